@@ -1,0 +1,2 @@
+// Start-up script of the game folder.
+echo("VL2 started.");

@@ -1,0 +1,61 @@
+// vl2: the host executable. It joins its arguments into one command line, enters the library
+// through korvex_winmain and returns its result as the exit status.
+
+#include "platform/platform.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+bool needsQuotes(const char* argument)
+{
+   if (!*argument)
+      return true;
+   for (const char* p = argument; *p; p++)
+      if (std::isspace(static_cast<unsigned char>(*p)))
+         return true;
+   return false;
+}
+
+// The library's split has no escape character: a quoted argument cannot hold a quote, and an
+// unquoted one cannot start with one.
+bool canPass(const char* argument)
+{
+   if (!std::strchr(argument, '"'))
+      return true;
+   return !needsQuotes(argument) && argument[0] != '"';
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+   std::string commandLine;
+   for (int i = 1; i < argc; i++)
+   {
+      if (!canPass(argv[i]))
+      {
+         std::fprintf(stderr, "vl2: argument %d cannot be passed on: it holds a double quote\n", i);
+         return 2;
+      }
+      if (i > 1)
+         commandLine += ' ';
+      if (needsQuotes(argv[i]))
+         commandLine += '"' + std::string(argv[i]) + '"';
+      else
+         commandLine += argv[i];
+   }
+
+   static int token;
+   int result = korvex_winmain(&token, nullptr, commandLine.c_str());
+
+   // After a failed start-up library threads may still run: end without static destructors.
+   std::fflush(stdout);
+   std::fflush(stderr);
+   if (result != 0)
+      _exit(result);
+   return result;
+}

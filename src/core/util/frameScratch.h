@@ -1,0 +1,37 @@
+#pragma once
+
+// FrameScratch: one global bump buffer for short-lived temporary space on the main thread.
+// Users save the level before they allocate and store it back when done (FrameScratchMark does
+// both); the world render resets the level to 0 every frame.
+
+#include "platform/types.h"
+
+namespace FrameScratch
+{
+/// Allocates the area with the given capacity and sets the level to 0. Start-up uses 256 MiB.
+void init(U32 capacity);
+/// Frees the area.
+void shutdown();
+bool isInitialized();
+
+/// Rounds the level up to a multiple of 4 and hands out 'size' bytes. Running past the capacity
+/// is a fatal error.
+void* alloc(U32 size);
+
+U32 getLevel();
+void setLevel(U32 level);
+U32 getCapacity();
+}
+
+/// Saves the scratch level on construction and restores it on destruction.
+class FrameScratchMark
+{
+public:
+   FrameScratchMark() : mLevel(FrameScratch::getLevel()) {}
+   ~FrameScratchMark() { FrameScratch::setLevel(mLevel); }
+   FrameScratchMark(const FrameScratchMark&) = delete;
+   FrameScratchMark& operator=(const FrameScratchMark&) = delete;
+
+private:
+   U32 mLevel;
+};

@@ -1,0 +1,85 @@
+// Drives vl2 as a process: how its arguments reach the library and what it exits with.
+
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+const std::string kVl2 = std::string(VL2_RUN_DIR) + "/vl2";
+
+// A run folder of its own: vl2 and its libraries, with or without main.cs.
+class HostRun : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      namespace fs = std::filesystem;
+      fs::copy_file(kVl2, folder.file("vl2"));
+      fs::create_directory_symlink(std::string(VL2_RUN_DIR) + "/lib", folder.file("lib"));
+   }
+   int run(const std::vector<std::string>& args, std::string* output = nullptr)
+   {
+      std::vector<std::string> argv = {folder.file("vl2")};
+      argv.insert(argv.end(), args.begin(), args.end());
+      return VL2Test::runProgram(argv, output);
+   }
+   VL2Test::TempFolder folder;
+};
+} // namespace
+
+TEST_F(HostRun, MissingMainScriptFailsWithBothErrorTexts)
+{
+   std::string output;
+   EXPECT_EQ(run({}, &output), 1);
+   EXPECT_NE(output.find("Error: Failed to open \"main.cs\"."), std::string::npos) << output;
+   EXPECT_NE(output.find("Error: Failed to initialize game, shutting down."), std::string::npos) << output;
+}
+
+TEST_F(HostRun, MainScriptPresentRunsAndEndsCleanly)
+{
+   folder.write("main.cs", "// empty\n");
+   EXPECT_EQ(run({}), 0);
+}
+
+TEST_F(HostRun, FirstArgumentNamesTheScriptEvenWithBlanks)
+{
+   folder.write("my start.cs", "// start\n");
+   EXPECT_EQ(run({"my start.cs"}), 0);
+   // "my" alone does not exist: the argument must arrive whole, not split at the blank.
+   folder.write("my", "");
+   std::filesystem::remove(folder.file("my start.cs"));
+   std::string output;
+   EXPECT_EQ(run({"my start.cs"}, &output), 1);
+   EXPECT_NE(output.find("Failed to open \"main.cs\"."), std::string::npos);
+}
+
+TEST_F(HostRun, EmptyFirstArgumentFallsBackToMainScript)
+{
+   folder.write("main.cs", "// main\n");
+   EXPECT_EQ(run({"", "-x"}), 0);
+}
+
+TEST_F(HostRun, MissingNamedScriptStillReportsMainScript)
+{
+   std::string output;
+   EXPECT_EQ(run({"nothere.cs"}, &output), 1);
+   EXPECT_NE(output.find("Failed to open \"main.cs\"."), std::string::npos);
+   EXPECT_EQ(output.find("nothere.cs"), std::string::npos);
+}
+
+TEST_F(HostRun, SilentFlagIsConsumedBeforeTheScriptName)
+{
+   folder.write("other.cs", "// other\n");
+   EXPECT_EQ(run({"-silent", "other.cs"}), 0);
+}
+
+TEST_F(HostRun, ArgumentThatCannotRoundTripIsRefused)
+{
+   std::string output;
+   EXPECT_EQ(run({"a \"quoted\" b"}, &output), 2);
+   EXPECT_NE(output.find("double quote"), std::string::npos);
+}

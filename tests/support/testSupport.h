@@ -1,0 +1,49 @@
+#pragma once
+
+// Shared helpers of the unit tests.
+
+#include "platform/types.h"
+
+#include <string>
+#include <vector>
+
+namespace VL2Test
+{
+/// Engine asserts of the fatal kinds become test failures; warnings are only counted.
+void installTestAssertHandler();
+/// Asserts of kind Warning raised since the handler was installed.
+U32 assertWarningCount();
+
+/// Collects every console line printed while it lives. The printer is activated for its lifetime.
+class ConsoleCapture
+{
+public:
+   ConsoleCapture();
+   ~ConsoleCapture();
+   const std::vector<std::string>& lines() const;
+   /// True when some line contains 'text'.
+   bool contains(const std::string& text) const;
+   void clear();
+};
+
+/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempFolder
+{
+public:
+   TempFolder();
+   ~TempFolder();
+   const std::string& path() const { return mPath; }
+   /// path() + "/" + name.
+   std::string file(const std::string& name) const;
+   /// Writes a file below the folder, making folders on the way.
+   void write(const std::string& name, const std::string& contents) const;
+
+private:
+   std::string mPath;
+};
+
+/// Runs a program with arguments (no shell) and returns its exit status (128 + signal on a
+/// crash); standard output and error are captured into 'output' when given.
+int runProgram(const std::vector<std::string>& argv, std::string* output = nullptr,
+               const std::vector<std::string>& extraEnvironment = {});
+} // namespace VL2Test
