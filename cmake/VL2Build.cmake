@@ -11,7 +11,7 @@ if(VL2_CCACHE)
 endif()
 
 add_library(vl2_options INTERFACE)
-target_compile_options(vl2_options INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-strict-aliasing
+target_compile_options(vl2_options INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-strict-aliasing -ffp-contract=off
    # Compile paths relative to the source root so objects are the same in every clone.
    -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 target_compile_definitions(vl2_options INTERFACE _GNU_SOURCE)
