@@ -1,0 +1,67 @@
+#pragma once
+
+// The interned name table: every name is stored once and handed out as a StringTableEntry, so
+// names compare by pointer and can be kept anywhere without copying or freeing. Interning ignores
+// letter case unless asked not to; the first spelling interned is the one kept. Entries never move
+// and are never removed while the table lives.
+
+#include "core/util/dataChunker.h"
+#include "core/util/vector.h"
+#include "platform/types.h"
+
+/// Pointer to the terminated text of an interned name.
+typedef const char* StringTableEntry;
+
+/// The table's hash: shift-xor over a per-byte table of lower-cased values, so texts that differ
+/// only in case hash alike. A null text hashes to 0xFFFFFFFF.
+U32 hashTextNoCase(const char* text);
+/// As hashTextNoCase over at most 'length' bytes, stopping early at a 0 byte.
+U32 hashTextBytes(const char* text, U32 length);
+
+class InternTable
+{
+public:
+   /// Creates the global table unless it exists. Every user calls it before first use.
+   static void createGlobal();
+   /// Frees the global table; every entry it handed out becomes invalid.
+   static void destroyGlobal();
+
+   InternTable();
+   InternTable(const InternTable&) = delete;
+   InternTable& operator=(const InternTable&) = delete;
+
+   /// The entry for 'text', made when missing. A null text is the empty text.
+   StringTableEntry intern(const char* text, bool caseSensitive = false);
+   /// Interns the first 'length' bytes of 'text' (fewer when a 0 byte comes first).
+   StringTableEntry internBytes(const char* text, U32 length, bool caseSensitive = false);
+   /// The entry for 'text', or null; never inserts. A null text is the empty text.
+   StringTableEntry findExisting(const char* text, bool caseSensitive = false) const;
+   /// The entry whose text is exactly the first 'length' bytes of 'text', or null.
+   StringTableEntry findExistingBytes(const char* text, U32 length, bool caseSensitive = false) const;
+
+   /// Spreads the entries over max(bucketCount, 1) buckets. Entries keep their order within a chain,
+   /// so the first spelling of a name stays the one found.
+   void rehash(U32 bucketCount);
+
+   StringTableEntry emptyEntry() const { return mEmptyEntry; }
+   U32 itemCount() const { return mItemCount; }
+   U32 bucketCount() const { return mBuckets.size(); }
+
+private:
+   struct Entry
+   {
+      const char* text;
+      Entry* next; // next entry of the same bucket
+   };
+
+   /// The entry equal to the first 'length' bytes of 'text' (no 0 byte among them), or null.
+   Entry* findEntry(const char* text, U32 length, U32 hash, bool caseSensitive) const;
+   StringTableEntry internLength(const char* text, U32 length, bool caseSensitive);
+
+   Vector<Entry*> mBuckets;
+   U32 mItemCount = 0;
+   DataChunker mStorage;
+   StringTableEntry mEmptyEntry = nullptr;
+};
+
+extern InternTable* gInternTable;

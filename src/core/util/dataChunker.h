@@ -1,0 +1,44 @@
+#pragma once
+
+// DataChunker: a bump allocator for many small allocations that share one lifetime. Memory comes
+// from large blocks and is given back only all at once.
+
+#include "platform/types.h"
+
+class DataChunker
+{
+public:
+   /// Block size used by the engine's name tables and resource pools.
+   static const S32 DefaultChunkSize = 16368;
+   /// Every allocation starts on this boundary, so records holding pointers are never misaligned.
+   static const U32 Alignment = 16;
+
+   explicit DataChunker(S32 chunkSize = DefaultChunkSize);
+   ~DataChunker();
+
+   DataChunker(const DataChunker&) = delete;
+   DataChunker& operator=(const DataChunker&) = delete;
+
+   /// Returns 'size' bytes aligned to Alignment. A request larger than the chunk size gets a block
+   /// of its own. The memory lives until releaseBlocks or destruction.
+   void* allocBytes(U32 size);
+
+   /// Frees every block except the oldest. With 'keepFirst' that block is emptied and reused for the
+   /// next allocations; otherwise it is freed too.
+   void releaseBlocks(bool keepFirst = false);
+
+   S32 chunkSize() const { return mChunkSize; }
+
+private:
+   struct alignas(Alignment) BlockHeader
+   {
+      BlockHeader* next; // the next older block
+      S32 used;          // bytes used of the data area
+   };
+
+   static BlockHeader* newBlock(U32 dataSize);
+   static U8* dataOf(BlockHeader* block) { return reinterpret_cast<U8*>(block + 1); }
+
+   BlockHeader* mCurrent = nullptr;
+   S32 mChunkSize;
+};

@@ -1,0 +1,135 @@
+#include "core/strings/internTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(InternTableTest, HashFoldsCaseAndMatchesTheByteTable)
+{
+   // Values worked out by hand from the table (lower-cased byte squared, low 8 bits).
+   const struct
+   {
+      const char* text;
+      U32 hash;
+   } cases[] = {{"", 0},
+                {"a", 0xC1},
+                {"Player", 0xEBA},
+                {"PLAYER", 0xEBA},
+                {"\xC3\xA9t\xC3\xA9", 0xFDB},
+                {"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH", 0x50ACC85A}};
+   for (const auto& c : cases)
+      EXPECT_EQ(hashTextNoCase(c.text), c.hash) << c.text;
+   EXPECT_EQ(hashTextNoCase(nullptr), 0xFFFFFFFFu);
+   EXPECT_EQ(hashTextBytes(nullptr, 3), 0xFFFFFFFFu);
+   EXPECT_EQ(hashTextBytes("abcdef", 3), hashTextNoCase("abc"));
+   EXPECT_EQ(hashTextBytes("ab\0cd", 5), hashTextNoCase("ab"));
+}
+
+TEST(InternTableTest, CaseInsensitiveByDefaultKeepingTheFirstSpelling)
+{
+   InternTable table;
+   StringTableEntry player = table.intern("Player");
+   EXPECT_STREQ(player, "Player");
+   EXPECT_EQ(table.intern("player"), player);
+   EXPECT_EQ(table.findExisting("PLAYER"), player);
+
+   StringTableEntry lower = table.intern("player", true);
+   EXPECT_NE(lower, player);
+   EXPECT_STREQ(lower, "player");
+   EXPECT_EQ(table.intern("player", true), lower);
+   EXPECT_EQ(table.findExisting("player", true), lower);
+   EXPECT_EQ(table.findExisting("PLAYER", true), nullptr);
+   EXPECT_EQ(table.intern("pLaYeR"), player);
+
+   // Growing the table must not let the later spelling overtake the first.
+   for (int i = 0; i < 500; i++)
+      table.intern(("name" + std::to_string(i)).c_str());
+   EXPECT_GT(table.bucketCount(), 115u);
+   EXPECT_EQ(table.intern("PLAYER"), player);
+   EXPECT_EQ(table.findExisting("player", true), lower);
+}
+
+TEST(InternTableTest, EmptyAndNullTextsShareTheEmptyEntry)
+{
+   InternTable table;
+   EXPECT_EQ(table.itemCount(), 1u);
+   EXPECT_STREQ(table.emptyEntry(), "");
+   EXPECT_EQ(table.intern(nullptr), table.emptyEntry());
+   EXPECT_EQ(table.intern(""), table.emptyEntry());
+   EXPECT_EQ(table.findExisting(nullptr), table.emptyEntry());
+   EXPECT_EQ(table.internBytes("abc", 0), table.emptyEntry());
+}
+
+TEST(InternTableTest, FindExistingNeverInserts)
+{
+   InternTable table;
+   table.intern("known");
+   U32 before = table.itemCount();
+   EXPECT_EQ(table.findExisting("unknown"), nullptr);
+   EXPECT_EQ(table.findExistingBytes("unknown", 7), nullptr);
+   EXPECT_EQ(table.itemCount(), before);
+}
+
+TEST(InternTableTest, ByteLengthLookupsMatchWholeEntriesOnly)
+{
+   InternTable table;
+   StringTableEntry abc = table.intern("abc");
+   StringTableEntry abcd = table.intern("abcd");
+   EXPECT_EQ(table.findExistingBytes("abcdef", 3), abc);
+   EXPECT_EQ(table.findExistingBytes("ABCdef", 4), abcd);
+   EXPECT_EQ(table.findExistingBytes("ABCdef", 4, true), nullptr);
+   EXPECT_EQ(table.findExistingBytes("abcdef", 2), nullptr);
+   // A text that ends before the length is taken as it stands.
+   EXPECT_EQ(table.findExistingBytes("abc", 10), abc);
+
+   EXPECT_EQ(table.internBytes("abcdef", 3), abc);
+   StringTableEntry ab = table.internBytes("abXYZ", 2);
+   EXPECT_STREQ(ab, "ab");
+   EXPECT_EQ(table.intern("AB"), ab);
+
+   std::string longName(300, 'q');
+   StringTableEntry full = table.internBytes(longName.c_str(), 300);
+   EXPECT_EQ(std::string(full), longName) << "long texts are interned whole, never cut";
+}
+
+TEST(InternTableTest, GrowsToFourTimesMinusOneKeepingPointers)
+{
+   InternTable table;
+   EXPECT_EQ(table.bucketCount(), 29u);
+   std::vector<StringTableEntry> entries;
+   std::vector<std::string> names;
+   for (int i = 0; i < 57; i++)
+   {
+      names.push_back("entry" + std::to_string(i));
+      entries.push_back(table.intern(names.back().c_str()));
+   }
+   EXPECT_EQ(table.itemCount(), 58u);
+   EXPECT_EQ(table.bucketCount(), 29u);
+   names.push_back("entry57");
+   entries.push_back(table.intern(names.back().c_str()));
+   EXPECT_EQ(table.itemCount(), 59u);
+   EXPECT_EQ(table.bucketCount(), 115u);
+   for (size_t i = 0; i < names.size(); i++)
+      EXPECT_EQ(table.findExisting(names[i].c_str()), entries[i]) << names[i];
+
+   table.rehash(0);
+   EXPECT_EQ(table.bucketCount(), 1u);
+   EXPECT_EQ(table.findExisting("ENTRY3"), entries[3]);
+}
+
+TEST(InternTableTest, GlobalTableLivesBetweenCreateAndDestroy)
+{
+   bool existed = gInternTable != nullptr;
+   InternTable::createGlobal();
+   ASSERT_NE(gInternTable, nullptr);
+   InternTable* table = gInternTable;
+   InternTable::createGlobal();
+   EXPECT_EQ(gInternTable, table);
+   EXPECT_EQ(gInternTable->intern("Global"), gInternTable->intern("GLOBAL"));
+   if (!existed)
+   {
+      InternTable::destroyGlobal();
+      EXPECT_EQ(gInternTable, nullptr);
+   }
+}
