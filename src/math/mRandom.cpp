@@ -45,7 +45,10 @@ S32 MRandomLCG::step(S32 s)
          s += 2147483647;
       return s;
    }
-   return S32((S64(16807) * s) % 2147483647);
+   // The product wraps in 32 bits (seeds below -127773 overflow it); the remainder takes the
+   // sign of the product.
+   S32 product = S32(U32(16807) * U32(s));
+   return product % 2147483647;
 }
 
 U32 MRandomLCG::next31()
@@ -121,7 +124,15 @@ F32 randomFloatBetween(F32 a, F32 b)
    return a + globalRandomGenerator.randomUnit() * (b - a);
 }
 
+S32 randomValueToRange(U32 value, S32 a, S32 b)
+{
+   // A range of all 2^32 integers makes the modulus wrap to 0: every value is then in range.
+   U32 span = U32(b) - U32(a) + 1u;
+   U32 offset = span == 0 ? value : value % span;
+   return S32(U32(a) + offset);
+}
+
 S32 randomIntBetween(S32 a, S32 b)
 {
-   return S32(U32(a) + globalRandomGenerator.next31() % (U32(b) - U32(a) + 1u));
+   return randomValueToRange(globalRandomGenerator.next31(), a, b);
 }

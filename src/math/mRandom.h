@@ -60,9 +60,15 @@ extern MRandomLCG directionRandomGenerator;
 void setGlobalRandomSeed(S32 seed);
 S32 getGlobalRandomSeed();
 
-/// Hook through which the journal records or replays the global seed; set by the journal.
-/// It receives the seed and returns the seed to use.
+/// Hook through which the journal records or replays the global seed; set by the journal. It
+/// receives the seed and returns the seed to use: while recording it writes the record (a short
+/// string naming the random module, the 32-bit number 22 and the seed) and returns the seed;
+/// while playing back it reads the same three items and returns the third.
 extern S32 (*gJournalRandomSeedHook)(S32 seed);
+
+/// a + value mod (b - a + 1) in unsigned arithmetic, for a <= b: how every random integer in a
+/// range is drawn.
+S32 randomValueToRange(U32 value, S32 a, S32 b);
 
 F32 randomUnitFloat();
 F32 randomFloatBetween(F32 a, F32 b);

@@ -1,0 +1,142 @@
+#include "math/mBox.h"
+
+#include "math/mMatrix.h"
+
+#include <cmath>
+
+void Box3F::setToFitPoints(const Point3F* points, U32 count)
+{
+   minExtents = maxExtents = points[0];
+   for (U32 i = 1; i < count; i++)
+      for (U32 axis = 0; axis < 3; axis++)
+      {
+         F32 v = points[i][axis];
+         if (v < minExtents[axis])
+            minExtents[axis] = v;
+         if (v > maxExtents[axis])
+            maxExtents[axis] = v;
+      }
+}
+
+Point3F Box3F::cornerByIndex(U32 index) const
+{
+   // Whether each corner takes the maximum along x, y and z.
+   static const bool kUseMax[8][3] = {
+       {true, false, false}, {true, false, true}, {false, false, true}, {false, false, false},
+       {true, true, false},  {true, true, true},  {false, true, true},  {false, true, false},
+   };
+   if (index > 7)
+      return Point3F::Zero;
+   const bool* useMax = kUseMax[index];
+   return Point3F(useMax[0] ? maxExtents.x : minExtents.x, useMax[1] ? maxExtents.y : minExtents.y,
+                  useMax[2] ? maxExtents.z : minExtents.z);
+}
+
+F32 Box3F::diagonalLength() const
+{
+   // All four space diagonals of an axis-aligned box have this length.
+   return (maxExtents - minExtents).len();
+}
+
+void Box3F::enclosingSphere(SphereF* out) const
+{
+   out->center = (minExtents + maxExtents) * 0.5f;
+   F32 radius = 0.5f * diagonalLength();
+   out->radius = radius < 0.0f ? 0.0f : radius;
+}
+
+bool Box3F::intersectSegment(const Point3F& start, const Point3F& end, F32* t, Point3F* normal) const
+{
+   F32 enter = 0.0f;
+   F32 exit = 1.0f;
+   Point3F entryNormal = Point3F::Zero;
+   for (U32 i = 0; i < 3; i++)
+   {
+      F32 s = start[i];
+      F32 e = end[i];
+      F32 lo = minExtents[i];
+      F32 hi = maxExtents[i];
+      F32 tIn, tOut, faceSign;
+      if (s < e)
+      {
+         // Moving towards the maximum: the segment enters through the minimum face.
+         if (s > hi || e < lo)
+            return false;
+         tIn = s < lo ? (lo - s) / (e - s) : 0.0f;
+         tOut = e > hi ? (hi - s) / (e - s) : 1.0f;
+         faceSign = -1.0f;
+      }
+      else
+      {
+         if (e > hi || s < lo)
+            return false;
+         tIn = s > hi ? (hi - s) / (e - s) : 0.0f;
+         tOut = e < lo ? (lo - s) / (e - s) : 1.0f;
+         faceSign = 1.0f;
+      }
+      if (tIn > enter)
+      {
+         enter = tIn;
+         entryNormal = Point3F::Zero;
+         entryNormal[i] = faceSign;
+      }
+      if (tOut < exit)
+         exit = tOut;
+      if (enter > exit)
+         return false;
+   }
+   *t = enter;
+   *normal = entryNormal;
+   return true;
+}
+
+bool Box3F::intersectSegment(const Point3F& start, const Point3F& end) const
+{
+   F32 t;
+   Point3F normal;
+   return intersectSegment(start, end, &t, &normal);
+}
+
+bool Box3F::overlapsRotatedBox(const Point3F& halfExtents, const MatrixF& m) const
+{
+   // Separating-axis test over 15 axes (Gottschalk, Lin and Manocha). This box's axes are the
+   // world axes; R[i][j] = world axis i . other box's axis j = m(i, j).
+   Point3F a = (maxExtents - minExtents) * 0.5f;
+   const Point3F& b = halfExtents;
+   Point3F T = m.getPosition() - getCenter();
+   F32 R[3][3];
+   F32 absR[3][3];
+   for (U32 i = 0; i < 3; i++)
+      for (U32 j = 0; j < 3; j++)
+      {
+         R[i][j] = m(i, j);
+         absR[i][j] = std::fabs(R[i][j]);
+      }
+
+   for (U32 i = 0; i < 3; i++)
+      if (std::fabs(T[i]) > a[i] + b[0] * absR[i][0] + b[1] * absR[i][1] + b[2] * absR[i][2])
+         return false;
+
+   for (U32 j = 0; j < 3; j++)
+   {
+      F32 projected = T[0] * R[0][j] + T[1] * R[1][j] + T[2] * R[2][j];
+      if (std::fabs(projected) > a[0] * absR[0][j] + a[1] * absR[1][j] + a[2] * absR[2][j] + b[j])
+         return false;
+   }
+
+   for (U32 i = 0; i < 3; i++)
+   {
+      U32 i1 = (i + 1) % 3;
+      U32 i2 = (i + 2) % 3;
+      for (U32 j = 0; j < 3; j++)
+      {
+         U32 j1 = (j + 1) % 3;
+         U32 j2 = (j + 2) % 3;
+         F32 ra = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
+         F32 rb = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
+         if (std::fabs(T[i2] * R[i1][j] - T[i1] * R[i2][j]) > ra + rb)
+            return false;
+      }
+   }
+   return true;
+}

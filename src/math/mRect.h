@@ -1,0 +1,51 @@
+#pragma once
+
+// Rectangles: a corner point and an extent (text order "x y w h").
+
+#include "math/mPoint2.h"
+
+struct RectI
+{
+   Point2I point;
+   Point2I extent;
+
+   constexpr RectI() = default;
+   constexpr RectI(const Point2I& p, const Point2I& e) : point(p), extent(e) {}
+   constexpr RectI(S32 x, S32 y, S32 w, S32 h) : point(x, y), extent(w, h) {}
+
+   bool operator==(const RectI& r) const { return point == r.point && extent == r.extent; }
+   bool operator!=(const RectI& r) const { return !(*this == r); }
+   bool pointInRect(const Point2I& p) const
+   {
+      return p.x >= point.x && p.x < point.x + extent.x && p.y >= point.y && p.y < point.y + extent.y;
+   }
+};
+
+struct RectF
+{
+   Point2F point;
+   Point2F extent;
+
+   constexpr RectF() = default;
+   constexpr RectF(const Point2F& p, const Point2F& e) : point(p), extent(e) {}
+   constexpr RectF(F32 x, F32 y, F32 w, F32 h) : point(x, y), extent(w, h) {}
+
+   bool operator==(const RectF& r) const { return point == r.point && extent == r.extent; }
+   bool operator!=(const RectF& r) const { return !(*this == r); }
+
+   /// Moves the rectangle (keeping its size) so that it starts inside the container and does
+   /// not reach past its far edges.
+   void keepInside(const RectF& container);
+
+   /// Directions of pushOutOf, indices into its flags.
+   enum PushDirection
+   {
+      PushRight = 0,
+      PushLeft = 1,
+      PushDown = 2,
+      PushUp = 3,
+   };
+   /// Moves the rectangle out of other by the smallest of the four push distances whose
+   /// direction is not yet used; sets that direction's flag. False when none applies.
+   bool pushOutOf(const RectF& other, bool used[4]);
+};

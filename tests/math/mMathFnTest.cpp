@@ -1,0 +1,269 @@
+#include "math/mMathFn.h"
+
+#include "math/mBox.h"
+#include "math/mMatrix.h"
+#include "math/mPlane.h"
+#include "math/mPoint2.h"
+#include "math/mathTestSupport.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using MathTest::expectPointNear;
+
+namespace
+{
+MatrixF rotationZ(F32 angle)
+{
+   return MatrixF(EulerAnglesF(0.0f, 0.0f, angle));
+}
+
+} // namespace
+
+TEST(MathRoutines, TableHoldsRoutinesFromLoadAndInstallKeepsThem)
+{
+   MathRoutineTable before;
+   std::memcpy(&before, &gMathRoutines, sizeof(before));
+   ASSERT_NE(before.matrixMultiply, nullptr);
+   EXPECT_EQ(before.matrixMultiply, before.matrixMultiplyAligned);
+   installMathRoutines();
+   Math::installCRoutines();
+   EXPECT_EQ(std::memcmp(&before, &gMathRoutines, sizeof(before)), 0);
+}
+
+TEST(MathRoutines, MulDivWrapsTheProductIn32Bits)
+{
+   EXPECT_EQ(gMathRoutines.mulDivS32(65536, 65536, 2), 0);
+   EXPECT_EQ(gMathRoutines.mulDivS32(-7, 3, 2), -10);
+   EXPECT_EQ(gMathRoutines.mulDivS32(S32_MIN, 1, -1), S32_MIN);
+   EXPECT_EQ(gMathRoutines.mulDivU32(65536u, 65536u, 2u), 0u);
+   EXPECT_EQ(gMathRoutines.mulDivU32(100000u, 3u, 7u), 42857u);
+}
+
+TEST(MathRoutines, CatmullRomPassesThroughTheInnerPoints)
+{
+   EXPECT_FLOAT_EQ(gMathRoutines.catmullRom(0.0f, 5.0f, 1.0f, 3.0f, 9.0f), 1.0f);
+   EXPECT_FLOAT_EQ(gMathRoutines.catmullRom(1.0f, 5.0f, 1.0f, 3.0f, 9.0f), 3.0f);
+   // 0.5 * ((3 - 9 + 9 - 5)/8 + (10 - 5 + 12 - 9)/4 + (3 - 5)/2 + 2)
+   EXPECT_FLOAT_EQ(gMathRoutines.catmullRom(0.5f, 5.0f, 1.0f, 3.0f, 9.0f), 1.375f);
+}
+
+TEST(MathRoutines, Normalisation)
+{
+   Point3F zero(0.0f, 0.0f, 0.0f);
+   zero.normalize();
+   EXPECT_EQ(zero, Point3F(0.0f, 0.0f, 1.0f));
+   Point3F down(0.0f, 0.0f, -5.0f);
+   down.normalize();
+   EXPECT_EQ(down, Point3F(0.0f, 0.0f, -1.0f));
+   Point3F v(3.0f, 0.0f, 4.0f);
+   v.normalize(10.0f);
+   expectPointNear(v, Point3F(6.0f, 0.0f, 8.0f));
+
+   Point2F p(3.0f, 4.0f);
+   p.normalize();
+   EXPECT_FLOAT_EQ(p.x, 0.6f);
+   EXPECT_FLOAT_EQ(p.y, 0.8f);
+   Point2D d(0.0, -2.0);
+   d.normalize(3.0);
+   EXPECT_DOUBLE_EQ(d.y, -3.0);
+}
+
+TEST(MathRoutines, GuardedNormalisationLeavesTinyVectorsAlone)
+{
+   Point3F tiny(0.005f, 0.0f, 0.0f);
+   EXPECT_EQ(tiny.normalizeGuarded(), 0.0f);
+   EXPECT_EQ(tiny, Point3F(0.005f, 0.0f, 0.0f));
+   Point3F small(0.2f, 0.0f, 0.0f);
+   EXPECT_FLOAT_EQ(small.normalizeGuarded(), 0.2f);
+   EXPECT_FLOAT_EQ(small.x, 1.0f);
+
+   Point2F zero2;
+   zero2.normalizeGuarded();
+   EXPECT_EQ(zero2, Point2F(0.0f, 0.0f));
+   Point2F tiny2(5e-5f, 0.0f);
+   tiny2.normalizeGuarded();
+   EXPECT_EQ(tiny2.x, 5e-5f);
+   Point2F p(0.0f, -0.5f);
+   p.normalizeGuarded();
+   EXPECT_EQ(p, Point2F(0.0f, -1.0f));
+}
+
+TEST(MathRoutines, LerpAndBulkDotProducts)
+{
+   Point3F a(0.0f, 2.0f, 4.0f), b(10.0f, 2.0f, -4.0f), out;
+   gMathRoutines.point3FLerp(&a, &b, 0.25f, &out);
+   EXPECT_EQ(out, Point3F(2.5f, 2.0f, 2.0f));
+
+   // Vertices with a colour between the positions: a 16-byte stride.
+   struct Vertex
+   {
+      Point3F position;
+      U32 colour;
+   } vertices[3] = {{{1, 0, 0}, 0}, {{0, 2, 0}, 0}, {{1, 1, 1}, 0}};
+   Point3F v(2.0f, 3.0f, 4.0f);
+   F32 dots[3];
+   gMathRoutines.point3FBulkDot(&v, vertices, 3, sizeof(Vertex), dots);
+   EXPECT_EQ(dots[0], 2.0f);
+   EXPECT_EQ(dots[1], 6.0f);
+   EXPECT_EQ(dots[2], 9.0f);
+   const U32 indices[2] = {2, 0};
+   gMathRoutines.point3FIndexedBulkDot(&v, vertices, 2, sizeof(Vertex), indices, dots);
+   EXPECT_EQ(dots[0], 9.0f);
+   EXPECT_EQ(dots[1], 2.0f);
+}
+
+TEST(MathRoutines, MatrixProductAppliesTheRightOperandFirst)
+{
+   MatrixF translate;
+   translate.setPosition(Point3F(10.0f, 0.0f, 0.0f));
+   MatrixF rotate = rotationZ(M_HALFPI_F);
+   // Rotate first (x goes to -y), then translate.
+   expectPointNear((translate * rotate).mulP(Point3F(1.0f, 0.0f, 0.0f)), Point3F(10.0f, -1.0f, 0.0f));
+   // Translate first, then rotate the translated point.
+   expectPointNear((rotate * translate).mulP(Point3F(1.0f, 0.0f, 0.0f)), Point3F(0.0f, -11.0f, 0.0f));
+
+   MatrixF m = rotate;
+   m.mul(m, translate);
+   EXPECT_EQ(m, rotate * translate);
+}
+
+TEST(MathRoutines, AffineInversesUndoTheTransform)
+{
+   MatrixF m(EulerAnglesF(0.3f, -0.7f, 1.1f), Point3F(1.0f, 2.0f, 3.0f));
+   m.scale(Point3F(2.0f, 2.0f, 2.0f));
+   Point3F p(0.5f, -4.0f, 7.0f);
+   Point3F moved = m.mulP(p);
+
+   MatrixF inverse = m;
+   inverse.inverse();
+   expectPointNear(inverse.mulP(moved), p, 1e-4f);
+
+   MatrixF inverseTo;
+   m.invertTo(&inverseTo);
+   EXPECT_EQ(inverseTo, inverse);
+
+   MatrixF rigid(EulerAnglesF(0.3f, -0.7f, 1.1f), Point3F(1.0f, 2.0f, 3.0f));
+   MatrixF rigidInverse = rigid;
+   rigidInverse.affineInverse();
+   expectPointNear(rigidInverse.mulP(rigid.mulP(p)), p, 1e-4f);
+}
+
+TEST(MathRoutines, InverseToLeavesTheOutputOfASingularMatrix)
+{
+   MatrixF singular;
+   for (U32 r = 0; r < 3; r++)
+      for (U32 c = 0; c < 3; c++)
+         singular(r, c) = 0.0f;
+   MatrixF out(EulerAnglesF(0.1f, 0.2f, 0.3f));
+   MatrixF before = out;
+   singular.invertTo(&out);
+   EXPECT_EQ(out, before);
+}
+
+TEST(MathRoutines, FullInverse)
+{
+   MatrixF m;
+   m.m[14] = -1.0f;
+   m.m[11] = 2.0f;
+   m.m[15] = 0.0f;
+   m.m[10] = 3.0f;
+   MatrixF inverse = m;
+   ASSERT_TRUE(inverse.fullInverse());
+   MatrixF product = m * inverse;
+   for (U32 i = 0; i < 16; i++)
+      EXPECT_NEAR(product.m[i], MatrixF::Identity.m[i], 1e-6f) << i;
+
+   MatrixF nearlySingular;
+   nearlySingular.m[0] = 1e-6f;
+   MatrixF before = nearlySingular;
+   EXPECT_FALSE(nearlySingular.fullInverse());
+   EXPECT_EQ(nearlySingular, before);
+}
+
+TEST(MathRoutines, TransposeScaleDeterminantAndNormalize)
+{
+   MatrixF m;
+   for (U32 i = 0; i < 16; i++)
+      m.m[i] = F32(i);
+   MatrixF t;
+   m.transposeTo(t);
+   EXPECT_EQ(t(1, 3), m(3, 1));
+   EXPECT_EQ(t.transpose(), m);
+
+   MatrixF s;
+   s.scale(Point3F(2.0f, 3.0f, 4.0f));
+   EXPECT_EQ(s.m[0], 2.0f);
+   EXPECT_EQ(s.m[5], 3.0f);
+   EXPECT_EQ(s.m[10], 4.0f);
+   EXPECT_EQ(s.determinant(), 24.0f);
+
+   MatrixF skewed;
+   skewed.setColumn(0, Point3F(2.0f, 0.0f, 0.0f));
+   skewed.setColumn(1, Point3F(1.0f, 3.0f, 0.0f));
+   skewed.setColumn(2, Point3F(0.0f, 5.0f, 5.0f));
+   skewed.setPosition(Point3F(7.0f, 8.0f, 9.0f));
+   skewed.normalize();
+   expectPointNear(skewed.getColumn(0), Point3F(1.0f, 0.0f, 0.0f));
+   expectPointNear(skewed.getColumn(1), Point3F(0.0f, 1.0f, 0.0f));
+   expectPointNear(skewed.getColumn(2), Point3F(0.0f, 0.0f, 1.0f));
+   EXPECT_EQ(skewed.getPosition(), Point3F(7.0f, 8.0f, 9.0f));
+}
+
+TEST(MathRoutines, IsAffine)
+{
+   EXPECT_TRUE(MatrixF(EulerAnglesF(0.2f, 0.4f, 0.6f), Point3F(1, 2, 3)).isAffine());
+   MatrixF bottom;
+   bottom.m[12] = 0.5f;
+   EXPECT_FALSE(bottom.isAffine());
+   MatrixF skew;
+   skew.setColumn(1, Point3F(-0.5f, 1.0f, 0.0f));
+   EXPECT_FALSE(skew.isAffine());
+   MatrixF scaled;
+   scaled.scale(Point3F(1.01f, 1.0f, 1.0f));
+   EXPECT_FALSE(scaled.isAffine());
+}
+
+TEST(MathRoutines, MulBoxBoundsARotatedBox)
+{
+   Box3F box(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 1.0f));
+   MatrixF m = rotationZ(M_PI_F / 4.0f);
+   m.setPosition(Point3F(0.0f, 0.0f, 10.0f));
+   m.mul(box);
+   F32 r = std::sqrt(2.0f);
+   expectPointNear(box.minExtents, Point3F(-r, -r, 9.0f));
+   expectPointNear(box.maxExtents, Point3F(r, r, 11.0f));
+}
+
+TEST(MathRoutines, MulPoint4FAndScaledPlane)
+{
+   MatrixF m;
+   m.m[14] = 1.0f;
+   Point4F out = m.mul(Point4F(1.0f, 2.0f, 3.0f, 1.0f));
+   EXPECT_EQ(out, Point4F(1.0f, 2.0f, 3.0f, 4.0f));
+
+   // The plane z = 1 (normal up, d = -1), scaled by 2 along z and moved up by 5: z = 7.
+   MatrixF place;
+   place.setPosition(Point3F(0.0f, 0.0f, 5.0f));
+   Point3F scale(1.0f, 1.0f, 2.0f);
+   PlaneF plane(0.0f, 0.0f, 1.0f, -1.0f), mapped;
+   gMathRoutines.matrixMulScaledPlane(&place, &scale, &plane, &mapped);
+   expectPointNear(mapped.getNormal(), Point3F(0.0f, 0.0f, 1.0f));
+   EXPECT_FLOAT_EQ(mapped.d, -7.0f);
+}
+
+TEST(MathRoutines, DumpMatrixPrintsOneColumnPerLine)
+{
+   VL2Test::ConsoleCapture capture;
+   MatrixF m;
+   m.setPosition(Point3F(1.5f, 0.0f, 0.0f));
+   m.dumpMatrix("M");
+   ASSERT_EQ(capture.lines().size(), 4u);
+   EXPECT_EQ(capture.lines()[0], "M = | 1.0000   0.0000   0.0000   0.0000   |");
+   EXPECT_EQ(capture.lines()[1], "    | 0.0000   1.0000   0.0000   0.0000   |");
+   EXPECT_EQ(capture.lines()[2], "    | 0.0000   0.0000   1.0000   0.0000   |");
+   EXPECT_EQ(capture.lines()[3], "    | 1.5000   0.0000   0.0000   1.0000   |");
+}
