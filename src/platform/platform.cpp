@@ -86,8 +86,7 @@ bool webDeploymentFlag()
 
 S32 randomIntBetween(S32 a, S32 b)
 {
-   U32 value = platformRandom().next31();
-   return S32(U32(a) + value % (U32(b) - U32(a) + 1u));
+   return randomValueToRange(platformRandom().next31(), a, b);
 }
 
 F32 randomUnitFloat()
