@@ -39,6 +39,8 @@ const char* formatToScratch(const char* format, ...) KORVEX_PRINTF(1, 2);
 namespace Platform
 {
 void breakIntoDebugger();
+/// True when a debugger is attached to the process.
+bool debuggerAttached();
 [[noreturn]] void exitProcess(S32 status);
 /// Reports exhausted memory in a "Korvex Memory Error" box and ends the process with status -1.
 [[noreturn]] void outOfMemory();

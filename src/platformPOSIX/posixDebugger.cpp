@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
+namespace Platform
 {
 // A debugger is attached when the kernel reports a tracer for this process.
 bool debuggerAttached()
@@ -24,10 +24,7 @@ bool debuggerAttached()
    std::fclose(status);
    return traced;
 }
-} // namespace
 
-namespace Platform
-{
 // Stops in the debugger when one is attached. Without one there is nobody to break to: the assert
 // has been reported and its handler has already ended the process where it had to.
 void breakIntoDebugger()

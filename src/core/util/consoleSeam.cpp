@@ -42,6 +42,12 @@ Vector<ConsoleLogEntry>& logEntries()
 
 Con::PrinterHooks gPrinterHooks;
 Con::VariableHooks gVariableHooks;
+Con::ScriptHooks gScriptHooks;
+
+const char* executeFunction(U32 argc, const char** argv)
+{
+   return gScriptHooks.executeFunction ? gScriptHooks.executeFunction(argc, argv) : "";
+}
 
 void appendLogEntry(S32 level, S32 kind, const char* text, size_t length)
 {
@@ -269,5 +275,36 @@ void writeVariable(const char* name, const char* value)
 void writeBoolVariable(const char* name, bool value)
 {
    writeVariable(name, value ? "1" : "0");
+}
+
+void setScriptHooks(const ScriptHooks& hooks)
+{
+   gScriptHooks = hooks;
+}
+
+const ScriptHooks& scriptHooks()
+{
+   return gScriptHooks;
+}
+
+bool functionExists(const char* name)
+{
+   return gScriptHooks.functionExists && gScriptHooks.functionExists(name);
+}
+
+const char* executeFunction0(const char* name)
+{
+   return executeFunction(1, &name);
+}
+
+const char* executeFunction1(const char* name, const char* argument)
+{
+   const char* argv[] = {name, argument};
+   return executeFunction(2, argv);
+}
+
+const char* currentScriptFileName()
+{
+   return gScriptHooks.currentScriptFileName ? gScriptHooks.currentScriptFileName() : nullptr;
 }
 } // namespace Con

@@ -92,4 +92,22 @@ const char* readVariable(const char* name);
 bool readBoolVariable(const char* name, bool defaultValue);
 void writeVariable(const char* name, const char* value);
 void writeBoolVariable(const char* name, bool value);
+
+/// Script access. Until the console registers its interpreter no script function exists, calls
+/// return "" and no script is running.
+struct ScriptHooks
+{
+   bool (*functionExists)(const char* name) = nullptr;
+   /// Calls the global function argv[0] with the arguments that follow.
+   const char* (*executeFunction)(U32 argc, const char** argv) = nullptr;
+   /// The file of the script now executing, or null.
+   const char* (*currentScriptFileName)() = nullptr;
+};
+void setScriptHooks(const ScriptHooks& hooks);
+/// The installed hooks, so one installer can keep what another set.
+const ScriptHooks& scriptHooks();
+bool functionExists(const char* name);
+const char* executeFunction0(const char* name);
+const char* executeFunction1(const char* name, const char* argument);
+const char* currentScriptFileName();
 } // namespace Con

@@ -1,0 +1,31 @@
+#pragma once
+
+// MD5 message digest (RFC 1321). The engine uses it only to mix system values into the node of
+// its UUIDs; it is not meant for anything that needs a secure hash.
+
+#include "platform/types.h"
+
+class Md5State
+{
+public:
+   enum
+   {
+      DigestSize = 16,
+   };
+
+   Md5State() { init(); }
+
+   /// Starts a new digest.
+   void init();
+   /// Adds bytes to the digest.
+   void update(const void* data, dsize_t length);
+   /// Pads, writes the 16-byte digest and starts over.
+   void finalize(U8 digest[DigestSize]);
+
+private:
+   void transform(const U8* block);
+
+   U32 mState[4];
+   U64 mByteCount;
+   U8 mBuffer[64];
+};

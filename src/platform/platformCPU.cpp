@@ -1,0 +1,87 @@
+#include "platform/platformCPU.h"
+
+#include "core/util/consoleSeam.h"
+#include "math/mMathFn.h"
+#include "platform/platform.h"
+
+namespace Platform
+{
+ProcessorInfo& processorInfo()
+{
+   static ProcessorInfo info;
+   return info;
+}
+
+void initProcessor()
+{
+   Con::normalPrintf("Processor Init:");
+   ProcessorInfo& info = processorInfo();
+   InternTable::createGlobal();
+   info.kind = 0;
+   info.name = gInternTable->intern("Unknown x86 Compatible");
+   info.properties = CPU_PROP_C;
+
+   // No instruction-set probing: only the topology is asked for.
+   S32 topology = countProcessors(info.logicalCount, info.coreCount, info.packageCount);
+   info.isMultiCore = topology == TopologyMultiCore || topology == TopologyMultiCoreHyperThreaded;
+   info.isHyperThreaded = topology == TopologyHyperThreadedCore || topology == TopologyMultiCoreHyperThreaded;
+
+   info.mhz = processorClockMHz();
+   if (info.mhz == 0)
+   {
+      Con::normalPrintf("   %s, (Unknown) Mhz", info.name);
+      info.mhz = 200;
+   }
+   else if (info.mhz < 1000)
+      Con::normalPrintf("   %s, ~%d Mhz", info.name, S32(info.mhz));
+   else
+      Con::normalPrintf("   %s, ~%.2f Ghz", info.name, F32(info.mhz) / 1000.0f);
+
+   if (info.coreCount || info.packageCount || info.isHyperThreaded)
+      info.properties |= CPU_PROP_MP;
+
+   static const struct
+   {
+      U32 bit;
+      const char* line;
+   } kFeatureLines[] = {{CPU_PROP_FPU, "   FPU detected"},
+                        {CPU_PROP_MMX, "   MMX detected"},
+                        {CPU_PROP_3DNOW, "   3DNow detected"},
+                        {CPU_PROP_SSE, "   SSE detected"},
+                        {CPU_PROP_SSE2, "   SSE2 detected"}};
+   for (const auto& feature : kFeatureLines)
+      if (info.properties & feature.bit)
+         Con::normalPrintf("%s", feature.line);
+   if (info.isHyperThreaded)
+      Con::normalPrintf("   HT detected");
+   if (info.properties & CPU_PROP_MP)
+      Con::normalPrintf("   MP detected [%i cores, %i logical, %i physical]", S32(info.coreCount),
+                        S32(info.logicalCount), S32(info.packageCount));
+   Con::normalPrintf(" ");
+
+   installBlitRoutines();
+}
+
+void installMathExtensions(U32 mask)
+{
+   U32 properties = processorInfo().properties;
+   U32 chosen = mask == 0 ? properties : (mask & properties);
+
+   Con::normalPrintf("Math Init:");
+   Con::normalPrintf("   Installing Standard C extensions");
+   Math::installCRoutines();
+   // The standard routines stay in force: the reports below replace nothing.
+   Con::normalPrintf("   Installing Assembly extensions");
+   if (chosen & CPU_PROP_FPU)
+      Con::normalPrintf("   Installing FPU extensions");
+   if (chosen & CPU_PROP_MMX)
+   {
+      Con::normalPrintf("   Installing MMX extensions");
+      if (chosen & CPU_PROP_3DNOW)
+         Con::normalPrintf("   Installing 3DNow extensions");
+   }
+   if (chosen & CPU_PROP_SSE)
+      Con::normalPrintf("   Installing SSE extensions");
+   Con::normalPrintf(" ");
+}
+} // namespace Platform

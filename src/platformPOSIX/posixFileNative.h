@@ -1,0 +1,77 @@
+#pragma once
+
+// The native file layer's shared helpers over POSIX: paths from engine texts, look-ups that try
+// the exact name first and then each component without regard to case, entry attributes in the
+// terms of the Windows attribute model the file code is written against, Windows error codes
+// worked out from errno, and listings sorted by name without regard to case.
+
+#include "platform/types.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace NativeFile
+{
+/// The Windows error codes the file code's status tables are written in.
+enum WindowsError : U32
+{
+   ErrorFileNotFound = 2,
+   ErrorPathNotFound = 3,
+   ErrorTooManyOpenFiles = 4,
+   ErrorAccessDenied = 5,
+   ErrorInvalidHandle = 6,
+   ErrorInvalidAccess = 12,
+   ErrorNoMoreFiles = 18,
+   ErrorSharingViolation = 32,
+   ErrorDiskFull = 39,
+   ErrorOther = 0xFFFF,
+};
+
+/// The Windows code for errno 'error' met at 'path' (ENOENT is "file not found" when the parent
+/// folder exists, else "path not found").
+U32 windowsErrorFor(int error, const std::string& path);
+
+/// The native text of an engine path: every '\' becomes '/'.
+std::string nativeText(const char* path);
+
+/// Finds the entry that 'path' names: the exact name when it exists, else the entry whose
+/// components match without regard to case. False when there is none.
+bool resolveExisting(const std::string& path, std::string& resolved);
+/// The path under which to create 'path': an existing entry found by resolveExisting, else the
+/// parent folder resolved the same way joined with the last component as given.
+std::string resolveForCreate(const std::string& path);
+
+/// 'path' with its folder resolved as by resolveExisting and its last component as given.
+std::string resolveParent(const std::string& path);
+
+/// One entry as the file code sees it.
+struct EntryInfo
+{
+   bool isFile = false;      ///< a regular file
+   bool isDirectory = false; ///< a folder
+   bool readOnly = false;    ///< the owner may not write it
+   U64 size = 0;
+   timespec modified = {};
+   timespec accessed = {};
+   timespec created = {}; ///< birth time where the file system keeps one, else the modification time
+};
+/// Fills 'info' for an entry that exists (after resolveExisting). Entries that are neither files
+/// nor folders (devices, sockets, dangling links) count as system entries: both flags false.
+bool queryEntry(const std::string& path, EntryInfo& info);
+
+/// The names in folder 'path' except "." and "..", sorted by name without regard to case. False
+/// with 'error' set (a Windows code) when the folder cannot be read.
+bool listFolder(const std::string& path, std::vector<std::string>& names, U32* error = nullptr);
+
+/// Copies a regular file with its mode and modification time; with 'noOverwrite' an existing
+/// target is refused.
+bool copyFile(const std::string& from, const std::string& to, bool noOverwrite);
+
+/// 100-nanosecond units since 1601-01-01 UTC, the native file-time count.
+U64 fileTimeOf(const timespec& time);
+
+/// Creates 'path' and every missing folder above it, each with its name resolved as above; false
+/// when a folder cannot be made.
+bool makeFolders(const std::string& path);
+} // namespace NativeFile

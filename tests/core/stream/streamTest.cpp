@@ -1,0 +1,238 @@
+#include "core/stream/stream.h"
+
+#include "core/stream/memStream.h"
+#include "core/stream/typedValueSequence.h"
+#include "core/util/str.h"
+#include "math/mColor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+std::string readFixture()
+{
+   std::ifstream file(StreamTestValues::fixturePath(), std::ios::binary);
+   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string bytesOf(MemStream& stream)
+{
+   return std::string(static_cast<const char*>(stream.getBuffer()), stream.totalSize());
+}
+
+/// A length byte followed by 'count' copies of 'c'.
+std::string shortStringBytes(U8 length, char c, size_t count)
+{
+   std::string bytes(1, char(length));
+   bytes.append(count, c);
+   return bytes;
+}
+
+/// A read-only memory stream over 'bytes' (kept by the caller).
+MemStream readerOver(std::string& bytes)
+{
+   return MemStream(U32(bytes.size()), bytes.data(), true, false);
+}
+} // namespace
+
+TEST(StreamTest, TypedSequenceMatchesByteFixtureAndReadsBack)
+{
+   MemStream stream(1024, true, true);
+   StreamTestValues::writeSequence(stream);
+   std::string expected = readFixture();
+   ASSERT_FALSE(expected.empty());
+   EXPECT_EQ(bytesOf(stream), expected);
+
+   ASSERT_TRUE(stream.seek(0));
+   StreamTestValues::expectSequence(stream);
+}
+
+TEST(StreamTest, StringFormLengthBoundaries)
+{
+   struct Case
+   {
+      U32 length;
+      std::string prefix;
+   } cases[] = {{0, std::string("\0", 1)},
+                {254, "\xfe"},
+                {255, std::string("\xff\xff\0", 3)},
+                {300, std::string("\xff\x2c\x01", 3)}};
+   for (const Case& c : cases)
+   {
+      MemStream stream(64, true, true);
+      stream.writeStringObject(String(std::string(c.length, 'q').c_str()));
+      std::string bytes = bytesOf(stream);
+      EXPECT_EQ(bytes.substr(0, c.prefix.size()), c.prefix) << c.length;
+      EXPECT_EQ(bytes.size(), c.prefix.size() + c.length) << c.length;
+   }
+}
+
+TEST(StreamTest, ShortStringIsCutAtMaxLengthAnd255)
+{
+   std::string text(300, 'a');
+   MemStream cutAt255(64, true, true);
+   cutAt255.writeShortString(text.c_str());
+   EXPECT_EQ(bytesOf(cutAt255), shortStringBytes(255, 'a', 255));
+
+   MemStream cutAt10(64, true, true);
+   cutAt10.writeShortString(text.c_str(), 10);
+   EXPECT_EQ(bytesOf(cutAt10), shortStringBytes(10, 'a', 10));
+}
+
+TEST(StreamTest, StringObjectKeepsEmbeddedZeroBytesAndGivesScratchBack)
+{
+   StreamTestValues::ensureScratch();
+   std::string bytes("\x03"
+                     "a\0b",
+                     4);
+   MemStream stream = readerOver(bytes);
+   U32 level = FrameScratch::getLevel();
+   String text;
+   stream.readStringObject(&text);
+   EXPECT_EQ(text.byteLength(), 3u);
+   EXPECT_EQ(std::string(text.chars(), 3), std::string("a\0b", 3));
+   EXPECT_EQ(FrameScratch::getLevel(), level);
+}
+
+TEST(StreamTest, LengthsLargerThanTheStreamAreRefusedBeforeAllocating)
+{
+   StreamTestValues::ensureScratch();
+   std::string rawBytes("\xff\xff\xff\x7f"
+                        "abc",
+                        7);
+   MemStream raw = readerOver(rawBytes);
+   RawData block;
+   EXPECT_FALSE(raw.readRawData(block));
+   EXPECT_EQ(raw.getStatus(), Stream::IOError);
+   EXPECT_EQ(block.data, nullptr);
+
+   std::string stringBytes("\xff\x00\x10"
+                           "abc",
+                           6);
+   MemStream string = readerOver(stringBytes);
+   String text("old");
+   string.readStringObject(&text);
+   EXPECT_TRUE(text.hasNoChars());
+   EXPECT_EQ(string.getStatus(), Stream::IOError);
+}
+
+TEST(StreamTest, LongStringOverMaxLengthSetsIOErrorAndReadsNothingMore)
+{
+   std::string bytes("\x05\0\0\0"
+                     "hello",
+                     9);
+   MemStream tooLong = readerOver(bytes);
+   char buffer[5] = {'k', 'e', 'e', 'p', 0};
+   tooLong.readLongString(4, buffer);
+   EXPECT_EQ(tooLong.getStatus(), Stream::IOError);
+   EXPECT_STREQ(buffer, "keep");
+   EXPECT_EQ(tooLong.tell(), 4u);
+
+   MemStream exact = readerOver(bytes);
+   char exactBuffer[6];
+   exact.readLongString(5, exactBuffer);
+   EXPECT_STREQ(exactBuffer, "hello");
+}
+
+TEST(StreamTest, ReadTextLineCases)
+{
+   struct Case
+   {
+      std::string bytes;
+      U32 bufferSize;
+      std::vector<std::string> lines;
+   } cases[] = {
+       {"ab\r\ncd\n", 64, {"ab", "cd"}},
+       {"\r\r\nx", 64, {"", "x"}},
+       {"abcdef\n", 4, {"abc", "ef"}},
+       {"a\rb\n", 64, {"ab"}},
+   };
+   for (Case& c : cases)
+   {
+      MemStream stream = readerOver(c.bytes);
+      for (const std::string& expected : c.lines)
+      {
+         char line[64];
+         stream.readTextLine(line, c.bufferSize);
+         EXPECT_EQ(std::string(line), expected) << c.bytes;
+      }
+   }
+}
+
+TEST(StreamTest, ColorFWrapsWithoutClampingAndColorsReportAnyByte)
+{
+   MemStream stream(16, true, true);
+   EXPECT_TRUE(stream.writeColorF(ColorF(1.0f, 0.5f, 0.0f, 1.5f)));
+   EXPECT_EQ(bytesOf(stream), std::string("\xff\x80\x00\x7f", 4));
+
+   // Two bytes left: the first two transfers succeed, so the colour read reports true.
+   std::string bytes("\x10\x20", 2);
+   MemStream shortStream = readerOver(bytes);
+   ColorI color;
+   EXPECT_TRUE(shortStream.readColorI(color));
+   EXPECT_EQ(color.red, 0x10);
+   EXPECT_EQ(color.green, 0x20);
+}
+
+TEST(StreamTest, CopyFromMovesTheRestInChunks)
+{
+   std::string source(2500, 0);
+   for (size_t i = 0; i < source.size(); i++)
+      source[i] = char(i * 7);
+   MemStream from = readerOver(source);
+   ASSERT_TRUE(from.seek(100));
+   MemStream to(512, true, true);
+   EXPECT_TRUE(to.copyFrom(&from));
+   EXPECT_EQ(bytesOf(to), source.substr(100));
+}
+
+TEST(StreamTest, CopyRawDataFromWritesOnlyTheBytes)
+{
+   std::string bytes("\x02\0\0\0xy", 6);
+   MemStream from = readerOver(bytes);
+   MemStream to(16, true, true);
+   EXPECT_TRUE(to.copyRawDataFrom(&from));
+   EXPECT_EQ(bytesOf(to), "xy");
+}
+
+TEST(StreamTest, EventRecordsTransferTheirOwnSize)
+{
+   struct Record
+   {
+      U16 kind;
+      U16 size;
+      U32 value;
+      U32 unused;
+   };
+   Record written = {7, 8, 0x01020304, 0xFFFFFFFF};
+   MemStream stream(64, true, true);
+   EXPECT_TRUE(stream.writeEventRecord(&written));
+   EXPECT_EQ(stream.totalSize(), 8u);
+
+   stream.seek(0);
+   Record read = {0, 8, 0, 0x55};
+   EXPECT_TRUE(stream.readEventRecord(&read));
+   EXPECT_EQ(read.kind, 7);
+   EXPECT_EQ(read.value, 0x01020304u);
+   EXPECT_EQ(read.unused, 0x55u);
+}
+
+TEST(StreamTest, StatusNames)
+{
+   EXPECT_STREQ(Stream::statusName(Stream::Ok), "StreamOk");
+   EXPECT_STREQ(Stream::statusName(Stream::UnknownError), "StreamUnknownError");
+   EXPECT_STREQ(Stream::statusName(Stream::Status(9)), "Invalid Stream::Status");
+}
+
+TEST(StreamTest, InternedStringsAreSharedIgnoringCase)
+{
+   std::string bytes("\x04Name\x04NAME", 10);
+   MemStream stream = readerOver(bytes);
+   StringTableEntry first = stream.readInternedString();
+   StringTableEntry second = stream.readInternedString();
+   EXPECT_EQ(first, second);
+}

@@ -1,0 +1,261 @@
+// The mount system over a native folder mounted as "game": the engine's whole road to files.
+
+#include "core/volume.h"
+
+#include "core/gameVolume.h"
+#include "core/stream/fileStream.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Korvex;
+using FS::File;
+using FS::FileNode;
+
+namespace
+{
+std::string readNative(const std::string& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string readThroughFS(const char* path)
+{
+   void* buffer = nullptr;
+   U32 size = 0;
+   if (!FS::readWholeFile(Path(path), buffer, size))
+      return "<missing>";
+   std::string text(static_cast<const char*>(buffer), size);
+   delete[] static_cast<U8*>(buffer);
+   return text;
+}
+
+std::vector<std::string> listed(const Vector<String>& names)
+{
+   std::vector<std::string> out;
+   for (const String& name : names)
+      out.push_back(name.chars());
+   return out;
+}
+} // namespace
+
+TEST(VolumeTest, ReadsThroughTheWorkingPathAndIgnoresLetterCase)
+{
+   GameVolume game;
+   EXPECT_EQ(readThroughFS("A.txt"), "alpha");
+   EXPECT_EQ(readThroughFS("game:/b.txt"), "bravo");
+   EXPECT_EQ(readThroughFS("GAME:/art/ui/LOGO.PNG"), "png");
+   EXPECT_EQ(readThroughFS("game:/missing.txt"), "<missing>");
+
+   EXPECT_TRUE(FS::fileExists(Path("data/config.cs")));
+   EXPECT_TRUE(FS::isDirectory(Path("game:/Art/")));
+   EXPECT_FALSE(FS::fileExists(Path("game:/Art/")));
+   EXPECT_EQ(FS::workingPath().fullPathString(), String("game:/"));
+}
+
+TEST(VolumeTest, WritesCreatesRenamesAndRemoves)
+{
+   GameVolume game;
+   FileStream* stream = FileStream::openNew("game:/new/deep/out.txt", File::Write);
+   ASSERT_NE(stream, nullptr);
+   stream->writeTextLine("written");
+   delete stream;
+   EXPECT_EQ(readNative(game.native("new/deep/out.txt")), "written\r\n");
+
+   EXPECT_TRUE(FS::renamePath(Path("game:/new/deep/out.txt"), Path("game:/new/moved.txt")));
+   EXPECT_EQ(readThroughFS("game:/new/moved.txt"), "written\r\n");
+   EXPECT_FALSE(FS::fileExists(Path("game:/new/deep/out.txt")));
+   // An existing target is not replaced.
+   EXPECT_FALSE(FS::renamePath(Path("game:/A.txt"), Path("game:/b.txt")));
+
+   EXPECT_TRUE(FS::createDirectory(Path("game:/made/")));
+   EXPECT_TRUE(FS::isDirectory(Path("game:/made/")));
+   EXPECT_TRUE(FS::removePath(Path("game:/made/")));
+   EXPECT_TRUE(FS::removePath(Path("game:/new/moved.txt")));
+   EXPECT_FALSE(FS::removePath(Path("game:/new/moved.txt")));
+   // A folder that still holds something stays.
+   EXPECT_FALSE(FS::removePath(Path("game:/c/")));
+}
+
+TEST(VolumeTest, AppendingKeepsTheStartOfTheFile)
+{
+   GameVolume game;
+   FileStream* stream = FileStream::openNew("game:/A.txt", File::WriteAppend);
+   ASSERT_NE(stream, nullptr);
+   stream->writeRawText("+more");
+   delete stream;
+   EXPECT_EQ(readNative(game.native("A.txt")), "alpha+more");
+}
+
+TEST(VolumeTest, ListingsAreSortedAndPatternsIgnoreCase)
+{
+   GameVolume game;
+   FS::DirectoryRef directory = FS::mountSystem().openDirectory(Path("game:/"));
+   ASSERT_TRUE(directory);
+   std::vector<std::string> names;
+   FileNode::Attributes entry;
+   while (directory->nextEntry(&entry))
+      names.push_back(entry.name.chars());
+   EXPECT_EQ(directory->nodeStatus(), FileNode::EndOfFile);
+   EXPECT_EQ(names, (std::vector<std::string>{"A.txt", "Art", "b.txt", "c", "data"}));
+
+   Vector<String> found;
+   EXPECT_EQ(FS::findByPattern(Path("game:/"), "*.TXT", true, found), 3);
+   EXPECT_EQ(listed(found), (std::vector<std::string>{"game:/A.txt", "game:/b.txt", "game:/c/inner.txt"}));
+
+   Vector<String> all;
+   FS::findByPattern(Path("game:/Art/"), "*", true, all);
+   EXPECT_EQ(listed(all), (std::vector<std::string>{"game:/Art/UI/", "game:/Art/UI/Logo.png"}));
+
+   Vector<String> several;
+   FS::findByPattern(Path("game:/"), "*.cs\t*.png", true, several, true);
+   EXPECT_EQ(listed(several), (std::vector<std::string>{"game:/Art/UI/Logo.png", "game:/data/Config.cs"}));
+
+   Vector<String> none;
+   EXPECT_EQ(FS::findByPattern(Path("game:/nowhere/"), "*", true, none), 0);
+}
+
+TEST(VolumeTest, StatusesOfMissingFilesAndFolders)
+{
+   GameVolume game;
+   EXPECT_FALSE(FS::openFileForPath(Path("game:/missing.txt"), File::Read));
+
+   FS::FileRef inMissingFolder = FS::openFileForPath(Path("game:/nofolder/x.txt"), File::Write);
+   ASSERT_TRUE(inMissingFolder);
+   EXPECT_EQ(inMissingFolder->nodeStatus(), FileNode::NoSuchFile);
+
+   FileStream stream;
+   EXPECT_FALSE(stream.openPath("game:/missing.txt", File::Read));
+   EXPECT_EQ(stream.getStatus(), Stream::IOError);
+
+   FS::FileNodeRef folder = FS::findFileNode(Path("game:/c/"));
+   ASSERT_TRUE(folder);
+   std::filesystem::remove_all(game.native("c"));
+   FileNode::Attributes attributes;
+   EXPECT_FALSE(folder->queryAttributes(&attributes));
+   FS::Directory* directory = dynamic_cast<FS::Directory*>(folder.get());
+   ASSERT_NE(directory, nullptr);
+   EXPECT_FALSE(directory->openListing());
+   EXPECT_EQ(directory->nodeStatus(), FileNode::NoSuchFile);
+}
+
+TEST(VolumeTest, WholeFilesAndUniqueNames)
+{
+   GameVolume game(false);
+   game.folder().write("empty.bin", "");
+   void* buffer = reinterpret_cast<void*>(1);
+   U32 size = 7;
+   EXPECT_TRUE(FS::readWholeFile(Path("game:/empty.bin"), buffer, size, true));
+   EXPECT_EQ(buffer, nullptr);
+   EXPECT_EQ(size, 0u);
+
+   game.folder().write("shots/shot.png", "1");
+   game.folder().write("shots/shot2.png", "2");
+   EXPECT_EQ(std::string(FS::makeUniquePath("shots", "shot", "png").chars()), "shots/shot3.png");
+   // Doubling finds 8 free, bisection between 4 and 8 settles on 5: the gap at 3 is not probed.
+   game.folder().write("shots/shot4.png", "4");
+   EXPECT_EQ(std::string(FS::makeUniquePath("shots", "shot", "png").chars()), "shots/shot5.png");
+   EXPECT_EQ(std::string(FS::makeUniquePath("shots", "other", "png").chars()), "shots/other.png");
+}
+
+TEST(VolumeTest, ReadOnlyFileSystemsRefuseChangesWithAMessage)
+{
+   GameVolume game;
+   VL2Test::ConsoleCapture console;
+   game.fileSystem()->setReadOnly(true);
+   EXPECT_FALSE(FS::removePath(Path("game:/A.txt")));
+   EXPECT_TRUE(
+       console.contains("VirtualMountSystem: Cannot remove path game:/A.txt, filesystem is read-only"));
+   EXPECT_FALSE(FS::mountSystem().createFile(Path("game:/x.txt")));
+   EXPECT_TRUE(
+       console.contains("VirtualMountSystem: Cannot create file game:/x.txt, filesystem is read-only"));
+   EXPECT_TRUE(FS::isReadOnly(Path("game:/A.txt")));
+   game.fileSystem()->setReadOnly(false);
+}
+
+TEST(VolumeTest, TwoFileSystemsUnderOneRoot)
+{
+   GameVolume older(false, "multi");
+   GameVolume newer(false, "multi");
+   older.folder().write("only-old.txt", "old");
+   older.folder().write("both.txt", "old");
+   newer.folder().write("both.txt", "new");
+
+   EXPECT_EQ(readThroughFS("multi:/only-old.txt"), "old");
+   EXPECT_EQ(readThroughFS("MULTI:/Both.txt"), "new");
+
+   FileStream* stream = FileStream::openNew("multi:/fresh.txt", File::Write);
+   ASSERT_NE(stream, nullptr);
+   delete stream;
+   EXPECT_TRUE(std::filesystem::exists(older.native("fresh.txt")));
+
+   Vector<String> found;
+   FS::findByPattern(Path("multi:/"), "both.txt", false, found);
+   EXPECT_EQ(found.size(), 2u);
+}
+
+// Denied access is checked by a child process that runs as an unprivileged user, so the check
+// also holds when the tests run as root.
+TEST(VolumeTest, DeniedAccessStatuses)
+{
+   VL2Test::TempFolder folder;
+   chmod(folder.path().c_str(), 0755);
+   folder.write("secret.txt", "x");
+   chmod(folder.file("secret.txt").c_str(), 0);
+   mkdir(folder.file("locked").c_str(), 0);
+
+   std::string output;
+   int status = VL2Test::runProgram({"/proc/self/exe", "--gtest_filter=VolumeDeniedChildTest.*"}, &output,
+                                    {"VL2_DENIED_FOLDER=" + folder.path()});
+   chmod(folder.file("locked").c_str(), 0755);
+   EXPECT_EQ(status, 0) << output;
+   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+TEST(VolumeDeniedChildTest, ReportsAccessDenied)
+{
+   const char* root = std::getenv("VL2_DENIED_FOLDER");
+   if (!root)
+      GTEST_SKIP() << "runs as the child of VolumeTest.DeniedAccessStatuses";
+   if (geteuid() == 0)
+   {
+      passwd* nobody = getpwnam("nobody");
+      ASSERT_NE(nobody, nullptr);
+      ASSERT_EQ(setgid(nobody->pw_gid), 0);
+      ASSERT_EQ(setuid(nobody->pw_uid), 0);
+   }
+   FS::FileSystemRef volume = Win32::createNativeFileSystem(root);
+   FS::mount("denied", volume.get());
+
+   FS::FileNodeRef secret = FS::findFileNode(Path("denied:/secret.txt"));
+   ASSERT_TRUE(secret);
+   FS::File* file = dynamic_cast<FS::File*>(secret.get());
+   ASSERT_NE(file, nullptr);
+   EXPECT_FALSE(file->openWith(File::Read));
+   EXPECT_EQ(file->nodeStatus(), FileNode::AccessDenied);
+   EXPECT_FALSE(FS::openFileForPath(Path("denied:/secret.txt"), File::Read));
+
+   FS::FileRef inLocked = FS::openFileForPath(Path("denied:/locked/new.txt"), File::Write);
+   ASSERT_TRUE(inLocked);
+   EXPECT_EQ(inLocked->nodeStatus(), FileNode::AccessDenied);
+
+   FS::DirectoryRef locked = FS::mountSystem().openDirectory(Path("denied:/locked/"));
+   ASSERT_TRUE(locked);
+   FileNode::Attributes entry;
+   EXPECT_FALSE(locked->nextEntry(&entry));
+   EXPECT_EQ(locked->nodeStatus(), FileNode::AccessDenied);
+
+   FileStream stream;
+   EXPECT_FALSE(stream.openPath("denied:/locked/new.txt", File::Write));
+   EXPECT_EQ(stream.getStatus(), Stream::IOError);
+   FS::mountSystem().unmount(volume.get());
+}

@@ -1,0 +1,130 @@
+#include "platform/platformNet.h"
+
+#include "core/stream/memStream.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <string>
+#include <sys/socket.h>
+
+namespace
+{
+std::string display(const NetAddress& address)
+{
+   char text[256];
+   NetAddress::toDisplayString(address, text);
+   return text;
+}
+
+NetAddress parsed(const char* text)
+{
+   NetAddress address;
+   EXPECT_EQ(Net::parseAddress(text, &address, false, 0), Net::NoError) << text;
+   return address;
+}
+} // namespace
+
+TEST(NetAddressTest, ParsesTheTextForms)
+{
+   struct Case
+   {
+      const char* text;
+      U32 type;
+      const char* display;
+   } cases[] = {
+       {"ip:192.168.0.5:28001", NetAddress::IPv4, "IP:192.168.0.5:28001"},
+       {"192.168.0.5", NetAddress::IPv4, "IP:192.168.0.5:28000"},
+       {"ip6:[::1]:5000", NetAddress::IPv6, "IP6:[::1]:5000"},
+       {"::1", NetAddress::IPv6, "IP6:[::1]:28000"},
+       {"[fe80::1]", NetAddress::IPv6, "IP6:[fe80::1]:28000"},
+       {"IP:BROADCAST:28000", NetAddress::IPv4Broadcast, "IP:Broadcast:28000"},
+       {"multicast", NetAddress::IPv6Multicast, "IP6:Multicast:28000"},
+   };
+   for (const Case& c : cases)
+   {
+      NetAddress address = parsed(c.text);
+      EXPECT_EQ(address.type, c.type) << c.text;
+      EXPECT_EQ(display(address), c.display) << c.text;
+   }
+}
+
+TEST(NetAddressTest, RefusalsLeaveTheAddressCleared)
+{
+   NetAddress address;
+   EXPECT_EQ(Net::parseAddress("ipx:1.2.3.4", &address, false, 0), Net::WrongAddressType);
+   EXPECT_EQ(Net::parseAddress("ip6:broadcast", &address, false, 0), Net::WrongAddressType);
+   EXPECT_EQ(Net::parseAddress("ip:multicast", &address, false, 0), Net::WrongAddressType);
+   EXPECT_EQ(Net::parseAddress("ip:1.2.3.4", &address, false, AF_INET6), Net::WrongAddressType);
+   EXPECT_EQ(Net::parseAddress("::1", &address, false, AF_INET), Net::WrongAddressType);
+   EXPECT_EQ(Net::parseAddress(std::string(300, 'a').c_str(), &address, false, 0), Net::WrongAddressType);
+   EXPECT_EQ(Net::parseAddress("some.host.name:80", &address, false, 0), Net::NeedsHostLookup);
+   EXPECT_EQ(address.type, 0u);
+   EXPECT_EQ(address.port, 0);
+
+   EXPECT_EQ(Net::parseAddress("localhost:99", &address, true, AF_INET), Net::NoError);
+   EXPECT_EQ(display(address), "IP:127.0.0.1:99");
+}
+
+TEST(NetAddressTest, DisplayTextsParseBack)
+{
+   NetAddress v4 = parsed("10.0.0.1");
+   v4.port = 0;
+   EXPECT_EQ(display(v4), "IP:10.0.0.1");
+   NetAddress allOnes = parsed("255.255.255.255:28000");
+   EXPECT_EQ(allOnes.type, NetAddress::IPv4);
+   EXPECT_EQ(display(allOnes), "IP:Broadcast:28000");
+   NetAddress v6 = parsed("::1");
+   v6.port = 0;
+   EXPECT_EQ(display(v6), "IP6:::1");
+
+   for (const char* text : {"IP:10.0.0.1:5", "IP6:[2001:db8::7]:9", "IP6:Multicast:4"})
+   {
+      NetAddress address = parsed(text);
+      EXPECT_EQ(display(parsed(display(address).c_str())), text);
+   }
+   EXPECT_EQ(parsed("IP:Broadcast:28000").type, NetAddress::IPv4Broadcast);
+}
+
+TEST(NetAddressTest, ComparisonAndHash)
+{
+   NetAddress a = parsed("broadcast:1"), b = parsed("broadcast:2");
+   EXPECT_TRUE(NetAddress::sameAs(a, b));
+   NetAddress c = parsed("[fe80::1]:5"), d = c;
+   d.address.scopeId = 3;
+   EXPECT_TRUE(NetAddress::sameAs(c, d));
+   EXPECT_EQ(NetAddress::hash(c), NetAddress::hash(d));
+   d.port = 6;
+   EXPECT_FALSE(NetAddress::sameAs(c, d));
+   EXPECT_FALSE(NetAddress::sameAs(parsed("1.2.3.4"), parsed("1.2.3.5")));
+   EXPECT_EQ(NetAddress::hash(a), 0u);
+}
+
+TEST(NetAddressTest, StreamFormIsThirtyBytes)
+{
+   NetAddress address = parsed("ip6:[2001:db8::1]:4000");
+   MemStream stream(64, true, true);
+   EXPECT_TRUE(stream.writeNetAddress(address));
+   EXPECT_EQ(stream.totalSize(), 30u);
+   const U8* bytes = static_cast<const U8*>(stream.getBuffer());
+   EXPECT_EQ(bytes[0], 1);
+   EXPECT_EQ(bytes[4], 4000 & 0xFF);
+   EXPECT_EQ(bytes[6], 0x20);
+   stream.seek(0);
+   NetAddress back;
+   EXPECT_TRUE(stream.readNetAddress(back));
+   EXPECT_TRUE(NetAddress::sameAs(address, back));
+   EXPECT_FALSE(stream.readNetAddress(back));
+}
+
+TEST(NetAddressTest, ListenAddresses)
+{
+   NetAddress address;
+   EXPECT_EQ(Net::listenAddressFor(NetAddress::IPv4, &address, false), Net::NoError);
+   EXPECT_EQ(display(address), "IP:0.0.0.0");
+   EXPECT_EQ(Net::listenAddressFor(NetAddress::IPv4Broadcast, &address, true), Net::NoError);
+   EXPECT_EQ(display(address), "IP:Broadcast");
+   EXPECT_EQ(Net::listenAddressFor(7, &address, true), Net::WrongAddressType);
+   Net::preferredListenAddress(&address);
+   EXPECT_EQ(address.type, NetAddress::IPv4);
+}

@@ -1,0 +1,80 @@
+#include "platform/platformCPU.h"
+
+#include "core/util/tempAlloc.h"
+#include "platform/platformMemory.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+TEST(PlatformCPUTest, ProcessorRecordAndReport)
+{
+   VL2Test::ConsoleCapture console;
+   Platform::initProcessor();
+   const ProcessorInfo& info = Platform::processorInfo();
+   EXPECT_STREQ(info.name, "Unknown x86 Compatible");
+   EXPECT_GE(info.logicalCount, 1u);
+   EXPECT_GE(info.coreCount, 1u);
+   EXPECT_TRUE(info.properties & CPU_PROP_C);
+   EXPECT_FALSE(info.properties & CPU_PROP_SSE);
+   EXPECT_TRUE(console.contains("Processor Init:"));
+   EXPECT_TRUE(console.contains("   Unknown x86 Compatible, "));
+   EXPECT_GT(info.mhz, 0u);
+   EXPECT_EQ(console.contains("   MP detected ["), (info.properties & CPU_PROP_MP) != 0);
+
+   U32 logical, cores, packages;
+   S32 code = Platform::countProcessors(logical, cores, packages);
+   EXPECT_EQ(code == Platform::TopologyMultiCore || code == Platform::TopologyMultiCoreHyperThreaded,
+             info.isMultiCore);
+}
+
+TEST(PlatformCPUTest, MathStartUpReportsTheChosenExtensions)
+{
+   VL2Test::ConsoleCapture console;
+   Platform::installMathExtensions(0);
+   EXPECT_TRUE(console.contains("Math Init:"));
+   EXPECT_TRUE(console.contains("   Installing Standard C extensions"));
+   EXPECT_TRUE(console.contains("   Installing Assembly extensions"));
+   EXPECT_FALSE(console.contains("   Installing SSE extensions"));
+}
+
+TEST(PlatformCPUTest, DenormalControlRoundTrips)
+{
+   U32 word = Platform::flushDenormals();
+   EXPECT_EQ(word & Platform::DenormalControlMask, Platform::DenormalFlushToZero);
+   volatile F32 tiny = 1e-39f;
+   volatile F32 product = tiny * 0.5f;
+   EXPECT_EQ(product, 0.0f);
+   Platform::keepDenormals();
+   product = tiny * 0.5f;
+   EXPECT_NE(product, 0.0f);
+   Platform::setDenormalControl(word);
+   product = tiny * 0.5f;
+   EXPECT_EQ(product, 0.0f);
+   Platform::keepDenormals();
+}
+
+TEST(PlatformMemoryTest, WrappersAlignmentAndScopedBuffers)
+{
+   char a[8] = "abcdefg";
+   moveMemory(a + 1, a, 4);
+   EXPECT_STREQ(a, "aabcdfg");
+   fillMemory(a, 'z', 2);
+   EXPECT_EQ(compareMemory(a, "zzbc", 4), 0);
+   EXPECT_LT(compareMemory("a", "b", 1), 0);
+
+   void* aligned = alignedAlloc(100, 64);
+   ASSERT_NE(aligned, nullptr);
+   EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
+   alignedFree(aligned);
+
+   ScopedTempWideBuffer wide(16);
+   wide[0] = u'x';
+   EXPECT_EQ(wide.count(), 16u);
+
+   VL2Test::ConsoleCapture console;
+   freeMemoryDump();
+   EXPECT_TRUE(console.contains("Total free blocks: 0  Max Depth: 0  Min Depth: 1000  Average Depth: 0"));
+}

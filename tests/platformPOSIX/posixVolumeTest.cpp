@@ -1,0 +1,183 @@
+#include "platformPOSIX/posixVolume.h"
+
+#include "core/gameVolume.h"
+#include "core/util/crc.h"
+#include "core/util/frameScratch.h"
+#include "core/util/journal/process.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+using namespace Korvex;
+using FS::File;
+using FS::FileNode;
+
+namespace
+{
+FS::FileRef fileAt(FS::FileSystem* volume, const char* path)
+{
+   FS::FileNodeRef node = volume->resolvePath(Path(path));
+   return dynamic_cast<FS::File*>(node.get());
+}
+
+/// "f<i>/x.txt": the watched file of folder i.
+std::string watchedFile(int i)
+{
+   std::string name = "f";
+   name += std::to_string(i);
+   name += "/x.txt";
+   return name;
+}
+
+/// Sets the modification time of a native file 'seconds' after the epoch.
+void setModified(const std::string& path, S64 seconds)
+{
+   timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+   utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+} // namespace
+
+TEST(Win32FileSystemTest, ResolvesFilesAndFoldersIgnoringCase)
+{
+   GameVolume game;
+   FS::FileSystem* volume = game.fileSystem();
+   EXPECT_EQ(volume->typeName(), String("Win32"));
+   EXPECT_TRUE(dynamic_cast<FS::Directory*>(volume->resolvePath(Path("game:/art")).get()));
+   EXPECT_TRUE(fileAt(volume, "game:/ART/ui/logo.png"));
+   EXPECT_FALSE(volume->resolvePath(Path("game:/nothing.txt")));
+   mkfifo(game.native("pipe").c_str(), 0600);
+   EXPECT_FALSE(volume->resolvePath(Path("game:/pipe")));
+}
+
+TEST(Win32FileSystemTest, MapsPathsToAndFromTheNativeFolder)
+{
+   FS::FileSystemRef volume = Win32::createNativeFileSystem("/Games/X");
+   EXPECT_EQ(volume->mapToNative(Path("game:/art/ui/logo.png")).fullPathString(),
+             String("/Games/X/art/ui/logo.png"));
+   EXPECT_EQ(volume->mapFromNative(Path("/games/x/a.txt")).fullPathString(), String("/a.txt"));
+   EXPECT_TRUE(volume->mapFromNative(Path("/Games/Xy/a.txt")).fullPathString().hasNoChars());
+   EXPECT_TRUE(volume->mapFromNative(Path("/Other/a.txt")).fullPathString().hasNoChars());
+
+   FS::FileSystemRef root = Win32::createNativeFileSystem("/");
+   EXPECT_EQ(root->mapToNative(Path("/home/x/a.txt")).fullPathString(), String("/home/x/a.txt"));
+}
+
+TEST(Win32FileSystemTest, OpenModesPositionsAndShortReads)
+{
+   GameVolume game(false);
+   game.folder().write("sixty.bin", std::string(60, 's'));
+   FS::FileRef file = fileAt(game.fileSystem(), "game:/sixty.bin");
+   ASSERT_TRUE(file);
+   EXPECT_EQ(file->tell(), 0u);
+   char buffer[100];
+   EXPECT_EQ(file->readBytes(buffer, 100), 0u);
+
+   ASSERT_TRUE(file->openWith(File::Read));
+   EXPECT_EQ(file->readBytes(buffer, 100), 60u);
+   EXPECT_EQ(file->nodeStatus(), FileNode::EndOfFile);
+   EXPECT_EQ(file->tell(), 60u);
+   EXPECT_EQ(file->seek(0, File::Begin), 0u);
+   EXPECT_EQ(file->nodeStatus(), FileNode::Open);
+   EXPECT_EQ(file->seek(0, File::End), 60u);
+   EXPECT_EQ(file->seek(10, File::End), 70u);
+
+   ASSERT_TRUE(file->openWith(File::WriteAppend));
+   EXPECT_EQ(file->tell(), 0u);
+   EXPECT_EQ(file->writeBytes("ab", 2), 2u);
+   EXPECT_EQ(file->byteSize(), 60u);
+   ASSERT_TRUE(file->openWith(File::Write));
+   EXPECT_EQ(file->byteSize(), 0u);
+   file->closeHandle();
+   EXPECT_EQ(file->nodeStatus(), FileNode::Closed);
+}
+
+TEST(Win32FileSystemTest, EmptyListingEndsAtOnce)
+{
+   GameVolume game(false);
+   std::filesystem::create_directory(game.native("empty"));
+   FS::FileNodeRef node = game.fileSystem()->resolvePath(Path("game:/empty/"));
+   FS::Directory* directory = dynamic_cast<FS::Directory*>(node.get());
+   ASSERT_NE(directory, nullptr);
+   EXPECT_TRUE(directory->openListing());
+   FileNode::Attributes entry;
+   EXPECT_FALSE(directory->nextEntry(&entry));
+   EXPECT_EQ(directory->nodeStatus(), FileNode::EndOfFile);
+   EXPECT_TRUE(directory->closeListing());
+   EXPECT_FALSE(directory->closeListing());
+}
+
+TEST(Win32FileSystemTest, ChecksumIsTheEngineCrcAndCachedUntilTheFileChanges)
+{
+   // Room for the 4 MiB blocks of file checksums.
+   if (FrameScratch::getCapacity() < (8u << 20))
+      FrameScratch::init(8u << 20);
+   GameVolume game(false);
+   game.folder().write("sum.txt", "123456789");
+   setModified(game.native("sum.txt"), 1000000);
+   FS::FileRef file = fileAt(game.fileSystem(), "game:/sum.txt");
+   ASSERT_TRUE(file);
+   EXPECT_EQ(file->contentChecksum(), 0x340BC6D9u);
+
+   // Unchanged since: the stored value comes back without reading the new content.
+   game.folder().write("sum.txt", "other");
+   setModified(game.native("sum.txt"), 1000000);
+   EXPECT_EQ(file->contentChecksum(), 0x340BC6D9u);
+
+   setModified(game.native("sum.txt"), 4000000000LL);
+   EXPECT_EQ(file->contentChecksum(), computeCrc32("other", 5));
+}
+
+TEST(Win32FileSystemTest, WatchingOneFolderTwiceStartsOneWatch)
+{
+   GameVolume game;
+   auto* notifier = static_cast<Win32::Win32FileSystemChangeNotifier*>(game.fileSystem()->changeNotifier());
+   struct Counter
+   {
+      U32 calls = 0;
+      void changed(const Path&) { calls++; }
+   } first, second;
+   EXPECT_TRUE(FS::addChangeNotification(Path("game:/A.txt"), {&first, &Counter::changed}));
+   EXPECT_TRUE(FS::addChangeNotification(Path("game:/b.txt"), {&second, &Counter::changed}));
+   EXPECT_EQ(notifier->watchedDirectoryCount(), 1u);
+   EXPECT_TRUE(FS::removeChangeNotification(Path("game:/A.txt"), {&first, &Counter::changed}));
+   EXPECT_EQ(notifier->watchedDirectoryCount(), 1u);
+   EXPECT_TRUE(FS::removeChangeNotification(Path("game:/b.txt"), {&second, &Counter::changed}));
+   EXPECT_EQ(notifier->watchedDirectoryCount(), 0u);
+}
+
+TEST(Win32FileSystemTest, OneChangedFolderPerBatchOfSixtyFourPerPass)
+{
+   GameVolume game(false);
+   struct Recorder
+   {
+      std::vector<std::string> changed;
+      void record(const Path& path) { changed.push_back(path.fullPathString().chars()); }
+   } recorder;
+   for (int i = 0; i < 130; i++)
+   {
+      std::string name = watchedFile(i);
+      game.folder().write(name, "x");
+      setModified(game.native(name), 1000000);
+      ASSERT_TRUE(FS::addChangeNotification(Path(("game:/" + name).c_str()), {&recorder, &Recorder::record}));
+   }
+   FS::startFileChangeNotifications();
+   VL2Test::ConsoleCapture console;
+
+   for (int i : {3, 70, 129, 5})
+      setModified(game.native(watchedFile(i)), 2000000);
+   Process::processSignal().raise();
+   EXPECT_EQ(recorder.changed,
+             (std::vector<std::string>{"game:/f3/x.txt", "game:/f70/x.txt", "game:/f129/x.txt"}));
+   EXPECT_TRUE(console.contains("    : file changed [game:/f3/x.txt]"));
+   Process::processSignal().raise();
+   EXPECT_EQ(recorder.changed.back(), "game:/f5/x.txt");
+   EXPECT_EQ(recorder.changed.size(), 4u);
+
+   for (int i = 0; i < 130; i++)
+      FS::removeChangeNotification(Path(("game:/" + watchedFile(i)).c_str()), {&recorder, &Recorder::record});
+}
