@@ -1,0 +1,37 @@
+#pragma once
+
+// Conversions between UTF-8, UTF-16 and single code points. Only the Basic Multilingual Plane is
+// supported: malformed UTF-8, surrogates and every code point above U+FFFF become U+FFFD.
+// Conversions never fail.
+
+#include "platform/types.h"
+
+/// The replacement character every conversion puts in place of what it cannot represent.
+constexpr UTF32 UnicodeReplacementChar = 0xFFFD;
+
+/// One code point from UTF-8; the number of bytes it used goes to 'outCount' when given.
+UTF32 decodeUtf8Char(const char* bytes, U32* outCount = nullptr);
+/// One code point from UTF-16; the number of units it used (1 or 2) goes to 'outCount' when given.
+UTF32 decodeUtf16Char(const UTF16* units, U32* outCount = nullptr);
+/// Writes 1 to 3 bytes of UTF-8, no terminator; returns the count.
+U32 oneUTF32toUTF8(UTF32 codePoint, char* buffer);
+
+/// Converts while the text has not ended and fewer than 'count' bytes were consumed, then
+/// terminates at min(count - 1, units written) and returns that position. Pass a count of at
+/// least the text length + 1.
+U32 utf8ToUtf16(const char* text, UTF16* buffer, U32 count);
+/// Converts whole characters while at least 4 bytes remain free, terminates and returns the bytes
+/// written (at most size - 1).
+U32 utf16ToUtf8(const UTF16* units, char* buffer, U32 size);
+/// Heap copies of the converted text (main thread: they use FrameScratch); free with std::free.
+/// Null is taken as the empty text.
+UTF16* utf8ToUtf16Copy(const char* text);
+char* utf16ToUtf8Copy(const UTF16* units);
+
+/// Advances over 'count' UTF-8 characters, stopping at the terminator.
+const char* skipUtf8Chars(const char* text, U32 count);
+
+/// Looks at the first bytes of a loaded file of 'size' bytes. UTF-8 byte-order bytes are skipped:
+/// 'outStart' is set behind them and the result is true. Otherwise 'outStart' is the data and the
+/// result false; the byte-order marks of UTF-16 and UTF-32 are reported as unsupported.
+bool checkUtf8Bom(const char* data, U32 size, const char** outStart);
