@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+#include <atomic>
+
 namespace Platform
 {
 class TimeSource
@@ -38,17 +40,18 @@ public:
       : mNow(startNanoseconds), mWallStart(wallStartNanoseconds)
    {
    }
-   void advanceNanoseconds(S64 nanoseconds) { mNow += nanoseconds; }
-   void advanceMilliseconds(F64 milliseconds) { mNow += S64(milliseconds * 1000000.0); }
+   void advanceNanoseconds(S64 nanoseconds) { mNow.fetch_add(nanoseconds); }
+   void advanceMilliseconds(F64 milliseconds) { mNow.fetch_add(S64(milliseconds * 1000000.0)); }
 
-   U32 tickMilliseconds() override { return U32(mNow / 1000000); }
-   S64 counter() override { return mNow; }
+   U32 tickMilliseconds() override { return U32(mNow.load() / 1000000); }
+   S64 counter() override { return mNow.load(); }
    S64 counterFrequency() override { return 1000000000; }
-   S64 wallClockNanoseconds() override { return mWallStart + mNow; }
+   S64 wallClockNanoseconds() override { return mWallStart + mNow.load(); }
    void sleepMilliseconds(U32 milliseconds) override { advanceMilliseconds(milliseconds); }
 
 private:
-   S64 mNow;
+   // Other threads read the clock while the test advances it.
+   std::atomic<S64> mNow;
    S64 mWallStart;
 };
 } // namespace Platform

@@ -1,0 +1,208 @@
+#include "platform/threads/thread.h"
+
+#include "platform/threads/semaphore.h"
+#include "platform/threads/threadPlatform.h"
+#include "platform/threads/threadTestSupport.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sys/resource.h>
+#include <thread>
+
+using ThreadTest::waitFor;
+
+namespace
+{
+void storeArgument(void* argument)
+{
+   static_cast<std::atomic<int>*>(argument)->fetch_add(1);
+}
+
+// Runs until asked to stop, reporting what it saw of itself.
+class ObservingThread : public Thread
+{
+public:
+   std::atomic<bool> started{false};
+   std::atomic<bool> wasMainThread{true};
+   std::atomic<Thread*> registered{nullptr};
+   std::atomic<int> nice{-100};
+
+protected:
+   void runBody(void*) override
+   {
+      wasMainThread = isMainThread();
+      registered = ThreadRegistry::findThread(currentThreadId());
+      nice = getpriority(PRIO_PROCESS, id_t(currentThreadId()));
+      started = true;
+      while (shouldStop.load() == 0)
+         std::this_thread::yield();
+   }
+};
+
+std::atomic<bool> gSelfDeleted{false};
+
+class SelfDeletingThread : public Thread
+{
+public:
+   SelfDeletingThread() : Thread(nullptr, nullptr, false, true) {}
+   ~SelfDeletingThread() override { gSelfDeleted = true; }
+};
+} // namespace
+
+TEST(Thread, RunsTheFunctionWithTheConstructorArgumentFirst)
+{
+   std::atomic<int> fromConstructor{0}, fromStart{0};
+   Thread withArgument(storeArgument, &fromConstructor);
+   EXPECT_NE(withArgument.start(&fromStart), ThreadHandle(0));
+   EXPECT_TRUE(withArgument.join());
+   Thread withoutArgument(storeArgument);
+   withoutArgument.start(&fromStart);
+   withoutArgument.join();
+   EXPECT_EQ(fromConstructor, 1);
+   EXPECT_EQ(fromStart, 1);
+   EXPECT_FALSE(withArgument.isAlive());
+}
+
+TEST(Thread, NeverStartedJoinsAndDeletesAtOnce)
+{
+   Thread* thread = new Thread(storeArgument);
+   EXPECT_FALSE(thread->isAlive());
+   EXPECT_TRUE(thread->join());
+   delete thread;
+}
+
+TEST(Thread, EmptyBodyStartsAndEnds)
+{
+   Thread thread;
+   thread.start();
+   EXPECT_TRUE(waitFor([&] { return !thread.isAlive(); }));
+}
+
+TEST(Thread, AutoDeleteFreesItself)
+{
+   gSelfDeleted = false;
+   (new SelfDeletingThread)->start();
+   EXPECT_TRUE(waitFor([] { return gSelfDeleted.load(); }));
+}
+
+TEST(Thread, StopRequestRegistryAndMainThread)
+{
+   ThreadRegistry::create();
+   {
+      ObservingThread thread;
+      thread.shouldStop = 1;
+      thread.start();
+      ASSERT_TRUE(waitFor([&] { return thread.started.load(); }));
+      EXPECT_EQ(thread.shouldStop.load(), 0u) << "start clears the stop request";
+      EXPECT_TRUE(thread.isAlive());
+      EXPECT_FALSE(thread.wasMainThread);
+      EXPECT_EQ(thread.registered.load(), &thread);
+      EXPECT_EQ(ThreadRegistry::findThread(thread.osThreadId()), &thread);
+      thread.shouldStop = 1;
+      thread.join();
+      EXPECT_FALSE(thread.isAlive());
+      EXPECT_EQ(ThreadRegistry::findThread(thread.osThreadId()), nullptr);
+   }
+   ThreadRegistry::destroy();
+   EXPECT_TRUE(isMainThread()) << "the thread that loaded the library is the main thread";
+}
+
+TEST(Thread, DestructorStopsAndWaitsForTheBody)
+{
+   ObservingThread* thread = new ObservingThread;
+   thread->start();
+   ASSERT_TRUE(waitFor([&] { return thread->started.load(); }));
+   delete thread;
+}
+
+TEST(Thread, StartWaitsForThePreviousRun)
+{
+   CountingSemaphore go(0);
+   std::atomic<int> runs{0};
+   struct Blocking : Thread
+   {
+      CountingSemaphore* go;
+      std::atomic<int>* runs;
+      void runBody(void*) override
+      {
+         go->acquire();
+         (*runs)++;
+      }
+   } thread;
+   thread.go = &go;
+   thread.runs = &runs;
+   thread.start();
+   std::atomic<bool> secondStarted{false};
+   std::thread starter(
+       [&]
+       {
+          thread.start();
+          secondStarted = true;
+       });
+   go.release();
+   EXPECT_TRUE(waitFor([&] { return secondStarted.load(); }));
+   EXPECT_EQ(runs, 1) << "the second start returned before the first run ended";
+   go.release();
+   starter.join();
+   thread.join();
+   EXPECT_EQ(runs, 2);
+}
+
+TEST(Thread, FailedCreationLeavesTheThreadStartable)
+{
+   VL2Test::ConsoleCapture console;
+   std::atomic<int> runs{0};
+   {
+      Thread thread(storeArgument, &runs);
+      PlatformThreads::failNextThreadCreations(1);
+      EXPECT_EQ(thread.start(), ThreadHandle(0));
+      EXPECT_FALSE(thread.isAlive());
+      EXPECT_TRUE(console.contains("Thread::start - the system could not create a thread"));
+      thread.join();
+      EXPECT_NE(thread.start(), ThreadHandle(0));
+      thread.join();
+   }
+   EXPECT_EQ(runs, 1);
+}
+
+TEST(Thread, LoweringPriorityTakesEffectRaisingStaysNormal)
+{
+   ObservingThread lowered;
+   lowered.setPriority(Thread::PriorityLowest);
+   lowered.start();
+   ASSERT_TRUE(waitFor([&] { return lowered.started.load(); }));
+   EXPECT_EQ(lowered.nice, 10) << "a priority set before start applies once the thread runs";
+   lowered.setPriority(Thread::PriorityIdle);
+   EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(lowered.osThreadId())), 19);
+
+   ObservingThread raised;
+   raised.setPriority(Thread::PriorityHighest);
+   raised.start();
+   ASSERT_TRUE(waitFor([&] { return raised.started.load(); }));
+   EXPECT_EQ(raised.nice, 0);
+}
+
+TEST(Thread, MainThreadFollowsTheLastRecord)
+{
+   std::atomic<bool> mainThere{false};
+   std::thread other(
+       [&]
+       {
+          recordMainThread();
+          mainThere = isMainThread();
+       });
+   other.join();
+   EXPECT_TRUE(mainThere);
+   EXPECT_FALSE(isMainThread());
+   recordMainThread();
+   EXPECT_TRUE(isMainThread());
+}
+
+TEST(PlatformSleep, GoesThroughTheTimeSource)
+{
+   ThreadTest::ScopedManualClock manual;
+   Platform::sleep(25);
+   EXPECT_EQ(manual.now(), 25u);
+}
