@@ -40,6 +40,12 @@ public:
       : mNow(startNanoseconds), mWallStart(wallStartNanoseconds)
    {
    }
+   /// Sets both clocks again, as a new source would start.
+   void reset(S64 startNanoseconds, S64 wallStartNanoseconds = 0)
+   {
+      mNow.store(startNanoseconds);
+      mWallStart = wallStartNanoseconds;
+   }
    void advanceNanoseconds(S64 nanoseconds) { mNow.fetch_add(nanoseconds); }
    void advanceMilliseconds(F64 milliseconds) { mNow.fetch_add(S64(milliseconds * 1000000.0)); }
 

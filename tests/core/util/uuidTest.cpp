@@ -31,7 +31,7 @@ class UuidClock : public testing::Test
 protected:
    void start(S64 wallNanoseconds)
    {
-      mClock = Platform::ManualTimeSource(0, wallNanoseconds);
+      mClock.reset(0, wallNanoseconds);
       Platform::setTimeSource(&mClock);
    }
    void TearDown() override { Platform::setTimeSource(nullptr); }
