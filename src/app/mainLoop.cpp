@@ -1,5 +1,7 @@
 #include "app/mainLoop.h"
 
+#include "console/console.h"
+#include "console/engineExports.h"
 #include "core/util/consoleSeam.h"
 #include "core/util/frameScratch.h"
 #include "platform/platform.h"
@@ -53,7 +55,7 @@ void initCore()
 {
    PlatformAssert::install(nullptr);
    FrameScratch::init(0x10000000u);
-   Con::setPrinterActive(true);
+   Con::startUp();
    Con::attachLineListener(debugOutputListener);
 }
 
@@ -94,7 +96,7 @@ bool runOneFrame()
 void shutdownAll()
 {
    Con::detachLineListener(debugOutputListener);
-   Con::setPrinterActive(false);
+   Con::shutDown();
    FrameScratch::shutdown();
    PlatformAssert::uninstall();
 }
@@ -108,6 +110,7 @@ bool cinterfaceInit(S32 argc, const char** argv)
       Platform::showInfoAlert("Error", "Failed to initialize game, shutting down.");
       return false;
    }
+   EngineAPI::setInitialized(true);
    return true;
 }
 
@@ -118,5 +121,6 @@ bool cinterfaceTick()
 
 void cinterfaceShutdown()
 {
+   EngineAPI::setInitialized(false);
    StandardMainLoop::shutdownAll();
 }

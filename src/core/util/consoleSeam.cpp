@@ -1,5 +1,6 @@
 #include "core/util/consoleSeam.h"
 
+#include "core/util/dataChunker.h"
 #include "core/util/vector.h"
 #include "platform/timeSource.h"
 
@@ -49,9 +50,16 @@ const char* executeFunction(U32 argc, const char** argv)
    return gScriptHooks.executeFunction ? gScriptHooks.executeFunction(argc, argv) : "";
 }
 
+/// The texts of the in-memory log, released all at once by clearLog.
+DataChunker& logTexts()
+{
+   static DataChunker texts(DataChunker::DefaultChunkSize);
+   return texts;
+}
+
 void appendLogEntry(S32 level, S32 kind, const char* text, size_t length)
 {
-   char* copy = static_cast<char*>(std::malloc(length + 1));
+   char* copy = static_cast<char*>(logTexts().allocBytes(U32(length + 1)));
    std::memcpy(copy, text, length);
    copy[length] = 0;
    logEntries().push_back(ConsoleLogEntry{level, kind, copy});
@@ -220,9 +228,8 @@ void clearLog()
    std::lock_guard<std::recursive_mutex> lock(logMutex());
    if (gLogBorrowed)
       return;
-   for (ConsoleLogEntry& entry : logEntries())
-      std::free(const_cast<char*>(entry.text));
    logEntries().clear();
+   logTexts().releaseBlocks(false);
 }
 
 void setPrinterHooks(const PrinterHooks& hooks)

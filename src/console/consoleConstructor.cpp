@@ -1,0 +1,85 @@
+#include "console/consoleConstructor.h"
+
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "platform/platformAssert.h"
+
+namespace
+{
+// Constant-initialised: records link themselves in during static initialisation.
+ConsoleConstructor* gFirst = nullptr;
+} // namespace
+
+void ConsoleConstructor::fill(const char* classNameText, const char* funcNameText, const char* usageText,
+                              S32 minArgs, S32 maxArgs, bool toolOnlyFlag,
+                              ConsoleFunctionHeader* headerRecord)
+{
+   className = classNameText;
+   funcName = funcNameText;
+   usage = usageText;
+   mina = minArgs;
+   maxa = maxArgs;
+   toolOnly = toolOnlyFlag;
+   header = headerRecord;
+   link();
+}
+
+void ConsoleConstructor::link()
+{
+   next = gFirst;
+   gFirst = this;
+}
+
+ConsoleConstructor::ConsoleConstructor(DocumentationKind kind, const char* classNameText, const char* name,
+                                       const char* usageText, ConsoleFunctionHeader* headerRecord)
+{
+   switch (kind)
+   {
+   case GroupBoundary:
+      group = true;
+      break;
+   case NamespaceUsage:
+      ns = true;
+      break;
+   case ScriptCallback:
+      // A callback declaration also carries the namespace-usage flag; the callback rule comes first.
+      callback = true;
+      ns = true;
+      break;
+   }
+   fill(classNameText, name, usageText, kind == ScriptCallback ? -2 : 0, kind == ScriptCallback ? -3 : 0,
+        false, headerRecord);
+}
+
+void ConsoleConstructor::setup() const
+{
+   if (sc)
+      Con::addStringCommand(className, funcName, sc, usage, mina, maxa, toolOnly, header);
+   else if (ic)
+      Con::addIntCommand(className, funcName, ic, usage, mina, maxa, toolOnly, header);
+   else if (fc)
+      Con::addFloatCommand(className, funcName, fc, usage, mina, maxa, toolOnly, header);
+   else if (vc)
+      Con::addVoidCommand(className, funcName, vc, usage, mina, maxa, toolOnly, header);
+   else if (bc)
+      Con::addBoolCommand(className, funcName, bc, usage, mina, maxa, toolOnly, header);
+   else if (group)
+      Con::addCommandGroupBoundary(className, funcName, usage);
+   else if (callback)
+      Con::addScriptCallback(className, funcName, usage, header);
+   else if (ns)
+      Con::namespaceByName(className)->setUsage(usage);
+   else
+      AssertISV(false, "Found a ConsoleConstructor with an indeterminate type!");
+}
+
+void ConsoleConstructor::setupAll()
+{
+   for (ConsoleConstructor* walk = gFirst; walk; walk = walk->next)
+      walk->setup();
+}
+
+ConsoleConstructor* ConsoleConstructor::first()
+{
+   return gFirst;
+}

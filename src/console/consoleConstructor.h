@@ -1,0 +1,140 @@
+#pragma once
+
+// ConsoleConstructor: the static registration record of one console function, method, group
+// boundary, namespace documentation or script-callback declaration. Records link themselves into
+// one list while static initialisers run; the console start-up turns them into namespace entries
+// (ConsoleConstructor::setupAll).
+//
+// Native callbacks receive the object of a method call (null for functions), the argument count and
+// the argument texts: argv[0] is the function name, argv[1] the object's id for methods. Argument
+// limits count all of them; 0 means unchecked.
+
+#include "platform/types.h"
+
+#include <type_traits>
+
+class SimObject;
+
+typedef const char* (*StringCallback)(SimObject* object, S32 argc, const char** argv);
+typedef S32 (*IntCallback)(SimObject* object, S32 argc, const char** argv);
+typedef F32 (*FloatCallback)(SimObject* object, S32 argc, const char** argv);
+typedef void (*VoidCallback)(SimObject* object, S32 argc, const char** argv);
+typedef bool (*BoolCallback)(SimObject* object, S32 argc, const char** argv);
+
+/// Documentation of a native function as its declaration reads: return type, argument list and
+/// default arguments, e.g. "void", "( const char* message )", "".
+struct ConsoleFunctionHeader
+{
+   const char* returnString;
+   const char* argString;
+   const char* defaultArgString;
+   bool isStatic;
+
+   ConsoleFunctionHeader(const char* returnText, const char* argText, const char* defaultArgText,
+                         bool staticFunction = false)
+       : returnString(returnText), argString(argText), defaultArgString(defaultArgText),
+         isStatic(staticFunction)
+   {
+   }
+};
+
+class ConsoleConstructor
+{
+public:
+   StringCallback sc = nullptr;
+   IntCallback ic = nullptr;
+   FloatCallback fc = nullptr;
+   VoidCallback vc = nullptr;
+   BoolCallback bc = nullptr;
+   bool group = false;
+   bool ns = false;
+   bool callback = false;
+   bool toolOnly = false;
+   S32 mina = 0;
+   S32 maxa = 0;
+   const char* funcName = nullptr;
+   const char* className = nullptr;
+   const char* usage = nullptr;
+   ConsoleFunctionHeader* header = nullptr;
+   ConsoleConstructor* next = nullptr;
+
+   /// A function (null class name) or a method of one of the five result kinds.
+   template<class Callback>
+   ConsoleConstructor(const char* className, const char* funcName, Callback callback, const char* usage,
+                      S32 minArgs, S32 maxArgs, bool toolOnly = false,
+                      ConsoleFunctionHeader* header = nullptr)
+   {
+      if constexpr (std::is_same_v<Callback, StringCallback>)
+         sc = callback;
+      else if constexpr (std::is_same_v<Callback, IntCallback>)
+         ic = callback;
+      else if constexpr (std::is_same_v<Callback, FloatCallback>)
+         fc = callback;
+      else if constexpr (std::is_same_v<Callback, VoidCallback>)
+         vc = callback;
+      else
+      {
+         static_assert(std::is_same_v<Callback, BoolCallback>, "not a console callback");
+         bc = callback;
+      }
+      fill(className, funcName, usage, minArgs, maxArgs, toolOnly, header);
+   }
+
+   enum DocumentationKind
+   {
+      GroupBoundary,  ///< name is the group name
+      NamespaceUsage, ///< usage documents the class's namespace; name unused
+      ScriptCallback, ///< name is the callback's name; the record only documents it
+   };
+   /// A documentation record in the namespace of the class (the global one for a null class name).
+   ConsoleConstructor(DocumentationKind kind, const char* className, const char* name, const char* usage,
+                      ConsoleFunctionHeader* header = nullptr);
+
+   ConsoleConstructor(const ConsoleConstructor&) = delete;
+   ConsoleConstructor& operator=(const ConsoleConstructor&) = delete;
+
+   /// Turns every record into namespace entries; run once by the console start-up. A record of no
+   /// known kind is a fatal assertion.
+   static void setupAll();
+   /// The newest record (records are visited newest first).
+   static ConsoleConstructor* first();
+
+private:
+   void fill(const char* className, const char* funcName, const char* usage, S32 minArgs, S32 maxArgs,
+             bool toolOnly, ConsoleFunctionHeader* header);
+   void link();
+   void setup() const;
+};
+
+// --- classic registration with argument vectors ----------------------------------------------------------
+
+/// A console function whose body receives 'argc' and 'argv'. The return type is one of const char*,
+/// S32, F32, void and bool.
+#define ConsoleFunction(name, returnType, minArgs, maxArgs, usage)                                           \
+   static returnType c##name(SimObject*, S32, const char** argv);                                            \
+   static ConsoleConstructor g##name##obj(nullptr, #name, c##name, usage, minArgs, maxArgs);                 \
+   static returnType c##name(SimObject*, S32 argc, const char** argv)
+
+/// A console method of 'className'; the body receives 'object' (a className*), 'argc' and 'argv'.
+#define ConsoleMethod(className, name, returnType, minArgs, maxArgs, usage)                                  \
+   static inline returnType c##className##name(className*, S32, const char** argv);                          \
+   static returnType c##className##name##caster(SimObject* object, S32 argc, const char** argv)              \
+   {                                                                                                         \
+      return c##className##name(static_cast<className*>(object), argc, argv);                                \
+   }                                                                                                         \
+   static ConsoleConstructor className##name##obj(#className, #name, c##className##name##caster, usage,      \
+                                                  minArgs, maxArgs);                                         \
+   static inline returnType c##className##name(className* object, S32 argc, const char** argv)
+
+/// Opens and closes a documentation group among the global functions.
+#define ConsoleFunctionGroupBegin(groupName, usage)                                                          \
+   static ConsoleConstructor cfg_##groupName##_GroupBegin(ConsoleConstructor::GroupBoundary, nullptr,        \
+                                                          #groupName "_GroupBegin", usage)
+#define ConsoleFunctionGroupEnd(groupName)                                                                   \
+   static ConsoleConstructor cfg_##groupName##_GroupEnd(ConsoleConstructor::GroupBoundary, nullptr,          \
+                                                        #groupName "_GroupEnd", nullptr)
+
+/// The documentation of a class's namespace.
+#define ConsoleDocClass(className, docString)                                                                \
+   static ConsoleConstructor cdc_##className##_DocClass(ConsoleConstructor::NamespaceUsage, #className,      \
+                                                        nullptr, docString)

@@ -1,0 +1,566 @@
+#include "console/consoleDictionary.h"
+
+#include "console/console.h"
+#include "console/consoleFile.h"
+#include "console/dynamicTypes.h"
+#include "console/engineTypeInfo.h"
+#include "console/numberText.h"
+#include "console/scriptLexer.h"
+#include "console/stringStack.h"
+#include "core/strings/stringFunctions.h"
+#include "platform/platformAssert.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+ExprEvalState gEvalState;
+
+namespace
+{
+/// The text of every empty internal variable; never written, never freed.
+char sEmptyText[1] = {0};
+
+const U32 InitialBucketCount = 15;
+const U32 LongTextLimit = 256;
+const U32 ExportLineSize = 1024;
+
+// Float to integer as scripts see it: truncated toward 0, low 32 bits; NaN gives 0 and values
+// beyond 64 bits saturate, so no conversion is undefined.
+U32 truncateFloatToU32(F32 value)
+{
+   if (std::isnan(value))
+      return 0;
+   if (value >= 9.2233720368547758e18f)
+      return U32(S64(INT64_MAX));
+   if (value <= -9.2233720368547758e18f)
+      return U32(S64(INT64_MIN));
+   return U32(S64(value));
+}
+
+// The text of a variable as export writes it: escaped, cut to fit one export line.
+std::string escapedText(const char* text)
+{
+   std::string escaped(std::strlen(text) * 4 + 1, '\0');
+   escapeScriptString(escaped.data(), text);
+   escaped.resize(std::strlen(escaped.c_str()));
+   if (escaped.size() > ExportLineSize - 1)
+      escaped.resize(ExportLineSize - 1);
+   return escaped;
+}
+
+S32 compareEntryNames(Dictionary::Entry* const* a, Dictionary::Entry* const* b)
+{
+   return compareTextNoCase((*a)->name, (*b)->name);
+}
+} // namespace
+
+// --- completion ---
+
+TabCompletionChooser::TabCompletionChooser(const char* prevText, S32 baseLen, bool forward)
+    : mPrevText(prevText), mBaseLen(baseLen), mForward(forward),
+      mAtBase(S32(std::strlen(prevText)) == baseLen)
+{
+}
+
+void TabCompletionChooser::consider(const char* candidate)
+{
+   if (!candidate || compareTextNoCaseN(candidate, mPrevText, U32(mBaseLen)) != 0)
+      return;
+   S32 order = compareTextNoCase(candidate, mPrevText);
+   if (mForward)
+   {
+      if (order > 0 && (!mBest || compareTextNoCase(candidate, mBest) < 0))
+         mBest = candidate;
+   }
+   else if (mAtBase)
+   {
+      if (order > 0 && (!mBest || compareTextNoCase(candidate, mBest) > 0))
+         mBest = candidate;
+   }
+   else if (order < 0 && (!mBest || compareTextNoCase(candidate, mBest) > 0))
+      mBest = candidate;
+}
+
+// --- entries ---
+
+void Dictionary::Entry::init(StringTableEntry entryName)
+{
+   name = entryName;
+   nextEntry = nullptr;
+   type = TypeInternalString;
+   notify = nullptr;
+   usage = nullptr;
+   isConstant = false;
+   textBuffer = sEmptyText;
+   dataPtr = nullptr;
+   ival = 0;
+   fval = 0.0f;
+   enumTable = nullptr;
+   bufferLen = 0;
+}
+
+bool Dictionary::Entry::refuseConstant() const
+{
+   if (!isConstant)
+      return false;
+   Con::errorPrintf("Cannot assign value to constant '%s'.", name);
+   return true;
+}
+
+void Dictionary::Entry::raiseNotify() const
+{
+   if (notify)
+      notify->raise();
+}
+
+void Dictionary::Entry::freeText()
+{
+   if (textBuffer != sEmptyText)
+      std::free(textBuffer);
+   textBuffer = sEmptyText;
+   bufferLen = 0;
+}
+
+void Dictionary::Entry::release()
+{
+   if (type < 0)
+      freeText();
+   delete notify;
+   notify = nullptr;
+}
+
+S32 Dictionary::Entry::intValue() const
+{
+   if (type < 0)
+      return S32(ival);
+   return S32(std::strtol(textValue(), nullptr, 10));
+}
+
+F32 Dictionary::Entry::floatValue() const
+{
+   if (type < 0)
+      return fval;
+   return std::strtof(textValue(), nullptr);
+}
+
+const char* Dictionary::Entry::textValue() const
+{
+   switch (type)
+   {
+   case TypeInternalInt:
+   {
+      char* buffer = Con::reserveReturnBuffer(ScriptNumbers::TextSize);
+      ScriptNumbers::formatInt(buffer, S32(ival));
+      return buffer;
+   }
+   case TypeInternalFloat:
+   {
+      char* buffer = Con::reserveReturnBuffer(ScriptNumbers::TextSize);
+      ScriptNumbers::formatFloat(buffer, fval, 6);
+      return buffer;
+   }
+   case TypeInternalString:
+      return textBuffer;
+   default:
+      return Con::formatTypedValue(type, dataPtr, 0, enumTable, 0);
+   }
+}
+
+void Dictionary::Entry::setStringValue(const char* text)
+{
+   if (refuseConstant())
+      return;
+   if (!text)
+      text = "";
+
+   if (type < 0)
+   {
+      U32 length = U32(std::strlen(text));
+      if (length < LongTextLimit)
+      {
+         fval = ScriptNumbers::parseFloat(text);
+         ival = U32(ScriptNumbers::parseInt(text));
+      }
+      else
+      {
+         fval = 0.0f;
+         ival = 0;
+      }
+      type = TypeInternalString;
+
+      U32 needed = (length + 16) & ~15u;
+      if (textBuffer == sEmptyText)
+         textBuffer = static_cast<char*>(std::malloc(needed));
+      else if (bufferLen < needed)
+         textBuffer = static_cast<char*>(std::realloc(textBuffer, needed));
+      if (!textBuffer)
+         Platform::outOfMemory();
+      bufferLen = needed;
+      std::memmove(textBuffer, text, length + 1);
+   }
+   else
+      Con::parseTypedValue(type, dataPtr, 0, 1, &text, enumTable, 0);
+
+   raiseNotify();
+}
+
+void Dictionary::Entry::storeNumber(S32 internalType, U32 intValue, F32 floatValue, const char* text)
+{
+   if (refuseConstant())
+      return;
+   if (type < 0)
+   {
+      ival = intValue;
+      fval = floatValue;
+      freeText();
+      type = internalType;
+   }
+   else
+      Con::parseTypedValue(type, dataPtr, 0, 1, &text, enumTable, 0);
+   raiseNotify();
+}
+
+void Dictionary::Entry::storeInt(S32 value)
+{
+   // Only a bound variable takes the value as text; the interpreter stores numbers constantly.
+   char text[32] = "";
+   if (type >= 0)
+      std::snprintf(text, sizeof(text), "%d", value);
+   storeNumber(TypeInternalInt, U32(value), F32(U32(value)), text);
+}
+
+void Dictionary::Entry::storeFloat(F32 value)
+{
+   char text[32] = "";
+   if (type >= 0)
+      std::snprintf(text, sizeof(text), "%g", value);
+   storeNumber(TypeInternalFloat, truncateFloatToU32(value), value, text);
+}
+
+// --- the dictionary ---
+
+Dictionary::Dictionary(ExprEvalState* state) : hashTable(&ownHashTable), exprState(state)
+{
+   ownHashTable.owner = this;
+}
+
+Dictionary::~Dictionary()
+{
+   reset();
+   std::free(ownHashTable.data);
+}
+
+void Dictionary::ensureTable()
+{
+   if (hashTable->data)
+      return;
+   hashTable->size = InitialBucketCount;
+   hashTable->data = static_cast<Entry**>(std::calloc(hashTable->size, sizeof(Entry*)));
+   if (!hashTable->data)
+      Platform::outOfMemory();
+}
+
+U32 Dictionary::bucketOf(StringTableEntry name) const
+{
+   return U32(reinterpret_cast<uintptr_t>(name) >> 2) % hashTable->size;
+}
+
+Dictionary::Entry* Dictionary::lookup(StringTableEntry name) const
+{
+   if (!hashTable->data || !name)
+      return nullptr;
+   for (Entry* walk = hashTable->data[bucketOf(name)]; walk; walk = walk->nextEntry)
+      if (walk->name == name)
+         return walk;
+   return nullptr;
+}
+
+void Dictionary::rehash(U32 newSize)
+{
+   Entry** newData = static_cast<Entry**>(std::calloc(newSize, sizeof(Entry*)));
+   if (!newData)
+      Platform::outOfMemory();
+   for (U32 i = 0; i < hashTable->size; i++)
+      for (Entry* walk = hashTable->data[i]; walk;)
+      {
+         Entry* next = walk->nextEntry;
+         U32 bucket = U32(reinterpret_cast<uintptr_t>(walk->name) >> 2) % newSize;
+         walk->nextEntry = newData[bucket];
+         newData[bucket] = walk;
+         walk = next;
+      }
+   std::free(hashTable->data);
+   hashTable->data = newData;
+   hashTable->size = newSize;
+}
+
+Dictionary::Entry* Dictionary::add(StringTableEntry name)
+{
+   ensureTable();
+   if (Entry* existing = lookup(name))
+      return existing;
+
+   hashTable->count++;
+   if (hashTable->count > hashTable->size * 2)
+      rehash(hashTable->size * 4 - 1);
+
+   Entry* entry = hashTable->freeList;
+   if (entry)
+      hashTable->freeList = entry->nextEntry;
+   else
+      entry = static_cast<Entry*>(hashTable->chunker.allocBytes(sizeof(Entry)));
+   entry->init(name);
+   U32 bucket = bucketOf(name);
+   entry->nextEntry = hashTable->data[bucket];
+   hashTable->data[bucket] = entry;
+   return entry;
+}
+
+void Dictionary::unlinkAndFree(Entry* entry)
+{
+   Entry** link = &hashTable->data[bucketOf(entry->name)];
+   while (*link && *link != entry)
+      link = &(*link)->nextEntry;
+   if (!*link)
+      return;
+   *link = entry->nextEntry;
+   entry->release();
+   entry->nextEntry = hashTable->freeList;
+   hashTable->freeList = entry;
+   hashTable->count--;
+}
+
+void Dictionary::remove(Entry* entry)
+{
+   if (entry && hashTable->data)
+      unlinkAndFree(entry);
+}
+
+bool Dictionary::removeNamed(StringTableEntry name)
+{
+   Entry* entry = lookup(name);
+   if (!entry)
+      return false;
+   remove(entry);
+   return true;
+}
+
+const char* Dictionary::getVariable(StringTableEntry name, bool* found) const
+{
+   Entry* entry = lookup(name);
+   if (found)
+      *found = entry != nullptr;
+   if (entry)
+      return entry->textValue();
+   if (Con::warnUndefinedVariables)
+      Con::warnPrintf(" *** Accessed undefined variable '%s'", name ? name : "");
+   return "";
+}
+
+void Dictionary::setVariable(StringTableEntry name, const char* value)
+{
+   add(name)->setStringValue(value ? value : "");
+}
+
+Dictionary::Entry* Dictionary::addVariable(const char* name, S32 type, void* address, const char* usage)
+{
+   Entry* entry = add(Con::prefixedName(name, '$'));
+   if (entry->type < 0)
+      entry->freeText();
+   entry->type = type;
+   entry->dataPtr = address;
+   entry->usage = usage;
+   ConsoleBaseType* consoleType = ConsoleBaseType::lookupById(type);
+   const EngineTypeInfo* engineType = consoleType ? consoleType->engineType() : nullptr;
+   entry->enumTable = engineType ? engineType->enumTable() : nullptr;
+   return entry;
+}
+
+void Dictionary::addVariableNotify(const char* name, const Delegate<void()>& callback)
+{
+   Entry* entry = lookup(gInternTable ? gInternTable->findExisting(name) : nullptr);
+   if (!entry)
+      return;
+   if (!entry->notify)
+      entry->notify = new NotifySignal();
+   entry->notify->insertByOrder(callback, 0.5f);
+}
+
+void Dictionary::removeVariableNotify(const char* name, const Delegate<void()>& callback)
+{
+   Entry* entry = lookup(gInternTable ? gInternTable->findExisting(name) : nullptr);
+   if (entry && entry->notify)
+      entry->notify->removeDelegate(callback);
+}
+
+void Dictionary::deleteVariables(const char* pattern)
+{
+   if (!hashTable->data)
+      return;
+   for (U32 i = 0; i < hashTable->size; i++)
+   {
+      Entry* walk = hashTable->data[i];
+      while (walk)
+      {
+         Entry* next = walk->nextEntry;
+         if (wildcardMatch(pattern, walk->name, false))
+            unlinkAndFree(walk);
+         walk = next;
+      }
+   }
+}
+
+void Dictionary::collectMatching(const char* pattern, Vector<Entry*>& out) const
+{
+   forEachEntry(
+       [&](Entry* entry)
+       {
+          if (wildcardMatch(pattern, entry->name, false))
+             out.push_back(entry);
+       });
+   out.sort(compareEntryNames);
+}
+
+void Dictionary::exportVariables(const char* pattern, const char* fileName, bool append)
+{
+   Vector<Entry*> matching;
+   collectMatching(pattern, matching);
+   if (matching.empty())
+      return;
+
+   ConsoleFile file;
+   bool toFile = fileName && *fileName;
+   if (toFile && !file.openForWrite(fileName, append))
+   {
+      Con::errorPrintf("Unable to open file '%s for writing.", fileName);
+      return;
+   }
+
+   const char* lineEnd = toFile ? "\r\n" : "";
+   char line[ExportLineSize];
+   for (Entry* entry : matching)
+   {
+      if (entry->type == Entry::TypeInternalInt)
+         std::snprintf(line, sizeof(line), "%s = %d;%s", entry->name, S32(entry->ival), lineEnd);
+      else if (entry->type == Entry::TypeInternalFloat)
+         std::snprintf(line, sizeof(line), "%s = %g;%s", entry->name, entry->fval, lineEnd);
+      else
+         std::snprintf(line, sizeof(line), "%s = \"%s\";%s", entry->name,
+                       escapedText(entry->textValue()).c_str(), lineEnd);
+      if (toFile)
+         file.write(line, U32(std::strlen(line)));
+      else
+         Con::normalPrintf("%s", line);
+   }
+}
+
+void Dictionary::exportVariablesToLists(const char* pattern, Vector<String>* names, Vector<String>* values)
+{
+   Vector<Entry*> matching;
+   collectMatching(pattern, matching);
+   for (Entry* entry : matching)
+   {
+      if (names)
+         names->push_back(String(entry->name));
+      if (!values)
+         continue;
+      if (entry->type == Entry::TypeInternalInt)
+         values->push_back(String::formatted("%u", entry->ival));
+      else if (entry->type == Entry::TypeInternalFloat)
+         values->push_back(String::formatted("%g", entry->fval));
+      else
+         values->push_back(String(escapedText(entry->textValue()).c_str()));
+   }
+}
+
+void Dictionary::reset()
+{
+   if (hashTable != &ownHashTable)
+      hashTable = &ownHashTable;
+   else if (ownHashTable.data)
+   {
+      for (U32 i = 0; i < ownHashTable.size; i++)
+      {
+         for (Entry* walk = ownHashTable.data[i]; walk; walk = walk->nextEntry)
+            walk->release();
+         ownHashTable.data[i] = nullptr;
+      }
+      ownHashTable.chunker.releaseBlocks(true);
+      ownHashTable.freeList = nullptr;
+      ownHashTable.count = 0;
+   }
+   scopeName = nullptr;
+   scopeNamespace = nullptr;
+   code = nullptr;
+   ip = 0;
+}
+
+void Dictionary::setState(ExprEvalState* state, Dictionary* ref)
+{
+   exprState = state;
+   hashTable = ref ? ref->hashTable : &ownHashTable;
+   ensureTable();
+}
+
+const char* Dictionary::tabComplete(const char* prevText, S32 baseLen, bool forward) const
+{
+   TabCompletionChooser chooser(prevText, baseLen, forward);
+   forEachEntry([&](Entry* entry) { chooser.consider(entry->name); });
+   return chooser.best();
+}
+
+// --- the evaluation state ---
+
+ExprEvalState::ExprEvalState() : globalVars(this)
+{
+   stack.reserve(64);
+   globalVars.setState(this);
+}
+
+ExprEvalState::~ExprEvalState()
+{
+   for (Dictionary* frame : stack)
+      delete frame;
+}
+
+Dictionary* ExprEvalState::takeFrame()
+{
+   if (stack.size() <= stackDepth)
+      stack.push_back(new Dictionary(this));
+   return stack[stackDepth];
+}
+
+void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
+{
+   Dictionary* frame = takeFrame();
+   frame->setState(this);
+   frame->scopeName = frameName;
+   frame->scopeNamespace = ns;
+   stackDepth++;
+   currentVariable = nullptr;
+}
+
+void ExprEvalState::pushFrameRef(S32 stackIndex)
+{
+   AssertFatal(stackIndex >= 0 && U32(stackIndex) < stackDepth,
+               "ExprEvalState::pushFrameRef - no such frame");
+   Dictionary* shared = (stackIndex >= 0 && U32(stackIndex) < stackDepth) ? stack[stackIndex] : nullptr;
+   Dictionary* frame = takeFrame();
+   frame->setState(this, shared);
+   stackDepth++;
+   currentVariable = nullptr;
+}
+
+void ExprEvalState::popFrame()
+{
+   AssertFatal(stackDepth > 0, "ExprEvalState::popFrame - no frame");
+   if (stackDepth == 0)
+      return;
+   stackDepth--;
+   stack[stackDepth]->reset();
+   currentVariable = nullptr;
+}

@@ -1,0 +1,686 @@
+#include "console/consoleInternal.h"
+
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/engineAPI.h"
+#include "console/stringStack.h"
+#include "core/strings/stringFunctions.h"
+#include "core/util/chunkedHashTable.h"
+#include "core/util/dataChunker.h"
+#include "core/util/hashFunction.h"
+#include "platform/platformAssert.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace
+{
+struct NamespaceKey
+{
+   StringTableEntry name;
+   StringTableEntry package;
+   bool operator==(const NamespaceKey& other) const = default;
+};
+
+struct NamespaceKeyHash
+{
+   U32 operator()(const NamespaceKey& key) const { return computeJenkinsHash(&key, sizeof(key), 0); }
+};
+
+struct NamespaceState
+{
+   bool initialized = false;
+   Namespace* global = nullptr;
+   ChunkedHashTable<NamespaceKey, Namespace*, NamespaceKeyHash> map{512};
+   Vector<Namespace*> list;
+   StringTableEntry activePackages[Namespace::MaxActivePackages] = {};
+   U32 numActivePackages = 0;
+   StringTableEntry rootPackage = nullptr;
+   // Tables built for an older sequence are stale; namespaces start at 0, so start above it.
+   U32 cacheSequence = 1;
+   DataChunker cacheAllocator{DataChunker::DefaultChunkSize};
+   DataChunker namespaceAllocator{DataChunker::DefaultChunkSize};
+   U32 callbackCounter = 0;
+   U32 groupCounter = 0;
+};
+
+NamespaceState& state()
+{
+   static NamespaceState s;
+   return s;
+}
+
+// Results of integer, float and bool callbacks.
+char gResultBuffer[32];
+
+U32 slotOf(StringTableEntry name, U32 size)
+{
+   return U32(reinterpret_cast<uintptr_t>(name) >> 2) % size;
+}
+
+StringTableEntry intern(const char* text)
+{
+   InternTable::createGlobal();
+   return gInternTable->intern(text);
+}
+} // namespace
+
+// --- entries ---
+
+void NamespaceEntry::clear()
+{
+   if (mCode)
+   {
+      const Con::ScriptRuntimeHooks& hooks = Con::scriptRuntimeHooks();
+      if (hooks.releaseCode)
+         hooks.releaseCode(mCode);
+      mCode = nullptr;
+   }
+   if (mType == ConsoleFunctionType)
+      mUsage = nullptr;
+}
+
+const char* NamespaceEntry::execute(S32 argc, const char** argv, ExprEvalState* evalState)
+{
+   if (mType == ConsoleFunctionType)
+   {
+      const Con::ScriptRuntimeHooks& hooks = Con::scriptRuntimeHooks();
+      if (mFunctionOffset == 0 || !hooks.callScriptFunction)
+         return "";
+      return hooks.callScriptFunction(this, argc, argv);
+   }
+
+   const char* nsName = mNamespace ? mNamespace->displayName() : "";
+   if (mToolOnly && !Con::isCurrentScriptToolScript())
+   {
+      Con::errorPrintfOfKind(ConsoleLogKindScript,
+                             "%s::%s - attempting to call tools only function from outside of tools", nsName,
+                             mFunctionName);
+      return "";
+   }
+
+   if ((mMinArgs && argc < mMinArgs) || (mMaxArgs && argc > mMaxArgs))
+   {
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s::%s - wrong number of arguments.", nsName,
+                            mFunctionName);
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "usage: %s", mUsage ? mUsage : "");
+      return "";
+   }
+
+   SimObject* object = evalState ? evalState->thisObject : nullptr;
+   switch (mType)
+   {
+   case StringCallbackType:
+      return cb.mStringCallbackFunc(object, argc, argv);
+   case IntCallbackType:
+      std::snprintf(gResultBuffer, sizeof(gResultBuffer), "%d", cb.mIntCallbackFunc(object, argc, argv));
+      return gResultBuffer;
+   case FloatCallbackType:
+      std::snprintf(gResultBuffer, sizeof(gResultBuffer), "%g", cb.mFloatCallbackFunc(object, argc, argv));
+      return gResultBuffer;
+   case BoolCallbackType:
+      std::snprintf(gResultBuffer, sizeof(gResultBuffer), "%d",
+                    cb.mBoolCallbackFunc(object, argc, argv) ? 1 : 0);
+      return gResultBuffer;
+   case VoidCallbackType:
+      cb.mVoidCallbackFunc(object, argc, argv);
+      return "";
+   default:
+      return "";
+   }
+}
+
+// --- parents ---
+
+bool Namespace::setParent(Namespace* parent)
+{
+   if (mParent && mParent != parent)
+   {
+      Con::errorPrintf("Error: cannot change namespace parent linkage of %s from %s to %s.", displayName(),
+                       mParent->displayName(), parent ? parent->displayName() : "");
+      return false;
+   }
+   mParent = parent;
+   return true;
+}
+
+bool Namespace::unlinkClass(Namespace* expectedParent)
+{
+   if (expectedParent && mParent && mParent != expectedParent)
+   {
+      Con::errorPrintf("Namespace::unlinkClass - cannot unlink namespace parent linkage for %s for %s.",
+                       displayName(), mParent->displayName());
+      return false;
+   }
+   mParent = nullptr;
+   return true;
+}
+
+// --- lookup tables ---
+
+void Namespace::getNamespaceList(Namespace** list, U32* count)
+{
+   U32 n = 0;
+   auto append = [&](Namespace* ns)
+   {
+      AssertFatal(n < MaxNamespaceList, "Namespace list too long!");
+      if (n < MaxNamespaceList)
+         list[n++] = ns;
+   };
+
+   if (mPackage)
+   {
+      for (Namespace* walk = this; walk && walk->mPackage; walk = walk->mParent)
+         append(walk);
+   }
+   else if (mNext)
+   {
+      // Newest package first, back to the root copy that stands for this namespace's own entries.
+      Namespace* chain[MaxNamespaceList];
+      U32 chainLength = 0;
+      for (Namespace* walk = mNext; walk && chainLength < MaxNamespaceList; walk = walk->mNext)
+         chain[chainLength++] = walk;
+      while (chainLength > 0)
+         append(chain[--chainLength]);
+   }
+   else
+      append(this);
+   *count = n;
+}
+
+void Namespace::buildHashTable()
+{
+   NamespaceState& s = state();
+   if (mHashSequence == s.cacheSequence)
+      return;
+
+   if (!mEntryList && !mNext && mParent)
+   {
+      mParent->buildHashTable();
+      mHashTable = nullptr;
+      mHashSize = 0;
+      mHashSequence = s.cacheSequence;
+      return;
+   }
+
+   if (mNext && mNext->mPackage == s.rootPackage)
+   {
+      mNext->mEntryList = mEntryList;
+      mNext->mEntryCount = mEntryCount;
+   }
+
+   Namespace* list[MaxNamespaceList];
+   U32 count = 0;
+   getNamespaceList(list, &count);
+
+   U32 total = 0;
+   for (U32 i = 0; i < count; i++)
+      total += list[i]->mEntryCount;
+   U32 size = total + total / 2 + 1;
+   if ((size & 1) == 0)
+      size++;
+
+   mHashTable = static_cast<Entry**>(s.cacheAllocator.allocBytes(size * sizeof(Entry*)));
+   std::memset(mHashTable, 0, size * sizeof(Entry*));
+   mHashSize = size;
+
+   // Earlier namespaces of the list shadow later ones.
+   for (U32 i = 0; i < count; i++)
+      for (Entry* entry = list[i]->mEntryList; entry; entry = entry->mNext)
+      {
+         U32 index = slotOf(entry->mFunctionName, size);
+         while (mHashTable[index] && mHashTable[index]->mFunctionName != entry->mFunctionName)
+            index = (index + 1) % size;
+         if (!mHashTable[index])
+            mHashTable[index] = entry;
+      }
+
+   mHashSequence = s.cacheSequence;
+}
+
+NamespaceEntry* Namespace::probe(StringTableEntry name) const
+{
+   if (!mHashTable || mHashSize == 0)
+      return nullptr;
+   U32 start = slotOf(name, mHashSize);
+   U32 index = start;
+   while (mHashTable[index])
+   {
+      if (mHashTable[index]->mFunctionName == name)
+         return mHashTable[index];
+      index = (index + 1) % mHashSize;
+      if (index == start)
+         break;
+   }
+   return nullptr;
+}
+
+NamespaceEntry** Namespace::findAncestorTable(Namespace** tableOwner)
+{
+   for (Namespace* walk = mParent; walk; walk = walk->mParent)
+   {
+      walk->buildHashTable();
+      if (walk->mHashTable)
+      {
+         *tableOwner = walk;
+         return walk->mHashTable;
+      }
+   }
+   return nullptr;
+}
+
+NamespaceEntry* Namespace::entryNamed(StringTableEntry name)
+{
+   Namespace* owner = this;
+   buildHashTable();
+   if (!mHashTable && mParent && !findAncestorTable(&owner))
+      return nullptr;
+
+   Entry* found = owner->probe(name);
+   if (!found && owner->mParent)
+      return owner->mParent->entryNamed(name);
+   return found;
+}
+
+NamespaceEntry* Namespace::parentEntryNamed(StringTableEntry name)
+{
+   Entry* visible = entryNamed(name);
+   if (!visible || !visible->mNamespace)
+      return nullptr;
+   for (Namespace* walk = visible->mNamespace->mParent; walk; walk = walk->mParent)
+   {
+      walk->buildHashTable();
+      if (!walk->mHashTable)
+         continue;
+      if (Entry* found = walk->probe(name))
+         return found;
+   }
+   return nullptr;
+}
+
+void Namespace::getEntryList(Vector<Entry*>* entries, Vector<StringTableEntry>* seenNames, bool sort)
+{
+   for (Namespace* walk = this; walk; walk = walk->mParent)
+   {
+      walk->buildHashTable();
+      for (U32 i = 0; i < walk->mHashSize; i++)
+      {
+         Entry* entry = walk->mHashTable[i];
+         if (entry && !seenNames->contains(entry->mFunctionName))
+         {
+            seenNames->push_back(entry->mFunctionName);
+            entries->push_back(entry);
+         }
+      }
+   }
+   if (sort)
+      entries->sort([](Entry* const* a, Entry* const* b)
+                    { return compareTextNoCase((*a)->mFunctionName, (*b)->mFunctionName); });
+}
+
+const char* Namespace::tabComplete(const char* prevText, S32 baseLen, bool forward)
+{
+   // Candidates come from this namespace and every ancestor, so methods of parent classes complete
+   // too.
+   TabCompletionChooser chooser(prevText, baseLen, forward);
+   for (Namespace* walk = this; walk; walk = walk->mParent)
+   {
+      walk->buildHashTable();
+      for (U32 i = 0; i < walk->mHashSize; i++)
+      {
+         Entry* entry = walk->mHashTable[i];
+         if (entry && entry->mType >= NamespaceEntry::ConsoleFunctionType)
+            chooser.consider(entry->mFunctionName);
+      }
+   }
+   return chooser.best();
+}
+
+// --- entries of a namespace ---
+
+NamespaceEntry* Namespace::createLocalEntry(StringTableEntry name)
+{
+   for (Entry* walk = mEntryList; walk; walk = walk->mNext)
+      if (walk->mFunctionName == name)
+      {
+         walk->clear();
+         return walk;
+      }
+
+   Entry* entry = new (state().namespaceAllocator.allocBytes(sizeof(Entry))) Entry();
+   entry->mNamespace = this;
+   entry->mFunctionName = name;
+   entry->mPackage = mPackage;
+   entry->mNext = mEntryList;
+   mEntryList = entry;
+   mEntryCount++;
+   return entry;
+}
+
+NamespaceEntry* Namespace::addCallbackEntry(StringTableEntry name, S32 kind, const char* usage, S32 minArgs,
+                                            S32 maxArgs, bool toolOnly, ConsoleFunctionHeader* header)
+{
+   Entry* entry = createLocalEntry(name);
+   trashCache();
+   entry->mHeader = header;
+   entry->mMinArgs = S16(minArgs);
+   entry->mMaxArgs = S16(maxArgs);
+   entry->mUsage = usage;
+   entry->mToolOnly = toolOnly;
+   entry->mType = kind;
+   return entry;
+}
+
+void Namespace::addStringCommand(StringTableEntry name, StringCallback callback, const char* usage,
+                                 S32 minArgs, S32 maxArgs, bool toolOnly, ConsoleFunctionHeader* header)
+{
+   addCallbackEntry(name, Entry::StringCallbackType, usage, minArgs, maxArgs, toolOnly, header)
+       ->cb.mStringCallbackFunc = callback;
+}
+
+void Namespace::addIntCommand(StringTableEntry name, IntCallback callback, const char* usage, S32 minArgs,
+                              S32 maxArgs, bool toolOnly, ConsoleFunctionHeader* header)
+{
+   addCallbackEntry(name, Entry::IntCallbackType, usage, minArgs, maxArgs, toolOnly, header)
+       ->cb.mIntCallbackFunc = callback;
+}
+
+void Namespace::addFloatCommand(StringTableEntry name, FloatCallback callback, const char* usage, S32 minArgs,
+                                S32 maxArgs, bool toolOnly, ConsoleFunctionHeader* header)
+{
+   addCallbackEntry(name, Entry::FloatCallbackType, usage, minArgs, maxArgs, toolOnly, header)
+       ->cb.mFloatCallbackFunc = callback;
+}
+
+void Namespace::addVoidCommand(StringTableEntry name, VoidCallback callback, const char* usage, S32 minArgs,
+                               S32 maxArgs, bool toolOnly, ConsoleFunctionHeader* header)
+{
+   addCallbackEntry(name, Entry::VoidCallbackType, usage, minArgs, maxArgs, toolOnly, header)
+       ->cb.mVoidCallbackFunc = callback;
+}
+
+void Namespace::addBoolCommand(StringTableEntry name, BoolCallback callback, const char* usage, S32 minArgs,
+                               S32 maxArgs, bool toolOnly, ConsoleFunctionHeader* header)
+{
+   addCallbackEntry(name, Entry::BoolCallbackType, usage, minArgs, maxArgs, toolOnly, header)
+       ->cb.mBoolCallbackFunc = callback;
+}
+
+void Namespace::addFunction(StringTableEntry name, CodeBlock* code, U32 functionOffset, const char* usage,
+                            U32 lineNumber)
+{
+   Entry* entry = createLocalEntry(name);
+   trashCache();
+   entry->mUsage = usage;
+   const Con::ScriptRuntimeHooks& hooks = Con::scriptRuntimeHooks();
+   if (code && hooks.acquireCode)
+      hooks.acquireCode(code);
+   entry->mCode = code;
+   entry->mFunctionOffset = functionOffset;
+   entry->mFunctionLineNumber = lineNumber;
+   entry->mType = Entry::ConsoleFunctionType;
+}
+
+void Namespace::addScriptCallback(const char* callbackName, const char* usage, ConsoleFunctionHeader* header)
+{
+   char name[1024];
+   std::snprintf(name, sizeof(name), "%s_%u_cb", callbackName, state().callbackCounter++);
+   Entry* entry = createLocalEntry(intern(name));
+   trashCache();
+   entry->mUsage = usage;
+   entry->mHeader = header;
+   entry->mType = Entry::ScriptCallbackType;
+   entry->mMinArgs = -2;
+   entry->mMaxArgs = -3;
+   entry->cb.mCallbackName = callbackName;
+}
+
+void Namespace::addGroupBoundary(const char* groupName, const char* usage)
+{
+   const char* lastUsage = mEntryList ? mEntryList->mUsage : nullptr;
+   char name[1024];
+   std::snprintf(name, sizeof(name), "%s_%u", groupName, state().groupCounter++);
+   Entry* entry = createLocalEntry(intern(name));
+   trashCache();
+   entry->mType = Entry::GroupMarker;
+   entry->mMinArgs = -1;
+   entry->mMaxArgs = -2;
+   entry->mUsage = usage ? usage : lastUsage;
+   entry->cb.mGroupName = groupName;
+}
+
+void Namespace::setUsage(const char* usage)
+{
+   if (mCleanUpUsage)
+      std::free(const_cast<char*>(mUsage));
+   mUsage = usage;
+   mCleanUpUsage = false;
+}
+
+// --- process-wide state ---
+
+Namespace* Namespace::create(StringTableEntry name, StringTableEntry package)
+{
+   NamespaceState& s = state();
+   Namespace* ns = new (s.namespaceAllocator.allocBytes(sizeof(Namespace))) Namespace();
+   ns->mName = name;
+   ns->mPackage = package;
+   s.map.insertUnique(NamespaceKey{name, package}, ns);
+   if (s.list.size() == s.list.capacity())
+      s.list.reserve(s.list.capacity() + 4096);
+   s.list.push_back(ns);
+   return ns;
+}
+
+void Namespace::init()
+{
+   NamespaceState& s = state();
+   if (s.initialized)
+      return;
+   s.initialized = true;
+   s.rootPackage = intern("$NSROOT");
+   if (auto* node = s.map.find(NamespaceKey{nullptr, nullptr}))
+      s.global = node->value;
+   else
+      s.global = create(nullptr, nullptr);
+}
+
+void Namespace::shutdown()
+{
+   NamespaceState& s = state();
+   for (Namespace* ns : s.list)
+   {
+      if (ns->mPackage == s.rootPackage)
+         continue;
+      for (Entry* entry = ns->mEntryList; entry; entry = entry->mNext)
+         entry->clear();
+      ns->setUsage(nullptr);
+   }
+   s.list.clear();
+   s.initialized = false;
+}
+
+Namespace* Namespace::global()
+{
+   init();
+   return state().global;
+}
+
+Namespace* Namespace::obtain(StringTableEntry name, StringTableEntry package)
+{
+   init();
+   if (!name && !package)
+      return state().global;
+   if (Namespace* existing = findExisting(name, package))
+      return existing;
+   return create(name, package);
+}
+
+Namespace* Namespace::findExisting(StringTableEntry name, StringTableEntry package)
+{
+   auto* node = state().map.find(NamespaceKey{name, package});
+   return node ? node->value : nullptr;
+}
+
+const Vector<Namespace*>& Namespace::namespaceList()
+{
+   return state().list;
+}
+
+void Namespace::trashCache()
+{
+   NamespaceState& s = state();
+   s.cacheSequence++;
+   s.cacheAllocator.releaseBlocks(false);
+}
+
+// --- packages ---
+
+void Namespace::linkPackageNamespace(Namespace* base, Namespace* packageNamespace)
+{
+   if (!base->mNext)
+   {
+      Namespace* root = obtain(base->mName, state().rootPackage);
+      root->mClassRep = base->mClassRep;
+      base->mNext = root;
+   }
+   Namespace* last = base;
+   for (Namespace* walk = base->mNext; walk; walk = walk->mNext)
+   {
+      if (walk == packageNamespace)
+         return;
+      last = walk;
+   }
+   last->mNext = packageNamespace;
+   packageNamespace->mParent = last;
+   packageNamespace->mNext = nullptr;
+}
+
+void Namespace::unlinkPackageNamespace(Namespace* packageNamespace)
+{
+   Namespace* base = findExisting(packageNamespace->mName, nullptr);
+   for (Namespace* walk = base; walk; walk = walk->mNext)
+      if (walk->mNext == packageNamespace)
+      {
+         walk->mNext = packageNamespace->mNext;
+         if (packageNamespace->mNext)
+            packageNamespace->mNext->mParent = walk;
+         break;
+      }
+   packageNamespace->mParent = nullptr;
+   packageNamespace->mNext = nullptr;
+}
+
+void Namespace::activatePackage(StringTableEntry name)
+{
+   NamespaceState& s = state();
+   if (s.numActivePackages == MaxActivePackages)
+   {
+      Con::normalPrintf("ActivatePackage(%s) failed - Max package limit reached: %d", name ? name : "",
+                        S32(MaxActivePackages));
+      return;
+   }
+   if (!name)
+      return;
+   for (U32 i = 0; i < s.numActivePackages; i++)
+      if (s.activePackages[i] == name)
+         return;
+
+   trashCache();
+   // Linking may add root copies to the list; they never belong to the package.
+   for (U32 i = 0; i < s.list.size(); i++)
+   {
+      Namespace* ns = s.list[i];
+      if (ns->mPackage == name)
+         linkPackageNamespace(obtain(ns->mName, nullptr), ns);
+   }
+   s.activePackages[s.numActivePackages++] = name;
+}
+
+void Namespace::deactivatePackage(StringTableEntry name)
+{
+   NamespaceState& s = state();
+   U32 index = 0;
+   while (index < s.numActivePackages && s.activePackages[index] != name)
+      index++;
+   if (index == s.numActivePackages)
+      return;
+   for (U32 i = index; i + 1 < s.numActivePackages; i++)
+      s.activePackages[i] = s.activePackages[i + 1];
+
+   trashCache();
+   for (Namespace* ns : s.list)
+      if (ns->mPackage == name)
+         unlinkPackageNamespace(ns);
+   s.numActivePackages--;
+}
+
+const char* Namespace::getPackageList()
+{
+   NamespaceState& s = state();
+   U32 size = 1;
+   for (U32 i = 0; i < s.numActivePackages; i++)
+      size += U32(std::strlen(s.activePackages[i])) + 1;
+   char* buffer = Con::reserveReturnBuffer(size);
+   buffer[0] = 0;
+   for (U32 i = 0; i < s.numActivePackages; i++)
+   {
+      if (i > 0)
+         std::strcat(buffer, " ");
+      std::strcat(buffer, s.activePackages[i]);
+   }
+   return buffer;
+}
+
+bool Namespace::isPackage(StringTableEntry name)
+{
+   for (Namespace* ns : state().list)
+      if (ns->mPackage == name)
+         return true;
+   return false;
+}
+
+U32 Namespace::activePackageCount()
+{
+   return state().numActivePackages;
+}
+
+// --- script functions ---
+
+// Declarations of engine functions keep their spacing: it is part of their documented prototypes.
+// clang-format off
+DefineEngineFunction(activatePackage, void, ( String packageName ), ,
+                     "@brief Activates an existing package.\n\n"
+                     "The activation occurs by updating the namespace linkage of existing functions and methods. "
+                     "If the package is already activated the function does nothing.")
+{
+   Namespace::activatePackage(intern(packageName.chars()));
+}
+
+DefineEngineFunction(deactivatePackage, void, ( String packageName ), ,
+                     "@brief Deactivates a previously activated package.\n\n"
+                     "The package's functions stop overriding; packages activated after it stay active.")
+{
+   Namespace::deactivatePackage(intern(packageName.chars()));
+}
+
+DefineEngineFunction(isPackage, bool, ( String identifier ), ,
+                     "@brief Returns true if the identifier is the name of a declared package.")
+{
+   return Namespace::isPackage(intern(identifier.chars()));
+}
+
+DefineEngineFunctionWithLimits(getPackageList, const char*, (), , 0, 0,
+                               "@brief Returns a space delimited list of the active packages in stack order.")
+{
+   return Namespace::getPackageList();
+}
+
+DefineEngineFunctionWithLimits(backtrace, void, ( ), , 0, 0,
+                               "@brief Prints the scripting call stack to the console log.")
+{
+   Con::printScriptBacktrace();
+}
+// clang-format on

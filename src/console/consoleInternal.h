@@ -1,0 +1,159 @@
+#pragma once
+
+// Namespaces of console functions and methods. The global namespace holds plain functions, each
+// script-visible class and script class name has one of its own, and their parent links carry
+// method lookup up the class hierarchy. Packages override functions: a package's definitions live in
+// namespaces (name, package) that activation links into the package chain of the namespace they
+// override, the newest package winning. Lookups go through per-namespace tables built lazily and
+// thrown away whenever the set of entries changes. Main thread only.
+
+#include "console/consoleConstructor.h"
+#include "core/strings/internTable.h"
+#include "core/util/vector.h"
+#include "platform/types.h"
+
+class AbstractClassRep;
+class CodeBlock;
+class ExprEvalState;
+class Namespace;
+
+class NamespaceEntry
+{
+public:
+   enum Kind
+   {
+      ScriptCallbackType = -3,
+      GroupMarker = -2,
+      InvalidFunctionType = -1,
+      ConsoleFunctionType = 0,
+      StringCallbackType = 1,
+      IntCallbackType = 2,
+      FloatCallbackType = 3,
+      VoidCallbackType = 4,
+      BoolCallbackType = 5,
+   };
+
+   Namespace* mNamespace = nullptr;
+   NamespaceEntry* mNext = nullptr;
+   StringTableEntry mFunctionName = nullptr;
+   S32 mType = InvalidFunctionType;
+   /// Argument limits counting the name (and the object of a method); 0 means unchecked.
+   S16 mMinArgs = 0;
+   S16 mMaxArgs = 0;
+   bool mToolOnly = false;
+   StringTableEntry mPackage = nullptr;
+   const char* mUsage = nullptr;
+   ConsoleFunctionHeader* mHeader = nullptr;
+   CodeBlock* mCode = nullptr;
+   U32 mFunctionOffset = 0;
+   U32 mFunctionLineNumber = 0;
+   union
+   {
+      StringCallback mStringCallbackFunc;
+      IntCallback mIntCallbackFunc;
+      FloatCallback mFloatCallbackFunc;
+      VoidCallback mVoidCallbackFunc;
+      BoolCallback mBoolCallbackFunc;
+      const char* mGroupName;
+      const char* mCallbackName;
+   } cb = {};
+
+   /// Runs the entry: a script function, or a native callback after the tools-only and argument-count
+   /// checks. The result is valid until the next console call.
+   const char* execute(S32 argc, const char** argv, ExprEvalState* state);
+
+   /// Drops the code block reference and, for a script function, its usage text.
+   void clear();
+};
+
+class Namespace
+{
+public:
+   typedef NamespaceEntry Entry;
+
+   enum
+   {
+      MaxActivePackages = 8,
+      MaxNamespaceList = 64,
+   };
+
+   StringTableEntry mName = nullptr;
+   StringTableEntry mPackage = nullptr;
+   Namespace* mParent = nullptr;
+   /// Next namespace of the package chain this namespace heads or belongs to.
+   Namespace* mNext = nullptr;
+   AbstractClassRep* mClassRep = nullptr;
+   const char* mUsage = nullptr;
+   bool mCleanUpUsage = false;
+   U16 mEntryCount = 0;
+   /// Newest entry first.
+   Entry* mEntryList = nullptr;
+   Entry** mHashTable = nullptr;
+   U32 mHashSize = 0;
+   U32 mHashSequence = 0;
+
+   /// The name for messages: "" for the global namespace.
+   const char* displayName() const { return mName ? mName : ""; }
+
+   bool setParent(Namespace* parent);
+   bool unlinkClass(Namespace* expectedParent);
+
+   Entry* entryNamed(StringTableEntry name);
+   /// The entry a Parent call in a function of this namespace reaches.
+   Entry* parentEntryNamed(StringTableEntry name);
+   /// Every entry visible through the namespace and its parents, each name once.
+   void getEntryList(Vector<Entry*>* entries, Vector<StringTableEntry>* seenNames, bool sort);
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+
+   Entry* createLocalEntry(StringTableEntry name);
+   void addStringCommand(StringTableEntry name, StringCallback cb, const char* usage, S32 minArgs,
+                         S32 maxArgs, bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
+   void addIntCommand(StringTableEntry name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                      bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
+   void addFloatCommand(StringTableEntry name, FloatCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                        bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
+   void addVoidCommand(StringTableEntry name, VoidCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                       bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
+   void addBoolCommand(StringTableEntry name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                       bool toolOnly = false, ConsoleFunctionHeader* header = nullptr);
+   /// A script function declared by compiled code; the entry holds a reference on the code block.
+   void addFunction(StringTableEntry name, CodeBlock* code, U32 functionOffset, const char* usage = nullptr,
+                    U32 lineNumber = 0);
+   void addScriptCallback(const char* callbackName, const char* usage, ConsoleFunctionHeader* header);
+   void addGroupBoundary(const char* groupName, const char* usage);
+
+   /// The usage of the namespace (not copied).
+   void setUsage(const char* usage);
+
+   // --- process-wide state ---------------------------------------------------------------------------------
+   static void init();
+   static void shutdown();
+   static Namespace* global();
+   /// The namespace (name, package), created when missing; (null, null) is the global namespace.
+   static Namespace* obtain(StringTableEntry name, StringTableEntry package = nullptr);
+   static Namespace* findExisting(StringTableEntry name, StringTableEntry package = nullptr);
+   /// Every namespace ever created, in creation order.
+   static const Vector<Namespace*>& namespaceList();
+
+   static void trashCache();
+
+   static void activatePackage(StringTableEntry name);
+   static void deactivatePackage(StringTableEntry name);
+   /// The active packages in activation order, separated by blanks, in the return buffer.
+   static const char* getPackageList();
+   static bool isPackage(StringTableEntry name);
+   static U32 activePackageCount();
+
+private:
+   void buildHashTable();
+   Entry* probe(StringTableEntry name) const;
+   /// The table of this namespace or of its nearest ancestor that has one; 'tableOwner' receives the
+   /// namespace whose table it is.
+   Entry** findAncestorTable(Namespace** tableOwner);
+   void getNamespaceList(Namespace** list, U32* count);
+   Entry* addCallbackEntry(StringTableEntry name, S32 kind, const char* usage, S32 minArgs, S32 maxArgs,
+                           bool toolOnly, ConsoleFunctionHeader* header);
+   static Namespace* create(StringTableEntry name, StringTableEntry package);
+   static void linkPackageNamespace(Namespace* base, Namespace* packageNamespace);
+   static void unlinkPackageNamespace(Namespace* packageNamespace);
+};

@@ -1,0 +1,532 @@
+#include "console/consoleObject.h"
+
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/consoleTypes.h"
+#include "console/stringStack.h"
+#include "core/strings/stringFunctions.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+AbstractClassRep* AbstractClassRep::sClassLinkList = nullptr;
+
+namespace
+{
+struct ClassTables
+{
+   Vector<AbstractClassRep*> table[AbstractClassRep::NetClassGroupsCount]
+                                  [AbstractClassRep::NetClassTypesCount];
+   U32 bitSize[AbstractClassRep::NetClassGroupsCount][AbstractClassRep::NetClassTypesCount] = {};
+   bool initialized = false;
+};
+
+ClassTables& classTables()
+{
+   static ClassTables tables;
+   return tables;
+}
+
+StringTableEntry intern(const char* text)
+{
+   InternTable::createGlobal();
+   return gInternTable->intern(text);
+}
+
+/// The interned name of a group or array delimiter: blanks become '_', then the suffix.
+StringTableEntry delimiterName(const char* name, const char* suffix)
+{
+   char buffer[1024];
+   std::snprintf(buffer, sizeof(buffer), "%s%s", name ? name : "", suffix);
+   for (char* p = buffer; *p; p++)
+      if (*p == ' ')
+         *p = '_';
+   return intern(buffer);
+}
+
+void appendField(const ConsoleField& field)
+{
+   ConsoleObject::fieldListUnderConstruction().push_back(field);
+}
+
+ConsoleField makeField(const char* name, S32 type, U32 offset, S32 elementCount, const char* docs, U32 flags)
+{
+   ConsoleField field;
+   field.name = intern(name);
+   field.docs = docs;
+   field.type = type;
+   field.offset = offset;
+   field.elementCount = elementCount;
+   field.flags = flags;
+   ConsoleBaseType* consoleType = ConsoleBaseType::lookupById(type);
+   field.table = consoleType ? consoleType->enumTable() : nullptr;
+   return field;
+}
+
+ConsoleField makeDelimiter(const char* name, const char* suffix, S32 kind)
+{
+   ConsoleField field;
+   field.name = delimiterName(name, suffix);
+   field.groupName = name;
+   field.type = kind;
+   return field;
+}
+
+/// Bits for ids 0..count, the smallest power of two not below count + 1.
+U32 idBitSize(U32 count)
+{
+   U32 bits = 0;
+   while ((U64(1) << bits) < U64(count) + 1)
+      bits++;
+   return bits;
+}
+} // namespace
+
+bool defaultFieldSetFn(void*, void*, const char*, const char*)
+{
+   return true;
+}
+
+const char* defaultFieldGetFn(void*, void*, const char* value)
+{
+   return value;
+}
+
+// --- AbstractClassRep ---
+
+AbstractClassRep::AbstractClassRep(S32* typeIdPtr, const char* typeName)
+    : ConsoleBaseType(sizeof(void*), typeIdPtr, typeName)
+{
+}
+
+void AbstractClassRep::init()
+{
+   addSceneClassToggles(this);
+}
+
+bool AbstractClassRep::isSubclassOf(const AbstractClassRep* other) const
+{
+   for (const AbstractClassRep* walk = this; walk; walk = walk->parentClass)
+      if (walk == other)
+         return true;
+   return false;
+}
+
+bool AbstractClassRep::isClassNamed(const char* name) const
+{
+   return name && compareTextNoCase(mClassName, name) == 0;
+}
+
+const ConsoleField* AbstractClassRep::findField(StringTableEntry name) const
+{
+   for (const ConsoleField& field : mFieldList)
+      if (field.name == name)
+         return &field;
+   return nullptr;
+}
+
+void AbstractClassRep::linkIntoClassList(AbstractClassRep* rep)
+{
+   rep->nextClass = sClassLinkList;
+   sClassLinkList = rep;
+}
+
+AbstractClassRep* AbstractClassRep::findByName(const char* name)
+{
+   for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
+      if (walk->isClassNamed(name))
+         return walk;
+   return nullptr;
+}
+
+ConsoleObject* AbstractClassRep::createInstanceByName(const char* name)
+{
+   AbstractClassRep* rep = findByName(name);
+   return rep ? rep->create() : nullptr;
+}
+
+AbstractClassRep* AbstractClassRep::classAt(U32 group, U32 type, U32 id)
+{
+   // Ids arrive from the network: anything outside the table answers null.
+   if (group >= NetClassGroupsCount || type >= NetClassTypesCount)
+      return nullptr;
+   Vector<AbstractClassRep*>& table = classTables().table[group][type];
+   return id < table.size() ? table[id] : nullptr;
+}
+
+ConsoleObject* AbstractClassRep::createByGroupTypeAndId(U32 group, U32 type, U32 id)
+{
+   AbstractClassRep* rep = classAt(group, type, id);
+   return rep ? rep->create() : nullptr;
+}
+
+const ConsoleField* AbstractClassRep::findFieldByName(const AbstractClassRep* rep, StringTableEntry name)
+{
+   return rep ? rep->findField(name) : nullptr;
+}
+
+void AbstractClassRep::addSceneClassToggles(AbstractClassRep* rep)
+{
+   bool isSceneClass = false;
+   for (AbstractClassRep* walk = rep; walk && !isSceneClass; walk = walk->parentClass)
+      isSceneClass = walk->isClassNamed("SceneObject");
+   if (!isSceneClass)
+      return;
+
+   char name[1024];
+   std::snprintf(name, sizeof(name), "$%s::isRenderable", rep->mClassName);
+   Con::bindTypedVariable(name, TypeBool, &rep->mRenderEnabled,
+                          "@brief Disables rendering of all instances of this type.\n\n");
+   std::snprintf(name, sizeof(name), "$%s::isSelectable", rep->mClassName);
+   Con::bindTypedVariable(name, TypeBool, &rep->mSelectionEnabled,
+                          "@brief Disables selection of all instances of this type.\n\n");
+}
+
+S32 AbstractClassRep::compareForIds(AbstractClassRep* const* a, AbstractClassRep* const* b)
+{
+   if ((*a)->mClassType != (*b)->mClassType)
+      return (*a)->mClassType - (*b)->mClassType;
+   return naturalCompareNoCase((*a)->mClassName, (*b)->mClassName);
+}
+
+void AbstractClassRep::initializeAll()
+{
+   for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
+   {
+      walk->mNamespace = Con::namespaceByName(walk->mClassName);
+      const EngineTypeInfo* type = walk->engineType();
+      if (!type)
+         walk->mNamespace->setUsage("");
+      else if (type->docString())
+         walk->mNamespace->setUsage(type->docString());
+      walk->mNamespace->mClassRep = walk;
+   }
+
+   AbstractClassRep::FieldList& underConstruction = ConsoleObject::fieldListUnderConstruction();
+   for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
+   {
+      underConstruction.clear();
+      walk->init();
+      if (!underConstruction.empty())
+         walk->mFieldList = underConstruction;
+      underConstruction.clear();
+   }
+
+   ClassTables& tables = classTables();
+   for (U32 group = 0; group < NetClassGroupsCount; group++)
+      for (U32 type = 0; type < NetClassTypesCount; type++)
+      {
+         Vector<AbstractClassRep*>& table = tables.table[group][type];
+         table.clear();
+         for (AbstractClassRep* walk = sClassLinkList; walk; walk = walk->nextClass)
+            if (walk->mClassType == S32(type) && (walk->mClassGroupMask & (1u << group)))
+               table.push_back(walk);
+         if (table.empty())
+            continue;
+         table.sort(compareForIds);
+         for (U32 i = 0; i < table.size(); i++)
+            table[i]->mClassId[group] = S32(i);
+         tables.bitSize[group][type] = idBitSize(table.size());
+      }
+   tables.initialized = true;
+}
+
+void AbstractClassRep::shutdownAll()
+{
+   ClassTables& tables = classTables();
+   for (U32 group = 0; group < NetClassGroupsCount; group++)
+      for (U32 type = 0; type < NetClassTypesCount; type++)
+         tables.table[group][type].freeStorage();
+   tables.initialized = false;
+}
+
+bool AbstractClassRep::isInitialized()
+{
+   return classTables().initialized;
+}
+
+U32 AbstractClassRep::netClassCount(U32 group, U32 type)
+{
+   if (group >= NetClassGroupsCount || type >= NetClassTypesCount)
+      return 0;
+   return classTables().table[group][type].size();
+}
+
+U32 AbstractClassRep::netClassBitSize(U32 group, U32 type)
+{
+   if (group >= NetClassGroupsCount || type >= NetClassTypesCount)
+      return 0;
+   return classTables().bitSize[group][type];
+}
+
+// --- ConsoleObject ---
+
+IMPLEMENT_ENGINE_CLASS(ConsoleObject, EngineObject, engineApiGlobalScope(), EngineTypeAbstract,
+                       "Legacy console system root class.  Will disappear.");
+
+String ConsoleObject::formatDebugName(const char* format, va_list args) const
+{
+   String message = String::formattedV(format, args);
+   return String::formatted("%s - %s", getClassName(), message.chars());
+}
+
+const char* ConsoleObject::getClassName() const
+{
+   AbstractClassRep* rep = getOwnClassRep();
+   return rep ? rep->mClassName : "UnknownClass";
+}
+
+const ConsoleField* ConsoleObject::findField(StringTableEntry name) const
+{
+   return AbstractClassRep::findFieldByName(getOwnClassRep(), name);
+}
+
+const AbstractClassRep::FieldList& ConsoleObject::getFieldList() const
+{
+   static const AbstractClassRep::FieldList empty;
+   AbstractClassRep* rep = getOwnClassRep();
+   return rep ? rep->mFieldList : empty;
+}
+
+void ConsoleObject::printError(const char* format, ...) const
+{
+   va_list args;
+   va_start(args, format);
+   String text = formatDebugName(format, args);
+   va_end(args);
+   Con::errorPrintf("%s", text.chars());
+}
+
+void ConsoleObject::printWarning(const char* format, ...) const
+{
+   va_list args;
+   va_start(args, format);
+   String text = formatDebugName(format, args);
+   va_end(args);
+   Con::warnPrintf("%s", text.chars());
+}
+
+AbstractClassRep::FieldList& ConsoleObject::fieldListUnderConstruction()
+{
+   static AbstractClassRep::FieldList list;
+   return list;
+}
+
+void ConsoleObject::registerField(const char* name, S32 type, U32 offset, const char* docs, U32 flags)
+{
+   appendField(makeField(name, type, offset, 1, docs, flags));
+}
+
+void ConsoleObject::registerFieldElements(const char* name, S32 type, U32 offset, S32 elementCount,
+                                          const char* docs, U32 flags)
+{
+   appendField(makeField(name, type, offset, elementCount, docs, flags));
+}
+
+void ConsoleObject::registerFieldWithAccessors(const char* name, S32 type, U32 offset,
+                                               ConsoleFieldSetFn setFn, ConsoleFieldGetFn getFn,
+                                               const char* docs, U32 flags)
+{
+   registerFieldElementsWithAccessors(name, type, offset, setFn, getFn, 1, docs, flags);
+}
+
+void ConsoleObject::registerFieldElementsWithAccessors(const char* name, S32 type, U32 offset,
+                                                       ConsoleFieldSetFn setFn, ConsoleFieldGetFn getFn,
+                                                       S32 elementCount, const char* docs, U32 flags)
+{
+   ConsoleField field = makeField(name, type, offset, elementCount, docs, flags);
+   field.setDataFn = setFn;
+   field.getDataFn = getFn;
+   appendField(field);
+}
+
+void ConsoleObject::registerFieldWithValidator(const char* name, S32 type, U32 offset,
+                                               TypeValidator* validator, const char* docs)
+{
+   ConsoleField field = makeField(name, type, offset, 1, docs, 0);
+   field.validator = validator;
+   if (validator)
+      validator->fieldIndex = S32(fieldListUnderConstruction().size());
+   appendField(field);
+}
+
+void ConsoleObject::registerDeprecatedField(const char* name)
+{
+   ConsoleField field;
+   field.name = intern(name);
+   field.type = AbstractClassRep::DeprecatedFieldType;
+   appendField(field);
+}
+
+void ConsoleObject::beginFieldGroup(const char* groupName, const char* docs)
+{
+   ConsoleField field = makeDelimiter(groupName, "_begingroup", AbstractClassRep::StartGroupFieldType);
+   field.docs = docs;
+   appendField(field);
+}
+
+void ConsoleObject::endFieldGroup(const char* groupName)
+{
+   appendField(makeDelimiter(groupName, "_endgroup", AbstractClassRep::EndGroupFieldType));
+}
+
+void ConsoleObject::beginFieldArray(const char* arrayName, S32 elementCount)
+{
+   ConsoleField field = makeDelimiter(arrayName, "_beginarray", AbstractClassRep::StartArrayFieldType);
+   field.elementCount = elementCount;
+   appendField(field);
+}
+
+void ConsoleObject::endFieldArray(const char* arrayName)
+{
+   appendField(makeDelimiter(arrayName, "_endarray", AbstractClassRep::EndArrayFieldType));
+}
+
+bool ConsoleObject::unregisterField(const char* name)
+{
+   AbstractClassRep::FieldList& list = fieldListUnderConstruction();
+   for (U32 i = 0; i < list.size(); i++)
+      if (compareTextNoCase(list[i].name, name) == 0)
+      {
+         list.erase(i);
+         return true;
+      }
+   return false;
+}
+
+// --- script functions ---
+
+namespace
+{
+EngineExportScope* consoleScope()
+{
+   static EngineExportScope scope("Console", engineApiGlobalScope(),
+                                  "Functionality related to the legacy KorvexScript console system.");
+   return &scope;
+}
+EngineExportScope* const sConsoleScope = consoleScope();
+
+/// The class names, sorted for ids, tab-separated in the return buffer.
+const char* classListText(Vector<AbstractClassRep*>& classes)
+{
+   classes.sort(AbstractClassRep::compareForIds);
+   U32 size = 1;
+   for (AbstractClassRep* rep : classes)
+      size += U32(std::strlen(rep->mClassName)) + 1;
+   char* buffer = Con::reserveReturnBuffer(size);
+   buffer[0] = 0;
+   for (U32 i = 0; i < classes.size(); i++)
+   {
+      if (i > 0)
+         std::strcat(buffer, "\t");
+      std::strcat(buffer, classes[i]->mClassName);
+   }
+   return buffer;
+}
+
+/// True when the category starts with the text (ignoring case) followed by a blank or its end.
+bool categoryMatches(const char* category, const char* text)
+{
+   U32 length = U32(std::strlen(text));
+   if (compareTextNoCaseN(category, text, length) != 0 || std::strlen(category) < length)
+      return false;
+   return category[length] == 0 || category[length] == ' ';
+}
+} // namespace
+
+// Declarations of engine functions keep their spacing: it is part of their documented prototypes.
+// clang-format off
+DefineEngineFunction(enumerateConsoleClasses, const char*, ( const char* baseClass ), ( "" ),
+                     "@brief Returns a list of classes that derive from the named class.\n\n"
+                     "If the named class is omitted this dumps all the classes.\n"
+                     "@param baseClass The optional base class name.\n"
+                     "@return A tab delimited list of classes.")
+{
+   AbstractClassRep* base = nullptr;
+   if (baseClass && *baseClass)
+   {
+      base = AbstractClassRep::findByName(baseClass);
+      if (!base)
+         return "";
+   }
+   Vector<AbstractClassRep*> classes;
+   for (AbstractClassRep* rep = AbstractClassRep::first(); rep; rep = rep->nextClass)
+      if (!base || rep->isSubclassOf(base))
+         classes.push_back(rep);
+   return classListText(classes);
+}
+
+DefineEngineFunction(enumerateConsoleClassesByCategory, const char*, ( String category ), ,
+                     "@brief Provide a list of classes that belong to the given category.\n\n"
+                     "@param category The category name.\n"
+                     "@return A tab delimited list of classes.")
+{
+   Vector<AbstractClassRep*> classes;
+   for (AbstractClassRep* rep = AbstractClassRep::first(); rep; rep = rep->nextClass)
+      if (categoryMatches(rep->mCategory, category.chars()))
+         classes.push_back(rep);
+   return classListText(classes);
+}
+
+DefineEngineFunction(getCategoryOfClass, const char*, ( const char* className ), ,
+                     "@brief Returns the category of the given class.\n\n@param className The name of the class.")
+{
+   AbstractClassRep* rep = AbstractClassRep::findByName(className);
+   if (rep)
+      return rep->mCategory;
+   Con::errorPrintf("getCategoryOfClass - no class called '%s'", className);
+   return "";
+}
+
+DefineEngineFunction(getDescriptionOfClass, const char*, ( const char* className ), ,
+                     "@brief Returns the description string for the named class.\n\n"
+                     "@param className The name of the class.")
+{
+   AbstractClassRep* rep = AbstractClassRep::findByName(className);
+   if (rep)
+      return rep->mDescription;
+   Con::errorPrintf("getDescriptionOfClass - no class called '%s'", className);
+   return "";
+}
+
+DefineEngineFunction(isClass, bool, ( const char* identifier ), ,
+                     "@brief Returns true if the passed identifier is the name of a declared class.")
+{
+   return AbstractClassRep::findByName(identifier) != nullptr;
+}
+
+DefineEngineFunction(isMemberOfClass, bool, ( const char* className, const char* superClassName ), ,
+                     "@brief Returns true if the class is derived from the super class.\n\n"
+                     "If either class doesn't exist this returns false.")
+{
+   for (AbstractClassRep* rep = AbstractClassRep::findByName(className); rep; rep = rep->parentClass)
+      if (rep->isClassNamed(superClassName))
+         return true;
+   return false;
+}
+
+DefineEngineFunction(sizeof, S32, ( const char* objectOrClass ), ,
+                     "@brief Determines the memory consumption of a class or object.\n\n"
+                     "@param objectOrClass The object or class being measured.\n"
+                     "@return Returns the total size of an object in bytes.")
+{
+   AbstractClassRep* rep = nullptr;
+   if (ConsoleObject* object = Con::lookupObject(objectOrClass))
+      rep = object->getOwnClassRep();
+   if (!rep)
+      rep = AbstractClassRep::findByName(objectOrClass);
+   if (rep)
+      return rep->mClassSizeof;
+   if (compareTextNoCase(objectOrClass, "ConsoleObject") == 0)
+      return S32(sizeof(ConsoleObject));
+   Con::warnPrintf("could not find a class rep for that object or class name.");
+   return 0;
+}
+
+DefineEngineFunction(dumpNetStats, void, (), ,
+                     "@brief Dumps network statistics for each class to the console.\n\n"
+                     "The statistics are only gathered in builds that compile them in.")
+{
+}
+// clang-format on

@@ -1,0 +1,328 @@
+#pragma once
+
+// Console classes. Every class that scripts can create or inspect registers one class representation
+// (a ConcreteClassRep built by a static initialiser). At console start-up the representations become
+// namespaces linked under their parent classes, per-class field lists and the class tables that give
+// networked classes their small ids.
+//
+//    class Foo : public ConsoleObject
+//    {
+//       typedef ConsoleObject Parent;
+//    public:
+//       DECLARE_CONOBJECT(Foo);
+//       static void initPersistFields();   // registerField(...) calls
+//    };
+//    IMPLEMENT_CONOBJECT(Foo);
+
+#include "console/dynamicTypes.h"
+#include "console/engineAPI.h"
+#include "console/engineObject.h"
+#include "core/strings/internTable.h"
+#include "core/util/consoleSeam.h"
+#include "core/util/str.h"
+#include "core/util/vector.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <type_traits>
+
+class ConsoleObject;
+class Namespace;
+class SimObject;
+
+/// Checks and corrects a field's value each time the field is set by name.
+class TypeValidator
+{
+public:
+   virtual ~TypeValidator() = default;
+   /// 'typePtr' is the address of the field's value.
+   virtual void validateType(SimObject* object, void* typePtr) = 0;
+
+   /// Position of the validated field in its class's field list.
+   S32 fieldIndex = -1;
+};
+
+/// Answers whether the value text is to be stored into the field (it may store it itself).
+typedef bool (*ConsoleFieldSetFn)(void* object, void* fieldAddress, const char* index, const char* value);
+/// The text shown for the field, given the formatted value.
+typedef const char* (*ConsoleFieldGetFn)(void* object, void* fieldAddress, const char* value);
+/// Whether the field is written when the object is saved.
+typedef bool (*ConsoleFieldWriteFn)(void* object, StringTableEntry fieldName);
+
+bool defaultFieldSetFn(void* object, void* fieldAddress, const char* index, const char* value);
+const char* defaultFieldGetFn(void* object, void* fieldAddress, const char* value);
+
+/// One entry of a class's field list: a field, or a delimiter of a group or an array.
+struct ConsoleField
+{
+   StringTableEntry name = nullptr;
+   const char* groupName = nullptr;
+   const char* docs = nullptr;
+   /// A console type id, or one of the delimiter kinds of AbstractClassRep.
+   S32 type = 0;
+   U32 offset = 0;
+   S32 elementCount = 1;
+   const EngineEnumTable* table = nullptr;
+   U32 flags = 0;
+   TypeValidator* validator = nullptr;
+   ConsoleFieldSetFn setDataFn = defaultFieldSetFn;
+   ConsoleFieldGetFn getDataFn = defaultFieldGetFn;
+   ConsoleFieldWriteFn writeDataFn = nullptr;
+};
+
+class AbstractClassRep : public ConsoleBaseType
+{
+public:
+   typedef ConsoleField Field;
+   typedef Vector<ConsoleField> FieldList;
+
+   enum FieldKinds
+   {
+      DeprecatedFieldType = -1,
+      EndGroupFieldType = -2,
+      StartGroupFieldType = -3,
+      EndArrayFieldType = -4,
+      StartArrayFieldType = -5,
+   };
+
+   enum
+   {
+      NetClassGroupsCount = 4,
+      NetClassTypesCount = 3,
+   };
+
+   enum NetClassType
+   {
+      NetClassTypeNone = -1,
+      NetClassTypeObject = 0,
+      NetClassTypeDataBlock = 1,
+      NetClassTypeEvent = 2,
+   };
+
+   /// 'typeName' is the name of the console type of pointers to instances ("Type" + class name).
+   AbstractClassRep(S32* typeIdPtr, const char* typeName);
+
+   U32 mClassGroupMask = 0;
+   S32 mClassType = NetClassTypeNone;
+   /// A value the networking layer keeps for event classes.
+   S32 mNetEventDir = 0;
+   S32 mClassId[NetClassGroupsCount] = {-1, -1, -1, -1};
+   S32 mClassSizeof = 0;
+   StringTableEntry mClassName = nullptr;
+   AbstractClassRep* nextClass = nullptr;
+   AbstractClassRep* parentClass = nullptr;
+   Namespace* mNamespace = nullptr;
+   const char* mCategory = "";
+   const char* mDescription = "";
+   FieldList mFieldList;
+   bool mRenderEnabled = true;
+   bool mSelectionEnabled = true;
+
+   /// A new default instance, or null for classes that cannot be instantiated.
+   virtual ConsoleObject* create() const = 0;
+   /// Links the namespace, declares the fields; the base adds the scene-class toggles.
+   virtual void init();
+
+   const char* getClassName() const { return mClassName; }
+   Namespace* getNameSpace() const { return mNamespace; }
+   AbstractClassRep* getParentClass() const { return parentClass; }
+   /// True when this class is 'other' or derives from it.
+   bool isSubclassOf(const AbstractClassRep* other) const;
+   bool isClassNamed(const char* name) const;
+   const Field* findField(StringTableEntry name) const;
+
+   // As the console type of pointers to instances.
+   const char* typeClassName() override { return mClassName; }
+
+   static AbstractClassRep* first() { return sClassLinkList; }
+   static void linkIntoClassList(AbstractClassRep* rep);
+   static AbstractClassRep* findByName(const char* name);
+   static ConsoleObject* createInstanceByName(const char* name);
+   static AbstractClassRep* classAt(U32 group, U32 type, U32 id);
+   static ConsoleObject* createByGroupTypeAndId(U32 group, U32 type, U32 id);
+   static const Field* findFieldByName(const AbstractClassRep* rep, StringTableEntry name);
+   static void addSceneClassToggles(AbstractClassRep* rep);
+
+   /// Class type first, then the class names in natural order ignoring case.
+   static S32 compareForIds(AbstractClassRep* const* a, AbstractClassRep* const* b);
+
+   static void initializeAll();
+   static void shutdownAll();
+   static bool isInitialized();
+
+   static U32 netClassCount(U32 group, U32 type);
+   /// Bits needed to send a class id of that group and type.
+   static U32 netClassBitSize(U32 group, U32 type);
+
+protected:
+   static AbstractClassRep* sClassLinkList;
+};
+
+/// The representation of class T; built by IMPLEMENT_CONOBJECT and its variants.
+template<class T> class ConcreteClassRep : public AbstractClassRep
+{
+public:
+   ConcreteClassRep(const char* className, const char* typeName, S32* typeIdPtr, U32 groupMask, S32 classType,
+                    S32 netEventDir, AbstractClassRep* parent, const char* category = "",
+                    const char* description = "")
+       : AbstractClassRep(typeIdPtr, typeName)
+   {
+      mClassName = gInternTable->intern(className);
+      mClassSizeof = S32(sizeof(T));
+      parentClass = parent;
+      mClassGroupMask = groupMask;
+      mClassType = classType;
+      mNetEventDir = netEventDir;
+      mCategory = category ? category : "";
+      mDescription = description ? description : "";
+      setEngineType(T::staticGetType());
+      linkIntoClassList(this);
+   }
+
+   ConsoleObject* create() const override
+   {
+      if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>)
+         return nullptr;
+      else
+         return new T();
+   }
+
+   void init() override
+   {
+      if (AbstractClassRep* parent = T::getParentStaticClassRep())
+         linkNamespaceUnder(parent);
+      T::initPersistFields();
+      T::consoleInit();
+      AbstractClassRep::init();
+   }
+
+   // The console type of pointers to instances: one object id or name.
+   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override
+   {
+      if (argc == 1)
+         *static_cast<T**>(dptr) = dynamic_cast<T*>(Con::lookupObject(argv[0]));
+      else
+         reportMultipleArgs();
+   }
+   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override
+   {
+      return Con::objectIdText(*static_cast<T**>(dptr));
+   }
+   void* newValue() override { return new T*(nullptr); }
+   void deleteValue(void* value) override { delete static_cast<T**>(value); }
+
+private:
+   void linkNamespaceUnder(AbstractClassRep* parent);
+   static void reportMultipleArgs();
+};
+
+class ConsoleObject : public EngineObject
+{
+public:
+   DECLARE_ENGINE_CLASS(ConsoleObject)
+
+   ConsoleObject() = default;
+   virtual ~ConsoleObject() = default;
+
+   /// The object's class representation (null for classes without one).
+   virtual AbstractClassRep* getOwnClassRep() const { return nullptr; }
+   /// A message dressed with the object's identity, for printError and printWarning.
+   virtual String formatDebugName(const char* format, va_list args) const;
+
+   const char* getClassName() const;
+   const ConsoleField* findField(StringTableEntry name) const;
+   const AbstractClassRep::FieldList& getFieldList() const;
+
+   void printError(const char* format, ...) const KORVEX_PRINTF(2, 3);
+   void printWarning(const char* format, ...) const KORVEX_PRINTF(2, 3);
+
+   // What a class without its own definitions inherits.
+   static AbstractClassRep* getStaticClassRep() { return nullptr; }
+   static AbstractClassRep* getParentStaticClassRep() { return nullptr; }
+   static void initPersistFields() {}
+   static void consoleInit() {}
+
+   // Field registration, called from a class's initPersistFields while the console starts.
+   static void registerField(const char* name, S32 type, U32 offset, const char* docs = nullptr,
+                             U32 flags = 0);
+   static void registerFieldElements(const char* name, S32 type, U32 offset, S32 elementCount,
+                                     const char* docs = nullptr, U32 flags = 0);
+   static void registerFieldWithAccessors(const char* name, S32 type, U32 offset, ConsoleFieldSetFn setFn,
+                                          ConsoleFieldGetFn getFn, const char* docs = nullptr, U32 flags = 0);
+   static void registerFieldElementsWithAccessors(const char* name, S32 type, U32 offset,
+                                                  ConsoleFieldSetFn setFn, ConsoleFieldGetFn getFn,
+                                                  S32 elementCount, const char* docs = nullptr,
+                                                  U32 flags = 0);
+   static void registerFieldWithValidator(const char* name, S32 type, U32 offset, TypeValidator* validator,
+                                          const char* docs = nullptr);
+   static void registerDeprecatedField(const char* name);
+   static void beginFieldGroup(const char* groupName, const char* docs = nullptr);
+   static void endFieldGroup(const char* groupName);
+   static void beginFieldArray(const char* arrayName, S32 elementCount);
+   static void endFieldArray(const char* arrayName);
+   /// Removes the first field of that name (ignoring case); false when there is none.
+   static bool unregisterField(const char* name);
+
+   /// The field list under construction.
+   static AbstractClassRep::FieldList& fieldListUnderConstruction();
+};
+
+/// Byte offset of a member in a class, for field registration. Console classes are not standard
+/// layout (they have virtual functions), which the compiler accepts for single inheritance; its
+/// warning about that is turned off for the files that register fields.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define Offset(member, className) U32(offsetof(className, member))
+
+/// In the body of a console class (which declares 'typedef ParentClass Parent;').
+#define DECLARE_CONOBJECT(className)                                                                         \
+   DECLARE_ENGINE_CLASS(className)                                                                           \
+   static S32 _smTypeId;                                                                                     \
+   static ConcreteClassRep<className> dynClassRep;                                                           \
+   static AbstractClassRep* getStaticClassRep()                                                              \
+   {                                                                                                         \
+      return &dynClassRep;                                                                                   \
+   }                                                                                                         \
+   static AbstractClassRep* getParentStaticClassRep()                                                        \
+   {                                                                                                         \
+      return Parent::getStaticClassRep();                                                                    \
+   }                                                                                                         \
+   AbstractClassRep* getOwnClassRep() const override                                                         \
+   {                                                                                                         \
+      return &className::dynClassRep;                                                                        \
+   }
+
+/// The class representation with all its settings: net class group mask, class type, the event
+/// value, category and description.
+#define IMPLEMENT_CONOBJECT_FULL(className, groupMask, classType, netEventDir, category, description)        \
+   IMPLEMENT_ENGINE_CLASS(className, className::Parent, engineApiGlobalScope(), EngineTypeInstantiable,      \
+                          nullptr);                                                                          \
+   S32 className::_smTypeId = -1;                                                                            \
+   ConcreteClassRep<className> className::dynClassRep(                                                       \
+       #className, "Type" #className, &className::_smTypeId, groupMask, classType, netEventDir,              \
+       className::getParentStaticClassRep(), category, description)
+
+#define IMPLEMENT_CONOBJECT(className)                                                                       \
+   IMPLEMENT_CONOBJECT_FULL(className, 0, AbstractClassRep::NetClassTypeNone, 0, "", "")
+#define IMPLEMENT_CO_NETOBJECT_V1(className)                                                                 \
+   IMPLEMENT_CONOBJECT_FULL(className, 1, AbstractClassRep::NetClassTypeObject, 0, "", "")
+#define IMPLEMENT_CO_DATABLOCK_V1(className)                                                                 \
+   IMPLEMENT_CONOBJECT_FULL(className, 1, AbstractClassRep::NetClassTypeDataBlock, 0, "", "")
+#define IMPLEMENT_CO_NETEVENT_V1(className, netEventDir)                                                     \
+   IMPLEMENT_CONOBJECT_FULL(className, 1, AbstractClassRep::NetClassTypeEvent, netEventDir, "", "")
+
+// --- ConcreteClassRep members that need the namespaces ---
+
+namespace Con
+{
+bool setNamespaceParent(Namespace* parent, Namespace* child);
+}
+
+template<class T> void ConcreteClassRep<T>::linkNamespaceUnder(AbstractClassRep* parent)
+{
+   Con::setNamespaceParent(parent->mNamespace, mNamespace);
+}
+
+template<class T> void ConcreteClassRep<T>::reportMultipleArgs()
+{
+   Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
+}

@@ -1,0 +1,310 @@
+#include "console/stringStack.h"
+
+#include "console/consoleInternal.h"
+#include "console/numberText.h"
+#include "core/strings/stringFunctions.h"
+#include "math/mPoint2.h"
+#include "math/mPoint3.h"
+#include "platform/platformAssert.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+
+StringStack gStringStack;
+
+F64 gFloatStack[ValueStackSize];
+S64 gIntStack[ValueStackSize];
+U32 gFloatStackTop = 0;
+U32 gIntStackTop = 0;
+
+namespace
+{
+// Number texts get 32 bytes and a little more slack than other texts.
+const U32 NumberSlot = 32;
+const U32 NumberSlack = 2080;
+
+/// The text buffer is one reserved address range that never moves, so argument texts handed to
+/// native functions and the text a word loop splits stay valid while the stack grows; the system
+/// commits its pages as they are first touched.
+const size_t TextBufferReservation = size_t(1) << 30;
+
+char* reserveTextBuffer()
+{
+   void* buffer = mmap(nullptr, TextBufferReservation, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+   if (buffer == MAP_FAILED)
+      Platform::outOfMemory();
+   return static_cast<char*>(buffer);
+}
+
+char* reallocOrDie(char* buffer, U32 size)
+{
+   char* grown = static_cast<char*>(std::realloc(buffer, size));
+   if (!grown)
+      Platform::outOfMemory();
+   return grown;
+}
+} // namespace
+
+StringStack::StringStack()
+{
+   grow(InitialSize, 0);
+   mBuffer[0] = 0;
+   reserveReturnBuffer(ReturnBufferInitialSize);
+   mReturnBuffer[0] = 0;
+   mFrameOffsets.reserve(1024);
+   mStartOffsets.reserve(1024);
+}
+
+StringStack::~StringStack()
+{
+   munmap(mBuffer, TextBufferReservation);
+   std::free(mReturnBuffer);
+}
+
+void StringStack::grow(U32 size, U32 slack)
+{
+   if (mBufferSize >= size)
+      return;
+   if (size_t(size) + slack > TextBufferReservation)
+      Platform::outOfMemory();
+   if (!mBuffer)
+      mBuffer = reserveTextBuffer();
+   mBufferSize = size + slack;
+}
+
+void StringStack::setText(const char* text)
+{
+   if (!text)
+   {
+      grow(mStart + 1);
+      mBuffer[mStart] = 0;
+      mLength = 0;
+      return;
+   }
+   mLength = U32(std::strlen(text));
+   grow(mStart + mLength + 2);
+   std::memmove(mBuffer + mStart, text, mLength + 1);
+}
+
+void StringStack::setInt(S32 value)
+{
+   grow(mStart + NumberSlot, NumberSlack);
+   mLength = ScriptNumbers::formatInt(mBuffer + mStart, value);
+}
+
+void StringStack::setFloat(F64 value)
+{
+   grow(mStart + NumberSlot, NumberSlack);
+   mLength = ScriptNumbers::formatFloat(mBuffer + mStart, value, 9);
+}
+
+void StringStack::advance()
+{
+   saveStart();
+   mStart += mLength;
+   mLength = 0;
+}
+
+void StringStack::advanceChar(char c)
+{
+   saveStart();
+   mStart += mLength;
+   grow(mStart + 2);
+   mBuffer[mStart] = c;
+   mBuffer[mStart + 1] = 0;
+   mStart += 1;
+   mLength = 0;
+}
+
+void StringStack::rewind()
+{
+   AssertFatal(!mStartOffsets.empty(), "StringStack::rewind - no saved start");
+   if (mStartOffsets.empty())
+      return;
+   mStart = mStartOffsets.last();
+   mStartOffsets.pop_back();
+   mLength = U32(std::strlen(mBuffer + mStart));
+}
+
+void StringStack::dropAndRewind()
+{
+   mBuffer[mStart] = 0;
+   rewind();
+}
+
+bool StringStack::compareTop()
+{
+   AssertFatal(!mStartOffsets.empty(), "StringStack::compareTop - no saved start");
+   if (mStartOffsets.empty())
+      return false;
+   U32 top = mStart;
+   mStart = mStartOffsets.last();
+   mStartOffsets.pop_back();
+   bool equal = compareTextNoCase(mBuffer + mStart, mBuffer + top) == 0;
+   mBuffer[mStart] = 0;
+   mLength = 0;
+   return equal;
+}
+
+void StringStack::pushFrame()
+{
+   mFrameOffsets.push_back(mStartOffsets.size());
+   saveStart();
+   mStart += FrameGap;
+   // Keep the (still empty) top text readable until the first argument is written.
+   grow(mStart + 1);
+   mBuffer[mStart] = 0;
+}
+
+void StringStack::popFrame()
+{
+   AssertFatal(!mFrameOffsets.empty(), "StringStack::popFrame - no frame");
+   if (mFrameOffsets.empty())
+      return;
+   U32 savedSize = mFrameOffsets.last();
+   mFrameOffsets.pop_back();
+   mStart = mStartOffsets[savedSize];
+   mStartOffsets.setSize(savedSize);
+   mLength = 0;
+}
+
+void StringStack::argumentVector(const char* name, U32* argc, const char*** argv, bool pop)
+{
+   U32 count = 0;
+   if (!mFrameOffsets.empty())
+   {
+      U32 frameStart = mFrameOffsets.last();
+      count = mStartOffsets.size() - frameStart - 1;
+      if (count > MaxArgs - 1)
+         count = MaxArgs - 1;
+      for (U32 i = 1; i <= count; i++)
+         mArgV[i] = mBuffer + mStartOffsets[frameStart + i];
+   }
+   mArgV[0] = name;
+   *argc = count + 1;
+   *argv = mArgV;
+   if (pop && !mFrameOffsets.empty())
+      popFrame();
+}
+
+char* StringStack::reserveArgBuffer(U32 size)
+{
+   grow(mStart + mFunctionOffset + size);
+   char* slot = mBuffer + mStart + mFunctionOffset;
+   mFunctionOffset += size;
+   return slot;
+}
+
+char* StringStack::reserveReturnBuffer(U32 size)
+{
+   if (mReturnBufferSize < size)
+   {
+      mReturnBufferSize = size + 2048;
+      mReturnBuffer = reallocOrDie(mReturnBuffer, mReturnBufferSize);
+   }
+   return mReturnBuffer;
+}
+
+namespace Con
+{
+char* reserveArgBuffer(U32 size)
+{
+   return gStringStack.reserveArgBuffer(size);
+}
+
+char* intToArgBuffer(S32 value)
+{
+   char* slot = reserveArgBuffer(NumberSlot);
+   formatText(slot, NumberSlot, "%d", value);
+   return slot;
+}
+
+char* floatToArgBuffer(F64 value)
+{
+   char* slot = reserveArgBuffer(NumberSlot);
+   formatText(slot, NumberSlot, "%.9g", value);
+   return slot;
+}
+
+char* point2FToArgBuffer(const Point2F& point)
+{
+   char* slot = reserveArgBuffer(NumberSlot);
+   formatText(slot, NumberSlot, "%g %g", point.x, point.y);
+   return slot;
+}
+
+char* point3FToArgBuffer(const Point3F& point)
+{
+   char* slot = reserveArgBuffer(NumberSlot);
+   formatText(slot, NumberSlot, "%g %g %g", point.x, point.y, point.z);
+   return slot;
+}
+
+char* fourFloatsToArgBuffer(F32 a, F32 b, F32 c, F32 d)
+{
+   const U32 size = 64;
+   char* slot = reserveArgBuffer(size);
+   formatText(slot, size, "%g %g %g %g", a, b, c, d);
+   return slot;
+}
+
+char* stringToArgBuffer(const char* text)
+{
+   U32 length = text ? U32(std::strlen(text)) : 0;
+   char* slot = reserveArgBuffer(length + 1);
+   std::memcpy(slot, text ? text : "", length + 1);
+   return slot;
+}
+
+char* stringObjectToArgBuffer(const String& text)
+{
+   return stringToArgBuffer(text.chars());
+}
+
+char* reserveReturnBuffer(U32 size)
+{
+   return gStringStack.reserveReturnBuffer(size);
+}
+
+const char* cstringToReturnBuffer(const char* text)
+{
+   if (!text)
+      text = "";
+   U32 length = U32(std::strlen(text));
+   char* buffer = reserveReturnBuffer(length + 1);
+   // The text may itself live in the return buffer.
+   std::memmove(buffer, text, length + 1);
+   return buffer;
+}
+
+const char* stringObjectToReturnBuffer(const String& text)
+{
+   return cstringToReturnBuffer(text.chars());
+}
+
+const char* accumulatorToReturnBuffer(const TextAccumulator& text)
+{
+   char* buffer = reserveReturnBuffer(text.length() + 1);
+   text.copyTo(buffer);
+   return buffer;
+}
+
+const char* namespaceChainText(Namespace* ns)
+{
+   U32 needed = 1;
+   for (Namespace* walk = ns; walk; walk = walk->mParent)
+      needed += U32(std::strlen(walk->displayName())) + 4;
+   char* buffer = reserveReturnBuffer(needed);
+   buffer[0] = 0;
+   for (Namespace* walk = ns; walk; walk = walk->mParent)
+   {
+      if (walk != ns)
+         std::strcat(buffer, " -> ");
+      std::strcat(buffer, walk->displayName());
+   }
+   return buffer;
+}
+} // namespace Con

@@ -1,0 +1,120 @@
+#pragma once
+
+// The interpreter's value stacks. StringStack is one growing character buffer in which texts are
+// built, joined and compared in place and call arguments are collected into frames; it also lends
+// space above its top to native functions for their results (the argument buffer) and owns the
+// return buffer for results that outlive the next push. Main thread only.
+
+#include "core/util/str.h"
+#include "core/util/vector.h"
+#include "platform/types.h"
+
+class Namespace;
+class TextAccumulator;
+struct Point2F;
+struct Point3F;
+
+class StringStack
+{
+public:
+   enum
+   {
+      /// Argument vector entries: the called name and at most MaxArgs - 1 arguments.
+      MaxArgs = 20,
+      /// Bytes skipped by a frame push between a call's result position and its arguments.
+      FrameGap = 512,
+      InitialSize = 10240,
+      ReturnBufferInitialSize = 4096,
+   };
+
+   StringStack();
+   ~StringStack();
+   StringStack(const StringStack&) = delete;
+   StringStack& operator=(const StringStack&) = delete;
+
+   /// Replaces the top text (null empties it).
+   void setText(const char* text);
+   void setInt(S32 value);
+   void setFloat(F64 value);
+   /// The top text; valid until the stack is next written there.
+   const char* topText() const { return mBuffer + mStart; }
+   U32 topLength() const { return mLength; }
+
+   /// Starts a new text right after the top one, without a separator: a later rewind joins them.
+   void advance();
+   /// As advance with the character 'c' between the two texts; with 0 the top text stays a text of
+   /// its own.
+   void advanceChar(char c);
+   /// Makes the top text everything written since the last advance's saved start.
+   void rewind();
+   /// Empties the top text, then rewinds.
+   void dropAndRewind();
+   /// Compares the two top texts ignoring case and removes both; true when equal.
+   bool compareTop();
+
+   /// Opens an argument frame.
+   void pushFrame();
+   /// Closes the innermost frame; the top text is again the one before the frame was opened.
+   void popFrame();
+   /// The arguments pushed into the innermost frame, with 'name' as argv[0] (at most MaxArgs - 1
+   /// arguments). The vector is overwritten by the next call. With 'pop' the frame is closed.
+   void argumentVector(const char* name, U32* argc, const char*** argv, bool pop);
+
+   /// Bytes of the argument buffer lent since the interpreter last entered an invocation.
+   void resetFunctionOffset() { mFunctionOffset = 0; }
+   char* reserveArgBuffer(U32 size);
+   char* reserveReturnBuffer(U32 size);
+
+   U32 frameCount() const { return mFrameOffsets.size(); }
+   U32 startStackSize() const { return mStartOffsets.size(); }
+   U32 bufferSize() const { return mBufferSize; }
+
+private:
+   void grow(U32 size, U32 slack = 2048);
+   void saveStart() { mStartOffsets.push_back(mStart); }
+
+   char* mBuffer = nullptr;
+   U32 mBufferSize = 0;
+   const char* mArgV[MaxArgs] = {};
+   Vector<U32> mFrameOffsets;
+   Vector<U32> mStartOffsets;
+   U32 mStart = 0;
+   U32 mLength = 0;
+   U32 mFunctionOffset = 0;
+   char* mReturnBuffer = nullptr;
+   U32 mReturnBufferSize = 0;
+};
+
+extern StringStack gStringStack;
+
+/// The interpreter's number stacks: slot 0 never holds a value (push = increment, then write).
+enum
+{
+   ValueStackSize = 1024,
+};
+extern F64 gFloatStack[ValueStackSize];
+extern S64 gIntStack[ValueStackSize];
+extern U32 gFloatStackTop;
+extern U32 gIntStackTop;
+
+namespace Con
+{
+/// Space above the string-stack top for a native function's result; valid until the string
+/// stack is next written there.
+char* reserveArgBuffer(U32 size);
+char* intToArgBuffer(S32 value);
+char* floatToArgBuffer(F64 value);
+char* point2FToArgBuffer(const Point2F& point);
+char* point3FToArgBuffer(const Point3F& point);
+char* fourFloatsToArgBuffer(F32 a, F32 b, F32 c, F32 d);
+char* stringToArgBuffer(const char* text);
+char* stringObjectToArgBuffer(const String& text);
+
+/// The one return buffer, grown to at least 'size' bytes; each use overwrites the previous result.
+char* reserveReturnBuffer(U32 size);
+const char* cstringToReturnBuffer(const char* text);
+const char* stringObjectToReturnBuffer(const String& text);
+const char* accumulatorToReturnBuffer(const TextAccumulator& text);
+/// The names of the namespace and its parents joined by " -> ".
+const char* namespaceChainText(Namespace* ns);
+} // namespace Con

@@ -1,0 +1,166 @@
+#pragma once
+
+// Counted references. StrongRefBase objects delete themselves (destroySelf) when their last strong
+// reference goes; any WeakRefBase object can hand out weak references that read null once the object
+// is destroyed. Counts are plain integers: an object is counted from one thread at a time.
+
+#include "platform/types.h"
+
+class WeakRefBase
+{
+public:
+   /// The shared record behind every weak reference of one object. The object holds one count on
+   /// it while it lives; the record is freed with its last holder.
+   class WeakReference
+   {
+   public:
+      WeakRefBase* get() const { return mObject; }
+      void incRefCount() { mRefCount++; }
+      void decRefCount();
+
+   private:
+      friend class WeakRefBase;
+      explicit WeakReference(WeakRefBase* object) : mObject(object) {}
+
+      WeakRefBase* mObject;
+      U32 mRefCount = 1;
+   };
+
+   WeakRefBase() = default;
+   // A copy is a new object: it starts without weak references.
+   WeakRefBase(const WeakRefBase&) {}
+   WeakRefBase& operator=(const WeakRefBase&) { return *this; }
+   virtual ~WeakRefBase() { clearWeakReferences(); }
+
+   /// The object's weak-reference record, made on first use.
+   WeakReference* weakReference();
+
+protected:
+   /// Makes every existing weak reference read null; later ones get a fresh record.
+   void clearWeakReferences();
+
+private:
+   WeakReference* mReference = nullptr;
+};
+
+class StrongRefBase : public WeakRefBase
+{
+public:
+   StrongRefBase() = default;
+   StrongRefBase(const StrongRefBase&) : WeakRefBase() {}
+   StrongRefBase& operator=(const StrongRefBase&) { return *this; }
+   virtual ~StrongRefBase() = default;
+
+   U32 refCount() const { return mRefCount; }
+   void incRefCount() { mRefCount++; }
+   /// Drops one reference; the last one calls destroySelf.
+   void decRefCount();
+
+protected:
+   /// Deletes the object. Objects whose memory is managed elsewhere override it.
+   virtual void destroySelf() { delete this; }
+
+   U32 mRefCount = 0;
+};
+
+/// A weak reference to a WeakRefBase-derived T; reads null once the object is gone.
+template<class T> class WeakRefPtr
+{
+public:
+   WeakRefPtr() = default;
+   WeakRefPtr(T* object) { set(object); }
+   WeakRefPtr(const WeakRefPtr& other) { acquire(other.mReference); }
+   ~WeakRefPtr() { release(); }
+
+   WeakRefPtr& operator=(const WeakRefPtr& other)
+   {
+      if (other.mReference != mReference)
+      {
+         release();
+         acquire(other.mReference);
+      }
+      return *this;
+   }
+   WeakRefPtr& operator=(T* object)
+   {
+      set(object);
+      return *this;
+   }
+
+   T* get() const { return mReference ? static_cast<T*>(mReference->get()) : nullptr; }
+   T* operator->() const { return get(); }
+   T& operator*() const { return *get(); }
+   operator T*() const { return get(); }
+   bool isNull() const { return get() == nullptr; }
+
+private:
+   void set(T* object)
+   {
+      WeakRefBase::WeakReference* reference = object ? object->weakReference() : nullptr;
+      if (reference == mReference)
+         return;
+      release();
+      acquire(reference);
+   }
+   void acquire(WeakRefBase::WeakReference* reference)
+   {
+      mReference = reference;
+      if (mReference)
+         mReference->incRefCount();
+   }
+   void release()
+   {
+      if (mReference)
+         mReference->decRefCount();
+      mReference = nullptr;
+   }
+
+   WeakRefBase::WeakReference* mReference = nullptr;
+};
+
+/// A strong reference to a StrongRefBase-derived T.
+template<class T> class StrongRefPtr
+{
+public:
+   StrongRefPtr() = default;
+   StrongRefPtr(T* object) { acquire(object); }
+   StrongRefPtr(const StrongRefPtr& other) { acquire(other.mObject); }
+   ~StrongRefPtr() { release(); }
+
+   StrongRefPtr& operator=(const StrongRefPtr& other) { return *this = other.mObject; }
+   StrongRefPtr& operator=(T* object)
+   {
+      if (object != mObject)
+      {
+         // Take the new reference first: releasing the old one may destroy the owner of 'object'.
+         T* previous = mObject;
+         acquire(object);
+         if (previous)
+            previous->decRefCount();
+      }
+      return *this;
+   }
+
+   T* get() const { return mObject; }
+   T* operator->() const { return mObject; }
+   T& operator*() const { return *mObject; }
+   operator T*() const { return mObject; }
+   bool isNull() const { return mObject == nullptr; }
+
+private:
+   void acquire(T* object)
+   {
+      mObject = object;
+      if (mObject)
+         mObject->incRefCount();
+   }
+   void release()
+   {
+      T* object = mObject;
+      mObject = nullptr;
+      if (object)
+         object->decRefCount();
+   }
+
+   T* mObject = nullptr;
+};

@@ -1,0 +1,293 @@
+#include "console/consoleDictionary.h"
+
+#include "console/console.h"
+#include "console/consoleObject.h"
+#include "console/consoleTypes.h"
+#include "consoleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+using ConsoleTest::intern;
+
+namespace
+{
+/// A stand-in for script objects: a name and named fields.
+class PathObject : public ConsoleObject
+{
+public:
+   std::map<std::string, std::string> fields;
+};
+
+std::map<std::string, PathObject*>& pathObjects()
+{
+   static std::map<std::string, PathObject*> objects;
+   return objects;
+}
+
+ConsoleObject* lookupPathObject(const char* text)
+{
+   auto found = pathObjects().find(text);
+   return found == pathObjects().end() ? nullptr : found->second;
+}
+
+const char* readPathField(ConsoleObject* object, StringTableEntry field, const char*)
+{
+   auto& fields = static_cast<PathObject*>(object)->fields;
+   auto found = fields.find(field);
+   return found == fields.end() ? "" : found->second.c_str();
+}
+
+void writePathField(ConsoleObject* object, StringTableEntry field, const char*, const char* value)
+{
+   static_cast<PathObject*>(object)->fields[field] = value;
+}
+
+S32 gNotifications = 0;
+void countNotification()
+{
+   gNotifications++;
+}
+} // namespace
+
+class ConsoleVariables : public testing::Test
+{
+protected:
+   void SetUp() override { ConsoleTest::startConsole(); }
+};
+
+TEST_F(ConsoleVariables, NamesIgnoreLetterCase)
+{
+   Con::writeVariable("Foo", "12abc");
+   EXPECT_STREQ("12abc", Con::readVariable("$FOO"));
+   EXPECT_EQ(12, Con::readIntVariable("$FOO", 0));
+   EXPECT_FLOAT_EQ(12.0f, Con::readFloatVariable("foo", 0.0f));
+   EXPECT_EQ(7, Con::readIntVariable("$neverWrittenVariable", 7));
+}
+
+TEST_F(ConsoleVariables, LongTextsCacheNoNumbers)
+{
+   Dictionary variables;
+   Dictionary::Entry* entry = variables.add(intern("$long"));
+   std::string text = "12" + std::string(298, 'x');
+   entry->setStringValue(text.c_str());
+   EXPECT_EQ(0u, entry->ival);
+   EXPECT_EQ(0.0f, entry->fval);
+   EXPECT_EQ(text, entry->textValue());
+   entry->setStringValue("12abc");
+   EXPECT_EQ(12u, entry->ival);
+   EXPECT_EQ(12.0f, entry->fval);
+}
+
+TEST_F(ConsoleVariables, BooleanReading)
+{
+   struct Case
+   {
+      const char* text;
+      bool defaultValue;
+      bool expected;
+   };
+   const Case cases[] = {
+       {"TRUE", false, true}, {"0.0", true, false}, {"abc", true, false},
+       {"", true, true},      {"", false, false},   {"2", false, true},
+   };
+   for (const Case& c : cases)
+   {
+      Con::writeVariable("$boolCase", c.text);
+      EXPECT_EQ(c.expected, Con::readBoolVariable("$boolCase", c.defaultValue)) << "'" << c.text << "'";
+   }
+}
+
+TEST_F(ConsoleVariables, ConstantsRefuseAssignment)
+{
+   static S32 value = 5;
+   Con::bindTypedConstant("k", TypeS32, &value, "a constant");
+   ConsoleTest::LevelCapture capture;
+   Con::writeVariable("$k", "9");
+   gEvalState.globalVars.lookup(intern("$k"))->storeInt(9);
+   EXPECT_EQ(5, value);
+   EXPECT_STREQ("5", Con::readVariable("$k"));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError, "Cannot assign value to constant '$k'."));
+}
+
+TEST_F(ConsoleVariables, BoundVariablesReadAndWriteTheNativeValue)
+{
+   static F32 speed = 1.5f;
+   Con::bindTypedVariable("$boundSpeed", TypeF32, &speed);
+   EXPECT_STREQ("1.5", Con::readVariable("$boundSpeed"));
+   Con::writeVariable("boundSpeed", "4.25");
+   EXPECT_EQ(4.25f, speed);
+   EXPECT_EQ(4, gEvalState.globalVars.lookup(intern("$boundSpeed"))->intValue());
+}
+
+TEST_F(ConsoleVariables, DictionaryGrowth)
+{
+   Dictionary variables;
+   char name[32];
+   for (S32 i = 1; i <= 119; i++)
+   {
+      std::snprintf(name, sizeof(name), "$grow%d", i);
+      variables.setVariable(intern(name), "x");
+      if (i == 30)
+      {
+         EXPECT_EQ(15u, variables.bucketCount());
+      }
+      if (i == 31 || i == 118)
+      {
+         EXPECT_EQ(59u, variables.bucketCount());
+      }
+   }
+   EXPECT_EQ(235u, variables.bucketCount());
+   EXPECT_EQ(119u, variables.entryCount());
+   EXPECT_STREQ("x", variables.getVariable(intern("$grow77")));
+}
+
+TEST_F(ConsoleVariables, ExportToTheConsoleAndToAFile)
+{
+   Con::writeVariable("$pref::b", "x\ty\"z");
+   Con::writeVariable("$pref::A", "first");
+   gEvalState.globalVars.add(intern("$pref::count"))->storeInt(3);
+   gEvalState.globalVars.add(intern("$pref::ratio"))->storeFloat(0.5f);
+   {
+      ConsoleTest::LevelCapture capture;
+      gEvalState.globalVars.exportVariables("$pref::*", nullptr, false);
+      std::vector<std::string> lines;
+      for (const auto& line : capture.all())
+         lines.push_back(line.text);
+      ASSERT_EQ(4u, lines.size());
+      EXPECT_EQ("$pref::A = \"first\";", lines[0]);
+      EXPECT_EQ("$pref::b = \"x\\ty\\\"z\";", lines[1]);
+      EXPECT_EQ("$pref::count = 3;", lines[2]);
+      EXPECT_EQ("$pref::ratio = 0.5;", lines[3]);
+   }
+
+   VL2Test::TempFolder folder;
+   std::string path = folder.file("prefs.cs");
+   gEvalState.globalVars.exportVariables("$pref::c*", path.c_str(), false);
+   gEvalState.globalVars.exportVariables("$pref::a", path.c_str(), true);
+   EXPECT_EQ("$pref::count = 3;\r\n$pref::A = \"first\";\r\n", ConsoleTest::readFile(path));
+
+   Vector<String> names, values;
+   gEvalState.globalVars.exportVariablesToLists("$pref::c*", &names, &values);
+   ASSERT_EQ(1u, names.size());
+   EXPECT_STREQ("$pref::count", names[0].chars());
+   EXPECT_STREQ("3", values[0].chars());
+
+   gEvalState.globalVars.deleteVariables("$pref::*");
+   EXPECT_FALSE(Con::removeVariable("$pref::A"));
+}
+
+TEST_F(ConsoleVariables, UnwritableExportFileIsReported)
+{
+   Con::writeVariable("$exportFail", "1");
+   VL2Test::TempFolder folder;
+   std::string path = folder.file("folder-in-the-way");
+   folder.write("folder-in-the-way/inner", "");
+   ConsoleTest::LevelCapture capture;
+   gEvalState.globalVars.exportVariables("$exportFail", path.c_str(), false);
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError, "Unable to open file '" + path + " for writing."));
+}
+
+TEST_F(ConsoleVariables, UndefinedVariableWarning)
+{
+   ConsoleTest::LevelCapture capture;
+   Con::readVariable("$noSuchVariableAtAll");
+   EXPECT_TRUE(capture.all().empty());
+   Con::warnUndefinedVariables = true;
+   Con::readVariable("$noSuchVariableAtAll");
+   Con::warnUndefinedVariables = false;
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelWarning, " *** Accessed undefined variable '$noSuchVariableAtAll'"));
+}
+
+TEST_F(ConsoleVariables, ObjectPathsWriteTheFieldAndTheGlobal)
+{
+   PathObject player;
+   pathObjects()["player"] = &player;
+   Con::ObjectHooks hooks;
+   hooks.lookup = lookupPathObject;
+   hooks.readField = readPathField;
+   hooks.writeField = writePathField;
+   ConsoleTest::ObjectHooksOverride useTheseHooks(hooks);
+
+   Con::writeVariable("player.health", "75");
+   EXPECT_EQ("75", player.fields["health"]);
+   EXPECT_STREQ("75", Con::readVariable("$player.health"));
+   EXPECT_STREQ("75", Con::readVariable("player.health"));
+   EXPECT_STREQ("", Con::readVariable("nobody.health"));
+
+   Con::writeVariable("nobody.health", "1");
+   EXPECT_STREQ("", gEvalState.globalVars.getVariable(intern("$nobody.health")));
+
+   pathObjects().clear();
+}
+
+TEST_F(ConsoleVariables, SharedFramesSeeTheSameLocals)
+{
+   gEvalState.pushFrame(intern("outer"), nullptr);
+   Con::writeLocalVariable("x", "1");
+   gEvalState.pushFrameRef(S32(gEvalState.stackDepth) - 1);
+   EXPECT_STREQ("1", Con::readLocalVariable("%x"));
+   Con::writeLocalVariable("%x", "2");
+   Con::writeLocalVariable("%y", "3");
+   gEvalState.popFrame();
+   EXPECT_STREQ("2", Con::readLocalVariable("x"));
+   EXPECT_STREQ("3", Con::readLocalVariable("y"));
+   gEvalState.popFrame();
+   EXPECT_STREQ("", Con::readLocalVariable("x"));
+}
+
+TEST_F(ConsoleVariables, ChangeNotification)
+{
+   gNotifications = 0;
+   Con::watchVariable("$watchedLater", countNotification);
+   Con::writeVariable("$watchedLater", "1");
+   EXPECT_EQ(0, gNotifications);
+
+   Con::watchVariable("$watchedLater", countNotification);
+   Con::writeVariable("$watchedLater", "2");
+   gEvalState.globalVars.lookup(intern("$watchedLater"))->storeInt(3);
+   EXPECT_EQ(2, gNotifications);
+   Con::unwatchVariable("$watchedLater", countNotification);
+   Con::writeVariable("$watchedLater", "4");
+   EXPECT_EQ(2, gNotifications);
+}
+
+TEST_F(ConsoleVariables, FormatThroughType)
+{
+   EXPECT_STREQ("1 0.5 0 1", Con::formatThroughType(TypeColorF, "1 0.5", nullptr, 0));
+   Con::writeVariable("$namedColor", "0 0 1 1");
+   EXPECT_STREQ("0 0 1 1", Con::formatThroughType(TypeColorF, "namedColor", nullptr, 0));
+}
+
+TEST_F(ConsoleVariables, InstantGroupStack)
+{
+   Con::writeVariable("instantGroup", "Outer");
+   Con::pushInstantGroup("Inner");
+   EXPECT_STREQ("Inner", Con::readVariable("instantGroup"));
+   Con::popInstantGroup();
+   EXPECT_STREQ("Outer", Con::readVariable("instantGroup"));
+   Con::popInstantGroup();
+   EXPECT_STREQ("", Con::readVariable("instantGroup"));
+}
+
+TEST_F(ConsoleVariables, TabCompletionOfVariablesAndFunctions)
+{
+   Con::writeVariable("$tabAlpha", "1");
+   Con::writeVariable("$tabBeta", "1");
+   char buffer[64] = "$TAB";
+   U32 cursor = Con::tabComplete(buffer, 4, sizeof(buffer), true);
+   EXPECT_STREQ("$tabAlpha", buffer);
+   EXPECT_EQ(9u, cursor);
+   cursor = Con::tabComplete(buffer, cursor, sizeof(buffer), true);
+   EXPECT_STREQ("$tabBeta", buffer);
+   cursor = Con::tabComplete(buffer, cursor, sizeof(buffer), false);
+   EXPECT_STREQ("$tabAlpha", buffer);
+
+   std::snprintf(buffer, sizeof(buffer), "echo(isPack");
+   cursor = Con::tabComplete(buffer, U32(std::strlen(buffer)), sizeof(buffer), true);
+   EXPECT_STREQ("echo(isPackage", buffer);
+   EXPECT_EQ(U32(std::strlen(buffer)), cursor);
+}

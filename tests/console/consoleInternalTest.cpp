@@ -1,0 +1,236 @@
+#include "console/consoleInternal.h"
+
+#include "console/console.h"
+#include "consoleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using ConsoleTest::call;
+using ConsoleTest::intern;
+
+namespace
+{
+const char* answerBase(SimObject*, S32, const char**)
+{
+   return "base";
+}
+const char* answerA(SimObject*, S32, const char**)
+{
+   return "A";
+}
+const char* answerB(SimObject*, S32, const char**)
+{
+   return "B";
+}
+bool answerTrue(SimObject*, S32, const char**)
+{
+   return true;
+}
+F32 answerHalf(SimObject*, S32, const char**)
+{
+   return 0.5f;
+}
+S32 answerArgc(SimObject*, S32 argc, const char**)
+{
+   return argc;
+}
+S32 gVoidCalls = 0;
+void countVoidCall(SimObject*, S32, const char**)
+{
+   gVoidCalls++;
+}
+
+/// The entry a Parent call inside the visible entry of 'name' reaches.
+NamespaceEntry* parentOfVisible(const char* name)
+{
+   NamespaceEntry* visible = Namespace::global()->entryNamed(intern(name));
+   return visible ? visible->mNamespace->parentEntryNamed(intern(name)) : nullptr;
+}
+} // namespace
+
+class ConsoleNamespaces : public testing::Test
+{
+protected:
+   void SetUp() override { ConsoleTest::startConsole(); }
+};
+
+TEST_F(ConsoleNamespaces, ArgumentCountIsCheckedBeforeTheCall)
+{
+   Con::addIntCommand(nullptr, "nsArgCheck", answerArgc, "nsArgCheck(a, [b])", 2, 3);
+   EXPECT_STREQ("2", call({"nsArgCheck", "a"}));
+   EXPECT_STREQ("3", call({"nsArgCheck", "a", "b"}));
+
+   ConsoleTest::LevelCapture capture;
+   EXPECT_STREQ("", call({"nsArgCheck", "a", "b", "c"}));
+   EXPECT_STREQ("", call({"nsArgCheck"}));
+   ASSERT_EQ(4u, capture.all().size());
+   EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, "::nsArgCheck - wrong number of arguments."));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, "usage: nsArgCheck(a, [b])"));
+
+   U32 count = 0;
+   const ConsoleLogEntry* entries = Con::borrowLogEntries(&count);
+   ASSERT_GE(count, 2u);
+   EXPECT_EQ(ConsoleLogKindScript, entries[count - 1].kind);
+   Con::returnLogEntries();
+}
+
+TEST_F(ConsoleNamespaces, ResultsOfTheCallbackKinds)
+{
+   Con::addBoolCommand(nullptr, "nsBool", answerTrue, "", 0, 0);
+   Con::addFloatCommand(nullptr, "nsFloat", answerHalf, "", 0, 0);
+   Con::addIntCommand(nullptr, "nsUnchecked", answerArgc, "", 0, 0);
+   Con::addVoidCommand(nullptr, "nsVoid", countVoidCall, "", 1, 1);
+   EXPECT_STREQ("1", call({"nsBool"}));
+   EXPECT_STREQ("0.5", call({"nsFloat", "x"}));
+   EXPECT_STREQ("5", call({"nsUnchecked", "1", "2", "3", "4"}));
+   gVoidCalls = 0;
+   EXPECT_STREQ("", call({"nsVoid"}));
+   EXPECT_EQ(1, gVoidCalls);
+   EXPECT_TRUE(Con::functionExists("nsBool"));
+   EXPECT_FALSE(Con::functionExists("nsNeverDefinedFunctionName"));
+}
+
+TEST_F(ConsoleNamespaces, RedefinitionReplacesTheEntry)
+{
+   Namespace* ns = Con::namespaceByName("NsRedefine");
+   ns->addStringCommand(intern("twice"), answerA, "first", 0, 0);
+   U16 count = ns->mEntryCount;
+   ns->addStringCommand(intern("twice"), answerB, "second", 0, 0);
+   EXPECT_EQ(count, ns->mEntryCount);
+   EXPECT_STREQ("B", call({"twice"}, ns));
+   EXPECT_STREQ("second", ns->entryNamed(intern("twice"))->mUsage);
+}
+
+TEST_F(ConsoleNamespaces, MethodsFallThroughTheParentChain)
+{
+   Namespace* grandParent = Con::namespaceByName("NsGrand");
+   Namespace* parent = Con::namespaceByName("NsParent");
+   Namespace* child = Con::namespaceByName("NsChild");
+   ASSERT_TRUE(Con::setNamespaceParentByName("NsGrand", "NsParent"));
+   ASSERT_TRUE(Con::setNamespaceParent(parent, child));
+   grandParent->addStringCommand(intern("inherited"), answerBase, "", 0, 0);
+   parent->addStringCommand(intern("overridden"), answerA, "", 0, 0);
+   child->addStringCommand(intern("overridden"), answerB, "", 0, 0);
+
+   EXPECT_STREQ("base", call({"inherited"}, child));
+   EXPECT_STREQ("B", call({"overridden"}, child));
+   EXPECT_EQ(nullptr, child->entryNamed(intern("nsNothingAnywhere")));
+   NamespaceEntry* parentEntry = child->parentEntryNamed(intern("overridden"));
+   ASSERT_NE(nullptr, parentEntry);
+   EXPECT_EQ(parent, parentEntry->mNamespace);
+
+   Vector<NamespaceEntry*> entries;
+   Vector<StringTableEntry> seen;
+   child->getEntryList(&entries, &seen, true);
+   EXPECT_EQ(2u, entries.size());
+
+   ConsoleTest::LevelCapture capture;
+   EXPECT_FALSE(child->setParent(grandParent));
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelError,
+                   "Error: cannot change namespace parent linkage of NsChild from NsParent to NsGrand."));
+   EXPECT_FALSE(child->unlinkClass(grandParent));
+   EXPECT_TRUE(child->unlinkClass(parent));
+   EXPECT_EQ(nullptr, child->mParent);
+}
+
+TEST_F(ConsoleNamespaces, PackagesOverrideInActivationOrder)
+{
+   StringTableEntry pkgA = intern("NsTestPackageA");
+   StringTableEntry pkgB = intern("NsTestPackageB");
+   Namespace::global()->addStringCommand(intern("nsPackaged"), answerBase, "", 0, 0);
+   Namespace::obtain(nullptr, pkgA)->addStringCommand(intern("nsPackaged"), answerA, "", 0, 0);
+   Namespace::obtain(nullptr, pkgB)->addStringCommand(intern("nsPackaged"), answerB, "", 0, 0);
+   EXPECT_TRUE(Namespace::isPackage(pkgA));
+   EXPECT_STREQ("base", call({"nsPackaged"}));
+
+   call({"activatePackage", "NsTestPackageA"});
+   call({"activatePackage", "NsTestPackageB"});
+   EXPECT_STREQ("B", call({"nsPackaged"}));
+   EXPECT_STREQ("NsTestPackageA NsTestPackageB", call({"getPackageList"}));
+
+   // Parent calls walk down the chain: B's function reaches A's, A's the base.
+   NamespaceEntry* inB = Namespace::global()->entryNamed(intern("nsPackaged"));
+   NamespaceEntry* inA = inB->mNamespace->parentEntryNamed(intern("nsPackaged"));
+   ASSERT_NE(nullptr, inA);
+   EXPECT_EQ(pkgA, inA->mPackage);
+   NamespaceEntry* base = inA->mNamespace->parentEntryNamed(intern("nsPackaged"));
+   ASSERT_NE(nullptr, base);
+   EXPECT_EQ(nullptr, base->mPackage);
+   EXPECT_EQ(inA, parentOfVisible("nsPackaged"));
+
+   call({"deactivatePackage", "NsTestPackageA"});
+   EXPECT_STREQ("B", call({"nsPackaged"}));
+   EXPECT_STREQ("NsTestPackageB", call({"getPackageList"}));
+   EXPECT_EQ(base, parentOfVisible("nsPackaged"));
+
+   call({"deactivatePackage", "NsTestPackageB"});
+   EXPECT_STREQ("base", call({"nsPackaged"}));
+   EXPECT_STREQ("", call({"getPackageList"}));
+   EXPECT_STREQ("0", call({"isPackage", "NsNoSuchPackage"}));
+}
+
+TEST_F(ConsoleNamespaces, TheNinthPackageIsRefused)
+{
+   char name[32];
+   for (S32 i = 1; i <= 8; i++)
+   {
+      std::snprintf(name, sizeof(name), "P%d", i);
+      Namespace::activatePackage(intern(name));
+   }
+   ConsoleTest::LevelCapture capture;
+   Namespace::activatePackage(intern("P9"));
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelNormal, "ActivatePackage(P9) failed - Max package limit reached: 8"));
+   EXPECT_EQ(8u, Namespace::activePackageCount());
+   EXPECT_STREQ("P1 P2 P3 P4 P5 P6 P7 P8", Namespace::getPackageList());
+   for (S32 i = 1; i <= 8; i++)
+   {
+      std::snprintf(name, sizeof(name), "P%d", i);
+      Namespace::deactivatePackage(intern(name));
+   }
+   EXPECT_EQ(0u, Namespace::activePackageCount());
+}
+
+TEST_F(ConsoleNamespaces, ToolsOnlyFunctionsNeedAToolsScript)
+{
+   Con::addStringCommand(nullptr, "nsToolsOnly", answerA, "", 0, 0, true);
+   ConsoleTest::LevelCapture capture;
+   EXPECT_STREQ("", call({"nsToolsOnly"}));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                           "::nsToolsOnly - attempting to call tools only function from outside of tools"));
+}
+
+TEST_F(ConsoleNamespaces, GroupsAndCallbackDeclarationsOnlyDocument)
+{
+   Namespace* ns = Con::namespaceByName("NsDocumented");
+   ns->addStringCommand(intern("documented"), answerA, "doc of documented", 0, 0);
+   ns->addGroupBoundary("Drawing", nullptr);
+   ConsoleFunctionHeader header("void", "( S32 value )", "");
+   ns->addScriptCallback("onChanged", "callback doc", &header);
+
+   NamespaceEntry* callback = ns->mEntryList;
+   EXPECT_EQ(NamespaceEntry::ScriptCallbackType, callback->mType);
+   EXPECT_STREQ("onChanged", callback->cb.mCallbackName);
+   EXPECT_EQ(-2, callback->mMinArgs);
+   EXPECT_EQ(-3, callback->mMaxArgs);
+   NamespaceEntry* group = callback->mNext;
+   EXPECT_EQ(NamespaceEntry::GroupMarker, group->mType);
+   EXPECT_STREQ("doc of documented", group->mUsage);
+   EXPECT_EQ(0, std::strncmp(group->mFunctionName, "Drawing_", 8));
+}
+
+TEST_F(ConsoleNamespaces, BacktraceNamesTheFrames)
+{
+   Namespace* ns = Con::namespaceByName("NsTraced");
+   ns->addStringCommand(intern("traced"), answerA, "", 0, 0);
+   gEvalState.pushFrame(intern("outerFn"), nullptr);
+   gEvalState.pushFrame(intern("traced"), ns);
+   ConsoleTest::LevelCapture capture;
+   call({"backtrace"});
+   gEvalState.popFrame();
+   gEvalState.popFrame();
+   EXPECT_TRUE(capture.has(ConsoleLogLevelNormal, "BackTrace: ->outerFn->NsTraced::traced"));
+}

@@ -1,0 +1,257 @@
+#include "console/consoleObject.h"
+
+#include "console/consoleTypes.h"
+#include "consoleTestSupport.h"
+#include "core/strings/stringFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class ConsoleTestRangeValidator : public TypeValidator
+{
+public:
+   void validateType(SimObject*, void*) override {}
+};
+ConsoleTestRangeValidator gValidator;
+} // namespace
+
+class ConsoleTestWidget : public ConsoleObject
+{
+   typedef ConsoleObject Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestWidget);
+   static void initPersistFields()
+   {
+      beginFieldGroup("Render Options", "How the widget draws.");
+      registerField("size", TypeS32, Offset(mSize, ConsoleTestWidget), "Size in pixels.");
+      registerFieldElements("corners", TypeF32, Offset(mCorners, ConsoleTestWidget), 4);
+      endFieldGroup("Render Options");
+      registerFieldWithValidator("level", TypeS32, Offset(mLevel, ConsoleTestWidget), &gValidator);
+      registerDeprecatedField("oldSetting");
+      registerField("removed", TypeBool, Offset(mRemoved, ConsoleTestWidget));
+   }
+
+   S32 mSize = 0;
+   F32 mCorners[4] = {};
+   S32 mLevel = 0;
+   bool mRemoved = false;
+};
+IMPLEMENT_CONOBJECT_FULL(ConsoleTestWidget, 0, AbstractClassRep::NetClassTypeNone, 0, "Game",
+                         "A test widget.");
+
+class ConsoleTestGadget : public ConsoleTestWidget
+{
+   typedef ConsoleTestWidget Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestGadget);
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      unregisterField("REMOVED");
+      registerField("extra", TypeString, Offset(mExtra, ConsoleTestGadget));
+   }
+   StringTableEntry mExtra = nullptr;
+};
+IMPLEMENT_CONOBJECT_FULL(ConsoleTestGadget, 0, AbstractClassRep::NetClassTypeNone, 0, "Game AI", "");
+
+// Classes of the net class tables: one datablock, three objects and four events.
+#define CONSOLE_TEST_NET_CLASS(name, mask, type)                                                             \
+   class name : public ConsoleObject                                                                         \
+   {                                                                                                         \
+      typedef ConsoleObject Parent;                                                                          \
+                                                                                                             \
+   public:                                                                                                   \
+      DECLARE_CONOBJECT(name);                                                                               \
+   };                                                                                                        \
+   IMPLEMENT_CONOBJECT_FULL(name, mask, type, 0, "GameX", "")
+
+CONSOLE_TEST_NET_CLASS(ConsoleTestBlock, 4, AbstractClassRep::NetClassTypeDataBlock);
+CONSOLE_TEST_NET_CLASS(ConsoleTestNet10, 8, AbstractClassRep::NetClassTypeObject);
+CONSOLE_TEST_NET_CLASS(ConsoleTestNet2, 8, AbstractClassRep::NetClassTypeObject);
+CONSOLE_TEST_NET_CLASS(ConsoleTestNet1, 8, AbstractClassRep::NetClassTypeObject);
+CONSOLE_TEST_NET_CLASS(ConsoleTestEventD, 4, AbstractClassRep::NetClassTypeEvent);
+CONSOLE_TEST_NET_CLASS(ConsoleTestEventB, 4, AbstractClassRep::NetClassTypeEvent);
+CONSOLE_TEST_NET_CLASS(ConsoleTestEventC, 4, AbstractClassRep::NetClassTypeEvent);
+CONSOLE_TEST_NET_CLASS(ConsoleTestEventA, 4, AbstractClassRep::NetClassTypeEvent);
+
+namespace
+{
+ConsoleObject* gLookupResult = nullptr;
+ConsoleObject* lookupForTest(const char*)
+{
+   return gLookupResult;
+}
+
+using ConsoleTest::call;
+using ConsoleTest::intern;
+
+/// The smallest number of bits that can send every id of a table of 'count' classes and one more.
+U32 bitsForCount(U32 count)
+{
+   U32 bits = 0;
+   while ((1u << bits) < count + 1)
+      bits++;
+   return bits;
+}
+} // namespace
+
+class ConsoleClasses : public testing::Test
+{
+protected:
+   void SetUp() override { ConsoleTest::startConsole(); }
+};
+
+TEST_F(ConsoleClasses, FieldListsWithGroupsArraysAndValidators)
+{
+   const AbstractClassRep::FieldList& fields = ConsoleTestWidget::getStaticClassRep()->mFieldList;
+   ASSERT_EQ(7u, fields.size());
+   EXPECT_STREQ("Render_Options_begingroup", fields[0].name);
+   EXPECT_STREQ("Render Options", fields[0].groupName);
+   EXPECT_EQ(AbstractClassRep::StartGroupFieldType, fields[0].type);
+   EXPECT_STREQ("Render_Options_endgroup", fields[3].name);
+   EXPECT_EQ(AbstractClassRep::EndGroupFieldType, fields[3].type);
+   EXPECT_EQ(4, fields[2].elementCount);
+   EXPECT_EQ(4, gValidator.fieldIndex);
+   EXPECT_EQ(AbstractClassRep::DeprecatedFieldType, fields[5].type);
+
+   const ConsoleField* size = ConsoleTestWidget::getStaticClassRep()->findField(intern("SIZE"));
+   ASSERT_NE(nullptr, size);
+   EXPECT_EQ(TypeS32, size->type);
+   EXPECT_EQ(U32(offsetof(ConsoleTestWidget, mSize)), size->offset);
+   EXPECT_TRUE(size->setDataFn(nullptr, nullptr, nullptr, "1"));
+
+   // The gadget inherits the widget's fields, less the one it removed.
+   const AbstractClassRep* gadget = ConsoleTestGadget::getStaticClassRep();
+   EXPECT_NE(nullptr, gadget->findField(intern("size")));
+   EXPECT_EQ(nullptr, gadget->findField(intern("removed")));
+   EXPECT_NE(nullptr, gadget->findField(intern("extra")));
+}
+
+TEST_F(ConsoleClasses, NamespacesFollowTheClassHierarchy)
+{
+   AbstractClassRep* widget = ConsoleTestWidget::getStaticClassRep();
+   AbstractClassRep* gadget = ConsoleTestGadget::getStaticClassRep();
+   EXPECT_EQ(widget, gadget->parentClass);
+   ASSERT_NE(nullptr, gadget->mNamespace);
+   EXPECT_EQ(widget->mNamespace, gadget->mNamespace->mParent);
+   EXPECT_EQ(gadget, gadget->mNamespace->mClassRep);
+   EXPECT_EQ(ConsoleTestGadget::staticGetType()->superType(), ConsoleTestWidget::staticGetType());
+   EXPECT_STREQ("TypeConsoleTestWidget", widget->typeName());
+}
+
+TEST_F(ConsoleClasses, CreationByName)
+{
+   ConsoleObject* object = AbstractClassRep::createInstanceByName("consoletestgadget");
+   ASSERT_NE(nullptr, object);
+   EXPECT_STREQ("ConsoleTestGadget", object->getClassName());
+   EXPECT_NE(nullptr, dynamic_cast<ConsoleTestGadget*>(object));
+   EXPECT_EQ(ConsoleTestGadget::staticGetType(), object->getType());
+   delete object;
+   EXPECT_EQ(nullptr, AbstractClassRep::createInstanceByName("NoSuchConsoleClass"));
+}
+
+TEST_F(ConsoleClasses, NetClassIdsFollowNaturalNameOrder)
+{
+   EXPECT_EQ(0, ConsoleTestNet1::getStaticClassRep()->mClassId[3]);
+   EXPECT_EQ(1, ConsoleTestNet2::getStaticClassRep()->mClassId[3]);
+   EXPECT_EQ(2, ConsoleTestNet10::getStaticClassRep()->mClassId[3]);
+   EXPECT_EQ(-1, ConsoleTestNet1::getStaticClassRep()->mClassId[0]);
+   EXPECT_EQ(0, ConsoleTestBlock::getStaticClassRep()->mClassId[2]);
+   EXPECT_EQ(3, ConsoleTestEventD::getStaticClassRep()->mClassId[2]);
+
+   struct Table
+   {
+      U32 group;
+      U32 type;
+      U32 count;
+      U32 bits;
+   };
+   const Table tables[] = {{2, AbstractClassRep::NetClassTypeDataBlock, 1, 1},
+                           {3, AbstractClassRep::NetClassTypeObject, 3, 2},
+                           {2, AbstractClassRep::NetClassTypeEvent, 4, 3}};
+   for (const Table& t : tables)
+   {
+      EXPECT_EQ(t.count, AbstractClassRep::netClassCount(t.group, t.type));
+      EXPECT_EQ(t.bits, AbstractClassRep::netClassBitSize(t.group, t.type));
+      EXPECT_EQ(bitsForCount(AbstractClassRep::netClassCount(t.group, t.type)),
+                AbstractClassRep::netClassBitSize(t.group, t.type));
+   }
+
+   EXPECT_EQ(ConsoleTestNet2::getStaticClassRep(), AbstractClassRep::classAt(3, 0, 1));
+   // An id the bit size can carry but no class has.
+   EXPECT_EQ(nullptr, AbstractClassRep::classAt(3, 0, 3));
+   EXPECT_EQ(nullptr, AbstractClassRep::createByGroupTypeAndId(3, 0, 3));
+   ConsoleObject* created =
+       AbstractClassRep::createByGroupTypeAndId(2, AbstractClassRep::NetClassTypeDataBlock, 0);
+   ASSERT_NE(nullptr, created);
+   EXPECT_STREQ("ConsoleTestBlock", created->getClassName());
+   delete created;
+}
+
+TEST_F(ConsoleClasses, ScriptFunctionsAboutClasses)
+{
+   EXPECT_STREQ("32", call({"sizeof", "ConsoleObject"}));
+   EXPECT_EQ(std::to_string(sizeof(ConsoleTestWidget)), call({"sizeof", "ConsoleTestWidget"}));
+   EXPECT_STREQ("ConsoleTestGadget\tConsoleTestWidget",
+                call({"enumerateConsoleClasses", "ConsoleTestWidget"}));
+   EXPECT_STREQ("", call({"enumerateConsoleClasses", "NoSuchConsoleClass"}));
+   std::string all = call({"enumerateConsoleClasses"});
+   EXPECT_NE(std::string::npos, all.find("ConsoleTestNet10"));
+
+   std::string game = call({"enumerateConsoleClassesByCategory", "game"});
+   EXPECT_NE(std::string::npos, game.find("ConsoleTestGadget"));
+   EXPECT_NE(std::string::npos, game.find("ConsoleTestWidget"));
+   EXPECT_EQ(std::string::npos, game.find("ConsoleTestNet1"));
+
+   EXPECT_STREQ("Game AI", call({"getCategoryOfClass", "ConsoleTestGadget"}));
+   EXPECT_STREQ("A test widget.", call({"getDescriptionOfClass", "ConsoleTestWidget"}));
+   EXPECT_STREQ("1", call({"isClass", "consoleTestWidget"}));
+   EXPECT_STREQ("1", call({"isMemberOfClass", "ConsoleTestGadget", "ConsoleTestWidget"}));
+   EXPECT_STREQ("0", call({"isMemberOfClass", "ConsoleTestWidget", "ConsoleTestGadget"}));
+
+   ConsoleTest::LevelCapture capture;
+   EXPECT_STREQ("", call({"getCategoryOfClass", "NoSuchConsoleClass"}));
+   EXPECT_STREQ("0", call({"sizeof", "NoSuchConsoleClass"}));
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelError, "getCategoryOfClass - no class called 'NoSuchConsoleClass'"));
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelWarning, "could not find a class rep for that object or class name."));
+}
+
+TEST_F(ConsoleClasses, PointerTypeOfAClass)
+{
+   ConsoleTestGadget gadget;
+   ConsoleTestNet1 other;
+   Con::ObjectHooks hooks;
+   hooks.lookup = lookupForTest;
+   ConsoleTest::ObjectHooksOverride useTheseHooks(hooks);
+
+   ConsoleTestWidget* pointer = nullptr;
+   const char* name[] = {"gadget"};
+   gLookupResult = &gadget;
+   Con::parseTypedValue(ConsoleTestWidget::_smTypeId, &pointer, 0, 1, name, nullptr, 0);
+   EXPECT_EQ(&gadget, pointer);
+   gLookupResult = &other;
+   Con::parseTypedValue(ConsoleTestWidget::_smTypeId, &pointer, 0, 1, name, nullptr, 0);
+   EXPECT_EQ(nullptr, pointer);
+
+   ConsoleTest::LevelCapture capture;
+   const char* two[] = {"a", "b"};
+   Con::parseTypedValue(ConsoleTestWidget::_smTypeId, &pointer, 0, 2, two, nullptr, 0);
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError, "Cannot set multiple args to a single ConsoleObject*."));
+}
+
+TEST_F(ConsoleClasses, ErrorsCarryTheClassName)
+{
+   ConsoleTestWidget widget;
+   ConsoleTest::LevelCapture capture;
+   widget.printError("bad value %d", 3);
+   widget.printWarning("odd");
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError, "ConsoleTestWidget - bad value 3"));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, "ConsoleTestWidget - odd"));
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// Helpers of the console tests: the console started once for the test program, calls of console
+// functions by name, and a listener that keeps the level of every printed line.
+
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleInternal.h"
+#include "core/util/frameScratch.h"
+#include "support/testSupport.h"
+
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ConsoleTest
+{
+/// Starts the console once; tests share it and it is never shut down. Text conversions need the
+/// frame scratch area, which the application's start-up provides otherwise.
+inline void startConsole()
+{
+   if (!FrameScratch::isInitialized())
+      FrameScratch::init(1u << 20);
+   Con::startUp();
+}
+
+inline StringTableEntry intern(const char* text)
+{
+   InternTable::createGlobal();
+   return gInternTable->intern(text);
+}
+
+/// The whole contents of a file ("" when it cannot be read).
+inline std::string readFile(const std::string& path)
+{
+   std::ifstream file(path, std::ios::binary);
+   std::stringstream text;
+   text << file.rdbuf();
+   return text.str();
+}
+
+/// Calls the entry 'argv[0]' of a namespace (the global one by default) with the argument texts.
+inline const char* call(std::initializer_list<const char*> args, Namespace* ns = nullptr)
+{
+   std::vector<const char*> argv(args);
+   Namespace* where = ns ? ns : Namespace::global();
+   NamespaceEntry* entry = where->entryNamed(intern(argv[0]));
+   if (!entry)
+      return nullptr;
+   return entry->execute(S32(argv.size()), argv.data(), &gEvalState);
+}
+
+/// Replaces the object system's hooks while it lives.
+class ObjectHooksOverride
+{
+public:
+   explicit ObjectHooksOverride(const Con::ObjectHooks& hooks) : mSaved(Con::objectHooks())
+   {
+      Con::setObjectHooks(hooks);
+   }
+   ~ObjectHooksOverride() { Con::setObjectHooks(mSaved); }
+
+private:
+   Con::ObjectHooks mSaved;
+};
+
+/// Collects (level, text) of every printed line while it lives; the printer is active meanwhile.
+class LevelCapture
+{
+public:
+   struct Line
+   {
+      U32 level;
+      std::string text;
+   };
+
+   LevelCapture()
+   {
+      lines().clear();
+      Con::attachLineListener(listen);
+   }
+   ~LevelCapture() { Con::detachLineListener(listen); }
+
+   const std::vector<Line>& all() const { return lines(); }
+   bool has(U32 level, const std::string& text) const
+   {
+      for (const Line& line : lines())
+         if (line.level == level && line.text == text)
+            return true;
+      return false;
+   }
+   void clear() { lines().clear(); }
+
+private:
+   static std::vector<Line>& lines()
+   {
+      static std::vector<Line> collected;
+      return collected;
+   }
+   static void listen(U32 level, const char* text) { lines().push_back(Line{level, text}); }
+
+   VL2Test::ConsoleCapture mActivePrinter;
+};
+} // namespace ConsoleTest

@@ -1,0 +1,281 @@
+#include "console/engineAPI.h"
+
+#include "console/engineObject.h"
+#include "console/engineTypeInfo.h"
+#include "consoleTestSupport.h"
+#include "core/strings/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The exports under test, as a host program declares them.
+extern "C" const EngineTypeInfo* fnEngineObject_getType(EngineArgRecord<EngineObject*>);
+extern "C" const EngineTypeInfo* fnEngineObject_staticGetType();
+extern "C" void fnEngineObject_addRef(EngineArgRecord<EngineObject*>);
+extern "C" void fnEngineObject_release(EngineArgRecord<EngineObject*>);
+extern "C" EngineTypeKind fnEngineTypeInfo_getTypeKind(EngineArgRecord<EngineTypeInfo*>);
+
+namespace
+{
+/// Counts what happens to the objects it hands out.
+class CountingPool : public IEngineObjectPool
+{
+public:
+   void* allocateObject(U32 size) override
+   {
+      allocations++;
+      return std::malloc(size);
+   }
+   void freeObject(void* memory) override
+   {
+      frees++;
+      lastFreed = memory;
+      std::free(memory);
+   }
+   S32 allocations = 0;
+   S32 frees = 0;
+   void* lastFreed = nullptr;
+};
+
+S32 gPrepared = 0;
+S32 gDestroyed = 0;
+
+class CountedObject : public EngineObject
+{
+public:
+   void prepareDestroy() override { gPrepared++; }
+   ~CountedObject() override { gDestroyed++; }
+};
+
+class CountedStaticObject : public StaticEngineObject
+{
+public:
+   ~CountedStaticObject() override { gDestroyed++; }
+};
+
+/// Turns the engine-initialised flag on for one test and off again.
+class EngineInitialized
+{
+public:
+   EngineInitialized() { EngineAPI::setInitialized(true); }
+   ~EngineInitialized() { EngineAPI::setInitialized(false); }
+};
+
+std::u16string wide(const char* text)
+{
+   UTF16* copy = utf8ToUtf16Copy(text);
+   std::u16string result(copy);
+   std::free(copy);
+   return result;
+}
+
+std::string narrow(const UTF16* text)
+{
+   char* copy = utf16ToUtf8Copy(text);
+   std::string result(copy);
+   std::free(copy);
+   return result;
+}
+} // namespace
+
+// Declarations of engine functions keep their spacing: it is part of their documented prototypes.
+// clang-format off
+DefineEngineFunction(engineApiTestJoin, const char*, ( const char* first, S32 count, bool loud ), ( 2, false ),
+                     "Joins the text with itself.")
+{
+   std::string joined;
+   for (S32 i = 0; i < count; i++)
+      joined += first;
+   if (loud)
+      joined += "!";
+   return Con::cstringToReturnBuffer(joined.c_str());
+}
+
+// clang-format on
+
+TEST(EngineAPI, ExportsRefuseUntilTheEngineIsInitialized)
+{
+   ConsoleTest::startConsole();
+   ConsoleTest::LevelCapture capture;
+   StaticEngineObject* object = engineApiGlobalScope();
+   EXPECT_EQ(nullptr, fnEngineObject_getType({object}));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                           "EngineAPI: Engine not initialized when calling EngineObject::getType"));
+   EXPECT_EQ(EngineObject::staticGetType(), fnEngineObject_staticGetType());
+
+   std::u16string text = wide("ab");
+   EXPECT_EQ(nullptr, fnengineApiTestJoin({text.c_str(), 3, true}));
+   EXPECT_TRUE(
+       capture.has(ConsoleLogLevelError, "EngineAPI: Engine not initialized when calling engineApiTestJoin"));
+
+   EngineInitialized initialized;
+   EXPECT_EQ(EngineExportScope::staticGetType(), fnEngineObject_getType({object}));
+   EXPECT_EQ("ababab!", narrow(fnengineApiTestJoin({text.c_str(), 3, true})));
+   EXPECT_EQ(EngineTypeKindClass,
+             fnEngineTypeInfo_getTypeKind({const_cast<EngineTypeInfo*>(EngineObject::staticGetType())}));
+}
+
+TEST(EngineAPI, ConsoleFaceOfAnEngineFunction)
+{
+   ConsoleTest::startConsole();
+   EXPECT_STREQ("xx", ConsoleTest::call({"engineApiTestJoin", "x"}));
+   EXPECT_STREQ("yyy!", ConsoleTest::call({"engineApiTestJoin", "y", "3", "1"}));
+   NamespaceEntry* entry = Namespace::global()->entryNamed(ConsoleTest::intern("engineApiTestJoin"));
+   ASSERT_NE(nullptr, entry);
+   EXPECT_EQ(2, entry->mMinArgs);
+   EXPECT_EQ(4, entry->mMaxArgs);
+   ASSERT_NE(nullptr, entry->mHeader);
+   EXPECT_STREQ("const char*", entry->mHeader->returnString);
+   EXPECT_STREQ("( const char* first, S32 count, bool loud )", entry->mHeader->argString);
+   EXPECT_STREQ("( 2, false )", entry->mHeader->defaultArgString);
+
+   NamespaceEntry* log = Namespace::global()->entryNamed(ConsoleTest::intern("log"));
+   ASSERT_NE(nullptr, log);
+   EXPECT_STREQ("void", log->mHeader->returnString);
+   EXPECT_STREQ("( const char* message )", log->mHeader->argString);
+   EXPECT_STREQ("", log->mHeader->defaultArgString);
+}
+
+TEST(EngineAPI, FunctionRecords)
+{
+   const EngineFunctionInfo* join = nullptr;
+   const EngineFunctionInfo* addRef = nullptr;
+   for (EngineFunctionInfo* walk = EngineFunctionInfo::firstFunction(); walk; walk = walk->nextFunction())
+   {
+      if (std::string(walk->bindingName()) == "fnengineApiTestJoin")
+         join = walk;
+      if (std::string(walk->bindingName()) == "fnEngineObject_addRef")
+         addRef = walk;
+   }
+   ASSERT_NE(nullptr, join);
+   ASSERT_NE(nullptr, addRef);
+   EXPECT_STREQ("const char* engineApiTestJoin( const char* first, S32 count, bool loud )",
+                join->prototypeString());
+   EXPECT_STREQ("virtual void addRef()", addRef->prototypeString());
+   EXPECT_STREQ("EngineObject::addRef", addRef->qualifiedName().chars());
+   EXPECT_EQ((void*)&fnengineApiTestJoin, join->address());
+
+   const EngineArgumentTypeTable* args = join->functionType()->argumentTypeTable();
+   ASSERT_NE(nullptr, args);
+   EXPECT_EQ(engineTypeString(), args->returnType);
+   ASSERT_EQ(3u, args->numArguments);
+   EXPECT_EQ(engineTypeInt(), args->argumentTypes[1]);
+   EXPECT_EQ(EngineTypeKindFunction, join->functionType()->typeKind());
+
+   // Defaults: slots for all three arguments, the last two filled.
+   const EngineFunctionDefaultArguments* defaults = join->defaultArguments();
+   EXPECT_EQ(2u, defaults->numDefaultArgs);
+   EXPECT_EQ(sizeof(const char*) + sizeof(S32) + sizeof(bool), defaults->slotsSize);
+   S32 count = 0;
+   std::memcpy(&count, defaults->slots + sizeof(const char*), sizeof(count));
+   EXPECT_EQ(2, count);
+}
+
+TEST(EngineAPI, QualifiedNamesAndScopes)
+{
+   EXPECT_STREQ("EngineObject", EngineObject::staticGetType()->qualifiedName().chars());
+   EXPECT_STREQ("Reflection::EngineExport", EngineExport::staticGetType()->qualifiedName().chars());
+   EXPECT_STREQ("Reflection::EngineTypeKind", engineTypeEngineTypeKind()->qualifiedName().chars());
+   EXPECT_STREQ("", engineApiGlobalScope()->qualifiedName().chars());
+
+   EngineExportScope scope("TestScope", engineApiGlobalScope(), "A scope of the test.");
+   EngineExport first("first", EngineExportKindScope, &scope, nullptr);
+   EngineExport second("second", EngineExportKindScope, &scope, nullptr);
+   EXPECT_EQ(&second, scope.firstExport());
+   EXPECT_EQ(&first, second.nextInScope());
+   EXPECT_STREQ("TestScope::second", second.qualifiedName().chars());
+}
+
+TEST(EngineAPI, TypeRecords)
+{
+   struct Case
+   {
+      const EngineTypeInfo* type;
+      const char* name;
+      U32 size;
+      S32 valueSize;
+   };
+   const Case cases[] = {
+       {engineTypeBool(), "bool", 1, 1},
+       {engineTypeInt(), "int", 4, 4},
+       {engineTypeDouble(), "double", 8, 8},
+       {engineTypeString(), "string", 8, 8},
+       {engineTypeColorF(), "ColorF", 16, 8},
+       {engineTypeColorI(), "ColorI", 4, 8},
+       {engineTypeIntVector(), "IntVector", 16, 8},
+       {engineTypeUUID(), "UUID", 16, 8},
+       {EngineObject::staticGetType(), "EngineObject", 32, 8},
+       {EngineTypeInfo::staticGetType(), "EngineTypeInfo", 160, 8},
+   };
+   for (const Case& c : cases)
+   {
+      EXPECT_STREQ(c.name, c.type->exportName());
+      EXPECT_EQ(c.size, c.type->instanceSize()) << c.name;
+      EXPECT_EQ(c.valueSize, c.type->valueSize()) << c.name;
+      EXPECT_EQ(c.type, EngineTypeInfo::findTypeNamed(c.name));
+   }
+   EXPECT_EQ(32u, sizeof(EngineObject));
+   EXPECT_TRUE(EngineFunctionInfo::staticGetType()->isSubtypeOf(EngineObject::staticGetType()));
+   EXPECT_STREQ("green", engineTypeColorF()->fieldTable()->fields[1].name);
+   EXPECT_EQ(engineTypeUbyte(), engineTypeColorI()->fieldTable()->fields[3].type);
+   EXPECT_STREQ("Struct", engineTypeEngineTypeKind()->enumTable()->findByValue(EngineTypeKindStruct)->name);
+   EXPECT_STREQ("SuperType", EngineTypeInfo::staticGetType()->propertyTable()->properties[1].name);
+
+   alignas(Vector<S32>) U8 storage[sizeof(Vector<S32>)];
+   EXPECT_TRUE(engineTypeIntVector()->constructInstance(storage));
+   Vector<S32>* vector = reinterpret_cast<Vector<S32>*>(storage);
+   EXPECT_EQ(0u, vector->size());
+   vector->push_back(3);
+   engineTypeIntVector()->destructInstance(storage);
+   const char* text = nullptr;
+   EXPECT_TRUE(engineTypeString()->constructInstance(&text));
+   EXPECT_STREQ("", text);
+}
+
+TEST(EngineAPI, ReleasingTheLastReferenceReturnsPoolMemory)
+{
+   CountingPool pool;
+   EngineObject::setCurrentPool(&pool);
+   CountedObject* object = new CountedObject();
+   EngineObject::setCurrentPool(nullptr);
+   EXPECT_EQ(&pool, object->pool());
+   EXPECT_EQ(1, pool.allocations);
+
+   EngineInitialized initialized;
+   gPrepared = gDestroyed = 0;
+   fnEngineObject_addRef({object});
+   fnEngineObject_addRef({object});
+   fnEngineObject_release({object});
+   EXPECT_EQ(0, gDestroyed);
+   void* memory = object;
+   fnEngineObject_release({object});
+   EXPECT_EQ(1, gPrepared);
+   EXPECT_EQ(1, gDestroyed);
+   EXPECT_EQ(1, pool.frees);
+   EXPECT_EQ(memory, pool.lastFreed);
+
+   // A deleted object gives its memory back too; objects not made by new have no pool.
+   EngineObject::setCurrentPool(&pool);
+   delete new CountedObject();
+   EngineObject::setCurrentPool(nullptr);
+   EXPECT_EQ(2, pool.frees);
+   CountedObject onStack;
+   EXPECT_EQ(nullptr, onStack.pool());
+}
+
+TEST(EngineAPI, StaticObjectsSurviveRelease)
+{
+   EngineInitialized initialized;
+   static CountedStaticObject object;
+   gDestroyed = 0;
+   EXPECT_EQ(1u, object.refCount());
+   fnEngineObject_release({&object});
+   EXPECT_EQ(0u, object.refCount());
+   EXPECT_EQ(0, gDestroyed);
+}
+
+TEST(EngineAPI, DebugDescription)
+{
+   EXPECT_STREQ("class: Reflection::EngineTypeInfo", engineTypeInt()->describeForDebug().chars());
+}
