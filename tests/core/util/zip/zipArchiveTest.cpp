@@ -1,0 +1,364 @@
+// Zip archives opened, edited and rewritten, checked against Info-ZIP's unzip and Python's zipfile.
+
+#include "core/util/zip/zipArchive.h"
+
+#include "core/stream/fileStream.h"
+#include "core/stream/memStream.h"
+#include "core/util/zip/zipTempStream.h"
+#include "core/util/zip/zipTestSupport.h"
+#include "platform/platformFilePaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <zlib.h>
+
+using namespace Zip;
+using ZipTest::Members;
+
+namespace
+{
+std::string readMember(ZipArchive& archive, const char* path)
+{
+   Stream* stream = archive.openFile(path, ZipArchive::Read);
+   if (!stream)
+      return "<none>";
+   std::string bytes(stream->totalSize(), '\0');
+   bool read = bytes.empty() || stream->readBytes(U32(bytes.size()), bytes.data());
+   archive.closeFile(stream);
+   return read ? bytes : "<failed>";
+}
+
+bool writeMember(ZipArchive& archive, const char* path, const std::string& bytes)
+{
+   Stream* stream = archive.openFile(path, ZipArchive::Write);
+   if (!stream)
+      return false;
+   bool written = bytes.empty() || stream->writeBytes(U32(bytes.size()), bytes.data());
+   archive.closeFile(stream);
+   return written;
+}
+
+std::string unzipTest(const std::string& archive)
+{
+   return ZipTest::run({"unzip", "-t", archive});
+}
+
+/// Temporary member files of this process.
+size_t temporaryMemberFiles()
+{
+   size_t count = 0;
+   for (const auto& entry : std::filesystem::directory_iterator(Platform::temporaryDirectory()))
+      count += entry.path().filename().string().rfind(ZipTempStream::NamePrefix, 0) == 0;
+   return count;
+}
+
+class ZipArchiveTest : public testing::Test
+{
+protected:
+   ZipTest::NativeRoot mRoot;
+   VL2Test::TempFolder mFolder;
+};
+} // namespace
+
+TEST_F(ZipArchiveTest, WritesArchivesThatOtherToolsAccept)
+{
+   Members members = {{"empty.txt", ""},
+                      {"noise.bin", ZipTest::randomBytes(3 << 20, 11)},
+                      {"big/text.txt", ZipTest::compressibleText(6 << 20, 12)}};
+   for (int i = 0; i < 200; i++)
+      members["small/file" + std::to_string(i) + ".txt"] = "member " + std::to_string(i * 7919);
+   ZipTest::writeMembers(mFolder, "src", members);
+
+   std::string path = mFolder.file("written.zip");
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Write));
+   for (const auto& member : members)
+      ASSERT_TRUE(archive.addFile(mFolder.file("src/" + member.first).c_str(), member.first.c_str()));
+   EXPECT_GT(temporaryMemberFiles(), 0u);
+   ASSERT_TRUE(archive.closeArchive());
+   EXPECT_EQ(temporaryMemberFiles(), 0u);
+
+   EXPECT_NE(unzipTest(path).find("No errors detected"), std::string::npos);
+   EXPECT_EQ(ZipTest::readWithPython(path, mFolder), members);
+   std::string listing = ZipTest::run({"zipinfo", path, "noise.bin"});
+   EXPECT_NE(listing.find("defN"), std::string::npos) << listing;
+
+   // Read back through this code as well.
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Read));
+   EXPECT_EQ(archive.numEntries(), members.size());
+   EXPECT_EQ(readMember(archive, "big/text.txt"), members["big/text.txt"]);
+   EXPECT_EQ(archive.findEntry("big/text.txt")->record.versionMadeBy, 11);
+}
+
+TEST_F(ZipArchiveTest, AnEmptyArchiveIsOnlyAnEndRecord)
+{
+   std::string path = mFolder.file("empty.zip");
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Write));
+   ASSERT_TRUE(archive.closeArchive());
+   std::string bytes = ZipTest::readFile(path);
+   EXPECT_EQ(bytes, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+}
+
+TEST_F(ZipArchiveTest, EditsKeepUnchangedMembersAndDropDataDescriptors)
+{
+   Members members = ZipTest::sampleMembers();
+   // Written unseekable, so every local header says "sizes follow the data".
+   std::string path = mFolder.file("edit.zip");
+   ZipTest::pythonZip(mFolder, members, path, true);
+   std::string before = ZipTest::run({"zipinfo", "-v", path, "data/deep/story.txt"});
+
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::ReadWrite));
+   EXPECT_TRUE(archive.deleteFile("readme.txt"));
+   // Deleted members count until the archive is closed.
+   EXPECT_EQ(archive.numEntries(), 4u);
+   EXPECT_TRUE(writeMember(archive, "added/new.txt", "a new member"));
+   EXPECT_TRUE(writeMember(archive, "data/Table.bin", "replaced"));
+   // A member written and closed reads back from its temporary file before the rewrite.
+   EXPECT_EQ(readMember(archive, "ADDED/NEW.TXT"), "a new member");
+   ASSERT_TRUE(archive.closeArchive());
+
+   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+   EXPECT_FALSE(std::filesystem::exists(path + ".old"));
+   EXPECT_NE(unzipTest(path).find("No errors detected"), std::string::npos);
+   Members expected = members;
+   expected.erase("readme.txt");
+   expected["added/new.txt"] = "a new member";
+   expected["data/Table.bin"] = "replaced";
+   EXPECT_EQ(ZipTest::readWithPython(path, mFolder), expected);
+
+   // The copied member keeps its compressed bytes and CRC; its local header now carries them.
+   std::string after = ZipTest::run({"zipinfo", "-v", path, "data/deep/story.txt"});
+   for (const char* field : {"compressed size:", "32-bit CRC value (hex):"})
+   {
+      size_t was = before.find(field), is = after.find(field);
+      ASSERT_NE(was, std::string::npos);
+      ASSERT_NE(is, std::string::npos);
+      EXPECT_EQ(before.substr(was, before.find('\n', was) - was),
+                after.substr(is, after.find('\n', is) - is));
+   }
+   std::string bytes = ZipTest::readFile(path);
+   size_t header = bytes.find("data/deep/story.txt") - FileHeader::RecordSize;
+   ASSERT_EQ(bytes.substr(header, 4), "PK\x03\x04");
+   EXPECT_EQ(bytes[header + 6] & 0x08, 0);
+   const std::string& story = members["data/deep/story.txt"];
+   U32 crc = U32(crc32(0, reinterpret_cast<const Bytef*>(story.data()), uInt(story.size())));
+   EXPECT_EQ(bytes.substr(header + 14, 4), std::string(reinterpret_cast<const char*>(&crc), 4));
+}
+
+TEST_F(ZipArchiveTest, ReadWriteOnAFileWithoutArchiveStartsEmpty)
+{
+   mFolder.write("plain.zip", "");
+   std::string path = mFolder.file("plain.zip");
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::ReadWrite));
+   EXPECT_EQ(archive.numEntries(), 0u);
+   EXPECT_TRUE(writeMember(archive, "only.txt", "the only member"));
+   ASSERT_TRUE(archive.closeArchive());
+   EXPECT_EQ(ZipTest::readWithPython(path, mFolder), (Members{{"only.txt", "the only member"}}));
+}
+
+TEST_F(ZipArchiveTest, AFailedRewriteKeepsTheOriginal)
+{
+   Members members = {{"keep.txt", "keep me"}};
+   std::string path = mFolder.file("keep.zip");
+   ZipTest::infoZip(mFolder, members, path);
+   std::string original = ZipTest::readFile(path);
+   // A folder in the way of "<name>.new" that cannot be removed.
+   mFolder.write("keep.zip.new/blocker", "x");
+
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::ReadWrite));
+   EXPECT_TRUE(writeMember(archive, "lost.txt", "not stored"));
+   VL2Test::ConsoleCapture console;
+   EXPECT_FALSE(archive.closeArchive());
+   EXPECT_TRUE(console.contains("ZipArchive::closeArchive - " + path));
+   EXPECT_EQ(ZipTest::readFile(path), original);
+   EXPECT_EQ(temporaryMemberFiles(), 0u);
+}
+
+TEST_F(ZipArchiveTest, ABrokenCentralDirectoryIsNotRewrittenAway)
+{
+   Members members = {{"a.txt", "first"}, {"b.txt", "second"}};
+   std::string path = mFolder.file("broken.zip");
+   ZipTest::infoZip(mFolder, members, path, {"-0"});
+   std::string bytes = ZipTest::readFile(path);
+   // Break the signature of the second central record.
+   size_t second = bytes.rfind("PK\x01\x02");
+   bytes[second + 2] = 'X';
+   mFolder.write("broken.zip", bytes);
+
+   ZipArchive archive;
+   EXPECT_FALSE(archive.openArchive(path.c_str(), ZipArchive::ReadWrite));
+   EXPECT_FALSE(archive.openArchive(path.c_str(), ZipArchive::Read));
+   EXPECT_EQ(ZipTest::readFile(path), bytes);
+}
+
+TEST_F(ZipArchiveTest, WritingNeedsAnArchiveOpenForWriting)
+{
+   Members members = {{"a.txt", "alpha"}};
+   std::string path = mFolder.file("read.zip");
+   ZipTest::infoZip(mFolder, members, path);
+   mFolder.write("source.txt", "source");
+
+   ZipTest::Variables variables;
+   variables.set("$pref::Zip::Verbose", "1");
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Read));
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(archive.openFile("b.txt", ZipArchive::Write), nullptr);
+   EXPECT_TRUE(console.contains("open for reading only"));
+   EXPECT_FALSE(archive.addFile(mFolder.file("source.txt").c_str(), "b.txt"));
+   EXPECT_FALSE(archive.deleteFile("a.txt"));
+   EXPECT_EQ(archive.openFile("a.txt", ZipArchive::ReadWrite), nullptr);
+   EXPECT_TRUE(console.contains("can only be opened as read or write, but not both"));
+   EXPECT_EQ(archive.numEntries(), 1u);
+}
+
+TEST_F(ZipArchiveTest, OneWriterPerMemberAndNoReplacingWhenAsked)
+{
+   mFolder.write("source.txt", "source");
+   ZipTest::Variables variables;
+   variables.set("$pref::Zip::Verbose", "true");
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(mFolder.file("w.zip").c_str(), ZipArchive::Write));
+   Stream* first = archive.openFile("m.txt", ZipArchive::Write);
+   ASSERT_NE(first, nullptr);
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(archive.openFile("m.txt", ZipArchive::Write), nullptr);
+   EXPECT_TRUE(console.contains("ZipArchive::openFile - File m.txt is already open"));
+   // Not readable while it is being written.
+   EXPECT_EQ(archive.openFile("m.txt", ZipArchive::Read), nullptr);
+   archive.closeFile(first);
+   EXPECT_FALSE(archive.addFile(mFolder.file("source.txt").c_str(), "m.txt", false));
+   EXPECT_TRUE(archive.addFile(mFolder.file("source.txt").c_str(), "m.txt", true));
+   EXPECT_EQ(archive.numEntries(), 1u);
+   EXPECT_FALSE(archive.addFile(mFolder.file("missing.txt").c_str(), "x.txt"));
+   ASSERT_TRUE(archive.closeArchive());
+   EXPECT_EQ(ZipTest::readWithPython(mFolder.file("w.zip"), mFolder), (Members{{"m.txt", "source"}}));
+}
+
+TEST_F(ZipArchiveTest, LookupsIgnoreCaseAndSlashKindsAndMakeDirectories)
+{
+   ZipArchive archive;
+   MemStream stream(256, true, true);
+   ASSERT_TRUE(archive.openArchive(&stream, ZipArchive::Write));
+   // Names as tools write them: a directory record, a backslash, and a deep path.
+   ASSERT_TRUE(writeMember(archive, "dir/", ""));
+   ASSERT_TRUE(writeMember(archive, "data\\a.txt", "a"));
+   ASSERT_TRUE(writeMember(archive, "dir/sub/f.txt", "f"));
+   EXPECT_EQ(archive.numEntries(), 2u);
+   ZipEntry* entry = archive.findEntry("DATA/A.TXT");
+   ASSERT_NE(entry, nullptr);
+   EXPECT_FALSE(entry->isDirectory);
+   EXPECT_EQ(archive.findEntry("data\\a.txt"), entry);
+   ZipEntry* sub = archive.findEntry("dir/SUB");
+   ASSERT_NE(sub, nullptr);
+   EXPECT_TRUE(sub->isDirectory);
+   EXPECT_EQ(std::string(sub->record.filename.chars()), "dir/sub");
+   for (const char* missing : {"", "/data/a.txt", "data//a.txt", "data/a.txt/", "data/b.txt"})
+      EXPECT_EQ(archive.findEntry(missing), nullptr) << missing;
+}
+
+TEST_F(ZipArchiveTest, ExtractionChecksTheCrc)
+{
+   Members members = {{"good.txt", "the quick brown fox"}, {"bad.txt", "jumps over the lazy dog"}};
+   std::string path = mFolder.file("crc.zip");
+   ZipTest::infoZip(mFolder, members, path, {"-0"});
+   std::string bytes = ZipTest::readFile(path);
+   size_t at = bytes.find("jumps");
+   ASSERT_NE(at, std::string::npos);
+   bytes[at] = 'J';
+   mFolder.write("crc.zip", bytes);
+
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Read));
+   bool crcFailed = true;
+   EXPECT_TRUE(archive.extractFile("good.txt", mFolder.file("out/good.txt").c_str(), &crcFailed));
+   EXPECT_FALSE(crcFailed);
+   EXPECT_EQ(ZipTest::readFile(mFolder.file("out/good.txt")), "the quick brown fox");
+
+   {
+      VL2Test::ConsoleCapture console;
+      EXPECT_FALSE(archive.extractFile("bad.txt", mFolder.file("out/bad.txt").c_str(), &crcFailed));
+      EXPECT_TRUE(crcFailed);
+      EXPECT_FALSE(console.contains("CRC failure"));
+   }
+   ZipTest::Variables variables;
+   variables.set("$pref::Zip::Verbose", "1");
+   VL2Test::ConsoleCapture console;
+   EXPECT_FALSE(archive.extractFile("bad.txt", mFolder.file("out/bad.txt").c_str()));
+   EXPECT_TRUE(console.contains("ZipArchive::extractFile - CRC failure extracting file bad.txt"));
+   EXPECT_FALSE(archive.extractFile("none.txt", mFolder.file("out/none.txt").c_str()));
+}
+
+TEST_F(ZipArchiveTest, EncryptedMembersNeedTheRightPassword)
+{
+   Members members = {{"secret.txt", ZipTest::compressibleText(5000, 3)}, {"tiny.txt", "x"}};
+   std::string path = mFolder.file("locked.zip");
+   ZipTest::infoZip(mFolder, members, path, {"-P", "another"});
+
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Read));
+   {
+      // The check byte catches a wrong password but for one chance in 256 per member, so of two
+      // members at least one is refused cleanly.
+      VL2Test::ConsoleCapture console;
+      EXPECT_NE(readMember(archive, "secret.txt"), members["secret.txt"]);
+      EXPECT_NE(readMember(archive, "tiny.txt"), "x");
+      EXPECT_TRUE(console.contains("the password does not match"));
+   }
+   ZipTest::Variables variables;
+   variables.set(ZipArchive::PasswordVariable, "another");
+   EXPECT_EQ(readMember(archive, "secret.txt"), members["secret.txt"]);
+   EXPECT_EQ(readMember(archive, "tiny.txt"), "x");
+}
+
+TEST_F(ZipArchiveTest, EditingAnEncryptedArchiveKeepsItReadable)
+{
+   Members members = {{"a.txt", ZipTest::compressibleText(4000, 8)},
+                      {"b.bin", ZipTest::randomBytes(3000, 9)}};
+   std::string path = mFolder.file("locked.zip");
+   ZipTest::infoZip(mFolder, members, path, {"-P", "pintovar"});
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::ReadWrite));
+   EXPECT_TRUE(writeMember(archive, "c.txt", "plain"));
+   ASSERT_TRUE(archive.closeArchive());
+   std::string output = ZipTest::run({"unzip", "-t", "-P", "pintovar", path});
+   EXPECT_NE(output.find("No errors detected"), std::string::npos) << output;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Read));
+   EXPECT_EQ(readMember(archive, "b.bin"), members["b.bin"]);
+}
+
+TEST_F(ZipArchiveTest, CorruptArchivesAreRefusedWithoutHarm)
+{
+   Members members = ZipTest::sampleMembers();
+   std::string path = mFolder.file("whole.zip");
+   ZipTest::infoZip(mFolder, members, path);
+   const std::string whole = ZipTest::readFile(path);
+
+   // Every cut of the archive either opens or is refused; members that open read or fail.
+   for (size_t length = 0; length < whole.size(); length += length < 200 ? 7 : 4093)
+   {
+      std::string cut = whole.substr(0, length);
+      MemStream stream(U32(cut.size()), cut.data(), true, false);
+      ZipArchive archive;
+      if (!archive.openArchive(&stream, ZipArchive::Read))
+         continue;
+      for (ZipEntry* entry : archive.entries())
+         readMember(archive, entry->record.filename.chars());
+   }
+
+   // Corrupt deflate data fails the read instead of giving wrong bytes silently.
+   std::string broken = whole;
+   size_t story = broken.find("data/deep/story.txt");
+   for (size_t i = story + 60; i < story + 400; i++)
+      broken[i] = char(broken[i] ^ 0x5A);
+   MemStream stream(U32(broken.size()), broken.data(), true, false);
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(&stream, ZipArchive::Read));
+   EXPECT_NE(readMember(archive, "data/deep/story.txt"), members["data/deep/story.txt"]);
+   EXPECT_EQ(readMember(archive, "readme.txt"), members["readme.txt"]);
+}
