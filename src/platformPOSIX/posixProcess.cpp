@@ -1,4 +1,5 @@
 #include "platform/platformProcess.h"
+#include "platform/postedQuit.h"
 
 #include "core/util/consoleSeam.h"
 #include "core/util/journal/process.h"
@@ -161,6 +162,6 @@ S32 exploreWithShell(const char* path)
 void postQuitMessage(S32 exitCode)
 {
    Con::executeFunction0("onQuit");
-   Process::requestShutdown(exitCode);
+   Platform::postQuitRequest(exitCode);
 }
 } // namespace Platform

@@ -1,0 +1,141 @@
+#include "console/consoleCalls.h"
+
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleInternal.h"
+#include "console/simEvents.h"
+#include "console/simObject.h"
+#include "console/simSet.h"
+#include "platform/threads/thread.h"
+
+namespace
+{
+/// The result of this thread's latest cross-thread call, kept until its next one.
+thread_local String tCrossThreadResult;
+
+/// Queues the call for the main thread, on the object for a method call and on the RootGroup for a
+/// function call, and waits for its result.
+const char* callOnMainThread(SimObject* object, S32 argc, const char** argv)
+{
+   CrossThreadCallResult result;
+   SimObject* target = object ? object : Sim::rootGroup();
+   Sim::queueEvent(target, new SimConsoleThreadExecEvent(argc, argv, object != nullptr, &result),
+                   Sim::targetTime() + 1);
+   tCrossThreadResult = result.waitForResult();
+   return tCrossThreadResult.chars();
+}
+
+template<class... Texts> const char* callMethod(SimObject* object, const char* name, Texts... arguments)
+{
+   const char* argv[] = {name, name, arguments...};
+   return Con::execute(object, S32(sizeof(argv) / sizeof(argv[0])), argv);
+}
+
+template<class... Texts> const char* callFunction(const char* name, Texts... arguments)
+{
+   const char* argv[] = {name, arguments...};
+   return Con::executeFunction(S32(sizeof(argv) / sizeof(argv[0])), argv);
+}
+} // namespace
+
+namespace Con
+{
+const char* executeFunction(S32 argc, const char** argv)
+{
+   if (argc < 1)
+      return "";
+   if (!isMainThread())
+      return callOnMainThread(nullptr, argc, argv);
+
+   NamespaceEntry* entry = Namespace::global()->entryNamed(gInternTable->intern(argv[0]));
+   if (!entry)
+   {
+      warnPrintfOfKind(ConsoleLogKindScript, "%s: Unknown command.", argv[0]);
+      return "";
+   }
+   return entry->execute(argc, argv, &gEvalState);
+}
+
+const char* execute(SimObject* object, S32 argc, const char** argv, bool)
+{
+   if (argc < 2 || !object)
+      return "";
+   if (!isMainThread())
+      return callOnMainThread(object, argc, argv);
+
+   Namespace* ns = object->getNamespace();
+   if (!ns)
+   {
+      warnPrintfOfKind(ConsoleLogKindScript, "Con::execute - %d has no namespace: %s", S32(object->getId()),
+                       argv[0]);
+      return "";
+   }
+   NamespaceEntry* entry = ns->entryNamed(gInternTable->intern(argv[0]));
+   if (!entry)
+      return "";
+
+   const char* callerObjectText = argv[1];
+   SimObject* callerObject = gEvalState.thisObject;
+   argv[1] = object->getIdString();
+   gEvalState.thisObject = object;
+   const char* result = entry->execute(argc, argv, &gEvalState);
+   gEvalState.thisObject = callerObject;
+   argv[1] = callerObjectText;
+   return result;
+}
+
+const char* executeMethod0(SimObject* object, const char* name)
+{
+   return callMethod(object, name);
+}
+
+const char* executeMethod1(SimObject* object, const char* name, const char* a1)
+{
+   return callMethod(object, name, a1);
+}
+
+const char* executeMethod2(SimObject* object, const char* name, const char* a1, const char* a2)
+{
+   return callMethod(object, name, a1, a2);
+}
+
+const char* executeMethod3(SimObject* object, const char* name, const char* a1, const char* a2,
+                           const char* a3)
+{
+   return callMethod(object, name, a1, a2, a3);
+}
+
+const char* executeMethod4(SimObject* object, const char* name, const char* a1, const char* a2,
+                           const char* a3, const char* a4)
+{
+   return callMethod(object, name, a1, a2, a3, a4);
+}
+
+const char* executeMethod5(SimObject* object, const char* name, const char* a1, const char* a2,
+                           const char* a3, const char* a4, const char* a5)
+{
+   return callMethod(object, name, a1, a2, a3, a4, a5);
+}
+
+const char* executeFunction2(const char* name, const char* a1, const char* a2)
+{
+   return callFunction(name, a1, a2);
+}
+
+const char* executeFunction3(const char* name, const char* a1, const char* a2, const char* a3)
+{
+   return callFunction(name, a1, a2, a3);
+}
+} // namespace Con
+
+namespace
+{
+// The lower layers' function calls (Con::executeFunction0 and 1 of the console seam) come here.
+const bool sSeamInstalled = []
+{
+   Con::ScriptHooks hooks = Con::scriptHooks();
+   hooks.executeFunction = [](U32 argc, const char** argv) { return Con::executeFunction(S32(argc), argv); };
+   Con::setScriptHooks(hooks);
+   return true;
+}();
+} // namespace

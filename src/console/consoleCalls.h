@@ -1,0 +1,34 @@
+#pragma once
+
+// Calls from engine code into scripts: a global function by name, or a method on an object. Entered
+// on a thread other than the main thread, a call is queued as a sim event, run by the main thread
+// at its next event pass, and the caller waits for the result.
+//
+// Argument vectors: argv[0] is the function or method name; for a method call argv[1] is a place
+// for the object, which execute fills with the object's id text for the duration of the call.
+
+#include "platform/types.h"
+
+class SimObject;
+
+namespace Con
+{
+/// Calls the global function argv[0]. An unknown function prints "%s: Unknown command." and gives
+/// "". The result is valid until the next console call (on another thread: until that thread's
+/// next cross-thread call).
+const char* executeFunction(S32 argc, const char** argv);
+/// Calls the method argv[0] on the object; "" when its namespaces have no such method.
+const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCallOnly = false);
+
+const char* executeMethod0(SimObject* object, const char* name);
+const char* executeMethod1(SimObject* object, const char* name, const char* a1);
+const char* executeMethod2(SimObject* object, const char* name, const char* a1, const char* a2);
+const char* executeMethod3(SimObject* object, const char* name, const char* a1, const char* a2,
+                           const char* a3);
+const char* executeMethod4(SimObject* object, const char* name, const char* a1, const char* a2,
+                           const char* a3, const char* a4);
+const char* executeMethod5(SimObject* object, const char* name, const char* a1, const char* a2,
+                           const char* a3, const char* a4, const char* a5);
+const char* executeFunction2(const char* name, const char* a1, const char* a2);
+const char* executeFunction3(const char* name, const char* a1, const char* a2, const char* a3);
+} // namespace Con

@@ -1,0 +1,123 @@
+#include "console/scriptObjects.h"
+
+#include "console/consoleCalls.h"
+#include "console/simEngineExports.h"
+
+IMPLEMENT_CONOBJECT(ScriptObject);
+IMPLEMENT_CONOBJECT(ScriptGroup);
+ConsoleDocClass(ScriptObject,
+                "A script-level OOP object which allows binding of a class, superClass and arguments "
+                "along with declaration of methods.");
+ConsoleDocClass(ScriptGroup, "Essentially a SimGroup, but with onAdd and onRemove script callbacks.");
+DefineSimCreateExport(ScriptObject);
+DefineSimCreateExport(ScriptGroup);
+
+// clang-format off
+typedef void (*ScriptCallbackHost)(SimObject* object, SimObjectId id);
+#define SCRIPT_ID_DOCS                                                                                        \
+   "\n\n@param ID Unique object ID assigned when created (%this in script)."
+DefineSimCallbackSlot(ScriptObject, onAdd, ScriptCallbackHost, ( SimObjectId ID ),
+                      "Called when this ScriptObject is added to the system." SCRIPT_ID_DOCS);
+DefineSimCallbackSlot(ScriptObject, onRemove, ScriptCallbackHost, ( SimObjectId ID ),
+                      "Called when this ScriptObject is removed from the system." SCRIPT_ID_DOCS);
+DefineSimCallbackSlot(ScriptGroup, onAdd, ScriptCallbackHost, ( SimObjectId ID ),
+                      "Called when this ScriptGroup is added to the system." SCRIPT_ID_DOCS);
+DefineSimCallbackSlot(ScriptGroup, onRemove, ScriptCallbackHost, ( SimObjectId ID ),
+                      "Called when this ScriptObject is removed from the system." SCRIPT_ID_DOCS);
+// clang-format on
+
+namespace
+{
+/// The host's function when one is set, else the script method while the object is registered.
+void raiseCallback(ScriptCallbackHost host, SimObject* object, const char* name)
+{
+   if (host)
+      host(object, object->getId());
+   else if (object->isProperlyAdded())
+      Con::executeMethod1(object, name, object->getIdString());
+}
+} // namespace
+
+// --- ScriptObject ------------------------------------------------------------------------------------------
+
+ScriptObject::ScriptObject()
+{
+   setFlag(forceLinkName, true);
+}
+
+bool ScriptObject::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   raiseCallback(cbScriptObject_onAdd, this, "onAdd");
+   return true;
+}
+
+void ScriptObject::onRemove()
+{
+   raiseCallback(cbScriptObject_onRemove, this, "onRemove");
+   Parent::onRemove();
+}
+
+void ScriptObject::reserveDicList()
+{
+   SimFieldDictionary* dictionary = getFieldDictionary();
+   if (dictionary)
+      mDicList.reserve(U32(dictionary->entryCount()));
+}
+
+void ScriptObject::initDicList()
+{
+   reserveDicList();
+   if (SimFieldDictionary* dictionary = getFieldDictionary())
+      dictionary->listUnshadowed(this, mDicList);
+}
+
+void ScriptObject::clearDicList()
+{
+   reserveDicList();
+   mDicList.clear();
+}
+
+const char* ScriptObject::dicEntry(S32 index) const
+{
+   if (index < 0 || U32(index) >= mDicList.size())
+      return "";
+   return mDicList[U32(index)]->slotName;
+}
+
+DefineSimConsoleMethod(ScriptObject, initDicList, void, (), , 0, 0, "")
+{
+   object->initDicList();
+}
+
+DefineSimConsoleMethod(ScriptObject, clearDicList, void, (), , 0, 0, "")
+{
+   object->clearDicList();
+}
+
+DefineSimConsoleMethod(ScriptObject, getDicEntry, const char*, (int id), , 3, 3, "")
+{
+   return object->dicEntry(id);
+}
+
+DefineSimConsoleMethod(ScriptObject, getDicSize, S32, (), , 0, 0, "")
+{
+   return object->dicSize();
+}
+
+// --- ScriptGroup -------------------------------------------------------------------------------------------
+
+bool ScriptGroup::onAdd()
+{
+   if (!SimObject::onAdd())
+      return false;
+   raiseCallback(cbScriptGroup_onAdd, this, "onAdd");
+   return true;
+}
+
+void ScriptGroup::onRemove()
+{
+   raiseCallback(cbScriptGroup_onRemove, this, "onRemove");
+   Parent::onRemove();
+}

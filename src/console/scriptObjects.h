@@ -1,0 +1,43 @@
+#pragma once
+
+// ScriptObject and ScriptGroup: plain objects for scripts, which tell their script (or a host) when
+// they are added to and removed from the sim. A ScriptObject's name always becomes a namespace, so
+// scripts can give it methods before any function of that name exists.
+
+#include "console/simFieldDictionary.h"
+#include "console/simSet.h"
+
+class ScriptObject : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(ScriptObject);
+
+   ScriptObject();
+   bool onAdd() override;
+   void onRemove() override;
+
+   /// Appends every dynamic field not shadowed by a static field (without emptying the list).
+   void initDicList();
+   void clearDicList();
+   /// The field name of the list entry, or "" outside the list.
+   const char* dicEntry(S32 index) const;
+   S32 dicSize() const { return S32(mDicList.size()); }
+
+private:
+   void reserveDicList();
+
+   Vector<SimFieldDictionary::Entry*> mDicList;
+};
+
+class ScriptGroup : public SimGroup
+{
+   typedef SimGroup Parent;
+
+public:
+   DECLARE_CONOBJECT(ScriptGroup);
+
+   bool onAdd() override;
+   void onRemove() override;
+};

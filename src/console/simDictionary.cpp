@@ -1,0 +1,153 @@
+#include "console/simDictionary.h"
+
+#include "console/simObject.h"
+
+namespace
+{
+/// Holds a Mutex for a scope; a null mutex is not locked.
+class IndexLock
+{
+public:
+   explicit IndexLock(Mutex* mutex) : mMutex(mutex)
+   {
+      if (mMutex)
+         mMutex->acquire();
+   }
+   ~IndexLock()
+   {
+      if (mMutex)
+         mMutex->release();
+   }
+   IndexLock(const IndexLock&) = delete;
+   IndexLock& operator=(const IndexLock&) = delete;
+
+private:
+   Mutex* mMutex;
+};
+} // namespace
+
+// --- SimIdIndex --------------------------------------------------------------------------------------------
+
+SimIdIndex::SimIdIndex()
+{
+   for (SimObject*& bucket : mBuckets)
+      bucket = nullptr;
+}
+
+void SimIdIndex::insert(SimObject* object)
+{
+   IndexLock lock(&mMutex);
+   SimObject*& bucket = mBuckets[object->mId & BucketMask];
+   object->mNextInIds = bucket;
+   bucket = object;
+}
+
+void SimIdIndex::remove(SimObject* object)
+{
+   IndexLock lock(&mMutex);
+   for (SimObject** walk = &mBuckets[object->mId & BucketMask]; *walk; walk = &(*walk)->mNextInIds)
+      if (*walk == object)
+      {
+         *walk = object->mNextInIds;
+         return;
+      }
+}
+
+SimObject* SimIdIndex::find(SimObjectId id)
+{
+   IndexLock lock(&mMutex);
+   for (SimObject* walk = mBuckets[id & BucketMask]; walk; walk = walk->mNextInIds)
+      if (walk->mId == id)
+         return walk;
+   return nullptr;
+}
+
+// --- SimNameIndex ------------------------------------------------------------------------------------------
+
+SimNameIndex::SimNameIndex(Kind kind) : mKind(kind)
+{
+   if (kind != GlobalNames)
+      return;
+   mMutex = new Mutex();
+   mBucketCount = InitialBucketCount;
+   mBuckets = new SimObject*[mBucketCount]();
+}
+
+SimNameIndex::~SimNameIndex()
+{
+   delete[] mBuckets;
+   delete mMutex;
+}
+
+SimObject*& SimNameIndex::linkOf(SimObject* object) const
+{
+   return mKind == GlobalNames ? object->mNextInGlobalNames : object->mNextInGroupNames;
+}
+
+void SimNameIndex::insert(SimObject* object)
+{
+   if (!object->mName)
+      return;
+   IndexLock lock(mMutex);
+   if (!mBuckets)
+   {
+      mBucketCount = InitialBucketCount;
+      mBuckets = new SimObject*[mBucketCount]();
+   }
+   SimObject*& bucket = mBuckets[hashInternedString(object->mName) % mBucketCount];
+   linkOf(object) = bucket;
+   bucket = object;
+   mEntryCount++;
+   if (mEntryCount > mBucketCount)
+      grow();
+}
+
+void SimNameIndex::grow()
+{
+   U32 newCount = 2 * mBucketCount + 1;
+   SimObject** newBuckets = new SimObject*[newCount]();
+   for (U32 i = 0; i < mBucketCount; i++)
+   {
+      SimObject* walk = mBuckets[i];
+      while (walk)
+      {
+         SimObject* next = linkOf(walk);
+         SimObject*& bucket = newBuckets[hashInternedString(walk->mName) % newCount];
+         linkOf(walk) = bucket;
+         bucket = walk;
+         walk = next;
+      }
+   }
+   delete[] mBuckets;
+   mBuckets = newBuckets;
+   mBucketCount = newCount;
+}
+
+void SimNameIndex::remove(SimObject* object)
+{
+   if (!object->mName)
+      return;
+   IndexLock lock(mMutex);
+   if (!mBuckets)
+      return;
+   for (SimObject** walk = &mBuckets[hashInternedString(object->mName) % mBucketCount]; *walk;
+        walk = &linkOf(*walk))
+      if (*walk == object)
+      {
+         *walk = linkOf(object);
+         linkOf(object) = simNotInNameIndex();
+         mEntryCount--;
+         return;
+      }
+}
+
+SimObject* SimNameIndex::find(StringTableEntry name)
+{
+   IndexLock lock(mMutex);
+   if (!mBuckets || !name)
+      return nullptr;
+   for (SimObject* walk = mBuckets[hashInternedString(name) % mBucketCount]; walk; walk = linkOf(walk))
+      if (walk->mName == name)
+         return walk;
+   return nullptr;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+// The indexes that find registered objects: by id (one global index), by global name (one global
+// index) and by name inside a group (one index per group). Chains run through link members of the
+// objects themselves, so entering an object allocates nothing. The two global indexes lock their
+// own mutex on every operation so that other threads may look objects up.
+
+#include "console/sim.h"
+#include "core/strings/internTable.h"
+#include "platform/threads/mutex.h"
+
+#include <cstdint>
+
+/// The hash of an interned string: its address shifted right by two.
+inline U32 hashInternedString(StringTableEntry name)
+{
+   return U32(uintptr_t(name) >> 2);
+}
+
+/// The value of a name-index link that marks an object as not entered in that index.
+inline SimObject* simNotInNameIndex()
+{
+   return reinterpret_cast<SimObject*>(~uintptr_t(0));
+}
+
+class SimIdIndex
+{
+public:
+   enum
+   {
+      BucketCount = 4096,
+      BucketMask = BucketCount - 1,
+   };
+
+   SimIdIndex();
+   SimIdIndex(const SimIdIndex&) = delete;
+   SimIdIndex& operator=(const SimIdIndex&) = delete;
+
+   /// Puts the object at the front of its bucket, so the newest of equal ids is found first.
+   void insert(SimObject* object);
+   void remove(SimObject* object);
+   SimObject* find(SimObjectId id);
+
+private:
+   SimObject* mBuckets[BucketCount];
+   Mutex mMutex;
+};
+
+/// Objects keyed by their interned name. The bucket array starts at 29 buckets and grows to
+/// 2n + 1 whenever the entries outnumber the buckets.
+class SimNameIndex
+{
+public:
+   enum Kind
+   {
+      /// The process-wide index, locked, with its buckets made at once.
+      GlobalNames,
+      /// A group's index: unlocked, buckets made on the first insertion.
+      GroupNames,
+   };
+   enum
+   {
+      InitialBucketCount = 29,
+   };
+
+   explicit SimNameIndex(Kind kind);
+   ~SimNameIndex();
+   SimNameIndex(const SimNameIndex&) = delete;
+   SimNameIndex& operator=(const SimNameIndex&) = delete;
+
+   /// Unnamed objects are not entered.
+   void insert(SimObject* object);
+   void remove(SimObject* object);
+   SimObject* find(StringTableEntry name);
+
+   U32 bucketCount() const { return mBucketCount; }
+   U32 entryCount() const { return mEntryCount; }
+
+private:
+   SimObject*& linkOf(SimObject* object) const;
+   void grow();
+
+   Kind mKind;
+   SimObject** mBuckets = nullptr;
+   U32 mBucketCount = 0;
+   U32 mEntryCount = 0;
+   Mutex* mMutex = nullptr;
+};
+
+class SimGlobalNameIndex : public SimNameIndex
+{
+public:
+   SimGlobalNameIndex() : SimNameIndex(GlobalNames) {}
+};
+
+class SimGroupNameIndex : public SimNameIndex
+{
+public:
+   SimGroupNameIndex() : SimNameIndex(GroupNames) {}
+};
+
+namespace Sim
+{
+/// The sim's indexes; null before start-up and after shutdown.
+SimIdIndex* idIndex();
+SimGlobalNameIndex* globalNameIndex();
+} // namespace Sim

@@ -1,0 +1,278 @@
+#include "console/simFieldDictionary.h"
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/scriptLexer.h"
+#include "console/simDictionary.h"
+#include "console/simObject.h"
+#include "core/stream/stream.h"
+#include "core/strings/stringFunctions.h"
+#include "core/util/dataChunker.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+/// The process-wide pool of entries: a free list refilled from a chunker that never gives its memory
+/// back.
+struct EntryPool
+{
+   DataChunker chunker{16368};
+   SimFieldDictionary::Entry* freeList = nullptr;
+};
+
+EntryPool& entryPool()
+{
+   static EntryPool* pool = new EntryPool();
+   return *pool;
+}
+
+SimFieldDictionary::Entry* allocEntry()
+{
+   EntryPool& pool = entryPool();
+   if (!pool.freeList)
+      return static_cast<SimFieldDictionary::Entry*>(
+          pool.chunker.allocBytes(sizeof(SimFieldDictionary::Entry)));
+   SimFieldDictionary::Entry* entry = pool.freeList;
+   pool.freeList = entry->next;
+   return entry;
+}
+
+void freeEntry(SimFieldDictionary::Entry* entry)
+{
+   std::free(entry->value);
+   entry->value = nullptr;
+   entry->next = entryPool().freeList;
+   entryPool().freeList = entry;
+}
+
+/// True when a static field of the object's class has the entry's name.
+bool isShadowed(SimObject* object, const SimFieldDictionary::Entry* entry)
+{
+   return object && object->findField(entry->slotName) != nullptr;
+}
+
+} // namespace
+
+String escapedScriptText(const char* text)
+{
+   const char* source = text ? text : "";
+   // Every character becomes at most four.
+   std::string buffer(std::strlen(source) * 4 + 1, '\0');
+   escapeScriptString(buffer.data(), source);
+   return String(buffer.c_str());
+}
+
+SimFieldDictionary::SimFieldDictionary() = default;
+
+SimFieldDictionary::~SimFieldDictionary()
+{
+   clear();
+}
+
+U32 SimFieldDictionary::bucketOf(StringTableEntry name)
+{
+   return hashInternedString(name) % HashTableSize;
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::findEntry(StringTableEntry name) const
+{
+   for (Entry* walk = mHashTable[bucketOf(name)]; walk; walk = walk->next)
+      if (walk->slotName == name)
+         return walk;
+   return nullptr;
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, const char* value,
+                                                        ConsoleBaseType* type)
+{
+   Entry* entry = allocEntry();
+   entry->slotName = name;
+   entry->value = value ? duplicateText(value) : nullptr;
+   entry->type = type;
+   Entry*& bucket = mHashTable[bucketOf(name)];
+   entry->next = bucket;
+   bucket = entry;
+   mEntryCount++;
+   mChangeCount++;
+   mDirty = true;
+   return entry;
+}
+
+void SimFieldDictionary::removeEntry(Entry** link)
+{
+   Entry* entry = *link;
+   *link = entry->next;
+   freeEntry(entry);
+   mEntryCount--;
+   mChangeCount++;
+   mDirty = true;
+}
+
+void SimFieldDictionary::setField(StringTableEntry name, const char* value)
+{
+   Entry** link = &mHashTable[bucketOf(name)];
+   while (*link && (*link)->slotName != name)
+      link = &(*link)->next;
+
+   if (value && *value)
+   {
+      if (!*link)
+      {
+         addEntry(name, value, nullptr);
+         return;
+      }
+      char* copy = duplicateText(value);
+      std::free((*link)->value);
+      (*link)->value = copy;
+   }
+   else if (*link)
+      removeEntry(link);
+}
+
+void SimFieldDictionary::setFieldType(StringTableEntry name, ConsoleBaseType* type)
+{
+   mDirty = true;
+   if (Entry* entry = findEntry(name))
+      entry->type = type;
+   else
+      addEntry(name, nullptr, type);
+}
+
+void SimFieldDictionary::setFieldTypeByName(StringTableEntry name, const char* typeName)
+{
+   setFieldType(name, ConsoleBaseType::lookupByName(typeName));
+}
+
+void SimFieldDictionary::setFieldTypeById(StringTableEntry name, S32 typeId)
+{
+   setFieldType(name, ConsoleBaseType::lookupById(typeId));
+}
+
+const char* SimFieldDictionary::valueOf(StringTableEntry name) const
+{
+   Entry* entry = findEntry(name);
+   return entry ? entry->value : nullptr;
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::findEntryByText(const String& text) const
+{
+   InternTable::createGlobal();
+   StringTableEntry name = gInternTable->intern(text.chars());
+   for (Entry* walk = mHashTable[bucketOf(name)]; walk; walk = walk->next)
+      if (compareTextNoCase(walk->slotName, text.chars()) == 0)
+         return walk;
+   return nullptr;
+}
+
+S32 SimFieldDictionary::typeIdOf(StringTableEntry name) const
+{
+   Entry* entry = findEntry(name);
+   return entry && entry->type ? entry->type->typeId() : TypeString;
+}
+
+void SimFieldDictionary::assignFrom(const SimFieldDictionary* other)
+{
+   if (other == this)
+      return;
+   mChangeCount++;
+   for (Entry* const& bucket : other->mHashTable)
+      for (Entry* walk = bucket; walk; walk = walk->next)
+      {
+         setField(walk->slotName, walk->value);
+         setFieldType(walk->slotName, walk->type);
+      }
+}
+
+void SimFieldDictionary::clear()
+{
+   for (Entry*& bucket : mHashTable)
+   {
+      while (bucket)
+      {
+         Entry* entry = bucket;
+         bucket = entry->next;
+         freeEntry(entry);
+         mEntryCount--;
+         mDirty = true;
+      }
+   }
+}
+
+void SimFieldDictionary::listUnshadowed(SimObject* object, Vector<Entry*>& list) const
+{
+   for (Entry* const& bucket : mHashTable)
+      for (Entry* walk = bucket; walk; walk = walk->next)
+         if (!isShadowed(object, walk))
+            list.push_back(walk);
+}
+
+void SimFieldDictionary::sortedUnshadowed(SimObject* object, Vector<Entry*>& list) const
+{
+   listUnshadowed(object, list);
+   std::stable_sort(list.begin(), list.end(),
+                    [](const Entry* a, const Entry* b)
+                    { return compareTextNoCase(a->slotName, b->slotName) < 0; });
+}
+
+void SimFieldDictionary::printFields(SimObject* object) const
+{
+   Vector<Entry*> list;
+   sortedUnshadowed(object, list);
+   for (Entry* entry : list)
+      Con::normalPrintf("  %s %s = \"%s\"", entry->type ? entry->type->typeClassName() : "string",
+                        entry->slotName, escapedScriptText(entry->value).chars());
+}
+
+void SimFieldDictionary::writeFields(SimObject* object, Stream& stream, U32 indent) const
+{
+   Vector<Entry*> list;
+   sortedUnshadowed(object, list);
+   for (Entry* entry : list)
+   {
+      if (!object->shouldWriteField(entry->slotName, entry->value))
+         continue;
+      std::string line((indent + 1) * 3, ' ');
+      if (entry->type && entry->type->typeId() != TypeString)
+         line += std::string(entry->type->typeName()) + " ";
+      line += std::string(entry->slotName) + " = \"" + escapedScriptText(entry->value).chars() + "\";\r\n";
+      stream.writeBytes(U32(line.size()), line.data());
+   }
+}
+
+// --- cursor --------------------------------------------------------------------------------------------
+
+void SimFieldDictionaryCursor::begin(const SimFieldDictionary* dictionary)
+{
+   mDictionary = dictionary;
+   mBucket = -1;
+   mEntry = nullptr;
+   if (mDictionary)
+   {
+      mBucket = 0;
+      findBucketEntry();
+   }
+}
+
+void SimFieldDictionaryCursor::next()
+{
+   if (!mEntry)
+      return;
+   mEntry = mEntry->next;
+   if (!mEntry)
+   {
+      mBucket++;
+      findBucketEntry();
+   }
+}
+
+void SimFieldDictionaryCursor::findBucketEntry()
+{
+   for (; mBucket < SimFieldDictionary::HashTableSize; mBucket++)
+      if ((mEntry = mDictionary->mHashTable[mBucket]) != nullptr)
+         return;
+   mEntry = nullptr;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// SimFieldDictionary: the dynamic fields of one object, the fields that scripts create at run time.
+// Nineteen buckets of interned field names, each entry holding a private copy of its value and an
+// optional console type. Entries come from a process-wide pool and are never given back to the
+// system. Main thread only.
+
+#include "core/strings/internTable.h"
+#include "core/util/str.h"
+#include "core/util/vector.h"
+#include "platform/types.h"
+
+class ConsoleBaseType;
+class SimObject;
+class Stream;
+
+/// The text escaped as the body of a script string literal (quotes, backslashes and control
+/// characters as escape sequences).
+String escapedScriptText(const char* text);
+
+class SimFieldDictionary
+{
+public:
+   struct Entry
+   {
+      StringTableEntry slotName;
+      /// A heap copy, or null for an entry made by setFieldType alone.
+      char* value;
+      Entry* next;
+      /// Null for a plain string.
+      ConsoleBaseType* type;
+   };
+
+   enum
+   {
+      HashTableSize = 19,
+   };
+
+   SimFieldDictionary();
+   ~SimFieldDictionary();
+   SimFieldDictionary(const SimFieldDictionary&) = delete;
+   SimFieldDictionary& operator=(const SimFieldDictionary&) = delete;
+
+   /// A non-empty value creates or replaces the field; a null or empty value removes it.
+   void setField(StringTableEntry name, const char* value);
+   /// Gives the field a type, creating it without a value when missing.
+   void setFieldType(StringTableEntry name, ConsoleBaseType* type);
+   void setFieldTypeByName(StringTableEntry name, const char* typeName);
+   void setFieldTypeById(StringTableEntry name, S32 typeId);
+   /// The value, or null.
+   const char* valueOf(StringTableEntry name) const;
+   Entry* findEntry(StringTableEntry name) const;
+   /// The entry whose name equals the text ignoring case.
+   Entry* findEntryByText(const String& text) const;
+   /// The id of the field's type; that of "TypeString" for a missing or untyped field.
+   S32 typeIdOf(StringTableEntry name) const;
+   void assignFrom(const SimFieldDictionary* other);
+   void clear();
+
+   /// Prints the fields that no static field of the object's class shadows, sorted by name.
+   void printFields(SimObject* object) const;
+   /// Writes the unshadowed fields the object wants saved, sorted by name, one level deeper than
+   /// 'indent'.
+   void writeFields(SimObject* object, Stream& stream, U32 indent) const;
+   /// Appends every unshadowed entry.
+   void listUnshadowed(SimObject* object, Vector<Entry*>& list) const;
+
+   S32 entryCount() const { return mEntryCount; }
+   S32 changeCount() const { return mChangeCount; }
+   bool isDirty() const { return mDirty; }
+   void setDirty(bool dirty) { mDirty = dirty; }
+
+private:
+   friend class SimFieldDictionaryCursor;
+
+   static U32 bucketOf(StringTableEntry name);
+   Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);
+   void removeEntry(Entry** link);
+   /// The unshadowed entries sorted by name ignoring case.
+   void sortedUnshadowed(SimObject* object, Vector<Entry*>& list) const;
+
+   Entry* mHashTable[HashTableSize] = {};
+   S32 mEntryCount = 0;
+   S32 mChangeCount = 0;
+   bool mDirty = false;
+};
+
+/// Walks a dictionary's entries bucket by bucket; a null dictionary gives an empty walk.
+class SimFieldDictionaryCursor
+{
+public:
+   explicit SimFieldDictionaryCursor(const SimFieldDictionary* dictionary) { begin(dictionary); }
+   void begin(const SimFieldDictionary* dictionary);
+   void next();
+   SimFieldDictionary::Entry* current() const { return mEntry; }
+
+private:
+   /// Moves to the first entry of the first non-empty bucket from mBucket on.
+   void findBucketEntry();
+
+   const SimFieldDictionary* mDictionary = nullptr;
+   S32 mBucket = -1;
+   SimFieldDictionary::Entry* mEntry = nullptr;
+};

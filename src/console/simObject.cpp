@@ -1,0 +1,564 @@
+#include "console/simObject.h"
+
+#include "console/console.h"
+#include "console/consoleCalls.h"
+#include "console/consoleInternal.h"
+#include "console/simDictionary.h"
+#include "console/simEvents.h"
+#include "console/simFieldDictionary.h"
+#include "console/simSet.h"
+#include "core/util/dataChunker.h"
+
+#include <cstdio>
+#include <unordered_map>
+
+IMPLEMENT_CONOBJECT(SimObject);
+ConsoleDocClass(SimObject, "Base class for almost all objects involved in the simulation.");
+
+struct SimObject::NotifyEntry
+{
+   NotifyKind kind;
+   void* pointer;
+   NotifyEntry* next;
+};
+
+namespace
+{
+/// The process-wide pool of notify entries: a free list refilled from a chunker whose memory is
+/// never given back.
+struct NotifyPool
+{
+   DataChunker chunker{128000};
+   void* freeList = nullptr;
+};
+
+NotifyPool& notifyPool()
+{
+   static NotifyPool* pool = new NotifyPool();
+   return *pool;
+}
+
+/// How many registered objects are bound to each name namespace. A namespace with a count is
+/// "bound to an object name"; the count never wraps.
+std::unordered_map<Namespace*, U64>& boundObjectCounts()
+{
+   static std::unordered_map<Namespace*, U64> counts;
+   return counts;
+}
+
+StringTableEntry intern(const char* text)
+{
+   InternTable::createGlobal();
+   return gInternTable->intern(text);
+}
+
+const char* textOrEmpty(const char* text)
+{
+   return text ? text : "";
+}
+} // namespace
+
+SimObject::SimObject() : mNextInGroupNames(simNotInNameIndex()), mNextInGlobalNames(simNotInNameIndex()) {}
+
+SimObject::~SimObject()
+{
+   delete mFieldDictionary;
+   mFieldDictionary = nullptr;
+   if (mCopySource)
+      mCopySource->unregisterReference(&mCopySource);
+}
+
+void SimObject::setFlag(U32 flag, bool on)
+{
+   if (on)
+      mFlags |= flag;
+   else
+      mFlags &= ~flag;
+}
+
+void SimObject::writeIdText()
+{
+   std::snprintf(mIdText, sizeof(mIdText), "%u", mId);
+}
+
+// --- registration and deletion ---------------------------------------------------------------------------
+
+bool SimObject::registerWithSim()
+{
+   SimIdIndex* ids = Sim::idIndex();
+   if (!ids)
+   {
+      Con::errorPrintf("SimObject::registerWithSim - the sim is not running");
+      return false;
+   }
+   setFlag(deleted | removed, false);
+
+   SimObjectId forcedId;
+   if (Sim::takeForcedObjectId(&forcedId))
+      setId(forcedId);
+   if (mId == 0)
+   {
+      mId = Sim::takeNextObjectId();
+      writeIdText();
+   }
+
+   ids->insert(this);
+   Sim::globalNameIndex()->insert(this);
+
+   if (onAdd())
+      return true;
+   unregisterFromSim();
+   return false;
+}
+
+bool SimObject::registerWithSimNamed(const char* name)
+{
+   assignName(name);
+   return registerWithSim();
+}
+
+bool SimObject::registerWithSimAsId(SimObjectId id)
+{
+   setId(id);
+   return registerWithSim();
+}
+
+void SimObject::setId(SimObjectId id)
+{
+   if (isProperlyAdded())
+   {
+      Sim::idIndex()->remove(this);
+      mId = id ? id : Sim::takeNextObjectId();
+      Sim::idIndex()->insert(this);
+   }
+   else
+      mId = id;
+   writeIdText();
+}
+
+void SimObject::unregisterFromSim()
+{
+   setFlag(removed, true);
+   onRemove();
+   dropAllWatches();
+   if (mGroup)
+      mGroup->dropObject(this);
+   notifyWatchersOfDeletion();
+   if (SimNameIndex* names = Sim::globalNameIndex())
+      names->remove(this);
+   if (SimIdIndex* ids = Sim::idIndex())
+      ids->remove(this);
+   Sim::dropEventsOf(this);
+}
+
+void SimObject::prepareDestroy()
+{
+   setFlag(deleted, true);
+   if (isProperlyAdded())
+      unregisterFromSim();
+   else
+      detachUnregistered();
+}
+
+void SimObject::detachUnregistered()
+{
+   // An object deleted without being registered may still sit in a group or a set, be watched or
+   // have events queued; leave them all so that nothing keeps a pointer to freed memory.
+   dropAllWatches();
+   if (mGroup)
+      mGroup->dropObject(this);
+   notifyWatchersOfDeletion();
+   Sim::dropEventsOf(this);
+}
+
+void SimObject::deleteObject()
+{
+   EngineObject::selfDestruct();
+}
+
+void SimObject::deleteFromScript(const char* objectArgument)
+{
+   if (isFlagSet(logChanges) && !Con::readBoolVariable("gCleaningUpMap", false))
+   {
+      const char* answer =
+          Con::executeFunction2("debugTavrekObjectBeingDeleted", intern(objectArgument), textOrEmpty(mName));
+      if (Con::textToBool(answer))
+         return;
+   }
+   deleteObject();
+}
+
+bool SimObject::onAdd()
+{
+   setFlag(added, true);
+   linkNamespaces();
+   return true;
+}
+
+void SimObject::onRemove()
+{
+   if (isFlagSet(logChanges) && Con::readBoolVariable("gLogChangesToMap", false))
+      Con::executeFunction1("logDeleteObject", textOrEmpty(mName));
+   setFlag(added, false);
+   unlinkNamespaces();
+}
+
+// --- names -----------------------------------------------------------------------------------------------
+
+void SimObject::assignName(const char* name)
+{
+   if (mName && isFlagSet(nameLocked))
+   {
+      Con::errorPrintf("SimObject::assignName - not allowed to change name of object '%s'", mName);
+      return;
+   }
+
+   StringTableEntry newName = (name && *name) ? intern(name) : nullptr;
+   onNameChange(newName);
+   if (mGroup)
+      mGroup->mNameIndex.remove(this);
+   bool registered = isProperlyAdded();
+   if (registered)
+   {
+      unlinkNamespaces();
+      Sim::globalNameIndex()->remove(this);
+   }
+   mName = newName;
+   if (mGroup)
+      mGroup->mNameIndex.insert(this);
+   if (registered)
+   {
+      Sim::globalNameIndex()->insert(this);
+      linkNamespaces();
+   }
+}
+
+void SimObject::assignInternalName(const char* name)
+{
+   mInternalName = intern(name);
+}
+
+void SimObject::setOriginalName(const char* name)
+{
+   mOriginalName = intern(name);
+}
+
+void SimObject::setFileName(const char* fileName)
+{
+   mFileName = intern(fileName);
+}
+
+void SimObject::setClassName(const char* className)
+{
+   StringTableEntry newName = intern(className);
+   if (newName == mClassName)
+      return;
+   bool registered = isProperlyAdded();
+   if (registered)
+      unlinkNamespaces();
+   mClassName = newName;
+   if (registered)
+      linkNamespaces();
+}
+
+void SimObject::setForceLinkName(bool force)
+{
+   setFlag(forceLinkName, force);
+   if (isProperlyAdded())
+   {
+      unlinkNamespaces();
+      linkNamespaces();
+   }
+}
+
+void SimObject::setCopySource(SimObject* source)
+{
+   if (mCopySource)
+      mCopySource->unregisterReference(&mCopySource);
+   mCopySource = source;
+   if (mCopySource)
+      mCopySource->registerReference(&mCopySource);
+}
+
+StringTableEntry SimObject::getClassNameInterned() const
+{
+   AbstractClassRep* rep = getOwnClassRep();
+   return rep ? rep->getClassName() : nullptr;
+}
+
+// --- namespaces ------------------------------------------------------------------------------------------
+
+void SimObject::linkNamespaces()
+{
+   AbstractClassRep* rep = getOwnClassRep();
+   if (mNamespace || !rep || !rep->getNameSpace())
+      return;
+
+   Namespace* parent = rep->getNameSpace();
+   StringTableEntry nativeName = rep->getClassName();
+
+   if (mClassName && *mClassName && mClassName != nativeName)
+   {
+      Namespace* classNamespace = Con::namespaceByName(mClassName);
+      if (!classNamespace->mParent && !classNamespace->setParent(parent))
+         mClassName = nullptr;
+      else
+         parent = classNamespace;
+   }
+
+   if (mName && mName != nativeName && mName != mClassName)
+   {
+      Namespace* nameNamespace =
+          isFlagSet(forceLinkName) ? Con::namespaceByName(mName) : Namespace::findExisting(mName);
+      if (nameNamespace)
+      {
+         U64& bound = boundObjectCounts()[nameNamespace];
+         if (bound)
+            Con::warnPrintf(
+                "ALERT!!! Too many objects are named %s, any deletion of this object will result in "
+                "undefined behavior.",
+                mName);
+         bound++;
+         if (!nameNamespace->setParent(parent))
+         {
+            mNamespace = parent;
+            Con::normalPrintf("ALERT!!! Namespace link failed, THIS IS BAD!!!");
+            return;
+         }
+         parent = nameNamespace;
+      }
+   }
+   mNamespace = parent;
+}
+
+void SimObject::unlinkNamespaces()
+{
+   if (!mNamespace)
+      return;
+   if (mNamespace->mName == mName)
+   {
+      auto bound = boundObjectCounts().find(mNamespace);
+      if (bound != boundObjectCounts().end() && --bound->second == 0)
+      {
+         boundObjectCounts().erase(bound);
+         mNamespace->unlinkClass(mNamespace->mParent);
+      }
+   }
+   mNamespace = nullptr;
+}
+
+void SimObject::copyClassNamespaceTo(SimObject* target)
+{
+   target->mClassName = mClassName;
+   linkNamespaces();
+}
+
+// --- notify list -----------------------------------------------------------------------------------------
+
+SimObject::NotifyEntry* SimObject::allocNotify(NotifyKind kind, void* pointer)
+{
+   NotifyPool& pool = notifyPool();
+   NotifyEntry* entry;
+   if (pool.freeList)
+   {
+      entry = static_cast<NotifyEntry*>(pool.freeList);
+      pool.freeList = entry->next;
+   }
+   else
+      entry = static_cast<NotifyEntry*>(pool.chunker.allocBytes(sizeof(NotifyEntry)));
+   entry->kind = kind;
+   entry->pointer = pointer;
+   entry->next = nullptr;
+   return entry;
+}
+
+void SimObject::freeNotify(NotifyEntry* entry)
+{
+   if (!entry)
+      return;
+   entry->kind = FreeEntry;
+   entry->next = static_cast<NotifyEntry*>(notifyPool().freeList);
+   notifyPool().freeList = entry;
+}
+
+void SimObject::pushNotify(NotifyKind kind, void* pointer)
+{
+   NotifyEntry* entry = allocNotify(kind, pointer);
+   entry->next = mNotifyList;
+   mNotifyList = entry;
+}
+
+SimObject::NotifyEntry* SimObject::unlinkNotify(NotifyKind kind, void* pointer)
+{
+   for (NotifyEntry** link = &mNotifyList; *link; link = &(*link)->next)
+      if ((*link)->kind == kind && (*link)->pointer == pointer)
+      {
+         NotifyEntry* entry = *link;
+         *link = entry->next;
+         return entry;
+      }
+   return nullptr;
+}
+
+void SimObject::addDeletionWatch(SimObject* watcher, SimObject* watched)
+{
+   watched->pushNotify(WatchedBy, watcher);
+   watcher->pushNotify(Watching, watched);
+}
+
+void SimObject::removeDeletionWatch(SimObject* watcher, SimObject* watched)
+{
+   freeNotify(watched->unlinkNotify(WatchedBy, watcher));
+   freeNotify(watcher->unlinkNotify(Watching, watched));
+}
+
+void SimObject::dropAllWatches()
+{
+   NotifyEntry** link = &mNotifyList;
+   while (*link)
+   {
+      NotifyEntry* entry = *link;
+      if (entry->kind != Watching)
+      {
+         link = &entry->next;
+         continue;
+      }
+      *link = entry->next;
+      freeNotify(static_cast<SimObject*>(entry->pointer)->unlinkNotify(WatchedBy, this));
+      freeNotify(entry);
+   }
+}
+
+void SimObject::notifyWatchersOfDeletion()
+{
+   while (NotifyEntry* entry = mNotifyList)
+   {
+      mNotifyList = entry->next;
+      switch (entry->kind)
+      {
+      case WatchedBy:
+      {
+         SimObject* watcher = static_cast<SimObject*>(entry->pointer);
+         NotifyEntry* counterpart = watcher->unlinkNotify(Watching, this);
+         watcher->onWatchedObjectDeleted(this);
+         freeNotify(counterpart);
+         break;
+      }
+      case Watching:
+         // A watch set up while this object was being removed: take it off the watched object too.
+         freeNotify(static_cast<SimObject*>(entry->pointer)->unlinkNotify(WatchedBy, this));
+         break;
+      case Reference:
+         *static_cast<SimObject**>(entry->pointer) = nullptr;
+         break;
+      default:
+         break;
+      }
+      freeNotify(entry);
+   }
+}
+
+void SimObject::registerReference(SimObject** slot)
+{
+   pushNotify(Reference, slot);
+}
+
+void SimObject::unregisterReference(SimObject** slot)
+{
+   NotifyEntry* entry = unlinkNotify(Reference, slot);
+   if (!entry)
+      return;
+   freeNotify(entry);
+   if (!isFlagSet(autoDelete))
+      return;
+   for (NotifyEntry* walk = mNotifyList; walk; walk = walk->next)
+      if (walk->kind == Reference)
+         return;
+   deleteObject();
+}
+
+// --- flags and queries -------------------------------------------------------------------------------------
+
+void SimObject::markSelected(bool select)
+{
+   if (isSelected() == select)
+      return;
+   setFlag(selected, select);
+   if (select)
+      onSelected();
+   else
+      onUnselected();
+}
+
+bool SimObject::isWithinGroup(SimGroup* group) const
+{
+   if (!group)
+      return false;
+   if (static_cast<const SimObject*>(group) == this)
+      return true;
+   for (SimGroup* walk = mGroup; walk; walk = walk->getGroup())
+      if (walk == group)
+         return true;
+   return false;
+}
+
+// --- change logging ---------------------------------------------------------------------------------------
+
+void SimObject::logFieldChange(const char* fieldName, const char* value)
+{
+   if (isFlagSet(logChanges) && Con::readBoolVariable("gLogChangesToMap", false) &&
+       Con::readIntVariable("gTempDisableLogChanges", 0) == 0)
+      Con::executeFunction3("logMapChange", textOrEmpty(mName), fieldName, value);
+}
+
+void SimObject::onStaticFieldModified(const char* fieldName, const char* value)
+{
+   logFieldChange(fieldName, value);
+}
+
+void SimObject::onDynamicFieldModified(const char* fieldName, const char* value)
+{
+   logFieldChange(fieldName, value);
+}
+
+// --- debug texts -----------------------------------------------------------------------------------------
+
+String SimObject::describeForDebug() const
+{
+   String text = Parent::describeForDebug();
+   auto append = [&text](const char* format, const char* value)
+   { text = String::formatted(format, text.chars(), value); };
+   if (mId)
+      text = String::formatted("%s|id: %i", text.chars(), S32(mId));
+   if (mName)
+      append("%s|name: %s", mName);
+   if (mInternalName)
+      append("%s|internal: %s", mInternalName);
+   if (mNamespace)
+      append("%s|nspace: %s", mNamespace->displayName());
+   if (mGroup)
+      append("%s|group: %s", textOrEmpty(mGroup->getName()));
+   if (mCopySource)
+      append("%s|copy: %s", textOrEmpty(mCopySource->getName()));
+   return text;
+}
+
+String SimObject::formatDebugName(const char* format, va_list args) const
+{
+   String message = String::formattedV(format, args);
+   return String::formatted("%s - %s(%i) - %s", getClassName(), mName ? mName : "Unnamed", S32(mId),
+                            message.chars());
+}
+
+void SimObject::printClassHierarchy()
+{
+   for (AbstractClassRep* rep = getOwnClassRep(); rep; rep = rep->getParentClass())
+      Con::warnPrintf("%s ->", rep->getClassName());
+}
+
+void SimObject::printIdentity()
+{
+   Con::warnPrintf("[%i] %s - %s ->", S32(mId), getClassName(), textOrEmpty(mName));
+   if (mGroup)
+      mGroup->printIdentity();
+}

@@ -1,0 +1,236 @@
+#pragma once
+
+// SimObject: the object scripts can see and name. It is created in memory, then registered with the
+// sim, which gives it an id, enters it into the id and name indexes, links its script namespaces and
+// calls onAdd. It dies only by deletion (explicit, with its group, or at sim shutdown): releasing
+// the last strong reference never destroys it.
+
+#include "console/consoleObject.h"
+#include "console/sim.h"
+#include "core/util/refBase.h"
+
+class Namespace;
+class SimFieldDictionary;
+class SimGroup;
+class SimPersistID;
+class SimSet;
+class Stream;
+
+/// A weak pointer to a sim object: reads null once the object is deleted.
+template<class T> using SimObjectPtr = WeakRefPtr<T>;
+
+class SimObject : public ConsoleObject
+{
+   typedef ConsoleObject Parent;
+
+public:
+   DECLARE_CONOBJECT(SimObject);
+
+   /// The object's flag bits; the values are fixed.
+   enum Flag : U32
+   {
+      deleted = 0x1,
+      removed = 0x2,
+      added = 0x8,
+      selected = 0x10,
+      expanded = 0x20,
+      staticFieldAccess = 0x40,
+      dynamicFieldAccess = 0x80,
+      autoDelete = 0x100,
+      notSavable = 0x200,
+      editorOnly = 0x400,
+      nameLocked = 0x800,
+      hidden = 0x1000,
+      locked = 0x2000,
+      saveDynamicFields = 0x4000,
+      logChanges = 0x8000,
+      forceLinkName = 0x10000,
+   };
+   static const U32 DefaultFlags = staticFieldAccess | dynamicFieldAccess | saveDynamicFields;
+
+   /// Write flags of write and writeFieldLines.
+   enum WriteFlag : U32
+   {
+      SelectedOnly = 1,
+      NoName = 2,
+      IgnoreCanSave = 4,
+   };
+
+   SimObject();
+   ~SimObject() override;
+
+   // --- engine object ----------------------------------------------------------------------------------
+   /// Does nothing: dropping the last strong reference never destroys a SimObject.
+   void selfDestruct() override {}
+   /// Sets `deleted` and unregisters the object when it is registered.
+   void prepareDestroy() override;
+   String describeForDebug() const override;
+   String formatDebugName(const char* format, va_list args) const override;
+
+   // --- registration and deletion ----------------------------------------------------------------------
+   bool registerWithSim();
+   bool registerWithSimNamed(const char* name);
+   bool registerWithSimAsId(SimObjectId id);
+   void unregisterFromSim();
+   /// Unregisters (when registered), destroys the object and frees its memory.
+   void deleteObject();
+   /// The script method delete: asks "debugTavrekObjectBeingDeleted" first for objects that log
+   /// changes; 'objectArgument' is the object text the method received.
+   void deleteFromScript(const char* objectArgument);
+   void setId(SimObjectId id);
+
+   SimObjectId getId() const { return mId; }
+   /// The id as decimal text, always in step with the id.
+   const char* getIdString() const { return mIdText; }
+   U32 getFlags() const { return mFlags; }
+   bool isFlagSet(U32 flag) const { return (mFlags & flag) != 0; }
+   void setFlag(U32 flag, bool on);
+   bool isProperlyAdded() const { return isFlagSet(added); }
+   bool isDeleted() const { return isFlagSet(deleted); }
+   bool isRemoved() const { return isFlagSet(removed); }
+
+   // --- names -------------------------------------------------------------------------------------------
+   StringTableEntry getName() const { return mName; }
+   void assignName(const char* name);
+   StringTableEntry getInternalName() const { return mInternalName; }
+   void assignInternalName(const char* name);
+   StringTableEntry getOriginalName() const { return mOriginalName; }
+   void setOriginalName(const char* name);
+   StringTableEntry getFileName() const { return mFileName; }
+   void setFileName(const char* fileName);
+   S32 getDeclarationLine() const { return mDeclarationLine; }
+   void setDeclarationLine(S32 line) { mDeclarationLine = line; }
+   StringTableEntry getClassNamespace() const { return mClassName; }
+   void setClassName(const char* className);
+   void setForceLinkName(bool force);
+   SimObject* getCopySource() const { return mCopySource; }
+   void setCopySource(SimObject* source);
+   SimGroup* getGroup() const { return mGroup; }
+   SimFieldDictionary* getFieldDictionary() const { return mFieldDictionary; }
+   SimPersistID* getPersistentId() const { return mPersistentId; }
+
+   // --- namespaces --------------------------------------------------------------------------------------
+   Namespace* getNamespace() const { return mNamespace; }
+   void linkNamespaces();
+   void unlinkNamespaces();
+   virtual void copyClassNamespaceTo(SimObject* target);
+
+   // --- deletion watches and references -----------------------------------------------------------------
+   static void addDeletionWatch(SimObject* watcher, SimObject* watched);
+   static void removeDeletionWatch(SimObject* watcher, SimObject* watched);
+   void dropAllWatches();
+   void notifyWatchersOfDeletion();
+   /// 'slot' holds this object and reads null once it is deleted.
+   void registerReference(SimObject** slot);
+   void unregisterReference(SimObject** slot);
+
+   // --- flags -------------------------------------------------------------------------------------------
+   void markSelected(bool select);
+   bool isSelected() const { return isFlagSet(selected); }
+   virtual bool isMarkedLocked() const { return isFlagSet(locked); }
+   virtual void markLocked(bool lock) { setFlag(locked, lock); }
+   virtual bool isMarkedHidden() const { return isFlagSet(hidden); }
+   virtual void markHidden(bool hide) { setFlag(hidden, hide); }
+   virtual void allowSaving(bool save) { setFlag(notSavable, !save); }
+   bool isWithinGroup(SimGroup* group) const;
+
+   // --- fields, copying and persistence (simObjectFields.cpp) -------------------------------------------
+   static void initPersistFields();
+   const char* lookupFieldValue(StringTableEntry fieldName, const char* index);
+   void storeFieldValue(StringTableEntry fieldName, const char* index, const char* value);
+   virtual bool hasField(const char* name, bool lookStatic = true, bool lookDynamic = true);
+   virtual bool hasMethod(const char* name);
+   void setDynamicFieldType(StringTableEntry fieldName, const char* index, S32 typeId);
+   void assignFieldsFrom(SimObject* source);
+   virtual SimObject* duplicate();
+   virtual SimObject* duplicateDeep() { return duplicate(); }
+   virtual bool shouldWriteField(StringTableEntry fieldName, const char* value);
+   virtual void write(Stream& stream, U32 indent, U32 flags = 0);
+   virtual void writeFieldLines(Stream& stream, U32 indent);
+   virtual bool saveToFile(const char* fileName, bool selectedOnly, const char* preAppendString);
+   static F32 dynamicFieldAsFloat(StringTableEntry name, SimFieldDictionary* dictionary, F32 defaultValue);
+   static S32 dynamicFieldAsInt(StringTableEntry name, SimFieldDictionary* dictionary, S32 defaultValue);
+
+   // --- dumps (simObjectFunctions.cpp) ------------------------------------------------------------------
+   void dump(bool detailed);
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+   virtual void printClassHierarchy();
+   virtual void printIdentity();
+
+   // --- hooks ------------------------------------------------------------------------------------------
+   virtual StringTableEntry getClassNameInterned() const;
+   virtual bool processArguments(S32 argc, const char** argv) { return argc == 0; }
+   virtual bool onAdd();
+   virtual void onRemove();
+   virtual void onSelected() {}
+   virtual void onUnselected() {}
+   virtual void onGroupAdd() {}
+   virtual void onGroupRemove() {}
+   virtual void onNameChange(StringTableEntry newName) {}
+   virtual void onStaticFieldModified(const char* fieldName, const char* value);
+   virtual void onDynamicFieldModified(const char* fieldName, const char* value);
+   virtual void beforeInspectApply() {}
+   virtual void inspectPostApply() {}
+   virtual void onWatchedObjectDeleted(SimObject* object) {}
+   virtual void enterEditMode() {}
+   virtual void leaveEditMode() {}
+   /// The member named by the first segment of 'path', followed down the rest of it; null here.
+   virtual SimObject* findChildByPathSegment(const char* path) { return nullptr; }
+   virtual bool handlesConsoleMethod(const char* className, const char** result) { return false; }
+
+protected:
+   /// Writes indent times three blanks, then the text.
+   static void writeIndented(Stream& stream, U32 indent, const char* text);
+   /// Writes the object's script text into a file between the lines "//--- OBJECT WRITE BEGIN ---"
+   /// and "//--- OBJECT WRITE END ---", keeping the file's other lines; 'preAppend' goes first.
+   /// The file is replaced only once everything was written.
+   static bool writeScriptFile(const char* fileName, SimObject* object, U32 writeFlags,
+                               const char* preAppend);
+   /// Reports a field change to script ("logMapChange") when the object logs its changes.
+   void logFieldChange(const char* fieldName, const char* value);
+
+private:
+   friend class SimNameIndex;
+   friend class SimIdIndex;
+   friend class SimGroup;
+   friend class SimSet;
+
+   struct NotifyEntry;
+   enum NotifyKind : U32
+   {
+      Watching = 0,
+      WatchedBy = 1,
+      Reference = 2,
+      FreeEntry = 3,
+   };
+   static NotifyEntry* allocNotify(NotifyKind kind, void* pointer);
+   static void freeNotify(NotifyEntry* entry);
+   void pushNotify(NotifyKind kind, void* pointer);
+   /// Unlinks the first entry of that kind and pointer; null when there is none.
+   NotifyEntry* unlinkNotify(NotifyKind kind, void* pointer);
+   /// Tells watchers, drops watches and leaves the group for an object deleted unregistered.
+   void detachUnregistered();
+   void writeIdText();
+
+   StringTableEntry mName = nullptr;
+   StringTableEntry mOriginalName = nullptr;
+   SimObject* mNextInGroupNames;
+   SimObject* mNextInGlobalNames;
+   SimObject* mNextInIds = nullptr;
+   SimGroup* mGroup = nullptr;
+   SimObject* mCopySource = nullptr;
+   SimFieldDictionary* mFieldDictionary = nullptr;
+   char mIdText[11] = {};
+   U32 mFlags = DefaultFlags;
+   SimObjectId mId = 0;
+   S32 mDeclarationLine = -1;
+   StringTableEntry mFileName = nullptr;
+   NotifyEntry* mNotifyList = nullptr;
+   StringTableEntry mInternalName = nullptr;
+   SimPersistID* mPersistentId = nullptr;
+   Namespace* mNamespace = nullptr;
+   StringTableEntry mClassName = nullptr;
+   /// The byte the flag fields' console type (TypeBool) formats before their get accessors give the
+   /// flag's real state; their values live in mFlags.
+   bool mFlagFieldByte = false;
+};

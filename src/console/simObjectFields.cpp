@@ -1,0 +1,540 @@
+// SimObject fields by name, the fields SimObject declares, copying objects and writing them as
+// script text.
+
+#include "console/simObject.h"
+
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/consoleTypes.h"
+#include "console/scriptFilename.h"
+#include "console/simFieldDictionary.h"
+#include "console/simSet.h"
+#include "core/stream/fileStream.h"
+#include "core/strings/stringFunctions.h"
+#include "core/util/path.h"
+#include "core/volume.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+const char* const kBeginMarker = "//--- OBJECT WRITE BEGIN ---";
+const char* const kEndMarker = "//--- OBJECT WRITE END ---";
+
+StringTableEntry intern(const char* text)
+{
+   InternTable::createGlobal();
+   return gInternTable->intern(text);
+}
+
+SimObject* simObjectOf(void* object)
+{
+   return static_cast<SimObject*>(static_cast<ConsoleObject*>(object));
+}
+
+bool isMarker(const ConsoleField& field)
+{
+   return field.type < 0;
+}
+
+/// Fields naming files are saved in the short forms relative to the game and tools folders.
+bool isFileNameField(const ConsoleField& field)
+{
+   return field.type == TypeFilename || field.type == TypeStringFilename || field.type == TypeImageFilename ||
+          field.type == TypePrefabFilename || field.type == TypeShapeFilename;
+}
+
+/// The dynamic field behind a name and an index text: pos and 2 name the field pos2.
+StringTableEntry dynamicFieldName(StringTableEntry fieldName, const char* index)
+{
+   if (!index || !*index)
+      return fieldName;
+   return intern((std::string(fieldName) + index).c_str());
+}
+
+// --- accessors of the fields SimObject declares
+// ---------------------------------------------------------------
+
+bool setNameField(void* object, void*, const char*, const char* value)
+{
+   if (simObjectOf(object)->isProperlyAdded())
+      simObjectOf(object)->assignName(value);
+   return false;
+}
+
+bool setParentGroupField(void* object, void*, const char*, const char* value)
+{
+   if (SimGroup* group = Sim::lookupObjectOf<SimGroup>(value))
+      group->addObject(simObjectOf(object));
+   return false;
+}
+
+bool setClassField(void* object, void*, const char*, const char* value)
+{
+   simObjectOf(object)->setClassName(value);
+   return false;
+}
+
+bool setForceLinkNameField(void* object, void*, const char*, const char* value)
+{
+   simObjectOf(object)->setForceLinkName(Con::textToBool(value));
+   return false;
+}
+
+bool setHiddenField(void* object, void*, const char*, const char* value)
+{
+   simObjectOf(object)->markHidden(Con::textToBool(value));
+   return false;
+}
+
+const char* getHiddenField(void* object, void*, const char*)
+{
+   return simObjectOf(object)->isMarkedHidden() ? "1" : "0";
+}
+
+bool setLockedField(void* object, void*, const char*, const char* value)
+{
+   simObjectOf(object)->markLocked(Con::textToBool(value));
+   return false;
+}
+
+const char* getLockedField(void* object, void*, const char*)
+{
+   return simObjectOf(object)->isMarkedLocked() ? "1" : "0";
+}
+
+bool setCanSaveField(void* object, void*, const char*, const char* value)
+{
+   simObjectOf(object)->allowSaving(Con::textToBool(value));
+   return false;
+}
+
+const char* getCanSaveField(void* object, void*, const char*)
+{
+   return simObjectOf(object)->isFlagSet(SimObject::notSavable) ? "0" : "1";
+}
+
+/// A field that is one flag bit of the object.
+template<U32 Flag> bool setFlagField(void* object, void*, const char*, const char* value)
+{
+   simObjectOf(object)->setFlag(Flag, Con::textToBool(value));
+   return false;
+}
+
+template<U32 Flag> const char* getFlagField(void* object, void*, const char*)
+{
+   return simObjectOf(object)->isFlagSet(Flag) ? "1" : "0";
+}
+
+/// Reads the whole file as lines ended by "\r", "\n" or "\r\n"; a missing file is reported and
+/// reads as no lines.
+Vector<String> readLines(const char* fileName)
+{
+   Vector<String> lines;
+   void* buffer = nullptr;
+   U32 size = 0;
+   if (!Korvex::FS::readWholeFile(Korvex::Path(fileName), buffer, size))
+   {
+      Con::errorPrintf("[DEV] FileObject does not exist at %s!", fileName);
+      return lines;
+   }
+   const char* text = static_cast<const char*>(buffer);
+   U32 start = 0;
+   for (U32 i = 0; i < size; i++)
+   {
+      if (text[i] != '\r' && text[i] != '\n')
+         continue;
+      lines.push_back(String(text + start, i - start));
+      if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n')
+         i++;
+      start = i + 1;
+   }
+   if (start < size)
+      lines.push_back(String(text + start, size - start));
+   delete[] static_cast<U8*>(buffer);
+   return lines;
+}
+
+/// Writes a text and remembers whether every write worked.
+class CheckedWriter
+{
+public:
+   explicit CheckedWriter(Stream& stream) : mStream(stream) {}
+   void line(const String& text)
+   {
+      text_(text.chars());
+      text_("\r\n");
+   }
+   void text_(const char* text)
+   {
+      if (!mStream.writeBytes(U32(std::strlen(text)), text))
+         mFailed = true;
+   }
+   bool failed() const { return mFailed || mStream.getStatus() != Stream::Ok; }
+
+private:
+   Stream& mStream;
+   bool mFailed = false;
+};
+
+/// The part of a file name up to and including its first ("first") or last "/"; empty without one.
+String folderPrefix(const char* fileName, bool first)
+{
+   const char* slash = first ? std::strchr(fileName, '/') : std::strrchr(fileName, '/');
+   return slash ? String(fileName, U32(slash - fileName + 1)) : String();
+}
+} // namespace
+
+void SimObject::initPersistFields()
+{
+   beginFieldGroup("Ungrouped");
+   registerFieldWithAccessors("name", TypeName, Offset(mName, SimObject), setNameField, defaultFieldGetFn,
+                              "Optional global name of this object.");
+   endFieldGroup("Ungrouped");
+
+   beginFieldGroup("Object");
+   registerField("internalName", TypeString, Offset(mInternalName, SimObject),
+                 "Optional name that may be used to lookup this object within a SimSet.");
+   registerFieldWithAccessors("parentGroup", SimObject::_smTypeId, Offset(mGroup, SimObject),
+                              setParentGroupField, defaultFieldGetFn,
+                              "Group hierarchy parent of the object.");
+   registerFieldWithAccessors("class", TypeString, Offset(mClassName, SimObject), setClassField,
+                              defaultFieldGetFn, "Script class of object.");
+   registerFieldWithAccessors("className", TypeString, Offset(mClassName, SimObject), setClassField,
+                              defaultFieldGetFn, "Script class of object.", 1);
+   registerFieldWithAccessors("forceLinkName", TypeBool, Offset(mFlagFieldByte, SimObject),
+                              setForceLinkNameField, getFlagField<forceLinkName>,
+                              "Forces object to be linked to object namespace (if no funcs defined).");
+   endFieldGroup("Object");
+
+   beginFieldGroup("Editing");
+   registerFieldWithAccessors("hidden", TypeBool, Offset(mFlagFieldByte, SimObject), setHiddenField,
+                              getHiddenField, "Whether the object is visible.");
+   registerFieldWithAccessors("locked", TypeBool, Offset(mFlagFieldByte, SimObject), setLockedField,
+                              getLockedField, "Whether the object can be edited.");
+   endFieldGroup("Editing");
+
+   beginFieldGroup("Persistence");
+   registerFieldWithAccessors(
+       "canSave", TypeBool, Offset(mFlagFieldByte, SimObject), setCanSaveField, getCanSaveField,
+       "Whether the object can be saved out. If false, the object is purely transient in nature.");
+   registerFieldWithAccessors("canSaveDynamicFields", TypeBool, Offset(mFlagFieldByte, SimObject),
+                              setFlagField<saveDynamicFields>, getFlagField<saveDynamicFields>,
+                              "True if dynamic fields (added at runtime) should be saved. Defaults to true.");
+   registerFieldWithAccessors("logChanges", TypeBool, Offset(mFlagFieldByte, SimObject),
+                              setFlagField<logChanges>, getFlagField<logChanges>, "log changes");
+   endFieldGroup("Persistence");
+}
+
+// --- fields by name
+// --------------------------------------------------------------------------------------------
+
+const char* SimObject::lookupFieldValue(StringTableEntry fieldName, const char* index)
+{
+   const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr;
+   if (field)
+   {
+      if (isMarker(*field))
+         return "";
+      S32 element = index ? std::atoi(index) : -1;
+      if (element == -1)
+      {
+         if (field->elementCount > 1)
+            return "";
+         element = 0;
+      }
+      if (element < 0 || element >= field->elementCount)
+         return "";
+      void* address = reinterpret_cast<U8*>(this) + field->offset;
+      const char* value = Con::formatTypedValue(field->type, address, element, field->table, field->flags);
+      if (field->getDataFn)
+         value = field->getDataFn(this, address, value);
+      return value ? value : "";
+   }
+
+   if (!isFlagSet(dynamicFieldAccess) || !mFieldDictionary)
+      return "";
+   const char* value = mFieldDictionary->valueOf(dynamicFieldName(fieldName, index));
+   return value ? value : "";
+}
+
+void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, const char* value)
+{
+   const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr;
+   if (field)
+   {
+      if (isMarker(*field))
+         return;
+      void* address = reinterpret_cast<U8*>(this) + field->offset;
+      S32 element = index ? std::atoi(index) : 0;
+      if (element >= 0 && element < field->elementCount)
+      {
+         char buffer[2048];
+         ConsoleBaseType* type = ConsoleBaseType::lookupById(field->type);
+         const char* prepared = type ? type->prepareText(value, buffer, sizeof(buffer)) : value;
+         if (!field->setDataFn || field->setDataFn(this, address, index, prepared))
+            Con::parseTypedValue(field->type, address, element, 1, &value, field->table, field->flags);
+      }
+      if (field->validator)
+         field->validator->validateType(this, address);
+      onStaticFieldModified(fieldName, value);
+      return;
+   }
+
+   if (!isFlagSet(dynamicFieldAccess))
+      return;
+   if (!mFieldDictionary)
+      mFieldDictionary = new SimFieldDictionary();
+   StringTableEntry name = dynamicFieldName(fieldName, index);
+   mFieldDictionary->setField(name, value);
+   onDynamicFieldModified(name, value);
+}
+
+bool SimObject::hasField(const char* name, bool lookStatic, bool lookDynamic)
+{
+   StringTableEntry field = intern(name);
+   if (lookStatic && findField(field))
+      return true;
+   return lookDynamic && mFieldDictionary && mFieldDictionary->findEntry(field);
+}
+
+bool SimObject::hasMethod(const char* name)
+{
+   if (!name || !*name || !mNamespace)
+      return false;
+   NamespaceEntry* entry = mNamespace->entryNamed(intern(name));
+   return entry && entry->mType >= NamespaceEntry::ConsoleFunctionType;
+}
+
+void SimObject::setDynamicFieldType(StringTableEntry fieldName, const char* index, S32 typeId)
+{
+   if (!mFieldDictionary)
+      return;
+   StringTableEntry name = dynamicFieldName(fieldName, index);
+   mFieldDictionary->setFieldTypeById(name, typeId);
+   const char* value = mFieldDictionary->valueOf(name);
+   onDynamicFieldModified(name, value ? value : "");
+}
+
+F32 SimObject::dynamicFieldAsFloat(StringTableEntry name, SimFieldDictionary* dictionary, F32 defaultValue)
+{
+   const char* value = dictionary ? dictionary->valueOf(name) : nullptr;
+   return value ? F32(std::atof(value)) : defaultValue;
+}
+
+S32 SimObject::dynamicFieldAsInt(StringTableEntry name, SimFieldDictionary* dictionary, S32 defaultValue)
+{
+   const char* value = dictionary ? dictionary->valueOf(name) : nullptr;
+   return value ? S32(std::strtol(value, nullptr, 0)) : defaultValue;
+}
+
+// --- copying
+// -----------------------------------------------------------------------------------------------------
+
+void SimObject::assignFieldsFrom(SimObject* source)
+{
+   AbstractClassRep* sourceClass = source->getOwnClassRep();
+   if (!sourceClass || !getOwnClassRep() || !getOwnClassRep()->isSubclassOf(sourceClass))
+      Con::errorPrintf(
+          "SimObject::assignFieldsFrom() - cannot assigned fields from object of type '%s' to object "
+          "of type '%s'",
+          source->getClassName(), getClassName());
+   else
+   {
+      static const StringTableEntry nameField = intern("name");
+      static const StringTableEntry persistentIdField = intern("persistentId");
+      for (const ConsoleField& field : sourceClass->mFieldList)
+      {
+         if (isMarker(field) || field.name == nameField || field.name == persistentIdField)
+            continue;
+         ConsoleBaseType* type = ConsoleBaseType::lookupById(field.type);
+         for (S32 element = 0; element < field.elementCount; element++)
+         {
+            void* sourceAddress = reinterpret_cast<U8*>(source) + field.offset;
+            const char* formatted =
+                Con::formatTypedValue(field.type, sourceAddress, element, field.table, field.flags);
+            const char* got = field.getDataFn ? field.getDataFn(source, sourceAddress, formatted) : nullptr;
+            std::string value = got ? got : formatted;
+            if (!value.empty() && !shouldWriteField(field.name, value.c_str()))
+               continue;
+
+            char buffer[2048];
+            const char* text = value.c_str();
+            const char* prepared = type ? type->prepareText(text, buffer, sizeof(buffer)) : text;
+            void* address = reinterpret_cast<U8*>(this) + field.offset;
+            char indexText[16];
+            std::snprintf(indexText, sizeof(indexText), "%d", element);
+            if (!field.setDataFn || field.setDataFn(this, address, indexText, prepared))
+               Con::parseTypedValue(field.type, address, element, 1, &text, field.table, field.flags);
+         }
+      }
+   }
+
+   if (source->mFieldDictionary)
+   {
+      if (!mFieldDictionary)
+         mFieldDictionary = new SimFieldDictionary();
+      mFieldDictionary->assignFrom(source->mFieldDictionary);
+   }
+}
+
+SimObject* SimObject::duplicate()
+{
+   AbstractClassRep* rep = getOwnClassRep();
+   ConsoleObject* instance = rep ? rep->create() : nullptr;
+   if (!instance)
+      return nullptr;
+   SimObject* copy = dynamic_cast<SimObject*>(instance);
+   if (!copy)
+   {
+      delete instance;
+      return nullptr;
+   }
+
+   copy->assignFieldsFrom(this);
+   copy->assignName(Sim::getUniqueName(mName).chars());
+   if (!copy->registerWithSim())
+   {
+      copy->deleteObject();
+      return nullptr;
+   }
+   if (mGroup)
+      mGroup->addObject(copy);
+   return copy;
+}
+
+// --- script text
+// -------------------------------------------------------------------------------------------------------
+
+bool SimObject::shouldWriteField(StringTableEntry fieldName, const char* value)
+{
+   if (!value || !*value)
+      return false;
+   static const char* const neverWritten[] = {"owner", "parentGroup", "name", "className"};
+   for (const char* name : neverWritten)
+      if (compareTextNoCase(fieldName, name) == 0)
+         return false;
+   static const char* const writtenWhenTrue[] = {"logChanges", "canSaveDynamicFields", "hidden", "locked"};
+   for (const char* name : writtenWhenTrue)
+      if (compareTextNoCase(fieldName, name) == 0 && !Con::textToBool(value))
+         return false;
+   return true;
+}
+
+void SimObject::writeIndented(Stream& stream, U32 indent, const char* text)
+{
+   std::string line(indent * 3, ' ');
+   line += text;
+   stream.writeBytes(U32(line.size()), line.data());
+}
+
+void SimObject::write(Stream& stream, U32 indent, U32 flags)
+{
+   if ((isFlagSet(notSavable) && !(flags & IgnoreCanSave)) || ((flags & SelectedOnly) && !isSelected()))
+      return;
+   std::string header =
+       std::string("new ") + getClassName() + "(" + ((mName && !(flags & NoName)) ? mName : "") + ") {\r\n";
+   writeIndented(stream, indent, header.c_str());
+   writeFieldLines(stream, indent + 1);
+   writeIndented(stream, indent, "};\r\n");
+}
+
+void SimObject::writeFieldLines(Stream& stream, U32 indent)
+{
+   for (const ConsoleField& field : getFieldList())
+   {
+      if (isMarker(field) || field.elementCount < 1)
+         continue;
+      for (S32 element = 0; element < field.elementCount; element++)
+      {
+         char indexText[16];
+         std::snprintf(indexText, sizeof(indexText), "%d", element);
+         std::string value = lookupFieldValue(field.name, indexText);
+         if (value.empty() || !shouldWriteField(field.name, value.c_str()))
+            continue;
+         if (isFileNameField(field))
+         {
+            char collapsed[1024];
+            Con::collapseScriptPath(collapsed, sizeof(collapsed), value.c_str());
+            value = collapsed;
+         }
+
+         std::string line = field.name;
+         if (field.elementCount > 1)
+         {
+            line += '[';
+            line += indexText;
+            line += ']';
+         }
+         line += " = \"";
+         line += escapedScriptText(value.c_str()).chars();
+         line += "\";\r\n";
+         writeIndented(stream, indent, line.c_str());
+      }
+   }
+
+   if (mFieldDictionary && isFlagSet(saveDynamicFields))
+      mFieldDictionary->writeFields(this, stream, indent);
+}
+
+bool SimObject::saveToFile(const char* fileName, bool selectedOnly, const char* preAppendString)
+{
+   return writeScriptFile(fileName, this, selectedOnly ? U32(SelectedOnly) : 0u, preAppendString);
+}
+
+bool SimObject::writeScriptFile(const char* fileName, SimObject* object, U32 writeFlags,
+                                const char* preAppend)
+{
+   Vector<String> oldLines = readLines(fileName);
+
+   // Everything goes into a file beside the target first, which replaces the target only when every
+   // write worked: a failed save leaves the old file as it was.
+   String tempName = String(fileName) + ".tmp";
+   FileStream* stream = FileStream::openNew(tempName.chars(), Korvex::FS::File::Write);
+   if (!stream)
+      return false;
+
+   Con::writeVariable("$DocRoot", folderPrefix(fileName, false).chars());
+   Con::writeVariable("$ModRoot", folderPrefix(fileName, true).chars());
+
+   CheckedWriter writer(*stream);
+   U32 line = 0;
+   while (line < oldLines.size() && oldLines[line] != kBeginMarker)
+      writer.line(oldLines[line++]);
+   bool hadBegin = line < oldLines.size();
+
+   writer.line(kBeginMarker);
+   if (preAppend)
+      writer.text_(preAppend);
+   object->write(*stream, 0, writeFlags);
+   writer.line(kEndMarker);
+
+   // An old file whose begin marker has no end marker keeps its text after the begin marker.
+   U32 rest = line + (hadBegin ? 1 : 0);
+   while (line < oldLines.size() && oldLines[line] != kEndMarker)
+      line++;
+   if (line < oldLines.size())
+      rest = line + 1;
+   for (; rest < oldLines.size(); rest++)
+      writer.line(oldLines[rest]);
+
+   Con::writeVariable("$DocRoot", "");
+   Con::writeVariable("$ModRoot", "");
+
+   bool written = !writer.failed() && stream->flush();
+   delete stream;
+   if (written)
+   {
+      Korvex::FS::removePath(Korvex::Path(fileName));
+      written = Korvex::FS::renamePath(Korvex::Path(tempName), Korvex::Path(fileName));
+   }
+   if (!written)
+   {
+      Con::errorPrintf("SimObject::saveToFile - could not write %s", fileName);
+      Korvex::FS::removePath(Korvex::Path(tempName));
+   }
+   return written;
+}

@@ -1,0 +1,494 @@
+#include "console/simSet.h"
+
+#include "console/console.h"
+#include "console/consoleCalls.h"
+#include "console/simEngineExports.h"
+#include "core/stream/stream.h"
+
+#include <cstdio>
+#include <cstring>
+
+IMPLEMENT_CONOBJECT(SimSet);
+IMPLEMENT_CONOBJECT(SimGroup);
+ConsoleDocClass(
+    SimSet,
+    "A collection of SimObjects.\n\nMembership is not exclusive: an object may be a member of any number "
+    "of sets. A set does not destroy its members when it is destroyed, and it may hold any number "
+    "of objects.");
+ConsoleDocClass(
+    SimGroup, "A collection of SimObjects that are owned by the group.\n\nAn object belongs to one group at "
+              "a time: adding it to a group removes it from its current group. Deleting a group deletes "
+              "its members.");
+
+// clang-format off
+typedef void (*SimSetObjectCallback)(SimSet* set, SimObject* object);
+DefineSimCallbackSlot(SimSet, onObjectAdded, SimSetObjectCallback, ( SimObject* object ),
+                      "Called when an object is added to the set.");
+DefineSimCallbackSlot(SimSet, onObjectRemoved, SimSetObjectCallback, ( SimObject* object ),
+                      "Called when an object is removed from the set.");
+// clang-format on
+
+namespace
+{
+/// The members as weak references, for walks during which scripts may change the set.
+Vector<SimObjectPtr<SimObject>> snapshotOf(const SimObjectList& list)
+{
+   Vector<SimObjectPtr<SimObject>> members;
+   members.reserve(list.size());
+   for (SimObject* object : list)
+      members.push_back(SimObjectPtr<SimObject>(object));
+   return members;
+}
+
+/// Calls the set's script callback unless a host replaced it.
+void raiseSetCallback(SimSetObjectCallback host, SimSet* set, const char* name, SimObject* object)
+{
+   if (host)
+      host(set, object);
+   else if (set->isProperlyAdded())
+      Con::executeMethod1(set, name, object ? object->getIdString() : "0");
+}
+} // namespace
+
+// --- SimSet
+// --------------------------------------------------------------------------------------------------
+
+SimSet::SimSet() = default;
+
+SimSet::~SimSet() = default;
+
+void SimSet::onObjectAdded(SimObject* object)
+{
+   raiseSetCallback(cbSimSet_onObjectAdded, this, "onObjectAdded", object);
+}
+
+void SimSet::onObjectRemoved(SimObject* object)
+{
+   raiseSetCallback(cbSimSet_onObjectRemoved, this, "onObjectRemoved", object);
+}
+
+void SimSet::announce(SimSetChange change, SimObject* object)
+{
+   mSetChangedSignal.raise(change, this, object);
+   // A member being deleted (its unregistration under way) is announced to scripts too.
+   if (!object || !(object->isProperlyAdded() || object->isRemoved()))
+      return;
+   if (change == SimSetChange::Added)
+      onObjectAdded(object);
+   else if (change == SimSetChange::Removed)
+      onObjectRemoved(object);
+}
+
+void SimSet::addObject(SimObject* object)
+{
+   if (object == this || !mObjectList.pushBack(object))
+      return;
+   addDeletionWatch(this, object);
+   announce(SimSetChange::Added, object);
+}
+
+void SimSet::appendObject(SimObject* object)
+{
+   if (object == this)
+      return;
+   if (isMember(object))
+      mObjectList.pushBackForce(object);
+   else
+      addObject(object);
+}
+
+void SimSet::removeAt(U32 index)
+{
+   SimObject* object = mObjectList[index];
+   mObjectList.erase(index);
+   removeDeletionWatch(this, object);
+   announce(SimSetChange::Removed, object);
+}
+
+void SimSet::dropObject(SimObject* object)
+{
+   S32 index = indexOf(object);
+   if (index >= 0)
+      removeAt(U32(index));
+}
+
+void SimSet::removeLast()
+{
+   if (!empty())
+      removeAt(size() - 1);
+}
+
+void SimSet::removeAllObjects()
+{
+   while (!empty())
+      removeLast();
+   mSetChangedSignal.raise(SimSetChange::Cleared, this, nullptr);
+}
+
+bool SimSet::moveChildBefore(SimObject* object, SimObject* target)
+{
+   S32 from = indexOf(object);
+   if (from < 0)
+      return false;
+   if (object == target)
+      return true;
+   if (target)
+   {
+      if (!isMember(target))
+         return false;
+      mObjectList.erase(U32(from));
+      mObjectList.insert(U32(indexOf(target)), object);
+      return true;
+   }
+   if (U32(from) != size() - 1)
+      mObjectList.pushBackForce(object);
+   return true;
+}
+
+void SimSet::onWatchedObjectDeleted(SimObject* object)
+{
+   dropObject(object);
+}
+
+void SimSet::onRemove()
+{
+   if (!empty())
+   {
+      mObjectList.sortById();
+      for (U32 i = size(); i-- > 0;)
+         removeDeletionWatch(this, mObjectList[i]);
+   }
+   Parent::onRemove();
+}
+
+void SimSet::deleteAllObjects()
+{
+   while (!empty())
+   {
+      SimObject* object = last();
+      mObjectList.pop_back();
+      object->deleteObject();
+   }
+}
+
+// --- lookups
+// ----------------------------------------------------------------------------------------------------
+
+SimObject* SimSet::findByInternalName(StringTableEntry internalName, bool searchChildren)
+{
+   if (!internalName)
+      return nullptr;
+   for (U32 i = 0; i < size(); i++)
+   {
+      SimObject* member = at(i);
+      if (member->getInternalName() == internalName)
+         return member;
+      SimSet* nested = searchChildren ? dynamic_cast<SimSet*>(member) : nullptr;
+      if (SimObject* found = nested ? nested->findByInternalName(internalName, true) : nullptr)
+         return found;
+   }
+   return nullptr;
+}
+
+SimObject* SimSet::findObjectByFileAndLine(const char* fileName, S32 line, bool searchChildren)
+{
+   if (!fileName || line < 0)
+      return nullptr;
+   StringTableEntry file = gInternTable->intern(fileName);
+   for (U32 i = 0; i < size(); i++)
+   {
+      SimObject* member = at(i);
+      if (member->getFileName() == file && member->getDeclarationLine() == line)
+         return member;
+      SimSet* nested = searchChildren ? dynamic_cast<SimSet*>(member) : nullptr;
+      if (SimObject* found = nested ? nested->findObjectByFileAndLine(fileName, line, true) : nullptr)
+         return found;
+   }
+   return nullptr;
+}
+
+StringTableEntry SimSet::splitPath(const char* path, const char** rest)
+{
+   const char* slash = std::strchr(path, '/');
+   *rest = slash ? slash + 1 : nullptr;
+   U32 length = slash ? U32(slash - path) : U32(std::strlen(path));
+   return gInternTable ? gInternTable->findExistingBytes(path, length) : nullptr;
+}
+
+SimObject* SimSet::followPath(SimObject* found, const char* rest)
+{
+   if (!found || !rest)
+      return found;
+   return found->findChildByPathSegment(rest);
+}
+
+SimObject* SimSet::findChildByPathSegment(const char* path)
+{
+   const char* rest;
+   StringTableEntry segment = splitPath(path, &rest);
+   if (!segment)
+      return nullptr;
+   for (SimObject* member : mObjectList)
+      if (member->getName() == segment)
+         return followPath(member, rest);
+   return nullptr;
+}
+
+U32 SimSet::getCountRecursive()
+{
+   U32 count = 0;
+   for (SimObject* member : mObjectList)
+   {
+      count++;
+      if (SimSet* nested = dynamic_cast<SimSet*>(member))
+         count += nested->getCountRecursive();
+   }
+   return count;
+}
+
+// --- script calls and listings
+// --------------------------------------------------------------------------------------
+
+void SimSet::callOnChildren(S32 argc, const char** argv, bool recurse)
+{
+   for (SimObject* member : snapshotOf(mObjectList))
+   {
+      if (!member)
+         continue;
+      SimObjectPtr<SimObject> alive(member);
+      if (member->hasMethod(argv[0]))
+         Con::execute(member, argc, argv);
+      SimSet* nested = recurse && alive ? dynamic_cast<SimSet*>(member) : nullptr;
+      if (nested)
+         nested->callOnChildren(argc, argv, true);
+   }
+}
+
+void SimSet::listObjects()
+{
+   for (SimObject* member : snapshotOf(mObjectList))
+   {
+      if (!member)
+         continue;
+      const char* marker = dynamic_cast<SimSet*>(member) ? "(g)" : "";
+      if (member->getName())
+         Con::normalPrintf("   %d,\"%s\": %s %s", S32(member->getId()), member->getName(),
+                           member->getClassName(), marker);
+      else
+         Con::normalPrintf("   %d: %s %s", S32(member->getId()), member->getClassName(), marker);
+   }
+}
+
+// --- copies and script text
+// -------------------------------------------------------------------------------------------
+
+SimObject* SimSet::duplicate()
+{
+   SimObject* copy = Parent::duplicate();
+   if (!copy)
+      return nullptr;
+   SimSet* copySet = dynamic_cast<SimSet*>(copy);
+   if (!copySet)
+   {
+      copy->deleteObject();
+      return nullptr;
+   }
+   for (SimObject* member : snapshotOf(mObjectList))
+      if (member)
+         copySet->addObject(member);
+   return copySet;
+}
+
+void SimSet::write(Stream& stream, U32 indent, U32 flags)
+{
+   if ((flags & SelectedOnly) && !isSelected())
+   {
+      for (SimObject* member : snapshotOf(mObjectList))
+         if (member)
+            member->write(stream, indent, flags);
+      return;
+   }
+
+   char header[2048];
+   std::snprintf(header, sizeof(header), "new %s(%s) {\r\n", getClassName(),
+                 (getName() && !(flags & NoName)) ? getName() : "");
+   writeIndented(stream, indent, header);
+   writeFieldLines(stream, indent + 1);
+   if (!empty())
+   {
+      writeIndented(stream, 0, "\r\n");
+      for (SimObject* member : snapshotOf(mObjectList))
+         if (member && !member->isFlagSet(notSavable))
+            member->write(stream, indent + 1, flags);
+   }
+   writeIndented(stream, indent, "};\r\n");
+}
+
+bool SimSet::saveAll(const char* fileName)
+{
+   return writeScriptFile(fileName, this, 0, nullptr);
+}
+
+// --- SimGroup
+// --------------------------------------------------------------------------------------------------------
+
+SimGroup::~SimGroup()
+{
+   // A group destroyed with members (it was never registered): they no longer belong to it.
+   for (SimObject* member : mObjectList)
+   {
+      mNameIndex.remove(member);
+      member->mGroup = nullptr;
+      member->decRefCount();
+   }
+}
+
+void SimGroup::addObject(SimObject* object)
+{
+   if (object == this)
+   {
+      Con::errorPrintf("SimGroup::addObject - (%s) can't add self!", getIdString());
+      return;
+   }
+   if (object->mGroup == this)
+      return;
+
+   SimObjectPtr<SimObject> alive(object);
+   object->incRefCount();
+   if (object->mGroup)
+      object->mGroup->dropObject(object);
+   if (!alive)
+      return;
+   if (!mObjectList.pushBack(object))
+   {
+      object->decRefCount();
+      return;
+   }
+   mNameIndex.insert(object);
+   object->mGroup = this;
+   object->onGroupAdd();
+   announce(SimSetChange::Added, object);
+}
+
+void SimGroup::detach(SimObject* object, S32 index)
+{
+   object->onGroupRemove();
+   mNameIndex.remove(object);
+   if (index >= 0)
+      mObjectList.erase(U32(index));
+   object->mGroup = nullptr;
+}
+
+void SimGroup::dropObject(SimObject* object)
+{
+   if (object->mGroup != this)
+      return;
+   SimObjectPtr<SimObject> alive(object);
+   // deleteAllObjects takes members off the list before deleting them; they still leave here.
+   detach(object, indexOf(object));
+   announce(SimSetChange::Removed, object);
+   if (alive)
+      object->decRefCount();
+}
+
+void SimGroup::removeLast()
+{
+   if (empty())
+      return;
+   SimObject* object = last();
+   detach(object, S32(size() - 1));
+   SimObjectPtr<SimObject> alive(object);
+   removeDeletionWatch(this, object);
+   announce(SimSetChange::Removed, object);
+   if (alive)
+      object->decRefCount();
+}
+
+void SimGroup::removeAllObjects()
+{
+   while (!empty())
+   {
+      SimObject* object = last();
+      detach(object, S32(size() - 1));
+      SimObjectPtr<SimObject> alive(object);
+      announce(SimSetChange::Removed, object);
+      if (alive)
+         object->deleteObject();
+   }
+   mSetChangedSignal.raise(SimSetChange::Cleared, this, nullptr);
+}
+
+void SimGroup::onRemove()
+{
+   if (!empty())
+   {
+      mObjectList.sortById();
+      removeAllObjects();
+   }
+   SimObject::onRemove();
+}
+
+SimObject* SimGroup::findChildByPathSegment(const char* path)
+{
+   const char* rest;
+   StringTableEntry segment = splitPath(path, &rest);
+   return segment ? followPath(mNameIndex.find(segment), rest) : nullptr;
+}
+
+SimObject* SimGroup::duplicate()
+{
+   return SimObject::duplicate();
+}
+
+SimObject* SimGroup::duplicateDeep()
+{
+   SimGroup* copy = dynamic_cast<SimGroup*>(SimObject::duplicate());
+   if (!copy)
+      return nullptr;
+   for (SimObject* member : snapshotOf(mObjectList))
+      if (SimObject* memberCopy = member ? member->duplicateDeep() : nullptr)
+         copy->addObject(memberCopy);
+   return copy;
+}
+
+// --- SimSetTreeIterator
+// ------------------------------------------------------------------------------------------------
+
+void SimSetTreeIterator::begin(SimSet* set)
+{
+   mStack.clear();
+   if (set && !set->empty())
+      mStack.push_back(Frame{SimObjectPtr<SimSet>(set), 0});
+}
+
+SimObject* SimSetTreeIterator::current() const
+{
+   if (mStack.empty())
+      return nullptr;
+   const Frame& top = mStack.last();
+   return top.set && top.position < top.set->size() ? top.set->at(top.position) : nullptr;
+}
+
+SimObject* SimSetTreeIterator::advance(bool groupsOnly)
+{
+   SimObject* object = current();
+   SimSet* nested = groupsOnly ? dynamic_cast<SimGroup*>(object) : dynamic_cast<SimSet*>(object);
+   if (nested && !nested->empty())
+      mStack.push_back(Frame{SimObjectPtr<SimSet>(nested), 0});
+   else if (!mStack.empty())
+   {
+      mStack.last().position++;
+      settle();
+   }
+   return current();
+}
+
+void SimSetTreeIterator::settle()
+{
+   while (!mStack.empty() && (!mStack.last().set || mStack.last().position >= mStack.last().set->size()))
+   {
+      mStack.pop_back();
+      if (!mStack.empty())
+         mStack.last().position++;
+   }
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+// SimSet: an ordered collection of objects that does not own them; it watches each member so that a
+// deleted member leaves it. SimGroup: the owning form; an object belongs to at most one group, the
+// group holds a reference on each member and deleting the group deletes its members. Main thread
+// only. Scripts may change a set while it is walked or while its callbacks run: walks go by index
+// and skip members that were deleted meanwhile.
+
+#include "console/simDictionary.h"
+#include "console/simObject.h"
+#include "console/simObjectList.h"
+#include "core/util/signal.h"
+
+enum class SimSetChange
+{
+   Cleared = 0,
+   Added = 1,
+   Removed = 2,
+};
+
+class SimSet : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(SimSet);
+
+   typedef SignalBaseT<void(SimSetChange, SimSet*, SimObject*)> SetChangedSignal;
+
+   SimSet();
+   ~SimSet() override;
+
+   virtual void onObjectAdded(SimObject* object);
+   virtual void onObjectRemoved(SimObject* object);
+   virtual bool moveChildBefore(SimObject* object, SimObject* target);
+   virtual void removeAllObjects();
+   virtual void addObject(SimObject* object);
+   virtual void dropObject(SimObject* object);
+   virtual void appendObject(SimObject* object);
+   virtual bool acceptsChild(SimObject* object) { return true; }
+   virtual void removeLast();
+
+   U32 size() const { return mObjectList.size(); }
+   bool empty() const { return mObjectList.empty(); }
+   SimObject* at(U32 index) const { return mObjectList[index]; }
+   SimObject* first() const { return mObjectList.first(); }
+   SimObject* last() const { return mObjectList.last(); }
+   bool isMember(SimObject* object) const { return mObjectList.contains(object); }
+   S32 indexOf(SimObject* object) const { return mObjectList.find_next(object); }
+   const SimObjectList& objectList() const { return mObjectList; }
+   SetChangedSignal& setChangedSignal() { return mSetChangedSignal; }
+
+   SimObject* findByInternalName(StringTableEntry internalName, bool searchChildren = false);
+   SimObject* findObjectByFileAndLine(const char* fileName, S32 line, bool searchChildren);
+   U32 getCountRecursive();
+   /// Calls the method argv[0] with the other arguments on every member that has it, and with
+   /// 'recurse' on the members of nested sets too. argv[1] is the place for the member.
+   void callOnChildren(S32 argc, const char** argv, bool recurse);
+   /// Sorts the members with a script comparison function.
+   void sortByScript(const char* functionName) { mObjectList.sortByScript(functionName); }
+   void listObjects();
+   /// Writes the set into a script file between marker lines, keeping the rest of the file.
+   bool saveAll(const char* fileName);
+   /// Takes every member off the list and deletes it, the last first, without telling the set.
+   void deleteAllObjects();
+
+   SimObject* duplicate() override;
+   void onRemove() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
+   SimObject* findChildByPathSegment(const char* path) override;
+   void write(Stream& stream, U32 indent, U32 flags = 0) override;
+
+protected:
+   /// Takes the member at 'index' off the list, drops the set's watch on it, signals and calls back.
+   void removeAt(U32 index);
+   /// Signals the change and, when the object is registered, calls onObjectAdded or onObjectRemoved.
+   void announce(SimSetChange change, SimObject* object);
+   /// The first path segment of 'path' as an interned name (null when it was never interned) and the
+   /// rest of the path after its "/" (null when the path ends there).
+   static StringTableEntry splitPath(const char* path, const char** rest);
+   /// 'found' itself at the end of a path, else the object the rest of the path leads to from it.
+   static SimObject* followPath(SimObject* found, const char* rest);
+
+   SimObjectList mObjectList;
+   SetChangedSignal mSetChangedSignal;
+};
+
+class SimGroup : public SimSet
+{
+   typedef SimSet Parent;
+
+public:
+   DECLARE_CONOBJECT(SimGroup);
+
+   ~SimGroup() override;
+
+   void addObject(SimObject* object) override;
+   void appendObject(SimObject* object) override { addObject(object); }
+   void dropObject(SimObject* object) override;
+   void removeLast() override;
+   void removeAllObjects() override;
+
+   SimObject* duplicate() override;
+   SimObject* duplicateDeep() override;
+   bool processArguments(S32, const char**) override { return true; }
+   void onRemove() override;
+   SimObject* findChildByPathSegment(const char* path) override;
+
+   SimObject* findObjectByName(StringTableEntry name) { return mNameIndex.find(name); }
+
+private:
+   friend class SimObject;
+   /// Takes the member out of the group: off the list at 'index' (unless negative: taken off
+   /// already) and out of the name index.
+   void detach(SimObject* object, S32 index);
+
+   SimGroupNameIndex mNameIndex;
+};
+
+/// A depth-first walk over the members of a set and of the sets nested in it, each set before its
+/// members; the starting set itself is not visited. Members removed during the walk are skipped.
+class SimSetTreeIterator
+{
+public:
+   explicit SimSetTreeIterator(SimSet* set) { begin(set); }
+   void begin(SimSet* set);
+   /// The current object; null at the end.
+   SimObject* current() const;
+   /// Moves on, descending into nested sets; answers the new current object.
+   SimObject* next() { return advance(false); }
+   /// As next, descending only into groups.
+   SimObject* nextInGroups() { return advance(true); }
+
+private:
+   struct Frame
+   {
+      SimObjectPtr<SimSet> set;
+      U32 position;
+   };
+   SimObject* advance(bool groupsOnly);
+   /// Pops frames whose position is past their set's end, moving the frame below on.
+   void settle();
+
+   Vector<Frame> mStack;
+};

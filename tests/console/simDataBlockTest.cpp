@@ -1,0 +1,92 @@
+#include "console/simTestSupport.h"
+
+#include "console/simDataBlock.h"
+
+#include <string>
+#include <vector>
+
+using namespace SimTest;
+
+namespace
+{
+/// A datablock as the script interpreter makes one: an id from the datablock range, then
+/// registration.
+SimDataBlock* declare(const char* name = nullptr)
+{
+   SimDataBlock* dataBlock = new SimDataBlock();
+   if (name)
+      dataBlock->assignName(name);
+   if (!dataBlock->assignDataBlockId() || !dataBlock->registerWithSim())
+   {
+      dataBlock->deleteObject();
+      return nullptr;
+   }
+   return dataBlock;
+}
+} // namespace
+
+class SimDataBlockTest : public SimFixture
+{
+};
+
+TEST_F(SimDataBlockTest, IdsRunFromThreeTo1026AndNoFurther)
+{
+   SimDataBlock* first = declare();
+   ASSERT_NE(first, nullptr);
+   EXPECT_EQ(first->getId(), 3u);
+   SimDataBlock* last = nullptr;
+   for (int i = 1; i < 1024; i++)
+      last = declare();
+   ASSERT_NE(last, nullptr);
+   EXPECT_EQ(last->getId(), 1026u);
+   EXPECT_EQ(Sim::dataBlockGroup()->size(), 1024u);
+
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(declare("SimTestOneTooMany"), nullptr);
+   EXPECT_TRUE(capture.contains("SimDataBlock::assignDataBlockId - out of datablock ids"));
+   EXPECT_EQ(Sim::lookupObject("SimTestOneTooMany"), nullptr);
+   EXPECT_EQ(Sim::objectById(1027), nullptr);
+
+   callFunction({"deleteDataBlocks"});
+   EXPECT_TRUE(Sim::dataBlockGroup()->empty());
+   EXPECT_EQ(declare()->getId(), 3u) << "deleteDataBlocks starts the ids again";
+}
+
+TEST_F(SimDataBlockTest, ADataBlockWithAnIdInRangeKeepsIt)
+{
+   SimDataBlock* dataBlock = new SimDataBlock();
+   dataBlock->setId(500);
+   EXPECT_TRUE(dataBlock->assignDataBlockId());
+   EXPECT_TRUE(dataBlock->registerWithSim());
+   EXPECT_EQ(dataBlock->getId(), 500u);
+   EXPECT_EQ(dataBlock->getGroup(), Sim::dataBlockGroup());
+   EXPECT_TRUE(Sim::getDataBlockSet()->isMember(dataBlock));
+   EXPECT_EQ(declare()->getId(), 3u);
+}
+
+TEST_F(SimDataBlockTest, ADataBlockOutsideTheRangeIsWrittenAsAPlainObject)
+{
+   SimDataBlock* shared = declare("SimTestSharedBlock");
+   SimDataBlock* local = make<SimDataBlock>("SimTestLocalBlock");
+   EXPECT_EQ(local->getGroup(), nullptr) << "not in the datablock group";
+   EXPECT_TRUE(Sim::getDataBlockSet()->isMember(local));
+
+   std::string sharedText = written([&](Stream& stream) { shared->write(stream, 0); });
+   std::string localText = written([&](Stream& stream) { local->write(stream, 1); });
+   EXPECT_EQ(sharedText.substr(0, sharedText.find('\r')), "datablock SimDataBlock(SimTestSharedBlock) {");
+   EXPECT_EQ(localText.substr(0, localText.find('\r')), "   new SimDataBlock(SimTestLocalBlock) {");
+   EXPECT_EQ(localText.substr(localText.size() - 7), "   };\r\n");
+   local->deleteObject();
+}
+
+TEST_F(SimDataBlockTest, TheChangeCounterKeysRegistrationsAndChanges)
+{
+   SimDataBlock* first = declare();
+   SimDataBlock* second = declare();
+   EXPECT_EQ(first->getModifiedKey(), 1u);
+   EXPECT_EQ(second->getModifiedKey(), 2u);
+   EXPECT_EQ(SimDataBlock::changeCounter(), 2u);
+   callMethod(first, {"setFieldValue", "hidden", "1"});
+   EXPECT_EQ(first->getModifiedKey(), 2u);
+   EXPECT_EQ(SimDataBlock::changeCounter(), 3u);
+}

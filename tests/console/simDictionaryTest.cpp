@@ -1,0 +1,222 @@
+#include "console/simTestSupport.h"
+
+#include "console/consoleTypes.h"
+#include "console/simDictionary.h"
+#include "console/simFieldDictionary.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace SimTest;
+
+class SimLookupTest : public SimFixture
+{
+};
+
+TEST_F(SimLookupTest, TextsNameObjectsByIdNameAndPath)
+{
+   SimGroup* group = make<SimGroup>("SimTestG");
+   Sim::rootGroup()->addObject(group);
+   SimObject* child = make("child");
+   group->addObject(child);
+   Sim::forceNextObjectId(1234);
+   SimGroup* numbered = make<SimGroup>();
+   SimObject* other = make("child");
+   numbered->addObject(other);
+
+   struct Case
+   {
+      const char* text;
+      SimObject* expected;
+   };
+   const Case cases[] = {
+       {"/SimTestG/child", child},
+       {"SimTestG/child", child},
+       {"simtestg/CHILD", child},
+       {"1234/child", other},
+       {"1234", numbered},
+       {"12ab", nullptr},
+       {"12 34", nullptr},
+       {"/SimTestG/nobody", nullptr},
+       {"SimTestG/child/deeper", nullptr},
+       {"9999/child", nullptr},
+       {"", nullptr},
+       {"RootGroup/SimTestG", group},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(Sim::lookupObject(c.text), c.expected) << c.text;
+   EXPECT_EQ(Sim::lookupObject(nullptr), nullptr);
+   numbered->deleteObject();
+   group->deleteObject();
+}
+
+TEST_F(SimLookupTest, ALookupNeverInternsTheText)
+{
+   U32 before = gInternTable->itemCount();
+   EXPECT_EQ(Sim::lookupObject("SimTestNeverInternedName"), nullptr);
+   EXPECT_EQ(Sim::lookupObject("/SimTestNeverInternedPath/x"), nullptr);
+   EXPECT_EQ(gInternTable->itemCount(), before);
+}
+
+TEST_F(SimLookupTest, ALocalVariableOutsideAFunctionIsANameLookup)
+{
+   EXPECT_EQ(Sim::lookupObject("%obj"), nullptr);
+}
+
+TEST_F(SimLookupTest, TheNameIndexGrowsPastItsBucketsAndFindsEveryName)
+{
+   SimGlobalNameIndex* index = Sim::globalNameIndex();
+   std::vector<SimObject*> objects;
+   std::vector<std::string> names;
+   for (U32 i = 0; index->entryCount() < 30; i++)
+   {
+      names.push_back(std::string("SimTestNamed") + std::to_string(i));
+      objects.push_back(make(names.back().c_str()));
+   }
+   EXPECT_EQ(index->bucketCount(), 59u);
+   for (size_t i = 0; i < objects.size(); i++)
+      EXPECT_EQ(Sim::lookupObject(names[i].c_str()), objects[i]);
+   for (SimObject* object : objects)
+      object->deleteObject();
+}
+
+TEST_F(SimLookupTest, TheNewestOfTwoEqualIdsIsFound)
+{
+   Sim::forceNextObjectId(7000);
+   SimObject* first = make();
+   Sim::forceNextObjectId(7000);
+   SimObject* second = make();
+   EXPECT_EQ(Sim::objectById(7000), second);
+   second->deleteObject();
+   EXPECT_EQ(Sim::objectById(7000), first);
+   first->deleteObject();
+}
+
+TEST_F(SimLookupTest, DeclarationsAreFoundByFileAndLine)
+{
+   SimGroup* group = make<SimGroup>();
+   Sim::rootGroup()->addObject(group);
+   SimObject* object = make();
+   group->addObject(object);
+   object->setFileName("levels/simTest.mis");
+   object->setDeclarationLine(12);
+   EXPECT_EQ(Sim::findObjectByDeclaration("levels/simTest.mis", 12), object);
+   EXPECT_EQ(Sim::findObjectByDeclaration("levels/simTest.mis", 13), nullptr);
+   EXPECT_EQ(Sim::findObjectByDeclaration(nullptr, 12), nullptr);
+   EXPECT_EQ(Sim::findObjectByDeclaration("levels/simTest.mis", -1), nullptr);
+   group->deleteObject();
+}
+
+// --- dynamic fields
+// ------------------------------------------------------------------------------------------------
+
+class SimFieldDictionaryTest : public SimFixture
+{
+protected:
+   StringTableEntry name(const char* text) { return ConsoleTest::intern(text); }
+};
+
+TEST_F(SimFieldDictionaryTest, AnEmptyValueRemovesTheField)
+{
+   SimFieldDictionary dictionary;
+   dictionary.setField(name("speed"), "3");
+   dictionary.setField(name("speed"), "4");
+   EXPECT_EQ(dictionary.entryCount(), 1);
+   EXPECT_STREQ(dictionary.valueOf(name("speed")), "4");
+   dictionary.setField(name("speed"), "");
+   EXPECT_EQ(dictionary.valueOf(name("speed")), nullptr);
+   EXPECT_EQ(dictionary.entryCount(), 0);
+   EXPECT_EQ(dictionary.changeCount(), 2);
+   dictionary.setField(name("missing"), nullptr);
+   EXPECT_EQ(dictionary.entryCount(), 0);
+}
+
+TEST_F(SimFieldDictionaryTest, TypesAreKeptPerField)
+{
+   SimFieldDictionary dictionary;
+   EXPECT_EQ(dictionary.typeIdOf(name("speed")), TypeString);
+   dictionary.setFieldTypeByName(name("speed"), "TypeF32");
+   EXPECT_EQ(dictionary.typeIdOf(name("speed")), TypeF32);
+   EXPECT_EQ(dictionary.entryCount(), 1) << "typing a missing field creates it without a value";
+   EXPECT_EQ(dictionary.valueOf(name("speed")), nullptr);
+   dictionary.setFieldTypeByName(name("speed"), "TypeNothing");
+   EXPECT_EQ(dictionary.typeIdOf(name("speed")), TypeString);
+}
+
+TEST_F(SimFieldDictionaryTest, TheCursorVisitsEveryEntryOnce)
+{
+   SimFieldDictionary dictionary;
+   std::vector<std::string> names;
+   for (int i = 0; i < 40; i++)
+   {
+      names.push_back(std::string("f") + std::to_string(i));
+      dictionary.setField(name(names.back().c_str()), "x");
+   }
+   std::vector<std::string> seen;
+   for (SimFieldDictionaryCursor walk(&dictionary); walk.current(); walk.next())
+      seen.push_back(walk.current()->slotName);
+   std::sort(seen.begin(), seen.end());
+   std::sort(names.begin(), names.end());
+   EXPECT_EQ(seen, names);
+   EXPECT_EQ(SimFieldDictionaryCursor(nullptr).current(), nullptr);
+   EXPECT_EQ(dictionary.findEntryByText("F7"), dictionary.findEntry(name("f7")));
+}
+
+TEST_F(SimFieldDictionaryTest, WrittenFieldsAreSortedTypedAndUnshadowed)
+{
+   SimObject* object = make();
+   object->storeFieldValue(name("zeta"), nullptr, "last");
+   object->storeFieldValue(name("Alpha"), nullptr, "a\"b");
+   object->storeFieldValue(name("speed"), nullptr, "1.5");
+   object->setDynamicFieldType(name("speed"), nullptr, TypeF32);
+   object->getFieldDictionary()->setField(name("internalName"), "shadowed");
+
+   std::string text =
+       written([&](Stream& stream) { object->getFieldDictionary()->writeFields(object, stream, 1); });
+   EXPECT_EQ(text, "      Alpha = \"a\\\"b\";\r\n"
+                   "      TypeF32 speed = \"1.5\";\r\n"
+                   "      zeta = \"last\";\r\n");
+
+   VL2Test::ConsoleCapture capture;
+   object->getFieldDictionary()->printFields(object);
+   EXPECT_EQ(capture.lines(),
+             (std::vector<std::string>{"  string Alpha = \"a\\\"b\"", "  float speed = \"1.5\"",
+                                       "  string zeta = \"last\""}));
+   object->deleteObject();
+}
+
+TEST_F(SimFieldDictionaryTest, AssignFromCopiesValuesAndTypes)
+{
+   SimFieldDictionary source;
+   source.setField(name("a"), "1");
+   source.setFieldTypeById(name("a"), TypeS32);
+   SimFieldDictionary target;
+   target.assignFrom(&source);
+   EXPECT_STREQ(target.valueOf(name("a")), "1");
+   EXPECT_EQ(target.typeIdOf(name("a")), TypeS32);
+}
+
+// --- object lists
+// ---------------------------------------------------------------------------------------------------
+
+TEST_F(SimFieldDictionaryTest, ObjectListsKeepEachObjectOnce)
+{
+   SimObject* a = make();
+   SimObject* b = make();
+   SimObjectList list;
+   EXPECT_TRUE(list.pushBack(a));
+   EXPECT_TRUE(list.pushBack(b));
+   EXPECT_FALSE(list.pushBack(a));
+   EXPECT_EQ(list.first(), a);
+   list.pushBackForce(a);
+   EXPECT_EQ(list.last(), a);
+   EXPECT_EQ(list.size(), 2u);
+   EXPECT_TRUE(list.remove(a));
+   EXPECT_FALSE(list.remove(a));
+   list.push_back(a);
+   list.sortById();
+   EXPECT_EQ(list.first(), a);
+   a->deleteObject();
+   b->deleteObject();
+}

@@ -1,0 +1,331 @@
+#include "console/simTestSupport.h"
+
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "console/scriptEval.h"
+#include "console/simFieldDictionary.h"
+#include "console/simObjectTypes.h"
+#include "core/gameVolume.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace SimTest;
+
+extern "C" S32 fnSimObject_getId(EngineArgRecord<SimObject*> record);
+
+namespace
+{
+std::string readFile(const std::string& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   std::stringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+StringTableEntry name(const char* text)
+{
+   return ConsoleTest::intern(text);
+}
+
+/// Names are shown in the spelling they were first interned with, which other code may choose.
+std::string lower(std::string text)
+{
+   for (char& c : text)
+      c = char(std::tolower(static_cast<unsigned char>(c)));
+   return text;
+}
+
+bool containsLine(const VL2Test::ConsoleCapture& capture, const std::string& line)
+{
+   for (const std::string& captured : capture.lines())
+      if (lower(captured) == lower(line))
+         return true;
+   return false;
+}
+} // namespace
+
+class SimObjectFieldsTest : public SimFixture
+{
+};
+
+TEST_F(SimObjectFieldsTest, AnObjectIsSavedByteForByte)
+{
+   GameVolume volume(false);
+   SimObject* object = make("SimTestSavedFoo");
+   callMethod(object, {"setFieldValue", "internalName", "simTestInner"});
+   callMethod(object, {"setFieldValue", "class", "SimTestFooClass"});
+   callMethod(object, {"setFieldValue", "hidden", "true"});
+   callMethod(object, {"setFieldValue", "locked", "0"});
+   callMethod(object, {"setFieldValue", "simTestZeta", "z"});
+   callMethod(object, {"setFieldValue", "SimTestAlpha", "a\"quote\tand tab"});
+   callMethod(object, {"setFieldValue", "simTestSpeed", "1.5"});
+   callMethod(object, {"setFieldType", "simTestSpeed", "TypeF32"});
+   callMethod(object, {"setFieldValue", "simTestPos[2]", "7"});
+
+   EXPECT_EQ(callMethod(object, {"save", "game:/saved.cs", "0", "// saved by the sim test\r\n"}), "1");
+   EXPECT_EQ(readFile(volume.native("saved.cs")), readFile(VL2_FIXTURES_DIR "/sim/savedObject.cs"));
+   object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, SavingSelectedOnlySkipsAnUnselectedObject)
+{
+   GameVolume volume(false);
+   SimObject* object = make("SimTestSkipped");
+   EXPECT_TRUE(object->saveToFile("game:/selected.cs", true, nullptr));
+   EXPECT_EQ(readFile(volume.native("selected.cs")),
+             "//--- OBJECT WRITE BEGIN ---\r\n//--- OBJECT WRITE END ---\r\n");
+   object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, FieldNamesTakeAnIndex)
+{
+   SimObject* object = make();
+   struct Case
+   {
+      const char* field;
+      const char* index;
+      const char* dynamicName;
+   };
+   const Case cases[] = {
+       {"pos[2]", "-1", "pos2"}, {"pos[2]", "5", "pos5"}, {"pos", "3", "pos3"},
+       {"plain", "-1", "plain"}, {"odd[", "-1", "odd["},
+   };
+   for (const Case& c : cases)
+   {
+      EXPECT_EQ(callMethod(object, {"setFieldValue", c.field, "v", c.index}), "1");
+      EXPECT_STREQ(object->getFieldDictionary()->valueOf(name(c.dynamicName)), "v") << c.field;
+      EXPECT_EQ(callMethod(object, {"getFieldValue", c.field, c.index}), "v") << c.field;
+   }
+   object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, StaticFieldsGoThroughTheirAccessors)
+{
+   SimObject* object = make("SimTestAccessed");
+   SimGroup* group = make<SimGroup>("SimTestParent");
+   callMethod(object, {"setFieldValue", "parentGroup", "SimTestParent"});
+   EXPECT_EQ(object->getGroup(), group);
+   EXPECT_EQ(callMethod(object, {"getFieldValue", "parentGroup"}), group->getIdString());
+
+   callMethod(object, {"setFieldValue", "canSave", "0"});
+   EXPECT_TRUE(object->isFlagSet(SimObject::notSavable));
+   EXPECT_EQ(callMethod(object, {"getFieldValue", "canSave"}), "0");
+   callMethod(object, {"setFieldValue", "logChanges", "TRUE"});
+   EXPECT_TRUE(object->isFlagSet(SimObject::logChanges));
+   callMethod(object, {"setFieldValue", "name", "SimTestRenamed"});
+   EXPECT_EQ(Sim::lookupObject("SimTestRenamed"), object);
+
+   SimObject* loose = new SimObject();
+   loose->storeFieldValue(name("name"), nullptr, "SimTestNotYet");
+   EXPECT_EQ(loose->getName(), nullptr) << "the name field names only registered objects";
+   loose->deleteObject();
+
+   object->setFlag(SimObject::staticFieldAccess | SimObject::dynamicFieldAccess, false);
+   object->storeFieldValue(name("hidden"), nullptr, "1");
+   object->storeFieldValue(name("extra"), nullptr, "1");
+   EXPECT_FALSE(object->isMarkedHidden());
+   EXPECT_EQ(object->getFieldDictionary(), nullptr);
+   EXPECT_STREQ(object->lookupFieldValue(name("canSave"), nullptr), "");
+   group->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, FieldListsSkipGroupMarkers)
+{
+   SimObject* object = make();
+   EXPECT_EQ(callMethod(object, {"getFieldCount"}), "11");
+   EXPECT_EQ(lower(callMethod(object, {"getField", "0"})), "name");
+   EXPECT_EQ(lower(callMethod(object, {"getField", "1"})), "internalname");
+   EXPECT_EQ(lower(callMethod(object, {"getField", "10"})), "logchanges");
+   EXPECT_EQ(callMethod(object, {"getField", "11"}), "");
+   EXPECT_EQ(callMethod(object, {"getFieldType", "hidden"}), "TypeBool");
+   EXPECT_EQ(callMethod(object, {"getFieldType", "parentGroup"}), "TypeSimObject");
+   EXPECT_EQ(callMethod(object, {"isField", "hidden"}), "1");
+   EXPECT_EQ(callMethod(object, {"isField", "dynamic"}), "0");
+   callMethod(object, {"setFieldValue", "dynamic", "1"});
+   EXPECT_EQ(callMethod(object, {"isField", "dynamic"}), "1");
+   EXPECT_EQ(callMethod(object, {"getFieldType", "dynamic"}), "TypeString");
+   object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, DynamicFieldsAreListedByIndex)
+{
+   SimObject* object = make();
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(callMethod(object, {"getDynamicField", "0"}), "");
+   EXPECT_TRUE(capture.contains("Invalid dynamic field index passed to SimObject::getDynamicField!"));
+   callMethod(object, {"setFieldValue", "color", "red"});
+   EXPECT_EQ(callMethod(object, {"getDynamicFieldCount"}), "1");
+   EXPECT_EQ(callMethod(object, {"getDynamicField", "0"}), "color\tred");
+   object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, ACloneTakesTheNextFreeNameInTheSameGroup)
+{
+   SimGroup* group = make<SimGroup>();
+   SimObject* box = make("SimTestBox");
+   group->addObject(box);
+   callMethod(box, {"setFieldValue", "weight", "3"});
+   callMethod(box, {"setFieldValue", "hidden", "1"});
+
+   std::string copyId = callMethod(box, {"clone"});
+   SimObject* copy = Sim::lookupObject(copyId.c_str());
+   ASSERT_NE(copy, nullptr);
+   EXPECT_STREQ(copy->getName(), "SimTestBox2");
+   EXPECT_EQ(copy->getGroup(), group);
+   EXPECT_STREQ(copy->getFieldDictionary()->valueOf(name("weight")), "3");
+   EXPECT_TRUE(copy->isMarkedHidden());
+   EXPECT_EQ(Sim::getUniqueName("SimTestBox"), String("SimTestBox3"));
+   group->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, CopyingFromAnUnrelatedClassCopiesOnlyDynamicFields)
+{
+   SimObject* object = make();
+   SimSet* set = make<SimSet>();
+   callMethod(set, {"setFieldValue", "hidden", "1"});
+   callMethod(set, {"setFieldValue", "tag", "t"});
+   VL2Test::ConsoleCapture capture;
+   callMethod(object, {"assignFieldsFrom", set->getIdString()});
+   EXPECT_TRUE(capture.contains("SimObject::assignFieldsFrom() - cannot assigned fields from object of type "
+                                "'SimSet' to object of type 'SimObject'"));
+   EXPECT_FALSE(object->isMarkedHidden());
+   EXPECT_STREQ(object->getFieldDictionary()->valueOf(name("tag")), "t");
+
+   callMethod(set, {"assignFieldsFrom", "nothingAtAll"});
+   object->deleteObject();
+   set->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, TheDumpListsFieldsAndMethods)
+{
+   SimObject* object = make("SimTestDumped");
+   callMethod(object, {"setFieldValue", "note", "hi"});
+   VL2Test::ConsoleCapture capture;
+   callMethod(object, {"dump"});
+   const std::vector<std::string>& lines = capture.lines();
+   ASSERT_GE(lines.size(), 4u);
+   EXPECT_EQ(lines[0], "Class: SimObject");
+   EXPECT_EQ(lines[1], "Static Fields:");
+   EXPECT_TRUE(containsLine(capture, "  bool canSave = \"1\""));
+   EXPECT_TRUE(containsLine(capture, "  string name = \"SimTestDumped\""));
+   EXPECT_TRUE(containsLine(capture, "  string note = \"hi\""));
+   EXPECT_TRUE(containsLine(capture, "  int     getId()"));
+   EXPECT_TRUE(containsLine(capture, "  string  getFieldValue( const char* fieldName, S32 index )"));
+   EXPECT_FALSE(capture.contains("    Optional global name of this object."));
+
+   capture.clear();
+   callMethod(object, {"dump", "true"});
+   EXPECT_TRUE(capture.contains("    Optional global name of this object."));
+   EXPECT_TRUE(capture.contains("    Return the value of the given field on this object."));
+   object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, FlagMethodsSetTheirFlags)
+{
+   SimObject* object = make("SimTestFlagged");
+   struct Case
+   {
+      const char* setter;
+      const char* getter;
+   };
+   const Case cases[] = {
+       {"setEditorOnly", "isEditorOnly"},
+       {"setIsExpanded", "isExpanded"},
+       {"setIsSelected", "isSelected"},
+   };
+   for (const Case& c : cases)
+   {
+      EXPECT_EQ(callMethod(object, {c.getter}), "0") << c.getter;
+      callMethod(object, {c.setter});
+      EXPECT_EQ(callMethod(object, {c.getter}), "1") << c.getter;
+      callMethod(object, {c.setter, "false"});
+      EXPECT_EQ(callMethod(object, {c.getter}), "0") << c.getter;
+   }
+   callMethod(object, {"setCanSave", "0"});
+   EXPECT_EQ(callMethod(object, {"getCanSave"}), "0");
+   callMethod(object, {"setNameChangeAllowed", "0"});
+   EXPECT_EQ(callMethod(object, {"isNameChangeAllowed"}), "0");
+   EXPECT_EQ(callMethod(object, {"getClassName"}), "SimObject");
+   EXPECT_EQ(callMethod(object, {"isMemberOfClass", "simobject"}), "1");
+   EXPECT_EQ(callMethod(object, {"isMemberOfClass", "SimSet"}), "0");
+   EXPECT_EQ(callMethod(object, {"isInNamespaceHierarchy", "SimObject"}), "1");
+   EXPECT_EQ(callMethod(object, {"call", "getName"}), "SimTestFlagged");
+   object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, LinkNamespacesRelinksAChild)
+{
+   EXPECT_EQ(callFunction({"linkNamespaces", "SimTestChildNs", "SimTestParentNs"}), "1");
+   Namespace* child = Con::namespaceByName("SimTestChildNs");
+   EXPECT_STREQ(child->mParent->displayName(), "SimTestParentNs");
+   EXPECT_EQ(callFunction({"linkNamespaces", "SimTestChildNs", "SimTestOtherNs"}), "1");
+   EXPECT_STREQ(child->mParent->displayName(), "SimTestOtherNs");
+   EXPECT_EQ(callFunction({"linkNamespaces", "SimTestChildNs", ""}), "1");
+   EXPECT_EQ(child->mParent, nullptr);
+   EXPECT_EQ(callFunction({"linkNamespaces", "", "SimTestOtherNs"}), "0");
+}
+
+TEST_F(SimObjectFieldsTest, ExportsRefuseToRunBeforeTheEngineStarts)
+{
+   SimObject* object = make();
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(fnSimObject_getId({object}), 0);
+   EXPECT_TRUE(capture.contains("EngineAPI: Engine not initialized when calling SimObject::getId"));
+   EngineAPI::setInitialized(true);
+   EXPECT_EQ(fnSimObject_getId({object}), S32(object->getId()));
+   EngineAPI::setInitialized(false);
+   object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, ASavedObjectIsRecreatedByRunningItsText)
+{
+   std::string text = readFile(VL2_FIXTURES_DIR "/sim/savedObject.cs");
+   Con::evaluateScript(text.c_str(), false, nullptr);
+   SimObject* object = Sim::lookupObject("SimTestSavedFoo");
+   ASSERT_NE(object, nullptr);
+   EXPECT_STREQ(object->getInternalName(), "simTestInner");
+   EXPECT_TRUE(object->isMarkedHidden());
+   EXPECT_STREQ(object->getFieldDictionary()->valueOf(name("SimTestAlpha")), "a\"quote\tand tab");
+   EXPECT_EQ(object->getFieldDictionary()->typeIdOf(name("simTestSpeed")), TypeF32);
+   EXPECT_STREQ(object->getFieldDictionary()->valueOf(name("simTestPos2")), "7");
+   EXPECT_EQ(std::string("\r\n") + written([&](Stream& stream) { object->write(stream, 0); }),
+             text.substr(text.find("\r\nnew"), text.find("//--- OBJECT WRITE END") - text.find("\r\nnew")));
+   object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, ReferenceTypesShowTheNameOrTheId)
+{
+   SimObject* named = make("SimTestReferenced");
+   SimObject* unnamed = make();
+   SimObjectRef ref;
+   struct Case
+   {
+      const char* text;
+      std::string shown;
+   };
+   const Case cases[] = {
+       {"SimTestReferenced", "SimTestReferenced"},
+       {unnamed->getIdString(), unnamed->getIdString()},
+       {"SimTestNobody", ""},
+   };
+   for (const Case& c : cases)
+   {
+      const char* text = c.text;
+      Con::parseTypedValue(TypeSimObjectRef, &ref, 0, 1, &text, nullptr, 0);
+      EXPECT_EQ(Con::formatTypedValue(TypeSimObjectRef, &ref, 0, nullptr, 0), c.shown) << c.text;
+   }
+   SimObject* pointer = nullptr;
+   const char* text = "SimTestReferenced";
+   Con::parseTypedValue(TypeSimObjectName, &pointer, 0, 1, &text, nullptr, 0);
+   EXPECT_EQ(pointer, named);
+   EXPECT_STREQ(Con::formatTypedValue(TypeSimObjectName, &pointer, 0, nullptr, 0), "SimTestReferenced");
+   Con::parseTypedValue(TypeSimSetRef, &ref, 0, 1, &text, nullptr, 0);
+   EXPECT_STREQ(Con::formatTypedValue(TypeSimSetRef, &ref, 0, nullptr, 0), "") << "not a set";
+   named->deleteObject();
+   unnamed->deleteObject();
+}

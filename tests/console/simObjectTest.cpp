@@ -1,0 +1,358 @@
+#include "console/simTestSupport.h"
+
+#include "console/simDataBlock.h"
+
+#include <string>
+#include <vector>
+
+using namespace SimTest;
+
+namespace
+{
+std::vector<std::string> gLog;
+
+/// Records its hooks, and refuses registration when asked.
+class SimTestRecorder : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(SimTestRecorder);
+   bool refuse = false;
+
+   bool onAdd() override
+   {
+      if (!Parent::onAdd())
+         return false;
+      gLog.push_back("onAdd");
+      return !refuse;
+   }
+   void onRemove() override
+   {
+      gLog.push_back(std::string("onRemove, in group: ") + (getGroup() ? "yes" : "no"));
+      Parent::onRemove();
+   }
+   void onWatchedObjectDeleted(SimObject* object) override
+   {
+      gLog.push_back(std::string("watched deleted: ") + object->getName());
+   }
+};
+IMPLEMENT_CONOBJECT(SimTestRecorder);
+
+/// Answers "debugTavrekObjectBeingDeleted" for the deletion veto.
+std::string gVetoAnswer = "0";
+std::vector<std::string> gVetoCalls;
+const char* vetoDeletion(SimObject*, S32 argc, const char** argv)
+{
+   gVetoCalls.push_back(std::string(argv[1]) + "," + (argc > 2 ? argv[2] : ""));
+   return gVetoAnswer.c_str();
+}
+} // namespace
+
+class SimObjectTest : public SimFixture
+{
+protected:
+   void SetUp() override
+   {
+      SimFixture::SetUp();
+      gLog.clear();
+   }
+};
+
+TEST_F(SimObjectTest, ANewObjectStartsUnregisteredWithTheDefaultFlags)
+{
+   SimObject* object = new SimObject();
+   EXPECT_EQ(object->getFlags(), 0x40C0u);
+   EXPECT_EQ(object->getId(), 0u);
+   EXPECT_STREQ(object->getIdString(), "");
+   EXPECT_EQ(object->getDeclarationLine(), -1);
+   object->deleteObject();
+}
+
+TEST_F(SimObjectTest, StartUpMakesTheRootGroupAndTheNamedSetsInOrder)
+{
+   SimGroup* root = Sim::rootGroup();
+   ASSERT_NE(root, nullptr);
+   EXPECT_EQ(root->getId(), 4294967295u);
+   EXPECT_EQ(Sim::lookupObject("RootGroup"), root);
+   EXPECT_EQ(Sim::objectById(1091), Sim::getActiveActionMapSet());
+   EXPECT_EQ(Sim::lookupObject("ActiveActionMapSet")->getId(), 1091u);
+   EXPECT_EQ(Sim::lookupObject("DataBlockGroup")->getId(), 1116u);
+   EXPECT_EQ(Sim::lookupObject("DataBlockGroup"), Sim::dataBlockGroup());
+   EXPECT_EQ(root->size(), 26u);
+   EXPECT_EQ(Sim::getCityDefGroup()->getGroup(), root);
+
+   SimObject* next = make();
+   EXPECT_EQ(next->getId(), 1117u);
+   next->deleteObject();
+   SimObject* after = make();
+   EXPECT_EQ(after->getId(), 1118u) << "ids are never reused";
+   after->deleteObject();
+}
+
+TEST_F(SimObjectTest, OnlyTheDataBlockGroupMayBeRenamed)
+{
+   VL2Test::ConsoleCapture capture;
+   callMethod(Sim::getGuiGroup(), {"setName", "SimTestX"});
+   EXPECT_STREQ(Sim::getGuiGroup()->getName(), "GuiGroup");
+   EXPECT_TRUE(capture.contains("SimObject::assignName - not allowed to change name of object 'GuiGroup'"));
+
+   callMethod(Sim::dataBlockGroup(), {"setName", "SimTestBlocks"});
+   EXPECT_EQ(Sim::lookupObject("SimTestBlocks"), Sim::dataBlockGroup());
+   EXPECT_EQ(Sim::lookupObject("DataBlockGroup"), nullptr);
+}
+
+TEST_F(SimObjectTest, AForcedIdIsUsedOnceAndZeroMeansAFreshId)
+{
+   Sim::forceNextObjectId(5000);
+   SimObject* forced = make();
+   SimObject* plain = make();
+   EXPECT_EQ(forced->getId(), 5000u);
+   EXPECT_EQ(plain->getId(), 1117u);
+   EXPECT_STREQ(forced->getIdString(), "5000");
+
+   Sim::forceNextObjectId(0);
+   SimObject* fresh = make();
+   EXPECT_EQ(fresh->getId(), 1118u);
+   for (SimObject* object : {forced, plain, fresh})
+      object->deleteObject();
+}
+
+TEST_F(SimObjectTest, ARefusedRegistrationLeavesTheObjectUnfindable)
+{
+   SimTestRecorder* object = new SimTestRecorder();
+   object->refuse = true;
+   object->assignName("SimTestRefused");
+   EXPECT_FALSE(object->registerWithSim());
+   EXPECT_EQ(Sim::lookupObject("SimTestRefused"), nullptr);
+   EXPECT_EQ(Sim::objectById(object->getId()), nullptr);
+   EXPECT_TRUE(object->isRemoved());
+   EXPECT_FALSE(object->isProperlyAdded());
+   EXPECT_EQ(gLog, (std::vector<std::string>{"onAdd", "onRemove, in group: no"}));
+   object->deleteObject();
+}
+
+TEST_F(SimObjectTest, UnregisteringRemovesBeforeLeavingTheGroupAndTellingWatchers)
+{
+   SimGroup* group = make<SimGroup>();
+   SimTestRecorder* watcher = make<SimTestRecorder>();
+   SimObject* watched = make<SimTestRecorder>("SimTestWatched");
+   group->addObject(watched);
+   SimObject::addDeletionWatch(watcher, watched);
+   U32 event = Sim::queueEvent(watched, new SimObjectDeleteEvent(), 50);
+   gLog.clear();
+
+   watched->deleteObject();
+   EXPECT_EQ(gLog, (std::vector<std::string>{"onRemove, in group: yes", "watched deleted: SimTestWatched"}));
+   EXPECT_TRUE(group->empty());
+   EXPECT_FALSE(Sim::isEventPending(event));
+   group->deleteObject();
+   watcher->deleteObject();
+}
+
+TEST_F(SimObjectTest, RenamingMovesTheObjectBetweenNames)
+{
+   SimObject* object = make("SimTestFirst");
+   object->assignName("SimTestSecond");
+   EXPECT_EQ(Sim::lookupObject("SimTestFirst"), nullptr);
+   EXPECT_EQ(Sim::lookupObject("SimTestSecond"), object);
+   object->assignName("");
+   EXPECT_EQ(object->getName(), nullptr);
+   EXPECT_EQ(Sim::lookupObject("SimTestSecond"), nullptr);
+
+   object->setFlag(SimObject::nameLocked, true);
+   object->assignName("SimTestThird");
+   EXPECT_EQ(Sim::lookupObject("SimTestThird"), object) << "a locked name still takes its first name";
+   object->assignName("SimTestFourth");
+   EXPECT_STREQ(object->getName(), "SimTestThird");
+   object->deleteObject();
+}
+
+TEST_F(SimObjectTest, DeletionWatchesTellTheWatcherOnceAndLeaveNoEntries)
+{
+   SimTestRecorder* a = make<SimTestRecorder>("SimTestWatchA");
+   SimTestRecorder* b = make<SimTestRecorder>("SimTestWatchB");
+   SimObject::addDeletionWatch(a, b);
+   gLog.clear();
+   b->deleteObject();
+   EXPECT_EQ(gLog, (std::vector<std::string>{"onRemove, in group: no", "watched deleted: SimTestWatchB"}));
+
+   // The other way round: the watcher goes first and the watched object is deleted later
+   // without telling anybody.
+   SimTestRecorder* c = make<SimTestRecorder>("SimTestWatchC");
+   SimObject::addDeletionWatch(a, c);
+   a->deleteObject();
+   gLog.clear();
+   c->deleteObject();
+   EXPECT_EQ(gLog, (std::vector<std::string>{"onRemove, in group: no"}));
+}
+
+TEST_F(SimObjectTest, RegisteredReferencesReadNullAfterDeletion)
+{
+   SimObject* object = make();
+   SimObject* slot = object;
+   object->registerReference(&slot);
+   object->deleteObject();
+   EXPECT_EQ(slot, nullptr);
+}
+
+TEST_F(SimObjectTest, AnAutoDeleteObjectDiesWithItsLastReference)
+{
+   SimObject* object = make("SimTestShared");
+   object->setFlag(SimObject::autoDelete, true);
+   SimObject* first = object;
+   SimObject* second = object;
+   object->registerReference(&first);
+   object->registerReference(&second);
+   object->unregisterReference(&first);
+   EXPECT_EQ(Sim::lookupObject("SimTestShared"), object);
+   object->unregisterReference(&second);
+   EXPECT_EQ(Sim::lookupObject("SimTestShared"), nullptr);
+}
+
+TEST_F(SimObjectTest, ReleasingTheLastStrongReferenceNeverDestroys)
+{
+   SimObject* object = make("SimTestKept");
+   SimObjectPtr<SimObject> weak(object);
+   object->incRefCount();
+   object->decRefCount();
+   EXPECT_EQ(weak.get(), object);
+   object->deleteObject();
+   EXPECT_EQ(weak.get(), nullptr);
+}
+
+TEST_F(SimObjectTest, DeletingFromScriptAsksForAVetoWhenChangesAreLogged)
+{
+   static bool added = false;
+   if (!added)
+      Con::addStringCommand(nullptr, "debugTavrekObjectBeingDeleted", vetoDeletion, "", 3, 3);
+   added = true;
+   gVetoCalls.clear();
+
+   SimObject* object = make("SimTestLogged");
+   object->setFlag(SimObject::logChanges, true);
+   gVetoAnswer = "1";
+   callMethod(object, {"delete"});
+   EXPECT_EQ(Sim::lookupObject("SimTestLogged"), object) << "the veto keeps it";
+   EXPECT_EQ(gVetoCalls.size(), 1u);
+
+   Con::writeVariable("$gCleaningUpMap", "1");
+   callMethod(object, {"delete"});
+   Con::writeVariable("$gCleaningUpMap", "0");
+   EXPECT_EQ(Sim::lookupObject("SimTestLogged"), nullptr) << "no veto while the map is cleaned up";
+   EXPECT_EQ(gVetoCalls.size(), 1u);
+   gVetoAnswer = "0";
+}
+
+TEST_F(SimObjectTest, NamespacesLinkClassThenName)
+{
+   Namespace* simObjectNamespace = Con::namespaceByName("SimObject");
+
+   SimObject* plain = new SimObject();
+   plain->setClassName("SimObject");
+   ASSERT_TRUE(plain->registerWithSim());
+   EXPECT_EQ(plain->getNamespace(), simObjectNamespace);
+
+   SimObject* classed = new SimObject();
+   classed->setClassName("SimTestClassA");
+   classed->setFlag(SimObject::forceLinkName, true);
+   classed->assignName("SimTestNamedA");
+   ASSERT_TRUE(classed->registerWithSim());
+   Namespace* nameNamespace = classed->getNamespace();
+   ASSERT_NE(nameNamespace, nullptr);
+   EXPECT_STREQ(nameNamespace->displayName(), "SimTestNamedA");
+   ASSERT_NE(nameNamespace->mParent, nullptr);
+   EXPECT_STREQ(nameNamespace->mParent->displayName(), "SimTestClassA");
+   EXPECT_EQ(nameNamespace->mParent->mParent, simObjectNamespace);
+
+   classed->deleteObject();
+   EXPECT_EQ(nameNamespace->mParent, nullptr) << "the last object of a name unlinks its namespace";
+   plain->deleteObject();
+}
+
+TEST_F(SimObjectTest, TwoObjectsOfOneNameNamespaceRaiseTheAlert)
+{
+   VL2Test::ConsoleCapture capture;
+   SimObject* first = new SimObject();
+   first->setFlag(SimObject::forceLinkName, true);
+   first->assignName("SimTestTwin");
+   first->registerWithSim();
+   SimObject* second = new SimObject();
+   second->setFlag(SimObject::forceLinkName, true);
+   second->assignName("SimTestTwin");
+   second->registerWithSim();
+   EXPECT_TRUE(capture.contains("ALERT!!! Too many objects are named SimTestTwin"));
+   Namespace* shared = second->getNamespace();
+   second->deleteObject();
+   EXPECT_NE(shared->mParent, nullptr) << "still bound to the first object";
+   first->deleteObject();
+   EXPECT_EQ(shared->mParent, nullptr);
+}
+
+TEST_F(SimObjectTest, MethodsResolveThroughTheLinkedNamespaces)
+{
+   Con::addStringCommand(
+       "SimTestClassB", "simTestWhoAmI",
+       [](SimObject* object, S32, const char** argv)
+       {
+          return Con::cstringToReturnBuffer(
+              (std::string(argv[1]) + ":" + std::to_string(object->getId())).c_str());
+       },
+       "", 2, 2);
+   SimObject* object = new SimObject();
+   object->setClassName("SimTestClassB");
+   object->registerWithSim();
+   EXPECT_EQ(callMethod(object, {"simTestWhoAmI"}),
+             std::string(object->getIdString()) + ":" + object->getIdString());
+   EXPECT_TRUE(object->hasMethod("simTestWhoAmI"));
+   EXPECT_FALSE(object->hasMethod("simTestNothing"));
+   EXPECT_EQ(callMethod(object, {"simTestNothing"}), "");
+   object->deleteObject();
+}
+
+TEST_F(SimObjectTest, DescriptionsNameTheObject)
+{
+   SimObject* object = make("SimTestDescribed");
+   String text = object->describeForDebug();
+   EXPECT_NE(std::string(text.chars()).find("|id: 1117|name: SimTestDescribed|nspace: "), std::string::npos)
+       << text.chars();
+
+   VL2Test::ConsoleCapture capture;
+   object->printError("broken %d", 7);
+   EXPECT_TRUE(capture.contains("SimObject - SimTestDescribed(1117) - broken 7"));
+   Sim::getGuiGroup()->addObject(object);
+   object->printIdentity();
+   EXPECT_TRUE(capture.contains("[1117] SimObject - SimTestDescribed ->"));
+   EXPECT_TRUE(capture.contains("[1107] SimGroup - GuiGroup ->"));
+   EXPECT_TRUE(capture.contains("[-1] SimGroup - RootGroup ->"));
+   object->deleteObject();
+}
+
+TEST_F(SimObjectTest, IsWithinGroupFollowsTheGroupChain)
+{
+   SimGroup* outer = make<SimGroup>();
+   SimGroup* inner = make<SimGroup>();
+   SimObject* object = make();
+   outer->addObject(inner);
+   inner->addObject(object);
+   EXPECT_TRUE(object->isWithinGroup(outer));
+   EXPECT_TRUE(object->isWithinGroup(inner));
+   EXPECT_TRUE(outer->isWithinGroup(outer));
+   EXPECT_FALSE(inner->isWithinGroup(Sim::getGuiGroup()));
+   EXPECT_FALSE(object->isWithinGroup(nullptr));
+   outer->deleteObject();
+}
+
+TEST_F(SimObjectTest, AnObjectDeletedUnregisteredLeavesItsSetsAndGroup)
+{
+   SimSet* set = make<SimSet>();
+   SimGroup* group = make<SimGroup>();
+   SimObject* loose = new SimObject();
+   set->addObject(loose);
+   group->addObject(loose);
+   loose->deleteObject();
+   EXPECT_TRUE(set->empty());
+   EXPECT_TRUE(group->empty());
+   set->deleteObject();
+   group->deleteObject();
+}

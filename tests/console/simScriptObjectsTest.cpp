@@ -1,0 +1,154 @@
+#include "console/simTestSupport.h"
+
+#include "console/scriptObjects.h"
+
+#include <string>
+#include <vector>
+
+using namespace SimTest;
+
+extern "C" void set_cbScriptObject_onAdd(void (*callback)(SimObject* object, SimObjectId id));
+
+namespace
+{
+std::vector<std::string> gCallbacks;
+
+const char* recordCallback(SimObject* object, S32, const char** argv)
+{
+   gCallbacks.push_back(std::string(object->getName()) + "::" + argv[0] + "(" + argv[2] + ")");
+   return "";
+}
+
+void registerStandIns()
+{
+   static bool registered = false;
+   if (registered)
+      return;
+   registered = true;
+   Con::addStringCommand("SimTestFoo", "onAdd", recordCallback, "", 3, 3);
+   Con::addStringCommand("SimTestFoo", "onRemove", recordCallback, "", 3, 3);
+   Con::addStringCommand("SimTestBar", "onAdd", recordCallback, "", 3, 3);
+}
+} // namespace
+
+class SimScriptObjectsTest : public SimFixture
+{
+protected:
+   void SetUp() override
+   {
+      SimFixture::SetUp();
+      registerStandIns();
+      gCallbacks.clear();
+   }
+};
+
+TEST_F(SimScriptObjectsTest, AScriptObjectTellsItsNamespaceWhenAddedAndRemoved)
+{
+   ScriptObject* object = make<ScriptObject>("SimTestFoo");
+   std::string id = object->getIdString();
+   EXPECT_EQ(gCallbacks, (std::vector<std::string>{"SimTestFoo::onAdd(" + id + ")"}));
+   object->deleteObject();
+   EXPECT_EQ(gCallbacks.back(), "SimTestFoo::onRemove(" + id + ")");
+}
+
+TEST_F(SimScriptObjectsTest, AScriptGroupLinksItsNameOnlyWhenItsNamespaceExists)
+{
+   ScriptGroup* group = make<ScriptGroup>("SimTestBar");
+   EXPECT_EQ(gCallbacks,
+             (std::vector<std::string>{std::string("SimTestBar::onAdd(") + group->getIdString() + ")"}));
+   group->deleteObject();
+   ScriptGroup* unlinked = make<ScriptGroup>("SimTestNoFunctions");
+   EXPECT_STREQ(unlinked->getNamespace()->displayName(), "ScriptGroup");
+   unlinked->deleteObject();
+}
+
+TEST_F(SimScriptObjectsTest, AHostCallbackReplacesTheScript)
+{
+   static std::vector<SimObjectId> hostCalls;
+   hostCalls.clear();
+   set_cbScriptObject_onAdd([](SimObject*, SimObjectId id) { hostCalls.push_back(id); });
+   ScriptObject* object = make<ScriptObject>("SimTestFoo");
+   set_cbScriptObject_onAdd(nullptr);
+   EXPECT_EQ(hostCalls, (std::vector<SimObjectId>{object->getId()}));
+   EXPECT_TRUE(gCallbacks.empty());
+   object->deleteObject();
+}
+
+TEST_F(SimScriptObjectsTest, TheDictionaryListGrowsUntilCleared)
+{
+   ScriptObject* object = make<ScriptObject>();
+   EXPECT_EQ(callMethod(object, {"getDicSize"}), "0");
+   callMethod(object, {"setFieldValue", "a", "1"});
+   callMethod(object, {"setFieldValue", "b", "2"});
+   callMethod(object, {"initDicList"});
+   callMethod(object, {"initDicList"});
+   EXPECT_EQ(callMethod(object, {"getDicSize"}), "4");
+   callMethod(object, {"clearDicList"});
+   callMethod(object, {"initDicList"});
+   EXPECT_EQ(callMethod(object, {"getDicSize"}), "2");
+   std::string first = callMethod(object, {"getDicEntry", "0"});
+   EXPECT_TRUE(first == "a" || first == "b" || first == "A" || first == "B") << first;
+   EXPECT_EQ(callMethod(object, {"getDicEntry", "2"}), "");
+   object->deleteObject();
+}
+
+// --- the Sim functions
+// ---------------------------------------------------------------------------------------
+
+TEST_F(SimScriptObjectsTest, ObjectTestsAndNames)
+{
+   SimObject* box = make("SimTestBox");
+   SimObject* box2 = make("SimTestBox2");
+   SimObject* crate = make("SimTestCrate7");
+   struct Case
+   {
+      std::vector<const char*> call;
+      const char* result;
+   };
+   const std::vector<Case> cases = {
+       {{"isObject", "0"}, "0"},
+       {{"isObject", ""}, "0"},
+       {{"isObject", "SimTestBox"}, "1"},
+       {{"isObject", "NoSuchBox"}, "0"},
+       {{"nameToID", "SimTestBox"}, box->getIdString()},
+       {{"nameToID", "NoSuchBox"}, "-1"},
+       {{"isValidObjectName", ""}, "1"},
+       {{"isValidObjectName", "9lives"}, "0"},
+       {{"isValidObjectName", "_a1"}, "1"},
+       {{"isValidObjectName", "a b"}, "0"},
+       {{"isValidObjectName", "a.b"}, "0"},
+       {{"getUniqueName", "SimTestBox"}, "SimTestBox3"},
+       {{"getUniqueName", "SimTestFree"}, "SimTestFree"},
+       {{"getUniqueName", "SimTestCrate7"}, "SimTestCrate8"},
+       {{"getUniqueName", ""}, ""},
+       {{"getUniqueInternalName", "x", "SimTestBox", "0"}, ""},
+   };
+   for (const Case& c : cases)
+   {
+      std::vector<const char*> argv = c.call;
+      EXPECT_EQ(std::string(Con::executeFunction(S32(argv.size()), argv.data())), c.result)
+          << argv[0] << " " << argv[1];
+   }
+   for (SimObject* object : {box, box2, crate})
+      object->deleteObject();
+}
+
+TEST_F(SimScriptObjectsTest, SpawningWithoutAClassFails)
+{
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(Sim::spawnObject("", "", "", "", ""), nullptr);
+   EXPECT_TRUE(capture.contains("Unable to spawn an object without a spawnClass"));
+}
+
+TEST_F(SimScriptObjectsTest, SpawnObjectCreatesTheClassWithoutANoneDataBlock)
+{
+   std::string id =
+       callFunction({"spawnObject", "ScriptObject", "None", "SimTestSpawned", "simTestMark = \"7\";"});
+   SimObject* spawned = Sim::lookupObject("SimTestSpawned");
+   ASSERT_NE(spawned, nullptr);
+   EXPECT_EQ(id, spawned->getIdString());
+   EXPECT_STREQ(spawned->getClassName(), "ScriptObject");
+   EXPECT_STREQ(spawned->getFieldDictionary()->valueOf(ConsoleTest::intern("simTestMark")), "7");
+   spawned->deleteObject();
+   EXPECT_EQ(callFunction({"spawnObject", "SimTestNoSuchClass", ""}), "-1");
+}
