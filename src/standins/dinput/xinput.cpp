@@ -1,0 +1,163 @@
+#include "xinput.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace XInput
+{
+namespace
+{
+struct Slot
+{
+   SDL_GameController* controller = nullptr;
+   SDL_JoystickID instance = -1;
+   State last;
+};
+
+bool gLoaded = false;
+Slot gSlots[MaxControllers];
+
+bool isInSlot(SDL_JoystickID instance)
+{
+   for (const Slot& slot : gSlots)
+      if (slot.controller && slot.instance == instance)
+         return true;
+   return false;
+}
+
+/// Frees the slots of removed controllers and gives new controllers the first free slots.
+void refreshSlots()
+{
+   SDL_GameControllerUpdate();
+   for (Slot& slot : gSlots)
+   {
+      if (slot.controller && !SDL_GameControllerGetAttached(slot.controller))
+      {
+         SDL_GameControllerClose(slot.controller);
+         slot = Slot();
+      }
+   }
+   for (S32 index = 0; index < SDL_NumJoysticks(); index++)
+   {
+      if (!SDL_IsGameController(index) || isInSlot(SDL_JoystickGetDeviceInstanceID(index)))
+         continue;
+      for (Slot& slot : gSlots)
+      {
+         if (slot.controller)
+            continue;
+         slot.controller = SDL_GameControllerOpen(index);
+         slot.instance = SDL_JoystickGetDeviceInstanceID(index);
+         break;
+      }
+   }
+}
+
+S16 axis(SDL_GameController* controller, SDL_GameControllerAxis which, bool flip)
+{
+   S32 value = SDL_GameControllerGetAxis(controller, which);
+   // The system's y axes grow upwards.
+   if (flip)
+      value = -value > 32767 ? 32767 : -value;
+   return S16(value);
+}
+
+U8 trigger(SDL_GameController* controller, SDL_GameControllerAxis which)
+{
+   S32 value = SDL_GameControllerGetAxis(controller, which);
+   return U8(value <= 0 ? 0 : value * 255 / 32767);
+}
+
+U16 buttons(SDL_GameController* controller)
+{
+   struct Row
+   {
+      SDL_GameControllerButton button;
+      U16 bit;
+   };
+   static const Row kRows[] = {
+       {SDL_CONTROLLER_BUTTON_DPAD_UP, DpadUp},
+       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, DpadDown},
+       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, DpadLeft},
+       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, DpadRight},
+       {SDL_CONTROLLER_BUTTON_START, Start},
+       {SDL_CONTROLLER_BUTTON_BACK, Back},
+       {SDL_CONTROLLER_BUTTON_LEFTSTICK, LeftThumb},
+       {SDL_CONTROLLER_BUTTON_RIGHTSTICK, RightThumb},
+       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, LeftShoulder},
+       {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, RightShoulder},
+       {SDL_CONTROLLER_BUTTON_A, A},
+       {SDL_CONTROLLER_BUTTON_B, B},
+       {SDL_CONTROLLER_BUTTON_X, X},
+       {SDL_CONTROLLER_BUTTON_Y, Y},
+   };
+   U16 bits = 0;
+   for (const Row& row : kRows)
+      if (SDL_GameControllerGetButton(controller, row.button))
+         bits |= row.bit;
+   return bits;
+}
+} // namespace
+
+bool load()
+{
+   if (gLoaded)
+      return true;
+   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      return false;
+   SDL_GameControllerEventState(SDL_IGNORE);
+   gLoaded = true;
+   return true;
+}
+
+void unload()
+{
+   if (!gLoaded)
+      return;
+   for (Slot& slot : gSlots)
+   {
+      if (slot.controller)
+         SDL_GameControllerClose(slot.controller);
+      slot = Slot();
+   }
+   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+   gLoaded = false;
+}
+
+bool getState(U32 index, State* state)
+{
+   if (!gLoaded || index >= MaxControllers)
+      return false;
+   refreshSlots();
+   Slot& slot = gSlots[index];
+   if (!slot.controller)
+      return false;
+   State read;
+   read.buttons = buttons(slot.controller);
+   read.leftTrigger = trigger(slot.controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+   read.rightTrigger = trigger(slot.controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+   read.thumbLX = axis(slot.controller, SDL_CONTROLLER_AXIS_LEFTX, false);
+   read.thumbLY = axis(slot.controller, SDL_CONTROLLER_AXIS_LEFTY, true);
+   read.thumbRX = axis(slot.controller, SDL_CONTROLLER_AXIS_RIGHTX, false);
+   read.thumbRY = axis(slot.controller, SDL_CONTROLLER_AXIS_RIGHTY, true);
+   read.packetNumber = slot.last.packetNumber;
+   // The packet number counts the changes of the state.
+   if (std::memcmp(&read.buttons, &slot.last.buttons, sizeof(State) - sizeof(U32)) != 0)
+      read.packetNumber++;
+   slot.last = read;
+   *state = read;
+   return true;
+}
+
+bool setState(U32 index, U16 leftMotor, U16 rightMotor)
+{
+   if (!gLoaded || index >= MaxControllers)
+      return false;
+   refreshSlots();
+   Slot& slot = gSlots[index];
+   return slot.controller &&
+          SDL_GameControllerRumble(slot.controller, leftMotor, rightMotor, 0xFFFFFFFF) == 0;
+}
+} // namespace XInput

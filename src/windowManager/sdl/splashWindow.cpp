@@ -1,0 +1,54 @@
+#include "windowManager/splashWindow.h"
+
+#include "platformPOSIX/posixSDL.h"
+#include "windowManager/platformWindowMgr.h"
+
+#include <SDL.h>
+
+namespace
+{
+/// The picture, relative to the current folder.
+const char* const kSplashPath = "art/gui/splash.bmp";
+
+SDL_Window* gSplash = nullptr;
+} // namespace
+
+namespace Platform
+{
+bool displaySplashWindow()
+{
+   SDL_Surface* picture = SDL_LoadBMP(kSplashPath);
+   if (!picture)
+      return false;
+   closeSplashWindow();
+   SDL_Rect monitor;
+   bool shown = PlatformSDL::startVideo(false) && SDL_GetDisplayBounds(0, &monitor) == 0;
+   if (shown)
+   {
+      S32 x = (monitor.w - picture->w) / 2 + monitor.x;
+      S32 y = (monitor.h - picture->h) / 2 + monitor.y;
+      gSplash = SDL_CreateWindow("", x, y, picture->w, picture->h,
+                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP);
+      SDL_Surface* surface = gSplash ? SDL_GetWindowSurface(gSplash) : nullptr;
+      shown = surface && SDL_BlitSurface(picture, nullptr, surface, nullptr) == 0 &&
+              SDL_UpdateWindowSurface(gSplash) == 0;
+      if (!shown)
+         closeSplashWindow();
+   }
+   SDL_FreeSurface(picture);
+   return shown;
+}
+
+void closeSplashWindow()
+{
+   if (!gSplash)
+      return;
+   SDL_DestroyWindow(gSplash);
+   gSplash = nullptr;
+}
+
+bool isSplashWindowShown()
+{
+   return gSplash != nullptr;
+}
+} // namespace Platform

@@ -1,0 +1,113 @@
+#include "windowManager/sdl/win32CursorController.h"
+
+#include "windowManager/splashWindow.h"
+#include "windowManager/windowTestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+class CursorControllerTest : public WindowTest::WindowFixture
+{
+protected:
+   void SetUp() override
+   {
+      WindowTest::WindowFixture::SetUp();
+      WindowTest::useDummyVideo();
+      mWindow = manager()->createWindow(nullptr, GFXVideoMode(), false);
+      ASSERT_NE(mWindow, nullptr);
+   }
+
+   /// Writes a small bitmap picture.
+   void writeBitmap(const std::string& path, S32 width, S32 height)
+   {
+      SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+      ASSERT_NE(surface, nullptr);
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 10, 10));
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      ASSERT_EQ(SDL_SaveBMP(surface, path.c_str()), 0);
+      SDL_FreeSurface(surface);
+   }
+
+   PlatformWindow* mWindow = nullptr;
+};
+} // namespace
+
+TEST_F(CursorControllerTest, TheLastCursorIsNeverPopped)
+{
+   PlatformCursorController* cursors = mWindow->cursorController();
+   ASSERT_EQ(cursors->cursorStack().size(), 1u);
+   EXPECT_EQ(cursors->cursorStack()[0].standardId, PlatformCursorController::curArrow);
+   cursors->popCursor();
+   EXPECT_EQ(cursors->cursorStack().size(), 1u);
+   cursors->pushCursor(PlatformCursorController::curIBeam);
+   cursors->pushCursor(10);
+   EXPECT_EQ(cursors->cursorStack().size(), 3u);
+   cursors->popCursor();
+   cursors->popCursor();
+   cursors->popCursor();
+   EXPECT_EQ(cursors->cursorStack().size(), 1u);
+}
+
+TEST_F(CursorControllerTest, PoppingReloadsTheFileCursorBelow)
+{
+   // SDL's dummy driver makes no cursors: this one needs a display.
+   PlatformWindowManager::destroySingleton();
+   if (!WindowTest::useXvfb())
+      GTEST_SKIP() << "Xvfb is not installed";
+   mWindow = manager()->createWindow(nullptr, GFXVideoMode(), false);
+   ASSERT_NE(mWindow, nullptr);
+   VL2Test::TempFolder folder;
+   std::string a = folder.file("a.bmp"), b = folder.file("b.bmp");
+   writeBitmap(a, 16, 16);
+   writeBitmap(b, 24, 24);
+   PlatformCursorController* cursors = mWindow->cursorController();
+   U32 loads = Win32CursorController::fileCursorLoads();
+   cursors->pushCursorFile(a.c_str());
+   cursors->pushCursorFile(b.c_str());
+   EXPECT_EQ(Win32CursorController::fileCursorLoads(), loads + 2);
+   EXPECT_STREQ(Win32CursorController::fileCursorName().chars(), b.c_str());
+   cursors->refreshCursor();
+   EXPECT_EQ(Win32CursorController::fileCursorLoads(), loads + 2);
+   cursors->popCursor();
+   EXPECT_EQ(Win32CursorController::fileCursorLoads(), loads + 3);
+   EXPECT_STREQ(Win32CursorController::fileCursorName().chars(), a.c_str());
+   cursors->pushCursorFile(folder.file("missing.cur").c_str());
+   EXPECT_STREQ(Win32CursorController::fileCursorName().chars(), a.c_str());
+}
+
+TEST_F(CursorControllerTest, HidingAlwaysEndsBelowZeroAndShowingCountsUpOnce)
+{
+   PlatformCursorController* cursors = mWindow->cursorController();
+   cursors->setCursorVisible(true);
+   S32 start = Win32CursorController::displayCount();
+   cursors->setCursorVisible(false);
+   EXPECT_EQ(Win32CursorController::displayCount(), -1);
+   cursors->setCursorVisible(false);
+   EXPECT_EQ(Win32CursorController::displayCount(), -1);
+   EXPECT_FALSE(cursors->isCursorVisible());
+   cursors->setCursorVisible(true);
+   EXPECT_EQ(Win32CursorController::displayCount(), 0);
+   EXPECT_TRUE(cursors->isCursorVisible());
+   EXPECT_GE(start, 0);
+   EXPECT_EQ(cursors->doubleClickTime(), 500);
+   EXPECT_EQ(cursors->doubleClickWidth(), 4);
+}
+
+TEST_F(CursorControllerTest, SplashNeedsItsPictureAndGoesWithTheFirstShownWindow)
+{
+   VL2Test::TempFolder folder;
+   std::filesystem::path previous = std::filesystem::current_path();
+   std::filesystem::current_path(folder.path());
+   EXPECT_FALSE(Platform::displaySplashWindow());
+   EXPECT_FALSE(Platform::isSplashWindowShown());
+   writeBitmap(folder.file("art/gui/splash.bmp"), 64, 32);
+   EXPECT_TRUE(Platform::displaySplashWindow());
+   EXPECT_TRUE(Platform::isSplashWindowShown());
+   mWindow->showNormal();
+   EXPECT_FALSE(Platform::isSplashWindowShown());
+   std::filesystem::current_path(previous);
+}

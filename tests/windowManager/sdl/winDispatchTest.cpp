@@ -1,0 +1,250 @@
+#include "windowManager/sdl/winDispatch.h"
+
+#include "console/scriptTestSupport.h"
+#include "core/util/journal/process.h"
+#include "platform/input/input.h"
+#include "platform/input/keyboardLayout.h"
+#include "platform/platform.h"
+#include "windowManager/sdl/win32Window.h"
+#include "windowManager/windowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+/// Records the window's signals as short texts.
+class SignalLog
+{
+public:
+   explicit SignalLog(PlatformWindow* window) : mWindow(window)
+   {
+      window->keyEvent.insertByOrder(this, &SignalLog::key);
+      window->charEvent.insertByOrder(this, &SignalLog::character);
+      window->appEvent.insertByOrder(this, &SignalLog::app);
+      window->resizeEvent.insertByOrder(this, &SignalLog::resize);
+      window->buttonEvent.insertByOrder(this, &SignalLog::button);
+      window->wheelEvent.insertByOrder(this, &SignalLog::wheel);
+   }
+   ~SignalLog()
+   {
+      mWindow->keyEvent.removeDelegate(this, &SignalLog::key);
+      mWindow->charEvent.removeDelegate(this, &SignalLog::character);
+      mWindow->appEvent.removeDelegate(this, &SignalLog::app);
+      mWindow->resizeEvent.removeDelegate(this, &SignalLog::resize);
+      mWindow->buttonEvent.removeDelegate(this, &SignalLog::button);
+      mWindow->wheelEvent.removeDelegate(this, &SignalLog::wheel);
+   }
+
+   std::vector<std::string> entries;
+
+private:
+   void key(WindowId, U32 modifiers, U32 action, U16 code)
+   {
+      entries.push_back("key " + std::to_string(action) + " " + std::to_string(code) + " " +
+                        std::to_string(modifiers));
+   }
+   void character(WindowId, U32 modifiers, U16 unit) { entries.push_back("char " + std::to_string(unit)); }
+   void app(WindowId, S32 code) { entries.push_back("app " + std::to_string(code)); }
+   void resize(WindowId, S32 width, S32 height)
+   {
+      entries.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
+   }
+   void button(WindowId, U32, U32 action, U16 index)
+   {
+      entries.push_back("button " + std::to_string(action) + " " + std::to_string(index));
+   }
+   void wheel(WindowId, U32, S32 horizontal, S32 vertical)
+   {
+      entries.push_back("wheel " + std::to_string(horizontal) + " " + std::to_string(vertical));
+   }
+
+   PlatformWindow* mWindow;
+};
+
+class WinDispatchTest : public ScriptRunTest::ScriptFixture
+{
+protected:
+   void SetUp() override
+   {
+      ScriptRunTest::ScriptFixture::SetUp();
+      KeyboardLayout::setActive(&KeyboardLayout::usLayout());
+      WindowTest::useDummyVideo();
+      mWindow = static_cast<Win32Window*>(
+          PlatformWindowManager::singleton()->createWindow(nullptr, GFXVideoMode(), false));
+      ASSERT_NE(mWindow, nullptr);
+      mLog = new SignalLog(mWindow);
+   }
+   void TearDown() override
+   {
+      delete mLog;
+      PlatformWindowManager::destroySingleton();
+      Platform::setRequestedExitCode(0);
+      ScriptRunTest::ScriptFixture::TearDown();
+   }
+
+   WindowMessage message(U32 id, U64 wParam = 0, U64 lParam = 0)
+   {
+      WindowMessage entry;
+      entry.window = mWindow->nativeHandle();
+      entry.message = id;
+      entry.wParam = wParam;
+      entry.lParam = lParam;
+      return entry;
+   }
+   /// Hands the message to the window procedure and empties the queue, as the pump does.
+   void deliver(const WindowMessage& entry)
+   {
+      WindowMessages::windowProcedure(entry);
+      while (WindowMessageQueue::dispatchOne())
+      {
+      }
+   }
+   void keyMessage(bool down, U32 virtualKey, U32 scanCode, bool extended = false, bool repeat = false)
+   {
+      deliver(message(down ? WM_KEYDOWN : WM_KEYUP, virtualKey,
+                      makeKeyMessageData(scanCode, extended, repeat, !down)));
+   }
+   std::vector<std::string> take()
+   {
+      std::vector<std::string> entries = mLog->entries;
+      mLog->entries.clear();
+      return entries;
+   }
+
+   Win32Window* mWindow = nullptr;
+   SignalLog* mLog = nullptr;
+};
+
+using Entries = std::vector<std::string>;
+} // namespace
+
+TEST_F(WinDispatchTest, SideSpecificKeysAndModifiers)
+{
+   struct Case
+   {
+      U32 virtualKey, scanCode;
+      bool extended;
+      U32 code, windowBit;
+   };
+   const Case cases[] = {
+       {0x10, 0x2A, false, KEY_LSHIFT, IDM_LSHIFT},  {0x10, 54, false, KEY_RSHIFT, IDM_RSHIFT},
+       {0x11, 0x1D, false, KEY_LCONTROL, IDM_LCTRL}, {0x11, 0x1D, true, KEY_RCONTROL, IDM_RCTRL},
+       {0x12, 0x38, false, KEY_LALT, IDM_LALT},      {0x12, 0x38, true, KEY_RALT, IDM_RALT},
+       {0x0D, 0x1C, false, KEY_RETURN, 0},           {0x0D, 0x1C, true, KEY_NUMPADENTER, 0},
+   };
+   for (const Case& c : cases)
+   {
+      keyMessage(true, c.virtualKey, c.scanCode, c.extended);
+      keyMessage(false, c.virtualKey, c.scanCode, c.extended);
+      EXPECT_EQ(take(), (Entries{"key 1 " + std::to_string(c.code) + " " + std::to_string(c.windowBit),
+                                 "key 2 " + std::to_string(c.code) + " 0"}))
+          << c.code;
+   }
+   keyMessage(true, 0x10, 54);
+   EXPECT_EQ(Input::modifierKeys, U8(SI_RSHIFT));
+   keyMessage(true, 0x41, 0x1E, false, true);
+   EXPECT_EQ(take(), (Entries{"key 1 118 16", "key 4 33 16"}));
+}
+
+TEST_F(WinDispatchTest, TypedCharactersReplaceTheKeyPressUnlessTheKeyIsBoundGlobally)
+{
+   mWindow->setKeyboardTranslation(true);
+   keyMessage(true, 0x41, 0x1E);
+   keyMessage(false, 0x41, 0x1E);
+   EXPECT_EQ(take(), (Entries{"char 97", "key 2 33 0"}));
+
+   keyMessage(true, 0x10, 0x2A);
+   keyMessage(true, 0x41, 0x1E);
+   keyMessage(false, 0x10, 0x2A);
+   EXPECT_EQ(take(), (Entries{"key 1 117 8", "char 65", "key 2 117 0"}));
+
+   // Ctrl without alt types nothing, so the press stays a key.
+   keyMessage(true, 0x11, 0x1D);
+   keyMessage(true, 0x41, 0x1E);
+   keyMessage(false, 0x11, 0x1D);
+   EXPECT_EQ(take(), (Entries{"key 1 113 32", "key 1 33 32", "key 2 113 0"}));
+
+   eval("new ActionMap(GlobalActionMap); GlobalActionMap.push(); GlobalActionMap.bind(keyboard, a, fn);");
+   keyMessage(true, 0x41, 0x1E);
+   EXPECT_EQ(take(), (Entries{"key 1 33 0"}));
+}
+
+TEST_F(WinDispatchTest, SizeMessagesAreTranslatedInQueueOrder)
+{
+   // With the queue empty a size message is translated at once.
+   deliver(message(WM_SIZE, SIZE_RESTORED, makeMessageParam(300, 200)));
+   EXPECT_EQ(take(), (Entries{"resize 300x200"}));
+   EXPECT_EQ(mWindow->videoMode().resolution, Point2I(300, 200));
+
+   WindowMessages::windowProcedure(message(WM_KEYDOWN, 0x41, makeKeyMessageData(0x1E, false, false, false)));
+   WindowMessages::windowProcedure(message(WM_SIZE, SIZE_RESTORED, makeMessageParam(320, 240)));
+   EXPECT_EQ(WindowMessageQueue::size(), 2u);
+   while (WindowMessageQueue::dispatchOne())
+   {
+   }
+   EXPECT_EQ(take(), (Entries{"key 1 33 0", "resize 320x240"}));
+
+   deliver(message(WM_SIZE, SIZE_MINIMIZED, 0));
+   EXPECT_TRUE(take().empty());
+}
+
+TEST_F(WinDispatchTest, DroppingARangeReordersTheQueue)
+{
+   for (U32 id : {U32(WM_KEYDOWN), U32(WM_MOUSEMOVE), U32(WM_KEYUP), U32(WM_SETFOCUS), U32(WM_TIMER)})
+      WindowMessageQueue::queue(message(id));
+   WindowMessageQueue::dropRange(WM_MOUSEMOVE, WM_MOUSEMOVE);
+   std::vector<U32> left;
+   for (U32 i = 0; i < WindowMessageQueue::size(); i++)
+      left.push_back(WindowMessageQueue::at(i).message);
+   EXPECT_EQ(left, (std::vector<U32>{WM_KEYDOWN, WM_TIMER, WM_KEYUP, WM_SETFOCUS}));
+   WindowMessageQueue::dropWindow(mWindow->nativeHandle());
+   EXPECT_EQ(WindowMessageQueue::size(), 0u);
+}
+
+TEST_F(WinDispatchTest, CloseFocusButtonsWheelAndQuit)
+{
+   deliver(message(WM_CLOSE));
+   deliver(message(WM_SETFOCUS, 0));
+   deliver(message(WM_KILLFOCUS, 0));
+   deliver(message(WM_TIMER));
+   deliver(message(WM_RBUTTONDOWN));
+   deliver(message(WM_RBUTTONUP));
+   deliver(message(WM_MOUSEWHEEL, makeMessageParam(0, -120)));
+   deliver(message(WM_MOUSEHWHEEL, makeMessageParam(0, 240)));
+   EXPECT_EQ(take(), (Entries{"app 2", "app 8", "app 9", "app 13", "button 1 1", "button 2 1", "wheel 0 -120",
+                              "wheel 240 0"}));
+   // Closing a window asks nothing of the process; the quit message ends the loop.
+   EXPECT_FALSE(Process::isShutdownRequested());
+   WindowMessage quit;
+   quit.message = WM_QUIT;
+   quit.wParam = 5;
+   deliver(quit);
+   EXPECT_FALSE(Process::processEvents());
+   EXPECT_EQ(Platform::requestedExitCode(), 5);
+}
+
+TEST_F(WinDispatchTest, OffscreenWindowsLeaveMessagesToTheSystem)
+{
+   mWindow->setOffscreen(true);
+   WindowMessages::windowProcedure(message(WM_KEYDOWN, 0x41, makeKeyMessageData(0x1E, false, false, false)));
+   EXPECT_EQ(WindowMessageQueue::size(), 0u);
+}
+
+TEST_F(WinDispatchTest, KeyEventsFromSDLReachTheWindowThroughThePump)
+{
+   Process::processEvents();
+   take();
+   SDL_Event event = {};
+   event.type = SDL_KEYDOWN;
+   event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(mWindow->nativeHandle()));
+   event.key.keysym.scancode = SDL_SCANCODE_RSHIFT;
+   ASSERT_EQ(SDL_PushEvent(&event), 1);
+   event.key.keysym.scancode = SDL_SCANCODE_KP_ENTER;
+   event.key.keysym.mod = KMOD_RSHIFT;
+   ASSERT_EQ(SDL_PushEvent(&event), 1);
+   Process::processEvents();
+   EXPECT_EQ(take(), (Entries{"key 1 118 16", "key 1 86 16"}));
+}
