@@ -67,6 +67,8 @@ public:
 
    U32 frameCount() const { return mFrameOffsets.size(); }
    U32 startStackSize() const { return mStartOffsets.size(); }
+   /// The saved starts that belong to frames: a rewind must leave at least this many.
+   U32 frameBase() const { return mFrameOffsets.empty() ? 0 : mFrameOffsets.last() + 1; }
    U32 bufferSize() const { return mBufferSize; }
 
 private:

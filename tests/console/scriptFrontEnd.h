@@ -5,6 +5,7 @@
 
 #include "console/ast.h"
 #include "console/compiler.h"
+#include "console/consoleTestSupport.h"
 #include "console/dynamicTypes.h"
 #include "console/nodeMemory.h"
 #include "console/opcodes.h"
@@ -360,27 +361,17 @@ inline std::vector<std::string> errorReportLines(const std::string& file, S32 li
    };
 }
 
-/// Console variables for the tests: the error report writes "$ScriptError" and
-/// "$ScriptErrorHash" through the console's variable hooks.
-class FakeVariables
+/// The console variables that syntax error reports write ("$ScriptError" and "$ScriptErrorHash"),
+/// read from the real console, which it starts; both are cleared first.
+class ScriptErrorVariables
 {
 public:
-   FakeVariables()
+   ScriptErrorVariables()
    {
-      variables().clear();
-      Con::VariableHooks hooks;
-      hooks.read = [](const char* name) { return variables()[name].c_str(); };
-      hooks.write = [](const char* name, const char* value) { variables()[name] = value; };
-      Con::setVariableHooks(hooks);
+      ConsoleTest::startConsole();
+      Con::writeVariable("$ScriptError", "");
+      Con::writeVariable("$ScriptErrorHash", "");
    }
-   ~FakeVariables() { Con::setVariableHooks(Con::VariableHooks()); }
-   std::string get(const char* name) { return variables()[name]; }
-
-private:
-   static std::map<std::string, std::string>& variables()
-   {
-      static std::map<std::string, std::string> sVariables;
-      return sVariables;
-   }
+   std::string get(const char* name) { return Con::readVariable(name); }
 };
 } // namespace ScriptTest

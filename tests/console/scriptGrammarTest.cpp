@@ -355,7 +355,7 @@ TEST(ScriptGrammar, AcceptanceScriptsParse)
 TEST(ScriptGrammar, SyntaxErrorReportOfTheAcceptanceScript)
 {
    VL2Test::ConsoleCapture capture;
-   ScriptTest::FakeVariables variables;
+   ScriptTest::ScriptErrorVariables variables;
    std::string text = readFixture("lang_syntax.cs");
    EXPECT_EQ(ScriptTest::parse(text.c_str(), "tests/scripts/lang_syntax.cs"), nullptr);
    EXPECT_EQ(capture.lines(),

@@ -287,7 +287,7 @@ TEST(ScriptLexer, TypeNamesComeFromTheConsoleTypes)
 TEST(ScriptLexer, UnterminatedBlockCommentIsReportedOnce)
 {
    VL2Test::ConsoleCapture capture;
-   ScriptTest::FakeVariables variables;
+   ScriptTest::ScriptErrorVariables variables;
    ScriptLexer::syntaxError = false;
    EXPECT_EQ(lex("a /* never\nclosed"), (Tokens{"id:a"}));
    EXPECT_TRUE(ScriptLexer::syntaxError);
@@ -301,7 +301,7 @@ TEST(ScriptLexer, UnterminatedBlockCommentIsReportedOnce)
 TEST(ScriptLexer, ErrorReportShowsTheContextAndSetsTheErrorVariables)
 {
    VL2Test::ConsoleCapture capture;
-   ScriptTest::FakeVariables variables;
+   ScriptTest::ScriptErrorVariables variables;
    Compiler::resetNodeMemory();
    const char* text = "a\nb\nc\n";
    ScriptLexer::setScanBuffer(text, "ctx.cs");
@@ -325,7 +325,7 @@ TEST(ScriptLexer, ErrorReportShowsTheContextAndSetsTheErrorVariables)
 TEST(ScriptLexer, ErrorWithoutFileNamePrintsOnlyTheMessage)
 {
    VL2Test::ConsoleCapture capture;
-   ScriptTest::FakeVariables variables;
+   ScriptTest::ScriptErrorVariables variables;
    ScriptLexer::setScanBuffer("x", nullptr);
    ScriptLexer::restart();
    ScriptLexer::syntaxError = false;
@@ -342,7 +342,7 @@ namespace
 std::string contextAfterQ(const std::string& text)
 {
    VL2Test::ConsoleCapture capture;
-   ScriptTest::FakeVariables variables;
+   ScriptTest::ScriptErrorVariables variables;
    ScriptLexer::setScanBuffer(text.c_str(), "long.cs");
    ScriptLexer::restart();
    ScriptToken token;

@@ -1,0 +1,1 @@
+// empty.cs: start-up cost of the runner.

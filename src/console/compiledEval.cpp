@@ -1,0 +1,1456 @@
+// The bytecode interpreter: CodeBlock::interpret runs the words of a code block (opcodes.h) on three
+// value stacks (doubles, 64-bit integers and the string stack). It is re-entered for every script
+// function call. All of its state is process-wide and used on the main thread only.
+
+#include "console/codeBlock.h"
+
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleInternal.h"
+#include "console/consoleObject.h"
+#include "console/dynamicTypes.h"
+#include "console/numberText.h"
+#include "console/objectCreation.h"
+#include "console/opcodes.h"
+#include "console/scriptTags.h"
+#include "console/simObject.h"
+#include "console/simSet.h"
+#include "console/stringStack.h"
+#include "core/strings/stringFunctions.h"
+#include "platform/platformAssert.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+enum
+{
+   /// Nested script function invocations; deeper recursion is refused.
+   MaxCallDepth = 1024,
+   IteratorStackSize = 1024,
+   FieldIndexSize = 256,
+   ClassNameSize = 128,
+   ValueBufferSize = 1024,
+};
+
+/// One open foreach loop.
+struct IteratorRecord
+{
+   bool isStringIteration = false;
+   Dictionary::Entry* variable = nullptr;
+   /// A set loop's set: a loop over a set that is deleted ends.
+   SimObjectPtr<SimSet> set;
+   /// A word loop's text: in the string stack, below everything the body pushes.
+   char* text = nullptr;
+   U32 index = 0;
+};
+
+IteratorRecord gIterators[IteratorStackSize];
+U32 gIteratorCount = 0;
+U32 gCallDepth = 0;
+/// Component reads land here; the text is copied to the string stack at once.
+char sValueBuffer[ValueBufferSize];
+
+StringTableEntry intern(const char* text)
+{
+   return gInternTable->intern(text);
+}
+
+StringTableEntry identAt(const U32* code, U32 ip)
+{
+   return reinterpret_cast<StringTableEntry>(uintptr_t(U64(code[ip]) | U64(code[ip + 1]) << 32));
+}
+
+/// Base-10 leading number of a text as a signed 32-bit value: 0 without one, saturated beyond.
+S32 textToS32(const char* text)
+{
+   S32 shortValue;
+   if (ScriptNumbers::parseShortInteger(text, &shortValue))
+      return shortValue;
+   const long long value = std::strtoll(text, nullptr, 10);
+   if (value > INT_MAX)
+      return INT_MAX;
+   if (value < INT_MIN)
+      return INT_MIN;
+   return S32(value);
+}
+
+/// Sim::lookupObject, with object ids (the usual object texts of scripts) read here directly.
+SimObject* lookupObjectText(const char* text)
+{
+   S32 id;
+   if (text[0] != '-' && ScriptNumbers::parseShortInteger(text, &id))
+      return Sim::objectById(SimObjectId(id));
+   return Sim::lookupObject(text);
+}
+
+F64 textToFloat(const char* text)
+{
+   return F64(ScriptNumbers::parseFloat(text));
+}
+
+/// Word index of a component name (x y z w, or r g b a), -1 for any other name.
+S32 componentIndex(StringTableEntry name)
+{
+   static StringTableEntry sNames[8];
+   if (!sNames[0])
+   {
+      const char* texts[8] = {"x", "y", "z", "w", "r", "g", "b", "a"};
+      for (U32 i = 0; i < 8; i++)
+         sNames[i] = intern(texts[i]);
+   }
+   for (S32 i = 0; i < 8; i++)
+      if (sNames[i] == name)
+         return i % 4;
+   return -1;
+}
+
+const char* const ComponentSeparators = " \t\n";
+
+/// The word of 'text' at 'index' into 'buffer'.
+void copyWord(const char* text, S32 index, char* buffer, U32 size)
+{
+   buffer[0] = 0;
+   for (S32 i = 0; i < index; i++)
+   {
+      text += std::strcspn(text, ComponentSeparators);
+      if (!*text)
+         return;
+      text++;
+   }
+   const U32 length = std::min(U32(std::strcspn(text, ComponentSeparators)), size - 1);
+   std::memcpy(buffer, text, length);
+   buffer[length] = 0;
+}
+
+/// 'text' with its word at 'index' replaced, missing words added empty.
+std::string replaceWord(const char* text, S32 index, const char* value)
+{
+   std::string result;
+   S32 word = 0;
+   const char* walk = text;
+   while (word < index)
+   {
+      const size_t length = std::strcspn(walk, ComponentSeparators);
+      result.append(walk, length);
+      walk += length;
+      result += *walk ? *walk : ' ';
+      if (*walk)
+         walk++;
+      word++;
+   }
+   result += value;
+   walk += std::strcspn(walk, ComponentSeparators);
+   result += walk;
+   return result;
+}
+
+bool isWordBreak(char c)
+{
+   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+const char* nonNull(const char* text)
+{
+   return text ? text : "";
+}
+
+/// The local variables an invocation has found, by name. Locals are never removed while their
+/// frame is active, so the entries stay valid for the whole invocation; globals are not kept.
+struct LocalVariableCache
+{
+   enum
+   {
+      Size = 16,
+   };
+   /// An entry is only read where its name matched, so only the names start out empty.
+   StringTableEntry names[Size] = {};
+   Dictionary::Entry* entries[Size];
+
+   static U32 slotOf(StringTableEntry name) { return U32(uintptr_t(name) >> 4) & (Size - 1); }
+   Dictionary::Entry* find(StringTableEntry name) const
+   {
+      const U32 slot = slotOf(name);
+      return names[slot] == name ? entries[slot] : nullptr;
+   }
+   void remember(StringTableEntry name, Dictionary::Entry* entry)
+   {
+      const U32 slot = slotOf(name);
+      names[slot] = name;
+      entries[slot] = entry;
+   }
+};
+
+// Number stores of internal variables without constants or watchers are done here, with the
+// values Dictionary::Entry::storeInt and storeFloat keep; everything else goes through them.
+bool isPlainNumberVariable(const Dictionary::Entry* entry)
+{
+   return entry->type < 0 && !entry->isConstant && !entry->notify && entry->bufferLen == 0;
+}
+
+bool storeIntQuickly(Dictionary::Entry* entry, S32 value)
+{
+   if (!isPlainNumberVariable(entry))
+      return false;
+   entry->ival = U32(value);
+   entry->fval = F32(U32(value));
+   entry->type = Dictionary::Entry::TypeInternalInt;
+   return true;
+}
+
+bool storeFloatQuickly(Dictionary::Entry* entry, F32 value)
+{
+   if (!isPlainNumberVariable(entry))
+      return false;
+   entry->fval = value;
+   entry->ival = U32(ScriptOpcodes::floatToInt(value));
+   entry->type = Dictionary::Entry::TypeInternalFloat;
+   return true;
+}
+
+/// The per-invocation state that opcodes share.
+struct Invocation
+{
+   CodeBlock* block;
+   const char* strings;
+   const F64* floats;
+   SimObject* currentObject = nullptr;
+   SimObject* previousObject = nullptr;
+   SimObject* newObject = nullptr;
+   U32 failIp = 0;
+   StringTableEntry field = nullptr;
+   StringTableEntry previousField = nullptr;
+   // Only the texts up to their terminators are meaningful; the constructor empties them.
+   char fieldIndex[FieldIndexSize];
+   char previousFieldIndex[FieldIndexSize];
+   const char* pendingDoc = nullptr;
+   char pendingClassName[ClassNameSize];
+   const char* pendingClassDescription = nullptr;
+   U32 loopCount = 0;
+   ObjectCreationStack creation;
+   LocalVariableCache locals;
+
+   Invocation() { fieldIndex[0] = previousFieldIndex[0] = pendingClassName[0] = 0; }
+
+   void forgetSelection()
+   {
+      currentObject = nullptr;
+      previousObject = nullptr;
+      previousField = nullptr;
+      pendingDoc = nullptr;
+      pendingClassDescription = nullptr;
+   }
+
+   /// Before code that may run scripts: the objects it names may be deleted there. Generated code
+   /// selects its objects again afterwards.
+   void forgetObjects()
+   {
+      currentObject = nullptr;
+      previousObject = nullptr;
+   }
+
+   const char* fieldIndexOrNull(const char* index) const { return index[0] ? index : nullptr; }
+
+   /// The component source: the previous object's previous field, else the string-stack top.
+   const char* componentSource() const
+   {
+      if (previousObject && previousField)
+         return previousObject->lookupFieldValue(previousField, fieldIndexOrNull(previousFieldIndex));
+      return gStringStack.topText();
+   }
+
+   void readComponent(char* buffer)
+   {
+      const S32 index = componentIndex(field);
+      const char* source = componentSource();
+      if (index < 0 || !source || !*source)
+         buffer[0] = 0;
+      else
+         copyWord(source, index, buffer, ValueBufferSize);
+   }
+
+   void writeComponent(Dictionary::Entry* variable)
+   {
+      const std::string value(gStringStack.topText(),
+                              std::min<size_t>(gStringStack.topLength(), ValueBufferSize - 1));
+      const S32 index = componentIndex(field);
+      const bool toField = previousObject && previousField;
+      if (index >= 0 && (toField || variable))
+      {
+         const char* old =
+             toField ? previousObject->lookupFieldValue(previousField, fieldIndexOrNull(previousFieldIndex))
+                     : variable->textValue();
+         const std::string result = replaceWord(nonNull(old), index, value.c_str());
+         if (!result.empty())
+         {
+            if (toField)
+               previousObject->storeFieldValue(previousField, fieldIndexOrNull(previousFieldIndex),
+                                               result.c_str());
+            else
+               variable->setStringValue(result.c_str());
+         }
+      }
+      previousObject = nullptr;
+   }
+
+   void setDocBlock(const char* text)
+   {
+      pendingDoc = text;
+      const char* tag = std::strstr(text, "@class");
+      if (!tag)
+         tag = std::strstr(text, "\\class");
+      if (!tag)
+         return;
+      const char* word = tag + 7 <= text + std::strlen(text) ? tag + 7 : text + std::strlen(text);
+      U32 length = 0;
+      while (word[length] && word[length] != ' ' && word[length] != '\n' && length < ClassNameSize - 1)
+         length++;
+      std::memcpy(pendingClassName, word, length);
+      pendingClassName[length] = 0;
+      pendingClassDescription = word[length] ? word + length + 1 : word + length;
+   }
+};
+
+/// Copies the text so it survives frames being popped below it.
+StringTableEntry internDoc(const char* text)
+{
+   return text ? gInternTable->intern(text, true) : nullptr;
+}
+
+void declareFunction(CodeBlock* block, const U32* code, U32 ip, Invocation& state)
+{
+   StringTableEntry name = identAt(code, ip);
+   StringTableEntry nameSpace = identAt(code, ip + 2);
+   StringTableEntry package = identAt(code, ip + 4);
+   const U32 flags = code[ip + 6];
+   Namespace* ns = Namespace::obtain(nameSpace, package);
+   ns->addFunction(name, block, (flags & 1) ? ip : 0, internDoc(state.pendingDoc), flags >> 1);
+   if (state.pendingClassDescription)
+   {
+      StringTableEntry className = gInternTable->findExisting(state.pendingClassName);
+      if (className && className == ns->mName)
+      {
+         ns->setUsage(internDoc(state.pendingClassDescription));
+         state.pendingClassDescription = nullptr;
+      }
+   }
+   state.pendingDoc = nullptr;
+}
+
+/// Prints the "Entering" line of a traced call.
+void traceEntry(StringTableEntry package, Namespace* ns, StringTableEntry name, U32 count, const char** argv)
+{
+   std::string line = "Entering ";
+   if (package)
+      line += std::string("[") + package + "]";
+   if (ns && ns->mName)
+      line += std::string(ns->mName) + "::" + nonNull(name) + "(";
+   else
+      line += std::string(nonNull(name)) + "(";
+   for (U32 i = 0; i < count; i++)
+   {
+      if (i)
+         line += ", ";
+      line += argv[i + 1];
+   }
+   line += ")";
+   line.resize(std::min<size_t>(line.size(), 1023));
+   Con::normalPrintf("%s", line.c_str());
+}
+
+void traceExit(StringTableEntry package, Namespace* ns, StringTableEntry name, const char* result)
+{
+   std::string prefix = "Leaving ";
+   if (package)
+      prefix += std::string("[") + package + "]";
+   if (ns && ns->mName)
+      Con::normalPrintf("%s%s::%s() - return %s", prefix.c_str(), ns->mName, nonNull(name), result);
+   else
+      Con::normalPrintf("%s%s() - return %s", prefix.c_str(), nonNull(name), result);
+}
+
+/// Closes the foreach loops an invocation left open and puts 'result' on the string-stack top.
+const char* closeLoops(U32 count, const char* result)
+{
+   const std::string kept(result);
+   for (; count; count--)
+   {
+      gIterators[--gIteratorCount] = IteratorRecord();
+      gStringStack.rewind();
+   }
+   gStringStack.setText(kept.c_str());
+   return gStringStack.topText();
+}
+} // namespace
+
+const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
+                                 const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   if (argv && gCallDepth >= MaxCallDepth)
+   {
+      Con::errorPrintf("Script call stack overflow");
+      gStringStack.setText("");
+      return gStringStack.topText();
+   }
+
+   StrongRefPtr<CodeBlock> hold(this);
+   // The words never move while the block lives; a local copy of the pointer stays in a register.
+   U32* const code = this->code;
+   gStringStack.resetFunctionOffset();
+   Invocation state;
+   state.block = this;
+
+   if (argv)
+   {
+      const U32 declared = code[ip + 8];
+      const U32 count = std::min(argc - 1, declared);
+      if (gEvalState.traceOn)
+         traceEntry(packageName, thisNamespace, functionName, count, argv);
+      gEvalState.pushFrame(functionName, thisNamespace);
+      for (U32 i = 0; i < count; i++)
+      {
+         StringTableEntry variable = identAt(code, ip + 9 + 2 * i);
+         Dictionary& scope =
+             (variable && variable[0] == '$') ? gEvalState.globalVars : *gEvalState.currentFrame();
+         scope.add(variable)->setStringValue(argv[i + 1]);
+      }
+      ip += 9 + 2 * declared;
+      state.strings = functionStrings;
+      state.floats = functionFloats;
+   }
+   else
+   {
+      state.strings = globalStrings;
+      state.floats = globalFloats;
+      if (setFrame < 0 || U32(setFrame) >= gEvalState.stackDepth)
+         gEvalState.pushFrame(nullptr, nullptr);
+      else
+         gEvalState.pushFrameRef(S32(gEvalState.stackDepth) - 1 - setFrame);
+   }
+   gCallDepth++;
+
+   CodeBlock* saveRunning = CodeBlock::running();
+   CodeBlock::setRunning(this);
+   if (name)
+   {
+      Con::currentFile = name;
+      Con::currentRoot = modPath;
+   }
+
+   // Stack levels at entry: code that leaves them unbalanced (a damaged compiled file) cannot take
+   // the stacks below what its caller had.
+   const U32 intBase = gIntStackTop;
+   const U32 floatBase = gFloatStackTop;
+   // The stack tops live in registers; SYNC_OUT writes them back before anything that may run
+   // script (which pushes above them) and SYNC_IN takes them up again after code that changed them.
+   U32 itop = intBase;
+   U32 ftop = floatBase;
+   Dictionary::Entry* variable = nullptr;
+   const U32 stringFrameBase = gStringStack.frameCount();
+   const U32 stringStartBase = gStringStack.startStackSize();
+   char* valueBuffer = sValueBuffer;
+   const char* result = nullptr;
+
+#define SYNC_OUT                                                                                             \
+   do                                                                                                        \
+   {                                                                                                         \
+      gIntStackTop = itop;                                                                                   \
+      gFloatStackTop = ftop;                                                                                 \
+   } while (0)
+#define SYNC_IN                                                                                              \
+   do                                                                                                        \
+   {                                                                                                         \
+      itop = gIntStackTop;                                                                                   \
+      ftop = gFloatStackTop;                                                                                 \
+   } while (0)
+#define INT_TOP gIntStack[itop]
+#define FLOAT_TOP gFloatStack[ftop]
+#define NEED_INTS(n)                                                                                         \
+   if (__builtin_expect(itop < intBase + (n), 0))                                                            \
+      goto damaged;
+#define NEED_FLOATS(n)                                                                                       \
+   if (__builtin_expect(ftop < floatBase + (n), 0))                                                          \
+      goto damaged;
+#define ROOM_INT                                                                                             \
+   if (__builtin_expect(itop + 1 >= ValueStackSize, 0))                                                      \
+      goto damaged;
+#define ROOM_FLOAT                                                                                           \
+   if (__builtin_expect(ftop + 1 >= ValueStackSize, 0))                                                      \
+      goto damaged;
+#define PUSH_INT(value)                                                                                      \
+   do                                                                                                        \
+   {                                                                                                         \
+      ROOM_INT gIntStack[++itop] = (value);                                                                  \
+   } while (0)
+#define PUSH_FLOAT(value)                                                                                    \
+   do                                                                                                        \
+   {                                                                                                         \
+      ROOM_FLOAT gFloatStack[++ftop] = (value);                                                              \
+   } while (0)
+#define NEED_STARTS                                                                                          \
+   if (gStringStack.startStackSize() <= std::max(stringStartBase, gStringStack.frameBase()))                 \
+      goto damaged;
+#define NEED_FRAME                                                                                           \
+   if (gStringStack.frameCount() <= stringFrameBase)                                                         \
+      goto damaged;
+
+   static void* const sDispatch[OP_INVALID] = {
+       &&op_DECLARE_FUNCTION,
+       &&op_NEW_OBJECT,
+       &&op_REGISTER_OBJECT,
+       &&op_CLOSE_OBJECT,
+       &&op_LEAVE_OBJECT,
+       &&op_JUMP_IF_FLOAT_FALSE,
+       &&op_JUMP_IF_INT_FALSE,
+       &&op_JUMP_IF_FLOAT_TRUE,
+       &&op_JUMP_IF_INT_TRUE,
+       &&op_JUMP_IF_FALSE_KEEP,
+       &&op_JUMP_IF_TRUE_KEEP,
+       &&op_JUMP,
+       &&op_RETURN_STRING,
+       &&op_RETURN_EMPTY,
+       &&op_FLOAT_EQ,
+       &&op_FLOAT_GT,
+       &&op_FLOAT_GE,
+       &&op_FLOAT_LT,
+       &&op_FLOAT_LE,
+       &&op_FLOAT_NE,
+       &&op_INT_XOR,
+       &&op_INT_MOD,
+       &&op_INT_BIT_AND,
+       &&op_INT_BIT_OR,
+       &&op_INT_NOT,
+       &&op_FLOAT_NOT,
+       &&op_INT_COMPLEMENT,
+       &&op_INT_SHIFT_RIGHT,
+       &&op_INT_SHIFT_LEFT,
+       &&op_INT_AND,
+       &&op_INT_OR,
+       &&op_FLOAT_ADD,
+       &&op_FLOAT_SUB,
+       &&op_FLOAT_MUL,
+       &&op_FLOAT_DIV,
+       &&op_FLOAT_NEG,
+       &&op_SELECT_VAR,
+       &&op_SELECT_VAR_CREATE,
+       &&op_SELECT_VAR_BY_STRING,
+       &&op_SELECT_VAR_BY_STRING_CREATE,
+       &&op_LOAD_VAR_INT,
+       &&op_LOAD_VAR_FLOAT,
+       &&op_LOAD_VAR_STRING,
+       &&op_STORE_VAR_INT,
+       &&op_STORE_VAR_FLOAT,
+       &&op_STORE_VAR_STRING,
+       &&op_SELECT_OBJECT,
+       &&op_SELECT_NEW_OBJECT,
+       &&op_SELECT_CHILD_BY_INTERNAL_NAME,
+       &&op_SELECT_FIELD,
+       &&op_SELECT_FIELD_INDEX,
+       &&op_SET_FIELD_TYPE,
+       &&op_LOAD_FIELD_INT,
+       &&op_LOAD_FIELD_FLOAT,
+       &&op_LOAD_FIELD_STRING,
+       &&op_STORE_FIELD_INT,
+       &&op_STORE_FIELD_FLOAT,
+       &&op_STORE_FIELD_STRING,
+       &&op_STRING_TO_INT,
+       &&op_STRING_TO_FLOAT,
+       &&op_STRING_TO_NONE,
+       &&op_FLOAT_TO_INT,
+       &&op_FLOAT_TO_STRING,
+       &&op_FLOAT_TO_NONE,
+       &&op_INT_TO_FLOAT,
+       &&op_INT_TO_STRING,
+       &&op_INT_TO_NONE,
+       &&op_PUSH_INT_CONST,
+       &&op_PUSH_FLOAT_CONST,
+       &&op_LOAD_TAGGED_STRING,
+       &&op_LOAD_STRING_CONST,
+       &&op_DOC_BLOCK,
+       &&op_LOAD_IDENT,
+       &&op_CALL_RESOLVE,
+       &&op_CALL,
+       &&op_STRING_ADVANCE,
+       &&op_STRING_ADVANCE_CHAR,
+       &&op_STRING_ADVANCE_UNDERSCORE,
+       &&op_STRING_ADVANCE_NUL,
+       &&op_STRING_REWIND,
+       &&op_STRING_DROP_REWIND,
+       &&op_STRING_COMPARE,
+       &&op_PUSH_ARG,
+       &&op_BEGIN_CALL_ARGS,
+       &&op_CHECK_ASSERT,
+       &&op_BREAKPOINT,
+       &&op_FOREACH_BEGIN,
+       &&op_FOREACH_WORDS_BEGIN,
+       &&op_FOREACH_NEXT,
+       &&op_FOREACH_END,
+   };
+
+   // Call state shared by OP_CALL_RESOLVE and OP_CALL.
+   NamespaceEntry* callEntry = nullptr;
+   // The form of the variable selection and foreach opcodes that share one body.
+   bool byString = false;
+   bool create = false;
+   bool wordLoop = false;
+
+#define NEXT                                                                                                 \
+   do                                                                                                        \
+   {                                                                                                         \
+      const U32 opcode = code[ip++];                                                                         \
+      if (__builtin_expect(opcode >= OP_INVALID, 0))                                                         \
+         goto finished;                                                                                      \
+      goto* sDispatch[opcode];                                                                               \
+   } while (0)
+
+   NEXT;
+
+op_DECLARE_FUNCTION:
+   if (!noCalls)
+      declareFunction(this, code, ip, state);
+   ip = code[ip + 7];
+   NEXT;
+
+op_NEW_OBJECT:
+   NEED_FRAME;
+   SYNC_OUT;
+   state.forgetObjects();
+   variable = gEvalState.currentVariable = nullptr;
+   ip = beginObjectCreation(state.creation, this, code, ip, noCalls, &state.newObject, &state.failIp);
+   if (ip == ObjectCreationDamaged)
+      goto damaged;
+   NEXT;
+
+op_REGISTER_OBJECT:
+   state.pendingDoc = nullptr;
+   state.pendingClassDescription = nullptr;
+   NEED_INTS(code[ip] ? 1 : 0);
+   ROOM_INT;
+   SYNC_OUT;
+   state.forgetObjects();
+   variable = gEvalState.currentVariable = nullptr;
+   ip = registerNewObject(this, code, ip, &state.newObject, state.failIp);
+   SYNC_IN;
+   if (ip == ObjectCreationDamaged)
+      goto damaged;
+   NEXT;
+
+op_CLOSE_OBJECT:
+   if (!code[ip++])
+   {
+      NEED_INTS(1);
+      itop--;
+   }
+   NEXT;
+
+op_LEAVE_OBJECT:
+   if (!state.creation.pop(&state.newObject, &state.failIp))
+      goto damaged;
+   NEXT;
+
+op_JUMP_IF_FLOAT_FALSE:
+   NEED_FLOATS(1);
+   ip = gFloatStack[ftop--] == 0 ? code[ip] : ip + 1;
+   NEXT;
+
+op_JUMP_IF_INT_FALSE:
+   NEED_INTS(1);
+   ip = gIntStack[itop--] == 0 ? code[ip] : ip + 1;
+   NEXT;
+
+op_JUMP_IF_FLOAT_TRUE:
+   NEED_FLOATS(1);
+   ip = !(gFloatStack[ftop--] == 0) ? code[ip] : ip + 1;
+   NEXT;
+
+op_JUMP_IF_INT_TRUE:
+   NEED_INTS(1);
+   ip = gIntStack[itop--] != 0 ? code[ip] : ip + 1;
+   NEXT;
+
+op_JUMP_IF_FALSE_KEEP:
+   NEED_INTS(1);
+   if (INT_TOP == 0)
+      ip = code[ip];
+   else
+   {
+      itop--;
+      ip++;
+   }
+   NEXT;
+
+op_JUMP_IF_TRUE_KEEP:
+   NEED_INTS(1);
+   if (INT_TOP != 0)
+      ip = code[ip];
+   else
+   {
+      itop--;
+      ip++;
+   }
+   NEXT;
+
+op_JUMP:
+   ip = code[ip];
+   NEXT;
+
+op_RETURN_EMPTY:
+   gStringStack.setText(nullptr);
+   goto op_RETURN_STRING;
+
+op_RETURN_STRING:
+   result = state.loopCount ? closeLoops(state.loopCount, gStringStack.topText()) : gStringStack.topText();
+   state.loopCount = 0;
+   goto done;
+
+#define FLOAT_COMPARE(label, op)                                                                             \
+   label:                                                                                                    \
+   {                                                                                                         \
+      NEED_FLOATS(2);                                                                                        \
+      const F64 x = gFloatStack[ftop];                                                                       \
+      const F64 y = gFloatStack[ftop - 1];                                                                   \
+      ftop -= 2;                                                                                             \
+      PUSH_INT(x op y);                                                                                      \
+   }                                                                                                         \
+   NEXT;
+
+   FLOAT_COMPARE(op_FLOAT_EQ, ==)
+   FLOAT_COMPARE(op_FLOAT_GT, >)
+   FLOAT_COMPARE(op_FLOAT_GE, >=)
+   FLOAT_COMPARE(op_FLOAT_LT, <)
+   FLOAT_COMPARE(op_FLOAT_LE, <=)
+   FLOAT_COMPARE(op_FLOAT_NE, !=)
+
+#define INT_BINARY(label, expression)                                                                        \
+   label:                                                                                                    \
+   {                                                                                                         \
+      NEED_INTS(2);                                                                                          \
+      const S64 x = gIntStack[itop];                                                                         \
+      const S64 y = gIntStack[itop - 1];                                                                     \
+      gIntStack[--itop] = (expression);                                                                      \
+   }                                                                                                         \
+   NEXT;
+
+   INT_BINARY(op_INT_XOR, x ^ y)
+   INT_BINARY(op_INT_MOD, ScriptOpcodes::intModulo(x, y))
+   INT_BINARY(op_INT_BIT_AND, x & y)
+   INT_BINARY(op_INT_BIT_OR, x | y)
+   INT_BINARY(op_INT_SHIFT_RIGHT, x >> (y & 63))
+   INT_BINARY(op_INT_SHIFT_LEFT, S64(U64(x) << (y & 63)))
+   INT_BINARY(op_INT_AND, (x && y) ? 1 : 0)
+   INT_BINARY(op_INT_OR, (x || y) ? 1 : 0)
+
+op_INT_NOT:
+   NEED_INTS(1);
+   INT_TOP = INT_TOP == 0;
+   NEXT;
+
+op_FLOAT_NOT:
+{
+   NEED_FLOATS(1);
+   const F64 value = gFloatStack[ftop--];
+   PUSH_INT(value == 0);
+   NEXT;
+}
+
+op_INT_COMPLEMENT:
+   NEED_INTS(1);
+   INT_TOP = ~INT_TOP;
+   NEXT;
+
+#define FLOAT_BINARY(label, op)                                                                              \
+   label:                                                                                                    \
+   {                                                                                                         \
+      NEED_FLOATS(2);                                                                                        \
+      const F64 x = gFloatStack[ftop];                                                                       \
+      const F64 y = gFloatStack[ftop - 1];                                                                   \
+      gFloatStack[--ftop] = x op y;                                                                          \
+   }                                                                                                         \
+   NEXT;
+
+   FLOAT_BINARY(op_FLOAT_ADD, +)
+   FLOAT_BINARY(op_FLOAT_SUB, -)
+   FLOAT_BINARY(op_FLOAT_MUL, *)
+   FLOAT_BINARY(op_FLOAT_DIV, /)
+
+op_FLOAT_NEG:
+   NEED_FLOATS(1);
+   FLOAT_TOP = -FLOAT_TOP;
+   NEXT;
+
+op_SELECT_VAR:
+   byString = create = false;
+   goto selectVariable;
+op_SELECT_VAR_CREATE:
+   byString = false;
+   create = true;
+   goto selectVariable;
+op_SELECT_VAR_BY_STRING:
+   byString = true;
+   create = false;
+   goto selectVariable;
+op_SELECT_VAR_BY_STRING_CREATE:
+   byString = create = true;
+selectVariable:
+{
+   StringTableEntry name;
+   if (!byString)
+   {
+      name = identAt(code, ip);
+      ip += 2;
+   }
+   else
+      name = intern(gStringStack.topText());
+   state.forgetSelection();
+   variable = state.locals.find(name);
+   if (!variable)
+   {
+      const bool global = name && name[0] == '$';
+      Dictionary& scope = global ? gEvalState.globalVars : *gEvalState.currentFrame();
+      variable = create ? scope.add(name) : scope.lookup(name);
+      if (variable && !global)
+         state.locals.remember(name, variable);
+   }
+   gEvalState.currentVariable = variable;
+   if (!variable && Con::warnUndefinedVariables)
+   {
+      SYNC_OUT;
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", nonNull(name));
+   }
+   NEXT;
+}
+
+op_LOAD_VAR_INT:
+   PUSH_INT(!variable ? 0 : variable->type < 0 ? S64(S32(variable->ival)) : S64(variable->intValue()));
+   NEXT;
+
+op_LOAD_VAR_FLOAT:
+   PUSH_FLOAT(!variable ? 0.0 : variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue()));
+   NEXT;
+
+op_LOAD_VAR_STRING:
+   gStringStack.setText(variable ? variable->textValue() : "");
+   NEXT;
+
+op_STORE_VAR_INT:
+   NEED_INTS(1);
+   if (variable && !storeIntQuickly(variable, S32(INT_TOP)))
+   {
+      SYNC_OUT;
+      variable->storeInt(S32(INT_TOP));
+   }
+   NEXT;
+
+op_STORE_VAR_FLOAT:
+   NEED_FLOATS(1);
+   if (variable && !storeFloatQuickly(variable, F32(FLOAT_TOP)))
+   {
+      SYNC_OUT;
+      variable->storeFloat(F32(FLOAT_TOP));
+   }
+   NEXT;
+
+op_STORE_VAR_STRING:
+   SYNC_OUT;
+   if (variable)
+      variable->setStringValue(gStringStack.topText());
+   NEXT;
+
+op_SELECT_OBJECT:
+{
+   state.previousObject = state.currentObject;
+   const char* text = gStringStack.topText();
+   state.currentObject = std::strchr(text, ' ') ? nullptr : lookupObjectText(text);
+   NEXT;
+}
+
+op_SELECT_NEW_OBJECT:
+   state.currentObject = state.newObject;
+   NEXT;
+
+op_SELECT_CHILD_BY_INTERNAL_NAME:
+{
+   const bool recurse = code[ip++] != 0;
+   SimObjectId id = 0;
+   if (SimSet* set = dynamic_cast<SimSet*>(state.currentObject))
+   {
+      SimObject* child = set->findByInternalName(intern(gStringStack.topText()), recurse);
+      id = child ? child->getId() : 0;
+   }
+   else if (state.currentObject)
+   {
+      SYNC_OUT;
+      Con::errorPrintfOfKind(ConsoleLogKindScript, "%s: Attempt to use -> on non-set %s of class %s.",
+                             describeLocation(ip - 2), nonNull(state.currentObject->getName()),
+                             state.currentObject->getClassName());
+   }
+   PUSH_INT(S64(id));
+   NEXT;
+}
+
+op_SELECT_FIELD:
+   state.previousField = state.field;
+   std::memcpy(state.previousFieldIndex, state.fieldIndex, std::strlen(state.fieldIndex) + 1);
+   state.field = identAt(code, ip);
+   state.fieldIndex[0] = 0;
+   ip += 2;
+   NEXT;
+
+op_SELECT_FIELD_INDEX:
+{
+   const char* text = gStringStack.topText();
+   U32 length = U32(std::strlen(text));
+   if (length >= FieldIndexSize)
+   {
+      SYNC_OUT;
+      Con::errorPrintf("Array value truncated (was %u bytes long!)", length);
+      length = FieldIndexSize - 1;
+   }
+   std::memcpy(state.fieldIndex, text, length);
+   state.fieldIndex[length] = 0;
+   NEXT;
+}
+
+op_SET_FIELD_TYPE:
+{
+   const S32 type = S32(code[ip++]);
+   SYNC_OUT;
+   if (state.currentObject && ConsoleBaseType::lookupById(type))
+      state.currentObject->setDynamicFieldType(state.field, state.fieldIndexOrNull(state.fieldIndex), type);
+   NEXT;
+}
+
+op_LOAD_FIELD_INT:
+   SYNC_OUT;
+   if (state.currentObject)
+      PUSH_INT(S64(U32(textToS32(nonNull(
+          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)))))));
+   else
+   {
+      state.readComponent(valueBuffer);
+      PUSH_INT(S64(textToS32(valueBuffer)));
+   }
+   NEXT;
+
+op_LOAD_FIELD_FLOAT:
+   SYNC_OUT;
+   if (state.currentObject)
+      PUSH_FLOAT(textToFloat(nonNull(
+          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)))));
+   else
+   {
+      state.readComponent(valueBuffer);
+      PUSH_FLOAT(textToFloat(valueBuffer));
+   }
+   NEXT;
+
+op_LOAD_FIELD_STRING:
+   SYNC_OUT;
+   if (state.currentObject)
+      gStringStack.setText(
+          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)));
+   else
+   {
+      state.readComponent(valueBuffer);
+      gStringStack.setText(valueBuffer);
+   }
+   NEXT;
+
+op_STORE_FIELD_INT:
+   NEED_INTS(1);
+   gStringStack.setInt(S32(INT_TOP));
+   goto op_STORE_FIELD_STRING;
+
+op_STORE_FIELD_FLOAT:
+   NEED_FLOATS(1);
+   gStringStack.setFloat(FLOAT_TOP);
+   goto op_STORE_FIELD_STRING;
+
+op_STORE_FIELD_STRING:
+   SYNC_OUT;
+   if (state.currentObject)
+      state.currentObject->storeFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex),
+                                           gStringStack.topText());
+   else
+      state.writeComponent(variable);
+   NEXT;
+
+op_STRING_TO_INT:
+   PUSH_INT(S64(U32(textToS32(gStringStack.topText()))));
+   NEXT;
+
+op_STRING_TO_FLOAT:
+   PUSH_FLOAT(textToFloat(gStringStack.topText()));
+   NEXT;
+
+op_STRING_TO_NONE:
+   NEXT;
+
+op_FLOAT_TO_INT:
+{
+   NEED_FLOATS(1);
+   const F64 value = gFloatStack[ftop--];
+   PUSH_INT(ScriptOpcodes::floatToInt(value));
+   NEXT;
+}
+
+op_FLOAT_TO_STRING:
+   NEED_FLOATS(1);
+   gStringStack.setFloat(gFloatStack[ftop--]);
+   NEXT;
+
+op_FLOAT_TO_NONE:
+   NEED_FLOATS(1);
+   ftop--;
+   NEXT;
+
+op_INT_TO_FLOAT:
+{
+   NEED_INTS(1);
+   const S64 value = gIntStack[itop--];
+   PUSH_FLOAT(F64(F32(value)));
+   NEXT;
+}
+
+op_INT_TO_STRING:
+   NEED_INTS(1);
+   gStringStack.setInt(S32(gIntStack[itop--]));
+   NEXT;
+
+op_INT_TO_NONE:
+   NEED_INTS(1);
+   itop--;
+   NEXT;
+
+op_PUSH_INT_CONST:
+   PUSH_INT(S64(code[ip++]));
+   NEXT;
+
+op_PUSH_FLOAT_CONST:
+   PUSH_FLOAT(state.floats[code[ip++]]);
+   NEXT;
+
+op_LOAD_TAGGED_STRING:
+{
+   char* entry = const_cast<char*>(state.strings) + code[ip];
+   SYNC_OUT;
+   ScriptTags::convertInPlace(entry);
+   code[ip - 1] = OP_LOAD_STRING_CONST;
+   goto op_LOAD_STRING_CONST;
+}
+
+op_LOAD_STRING_CONST:
+   gStringStack.setText(state.strings + code[ip++]);
+   NEXT;
+
+op_DOC_BLOCK:
+   state.setDocBlock(state.strings + code[ip++]);
+   NEXT;
+
+op_LOAD_IDENT:
+   gStringStack.setText(identAt(code, ip));
+   ip += 2;
+   NEXT;
+
+op_CALL_RESOLVE:
+{
+   SYNC_OUT;
+   StringTableEntry functionNameHere = identAt(code, ip);
+   StringTableEntry nameSpace = identAt(code, ip + 2);
+   Namespace* ns = nameSpace ? Namespace::findExisting(nameSpace) : Namespace::global();
+   callEntry = ns ? ns->entryNamed(functionNameHere) : nullptr;
+   if (!callEntry)
+   {
+      Con::warnPrintf("%s: Unable to find function %s%s%s", describeLocation(ip - 1), nonNull(nameSpace),
+                      nameSpace ? "::" : "", nonNull(functionNameHere));
+      ip += 5;
+      NEED_FRAME;
+      gStringStack.popFrame();
+      gStringStack.setText("");
+      NEXT;
+   }
+   goto callWithEntry;
+}
+
+op_CALL:
+   callEntry = nullptr;
+callWithEntry:
+{
+   NEED_FRAME;
+   SYNC_OUT;
+   // A call may delete variables and objects; nothing selected before it is used after it.
+   state.forgetObjects();
+   variable = gEvalState.currentVariable = nullptr;
+   const U32 callIp = ip - 1;
+   StringTableEntry calledName = identAt(code, ip);
+   const U32 callKind = code[ip + 4];
+   ip += 5;
+   if (Dictionary* frame = gEvalState.currentFrame())
+   {
+      frame->code = this;
+      frame->ip = callIp;
+   }
+   U32 callArgc = 0;
+   const char** vector = nullptr;
+   gStringStack.argumentVector(calledName, &callArgc, &vector, false);
+   // Nested calls reuse the string stack's vector: keep a copy for this call.
+   const char* callArgv[StringStack::MaxArgs];
+   std::memcpy(callArgv, vector, callArgc * sizeof(const char*));
+
+   SimObject* savedThis = gEvalState.thisObject;
+   NamespaceEntry* entry = callEntry;
+   if (callKind == CallFunction && !entry)
+      entry = Namespace::global()->entryNamed(calledName);
+   else if (callKind == CallMethod)
+   {
+      SimObject* object = callArgc > 1 ? lookupObjectText(callArgv[1]) : nullptr;
+      if (!object)
+      {
+         Con::warnPrintf("%s: Unable to find object: '%s' attempting to call function '%s'",
+                         describeLocation(callIp), callArgc > 1 ? callArgv[1] : "", nonNull(calledName));
+         gStringStack.popFrame();
+         gStringStack.setText("");
+         NEXT;
+      }
+      gEvalState.thisObject = object;
+      entry = object->getNamespace() ? object->getNamespace()->entryNamed(calledName) : nullptr;
+   }
+   else if (callKind == CallParent)
+      entry = thisNamespace ? thisNamespace->parentEntryNamed(calledName) : nullptr;
+
+   if (!entry || noCalls)
+   {
+      if (!noCalls)
+      {
+         if (std::strcmp(nonNull(calledName), "delete") == 0)
+            Con::warnPrintf("WTF");
+         Con::warnPrintf("%s: Unknown command %s.", describeLocation(callIp), nonNull(calledName));
+         if (callKind == CallMethod)
+         {
+            SimObject* object = gEvalState.thisObject;
+            Con::warnPrintf("  Object %s(%d) %s", nonNull(object->getName()), S32(object->getId()),
+                            Con::namespaceChainText(object->getNamespace()));
+         }
+      }
+      gStringStack.popFrame();
+      gStringStack.setText("");
+      gEvalState.thisObject = savedThis;
+      NEXT;
+   }
+
+   if (entry->mType == NamespaceEntry::ConsoleFunctionType)
+   {
+      const char* returned = "";
+      if (entry->mFunctionOffset && entry->mCode)
+         returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace, callArgc,
+                                            callArgv, false, entry->mPackage, -1);
+      gStringStack.popFrame();
+      gStringStack.setText(returned);
+      gEvalState.thisObject = savedThis;
+      NEXT;
+   }
+
+   const char* nsName = entry->mNamespace ? entry->mNamespace->displayName() : "";
+   if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
+   {
+      Con::errorPrintfOfKind(ConsoleLogKindScript,
+                             "%s: %s::%s - attempting to call tools only function from outside of tools.",
+                             describeLocation(callIp), nsName, nonNull(calledName));
+      gStringStack.popFrame();
+      gStringStack.setText("");
+      gEvalState.thisObject = savedThis;
+      NEXT;
+   }
+   if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
+       (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
+   {
+      const char* location = describeLocation(callIp);
+      Con::warnPrintfOfKind(ConsoleLogKindScript,
+                            "%s: %s::%s - wrong number of arguments (got %i, expected min %i and max %i).",
+                            location, nsName, nonNull(calledName), S32(callArgc), S32(entry->mMinArgs),
+                            S32(entry->mMaxArgs));
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s: usage: %s", location, nonNull(entry->mUsage));
+      gStringStack.popFrame();
+      gStringStack.setText("");
+      gEvalState.thisObject = savedThis;
+      NEXT;
+   }
+
+   SimObject* object = gEvalState.thisObject;
+   const S32 count = S32(callArgc);
+   const U32 nextOpcode = code[ip];
+   switch (entry->mType)
+   {
+   case NamespaceEntry::StringCallbackType:
+   {
+      const char* returned = entry->cb.mStringCallbackFunc(object, count, callArgv);
+      gStringStack.popFrame();
+      gStringStack.setText(returned);
+      break;
+   }
+   case NamespaceEntry::IntCallbackType:
+   case NamespaceEntry::BoolCallbackType:
+   {
+      const S32 returned = entry->mType == NamespaceEntry::IntCallbackType
+                               ? entry->cb.mIntCallbackFunc(object, count, callArgv)
+                               : (entry->cb.mBoolCallbackFunc(object, count, callArgv) ? 1 : 0);
+      gStringStack.popFrame();
+      if (nextOpcode == OP_STRING_TO_INT)
+      {
+         ip++;
+         PUSH_INT(S64(U32(returned)));
+      }
+      else if (nextOpcode == OP_STRING_TO_FLOAT)
+      {
+         ip++;
+         PUSH_FLOAT(F64(returned));
+      }
+      else if (nextOpcode == OP_STRING_TO_NONE)
+         ip++;
+      else
+         gStringStack.setInt(returned);
+      break;
+   }
+   case NamespaceEntry::FloatCallbackType:
+   {
+      const F64 returned = entry->cb.mFloatCallbackFunc(object, count, callArgv);
+      gStringStack.popFrame();
+      if (nextOpcode == OP_STRING_TO_INT)
+      {
+         ip++;
+         PUSH_INT(ScriptOpcodes::floatToInt(returned));
+      }
+      else if (nextOpcode == OP_STRING_TO_FLOAT)
+      {
+         ip++;
+         PUSH_FLOAT(returned);
+      }
+      else if (nextOpcode == OP_STRING_TO_NONE)
+         ip++;
+      else
+         gStringStack.setFloat(returned);
+      break;
+   }
+   case NamespaceEntry::VoidCallbackType:
+      entry->cb.mVoidCallbackFunc(object, count, callArgv);
+      gStringStack.popFrame();
+      gStringStack.setText("");
+      if (nextOpcode != OP_STRING_TO_NONE && Con::readBoolVariable("$Con::warnVoidAssignment", true))
+         Con::warnPrintf("%s: Call to %s in %s uses result of void function call.", describeLocation(callIp),
+                         nonNull(calledName), nonNull(functionName));
+      break;
+   default:
+      gStringStack.popFrame();
+      gStringStack.setText("");
+      break;
+   }
+   gEvalState.thisObject = savedThis;
+   NEXT;
+}
+
+op_STRING_ADVANCE:
+   gStringStack.advance();
+   NEXT;
+
+op_STRING_ADVANCE_CHAR:
+   gStringStack.advanceChar(char(code[ip++] & 0xFF));
+   NEXT;
+
+op_STRING_ADVANCE_UNDERSCORE:
+   gStringStack.advanceChar('_');
+   NEXT;
+
+op_STRING_ADVANCE_NUL:
+op_PUSH_ARG:
+   gStringStack.advanceChar(0);
+   NEXT;
+
+op_STRING_REWIND:
+   NEED_STARTS;
+   gStringStack.rewind();
+   NEXT;
+
+op_STRING_DROP_REWIND:
+   NEED_STARTS;
+   gStringStack.dropAndRewind();
+   NEXT;
+
+op_STRING_COMPARE:
+{
+   NEED_STARTS;
+   const bool equal = gStringStack.compareTop();
+   PUSH_INT(equal ? 1 : 0);
+   NEXT;
+}
+
+op_BEGIN_CALL_ARGS:
+   gStringStack.pushFrame();
+   NEXT;
+
+op_CHECK_ASSERT:
+{
+   NEED_INTS(1);
+   const U32 messageOffset = code[ip++];
+   if (gIntStack[itop--])
+      NEXT;
+   U32 line = 0;
+   U32 savedOpcode = 0;
+   lineAtIp(ip - 2, &line, &savedOpcode);
+   SYNC_OUT;
+   if (PlatformAssert::dispatchAssert(PlatformAssert::Fatal, name ? name : "eval", line,
+                                      state.strings + messageOffset))
+      Platform::breakIntoDebugger();
+   NEXT;
+}
+
+op_BREAKPOINT:
+{
+   U32 line = 0;
+   U32 savedOpcode = 0;
+   lineAtIp(ip - 1, &line, &savedOpcode);
+   if (Dictionary* frame = gEvalState.currentFrame())
+   {
+      frame->code = this;
+      frame->ip = ip - 1;
+   }
+   if (savedOpcode >= OP_INVALID || savedOpcode == OP_BREAKPOINT)
+      goto finished;
+   goto* sDispatch[savedOpcode];
+}
+
+op_FOREACH_BEGIN:
+   wordLoop = false;
+   goto beginLoop;
+op_FOREACH_WORDS_BEGIN:
+   wordLoop = true;
+beginLoop:
+{
+   StringTableEntry variable = identAt(code, ip);
+   const U32 exitIp = code[ip + 2];
+   if (gIteratorCount >= IteratorStackSize)
+      goto damaged;
+   IteratorRecord& record = gIterators[gIteratorCount];
+   record.isStringIteration = wordLoop;
+   record.index = 0;
+   if (record.isStringIteration)
+      record.text = const_cast<char*>(gStringStack.topText());
+   else
+   {
+      SimSet* set = Sim::lookupObjectOf<SimSet>(gStringStack.topText());
+      if (!set)
+      {
+         SYNC_OUT;
+         Con::errorPrintf("No SimSet object '%s'", gStringStack.topText());
+         Con::errorPrintf("Did you mean to use 'foreach$' instead of 'foreach'?");
+         ip = exitIp;
+         NEXT;
+      }
+      record.set = set;
+   }
+   record.variable = gEvalState.currentFrame()->add(variable);
+   gIteratorCount++;
+   state.loopCount++;
+   gStringStack.advanceChar(0);
+   ip += 3;
+   NEXT;
+}
+
+op_FOREACH_NEXT:
+{
+   SYNC_OUT;
+   if (state.loopCount == 0)
+      goto damaged;
+   IteratorRecord& record = gIterators[gIteratorCount - 1];
+   const U32 exitIp = code[ip];
+   if (record.isStringIteration)
+   {
+      char* text = record.text;
+      if (!text[record.index])
+      {
+         ip = exitIp;
+         NEXT;
+      }
+      U32 end = record.index;
+      while (text[end] && !isWordBreak(text[end]))
+         end++;
+      const char saved = text[end];
+      text[end] = 0;
+      record.variable->setStringValue(text + record.index);
+      text[end] = saved;
+      record.index = saved ? end + 1 : end;
+   }
+   else
+   {
+      SimSet* set = record.set.get();
+      if (!set || record.index >= set->size())
+      {
+         ip = exitIp;
+         NEXT;
+      }
+      record.variable->storeInt(S32(set->at(record.index)->getId()));
+      record.index++;
+   }
+   ip++;
+   NEXT;
+}
+
+op_FOREACH_END:
+   if (state.loopCount == 0)
+      goto damaged;
+   NEED_STARTS;
+   gIterators[--gIteratorCount] = IteratorRecord();
+   state.loopCount--;
+   gStringStack.rewind();
+   NEXT;
+
+damaged:
+   Con::errorPrintf("%s: damaged code, execution stopped.", describeLocation(ip ? ip - 1 : 0));
+   gStringStack.setText("");
+finished:
+   result = state.loopCount ? closeLoops(state.loopCount, gStringStack.topText()) : gStringStack.topText();
+   state.loopCount = 0;
+
+done:
+   state.creation.unwind();
+   gIntStackTop = intBase;
+   gFloatStackTop = floatBase;
+   // Balanced code leaves the string stack where it found it; repair damaged code's leftovers.
+   if (gStringStack.frameCount() != stringFrameBase || gStringStack.startStackSize() != stringStartBase)
+   {
+      const std::string kept(result);
+      while (gStringStack.frameCount() > stringFrameBase)
+         gStringStack.popFrame();
+      while (gStringStack.startStackSize() > stringStartBase)
+         gStringStack.rewind();
+      gStringStack.setText(kept.c_str());
+      result = gStringStack.topText();
+   }
+
+   gEvalState.popFrame();
+   gCallDepth--;
+   if (argv)
+   {
+      if (gEvalState.traceOn)
+         traceExit(packageName, thisNamespace, functionName, result);
+   }
+   else
+   {
+      delete[] globalStrings;
+      delete[] globalFloats;
+      globalStrings = nullptr;
+      globalFloats = nullptr;
+      globalStringsSize = 0;
+      globalFloatCount = 0;
+   }
+   CodeBlock::setRunning(saveRunning);
+   if (saveRunning && saveRunning->name)
+   {
+      Con::currentFile = saveRunning->name;
+      Con::currentRoot = saveRunning->modPath;
+   }
+   return result;
+}

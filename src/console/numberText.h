@@ -1,0 +1,94 @@
+#pragma once
+
+// Numbers as script texts, on the interpreter's hot path: "%d" for integers, "%.9g" for expression
+// results and "%g" for float variables, and the C library's reading of texts as numbers. The
+// results are those of snprintf, strtol and strtof; the common cases avoid their cost.
+
+#include "platform/types.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace ScriptNumbers
+{
+/// Room for any text written here, terminator included.
+const U32 TextSize = 32;
+
+/// "%d": the length written before the terminator.
+inline U32 formatInt(char* buffer, S32 value)
+{
+   const std::to_chars_result end = std::to_chars(buffer, buffer + TextSize - 1, value);
+   *end.ptr = 0;
+   return U32(end.ptr - buffer);
+}
+
+/// printf's "%.{precision}g" (to_chars with the general format and a precision is defined as it).
+inline U32 formatFloat(char* buffer, F64 value, S32 precision)
+{
+   // Whole numbers with no more digits than the precision print as integers; -0 keeps its sign.
+   const F64 limit = precision >= 9 ? 1e9 : 1e6;
+   if (value > -limit && value < limit && value == F64(S32(value)) && !(value == 0 && std::signbit(value)))
+      return formatInt(buffer, S32(value));
+   const std::to_chars_result end =
+       std::to_chars(buffer, buffer + TextSize - 1, value, std::chars_format::general, precision);
+   *end.ptr = 0;
+   return U32(end.ptr - buffer);
+}
+
+/// A plain decimal integer of at most nine digits with an optional '-': true and its value.
+inline bool parseShortInteger(const char* text, S32* value)
+{
+   const bool negative = *text == '-';
+   const char* digit = text + (negative ? 1 : 0);
+   S32 result = 0;
+   U32 count = 0;
+   for (; *digit >= '0' && *digit <= '9'; digit++, count++)
+   {
+      if (count == 9)
+         return false;
+      result = result * 10 + (*digit - '0');
+   }
+   // "-0" reads as the float -0: left to the C library.
+   if (count == 0 || *digit || (negative && result == 0))
+      return false;
+   *value = negative ? -result : result;
+   return true;
+}
+
+/// strtol(text, 0, 10) cut to 32 bits, as the console reads integer texts.
+inline S32 parseInt(const char* text)
+{
+   S32 value;
+   if (parseShortInteger(text, &value))
+      return value;
+   const long long parsed = std::strtoll(text, nullptr, 10);
+   return S32(parsed);
+}
+
+/// strtof(text, 0): single precision.
+inline F32 parseFloat(const char* text)
+{
+   S32 value;
+   if (parseShortInteger(text, &value))
+      return F32(value);
+   // from_chars takes no blanks, signs other than '-', hexadecimal or special words the way strtof
+   // does: those go to the C library.
+   const char* start = text;
+   if (*start == '-')
+      start++;
+   const bool plainDecimal =
+       (*start >= '0' && *start <= '9' && !(start[0] == '0' && (start[1] | 0x20) == 'x')) ||
+       (*start == '.' && start[1] >= '0' && start[1] <= '9');
+   if (plainDecimal)
+   {
+      F32 result = 0;
+      const std::from_chars_result end = std::from_chars(text, text + std::strlen(text), result);
+      if (end.ec == std::errc())
+         return result;
+   }
+   return std::strtof(text, nullptr);
+}
+} // namespace ScriptNumbers

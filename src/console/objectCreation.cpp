@@ -1,0 +1,379 @@
+#include "console/objectCreation.h"
+
+#include "console/codeBlock.h"
+#include "console/console.h"
+#include "console/consoleObject.h"
+#include "console/simDataBlock.h"
+#include "console/simObject.h"
+#include "console/simSet.h"
+#include "console/stringStack.h"
+#include "core/strings/stringFunctions.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// Ids that Message objects are registered under.
+const SimObjectId FirstMessageId = 1027;
+const SimObjectId LastMessageId = 1089;
+
+bool isMessage(SimObject* object)
+{
+   AbstractClassRep* messageClass = AbstractClassRep::findByName("Message");
+   AbstractClassRep* rep = object->getOwnClassRep();
+   return messageClass && rep && rep->isSubclassOf(messageClass);
+}
+
+/// The arguments of the statement's argument frame, copied: deleting an object may run scripts.
+struct StatementArguments
+{
+   std::vector<std::string> texts;
+
+   const char* className() const { return texts.size() > 1 ? texts[1].c_str() : ""; }
+   const char* objectName() const { return texts.size() > 2 ? texts[2].c_str() : ""; }
+   std::vector<const char*> constructorArguments() const
+   {
+      std::vector<const char*> arguments;
+      for (size_t i = 3; i < texts.size(); i++)
+         arguments.push_back(texts[i].c_str());
+      return arguments;
+   }
+};
+
+StatementArguments takeArguments()
+{
+   U32 argc = 0;
+   const char** argv = nullptr;
+   gStringStack.argumentVector("", &argc, &argv, true);
+   StatementArguments arguments;
+   for (U32 i = 0; i < argc; i++)
+      arguments.texts.emplace_back(argv[i] ? argv[i] : "");
+   return arguments;
+}
+
+/// The name an object re-declared under a taken name gets, as $Con::redefineBehavior says; false
+/// (after the error line) when the statement fails.
+enum class Redefinition
+{
+   Fail,
+   CreateNew,
+   UpdateExisting,
+};
+
+Redefinition redefine(const char* location, SimObject* existing, std::string* name)
+{
+   const char* behavior = Con::readVariable("$Con::redefineBehavior");
+   if (compareTextNoCase(behavior, "replaceExisting") == 0)
+   {
+      Con::errorPrintf("%s: replacing existing object [%s].", location, name->c_str());
+      existing->deleteObject();
+      return Redefinition::CreateNew;
+   }
+   if (compareTextNoCase(behavior, "renameNew") == 0)
+   {
+      for (U32 i = 1;; i++)
+      {
+         std::string candidate = *name + std::to_string(i);
+         if (!Sim::lookupObject(candidate.c_str()))
+         {
+            *name = candidate;
+            return Redefinition::CreateNew;
+         }
+      }
+   }
+   if (compareTextNoCase(behavior, "unnameNew") == 0)
+   {
+      name->clear();
+      return Redefinition::CreateNew;
+   }
+   if (compareTextNoCase(behavior, "postfixNew") == 0)
+   {
+      std::string candidate = *name + Con::readVariable("$Con::redefineBehaviorPostfix");
+      if (Sim::lookupObject(candidate.c_str()))
+      {
+         Con::errorPrintf("%s: Cannot re-declare object with postfix [%s].", location, candidate.c_str());
+         return Redefinition::Fail;
+      }
+      *name = candidate;
+      return Redefinition::CreateNew;
+   }
+   if (compareTextNoCase(behavior, "updateExisting") == 0)
+      return Redefinition::UpdateExisting;
+   Con::errorPrintf("%s: Cannot re-declare object [%s].", location, name->c_str());
+   return Redefinition::Fail;
+}
+
+/// Takes the fields of the named parent when it exists.
+void copyFromParent(SimObject* object, StringTableEntry parentName)
+{
+   if (!parentName || !*parentName)
+      return;
+   if (SimObject* parent = Sim::lookupObject(parentName))
+   {
+      object->setCopySource(parent);
+      object->assignFieldsFrom(parent);
+   }
+}
+
+void deleteUnregistered(ConsoleObject* object)
+{
+   if (SimObject* simObject = dynamic_cast<SimObject*>(object))
+      simObject->deleteObject();
+   else
+      delete object;
+}
+
+/// Creates the statement's new object; null (after the error line) when the statement fails.
+SimObject* createObject(const char* location, const StatementArguments& arguments, const std::string& name,
+                        CodeBlock* block, StringTableEntry parentName, bool isDatablock, bool isInternal,
+                        U32 line)
+{
+   const char* className = arguments.className();
+   ConsoleObject* made = AbstractClassRep::createInstanceByName(className);
+   if (!made)
+   {
+      Con::errorPrintf("%s: Unable to instantiate non-conobject class %s.", location, className);
+      return nullptr;
+   }
+   if (isDatablock)
+   {
+      SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(made);
+      if (!dataBlock || !dataBlock->assignDataBlockId())
+      {
+         if (!dataBlock)
+            Con::errorPrintf("%s: Unable to instantiate non-datablock class %s.", location, className);
+         deleteUnregistered(made);
+         return nullptr;
+      }
+   }
+   SimObject* object = dynamic_cast<SimObject*>(made);
+   if (!object)
+   {
+      Con::errorPrintf("%s: Unable to instantiate non-SimObject class %s.", location, className);
+      delete made;
+      return nullptr;
+   }
+
+   object->setDeclarationLine(S32(line));
+   object->setFileName(block->name);
+   if (parentName && *parentName)
+   {
+      SimObject* parent = Sim::lookupObject(parentName);
+      if (!parent)
+      {
+         if (Con::objectCopyFailures == -1)
+            Con::errorPrintf("%s: Unable to find parent object %s for %s.", location, parentName, className);
+         else
+            Con::objectCopyFailures++;
+         object->deleteObject();
+         return nullptr;
+      }
+      object->setCopySource(parent);
+      object->assignFieldsFrom(parent);
+   }
+   if (!name.empty())
+   {
+      if (isInternal)
+         object->assignInternalName(name.c_str());
+      else
+         object->assignName(name.c_str());
+      object->setOriginalName(name.c_str());
+   }
+
+   std::vector<const char*> constructorArguments = arguments.constructorArguments();
+   if (!object->processArguments(S32(constructorArguments.size()), constructorArguments.data()))
+   {
+      object->deleteObject();
+      return nullptr;
+   }
+   if (!isDatablock)
+   {
+      object->setFlag(SimObject::staticFieldAccess, true);
+      object->setFlag(SimObject::dynamicFieldAccess, true);
+   }
+   return object;
+}
+
+bool registerMessage(SimObject* object)
+{
+   for (SimObjectId id = FirstMessageId; id <= LastMessageId; id++)
+      if (!Sim::objectById(id))
+         return object->registerWithSimAsId(id);
+   return false;
+}
+
+void placeObject(SimObject* object, bool atRoot, SimObjectId enclosingId)
+{
+   SimGroup* root = Sim::rootGroup();
+   if (atRoot && object->getGroup())
+      return;
+   SimSet* set = nullptr;
+   if (isMessage(object))
+      root->addObject(object);
+   else if (!atRoot)
+   {
+      SimObject* enclosing = Sim::objectById(enclosingId);
+      if (SimGroup* group = dynamic_cast<SimGroup*>(enclosing))
+         group->addObject(object);
+      else
+      {
+         set = dynamic_cast<SimSet*>(enclosing);
+         root->addObject(object);
+      }
+   }
+   else
+   {
+      SimGroup* instantGroup = nullptr;
+      if (Con::instantGroup.byteLength())
+         instantGroup = Sim::lookupObjectOf<SimGroup>(Con::instantGroup.chars());
+      (instantGroup ? instantGroup : root)->addObject(object);
+   }
+   if (!object->getGroup())
+      root->addObject(object);
+   if (set)
+      set->addObject(object);
+}
+} // namespace
+
+bool ObjectCreationStack::push(SimObject* newObject, U32 failIp)
+{
+   if (count >= Depth)
+      return false;
+   records[count++] = {newObject, failIp};
+   return true;
+}
+
+bool ObjectCreationStack::pop(SimObject** newObject, U32* failIp)
+{
+   if (count == 0)
+      return false;
+   count--;
+   *newObject = records[count].newObject;
+   *failIp = records[count].failIp;
+   return true;
+}
+
+U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip, bool noCalls,
+                        SimObject** newObject, U32* failIp)
+{
+   StringTableEntry parentName =
+       reinterpret_cast<StringTableEntry>(uintptr_t(U64(code[ip]) | U64(code[ip + 1]) << 32));
+   const bool isDatablock = code[ip + 2] != 0;
+   const bool isInternal = code[ip + 3] != 0;
+   const bool isSingleton = code[ip + 4] != 0;
+   const U32 line = code[ip + 5];
+   const U32 failTarget = code[ip + 6];
+   if (!stack.push(*newObject, *failIp) || gStringStack.frameCount() == 0)
+      return ObjectCreationDamaged;
+   *failIp = failTarget;
+   *newObject = nullptr;
+
+   StatementArguments arguments = takeArguments();
+   if (noCalls)
+      return failTarget;
+   const std::string location = block->describeLocation(ip - 1);
+   const char* className = arguments.className();
+   std::string name = arguments.objectName();
+
+   if (isDatablock)
+   {
+      SimGroup* dataBlocks = Sim::dataBlockGroup();
+      SimObject* existing = (dataBlocks && !name.empty())
+                                ? dataBlocks->findObjectByName(gInternTable->intern(name.c_str()))
+                                : nullptr;
+      if (existing)
+      {
+         if (compareTextNoCase(existing->getClassName(), className) != 0)
+         {
+            Con::errorPrintf("%s: Cannot re-declare data block %s with a different class.", location.c_str(),
+                             name.c_str());
+            return failTarget;
+         }
+         *newObject = existing;
+         return ip + 7;
+      }
+   }
+   else if (!isInternal && !name.empty())
+   {
+      if (SimObject* existing = Sim::lookupObject(name.c_str()))
+      {
+         Redefinition redefinition = Redefinition::UpdateExisting;
+         if (isSingleton)
+         {
+            if (compareTextNoCase(existing->getClassName(), className) != 0)
+            {
+               Con::errorPrintf("%s: Cannot re-declare object [%s] with a different class [%s] - was [%s].",
+                                location.c_str(), name.c_str(), className, existing->getClassName());
+               return failTarget;
+            }
+         }
+         else
+            redefinition = redefine(location.c_str(), existing, &name);
+         if (redefinition == Redefinition::Fail)
+            return failTarget;
+         if (redefinition == Redefinition::UpdateExisting)
+         {
+            copyFromParent(existing, parentName);
+            *newObject = existing;
+            return ip + 7;
+         }
+      }
+   }
+
+   *newObject =
+       createObject(location.c_str(), arguments, name, block, parentName, isDatablock, isInternal, line);
+   return *newObject ? ip + 7 : failTarget;
+}
+
+U32 registerNewObject(CodeBlock* block, const U32* code, U32 ip, SimObject** newObject, U32 failIp)
+{
+   const bool atRoot = code[ip] != 0;
+   SimObject* object = *newObject;
+   // Well-formed code reaches this only after a creation that made or took an object.
+   if (!object)
+      return ObjectCreationDamaged;
+   const std::string location = block->describeLocation(ip - 1);
+
+   if (!object->isProperlyAdded())
+   {
+      bool registered = false;
+      if (isMessage(object))
+      {
+         registered = registerMessage(object);
+         if (!registered)
+            Con::errorPrintf("%s: No more object IDs available for messages", location.c_str());
+      }
+      else
+         registered = object->registerWithSim();
+      if (!registered)
+      {
+         Con::warnPrintf("%s: Register object failed for object %s of class %s.", location.c_str(),
+                         object->getName() ? object->getName() : "", object->getClassName());
+         object->deleteObject();
+         *newObject = nullptr;
+         return failIp;
+      }
+   }
+
+   if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object))
+   {
+      String errorText;
+      if (!dataBlock->preload(true, errorText))
+      {
+         Con::errorPrintf("%s: preload failed for %s: %s.", location.c_str(),
+                          object->getName() ? object->getName() : "", errorText.chars());
+         object->deleteObject();
+         *newObject = nullptr;
+         return failIp;
+      }
+   }
+
+   placeObject(object, atRoot, SimObjectId(U32(gIntStack[gIntStackTop])));
+   if (atRoot)
+      gIntStack[gIntStackTop] = S64(object->getId());
+   else
+      gIntStack[++gIntStackTop] = S64(object->getId());
+   return ip + 1;
+}

@@ -1,0 +1,716 @@
+// The script functions on text: lists of words, fields and records, searching, comparing, trimming
+// and changing strings, tagged strings and file-name parts. Results that are new text go to the
+// console's return buffer. Texts are built without fixed limits; only the get functions cut their
+// results at 2047 characters, as scripts have always seen them.
+
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/engineAPI.h"
+#include "console/scriptLexer.h"
+#include "console/scriptTags.h"
+#include "console/stringStack.h"
+#include "core/strings/stringFunctions.h"
+#include "core/strings/unicode.h"
+#include "core/util/path.h"
+#include "core/util/str.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+const char* const Words = " \t\n";
+const char* const Fields = "\t\n";
+const char* const Records = "\n";
+/// The longest text a get function returns.
+const size_t GetLimit = 2047;
+/// "To the end" for a range without a usable end index.
+const S32 RangeToEnd = 1000000;
+
+const char* toReturnBuffer(const std::string& text)
+{
+   char* buffer = Con::reserveReturnBuffer(U32(text.size()) + 1);
+   std::memcpy(buffer, text.c_str(), text.size() + 1);
+   return buffer;
+}
+
+const char* cutToReturnBuffer(const char* text, size_t length)
+{
+   return toReturnBuffer(std::string(text, std::min(length, GetLimit)));
+}
+
+S32 argumentInt(const char* text)
+{
+   const long long value = std::strtoll(text, nullptr, 10);
+   return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : S32(value);
+}
+
+// --- units
+// ----------------------------------------------------------------------------------------------------
+
+const char* getUnit(const char* text, S32 index, const char* separators)
+{
+   if (index < 0)
+      return "";
+   for (; index > 0; index--)
+   {
+      const size_t length = std::strcspn(text, separators);
+      if (!text[length])
+         return "";
+      text += length + 1;
+   }
+   return cutToReturnBuffer(text, std::strcspn(text, separators));
+}
+
+const char* getUnits(const char* text, S32 first, S32 last, const char* separators)
+{
+   if (first < 0 || last < first)
+      return "";
+   for (S32 i = first; i > 0; i--)
+   {
+      const size_t length = std::strcspn(text, separators);
+      if (!text[length])
+         return "";
+      text += length + 1;
+   }
+   const char* start = text;
+   for (S32 count = last - first + 1; count > 0; count--)
+   {
+      text += std::strcspn(text, separators);
+      if (!*text)
+         return cutToReturnBuffer(start, size_t(text - start));
+      text++;
+   }
+   return cutToReturnBuffer(start, size_t(text - start - 1));
+}
+
+S32 countUnits(const char* text, const char* separators)
+{
+   S32 count = 0;
+   bool open = false;
+   for (; *text; text++)
+   {
+      if (std::strchr(separators, *text))
+      {
+         count++;
+         open = false;
+      }
+      else
+         open = true;
+   }
+   return open ? count + 1 : count;
+}
+
+const char* setUnit(const char* text, S32 index, const char* replacement, const char* separators)
+{
+   if (index < 0)
+      return text;
+   const char* start = text;
+   S32 padding = 0;
+   for (S32 i = index; i > 0; i--)
+   {
+      const size_t length = std::strcspn(text, separators);
+      if (!text[length])
+      {
+         text += length;
+         padding = i;
+         break;
+      }
+      text += length + 1;
+   }
+   std::string result(start, size_t(text - start));
+   result.append(size_t(padding), separators[0]);
+   result += replacement;
+   result += text + std::strcspn(text, separators);
+   return toReturnBuffer(result);
+}
+
+const char* removeUnit(const char* text, S32 index, const char* separators)
+{
+   if (index < 0)
+      return text;
+   const char* start = text;
+   for (S32 i = index; i > 0; i--)
+   {
+      const size_t length = std::strcspn(text, separators);
+      if (!text[length])
+         return start;
+      text += length + 1;
+   }
+   const size_t length = std::strcspn(text, separators);
+   if (!text[length])
+      return toReturnBuffer(std::string(start, text == start ? 0 : size_t(text - start - 1)));
+   return toReturnBuffer(std::string(start, size_t(text - start)) + (text + length + 1));
+}
+
+/// The end index of a range function: a negative one (or none) means to the end.
+S32 rangeEnd(S32 argc, const char** argv)
+{
+   if (argc < 4)
+      return RangeToEnd;
+   const S32 end = argumentInt(argv[3]);
+   return end < 0 ? RangeToEnd : end;
+}
+
+// --- comparisons and searches
+// --------------------------------------------------------------------------------------
+
+bool startsWithText(const char* text, const char* prefix, bool caseSensitive)
+{
+   const size_t length = std::strlen(prefix);
+   if (!length)
+      return true;
+   if (std::strlen(text) < length)
+      return false;
+   return caseSensitive ? std::strncmp(text, prefix, length) == 0
+                        : compareTextNoCaseN(text, prefix, U32(length)) == 0;
+}
+
+bool endsWithText(const char* text, const char* suffix, bool caseSensitive)
+{
+   const size_t suffixLength = std::strlen(suffix);
+   const size_t length = std::strlen(text);
+   if (!suffixLength)
+      return true;
+   if (!length || length < suffixLength)
+      return false;
+   const char* tail = text + length - suffixLength;
+   return caseSensitive ? std::strcmp(tail, suffix) == 0 : compareTextNoCase(tail, suffix) == 0;
+}
+
+/// Wildcard match with '*' and '?' comparing letters exactly; the core's matcher ignores case.
+bool wildcardMatchExact(const char* pattern, const char* text)
+{
+   const char* retryPattern = nullptr;
+   const char* retryText = nullptr;
+   while (*text)
+   {
+      if (*pattern == '*')
+      {
+         retryPattern = ++pattern;
+         retryText = text;
+      }
+      else if (*pattern && (*pattern == '?' || *pattern == *text))
+      {
+         pattern++;
+         text++;
+      }
+      else if (retryPattern)
+      {
+         pattern = retryPattern;
+         text = ++retryText;
+      }
+      else
+         return false;
+   }
+   while (*pattern == '*')
+      pattern++;
+   return !*pattern;
+}
+
+bool matchesPattern(const char* pattern, const char* text, bool caseSensitive)
+{
+   return caseSensitive ? wildcardMatchExact(pattern, text) : wildcardMatch(pattern, text, false);
+}
+
+/// Tab-separated patterns; empty ones between adjacent tabs are skipped.
+bool matchesAnyPattern(const char* patterns, const char* text, bool caseSensitive)
+{
+   for (const char* start = patterns; *start;)
+   {
+      const size_t length = std::strcspn(start, "\t");
+      if (length && matchesPattern(std::string(start, length).c_str(), text, caseSensitive))
+         return true;
+      start += length;
+      if (*start)
+         start++;
+   }
+   return false;
+}
+
+S32 sign(S32 value)
+{
+   return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
+
+bool isTrimSpace(char c)
+{
+   return c == ' ' || c == '\t' || c == '\n';
+}
+
+/// The trailing number of a text and the text before it; -1 and the whole text when none.
+S32 splitTrailingNumber(const char* text, std::string* base)
+{
+   size_t end = std::strlen(text);
+   while (end && std::isspace(static_cast<unsigned char>(text[end - 1])))
+      end--;
+   size_t start = end;
+   while (start && text[start - 1] >= '0' && text[start - 1] <= '9')
+      start--;
+   if (start == end)
+   {
+      *base = text;
+      return -1;
+   }
+   long long number = 0;
+   for (size_t i = start; i < end; i++)
+      number = std::min<long long>(number * 10 + (text[i] - '0'), INT_MAX);
+   if (start && (text[start - 1] == '-' || text[start - 1] == '_'))
+   {
+      number = -number;
+      start--;
+   }
+   while (start && std::isspace(static_cast<unsigned char>(text[start - 1])))
+      start--;
+   base->assign(text, start);
+   return S32(number);
+}
+
+/// printf-style formatting of one value; false when the format has no single usable conversion.
+bool formatOneValue(const char* format, const char* value, std::string* result)
+{
+   const char* percent = std::strchr(format, '%');
+   if (!percent)
+      return false;
+   const char* letter = percent + 1;
+   while (*letter && !std::isalpha(static_cast<unsigned char>(*letter)))
+      letter++;
+   const bool isInteger = *letter && std::strchr("cCdioxXu", *letter);
+   const bool isFloat = *letter && std::strchr("eEfgG", *letter);
+   if (!isInteger && !isFloat)
+      return false;
+   // Only one value is supplied: any further conversion other than "%%" is refused.
+   for (const char* walk = letter + 1; (walk = std::strchr(walk, '%')) != nullptr; walk += 2)
+      if (walk[1] != '%')
+         return false;
+   if (*letter == 'C')
+      return false;
+   char buffer[64];
+   if (isInteger)
+      std::snprintf(buffer, sizeof(buffer), format, argumentInt(value));
+   else
+      std::snprintf(buffer, sizeof(buffer), format, F64(std::strtof(value, nullptr)));
+   *result = buffer;
+   return true;
+}
+
+const char* substring(const char* text, S32 start, S32 count)
+{
+   const S32 length = S32(std::strlen(text));
+   if (count == -1)
+      count = length - start;
+   else if (count < 0)
+      count = length + count;
+   if (start < 0 || count < 0)
+   {
+      Con::errorPrintfOfKind(
+          ConsoleLogKindScript,
+          "getSubStr(...): error, starting position and desired length must be >= 0: (%d, %d)", start, count);
+      return "";
+   }
+   if (start > length)
+      return "";
+   return toReturnBuffer(std::string(text + start, size_t(std::min(count, length - start))));
+}
+} // namespace
+
+// --- words, fields and records
+// --------------------------------------------------------------------------------------
+
+ConsoleFunction(firstWord, const char*, 2, 2, "(string text) The first word of the text.")
+{
+   return getUnit(argv[1], 0, Words);
+}
+
+ConsoleFunction(restWords, const char*, 2, 2, "(string text) Everything after the first word of the text.")
+{
+   const char* separator = argv[1] + std::strcspn(argv[1], Words);
+   return *separator ? separator + 1 : "";
+}
+
+#define UNIT_FUNCTIONS(Unit, Plural, separators)                                                             \
+   ConsoleFunction(get##Unit, const char*, 3, 3, "(string text, int index) The unit at the index.")          \
+   {                                                                                                         \
+      return getUnit(argv[1], argumentInt(argv[2]), separators);                                             \
+   }                                                                                                         \
+   ConsoleFunction(get##Plural, const char*, 3, 4,                                                           \
+                   "(string text, int startIndex, int endIndex=-1) The units from start to end.")            \
+   {                                                                                                         \
+      return getUnits(argv[1], argumentInt(argv[2]), rangeEnd(argc, argv), separators);                      \
+   }                                                                                                         \
+   ConsoleFunction(get##Unit##Count, S32, 2, 2, "(string text) The number of units in the text.")            \
+   {                                                                                                         \
+      return countUnits(argv[1], separators);                                                                \
+   }                                                                                                         \
+   ConsoleFunction(set##Unit, const char*, 4, 4,                                                             \
+                   "(string text, int index, string replacement) The text with the unit replaced.")          \
+   {                                                                                                         \
+      return setUnit(argv[1], argumentInt(argv[2]), argv[3], separators);                                    \
+   }                                                                                                         \
+   ConsoleFunction(remove##Unit, const char*, 3, 3, "(string text, int index) The text without the unit.")   \
+   {                                                                                                         \
+      return removeUnit(argv[1], argumentInt(argv[2]), separators);                                          \
+   }
+
+UNIT_FUNCTIONS(Word, Words, Words)
+UNIT_FUNCTIONS(Field, Fields, Fields)
+UNIT_FUNCTIONS(Record, Records, Records)
+
+#define PART_FUNCTIONS(getName, countName, separators)                                                       \
+   ConsoleFunction(getName, const char*, 3, 3, "")                                                           \
+   {                                                                                                         \
+      return getUnit(argv[1], argumentInt(argv[2]), separators);                                             \
+   }                                                                                                         \
+   ConsoleFunction(countName, S32, 2, 2, "")                                                                 \
+   {                                                                                                         \
+      return countUnits(argv[1], separators);                                                                \
+   }
+
+PART_FUNCTIONS(getDash, getDashCount, "-")
+PART_FUNCTIONS(getDotPart, getDotCount, ".")
+PART_FUNCTIONS(getPathPart, getPathCount, "/")
+PART_FUNCTIONS(getStar, getStarCount, "*")
+
+ConsoleFunction(getStars, const char*, 3, 4, "")
+{
+   return getUnits(argv[1], argumentInt(argv[2]), argc > 3 ? argumentInt(argv[3]) : RangeToEnd, "*");
+}
+
+ConsoleFunction(setStar, const char*, 4, 4, "")
+{
+   return setUnit(argv[1], argumentInt(argv[2]), argv[3], "*");
+}
+
+// --- searching and comparing
+// -------------------------------------------------------------------------------------
+
+ConsoleFunction(strlen, S32, 2, 2, "(string str) Get the length of the given string in bytes.")
+{
+   return S32(std::strlen(argv[1]));
+}
+
+ConsoleFunction(strstr, S32, 3, 3, "(string string, string substring) Index of the first occurrence, or -1.")
+{
+   const char* found = std::strstr(argv[1], argv[2]);
+   return found ? S32(found - argv[1]) : -1;
+}
+
+ConsoleFunction(strpos, S32, 3, 4,
+                "(string haystack, string needle, int offset=0) First index at or after offset, or -1.")
+{
+   const S32 offset = argc > 3 ? argumentInt(argv[3]) : 0;
+   const S32 length = S32(std::strlen(argv[1]));
+   if (offset < 0 || offset > length)
+      return -1;
+   const char* found = std::strstr(argv[1] + offset, argv[2]);
+   return found ? S32(found - argv[1]) : -1;
+}
+
+ConsoleFunction(strchr, const char*, 3, 3, "(string str, string chr) The rest of str from the first chr.")
+{
+   const char* found = std::strchr(argv[1], argv[2][0]);
+   return (found && argv[2][0]) ? found : "";
+}
+
+ConsoleFunction(strrchr, const char*, 3, 3, "(string str, string chr) The rest of str from the last chr.")
+{
+   const char* found = std::strrchr(argv[1], argv[2][0]);
+   return (found && argv[2][0]) ? found : "";
+}
+
+ConsoleFunction(strchrpos, S32, 3, 4, "(string str, string chr, int start=0) Index of the first chr, or -1.")
+{
+   const S32 start = argc > 3 ? argumentInt(argv[3]) : 0;
+   const S32 length = S32(std::strlen(argv[1]));
+   if (start < 0 || (start != 0 && start >= length))
+      return -1;
+   const char* found = std::strchr(argv[1] + start, argv[2][0]);
+   return (found && argv[2][0]) ? S32(found - argv[1]) : -1;
+}
+
+ConsoleFunction(strrchrpos, S32, 3, 4, "(string str, string chr, int start=0) Index of the last chr, or -1.")
+{
+   const S32 start = argc > 3 ? argumentInt(argv[3]) : 0;
+   const S32 length = S32(std::strlen(argv[1]));
+   if (start < 0 || (start != 0 && start >= length))
+      return -1;
+   const char* found = std::strrchr(argv[1], argv[2][0]);
+   if (!found || !argv[2][0] || S32(found - argv[1]) < start)
+      return -1;
+   return S32(found - argv[1]);
+}
+
+ConsoleFunction(strcmp, S32, 3, 3, "(string str1, string str2) Case-sensitive comparison: -1, 0 or 1.")
+{
+   return sign(std::strcmp(argv[1], argv[2]));
+}
+
+ConsoleFunction(stricmp, S32, 3, 3, "(string str1, string str2) Comparison ignoring case.")
+{
+   return compareTextNoCase(argv[1], argv[2]);
+}
+
+ConsoleFunction(strnatcmp, S32, 3, 3, "(string str1, string str2) Natural-order comparison: -1, 0 or 1.")
+{
+   return sign(naturalCompare(argv[1], argv[2]));
+}
+
+ConsoleFunction(strinatcmp, S32, 3, 3, "(string str1, string str2) Natural-order comparison ignoring case.")
+{
+   return sign(naturalCompareNoCase(argv[1], argv[2]));
+}
+
+ConsoleFunction(startsWith, bool, 3, 4, "(string str, string prefix, bool caseSensitive=false)")
+{
+   return startsWithText(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
+}
+
+ConsoleFunction(endsWith, bool, 3, 4, "(string str, string suffix, bool caseSensitive=false)")
+{
+   return endsWithText(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
+}
+
+ConsoleFunction(strIsMatchExpr, bool, 3, 4, "(string pattern, string str, bool caseSensitive=false)")
+{
+   return matchesPattern(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
+}
+
+ConsoleFunction(strIsMatchMultipleExpr, bool, 3, 4, "(string patterns, string str, bool caseSensitive=false)")
+{
+   return matchesAnyPattern(argv[1], argv[2], argc > 3 && Con::textToBool(argv[3]));
+}
+
+ConsoleFunction(isalnum, bool, 3, 3, "(string str, int index) Whether the character is a letter or digit.")
+{
+   const S32 index = argumentInt(argv[2]);
+   return index >= 0 && index < S32(std::strlen(argv[1])) &&
+          std::isalnum(static_cast<unsigned char>(argv[1][index]));
+}
+
+ConsoleFunction(isspace, bool, 3, 3, "(string str, int index) Whether the character is white space.")
+{
+   const S32 index = argumentInt(argv[2]);
+   return index >= 0 && index < S32(std::strlen(argv[1])) &&
+          std::isspace(static_cast<unsigned char>(argv[1][index]));
+}
+
+ConsoleFunction(isLikelyANumber, bool, 1, 2, "(string haystack) Whether the text starts like a number.")
+{
+   if (argc < 2)
+      return false;
+   const char* text = argv[1][0] == '-' ? argv[1] + 1 : argv[1];
+   return *text >= '0' && *text <= '9';
+}
+
+ConsoleFunction(strasc, S32, 2, 2, "(string chr) The code point of the first character.")
+{
+   return argv[1][0] ? S32(decodeUtf8Char(argv[1])) : 0;
+}
+
+ConsoleFunction(getTrailingNumber, S32, 2, 2, "(string str) The number at the end of the text, or -1.")
+{
+   std::string base;
+   return splitTrailingNumber(argv[1], &base);
+}
+
+// --- changing text
+// ----------------------------------------------------------------------------------------------
+
+ConsoleFunction(getSubStr, const char*, 3, 4, "(string str, int start, int numChars=-1) A part of the text.")
+{
+   return substring(argv[1], argumentInt(argv[2]), argc > 3 ? argumentInt(argv[3]) : -1);
+}
+
+ConsoleFunction(strlwr, const char*, 2, 2, "(string str) The text in lower case.")
+{
+   std::string text = argv[1];
+   for (char& c : text)
+      c = toLowerAscii(c);
+   return toReturnBuffer(text);
+}
+
+ConsoleFunction(strupr, const char*, 2, 2, "(string str) The text in upper case.")
+{
+   std::string text = argv[1];
+   for (char& c : text)
+      c = toUpperAscii(c);
+   return toReturnBuffer(text);
+}
+
+ConsoleFunction(ltrim, const char*, 2, 2, "(string str) The text without leading white space.")
+{
+   const char* text = argv[1];
+   while (isTrimSpace(*text))
+      text++;
+   return text;
+}
+
+ConsoleFunction(rtrim, const char*, 2, 2, "(string str) The text without trailing white space.")
+{
+   size_t length = std::strlen(argv[1]);
+   while (length && isTrimSpace(argv[1][length - 1]))
+      length--;
+   return toReturnBuffer(std::string(argv[1], length));
+}
+
+ConsoleFunction(trim, const char*, 2, 2, "(string str) The text without leading and trailing white space.")
+{
+   const char* text = argv[1];
+   while (isTrimSpace(*text))
+      text++;
+   size_t length = std::strlen(text);
+   while (length && isTrimSpace(text[length - 1]))
+      length--;
+   return toReturnBuffer(std::string(text, length));
+}
+
+ConsoleFunction(stripChars, const char*, 3, 3,
+                "(string str, string chars) The text without those characters.")
+{
+   std::string text;
+   for (const char* c = argv[1]; *c; c++)
+      if (!std::strchr(argv[2], *c))
+         text += *c;
+   return toReturnBuffer(text);
+}
+
+DefineEngineFunction(sanitizeStripChars, const char*, (const char* str, const char* chars), ,
+                     "Replace every character of the text that is not one of the given characters with '_'.")
+{
+   std::string text = str;
+   for (char& c : text)
+      if (!std::strchr(chars, c))
+         c = '_';
+   return toReturnBuffer(text);
+}
+
+ConsoleFunction(strreplace, const char*, 4, 4, "(string source, string from, string to) Replaces every from.")
+{
+   const size_t fromLength = std::strlen(argv[2]);
+   if (!fromLength)
+      return argv[1];
+   std::string text;
+   const char* walk = argv[1];
+   for (const char* found; (found = std::strstr(walk, argv[2])) != nullptr; walk = found + fromLength)
+   {
+      text.append(walk, size_t(found - walk));
+      text += argv[3];
+   }
+   text += walk;
+   return toReturnBuffer(text);
+}
+
+ConsoleFunction(
+    strrepeat, const char*, 3, 4,
+    "(string str, int numTimes, string delimiter=\"\") The delimiter and the text, numTimes times.")
+{
+   const S32 count = argumentInt(argv[2]);
+   if (count < 0)
+      return argv[1];
+   const char* delimiter = argc > 3 ? argv[3] : "";
+   std::string text;
+   for (S32 i = 0; i < count; i++)
+   {
+      text += delimiter;
+      text += argv[1];
+   }
+   return toReturnBuffer(text);
+}
+
+ConsoleFunction(strformat, const char*, 3, 3, "(string format, string value) The value formatted.")
+{
+   std::string result;
+   if (!formatOneValue(argv[1], argv[2], &result))
+   {
+      Con::errorPrintf("strFormat: Invalid format string!\n");
+      return "";
+   }
+   return toReturnBuffer(result);
+}
+
+ConsoleFunction(stripTrailingNumber, const char*, 2, 2, "(string str) The text without its trailing number.")
+{
+   std::string base;
+   splitTrailingNumber(argv[1], &base);
+   return toReturnBuffer(base);
+}
+
+ConsoleFunction(collapseEscape, const char*, 2, 2,
+                "(string text) The text with its escape sequences replaced.")
+{
+   std::string text = argv[1];
+   unescapeScriptString(text.data());
+   return toReturnBuffer(text.c_str());
+}
+
+ConsoleFunction(expandEscape, const char*, 2, 2, "(string text) The text with escape sequences put in.")
+{
+   char* buffer = Con::reserveReturnBuffer(U32(std::strlen(argv[1])) * 4 + 1);
+   escapeScriptString(buffer, argv[1]);
+   return buffer;
+}
+
+ConsoleFunction(getTag, const char*, 2, 2, "")
+{
+   const char* text = argv[1];
+   if (text[0] != ScriptTags::TagByte)
+      return text;
+   return toReturnBuffer(std::string(text + 1, std::strcspn(text + 1, " ")));
+}
+
+DefineEngineFunction(detag, const char*, (const char* str), ,
+                     "Remove the tag of a tagged string: the text after its first blank.")
+{
+   if (str[0] != ScriptTags::TagByte)
+      return str;
+   const char* blank = std::strchr(str, ' ');
+   return blank ? blank + 1 : "";
+}
+
+DefineEngineFunction(getPathBasepath, const char*, (const char* name), ,
+                     "The path without its file extension.")
+{
+   Korvex::Path path = Korvex::Path::fromString(name);
+   path.setExtensionPart("");
+   return Con::stringObjectToReturnBuffer(path.fullPathString());
+}
+
+DefineEngineFunction(getPathFileExt, const char*, (const char* name), , "The file extension of the path.")
+{
+   const Korvex::Path path = Korvex::Path::fromString(name);
+   return Con::stringObjectToReturnBuffer(path.extensionPart());
+}
+
+DefineEngineFunction(getPathFileName, const char*, (const char* name), ,
+                     "The file name of the path with its extension.")
+{
+   const Korvex::Path path = Korvex::Path::fromString(name);
+   return Con::stringObjectToReturnBuffer(path.fileNameString());
+}
+
+ConsoleFunction(nextToken, const char*, 4, 4, "")
+{
+   char* text = const_cast<char*>(argv[1]);
+   const char* delimiters = argv[3];
+   while (*text && std::strchr(delimiters, *text))
+      text++;
+   char* tokenEnd = text + std::strcspn(text, delimiters);
+   char* rest = tokenEnd;
+   if (*rest)
+   {
+      *rest = 0;
+      rest++;
+   }
+   Dictionary* frame = gEvalState.currentFrame();
+   if (frame && frame->scopeName)
+      frame->setVariable(Con::prefixedName(argv[2], '%'), text);
+   else
+      gEvalState.globalVars.setVariable(Con::prefixedName(argv[2], '$'), text);
+   while (*rest && std::strchr(delimiters, *rest))
+      rest++;
+   return rest;
+}

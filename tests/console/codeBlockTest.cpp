@@ -1,0 +1,180 @@
+#include "console/codeBlock.h"
+
+#include "console/opcodes.h"
+#include "console/scriptTestSupport.h"
+#include "console/stringStack.h"
+#include "core/stream/memStream.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+using ScriptRunTest::ScriptFixture;
+
+namespace
+{
+std::vector<U8> readBytes(const std::string& path)
+{
+   std::ifstream file(path, std::ios::binary);
+   return std::vector<U8>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+/// Compiles 'text' into a compiled file and answers its bytes.
+std::vector<U8> compiledImage(const VL2Test::TempFolder& folder, const char* text)
+{
+   const std::string path = folder.file("image.cs.dso");
+   StrongRefPtr<CodeBlock> block = new CodeBlock();
+   EXPECT_TRUE(block->compile(path.c_str(), "image.cs", text));
+   return readBytes(path);
+}
+
+/// Loads a compiled image (without its version word) into a new block.
+bool loadImage(const std::vector<U8>& image, StrongRefPtr<CodeBlock>* block)
+{
+   std::vector<U8> bytes(image);
+   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+   U32 version = 0;
+   stream.readU32(version);
+   *block = new CodeBlock();
+   return (*block)->loadCompiled("image.cs", stream);
+}
+
+const char* const SampleScript = "function add(%a, %b) { return %a + %b; }\n"
+                                 "$sample = add(2, 3) @ 'tag' @ 4.5;\n"
+                                 "new ScriptObject(SampleObject) { value = \"x\" SPC $sample; };\n";
+} // namespace
+
+TEST_F(ScriptFixture, CompiledFileStartsWithTheVersionAndEscapesLargeWords)
+{
+   VL2Test::TempFolder folder;
+   std::vector<U8> empty = compiledImage(folder, "");
+   ASSERT_GE(empty.size(), 4u);
+   EXPECT_EQ(std::vector<U8>(empty.begin(), empty.begin() + 4), (std::vector<U8>{0x2F, 0, 0, 0}));
+   // Two empty tables, two empty float tables, then a code size of 1 (OP_RETURN_STRING) and no pairs.
+   const U8 tail[] = {1, 0, 0, 0, 0, 0, 0, 0, OP_RETURN_STRING, 0, 0, 0, 0};
+   ASSERT_EQ(empty.size(), 4u + 16u + sizeof(tail));
+   EXPECT_EQ(0, std::memcmp(empty.data() + 20, tail, sizeof(tail)));
+
+   // A jump past word 255 is written as the byte 255 and the word.
+   std::string longScript = "if ($x) {";
+   for (int i = 0; i < 40; i++)
+      longScript += "$y = $y + 1;";
+   longScript += "}";
+   std::vector<U8> image = compiledImage(folder, longScript.c_str());
+   StrongRefPtr<CodeBlock> block;
+   ASSERT_TRUE(loadImage(image, &block));
+   EXPECT_GT(block->codeSize, 255u);
+}
+
+TEST_F(ScriptFixture, CompiledFileRoundTripRunsLikeTheSource)
+{
+   VL2Test::TempFolder folder;
+   std::vector<U8> image = compiledImage(folder, SampleScript);
+   StrongRefPtr<CodeBlock> block;
+   ASSERT_TRUE(loadImage(image, &block));
+   block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
+   EXPECT_EQ(std::string(Con::readVariable("$sample")), "5"
+                                                        "\x01"
+                                                        "1"
+                                                        "4.5");
+   EXPECT_EQ(eval("return SampleObject.value;"), std::string("x 5\x01") + "14.5");
+   EXPECT_EQ(eval("return add(20, 22);"), "42");
+}
+
+TEST_F(ScriptFixture, DamagedCompiledFilesAreRefusedWithoutHarm)
+{
+   VL2Test::TempFolder folder;
+   const std::vector<U8> image = compiledImage(folder, SampleScript);
+   StrongRefPtr<CodeBlock> block;
+
+   // Every truncation is refused.
+   for (size_t length = 4; length < image.size(); length++)
+   {
+      std::vector<U8> cut(image.begin(), image.begin() + length);
+      EXPECT_FALSE(loadImage(cut, &block)) << "length " << length;
+   }
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "CodeBlock::loadCompiled - image.cs is damaged and was not loaded."));
+
+   // Random damage either is refused or loads code that runs to its end.
+   std::mt19937 random(1234);
+   U32 loaded = 0;
+   for (int round = 0; round < 3000; round++)
+   {
+      std::vector<U8> damaged(image);
+      for (int flips = 1 + round % 4; flips > 0; flips--)
+         damaged[4 + random() % (damaged.size() - 4)] = U8(random());
+      if (!loadImage(damaged, &block) || block->hasBackwardJump())
+         continue;
+      loaded++;
+      block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
+   }
+   EXPECT_GT(loaded, 0u);
+   EXPECT_EQ(gIntStackTop, 0u);
+   EXPECT_EQ(gFloatStackTop, 0u);
+   EXPECT_EQ(gStringStack.frameCount(), 0u);
+}
+
+TEST_F(ScriptFixture, LinesBreakpointsAndLocations)
+{
+   StrongRefPtr<CodeBlock> block = new CodeBlock();
+   block->compileAndRun("lines.cs", "$a = 1;\n\n$b = 2;\n$c = 3;\n", true, -1);
+   EXPECT_EQ(CodeBlock::findLoaded(gInternTable->intern("lines.cs", true)), block.get());
+   EXPECT_STREQ(block->describeLocation(0), "lines.cs (1)");
+   EXPECT_EQ(block->firstBreakableLineFrom(2), 3u);
+   EXPECT_EQ(block->firstBreakableLineFrom(9), 0u);
+   // Lines 1, 3 and 4: the runs (gap 0, length 1) and (gap 1, length 2).
+   ASSERT_EQ(block->breakListSize, 4u);
+   EXPECT_EQ(std::vector<U32>(block->breakList, block->breakList + 4), (std::vector<U32>{0, 1, 1, 2}));
+
+   U32 line = 0;
+   U32 opcode = 0;
+   block->lineAtIp(block->lineBreakPairs[3], &line, &opcode);
+   EXPECT_EQ(line, 3u);
+   const U32 saved = block->code[block->lineBreakPairs[3]];
+   EXPECT_FALSE(block->armBreakpointAtLine(2));
+   EXPECT_TRUE(block->armBreakpointAtLine(3));
+   EXPECT_EQ(block->code[block->lineBreakPairs[3]], U32(OP_BREAKPOINT));
+   block->disarmBreakpointAtLine(3);
+   EXPECT_EQ(block->code[block->lineBreakPairs[3]], saved);
+
+   // A block of the same name replaces the older one in the list; the older one lives on.
+   StrongRefPtr<CodeBlock> newer = new CodeBlock();
+   newer->compileAndRun("lines.cs", "$d = 4;", true, -1);
+   EXPECT_EQ(CodeBlock::findLoaded(gInternTable->intern("lines.cs", true)), newer.get());
+   EXPECT_STREQ(CodeBlock().describeLocation(0), "<input> (0)");
+}
+
+TEST_F(ScriptFixture, ArgumentListTextNamesTheParameters)
+{
+   StrongRefPtr<CodeBlock> block = new CodeBlock();
+   block->compileAndRun("args.cs", "function two(%first, %second) {}", false, -1);
+   char text[256];
+   block->argumentListText(text, sizeof(text), 0 + 1);
+   EXPECT_STREQ(text, "string first, string second");
+}
+
+TEST_F(ScriptFixture, CompiledFileCorpusLoadsOrIsRefusedWithoutHarm)
+{
+   // The fuzz corpus of the compiled-file loader: compiled fixtures and inputs that once broke it.
+   const std::string folder = std::string(VL2_SOURCE_DIR) + "/tests/fuzz/corpus/compiledFileFuzz";
+   U32 files = 0;
+   for (const char* name :
+        {"lang_basics", "lang_interp", "lang_strings", "fall-off-the-end", "rewind-below-frame"})
+   {
+      std::vector<U8> bytes = readBytes(folder + "/" + name);
+      ASSERT_FALSE(bytes.empty()) << name;
+      files++;
+      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+      StrongRefPtr<CodeBlock> block = new CodeBlock();
+      if (block->loadCompiled(name, stream) && !block->hasBackwardJump())
+         block->interpret(0, block->name, nullptr, 0, nullptr, true, nullptr, -1);
+   }
+   EXPECT_EQ(files, 5u);
+   EXPECT_EQ(gStringStack.frameCount(), 0u);
+}

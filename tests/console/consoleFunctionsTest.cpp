@@ -1,0 +1,181 @@
+#include "console/scriptTestSupport.h"
+
+#include "platform/platformFile.h"
+#include "platform/platformFilePaths.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <utime.h>
+
+using ScriptRunTest::ScriptFixture;
+
+namespace
+{
+/// Scripts in a temporary folder made the main script folder, so their compiled files may be
+/// written next to them.
+class ScriptExecFixture : public ScriptFixture
+{
+protected:
+   void SetUp() override
+   {
+      ScriptFixture::SetUp();
+      // The game's folder is both the main script folder and the current one.
+      mSavedMain = Platform::mainScriptDirectory();
+      mSavedCurrent = Platform::currentDirectory();
+      Platform::setMainScriptDirectory(mFolder.path().c_str());
+      Platform::setCurrentDirectory(mFolder.path().c_str());
+      Korvex::FS::setWorkingPath(Korvex::Path::fromString((mFolder.path() + "/").c_str()));
+      Con::writeVariable("Platform::isDevMode", "0");
+   }
+   void TearDown() override
+   {
+      Con::writeVariable("Platform::isDevMode", "0");
+      Platform::setMainScriptDirectory(mSavedMain.c_str());
+      Platform::setCurrentDirectory(mSavedCurrent.c_str());
+      Korvex::FS::setWorkingPath(Korvex::Path::fromString((mSavedCurrent + "/").c_str()));
+      ScriptFixture::TearDown();
+   }
+
+   std::string exec(const std::string& name)
+   {
+      const std::string path = mFolder.file(name);
+      const char* argv[] = {"exec", path.c_str()};
+      return Con::executeFunction(2, argv);
+   }
+   bool exists(const std::string& name) { return Platform::pathIsFile(mFolder.file(name).c_str()); }
+   /// Sets a file's modification time relative to now.
+   void age(const std::string& name, long seconds)
+   {
+      struct utimbuf times;
+      times.actime = times.modtime = time(nullptr) - seconds;
+      utime(mFolder.file(name).c_str(), &times);
+   }
+
+   VL2Test::TempFolder mFolder;
+   std::string mSavedMain;
+   std::string mSavedCurrent;
+};
+} // namespace
+
+TEST_F(ScriptExecFixture, DevModeWritesTheCompiledFileAndRunsIt)
+{
+   mFolder.write("mod/a.cs", "$execCount++;");
+   EXPECT_EQ(exec("mod/a.cs"), "1");
+   EXPECT_FALSE(exists("mod/a.cs.dso"));
+
+   Con::writeVariable("Platform::isDevMode", "1");
+   EXPECT_EQ(exec("mod/a.cs"), "1");
+   ASSERT_TRUE(exists("mod/a.cs.dso"));
+   std::ifstream file(mFolder.file("mod/a.cs.dso"), std::ios::binary);
+   char version[4] = {};
+   file.read(version, 4);
+   EXPECT_EQ(std::string(version, 4), std::string("\x2F\0\0\0", 4));
+
+   // The compiled file runs alone once the source is gone; so does naming it with ".dso".
+   std::remove(mFolder.file("mod/a.cs").c_str());
+   EXPECT_EQ(exec("mod/a.cs"), "1");
+   EXPECT_EQ(exec("mod/a.cs.dso"), "1");
+   EXPECT_STREQ(Con::readVariable("$execCount"), "4");
+}
+
+TEST_F(ScriptExecFixture, OldAndDamagedCompiledFilesFallBackToTheSource)
+{
+   mFolder.write("mod/b.cs", "$fromSource = 1;");
+   mFolder.write("mod/b.cs.dso", std::string("\x2E\0\0\0", 4) + "junk");
+   age("mod/b.cs", 100);
+   EXPECT_EQ(exec("mod/b.cs"), "1");
+   EXPECT_TRUE(
+       mCapture.has(ConsoleLogLevelWarning,
+                    "exec: Found an old DSO (" + mFolder.file("mod/b.cs.dso") + ", ver 46 < 47), ignoring."));
+   EXPECT_STREQ(Con::readVariable("$fromSource"), "1");
+
+   Con::writeVariable("$fromSource", "0");
+   mFolder.write("mod/b.cs.dso", std::string("\x2F\0\0\0", 4) + std::string(3, '\xff'));
+   age("mod/b.cs", 100);
+   EXPECT_EQ(exec("mod/b.cs"), "1");
+   EXPECT_STREQ(Con::readVariable("$fromSource"), "1");
+}
+
+TEST_F(ScriptExecFixture, ASyntaxErrorRunsNothingAndNeverTheOlderCompiledFile)
+{
+   Con::writeVariable("Platform::isDevMode", "1");
+   mFolder.write("mod/c.cs", "$version = 1;");
+   EXPECT_EQ(exec("mod/c.cs"), "1");
+   mFolder.write("mod/c.cs", "$version = 2;\n$broken = ;");
+   age("mod/c.cs.dso", 100);
+   EXPECT_EQ(exec("mod/c.cs"), "0");
+   EXPECT_STREQ(Con::readVariable("$version"), "1");
+
+   Con::writeVariable("Platform::isDevMode", "0");
+   EXPECT_EQ(exec("mod/c.cs"), "0");
+   EXPECT_STREQ(Con::readVariable("$version"), "1");
+}
+
+TEST_F(ScriptExecFixture, BadNamesMissingAndEmptyFiles)
+{
+   const char* argv[] = {"exec", "x"};
+   EXPECT_STREQ(Con::executeFunction(2, argv), "0");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "exec: invalid script file name x."));
+   EXPECT_EQ(exec("mod/missing.cs"), "0");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, "Missing file: " + mFolder.file("mod/missing.cs") + "!"));
+   mFolder.write("mod/empty.cs", "");
+   mCapture.clear();
+   EXPECT_EQ(exec("mod/empty.cs"), "0");
+   EXPECT_TRUE(mCapture.all().empty());
+}
+
+TEST_F(ScriptExecFixture, RelativeNamesAndModFolders)
+{
+   mFolder.write("game/scripts/init.cs",
+                 "$expanded = expandFilename(\"~/data/a.txt\") SPC expandFilename(\"./b.txt\");"
+                 "$mod = $Con::Root; exec(\"./second.cs\");");
+   mFolder.write("game/scripts/second.cs", "$second = $Con::File;");
+   EXPECT_EQ(exec("game/scripts/init.cs"), "1");
+   EXPECT_STREQ(Con::readVariable("$expanded"), "game/data/a.txt game/scripts/b.txt");
+   EXPECT_STREQ(Con::readVariable("$mod"), "game");
+   EXPECT_STREQ(Con::readVariable("$second"), "game/scripts/second.cs");
+   EXPECT_EQ(eval("return getDSOPath(\"scripts/main.cs\") @ \"|\" @ getDSOPath(\"main.cs\");"), "scripts|");
+}
+
+TEST_F(ScriptFixture, IsDefinedAndObjectCalls)
+{
+   EXPECT_EQ(eval("return isDefined(\"$undefinedX\", 5) SPC $undefinedX SPC isDefined(\"$undefinedX\");"),
+             "0 5 1");
+   eval("new ScriptObject(Target) { field = \"v\"; };");
+   EXPECT_EQ(eval("return isDefined(\"Target.field\") SPC isDefined(\"Target.other\", 3) SPC Target.other;"),
+             "1 0 3");
+   eval("function Target::twice(%this, %a, %b) { return %a * 2 + %b; }");
+   EXPECT_EQ(eval("return ocall(\"Target.twice\", 4, 1);"), "9");
+   EXPECT_EQ(eval("return call(\"strlen\", \"abc\");"), "3");
+   EXPECT_EQ(eval("return countBits(255) SPC countBits(-1) SPC countBits(0);"), "8 32 0");
+}
+
+TEST_F(ScriptExecFixture, PathExpandosCollapseFullPaths)
+{
+   // The expando functions are for tool scripts: scripts of the main script folder.
+   mFolder.write("tools/expandos.cs",
+                 "setScriptPathExpando(\"game\", \"/games/vl2\");"
+                 "setScriptPathExpando(\"tools\", \"/games/vl2tools\");"
+                 "$r1 = isScriptPathExpando(\"TOOLS\") SPC collapseFilename(\"/games/vl2/art/x.png\");"
+                 "$r2 = collapseFilename(\"/games/vl2tools/a.cs\");"
+                 "removeScriptPathExpando(\"Game\");"
+                 "$r3 = isScriptPathExpando(\"game\") SPC collapseFilename(\"/games/vl2tools/a.cs\");"
+                 "$r4 = collapseFilename(\"/elsewhere/b.cs\");"
+                 "removeScriptPathExpando(\"tools\");");
+   EXPECT_EQ(exec("tools/expandos.cs"), "1");
+   EXPECT_STREQ(Con::readVariable("$r1"), "1 ~/art/x.png");
+   // The game folder is a prefix of the tools folder's name too, and comes first.
+   EXPECT_STREQ(Con::readVariable("$r2"), "~/../vl2tools/a.cs");
+   EXPECT_STREQ(Con::readVariable("$r3"), "0 ^tools/a.cs");
+   EXPECT_STREQ(Con::readVariable("$r4"), "/elsewhere/b.cs");
+   // Outside the main script folder they are refused.
+   EXPECT_EQ(eval("return isScriptPathExpando(\"game\");"), "");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "<input> (0): ::isScriptPathExpando - attempting to call tools "
+                            "only function from outside of tools."));
+}

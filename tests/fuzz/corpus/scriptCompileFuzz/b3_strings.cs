@@ -1,0 +1,17 @@
+// b3_strings.cs: string building, word loops and string functions.
+function main()
+{
+   %s = "0";
+   for (%i = 1; %i <= 20000; %i++)
+      %s = %s SPC %i;
+   %total = 0;
+   %count = 0;
+   foreach$ (%w in %s)
+   {
+      %total = (%total + %w) % 65521;
+      %count++;
+   }
+   %t = strreplace(%s, " ", ",");
+   echo(%total SPC %count SPC strlen(%s) SPC strlen(%t) SPC getWordCount(%s));
+}
+main();

@@ -1,0 +1,25 @@
+// Re-declaring a named object under each $Con::redefineBehavior.
+new ScriptObject(Hero1) { hp = 1; };
+$Con::redefineBehavior = "renameNew";
+new ScriptObject(Hero1) { hp = 2; };
+new ScriptObject(Hero1) { hp = 3; };
+echo(Hero1.hp SPC Hero11.hp SPC Hero12.hp);
+$Con::redefineBehavior = "unnameNew";
+%o = new ScriptObject(Hero1) { hp = 4; };
+echo(%o.getName() @ "|" @ %o.hp);
+$Con::redefineBehavior = "postfixNew";
+$Con::redefineBehaviorPostfix = "_copy";
+new ScriptObject(Hero1) { hp = 5; };
+echo(Hero1_copy.hp);
+%fail = new ScriptObject(Hero1) { hp = 6; };
+echo("failed:" SPC %fail);
+$Con::redefineBehavior = "updateExisting";
+new ScriptObject(Hero1) { mp = 7; };
+echo(Hero1.hp SPC Hero1.mp);
+%old = Hero1.getId();
+$Con::redefineBehavior = "replaceExisting";
+new ScriptObject(Hero1) { hp = 8; };
+echo(isObject(%old) SPC Hero1.hp);
+singleton SimSet(Hero1) { };
+$Con::redefineBehavior = "";
+echo(new ScriptObject(Hero1));

@@ -1,0 +1,3 @@
+echo("never printed");
+%x = 1 +;
+echo("never printed either");
