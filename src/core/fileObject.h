@@ -1,0 +1,64 @@
+#pragma once
+
+// FileObject: the script object for text files. Opened for reading, it holds the whole file in
+// memory and hands it out line by line (lines end in CR LF, LF or a lone CR); opened for writing,
+// it writes lines, bytes and objects as script text to the file. It can also deflate and inflate
+// its in-memory copy. Other code uses it directly as well, for example to send a file's copy
+// over a connection.
+
+#include "console/simObject.h"
+
+class FileStream;
+
+class FileObject : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(FileObject);
+
+   FileObject();
+   ~FileObject() override;
+
+   /// Reads the whole file (through the mount system, so archives count) into memory; false for
+   /// a missing or empty file.
+   bool openForRead(const char* fileName);
+   /// Opens the file for writing: emptied, or with 'append' kept and written at its end.
+   bool openForWrite(const char* fileName, bool append = false);
+   /// Flushes and closes the file being written and forgets the in-memory copy.
+   void close();
+
+   /// The current line, read in place from the copy (valid until the next open or close); the
+   /// empty text at the end or with nothing open.
+   const char* readLine();
+   /// Copies the current line, at most size - 1 characters, without moving on.
+   void peekLine(char* buffer, U32 size);
+   bool isEOF() const { return mPosition >= mSize; }
+
+   /// Writes the text and CR LF; nothing unless open for writing.
+   void writeLine(const char* text);
+   void writeBytes(U32 count, const void* bytes);
+   /// Writes 'prepend' (CR LF when null), then the object as script text.
+   void writeObject(SimObject* object, const char* prepend);
+
+   /// Replaces the copy with its raw deflate form; the position is kept.
+   void compress();
+   /// Replaces the copy with its inflated form of 'uncompressedSize' bytes; the position is kept.
+   /// Data that does not inflate to that size leaves the copy as it was (false, console error).
+   bool decompress(U32 uncompressedSize);
+
+   /// The in-memory copy; a 0 byte always follows its bytes.
+   const U8* buffer() const { return mBuffer; }
+   U32 bufferSize() const { return mSize; }
+   U32 position() const { return mPosition; }
+
+private:
+   /// Takes 'block' (from new[], with a 0 byte after its 'size' bytes) as the new copy; the
+   /// position stays.
+   void adoptBuffer(U8* block, U32 size);
+
+   U8* mBuffer = nullptr;
+   U32 mSize = 0;
+   U32 mPosition = 0;
+   FileStream* mStream = nullptr;
+};
