@@ -15,67 +15,12 @@ namespace
 {
 const char* const kDefaultMulticastGroup = "ff04::6B76::716E::6574::776B";
 
-/// The parts of an address text: host, port text and the family the text asks for (0: none).
-struct AddressText
-{
-   char host[256] = "";
-   char port[256] = "";
-   S32 family = 0;
-};
-
 void copyBounded(char (&destination)[256], const char* begin, size_t length)
 {
    if (length > sizeof(destination) - 1)
       length = sizeof(destination) - 1;
    std::memcpy(destination, begin, length);
    destination[length] = 0;
-}
-
-Net::Error splitAddressText(const char* text, AddressText& parts)
-{
-   if (strncasecmp(text, "ipx:", 4) == 0)
-      return Net::WrongAddressType;
-   if (strncasecmp(text, "ip:", 3) == 0)
-   {
-      parts.family = AF_INET;
-      text += 3;
-   }
-   else if (strncasecmp(text, "ip6:", 4) == 0)
-   {
-      parts.family = AF_INET6;
-      text += 4;
-   }
-   size_t length = std::strlen(text);
-   if (length > 255)
-      return Net::WrongAddressType;
-
-   if (text[0] == '[')
-   {
-      const char* close = std::strchr(text, ']');
-      copyBounded(parts.host, text + 1, close ? size_t(close - text - 1) : length - 1);
-      if (close && close[1] == ':')
-         copyBounded(parts.port, close + 2, std::strlen(close + 2));
-      if (!parts.family)
-         parts.family = AF_INET6;
-      return Net::NoError;
-   }
-
-   const char* firstColon = std::strchr(text, ':');
-   if (firstColon && std::strchr(firstColon + 1, ':'))
-   {
-      copyBounded(parts.host, text, length);
-      if (!parts.family)
-         parts.family = AF_INET6;
-      return Net::NoError;
-   }
-   if (firstColon)
-   {
-      copyBounded(parts.host, text, size_t(firstColon - text));
-      copyBounded(parts.port, firstColon + 1, std::strlen(firstColon + 1));
-   }
-   else
-      copyBounded(parts.host, text, length);
-   return Net::NoError;
 }
 
 void setIPv4(NetAddress* out, const void* bytes)
@@ -192,6 +137,53 @@ Net::Error bindAddressFrom(const char* name, U32 type, bool useSetting, NetAddre
 
 namespace Net
 {
+Error splitAddressText(const char* text, AddressText& parts)
+{
+   if (strncasecmp(text, "ipx:", 4) == 0)
+      return WrongAddressType;
+   if (strncasecmp(text, "ip:", 3) == 0)
+   {
+      parts.family = AF_INET;
+      text += 3;
+   }
+   else if (strncasecmp(text, "ip6:", 4) == 0)
+   {
+      parts.family = AF_INET6;
+      text += 4;
+   }
+   size_t length = std::strlen(text);
+   if (length > 255)
+      return WrongAddressType;
+
+   if (text[0] == '[')
+   {
+      const char* close = std::strchr(text, ']');
+      copyBounded(parts.host, text + 1, close ? size_t(close - text - 1) : length - 1);
+      if (close && close[1] == ':')
+         copyBounded(parts.port, close + 2, std::strlen(close + 2));
+      if (!parts.family)
+         parts.family = AF_INET6;
+      return NoError;
+   }
+
+   const char* firstColon = std::strchr(text, ':');
+   if (firstColon && std::strchr(firstColon + 1, ':'))
+   {
+      copyBounded(parts.host, text, length);
+      if (!parts.family)
+         parts.family = AF_INET6;
+      return NoError;
+   }
+   if (firstColon)
+   {
+      copyBounded(parts.host, text, size_t(firstColon - text));
+      copyBounded(parts.port, firstColon + 1, std::strlen(firstColon + 1));
+   }
+   else
+      copyBounded(parts.host, text, length);
+   return NoError;
+}
+
 Error parseAddress(const char* text, NetAddress* out, bool hostLookup, S32 family)
 {
    *out = NetAddress();

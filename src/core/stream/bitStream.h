@@ -62,12 +62,15 @@ public:
    bool readBytes(U32 count, void* buffer) override;
    bool writeBytes(U32 count, const void* buffer) override;
    bool supports(U32 mask) const override { return true; }
-   U32 tell() const override { return U32(mBitNum + 7) >> 3; }
+   U32 tell() const override { return U32((S64(mBitNum) + 7) >> 3); }
    bool seek(U32 position) override;
    U32 totalSize() override { return U32(mBufSize); }
    /// Short strings on a bit stream are packed strings.
    void readShortString(char* buffer) override { readPackedString(buffer); }
-   void writeShortString(const char* text, S32 maxLength = 255) override { writePackedString(text, maxLength); }
+   void writeShortString(const char* text, S32 maxLength = 255) override
+   {
+      writePackedString(text, maxLength);
+   }
 
    /// Reads a packed string into a 256-byte buffer; see writePackedString.
    virtual void readPackedString(char* out);

@@ -238,3 +238,8 @@ Stream* Journal::recordingStream()
 {
    return state().mode == Recording ? state().stream : nullptr;
 }
+
+Stream* Journal::playbackStream()
+{
+   return state().mode == Playing ? state().stream : nullptr;
+}

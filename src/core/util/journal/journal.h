@@ -54,6 +54,21 @@ template<> struct JournalArgument<NetAddress>
    static bool read(Stream& stream, NetAddress& value) { return stream.readNetAddress(value); }
 };
 
+template<> struct JournalArgument<NetSocket>
+{
+   static bool write(Stream& stream, const NetSocket& value)
+   {
+      return stream.writeU32(S32(value.getHandle()));
+   }
+   static bool read(Stream& stream, NetSocket& value)
+   {
+      S32 handle = -1;
+      bool ok = stream.readU32(handle);
+      value = NetSocket::fromHandle(handle);
+      return ok;
+   }
+};
+
 /// For record types whose bytes 2..3 hold their size: specialise JournalArgument<T> as
 /// `template<> struct JournalArgument<T> : JournalEventRecordArgument<T> {};`. A default-made T
 /// must carry its own size; a stored size larger than the type is refused.
@@ -158,6 +173,12 @@ public:
    /// While playing, one call fewer to play; while recording, one more call in the file's count.
    static void updateEventCount();
 
+   /// The journal stream while recording, else null. Values that are not calls (results a live
+   /// run computed) are written straight into it and read back from playbackStream.
+   static Stream* recordingStream();
+   /// The journal stream while playing back, else null.
+   static Stream* playbackStream();
+
 private:
    template<class T, class... Args> class MethodDecl : public FuncDecl
    {
@@ -208,6 +229,4 @@ private:
    /// False when the call is to be dropped; otherwise marks a journaled call as running.
    static bool beginCall();
    static void endCall();
-   /// The journal stream while recording, else null.
-   static Stream* recordingStream();
 };
