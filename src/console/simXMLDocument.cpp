@@ -1,0 +1,517 @@
+#include "console/simXMLDocument.h"
+
+#include "console/console.h"
+#include "console/simEngineExports.h"
+#include "console/simFieldDictionary.h"
+#include "console/simObjectTypes.h"
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+
+IMPLEMENT_CONOBJECT(SimXMLDocument);
+SIM_REF_TYPE(SimXMLDocument);
+DefineSimCreateExport(SimXMLDocument);
+
+ConsoleDocClass(SimXMLDocument,
+                "@brief File I/O object used for creating, reading, and writing XML documents.\n\n"
+                "@ingroup FileSystem");
+
+namespace
+{
+const char* nameOf(const TiXmlAttribute* attribute)
+{
+   return attribute ? attribute->Name() : "";
+}
+} // namespace
+
+SimXMLDocument::SimXMLDocument() = default;
+
+SimXMLDocument::~SimXMLDocument()
+{
+   delete mDocument;
+}
+
+bool SimXMLDocument::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   if (!mDocument)
+      mDocument = new TiXmlDocument();
+   return true;
+}
+
+void SimXMLDocument::onRemove()
+{
+   Parent::onRemove();
+   clearContents();
+   delete mDocument;
+   mDocument = nullptr;
+}
+
+// --- helpers -------------------------------------------------------------------------------------
+
+TiXmlElement* SimXMLDocument::currentElement() const
+{
+   return mStack.empty() ? nullptr : mStack.last();
+}
+
+TiXmlNode* SimXMLDocument::parentNode() const
+{
+   if (mStack.empty())
+      return mDocument;
+   return mStack.last();
+}
+
+void SimXMLDocument::clearContents()
+{
+   if (mDocument)
+      mDocument->Clear();
+   mStack.clear();
+   mCursor = nullptr;
+}
+
+TiXmlNode* SimXMLDocument::appendCopy(TiXmlNode* parent, const TiXmlNode& node)
+{
+   return parent ? parent->InsertEndChild(node) : nullptr;
+}
+
+// --- the document --------------------------------------------------------------------------------
+
+bool SimXMLDocument::loadFile(const char* fileName)
+{
+   clearContents();
+   return mDocument && mDocument->LoadFile(fileName, TIXML_DEFAULT_ENCODING);
+}
+
+bool SimXMLDocument::saveFile(const char* fileName)
+{
+   return mDocument && mDocument->SaveFile(fileName);
+}
+
+void SimXMLDocument::parse(const char* xmlString)
+{
+   clearContents();
+   if (mDocument)
+      mDocument->Parse(xmlString, nullptr, TIXML_DEFAULT_ENCODING);
+}
+
+void SimXMLDocument::clear()
+{
+   clearContents();
+}
+
+const char* SimXMLDocument::getErrorDesc() const
+{
+   return mDocument ? mDocument->ErrorDesc() : "No document";
+}
+
+void SimXMLDocument::clearError()
+{
+   if (mDocument)
+      mDocument->ClearError();
+}
+
+// --- the element stack ---------------------------------------------------------------------------
+
+bool SimXMLDocument::pushFirstChildElement(const char* name)
+{
+   mCursor = nullptr;
+   TiXmlNode* parent = parentNode();
+   TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
+   if (!child)
+      return false;
+   mStack.push_back(child);
+   return true;
+}
+
+bool SimXMLDocument::pushChildElement(S32 index)
+{
+   mCursor = nullptr;
+   TiXmlNode* parent = parentNode();
+   TiXmlElement* child = parent ? parent->FirstChildElement() : nullptr;
+   for (S32 step = 0; child && step < index; step++)
+      child = child->NextSiblingElement();
+   if (!child)
+      return false;
+   mStack.push_back(child);
+   return true;
+}
+
+bool SimXMLDocument::nextSiblingElement(const char* name)
+{
+   mCursor = nullptr;
+   TiXmlElement* element = currentElement();
+   if (!element)
+      return false;
+   // A failure leaves a null top entry; the caller pops it to get back to the parent.
+   mStack.last() = element->NextSiblingElement(name);
+   return mStack.last() != nullptr;
+}
+
+void SimXMLDocument::popElement()
+{
+   if (!mStack.empty())
+      mStack.pop_back();
+}
+
+void SimXMLDocument::pushNewElement(const char* name)
+{
+   TiXmlNode* added = appendCopy(parentNode(), TiXmlElement(name));
+   if (added)
+      mStack.push_back(added->ToElement());
+}
+
+void SimXMLDocument::addNewElement(const char* name)
+{
+   if (mStack.size() < 2)
+   {
+      TiXmlNode* added = appendCopy(mDocument, TiXmlElement(name));
+      if (added)
+         mStack.push_back(added->ToElement());
+      return;
+   }
+   TiXmlNode* added = appendCopy(mStack[mStack.size() - 2], TiXmlElement(name));
+   if (added)
+      mStack.last() = added->ToElement();
+}
+
+const char* SimXMLDocument::elementValue() const
+{
+   TiXmlElement* element = currentElement();
+   return element ? element->Value() : "";
+}
+
+// --- attributes ----------------------------------------------------------------------------------
+
+const char* SimXMLDocument::attribute(const char* attributeName) const
+{
+   TiXmlElement* element = currentElement();
+   const char* value = element ? element->Attribute(attributeName) : nullptr;
+   return value ? value : "";
+}
+
+bool SimXMLDocument::attributeExists(const char* attributeName) const
+{
+   TiXmlElement* element = currentElement();
+   return element && element->Attribute(attributeName);
+}
+
+F32 SimXMLDocument::attributeF32(const char* attributeName) const
+{
+   return std::strtof(attribute(attributeName), nullptr);
+}
+
+S32 SimXMLDocument::attributeS32(const char* attributeName) const
+{
+   return S32(std::strtol(attribute(attributeName), nullptr, 10));
+}
+
+void SimXMLDocument::setAttribute(const char* attributeName, const char* value)
+{
+   if (TiXmlElement* element = currentElement())
+      element->SetAttribute(attributeName, value);
+}
+
+const char* SimXMLDocument::startCursor(bool fromLast)
+{
+   TiXmlElement* element = currentElement();
+   if (!element)
+      return "";
+   mCursor = fromLast ? element->LastAttribute() : element->FirstAttribute();
+   return nameOf(mCursor);
+}
+
+const char* SimXMLDocument::stepCursor(bool forward)
+{
+   if (!mCursor)
+      return "";
+   mCursor = forward ? mCursor->Next() : mCursor->Previous();
+   return nameOf(mCursor);
+}
+
+const char* SimXMLDocument::firstAttribute()
+{
+   return startCursor(false);
+}
+
+const char* SimXMLDocument::lastAttribute()
+{
+   return startCursor(true);
+}
+
+const char* SimXMLDocument::nextAttribute()
+{
+   return stepCursor(true);
+}
+
+const char* SimXMLDocument::prevAttribute()
+{
+   return stepCursor(false);
+}
+
+void SimXMLDocument::setObjectAttributes(const char* objectID)
+{
+   if (!objectID || !*objectID || mStack.empty())
+      return;
+   SimObject* object = Sim::lookupObject(objectID);
+   TiXmlElement* element = currentElement();
+   if (!object || !element)
+      return;
+
+   element->SetAttribute("Name", object->getName() ? object->getName() : "");
+   for (const ConsoleField& field : object->getFieldList())
+   {
+      // Group and array boundaries and deprecated entries have negative types.
+      if (field.type < 0 || field.elementCount != 1)
+         continue;
+      void* address = reinterpret_cast<U8*>(object) + field.offset;
+      const char* text = Con::formatTypedValue(field.type, address, 0, field.table, field.flags);
+      if (!text || !*text || !object->shouldWriteField(field.name, text))
+         continue;
+      const String escaped = escapedScriptText(text);
+      if (!object->shouldWriteField(field.name, escaped.chars()))
+         continue;
+
+      const ConsoleBaseType* type = ConsoleBaseType::lookupById(field.type);
+      TiXmlElement property("Property");
+      property.SetAttribute("name", field.name);
+      property.SetAttribute("type", type ? type->typeName() : "TypeString");
+      property.SetAttribute("data", escaped.chars());
+      element->InsertEndChild(property);
+   }
+}
+
+// --- text, comments and the declaration ----------------------------------------------------------
+
+void SimXMLDocument::addText(const char* text)
+{
+   appendCopy(currentElement(), TiXmlText(text));
+}
+
+const char* SimXMLDocument::getText() const
+{
+   TiXmlElement* element = currentElement();
+   TiXmlNode* first = element ? element->FirstChild() : nullptr;
+   return first && first->ToText() ? first->Value() : "";
+}
+
+void SimXMLDocument::removeText()
+{
+   TiXmlElement* element = currentElement();
+   TiXmlNode* first = element ? element->FirstChild() : nullptr;
+   if (first && first->ToText())
+      element->RemoveChild(first);
+}
+
+void SimXMLDocument::addHeader()
+{
+   appendCopy(mDocument, TiXmlDeclaration("1.0", "utf-8", "yes"));
+}
+
+void SimXMLDocument::addComment(const char* comment)
+{
+   TiXmlComment node;
+   node.SetValue(comment);
+   appendCopy(mDocument, node);
+}
+
+const char* SimXMLDocument::readComment(S32 index)
+{
+   mCursor = nullptr;
+   TiXmlNode* parent = parentNode();
+   TiXmlNode* node = parent ? parent->FirstChild() : nullptr;
+   for (S32 step = 0; node && step < index; step++)
+      node = node->NextSibling();
+   return node && node->ToComment() ? node->Value() : "";
+}
+
+// --- script methods and exports ------------------------------------------------------------------
+
+// clang-format off
+DefineSimMethod(SimXMLDocument, addComment, void, ( const char* comment ), , 3, 3,
+                "Add the given comment as a child of the document.")
+{
+   object->addComment(comment);
+}
+
+DefineSimMethod(SimXMLDocument, addData, void, ( const char* text ), , 3, 3,
+                "Add the given text as a child of current Element.")
+{
+   object->addData(text);
+}
+
+DefineSimMethod(SimXMLDocument, addHeader, void, (), , 0, 0, "Add a XML header to a document.")
+{
+   object->addHeader();
+}
+
+DefineSimMethod(SimXMLDocument, addNewElement, void, ( const char* name ), , 3, 3,
+                "Create a new element with the given name as child of current Element's parent and push "
+                "it onto the Element stack making it the current one.")
+{
+   object->addNewElement(name);
+}
+
+DefineSimMethod(SimXMLDocument, addText, void, ( const char* text ), , 3, 3,
+                "Add the given text as a child of current Element.")
+{
+   object->addText(text);
+}
+
+DefineSimMethod(SimXMLDocument, attribute, const char*, ( const char* attributeName ), , 3, 3,
+                "Get a string attribute from the current Element on the stack.")
+{
+   return object->attribute(attributeName);
+}
+
+DefineSimMethod(SimXMLDocument, attributeExists, bool, ( const char* attributeName ), , 3, 3,
+                "Tests if the requested attribute exists.")
+{
+   return object->attributeExists(attributeName);
+}
+
+ConsoleMethod(SimXMLDocument, attributeF32, F32, 3, 3, "")
+{
+   return object->attributeF32(argv[2]);
+}
+
+ConsoleMethod(SimXMLDocument, attributeS32, S32, 3, 3, "")
+{
+   return object->attributeS32(argv[2]);
+}
+
+DefineSimMethod(SimXMLDocument, clear, void, (), , 0, 0, "Set this document to its default state.")
+{
+   object->clear();
+}
+
+DefineSimMethod(SimXMLDocument, clearError, void, (), , 0, 0, "Clear the last error description.")
+{
+   object->clearError();
+}
+
+DefineSimMethod(SimXMLDocument, elementValue, const char*, (), , 0, 0, "Get the Element's value if it exists.")
+{
+   return object->elementValue();
+}
+
+DefineSimMethod(SimXMLDocument, firstAttribute, const char*, (), , 0, 0,
+                "Obtain the name of the current Element's first attribute.")
+{
+   return object->firstAttribute();
+}
+
+DefineSimMethod(SimXMLDocument, getData, const char*, (), , 0, 0, "Gets the text from the current Element.")
+{
+   return object->getData();
+}
+
+DefineSimMethod(SimXMLDocument, getErrorDesc, const char*, (), , 0, 0, "Get last error description.")
+{
+   return object->getErrorDesc();
+}
+
+DefineSimMethod(SimXMLDocument, getText, const char*, (), , 0, 0, "Gets the text from the current Element.")
+{
+   return object->getText();
+}
+
+DefineSimMethod(SimXMLDocument, lastAttribute, const char*, (), , 0, 0,
+                "Obtain the name of the current Element's last attribute.")
+{
+   return object->lastAttribute();
+}
+
+DefineSimMethod(SimXMLDocument, loadFile, bool, ( const char* fileName ), , 3, 3,
+                "Load in given filename and prepare it for use.")
+{
+   return object->loadFile(fileName);
+}
+
+DefineSimMethod(SimXMLDocument, nextAttribute, const char*, (), , 0, 0,
+                "Get the name of the next attribute for the current Element after a call to "
+                "firstAttribute().")
+{
+   return object->nextAttribute();
+}
+
+DefineSimMethod(SimXMLDocument, nextSiblingElement, bool, ( const char* name ), , 3, 3,
+                "Put the next sibling Element with the given name on the stack, making it the current "
+                "one.")
+{
+   return object->nextSiblingElement(name);
+}
+
+DefineSimMethod(SimXMLDocument, parse, void, ( const char* xmlString ), , 3, 3,
+                "Create a document from a XML string.")
+{
+   object->parse(xmlString);
+}
+
+DefineSimMethod(SimXMLDocument, popElement, void, (), , 0, 0, "Pop the last Element off the stack.")
+{
+   object->popElement();
+}
+
+DefineSimMethod(SimXMLDocument, prevAttribute, const char*, (), , 0, 0,
+                "Get the name of the previous attribute for the current Element after a call to "
+                "lastAttribute().")
+{
+   return object->prevAttribute();
+}
+
+DefineSimMethod(SimXMLDocument, pushChildElement, bool, ( S32 index ), , 3, 3,
+                "Push the child Element at the given index onto the stack, making it the current one.")
+{
+   return object->pushChildElement(index);
+}
+
+DefineSimMethod(SimXMLDocument, pushFirstChildElement, bool, ( const char* name ), , 3, 3,
+                "Push the first child Element with the given name onto the stack, making it the current "
+                "Element.")
+{
+   return object->pushFirstChildElement(name);
+}
+
+DefineSimMethod(SimXMLDocument, pushNewElement, void, ( const char* name ), , 3, 3,
+                "Create a new element with the given name as child of current Element and push it onto "
+                "the Element stack making it the current one.")
+{
+   object->pushNewElement(name);
+}
+
+DefineSimMethod(SimXMLDocument, readComment, const char*, ( S32 index ), , 3, 3,
+                "Gives the comment at the specified index, if any.")
+{
+   return object->readComment(index);
+}
+
+DefineSimMethod(SimXMLDocument, removeText, void, (), , 0, 0, "Remove any text on the current Element.")
+{
+   object->removeText();
+}
+
+DefineSimMethod(SimXMLDocument, reset, void, (), , 0, 0, "Set this document to its default state.")
+{
+   object->reset();
+}
+
+DefineSimMethod(SimXMLDocument, saveFile, bool, ( const char* fileName ), , 3, 3,
+                "Save document to the given file name.")
+{
+   return object->saveFile(fileName);
+}
+
+DefineSimMethod(SimXMLDocument, setAttribute, void, ( const char* attributeName, const char* value ), , 4, 4,
+                "Set the attribute of the current Element on the stack to the given value.")
+{
+   object->setAttribute(attributeName, value);
+}
+
+DefineSimMethod(SimXMLDocument, setObjectAttributes, void, ( const char* objectID ), , 3, 3,
+                "Add the given SimObject's fields as attributes of the current Element on the stack.")
+{
+   object->setObjectAttributes(objectID);
+}
+// clang-format on

@@ -1,0 +1,57 @@
+#pragma once
+
+// Helpers of the script-object tests: a fixture holding one named object of the class under test,
+// and the engine-API export records looked up by binding name ("fnArrayObject_count").
+
+#include "console/engineExports.h"
+#include "console/scriptTestSupport.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+namespace ConsoleTest
+{
+/// A script fixture with one registered object of class T under the given name.
+template<class T> class ScriptObjectFixture : public ScriptRunTest::ScriptFixture
+{
+protected:
+   explicit ScriptObjectFixture(const char* name) : mName(name) {}
+   void SetUp() override
+   {
+      ScriptRunTest::ScriptFixture::SetUp();
+      mObject = SimTest::make<T>(mName);
+   }
+   /// Calls the method argv[0] on the object.
+   std::string call(std::initializer_list<const char*> args) { return SimTest::callMethod(mObject, args); }
+
+   const char* mName;
+   T* mObject = nullptr;
+};
+
+inline const EngineFunctionInfo* findExport(const char* bindingName)
+{
+   for (EngineFunctionInfo* walk = EngineFunctionInfo::firstFunction(); walk; walk = walk->nextFunction())
+      if (std::strcmp(walk->bindingName(), bindingName) == 0)
+         return walk;
+   return nullptr;
+}
+
+/// The prototype text of the export, or "<missing>".
+inline const char* exportPrototype(const char* bindingName)
+{
+   const EngineFunctionInfo* info = findExport(bindingName);
+   return info ? info->prototypeString() : "<missing>";
+}
+
+/// Sets the engine-initialised flag while it lives.
+class EngineInitializedScope
+{
+public:
+   EngineInitializedScope() : mWas(EngineAPI::isInitialized()) { EngineAPI::setInitialized(true); }
+   ~EngineInitializedScope() { EngineAPI::setInitialized(mWas); }
+
+private:
+   bool mWas;
+};
+} // namespace ConsoleTest
