@@ -14,6 +14,7 @@
 
 class AbstractClassRep;
 class CodeBlock;
+class String;
 class ExprEvalState;
 class Namespace;
 
@@ -64,6 +65,16 @@ public:
 
    /// Drops the code block reference and, for a script function, its usage text.
    void clear();
+
+   // Documentation texts of the entry (consoleDoc.cpp).
+   /// The usage text without a leading argument list.
+   String getDocString() const;
+   /// The first line of the documentation text; the rest after the line break goes to 'rest'.
+   String getBriefDescription(String* rest = nullptr) const;
+   /// The argument list as the dumps show it, with its parentheses; empty when unknown.
+   String getArgumentsString() const;
+   /// Result type, name and argument list.
+   String getPrototypeString() const;
 };
 
 class Namespace
@@ -124,6 +135,8 @@ public:
 
    /// The usage of the namespace (not copied).
    void setUsage(const char* usage);
+   /// Prints the entries as documented declarations (consoleDoc.cpp).
+   void dumpEntries(bool dumpScript, bool dumpEngine);
 
    // --- process-wide state ---------------------------------------------------------------------------------
    static void init();

@@ -1,0 +1,123 @@
+#include "console/engineDoc.h"
+
+#include "console/consoleInternal.h"
+#include "console/engineAPI.h"
+#include "console/scriptTestSupport.h"
+#include "console/simXMLDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+DefineConsoleFunction(engineDocTestHidden, void, (), , "Not for users.\n@internal") {}
+
+DefineConsoleFunction(engineDocTestUndocumented, void, (S32 count), , "") {}
+
+DefineConsoleFunction(engineDocTestGrouped, S32, (), ,
+                      "Answers a number.\nMore words.\n@ingroup EngineDocTestGroup")
+{
+   return 1;
+}
+
+static DocFragment sEngineDocTestFragment("A global note.\n", nullptr, "void engineDocTestFragment();");
+
+namespace
+{
+using ScriptRunTest::ScriptFixture;
+
+class EngineDocDump : public ScriptFixture
+{
+protected:
+   std::string dump()
+   {
+      const std::string path = mFolder.file("docs.h");
+      EXPECT_EQ(eval(("return dumpEngineDocs(\"" + path + "\");").c_str()), "1");
+      return ConsoleTest::readFile(path);
+   }
+   VL2Test::TempFolder mFolder;
+};
+
+TEST_F(EngineDocDump, WritesFunctionsWithTheirGroups)
+{
+   Namespace* hidden = Con::namespaceByName("EngineDocHiddenClass");
+   hidden->setUsage("Secret.\n@hide");
+   eval("function EngineDocHiddenClass::go(%this) {}");
+   Con::addVoidCommand(
+       "EngineDocHiddenClass", "nativeGo", [](SimObject*, S32, const char**) {}, "", 2, 2);
+
+   const std::string text = dump();
+   EXPECT_EQ(text.find("engineDocTestHidden"), std::string::npos);
+   EXPECT_EQ(text.find("EngineDocHiddenClass"), std::string::npos);
+   EXPECT_NE(text.find("/*! UNDOCUMENTED!\r\n@ingroup UNDOCUMENTED\r\n */\r\nvoid engineDocTestUndocumented( "
+                       " count );\r\n"),
+             std::string::npos);
+   EXPECT_NE(text.find("/*!\r\n@brief Answers a number.\r\n\r\nMore words.\n@ingroup EngineDocTestGroup*/\r\n"
+                       "int engineDocTestGrouped();\r\n"),
+             std::string::npos);
+   EXPECT_NE(text.find("/*!\r\nA global note.\n*/\r\n\r\nvoid engineDocTestFragment();\r\n"),
+             std::string::npos);
+   EXPECT_NE(text.find("/*! @addtogroup UNDOCUMENTED */\r\n\r\n"), std::string::npos);
+   EXPECT_NE(text.find("/*! @addtogroup EngineDocTestGroup */\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(EngineDocDump, ClassesComeAfterTheirParentsWithFieldGroupsPaired)
+{
+   const std::string text = dump();
+   const size_t simObject = text.find("class SimObject ");
+   const size_t simSet = text.find("class SimSet : public SimObject {\r\npublic:\r\n");
+   ASSERT_NE(simObject, std::string::npos);
+   ASSERT_NE(simSet, std::string::npos);
+   EXPECT_LT(simObject, simSet);
+   const size_t group = text.find("\r\n/*! @name Object\r\n", simObject);
+   ASSERT_NE(group, std::string::npos);
+   EXPECT_LT(group, text.find("/// @}\r\n\r\n", group));
+   // A field of SimObject is written with SimObject only.
+   const size_t first = text.find(" internalName;\r\n");
+   ASSERT_NE(first, std::string::npos);
+   EXPECT_EQ(text.find(" internalName;\r\n", first + 1), std::string::npos);
+}
+
+TEST_F(EngineDocDump, UnwritableFileFails)
+{
+   mFolder.write("blocker", "x");
+   EXPECT_EQ(eval(("return dumpEngineDocs(\"" + mFolder.file("blocker/docs.h") + "\");").c_str()), "0");
+   const std::vector<std::string> lines = takeLines();
+   EXPECT_NE(std::find(lines.begin(), lines.end(), "dumpEngineDocs - Failed to open output file."),
+             lines.end());
+}
+
+TEST_F(EngineDocDump, XMLExportDescribesFunctionsArgumentsAndDefaults)
+{
+   const std::string id = eval("return exportEngineAPIToXML();");
+   SimXMLDocument* doc = Sim::lookupObjectOf<SimXMLDocument>(id.c_str());
+   ASSERT_NE(doc, nullptr);
+   EXPECT_EQ(doc->getGroup(), Sim::rootGroup());
+   const std::string path = mFolder.file("api.xml");
+   ASSERT_TRUE(doc->saveFile(path.c_str()));
+   const std::string xml = ConsoleTest::readFile(path);
+
+   EXPECT_NE(xml.find("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>"), std::string::npos);
+   const size_t exec =
+       xml.find("<EngineFunction name=\"exec\" returnType=\"bool\" symbol=\"fnexec\" isCallback=\"0\" "
+                "isVariadic=\"0\"");
+   ASSERT_NE(exec, std::string::npos);
+   const size_t end = xml.find("</EngineFunction>", exec);
+   const std::string function = xml.substr(exec, end - exec);
+   EXPECT_NE(function.find("<EngineFunctionArgument name=\"fileName\" type=\"string\" />"),
+             std::string::npos);
+   for (const char* name : {"noCalls", "journalScript", "watched"})
+      EXPECT_NE(function.find(std::string("<EngineFunctionArgument name=\"") + name +
+                              "\" type=\"bool\" defaultValue=\"false\" />"),
+                std::string::npos)
+          << name;
+
+   const size_t getId =
+       xml.find("<EngineFunction name=\"getId\" returnType=\"int\" symbol=\"fnSimObject_getId\"");
+   ASSERT_NE(getId, std::string::npos);
+   EXPECT_EQ(xml.find("<EngineFunctionArgument ", getId),
+             xml.find("<EngineFunctionArgument name=\"this\" type=\"SimObject\" />", getId));
+   EXPECT_NE(xml.find("<EngineClassType name=\"SimSet\""), std::string::npos);
+}
+} // namespace

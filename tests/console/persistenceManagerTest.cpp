@@ -1,0 +1,234 @@
+#include "console/persistenceManager.h"
+
+#include "console/scriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ScriptRunTest::ScriptFixture;
+
+std::string fixture(const std::string& name)
+{
+   return ConsoleTest::readFile(std::string(VL2_FIXTURES_DIR) + "/persistence/" + name);
+}
+
+/// The text with every line ended by CR LF, as the manager writes files.
+std::string withCRLF(const std::string& text)
+{
+   std::string result;
+   for (char c : text)
+   {
+      if (c == '\n')
+         result += '\r';
+      result += c;
+   }
+   return result;
+}
+
+class PersistenceTest : public ScriptFixture
+{
+protected:
+   /// Copies a fixture into the temporary folder and runs it; answers its path there.
+   std::string load(const std::string& fixtureName, const std::string& fileName)
+   {
+      mFolder.write(fileName, fixture(fixtureName));
+      const std::string path = mFolder.file(fileName);
+      EXPECT_EQ(eval(("return exec(\"" + path + "\");").c_str()), "1") << fixtureName;
+      return path;
+   }
+   bool printed(const std::string& text)
+   {
+      const std::vector<std::string> lines = takeLines();
+      return std::any_of(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+   }
+
+   VL2Test::TempFolder mFolder;
+};
+
+TEST_F(PersistenceTest, SavingRewritesOnlyTheChangedDeclaration)
+{
+   const std::string path = load("roundTrip.cs", "roundTrip.cs");
+   takeLines();
+   eval("PObj.hp = 50; PObj.extra = \"x\";"
+        "%pm = new PersistenceManager(PM); %pm.setDirty(PObj); echo(%pm.isDirty(PObj));"
+        "echo(%pm.saveDirty()); echo(%pm.hasDirty());");
+   const std::vector<std::string> lines = takeLines();
+   EXPECT_NE(std::find(lines.begin(), lines.end(), "1"), lines.end());
+   EXPECT_EQ(lines.back(), "0");
+   EXPECT_EQ(ConsoleTest::readFile(path), "// header\r\nnew ScriptObject(PObj) {\r\n   hp = \"50\";\r\n"
+                                          "   note = \"keep\";\r\n   extra = \"x\";\r\n};\r\n");
+
+   eval("PM.getDirtyObject(0);");
+   EXPECT_TRUE(printed("PersistenceManager::getDirtyObject() - Index (0) out of range."));
+
+   // Saving again without changes leaves the file as it is.
+   const std::string before = ConsoleTest::readFile(path);
+   eval("PM.setDirty(PObj); PM.saveDirty();");
+   EXPECT_EQ(ConsoleTest::readFile(path), before);
+}
+
+TEST_F(PersistenceTest, NewFileGetsTheDeclaration)
+{
+   const std::string path = mFolder.file("sub/new.cs");
+   eval(("%o = new ScriptObject(Fresh) { a = \"1\"; }; %pm = new PersistenceManager(PM);"
+         "%pm.setDirty(%o, \"" +
+         path + "\"); %pm.saveDirty();")
+            .c_str());
+   EXPECT_EQ(ConsoleTest::readFile(path), "\r\nnew ScriptObject(Fresh)\r\n{\r\n   a = \"1\";\r\n};\r\n");
+
+   // The object now belongs to the file and is found there again.
+   eval("Fresh.a = 2; PM.setDirty(Fresh); PM.saveDirty();");
+   EXPECT_EQ(ConsoleTest::readFile(path), "\r\nnew ScriptObject(Fresh)\r\n{\r\n   a = \"2\";\r\n};\r\n");
+}
+
+TEST_F(PersistenceTest, RemovingADeclarationTakesItsAssignmentAlong)
+{
+   const std::string path = load("remove.in.cs", "remove.cs");
+   eval("%pm = new PersistenceManager(PM); %pm.removeObjectFromFile(Gone);");
+   EXPECT_EQ(ConsoleTest::readFile(path),
+             "// kept\r\nnew ScriptObject(Stays) {\r\n   b = \"2\";\r\n};\r\n// after\r\n");
+   eval("PM.removeObjectFromFile(Gone);");
+   EXPECT_TRUE(printed("PersistenceManager::removeObjectFromFile(): Unable to find ScriptObject Gone ("));
+}
+
+TEST_F(PersistenceTest, StoredValuesNeverBecomeCode)
+{
+   const std::string path = load("roundTrip.cs", "quotes.cs");
+   const char* value = "say \\\"hi\\\"; echo(\\\"ran\\\"); // \\\\ end";
+   eval((std::string("PObj.note = \"") + value +
+         "\"; %pm = new PersistenceManager(PM);"
+         "%pm.setDirty(PObj); %pm.saveDirty();")
+            .c_str());
+   const std::string text = ConsoleTest::readFile(path);
+   EXPECT_NE(text.find("   note = \"say \\x22hi\\x22; echo(\\x22ran\\x22); // \\\\ end\";\r\n"),
+             std::string::npos)
+       << text;
+
+   // Unchanged values compare unescaped: a second save changes nothing.
+   eval("PM.setDirty(PObj); PM.saveDirty();");
+   EXPECT_EQ(ConsoleTest::readFile(path), text);
+
+   // Running the file gives the same text back and runs nothing of it.
+   eval("PObj.delete();");
+   takeLines();
+   eval(("exec(\"" + path + "\");").c_str());
+   EXPECT_FALSE(printed("ran"));
+   EXPECT_EQ(eval("return PObj.note;"), "say \"hi\"; echo(\"ran\"); // \\ end");
+}
+
+struct RewriteCase
+{
+   const char* fixture;
+   /// Changes the objects and flags them dirty with PM.
+   const char* script;
+};
+
+TEST_F(PersistenceTest, RewritesKeepPositionsInStep)
+{
+   const RewriteCase cases[] = {
+       {"bodyless",
+        "BodylessA.f = 1; BodylessB.g = \"two\"; PM.setDirty(BodylessA); PM.setDirty(BodylessB);"},
+       {"oneLine", "OneA.x = 12345; OneB.y = 7; OneA.z = \"new\"; PM.setDirty(OneA); PM.setDirty(OneB);"},
+       {"nested", "NestM1.delete(); NestM2.b = 22; NestG.add(new ScriptObject(NestM3) { c = 3; });"
+                  "PM.setDirty(NestG);"},
+       {"fields", "%o = $FieldCaseObj; PM.removeField(%o, \"b\"); %o.c = 9; %o.num = 6; %o.joined = \"z\";"
+                  "%o.setName(\"FieldCaseNamed\"); PM.setDirty(%o);"},
+   };
+   for (const RewriteCase& c : cases)
+   {
+      const std::string name = c.fixture;
+      const std::string path = load(name + ".in.cs", name + ".cs");
+      eval("new PersistenceManager(PM);");
+      eval(c.script);
+      takeLines();
+      EXPECT_EQ(eval("return PM.saveDirty();"), "1") << name;
+      EXPECT_EQ(ConsoleTest::readFile(path), withCRLF(fixture(name + ".out.txt"))) << name;
+      for (const std::string& line : takeLines())
+         ADD_FAILURE() << name << ": " << line;
+      eval("PM.delete();");
+   }
+}
+
+TEST_F(PersistenceTest, MalformedQuotingFailsTheSaveAndKeepsTheEntry)
+{
+   mFolder.write("bad.cs", fixture("badQuote.in.cs"));
+   const std::string path = mFolder.file("bad.cs");
+   eval(("%o = new ScriptObject(BadQuote); %pm = new PersistenceManager(PM); %pm.setDirty(%o, \"" + path +
+         "\"); echo(%pm.saveDirty()); echo(%pm.getDirtyObjectCount());")
+            .c_str());
+   const std::vector<std::string> lines = takeLines();
+   EXPECT_TRUE(
+       std::any_of(lines.begin(), lines.end(),
+                   [](const std::string& line)
+                   { return line.find("End of line reached before end of quote.") != std::string::npos; }));
+   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& line)
+                           {
+                              return line.find("PersistenceManager::saveDirty(): Unable to open ") == 0 &&
+                                     line.find(" to save ScriptObject BadQuote (") != std::string::npos;
+                           }));
+   EXPECT_EQ(lines[lines.size() - 2], "0");
+   EXPECT_EQ(lines.back(), "1");
+   EXPECT_EQ(ConsoleTest::readFile(path), fixture("badQuote.in.cs"));
+}
+
+TEST_F(PersistenceTest, UnwritableFileIsLeftAloneAndStaysDirty)
+{
+   const std::string path = load("roundTrip.cs", "locked.cs");
+   // A folder holding a file where the temporary file would go cannot be replaced.
+   mFolder.write("locked.cs.tmp/keep", "x");
+   eval("PObj.hp = 1; %pm = new PersistenceManager(PM); %pm.setDirty(PObj);");
+   takeLines();
+   EXPECT_EQ(eval("return PM.saveDirty();"), "0");
+   EXPECT_TRUE(printed("PersistenceManager::flushFile() - Unable to write "));
+   EXPECT_EQ(eval("return PM.isDirty(PObj);"), "1");
+   EXPECT_EQ(ConsoleTest::readFile(path), fixture("roundTrip.cs"));
+}
+
+TEST_F(PersistenceTest, DirtyListInterface)
+{
+   eval("%pm = new PersistenceManager(PM); %o = new ScriptObject(NoFile);");
+   takeLines();
+   EXPECT_EQ(eval("PM.setDirty(NoFile); return PM.hasDirty();"), "0");
+   EXPECT_TRUE(
+       printed("PersistenceManager::setDirty() - SimObject NoFile has no file name associated with it - "
+               "can not save"));
+   eval("PM.setDirty(RootGroup);");
+   EXPECT_TRUE(printed("setDirty(): Cannot save RootGroup"));
+   eval("PM.isDirty(NoSuchThing);");
+   EXPECT_TRUE(printed("isDirty(): Invalid SimObject: NoSuchThing"));
+
+   eval("PM.setDirty(NoFile, \"/nowhere/a.cs\"); PM.listDirty();");
+   EXPECT_TRUE(printed(",\"NoFile\": ScriptObject /nowhere/a.cs "));
+   EXPECT_EQ(eval("return PM.getDirtyObjectCount();"), "1");
+   EXPECT_EQ(eval("return PM.getDirtyObject(0);"), eval("return NoFile.getId();"));
+   eval("PM.removeField(NoFile, \"abc]\");");
+   EXPECT_TRUE(printed("PersistenceManager::addRemoveField() - error parsing array position"));
+   eval("PM.removeDirty(NoFile);");
+   EXPECT_EQ(eval("return PM.hasDirty();"), "0");
+}
+} // namespace
+
+namespace
+{
+TEST_F(PersistenceTest, BrokenHeaderIsReportedAndTheObjectAppended)
+{
+   mFolder.write("broken.cs", "new ScriptObject Broken) {\n};\n");
+   const std::string path = mFolder.file("broken.cs");
+   eval(("%o = new ScriptObject(Broken) { a = 1; }; %pm = new PersistenceManager(PM); %pm.setDirty(%o, \"" +
+         path + "\"); %pm.saveDirty();")
+            .c_str());
+   EXPECT_TRUE(
+       printed("PersistenceManager::parseObject() - badly formed object          declaration on line 1 - was "
+               "expecting a '(' character"));
+   EXPECT_EQ(
+       ConsoleTest::readFile(path),
+       "new ScriptObject Broken) {\r\n};\r\n\r\nnew ScriptObject(Broken)\r\n{\r\n   a = \"1\";\r\n};\r\n");
+}
+} // namespace
