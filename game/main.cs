@@ -1,2 +1,34 @@
-// Start-up script of the game folder.
-echo("VL2 started.");
+// Start-up script of the game folder. Until the game's own scripts arrive it shows that the engine
+// runs: it names the engine and its version, runs the engine's built-in unit tests, lets a few
+// scheduled events fire as sim time advances, and quits.
+
+echo(getEngineName() SPC getVersionString() @ " (version " @ getVersionNumber() @ ", " @ getBuildString()
+     @ " build of " @ getCompileTimeString() @ ")");
+
+unitTest_runTests("", true);
+
+function onGameWarmedUp()
+{
+   echo("Warmed up: the main loop is turning.");
+}
+
+function tick(%count)
+{
+   echo("Event " @ %count @ " of 3 at sim time " @ getSimTime() @ " ms");
+   if (%count < 3)
+      schedule(250, 0, "tick", %count + 1);
+   else
+      quit();
+}
+
+function onQuit()
+{
+   echo("Quitting.");
+}
+
+function onExit()
+{
+   echo("Goodbye.");
+}
+
+schedule(250, 0, "tick", 1);

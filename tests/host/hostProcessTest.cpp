@@ -1,6 +1,6 @@
 // Drives vl2 as a process: how its arguments reach the library and what it exits with.
 
-#include "support/testSupport.h"
+#include "support/runFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +9,9 @@
 
 namespace
 {
-const std::string kVl2 = std::string(VL2_RUN_DIR) + "/vl2";
-
 // A run folder of its own: vl2 and its libraries, with or without main.cs.
-class HostRun : public ::testing::Test
+class HostRun : public VL2Test::RunFolder
 {
-protected:
-   void SetUp() override
-   {
-      namespace fs = std::filesystem;
-      fs::copy_file(kVl2, folder.file("vl2"));
-      fs::create_directory_symlink(std::string(VL2_RUN_DIR) + "/lib", folder.file("lib"));
-   }
-   int run(const std::vector<std::string>& args, std::string* output = nullptr)
-   {
-      std::vector<std::string> argv = {folder.file("vl2")};
-      argv.insert(argv.end(), args.begin(), args.end());
-      return VL2Test::runProgram(argv, output);
-   }
-   VL2Test::TempFolder folder;
 };
 } // namespace
 
@@ -41,13 +25,13 @@ TEST_F(HostRun, MissingMainScriptFailsWithBothErrorTexts)
 
 TEST_F(HostRun, MainScriptPresentRunsAndEndsCleanly)
 {
-   folder.write("main.cs", "// empty\n");
+   folder.write("main.cs", "quit();\n");
    EXPECT_EQ(run({}), 0);
 }
 
 TEST_F(HostRun, FirstArgumentNamesTheScriptEvenWithBlanks)
 {
-   folder.write("my start.cs", "// start\n");
+   folder.write("my start.cs", "quit();\n");
    EXPECT_EQ(run({"my start.cs"}), 0);
    // "my" alone does not exist: the argument must arrive whole, not split at the blank.
    folder.write("my", "");
@@ -59,7 +43,7 @@ TEST_F(HostRun, FirstArgumentNamesTheScriptEvenWithBlanks)
 
 TEST_F(HostRun, EmptyFirstArgumentFallsBackToMainScript)
 {
-   folder.write("main.cs", "// main\n");
+   folder.write("main.cs", "quit();\n");
    EXPECT_EQ(run({"", "-x"}), 0);
 }
 
@@ -73,7 +57,7 @@ TEST_F(HostRun, MissingNamedScriptStillReportsMainScript)
 
 TEST_F(HostRun, SilentFlagIsConsumedBeforeTheScriptName)
 {
-   folder.write("other.cs", "// other\n");
+   folder.write("other.cs", "quit();\n");
    EXPECT_EQ(run({"-silent", "other.cs"}), 0);
 }
 

@@ -1,0 +1,3 @@
+#include "game/gameVariables.h"
+
+void registerGameVariables() {}

@@ -1,0 +1,6 @@
+#include "gameObjects/gameConnection.h"
+
+GameConnection* GameConnection::getConnectionToServer()
+{
+   return nullptr;
+}

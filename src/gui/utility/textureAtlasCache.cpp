@@ -1,0 +1,3 @@
+#include "gui/utility/textureAtlasCache.h"
+
+void TextureAtlasCache::release() {}

@@ -1,0 +1,3 @@
+#include "sfx/sfxSystem.h"
+
+void SFXSystem::update() {}

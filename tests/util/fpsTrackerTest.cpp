@@ -1,0 +1,74 @@
+// The frame-rate tracker on a clock the test drives.
+
+#include "util/fpsTracker.h"
+#include "console/consoleTestSupport.h"
+#include "platform/platformTime.h"
+#include "platform/timeSource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class FPSTrackerTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      ConsoleTest::startConsole();
+      Platform::setTimeSource(&mClock);
+      for (const char* name : {"fps::real", "fps::realMin", "fps::realMax", "fps::virtual"})
+         Con::writeVariable(name, "");
+      mTracker.reset();
+   }
+   void TearDown() override { Platform::setTimeSource(nullptr); }
+
+   /// Moves both clocks on and updates the tracker.
+   void pass(U32 realMs, U32 virtualMs)
+   {
+      mClock.advanceMilliseconds(realMs);
+      Platform::advanceTime(virtualMs);
+      mTracker.update();
+   }
+   static std::string read(const char* name) { return Con::readVariable(name); }
+
+   Platform::ManualTimeSource mClock{1000000000000};
+   FPSTracker mTracker;
+};
+} // namespace
+
+TEST_F(FPSTrackerTest, SettlesOnTheRateOfSteadyPasses)
+{
+   for (int i = 0; i < 200; i++)
+      pass(20, 10);
+   EXPECT_EQ(read("fps::real"), "50.0");
+   EXPECT_EQ(read("fps::virtual"), "100.0");
+   // The smoothed period grows toward 20 ms, so the slowest one is the latest.
+   EXPECT_EQ(read("fps::realMin"), "50.0");
+}
+
+TEST_F(FPSTrackerTest, PublishesAtMostEveryThreeQuartersOfASecond)
+{
+   U32 elapsed = 0;
+   std::vector<U32> publications;
+   while (elapsed < 2300)
+   {
+      pass(20, 20);
+      elapsed += 20;
+      if (!read("fps::real").empty())
+      {
+         publications.push_back(elapsed);
+         Con::writeVariable("fps::real", "");
+      }
+   }
+   EXPECT_EQ(publications, (std::vector<U32>{760, 1520, 2280}));
+}
+
+TEST_F(FPSTrackerTest, MinimumAndMaximumIgnoreTheFirstTenPasses)
+{
+   for (int i = 0; i < 8; i++)
+      pass(100, 100);
+   EXPECT_EQ(read("fps::realMin"), "1000000.0");
+   EXPECT_EQ(read("fps::realMax"), " 1.0");
+}
