@@ -2,6 +2,7 @@
 
 #include "math/mMatrix.h"
 
+#include <algorithm>
 #include <cmath>
 
 void Box3F::setToFitPoints(const Point3F* points, U32 count)
@@ -45,48 +46,58 @@ void Box3F::enclosingSphere(SphereF* out) const
    out->radius = radius < 0.0f ? 0.0f : radius;
 }
 
+namespace
+{
+// The slab test runs on the three axes at once in 4-lane vectors (GCC and Clang vector extensions),
+// choosing with masks rather than branches: a slab test's branches are unpredictable in a ray cast
+// over many boxes. The fourth lane holds a segment inside a unit slab, which never decides.
+typedef F32 SlabLanes __attribute__((vector_size(16)));
+typedef S32 SlabMask __attribute__((vector_size(16)));
+
+/// Per lane: a where the mask is set, else b.
+inline SlabLanes pick(SlabMask mask, SlabLanes a, SlabLanes b)
+{
+   return SlabLanes((mask & SlabMask(a)) | (~mask & SlabMask(b)));
+}
+} // namespace
+
 bool Box3F::intersectSegment(const Point3F& start, const Point3F& end, F32* t, Point3F* normal) const
 {
-   F32 enter = 0.0f;
-   F32 exit = 1.0f;
-   Point3F entryNormal = Point3F::Zero;
-   for (U32 i = 0; i < 3; i++)
-   {
-      F32 s = start[i];
-      F32 e = end[i];
-      F32 lo = minExtents[i];
-      F32 hi = maxExtents[i];
-      F32 tIn, tOut, faceSign;
-      if (s < e)
-      {
-         // Moving towards the maximum: the segment enters through the minimum face.
-         if (s > hi || e < lo)
-            return false;
-         tIn = s < lo ? (lo - s) / (e - s) : 0.0f;
-         tOut = e > hi ? (hi - s) / (e - s) : 1.0f;
-         faceSign = -1.0f;
-      }
-      else
-      {
-         if (e > hi || s < lo)
-            return false;
-         tIn = s > hi ? (hi - s) / (e - s) : 0.0f;
-         tOut = e < lo ? (lo - s) / (e - s) : 1.0f;
-         faceSign = 1.0f;
-      }
-      if (tIn > enter)
-      {
-         enter = tIn;
-         entryNormal = Point3F::Zero;
-         entryNormal[i] = faceSign;
-      }
-      if (tOut < exit)
-         exit = tOut;
-      if (enter > exit)
-         return false;
-   }
+   const SlabLanes s = {start.x, start.y, start.z, 0.0f};
+   const SlabLanes e = {end.x, end.y, end.z, 1.0f};
+   const SlabLanes lo = {minExtents.x, minExtents.y, minExtents.z, 0.0f};
+   const SlabLanes hi = {maxExtents.x, maxExtents.y, maxExtents.z, 1.0f};
+   const SlabLanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+   const SlabLanes one = {1.0f, 1.0f, 1.0f, 1.0f};
+
+   // Moving towards the maximum the segment enters through the minimum face and leaves through the
+   // maximum face; otherwise the other way round. An axis misses when the segment lies wholly
+   // beyond a face. Entry and exit times are 0 and 1 where the segment starts or ends inside the
+   // slab; a quotient is used only where the segment crosses that face, so a division by zero
+   // (no motion along the axis) is never chosen.
+   const SlabMask up = s < e;
+   const SlabMask miss = (up & ((s > hi) | (e < lo))) | (~up & ((e > hi) | (s < lo)));
+   const SlabMask startsOutside = (up & (s < lo)) | (~up & (s > hi));
+   const SlabMask endsOutside = (up & (e > hi)) | (~up & (e < lo));
+   const SlabLanes tLo = (lo - s) / (e - s);
+   const SlabLanes tHi = (hi - s) / (e - s);
+   const SlabLanes tIn = pick(startsOutside, pick(up, tLo, tHi), zero);
+   const SlabLanes tOut = pick(endsOutside, pick(up, tHi, tLo), one);
+
+   // The latest entry and the earliest exit; the segment meets the box when no axis misses and
+   // the entry comes no later than the exit.
+   const F32 enter = std::max(std::max(std::max(0.0f, tIn[0]), tIn[1]), tIn[2]);
+   const F32 exit = std::min(std::min(std::min(1.0f, tOut[0]), tOut[1]), tOut[2]);
+   if ((miss[0] | miss[1] | miss[2]) || enter > exit)
+      return false;
    *t = enter;
-   *normal = entryNormal;
+   *normal = Point3F::Zero;
+   // The face of the first axis whose entry is the latest; none when the segment starts inside.
+   if (enter > 0.0f)
+   {
+      const U32 axis = tIn[0] == enter ? 0 : (tIn[1] == enter ? 1 : 2);
+      (*normal)[axis] = up[axis] ? -1.0f : 1.0f;
+   }
    return true;
 }
 

@@ -1,9 +1,11 @@
 #include "math/mBox.h"
 
 #include "math/mMatrix.h"
+#include "math/mRandom.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 TEST(MathBox, FitCornersDiagonalAndSphere)
@@ -56,6 +58,77 @@ TEST(MathBox, SegmentSlabTest)
       EXPECT_FLOAT_EQ(t, c.t);
       EXPECT_EQ(normal, c.normal);
    }
+}
+
+namespace
+{
+/// The slab test step by step, axis after axis with early returns: what the lane form must match.
+bool slabTestByAxis(const Box3F& box, const Point3F& start, const Point3F& end, F32* t, Point3F* normal)
+{
+   F32 enter = 0.0f;
+   F32 exit = 1.0f;
+   Point3F entryNormal;
+   for (U32 i = 0; i < 3; i++)
+   {
+      const F32 s = start[i], e = end[i], lo = box.minExtents[i], hi = box.maxExtents[i];
+      F32 tIn, tOut, sign;
+      if (s < e)
+      {
+         if (s > hi || e < lo)
+            return false;
+         tIn = s < lo ? (lo - s) / (e - s) : 0.0f;
+         tOut = e > hi ? (hi - s) / (e - s) : 1.0f;
+         sign = -1.0f;
+      }
+      else
+      {
+         if (e > hi || s < lo)
+            return false;
+         tIn = s > hi ? (hi - s) / (e - s) : 0.0f;
+         tOut = e < lo ? (lo - s) / (e - s) : 1.0f;
+         sign = 1.0f;
+      }
+      if (tIn > enter)
+      {
+         enter = tIn;
+         entryNormal = Point3F();
+         entryNormal[i] = sign;
+      }
+      exit = std::min(exit, tOut);
+      if (enter > exit)
+         return false;
+   }
+   *t = enter;
+   *normal = entryNormal;
+   return true;
+}
+} // namespace
+
+TEST(MathBox, SegmentTestMatchesTheAxisByAxisSlabTest)
+{
+   // Coordinates on a coarse grid, so segments often run along faces, start or end on them, do not
+   // move along an axis, or meet the box in a corner or an edge; boxes include flat and inverted
+   // ones.
+   MRandomLCG random(2024);
+   auto coordinate = [&]() { return F32(S32(random.next31() % 13u) - 6) * 0.5f; };
+   U32 hits = 0;
+   for (U32 n = 0; n < 200000; n++)
+   {
+      const Box3F box(Point3F(coordinate(), coordinate(), coordinate()),
+                      Point3F(coordinate(), coordinate(), coordinate()));
+      const Point3F start(coordinate(), coordinate(), coordinate());
+      const Point3F end(coordinate(), coordinate(), coordinate());
+      F32 expectedT = -1.0f, t = -1.0f;
+      Point3F expectedNormal(9, 9, 9), normal(9, 9, 9);
+      const bool expected = slabTestByAxis(box, start, end, &expectedT, &expectedNormal);
+      ASSERT_EQ(box.intersectSegment(start, end, &t, &normal), expected) << n;
+      if (!expected)
+         continue;
+      hits++;
+      ASSERT_EQ(t, expectedT) << n;
+      ASSERT_EQ(normal, expectedNormal) << n;
+   }
+   EXPECT_GT(hits, 1000u);
 }
 
 TEST(MathBox, OverlapsRotatedBox)

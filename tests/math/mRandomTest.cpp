@@ -81,9 +81,10 @@ TEST(MathRandom, GlobalSeedReseedsTheGlobalGenerator)
 
 TEST(MathRandom, JournalHookDecidesTheSeed)
 {
+   S32 (*installed)(S32) = gJournalRandomSeedHook;
    gJournalRandomSeedHook = [](S32) -> S32 { return 99; };
    setGlobalRandomSeed(5);
-   gJournalRandomSeedHook = nullptr;
+   gJournalRandomSeedHook = installed;
    EXPECT_EQ(getGlobalRandomSeed(), 99);
    EXPECT_EQ(globalRandomGenerator.getSeed(), 99);
 }

@@ -1,0 +1,16 @@
+// b6_vectors.cs
+function main()
+{
+   %v = "0 0 0";
+   %acc = 0;
+   for (%i = 0; %i < 200000; %i++)
+   {
+      %v = VectorAdd(%v, "1 2 3");
+      %w = VectorScale(%v, 2);
+      %acc = (%acc + VectorDot(%w, "1 1 1")) % 65521;
+      if (%i % 1000 == 999)
+         %v = "0 0 0";
+   }
+   echo(%v SPC %acc SPC VectorLen("3 4 0"));
+}
+main();
