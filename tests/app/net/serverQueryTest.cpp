@@ -1,0 +1,646 @@
+#include "app/net/serverQuery.h"
+
+#include "app/net/netTestSupport.h"
+
+#include "app/version.h"
+#include "console/console.h"
+#include "console/scriptTestSupport.h"
+#include "core/stream/bitStream.h"
+#include "core/util/journal/journaledSignal.h"
+#include "platform/platformTime.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+/// An info datagram as the test sends or reads it.
+struct Packet
+{
+   U8 type = 0;
+   U8 flags = 0;
+   U32 key = 0;
+   /// The body after the header, for the test to read with a BitStream.
+   std::string body;
+};
+
+typedef std::function<void(BitStream&)> BodyWriter;
+
+std::string encode(U8 type, U8 flags, U32 key, const BodyWriter& body = nullptr)
+{
+   U8 buffer[1500] = {};
+   BitStream stream(buffer, sizeof(buffer));
+   stream.writeByte(type);
+   stream.writeByte(flags);
+   stream.writeU32(key);
+   if (body)
+      body(stream);
+   return std::string(reinterpret_cast<char*>(buffer), stream.tell());
+}
+
+/// A UDP socket on 127.0.0.1 playing a master server, a game server or a client.
+class UdpPeer
+{
+public:
+   explicit UdpPeer(const char* host = "127.0.0.1") : mHost(host)
+   {
+      mFd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      sockaddr_in address = NetTest::loopbackAddress(0, host);
+      socklen_t length = sizeof(address);
+      bind(mFd, reinterpret_cast<sockaddr*>(&address), length);
+      getsockname(mFd, reinterpret_cast<sockaddr*>(&address), &length);
+      mPort = ntohs(address.sin_port);
+   }
+   ~UdpPeer() { close(mFd); }
+   UdpPeer(const UdpPeer&) = delete;
+   UdpPeer& operator=(const UdpPeer&) = delete;
+
+   /// A UDP port with no socket right now.
+   static U16 freePort()
+   {
+      UdpPeer probe;
+      return probe.port();
+   }
+   U16 port() const { return mPort; }
+   std::string addressText() const { return "IP:" + mHost + ":" + std::to_string(mPort); }
+   void sendTo(U16 port, const std::string& bytes)
+   {
+      sockaddr_in address = NetTest::loopbackAddress(port);
+      sendto(mFd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+   }
+   /// The next datagram already here, if any.
+   bool receive(Packet& packet)
+   {
+      char buffer[2048];
+      const ssize_t got = recv(mFd, buffer, sizeof(buffer), 0);
+      if (got < 6)
+         return false;
+      BitStream stream(buffer, S32(got));
+      stream.readByte(packet.type);
+      stream.readByte(packet.flags);
+      stream.readU32(packet.key);
+      packet.body.assign(buffer + 6, size_t(got - 6));
+      return true;
+   }
+   /// Every datagram already here.
+   std::vector<Packet> receiveAll()
+   {
+      std::vector<Packet> packets;
+      Packet packet;
+      while (receive(packet))
+         packets.push_back(packet);
+      return packets;
+   }
+
+private:
+   std::string mHost;
+   int mFd = -1;
+   U16 mPort = 0;
+};
+
+/// A game server in its own process: vl2 running tests/fixtures/net/queryServer.cs on a port.
+class ServerProcess
+{
+public:
+   explicit ServerProcess(U16 port)
+   {
+      std::string program = std::string(VL2_RUN_DIR) + "/vl2";
+      std::string script = std::string(VL2_FIXTURES_DIR) + "/net/queryServer.cs";
+      std::string portText = std::to_string(port);
+      char* argv[] = {program.data(), script.data(), portText.data(), nullptr};
+      int output[2];
+      if (pipe2(output, O_CLOEXEC) != 0)
+         return;
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+      posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+      if (posix_spawn(&mPid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+         mPid = -1;
+      posix_spawn_file_actions_destroy(&actions);
+      close(output[1]);
+      mOutput = output[0];
+   }
+   ~ServerProcess()
+   {
+      if (mPid > 0)
+      {
+         kill(mPid, SIGTERM);
+         waitpid(mPid, nullptr, 0);
+      }
+      if (mOutput >= 0)
+         close(mOutput);
+   }
+   ServerProcess(const ServerProcess&) = delete;
+   ServerProcess& operator=(const ServerProcess&) = delete;
+
+   /// Reads the server's output until it says it is ready; false after ten seconds or when it ends.
+   bool waitUntilReady()
+   {
+      std::string seen;
+      char block[4096];
+      while (seen.find("QUERY SERVER READY") == std::string::npos)
+      {
+         pollfd entry = {mOutput, POLLIN, 0};
+         if (mPid <= 0 || poll(&entry, 1, 10000) <= 0)
+            return false;
+         const ssize_t got = read(mOutput, block, sizeof(block));
+         if (got <= 0)
+            return false;
+         seen.append(block, size_t(got));
+      }
+      return true;
+   }
+
+private:
+   pid_t mPid = -1;
+   int mOutput = -1;
+};
+
+/// A BitStream over a packet's body.
+struct BodyReader
+{
+   explicit BodyReader(const Packet& packet) : bytes(packet.body), stream(bytes.data(), S32(bytes.size())) {}
+   std::string text()
+   {
+      char buffer[256];
+      stream.readShortString(buffer);
+      return buffer;
+   }
+   std::string rawText()
+   {
+      char buffer[256];
+      ServerQuery::readRawString(&stream, buffer);
+      return buffer;
+   }
+   U32 u32()
+   {
+      U32 value = 0;
+      stream.readU32(value);
+      return value;
+   }
+   U32 u16()
+   {
+      U16 value = 0;
+      stream.readU16(value);
+      return value;
+   }
+   U32 u8()
+   {
+      U8 value = 0;
+      stream.readByte(value);
+      return value;
+   }
+
+   std::string bytes;
+   BitStream stream;
+};
+
+class ServerQueryTest : public ScriptRunTest::ScriptFixture
+{
+protected:
+   void SetUp() override
+   {
+      ScriptFixture::SetUp();
+      ASSERT_TRUE(Net::init());
+      // Requests count as due once their retry time has passed since time 0; the clock of a
+      // running program is well past that.
+      Platform::advanceTime(10000);
+      eval("$pref::Net::IPV4Enabled = true; $pref::Net::IPV6Enabled = false; $pref::Master0 = \"\";");
+      mPort = UdpPeer::freePort();
+      ASSERT_TRUE(Net::openUdpPorts(mPort));
+      Net::packetReceiveSignal().insertByOrder(NetInterface::global(), &NetInterface::dispatchDatagram, 0.5f);
+      NetInterface::global()->setConnectionsAllowed(true);
+      // Every test starts from an empty server list: a query without masters empties it and ends.
+      eval("queryMasterServer(0, \"\", \"\", 0, 255, 16, -1, 0, 0, 0); cancelServerQuery(); $status = \"\";"
+           "function onServerQueryStatus(%kind, %text, %progress)"
+           "{ $status = $status @ %kind @ \":\" @ %text @ \"|\"; }");
+   }
+   void TearDown() override
+   {
+      eval("cancelServerQuery(); stopHeartbeat();");
+      NetInterface::global()->setConnectionsAllowed(false);
+      Net::packetReceiveSignal().removeDelegate(NetInterface::global(), &NetInterface::dispatchDatagram);
+      Net::closeUdpPorts();
+      ScriptFixture::TearDown();
+      Net::shutdown();
+   }
+
+   /// Runs network passes until the peer has a datagram; false after five seconds.
+   bool waitFor(UdpPeer& peer, Packet& packet)
+   {
+      return NetTest::runUntil([&] { return peer.receive(packet); }, [] { Net::process(); }, 5);
+   }
+   /// Lets the engine read what peers sent (loopback datagrams are queued once sent).
+   void deliver()
+   {
+      for (int i = 0; i < 4; i++)
+         Net::process();
+   }
+   /// Advances the virtual clock and sim time together, as the main loop does.
+   void advance(U32 milliseconds)
+   {
+      Platform::advanceTime(milliseconds);
+      Sim::advanceTime(milliseconds);
+   }
+   std::string variable(const char* name) { return Con::readVariable(name); }
+   std::string value(const std::string& expression) { return eval(("return " + expression + ";").c_str()); }
+
+   /// A game server's answer to a ping.
+   static std::string pingAnswer(U32 key, const char* name)
+   {
+      return encode(ServerQuery::GamePingResponse, 0, key,
+                    [&](BitStream& s)
+                    {
+                       s.writeShortString("VER1");
+                       s.writeU32(12);
+                       s.writeU32(12);
+                       s.writeU32(getVersionNumber());
+                       s.writeShortString(name);
+                    });
+   }
+   /// A game server's answer to a detail request.
+   static std::string detailAnswer(U32 key, U8 players, const char* status)
+   {
+      return encode(ServerQuery::GameInfoResponse, 0, key,
+                    [&](BitStream& s)
+                    {
+                       s.writeShortString("CTF");
+                       s.writeShortString("Capture");
+                       s.writeShortString("arena.mis");
+                       s.writeByte(U8(1));
+                       s.writeByte(players);
+                       s.writeByte(U8(16));
+                       s.writeByte(U8(2));
+                       s.writeU16(U16(3000));
+                       s.writeShortString("the info");
+                       s.writeU16(U16(std::strlen(status)));
+                       s.writeBytes(U32(std::strlen(status)), status);
+                    });
+   }
+   /// Plays a game server: answers every ping and detail request it has received.
+   void answerAsServer(UdpPeer& server, U8 players)
+   {
+      Packet request;
+      while (server.receive(request))
+         if (request.type == ServerQuery::GamePingRequest)
+            server.sendTo(mPort, pingAnswer(request.key, "A server name of thirty chars"));
+         else if (request.type == ServerQuery::GameInfoRequest)
+            server.sendTo(mPort, detailAnswer(request.key, players, "status text"));
+   }
+   /// Runs the query in steps of 100 virtual milliseconds, with 'server' (when given) answering,
+   /// until it reports "done"; false when it has not after a virtual minute.
+   bool runUntilDone(UdpPeer* server = nullptr, U8 players = 3)
+   {
+      for (int step = 0; step < 600; step++)
+      {
+         if (variable("status").find("done:") != std::string::npos)
+            return true;
+         if (server)
+            answerAsServer(*server, players);
+         deliver();
+         advance(100);
+      }
+      return false;
+   }
+
+   U16 mPort = 0;
+};
+} // namespace
+
+// --- the server's answers --------------------------------------------------------------------------------
+
+TEST_F(ServerQueryTest, PingsAreAnsweredWithTheRequestKeyAndACutName)
+{
+   eval("$pref::Server::Name = \"A server name of thirty chars\"; $Server::ServerType = \"MultiPlayer\";");
+   UdpPeer client;
+   struct Case
+   {
+      U8 flags;
+      bool raw;
+   } cases[] = {{0, false}, {ServerQuery::NoStringCompress, true}};
+   for (const Case& c : cases)
+   {
+      client.sendTo(mPort, encode(ServerQuery::GamePingRequest, c.flags, 0x00070005));
+      Packet answer;
+      ASSERT_TRUE(waitFor(client, answer));
+      EXPECT_EQ(answer.type, ServerQuery::GamePingResponse);
+      EXPECT_EQ(answer.flags, c.flags);
+      EXPECT_EQ(answer.key, 0x00070005u);
+      BodyReader body(answer);
+      EXPECT_EQ(c.raw ? body.rawText() : body.text(), "VER1");
+      EXPECT_EQ(body.u32(), 12u);
+      EXPECT_EQ(body.u32(), 12u);
+      EXPECT_EQ(body.u32(), getVersionNumber());
+      EXPECT_EQ(c.raw ? body.rawText() : body.text(), "A server name of thirty ");
+   }
+}
+
+TEST_F(ServerQueryTest, OfflineSinglePlayerAndClosedServersStaySilent)
+{
+   UdpPeer client;
+   struct Case
+   {
+      const char* setup;
+      U8 flags;
+   } cases[] = {
+       {"$Server::ServerType = \"singleplayer\";", 0},
+       {"$Server::ServerType = \"\";", ServerQuery::OfflineQuery},
+   };
+   for (const Case& c : cases)
+   {
+      eval(c.setup);
+      client.sendTo(mPort, encode(ServerQuery::GamePingRequest, c.flags, 1));
+      deliver();
+      eval("$Server::ServerType = \"\";");
+      client.sendTo(mPort, encode(ServerQuery::GamePingRequest, 0, 2));
+      Packet answer;
+      ASSERT_TRUE(waitFor(client, answer));
+      EXPECT_EQ(answer.key, 2u) << c.setup;
+   }
+   NetInterface::global()->setConnectionsAllowed(false);
+   client.sendTo(mPort, encode(ServerQuery::GameInfoRequest, 0, 3));
+   deliver();
+   NetInterface::global()->setConnectionsAllowed(true);
+   client.sendTo(mPort, encode(ServerQuery::GameInfoRequest, 0, 4));
+   Packet answer;
+   ASSERT_TRUE(waitFor(client, answer));
+   EXPECT_EQ(answer.key, 4u);
+}
+
+TEST_F(ServerQueryTest, DetailAnswersCarryTheServersState)
+{
+   eval("$Server::GameType = \"CTF\"; $Server::MissionType = \"Capture\"; $Server::MissionName = "
+        "\"arena.mis\";"
+        "$Server::Dedicated = true; $pref::Server::Password = \"x\"; $Server::PlayerCount = 3;"
+        "$pref::Server::MaxPlayers = 16; $Server::BotCount = 2; $pref::Server::Info = \"welcome\";"
+        "function onServerInfoQuery() { return \"all quiet\"; }");
+   UdpPeer client;
+   for (U8 flags : {U8(0), U8(ServerQuery::NoStringCompress)})
+   {
+      client.sendTo(mPort, encode(ServerQuery::GameInfoRequest, flags, 0x00020009));
+      Packet answer;
+      ASSERT_TRUE(waitFor(client, answer));
+      EXPECT_EQ(answer.type, ServerQuery::GameInfoResponse);
+      EXPECT_EQ(answer.key, 0x00020009u);
+      BodyReader body(answer);
+      auto text = [&] { return flags ? body.rawText() : body.text(); };
+      EXPECT_EQ(text(), "CTF");
+      EXPECT_EQ(text(), "Capture");
+      EXPECT_EQ(text(), "arena.mis");
+      EXPECT_EQ(body.u8(), 3u);
+      EXPECT_EQ(body.u8(), 3u);
+      EXPECT_EQ(body.u8(), 16u);
+      EXPECT_EQ(body.u8(), 2u);
+      body.u16();
+      EXPECT_EQ(text(), "welcome");
+      EXPECT_EQ(body.u16(), 9u);
+      char status[10] = {};
+      body.stream.readBytes(9, status);
+      EXPECT_STREQ(status, "all quiet");
+   }
+}
+
+TEST_F(ServerQueryTest, ServerInformationGoesOnlyToMasterServers)
+{
+   // The master's entry names its host with another port: the host is what counts.
+   UdpPeer master, stranger("127.0.0.2");
+   eval("$pref::Master0 = \"2:IP:127.0.0.1:9\"; $Server::PlayerCount = 3; $Server::GuidList = \"11\t22x\";"
+        "$Server::GameType = \"CTF\";");
+   VL2Test::ConsoleCapture console;
+   stranger.sendTo(mPort, encode(ServerQuery::GameMasterInfoRequest, 0, 6));
+   master.sendTo(mPort, encode(ServerQuery::GameMasterInfoRequest, 0, 7));
+   Packet answer;
+   ASSERT_TRUE(waitFor(master, answer));
+   EXPECT_TRUE(stranger.receiveAll().empty());
+   EXPECT_TRUE(console.contains("Received info request from a machine [" + stranger.addressText() + "]."));
+   EXPECT_TRUE(
+       console.contains("Received info request from a master server [" + master.addressText() + "]."));
+
+   EXPECT_EQ(answer.type, ServerQuery::GameMasterInfoResponse);
+   EXPECT_EQ(answer.key, 7u);
+   BodyReader body(answer);
+   EXPECT_EQ(body.rawText(), "CTF");
+   body.rawText();
+   body.u8();
+   body.u32();
+   EXPECT_EQ(body.u32(), getVersionNumber());
+   body.u8();
+   body.u8();
+   body.u32();
+   EXPECT_EQ(body.u8(), 3u);
+   // One id per player: the list's numbers, then zeros.
+   EXPECT_EQ(body.u32(), 11u);
+   EXPECT_EQ(body.u32(), 22u);
+   EXPECT_EQ(body.u32(), 0u);
+   EXPECT_FALSE(body.stream.hasError());
+}
+
+TEST_F(ServerQueryTest, AnswersToOneAddressAreRateLimited)
+{
+   UdpPeer flooder;
+   for (U32 i = 0; i < 100; i++)
+      flooder.sendTo(mPort, encode(ServerQuery::GameInfoRequest, 0, i));
+   deliver();
+   deliver();
+   const size_t answered = flooder.receiveAll().size();
+   EXPECT_GT(answered, 0u);
+   EXPECT_LE(answered, 16u);
+   // A second later the host may ask again.
+   advance(1000);
+   flooder.sendTo(mPort, encode(ServerQuery::GameInfoRequest, 0, 100));
+   Packet answer;
+   EXPECT_TRUE(waitFor(flooder, answer));
+}
+
+TEST_F(ServerQueryTest, HeartbeatsRunInOneChainEveryTwoMinutes)
+{
+   UdpPeer master;
+   eval(("$pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
+   eval("startHeartbeat();");
+   Packet beat;
+   ASSERT_TRUE(waitFor(master, beat));
+   EXPECT_EQ(beat.type, ServerQuery::GameHeartbeat);
+   EXPECT_EQ(beat.key, ServerQuery::queryGeneration() << 16);
+
+   // A restart within the interval leaves exactly one chain.
+   eval("stopHeartbeat(); startHeartbeat();");
+   ASSERT_TRUE(waitFor(master, beat));
+   advance(120001);
+   EXPECT_EQ(master.receiveAll().size(), 1u);
+   eval("stopHeartbeat();");
+   advance(120001);
+   EXPECT_TRUE(master.receiveAll().empty());
+}
+
+// --- the client's queries ---------------------------------------------------------------------------------
+
+TEST_F(ServerQueryTest, ASingleServerQueryInAFreshProcessEndsWithOneServer)
+{
+   UdpPeer server;
+   eval(("querySingleServer(\"" + server.addressText() + "\", 0);").c_str());
+   ASSERT_TRUE(runUntilDone(&server));
+   EXPECT_EQ(variable("status").rfind("start:Refreshing server...|", 0), 0u) << variable("status");
+   EXPECT_NE(variable("status").find("done:One server found.|"), std::string::npos) << variable("status");
+
+   ASSERT_EQ(value("setServerInfo(0)"), "1");
+   EXPECT_EQ(variable("ServerInfo::Name"), "A server name of thirty chars");
+   EXPECT_EQ(variable("ServerInfo::Address"), server.addressText());
+   EXPECT_EQ(variable("ServerInfo::MissionName"), "arena");
+   EXPECT_EQ(variable("ServerInfo::State"), "status text");
+   EXPECT_EQ(variable("ServerInfo::PlayerCount"), "3");
+   EXPECT_EQ(variable("ServerInfo::Dedicated"), "1");
+   EXPECT_EQ(variable("ServerInfo::Status"), std::to_string((1 << 30) | 1));
+   EXPECT_EQ(value("setServerInfo(1)"), "0");
+
+   // Refreshing a listed server that stopped answering marks it timed out.
+   eval("$status = \"\";");
+   eval(("querySingleServer(\"" + server.addressText() + "\", 0);").c_str());
+   ASSERT_TRUE(runUntilDone());
+   EXPECT_EQ(server.receiveAll().size(), 4u);
+   ASSERT_EQ(value("setServerInfo(0)"), "1");
+   EXPECT_EQ(variable("ServerInfo::Status"), std::to_string(S32(1u << 31)));
+}
+
+TEST_F(ServerQueryTest, ASilentServerTimesOutAfterFourPings)
+{
+   UdpPeer server;
+   VL2Test::ConsoleCapture console;
+   eval(("querySingleServer(\"" + server.addressText() + "\", 0);").c_str());
+   ASSERT_TRUE(runUntilDone());
+   EXPECT_EQ(server.receiveAll().size(), 4u);
+   EXPECT_TRUE(console.contains("Ping to server " + server.addressText() + " timed out."));
+   EXPECT_NE(variable("status").find("done:No servers found.|"), std::string::npos) << variable("status");
+   EXPECT_EQ(value("getServerCount()"), "0");
+}
+
+TEST_F(ServerQueryTest, AMasterQueryPingsTheListedServersAndFilters)
+{
+   struct Case
+   {
+      bool extended;
+      U8 minPlayers;
+      const char* done;
+   } cases[] = {
+       {false, 0, "One server found."}, {true, 0, "One server found."}, {false, 4, "No servers found."}};
+   for (const Case& c : cases)
+   {
+      UdpPeer master, server, dead;
+      const U16 deadPort = dead.port();
+      eval(("$status = \"\"; $pref::Master0 = \"1:" + master.addressText() + "\";").c_str());
+      VL2Test::ConsoleCapture console;
+      eval(("queryMasterServer(0, \"any\", \"any\", " + std::to_string(c.minPlayers) +
+            ", 255, 16, -1, 0, 0, 0);")
+               .c_str());
+      Packet request;
+      ASSERT_TRUE(waitFor(master, request));
+      EXPECT_EQ(request.type, ServerQuery::MasterServerListRequest);
+      EXPECT_EQ(request.flags, ServerQuery::NewStyleResponse);
+
+      const U8 listType =
+          c.extended ? ServerQuery::MasterServerExtendedListResponse : ServerQuery::MasterServerListResponse;
+      master.sendTo(mPort, encode(listType, 0, request.key,
+                                  [&](BitStream& s)
+                                  {
+                                     if (c.extended)
+                                     {
+                                        s.writeU16(U16(0));
+                                        s.writeU16(U16(1));
+                                     }
+                                     else
+                                     {
+                                        s.writeByte(U8(0));
+                                        s.writeByte(U8(1));
+                                     }
+                                     s.writeU16(U16(2));
+                                     for (U16 port : {server.port(), deadPort})
+                                     {
+                                        if (c.extended)
+                                           s.writeByte(U8(0));
+                                        const U8 loopback[4] = {127, 0, 0, 1};
+                                        s.writeBytes(4, loopback);
+                                        s.writeU16(port);
+                                     }
+                                  }));
+      ASSERT_TRUE(runUntilDone(&server));
+      EXPECT_NE(variable("status").find(std::string("done:") + c.done), std::string::npos)
+          << variable("status");
+      EXPECT_TRUE(
+          console.contains("Ping to server IP:127.0.0.1:" + std::to_string(deadPort) + " timed out."));
+      if (c.minPlayers)
+         EXPECT_TRUE(console.contains("Server " + server.addressText() + " filtered out by player count."));
+      else
+      {
+         ASSERT_EQ(value("setServerInfo(0)"), "1");
+         EXPECT_EQ(variable("ServerInfo::Address"), server.addressText());
+      }
+   }
+}
+
+TEST_F(ServerQueryTest, WithoutAMasterTheQueryEndsAtOnce)
+{
+   VL2Test::ConsoleCapture console;
+   eval("queryMasterServer(0, \"any\", \"any\", 0, 255, 16, -1, 0, 0, 0);");
+   EXPECT_TRUE(console.contains("No master servers found!"));
+   EXPECT_NE(variable("status").find("done:No master servers found.|"), std::string::npos)
+       << variable("status");
+}
+
+TEST_F(ServerQueryTest, CancellingMarksTheServersStillAskedAsTimedOut)
+{
+   UdpPeer server;
+   eval(("$pref::Client::ServerFavoriteCount = 1; $pref::Client::ServerFavorite0 = \"Fav\t" +
+         server.addressText() + "\";")
+            .c_str());
+   eval("queryLanServers(1, 0, \"\", \"\", 0, 255, 16, -1, 0, 0, 0);");
+   ASSERT_EQ(value("getServerCount()"), "1");
+   eval("cancelServerQuery();");
+   ASSERT_EQ(value("setServerInfo(0)"), "1");
+   EXPECT_EQ(variable("ServerInfo::Name"), "Fav");
+   EXPECT_EQ(variable("ServerInfo::Favorite"), "1");
+   EXPECT_EQ(variable("ServerInfo::Status"), std::to_string(S32(1u << 31)));
+   eval("$pref::Client::ServerFavoriteCount = 0;");
+}
+
+TEST_F(ServerQueryTest, AServerInAnotherProcessIsFoundByASingleServerQuery)
+{
+   const U16 serverPort = UdpPeer::freePort();
+   ServerProcess server(serverPort);
+   ASSERT_TRUE(server.waitUntilReady());
+   const std::string address = "IP:127.0.0.1:" + std::to_string(serverPort);
+   eval(("querySingleServer(\"" + address + "\", 0);").c_str());
+
+   // The virtual clock stands while the answers travel, so no request is sent twice; sim time
+   // moves to run the query's steps.
+   Platform::advanceTime(1000);
+   NetTest::runUntil([&] { return variable("status").find("done:") != std::string::npos; },
+                     []
+                     {
+                        Net::process();
+                        Sim::advanceTime(1);
+                     },
+                     10);
+   EXPECT_NE(variable("status").find("done:One server found.|"), std::string::npos) << variable("status");
+   ASSERT_EQ(value("setServerInfo(0)"), "1");
+   EXPECT_EQ(variable("ServerInfo::Name"), "A server name of thirty ");
+   EXPECT_EQ(variable("ServerInfo::Address"), address);
+   EXPECT_EQ(variable("ServerInfo::GameType"), "CTF");
+   EXPECT_EQ(variable("ServerInfo::MissionName"), "arena");
+   EXPECT_EQ(variable("ServerInfo::State"), "waiting for players");
+   EXPECT_EQ(variable("ServerInfo::Status"), std::to_string(1 << 30));
+   EXPECT_EQ(variable("ServerInfo::Ping"), "0");
+}

@@ -1,0 +1,359 @@
+#include "app/net/tcpObject.h"
+
+#include "app/net/httpObject.h"
+#include "app/net/netTestSupport.h"
+#include "console/console.h"
+#include "console/scriptTestSupport.h"
+#include "platform/threads/threadPool.h"
+#include "social/webTestServer.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace
+{
+/// One end of a loopback TCP connection in the test, non-blocking so that the engine's network
+/// pass can run between its steps.
+class PeerSocket
+{
+public:
+   explicit PeerSocket(int fd = -1) : mFd(fd) {}
+   ~PeerSocket() { closeNow(); }
+   PeerSocket(const PeerSocket&) = delete;
+   PeerSocket& operator=(const PeerSocket&) = delete;
+
+   /// A listener on 127.0.0.1 with a free port.
+   static int listener(U16* port)
+   {
+      int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      sockaddr_in address = NetTest::loopbackAddress(0);
+      socklen_t length = sizeof(address);
+      bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+      listen(fd, 4);
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+      *port = ntohs(address.sin_port);
+      return fd;
+   }
+   /// A connection to 127.0.0.1 at 'port', made blocking and then switched to non-blocking.
+   static int connectTo(U16 port)
+   {
+      int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address = NetTest::loopbackAddress(port);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+      {
+         close(fd);
+         return -1;
+      }
+      fcntl(fd, F_SETFL, O_NONBLOCK);
+      return fd;
+   }
+   /// A port with no listener right now.
+   static U16 freePort()
+   {
+      U16 port = 0;
+      close(listener(&port));
+      return port;
+   }
+
+   bool valid() const { return mFd >= 0; }
+   void sendText(const std::string& bytes) { ::send(mFd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+   /// Everything received so far (without waiting).
+   const std::string& received()
+   {
+      char block[65536];
+      ssize_t got;
+      while ((got = recv(mFd, block, sizeof(block), 0)) > 0)
+         mReceived.append(block, size_t(got));
+      return mReceived;
+   }
+   void closeNow()
+   {
+      if (mFd >= 0)
+         close(mFd);
+      mFd = -1;
+   }
+
+private:
+   int mFd;
+   std::string mReceived;
+};
+
+class TCPObjectTest : public ScriptRunTest::ScriptFixture
+{
+protected:
+   void SetUp() override
+   {
+      ScriptFixture::SetUp();
+      ASSERT_TRUE(Net::init());
+      mPreviousPool = ThreadPool::globalPool();
+      mPool = std::make_unique<ThreadPool>("GLOBAL", 1);
+      ThreadPool::setGlobalPool(mPool.get());
+      eval("$lines = \"\"; $events = \"\"; $pref::Net::TCPMaxLineLength = \"\";"
+           "function Line::onLine(%this, %line) { $lines = $lines @ \"[\" @ %line @ \"]\"; }"
+           "function Line::onConnected(%this) { $events = $events @ \"connected \"; }"
+           "function Line::onConnectFailed(%this) { $events = $events @ \"failed \"; }"
+           "function Line::onDisconnect(%this) { $lines = $lines @ \"<closed>\"; }"
+           "new TCPObject(Line);");
+   }
+   void TearDown() override
+   {
+      ScriptFixture::TearDown();
+      mPool.reset();
+      ThreadPool::setGlobalPool(mPreviousPool);
+      Net::shutdown();
+   }
+
+   /// Runs network passes and send pumps until the condition holds; false after ten seconds.
+   bool pumpUntil(const std::function<bool()>& done)
+   {
+      return NetTest::runUntil(
+          done,
+          []
+          {
+             Net::process();
+             TCPObject::pumpAll();
+          },
+          10);
+   }
+   std::string variable(const char* name) { return Con::readVariable(name); }
+   /// The value of a script expression.
+   std::string value(const std::string& expression) { return eval(("return " + expression + ";").c_str()); }
+   bool linesAre(const std::string& expected)
+   {
+      return pumpUntil([&] { return variable("lines") == expected; });
+   }
+
+   /// Connects "Line" to a listener of the test and answers the test's end of the connection.
+   std::unique_ptr<PeerSocket> connectLine()
+   {
+      U16 port = 0;
+      int listening = PeerSocket::listener(&port);
+      eval(("Line.connect(\"127.0.0.1:" + std::to_string(port) + "\");").c_str());
+      int accepted = -1;
+      EXPECT_TRUE(pumpUntil(
+          [&]
+          {
+             if (accepted < 0)
+                accepted = accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+             return accepted >= 0 && variable("events") == "connected ";
+          }));
+      close(listening);
+      return std::make_unique<PeerSocket>(accepted);
+   }
+
+private:
+   ThreadPool* mPreviousPool = nullptr;
+   std::unique_ptr<ThreadPool> mPool;
+};
+
+std::string rawDeflate(const std::string& text)
+{
+   z_stream zip = {};
+   deflateInit2(&zip, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+   std::string out(deflateBound(&zip, uLong(text.size())), '\0');
+   zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+   zip.avail_in = uInt(text.size());
+   zip.next_out = reinterpret_cast<Bytef*>(out.data());
+   zip.avail_out = uInt(out.size());
+   deflate(&zip, Z_FINISH);
+   out.resize(zip.total_out);
+   deflateEnd(&zip);
+   return out;
+}
+
+std::string pattern(U32 count)
+{
+   std::string text;
+   for (U32 i = 0; i < count; i++)
+      text += char('A' + (i * 31 + i / 251) % 57);
+   return text;
+}
+} // namespace
+
+TEST_F(TCPObjectTest, ReceivedBytesBecomeLinesAndTheLastOneArrivesBeforeTheEnd)
+{
+   std::unique_ptr<PeerSocket> peer = connectLine();
+   peer->sendText("a\r\nb");
+   EXPECT_TRUE(linesAre("[a]"));
+   peer->sendText("c\n\n\n");
+   EXPECT_TRUE(linesAre("[a][bc][][]"));
+   peer->sendText(std::string("x\0y\nxyz", 7));
+   EXPECT_TRUE(linesAre("[a][bc][][][x][y]"));
+   peer->closeNow();
+   EXPECT_TRUE(linesAre("[a][bc][][][x][y][xyz]<closed>"));
+   EXPECT_FALSE(Sim::lookupObjectOf<TCPObject>("Line")->getSocket().isValid());
+}
+
+TEST_F(TCPObjectTest, APeerThatNeverEndsItsLineIsCutAtTheCap)
+{
+   eval("$pref::Net::TCPMaxLineLength = 8;");
+   std::unique_ptr<PeerSocket> peer = connectLine();
+   peer->sendText("0123456789ab\n");
+   EXPECT_TRUE(linesAre("[01234567][89ab]"));
+}
+
+TEST_F(TCPObjectTest, SendSendsExactlyTheTextAndAScriptMayDeleteTheObjectInItsCallback)
+{
+   std::unique_ptr<PeerSocket> peer = connectLine();
+   eval("Line.send(\"hello\");");
+   EXPECT_TRUE(pumpUntil([&] { return peer->received() == "hello"; }));
+
+   eval("function Line::onLine(%this, %line) { $lines = %line; %this.delete(); }");
+   peer->sendText("one\ntwo\n");
+   EXPECT_TRUE(pumpUntil([&] { return Sim::lookupObject("Line") == nullptr; }));
+   EXPECT_EQ(variable("lines"), "one");
+}
+
+TEST_F(TCPObjectTest, AListenerHandsEachConnectionToANewObject)
+{
+   const U16 port = PeerSocket::freePort();
+   eval("$pref::Net::BindAddress = \"127.0.0.1\";"
+        "function Server::onConnectionRequest(%this, %address, %id)"
+        "{ $address = %address; new TCPObject(Accepted, %id); }"
+        "function Accepted::onLine(%this, %line) { $lines = $lines @ \"[\" @ %line @ \"]\"; "
+        "%this.send(%line); }");
+   eval(("new TCPObject(Server); Server.listen(" + std::to_string(port) + ");").c_str());
+
+   PeerSocket client(PeerSocket::connectTo(port));
+   ASSERT_TRUE(client.valid());
+   client.sendText("hi\n");
+   EXPECT_TRUE(linesAre("[hi]"));
+   EXPECT_EQ(variable("address").rfind("IP:127.0.0.1:", 0), 0u) << variable("address");
+   EXPECT_TRUE(pumpUntil([&] { return client.received() == "hi"; }));
+   // Accepted connections join the group the pass pumps, like every TCPObject.
+   EXPECT_TRUE(Sim::getTCPGroup()->isMember(Sim::lookupObject("Accepted")));
+   eval("$pref::Net::BindAddress = \"\";");
+}
+
+TEST_F(TCPObjectTest, AFailedConnectionIsReported)
+{
+   eval(("Line.connect(\"127.0.0.1:" + std::to_string(PeerSocket::freePort()) + "\");").c_str());
+   EXPECT_TRUE(pumpUntil([&] { return variable("events") == "failed "; }));
+   EXPECT_FALSE(Sim::lookupObjectOf<TCPObject>("Line")->getSocket().isValid());
+}
+
+TEST_F(TCPObjectTest, SendFileGoesOutInPiecesWithProgress)
+{
+   VL2Test::TempFolder folder;
+   const std::string contents = pattern(70000);
+   folder.write("big.bin", contents);
+   std::unique_ptr<PeerSocket> peer = connectLine();
+   eval(("$pieces = \"\"; new FileObject(Big); Big.openForRead(\"" + folder.file("big.bin") +
+         "\");"
+         "function Line::onSendFileData(%this, %file, %sent, %before, %size)"
+         "{ $pieces = $pieces @ %sent @ \"/\" @ %before @ \"/\" @ %size @ \" \"; }"
+         "function Line::onSendFileFinished(%this, %file) { $pieces = $pieces @ \"done\"; }")
+            .c_str());
+   EXPECT_EQ(value("Line.sendFile(Big, 70000)"), "0");
+   EXPECT_EQ(value("Line.sendFile(Nothing)"), "0");
+   EXPECT_EQ(value("Line.sendFile(Big)"), "1");
+   EXPECT_TRUE(pumpUntil([&] { return peer->received().size() == contents.size(); }));
+   EXPECT_TRUE(peer->received() == contents);
+   EXPECT_TRUE(pumpUntil([&] { return variable("pieces").find("done") != std::string::npos; }));
+   EXPECT_EQ(variable("pieces"), "32768/70000/70000 32768/37232/70000 4464/4464/70000 done");
+}
+
+TEST_F(TCPObjectTest, DumpsDivertBytesIntoFiles)
+{
+   VL2Test::TempFolder folder;
+   std::unique_ptr<PeerSocket> peer = connectLine();
+   eval(("$dump = \"\"; new FileObject(Plain); Plain.openForWrite(\"" + folder.file("plain.bin") +
+         "\");"
+         "function Line::onDumpDone(%this) { $dump = $dump @ \"done \"; }"
+         "Line.setDumpFile(Plain.getId(), 10);")
+            .c_str());
+   // Ten bytes go to the file, the rest of the block into lines.
+   peer->sendText("0123456789xyz\nw\n");
+   EXPECT_TRUE(linesAre("[xyz][w]"));
+   EXPECT_EQ(variable("dump"), "done ");
+   eval("Plain.close();");
+   EXPECT_EQ(ConsoleTest::readFile(folder.file("plain.bin")), "0123456789");
+
+   // A name instead of an id cancels the dump.
+   eval("Line.setDumpFile(Plain.getId(), 10); Line.setDumpFile(Plain, 10);");
+   peer->sendText("abc\n");
+   EXPECT_TRUE(linesAre("[xyz][w][abc]"));
+
+   const std::string original = pattern(50000);
+   const std::string deflated = rawDeflate(original);
+   eval(("new FileObject(Packed); Packed.openForWrite(\"" + folder.file("packed.bin") +
+         "\");"
+         "Line.setCompressedDumpFile(Packed.getId(), " +
+         std::to_string(deflated.size()) + ", " + std::to_string(original.size()) + ");")
+            .c_str());
+   peer->sendText(deflated + "after\n");
+   EXPECT_TRUE(linesAre("[xyz][w][abc][after]"));
+   EXPECT_EQ(variable("dump"), "done done ");
+   eval("Packed.close();");
+   EXPECT_TRUE(ConsoleTest::readFile(folder.file("packed.bin")) == original);
+}
+
+TEST_F(TCPObjectTest, HTTPObjectSendsOneRequestAndDeliversTheResponseLineByLine)
+{
+   WebTest::WebServer server;
+   ASSERT_NE(server.port(), 0);
+   const std::string address = "127.0.0.1:" + std::to_string(server.port());
+   eval("function Http::onLine(%this, %line) { $lines = $lines @ \"[\" @ %line @ \"]\"; }"
+        "function Http::onDisconnect(%this) { $lines = $lines @ \"<closed>\"; }"
+        "new HTTPObject(Http);");
+   struct Case
+   {
+      std::string call;
+      const char* requestLine;
+      const char* bodyLine;
+   } cases[] = {
+       {"Http.get(\"" + address + "\", \"/a b\", \"x=1\");", "[REQUEST GET /a%20b?x=1 HTTP/1.1]", "[BODY ]"},
+       {"Http.get(\"" + address + "\", \"/p-q_r~\", \"\");", "[REQUEST GET /p%2Dq%5Fr%7E HTTP/1.1]",
+        "[BODY ]"},
+       {"Http.post(\"" + address + "\", \"/form\", \"\", \"a=1&b=2\");", "[REQUEST POST /form HTTP/1.1]",
+        "[BODY a=1&b=2]"},
+   };
+   for (const Case& c : cases)
+   {
+      eval("$lines = \"\";");
+      eval(c.call.c_str());
+      EXPECT_TRUE(pumpUntil([&] { return variable("lines").find("<closed>") != std::string::npos; }))
+          << c.call;
+      const std::string lines = variable("lines");
+      EXPECT_EQ(lines.rfind("[HTTP/1.1 200 OK]", 0), 0u) << lines;
+      EXPECT_NE(lines.find("[Content-Type: text/html]"), std::string::npos) << lines;
+      EXPECT_NE(lines.find(c.requestLine), std::string::npos) << lines;
+      EXPECT_NE(lines.find("[HEADER Host: 127.0.0.1]"), std::string::npos) << lines;
+      EXPECT_NE(lines.find("[HEADER Connection: close]"), std::string::npos) << lines;
+      // The body's last line has no line end; it still comes before the end.
+      const std::string ending = std::string(c.bodyLine) + "<closed>";
+      EXPECT_EQ(lines.substr(lines.size() - ending.size()), ending) << lines;
+   }
+}
+
+TEST(HTTPObjectUrlEncodeTest, EscapesItsOwnSetAndStopsShortOfTheEnd)
+{
+   struct Case
+   {
+      const char* text;
+      U32 size;
+      const char* expected;
+   } cases[] = {
+       {"/a b?x=1&y=2:3", 64, "/a%20b?x=1&y=2:3"},
+       {"\"#$%'+-_~", 64, "%22%23%24%25%27%2B%2D%5F%7E"},
+       {"\t\x7f\xc3\xa9", 64, "%09\x7f%C3%A9"},
+       {"abcdef", 5, "ab"},
+       {"a b", 6, "a%20"},
+   };
+   for (const Case& c : cases)
+   {
+      char out[64];
+      HTTPObject::urlEncode(out, c.text, c.size);
+      EXPECT_STREQ(out, c.expected) << c.text;
+   }
+}
