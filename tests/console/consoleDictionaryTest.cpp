@@ -146,37 +146,38 @@ TEST_F(ConsoleVariables, DictionaryGrowth)
 
 TEST_F(ConsoleVariables, ExportToTheConsoleAndToAFile)
 {
-   Con::writeVariable("$pref::b", "x\ty\"z");
-   Con::writeVariable("$pref::A", "first");
-   gEvalState.globalVars.add(intern("$pref::count"))->storeInt(3);
-   gEvalState.globalVars.add(intern("$pref::ratio"))->storeFloat(0.5f);
+   // Other modules bind $pref:: variables of their own: this test keeps to a namespace of its own.
+   Con::writeVariable("$pref::ExportTest::b", "x\ty\"z");
+   Con::writeVariable("$pref::ExportTest::A", "first");
+   gEvalState.globalVars.add(intern("$pref::ExportTest::count"))->storeInt(3);
+   gEvalState.globalVars.add(intern("$pref::ExportTest::ratio"))->storeFloat(0.5f);
    {
       ConsoleTest::LevelCapture capture;
-      gEvalState.globalVars.exportVariables("$pref::*", nullptr, false);
+      gEvalState.globalVars.exportVariables("$pref::ExportTest::*", nullptr, false);
       std::vector<std::string> lines;
       for (const auto& line : capture.all())
          lines.push_back(line.text);
       ASSERT_EQ(4u, lines.size());
-      EXPECT_EQ("$pref::A = \"first\";", lines[0]);
-      EXPECT_EQ("$pref::b = \"x\\ty\\\"z\";", lines[1]);
-      EXPECT_EQ("$pref::count = 3;", lines[2]);
-      EXPECT_EQ("$pref::ratio = 0.5;", lines[3]);
+      EXPECT_EQ("$pref::ExportTest::A = \"first\";", lines[0]);
+      EXPECT_EQ("$pref::ExportTest::b = \"x\\ty\\\"z\";", lines[1]);
+      EXPECT_EQ("$pref::ExportTest::count = 3;", lines[2]);
+      EXPECT_EQ("$pref::ExportTest::ratio = 0.5;", lines[3]);
    }
 
    VL2Test::TempFolder folder;
    std::string path = folder.file("prefs.cs");
-   gEvalState.globalVars.exportVariables("$pref::c*", path.c_str(), false);
-   gEvalState.globalVars.exportVariables("$pref::a", path.c_str(), true);
-   EXPECT_EQ("$pref::count = 3;\r\n$pref::A = \"first\";\r\n", ConsoleTest::readFile(path));
+   gEvalState.globalVars.exportVariables("$pref::ExportTest::c*", path.c_str(), false);
+   gEvalState.globalVars.exportVariables("$pref::ExportTest::a", path.c_str(), true);
+   EXPECT_EQ("$pref::ExportTest::count = 3;\r\n$pref::ExportTest::A = \"first\";\r\n", ConsoleTest::readFile(path));
 
    Vector<String> names, values;
-   gEvalState.globalVars.exportVariablesToLists("$pref::c*", &names, &values);
+   gEvalState.globalVars.exportVariablesToLists("$pref::ExportTest::c*", &names, &values);
    ASSERT_EQ(1u, names.size());
-   EXPECT_STREQ("$pref::count", names[0].chars());
+   EXPECT_STREQ("$pref::ExportTest::count", names[0].chars());
    EXPECT_STREQ("3", values[0].chars());
 
-   gEvalState.globalVars.deleteVariables("$pref::*");
-   EXPECT_FALSE(Con::removeVariable("$pref::A"));
+   gEvalState.globalVars.deleteVariables("$pref::ExportTest::*");
+   EXPECT_FALSE(Con::removeVariable("$pref::ExportTest::A"));
 }
 
 TEST_F(ConsoleVariables, UnwritableExportFileIsReported)
