@@ -74,6 +74,10 @@ template<class T> T* createRegisteredForHost()
 /// callback's declaration in the class's namespace. 'hostType' is the slot's function-pointer
 /// type; 'args' the callback's argument list as scripts see it.
 #define DefineSimCallbackSlot(className, name, hostType, args, usage)                                        \
+   DefineSimCallbackSlotReturning(className, name, void, hostType, args, usage)
+
+/// As DefineSimCallbackSlot for a callback whose answer the engine uses ('returnType').
+#define DefineSimCallbackSlotReturning(className, name, returnType, hostType, args, usage)                   \
    extern "C"                                                                                                \
    {                                                                                                         \
       KORVEX_EXPORT hostType cb##className##_##name = nullptr;                                               \
@@ -84,9 +88,9 @@ template<class T> T* createRegisteredForHost()
    }                                                                                                         \
    static EngineFunctionDefaults<void args> _cb##className##_##name##defaults;                               \
    static EngineFunctionInfo _cb##className##_##name##FunctionInfo(                                          \
-       #name, engineTypeScope(className::staticGetType()), usage, "virtual void " #name #args,               \
-       "cb" #className "_" #name, EngineFunctionTypeOf<void args>::get(),                                    \
+       #name, engineTypeScope(className::staticGetType()), usage, "virtual " #returnType " " #name #args,    \
+       "cb" #className "_" #name, EngineFunctionTypeOf<returnType args>::get(),                              \
        &_cb##className##_##name##defaults, (void*)&cb##className##_##name, EngineFunctionCallout);           \
-   static ConsoleFunctionHeader _cb##className##_##name##header("void", #args, "");                          \
+   static ConsoleFunctionHeader _cb##className##_##name##header(#returnType, #args, "");                     \
    static ConsoleConstructor _cb##className##_##name##doc(ConsoleConstructor::ScriptCallback, #className,    \
                                                           #name, usage, &_cb##className##_##name##header)

@@ -6,6 +6,7 @@
 #include "console/simDictionary.h"
 #include "console/simEvents.h"
 #include "console/simFieldDictionary.h"
+#include "console/simPersistID.h"
 #include "console/simSet.h"
 #include "core/util/dataChunker.h"
 
@@ -64,6 +65,7 @@ SimObject::~SimObject()
 {
    delete mFieldDictionary;
    mFieldDictionary = nullptr;
+   releasePersistentId();
    if (mCopySource)
       mCopySource->unregisterReference(&mCopySource);
 }
@@ -540,6 +542,8 @@ String SimObject::describeForDebug() const
       append("%s|group: %s", textOrEmpty(mGroup->getName()));
    if (mCopySource)
       append("%s|copy: %s", textOrEmpty(mCopySource->getName()));
+   if (mPersistentId)
+      append("%s|pid: %s", mPersistentId->getUUID().toString().chars());
    return text;
 }
 

@@ -13,6 +13,7 @@ class Namespace;
 class SimFieldDictionary;
 class SimGroup;
 class SimPersistID;
+class SimProgressiveLoader;
 class SimSet;
 class Stream;
 
@@ -108,6 +109,8 @@ public:
    SimGroup* getGroup() const { return mGroup; }
    SimFieldDictionary* getFieldDictionary() const { return mFieldDictionary; }
    SimPersistID* getPersistentId() const { return mPersistentId; }
+   /// The object's persistent identity, made on first use (simPersistID.cpp).
+   SimPersistID* getOrCreatePersistentId();
 
    // --- namespaces --------------------------------------------------------------------------------------
    Namespace* getNamespace() const { return mNamespace; }
@@ -148,6 +151,11 @@ public:
    virtual void write(Stream& stream, U32 indent, U32 flags = 0);
    virtual void writeFieldLines(Stream& stream, U32 indent);
    virtual bool saveToFile(const char* fileName, bool selectedOnly, const char* preAppendString);
+   /// The binary object body: name, then the saved field values (simSerialize.cpp).
+   virtual bool writeToStream(Stream& stream);
+   /// Reads the body that writeToStream wrote; 'loader' may rename the object and keeps the
+   /// members of sets for later (simSerialize.cpp).
+   virtual bool readFromStream(Stream& stream, SimProgressiveLoader* loader);
    static F32 dynamicFieldAsFloat(StringTableEntry name, SimFieldDictionary* dictionary, F32 defaultValue);
    static S32 dynamicFieldAsInt(StringTableEntry name, SimFieldDictionary* dictionary, S32 defaultValue);
 
@@ -211,6 +219,10 @@ private:
    /// Tells watchers, drops watches and leaves the group for an object deleted unregistered.
    void detachUnregistered();
    void writeIdText();
+   /// Unbinds and releases the persistent identity (simPersistID.cpp).
+   void releasePersistentId();
+   /// The "persistentId" field's set accessor (simPersistID.cpp).
+   static bool setPersistentIdField(void* object, void* address, const char* index, const char* value);
 
    StringTableEntry mName = nullptr;
    StringTableEntry mOriginalName = nullptr;

@@ -8,6 +8,7 @@
 #include "console/consoleTypes.h"
 #include "console/scriptFilename.h"
 #include "console/simFieldDictionary.h"
+#include "console/simPersistID.h"
 #include "console/simSet.h"
 #include "core/stream/fileStream.h"
 #include "core/strings/stringFunctions.h"
@@ -224,6 +225,8 @@ void SimObject::initPersistFields()
    registerFieldWithAccessors("canSaveDynamicFields", TypeBool, Offset(mFlagFieldByte, SimObject),
                               setFlagField<saveDynamicFields>, getFlagField<saveDynamicFields>,
                               "True if dynamic fields (added at runtime) should be saved. Defaults to true.");
+   registerFieldWithAccessors("persistentId", TypePID, Offset(mPersistentId, SimObject), setPersistentIdField,
+                              defaultFieldGetFn, "The universally unique identifier for the object.");
    registerFieldWithAccessors("logChanges", TypeBool, Offset(mFlagFieldByte, SimObject),
                               setFlagField<logChanges>, getFlagField<logChanges>, "log changes");
    endFieldGroup("Persistence");

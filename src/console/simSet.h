@@ -69,6 +69,10 @@ public:
    void onWatchedObjectDeleted(SimObject* object) override;
    SimObject* findChildByPathSegment(const char* path) override;
    void write(Stream& stream, U32 indent, U32 flags = 0) override;
+   /// The object body, the member count and the members' records (simSerialize.cpp).
+   bool writeToStream(Stream& stream) override;
+   /// The object body and the members: at once, or left in the stream for the loader.
+   bool readFromStream(Stream& stream, SimProgressiveLoader* loader) override;
 
 protected:
    /// Takes the member at 'index' off the list, drops the set's watch on it, signals and calls back.

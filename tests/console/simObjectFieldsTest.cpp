@@ -137,11 +137,12 @@ TEST_F(SimObjectFieldsTest, StaticFieldsGoThroughTheirAccessors)
 TEST_F(SimObjectFieldsTest, FieldListsSkipGroupMarkers)
 {
    SimObject* object = make();
-   EXPECT_EQ(callMethod(object, {"getFieldCount"}), "11");
+   EXPECT_EQ(callMethod(object, {"getFieldCount"}), "12");
    EXPECT_EQ(lower(callMethod(object, {"getField", "0"})), "name");
    EXPECT_EQ(lower(callMethod(object, {"getField", "1"})), "internalname");
-   EXPECT_EQ(lower(callMethod(object, {"getField", "10"})), "logchanges");
-   EXPECT_EQ(callMethod(object, {"getField", "11"}), "");
+   EXPECT_EQ(lower(callMethod(object, {"getField", "10"})), "persistentid");
+   EXPECT_EQ(lower(callMethod(object, {"getField", "11"})), "logchanges");
+   EXPECT_EQ(callMethod(object, {"getField", "12"}), "");
    EXPECT_EQ(callMethod(object, {"getFieldType", "hidden"}), "TypeBool");
    EXPECT_EQ(callMethod(object, {"getFieldType", "parentGroup"}), "TypeSimObject");
    EXPECT_EQ(callMethod(object, {"isField", "hidden"}), "1");

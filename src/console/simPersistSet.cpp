@@ -1,0 +1,107 @@
+#include "console/simPersistSet.h"
+
+#include "console/console.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "console/simPersistID.h"
+#include "core/stream/stream.h"
+
+#include <string>
+
+IMPLEMENT_CONOBJECT_FULL(SimPersistSet, 0, AbstractClassRep::NetClassTypeNone, 0, "Console",
+                         "A SimSet that can be safely persisted.");
+SIM_REF_TYPE(SimPersistSet);
+DefineSimCreateExport(SimPersistSet);
+ConsoleDocClass(SimPersistSet,
+                "@brief A SimSet that can be safely persisted.\n\n"
+                "Uses SimPersistIDs to reference objects in the set while persisted on disk. This allows "
+                "the set to resolve its references no matter whether they are loaded before or after the "
+                "set is created.\n\n"
+                "Not intended for game development, for editors or internal use only.\n\n"
+                "@internal");
+
+SimPersistSet::~SimPersistSet()
+{
+   for (SimPersistID* identity : mPendingIds)
+      identity->decRefCount();
+}
+
+void SimPersistSet::addObject(SimObject* object)
+{
+   if (!isFlagSet(notSavable))
+      object->getOrCreatePersistentId();
+   Parent::addObject(object);
+}
+
+bool SimPersistSet::processArguments(S32 argc, const char** argv)
+{
+   for (S32 i = 0; i < argc; i++)
+   {
+      SimPersistID* identity = SimPersistID::fromText(argv[i], true);
+      if (!identity)
+      {
+         Con::errorPrintf("SimPersistSet::processArguments - could not read UUID at index %i: %s", i,
+                          argv[i]);
+         continue;
+      }
+      if (SimObject* object = identity->getObject())
+         addObject(object);
+      else
+      {
+         identity->incRefCount();
+         mPendingIds.push_back(identity);
+      }
+   }
+   return true;
+}
+
+void SimPersistSet::resolvePersistentIds()
+{
+   if (mResolving)
+      return;
+   mResolving = true;
+   for (U32 i = 0; i < mPendingIds.size();)
+   {
+      SimPersistID* identity = mPendingIds[i];
+      SimObject* object = identity->getObject();
+      if (!object)
+      {
+         i++;
+         continue;
+      }
+      addObject(object);
+      mPendingIds.erase(i);
+      identity->decRefCount();
+   }
+   mResolving = false;
+}
+
+void SimPersistSet::write(Stream& stream, U32 indent, U32 flags)
+{
+   if ((flags & SelectedOnly) && !isSelected())
+      return;
+   if (isFlagSet(notSavable))
+   {
+      Con::errorPrintf("SimPersistSet::write - transient set being saved: %d:%s (%s)", S32(getId()),
+                       getClassName(), getName() ? getName() : "");
+      Parent::write(stream, indent, flags);
+      return;
+   }
+   if (!mPendingIds.empty())
+      resolvePersistentIds();
+
+   std::string header = std::string("new ") + getClassName() + "(" + (getName() ? getName() : "");
+   for (SimObject* member : objectList())
+      if (SimPersistID* identity = member->getPersistentId())
+         header += ",\"" + std::string(identity->getUUID().toString().chars()) + "\"";
+   header += ") {\r\n";
+   writeIndented(stream, indent, header.c_str());
+   writeFieldLines(stream, indent + 1);
+   writeIndented(stream, indent, "};\r\n");
+}
+
+DefineSimConsoleMethod(SimPersistSet, resolvePersistentIds, void, (), , 2, 2,
+                       "Try to bind unresolved persistent IDs in the set.")
+{
+   object->resolvePersistentIds();
+}

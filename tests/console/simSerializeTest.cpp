@@ -1,0 +1,324 @@
+#include "console/simSerialize.h"
+
+#include "console/scriptTestSupport.h"
+#include "console/simProgressiveLoader.h"
+#include "platform/timeSource.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+using ScriptRunTest::ScriptFixture;
+
+namespace
+{
+const U32 SetTag = 0x4A424F53;
+const U32 ObjectTag = 0x4B484353;
+
+// --- building records by hand ---
+
+std::string u32(U32 value)
+{
+   return std::string(reinterpret_cast<const char*>(&value), 4);
+}
+
+std::string u16(U16 value)
+{
+   return std::string(reinterpret_cast<const char*>(&value), 2);
+}
+
+std::string shortString(const std::string& text)
+{
+   return std::string(1, char(text.size())) + text;
+}
+
+typedef std::vector<std::pair<std::string, std::string>> Fields;
+
+std::string body(const std::string& name, const Fields& fields)
+{
+   std::string bytes = shortString(name) + u32(U32(fields.size()));
+   for (const auto& field : fields)
+      bytes += shortString(field.first) + u16(0) + shortString(field.second);
+   return bytes;
+}
+
+std::string record(U32 tag, const std::string& className, const std::string& content)
+{
+   return u32(tag) + u32(U32(1 + className.size() + content.size())) + shortString(className) + content;
+}
+
+std::string setRecord(const std::string& className, const std::string& name,
+                      const std::vector<std::string>& members, U32 count)
+{
+   std::string content = body(name, {}) + u32(count);
+   for (const std::string& member : members)
+      content += member;
+   return record(SetTag, className, content);
+}
+
+// --- reading records back ---
+
+struct Record
+{
+   U32 tag = 0;
+   std::string className;
+   std::string name;
+   std::vector<std::pair<std::string, std::string>> fields;
+   U32 memberCount = 0;
+   std::vector<Record> members;
+};
+
+class RecordReader
+{
+public:
+   explicit RecordReader(const std::string& bytes) : mBytes(bytes) {}
+
+   /// Reads one record and checks that its size field covers exactly its bytes.
+   Record read()
+   {
+      Record result;
+      result.tag = readU32();
+      const U32 size = readU32();
+      const size_t start = mPosition;
+      result.className = readShort();
+      result.name = readShort();
+      const U32 fieldCount = readU32();
+      for (U32 i = 0; i < fieldCount; i++)
+      {
+         std::string field = readShort();
+         readU16();
+         result.fields.emplace_back(field, readShort());
+      }
+      if (result.tag == SetTag)
+      {
+         result.memberCount = readU32();
+         for (U32 i = 0; i < result.memberCount; i++)
+            result.members.push_back(read());
+      }
+      EXPECT_EQ(mPosition - start, size) << "size of the " << result.className << " record";
+      return result;
+   }
+   bool atEnd() const { return mPosition == mBytes.size(); }
+
+private:
+   U32 readU32()
+   {
+      U32 value = 0;
+      std::memcpy(&value, mBytes.data() + mPosition, 4);
+      mPosition += 4;
+      return value;
+   }
+   U16 readU16()
+   {
+      U16 value = 0;
+      std::memcpy(&value, mBytes.data() + mPosition, 2);
+      mPosition += 2;
+      return value;
+   }
+   std::string readShort()
+   {
+      const size_t length = U8(mBytes[mPosition]);
+      std::string text = mBytes.substr(mPosition + 1, length);
+      mPosition += 1 + length;
+      return text;
+   }
+
+   const std::string& mBytes;
+   size_t mPosition = 0;
+};
+
+std::string valueOf(const Record& record, const std::string& field)
+{
+   for (const auto& entry : record.fields)
+      if (entry.first == field)
+         return entry.second;
+   return "<none>";
+}
+
+/// A clock that moves 5 ms every time it is read.
+class SteppingClock : public Platform::ManualTimeSource
+{
+public:
+   U32 tickMilliseconds() override
+   {
+      advanceMilliseconds(5);
+      return ManualTimeSource::tickMilliseconds();
+   }
+};
+
+class SimSerializeTest : public ScriptFixture
+{
+protected:
+   std::string file(const char* name) { return mFolder.file(name); }
+   std::string save(const char* object, const char* name, const char* exclusions = "")
+   {
+      return eval(
+          (std::string("return saveObject(") + object + ", \"" + file(name) + "\", \"" + exclusions + "\");")
+              .c_str());
+   }
+   std::string load(const char* name)
+   {
+      return eval((std::string("return loadObject(\"") + file(name) + "\");").c_str());
+   }
+   /// The group G with a plain object and an empty set.
+   void makeGroup()
+   {
+      eval("new SimGroup(SerG) { new SimObject(SerPlain) { note = \"n\"; }; new SimSet(SerEmpty); };");
+   }
+
+   VL2Test::TempFolder mFolder;
+};
+} // namespace
+
+TEST_F(SimSerializeTest, AGroupIsWrittenAsNestedRecordsWithExactSizes)
+{
+   makeGroup();
+   EXPECT_EQ(save("SerG", "g.bin"), "1");
+   const std::string bytes = ConsoleTest::readFile(file("g.bin"));
+   EXPECT_EQ(bytes.substr(0, 4), "SOBJ");
+   RecordReader reader(bytes);
+   Record group = reader.read();
+   EXPECT_TRUE(reader.atEnd());
+   EXPECT_EQ(group.className, "SimGroup");
+   EXPECT_EQ(group.name, "SerG");
+   ASSERT_EQ(group.memberCount, 2u);
+   EXPECT_EQ(group.members[0].tag, ObjectTag);
+   EXPECT_EQ(group.members[0].className, "SimObject");
+   EXPECT_EQ(valueOf(group.members[0], "note"), "n");
+   EXPECT_EQ(group.members[1].tag, SetTag);
+   EXPECT_EQ(group.members[1].className, "SimSet");
+   EXPECT_EQ(group.members[1].memberCount, 0u);
+}
+
+TEST_F(SimSerializeTest, ExcludedObjectsAreLeftOutAndTheCountFollows)
+{
+   makeGroup();
+   EXPECT_EQ(save("SerG", "g.bin", "serplain;Nothing"), "1");
+   Record group = RecordReader(ConsoleTest::readFile(file("g.bin"))).read();
+   ASSERT_EQ(group.memberCount, 1u);
+   EXPECT_EQ(group.members[0].name, "SerEmpty");
+
+   EXPECT_EQ(save("SerG", "none.bin", "SerG"), "0");
+   EXPECT_EQ(ConsoleTest::readFile(file("none.bin")), "");
+   EXPECT_EQ(eval("return saveObject();"), "0");
+}
+
+TEST_F(SimSerializeTest, AnObjectTreeReadsBack)
+{
+   makeGroup();
+   save("SerG", "g.bin");
+   eval("SerG.delete();");
+   const std::string id = load("g.bin");
+   SimGroup* group = Sim::lookupObjectOf<SimGroup>("SerG");
+   ASSERT_NE(group, nullptr);
+   EXPECT_EQ(std::string(group->getIdString()), id);
+   ASSERT_EQ(group->size(), 2u);
+   EXPECT_EQ(eval("return SerPlain.note;"), "n");
+   EXPECT_EQ(Sim::lookupObject("SerPlain")->getGroup(), group);
+   EXPECT_EQ(load("missing.bin"), "");
+}
+
+TEST_F(SimSerializeTest, ARecordOfAnUnknownClassIsSkipped)
+{
+   mFolder.write("u.bin", setRecord("SimGroup", "SerU",
+                                    {record(ObjectTag, "NoSuchClass", body("Ghost", {{"a", "1"}})),
+                                     record(ObjectTag, "SimObject", body("SerAfter", {}))},
+                                    2));
+   load("u.bin");
+   SimGroup* group = Sim::lookupObjectOf<SimGroup>("SerU");
+   ASSERT_NE(group, nullptr);
+   ASSERT_EQ(group->size(), 1u);
+   EXPECT_STREQ(group->at(0)->getName(), "SerAfter");
+}
+
+TEST_F(SimSerializeTest, ADamagedFileEndsTheReadingInsteadOfLooping)
+{
+   const std::string damaged =
+       setRecord("SimGroup", "SerD", {record(ObjectTag, "SimObject", body("", {}))}, 0xFFFFFFFF);
+   mFolder.write("d.bin", damaged);
+   load("d.bin");
+   SimGroup* group = Sim::lookupObjectOf<SimGroup>("SerD");
+   ASSERT_NE(group, nullptr);
+   EXPECT_EQ(group->size(), 1u);
+   eval("SerD.delete();");
+
+   eval("%l = new SimProgressiveLoader(SerLoader);");
+   EXPECT_EQ(eval(("return SerLoader.beginLoad(\"" + file("d.bin") + "\");").c_str()), "1");
+   EXPECT_EQ(eval("return SerLoader.loadObjects(0);"), "1");
+   EXPECT_TRUE(
+       mCapture.has(ConsoleLogLevelWarning, "SimProgressiveLoader could not load object from set SerD!"));
+
+   mFolder.write("cut.bin", damaged.substr(0, 11));
+   EXPECT_EQ(load("cut.bin"), "");
+}
+
+TEST_F(SimSerializeTest, ALoadedNameNeverReplacesTheRootGroupOrLockedObjects)
+{
+   mFolder.write("root.bin", record(ObjectTag, "SimObject", body("RootGroup", {})));
+   EXPECT_NE(load("root.bin"), "");
+   EXPECT_EQ(Sim::lookupObject("RootGroup"), Sim::rootGroup());
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning,
+                            "Existing object RootGroup kept; the loaded object stays unnamed."));
+
+   mFolder.write("plain.bin", record(ObjectTag, "SimObject", body("SerTaken", {{"v", "new"}})));
+   eval("new SimObject(SerTaken) { v = \"old\"; };");
+   load("plain.bin");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, "Existing object SerTaken replaced."));
+   EXPECT_EQ(eval("return SerTaken.v;"), "new");
+}
+
+TEST_F(SimSerializeTest, TheLoaderRenamesTheMissionGroupAndKeepsCameraBookmarksAsAnInternalName)
+{
+   mFolder.write("m.bin", setRecord("SimGroup", "MissionGroup",
+                                    {record(ObjectTag, "SimObject", body("CameraBookmarks", {}))}, 1));
+   eval("new SimObject(SerMission);"
+        "new SimProgressiveLoader(SerLoader2);"
+        "SerLoader2.setMissionGroupName(\"SerMission\");");
+   EXPECT_EQ(eval("return SerLoader2.getMissionGroupName();"), "SerMission");
+   EXPECT_EQ(eval(("return SerLoader2.beginLoad(\"" + file("m.bin") + "\");").c_str()), "1");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, "Existing object SerMission replaced."));
+   EXPECT_EQ(eval("return SerLoader2.loadObjects(0);"), "1");
+   SimGroup* group = Sim::lookupObjectOf<SimGroup>("SerMission");
+   ASSERT_NE(group, nullptr);
+   ASSERT_EQ(group->size(), 1u);
+   EXPECT_EQ(group->at(0)->getName(), nullptr);
+   EXPECT_STREQ(group->at(0)->getInternalName(), "CameraBookmarks");
+}
+
+TEST_F(SimSerializeTest, AProgressiveLoadStopsAtItsTimeLimitAndResumes)
+{
+   eval("new SimGroup(SerBig) { new SimObject(); new SimObject(); new SimObject(); new SimObject(); };");
+   save("SerBig", "big.bin");
+   eval("SerBig.delete(); new SimProgressiveLoader(SerSlow);");
+   EXPECT_EQ(eval(("return SerSlow.beginLoad(\"" + file("big.bin") + "\");").c_str()), "1");
+   SimGroup* group = Sim::lookupObjectOf<SimGroup>("SerBig");
+   ASSERT_NE(group, nullptr);
+   EXPECT_EQ(group->size(), 0u);
+
+   SteppingClock clock;
+   Platform::setTimeSource(&clock);
+   EXPECT_EQ(eval("return SerSlow.loadObjects(10);"), "0");
+   EXPECT_EQ(group->size(), 2u);
+   EXPECT_EQ(eval("return SerSlow.loadObjects(10);"), "0");
+   EXPECT_EQ(group->size(), 4u);
+   EXPECT_EQ(eval("return SerSlow.loadObjects(10);"), "1");
+   Platform::setTimeSource(nullptr);
+   eval("SerSlow.endLoad();");
+   EXPECT_EQ(eval("return SerSlow.loadObjects(10);"), "1");
+
+   EXPECT_EQ(eval(("return SerSlow.beginLoad(\"" + file("nothing.bin") + "\");").c_str()), "0");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "SimProgressiveLoader failed to load from file " + file("nothing.bin") + "!"));
+}
+
+TEST_F(SimSerializeTest, LongValuesAreCutWithAWarning)
+{
+   const std::string longText(300, 'x');
+   SimObject* object = SimTest::make<SimObject>("SerLong");
+   object->assignInternalName(longText.c_str());
+   save("SerLong", "long.bin");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, "Field internalName too long!"));
+   Record saved = RecordReader(ConsoleTest::readFile(file("long.bin"))).read();
+   EXPECT_EQ(valueOf(saved, "internalName"), std::string(255, 'x'));
+}

@@ -1,0 +1,154 @@
+#include "util/settings.h"
+
+#include "console/scriptTestSupport.h"
+#include "console/simFieldDictionary.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using ScriptRunTest::ScriptFixture;
+
+namespace
+{
+class SettingsTest : public ScriptFixture
+{
+protected:
+   void SetUp() override
+   {
+      ScriptFixture::SetUp();
+      mSettings = SimTest::make<Settings>("TestSettings");
+      setFile(mFolder.file("settings.xml"));
+   }
+
+   void setFile(const std::string& path)
+   {
+      mSettings->storeFieldValue(ConsoleTest::intern("file"), nullptr, path.c_str());
+   }
+   std::string call(std::initializer_list<const char*> args) { return SimTest::callMethod(mSettings, args); }
+   std::string field(const char* name)
+   {
+      SimFieldDictionary* fields = mSettings->getFieldDictionary();
+      const char* value = fields ? fields->valueOf(ConsoleTest::intern(name)) : nullptr;
+      return value ? value : "";
+   }
+
+   VL2Test::TempFolder mFolder;
+   Settings* mSettings = nullptr;
+};
+} // namespace
+
+TEST_F(SettingsTest, GroupsMakeFullNames)
+{
+   call({"beginGroup", "SettingsGrid"});
+   call({"setValue", "snap", "1"});
+   EXPECT_EQ(field("SettingsGrid/snap"), "1");
+   EXPECT_EQ(call({"getCurrentGroups"}), "SettingsGrid");
+   EXPECT_EQ(call({"value", "snap"}), "1");
+   call({"beginGroup", "SettingsSub"});
+   EXPECT_EQ(call({"getCurrentGroups"}), "SettingsGrid/SettingsSub");
+   call({"endGroup"});
+   call({"endGroup"});
+   call({"endGroup"});
+   EXPECT_EQ(call({"value", "SettingsGrid/snap"}), "1");
+   call({"beginGroup", "SettingsOuter"});
+   call({"beginGroup", "SettingsRestart", "true"});
+   EXPECT_EQ(call({"getCurrentGroups"}), "SettingsRestart");
+}
+
+TEST_F(SettingsTest, DefaultsStandInForMissingValues)
+{
+   call({"setDefaultValue", "a", "5"});
+   EXPECT_EQ(call({"value", "a"}), "5");
+   call({"setValue", "a", "7"});
+   EXPECT_EQ(call({"value", "a"}), "7");
+   call({"remove", "a"});
+   EXPECT_EQ(call({"value", "a"}), "5");
+   call({"setValue", "a", "7"});
+   call({"remove", "a", "false"});
+   EXPECT_EQ(call({"value", "a"}), "5");
+   call({"remove", "a", "true"});
+   EXPECT_EQ(call({"value", "a", "fallback"}), "fallback");
+
+   call({"setValue", "b", "1"});
+   call({"setValue", "b"});
+   EXPECT_EQ(field("b"), "");
+}
+
+TEST_F(SettingsTest, ASettingNamedLikeAFieldStaysASetting)
+{
+   call({"setValue", "file", "elsewhere.xml"});
+   EXPECT_EQ(field("file"), "elsewhere.xml");
+   EXPECT_EQ(std::string(mSettings->lookupFieldValue(ConsoleTest::intern("file"), nullptr)),
+             mFolder.file("settings.xml"));
+}
+
+TEST_F(SettingsTest, SettingDefaultDropsTheTypeField)
+{
+   call({"setValue", "c_type", "TypeBool"});
+   call({"setDefaultValue", "c", "1"});
+   EXPECT_EQ(field("c_type"), "");
+}
+
+TEST_F(SettingsTest, WriteBuildsNestedGroupsAndLeavesDefaultsOut)
+{
+   // Names of their own: names are interned without regard to case and keep their first spelling.
+   call({"setValue", "settingsTop", "t"});
+   call({"setValue", "SettingsGrid/snapSize", "1"});
+   call({"setDefaultValue", "SettingsGrid/snapSize", "4"});
+   call({"setValue", "SettingsGrid/SettingsSub/deepValue", "d & <e>"});
+   EXPECT_EQ(call({"write"}), "1");
+   EXPECT_EQ(ConsoleTest::readFile(mFolder.file("settings.xml")),
+             ConsoleTest::readFile(VL2_FIXTURES_DIR "/util/settings.xml"));
+}
+
+TEST_F(SettingsTest, ReadKeepsDefaultsAndReplacesEverythingElse)
+{
+   call({"setValue", "x/y/z", "1"});
+   call({"setValue", "a//b", "2"});
+   EXPECT_EQ(call({"write"}), "1");
+
+   call({"setValue", "stale", "3"});
+   call({"setDefaultValue", "kept", "4"});
+   EXPECT_EQ(call({"read"}), "1");
+   EXPECT_EQ(field("x/y/z"), "1");
+   EXPECT_EQ(field("a/b"), "2");
+   EXPECT_EQ(field("stale"), "");
+   EXPECT_EQ(field("kept_default"), "4");
+}
+
+TEST_F(SettingsTest, WriteAndReadFailWithoutSettingsOrFile)
+{
+   EXPECT_EQ(call({"write"}), "0");
+   EXPECT_EQ(call({"read"}), "0");
+
+   mFolder.write("other.xml",
+                 "<?xml version=\"1.0\" ?>\n<SomeoneElse><Setting name=\"q\">1</Setting></SomeoneElse>\n");
+   setFile(mFolder.file("other.xml"));
+   call({"setValue", "q", "old"});
+   EXPECT_EQ(call({"read"}), "0");
+   EXPECT_EQ(field("q"), "");
+}
+
+TEST_F(SettingsTest, SearchesMatchGroupPartsShallowOrDeep)
+{
+   for (const char* name : {"x/a", "x/b", "x/y/c", "x_default", "x"})
+      call({"setValue", name, "1"});
+   std::vector<std::string> found;
+   for (std::string name = call({"findFirstValue", "x"}); !name.empty(); name = call({"findNextValue"}))
+      found.push_back(name);
+   std::sort(found.begin(), found.end());
+   EXPECT_EQ(found, (std::vector<std::string>{"x", "x/a", "x/b"}));
+
+   found.clear();
+   for (std::string name = call({"findFirstValue", "x", "true"}); !name.empty();
+        name = call({"findNextValue"}))
+      found.push_back(name);
+   std::sort(found.begin(), found.end());
+   EXPECT_EQ(found, (std::vector<std::string>{"x", "x/a", "x/b", "x/y/c"}));
+
+   EXPECT_EQ(call({"findFirstValue", "nothing"}), "");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "findFirstValue() : Pattern not found"));
+   EXPECT_EQ(call({"findNextValue"}), "");
+   EXPECT_EQ(call({"findFirstValue"}), "");
+}
