@@ -1,24 +1,59 @@
 #include "platform/nativeDialogs/modalAnswers.h"
 
 #include "core/util/consoleSeam.h"
-#include "core/util/vector.h"
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
+
+bool nativeModalLoopActive = false;
 
 namespace
 {
+/// One queued answer: a button or command, and the paths of an accepted file dialog.
+struct QueuedAnswer
+{
+   S32 answer = ModalAnswers::None;
+   bool hasPaths = false;
+   Vector<String> paths;
+};
+
 std::mutex gMutex;
-Vector<S32> gQueued;
-bool gHeadless = true;
+std::deque<QueuedAnswer> gQueued;
+
+bool popQueued(QueuedAnswer* entry)
+{
+   std::lock_guard<std::mutex> lock(gMutex);
+   if (gQueued.empty())
+      return false;
+   *entry = gQueued.front();
+   gQueued.pop_front();
+   return true;
+}
+
+bool isOneOf(S32 answer, const S32* buttons)
+{
+   for (const S32* button = buttons; *button; button++)
+      if (*button == answer)
+         return true;
+   return false;
+}
 } // namespace
 
 namespace ModalAnswers
 {
+const char* const InteractiveSetting = "$pref::Platform::interactiveDialogs";
+
 void push(S32 answer)
 {
    std::lock_guard<std::mutex> lock(gMutex);
-   gQueued.push_back(answer);
+   gQueued.push_back(QueuedAnswer{answer, false, Vector<String>()});
+}
+
+void pushPaths(const Vector<String>& paths)
+{
+   std::lock_guard<std::mutex> lock(gMutex);
+   gQueued.push_back(QueuedAnswer{Ok, true, paths});
 }
 
 void clear()
@@ -29,22 +64,17 @@ void clear()
 
 bool pop(S32* answer)
 {
-   std::lock_guard<std::mutex> lock(gMutex);
-   if (gQueued.empty())
+   QueuedAnswer entry;
+   if (!popQueued(&entry))
       return false;
-   *answer = gQueued.first();
-   gQueued.erase(0);
+   // Paths answer a file dialog, never a button.
+   *answer = entry.hasPaths ? None : entry.answer;
    return true;
 }
 
 bool isHeadless()
 {
-   return gHeadless;
-}
-
-void setHeadless(bool headless)
-{
-   gHeadless = headless;
+   return !Con::readBoolVariable(InteractiveSetting, false) || !displayHasWindow();
 }
 
 void report(const char* title, const char* message)
@@ -54,15 +84,61 @@ void report(const char* title, const char* message)
    std::fflush(stderr);
 }
 
+S32 defaultAnswer(const S32* buttons)
+{
+   S32 last = None;
+   for (const S32* button = buttons; *button; button++)
+   {
+      if (*button == Cancel)
+         return Cancel;
+      last = *button;
+   }
+   return last;
+}
+
+S32 ask(const Question& question)
+{
+   S32 answer;
+   if (pop(&answer))
+   {
+      report(question.title, question.message);
+      return isOneOf(answer, question.buttons) ? answer : question.fallback;
+   }
+   if (!isHeadless() && showToPerson(question, &answer))
+      return answer;
+   report(question.title, question.message);
+   return question.fallback;
+}
+
 S32 ask(const char* title, const char* message, const S32* allowed, S32 fallback)
+{
+   Question question;
+   question.title = title;
+   question.message = message;
+   question.buttons = allowed;
+   question.fallback = fallback;
+   return ask(question);
+}
+
+S32 chooseMenuCommand(const char* title, const char* message, const Vector<S32>& commands)
 {
    report(title, message);
    S32 answer;
    if (!pop(&answer))
-      return fallback;
-   for (const S32* button = allowed; *button; button++)
-      if (*button == answer)
+      return None;
+   for (S32 command : commands)
+      if (command == answer)
          return answer;
-   return fallback;
+   return None;
+}
+
+bool chooseFiles(const char* title, const char* message, Vector<String>* paths)
+{
+   report(title, message);
+   QueuedAnswer entry;
+   if (!popQueued(&entry) || !entry.hasPaths || entry.paths.empty())
+      return false;
+   *paths = entry.paths;
+   return true;
 }
 } // namespace ModalAnswers

@@ -1,0 +1,148 @@
+// The message box's face to scripts and hosts: the enumerations MBButtons, MBIcons and MBReturnVal
+// with their console types, the constants "$MROk", "$MRCancel", "$MRRetry" and "$MRDontSave", the
+// console function "messageBox" and its export.
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "platform/nativeDialogs/msgBox.h"
+
+namespace
+{
+const EngineEnumTable::Value kButtonsValues[] = {
+    {MBOk, "Ok", ""},
+    {MBOkCancel, "OkCancel", ""},
+    {MBRetryCancel, "RetryCancel", ""},
+    {MBSaveDontSave, "SaveDontSave", ""},
+    {MBSaveDontSaveCancel, "SaveDontSaveCancel", ""},
+};
+const EngineEnumTable kButtonsTable = {5, kButtonsValues};
+
+const EngineEnumTable::Value kIconsValues[] = {
+    {MIInformation, "Information", ""},
+    {MIWarning, "Warning", ""},
+    {MIStop, "Stop", ""},
+    {MIQuestion, "Question", ""},
+};
+const EngineEnumTable kIconsTable = {4, kIconsValues};
+
+const EngineEnumTable::Value kReturnValues[] = {
+    {MROk, "OK", ""},
+    {MRCancel, "Cancelled", ""},
+    {MRRetry, "Retry", ""},
+    {MRDontSave, "DontSave", ""},
+};
+const EngineEnumTable kReturnTable = {4, kReturnValues};
+} // namespace
+
+const EngineTypeInfo* engineTypeMBButtons()
+{
+   static EngineZeroedTypeInfo type("MBButtons", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+                                    "Which buttons to display on a message box.\n\n@ingroup Platform",
+                                    EngineTypeInstantiable, nullptr, &kButtonsTable);
+   return &type;
+}
+
+const EngineTypeInfo* engineTypeMBIcons()
+{
+   static EngineZeroedTypeInfo type("MBIcons", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+                                    "What icon to show on a message box.\n\n@ingroup Platform",
+                                    EngineTypeInstantiable, nullptr, &kIconsTable);
+   return &type;
+}
+
+const EngineTypeInfo* engineTypeMBReturnVal()
+{
+   static EngineZeroedTypeInfo type(
+       "MBReturnVal", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+       "Return value for messageBox() indicating which button was pressed by the user.\n\n@ingroup Platform",
+       EngineTypeInstantiable, nullptr, &kReturnTable);
+   return &type;
+}
+
+DECLARE_ENGINE_ENUM_TRAITS(MBButtons, engineTypeMBButtons);
+DECLARE_ENGINE_ENUM_TRAITS(MBIcons, engineTypeMBIcons);
+DECLARE_ENGINE_ENUM_TRAITS(MBReturnVal, engineTypeMBReturnVal);
+
+namespace
+{
+/// The console type of one of the enumerations: set from one value name (letter case ignored; any
+/// other text gives 0), formatted as the value's name ("" for a value outside the table).
+class MessageBoxEnumType : public ConsoleTypeOf<S32>
+{
+public:
+   MessageBoxEnumType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType)
+       : ConsoleTypeOf<S32>(sizeof(S32), typeId, typeName)
+   {
+      setEngineType(engineType);
+   }
+
+   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override
+   {
+      if (argc != 1)
+      {
+         Con::errorPrintf("(%s) Cannot set multiple args to a single enum value.", typeName());
+         return;
+      }
+      const EngineEnumTable::Value* entry = enumTable()->findByName(argv[0]);
+      *static_cast<S32*>(dptr) = entry ? entry->value : 0;
+   }
+
+   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override
+   {
+      const EngineEnumTable::Value* entry = enumTable()->findByValue(*static_cast<S32*>(dptr));
+      return entry ? entry->name : "";
+   }
+
+   const char* typeClassName() override { return engineType()->exportName(); }
+};
+} // namespace
+
+S32 TypeMBButtons = -1;
+S32 TypeMBIcons = -1;
+S32 TypeMBReturnVal = -1;
+
+namespace
+{
+MessageBoxEnumType sButtonsType(&TypeMBButtons, "TypeMBButtons", engineTypeMBButtons());
+MessageBoxEnumType sIconsType(&TypeMBIcons, "TypeMBIcons", engineTypeMBIcons());
+MessageBoxEnumType sReturnType(&TypeMBReturnVal, "TypeMBReturnVal", engineTypeMBReturnVal());
+
+// Constants bound to console variables; assignments to them are refused.
+S32 gOk = MROk;
+S32 gCancel = MRCancel;
+S32 gRetry = MRRetry;
+S32 gDontSave = MRDontSave;
+
+void bindAnswerConstants()
+{
+   Con::bindTypedConstant("$MROk", TypeS32, &gOk,
+                          "Determines the ok button press state in a message box.\n@ingroup Platform");
+   Con::bindTypedConstant("$MRCancel", TypeS32, &gCancel,
+                          "Determines the cancel button press state in a message box.\n@ingroup Platform");
+   Con::bindTypedConstant("$MRRetry", TypeS32, &gRetry,
+                          "Determines the retry button press state in a message box.\n@ingroup Platform");
+   Con::bindTypedConstant(
+       "$MRDontSave", TypeS32, &gDontSave,
+       "Determines the don't save button press state in a message box.\n@ingroup Platform");
+}
+
+Con::StartUpHook gAnswerConstants(bindAnswerConstants, nullptr);
+} // namespace
+
+// clang-format off
+DefineEngineFunctionWithLimits(messageBox, S32, ( const char* title, const char* message, MBButtons buttons, MBIcons icons ), ( MBOkCancel, MIInformation ), 3, 5,
+   "Display a modal message box using the platform's native message box implementation.\n\n"
+   "@param title The title to display on the message box window.\n"
+   "@param message The text message to display in the box.\n"
+   "@param buttons Which buttons to put on the message box.\n"
+   "@param icons Which icon to show next to the message.\n"
+   "@return One of $MROK, $MRCancel, $MRRetry, and $MRDontSave identifying the button that the user pressed.\n"
+   "@tsexample\n"
+   "messageBox( \"Error\", \"\" );\n"
+   "@endtsexample\n\n"
+   "@ingroup Platform")
+// clang-format on
+{
+   return Platform::messageBox(title, message, buttons, icons);
+}
