@@ -1,0 +1,285 @@
+#include "social/ircObject.h"
+
+#include "console/consoleTypes.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "console/simSet.h"
+#include "core/util/consoleSeam.h"
+#include "core/util/vector.h"
+#include "platform/threads/semaphore.h"
+#include "platform/threads/threadPool.h"
+
+#include <cstdlib>
+
+IMPLEMENT_CONOBJECT(IRCConnectInfo);
+IMPLEMENT_CONOBJECT(IRCObject);
+SIM_REF_TYPE(IRCConnectInfo);
+SIM_REF_TYPE(IRCObject);
+DefineSimCreateExport(IRCConnectInfo);
+DefineSimCreateExport(IRCObject);
+
+/// An IRC object's connection callback with its connect gate: held from the start of a connect
+/// step until the step has connected or failed.
+class ConnectStepCallback : public tiCore::IRCCallback
+{
+public:
+   using IRCCallback::IRCCallback;
+
+   /// Takes the gate, waiting for a step in flight (at most 'timeout' milliseconds, -1: no limit).
+   bool beginStep(S32 timeout)
+   {
+      if (!mGate.acquire(true, timeout))
+         return false;
+      mSettled.store(false);
+      return true;
+   }
+
+   /// Ends the step once: a step that made no connection detaches the connection info.
+   void settle(bool connected)
+   {
+      if (mSettled.exchange(true))
+         return;
+      if (!connected)
+         server()->detachInfo();
+      mGate.release();
+   }
+
+   /// Waits until no step is in flight; false when 'timeout' ran out first.
+   bool waitForStep(S32 timeout)
+   {
+      if (!mGate.acquire(true, timeout))
+         return false;
+      mGate.release();
+      return true;
+   }
+
+   void onConnect(tiNet::Connection* connection) override
+   {
+      settle(true);
+      IRCCallback::onConnect(connection);
+   }
+
+   void onConnectFailed() override
+   {
+      settle(false);
+      IRCCallback::onConnectFailed();
+   }
+
+private:
+   CountingSemaphore mGate{1};
+   std::atomic<bool> mSettled{true};
+};
+
+namespace
+{
+/// Objects that have started a connect step; an object leaves only in its onRemove.
+Vector<IRCObject*> gPendingConnects;
+
+class IRCObjectConnectItem : public ThreadPool::WorkItem
+{
+public:
+   IRCObjectConnectItem(ConnectStepCallback* callback, U16 port, const String& serverName)
+       : mCallback(callback), mPort(port), mServerName(serverName)
+   {
+   }
+
+   void performWork() override
+   {
+      tiNet::SocketManager::connect(mServerName.chars(), mPort, mCallback.ptr());
+      // Without a read thread nothing was reported: the step ends here.
+      mCallback->settle(false);
+   }
+
+private:
+   ThreadSafeRef<ConnectStepCallback> mCallback;
+   U16 mPort;
+   String mServerName;
+};
+
+void queueConnect(IRCObjectConnectItem* item)
+{
+   if (ThreadPool* pool = ThreadPool::globalPool())
+      pool->queueWorkItem(item);
+   else
+   {
+      ThreadSafeRef<ThreadPool::WorkItem> reference(item);
+      item->performWork();
+   }
+}
+} // namespace
+
+// --- IRCConnectInfo -------------------------------------------------------------------------------------
+
+IRCConnectInfo::IRCConnectInfo() : serverName(""), nickname(""), username(""), userInfo("") {}
+
+void IRCConnectInfo::initPersistFields()
+{
+   beginFieldGroup("Server");
+   registerField("serverName", TypeString, Offset(serverName, IRCConnectInfo),
+                 "Address of server to connect to");
+   registerField("port", TypeS32, Offset(port, IRCConnectInfo), "Port on server to connect to");
+   endFieldGroup("Server");
+   beginFieldGroup("IRC");
+   registerField("nickname", TypeString, Offset(nickname, IRCConnectInfo));
+   registerField("username", TypeString, Offset(username, IRCConnectInfo));
+   registerField("userInfo", TypeString, Offset(userInfo, IRCConnectInfo));
+   endFieldGroup("IRC");
+   Parent::initPersistFields();
+}
+
+// --- IRCObject ------------------------------------------------------------------------------------------
+
+IRCObject::IRCObject() = default;
+IRCObject::~IRCObject() = default;
+
+bool IRCObject::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   mServer = new tiCore::Server();
+   mServer->ownerId.store(getId());
+   mCallback = new ConnectStepCallback(mServer.ptr());
+   Sim::getIRCObjectGroup()->addObject(this);
+   return true;
+}
+
+void IRCObject::connect(IRCConnectInfo* info)
+{
+   if (mServer.isNull())
+      return;
+   mCallback->beginStep(-1);
+   tiCore::ConnectDetails details;
+   details.infoId = info->getId();
+   details.serverName = info->serverName;
+   details.nickname = info->nickname;
+   details.username = info->username;
+   details.userInfo = info->userInfo;
+   mServer->attachInfo(details);
+   if (!gPendingConnects.contains(this))
+      gPendingConnects.push_back(this);
+   queueConnect(new IRCObjectConnectItem(mCallback.ptr(), U16(info->port), details.serverName));
+}
+
+void IRCObject::onRemove()
+{
+   mServer->ownerId.store(0);
+   // From here on a connect that ends late closes its socket and reports nothing.
+   mCallback->detach();
+   if (gPendingConnects.remove(this) && !mCallback->waitForStep(ConnectWaitMilliseconds))
+      Con::normalPrintf("Fed up waiting!");
+   mServer->releaseConnection();
+   mCallback = nullptr;
+   mServer = nullptr;
+   Parent::onRemove();
+}
+
+// --- console methods ------------------------------------------------------------------------------------
+
+namespace
+{
+const char* textOf(const String& text)
+{
+   return Con::cstringToReturnBuffer(text.chars());
+}
+} // namespace
+
+DefineSimConsoleMethod(IRCObject, Connect, void, (const char* infoId), , 3, 3, "")
+{
+   SimObject* found = Sim::objectById(SimObjectId(std::strtoul(infoId, nullptr, 10)));
+   if (IRCConnectInfo* info = dynamic_cast<IRCConnectInfo*>(found))
+      object->connect(info);
+}
+
+DefineSimConsoleMethod(IRCObject, Disconnect, void, (), , 2, 2, "")
+{
+   if (tiCore::Server* server = object->server())
+      server->closeConnection();
+}
+
+DefineSimConsoleMethod(IRCObject, ExecuteSlashCommand, bool, (const char* text), , 3, 3, "")
+{
+   tiCore::Server* server = object->server();
+   return server && server->executeSlashCommand(text);
+}
+
+DefineSimConsoleMethod(IRCObject, GetCapabInt, S32, (const char* name), , 3, 3, "")
+{
+   tiCore::Server* server = object->server();
+   return server ? server->getISupportInt(name) : 0;
+}
+
+DefineSimConsoleMethod(IRCObject, GetCapabStr, const char*, (const char* name), , 3, 3, "")
+{
+   tiCore::Server* server = object->server();
+   return server ? textOf(server->getISupport(name)) : "";
+}
+
+DefineSimConsoleMethod(IRCObject, GetConnInfo, S32, (), , 2, 2, "")
+{
+   tiCore::Server* server = object->server();
+   return server && server->hasAttachedInfo() ? S32(object->getId()) : 0;
+}
+
+#define IRC_TEXT_GETTER(method, getter)                                                                      \
+   DefineSimConsoleMethod(IRCObject, method, const char*, (), , 2, 2, "")                                    \
+   {                                                                                                         \
+      tiCore::Server* server = object->server();                                                             \
+      return server ? textOf(server->getter()) : "";                                                         \
+   }
+
+#define IRC_TEXT_SETTER(method, setter)                                                                      \
+   DefineSimConsoleMethod(IRCObject, method, void, (const char* text), , 3, 3, "")                           \
+   {                                                                                                         \
+      if (tiCore::Server* server = object->server())                                                         \
+         server->setter(text);                                                                               \
+   }
+
+IRC_TEXT_GETTER(GetIRCdName, getIRCdName)
+IRC_TEXT_GETTER(GetNetworkName, getNetworkName)
+IRC_TEXT_GETTER(GetNickname, getNickname)
+IRC_TEXT_GETTER(GetServerAddr, getServerAddr)
+IRC_TEXT_GETTER(GetServerName, getName)
+IRC_TEXT_SETTER(SetIRCdName, setIRCdName)
+IRC_TEXT_SETTER(SetNetworkName, setNetworkName)
+IRC_TEXT_SETTER(SetServerName, setName)
+#undef IRC_TEXT_GETTER
+#undef IRC_TEXT_SETTER
+
+DefineSimConsoleMethod(IRCObject, ISPendingConnect, bool, (), , 2, 2, "")
+{
+   tiCore::Server* server = object->server();
+   return server && !server->isConnected() && server->hasAttachedInfo();
+}
+
+DefineSimConsoleMethod(IRCObject, IsCapable, bool, (const char* name), , 3, 3, "")
+{
+   tiCore::Server* server = object->server();
+   return server && server->hasISupport(name);
+}
+
+DefineSimConsoleMethod(IRCObject, IsConnected, bool, (), , 2, 2, "")
+{
+   tiCore::Server* server = object->server();
+   return server && server->isConnected();
+}
+
+DefineSimConsoleMethod(IRCObject, SendCTCPReply, void,
+                       (const char* target, const char* type, const char* text), (nullptr), 4, 5, "")
+{
+   if (tiCore::Server* server = object->server())
+      text ? server->sendCTCPReply(target, type, "%s", text) : server->sendCTCPReply(target, type, nullptr);
+}
+
+DefineSimConsoleMethod(IRCObject, SendCTCPRequest, void,
+                       (const char* target, const char* type, const char* text), (nullptr), 4, 5, "")
+{
+   if (tiCore::Server* server = object->server())
+      text ? server->sendCTCPRequest(target, type, "%s", text)
+           : server->sendCTCPRequest(target, type, nullptr);
+}
+
+DefineSimConsoleMethod(IRCObject, SendRaw, void, (const char* line), , 3, 3, "")
+{
+   if (tiCore::Server* server = object->server())
+      server->sendLine("%s", line);
+}
