@@ -5,6 +5,7 @@
 #include "console/nodeMemory.h"
 #include "console/scriptGrammar.h"
 #include "console/scriptLexer.h"
+#include "console/telnetDebugger.h"
 #include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
 #include "core/stream/stream.h"
@@ -669,6 +670,9 @@ void CodeBlock::prepareForRunning()
       U32* pair = lineBreakPairs + 2 * i;
       pair[0] = (pair[0] << LineShift) | (code[pair[1]] & OpcodeMask);
    }
+   // Pending breakpoints of this file are armed now.
+   if (TelnetDebugger* debugger = TelnetDebugger::instance())
+      debugger->onCodeBlockAdded(this);
 }
 
 const char* CodeBlock::describeLocation(U32 ip) const

@@ -16,6 +16,7 @@
 #include "console/simObject.h"
 #include "console/simSet.h"
 #include "console/stringStack.h"
+#include "console/telnetDebugger.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/platformAssert.h"
 
@@ -63,6 +64,16 @@ StringTableEntry intern(const char* text)
 StringTableEntry identAt(const U32* code, U32 ip)
 {
    return reinterpret_cast<StringTableEntry>(uintptr_t(U64(code[ip]) | U64(code[ip + 1]) << 32));
+}
+
+/// Where the current frame is, for the debugger's stack report and for backtraces.
+void recordFrameIp(CodeBlock* block, U32 ip)
+{
+   if (Dictionary* frame = gEvalState.currentFrame())
+   {
+      frame->code = block;
+      frame->ip = ip;
+   }
 }
 
 /// Base-10 leading number of a text as a signed 32-bit value: 0 without one, saturated beyond.
@@ -403,6 +414,8 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    gStringStack.resetFunctionOffset();
    Invocation state;
    state.block = this;
+   // A run inside an existing frame is part of that frame: only frames of their own reach the debugger.
+   bool ownFrame = false;
 
    if (argv)
    {
@@ -411,6 +424,7 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       if (gEvalState.traceOn)
          traceEntry(packageName, thisNamespace, functionName, count, argv);
       gEvalState.pushFrame(functionName, thisNamespace);
+      ownFrame = true;
       for (U32 i = 0; i < count; i++)
       {
          StringTableEntry variable = identAt(code, ip + 9 + 2 * i);
@@ -426,12 +440,17 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    {
       state.strings = globalStrings;
       state.floats = globalFloats;
-      if (setFrame < 0 || U32(setFrame) >= gEvalState.stackDepth)
+      ownFrame = setFrame < 0 || U32(setFrame) >= gEvalState.stackDepth;
+      if (ownFrame)
          gEvalState.pushFrame(nullptr, nullptr);
       else
          gEvalState.pushFrameRef(S32(gEvalState.stackDepth) - 1 - setFrame);
    }
    gCallDepth++;
+   // Noted at entry: a debugger that appears during the run never sees this frame's push.
+   const bool reportFrame = ownFrame && TelnetDebugger::instance();
+   if (reportFrame)
+      TelnetDebugger::instance()->onFramePushed();
 
    CodeBlock* saveRunning = CodeBlock::running();
    CodeBlock::setRunning(this);
@@ -1039,7 +1058,9 @@ op_LOAD_TAGGED_STRING:
    char* entry = const_cast<char*>(state.strings) + code[ip];
    SYNC_OUT;
    ScriptTags::convertInPlace(entry);
-   code[ip - 1] = OP_LOAD_STRING_CONST;
+   // Only the plain instruction rewrites itself: an armed breakpoint over it stays armed.
+   if (code[ip - 1] == OP_LOAD_TAGGED_STRING)
+      code[ip - 1] = OP_LOAD_STRING_CONST;
    goto op_LOAD_STRING_CONST;
 }
 
@@ -1089,11 +1110,7 @@ callWithEntry:
    StringTableEntry calledName = identAt(code, ip);
    const U32 callKind = code[ip + 4];
    ip += 5;
-   if (Dictionary* frame = gEvalState.currentFrame())
-   {
-      frame->code = this;
-      frame->ip = callIp;
-   }
+   recordFrameIp(this, callIp);
    U32 callArgc = 0;
    const char** vector = nullptr;
    gStringStack.argumentVector(calledName, &callArgc, &vector, false);
@@ -1303,7 +1320,17 @@ op_CHECK_ASSERT:
    SYNC_OUT;
    if (PlatformAssert::dispatchAssert(PlatformAssert::Fatal, name ? name : "eval", line,
                                       state.strings + messageOffset))
-      Platform::breakIntoDebugger();
+   {
+      // An attached script debugger takes the break; without one it goes to the native debugger.
+      TelnetDebugger* debugger = TelnetDebugger::instance();
+      if (debugger && debugger->isConnected() && line > 0)
+      {
+         recordFrameIp(this, ip - 2);
+         debugger->onAssertBreak();
+      }
+      else
+         Platform::breakIntoDebugger();
+   }
    NEXT;
 }
 
@@ -1312,13 +1339,17 @@ op_BREAKPOINT:
    U32 line = 0;
    U32 savedOpcode = 0;
    lineAtIp(ip - 1, &line, &savedOpcode);
-   if (Dictionary* frame = gEvalState.currentFrame())
-   {
-      frame->code = this;
-      frame->ip = ip - 1;
-   }
+   recordFrameIp(this, ip - 1);
    if (savedOpcode >= OP_INVALID || savedOpcode == OP_BREAKPOINT)
       goto finished;
+   if (line)
+      if (TelnetDebugger* debugger = TelnetDebugger::instance())
+      {
+         // A stop may run script (conditions, evaluations): it pushes above this invocation's values.
+         SYNC_OUT;
+         debugger->onBreakOpcode(this, line);
+      }
+   // The saved opcode runs even when the stop disarmed this line meanwhile.
    goto* sDispatch[savedOpcode];
 }
 
@@ -1430,6 +1461,9 @@ done:
       result = gStringStack.topText();
    }
 
+   if (reportFrame)
+      if (TelnetDebugger* debugger = TelnetDebugger::instance())
+         debugger->onFramePopped();
    gEvalState.popFrame();
    gCallDepth--;
    if (argv)

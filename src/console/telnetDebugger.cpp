@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
+TelnetDebugger* TelnetDebugger::sInstance = nullptr;
+
 namespace
 {
-TelnetDebugger* gTelnetDebugger = nullptr;
-
 const U32 PollIntervalMs = 10;
 const U32 ReceiveChunk = 256;
 
@@ -64,15 +64,15 @@ CodeBlock* loadedCode(const char* fileName)
 
 void forwardLine(U32 level, const char* line)
 {
-   if (gTelnetDebugger)
-      gTelnetDebugger->forwardConsoleLine(level, line);
+   if (TelnetDebugger* debugger = TelnetDebugger::instance())
+      debugger->forwardConsoleLine(level, line);
 }
 } // namespace
 
 TelnetDebugger::TelnetDebugger()
 {
-   if (!gTelnetDebugger)
-      gTelnetDebugger = this;
+   if (!sInstance)
+      sInstance = this;
    Con::writeVariable("$dbgVersion", formatted("%d", S32(ProtocolVersion)).c_str());
    Con::attachLineListener(forwardLine);
 }
@@ -80,15 +80,10 @@ TelnetDebugger::TelnetDebugger()
 TelnetDebugger::~TelnetDebugger()
 {
    Con::detachLineListener(forwardLine);
-   if (gTelnetDebugger == this)
-      gTelnetDebugger = nullptr;
+   if (sInstance == this)
+      sInstance = nullptr;
    closeListener();
    dropClient();
-}
-
-TelnetDebugger* TelnetDebugger::instance()
-{
-   return gTelnetDebugger;
 }
 
 // --- connection -----------------------------------------------------------------------------------------
@@ -516,6 +511,14 @@ void TelnetDebugger::onFramePopped()
       armEveryCodeBlock();
       mStep = true;
    }
+}
+
+void TelnetDebugger::onAssertBreak()
+{
+   if (mPaused || mState != Attached)
+      return;
+   stopStepping();
+   waitWhilePaused();
 }
 
 // --- stops and replies ----------------------------------------------------------------------------------

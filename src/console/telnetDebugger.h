@@ -14,6 +14,8 @@
 //                       the innermost frame's code and ip name that line
 //    onFramePushed      after a frame of a function call or of a file's top level is pushed
 //    onFramePopped      before such a frame is popped
+//    onAssertBreak      when a failing script assert asks for a break and a client is attached; the
+//                       innermost frame's code and ip name the assert
 // Frames pushed to evaluate inside an existing frame (a frame number given to compileAndRun) are
 // not reported.
 //
@@ -53,8 +55,9 @@ public:
    TelnetDebugger(const TelnetDebugger&) = delete;
    TelnetDebugger& operator=(const TelnetDebugger&) = delete;
 
-   /// The debugger of the "TelnetDebugger" module; null when there is none.
-   static TelnetDebugger* instance();
+   /// The debugger of the "TelnetDebugger" module; null when there is none. Inline: the interpreter
+   /// asks on every call.
+   static TelnetDebugger* instance() { return sInstance; }
 
    /// Reopens the listener on the port (-1 and 0: not listening). With 'waitForClient' this blocks
    /// until a client has logged in and sent "CONTINUE" or "STEPIN".
@@ -71,11 +74,14 @@ public:
    virtual void onBreakOpcode(CodeBlock* code, U32 line);
    void onFramePushed();
    void onFramePopped();
+   void onAssertBreak();
 
    /// "COUT ", the line and CR LF, once the client has logged in.
    void forwardConsoleLine(U32 level, const char* line);
 
 private:
+   static TelnetDebugger* sInstance;
+
    struct TelnetBreakpoint
    {
       StringTableEntry fileName;

@@ -120,9 +120,9 @@ void IRCConnectInfo::initPersistFields()
    registerField("port", TypeS32, Offset(port, IRCConnectInfo), "Port on server to connect to");
    endFieldGroup("Server");
    beginFieldGroup("IRC");
-   registerField("nickname", TypeString, Offset(nickname, IRCConnectInfo));
-   registerField("username", TypeString, Offset(username, IRCConnectInfo));
-   registerField("userInfo", TypeString, Offset(userInfo, IRCConnectInfo));
+   registerField("nickname", TypeCaseString, Offset(nickname, IRCConnectInfo));
+   registerField("username", TypeCaseString, Offset(username, IRCConnectInfo));
+   registerField("userInfo", TypeCaseString, Offset(userInfo, IRCConnectInfo));
    endFieldGroup("IRC");
    Parent::initPersistFields();
 }

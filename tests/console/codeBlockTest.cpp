@@ -78,11 +78,11 @@ TEST_F(ScriptFixture, CompiledFileRoundTripRunsLikeTheSource)
    StrongRefPtr<CodeBlock> block;
    ASSERT_TRUE(loadImage(image, &block));
    block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
-   EXPECT_EQ(std::string(Con::readVariable("$sample")), "5"
-                                                        "\x01"
-                                                        "1"
-                                                        "4.5");
-   EXPECT_EQ(eval("return SampleObject.value;"), std::string("x 5\x01") + "14.5");
+   // The tag's number depends on the tags the process made before; the same text gets the same one.
+   const std::string tag = eval("return 'tag';");
+   ASSERT_EQ(tag.substr(0, 1), "\x01");
+   EXPECT_EQ(std::string(Con::readVariable("$sample")), "5" + tag + "4.5");
+   EXPECT_EQ(eval("return SampleObject.value;"), "x 5" + tag + "4.5");
    EXPECT_EQ(eval("return add(20, 22);"), "42");
 }
 

@@ -152,9 +152,10 @@ TEST_F(ScriptFixture, DocumentationCommentsBecomeUsageTexts)
 
 TEST_F(ScriptFixture, BacktraceListsTheActiveFrames)
 {
-   eval("function inner() { backtrace(); } function outer() { inner(); }");
-   eval("outer();");
+   // Names of their own: names are interned once, in the spelling first met anywhere in the program.
+   eval("function backtraceInner() { backtrace(); } function backtraceOuter() { backtraceInner(); }");
+   eval("backtraceOuter();");
    const Lines lines = takeLines();
    ASSERT_EQ(lines.size(), 1u);
-   EXPECT_EQ(lines[0], "BackTrace: ->->outer->inner");
+   EXPECT_EQ(lines[0], "BackTrace: ->->backtraceOuter->backtraceInner");
 }

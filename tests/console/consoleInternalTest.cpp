@@ -208,7 +208,8 @@ TEST_F(ConsoleNamespaces, GroupsAndCallbackDeclarationsOnlyDocument)
    Namespace* ns = Con::namespaceByName("NsDocumented");
    ns->addStringCommand(intern("documented"), answerA, "doc of documented", 0, 0);
    ns->addGroupBoundary("Drawing", nullptr);
-   ConsoleFunctionHeader header("void", "( S32 value )", "");
+   // The namespace keeps the header for the rest of the program, as it keeps those of the engine.
+   static ConsoleFunctionHeader header("void", "( S32 value )", "");
    ns->addScriptCallback("onChanged", "callback doc", &header);
 
    NamespaceEntry* callback = ns->mEntryList;

@@ -179,7 +179,11 @@ TEST(EngineAPI, QualifiedNamesAndScopes)
    EXPECT_STREQ("Reflection::EngineTypeKind", engineTypeEngineTypeKind()->qualifiedName().chars());
    EXPECT_STREQ("", engineApiGlobalScope()->qualifiedName().chars());
 
-   EngineExportScope scope("TestScope", engineApiGlobalScope(), "A scope of the test.");
+   // A root of the test's own, shaped like the global scope: the global list must not keep exports
+   // that live on this stack.
+   EngineExportScope root("", nullptr, nullptr);
+   EngineExportScope scope("TestScope", &root, "A scope of the test.");
+   EXPECT_EQ(&scope, root.firstExport());
    EngineExport first("first", EngineExportKindScope, &scope, nullptr);
    EngineExport second("second", EngineExportKindScope, &scope, nullptr);
    EXPECT_EQ(&second, scope.firstExport());

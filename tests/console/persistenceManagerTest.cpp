@@ -135,7 +135,7 @@ TEST_F(PersistenceTest, RewritesKeepPositionsInStep)
        {"bodyless",
         "BodylessA.f = 1; BodylessB.g = \"two\"; PM.setDirty(BodylessA); PM.setDirty(BodylessB);"},
        {"oneLine", "OneA.x = 12345; OneB.y = 7; OneA.z = \"new\"; PM.setDirty(OneA); PM.setDirty(OneB);"},
-       {"nested", "NestM1.delete(); NestM2.b = 22; NestG.add(new ScriptObject(NestM3) { c = 3; });"
+       {"nested", "NestM1.delete(); NestM2.b = 22; NestG.add(new ScriptObject(NestM3) { nestC = 3; });"
                   "PM.setDirty(NestG);"},
        {"fields", "%o = $FieldCaseObj; PM.removeField(%o, \"b\"); %o.c = 9; %o.num = 6; %o.joined = \"z\";"
                   "%o.setName(\"FieldCaseNamed\"); PM.setDirty(%o);"},

@@ -21,8 +21,15 @@ protected:
    void SetUp() override
    {
       ScriptFixture::SetUp();
+      mSavedPrompt = Con::readVariable("Con::Prompt");
       Con::writeVariable("Con::Prompt", kPrompt);
       mPort = TelnetTest::freeLoopbackPort();
+   }
+   void TearDown() override
+   {
+      mConsole.reset();
+      Con::writeVariable("Con::Prompt", mSavedPrompt.c_str());
+      ScriptFixture::TearDown();
    }
 
    /// Starts a console on the test's port.
@@ -53,6 +60,7 @@ protected:
    TelnetTest::ManualClock mClock;
    int mPort = 0;
    std::unique_ptr<TelnetConsole> mConsole;
+   std::string mSavedPrompt;
 };
 } // namespace
 

@@ -3,40 +3,117 @@
 #include "console/codeBlock.h"
 #include "console/scriptTestSupport.h"
 #include "console/telnetTestSupport.h"
+#include "platform/platformAssert.h"
+#include "platform/platformFilePaths.h"
+#include "support/testSupport.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using TelnetTest::LoopbackClient;
 using TelnetTest::pumpUntil;
 
 namespace
 {
-// Line 3 starts a statement that goes on over line 4; dbgOuter calls the native stand-in for the
-// interpreter's break hook on line 9.
+using Lines = std::vector<std::string>;
+
+// Line 3 starts a statement that goes on over line 4; dbgOuter calls dbgAdd on line 9; line 14
+// starts with a tagged string, whose instruction rewrites itself the first time it runs.
 const char* const kScript = "function dbgAdd(%a, %b)\n"
                             "{\n"
                             "   %c = %a +\n"
                             "      %b;\n"
                             "   return %c;\n"
                             "}\n"
-                            "function dbgOuter()\n"
+                            "function dbgOuter(%base)\n"
                             "{\n"
-                            "   dbgTestBreak();\n"
-                            "   return 1;\n"
+                            "   %sum = dbgAdd(%base, 2);\n"
+                            "   $dbgReached = %sum;\n"
+                            "}\n"
+                            "function dbgTagged()\n"
+                            "{\n"
+                            "   $dbgTag = 'dbgTagText';\n"
                             "}\n";
 
-/// The line dbgTestBreak reports to the debugger as reached.
-U32 gBreakLine = 0;
-
-/// What the interpreter does at an armed line: tells the debugger which line it reached.
-void breakHere(SimObject*, S32, const char**)
+/// The "BREAK" lines of a transcript, without their line ends.
+Lines breakReports(const std::string& transcript)
 {
-   CodeBlock* code = CodeBlock::findLoaded(ConsoleTest::intern("dbgtest.cs"));
-   TelnetDebugger::instance()->onBreakOpcode(code, gBreakLine);
+   Lines reports;
+   for (size_t at = 0; at < transcript.size();)
+   {
+      const size_t end = transcript.find("\r\n", at);
+      if (end == std::string::npos)
+         break;
+      if (transcript.compare(at, 6, "BREAK ") == 0)
+         reports.push_back(transcript.substr(at, end - at));
+      at = end + 2;
+   }
+   return reports;
 }
+
+/// A debugger program on a thread of its own, as a person at the debugger: it answers each stop
+/// with the next answer (one or more command lines) while the test's thread stays inside the stop.
+/// A stop beyond the answers makes it leave, which lets execution go on, so a wrong stop shows in
+/// the transcript instead of hanging the test.
+class StopAnswerer
+{
+public:
+   StopAnswerer(std::unique_ptr<LoopbackClient> client, Lines answers)
+       : mClient(std::move(client)), mAnswers(std::move(answers)), mThread([this]() { answer(); })
+   {
+   }
+   ~StopAnswerer() { stop(); }
+
+   /// Once the script has run: drops the client from the debugger's side and answers everything the
+   /// client received up to that close.
+   std::string finish(TelnetDebugger& debugger)
+   {
+      debugger.disconnect();
+      stop();
+      return mClient->received();
+   }
+
+private:
+   void stop()
+   {
+      mDone = true;
+      if (mThread.joinable())
+         mThread.join();
+   }
+   void answer()
+   {
+      size_t answered = 0;
+      for (int idle = 0; !mDone && idle < 400 && mClient->receive(5);)
+      {
+         if (breakReports(mClient->received()).size() <= answered)
+         {
+            idle++;
+            continue;
+         }
+         if (answered == mAnswers.size())
+         {
+            mClient->shutDown();
+            return;
+         }
+         mClient->send(mAnswers[answered++]);
+         idle = 0;
+      }
+      // The rest arrives up to the debugger's close: small replies may wait for the acknowledgement
+      // of the ones before them.
+      for (int round = 0; round < 400 && mClient->receive(5); round++)
+      {
+      }
+   }
+
+   std::unique_ptr<LoopbackClient> mClient;
+   Lines mAnswers;
+   std::atomic<bool> mDone{false};
+   std::thread mThread;
+};
 
 class TelnetDebuggerTest : public ScriptRunTest::ScriptFixture
 {
@@ -44,15 +121,8 @@ protected:
    void SetUp() override
    {
       ScriptFixture::SetUp();
-      static bool registered = false;
-      if (!registered)
-      {
-         Con::addVoidCommand(nullptr, "dbgTestBreak", breakHere, "", 1, 1);
-         registered = true;
-      }
       mCode = new CodeBlock();
       mCode->compileAndRun("dbgtest.cs", kScript, false);
-      mMain = new CodeBlock();
       mPort = TelnetTest::freeLoopbackPort();
       mDebugger = std::make_unique<TelnetDebugger>();
       mDebugger->configure(mPort, "pw", false);
@@ -61,13 +131,17 @@ protected:
    {
       mDebugger.reset();
       mCode->unlinkLoaded();
-      mMain->unlinkLoaded();
+      if (mMain)
+         mMain->unlinkLoaded();
       ScriptFixture::TearDown();
    }
 
    /// A client that has logged in.
    std::unique_ptr<LoopbackClient> attach()
    {
+      // A client that went away is noticed by the next tick; only then is a new one taken.
+      for (int i = 0; i < 400 && mDebugger->state() != TelnetDebugger::NotConnected; i++)
+         mDebugger->tick();
       auto client = std::make_unique<LoopbackClient>(mPort);
       EXPECT_EQ(exchange(*client, "pw\n", "PASS Connected.\r\n"), "PASS Connected.\r\n");
       return client;
@@ -78,20 +152,20 @@ protected:
       pumpUntil(*mDebugger, client, [&]() { return client.received().size() >= expected.size(); });
       return client.take();
    }
-   /// Sets a breakpoint, then takes the break opcodes out of the code again: the stops of these tests
-   /// come from dbgTestBreak alone, whether or not the interpreter reports armed lines itself.
-   void setBreakpoint(LoopbackClient& client, const char* command)
+   /// A client that has logged in and set the breakpoint, handed to an answerer of the stops.
+   std::unique_ptr<StopAnswerer> debugWith(const std::string& breakpoint, Lines answers)
    {
-      exchange(client, command, "");
-      disarmCode();
+      auto client = attach();
+      if (!breakpoint.empty())
+         exchange(*client, breakpoint, "");
+      return std::make_unique<StopAnswerer>(std::move(client), std::move(answers));
    }
-   void disarmCode()
+   /// Runs dbgOuter(1) from the top level of a second file, so every frame has a file.
+   void runOuter(const char* text = "dbgOuter(1);\n$dbgMainDone = 1;\n")
    {
-      for (CodeBlock* code = CodeBlock::firstLoaded(); code; code = code->nextFile)
-         code->disarmAllBreakpoints();
+      mMain = new CodeBlock();
+      mMain->compileAndRun("dbgmain.cs", text, false);
    }
-   /// Runs dbgOuter from the top level of a second file, so every frame has a file.
-   void runOuter() { mMain->compileAndRun("dbgmain.cs", "dbgOuter();\n", false); }
 
    TelnetTest::ManualClock mClock;
    StrongRefPtr<CodeBlock> mCode;
@@ -147,65 +221,148 @@ TEST_F(TelnetDebuggerTest, BreakpointsMoveToTheNextBreakableLine)
              "BRKCLR dbgtest.cs 40\r\n");
 }
 
-TEST_F(TelnetDebuggerTest, AStopReportsEveryFrameAndWaitsForContinue)
+TEST_F(TelnetDebuggerTest, StopsReportEveryFrameAndSteppingFollowsTheCalls)
 {
-   auto client = attach();
-   gBreakLine = 9;
-   setBreakpoint(*client, "BRKSET dbgtest.cs 9 false 1 true\n");
-   // Sent ahead: the stop reads it from inside its wait.
-   client->send("CONTINUE\n");
+   const std::string outer = " dbgOuter dbgmain.cs 1 <none>";
+   const std::string inAdd = " dbgAdd dbgtest.cs 9" + outer;
+   // The main file calls dbgOuter a second time on its third line.
+   const std::string again = " dbgOuter dbgmain.cs 3 <none>";
+   struct Case
+   {
+      const char* breakpoint;
+      Lines answers;
+      Lines stops;
+   };
+   const Case cases[] = {
+       // Over a call: no stop inside it, the next stop is the caller's next statement.
+       {"BRKSET dbgtest.cs 9 false 1 true\n",
+        {"STEPOVER\n", "CONTINUE\n", "CONTINUE\n"},
+        {"BREAK dbgtest.cs 9" + outer, "BREAK dbgtest.cs 10" + outer, "BREAK dbgtest.cs 9" + again}},
+       // Into the call, over the rest of a statement that spans two lines, out to the caller.
+       {"BRKSET dbgtest.cs 9 false 1 true\n",
+        {"STEPIN\n", "STEPOVER\n", "STEPOUT\n", "CONTINUE\n", "CONTINUE\n"},
+        {"BREAK dbgtest.cs 9" + outer, "BREAK dbgtest.cs 3" + inAdd, "BREAK dbgtest.cs 5" + inAdd,
+         "BREAK dbgtest.cs 10" + outer, "BREAK dbgtest.cs 9" + again}},
+       // Over a function's last statement to its end (the declaration's line), then into the
+       // caller; out of the outermost frame runs to the next breakpoint.
+       {"BRKSET dbgtest.cs 10 false 1 true\n",
+        {"STEPOVER\n", "STEPOVER\n", "STEPOUT\n", "CONTINUE\n"},
+        {"BREAK dbgtest.cs 10" + outer, "BREAK dbgtest.cs 7" + outer, "BREAK dbgmain.cs 2 <none>",
+         "BREAK dbgtest.cs 10" + again}},
+   };
+   for (const Case& test : cases)
+   {
+      SCOPED_TRACE(test.answers.size());
+      eval("$dbgReached = \"\"; $dbgMainDone = \"\";");
+      auto debugger = debugWith(test.breakpoint, test.answers);
+      runOuter("dbgOuter(1);\n$dbgMainDone = 1;\ndbgOuter(1);\n");
+      EXPECT_EQ(breakReports(debugger->finish(*mDebugger)), test.stops);
+      // The instructions under the break opcodes ran as if none had been there.
+      EXPECT_EQ(eval("return $dbgReached;"), "3");
+      EXPECT_EQ(eval("return $dbgMainDone;"), "1");
+   }
+}
+
+TEST_F(TelnetDebuggerTest, ABreakpointStaysOnAnInstructionThatRewritesItself)
+{
+   auto debugger = debugWith("BRKSET dbgtest.cs 14 false 1 true\n", {"CONTINUE\n", "CONTINUE\n"});
+   runOuter("dbgTagged();\ndbgTagged();\n");
+   EXPECT_EQ(breakReports(debugger->finish(*mDebugger)),
+             (Lines{"BREAK dbgtest.cs 14 dbgTagged dbgmain.cs 1 <none>",
+                    "BREAK dbgtest.cs 14 dbgTagged dbgmain.cs 2 <none>"}));
+   EXPECT_EQ(eval("return $dbgTag;").substr(0, 1), "\x01");
+}
+
+TEST_F(TelnetDebuggerTest, EvaluationsDuringAStopSeeTheChosenFrame)
+{
+   auto debugger = debugWith("BRKSET dbgtest.cs 5 false 1 true\n",
+                             {"EVAL t1 0 %a + %b\nEVAL t2 1 %base\nEVAL t3 9 %base\nCONTINUE\n"});
    runOuter();
-   client->receiveAtLeast(
-       std::string("BREAK dbgtest.cs 9 dbgOuter dbgmain.cs 1 <none>\r\nRUNNING\r\n").size());
-   EXPECT_EQ(client->take(), "BREAK dbgtest.cs 9 dbgOuter dbgmain.cs 1 <none>\r\nRUNNING\r\n");
+   const std::string transcript = debugger->finish(*mDebugger);
+   for (const char* reply : {"EVALOUT t1 3\r\n", "EVALOUT t2 1\r\n", "EVALOUT t3 \"\"\r\n"})
+      EXPECT_NE(transcript.find(reply), std::string::npos) << reply << " in " << transcript;
+   EXPECT_EQ(eval("return $dbgReached;"), "3");
 }
 
 TEST_F(TelnetDebuggerTest, ConditionsAndPassCountsDecideWhenToStop)
 {
-   auto client = attach();
-   gBreakLine = 9;
-   setBreakpoint(*client, "BRKSET dbgtest.cs 9 false 3 $DbgStop\n");
+   auto debugger = debugWith("BRKSET dbgtest.cs 9 false 3 $DbgStop\n", {"CONTINUE\n"});
+   // A false condition neither stops nor counts a pass.
    eval("$DbgStop = 0;");
    for (int i = 0; i < 5; i++)
       runOuter();
-   client->receive(20);
-   EXPECT_EQ(client->take(), "");
-
+   // The condition holds from here: the third time stops.
    eval("$DbgStop = 1;");
-   runOuter();
-   runOuter();
-   client->receive(20);
-   EXPECT_EQ(client->take(), "");
-   client->send("CONTINUE\n");
-   runOuter();
-   client->receiveAtLeast(5);
-   EXPECT_EQ(client->take().substr(0, 5), "BREAK");
+   for (int i = 0; i < 3; i++)
+      runOuter();
+   EXPECT_EQ(breakReports(debugger->finish(*mDebugger)),
+             Lines{"BREAK dbgtest.cs 9 dbgOuter dbgmain.cs 1 <none>"});
 }
 
 TEST_F(TelnetDebuggerTest, AOneShotBreakpointIsGoneAfterItsStop)
 {
-   auto client = attach();
-   gBreakLine = 9;
-   setBreakpoint(*client, "BRKSET dbgtest.cs 9 true 1 true\n");
-   client->send("CONTINUE\n");
+   auto debugger = debugWith("BRKSET dbgtest.cs 9 true 1 true\n", {"CONTINUE\n"});
    runOuter();
-   client->receiveAtLeast(5);
-   client->take();
    runOuter();
-   client->receive(20);
-   EXPECT_EQ(client->take(), "");
+   EXPECT_EQ(breakReports(debugger->finish(*mDebugger)).size(), 1u);
 }
 
 TEST_F(TelnetDebuggerTest, StepInStopsAtTheNextStatementAnywhere)
 {
    auto client = attach();
-   gBreakLine = 2;
    EXPECT_EQ(exchange(*client, "STEPIN\n", "RUNNING\r\n"), "RUNNING\r\n");
-   disarmCode();
-   client->send("CONTINUE\n");
+   StopAnswerer debugger(std::move(client), {"CONTINUE\n"});
+   // The file is loaded after the step began: its lines are armed as it arrives.
    runOuter();
-   client->receiveAtLeast(5);
-   EXPECT_EQ(client->take().substr(0, 5), "BREAK");
+   EXPECT_EQ(breakReports(debugger.finish(*mDebugger)), Lines{"BREAK dbgmain.cs 1 <none>"});
+}
+
+TEST_F(TelnetDebuggerTest, ABreakpointInAnExecutedScriptFileStopsThere)
+{
+   VL2Test::TempFolder folder;
+   folder.write("dbgexec.cs", "$dbgExecStart = 1;\n"
+                              "function dbgExecFn(%x)\n"
+                              "{\n"
+                              "   $dbgExecSeen = %x;\n"
+                              "}\n"
+                              "dbgExecFn(7);\n"
+                              "$dbgExecEnd = $dbgExecSeen + 1;\n");
+   const std::string savedMain = Platform::mainScriptDirectory();
+   Platform::setMainScriptDirectory(folder.path().c_str());
+
+   // Set before the file is loaded: the brace line moves to the function's first statement then.
+   auto debugger = debugWith("BRKSET dbgexec.cs 3 false 1 true\n", {"EVAL x 0 %x\nCONTINUE\n"});
+   const std::string path = folder.file("dbgexec.cs");
+   const char* argv[] = {"exec", path.c_str()};
+   EXPECT_EQ(std::string(Con::executeFunction(2, argv)), "1");
+   const std::string transcript = debugger->finish(*mDebugger);
+   EXPECT_EQ(breakReports(transcript), Lines{"BREAK dbgexec.cs 4 dbgExecFn dbgexec.cs 6 <none>"});
+   EXPECT_NE(transcript.find("BRKMOV dbgexec.cs 3 4\r\n"), std::string::npos) << transcript;
+   EXPECT_NE(transcript.find("EVALOUT x 7\r\n"), std::string::npos) << transcript;
+   EXPECT_EQ(eval("return $dbgExecEnd;"), "8");
+
+   if (CodeBlock* loaded = CodeBlock::findLoaded(ConsoleTest::intern("dbgexec.cs")))
+      loaded->unlinkLoaded();
+   Platform::setMainScriptDirectory(savedMain.c_str());
+}
+
+TEST_F(TelnetDebuggerTest, AFailingAssertBreaksIntoTheAttachedDebugger)
+{
+   /// Asks for a break, as a person choosing to debug would.
+   struct BreakingAssertHandler : PlatformAssert
+   {
+      bool handleAssert(Type, const char*, U32, const char*) override { return true; }
+   };
+   auto debugger = debugWith("", {"CONTINUE\n"});
+   PlatformAssert::uninstall();
+   PlatformAssert::install(new BreakingAssertHandler());
+   Con::evaluateScript("$dbgAsserted = 0;\nassert(0, \"broken\");\n$dbgAsserted = 1;\n", false,
+                       "dbgassert.cs");
+   VL2Test::installTestAssertHandler();
+   EXPECT_EQ(breakReports(debugger->finish(*mDebugger)), Lines{"BREAK dbgassert.cs 2 <none>"});
+   EXPECT_EQ(eval("return $dbgAsserted;"), "1");
+   if (CodeBlock* loaded = CodeBlock::findLoaded(ConsoleTest::intern("dbgassert.cs")))
+      loaded->unlinkLoaded();
 }
 
 TEST_F(TelnetDebuggerTest, EvaluationsAnswerWithTheirTagAndEmptyResultsAsTwoQuotes)
@@ -267,16 +424,15 @@ TEST_F(TelnetDebuggerTest, ASecondClientIsTurnedAwayAndALoginMustComeWithinThirt
 TEST_F(TelnetDebuggerTest, AClientThatGoesAwayDuringAStopLetsExecutionGoOnWithoutBreakpoints)
 {
    auto client = attach();
-   gBreakLine = 9;
-   setBreakpoint(*client, "BRKSET dbgtest.cs 9 false 1 true\n");
+   exchange(*client, "BRKSET dbgtest.cs 9 false 1 true\n", "");
    client->shutDown();
    runOuter();
    EXPECT_EQ(mDebugger->state(), TelnetDebugger::NotConnected);
+   EXPECT_EQ(eval("return $dbgReached;"), "3");
 
-   auto again = attach();
+   auto debugger = debugWith("", {});
    runOuter();
-   again->receive(20);
-   EXPECT_EQ(again->take(), "");
+   EXPECT_EQ(breakReports(debugger->finish(*mDebugger)), Lines{});
 }
 
 TEST_F(TelnetDebuggerTest, WaitingForAClientHoldsConfigureUntilContinue)

@@ -19,7 +19,7 @@ std::map<std::string, std::string> gVariables;
 class Variables
 {
 public:
-   Variables()
+   Variables() : mSaved(Con::variableHooks())
    {
       gVariables.clear();
       Con::VariableHooks hooks;
@@ -30,8 +30,11 @@ public:
       };
       Con::setVariableHooks(hooks);
    }
-   ~Variables() { Con::setVariableHooks(Con::VariableHooks()); }
+   ~Variables() { Con::setVariableHooks(mSaved); }
    void set(const std::string& name, const std::string& value) { gVariables[name] = value; }
+
+private:
+   Con::VariableHooks mSaved;
 };
 
 std::string expand(const char* path, const char* base, U32 size = 1024)

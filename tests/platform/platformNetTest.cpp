@@ -202,6 +202,7 @@ protected:
    void SetUp() override
    {
       gVariables.clear();
+      mSavedVariableHooks = Con::variableHooks();
       Con::VariableHooks hooks;
       hooks.read = &readVariable;
       Con::setVariableHooks(hooks);
@@ -214,9 +215,14 @@ protected:
 
    void TearDown() override
    {
+      // Another user of the network may keep the signals alive past this shutdown.
+      Net::packetReceiveSignal().removeDelegate(&events, &Events::onPacket);
+      Net::connectionNotifySignal().removeDelegate(&events, &Events::onNotify);
+      Net::connectionAcceptSignal().removeDelegate(&events, &Events::onAccept);
+      Net::connectionReceiveSignal().removeDelegate(&events, &Events::onReceive);
       Net::shutdown();
       Net::setHostLookupFunction(nullptr);
-      Con::setVariableHooks(Con::VariableHooks());
+      Con::setVariableHooks(mSavedVariableHooks);
    }
 
    /// Runs network passes until 'done' holds; false after five seconds without.
@@ -241,6 +247,7 @@ protected:
    }
 
    Events events;
+   Con::VariableHooks mSavedVariableHooks;
 };
 } // namespace
 
@@ -286,7 +293,11 @@ TEST_F(NetTest, DatagramsTravelBothWaysOverIPv4AndIPv6)
       packet->writeU32(0x44434241u);
       packet->putFlag(true);
       EXPECT_EQ(BitStream::sendPacketTo(to), Net::NoError);
-      EXPECT_EQ(peer.receive(), std::string("ABCD\x01", 5));
+      // The bits after the flag are whatever the shared buffer held before.
+      const std::string received = peer.receive();
+      ASSERT_EQ(received.size(), 5u);
+      EXPECT_EQ(received.substr(0, 4), "ABCD");
+      EXPECT_EQ(received[4] & 1, 1);
    }
    Net::closeUdpPorts();
    EXPECT_FALSE(Net::addressTypeAvailable(NetAddress::IPv4));

@@ -82,7 +82,10 @@ public:
       };
       Con::setScriptHooks(hooks);
    }
-   ~ScriptFunctions() { Con::setScriptHooks(Con::ScriptHooks()); }
+   ~ScriptFunctions() { Con::setScriptHooks(mSaved); }
+
+private:
+   Con::ScriptHooks mSaved = Con::scriptHooks();
 };
 
 /// Main-thread passes until a script call arrives, for at most ten seconds.

@@ -115,7 +115,10 @@ TEST(NetStringTable, ExpandsPlaceholdersWithTheirArguments)
        {"%1, %2 and %3", {taggedArgument, "Bob"}, "Alice, Bob and "},
        {"100%% sure %0", {}, "100% sure 0"},
        {"ends in %", {}, "ends in "},
-       {"[%1]", {"\x01" "12"}, "[]"},
+       {"[%1]",
+        {"\x01"
+         "12"},
+        "[]"},
    };
    for (const auto& c : cases)
    {
@@ -130,7 +133,8 @@ TEST(NetStringTable, ExpandsPlaceholdersWithTheirArguments)
 
    char buffer[16];
    table.expandTagged(0, buffer, sizeof(buffer), 0, nullptr);
-   EXPECT_STREQ(buffer, "\x01" "0 <NULL>");
+   EXPECT_STREQ(buffer, "\x01"
+                        "0 <NULL>");
    // The buffer is never overrun and always terminated.
    const NetStringHandle longText = table.internString("a rather long text");
    const char* argv[] = {"and a long argument"};

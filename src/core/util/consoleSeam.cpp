@@ -255,6 +255,11 @@ void setVariableHooks(const VariableHooks& hooks)
    gVariableHooks = hooks;
 }
 
+const VariableHooks& variableHooks()
+{
+   return gVariableHooks;
+}
+
 const char* readVariable(const char* name)
 {
    if (!gVariableHooks.read)

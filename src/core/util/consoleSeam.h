@@ -87,6 +87,8 @@ struct VariableHooks
    void (*write)(const char* name, const char* value) = nullptr;
 };
 void setVariableHooks(const VariableHooks& hooks);
+/// The installed hooks, so a temporary installer can put them back.
+const VariableHooks& variableHooks();
 const char* readVariable(const char* name);
 /// Empty or missing gives the default; "true" in any case or a non-zero number gives true.
 bool readBoolVariable(const char* name, bool defaultValue);

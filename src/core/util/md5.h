@@ -21,6 +21,13 @@ public:
    void update(const void* data, dsize_t length);
    /// Pads, writes the 16-byte digest and starts over.
    void finalize(U8 digest[DigestSize]);
+   /// The four chaining words after the whole 64-byte blocks added so far, without padding: the
+   /// compression function alone, for callers that mix fixed-size blocks.
+   void chainingState(U32 out[4]) const
+   {
+      for (U32 i = 0; i < 4; i++)
+         out[i] = mState[i];
+   }
 
 private:
    void transform(const U8* block);

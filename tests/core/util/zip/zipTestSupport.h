@@ -38,7 +38,7 @@ private:
 class Variables
 {
 public:
-   Variables()
+   Variables() : mSaved(Con::variableHooks())
    {
       Con::VariableHooks hooks;
       hooks.read = [](const char* name) -> const char*
@@ -51,7 +51,7 @@ public:
    }
    ~Variables()
    {
-      Con::setVariableHooks(Con::VariableHooks());
+      Con::setVariableHooks(mSaved);
       values().clear();
    }
    void set(const char* name, const char* value) { values()[name] = value; }
@@ -62,6 +62,8 @@ private:
       static std::map<std::string, std::string> stored;
       return stored;
    }
+
+   Con::VariableHooks mSaved;
 };
 
 inline std::string readFile(const std::string& path)

@@ -1,0 +1,158 @@
+// Remote commands over a local connection, and the tagged-string functions.
+
+#include "console/consoleConstructor.h"
+#include "sim/netConnection.h"
+#include "sim/netTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// The arguments the last serverCmdTestRecord call received.
+std::vector<std::string> gRecorded;
+} // namespace
+
+ConsoleFunction(serverCmdTestRecord, void, 0, 0, "")
+{
+   gRecorded.assign(argv, argv + argc);
+}
+
+ConsoleFunction(clientCmdTestRecord, void, 0, 0, "")
+{
+   gRecorded.assign(argv, argv + argc);
+}
+
+namespace
+{
+class RemoteCommandTest : public NetTest::NetFixture
+{
+protected:
+   void SetUp() override
+   {
+      NetTest::NetFixture::SetUp();
+      gRecorded.clear();
+      pair = connectLocally();
+   }
+   bool printed(const std::string& text)
+   {
+      const std::vector<std::string> lines = takeLines();
+      return std::find(lines.begin(), lines.end(), text) != lines.end();
+   }
+   /// Reads a crafted remote command with 'argc' arguments on the server end.
+   void receiveCommandWithCount(U32 argc)
+   {
+      NetTest::PacketBuffer packet;
+      packet.stream.putFlag(false);
+      packet.stream.putFlag(true);
+      packet.stream.putFlag(false);
+      packet.stream.writeIntBits(0, 7);
+      const U32 classId = U32(AbstractClassRep::findByName("RemoteCommandEvent")->mClassId[0]);
+      packet.stream.writeIntBits(
+          classId, S32(AbstractClassRep::netClassBitSize(0, AbstractClassRep::NetClassTypeEvent)));
+      packet.stream.writeIntBits(argc, 5);
+      for (U32 i = 0; i < argc; i++)
+         NetConnection::writeCodedString(&packet.stream, "x");
+      packet.stream.putFlag(false);
+      BitStream stream(packet.bytes, S32(packet.stream.tell()));
+      NetConnection::recordPacketError("%s", "");
+      pair.server->readEventSection(&stream);
+   }
+
+   LocalPair pair;
+};
+} // namespace
+
+TEST_F(RemoteCommandTest, AServerCommandGetsTheClientFirstAndNoTrailingEmptyArguments)
+{
+   eval("commandToServer('TestRecord', \"1\", \"\", \"\");");
+   passes(3);
+   EXPECT_EQ(gRecorded, (std::vector<std::string>{"serverCmdTestRecord", pair.server->getIdString(), "1"}));
+}
+
+TEST_F(RemoteCommandTest, AClientCommandGetsItsArgumentsAlone)
+{
+   Con::writeVariable("$server", pair.server->getIdString());
+   eval("commandToClient($server, 'TestRecord', \"a\", 7);");
+   passes(3);
+   EXPECT_EQ(gRecorded, (std::vector<std::string>{"clientCmdTestRecord", "a", "7"}));
+}
+
+TEST_F(RemoteCommandTest, CommandsWithoutAConnectionOrATagGoNowhere)
+{
+   eval("commandToClient(\"nothing\", 'TestRecord');");
+   eval("commandToServer(\"Record\");");
+   EXPECT_TRUE(printed("Remote Command Error - command must be a tag."));
+   pair.client->deleteObject();
+   eval("commandToServer('TestRecord');");
+   passes(3);
+   EXPECT_TRUE(gRecorded.empty());
+}
+
+TEST_F(RemoteCommandTest, OnlyNamesOfLettersDigitsAndUnderscoresAreRun)
+{
+   eval("function serverCmdTestRecord2(%client) { echo(\"ran\"); }");
+   for (const char* name : {"TestRecord::x", "TestRecord x", "TestRecord;", "TestRécord"})
+   {
+      Con::writeVariable("$name", name);
+      eval("commandToServer(addTaggedString($name));");
+      passes(3);
+      EXPECT_TRUE(gRecorded.empty()) << name;
+      EXPECT_TRUE(printed(std::string("Remote command refused - invalid command name from connection ") +
+                          pair.server->getIdString() + "."))
+          << name;
+   }
+   eval("commandToServer('TestRecord2');");
+   passes(3);
+   EXPECT_TRUE(printed("ran"));
+}
+
+TEST_F(RemoteCommandTest, ACountOutsideOneToTwentyIsAnInvalidPacket)
+{
+   for (U32 argc : {0u, 21u, 31u})
+   {
+      receiveCommandWithCount(argc);
+      EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (bad remote command)") << argc;
+   }
+}
+
+TEST_F(RemoteCommandTest, ACommandThatCanNeverBeSentIsRefused)
+{
+   Con::writeVariable("$long", std::string(255, 'q').c_str());
+   eval("commandToServer('TestRecord', $long, $long, $long, $long, $long, $long, $long, $long, $long, $long);");
+   EXPECT_TRUE(printed("Remote Command Error - command too long."));
+   passes(5);
+   EXPECT_TRUE(gRecorded.empty());
+
+   // A command larger than one packet's size still goes, alone in its packet.
+   eval("commandToServer('TestRecord', $long, $long, $long);");
+   passes(5);
+   ASSERT_EQ(gRecorded.size(), 5u);
+   EXPECT_EQ(gRecorded[4], std::string(255, 'q'));
+}
+
+TEST_F(RemoteCommandTest, TaggedStringFunctions)
+{
+   const std::string tag = eval("$tag = addTaggedString(\"Hello %1%2\");");
+   ASSERT_EQ(tag[0], '\x01');
+   const std::string handle = tag.substr(1);
+   EXPECT_EQ(eval("getTaggedString($tag);"), "Hello %1%2");
+   EXPECT_EQ(eval(("getTaggedString(\"" + handle + "\");").c_str()), "Hello %1%2");
+   // Building stops at a placeholder without an argument.
+   EXPECT_EQ(eval("buildTaggedString($tag, \"Ann\");"), "Hello Ann");
+   EXPECT_EQ(eval("buildTaggedString($tag, \"Ann\", \"!\");"), "Hello Ann!");
+
+   eval("removeTaggedString($tag);");
+   EXPECT_EQ(eval("getTaggedString($tag);"), "");
+   eval("removeTaggedString(\"\");");
+   // A text the code still holds has no script reference left to remove.
+   NetStringRef held;
+   held.intern("held");
+   Con::writeVariable("$held", (std::string(1, '\x01') + std::to_string(held.handle())).c_str());
+   eval("removeTaggedString($held);");
+   EXPECT_TRUE(printed("removeTaggedString failed!  Ref count is already 0 for string: held"));
+   EXPECT_STREQ(held.text(), "held");
+}
