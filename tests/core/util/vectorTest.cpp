@@ -1,0 +1,114 @@
+// Vector: growth in steps of 16, element lifetimes, ordered and fast removal, and values taken
+// from the vector itself while it grows.
+
+#include "core/util/vector.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+/// Counts live instances so that every construction is matched by one destruction.
+struct Tracked
+{
+   static inline int live = 0;
+   std::string text;
+
+   Tracked(const char* value = "") : text(value) { live++; }
+   Tracked(const Tracked& other) : text(other.text) { live++; }
+   Tracked(Tracked&& other) noexcept : text(std::move(other.text)) { live++; }
+   Tracked& operator=(const Tracked&) = default;
+   Tracked& operator=(Tracked&&) noexcept = default;
+   ~Tracked() { live--; }
+   bool operator==(const Tracked& other) const { return text == other.text; }
+};
+
+template<class T> std::string joined(const Vector<T>& vector)
+{
+   std::string out;
+   for (const T& item : vector)
+      out += std::to_string(item);
+   return out;
+}
+} // namespace
+
+TEST(VectorTest, CapacityGrowsInStepsOfSixteenAndCompactTrims)
+{
+   Vector<U32> numbers;
+   EXPECT_EQ(numbers.capacity(), 0u);
+   for (U32 i = 0; i < 17; i++)
+      numbers.push_back(i);
+   EXPECT_EQ(numbers.capacity(), 32u);
+   numbers.decrement(10);
+   EXPECT_EQ(numbers.size(), 7u);
+   EXPECT_EQ(numbers.capacity(), 32u);
+   numbers.compact();
+   EXPECT_EQ(numbers.capacity(), 16u);
+   EXPECT_EQ(joined(numbers), "0123456");
+   numbers.decrement(100);
+   EXPECT_TRUE(numbers.empty());
+   numbers.compact();
+   EXPECT_EQ(numbers.capacity(), 0u);
+}
+
+TEST(VectorTest, InsertAndEraseKeepTheOrder)
+{
+   Vector<U32> numbers{1, 2, 3, 4, 5};
+   numbers.insert(0, 0);
+   numbers.insert(6, 6);
+   numbers.insert(3, 9);
+   EXPECT_EQ(joined(numbers), "01293456");
+   numbers.erase(3);
+   numbers.erase(1, 2);
+   EXPECT_EQ(joined(numbers), "03456");
+   numbers.erase_fast(1);
+   EXPECT_EQ(joined(numbers), "0645");
+   numbers.erase_fast(3);
+   EXPECT_EQ(joined(numbers), "064");
+   EXPECT_TRUE(numbers.remove(6));
+   EXPECT_FALSE(numbers.remove(6));
+   EXPECT_FALSE(numbers.push_back_unique(4));
+   EXPECT_TRUE(numbers.push_back_unique(7));
+   EXPECT_EQ(joined(numbers), "047");
+   EXPECT_EQ(numbers.find_next(7, 1), 2);
+   EXPECT_EQ(numbers.find_next(0, 1), -1);
+}
+
+TEST(VectorTest, AnElementPushedFromTheVectorItselfSurvivesTheGrowth)
+{
+   Vector<Tracked> items;
+   for (int i = 0; i < 16; i++)
+      items.push_back(Tracked("first"));
+   ASSERT_EQ(items.size(), items.capacity());
+   items.push_back(items[0]);
+   items.insert(0, items[16]);
+   EXPECT_EQ(items[0].text, "first");
+   EXPECT_EQ(items[17].text, "first");
+}
+
+TEST(VectorTest, EveryElementIsDestroyedOnceWhateverTheOperation)
+{
+   Tracked::live = 0;
+   {
+      Vector<Tracked> items;
+      for (const char* text : {"a", "b", "c", "d", "e", "f", "g"})
+         items.emplace_back(text);
+      items.erase(1);
+      items.erase(0, 2);
+      items.erase_fast(0);
+      items.pop_back();
+      items.setSize(20);
+      items.decrement(15);
+      EXPECT_EQ(Tracked::live, 5);
+      Vector<Tracked> copy(items);
+      Vector<Tracked> moved(std::move(items));
+      EXPECT_TRUE(items.empty());
+      EXPECT_TRUE(copy == moved);
+      copy = copy;
+      EXPECT_EQ(copy.size(), 5u);
+      copy.compact();
+      EXPECT_EQ(Tracked::live, 10);
+   }
+   EXPECT_EQ(Tracked::live, 0);
+}
