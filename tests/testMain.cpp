@@ -1,6 +1,7 @@
 // The unit-test program: engine asserts that fail the checks of the program's own logic fail the
 // running test instead of ending the process.
 
+#include "console/consoleTestSupport.h"
 #include "core/util/journal/journal.h"
 #include "support/testSupport.h"
 
@@ -18,6 +19,15 @@ class JournalReset : public testing::EmptyTestEventListener
          Journal::stop();
    }
 };
+
+/// The engine starts its console before it reads any script, so the names the engine declares
+/// (classes, fields, namespaces) are the first spellings in the process's intern table, which
+/// ignores letter case and keeps the first spelling for good. Tests that intern texts without a
+/// console ("Name" in a compiled script) must not choose those spellings for the tests after them.
+class ConsoleFirst : public testing::Environment
+{
+   void SetUp() override { ConsoleTest::startConsole(); }
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -25,5 +35,6 @@ int main(int argc, char** argv)
    testing::InitGoogleTest(&argc, argv);
    VL2Test::installTestAssertHandler();
    testing::UnitTest::GetInstance()->listeners().Append(new JournalReset());
+   testing::AddGlobalTestEnvironment(new ConsoleFirst());
    return RUN_ALL_TESTS();
 }

@@ -193,7 +193,25 @@ bool readScript(const char* name, std::unique_ptr<U8[]>& text)
    return true;
 }
 
-/// The script's folder becomes the main script folder and the current folder.
+/// The main script folder as the mount system's working path: within the game volume when the
+/// folder lies in the game folder ("game:/" for the game folder itself), else by its native path.
+Korvex::Path workingPathFor(const char* folder)
+{
+   const String game = Korvex::Win32::gameFolderPath();
+   const U32 length = game.byteLength();
+   if (std::strncmp(folder, game.chars(), length) == 0 && (!folder[length] || folder[length] == '/'))
+   {
+      const char* rest = folder[length] ? folder + length + 1 : "";
+      return Korvex::Path::fromString(String("game:/") + rest + (*rest ? "/" : ""));
+   }
+   // Only the machine's root folder already ends in '/'.
+   const bool root = folder[0] == '/' && !folder[1];
+   return Korvex::Path::fromString(String(folder) + (root ? "" : "/"));
+}
+
+/// The script's folder becomes the main script folder, the current folder and the working path.
+/// Script files are known by names relative to that folder, so relative names must open files
+/// there, also when the script lies outside the game folder.
 void enterScriptFolder(const char* scriptName)
 {
    char folder[1024];
@@ -203,6 +221,7 @@ void enterScriptFolder(const char* scriptName)
       slash[slash == folder ? 1 : 0] = 0;
    Platform::setMainScriptDirectory(folder);
    Platform::setCurrentDirectory(folder);
+   Korvex::FS::setWorkingPath(workingPathFor(folder));
 }
 
 S32 passInterval(S32 milliseconds)
@@ -449,12 +468,13 @@ bool cinterfaceInit(S32 argc, const char** argv)
 {
    Platform::createFontDeviceContext();
    StandardMainLoop::initCore();
-   EngineAPI::setInitialized(true);
    if (!StandardMainLoop::startGame(argc, argv))
    {
       Platform::showInfoAlert("Error", "Failed to initialize game, shutting down.");
       return false;
    }
+   // A host may call the engine's exports only once the start-up as a whole has worked.
+   EngineAPI::setInitialized(true);
    return true;
 }
 

@@ -188,11 +188,7 @@ bool writeFileAtomically(const char* path, const void* bytes, U32 size)
    if (Korvex::FS::nativePathFor(from, nativeFrom) && Korvex::FS::nativePathFor(to, nativeTo) &&
        std::rename(nativeFrom.fullPathString().chars(), nativeTo.fullPathString().chars()) == 0)
       return true;
-   Korvex::FS::removePath(to);
-   if (Korvex::FS::renamePath(from, to))
-      return true;
-   Korvex::FS::removePath(from);
-   return false;
+   return Korvex::FS::replaceFile(from, to);
 }
 } // namespace
 

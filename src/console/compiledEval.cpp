@@ -5,6 +5,7 @@
 #include "console/codeBlock.h"
 
 #include "console/console.h"
+#include "console/consoleCalls.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
@@ -1120,6 +1121,8 @@ callWithEntry:
 
    SimObject* savedThis = gEvalState.thisObject;
    NamespaceEntry* entry = callEntry;
+   // A method routed to the object's components prints no "Unknown command" when the object lacks it.
+   bool routed = false;
    if (callKind == CallFunction && !entry)
       entry = Namespace::global()->entryNamed(calledName);
    else if (callKind == CallMethod)
@@ -1134,14 +1137,19 @@ callWithEntry:
          NEXT;
       }
       gEvalState.thisObject = object;
-      entry = object->getNamespace() ? object->getNamespace()->entryNamed(calledName) : nullptr;
+      S32 routing = 0;
+      routed = object->handlesConsoleMethod(calledName, &routing) && routing == -2;
+      if (routed && !Con::routeToComponents(object, S32(callArgc), callArgv))
+         entry = nullptr;
+      else
+         entry = object->getNamespace() ? object->getNamespace()->entryNamed(calledName) : nullptr;
    }
    else if (callKind == CallParent)
       entry = thisNamespace ? thisNamespace->parentEntryNamed(calledName) : nullptr;
 
    if (!entry || noCalls)
    {
-      if (!noCalls)
+      if (!noCalls && !routed)
       {
          if (std::strcmp(nonNull(calledName), "delete") == 0)
             Con::warnPrintf("WTF");

@@ -13,6 +13,8 @@ namespace
 /// The result of this thread's latest cross-thread call, kept until its next one.
 thread_local String tCrossThreadResult;
 
+Con::ComponentRouter gComponentRouter = nullptr;
+
 /// Queues the call for the main thread, on the object for a method call and on the RootGroup for a
 /// function call, and waits for its result.
 const char* callOnMainThread(SimObject* object, S32 argc, const char** argv)
@@ -56,12 +58,24 @@ const char* executeFunction(S32 argc, const char** argv)
    return entry->execute(argc, argv, &gEvalState);
 }
 
-const char* execute(SimObject* object, S32 argc, const char** argv, bool)
+void setComponentRouter(ComponentRouter router)
+{
+   gComponentRouter = router;
+}
+
+bool routeToComponents(SimObject* object, S32 argc, const char** argv)
+{
+   return !gComponentRouter || gComponentRouter(object, argc, argv);
+}
+
+const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCallOnly)
 {
    if (argc < 2 || !object)
       return "";
    if (!isMainThread())
       return callOnMainThread(object, argc, argv);
+   if (!thisCallOnly && !routeToComponents(object, argc, argv))
+      return "";
 
    Namespace* ns = object->getNamespace();
    if (!ns)

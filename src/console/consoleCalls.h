@@ -17,8 +17,17 @@ namespace Con
 /// "". The result is valid until the next console call (on another thread: until that thread's
 /// next cross-thread call).
 const char* executeFunction(S32 argc, const char** argv);
-/// Calls the method argv[0] on the object; "" when its namespaces have no such method.
+/// Calls the method argv[0] on the object; "" when its namespaces have no such method. Unless the
+/// call is for the object alone, an object that routes methods to its components hands it to them
+/// first.
 const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCallOnly = false);
+
+/// Hands a method call to the components of an object that routes methods to them (nothing for
+/// other objects); false when the routed methods deleted the object. The component classes install
+/// it.
+typedef bool (*ComponentRouter)(SimObject* object, S32 argc, const char** argv);
+void setComponentRouter(ComponentRouter router);
+bool routeToComponents(SimObject* object, S32 argc, const char** argv);
 
 const char* executeMethod0(SimObject* object, const char* name);
 const char* executeMethod1(SimObject* object, const char* name, const char* a1);

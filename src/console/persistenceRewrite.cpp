@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/scriptFilename.h"
+#include "console/scriptLexer.h"
 #include "console/scriptTags.h"
 #include "console/simDataBlock.h"
 #include "console/simFieldDictionary.h"
@@ -61,21 +62,11 @@ String formatFieldLine(const char* name, const String& text, bool isArray, U32 i
    return String::formatted("%s = \"%s\";", name, text.chars());
 }
 
-bool isIdentifier(const char* text)
-{
-   if (!std::isalpha(U8(text[0])) && text[0] != '_')
-      return false;
-   for (const char* p = text; *p; p++)
-      if (!std::isalnum(U8(*p)) && *p != '_')
-         return false;
-   return true;
-}
-
-/// An object name as a declaration header holds it: as it is when it is an identifier, else as
-/// a quoted string, so that no name can become code.
+/// An object name as a declaration header holds it: as it is when it reads back as one identifier,
+/// else as a quoted string, so that no name can become code.
 String headerName(const char* name)
 {
-   if (!*name || isIdentifier(name))
+   if (!*name || ScriptLexer::isPlainName(name))
       return String(name);
    return String("\"") + persistedText(name) + "\"";
 }
@@ -299,7 +290,8 @@ void PersistenceManager::updateDynamicFields(SimObject* object, DeclaredObject* 
    for (SimFieldDictionaryCursor cursor(object->getFieldDictionary()); cursor.current(); cursor.next())
    {
       const SimFieldDictionary::Entry* entry = cursor.current();
-      if (!entry->value)
+      if (!entry->value ||
+          !isWritableFieldName("PersistenceManager::updateDynamicFields()", object, entry->slotName))
          continue;
       const String value(entry->value);
       String copyValue;
@@ -706,9 +698,7 @@ bool PersistenceManager::writeBuffer(const char* path) const
    // The new text goes into a file beside the target, which replaces the target only once it is
    // complete; the old file is kept aside until then.
    const String temporaryName = String(path) + ".tmp";
-   const Korvex::Path target(path);
    const Korvex::Path temporary(temporaryName);
-   const Korvex::Path backup(String(path) + ".bak");
    Korvex::FS::removePath(temporary);
    bool written = false;
    if (FileStream* stream = FileStream::openNew(temporaryName.chars(), Korvex::FS::File::Write))
@@ -720,26 +710,12 @@ bool PersistenceManager::writeBuffer(const char* path) const
       written = written && stream->flush() && stream->getStatus() == Stream::Ok;
       delete stream;
    }
-   const bool existed = Korvex::FS::fileExists(target);
-   if (written && existed)
-   {
-      Korvex::FS::removePath(backup);
-      written = Korvex::FS::renamePath(target, backup);
-   }
-   if (written && !Korvex::FS::renamePath(temporary, target))
-   {
-      written = false;
-      if (existed)
-         Korvex::FS::renamePath(backup, target);
-   }
-   if (!written)
-   {
+   if (written)
+      written = Korvex::FS::replaceFile(temporary, Korvex::Path(path));
+   else
       Korvex::FS::removePath(temporary);
+   if (!written)
       Con::errorPrintf("PersistenceManager::flushFile() - Unable to write %s; the file is left as it was",
                        path);
-      return false;
-   }
-   if (existed)
-      Korvex::FS::removePath(backup);
-   return true;
+   return written;
 }

@@ -656,6 +656,39 @@ S32 currentLine()
    return sLexer.line;
 }
 
+bool isPlainName(const char* text)
+{
+   if (!text || !isLetter(U8(text[0])))
+      return false;
+   const char* end = text;
+   while (isNameChar(U8(*end)))
+      end++;
+   if (*end)
+      return false;
+   for (const TokenSpelling& keyword : sKeywords)
+      if (std::strcmp(text, keyword.text) == 0)
+         return false;
+   return !ConsoleBaseType::lookupByName(text);
+}
+
+bool isFieldName(const char* text)
+{
+   if (!text)
+      return false;
+   const char* open = std::strchr(text, '[');
+   const std::string word = open ? std::string(text, open) : std::string(text);
+   // "datablock" is the one keyword that an object's field assignment takes as a name.
+   if (word != "datablock" && !isPlainName(word.c_str()))
+      return false;
+   if (!open)
+      return true;
+   // An array index: digits only, so that it reads back as the same number.
+   const char* end = open + 1;
+   while (isDigit(U8(*end)))
+      end++;
+   return end > open + 1 && end[0] == ']' && !end[1];
+}
+
 S32 nextToken(ScriptToken* token)
 {
    for (;;)

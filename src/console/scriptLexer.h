@@ -120,6 +120,14 @@ S32 currentLine();
 /// of 0 or less as the end of the input.
 S32 nextToken(ScriptToken* token);
 
+/// Whether the text reads back as one identifier: letters, digits and '_', not starting with a
+/// digit, and neither a keyword nor a console type name. Other names are written as strings.
+bool isPlainName(const char* text);
+/// Whether the text reads back as the field name of an object declaration: a plain name or
+/// "datablock", optionally followed by an array index of decimal digits in brackets. Writers of
+/// script files skip fields that fail this.
+bool isFieldName(const char* text);
+
 /// Reports a syntax error: sets syntaxError and prints the message. With a file name it prints
 /// "<file> Line: <n> - <message>", the error context around the read position, and adds the error
 /// to the console variables "$ScriptError" and "$ScriptErrorHash".

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/simEngineExports.h"
+#include "console/simFieldDictionary.h"
 #include "core/stream/stream.h"
 
 #include <cstdio>
@@ -77,7 +78,7 @@ void SimDataBlock::write(Stream& stream, U32 indent, U32 flags)
       return;
    char header[2048];
    std::snprintf(header, sizeof(header), "%s %s(%s) {\r\n", hasDataBlockId() ? "datablock" : "new",
-                 getClassName(), getName() ? getName() : "");
+                 getClassName(), declaredNameText(getName()).chars());
    writeIndented(stream, indent, header);
    writeFieldLines(stream, indent + 1);
    writeIndented(stream, indent, "};\r\n");

@@ -66,6 +66,22 @@ String escapedScriptText(const char* text)
    return String(buffer.c_str());
 }
 
+bool isWritableFieldName(const char* operation, SimObject* object, const char* name)
+{
+   if (ScriptLexer::isFieldName(name))
+      return true;
+   Con::warnPrintf("%s - skipped the field \"%s\" of object %d: the name cannot be read back from a script",
+                   operation, escapedScriptText(name).chars(), object ? S32(object->getId()) : 0);
+   return false;
+}
+
+String declaredNameText(const char* name)
+{
+   if (!name || !*name || ScriptLexer::isPlainName(name))
+      return String(name ? name : "");
+   return String("\"") + escapedScriptText(name) + "\"";
+}
+
 SimFieldDictionary::SimFieldDictionary() = default;
 
 SimFieldDictionary::~SimFieldDictionary()
@@ -233,7 +249,8 @@ void SimFieldDictionary::writeFields(SimObject* object, Stream& stream, U32 inde
    sortedUnshadowed(object, list);
    for (Entry* entry : list)
    {
-      if (!object->shouldWriteField(entry->slotName, entry->value))
+      if (!object->shouldWriteField(entry->slotName, entry->value) ||
+          !isWritableFieldName("SimObject::save", object, entry->slotName))
          continue;
       std::string line((indent + 1) * 3, ' ');
       if (entry->type && entry->type->typeId() != TypeString)

@@ -17,6 +17,13 @@ class Stream;
 /// The text escaped as the body of a script string literal (quotes, backslashes and control
 /// characters as escape sequences).
 String escapedScriptText(const char* text);
+/// Whether a dynamic field can be written into a script file under its name: only a name that reads
+/// back as a field name (ScriptLexer::isFieldName), so that no name becomes code. Otherwise warns
+/// "<operation> - skipped the field ..." and answers false.
+bool isWritableFieldName(const char* operation, SimObject* object, const char* name);
+/// An object name as a declaration header in a script file holds it: as it is when it reads back
+/// as one identifier (ScriptLexer::isPlainName), else as a string literal, so that no name becomes code.
+String declaredNameText(const char* name);
 
 class SimFieldDictionary
 {

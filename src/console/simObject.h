@@ -9,6 +9,7 @@
 #include "console/sim.h"
 #include "core/util/refBase.h"
 
+class ArrayObject;
 class Namespace;
 class SimFieldDictionary;
 class SimGroup;
@@ -161,6 +162,10 @@ public:
 
    // --- dumps (simObjectFunctions.cpp) ------------------------------------------------------------------
    void dump(bool detailed);
+   /// A new registered ArrayObject with one element per method of the namespace chain: the name as
+   /// key, and as value the lines minimum and maximum argument count, prototype, script file and
+   /// line (empty for a native method), then the documentation.
+   ArrayObject* listMethods();
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
    virtual void printClassHierarchy();
    virtual void printIdentity();
@@ -184,7 +189,9 @@ public:
    virtual void leaveEditMode() {}
    /// The member named by the first segment of 'path', followed down the rest of it; null here.
    virtual SimObject* findChildByPathSegment(const char* path) { return nullptr; }
-   virtual bool handlesConsoleMethod(const char* className, const char** result) { return false; }
+   /// True when the object routes calls of the method itself; 'routing' tells how (-1: the object
+   /// has it, -2: its components have it).
+   virtual bool handlesConsoleMethod(const char* methodName, S32* routing) { return false; }
 
 protected:
    /// Writes indent times three blanks, then the text.

@@ -438,8 +438,8 @@ void SimObject::write(Stream& stream, U32 indent, U32 flags)
 {
    if ((isFlagSet(notSavable) && !(flags & IgnoreCanSave)) || ((flags & SelectedOnly) && !isSelected()))
       return;
-   std::string header =
-       std::string("new ") + getClassName() + "(" + ((mName && !(flags & NoName)) ? mName : "") + ") {\r\n";
+   std::string header = std::string("new ") + getClassName() + "(" +
+                        declaredNameText(flags & NoName ? nullptr : mName).chars() + ") {\r\n";
    writeIndented(stream, indent, header.c_str());
    writeFieldLines(stream, indent + 1);
    writeIndented(stream, indent, "};\r\n");
@@ -530,14 +530,10 @@ bool SimObject::writeScriptFile(const char* fileName, SimObject* object, U32 wri
    bool written = !writer.failed() && stream->flush();
    delete stream;
    if (written)
-   {
-      Korvex::FS::removePath(Korvex::Path(fileName));
-      written = Korvex::FS::renamePath(Korvex::Path(tempName), Korvex::Path(fileName));
-   }
-   if (!written)
-   {
-      Con::errorPrintf("SimObject::saveToFile - could not write %s", fileName);
+      written = Korvex::FS::replaceFile(Korvex::Path(tempName), Korvex::Path(fileName));
+   else
       Korvex::FS::removePath(Korvex::Path(tempName));
-   }
+   if (!written)
+      Con::errorPrintf("SimObject::saveToFile - could not write %s", fileName);
    return written;
 }

@@ -2,6 +2,8 @@
 
 #include "console/simObject.h"
 
+#include "console/arrayObject.h"
+#include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "console/consoleInternal.h"
@@ -165,6 +167,36 @@ void SimObject::dump(bool detailed)
    if (mFieldDictionary)
       mFieldDictionary->printFields(this);
    dumpMethodsAndCallbacks(mNamespace, detailed);
+}
+
+ArrayObject* SimObject::listMethods()
+{
+   Vector<NamespaceEntry*> entries;
+   Vector<StringTableEntry> seen;
+   if (mNamespace)
+      mNamespace->getEntryList(&entries, &seen, true);
+
+   ArrayObject* list = new ArrayObject();
+   list->registerWithSim();
+   for (NamespaceEntry* entry : entries)
+   {
+      if (entry->mType < NamespaceEntry::ConsoleFunctionType)
+         continue;
+      const bool scripted = entry->mType == NamespaceEntry::ConsoleFunctionType && entry->mCode;
+      char counts[32];
+      std::snprintf(counts, sizeof(counts), "%d\n%d\n", entry->mMinArgs, entry->mMaxArgs);
+      String description = String(counts) + entry->getPrototypeString() + "\n";
+      if (scripted)
+      {
+         char line[16];
+         std::snprintf(line, sizeof(line), "%u", entry->mFunctionLineNumber);
+         description += String(entry->mCode->fullPath ? entry->mCode->fullPath : "") + "\n" + line;
+      }
+      else
+         description += "\n";
+      list->push_back(entry->mFunctionName, description + "\n" + entry->getDocString());
+   }
+   return list;
 }
 
 const char* SimObject::tabComplete(const char* prevText, S32 baseLen, bool forward)
@@ -437,6 +469,11 @@ DefineSimMethod(SimObject, dump, void, ( bool detailed ), ( false ), 2, 3,
                 "Dump a description of all fields and methods defined on this object to the console.")
 {
    object->dump(detailed);
+}
+
+DefineSimConsoleMethod(SimObject, dumpMethods, ArrayObject*, (), , 0, 0, "List the methods defined on this object.")
+{
+   return object->listMethods();
 }
 
 DefineSimConsoleMethod(SimObject, dumpClassHierarchy, void, (), , 0, 0, "")

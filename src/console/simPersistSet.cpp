@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/simEngineExports.h"
+#include "console/simFieldDictionary.h"
 #include "console/simObjectTypes.h"
 #include "console/simPersistID.h"
 #include "core/stream/stream.h"
@@ -90,7 +91,7 @@ void SimPersistSet::write(Stream& stream, U32 indent, U32 flags)
    if (!mPendingIds.empty())
       resolvePersistentIds();
 
-   std::string header = std::string("new ") + getClassName() + "(" + (getName() ? getName() : "");
+   std::string header = std::string("new ") + getClassName() + "(" + declaredNameText(getName()).chars();
    for (SimObject* member : objectList())
       if (SimPersistID* identity = member->getPersistentId())
          header += ",\"" + std::string(identity->getUUID().toString().chars()) + "\"";

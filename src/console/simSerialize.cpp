@@ -104,6 +104,35 @@ void takeName(SimObject* object, StringTableEntry name, SimProgressiveLoader* lo
    object->assignName(name);
 }
 
+/// Whether a record that was read ended where its size says. One that did not disagrees with
+/// itself and may have read into the next record, so it is treated as damaged. A set read by the
+/// progressive loader has its members still to come: it only must not have run past its end.
+bool endsAtItsSize(Stream& stream, SimObject* object, SimProgressiveLoader* loader,
+                   StringTableEntry className, U32 start, U32 bodySize)
+{
+   const U64 end = U64(start) + 8 + bodySize;
+   const bool membersFollow = loader && dynamic_cast<SimSet*>(object);
+   if (membersFollow ? stream.tell() <= end : stream.tell() == end)
+      return true;
+   Con::errorPrintf(
+       "Sim::loadObjectFromStream - the %s record at byte %u does not match its size of %u bytes", className,
+       start, bodySize);
+   return false;
+}
+
+/// Deletes the members that a set read from its record before the record turned out damaged.
+void deleteLoadedMembers(SimObject* object)
+{
+   SimSet* set = dynamic_cast<SimSet*>(object);
+   if (!set)
+      return;
+   Vector<SimObject*> members;
+   for (SimObject* member : set->objectList())
+      members.push_back(member);
+   for (SimObject* member : members)
+      member->deleteObject();
+}
+
 /// Skips what is left of a record that could not be read.
 void skipRecord(Stream& stream, U32 start, U32 bodySize)
 {
@@ -287,14 +316,18 @@ SimObject* loadObjectFromStream(Stream& stream, SimProgressiveLoader* loader)
    const U32 stackDepth = loader ? loader->stackDepth() : 0;
    ConsoleObject* created = AbstractClassRep::createInstanceByName(className);
    SimObject* object = dynamic_cast<SimObject*>(created);
-   if (object && object->readFromStream(stream, loader) && object->registerWithSim())
+   if (object && object->readFromStream(stream, loader) &&
+       endsAtItsSize(stream, object, loader, className, start, bodySize) && object->registerWithSim())
       return object;
 
    // A set that stacked itself for the loader must not stay there once its record is skipped.
    if (loader)
       loader->truncateStack(stackDepth);
    if (object)
+   {
+      deleteLoadedMembers(object);
       object->deleteObject();
+   }
    else
       delete created;
    skipRecord(stream, start, bodySize);

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "console/simEngineExports.h"
+#include "console/simFieldDictionary.h"
 #include "core/stream/stream.h"
 
 #include <cstdio>
@@ -311,7 +312,7 @@ void SimSet::write(Stream& stream, U32 indent, U32 flags)
 
    char header[2048];
    std::snprintf(header, sizeof(header), "new %s(%s) {\r\n", getClassName(),
-                 (getName() && !(flags & NoName)) ? getName() : "");
+                 declaredNameText(flags & NoName ? nullptr : getName()).chars());
    writeIndented(stream, indent, header);
    writeFieldLines(stream, indent + 1);
    if (!empty())

@@ -422,6 +422,32 @@ bool renamePath(const Path& from, const Path& to)
    return mountSystem().renamePath(from, to);
 }
 
+bool replaceFile(const Path& replacement, const Path& target)
+{
+   const Path aside(target.fullPathString() + ".old");
+   const bool existed = fileExists(target);
+   if (existed)
+   {
+      // A leftover from an interrupted replace would stop the move: the target is the current file.
+      removePath(aside);
+      if (!renamePath(target, aside))
+      {
+         removePath(replacement);
+         return false;
+      }
+   }
+   if (!renamePath(replacement, target))
+   {
+      if (existed)
+         renamePath(aside, target);
+      removePath(replacement);
+      return false;
+   }
+   if (existed)
+      removePath(aside);
+   return true;
+}
+
 FileRef openFileForPath(const Path& path, File::AccessMode mode)
 {
    return mountSystem().openFile(path, mode);

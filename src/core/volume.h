@@ -285,6 +285,11 @@ bool fileExists(const Path& path);
 bool isReadOnly(const Path& path);
 bool removePath(const Path& path);
 bool renamePath(const Path& from, const Path& to);
+/// Puts the finished file 'replacement' in place of 'target' so that a failure never loses both:
+/// an existing target is first moved aside to "<target>.old", the replacement renamed over it, and
+/// the old file moved back when that rename fails. On failure the replacement is removed and the
+/// target is left as it was; on success nothing but the target remains.
+bool replaceFile(const Path& replacement, const Path& target);
 FileRef openFileForPath(const Path& path, File::AccessMode mode);
 /// Reads a whole file into a new byte array (free it with delete[]); with 'zeroTerminate' a 0
 /// byte follows the data. An empty file gives true with a null buffer. Files of 4 GiB or more

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <utility>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 // The portable routines. They call each other directly: the table holds exactly these.
 namespace
@@ -319,11 +322,27 @@ void matrixMultiply(const MatrixF* a, const MatrixF* b, MatrixF* out)
 void matrixMulPoint4F(const MatrixF* mat, const Point4F* p, Point4F* out)
 {
    const F32* m = mat->m;
+#if defined(__SSE__)
+   // The four rows at once: with the matrix turned into columns, lane r adds the products of row r
+   // in the same order as the scalar form (((m0 x + m1 y) + m2 z) + m3 w), so results agree to the bit.
+   __m128 c0 = _mm_loadu_ps(m);
+   __m128 c1 = _mm_loadu_ps(m + 4);
+   __m128 c2 = _mm_loadu_ps(m + 8);
+   __m128 c3 = _mm_loadu_ps(m + 12);
+   _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+   const __m128 in = _mm_loadu_ps(&p->x);
+   __m128 sum = _mm_mul_ps(c0, _mm_shuffle_ps(in, in, _MM_SHUFFLE(0, 0, 0, 0)));
+   sum = _mm_add_ps(sum, _mm_mul_ps(c1, _mm_shuffle_ps(in, in, _MM_SHUFFLE(1, 1, 1, 1))));
+   sum = _mm_add_ps(sum, _mm_mul_ps(c2, _mm_shuffle_ps(in, in, _MM_SHUFFLE(2, 2, 2, 2))));
+   sum = _mm_add_ps(sum, _mm_mul_ps(c3, _mm_shuffle_ps(in, in, _MM_SHUFFLE(3, 3, 3, 3))));
+   _mm_storeu_ps(&out->x, sum);
+#else
    Point4F in = *p;
    out->x = m[0] * in.x + m[1] * in.y + m[2] * in.z + m[3] * in.w;
    out->y = m[4] * in.x + m[5] * in.y + m[6] * in.z + m[7] * in.w;
    out->z = m[8] * in.x + m[9] * in.y + m[10] * in.z + m[11] * in.w;
    out->w = m[12] * in.x + m[13] * in.y + m[14] * in.z + m[15] * in.w;
+#endif
 }
 
 void matrixMulScaledPlane(const MatrixF* mat, const Point3F* s, const PlaneF* plane, PlaneF* out)

@@ -257,17 +257,25 @@ String stripExtension(const String& name, const Vector<String>& extensions)
 
 StringTableEntry temporaryFileName()
 {
-   for (;;)
+   // Temporary files live only in the private folder: a shared one would let others guess names.
+   const char* folder = temporaryDirectory();
+   if (!isDirectory(folder))
    {
-      const char* folder = temporaryDirectory();
-      if (!isDirectory(folder))
-         folder = currentDirectory();
+      Con::errorPrintf("Platform::temporaryFileName - the temporary folder %s is missing", folder);
+      return nullptr;
+   }
+   // The clock may stand still (a frozen test clock): then only the random part changes.
+   const U32 attempts = 1024;
+   for (U32 attempt = 0; attempt < attempts; attempt++)
+   {
       char name[512];
       std::snprintf(name, sizeof(name), "%s/kvz.%08x.%02x.tmp", folder, timeSource().tickMilliseconds(),
                     U32(randomUnitFloat() * 255));
       if (!pathIsFile(name))
          return Platform::internPath(name);
    }
+   Con::errorPrintf("Platform::temporaryFileName - no free name in %s", folder);
+   return nullptr;
 }
 } // namespace Platform
 

@@ -13,7 +13,8 @@ namespace Platform
 {
 /// The process's private temporary folder (mode 0700), made on first use and removed at exit.
 StringTableEntry temporaryDirectory();
-/// A name of the form "%s/kvz.%08x.%02x.tmp" in the temporary folder that no file has yet.
+/// A name of the form "%s/kvz.%08x.%02x.tmp" in the private temporary folder that no file has yet;
+/// null, with a console error, when that folder is missing or no free name turns up.
 StringTableEntry temporaryFileName();
 /// The user's data folder ($XDG_DATA_HOME, else ~/.local/share), made when missing; "" when
 /// there is no home folder.

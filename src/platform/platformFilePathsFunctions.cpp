@@ -12,7 +12,8 @@ DefineEngineFunctionWithLimits(getTemporaryDirectory, const char*, (), , 1, 1, "
 
 DefineEngineFunctionWithLimits(getTemporaryFileName, const char*, (), , 1, 1, "")
 {
-   return Platform::temporaryFileName();
+   StringTableEntry name = Platform::temporaryFileName();
+   return name ? name : "";
 }
 
 DefineEngineFunctionWithLimits(getUserDataDirectory, const char*, (), , 1, 1, "")

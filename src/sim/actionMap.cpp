@@ -305,6 +305,29 @@ String characterText(UTF16 character)
    oneUTF32toUTF8(character, bytes);
    return String(bytes);
 }
+
+/// Letters, digits and '_', not starting with a digit; `end` bounds the text.
+bool isIdentifier(const char* text, const char* end)
+{
+   if (text == end || (!std::isalpha(U8(*text)) && *text != '_'))
+      return false;
+   for (const char* p = text; p != end; p++)
+      if (!std::isalnum(U8(*p)) && *p != '_')
+         return false;
+   return true;
+}
+
+bool isIdentifier(const char* text)
+{
+   return isIdentifier(text, text + std::strlen(text));
+}
+
+/// "Namespace::function": the one form of function name besides an identifier.
+bool isNamespacedFunction(const char* text)
+{
+   const char* separator = std::strstr(text, "::");
+   return separator && isIdentifier(text, separator) && isIdentifier(separator + 2);
+}
 } // namespace
 
 bool isPlainCharacter(U32 character)
@@ -959,7 +982,19 @@ bool ActionMap::bindingLine(const char* deviceName, const BindingNode& node, boo
       }
    }
    else
-      *line += String::formatted(", %s", node.consoleFunction ? node.consoleFunction : "");
+   {
+      // A file holds only function names, so that no command can run as code when the file runs.
+      // A namespaced name goes between quotes: the script language does not read it bare.
+      const char* function = node.consoleFunction ? node.consoleFunction : "";
+      bool quoted = forFile && isNamespacedFunction(function);
+      if (forFile && !quoted && !isIdentifier(function))
+      {
+         Con::warnPrintf("ActionMap::save - skipped the binding of \"%s%s\": \"%s\" is not a function name",
+                         formatModifiers(node.modifiers), key.chars(), function);
+         return false;
+      }
+      *line += String::formatted(quoted ? ", \"%s\"" : ", %s", function);
+   }
    *line += forFile ? ");\n" : ");";
    return true;
 }
@@ -974,6 +1009,12 @@ void ActionMap::save(const char* fileName, bool append)
    FileStream* stream = nullptr;
    if (fileName)
    {
+      if (!isIdentifier(getName()))
+      {
+         Con::errorPrintf("ActionMap::save - the map name \"%s\" cannot be written into an input-map file",
+                          getName());
+         return;
+      }
       stream =
           FileStream::openNew(fileName, append ? Korvex::FS::File::WriteAppend : Korvex::FS::File::Write);
       if (!stream)

@@ -115,9 +115,12 @@ NetConnection::NetConnection()
 
 NetConnection::~NetConnection()
 {
+   releaseDownload();
+   closeDemoStreams();
    unlinkEstablished();
    while (mNotifyQueueHead)
       settleNotify(false);
+   releaseGhosting();
    releaseEvents();
    freeWaitingEvents();
    delete mStringCache;
@@ -142,9 +145,15 @@ void NetConnection::onRemove()
 {
    if (NetInterface* netInterface = NetInterface::global())
       netInterface->dropPending(this);
+   for (GhostAlwaysEntry& entry : mGhostAlwaysList)
+      if (entry.object)
+         entry.object->deleteObject();
+   mGhostAlwaysList.clear();
    unlinkEstablished();
    while (mNotifyQueueHead)
       settleNotify(false);
+   if (ghostsToPeer())
+      clearAllGhosts();
    releaseEvents();
    Parent::onRemove();
 }
@@ -164,6 +173,8 @@ void NetConnection::sendPacketIfDue(bool force)
       mSendDelayCredit = now - due;
       if (mSendDelayCredit > MaxSendDelayCredit)
          mSendDelayCredit = MaxSendDelayCredit;
+      // Playback builds a packet at each recorded send moment, which keeps its sequence in step.
+      recordDemoBlock(DemoSendBlock, 0, nullptr);
    }
    if (windowFull())
       return;
@@ -216,6 +227,9 @@ void NetConnection::dispatchBuiltPacket(BitStream* stream)
 
 Net::Error NetConnection::transmitPacket(BitStream* stream)
 {
+   // A demo being played back sends nothing.
+   if (mDemoReadStream)
+      return Net::NoError;
    const U32 size = stream->tell();
    gNetBitsSent = S32(size);
    if (isNetworkConnection())
@@ -236,11 +250,15 @@ Net::Error NetConnection::transmitPacket(BitStream* stream)
 void NetConnection::writePacket(BitStream* stream, PacketNotifyRecord* note)
 {
    writeEventSection(stream, note);
+   writeGhostSection(stream, note);
 }
 
 void NetConnection::readPacket(BitStream* stream)
 {
+   SimObjectPtr<NetConnection> alive(this);
    readEventSection(stream);
+   if (!alive.isNull() && !hasPacketError())
+      readGhostSection(stream);
 }
 
 void NetConnection::acceptPacketBody(BitStream* stream)
@@ -330,11 +348,27 @@ void NetConnection::settleNotify(bool delivered)
 void NetConnection::onPacketDelivered(PacketNotifyRecord* note)
 {
    eventsDelivered(note);
+   ghostsDelivered(note);
 }
 
 void NetConnection::onPacketDropped(PacketNotifyRecord* note)
 {
    eventsLost(note);
+   ghostsLost(note);
+}
+
+void NetConnection::applyConnectionMessage(U32 kind, U32 sequence, U32 ghostCount)
+{
+   // Every message but "ready for ghosts" goes from the ghosting server to its client.
+   if (kind != 1 && kind < 6 && !ghostsFromPeer())
+   {
+      recordPacketError("Invalid packet. (not ghosting)");
+      return;
+   }
+   if (kind <= 3)
+      applyGhostingMessage(kind, sequence, ghostCount);
+   else
+      applyDownloadMessage(kind, sequence);
 }
 
 // --- time-outs and rates ------------------------------------------------------------------------

@@ -24,13 +24,16 @@
 
 #include "console/simSet.h"
 #include "core/connectionProtocol.h"
+#include "core/util/signal.h"
 #include "platform/platformNet.h"
 #include "sim/netEvent.h"
+#include "sim/netObject.h"
 #include "sim/netStringTable.h"
 
 class BitStream;
 class ConnectionStringCache;
 class EngineExportScope;
+class FileStream;
 
 /// The engine-API scope "Net" of the connection layer's classes.
 EngineExportScope* netExportScope();
@@ -46,6 +49,8 @@ struct PacketNotifyRecord
    U32 sendTime = 0;
    /// The events the packet carried, in the order written.
    NetEventNote* eventList = nullptr;
+   /// The ghosts the packet carried (netGhost.cpp).
+   GhostPacketRef* ghostList = nullptr;
    PacketNotifyRecord* next = nullptr;
 };
 
@@ -120,8 +125,8 @@ public:
    virtual void onPacketDropped(PacketNotifyRecord* note);
    /// A malformed packet arrived ('text' begins "Invalid packet."); subclasses end the connection.
    virtual void reportConnectionError(const char* text) {}
-   /// A connection message arrived (ConnectionMessageEvent).
-   virtual void applyConnectionMessage(U32 kind, U32 sequence, U32 ghostCount) {}
+   /// A connection message arrived (ConnectionMessageEvent): kinds 0 to 3 drive ghosting.
+   virtual void applyConnectionMessage(U32 kind, U32 sequence, U32 ghostCount);
 
    // --- ConnectionProtocol ----------------------------------------------------------------------
    Net::Error transmitPacket(BitStream* stream) override;
@@ -178,6 +183,143 @@ public:
    static void writeCodedString(BitStream* stream, const char* text);
    /// Reads a coded string into a buffer of 1024 bytes.
    static void readCodedString(BitStream* stream, char* buffer);
+
+   // --- ghosting (netGhost.cpp) -----------------------------------------------------------------
+   /// Makes (true) or frees the ghost records of the end that sends ghosts.
+   void enableGhostingTo(bool on);
+   /// Makes (true) or frees the table of local ghosts of the end that receives them.
+   void enableGhostingFrom(bool on);
+   bool ghostsToPeer() const { return mGhostRecords != nullptr; }
+   bool ghostsFromPeer() const { return mLocalGhosts != nullptr; }
+   /// The ghost section carries ghosts (the client reported it is ready).
+   bool isGhosting() const { return mGhosting; }
+   /// Objects may be put in scope (a ghosting period runs).
+   bool isScoping() const { return mScoping; }
+   U32 ghostingSequence() const { return mGhostingSequence; }
+   /// The object whose queryScope scopes objects for this connection.
+   void assignScopeObject(NetObject* object) { mScopeObject = object; }
+   NetObject* scopeObject() const { return mScopeObject; }
+
+   /// Puts an object in scope for the packet being written.
+   void markInScope(NetObject* object);
+   /// Keeps an object in scope until releaseForcedScope.
+   void forceInScope(NetObject* object);
+   void releaseForcedScope(NetObject* object);
+   /// Makes the record delete its ghost on the client and forgets the object.
+   void detachGhost(GhostRecord* record);
+   /// Returns a record to the free range.
+   void freeGhostRecord(GhostRecord* record);
+   /// Forgets every ghost of a ghosting-to connection.
+   void clearAllGhosts();
+   /// Moves a record between the pending range (something to send) and the idle range.
+   void moveGhostToPending(GhostRecord* record);
+   void moveGhostToIdle(GhostRecord* record);
+   /// The object's ghost index on this connection, or -1.
+   S32 ghostIndexOf(NetObject* object) const;
+   /// The client's ghost at an index, or null (also for indices out of range).
+   NetObject* localGhostAt(S32 index) const;
+   /// The server object of the record at an index, or null.
+   NetObject* ghostedObjectAt(S32 index) const;
+   S32 ghostsActive() const { return mGhostsActive; }
+   /// Records with something to send, and records in use.
+   U32 pendingGhostCount() const { return mGhostUpdateBoundary; }
+   U32 ghostsInUse() const { return mGhostFreeBoundary; }
+   /// Checks of the ghost order array (tests and fuzzing): every record once, each at its order
+   /// position, and the ranges in order.
+   bool ghostOrderIsSound() const;
+
+   void writeGhostSection(BitStream* stream, PacketNotifyRecord* note);
+   void readGhostSection(BitStream* stream);
+   void ghostsDelivered(PacketNotifyRecord* note);
+   void ghostsLost(PacketNotifyRecord* note);
+
+   /// A ghost that leaves the group (deleted by anyone) leaves the table of local ghosts too.
+   void dropObject(SimObject* object) override;
+
+   /// Hooks for subclasses.
+   virtual void afterScoping() {}
+   virtual void writeGhostExtras(NetObject* object, BitStream* stream) {}
+   virtual void beforeGhostRead(NetObject* object, bool isNew) {}
+   virtual void readGhostExtras(NetObject* object, BitStream* stream, bool isNew) {}
+   virtual void onGhostingEnded() {}
+
+   /// Starts a ghosting period on the server end: the ghost-always objects first. A period that
+   /// runs already is stopped first.
+   void startGhosting();
+   /// Ends the period: the client deletes its ghosts.
+   void stopGhosting();
+   /// Client: a received ghost-always object joins the list of objects to register.
+   void queueGhostAlwaysObject(NetObject* object, S32 ghostIndex);
+   /// Client: registers the queued ghost-always objects in order.
+   void registerNextGhostAlways(bool filesDownloaded);
+   /// Client: the files of a download batch have arrived.
+   virtual void onDownloadBatchDone();
+   /// Set while a ghost-always object registers after a download batch.
+   static bool isRegisteringAfterDownload();
+   /// Raised on the client when the server has sent all ghost-always objects.
+   static SignalBaseT<void()>& ghostAlwaysDoneSignal();
+
+   // --- file download (netDownload.cpp) ---------------------------------------------------------
+   /// The largest file a client takes from a server; a larger announced size is an invalid chunk.
+   static const U32 MaxDownloadSize = 64u << 20;
+   /// Client: adds a file to fetch from the server; false, and nothing added, for a name that is no
+   /// servable file of the game volume (servableFilePath).
+   bool addMissingFile(const char* name);
+   U32 missingFileCount() const { return mMissingFiles.size(); }
+   /// Client: asks for the next batch of missing files, or ends the download (onDownloadBatchDone).
+   void requestNextMissingFile();
+   /// Server: answers a download request (FileDownloadRequestEvent).
+   void answerFileRequest(const char* const* names, U32 count);
+   /// Server: reads and posts the next chunk of the file being sent.
+   void sendNextChunk();
+   /// Client: a chunk of the file being received; length 0 means the server lacks the file.
+   void receiveChunk(const U8* data, U32 length);
+   /// Connection messages 4 (ask for the next files) and 5 (size of the file that follows).
+   void applyDownloadMessage(U32 kind, U32 sequence);
+   U32 downloadedFileCount() const { return mDownloadedFiles; }
+   void resetDownloadedFileCount() { mDownloadedFiles = 0; }
+   const String& savedFileError() const { return mSavedFileError; }
+   void setSavedFileError(const String& text) { mSavedFileError = text; }
+   /// The game-volume path ("game:/...") of a file name a peer gave; false for a name that is
+   /// neither served nor written: outside the game volume, preferences, logs, scripts, compiled
+   /// scripts and shared libraries.
+   static bool servableFilePath(const char* name, String& path);
+
+   // --- demos (netDemo.cpp) ---------------------------------------------------------------------
+   /// Block types of a demo file; subclasses use the types above DemoSendBlock up to 15.
+   enum DemoBlockType : U32
+   {
+      DemoPacketBlock = 0,
+      DemoSendBlock = 1,
+      MaxDemoBlockType = 15,
+   };
+   static const U32 MaxDemoBlockSize = 4095;
+
+   /// Opens the file and writes the demo header and the connection's start state.
+   bool startDemoRecording(const char* fileName);
+   void stopDemoRecording();
+   bool isRecordingDemo() const { return mDemoWriteStream != nullptr; }
+   bool isPlayingDemo() const { return mDemoReadStream != nullptr; }
+   /// Appends one block; nothing when no recording runs or the type or size is out of range.
+   void recordDemoBlock(U32 type, U32 size, const void* data);
+   /// Opens a demo, restores its start state and reads the first block header.
+   bool openDemoPlayback(const char* fileName);
+   /// Acts on the current block and reads the next header; false when the demo has ended, after
+   /// which the connection is deleted.
+   bool playNextDemoBlock();
+   virtual void handleDemoBlock(U32 type, U32 size, const void* data);
+   virtual void onDemoPlaybackEnded() {}
+   U32 protocolVersion() const { return mProtocolVersion; }
+   void setProtocolVersion(U32 version) { mProtocolVersion = version; }
+   /// The start state: protocol, rates, received strings, packets in flight, events and ghosts.
+   void saveDemoStartState(BitStream* stream) override;
+   bool loadDemoStartState(BitStream* stream) override;
+   /// Records a received datagram while a demo records, then reads it.
+   void receiveRawPacket(BitStream* stream) override;
+   void saveEventState(BitStream* stream);
+   bool loadEventState(BitStream* stream);
+   void saveGhostState(BitStream* stream);
+   bool loadGhostState(BitStream* stream);
 
    // --- packet errors ---------------------------------------------------------------------------
    /// Records the error of the packet being read (the process-wide last error); reading stops.
@@ -267,6 +409,28 @@ private:
    /// Acts on the waiting events whose turn it is; false when the connection went away or an error
    /// was recorded.
    bool applyWaitingEvents();
+   /// Ghosting's connection messages, kinds 0 to 3 (netGhost.cpp).
+   void applyGhostingMessage(U32 kind, U32 sequence, U32 ghostCount);
+   /// Frees the ghost tables and what the ghost-always list holds (netGhost.cpp).
+   void releaseGhosting();
+   /// Helpers of the ghost section (netGhost.cpp).
+   void swapGhostOrder(U32 a, U32 b);
+   GhostRecord* findGhostRecord(NetObject* object) const;
+   void unlinkGhostRecord(GhostRecord* record);
+   void prioritizeGhosts(ScopeQuery* query, U32& maxIndex);
+   void writeOneGhost(BitStream* stream, GhostRecord* record, U32 indexBits, GhostPacketRef*& packetList);
+   bool readOneGhost(BitStream* stream, U32 indexBits);
+   void startLocalGhostAlways();
+   /// Download helpers (netDownload.cpp).
+   void dropFirstMissingFile();
+   void saveReceivedFile();
+   void releaseDownload();
+   /// Closes the demo streams (netDemo.cpp).
+   void closeDemoStreams();
+   /// Whether a restored protocol state, with that many packets in flight, is one a connection can
+   /// reach (netDemo.cpp).
+   bool protocolStateHolds(U32 inFlight) const;
+   bool readDemoBlockHeader();
 
    static NetConnection* sEstablishedHead;
    static U32 sClientSendDelay;
@@ -312,4 +476,43 @@ private:
    S32 mLastConfirmedSequence = -1;
 
    ConnectionStringCache* mStringCache = nullptr;
+
+   // Ghosting (netGhost.cpp).
+   struct GhostAlwaysEntry
+   {
+      NetObject* object;
+      S32 ghostIndex;
+   };
+   GhostRecord* mGhostRecords = nullptr;
+   /// Every record once: [0, update boundary) pending, [update boundary, free boundary) idle, the
+   /// rest free.
+   GhostRecord** mGhostOrder = nullptr;
+   GhostRecord** mGhostLookup = nullptr;
+   U32 mGhostUpdateBoundary = 0;
+   U32 mGhostFreeBoundary = 0;
+   NetObject** mLocalGhosts = nullptr;
+   S32 mGhostsActive = 0;
+   bool mGhosting = false;
+   bool mScoping = false;
+   U32 mGhostingSequence = 0;
+   SimObjectPtr<NetObject> mScopeObject;
+   Vector<GhostAlwaysEntry> mGhostAlwaysList;
+
+   // File download (netDownload.cpp).
+   Vector<String> mMissingFiles;
+   FileStream* mCurrentDownloadingFile = nullptr;
+   U8* mReceiveBuffer = nullptr;
+   U32 mFileSize = 0;
+   U32 mFileOffset = 0;
+   U32 mDownloadedFiles = 0;
+   /// Client: a size message announced the file whose chunks arrive now.
+   bool mReceivingFile = false;
+   String mSavedFileError;
+
+   // Demos (netDemo.cpp).
+   FileStream* mDemoWriteStream = nullptr;
+   FileStream* mDemoReadStream = nullptr;
+   U32 mDemoBlockType = 0;
+   U32 mDemoBlockSize = 0;
+   U32 mProtocolVersion = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/stream/bitStream.h"
 #include "core/util/dataChunker.h"
 #include "sim/netConnection.h"
+#include "sim/netPacketRoom.h"
 
 // The event section of a data packet, in bits:
 //    { 1, class id, data }*  0                                      unordered events
@@ -23,6 +24,8 @@ DefineNetEventCreateExport(ConnectionMessageEvent);
 
 namespace
 {
+using namespace NetPacketRoom;
+
 // What a packet holds besides its events, at most: the protocol header with four acknowledgement
 // bytes, both rate fields, and an ordered event's framing with the section's end bits.
 const S32 kMaxHeaderBits = 1 + 1 + 9 + 9 + 2 + 3 + 32;
@@ -46,29 +49,10 @@ NotePool& notePool()
    return pool;
 }
 
-/// The stream cannot take another event: it is past its packet size.
-bool streamFull(BitStream* stream)
-{
-   return stream->getBitPosition() > S32(stream->totalSize()) * 8;
-}
-
-S32 writeLimitBits(BitStream* stream)
-{
-   return (stream->writeRoom() + S32(stream->tell())) * 8;
-}
-
 /// Whether what was just written leaves the room the packet's end needs.
 bool eventFits(BitStream* stream)
 {
    return !stream->hasError() && stream->getBitPosition() + kTrailerReserveBits <= writeLimitBits(stream);
-}
-
-/// Takes back a write that did not fit: the stream stands at 'mark' again with its error cleared.
-void rewindTo(BitStream* stream, S32 mark)
-{
-   const S32 writeLimit = writeLimitBits(stream) / 8;
-   stream->attachBuffer(stream->getBuffer(), S32(stream->totalSize()), writeLimit);
-   stream->setBitPosition(mark);
 }
 
 U32 eventClassId(NetEvent* event, U32 group)

@@ -479,6 +479,8 @@ void NetInterface::tickTimeouts()
 
 void NetInterface::sendPackets(bool toServer)
 {
+   // The changes objects flagged since the last send reach their ghost records first.
+   NetObject::collapseDirtyList();
    // A local peer acts on a packet at once and may delete connections of the list meanwhile.
    Vector<SimObjectPtr<NetConnection>> established;
    for (NetConnection* walk = NetConnection::firstEstablished(); walk; walk = walk->nextEstablished())

@@ -25,7 +25,7 @@ class ConnectStepCallback : public tiCore::IRCCallback
 public:
    using IRCCallback::IRCCallback;
 
-   /// Takes the gate, waiting for a step in flight (at most 'timeout' milliseconds, -1: no limit).
+   /// Takes the gate, waiting for a step in flight (at most 'timeout' milliseconds); false on time-out.
    bool beginStep(S32 timeout)
    {
       if (!mGate.acquire(true, timeout))
@@ -147,7 +147,13 @@ void IRCObject::connect(IRCConnectInfo* info)
 {
    if (mServer.isNull())
       return;
-   mCallback->beginStep(-1);
+   // A step in flight may be a connect to a host that never answers; the main thread waits for it
+   // no longer than onRemove does.
+   if (!mCallback->beginStep(ConnectWaitMilliseconds))
+   {
+      Con::errorPrintf("IRCObject::connect - an earlier connect is still under way; this connect is dropped");
+      return;
+   }
    tiCore::ConnectDetails details;
    details.infoId = info->getId();
    details.serverName = info->serverName;

@@ -46,13 +46,14 @@ public:
    bool onAdd() override;
    void onRemove() override;
 
-   /// Attaches the connection info and starts a connect step, after the one in flight ended.
+   /// Attaches the connection info and starts a connect step, after the one in flight ended; when
+   /// that one is still running after ConnectWaitMilliseconds, this connect is dropped with an error.
    virtual void connect(IRCConnectInfo* info);
 
    /// The server record from onAdd to onRemove, else null.
    tiCore::Server* server() const { return mServer.ptr(); }
 
-   /// How long onRemove waits for a connect step in flight.
+   /// How long connect and onRemove wait for a connect step in flight.
    static const S32 ConnectWaitMilliseconds = 60000;
 
 private:

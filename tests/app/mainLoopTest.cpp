@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -87,6 +89,14 @@ TEST_F(MainLoopRun, FailedStartUpReportsBothErrorsAndRunsNoShutdown)
    EXPECT_FALSE(has(output, "nothere.cs")) << output;
 }
 
+TEST_F(MainLoopRun, AFailedStartUpLeavesTheEngineUninitialised)
+{
+   std::string output;
+   EXPECT_EQ(VL2Test::runProgram({VL2_START_UP_HOST, folder.file("nothere.cs")}, &output), 0) << output;
+   EXPECT_TRUE(has(output, "korvex_winmain returned 1")) << output;
+   EXPECT_TRUE(has(output, "EngineAPI: Engine not initialized when calling getWebDeployment")) << output;
+}
+
 TEST_F(MainLoopRun, QuitDuringStartUpEndsAfterOnePassWithTheExitCallbacks)
 {
    folder.write("main.cs", "function onQuit() { echo(\"quit\"); }\n"
@@ -137,4 +147,35 @@ TEST_F(MainLoopRun, WindowArgumentsGoToTheWindowManagerWhileMainRuns)
    EXPECT_EQ(run({"-window", "1234"}, &output), 0) << output;
    EXPECT_TRUE(has(output, "HWND from command line: 1234")) << output;
    EXPECT_TRUE(has(output, "main ran with 3")) << output;
+}
+
+TEST_F(MainLoopRun, ObjectsOfAScriptBesideTheMainScriptAreSavedToTheirFile)
+{
+   // The main script outside the run folder, and in a folder below it.
+   VL2Test::TempFolder other;
+   for (const std::string& scriptFolder : {other.path(), folder.file("sub")})
+   {
+      const std::string objectFile = scriptFolder + "/obj.cs";
+      const std::string mainFile = scriptFolder + "/main.cs";
+      std::filesystem::create_directories(scriptFolder);
+      std::ofstream(objectFile) << "new ScriptObject(Thing)\n{\n   colour = \"red\";\n};\n";
+      std::ofstream(scriptFolder + "/more.cs") << "echo(\"more ran\");\n";
+      std::ofstream(mainFile) << "exec(\"" << objectFile << "\");\n"
+                              << "echo(\"declared in \" @ Thing.getFilename());\n"
+                              << "exec(\"more.cs\");\n"
+                              << "Thing.colour = \"blue\";\n"
+                              << "%pm = new PersistenceManager();\n"
+                              << "%pm.setDirty(Thing);\n"
+                              << "echo(\"saved \" @ %pm.saveDirty());\n"
+                              << "quit();\n";
+      std::string output;
+      EXPECT_EQ(run({mainFile}, &output), 0) << output;
+      EXPECT_TRUE(has(output, "declared in obj.cs\n")) << output;
+      EXPECT_TRUE(has(output, "more ran\n")) << output;
+      EXPECT_TRUE(has(output, "saved 1\n")) << output;
+      EXPECT_EQ(ConsoleTest::readFile(objectFile),
+                "new ScriptObject(Thing)\r\n{\r\n   colour = \"blue\";\r\n};\r\n")
+          << scriptFolder;
+      EXPECT_FALSE(std::filesystem::exists(folder.file("obj.cs"))) << scriptFolder;
+   }
 }

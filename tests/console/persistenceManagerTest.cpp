@@ -122,6 +122,39 @@ TEST_F(PersistenceTest, StoredValuesNeverBecomeCode)
    EXPECT_EQ(eval("return PObj.note;"), "say \"hi\"; echo(\"ran\"); // \\ end");
 }
 
+TEST_F(PersistenceTest, FieldNamesThatCannotBeReadBackAreLeftOut)
+{
+   const std::string path = load("roundTrip.cs", "names.cs");
+   eval("PObj.setFieldValue(\"a = 1; }; echo(\\\"INJECTED\\\"); new ScriptObject() { b\", \"v\");"
+        "PObj.setFieldValue(\";\", \"v\"); PObj.kept = \"yes\";"
+        "%pm = new PersistenceManager(PM); %pm.setDirty(PObj); %pm.saveDirty();");
+   const std::vector<std::string> lines = takeLines();
+   EXPECT_EQ(std::count_if(
+                 lines.begin(), lines.end(),
+                 [](const std::string& line) {
+                    return line.find("PersistenceManager::updateDynamicFields() - skipped the field ") == 0;
+                 }),
+             2);
+
+   // The file still parses and runs nothing but the declaration.
+   eval("PObj.delete();");
+   EXPECT_EQ(eval(("return exec(\"" + path + "\");").c_str()), "1");
+   EXPECT_FALSE(printed("INJECTED"));
+   EXPECT_EQ(eval("return PObj.kept;"), "yes");
+}
+
+TEST_F(PersistenceTest, KeywordNamesAreWrittenAsStrings)
+{
+   const std::string path = mFolder.file("keyword.cs");
+   eval(("%o = new ScriptObject(\"new\") { a = \"1\"; }; %pm = new PersistenceManager(PM);"
+         "%pm.setDirty(%o, \"" +
+         path + "\"); %pm.saveDirty(); %o.a = 2; %pm.setDirty(%o); %pm.saveDirty(); %o.delete();")
+            .c_str());
+   EXPECT_EQ(ConsoleTest::readFile(path), "\r\nnew ScriptObject(\"new\")\r\n{\r\n   a = \"2\";\r\n};\r\n");
+   EXPECT_EQ(eval(("return exec(\"" + path + "\");").c_str()), "1");
+   EXPECT_EQ(eval("%o = nameToID(\"new\"); return %o.a;"), "2");
+}
+
 struct RewriteCase
 {
    const char* fixture;

@@ -284,6 +284,38 @@ TEST(ScriptLexer, TypeNamesComeFromTheConsoleTypes)
              (Tokens{"type:" + std::to_string(type->typeId()), "id:types32", "id:types32x"}));
 }
 
+TEST(ScriptLexer, NamesThatReadBackAsIdentifiersAndFieldNames)
+{
+   struct Case
+   {
+      const char* text;
+      bool plain;
+      bool field;
+   };
+   const Case cases[] = {
+       {"a", true, true},           {"_x1", true, true},
+       {"Speed", true, true},       {"datablock", false, true},
+       {"pos[2]", false, true},     {"pos[12]", false, true},
+       {"", false, false},          {"1a", false, false},
+       {"a b", false, false},       {";", false, false},
+       {"a;", false, false},        {"a.b", false, false},
+       {"a::b", false, false},      {"new", false, false},
+       {"true", false, false},      {"SPC", false, false},
+       {"TypeS32", false, false},   {"odd[", false, false},
+       {"a[]", false, false},       {"a[x]", false, false},
+       {"a[-1]", false, false},     {"a[1]x", false, false},
+       {"a[1][2]", false, false},   {"new[1]", false, false},
+       {"\xe9t\xe9", false, false}, {"a = 1; }; echo(\"x\"); new ScriptObject() { b", false, false},
+   };
+   for (const Case& c : cases)
+   {
+      EXPECT_EQ(ScriptLexer::isPlainName(c.text), c.plain) << c.text;
+      EXPECT_EQ(ScriptLexer::isFieldName(c.text), c.field) << c.text;
+   }
+   EXPECT_FALSE(ScriptLexer::isPlainName(nullptr));
+   EXPECT_FALSE(ScriptLexer::isFieldName(nullptr));
+}
+
 TEST(ScriptLexer, UnterminatedBlockCommentIsReportedOnce)
 {
    VL2Test::ConsoleCapture capture;

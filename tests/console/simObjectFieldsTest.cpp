@@ -6,6 +6,8 @@
 #include "console/simFieldDictionary.h"
 #include "console/simObjectTypes.h"
 #include "core/gameVolume.h"
+#include "core/memVolume.h"
+#include "core/stream/fileStream.h"
 
 #include <cctype>
 #include <fstream>
@@ -80,6 +82,83 @@ TEST_F(SimObjectFieldsTest, SavingSelectedOnlySkipsAnUnselectedObject)
    EXPECT_EQ(readFile(volume.native("selected.cs")),
              "//--- OBJECT WRITE BEGIN ---\r\n//--- OBJECT WRITE END ---\r\n");
    object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, FieldNamesThatCannotBeReadBackAreNotSaved)
+{
+   GameVolume volume(false);
+   SimObject* object = make("SimTestOddNames");
+   for (const char* oddName : {"a = 1; }; echo(\"INJECTED\"); new ScriptObject() { b", ";", "odd[", "true"})
+      callMethod(object, {"setFieldValue", oddName, "v"});
+   callMethod(object, {"setFieldValue", "simTestKept", "yes"});
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(callMethod(object, {"save", "game:/oddNames.cs"}), "1");
+   EXPECT_TRUE(capture.contains("SimObject::save - skipped the field \";\" of object " +
+                                std::to_string(object->getId()) + ": the name cannot be read back"));
+   object->deleteObject();
+
+   // The file runs as the object alone, with its readable field.
+   const std::string text = readFile(volume.native("oddNames.cs"));
+   EXPECT_EQ(text.find("INJECTED"), std::string::npos) << text;
+   capture.clear();
+   Con::evaluateScript(text.c_str(), false, nullptr);
+   EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();
+   SimObject* loaded = Sim::lookupObject("SimTestOddNames");
+   ASSERT_NE(loaded, nullptr) << text;
+   EXPECT_STREQ(loaded->getFieldDictionary()->valueOf(name("simTestKept")), "yes");
+   loaded->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, NamesThatAreNotIdentifiersAreWrittenAsStrings)
+{
+   const char* const names[] = {"a) {}; echo(\"INJECTED\"); new SimObject(b", "new", "two words", "TypeS32"};
+   const size_t count = sizeof(names) / sizeof(names[0]);
+   for (size_t i = 0; i < count; i++)
+   {
+      const char* setName = names[i];
+      const char* memberName = names[(i + 1) % count];
+      SimSet* set = make<SimSet>(setName);
+      SimObject* member = make(memberName);
+      set->addObject(member);
+      const std::string text = written([&](Stream& stream) { set->write(stream, 0); });
+      set->deleteObject();
+      member->deleteObject();
+
+      VL2Test::ConsoleCapture capture;
+      Con::evaluateScript(text.c_str(), false, nullptr);
+      EXPECT_TRUE(capture.lines().empty()) << text << capture.lines().front();
+      SimSet* loadedSet = dynamic_cast<SimSet*>(Sim::lookupObject(setName));
+      ASSERT_NE(loadedSet, nullptr) << text;
+      ASSERT_EQ(loadedSet->size(), 1u) << text;
+      EXPECT_STREQ(loadedSet->at(0)->getName(), memberName);
+      loadedSet->at(0)->deleteObject();
+      loadedSet->deleteObject();
+   }
+}
+
+TEST_F(SimObjectFieldsTest, AFailedSaveKeepsTheOldFile)
+{
+   // Files in memory cannot be renamed, so the finished text can never take the old file's place.
+   Korvex::FS::FileSystemRef memory = new Korvex::Mem::MemFileSystem("simsave:/");
+   Korvex::FS::mount("simsave", memory.get());
+   const char* oldText = "// kept\r\n";
+   FileStream* stream = FileStream::openNew("simsave:/level.cs", Korvex::FS::File::Write);
+   ASSERT_NE(stream, nullptr);
+   stream->writeRawText(oldText);
+   delete stream;
+
+   SimObject* object = make("SimTestUnsaved");
+   VL2Test::ConsoleCapture capture;
+   EXPECT_FALSE(object->saveToFile("simsave:/level.cs", false, nullptr));
+   EXPECT_TRUE(capture.contains("SimObject::saveToFile - could not write simsave:/level.cs"));
+   void* buffer = nullptr;
+   U32 size = 0;
+   ASSERT_TRUE(Korvex::FS::readWholeFile(Korvex::Path("simsave:/level.cs"), buffer, size));
+   EXPECT_EQ(std::string(static_cast<const char*>(buffer), size), oldText);
+   delete[] static_cast<U8*>(buffer);
+   EXPECT_FALSE(Korvex::FS::fileExists(Korvex::Path("simsave:/level.cs.tmp")));
+   object->deleteObject();
+   Korvex::FS::mountSystem().unmount(memory.get());
 }
 
 TEST_F(SimObjectFieldsTest, FieldNamesTakeAnIndex)
@@ -223,6 +302,48 @@ TEST_F(SimObjectFieldsTest, TheDumpListsFieldsAndMethods)
    callMethod(object, {"dump", "true"});
    EXPECT_TRUE(capture.contains("    Optional global name of this object."));
    EXPECT_TRUE(capture.contains("    Return the value of the given field on this object."));
+   object->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, DumpMethodsListsEveryMethodInAnArray)
+{
+   GameVolume volume(false);
+   {
+      std::ofstream script(volume.native("listed.cs"), std::ios::binary);
+      script << "// methods of the listed object\n"
+                "function SimTestListed::scripted(%this, %a)\n{\n   return %a;\n}\n";
+   }
+   EXPECT_EQ(callFunction({"exec", "game:/listed.cs"}), "1");
+   SimObject* object = make("SimTestListed");
+   SimObject* list = Sim::lookupObject(callMethod(object, {"dumpMethods"}).c_str());
+   ASSERT_NE(list, nullptr);
+   EXPECT_STREQ(list->getClassName(), "ArrayObject");
+
+   auto lines = [&](const char* method)
+   {
+      std::vector<std::string> out;
+      std::stringstream value(
+          callMethod(list, {"getValue", callMethod(list, {"getIndexFromKey", method}).c_str()}));
+      for (std::string line; std::getline(value, line, '\n');)
+         out.push_back(line);
+      return out;
+   };
+   const std::vector<std::string> scripted = lines("scripted");
+   ASSERT_EQ(scripted.size(), 5u);
+   EXPECT_EQ(lower(scripted[2]), "scripted( string this, string a )");
+   EXPECT_TRUE(scripted[3].size() > 10 && scripted[3].substr(scripted[3].size() - 10) == "/listed.cs")
+       << scripted[3];
+   EXPECT_EQ(scripted[4], "2");
+
+   const std::vector<std::string> native = lines("getFieldValue");
+   ASSERT_EQ(native.size(), 6u);
+   EXPECT_EQ(native[0], "3");
+   EXPECT_EQ(native[1], "4");
+   EXPECT_EQ(native[2].rfind("string getFieldValue(", 0), 0u) << native[2];
+   EXPECT_EQ(native[3], "");
+   EXPECT_EQ(native[4], "");
+   EXPECT_EQ(native[5], "Return the value of the given field on this object.");
+   list->deleteObject();
    object->deleteObject();
 }
 

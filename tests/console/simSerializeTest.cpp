@@ -57,6 +57,14 @@ std::string setRecord(const std::string& className, const std::string& name,
    return record(SetTag, className, content);
 }
 
+/// The size field of a record.
+U32 sizeOf(const std::string& record)
+{
+   U32 size = 0;
+   std::memcpy(&size, record.data() + 4, 4);
+   return size;
+}
+
 // --- reading records back ---
 
 struct Record
@@ -253,6 +261,63 @@ TEST_F(SimSerializeTest, ADamagedFileEndsTheReadingInsteadOfLooping)
    EXPECT_EQ(load("cut.bin"), "");
 }
 
+TEST_F(SimSerializeTest, ARecordWhoseContentDisagreesWithItsSizeIsRejected)
+{
+   const std::string after = record(ObjectTag, "SimObject", body("SerAfter", {}));
+   // Content shorter than the size: the bytes the size still covers are passed over.
+   std::string padded = record(ObjectTag, "SimObject", body("SerPadded", {}) + "junk!!");
+   padded.replace(4, 4, u32(U32(1 + 9 + body("SerPadded", {}).size() + 6)));
+   // Content longer than the size: its field would be read from beyond the record's end.
+   std::string overlong = record(ObjectTag, "SimObject", body("SerOverlong", {{"a", "1"}}));
+   overlong.replace(4, 4, u32(U32(1 + 9 + body("SerOverlong", {}).size())));
+   struct Case
+   {
+      const char* rejected;
+      std::string member;
+      U32 membersLeft;
+   } cases[] = {
+       {"SerPadded", padded, 1},
+       {"SerOverlong", overlong, 0},
+   };
+   for (const Case& c : cases)
+   {
+      mCapture.clear();
+      mFolder.write("sized.bin", setRecord("SimGroup", "SerSized", {c.member, after}, 2));
+      ASSERT_NE(load("sized.bin"), "") << c.rejected;
+      const size_t memberStart = 8 + shortString("SimGroup").size() + body("SerSized", {}).size() + 4;
+      EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                               "Sim::loadObjectFromStream - the SimObject record at byte " +
+                                   std::to_string(memberStart) + " does not match its size of " +
+                                   std::to_string(sizeOf(c.member)) + " bytes"))
+          << c.rejected;
+      EXPECT_EQ(Sim::lookupObject(c.rejected), nullptr);
+      SimGroup* group = Sim::lookupObjectOf<SimGroup>("SerSized");
+      ASSERT_NE(group, nullptr);
+      ASSERT_EQ(group->size(), c.membersLeft) << c.rejected;
+      if (c.membersLeft)
+      {
+         EXPECT_STREQ(group->at(0)->getName(), "SerAfter");
+      }
+      eval("SerSized.delete();");
+   }
+}
+
+TEST_F(SimSerializeTest, ADamagedSetLeavesNoneOfItsMembersBehind)
+{
+   // The set's size ends before its last member: that member belongs to no record.
+   std::string set =
+       setRecord("SimSet", "SerCutSet", {record(ObjectTag, "SimObject", body("SerMember", {}))}, 1);
+   set.replace(4, 4, u32(U32(set.size() - 8 - 4)));
+   mFolder.write("set.bin", set);
+   EXPECT_EQ(load("set.bin"), "");
+   EXPECT_TRUE(
+       mCapture.has(ConsoleLogLevelError, "Sim::loadObjectFromStream - the SimSet record at byte 0 does "
+                                          "not match its size of " +
+                                              std::to_string(sizeOf(set)) + " bytes"));
+   EXPECT_EQ(Sim::lookupObject("SerCutSet"), nullptr);
+   EXPECT_EQ(Sim::lookupObject("SerMember"), nullptr);
+}
+
 TEST_F(SimSerializeTest, ALoadedNameNeverReplacesTheRootGroupOrLockedObjects)
 {
    mFolder.write("root.bin", record(ObjectTag, "SimObject", body("RootGroup", {})));
@@ -260,6 +325,19 @@ TEST_F(SimSerializeTest, ALoadedNameNeverReplacesTheRootGroupOrLockedObjects)
    EXPECT_EQ(Sim::lookupObject("RootGroup"), Sim::rootGroup());
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning,
                             "Existing object RootGroup kept; the loaded object stays unnamed."));
+
+   // An object whose name is locked keeps it, and its fields, as the RootGroup does.
+   eval("new SimObject(SerLocked) { v = \"old\"; }; SerLocked.setNameChangeAllowed(false);");
+   const std::string lockedId = eval("return SerLocked.getId();");
+   mFolder.write("locked.bin", record(ObjectTag, "SimObject", body("SerLocked", {{"v", "new"}})));
+   const std::string loadedId = load("locked.bin");
+   ASSERT_NE(loadedId, "");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning,
+                            "Existing object SerLocked kept; the loaded object stays unnamed."));
+   EXPECT_EQ(eval("return SerLocked.getId();"), lockedId);
+   EXPECT_EQ(eval("return SerLocked.v;"), "old");
+   EXPECT_EQ(eval(("return " + loadedId + ".getName();").c_str()), "");
+   EXPECT_EQ(eval(("return " + loadedId + ".v;").c_str()), "new");
 
    mFolder.write("plain.bin", record(ObjectTag, "SimObject", body("SerTaken", {{"v", "new"}})));
    eval("new SimObject(SerTaken) { v = \"old\"; };");

@@ -3,6 +3,7 @@
 #include "core/volume.h"
 
 #include "core/gameVolume.h"
+#include "core/memVolume.h"
 #include "core/stream/fileStream.h"
 #include "support/testSupport.h"
 
@@ -84,6 +85,56 @@ TEST(VolumeTest, WritesCreatesRenamesAndRemoves)
    EXPECT_FALSE(FS::removePath(Path("game:/new/moved.txt")));
    // A folder that still holds something stays.
    EXPECT_FALSE(FS::removePath(Path("game:/c/")));
+}
+
+TEST(VolumeTest, ReplacingAFileAlwaysLeavesOneOfTheTwoTexts)
+{
+   GameVolume game;
+   auto writeFile = [](const char* path, const char* text)
+   {
+      FileStream* stream = FileStream::openNew(path, File::Write);
+      ASSERT_NE(stream, nullptr);
+      stream->writeRawText(text);
+      delete stream;
+   };
+   writeFile("game:/A.txt.new", "new alpha");
+   EXPECT_TRUE(FS::replaceFile(Path("game:/A.txt.new"), Path("game:/A.txt")));
+   EXPECT_EQ(readThroughFS("game:/A.txt"), "new alpha");
+   EXPECT_FALSE(FS::fileExists(Path("game:/A.txt.new")));
+   EXPECT_FALSE(FS::fileExists(Path("game:/A.txt.old")));
+
+   writeFile("game:/fresh.new", "fresh");
+   EXPECT_TRUE(FS::replaceFile(Path("game:/fresh.new"), Path("game:/fresh.txt")));
+   EXPECT_EQ(readThroughFS("game:/fresh.txt"), "fresh");
+
+   // The second rename fails: the old file is moved back.
+   EXPECT_FALSE(FS::replaceFile(Path("game:/missing.new"), Path("game:/b.txt")));
+   EXPECT_EQ(readThroughFS("game:/b.txt"), "bravo");
+   EXPECT_FALSE(FS::fileExists(Path("game:/b.txt.old")));
+
+   // A leftover from an interrupted replace does not stop the next one.
+   writeFile("game:/b.txt.old", "stale");
+   writeFile("game:/b.txt.new", "new bravo");
+   EXPECT_TRUE(FS::replaceFile(Path("game:/b.txt.new"), Path("game:/b.txt")));
+   EXPECT_EQ(readThroughFS("game:/b.txt"), "new bravo");
+   EXPECT_FALSE(FS::fileExists(Path("game:/b.txt.old")));
+}
+
+TEST(VolumeTest, ReplacingOnAVolumeWithoutRenamesKeepsTheTarget)
+{
+   FS::FileSystemRef memory = new Mem::MemFileSystem("replace:/");
+   FS::mount("replace", memory.get());
+   for (const char* name : {"replace:/target.txt", "replace:/target.txt.tmp"})
+   {
+      FileStream* stream = FileStream::openNew(name, File::Write);
+      ASSERT_NE(stream, nullptr);
+      stream->writeRawText(name);
+      delete stream;
+   }
+   EXPECT_FALSE(FS::replaceFile(Path("replace:/target.txt.tmp"), Path("replace:/target.txt")));
+   EXPECT_EQ(readThroughFS("replace:/target.txt"), "replace:/target.txt");
+   EXPECT_FALSE(FS::fileExists(Path("replace:/target.txt.tmp")));
+   FS::mountSystem().unmount(memory.get());
 }
 
 TEST(VolumeTest, AppendingKeepsTheStartOfTheFile)

@@ -8,13 +8,9 @@
 // input meets a new connection, which then builds a packet of its own. A malformed packet may end
 // the connection that sent it, never another: a second connection must live through every input.
 
-#include "console/console.h"
-#include "console/sim.h"
 #include "core/stream/bitStream.h"
-#include "core/strings/internTable.h"
-#include "core/util/frameScratch.h"
+#include "netFuzzSupport.h"
 #include "sim/netInterface.h"
-#include "sim/netStringTable.h"
 #include "sim/netpeer/testNetConnection.h"
 
 #include <cstddef>
@@ -53,12 +49,7 @@ TestNetConnection* establishedAt(const NetAddress& address, bool toServer)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   FrameScratch::init(1u << 20);
-   InternTable::createGlobal();
-   Con::startUp();
-   Con::logBufferEnabled = false;
-   Sim::startUp();
-   NetStringTable::createGlobal();
+   startNetEngineForFuzzing();
    NetInterface::global()->setConnectionsAllowed(true);
    gSentinel = establishedAt(loopbackPort(40001), false);
    return 0;

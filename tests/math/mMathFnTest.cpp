@@ -4,6 +4,7 @@
 #include "math/mMatrix.h"
 #include "math/mPlane.h"
 #include "math/mPoint2.h"
+#include "math/mRandom.h"
 #include "math/mathTestSupport.h"
 #include "support/testSupport.h"
 
@@ -253,6 +254,34 @@ TEST(MathRoutines, MulPoint4FAndScaledPlane)
    gMathRoutines.matrixMulScaledPlane(&place, &scale, &plane, &mapped);
    expectPointNear(mapped.getNormal(), Point3F(0.0f, 0.0f, 1.0f));
    EXPECT_FLOAT_EQ(mapped.d, -7.0f);
+}
+
+TEST(MathRoutines, MulPoint4FAddsEachRowInOrderToTheBit)
+{
+   // Each row is summed left to right with no fused steps, so the results stay the same whatever
+   // instructions compute them: rounding, signed zeros, tiny and huge values included.
+   MRandomLCG random(77);
+   auto value = [&]()
+   {
+      const F32 special[] = {0.0f, -0.0f, 1e-40f, -3e38f, 3e38f, 1.0f / 3.0f};
+      const U32 pick = U32(random.randomUnit() * 12.0f);
+      return pick < 6 ? special[pick] : (random.randomUnit() - 0.5f) * 1e4f;
+   };
+   for (U32 round = 0; round < 2000; round++)
+   {
+      MatrixF m;
+      for (F32& element : m.m)
+         element = value();
+      const Point4F p(value(), value(), value(), value());
+      const F32* r = m.m;
+      const Point4F expected(r[0] * p.x + r[1] * p.y + r[2] * p.z + r[3] * p.w,
+                             r[4] * p.x + r[5] * p.y + r[6] * p.z + r[7] * p.w,
+                             r[8] * p.x + r[9] * p.y + r[10] * p.z + r[11] * p.w,
+                             r[12] * p.x + r[13] * p.y + r[14] * p.z + r[15] * p.w);
+      Point4F out;
+      gMathRoutines.matrixMulPoint4F(&m, &p, &out);
+      EXPECT_EQ(std::memcmp(&out, &expected, sizeof(out)), 0) << round;
+   }
 }
 
 TEST(MathRoutines, DumpMatrixPrintsOneColumnPerLine)

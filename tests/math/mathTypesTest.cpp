@@ -31,7 +31,7 @@ protected:
       if (mCapture.all().size() == 1)
          text = mCapture.all()[0].text;
       else if (!mCapture.all().empty())
-         text = "(" + std::to_string(mCapture.all().size()) + " lines)";
+         text = (testing::Message() << "(" << mCapture.all().size() << " lines)").GetString();
       mLevel = mCapture.all().empty() ? U32(-1) : mCapture.all()[0].level;
       mCapture.clear();
       return text;
@@ -85,11 +85,14 @@ TEST_F(MathTypesTest, PointsAndRectanglesReadOneTextOrOneArgumentPerNumber)
       // Each type starts from a value that is not zero, which a parse first clears.
       alignas(16) U8 value[64];
       std::memset(value, 0x3f, sizeof(value));
-      SCOPED_TRACE(std::string(c.argv[0]) + " as " + ConsoleBaseType::lookupById(c.type)->typeName());
+      SCOPED_TRACE(testing::Message()
+                   << c.argv[0] << " as " << ConsoleBaseType::lookupById(c.type)->typeName());
       EXPECT_EQ(roundTrip(c.type, value, c.argv), c.text);
       EXPECT_EQ(message(), c.message);
       if (*c.message)
+      {
          EXPECT_EQ(mLevel, U32(ConsoleLogLevelNormal));
+      }
    }
 }
 

@@ -2,14 +2,17 @@
 
 #include "core/util/consoleSeam.h"
 #include "platform/platformFile.h"
+#include "platform/timeSource.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -138,6 +141,40 @@ TEST(PlatformFilePathsTest, TemporaryNamesArePrivateAndNew)
    EXPECT_EQ(text.compare(0, std::strlen(folder) + 5, std::string(folder) + "/kvz."), 0);
    EXPECT_EQ(text.substr(text.size() - 4), ".tmp");
    EXPECT_FALSE(Platform::pathIsFile(name));
+}
+
+TEST(PlatformFilePathsTest, TemporaryNamesFailWithoutThePrivateFolder)
+{
+   const std::string folder = Platform::temporaryDirectory();
+   const std::string aside = folder + ".aside";
+   ASSERT_EQ(std::rename(folder.c_str(), aside.c_str()), 0);
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(Platform::temporaryFileName(), nullptr);
+   EXPECT_TRUE(
+       capture.contains("Platform::temporaryFileName - the temporary folder " + folder + " is missing"));
+   ASSERT_EQ(std::rename(aside.c_str(), folder.c_str()), 0);
+}
+
+TEST(PlatformFilePathsTest, TemporaryNamesGiveUpWhenTheClockStandsStillAndAllAreTaken)
+{
+   Platform::ManualTimeSource clock(7000000000LL, 0);
+   Platform::setTimeSource(&clock);
+   const std::string folder = Platform::temporaryDirectory();
+   std::vector<std::string> taken;
+   for (U32 random = 0; random < 255; random++)
+   {
+      char name[512];
+      std::snprintf(name, sizeof(name), "%s/kvz.%08x.%02x.tmp", folder.c_str(), 7000u, random);
+      std::fclose(std::fopen(name, "w"));
+      taken.push_back(name);
+   }
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(Platform::temporaryFileName(), nullptr);
+   EXPECT_TRUE(capture.contains("Platform::temporaryFileName - no free name in " + folder));
+
+   for (const std::string& path : taken)
+      std::remove(path.c_str());
+   Platform::setTimeSource(nullptr);
 }
 
 TEST(PlatformFilePathsTest, DocumentsFolderFromTheUserDirsFile)

@@ -223,6 +223,9 @@ protected:
       Net::shutdown();
       Net::setHostLookupFunction(nullptr);
       Con::setVariableHooks(mSavedVariableHooks);
+      // A journal test that failed half-way must not leave the journal running for the next test.
+      if (Journal::mode() != Journal::Stopped)
+         Journal::stop();
    }
 
    /// Runs network passes until 'done' holds; false after five seconds without.

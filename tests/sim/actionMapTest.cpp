@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -487,6 +488,46 @@ TEST_F(ActionMapTest, SaveWritesAScriptThatRebuildsTheMap)
    EXPECT_EQ(eval("return moveMap.getDeadZone(gamepad, thumblx);"), "-0.23 0.23");
    EXPECT_EQ(eval("return moveMap.getCommand(keyboard, space);"), "echo(\"hi\");\t");
    EXPECT_EQ(eval("return moveMap.getBinding(strafe);"), "keyboard\tshift a");
+}
+
+TEST_F(ActionMapTest, SaveSkipsCommandNamesThatWouldRunAsCode)
+{
+   VL2Test::TempFolder folder;
+   std::string path = folder.file("keys.cs");
+   eval("moveMap.bind(keyboard, a, \"foo); $injected = 1; //\");"
+        "moveMap.bind(keyboard, b, \"two words\");"
+        "moveMap.bind(keyboard, c, \"9lives\");"
+        "moveMap.bind(keyboard, d, \"A::b::c\");"
+        "moveMap.bind(keyboard, e, \"Ns::\");"
+        "moveMap.bind(keyboard, f, \"Ns::fire\");"
+        "moveMap.bind(keyboard, g, _look2);");
+   takeLines();
+   eval((std::string("moveMap.save(\"") + path + "\");").c_str());
+   EXPECT_EQ(ConsoleTest::readFile(path), "// Korvex Input Map File\n"
+                                          "if (isObject(moveMap)) moveMap.delete();\n"
+                                          "new ActionMap(moveMap);\n"
+                                          "moveMap.bind(keyboard, \"f\", \"Ns::fire\");\n"
+                                          "moveMap.bind(keyboard, \"g\", _look2);\n");
+   EXPECT_TRUE(printed("ActionMap::save - skipped the binding of \"a\": \"foo); $injected = 1; //\" is not a "
+                       "function name"));
+   EXPECT_TRUE(printed("skipped the binding of \"e\""));
+
+   eval((std::string("exec(\"") + path + "\");").c_str());
+   EXPECT_FALSE(printed("parse error"));
+   EXPECT_EQ(eval("return $injected;"), "");
+   EXPECT_EQ(eval("return moveMap.getCommand(keyboard, f);"), "Ns::fire");
+}
+
+TEST_F(ActionMapTest, SaveRefusesAMapNameThatWouldRunAsCode)
+{
+   VL2Test::TempFolder folder;
+   std::string path = folder.file("keys.cs");
+   eval("$map = new ActionMap(\"m); $injected = 1; //\"); $map.bind(keyboard, a, fn);");
+   takeLines();
+   eval((std::string("$map.save(\"") + path + "\");").c_str());
+   EXPECT_TRUE(printed("ActionMap::save - the map name \"m); $injected = 1; //\" cannot be written into an "
+                       "input-map file"));
+   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(ActionMapTest, SaveWithoutAFileListsTheBindings)

@@ -300,3 +300,33 @@ TEST_F(NetConnectionTest, ScriptsMayDeleteEitherEndWhileAPacketIsRead)
    EXPECT_EQ(Sim::objectById(sender), nullptr);
    EXPECT_EQ(NetConnection::connectionToServer(), nullptr);
 }
+
+TEST_F(NetConnectionTest, AMalformedPacketEndsOnlyTheConnectionThatSentIt)
+{
+   FarEnd badPeer(1);
+   FarEnd goodPeer(2);
+   const SimObjectId badId = connectionTo(badPeer)->getId();
+   TestNetConnection* good = connectionTo(goodPeer);
+
+   // Data packet 1 of connect sequence 0, acknowledging nothing; no rate fields; an unordered
+   // event whose class id names no class.
+   const U32 bits = AbstractClassRep::netClassBitSize(0, AbstractClassRep::NetClassTypeEvent);
+   ASSERT_LT(AbstractClassRep::netClassCount(0, AbstractClassRep::NetClassTypeEvent), 1u << bits);
+   PacketBuffer packet;
+   packet.stream.putFlag(true);
+   packet.stream.writeIntBits(0, 1);
+   packet.stream.writeIntBits(1, 9);
+   packet.stream.writeIntBits(0, 9);
+   packet.stream.writeIntBits(ConnectionProtocol::DataPacket, 2);
+   packet.stream.writeIntBits(0, 3);
+   packet.stream.putFlag(false);
+   packet.stream.putFlag(false);
+   packet.stream.putFlag(true);
+   packet.stream.writeIntBits((1u << bits) - 1, S32(bits));
+   badPeer.deliver(packet.stream);
+
+   EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (bad event class id)");
+   EXPECT_EQ(Sim::objectById(badId), nullptr);
+   EXPECT_EQ(NetConnection::findByAddress(badPeer.address), nullptr);
+   EXPECT_EQ(NetConnection::findByAddress(goodPeer.address), good);
+}

@@ -156,7 +156,9 @@ TEST_F(NetEventTest, ConsecutiveOrderedEventsCarryTheirSequenceOnlyOnce)
       const bool inOrder = stream.getFlag();
       EXPECT_EQ(inOrder, value != 10);
       if (!inOrder)
+      {
          EXPECT_EQ(stream.readIntBits(7), 0u);
+      }
       EXPECT_EQ(stream.readIntBits(S32(eventIdBits())), eventClassId("NetTestEvent"));
       U32 read = 0;
       stream.readU32(read);

@@ -46,6 +46,7 @@ protected:
       ScriptRunTest::ScriptFixture::SetUp();
       NetStringTable::createGlobal();
       netInterface = std::make_unique<RecordingInterface>();
+      clearPacketError();
    }
    void TearDown() override
    {
@@ -55,7 +56,11 @@ protected:
       ScriptRunTest::ScriptFixture::TearDown();
       netInterface.reset();
       NetStringTable::destroyGlobal();
+      // The last packet error is process-wide: the next test starts without one.
+      clearPacketError();
    }
+
+   static void clearPacketError() { NetConnection::recordPacketError("%s", ""); }
 
    /// A local connection: the client end (made here) and the server end it created.
    struct LocalPair
@@ -103,7 +108,12 @@ public:
       address.address.address[3] = lastAddressByte;
       address.port = ntohs(local.sin_port);
    }
-   ~FarEnd() { close(mSocket); }
+   ~FarEnd()
+   {
+      close(mSocket);
+      // Balances the init above: the network goes away with the last user, as tests expect.
+      Net::shutdown();
+   }
    FarEnd(const FarEnd&) = delete;
    FarEnd& operator=(const FarEnd&) = delete;
 

@@ -85,6 +85,28 @@ protected:
       ASSERT_TRUE(sync("registered"));
    }
 
+   /// Waits, handling events, until the connect pool has run every item it was given.
+   bool pumpUntilPoolIdle()
+   {
+      std::atomic<bool> idle{false};
+      std::thread waiter(
+          [&]
+          {
+             mPool.waitForAllItems();
+             idle = true;
+          });
+      bool done = pumpUntil([&] { return idle.load(); });
+      waiter.join();
+      return done;
+   }
+   bool printed(const std::string& text)
+   {
+      for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+         if (line.text == text)
+            return true;
+      return false;
+   }
+
    IRCTest::LineServer server;
 
 private:
@@ -212,6 +234,37 @@ TEST_F(IRCObjectTest, FailuresDisconnectsAndReconnects)
    ASSERT_TRUE(pumpUntil([&] { return var("$irc::log") == "IRC.Disconnect||||;IRC.Disconnect||||;"; }));
    EXPECT_TRUE(server.waitForClientGone());
    EXPECT_EQ(var("$irc::failed"), "1");
+}
+
+TEST_F(IRCObjectTest, AConnectThatHangsHoldsUpConnectAndDeleteOnlyForTheirWait)
+{
+   IRCTest::ManualClock time;
+   IRCTest::BlackholeListener blackhole;
+   eval("function IRCObject::onFailConnect(%this) { $irc::failed++; }");
+   Con::evaluateScriptFormatted("new IRCConnectInfo(Hang) { serverName = \"127.0.0.1\"; port = %d; };",
+                                blackhole.port());
+   eval("Irc.Connect(Hang.getId());");
+   {
+      IRCTest::ClockPusher pusher(time.clock, IRCObject::ConnectWaitMilliseconds);
+      eval("Irc.Connect(Info.getId());");
+   }
+   EXPECT_TRUE(
+       printed("IRCObject::connect - an earlier connect is still under way; this connect is dropped"));
+   EXPECT_EQ(ask("Irc.ISPendingConnect()"), "1");
+   EXPECT_EQ(ask("Irc.GetConnInfo() == Irc.getId()"), "1");
+
+   {
+      IRCTest::ClockPusher pusher(time.clock, IRCObject::ConnectWaitMilliseconds);
+      eval("Irc.delete();");
+   }
+   EXPECT_TRUE(printed("Fed up waiting!"));
+   EXPECT_EQ(ask("isObject(Irc)"), "0");
+
+   // The connect still hanging is refused now; it reports to no one.
+   blackhole.close();
+   ASSERT_TRUE(pumpUntilPoolIdle());
+   Sim::advanceTime(1);
+   EXPECT_EQ(var("$irc::failed"), "0");
 }
 
 TEST_F(IRCObjectTest, ASilentServerIsLeftAfterTwoMinutes)

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -87,6 +88,20 @@ private:
    std::vector<std::string> mEntries;
 };
 
+/// A TCP listener on 127.0.0.1 with an ephemeral port; 'address' receives where it listens.
+inline int loopbackListener(int backlog, sockaddr_in* address)
+{
+   int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+   *address = {};
+   address->sin_family = AF_INET;
+   address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   ::bind(listener, reinterpret_cast<sockaddr*>(address), sizeof(*address));
+   ::listen(listener, backlog);
+   socklen_t length = sizeof(*address);
+   ::getsockname(listener, reinterpret_cast<sockaddr*>(address), &length);
+   return listener;
+}
+
 /// A TCP line server on 127.0.0.1 with an ephemeral port. It accepts one client at a time,
 /// collects the lines it receives (CR LF taken off) and sends what the test gives it.
 class LineServer
@@ -94,14 +109,8 @@ class LineServer
 public:
    LineServer()
    {
-      mListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in address = {};
-      address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      ::bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-      ::listen(mListener, 4);
-      socklen_t length = sizeof(address);
-      ::getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length);
+      sockaddr_in address;
+      mListener = loopbackListener(4, &address);
       mPort = ntohs(address.sin_port);
       mThread = std::thread([this] { serve(); });
    }
@@ -219,6 +228,71 @@ private:
    std::atomic<bool> mStop{false};
    std::mutex mMutex;
    std::vector<std::string> mLines;
+   std::thread mThread;
+};
+
+/// A listener on 127.0.0.1 whose accept queue one unaccepted client fills: the kernel drops every
+/// further connection request, so a blocking connect to it hangs (a black-holed host without the
+/// network). Once closed, the hanging connect's next retry is refused.
+class BlackholeListener
+{
+public:
+   BlackholeListener()
+   {
+      sockaddr_in address;
+      mListener = loopbackListener(0, &address);
+      mPort = ntohs(address.sin_port);
+      mFiller = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      ::connect(mFiller, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+   }
+   ~BlackholeListener() { close(); }
+   BlackholeListener(const BlackholeListener&) = delete;
+   BlackholeListener& operator=(const BlackholeListener&) = delete;
+
+   unsigned short port() const { return mPort; }
+   void close()
+   {
+      for (int* fd : {&mFiller, &mListener})
+      {
+         if (*fd != -1)
+            ::close(*fd);
+         *fd = -1;
+      }
+   }
+
+private:
+   int mListener = -1;
+   int mFiller = -1;
+   unsigned short mPort = 0;
+};
+
+/// Moves the clock on by 'step' milliseconds again and again, from another thread, while the scope
+/// lives: a wait on the clock that the scope's owner blocks in runs out whenever it started.
+class ClockPusher
+{
+public:
+   ClockPusher(Platform::ManualTimeSource& clock, double step)
+       : mThread(
+             [this, &clock, step]
+             {
+                while (!mDone.load())
+                {
+                   clock.advanceMilliseconds(step);
+                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+             })
+   {
+   }
+   ~ClockPusher()
+   {
+      mDone = true;
+      mThread.join();
+   }
+   ClockPusher(const ClockPusher&) = delete;
+   ClockPusher& operator=(const ClockPusher&) = delete;
+
+private:
+   std::atomic<bool> mDone{false};
    std::thread mThread;
 };
 

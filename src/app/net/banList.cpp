@@ -37,14 +37,25 @@ void storedAddress(char (&out)[128], const char* address)
       std::strcpy(portColon + 1, "*");
 }
 
-/// The host part of an IP address text ("IP:" or "IP6:" up to the port's colon); empty for any
-/// other text.
+/// The host part of an IP address text, its port left out: "IP:<v4>[:port]" or
+/// "IP6:<v6>" / "IP6:[<v6>]:port", with its prefix; empty for any other text or an empty host.
 std::string hostOf(const char* address)
 {
-   if (!hasPrefixNoCase(address, kIpPrefix) && !hasPrefixNoCase(address, kIp6Prefix))
-      return std::string();
-   const char* portColon = std::strrchr(address, ':');
-   return std::string(address, portColon - address);
+   std::string host;
+   if (hasPrefixNoCase(address, kIp6Prefix))
+   {
+      const char* rest = address + std::strlen(kIp6Prefix);
+      const char* close = rest[0] == '[' ? std::strchr(rest, ']') : nullptr;
+      host = close ? std::string(rest + 1, close) : std::string(rest);
+      return host.empty() ? host : kIp6Prefix + host;
+   }
+   if (hasPrefixNoCase(address, kIpPrefix))
+   {
+      const char* rest = address + std::strlen(kIpPrefix);
+      host = std::string(rest, std::strcspn(rest, ":"));
+      return host.empty() ? host : kIpPrefix + host;
+   }
+   return host;
 }
 
 bool sameHost(const char* recorded, const char* address)

@@ -2,6 +2,7 @@
 
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "core/util/consoleSeam.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,15 @@ const U32 RequestBufferSize = 8192;
 bool needsEscape(U8 byte)
 {
    return byte <= 32 || byte >= 128 || std::strchr("\"#$%'+-_~", byte) != nullptr;
+}
+
+/// The length of the whole encoding of 'text'.
+size_t encodedLength(const char* text)
+{
+   size_t length = 0;
+   for (const U8* walk = reinterpret_cast<const U8*>(text); *walk; walk++)
+      length += needsEscape(*walk) ? 3 : 1;
+   return length;
 }
 } // namespace
 
@@ -59,7 +69,7 @@ void HTTPObject::clearRequest()
 void HTTPObject::get(const char* address, const char* path, const char* query)
 {
    storeRequest(address, path, query);
-   connectTo(address);
+   connectIfWhole("get");
 }
 
 void HTTPObject::post(const char* address, const char* path, const char* query, const char* postData)
@@ -67,7 +77,52 @@ void HTTPObject::post(const char* address, const char* path, const char* query, 
    storeRequest(address, path, query);
    mPostData = postData;
    mIsPost = true;
-   connectTo(address);
+   connectIfWhole("post");
+}
+
+void HTTPObject::connectIfWhole(const char* operation)
+{
+   String request;
+   if (!formRequest(&request))
+   {
+      Con::errorPrintf("HTTPObject::%s - the request is longer than %u bytes and is not sent", operation,
+                       RequestBufferSize - 1);
+      clearRequest();
+      return;
+   }
+   connectTo(mAddress.chars());
+}
+
+bool HTTPObject::formRequest(String* request) const
+{
+   char target[RequestBufferSize];
+   S32 length;
+   if (mQuery.hasNoChars())
+      length = std::snprintf(target, sizeof(target), "%s", mPath.chars());
+   else
+      length = std::snprintf(target, sizeof(target), "%s?%s", mPath.chars(), mQuery.chars());
+   if (length < 0 || length >= S32(sizeof(target)))
+      return false;
+   char encoded[RequestBufferSize];
+   urlEncode(encoded, target, sizeof(encoded));
+   if (std::strlen(encoded) != encodedLength(target))
+      return false;
+   const String host = mAddress.subString(0, mAddress.findChar(':'));
+
+   char text[RequestBufferSize];
+   if (mIsPost)
+      length =
+          std::snprintf(text, sizeof(text),
+                        "POST %s HTTP/1.1\r\nHost: %s\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                        "Content-Length: %u\r\nConnection: close\r\n\r\n",
+                        encoded, host.chars(), mPostData.byteLength());
+   else
+      length = std::snprintf(text, sizeof(text), "GET %s HTTP/1.1\r\nHost: %s\r\nConnection: close\r\n\r\n",
+                             encoded, host.chars());
+   if (length < 0 || length >= S32(sizeof(text)))
+      return false;
+   *request = text;
+   return true;
 }
 
 void HTTPObject::handleConnected()
@@ -76,31 +131,11 @@ void HTTPObject::handleConnected()
    Parent::handleConnected();
    if (!alive)
       return;
-
-   char target[RequestBufferSize];
-   if (mQuery.hasNoChars())
-      std::snprintf(target, sizeof(target), "%s", mPath.chars());
-   else
-      std::snprintf(target, sizeof(target), "%s?%s", mPath.chars(), mQuery.chars());
-   char encoded[RequestBufferSize];
-   urlEncode(encoded, target, sizeof(encoded));
-   const String host = mAddress.subString(0, mAddress.findChar(':'));
-
-   char request[RequestBufferSize];
-   S32 length;
-   if (mIsPost)
-      length =
-          std::snprintf(request, sizeof(request),
-                        "POST %s HTTP/1.1\r\nHost: %s\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                        "Content-Length: %u\r\nConnection: close\r\n\r\n",
-                        encoded, host.chars(), mPostData.byteLength());
-   else
-      length =
-          std::snprintf(request, sizeof(request), "GET %s HTTP/1.1\r\nHost: %s\r\nConnection: close\r\n\r\n",
-                        encoded, host.chars());
-   // A request longer than the buffer goes out cut to it.
-   send(reinterpret_cast<const U8*>(request),
-        U32(length < S32(sizeof(request)) ? length : sizeof(request) - 1));
+   // get and post connect only for a request that fits its buffers.
+   String request;
+   if (!formRequest(&request))
+      return;
+   send(reinterpret_cast<const U8*>(request.chars()), request.byteLength());
    if (mIsPost)
       send(reinterpret_cast<const U8*>(mPostData.chars()), mPostData.byteLength());
 }

@@ -15,7 +15,8 @@ class HTTPObject : public TCPObject
 public:
    DECLARE_CONOBJECT(HTTPObject);
 
-   /// Stores the request and connects; a GET goes out once connected.
+   /// Stores the request and connects; a GET goes out once connected. A request longer than 8191
+   /// bytes is refused with a console error, without connecting.
    void get(const char* address, const char* path, const char* query);
    /// As get; the request is a POST whose body is 'postData' as a form-encoded text.
    void post(const char* address, const char* path, const char* query, const char* postData);
@@ -36,6 +37,11 @@ public:
 
 private:
    void storeRequest(const char* address, const char* path, const char* query);
+   /// Connects for the stored request, or refuses a request too long for its buffers (a cut one
+   /// would reach the server as another request) with a console error.
+   void connectIfWhole(const char* operation);
+   /// The request line and headers; false when a piece does not fit its buffer.
+   bool formRequest(String* request) const;
    void clearRequest();
 
    String mAddress;

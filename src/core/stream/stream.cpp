@@ -1,5 +1,6 @@
 #include "core/stream/stream.h"
 
+#include "core/util/consoleSeam.h"
 #include "core/util/frameScratch.h"
 #include "core/util/str.h"
 #include "math/mColor.h"
@@ -239,7 +240,13 @@ void Stream::readStringObject(String* out)
 
 void Stream::writeStringObject(const String& value)
 {
+   // The long form's length is 16 bits: a longer text is cut so that the length and bytes agree.
    U32 length = value.byteLength();
+   if (length > 0xFFFF)
+   {
+      Con::warnPrintf("Stream::writeStringObject - a text of %u bytes is cut to 65535", length);
+      length = 0xFFFF;
+   }
    if (length <= 254)
       writeByte(U8(length));
    else

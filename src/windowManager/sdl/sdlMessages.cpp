@@ -1,6 +1,7 @@
 #include "windowManager/sdl/sdlMessages.h"
 
 #include "platformPOSIX/posixSDLKeys.h"
+#include "windowManager/screenTouchEvent.h"
 
 #include <SDL.h>
 
@@ -148,6 +149,47 @@ void messagesOfEvent(const SDL_Event& event, Vector<WindowMessage>& out)
    default:
       break;
    }
+}
+
+bool touchOfEvent(const SDL_Event& event, void** window, ScreenTouchEvent* touch)
+{
+   U32 action;
+   switch (event.type)
+   {
+   case SDL_FINGERDOWN:
+      action = ScreenTouchEvent::Down;
+      break;
+   case SDL_FINGERMOTION:
+      action = ScreenTouchEvent::Move;
+      break;
+   case SDL_FINGERUP:
+      action = ScreenTouchEvent::Up;
+      break;
+   default:
+      return false;
+   }
+   const SDL_TouchFingerEvent& finger = event.tfinger;
+   // Some touch devices report no window; their touches go to the window with the focus.
+   SDL_Window* sdlWindow = finger.windowID ? SDL_GetWindowFromID(finger.windowID) : SDL_GetKeyboardFocus();
+   if (!sdlWindow)
+      return false;
+   // SDL gives positions and motion as fractions of the window.
+   S32 width = 0;
+   S32 height = 0;
+   SDL_GetWindowSize(sdlWindow, &width, &height);
+   *touch = ScreenTouchEvent();
+   touch->action = action;
+   touch->numPoints = 1;
+   ScreenTouchPoint& point = touch->points[0];
+   point.x = S32(finger.x * F32(width));
+   point.y = S32(finger.y * F32(height));
+   point.previousX = S32((finger.x - finger.dx) * F32(width));
+   point.previousY = S32((finger.y - finger.dy) * F32(height));
+   point.id = U32(finger.fingerId);
+   // SDL counts no taps: a count that does not fit 8 bits reads as none.
+   point.tapCount = U32(-1);
+   *window = sdlWindow;
+   return true;
 }
 
 void resetFocus()

@@ -5,6 +5,7 @@
 #include "platform/platformAssert.h"
 #include "platform/postedQuit.h"
 #include "platformPOSIX/posixSDL.h"
+#include "windowManager/screenTouchEvent.h"
 #include "windowManager/sdl/sdlMessages.h"
 #include "windowManager/sdl/win32CursorController.h"
 #include "windowManager/sdl/win32Window.h"
@@ -291,6 +292,15 @@ void Win32WindowManager::takeSystemMessages()
    SDL_Event event;
    while (SDL_PollEvent(&event))
    {
+      void* touchWindow = nullptr;
+      ScreenTouchEvent touch;
+      if (SDLMessages::touchOfEvent(event, &touchWindow, &touch))
+      {
+         // Touch reports carry more than a message holds; they go straight to the window's signal.
+         if (Win32Window* window = windowOfHandle(touchWindow))
+            window->touchEvent.trigger(window->windowIdentifier(), touch);
+         continue;
+      }
       messages.clear();
       SDLMessages::messagesOfEvent(event, messages);
       for (const WindowMessage& message : messages)

@@ -53,6 +53,23 @@ TEST_F(BanListTest, AForeverBanKeepsTheHostWithoutItsPort)
    EXPECT_FALSE(isBanned("8, \"local\""));
 }
 
+TEST_F(BanListTest, AHostMatchesOnlyItsOwnAddressWithOrWithoutAPort)
+{
+   eval("BanList::add(1, \"IP:1.2.3.4\", -1);");
+   eval("BanList::add(2, \"IP6:[::1]:28000\", -1);");
+   const struct
+   {
+      const char* call;
+      bool banned;
+   } cases[] = {
+       {"9, \"IP:1.2.3.4:5\"", true},     {"9, \"IP:1.2.3.4\"", true}, {"9, \"IP:5.6.7.8\"", false},
+       {"9, \"IP:1.2.3.45:1\"", false},   {"9, \"IP6:::1\"", true},    {"9, \"IP6:[::1]:7\"", true},
+       {"9, \"IP6:[::2]:28000\"", false}, {"9, \"IP:\"", false},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(isBanned(c.call), c.banned) << c.call;
+}
+
 TEST_F(BanListTest, AddingKeepsOneRecordPerIdAndIgnoresPastTimes)
 {
    eval(("BanList::addAbsolute(1, \"IP:1.1.1.1:1\", " + std::to_string(kStart - 10) + ");").c_str());

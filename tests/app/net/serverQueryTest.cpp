@@ -624,9 +624,8 @@ TEST_F(ServerQueryTest, AServerInAnotherProcessIsFoundByASingleServerQuery)
    const std::string address = "IP:127.0.0.1:" + std::to_string(serverPort);
    eval(("querySingleServer(\"" + address + "\", 0);").c_str());
 
-   // The virtual clock stands while the answers travel, so no request is sent twice; sim time
-   // moves to run the query's steps.
-   Platform::advanceTime(1000);
+   // The virtual clock stands while the answers travel, however long they take, so no request is
+   // sent twice and the ping measures 0; sim time moves to run the query's steps.
    NetTest::runUntil([&] { return variable("status").find("done:") != std::string::npos; },
                      []
                      {

@@ -336,6 +336,49 @@ TEST_F(TCPObjectTest, HTTPObjectSendsOneRequestAndDeliversTheResponseLineByLine)
    }
 }
 
+TEST_F(TCPObjectTest, HTTPObjectRefusesARequestLongerThanItsBufferAndSendsNothing)
+{
+   U16 port = 0;
+   int listening = PeerSocket::listener(&port);
+   const std::string address = "127.0.0.1:" + std::to_string(port);
+   eval("new HTTPObject(Http);");
+   const std::string longPath = "/" + std::string(9000, 'p');
+   const std::string blanks(3000, ' ');
+   const std::string nearlyFull = "/" + std::string(8150, 'p');
+   const std::string calls[] = {
+       "Http.get(\"" + address + "\", \"" + longPath + "\");",
+       "Http.get(\"" + address + "\", \"/q\", \"" + blanks + "\");",
+       "Http.get(\"" + address + "\", \"" + nearlyFull + "\");",
+       "Http.post(\"" + address + "\", \"" + nearlyFull + "\", \"\", \"a=1\");",
+   };
+   for (const std::string& call : calls)
+   {
+      takeLines();
+      eval(call.c_str());
+      const std::vector<std::string> lines = takeLines();
+      ASSERT_FALSE(lines.empty()) << call.substr(0, 40);
+      EXPECT_EQ(lines.back().rfind("HTTPObject::", 0), 0u) << lines.back();
+      EXPECT_NE(lines.back().find(" - the request is longer than 8191 bytes and is not sent"),
+                std::string::npos)
+          << lines.back();
+   }
+
+   // None of them connected: the first connection the listener sees is the next request's.
+   eval(("Http.get(\"" + address + "\", \"/short\");").c_str());
+   int accepted = -1;
+   ASSERT_TRUE(pumpUntil(
+       [&]
+       {
+          if (accepted < 0)
+             accepted = accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+          return accepted >= 0;
+       }));
+   close(listening);
+   PeerSocket peer(accepted);
+   ASSERT_TRUE(pumpUntil([&] { return peer.received().find("\r\n\r\n") != std::string::npos; }));
+   EXPECT_EQ(peer.received().rfind("GET /short HTTP/1.1\r\n", 0), 0u) << peer.received().substr(0, 60);
+}
+
 TEST(HTTPObjectUrlEncodeTest, EscapesItsOwnSetAndStopsShortOfTheEnd)
 {
    struct Case

@@ -4,6 +4,7 @@
 #include "core/stream/typedValueSequence.h"
 #include "core/util/str.h"
 #include "math/mColor.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,17 +58,34 @@ TEST(StreamTest, StringFormLengthBoundaries)
    {
       U32 length;
       std::string prefix;
-   } cases[] = {{0, std::string("\0", 1)},
-                {254, "\xfe"},
-                {255, std::string("\xff\xff\0", 3)},
-                {300, std::string("\xff\x2c\x01", 3)}};
+      U32 written;
+   } cases[] = {{0, std::string("\0", 1), 0},
+                {254, "\xfe", 254},
+                {255, std::string("\xff\xff\0", 3), 255},
+                {300, std::string("\xff\x2c\x01", 3), 300},
+                {65535, "\xff\xff\xff", 65535},
+                {70000, "\xff\xff\xff", 65535}};
+   StreamTestValues::ensureScratch();
    for (const Case& c : cases)
    {
+      VL2Test::ConsoleCapture capture;
       MemStream stream(64, true, true);
       stream.writeStringObject(String(std::string(c.length, 'q').c_str()));
+      stream.writeByte(U8('!'));
       std::string bytes = bytesOf(stream);
       EXPECT_EQ(bytes.substr(0, c.prefix.size()), c.prefix) << c.length;
-      EXPECT_EQ(bytes.size(), c.prefix.size() + c.length) << c.length;
+      EXPECT_EQ(bytes.size(), c.prefix.size() + c.written + 1) << c.length;
+      EXPECT_EQ(capture.contains("Stream::writeStringObject - a text of 70000 bytes is cut to 65535"),
+                c.length == 70000);
+
+      // What was written reads back, and the next value still follows it.
+      ASSERT_TRUE(stream.seek(0));
+      String text;
+      stream.readStringObject(&text);
+      EXPECT_EQ(text.byteLength(), c.written) << c.length;
+      U8 next = 0;
+      stream.readByte(next);
+      EXPECT_EQ(next, U8('!')) << c.length;
    }
 }
 

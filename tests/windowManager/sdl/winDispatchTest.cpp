@@ -5,6 +5,8 @@
 #include "platform/input/input.h"
 #include "platform/input/keyboardLayout.h"
 #include "platform/platform.h"
+#include "platform/touch/gameTouchPool.h"
+#include "windowManager/iProcessInput.h"
 #include "windowManager/sdl/win32Window.h"
 #include "windowManager/windowTestSupport.h"
 
@@ -119,6 +121,43 @@ protected:
 };
 
 using Entries = std::vector<std::string>;
+
+/// Turns touch reports into pooled touches the way the canvas does: fingers going down or moving
+/// are updated, lifted ones collected and released.
+class TouchTarget : public IProcessInput
+{
+public:
+   bool processInputEvent(const InputEvent&) override { return false; }
+   bool processTouchEvent(const ScreenTouchEvent& event) override
+   {
+      Vector<GameTouchPoint> points;
+      for (U32 i = 0; i < event.numPoints; i++)
+         points.push_back(GameTouchPool::pointOf(event.points[i]));
+      if (event.action == ScreenTouchEvent::Down || event.action == ScreenTouchEvent::Move)
+         pool.update(points.address(), S32(points.size()));
+      else
+      {
+         pool.collect(points.address(), S32(points.size()));
+         pool.release(points.address(), S32(points.size()));
+      }
+      return true;
+   }
+
+   GameTouchPool pool;
+};
+
+SDL_Event fingerEvent(U32 type, Uint32 windowId, SDL_FingerID finger, float x, float y, float dx, float dy)
+{
+   SDL_Event event = {};
+   event.type = type;
+   event.tfinger.windowID = windowId;
+   event.tfinger.fingerId = finger;
+   event.tfinger.x = x;
+   event.tfinger.y = y;
+   event.tfinger.dx = dx;
+   event.tfinger.dy = dy;
+   return event;
+}
 } // namespace
 
 TEST_F(WinDispatchTest, SideSpecificKeysAndModifiers)
@@ -247,4 +286,43 @@ TEST_F(WinDispatchTest, KeyEventsFromSDLReachTheWindowThroughThePump)
    ASSERT_EQ(SDL_PushEvent(&event), 1);
    Process::processEvents();
    EXPECT_EQ(take(), (Entries{"key 1 118 16", "key 1 86 16"}));
+}
+
+TEST_F(WinDispatchTest, FingersFromSDLBecomeTouchesThroughTheWindowsTouchSignal)
+{
+   TouchTarget target;
+   mWindow->attachInputTarget(&target);
+   SDL_Window* window = static_cast<SDL_Window*>(mWindow->nativeHandle());
+   const Uint32 id = SDL_GetWindowID(window);
+   S32 width = 0;
+   S32 height = 0;
+   SDL_GetWindowSize(window, &width, &height);
+   ASSERT_GT(width, 0);
+   // Finger 0 goes down and moves, finger 7 goes down, finger 0 lifts.
+   SDL_Event events[] = {
+       fingerEvent(SDL_FINGERDOWN, id, 0, 0.5f, 0.25f, 0.0f, 0.0f),
+       fingerEvent(SDL_FINGERMOTION, id, 0, 0.75f, 0.5f, 0.25f, 0.25f),
+       fingerEvent(SDL_FINGERDOWN, id, 7, 0.125f, 0.125f, 0.0f, 0.0f),
+   };
+   for (SDL_Event& event : events)
+      ASSERT_EQ(SDL_PushEvent(&event), 1);
+   Process::processEvents();
+
+   ASSERT_EQ(target.pool.active().size(), 2u);
+   const GameTouch* first = target.pool.active()[0];
+   EXPECT_EQ(first->mTouchId, 1u);
+   EXPECT_EQ(first->mPosition, Point2I(S32(0.75f * width), S32(0.5f * height)));
+   EXPECT_EQ(first->mPreviousPosition, Point2I(S32(0.5f * width), S32(0.25f * height)));
+   EXPECT_EQ(first->mTapCount, -1);
+   const GameTouch* second = target.pool.active()[1];
+   EXPECT_EQ(second->mTouchId, 8u);
+   EXPECT_EQ(second->mPosition, Point2I(S32(0.125f * width), S32(0.125f * height)));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelNormal, "DBG: got screen touch event!"));
+
+   SDL_Event lift = fingerEvent(SDL_FINGERUP, id, 0, 0.75f, 0.5f, 0.0f, 0.0f);
+   ASSERT_EQ(SDL_PushEvent(&lift), 1);
+   Process::processEvents();
+   ASSERT_EQ(target.pool.active().size(), 1u);
+   EXPECT_EQ(target.pool.active()[0]->mTouchId, 8u);
+   mWindow->attachInputTarget(nullptr);
 }

@@ -626,30 +626,12 @@ bool ZipArchive::rebuildInPlace()
 
 bool ZipArchive::replaceArchiveFile(const String& newName)
 {
-   Path archive(mFilename);
-   Path oldArchive(mFilename + ".old");
-   Path rebuilt(newName);
-   // A leftover ".old" would stop the rename: the archive file itself is the current one.
-   Korvex::FS::removePath(oldArchive);
-   if (!Korvex::FS::renamePath(archive, oldArchive))
-   {
-      Korvex::FS::removePath(rebuilt);
-      Con::errorPrintf(
-          "ZipArchive::closeArchive - %s: Could not move the archive aside, it is left unchanged",
-          displayName());
-      return false;
-   }
-   if (!Korvex::FS::renamePath(rebuilt, archive))
-   {
-      Korvex::FS::renamePath(oldArchive, archive);
-      Korvex::FS::removePath(rebuilt);
-      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not put the new archive in place, it is left "
-                       "unchanged",
-                       displayName());
-      return false;
-   }
-   Korvex::FS::removePath(oldArchive);
-   return true;
+   if (Korvex::FS::replaceFile(Path(newName), Path(mFilename)))
+      return true;
+   Con::errorPrintf(
+       "ZipArchive::closeArchive - %s: Could not put the new archive in place, it is left unchanged",
+       displayName());
+   return false;
 }
 
 bool ZipArchive::writeArchiveTo(Stream* destination)

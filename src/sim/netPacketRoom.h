@@ -1,0 +1,28 @@
+#pragma once
+
+// The room left in a packet being written: the sections of a packet (events, ghosts) write an
+// entry, check that it left the room the packet's end needs, and take it back when it did not.
+
+#include "core/stream/bitStream.h"
+
+namespace NetPacketRoom
+{
+/// The stream cannot take another entry: it is past its packet size.
+inline bool streamFull(BitStream* stream)
+{
+   return stream->getBitPosition() > S32(stream->totalSize()) * 8;
+}
+
+inline S32 writeLimitBits(BitStream* stream)
+{
+   return (stream->writeRoom() + S32(stream->tell())) * 8;
+}
+
+/// Takes back a write that did not fit: the stream stands at 'mark' again with its error cleared.
+inline void rewindTo(BitStream* stream, S32 mark)
+{
+   const S32 writeLimit = writeLimitBits(stream) / 8;
+   stream->attachBuffer(stream->getBuffer(), S32(stream->totalSize()), writeLimit);
+   stream->setBitPosition(mark);
+}
+} // namespace NetPacketRoom

@@ -1,0 +1,175 @@
+// Demo recording and playback: a client's recording made on loopback plays back in a process of
+// its own without a server; the block format and damaged files in one process.
+
+#include "core/stream/bitStream.h"
+#include "sim/netTestSupport.h"
+#include "sim/netTransferSupport.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using NetTransferTest::fileBytes;
+using NetTransferTest::textOf;
+
+namespace
+{
+using DemoLoopback = NetTransferTest::TransferLoopback;
+
+/// Plays a demo in a vl2_netpeer of its own; answers the player.
+std::unique_ptr<NetPeerTest::Peer> play(const VL2Test::TempFolder& folder, const std::string& demo,
+                                        const std::string& log)
+{
+   auto player =
+       std::make_unique<NetPeerTest::Peer>(NetPeerTest::fixtureScript("demoPlayer.cs"),
+                                           std::vector<std::string>{"demo=" + demo}, folder.file(log));
+   EXPECT_TRUE(NetPeerTest::runLockstep({player.get()}, {player.get()}, 60000));
+   return player;
+}
+
+std::vector<std::string> textsOf(const std::vector<std::string>& lines)
+{
+   std::vector<std::string> texts;
+   for (const std::string& line : lines)
+      texts.push_back(textOf(line));
+   return texts;
+}
+} // namespace
+
+TEST_F(DemoLoopback, ARecordingPlaysBackTheSameLinesWithoutAServer)
+{
+   const std::string demo = folder.file("client/session.dem");
+   startServer({"lines=30", "ghosts=1"});
+   startClient({"test=record", "demo=" + demo});
+   run(60000);
+   ASSERT_EQ(client->doneCode(), 0) << logs();
+   const std::vector<std::string> recorded = textsOf(client->linesWith("LINE "));
+   ASSERT_EQ(recorded.size(), 30u) << logs();
+   EXPECT_EQ(recorded[0], "LINE 1 green line text 1");
+   EXPECT_EQ(recorded[29], "LINE 30 red line text 30");
+   // The ghost of the start state ("before") changes with every line; a second one comes later.
+   const std::vector<std::string> ghostLines = textsOf(client->linesWith("Got message: "));
+   ASSERT_GE(ghostLines.size(), 3u) << logs();
+   EXPECT_EQ(ghostLines.front(), "Got message: before");
+   EXPECT_EQ(ghostLines.back(), "Got message: message 30");
+   EXPECT_EQ(client->linesWith("Got message: late").size(), 1u) << logs();
+
+   // The same lines in the same order, then the end; the tagged texts cached before the recording
+   // started come from its start state.
+   auto player = play(folder, demo, "player.log");
+   EXPECT_EQ(player->doneCode(), 0) << player->logText();
+   EXPECT_EQ(textsOf(player->linesWith("LINE ")), recorded) << player->logText();
+   EXPECT_EQ(textsOf(player->linesWith("Got message: ")), ghostLines) << player->logText();
+   EXPECT_EQ(player->linesWith("PLAYER lines done").size(), 1u) << player->logText();
+   EXPECT_EQ(player->linesWith("PLAYER ended").size(), 1u) << player->logText();
+   EXPECT_TRUE(player->linesWith("packet error").empty()) << player->logText();
+
+   // A copy cut in the middle ends early with a prefix of the lines.
+   const std::string bytes = fileBytes(demo);
+   folder.write("cut.dem", bytes.substr(0, bytes.size() / 2));
+   auto cutPlayer = play(folder, folder.file("cut.dem"), "cut.log");
+   EXPECT_EQ(cutPlayer->doneCode(), 0) << cutPlayer->logText();
+   const std::vector<std::string> cutLines = textsOf(cutPlayer->linesWith("LINE "));
+   EXPECT_LT(cutLines.size(), recorded.size());
+   EXPECT_EQ(cutLines, std::vector<std::string>(recorded.begin(), recorded.begin() + cutLines.size()));
+   EXPECT_EQ(cutPlayer->linesWith("PLAYER ended").size(), 1u) << cutPlayer->logText();
+
+   // A file cut inside its start state does not open.
+   folder.write("head.dem", bytes.substr(0, 12));
+   auto headPlayer = play(folder, folder.file("head.dem"), "head.log");
+   EXPECT_EQ(headPlayer->doneCode(), 1) << headPlayer->logText();
+}
+
+// --- one process --------------------------------------------------------------------------------
+
+namespace
+{
+class NetDemoLocal : public NetTest::NetFixture
+{
+protected:
+   /// The blocks of a demo file as (header, size of data).
+   std::vector<std::pair<U32, U32>> blocksOf(const std::string& path)
+   {
+      const std::string bytes = fileBytes(path);
+      std::vector<std::pair<U32, U32>> blocks;
+      U32 stateSize = 0;
+      EXPECT_GE(bytes.size(), 8u);
+      std::memcpy(&stateSize, bytes.data() + 4, 4);
+      size_t at = 8 + stateSize;
+      while (at + 2 <= bytes.size())
+      {
+         U16 header = 0;
+         std::memcpy(&header, bytes.data() + at, 2);
+         const U32 size = header & 4095;
+         blocks.emplace_back(header, size);
+         at += 2 + size;
+      }
+      EXPECT_EQ(at, bytes.size());
+      return blocks;
+   }
+
+   VL2Test::TempFolder folder;
+};
+} // namespace
+
+TEST_F(NetDemoLocal, BlocksOutOfRangeAndLongDatagramsAreNotRecorded)
+{
+   TestNetConnection* connection = new TestNetConnection();
+   ASSERT_TRUE(connection->registerWithSim());
+   const std::string demo = folder.file("blocks.dem");
+   ASSERT_TRUE(connection->startDemoRecording(demo.c_str()));
+
+   std::vector<U8> data(4096, 0xFF);
+   connection->recordDemoBlock(16, 0, nullptr);
+   connection->recordDemoBlock(2, 4096, data.data());
+   connection->recordDemoBlock(2, 4095, data.data());
+   connection->recordDemoBlock(15, 0, nullptr);
+   // Received datagrams (garbage to the packet layer, which drops them): 1500 bytes are recorded
+   // with the length as header, 4096 bytes are not.
+   BitStream kept(data.data(), 1500);
+   connection->receiveRawPacket(&kept);
+   BitStream tooLong(data.data(), 4096);
+   connection->receiveRawPacket(&tooLong);
+   connection->stopDemoRecording();
+
+   const std::vector<std::pair<U32, U32>> expected = {{2 * 4096 + 4095, 4095}, {15 * 4096, 0}, {1500, 1500}};
+   EXPECT_EQ(blocksOf(demo), expected);
+   connection->deleteObject();
+}
+
+TEST_F(NetDemoLocal, ARecordingOfAnIdleConnectionEndsOnItsFirstBlock)
+{
+   LocalPair pair = connectLocally();
+   const std::string demo = folder.file("idle.dem");
+   ASSERT_TRUE(pair.client->startDemoRecording(demo.c_str()));
+   pair.client->stopDemoRecording();
+   EXPECT_TRUE(blocksOf(demo).empty());
+
+   TestNetConnection* player = new TestNetConnection();
+   ASSERT_TRUE(player->registerWithSim());
+   player->enableStringTranslation(true);
+   player->enableGhostingFrom(true);
+   SimObjectPtr<TestNetConnection> alive(player);
+   EXPECT_FALSE(player->openDemoPlayback(demo.c_str()));
+   EXPECT_FALSE(player->playNextDemoBlock());
+   EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(NetDemoLocal, DamagedFilesDoNotOpen)
+{
+   const std::string missing = folder.file("missing.dem");
+   folder.write("huge.dem", std::string("\0\0\0\0\xFF\xFF\xFF\x7F", 8) + std::string(64, '\0'));
+   folder.write("short.dem", std::string("\0\0", 2));
+   for (const std::string& path : {missing, folder.file("huge.dem"), folder.file("short.dem")})
+   {
+      TestNetConnection* player = new TestNetConnection();
+      ASSERT_TRUE(player->registerWithSim());
+      player->enableStringTranslation(true);
+      player->enableGhostingFrom(true);
+      EXPECT_FALSE(player->openDemoPlayback(path.c_str())) << path;
+      player->deleteObject();
+   }
+}
