@@ -542,7 +542,7 @@ TEST(ScriptCompiler, RecordedIdentifiersLeaveZerosInTheCode)
 
 TEST(ScriptCompiler, CompiledOutputIsDeterministic)
 {
-   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/console/lang_basics.cs", std::ios::binary);
+   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/console/scripts/lang_basics.cs", std::ios::binary);
    std::stringstream text;
    text << file.rdbuf();
    const std::string source = text.str();

@@ -30,7 +30,7 @@ void expectTrees(const std::vector<TreeCase>& cases)
 
 std::string readFixture(const char* name)
 {
-   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/console/" + name, std::ios::binary);
+   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/console/scripts/" + name, std::ios::binary);
    std::stringstream contents;
    contents << file.rdbuf();
    return contents.str();

@@ -13,7 +13,6 @@
 #include <vector>
 
 using NetTransferTest::fileBytes;
-using NetTransferTest::textOf;
 
 namespace
 {
@@ -34,7 +33,7 @@ std::vector<std::string> textsOf(const std::vector<std::string>& lines)
 {
    std::vector<std::string> texts;
    for (const std::string& line : lines)
-      texts.push_back(textOf(line));
+      texts.push_back(NetPeerTest::Peer::textOf(line));
    return texts;
 }
 } // namespace

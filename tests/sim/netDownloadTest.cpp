@@ -15,7 +15,6 @@
 #include <string>
 
 using NetTransferTest::fileBytes;
-using NetTransferTest::textOf;
 
 namespace
 {
@@ -125,10 +124,10 @@ TEST_F(DownloadLoopback, FilesOfEverySizeArriveByteIdentical)
    EXPECT_TRUE(client->linesWith("CHUNK sub/b63.bin").empty()) << logs();
    const auto chunks64 = client->linesWith("CHUNK c64.bin");
    ASSERT_EQ(chunks64.size(), 1u) << logs();
-   EXPECT_EQ(textOf(chunks64[0]), "CHUNK c64.bin 63 64");
+   EXPECT_EQ(NetPeerTest::Peer::textOf(chunks64[0]), "CHUNK c64.bin 63 64");
    const auto bigChunks = client->linesWith("CHUNK big.bin");
    ASSERT_EQ(bigChunks.size(), 100000u / 63) << logs();
-   EXPECT_EQ(textOf(bigChunks.back()), "CHUNK big.bin 99981 100000");
+   EXPECT_EQ(NetPeerTest::Peer::textOf(bigChunks.back()), "CHUNK big.bin 99981 100000");
    EXPECT_TRUE(client->linesWith("packet error").empty()) << logs();
 }
 

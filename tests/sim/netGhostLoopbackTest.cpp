@@ -1,8 +1,7 @@
 // Ghosting across processes on loopback: vl2_netpeer servers and clients in lockstep on their own
 // clocks (tests/fixtures/sim/net/ghostServer.cs and ghostClient.cs).
 
-#include "sim/netpeer/peerGroup.h"
-#include "support/testSupport.h"
+#include "sim/netpeer/loopbackFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@ using NetPeerTest::Peer;
 
 namespace
 {
-class GhostLoopback : public ::testing::Test
+class GhostLoopback : public NetPeerTest::LoopbackFixture
 {
 protected:
    void start(const std::string& test, U32 clientCount, std::vector<std::string> extra = {})
@@ -21,35 +20,17 @@ protected:
       std::vector<std::string> arguments = {"port=" + std::to_string(port), "test=" + test,
                                             "clients=" + std::to_string(clientCount)};
       arguments.insert(arguments.end(), extra.begin(), extra.end());
-      server = std::make_unique<Peer>(NetPeerTest::fixtureScript("ghostServer.cs"), arguments,
-                                      folder.file("server.log"));
-      ASSERT_TRUE(server->isAlive());
+      ASSERT_TRUE(launchServer("ghostServer.cs", arguments).isAlive());
       for (U32 i = 0; i < clientCount; i++)
-      {
-         clients.push_back(std::make_unique<Peer>(NetPeerTest::fixtureScript("ghostClient.cs"), arguments,
-                                                  folder.file("client" + std::to_string(i) + ".log")));
-         ASSERT_TRUE(clients.back()->isAlive());
-      }
+         ASSERT_TRUE(launchClient("ghostClient.cs", arguments).isAlive());
    }
    void run(U32 limit)
    {
-      std::vector<Peer*> all = {server.get()};
-      std::vector<Peer*> finishers;
-      for (auto& client : clients)
-      {
-         all.push_back(client.get());
-         finishers.push_back(client.get());
-      }
-      ASSERT_TRUE(NetPeerTest::runLockstep(all, finishers, limit)) << logs();
+      runUntilClientsDone(limit);
+      if (HasFatalFailure())
+         return;
       for (auto& client : clients)
          ASSERT_TRUE(client->isDone()) << logs();
-   }
-   std::string logs() const
-   {
-      std::string text = "--- server\n" + server->logText();
-      for (auto& client : clients)
-         text += "--- client\n" + client->logText();
-      return text;
    }
    void expectNoPacketErrors() const
    {
@@ -57,18 +38,7 @@ protected:
       for (auto& client : clients)
          EXPECT_TRUE(client->linesWith("Invalid packet").empty()) << logs();
    }
-
-   VL2Test::TempFolder folder;
-   const U16 port = NetPeerTest::freeUdpPort();
-   std::unique_ptr<Peer> server;
-   std::vector<std::unique_ptr<Peer>> clients;
 };
-
-std::string textOf(const std::string& line)
-{
-   const size_t end = line.find("] ");
-   return end == std::string::npos ? line : line.substr(end + 2);
-}
 } // namespace
 
 TEST_F(GhostLoopback, TwoClientsSeeEachMessageOfASimpleObjectOnce)
@@ -129,7 +99,7 @@ TEST_F(GhostLoopback, ChangingGhostsConvergeUnderLossAndLatency)
    expectNoPacketErrors();
    const auto stopped = server->linesWith("SERVER changes stopped ");
    ASSERT_EQ(stopped.size(), 1u) << logs();
-   const std::string final = textOf(stopped[0]).substr(std::string("SERVER changes stopped ").size());
+   const std::string final = Peer::textOf(stopped[0]).substr(std::string("SERVER changes stopped ").size());
    ASSERT_EQ(final.compare(0, 4, "200 "), 0) << final;
    const U32 stopTime = Peer::timeOf(stopped[0]);
 
@@ -139,7 +109,7 @@ TEST_F(GhostLoopback, ChangingGhostsConvergeUnderLossAndLatency)
    {
       if (Peer::timeOf(line) < stopTime)
          continue;
-      const bool equal = textOf(line) == "CLIENT digest " + final;
+      const bool equal = Peer::textOf(line) == "CLIENT digest " + final;
       if (equal && convergedAt == 0)
          convergedAt = Peer::timeOf(line);
       else if (!equal && convergedAt != 0)

@@ -1,8 +1,7 @@
 // The connection layer across processes on loopback: vl2_netpeer servers and clients run in lockstep
 // on their own clocks (tests/fixtures/sim/net/ holds their scripts).
 
-#include "sim/netpeer/peerGroup.h"
-#include "support/testSupport.h"
+#include "sim/netpeer/loopbackFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,58 +14,26 @@ using NetPeerTest::Peer;
 
 namespace
 {
-class NetLoopback : public ::testing::Test
+class NetLoopback : public NetPeerTest::LoopbackFixture
 {
 protected:
    /// Starts the server with extra "name=value" arguments.
    Peer& startServer(std::vector<std::string> arguments = {})
    {
       arguments.push_back("port=" + std::to_string(port));
-      server = std::make_unique<Peer>(NetPeerTest::fixtureScript("netServer.cs"), arguments,
-                                      folder.file("server.log"));
-      EXPECT_TRUE(server->isAlive());
-      return *server;
+      Peer& peer = launchServer("netServer.cs", arguments);
+      EXPECT_TRUE(peer.isAlive());
+      return peer;
    }
    Peer& startClient(std::vector<std::string> arguments = {})
    {
       arguments.push_back("port=" + std::to_string(port));
-      const std::string log = folder.file("client" + std::to_string(clients.size()) + ".log");
-      clients.push_back(std::make_unique<Peer>(NetPeerTest::fixtureScript("netClient.cs"), arguments, log));
-      EXPECT_TRUE(clients.back()->isAlive());
-      return *clients.back();
+      Peer& peer = launchClient("netClient.cs", arguments);
+      EXPECT_TRUE(peer.isAlive());
+      return peer;
    }
-   /// Runs every peer until each client is done (or 'limit' virtual ms have passed).
-   void run(U32 limit)
-   {
-      std::vector<Peer*> all = {server.get()};
-      std::vector<Peer*> finishers;
-      for (auto& client : clients)
-      {
-         all.push_back(client.get());
-         finishers.push_back(client.get());
-      }
-      ASSERT_TRUE(NetPeerTest::runLockstep(all, finishers, limit)) << logs();
-   }
-   std::string logs() const
-   {
-      std::string text = "--- server\n" + server->logText();
-      for (auto& client : clients)
-         text += "--- client\n" + client->logText();
-      return text;
-   }
-
-   VL2Test::TempFolder folder;
-   const U16 port = NetPeerTest::freeUdpPort();
-   std::unique_ptr<Peer> server;
-   std::vector<std::unique_ptr<Peer>> clients;
+   void run(U32 limit) { runUntilClientsDone(limit); }
 };
-
-/// The text after a line's time stamp.
-std::string textOf(const std::string& line)
-{
-   const size_t end = line.find("] ");
-   return end == std::string::npos ? line : line.substr(end + 2);
-}
 
 /// The virtual times of the lines with 'text' are at least 'gap' apart.
 void expectSpacedAtLeast(const std::vector<std::string>& lines, U32 gap)
@@ -92,7 +59,7 @@ TEST_F(NetLoopback, TwoClientsCompleteTheHandshakeAndMeasureTheirPing)
       ASSERT_EQ(pings.size(), 1u) << logs();
       int clientPing = 0;
       int serverPing = 0;
-      const std::string text = textOf(pings[0]);
+      const std::string text = Peer::textOf(pings[0]);
       ASSERT_EQ(std::sscanf(text.c_str(), "CLIENT ping %d server ping %d", &clientPing, &serverPing), 2)
           << text;
       EXPECT_GT(clientPing, 0) << text;
@@ -102,12 +69,12 @@ TEST_F(NetLoopback, TwoClientsCompleteTheHandshakeAndMeasureTheirPing)
    // One challenge per client, and two connections from two distinct addresses.
    std::set<std::string> challengers;
    for (const std::string& line : server->linesWith("Got Connect challenge Request from IP:127.0.0.1:"))
-      challengers.insert(textOf(line));
+      challengers.insert(Peer::textOf(line));
    EXPECT_EQ(challengers.size(), 2u) << logs();
    EXPECT_EQ(server->linesWith("Got Connect challenge Request from").size(), 2u) << logs();
    std::set<std::string> established;
    for (const std::string& line : server->linesWith("SERVER established IP:127.0.0.1:"))
-      established.insert(textOf(line));
+      established.insert(Peer::textOf(line));
    EXPECT_EQ(established.size(), 2u) << logs();
 }
 
@@ -189,7 +156,7 @@ TEST_F(NetLoopback, RemoteCommandsCarryTheirArgumentsAndTaggedStrings)
    ASSERT_EQ(echoes.size(), 1u) << logs();
    unsigned clientId = 0;
    int consumed = 0;
-   const std::string echo = textOf(echoes[0]);
+   const std::string echo = Peer::textOf(echoes[0]);
    ASSERT_EQ(std::sscanf(echo.c_str(), "ECHO %u%n", &clientId, &consumed), 1) << echo;
    EXPECT_EQ(echo.substr(size_t(consumed)), "|12|-200|007|Bob wins|Bob||%1 wins");
    EXPECT_EQ(client.linesWith("CLIENT echo reply 12|-200|007|Bob wins|Bob").size(), 1u) << logs();
@@ -203,7 +170,7 @@ TEST_F(NetLoopback, RemoteCommandsCarryTheirArgumentsAndTaggedStrings)
    for (size_t i = 0; i < words.size(); i++)
    {
       const size_t index = i < 40 ? i : i - 40;
-      EXPECT_EQ(textOf(words[i]), "WORD " + std::to_string(index) + " word" + std::to_string(index));
+      EXPECT_EQ(Peer::textOf(words[i]), "WORD " + std::to_string(index) + " word" + std::to_string(index));
    }
 }
 

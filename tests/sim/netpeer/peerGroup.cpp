@@ -165,6 +165,12 @@ U32 Peer::timeOf(const std::string& line)
    return line.size() > 1 && line[0] == '[' ? U32(std::strtoul(line.c_str() + 1, nullptr, 10)) : 0;
 }
 
+std::string Peer::textOf(const std::string& line)
+{
+   const size_t end = line.find("] ");
+   return end == std::string::npos ? line : line.substr(end + 2);
+}
+
 std::string Peer::logText() const
 {
    std::string text;

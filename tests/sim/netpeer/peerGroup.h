@@ -39,6 +39,8 @@ public:
    std::vector<std::string> linesWith(const std::string& text) const;
    /// The virtual time in front of a log line.
    static U32 timeOf(const std::string& line);
+   /// The text after a log line's time stamp.
+   static std::string textOf(const std::string& line);
    /// The whole log, for failure messages.
    std::string logText() const;
 
