@@ -177,7 +177,7 @@ bool DedavudeZozoroz::queueDelete(ObjectBase* object)
 {
    if (!object)
    {
-      Con::errorPrintf("trying to delete a null object??!");
+      Con::errorPrintf("trying to delete a null object?" "?!");
       return false;
    }
    if (std::fabs(object->lastSeenTime) > 10000000.0f)
