@@ -7,6 +7,7 @@
 #include "core/strings/internTable.h"
 #include "core/util/refBase.h"
 #include "core/util/vector.h"
+#include "game/plans/plan.h"
 #include "math/mPoint2.h"
 #include "math/mRect.h"
 #include "platform/types.h"
@@ -15,7 +16,6 @@ class GamePlayer;
 class GameTerrain;
 class GameTrigger;
 class ObjectBase;
-class Plan;
 struct EncounterLight;
 
 /// A unit of the encounter with its plans; the first plan's start is the unit's start.
@@ -35,7 +35,7 @@ struct UnitEntry
 class Encounter : public StrongRefBase
 {
 public:
-   static const S32 kMaxMPCommands = 512;
+   static constexpr S32 kMaxMPCommands = 512;
 
    Encounter();
    ~Encounter() override;

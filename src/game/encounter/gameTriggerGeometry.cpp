@@ -496,12 +496,11 @@ void GameTrigger::getInternalLongLine(Point2F& p, Point2F& q) const
       }
       else if (length > lengthB)
       {
-         b0 = a0;
-         b1 = a1;
-         lengthB = lengthA;
-         a0 = s;
-         a1 = e;
-         lengthA = length;
+         // The second longest edge goes into slot B, so that a long rectangle gives its centre line
+         // from the end of the first long edge.
+         b0 = s;
+         b1 = e;
+         lengthB = length;
       }
    }
    p = midpoint(a1, b0);
