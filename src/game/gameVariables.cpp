@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "game/world/gamePlayerData.h"
 
 bool gDefaultStrictSimple = false;
 bool gcmFogOfWarEnabled = false;
@@ -22,4 +23,17 @@ void registerGameVariables()
    Con::bindTypedVariable("gcmNoBlowingUpFog", TypeBool, &gcmNoBlowingUpFog);
    Con::bindTypedVariable("gDebugPlanForUnit", TypeBool, &gDebugPlanForUnit);
    Con::bindTypedVariable("gDebugPlanForUnitId", TypeS32, &gDebugPlanForUnitId);
+   Con::bindTypedVariable("GamePlayerData::civilianMaleModel", TypeRealString, &UnitModelPaths::civilianMaleModel);
+   Con::bindTypedVariable("GamePlayerData::civilianFemaleModel", TypeRealString,
+                          &UnitModelPaths::civilianFemaleModel);
+   Con::bindTypedVariable("GamePlayerData::soldierFemaleModel", TypeRealString, &UnitModelPaths::soldierFemaleModel);
+   Con::bindTypedVariable("GamePlayerData::soldierMaleModel", TypeRealString, &UnitModelPaths::soldierMaleModel);
+   Con::bindTypedVariable("GamePlayerData::soldierMaleDeadModel", TypeRealString,
+                          &UnitModelPaths::soldierMaleDeadModel);
+   Con::bindTypedVariable("GamePlayerData::soldierMaleDeadBModel", TypeRealString,
+                          &UnitModelPaths::soldierMaleDeadBModel);
+   Con::bindTypedVariable("GamePlayerData::soldierFemaleDeadModel", TypeRealString,
+                          &UnitModelPaths::soldierFemaleDeadModel);
+   Con::bindTypedVariable("GamePlayerData::soldierFemaleDeadBModel", TypeRealString,
+                          &UnitModelPaths::soldierFemaleDeadBModel);
 }
