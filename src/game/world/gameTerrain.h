@@ -7,6 +7,7 @@
 
 #include "core/util/refBase.h"
 #include "core/util/vector.h"
+#include "game/world/polygonFill.h"
 #include "math/mPoint2.h"
 #include "math/mRect.h"
 #include "platform/types.h"
@@ -54,10 +55,8 @@ public:
                                  S32 flags);
 };
 
-struct WallMeshVertex
-{
-   F32 values[9] = {};
-};
+/// The merged wall mesh holds the game's 36-byte mesh vertices.
+typedef MeshVertex WallMeshVertex;
 
 class GameTerrain : public StrongRefBase
 {
