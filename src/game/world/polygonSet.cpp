@@ -18,11 +18,15 @@ Point2F vertexPoint(const PolygonSet::Vertex& vertex)
    return Point2F(vertex.x, vertex.y);
 }
 
-/// One edge step of the point-in-contour rule; returns true when the point lies on the edge.
-bool edgeCrossingStep(const Point2F& p, const Point2F& prev, const Point2F& cur, bool& inside)
+/// One edge step of the point-in-contour rule; returns true when the point lies on the edge. The
+/// tolerances are compared in double; the crossing's x is computed in single precision.
+inline bool edgeCrossingStep(const Point2F& p, const Point2F& prev, const Point2F& cur, bool& inside)
 {
-   if (std::fabs(F64(cur.y) - F64(prev.y)) <= 0.01 && std::fabs(F64(prev.y) - F64(p.y)) <= 0.01 &&
-       (cur.x >= p.x) != (prev.x >= p.x))
+   // A single-precision difference above 0.0101 means a true difference above 0.01 (subtraction is
+   // correctly rounded), so the double test runs only for nearly flat edges.
+   F32 rise = cur.y - prev.y;
+   if (rise <= 0.0101f && rise >= -0.0101f && std::fabs(F64(cur.y) - F64(prev.y)) <= 0.01 &&
+       std::fabs(F64(prev.y) - F64(p.y)) <= 0.01 && (cur.x >= p.x) != (prev.x >= p.x))
       return true;
    if ((prev.y > p.y) != (cur.y > p.y))
    {
@@ -118,11 +122,13 @@ bool PolygonSet::pointInContour(const Point2F& p, const Contour& contour) const
    if (contour.vertexCount == 0)
       return false;
    const Vertex* vertices = mVertices.address() + contour.firstVertex;
+   Point2F previous(vertices[contour.vertexCount - 1].x, vertices[contour.vertexCount - 1].y);
    for (U32 i = 0; i < contour.vertexCount; i++)
    {
-      U32 previous = i == 0 ? contour.vertexCount - 1 : i - 1;
-      if (edgeCrossingStep(p, vertexPoint(vertices[previous]), vertexPoint(vertices[i]), inside))
+      Point2F current(vertices[i].x, vertices[i].y);
+      if (edgeCrossingStep(p, previous, current, inside))
          return true;
+      previous = current;
    }
    return inside;
 }
