@@ -141,17 +141,22 @@ void benchCasts(int runs)
       }
    }
    U32 sink = 0;
-   double grid = timed(runs, [&] {
-      for (const Segment& s : segments)
-         sink += state->castSegment(s.from, s.to, nullptr, 0, false, false) ? 1 : 0;
-   });
-   double brute = timed(runs, [&] {
-      for (const Segment& s : segments)
-         sink += bruteForceCast(*state, s, nullptr);
-   });
-   std::printf("casts, 2000 walls and 500 units, %zu segments: grid %.2f ms (%.0f casts/s), brute force %.2f ms; "
-               "speed-up %.1fx (%u)\n",
-               segments.size(), grid, double(segments.size()) * 1000.0 / grid, brute, brute / grid, sink % 2);
+   double grid = timed(runs,
+                       [&]
+                       {
+                          for (const Segment& s : segments)
+                             sink += state->castSegment(s.from, s.to, nullptr, 0, false, false) ? 1 : 0;
+                       });
+   double brute = timed(runs,
+                        [&]
+                        {
+                           for (const Segment& s : segments)
+                              sink += bruteForceCast(*state, s, nullptr);
+                        });
+   std::printf(
+       "casts, 2000 walls and 500 units, %zu segments: grid %.2f ms (%.0f casts/s), brute force %.2f ms; "
+       "speed-up %.1fx (%u)\n",
+       segments.size(), grid, double(segments.size()) * 1000.0 / grid, brute, brute / grid, sink % 2);
 }
 
 // --- polygon building --------------------------------------------------------------------------------------
@@ -197,28 +202,33 @@ void benchBuilder(int runs)
 {
    std::vector<Vector<Point2F>> polygons = randomPolygons(5000);
    size_t sink = 0;
-   double ours = timed(runs, [&] {
-      for (const Vector<Point2F>& points : polygons)
-      {
-         PolygonBuilder builder;
-         builder.reset();
-         builder.addContour(points, true);
-         PolygonSet set;
-         builder.buildPolygonSet(set, false, false);
-         sink += set.vertices().size();
-      }
-   });
-   double clipper = timed(runs, [&] {
-      for (const Vector<Point2F>& points : polygons)
-      {
-         ClipperLib::Clipper c;
-         c.ReverseSolution(true);
-         c.AddPath(toPath(points), ClipperLib::ptSubject, true);
-         ClipperLib::PolyTree tree;
-         c.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-         cleanTree(tree, sink);
-      }
-   });
+   double ours = timed(runs,
+                       [&]
+                       {
+                          for (const Vector<Point2F>& points : polygons)
+                          {
+                             PolygonBuilder builder;
+                             builder.reset();
+                             builder.addContour(points, true);
+                             PolygonSet set;
+                             builder.buildPolygonSet(set, false, false);
+                             sink += set.vertices().size();
+                          }
+                       });
+   double clipper =
+       timed(runs,
+             [&]
+             {
+                for (const Vector<Point2F>& points : polygons)
+                {
+                   ClipperLib::Clipper c;
+                   c.ReverseSolution(true);
+                   c.AddPath(toPath(points), ClipperLib::ptSubject, true);
+                   ClipperLib::PolyTree tree;
+                   c.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+                   cleanTree(tree, sink);
+                }
+             });
    std::printf("polygon builds, 5000 polygons of 24 vertices: PolygonBuilder %.2f ms, Clipper alone %.2f ms; "
                "ratio %.2f (goal <= 1.5) (%zu)\n",
                ours, clipper, ours / clipper, sink % 2);
@@ -239,18 +249,24 @@ void benchContains(int runs)
       points.push_back(Point2F(set.minX() + random.randomUnit() * (set.maxX() - set.minX()),
                                set.minY() + random.randomUnit() * (set.maxY() - set.minY())));
    U32 sink = 0;
-   double ours = timed(runs, [&] {
-      for (const Point2F& p : points)
-         sink += set.containsPoint(p) ? 1 : 0;
-   });
-   double clipper = timed(runs, [&] {
-      for (const Point2F& p : points)
-         sink += ClipperLib::PointInPolygon(ClipperLib::IntPoint(ClipperLib::cInt(std::trunc(F64(p.x) * 18.0)),
-                                                                 ClipperLib::cInt(std::trunc(F64(p.y) * 18.0))),
-                                            path) != 0
-                     ? 1
-                     : 0;
-   });
+   double ours = timed(runs,
+                       [&]
+                       {
+                          for (const Point2F& p : points)
+                             sink += set.containsPoint(p) ? 1 : 0;
+                       });
+   double clipper = timed(runs,
+                          [&]
+                          {
+                             for (const Point2F& p : points)
+                                sink +=
+                                    ClipperLib::PointInPolygon(
+                                        ClipperLib::IntPoint(ClipperLib::cInt(std::trunc(F64(p.x) * 18.0)),
+                                                             ClipperLib::cInt(std::trunc(F64(p.y) * 18.0))),
+                                        path) != 0
+                                        ? 1
+                                        : 0;
+                          });
    std::printf("point tests, 1 M points in a %u-vertex polygon: containsPoint %.2f ms, "
                "ClipperLib::PointInPolygon %.2f ms; ratio %.2f (goal <= 1.0) (%u)\n",
                set.contours()[1].vertexCount, ours, clipper, ours / clipper, sink % 2);

@@ -23,11 +23,14 @@ void registerGameVariables()
    Con::bindTypedVariable("gcmNoBlowingUpFog", TypeBool, &gcmNoBlowingUpFog);
    Con::bindTypedVariable("gDebugPlanForUnit", TypeBool, &gDebugPlanForUnit);
    Con::bindTypedVariable("gDebugPlanForUnitId", TypeS32, &gDebugPlanForUnitId);
-   Con::bindTypedVariable("GamePlayerData::civilianMaleModel", TypeRealString, &UnitModelPaths::civilianMaleModel);
+   Con::bindTypedVariable("GamePlayerData::civilianMaleModel", TypeRealString,
+                          &UnitModelPaths::civilianMaleModel);
    Con::bindTypedVariable("GamePlayerData::civilianFemaleModel", TypeRealString,
                           &UnitModelPaths::civilianFemaleModel);
-   Con::bindTypedVariable("GamePlayerData::soldierFemaleModel", TypeRealString, &UnitModelPaths::soldierFemaleModel);
-   Con::bindTypedVariable("GamePlayerData::soldierMaleModel", TypeRealString, &UnitModelPaths::soldierMaleModel);
+   Con::bindTypedVariable("GamePlayerData::soldierFemaleModel", TypeRealString,
+                          &UnitModelPaths::soldierFemaleModel);
+   Con::bindTypedVariable("GamePlayerData::soldierMaleModel", TypeRealString,
+                          &UnitModelPaths::soldierMaleModel);
    Con::bindTypedVariable("GamePlayerData::soldierMaleDeadModel", TypeRealString,
                           &UnitModelPaths::soldierMaleDeadModel);
    Con::bindTypedVariable("GamePlayerData::soldierMaleDeadBModel", TypeRealString,

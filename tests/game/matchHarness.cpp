@@ -26,7 +26,8 @@ namespace GameTest
 namespace
 {
 /// The standard unit datablocks, registered in this order after the animation and AI objects.
-const char* const kStandardDatablocks[] = {"machineGun", "sniper", "shotgun", "grenadier", "riotShield", "civilian"};
+const char* const kStandardDatablocks[] = {"machineGun", "sniper",     "shotgun",
+                                           "grenadier",  "riotShield", "civilian"};
 const char* const kStandardWeapons[] = {"MachineGun", "Sniper", "Shotgun", "Grenade", "Shield", "None"};
 
 void appendf(std::string& text, const char* format, ...) KORVEX_PRINTF(2, 3);
@@ -132,8 +133,8 @@ bool MatchHarness::loadLevel(Encounter& encounter)
             scenery->setPosition(Point2F(x, y));
             scenery->rotation = heading;
             scenery->seeThrough = false;
-            scenery->buildCollisionFrom({Point2F(-halfW, -halfH), Point2F(halfW, -halfH), Point2F(halfW, halfH),
-                                         Point2F(-halfW, halfH)});
+            scenery->buildCollisionFrom({Point2F(-halfW, -halfH), Point2F(halfW, -halfH),
+                                         Point2F(halfW, halfH), Point2F(-halfW, halfH)});
             encounter.objects.push_back(scenery);
          }
       }
@@ -221,8 +222,8 @@ void MatchHarness::logTick(S32 tick)
    for (GamePlayer* unit : state.units)
    {
       Point2F at = unit->getPosition();
-      appendf(mLog, "  unit %d team %d at %.3f %.3f heading %.3f\n", unit->id, unit->team, F64(at.x), F64(at.y),
-              F64(unit->getRotation()));
+      appendf(mLog, "  unit %d team %d at %.3f %.3f heading %.3f\n", unit->id, unit->team, F64(at.x),
+              F64(at.y), F64(unit->getRotation()));
    }
    // Sight lines between every pair of units: what blocks them first and how much lies between.
    for (GamePlayer* from : state.units)

@@ -44,7 +44,7 @@ void UnitEntry::moveTo(const Point2F& point)
 // --- construction ------------------------------------------------------------------------------------------
 
 Encounter::Encounter()
-   : header(gInternTable->emptyEntry()), fileName(gInternTable->emptyEntry()), terrain(new GameTerrain())
+    : header(gInternTable->emptyEntry()), fileName(gInternTable->emptyEntry()), terrain(new GameTerrain())
 {
 }
 

@@ -104,7 +104,8 @@ void applyEncounterRenderOffset(const Point3F& offset, const Point3F& scale)
    // Zone displays and the map camera belong to the display; they rebuild from these values.
 }
 
-void cameraBasisFromDirection(const Point3F& forward, F32 roll, Point3F& right, Point3F& forwardOut, Point3F& up)
+void cameraBasisFromDirection(const Point3F& forward, F32 roll, Point3F& right, Point3F& forwardOut,
+                              Point3F& up)
 {
    if (!finite3(forward) || !std::isfinite(roll))
       return;

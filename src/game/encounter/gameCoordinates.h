@@ -22,6 +22,7 @@ void getEncounterRenderOffsetAndScale(Point3F& offset, Point3F& scale);
 void applyEncounterRenderOffset(const Point3F& offset, const Point3F& scale);
 
 /// Right, forward and up of a camera looking along 'forward', rolled by 'roll' radians.
-void cameraBasisFromDirection(const Point3F& forward, F32 roll, Point3F& right, Point3F& forwardOut, Point3F& up);
+void cameraBasisFromDirection(const Point3F& forward, F32 roll, Point3F& right, Point3F& forwardOut,
+                              Point3F& up);
 /// Fills the matrix of a camera at 'eye' looking at 'target'; leaves it alone for bad input.
 void cameraLookAtTransform(const Point3F& eye, const Point3F& target, F32 roll, MatrixF& matrix);

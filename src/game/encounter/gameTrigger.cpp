@@ -302,8 +302,8 @@ void GameTrigger::parseName(const char* text)
    isOffense = beginsWith(n, "offense_");
    if (isOffense)
       offenseValue = unitInt(n, '_', 1);
-   static const char* const tutorialPrefixes[] = {"tutMakeWPHere", "tutMakeWPHere2", "TutSelectWPIn",
-                                                  "TutCreateMAOIn", "tutMoveWPHere", "TutCreateCMAOIn",
+   static const char* const tutorialPrefixes[] = {"tutMakeWPHere",  "tutMakeWPHere2", "TutSelectWPIn",
+                                                  "TutCreateMAOIn", "tutMoveWPHere",  "TutCreateCMAOIn",
                                                   "IgnoreInTrig"};
    for (const char* prefix : tutorialPrefixes)
       isTutorialZone = isTutorialZone || beginsWith(n, prefix);
@@ -599,9 +599,12 @@ bool GameTrigger::readRecord(Stream& stream)
 namespace
 {
 const char* const kLocationTypeNames[11] = {
-    "SLT_Road",          "SLT_Vehicle",         "SLT_SmallRoom",    "SLT_LargeRoom",
-    "SLT_OutsideNature", "SLT_OutsideConcrete", "SLT_OutsideRocky", "SLT_Pavement",
-    "SLT_CarPark",       "SLT_UndergroundCarPark", "SLT_FallThrough",
+    "SLT_Road",          "SLT_Vehicle",
+    "SLT_SmallRoom",     "SLT_LargeRoom",
+    "SLT_OutsideNature", "SLT_OutsideConcrete",
+    "SLT_OutsideRocky",  "SLT_Pavement",
+    "SLT_CarPark",       "SLT_UndergroundCarPark",
+    "SLT_FallThrough",
 };
 } // namespace
 

@@ -90,7 +90,6 @@ struct GameTriggerKinds
    S32 targetBoxId = -1;
    StringTableEntry enterFunction = nullptr;
    StringTableEntry enterArguments = nullptr;
-
 };
 
 class GameTrigger : public GameTriggerKinds

@@ -122,7 +122,8 @@ Vector<Point2F> joinRingsAtClosestVertices(const Vector<Point2F>& outer, const V
    return ring;
 }
 
-bool areSegmentsCollinear(Point2F a, Point2F b, Point2F& c, Point2F& d, bool* swapped, F32 tolerance, F32* dotOut)
+bool areSegmentsCollinear(Point2F a, Point2F b, Point2F& c, Point2F& d, bool* swapped, F32 tolerance,
+                          F32* dotOut)
 {
    Point2F u = normalised(b - a);
    Point2F v = normalised(d - c);
@@ -233,8 +234,9 @@ void GameTrigger::applyRotation(bool force)
 Point2F GameTrigger::getWorldSpaceVert(S32 i) const
 {
    if (rotation != 0.0f)
-      Con::errorPrintf("getWorldSpaceVert should not be called without having called applyRotation on the trigger %s",
-                       name);
+      Con::errorPrintf(
+          "getWorldSpaceVert should not be called without having called applyRotation on the trigger %s",
+          name);
    const Point2F& p = outline[U32(i)];
    return Point2F(p.x * scale.x + offset.x, p.y * scale.y + offset.y);
 }
@@ -242,8 +244,9 @@ Point2F GameTrigger::getWorldSpaceVert(S32 i) const
 void GameTrigger::setWorldSpaceVert(S32 i, const Point2F& p)
 {
    if (rotation != 0.0f)
-      Con::errorPrintf("setWorldSpaceVert should not be called without having called applyRotation on the trigger %s",
-                       name);
+      Con::errorPrintf(
+          "setWorldSpaceVert should not be called without having called applyRotation on the trigger %s",
+          name);
    outline[U32(i)] = Point2F((p.x - offset.x) / scale.x, (p.y - offset.y) / scale.y);
 }
 
@@ -435,7 +438,8 @@ bool GameTrigger::findEdgeCrossing(const Point2F& a, const Point2F& b, EdgeCross
    return false;
 }
 
-bool GameTrigger::castRay(const Point2F& origin, const Point2F& direction, EdgeCrossing& out, F32 length) const
+bool GameTrigger::castRay(const Point2F& origin, const Point2F& direction, EdgeCrossing& out,
+                          F32 length) const
 {
    return findEdgeCrossing(origin, origin + direction * length, out);
 }
@@ -599,8 +603,8 @@ void chordSide(const Vector<Point2F>& outline, const EdgeCrossing& from, const E
 }
 } // namespace
 
-void GameTrigger::splitAlongChord(const EdgeCrossing& first, const EdgeCrossing& second, Vector<Point2F>& outA,
-                                  Vector<Point2F>& outB) const
+void GameTrigger::splitAlongChord(const EdgeCrossing& first, const EdgeCrossing& second,
+                                  Vector<Point2F>& outA, Vector<Point2F>& outB) const
 {
    Vector<Point2F> world = getWorldOutline();
    outA.clear();

@@ -3,8 +3,7 @@
 #include "core/stream/stream.h"
 #include "game/match/dedavudeZozoroz.h"
 
-MissionItem::MissionItem()
-   : cityItemName(gInternTable->emptyEntry()), itemName(gInternTable->emptyEntry())
+MissionItem::MissionItem() : cityItemName(gInternTable->emptyEntry()), itemName(gInternTable->emptyEntry())
 {
    objectType = OT_MissionItem;
 }

@@ -11,8 +11,8 @@
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
-#include "game/world/gameTerrain.h"
 #include "game/world/gameProjectile.h"
+#include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
 #include "game/world/wallBase.h"
 #include "platform/threads/thread.h"
@@ -177,7 +177,8 @@ bool DedavudeZozoroz::queueDelete(ObjectBase* object)
 {
    if (!object)
    {
-      Con::errorPrintf("trying to delete a null object?" "?!");
+      Con::errorPrintf("trying to delete a null object?"
+                       "?!");
       return false;
    }
    if (std::fabs(object->lastSeenTime) > 10000000.0f)

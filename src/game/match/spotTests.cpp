@@ -82,7 +82,8 @@ Point2F findFreeUnitSpotNear(TurnState& state, const Point2F& p, const GameTrigg
    return p;
 }
 
-Point2F findFreeSpotAlong(TurnState& state, const GameTrigger* zone, const Point2F& direction, const Point2F& start)
+Point2F findFreeSpotAlong(TurnState& state, const GameTrigger* zone, const Point2F& direction,
+                          const Point2F& start)
 {
    for (S32 step = 1; step <= 10; step++)
    {

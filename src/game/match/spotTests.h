@@ -24,4 +24,5 @@ bool isStraightMoveClearInCurrentTurn(const Point2F& start, const Point2F& end);
 Point2F findFreeUnitSpotNear(TurnState& state, const Point2F& point, const GameTrigger* zone);
 /// The first free spot stepping from the start along the direction, at most ten steps; the start
 /// when none is free.
-Point2F findFreeSpotAlong(TurnState& state, const GameTrigger* zone, const Point2F& direction, const Point2F& start);
+Point2F findFreeSpotAlong(TurnState& state, const GameTrigger* zone, const Point2F& direction,
+                          const Point2F& start);

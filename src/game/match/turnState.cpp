@@ -15,7 +15,8 @@ namespace
 std::atomic<S32> gTurnStateSerial{0};
 } // namespace
 
-TurnState::TurnState() : ownerThread(currentThreadId()), serial(gTurnStateSerial.fetch_add(1)), terrain(new GameTerrain())
+TurnState::TurnState()
+    : ownerThread(currentThreadId()), serial(gTurnStateSerial.fetch_add(1)), terrain(new GameTerrain())
 {
    candidates.reserve(100);
 }

@@ -53,15 +53,15 @@ public:
    void takeOwnGenerators();
 
    // --- casts and area queries -------------------------------------------------------------------------
-   bool castSegment(const Point2F& from, const Point2F& to, const ObjectBase* ignored, S32 mode, bool firstHitOnly,
-                    bool skipSeeThrough);
+   bool castSegment(const Point2F& from, const Point2F& to, const ObjectBase* ignored, S32 mode,
+                    bool firstHitOnly, bool skipSeeThrough);
    bool castSegmentByFlags(const Point2F& from, const Point2F& to, const ObjectBase* ignored, S32 flags,
                            bool firstHitOnly);
    bool castBetweenRects(const RectF& a, const RectF& b, const ObjectBase* ignored);
-   ObjectBase* findFirstBlocker(const Point2F& from, const Point2F& to, const ObjectBase* ignored, bool skipUnits,
-                                bool exact);
-   ObjectBase* findFirstBlockerByFlags(const Point2F& from, const Point2F& to, const ObjectBase* ignored, S32 flags,
-                                       bool exact);
+   ObjectBase* findFirstBlocker(const Point2F& from, const Point2F& to, const ObjectBase* ignored,
+                                bool skipUnits, bool exact);
+   ObjectBase* findFirstBlockerByFlags(const Point2F& from, const Point2F& to, const ObjectBase* ignored,
+                                       S32 flags, bool exact);
    void gatherAlongSegment(Vector<ObjectBase*>& list, const ObjectBase* ignored, const Point2F& from,
                            const Point2F& to, S32 mode);
    void gatherAll(Vector<ObjectBase*>& list, const ObjectBase* ignored, S32 mode);
@@ -69,7 +69,8 @@ public:
                                   const Point2F& to, S32 flags);
    void gatherAllByFlags(Vector<ObjectBase*>& list, const ObjectBase* ignored, S32 flags);
    void gatherInRect(Vector<ObjectBase*>& list, const ObjectBase* ignored, const RectF& rect, S32 mode);
-   void gatherInRectByFlags(Vector<ObjectBase*>& list, const ObjectBase* ignored, const RectF& rect, S32 flags);
+   void gatherInRectByFlags(Vector<ObjectBase*>& list, const ObjectBase* ignored, const RectF& rect,
+                            S32 flags);
    void gatherAtPoint(Vector<ObjectBase*>& list, const ObjectBase* ignored, const Point2F& point, S32 mode);
    bool queryRect(const RectF& rect, S32 kind, bool scanAll, bool boundsOnly);
    bool queryRectByFlags(const RectF& rect, S32 flags);

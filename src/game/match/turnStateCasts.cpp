@@ -31,7 +31,8 @@ bool survivesBoxRejection(const ObjectBase& object, const Point2F& from, const P
 bool touchesSegmentBox(const ObjectBase& object, const Point2F& from, const Point2F& to)
 {
    const RectF& r = object.worldRect;
-   return GameMath::segmentTouchesBox(r.point.x, r.point.y, r.point.x + r.extent.x, r.point.y + r.extent.y, from, to);
+   return GameMath::segmentTouchesBox(r.point.x, r.point.y, r.point.x + r.extent.x, r.point.y + r.extent.y,
+                                      from, to);
 }
 
 bool usable(const ObjectBase* object, const ObjectBase* ignored)
@@ -64,11 +65,16 @@ S32 castModeFlags(S32 mode)
 {
    switch (mode)
    {
-   case 0: return 0x19;
-   case 1: return 0x1c;
-   case 2: return 4;
-   case 3: return 12;
-   default: return 0;
+   case 0:
+      return 0x19;
+   case 1:
+      return 0x1c;
+   case 2:
+      return 4;
+   case 3:
+      return 12;
+   default:
+      return 0;
    }
 }
 
@@ -89,11 +95,13 @@ void TurnState::insertByDistance(const SegmentHit& hit)
 
 void TurnState::sortHits()
 {
-   std::stable_sort(hits.begin(), hits.end(), [](const SegmentHit& a, const SegmentHit& b) {
-      if (std::isnan(a.distance))
-         return false;
-      return std::isnan(b.distance) || a.distance < b.distance;
-   });
+   std::stable_sort(hits.begin(), hits.end(),
+                    [](const SegmentHit& a, const SegmentHit& b)
+                    {
+                       if (std::isnan(a.distance))
+                          return false;
+                       return std::isnan(b.distance) || a.distance < b.distance;
+                    });
 }
 
 // --- candidates --------------------------------------------------------------------------------------------
@@ -146,8 +154,8 @@ void TurnState::gatherAllByFlags(Vector<ObjectBase*>& list, const ObjectBase* ig
             list.push_back(wall);
 }
 
-void TurnState::gatherAlongSegmentByFlags(Vector<ObjectBase*>& list, const ObjectBase* ignored, const Point2F& from,
-                                          const Point2F& to, S32 flags)
+void TurnState::gatherAlongSegmentByFlags(Vector<ObjectBase*>& list, const ObjectBase* ignored,
+                                          const Point2F& from, const Point2F& to, S32 flags)
 {
    if (!terrain->grid)
    {
@@ -162,7 +170,8 @@ void TurnState::gatherAlongSegmentByFlags(Vector<ObjectBase*>& list, const Objec
       terrain->grid->gatherAlongSegment(from, to, list, ignored, flags, true);
 }
 
-void TurnState::gatherInRect(Vector<ObjectBase*>& list, const ObjectBase* ignored, const RectF& rect, S32 mode)
+void TurnState::gatherInRect(Vector<ObjectBase*>& list, const ObjectBase* ignored, const RectF& rect,
+                             S32 mode)
 {
    if (!terrain->grid)
    {
@@ -192,7 +201,8 @@ void TurnState::gatherInRectByFlags(Vector<ObjectBase*>& list, const ObjectBase*
       terrain->grid->gatherInRect(rect, list, ignored, flags);
 }
 
-void TurnState::gatherAtPoint(Vector<ObjectBase*>& list, const ObjectBase* ignored, const Point2F& point, S32 mode)
+void TurnState::gatherAtPoint(Vector<ObjectBase*>& list, const ObjectBase* ignored, const Point2F& point,
+                              S32 mode)
 {
    if (!terrain->grid)
    {
@@ -228,8 +238,8 @@ ObjectBase* TurnState::findFirstBlocker(const Point2F& from, const Point2F& to, 
    return nullptr;
 }
 
-ObjectBase* TurnState::findFirstBlockerByFlags(const Point2F& from, const Point2F& to, const ObjectBase* ignored,
-                                               S32 flags, bool exact)
+ObjectBase* TurnState::findFirstBlockerByFlags(const Point2F& from, const Point2F& to,
+                                               const ObjectBase* ignored, S32 flags, bool exact)
 {
    if (flags & CF_Units)
       for (GamePlayer* unit : units)
@@ -237,7 +247,8 @@ ObjectBase* TurnState::findFirstBlockerByFlags(const Point2F& from, const Point2
             return unit;
    if ((flags & (CF_NonWall | CF_Scenery | CF_Doors)) && !terrain->grid)
       for (ObjectBase* object : objects)
-         if (usable(object, ignored) && object->matchesCastFlags(flags) && touchesSegmentBox(*object, from, to))
+         if (usable(object, ignored) && object->matchesCastFlags(flags) &&
+             touchesSegmentBox(*object, from, to))
             return object;
    if (!(flags & (CF_NonWall | CF_Walls | CF_Scenery | CF_Doors)))
       return nullptr;
@@ -294,8 +305,8 @@ bool TurnState::castSegment(const Point2F& from, const Point2F& to, const Object
    return !hits.empty();
 }
 
-bool TurnState::castSegmentByFlags(const Point2F& from, const Point2F& to, const ObjectBase* ignored, S32 flags,
-                                   bool firstHitOnly)
+bool TurnState::castSegmentByFlags(const Point2F& from, const Point2F& to, const ObjectBase* ignored,
+                                   S32 flags, bool firstHitOnly)
 {
    hits.clear();
    if (firstHitOnly)
@@ -334,10 +345,14 @@ bool TurnState::candidateOfKind(const ObjectBase* object, S32 kind) const
    bool scenery = object->objectType == OT_SceneryObject;
    switch (kind)
    {
-   case 2: return wall;
-   case 1: return wall || scenery;
-   case 3: return scenery || (wall && !static_cast<const WallBase*>(object)->isDoor);
-   default: return true;
+   case 2:
+      return wall;
+   case 1:
+      return wall || scenery;
+   case 3:
+      return scenery || (wall && !static_cast<const WallBase*>(object)->isDoor);
+   default:
+      return true;
    }
 }
 
@@ -363,7 +378,8 @@ bool TurnState::queryRect(const RectF& rect, S32 kind, bool scanAll, bool bounds
    {
       if (!candidateOfKind(candidate, kind))
          continue;
-      bool accepted = boundsOnly ? rectsOverlapPositive(candidate->worldRect, rect) : candidate->overlapsRect(rect, false);
+      bool accepted = boundsOnly ? rectsOverlapPositive(candidate->worldRect, rect)
+                                 : candidate->overlapsRect(rect, false);
       if (accepted)
          hits.push_back(objectOnlyHit(candidate));
    }
@@ -393,7 +409,8 @@ bool TurnState::queryRadius(const Point2F& point, F32 radius, S32 kind)
    hits.clear();
    candidates.clear();
    if (terrain->grid)
-      gatherInRect(candidates, nullptr, RectF(point.x - radius, point.y - radius, 2.0f * radius, 2.0f * radius), 0);
+      gatherInRect(candidates, nullptr,
+                   RectF(point.x - radius, point.y - radius, 2.0f * radius, 2.0f * radius), 0);
    else
       gatherAll(candidates, nullptr, 0);
    for (ObjectBase* candidate : candidates)

@@ -147,7 +147,8 @@ F32 angleToHorizontal(Point2F& direction)
    return -1.0f;
 }
 
-bool segmentsCross2D(const Point2F& a1, const Point2F& a2, const Point2F& b1, const Point2F& b2, F32& t, F32& u)
+bool segmentsCross2D(const Point2F& a1, const Point2F& a2, const Point2F& b1, const Point2F& b2, F32& t,
+                     F32& u)
 {
    Point2F A = a2 - a1;
    Point2F B = b2 - b1;

@@ -1,8 +1,8 @@
 #pragma once
 
 // Headings and plane geometry of the game's map, in namespace GameMath (the engine's math has a
-// headingOf of its own with other rules for the zero vector). Game space is flat, in game units, with y growing
-// downward; a heading in degrees looks along (sin a, -cos a), so heading 0 looks along (0, -1) and
+// headingOf of its own with other rules for the zero vector). Game space is flat, in game units, with y
+// growing downward; a heading in degrees looks along (sin a, -cos a), so heading 0 looks along (0, -1) and
 // headings grow toward +x. Everything is single precision unless a routine says otherwise.
 
 #include "core/util/vector.h"
@@ -41,7 +41,8 @@ F32 angleToHorizontal(Point2F& direction);
 
 /// Proper crossing of two segments (a touch at an end does not count); t and u are written unless
 /// the segments are parallel.
-bool segmentsCross2D(const Point2F& a1, const Point2F& a2, const Point2F& b1, const Point2F& b2, F32& t, F32& u);
+bool segmentsCross2D(const Point2F& a1, const Point2F& a2, const Point2F& b1, const Point2F& b2, F32& t,
+                     F32& u);
 bool segmentTouchesRect(const Point2F& p1, const Point2F& p2, const RectF& rect);
 bool isOnPositiveSide(const Point2F& p0, const Point2F& p1, const Point2F& p2);
 bool isPositiveTurn(Point2F& a, Point2F& b);

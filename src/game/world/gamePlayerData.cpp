@@ -31,15 +31,17 @@ struct EnumEntry
 };
 
 const EnumEntry kWeaponTypes[] = {
-    {0, "None"},     {1, "Empty"},  {2, "Sniper"},        {3, "Shotgun"},     {4, "Rocket"},  {5, "Grenade"},
-    {6, "Shield"},   {8, "FlameThrower"}, {7, "MachineGun"}, {9, "Rail"},     {10, "Pistol"}, {11, "Minigun"},
-    {12, "Turret"},  {13, "Melee"}, {14, "Uzi"},          {15, "Scoped"},     {16, "SmokeGrenade"},
-    {17, "ToxicGrenade"}, {18, "Mine"}, {19, "Ak"},       {20, "Assault"},
+    {0, "None"},     {1, "Empty"},         {2, "Sniper"},        {3, "Shotgun"},    {4, "Rocket"},
+    {5, "Grenade"},  {6, "Shield"},        {8, "FlameThrower"},  {7, "MachineGun"}, {9, "Rail"},
+    {10, "Pistol"},  {11, "Minigun"},      {12, "Turret"},       {13, "Melee"},     {14, "Uzi"},
+    {15, "Scoped"},  {16, "SmokeGrenade"}, {17, "ToxicGrenade"}, {18, "Mine"},      {19, "Ak"},
+    {20, "Assault"},
 };
 const EnumEntry kProjectileTypes[] = {
-    {0, "Bullet"}, {1, "Rocket"},  {2, "Grenade"},  {3, "Rail"},             {4, "Mine"},     {5, "NoGun"},
-    {6, "FlashBang"}, {7, "ThrownMine"}, {8, "Pistol"}, {9, "Shield"}, {10, "ToxicGasGrenade"}, {11, "Grenade"},
-    {12, "MiniGun"}, {13, "Flame"}, {14, "Melee"}, {15, "Turret"},
+    {0, "Bullet"},   {1, "Rocket"}, {2, "Grenade"},          {3, "Rail"},
+    {4, "Mine"},     {5, "NoGun"},  {6, "FlashBang"},        {7, "ThrownMine"},
+    {8, "Pistol"},   {9, "Shield"}, {10, "ToxicGasGrenade"}, {11, "Grenade"},
+    {12, "MiniGun"}, {13, "Flame"}, {14, "Melee"},           {15, "Turret"},
 };
 const EnumEntry kPlayerTypes[] = {{0, "Soldier"}, {1, "Female"}, {2, "Male"}};
 
@@ -68,7 +70,10 @@ std::unordered_map<S32, StringTableEntry>& mountNodes()
 
 // --- the record --------------------------------------------------------------------------------------------
 
-#define VL2_RECORD_VALUE(member, kind) {"data." #member, GamePlayerData::kind, U32(offsetof(GamePlayerData, member))}
+#define VL2_RECORD_VALUE(member, kind)                                                                       \
+   {                                                                                                         \
+      "data." #member, GamePlayerData::kind, U32(offsetof(GamePlayerData, member))                           \
+   }
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -271,15 +276,20 @@ const GamePlayerData::RecordValue* GamePlayerData::recordValues(S32 version, U32
 }
 
 GamePlayerData::GamePlayerData()
-   : name(empty()), displayName(empty()), icon(empty()), weaponType(empty()),
-     runningAnim(gInternTable->intern("runForwardRifleAnim")), runLeftAnim(gInternTable->intern("runSideRifleAnim")),
-     runRightAnim(gInternTable->intern("runSideRifleAnim")), walkAnim(gInternTable->intern("walkForwardAnim")),
-     crouchLeftAnim(gInternTable->intern("crouchSideAnim")), crouchRightAnim(gInternTable->intern("crouchSideAnim")),
-     crouchWalkAnim(gInternTable->intern("crouchForwardAnim")), fireburstAnim(gInternTable->intern("fireBurstAnim")),
-     fireSingleAnim(gInternTable->intern("fireSingleAnim")), idleAnim(gInternTable->intern("idleRifleAnim")),
-     runBackAnim(gInternTable->intern("runBackRifleAnim")), crouchBackAnim(gInternTable->intern("crouchBackAnim")),
-     baseModel(gInternTable->intern("Player1Template")), faceTexture(empty()), cityAgent(empty()),
-     playerPrefab(empty())
+    : name(empty()), displayName(empty()), icon(empty()), weaponType(empty()),
+      runningAnim(gInternTable->intern("runForwardRifleAnim")),
+      runLeftAnim(gInternTable->intern("runSideRifleAnim")),
+      runRightAnim(gInternTable->intern("runSideRifleAnim")),
+      walkAnim(gInternTable->intern("walkForwardAnim")),
+      crouchLeftAnim(gInternTable->intern("crouchSideAnim")),
+      crouchRightAnim(gInternTable->intern("crouchSideAnim")),
+      crouchWalkAnim(gInternTable->intern("crouchForwardAnim")),
+      fireburstAnim(gInternTable->intern("fireBurstAnim")),
+      fireSingleAnim(gInternTable->intern("fireSingleAnim")), idleAnim(gInternTable->intern("idleRifleAnim")),
+      runBackAnim(gInternTable->intern("runBackRifleAnim")),
+      crouchBackAnim(gInternTable->intern("crouchBackAnim")),
+      baseModel(gInternTable->intern("Player1Template")), faceTexture(empty()), cityAgent(empty()),
+      playerPrefab(empty())
 {
 }
 
@@ -304,8 +314,8 @@ void GamePlayerData::initPersistFields()
    VL2_FIELD(fireAdd, TypeS32);
    VL2_FIELD(bulletsBeforeHit, TypeS32);
    VL2_FIELD(projectileType, TypeS32);
-   registerFieldWithAccessors("weaponType", TypeString, Offset(weaponType, GamePlayerData), setWeaponTypeField,
-                              nullptr, "Sets weapon type");
+   registerFieldWithAccessors("weaponType", TypeString, Offset(weaponType, GamePlayerData),
+                              setWeaponTypeField, nullptr, "Sets weapon type");
    VL2_FIELD(maxRange, TypeF32);
    VL2_FIELD(distanceRangeStart, TypeF32);
    VL2_FIELD(distanceRangeEnd, TypeF32);
@@ -451,10 +461,18 @@ bool GamePlayerData::readRecord(Stream& stream, S32 version)
       switch (value.kind)
       {
       case KindS32:
-      case KindU32: stream.readU32(member<S32>(this, value.offset)); break;
-      case KindF32: stream.readF32(member<F32>(this, value.offset)); break;
-      case KindBool: stream.readByte(member<bool>(this, value.offset)); break;
-      case KindString: member<StringTableEntry>(this, value.offset) = stream.readInternedString(); break;
+      case KindU32:
+         stream.readU32(member<S32>(this, value.offset));
+         break;
+      case KindF32:
+         stream.readF32(member<F32>(this, value.offset));
+         break;
+      case KindBool:
+         stream.readByte(member<bool>(this, value.offset));
+         break;
+      case KindString:
+         member<StringTableEntry>(this, value.offset) = stream.readInternedString();
+         break;
       }
    }
    weaponTypeValue = -1;
@@ -473,10 +491,18 @@ void GamePlayerData::writeRecord(Stream& stream, S32 version) const
       switch (value.kind)
       {
       case KindS32:
-      case KindU32: stream.writeU32(member<S32>(this, value.offset)); break;
-      case KindF32: stream.writeF32(member<F32>(this, value.offset)); break;
-      case KindBool: stream.writeByte(member<bool>(this, value.offset)); break;
-      case KindString: stream.writeShortString(member<StringTableEntry>(this, value.offset)); break;
+      case KindU32:
+         stream.writeU32(member<S32>(this, value.offset));
+         break;
+      case KindF32:
+         stream.writeF32(member<F32>(this, value.offset));
+         break;
+      case KindBool:
+         stream.writeByte(member<bool>(this, value.offset));
+         break;
+      case KindString:
+         stream.writeShortString(member<StringTableEntry>(this, value.offset));
+         break;
       }
    }
 }
@@ -513,13 +539,14 @@ void GamePlayerData::writeServerSerializationModule(Stream& stream, S32 version)
       const char* documentWrite;
    };
    static const Templates kTemplates[] = {
-       {"@%s = stream.read(4).unpack('l')[0]\n", "track_write(stream, [@%s].pack('l'))\n", "@%s = doc['%s'].to_i\n",
+       {"@%s = stream.read(4).unpack('l')[0]\n", "track_write(stream, [@%s].pack('l'))\n",
+        "@%s = doc['%s'].to_i\n", "data[:%s] = @%s\n"},
+       {"@%s = stream.read(4).unpack('L')[0]\n", "track_write(stream, [@%s].pack('L'))\n",
+        "@%s = doc['%s'].to_i\n", "data[:%s] = @%s\n"},
+       {"@%s = stream.read(4).unpack('f')[0]\n", "track_write(stream, [@%s].pack('f'))\n",
+        "@%s = doc['%s'].to_f\n", "data[:%s] = @%s\n"},
+       {"@%s = stream.readSTString()\n", "stream.writeSTString(@%s)\n", "@%s = doc['%s'].to_s\n",
         "data[:%s] = @%s\n"},
-       {"@%s = stream.read(4).unpack('L')[0]\n", "track_write(stream, [@%s].pack('L'))\n", "@%s = doc['%s'].to_i\n",
-        "data[:%s] = @%s\n"},
-       {"@%s = stream.read(4).unpack('f')[0]\n", "track_write(stream, [@%s].pack('f'))\n", "@%s = doc['%s'].to_f\n",
-        "data[:%s] = @%s\n"},
-       {"@%s = stream.readSTString()\n", "stream.writeSTString(@%s)\n", "@%s = doc['%s'].to_s\n", "data[:%s] = @%s\n"},
        {"@%s = stream.read(1).unpack('C')[0] != 0\n", "track_write(stream, [(@%s ? 1 : 0)].pack('C'))\n",
         "@%s = doc['%s'].to_i == 1\n", "data[:%s] = @%s ? 1 : 0\n"},
    };
@@ -536,7 +563,8 @@ void GamePlayerData::writeServerSerializationModule(Stream& stream, S32 version)
       documentWriteLines.appendFormatted(t.documentWrite, n, n);
    }
    // The header is formatted without a fixed buffer: the class name could be any length.
-   String header = String::formatted("module %sSerializationMethods\ndef init_serialized_values\n", "GamePlayerData");
+   String header =
+       String::formatted("module %sSerializationMethods\ndef init_serialized_values\n", "GamePlayerData");
    stream.writeRawText(header.chars());
    stream.writeRawText("end\ndef read_serialzed_values(stream, version)\n");
    stream.writeRawText(readLines.text());
@@ -616,22 +644,79 @@ ConsoleFunction(setWeaponTypeMountNode, void, 3, 3, "")
 namespace
 {
 const char* const kAnimInterstateNames[PlayerAnimData::kNamedStates] = {
-    "ISS_Anchor", "ISS_Idle", "ISS_Into_Run", "ISS_Run", "ISS_Out_Run", "ISS_Skid_Turn_In", "ISS_Skid_Turn_Out",
-    "ISS_Throw_Standing_In", "ISS_Throw_Standing_Out", "ISS_Throw_Running_In", "ISS_Throw_Running_Out",
-    "ISS_Catch_Standing_In", "ISS_Catch_Standing_Out", "ISS_Catch_Running_In", "ISS_Catch_Running_Out",
-    "ISS_Into_Idle", "ISS_Step", "ISS_Batdown_Standing_In", "ISS_Batdown_Standing_Out", "ISS_Batdown_Running_In",
-    "ISS_Batdown_Running_Out", "ISS_Stunned_In", "ISS_Stunned_Loop", "ISS_Stunned_Out", "ISS_Hit_In",
-    "ISS_Hit_Out", "ISS_Grapple_In", "ISS_Grapple_Loop", "ISS_Grapple_Out", "ISS_Run_Step",
-    "ISS_Out_Run_Into_Step", "ISS_Shallow_Skid_Turn_In", "ISS_GrappleTackle_In", "ISS_GrappleTackle_Loop",
-    "ISS_GrappleTackle_Out", "ISS_GrappleTackle_Pre", "ISS_Throw_Stop_In", "ISS_Throw_Stop_Out", "ISS_SideStep",
-    "ISS_Tackle_Pre", "ISS_Tackle_In", "ISS_Tackle_Loop", "ISS_Tackled_In", "ISS_Tackled_Loop",
-    "ISS_RunScore_Celebration", "ISS_Knocker_Pre", "ISS_Knocker_In", "ISS_Knocker_Loop", "ISS_KnockedDown_In",
-    "ISS_KnockedDown_Loop", "ISS_Batdown_Loop", "ISS_TakedownAttacker_Pre", "ISS_TakedownAttacker_In",
-    "ISS_TakedownAttacker_Loop", "ISS_TakedownVictim_In", "ISS_TakedownVictim_Loop", "ISS_CatchAttacker_Pre",
-    "ISS_CatchAttacker_In", "ISS_CatchAttacker_Loop", "ISS_CatchVictim_Catch", "ISS_CatchVictim_In",
-    "ISS_CatchVictim_Loop", "ISS_NewStep", "ISS_NewStep_Out", "ISS_HoldHitter_In", "ISS_HoldHitter_Loop",
-    "ISS_HoldHitter_Out", "ISS_HoldHitVictim_Loop", "ISS_HoldHitVictim_Out", "ISS_Ball_Pickup",
-    "ISS_Knocker_Pre_Standing", "ISS_StandScore_Celebration", "ISS_RunScore_CelebMidZone",
+    "ISS_Anchor",
+    "ISS_Idle",
+    "ISS_Into_Run",
+    "ISS_Run",
+    "ISS_Out_Run",
+    "ISS_Skid_Turn_In",
+    "ISS_Skid_Turn_Out",
+    "ISS_Throw_Standing_In",
+    "ISS_Throw_Standing_Out",
+    "ISS_Throw_Running_In",
+    "ISS_Throw_Running_Out",
+    "ISS_Catch_Standing_In",
+    "ISS_Catch_Standing_Out",
+    "ISS_Catch_Running_In",
+    "ISS_Catch_Running_Out",
+    "ISS_Into_Idle",
+    "ISS_Step",
+    "ISS_Batdown_Standing_In",
+    "ISS_Batdown_Standing_Out",
+    "ISS_Batdown_Running_In",
+    "ISS_Batdown_Running_Out",
+    "ISS_Stunned_In",
+    "ISS_Stunned_Loop",
+    "ISS_Stunned_Out",
+    "ISS_Hit_In",
+    "ISS_Hit_Out",
+    "ISS_Grapple_In",
+    "ISS_Grapple_Loop",
+    "ISS_Grapple_Out",
+    "ISS_Run_Step",
+    "ISS_Out_Run_Into_Step",
+    "ISS_Shallow_Skid_Turn_In",
+    "ISS_GrappleTackle_In",
+    "ISS_GrappleTackle_Loop",
+    "ISS_GrappleTackle_Out",
+    "ISS_GrappleTackle_Pre",
+    "ISS_Throw_Stop_In",
+    "ISS_Throw_Stop_Out",
+    "ISS_SideStep",
+    "ISS_Tackle_Pre",
+    "ISS_Tackle_In",
+    "ISS_Tackle_Loop",
+    "ISS_Tackled_In",
+    "ISS_Tackled_Loop",
+    "ISS_RunScore_Celebration",
+    "ISS_Knocker_Pre",
+    "ISS_Knocker_In",
+    "ISS_Knocker_Loop",
+    "ISS_KnockedDown_In",
+    "ISS_KnockedDown_Loop",
+    "ISS_Batdown_Loop",
+    "ISS_TakedownAttacker_Pre",
+    "ISS_TakedownAttacker_In",
+    "ISS_TakedownAttacker_Loop",
+    "ISS_TakedownVictim_In",
+    "ISS_TakedownVictim_Loop",
+    "ISS_CatchAttacker_Pre",
+    "ISS_CatchAttacker_In",
+    "ISS_CatchAttacker_Loop",
+    "ISS_CatchVictim_Catch",
+    "ISS_CatchVictim_In",
+    "ISS_CatchVictim_Loop",
+    "ISS_NewStep",
+    "ISS_NewStep_Out",
+    "ISS_HoldHitter_In",
+    "ISS_HoldHitter_Loop",
+    "ISS_HoldHitter_Out",
+    "ISS_HoldHitVictim_Loop",
+    "ISS_HoldHitVictim_Out",
+    "ISS_Ball_Pickup",
+    "ISS_Knocker_Pre_Standing",
+    "ISS_StandScore_Celebration",
+    "ISS_RunScore_CelebMidZone",
     "ISS_StandScore_CelebMidZone",
 };
 } // namespace
@@ -659,14 +744,16 @@ void PlayerAnimData::initPersistFields()
       const char* state = kAnimInterstateNames[i];
       std::snprintf(fieldName, sizeof(fieldName), "animList_%s", state);
       registerFieldElements(gInternTable->intern(fieldName), TypeString,
-                            U32(Offset(animList, PlayerAnimData) + i * kEntries * sizeof(StringTableEntry)), kEntries);
-      std::snprintf(fieldName, sizeof(fieldName), "animAddendum_%s", state);
-      registerFieldElements(gInternTable->intern(fieldName), TypeString,
-                            U32(Offset(animAddendum, PlayerAnimData) + i * kEntries * sizeof(StringTableEntry)),
+                            U32(Offset(animList, PlayerAnimData) + i * kEntries * sizeof(StringTableEntry)),
                             kEntries);
+      std::snprintf(fieldName, sizeof(fieldName), "animAddendum_%s", state);
+      registerFieldElements(
+          gInternTable->intern(fieldName), TypeString,
+          U32(Offset(animAddendum, PlayerAnimData) + i * kEntries * sizeof(StringTableEntry)), kEntries);
       std::snprintf(fieldName, sizeof(fieldName), "animSFX_%s", state);
       registerFieldElements(gInternTable->intern(fieldName), TypeString,
-                            U32(Offset(animSFX, PlayerAnimData) + i * kEntries * sizeof(StringTableEntry)), kEntries);
+                            U32(Offset(animSFX, PlayerAnimData) + i * kEntries * sizeof(StringTableEntry)),
+                            kEntries);
       std::snprintf(variable, sizeof(variable), "$%s", state);
       std::snprintf(value, sizeof(value), "%d", i);
       Con::writeVariable(variable, value);

@@ -22,7 +22,7 @@ Bullet::Bullet()
 }
 
 Rocket::Rocket(bool ducking, bool proximityExplode, F32 fuse)
-   : firedDucking(ducking), proxExplode(proximityExplode), fuseTime(fuse)
+    : firedDucking(ducking), proxExplode(proximityExplode), fuseTime(fuse)
 {
    objectType = OT_Rocket;
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())

@@ -155,24 +155,26 @@ void GameTerrainGrid::gatherInCells(const Vector<Point2I>& list, Vector<ObjectBa
    }
 }
 
-void GameTerrainGrid::gatherAlongSegment(const Point2F& from, const Point2F& to, Vector<ObjectBase*>& candidates,
-                                         const ObjectBase* ignored, S32 flags, bool clearFlags)
+void GameTerrainGrid::gatherAlongSegment(const Point2F& from, const Point2F& to,
+                                         Vector<ObjectBase*>& candidates, const ObjectBase* ignored,
+                                         S32 flags, bool clearFlags)
 {
    Vector<Point2I> list;
    cellsAlongSegment(from, to, list);
    gatherInCells(list, candidates, ignored, flags, clearFlags);
 }
 
-void GameTerrainGrid::gatherAtPoint(const Point2F& point, Vector<ObjectBase*>& candidates, const ObjectBase* ignored,
-                                    S32 flags)
+void GameTerrainGrid::gatherAtPoint(const Point2F& point, Vector<ObjectBase*>& candidates,
+                                    const ObjectBase* ignored, S32 flags)
 {
    Vector<Point2I> list;
-   list.push_back(Point2I(floorCell((point.x - originX) / cellSide), floorCell((point.y - originY) / cellSide)));
+   list.push_back(
+       Point2I(floorCell((point.x - originX) / cellSide), floorCell((point.y - originY) / cellSide)));
    gatherInCells(list, candidates, ignored, flags, true);
 }
 
-void GameTerrainGrid::gatherInRect(const RectF& rect, Vector<ObjectBase*>& candidates, const ObjectBase* ignored,
-                                   S32 flags)
+void GameTerrainGrid::gatherInRect(const RectF& rect, Vector<ObjectBase*>& candidates,
+                                   const ObjectBase* ignored, S32 flags)
 {
    Vector<Point2I> list;
    S32 i0 = floorCell((rect.point.x - originX) / cellSide);
@@ -190,8 +192,8 @@ void GameTerrainGrid::gatherInRect(const RectF& rect, Vector<ObjectBase*>& candi
    gatherInCells(list, candidates, ignored, flags, true);
 }
 
-ObjectBase* GameTerrainGrid::firstAlongSegment(const Point2F& from, const Point2F& to, const ObjectBase* ignored,
-                                               bool exact, S32 flags)
+ObjectBase* GameTerrainGrid::firstAlongSegment(const Point2F& from, const Point2F& to,
+                                               const ObjectBase* ignored, bool exact, S32 flags)
 {
    Vector<Point2I> list;
    cellsAlongSegment(from, to, list);

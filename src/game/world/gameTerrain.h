@@ -47,12 +47,14 @@ public:
    void cellsOfObject(ObjectBase& object, Vector<Point2I>& out) const;
    void gatherAlongSegment(const Point2F& from, const Point2F& to, Vector<ObjectBase*>& candidates,
                            const ObjectBase* ignored, S32 flags, bool clearFlags);
-   void gatherAtPoint(const Point2F& point, Vector<ObjectBase*>& candidates, const ObjectBase* ignored, S32 flags);
-   void gatherInRect(const RectF& rect, Vector<ObjectBase*>& candidates, const ObjectBase* ignored, S32 flags);
-   void gatherInCells(const Vector<Point2I>& cells, Vector<ObjectBase*>& candidates, const ObjectBase* ignored,
-                      S32 flags, bool clearFlags);
-   ObjectBase* firstAlongSegment(const Point2F& from, const Point2F& to, const ObjectBase* ignored, bool exact,
-                                 S32 flags);
+   void gatherAtPoint(const Point2F& point, Vector<ObjectBase*>& candidates, const ObjectBase* ignored,
+                      S32 flags);
+   void gatherInRect(const RectF& rect, Vector<ObjectBase*>& candidates, const ObjectBase* ignored,
+                     S32 flags);
+   void gatherInCells(const Vector<Point2I>& cells, Vector<ObjectBase*>& candidates,
+                      const ObjectBase* ignored, S32 flags, bool clearFlags);
+   ObjectBase* firstAlongSegment(const Point2F& from, const Point2F& to, const ObjectBase* ignored,
+                                 bool exact, S32 flags);
 };
 
 /// The merged wall mesh holds the game's 36-byte mesh vertices.

@@ -154,8 +154,8 @@ bool ObjectBase::read(Stream& stream, S32 version)
    // made would make every type-dependent branch treat the object as something it is not.
    if (storedType != objectType)
    {
-      Con::errorPrintf("ObjectBase::read - record of object type %d read into an object of type %d", storedType,
-                       objectType);
+      Con::errorPrintf("ObjectBase::read - record of object type %d read into an object of type %d",
+                       storedType, objectType);
       return false;
    }
    id = readId;
@@ -167,8 +167,8 @@ void ObjectBase::rebuildGeometry() {}
 
 bool ObjectBase::containsPoint(const Point2F& p) const
 {
-   return worldRect.point.x < p.x && p.x < worldRect.point.x + worldRect.extent.x && worldRect.point.y < p.y &&
-          p.y < worldRect.point.y + worldRect.extent.y;
+   return worldRect.point.x < p.x && p.x < worldRect.point.x + worldRect.extent.x &&
+          worldRect.point.y < p.y && p.y < worldRect.point.y + worldRect.extent.y;
 }
 
 bool ObjectBase::withinRadius(const Point2F& p, F32 radius, SegmentHit& hit)

@@ -15,20 +15,34 @@ ObjectBase* constructCommon(S32 type)
 {
    switch (type)
    {
-   case OT_Bullet: return new Bullet();
-   case OT_Panel: return new Panel();
-   case OT_Rocket: return new Rocket();
-   case OT_Grenade: return new Grenade();
-   case OT_FlashBang: return new FlashBang();
-   case OT_ThrownMine: return new ThrownMine();
-   case OT_Mine: return new Mine();
-   case OT_TripWire: return new TripWire();
-   case OT_SceneryObject: return new SceneryObject();
-   case OT_DoorObject: return new DoorObject();
-   case OT_ToxicGasGrenade: return new ToxicGasGrenade();
-   case OT_SmokeGrenade: return new SmokeGrenade();
-   case OT_MissionItem: return new MissionItem();
-   default: return nullptr;
+   case OT_Bullet:
+      return new Bullet();
+   case OT_Panel:
+      return new Panel();
+   case OT_Rocket:
+      return new Rocket();
+   case OT_Grenade:
+      return new Grenade();
+   case OT_FlashBang:
+      return new FlashBang();
+   case OT_ThrownMine:
+      return new ThrownMine();
+   case OT_Mine:
+      return new Mine();
+   case OT_TripWire:
+      return new TripWire();
+   case OT_SceneryObject:
+      return new SceneryObject();
+   case OT_DoorObject:
+      return new DoorObject();
+   case OT_ToxicGasGrenade:
+      return new ToxicGasGrenade();
+   case OT_SmokeGrenade:
+      return new SmokeGrenade();
+   case OT_MissionItem:
+      return new MissionItem();
+   default:
+      return nullptr;
    }
 }
 
@@ -66,11 +80,21 @@ ObjectBase* cloneObjectOfType(S32 type, const ObjectBase* source)
    {
       switch (type)
       {
-      case OT_GameExplosion: made = new GameExplosion(); break;
-      case OT_SimpleParticle: made = new SimpleParticle(); break;
-      case OT_SimpleParticleEmitter: made = new SimpleParticleEmitter(); break;
-      case OT_GreebleObject: made = new GreebleObject(); break;
-      default: made = constructCommon(type); break;
+      case OT_GameExplosion:
+         made = new GameExplosion();
+         break;
+      case OT_SimpleParticle:
+         made = new SimpleParticle();
+         break;
+      case OT_SimpleParticleEmitter:
+         made = new SimpleParticleEmitter();
+         break;
+      case OT_GreebleObject:
+         made = new GreebleObject();
+         break;
+      default:
+         made = constructCommon(type);
+         break;
       }
    }
    if (!made || !source)

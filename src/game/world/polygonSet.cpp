@@ -226,7 +226,8 @@ bool PolygonSet::overlapsRect(const RectF& r) const
    if (!mVertices.empty())
    {
       const Vertex& v = mVertices[0];
-      if (r.point.x <= v.x && v.x < r.point.x + r.extent.x && r.point.y <= v.y && v.y < r.point.y + r.extent.y)
+      if (r.point.x <= v.x && v.x < r.point.x + r.extent.x && r.point.y <= v.y &&
+          v.y < r.point.y + r.extent.y)
          return true;
    }
    SegmentHit hit;

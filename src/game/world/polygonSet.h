@@ -77,7 +77,8 @@ public:
 
 private:
    bool containsPointInBox(const Point2F& point, S32* contourIndex) const;
-   bool segmentHitsContour(const Point2F& from, const Point2F& to, U32 index, SegmentHit& hit, F32& best) const;
+   bool segmentHitsContour(const Point2F& from, const Point2F& to, U32 index, SegmentHit& hit,
+                           F32& best) const;
 
    Vector<Vertex> mVertices;
    Vector<Contour> mContours;

@@ -42,8 +42,8 @@ bool SceneryObject::containsPoint(const Point2F& p) const
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (manager && manager->mInEditor && !manager->playing && outlinePolygons.contours().empty())
-      return p.x >= worldRect.point.x && p.x <= worldRect.point.x + worldRect.extent.x && p.y >= worldRect.point.y &&
-             p.y <= worldRect.point.y + worldRect.extent.y;
+      return p.x >= worldRect.point.x && p.x <= worldRect.point.x + worldRect.extent.x &&
+             p.y >= worldRect.point.y && p.y <= worldRect.point.y + worldRect.extent.y;
    return outlinePolygons.containsPoint(p);
 }
 

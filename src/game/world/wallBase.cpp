@@ -180,9 +180,8 @@ bool WallBase::containsPoint(const Point2F& p) const
    ensureWorldEdges();
    if (worldEdges.empty())
       return false;
-   if (worldEdges.size() == 4 &&
-       (p.x < worldRect.point.x || p.x > worldRect.point.x + worldRect.extent.x || p.y < worldRect.point.y ||
-        p.y > worldRect.point.y + worldRect.extent.y))
+   if (worldEdges.size() == 4 && (p.x < worldRect.point.x || p.x > worldRect.point.x + worldRect.extent.x ||
+                                  p.y < worldRect.point.y || p.y > worldRect.point.y + worldRect.extent.y))
       return false;
    bool inside = false;
    U32 n = worldEdges.size();

@@ -2,9 +2,9 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/gameTestSupport.h"
+#include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
-#include "game/match/turnState.h"
 #include "game/world/placedObjects.h"
 #include "math/mRandom.h"
 

@@ -1,13 +1,13 @@
-#include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/encounter.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/world/segmentHit.h"
 
 #include <cstring>
-#include <strings.h>
 #include <functional>
 #include <memory>
+#include <strings.h>
 
 namespace
 {
@@ -31,34 +31,42 @@ TEST_F(GameTriggers, NamingTable)
       const char* name;
       std::function<bool(const GameTrigger&)> check;
    } rows[] = {
-       {"move1renderquiet", [](const GameTrigger& t) { return t.isMove1 && t.isMove1RenderQuiet && !t.isMove2; }},
+       {"move1renderquiet",
+        [](const GameTrigger& t) { return t.isMove1 && t.isMove1RenderQuiet && !t.isMove2; }},
        {"exitZone*2", [](const GameTrigger& t) { return t.isExit && t.isExitZone && t.exitZoneTeam == 2; }},
        {"exitZone", [](const GameTrigger& t) { return t.exitZoneTeam == 0 && t.effectFlag; }},
        {"targetBox 32 true", [](const GameTrigger& t) { return !t.isTargetBox; }},
-       {"targetBox 5 0", [](const GameTrigger& t) { return t.isTargetBox && t.targetBoxId == 5 && !t.targetBoxFlag; }},
+       {"targetBox 5 0",
+        [](const GameTrigger& t) { return t.isTargetBox && t.targetBoxId == 5 && !t.targetBoxFlag; }},
        {"targetBox 5 TRUE", [](const GameTrigger& t) { return t.isTargetBox && t.targetBoxFlag; }},
        {"select*north", [](const GameTrigger& t) { return t.isSelect && t.selectDirection == 0; }},
        {"select*SouthEast", [](const GameTrigger& t) { return t.selectDirection == 8; }},
        {"scoreZone*10*2",
         [](const GameTrigger& t) {
-           return !t.isBonusZone && !t.isPointsZone && t.zonePoints == 10.0f && t.zoneValue == 2 && t.isSmallZone;
+           return !t.isBonusZone && !t.isPointsZone && t.zonePoints == 10.0f && t.zoneValue == 2 &&
+                  t.isSmallZone;
         }},
-       {"doorTrigger*12", [](const GameTrigger& t) { return t.isDoorTrigger && t.hasDoorId && t.doorId == 12; }},
-       {"doorTrigger", [](const GameTrigger& t) { return t.isDoorTrigger && !t.hasDoorId && t.doorId == -1; }},
-       {"spawngroup_3_alpha",
-        [](const GameTrigger& t) { return t.isSpawnGroup && t.spawnId == 3 && !strcasecmp(t.spawnGroupName, "alpha"); }},
+       {"doorTrigger*12",
+        [](const GameTrigger& t) { return t.isDoorTrigger && t.hasDoorId && t.doorId == 12; }},
+       {"doorTrigger",
+        [](const GameTrigger& t) { return t.isDoorTrigger && !t.hasDoorId && t.doorId == -1; }},
+       {"spawngroup_3_alpha", [](const GameTrigger& t)
+        { return t.isSpawnGroup && t.spawnId == 3 && !strcasecmp(t.spawnGroupName, "alpha"); }},
        {"hotspot*1*9", [](const GameTrigger& t) { return t.isHotspot && t.hotspotValue == 9; }},
-       {"fogZone*A*-2", [](const GameTrigger& t) { return t.isFogZone && t.hasTexture && t.textureHeight == 77.0f; }},
-       {"fogZone*B", [](const GameTrigger& t) { return t.textureHeight == 150.0f && !strcasecmp(t.fogName, "B"); }},
+       {"fogZone*A*-2",
+        [](const GameTrigger& t) { return t.isFogZone && t.hasTexture && t.textureHeight == 77.0f; }},
+       {"fogZone*B",
+        [](const GameTrigger& t) { return t.textureHeight == 150.0f && !strcasecmp(t.fogName, "B"); }},
        {"fogZone*C*20*turnLenPost=3*unlockUnitPrefix=bob",
         [](const GameTrigger& t) { return t.turnLenPost == 3.0f && !strcasecmp(t.unlockUnitPrefix, "bob"); }},
-       {"textureWithHeight*Grass*4",
-        [](const GameTrigger& t) { return t.hasTexture && !strcasecmp(t.textureName, "Grass") && t.textureHeight == 4.0f; }},
-       {"locationType*slt_smallroom*2",
-        [](const GameTrigger& t) { return t.hasLocationType && t.locationType == 2 && t.locationValue == 2; }},
-       {"callOnUnitEnter*fn*a*b",
-        [](const GameTrigger& t) { return !strcasecmp(t.enterFunction, "fn") && !strcasecmp(t.enterArguments, "a*b"); }},
-       {"overallCombined", [](const GameTrigger& t) { return t.isOverallCombined && t.effectFlag && t.effectAltFlag; }},
+       {"textureWithHeight*Grass*4", [](const GameTrigger& t)
+        { return t.hasTexture && !strcasecmp(t.textureName, "Grass") && t.textureHeight == 4.0f; }},
+       {"locationType*slt_smallroom*2", [](const GameTrigger& t)
+        { return t.hasLocationType && t.locationType == 2 && t.locationValue == 2; }},
+       {"callOnUnitEnter*fn*a*b", [](const GameTrigger& t)
+        { return !strcasecmp(t.enterFunction, "fn") && !strcasecmp(t.enterArguments, "a*b"); }},
+       {"overallCombined",
+        [](const GameTrigger& t) { return t.isOverallCombined && t.effectFlag && t.effectAltFlag; }},
        {"dontPasteHere", [](const GameTrigger& t) { return t.dontPasteHere && t.noRecurseHere; }},
    };
    for (const auto& row : rows)
@@ -102,7 +110,8 @@ TEST_F(GameTriggers, RecordRoundTrips)
    GameTrigger rect("deploy1", RectF(10, 20, 30, 40));
    rect.team = 1;
    rect.creationTag = -11.1f;
-   GameTrigger outline("room*kitchen", Vector<Point2F>{Point2F(0, 0), Point2F(50, 0), Point2F(60, 40), Point2F(0, 40)});
+   GameTrigger outline("room*kitchen",
+                       Vector<Point2F>{Point2F(0, 0), Point2F(50, 0), Point2F(60, 40), Point2F(0, 40)});
    outline.team = 2;
    outline.buildingIds.push_back(3);
    outline.buildingIds.push_back(35);
@@ -151,7 +160,8 @@ TEST_F(GameTriggers, DamagedRecordsAreRefused)
 
 TEST_F(GameTriggers, OutlineGeometry)
 {
-   GameTrigger trigger("area", Vector<Point2F>{Point2F(10, 20), Point2F(30, 20), Point2F(30, 50), Point2F(10, 50)});
+   GameTrigger trigger("area",
+                       Vector<Point2F>{Point2F(10, 20), Point2F(30, 20), Point2F(30, 50), Point2F(10, 50)});
    EXPECT_EQ(trigger.offset, Point2F(10, 20));
    EXPECT_EQ(trigger.outline[2], Point2F(20, 30));
    EXPECT_TRUE(trigger.isAxisAlignedRect);
@@ -161,7 +171,8 @@ TEST_F(GameTriggers, OutlineGeometry)
    EXPECT_FALSE(trigger.containsRect(RectF(25, 30, 10, 10)));
    EXPECT_EQ(trigger.getWorldOutline()[1], Point2F(30, 20));
 
-   GameTrigger square("area", Vector<Point2F>{Point2F(0, 0), Point2F(100, 0), Point2F(100, 100), Point2F(0, 100)});
+   GameTrigger square("area",
+                      Vector<Point2F>{Point2F(0, 0), Point2F(100, 0), Point2F(100, 100), Point2F(0, 100)});
    square.growOutward(10.0f);
    Vector<Point2F> grown = square.getWorldOutline();
    EXPECT_NEAR(grown[0].x, -7.0710678f, 1e-3f);
@@ -188,15 +199,20 @@ TEST_F(GameTriggers, OutlineGeometry)
    VL2Test::ConsoleCapture console;
    bar.rotation = 30.0f;
    bar.getWorldSpaceVert(0);
-   EXPECT_TRUE(console.contains("getWorldSpaceVert should not be called without having called applyRotation"));
+   EXPECT_TRUE(
+       console.contains("getWorldSpaceVert should not be called without having called applyRotation"));
 }
 
 TEST_F(GameTriggers, JoinNeighbourAndRings)
 {
-   GameTrigger left("area", Vector<Point2F>{Point2F(0, 0), Point2F(100, 0), Point2F(100, 100), Point2F(0, 100)});
-   GameTrigger right("area", Vector<Point2F>{Point2F(100, 0), Point2F(200, 0), Point2F(200, 100), Point2F(100, 100)});
-   GameTrigger corner("area", Vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(200, 200), Point2F(100, 200)});
-   GameTrigger shortEdges("area", Vector<Point2F>{Point2F(100, 40), Point2F(120, 40), Point2F(120, 60), Point2F(100, 60)});
+   GameTrigger left("area",
+                    Vector<Point2F>{Point2F(0, 0), Point2F(100, 0), Point2F(100, 100), Point2F(0, 100)});
+   GameTrigger right("area",
+                     Vector<Point2F>{Point2F(100, 0), Point2F(200, 0), Point2F(200, 100), Point2F(100, 100)});
+   GameTrigger corner(
+       "area", Vector<Point2F>{Point2F(100, 100), Point2F(200, 100), Point2F(200, 200), Point2F(100, 200)});
+   GameTrigger shortEdges(
+       "area", Vector<Point2F>{Point2F(100, 40), Point2F(120, 40), Point2F(120, 60), Point2F(100, 60)});
    EXPECT_FALSE(left.joinNeighbour(corner)) << "a corner contact is no shared edge";
    EXPECT_FALSE(left.joinNeighbour(shortEdges)) << "edges under 30 units are ignored";
    ASSERT_TRUE(left.joinNeighbour(right));
@@ -216,8 +232,8 @@ TEST_F(GameTriggers, LocationTypes)
    {
       const char* name;
       S32 value;
-   } names[] = {{"SLT_Road", 0},    {"slt_smallroom", 2}, {"SLT_OutsideRocky", 6}, {"SLT_Pavement", 7},
-                {"SLT_FallThrough", 10}, {"nonsense", 10}};
+   } names[] = {{"SLT_Road", 0},     {"slt_smallroom", 2},    {"SLT_OutsideRocky", 6},
+                {"SLT_Pavement", 7}, {"SLT_FallThrough", 10}, {"nonsense", 10}};
    for (const auto& row : names)
       EXPECT_EQ(parseLocationType(row.name), row.value) << row.name;
    EXPECT_STREQ(locationTypeName(42), "SLT_FallThrough");
@@ -236,8 +252,11 @@ TEST_F(GameTriggers, LocationTypes)
    {
       Point2F point;
       S32 type;
-   } points[] = {{Point2F(150, 150), 2}, {Point2F(50, 50), 4}, {Point2F(505, 505), 3},
-                 {Point2F(605, 605), 0}, {Point2F(5000, 5000), 10}};
+   } points[] = {{Point2F(150, 150), 2},
+                 {Point2F(50, 50), 4},
+                 {Point2F(505, 505), 3},
+                 {Point2F(605, 605), 0},
+                 {Point2F(5000, 5000), 10}};
    for (const auto& row : points)
       EXPECT_EQ(locationTypeAt(row.point), row.type) << row.point.x;
    manager->setEncounter(nullptr);

@@ -1,5 +1,5 @@
-#include "console/simTestSupport.h"
 #include "game/matchHarness.h"
+#include "console/simTestSupport.h"
 #include "support/testSupport.h"
 
 #include <cstdlib>
@@ -67,8 +67,8 @@ TEST_F(MatchHarnessTests, SecondProcessWithPerturbedHeapGivesTheSameLog)
    VL2Test::TempFolder folder;
    std::string out = folder.file("harness.log");
    std::string output;
-   int status = VL2Test::runProgram({"/proc/self/exe", "--gtest_filter=MatchHarnessTests.LogMatchesGolden"}, &output,
-                                    {"VL2_HARNESS_LOG_OUT=" + out, "MALLOC_PERTURB_=165"});
+   int status = VL2Test::runProgram({"/proc/self/exe", "--gtest_filter=MatchHarnessTests.LogMatchesGolden"},
+                                    &output, {"VL2_HARNESS_LOG_OUT=" + out, "MALLOC_PERTURB_=165"});
    ASSERT_EQ(status, 0) << output;
    EXPECT_EQ(readFile(out), straight);
 }

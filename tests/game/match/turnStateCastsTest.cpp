@@ -87,8 +87,9 @@ TEST_F(Casts, ModesTable)
       for (TurnState* state : {plain.get(), gridded.get()})
       {
          state->castSegment(row.from, row.to, nullptr, row.mode, false, row.skipSeeThrough);
-         EXPECT_EQ(kinds(*state), row.hits) << "mode " << row.mode << (state == plain.get() ? " plain" : " grid")
-                                            << " from " << row.from.x << "," << row.from.y;
+         EXPECT_EQ(kinds(*state), row.hits)
+             << "mode " << row.mode << (state == plain.get() ? " plain" : " grid") << " from " << row.from.x
+             << "," << row.from.y;
       }
    }
 }
@@ -196,7 +197,7 @@ TEST_F(Casts, SpotTests)
       bool withZone;
       bool free;
    } spots[] = {
-       {Point2F(500, 50), true, true},   {Point2F(3, 500), true, false},   {Point2F(3, 500), false, true},
+       {Point2F(500, 50), true, true},   {Point2F(3, 500), true, false},    {Point2F(3, 500), false, true},
        {Point2F(119, 250), false, true}, {Point2F(117, 250), false, false}, {Point2F(250, 250), false, false},
    };
    for (const auto& s : spots)

@@ -15,8 +15,8 @@ TEST(AngleGeometry, WrapTable)
    {
       F32 in;
       F32 out;
-   } cases[] = {{540.0f, 180.0f}, {-540.0f, -180.0f}, {190.0f, -170.0f}, {10001.0f, -1.0f},
-                {-10000.0f, 80.0f}, {180.0f, 180.0f}, {-180.0f, -180.0f}, {-10001.0f, -1.0f}};
+   } cases[] = {{540.0f, 180.0f},   {-540.0f, -180.0f}, {190.0f, -170.0f},  {10001.0f, -1.0f},
+                {-10000.0f, 80.0f}, {180.0f, 180.0f},   {-180.0f, -180.0f}, {-10001.0f, -1.0f}};
    for (const auto& c : cases)
       EXPECT_EQ(wrapAngle180(c.in), c.out) << c.in;
 }
@@ -27,8 +27,8 @@ TEST(AngleGeometry, HeadingsOfDirections)
    {
       Point2F direction;
       F32 heading;
-   } cases[] = {{Point2F(1.0f, 0.0f), 90.0f},   {Point2F(-1.0f, 0.0f), -90.0f}, {Point2F(0.0f, 1.0f), 180.0f},
-                {Point2F(0.0f, -1.0f), 0.0f},   {Point2F(0.0f, 0.0f), 90.0f},   {Point2F(0.0f, -5.0f), 0.0f},
+   } cases[] = {{Point2F(1.0f, 0.0f), 90.0f}, {Point2F(-1.0f, 0.0f), -90.0f}, {Point2F(0.0f, 1.0f), 180.0f},
+                {Point2F(0.0f, -1.0f), 0.0f}, {Point2F(0.0f, 0.0f), 90.0f},   {Point2F(0.0f, -5.0f), 0.0f},
                 {Point2F(3.0f, -3.0f), 45.0f}};
    for (const auto& c : cases)
       EXPECT_NEAR(headingOf(c.direction), c.heading, 1e-4f) << c.direction.x << "," << c.direction.y;
@@ -46,8 +46,9 @@ TEST(AngleGeometry, DistancesTurnsAndBlends)
    const struct
    {
       F32 a, b, distance, turn;
-   } turns[] = {{170.0f, -170.0f, 20.0f, 1.0f}, {-170.0f, 170.0f, 20.0f, -1.0f}, {0.0f, 180.0f, 180.0f, -1.0f},
-                {180.0f, 0.0f, 180.0f, 1.0f},    {30.0f, 30.0f, 0.0f, 1.0f},       {10.0f, 50.0f, 40.0f, 1.0f}};
+   } turns[] = {{170.0f, -170.0f, 20.0f, 1.0f}, {-170.0f, 170.0f, 20.0f, -1.0f},
+                {0.0f, 180.0f, 180.0f, -1.0f},  {180.0f, 0.0f, 180.0f, 1.0f},
+                {30.0f, 30.0f, 0.0f, 1.0f},     {10.0f, 50.0f, 40.0f, 1.0f}};
    for (const auto& c : turns)
    {
       F32 turn = 0.0f;
@@ -70,8 +71,11 @@ TEST(AngleGeometry, AngleToHorizontal)
    {
       Point2F direction;
       F32 angle;
-   } cases[] = {{Point2F(-1.0f, 0.0f), 0.0f}, {Point2F(1.0f, 0.0f), 0.0f},    {Point2F(0.0f, -1.0f), 90.0f},
-                {Point2F(0.0f, 1.0f), -90.0f}, {Point2F(-1.0f, -1.0f), 135.0f}};
+   } cases[] = {{Point2F(-1.0f, 0.0f), 0.0f},
+                {Point2F(1.0f, 0.0f), 0.0f},
+                {Point2F(0.0f, -1.0f), 90.0f},
+                {Point2F(0.0f, 1.0f), -90.0f},
+                {Point2F(-1.0f, -1.0f), 135.0f}};
    for (const auto& c : cases)
    {
       Point2F d = c.direction;

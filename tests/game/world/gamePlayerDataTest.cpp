@@ -1,5 +1,5 @@
-#include "game/gameTestSupport.h"
 #include "game/world/gamePlayerData.h"
+#include "game/gameTestSupport.h"
 
 #include <algorithm>
 #include <fstream>
@@ -127,8 +127,10 @@ TEST_F(PlayerData, GeneratedModuleMatchesGolden)
 {
    for (S32 version : {14, 12})
    {
-      std::string module = GameTest::bytesOf([&](Stream& s) { GamePlayerData::writeServerSerializationModule(s, version); });
-      std::string golden = fixture(version == 14 ? "gamePlayerDataSerialization14.rb" : "gamePlayerDataSerialization12.rb");
+      std::string module =
+          GameTest::bytesOf([&](Stream& s) { GamePlayerData::writeServerSerializationModule(s, version); });
+      std::string golden =
+          fixture(version == 14 ? "gamePlayerDataSerialization14.rb" : "gamePlayerDataSerialization12.rb");
       EXPECT_EQ(module, golden) << version;
       size_t start = module.find("def read_serialzed_values(stream, version)\n");
       size_t end = module.find("end\ndef write_serialized_values");
@@ -137,7 +139,8 @@ TEST_F(PlayerData, GeneratedModuleMatchesGolden)
       EXPECT_EQ(std::count(readMethod.begin(), readMethod.end(), '\n') - 1, version == 14 ? 108 : 107);
       EXPECT_NE(module.find("def init_serialized_values\nend\n"), std::string::npos);
    }
-   EXPECT_NE(fixture("gamePlayerDataSerialization14.rb").find("@data.silenced = stream.read(1).unpack('C')[0] != 0\nend"),
+   EXPECT_NE(fixture("gamePlayerDataSerialization14.rb")
+                 .find("@data.silenced = stream.read(1).unpack('C')[0] != 0\nend"),
              std::string::npos);
 }
 
@@ -147,7 +150,9 @@ TEST_F(PlayerData, InterstateVariables)
    {
       const char* variable;
       const char* value;
-   } rows[] = {{"$ISS_Anchor", "0"}, {"$ISS_Idle", "1"}, {"$ISS_Batdown_Loop", "50"},
+   } rows[] = {{"$ISS_Anchor", "0"},
+               {"$ISS_Idle", "1"},
+               {"$ISS_Batdown_Loop", "50"},
                {"$ISS_StandScore_CelebMidZone", "73"}};
    for (const auto& row : rows)
       EXPECT_STREQ(Con::readVariable(row.variable), row.value) << row.variable;

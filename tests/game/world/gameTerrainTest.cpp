@@ -1,7 +1,7 @@
+#include "game/world/gameTerrain.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
 #include "game/world/encounterLight.h"
-#include "game/world/gameTerrain.h"
 #include "game/world/segmentHit.h"
 #include "game/world/wallBase.h"
 
@@ -43,10 +43,10 @@ TEST_F(Terrain, SegmentWalks)
       Point2F from, to;
       U32 cells;
    } cases[] = {
-       {Point2F(5, 5), Point2F(30, 30), 1},       {Point2F(0, 0), Point2F(0, 0), 1},
-       {Point2F(5, 5), Point2F(85, 5), 3},        {Point2F(5, 5), Point2F(85, 85), 5},
-       {Point2F(nan, 5), Point2F(85, 5), 0},      {Point2F(5, 5), Point2F(2000000, 5), 0},
-       {Point2F(85, 85), Point2F(5, 5), 5},       {Point2F(-50, 5), Point2F(5, 5), 3},
+       {Point2F(5, 5), Point2F(30, 30), 1},  {Point2F(0, 0), Point2F(0, 0), 1},
+       {Point2F(5, 5), Point2F(85, 5), 3},   {Point2F(5, 5), Point2F(85, 85), 5},
+       {Point2F(nan, 5), Point2F(85, 5), 0}, {Point2F(5, 5), Point2F(2000000, 5), 0},
+       {Point2F(85, 85), Point2F(5, 5), 5},  {Point2F(-50, 5), Point2F(5, 5), 3},
    };
    for (const auto& c : cases)
    {

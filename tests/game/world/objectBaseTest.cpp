@@ -1,10 +1,10 @@
-#include "game/world/gameProjectile.h"
 #include "game/world/objectBase.h"
+#include "game/encounter/missionItem.h"
+#include "game/gameTestSupport.h"
+#include "game/world/gameProjectile.h"
 #include "game/world/placedObjects.h"
 #include "game/world/sceneryObject.h"
 #include "game/world/segmentHit.h"
-#include "game/encounter/missionItem.h"
-#include "game/gameTestSupport.h"
 
 #include <memory>
 
@@ -34,7 +34,8 @@ TEST_F(ObjectFactory, MakesAndClonesByType)
       EXPECT_EQ(clone != nullptr, cloneMakes[type] == 1) << "clone " << type;
       if (type == 0)
       {
-         EXPECT_TRUE(console.contains("createNewObjectOfType: why are we creating an ObjectBase?" "?"));
+         EXPECT_TRUE(console.contains("createNewObjectOfType: why are we creating an ObjectBase?"
+                                      "?"));
       }
       if (type == 1)
       {

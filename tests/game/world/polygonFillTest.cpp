@@ -1,8 +1,8 @@
+#include "game/world/polygonFill.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/polygonBuilder.h"
-#include "game/world/polygonFill.h"
 #include "game/world/polygonSet.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "game/world/polygonBuilder.h"
 #include "game/world/polygonSet.h"
+#include "game/world/polygonBuilder.h"
 #include "game/world/segmentHit.h"
 #include "math/mMatrix.h"
 #include "math/mRandom.h"
@@ -59,9 +59,9 @@ TEST(PolygonBuilder, SquareWithHole)
    {
       Point2F point;
       bool inside;
-   } cases[] = {{Point2F(50, 50), false},  {Point2F(10, 10), true},  {Point2F(90, 50), true},
-                {Point2F(25, 50), false},  {Point2F(100, 50), false}, {Point2F(0, 50), true},
-                {Point2F(-1, 50), false},  {Point2F(50, 99.99f), true}};
+   } cases[] = {{Point2F(50, 50), false}, {Point2F(10, 10), true},    {Point2F(90, 50), true},
+                {Point2F(25, 50), false}, {Point2F(100, 50), false},  {Point2F(0, 50), true},
+                {Point2F(-1, 50), false}, {Point2F(50, 99.99f), true}};
    for (const auto& c : cases)
    {
       S32 index = 99;
@@ -88,7 +88,8 @@ TEST(PolygonBuilder, IntersectWithoutClipsIsEmpty)
 TEST(PolygonBuilder, ThinningDropsClosePoints)
 {
    // Two points 0.1 apart: only the first becomes a vertex.
-   Vector<Point2F> points = {Point2F(0, 0), Point2F(50, 0), Point2F(50.1f, 0.1f), Point2F(50, 50), Point2F(0, 50)};
+   Vector<Point2F> points = {Point2F(0, 0), Point2F(50, 0), Point2F(50.1f, 0.1f), Point2F(50, 50),
+                             Point2F(0, 50)};
    PolygonSet set = build({{points, true}});
    ASSERT_EQ(set.contours().size(), 2u);
    EXPECT_EQ(set.contours()[1].vertexCount, 4u);
