@@ -154,6 +154,22 @@ public:
    F32 getLongestEdgeLength() const;
    void getInternalLongLine(Point2F& p, Point2F& q) const;
    bool joinNeighbour(const GameTrigger& other);
+   /// Unites the other zone (and a 64-wide bridge along the segment) into this one; false when the
+   /// union is not exactly one polygon.
+   bool envolopNeighboringZoneNew(const GameTrigger& other, bool withBridge, const Point2F& s0,
+                                  const Point2F& s1, F32 grow);
+   /// The first edge of the other zone that crosses this outline twice, with both crossings.
+   bool findCrossingChord(const GameTrigger& other, EdgeCrossing& first, EdgeCrossing& second) const;
+   /// The shortest chord through the centre along the directions of the edges.
+   void findNarrowestChord(EdgeCrossing& out1, EdgeCrossing& out2) const;
+   Vector<Point2F> getOutlineBand(F32 k1, F32 k2) const;
+   Point2F incomingEdgeDirection(S32 i) const;
+   Point2F outgoingEdgeDirection(S32 i) const;
+   Point2F getVertexBisector(S32 i) const;
+   Point2F getVertexAngleDirection(S32 i, F32 fraction) const;
+   bool unitOutlineGrownOverlaps(ObjectBase& unit) const;
+   bool unitOutlineShiftedClear(ObjectBase& unit) const;
+   bool unitCoreInside(ObjectBase& unit) const;
    void splitAlongChord(const EdgeCrossing& first, const EdgeCrossing& second, Vector<Point2F>& outA,
                         Vector<Point2F>& outB) const;
 
@@ -212,3 +228,9 @@ StringTableEntry locationTypeName(S32 value);
 S32 locationTypeAt(const Point2F& point);
 S32 locationTypeAtIn(const Encounter& encounter, const Point2F& point);
 bool isRoomLocationType(S32 value);
+
+/// A random point of the zone at least 'margin' inside it (and free for a unit when asked); the
+/// last point tried when 200 tries find none.
+Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree, Encounter* encounter);
+/// Whether the outline turns back on itself at some vertex.
+bool hasDoubledBackVertex(const Vector<Point2F>& points);

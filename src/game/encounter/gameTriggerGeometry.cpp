@@ -5,12 +5,14 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/spotTests.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/objectBase.h"
 #include "game/world/polygonBuilder.h"
 #include "game/world/segmentHit.h"
 #include "math/mAngAxis.h"
 #include "math/mMatrix.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -656,4 +658,203 @@ S32 locationTypeAt(const Point2F& point)
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    Encounter* encounter = manager ? manager->getEncounter() : nullptr;
    return encounter ? locationTypeAtIn(*encounter, point) : 10;
+}
+
+// --- more combining and edge queries -----------------------------------------------------------------------
+
+bool GameTrigger::envolopNeighboringZoneNew(const GameTrigger& other, bool withBridge, const Point2F& s0,
+                                            const Point2F& s1, F32 grow)
+{
+   PolygonBuilder builder;
+   builder.reset();
+   auto addReversedWhenPositive = [&builder](Vector<Point2F> points)
+   {
+      if (isPositiveWinding(points))
+         reversePoints(points);
+      builder.addContour(points, true);
+   };
+   addReversedWhenPositive(getWorldOutline());
+   addReversedWhenPositive(grow != 0.0f ? other.offsetOutlineFromCentre(grow) : other.getWorldOutline());
+   if (withBridge)
+   {
+      Point2F u = normalised(s1 - s0);
+      Point2F n = normalised(Point2F(s1.y - s0.y, -(s1.x - s0.x)));
+      addReversedWhenPositive({s0 + n * 32.0f - u * grow, s1 + n * 32.0f + u * grow,
+                               s1 - n * 32.0f + u * grow, s0 - n * 32.0f - u * grow});
+   }
+   PolygonSet joined;
+   builder.buildPolygonSet(joined, false, gDefaultStrictSimple);
+   U32 contourCount = joined.contours().empty() ? 0 : joined.contours().size() - 1;
+   if (contourCount > 1)
+      Con::errorPrintf("Error in envolopNeighboringZoneNew too many polies: %s %s", name, other.name);
+   for (U32 c = 1; c < joined.contours().size(); c++)
+   {
+      if (joined.contours()[c].isHole())
+         continue;
+      GameTrigger replacement(name, joined.contourPoints(c));
+      *this = replacement;
+   }
+   return contourCount == 1;
+}
+
+bool GameTrigger::findCrossingChord(const GameTrigger& other, EdgeCrossing& first, EdgeCrossing& second) const
+{
+   Vector<Point2F> theirs = other.getWorldOutline();
+   for (U32 j = 0; j < theirs.size(); j++)
+   {
+      Point2F a = theirs[j];
+      Point2F b = theirs[(j + 1) % theirs.size()];
+      S32 found = 0;
+      for (U32 i = 0; i < outline.size() && found < 2; i++)
+      {
+         S32 next = nextVertIndex(S32(i));
+         Point2F start = getWorldSpaceVert(S32(i));
+         Point2F end = getWorldSpaceVert(next);
+         F32 t = 0.0f, u = 0.0f;
+         if (!GameMath::segmentsCross2D(start, end, a, b, t, u))
+            continue;
+         EdgeCrossing& out = found == 0 ? first : second;
+         out.edgeIndex = S32(i);
+         out.edgeStart = start;
+         out.nextIndex = next;
+         out.edgeEnd = end;
+         out.crossing = start + (end - start) * t;
+         found++;
+      }
+      if (found == 2)
+         return true;
+   }
+   return false;
+}
+
+void GameTrigger::findNarrowestChord(EdgeCrossing& out1, EdgeCrossing& out2) const
+{
+   Point2F c = worldCentre();
+   F32 best = 10000.0f;
+   for (U32 i = 0; i < outline.size(); i++)
+   {
+      Point2F u = normalised(getWorldSpaceVert(nextVertIndex(S32(i))) - getWorldSpaceVert(S32(i)));
+      EdgeCrossing forward, backward;
+      if (!findEdgeCrossing(c, c + u * 10000.0f, forward) || !findEdgeCrossing(c, c - u * 10000.0f, backward))
+         continue;
+      F32 length = distance(forward.crossing, backward.crossing);
+      if (length < best)
+      {
+         best = length;
+         out1 = forward;
+         out2 = backward;
+      }
+   }
+}
+
+Vector<Point2F> GameTrigger::getOutlineBand(F32 k1, F32 k2) const
+{
+   Vector<Point2F> world = getWorldOutline();
+   Vector<Point2F> inner = scalePointsAboutCentroid(world, k2);
+   if (k1 == 0.0f)
+      return inner;
+   return joinRingsAtClosestVertices(scalePointsAboutCentroid(world, k1), inner);
+}
+
+Point2F GameTrigger::incomingEdgeDirection(S32 i) const
+{
+   S32 previous = i == 0 ? S32(outline.size()) - 1 : i - 1;
+   return normalised(getWorldSpaceVert(previous) - getWorldSpaceVert(i));
+}
+
+Point2F GameTrigger::outgoingEdgeDirection(S32 i) const
+{
+   return normalised(getWorldSpaceVert(nextVertIndex(i)) - getWorldSpaceVert(i));
+}
+
+Point2F GameTrigger::getVertexAngleDirection(S32 i, F32 fraction) const
+{
+   Point2F incoming = incomingEdgeDirection(i);
+   Point2F outgoing = outgoingEdgeDirection(i);
+   F32 heading = GameMath::headingOf(incoming) + GameMath::headingDelta(incoming, outgoing) * fraction;
+   return GameMath::headingToDirection(heading);
+}
+
+Point2F GameTrigger::getVertexBisector(S32 i) const
+{
+   return -getVertexAngleDirection(i, 0.5f);
+}
+
+namespace
+{
+Vector<Point2F> outlineOf(ObjectBase& object)
+{
+   Vector<Point2F> points;
+   object.getOutlinePoints(points);
+   return points;
+}
+} // namespace
+
+bool GameTrigger::unitOutlineGrownOverlaps(ObjectBase& unit) const
+{
+   Vector<Point2F> points = outlineOf(unit);
+   Point2F centroid = averagePoint2D(points);
+   for (Point2F& p : points)
+      p += normalised(p - centroid) * 20.0f;
+   return volume.overlapsPolyline(points);
+}
+
+bool GameTrigger::unitOutlineShiftedClear(ObjectBase& unit) const
+{
+   Vector<Point2F> points = outlineOf(unit);
+   const RectF& r = unit.worldRect;
+   Point2F unitCentre(r.point.x + r.extent.x / 2.0f, r.point.y + r.extent.y / 2.0f);
+   Point2F shift = normalised(unitCentre - worldCentre()) * 20.0f;
+   for (Point2F& p : points)
+      p += shift;
+   return !volume.overlapsPolyline(points);
+}
+
+bool GameTrigger::unitCoreInside(ObjectBase& unit) const
+{
+   return volume.containsPoints(scalePointsAboutCentroid(outlineOf(unit), 0.75f));
+}
+
+bool hasDoubledBackVertex(const Vector<Point2F>& points)
+{
+   U32 n = points.size();
+   for (U32 i = 0; i < n && n >= 3; i++)
+   {
+      Point2F a = points[i == 0 ? n - 1 : i - 1];
+      Point2F b = points[i];
+      Point2F c = points[(i + 1) % n];
+      Point2F d = c;
+      Point2F bb = b;
+      if (!areSegmentsCollinear(a, b, bb, d, nullptr, 0.999f, nullptr))
+         continue;
+      Point2F ab = b - a;
+      Point2F bc = c - b;
+      if (ab.x * bc.x + ab.y * bc.y < 0.0f)
+         return true;
+   }
+   return false;
+}
+
+Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree, Encounter* encounter)
+{
+   GameTrigger shrunk("", trigger);
+   shrunk.growOutward(-std::sqrt(2.0f * margin * margin));
+   Point2F point;
+   for (S32 attempt = 0; attempt < 200; attempt++)
+   {
+      F32 r1 = Platform::randomUnitFloat();
+      F32 r2 = Platform::randomUnitFloat();
+      point = Point2F(shrunk.rect.point.x + r1 * shrunk.rect.extent.x,
+                      shrunk.rect.point.y + r2 * shrunk.rect.extent.y);
+      if (!shrunk.containsPoint(point))
+         continue;
+      if (!requireFree)
+         return point;
+      bool free = encounter
+                      ? encounter->rectIsClear(RectF(point.x - 8.0f, point.y - 8.0f, 16.0f, 16.0f), true)
+                      : isUnitSpotFreeInGameZone(point);
+      if (free)
+         return point;
+   }
+   return point;
 }

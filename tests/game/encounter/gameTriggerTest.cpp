@@ -3,6 +3,7 @@
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/world/segmentHit.h"
+#include "platform/platform.h"
 
 #include <cstring>
 #include <functional>
@@ -259,6 +260,101 @@ TEST_F(GameTriggers, LocationTypes)
                  {Point2F(5000, 5000), 10}};
    for (const auto& row : points)
       EXPECT_EQ(locationTypeAt(row.point), row.type) << row.point.x;
+   manager->setEncounter(nullptr);
+}
+} // namespace
+
+namespace
+{
+class TriggerShapes : public GameTest::ManagerFixture
+{
+};
+
+GameTrigger* squareZone(F32 x, F32 y, F32 side)
+{
+   return new GameTrigger("area", Vector<Point2F>{Point2F(x, y), Point2F(x + side, y),
+                                                  Point2F(x + side, y + side), Point2F(x, y + side)});
+}
+
+TEST_F(TriggerShapes, UnionWithABridge)
+{
+   std::unique_ptr<GameTrigger> left(squareZone(0, 0, 100));
+   std::unique_ptr<GameTrigger> right(squareZone(300, 0, 100));
+   VL2Test::ConsoleCapture console;
+   std::unique_ptr<GameTrigger> apart(squareZone(0, 0, 100));
+   EXPECT_FALSE(apart->envolopNeighboringZoneNew(*right, false, Point2F(), Point2F(), 0.0f));
+   EXPECT_TRUE(console.contains("Error in envolopNeighboringZoneNew too many polies"));
+   ASSERT_TRUE(left->envolopNeighboringZoneNew(*right, true, Point2F(50, 50), Point2F(350, 50), 0.0f));
+   EXPECT_TRUE(left->containsPoint(Point2F(200, 50)));
+   EXPECT_FALSE(left->containsPoint(Point2F(200, 90)));
+   EXPECT_EQ(left->team, -1);
+}
+
+TEST_F(TriggerShapes, ChordsAndVertexDirections)
+{
+   std::unique_ptr<GameTrigger> zone(squareZone(0, 0, 100));
+   GameTrigger cutter("area", Vector<Point2F>{Point2F(50, -10), Point2F(50, 110), Point2F(60, 110)});
+   EdgeCrossing first, second;
+   ASSERT_TRUE(zone->findCrossingChord(cutter, first, second));
+   EXPECT_EQ(first.crossing, Point2F(50, 0));
+   EXPECT_EQ(second.crossing, Point2F(50, 100));
+   Vector<Point2F> a, b;
+   zone->splitAlongChord(first, second, a, b);
+   EXPECT_EQ(a.size() + b.size(), 8u);
+
+   std::unique_ptr<GameTrigger> bar(new GameTrigger(
+       "area", Vector<Point2F>{Point2F(0, 0), Point2F(200, 0), Point2F(200, 40), Point2F(0, 40)}));
+   EdgeCrossing n1, n2;
+   bar->findNarrowestChord(n1, n2);
+   EXPECT_NEAR((n1.crossing - n2.crossing).len(), 40.0f, 1e-3f);
+
+   // At the first corner of the square (0,0) the edges run to (0,100) and (100,0).
+   Point2F bisector = zone->getVertexBisector(0);
+   EXPECT_NEAR(std::fabs(bisector.x), std::sqrt(0.5f), 1e-4f);
+   EXPECT_NEAR(std::fabs(bisector.y), std::sqrt(0.5f), 1e-4f);
+   EXPECT_EQ(zone->getOutlineBand(0.0f, 0.5f).size(), 4u);
+   EXPECT_EQ(zone->getOutlineBand(1.0f, 0.5f).size(), 10u);
+
+   EXPECT_TRUE(hasDoubledBackVertex({Point2F(0, 0), Point2F(100, 0), Point2F(50, 0), Point2F(50, 50)}));
+   EXPECT_FALSE(hasDoubledBackVertex({Point2F(0, 0), Point2F(100, 0), Point2F(100, 100)}));
+}
+
+TEST_F(TriggerShapes, RandomPointsInZones)
+{
+   std::unique_ptr<GameTrigger> zone(squareZone(0, 0, 100));
+   Platform::setRandomSeed(77);
+   for (int i = 0; i < 20; i++)
+   {
+      Point2F p = randomPointInTrigger(*zone, 10.0f, false, nullptr);
+      EXPECT_TRUE(p.x >= 10.0f && p.x <= 90.0f && p.y >= 10.0f && p.y <= 90.0f) << p.x << "," << p.y;
+   }
+   // A zone the margin shrinks to nothing: all 200 tries (two draws each) are made after the copy's
+   // naming draw, and the last is returned. (Shrinking past the centre turns a square inside out
+   // into a larger one, which is not "too small".)
+   std::unique_ptr<GameTrigger> tiny(squareZone(0, 0, 10));
+   Platform::setRandomSeed(5);
+   randomPointInTrigger(*tiny, 5.0f, false, nullptr);
+   F32 after = Platform::randomUnitFloat();
+   Platform::setRandomSeed(5);
+   int draws = 0;
+   while (draws < 1000 && Platform::randomUnitFloat() != after)
+      draws++;
+   EXPECT_EQ(draws, 401);
+}
+
+TEST_F(TriggerShapes, ScriptFunctions)
+{
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   manager->setEncounter(encounter);
+   encounter->pushTrigger(new GameTrigger("locationType*SLT_Pavement*1", RectF(0, 0, 50, 50)));
+   VL2Test::ConsoleCapture console;
+   SimTest::callFunction({"c_locationTypeHere", "10", "10"});
+   SimTest::callFunction({"c_locationTypeHere", "100", "100"});
+   SimTest::callFunction({"testRect", "ignored"});
+   EXPECT_TRUE(console.contains("This location type is: SLT_Pavement"));
+   EXPECT_TRUE(console.contains("This location type is: SLT_FallThrough"));
+   EXPECT_TRUE(console.contains("R1 contains r2 ? Y. R1 overlaps r2 ? Y"));
+   EXPECT_TRUE(console.contains("R1 contains r2 ? N. R1 overlaps r2 ? Y"));
    manager->setEncounter(nullptr);
 }
 } // namespace
