@@ -2,6 +2,7 @@
 
 #include "core/util/consoleSeam.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
 #include "game/world/encounterLight.h"
@@ -305,6 +306,82 @@ F32 Encounter::activatedBidArea() const
       if (trigger->isBidZone && trigger->isBidActivated)
          total += triggerAreaClamped(*trigger);
    return total;
+}
+
+S32 Encounter::addGamePlayer(const Point2F& point, const char*, S32 team, GamePlayerData* datablock,
+                             const char* nameString, bool flag)
+{
+   S32 id = nextFreeObjectId();
+   UnitEntry* entry = new UnitEntry();
+   entry->flagB = flag ? 1 : 0;
+   unitEntries.push_back(entry);
+   GamePlayer* unit = new GamePlayer();
+   unit->dataBlock = datablock;
+   unit->name = gInternTable->intern(nameString ? nameString : "");
+   unit->team = team;
+   unit->setPosition(point);
+   unit->id = id;
+   entry->unit = unit;
+   StrongRefPtr<Plan> plan(DedavudeZozoroz::makeBasePlan(point));
+   plan->unitId = id;
+   entry->plans.push_back(plan);
+   return id;
+}
+
+namespace
+{
+bool beginsWithAny(StringTableEntry name, const Vector<const char*>& prefixes)
+{
+   for (const char* prefix : prefixes)
+      if (nameBeginsWith(name, prefix))
+         return true;
+   return false;
+}
+
+/// The 30 by 30 cells of a zone's rectangle, column by column.
+void appendZoneCells(const RectF& rect, Vector<Point2I>& cells)
+{
+   S32 x0 = S32(rect.point.x);
+   S32 y0 = S32(rect.point.y);
+   for (S32 x = x0; F32(x) < rect.point.x + rect.extent.x - 29.0f; x += 30)
+      for (S32 y = y0; F32(y) < rect.point.y + rect.extent.y - 29.0f; y += 30)
+         cells.push_back(Point2I(x, y));
+}
+} // namespace
+
+void Encounter::placeUnitsInZones(const Vector<const char*>& firstPrefixes,
+                                  const Vector<const char*>& secondPrefixes)
+{
+   StrongRefPtr<TurnState> occupancy(new TurnState());
+   occupancy->terrain = terrain;
+   Vector<Point2I> cells[2];
+   for (U32 i = triggers.size(); i > 0; i--)
+   {
+      GameTrigger* trigger = triggers[i - 1];
+      if (beginsWithAny(trigger->name, firstPrefixes))
+         appendZoneCells(trigger->rect, cells[0]);
+      else if (beginsWithAny(trigger->name, secondPrefixes))
+         appendZoneCells(trigger->rect, cells[1]);
+   }
+   U32 cursors[2] = {0, 0};
+   for (U32 e = U32(zonePlacedUnits); e < unitEntries.size(); e++)
+   {
+      GamePlayer* unit = unitEntries[e]->unit;
+      if (!unit || (unit->team != 1 && unit->team != 2))
+         continue;
+      Vector<Point2I>& list = cells[unit->team - 1];
+      U32& cursor = cursors[unit->team - 1];
+      if (list.empty())
+         continue;
+      while (cursor + 1 < list.size() &&
+             occupancy->queryRect(RectF(F32(list[cursor].x), F32(list[cursor].y), 30.0f, 30.0f), 0, false,
+                                  false))
+         cursor++;
+      unit->setPosition(Point2F(F32(list[cursor].x) + 15.0f, F32(list[cursor].y) + 15.0f));
+      if (cursor + 1 < list.size())
+         cursor++;
+   }
+   zonePlacedUnits = S32(unitEntries.size());
 }
 
 bool Encounter::pushMPCommand(const char* command)

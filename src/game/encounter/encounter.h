@@ -71,6 +71,15 @@ public:
    bool rectIsClear(const RectF& rect, bool withUnits);
    F32 activatedBidArea() const;
 
+   /// Adds a unit of the datablock at the point and returns its id (the next free one); the unit
+   /// gets a base plan.
+   S32 addGamePlayer(const Point2F& point, const char* text, S32 team, class GamePlayerData* datablock,
+                     const char* nameString, bool flag);
+   /// Places the units added since the last call on free 30 by 30 cells of the zones named by the
+   /// prefixes: team 1 in the first zones, team 2 in the second.
+   void placeUnitsInZones(const Vector<const char*>& firstPrefixes,
+                          const Vector<const char*>& secondPrefixes);
+
    /// Pushes a multiplayer command; false (with an error line) when the queue is full.
    bool pushMPCommand(const char* command);
 

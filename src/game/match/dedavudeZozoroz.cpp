@@ -9,6 +9,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
+#include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
@@ -310,6 +311,14 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    }
    mTurnState = state;
    return state;
+}
+
+Plan* DedavudeZozoroz::makeBasePlan(const Point2F&)
+{
+   // The plan's first waypoint is added with the plan's edges; the name already marks it.
+   Plan* plan = new Plan();
+   plan->name = gInternTable->intern("BasePlan");
+   return plan;
 }
 
 void DedavudeZozoroz::forgetTrigger(GameTrigger* trigger)

@@ -11,6 +11,7 @@
 #include "console/simObject.h"
 #include "core/util/refBase.h"
 #include "core/util/vector.h"
+#include "math/mPoint2.h"
 #include "math/mRandom.h"
 
 class Encounter;
@@ -78,6 +79,9 @@ public:
    /// Makes the encounter current and builds a new turn state from it: its units and objects move
    /// into the state, the terrain is copied, the cached zones are found and the grid is built.
    TurnState* loadTurnStateFromEncounter(Encounter* encounter);
+
+   /// A new plan named "BasePlan" for a unit standing at the point.
+   static class Plan* makeBasePlan(const Point2F& point);
 
    GameTrigger* gameZoneTrigger() const { return mGameZoneTrigger; }
    void setGameZoneTrigger(GameTrigger* trigger) { mGameZoneTrigger = trigger; }

@@ -194,3 +194,39 @@ TEST_F(EncounterTests, SecondManagerComplainsAndLeavesTheFirst)
    EXPECT_EQ(DedavudeZozoroz::instance(), manager);
 }
 } // namespace
+
+namespace
+{
+class Placement : public GameTest::ManagerFixture
+{
+};
+
+TEST_F(Placement, UnitsGoToFreeCellsOnce)
+{
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   encounter->pushTrigger(new GameTrigger("start1a", RectF(0, 0, 59, 90)));
+   encounter->pushTrigger(new GameTrigger("start2a", RectF(500, 0, 60, 30)));
+   // The first cell of team 1's zone is taken by a wall.
+   encounter->terrain->walls.push_back(GameTest::makeBoxWall(5, 5, 10, 10));
+   S32 a = encounter->addGamePlayer(Point2F(900, 900), "", 1, nullptr, "a", false);
+   S32 b = encounter->addGamePlayer(Point2F(900, 900), "", 1, nullptr, "b", false);
+   S32 c = encounter->addGamePlayer(Point2F(900, 900), "", 2, nullptr, "c", false);
+   S32 d = encounter->addGamePlayer(Point2F(900, 900), "", 2, nullptr, "d", false);
+   S32 e = encounter->addGamePlayer(Point2F(900, 900), "", 3, nullptr, "e", false);
+   EXPECT_EQ(a, 1);
+   EXPECT_EQ(e, 5);
+   EXPECT_STREQ(encounter->unitEntries[0]->plans[0]->name, "BasePlan");
+
+   encounter->placeUnitsInZones({"start1"}, {"start2"});
+   EXPECT_EQ(encounter->findUnit(a)->getPosition(), Point2F(15, 45));
+   EXPECT_EQ(encounter->findUnit(b)->getPosition(), Point2F(15, 75));
+   // A 60-wide zone holds two columns.
+   EXPECT_EQ(encounter->findUnit(c)->getPosition(), Point2F(515, 15));
+   EXPECT_EQ(encounter->findUnit(d)->getPosition(), Point2F(545, 15));
+   EXPECT_EQ(encounter->findUnit(e)->getPosition(), Point2F(900, 900)) << "team 3 stays";
+
+   encounter->findUnit(a)->setPosition(Point2F(1, 1));
+   encounter->placeUnitsInZones({"start1"}, {"start2"});
+   EXPECT_EQ(encounter->findUnit(a)->getPosition(), Point2F(1, 1)) << "placed units are not placed again";
+}
+} // namespace
