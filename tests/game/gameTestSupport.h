@@ -6,11 +6,15 @@
 #include "console/simTestSupport.h"
 #include "core/stream/memStream.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/world/polygonBuilder.h"
+#include "game/world/polygonSet.h"
 #include "game/world/wallBase.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace GameTest
 {
@@ -44,6 +48,24 @@ inline WallBase* makeWall(const Vector<Point2F>& corners, bool low = false)
 inline WallBase* makeBoxWall(F32 x, F32 y, F32 w, F32 h, bool low = false)
 {
    return makeWall({Point2F(x, y), Point2F(x + w, y), Point2F(x + w, y + h), Point2F(x, y + h)}, low);
+}
+
+inline Vector<Point2F> square(F32 x, F32 y, F32 side)
+{
+   return {Point2F(x, y), Point2F(x + side, y), Point2F(x + side, y + side), Point2F(x, y + side)};
+}
+
+/// A set built from subject (true) and clip (false) contours.
+inline PolygonSet built(std::initializer_list<std::pair<Vector<Point2F>, bool>> contours,
+                        bool intersect = false)
+{
+   PolygonBuilder builder;
+   builder.reset();
+   for (const auto& contour : contours)
+      builder.addContour(contour.first, contour.second);
+   PolygonSet set;
+   EXPECT_TRUE(builder.buildPolygonSet(set, intersect, false));
+   return set;
 }
 
 /// The bytes written into a growing memory stream.

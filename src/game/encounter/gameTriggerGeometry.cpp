@@ -10,7 +10,6 @@
 #include "game/world/objectBase.h"
 #include "game/world/polygonBuilder.h"
 #include "game/world/segmentHit.h"
-#include "math/mAngAxis.h"
 #include "math/mMatrix.h"
 #include "platform/platform.h"
 
@@ -191,11 +190,7 @@ bool GameTrigger::setOutline(const Vector<Point2F>& points)
 
 MatrixF GameTrigger::getTransform() const
 {
-   MatrixF matrix;
-   AngAxisF(Point3F(0.0f, 0.0f, 1.0f), rotation * GameMath::kGamePi / 180.0f).toMatrix(&matrix);
-   matrix.scale(Point3F(scale.x, scale.y, 1.0f));
-   matrix.setPosition(Point3F(offset.x, offset.y, 0.0f));
-   return matrix;
+   return GameMath::placementTransform(rotation, scale, offset);
 }
 
 void GameTrigger::rebuildVolume()

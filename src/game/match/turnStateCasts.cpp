@@ -45,6 +45,26 @@ bool openWall(const WallBase* wall)
    return wall->isOpen;
 }
 
+void appendUsableUnits(const Vector<GamePlayer*>& units, Vector<ObjectBase*>& list, const ObjectBase* ignored)
+{
+   for (GamePlayer* unit : units)
+      if (usable(unit, ignored))
+         list.push_back(unit);
+}
+
+/// The first wall of the list, in order, that is not open or ignored, whose rectangle the segment
+/// touches and, when exact, whose own test hits.
+WallBase* firstWallAlong(const Vector<WallBase*>& walls, const Point2F& from, const Point2F& to,
+                         const ObjectBase* ignored, bool exact)
+{
+   SegmentHit hit;
+   for (WallBase* wall : walls)
+      if (wall != ignored && !openWall(wall) && touchesSegmentBox(*wall, from, to) &&
+          (!exact || wall->intersectSegment(from, to, hit)))
+         return wall;
+   return nullptr;
+}
+
 SegmentHit objectOnlyHit(ObjectBase* object)
 {
    SegmentHit hit;
@@ -132,18 +152,14 @@ void TurnState::gatherAlongSegment(Vector<ObjectBase*>& list, const ObjectBase* 
       return;
    }
    if (mode != 1 && mode != 2)
-      for (GamePlayer* unit : units)
-         if (usable(unit, ignored))
-            list.push_back(unit);
+      appendUsableUnits(units, list, ignored);
    terrain->grid->gatherAlongSegment(from, to, list, ignored, castModeFlags(mode), true);
 }
 
 void TurnState::gatherAllByFlags(Vector<ObjectBase*>& list, const ObjectBase* ignored, S32 flags)
 {
    if (flags & CF_Units)
-      for (GamePlayer* unit : units)
-         if (usable(unit, ignored))
-            list.push_back(unit);
+      appendUsableUnits(units, list, ignored);
    if (flags & (CF_NonWall | CF_Scenery | CF_Doors))
       for (ObjectBase* object : objects)
          if (usable(object, ignored) && object->matchesCastFlags(flags))
@@ -163,9 +179,7 @@ void TurnState::gatherAlongSegmentByFlags(Vector<ObjectBase*>& list, const Objec
       return;
    }
    if (flags & CF_Units)
-      for (GamePlayer* unit : units)
-         if (usable(unit, ignored))
-            list.push_back(unit);
+      appendUsableUnits(units, list, ignored);
    if (flags & CF_Walls)
       terrain->grid->gatherAlongSegment(from, to, list, ignored, flags, true);
 }
@@ -179,9 +193,7 @@ void TurnState::gatherInRect(Vector<ObjectBase*>& list, const ObjectBase* ignore
       return;
    }
    if (mode != 1 && mode != 2)
-      for (GamePlayer* unit : units)
-         if (usable(unit, ignored))
-            list.push_back(unit);
+      appendUsableUnits(units, list, ignored);
    terrain->grid->gatherInRect(rect, list, ignored, castModeFlags(mode));
 }
 
@@ -194,9 +206,7 @@ void TurnState::gatherInRectByFlags(Vector<ObjectBase*>& list, const ObjectBase*
       return;
    }
    if (flags & CF_Units)
-      for (GamePlayer* unit : units)
-         if (usable(unit, ignored))
-            list.push_back(unit);
+      appendUsableUnits(units, list, ignored);
    if (flags & (CF_NonWall | CF_Walls | CF_Scenery | CF_Doors))
       terrain->grid->gatherInRect(rect, list, ignored, flags);
 }
@@ -210,9 +220,7 @@ void TurnState::gatherAtPoint(Vector<ObjectBase*>& list, const ObjectBase* ignor
       return;
    }
    if (mode != 1 && mode != 2)
-      for (GamePlayer* unit : units)
-         if (usable(unit, ignored))
-            list.push_back(unit);
+      appendUsableUnits(units, list, ignored);
    terrain->grid->gatherAtPoint(point, list, ignored, castModeFlags(mode));
 }
 
@@ -230,12 +238,7 @@ ObjectBase* TurnState::findFirstBlocker(const Point2F& from, const Point2F& to, 
    for (ObjectBase* object : objects)
       if (usable(object, ignored) && touchesSegmentBox(*object, from, to))
          return object;
-   SegmentHit hit;
-   for (WallBase* wall : terrain->walls)
-      if (wall != ignored && !openWall(wall) && touchesSegmentBox(*wall, from, to) &&
-          (!exact || wall->intersectSegment(from, to, hit)))
-         return wall;
-   return nullptr;
+   return firstWallAlong(terrain->walls, from, to, ignored, exact);
 }
 
 ObjectBase* TurnState::findFirstBlockerByFlags(const Point2F& from, const Point2F& to,
@@ -254,12 +257,7 @@ ObjectBase* TurnState::findFirstBlockerByFlags(const Point2F& from, const Point2
       return nullptr;
    if (terrain->grid)
       return terrain->grid->firstAlongSegment(from, to, ignored, exact, flags);
-   SegmentHit hit;
-   for (WallBase* wall : terrain->walls)
-      if (wall != ignored && !openWall(wall) && touchesSegmentBox(*wall, from, to) &&
-          (!exact || wall->intersectSegment(from, to, hit)))
-         return wall;
-   return nullptr;
+   return firstWallAlong(terrain->walls, from, to, ignored, exact);
 }
 
 // --- casts -------------------------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "game/world/angleGeometry.h"
 
+#include "math/mAngAxis.h"
+#include "math/mMatrix.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -275,6 +278,15 @@ bool pointNearSegment(const Point2F& p, F32 radius, const Point2F& a, const Poin
       t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / lengthSquared, 0.0f, 1.0f);
    Point2F nearest = a + ab * t;
    return radius * radius >= (p - nearest).lenSquared();
+}
+
+MatrixF placementTransform(F32 degrees, const Point2F& scale, const Point2F& position)
+{
+   MatrixF matrix;
+   AngAxisF(Point3F(0.0f, 0.0f, 1.0f), degreesToRadians(degrees)).toMatrix(&matrix);
+   matrix.scale(Point3F(scale.x, scale.y, 1.0f));
+   matrix.setPosition(Point3F(position.x, position.y, 0.0f));
+   return matrix;
 }
 
 Vector<Point2I> gridNeighbours8(const Point2I& cell)

@@ -11,6 +11,8 @@
 #include "math/mRect.h"
 #include "platform/types.h"
 
+class MatrixF;
+
 namespace GameMath
 {
 /// Pi as the game's heading arithmetic takes it.
@@ -55,6 +57,10 @@ RectI rectFromCenterSize(const Point2F& centre, const Point2F& size, RectF* outR
 bool segmentTouchesBox(F32 minX, F32 minY, F32 maxX, F32 maxY, const Point2F& a, const Point2F& b);
 /// radius^2 >= squared distance from the point to the segment.
 bool pointNearSegment(const Point2F& p, F32 radius, const Point2F& a, const Point2F& b);
+
+/// The 2D transform of a game object: rotation by 'degrees' about z, then the scale, then the move
+/// to 'position'.
+MatrixF placementTransform(F32 degrees, const Point2F& scale, const Point2F& position);
 
 // --- grid cells -------------------------------------------------------------------------------------
 

@@ -97,10 +97,7 @@ MatrixF ObjectBase::getNodeTransform(const char*) const
 
 void ObjectBase::updateWorldRect()
 {
-   MatrixF matrix;
-   AngAxisF(Point3F(0.0f, 0.0f, 1.0f), rotation * GameMath::kGamePi / 180.0f).toMatrix(&matrix);
-   matrix.scale(Point3F(scale.x, scale.y, 1.0f));
-   matrix.setPosition(Point3F(position.x, position.y, 0.0f));
+   MatrixF matrix = GameMath::placementTransform(rotation, scale, position);
    const Point2F corners[4] = {
        localRect.point,
        Point2F(localRect.point.x + localRect.extent.x, localRect.point.y),

@@ -3,9 +3,9 @@
 #include "core/stream/stream.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/world/angleGeometry.h"
 #include "game/world/polygonBuilder.h"
 #include "game/world/segmentHit.h"
-#include "math/mAngAxis.h"
 #include "math/mMatrix.h"
 
 SceneryObject::SceneryObject()
@@ -89,10 +89,7 @@ void SceneryObject::getOutlinePoints(Vector<Point2F>& points)
 
 void SceneryObject::buildCollisionFrom(const Vector<Point2F>& localOutline)
 {
-   MatrixF matrix;
-   AngAxisF(Point3F(0.0f, 0.0f, 1.0f), rotation * 3.1415927f / 180.0f).toMatrix(&matrix);
-   matrix.scale(Point3F(scale.x, scale.y, 1.0f));
-   matrix.setPosition(Point3F(position.x, position.y, 0.0f));
+   MatrixF matrix = GameMath::placementTransform(rotation, scale, position);
    PolygonBuilder builder;
    builder.reset();
    builder.addTransformedContour(localOutline, true, matrix);

@@ -4,7 +4,6 @@
 #include "game/world/angleGeometry.h"
 #include "game/world/recordCounts.h"
 #include "game/world/segmentHit.h"
-#include "math/mAngAxis.h"
 #include "math/mMatrix.h"
 
 #include <algorithm>
@@ -63,11 +62,7 @@ WallBase::~WallBase() = default;
 
 MatrixF WallBase::getTransform() const
 {
-   MatrixF matrix;
-   AngAxisF(Point3F(0.0f, 0.0f, 1.0f), rotation * GameMath::kGamePi / 180.0f).toMatrix(&matrix);
-   matrix.scale(Point3F(scale.x, scale.y, 1.0f));
-   matrix.setPosition(Point3F(position.x, position.y, 0.0f));
-   return matrix;
+   return GameMath::placementTransform(rotation, scale, position);
 }
 
 void WallBase::updateWorldRect()

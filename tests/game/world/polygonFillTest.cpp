@@ -10,21 +10,8 @@
 
 namespace
 {
-Vector<Point2F> square(F32 x, F32 y, F32 side)
-{
-   return {Point2F(x, y), Point2F(x + side, y), Point2F(x + side, y + side), Point2F(x, y + side)};
-}
-
-PolygonSet built(std::initializer_list<std::pair<Vector<Point2F>, bool>> contours)
-{
-   PolygonBuilder builder;
-   builder.reset();
-   for (const auto& contour : contours)
-      builder.addContour(contour.first, contour.second);
-   PolygonSet set;
-   EXPECT_TRUE(builder.buildPolygonSet(set, false, false));
-   return set;
-}
+using GameTest::built;
+using GameTest::square;
 
 TEST(PolygonFills, SquareGivesOnePartOfTwoTriangles)
 {

@@ -1,4 +1,5 @@
 #include "game/world/polygonSet.h"
+#include "game/gameTestSupport.h"
 #include "game/world/polygonBuilder.h"
 #include "game/world/segmentHit.h"
 #include "math/mMatrix.h"
@@ -13,25 +14,12 @@
 
 namespace
 {
-Vector<Point2F> square(F32 x, F32 y, F32 side)
-{
-   return {Point2F(x, y), Point2F(x + side, y), Point2F(x + side, y + side), Point2F(x, y + side)};
-}
-
-PolygonSet build(std::initializer_list<std::pair<Vector<Point2F>, bool>> contours, bool intersect = false)
-{
-   PolygonBuilder builder;
-   builder.reset();
-   for (const auto& contour : contours)
-      builder.addContour(contour.first, contour.second);
-   PolygonSet set;
-   EXPECT_TRUE(builder.buildPolygonSet(set, intersect, false));
-   return set;
-}
+using GameTest::built;
+using GameTest::square;
 
 TEST(PolygonBuilder, OneSquare)
 {
-   PolygonSet set = build({{square(0, 0, 100), true}});
+   PolygonSet set = built({{square(0, 0, 100), true}});
    ASSERT_EQ(set.contours().size(), 2u);
    EXPECT_TRUE(set.contours()[0].isHole());
    EXPECT_EQ(set.contours()[0].childCount, 1u);
@@ -43,13 +31,13 @@ TEST(PolygonBuilder, OneSquare)
    EXPECT_NEAR(std::fabs(set.area()), 10000.0f, 1.0f);
    EXPECT_GT(set.buildStamp(), 0u);
 
-   PolygonSet again = build({{square(0, 0, 100), true}});
+   PolygonSet again = built({{square(0, 0, 100), true}});
    EXPECT_GT(again.buildStamp(), set.buildStamp());
 }
 
 TEST(PolygonBuilder, SquareWithHole)
 {
-   PolygonSet set = build({{square(0, 0, 100), true}, {square(25, 25, 50), false}});
+   PolygonSet set = built({{square(0, 0, 100), true}, {square(25, 25, 50), false}});
    ASSERT_EQ(set.contours().size(), 3u);
    const PolygonSet::Contour& outer = set.contours()[1];
    ASSERT_EQ(outer.childCount, 1u);
@@ -90,7 +78,7 @@ TEST(PolygonBuilder, ThinningDropsClosePoints)
    // Two points 0.1 apart: only the first becomes a vertex.
    Vector<Point2F> points = {Point2F(0, 0), Point2F(50, 0), Point2F(50.1f, 0.1f), Point2F(50, 50),
                              Point2F(0, 50)};
-   PolygonSet set = build({{points, true}});
+   PolygonSet set = built({{points, true}});
    ASSERT_EQ(set.contours().size(), 2u);
    EXPECT_EQ(set.contours()[1].vertexCount, 4u);
    EXPECT_EQ(set.vertices().size(), 4u);
@@ -108,7 +96,7 @@ TEST(PolygonSetTests, ContourAreaAndPointLists)
 
 TEST(PolygonSetTests, SegmentsAndRadii)
 {
-   PolygonSet set = build({{square(0, 0, 100), true}});
+   PolygonSet set = built({{square(0, 0, 100), true}});
    SegmentHit hit;
    ASSERT_TRUE(set.intersectSegment(Point2F(-50, 50), Point2F(150, 50), hit));
    EXPECT_NEAR(hit.distance, 50.0f, 0.1f);
@@ -138,12 +126,12 @@ TEST(PolygonSetTests, SegmentsAndRadii)
 
 TEST(PolygonSetTests, OverlapsOfSetsAndPolylines)
 {
-   PolygonSet a = build({{square(0, 0, 100), true}});
-   PolygonSet crossing = build({{square(90, 40, 50), true}});
-   PolygonSet apart = build({{square(200, 0, 10), true}});
+   PolygonSet a = built({{square(0, 0, 100), true}});
+   PolygonSet crossing = built({{square(90, 40, 50), true}});
+   PolygonSet apart = built({{square(200, 0, 10), true}});
    EXPECT_TRUE(a.overlapsSet(crossing));
    EXPECT_FALSE(a.overlapsSet(apart));
-   EXPECT_TRUE(a.containsSet(build({{square(10, 10, 10), true}})));
+   EXPECT_TRUE(a.containsSet(built({{square(10, 10, 10), true}})));
    EXPECT_FALSE(a.containsSet(crossing));
    EXPECT_TRUE(a.overlapsPolyline({Point2F(-10, 50), Point2F(110, 50), Point2F(110, 60)}));
    EXPECT_FALSE(a.overlapsPolyline({}));
@@ -182,7 +170,7 @@ TEST(PolygonBuilder, TransformedRectsAndSets)
    EXPECT_FALSE(set.containsPoint(Point2F(5, 5)));
 
    // A set with a hole added back into a builder gives the same set.
-   PolygonSet ring = build({{square(0, 0, 100), true}, {square(25, 25, 50), false}});
+   PolygonSet ring = built({{square(0, 0, 100), true}, {square(25, 25, 50), false}});
    PolygonBuilder again;
    again.reset();
    again.addPolygonSet(ring, true);
@@ -211,7 +199,7 @@ TEST(PolygonBuilder, AreaMatchesClipperOnRandomPolygons)
          path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::trunc(F64(p.x) * 18.0)),
                                              ClipperLib::cInt(std::trunc(F64(p.y) * 18.0))));
       }
-      PolygonSet set = build({{points, true}});
+      PolygonSet set = built({{points, true}});
 
       ClipperLib::Clipper clipper;
       clipper.AddPath(path, ClipperLib::ptSubject, true);
