@@ -17,22 +17,27 @@ const U32 kDenormalFlushBits = 0x8040u;
 
 SimFloatEnvironmentScope::SimFloatEnvironmentScope()
 {
+#ifdef VL2_HAVE_MXCSR
+   mControlWord = _mm_getcsr();
+#endif
    mRounding = std::fegetround();
    if (mRounding != FE_TONEAREST)
       std::fesetround(FE_TONEAREST);
 #ifdef VL2_HAVE_MXCSR
-   mControlWord = _mm_getcsr();
-   if (mControlWord & kDenormalFlushBits)
-      _mm_setcsr(mControlWord & ~kDenormalFlushBits);
+   U32 current = _mm_getcsr();
+   if (current & kDenormalFlushBits)
+      _mm_setcsr(current & ~kDenormalFlushBits);
 #endif
 }
 
 SimFloatEnvironmentScope::~SimFloatEnvironmentScope()
 {
-#ifdef VL2_HAVE_MXCSR
-   if (_mm_getcsr() != mControlWord)
-      _mm_setcsr(mControlWord);
-#endif
    if (std::fegetround() != mRounding)
       std::fesetround(mRounding);
+#ifdef VL2_HAVE_MXCSR
+   // The control bits come back as they were; the sticky exception flags (bits 0 to 5) stay as the
+   // step left them.
+   U32 flags = _mm_getcsr() & 0x3Fu;
+   _mm_setcsr((mControlWord & ~0x3Fu) | flags);
+#endif
 }
