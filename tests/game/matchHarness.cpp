@@ -190,6 +190,7 @@ bool MatchHarness::start()
    TurnState* state = mManager->loadTurnStateFromEncounter(encounter);
    mManager->reseedRandom(state->seed);
    mManager->playbackTime = 0.0f;
+   mManager->duringRealTick = mOptions.realTicks;
    appendf(mLog, "start units %u objects %u walls %u seed %d\n", state->units.size(), state->objects.size(),
            state->terrain->walls.size(), state->seed);
    return true;

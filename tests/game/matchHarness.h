@@ -31,6 +31,8 @@ struct HarnessOptions
    /// Allocates and keeps blocks of assorted sizes before building anything.
    bool allocateFirst = false;
    S32 seed = 1;
+   /// Steps as real ticks of the main thread (no script functions are defined, so nothing may change).
+   bool realTicks = false;
 };
 
 class MatchHarness

@@ -53,6 +53,14 @@ TEST_F(MatchHarnessTests, CopyingTheStateChangesNothing)
    }
 }
 
+TEST_F(MatchHarnessTests, RealTicksChangeNothing)
+{
+   std::string straight = GameTest::runHarness(standardRun());
+   GameTest::HarnessOptions options = standardRun();
+   options.realTicks = true;
+   EXPECT_EQ(GameTest::runHarness(options), straight);
+}
+
 TEST_F(MatchHarnessTests, HeapLayoutChangesNothing)
 {
    std::string straight = GameTest::runHarness(standardRun());
