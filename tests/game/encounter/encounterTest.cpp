@@ -65,8 +65,11 @@ TEST_F(EncounterTests, LookupsByNamePrefixAndId)
    EXPECT_EQ(encounter->findTrigger("gameZone1"), zone);
    EXPECT_EQ(encounter->findTrigger("GAMEZONE1"), nullptr) << "exact lookups keep letter case";
 
+   // Removing takes the trigger out of the list without deleting it.
+   GameTrigger* removed = encounter->triggers[2];
    encounter->removeTriggerAt(2);
    EXPECT_EQ(encounter->triggers.size(), 2u);
+   delete removed;
    EXPECT_EQ(encounter->triggers[1], second);
 }
 
