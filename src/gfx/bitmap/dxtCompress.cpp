@@ -2,6 +2,8 @@
 
 #include <squish.h>
 
+#include <cstring>
+
 namespace
 {
 U32 blocksAlong(U32 side)
@@ -35,5 +37,21 @@ void dxtCompressLevel(const U8* rgba, U32 width, U32 height, GFXFormat format, b
    int flags = squishKind(format) | squish::kColourRangeFit;
    if (weightByAlpha)
       flags |= squish::kWeightColourByAlpha;
-   squish::CompressImage(rgba, int(width), int(height), blocks, flags);
+   // Block by block on this thread: the library's whole-image call spreads each level over a
+   // thread team, which costs more than it saves on texture-sized levels.
+   U8* out = static_cast<U8*>(blocks);
+   const U32 blockBytes = gfxFormatDXTBlockBytes(format);
+   for (U32 by = 0; by < height; by += 4)
+      for (U32 bx = 0; bx < width; bx += 4, out += blockBytes)
+      {
+         U8 block[16 * 4] = {};
+         int mask = 0;
+         for (U32 y = 0; y < 4 && by + y < height; y++)
+            for (U32 x = 0; x < 4 && bx + x < width; x++)
+            {
+               std::memcpy(block + (y * 4 + x) * 4, rgba + ((by + y) * width + bx + x) * 4, 4);
+               mask |= 1 << (y * 4 + x);
+            }
+         squish::CompressMasked(block, mask, out, flags);
+      }
 }

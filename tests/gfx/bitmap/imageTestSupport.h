@@ -147,3 +147,49 @@ inline std::vector<U8> testPattern(U32 width, U32 height)
 #define REQUIRE_IMAGEMAGICK()                                                                                \
    if (!ImageTest::haveImageMagick())                                                                        \
    GTEST_SKIP() << "ImageMagick's convert is not installed"
+
+#include <gif_lib.h>
+
+namespace ImageTest
+{
+/// A GIF made with giflib's encoder: one image of the given rectangle over a screen, its rows of
+/// colour indices given in stored order, with one global colour map.
+struct GifSpec
+{
+   int screenWidth = 0, screenHeight = 0, background = 0;
+   std::vector<U8> colors; // r, g, b per entry; a power of two entries
+   int left = 0, top = 0, width = 0, height = 0;
+   bool interlaced = false;
+   std::vector<U8> indices; // width x height
+};
+
+inline int appendGifBytes(GifFileType* gif, const GifByteType* bytes, int count)
+{
+   auto* out = static_cast<std::vector<U8>*>(gif->UserData);
+   out->insert(out->end(), bytes, bytes + count);
+   return count;
+}
+
+inline std::vector<U8> encodeGif(const GifSpec& spec)
+{
+   std::vector<U8> out;
+   int error = 0;
+   GifFileType* gif = EGifOpen(&out, appendGifBytes, &error);
+   ColorMapObject* map = GifMakeMapObject(int(spec.colors.size() / 3), nullptr);
+   for (int i = 0; i < map->ColorCount; i++)
+      map->Colors[i] = {spec.colors[i * 3], spec.colors[i * 3 + 1], spec.colors[i * 3 + 2]};
+   EGifSetGifVersion(gif, true);
+   EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, spec.background, map);
+   EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlaced, nullptr);
+   std::vector<U8> row(size_t(spec.width));
+   for (int y = 0; y < spec.height; y++)
+   {
+      std::copy(spec.indices.begin() + y * spec.width, spec.indices.begin() + (y + 1) * spec.width,
+                row.begin());
+      EGifPutLine(gif, row.data(), spec.width);
+   }
+   EGifCloseFile(gif, &error);
+   GifFreeMapObject(map);
+   return out;
+}
+} // namespace ImageTest

@@ -74,6 +74,7 @@ bool readBMP(Stream& stream, GBitmap* bitmap)
       return false;
 
    const U32 width = U32(h.width), height = U32(h.height);
+   bitmap->deallocate();
    bitmap->allocatePixels(width, height, false, GFXFormatR8G8B8);
    bitmap->setHasTransparency(false);
 

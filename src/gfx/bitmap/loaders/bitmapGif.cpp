@@ -76,6 +76,7 @@ bool readFirstImage(GifFileType* gif, GBitmap* bitmap)
    if (!GBitmap::checkAllocation(U32(gif->SWidth), U32(gif->SHeight), GBitmap::bytesPerPixelOf(format),
                                  "readGIF"))
       return false;
+   bitmap->deallocate();
    bitmap->allocatePixels(U32(gif->SWidth), U32(gif->SHeight), false, format);
    bitmap->setHasTransparency(false);
 

@@ -195,6 +195,7 @@ bool readJPEG(Stream& stream, GBitmap* bitmap)
       return false;
    }
    jpeg_start_decompress(&info);
+   bitmap->deallocate();
    bitmap->allocatePixels(info.output_width, info.output_height, false, format);
    while (info.output_scanline < info.output_height)
    {

@@ -226,6 +226,7 @@ bool readTGA(Stream& stream, GBitmap* bitmap)
    if (hasMap && !decoder.readColorMap(h))
       return false;
    decoder.setSource(sourceDepth, h.descriptor & 0xF);
+   bitmap->deallocate();
    bitmap->allocatePixels(h.width, h.height, false, format);
    if (!(rle ? decoder.decodeRLE() : decoder.decodeRaw()))
       return false;
