@@ -64,6 +64,8 @@ public:
    /// Raw pixels, read in batches of up to 1024 bytes.
    bool decodeRaw()
    {
+      if (!mColorMap && (mSourceDepth == 24 || mSourceDepth == 32) && mPixelBytes * 8 == mSourceDepth)
+         return decodeRawTrueColor();
       const U32 total = mWidth * mHeight;
       const U32 batchPixels = 1024 / mPixelBytes;
       U8 batch[1024];
@@ -77,6 +79,43 @@ public:
          if (delivered < count)
             break;
       }
+      return true;
+   }
+
+   /// Raw 24- and 32-bit pixels, the common case, a row at a time.
+   bool decodeRawTrueColor()
+   {
+      const U32 rowBytes = mWidth * mPixelBytes;
+      const U32 outBytes = mBitmap->getBytesPerPixel();
+      U8* row = new U8[rowBytes];
+      for (U32 r = 0; r < mHeight; r++)
+      {
+         const U32 delivered = imageStreamRead(mStream, row, rowBytes) / mPixelBytes;
+         U8* outRow = mBitmap->getAddress(0, S32((mOrigin & 2) ? r : mHeight - 1 - r));
+         for (U32 i = 0; i < delivered; i++)
+         {
+            const U8* in = row + i * mPixelBytes;
+            U8* out = outRow + ((mOrigin & 1) ? mWidth - 1 - i : i) * outBytes;
+            const U32 alpha = mPixelBytes == 4 ? in[3] : 255;
+            if (alpha == 255)
+            {
+               out[0] = in[2];
+               out[1] = in[1];
+               out[2] = in[0];
+            }
+            else
+            {
+               out[0] = U8(in[2] * alpha / 255);
+               out[1] = U8(in[1] * alpha / 255);
+               out[2] = U8(in[0] * alpha / 255);
+            }
+            if (outBytes == 4)
+               out[3] = U8(alpha);
+         }
+         if (delivered < mWidth)
+            break;
+      }
+      delete[] row;
       return true;
    }
 
@@ -162,13 +201,28 @@ private:
       }
       else
          red = green = blue = value & 0xFF; // 8-bit grey
-      red = red * alpha / 255;
-      green = green * alpha / 255;
-      blue = blue * alpha / 255;
+      if (alpha != 255)
+      {
+         red = red * alpha / 255;
+         green = green * alpha / 255;
+         blue = blue * alpha / 255;
+      }
 
-      const U32 column = n % mWidth;
-      const U32 row = (mOrigin & 2) ? n / mWidth : mHeight - 1 - n / mWidth;
-      U8* out = mBitmap->getAddress(S32((mOrigin & 1) ? mWidth - 1 - column : column), S32(row));
+      // Pixel n sits at column n % width of row n / width, counted from the origin corner.
+      if (n != mNext)
+      {
+         mColumn = n % mWidth;
+         mRow = n / mWidth;
+      }
+      mNext = n + 1;
+      const U32 x = (mOrigin & 1) ? mWidth - 1 - mColumn : mColumn;
+      const U32 y = (mOrigin & 2) ? mRow : mHeight - 1 - mRow;
+      if (++mColumn == mWidth)
+      {
+         mColumn = 0;
+         mRow++;
+      }
+      U8* out = mBitmap->getBits() + (y * mWidth + x) * mBitmap->getBytesPerPixel();
       out[0] = U8(red);
       out[1] = U8(green);
       out[2] = U8(blue);
@@ -186,6 +240,8 @@ private:
    U32 mAlphaBits = 0;
    U8* mColorMap = nullptr;
    U32 mMapFirst = 0, mMapLength = 0, mMapEntryBytes = 0;
+   /// The place of the next pixel in file order, so consecutive pixels need no division.
+   U32 mNext = 0, mColumn = 0, mRow = 0;
 };
 
 bool isSupportedDepth(U32 depth)
