@@ -14,13 +14,12 @@
 
 #include "core/stream/memStream.h"
 #include "gfx/bitmap/ddsFile.h"
+#include "gfx/bitmap/dxtCompress.h"
 #include "gfx/bitmap/gBitmap.h"
 
 #include <stb_dxt.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
-
-#include <squish.h>
 
 #include <algorithm>
 #include <chrono>
@@ -115,22 +114,6 @@ double psnr(const U8* a, const U8* b, size_t count)
    return sum == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / (sum / double(count)));
 }
 
-/// Decodes DXT blocks with libsquish, one block at a time.
-std::vector<U8> decodeDXT(const U8* blocks, U32 side, int flags)
-{
-   std::vector<U8> rgba(size_t(side) * side * 4);
-   const U32 blockBytes = (flags & squish::kDxt1) ? 8 : 16;
-   for (U32 by = 0; by < side; by += 4)
-      for (U32 bx = 0; bx < side; bx += 4, blocks += blockBytes)
-      {
-         U8 pixels[64];
-         squish::Decompress(pixels, blocks, flags);
-         for (U32 y = 0; y < 4; y++)
-            std::memcpy(&rgba[((size_t(by) + y) * side + bx) * 4], pixels + y * 16, 16);
-      }
-   return rgba;
-}
-
 void printRatio(const char* what, double ours, double peer, const char* peerName, double pixels)
 {
    std::printf("%-28s ours %7.1f MPixel/s   %-16s %7.1f MPixel/s   ratio %.2f\n", what, pixels / ours / 1e6,
@@ -207,9 +190,8 @@ void benchDXT(U32 side)
    {
       const char* name;
       GFXFormat format;
-      int squishFlags;
       bool alpha;
-   } kinds[] = {{"DXT1", GFXFormatDXT1, squish::kDxt1, false}, {"DXT5", GFXFormatDXT5, squish::kDxt5, true}};
+   } kinds[] = {{"DXT1", GFXFormatDXT1, false}, {"DXT5", GFXFormatDXT5, true}};
    for (const Kind& kind : kinds)
    {
       if (!selected(kind.name))
@@ -246,9 +228,9 @@ void benchDXT(U32 side)
          if (!kind.alpha)
             for (size_t i = 3; i < source.size(); i += 4)
                source[i] = 255;
-         const std::vector<U8> oursDecoded = decodeDXT(ours.data(), side, kind.squishFlags);
-         const std::vector<U8> peerDecoded = decodeDXT(peer.data(), side, kind.squishFlags);
-         std::vector<U8> oursCompared = oursDecoded;
+         std::vector<U8> oursCompared(size_t(side) * side * 4), peerDecoded(size_t(side) * side * 4);
+         dxtDecompressLevel(ours.data(), side, side, kind.format, oursCompared.data());
+         dxtDecompressLevel(peer.data(), side, side, kind.format, peerDecoded.data());
          if (!kind.alpha)
             for (size_t i = 3; i < oursCompared.size(); i += 4)
                oursCompared[i] = 255;

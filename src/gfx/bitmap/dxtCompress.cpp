@@ -55,3 +55,19 @@ void dxtCompressLevel(const U8* rgba, U32 width, U32 height, GFXFormat format, b
          squish::CompressMasked(block, mask, out, flags);
       }
 }
+
+void dxtDecompressLevel(const void* blocks, U32 width, U32 height, GFXFormat format, U8* rgba)
+{
+   const int flags = squishKind(format);
+   const U8* in = static_cast<const U8*>(blocks);
+   const U32 blockBytes = gfxFormatDXTBlockBytes(format);
+   for (U32 by = 0; by < height; by += 4)
+      for (U32 bx = 0; bx < width; bx += 4, in += blockBytes)
+      {
+         U8 block[16 * 4];
+         squish::Decompress(block, in, flags);
+         for (U32 y = 0; y < 4 && by + y < height; y++)
+            for (U32 x = 0; x < 4 && bx + x < width; x++)
+               std::memcpy(rgba + ((by + y) * width + bx + x) * 4, block + (y * 4 + x) * 4, 4);
+      }
+}

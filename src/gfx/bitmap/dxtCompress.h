@@ -1,6 +1,7 @@
 #pragma once
 
-// DXT block compression of four-byte RGBA levels, shared by bitmaps and DDS files.
+// DXT block compression of four-byte RGBA levels, shared by bitmaps and DDS files, and the decoding
+// that checks it.
 
 #include "gfx/gfxFormat.h"
 
@@ -13,3 +14,6 @@ U32 dxtLevelSize(GFXFormat format, U32 width, U32 height, U32 level);
 /// always with the range fit; colour weighted by alpha when asked.
 void dxtCompressLevel(const U8* rgba, U32 width, U32 height, GFXFormat format, bool weightByAlpha,
                       void* blocks);
+
+/// Decodes one level of DXT blocks of the format's kind into width x height four-byte RGBA pixels.
+void dxtDecompressLevel(const void* blocks, U32 width, U32 height, GFXFormat format, U8* rgba);

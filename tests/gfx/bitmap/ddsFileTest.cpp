@@ -3,12 +3,11 @@
 
 #include "gfx/bitmap/ddsFile.h"
 
+#include "gfx/bitmap/dxtCompress.h"
 #include "gfx/bitmap/imageTestSupport.h"
 
 #include "console/consoleTestSupport.h"
 #include "core/gameVolume.h"
-
-#include <squish.h>
 
 #include <cmath>
 #include <cstring>
@@ -67,22 +66,6 @@ std::vector<U8> writeDDS(DDSFile& file)
    return std::vector<U8>(data, data + stream.tell());
 }
 
-/// Decodes DXT blocks block by block.
-std::vector<U8> squishDecode(const U8* blocks, U32 width, U32 height, int flags)
-{
-   std::vector<U8> rgba(size_t(width) * height * 4);
-   const U32 blockBytes = (flags & squish::kDxt1) ? 8 : 16;
-   for (U32 by = 0; by < height; by += 4)
-      for (U32 bx = 0; bx < width; bx += 4, blocks += blockBytes)
-      {
-         U8 pixels[64];
-         squish::Decompress(pixels, blocks, flags);
-         for (U32 y = 0; y < 4 && by + y < height; y++)
-            for (U32 x = 0; x < 4 && bx + x < width; x++)
-               std::memcpy(&rgba[((by + y) * width + bx + x) * 4], pixels + (y * 4 + x) * 4, 4);
-      }
-   return rgba;
-}
 } // namespace
 
 TEST(DDSFileRead, ImageMagicksDXT1WithDroppedLevels)
@@ -351,34 +334,30 @@ TEST(DDSFileCompression, DecodersAgree)
 {
    REQUIRE_IMAGEMAGICK();
    VL2Test::TempFolder folder;
-   struct Case
-   {
-      GFXFormat format;
-      int squishFlags;
-   } cases[] = {
-       {GFXFormatDXT1, squish::kDxt1}, {GFXFormatDXT3, squish::kDxt3}, {GFXFormatDXT5, squish::kDxt5}};
+   const GFXFormat formats[] = {GFXFormatDXT1, GFXFormatDXT3, GFXFormatDXT5};
    // A smooth picture, as textures mostly are; one row of blocks is cut short.
    GBitmap source(30, 18, false, GFXFormatR8G8B8A8);
    for (U32 y = 0; y < 18; y++)
       for (U32 x = 0; x < 30; x++)
          source.writePixel(x, y, ColorI(U8(x * 8), U8(y * 14), U8(128 + x * 2 - y * 3), U8(255 - x * 4)));
    const std::vector<U8> pattern(source.getBits(), source.getBits() + source.getByteSize());
-   for (const Case& c : cases)
+   for (GFXFormat format : formats)
    {
       DDSFile* file = DDSFile::createFromBitmap(&source);
-      ASSERT_TRUE(file->compressToDXT(c.format));
+      ASSERT_TRUE(file->compressToDXT(format));
       char name[32];
-      std::snprintf(name, sizeof(name), "c%d.dds", int(c.format));
+      std::snprintf(name, sizeof(name), "c%d.dds", int(format));
       const std::string path = folder.file(name);
       writeFile(path, writeDDS(*file));
       const std::vector<U8> fromMagick = decodeWithMagick(path);
-      const std::vector<U8> fromSquish = squishDecode(file->getSurfaceBits(0, 0), 30, 18, c.squishFlags);
+      std::vector<U8> fromSquish(30 * 18 * 4);
+      dxtDecompressLevel(file->getSurfaceBits(0, 0), 30, 18, format, fromSquish.data());
       ASSERT_EQ(fromMagick.size(), fromSquish.size());
-      EXPECT_LE(maxDifference(fromMagick, fromSquish), 1u) << c.format;
+      EXPECT_LE(maxDifference(fromMagick, fromSquish), 1u) << format;
       double sum = 0;
       for (size_t i = 0; i < pattern.size(); i++)
          sum += (double(pattern[i]) - fromSquish[i]) * (double(pattern[i]) - fromSquish[i]);
-      std::printf("DXT format %d: PSNR against the source %.1f dB\n", int(c.format),
+      std::printf("DXT format %d: PSNR against the source %.1f dB\n", int(format),
                   10.0 * std::log10(255.0 * 255.0 / (sum / double(pattern.size()))));
       delete file;
    }
