@@ -82,7 +82,8 @@ std::vector<U8> bmp(S32 width, S32 height, U16 bitCount, U32 colorsUsed, U32 com
    put(1, 2);
    put(bitCount, 2);
    put(compression, 4);
-   put(0, 12);
+   for (U32 i = 0; i < 3; i++)
+      put(0, 4); // image size, resolutions
    put(colorsUsed, 4);
    put(0, 4);
    file.resize(file.size() + palette * 4 + 64, 0x11);
