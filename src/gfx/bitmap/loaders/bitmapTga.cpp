@@ -269,7 +269,8 @@ bool readTGA(Stream& stream, GBitmap* bitmap)
    if (hasMap && h.colorMapEntrySize != 15 && h.colorMapEntrySize != 16 && h.colorMapEntrySize != 24 &&
        h.colorMapEntrySize != 32)
       return false;
-   if (!isSupportedDepth(sourceDepth))
+   // Pixel values are at most four bytes, whether colours or colour-map indices.
+   if (!isSupportedDepth(sourceDepth) || h.pixelDepth > 32)
    {
       Con::errorPrintf("readTGA - unsupported pixel depth %u", sourceDepth);
       return false;
