@@ -1,0 +1,54 @@
+#include "collision/concretePolyList.h"
+
+U32 ConcretePolyList::appendVertex(const Point3F& point)
+{
+   mVertexList.push_back(toListSpace(point));
+   return mVertexList.size() - 1;
+}
+
+U32 ConcretePolyList::appendPlane(const PlaneF& plane)
+{
+   mPlaneList.push_back(planeToListSpace(plane));
+   return mPlaneList.size() - 1;
+}
+
+void ConcretePolyList::startPoly(MatInstance* material, U32 surfaceKey)
+{
+   Poly poly;
+   poly.object = mCurrentObject;
+   poly.material = material;
+   poly.surfaceKey = surfaceKey;
+   poly.vertexStart = mIndexList.size();
+   mPolyList.push_back(poly);
+}
+
+void ConcretePolyList::setPolyPlaneIndex(U32 index)
+{
+   if (index < mPlaneList.size())
+      mPolyList.last().plane = mPlaneList[index];
+}
+
+void ConcretePolyList::setPolyPlane(const PlaneF& plane)
+{
+   mPolyList.last().plane = planeToListSpace(plane);
+}
+
+void ConcretePolyList::setPolyPlaneFromVertices(U32 a, U32 b, U32 c)
+{
+   planeFromPoints(&mPolyList.last().plane, mVertexList[a], mVertexList[b], mVertexList[c]);
+}
+
+U32 ConcretePolyList::finishPoly()
+{
+   Poly& poly = mPolyList.last();
+   poly.vertexCount = mIndexList.size() - poly.vertexStart;
+   return poly.vertexCount;
+}
+
+void ConcretePolyList::clearLists()
+{
+   mPolyList.clear();
+   mVertexList.clear();
+   mIndexList.clear();
+   mPlaneList.clear();
+}

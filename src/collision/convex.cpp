@@ -1,0 +1,682 @@
+#include "collision/convex.h"
+
+#include "collision/collision.h"
+#include "core/util/dataChunker.h"
+#include "scene/sceneContainer.h"
+#include "scene/sceneObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/// The shared tag starts with every bit set, so the first stamp comes right after a wrap.
+U32 gTag = 0xFFFFFFFFu;
+Convex* gAllConvexes = nullptr;
+
+DataChunker& linkChunker()
+{
+   static DataChunker sChunker(DataChunker::DefaultChunkSize);
+   return sChunker;
+}
+
+ConvexLink gFreeLinks;
+CollisionStateLink gFreeStateLinks;
+
+void unlinkWorking(ConvexLink* link)
+{
+   link->workingPrev->workingNext = link->workingNext;
+   link->workingNext->workingPrev = link->workingPrev;
+   link->workingNext = link->workingPrev = link;
+}
+
+void unlinkReference(ConvexLink* link)
+{
+   link->referencePrev->referenceNext = link->referenceNext;
+   link->referenceNext->referencePrev = link->referencePrev;
+   link->referenceNext = link->referencePrev = link;
+}
+
+void unlinkState(CollisionStateLink* link)
+{
+   link->prev->next = link->next;
+   link->next->prev = link->prev;
+   link->next = link->prev = link;
+}
+
+void pushStateLink(CollisionStateLink& head, CollisionStateLink* link)
+{
+   link->next = head.next;
+   link->prev = &head;
+   head.next->prev = link;
+   head.next = link;
+}
+
+bool boxesApart(const Box3F& a, const Box3F& b)
+{
+   for (U32 axis = 0; axis < 3; axis++)
+      if (a.minExtents[axis] > b.maxExtents[axis] || b.minExtents[axis] > a.maxExtents[axis])
+         return true;
+   return false;
+}
+
+/// matrix × diag(scale).
+MatrixF scaledMatrix(const MatrixF& matrix, const Point3F& scale)
+{
+   MatrixF scaled = matrix;
+   scaled.scale(scale);
+   return scaled;
+}
+
+MatrixF fullInverseOf(const MatrixF& matrix)
+{
+   MatrixF inverse = matrix;
+   inverse.fullInverse();
+   return inverse;
+}
+
+/// The collision states of 'convex', each with this convex as its a side.
+template<class Visit> void forEachState(Convex* convex, CollisionStateLink& head, Visit&& visit)
+{
+   for (CollisionStateLink* link = head.next; link != &head;)
+   {
+      CollisionStateLink* next = link->next;
+      CollisionState* state = link->state;
+      if (state->mB == convex)
+         state->swapSides();
+      visit(state);
+      link = next;
+   }
+}
+} // namespace
+
+// --- link storage ------------------------------------------------------------------------------------
+
+ConvexLink* Convex::allocateLink()
+{
+   ConvexLink* link = gFreeLinks.workingNext;
+   if (link != &gFreeLinks)
+      unlinkWorking(link);
+   else
+      link = new (linkChunker().allocBytes(sizeof(ConvexLink))) ConvexLink();
+   link->convex = nullptr;
+   return link;
+}
+
+void Convex::freeLink(ConvexLink* link)
+{
+   unlinkWorking(link);
+   unlinkReference(link);
+   link->convex = nullptr;
+   link->workingNext = gFreeLinks.workingNext;
+   link->workingPrev = &gFreeLinks;
+   gFreeLinks.workingNext->workingPrev = link;
+   gFreeLinks.workingNext = link;
+}
+
+CollisionStateLink* Convex::allocateStateLink()
+{
+   CollisionStateLink* link = gFreeStateLinks.next;
+   if (link != &gFreeStateLinks)
+      unlinkState(link);
+   else
+      link = new (linkChunker().allocBytes(sizeof(CollisionStateLink))) CollisionStateLink();
+   link->state = nullptr;
+   return link;
+}
+
+void Convex::freeStateLink(CollisionStateLink* link)
+{
+   unlinkState(link);
+   link->state = nullptr;
+   pushStateLink(gFreeStateLinks, link);
+}
+
+// --- the shared tag ----------------------------------------------------------------------------------
+
+U32 Convex::nextTag()
+{
+   if (++gTag == 0)
+   {
+      for (Convex* convex = gAllConvexes; convex; convex = convex->mAllNext)
+         convex->mTag = 0;
+      gTag = 1;
+   }
+   return gTag;
+}
+
+U32 Convex::currentTag()
+{
+   return gTag;
+}
+
+void Convex::setCurrentTag(U32 tag)
+{
+   gTag = tag;
+}
+
+// --- convexes ----------------------------------------------------------------------------------------
+
+Convex::Convex() : mRingNext(this), mRingPrev(this)
+{
+   mAllNext = gAllConvexes;
+   if (gAllConvexes)
+      gAllConvexes->mAllPrev = this;
+   gAllConvexes = this;
+}
+
+Convex::~Convex()
+{
+   mRingPrev->mRingNext = mRingNext;
+   mRingNext->mRingPrev = mRingPrev;
+   while (mStateList.next != &mStateList)
+      delete mStateList.next->state;
+   while (mWorking.workingNext != &mWorking)
+      freeLink(mWorking.workingNext);
+   while (mReference.referenceNext != &mReference)
+      freeLink(mReference.referenceNext);
+   if (mAllPrev)
+      mAllPrev->mAllNext = mAllNext;
+   else
+      gAllConvexes = mAllNext;
+   if (mAllNext)
+      mAllNext->mAllPrev = mAllPrev;
+}
+
+const MatrixF& Convex::objectTransform()
+{
+   return mObject ? mObject->transformRef() : MatrixF::Identity;
+}
+
+Point3F Convex::objectScale()
+{
+   return mObject ? mObject->getScale() : Point3F(1.0f, 1.0f, 1.0f);
+}
+
+Box3F Convex::computeBounds(const MatrixF& matrix, const Point3F& scale)
+{
+   Box3F box = mObject ? mObject->getObjBox() : Box3F();
+   box.minExtents =
+       Point3F(box.minExtents.x * scale.x, box.minExtents.y * scale.y, box.minExtents.z * scale.z);
+   box.maxExtents =
+       Point3F(box.maxExtents.x * scale.x, box.maxExtents.y * scale.y, box.maxExtents.z * scale.z);
+   matrix.mul(box);
+   return box;
+}
+
+Box3F Convex::worldBox()
+{
+   return mObject ? mObject->getWorldBox() : Box3F();
+}
+
+void Convex::collectFeatures(const MatrixF& matrix, const Point3F& direction, ConvexFeatureSet* set)
+{
+   set->mObject = nullptr;
+}
+
+void Convex::insertInRing(Convex* convex)
+{
+   convex->mRingNext = mRingNext;
+   convex->mRingPrev = this;
+   mRingNext->mRingPrev = convex;
+   mRingNext = convex;
+}
+
+void Convex::linkToWorkingList(Convex* convex)
+{
+   ConvexLink* link = allocateLink();
+   link->convex = convex;
+   link->workingNext = mWorking.workingNext;
+   link->workingPrev = &mWorking;
+   mWorking.workingNext->workingPrev = link;
+   mWorking.workingNext = link;
+   link->referenceNext = convex->mReference.referenceNext;
+   link->referencePrev = &convex->mReference;
+   convex->mReference.referenceNext->referencePrev = link;
+   convex->mReference.referenceNext = link;
+}
+
+Convex* Convex::findInWorkingList(U32 kind, SceneObject* object)
+{
+   for (ConvexLink* link = mWorking.workingNext; link != &mWorking; link = link->workingNext)
+      if (link->convex->mKind == kind && link->convex->mObject == object)
+         return link->convex;
+   return nullptr;
+}
+
+void Convex::deleteUnreferenced()
+{
+   for (Convex* convex = mRingNext; convex != this;)
+   {
+      Convex* next = convex->mRingNext;
+      if (convex->mReference.referenceNext == &convex->mReference)
+         delete convex;
+      convex = next;
+   }
+}
+
+void Convex::deleteAllLinked()
+{
+   while (mRingNext != this)
+      delete mRingNext;
+}
+
+void Convex::emptyWorkingList()
+{
+   const U32 tag = nextTag();
+   while (mWorking.workingNext != &mWorking)
+   {
+      mWorking.workingNext->convex->mTag = tag;
+      freeLink(mWorking.workingNext);
+   }
+}
+
+void Convex::refreshWorkingList(const Box3F& box, U32 typeMask)
+{
+   const U32 tag = nextTag();
+   for (ConvexLink* link = mWorking.workingNext; link != &mWorking;)
+   {
+      ConvexLink* next = link->workingNext;
+      Convex* convex = link->convex;
+      convex->mTag = tag;
+      const bool suspended = convex->mObject && convex->mObject->getCollisionSuspendCount() != 0;
+      if (suspended || boxesApart(convex->worldBox(), box))
+         freeLink(link);
+      link = next;
+   }
+
+   SceneContainer* container =
+       mObject && mObject->getContainer() ? mObject->getContainer() : &SceneContainer::global();
+   Vector<SceneObject*> found;
+   container->visitObjectsInBox(
+       box, typeMask,
+       [](SceneObject* object, void* key) { static_cast<Vector<SceneObject*>*>(key)->push_back(object); },
+       &found);
+   for (SceneObject* object : found)
+      object->collectConvexes(box, this);
+}
+
+void Convex::refreshStates(const MatrixF& matrix, const Point3F& scale, const Point3F* displacement)
+{
+   Box3F box = computeBounds(matrix, scale);
+   box.minExtents -= Point3F(1.0f, 1.0f, 1.0f);
+   box.maxExtents += Point3F(1.0f, 1.0f, 1.0f);
+   if (displacement)
+      for (U32 axis = 0; axis < 3; axis++)
+      {
+         const F32 d = (*displacement)[axis];
+         const F32 lo = box.minExtents[axis];
+         const F32 hi = box.maxExtents[axis];
+         box.minExtents[axis] = std::min(lo, std::min(lo + d, hi + d));
+         box.maxExtents[axis] = std::max(hi, std::max(lo + d, hi + d));
+      }
+
+   const U32 tag = nextTag();
+   for (CollisionStateLink* link = mStateList.next; link != &mStateList;)
+   {
+      CollisionStateLink* next = link->next;
+      CollisionState* state = link->state;
+      Convex* other = state->mA == this ? state->mB : state->mA;
+      other->mTag = tag;
+      if (boxesApart(other->worldBox(), box))
+      {
+         // Deleting the state frees its other link too, which may be the next one here.
+         if (next->state == state)
+            next = next->next;
+         delete state;
+      }
+      link = next;
+   }
+   for (ConvexLink* link = mWorking.workingNext; link != &mWorking; link = link->workingNext)
+   {
+      Convex* convex = link->convex;
+      if (convex->mTag == tag || boxesApart(convex->worldBox(), box))
+         continue;
+      GjkCollisionState* state = new GjkCollisionState();
+      state->bindConvexes(this, convex, matrix, convex->objectTransform());
+      pushStateLink(mStateList, state->mLinkA);
+      pushStateLink(convex->mStateList, state->mLinkB);
+   }
+}
+
+CollisionState* Convex::nearestState(const MatrixF& matrix, const Point3F& scale, F32 ignoreBeyond)
+{
+   refreshStates(matrix, scale, nullptr);
+   const MatrixF a2w = scaledMatrix(matrix, scale);
+   MatrixF w2a = matrix;
+   w2a.inverse();
+   for (U32 row = 0; row < 3; row++)
+      for (U32 column = 0; column < 4; column++)
+         w2a(row, column) /= scale[row];
+
+   CollisionState* best = nullptr;
+   F32 minimum = 1.0e30f;
+   forEachState(this, mStateList,
+                [&](CollisionState* state)
+                {
+                   const MatrixF b2w = scaledMatrix(state->mB->objectTransform(), state->mB->objectScale());
+                   const MatrixF w2b = fullInverseOf(b2w);
+                   const F32 distance = state->computeDistance(a2w, b2w, ignoreBeyond, &w2a, &w2b);
+                   if (distance < minimum)
+                   {
+                      best = state;
+                      minimum = distance;
+                   }
+                });
+   return ignoreBeyond > minimum ? best : nullptr;
+}
+
+bool Convex::gatherContacts(const MatrixF& matrix, const Point3F& scale, CollisionHitList* list,
+                            F32 tolerance)
+{
+   // Kept across calls, so their arrays are allocated once.
+   static ConvexFeatureSet sSetA;
+   static ConvexFeatureSet sSetB;
+   ConvexFeatureSet* sFeaturesA = &sSetA;
+   ConvexFeatureSet* sFeaturesB = &sSetB;
+   forEachState(this, mStateList,
+                [&](CollisionState* state)
+                {
+                   if (!(state->mDist <= tolerance))
+                      return;
+                   sFeaturesA->reset();
+                   sFeaturesB->reset();
+                   const MatrixF omatA = scaledMatrix(matrix, scale);
+                   collectFeatures(omatA, fullInverseOf(omatA).mulV(-state->mV), sFeaturesA);
+                   Convex* b = state->mB;
+                   const MatrixF omatB = scaledMatrix(b->objectTransform(), b->objectScale());
+                   b->collectFeatures(omatB, fullInverseOf(omatB).mulV(state->mV), sFeaturesB);
+                   sFeaturesA->collide(*sFeaturesB, list, tolerance);
+                });
+   return list->count > 0;
+}
+
+// --- feature sets ------------------------------------------------------------------------------------
+
+ConvexFeatureSet::ConvexFeatureSet()
+{
+   mVertexList.reserve(64);
+   mEdgeList.reserve(128);
+   mFaceList.reserve(64);
+}
+
+void ConvexFeatureSet::reset()
+{
+   mVertexList.clear();
+   mEdgeList.clear();
+   mFaceList.clear();
+   mMaterial = nullptr;
+   mObject = nullptr;
+}
+
+bool ConvexFeatureSet::collide(ConvexFeatureSet& b, CollisionHitList* list, F32 tolerance)
+{
+   for (const Point3F& vertex : mVertexList)
+      b.testVertex(vertex, list, false, tolerance);
+   for (const Point3F& vertex : b.mVertexList)
+   {
+      const U32 before = list->count;
+      testVertex(vertex, list, true, tolerance);
+      for (U32 i = before; i < list->count; i++)
+      {
+         list->hits[i].material = b.mMaterial;
+         list->hits[i].object = b.mObject;
+      }
+   }
+   for (const Edge& edge : mEdgeList)
+      b.testEdge(this, mVertexList[edge.vertex[0]], mVertexList[edge.vertex[1]], list, tolerance);
+   return true;
+}
+
+void ConvexFeatureSet::testVertex(const Point3F& point, CollisionHitList* list, bool flip, F32 tolerance)
+{
+   for (const Face& face : mFaceList)
+   {
+      if (list->isFull())
+         return;
+      const Point3F& f0 = mVertexList[face.vertex[0]];
+      const Point3F& f1 = mVertexList[face.vertex[1]];
+      const Point3F& f2 = mVertexList[face.vertex[2]];
+      const Point3F& n = face.normal;
+      const F32 distance = mDot(n, point - f0);
+      if (distance < -tolerance || distance > tolerance)
+         continue;
+      if (!(mDot(point - f0, mCross(n, f1 - f0)) < 0.0f) || !(mDot(point - f1, mCross(n, f2 - f1)) < 0.0f) ||
+          !(mDot(point - f2, mCross(n, f0 - f2)) < 0.0f))
+         continue;
+      CollisionHit& hit = list->hits[list->count++];
+      hit.point = point;
+      hit.normal = flip ? -n : n;
+      hit.material = mMaterial;
+      hit.object = mObject;
+      hit.distance = distance;
+   }
+}
+
+bool ConvexFeatureSet::isBehindEveryFace(const Point3F& point) const
+{
+   for (const Face& face : mFaceList)
+      if (mDot(face.normal, point - mVertexList[face.vertex[0]]) > 0.0f)
+         return false;
+   return true;
+}
+
+void ConvexFeatureSet::testEdge(ConvexFeatureSet* a, const Point3F& a0, const Point3F& a1,
+                                CollisionHitList* list, F32 tolerance)
+{
+   for (const Edge& edge : mEdgeList)
+   {
+      if (list->isFull())
+         return;
+      const Point3F& b0 = mVertexList[edge.vertex[0]];
+      const Point3F& b1 = mVertexList[edge.vertex[1]];
+      const Point3F u = b1 - b0;
+      const Point3F w = a1 - a0;
+      const F32 g = -mDot(u, w);
+      const F32 uu = u.lenSquared();
+      const F32 ww = w.lenSquared();
+      const F32 den = std::fabs(uu * ww - g * g);
+      if (den < 0.00001f)
+         continue;
+      const Point3F r = a0 - b0;
+      const F32 s = -mDot(r, u);
+      const F32 e = mDot(r, w);
+      const F32 sa = s * g - e * uu;
+      const F32 sb = e * g - s * ww;
+      if (sa < 0.0f || sa > den || sb < 0.0f || sb > den)
+         continue;
+      const Point3F pa = a0 + w * (sa / den);
+      const Point3F pb = b0 + u * (sb / den);
+      const F32 squared = (pa - pb).lenSquared();
+      if (squared > tolerance * tolerance)
+         continue;
+      F32 distance = std::sqrt(squared);
+      if (isBehindEveryFace(pa))
+         distance = -distance;
+      else if (!a->mFaceList.empty() && a->isBehindEveryFace(pb))
+         distance = -distance;
+      CollisionHit& hit = list->hits[list->count++];
+      hit.point = pa;
+      hit.normal = std::fabs(distance) < 0.000001f ? Point3F::Zero : (pa - pb) / distance;
+      hit.distance = distance;
+      hit.material = mMaterial;
+      hit.object = mObject;
+   }
+}
+
+// --- collision states --------------------------------------------------------------------------------
+
+CollisionState::~CollisionState()
+{
+   if (mLinkA)
+      Convex::freeStateLink(mLinkA);
+   if (mLinkB)
+      Convex::freeStateLink(mLinkB);
+}
+
+void GjkCollisionState::swapSides()
+{
+   std::swap(mA, mB);
+   mV = -mV;
+   std::swap(mLinkA, mLinkB);
+}
+
+void GjkCollisionState::bindConvexes(Convex* a, Convex* b, const MatrixF& a2w, const MatrixF& b2w)
+{
+   mA = a;
+   mB = b;
+   mBits = 0;
+   mAllBits = 0;
+   restart(a2w, b2w);
+   mLinkA = Convex::allocateStateLink();
+   mLinkA->state = this;
+   mLinkB = Convex::allocateStateLink();
+   mLinkB->state = this;
+}
+
+void GjkCollisionState::restart(const MatrixF& a2w, const MatrixF& b2w)
+{
+   const Point3F sa = a2w.mulP(mA->supportPointToward(Point3F::Zero));
+   const Point3F sb = b2w.mulP(mB->supportPointToward(Point3F::Zero));
+   mV = sa - sb;
+   mDist = mV.len();
+}
+
+F32 GjkCollisionState::computeDistance(const MatrixF& a2w, const MatrixF& b2w, F32 ignoreBeyond,
+                                       const MatrixF* w2aIn, const MatrixF* w2bIn)
+{
+   const MatrixF w2a = w2aIn && w2bIn ? *w2aIn : fullInverseOf(a2w);
+   const MatrixF w2b = w2aIn && w2bIn ? *w2bIn : fullInverseOf(b2w);
+   restart(a2w, b2w);
+   mBits = 0;
+   mAllBits = 0;
+   F32 mu = 0.0f;
+   U32 iterations = 0;
+   do
+   {
+      mLast = 0;
+      while (mBits & (1u << mLast))
+         mLast++;
+      mLastBit = 1u << mLast;
+      mP[mLast] = mA->supportPointToward(w2a.mulV(-mV));
+      const Point3F pa = a2w.mulP(mP[mLast]);
+      mQ[mLast] = mB->supportPointToward(w2b.mulV(mV));
+      const Point3F pb = b2w.mulP(mQ[mLast]);
+      const Point3F w = pa - pb;
+      const F32 bound = mDot(mV, w) / mDist;
+      if (!std::isnan(bound))
+         mu = std::max(mu, bound);
+      if (mu > ignoreBeyond)
+         return mu;
+      if (std::fabs(mDist - mu) <= mDist * 0.00001f)
+         return mDist;
+      iterations++;
+      for (U32 i = 0; i < 4; i++)
+         if ((mAllBits & (1u << i)) && mY[i] == w)
+            return mDist;
+      if (iterations > 15)
+         return mDist;
+      mY[mLast] = w;
+      mAllBits = mBits | mLastBit;
+      if (!reduceSimplex())
+         return mDist;
+      mDist = mV.len();
+   } while (mBits < 15 && mDist > 0.001f);
+   if (mBits == 15 && mu <= 0.0f)
+      mDist = 0.0f;
+   return mDist;
+}
+
+bool GjkCollisionState::reduceSimplex()
+{
+   updateDeterminants();
+   for (U32 s = mBits; s != 0; s--)
+      if ((s & mBits) == s && simplexValid(s | mLastBit))
+      {
+         mBits = s | mLastBit;
+         if (mBits != 15)
+            mV = simplexPoint(mBits);
+         return true;
+      }
+   if (simplexValid(mLastBit))
+   {
+      mBits = mLastBit;
+      mV = mY[mLast];
+      return true;
+   }
+   return false;
+}
+
+bool GjkCollisionState::simplexValid(U32 set) const
+{
+   for (U32 i = 0; i < 4; i++)
+   {
+      const U32 bit = 1u << i;
+      if (!(mAllBits & bit))
+         continue;
+      if (set & bit)
+      {
+         if (!(mDet[set][i] > 0.0f))
+            return false;
+      }
+      else if (mDet[set | bit][i] > 0.0f)
+         return false;
+   }
+   return true;
+}
+
+Point3F GjkCollisionState::simplexPoint(U32 set) const
+{
+   Point3F sum;
+   F32 total = 0.0f;
+   for (U32 i = 0; i < 4; i++)
+      if (set & (1u << i))
+      {
+         sum += mY[i] * mDet[set][i];
+         total += mDet[set][i];
+      }
+   return sum / total;
+}
+
+void GjkCollisionState::updateDeterminants()
+{
+   const S32 last = mLast;
+   for (U32 i = 0; i < 4; i++)
+      if (mBits & (1u << i))
+         mDp[i][last] = mDp[last][i] = mDot(mY[i], mY[last]);
+   mDp[last][last] = mDot(mY[last], mY[last]);
+   mDet[mLastBit][last] = 1.0f;
+
+   for (U32 j = 0; j < 4; j++)
+   {
+      const U32 sj = 1u << j;
+      if (!(mBits & sj))
+         continue;
+      const U32 s2 = sj | mLastBit;
+      mDet[s2][j] = mDp[last][last] - mDp[last][j];
+      mDet[s2][last] = mDp[j][j] - mDp[j][last];
+      for (U32 k = 0; k < j; k++)
+      {
+         const U32 sk = 1u << k;
+         if (!(mBits & sk))
+            continue;
+         const U32 s3 = sk | s2;
+         mDet[s3][k] = mDet[s2][j] * (mDp[j][j] - mDp[j][k]) + mDet[s2][last] * (mDp[last][j] - mDp[last][k]);
+         mDet[s3][j] = mDet[sk | mLastBit][k] * (mDp[k][k] - mDp[k][j]) +
+                       mDet[sk | mLastBit][last] * (mDp[last][k] - mDp[last][j]);
+         mDet[s3][last] =
+             mDet[sk | sj][k] * (mDp[k][k] - mDp[k][last]) + mDet[sk | sj][j] * (mDp[j][k] - mDp[j][last]);
+      }
+   }
+   if (mAllBits == 15)
+   {
+      mDet[15][0] = mDet[14][1] * (mDp[1][1] - mDp[1][0]) + mDet[14][2] * (mDp[2][1] - mDp[2][0]) +
+                    mDet[14][3] * (mDp[3][1] - mDp[3][0]);
+      mDet[15][1] = mDet[13][0] * (mDp[0][0] - mDp[0][1]) + mDet[13][2] * (mDp[2][0] - mDp[2][1]) +
+                    mDet[13][3] * (mDp[3][0] - mDp[3][1]);
+      mDet[15][2] = mDet[11][0] * (mDp[0][0] - mDp[0][2]) + mDet[11][1] * (mDp[1][0] - mDp[1][2]) +
+                    mDet[11][3] * (mDp[3][0] - mDp[3][2]);
+      mDet[15][3] = mDet[7][0] * (mDp[0][0] - mDp[0][3]) + mDet[7][1] * (mDp[1][0] - mDp[1][3]) +
+                    mDet[7][2] * (mDp[2][0] - mDp[2][3]);
+   }
+}

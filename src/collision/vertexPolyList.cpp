@@ -1,0 +1,12 @@
+#include "collision/vertexPolyList.h"
+
+U32 VertexPolyList::appendVertex(const Point3F& point)
+{
+   const Point3F mapped = toListSpace(point);
+   const F32 values[3] = {mapped.x, mapped.y, mapped.z};
+   const S32 match = mWeld.find(values);
+   if (match >= 0)
+      return U32(match);
+   mVertexList.push_back(mapped);
+   return mWeld.insert(values);
+}

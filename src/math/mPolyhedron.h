@@ -1,0 +1,32 @@
+#pragma once
+
+// Polyhedron: a convex body described by its corner points, its face planes and its edges. Each
+// edge names the two faces it separates and its two end points. Builders decide which way the
+// planes face; the scene's searches and the poly lists' builder use planes facing inwards, the
+// swept list takes planes facing outwards.
+
+#include "core/util/vector.h"
+#include "math/mBox.h"
+#include "math/mPlane.h"
+
+struct Polyhedron
+{
+   struct Edge
+   {
+      U32 face[2];
+      U32 vertex[2];
+   };
+
+   Vector<Point3F> pointList;
+   Vector<PlaneF> planeList;
+   Vector<Edge> edgeList;
+
+   void clear()
+   {
+      pointList.clear();
+      planeList.clear();
+      edgeList.clear();
+   }
+   /// The axis-aligned box of the points; an empty box at the origin when there are none.
+   Box3F boundingBox() const;
+};

@@ -1,0 +1,168 @@
+#pragma once
+
+// SceneContainer: the spatial database of the scene. Every scene object in the scene is listed
+// here (newest first) and binned in a grid of 16 × 16 bins of 64 × 64 units that repeats every
+// 1024 units in x and y (z is ignored), so objects far apart may share bins and every query
+// confirms with its own test. Objects too large for the grid, or with global bounds, sit in one
+// overflow bin. Walks visit rows, then columns, then the references of a bin newest first, then
+// the overflow bin; a search stamp makes each walk visit an object once, which makes walks
+// non-reentrant: a callback must not start another walk or ray cast.
+//
+// There is one container in the process; client and server objects live in it together, and
+// every query filters by the type mask. Main thread only.
+
+#include "core/util/vector.h"
+#include "math/mBox.h"
+#include "math/mPoint2.h"
+#include "scene/sceneObject.h"
+
+class AbstractPolyList;
+struct Polyhedron;
+
+/// The result record of ray casts and of the objects' ray and box tests.
+struct RayHitInfo
+{
+   SceneObject* object = nullptr;
+   Point3F point;
+   Point3F normal;
+   MatInstance* material = nullptr;
+   Point2F texCoord = Point2F(-1.0f, -1.0f);
+   F32 distance = 0.0f;
+   bool generateTexCoord = false;
+   F32 t = 0.0f;
+   U64 userData = 0;
+
+   /// Object and material null, texture coordinate (-1, -1), no request, no user data.
+   void clear()
+   {
+      object = nullptr;
+      material = nullptr;
+      texCoord.set(-1.0f, -1.0f);
+      generateTexCoord = false;
+      userData = 0;
+   }
+};
+
+/// One object's reference in one bin.
+struct SceneBinRef
+{
+   SceneObject* object;
+   SceneBinRef* nextInBin;
+   SceneBinRef* prevInBin;
+   SceneBinRef* nextInChain;
+};
+
+class SceneContainer
+{
+public:
+   static const U32 BinSize = 64;
+   static const U32 BinCount = 16;
+   static const U32 TileSize = BinSize * BinCount;
+   static const U32 RefChunkSize = 4096;
+
+   typedef void (*FindCallback)(SceneObject* object, void* key);
+   /// Sees a candidate hit of a ray cast; false rejects it.
+   typedef bool (*CastRayFilter)(RayHitInfo* info);
+
+   SceneContainer();
+   ~SceneContainer();
+   SceneContainer(const SceneContainer&) = delete;
+   SceneContainer& operator=(const SceneContainer&) = delete;
+
+   /// The one container of the process.
+   static SceneContainer& global();
+
+   // --- membership ----------------------------------------------------------------------------------
+   bool addObject(SceneObject* object);
+   bool removeObject(SceneObject* object);
+   /// Re-bins an object whose world box changed, when its bin range changed.
+   void checkBins(SceneObject* object);
+   /// Deletes every object still in the list.
+   void deleteAllObjects();
+   /// The newest object; the list goes on through nextObject.
+   SceneObject* firstObject() const { return mObjectHead; }
+   static SceneObject* nextObject(const SceneObject* object) { return object->mContainerNext; }
+
+   // --- queries -------------------------------------------------------------------------------------
+   void visitObjectsInBox(const Box3F& box, U32 mask, FindCallback callback, void* key);
+   void visitObjectsInPolyhedron(const Polyhedron& polyhedron, U32 mask, FindCallback callback, void* key);
+   void findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out);
+   void findObjectList(const Polyhedron& polyhedron, U32 mask, Vector<SceneObject*>* out);
+   /// Every object of the list whose type qualifies, without a bounds test.
+   void findObjects(U32 mask, Vector<SceneObject*>* out);
+   void visitAllOfType(U32 mask, FindCallback callback, void* key);
+   /// Asks every qualifying object that touches the box for its polygons; true when the list then
+   /// holds any.
+   bool gatherPolyList(U32 context, const Box3F& box, U32 mask, AbstractPolyList* list);
+
+   bool traceRay(const Point3F& start, const Point3F& end, U32 mask, RayHitInfo* info,
+                 CastRayFilter filter = nullptr);
+   bool traceRayRendered(const Point3F& start, const Point3F& end, U32 mask, RayHitInfo* info,
+                         CastRayFilter filter = nullptr);
+   bool collideBoxAll(const Point3F& start, const Point3F& end, U32 mask, RayHitInfo* info);
+   bool castRayNearestToPosition(const Point3F& start, const Point3F& end, U32 mask, RayHitInfo* info);
+   bool castRayAll(const Point3F& start, const Point3F& end, U32 mask, RayHitInfo* info);
+
+   // --- script searches -----------------------------------------------------------------------------
+   void initRadiusSearch(const Point3F& center, F32 radius, U32 mask);
+   void initTypeSearch(U32 mask);
+   SceneObject* searchNext();
+   F32 searchCurrDist();
+   F32 searchCurrRadiusDist();
+
+   // --- the grid ------------------------------------------------------------------------------------
+   /// The bin index of a coordinate (the tile repeats; negatives wrap). A coordinate that is not
+   /// finite answers 0: such objects and queries never reach the grid.
+   static S32 binIndexOf(F32 coordinate);
+   /// The first and last bin of an interval; the last may exceed 15 (bins are addressed & 15).
+   static void getBinRange(F32 min, F32 max, S32* first, S32* last);
+
+   // --- checks --------------------------------------------------------------------------------------
+   /// Bin lists visited by the last walk or ray cast (the overflow bin included).
+   U32 lastWalkBinVisits() const { return mBinVisits; }
+   U32 searchStamp() const { return mSearchStamp; }
+   /// Sets the stamp, so that a test can bring it near the point where it wraps.
+   void setSearchStamp(U32 stamp) { mSearchStamp = stamp; }
+   /// Whether the object holds a reference in the overflow bin.
+   bool isInOverflowBin(const SceneObject* object) const;
+   /// Whether the object holds a reference in bin (column x & 15, row y & 15).
+   bool isInBin(const SceneObject* object, S32 x, S32 y) const;
+
+private:
+   struct RayState;
+
+   SceneBinRef* allocateRef();
+   void freeRefs(SceneObject* object);
+   void insertIntoBins(SceneObject* object);
+   void linkIntoBin(SceneBinRef* head, SceneObject* object, SceneBinRef** chainTail);
+   /// Starts a walk: the stamp advances (all stamps reset when it wraps) and the depth guard rises.
+   void beginWalk();
+   void endWalk() { mWalkDepth--; }
+   bool stampObject(SceneObject* object);
+
+   template<class Take> void walkBox(const Box3F& box, U32 mask, Take&& take);
+   void walkBinForBox(SceneBinRef* head, const Box3F& box, U32 mask, Vector<SceneObject*>& found);
+   bool castInMode(const Point3F& start, const Point3F& end, U32 mask, RayHitInfo* info, CastRayFilter filter,
+                   U32 mode);
+   void castAgainstBin(SceneBinRef* head, RayState& state, bool needBoxTest);
+   void castAgainstObject(SceneObject* object, RayState& state);
+   void castAllBins(RayState& state);
+   void sortSearchResults();
+
+   SceneObject* mObjectHead = nullptr;
+   U32 mSearchStamp = 0;
+   U32 mWalkDepth = 0;
+   U32 mBinVisits = 0;
+
+   SceneBinRef* mFreeRefs = nullptr;
+   Vector<SceneBinRef*> mRefChunks;
+   SceneBinRef mBins[BinCount * BinCount];
+   SceneBinRef mOverflowBin;
+
+   Vector<SceneObject*> mWaterAndZones;
+   Vector<SceneObject*> mTerrain;
+
+   Vector<SimObjectPtr<SceneObject>> mSearchList;
+   S32 mSearchIndex = -1;
+   Point3F mSearchCenter;
+};

@@ -1,0 +1,345 @@
+#pragma once
+
+// SceneObject: the base of everything that has a place in the 3D world. It keeps the object's
+// transform, scale and bounds in object and world space, its type mask (what kind of object it is
+// for searches and casts), its object flags, its mount relation to other scene objects and its
+// membership in the scene: the scene manager, the bins of the scene container and the scene
+// trackers. Being registered does not put an object into the scene: a class calls attachToScene
+// from its onAdd when it is ready to be found and drawn, and detachFromScene from its onRemove.
+//
+// The server replicates the object flags and the mount to clients (update bits 4 and 8); scale
+// changes mark bit 2 for subclasses that replicate it. Main thread only.
+
+#include "core/util/signal.h"
+#include "math/mBox.h"
+#include "math/mMatrix.h"
+#include "scene/objectTypes.h"
+#include "sim/netObject.h"
+
+class AbstractPolyList;
+class Convex;
+class MatInstance;
+class SceneContainer;
+class SceneManager;
+class SceneObjectLink;
+class SceneRenderState;
+class SFXAmbience;
+class SimPersistID;
+struct RayHitInfo;
+struct SceneBinRef;
+
+class SceneObject : public NetObject
+{
+   typedef NetObject Parent;
+
+public:
+   DECLARE_CONOBJECT(SceneObject);
+
+   /// Update-mask bits; subclasses use NextFreeMask and up.
+   enum UpdateMask : U32
+   {
+      InitialUpdateMask = 1,
+      ScaleMask = 2,
+      FlagMask = 4,
+      MountedMask = 8,
+      NextFreeMask = 16,
+   };
+
+   /// Object flags.
+   enum ObjectFlag : U32
+   {
+      RenderEnabledFlag = 1,
+      SelectionEnabledFlag = 2,
+      /// Set by scene spaces.
+      SpaceFlag = 4,
+      /// Set by occlusion volumes.
+      OccluderFlag = 8,
+   };
+
+   /// The bounds of an object with global bounds, on every axis.
+   static constexpr F32 GlobalBoundsExtent = 1e10f;
+   /// Scale components below this count as this when dividing by the scale.
+   static constexpr F32 MinScaleComponent = 1e-4f;
+
+   SceneObject();
+   ~SceneObject() override;
+
+   static void initPersistFields();
+
+   // --- SimObject and NetObject ---------------------------------------------------------------------
+   bool onAdd() override;
+   void onRemove() override;
+   void inspectPostApply() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
+   /// Hiding leaves the scene (and the shadow casters and, for objects scope-always at add, the
+   /// ghost-always set); showing comes back.
+   void markHidden(bool hidden) override;
+   bool shouldWriteField(StringTableEntry fieldName, const char* value) override;
+   U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
+   void unpackUpdate(NetConnection* connection, BitStream* stream) override;
+   void queryScope(NetConnection* connection, ScopeQuery* query) override;
+
+   // --- hooks and queries of the class --------------------------------------------------------------
+   virtual void afterScaleChange() {}
+   /// Called by the scene manager as the object enters the scene.
+   virtual bool afterSceneAdd() { return true; }
+   virtual void beforeSceneRemove() {}
+   /// The highest value the object flags take; it decides their width on the wire.
+   virtual U32 getObjectFlagMax() const { return 31; }
+   virtual bool isRenderedInMaps() const { return true; }
+   virtual void restoreDefaultTypeMask() { mTypeMask = mDefaultTypeMask; }
+   virtual void suspendCollision() { mCollisionSuspendCount++; }
+   virtual void resumeCollision()
+   {
+      if (mCollisionSuspendCount > 0)
+         mCollisionSuspendCount--;
+   }
+   virtual void notifyCollision(SceneObject* object, const Point3F& relativeVelocity) {}
+   virtual bool isRigidBody() const { return false; }
+   virtual Point3F momentumOf() const { return Point3F::Zero; }
+   virtual void assignMomentum(const Point3F& momentum) {}
+   virtual F32 massOf() const { return 1.0f; }
+   virtual bool displaceObject(const Point3F& displacement) { return false; }
+   virtual const MatrixF& transformRef() const { return mObjToWorld; }
+   virtual void setTransform(const MatrixF& matrix);
+   virtual void setScale(const Point3F& scale);
+   virtual void refreshNetworkState() {}
+   virtual void applyRenderTransform(const MatrixF& matrix);
+   /// Adds collision convexes near 'box' to the working list of 'convex'.
+   virtual void collectConvexes(const Box3F& box, Convex* convex) {}
+   /// Adds the object's polygons inside the box or sphere to the list.
+   virtual bool fillPolyList(U32 context, AbstractPolyList* list, const Box3F& box, const SphereF& sphere)
+   {
+      return false;
+   }
+   /// The ray tests take start and end in object space (scale divided out).
+   virtual bool intersectRay(const Point3F& start, const Point3F& end, RayHitInfo* info) { return false; }
+   virtual bool intersectRayRendered(const Point3F& start, const Point3F& end, RayHitInfo* info)
+   {
+      return intersectRay(start, end, info);
+   }
+   virtual void buildSilhouette(const SceneRenderState* state, Vector<Point3F>& outPoints) {}
+   /// Half-open: the maximum faces of the boxes are outside.
+   virtual bool pointInside(const Point3F& point) const;
+   /// Slab test of the object box, start and end in object space; fails when start is inside.
+   virtual bool collideBox(const Point3F& start, const Point3F& end, RayHitInfo* info);
+   virtual Point3F transformPosition() const { return mObjToWorld.getPosition(); }
+   virtual Point3F getVelocity() const { return Point3F::Zero; }
+   virtual void setVelocity(const Point3F& velocity) {}
+   virtual void applyImpulse(const Point3F& position, const Point3F& impulse) {}
+   virtual void applyRadialImpulse(const Point3F& origin, F32 radius, F32 magnitude) {}
+   virtual F32 boxDistanceTo(const Point3F& point) const;
+
+   // --- mounting ------------------------------------------------------------------------------------
+   /// Mounts 'child' on this object. False (with a console error) when the child is this object or
+   /// one of its mount ancestors: a cycle would make every walk of the mount tree endless.
+   virtual bool attachMountedObject(SceneObject* child, S32 node, const MatrixF& transform);
+   virtual void detachMountedObject(SceneObject* child);
+   virtual void detachFromMount();
+   virtual void onMount(SceneObject* parent, S32 node);
+   virtual void onUnmount(SceneObject* parent, S32 node);
+   virtual void mountPointTransform(S32 node, const MatrixF& offset, MatrixF* out) const;
+   virtual void renderMountPointTransform(S32 node, const MatrixF& offset, MatrixF* out) const;
+   virtual SceneObject* mountParent() const { return mMountParent; }
+   virtual SceneObject* nextMountSibling() const { return mNextMountSibling; }
+   virtual SceneObject* firstMountedChild() const { return mFirstMountedChild; }
+   virtual S32 mountNodeIndex() const { return mMountNode; }
+   /// Resolves a pending mount persistent id, then answers whether a parent is set.
+   virtual bool hasMount();
+   virtual S32 mountedChildCount() const;
+   virtual SceneObject* mountedChildAt(S32 index) const;
+   virtual S32 mountedChildNodeAt(S32 index) const;
+   virtual SceneObject* mountedChildOnNode(S32 node) const;
+
+   virtual SFXAmbience* getSoundAmbience() const { return nullptr; }
+   virtual void submitRenderInstances(SceneRenderState* state) {}
+   virtual bool needsShadowRegistration() const { return false; }
+   /// A registered, not savable copy of this object, added to 'group' (when given) and appended to
+   /// 'selection' (when given); null when the copy cannot be registered.
+   virtual SceneObject* duplicateObject(SimGroup* group, Vector<SimObjectPtr<SceneObject>>* selection,
+                                        const char* name);
+   virtual void onApplyTeamColors() {}
+   virtual void onClearTeamColors() {}
+   virtual void collectMaterialInstances(Vector<MatInstance*>& out) {}
+
+   // --- the scene -----------------------------------------------------------------------------------
+   /// Enters the one scene manager when outside it.
+   void attachToScene();
+   void detachFromScene();
+   SceneManager* getSceneManager() const { return mSceneManager; }
+   void setSceneManager(SceneManager* manager) { mSceneManager = manager; }
+   SceneContainer* getContainer() const { return mContainer; }
+
+   /// Sets the render-enabled flag (and the shadow-caster registration); marks bit 4.
+   void setObjectFlagBit0(bool on);
+   U32 getObjectFlags() const { return mObjectFlags; }
+   void setObjectFlags(U32 flags) { mObjectFlags = flags; }
+   bool isRenderEnabled() const;
+   bool isSelectionEnabled() const;
+   /// The flag together with the class's "$<class>::isRenderable" and "isSelectable" switches.
+   bool isRenderable() const;
+   bool isSelectable() const;
+
+   U32 getTypeMask() const { return mTypeMask; }
+   void setTypeMask(U32 mask) { mTypeMask = mask; }
+   U32 getDefaultTypeMask() const { return mDefaultTypeMask; }
+   void setDefaultTypeMask(U32 mask) { mDefaultTypeMask = mask; }
+   U32 getCollisionSuspendCount() const { return mCollisionSuspendCount; }
+   U8 getRenderType() const { return mRenderType; }
+   void setRenderType(U8 type) { mRenderType = type; }
+
+   // --- placement and bounds ------------------------------------------------------------------------
+   /// Keeps the rotation, replaces the translation.
+   void placeAt(const Point3F& position);
+   const MatrixF& getWorldTransform() const { return mWorldToObj; }
+   const Point3F& getScale() const { return mObjScale; }
+   const Box3F& getObjBox() const { return mObjBox; }
+   void setObjBox(const Box3F& box) { mObjBox = box; }
+   const Box3F& getWorldBox() const { return mWorldBox; }
+   const SphereF& getWorldSphere() const { return mWorldSphere; }
+   Point3F getBoxCenter() const { return mWorldBox.getCenter(); }
+   const MatrixF& getRenderTransform() const { return mRenderObjToWorld; }
+   const MatrixF& getRenderWorldTransform() const { return mRenderWorldToObj; }
+   const Box3F& getRenderWorldBox() const { return mRenderWorldBox; }
+   const SphereF& getRenderWorldSphere() const { return mRenderWorldSphere; }
+   Point3F getDrawPosition() const { return mRenderObjToWorld.getPosition(); }
+   bool isGlobalBounds() const { return mGlobalBounds; }
+   /// Makes the object infinitely large for searches and culling.
+   void useGlobalBounds();
+   /// World box and sphere from the object box, scale and transform; updates the trackers.
+   void updateWorldBounds();
+   /// Object box from the world box.
+   void deriveObjectBoxFromWorldBox();
+   /// A world point in object space: the inverse transform, then the scale divided out (components
+   /// below 1e-4 in size count as 1e-4 with their sign).
+   Point3F worldToObjectSpace(const Point3F& point) const;
+
+   // --- mount members -------------------------------------------------------------------------------
+   const MatrixF& getMountTransform() const { return mMountTransform; }
+   SimPersistID* getMountPersistentId() const { return mMountPID; }
+   /// Sets the mount persistent id (one count held); the object is unmounted first.
+   void assignMountPersistentId(SimPersistID* identity);
+
+   // --- process-list part ---------------------------------------------------------------------------
+   /// The hook the process lists install: puts an object into its list (client or server side) or
+   /// takes it out.
+   typedef void (*TickingHook)(SceneObject* object, bool on);
+   static void setTickingHook(TickingHook hook);
+   void enableTicking(bool on);
+   bool isTicking() const { return mTicking; }
+   void tickAfter(SceneObject* object);
+   void clearTickAfter();
+   SceneObject* tickAfterObject() const { return mAfterObject; }
+
+   // --- shadow casters ------------------------------------------------------------------------------
+   /// The shadow-map manager's list of casters, reached through the hooks it installs.
+   struct ShadowCasterHooks
+   {
+      void (*add)(SceneObject* object) = nullptr;
+      void (*remove)(SceneObject* object) = nullptr;
+   };
+   static void setShadowCasterHooks(const ShadowCasterHooks& hooks);
+   bool isRegisteredForShadows() const { return mShadowRegistered; }
+   bool hasPlaneReflector() const { return mHasPlaneReflector; }
+   void setHasPlaneReflector(bool has) { mHasPlaneReflector = has; }
+
+   // --- tracker links -------------------------------------------------------------------------------
+   SceneObjectLink* firstTrackerLink() const { return mTrackerLinks; }
+   void setFirstTrackerLink(SceneObjectLink* link) { mTrackerLinks = link; }
+
+   // --- custom render bins --------------------------------------------------------------------------
+   /// The render pass manager's table of custom bins, reached through the hooks it installs: the
+   /// 1-based slot of a bin named by an interned name (0 for none) and the name of a slot.
+   struct RenderBinNames
+   {
+      U8 (*indexOf)(StringTableEntry name) = nullptr;
+      const char* (*nameOf)(U8 slot) = nullptr;
+   };
+   static void setRenderBinNames(const RenderBinNames& names);
+
+   // --- process-wide signals ------------------------------------------------------------------------
+   /// Raised at the end of a successful add and at the start of a removal.
+   static SignalBaseT<void(SceneObject*)>& sceneObjectAddedSignal();
+   static SignalBaseT<void(SceneObject*)>& sceneObjectRemovedSignal();
+
+   /// Whether duplicates come out selectable; true unless changed.
+   static bool sDuplicatesSelectable;
+
+protected:
+   friend class SceneContainer;
+
+   /// Adds or removes the object from the shadow casters, keeping the mark.
+   void registerForShadows(bool on);
+   /// Mounts on the object the mount persistent id names, when it is a scene object.
+   void refreshMount();
+   /// True when 'object' is this one or one of its mount ancestors.
+   bool isMountAncestorOrSelf(const SceneObject* object) const;
+   void detachFromParentSilently();
+
+   // Script-face accessors (sceneObjectConsole.cpp).
+   static bool setFieldPosition(void* object, void* address, const char* index, const char* value);
+   static bool setFieldRotation(void* object, void* address, const char* index, const char* value);
+   static bool setFieldScale(void* object, void* address, const char* index, const char* value);
+   static bool setFieldRenderEnabled(void* object, void* address, const char* index, const char* value);
+   static bool setFieldSelectionEnabled(void* object, void* address, const char* index, const char* value);
+   static bool setFieldMountPID(void* object, void* address, const char* index, const char* value);
+   static bool setFieldMapSelectable(void* object, void* address, const char* index, const char* value);
+   static bool setFieldMinimapRenderable(void* object, void* address, const char* index, const char* value);
+   static bool setFieldRenderType(void* object, void* address, const char* index, const char* value);
+   static const char* getFieldRenderType(void* object, void* address, const char* index);
+   static const char* getFieldMapSelectable(void* object, void* address, const char* index);
+   static const char* getFieldMinimapRenderable(void* object, void* address, const char* index);
+   static const char* getFieldRenderEnabled(void* object, void* address, const char* index);
+   static const char* getFieldSelectionEnabled(void* object, void* address, const char* index);
+
+   // Container link and bin fields, owned by the container.
+   SceneObject* mContainerNext = nullptr;
+   SceneObject* mContainerPrev = nullptr;
+   SceneContainer* mContainer = nullptr;
+   SceneBinRef* mBinRefHead = nullptr;
+   U32 mContainerStamp = 0;
+   S32 mBinMinX = -1;
+   S32 mBinMaxX = -1;
+   S32 mBinMinY = -1;
+   S32 mBinMaxY = -1;
+
+   U32 mObjectFlags = RenderEnabledFlag | SelectionEnabledFlag;
+   SceneManager* mSceneManager = nullptr;
+   SceneObjectLink* mTrackerLinks = nullptr;
+   void* mLightPlugin = nullptr;
+   U32 mTypeMask = DefaultObjectType;
+   U32 mDefaultTypeMask = DefaultObjectType;
+
+   SceneObject* mFirstMountedChild = nullptr;
+   SceneObject* mMountParent = nullptr;
+   SceneObject* mNextMountSibling = nullptr;
+   S32 mMountNode = -1;
+   MatrixF mMountTransform;
+   SimPersistID* mMountPID = nullptr;
+
+   bool mGlobalBounds = false;
+   U8 mRenderType = 0;
+
+   bool mZoningDirty = false;
+   U32 mNumCurrZones = 0;
+   void* mZoneRefHead = nullptr;
+
+   MatrixF mObjToWorld;
+   MatrixF mWorldToObj;
+   Point3F mObjScale = Point3F(1.0f, 1.0f, 1.0f);
+   Box3F mObjBox;
+   Box3F mWorldBox;
+   SphereF mWorldSphere;
+   MatrixF mRenderObjToWorld;
+   MatrixF mRenderWorldToObj;
+   Box3F mRenderWorldBox;
+   SphereF mRenderWorldSphere;
+
+   U32 mCollisionSuspendCount = 0;
+   SimObjectPtr<SceneObject> mAfterObject;
+   bool mTicking = false;
+
+   bool mHasPlaneReflector = false;
+   bool mShadowRegistered = false;
+   bool mScopeAlwaysAtAdd = false;
+};
