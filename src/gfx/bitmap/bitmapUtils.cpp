@@ -1,5 +1,7 @@
 #include "gfx/bitmap/bitmapUtils.h"
 
+#include "platform/platform.h"
+
 namespace
 {
 // Averages each 5-bit channel of the 2 x 2 block with rounding; the alpha bit is kept when any
@@ -41,6 +43,14 @@ void extrudeRGBDefault(const void* source, void* destination, U32 height, U32 wi
             *dst++ = U8((p0[channel] + p0[channel + 3] + p1[channel] + p1[channel + 3] + 2) >> 2);
       }
 }
+void installPlatform5551(Platform::MipDownsampler routine)
+{
+   bitmapExtrude5551 = routine;
+}
+
+/// The platform replaces the 16-bit routine during its processor start-up, so the hook must be
+/// in place before any start-up runs: it is registered when the library loads.
+const bool gPlatformHookRegistered = (Platform::setBlitRoutineHook(installPlatform5551), true);
 } // namespace
 
 void (*bitmapExtrude5551)(const void*, void*, U32, U32) = extrude5551Default;
