@@ -50,6 +50,9 @@ std::string escapedWhole(const char* text)
    escaped.resize(std::strlen(escaped.c_str()));
    if (text[0] == 1)
       escaped.replace(0, 3, "\\x01");
+   // The script reader drops byte 255 wherever it stands in a line.
+   for (size_t at = 0; (at = escaped.find('\xFF', at)) != std::string::npos; at += 4)
+      escaped.replace(at, 1, "\\xFF");
    return escaped;
 }
 
@@ -62,7 +65,8 @@ std::string escapedText(const char* text)
    return escaped;
 }
 
-// A float as "%g" writes it, with more digits only when that would read back as another value.
+// A float as "%g" writes it, with more digits only when that would read back as another value;
+// those are written as a float literal even when whole, so the variable reads back as a float.
 std::string floatText(F32 value)
 {
    char text[40];
@@ -70,7 +74,11 @@ std::string floatText(F32 value)
    {
       std::snprintf(text, sizeof(text), format, double(value));
       if (F32(std::strtod(text, nullptr)) == value)
+      {
+         if (format[1] != 'g' && !std::strpbrk(text, ".eEni"))
+            std::strcat(text, ".0");
          break;
+      }
    }
    return text;
 }

@@ -111,22 +111,23 @@ bool FileObject::openForWrite(const char* fileName, bool append)
       return false;
 
    if (append)
-   {
       mStream = FileStream::openNew(expanded, Korvex::FS::File::WriteAppend);
-      if (!mStream)
-         return false;
-      mStream->seek(mStream->totalSize());
-   }
    else
    {
       ReplacementFileStream* replacement = new ReplacementFileStream();
-      if (!replacement->openReplacing(expanded))
-      {
+      if (replacement->openReplacing(expanded))
+         mStream = replacement;
+      else
          delete replacement;
-         return false;
-      }
-      mStream = replacement;
    }
+   if (!mStream)
+   {
+      Con::errorPrintf("FileObject::%s - could not open %s", append ? "openForAppend" : "openForWrite",
+                       fileName);
+      return false;
+   }
+   if (append)
+      mStream->seek(mStream->totalSize());
    mWriteName = fileName;
    mWriteFailed = false;
    return true;

@@ -30,6 +30,9 @@ bool ReplacementFileStream::openReplacing(const char* target, bool keepContents)
       return false;
    mTarget = target;
    const Korvex::Path targetPath(mTarget);
+   // A folder is never replaced by a file.
+   if (Korvex::FS::isDirectory(targetPath))
+      return false;
    // An existing target that cannot be read would be replaced by a file without its contents.
    std::unique_ptr<FileStream> existing;
    if (keepContents && Korvex::FS::findFileNode(targetPath))

@@ -14,7 +14,8 @@ public:
    ReplacementFileStream() = default;
    ~ReplacementFileStream() override;
 
-   /// Opens the new file beside 'target', making missing folders. With 'keepContents' it starts
+   /// Opens the new file beside 'target', making missing folders; false when 'target' is a
+   /// folder or the new file cannot be made. With 'keepContents' it starts
    /// as a copy of an existing target and is positioned at its end (an append that cannot lose
    /// what was there).
    bool openReplacing(const char* target, bool keepContents = false);
