@@ -41,6 +41,8 @@ public:
    void reset() { clear(); }
    const char* getErrorDesc() const;
    void clearError();
+   /// The document itself; null before registration.
+   const TiXmlDocument* document() const { return mDocument; }
 
    // --- the element stack ------------------------------------------------------------------------
    bool pushFirstChildElement(const char* name);

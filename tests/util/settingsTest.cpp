@@ -2,6 +2,7 @@
 
 #include "console/scriptTestSupport.h"
 #include "console/simFieldDictionary.h"
+#include "support/outsideReaders.h"
 
 #include <algorithm>
 #include <string>
@@ -200,6 +201,13 @@ TEST_F(SettingsTest, EveryValueReadsBackAsItWasWritten)
    for (const auto& setting : settings)
       call({"setValue", setting.name, setting.value});
    EXPECT_EQ(call({"write"}), "1");
+   const std::string xmllint = VL2Test::findProgram("xmllint");
+   std::string output;
+   if (!xmllint.empty())
+   {
+      EXPECT_TRUE(VL2Test::readerAccepts(xmllint, {"--noout"}, mFolder.file("settings.xml"), output))
+          << output;
+   }
    call({"remove", ""});
    EXPECT_EQ(call({"read"}), "1");
    for (const auto& setting : settings)
