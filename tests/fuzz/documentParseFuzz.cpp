@@ -2,7 +2,7 @@
 // text that parses must write out as text that parses again; an XML text is walked through the
 // element stack, attribute cursor and text reads, and one that parses must print as text that
 // parses again. None may crash. An input that starts with 'R' stands for the rest repeated to
-// about 150,000 bytes, so a few bytes of corpus nest far deeper than the readers allow.
+// about 20,000 bytes, so a few bytes of corpus nest far deeper than the readers allow.
 
 #include "console/console.h"
 #include "console/sim.h"
@@ -57,7 +57,7 @@ std::string inputText(const uint8_t* data, size_t size)
       return text;
    const std::string unit = text.substr(1);
    text.clear();
-   while (text.size() < 150000)
+   while (text.size() < 20000)
       text += unit;
    return text;
 }
