@@ -6,7 +6,6 @@
 #include "console/scriptGrammar.h"
 #include "console/scriptLexer.h"
 #include "console/telnetDebugger.h"
-#include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/stream/stream.h"

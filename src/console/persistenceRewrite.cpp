@@ -12,7 +12,6 @@
 #include "console/simDataBlock.h"
 #include "console/simFieldDictionary.h"
 #include "console/simSet.h"
-#include "core/stream/fileStream.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/strings/stringFunctions.h"
 #include "core/util/consoleSeam.h"

@@ -10,7 +10,6 @@
 #include "console/simFieldDictionary.h"
 #include "console/simPersistID.h"
 #include "console/simSet.h"
-#include "core/stream/fileStream.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/strings/stringFunctions.h"
 #include "core/util/path.h"

@@ -6,7 +6,6 @@
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "console/stringStack.h"
-#include "core/stream/fileStream.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/strings/internTable.h"
 #include "core/strings/unicode.h"
