@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/inotify.h>
@@ -171,6 +172,91 @@ bool Win32FileSystem::renamePath(const Path& from, const Path& to)
       target = NativeFile::resolveParent(nativeTextOf(to));
    // Like the platform's move, an existing target is not replaced.
    return renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+namespace
+{
+/// Flushes what the file system holds of 'path' to the disk; false when that reports an error.
+bool syncToDisk(const std::string& path, int flags)
+{
+   const int descriptor = open(path.c_str(), flags | O_CLOEXEC);
+   if (descriptor < 0)
+      return false;
+   const bool synced = fsync(descriptor) == 0;
+   close(descriptor);
+   return synced;
+}
+
+std::string folderOf(const std::string& path)
+{
+   const size_t slash = path.find_last_of('/');
+   if (slash == std::string::npos)
+      return ".";
+   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+/// The real path of 'native' with every link followed. A path that does not exist is taken at its
+/// nearest existing folder, with the missing rest appended as it is; a dangling link fails.
+bool realPathOf(const std::string& native, std::string& real)
+{
+   std::string existing = native;
+   std::string rest;
+   std::string resolved;
+   while (!NativeFile::resolveExisting(existing, resolved))
+   {
+      const size_t slash = existing.find_last_of('/');
+      if (slash == std::string::npos || slash == 0)
+         return false;
+      const std::string component = existing.substr(slash + 1);
+      // A missing folder followed by ".." would climb past what was checked.
+      if (component == "..")
+         return false;
+      rest = "/" + component + rest;
+      existing.resize(slash);
+   }
+   char* full = realpath(resolved.c_str(), nullptr);
+   if (!full)
+      return false;
+   real = full;
+   std::free(full);
+   if (real.size() > 1 && real.back() == '/')
+      real.pop_back();
+   real += rest;
+   return true;
+}
+} // namespace
+
+bool Win32FileSystem::replacePath(const Path& from, const Path& to)
+{
+   std::string source;
+   if (!NativeFile::resolveExisting(nativeTextOf(from), source))
+      return false;
+   const std::string target = NativeFile::resolveForCreate(nativeTextOf(to));
+   struct stat targetInfo;
+   const bool targetExists = stat(target.c_str(), &targetInfo) == 0;
+   if (targetExists && !S_ISREG(targetInfo.st_mode))
+      return false;
+   // A rename that reaches the disk before the bytes it names would leave an empty file after a
+   // crash; a write error the file system only reports now also ends the replace here.
+   if (!syncToDisk(source, O_RDONLY))
+      return false;
+   if (targetExists)
+      chmod(source.c_str(), targetInfo.st_mode & 07777);
+   if (rename(source.c_str(), target.c_str()) != 0)
+      return false;
+   syncToDisk(folderOf(target), O_RDONLY | O_DIRECTORY);
+   return true;
+}
+
+bool Win32FileSystem::resolvesWithin(const Path& path, const Path& folder)
+{
+   std::string realPath, realFolder;
+   if (!realPathOf(nativeTextOf(path), realPath) || !realPathOf(nativeTextOf(folder), realFolder))
+      return false;
+   if (realFolder == "/")
+      return true;
+   return realPath.compare(0, realFolder.size(), realFolder) == 0 &&
+          (realPath.size() == realFolder.size() || realPath[realFolder.size()] == '/');
 }
 
 FS::FileSystemRef createNativeFileSystem(const String& root)

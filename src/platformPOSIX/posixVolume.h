@@ -26,6 +26,11 @@ public:
    FS::FileNodeRef createNode(const Path& path, U32 kind) override;
    bool removePath(const Path& path) override;
    bool renamePath(const Path& from, const Path& to) override;
+   /// One rename over the target, after the new file's bytes reached the disk; the target's
+   /// permission bits carry over to the new file.
+   bool replacePath(const Path& from, const Path& to) override;
+   /// Follows every link natively and compares the real paths.
+   bool resolvesWithin(const Path& path, const Path& folder) override;
    Path mapToNative(const Path& path) override;
    Path mapFromNative(const Path& path) override;
 
