@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -382,14 +383,26 @@ TEST_F(TCPObjectTest, HTTPObjectRefusesARequestLongerThanItsBufferAndSendsNothin
 
 namespace
 {
-/// A CGI page of unknown length, so lighttpd sends it in chunks: the Host header it was asked
-/// with, 300 numbered lines, then a last line without its end.
-const char* const ChunkedPage =
-    "printf 'Content-Type: text/plain\\r\\n\\r\\n'\n"
-    "printf 'HOST %s\\n' \"$HTTP_HOST\"\n"
-    "i=0\n"
-    "while [ $i -lt 300 ]; do printf 'line %d of a page in chunks\\n' $i; i=$((i+1)); done\n"
-    "printf 'no line end'\n";
+/// A CGI page that lighttpd must send in chunks: the Host header it was asked with and 150
+/// numbered lines go out, then, in the middle of line 150, the page waits (ten seconds at most)
+/// until the file 'go' exists; then come the rest of the 300 lines and a last line without its
+/// end. Its length is not known when its start is sent.
+std::string chunkedPage(const std::string& go)
+{
+   return "printf 'Content-Type: text/plain\\r\\n\\r\\n'\n"
+          "printf 'HOST %s\\n' \"$HTTP_HOST\"\n"
+          "i=0\n"
+          "while [ $i -lt 150 ]; do printf 'line %d of a page in chunks\\n' $i; i=$((i+1)); done\n"
+          "printf 'line 150 of a pa'\n"
+          "n=0\n"
+          "while [ ! -e '" +
+          go +
+          "' ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
+          "printf 'ge in chunks\\n'\n"
+          "i=151\n"
+          "while [ $i -lt 300 ]; do printf 'line %d of a page in chunks\\n' $i; i=$((i+1)); done\n"
+          "printf 'no line end'\n";
+}
 
 std::string chunkedPageBody(const std::string& host)
 {
@@ -404,7 +417,9 @@ TEST_F(TCPObjectTest, HTTPObjectGetsAChunkedPageAndNamesAnIPv6HostFromLighttpd)
 {
    WebTest::Lighttpd server;
    ASSERT_TRUE(server.running());
-   server.serve("page.cgi", ChunkedPage);
+   VL2Test::TempFolder scratch;
+   const std::string go = scratch.file("go");
+   server.serve("page.cgi", chunkedPage(go));
    const std::string port = std::to_string(server.port());
    eval("function Http::onLine(%this, %line) { $lines = $lines @ \"[\" @ %line @ \"]\"; }"
         "function Http::onDisconnect(%this) { $lines = $lines @ \"<closed>\"; }"
@@ -420,8 +435,11 @@ TEST_F(TCPObjectTest, HTTPObjectGetsAChunkedPageAndNamesAnIPv6HostFromLighttpd)
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.address);
+      std::remove(go.c_str());
       eval("$lines = \"\";");
       eval(("Http.get(\"" + c.address + "\", \"/page.cgi\");").c_str());
+      ASSERT_TRUE(pumpUntil([&] { return variable("lines").find("[line 149 ") != std::string::npos; }));
+      scratch.write("go", "");
       ASSERT_TRUE(pumpUntil([&] { return variable("lines").find("<closed>") != std::string::npos; }));
       const std::string lines = variable("lines");
       EXPECT_EQ(lines.rfind("[HTTP/1.1 200 OK]", 0), 0u) << lines.substr(0, 200);
