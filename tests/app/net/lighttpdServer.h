@@ -4,6 +4,7 @@
 // with CGI scripts (".cgi", run by /bin/sh) and responses streamed as they come, so a CGI page
 // whose length is not known in advance goes out in chunks. Stopped when the object goes.
 
+#include "console/telnetTestSupport.h"
 #include "support/testSupport.h"
 
 #include <arpa/inet.h>
@@ -26,7 +27,7 @@ class Lighttpd
 public:
    Lighttpd()
    {
-      mPort = freePort();
+      mPort = TelnetTest::freeLoopbackPort();
       mFolder.write("errors.log", "");
       mFolder.write("www/.keep", "");
       std::string config =
@@ -84,18 +85,6 @@ public:
    }
 
 private:
-   static int freePort()
-   {
-      int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in address = {};
-      address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-      socklen_t length = sizeof(address);
-      getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-      close(probe);
-      return ntohs(address.sin_port);
-   }
    bool accepts() const
    {
       int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
