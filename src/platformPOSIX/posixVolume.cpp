@@ -147,7 +147,7 @@ FS::FileNodeRef Win32FileSystem::createNode(const Path& path, U32 kind)
    std::string native = NativeFile::resolveForCreate(nativeTextOf(path));
    if (kind & FileNode::FileFlag)
       return new Win32File(path, native);
-   if ((kind & FileNode::DirectoryFlag) && mkdir(native.c_str(), 0777) == 0)
+   if ((kind & FileNode::DirectoryFlag) && NativeFile::makeFolder(native))
       return new Win32Directory(path, native);
    return nullptr;
 }
@@ -158,7 +158,9 @@ bool Win32FileSystem::removePath(const Path& path)
    EntryInfo info;
    if (!lookUp(nativeTextOf(path), resolved, info))
       return false;
-   return (info.isDirectory ? rmdir(resolved.c_str()) : unlink(resolved.c_str())) == 0;
+   const bool removed = (info.isDirectory ? rmdir(resolved.c_str()) : unlink(resolved.c_str())) == 0;
+   NativeFile::forgetFolderOf(resolved);
+   return removed;
 }
 
 bool Win32FileSystem::renamePath(const Path& from, const Path& to)
@@ -171,7 +173,10 @@ bool Win32FileSystem::renamePath(const Path& from, const Path& to)
    if (target == source)
       target = NativeFile::resolveParent(nativeTextOf(to));
    // Like the platform's move, an existing target is not replaced.
-   return renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+   const bool renamed = renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+   NativeFile::forgetFolderOf(source);
+   NativeFile::forgetFolderOf(target);
+   return renamed;
 }
 
 namespace
@@ -347,7 +352,10 @@ U32 Win32File::seek(U32 position, SeekMode mode)
    if (!isUsable())
       return 0;
    int origin = mode == Current ? SEEK_CUR : (mode == End ? SEEK_END : SEEK_SET);
-   off_t result = lseek(mHandle, off_t(S32(position)), origin);
+   // Moves from the start reach every position a 32-bit count can name, up to 4 GiB; moves from
+   // the current position or the end are signed distances.
+   off_t distance = origin == SEEK_SET ? off_t(position) : off_t(S32(position));
+   off_t result = lseek(mHandle, distance, origin);
    if (result < 0)
    {
       mStatus = UnknownError;
@@ -369,7 +377,7 @@ bool Win32File::openWith(AccessMode mode)
    else
       target = NativeFile::resolveForCreate(mNativePath);
 
-   mHandle = open(target.c_str(), flags | O_CLOEXEC, 0666);
+   mHandle = NativeFile::openFile(target, flags);
    if (mHandle < 0)
    {
       setStatusFromError(errno);

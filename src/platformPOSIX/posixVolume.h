@@ -59,7 +59,8 @@ public:
    U32 computeChecksum() override;
 
    U32 tell() override;
-   /// 'position' is a signed distance from the origin; End moves forward from the end.
+   /// From Begin 'position' is unsigned (up to 4 GiB); from Current and End it is a signed
+   /// distance, so End moves forward from the end.
    U32 seek(U32 position, SeekMode mode) override;
    /// No mode moves the position: WriteAppend starts at 0 like the others.
    bool openWith(AccessMode mode) override;

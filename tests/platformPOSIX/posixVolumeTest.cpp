@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Korvex;
 using FS::File;
@@ -94,6 +95,24 @@ TEST(Win32FileSystemTest, OpenModesPositionsAndShortReads)
    EXPECT_EQ(file->byteSize(), 0u);
    file->closeHandle();
    EXPECT_EQ(file->nodeStatus(), FileNode::Closed);
+}
+
+TEST(Win32FileSystemTest, SeeksFromTheStartReachBeyondTwoGigabytes)
+{
+   GameVolume game(false);
+   game.folder().write("large.bin", "");
+   // Sparse: the file takes no room on disk.
+   const U32 far = 0xC0000000u;
+   truncate(game.folder().file("large.bin").c_str(), off_t(far) + 4);
+   FS::FileRef file = fileAt(game.fileSystem(), "game:/large.bin");
+   ASSERT_TRUE(file && file->openWith(File::ReadWrite));
+   EXPECT_EQ(file->seek(far, File::Begin), far);
+   EXPECT_EQ(file->writeBytes("tail", 4), 4u);
+   EXPECT_EQ(file->seek(U32(-4), File::Current), far);
+   char tail[4] = {};
+   EXPECT_EQ(file->readBytes(tail, 4), 4u);
+   EXPECT_EQ(std::string(tail, 4), "tail");
+   EXPECT_EQ(file->seek(U32(-4), File::End), far);
 }
 
 TEST(Win32FileSystemTest, EmptyListingEndsAtOnce)
