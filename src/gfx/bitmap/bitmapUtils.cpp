@@ -1,5 +1,7 @@
 #include "gfx/bitmap/bitmapUtils.h"
 
+#include "platform/platform.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -82,6 +84,14 @@ void convertA8ToRGBA(const U8* source, U8* destination, U32 pixels)
       destination[3] = source[i];
    }
 }
+void installPlatform5551(Platform::MipDownsampler routine)
+{
+   bitmapExtrude5551 = routine;
+}
+
+/// The platform replaces the 16-bit routine during its processor start-up, so the hook must be
+/// in place before any start-up runs: it is registered when the library loads.
+const bool gPlatformHookRegistered = (Platform::setBlitRoutineHook(installPlatform5551), true);
 } // namespace
 
 void (*bitmapExtrude5551)(const void*, void*, U32, U32) = extrude5551Default;

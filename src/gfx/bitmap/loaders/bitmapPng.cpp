@@ -25,6 +25,21 @@ void pngError(png_structp png, png_const_charp message)
 
 void pngWarning(png_structp, png_const_charp) {}
 
+// A chunk's length comes from the file, and libpng allocates what a text chunk claims (up to
+// 2 GB) before it finds the data missing. Its own allocations are rows, palettes and chunk
+// buffers, so anything above this is refused; the reader then reports the file as damaged.
+constexpr png_alloc_size_t kLargestReadAllocation = 16u << 20;
+
+png_voidp pngBoundedMalloc(png_structp, png_alloc_size_t size)
+{
+   return size <= kLargestReadAllocation ? std::malloc(size) : nullptr;
+}
+
+void pngFree(png_structp, png_voidp pointer)
+{
+   std::free(pointer);
+}
+
 void pngReadData(png_structp png, png_bytep data, png_size_t length)
 {
    Stream* stream = static_cast<Stream*>(png_get_io_ptr(png));
@@ -192,7 +207,8 @@ bool readPNG(Stream& stream, GBitmap* bitmap)
    if (!stream.readBytes(8, signature) || png_sig_cmp(signature, 0, 8) != 0)
       return false;
 
-   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning,
+                                              nullptr, pngBoundedMalloc, pngFree);
    if (!png)
       return false;
    png_infop info = png_create_info_struct(png);
@@ -210,6 +226,8 @@ bool readPNG(Stream& stream, GBitmap* bitmap)
       return false;
    }
    png_set_user_limits(png, GBitmap::MaxDimension, GBitmap::MaxDimension);
+   png_set_chunk_malloc_max(png, kLargestReadAllocation);
+   png_set_chunk_cache_max(png, 1000);
    png_set_read_fn(png, &stream, pngReadData);
    png_set_sig_bytes(png, 8);
    png_read_info(png, info);
