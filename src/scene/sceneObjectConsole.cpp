@@ -378,10 +378,8 @@ DefineSimMethod(SceneObject, isMounted, bool, (), , 0, 0,
 DefineSimMethod(SceneObject, mountObject, bool, ( SceneObject* objB, S32 slot, TransformF txfm ), ( TransformF::Identity ), 4, 5,
    "@brief Mount objB to this object at the desired slot with optional transform.\n\n@param objB  Object to mount onto us\n@param slot  Mount slot ID\n@param txfm (optional) mount offset transform\n@return true if successful, false if failed (objB is not valid)")
 {
-   if (!objB)
-      return false;
-   object->attachMountedObject(objB, slot, txfm.getMatrix());
-   return true;
+   // A mount that would close a cycle is refused, with the console error of attachMountedObject.
+   return objB && object->attachMountedObject(objB, slot, txfm.getMatrix());
 }
 
 DefineSimMethod(SceneObject, resetObjectType, void, (), , 0, 0,
