@@ -297,6 +297,8 @@ void SceneObject::useGlobalBounds()
    mGlobalBounds = true;
    mObjBox = Box3F(Point3F(-GlobalBoundsExtent, -GlobalBoundsExtent, -GlobalBoundsExtent),
                    Point3F(GlobalBoundsExtent, GlobalBoundsExtent, GlobalBoundsExtent));
+   // The bins follow the world box: without it the object would stay in its old bins.
+   updateWorldBounds();
    if (mSceneManager)
       mSceneManager->rebinObject(this);
 }
