@@ -1,0 +1,304 @@
+#include "scene/simPath.h"
+
+#include "console/console.h"
+#include "console/consoleConstructor.h"
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "console/sim.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "core/stream/bitStream.h"
+#include "math/mColor.h"
+#include "math/mQuat.h"
+#include "scene/pathManager.h"
+
+#include <algorithm>
+
+namespace SimPath
+{
+IMPLEMENT_CONOBJECT(Path);
+}
+using SimPath::Path;
+SIM_REF_TYPE(Path);
+DefineSimCreateExport(Path);
+ConsoleDocClass(Path,
+                "@brief A spline along which objects can move, built from the Marker objects it contains.");
+
+IMPLEMENT_CO_NETOBJECT_V1(Marker);
+SIM_REF_TYPE(Marker);
+DefineSimCreateExport(Marker);
+ConsoleDocClass(Marker, "@brief A knot on a Path.");
+
+IMPLEMENT_CO_NETOBJECT_V1(PathEdge);
+SIM_REF_TYPE(PathEdge);
+DefineSimCreateExport(PathEdge);
+ConsoleDocClass(PathEdge, "@brief A line between two markers, drawn for the editors.");
+
+// --- the marker enumerations ---------------------------------------------------------------------------
+
+namespace
+{
+const EngineEnumTable::Value kKnotTypeValues[] = {
+    {Marker::KnotNormal, "Normal", "Knot will have a smooth camera translation/rotation effect.\n"},
+    {Marker::KnotPositionOnly, "Position Only",
+     "Will do the same for translations, leaving rotation un-touched.\n"},
+    {Marker::KnotKink, "Kink", "The rotation will take effect immediately for an abrupt rotation change.\n"},
+};
+const EngineEnumTable kKnotTypeTable = {3, kKnotTypeValues};
+
+const EngineEnumTable::Value kSmoothingValues[] = {
+    {Marker::SmoothingSpline, "Spline",
+     "Marker will cause the movements of the pathed object to be smooth.\n"},
+    {Marker::SmoothingLinear, "Linear", "Marker will have no smoothing effect.\n"},
+};
+const EngineEnumTable kSmoothingTable = {2, kSmoothingValues};
+
+const EngineTypeInfo* engineTypeMarkerKnotType()
+{
+   static EngineZeroedTypeInfo type("MarkerKnotType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+                                    "The type of knot that this marker will be.\n@ingroup enviroMisc\n\n",
+                                    EngineTypeInstantiable, nullptr, &kKnotTypeTable);
+   return &type;
+}
+
+const EngineTypeInfo* engineTypeMarkerSmoothingType()
+{
+   static EngineZeroedTypeInfo type(
+       "MarkerSmoothingType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+       "The type of smoothing this marker will have for pathed objects.\n@ingroup enviroMisc\n\n",
+       EngineTypeInstantiable, nullptr, &kSmoothingTable);
+   return &type;
+}
+
+/// A marker enumeration as a console type: set from a value name (letter case ignored; other
+/// texts give the first value), shown as the name.
+class MarkerEnumType : public ConsoleTypeOf<S32>
+{
+public:
+   MarkerEnumType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType)
+       : ConsoleTypeOf<S32>(sizeof(S32), typeId, typeName)
+   {
+      setEngineType(engineType);
+   }
+   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override
+   {
+      if (argc != 1)
+      {
+         Con::errorPrintf("(%s) Cannot set multiple args to a single enum value.", typeName());
+         return;
+      }
+      const EngineEnumTable::Value* entry = enumTable()->findByName(argv[0]);
+      *static_cast<S32*>(dptr) = entry ? entry->value : enumTable()->values[0].value;
+   }
+   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override
+   {
+      const EngineEnumTable::Value* entry = enumTable()->findByValue(*static_cast<S32*>(dptr));
+      return entry ? entry->name : "";
+   }
+   const char* typeClassName() override { return engineType()->exportName(); }
+};
+} // namespace
+
+S32 TypeMarkerKnotType = -1;
+S32 TypeMarkerSmoothingType = -1;
+static MarkerEnumType sKnotType(&TypeMarkerKnotType, "TypeMarkerKnotType", engineTypeMarkerKnotType());
+static MarkerEnumType sSmoothingType(&TypeMarkerSmoothingType, "TypeMarkerSmoothingType",
+                                     engineTypeMarkerSmoothingType());
+
+// --- Path ----------------------------------------------------------------------------------------------
+
+namespace SimPath
+{
+void Path::initPersistFields()
+{
+   registerField("isLooping", TypeBool, Offset(mIsLooping, Path),
+                 "If this is true, the loop is closed, otherwise it is open.\n");
+   Parent::initPersistFields();
+}
+
+void Path::onObjectAdded(SimObject* object)
+{
+   Parent::onObjectAdded(object);
+   if (mPathId != -1 && dynamic_cast<Marker*>(object))
+      updatePath();
+}
+
+void Path::onObjectRemoved(SimObject* object)
+{
+   Parent::onObjectRemoved(object);
+   if (mPathId != -1 && dynamic_cast<Marker*>(object))
+      updatePath();
+}
+
+void Path::updatePath()
+{
+   PathManager* manager = PathManager::server();
+   if (!manager)
+      return;
+   if (mPathId == -1)
+      mPathId = S32(manager->allocatePathId());
+
+   std::stable_sort(mObjectList.begin(), mObjectList.end(),
+                    [](SimObject* a, SimObject* b)
+                    {
+                       const Marker* ma = dynamic_cast<const Marker*>(a);
+                       const Marker* mb = dynamic_cast<const Marker*>(b);
+                       if (!ma || !mb)
+                          return !ma && mb;
+                       return ma->seqNum < mb->seqNum;
+                    });
+
+   Vector<Point3F> positions;
+   Vector<RotationQuatF> rotations;
+   Vector<U32> msToNext;
+   Vector<U32> smoothing;
+   for (SimObject* object : mObjectList)
+   {
+      const Marker* marker = dynamic_cast<const Marker*>(object);
+      if (!marker)
+         continue;
+      const MatrixF& transform = marker->transformRef();
+      positions.push_back(transform.getPosition());
+      RotationQuatF rotation;
+      rotation.setFromMatrix(transform);
+      rotations.push_back(rotation);
+      msToNext.push_back(U32(marker->msToNext));
+      smoothing.push_back(U32(marker->smoothingType));
+   }
+   manager->updatePath(U32(mPathId), positions, rotations, msToNext, smoothing);
+}
+} // namespace SimPath
+
+// --- Marker --------------------------------------------------------------------------------------------
+
+Marker::Marker()
+{
+   mTypeMask |= MarkerObjectType;
+   mDefaultTypeMask |= MarkerObjectType;
+}
+
+void Marker::initPersistFields()
+{
+   beginFieldGroup("Misc");
+   registerField("seqNum", TypeS32, Offset(seqNum, Marker),
+                 "Marker position in sequence of markers on this path.\n");
+   registerField("type", TypeMarkerKnotType, Offset(knotType, Marker), "Type of this marker/knot.");
+   registerField("msToNext", TypeS32, Offset(msToNext, Marker), "Milliseconds to next marker in sequence.\n");
+   registerField("smoothingType", TypeMarkerSmoothingType, Offset(smoothingType, Marker),
+                 "Path smoothing at this marker/knot.");
+   registerField("renderText", TypeString, Offset(renderText, Marker));
+   registerField("renderTextColour", TypeColorF, Offset(renderTextColour, Marker));
+   registerField("isSelected", TypeBool, Offset(isSelected, Marker));
+   endFieldGroup("Misc");
+   Parent::initPersistFields();
+}
+
+bool Marker::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   mObjBox = Box3F(Point3F(-10.0f, -10.0f, -10.0f), Point3F(10.0f, 10.0f, 10.0f));
+   updateWorldBounds();
+   attachToScene();
+   return true;
+}
+
+void Marker::onRemove()
+{
+   detachFromScene();
+   Parent::onRemove();
+}
+
+void Marker::onGroupAdd()
+{
+   if (SimGroup* group = getGroup())
+      seqNum = S32(group->size()) - 1;
+}
+
+void Marker::inspectPostApply()
+{
+   Parent::inspectPostApply();
+   if (SimPath::Path* path = dynamic_cast<SimPath::Path*>(getGroup()))
+      path->updatePath();
+}
+
+U32 Marker::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
+{
+   const U32 retMask = Parent::packUpdate(connection, mask, stream);
+   stream->writeTransformMatrix(mObjToWorld);
+   return retMask;
+}
+
+void Marker::unpackUpdate(NetConnection* connection, BitStream* stream)
+{
+   Parent::unpackUpdate(connection, stream);
+   MatrixF transform;
+   stream->readTransformMatrix(&transform);
+   if (!stream->hasError())
+      setTransform(transform);
+}
+
+// --- PathEdge ------------------------------------------------------------------------------------------
+
+PathEdge::PathEdge()
+{
+   mTypeMask |= MarkerObjectType;
+   mDefaultTypeMask |= MarkerObjectType;
+   // It lives only on the side that made it.
+   removeNetFlags(Ghostable | ScopeAlways);
+   addNetFlags(IsGhost);
+}
+
+void PathEdge::initPersistFields()
+{
+   beginFieldGroup("Misc");
+   registerField("marker1", Marker::_smTypeId, Offset(marker1, PathEdge));
+   registerField("marker2", Marker::_smTypeId, Offset(marker2, PathEdge));
+   registerField("color", TypeColorF, Offset(color, PathEdge));
+   endFieldGroup("Misc");
+   Parent::initPersistFields();
+}
+
+bool PathEdge::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   mObjBox = Box3F(Point3F(-0.25f, -0.25f, -0.25f), Point3F(0.25f, 0.25f, 0.25f));
+   updateWorldBounds();
+   attachToScene();
+   return true;
+}
+
+void PathEdge::onRemove()
+{
+   detachFromScene();
+   Parent::onRemove();
+}
+
+// --- script face ---------------------------------------------------------------------------------------
+
+// clang-format off
+DefineEngineMethod(Path, getPathId, S32, (), ,
+   "@brief Returns the PathID (not the object ID) of this path.\n\n@return PathID (not the object ID) of this path.\n")
+{
+   return object->getPathId();
+}
+
+DefineEngineFunction(pathOnMissionLoadDone, void, (), ,
+   "@brief Load all Path information from the mission.\n\nThis function is usually called from the loadMissionStage2() server-side function after the mission file has loaded. Internally it places all Paths into the server's PathManager. From this point the Paths are ready for transmission to the clients.\n\n@ingroup Networking")
+{
+   SimGroup* mission = dynamic_cast<SimGroup*>(Sim::lookupObject("MissionGroup"));
+   if (!mission)
+      return;
+   // Breadth first: the mission group, then every group nested in it at any depth.
+   Vector<SimGroup*> groups;
+   groups.push_back(mission);
+   for (U32 i = 0; i < groups.size(); i++)
+      for (U32 k = 0; k < groups[i]->size(); k++)
+         if (SimGroup* child = dynamic_cast<SimGroup*>(groups[i]->at(k)))
+            groups.push_back(child);
+   for (SimGroup* group : groups)
+      if (Path* path = dynamic_cast<Path*>(group))
+         path->updatePath();
+}
+// clang-format on
