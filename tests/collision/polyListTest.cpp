@@ -1,0 +1,381 @@
+// Poly lists: box insertion, welding, facing, polyhedra from polygons, and clipping checked against
+// an independent clip in double precision over random convex polygons and regions.
+
+#include "collision/clippedPolyList.h"
+#include "collision/concretePolyList.h"
+#include "collision/optimizedPolyList.h"
+#include "collision/vertexPolyList.h"
+#include "math/mPolyhedron.h"
+#include "math/mRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+
+TEST(PolyList, InsertBoxGivesOutwardFacePlanes)
+{
+   ConcretePolyList list;
+   list.insertBox(Box3F(Point3F(0, 0, 0), Point3F(1, 2, 3)), nullptr);
+   ASSERT_EQ(list.mPolyList.size(), 6u);
+   EXPECT_EQ(list.mVertexList.size(), 8u);
+   const PlaneF& face2 = list.mPolyList[2].plane;
+   EXPECT_EQ(face2.getNormal(), Point3F(0, -1, 0));
+   EXPECT_FLOAT_EQ(face2.d, 0.0f);
+   const PlaneF& face5 = list.mPolyList[5].plane;
+   EXPECT_EQ(face5.getNormal(), Point3F(1, 0, 0));
+   EXPECT_FLOAT_EQ(face5.d, -1.0f);
+   // Every face's four corners lie on its plane, and the box centre behind it.
+   for (const ConcretePolyList::Poly& poly : list.mPolyList)
+   {
+      ASSERT_EQ(poly.vertexCount, 4u);
+      for (U32 i = 0; i < 4; i++)
+         EXPECT_NEAR(poly.plane.distToPlane(list.mVertexList[list.mIndexList[poly.vertexStart + i]]), 0.0f,
+                     1e-6f);
+      EXPECT_LT(poly.plane.distToPlane(Point3F(0.5f, 1.0f, 1.5f)), 0.0f);
+   }
+}
+
+TEST(PolyList, WeldingKeepsTheFirstOfNearPoints)
+{
+   VertexPolyList list;
+   const U32 a = list.appendVertex(Point3F(1, 2, 3));
+   const U32 b = list.appendVertex(Point3F(1.00005f, 2.00005f, 2.99995f));
+   const U32 c = list.appendVertex(Point3F(1.001f, 2, 3));
+   const U32 d = list.appendVertexWithNormal(Point3F(1, 2, 3), Point3F(0, 0, 1));
+   EXPECT_EQ(a, b);
+   EXPECT_NE(a, c);
+   EXPECT_EQ(a, d);
+   EXPECT_EQ(list.vertices().size(), 2u);
+}
+
+TEST(PolyList, FacingTheInterestNormal)
+{
+   ConcretePolyList list;
+   const PlaneF up(0, 0, 1, 0), side(1, 0, 0, 0), down(0, 0, -1, 0);
+   EXPECT_TRUE(list.planeFacesInterestNormal(up) && list.planeFacesInterestNormal(side));
+   list.setInterestNormal(Point3F(0, 0, -1));
+   EXPECT_TRUE(list.planeFacesInterestNormal(up));
+   EXPECT_FALSE(list.planeFacesInterestNormal(side)); // a facing dot of 0 does not face
+   EXPECT_FALSE(list.planeFacesInterestNormal(down));
+}
+
+namespace
+{
+/// The plane through a point with a normal (normalised).
+PlaneF planeThrough(const Point3F& point, Point3F normal)
+{
+   normal.normalize();
+   return PlaneF(normal, -mDot(normal, point));
+}
+
+/// The unit cube as six polygons of two triangles each over shared corners, outward planes.
+void addCube(OptimizedPolyList& list)
+{
+   const U32 faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                            {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+   for (const auto& face : faces)
+   {
+      list.begin(nullptr, 0, 2);
+      Point3F corners[4];
+      for (U32 i = 0; i < 4; i++)
+         corners[i] = Point3F(F32(face[i] & 1), F32((face[i] >> 1) & 1), F32((face[i] >> 2) & 1));
+      const U32 order[6] = {0, 1, 2, 0, 2, 3};
+      for (U32 i : order)
+         list.appendPolyIndex(list.appendVertex(corners[i]));
+      const Point3F normal = mCross(corners[1] - corners[0], corners[2] - corners[0]);
+      list.setPolyPlane(planeThrough(corners[0], normal));
+      list.finishPoly();
+   }
+}
+} // namespace
+
+TEST(PolyList, ACubeBecomesAPolyhedron)
+{
+   OptimizedPolyList list;
+   addCube(list);
+   Polyhedron polyhedron;
+   ASSERT_TRUE(list.buildPolyhedron(polyhedron));
+   EXPECT_EQ(polyhedron.pointList.size(), 8u);
+   ASSERT_EQ(polyhedron.planeList.size(), 6u);
+   EXPECT_EQ(polyhedron.edgeList.size(), 12u);
+   for (const PlaneF& plane : polyhedron.planeList)
+      EXPECT_GT(plane.distToPlane(Point3F(0.5f, 0.5f, 0.5f)), 0.0f); // facing into the cube
+   std::map<std::pair<U32, U32>, U32> seen;
+   for (const Polyhedron::Edge& edge : polyhedron.edgeList)
+   {
+      EXPECT_NE(edge.face[0], edge.face[1]);
+      EXPECT_LT(edge.face[0], 6u);
+      EXPECT_LT(edge.face[1], 6u);
+      const Point3F a = polyhedron.pointList[edge.vertex[0]], b = polyhedron.pointList[edge.vertex[1]];
+      EXPECT_FLOAT_EQ((a - b).len(), 1.0f); // a cube edge, not a face diagonal
+      const std::pair<U32, U32> key(std::min(edge.vertex[0], edge.vertex[1]),
+                                    std::max(edge.vertex[0], edge.vertex[1]));
+      EXPECT_EQ(++seen[key], 1u);
+   }
+}
+
+TEST(PolyList, BuildingAPolyhedronFromOddInput)
+{
+   // A planeless polygon is skipped; trailing indices short of a triangle are ignored.
+   OptimizedPolyList cube;
+   addCube(cube);
+   cube.begin(nullptr, 0, 2);
+   cube.appendPolyIndex(0);
+   cube.appendPolyIndex(1);
+   cube.appendPolyIndex(2);
+   cube.finishPoly();
+   cube.mIndices.push_back(0);
+   cube.mIndices.push_back(1);
+   cube.mPolys.last().vertexCount += 2;
+   Polyhedron polyhedron;
+   EXPECT_TRUE(cube.buildPolyhedron(polyhedron));
+   EXPECT_EQ(polyhedron.planeList.size(), 6u);
+
+   // Two triangles meeting at one corner: their outline is two loops and does not close.
+   OptimizedPolyList open;
+   open.begin(nullptr, 0, 2);
+   const Point3F bowTie[6] = {Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(1, 1, 0),
+                              Point3F(1, 1, 0), Point3F(2, 1, 0), Point3F(2, 2, 0)};
+   for (const Point3F& p : bowTie)
+      open.appendPolyIndex(open.appendVertex(p));
+   open.setPolyPlane(PlaneF(0, 0, 1, 0));
+   open.finishPoly();
+   EXPECT_FALSE(open.buildPolyhedron(polyhedron));
+
+   // An index naming no vertex fails instead of reading past the points.
+   OptimizedPolyList broken;
+   broken.begin(nullptr, 0, 2);
+   broken.appendPolyIndex(0);
+   broken.appendPolyIndex(7);
+   broken.appendPolyIndex(9);
+   broken.setPolyPlane(PlaneF(0, 0, 1, 0));
+   broken.finishPoly();
+   EXPECT_FALSE(broken.buildPolyhedron(polyhedron));
+}
+
+// --- clipping ------------------------------------------------------------------------------------------
+
+namespace
+{
+struct DVec
+{
+   double x, y, z;
+};
+
+/// Sutherland-Hodgman in double against outward planes (inside: n·p + d ≤ 0).
+std::vector<DVec> clipReference(std::vector<DVec> polygon, const std::vector<PlaneF>& planes)
+{
+   for (const PlaneF& plane : planes)
+   {
+      std::vector<DVec> out;
+      for (size_t i = 0; i < polygon.size(); i++)
+      {
+         const DVec& p = polygon[(i + polygon.size() - 1) % polygon.size()];
+         const DVec& c = polygon[i];
+         const double dp = plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.d;
+         const double dc = plane.x * c.x + plane.y * c.y + plane.z * c.z + plane.d;
+         if ((dp > 0) != (dc > 0))
+         {
+            const double t = dp / (dp - dc);
+            out.push_back({p.x + (c.x - p.x) * t, p.y + (c.y - p.y) * t, p.z + (c.z - p.z) * t});
+         }
+         if (dc <= 0)
+            out.push_back(c);
+      }
+      polygon = out;
+      if (polygon.size() < 3)
+         return {};
+   }
+   return polygon;
+}
+
+double area(const std::vector<DVec>& polygon)
+{
+   DVec sum{0, 0, 0};
+   for (size_t i = 1; i + 1 < polygon.size(); i++)
+   {
+      const DVec a{polygon[i].x - polygon[0].x, polygon[i].y - polygon[0].y, polygon[i].z - polygon[0].z};
+      const DVec b{polygon[i + 1].x - polygon[0].x, polygon[i + 1].y - polygon[0].y,
+                   polygon[i + 1].z - polygon[0].z};
+      sum.x += a.y * b.z - a.z * b.y;
+      sum.y += a.z * b.x - a.x * b.z;
+      sum.z += a.x * b.y - a.y * b.x;
+   }
+   return 0.5 * std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+}
+} // namespace
+
+TEST(ClippedPolyList, RandomConvexPolygonsAgreeWithAnIndependentClip)
+{
+   MRandomLCG random(4242);
+   auto uniform = [&](F32 lo, F32 hi) { return lo + (hi - lo) * random.randomUnit(); };
+   U32 kept = 0;
+   for (U32 round = 0; round < 500; round++)
+   {
+      ClippedPolyList list;
+      std::vector<PlaneF> planes;
+      const U32 planeCount = 1 + round % 6;
+      for (U32 i = 0; i < planeCount; i++)
+      {
+         Point3F normal(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+         if (normal.lenSquared() < 0.01f)
+            normal.set(1, 0, 0);
+         normal.normalize();
+         planes.push_back(PlaneF(normal, -uniform(0.2f, 2.0f)));
+         list.mClipPlanes.push_back(planes.back());
+      }
+      // A convex polygon: points on an ellipse in a random plane, in angle order.
+      const Point3F center(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+      Point3F u(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)),
+          w(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+      Point3F n = mCross(u, w);
+      if (n.lenSquared() < 0.01f)
+         continue;
+      n.normalize();
+      u.normalize();
+      w = mCross(n, u);
+      const U32 corners = 3 + round % 6;
+      std::vector<DVec> reference;
+      list.startPoly(nullptr, 0);
+      for (U32 i = 0; i < corners; i++)
+      {
+         const F32 angle = 6.2831853f * (F32(i) + uniform(0.1f, 0.9f)) / F32(corners);
+         const Point3F p = center + u * (2.0f * std::cos(angle)) + w * (1.5f * std::sin(angle));
+         list.appendPolyIndex(list.appendVertex(p));
+         reference.push_back({p.x, p.y, p.z});
+      }
+      list.setPolyPlane(planeThrough(center, n));
+      list.finishPoly();
+
+      const std::vector<DVec> expected = clipReference(reference, planes);
+      const double expectedArea = expected.empty() ? 0.0 : area(expected);
+      if (list.mPolyList.empty())
+      {
+         EXPECT_LT(expectedArea, 1e-3) << "round " << round;
+         continue;
+      }
+      ASSERT_EQ(list.mPolyList.size(), 1u);
+      const ClippedPolyList::Poly& poly = list.mPolyList[0];
+      std::vector<DVec> clipped;
+      for (U32 i = 0; i < poly.vertexCount; i++)
+      {
+         const Point3F& p = list.mVertexList[list.mIndexList[poly.vertexStart + i]].point;
+         clipped.push_back({p.x, p.y, p.z});
+         for (const PlaneF& plane : planes)
+            EXPECT_LE(double(plane.x) * p.x + double(plane.y) * p.y + double(plane.z) * p.z + plane.d, 1e-4)
+                << "round " << round;
+      }
+      EXPECT_NEAR(area(clipped), expectedArea, 1e-3) << "round " << round;
+      kept++;
+   }
+   EXPECT_GT(kept, 100u);
+}
+
+TEST(ClippedPolyList, FacingFansAndDroppedPolygons)
+{
+   ClippedPolyList list;
+   list.mClipPlanes.push_back(PlaneF(1, 0, 0, -10)); // x <= 10
+   auto addPolygon = [&](std::initializer_list<Point3F> points, const Point3F& normal)
+   {
+      const U32 indexCount = list.mIndexList.size();
+      list.startPoly(nullptr, 0);
+      for (const Point3F& p : points)
+         list.appendPolyIndex(list.appendVertex(p));
+      list.setPolyPlane(planeThrough(*points.begin(), normal));
+      list.finishPoly();
+      return indexCount;
+   };
+   // Wholly inside: unchanged. Wholly outside: dropped with its indices.
+   addPolygon({Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)}, Point3F(0, 0, 1));
+   ASSERT_EQ(list.mPolyList.size(), 1u);
+   EXPECT_EQ(list.mPolyList[0].vertexCount, 3u);
+   const U32 before = addPolygon({Point3F(20, 0, 0), Point3F(21, 0, 0), Point3F(20, 1, 0)}, Point3F(0, 0, 1));
+   EXPECT_EQ(list.mPolyList.size(), 1u);
+   EXPECT_EQ(list.mIndexList.size(), before);
+
+   // One vertex outside: a quadrilateral with two new vertices on the plane.
+   addPolygon({Point3F(0, 0, 0), Point3F(12, 0, 0), Point3F(0, 4, 0)}, Point3F(0, 0, 1));
+   ASSERT_EQ(list.mPolyList.size(), 2u);
+   EXPECT_EQ(list.mPolyList[1].vertexCount, 4u);
+
+   // Facing: with +z and tolerance 0.5 a normal more than 60 degrees off is dropped.
+   list.mFacingNormal.set(0, 0, 1);
+   list.mFacingTolerance = 0.5f;
+   addPolygon({Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)},
+              Point3F(0, std::sin(1.1f), std::cos(1.1f)));
+   EXPECT_EQ(list.mPolyList.size(), 2u);
+   addPolygon({Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)},
+              Point3F(0, std::sin(0.9f), std::cos(0.9f)));
+   EXPECT_EQ(list.mPolyList.size(), 3u);
+
+   // A pentagon fans into three triangles around its first vertex.
+   ClippedPolyList fan;
+   fan.startPoly(nullptr, 0);
+   for (U32 i = 0; i < 5; i++)
+      fan.appendPolyIndex(
+          fan.appendVertex(Point3F(std::cos(F32(i) * 1.2566f), std::sin(F32(i) * 1.2566f), 0)));
+   fan.setPolyPlane(PlaneF(0, 0, 1, 0));
+   fan.finishPoly();
+   fan.fanTriangulate();
+   ASSERT_EQ(fan.mPolyList.size(), 3u);
+   for (const ClippedPolyList::Poly& poly : fan.mPolyList)
+   {
+      EXPECT_EQ(poly.vertexCount, 3u);
+      EXPECT_EQ(fan.mIndexList[poly.vertexStart], fan.mIndexList[fan.mPolyList[0].vertexStart]);
+   }
+}
+
+TEST(EarlyOutPolyList, StopsAtTheFirstPolygonInside)
+{
+   // The slab -1 <= x <= 1; the test triangles reach across it with every corner outside.
+   EarlyOutPolyList list;
+   list.mClipPlanes.push_back(PlaneF(1, 0, 0, -1));
+   list.mClipPlanes.push_back(PlaneF(-1, 0, 0, -1));
+   list.mFacingNormal.set(0, 0, 1);
+   auto addTriangle = [&](F32 x, const Point3F& normal)
+   {
+      list.startPoly(nullptr, 0);
+      list.appendPolyIndex(list.appendVertex(Point3F(x - 5, 0, 0)));
+      list.appendPolyIndex(list.appendVertex(Point3F(x + 5, 0, 0)));
+      list.appendPolyIndex(list.appendVertex(Point3F(x - 5, 1, 0)));
+      list.setPolyPlane(planeThrough(Point3F(0, 0, 0), normal));
+      list.finishPoly();
+   };
+   addTriangle(0, Point3F(0, 0, 1)); // faces along the facing normal: dropped
+   EXPECT_TRUE(list.hasNoPolys());
+   addTriangle(20, Point3F(0, 0, -1)); // beside the slab
+   EXPECT_TRUE(list.hasNoPolys());
+   addTriangle(0, Point3F(0, 0, -1)); // across it
+   EXPECT_FALSE(list.hasNoPolys());
+   const U32 vertices = list.mVertexList.size();
+   addTriangle(0, Point3F(0, 0, -1)); // ignored from now on
+   EXPECT_EQ(list.mVertexList.size(), vertices);
+   list.clearLists();
+   EXPECT_TRUE(list.hasNoPolys());
+
+   // A single corner inside the region is enough.
+   list.appendVertex(Point3F(0, 0, 0));
+   EXPECT_FALSE(list.hasNoPolys());
+}
+
+TEST(DepthSortList, KeepsOnlyPolygonsFacingTheViewer)
+{
+   DepthSortList list;
+   list.mClipPlanes.push_back(PlaneF(0, 1, 0, -100));
+   auto add = [&](const Point3F& normal)
+   {
+      list.startPoly(nullptr, 0);
+      list.appendPolyIndex(list.appendVertex(Point3F(0, 5, 0)));
+      list.appendPolyIndex(list.appendVertex(Point3F(1, 5, 0)));
+      list.appendPolyIndex(list.appendVertex(Point3F(0, 5, 1)));
+      list.setPolyPlane(planeThrough(Point3F(0, 5, 0), normal));
+      list.finishPoly();
+   };
+   add(Point3F(0.0f, -0.04f, 0.9992f));
+   EXPECT_TRUE(list.mPolyList.empty());
+   add(Point3F(0, -1, 0));
+   EXPECT_EQ(list.mPolyList.size(), 1u);
+}
