@@ -24,7 +24,7 @@ struct CollisionHit
 
 struct CollisionHitList
 {
-   static const U32 MaxHits = 64;
+   static constexpr U32 MaxHits = 64;
 
    U32 count = 0;
    CollisionHit hits[MaxHits];
