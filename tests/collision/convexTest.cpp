@@ -48,6 +48,10 @@ TEST(GjkCollisionState, TheSeparatedBoxes)
    // Overlapping deeply: the distance is 0, or below 0.001.
    b2w.setPosition(Point3F(0.2f, 0.1f, 0));
    EXPECT_LE(state.computeDistance(a2w, b2w, 1e10f), 0.001f);
+
+   // Equal boxes in the same place: the first support points coincide and the distance is 0.
+   b2w.setPosition(Point3F(0, 0, 0));
+   EXPECT_EQ(state.computeDistance(a2w, b2w, 1e10f), 0.0f);
 }
 
 TEST(BoxConvex, SupportCornersAndFeatures)

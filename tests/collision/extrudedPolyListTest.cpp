@@ -3,6 +3,7 @@
 
 #include "collision/extrudedPolyList.h"
 #include "collision/collision.h"
+#include "collision/collisionTestSupport.h"
 #include "math/mPolyhedron.h"
 
 #include <gtest/gtest.h>
@@ -11,39 +12,6 @@
 
 namespace
 {
-/// A box as a polyhedron with outward planes and every edge naming its two faces.
-Polyhedron boxPolyhedron(const Box3F& box)
-{
-   Polyhedron out;
-   for (U32 code = 0; code < 8; code++)
-      out.pointList.push_back(Point3F((code & 1) ? box.maxExtents.x : box.minExtents.x,
-                                      (code & 2) ? box.maxExtents.y : box.minExtents.y,
-                                      (code & 4) ? box.maxExtents.z : box.minExtents.z));
-   // Faces: -x, +x, -y, +y, -z, +z.
-   for (U32 axis = 0; axis < 3; axis++)
-   {
-      Point3F normal(0, 0, 0);
-      normal[axis] = -1.0f;
-      out.planeList.push_back(PlaneF(normal, box.minExtents[axis]));
-      normal[axis] = 1.0f;
-      out.planeList.push_back(PlaneF(normal, -box.maxExtents[axis]));
-   }
-   auto onFace = [&](U32 code, U32 face) { return ((code >> (face / 2)) & 1) == (face & 1); };
-   for (U32 f = 0; f < 6; f++)
-      for (U32 g = f + 1; g < 6; g++)
-      {
-         if (f / 2 == g / 2)
-            continue;
-         Polyhedron::Edge edge{{f, g}, {0, 0}};
-         U32 found = 0;
-         for (U32 code = 0; code < 8; code++)
-            if (onFace(code, f) && onFace(code, g))
-               edge.vertex[found++] = code;
-         out.edgeList.push_back(edge);
-      }
-   return out;
-}
-
 /// A square floor polygon at height z, facing up, given to the list.
 void addFloor(ExtrudedPolyList& list, F32 z, F32 half = 2.0f)
 {
@@ -66,7 +34,7 @@ struct Sweep
 
    explicit Sweep(const Point3F& motion, const Box3F& body = Box3F(Point3F(0, 0, 0), Point3F(1, 1, 1)))
    {
-      list.extrude(boxPolyhedron(body), motion);
+      list.extrude(CollisionTest::boxPolyhedron(body), motion);
       list.setVelocity(motion);
       list.setCollisionList(&hits);
    }

@@ -49,6 +49,7 @@ protected:
       if (client)
          object->addNetFlags(NetObject::IsGhost);
       EXPECT_TRUE(object->registerWithSim());
+      Sim::rootGroup()->addObject(object);
       return object;
    }
 };

@@ -30,6 +30,7 @@ TEST_F(SpriteTest, IsASceneObjectWithItsOwnConsoleTypes)
    EXPECT_EQ(created->refCount(), 1u);
    EXPECT_TRUE(created->isProperlyAdded());
    created->decRefCount();
+   created->deleteObject();
 
    // TypeSprite keeps only sprites; more than one value changes nothing.
    ConsoleBaseType* type = ConsoleBaseType::lookupByName("TypeSprite");

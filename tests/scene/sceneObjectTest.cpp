@@ -1,0 +1,163 @@
+// Scene objects: the box test of segments, half-open point tests, object space with tiny scales,
+// world bounds, mounting and its refusals, and the saving rule of the fields.
+
+#include "console/simPersistID.h"
+#include "console/simTestSupport.h"
+#include "scene/sceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using SceneTest::BoxObject;
+
+TEST(SceneObjectBoxTest, SegmentsAgainstTheObjectBox)
+{
+   BoxObject object;
+   object.setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   // Rotated a quarter turn about z: object +x is world +y.
+   object.setTransform(MatrixF(EulerAnglesF(0, 0, 1.5707963f)));
+
+   struct Case
+   {
+      const char* what;
+      Point3F start, end;
+      bool hit;
+      F32 t;
+      Point3F objectNormal;
+   } cases[] = {
+       {"from inside", Point3F(0, 0, 0), Point3F(5, 0, 0), false, 0, Point3F()},
+       {"-x face", Point3F(-3, 0, 0), Point3F(3, 0, 0), true, 1.0f / 3.0f, Point3F(-1, 0, 0)},
+       {"+x face", Point3F(3, 0, 0), Point3F(-3, 0, 0), true, 1.0f / 3.0f, Point3F(1, 0, 0)},
+       {"-y face", Point3F(0.5f, -2, 0), Point3F(0.5f, 2, 0), true, 0.25f, Point3F(0, -1, 0)},
+       {"+y face", Point3F(0, 2, 0.5f), Point3F(0, -2, 0.5f), true, 0.25f, Point3F(0, 1, 0)},
+       {"-z face", Point3F(0, 0, -5), Point3F(0, 0, 5), true, 0.4f, Point3F(0, 0, -1)},
+       {"+z face", Point3F(0.2f, 0.2f, 5), Point3F(0.2f, 0.2f, 0), true, 0.8f, Point3F(0, 0, 1)},
+       {"ending on a face", Point3F(-3, 0, 0), Point3F(-1, 0, 0), true, 1.0f, Point3F(-1, 0, 0)},
+       {"stopping short", Point3F(-3, 0, 0), Point3F(-1.5f, 0, 0), false, 0, Point3F()},
+       {"zero length outside", Point3F(-3, 0, 0), Point3F(-3, 0, 0), false, 0, Point3F()},
+       {"zero length inside", Point3F(0, 0, 0), Point3F(0, 0, 0), false, 0, Point3F()},
+       {"passing beside", Point3F(-3, 2, 0), Point3F(3, 2, 0), false, 0, Point3F()},
+   };
+   for (const Case& c : cases)
+   {
+      RayHitInfo info;
+      info.clear();
+      EXPECT_EQ(object.collideBox(c.start, c.end, &info), c.hit) << c.what;
+      if (!c.hit)
+         continue;
+      EXPECT_NEAR(info.t, c.t, 1e-6f) << c.what;
+      EXPECT_EQ(info.object, &object) << c.what;
+      const Point3F worldNormal = object.transformRef().mulV(c.objectNormal);
+      EXPECT_NEAR((info.normal - worldNormal).len(), 0.0f, 1e-6f) << c.what;
+   }
+}
+
+TEST(SceneObjectBoxTest, PointsOnTheMaximumFacesAreOutside)
+{
+   BoxObject object;
+   object.setObjBox(Box3F(Point3F(0, 0, 0), Point3F(2, 2, 2)));
+   object.setTransform(MatrixF());
+   EXPECT_TRUE(object.pointInside(Point3F(0, 0, 0)));
+   EXPECT_TRUE(object.pointInside(Point3F(1.999f, 1, 1)));
+   EXPECT_FALSE(object.pointInside(Point3F(2, 1, 1)));
+   EXPECT_FALSE(object.pointInside(Point3F(1, 1, 2)));
+   EXPECT_FLOAT_EQ(object.boxDistanceTo(Point3F(5, 1, 1)), 3.0f);
+}
+
+TEST(SceneObjectBoxTest, TinyScalesKeepTheirSign)
+{
+   BoxObject object;
+   object.setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   object.setScale(Point3F(0.0f, -1e-6f, 2.0f));
+   object.setTransform(MatrixF());
+   const Point3F p = object.worldToObjectSpace(Point3F(1e-4f, 1e-4f, 4.0f));
+   EXPECT_NEAR(p.x, 1.0f, 1e-5f);
+   EXPECT_NEAR(p.y, -1.0f, 1e-5f);
+   EXPECT_NEAR(p.z, 2.0f, 1e-6f);
+   EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
+TEST(SceneObjectBoxTest, EqualTimesKeepTheEarlierHit)
+{
+   SceneTest::PrivateScene scene;
+   // Two identical boxes; the cast meets both at the same t and keeps the first it met. The object
+   // list is newest first, so the full-list casts meet the second box first.
+   BoxObject* first = scene.addAt(Point3F(0, 0, 0), Point3F(1, 1, 1));
+   BoxObject* second = scene.addAt(Point3F(0, 0, 0), Point3F(1, 1, 1));
+   RayHitInfo info;
+   ASSERT_TRUE(scene.container->castRayAll(Point3F(-1, 0.5f, 0.5f), Point3F(2, 0.5f, 0.5f), ~0u, &info));
+   EXPECT_EQ(info.object, second);
+   ASSERT_TRUE(scene.container->collideBoxAll(Point3F(-1, 0.5f, 0.5f), Point3F(2, 0.5f, 0.5f), ~0u, &info));
+   EXPECT_EQ(info.object, second);
+   ASSERT_TRUE(scene.container->traceRay(Point3F(-1, 0.5f, 0.5f), Point3F(2, 0.5f, 0.5f), ~0u, &info));
+   EXPECT_TRUE(info.object == first || info.object == second);
+   EXPECT_NEAR(info.t, 1.0f / 3.0f, 1e-6f);
+}
+
+namespace
+{
+class SceneObjectTest : public SimTest::SimFixture
+{
+protected:
+   SceneObject* make()
+   {
+      SceneObject* object = new SceneObject();
+      EXPECT_TRUE(object->registerWithSim());
+      Sim::rootGroup()->addObject(object);
+      return object;
+   }
+};
+} // namespace
+
+TEST_F(SceneObjectTest, MountingAndItsRefusals)
+{
+   SceneObject* a = make();
+   SceneObject* b = make();
+   SceneObject* c = make();
+   ASSERT_TRUE(a->attachMountedObject(b, 1, MatrixF()));
+   ASSERT_TRUE(b->attachMountedObject(c, 2, MatrixF()));
+   EXPECT_EQ(a->mountedChildCount(), 1);
+   EXPECT_EQ(c->mountParent(), b);
+   // The child holds the persistent id of its parent.
+   ASSERT_NE(b->getMountPersistentId(), nullptr);
+   EXPECT_EQ(b->getMountPersistentId()->getObject(), a);
+
+   // Cycles are refused: on itself, on its child, on a grandchild.
+   EXPECT_FALSE(a->attachMountedObject(a, 0, MatrixF()));
+   EXPECT_FALSE(b->attachMountedObject(a, 0, MatrixF()));
+   EXPECT_FALSE(c->attachMountedObject(a, 0, MatrixF()));
+   EXPECT_EQ(a->mountParent(), nullptr);
+
+   // Moving a child to another parent takes it off the first.
+   ASSERT_TRUE(a->attachMountedObject(c, 3, MatrixF()));
+   EXPECT_EQ(b->mountedChildCount(), 0);
+   EXPECT_EQ(a->mountedChildCount(), 2);
+   EXPECT_EQ(a->mountedChildOnNode(3), c);
+   EXPECT_EQ(a->mountedChildNodeAt(5), -1);
+
+   // Deleting a parent unmounts its children.
+   a->deleteObject();
+   EXPECT_EQ(b->mountParent(), nullptr);
+   EXPECT_EQ(c->mountParent(), nullptr);
+}
+
+TEST_F(SceneObjectTest, FieldsAreSavedOnlyWhenTheyDifferFromTheUsual)
+{
+   SceneObject* object = make();
+   const std::string plain = SimTest::written([&](Stream& stream) { object->write(stream, 0); });
+   EXPECT_EQ(plain.find("isRenderEnabled"), std::string::npos);
+   EXPECT_EQ(plain.find("mountNode"), std::string::npos);
+   EXPECT_EQ(plain.find("mapSelectable"), std::string::npos);
+
+   object->setObjectFlagBit0(false);
+   SimTest::callMethod(object, {"setFieldValue", "mapSelectable", "1"});
+   SceneObject* parent = make();
+   parent->attachMountedObject(object, 4, MatrixF());
+   const std::string changed = SimTest::written([&](Stream& stream) { object->write(stream, 0); });
+   EXPECT_NE(changed.find("isRenderEnabled = \"0\""), std::string::npos) << changed;
+   EXPECT_NE(changed.find("mapSelectable = \"1\""), std::string::npos) << changed;
+   EXPECT_NE(changed.find("mountNode = \"4\""), std::string::npos) << changed;
+   EXPECT_NE(changed.find("mountPID"), std::string::npos) << changed;
+   EXPECT_EQ(changed.find("isSelectionEnabled"), std::string::npos) << changed;
+}
