@@ -45,6 +45,14 @@ double millisecondsSince(Clock::time_point start)
    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+bool touches(const Box3F& a, const Box3F& b)
+{
+   for (U32 axis = 0; axis < 3; axis++)
+      if (a.minExtents[axis] > b.maxExtents[axis] || b.minExtents[axis] > a.maxExtents[axis])
+         return false;
+   return true;
+}
+
 double median(std::vector<double> values)
 {
    std::sort(values.begin(), values.end());
@@ -120,13 +128,15 @@ int main(int argc, char** argv)
              container.traceRay(segments[i].start, segments[i].end, ~0u, &info) ? info.object : nullptr;
          if (traced != bruteCast(objects, segments[i]))
          {
-            std::fprintf(stderr, "containerRays: segment %u disagrees\n", i);
+            std::fprintf(stderr, "containerRays: segment %u (%g %g %g) to (%g %g %g) disagrees\n", i,
+                         segments[i].start.x, segments[i].start.y, segments[i].start.z, segments[i].end.x,
+                         segments[i].end.y, segments[i].end.z);
             return 1;
          }
          hits += traced ? 1 : 0;
       }
       std::vector<double> traceTimes, bruteTimes;
-      const U32 bruteCount = length < 100.0f ? 2000u : 2000u;
+      const U32 bruteCount = 2000;
       for (int run = 0; run < runs; run++)
       {
          Clock::time_point start = Clock::now();
@@ -149,24 +159,45 @@ int main(int argc, char** argv)
           length, hits, checked, traceRate, bruteRate, traceRate / bruteRate);
    }
 
-   std::vector<double> searchTimes;
+   auto searchBox = [](U32 i)
+   {
+      const Point3F centre(F32(i * 37 % 4096) - 2048.0f, F32(i * 101 % 4096) - 2048.0f, 0.0f);
+      return Box3F(centre - Point3F(50, 50, 50), centre + Point3F(50, 50, 50));
+   };
+   std::vector<double> searchTimes, bruteSearchTimes;
    Vector<SceneObject*> found;
-   U64 total = 0;
+   U64 total = 0, bruteTotal = 0;
+   const U32 bruteSearches = 2000;
    for (int run = 0; run < runs; run++)
    {
-      const Clock::time_point start = Clock::now();
+      Clock::time_point start = Clock::now();
       for (U32 i = 0; i < 100000; i++)
       {
-         const Point3F centre(F32(i * 37 % 4096) - 2048.0f, F32(i * 101 % 4096) - 2048.0f, 0.0f);
          found.clear();
-         container.findObjectList(Box3F(centre - Point3F(50, 50, 50), centre + Point3F(50, 50, 50)), ~0u,
-                                  &found);
-         total += found.size();
+         container.findObjectList(searchBox(i), ~0u, &found);
+         total += i < bruteSearches ? found.size() : 0;
       }
       searchTimes.push_back(millisecondsSince(start));
+      start = Clock::now();
+      for (U32 i = 0; i < bruteSearches; i++)
+      {
+         const Box3F box = searchBox(i);
+         for (BoxObject* object : objects)
+            bruteTotal += touches(object->getWorldBox(), box) ? 1 : 0;
+      }
+      bruteSearchTimes.push_back(millisecondsSince(start));
    }
-   std::printf("box searches of 100 units: %.0f searches/s (%.1f objects each)\n",
-               100000.0 / (median(searchTimes) / 1000.0), double(total) / (100000.0 * runs));
+   if (total != bruteTotal)
+   {
+      std::fprintf(stderr, "containerRays: box searches disagree\n");
+      return 1;
+   }
+   const double searchRate = 100000.0 / (median(searchTimes) / 1000.0);
+   const double bruteSearchRate = bruteSearches / (median(bruteSearchTimes) / 1000.0);
+   std::printf("box searches of 100 units (%.1f objects each): container %.0f searches/s, every object %.0f "
+               "searches/s, ratio %.1f\n",
+               double(total) / (double(bruteSearches) * runs), searchRate, bruteSearchRate,
+               searchRate / bruteSearchRate);
 
    for (BoxObject* object : objects)
    {

@@ -576,10 +576,14 @@ bool SceneContainer::castInMode(const Point3F& start, const Point3F& end, U32 ma
             castAllBins(state);
             break;
          }
-         S32 firstColumn, lastColumn;
-         getBinRange(w, slabEnd, &firstColumn, &lastColumn);
+         // The columns the slab touches, counted from its first: a slab of a whole tile that starts
+         // inside a column ends inside the same column of the next tile, so it touches 17 columns
+         // (the bin range of an interval stops at 16).
+         const S32 firstColumn = binIndexOf(w);
+         const S32 columnCount = S32(std::floor(double(slabEnd) / BinSize) - std::floor(double(w) / BinSize));
+         const S32 lastColumn = firstColumn + columnCount;
          F32 pieceStart = w;
-         F32 nextEdge = (std::floor(w / F32(BinSize)) + 1.0f) * F32(BinSize);
+         F32 nextEdge = F32((std::floor(double(w) / BinSize) + 1.0) * BinSize);
          for (S32 column = firstColumn; column <= lastColumn; column++)
          {
             const F32 pieceEnd = column == lastColumn ? slabEnd : std::min(nextEdge, slabEnd);

@@ -182,6 +182,19 @@ TEST(SceneContainerQueries, BrokenAndHugeSegmentsVisitEveryBinAtMostOnce)
    }
 }
 
+TEST(SceneContainerQueries, ALongSegmentReachesTheLastColumnOfAFullSlab)
+{
+   // The segment crosses more than a tile in x; its first slab covers a whole tile and ends in the
+   // same column it started in, one tile on, where the box lies.
+   PrivateScene scene;
+   BoxObject* box = scene.addAt(Point3F(516, -619, -5), Point3F(524, -611, 5));
+   RayHitInfo info;
+   ASSERT_TRUE(scene.container->traceRay(Point3F(-460, 700, 0), Point3F(732, -900, 0), ~0u, &info));
+   EXPECT_EQ(info.object, box);
+   ASSERT_TRUE(scene.container->traceRay(Point3F(732, -900, 0), Point3F(-460, 700, 0), ~0u, &info));
+   EXPECT_EQ(info.object, box);
+}
+
 // --- differential queries --------------------------------------------------------------------------
 
 namespace
