@@ -342,4 +342,8 @@ protected:
    bool mHasPlaneReflector = false;
    bool mShadowRegistered = false;
    bool mScopeAlwaysAtAdd = false;
+   /// What the console formats for the boolean fields before their accessors give the real value.
+   bool mBoolFieldScratch = false;
+   /// The same for the render type's text.
+   const char* mTextFieldScratch = "";
 };

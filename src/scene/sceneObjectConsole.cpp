@@ -17,6 +17,12 @@
 #include <cstring>
 #include <strings.h>
 
+// The method exports return points, boxes and transforms by value, as the engine API describes
+// them; clang warns about structs returned from C-linkage functions.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
+
 IMPLEMENT_CO_NETOBJECT_V1(SceneObject);
 SIM_REF_TYPE(SceneObject);
 DefineSimCreateExport(SceneObject);
@@ -66,6 +72,9 @@ void SceneObject::setRenderBinNames(const RenderBinNames& names)
 
 void SceneObject::initPersistFields()
 {
+   // The boolean fields live in bits of the flags and the type mask, and the render type is a slot
+   // number; their accessors read and write those, while the console's own formatting reads a
+   // plain value of the field's type that is never used.
    beginFieldGroup("Transform");
    registerFieldWithAccessors("position", TypeMatrixPosition, Offset(mObjToWorld, SceneObject),
                               setFieldPosition, defaultFieldGetFn, "Object world position.");
@@ -76,11 +85,11 @@ void SceneObject::initPersistFields()
    endFieldGroup("Transform");
 
    beginFieldGroup("Editing");
-   registerFieldWithAccessors("isRenderEnabled", TypeBool, Offset(mObjectFlags, SceneObject),
+   registerFieldWithAccessors("isRenderEnabled", TypeBool, Offset(mBoolFieldScratch, SceneObject),
                               setFieldRenderEnabled, getFieldRenderEnabled,
                               "Controls client-side rendering of the object.\n@see isRenderable()\n");
    registerFieldWithAccessors(
-       "isSelectionEnabled", TypeBool, Offset(mObjectFlags, SceneObject), setFieldSelectionEnabled,
+       "isSelectionEnabled", TypeBool, Offset(mBoolFieldScratch, SceneObject), setFieldSelectionEnabled,
        getFieldSelectionEnabled,
        "Determines if the object may be selected from wihin the Tools.\n@see isSelectable()\n");
    endFieldGroup("Editing");
@@ -98,14 +107,14 @@ void SceneObject::initPersistFields()
                  "Rotation we are mounted at ( object space of our mount object ).");
    endFieldGroup("Mounting");
 
-   registerFieldWithAccessors("mapSelectable", TypeBool, Offset(mTypeMask, SceneObject),
+   registerFieldWithAccessors("mapSelectable", TypeBool, Offset(mBoolFieldScratch, SceneObject),
                               setFieldMapSelectable, getFieldMapSelectable,
                               "Is selectable in the map screen");
-   registerFieldWithAccessors("minimapRenderable", TypeBool, Offset(mTypeMask, SceneObject),
+   registerFieldWithAccessors("minimapRenderable", TypeBool, Offset(mBoolFieldScratch, SceneObject),
                               setFieldMinimapRenderable, getFieldMinimapRenderable,
                               "Is selectable in the map screen");
-   registerFieldWithAccessors("renderType", TypeString, Offset(mRenderType, SceneObject), setFieldRenderType,
-                              getFieldRenderType, "Render bin to use (0 if default)");
+   registerFieldWithAccessors("renderType", TypeString, Offset(mTextFieldScratch, SceneObject),
+                              setFieldRenderType, getFieldRenderType, "Render bin to use (0 if default)");
 
    Parent::initPersistFields();
 }
