@@ -9,6 +9,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
+#include "game/match/valueTicker.h"
 #include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"

@@ -13,13 +13,17 @@
 #include "core/util/vector.h"
 #include "math/mPoint2.h"
 #include "math/mRandom.h"
+#include "platform/threads/mutex.h"
 
 class Encounter;
 class GamePlayer;
 class GamePlayerData;
 class GameTrigger;
 class ObjectBase;
+class Ticker;
+class TickerData;
 class TurnState;
+template<class T> class ValueTicker;
 
 class DedavudeZozoroz : public SimObject
 {
@@ -91,6 +95,24 @@ public:
    /// A destroyed trigger clears every cached pointer to it.
    void forgetTrigger(GameTrigger* trigger);
 
+   // --- value tickers -----------------------------------------------------------------------------------
+   // The running tickers are listed here; each belongs to whoever asked for it. The list changes only
+   // under the tickers mutex, and tickers are made only on the main thread.
+
+   /// A new running ticker over the table registered under the name; null off the main thread, when
+   /// no table has the name or when the table holds no floats.
+   ValueTicker<float>* addValueTicker(const char* name);
+   /// A new running ticker in the same state as the given one; null for null.
+   ValueTicker<float>* copyValueTicker(const ValueTicker<float>* ticker);
+   /// Takes the ticker out of the running list and deletes it; nothing for null.
+   void removeValueTicker(Ticker* ticker);
+   /// Registers a table under the name; a table of the same name is replaced and its running
+   /// tickers move to the new one.
+   void registerTickerData(const char* name, TickerData* record);
+   /// One match tick of every running ticker; finished ones leave the list.
+   void advanceValueTickers();
+   bool isTickerRunning(const Ticker* ticker);
+
    // --- thread and time predicates ----------------------------------------------------------------------
    static bool isOffMainThread();
    bool isMainThreadRealTick() const;
@@ -112,6 +134,10 @@ public:
    bool onLoadRunThrough = false;
    bool checkEndCons = false;
    bool wallClipCheck = false;
+   /// Co-operative play: the human player whose units the local side controls (0 or less: none).
+   S32 activeCoopPlayer = 0;
+   /// A server that runs matches for others: units keep the co-operative control their names set.
+   bool grandServer = false;
 
    bool mInEditor = false;
    bool loadingPhaseFinished = false;
@@ -131,4 +157,7 @@ private:
    GameTrigger* mTargetZoneTrigger = nullptr;
    GameTrigger* mMissionTrigger = nullptr;
    bool mEditorDumb = false;
+   Mutex mTickersMutex;
+   Vector<StrongRefPtr<TickerData>> mTickerData;
+   Vector<Ticker*> mValueTickers;
 };
