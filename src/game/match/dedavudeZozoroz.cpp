@@ -288,15 +288,7 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    state->terrain = new GameTerrain();
    state->terrain->copyFrom(*encounter->terrain, nullptr, nullptr);
 
-   mGameZoneTrigger = mDefaultGameZoneTrigger;
-   mOverallCombinedTrigger = nullptr;
-   for (GameTrigger* trigger : encounter->triggers)
-   {
-      if (trigger->isGameZone)
-         mGameZoneTrigger = trigger;
-      if (trigger->isOverallCombined)
-         mOverallCombinedTrigger = trigger;
-   }
+   refreshZoneCaches();
    if (mGameZoneTrigger != mDefaultGameZoneTrigger)
       state->terrain->rebuildCells(mGameZoneTrigger->rect, state);
 
@@ -314,11 +306,29 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    return state;
 }
 
-Plan* DedavudeZozoroz::makeBasePlan(const Point2F&)
+void DedavudeZozoroz::refreshZoneCaches()
 {
-   // The plan's first waypoint is added with the plan's edges; the name already marks it.
+   mGameZoneTrigger = mDefaultGameZoneTrigger;
+   mOverallCombinedTrigger = nullptr;
+   if (!mEncounter)
+      return;
+   for (GameTrigger* trigger : mEncounter->triggers)
+   {
+      if (trigger->isGameZone)
+         mGameZoneTrigger = trigger;
+      if (trigger->isOverallCombined)
+         mOverallCombinedTrigger = trigger;
+   }
+}
+
+Plan* DedavudeZozoroz::makeBasePlan(const Point2F& point)
+{
+   // One waypoint: a time edge of no duration where the unit stands.
    Plan* plan = new Plan();
    plan->name = gInternTable->intern("BasePlan");
+   PlanTimeEdge* edge = new PlanTimeEdge();
+   edge->setStartPosition(point);
+   plan->edges.push_back(edge);
    return plan;
 }
 

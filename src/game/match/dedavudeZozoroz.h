@@ -87,6 +87,9 @@ public:
    /// A new plan named "BasePlan" for a unit standing at the point.
    static class Plan* makeBasePlan(const Point2F& point);
 
+   /// Finds the cached zones (the game zone and the overall combined zone) among the current
+   /// encounter's triggers; the default game zone when it has none.
+   void refreshZoneCaches();
    GameTrigger* gameZoneTrigger() const { return mGameZoneTrigger; }
    void setGameZoneTrigger(GameTrigger* trigger) { mGameZoneTrigger = trigger; }
    GameTrigger* overallCombinedTrigger() const { return mOverallCombinedTrigger; }

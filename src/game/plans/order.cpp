@@ -1,7 +1,7 @@
 #include "game/plans/order.h"
 
-#include "game/match/dedavudeZozoroz.h"
 #include "core/stream/stream.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "game/match/valueTicker.h"
 
 namespace
@@ -188,9 +188,8 @@ void Order::copyTo(Order* other) const
    // The other's tickers leave the manager; it gets its own copy of each of ours. Tickers are made
    // only on the main thread, so an order copied on the planner's thread gets none.
    DedavudeZozoroz* manager = DedavudeZozoroz::isOffMainThread() ? nullptr : DedavudeZozoroz::instance();
-   auto copied = [manager](const ValueTicker<float>* ticker) {
-      return manager ? manager->copyValueTicker(ticker) : nullptr;
-   };
+   auto copied = [manager](const ValueTicker<float>* ticker)
+   { return manager ? manager->copyValueTicker(ticker) : nullptr; };
    replaceTicker(other->targetRotTicker, copied(targetRotTicker));
    replaceTicker(other->targetScaleTicker, copied(targetScaleTicker));
    replaceTicker(other->lineCycleTicker, copied(lineCycleTicker));
@@ -215,7 +214,8 @@ void Order::tickDuring(PlanExecInfo&, GamePlayer*) {}
 
 Point2F Order::getIconCentre() const
 {
-   return Point2F(targetRect.point.x + targetRect.extent.x * 0.5f, targetRect.point.y + targetRect.extent.y * 0.5f);
+   return Point2F(targetRect.point.x + targetRect.extent.x * 0.5f,
+                  targetRect.point.y + targetRect.extent.y * 0.5f);
 }
 
 void writeOrderPoint(Stream& stream, const Point2F& point)

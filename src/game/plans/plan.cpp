@@ -160,6 +160,17 @@ const char* Plan::findMalformation() const
    return nullptr;
 }
 
+void Plan::translate(const Point2F& offset)
+{
+   for (PlanEdge* edge : edges)
+   {
+      Point2F from = edge->getStartWaypoint().position + offset;
+      Point2F to = edge->getEndWaypoint().position + offset;
+      edge->setStartPosition(from);
+      edge->setEndPosition(to);
+   }
+}
+
 // --- execution records -------------------------------------------------------------------------------------
 
 PlanExecInfo::PlanExecInfo(S32 unit, Plan* executedPlan) : plan(executedPlan), unitId(unit) {}

@@ -194,6 +194,8 @@ public:
    /// it stands and ending where the one after it stands, stacks sorted by place with fractions in
    /// [0, 1] and times not negative. Null when they hold, else what is broken.
    const char* findMalformation() const;
+   /// Moves every waypoint by the offset; order targets stay where they are.
+   void translate(const Point2F& offset);
 
    Vector<PlanEdge*> edges;
    S32 unitId = -1;

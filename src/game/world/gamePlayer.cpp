@@ -150,11 +150,11 @@ void GamePlayer::setDataBlock(GamePlayerData* datablock)
 S32 unitIconForWeaponType(S32 weaponType)
 {
    static const S32 kIcons[] = {
-       PET_UnitIconHostage,    PET_UnitIconCivillian,    PET_UnitIconSniper,   PET_UnitIconShotgun,
-       PET_UnitIconRocket,     PET_UnitIconGrenade,      PET_UnitIconRiotShield, PET_UnitIconMachineGun,
-       PET_UnitIconFlameThrower, PET_UnitIconRail,       PET_UnitIconPistol,   PET_UnitIconMiniGun,
-       PET_UnitIconTurret,     PET_UnitIconMelee,        PET_UnitIconUzi,      PET_UnitIconScoped,
-       PET_UnitIconSmokeGrenade, PET_UnitIconToxicGas,   PET_UnitIconMine,     PET_UnitIconAk,
+       PET_UnitIconHostage,      PET_UnitIconCivillian, PET_UnitIconSniper,     PET_UnitIconShotgun,
+       PET_UnitIconRocket,       PET_UnitIconGrenade,   PET_UnitIconRiotShield, PET_UnitIconMachineGun,
+       PET_UnitIconFlameThrower, PET_UnitIconRail,      PET_UnitIconPistol,     PET_UnitIconMiniGun,
+       PET_UnitIconTurret,       PET_UnitIconMelee,     PET_UnitIconUzi,        PET_UnitIconScoped,
+       PET_UnitIconSmokeGrenade, PET_UnitIconToxicGas,  PET_UnitIconMine,       PET_UnitIconAk,
    };
    if (weaponType < 0 || weaponType >= S32(sizeof(kIcons) / sizeof(kIcons[0])))
       return PET_UnitIconMachineGun;

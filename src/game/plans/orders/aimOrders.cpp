@@ -6,8 +6,9 @@
 
 namespace
 {
-const char* const kAimHereTooltip = "Aim Here: causes the unit to focus strongly in one particular direction, "
-                                    "increasing his chances of killing an enemy appearing in his line of sight.";
+const char* const kAimHereTooltip =
+    "Aim Here: causes the unit to focus strongly in one particular direction, "
+    "increasing his chances of killing an enemy appearing in his line of sight.";
 } // namespace
 
 // --- SimpleAimOrder ----------------------------------------------------------------------------------------
@@ -264,7 +265,8 @@ FocusAimOrder::FocusAimOrder(OrderReader& reader) : PointOrderKind(Point2F())
    reader.point(point);
 }
 
-IndirectFireOrder::IndirectFireOrder(const Point2F& value, bool withoutTarget) : point(value), noTarget(withoutTarget)
+IndirectFireOrder::IndirectFireOrder(const Point2F& value, bool withoutTarget)
+    : point(value), noTarget(withoutTarget)
 {
    setupDisplay();
 }

@@ -24,8 +24,9 @@ EOSAndStopOrder::EOSAndStopOrder()
 COSOrder::COSOrder()
 {
    iconIndex = 48;
-   setTooltip("Continue On Sight: causes the unit to ignore any enemies he sees.  Useful for moving quickly and "
-              "ducking into cover.  Use an Engage on Sight order to cancel this behaviour. ");
+   setTooltip(
+       "Continue On Sight: causes the unit to ignore any enemies he sees.  Useful for moving quickly and "
+       "ducking into cover.  Use an Engage on Sight order to cancel this behaviour. ");
 }
 
 PauseIfEngagedOrder::PauseIfEngagedOrder()
@@ -37,8 +38,9 @@ PauseIfEngagedOrder::PauseIfEngagedOrder()
 ClearIgnoreZonesOrder::ClearIgnoreZonesOrder()
 {
    iconIndex = 41;
-   setTooltip("Cancels 'Focus on Zone', 'Ignore Zone', 'Focus On Enemy' and 'Ignore Enemy' orders.  Cancel with "
-              "a Clear All Focus/Ignore order.");
+   setTooltip(
+       "Cancels 'Focus on Zone', 'Ignore Zone', 'Focus On Enemy' and 'Ignore Enemy' orders.  Cancel with "
+       "a Clear All Focus/Ignore order.");
 }
 
 // --- enemies -----------------------------------------------------------------------------------------------
@@ -101,8 +103,9 @@ void TargetEnemyOrder::setupDisplay()
    targetIsUnit = true;
    targetUnitId = enemyId;
    replaceTicker(lineCycleTicker, makeTicker("orderLineCycle"));
-   setTooltip("Focus On Enemy:  causes the unit to focus only on a specific enemy, ignoring all others.  Cancel "
-              "with a Clear All Focus/Ignore order.");
+   setTooltip(
+       "Focus On Enemy:  causes the unit to focus only on a specific enemy, ignoring all others.  Cancel "
+       "with a Clear All Focus/Ignore order.");
 }
 
 // --- values ------------------------------------------------------------------------------------------------
@@ -202,8 +205,9 @@ void AddIgnoreZoneOrder::setupDisplay()
    targetIsZone = true;
    targetZoneName = zoneName;
    replaceTicker(lineCycleTicker, makeTicker("orderLineCycle"));
-   setTooltip("Ignore Zone: causes the unit to ignore enemies within a specific zone.  Cancel with a Clear All "
-              "Focus/Ignore order. ");
+   setTooltip(
+       "Ignore Zone: causes the unit to ignore enemies within a specific zone.  Cancel with a Clear All "
+       "Focus/Ignore order. ");
 }
 
 AddTargetZoneOrder::AddTargetZoneOrder(StringTableEntry zone) : ZoneOrderKind(zone)
@@ -223,6 +227,7 @@ void AddTargetZoneOrder::setupDisplay()
    targetDraggable = false;
    targetIsZone = true;
    targetZoneName = zoneName;
-   setTooltip("Focus On Zone: causes the unit to focus only on enemies within a specific zone.  Cancel with a "
-              "Clear All Focus/Ignore order. ");
+   setTooltip(
+       "Focus On Zone: causes the unit to focus only on enemies within a specific zone.  Cancel with a "
+       "Clear All Focus/Ignore order. ");
 }

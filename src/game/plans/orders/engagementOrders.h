@@ -77,7 +77,10 @@ public:
 class PrioritiseEnemyOrder : public OrderKind<PrioritiseEnemyOrder, OT_PrioritiseEnemyOrder>
 {
 public:
-   explicit PrioritiseEnemyOrder(S32 enemy = -1, S32 priorityValue = 0) : enemyId(enemy), priority(priorityValue) {}
+   explicit PrioritiseEnemyOrder(S32 enemy = -1, S32 priorityValue = 0)
+       : enemyId(enemy), priority(priorityValue)
+   {
+   }
    explicit PrioritiseEnemyOrder(OrderReader& reader);
    void write(Stream& stream, S32 version) const override;
    PrioritiseEnemyOrder* makeFresh() const { return new PrioritiseEnemyOrder(enemyId, priority); }
@@ -210,7 +213,10 @@ public:
 
 protected:
    explicit ZoneOrderKind(StringTableEntry zone) : zoneName(zone ? zone : gInternTable->emptyEntry()) {}
-   explicit ZoneOrderKind(OrderReader& reader) : zoneName(gInternTable->emptyEntry()) { reader.name(zoneName); }
+   explicit ZoneOrderKind(OrderReader& reader) : zoneName(gInternTable->emptyEntry())
+   {
+      reader.name(zoneName);
+   }
 };
 
 class AddIgnoreZoneOrder : public ZoneOrderKind<AddIgnoreZoneOrder, OT_AddIgnoreZoneOrder>

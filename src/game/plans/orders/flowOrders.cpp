@@ -140,7 +140,8 @@ void WaitOrder::copyOwnFrom(const WaitOrder& other)
 
 // --- named kinds -------------------------------------------------------------------------------------------
 
-SwapWithUnitOrder::SwapWithUnitOrder(StringTableEntry value) : unitName(value ? value : gInternTable->emptyEntry())
+SwapWithUnitOrder::SwapWithUnitOrder(StringTableEntry value)
+    : unitName(value ? value : gInternTable->emptyEntry())
 {
 }
 
@@ -149,7 +150,9 @@ SwapWithUnitOrder::SwapWithUnitOrder(OrderReader& reader) : SwapWithUnitOrder()
    reader.name(unitName);
 }
 
-ScriptEvalOrder::ScriptEvalOrder(StringTableEntry value) : script(value ? value : gInternTable->emptyEntry()) {}
+ScriptEvalOrder::ScriptEvalOrder(StringTableEntry value) : script(value ? value : gInternTable->emptyEntry())
+{
+}
 
 ScriptEvalOrder::ScriptEvalOrder(OrderReader& reader) : ScriptEvalOrder()
 {

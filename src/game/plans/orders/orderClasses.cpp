@@ -48,15 +48,15 @@ const std::array<OrderClass, OT_Count>& orderClasses()
        // engagement, targeting and awareness
        EOSOrder, COSOrder, PrioritiseEnemyOrder, IgnoreEnemyOrder, UnprioritiseEnemyOrder,
        ClearPriorityListsOrder, AccuracyOrder, SOSOrder, MakeAwareOrder, AttackEnemyOrder, TargetEnemyOrder,
-       SetMaxTargetDistanceOrder, OutOfRangeOrder, AddIgnoreZoneOrder, ClearIgnoreZonesOrder, AddTargetZoneOrder,
-       EOAOrder, MakeUntargetableOrder, GoToAIEnemyWithinRadiusOrder, GambitOrder, PauseIfEngagedOrder,
-       IgnoreGambitOrder, FocusGambitOrder, EOSAndStopOrder, IgnoreUnawareEnemiesOrder, IKillCivsOrder,
-       IDontKillCivsOrder,
+       SetMaxTargetDistanceOrder, OutOfRangeOrder, AddIgnoreZoneOrder, ClearIgnoreZonesOrder,
+       AddTargetZoneOrder, EOAOrder, MakeUntargetableOrder, GoToAIEnemyWithinRadiusOrder, GambitOrder,
+       PauseIfEngagedOrder, IgnoreGambitOrder, FocusGambitOrder, EOSAndStopOrder, IgnoreUnawareEnemiesOrder,
+       IKillCivsOrder, IDontKillCivsOrder,
        // unit state, posture and activation
        DuckOrder, StandOrder, ProneOrder, ReturnToStartOrder, SetPESOrder, SetWalkingOrder, CannotSelectOrder,
        NormalFOVOrder, FOV180Order, FOV270Order, FOV360Order, DeactivateOrder, ReactivateOrder,
-       CancelSideStatusOrder, CanGetBoxesOrder, SetSpeedOrder, JoinGoActiveGroupOrder, SuicideOrder, AnimateOrder,
-       ExitOrder, RunAwayOrder, UnitAIOrder, MakeSideUnitOrder, CancelSideStatusAtTimeOrder,
+       CancelSideStatusOrder, CanGetBoxesOrder, SetSpeedOrder, JoinGoActiveGroupOrder, SuicideOrder,
+       AnimateOrder, ExitOrder, RunAwayOrder, UnitAIOrder, MakeSideUnitOrder, CancelSideStatusAtTimeOrder,
        // flow, timing and scripts
        ReturnToPreviousSplitOrder, TAWOrder, SpawnerOrder, SplitOrder, RandomDecisionOrder, TurnBoundaryOrder,
        WaitUntilSeeEnemyOrder, ActionOrder, WaitOrder, CallTurnBreakOrder, SuspendTurnBreakOrder,

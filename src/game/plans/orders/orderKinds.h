@@ -35,4 +35,3 @@ protected:
    explicit FlagOrderKind(bool flagValue) : value(flagValue) {}
    explicit FlagOrderKind(OrderReader& reader) { reader.flag(value); }
 };
-

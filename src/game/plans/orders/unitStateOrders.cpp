@@ -12,8 +12,9 @@ DuckOrder::DuckOrder()
 StandOrder::StandOrder()
 {
    iconIndex = 34;
-   setTooltip("Stand: causes the unit to stand upright.  He will do this by default: use this to cancel a Duck "
-              "order. ");
+   setTooltip(
+       "Stand: causes the unit to stand upright.  He will do this by default: use this to cancel a Duck "
+       "order. ");
 }
 
 ExitOrder::ExitOrder()

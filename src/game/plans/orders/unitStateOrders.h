@@ -214,7 +214,8 @@ public:
 };
 
 /// Record: F32 time.
-class CancelSideStatusAtTimeOrder : public OrderKind<CancelSideStatusAtTimeOrder, OT_CancelSideStatusAtTimeOrder>
+class CancelSideStatusAtTimeOrder
+    : public OrderKind<CancelSideStatusAtTimeOrder, OT_CancelSideStatusAtTimeOrder>
 {
 public:
    explicit CancelSideStatusAtTimeOrder(F32 value = 0.0f) : time(value) {}
