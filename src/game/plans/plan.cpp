@@ -5,7 +5,9 @@
 
 PlanElementBase::~PlanElementBase()
 {
-   headerMagic = kDeadMagic;
+   // Written through a volatile access: a store into an object that is going away may otherwise be
+   // dropped, and the mark is there to be seen afterwards.
+   *static_cast<volatile U32*>(&headerMagic) = kDeadMagic;
    pickRect = RectF(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
