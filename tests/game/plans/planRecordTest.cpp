@@ -107,11 +107,14 @@ TEST_F(PlanRecordTests, TypesWithoutClassAndOutOfRangeAreRefused)
 // written back in the current form.
 TEST_F(PlanRecordTests, VersionGates)
 {
-   auto point = [](F32 x, F32 y) {
-      return bytesOf([&](Stream& stream) {
-         stream.writeF32(x);
-         stream.writeF32(y);
-      });
+   auto point = [](F32 x, F32 y)
+   {
+      return bytesOf(
+          [&](Stream& stream)
+          {
+             stream.writeF32(x);
+             stream.writeF32(y);
+          });
    };
    const std::string p = point(12.0f, -3.5f);
    const std::string one(1, '\x01');
@@ -172,7 +175,8 @@ StrongRefPtr<Plan> makePlan()
    move->setEndPosition(Point2F(110.0f, 20.0f));
    PlanTimeEdge* last = new PlanTimeEdge();
    last->setStartPosition(Point2F(110.0f, 20.0f));
-   auto stack = [](PlanEdge* edge, F32 percent, F32 time, std::initializer_list<S32> types) {
+   auto stack = [](PlanEdge* edge, F32 percent, F32 time, std::initializer_list<S32> types)
+   {
       OrderStack* s = new OrderStack();
       s->percent = percent;
       s->time = time;
@@ -226,13 +230,15 @@ TEST_F(PlanRecordTests, MalformedPlansAreNamed)
    };
    const Case cases[] = {
        {"no edges",
-        [](Plan& p) {
+        [](Plan& p)
+        {
            for (PlanEdge* e : p.edges)
               delete e;
            p.edges.clear();
         }},
        {"not a time edge at both ends",
-        [](Plan& p) {
+        [](Plan& p)
+        {
            delete p.edges.last();
            p.edges.pop_back();
         }},
@@ -313,10 +319,12 @@ TEST_F(PlanRecordTests, FadeInTickerOnlyOnTheMainThread)
 
    std::unique_ptr<Order> there;
    std::unique_ptr<Order> copiedThere;
-   std::thread planner([&] {
-      there.reset(createOrderOfType(OT_WaitOrder));
-      copiedThere.reset(here->clone());
-   });
+   std::thread planner(
+       [&]
+       {
+          there.reset(createOrderOfType(OT_WaitOrder));
+          copiedThere.reset(here->clone());
+       });
    planner.join();
    EXPECT_EQ(there->fadeInTicker, nullptr);
    EXPECT_EQ(copiedThere->fadeInTicker, nullptr);
