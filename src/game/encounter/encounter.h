@@ -107,6 +107,9 @@ public:
    /// encounter). False when the file cannot be opened or is damaged: one error line names the file
    /// and the record, and what was read before the damage stays.
    bool loadFrom(const char* path, bool flag, bool skipZoneRefresh, EncounterReadResult* result = nullptr);
+   /// The header of an encounter file: "" for files before version 5 (with an error line) and for a
+   /// file that cannot be opened or read.
+   static StringTableEntry readHeader(const char* path);
    /// The body of loadFrom over any stream; false when damaged (the result says where).
    bool readBody(Stream& stream, bool skipZoneRefresh, EncounterReadResult& result);
 

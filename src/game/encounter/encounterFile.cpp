@@ -566,3 +566,24 @@ bool Encounter::loadFrom(const char* path, bool, bool skipZoneRefresh, Encounter
       Con::errorPrintf("Encounter::loadFrom - %s is damaged: %s: %s", path, outcome.record, outcome.reason);
    return false;
 }
+
+StringTableEntry Encounter::readHeader(const char* path)
+{
+   StringTableEntry empty = gInternTable->emptyEntry();
+   std::unique_ptr<FileStream> stream(FileStream::openNew(path, Korvex::FS::File::Read));
+   if (!stream)
+   {
+      Con::errorPrintf("readEncHeader: could not open %s", path);
+      return empty;
+   }
+   S32 fileVersion = 0;
+   if (!readS32(*stream, fileVersion))
+      return empty;
+   if (fileVersion < 5)
+   {
+      Con::errorPrintf("readEncHeader: encounter has old format and no header");
+      return empty;
+   }
+   StringTableEntry header = empty;
+   return readName(*stream, header) ? header : empty;
+}
