@@ -306,6 +306,24 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    return state;
 }
 
+S32 DedavudeZozoroz::getUnitNumberInTeam(const GamePlayer* unit) const
+{
+   S32 number = 1;
+   if (!mTurnState || !unit)
+      return number;
+   for (const GamePlayer* other : mTurnState->units)
+   {
+      if (other == unit)
+         return number;
+      if (other->team != unit->team)
+         continue;
+      if (unit->team == activeTeam && (other->sideStatus != 0 || other->friendlyAI))
+         continue;
+      number++;
+   }
+   return number;
+}
+
 void DedavudeZozoroz::refreshZoneCaches()
 {
    mGameZoneTrigger = mDefaultGameZoneTrigger;

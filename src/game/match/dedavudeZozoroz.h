@@ -52,6 +52,9 @@ public:
    GameTrigger* findNthTriggerWithPrefix(const char* prefix, S32 n) const;
    S32 countTriggersWithPrefix(const char* prefix) const;
    GamePlayer* findUnit(S32 id) const;
+   /// 1 plus the units listed before it in the running state with its team (side and friendly-AI
+   /// units not counted when the team is the active one); a unit not listed counts its whole team.
+   S32 getUnitNumberInTeam(const GamePlayer* unit) const;
 
    // --- object ids --------------------------------------------------------------------------------------
    S32 nextObjectId() { return mNextObjectId++; }

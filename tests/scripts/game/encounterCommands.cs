@@ -50,6 +50,17 @@ check(%e.getTriggerByName("nothing") $= "", "unknown zone");
 check(%e.getNUnitsForTeam(1) == 1 && %e.getNUnitsForTeam(2) == 1 && %e.getNUnitsForTeam(0) == 1, "units per team");
 check(%e.getUnitValueForTeam(1) == 1, "unit value");
 
+// --- plans by unit id ---------------------------------------------------------------------------
+check(getNumberOfEdgesInPlan(%e, 7) == 3, "three edges: " @ getNumberOfEdgesInPlan(%e, 7));
+check(getCurrentPlanPos(%e, 7) $= "300 200", "start of the last edge: " @ getCurrentPlanPos(%e, 7));
+check(getCurrentPlayerPos(%e, 99) $= "-1 -1", "no unit 99");
+%e.planRemoveLastWaypoint(7);
+check(getNumberOfEdgesInPlan(%e, 7) == 1, "the last move and stay are gone");
+%e.planRemoveLastWaypoint(7);
+check(getNumberOfEdgesInPlan(%e, 7) == 1, "a plan of one edge stays");
+check(getPlayerIdPos(0, 1) $= "-1 -1", "number 0 in a team is nobody");
+check(getUnitTargetId(%e, 7) == -1, "no target");
+
 // --- multiplayer commands -----------------------------------------------------------------------
 %e.pushMPCommand("A");
 %e.pushMPCommand("B");
