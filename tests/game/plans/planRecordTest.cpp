@@ -340,3 +340,115 @@ TEST_F(PlanRecordTests, FadeInTickerOnlyOnTheMainThread)
    EXPECT_TRUE(manager->isTickerRunning(target->fadeInTicker));
 }
 } // namespace
+
+namespace
+{
+TEST_F(PlanRecordTests, FixedRecordShapes)
+{
+   // A spawner with no zone names: three false flags, and null names back.
+   SpawnerOrder spawner;
+   std::string spawnerBytes = orderBytes(spawner, kVersion);
+   ASSERT_GE(spawnerBytes.size(), 3u);
+   EXPECT_EQ(spawnerBytes.substr(spawnerBytes.size() - 3), std::string(3, '\0'));
+   std::unique_ptr<Order> read = readOrder(OT_SpawnerOrder, spawnerBytes, kVersion);
+   ASSERT_NE(read, nullptr);
+   EXPECT_EQ(orderAs<SpawnerOrder>(read.get())->activationZone, nullptr);
+   EXPECT_EQ(orderAs<SpawnerOrder>(read.get())->occupancyZone, nullptr);
+
+   // An empty plan: name, team, turn start, no edges.
+   StrongRefPtr<Plan> empty(new Plan());
+   empty->name = gInternTable->intern("p");
+   EXPECT_EQ(bytesOf([&](Stream& s) { empty->write(s, kVersion); }).size(), 2u + 4u + 4u + 4u);
+
+   // A long name is cut to 255 bytes.
+   StrongRefPtr<Plan> named(new Plan());
+   named->name = gInternTable->intern(std::string(300, 'n').c_str());
+   std::string bytes = bytesOf([&](Stream& s) { named->write(s, kVersion); });
+   EXPECT_EQ(U8(bytes[0]), 255);
+   EXPECT_EQ(bytes.size(), 1u + 255u + 12u);
+}
+
+TEST_F(PlanRecordTests, NewOrdersAndTurnBoundaries)
+{
+   std::unique_ptr<Order> wait(createOrderOfType(OT_WaitOrder));
+   EXPECT_TRUE(wait->pickable);
+   EXPECT_TRUE(wait->deletable);
+   std::unique_ptr<Order> plain(createOrderOfType(OT_DuckOrder));
+   EXPECT_EQ(plain->lineStyle, Order::kNoIcon);
+
+   TurnBoundaryOrder made(5000.0f);
+   EXPECT_FALSE(made.pickable);
+   EXPECT_FALSE(made.deletable);
+   EXPECT_EQ(made.lineStyle, 120);
+   std::unique_ptr<Order> read = readOrder(OT_TurnBoundaryOrder, orderBytes(made, kVersion), kVersion);
+   ASSERT_NE(read, nullptr);
+   EXPECT_EQ(read->lineStyle, 9);
+   EXPECT_FALSE(read->pickable);
+   EXPECT_EQ(orderAs<TurnBoundaryOrder>(read.get())->time, 5000.0f);
+   EXPECT_STREQ(getOrderTypeName(90), "OT_CancelSideStatusAtTimeOrder");
+   EXPECT_STREQ(getOrderTypeName(-1), "");
+
+   // A time edge's start and end are one waypoint.
+   PlanTimeEdge edge;
+   edge.setEndPosition(Point2F(3.0f, 4.0f));
+   EXPECT_EQ(&edge.getStartWaypoint(), &edge.getEndWaypoint());
+   EXPECT_EQ(edge.getStartWaypoint().position, Point2F(3.0f, 4.0f));
+}
+
+TEST_F(PlanRecordTests, HostilePlanRecords)
+{
+   StrongRefPtr<Plan> plan = makePlan();
+   const std::string good = bytesOf([&](Stream& stream) { plan->write(stream, kVersion); });
+   auto patch = [&](size_t at, U32 value)
+   {
+      std::string bytes = good;
+      std::memcpy(&bytes[at], &value, 4);
+      return bytes;
+   };
+   // name "BasePlan" (9 bytes), team, turn start: the edge count follows, then the first kind.
+   const size_t edgeCountAt = 9 + 4 + 4;
+   const size_t firstKindAt = edgeCountAt + 4;
+   const size_t firstPointAt = firstKindAt + 4 + 4;
+   // The first stack's first order type: kind, duration, x, y, stack count, percent, time, count.
+   const size_t firstOrderTypeAt = firstKindAt + 4 + 12 + 4 + 12;
+   const U32 nan = 0x7FC00000u;
+   struct Case
+   {
+      const char* what;
+      std::string bytes;
+      const char* line;
+   };
+   const Case cases[] = {
+       {"edge kind 2", patch(firstKindAt, 2), "SERIOUS SAVE ERROR: not a valid edge type"},
+       {"edge count -1", patch(edgeCountAt, 0xFFFFFFFFu), nullptr},
+       {"edge count 2^31-1", patch(edgeCountAt, 0x7FFFFFFFu), nullptr},
+       {"NaN waypoint", patch(firstPointAt, nan), nullptr},
+       {"order type 18", patch(firstOrderTypeAt, 18), nullptr},
+       {"order type 91", patch(firstOrderTypeAt, 91), nullptr},
+       {"order type -1", patch(firstOrderTypeAt, 0xFFFFFFFFu), nullptr},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      VL2Test::ConsoleCapture console;
+      std::string bytes = c.bytes;
+      std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+      StrongRefPtr<Plan> read(new Plan());
+      EXPECT_FALSE(read->read(*stream, kVersion));
+      if (c.line)
+      {
+         EXPECT_TRUE(console.contains(c.line));
+      }
+   }
+
+   // Edges that do not alternate read, and the plan check refuses them.
+   StrongRefPtr<Plan> twoStays(new Plan());
+   twoStays->edges.push_back(new PlanTimeEdge());
+   twoStays->edges.push_back(new PlanTimeEdge());
+   std::string bytes = bytesOf([&](Stream& stream) { twoStays->write(stream, kVersion); });
+   std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+   StrongRefPtr<Plan> read(new Plan());
+   ASSERT_TRUE(read->read(*stream, kVersion));
+   EXPECT_STREQ(read->findMalformation(), "edge kinds do not alternate");
+}
+} // namespace
