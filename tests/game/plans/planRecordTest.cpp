@@ -452,3 +452,20 @@ TEST_F(PlanRecordTests, HostilePlanRecords)
    EXPECT_STREQ(read->findMalformation(), "edge kinds do not alternate");
 }
 } // namespace
+
+namespace
+{
+// The signal picture is the display's to load when it first draws the order.
+TEST_F(PlanRecordTests, SignalOrdersLoadNoPicture)
+{
+   TAWOrder order(12, true, false);
+   std::unique_ptr<Order> copy(order.clone());
+   std::unique_ptr<Order> read = readOrder(OT_TAWOrder, orderBytes(order, kVersion), kVersion);
+   ASSERT_NE(read, nullptr);
+   for (const Order* o : std::initializer_list<const Order*>{&order, copy.get(), read.get()})
+      EXPECT_EQ(orderAs<TAWOrder>(o)->signalTexture.get(), nullptr);
+   EXPECT_STREQ(order.signalTexturePath().chars(), "art/images/tawLink");
+   EXPECT_STREQ(TAWOrder(3).signalTexturePath().chars(), "art/images/signal3");
+   EXPECT_EQ(orderAs<TAWOrder>(read.get())->signal, 12);
+}
+} // namespace
