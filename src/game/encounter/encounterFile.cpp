@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/simSet.h"
 #include "core/stream/fileStream.h"
 #include "core/stream/stream.h"
 #include "core/util/consoleSeam.h"
@@ -85,6 +86,8 @@ GamePlayerData* readInlineDatablock(Stream& stream, S32 version, const char*& re
       reason = "inline datablock could not be registered";
       return nullptr;
    }
+   // Kept in the object tree, which the sim deletes when it shuts down.
+   Sim::rootGroup()->addObject(datablock.get());
    return datablock.release();
 }
 

@@ -95,7 +95,8 @@ GamePlayer::GamePlayer(GamePlayerData* datablock, const char* nameText) : GamePl
    animDataBlock = Sim::lookupObjectOf<PlayerAnimData>("standardAnimDB");
    if (dataBlock)
    {
-      tta = F32(dataBlock->newTargetAdd + dataBlock->stanceStandingStillAdd);
+      // Summed wide: an inline datablock from a file may hold any values.
+      tta = F32(S64(dataBlock->newTargetAdd) + S64(dataBlock->stanceStandingStillAdd));
       maxTargetDistance = dataBlock->maxRange;
    }
    ttaFloor = displayTta = displayTtaFloor = tta;

@@ -3,6 +3,7 @@
 // The encounter file tests' fixture: the manager with a unit datablock "fixtureRifle", loading from
 // bytes, and a built encounter that holds every kind of record the file has.
 
+#include "console/simSet.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/missionItem.h"
@@ -44,6 +45,7 @@ protected:
       GameTest::ManagerFixture::SetUp();
       rifle = new GamePlayerData();
       ASSERT_TRUE(rifle->registerWithSimNamed("fixtureRifle"));
+      Sim::rootGroup()->addObject(rifle);
    }
 
    /// Reads the bytes into a new encounter.
@@ -105,6 +107,7 @@ protected:
       inlineData->isGlobalDB = false;
       inlineData->maxRange = 777.0f;
       EXPECT_TRUE(inlineData->registerWithSimNamed("fixtureInlineRifle"));
+      Sim::rootGroup()->addObject(inlineData);
       addUnit(*encounter, rifle, "Bob*90", 3, 1);
       addUnit(*encounter, inlineData, "Ann*180*sideUnit", 7, 2);
 

@@ -1,3 +1,4 @@
+#include "console/simSet.h"
 #include "game/encounter/encounterFileFixture.h"
 #include "support/testSupport.h"
 
@@ -306,6 +307,7 @@ TEST_F(EncounterFileTests, InlineDatablocksDoNotTakeOtherObjectsNames)
    std::string bytes = saved(*source);
    SimObject* other = new SimObject();
    ASSERT_TRUE(other->registerWithSimNamed("DefaultUnitAI"));
+   Sim::rootGroup()->addObject(other);
    // Rename the inline record to the other object's name.
    size_t at = bytes.find("fixtureInlineRifle");
    ASSERT_NE(at, std::string::npos);

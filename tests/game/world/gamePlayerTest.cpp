@@ -1,4 +1,5 @@
 #include "game/world/gamePlayer.h"
+#include "console/simSet.h"
 #include "game/gameTestSupport.h"
 #include "game/world/gamePlayerData.h"
 
@@ -15,6 +16,7 @@ protected:
       GameTest::ManagerFixture::SetUp();
       datablock = new GamePlayerData();
       ASSERT_TRUE(datablock->registerWithSimNamed("fixtureRifle"));
+      Sim::rootGroup()->addObject(datablock);
    }
    GamePlayerData* datablock = nullptr;
 };
