@@ -1,0 +1,47 @@
+#pragma once
+
+// The pixel formats of textures, render targets and bitmaps. The values are stored in files and
+// scripts name them; 16 has no name.
+
+enum GFXFormat
+{
+   GFXFormatA8 = 0,
+   GFXFormatL8 = 1,
+   GFXFormatA4L4 = 2,
+   GFXFormatL8_SRGB = 3,
+   GFXFormatR5G6B5 = 4,
+   GFXFormatR5G5B5A1 = 5,
+   GFXFormatR5G5B5X1 = 6,
+   GFXFormatA8L8 = 7,
+   GFXFormatL16 = 8,
+   GFXFormatR16F = 9,
+   GFXFormatD16 = 10,
+   GFXFormatA8L8_SRGB = 11,
+   GFXFormatR8G8B8 = 12,
+   GFXFormatR8G8B8_SRGB = 13,
+   GFXFormatR8G8B8A8 = 14,
+   GFXFormatR8G8B8X8 = 15,
+   GFXFormatR32F = 17,
+   GFXFormatR16G16 = 18,
+   GFXFormatR16G16F = 19,
+   GFXFormatR10G10B10A2 = 20,
+   GFXFormatD32 = 21,
+   GFXFormatD24X8 = 22,
+   GFXFormatD24S8 = 23,
+   GFXFormatD24FS8 = 24,
+   GFXFormatR8G8B8A8_SRGB = 25,
+   GFXFormatR8G8B8X8_SRGB = 26,
+   GFXFormatR16G16B16A16 = 27,
+   GFXFormatR16G16B16A16F = 28,
+   GFXFormatR32G32B32A32F = 29,
+   GFXFormatDXT1 = 30,
+   GFXFormatDXT2 = 31,
+   GFXFormatDXT3 = 32,
+   GFXFormatDXT4 = 33,
+   GFXFormatDXT5 = 34,
+   GFXFormatDXT1_SRGB = 35,
+   GFXFormatDXT2_SRGB = 36,
+   GFXFormatDXT3_SRGB = 37,
+   GFXFormatDXT4_SRGB = 38,
+   GFXFormatDXT5_SRGB = 39,
+};
