@@ -20,6 +20,15 @@
 GFXDevice* GFXDevice::smCurrentDevice = nullptr;
 const Swizzle<U8, 4>* GFXDevice::smDeviceSwizzle32 = nullptr;
 
+namespace
+{
+U32 nextDeviceSerial()
+{
+   static U32 sLastSerial = 0;
+   return ++sLastSerial;
+}
+} // namespace
+
 struct GFXDevice::StateBlockCache
 {
    ChunkedHashTable<U32, StrongRefPtr<GFXStateBlock>> blocks{512};
@@ -69,7 +78,7 @@ GFXDeviceStatistics& GFXDeviceStatistics::operator=(const GFXDeviceStatistics& o
 // --- construction and destruction --------------------------------------------------------------------
 
 GFXDevice::GFXDevice()
-    : mStateBlockCache(new StateBlockCache),
+    : mSerial(nextDeviceSerial()), mStateBlockCache(new StateBlockCache),
       mFrustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, MatrixF::Identity)
 {
    smCurrentDevice = this;

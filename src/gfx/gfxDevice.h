@@ -106,6 +106,8 @@ public:
    // --- the current device --------------------------------------------------------------------
 
    static GFXDevice* get() { return smCurrentDevice; }
+   /// A number no other device of the process had; caches made for one device check it.
+   U32 serial() const { return mSerial; }
    static bool devicePresent() { return smCurrentDevice != nullptr; }
    /// The process-wide device event signal; listeners may attach before any device exists.
    static DeviceEventSignal& eventSignal();
@@ -333,6 +335,7 @@ protected:
    static GFXDevice* smCurrentDevice;
    static const Swizzle<U8, 4>* smDeviceSwizzle32;
 
+   U32 mSerial;
    GFXAdapter mAdapter;
    Vector<GFXVideoMode> mVideoModes;
    /// Set by the back-end.

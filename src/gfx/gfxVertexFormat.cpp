@@ -160,10 +160,14 @@ U32 GFXVertFormat::blendIndexCount() const
 
 GFXVertexDecl* GFXVertFormat::resolveDecl() const
 {
-   if (mDecl && !mDirty)
+   GFXDevice* device = GFXDevice::get();
+   // The built-in formats live as long as the process, so a declaration may come from a device that
+   // is gone.
+   if (mDecl && !mDirty && mDeclDevice == device->serial())
       return mDecl;
    if (mDirty)
       rebuildDescription();
-   mDecl = GFXDevice::get()->newVertexDecl(this);
+   mDecl = device->newVertexDecl(this);
+   mDeclDevice = device->serial();
    return mDecl;
 }

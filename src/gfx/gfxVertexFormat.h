@@ -74,7 +74,8 @@ public:
    const GFXVertElement& element(U32 index) const { return mElements[index]; }
    bool isDirty() const { return mDirty; }
 
-   /// The current device's declaration of the format, cached while the format stays unchanged.
+   /// The current device's declaration of the format, cached while the format and the device stay
+   /// the same.
    GFXVertexDecl* resolveDecl() const;
 
 private:
@@ -88,4 +89,6 @@ private:
    mutable U32 mSizeInBytes = 0;
    mutable String mDescription;
    mutable GFXVertexDecl* mDecl = nullptr;
+   /// The serial of the device that made the declaration.
+   mutable U32 mDeclDevice = 0;
 };
