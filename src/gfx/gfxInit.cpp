@@ -5,6 +5,7 @@
 #include "core/strings/stringFunctions.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxEngineTypes.h"
+#include "gfx/gfxStringEnumTranslate.h"
 #include "math/mathTypes.h"
 #include "windowManager/platformWindowMgr.h"
 
@@ -241,7 +242,11 @@ class GFXModule : public Module
 {
 public:
    const char* moduleName() const override { return "GFX"; }
-   void initialize() override { GFXInit::init(); }
+   void initialize() override
+   {
+      GFXInit::init();
+      GFXStringEnumTranslate();
+   }
    void shutdown() override
    {
       GFXDevice::destroyCurrent();

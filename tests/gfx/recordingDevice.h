@@ -164,6 +164,8 @@ public:
    GFXCubemap* pendingCubemap(U32 stage) const { return mTextureStages[stage].pendingCubemap; }
    GFXCubemap* appliedCubemap(U32 stage) const { return mTextureStages[stage].appliedCubemap; }
    void setInitialized() { mInitialized = true; }
+   /// The profiler the device answers with (not owned).
+   void setCardProfiler(GFXCardProfiler* profiler) { mCardProfiler = profiler; }
 
    // --- back-end operations ---------------------------------------------------------------------
    void init(const GFXVideoMode& mode, PlatformWindow* window) override;

@@ -238,7 +238,8 @@ private:
    Candidates updateCache()
    {
       mUpdate++;
-      std::vector<U32> gathered;
+      std::vector<U32>& gathered = mGathered;
+      gathered.clear();
       for (size_t i = 0; i < mCache.size(); i++)
       {
          VertexRecord& vertex = mVertices[mCache[i]];
@@ -280,6 +281,8 @@ private:
    U32 mTriangleCount;
    std::vector<S32> mVertexTriangles;
    std::vector<U32> mCache;
+   /// The triangles of the cached vertices, kept between updates for its storage.
+   std::vector<U32> mGathered;
    U32 mUpdate = 0;
 };
 } // namespace
