@@ -617,10 +617,18 @@ void GFXMatrixStateGuard::restore()
 
 // --- GFXDebugEventScope -------------------------------------------------------------------------------
 
+namespace
+{
+U8 channelByte(F32 channel)
+{
+   return U8(std::clamp(channel * 255.0f + 0.5f, 0.0f, 255.0f));
+}
+} // namespace
+
 GFXDebugEventScope::GFXDebugEventScope(const ColorF& color, const char* name)
 {
-   const ColorI asBytes(U8(color.red * 255.0f + 0.5f), U8(color.green * 255.0f + 0.5f),
-                        U8(color.blue * 255.0f + 0.5f), U8(color.alpha * 255.0f + 0.5f));
+   const ColorI asBytes(channelByte(color.red), channelByte(color.green), channelByte(color.blue),
+                        channelByte(color.alpha));
    GFXDevice::get()->beginDebugEvent(asBytes, name);
 }
 

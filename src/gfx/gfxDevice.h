@@ -296,7 +296,8 @@ public:
    bool isStateDirty() const { return mStateDirty; }
 
    bool isInitialized() const { return mInitialized; }
-   bool canCurrentlyRender() const { return mInScene; }
+   /// Between a successful beginScene and closeScene.
+   bool isInScene() const { return mInScene; }
    bool allowRender() const { return mAllowRender; }
    void setAllowRender(bool allow) { mAllowRender = allow; }
 

@@ -550,6 +550,9 @@ TEST_F(GFXDeviceCore, DebugEventScopeRoundsItsColour)
       EXPECT_EQ(device->takeCalls(), std::vector<std::string>{"beginDebugEvent 255 128 0 64 Pass"});
    }
    EXPECT_EQ(device->takeCalls(), std::vector<std::string>{"endDebugEvent"});
+   // Channels outside 0 to 1 end at the ends of a byte.
+   GFXDebugEventScope bright(ColorF(2.0f, -1.0f, 0.0f, 1.0f), "Over");
+   EXPECT_EQ(device->takeCalls(), std::vector<std::string>{"beginDebugEvent 255 0 0 255 Over"});
 }
 
 TEST_F(GFXDeviceCore, ResourcesOutlivingTheirDeviceAreUnlinked)
