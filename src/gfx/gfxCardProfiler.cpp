@@ -7,8 +7,6 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxEngineTypes.h"
 
-#include <cstdlib>
-
 namespace
 {
 struct NoCaseHash
@@ -87,8 +85,9 @@ void GFXCardProfiler::loadProfileScript(const String& fileName)
       return;
    }
    Con::normalPrintf("      - Loaded card profile %s", path.chars());
-   Con::executeFunction1("eval", static_cast<const char*>(text));
-   std::free(text);
+   // An empty file comes without a buffer.
+   Con::executeFunction1("eval", text ? static_cast<const char*>(text) : "");
+   delete[] static_cast<U8*>(text);
 }
 
 bool GFXCardProfiler::lookUp(const String& name, U32& value)

@@ -125,6 +125,13 @@ TEST_F(GFXCardProfilerTest, AnEmptyProfilePathMeansTheProfileFolder)
    EXPECT_TRUE(printed(takeLines(), "      - No card profile profile/TestGL.cs exists"));
 }
 
+TEST_F(GFXCardProfilerTest, AnEmptyProfileScriptLoadsAsNothing)
+{
+   profiles.write("TestGL.cs", "");
+   profiler.init();
+   EXPECT_TRUE(printed(takeLines(), "      - Loaded card profile " + profiles.path() + "/TestGL.cs"));
+}
+
 TEST_F(GFXCardProfilerTest, ScriptFunctionsWithoutADeviceSayWhy)
 {
    device.setCardProfiler(nullptr);

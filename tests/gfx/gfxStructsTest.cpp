@@ -189,15 +189,18 @@ TEST_F(GFXStructs, EnumerationConsoleTypesReadAndWriteValueNames)
    {
       ConsoleBaseType* type = ConsoleBaseType::lookupById(*c.type);
       ASSERT_NE(type, nullptr) << c.text;
-      // The value lies in the enumeration's own width; bytes around it stay untouched.
-      U8 storage[8];
+      // The value lies in the enumeration's own width; bytes after it stay untouched.
+      alignas(4) U8 storage[12];
       std::memset(storage, 0xEE, sizeof(storage));
+      U8* value = storage + 4;
       const char* text = c.text;
-      Con::parseTypedValue(*c.type, storage + 2, 0, 1, &text, nullptr, 0);
-      S32 stored = type->valueSize() == 1 ? S32(storage[2]) : *reinterpret_cast<S32*>(storage + 2);
+      Con::parseTypedValue(*c.type, value, 0, 1, &text, nullptr, 0);
+      S32 stored = S32(value[0]);
+      if (type->valueSize() == 4)
+         std::memcpy(&stored, value, 4);
       EXPECT_EQ(stored, c.stored) << c.text;
-      EXPECT_EQ(storage[2 + type->valueSize()], 0xEE) << c.text;
-      EXPECT_STREQ(Con::formatTypedValue(*c.type, storage + 2, 0, nullptr, 0), c.formatted) << c.text;
+      EXPECT_EQ(value[type->valueSize()], 0xEE) << c.text;
+      EXPECT_STREQ(Con::formatTypedValue(*c.type, value, 0, nullptr, 0), c.formatted) << c.text;
    }
    EXPECT_EQ(ConsoleBaseType::lookupById(TypeGFXBlend)->valueSize(), 1);
    EXPECT_EQ(ConsoleBaseType::lookupById(TypeGFXFormat)->valueSize(), 4);
