@@ -25,7 +25,8 @@ public:
    /// resource list.
    virtual GFXTextureObject* newTextureObject(U32 height, U32 width, U32 depth, GFXFormat format,
                                               GFXTexProfile* profile, U32 mipLevels, bool forceMips = false,
-                                              S32 antialiasLevel = 0, GFXTextureObject* inTexture = nullptr) = 0;
+                                              S32 antialiasLevel = 0,
+                                              GFXTextureObject* inTexture = nullptr) = 0;
    /// Uploads tightly packed pixels.
    virtual bool loadRawPixels(GFXTextureObject* texture, const void* pixels) = 0;
    /// Uploads every level the texture has from the bitmap.

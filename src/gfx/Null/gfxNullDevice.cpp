@@ -136,9 +136,9 @@ public:
 class GFXNullTextureManager : public GFXTextureManager
 {
 public:
-   GFXTextureObject* newTextureObject(U32 height, U32 width, U32 depth, GFXFormat format, GFXTexProfile* profile,
-                                      U32 mipLevels, bool forceMips, S32 antialiasLevel,
-                                      GFXTextureObject* inTexture) override
+   GFXTextureObject* newTextureObject(U32 height, U32 width, U32 depth, GFXFormat format,
+                                      GFXTexProfile* profile, U32 mipLevels, bool forceMips,
+                                      S32 antialiasLevel, GFXTextureObject* inTexture) override
    {
       GFXTextureObject* texture = inTexture;
       if (!texture)

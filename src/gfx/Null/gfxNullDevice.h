@@ -30,8 +30,8 @@ public:
    void markDebugEvent(const ColorI& color, const char* name) override {}
 
    void enumerateVideoModes() override {}
-   GFXFormat pickSupportedFormat(GFXTexProfile* profile, const Vector<GFXFormat>& candidates, bool mustBeTexture,
-                                 bool mustBlend, bool mustFilter) override
+   GFXFormat pickSupportedFormat(GFXTexProfile* profile, const Vector<GFXFormat>& candidates,
+                                 bool mustBeTexture, bool mustBlend, bool mustFilter) override
    {
       return GFXFormatR8G8B8A8;
    }
@@ -70,8 +70,8 @@ public:
 
    void clearTargets(U32 flags, const ColorI& color, F32 z, U32 stencil) override {}
    void drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiveCount) override {}
-   void drawIndexedPrims(GFXPrimitiveType type, U32 startVertex, U32 minIndex, U32 vertexCount, U32 startIndex,
-                         U32 primitiveCount) override
+   void drawIndexedPrims(GFXPrimitiveType type, U32 startVertex, U32 minIndex, U32 vertexCount,
+                         U32 startIndex, U32 primitiveCount) override
    {
    }
 
