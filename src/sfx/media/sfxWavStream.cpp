@@ -147,7 +147,10 @@ SFXStream* SFXWavStream::clone() const
 
 U32 SFXWavStream::getPosition()
 {
-   return mSource ? mSource->tell() - mDataStart : 0;
+   if (!mSource || mDataStart == NoData)
+      return 0;
+   U32 position = mSource->tell();
+   return position > mDataStart ? position - mDataStart : 0;
 }
 
 void SFXWavStream::setPosition(U32 position)
