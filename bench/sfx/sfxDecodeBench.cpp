@@ -78,7 +78,7 @@ U64 sum(const char* data, U32 size)
    return total;
 }
 
-/// Every byte: the decoders hand out pieces of different sizes.
+/// Every byte: the decoders hand out chunks of different sizes.
 U64 sumAll(const char* data, U32 size)
 {
    U64 total = 0;

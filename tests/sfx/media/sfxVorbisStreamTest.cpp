@@ -96,11 +96,11 @@ TEST(SFXVorbisStreamTest, DecodesExactlyAsLibvorbisfile)
       std::string decoded;
       for (U32 i = 0;; i++)
       {
-         std::string piece = readSome(stream.get(), requests[i % 4]);
-         if (piece.empty())
+         std::string part = readSome(stream.get(), requests[i % 4]);
+         if (part.empty())
             break;
-         EXPECT_EQ(piece.size() % frameBytes, 0u);
-         decoded += piece;
+         EXPECT_EQ(part.size() % frameBytes, 0u);
+         decoded += part;
       }
       EXPECT_EQ(decoded.size(), expected.size());
       EXPECT_TRUE(decoded == expected);
