@@ -5,7 +5,8 @@
 //   (both from memory). The reader runs once with every read on the calling thread and once on
 //   the "SFX" pool; process CPU time is compared, so the pool's threads count too.
 // - whole files: 100 loads of 1 MB WAVE files through SFXFileStream and a whole-buffer reader,
-//   against fread of the same files.
+//   against fread of the same files, once with every read on the calling thread and once on the
+//   pool.
 //
 //   sfxDecodeBench [--quick]     --quick: 2 Ogg files and 10 WAVE files, one run each
 
@@ -257,34 +258,40 @@ int main(int argc, char** argv)
       SFXTestMedia::writeFile(wavPaths.back(), SFXTestMedia::wavFile(2, 44100, 16, 262144 - 11));
    }
 
-   U64 ours = 0, peer = 0;
+   U64 oggPeer = 0, wavPeer = 0, ours = 0;
+   auto check = [&](U64 peer)
+   {
+      if (ours != peer)
+         std::printf("   checksums differ: %llu against %llu\n", (unsigned long long)ours,
+                     (unsigned long long)peer);
+   };
    ThreadPool::forceAllMainThread = true;
+   Timing plain = median(
+       runs, [&] { return plainDecode(oggFiles); }, oggPeer);
    Timing forced = median(
        runs, [&] { return streamDecode(oggFiles); }, ours);
-   Timing plain = median(
-       runs, [&] { return plainDecode(oggFiles); }, peer);
    report("stream 16 x 60 s Ogg, 8 s packets, reads on the caller", forced, plain);
-   if (ours != peer)
-      std::printf("   checksums differ: %llu against %llu\n", (unsigned long long)ours,
-                  (unsigned long long)peer);
+   check(oggPeer);
+
+   Timing reads = median(
+       runs, [&] { return freadLoads(wavPaths); }, wavPeer);
+   Timing loads = median(
+       runs, [&] { return wholeWaveLoads(wavPaths); }, ours);
+   report("100 whole 1 MB WAVE loads against fread, on the caller", loads, reads);
+   check(wavPeer);
 
    ThreadPool::forceAllMainThread = false;
    SFXInternal::createThreadPool();
    Timing pooled = median(
        runs, [&] { return streamDecode(oggFiles); }, ours);
    report("stream 16 x 60 s Ogg, 8 s packets, on the SFX pool", pooled, plain);
-   if (ours != peer)
-      std::printf("   checksums differ: %llu against %llu\n", (unsigned long long)ours,
-                  (unsigned long long)peer);
+   check(oggPeer);
 
-   Timing loads = median(
+   // The caller waits by yielding, so its spinning counts beside the worker's read.
+   loads = median(
        runs, [&] { return wholeWaveLoads(wavPaths); }, ours);
-   Timing reads = median(
-       runs, [&] { return freadLoads(wavPaths); }, peer);
-   report("100 whole 1 MB WAVE loads against fread", loads, reads);
-   if (ours != peer)
-      std::printf("   checksums differ: %llu against %llu\n", (unsigned long long)ours,
-                  (unsigned long long)peer);
+   report("100 whole 1 MB WAVE loads against fread, on the SFX pool", loads, reads);
+   check(wavPeer);
 
    SFXInternal::destroyThreadPool();
    std::filesystem::remove_all(folder);

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <new>
 
-/// A packet: header and data in one allocation, the data zero-filled. Built on RawData, whose data
+/// A packet: header and data in one allocation; data past sizeActual is zero. Built on RawData, whose data
 /// lies behind the header and is not owned separately.
 struct AsyncPacket : public RawData
 {
@@ -23,14 +23,16 @@ struct AsyncPacket : public RawData
    /// The last packet of a reader that does not loop.
    bool isLast = false;
 
-   /// A packet of type P (an AsyncPacket) with 'size' bytes of zeroed data.
-   template<class P> static P* create(U32 size)
+   /// A packet of type P (an AsyncPacket) with 'size' bytes of data, zeroed unless the caller
+   /// fills every byte itself (a read item writes what it read and zeroes the rest).
+   template<class P> static P* create(U32 size, bool zeroed = true)
    {
       char* memory = static_cast<char*>(::operator new(sizeof(P) + size));
       P* packet = new (memory) P();
       packet->data = memory + sizeof(P);
       packet->size = size;
-      std::memset(packet->data, 0, size);
+      if (zeroed)
+         std::memset(packet->data, 0, size);
       return packet;
    }
    /// Frees a packet made by create, with its data.
@@ -91,9 +93,10 @@ public:
                this->mNumElements = mPacket->size - this->mOffsetInBuffer;
                readInto();
             }
-            else
-               std::memset(mPacket->data + numRead, 0, mPacket->size - numRead);
          }
+         // Packets are made without zeroing: whatever the source did not deliver reads as silence.
+         if (mPacket->sizeActual < mPacket->size)
+            std::memset(mPacket->data + mPacket->sizeActual, 0, mPacket->size - mPacket->sizeActual);
          if (this->cancellationPoint())
             return;
          Packet* packet = mPacket;
@@ -175,7 +178,7 @@ public:
    }
 
 protected:
-   virtual Packet* newPacket(U32 size) { return AsyncPacket::create<Packet>(size); }
+   virtual Packet* newPacket(U32 size) { return AsyncPacket::create<Packet>(size, false); }
 
    virtual void newReadItem(ThreadSafeRef<ThreadPool::WorkItem>& item, Packet* packet, U32 numElements)
    {
