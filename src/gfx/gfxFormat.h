@@ -1,7 +1,10 @@
 #pragma once
 
-// The pixel formats of textures, render targets and bitmaps. The values are stored in files and
-// scripts name them; 16 has no name.
+// The pixel formats of textures and bitmaps, with the per-format facts that bitmaps, DDS files and
+// the back-ends' level copies need. The values are fixed: they are stored in script fields and
+// compared as ranges (value 16 has no name).
+
+#include "platform/types.h"
 
 enum GFXFormat
 {
@@ -44,4 +47,34 @@ enum GFXFormat
    GFXFormatDXT3_SRGB = 37,
    GFXFormatDXT4_SRGB = 38,
    GFXFormatDXT5_SRGB = 39,
+
+   GFXFormat_COUNT = 40,
 };
+
+/// Bytes of one pixel by value range: 0-3 one, 4-11 two, 12-13 three, 14-26 four, 27-28 eight,
+/// 29 and above sixteen (block formats included; they have their own block sizes).
+U32 gfxFormatPixelBytes(GFXFormat format);
+
+/// GFXFormatDXT1 to GFXFormatDXT5_SRGB.
+inline bool gfxFormatIsDXT(GFXFormat format)
+{
+   return format >= GFXFormatDXT1 && format <= GFXFormatDXT5_SRGB;
+}
+
+/// Bytes of one 4 x 4 block: 8 for DXT1 and its sRGB twin, 16 for the other DXT formats.
+inline U32 gfxFormatDXTBlockBytes(GFXFormat format)
+{
+   return (format == GFXFormatDXT1 || format == GFXFormatDXT1_SRGB) ? 8 : 16;
+}
+
+/// True for the formats read as sRGB: L8, A8L8, R8G8B8, R8G8B8A8, R8G8B8X8 and DXT1-5 twins.
+bool gfxFormatIsSRGB(GFXFormat format);
+/// The sRGB twin of a linear format; a format without a twin is returned as it is.
+GFXFormat gfxFormatToSRGB(GFXFormat format);
+/// The linear twin of an sRGB format; other formats are returned as they are.
+GFXFormat gfxFormatToLinear(GFXFormat format);
+
+/// How a level of the format is copied row by row: DXT1 (and twin) rows of 4 x 4 blocks are
+/// width x 2 bytes, the other DXT formats width x 4, both height / 4 rows; every other format has
+/// height rows of width x gfxFormatPixelBytes bytes.
+void gfxFormatRowLayout(GFXFormat format, U32 width, U32 height, U32& rowCount, U32& rowBytes);

@@ -1,6 +1,8 @@
 #include "console/persistenceManager.h"
 
 #include "console/scriptTestSupport.h"
+#include "sim/netStringTable.h"
+#include "support/faultVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -213,9 +215,12 @@ TEST_F(PersistenceTest, MalformedQuotingFailsTheSaveAndKeepsTheEntry)
 
 TEST_F(PersistenceTest, UnwritableFileIsLeftAloneAndStaysDirty)
 {
-   const std::string path = load("roundTrip.cs", "locked.cs");
-   // A folder holding a file where the temporary file would go cannot be replaced.
-   mFolder.write("locked.cs.tmp/keep", "x");
+   // The file lies on a volume that is full: the new text cannot be written whole.
+   mFolder.write("locked.cs", fixture("roundTrip.cs"));
+   const std::string path = mFolder.file("locked.cs");
+   VL2Test::FaultVolumeMount full("pmfull", mFolder.path());
+   EXPECT_EQ(eval("return exec(\"pmfull:/locked.cs\");"), "1");
+   full.volume().room = 0;
    eval("PObj.hp = 1; %pm = new PersistenceManager(PM); %pm.setDirty(PObj);");
    takeLines();
    EXPECT_EQ(eval("return PM.saveDirty();"), "0");
@@ -263,5 +268,20 @@ TEST_F(PersistenceTest, BrokenHeaderIsReportedAndTheObjectAppended)
    EXPECT_EQ(
        ConsoleTest::readFile(path),
        "new ScriptObject Broken) {\r\n};\r\n\r\nnew ScriptObject(Broken)\r\n{\r\n   a = \"1\";\r\n};\r\n");
+}
+
+// A tagged field is compared with the file by the text the network string table holds for it, so
+// an unchanged tagged value leaves the file alone and a changed one is written as its text.
+TEST_F(PersistenceTest, TaggedFieldsAreWrittenAsTheirText)
+{
+   NetStringTable::createGlobal();
+   const std::string path = load("roundTrip.cs", "tagged.cs");
+   const std::string before = ConsoleTest::readFile(path);
+   eval("PObj.note = 'keep'; %pm = new PersistenceManager(PM); %pm.setDirty(PObj); %pm.saveDirty();");
+   EXPECT_EQ(ConsoleTest::readFile(path), withCRLF(before));
+   eval("PObj.note = 'other'; PM.setDirty(PObj); PM.saveDirty();");
+   EXPECT_EQ(ConsoleTest::readFile(path),
+             "// header\r\nnew ScriptObject(PObj) {\r\n   hp = \"100\";\r\n   note = \"other\";\r\n};\r\n");
+   NetStringTable::destroyGlobal();
 }
 } // namespace

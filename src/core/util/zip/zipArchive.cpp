@@ -60,6 +60,21 @@ void splitComponents(const String& path, Vector<String>& components)
    }
 }
 
+/// The one message for archives that only zip64 could describe.
+void reportZip64(const char* operation, const char* archive)
+{
+   Con::errorPrintf("ZipArchive::%s - %s: the archive needs zip64 (more than 65,535 members or 4 GiB), "
+                    "which is not supported",
+                    operation, archive);
+}
+
+/// The size of a file on disk, 0 when it cannot be found.
+U64 fileByteSize(const char* path)
+{
+   Korvex::FS::FileNodeRef node = Korvex::FS::findFileNode(Path(path));
+   return node ? node->byteSize() : 0;
+}
+
 /// The current local date and time in DOS form.
 void stampNow(CentralDir& record)
 {
@@ -104,7 +119,15 @@ bool ZipArchive::openArchive(const char* filename, AccessMode mode)
    if (U32(mode) > ReadWrite)
       return false;
    closeArchive();
-   FileStream* stream = FileStream::openNew(filename, File::AccessMode(mode));
+   // Streams count in 32 bits: a larger file is a zip64 archive or none.
+   if (mode != Write && fileByteSize(filename) >= Zip64Marker32)
+   {
+      reportZip64("openArchive", filename);
+      return false;
+   }
+   // A new archive is written beside the old one, which stays whole until the new one is done.
+   String diskName = mode == Write ? String(filename) + ".new" : String(filename);
+   FileStream* stream = FileStream::openNew(diskName.chars(), File::AccessMode(mode));
    if (!stream)
       return false;
    mDiskStream = stream;
@@ -190,9 +213,16 @@ void ZipArchive::resetTree()
 bool ZipArchive::readCentralDirectory()
 {
    resetTree();
-   mEndRecordFound = mEndRecord.findInStream(mStream) && mEndRecord.read(mStream);
+   mEndRecordFound = mEndRecord.findInStream(mStream);
+   const U32 endRecordOffset = mStream->tell();
+   mEndRecordFound = mEndRecordFound && mEndRecord.read(mStream);
    if (!mEndRecordFound)
       return false;
+   if (mEndRecord.hasZip64Markers() || hasZip64Locator(endRecordOffset))
+   {
+      reportZip64("openArchive", displayName());
+      return false;
+   }
    if (mEndRecord.diskNumber != mEndRecord.centralDirDiskNumber ||
        mEndRecord.totalRecords != mEndRecord.recordsOnDisk)
    {
@@ -211,10 +241,30 @@ bool ZipArchive::readCentralDirectory()
                        displayName());
          return false;
       }
+      if (entry->record.needsZip64())
+      {
+         reportZip64("openArchive", displayName());
+         return false;
+      }
       entry->inArchive = true;
       insertEntry(entry);
    }
+   // A writer that let the 16-bit count wrap leaves more records than it counted.
+   U32 next = 0;
+   if (U64(mStream->tell()) + 4 <= mStream->totalSize() && mStream->readU32(next) &&
+       next == CentralDirSignature)
+   {
+      reportZip64("openArchive", displayName());
+      return false;
+   }
    return true;
+}
+
+bool ZipArchive::hasZip64Locator(U32 endRecordOffset)
+{
+   U32 signature = 0;
+   return endRecordOffset >= Zip64LocatorSize && mStream->seek(endRecordOffset - Zip64LocatorSize) &&
+          mStream->readU32(signature) && signature == Zip64LocatorSignature;
 }
 
 void ZipArchive::insertEntry(ZipEntry* entry)
@@ -440,6 +490,8 @@ Stream* ZipArchive::openFileForWrite(const char* path, Compressor* compressor)
 {
    ZipEntry* entry = newEntry();
    entry->record.filename = path;
+   if (nameNeedsUtf8Flag(entry->record.filename))
+      entry->record.flags |= FlagUtf8Name;
    insertEntry(entry);
 
    ZipTempStream* temp = new ZipTempStream(&entry->record);
@@ -466,8 +518,11 @@ Stream* ZipArchive::openFileForWrite(const char* path, Compressor* compressor)
 void ZipArchive::closeFile(Stream* stream)
 {
    bool failed = false;
+   bool tooLarge = false;
    while (FilterStream* filter = dynamic_cast<FilterStream*>(stream))
    {
+      if (ZipStatFilter* counter = dynamic_cast<ZipStatFilter*>(filter))
+         tooLarge |= counter->reachedLimit();
       stream = filter->getStream();
       failed |= filter->getStatus() == Stream::IOError;
       filter->detachStream();
@@ -478,14 +533,19 @@ void ZipArchive::closeFile(Stream* stream)
    ZipTempStream* temp = dynamic_cast<ZipTempStream*>(stream);
    if (!temp || !temp->record() || !(temp->record()->internalFlags & CentralDir::OpenedForWrite))
       return;
-   if (!failed)
+   // Deflating can grow data a little: the stored size must fit as well.
+   tooLarge = tooLarge || (!failed && fileByteSize(temp->path().chars()) >= Zip64Marker32);
+   if (!failed && !tooLarge)
    {
       finishWrittenEntry(temp);
       return;
    }
    // An incomplete member is left out rather than stored broken.
-   Con::errorPrintf("ZipArchive::closeFile - %s: Could not write file %s, it is left out of the archive",
-                    displayName(), temp->record()->filename.chars());
+   if (tooLarge)
+      reportZip64("closeFile", displayName());
+   else
+      Con::errorPrintf("ZipArchive::closeFile - %s: Could not write file %s, it is left out of the archive",
+                       displayName(), temp->record()->filename.chars());
    ZipEntry* entry = entryOfRecord(temp->record());
    delete temp;
    if (entry)
@@ -534,13 +594,16 @@ bool ZipArchive::extractFile(const char* pathInArchive, const char* targetPath, 
    ZipEntry* entry = findEntry(pathInArchive);
    if (!entry)
       return false;
-   FileStream* target = FileStream::openNew(targetPath, File::Write);
+   // The member is written beside the target, which is replaced only by a whole, checked copy.
+   const String besideName = String(targetPath) + ".new";
+   FileStream* target = FileStream::openNew(besideName.chars(), File::Write);
    if (!target)
       return false;
    Stream* member = openFile(pathInArchive, entry, Read);
    if (!member)
    {
       delete target;
+      Korvex::FS::removePath(Path(besideName));
       return false;
    }
 
@@ -557,8 +620,17 @@ bool ZipArchive::extractFile(const char* pathInArchive, const char* targetPath, 
       extracted = false;
    }
    closeFile(member);
+   extracted = extracted && target->flush();
    delete target;
-   return extracted;
+   if (!extracted)
+   {
+      Korvex::FS::removePath(Path(besideName));
+      return false;
+   }
+   if (Korvex::FS::replaceFile(Path(besideName), Path(targetPath)))
+      return true;
+   Con::errorPrintf("ZipArchive::extractFile - Could not put %s in place", targetPath);
+   return false;
 }
 
 bool ZipArchive::deleteFile(const char* pathInArchive)
@@ -585,15 +657,60 @@ bool ZipArchive::isKept(const ZipEntry* entry)
 
 bool ZipArchive::rebuildArchive()
 {
-   if (mMode == Write)
+   if (!fitsWithoutZip64())
    {
-      // The file was created empty when the archive opened: the archive is written in place.
-      if (writeArchiveTo(mStream) && mDiskStream->flush())
-         return true;
-      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not write the archive", displayName());
+      reportZip64("closeArchive", displayName());
+      if (mMode == Write)
+         discardNewFile();
       return false;
    }
+   if (mMode == Write)
+      return finishNewArchive();
    return rebuildInPlace();
+}
+
+bool ZipArchive::finishNewArchive()
+{
+   // The new archive went into "<name>.new", created empty when the archive opened.
+   if (!writeArchiveTo(mStream) || !mDiskStream->flush())
+   {
+      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not write the archive, the old file is left "
+                       "unchanged",
+                       displayName());
+      discardNewFile();
+      return false;
+   }
+   delete mDiskStream;
+   mDiskStream = nullptr;
+   mStream = nullptr;
+   return replaceArchiveFile(mFilename + ".new");
+}
+
+void ZipArchive::discardNewFile()
+{
+   delete mDiskStream;
+   mDiskStream = nullptr;
+   mStream = nullptr;
+   Korvex::FS::removePath(Path(mFilename + ".new"));
+}
+
+bool ZipArchive::fitsWithoutZip64() const
+{
+   U64 end = EndOfCentralDir::RecordSize + U64(mEndRecord.comment.byteLength());
+   U32 count = 0;
+   for (const ZipEntry* entry : mEntries)
+   {
+      if (!isKept(entry))
+         continue;
+      const CentralDir& record = entry->record;
+      const U64 name = record.filename.byteLength();
+      const bool descriptor = (record.flags & FlagDataDescriptor) && record.isEncrypted() &&
+                              !(record.internalFlags & CentralDir::Dirty);
+      end += FileHeader::RecordSize + name + record.compressedSize + (descriptor ? 16 : 0);
+      end += CentralDir::RecordSize + name + std::strlen(record.comment.chars());
+      count++;
+   }
+   return count <= Zip64Marker16 && end < Zip64Marker32;
 }
 
 bool ZipArchive::rebuildInPlace()
@@ -654,20 +771,19 @@ bool ZipArchive::writeArchiveTo(Stream* destination)
 bool ZipArchive::copyUnchangedEntry(Stream* destination, ZipEntry* entry)
 {
    CentralDir& record = entry->record;
-   FileHeader header;
-   if (!mStream->seek(record.localHeaderOffset) || !header.read(mStream))
+   FileHeader stored;
+   if (!mStream->seek(record.localHeaderOffset) || !stored.read(mStream))
       return false;
    U32 dataStart = mStream->tell();
 
-   // The copy's header holds the real CRC and sizes, so readers that go by local headers need no
-   // data descriptor. An encrypted member keeps the flag (its password check byte depends on it)
-   // and gets its descriptor written after the data.
-   bool descriptor = (header.flags & FlagDataDescriptor) && record.isEncrypted();
+   // The copy's local header is made from the central record, so the two agree field for field.
+   // It holds the real CRC and sizes, so readers that go by local headers need no data
+   // descriptor, and neither record announces one. An encrypted member keeps the flag (its
+   // password check byte depends on it) and gets its descriptor written after the data.
+   bool descriptor = (record.flags & FlagDataDescriptor) && record.isEncrypted();
    if (!descriptor)
-      header.flags &= ~U16(FlagDataDescriptor);
-   header.crc32 = record.crc32;
-   header.compressedSize = record.compressedSize;
-   header.uncompressedSize = record.uncompressedSize;
+      record.flags &= ~U16(FlagDataDescriptor);
+   FileHeader header(record);
 
    record.localHeaderOffset = destination->tell();
    ResizeFilterStream data;
@@ -698,12 +814,6 @@ bool ZipArchive::writeCentralDirectory(Stream* destination)
       count++;
       if (!entry->record.write(destination))
          return false;
-   }
-   if (count > 0xFFFF)
-   {
-      Con::errorPrintf("ZipArchive::closeArchive - %s: More than 65,535 members do not fit a zip archive",
-                       displayName());
-      return false;
    }
    mEndRecord.diskNumber = mEndRecord.centralDirDiskNumber = 0;
    mEndRecord.recordsOnDisk = mEndRecord.totalRecords = U16(count);
