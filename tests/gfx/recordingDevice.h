@@ -37,6 +37,9 @@ class RecordingTexture : public GFXTextureObject
 {
 public:
    explicit RecordingTexture(GFXDevice* device) : GFXTextureObject(device, nullptr) {}
+   GFXLockedRect* lock(U32 mipLevel, RectI* rect) override { return nullptr; }
+   void unlockLevel(U32 mipLevel) override {}
+   bool readIntoBitmap(GBitmap* bitmap) override { return false; }
    void releaseForReset() override {}
    void resurrect() override {}
    String describe() const override { return String(); }
@@ -48,9 +51,13 @@ class RecordingCubemap : public GFXCubemap
 public:
    explicit RecordingCubemap(RecordingDevice* device) : mDevice(device) {}
    void setToTexUnit(U32 stage) override;
+   void initStaticFromDDS(DDSFile* dds) override {}
+   void initStaticFromFaces(GFXTexHandle* faces) override {}
+   void initDynamic(U32 faceSize, GFXFormat faceFormat) override {}
+   U32 getSize() const override { return 0; }
+   GFXFormat getFormat() const override { return GFXFormatR8G8B8A8; }
    void releaseForReset() override {}
    void resurrect() override {}
-   String describe() const override { return String(); }
 
 private:
    RecordingDevice* mDevice;
@@ -65,6 +72,7 @@ public:
    GFXFormat targetFormat() const override { return GFXFormatR8G8B8A8; }
    void activate() override;
    void deactivate() override;
+   void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel, U32 face) override {}
    void releaseForReset() override {}
    void resurrect() override {}
    String describe() const override { return String(); }
