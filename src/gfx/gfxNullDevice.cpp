@@ -214,6 +214,9 @@ GFXNullDevice::~GFXNullDevice()
       delete gScreenShot;
       gScreenShot = nullptr;
    }
+   // Textures still held outside become dead while the manager can still free them.
+   if (mTextureManager)
+      mTextureManager->kill();
    delete mCardProfiler;
    mCardProfiler = nullptr;
 }

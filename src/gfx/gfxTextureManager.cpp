@@ -50,6 +50,25 @@ const char* nameOrUnknown(const String& name)
    return name.hasNoChars() ? "unknown" : name.chars();
 }
 
+/// Whether GBitmap::extrudeMipLevels computes the reduced levels of the format; other formats
+/// keep them blank, so a texture of such a format is never reduced.
+bool hasReducedLevels(GFXFormat format)
+{
+   switch (format)
+   {
+   case GFXFormatR8G8B8:
+   case GFXFormatR8G8B8_SRGB:
+   case GFXFormatR8G8B8A8:
+   case GFXFormatR8G8B8X8:
+   case GFXFormatR8G8B8A8_SRGB:
+   case GFXFormatR8G8B8X8_SRGB:
+   case GFXFormatR5G5B5A1:
+      return true;
+   default:
+      return false;
+   }
+}
+
 bool isDDSExtension(const String& extension)
 {
    return extension.equalsWithMode("dds", String::IgnoreCase);
@@ -129,9 +148,19 @@ GFXTextureManager::GFXTextureManager()
 
 GFXTextureManager::~GFXTextureManager()
 {
-   // Textures that outlive the manager (held by handles) must not reach back into it.
-   if (mState != Dead)
-      kill();
+   // Back-ends kill the manager while it is whole. Textures still linked now (held by handles)
+   // must not reach back into it: they become dead without calling the back-end, which is gone.
+   for (GFXTextureObject* texture = mListHead; texture;)
+   {
+      GFXTextureObject* next = texture->mNext;
+      texture->mPrev = nullptr;
+      texture->mNext = nullptr;
+      texture->mDead = true;
+      texture = next;
+   }
+   mListHead = nullptr;
+   mListTail = nullptr;
+   mState = Dead;
    delete[] mHashTable;
    mHashTable = nullptr;
    mToDelete.clear();
@@ -256,7 +285,9 @@ void GFXTextureManager::requestDeleteTexture(GFXTextureObject* texture)
    if (!texture->mTextureLookupName.hasNoChars())
    {
       texture->mDeleteTime = Platform::getTime();
-      mToDelete.push_back(texture);
+      // Released, picked up by name and released again before a clean-up: one entry, or the
+      // clean-up would delete it twice.
+      mToDelete.push_back_unique(texture);
       return;
    }
    delete texture;
@@ -563,7 +594,8 @@ GFXTextureObject* GFXTextureManager::createTextureFromBitmap(GBitmap* bitmap, co
 
    GBitmap* working = bitmap;
    GBitmap* reduced = nullptr;
-   if (scalePower != 0 && isPowerOfTwo(width) && isPowerOfTwo(height))
+   if (scalePower != 0 && isPowerOfTwo(width) && isPowerOfTwo(height) &&
+       hasReducedLevels(bitmap->getFormat()))
    {
       bitmap->extrudeMipLevels(false);
       const U32 level = std::min(scalePower, bitmap->getNumMipLevels() - 1);
