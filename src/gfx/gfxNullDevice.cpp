@@ -111,36 +111,6 @@ public:
    String describe() const override { return String(); }
 };
 
-/// Keeps an R8G8B8 bitmap of the requested size in place of a hardware texture.
-class GFXNullTextureObject : public GFXTextureObject
-{
-public:
-   using GFXTextureObject::GFXTextureObject;
-   ~GFXNullTextureObject() override
-   {
-      // Leave the manager while this object is still whole, then drop the copy.
-      releaseData();
-      delete mStandIn;
-   }
-
-   GFXLockedRect* lock(U32 mipLevel, RectI* rect) override { return nullptr; }
-   void unlockLevel(U32 mipLevel) override {}
-   bool readIntoBitmap(GBitmap* bitmap) override { return false; }
-   void releaseForReset() override {}
-   void resurrect() override {}
-
-   /// Replaces the stand-in bitmap.
-   void setStandIn(GBitmap* bitmap)
-   {
-      delete mStandIn;
-      mStandIn = bitmap;
-   }
-   GBitmap* standIn() const { return mStandIn; }
-
-private:
-   GBitmap* mStandIn = nullptr;
-};
-
 class GFXNullTextureManager : public GFXTextureManager
 {
 public:
@@ -194,6 +164,21 @@ public:
    }
 };
 } // namespace
+
+// --- the null texture object -------------------------------------------------------------------------------
+
+GFXNullTextureObject::~GFXNullTextureObject()
+{
+   // Leave the manager while this object is still whole, then drop the copy.
+   releaseData();
+   delete mStandIn;
+}
+
+void GFXNullTextureObject::setStandIn(GBitmap* bitmap)
+{
+   delete mStandIn;
+   mStandIn = bitmap;
+}
 
 // --- the device ----------------------------------------------------------------------------------------
 

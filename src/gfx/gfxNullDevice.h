@@ -6,6 +6,7 @@
 // values, and drawing and state application do nothing. The device core above it works unchanged.
 
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxTextureObject.h"
 
 class ScreenShot;
 
@@ -96,4 +97,26 @@ private:
    RectI mClipRect;
    /// The screenshot object this device installed.
    ScreenShot* mScreenShot = nullptr;
+};
+
+/// The null device's texture: an R8G8B8 bitmap of the requested size stands in for the hardware
+/// texture. Locks answer null and nothing can be read back.
+class GFXNullTextureObject : public GFXTextureObject
+{
+public:
+   using GFXTextureObject::GFXTextureObject;
+   ~GFXNullTextureObject() override;
+
+   GFXLockedRect* lock(U32 mipLevel, RectI* rect) override { return nullptr; }
+   void unlockLevel(U32 mipLevel) override {}
+   bool readIntoBitmap(GBitmap* bitmap) override { return false; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+
+   /// Replaces the stand-in bitmap (owned).
+   void setStandIn(GBitmap* bitmap);
+   GBitmap* standIn() const { return mStandIn; }
+
+private:
+   GBitmap* mStandIn = nullptr;
 };
