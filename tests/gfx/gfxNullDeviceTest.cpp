@@ -87,14 +87,15 @@ TEST_F(NullDeviceTest, CreatedFromScriptsWithItsAdapterAndProfiler)
    EXPECT_TRUE(printed("Initializing GFXCardProfiler (GFX Null Device Renderer)"));
    EXPECT_TRUE(printed("   o Chipset : 'NULL Device'"));
    EXPECT_TRUE(printed("   o Card    : 'GFX Null Device Card'"));
-   EXPECT_EQ(linesOfLevel(1), (std::vector<std::string>{
-                                  "      - No card profile profile/GFXNullDeviceRenderer.cs exists",
-                                  "      - No card profile profile/GFXNullDeviceRenderer.NULLDevice.cs exists",
-                                  "      - No card profile profile/GFXNullDeviceRenderer.NULLDevice.GFXNullDeviceCard.cs "
-                                  "exists",
-                                  "      - No card profile "
-                                  "profile/GFXNullDeviceRenderer.NULLDevice.GFXNullDeviceCard.0.cs exists",
-                              }));
+   EXPECT_EQ(linesOfLevel(1),
+             (std::vector<std::string>{
+                 "      - No card profile profile/GFXNullDeviceRenderer.cs exists",
+                 "      - No card profile profile/GFXNullDeviceRenderer.NULLDevice.cs exists",
+                 "      - No card profile profile/GFXNullDeviceRenderer.NULLDevice.GFXNullDeviceCard.cs "
+                 "exists",
+                 "      - No card profile "
+                 "profile/GFXNullDeviceRenderer.NULLDevice.GFXNullDeviceCard.0.cs exists",
+             }));
 
    // It skips the end of a back-end's initialisation: no shared textures.
    EXPECT_TRUE(GFXTexHandle::ONE.isNull());
@@ -167,15 +168,17 @@ TEST_F(NullDeviceTest, AForcedPassOpensAndClosesAFrameEveryTime)
    mDevice->applyPendingStates(true);
    mDevice->applyPendingStates(true);
    GFXDevice::eventSignal().removeDelegate(&events, &Events::event);
-   EXPECT_EQ(events.seen, (std::vector<GFXDeviceEventType>{GFXDeviceEventStartOfFrame, GFXDeviceEventEndOfFrame,
-                                                          GFXDeviceEventStartOfFrame, GFXDeviceEventEndOfFrame}));
+   EXPECT_EQ(events.seen,
+             (std::vector<GFXDeviceEventType>{GFXDeviceEventStartOfFrame, GFXDeviceEventEndOfFrame,
+                                              GFXDeviceEventStartOfFrame, GFXDeviceEventEndOfFrame}));
    EXPECT_FALSE(mDevice->isInScene());
 }
 
 TEST_F(NullDeviceTest, TexturesKeepAnRGBStandInOfTheirSize)
 {
    mCapture.clear();
-   GFXTexHandle texture = GFXTexHandle::fromSize(64, 32, GFXFormatA8, &GFXDefaultRenderTargetProfile, "alpha");
+   GFXTexHandle texture =
+       GFXTexHandle::fromSize(64, 32, GFXFormatA8, &GFXDefaultRenderTargetProfile, "alpha");
    ASSERT_FALSE(texture.isNull());
    GFXNullTextureObject* null = dynamic_cast<GFXNullTextureObject*>(texture.get());
    ASSERT_NE(null, nullptr);
@@ -187,7 +190,8 @@ TEST_F(NullDeviceTest, TexturesKeepAnRGBStandInOfTheirSize)
    GBitmap readBack(64, 32, false, GFXFormatA8);
    EXPECT_FALSE(null->readIntoBitmap(&readBack));
    // The null card takes no format, so every creation says so and goes on.
-   EXPECT_EQ(linesOfLevel(2), std::vector<std::string>{"Format GFXFormatA8 not supported with specified profile."});
+   EXPECT_EQ(linesOfLevel(2),
+             std::vector<std::string>{"Format GFXFormatA8 not supported with specified profile."});
 
    StrongRefPtr<GFXFence> fence = mDevice->newFence();
    fence->block();
@@ -198,7 +202,8 @@ TEST_F(NullDeviceTest, TexturesKeepAnRGBStandInOfTheirSize)
 
 TEST_F(NullDeviceTest, ListingsCountFlaggedAndUnflaggedResources)
 {
-   GFXTexHandle early = GFXTexHandle::fromSize(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "early");
+   GFXTexHandle early =
+       GFXTexHandle::fromSize(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "early");
    eval("flagCurrentGFXResources();");
    mCapture.clear();
    eval("listGFXResources(true);");
@@ -215,7 +220,8 @@ TEST_F(NullDeviceTest, ListingsCountFlaggedAndUnflaggedResources)
                                   "   0 unflagged state blocks",
                               }));
 
-   GFXTexHandle late = GFXTexHandle::fromSize(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "late");
+   GFXTexHandle late =
+       GFXTexHandle::fromSize(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "late");
    GFXVertBufferRef vertices;
    vertices.allocate(mDevice, 4, nullptr, 12, GFXBufferKindStatic);
    LooseResource loose;
@@ -238,7 +244,8 @@ TEST_F(NullDeviceTest, ListingsCountFlaggedAndUnflaggedResources)
 
 TEST_F(NullDeviceTest, DescriptionsFollowTheClassNamesInTheFilter)
 {
-   GFXTexHandle texture = GFXTexHandle::fromSize(16, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "t");
+   GFXTexHandle texture =
+       GFXTexHandle::fromSize(16, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "t");
    StrongRefPtr<GFXStateBlock> block = mDevice->stateBlockFor(GFXRenderStateDesc());
    LooseResource loose;
    loose.attachToDevice(mDevice);
@@ -287,7 +294,8 @@ TEST_F(NullDeviceTest, DescriptionsFollowTheClassNamesInTheFilter)
 TEST_F(NullDeviceTest, SummariesAndStateBlocksGoToAFileWithWindowsLineEnds)
 {
    VL2Test::TempFolder folder;
-   GFXTexHandle texture = GFXTexHandle::fromSize(16, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "t");
+   GFXTexHandle texture =
+       GFXTexHandle::fromSize(16, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "t");
    const std::string summary = folder.file("summary.txt");
    eval(("describeGFXResources(\"GFXTextureObject\", \"" + summary + "\");").c_str());
    std::ifstream in(summary, std::ios::binary);

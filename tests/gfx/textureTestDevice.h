@@ -7,8 +7,10 @@
 #include "gfx/bitmap/ddsFile.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxCardProfiler.h"
+#include "gfx/gfxCubemap.h"
 #include "gfx/gfxNullDevice.h"
 #include "gfx/gfxTarget.h"
+#include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureObject.h"
 
@@ -150,6 +152,30 @@ public:
    GFXTextureObject* attached = nullptr;
 };
 
+/// A cubemap that keeps what it was built from.
+class RecordingCube : public GFXCubemap
+{
+public:
+   void setToTexUnit(U32 stage) override {}
+   void initStaticFromDDS(DDSFile* dds) override { fromDDS = dds; }
+   void initStaticFromFaces(GFXTexHandle* faces) override
+   {
+      for (U32 i = 0; i < FaceCount; i++)
+         this->faces[i] = faces[i];
+      builtFromFaces = true;
+   }
+   void initDynamic(U32 faceSize, GFXFormat faceFormat) override { dynamicSize = faceSize; }
+   U32 getSize() const override { return dynamicSize; }
+   GFXFormat getFormat() const override { return GFXFormatR8G8B8A8; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+
+   DDSFile* fromDDS = nullptr;
+   GFXTexHandle faces[FaceCount];
+   bool builtFromFaces = false;
+   U32 dynamicSize = 0;
+};
+
 class TextureTestDevice : public GFXNullDevice
 {
 public:
@@ -160,6 +186,13 @@ public:
       installCardProfiler(profiler = new AcceptingProfiler);
    }
 
+   GFXCubemap* newCubemap() override
+   {
+      RecordingCube* cube = new RecordingCube;
+      cube->attachToDevice(this);
+      cubes++;
+      return cube;
+   }
    GFXTextureTarget* newTextureTarget() override
    {
       if (!makeTargets)
@@ -172,5 +205,6 @@ public:
    RecordingTextureManager* textures;
    AcceptingProfiler* profiler;
    bool makeTargets = true;
+   U32 cubes = 0;
 };
 } // namespace GFXTest
