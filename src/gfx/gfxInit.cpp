@@ -3,9 +3,9 @@
 #include "console/console.h"
 #include "core/module.h"
 #include "core/strings/stringFunctions.h"
+#include "gfx/Null/gfxNullDevice.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxEngineTypes.h"
-#include "gfx/gfxNullDevice.h"
 #include "gfx/gfxTextureManager.h"
 #include "math/mathTypes.h"
 #include "windowManager/platformWindowMgr.h"
@@ -69,7 +69,7 @@ void GFXInit::attachBackEnds(RegisterDeviceSignal& signal)
 {
    // Each back-end's registration goes here, Direct3D 9 first, then OpenGL, then the null device,
    // so the adapter list always holds them in that order.
-   signal.insertByOrder(&GFXNullDevice::enumerateAdapters, 0.5f);
+   signal.insertByOrder(RegisterDeviceSignal::DelegateSig(&GFXNullDevice::enumerateAdapters), 0.5f);
 }
 
 void GFXInit::enumerateAdapters()
@@ -281,14 +281,14 @@ DefineGFXInitFunction(createNullDevice, void, (), 1, 1,
 {
    GFXInit::enumerateAdapters();
    GFXAdapter* adapter = GFXInit::chooseAdapter(NullDevice);
-   if (GFXDevice* device = GFXDevice::get())
+   if (GFXDevice* current = GFXDevice::get())
    {
-      device->setAllowRender(false);
+      current->setAllowRender(false);
       return;
    }
    if (!adapter)
    {
-      Con::errorPrintf("GFXInit::createNullDevice - no null device adapter is registered");
+      Con::errorPrintf("GFXInit::createNullDevice - No null device adapter is registered.");
       return;
    }
    if (GFXDevice* device = GFXInit::createDevice(adapter))

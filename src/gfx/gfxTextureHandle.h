@@ -49,7 +49,7 @@ public:
    U32 getWidth() const { return get() ? get()->getWidth() : 0; }
    U32 getHeight() const { return get() ? get()->getHeight() : 0; }
    GFXFormat getFormat() const { return get() ? get()->getFormat() : GFXFormatR8G8B8; }
-   GBitmap* getBitmap() const { return get() ? get()->getBitmap() : nullptr; }
+   GBitmap* getBitmap() const { return get() ? get()->keptBitmap() : nullptr; }
 
    /// White, black-transparent and straight-up-normal 2 x 2 textures, made when a device completes
    /// its initialisation and dropped when it is destroyed.

@@ -103,9 +103,10 @@ public:
    /// Makes, or remakes in place when one is given, the hardware texture; fills its size, levels,
    /// format and sRGB flag. A new object is attached to the device's resource list.
    virtual GFXTextureObject* newTextureObject(U32 height, U32 width, U32 depth, GFXFormat format,
-                                              GFXTexProfile* profile, U32 mipLevels, bool forceMips,
-                                              S32 antialiasLevel, GFXTextureObject* reuse) = 0;
-   virtual bool loadRawPixels(GFXTextureObject* texture, void* pixels) = 0;
+                                              GFXTexProfile* profile, U32 mipLevels, bool forceMips = false,
+                                              S32 antialiasLevel = 0, GFXTextureObject* reuse = nullptr) = 0;
+   /// Uploads tightly packed pixels.
+   virtual bool loadRawPixels(GFXTextureObject* texture, const void* pixels) = 0;
    /// Uploads every level the texture has from the bitmap.
    virtual bool loadFromBitmap(GFXTextureObject* texture, GBitmap* bitmap) = 0;
    virtual bool loadFromDDS(GFXTextureObject* texture, DDSFile* dds) = 0;

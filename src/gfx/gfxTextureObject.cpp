@@ -58,6 +58,14 @@ void GFXTextureObject::releaseData()
    mDead = true;
 }
 
+void GFXTextureObject::setKeptBitmap(GBitmap* bitmap)
+{
+   if (bitmap == mBitmap)
+      return;
+   delete mBitmap;
+   mBitmap = bitmap;
+}
+
 String GFXTextureObject::describe() const
 {
    return String::formatted(" (width: %4d, height: %4d)  profile: %s   creation path: %s", S32(getWidth()),

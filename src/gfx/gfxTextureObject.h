@@ -59,7 +59,6 @@ public:
    /// Estimated bytes of the texture in video memory, levels included.
    U32 estimatedSize() const;
 
-   GFXDevice* getOwningDevice() const { return mDevice; }
    GFXTexProfile* getProfile() const { return mProfile; }
    GFXFormat getFormat() const { return mFormat; }
    U32 getWidth() const { return mTextureSize.x; }
@@ -73,8 +72,11 @@ public:
    bool hasTransparency() const { return mHasTransparency; }
    const String& getPath() const { return mPath; }
    const String& getLookupName() const { return mTextureLookupName; }
-   GBitmap* getBitmap() const { return mBitmap; }
-   DDSFile* getDDS() const { return mDDS; }
+   /// The bitmap copy the texture keeps, if any.
+   GBitmap* keptBitmap() const { return mBitmap; }
+   DDSFile* keptDDS() const { return mDDS; }
+   /// Takes the bitmap over, deleting the one kept before.
+   void setKeptBitmap(GBitmap* bitmap);
 
    /// The full path of the file the texture was loaded from; empty for other textures.
    String mPath;

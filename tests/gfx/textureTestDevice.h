@@ -4,11 +4,11 @@
 // is asked to make and upload, for tests of the renderer-neutral texture code. It becomes the
 // current device while it lives.
 
+#include "gfx/Null/gfxNullDevice.h"
 #include "gfx/bitmap/ddsFile.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxCubemap.h"
-#include "gfx/gfxNullDevice.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureManager.h"
@@ -72,7 +72,7 @@ public:
       requestedMipLevels = mipLevels;
       return texture;
    }
-   bool loadRawPixels(GFXTextureObject* texture, void* pixels) override { return !refuseUploads; }
+   bool loadRawPixels(GFXTextureObject* texture, const void* pixels) override { return !refuseUploads; }
    bool loadFromBitmap(GFXTextureObject* texture, GBitmap* bitmap) override
    {
       TestTexture* test = static_cast<TestTexture*>(texture);

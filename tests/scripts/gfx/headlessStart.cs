@@ -1,5 +1,5 @@
-// A headless start on the null device: the start-up report, the card profiler's report, the
-// resource listings after flagging, and the type filter of the resource descriptions.
+// Resource listings on a headless start: counts after flagging, and the type filter of the
+// resource descriptions (nullDevice.cs covers the start-up and profiler reports).
 
 function check(%condition, %what)
 {
@@ -11,10 +11,6 @@ function check(%condition, %what)
 
 GFXInit::createNullDevice();
 check(getDisplayDeviceInformation() $= "(no device)", "the null device is no display device");
-check(GFXInit::getAdapterCount() == 1, "one adapter");
-check(GFXInit::getAdapterName(0) $= "GFX Null Device", "the adapter's name");
-check(GFXInit::getAdapterType(0) $= "NullDevice", "the adapter's type");
-check(GFXInit::getAdapterMode(0, 0) $= "800 600 false 32 60 0", "the adapter's one mode");
 check(getDisplayDeviceList() $= "GFX Null Device", "the device list");
 
 flagCurrentGFXResources();

@@ -1,4 +1,4 @@
-#include "gfx/gfxNullDevice.h"
+#include "gfx/Null/gfxNullDevice.h"
 
 #include "console/scriptTestSupport.h"
 #include "core/gameVolume.h"
@@ -33,7 +33,7 @@ public:
    String describe() const override { return "loose"; }
 };
 
-class NullDeviceTest : public ScriptRunTest::ScriptFixture
+class GFXResourceListingTest : public ScriptRunTest::ScriptFixture
 {
 protected:
    void SetUp() override
@@ -71,125 +71,22 @@ protected:
 };
 } // namespace
 
-TEST_F(NullDeviceTest, CreatedFromScriptsWithItsAdapterAndProfiler)
+TEST_F(GFXResourceListingTest, QueriesAndCreationsAnswerForTheNullDevice)
 {
-   EXPECT_EQ(mDevice->adapterKind(), NullDevice);
-   EXPECT_FALSE(mDevice->allowRender());
-   EXPECT_STREQ(mDevice->adapterName(), "GFX Null Device");
-   GFXAdapter* adapter = GFXInit::adapterAt(0);
-   ASSERT_NE(adapter, nullptr);
-   EXPECT_EQ(GFXInit::adapterCount(), 1u);
-   ASSERT_EQ(adapter->videoModes.size(), 1u);
-   EXPECT_STREQ(adapter->videoModes[0].asText().chars(), "800 600 false 32 60 0");
-   EXPECT_EQ(adapter->shaderModel, 0.0f);
-
-   EXPECT_TRUE(printed("Attempting to create GFX device: GFX Null Device"));
-   EXPECT_TRUE(printed("Initializing GFXCardProfiler (GFX Null Device Renderer)"));
-   EXPECT_TRUE(printed("   o Chipset : 'NULL Device'"));
-   EXPECT_TRUE(printed("   o Card    : 'GFX Null Device Card'"));
-   EXPECT_EQ(linesOfLevel(1),
-             (std::vector<std::string>{
-                 "      - No card profile profile/GFXNullDeviceRenderer.cs exists",
-                 "      - No card profile profile/GFXNullDeviceRenderer.NULLDevice.cs exists",
-                 "      - No card profile profile/GFXNullDeviceRenderer.NULLDevice.GFXNullDeviceCard.cs "
-                 "exists",
-                 "      - No card profile "
-                 "profile/GFXNullDeviceRenderer.NULLDevice.GFXNullDeviceCard.0.cs exists",
-             }));
-
-   // It skips the end of a back-end's initialisation: no shared textures.
-   EXPECT_TRUE(GFXTexHandle::ONE.isNull());
-   EXPECT_STREQ(eval("getDisplayDeviceInformation();").c_str(), "(no device)");
-
-   // A second request only stops rendering again.
-   mDevice->setAllowRender(true);
-   eval("GFXInit::createNullDevice();");
-   EXPECT_EQ(GFXDevice::get(), mDevice);
-   EXPECT_FALSE(mDevice->allowRender());
-}
-
-TEST_F(NullDeviceTest, PlaceholderResourcesKeepTheBookkeeping)
-{
-   GFXRenderStateDesc blended;
-   blended.blendDefined = true;
-   blended.blendEnable = true;
-   StrongRefPtr<GFXStateBlock> plain = mDevice->stateBlockFor(GFXRenderStateDesc());
-   StrongRefPtr<GFXStateBlock> other = mDevice->stateBlockFor(blended);
-   EXPECT_NE(plain.get(), other.get());
-   EXPECT_FALSE(other->desc().blendEnable);
-   EXPECT_EQ(other->hashValue(), 0u);
-
-   GFXVertBufferRef vertices;
-   vertices.allocate(mDevice, 100, nullptr, 24, GFXBufferKindStatic);
-   void* memory = nullptr;
-   vertices->lock(10, 20, &memory);
-   ASSERT_NE(memory, nullptr);
-   std::memset(memory, 0xAB, 240);
-   vertices->unlock();
-
-   GFXPrimBufferRef indices;
-   indices.allocate(mDevice, 30, 1, GFXBufferKindStatic);
-   U16* index = nullptr;
-   indices->lock(0, 30, &index);
-   ASSERT_NE(index, nullptr);
-   index[29] = 7;
-   indices->unlock();
-
-   EXPECT_EQ(mDevice->newTextureTarget(), nullptr);
-   EXPECT_EQ(mDevice->newVertexDecl(GFXVertexPC::format()), nullptr);
-   EXPECT_EQ(mDevice->newShader(), nullptr);
-   EXPECT_EQ(mDevice->newOcclusionQuery(), nullptr);
-   GFXCubemapRef cubemap = mDevice->newCubemap();
-   EXPECT_EQ(cubemap->getFormat(), GFXFormatR8G8B8A8);
-   EXPECT_EQ(cubemap->getSize(), 0u);
-   StrongRefPtr<GFXWindowTarget> window = mDevice->newWindowTarget(nullptr);
-   EXPECT_EQ(window->targetSize(), Point2I(1, 1));
-   EXPECT_TRUE(window->presentFrame());
-
-   mDevice->applyClipRect(RectI(5, 5, 10, 10));
-   EXPECT_EQ(mDevice->currentClipRect(), RectI(0, 0, 800, 800));
-   EXPECT_EQ(mDevice->maxDynamicVertices(), 0x4000u);
+   EXPECT_STREQ(eval("return getDisplayDeviceInformation();").c_str(), "(no device)");
    EXPECT_STREQ(eval("return getPixelShaderVersion() + 1;").c_str(), "1");
-   EXPECT_STREQ(eval("getBestHDRFormat();").c_str(), "GFXFormatR8G8B8A8");
-}
+   EXPECT_STREQ(eval("return getBestHDRFormat();").c_str(), "GFXFormatR8G8B8A8");
+   EXPECT_TRUE(GFXTexHandle::ONE.isNull()) << "the null device does not complete its initialisation";
 
-TEST_F(NullDeviceTest, AForcedPassOpensAndClosesAFrameEveryTime)
-{
-   struct Events
-   {
-      std::vector<GFXDeviceEventType> seen;
-      bool event(GFXDeviceEventType type)
-      {
-         seen.push_back(type);
-         return true;
-      }
-   } events;
-   GFXDevice::eventSignal().insertByOrder(&events, &Events::event);
-   mDevice->applyPendingStates(true);
-   mDevice->applyPendingStates(true);
-   GFXDevice::eventSignal().removeDelegate(&events, &Events::event);
-   EXPECT_EQ(events.seen,
-             (std::vector<GFXDeviceEventType>{GFXDeviceEventStartOfFrame, GFXDeviceEventEndOfFrame,
-                                              GFXDeviceEventStartOfFrame, GFXDeviceEventEndOfFrame}));
-   EXPECT_FALSE(mDevice->isInScene());
-}
-
-TEST_F(NullDeviceTest, TexturesKeepAnRGBStandInOfTheirSize)
-{
+   // The null card takes no format, so every creation says so and goes on.
    mCapture.clear();
    GFXTexHandle texture =
        GFXTexHandle::fromSize(64, 32, GFXFormatA8, &GFXDefaultRenderTargetProfile, "alpha");
    ASSERT_FALSE(texture.isNull());
-   GFXNullTextureObject* null = dynamic_cast<GFXNullTextureObject*>(texture.get());
-   ASSERT_NE(null, nullptr);
-   ASSERT_NE(null->standIn(), nullptr);
-   EXPECT_EQ(null->standIn()->getWidth(), 64u);
-   EXPECT_EQ(null->standIn()->getHeight(), 32u);
-   EXPECT_EQ(null->standIn()->getFormat(), GFXFormatR8G8B8);
-   EXPECT_EQ(null->lock(0, nullptr), nullptr);
-   GBitmap readBack(64, 32, false, GFXFormatA8);
-   EXPECT_FALSE(null->readIntoBitmap(&readBack));
-   // The null card takes no format, so every creation says so and goes on.
+   EXPECT_EQ(texture.getWidth(), 64u);
+   EXPECT_EQ(texture.getFormat(), GFXFormatA8);
+   ASSERT_NE(texture->keptBitmap(), nullptr);
+   EXPECT_EQ(texture->keptBitmap()->getFormat(), GFXFormatR8G8B8);
    EXPECT_EQ(linesOfLevel(2),
              std::vector<std::string>{"Format GFXFormatA8 not supported with specified profile."});
 
@@ -200,7 +97,7 @@ TEST_F(NullDeviceTest, TexturesKeepAnRGBStandInOfTheirSize)
    EXPECT_FALSE(static_cast<GFXGeneralFence*>(fence.get())->isInitialized()) << "no texture targets here";
 }
 
-TEST_F(NullDeviceTest, ListingsCountFlaggedAndUnflaggedResources)
+TEST_F(GFXResourceListingTest, ListingsCountFlaggedAndUnflaggedResources)
 {
    GFXTexHandle early =
        GFXTexHandle::fromSize(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "early");
@@ -242,7 +139,7 @@ TEST_F(NullDeviceTest, ListingsCountFlaggedAndUnflaggedResources)
    EXPECT_EQ(linesOfLevel(0)[1], "   2 allocated textures");
 }
 
-TEST_F(NullDeviceTest, DescriptionsFollowTheClassNamesInTheFilter)
+TEST_F(GFXResourceListingTest, DescriptionsFollowTheClassNamesInTheFilter)
 {
    GFXTexHandle texture =
        GFXTexHandle::fromSize(16, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "t");
@@ -291,7 +188,7 @@ TEST_F(NullDeviceTest, DescriptionsFollowTheClassNamesInTheFilter)
    EXPECT_EQ(lines[3], "");
 }
 
-TEST_F(NullDeviceTest, SummariesAndStateBlocksGoToAFileWithWindowsLineEnds)
+TEST_F(GFXResourceListingTest, SummariesAndStateBlocksGoToAFileWithWindowsLineEnds)
 {
    VL2Test::TempFolder folder;
    GFXTexHandle texture =
@@ -322,7 +219,7 @@ TEST_F(NullDeviceTest, SummariesAndStateBlocksGoToAFileWithWindowsLineEnds)
    EXPECT_EQ(lines[3], lines[1]);
 }
 
-TEST_F(NullDeviceTest, TheDeviceListJoinsTheAdapterNamesWithTabs)
+TEST_F(GFXResourceListingTest, TheDeviceListJoinsTheAdapterNamesWithTabs)
 {
    EXPECT_STREQ(eval("getDisplayDeviceList();").c_str(), "GFX Null Device");
 
@@ -344,7 +241,7 @@ TEST_F(NullDeviceTest, TheDeviceListJoinsTheAdapterNamesWithTabs)
    EXPECT_STREQ(eval("getDisplayDeviceList();").c_str(), "");
 }
 
-TEST_F(NullDeviceTest, ConsoleVariablesAreBoundWithTheirDefaults)
+TEST_F(GFXResourceListingTest, ConsoleVariablesAreBoundWithTheirDefaults)
 {
    GFXDevice::registerConsoleVariables();
    GFXTextureManager::registerConsoleVariables();

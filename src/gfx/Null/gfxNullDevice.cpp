@@ -1,4 +1,4 @@
-#include "gfx/gfxNullDevice.h"
+#include "gfx/Null/gfxNullDevice.h"
 
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxCardProfiler.h"
@@ -9,80 +9,84 @@
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureObject.h"
-#include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/screenshot.h"
 
 namespace
 {
-// --- the null resources -----------------------------------------------------------------------------
+const char* const kNullAdapterName = "GFX Null Device";
 
 /// Holds the default description whatever it was made for.
 class GFXNullStateBlock : public GFXStateBlock
 {
 public:
-   const GFXRenderStateDesc& desc() const override { return mDefault; }
+   const GFXRenderStateDesc& desc() const override { return mDefaultDesc; }
    U32 hashValue() const override { return 0; }
    void releaseForReset() override {}
    void resurrect() override {}
 
 private:
-   GFXRenderStateDesc mDefault;
+   GFXRenderStateDesc mDefaultDesc;
 };
 
-/// A lock hands out a fresh block for the locked vertices; unlocking frees it.
+/// A lock hands out a fresh block of the locked vertices' size; the unlock frees it.
 class GFXNullVertexBuffer : public GFXVertexBuffer
 {
 public:
    using GFXVertexBuffer::GFXVertexBuffer;
-   ~GFXNullVertexBuffer() override { delete[] mScratch; }
+   ~GFXNullVertexBuffer() override { freeLocked(); }
 
    void lock(U32 vertexStart, U32 vertexEnd, void** vertexPointer) override
    {
-      delete[] mScratch;
-      mScratch = new U8[size_t(vertexEnd > vertexStart ? vertexEnd - vertexStart : 0) * mVertexSize];
-      mLockedVertexPointer = mScratch;
-      *vertexPointer = mScratch;
+      // A lock without an unlock in between does not leak the first block; a range that ends
+      // before it starts locks nothing rather than wrapping round to a huge size.
+      freeLocked();
+      if (vertexEnd > vertexStart)
+         mLockedVertexPointer = new U8[size_t(vertexEnd - vertexStart) * mVertexSize];
+      *vertexPointer = mLockedVertexPointer;
    }
-   void unlock() override
-   {
-      delete[] mScratch;
-      mScratch = nullptr;
-      mLockedVertexPointer = nullptr;
-   }
+   void unlock() override { freeLocked(); }
    void releaseForReset() override {}
    void resurrect() override {}
 
 private:
-   U8* mScratch = nullptr;
+   void freeLocked()
+   {
+      delete[] static_cast<U8*>(mLockedVertexPointer);
+      mLockedVertexPointer = nullptr;
+   }
 };
 
-/// A lock hands out a fresh block of 16-bit indices; unlocking frees it.
+/// A lock hands out a fresh block of the locked 16-bit indices; the unlock frees it.
 class GFXNullPrimitiveBuffer : public GFXPrimitiveBuffer
 {
 public:
    using GFXPrimitiveBuffer::GFXPrimitiveBuffer;
-   ~GFXNullPrimitiveBuffer() override { delete[] mScratch; }
+   ~GFXNullPrimitiveBuffer() override { freeLocked(); }
 
    void lock(U32 indexStart, U32 indexEnd, U16** indexPointer) override
    {
-      delete[] mScratch;
-      mScratch = new U16[indexEnd > indexStart ? indexEnd - indexStart : 0];
-      *indexPointer = mScratch;
+      freeLocked();
+      if (indexEnd > indexStart)
+         mLocked = new U16[indexEnd - indexStart];
+      *indexPointer = mLocked;
    }
-   void unlock() override
-   {
-      delete[] mScratch;
-      mScratch = nullptr;
-   }
+   void unlock() override { freeLocked(); }
    void prepare() override {}
    void releaseForReset() override {}
    void resurrect() override {}
 
 private:
-   U16* mScratch = nullptr;
+   void freeLocked()
+   {
+      delete[] mLocked;
+      mLocked = nullptr;
+   }
+
+   U16* mLocked = nullptr;
 };
 
+/// Does nothing and answers nothing, but reports the format R8G8B8A8.
 class GFXNullCubemap : public GFXCubemap
 {
 public:
@@ -96,10 +100,12 @@ public:
    void resurrect() override {}
 };
 
+/// A 1 x 1 target whose presentation always succeeds.
 class GFXNullWindowTarget : public GFXWindowTarget
 {
 public:
-   using GFXWindowTarget::GFXWindowTarget;
+   explicit GFXNullWindowTarget(PlatformWindow* window) : GFXWindowTarget(window) {}
+
    Point2I targetSize() const override { return Point2I(1, 1); }
    GFXFormat targetFormat() const override { return GFXFormatR8G8B8A8; }
    void activate() override {}
@@ -111,20 +117,36 @@ public:
    String describe() const override { return String(); }
 };
 
+/// Keeps its profile and a bitmap copy of its size; nothing can be locked or read back.
+class GFXNullTextureObject : public GFXTextureObject
+{
+public:
+   using GFXTextureObject::GFXTextureObject;
+   // Leave the manager while this object is still whole.
+   ~GFXNullTextureObject() override { releaseData(); }
+
+   GFXLockedRect* lock(U32 mipLevel, RectI* rect) override { return nullptr; }
+   void unlockLevel(U32 mipLevel) override {}
+   bool readIntoBitmap(GBitmap* bitmap) override { return false; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+};
+
 class GFXNullTextureManager : public GFXTextureManager
 {
 public:
    GFXTextureObject* newTextureObject(U32 height, U32 width, U32 depth, GFXFormat format,
                                       GFXTexProfile* profile, U32 mipLevels, bool forceMips,
-                                      S32 antialiasLevel, GFXTextureObject* reuse) override
+                                      S32 antialiasLevel, GFXTextureObject* inTexture) override
    {
-      GFXNullTextureObject* texture = static_cast<GFXNullTextureObject*>(reuse);
+      GFXTextureObject* texture = inTexture;
       if (!texture)
       {
          texture = new GFXNullTextureObject(GFXDevice::get(), profile);
          texture->attachToDevice(GFXDevice::get());
       }
-      texture->setStandIn(new GBitmap(width, height, false, GFXFormatR8G8B8));
+      // The copy is R8G8B8 of the requested size whatever format was asked for.
+      texture->setKeptBitmap(new GBitmap(width, height, false, GFXFormatR8G8B8));
       // Record what was asked for, as a back-end records what it made, so pooling, reuse and the
       // listings see real sizes.
       texture->mTextureSize = {width, height, depth};
@@ -133,7 +155,7 @@ public:
       texture->mIsSRGB = gfxFormatIsSRGB(format);
       return texture;
    }
-   bool loadRawPixels(GFXTextureObject* texture, void* pixels) override { return true; }
+   bool loadRawPixels(GFXTextureObject* texture, const void* pixels) override { return true; }
    bool loadFromBitmap(GFXTextureObject* texture, GBitmap* bitmap) override { return true; }
    bool loadFromDDS(GFXTextureObject* texture, DDSFile* dds) override { return true; }
    bool refreshTexture(GFXTextureObject* texture) override { return true; }
@@ -165,45 +187,49 @@ public:
 };
 } // namespace
 
-// --- the null texture object -------------------------------------------------------------------------------
-
-GFXNullTextureObject::~GFXNullTextureObject()
-{
-   // Leave the manager while this object is still whole, then drop the copy.
-   releaseData();
-   delete mStandIn;
-}
-
-void GFXNullTextureObject::setStandIn(GBitmap* bitmap)
-{
-   delete mStandIn;
-   mStandIn = bitmap;
-}
-
-// --- the device ----------------------------------------------------------------------------------------
-
 GFXNullDevice::GFXNullDevice() : mClipRect(0, 0, 800, 800)
 {
    mTextureManager = new GFXNullTextureManager;
 
    delete gScreenShot;
-   gScreenShot = mScreenShot = new ScreenShot;
+   mScreenShot = new ScreenShot;
+   gScreenShot = mScreenShot;
 
    installCardProfiler(new GFXNullCardProfiler);
 }
 
 GFXNullDevice::~GFXNullDevice()
 {
+   // Textures still held outside become dead while the manager can still free them.
+   if (mTextureManager)
+      mTextureManager->kill();
    if (gScreenShot == mScreenShot)
    {
       delete gScreenShot;
       gScreenShot = nullptr;
    }
-   // Textures still held outside become dead while the manager can still free them.
-   if (mTextureManager)
-      mTextureManager->kill();
    delete mCardProfiler;
    mCardProfiler = nullptr;
+}
+
+void GFXNullDevice::enumerateAdapters(Vector<GFXAdapter*>& adapters)
+{
+   GFXAdapter* adapter = new GFXAdapter;
+   adapter->setName(kNullAdapterName);
+   adapter->type = NullDevice;
+   adapter->index = 0;
+   adapter->shaderModel = 0.0f;
+   adapter->createDevice = GFXAdapter::CreateDeviceDelegate(&GFXNullDevice::createInstance);
+   GFXVideoMode mode;
+   mode.resolution.set(800, 600);
+   mode.bitDepth = 32;
+   adapter->videoModes.push_back(mode);
+   adapters.push_back(adapter);
+}
+
+GFXDevice* GFXNullDevice::createInstance(U32 adapterIndex)
+{
+   return new GFXNullDevice;
 }
 
 void GFXNullDevice::installCardProfiler(GFXCardProfiler* profiler)
@@ -215,31 +241,13 @@ void GFXNullDevice::installCardProfiler(GFXCardProfiler* profiler)
 
 void GFXNullDevice::init(const GFXVideoMode& mode, PlatformWindow* window)
 {
+   // The profiler made by the constructor is replaced, and freed here rather than left behind.
    installCardProfiler(new GFXNullCardProfiler);
-}
-
-void GFXNullDevice::enumerateAdapters(Vector<GFXAdapter*>& adapters)
-{
-   GFXAdapter* adapter = new GFXAdapter;
-   adapter->setName("GFX Null Device");
-   adapter->type = NullDevice;
-   adapter->index = 0;
-   adapter->shaderModel = 0.0f;
-   GFXVideoMode mode;
-   mode.resolution.set(800, 600);
-   mode.bitDepth = 32;
-   adapter->videoModes.push_back(mode);
-   adapter->createDevice = &GFXNullDevice::createInstance;
-   adapters.push_back(adapter);
-}
-
-GFXDevice* GFXNullDevice::createInstance(U32 adapterIndex)
-{
-   return new GFXNullDevice;
 }
 
 StrongRefPtr<GFXStateBlock> GFXNullDevice::newStateBlockObject(const GFXRenderStateDesc& desc)
 {
+   // The cache that asks for the block links it into the resource list.
    return new GFXNullStateBlock;
 }
 
@@ -274,6 +282,8 @@ GFXWindowTarget* GFXNullDevice::newWindowTarget(PlatformWindow* window)
 
 GFXFence* GFXNullDevice::newFence()
 {
+   // The general fence needs a texture target, which this device cannot make: it stays
+   // uninitialised, so issuing draws nothing and blocking returns at once.
    GFXGeneralFence* fence = new GFXGeneralFence(this);
    fence->attachToDevice(this);
    return fence;

@@ -1,24 +1,25 @@
 #pragma once
 
-// GFXNullDevice: the device for headless runs and dedicated servers, and the last fallback of
-// adapter selection. It answers every back-end operation without a graphics API: creations return
-// small placeholder resources that keep the device's bookkeeping consistent, queries return fixed
-// values, and drawing and state application do nothing. The device core above it works unchanged.
+// GFXNullDevice: the device of headless runs and dedicated servers, and the last fallback of the
+// adapter choice. It draws nothing and touches no graphics API: its creations give small
+// placeholder resources that keep the device core's bookkeeping (state tracking, the resource list,
+// events) consistent, its queries answer fixed values and drawing does nothing.
 
 #include "gfx/gfxDevice.h"
-#include "gfx/gfxTextureObject.h"
 
 class ScreenShot;
 
 class GFXNullDevice : public GFXDevice
 {
 public:
-   /// Becomes the current device with its texture manager, screenshot object and card profiler.
+   /// Becomes the current device with its texture manager, a plain screenshot object and a card
+   /// profiler that reports at once.
    GFXNullDevice();
    ~GFXNullDevice() override;
 
-   /// Appends the null adapter to the list.
+   /// Appends the null adapter: "GFX Null Device", one 800 x 600 32-bit mode, shader model 0.
    static void enumerateAdapters(Vector<GFXAdapter*>& adapters);
+   /// The adapter's creation function.
    static GFXDevice* createInstance(U32 adapterIndex);
 
    void init(const GFXVideoMode& mode, PlatformWindow* window) override;
@@ -40,7 +41,7 @@ public:
    void applyConstBuffer(GFXShaderConstBuffer* buffer) override {}
    void applyTextureToStage(U32 stage, GFXTextureObject* texture) override {}
 
-   /// Answers true without opening a scene.
+   /// Succeeds without entering a scene.
    bool beginScene() override { return true; }
    void closeScene() override {}
    void applyDefaultStates() override {}
@@ -65,10 +66,7 @@ public:
    U32 samplerCount() const override { return 0; }
    U32 renderTargetCount() const override { return 0; }
 
-   void applyShader(GFXShader* shader) override {}
-   void clearShaders() override {}
    GFXShader* newShader() override { return nullptr; }
-   bool needsHalfTexelOffset() const override { return true; }
 
    void clearTargets(U32 flags, const ColorI& color, F32 z, U32 stencil) override {}
    void drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiveCount) override {}
@@ -78,45 +76,21 @@ public:
    }
 
    GFXFence* newFence() override;
-   GFXOcclusionQuery* newOcclusionQuery() override { return nullptr; }
 
-   /// The clip rectangle stays (0, 0, 800, 800).
    void applyClipRect(const RectI& rect) override {}
    const RectI& currentClipRect() const override { return mClipRect; }
 
-   void useGenericShader(U32 kind) override {}
    F32 pixelCenterOffset() const override { return 0.0f; }
    U32 maxDynamicVertices() const override { return 0x4000; }
    U32 maxDynamicIndices() const override { return 0x4000; }
 
 protected:
-   /// Replaces the card profiler (deleting the one it had) and runs its init.
+   /// Replaces the card profiler (deleting the one before) and runs its init.
    void installCardProfiler(GFXCardProfiler* profiler);
 
 private:
+   /// Always (0, 0, 800, 800); setting a clip rectangle leaves it alone.
    RectI mClipRect;
    /// The screenshot object this device installed.
    ScreenShot* mScreenShot = nullptr;
-};
-
-/// The null device's texture: an R8G8B8 bitmap of the requested size stands in for the hardware
-/// texture. Locks answer null and nothing can be read back.
-class GFXNullTextureObject : public GFXTextureObject
-{
-public:
-   using GFXTextureObject::GFXTextureObject;
-   ~GFXNullTextureObject() override;
-
-   GFXLockedRect* lock(U32 mipLevel, RectI* rect) override { return nullptr; }
-   void unlockLevel(U32 mipLevel) override {}
-   bool readIntoBitmap(GBitmap* bitmap) override { return false; }
-   void releaseForReset() override {}
-   void resurrect() override {}
-
-   /// Replaces the stand-in bitmap (owned).
-   void setStandIn(GBitmap* bitmap);
-   GBitmap* standIn() const { return mStandIn; }
-
-private:
-   GBitmap* mStandIn = nullptr;
 };
