@@ -26,7 +26,7 @@ namespace Korvex
 class Path;
 }
 
-enum GFXTexCallbackCode
+enum GFXTexCallbackCode : U32
 {
    /// Textures are being freed for a reset or a flush.
    GFXTexZombify = 0,

@@ -21,8 +21,11 @@ GFXTextureObject::~GFXTextureObject()
 
 namespace
 {
-GFXTextureManager* managerOf(GFXDevice* device)
+/// The texture manager of the device the texture is listed with. A destroyed device unlists its
+/// resources first, so a texture that outlived its device finds none.
+GFXTextureManager* managerOf(const GFXTextureObject* texture)
 {
+   GFXDevice* device = texture->owningDevice();
    return device ? device->getTextureManager() : nullptr;
 }
 } // namespace
@@ -30,7 +33,7 @@ GFXTextureManager* managerOf(GFXDevice* device)
 void GFXTextureObject::destroySelf()
 {
    // A dead texture has no manager left to wait in.
-   GFXTextureManager* manager = mDead ? nullptr : managerOf(mDevice);
+   GFXTextureManager* manager = mDead ? nullptr : managerOf(this);
    if (manager)
       manager->requestDeleteTexture(this);
    else
@@ -41,7 +44,7 @@ void GFXTextureObject::releaseData()
 {
    if (mDead)
       return;
-   if (GFXTextureManager* manager = managerOf(mDevice))
+   if (GFXTextureManager* manager = managerOf(this))
    {
       manager->deleteTexture(this);
       if (mPrev)

@@ -427,6 +427,8 @@ TEST_F(TextureManagerTest, CompressedProfilesConvertThroughTheBitmapOrADDSFile)
 
 TEST_F(TextureManagerTest, ProfilesCountTheirLiveTextures)
 {
+   // The all-time count runs for the whole process.
+   const S32 madeBefore = TestStatsProfile.allocationCount();
    GFXTexHandle a = GFXTexHandle::fromSize(64, 64, GFXFormatR8G8B8A8, &TestStatsProfile, "a");
    GFXTexHandle b = GFXTexHandle::fromSize(64, 64, GFXFormatR8G8B8A8, &TestStatsProfile, "b");
    EXPECT_EQ(TestStatsProfile.activeCount(), 2);
@@ -434,7 +436,7 @@ TEST_F(TextureManagerTest, ProfilesCountTheirLiveTextures)
    b.free();
    EXPECT_EQ(TestStatsProfile.activeCount(), 1);
    EXPECT_EQ(TestStatsProfile.activeTexels(), 4096);
-   EXPECT_EQ(TestStatsProfile.allocationCount(), 2);
+   EXPECT_EQ(TestStatsProfile.allocationCount(), madeBefore + 2);
 
    const std::string stats = eval("getTextureProfileStats();");
    EXPECT_NE(stats.find("TestStatsProfile 1 0.02\n"), std::string::npos) << stats;
