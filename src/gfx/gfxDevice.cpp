@@ -3,14 +3,17 @@
 #include "app/version.h"
 #include "core/util/chunkedHashTable.h"
 #include "core/util/consoleSeam.h"
+#include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxShader.h"
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxTarget.h"
+#include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureObject.h"
+#include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexFormat.h"
 
@@ -139,6 +142,9 @@ GFXDevice::DeviceEventSignal& GFXDevice::eventSignal()
 
 bool GFXDevice::destroyCurrent()
 {
+   GFXTexHandle::ONE.free();
+   GFXTexHandle::ZERO.free();
+   GFXTexHandle::ZUP.free();
    eventSignal().raiseUntilFalse(GFXDeviceEventDestroy);
    if (GFXDevice* device = smCurrentDevice)
    {
@@ -164,6 +170,19 @@ void GFXDevice::completeInit()
 {
    eventSignal().raiseUntilFalse(GFXDeviceEventInit);
    mStatistics.assignPrefix("$GFXDeviceStatistics::");
+
+   // The three small textures every renderer may bind without loading anything. Each gets a
+   // bitmap of its own: making a texture builds reduced levels into the bitmap, which a refill of
+   // level 0 alone would leave holding the previous colour.
+   const auto solid = [](GFXTexHandle& handle, const ColorI& color, GFXTexProfile* profile)
+   {
+      GBitmap bitmap(2, 2, false, GFXFormatR8G8B8A8);
+      bitmap.fill(color);
+      handle.assignBitmap(&bitmap, profile, false);
+   };
+   solid(GFXTexHandle::ONE, ColorI(255, 255, 255, 255), &GFXDefaultStaticDiffuseProfile);
+   solid(GFXTexHandle::ZERO, ColorI(0, 0, 0, 0), &GFXDefaultStaticDiffuseProfile);
+   solid(GFXTexHandle::ZUP, ColorI(128, 128, 255, 255), &GFXDefaultStaticNormalMapProfile);
 }
 
 GFXDrawUtil* GFXDevice::drawUtilOnDemand()

@@ -97,6 +97,22 @@ public:
 
    typedef SignalBaseT<bool(GFXDeviceEventType)> DeviceEventSignal;
 
+   /// The resource kinds of the listings, in the order their lists are described.
+   enum ResourceKind
+   {
+      ResourceTexture,
+      ResourceTextureTarget,
+      ResourceWindowTarget,
+      ResourceVertexBuffer,
+      ResourcePrimitiveBuffer,
+      ResourceFence,
+      ResourceCubemap,
+      ResourceShader,
+      ResourceStateBlock,
+      ResourceKindCount,
+   };
+   typedef Vector<GFXResource*> ResourceLists[ResourceKindCount];
+
    /// The device becomes the current one and adds the engine's global shader macros.
    GFXDevice();
    virtual ~GFXDevice();
@@ -138,6 +154,13 @@ public:
    /// Leak tracking: marks or unmarks every resource of the list.
    virtual void flagAllResources();
    virtual void unflagAllResources();
+   /// Prints how many resources of each kind exist (only the unflagged ones when asked).
+   virtual void printResourceList(bool unflaggedOnly);
+   /// Describes the resources of the kinds whose class names occur in 'typeFilter' (all for an
+   /// empty filter) into the file, or to the console when the path is empty or does not open.
+   virtual void dumpResourceSummary(const char* typeFilter, const char* filePath, bool unflaggedOnly);
+   /// Sorts the resources of the enabled kinds into the nine lists.
+   virtual void collectResourcesByType(const char* typeFilter, bool unflaggedOnly, ResourceLists& lists);
 
    virtual void enumerateVideoModes() = 0;
    /// The first candidate the hardware supports for the use; back-end.
@@ -279,6 +302,24 @@ public:
    ViewFrustum frustumCopy() const { return mFrustum; }
    /// Pixels per world unit at distance one for the active target and viewport.
    Point2F screenScaleAtUnitDistance() const;
+
+   // --- diagnostics -----------------------------------------------------------------------------
+
+   /// Writes the applied state block's description and every state block's description to the
+   /// file, or to the console when the path is empty or does not open.
+   void dumpStateBlocks(const char* filePath);
+   /// Builds the enumerations' name tables and binds the device's console variables; run once at
+   /// graphics start-up.
+   static void registerConsoleVariables();
+
+   // The device's console variables, read by the back-ends and the render code.
+   static bool smWireframe;
+   static bool smDisassembleAllShaders;
+   static bool smDisableOcclusionQuery;
+   static bool smDisableVSync;
+   static bool smBorderlessFullscreen;
+   static F32 smBorderlessFullscreenScale;
+   static F32 smForcedPixVersion;
 
    // --- the rest ------------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 #include "gfx/Null/gfxNullDevice.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxEngineTypes.h"
-#include "gfx/gfxStringEnumTranslate.h"
+#include "gfx/gfxTextureManager.h"
 #include "math/mathTypes.h"
 #include "windowManager/platformWindowMgr.h"
 
@@ -247,7 +247,8 @@ public:
    void initialize() override
    {
       GFXInit::init();
-      GFXStringEnumTranslate();
+      GFXDevice::registerConsoleVariables();
+      GFXTextureManager::registerConsoleVariables();
    }
    void shutdown() override
    {

@@ -37,9 +37,20 @@ protected:
    U32 mAppliedChangeCount = 0;
 };
 
+class GFXTextureObject;
+
 /// A target whose colour and depth attachments are textures.
 class GFXTextureTarget : public GFXTarget
 {
+public:
+   enum RenderSlot
+   {
+      DepthStencil = 0,
+      Color0 = 1,
+   };
+
+   /// Attaches a texture level (or nothing) to a slot.
+   virtual void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 face = 0) = 0;
 };
 
 /// The target that presents into a window.

@@ -51,9 +51,13 @@ class RecordingCubemap : public GFXCubemap
 public:
    explicit RecordingCubemap(RecordingDevice* device) : mDevice(device) {}
    void setToTexUnit(U32 stage) override;
+   void initStaticFromDDS(DDSFile* dds) override {}
+   void initStaticFromFaces(GFXTexHandle* faces) override {}
+   void initDynamic(U32 faceSize, GFXFormat faceFormat) override {}
+   U32 getSize() const override { return 0; }
+   GFXFormat getFormat() const override { return GFXFormatR8G8B8A8; }
    void releaseForReset() override {}
    void resurrect() override {}
-   String describe() const override { return String(); }
 
 private:
    RecordingDevice* mDevice;
@@ -68,6 +72,7 @@ public:
    GFXFormat targetFormat() const override { return GFXFormatR8G8B8A8; }
    void activate() override;
    void deactivate() override;
+   void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel, U32 face) override {}
    void releaseForReset() override {}
    void resurrect() override {}
    String describe() const override { return String(); }

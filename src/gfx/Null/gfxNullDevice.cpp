@@ -3,6 +3,7 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxCubemap.h"
+#include "gfx/gfxFence.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxTarget.h"
@@ -90,10 +91,13 @@ class GFXNullCubemap : public GFXCubemap
 {
 public:
    void setToTexUnit(U32 stage) override {}
-   GFXFormat format() const { return GFXFormatR8G8B8A8; }
+   void initStaticFromDDS(DDSFile* dds) override {}
+   void initStaticFromFaces(GFXTexHandle* faces) override {}
+   void initDynamic(U32 faceSize, GFXFormat faceFormat) override {}
+   U32 getSize() const override { return 0; }
+   GFXFormat getFormat() const override { return GFXFormatR8G8B8A8; }
    void releaseForReset() override {}
    void resurrect() override {}
-   String describe() const override { return String(); }
 };
 
 /// A 1 x 1 target whose presentation always succeeds.
@@ -118,19 +122,14 @@ class GFXNullTextureObject : public GFXTextureObject
 {
 public:
    using GFXTextureObject::GFXTextureObject;
+   // Leave the manager while this object is still whole.
+   ~GFXNullTextureObject() override { releaseData(); }
 
    GFXLockedRect* lock(U32 mipLevel, RectI* rect) override { return nullptr; }
    void unlockLevel(U32 mipLevel) override {}
    bool readIntoBitmap(GBitmap* bitmap) override { return false; }
    void releaseForReset() override {}
    void resurrect() override {}
-   String describe() const override
-   {
-      const U32 width = mBitmap ? mBitmap->getWidth() : 0;
-      const U32 height = mBitmap ? mBitmap->getHeight() : 0;
-      return String::formatted(" (width: %4d, height: %4d)  profile: %s   creation path: %s", width, height,
-                               "", "");
-   }
 };
 
 class GFXNullTextureManager : public GFXTextureManager
@@ -148,6 +147,12 @@ public:
       }
       // The copy is R8G8B8 of the requested size whatever format was asked for.
       texture->setKeptBitmap(new GBitmap(width, height, false, GFXFormatR8G8B8));
+      // Record what was asked for, as a back-end records what it made, so pooling, reuse and the
+      // listings see real sizes.
+      texture->mTextureSize = {width, height, depth};
+      texture->mFormat = format;
+      texture->mMipLevels = mipLevels ? mipLevels : 1;
+      texture->mIsSRGB = gfxFormatIsSRGB(format);
       return texture;
    }
    bool loadRawPixels(GFXTextureObject* texture, const void* pixels) override { return true; }
@@ -190,12 +195,14 @@ GFXNullDevice::GFXNullDevice() : mClipRect(0, 0, 800, 800)
    mScreenShot = new ScreenShot;
    gScreenShot = mScreenShot;
 
-   mCardProfiler = new GFXNullCardProfiler;
-   mCardProfiler->init();
+   installCardProfiler(new GFXNullCardProfiler);
 }
 
 GFXNullDevice::~GFXNullDevice()
 {
+   // Textures still held outside become dead while the manager can still free them.
+   if (mTextureManager)
+      mTextureManager->kill();
    if (gScreenShot == mScreenShot)
    {
       delete gScreenShot;
@@ -225,12 +232,17 @@ GFXDevice* GFXNullDevice::createInstance(U32 adapterIndex)
    return new GFXNullDevice;
 }
 
+void GFXNullDevice::installCardProfiler(GFXCardProfiler* profiler)
+{
+   delete mCardProfiler;
+   mCardProfiler = profiler;
+   mCardProfiler->init();
+}
+
 void GFXNullDevice::init(const GFXVideoMode& mode, PlatformWindow* window)
 {
    // The profiler made by the constructor is replaced, and freed here rather than left behind.
-   delete mCardProfiler;
-   mCardProfiler = new GFXNullCardProfiler;
-   mCardProfiler->init();
+   installCardProfiler(new GFXNullCardProfiler);
 }
 
 StrongRefPtr<GFXStateBlock> GFXNullDevice::newStateBlockObject(const GFXRenderStateDesc& desc)
@@ -270,7 +282,9 @@ GFXWindowTarget* GFXNullDevice::newWindowTarget(PlatformWindow* window)
 
 GFXFence* GFXNullDevice::newFence()
 {
-   // The general fence renders into a texture target, which this device cannot make; without it
-   // callers fall back to not fencing at all.
-   return nullptr;
+   // The general fence needs a texture target, which this device cannot make: it stays
+   // uninitialised, so issuing draws nothing and blocking returns at once.
+   GFXGeneralFence* fence = new GFXGeneralFence(this);
+   fence->attachToDevice(this);
+   return fence;
 }

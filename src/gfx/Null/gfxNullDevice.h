@@ -84,6 +84,10 @@ public:
    U32 maxDynamicVertices() const override { return 0x4000; }
    U32 maxDynamicIndices() const override { return 0x4000; }
 
+protected:
+   /// Replaces the card profiler (deleting the one before) and runs its init.
+   void installCardProfiler(GFXCardProfiler* profiler);
+
 private:
    /// Always (0, 0, 800, 800); setting a clip rectangle leaves it alone.
    RectI mClipRect;
