@@ -237,21 +237,13 @@ void placeObject(SimObject* object, bool atRoot, SimObjectId enclosingId)
 }
 } // namespace
 
-bool ObjectCreationStack::push(SimObject* newObject, U32 failIp)
-{
-   if (count >= Depth)
-      return false;
-   records[count++] = {newObject, failIp};
-   return true;
-}
-
 bool ObjectCreationStack::pop(SimObject** newObject, U32* failIp)
 {
-   if (count == 0)
+   if (records.empty())
       return false;
-   count--;
-   *newObject = records[count].newObject;
-   *failIp = records[count].failIp;
+   *newObject = records.back().newObject;
+   *failIp = records.back().failIp;
+   records.pop_back();
    return true;
 }
 
@@ -265,8 +257,9 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
    const bool isSingleton = code[ip + 4] != 0;
    const U32 line = code[ip + 5];
    const U32 failTarget = code[ip + 6];
-   if (!stack.push(*newObject, *failIp) || gStringStack.frameCount() == 0)
+   if (gStringStack.frameCount() == 0)
       return ObjectCreationDamaged;
+   stack.push(*newObject, *failIp);
    *failIp = failTarget;
    *newObject = nullptr;
 
@@ -335,6 +328,8 @@ U32 registerNewObject(CodeBlock* block, const U32* code, U32 ip, SimObject** new
    if (!object)
       return ObjectCreationDamaged;
    const std::string location = block->describeLocation(ip - 1);
+   // Registration and placement run onAdd and the groups' callbacks, which may delete the object.
+   SimObjectHold hold(object);
 
    if (!object->isProperlyAdded())
    {

@@ -82,7 +82,8 @@ void SimSet::announce(SimSetChange change, SimObject* object)
 
 void SimSet::addObject(SimObject* object)
 {
-   if (object == this || !mObjectList.pushBack(object))
+   // A deleted object (its deletion still under way) would be left behind in the list.
+   if (object == this || object->isDeleted() || !mObjectList.pushBack(object))
       return;
    addDeletionWatch(this, object);
    announce(SimSetChange::Added, object);
@@ -351,7 +352,7 @@ void SimGroup::addObject(SimObject* object)
       Con::errorPrintf("SimGroup::addObject - (%s) can't add self!", getIdString());
       return;
    }
-   if (object->mGroup == this)
+   if (object->mGroup == this || object->isDeleted())
       return;
 
    SimObjectPtr<SimObject> alive(object);
