@@ -550,6 +550,10 @@ TEST_F(SimObjectScriptDeletionTest, DeletionFromCallbacksAndMethodsRunsEachOnRem
        {"a scheduled delete of an object whose onRemove deletes it again",
         "%a = make(DelSelf, a); %a.schedule(0, delete);",
         {"a"}},
+       {"a declaration that takes over an object whose field values delete it",
+        "new ScriptObject(DelVictim) { class = DelCount; tag = a; }; $ids[a] = DelVictim.getId();"
+        " singleton ScriptObject(DelVictim) { first = 1; gone = DelVictim.delete(); last = 2; };",
+        {"a"}},
    };
    for (const Case& c : cases)
    {
