@@ -7,11 +7,11 @@
 #include "console/simEvents.h"
 #include "console/stringStack.h"
 #include "core/util/journal/journal.h"
-#include "gui/controls/guiMLTextCtrl.h"
 #include "platform/input/input.h"
 #include "platform/platformNet.h"
 #include "platform/platformTime.h"
 #include "platform/platformTimer.h"
+#include "util/markupText.h"
 #include "windowManager/platformWindowMgr.h"
 
 #include <cstdio>

@@ -16,7 +16,6 @@
 #include "core/strings/stringFunctions.h"
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
-#include "sim/netStringTable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -122,9 +121,7 @@ const char* keywordFor(SimObject* object)
 /// The text of a tagged string ("\x01" and its handle); the value itself when the table lacks it.
 String taggedStringText(const char* value)
 {
-   NetStringTable* table = NetStringTable::global();
-   const char* text =
-       table ? table->stringAt(NetStringHandle(std::strtoul(value + 1, nullptr, 10))) : nullptr;
+   const char* text = ScriptTags::textOf(U32(std::strtoul(value + 1, nullptr, 10)));
    return String(text ? text : value);
 }
 

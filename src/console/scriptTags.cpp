@@ -8,6 +8,7 @@
 namespace
 {
 ScriptTags::AddTaggedString gAddHook = nullptr;
+ScriptTags::TaggedStringText gTextHook = nullptr;
 
 /// The console's own numbering until the network string table installs its hook.
 U32 addLocally(const char* text)
@@ -27,6 +28,16 @@ namespace ScriptTags
 void setAddHook(AddTaggedString hook)
 {
    gAddHook = hook;
+}
+
+void setTextHook(TaggedStringText hook)
+{
+   gTextHook = hook;
+}
+
+const char* textOf(U32 id)
+{
+   return gTextHook ? gTextHook(id) : nullptr;
 }
 
 void convertInPlace(char* entry)

@@ -21,4 +21,11 @@ void convertInPlace(char* entry);
 typedef U32 (*AddTaggedString)(const char* text);
 /// Installed by the network string table; null restores the console's own numbering.
 void setAddHook(AddTaggedString hook);
+
+/// The text of an id in the table; null when the table holds none.
+typedef const char* (*TaggedStringText)(U32 id);
+/// Installed by the network string table beside its add hook; null when it goes.
+void setTextHook(TaggedStringText hook);
+/// The text of the id in the network string table; null without that table or when it lacks the id.
+const char* textOf(U32 id);
 } // namespace ScriptTags

@@ -1,7 +1,21 @@
 #pragma once
 
-// The game's console variables: debug switches, plan display settings and camera values. The
-// shell registers them once at start-up. None exists before the match manager arrives, which fills
-// in registerGameVariables.
+// The game's console variables: per-match switches ("gcm..."), debug switches ("g..."), and the
+// values the simulation reads through them. The shell registers them once at start-up; tests that
+// run without the shell call registerGameVariables themselves (a second call does nothing).
+
+#include "platform/types.h"
 
 void registerGameVariables();
+
+/// Passed by most polygon builds as their strictly-simple option.
+extern bool gDefaultStrictSimple;
+/// Fog of war for the current match.
+extern bool gcmFogOfWarEnabled;
+/// Floor height of fog zones whose name asks for the default (-2).
+extern F32 gDefaultFogZoneHeight;
+/// While set, cuts and blasts spare walls that lie in fog zones.
+extern bool gcmNoBlowingUpFog;
+/// Unit trace: the unit whose id is gDebugPlanForUnitId prints trace lines while gDebugPlanForUnit.
+extern bool gDebugPlanForUnit;
+extern S32 gDebugPlanForUnitId;

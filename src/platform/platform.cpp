@@ -1,6 +1,5 @@
 #include "platform/platform.h"
 
-#include "gfx/bitmap/bitmapUtils.h"
 #include "math/mRandom.h"
 #include "platform/nativeDialogs/modalAnswers.h"
 
@@ -100,9 +99,20 @@ void setRandomSeed(S32 seed)
    setGlobalRandomSeed(seed);
 }
 
+namespace
+{
+void (*gInstall5551)(MipDownsampler) = nullptr;
+}
+
+void setBlitRoutineHook(void (*install5551)(MipDownsampler routine))
+{
+   gInstall5551 = install5551;
+}
+
 void installBlitRoutines()
 {
-   bitmapExtrude5551 = extrude5551;
+   if (gInstall5551)
+      gInstall5551(extrude5551);
 }
 
 void splitCommandLine(const char* commandLine, Vector<char*>& out)

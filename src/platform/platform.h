@@ -33,7 +33,13 @@ F32 randomUnitFloat();
 /// Reseeds the platform generator (0 becomes 1000) and then the global seed.
 void setRandomSeed(S32 seed);
 
-/// Installs the 16-bit mip-level downsampler of the bitmap code.
+/// A mip-level downsampler of the bitmap code, called with (source level, destination level,
+/// destination height, destination width).
+typedef void (*MipDownsampler)(const void* source, void* destination, U32 height, U32 width);
+/// Where installBlitRoutines hands the platform's 16-bit 5-5-5-1 downsampler: the bitmap code
+/// registers this hook when the library loads. Without a hook installBlitRoutines does nothing.
+void setBlitRoutineHook(void (*install5551)(MipDownsampler routine));
+/// Installs the platform's 16-bit mip-level downsampler in the bitmap code.
 void installBlitRoutines();
 
 /// The exit status the entry point returns after a normal run: 0 unless a quit request carried

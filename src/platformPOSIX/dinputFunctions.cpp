@@ -4,9 +4,9 @@
 #include "console/engineAPI.h"
 #include "core/util/consoleSeam.h"
 #include "platform/input/input.h"
+#include "platform/input/inputNames.h"
 #include "platformPOSIX/dinputDevice.h"
 #include "platformPOSIX/dinputManager.h"
-#include "sim/actionMap.h"
 
 #include <strings.h>
 
@@ -181,7 +181,7 @@ DefineEngineFunctionWithLimits(rumble, void, (const char* device, F32 x, F32 y),
       return;
    }
    U32 deviceType, deviceInst;
-   if (!ActionMap::parseDeviceName(device, &deviceType, &deviceInst))
+   if (!InputNames::parseDeviceName(device, &deviceType, &deviceInst))
    {
       Con::normalPrintf("DInputManager::rumble: unknown device: %s", device);
       return;

@@ -2,8 +2,8 @@
 // manager is on a display a person can see (never under SDL's dummy or offscreen drivers).
 
 #include "platform/nativeDialogs/modalAnswers.h"
+#include "platform/platformWindowSeam.h"
 #include "platformPOSIX/posixSDL.h"
-#include "windowManager/platformWindowMgr.h"
 
 #include <SDL.h>
 
@@ -61,10 +61,8 @@ namespace ModalAnswers
 {
 bool displayHasWindow()
 {
-   if (!PlatformWindowManager::exists() || !isRealDisplay())
-      return false;
-   PlatformWindow* window = PlatformWindowManager::singleton()->firstWindow();
-   return window && !window->isOffscreen();
+   PlatformWindowSeam* windows = PlatformWindowSeam::get();
+   return windows && isRealDisplay() && windows->hasOnscreenWindow();
 }
 
 bool showToPerson(const Question& question, S32* answer)
@@ -84,7 +82,8 @@ bool showToPerson(const Question& question, S32* answer)
    }
    SDL_MessageBoxData box = {};
    box.flags = iconFlags(question.icon) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-   box.window = static_cast<SDL_Window*>(PlatformWindowManager::mainWindowHandle());
+   PlatformWindowSeam* windows = PlatformWindowSeam::get();
+   box.window = static_cast<SDL_Window*>(windows ? windows->mainWindowHandle() : nullptr);
    box.title = question.title;
    box.message = question.message;
    box.numbuttons = count;

@@ -9,25 +9,16 @@
 // called.
 //
 // The static operations name and parse devices, keys and modifiers ("joystick1", "pagedown",
-// "shift-ctrl ", "ctrl-alt delete") in both directions, consulting the keyboard layout in force.
+// "shift-ctrl ", "ctrl-alt delete") in both directions; they are the platform's input names
+// (inputNames.h), which the menus and the input devices read as well.
 
 #include "console/simObject.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
 #include "platform/input/inputEvent.h"
+#include "platform/input/inputNames.h"
 
 class Stream;
-
-/// The parsed form of a descriptor text: modifier bits (whole pairs), object type and code.
-struct EventDescriptor
-{
-   U8 flags = 0;
-   U8 eventType = 0;
-   U16 eventCode = 0;
-};
-
-/// A character code (its low byte) above 32 and outside 127-144 and 147-159.
-bool isPlainCharacter(U32 character);
 
 class ActionMap : public SimObject
 {
@@ -109,16 +100,22 @@ public:
    /// Number of remembered releases.
    static U32 heldReleaseCount();
 
-   static bool parseDeviceName(const char* text, U32* deviceType, U32* deviceInst);
-   /// Writes the device name into 'buffer' (16 bytes).
-   static bool getDeviceName(U32 deviceType, U32 deviceInst, char* buffer);
-   static bool parseEventDescriptor(const char* text, EventDescriptor* descriptor);
-   static bool getKeyString(U32 action, String* text);
-   static const char* formatModifiers(U32 modifiers);
-   /// The modifier prefix and key name of the event; "" when the key has no name.
-   static String describeEvent(const InputEvent& event);
-   /// Sets both bits of every modifier pair of which one is set.
-   static U32 normalizeModifiers(U32 modifiers);
+   static bool parseDeviceName(const char* text, U32* deviceType, U32* deviceInst)
+   {
+      return InputNames::parseDeviceName(text, deviceType, deviceInst);
+   }
+   static bool getDeviceName(U32 deviceType, U32 deviceInst, char* buffer)
+   {
+      return InputNames::getDeviceName(deviceType, deviceInst, buffer);
+   }
+   static bool parseEventDescriptor(const char* text, EventDescriptor* descriptor)
+   {
+      return InputNames::parseEventDescriptor(text, descriptor);
+   }
+   static bool getKeyString(U32 action, String* text) { return InputNames::getKeyString(action, text); }
+   static const char* formatModifiers(U32 modifiers) { return InputNames::formatModifiers(modifiers); }
+   static String describeEvent(const InputEvent& event) { return InputNames::describeEvent(event); }
+   static U32 normalizeModifiers(U32 modifiers) { return InputNames::normalizeModifiers(modifiers); }
 
 private:
    struct ReleaseEntry

@@ -11,6 +11,12 @@ namespace
 {
 NetStringTable* gTable = nullptr;
 
+/// What the console's persistence reads of a tagged string: its text while the table holds it.
+const char* taggedStringText(U32 id)
+{
+   return gTable ? gTable->stringAt(NetStringHandle(id)) : nullptr;
+}
+
 /// Appends 'text' at 'out' while the output (of 'size' bytes with its terminator) has room.
 char* appendWithin(char* out, char* end, const char* text)
 {
@@ -41,11 +47,13 @@ void NetStringTable::createGlobal()
    if (!gTable)
       gTable = new NetStringTable();
    ScriptTags::setAddHook(&internTaggedString);
+   ScriptTags::setTextHook(&taggedStringText);
 }
 
 void NetStringTable::destroyGlobal()
 {
    ScriptTags::setAddHook(nullptr);
+   ScriptTags::setTextHook(nullptr);
    delete gTable;
    gTable = nullptr;
 }

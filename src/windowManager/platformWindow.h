@@ -10,7 +10,7 @@
 #include "gfx/gfxStructs.h"
 #include "math/mPoint2.h"
 #include "math/mRect.h"
-#include "windowManager/screenTouchEvent.h"
+#include "platform/input/screenTouchEvent.h"
 
 class GFXDevice;
 class GFXWindowTarget;

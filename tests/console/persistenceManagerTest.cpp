@@ -1,6 +1,7 @@
 #include "console/persistenceManager.h"
 
 #include "console/scriptTestSupport.h"
+#include "sim/netStringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -263,5 +264,20 @@ TEST_F(PersistenceTest, BrokenHeaderIsReportedAndTheObjectAppended)
    EXPECT_EQ(
        ConsoleTest::readFile(path),
        "new ScriptObject Broken) {\r\n};\r\n\r\nnew ScriptObject(Broken)\r\n{\r\n   a = \"1\";\r\n};\r\n");
+}
+
+// A tagged field is compared with the file by the text the network string table holds for it, so
+// an unchanged tagged value leaves the file alone and a changed one is written as its text.
+TEST_F(PersistenceTest, TaggedFieldsAreWrittenAsTheirText)
+{
+   NetStringTable::createGlobal();
+   const std::string path = load("roundTrip.cs", "tagged.cs");
+   const std::string before = ConsoleTest::readFile(path);
+   eval("PObj.note = 'keep'; %pm = new PersistenceManager(PM); %pm.setDirty(PObj); %pm.saveDirty();");
+   EXPECT_EQ(ConsoleTest::readFile(path), withCRLF(before));
+   eval("PObj.note = 'other'; PM.setDirty(PObj); PM.saveDirty();");
+   EXPECT_EQ(ConsoleTest::readFile(path),
+             "// header\r\nnew ScriptObject(PObj) {\r\n   hp = \"100\";\r\n   note = \"other\";\r\n};\r\n");
+   NetStringTable::destroyGlobal();
 }
 } // namespace

@@ -4,7 +4,6 @@
 #include "core/util/journal/journal.h"
 #include "platform/menus/nativeMenu.h"
 #include "platform/menus/popupMenu.h"
-#include "windowManager/sdl/win32Window.h"
 
 MenuBar::MenuBar() = default;
 
@@ -18,7 +17,7 @@ void MenuBar::attachToMenuBar(SimObject* canvas, S32 position)
    if (!canvas || mCanvas)
       return;
    mCanvas = canvas;
-   Win32Window* window = PopupMenu::windowOfCanvas(canvas);
+   PlatformWindow* window = PopupMenu::windowOfCanvas(canvas);
    if (!window)
       return;
    // A journal played back replays the attach notifications, not the native bar.
@@ -42,7 +41,7 @@ void MenuBar::removeFromMenuBar()
 {
    if (!mCanvas)
       return;
-   Win32Window* window = PopupMenu::windowOfCanvas(mCanvas);
+   PlatformWindow* window = PopupMenu::windowOfCanvas(mCanvas);
    if (!window || !NativeMenuBars::menuBarOf(window))
       return;
    for (U32 i = 0; i < size(); i++)

@@ -6,7 +6,7 @@
 // raise the commands. Each window has at most one menu bar, kept here until the window is
 // forgotten.
 
-#include "console/simObject.h"
+#include "core/util/refBase.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
 
@@ -29,7 +29,7 @@ struct NativeMenuItem
    U32 state = 0;
    String text;
    /// The menu this item opens (a submenu or a menu-bar item); reads null once it is deleted.
-   SimObjectPtr<PopupMenu> submenu;
+   WeakRefPtr<PopupMenu> submenu;
 };
 
 class NativeMenu

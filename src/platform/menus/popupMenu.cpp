@@ -4,12 +4,11 @@
 #include "console/simEvents.h"
 #include "console/simSet.h"
 #include "core/util/consoleSeam.h"
+#include "platform/input/inputNames.h"
 #include "platform/menus/canvasWindowAccessor.h"
 #include "platform/menus/nativeMenu.h"
 #include "platform/nativeDialogs/modalAnswers.h"
-#include "sim/actionMap.h"
 #include "util/messaging/message.h"
-#include "windowManager/sdl/win32Window.h"
 
 #include <bitset>
 #include <cstdio>
@@ -55,24 +54,33 @@ String itemText(const char* title, const char* accelerator)
    return String(text);
 }
 
-Vector<Win32Window::MenuAccelerator> windowAccelerators(const Vector<MenuAccelerator>& accelerators)
-{
-   Vector<Win32Window::MenuAccelerator> entries;
-   for (const MenuAccelerator& accelerator : accelerators)
-      entries.push_back(Win32Window::MenuAccelerator{U16(accelerator.commandId), accelerator.modifierFlags,
-                                                     accelerator.keyCode});
-   return entries;
-}
-
 const char* idTextOf(SimObject* object)
 {
    return object ? object->getIdString() : "0";
 }
 
 /// Lets the window's accelerators reach the menus on its menu bar.
-void runAcceleratorCommand(Win32Window* window, U16 command)
+void runAcceleratorCommand(PlatformWindow* window, U16 command)
 {
    PopupMenu::dispatchWindowCommand(window, command);
+}
+
+void addWindowAccelerators(PlatformWindow* window, const Vector<MenuAccelerator>& accelerators)
+{
+   if (PlatformWindowSeam* windows = PlatformWindowSeam::get())
+      windows->addAccelerators(window, accelerators);
+}
+
+void removeWindowAccelerators(PlatformWindow* window, const Vector<MenuAccelerator>& accelerators)
+{
+   if (PlatformWindowSeam* windows = PlatformWindowSeam::get())
+      windows->removeAccelerators(window, accelerators);
+}
+
+void setWindowCommandHandler(PlatformWindowSeam::CommandHandler handler)
+{
+   if (PlatformWindowSeam* windows = PlatformWindowSeam::get())
+      windows->setCommandHandler(handler);
 }
 
 /// Calls 'visit' with every PopupMenu member of the set, in member order.
@@ -213,12 +221,12 @@ void PopupMenu::createEventSignal()
 {
    if (!selectSignal)
       selectSignal = new SelectSignal();
-   Win32Window::setAcceleratorCommandHandler(runAcceleratorCommand);
+   setWindowCommandHandler(runAcceleratorCommand);
 }
 
 void PopupMenu::destroyEventSignal()
 {
-   Win32Window::setAcceleratorCommandHandler(nullptr);
+   setWindowCommandHandler(nullptr);
    delete selectSignal;
    selectSignal = nullptr;
 }
@@ -301,13 +309,15 @@ bool PopupMenu::handleSelect(S32 id, const char* text)
 // --- items
 // ------------------------------------------------------------------------------------------------------
 
-Win32Window* PopupMenu::windowOfCanvas(SimObject* canvas)
+PlatformWindow* PopupMenu::windowOfCanvas(SimObject* canvas)
 {
    CanvasWindowAccessor* accessor = dynamic_cast<CanvasWindowAccessor*>(canvas);
-   return accessor ? dynamic_cast<Win32Window*>(accessor->platformWindow()) : nullptr;
+   PlatformWindow* window = accessor ? accessor->platformWindow() : nullptr;
+   PlatformWindowSeam* windows = PlatformWindowSeam::get();
+   return window && windows && windows->carriesMenus(window) ? window : nullptr;
 }
 
-Win32Window* PopupMenu::attachedWindow()
+PlatformWindow* PopupMenu::attachedWindow()
 {
    return windowOfCanvas(mCanvas);
 }
@@ -319,32 +329,32 @@ bool PopupMenu::isAttachedWithoutWindow()
 
 template<class Change> void PopupMenu::changeAccelerators(Change&& change)
 {
-   Win32Window* window = attachedWindow();
+   PlatformWindow* window = attachedWindow();
    if (window)
-      window->removeAccelerators(windowAccelerators(mData->accelerators));
+      removeWindowAccelerators(window, mData->accelerators);
    change();
    if (window)
-      window->addAccelerators(windowAccelerators(mData->accelerators));
+      addWindowAccelerators(window, mData->accelerators);
 }
 
-void PopupMenu::addAllAccelerators(Win32Window* window)
+void PopupMenu::addAllAccelerators(PlatformWindow* window)
 {
-   window->addAccelerators(windowAccelerators(mData->accelerators));
-   forEachMenu(mSubmenus, [&](PopupMenu* submenu)
-               { window->addAccelerators(windowAccelerators(submenu->mData->accelerators)); });
+   addWindowAccelerators(window, mData->accelerators);
+   forEachMenu(mSubmenus,
+               [&](PopupMenu* submenu) { addWindowAccelerators(window, submenu->mData->accelerators); });
 }
 
-void PopupMenu::removeAllAccelerators(Win32Window* window)
+void PopupMenu::removeAllAccelerators(PlatformWindow* window)
 {
-   window->removeAccelerators(windowAccelerators(mData->accelerators));
-   forEachMenu(mSubmenus, [&](PopupMenu* submenu)
-               { window->removeAccelerators(windowAccelerators(submenu->mData->accelerators)); });
+   removeWindowAccelerators(window, mData->accelerators);
+   forEachMenu(mSubmenus,
+               [&](PopupMenu* submenu) { removeWindowAccelerators(window, submenu->mData->accelerators); });
 }
 
 void PopupMenu::addAcceleratorText(const char* accelerator, S32 commandId, const char* operation)
 {
    EventDescriptor descriptor;
-   if (ActionMap::parseEventDescriptor(accelerator, &descriptor))
+   if (InputNames::parseEventDescriptor(accelerator, &descriptor))
       mData->addAccelerator(descriptor.flags, descriptor.eventType, descriptor.eventCode, commandId);
    else
       Con::errorPrintf("%s - Could not create event descriptor for accelerator \"%s\"", operation,
@@ -402,8 +412,8 @@ S32 PopupMenu::insertSubMenu(S32 position, const char* title, PopupMenu* submenu
    item.submenu = submenu;
    mData->menu->insertItem(U32(position), item);
    mSubmenus->addObject(submenu);
-   if (Win32Window* window = attachedWindow())
-      window->addAccelerators(windowAccelerators(submenu->mData->accelerators));
+   if (PlatformWindow* window = attachedWindow())
+      addWindowAccelerators(window, submenu->mData->accelerators);
    return id;
 }
 
@@ -431,8 +441,8 @@ void PopupMenu::removeItem(S32 position)
       return;
    if (PopupMenu* submenu = item->submenu)
    {
-      if (Win32Window* window = attachedWindow())
-         window->removeAccelerators(windowAccelerators(submenu->mData->accelerators));
+      if (PlatformWindow* window = attachedWindow())
+         removeWindowAccelerators(window, submenu->mData->accelerators);
       mSubmenus->dropObject(submenu);
    }
    else
@@ -488,7 +498,7 @@ S32 PopupMenu::getItemCount()
 // --- menu bars
 // ---------------------------------------------------------------------------------------------------
 
-void PopupMenu::insertOnMenuBar(Win32Window* window, S32 position, const char* title)
+void PopupMenu::insertOnMenuBar(PlatformWindow* window, S32 position, const char* title)
 {
    NativeMenuItem item;
    item.id = U32(mData->platformMenuId);
@@ -502,7 +512,7 @@ void PopupMenu::attachToMenuBar(SimObject* canvas, S32 position, const char* tit
    if (!canvas || mCanvas)
       return;
    mCanvas = canvas;
-   Win32Window* window = attachedWindow();
+   PlatformWindow* window = attachedWindow();
    if (!window)
       return;
    NativeMenuBars::createMenuBar(window);
@@ -513,7 +523,7 @@ void PopupMenu::attachToMenuBar(SimObject* canvas, S32 position, const char* tit
 
 void PopupMenu::insertIntoMenuBar(SimObject* canvas, S32 position)
 {
-   Win32Window* window = windowOfCanvas(canvas);
+   PlatformWindow* window = windowOfCanvas(canvas);
    if (!window)
       return;
    if (!Journal::isPlaying() && NativeMenuBars::menuBarOf(window))
@@ -547,7 +557,7 @@ void PopupMenu::onAttachToMenuBar(SimObject* canvas, S32 position, const char* t
 
 S32 PopupMenu::positionOnMenuBar()
 {
-   Win32Window* window = attachedWindow();
+   PlatformWindow* window = attachedWindow();
    NativeMenu* bar = window ? NativeMenuBars::menuBarOf(window) : nullptr;
    for (U32 position = 0; bar && position < bar->itemCount(); position++)
       if (bar->itemAt(position)->submenu == this)
@@ -560,7 +570,7 @@ void PopupMenu::removeFromMenuBar()
    S32 position = positionOnMenuBar();
    if (position < 0)
       return;
-   Win32Window* window = attachedWindow();
+   PlatformWindow* window = attachedWindow();
    NativeMenuBars::menuBarOf(window)->removeItem(U32(position));
    removeAllAccelerators(window);
    onRemoveFromMenuBar(mCanvas);

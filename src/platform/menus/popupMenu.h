@@ -19,24 +19,13 @@
 #include "console/simObject.h"
 #include "core/util/journal/journaledSignal.h"
 #include "core/util/vector.h"
+#include "platform/platformWindowSeam.h"
 #include "util/messaging/dispatcher.h"
 
 class CanvasWindowAccessor;
 class NativeMenu;
 class PlatformWindow;
 class SimSet;
-class Win32Window;
-
-/// A keyboard accelerator of a menu item.
-struct MenuAccelerator
-{
-   S32 commandId = 0;
-   /// shift 0x03, ctrl 0x0C, alt or cmd 0x30, opt 0xC0.
-   U8 modifierFlags = 0;
-   /// Always 10 (a keyboard key).
-   U8 eventType = 0;
-   U16 keyCode = 0;
-};
 
 /// The native side of a PopupMenu.
 struct PopupMenuData
@@ -143,8 +132,9 @@ public:
    /// item's own text.
    bool handleSelect(S32 id, const char* text);
 
-   /// The system window of a canvas (a CanvasWindowAccessor); null when it has none.
-   static Win32Window* windowOfCanvas(SimObject* canvas);
+   /// The system window of a canvas (a CanvasWindowAccessor): one that carries menus; null when it
+   /// has none.
+   static PlatformWindow* windowOfCanvas(SimObject* canvas);
 
    S32 menuId() const { return mMenuId; }
    PopupMenuData* platformData() const { return mData; }
@@ -161,20 +151,20 @@ private:
    friend class PopUpNotifyRemoveEvent;
 
    /// The window of the attached canvas, when it is a system window.
-   Win32Window* attachedWindow();
+   PlatformWindow* attachedWindow();
    /// Attached to a canvas that has no system window: the item operations do nothing.
    bool isAttachedWithoutWindow();
    /// Runs 'change' on the accelerator list with this menu's entries out of the window meanwhile.
    template<class Change> void changeAccelerators(Change&& change);
    /// Adds (or removes) this menu's accelerators and those of its direct submenus to the window.
-   void addAllAccelerators(Win32Window* window);
-   void removeAllAccelerators(Win32Window* window);
+   void addAllAccelerators(PlatformWindow* window);
+   void removeAllAccelerators(PlatformWindow* window);
    /// Parses the accelerator text for the command; prints the operation's error when it fails.
    void addAcceleratorText(const char* accelerator, S32 commandId, const char* operation);
    /// Whether 'menu' is this menu or a submenu of it at any depth.
    bool holds(PopupMenu* menu);
    /// Inserts the menu's item on the window's menu bar.
-   void insertOnMenuBar(Win32Window* window, S32 position, const char* title);
+   void insertOnMenuBar(PlatformWindow* window, S32 position, const char* title);
    /// The command ids of the enabled items, the submenus' included, that a pop-up can answer.
    void collectCommands(Vector<S32>& commands);
    String itemTexts();

@@ -1,7 +1,7 @@
 #include "platform/nativeDialogs/msgBox.h"
 
 #include "platform/nativeDialogs/modalAnswers.h"
-#include "windowManager/platformWindowMgr.h"
+#include "platform/platformWindowSeam.h"
 
 namespace
 {
@@ -100,31 +100,22 @@ ModalAnswers::Icon iconOfFlag(U32 flag)
 class CursorReleased
 {
 public:
-   explicit CursorReleased(PlatformWindow* window) : mWindow(window)
+   CursorReleased() : mWindows(PlatformWindowSeam::get())
    {
-      if (!mWindow)
-         return;
-      mWasLocked = mWindow->isMouseLocked();
-      if (mWasLocked)
-         mWindow->setMouseLocked(false);
-      mWasHidden = !mWindow->isCursorVisible();
-      if (mWasHidden)
-         mWindow->setCursorVisible(true);
+      if (mWindows)
+         mHold = mWindows->holdCursorForBox();
    }
    ~CursorReleased()
    {
-      if (mWasHidden)
-         mWindow->setCursorVisible(false);
-      if (mWasLocked)
-         mWindow->setMouseLocked(true);
+      if (mWindows)
+         mWindows->releaseCursorHold(mHold);
    }
    CursorReleased(const CursorReleased&) = delete;
    CursorReleased& operator=(const CursorReleased&) = delete;
 
 private:
-   PlatformWindow* mWindow;
-   bool mWasLocked = false;
-   bool mWasHidden = false;
+   PlatformWindowSeam* mWindows;
+   PlatformWindowSeam::CursorHold mHold;
 };
 } // namespace
 
@@ -150,9 +141,6 @@ namespace Platform
 {
 S32 messageBox(const char* title, const char* message, MBButtons buttons, MBIcons icons)
 {
-   // Only an existing manager is asked: a box never opens the display.
-   PlatformWindow* window =
-       PlatformWindowManager::exists() ? PlatformWindowManager::singleton()->firstWindow() : nullptr;
    ModalAnswers::Question question;
    question.title = title;
    question.message = message;
@@ -162,7 +150,7 @@ S32 messageBox(const char* title, const char* message, MBButtons buttons, MBIcon
    S32 answer;
    {
       ModalAnswers::ModalLoopScope modal;
-      CursorReleased cursor(window);
+      CursorReleased cursor;
       answer = ModalAnswers::ask(question);
    }
    return MessageBoxTables::returnValue(answer);

@@ -6,8 +6,8 @@
 // At most 11 fingers are tracked at once; a twelfth gets no touch.
 
 #include "core/util/vector.h"
+#include "platform/input/screenTouchEvent.h"
 #include "platform/touch/gameTouch.h"
-#include "windowManager/screenTouchEvent.h"
 
 /// One point of a touch report as the pool reads it.
 struct GameTouchPoint

@@ -9,22 +9,22 @@ namespace DInput
 {
 namespace
 {
-const U32 kKeyboardGuid = 1;
-const U32 kMouseGuid = 2;
+const std::uint32_t kKeyboardGuid = 1;
+const std::uint32_t kMouseGuid = 2;
 /// Joystick guids are this plus SDL's instance id.
-const U32 kJoystickGuidBase = 0x1000;
-const U32 kButtonIdBase = 0x100;
-const U32 kPovIdBase = 0x200;
-const U32 kMaxAxes = 8;
-const U32 kMaxButtons = 128;
-const U32 kMaxPovs = 4;
+const std::uint32_t kJoystickGuidBase = 0x1000;
+const std::uint32_t kButtonIdBase = 0x100;
+const std::uint32_t kPovIdBase = 0x200;
+const std::uint32_t kMaxAxes = 8;
+const std::uint32_t kMaxButtons = 128;
+const std::uint32_t kMaxPovs = 4;
 /// The keyboard's keys: scan codes 1 to 0x58.
-const U32 kLastKeyScanCode = 0x58;
+const std::uint32_t kLastKeyScanCode = 0x58;
 
 const ObjectGuid kAxisGuids[kMaxAxes] = {GuidXAxis,  GuidYAxis,  GuidZAxis,  GuidRxAxis,
                                          GuidRyAxis, GuidRzAxis, GuidSlider, GuidSlider};
 
-U32 hatToHundredthsOfDegrees(U8 hat)
+std::uint32_t hatToHundredthsOfDegrees(std::uint8_t hat)
 {
    switch (hat)
    {
@@ -67,18 +67,18 @@ public:
       objects->clear();
       if (mKeyboard)
       {
-         for (U32 scanCode = 1; scanCode <= kLastKeyScanCode; scanCode++)
+         for (std::uint32_t scanCode = 1; scanCode <= kLastKeyScanCode; scanCode++)
             objects->push_back(ObjectInstance{GuidKey, scanCode, scanCode, 0});
          return Ok;
       }
-      for (U32 axis = 0; axis < 3; axis++)
+      for (std::uint32_t axis = 0; axis < 3; axis++)
          objects->push_back(ObjectInstance{kAxisGuids[axis], axis, axis, 0});
-      for (U32 button = 0; button < 3; button++)
+      for (std::uint32_t button = 0; button < 3; button++)
          objects->push_back(ObjectInstance{GuidButton, kButtonIdBase + button, button, 0});
       return Ok;
    }
-   Result getRange(U32, S32*, S32*) override { return Unsupported; }
-   Result setBufferSize(U32) override { return Ok; }
+   Result getRange(std::uint32_t, std::int32_t*, std::int32_t*) override { return Unsupported; }
+   Result setBufferSize(std::uint32_t) override { return Ok; }
    Result setRelativeAxisMode() override { return mKeyboard ? InvalidParam : Ok; }
    Result setAutoCenter(bool) override { return Unsupported; }
    Result setDataFormat(const DataFormat&) override { return Ok; }
@@ -86,17 +86,17 @@ public:
    Result acquire() override { return Ok; }
    Result unacquire() override { return Ok; }
    Result poll() override { return Ok; }
-   Result getDeviceState(U32 size, void* state) override
+   Result getDeviceState(std::uint32_t size, void* state) override
    {
       std::memset(state, 0, size);
       return Ok;
    }
-   Result getDeviceData(DeviceData*, U32* count) override
+   Result getDeviceData(DeviceData*, std::uint32_t* count) override
    {
       *count = 0;
       return Ok;
    }
-   Result createConstantForce(const U32*, U32, Effect** effect) override
+   Result createConstantForce(const std::uint32_t*, std::uint32_t, Effect** effect) override
    {
       *effect = nullptr;
       return Unsupported;
@@ -111,16 +111,18 @@ class RumbleEffect : public Effect
 public:
    explicit RumbleEffect(SDL_Joystick* joystick) : mJoystick(joystick) {}
 
-   Result setParametersAndStart(const S32* direction, U32 axisCount, U32 magnitude) override
+   Result setParametersAndStart(const std::int32_t* direction, std::uint32_t axisCount,
+                                std::uint32_t magnitude) override
    {
       // One axis drives both motors with the magnitude; two split it by direction.
-      U32 low = magnitude, high = magnitude;
+      std::uint32_t low = magnitude, high = magnitude;
       if (axisCount >= 2)
       {
-         low = U32(direction[0] < 0 ? -direction[0] : direction[0]);
-         high = U32(direction[1] < 0 ? -direction[1] : direction[1]);
+         low = std::uint32_t(direction[0] < 0 ? -direction[0] : direction[0]);
+         high = std::uint32_t(direction[1] < 0 ? -direction[1] : direction[1]);
       }
-      auto motor = [](U32 value) { return U16((value > 10000 ? 10000 : value) * 65535 / 10000); };
+      auto motor = [](std::uint32_t value)
+      { return std::uint16_t((value > 10000 ? 10000 : value) * 65535 / 10000); };
       if (!SDL_JoystickGetAttached(mJoystick))
          return InputLost;
       return SDL_JoystickRumble(mJoystick, motor(low), motor(high), 0xFFFFFFFF) == 0 ? Ok : Failed;
@@ -139,7 +141,8 @@ public:
    Result getCapabilities(Capabilities* capabilities) override
    {
       *capabilities = Capabilities();
-      capabilities->flags = CapPolled | (SDL_JoystickHasRumble(mJoystick) ? U32(CapForceFeedback) : 0u);
+      capabilities->flags =
+          CapPolled | (SDL_JoystickHasRumble(mJoystick) ? std::uint32_t(CapForceFeedback) : 0u);
       capabilities->axes = count(SDL_JoystickNumAxes(mJoystick), kMaxAxes);
       capabilities->buttons = count(SDL_JoystickNumButtons(mJoystick), kMaxButtons);
       capabilities->povs = count(SDL_JoystickNumHats(mJoystick), kMaxPovs);
@@ -149,17 +152,18 @@ public:
    {
       Capabilities capabilities;
       getCapabilities(&capabilities);
-      U32 forceFlag = (capabilities.flags & CapForceFeedback) ? U32(ObjectForceFeedbackActuator) : 0u;
+      std::uint32_t forceFlag =
+          (capabilities.flags & CapForceFeedback) ? std::uint32_t(ObjectForceFeedbackActuator) : 0u;
       objects->clear();
-      for (U32 axis = 0; axis < capabilities.axes; axis++)
+      for (std::uint32_t axis = 0; axis < capabilities.axes; axis++)
          objects->push_back(ObjectInstance{kAxisGuids[axis], axis, axis, axis < 2 ? forceFlag : 0});
-      for (U32 button = 0; button < capabilities.buttons; button++)
+      for (std::uint32_t button = 0; button < capabilities.buttons; button++)
          objects->push_back(ObjectInstance{GuidButton, kButtonIdBase + button, button, 0});
-      for (U32 pov = 0; pov < capabilities.povs; pov++)
+      for (std::uint32_t pov = 0; pov < capabilities.povs; pov++)
          objects->push_back(ObjectInstance{GuidPov, kPovIdBase + pov, pov, 0});
       return Ok;
    }
-   Result getRange(U32 objectId, S32* minimum, S32* maximum) override
+   Result getRange(std::uint32_t objectId, std::int32_t* minimum, std::int32_t* maximum) override
    {
       if (objectId >= kMaxAxes)
          return InvalidParam;
@@ -167,7 +171,7 @@ public:
       *maximum = 32767;
       return Ok;
    }
-   Result setBufferSize(U32) override { return Ok; }
+   Result setBufferSize(std::uint32_t) override { return Ok; }
    Result setRelativeAxisMode() override { return Ok; }
    Result setAutoCenter(bool) override { return Ok; }
    Result setDataFormat(const DataFormat& format) override
@@ -205,24 +209,24 @@ public:
       }
       return Ok;
    }
-   Result getDeviceState(U32 size, void* state) override
+   Result getDeviceState(std::uint32_t size, void* state) override
    {
       if (!mAcquired)
          return NotAcquired;
       if (size != mFormat.dataSize)
          return InvalidParam;
-      U8* bytes = static_cast<U8*>(state);
+      std::uint8_t* bytes = static_cast<std::uint8_t*>(state);
       std::memset(bytes, 0, size);
       for (const ObjectFormat& object : mFormat.objects)
          writeObject(object, bytes);
       return Ok;
    }
-   Result getDeviceData(DeviceData*, U32* count) override
+   Result getDeviceData(DeviceData*, std::uint32_t* count) override
    {
       *count = 0;
       return mAcquired ? Ok : NotAcquired;
    }
-   Result createConstantForce(const U32*, U32, Effect** effect) override
+   Result createConstantForce(const std::uint32_t*, std::uint32_t, Effect** effect) override
    {
       *effect = nullptr;
       if (!SDL_JoystickHasRumble(mJoystick))
@@ -232,23 +236,25 @@ public:
    }
 
 private:
-   static U32 count(S32 reported, U32 limit)
+   static std::uint32_t count(std::int32_t reported, std::uint32_t limit)
    {
-      return reported < 0 ? 0 : (U32(reported) > limit ? limit : U32(reported));
+      return reported < 0 ? 0 : (std::uint32_t(reported) > limit ? limit : std::uint32_t(reported));
    }
 
-   void writeObject(const ObjectFormat& object, U8* bytes)
+   void writeObject(const ObjectFormat& object, std::uint8_t* bytes)
    {
       if (object.guid == GuidButton)
       {
-         bytes[object.offset] = SDL_JoystickGetButton(mJoystick, S32(object.id - kButtonIdBase)) ? 0x80 : 0;
+         bytes[object.offset] =
+             SDL_JoystickGetButton(mJoystick, std::int32_t(object.id - kButtonIdBase)) ? 0x80 : 0;
          return;
       }
-      U32 value;
+      std::uint32_t value;
       if (object.guid == GuidPov)
-         value = hatToHundredthsOfDegrees(SDL_JoystickGetHat(mJoystick, S32(object.id - kPovIdBase)));
+         value =
+             hatToHundredthsOfDegrees(SDL_JoystickGetHat(mJoystick, std::int32_t(object.id - kPovIdBase)));
       else
-         value = U32(S32(SDL_JoystickGetAxis(mJoystick, S32(object.id))));
+         value = std::uint32_t(std::int32_t(SDL_JoystickGetAxis(mJoystick, std::int32_t(object.id))));
       std::memcpy(bytes + object.offset, &value, sizeof(value));
    }
 
@@ -262,7 +268,7 @@ class SDLInterface : public Interface
 public:
    ~SDLInterface() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
 
-   Result enumDevices(U32 deviceClass, std::vector<DeviceInstance>* devices) override
+   Result enumDevices(std::uint32_t deviceClass, std::vector<DeviceInstance>* devices) override
    {
       devices->clear();
       if (deviceClass == ClassKeyboard)
@@ -272,13 +278,14 @@ public:
       else if (deviceClass == ClassGameController)
       {
          SDL_JoystickUpdate();
-         for (S32 index = 0; index < SDL_NumJoysticks(); index++)
+         for (std::int32_t index = 0; index < SDL_NumJoysticks(); index++)
          {
             if (SDL_IsGameController(index))
                continue;
             const char* name = SDL_JoystickNameForIndex(index);
-            devices->push_back(instance(kJoystickGuidBase + U32(SDL_JoystickGetDeviceInstanceID(index)),
-                                        name ? name : "Joystick", DeviceJoystick));
+            devices->push_back(
+                instance(kJoystickGuidBase + std::uint32_t(SDL_JoystickGetDeviceInstanceID(index)),
+                         name ? name : "Joystick", DeviceJoystick));
          }
       }
       else
@@ -286,7 +293,7 @@ public:
       return Ok;
    }
 
-   Result createDevice(U32 instanceGuid, Device** device) override
+   Result createDevice(std::uint32_t instanceGuid, Device** device) override
    {
       *device = nullptr;
       if (instanceGuid == kKeyboardGuid || instanceGuid == kMouseGuid)
@@ -294,9 +301,9 @@ public:
          *device = new SystemDevice(instanceGuid == kKeyboardGuid);
          return Ok;
       }
-      for (S32 index = 0; index < SDL_NumJoysticks(); index++)
+      for (std::int32_t index = 0; index < SDL_NumJoysticks(); index++)
       {
-         if (kJoystickGuidBase + U32(SDL_JoystickGetDeviceInstanceID(index)) != instanceGuid)
+         if (kJoystickGuidBase + std::uint32_t(SDL_JoystickGetDeviceInstanceID(index)) != instanceGuid)
             continue;
          SDL_Joystick* joystick = SDL_JoystickOpen(index);
          if (!joystick)
@@ -308,7 +315,7 @@ public:
    }
 
 private:
-   static DeviceInstance instance(U32 guid, const char* name, U32 type)
+   static DeviceInstance instance(std::uint32_t guid, const char* name, std::uint32_t type)
    {
       DeviceInstance result;
       result.instanceGuid = guid;

@@ -6,13 +6,13 @@
 // (xinput.h). Joysticks are polled devices: their state is read whole, in the layout the caller
 // set with its data format. Tests attach SDL virtual joysticks.
 
-#include "platform/types.h"
+#include <cstdint>
 
 #include <vector>
 
 namespace DInput
 {
-enum Result : S32
+enum Result : std::int32_t
 {
    Ok = 0,
    /// Acquire on an acquired device; GetDeviceData whose buffer overflowed (records still given).
@@ -29,7 +29,7 @@ enum Result : S32
 };
 
 /// Device types, in the system's numbering.
-enum DeviceType : U32
+enum DeviceType : std::uint32_t
 {
    DeviceMouse = 0x12,
    DeviceKeyboard = 0x13,
@@ -38,7 +38,7 @@ enum DeviceType : U32
 };
 
 /// Enumeration classes.
-enum DeviceClass : U32
+enum DeviceClass : std::uint32_t
 {
    ClassGameController = 4,
    ClassKeyboard = DeviceKeyboard,
@@ -46,7 +46,7 @@ enum DeviceClass : U32
 };
 
 /// Capability flags.
-enum CapabilityFlags : U32
+enum CapabilityFlags : std::uint32_t
 {
    CapPolled = 0x02,
    CapForceFeedback = 0x100,
@@ -55,21 +55,21 @@ enum CapabilityFlags : U32
 struct DeviceInstance
 {
    /// Identifies the device for CreateDevice.
-   U32 instanceGuid = 0;
+   std::uint32_t instanceGuid = 0;
    char productName[260] = {};
-   U32 deviceType = 0;
+   std::uint32_t deviceType = 0;
 };
 
 struct Capabilities
 {
-   U32 flags = 0;
-   U32 axes = 0;
-   U32 buttons = 0;
-   U32 povs = 0;
+   std::uint32_t flags = 0;
+   std::uint32_t axes = 0;
+   std::uint32_t buttons = 0;
+   std::uint32_t povs = 0;
 };
 
 /// The kind of an object, as its type identifier says.
-enum ObjectGuid : U32
+enum ObjectGuid : std::uint32_t
 {
    GuidUnknown = 0,
    GuidXAxis,
@@ -84,7 +84,7 @@ enum ObjectGuid : U32
    GuidPov,
 };
 
-enum ObjectFlags : U32
+enum ObjectFlags : std::uint32_t
 {
    /// The axis reports a maximum force (it drives force feedback).
    ObjectForceFeedbackActuator = 0x01000000,
@@ -94,33 +94,33 @@ struct ObjectInstance
 {
    ObjectGuid guid = GuidUnknown;
    /// Identifies the object for GetProperty; for a key the scan code is its instance number.
-   U32 id = 0;
-   U32 instance = 0;
-   U32 flags = 0;
+   std::uint32_t id = 0;
+   std::uint32_t instance = 0;
+   std::uint32_t flags = 0;
 };
 
 /// Where one object's value goes in the state block.
 struct ObjectFormat
 {
    ObjectGuid guid = GuidUnknown;
-   U32 offset = 0;
-   U32 id = 0;
+   std::uint32_t offset = 0;
+   std::uint32_t id = 0;
 };
 
 struct DataFormat
 {
    bool relativeAxes = false;
-   U32 dataSize = 0;
+   std::uint32_t dataSize = 0;
    std::vector<ObjectFormat> objects;
 };
 
 /// One buffered input record.
 struct DeviceData
 {
-   U32 offset = 0;
-   U32 data = 0;
-   U32 timeStamp = 0;
-   U32 sequence = 0;
+   std::uint32_t offset = 0;
+   std::uint32_t data = 0;
+   std::uint32_t timeStamp = 0;
+   std::uint32_t sequence = 0;
 };
 
 /// A constant-force effect on the device's force-feedback axes.
@@ -129,7 +129,8 @@ class Effect
 public:
    virtual ~Effect() = default;
    /// Sets direction (per axis, -10000 to 10000) and magnitude (0 to 10000) and starts the effect.
-   virtual Result setParametersAndStart(const S32* direction, U32 axisCount, U32 magnitude) = 0;
+   virtual Result setParametersAndStart(const std::int32_t* direction, std::uint32_t axisCount,
+                                        std::uint32_t magnitude) = 0;
 };
 
 class Device
@@ -139,8 +140,8 @@ public:
    virtual Result getCapabilities(Capabilities* capabilities) = 0;
    /// Every object of the device, in the device's order.
    virtual Result enumObjects(std::vector<ObjectInstance>* objects) = 0;
-   virtual Result getRange(U32 objectId, S32* minimum, S32* maximum) = 0;
-   virtual Result setBufferSize(U32 records) = 0;
+   virtual Result getRange(std::uint32_t objectId, std::int32_t* minimum, std::int32_t* maximum) = 0;
+   virtual Result setBufferSize(std::uint32_t records) = 0;
    virtual Result setRelativeAxisMode() = 0;
    virtual Result setAutoCenter(bool on) = 0;
    virtual Result setDataFormat(const DataFormat& format) = 0;
@@ -150,12 +151,13 @@ public:
    virtual Result unacquire() = 0;
    virtual Result poll() = 0;
    /// Writes the whole state in the layout of the data format into 'state' (dataSize bytes).
-   virtual Result getDeviceState(U32 size, void* state) = 0;
+   virtual Result getDeviceState(std::uint32_t size, void* state) = 0;
    /// Takes up to *count buffered records; *count becomes the number taken.
-   virtual Result getDeviceData(DeviceData* records, U32* count) = 0;
+   virtual Result getDeviceData(DeviceData* records, std::uint32_t* count) = 0;
    /// A constant-force effect on the axes at these state offsets; null with an error result when the
    /// device has no force feedback.
-   virtual Result createConstantForce(const U32* axisOffsets, U32 axisCount, Effect** effect) = 0;
+   virtual Result createConstantForce(const std::uint32_t* axisOffsets, std::uint32_t axisCount,
+                                      Effect** effect) = 0;
 };
 
 class Interface
@@ -163,8 +165,8 @@ class Interface
 public:
    virtual ~Interface() = default;
    /// The attached devices of a class, in order.
-   virtual Result enumDevices(U32 deviceClass, std::vector<DeviceInstance>* devices) = 0;
-   virtual Result createDevice(U32 instanceGuid, Device** device) = 0;
+   virtual Result enumDevices(std::uint32_t deviceClass, std::vector<DeviceInstance>* devices) = 0;
+   virtual Result createDevice(std::uint32_t instanceGuid, Device** device) = 0;
 };
 
 /// The device layer; null with Failed when SDL's joysticks cannot start.

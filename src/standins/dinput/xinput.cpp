@@ -38,7 +38,7 @@ void refreshSlots()
          slot = Slot();
       }
    }
-   for (S32 index = 0; index < SDL_NumJoysticks(); index++)
+   for (std::int32_t index = 0; index < SDL_NumJoysticks(); index++)
    {
       if (!SDL_IsGameController(index) || isInSlot(SDL_JoystickGetDeviceInstanceID(index)))
          continue;
@@ -53,27 +53,27 @@ void refreshSlots()
    }
 }
 
-S16 axis(SDL_GameController* controller, SDL_GameControllerAxis which, bool flip)
+std::int16_t axis(SDL_GameController* controller, SDL_GameControllerAxis which, bool flip)
 {
-   S32 value = SDL_GameControllerGetAxis(controller, which);
+   std::int32_t value = SDL_GameControllerGetAxis(controller, which);
    // The system's y axes grow upwards.
    if (flip)
       value = -value > 32767 ? 32767 : -value;
-   return S16(value);
+   return std::int16_t(value);
 }
 
-U8 trigger(SDL_GameController* controller, SDL_GameControllerAxis which)
+std::uint8_t trigger(SDL_GameController* controller, SDL_GameControllerAxis which)
 {
-   S32 value = SDL_GameControllerGetAxis(controller, which);
-   return U8(value <= 0 ? 0 : value * 255 / 32767);
+   std::int32_t value = SDL_GameControllerGetAxis(controller, which);
+   return std::uint8_t(value <= 0 ? 0 : value * 255 / 32767);
 }
 
-U16 buttons(SDL_GameController* controller)
+std::uint16_t buttons(SDL_GameController* controller)
 {
    struct Row
    {
       SDL_GameControllerButton button;
-      U16 bit;
+      std::uint16_t bit;
    };
    static const Row kRows[] = {
        {SDL_CONTROLLER_BUTTON_DPAD_UP, DpadUp},
@@ -91,7 +91,7 @@ U16 buttons(SDL_GameController* controller)
        {SDL_CONTROLLER_BUTTON_X, X},
        {SDL_CONTROLLER_BUTTON_Y, Y},
    };
-   U16 bits = 0;
+   std::uint16_t bits = 0;
    for (const Row& row : kRows)
       if (SDL_GameControllerGetButton(controller, row.button))
          bits |= row.bit;
@@ -126,7 +126,7 @@ void unload()
    gLoaded = false;
 }
 
-bool getState(U32 index, State* state)
+bool getState(std::uint32_t index, State* state)
 {
    if (!gLoaded || index >= MaxControllers)
       return false;
@@ -144,14 +144,14 @@ bool getState(U32 index, State* state)
    read.thumbRY = axis(slot.controller, SDL_CONTROLLER_AXIS_RIGHTY, true);
    read.packetNumber = slot.last.packetNumber;
    // The packet number counts the changes of the state.
-   if (std::memcmp(&read.buttons, &slot.last.buttons, sizeof(State) - sizeof(U32)) != 0)
+   if (std::memcmp(&read.buttons, &slot.last.buttons, sizeof(State) - sizeof(std::uint32_t)) != 0)
       read.packetNumber++;
    slot.last = read;
    *state = read;
    return true;
 }
 
-bool setState(U32 index, U16 leftMotor, U16 rightMotor)
+bool setState(std::uint32_t index, std::uint16_t leftMotor, std::uint16_t rightMotor)
 {
    if (!gLoaded || index >= MaxControllers)
       return false;

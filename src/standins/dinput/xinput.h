@@ -4,11 +4,11 @@
 // from its attachment to its removal; read as the system's controller state (y axes up positive,
 // triggers 0 to 255) and vibrated through SDL's rumble.
 
-#include "platform/types.h"
+#include <cstdint>
 
 namespace XInput
 {
-enum Buttons : U16
+enum Buttons : std::uint16_t
 {
    DpadUp = 0x0001,
    DpadDown = 0x0002,
@@ -28,14 +28,14 @@ enum Buttons : U16
 
 struct State
 {
-   U32 packetNumber = 0;
-   U16 buttons = 0;
-   U8 leftTrigger = 0;
-   U8 rightTrigger = 0;
-   S16 thumbLX = 0;
-   S16 thumbLY = 0;
-   S16 thumbRX = 0;
-   S16 thumbRY = 0;
+   std::uint32_t packetNumber = 0;
+   std::uint16_t buttons = 0;
+   std::uint8_t leftTrigger = 0;
+   std::uint8_t rightTrigger = 0;
+   std::int16_t thumbLX = 0;
+   std::int16_t thumbLY = 0;
+   std::int16_t thumbRX = 0;
+   std::int16_t thumbRY = 0;
 };
 
 enum
@@ -47,7 +47,7 @@ enum
 bool load();
 void unload();
 /// Reads a controller; false when no controller has that slot.
-bool getState(U32 index, State* state);
+bool getState(std::uint32_t index, State* state);
 /// Sets the two motors (0 to 65535); false when no controller has that slot.
-bool setState(U32 index, U16 leftMotor, U16 rightMotor);
+bool setState(std::uint32_t index, std::uint16_t leftMotor, std::uint16_t rightMotor);
 } // namespace XInput

@@ -1,7 +1,7 @@
 #include "windowManager/sdl/sdlMessages.h"
 
+#include "platform/input/screenTouchEvent.h"
 #include "platformPOSIX/posixSDLKeys.h"
-#include "windowManager/screenTouchEvent.h"
 
 #include <SDL.h>
 

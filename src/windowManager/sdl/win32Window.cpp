@@ -2,6 +2,7 @@
 
 #include "core/util/consoleSeam.h"
 #include "platform/input/input.h"
+#include "platform/menus/nativeMenu.h"
 #include "platformPOSIX/posixSDL.h"
 #include "windowManager/sdl/win32CursorController.h"
 #include "windowManager/sdl/win32WindowMgr.h"
@@ -88,6 +89,8 @@ Win32Window::Win32Window()
 Win32Window::~Win32Window()
 {
    mAccelerators.clear();
+   // A later window may be made at the same address: it must not find this one's menu bar.
+   NativeMenuBars::forgetWindow(this);
    if (mWindow)
    {
       WindowMessageQueue::dropWindow(mWindow);

@@ -2,10 +2,10 @@
 
 #include "core/util/consoleSeam.h"
 #include "core/util/journal/process.h"
+#include "platform/input/screenTouchEvent.h"
 #include "platform/platformAssert.h"
 #include "platform/postedQuit.h"
 #include "platformPOSIX/posixSDL.h"
-#include "windowManager/screenTouchEvent.h"
 #include "windowManager/sdl/sdlMessages.h"
 #include "windowManager/sdl/win32CursorController.h"
 #include "windowManager/sdl/win32Window.h"

@@ -171,6 +171,37 @@ TEST_F(MessageBoxWindowTest, TheInteractiveSettingDoesNotShowBoxesOnDriversWitho
    EXPECT_EQ(answer, MROk);
 }
 
+std::vector<bool>& cursorShownWhilePrinting()
+{
+   static std::vector<bool> shown;
+   return shown;
+}
+
+PlatformWindow* gBoxWindow = nullptr;
+
+void recordCursor(U32, const char*)
+{
+   cursorShownWhilePrinting().push_back(gBoxWindow->isCursorVisible());
+}
+
+// A box needs the mouse: the first window's hidden cursor shows while the box is open and hides
+// again after it.
+TEST_F(MessageBoxWindowTest, TheCursorShowsWhileABoxIsOpen)
+{
+   WindowTest::useDummyVideo();
+   gBoxWindow = manager()->createWindow(nullptr, GFXVideoMode(), true);
+   ASSERT_NE(gBoxWindow, nullptr);
+   gBoxWindow->setCursorVisible(false);
+   ASSERT_FALSE(gBoxWindow->isCursorVisible());
+   cursorShownWhilePrinting().clear();
+   Con::attachLineListener(recordCursor);
+   Platform::messageBox("Note", "Done.", MBOk, MIInformation);
+   Con::detachLineListener(recordCursor);
+   ASSERT_FALSE(cursorShownWhilePrinting().empty());
+   EXPECT_TRUE(cursorShownWhilePrinting().front());
+   EXPECT_FALSE(gBoxWindow->isCursorVisible());
+}
+
 class MessageBoxScriptTest : public ScriptRunTest::ScriptFixture
 {
 protected:

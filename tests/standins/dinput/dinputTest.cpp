@@ -1,4 +1,5 @@
 #include "dinput.h"
+#include "platform/types.h"
 #include "standins/dinput/virtualDevices.h"
 #include "xinput.h"
 

@@ -1,6 +1,7 @@
 #include "windowManager/sdl/win32Window.h"
 
 #include "core/util/consoleSeam.h"
+#include "platform/menus/nativeMenu.h"
 #include "platform/platformClipboard.h"
 #include "platformPOSIX/posixSDL.h"
 #include "windowManager/sdl/win32WindowMgr.h"
@@ -156,6 +157,17 @@ TEST_F(DummyWindowTest, AcceleratorsAreUpdatedByCommandAndNotDuplicated)
    remove.push_back({11, 0, 0});
    window->removeAccelerators(remove);
    EXPECT_EQ(window->accelerators().size(), 1u);
+}
+
+// The menus keep each window's bar by its address, so a destroyed window's bar must go with it: a
+// later window at the same address would otherwise show the old menus.
+TEST_F(DummyWindowTest, DestroyedWindowTakesItsMenuBarAlong)
+{
+   PlatformWindow* window = manager()->createWindow(nullptr, windowedMode(320, 240), false);
+   ASSERT_NE(window, nullptr);
+   ASSERT_NE(NativeMenuBars::createMenuBar(window), nullptr);
+   window->destroyWindow();
+   EXPECT_EQ(NativeMenuBars::menuBarOf(window), nullptr);
 }
 
 TEST_F(XvfbWindowTest, ShownWindowIsCentredOnTheWorkArea)

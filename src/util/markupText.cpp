@@ -1,4 +1,4 @@
-#include "gui/controls/guiMLTextCtrl.h"
+#include "util/markupText.h"
 
 #include "console/stringStack.h"
 #include "platform/types.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-// A touch report of a platform window: the touch points, their count and what happened.
+// A touch report of a platform window: the touch points, their count and what happened. The
+// windows fill it in and the touch pool reads it, so it lives with the other input records.
 
 #include "core/util/journal/journal.h"
 #include "platform/types.h"

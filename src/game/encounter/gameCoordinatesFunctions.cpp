@@ -1,0 +1,34 @@
+// Script face of the game and engine coordinate conversions.
+
+#include "console/console.h"
+#include "console/stringStack.h"
+#include "game/encounter/gameCoordinates.h"
+
+#include <cstdio>
+
+namespace
+{
+Point3F readPoint3(const char* text)
+{
+   Point3F p(0.0f, 0.0f, 0.0f);
+   std::sscanf(text, "%f %f %f", &p.x, &p.y, &p.z);
+   return p;
+}
+} // namespace
+
+ConsoleFunction(setEncounterRenderOffset, void, 3, 3, "Set new encounter render offset")
+{
+   applyEncounterRenderOffset(readPoint3(argv[1]), readPoint3(argv[2]));
+}
+
+ConsoleFunction(ostrimCoordToKorvexCoord2D, const char*, 2, 2, "")
+{
+   Point2F p(0.0f, 0.0f);
+   std::sscanf(argv[1], "%f %f", &p.x, &p.y);
+   return Con::point2FToArgBuffer(gameToWorldCoord2D(p, true));
+}
+
+ConsoleFunction(ostrimCoordToKorvexCoord, const char*, 2, 2, "")
+{
+   return Con::point3FToArgBuffer(gameToWorldCoord(readPoint3(argv[1]), true));
+}

@@ -1,0 +1,236 @@
+#pragma once
+
+// A named polygonal zone of an encounter. Everything a zone is follows from its name: a prefix
+// picks the kind and further parameters ride in the name as units separated by "*" (or "_" or a
+// blank for some kinds). Names are parsed once, when the trigger is constructed.
+
+#include "core/strings/internTable.h"
+#include "core/util/vector.h"
+#include "game/world/polygonSet.h"
+#include "math/mColor.h"
+#include "math/mPoint2.h"
+#include "math/mRect.h"
+#include "platform/types.h"
+
+class MatrixF;
+class ObjectBase;
+class Stream;
+class Encounter;
+
+/// Where a segment crosses a trigger's outline.
+struct EdgeCrossing
+{
+   S32 edgeIndex = -1;
+   Point2F edgeStart;
+   S32 nextIndex = -1;
+   Point2F edgeEnd;
+   Point2F crossing;
+};
+
+/// The kind flags and parameters a trigger derives from its name; every one is cleared before a
+/// name is parsed.
+struct GameTriggerKinds
+{
+   bool isDeploy = false, isGameZone = false, isMove1 = false, isMove1RenderQuiet = false, isMove2 = false;
+   bool isStart1 = false, isStart2 = false, isDarken = false, isRoom = false, isSolidRoom = false;
+   bool isExit = false, isExitZone = false, isDisputeExit = false, isHostageZone = false, isBidZone = false;
+   bool isMyBidZone = false, isArea = false, isFailedBid = false, noBid = false, isTargetBox = false;
+   bool isPowerZone = false, noSpawn = false, isNotZone = false, isTripWire = false, isDoorTrigger = false;
+   bool hasDoorId = false, isBaked = false, isRecurse = false, isRecBaked = false, isWiggle = false;
+   bool hasRecurseLevel = false, isDelWallsHere = false, isSpawnGroup = false, isInstance = false;
+   bool isSpawnArea = false, isOffense = false, isTutorialZone = false, isNudge = false;
+   bool isTeamDirection = false, isHotspot = false, isTimedEvent = false, isTriggerEvent = false;
+   bool isEvent = false, isBallSpawn = false, isTargetZone = false, isBlockHole = false, isScrimmage = false;
+   bool isBonusZone = false, isPointsZone = false, isSmallZone = false, hideWhenInteracted = false;
+   bool isBoostZone = false, noRunBehindLine = false, noWallsHere = false, noHighWallsHere = false;
+   bool isSubGenZone = false, noRecurseButAllowOutsideSubGen = false, dontPasteHere = false;
+   bool noRecurseHere = false, extendedBoundingBox = false, isSelect = false, isSubdivide = false;
+   bool isComplexRecurseRoom = false, isComplexRecurseCutIn = false, isMissionTarget = false;
+   bool renderOnInteracted = false, hasTexture = false, isErase = false, isNavZone = false;
+   bool delHereBeforePasting = false, isNodeZone = false, isAlarmZone = false, hasLocationType = false;
+   bool isLotZone = false, isBombZone = false, isOptionalDeploy = false, isLightRoom = false;
+   bool isTutorialHighlight = false, isOverallCombined = false, isTimedHold = false;
+   bool isMissionTargetZone = false, noCivsHere = false, isFogZone = false, isFogUnlockZone = false;
+   bool fogUnlockHidden = false, isFogUnlockGenerated = false, createExtendedWall = false, noDeploy = false;
+   bool cantTargetEnemies = false, callOnUnitEnter = false, targetBoxFlag = false;
+
+   S32 exitZoneTeam = 0;
+   S32 doorId = -1;
+   S32 recurseLevel = 0;
+   S32 spawnId = 0;
+   StringTableEntry spawnGroupName = nullptr;
+   S32 offenseValue = 0;
+   F32 teamDirection = 0.0f;
+   S32 hotspotValue = 0;
+   S32 timedEventTime = 0;
+   StringTableEntry timedEventName = nullptr;
+   S32 eventNumber = 0;
+   S32 triggerEventA = 0;
+   S32 triggerEventB = 0;
+   StringTableEntry eventArgs[6] = {};
+   F32 zonePoints = 0.0f;
+   S32 zoneValue = 0;
+   F32 boostA = 0.0f;
+   F32 boostB = 0.0f;
+   S32 selectDirection = 0;
+   StringTableEntry textureName = nullptr;
+   F32 textureHeight = 1.0f;
+   StringTableEntry nodeName = nullptr;
+   S32 alarmId = 0;
+   S32 locationType = 10;
+   S32 locationValue = 0;
+   StringTableEntry lotName = nullptr;
+   StringTableEntry optDeployName = nullptr;
+   S32 lightRoomValue = 0;
+   StringTableEntry missionTargetName = nullptr;
+   StringTableEntry fogName = nullptr;
+   StringTableEntry fogUnlockTarget = nullptr;
+   StringTableEntry unlockUnitPrefix = nullptr;
+   F32 turnLenPost = -1.0f;
+   S32 targetBoxId = -1;
+   StringTableEntry enterFunction = nullptr;
+   StringTableEntry enterArguments = nullptr;
+};
+
+class GameTrigger : public GameTriggerKinds
+{
+public:
+   GameTrigger();
+   GameTrigger(const char* name, const RectF& rect);
+   GameTrigger(const char* name, const Vector<Point2F>& points);
+   GameTrigger(const char* name, const GameTrigger& source);
+   ~GameTrigger();
+   GameTrigger(const GameTrigger&) = delete;
+   /// Copies every field; the attached lists move here (one owner each).
+   GameTrigger& operator=(GameTrigger& other);
+
+   /// Interns the name and derives every kind flag and parameter from it.
+   void parseName(const char* name);
+   GameTrigger* cloneGeometry() const;
+
+   void writeRecord(Stream& stream) const;
+   /// Reads a record into a default-constructed trigger; false when the stream fails or a count is
+   /// out of bounds.
+   bool readRecord(Stream& stream);
+
+   // --- shape (trigger geometry) ------------------------------------------------------------------------
+   void setRect(const RectF& rect);
+   bool setOutline(const Vector<Point2F>& points);
+   void rebuildVolume();
+   MatrixF getTransform() const;
+   void applyRotation(bool force);
+   Point2F getWorldSpaceVert(S32 i) const;
+   void setWorldSpaceVert(S32 i, const Point2F& p);
+   S32 nextVertIndex(S32 i) const { return i + 1 >= S32(outline.size()) ? 0 : i + 1; }
+   Vector<Point2F> getWorldOutline() const;
+   void moveBy(const Point2F& d);
+   void setPosition(const Point2F& p);
+   void snapToIntegers();
+   void syncRectFromVolume();
+   void copyGeometryTo(GameTrigger& target) const;
+   Point2F worldCentre() const;
+   void growOutward(F32 d);
+   Vector<Point2F> offsetOutlineFromCentre(F32 d) const;
+   void scaleAboutCentre(F32 k);
+   void fitInside(const GameTrigger& other);
+   Point2F getRectCorner() const { return rect.point; }
+   F32 getArea() const;
+   bool computeIsAxisAlignedRect() const;
+
+   // --- tests -------------------------------------------------------------------------------------------
+   bool containsPoint(const Point2F& p) const { return volume.containsPoint(p); }
+   bool containsRect(const RectF& r) const { return volume.containsRect(r); }
+   bool overlapsRect(const RectF& r) const { return volume.overlapsRect(r); }
+   bool overlapsObjectRect(const ObjectBase& object) const;
+   bool containsTrigger(const GameTrigger& other) const { return volume.containsSet(other.volume); }
+   bool overlapsTrigger(const GameTrigger& other) const { return volume.overlapsSet(other.volume); }
+   bool containsShrunkTrigger(const GameTrigger& other) const;
+   bool containsObject(ObjectBase& object, bool strict) const;
+   bool overlapsUnit(ObjectBase& object) const;
+   bool findEdgeCrossing(const Point2F& a, const Point2F& b, EdgeCrossing& out) const;
+   bool castRay(const Point2F& origin, const Point2F& direction, EdgeCrossing& out, F32 length) const;
+   bool intersectSegment(const Point2F& a, const Point2F& b, struct SegmentHit& hit) const;
+   void getLongestEdge(Point2F& start, Point2F& end) const;
+   F32 getLongestEdgeLength() const;
+   void getInternalLongLine(Point2F& p, Point2F& q) const;
+   bool joinNeighbour(const GameTrigger& other);
+   /// Unites the other zone (and a 64-wide bridge along the segment) into this one; false when the
+   /// union is not exactly one polygon.
+   bool envolopNeighboringZoneNew(const GameTrigger& other, bool withBridge, const Point2F& s0,
+                                  const Point2F& s1, F32 grow);
+   /// The first edge of the other zone that crosses this outline twice, with both crossings.
+   bool findCrossingChord(const GameTrigger& other, EdgeCrossing& first, EdgeCrossing& second) const;
+   /// The shortest chord through the centre along the directions of the edges.
+   void findNarrowestChord(EdgeCrossing& out1, EdgeCrossing& out2) const;
+   Vector<Point2F> getOutlineBand(F32 k1, F32 k2) const;
+   Point2F incomingEdgeDirection(S32 i) const;
+   Point2F outgoingEdgeDirection(S32 i) const;
+   Point2F getVertexBisector(S32 i) const;
+   Point2F getVertexAngleDirection(S32 i, F32 fraction) const;
+   bool unitOutlineGrownOverlaps(ObjectBase& unit) const;
+   bool unitOutlineShiftedClear(ObjectBase& unit) const;
+   bool unitCoreInside(ObjectBase& unit) const;
+   void splitAlongChord(const EdgeCrossing& first, const EdgeCrossing& second, Vector<Point2F>& outA,
+                        Vector<Point2F>& outB) const;
+
+   // --- geometry ------------------------------------------------------------------------------------
+   StringTableEntry name = nullptr;
+   RectF rect;
+   Vector<Point2F> outline;
+   Point2F offset;
+   F32 rotation = 0.0f;
+   Point2F scale = Point2F(1.0f, 1.0f);
+   PolygonSet volume;
+   bool isAxisAlignedRect = true;
+
+   // --- identity and links --------------------------------------------------------------------------
+   S32 team = -1;
+   F32 creationTag = 0.0f;
+   Vector<S32> buildingIds;
+   Vector<GameTrigger*>* attachedTriggers = nullptr;
+   Vector<ObjectBase*>* attachedObjects = nullptr;
+   bool effectFlag = false;
+   bool effectAltFlag = false;
+   ColorF zoneColours[3];
+   F32 randomFraction = 0.0f;
+   S32 randomPercent = 0;
+   S32 reservedA = -1;
+   S32 reservedB = 0;
+   S32 reservedC = -1;
+   bool namedFlag = false;
+   bool isBidActivated = false;
+   bool fogCovered = false;
+
+private:
+   void initLinks();
+   void parseFogZone(const char* name);
+   void parseFogUnlockZone(const char* name);
+   void dropDisplayLinks() {}
+};
+
+// --- free helpers of zone geometry -------------------------------------------------------------------------
+bool isPositiveWinding(const Vector<Point2F>& points);
+RectF boundsOfPoints(const Vector<Point2F>& points);
+Point2F averagePoint2D(const Vector<Point2F>& points);
+void reversePoints(Vector<Point2F>& points);
+Vector<Point2F> scalePointsAboutCentroid(const Vector<Point2F>& points, F32 k);
+Vector<Point2F> joinRingsAtClosestVertices(const Vector<Point2F>& outer, const Vector<Point2F>& inner);
+bool areSegmentsCollinear(Point2F a, Point2F b, Point2F& c, Point2F& d, bool* swapped, F32 cosTolerance,
+                          F32* dotOut);
+
+// --- location types ----------------------------------------------------------------------------------------
+/// The location-type id of a name (any letter case); 10 for names not in the table.
+S32 parseLocationType(const char* name);
+/// The name of a location type; "SLT_FallThrough" outside 0 to 9.
+StringTableEntry locationTypeName(S32 value);
+/// The type of the location zones of the current encounter holding the point: the lowest priority
+/// wins, then the smaller area, then the later zone; 10 when none holds it.
+S32 locationTypeAt(const Point2F& point);
+S32 locationTypeAtIn(const Encounter& encounter, const Point2F& point);
+bool isRoomLocationType(S32 value);
+
+/// A random point of the zone at least 'margin' inside it (and free for a unit when asked); the
+/// last point tried when 200 tries find none.
+Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree, Encounter* encounter);
+/// Whether the outline turns back on itself at some vertex.
+bool hasDoubledBackVertex(const Vector<Point2F>& points);

@@ -1,0 +1,47 @@
+#include "game/encounter/scriptEncounter.h"
+
+#include "console/consoleTypes.h"
+#include "console/simEngineExports.h"
+#include "game/encounter/encounter.h"
+
+IMPLEMENT_CONOBJECT(ScriptEncounter);
+DefineSimCreateExport(ScriptEncounter);
+
+ScriptEncounter::ScriptEncounter() = default;
+
+ScriptEncounter::~ScriptEncounter() = default;
+
+void ScriptEncounter::initPersistFields()
+{
+   registerField("nScriptBuildings", TypeS32, Offset(nScriptBuildings, ScriptEncounter));
+   registerFieldElements("scriptBuildingZone", TypeString, Offset(scriptBuildingZone, ScriptEncounter),
+                         kMaxBuildings);
+   registerFieldElements("nScriptBuildingRooms", TypeS32, Offset(nScriptBuildingRooms, ScriptEncounter),
+                         kMaxBuildings);
+   registerField("nScriptRooms", TypeS32, Offset(nScriptRooms, ScriptEncounter));
+   registerFieldElements("scriptRoomZone", TypeString, Offset(scriptRoomZone, ScriptEncounter), kMaxRooms);
+   registerFieldElements("scriptRoomBuildingId", TypeS32, Offset(scriptRoomBuildingId, ScriptEncounter),
+                         kMaxRooms);
+   registerField("nPatrolRoutes", TypeS32, Offset(nPatrolRoutes, ScriptEncounter));
+   registerFieldElements("patrolRouteName", TypeString, Offset(patrolRouteName, ScriptEncounter),
+                         kMaxPatrolRoutes);
+   registerField("disableGeneratedFogZones", TypeBool, Offset(disableGeneratedFogZones, ScriptEncounter));
+   registerField("useMaxExteriorDoors", TypeBool, Offset(useMaxExteriorDoors, ScriptEncounter));
+   Parent::initPersistFields();
+}
+
+Encounter* ScriptEncounter::getEncounter() const
+{
+   return mEncounter;
+}
+
+void ScriptEncounter::setEncounter(Encounter* encounter)
+{
+   mEncounter = encounter;
+   entryPointZones.clear();
+}
+
+void ScriptEncounter::newEncounter()
+{
+   setEncounter(new Encounter());
+}

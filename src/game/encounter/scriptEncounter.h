@@ -1,0 +1,52 @@
+#pragma once
+
+// The script object through which scripts create, load, edit, generate and save encounters. It
+// holds its encounter by strong reference: replacing the encounter releases the previous one, and
+// an encounter handed to the match manager stays alive as long as either holds it.
+
+#include "console/simObject.h"
+#include "core/util/refBase.h"
+#include "game/ai/pather.h"
+
+class Encounter;
+class GameTrigger;
+
+class ScriptEncounter : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(ScriptEncounter);
+
+   static const S32 kMaxBuildings = 32;
+   static const S32 kMaxRooms = 128;
+   static const S32 kMaxPatrolRoutes = 1024;
+
+   ScriptEncounter();
+   ~ScriptEncounter() override;
+   static void initPersistFields();
+
+   Encounter* getEncounter() const;
+   /// Makes the encounter current (a reference is taken, the previous one released).
+   void setEncounter(Encounter* encounter);
+   /// Makes a new empty encounter current.
+   void newEncounter();
+
+   bool disableGeneratedFogZones = false;
+   bool useMaxExteriorDoors = true;
+   U8 notHandedOver = 1;
+   Vector<GameTrigger*> entryPointZones;
+   Pather pather;
+
+   S32 nScriptBuildings = 0;
+   StringTableEntry scriptBuildingZone[kMaxBuildings] = {};
+   S32 nScriptBuildingRooms[kMaxBuildings] = {};
+   S32 nScriptRooms = 0;
+   StringTableEntry scriptRoomZone[kMaxRooms] = {};
+   S32 scriptRoomBuildingId[kMaxRooms] = {};
+   S32 nPatrolRoutes = 0;
+   StringTableEntry patrolRouteName[kMaxPatrolRoutes] = {};
+
+private:
+   StrongRefPtr<Encounter> mEncounter;
+};

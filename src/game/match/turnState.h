@@ -1,0 +1,127 @@
+#pragma once
+
+// The complete game-object state of a match at one moment of a turn: the units, the other objects,
+// the explosions, the terrain with its cell grid, and the per-turn bookkeeping. The manager keeps
+// the working state and the state at the start of the turn; the planner steps private copies on
+// its own thread. A copy owns its random generator and its clock; the live state uses the
+// manager's, so a copy stepped anywhere draws exactly what the live state would have drawn.
+
+#include "core/strings/internTable.h"
+#include "core/util/refBase.h"
+#include "core/util/vector.h"
+#include "game/world/segmentHit.h"
+#include "math/mPoint2.h"
+#include "math/mRandom.h"
+#include "math/mRect.h"
+
+class GameExplosion;
+class GamePlayer;
+class GameTerrain;
+class ObjectBase;
+
+/// Cast modes and the cast flags they stand for: 0 -> 0x19, 1 -> 0x1c, 2 -> 4, 3 -> 12, else 0.
+S32 castModeFlags(S32 mode);
+
+class TurnState : public StrongRefBase
+{
+public:
+   TurnState();
+   ~TurnState() override;
+   TurnState(const TurnState&) = delete;
+   TurnState& operator=(const TurnState&) = delete;
+
+   /// Makes 'target' a full copy of this state: units, objects and explosions cloned by type, the
+   /// terrain copied, the bookkeeping copied; the copy gets its own generator and clock, set to
+   /// this state's.
+   void copyTo(TurnState& target) const;
+   /// One 32 ms step of every unit, object, explosion and debris piece.
+   void tick();
+
+   void addUnit(GamePlayer* unit);
+   void removeUnitAt(U32 index);
+   GamePlayer* findUnit(S32 id) const;
+   ObjectBase* findObject(S32 id) const;
+
+   /// The generator behaviour draws from: the manager's for the live state, the state's own for a
+   /// copy (or when there is no manager).
+   MRandomLCG& random();
+   /// The match clock as this state sees it: the manager's playback time for the live state.
+   F32 now() const;
+   void setNow(F32 time) { mClock = time; }
+   bool ownsGenerators() const { return mOwnsGenerators; }
+   /// Detaches the state from the manager's generator and clock, starting its own from theirs.
+   void takeOwnGenerators();
+
+   // --- casts and area queries -------------------------------------------------------------------------
+   bool castSegment(const Point2F& from, const Point2F& to, const ObjectBase* ignored, S32 mode,
+                    bool firstHitOnly, bool skipSeeThrough);
+   bool castSegmentByFlags(const Point2F& from, const Point2F& to, const ObjectBase* ignored, S32 flags,
+                           bool firstHitOnly);
+   bool castBetweenRects(const RectF& a, const RectF& b, const ObjectBase* ignored);
+   ObjectBase* findFirstBlocker(const Point2F& from, const Point2F& to, const ObjectBase* ignored,
+                                bool skipUnits, bool exact);
+   ObjectBase* findFirstBlockerByFlags(const Point2F& from, const Point2F& to, const ObjectBase* ignored,
+                                       S32 flags, bool exact);
+   void gatherAlongSegment(Vector<ObjectBase*>& list, const ObjectBase* ignored, const Point2F& from,
+                           const Point2F& to, S32 mode);
+   void gatherAll(Vector<ObjectBase*>& list, const ObjectBase* ignored, S32 mode);
+   void gatherAlongSegmentByFlags(Vector<ObjectBase*>& list, const ObjectBase* ignored, const Point2F& from,
+                                  const Point2F& to, S32 flags);
+   void gatherAllByFlags(Vector<ObjectBase*>& list, const ObjectBase* ignored, S32 flags);
+   void gatherInRect(Vector<ObjectBase*>& list, const ObjectBase* ignored, const RectF& rect, S32 mode);
+   void gatherInRectByFlags(Vector<ObjectBase*>& list, const ObjectBase* ignored, const RectF& rect,
+                            S32 flags);
+   void gatherAtPoint(Vector<ObjectBase*>& list, const ObjectBase* ignored, const Point2F& point, S32 mode);
+   bool queryRect(const RectF& rect, S32 kind, bool scanAll, bool boundsOnly);
+   bool queryRectByFlags(const RectF& rect, S32 flags);
+   bool queryRadius(const Point2F& point, F32 radius, S32 kind);
+   bool queryRadiusByFlags(const Point2F& point, F32 radius, S32 flags);
+   bool queryPoint(const Point2F& point, S32 kind);
+   void insertHit(U32 position, const SegmentHit& hit);
+   /// Sorts the hits by distance: stable (ties keep their order), a distance that is not a number
+   /// after every number.
+   void sortHits();
+
+   U32 ownerThread = 0;
+   S32 serial = 0;
+   S32 seed = S32(0xdeadb33f);
+   Vector<GamePlayer*> units;
+   Vector<ObjectBase*> objects;
+   Vector<GameExplosion*> explosions;
+   F32 time = 0.0f;
+   bool turnVisApplied = false;
+   Vector<SegmentHit> hits;
+   Vector<ObjectBase*> candidates;
+   StrongRefPtr<GameTerrain> terrain;
+   S32 hostagesRescued = 0;
+   S32 hostagesKilled = 0;
+   bool terrainChanged = false;
+   Point2F closestPenetration = Point2F(-100000.0f, -100000.0f);
+   F32 closestToTargetZoneSq = 10000000.0f;
+   S32 lastPenetrationTick = 0;
+   S32 timePenetrated = 0;
+   F32 penetrationStartTime = -1.0f;
+   F32 longestPenetration = 0.0f;
+   bool destroying = false;
+   bool activated = false;
+   bool eventsFired[64] = {};
+   StringTableEntry sourceName = nullptr;
+   F32 playOverTime = 10000000.0f;
+   bool targetBoxTaken[32] = {};
+   F32 escapedScore[3] = {};
+   S32 offenseTeam = 0;
+   F32 score[2] = {};
+   S32 phase = -1;
+   S32 matchPhase = -1;
+   F32 teamDirection = 0.0f;
+
+private:
+   bool isLiveState() const;
+   /// Inserts before the first recorded hit that is not nearer (a new hit goes before an equal one).
+   void insertByDistance(const SegmentHit& hit);
+   bool candidateOfKind(const ObjectBase* object, S32 kind) const;
+
+   bool mOwnsGenerators = false;
+   MRandomLCG mRandom;
+   F32 mClock = 0.0f;
+};

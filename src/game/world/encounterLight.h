@@ -1,0 +1,23 @@
+#pragma once
+
+// A light of the level, kept as data: the encounter file stores it and the display draws it.
+
+#include "core/strings/internTable.h"
+#include "math/mColor.h"
+#include "math/mPoint2.h"
+
+struct EncounterLight
+{
+   EncounterLight();
+
+   Point2F position;
+   ColorF colour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   F32 radius = 300.0f;
+   StringTableEntry material = nullptr;
+   StringTableEntry renderBin = nullptr;
+   bool flagA = false;
+   bool flagB = false;
+   F32 scalar = 0.0f;
+   /// Set when a terrain is copied: 1 once the match has started, else 0.
+   F32 lightValue = 0.0f;
+};

@@ -1,0 +1,468 @@
+#include "game/world/gameTerrain.h"
+
+#include "core/stream/stream.h"
+#include "core/util/consoleSeam.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/world/angleGeometry.h"
+#include "game/world/encounterLight.h"
+#include "game/world/recordCounts.h"
+#include "game/world/sceneryObject.h"
+#include "game/world/segmentHit.h"
+#include "game/world/wallBase.h"
+#include "game/world/wallDebris.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace
+{
+std::atomic<U32> gTerrainRevisionCounter{0};
+
+bool& visitFlag(ObjectBase* object)
+{
+   if (object->objectType == OT_WallBase)
+      return static_cast<WallBase*>(object)->visited;
+   return static_cast<SceneryObject*>(object)->visited;
+}
+
+S32 floorCell(F32 value)
+{
+   return S32(std::floor(value));
+}
+
+bool coordinateWalkable(F32 value)
+{
+   return !std::isnan(value) && value >= -1000000.0f && value <= 1000000.0f;
+}
+} // namespace
+
+bool rectsOverlapPositive(const RectF& a, const RectF& b)
+{
+   F32 overlapX = std::min(a.point.x + a.extent.x, b.point.x + b.extent.x) - std::max(a.point.x, b.point.x);
+   F32 overlapY = std::min(a.point.y + a.extent.y, b.point.y + b.extent.y) - std::max(a.point.y, b.point.y);
+   return overlapX > 0.0f && overlapY > 0.0f;
+}
+
+// --- the grid ----------------------------------------------------------------------------------------------
+
+void GameTerrainGrid::cellsAlongSegment(const Point2F& from, const Point2F& to, Vector<Point2I>& out) const
+{
+   if (!coordinateWalkable(from.x) || !coordinateWalkable(from.y) || !coordinateWalkable(to.x) ||
+       !coordinateWalkable(to.y))
+      return;
+   F32 s = cellSide;
+   Point2F a(from.x - originX, from.y - originY);
+   Point2F c(to.x - originX, to.y - originY);
+   S32 u = floorCell(a.x / s), v = floorCell(a.y / s);
+   S32 w = floorCell(c.x / s), z = floorCell(c.y / s);
+   S32 sx = c.x > a.x ? 1 : (c.x < a.x ? -1 : 0);
+   S32 sy = c.y > a.y ? 1 : (c.y < a.y ? -1 : 0);
+   F32 dx = std::fabs(c.x - a.x);
+   F32 dy = std::fabs(c.y - a.y);
+   F32 toBorderX = sx < 0 ? a.x - F32(u) * s : F32(u) * s + s - a.x;
+   F32 toBorderY = sy < 0 ? a.y - F32(v) * s : F32(v) * s + s - a.y;
+   // A zero delta gives an infinite parameter: that axis never steps.
+   F32 tx = toBorderX / dx;
+   F32 ty = toBorderY / dy;
+   F32 stepX = s / dx;
+   F32 stepY = s / dy;
+   bool haveLast = false;
+   Point2I last;
+   // Each step moves one cell towards the end cell, so the walk ends within their distance.
+   S32 limit = std::abs(w - u) + std::abs(z - v) + 2;
+   for (S32 guard = 0; guard <= limit; guard++)
+   {
+      if (!haveLast || last.x != u || last.y != v)
+      {
+         out.push_back(Point2I(u, v));
+         last = Point2I(u, v);
+         haveLast = true;
+      }
+      if (u == w && v == z)
+         return;
+      if (tx <= ty)
+      {
+         tx += stepX;
+         if (u != w)
+            u += sx;
+      }
+      else
+      {
+         ty += stepY;
+         if (v != z)
+            v += sy;
+      }
+   }
+}
+
+void GameTerrainGrid::cellsOfObject(ObjectBase& object, Vector<Point2I>& out) const
+{
+   const RectF& r = object.worldRect;
+   F32 s = cellSide;
+   S32 i0 = floorCell((r.point.x - originX) / s), j0 = floorCell((r.point.y - originY) / s);
+   S32 i1 = floorCell((r.point.x + r.extent.x - originX) / s);
+   S32 j1 = floorCell((r.point.y + r.extent.y - originY) / s);
+   for (S32 i = i0 - 1; i <= i1 + 1; i++)
+      for (S32 j = j0 - 1; j <= j1 + 1; j++)
+      {
+         if (!isUsedCell(i, j))
+            continue;
+         RectF square(originX + F32(i) * s, originY + F32(j) * s, s, s);
+         if (object.overlapsRect(square, false))
+            out.push_back(Point2I(i, j));
+      }
+}
+
+void GameTerrainGrid::gatherInCells(const Vector<Point2I>& list, Vector<ObjectBase*>& candidates,
+                                    const ObjectBase* ignored, S32 flags, bool clearFlags)
+{
+   U32 start = candidates.size();
+   for (const Point2I& c : list)
+   {
+      if (!isUsedCell(c.x, c.y))
+         continue;
+      for (ObjectBase* object : cell(c.x, c.y).walls)
+      {
+         WallBase* wall = static_cast<WallBase*>(object);
+         if (wall->isOpen || wall->visited || object == ignored)
+            continue;
+         wall->visited = true;
+         candidates.push_back(object);
+      }
+   }
+   if (flags & CF_Scenery)
+   {
+      for (const Point2I& c : list)
+      {
+         if (!isUsedCell(c.x, c.y))
+            continue;
+         for (ObjectBase* object : cell(c.x, c.y).scenery)
+         {
+            SceneryObject* scenery = static_cast<SceneryObject*>(object);
+            if (scenery->visited || object == ignored || object->deactivated)
+               continue;
+            scenery->visited = true;
+            candidates.push_back(object);
+         }
+      }
+   }
+   for (U32 k = clearFlags ? start : 0; k < candidates.size(); k++)
+   {
+      ObjectBase* object = candidates[k];
+      if (object->objectType == OT_WallBase || object->objectType == OT_SceneryObject)
+         visitFlag(object) = false;
+   }
+}
+
+void GameTerrainGrid::gatherAlongSegment(const Point2F& from, const Point2F& to,
+                                         Vector<ObjectBase*>& candidates, const ObjectBase* ignored,
+                                         S32 flags, bool clearFlags)
+{
+   Vector<Point2I> list;
+   cellsAlongSegment(from, to, list);
+   gatherInCells(list, candidates, ignored, flags, clearFlags);
+}
+
+void GameTerrainGrid::gatherAtPoint(const Point2F& point, Vector<ObjectBase*>& candidates,
+                                    const ObjectBase* ignored, S32 flags)
+{
+   Vector<Point2I> list;
+   list.push_back(
+       Point2I(floorCell((point.x - originX) / cellSide), floorCell((point.y - originY) / cellSide)));
+   gatherInCells(list, candidates, ignored, flags, true);
+}
+
+void GameTerrainGrid::gatherInRect(const RectF& rect, Vector<ObjectBase*>& candidates,
+                                   const ObjectBase* ignored, S32 flags)
+{
+   Vector<Point2I> list;
+   S32 i0 = floorCell((rect.point.x - originX) / cellSide);
+   S32 j0 = floorCell((rect.point.y - originY) / cellSide);
+   S32 i1 = floorCell((rect.point.x + rect.extent.x - originX) / cellSide);
+   S32 j1 = floorCell((rect.point.y + rect.extent.y - originY) / cellSide);
+   // Cells outside the grid hold nothing; clamping keeps a huge rectangle from listing millions.
+   i0 = std::max(i0, -1);
+   j0 = std::max(j0, -1);
+   i1 = std::min(i1, columns);
+   j1 = std::min(j1, rows);
+   for (S32 i = i0; i <= i1; i++)
+      for (S32 j = j0; j <= j1; j++)
+         list.push_back(Point2I(i, j));
+   gatherInCells(list, candidates, ignored, flags, true);
+}
+
+ObjectBase* GameTerrainGrid::firstAlongSegment(const Point2F& from, const Point2F& to,
+                                               const ObjectBase* ignored, bool exact, S32 flags)
+{
+   Vector<Point2I> list;
+   cellsAlongSegment(from, to, list);
+   SegmentHit hit;
+   if (flags & CF_Walls)
+   {
+      for (const Point2I& c : list)
+      {
+         if (!isUsedCell(c.x, c.y))
+            continue;
+         for (ObjectBase* object : cell(c.x, c.y).walls)
+         {
+            if (object == ignored || static_cast<WallBase*>(object)->isOpen)
+               continue;
+            if (!GameMath::segmentTouchesRect(from, to, object->worldRect))
+               continue;
+            if (!exact || object->intersectSegment(from, to, hit))
+               return object;
+         }
+      }
+   }
+   if (flags & CF_Scenery)
+   {
+      for (const Point2I& c : list)
+      {
+         if (!isUsedCell(c.x, c.y))
+            continue;
+         for (ObjectBase* object : cell(c.x, c.y).scenery)
+         {
+            if (object == ignored || object->deactivated)
+               continue;
+            if (!GameMath::segmentTouchesRect(from, to, object->worldRect))
+               continue;
+            if (!exact || object->intersectSegment(from, to, hit))
+               return object;
+         }
+      }
+   }
+   return nullptr;
+}
+
+// --- the terrain -------------------------------------------------------------------------------------------
+
+GameTerrain::GameTerrain()
+{
+   takeNewRevision();
+}
+
+GameTerrain::~GameTerrain()
+{
+   delete grid;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && manager->inEditorDumb())
+      return;
+   for (EncounterLight* light : lights)
+      delete light;
+   for (WallBase* wall : walls)
+      delete wall;
+   for (WallDebris* piece : debris)
+      delete piece;
+}
+
+void GameTerrain::takeNewRevision()
+{
+   revision = gTerrainRevisionCounter.fetch_add(1, std::memory_order_relaxed);
+}
+
+void GameTerrain::rebuildCells(const RectF& area, TurnState* state)
+{
+   delete grid;
+   grid = new GameTerrainGrid();
+   grid->originX = area.point.x;
+   grid->originY = area.point.y;
+   grid->width = area.extent.x;
+   grid->height = area.extent.y;
+   F32 side = std::ceil(std::max(area.extent.x / 100.0f, area.extent.y / 100.0f));
+   grid->cellSide = std::max(side, 40.0f);
+   grid->columns = std::min(S32(std::floor((area.extent.x + 1.0f + grid->cellSide) / grid->cellSide)), 100);
+   grid->rows = std::min(S32(std::floor((area.extent.y + 1.0f + grid->cellSide) / grid->cellSide)), 100);
+   if (!state)
+      return;
+   GameTerrain* source = state->terrain.get();
+   if (source)
+   {
+      for (WallBase* wall : source->walls)
+      {
+         wall->cells.clear();
+         grid->cellsOfObject(*wall, wall->cells);
+         for (const Point2I& c : wall->cells)
+            grid->cell(c.x, c.y).walls.push_back(wall);
+      }
+   }
+   for (ObjectBase* object : state->objects)
+   {
+      if (object->objectType != OT_SceneryObject)
+         continue;
+      SceneryObject* scenery = static_cast<SceneryObject*>(object);
+      scenery->occupiedCells.clear();
+      grid->cellsOfObject(*scenery, scenery->occupiedCells);
+      for (const Point2I& c : scenery->occupiedCells)
+         grid->cell(c.x, c.y).scenery.push_back(scenery);
+   }
+}
+
+void GameTerrain::clearWalls()
+{
+   for (WallBase* wall : walls)
+      delete wall;
+   walls.clear();
+   wallMesh.clear();
+   takeNewRevision();
+}
+
+bool GameTerrain::readWalls(Stream& stream)
+{
+   clearWalls();
+   S32 count = 0;
+   // The smallest wall record is a simple one: four floats and three bytes.
+   if (!readRecordCount(stream, 19, count))
+      return false;
+   for (S32 i = 0; i < count; i++)
+   {
+      WallBase* wall = new WallBase();
+      if (!wall->readWall(stream))
+      {
+         delete wall;
+         takeNewRevision();
+         return false;
+      }
+      if (wall->scale.x == INFINITY)
+      {
+         Con::warnPrintf("Wall %i has weird scale, ignoring.", i);
+         delete wall;
+         continue;
+      }
+      walls.push_back(wall);
+   }
+   takeNewRevision();
+   return true;
+}
+
+void GameTerrain::writeWalls(Stream& stream) const
+{
+   stream.writeU32(S32(walls.size()));
+   for (const WallBase* wall : walls)
+      wall->writeWall(stream);
+}
+
+bool GameTerrain::anyWallInRect(const RectF& rect) const
+{
+   return wallInRect(rect, nullptr, false);
+}
+
+bool GameTerrain::wallInRect(const RectF& rect, const WallBase* ignored, bool skipLow) const
+{
+   for (const WallBase* wall : walls)
+   {
+      if (wall == ignored || wall->isOpen || (skipLow && wall->lowWall))
+         continue;
+      if (rectsOverlapPositive(wall->worldRect, rect))
+         return true;
+   }
+   return false;
+}
+
+void GameTerrain::cropToRect(const RectF& rect)
+{
+   Vector<WallBase*> kept;
+   for (WallBase* wall : walls)
+   {
+      if (rectsOverlapPositive(wall->worldRect, rect))
+         kept.push_back(wall);
+      else
+         delete wall;
+   }
+   walls = kept;
+   Point2F centre(rect.point.x + rect.extent.x / 2.0f, rect.point.y + rect.extent.y / 2.0f);
+   for (WallBase* wall : walls)
+      wall->worldRect.point -= centre;
+}
+
+void GameTerrain::copyFrom(const GameTerrain& source, TurnState* sourceState, TurnState* destinationState)
+{
+   for (WallBase* wall : walls)
+      delete wall;
+   walls.clear();
+   revision = source.revision;
+   wallMesh = source.wallMesh;
+   delete grid;
+   grid = nullptr;
+   if (source.grid)
+   {
+      grid = new GameTerrainGrid();
+      *grid = *source.grid;
+   }
+   for (WallBase* original : source.walls)
+   {
+      WallBase* copy = new WallBase(original->lowWall, original->curtain);
+      original->copyTo(copy);
+      walls.push_back(copy);
+      if (!grid)
+         continue;
+      for (const Point2I& c : copy->cells)
+      {
+         Vector<ObjectBase*>& list = grid->cell(c.x, c.y).walls;
+         for (ObjectBase*& entry : list)
+            if (entry == original)
+               entry = copy;
+      }
+   }
+   if (grid && sourceState && destinationState)
+   {
+      U32 count = std::min(sourceState->objects.size(), destinationState->objects.size());
+      for (U32 k = 0; k < count; k++)
+      {
+         ObjectBase* copy = destinationState->objects[k];
+         if (copy->objectType != OT_SceneryObject)
+            continue;
+         ObjectBase* original = sourceState->objects[k];
+         for (const Point2I& c : static_cast<SceneryObject*>(copy)->occupiedCells)
+            for (ObjectBase*& entry : grid->cell(c.x, c.y).scenery)
+               if (entry == original)
+                  entry = copy;
+      }
+   }
+   for (EncounterLight* light : lights)
+      delete light;
+   lights.clear();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   bool started = manager && manager->playbackTime > 0.0f;
+   for (const EncounterLight* light : source.lights)
+   {
+      EncounterLight* copy = new EncounterLight(*light);
+      copy->lightValue = started ? 1.0f : 0.0f;
+      lights.push_back(copy);
+   }
+}
+
+void GameTerrain::refreshWallMeshes()
+{
+   // The merged wall mesh and the random display values feed only the display, which builds them
+   // from the wall clipper on the main thread. A headless match has neither.
+}
+
+void rectMinusRect(Vector<RectF>& out, const RectF& a, const RectF& b)
+{
+   Point2F tl = b.point;
+   Point2F tr(b.point.x + b.extent.x, b.point.y);
+   Point2F bl(b.point.x, b.point.y + b.extent.y);
+   Point2F br = b.point + b.extent;
+   F32 top = std::max(tl.y, a.point.y);
+   F32 bottom = std::min(a.point.y + a.extent.y, bl.y);
+   const struct
+   {
+      Point2F from, to;
+      RectF piece;
+   } edges[4] = {
+       {tl, tr, RectF(a.point.x, a.point.y, a.extent.x, tl.y - a.point.y)},
+       {tr, br, RectF(tr.x, top, a.point.x + a.extent.x - tr.x, bottom - top)},
+       {bl, br, RectF(a.point.x, bl.y, a.extent.x, a.point.y + a.extent.y - bl.y)},
+       {tl, bl, RectF(a.point.x, top, tl.x - a.point.x, bottom - top)},
+   };
+   for (const auto& edge : edges)
+   {
+      if (!GameMath::segmentTouchesRect(edge.from, edge.to, a))
+         continue;
+      if (edge.piece.extent.x > 0.0f && edge.piece.extent.y > 0.0f)
+         out.push_back(edge.piece);
+      else
+         Con::errorPrintf("invalid rect!");
+   }
+}

@@ -1,0 +1,101 @@
+#include "game/world/sceneryObject.h"
+
+#include "core/stream/stream.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/world/angleGeometry.h"
+#include "game/world/polygonBuilder.h"
+#include "game/world/segmentHit.h"
+#include "math/mMatrix.h"
+
+SceneryObject::SceneryObject()
+{
+   objectType = OT_SceneryObject;
+   id = -1;
+   localRect = RectF(0.0f, 0.0f, 10.0f, 10.0f);
+   worldRect = RectF(0.0f, 0.0f, 10.0f, 10.0f);
+}
+
+void SceneryObject::write(Stream& stream) const
+{
+   Parent::write(stream);
+   stream.writeU32(sceneryIndex);
+   stream.writeF32(rotation);
+   stream.writeF32(scale.x);
+   stream.writeF32(scale.y);
+   stream.writeByte(U8(0));
+}
+
+bool SceneryObject::read(Stream& stream, S32 version)
+{
+   if (!Parent::read(stream, version))
+      return false;
+   U8 spare = 0;
+   if (!stream.readU32(sceneryIndex) || !stream.readF32(rotation) || !stream.readF32(scale.x) ||
+       !stream.readF32(scale.y) || !stream.readByte(spare))
+      return false;
+   setPosition(position);
+   return true;
+}
+
+bool SceneryObject::containsPoint(const Point2F& p) const
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && manager->mInEditor && !manager->playing && outlinePolygons.contours().empty())
+      return p.x >= worldRect.point.x && p.x <= worldRect.point.x + worldRect.extent.x &&
+             p.y >= worldRect.point.y && p.y <= worldRect.point.y + worldRect.extent.y;
+   return outlinePolygons.containsPoint(p);
+}
+
+bool SceneryObject::withinRadius(const Point2F& p, F32 radius, SegmentHit& hit)
+{
+   if (!outlinePolygons.withinRadius(p, radius, hit))
+      return false;
+   hit.object = this;
+   return true;
+}
+
+bool SceneryObject::intersectSegment(const Point2F& from, const Point2F& to, SegmentHit& hit)
+{
+   if (!outlinePolygons.intersectSegment(from, to, hit))
+      return false;
+   hit.object = this;
+   return true;
+}
+
+void SceneryObject::copyTo(ObjectBase* other) const
+{
+   Parent::copyTo(other);
+   if (other->objectType != OT_SceneryObject)
+      return;
+   SceneryObject* scenery = static_cast<SceneryObject*>(other);
+   scenery->sceneryIndex = sceneryIndex;
+   scenery->rotation = rotation;
+   scenery->scale = scale;
+   scenery->seeThrough = seeThrough;
+   scenery->outlinePolygons = outlinePolygons;
+   scenery->occupiedCells = occupiedCells;
+}
+
+void SceneryObject::getOutlinePoints(Vector<Point2F>& points)
+{
+   if (outlinePolygons.contours().size() > 1)
+   {
+      Vector<Point2F> first = outlinePolygons.contourPoints(outlinePolygons.contours()[0].firstChild);
+      for (const Point2F& p : first)
+         points.push_back(p);
+   }
+}
+
+void SceneryObject::buildCollisionFrom(const Vector<Point2F>& localOutline)
+{
+   MatrixF matrix = GameMath::placementTransform(rotation, scale, position);
+   PolygonBuilder builder;
+   builder.reset();
+   builder.addTransformedContour(localOutline, true, matrix);
+   builder.buildPolygonSet(outlinePolygons, false, gDefaultStrictSimple);
+   if (!outlinePolygons.contours().empty() && !outlinePolygons.vertices().empty())
+      worldRect = RectF(outlinePolygons.minX(), outlinePolygons.minY(),
+                        outlinePolygons.maxX() - outlinePolygons.minX(),
+                        outlinePolygons.maxY() - outlinePolygons.minY());
+}

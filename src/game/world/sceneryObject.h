@@ -1,0 +1,35 @@
+#pragma once
+
+// A prop placed in the level. It names an entry of the match's scenery database by index; its
+// outline, placed in the world, is the polygon set that casts and movement test.
+
+#include "game/world/objectBase.h"
+#include "game/world/polygonSet.h"
+
+class SceneryObject : public ObjectBase
+{
+   typedef ObjectBase Parent;
+
+public:
+   SceneryObject();
+
+   void write(Stream& stream) const override;
+   bool read(Stream& stream, S32 version) override;
+   bool containsPoint(const Point2F& point) const override;
+   bool withinRadius(const Point2F& point, F32 radius, SegmentHit& hit) override;
+   bool intersectSegment(const Point2F& from, const Point2F& to, SegmentHit& hit) override;
+   void copyTo(ObjectBase* other) const override;
+   void getOutlinePoints(Vector<Point2F>& points) override;
+   bool usesBaseSegmentTest() const override { return false; }
+
+   /// Places an outline given in the object's own coordinates: rotated, scaled and moved to the
+   /// position, then built into the polygon set; the world rectangle follows the set.
+   void buildCollisionFrom(const Vector<Point2F>& localOutline);
+   bool isSeeThrough() const { return seeThrough; }
+
+   S32 sceneryIndex = 0;
+   bool seeThrough = true;
+   PolygonSet outlinePolygons;
+   Vector<Point2I> occupiedCells;
+   bool visited = false;
+};

@@ -1,0 +1,67 @@
+#include "game/encounter/gameCoordinates.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/gameTestSupport.h"
+#include "math/mMatrix.h"
+#include "math/mRandom.h"
+
+namespace
+{
+class GameCoordinates : public GameTest::ManagerFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::ManagerFixture::SetUp();
+      zone = new GameTrigger("gameZone", RectF(0.0f, 100.0f, 600.0f, 400.0f));
+      manager->setGameZoneTrigger(zone);
+   }
+   void TearDown() override
+   {
+      applyEncounterRenderOffset(Point3F(0, 0, 0), Point3F(1, 1, 1));
+      delete zone;
+      GameTest::ManagerFixture::TearDown();
+   }
+   GameTrigger* zone = nullptr;
+};
+
+TEST_F(GameCoordinates, FlipsOverTheGameZone)
+{
+   EXPECT_EQ(gameToWorldCoord2D(Point2F(50, 500), false), Point2F(5, 0));
+   EXPECT_EQ(gameToWorldCoord2D(Point2F(50, 100), false), Point2F(5, 40));
+   Point3F world = gameToWorldCoord(Point3F(50, 100, 20), false);
+   EXPECT_FLOAT_EQ(world.z, 2.0f);
+   EXPECT_EQ(gameToWorldCoord2D(Point2F(50, 100), true), gameToWorldCoord2D(Point2F(50, 100), false));
+   Point3F vector = worldToGameVector(Point3F(1, 1, 0), false);
+   EXPECT_EQ(vector, Point3F(10, -10, 0));
+}
+
+TEST_F(GameCoordinates, RenderedRoundTrips)
+{
+   applyEncounterRenderOffset(Point3F(3, -2, 1), Point3F(2, 2, 2));
+   MRandomLCG random(7);
+   for (int i = 0; i < 100; i++)
+   {
+      Point2F p(random.randomUnit() * 1000.0f - 500.0f, random.randomUnit() * 1000.0f);
+      Point2F back = worldToGameCoord2D(gameToWorldCoord2D(p, true), true);
+      EXPECT_NEAR(back.x, p.x, 1e-4f * (1.0f + std::fabs(p.x)));
+      EXPECT_NEAR(back.y, p.y, 1e-4f * (1.0f + std::fabs(p.y)));
+      Point3F q(p.x, p.y, 12.0f);
+      Point3F back3 = worldToGameCoord3D(gameToWorldCoord(q, true), true);
+      EXPECT_NEAR(back3.z, 12.0f, 1e-3f);
+   }
+}
+
+TEST(CameraBasis, LooksAlongForward)
+{
+   Point3F right, forward, up;
+   cameraBasisFromDirection(Point3F(0, 1, 0), 0.0f, right, forward, up);
+   EXPECT_NEAR(right.x, 1.0f, 1e-6f);
+   EXPECT_NEAR(up.z, 1.0f, 1e-6f);
+   cameraBasisFromDirection(Point3F(0, 0, 1), 0.0f, right, forward, up);
+   EXPECT_EQ(up, Point3F(0, -1, 0));
+   MatrixF matrix;
+   MatrixF untouched = matrix;
+   cameraLookAtTransform(Point3F(NAN, 0, 0), Point3F(0, 1, 0), 0.0f, matrix);
+   EXPECT_EQ(matrix, untouched);
+}
+} // namespace

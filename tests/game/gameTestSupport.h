@@ -1,0 +1,84 @@
+#pragma once
+
+// Helpers of the game tests: a fixture with the console, a fresh sim and a registered match
+// manager for every test, and small builders of walls and records.
+
+#include "console/simTestSupport.h"
+#include "core/stream/memStream.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/world/polygonBuilder.h"
+#include "game/world/polygonSet.h"
+#include "game/world/wallBase.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace GameTest
+{
+class ManagerFixture : public SimTest::SimFixture
+{
+protected:
+   void SetUp() override
+   {
+      SimTest::SimFixture::SetUp();
+      manager = new DedavudeZozoroz();
+      ASSERT_TRUE(manager->registerWithSim());
+   }
+   void TearDown() override
+   {
+      manager->deleteObject();
+      SimTest::SimFixture::TearDown();
+   }
+
+   DedavudeZozoroz* manager = nullptr;
+};
+
+/// A straight-edged wall through the corners, in world coordinates.
+inline WallBase* makeWall(const Vector<Point2F>& corners, bool low = false)
+{
+   WallBase* wall = new WallBase(low, 0);
+   wall->setOutline(corners);
+   wall->buildWorldEdges();
+   return wall;
+}
+
+inline WallBase* makeBoxWall(F32 x, F32 y, F32 w, F32 h, bool low = false)
+{
+   return makeWall({Point2F(x, y), Point2F(x + w, y), Point2F(x + w, y + h), Point2F(x, y + h)}, low);
+}
+
+inline Vector<Point2F> square(F32 x, F32 y, F32 side)
+{
+   return {Point2F(x, y), Point2F(x + side, y), Point2F(x + side, y + side), Point2F(x, y + side)};
+}
+
+/// A set built from subject (true) and clip (false) contours.
+inline PolygonSet built(std::initializer_list<std::pair<Vector<Point2F>, bool>> contours,
+                        bool intersect = false)
+{
+   PolygonBuilder builder;
+   builder.reset();
+   for (const auto& contour : contours)
+      builder.addContour(contour.first, contour.second);
+   PolygonSet set;
+   EXPECT_TRUE(builder.buildPolygonSet(set, intersect, false));
+   return set;
+}
+
+/// The bytes written into a growing memory stream.
+template<class Write> std::string bytesOf(Write&& write)
+{
+   MemStream stream(256, true, true);
+   write(stream);
+   return std::string(static_cast<const char*>(stream.getBuffer()), stream.tell());
+}
+
+/// A read-only stream over bytes (kept alive by the caller).
+inline MemStream* readerOf(std::string& bytes)
+{
+   return new MemStream(U32(bytes.size()), bytes.data(), true, false);
+}
+} // namespace GameTest

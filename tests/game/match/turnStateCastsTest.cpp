@@ -1,0 +1,227 @@
+#include "game/castFixture.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/gameTestSupport.h"
+#include "game/match/spotTests.h"
+#include "game/match/turnState.h"
+#include "math/mRandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <tuple>
+
+namespace
+{
+class Casts : public GameTest::ManagerFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::ManagerFixture::SetUp();
+      plain = new TurnState();
+      gridded = new TurnState();
+      GameTest::buildCastFixture(*plain, false);
+      GameTest::buildCastFixture(*gridded, true);
+   }
+   void TearDown() override
+   {
+      plain = nullptr;
+      gridded = nullptr;
+      GameTest::ManagerFixture::TearDown();
+   }
+
+   /// The kinds of the hits, in list order: 'w' wall, 'l' low wall, 's' scenery, 'u' unit.
+   static std::string kinds(const TurnState& state)
+   {
+      std::string text;
+      for (const SegmentHit& hit : state.hits)
+      {
+         const ObjectBase* object = hit.object;
+         if (object->objectType == OT_WallBase)
+            text += static_cast<const WallBase*>(object)->lowWall ? 'l' : 'w';
+         else if (object->objectType == OT_SceneryObject)
+            text += 's';
+         else if (object->isUnit)
+            text += 'u';
+         else
+            text += '?';
+      }
+      return text;
+   }
+
+   /// The same object of the two fixtures compares equal.
+   static std::tuple<S32, S32, F32, F32, F32> identity(const ObjectBase& object)
+   {
+      return {object.objectType, object.id, object.worldRect.point.x, object.worldRect.point.y,
+              object.worldRect.extent.x};
+   }
+
+   StrongRefPtr<TurnState> plain;
+   StrongRefPtr<TurnState> gridded;
+};
+
+TEST_F(Casts, ModesTable)
+{
+   const struct
+   {
+      Point2F from, to;
+      S32 mode;
+      bool skipSeeThrough;
+      const char* hits;
+   } rows[] = {
+       // Across the top room: its two side walls and the scenery between them.
+       {Point2F(50, 250), Point2F(450, 250), 0, false, "wsw"},
+       {Point2F(50, 250), Point2F(450, 250), 1, false, "wsw"},
+       {Point2F(50, 250), Point2F(450, 250), 2, false, "ww"},
+       {Point2F(50, 250), Point2F(450, 250), 3, false, "wsw"},
+       // Through the low pillar between the rooms.
+       {Point2F(450, 320), Point2F(550, 320), 0, false, "l"},
+       {Point2F(450, 320), Point2F(550, 320), 0, true, ""},
+       {Point2F(450, 320), Point2F(550, 320), 2, true, ""},
+       // Nothing in the way.
+       {Point2F(450, 50), Point2F(550, 50), 0, false, ""},
+   };
+   for (const auto& row : rows)
+   {
+      for (TurnState* state : {plain.get(), gridded.get()})
+      {
+         state->castSegment(row.from, row.to, nullptr, row.mode, false, row.skipSeeThrough);
+         EXPECT_EQ(kinds(*state), row.hits)
+             << "mode " << row.mode << (state == plain.get() ? " plain" : " grid") << " from " << row.from.x
+             << "," << row.from.y;
+      }
+   }
+}
+
+TEST_F(Casts, UnitsAndFirstHits)
+{
+   GamePlayer* unit = plain->units[0];
+   Point2F at = unit->getPosition();
+   Point2F from(at.x - 40.0f, at.y);
+   Point2F to(at.x + 40.0f, at.y);
+   ASSERT_TRUE(plain->castSegment(from, to, nullptr, 0, false, false));
+   EXPECT_EQ(plain->hits[0].object, unit);
+   EXPECT_FALSE(plain->castSegment(from, to, unit, 0, false, false)) << "the ignored object is not hit";
+   EXPECT_FALSE(plain->castSegment(from, to, nullptr, 2, false, false)) << "mode 2 ignores units";
+
+   // First-hit casts by flags answer without recording.
+   EXPECT_TRUE(plain->castSegmentByFlags(Point2F(50, 250), Point2F(450, 250), nullptr, CF_Walls, true));
+   EXPECT_TRUE(plain->hits.empty());
+   EXPECT_TRUE(plain->castSegment(Point2F(50, 250), Point2F(450, 250), nullptr, 2, true, false));
+   EXPECT_EQ(plain->hits.size(), 1u);
+}
+
+TEST_F(Casts, AUnitBehindAWallSortsAfterIt)
+{
+   // A unit 30 units behind a wall: its rectangle hit is a fraction of the segment, ordered by the
+   // distance it stands for.
+   GamePlayer* unit = plain->units[0];
+   unit->setPosition(Point2F(140, 250));
+   ASSERT_TRUE(plain->castSegment(Point2F(50, 250), Point2F(300, 250), nullptr, 0, false, false));
+   ASSERT_GE(plain->hits.size(), 2u);
+   EXPECT_EQ(plain->hits[0].object->objectType, OT_WallBase);
+   EXPECT_EQ(plain->hits[1].object, unit);
+   EXPECT_NEAR(plain->hits[1].distance, 82.0f, 0.5f);
+}
+
+TEST_F(Casts, HitOrderTiesAndNaN)
+{
+   TurnState& state = *plain;
+   state.hits.clear();
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   const F32 distances[] = {5, nan, 1, 3, 1};
+   for (U32 i = 0; i < 5; i++)
+   {
+      SegmentHit hit;
+      hit.distance = distances[i];
+      hit.part = i;
+      state.hits.push_back(hit);
+   }
+   state.sortHits();
+   const U64 order[] = {2, 4, 3, 0, 1};
+   for (U32 i = 0; i < 5; i++)
+      EXPECT_EQ(state.hits[i].part, order[i]) << i;
+
+   // Casting inserts a new hit before an equal one: two walls at the same distance.
+   StrongRefPtr<TurnState> twins(new TurnState());
+   WallBase* first = GameTest::castFixtureWall(100, 0, 10, 60, false);
+   WallBase* second = GameTest::castFixtureWall(100, 40, 10, 60, false);
+   twins->terrain->walls.push_back(first);
+   twins->terrain->walls.push_back(second);
+   ASSERT_TRUE(twins->castSegment(Point2F(0, 50), Point2F(200, 50), nullptr, 2, false, false));
+   ASSERT_EQ(twins->hits.size(), 2u);
+   EXPECT_EQ(twins->hits[0].object, second) << "the later-tested hit goes first";
+}
+
+TEST_F(Casts, GridIsAnIndexNotAFilter)
+{
+   MRandomLCG random(99);
+   for (int i = 0; i < 10000; i++)
+   {
+      Point2F from(random.randomUnit() * 1100.0f - 50.0f, random.randomUnit() * 1100.0f - 50.0f);
+      Point2F to(random.randomUnit() * 1100.0f - 50.0f, random.randomUnit() * 1100.0f - 50.0f);
+      S32 mode = S32(random.next31() % 3);
+      std::set<std::tuple<S32, S32, F32, F32, F32>> a, b;
+      plain->castSegment(from, to, nullptr, mode, false, false);
+      for (const SegmentHit& hit : plain->hits)
+         a.insert(identity(*hit.object));
+      gridded->castSegment(from, to, nullptr, mode, false, false);
+      for (const SegmentHit& hit : gridded->hits)
+         b.insert(identity(*hit.object));
+      ASSERT_EQ(a, b) << "segment " << i << " mode " << mode;
+   }
+}
+
+TEST_F(Casts, AreaQueries)
+{
+   for (TurnState* state : {plain.get(), gridded.get()})
+   {
+      EXPECT_TRUE(state->queryRect(RectF(95, 95, 20, 20), 2, false, false));
+      EXPECT_EQ(state->hits.size(), 2u);
+      EXPECT_FALSE(state->queryRect(RectF(450, 50, 20, 20), 0, false, false));
+      EXPECT_TRUE(state->queryPoint(Point2F(250, 250), 1));
+      EXPECT_EQ(kinds(*state), "s");
+      EXPECT_TRUE(state->queryRadius(Point2F(105, 250), 2.0f, 2));
+      EXPECT_FALSE(state->queryRadius(Point2F(150, 250), 2.0f, 2));
+   }
+}
+
+TEST_F(Casts, SpotTests)
+{
+   TurnState& state = *gridded;
+   GameTrigger zone("gameZone", RectF(0, 0, 1000, 1000));
+   const struct
+   {
+      Point2F point;
+      bool withZone;
+      bool free;
+   } spots[] = {
+       {Point2F(500, 50), true, true},   {Point2F(3, 500), true, false},    {Point2F(3, 500), false, true},
+       {Point2F(119, 250), false, true}, {Point2F(117, 250), false, false}, {Point2F(250, 250), false, false},
+   };
+   for (const auto& s : spots)
+      EXPECT_EQ(isUnitSpotFree(state, s.point, s.withZone ? &zone : nullptr), s.free) << s.point.x;
+
+   EXPECT_TRUE(isStraightMoveClear(state, Point2F(450, 50), Point2F(450, 550)));
+   EXPECT_FALSE(isStraightMoveClear(state, Point2F(50, 250), Point2F(300, 250)));
+   EXPECT_EQ(isStraightMoveClear(state, Point2F(450, 50), Point2F(450, 50)), true);
+
+   Point2F near = findFreeUnitSpotNear(state, Point2F(105, 250), nullptr);
+   EXPECT_TRUE(isUnitSpotFree(state, near, nullptr));
+   EXPECT_NE(near, Point2F(105, 250));
+   Point2F along = findFreeSpotAlong(state, nullptr, Point2F(10, 0), Point2F(100, 250));
+   EXPECT_TRUE(isUnitSpotFree(state, along, nullptr));
+}
+
+TEST_F(Casts, CopiesCastAlike)
+{
+   StrongRefPtr<TurnState> copy(new TurnState());
+   gridded->copyTo(*copy);
+   ASSERT_EQ(copy->units.size(), gridded->units.size());
+   for (TurnState* state : {gridded.get(), copy.get()})
+      state->castSegment(Point2F(50, 250), Point2F(450, 250), nullptr, 0, false, false);
+   EXPECT_EQ(kinds(*copy), kinds(*gridded));
+   EXPECT_NE(copy->hits[0].object, gridded->hits[0].object);
+}
+} // namespace

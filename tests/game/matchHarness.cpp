@@ -1,0 +1,261 @@
+#include "game/matchHarness.h"
+
+#include "console/console.h"
+#include "console/sim.h"
+#include "console/simObject.h"
+#include "core/util/refBase.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameTerrain.h"
+#include "game/world/sceneryObject.h"
+#include "game/world/wallBase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace GameTest
+{
+namespace
+{
+/// The standard unit datablocks, registered in this order after the animation and AI objects.
+const char* const kStandardDatablocks[] = {"machineGun", "sniper",     "shotgun",
+                                           "grenadier",  "riotShield", "civilian"};
+const char* const kStandardWeapons[] = {"MachineGun", "Sniper", "Shotgun", "Grenade", "Shield", "None"};
+
+void appendf(std::string& text, const char* format, ...) KORVEX_PRINTF(2, 3);
+void appendf(std::string& text, const char* format, ...)
+{
+   char line[512];
+   va_list args;
+   va_start(args, format);
+   std::vsnprintf(line, sizeof(line), format, args);
+   va_end(args);
+   text += line;
+}
+} // namespace
+
+std::string harnessLevelPath()
+{
+   return std::string(VL2_FIXTURES_DIR) + "/game/harnessLevel.txt";
+}
+
+MatchHarness::MatchHarness(const HarnessOptions& options) : mOptions(options) {}
+
+MatchHarness::~MatchHarness()
+{
+   if (!mManager)
+      return;
+   mManager->setTurnState(nullptr);
+   // The datablocks go with the sim; the manager last, as it owns the encounter.
+   for (const char* name : kStandardDatablocks)
+      if (SimObject* object = Sim::lookupObject(name))
+         object->deleteObject();
+   for (const char* name : {"standardAnimDB", "DefaultUnitAI"})
+      if (SimObject* object = Sim::lookupObject(name))
+         object->deleteObject();
+   mManager->deleteObject();
+}
+
+void MatchHarness::registerStandardDatablocks()
+{
+   PlayerAnimData* anims = new PlayerAnimData();
+   anims->assignName("standardAnimDB");
+   anims->registerWithSim();
+   // The unit AI types arrive with the AI; until then a named placeholder keeps the order.
+   SimObject* ai = new SimObject();
+   ai->assignName("DefaultUnitAI");
+   ai->registerWithSim();
+   for (U32 i = 0; i < sizeof(kStandardDatablocks) / sizeof(kStandardDatablocks[0]); i++)
+   {
+      GamePlayerData* data = new GamePlayerData();
+      data->assignName(kStandardDatablocks[i]);
+      data->setWeaponType(kStandardWeapons[i]);
+      data->registerWithSim();
+   }
+}
+
+bool MatchHarness::loadLevel(Encounter& encounter)
+{
+   std::ifstream file(mOptions.levelPath);
+   if (!file)
+   {
+      mError = "cannot open " + mOptions.levelPath;
+      return false;
+   }
+   std::string line;
+   S32 lineNumber = 0;
+   while (std::getline(file, line))
+   {
+      lineNumber++;
+      if (line.empty() || line[0] == '#')
+         continue;
+      std::istringstream words(line);
+      std::string kind;
+      words >> kind;
+      bool ok = true;
+      if (kind == "zone")
+      {
+         std::string name;
+         F32 x = 0, y = 0, w = 0, h = 0;
+         ok = bool(words >> name >> x >> y >> w >> h);
+         if (ok)
+            encounter.pushTrigger(new GameTrigger(name.c_str(), RectF(x, y, w, h)));
+      }
+      else if (kind == "wall")
+      {
+         F32 x = 0, y = 0, w = 0, h = 0;
+         S32 low = 0;
+         ok = bool(words >> x >> y >> w >> h >> low);
+         if (ok)
+         {
+            WallBase* wall = new WallBase(low != 0, 0);
+            wall->setOutline({Point2F(x, y), Point2F(x + w, y), Point2F(x + w, y + h), Point2F(x, y + h)});
+            wall->buildWorldEdges();
+            encounter.terrain->walls.push_back(wall);
+         }
+      }
+      else if (kind == "scenery")
+      {
+         F32 x = 0, y = 0, heading = 0, halfW = 0, halfH = 0;
+         ok = bool(words >> x >> y >> heading >> halfW >> halfH);
+         if (ok)
+         {
+            SceneryObject* scenery = new SceneryObject();
+            scenery->id = encounter.nextFreeObjectId();
+            scenery->setPosition(Point2F(x, y));
+            scenery->rotation = heading;
+            scenery->seeThrough = false;
+            scenery->buildCollisionFrom({Point2F(-halfW, -halfH), Point2F(halfW, -halfH),
+                                         Point2F(halfW, halfH), Point2F(-halfW, halfH)});
+            encounter.objects.push_back(scenery);
+         }
+      }
+      else if (kind == "unit")
+      {
+         S32 id = 0, team = 0;
+         F32 x = 0, y = 0, heading = 0;
+         std::string datablock;
+         ok = bool(words >> id >> team >> x >> y >> heading >> datablock);
+         GamePlayerData* data = ok ? mManager->findPlayerData(datablock.c_str()) : nullptr;
+         ok = ok && data;
+         if (ok)
+         {
+            GamePlayer* unit = new GamePlayer();
+            unit->id = id;
+            unit->team = team;
+            unit->dataBlock = data;
+            unit->setRect(RectF(0, 0, 16, 16));
+            unit->setPosition(Point2F(x, y));
+            unit->setRotation(heading);
+            UnitEntry* entry = new UnitEntry();
+            entry->unit = unit;
+            encounter.unitEntries.push_back(entry);
+         }
+      }
+      else
+         ok = false;
+      if (!ok)
+      {
+         mError = mOptions.levelPath + ":" + std::to_string(lineNumber) + ": cannot read \"" + line + "\"";
+         return false;
+      }
+   }
+   return true;
+}
+
+bool MatchHarness::start()
+{
+   if (mOptions.allocateFirst)
+      for (U32 i = 0; i < 4000; i++)
+         mPadding.emplace_back(16 + (i * 7919u) % 3000, char(i));
+   mManager = new DedavudeZozoroz();
+   if (!mManager->registerWithSim())
+   {
+      mError = "the match manager did not register";
+      return false;
+   }
+   registerStandardDatablocks();
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   if (!loadLevel(*encounter))
+      return false;
+   mManager->firstSeed = mOptions.seed;
+   TurnState* state = mManager->loadTurnStateFromEncounter(encounter);
+   mManager->reseedRandom(state->seed);
+   mManager->playbackTime = 0.0f;
+   mManager->duringRealTick = mOptions.realTicks;
+   appendf(mLog, "start units %u objects %u walls %u seed %d\n", state->units.size(), state->objects.size(),
+           state->terrain->walls.size(), state->seed);
+   return true;
+}
+
+TurnState* MatchHarness::turnState() const
+{
+   return mManager ? mManager->getTurnState() : nullptr;
+}
+
+void MatchHarness::step()
+{
+   mTick++;
+   if (mOptions.copyEvery > 0 && mTick % mOptions.copyEvery == 0)
+   {
+      StrongRefPtr<TurnState> copy(new TurnState());
+      turnState()->copyTo(*copy);
+      mManager->setTurnState(copy);
+   }
+   mManager->playbackTime += 32.0f;
+   turnState()->tick();
+   mManager->processDeleteList();
+   logTick(mTick);
+}
+
+void MatchHarness::logTick(S32 tick)
+{
+   TurnState& state = *turnState();
+   appendf(mLog, "tick %d time %.1f draw %u\n", tick, F64(state.now()), state.random().next31());
+   for (GamePlayer* unit : state.units)
+   {
+      Point2F at = unit->getPosition();
+      appendf(mLog, "  unit %d team %d at %.3f %.3f heading %.3f\n", unit->id, unit->team, F64(at.x),
+              F64(at.y), F64(unit->getRotation()));
+   }
+   // Sight lines between every pair of units: what blocks them first and how much lies between.
+   for (GamePlayer* from : state.units)
+      for (GamePlayer* to : state.units)
+      {
+         if (from == to || from->id > to->id)
+            continue;
+         state.castSegment(from->getPosition(), to->getPosition(), from, 0, false, true);
+         if (state.hits.empty() || state.hits[0].object == to)
+            appendf(mLog, "  sight %d-%d clear, %u hits\n", from->id, to->id, state.hits.size());
+         else
+            appendf(mLog, "  sight %d-%d blocked by type %d at %.3f, %u hits\n", from->id, to->id,
+                    state.hits[0].object->objectType, F64(state.hits[0].distance), state.hits.size());
+      }
+}
+
+const std::string& MatchHarness::run()
+{
+   for (S32 i = 0; i < mOptions.ticks; i++)
+      step();
+   return mLog;
+}
+
+std::string runHarness(const HarnessOptions& options)
+{
+   MatchHarness harness(options);
+   if (!harness.start())
+   {
+      ADD_FAILURE() << harness.error();
+      return std::string();
+   }
+   return harness.run();
+}
+} // namespace GameTest

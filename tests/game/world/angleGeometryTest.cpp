@@ -1,0 +1,132 @@
+#include "game/world/angleGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace GameMath;
+
+namespace
+{
+
+TEST(AngleGeometry, WrapTable)
+{
+   const struct
+   {
+      F32 in;
+      F32 out;
+   } cases[] = {{540.0f, 180.0f},   {-540.0f, -180.0f}, {190.0f, -170.0f},  {10001.0f, -1.0f},
+                {-10000.0f, 80.0f}, {180.0f, 180.0f},   {-180.0f, -180.0f}, {-10001.0f, -1.0f}};
+   for (const auto& c : cases)
+      EXPECT_EQ(wrapAngle180(c.in), c.out) << c.in;
+}
+
+TEST(AngleGeometry, HeadingsOfDirections)
+{
+   const struct
+   {
+      Point2F direction;
+      F32 heading;
+   } cases[] = {{Point2F(1.0f, 0.0f), 90.0f}, {Point2F(-1.0f, 0.0f), -90.0f}, {Point2F(0.0f, 1.0f), 180.0f},
+                {Point2F(0.0f, -1.0f), 0.0f}, {Point2F(0.0f, 0.0f), 90.0f},   {Point2F(0.0f, -5.0f), 0.0f},
+                {Point2F(3.0f, -3.0f), 45.0f}};
+   for (const auto& c : cases)
+      EXPECT_NEAR(headingOf(c.direction), c.heading, 1e-4f) << c.direction.x << "," << c.direction.y;
+   EXPECT_EQ(headingDelta(Point2F(0.0f, -1.0f), Point2F(-1.0f, 0.0f)), 270.0f);
+   EXPECT_EQ(headingDelta(Point2F(1.0f, 1.0f), Point2F(1.0f, 1.0f)), 0.0f);
+   // Beyond +-10000 the wrapped heading is -1 degree.
+   Point2F far = headingToDirection(20000.0f);
+   Point2F minusOne = headingToDirectionUnwrapped(-1.0f);
+   EXPECT_EQ(far.x, minusOne.x);
+   EXPECT_EQ(far.y, minusOne.y);
+}
+
+TEST(AngleGeometry, DistancesTurnsAndBlends)
+{
+   const struct
+   {
+      F32 a, b, distance, turn;
+   } turns[] = {{170.0f, -170.0f, 20.0f, 1.0f}, {-170.0f, 170.0f, 20.0f, -1.0f},
+                {0.0f, 180.0f, 180.0f, -1.0f},  {180.0f, 0.0f, 180.0f, 1.0f},
+                {30.0f, 30.0f, 0.0f, 1.0f},     {10.0f, 50.0f, 40.0f, 1.0f}};
+   for (const auto& c : turns)
+   {
+      F32 turn = 0.0f;
+      EXPECT_EQ(angleDistanceAndTurn(c.a, c.b, turn), c.distance) << c.a << " " << c.b;
+      EXPECT_EQ(turn, c.turn) << c.a << " " << c.b;
+      EXPECT_EQ(angleDistance(c.a, c.b), c.distance);
+   }
+   EXPECT_EQ(angleLerp(170.0f, -170.0f, 0.5f), 180.0f);
+   EXPECT_EQ(angleLerp(-90.0f, 0.0f, 0.5f), -45.0f);
+   EXPECT_EQ(angleLerpTurning(170.0f, -170.0f, 0.5f, 1), 180.0f);
+   EXPECT_EQ(angleLerpTurning(10.0f, 50.0f, 0.5f, -1), -150.0f);
+   EXPECT_TRUE(angleInArc(180.0f, 170.0f, -170.0f));
+   EXPECT_FALSE(angleInArc(0.0f, 170.0f, -170.0f));
+   EXPECT_TRUE(angleInArc(20.0f, 10.0f, 30.0f));
+}
+
+TEST(AngleGeometry, AngleToHorizontal)
+{
+   const struct
+   {
+      Point2F direction;
+      F32 angle;
+   } cases[] = {{Point2F(-1.0f, 0.0f), 0.0f},
+                {Point2F(1.0f, 0.0f), 0.0f},
+                {Point2F(0.0f, -1.0f), 90.0f},
+                {Point2F(0.0f, 1.0f), -90.0f},
+                {Point2F(-1.0f, -1.0f), 135.0f}};
+   for (const auto& c : cases)
+   {
+      Point2F d = c.direction;
+      EXPECT_NEAR(angleToHorizontal(d), c.angle, 1e-3f) << c.direction.x << "," << c.direction.y;
+   }
+}
+
+TEST(AngleGeometry, PlaneTests)
+{
+   F32 t = 7.0f, u = 7.0f;
+   // Meeting at an end point is no crossing; parallel segments leave the outputs alone.
+   EXPECT_FALSE(segmentsCross2D(Point2F(0, 0), Point2F(10, 0), Point2F(10, 0), Point2F(10, 10), t, u));
+   t = u = 7.0f;
+   EXPECT_FALSE(segmentsCross2D(Point2F(0, 0), Point2F(10, 0), Point2F(0, 5), Point2F(10, 5), t, u));
+   EXPECT_EQ(t, 7.0f);
+   EXPECT_EQ(u, 7.0f);
+   EXPECT_TRUE(segmentsCross2D(Point2F(0, 0), Point2F(10, 0), Point2F(5, -5), Point2F(5, 5), t, u));
+   EXPECT_FLOAT_EQ(t, 0.5f);
+
+   RectF rect(0, 0, 10, 10);
+   EXPECT_TRUE(segmentTouchesRect(Point2F(5, 5), Point2F(1000, 1000), rect));
+   EXPECT_TRUE(segmentTouchesRect(Point2F(5, -5), Point2F(5, 15), rect));
+   EXPECT_FALSE(segmentTouchesRect(Point2F(20, -5), Point2F(20, 15), rect));
+
+   EXPECT_EQ(rampFraction(5, 5, 10), 0.0f);
+   EXPECT_EQ(rampFraction(10, 5, 10), 1.0f);
+   EXPECT_EQ(rampFraction(7, 5, 5), 1.0f);
+   EXPECT_EQ(rampFraction(7.5f, 5, 10), 0.5f);
+
+   EXPECT_TRUE(segmentTouchesBox(0, 0, 10, 10, Point2F(-5, 0), Point2F(5, 10)));
+   EXPECT_FALSE(segmentTouchesBox(0, 0, 10, 10, Point2F(-5, 20), Point2F(5, 30)));
+   EXPECT_TRUE(segmentTouchesBox(0, 0, 10, 10, Point2F(5, -5), Point2F(5, 20)));
+   EXPECT_TRUE(pointNearSegment(Point2F(5, 3), 3.0f, Point2F(0, 0), Point2F(10, 0)));
+   EXPECT_FALSE(pointNearSegment(Point2F(15, 3), 3.0f, Point2F(0, 0), Point2F(10, 0)));
+
+   RectF exact;
+   RectI truncated = rectFromCenterSize(Point2F(-2.5f, 3.5f), Point2F(3.0f, 3.0f), &exact);
+   EXPECT_EQ(truncated, RectI(-4, 2, 3, 3));
+   EXPECT_EQ(exact, RectF(-4.0f, 2.0f, 3.0f, 3.0f));
+}
+
+TEST(AngleGeometry, GridCells)
+{
+   Vector<Point2I> around = gridNeighbours8(Point2I(5, 5));
+   ASSERT_EQ(around.size(), 8u);
+   EXPECT_EQ(around[0], Point2I(4, 4));
+   EXPECT_EQ(around[3], Point2I(4, 5));
+   EXPECT_EQ(around[7], Point2I(6, 6));
+   EXPECT_NEAR(octileDistance(Point2I(0, 0), Point2I(3, 1)), 3.414f, 1e-6f);
+   EXPECT_TRUE(isCellInGrid(Point2I(0, 9), 10));
+   EXPECT_FALSE(isCellInGrid(Point2I(10, 0), 10));
+   EXPECT_FALSE(isCellInGrid(Point2I(-1, 0), 10));
+}
+} // namespace

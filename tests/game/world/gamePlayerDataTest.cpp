@@ -1,0 +1,165 @@
+#include "game/world/gamePlayerData.h"
+#include "game/gameTestSupport.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+std::string fixture(const char* name)
+{
+   std::ifstream file(std::string(VL2_FIXTURES_DIR) + "/game/" + name, std::ios::binary);
+   std::stringstream text;
+   text << file.rdbuf();
+   return text.str();
+}
+
+std::string recordOf(const GamePlayerData& data, S32 version)
+{
+   return GameTest::bytesOf([&](Stream& s) { data.writeRecord(s, version); });
+}
+
+class PlayerData : public GameTest::ManagerFixture
+{
+};
+
+TEST_F(PlayerData, DefaultRecordMatchesGolden)
+{
+   GamePlayerData data;
+   std::string record = recordOf(data, 14);
+   EXPECT_EQ(record, fixture("defaultPlayerData14.bin"));
+   EXPECT_EQ(record[0], 0) << "the name is empty before registration";
+   EXPECT_EQ(recordOf(data, 12).size(), record.size() - 1) << "older records lack the silenced byte";
+}
+
+TEST_F(PlayerData, SaveLoadSaveIsIdentical)
+{
+   GamePlayerData source;
+   source.name = gInternTable->intern("sniperDB");
+   source.setWeaponType("sniper");
+   source.maxRange = 2500.0f;
+   source.silenced = true;
+   source.radar = true;
+   source.playerType = 2;
+   std::string first = recordOf(source, 14);
+   std::unique_ptr<MemStream> stream(GameTest::readerOf(first));
+   GamePlayerData read;
+   ASSERT_TRUE(read.readRecord(*stream, 14));
+   EXPECT_EQ(read.weaponTypeValue, GPWT_Sniper);
+   EXPECT_EQ(read.maxRange, 2500.0f);
+   EXPECT_TRUE(read.silenced);
+   EXPECT_EQ(recordOf(read, 14), first);
+}
+
+TEST_F(PlayerData, VersionGateOfTheLastByte)
+{
+   GamePlayerData source;
+   std::string old = recordOf(source, 12) + std::string(1, '\x01');
+   std::unique_ptr<MemStream> asNew(GameTest::readerOf(old));
+   GamePlayerData read;
+   ASSERT_TRUE(read.readRecord(*asNew, 14));
+   EXPECT_TRUE(read.silenced) << "a version-12 record read as 14 takes the next byte";
+
+   source.silenced = true;
+   std::string current = recordOf(source, 14);
+   std::unique_ptr<MemStream> asOld(GameTest::readerOf(current));
+   GamePlayerData older;
+   ASSERT_TRUE(older.readRecord(*asOld, 12));
+   EXPECT_FALSE(older.silenced);
+   EXPECT_EQ(asOld->tell(), current.size() - 1);
+}
+
+TEST_F(PlayerData, TruncatedRecordIsRefused)
+{
+   GamePlayerData source;
+   std::string record = recordOf(source, 14);
+   for (size_t cut : {size_t(0), size_t(5), record.size() / 2, record.size() - 1})
+   {
+      std::string truncated = record.substr(0, cut);
+      std::unique_ptr<MemStream> stream(GameTest::readerOf(truncated));
+      GamePlayerData read;
+      EXPECT_FALSE(read.readRecord(*stream, 14)) << cut;
+   }
+}
+
+TEST_F(PlayerData, EnumerationsAndMountNodes)
+{
+   EXPECT_EQ(parseWeaponType("grenade"), GPWT_Grenade);
+   EXPECT_EQ(parseWeaponType("FLAMETHROWER"), GPWT_FlameThrower);
+   EXPECT_EQ(parseWeaponType("laser"), GPWT_None);
+   EXPECT_STREQ(weaponTypeName(21), "");
+   EXPECT_STREQ(weaponTypeName(7), "MachineGun");
+   EXPECT_EQ(parseProjectileType("Grenade"), 2);
+   EXPECT_STREQ(projectileTypeName(11), "Grenade");
+   EXPECT_EQ(parsePlayerType("male"), 2);
+
+   EXPECT_STREQ(getWeaponTypeMountNode(GPWT_Uzi), "Bip01 R Hand");
+   SimTest::callFunction({"setWeaponTypeMountNode", "Uzi", "LeftHand"});
+   SimTest::callFunction({"setWeaponTypeMountNode", "uzi", "RightHandTwo"});
+   EXPECT_STREQ(getWeaponTypeMountNode(GPWT_Uzi), "RightHandTwo");
+}
+
+TEST_F(PlayerData, RegistrationListsOnceAndDerivesRanges)
+{
+   GamePlayerData* first = new GamePlayerData();
+   first->assignName("machineGunTestDB");
+   first->maxRange = 300.0f;
+   ASSERT_TRUE(first->registerWithSim());
+   EXPECT_EQ(first->maxRangeSquared, 90000.0f);
+   EXPECT_EQ(manager->findPlayerData("machineGunTestDB"), first);
+   EXPECT_STREQ(first->name, "machineGunTestDB");
+
+   SimTest::callMethod(first, {"addHologram", "partA", "nodeA"});
+   SimTest::callMethod(first, {"addHologram", "partA", "nodeA"});
+   EXPECT_EQ(first->holograms.size(), 2u);
+
+   first->storeFieldValue(gInternTable->intern("weaponType"), nullptr, "Shotgun");
+   EXPECT_EQ(first->weaponTypeValue, GPWT_Shotgun);
+   first->maxRange = 10.0f;
+   EXPECT_EQ(first->maxRangeSquared, 90000.0f) << "the squares are derived once";
+   first->deleteObject();
+   EXPECT_EQ(manager->findPlayerData("machineGunTestDB"), nullptr);
+}
+
+TEST_F(PlayerData, GeneratedModuleMatchesGolden)
+{
+   for (S32 version : {14, 12})
+   {
+      std::string module =
+          GameTest::bytesOf([&](Stream& s) { GamePlayerData::writeServerSerializationModule(s, version); });
+      std::string golden =
+          fixture(version == 14 ? "gamePlayerDataSerialization14.rb" : "gamePlayerDataSerialization12.rb");
+      EXPECT_EQ(module, golden) << version;
+      size_t start = module.find("def read_serialzed_values(stream, version)\n");
+      size_t end = module.find("end\ndef write_serialized_values");
+      ASSERT_NE(start, std::string::npos);
+      std::string readMethod = module.substr(start, end - start);
+      EXPECT_EQ(std::count(readMethod.begin(), readMethod.end(), '\n') - 1, version == 14 ? 108 : 107);
+      EXPECT_NE(module.find("def init_serialized_values\nend\n"), std::string::npos);
+   }
+   EXPECT_NE(fixture("gamePlayerDataSerialization14.rb")
+                 .find("@data.silenced = stream.read(1).unpack('C')[0] != 0\nend"),
+             std::string::npos);
+}
+
+TEST_F(PlayerData, InterstateVariables)
+{
+   const struct
+   {
+      const char* variable;
+      const char* value;
+   } rows[] = {{"$ISS_Anchor", "0"},
+               {"$ISS_Idle", "1"},
+               {"$ISS_Batdown_Loop", "50"},
+               {"$ISS_StandScore_CelebMidZone", "73"}};
+   for (const auto& row : rows)
+      EXPECT_STREQ(Con::readVariable(row.variable), row.value) << row.variable;
+   EXPECT_STREQ(animInterstateName(74), "");
+   PlayerAnimData* anims = SimTest::make<PlayerAnimData>("standardAnimDBTest");
+   anims->storeFieldValue(gInternTable->intern("animList_ISS_Idle"), "3", "idleLoop");
+   EXPECT_STREQ(anims->animList[1][3], "idleLoop");
+   anims->deleteObject();
+}
+} // namespace

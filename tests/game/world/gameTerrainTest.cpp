@@ -1,0 +1,195 @@
+#include "game/world/gameTerrain.h"
+#include "game/gameTestSupport.h"
+#include "game/match/turnState.h"
+#include "game/world/encounterLight.h"
+#include "game/world/segmentHit.h"
+#include "game/world/wallBase.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace
+{
+class Terrain : public GameTest::ManagerFixture
+{
+};
+
+TEST_F(Terrain, GridSizes)
+{
+   const struct
+   {
+      F32 width, height, side;
+      S32 columns, rows;
+   } cases[] = {{3000, 2000, 40, 76, 51}, {10000, 500, 100, 100, 6}, {100, 100, 40, 3, 3}};
+   for (const auto& c : cases)
+   {
+      GameTerrain terrain;
+      terrain.rebuildCells(RectF(0, 0, c.width, c.height), nullptr);
+      ASSERT_TRUE(terrain.grid);
+      EXPECT_EQ(terrain.grid->cellSide, c.side) << c.width;
+      EXPECT_EQ(terrain.grid->columns, c.columns) << c.width;
+      EXPECT_EQ(terrain.grid->rows, c.rows) << c.width;
+   }
+}
+
+TEST_F(Terrain, SegmentWalks)
+{
+   GameTerrain terrain;
+   terrain.rebuildCells(RectF(0, 0, 400, 400), nullptr);
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   const struct
+   {
+      Point2F from, to;
+      U32 cells;
+   } cases[] = {
+       {Point2F(5, 5), Point2F(30, 30), 1},  {Point2F(0, 0), Point2F(0, 0), 1},
+       {Point2F(5, 5), Point2F(85, 5), 3},   {Point2F(5, 5), Point2F(85, 85), 5},
+       {Point2F(nan, 5), Point2F(85, 5), 0}, {Point2F(5, 5), Point2F(2000000, 5), 0},
+       {Point2F(85, 85), Point2F(5, 5), 5},  {Point2F(-50, 5), Point2F(5, 5), 3},
+   };
+   for (const auto& c : cases)
+   {
+      Vector<Point2I> cells;
+      terrain.grid->cellsAlongSegment(c.from, c.to, cells);
+      EXPECT_EQ(cells.size(), c.cells) << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
+   }
+}
+
+TEST_F(Terrain, WallsAreListedInTheCellsTheyCover)
+{
+   StrongRefPtr<TurnState> state(new TurnState());
+   // Across the border between columns 0 and 1 (side 40).
+   WallBase* wall = GameTest::makeBoxWall(30, 10, 20, 5);
+   state->terrain->walls.push_back(wall);
+   state->terrain->rebuildCells(RectF(0, 0, 400, 400), state);
+   GameTerrainGrid& grid = *state->terrain->grid;
+   EXPECT_TRUE(grid.cell(0, 0).walls.contains(wall));
+   EXPECT_TRUE(grid.cell(1, 0).walls.contains(wall));
+   EXPECT_FALSE(grid.cell(2, 0).walls.contains(wall));
+   EXPECT_FALSE(grid.cell(0, 1).walls.contains(wall));
+   EXPECT_EQ(wall->cells.size(), 2u);
+}
+
+TEST_F(Terrain, WallOutlinesAndBuilds)
+{
+   WallBase wall;
+   wall.setOutline({Point2F(0, 0), Point2F(0, 50), Point2F(100, 50), Point2F(100, 0)});
+   wall.buildWorldEdges();
+   EXPECT_EQ(wall.worldEdges.size(), 4u);
+   EXPECT_TRUE(wall.containsPoint(Point2F(50, 25)));
+   EXPECT_FALSE(wall.containsPoint(Point2F(150, 25)));
+   SegmentHit hit;
+   ASSERT_TRUE(wall.intersectSegment(Point2F(-50, 25), Point2F(50, 25), hit));
+   EXPECT_FLOAT_EQ(hit.distance, 50.0f);
+   EXPECT_EQ(hit.object, &wall);
+
+   // One curved edge of six subdivisions: six pieces fine, two coarse.
+   WallBase curved;
+   curved.setOutline({Point2F(0, 0), Point2F(100, 0), Point2F(100, 100)});
+   curved.controlEdges[0].control1 = Point2F(30, -30);
+   curved.controlEdges[0].subdivisions = 6;
+   curved.buildWorldEdges();
+   EXPECT_EQ(curved.worldEdges.size(), 8u);
+   curved.buildWorldEdgesCoarse();
+   EXPECT_EQ(curved.worldEdges.size(), 4u);
+   curved.controlEdges[0].subdivisions = 1;
+   curved.buildWorldEdges();
+   EXPECT_EQ(curved.worldEdges.size(), 3u);
+}
+
+TEST_F(Terrain, WallRecordsKeepStorageOrientation)
+{
+   WallBase wall(true, 3);
+   wall.setOutline({Point2F(0, 0), Point2F(0, 50), Point2F(100, 50), Point2F(100, 0)});
+   wall.recordNumber = 21;
+   wall.recordFlag2 = true;
+   bool storedAsIs = wall.isInStorageOrientation();
+   std::string bytes = GameTest::bytesOf([&](Stream& s) { wall.writeWall(s); });
+   std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+   WallBase read;
+   ASSERT_TRUE(read.readWall(*stream));
+   EXPECT_TRUE(read.isInStorageOrientation());
+   EXPECT_TRUE(read.lowWall);
+   EXPECT_EQ(read.curtain, 3);
+   EXPECT_EQ(read.recordNumber, 21);
+   EXPECT_TRUE(read.recordFlag2);
+   EXPECT_EQ(read.controlEdges.size(), 4u);
+   EXPECT_EQ(read.controlEdges[0].end == wall.controlEdges[0].end, storedAsIs);
+   EXPECT_EQ(GameTest::bytesOf([&](Stream& s) { read.writeWall(s); }), bytes);
+
+   // A NaN position reads as the origin; a cut record is refused.
+   std::string nanBytes = bytes;
+   F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   nanBytes.replace(4 * 4 + 3 + 8, 4, reinterpret_cast<const char*>(&nan), 4);
+   std::unique_ptr<MemStream> nanStream(GameTest::readerOf(nanBytes));
+   WallBase nanWall;
+   ASSERT_TRUE(nanWall.readWall(*nanStream));
+   EXPECT_EQ(nanWall.position, Point2F(0, 0));
+   std::string cut = bytes.substr(0, 40);
+   std::unique_ptr<MemStream> cutStream(GameTest::readerOf(cut));
+   WallBase cutWall;
+   EXPECT_FALSE(cutWall.readWall(*cutStream));
+}
+
+TEST_F(Terrain, WallListsReadAndWrite)
+{
+   GameTerrain terrain;
+   terrain.walls.push_back(GameTest::makeBoxWall(0, 0, 10, 100));
+   terrain.walls.push_back(GameTest::makeBoxWall(50, 0, 10, 100, true));
+   std::string bytes = GameTest::bytesOf([&](Stream& s) { terrain.writeWalls(s); });
+   std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+   GameTerrain read;
+   U32 before = read.revision;
+   ASSERT_TRUE(read.readWalls(*stream));
+   EXPECT_EQ(read.walls.size(), 2u);
+   EXPECT_NE(read.revision, before);
+   EXPECT_EQ(GameTest::bytesOf([&](Stream& s) { read.writeWalls(s); }), bytes);
+
+   S32 lie = 1000000;
+   std::string inflated = bytes;
+   inflated.replace(0, 4, reinterpret_cast<const char*>(&lie), 4);
+   std::unique_ptr<MemStream> inflatedStream(GameTest::readerOf(inflated));
+   EXPECT_FALSE(read.readWalls(*inflatedStream));
+   EXPECT_TRUE(read.walls.empty());
+}
+
+TEST_F(Terrain, RectangleHelpers)
+{
+   Vector<RectF> strips;
+   rectMinusRect(strips, RectF(0, 0, 100, 100), RectF(40, 40, 20, 20));
+   ASSERT_EQ(strips.size(), 4u);
+   F32 area = 0.0f;
+   for (const RectF& r : strips)
+      area += r.extent.x * r.extent.y;
+   EXPECT_FLOAT_EQ(area, 100.0f * 100.0f - 20.0f * 20.0f);
+
+   GameTerrain terrain;
+   terrain.walls.push_back(GameTest::makeBoxWall(0, 0, 10, 10));
+   terrain.walls.push_back(GameTest::makeBoxWall(500, 500, 10, 10));
+   terrain.walls[1]->isOpen = true;
+   EXPECT_TRUE(terrain.anyWallInRect(RectF(5, 5, 10, 10)));
+   EXPECT_FALSE(terrain.anyWallInRect(RectF(10, 10, 10, 10))) << "touching is no overlap";
+   EXPECT_FALSE(terrain.anyWallInRect(RectF(505, 505, 10, 10))) << "open walls do not count";
+   terrain.cropToRect(RectF(-10, -10, 40, 40));
+   ASSERT_EQ(terrain.walls.size(), 1u);
+   EXPECT_EQ(terrain.walls[0]->worldRect.point, Point2F(-10, -10));
+}
+
+TEST_F(Terrain, CopiesAreIndependent)
+{
+   StrongRefPtr<TurnState> state(new TurnState());
+   state->terrain->walls.push_back(GameTest::makeBoxWall(30, 10, 20, 5));
+   state->terrain->lights.push_back(new EncounterLight());
+   state->terrain->rebuildCells(RectF(0, 0, 400, 400), state);
+   StrongRefPtr<TurnState> copy(new TurnState());
+   state->copyTo(*copy);
+   ASSERT_EQ(copy->terrain->walls.size(), 1u);
+   WallBase* copied = copy->terrain->walls[0];
+   EXPECT_NE(copied, state->terrain->walls[0]);
+   EXPECT_TRUE(copy->terrain->grid->cell(0, 0).walls.contains(copied));
+   EXPECT_FALSE(copy->terrain->grid->cell(0, 0).walls.contains(state->terrain->walls[0]));
+   EXPECT_EQ(copy->terrain->lights.size(), 1u);
+   EXPECT_EQ(copy->terrain->revision, state->terrain->revision);
+}
+} // namespace

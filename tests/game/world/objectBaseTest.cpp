@@ -1,0 +1,185 @@
+#include "game/world/objectBase.h"
+#include "game/encounter/missionItem.h"
+#include "game/gameTestSupport.h"
+#include "game/world/gameProjectile.h"
+#include "game/world/placedObjects.h"
+#include "game/world/sceneryObject.h"
+#include "game/world/segmentHit.h"
+
+#include <memory>
+
+namespace
+{
+class ObjectFactory : public GameTest::ManagerFixture
+{
+};
+
+TEST_F(ObjectFactory, MakesAndClonesByType)
+{
+   // -1 null from both, 0 an ObjectBase from both, 1 a class only the clone makes.
+   const S32 createMakes[22] = {1, -1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
+   const S32 cloneMakes[22] = {1, -1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, -1, 1, 1, 1, -1, 1, 1, 1, 1, -1};
+   for (S32 type = 0; type < 22; type++)
+   {
+      VL2Test::ConsoleCapture console;
+      std::unique_ptr<ObjectBase> made(createNewObjectOfType(type));
+      EXPECT_EQ(made != nullptr, createMakes[type] == 1) << "create " << type;
+      if (made)
+      {
+         EXPECT_EQ(made->objectType, type);
+      }
+      ObjectBase source;
+      source.objectType = type;
+      std::unique_ptr<ObjectBase> clone(cloneObjectOfType(type, &source));
+      EXPECT_EQ(clone != nullptr, cloneMakes[type] == 1) << "clone " << type;
+      if (type == 0)
+      {
+         EXPECT_TRUE(console.contains("createNewObjectOfType: why are we creating an ObjectBase?"
+                                      "?"));
+      }
+      if (type == 1)
+      {
+         EXPECT_TRUE(console.contains("createNewObjectOfType: shouldn't be trying to create a player"));
+      }
+   }
+}
+
+TEST_F(ObjectFactory, CloneCopiesStateButNoDisplayOrPlannerMarks)
+{
+   Mine mine;
+   mine.id = 42;
+   mine.team = 2;
+   mine.shooter = 7;
+   mine.setRect(RectF(0, 0, 10, 10));
+   mine.setPosition(Point2F(50, 60));
+   mine.inPlannerCopy = true;
+   mine.lastSeenTime = 1234.0f;
+   std::unique_ptr<ObjectBase> clone(cloneObjectOfType(OT_Mine, &mine));
+   ASSERT_TRUE(clone);
+   Mine* copy = static_cast<Mine*>(clone.get());
+   EXPECT_EQ(copy->id, 42);
+   EXPECT_EQ(copy->team, 2);
+   EXPECT_EQ(copy->shooter, 7);
+   EXPECT_EQ(copy->worldRect, mine.worldRect);
+   EXPECT_EQ(copy->lastSeenTime, 1234.0f);
+   EXPECT_FALSE(copy->inPlannerCopy);
+   EXPECT_EQ(copy->displayLink.get(), nullptr);
+
+   Bullet bullet;
+   Grenade grenade;
+   bullet.copyTo(&grenade);
+   EXPECT_FALSE(grenade.bulletFlag) << "the bullet flag keeps the target's value";
+}
+
+TEST(ObjectBaseTests, RectangleTests)
+{
+   ObjectBase object;
+   object.setRect(RectF(10, 10, 20, 20));
+   EXPECT_EQ(object.localRect, RectF(0, 0, 20, 20));
+   object.setPosition(Point2F(100, 100));
+   EXPECT_EQ(object.worldRect, RectF(90, 90, 20, 20));
+   EXPECT_FALSE(object.containsPoint(Point2F(90, 100))) << "an edge is outside";
+   EXPECT_TRUE(object.containsPoint(Point2F(91, 100)));
+
+   SegmentHit hit;
+   EXPECT_FALSE(object.withinRadius(Point2F(80, 100), 10.0f, hit)) << "exactly at the radius is outside";
+   EXPECT_TRUE(object.withinRadius(Point2F(80, 100), 10.5f, hit));
+   EXPECT_EQ(hit.object, &object);
+
+   // From inside: fraction 0 and no normal.
+   ASSERT_TRUE(object.intersectSegment(Point2F(100, 100), Point2F(200, 100), hit));
+   EXPECT_EQ(hit.distance, 0.0f);
+   EXPECT_EQ(hit.normal, Point2F(0, 0));
+   // From outside: the fraction of the segment, not a distance.
+   ASSERT_TRUE(object.intersectSegment(Point2F(70, 100), Point2F(110, 100), hit));
+   EXPECT_FLOAT_EQ(hit.distance, 0.5f);
+   EXPECT_EQ(hit.normal, Point2F(-1, 0));
+   EXPECT_EQ(hit.point, Point2F(90, 100));
+}
+
+TEST_F(ObjectFactory, ObjectRecordByVersion)
+{
+   DoorObject door;
+   door.id = 9;
+   door.setPosition(Point2F(12.5f, -3.0f));
+   door.state = DoorObject::Closing;
+   door.openAmount = 0.25f;
+   std::string bytes = GameTest::bytesOf([&](Stream& s) { door.write(s); });
+   ASSERT_EQ(bytes.size(), 16u + 10u);
+
+   const struct
+   {
+      S32 version;
+      bool hasId;
+   } versions[] = {{10, false}, {11, true}, {14, true}};
+   for (const auto& v : versions)
+   {
+      // Version 10 records have no id: the prior id stays and the rest is read one field earlier.
+      std::string record = v.hasId ? bytes : bytes.substr(4);
+      std::unique_ptr<MemStream> stream(GameTest::readerOf(record));
+      DoorObject read;
+      read.id = 77;
+      ASSERT_TRUE(read.read(*stream, v.version)) << v.version;
+      EXPECT_EQ(read.id, v.hasId ? 9 : 77);
+      EXPECT_EQ(read.getPosition(), Point2F(12.5f, -3.0f));
+      EXPECT_EQ(read.state, DoorObject::Closing);
+      EXPECT_EQ(read.openAmount, 0.25f);
+   }
+}
+
+TEST_F(ObjectFactory, RecordOfAnotherTypeIsRefused)
+{
+   Bullet bullet;
+   bullet.id = 3;
+   std::string bytes = GameTest::bytesOf([&](Stream& s) { bullet.write(s); });
+   std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+   VL2Test::ConsoleCapture console;
+   Mine mine;
+   EXPECT_FALSE(mine.read(*stream, 14));
+   EXPECT_EQ(mine.objectType, OT_Mine);
+   EXPECT_TRUE(console.contains("ObjectBase::read"));
+
+   std::string truncated = bytes.substr(0, 10);
+   std::unique_ptr<MemStream> shortStream(GameTest::readerOf(truncated));
+   Bullet again;
+   EXPECT_FALSE(again.read(*shortStream, 14));
+}
+
+TEST_F(ObjectFactory, SubclassRecordsRoundTrip)
+{
+   SmokeGrenade smoke;
+   smoke.placedCloud = 1;
+   smoke.blastRadius = 75.0f;
+   GreebleObject greeble;
+   greeble.materialName = gInternTable->intern("RustyPipes");
+   greeble.transform.m[3] = 42.0f;
+   MissionItem item;
+   item.itemName = gInternTable->intern("Briefcase");
+   item.showInFog = true;
+   item.carrierId = 5;
+   SceneryObject scenery;
+   scenery.sceneryIndex = 6;
+   scenery.rotation = 90.0f;
+
+   ObjectBase* objects[] = {&smoke, &greeble, &item, &scenery};
+   for (ObjectBase* object : objects)
+   {
+      object->id = 12;
+      std::string bytes = GameTest::bytesOf([&](Stream& s) { object->write(s); });
+      std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+      std::unique_ptr<ObjectBase> read(cloneObjectOfType(object->objectType, nullptr));
+      ASSERT_TRUE(read) << object->objectType;
+      ASSERT_TRUE(read->read(*stream, 14)) << object->objectType;
+      std::string again = GameTest::bytesOf([&](Stream& s) { read->write(s); });
+      EXPECT_EQ(again, bytes) << object->objectType;
+   }
+   // Before version 14 a mission item has no fog flag.
+   std::string bytes = GameTest::bytesOf([&](Stream& s) { item.write(s); });
+   std::string old = bytes.substr(0, bytes.size() - 1);
+   std::unique_ptr<MemStream> stream(GameTest::readerOf(old));
+   MissionItem read;
+   EXPECT_TRUE(read.read(*stream, 13));
+   EXPECT_FALSE(read.showInFog);
+   EXPECT_EQ(read.carrierId, 5);
+}
+} // namespace

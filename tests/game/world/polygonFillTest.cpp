@@ -1,0 +1,147 @@
+#include "game/world/polygonFill.h"
+#include "game/gameTestSupport.h"
+#include "game/match/turnState.h"
+#include "game/world/gameTerrain.h"
+#include "game/world/polygonBuilder.h"
+#include "game/world/polygonSet.h"
+
+#include <cmath>
+#include <set>
+
+namespace
+{
+using GameTest::built;
+using GameTest::square;
+
+TEST(PolygonFills, SquareGivesOnePartOfTwoTriangles)
+{
+   PolygonFill fill;
+   ASSERT_TRUE(fill.build(built({{square(0, 0, 10), true}})));
+   ASSERT_EQ(fill.getPartCount(), 1u);
+   PolygonFill::Part part;
+   fill.getPart(part, 0);
+   EXPECT_EQ(part.outlineCount, 5u);
+   EXPECT_EQ(part.outerCount, 5u);
+   EXPECT_EQ(part.triangleCount, 2u);
+   U32 vertices = 0, indices = 0;
+   fill.getPartOutlineCounts(0, vertices, indices);
+   EXPECT_EQ(vertices, 10u);
+   EXPECT_EQ(indices, 24u);
+   fill.getPartMeshCounts(0, vertices, indices);
+   EXPECT_EQ(indices, 6u);
+
+   U16 plain[6], flipped[6];
+   ASSERT_EQ(fill.writePartTriangles(0, plain, false, 100), 6u);
+   fill.writePartTriangles(0, flipped, true, 100);
+   std::set<U16> corners(plain, plain + 6);
+   for (U16 corner : corners)
+      EXPECT_TRUE(corner >= 100 && corner <= 103) << corner;
+   for (U32 t = 0; t < 2; t++)
+      for (U32 k = 0; k < 3; k++)
+         EXPECT_EQ(flipped[3 * t + k], plain[3 * t + 2 - k]);
+   U16 quads[24];
+   EXPECT_EQ(fill.writePartOutlineQuads(0, quads, true, 0), 0u);
+   EXPECT_EQ(fill.writePartOutlineQuads(0, quads, false, 0), 24u);
+   EXPECT_EQ(quads[6], 4u);
+   U16 strip[24];
+   EXPECT_EQ(fill.writePartOutlineStrip(0, strip, false, 0), 24u);
+   EXPECT_EQ(strip[5], 3u);
+   // The outline normals point away from the square's inside or into it, never along an edge.
+   const PolygonFill::OutlineRecord* outline = fill.getVertices();
+   EXPECT_NEAR(std::fabs(outline[0].normalX), std::sqrt(0.5f), 1e-5f);
+}
+
+TEST(PolygonFills, HoleComesFirst)
+{
+   PolygonFill fill;
+   ASSERT_TRUE(fill.build(built({{square(0, 0, 100), true}, {square(25, 25, 50), false}})));
+   ASSERT_GE(fill.getPartCount(), 2u);
+   PolygonFill::Part hole, outer;
+   fill.getPart(hole, 0);
+   fill.getPart(outer, 1);
+   EXPECT_EQ(hole.outlineCount, 5u);
+   EXPECT_EQ(hole.triangleCount, 0u);
+   EXPECT_EQ(outer.outlineCount, 10u);
+   EXPECT_EQ(outer.outerCount, 5u);
+   EXPECT_EQ(outer.triangleCount, 8u) << "a square ring is eight triangles";
+}
+
+TEST(PolygonFills, DegenerateAndTooLargeContours)
+{
+   PolygonFill fill;
+   EXPECT_TRUE(fill.build(PolygonSet::fromPoints({Point2F(0, 0), Point2F(10, 0)})));
+   EXPECT_EQ(fill.getPartCount(), 0u);
+   EXPECT_TRUE(fill.build(PolygonSet()));
+   EXPECT_EQ(fill.getPartCount(), 0u);
+
+   Vector<Point2F> circle;
+   for (U32 i = 0; i < 70000; i++)
+   {
+      F32 angle = F32(i) * 6.2831855f / 70000.0f;
+      circle.push_back(Point2F(50000.0f * std::cos(angle), 50000.0f * std::sin(angle)));
+   }
+   VL2Test::ConsoleCapture console;
+   EXPECT_FALSE(fill.build(PolygonSet::fromPoints(circle)));
+   EXPECT_EQ(fill.getPartCount(), 0u);
+   EXPECT_TRUE(console.contains("too large"));
+}
+
+TEST(MeshSectionsTests, LayoutIsConsecutive)
+{
+   MeshSections sections;
+   for (U32 i = 0; i < 8; i++)
+   {
+      sections.vertexCounts[i] = i + 1;
+      sections.indexCounts[i] = 2 * (i + 1);
+   }
+   U32 vertexTotal = 0, indexTotal = 0;
+   sections.totals(vertexTotal, indexTotal);
+   EXPECT_EQ(vertexTotal, 36u);
+   EXPECT_EQ(indexTotal, 72u);
+   MeshVertex vertices[36];
+   U16 indices[72];
+   sections.assign(vertices, indices);
+   U32 offsets[24];
+   sections.offsets(offsets);
+   EXPECT_EQ(offsets[1], 2u);
+   EXPECT_EQ(offsets[7], 56u);
+   EXPECT_EQ(offsets[8 + 7], 28u);
+   EXPECT_EQ(offsets[23], 0u);
+}
+
+class ViewSweeps : public GameTest::ManagerFixture
+{
+};
+
+TEST_F(ViewSweeps, StepsCastsAndRadius)
+{
+   PolygonBuilder builder;
+   builder.reset();
+   U32 before = viewSweepCastCount();
+   addViewSweep(Point2F(0, 0), 100.0f, builder, false, 0.0f, 360.0f);
+   EXPECT_EQ(viewSweepCastCount(), before) << "no turn state, no sweep";
+
+   StrongRefPtr<TurnState> state(new TurnState());
+   manager->setTurnState(state);
+   addViewSweep(Point2F(0, 0), 100.0f, builder, false, 0.0f, 360.0f);
+   EXPECT_EQ(viewSweepCastCount() - before, 256u);
+   PolygonSet area;
+   ASSERT_TRUE(builder.buildPolygonSet(area, false, false));
+   EXPECT_TRUE(area.containsPoint(Point2F(0, -99)));
+   EXPECT_FALSE(area.containsPoint(Point2F(0, -101)));
+
+   // A wall cuts the sweep short; -90 to 90 is the same half circle as 270 to 450.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(-50, -60, 100, 10));
+   PolygonBuilder blocked;
+   blocked.reset();
+   before = viewSweepCastCount();
+   addViewSweep(Point2F(0, 0), 100.0f, blocked, false, -90.0f, 90.0f);
+   EXPECT_EQ(viewSweepCastCount() - before, 128u);
+   PolygonSet half;
+   ASSERT_TRUE(blocked.buildPolygonSet(half, false, false));
+   EXPECT_TRUE(half.containsPoint(Point2F(0, -40)));
+   EXPECT_FALSE(half.containsPoint(Point2F(0, -80)));
+   EXPECT_FALSE(half.containsPoint(Point2F(0, 40)));
+   manager->setTurnState(nullptr);
+}
+} // namespace

@@ -1,0 +1,219 @@
+#include "game/world/polygonSet.h"
+#include "game/gameTestSupport.h"
+#include "game/world/polygonBuilder.h"
+#include "game/world/segmentHit.h"
+#include "math/mMatrix.h"
+#include "math/mRandom.h"
+#include "support/testSupport.h"
+
+#include <clipper.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using GameTest::built;
+using GameTest::square;
+
+TEST(PolygonBuilder, OneSquare)
+{
+   PolygonSet set = built({{square(0, 0, 100), true}});
+   ASSERT_EQ(set.contours().size(), 2u);
+   EXPECT_TRUE(set.contours()[0].isHole());
+   EXPECT_EQ(set.contours()[0].childCount, 1u);
+   EXPECT_EQ(set.contours()[0].vertexCount, 0u);
+   EXPECT_FALSE(set.contours()[1].isHole());
+   EXPECT_EQ(set.contours()[1].vertexCount, 4u);
+   EXPECT_NEAR(set.minX(), 0.0f, 1.0f / 18.0f);
+   EXPECT_NEAR(set.maxX(), 100.0f, 1.0f / 18.0f);
+   EXPECT_NEAR(std::fabs(set.area()), 10000.0f, 1.0f);
+   EXPECT_GT(set.buildStamp(), 0u);
+
+   PolygonSet again = built({{square(0, 0, 100), true}});
+   EXPECT_GT(again.buildStamp(), set.buildStamp());
+}
+
+TEST(PolygonBuilder, SquareWithHole)
+{
+   PolygonSet set = built({{square(0, 0, 100), true}, {square(25, 25, 50), false}});
+   ASSERT_EQ(set.contours().size(), 3u);
+   const PolygonSet::Contour& outer = set.contours()[1];
+   ASSERT_EQ(outer.childCount, 1u);
+   EXPECT_TRUE(set.contours()[outer.firstChild].isHole());
+
+   const struct
+   {
+      Point2F point;
+      bool inside;
+   } cases[] = {{Point2F(50, 50), false}, {Point2F(10, 10), true},    {Point2F(90, 50), true},
+                {Point2F(25, 50), false}, {Point2F(100, 50), false},  {Point2F(0, 50), true},
+                {Point2F(-1, 50), false}, {Point2F(50, 99.99f), true}};
+   for (const auto& c : cases)
+   {
+      S32 index = 99;
+      EXPECT_EQ(set.containsPoint(c.point, &index), c.inside) << c.point.x << "," << c.point.y;
+      EXPECT_EQ(index, c.inside ? 1 : -1);
+   }
+   EXPECT_TRUE(set.overlapsRect(RectF(20, 20, 10, 10)));
+   EXPECT_FALSE(set.containsRect(RectF(20, 20, 10, 10)));
+   EXPECT_TRUE(set.containsRect(RectF(5, 5, 10, 10)));
+}
+
+TEST(PolygonBuilder, IntersectWithoutClipsIsEmpty)
+{
+   PolygonBuilder builder;
+   builder.reset();
+   builder.addContour(square(0, 0, 10), true);
+   PolygonSet set;
+   EXPECT_TRUE(builder.buildPolygonSet(set, true, false));
+   ASSERT_EQ(set.contours().size(), 1u);
+   EXPECT_EQ(set.contours()[0].childCount, 0u);
+   EXPECT_FALSE(set.containsPoint(Point2F(5, 5)));
+}
+
+TEST(PolygonBuilder, ThinningDropsClosePoints)
+{
+   // Two points 0.1 apart: only the first becomes a vertex.
+   Vector<Point2F> points = {Point2F(0, 0), Point2F(50, 0), Point2F(50.1f, 0.1f), Point2F(50, 50),
+                             Point2F(0, 50)};
+   PolygonSet set = built({{points, true}});
+   ASSERT_EQ(set.contours().size(), 2u);
+   EXPECT_EQ(set.contours()[1].vertexCount, 4u);
+   EXPECT_EQ(set.vertices().size(), 4u);
+}
+
+TEST(PolygonSetTests, ContourAreaAndPointLists)
+{
+   PolygonSet::Vertex unit[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+   EXPECT_EQ(contourArea(unit, 4), -1.0);
+   Vector<Point2F> triangle = {Point2F(0, 0), Point2F(10, 0), Point2F(0, 10)};
+   EXPECT_TRUE(pointInPointList(Point2F(2, 2), triangle));
+   EXPECT_TRUE(pointInPointList(Point2F(5, 0.005f), triangle)) << "within 0.01 of an edge counts as on it";
+   EXPECT_FALSE(pointInPointList(Point2F(8, 8), triangle));
+}
+
+TEST(PolygonSetTests, SegmentsAndRadii)
+{
+   PolygonSet set = built({{square(0, 0, 100), true}});
+   SegmentHit hit;
+   ASSERT_TRUE(set.intersectSegment(Point2F(-50, 50), Point2F(150, 50), hit));
+   EXPECT_NEAR(hit.distance, 50.0f, 0.1f);
+   EXPECT_NEAR(hit.point.x, 0.0f, 0.1f);
+   EXPECT_EQ(hit.part, 1u);
+   EXPECT_NEAR(std::fabs(hit.normal.x), 1.0f, 1e-5f);
+   EXPECT_FALSE(set.intersectSegment(Point2F(-50, -50), Point2F(-10, -10), hit));
+   // A segment starting inside reports a hit even without crossing.
+   EXPECT_TRUE(set.intersectSegment(Point2F(40, 40), Point2F(60, 60), hit));
+
+   // The closing edge (last vertex to first) takes part in radius tests.
+   const PolygonSet::Contour& outer = set.contours()[1];
+   const PolygonSet::Vertex& last = set.vertices()[outer.firstVertex + outer.vertexCount - 1];
+   const PolygonSet::Vertex& first = set.vertices()[outer.firstVertex];
+   Point2F closingMid((last.x + first.x) / 2.0f, (last.y + first.y) / 2.0f);
+   Point2F outward = closingMid + (closingMid - Point2F(50, 50)) * (3.0f / 50.0f);
+   EXPECT_TRUE(set.withinRadius(outward, 4.0f, hit));
+   EXPECT_FALSE(set.withinRadius(outward, 2.0f, hit));
+
+   PolygonSet empty;
+   hit.distance = 5.0f;
+   EXPECT_FALSE(empty.intersectSegment(Point2F(0, 0), Point2F(1, 1), hit));
+   EXPECT_FALSE(empty.containsPoint(Point2F(0, 0)));
+   EXPECT_EQ(empty.area(), 0.0f);
+   EXPECT_EQ(hit.distance, 5.0f);
+}
+
+TEST(PolygonSetTests, OverlapsOfSetsAndPolylines)
+{
+   PolygonSet a = built({{square(0, 0, 100), true}});
+   PolygonSet crossing = built({{square(90, 40, 50), true}});
+   PolygonSet apart = built({{square(200, 0, 10), true}});
+   EXPECT_TRUE(a.overlapsSet(crossing));
+   EXPECT_FALSE(a.overlapsSet(apart));
+   EXPECT_TRUE(a.containsSet(built({{square(10, 10, 10), true}})));
+   EXPECT_FALSE(a.containsSet(crossing));
+   EXPECT_TRUE(a.overlapsPolyline({Point2F(-10, 50), Point2F(110, 50), Point2F(110, 60)}));
+   EXPECT_FALSE(a.overlapsPolyline({}));
+}
+
+TEST(PolygonBuilder, RefusesCoordinatesClipperCannotTake)
+{
+   const F32 values[] = {std::numeric_limits<F32>::quiet_NaN(), std::numeric_limits<F32>::infinity(),
+                         -std::numeric_limits<F32>::infinity(), 3.0e38f};
+   for (F32 value : values)
+   {
+      VL2Test::ConsoleCapture console;
+      PolygonBuilder builder;
+      builder.reset();
+      builder.addContour({Point2F(0, 0), Point2F(value, 0), Point2F(10, 10)}, true);
+      builder.addContour(square(0, 0, 10), true);
+      PolygonSet set;
+      EXPECT_TRUE(builder.buildPolygonSet(set, false, false));
+      EXPECT_TRUE(console.contains("clipper.AddPaths, something went wrong"));
+      // The refused contour is left out; the good one is built.
+      ASSERT_EQ(set.contours().size(), 2u);
+      EXPECT_NEAR(std::fabs(set.area()), 100.0f, 0.5f);
+   }
+}
+
+TEST(PolygonBuilder, TransformedRectsAndSets)
+{
+   MatrixF shift;
+   shift.setPosition(Point3F(10, 20, 0));
+   PolygonBuilder builder;
+   builder.reset();
+   builder.addRect(RectF(0, 0, 10, 10), true, shift);
+   PolygonSet set;
+   ASSERT_TRUE(builder.buildPolygonSet(set, false, false));
+   EXPECT_TRUE(set.containsPoint(Point2F(15, 25)));
+   EXPECT_FALSE(set.containsPoint(Point2F(5, 5)));
+
+   // A set with a hole added back into a builder gives the same set.
+   PolygonSet ring = built({{square(0, 0, 100), true}, {square(25, 25, 50), false}});
+   PolygonBuilder again;
+   again.reset();
+   again.addPolygonSet(ring, true);
+   PolygonSet rebuilt;
+   ASSERT_TRUE(again.buildUnion(rebuilt, false));
+   EXPECT_EQ(rebuilt.contours().size(), ring.contours().size());
+   EXPECT_NEAR(std::fabs(rebuilt.area()), std::fabs(ring.area()), 1.0f);
+}
+
+/// Random star-shaped polygons: our set's area against Clipper's own cleaned result.
+TEST(PolygonBuilder, AreaMatchesClipperOnRandomPolygons)
+{
+   MRandomLCG random(2024);
+   for (int n = 0; n < 500; n++)
+   {
+      Point2F centre(random.randomUnit() * 1000.0f, random.randomUnit() * 1000.0f);
+      U32 count = 3 + random.next31() % 12;
+      Vector<Point2F> points;
+      ClipperLib::Path path;
+      for (U32 i = 0; i < count; i++)
+      {
+         F32 angle = F32(i) * 6.2831855f / F32(count);
+         F32 radius = 20.0f + random.randomUnit() * 200.0f;
+         Point2F p(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+         points.push_back(p);
+         path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::trunc(F64(p.x) * 18.0)),
+                                             ClipperLib::cInt(std::trunc(F64(p.y) * 18.0))));
+      }
+      PolygonSet set = built({{points, true}});
+
+      ClipperLib::Clipper clipper;
+      clipper.AddPath(path, ClipperLib::ptSubject, true);
+      ClipperLib::Paths solution;
+      clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      F64 expected = 0.0;
+      for (ClipperLib::Path& result : solution)
+      {
+         ClipperLib::Path cleaned;
+         ClipperLib::CleanPolygon(result, cleaned, 1.415);
+         expected += ClipperLib::Area(cleaned);
+      }
+      expected = std::fabs(expected) / (18.0 * 18.0);
+      EXPECT_NEAR(std::fabs(set.area()), expected, expected * 0.005) << "polygon " << n;
+   }
+}
+} // namespace
