@@ -228,6 +228,10 @@ TEST_F(ScriptFixture, DeepAndHugeInputsEndInAnErrorLineOrRunAndTheEngineLivesOn)
         "%o = " + nested("new SimGroup() { ", "new SimGroup(DeepestGroup) {};", "};", 99) +
             " for (%g = DeepestGroup; %g != %o; %g = %g.getGroup()) %n++; %o.delete(); return %n;",
         "99", ""},
+       {"groups nested 200,000 deep, counted and deleted",
+        "%r = new SimGroup(); %g = %r; for (%i = 0; %i < 200000; %i++) { %n = new SimGroup(); %g.add(%n); "
+        "%g = %n; } %r.getFullCount(); %r.delete(); return isObject(%g);",
+        "0", "SimGroup::getCountRecursive - sets nested deeper than 1000 levels"},
        {"recursion with an operand waiting in every frame", "return deepRecursion(0);", "",
         "Script call stack overflow"},
        {"recursion inside foreach loops", "return loopRecursion(0);", "", "Script call stack overflow"},
