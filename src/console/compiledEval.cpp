@@ -32,7 +32,7 @@ namespace
 {
 enum
 {
-   /// Nested script function invocations; deeper recursion is refused.
+   /// Nested script runs (function calls, exec and eval); deeper nesting is refused.
    MaxCallDepth = 1024,
    FieldIndexSize = 256,
    ClassNameSize = 128,
@@ -404,7 +404,8 @@ const char* closeLoops(U32 count, const char* result)
 const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                                  const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   if (argv && gCallDepth >= MaxCallDepth)
+   // Function calls and runs of top-level code (exec and eval within each other) count alike.
+   if (gCallDepth >= MaxCallDepth)
    {
       Con::errorPrintf("Script call stack overflow");
       gStringStack.setText("");
