@@ -6,8 +6,8 @@
 #include "console/scriptGrammar.h"
 #include "console/scriptLexer.h"
 #include "console/telnetDebugger.h"
-#include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/stream/stream.h"
 #include "core/strings/stringFunctions.h"
 #include "core/util/vector.h"
@@ -166,29 +166,12 @@ StringTableEntry identifierAt(const U32* code, U32 index)
    return reinterpret_cast<StringTableEntry>(uintptr_t(U64(code[index]) | U64(code[index + 1]) << 32));
 }
 
-/// Writes the image of a compiled file to 'path' through a temporary file renamed into place, so a
-/// reader never sees half a file.
+/// Writes the image of a compiled file to 'path' through a file beside it that replaces it whole,
+/// so a reader never sees half a file.
 bool writeFileAtomically(const char* path, const void* bytes, U32 size)
 {
-   const std::string temporary = std::string(path) + ".tmp";
-   FileStream* stream = FileStream::openNew(temporary.c_str(), Korvex::FS::File::Write);
-   if (!stream)
-      return false;
-   const bool written = stream->writeBytes(size, bytes) && stream->flush();
-   stream->closeFile();
-   delete stream;
-   const Korvex::Path from = Korvex::Path::fromString(temporary.c_str());
-   const Korvex::Path to = Korvex::Path::fromString(path);
-   if (!written)
-   {
-      Korvex::FS::removePath(from);
-      return false;
-   }
-   Korvex::Path nativeFrom, nativeTo;
-   if (Korvex::FS::nativePathFor(from, nativeFrom) && Korvex::FS::nativePathFor(to, nativeTo) &&
-       std::rename(nativeFrom.fullPathString().chars(), nativeTo.fullPathString().chars()) == 0)
-      return true;
-   return Korvex::FS::replaceFile(from, to);
+   ReplacementFileStream stream;
+   return stream.openReplacing(path) && stream.writeBytes(size, bytes) && stream.commit();
 }
 } // namespace
 

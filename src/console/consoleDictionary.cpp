@@ -1,12 +1,12 @@
 #include "console/consoleDictionary.h"
 
 #include "console/console.h"
-#include "console/consoleFile.h"
 #include "console/dynamicTypes.h"
 #include "console/engineTypeInfo.h"
 #include "console/numberText.h"
 #include "console/scriptLexer.h"
 #include "console/stringStack.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/platformAssert.h"
 
@@ -41,15 +41,68 @@ U32 truncateFloatToU32(F32 value)
    return U32(S64(value));
 }
 
-// The text of a variable as export writes it: escaped, cut to fit one export line.
-std::string escapedText(const char* text)
+// The text of a variable as a script string literal that reads back as the same text. A leading
+// byte 1 marks a tagged string; its colour escape would read back with a byte 2 put in front.
+std::string escapedWhole(const char* text)
 {
    std::string escaped(std::strlen(text) * 4 + 1, '\0');
    escapeScriptString(escaped.data(), text);
    escaped.resize(std::strlen(escaped.c_str()));
+   if (text[0] == 1)
+      escaped.replace(0, 3, "\\x01");
+   // The script reader drops byte 255 wherever it stands in a line.
+   for (size_t at = 0; (at = escaped.find('\xFF', at)) != std::string::npos; at += 4)
+      escaped.replace(at, 1, "\\xFF");
+   return escaped;
+}
+
+// The escaped text cut to fit one line of the console and of the variable lists.
+std::string escapedText(const char* text)
+{
+   std::string escaped = escapedWhole(text);
    if (escaped.size() > ExportLineSize - 1)
       escaped.resize(ExportLineSize - 1);
    return escaped;
+}
+
+// A float as "%g" writes it, with more digits only when that would read back as another value;
+// those are written as a float literal even when whole, so the variable reads back as a float.
+std::string floatText(F32 value)
+{
+   char text[40];
+   for (const char* format : {"%g", "%.9g", "%.17g"})
+   {
+      std::snprintf(text, sizeof(text), format, double(value));
+      if (F32(std::strtod(text, nullptr)) == value)
+      {
+         if (format[1] != 'g' && !std::strpbrk(text, ".eEni"))
+            std::strcat(text, ".0");
+         break;
+      }
+   }
+   return text;
+}
+
+// One exported assignment: integers bare, floats so that they read back as the same float, all
+// other values whole as string literals.
+std::string exportLine(Dictionary::Entry* entry, const char* lineEnd, bool whole)
+{
+   std::string line = entry->name;
+   line += " = ";
+   if (entry->type == Dictionary::Entry::TypeInternalInt)
+      line += std::to_string(S32(entry->ival));
+   else if (entry->type == Dictionary::Entry::TypeInternalFloat)
+      line += floatText(entry->fval);
+   else
+   {
+      const char* text = entry->textValue();
+      line += '"';
+      line += whole ? escapedWhole(text) : escapedText(text);
+      line += '"';
+   }
+   line += ';';
+   line += lineEnd;
+   return line;
 }
 
 S32 compareEntryNames(Dictionary::Entry* const* a, Dictionary::Entry* const* b)
@@ -432,30 +485,35 @@ void Dictionary::exportVariables(const char* pattern, const char* fileName, bool
    if (matching.empty())
       return;
 
-   ConsoleFile file;
-   bool toFile = fileName && *fileName;
-   if (toFile && !file.openForWrite(fileName, append))
+   if (!fileName || !*fileName)
+   {
+      // A console line is cut as it always was; a file gets every value whole.
+      for (Entry* entry : matching)
+      {
+         std::string line = exportLine(entry, "", false);
+         if (line.size() > ExportLineSize - 1)
+            line.resize(ExportLineSize - 1);
+         Con::normalPrintf("%s", line.c_str());
+      }
+      return;
+   }
+
+   // The file is written beside the old one (a copy of it when appending) and replaces it whole.
+   ReplacementFileStream file;
+   const String path = Korvex::FS::pathForNativeName(fileName).fullPathString();
+   if (!file.openReplacing(path.chars(), append))
    {
       Con::errorPrintf("Unable to open file '%s for writing.", fileName);
       return;
    }
-
-   const char* lineEnd = toFile ? "\r\n" : "";
-   char line[ExportLineSize];
    for (Entry* entry : matching)
    {
-      if (entry->type == Entry::TypeInternalInt)
-         std::snprintf(line, sizeof(line), "%s = %d;%s", entry->name, S32(entry->ival), lineEnd);
-      else if (entry->type == Entry::TypeInternalFloat)
-         std::snprintf(line, sizeof(line), "%s = %g;%s", entry->name, entry->fval, lineEnd);
-      else
-         std::snprintf(line, sizeof(line), "%s = \"%s\";%s", entry->name,
-                       escapedText(entry->textValue()).c_str(), lineEnd);
-      if (toFile)
-         file.write(line, U32(std::strlen(line)));
-      else
-         Con::normalPrintf("%s", line);
+      const std::string line = exportLine(entry, "\r\n", true);
+      if (!file.writeBytes(U32(line.size()), line.data()))
+         break;
    }
+   if (!file.commit())
+      Con::errorPrintf("export - could not write %s; the old file is left as it was", fileName);
 }
 
 void Dictionary::exportVariablesToLists(const char* pattern, Vector<String>* names, Vector<String>* values)

@@ -11,7 +11,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/engineAPI.h"
-#include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/strings/stringFunctions.h"
 #include "core/util/consoleSeam.h"
 
@@ -416,8 +416,8 @@ void writeClass(DocWriter& out, Namespace* ns)
 
 bool writeDocumentation(const char* outputFile)
 {
-   FileStream stream;
-   if (!stream.openPath(outputFile, Korvex::FS::File::Write))
+   ReplacementFileStream stream;
+   if (!stream.openReplacing(outputFile))
    {
       Con::errorPrintf("dumpEngineDocs - Failed to open output file.");
       return false;
@@ -437,7 +437,11 @@ bool writeDocumentation(const char* outputFile)
    for (const String& group : gGroups)
       out.writeFormatted("/*! @addtogroup %s */\r\n\r\n", group.chars());
    stream.writeRawText(out.text().c_str());
-   stream.closeFile();
+   if (!stream.commit())
+   {
+      Con::errorPrintf("dumpEngineDocs - Failed to write %s; the old file is left as it was.", outputFile);
+      return false;
+   }
    return true;
 }
 } // namespace

@@ -12,7 +12,7 @@
 #include "console/simDataBlock.h"
 #include "console/simFieldDictionary.h"
 #include "console/simSet.h"
-#include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/strings/stringFunctions.h"
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
@@ -693,24 +693,13 @@ bool PersistenceManager::flushFile()
 bool PersistenceManager::writeBuffer(const char* path) const
 {
    // The new text goes into a file beside the target, which replaces the target only once it is
-   // complete; the old file is kept aside until then.
-   const String temporaryName = String(path) + ".tmp";
-   const Korvex::Path temporary(temporaryName);
-   Korvex::FS::removePath(temporary);
-   bool written = false;
-   if (FileStream* stream = FileStream::openNew(temporaryName.chars(), Korvex::FS::File::Write))
-   {
-      written = true;
-      for (const String& line : mLineBuffer)
-         written =
-             written && stream->writeBytes(line.byteLength(), line.chars()) && stream->writeBytes(2, "\r\n");
-      written = written && stream->flush() && stream->getStatus() == Stream::Ok;
-      delete stream;
-   }
-   if (written)
-      written = Korvex::FS::replaceFile(temporary, Korvex::Path(path));
-   else
-      Korvex::FS::removePath(temporary);
+   // complete.
+   ReplacementFileStream stream;
+   bool written = stream.openReplacing(path);
+   for (U32 i = 0; written && i < mLineBuffer.size(); i++)
+      written = stream.writeBytes(mLineBuffer[i].byteLength(), mLineBuffer[i].chars()) &&
+                stream.writeBytes(2, "\r\n");
+   written = written && stream.commit();
    if (!written)
       Con::errorPrintf("PersistenceManager::flushFile() - Unable to write %s; the file is left as it was",
                        path);

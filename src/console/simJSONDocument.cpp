@@ -5,10 +5,14 @@
 #include "console/simObjectTypes.h"
 #include "console/stringStack.h"
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 
 #include <jansson.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 IMPLEMENT_CONOBJECT(SimJSONDocument);
@@ -21,19 +25,45 @@ ConsoleDocClass(SimJSONDocument,
 
 namespace
 {
-/// The text of a value: strings as they are, numbers through "%g", true "1", false "0", and
-/// nothing for objects, arrays and null.
+/// How deep a document may nest. Printing and freeing walk the tree recursively, and the parser
+/// refuses documents nested 2048 deep, so a document built here stays within what it reads back.
+const U32 MaxDepth = 2000;
+
+/// A real as the shortest text that reads back as the same double, starting from the six
+/// significant digits of "%g": 2.5 stays "2.5", 3.14159265 is no longer cut to 3.14159.
+String realText(double value)
+{
+   char text[40];
+   for (int precision = 6; precision <= 17; precision++)
+   {
+      std::snprintf(text, sizeof(text), "%.*g", precision, value);
+      if (std::strtod(text, nullptr) == value)
+         break;
+   }
+   return String(text);
+}
+
+/// The text of a value: strings as they are, integers in full, reals as they read back, true
+/// "1", false "0", and nothing for objects, arrays and null.
 String valueText(json_t* value)
 {
    if (json_is_string(value))
       return String(json_string_value(value));
-   if (json_is_number(value))
-      return String::formatted("%g", json_number_value(value));
+   if (json_is_integer(value))
+      return String::formatted("%" PRId64, S64(json_integer_value(value)));
+   if (json_is_real(value))
+      return realText(json_real_value(value));
    if (json_is_true(value))
       return String("1");
    if (json_is_false(value))
       return String("0");
    return String();
+}
+
+/// The text after a UTF-8 byte-order mark, which the parser would take for a stray character.
+const char* withoutByteOrderMark(const char* text)
+{
+   return std::strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text;
 }
 } // namespace
 
@@ -58,7 +88,7 @@ bool SimJSONDocument::parse(const char* text)
 {
    reset();
    json_error_t error;
-   json_t* root = json_loads(text ? text : "", 0, &error);
+   json_t* root = json_loads(withoutByteOrderMark(text ? text : ""), 0, &error);
    if (!root)
    {
       Con::errorPrintf("JSON: error: on line %d: %s\n", error.line, error.text);
@@ -105,12 +135,15 @@ bool SimJSONDocument::saveFile(const char* fileName)
    const String text = getString();
    if (text.hasNoChars())
       return false;
-   FileStream* stream = FileStream::openNew(fileName, Korvex::FS::File::Write);
-   if (!stream)
+   ReplacementFileStream stream;
+   if (!stream.openReplacing(fileName) || !stream.writeBytes(text.byteLength(), text.chars()) ||
+       !stream.commit())
+   {
+      Con::errorPrintf("SimJSONDocument::saveFile - could not write %s; the old file is left as it was",
+                       fileName);
       return false;
-   const bool written = stream->writeBytes(text.byteLength(), text.chars());
-   delete stream;
-   return written;
+   }
+   return true;
 }
 
 // --- building and walking ------------------------------------------------------------------------
@@ -127,12 +160,22 @@ json_t* SimJSONDocument::member(const char* key) const
    return object ? json_object_get(object, key) : nullptr;
 }
 
-bool SimJSONDocument::addContainer(const char* key, json_t* container)
+bool SimJSONDocument::addContainer(const char* method, const char* key, json_t* container)
 {
    json_t* parent = current();
+   if (parent && mStack.size() >= MaxDepth)
+   {
+      Con::errorPrintf("SimJSONDocument::%s - a document nests at most %u levels deep", method, MaxDepth);
+      json_decref(container);
+      return false;
+   }
    bool added;
    if (key)
+   {
       added = json_is_object(parent) && json_object_set(parent, key, container) == 0;
+      if (json_is_object(parent) && !added)
+         Con::errorPrintf("SimJSONDocument::%s - a key must be valid UTF-8", method);
+   }
    else if (!parent)
    {
       mRoot = json_incref(container);
@@ -149,12 +192,12 @@ bool SimJSONDocument::addContainer(const char* key, json_t* container)
 
 bool SimJSONDocument::addHash(const char* key)
 {
-   return addContainer(key, json_object());
+   return addContainer("addHash", key, json_object());
 }
 
 bool SimJSONDocument::addArray(const char* key)
 {
-   return addContainer(key, json_array());
+   return addContainer("addArray", key, json_array());
 }
 
 bool SimJSONDocument::pushHashValue(const char* key)
@@ -256,33 +299,40 @@ F32 SimJSONDocument::getHashKeyNumber(const char* key) const
    return F32(json_number_value(member(key)));
 }
 
-void SimJSONDocument::setMember(const char* key, json_t* value)
+void SimJSONDocument::setMember(const char* method, const char* key, json_t* value, const char* refusal)
 {
    json_t* object = currentObject();
-   if (object && value)
-      json_object_set_new(object, key, value);
-   else if (value)
-      json_decref(value);
+   if (!object)
+   {
+      if (value)
+         json_decref(value);
+      return;
+   }
+   // The library refuses text that is not UTF-8 and numbers that are not finite; nothing is set.
+   if (!value)
+      Con::errorPrintf("SimJSONDocument::%s - %s", method, refusal);
+   else if (json_object_set_new(object, key, value) != 0)
+      Con::errorPrintf("SimJSONDocument::%s - a key must be valid UTF-8", method);
 }
 
 void SimJSONDocument::setHashKey(const char* key, const char* value)
 {
-   setMember(key, json_string(value));
+   setMember("setHashKey", key, json_string(value), "a value must be valid UTF-8");
 }
 
 void SimJSONDocument::setHashKeyBool(const char* key, bool value)
 {
-   setMember(key, json_boolean(value));
+   setMember("setHashKeyBool", key, json_boolean(value), "");
 }
 
 void SimJSONDocument::setHashKeyInteger(const char* key, S32 value)
 {
-   setMember(key, json_integer(json_int_t(value)));
+   setMember("setHashKeyInteger", key, json_integer(json_int_t(value)), "");
 }
 
 void SimJSONDocument::setHashKeyNumber(const char* key, F32 value)
 {
-   setMember(key, json_real(F64(value)));
+   setMember("setHashKeyNumber", key, json_real(F64(value)), "a number must be finite");
 }
 
 void SimJSONDocument::clearHashKey(const char* key)

@@ -21,7 +21,8 @@ public:
    ~SimJSONDocument() override;
 
    // --- the whole document -----------------------------------------------------------------------
-   /// Replaces the document by the parsed text; the root must be an object.
+   /// Replaces the document by the parsed text (a UTF-8 byte-order mark is skipped); the root must
+   /// be an object.
    bool parse(const char* text);
    /// Replaces the document by the parsed contents of a file (through the mount system).
    bool loadFile(const char* fileName);
@@ -63,9 +64,10 @@ private:
    /// The current element when it is an object, else null.
    json_t* currentObject() const;
    json_t* member(const char* key) const;
-   bool addContainer(const char* key, json_t* container);
-   /// Sets member 'key' of the current object, taking over the value's reference.
-   void setMember(const char* key, json_t* value);
+   bool addContainer(const char* method, const char* key, json_t* container);
+   /// Sets member 'key' of the current object, taking over the value's reference. A null value is
+   /// one the library refused: 'refusal' says why in the error line of 'method'.
+   void setMember(const char* method, const char* key, json_t* value, const char* refusal);
 
    json_t* mRoot = nullptr;
    Vector<json_t*> mStack;

@@ -10,7 +10,7 @@
 #include "console/simFieldDictionary.h"
 #include "console/simPersistID.h"
 #include "console/simSet.h"
-#include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/strings/stringFunctions.h"
 #include "core/util/path.h"
 #include "core/volume.h"
@@ -159,27 +159,11 @@ Vector<String> readLines(const char* fileName)
    return lines;
 }
 
-/// Writes a text and remembers whether every write worked.
-class CheckedWriter
+void writeLine(Stream& stream, const String& text)
 {
-public:
-   explicit CheckedWriter(Stream& stream) : mStream(stream) {}
-   void line(const String& text)
-   {
-      text_(text.chars());
-      text_("\r\n");
-   }
-   void text_(const char* text)
-   {
-      if (!mStream.writeBytes(U32(std::strlen(text)), text))
-         mFailed = true;
-   }
-   bool failed() const { return mFailed || mStream.getStatus() != Stream::Ok; }
-
-private:
-   Stream& mStream;
-   bool mFailed = false;
-};
+   stream.writeBytes(text.byteLength(), text.chars());
+   stream.writeBytes(2, "\r\n");
+}
 
 /// The part of a file name up to and including its first ("first") or last "/"; empty without one.
 String folderPrefix(const char* fileName, bool first)
@@ -495,25 +479,26 @@ bool SimObject::writeScriptFile(const char* fileName, SimObject* object, U32 wri
 
    // Everything goes into a file beside the target first, which replaces the target only when every
    // write worked: a failed save leaves the old file as it was.
-   String tempName = String(fileName) + ".tmp";
-   FileStream* stream = FileStream::openNew(tempName.chars(), Korvex::FS::File::Write);
-   if (!stream)
+   ReplacementFileStream stream;
+   if (!stream.openReplacing(fileName))
+   {
+      Con::errorPrintf("SimObject::saveToFile - could not write %s", fileName);
       return false;
+   }
 
    Con::writeVariable("$DocRoot", folderPrefix(fileName, false).chars());
    Con::writeVariable("$ModRoot", folderPrefix(fileName, true).chars());
 
-   CheckedWriter writer(*stream);
    U32 line = 0;
    while (line < oldLines.size() && oldLines[line] != kBeginMarker)
-      writer.line(oldLines[line++]);
+      writeLine(stream, oldLines[line++]);
    bool hadBegin = line < oldLines.size();
 
-   writer.line(kBeginMarker);
+   writeLine(stream, kBeginMarker);
    if (preAppend)
-      writer.text_(preAppend);
-   object->write(*stream, 0, writeFlags);
-   writer.line(kEndMarker);
+      stream.writeRawText(preAppend);
+   object->write(stream, 0, writeFlags);
+   writeLine(stream, kEndMarker);
 
    // An old file whose begin marker has no end marker keeps its text after the begin marker.
    U32 rest = line + (hadBegin ? 1 : 0);
@@ -522,17 +507,12 @@ bool SimObject::writeScriptFile(const char* fileName, SimObject* object, U32 wri
    if (line < oldLines.size())
       rest = line + 1;
    for (; rest < oldLines.size(); rest++)
-      writer.line(oldLines[rest]);
+      writeLine(stream, oldLines[rest]);
 
    Con::writeVariable("$DocRoot", "");
    Con::writeVariable("$ModRoot", "");
 
-   bool written = !writer.failed() && stream->flush();
-   delete stream;
-   if (written)
-      written = Korvex::FS::replaceFile(Korvex::Path(tempName), Korvex::Path(fileName));
-   else
-      Korvex::FS::removePath(Korvex::Path(tempName));
+   const bool written = stream.commit();
    if (!written)
       Con::errorPrintf("SimObject::saveToFile - could not write %s", fileName);
    return written;

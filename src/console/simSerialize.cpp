@@ -9,6 +9,7 @@
 #include "console/simProgressiveLoader.h"
 #include "console/simSet.h"
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,9 +22,15 @@ namespace
 const U32 SetRecordTag = 0x4A424F53;    // "SOBJ"
 const U32 ObjectRecordTag = 0x4B484353; // "SCHK"
 const U32 MaxShortString = 255;
+/// Set in a field entry's index: the value follows as a long string (a U32 length, then the
+/// bytes) instead of a short string. Values longer than a short string holds are written so,
+/// whole; files without such values are what they always were.
+const U16 LongValueFlag = 0x8000;
 
 /// Names left out by the save in progress, interned without regard to letter case.
 Vector<StringTableEntry> gExcludedNames;
+/// Set when the save in progress met something it cannot write whole.
+bool gSaveIncomplete = false;
 
 StringTableEntry intern(const char* text)
 {
@@ -37,11 +44,50 @@ bool isFileNameType(S32 type)
           type == TypePrefabFilename || type == TypeShapeFilename;
 }
 
+/// A name must fit a short string whole: one that does not is not saved cut, the save fails.
+bool fitsShortString(const char* what, const char* name)
+{
+   if (std::strlen(name) <= MaxShortString)
+      return true;
+   Con::errorPrintf("Sim::saveObjectToStream - the %s \"%.32s...\" is longer than %u characters", what, name,
+                    MaxShortString);
+   gSaveIncomplete = true;
+   return false;
+}
+
 void writeField(Stream& stream, StringTableEntry name, U16 index, const char* value)
 {
+   if (!fitsShortString("field name", name))
+      return;
+   const size_t length = std::strlen(value);
+   if (length <= MaxShortString)
+   {
+      stream.writeShortString(name);
+      stream.writeU16(index);
+      stream.writeShortString(value);
+      return;
+   }
    stream.writeShortString(name);
-   stream.writeU16(index);
-   stream.writeShortString(value);
+   stream.writeU16(U16(index | LongValueFlag));
+   stream.writeU32(U32(length));
+   stream.writeBytes(U32(length), value);
+}
+
+/// Reads a field entry's value in the form its index names; false when the stream cannot hold it.
+bool readFieldValue(Stream& stream, U16 index, std::string& value)
+{
+   if (!(index & LongValueFlag))
+   {
+      char text[MaxShortString + 1];
+      stream.readShortString(text);
+      value = text;
+      return true;
+   }
+   U32 length = 0;
+   if (!stream.readU32(length) || length > stream.totalSize() - std::min(stream.tell(), stream.totalSize()))
+      return false;
+   value.resize(length);
+   return stream.readBytes(length, value.data());
 }
 
 /// A static field's element as saved: file names in their short form, cut to what a short string
@@ -145,6 +191,8 @@ void skipRecord(Stream& stream, U32 start, U32 bodySize)
 
 bool SimObject::writeToStream(Stream& stream)
 {
+   if (mName)
+      fitsShortString("object name", mName);
    stream.writeShortString(mName ? mName : "");
    const U32 countPosition = stream.tell();
    U32 count = 0;
@@ -231,11 +279,27 @@ bool saveObjectToStream(SimObject* object, Stream& stream)
 
 bool saveObjectToFile(SimObject* object, const char* fileName)
 {
-   std::unique_ptr<FileStream> stream(FileStream::openNew(fileName, Korvex::FS::File::Write));
-   if (!stream)
+   ReplacementFileStream stream;
+   if (!stream.openReplacing(fileName))
+   {
+      Con::errorPrintf("Sim::saveObjectToFile - could not create a file beside %s", fileName);
       return false;
-   const bool saved = saveObjectToStream(object, *stream);
-   stream->closeFile();
+   }
+   gSaveIncomplete = false;
+   const bool saved = saveObjectToStream(object, stream);
+   if (gSaveIncomplete)
+   {
+      stream.discard();
+      Con::errorPrintf("Sim::saveObjectToFile - %s was not written; the old file is left as it was",
+                       fileName);
+      return false;
+   }
+   if (!stream.commit())
+   {
+      Con::errorPrintf("Sim::saveObjectToFile - could not write %s; the old file is left as it was",
+                       fileName);
+      return false;
+   }
    return saved;
 }
 
@@ -277,11 +341,13 @@ bool SimObject::readFromStream(Stream& stream, SimProgressiveLoader* loader)
       StringTableEntry field = stream.readInternedString();
       U16 index = 0;
       stream.readU16(index);
-      char value[256];
-      stream.readShortString(value);
+      std::string value;
+      if (!readFieldValue(stream, index, value))
+         return false;
+      index &= ~LongValueFlag;
       char indexText[16];
       std::snprintf(indexText, sizeof(indexText), "%u", U32(index));
-      storeFieldValue(field, index ? indexText : nullptr, value);
+      storeFieldValue(field, index ? indexText : nullptr, value.c_str());
    }
    if (cameraBookmarks)
       assignInternalName(saved);

@@ -4,10 +4,14 @@
 #include "console/simEngineExports.h"
 #include "console/simFieldDictionary.h"
 #include "console/simObjectTypes.h"
+#include "console/xmlText.h"
+#include "core/stream/replacementFileStream.h"
 
 #include <tinyxml.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 IMPLEMENT_CONOBJECT(SimXMLDocument);
 SIM_REF_TYPE(SimXMLDocument);
@@ -22,6 +26,57 @@ namespace
 const char* nameOf(const TiXmlAttribute* attribute)
 {
    return attribute ? attribute->Name() : "";
+}
+
+bool readNativeFile(const char* fileName, std::string& text)
+{
+   std::FILE* file = std::fopen(fileName, "rbe");
+   if (!file)
+      return false;
+   char chunk[16384];
+   size_t count;
+   while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+      text.append(chunk, count);
+   const bool read = !std::ferror(file);
+   std::fclose(file);
+   return read;
+}
+
+/// Line ends as XML reads them from a file: CR LF and a lone CR become LF.
+void normalizeLineEnds(std::string& text)
+{
+   size_t out = 0;
+   for (size_t in = 0; in < text.size(); in++)
+   {
+      if (text[in] == '\r')
+      {
+         text[out++] = '\n';
+         if (in + 1 < text.size() && text[in + 1] == '\n')
+            in++;
+      }
+      else
+         text[out++] = text[in];
+   }
+   text.resize(out);
+}
+
+U32 lineOf(const std::string& text, size_t position)
+{
+   U32 line = 1;
+   for (size_t i = 0; i < position && i < text.size(); i++)
+      line += text[i] == '\n';
+   return line;
+}
+
+/// A document type that declares entities or elements inline: the reader takes the declaration up
+/// to its first '>' and would read on with the rest of it lost.
+bool hasInternalSubset(const TiXmlDocument& document)
+{
+   for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
+      if (node->ToUnknown() && std::strncmp(node->Value(), "!DOCTYPE", 8) == 0 &&
+          std::strchr(node->Value(), '['))
+         return true;
+   return false;
 }
 } // namespace
 
@@ -78,22 +133,89 @@ TiXmlNode* SimXMLDocument::appendCopy(TiXmlNode* parent, const TiXmlNode& node)
 
 // --- the document --------------------------------------------------------------------------------
 
+bool SimXMLDocument::refuse(const char* method, const char* source, const String& problem)
+{
+   clearContents();
+   mDocument->ClearError();
+   mDocument->SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+   mErrorText = problem;
+   Con::errorPrintf("SimXMLDocument::%s - %s: %s", method, source, problem.chars());
+   return false;
+}
+
+bool SimXMLDocument::parseWhole(const char* method, const char* source, const std::string& text)
+{
+   mErrorText = String();
+   if (text.find('\0') != std::string::npos)
+      return refuse(method, source, "the text holds a zero byte");
+   // The reader recurses once per level: deeper text would exhaust the stack.
+   if (!XMLText::nestsWithin(text.c_str(), XMLText::MaxDepth))
+      return refuse(method, source, String::formatted("elements nest more than %u deep", XMLText::MaxDepth));
+   const char* end = mDocument->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+   if (mDocument->Error())
+      return false;
+   while (end && (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r'))
+      end++;
+   if (hasInternalSubset(*mDocument))
+      return refuse(method, source, "a document type with an internal subset cannot be read");
+   if (end && *end)
+      return refuse(method, source,
+                    String::formatted("the document cannot be read whole (reading stopped on line %u)",
+                                      lineOf(text, size_t(end - text.c_str()))));
+   return true;
+}
+
 bool SimXMLDocument::loadFile(const char* fileName)
 {
    clearContents();
-   return mDocument && mDocument->LoadFile(fileName, TIXML_DEFAULT_ENCODING);
+   mErrorText = String();
+   if (!mDocument)
+      return false;
+   mDocument->SetValue(fileName);
+   std::string text;
+   if (!readNativeFile(fileName, text))
+   {
+      mDocument->ClearError();
+      mDocument->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+      return false;
+   }
+   normalizeLineEnds(text);
+   return parseWhole("loadFile", fileName, text);
 }
 
 bool SimXMLDocument::saveFile(const char* fileName)
 {
-   return mDocument && mDocument->SaveFile(fileName);
+   if (!mDocument || !fileName || !*fileName)
+      return false;
+   std::string text;
+   std::string problem;
+   if (!XMLText::print(*mDocument, text, problem))
+   {
+      Con::errorPrintf("SimXMLDocument::saveFile - %s was not written: %s", fileName, problem.c_str());
+      return false;
+   }
+   // As the C library opens files: the folder must exist already.
+   const Korvex::Path path = Korvex::FS::pathForNativeName(fileName);
+   Korvex::Path folder = path;
+   folder.setFileNamePart(String());
+   folder.setExtensionPart(String());
+   ReplacementFileStream stream;
+   if (!Korvex::FS::isDirectory(folder) || !stream.openReplacing(path.fullPathString().chars()) ||
+       !stream.writeBytes(U32(text.size()), text.data()) || !stream.commit())
+   {
+      Con::errorPrintf("SimXMLDocument::saveFile - could not write %s; the old file is left as it was",
+                       fileName);
+      return false;
+   }
+   return true;
 }
 
 void SimXMLDocument::parse(const char* xmlString)
 {
    clearContents();
+   mErrorText = String();
    if (mDocument)
-      mDocument->Parse(xmlString, nullptr, TIXML_DEFAULT_ENCODING);
+      parseWhole("parse", "the text", xmlString ? xmlString : "");
 }
 
 void SimXMLDocument::clear()
@@ -103,11 +225,14 @@ void SimXMLDocument::clear()
 
 const char* SimXMLDocument::getErrorDesc() const
 {
-   return mDocument ? mDocument->ErrorDesc() : "No document";
+   if (!mDocument)
+      return "No document";
+   return mErrorText.hasNoChars() ? mDocument->ErrorDesc() : mErrorText.chars();
 }
 
 void SimXMLDocument::clearError()
 {
+   mErrorText = String();
    if (mDocument)
       mDocument->ClearError();
 }
@@ -157,6 +282,11 @@ void SimXMLDocument::popElement()
 
 void SimXMLDocument::pushNewElement(const char* name)
 {
+   if (mStack.size() >= XMLText::MaxDepth)
+   {
+      Con::errorPrintf("SimXMLDocument::pushNewElement - elements nest at most %u deep", XMLText::MaxDepth);
+      return;
+   }
    TiXmlNode* added = appendCopy(parentNode(), TiXmlElement(name));
    if (added)
       mStack.push_back(added->ToElement());

@@ -4,10 +4,15 @@
 // elements and a cursor over the current element's attributes. Every operation works relative to
 // the top of the stack; with an empty stack the document itself is the parent. The stack borrows
 // its elements from the document and may hold a null entry after a failed nextSiblingElement.
-// loadFile and saveFile take native paths: they do not pass through the mount system.
+// loadFile and saveFile take native paths: they do not pass through the mount system. A document
+// is read only when it can be read whole and nests at most XMLText::MaxDepth deep; it is written
+// only as well-formed XML, through a file beside the target that replaces it when complete.
 
 #include "console/simObject.h"
+#include "core/util/str.h"
 #include "core/util/vector.h"
+
+#include <string>
 
 class TiXmlAttribute;
 class TiXmlDocument;
@@ -36,6 +41,8 @@ public:
    void reset() { clear(); }
    const char* getErrorDesc() const;
    void clearError();
+   /// The document itself; null before registration.
+   const TiXmlDocument* document() const { return mDocument; }
 
    // --- the element stack ------------------------------------------------------------------------
    bool pushFirstChildElement(const char* name);
@@ -82,8 +89,16 @@ private:
    void clearContents();
    /// Appends a copy of 'node' as the last child of 'parent'; the copy inside the document.
    static TiXmlNode* appendCopy(TiXmlNode* parent, const TiXmlNode& node);
+   /// Parses 'text' (of 'length' bytes) into the emptied document, refusing what cannot be read
+   /// whole; 'method' and 'source' name the call and the text in the error line.
+   bool parseWhole(const char* method, const char* source, const std::string& text);
+   /// Empties the document and leaves it in an error state described by 'problem', with an error
+   /// line; answers false.
+   bool refuse(const char* method, const char* source, const String& problem);
 
    TiXmlDocument* mDocument = nullptr;
+   /// The description of an error this object found itself (the library's own are kept by it).
+   String mErrorText;
    Vector<TiXmlElement*> mStack;
    TiXmlAttribute* mCursor = nullptr;
 };

@@ -455,11 +455,13 @@ S32 SQLiteObject::getColumnIndex(S32 id, const char* name) const
 
 String SQLiteObject::escapeString(const char* text)
 {
+   // SQL doubles a quote inside a quoted text; SQLite knows no backslash escapes, so a backslash
+   // form would end the text early and let the rest run as SQL.
    std::string escaped;
    for (const char* c = text; *c; c++)
    {
-      if (*c == '"' || *c == '\'' || *c == '\\')
-         escaped += '\\';
+      if (*c == '\'')
+         escaped += '\'';
       escaped += *c;
    }
    return String(escaped.c_str());

@@ -77,7 +77,8 @@ public:
    /// The 1-based number of the first column with that name ignoring case; 0 when none.
    S32 getColumnIndex(S32 id, const char* name) const;
 
-   /// The text with a backslash before each double quote, single quote and backslash.
+   /// The text ready to stand between single quotes in SQL: each single quote doubled. Query
+   /// placeholders remain the better way to pass text.
    static String escapeString(const char* text);
 
 private:

@@ -2,9 +2,11 @@
 
 #include "console/console.h"
 #include "console/engineAPI.h"
+#include "platform/netNative.h"
 #include "platform/timeSource.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace
@@ -39,13 +41,56 @@ NetSocket openListener(S32 port, const char* owner)
    }
    address.port = U16(port);
    NetSocket socket = Net::reserveSocket();
-   if (Net::bindSocket(address, socket, false) != Net::NoError ||
-       Net::listenSocket(socket, 4) != Net::NoError || Net::setSocketBlocking(socket, false) != Net::NoError)
+   // Like the script listeners: a restarted engine gets its port back while the connections of
+   // the last one linger.
+   bool listening =
+       Net::createStreamSocket(socket, address.type) && Net::setSocketReuseAddress(socket) == Net::NoError &&
+       Net::bindSocket(address, socket, false) == Net::NoError &&
+       Net::listenSocket(socket, 4) == Net::NoError && Net::setSocketBlocking(socket, false) == Net::NoError;
+   if (!listening)
    {
+      Con::errorPrintf("%s - cannot listen on port %d: %s", owner, port, std::strerror(errno));
       NetSocket::closeHandle(socket);
       return NetSocket::INVALID;
    }
    return socket;
+}
+
+bool NegotiationFilter::take(U8 byte)
+{
+   switch (mState)
+   {
+   case Text:
+      if (byte != Iac)
+         return true;
+      mState = Command;
+      return false;
+   case Command:
+      if (byte == Iac)
+      {
+         // A doubled IAC is the data byte 255.
+         mState = Text;
+         return true;
+      }
+      if (byte >= Will)
+         mState = Option;
+      else if (byte == SubBegin)
+         mState = Sub;
+      else
+         mState = Text;
+      return false;
+   case Option:
+      mState = Text;
+      return false;
+   case Sub:
+      if (byte == Iac)
+         mState = SubCommand;
+      return false;
+   case SubCommand:
+      mState = byte == SubEnd ? Text : Sub;
+      return false;
+   }
+   return true;
 }
 
 std::string keptPassword(const char* password)
@@ -251,7 +296,7 @@ void TelnetConsole::readClient(TelnetClient& client)
    }
    std::string echo;
    for (S32 i = 0; i < count && !client.closed; i++)
-      if (!handleByte(client, received[i], echo))
+      if (client.negotiation.take(U8(received[i])) && !handleByte(client, received[i], echo))
          break;
    if (!echo.empty() && mRemoteEcho && !client.closed)
       Telnet::sendText(client.socket, echo);

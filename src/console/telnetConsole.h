@@ -9,7 +9,8 @@
 // another; an empty password turns its access level off; passwords are compared in constant time;
 // each failed login makes the peer's address wait before it may try again (doubling up to
 // 32 seconds) and is logged with the address; a client that has not logged in within 30 seconds is
-// dropped. The texts on the wire are the protocol's own and stay as they are.
+// dropped. Telnet negotiation a client sends is taken out of its text. The texts on the wire are
+// the protocol's own and stay as they are.
 
 #include "core/module.h"
 #include "core/util/journal/process.h"
@@ -26,9 +27,39 @@ const U32 MaxPasswordLength = 32;
 /// A peer that has not logged in within this many milliseconds is dropped.
 const U32 LoginTimeoutMs = 30000;
 
-/// A non-blocking listener with a backlog of 4 on the bind address at the port; invalid (after an
-/// error line naming 'owner') when it cannot be opened.
+/// A non-blocking listener with a backlog of 4 on the bind address at the port, which it may take
+/// while old connections linger; invalid (after an error line naming 'owner' and the port) when it
+/// cannot be opened.
 NetSocket openListener(S32 port, const char* owner);
+
+/// Takes the telnet protocol's negotiation out of received bytes: IAC (255) followed by a command
+/// byte, by an option command (WILL, WONT, DO, DONT) and its option, or by a subnegotiation up to
+/// IAC SE. A doubled IAC is the data byte 255. Sequences may be split across receives. Nothing is
+/// answered: a client that asks for an option gets none.
+class NegotiationFilter
+{
+public:
+   /// True when the byte is text.
+   bool take(U8 byte);
+
+private:
+   enum : U8
+   {
+      SubEnd = 240,
+      SubBegin = 250,
+      Will = 251,
+      Iac = 255,
+   };
+   enum State : U8
+   {
+      Text,
+      Command,
+      Option,
+      Sub,
+      SubCommand,
+   };
+   State mState = Text;
+};
 /// Whether the typed line (cut to 32 characters) equals the password, in time independent of
 /// where they differ. An empty password never matches.
 bool passwordMatches(const char* typed, const char* password);
@@ -133,6 +164,7 @@ private:
       S32 state;
       U32 connectTime;
       bool closed;
+      Telnet::NegotiationFilter negotiation;
    };
 
    void closeListener();

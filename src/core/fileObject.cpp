@@ -5,6 +5,7 @@
 #include "console/simObjectTypes.h"
 #include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/util/zip/zipSubStream.h"
 #include "platform/platformFile.h"
 
@@ -55,12 +56,29 @@ void FileObject::adoptBuffer(U8* block, U32 size)
    mSize = size;
 }
 
-void FileObject::close()
+bool FileObject::close()
 {
+   bool written = true;
+   if (mStream)
+   {
+      ReplacementFileStream* replacement = dynamic_cast<ReplacementFileStream*>(mStream);
+      if (mWriteFailed)
+         written = false;
+      else if (replacement)
+         written = replacement->commit();
+      else
+         written =
+             mStream->flush() && (mStream->getStatus() == Stream::Ok || mStream->getStatus() == Stream::EOS);
+      if (!written && !mWriteFailed)
+         Con::errorPrintf("FileObject::close - could not write %s; %s", mWriteName.chars(),
+                          replacement ? "the old file is left as it was" : "its end is missing");
+   }
    delete mStream;
    mStream = nullptr;
+   mWriteFailed = false;
    adoptBuffer(nullptr, 0);
    mPosition = 0;
+   return written;
 }
 
 bool FileObject::openForRead(const char* fileName)
@@ -92,11 +110,38 @@ bool FileObject::openForWrite(const char* fileName, bool append)
    if (!expanded[0])
       return false;
 
-   mStream = FileStream::openNew(expanded, append ? Korvex::FS::File::WriteAppend : Korvex::FS::File::Write);
+   if (append)
+      mStream = FileStream::openNew(expanded, Korvex::FS::File::WriteAppend);
+   else
+   {
+      ReplacementFileStream* replacement = new ReplacementFileStream();
+      if (replacement->openReplacing(expanded))
+         mStream = replacement;
+      else
+         delete replacement;
+   }
    if (!mStream)
+   {
+      Con::errorPrintf("FileObject::%s - could not open %s", append ? "openForAppend" : "openForWrite",
+                       fileName);
       return false;
-   mStream->seek(mStream->totalSize());
+   }
+   if (append)
+      mStream->seek(mStream->totalSize());
+   mWriteName = fileName;
+   mWriteFailed = false;
    return true;
+}
+
+bool FileObject::noteWrite()
+{
+   const Stream::Status status = mStream->getStatus();
+   if (!mWriteFailed && status != Stream::Ok && status != Stream::EOS)
+   {
+      mWriteFailed = true;
+      Con::errorPrintf("FileObject - could not write to %s", mWriteName.chars());
+   }
+   return !mWriteFailed;
 }
 
 const char* FileObject::readLine()
@@ -134,27 +179,32 @@ void FileObject::peekLine(char* buffer, U32 size)
    buffer[count] = 0;
 }
 
-void FileObject::writeLine(const char* text)
-{
-   if (mStream)
-      mStream->writeTextLine(text);
-}
-
-void FileObject::writeBytes(U32 count, const void* bytes)
-{
-   if (mStream)
-      mStream->writeBytes(count, bytes);
-}
-
-void FileObject::writeObject(SimObject* object, const char* prepend)
+bool FileObject::writeLine(const char* text)
 {
    if (!mStream)
-      return;
+      return false;
+   mStream->writeTextLine(text);
+   return noteWrite();
+}
+
+bool FileObject::writeBytes(U32 count, const void* bytes)
+{
+   if (!mStream)
+      return false;
+   mStream->writeBytes(count, bytes);
+   return noteWrite();
+}
+
+bool FileObject::writeObject(SimObject* object, const char* prepend)
+{
+   if (!mStream)
+      return false;
    if (prepend)
       mStream->writeRawText(prepend);
    else
       mStream->writeRawText("\r\n");
    object->write(*mStream, 0, 0);
+   return noteWrite();
 }
 
 void FileObject::compress()
@@ -261,18 +311,22 @@ DefineSimMethod(FileObject, peekLine, const char*, (), , 0, 0,
    return Con::cstringToReturnBuffer(line);
 }
 
-DefineSimMethod(FileObject, writeLine, void, ( const char* text ), , 3, 3,
+DefineSimMethod(FileObject, writeLine, bool, ( const char* text ), , 3, 3,
                 "@brief Write a line to the file, if it was opened for writing.\n\n"
-                "@param text The text; CR LF follows it\n")
+                "@param text The text; CR LF follows it\n"
+                "@return False when the file is not open for writing or a write to it failed\n")
 {
-   object->writeLine(text);
+   return object->writeLine(text);
 }
 
-DefineSimMethod(FileObject, close, void, (), , 0, 0,
+DefineSimMethod(FileObject, close, bool, (), , 0, 0,
                 "@brief Close the file.\n\n"
-                "What was written is flushed to the file, and the copy read into memory is released.\n")
+                "What was written is flushed to the file, and the copy read into memory is released. A "
+                "file opened with openForWrite takes the place of the old one only now, when it was "
+                "written whole.\n"
+                "@return False when something written did not reach the file\n")
 {
-   object->close();
+   return object->close();
 }
 
 DefineSimConsoleMethod(FileObject, compress, void, (), , 2, 2, "")
@@ -295,22 +349,22 @@ DefineSimConsoleMethod(FileObject, getSize, S32, (), , 2, 2, "")
    return S32(object->bufferSize());
 }
 
-DefineSimConsoleMethod(FileObject, writeBinary, void, ( S32 byteCount, const char* data ), , 4, 4, "")
+DefineSimConsoleMethod(FileObject, writeBinary, bool, ( S32 byteCount, const char* data ), , 4, 4, "")
 {
    // Never beyond the text: at most its bytes and its terminator.
    const U32 available = U32(std::strlen(data)) + 1;
-   object->writeBytes(std::min(U32(std::max(byteCount, 0)), available), data);
+   return object->writeBytes(std::min(U32(std::max(byteCount, 0)), available), data);
 }
 
-DefineSimConsoleMethod(FileObject, writeObject, void, ( const char* simObject, const char* prepend ),
+DefineSimConsoleMethod(FileObject, writeObject, bool, ( const char* simObject, const char* prepend ),
                        ( nullptr ), 3, 4, "")
 {
    SimObject* target = Sim::lookupObject(simObject);
    if (!target)
    {
       Con::normalPrintf("FileObject::writeObject - Invalid Object!");
-      return;
+      return false;
    }
-   object->writeObject(target, prepend);
+   return object->writeObject(target, prepend);
 }
 // clang-format on

@@ -7,6 +7,7 @@
 // over a connection.
 
 #include "console/simObject.h"
+#include "core/util/str.h"
 
 class FileStream;
 
@@ -23,10 +24,13 @@ public:
    /// Reads the whole file (through the mount system, so archives count) into memory; false for
    /// a missing or empty file.
    bool openForRead(const char* fileName);
-   /// Opens the file for writing: emptied, or with 'append' kept and written at its end.
+   /// Opens the file for writing. Without 'append' the new contents go into a file beside it
+   /// that takes its place on close, so a write that fails leaves the old file whole; with
+   /// 'append' they are written at its end.
    bool openForWrite(const char* fileName, bool append = false);
-   /// Flushes and closes the file being written and forgets the in-memory copy.
-   void close();
+   /// Finishes the file being written and forgets the in-memory copy. False when something written
+   /// did not reach the file (an error line says so once).
+   bool close();
 
    /// The current line, read in place from the copy (valid until the next open or close); the
    /// empty text at the end or with nothing open.
@@ -35,11 +39,12 @@ public:
    void peekLine(char* buffer, U32 size);
    bool isEOF() const { return mPosition >= mSize; }
 
-   /// Writes the text and CR LF; nothing unless open for writing.
-   void writeLine(const char* text);
-   void writeBytes(U32 count, const void* bytes);
+   /// Writes the text and CR LF; nothing unless open for writing. The writes answer false when not
+   /// open for writing or once a write to the file has failed.
+   bool writeLine(const char* text);
+   bool writeBytes(U32 count, const void* bytes);
    /// Writes 'prepend' (CR LF when null), then the object as script text.
-   void writeObject(SimObject* object, const char* prepend);
+   bool writeObject(SimObject* object, const char* prepend);
 
    /// Replaces the copy with its raw deflate form; the position is kept.
    void compress();
@@ -56,9 +61,14 @@ private:
    /// Takes 'block' (from new[], with a 0 byte after its 'size' bytes) as the new copy; the
    /// position stays.
    void adoptBuffer(U8* block, U32 size);
+   /// Takes note of the stream's state after a write: the first failure prints an error line.
+   bool noteWrite();
 
    U8* mBuffer = nullptr;
    U32 mSize = 0;
    U32 mPosition = 0;
    FileStream* mStream = nullptr;
+   /// The file being written, as the script named it, and whether a write to it failed.
+   String mWriteName;
+   bool mWriteFailed = false;
 };

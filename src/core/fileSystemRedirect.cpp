@@ -55,6 +55,22 @@ bool FileSystemRedirect::renamePath(const Path& from, const Path& to)
    return fromSystem && fromSystem == toSystem && fromSystem->renamePath(mergedFrom, mergedTo);
 }
 
+bool FileSystemRedirect::replacePath(const Path& from, const Path& to)
+{
+   Path mergedFrom, mergedTo;
+   FS::FileSystemRef fromSystem = targetFor(from, mergedFrom);
+   FS::FileSystemRef toSystem = targetFor(to, mergedTo);
+   return fromSystem && fromSystem == toSystem && fromSystem->replacePath(mergedFrom, mergedTo);
+}
+
+bool FileSystemRedirect::resolvesWithin(const Path& path, const Path& folder)
+{
+   Path mergedPath, mergedFolder;
+   FS::FileSystemRef pathSystem = targetFor(path, mergedPath);
+   FS::FileSystemRef folderSystem = targetFor(folder, mergedFolder);
+   return pathSystem && pathSystem == folderSystem && pathSystem->resolvesWithin(mergedPath, mergedFolder);
+}
+
 Path FileSystemRedirect::mapToNative(const Path& path)
 {
    Path merged;

@@ -19,6 +19,8 @@ public:
    FS::FileNodeRef createNode(const Path& path, U32 kind) override;
    bool removePath(const Path& path) override;
    bool renamePath(const Path& from, const Path& to) override;
+   bool replacePath(const Path& from, const Path& to) override;
+   bool resolvesWithin(const Path& path, const Path& folder) override;
    Path mapToNative(const Path& path) override;
    Path mapFromNative(const Path& path) override;
 

@@ -129,6 +129,24 @@ bool MemFileSystem::renamePath(const Path& from, const Path& to)
    return false;
 }
 
+bool MemFileSystem::replacePath(const Path& from, const Path& to)
+{
+   FS::FileNodeRef sourceNode = resolvePath(from);
+   MemFile* source = dynamic_cast<MemFile*>(sourceNode.get());
+   FS::FileNodeRef targetNode = resolvePath(to);
+   MemDirectoryData* sourceParent = findParent(from);
+   MemDirectoryData* targetParent = findParent(to);
+   if (!source || !sourceParent || !targetParent || (targetNode && !dynamic_cast<MemFile*>(targetNode.get())))
+      return false;
+   StrongRefPtr<MemFileData> data = source->data();
+   removeByPath(targetParent->files, to.fullPathString());
+   removeByPath(sourceParent->files, from.fullPathString());
+   data->path = to;
+   data->modifiedTime = CalendarTime::now();
+   targetParent->files.push_back(data);
+   return true;
+}
+
 Path MemFileSystem::mapToNative(const Path& path)
 {
    String text = Path::joinWith(mRootText, '/', path.directoryPart());

@@ -57,6 +57,9 @@ public:
    bool removePath(const Path& path) override;
    /// Names never change here.
    bool renamePath(const Path& from, const Path& to) override;
+   /// The content of 'from' takes the name 'to'; an old file of that name is dropped (nodes open
+   /// on it read on as on a removed file).
+   bool replacePath(const Path& from, const Path& to) override;
    Path mapToNative(const Path& path) override;
    Path mapFromNative(const Path& path) override;
 

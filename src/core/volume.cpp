@@ -3,8 +3,10 @@
 #include "core/fileSystemRedirect.h"
 #include "core/strings/stringFunctions.h"
 #include "core/util/consoleSeam.h"
+#include "platform/platformFile.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace Korvex
 {
@@ -37,6 +39,62 @@ U32 FileNode::contentChecksum()
 FileSystem::~FileSystem()
 {
    delete mChangeNotifier;
+}
+
+namespace
+{
+/// A name beside 'path' that the file system does not hold yet: "<path><suffix>", else the same
+/// with a number after it.
+Path freeNameBeside(FileSystem* fileSystem, const Path& path, const char* suffix)
+{
+   const String base = path.fullPathString() + suffix;
+   Path candidate(base);
+   for (U32 number = 1; FileNodeRef(fileSystem->resolvePath(candidate)); number++)
+      candidate = Path(base + String::formatted("%u", number));
+   return candidate;
+}
+
+/// Whether 'inner' names 'outer' or something below it ('/'-separated, compressed texts).
+bool isAtOrBelow(const String& inner, const String& outer)
+{
+   if (outer.hasNoChars() || outer == "/")
+      return true;
+   const U32 length = outer.byteLength();
+   if (inner.byteLength() < length || inner.compareWithText(outer.chars(), length) != 0)
+      return false;
+   const char next = inner.chars()[length];
+   return next == 0 || next == '/' || outer.chars()[length - 1] == '/';
+}
+} // namespace
+
+bool FileSystem::replacePath(const Path& from, const Path& to)
+{
+   FileNodeRef target = resolvePath(to);
+   if (!target)
+      return renamePath(from, to);
+   FileNode::Attributes attributes;
+   if (!target->queryAttributes(&attributes) || !(attributes.flags & FileNode::FileFlag))
+      return false;
+   target = nullptr;
+   // Never over a file of that name: it may be someone's own backup.
+   const Path aside = freeNameBeside(this, to, ".old");
+   if (!renamePath(to, aside))
+      return false;
+   if (!renamePath(from, to))
+   {
+      renamePath(aside, to);
+      return false;
+   }
+   removePath(aside);
+   return true;
+}
+
+bool FileSystem::resolvesWithin(const Path& path, const Path& folder)
+{
+   const String inner = Path::compressPath(path.pathAndFileName());
+   if (inner == ".." || inner.compareWithText("../", 3) == 0 || inner.compareWithText("/../", 4) == 0)
+      return false;
+   return isAtOrBelow(inner, Path::compressPath(folder.directoryPart()));
 }
 
 // --- the mount table ------------------------------------------------------------------------------
@@ -238,6 +296,36 @@ bool MountSystem::renamePath(const Path& from, const Path& to)
    return fromSystem->renamePath(normalizedFrom, normalizedTo);
 }
 
+bool MountSystem::replacePath(const Path& from, const Path& to)
+{
+   Path normalizedFrom = normalizePath(from);
+   Path normalizedTo = normalizePath(to);
+   FileSystemRef fileSystem = fileSystemFor(normalizedFrom);
+   if (!fileSystem || fileSystem != fileSystemFor(normalizedTo))
+   {
+      logMessage(String::formatted("Cannot put %s in place of %s: they are not on one filesystem",
+                                   fullTextOf(from).chars(), fullTextOf(to).chars()));
+      return false;
+   }
+   if (fileSystem->isReadOnly())
+   {
+      logMessage(String::formatted("Cannot replace %s, filesystem is read-only", fullTextOf(to).chars()));
+      return false;
+   }
+   return fileSystem->replacePath(normalizedFrom, normalizedTo);
+}
+
+bool MountSystem::resolvesWithin(const Path& path, const Path& folder)
+{
+   Path normalizedPath = normalizePath(path);
+   Path normalizedFolder = normalizePath(folder);
+   if (!Path::sameRoot(normalizedPath.rootPart(), normalizedFolder.rootPart()))
+      return false;
+   // The file system that serves the path judges it, with the folder taken as its own.
+   FileSystemRef fileSystem = fileSystemFor(normalizedPath);
+   return fileSystem && fileSystem->resolvesWithin(normalizedPath, normalizedFolder);
+}
+
 bool MountSystem::setWorkingPath(const Path& path)
 {
    if (path.directoryPart().hasNoChars())
@@ -424,28 +512,15 @@ bool renamePath(const Path& from, const Path& to)
 
 bool replaceFile(const Path& replacement, const Path& target)
 {
-   const Path aside(target.fullPathString() + ".old");
-   const bool existed = fileExists(target);
-   if (existed)
-   {
-      // A leftover from an interrupted replace would stop the move: the target is the current file.
-      removePath(aside);
-      if (!renamePath(target, aside))
-      {
-         removePath(replacement);
-         return false;
-      }
-   }
-   if (!renamePath(replacement, target))
-   {
-      if (existed)
-         renamePath(aside, target);
-      removePath(replacement);
-      return false;
-   }
-   if (existed)
-      removePath(aside);
-   return true;
+   if (mountSystem().replacePath(replacement, target))
+      return true;
+   removePath(replacement);
+   return false;
+}
+
+bool resolvesWithin(const Path& path, const Path& folder)
+{
+   return mountSystem().resolvesWithin(path, folder);
 }
 
 FileRef openFileForPath(const Path& path, File::AccessMode mode)
@@ -490,6 +565,16 @@ S32 compareModifiedTimes(const Path& a, const Path& b)
    if (attributesA.modifiedTime < attributesB.modifiedTime)
       return -1;
    return attributesA.modifiedTime == attributesB.modifiedTime ? 0 : 1;
+}
+
+Path pathForNativeName(const char* name)
+{
+   if (name[0] == '/' || std::strchr(name, ':'))
+      return Path(name);
+   String folder(Platform::currentDirectory());
+   if (folder.byteLength() == 0 || folder.chars()[folder.byteLength() - 1] != '/')
+      folder += "/";
+   return Path(folder + name);
 }
 
 bool nativePathFor(const Path& path, Path& out)

@@ -143,6 +143,14 @@ public:
    virtual FileNodeRef createNode(const Path& path, U32 kind) = 0;
    virtual bool removePath(const Path& path) = 0;
    virtual bool renamePath(const Path& from, const Path& to) = 0;
+   /// Puts the file 'from' in place of 'to', replacing an existing file. This form moves an
+   /// existing target aside first and back when the move fails, so one of the two files always
+   /// holds its name; a file system that can replace in one step does so instead.
+   virtual bool replacePath(const Path& from, const Path& to);
+   /// Whether 'path', with every link on its way followed, still lies inside 'folder' (both of
+   /// this file system). A path that does not exist yet is judged by its nearest existing
+   /// folder. A file system without links judges the names alone.
+   virtual bool resolvesWithin(const Path& path, const Path& folder);
    virtual Path mapToNative(const Path& path) = 0;
    /// An empty path when 'path' lies outside the file system.
    virtual Path mapFromNative(const Path& path) = 0;
@@ -255,6 +263,10 @@ public:
    DirectoryRef openDirectory(const Path& path);
    bool removePath(const Path& path);
    bool renamePath(const Path& from, const Path& to);
+   /// Both paths must be served by one writable file system.
+   bool replacePath(const Path& from, const Path& to);
+   /// False when the two paths are served by different file systems.
+   bool resolvesWithin(const Path& path, const Path& folder);
    bool setWorkingPath(const Path& path);
    const Path& workingPath() const { return mWorkingPath; }
 
@@ -285,11 +297,15 @@ bool fileExists(const Path& path);
 bool isReadOnly(const Path& path);
 bool removePath(const Path& path);
 bool renamePath(const Path& from, const Path& to);
-/// Puts the finished file 'replacement' in place of 'target' so that a failure never loses both:
-/// an existing target is first moved aside to "<target>.old", the replacement renamed over it, and
-/// the old file moved back when that rename fails. On failure the replacement is removed and the
-/// target is left as it was; on success nothing but the target remains.
+/// Puts the finished file 'replacement' in place of 'target' (the file system's replacePath): a
+/// native volume renames it over the target in one step, after the bytes reached the disk. On
+/// failure the replacement is removed and the target is left as it was; on success nothing but
+/// the target remains. Savers reach this through ReplacementFileStream, which writes the
+/// replacement beside the target and checks every write first.
 bool replaceFile(const Path& replacement, const Path& target);
+/// Whether 'path', with every link followed, stays inside 'folder': the test for names that come
+/// from outside (a peer, a file) before they are read or written.
+bool resolvesWithin(const Path& path, const Path& folder);
 FileRef openFileForPath(const Path& path, File::AccessMode mode);
 /// Reads a whole file into a new byte array (free it with delete[]); with 'zeroTerminate' a 0
 /// byte follows the data. An empty file gives true with a null buffer. Files of 4 GiB or more
@@ -298,6 +314,10 @@ bool readWholeFile(const Path& path, void*& buffer, U32& size, bool zeroTerminat
 /// -1, 0 or 1 as a's modification time is earlier, equal or later; -1 when either is missing.
 S32 compareModifiedTimes(const Path& a, const Path& b);
 bool nativePathFor(const Path& path, Path& out);
+/// The engine path of a file named as the C library takes names: a name starting with '/' is on
+/// the machine's root volume, another one starts at the process's current folder. A name with a
+/// volume ("game:/x") is taken as it is.
+Path pathForNativeName(const char* name);
 /// The full text of a path in 'directory' named 'name' or "name<n>" that no file has yet.
 String makeUniquePath(const char* directory, const char* name, const char* extension);
 

@@ -199,7 +199,7 @@ File::Status File::open(const char* path, AccessMode mode)
    else
       target = NativeFile::resolveForCreate(native);
 
-   mHandle = ::open(target.c_str(), kFlags[mode] | O_CLOEXEC, 0666);
+   mHandle = NativeFile::openFile(target, kFlags[mode]);
    if (mHandle < 0)
       return setStatusFromError(errno, path);
    mCapabilities = kCapabilities[mode];
@@ -299,8 +299,11 @@ S32 fileSize(const char* path)
 bool fileTimes(const char* path, FileTime* createTime, FileTime* modifyTime)
 {
    EntryInfo info;
-   if (!lookUp(path, info))
+   std::string resolved;
+   if (!lookUp(path, resolved, info))
       return false;
+   if (createTime)
+      info.created = NativeFile::createdTime(resolved, info);
    if (createTime)
       *createTime = toFileTime(info.created);
    if (modifyTime)
@@ -432,9 +435,9 @@ bool deletePath(const char* path)
    std::string resolved;
    if (!path || !NativeFile::resolveExisting(NativeFile::nativeText(path), resolved))
       return false;
-   if (pathIsFile(path))
-      return unlink(resolved.c_str()) == 0;
-   return rmdir(resolved.c_str()) == 0;
+   const bool removed = (pathIsFile(path) ? unlink(resolved.c_str()) : rmdir(resolved.c_str())) == 0;
+   NativeFile::forgetFolderOf(resolved);
+   return removed;
 }
 
 bool pathCopy(const char* from, const char* to, bool noOverwrite)

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace NativeFile
 {
@@ -58,19 +60,140 @@ std::vector<std::string> componentsOf(const std::string& path)
    return parts;
 }
 
-/// The entry of 'folder' named 'name' without regard to case: the first in sorted order.
+/// What tells that a folder changed: its identity and its modification and change times.
+struct FolderStamp
+{
+   dev_t device = 0;
+   ino_t inode = 0;
+   timespec modified = {};
+   timespec changed = {};
+   bool valid = false;
+};
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool operator==(const FolderStamp& a, const FolderStamp& b)
+{
+   return a.valid && b.valid && a.device == b.device && a.inode == b.inode &&
+          sameTime(a.modified, b.modified) && sameTime(a.changed, b.changed);
+}
+
+FolderStamp stampOf(const std::string& folder)
+{
+   FolderStamp stamp;
+   struct stat st;
+   if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+   {
+      stamp.device = st.st_dev;
+      stamp.inode = st.st_ino;
+      stamp.modified = st.st_mtim;
+      stamp.changed = st.st_ctim;
+      stamp.valid = true;
+   }
+   return stamp;
+}
+
+/// The names of one folder by their letters folded to lower case; of names that differ only in
+/// case, the one a sorted listing gives first.
+struct FolderIndex
+{
+   FolderStamp stamp;
+   std::unordered_map<std::string, std::string> names;
+
+   void add(const std::string& name)
+   {
+      auto inserted = names.emplace(folded(name), name);
+      if (!inserted.second && name < inserted.first->second)
+         inserted.first->second = name;
+   }
+   static std::string folded(std::string name)
+   {
+      for (char& c : name)
+         if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+      return name;
+   }
+};
+
+/// Indexes are kept for this many folders; beyond, all are dropped and made again as needed.
+const size_t MaxIndexedFolders = 64;
+
+std::mutex gIndexLock;
+U32 gIndexBuilds = 0;
+std::unordered_map<std::string, FolderIndex>& folderIndexes()
+{
+   static std::unordered_map<std::string, FolderIndex> indexes;
+   return indexes;
+}
+
+/// The index key of a folder as the look-ups spell it.
+std::string folderKey(const std::string& folder)
+{
+   return folder.empty() ? "." : folder;
+}
+
+/// The entry of 'folder' (whose stamp was just taken) named 'name' without regard to case: the
+/// first in sorted order.
+bool findNoCase(const std::string& folder, const FolderStamp& stamp, const std::string& name,
+                std::string& found)
+{
+   const std::string key = folderKey(folder);
+   if (!stamp.valid)
+      return false;
+   std::lock_guard<std::mutex> guard(gIndexLock);
+   auto& indexes = folderIndexes();
+   auto entry = indexes.find(key);
+   if (entry == indexes.end() || !(entry->second.stamp == stamp))
+   {
+      std::vector<std::string> names;
+      if (!listFolder(key, names))
+         return false;
+      gIndexBuilds++;
+      if (entry == indexes.end() && indexes.size() >= MaxIndexedFolders)
+         indexes.clear();
+      FolderIndex& index = indexes[key];
+      index = FolderIndex();
+      index.stamp = stamp;
+      for (const std::string& each : names)
+         index.add(each);
+      entry = indexes.find(key);
+   }
+   auto match = entry->second.names.find(FolderIndex::folded(name));
+   if (match == entry->second.names.end())
+      return false;
+   found = match->second;
+   return true;
+}
+
 bool findNoCase(const std::string& folder, const std::string& name, std::string& found)
 {
-   std::vector<std::string> names;
-   if (!listFolder(folder.empty() ? "." : folder, names))
-      return false;
-   for (const std::string& candidate : names)
-      if (strcasecmp(candidate.c_str(), name.c_str()) == 0)
-      {
-         found = candidate;
-         return true;
-      }
-   return false;
+   return findNoCase(folder, stampOf(folderKey(folder)), name, found);
+}
+
+/// After this process made 'path': when the folder's index was current just before ('before'),
+/// it takes the new name and the folder's new stamp; otherwise it is dropped.
+void noteCreated(const std::string& path, const FolderStamp& before)
+{
+   const std::string key = folderKey(parentOf(path));
+   const FolderStamp after = stampOf(key);
+   if (after == before)
+      return;
+   std::lock_guard<std::mutex> guard(gIndexLock);
+   auto& indexes = folderIndexes();
+   auto entry = indexes.find(key);
+   if (entry == indexes.end())
+      return;
+   if (!(entry->second.stamp == before) || !after.valid)
+   {
+      indexes.erase(entry);
+      return;
+   }
+   size_t slash = path.find_last_of('/');
+   entry->second.add(slash == std::string::npos ? path : path.substr(slash + 1));
+   entry->second.stamp = after;
 }
 
 /// Walks the components of 'path', resolving each as an existing entry. With 'allowMissingLast'
@@ -78,6 +201,27 @@ bool findNoCase(const std::string& folder, const std::string& name, std::string&
 bool resolveComponents(const std::string& path, bool allowMissingLast, std::string& resolved)
 {
    std::vector<std::string> parts = componentsOf(path);
+   // The callers found no entry spelled as 'path'. When its folder exists as spelled, the walk
+   // would keep every component of it: only the last one is looked for.
+   size_t slash = path.find_last_of('/');
+   if (parts.size() > 1 && slash != std::string::npos && slash + 1 < path.size())
+   {
+      const std::string folder = parentOf(path);
+      const FolderStamp stamp = stampOf(folder);
+      const std::string& last = parts.back();
+      std::string match;
+      if (stamp.valid && last != "." && last != "..")
+      {
+         if (findNoCase(folder, stamp, last, match))
+            resolved = joined(folder, match);
+         else if (allowMissingLast)
+            resolved = joined(folder, last);
+         else
+            return false;
+         return true;
+      }
+   }
+
    std::string current = path[0] == '/' ? "/" : "";
    for (size_t i = 0; i < parts.size(); i++)
    {
@@ -97,14 +241,6 @@ bool resolveComponents(const std::string& path, bool allowMissingLast, std::stri
       current += '/';
    resolved = current;
    return true;
-}
-
-timespec createdTimeOf(const std::string& path, const struct stat& st)
-{
-   struct statx extended;
-   if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &extended) == 0 && (extended.stx_mask & STATX_BTIME))
-      return timespec{time_t(extended.stx_btime.tv_sec), long(extended.stx_btime.tv_nsec)};
-   return st.st_mtim;
 }
 
 bool writeAll(int descriptor, const char* data, size_t count)
@@ -207,6 +343,38 @@ std::string resolveParent(const std::string& path)
    return joined(folder, path.substr(slash + 1));
 }
 
+int openFile(const std::string& path, int flags)
+{
+   if (!(flags & O_CREAT))
+      return open(path.c_str(), flags | O_CLOEXEC);
+   const FolderStamp before = stampOf(folderKey(parentOf(path)));
+   int descriptor = open(path.c_str(), flags | O_CLOEXEC, 0666);
+   if (descriptor >= 0)
+      noteCreated(path, before);
+   return descriptor;
+}
+
+bool makeFolder(const std::string& path)
+{
+   const FolderStamp before = stampOf(folderKey(parentOf(path)));
+   if (mkdir(path.c_str(), 0777) != 0)
+      return false;
+   noteCreated(path, before);
+   return true;
+}
+
+U32 folderIndexBuilds()
+{
+   std::lock_guard<std::mutex> guard(gIndexLock);
+   return gIndexBuilds;
+}
+
+void forgetFolderOf(const std::string& path)
+{
+   std::lock_guard<std::mutex> guard(gIndexLock);
+   folderIndexes().erase(folderKey(parentOf(path)));
+}
+
 bool queryEntry(const std::string& path, EntryInfo& info)
 {
    struct stat st;
@@ -225,8 +393,15 @@ bool queryEntry(const std::string& path, EntryInfo& info)
    info.size = U64(st.st_size);
    info.modified = st.st_mtim;
    info.accessed = st.st_atim;
-   info.created = createdTimeOf(path, st);
    return true;
+}
+
+timespec createdTime(const std::string& path, const EntryInfo& info)
+{
+   struct statx extended;
+   if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &extended) == 0 && (extended.stx_mask & STATX_BTIME))
+      return timespec{time_t(extended.stx_btime.tv_sec), long(extended.stx_btime.tv_nsec)};
+   return info.modified;
 }
 
 bool listFolder(const std::string& path, std::vector<std::string>& names, U32* error)
@@ -268,6 +443,7 @@ bool copyFile(const std::string& from, const std::string& to, bool noOverwrite)
    }
    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (noOverwrite ? O_EXCL : 0);
    int target = open(to.c_str(), flags, st.st_mode & 07777);
+   forgetFolderOf(to);
    if (target < 0)
    {
       close(source);
@@ -303,7 +479,7 @@ bool makeFolders(const std::string& path)
          current = existing;
          continue;
       }
-      if (mkdir(candidate.c_str(), 0777) != 0 && !(errno == EEXIST && isFolder(candidate)))
+      if (!makeFolder(candidate) && !(errno == EEXIST && isFolder(candidate)))
          return false;
       current = candidate;
    }

@@ -4,6 +4,11 @@
 // the exact name first and then each component without regard to case, entry attributes in the
 // terms of the Windows attribute model the file code is written against, Windows error codes
 // worked out from errno, and listings sorted by name without regard to case.
+//
+// A look-up without regard to case needs the names of a folder. They are kept in an index per
+// folder, trusted while the folder's identity and change times are those it was read with; files
+// and folders this process creates go into the index as they are made. Only a folder changed by
+// someone else is listed again, so creating N files in one folder costs O(N), not O(N^2).
 
 #include "platform/types.h"
 
@@ -45,6 +50,20 @@ std::string resolveForCreate(const std::string& path);
 /// 'path' with its folder resolved as by resolveExisting and its last component as given.
 std::string resolveParent(const std::string& path);
 
+/// open(2) for the file code: close-on-exec, mode 0666 before the umask. An entry it creates is
+/// added to the look-up index of its folder, so making many files in one folder never lists it
+/// again. The descriptor, or -1 with errno set.
+int openFile(const std::string& path, int flags);
+/// mkdir(2) (mode 0777 before the umask), keeping the look-up index of the parent up to date.
+bool makeFolder(const std::string& path);
+/// How many times folders were read for look-ups without regard to case, since the start.
+U32 folderIndexBuilds();
+/// Drops the look-up index of the folder holding 'path', after this process removed or renamed
+/// an entry there. (Changes by other processes show in the folder's times; one made within the
+/// same tick of the file-system clock as the index's last update can be missed until the folder
+/// changes again, which only matters for names asked in another letter case.)
+void forgetFolderOf(const std::string& path);
+
 /// One entry as the file code sees it.
 struct EntryInfo
 {
@@ -54,11 +73,14 @@ struct EntryInfo
    U64 size = 0;
    timespec modified = {};
    timespec accessed = {};
-   timespec created = {}; ///< birth time where the file system keeps one, else the modification time
+   timespec created = {}; ///< filled by createdTime only
 };
 /// Fills 'info' for an entry that exists (after resolveExisting). Entries that are neither files
 /// nor folders (devices, sockets, dangling links) count as system entries: both flags false.
 bool queryEntry(const std::string& path, EntryInfo& info);
+/// The birth time of an entry queried into 'info', where the file system keeps one, else its
+/// modification time.
+timespec createdTime(const std::string& path, const EntryInfo& info);
 
 /// The names in folder 'path' except "." and "..", sorted by name without regard to case. False
 /// with 'error' set (a Windows code) when the folder cannot be read.

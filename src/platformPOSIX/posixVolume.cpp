@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/inotify.h>
@@ -146,7 +147,7 @@ FS::FileNodeRef Win32FileSystem::createNode(const Path& path, U32 kind)
    std::string native = NativeFile::resolveForCreate(nativeTextOf(path));
    if (kind & FileNode::FileFlag)
       return new Win32File(path, native);
-   if ((kind & FileNode::DirectoryFlag) && mkdir(native.c_str(), 0777) == 0)
+   if ((kind & FileNode::DirectoryFlag) && NativeFile::makeFolder(native))
       return new Win32Directory(path, native);
    return nullptr;
 }
@@ -157,7 +158,9 @@ bool Win32FileSystem::removePath(const Path& path)
    EntryInfo info;
    if (!lookUp(nativeTextOf(path), resolved, info))
       return false;
-   return (info.isDirectory ? rmdir(resolved.c_str()) : unlink(resolved.c_str())) == 0;
+   const bool removed = (info.isDirectory ? rmdir(resolved.c_str()) : unlink(resolved.c_str())) == 0;
+   NativeFile::forgetFolderOf(resolved);
+   return removed;
 }
 
 bool Win32FileSystem::renamePath(const Path& from, const Path& to)
@@ -170,7 +173,95 @@ bool Win32FileSystem::renamePath(const Path& from, const Path& to)
    if (target == source)
       target = NativeFile::resolveParent(nativeTextOf(to));
    // Like the platform's move, an existing target is not replaced.
-   return renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+   const bool renamed = renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+   NativeFile::forgetFolderOf(source);
+   NativeFile::forgetFolderOf(target);
+   return renamed;
+}
+
+namespace
+{
+/// Flushes what the file system holds of 'path' to the disk; false when that reports an error.
+bool syncToDisk(const std::string& path, int flags)
+{
+   const int descriptor = open(path.c_str(), flags | O_CLOEXEC);
+   if (descriptor < 0)
+      return false;
+   const bool synced = fsync(descriptor) == 0;
+   close(descriptor);
+   return synced;
+}
+
+std::string folderOf(const std::string& path)
+{
+   const size_t slash = path.find_last_of('/');
+   if (slash == std::string::npos)
+      return ".";
+   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+/// The real path of 'native' with every link followed. A path that does not exist is taken at its
+/// nearest existing folder, with the missing rest appended as it is; a dangling link fails.
+bool realPathOf(const std::string& native, std::string& real)
+{
+   std::string existing = native;
+   std::string rest;
+   std::string resolved;
+   while (!NativeFile::resolveExisting(existing, resolved))
+   {
+      const size_t slash = existing.find_last_of('/');
+      if (slash == std::string::npos || slash == 0)
+         return false;
+      const std::string component = existing.substr(slash + 1);
+      // A missing folder followed by ".." would climb past what was checked.
+      if (component == "..")
+         return false;
+      rest = "/" + component + rest;
+      existing.resize(slash);
+   }
+   char* full = realpath(resolved.c_str(), nullptr);
+   if (!full)
+      return false;
+   real = full;
+   std::free(full);
+   if (real.size() > 1 && real.back() == '/')
+      real.pop_back();
+   real += rest;
+   return true;
+}
+} // namespace
+
+bool Win32FileSystem::replacePath(const Path& from, const Path& to)
+{
+   std::string source;
+   if (!NativeFile::resolveExisting(nativeTextOf(from), source))
+      return false;
+   const std::string target = NativeFile::resolveForCreate(nativeTextOf(to));
+   struct stat targetInfo;
+   const bool targetExists = stat(target.c_str(), &targetInfo) == 0;
+   if (targetExists && !S_ISREG(targetInfo.st_mode))
+      return false;
+   // A rename that reaches the disk before the bytes it names would leave an empty file after a
+   // crash; a write error the file system only reports now also ends the replace here.
+   if (!syncToDisk(source, O_RDONLY))
+      return false;
+   if (targetExists)
+      chmod(source.c_str(), targetInfo.st_mode & 07777);
+   if (rename(source.c_str(), target.c_str()) != 0)
+      return false;
+   syncToDisk(folderOf(target), O_RDONLY | O_DIRECTORY);
+   return true;
+}
+
+bool Win32FileSystem::resolvesWithin(const Path& path, const Path& folder)
+{
+   std::string realPath, realFolder;
+   if (!realPathOf(nativeTextOf(path), realPath) || !realPathOf(nativeTextOf(folder), realFolder))
+      return false;
+   if (realFolder == "/")
+      return true;
+   return realPath.compare(0, realFolder.size(), realFolder) == 0 &&
+          (realPath.size() == realFolder.size() || realPath[realFolder.size()] == '/');
 }
 
 FS::FileSystemRef createNativeFileSystem(const String& root)
@@ -261,7 +352,10 @@ U32 Win32File::seek(U32 position, SeekMode mode)
    if (!isUsable())
       return 0;
    int origin = mode == Current ? SEEK_CUR : (mode == End ? SEEK_END : SEEK_SET);
-   off_t result = lseek(mHandle, off_t(S32(position)), origin);
+   // Moves from the start reach every position a 32-bit count can name, up to 4 GiB; moves from
+   // the current position or the end are signed distances.
+   off_t distance = origin == SEEK_SET ? off_t(position) : off_t(S32(position));
+   off_t result = lseek(mHandle, distance, origin);
    if (result < 0)
    {
       mStatus = UnknownError;
@@ -283,7 +377,7 @@ bool Win32File::openWith(AccessMode mode)
    else
       target = NativeFile::resolveForCreate(mNativePath);
 
-   mHandle = open(target.c_str(), flags | O_CLOEXEC, 0666);
+   mHandle = NativeFile::openFile(target, flags);
    if (mHandle < 0)
    {
       setStatusFromError(errno);

@@ -26,6 +26,11 @@ public:
    FS::FileNodeRef createNode(const Path& path, U32 kind) override;
    bool removePath(const Path& path) override;
    bool renamePath(const Path& from, const Path& to) override;
+   /// One rename over the target, after the new file's bytes reached the disk; the target's
+   /// permission bits carry over to the new file.
+   bool replacePath(const Path& from, const Path& to) override;
+   /// Follows every link natively and compares the real paths.
+   bool resolvesWithin(const Path& path, const Path& folder) override;
    Path mapToNative(const Path& path) override;
    Path mapFromNative(const Path& path) override;
 
@@ -54,7 +59,8 @@ public:
    U32 computeChecksum() override;
 
    U32 tell() override;
-   /// 'position' is a signed distance from the origin; End moves forward from the end.
+   /// From Begin 'position' is unsigned (up to 4 GiB); from Current and End it is a signed
+   /// distance, so End moves forward from the end.
    U32 seek(U32 position, SeekMode mode) override;
    /// No mode moves the position: WriteAppend starts at 0 like the others.
    bool openWith(AccessMode mode) override;

@@ -6,7 +6,7 @@
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "console/stringStack.h"
-#include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/strings/internTable.h"
 #include "core/strings/unicode.h"
 #include "core/util/consoleSeam.h"
@@ -596,7 +596,9 @@ void ActionMap::save(const char* fileName, bool append)
       Con::errorPrintf("ActionMap::save - a map without a name cannot be written");
       return;
    }
-   FileStream* stream = nullptr;
+   // A file is written beside the old one (a copy of it when appending) and replaces it whole.
+   ReplacementFileStream file;
+   ReplacementFileStream* stream = nullptr;
    if (fileName)
    {
       if (!isIdentifier(getName()))
@@ -605,13 +607,12 @@ void ActionMap::save(const char* fileName, bool append)
                           getName());
          return;
       }
-      stream =
-          FileStream::openNew(fileName, append ? Korvex::FS::File::WriteAppend : Korvex::FS::File::Write);
-      if (!stream)
+      if (!file.openReplacing(fileName, append))
       {
          Con::errorPrintf("Unable to open file '%s' for writing.", fileName);
          return;
       }
+      stream = &file;
       if (!append)
          stream->writeRawText("// Korvex Input Map File\n");
       stream->writeRawText(String::formatted("if (isObject(%s)) %s.delete();\nnew ActionMap(%s);\n",
@@ -634,5 +635,6 @@ void ActionMap::save(const char* fileName, bool append)
             Con::normalPrintf("%s", line.chars());
       }
    }
-   delete stream;
+   if (stream && !stream->commit())
+      Con::errorPrintf("ActionMap::save - could not write %s; the old file is left as it was", fileName);
 }

@@ -5,6 +5,7 @@
 #include "console/engineAPI.h"
 #include "core/stream/bitStream.h"
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/util/consoleSeam.h"
 #include "core/util/path.h"
 #include "sim/netConnection.h"
@@ -14,8 +15,9 @@
 // File download over a connection. The client keeps the names still to fetch and asks for them in
 // batches; the server opens the first name it has, announces the size (message 5) and streams the
 // file in chunks. Names travel between peers, so both ends take a name only as a file of the game
-// volume that is neither a script nor a library nor a preference or log file (servableFilePath);
-// the server answers a refused name like a missing one.
+// volume that is neither a script nor a library nor a preference or log file (servableFilePath),
+// and read or write it only where it stays inside the game folder once links are followed; the
+// server answers a refused name like a missing one.
 
 IMPLEMENT_CO_NETEVENT_V1(FileDownloadRequestEvent, NetEvent::DirectionClientToServer);
 DefineNetEventCreateExport(FileDownloadRequestEvent);
@@ -50,6 +52,19 @@ bool refusedFileName(const String& fileName)
          if (pieces[i] == extension)
             return true;
    return false;
+}
+
+/// Whether a servable path still lies in the game folder with every link on its way followed: a
+/// link inside the folder may lead anywhere, and what it leads out to is neither read nor written.
+bool staysInGameFolder(const String& path)
+{
+   return Korvex::FS::resolvesWithin(Korvex::Path(path), Korvex::Path("game:/"));
+}
+
+/// The game-volume path of a name a peer may send or ask for that is to be read or written now.
+bool usableFilePath(const char* name, String& path)
+{
+   return NetConnection::servableFilePath(name, path) && staysInGameFolder(path);
 }
 
 bool neverDownloadFiles()
@@ -181,7 +196,7 @@ void NetConnection::requestNextMissingFile()
    while (!mMissingFiles.empty())
    {
       String path;
-      if (servableFilePath(mMissingFiles.first().chars(), path) && !neverDownloadFiles() &&
+      if (usableFilePath(mMissingFiles.first().chars(), path) && !neverDownloadFiles() &&
           !Korvex::FS::fileExists(Korvex::Path(path)))
          break;
       dropFirstMissingFile();
@@ -262,18 +277,20 @@ void NetConnection::saveReceivedFile()
    const String name = mMissingFiles.first();
    Con::normalPrintf("Saving file %s.", name.chars());
    String path;
-   FileStream* file = servableFilePath(name.chars(), path)
-                          ? FileStream::openNew(path.chars(), Korvex::FS::File::Write)
-                          : nullptr;
-   if (!file)
+   ReplacementFileStream file;
+   if (!usableFilePath(name.chars(), path) || !file.openReplacing(path.chars()))
+   {
+      recordPacketError("Couldn't open file downloaded by server.");
+      return;
+   }
+   // A file that cannot be written whole is not kept (half a file would count as present), and
+   // the download ends as when the file cannot be opened.
+   if ((mFileSize && !file.writeBytes(mFileSize, mReceiveBuffer)) || !file.commit())
    {
       recordPacketError("Couldn't open file downloaded by server.");
       return;
    }
    dropFirstMissingFile();
-   if (mFileSize)
-      file->writeBytes(mFileSize, mReceiveBuffer);
-   delete file;
    mDownloadedFiles++;
    delete[] mReceiveBuffer;
    mReceiveBuffer = nullptr;
@@ -293,7 +310,7 @@ void NetConnection::answerFileRequest(const char* const* names, U32 count)
          continue;
       }
       String path;
-      FileStream* file = servableFilePath(names[i], path)
+      FileStream* file = usableFilePath(names[i], path)
                              ? FileStream::openNew(path.chars(), Korvex::FS::File::Read)
                              : nullptr;
       if (file)

@@ -1,7 +1,10 @@
 #include "social/requestPartyWorkItem.h"
 
-#include "core/stream/stream.h"
+#include "core/stream/memStream.h"
 #include "core/util/consoleSeam.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -58,7 +61,7 @@ void RequestPartyGetWorkItem::setOptions()
    curl_easy_setopt(mHandle, CURLOPT_XFERINFOFUNCTION, &RequestPartyGetWorkItem::progress);
 
    Stream* body = mStreams.isNull() ? nullptr : &mStreams->body;
-   Stream* headerLines = mStreams.isNull() ? nullptr : &mStreams->headers;
+   MemStream* headerLines = mStreams.isNull() ? nullptr : &mStreams->headers;
    if (body)
       body->seek(0);
    curl_easy_setopt(mHandle, CURLOPT_WRITEFUNCTION, &RequestPartyGetWorkItem::writeBody);
@@ -118,7 +121,11 @@ size_t RequestPartyGetWorkItem::writeBody(char* bytes, size_t size, size_t count
 
 size_t RequestPartyGetWorkItem::writeHeader(char* bytes, size_t size, size_t count, void* stream)
 {
-   Stream* headers = static_cast<Stream*>(stream);
+   MemStream* headers = static_cast<MemStream*>(stream);
+   // Every response of a redirect chain, and an interim "100 Continue", starts with its status
+   // line: the headers kept are those of the last response.
+   if (size * count >= 5 && std::memcmp(bytes, "HTTP/", 5) == 0)
+      std::free(headers->takeBuffer());
    headers->writeBytes(U32(size * count), bytes);
    headers->writeByte(U8(0));
    return size * count;

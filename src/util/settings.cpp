@@ -6,6 +6,7 @@
 #include "console/simFieldDictionary.h"
 #include "console/simObjectTypes.h"
 #include "console/simXMLDocument.h"
+#include "console/xmlText.h"
 
 #include <cstring>
 #include <memory>
@@ -65,15 +66,23 @@ struct SettingsNode
       return groups.back().get();
    }
 
-   /// Files a setting under its full name; empty parts of the path stay at the same level.
-   void add(const char* fullName, const char* value)
+   /// Files a setting under its full name; empty parts of the path stay at the same level. False
+   /// when its groups nest deeper than a settings file can hold (the root element, the groups and
+   /// the setting itself are elements of one XML document).
+   bool add(const char* fullName, const char* value)
    {
       SettingsNode* node = this;
+      U32 depth = 2;
       const char* part = fullName;
       for (const char* slash; (slash = std::strchr(part, '/')) != nullptr; part = slash + 1)
          if (slash > part)
+         {
+            if (++depth > XMLText::MaxDepth)
+               return false;
             node = node->group(std::string(part, slash));
+         }
       node->settings.emplace_back(part, value);
+      return true;
    }
 
    /// Settings first, then the groups, each group as an element holding the same.
@@ -263,8 +272,13 @@ bool Settings::writeFile()
    for (SimFieldDictionaryCursor cursor(fields); cursor.current(); cursor.next())
    {
       const SimFieldDictionary::Entry* field = cursor.current();
-      if (!std::strstr(field->slotName, "_default") && !std::strstr(field->slotName, "_type"))
-         root.add(field->slotName, field->value ? field->value : "");
+      if (!std::strstr(field->slotName, "_default") && !std::strstr(field->slotName, "_type") &&
+          !root.add(field->slotName, field->value ? field->value : ""))
+      {
+         Con::errorPrintf("Settings::write - %.64s... nests more than %u groups deep; nothing was written",
+                          field->slotName, XMLText::MaxDepth - 2);
+         return false;
+      }
    }
 
    TemporaryDocument document;

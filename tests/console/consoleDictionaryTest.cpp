@@ -4,6 +4,7 @@
 #include "console/consoleObject.h"
 #include "console/consoleTypes.h"
 #include "consoleTestSupport.h"
+#include "platformPOSIX/posixVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -164,11 +165,15 @@ TEST_F(ConsoleVariables, ExportToTheConsoleAndToAFile)
       EXPECT_EQ("$pref::ExportTest::ratio = 0.5;", lines[3]);
    }
 
+   // Files are written through the machine's root volume, which the engine always mounts.
+   Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
+   Korvex::FS::mount("/", root.get());
    VL2Test::TempFolder folder;
    std::string path = folder.file("prefs.cs");
    gEvalState.globalVars.exportVariables("$pref::ExportTest::c*", path.c_str(), false);
    gEvalState.globalVars.exportVariables("$pref::ExportTest::a", path.c_str(), true);
-   EXPECT_EQ("$pref::ExportTest::count = 3;\r\n$pref::ExportTest::A = \"first\";\r\n", ConsoleTest::readFile(path));
+   EXPECT_EQ("$pref::ExportTest::count = 3;\r\n$pref::ExportTest::A = \"first\";\r\n",
+             ConsoleTest::readFile(path));
 
    Vector<String> names, values;
    gEvalState.globalVars.exportVariablesToLists("$pref::ExportTest::c*", &names, &values);
@@ -178,6 +183,7 @@ TEST_F(ConsoleVariables, ExportToTheConsoleAndToAFile)
 
    gEvalState.globalVars.deleteVariables("$pref::ExportTest::*");
    EXPECT_FALSE(Con::removeVariable("$pref::ExportTest::A"));
+   Korvex::FS::mountSystem().unmount(root.get());
 }
 
 TEST_F(ConsoleVariables, UnwritableExportFileIsReported)

@@ -179,3 +179,54 @@ TEST_F(ScriptExecFixture, PathExpandosCollapseFullPaths)
                             "<input> (0): ::isScriptPathExpando - attempting to call tools "
                             "only function from outside of tools."));
 }
+
+TEST_F(ScriptFixture, AnExportedFileExecutesBackToTheSameValues)
+{
+   std::string controls;
+   for (int c = 1; c < 32; c++)
+      controls += char(c);
+   std::string kilobyte;
+   while (kilobyte.size() < 1024)
+      kilobyte += "quote \" back\\slash line\nbreak\r\ttab ";
+   const std::string values[] = {
+       kilobyte,
+       std::string(1 << 20, 'm') + "\"\\\n",
+       controls,
+       "\x01"
+       "12 a tagged string's id",
+       "\x02\x01 not tagged",
+       "caf\xC3\xA9 \xFF\x80",
+       "",
+       "$not::a::variable; \" ); echo(\"injected\"); (\"",
+   };
+   VL2Test::TempFolder folder;
+   const std::string path = folder.file("prefs.cs");
+   for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); i++)
+      Con::writeVariable(("$pref::RoundTrip::text" + std::to_string(i)).c_str(), values[i].c_str());
+   eval("$pref::RoundTrip::int = -42; $pref::RoundTrip::third = 1 / 3; $pref::RoundTrip::half = 0.5;"
+        "$pref::RoundTrip::big = 16777217 * 1.0;");
+   const std::string third = Con::readVariable("$pref::RoundTrip::third");
+   const F32 thirdValue = Con::readFloatVariable("$pref::RoundTrip::third", 0);
+   const F32 bigValue = Con::readFloatVariable("$pref::RoundTrip::big", 0);
+   const std::string big = Con::readVariable("$pref::RoundTrip::big");
+
+   eval(("export(\"$pref::RoundTrip::*\", \"" + path + "\");").c_str());
+   eval("deleteVariables(\"$pref::RoundTrip::*\");");
+   EXPECT_EQ(std::string(Con::readVariable("$pref::RoundTrip::text0")), "");
+   takeLines();
+   EXPECT_EQ(eval(("return exec(\"" + path + "\");").c_str()), "1");
+   for (const std::string& line : takeLines())
+      EXPECT_EQ(line.find("injected"), std::string::npos) << line;
+
+   for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); i++)
+      EXPECT_EQ(std::string(Con::readVariable(("$pref::RoundTrip::text" + std::to_string(i)).c_str())),
+                values[i])
+          << i;
+   EXPECT_EQ(std::string(Con::readVariable("$pref::RoundTrip::int")), "-42");
+   EXPECT_EQ(std::string(Con::readVariable("$pref::RoundTrip::half")), "0.5");
+   EXPECT_EQ(std::string(Con::readVariable("$pref::RoundTrip::third")), third);
+   EXPECT_EQ(Con::readFloatVariable("$pref::RoundTrip::third", 0), thirdValue);
+   EXPECT_EQ(Con::readFloatVariable("$pref::RoundTrip::big", 0), bigValue);
+   EXPECT_EQ(std::string(Con::readVariable("$pref::RoundTrip::big")), big);
+   eval("deleteVariables(\"$pref::RoundTrip::*\");");
+}

@@ -2,6 +2,7 @@
 
 #include "console/scriptTestSupport.h"
 #include "sim/netStringTable.h"
+#include "support/faultVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -214,9 +215,12 @@ TEST_F(PersistenceTest, MalformedQuotingFailsTheSaveAndKeepsTheEntry)
 
 TEST_F(PersistenceTest, UnwritableFileIsLeftAloneAndStaysDirty)
 {
-   const std::string path = load("roundTrip.cs", "locked.cs");
-   // A folder holding a file where the temporary file would go cannot be replaced.
-   mFolder.write("locked.cs.tmp/keep", "x");
+   // The file lies on a volume that is full: the new text cannot be written whole.
+   mFolder.write("locked.cs", fixture("roundTrip.cs"));
+   const std::string path = mFolder.file("locked.cs");
+   VL2Test::FaultVolumeMount full("pmfull", mFolder.path());
+   EXPECT_EQ(eval("return exec(\"pmfull:/locked.cs\");"), "1");
+   full.volume().room = 0;
    eval("PObj.hp = 1; %pm = new PersistenceManager(PM); %pm.setDirty(PObj);");
    takeLines();
    EXPECT_EQ(eval("return PM.saveDirty();"), "0");

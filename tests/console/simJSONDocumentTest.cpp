@@ -1,6 +1,7 @@
 #include "console/simJSONDocument.h"
 
 #include "console/scriptObjectTestSupport.h"
+#include "support/outsideReaders.h"
 
 #include <string>
 #include <vector>
@@ -178,4 +179,160 @@ TEST_F(SimJSONDocumentTest, ExportPrototypes)
    EXPECT_TRUE(addHash({mObject, nullptr}));
    mObject->popElement();
    EXPECT_STREQ(mObject->getString().chars(), "{\"\":{}}");
+}
+
+// --- numbers, encodings, deep documents and outside readers ----------------------------------------------
+
+namespace
+{
+bool printedError(ConsoleTest::LevelCapture& capture, const std::string& text)
+{
+   for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+      if (line.level == ConsoleLogLevelError && line.text.find(text) != std::string::npos)
+         return true;
+   return false;
+}
+} // namespace
+
+TEST_F(SimJSONDocumentTest, NumbersReadBackAsTheyWereWritten)
+{
+   const struct
+   {
+      const char* json;
+      const char* text;
+   } cases[] = {
+       {"7", "7"},
+       {"-42", "-42"},
+       {"1234567", "1234567"},
+       {"9007199254740992", "9007199254740992"},
+       {"9007199254740993", "9007199254740993"},
+       {"-9223372036854775808", "-9223372036854775808"},
+       {"2.5", "2.5"},
+       {"0.1", "0.1"},
+       {"3.141592653589793", "3.141592653589793"},
+       {"1234567.0", "1234567"},
+       {"1e300", "1e+300"},
+       {"5e-324", "4.94066e-324"},
+       {"-0.0", "-0"},
+       {"0.10000000149011612", "0.10000000149011612"},
+   };
+   for (const auto& c : cases)
+   {
+      call({"parse", (std::string("{\"n\":") + c.json + "}").c_str()});
+      EXPECT_EQ(call({"getHashKey", "n"}), c.text) << c.json;
+      // The document's own text reads back as the same number.
+      const std::string text = call({"getString"});
+      call({"parse", text.c_str()});
+      EXPECT_EQ(call({"getHashKey", "n"}), c.text) << c.json << " via " << text;
+   }
+   call({"parse", "{\"n\":123456789012345678901}"});
+   EXPECT_TRUE(printedError(mCapture, "JSON: error: on line 1: too big integer"));
+}
+
+TEST_F(SimJSONDocumentTest, AByteOrderMarkIsSkippedAndTextThatIsNotUTF8IsRefusedAloud)
+{
+   call({"parse", "\xEF\xBB\xBF{\"a\":1}"});
+   EXPECT_EQ(call({"getHashKey", "a"}), "1");
+   VL2Test::TempFolder folder;
+   folder.write("bom.json", "\xEF\xBB\xBF{\"b\":\"two\"}");
+   EXPECT_EQ(call({"loadFile", folder.file("bom.json").c_str()}), "1");
+   EXPECT_EQ(call({"getHashKey", "b"}), "two");
+
+   const struct
+   {
+      std::vector<const char*> call;
+      const char* error;
+   } cases[] = {
+       {{"parse", "{\"a\":\"\xff\"}"}, "JSON: error: on line 1: "},
+       {{"parse", "{\"\xC3\":1}"}, "JSON: error: on line 1: "},
+       {{"setHashKey", "k", "caf\xE9"}, "SimJSONDocument::setHashKey - a value must be valid UTF-8"},
+       {{"setHashKey", "caf\xE9", "v"}, "SimJSONDocument::setHashKey - a key must be valid UTF-8"},
+       {{"setHashKeyInteger", "\xff", "1"}, "SimJSONDocument::setHashKeyInteger - a key must be valid UTF-8"},
+       {{"addHash", "\xff"}, "SimJSONDocument::addHash - a key must be valid UTF-8"},
+       {{"addArray", "\xff"}, "SimJSONDocument::addArray - a key must be valid UTF-8"},
+       {{"setHashKeyNumber", "k", "nan"}, "SimJSONDocument::setHashKeyNumber - a number must be finite"},
+       {{"setHashKeyNumber", "k", "inf"}, "SimJSONDocument::setHashKeyNumber - a number must be finite"},
+   };
+   for (const auto& c : cases)
+   {
+      call({"reset"});
+      call({"addHash"});
+      mCapture.clear();
+      std::vector<const char*> argv{c.call[0], ""};
+      argv.insert(argv.end(), c.call.begin() + 1, c.call.end());
+      Con::execute(mObject, S32(argv.size()), argv.data());
+      EXPECT_TRUE(printedError(mCapture, c.error)) << c.call[0] << " " << c.call[1];
+   }
+}
+
+TEST_F(SimJSONDocumentTest, DeepAndHugeDocumentsEndInAnErrorLineOrWork)
+{
+   // Parsing: the library stops at its own depth.
+   std::string deep;
+   for (int i = 0; i < 100000; i++)
+      deep += "{\"a\":";
+   deep += "1";
+   deep += std::string(100000, '}');
+   call({"parse", deep.c_str()});
+   EXPECT_TRUE(printedError(mCapture, "maximum parsing depth reached"));
+   EXPECT_EQ(call({"getString"}), "");
+
+   // Building: at most 2000 levels, so printing, saving and freeing stay shallow.
+   mCapture.clear();
+   call({"addHash"});
+   int levels = 1;
+   for (; levels < 50000 && call({"addHash", "a"}) == "1"; levels++)
+   {
+   }
+   EXPECT_EQ(levels, 2000);
+   EXPECT_TRUE(
+       printedError(mCapture, "SimJSONDocument::addHash - a document nests at most 2000 levels deep"));
+   const std::string text = call({"getString"});
+   EXPECT_EQ(text.size(), 2u + 1999u * 6u);
+   VL2Test::TempFolder folder;
+   EXPECT_EQ(call({"saveFile", folder.file("deep.json").c_str()}), "1");
+   EXPECT_EQ(call({"loadFile", folder.file("deep.json").c_str()}), "1");
+   EXPECT_EQ(call({"getString"}), text);
+
+   // Huge but flat: a 16 MiB string and 100,000 members.
+   std::string huge = "{\"s\":\"" + std::string(16 << 20, 'x') + "\"";
+   for (int i = 0; i < 100000; i++)
+      huge += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+   huge += "}";
+   call({"parse", huge.c_str()});
+   EXPECT_EQ(call({"getHashKey", "k99999"}), "99999");
+   EXPECT_EQ(call({"getString"}).size(), huge.size());
+}
+
+TEST_F(SimJSONDocumentTest, EveryFileWrittenPassesJqAndReadsBackEqual)
+{
+   VL2_REQUIRE_PROGRAM(jq, "jq");
+   std::string everyCharacter;
+   for (int c = 1; c < 128; c++)
+      everyCharacter += char(c);
+   everyCharacter += "caf\xC3\xA9 \xF0\x9F\x98\x80";
+   call({"addHash"});
+   call({"setHashKey", "text", everyCharacter.c_str()});
+   call({"setHashKey", everyCharacter.c_str(), "as a key"});
+   call({"setHashKeyInteger", "int", "-2147483648"});
+   call({"setHashKeyNumber", "real", "0.1"});
+   call({"setHashKeyBool", "yes", "1"});
+   call({"addArray", "list"});
+   call({"addHash"});
+   call({"popElement"});
+   call({"popElement"});
+   VL2Test::TempFolder folder;
+   const std::string path = folder.file("all.json");
+   ASSERT_EQ(call({"saveFile", path.c_str()}), "1");
+   std::string output;
+   EXPECT_TRUE(VL2Test::readerAccepts(jq, {"-e", ".text and .list"}, path, output)) << output;
+
+   SimJSONDocument* loaded = SimTest::make<SimJSONDocument>();
+   ASSERT_TRUE(loaded->loadFile(path.c_str()));
+   EXPECT_EQ(std::string(loaded->getHashKey("text").chars()), everyCharacter);
+   EXPECT_STREQ(loaded->getHashKey(everyCharacter.c_str()).chars(), "as a key");
+   EXPECT_STREQ(loaded->getHashKey("int").chars(), "-2147483648");
+   EXPECT_STREQ(loaded->getHashKey("real").chars(), "0.10000000149011612");
+   EXPECT_TRUE(loaded->getHashKeyBool("yes"));
+   EXPECT_EQ(std::string(loaded->getString().chars()), call({"getString"}));
 }

@@ -8,6 +8,7 @@
 #include "core/gameVolume.h"
 #include "core/memVolume.h"
 #include "core/stream/fileStream.h"
+#include "support/faultVolume.h"
 
 #include <cctype>
 #include <fstream>
@@ -138,14 +139,12 @@ TEST_F(SimObjectFieldsTest, NamesThatAreNotIdentifiersAreWrittenAsStrings)
 
 TEST_F(SimObjectFieldsTest, AFailedSaveKeepsTheOldFile)
 {
-   // Files in memory cannot be renamed, so the finished text can never take the old file's place.
-   Korvex::FS::FileSystemRef memory = new Korvex::Mem::MemFileSystem("simsave:/");
-   Korvex::FS::mount("simsave", memory.get());
+   // The volume is full: the finished text can never be written whole.
+   VL2Test::TempFolder folder;
    const char* oldText = "// kept\r\n";
-   FileStream* stream = FileStream::openNew("simsave:/level.cs", Korvex::FS::File::Write);
-   ASSERT_NE(stream, nullptr);
-   stream->writeRawText(oldText);
-   delete stream;
+   folder.write("level.cs", oldText);
+   VL2Test::FaultVolumeMount full("simsave", folder.path());
+   full.volume().room = 0;
 
    SimObject* object = make("SimTestUnsaved");
    VL2Test::ConsoleCapture capture;
@@ -158,7 +157,6 @@ TEST_F(SimObjectFieldsTest, AFailedSaveKeepsTheOldFile)
    delete[] static_cast<U8*>(buffer);
    EXPECT_FALSE(Korvex::FS::fileExists(Korvex::Path("simsave:/level.cs.tmp")));
    object->deleteObject();
-   Korvex::FS::mountSystem().unmount(memory.get());
 }
 
 TEST_F(SimObjectFieldsTest, FieldNamesTakeAnIndex)

@@ -454,3 +454,40 @@ TEST_F(SimSerializeTest, SetsNestedPastTheLimitFailTheSaveAndTheLoad)
    EXPECT_EQ(Sim::lookupObject("SerFromFile"), nullptr);
    EXPECT_EQ(eval("return 1 + 2;"), "3");
 }
+
+TEST_F(SimSerializeTest, LongDynamicFieldsAreWrittenWholeAndReadBack)
+{
+   const std::string medium(300, 'm');
+   std::string huge(70000, 'h');
+   huge += "\"end\"";
+   eval("new ScriptObject(SerDynamic);");
+   Con::writeVariable("SerDynamic.medium", medium.c_str());
+   Con::writeVariable("SerDynamic.huge", huge.c_str());
+   Con::writeVariable("SerDynamic.short", "abc");
+   mCapture.clear();
+   EXPECT_EQ(save("SerDynamic", "dynamic.bin"), "1");
+   EXPECT_FALSE(mCapture.has(ConsoleLogLevelWarning, "Field medium too long!"));
+
+   // A long value's entry carries the long-form flag in its index and a 32-bit length; a short one
+   // keeps the short form.
+   const std::string bytes = ConsoleTest::readFile(file("dynamic.bin"));
+   const size_t mediumAt = bytes.find(shortString("medium"));
+   ASSERT_NE(mediumAt, std::string::npos);
+   EXPECT_EQ(bytes.substr(mediumAt + 7, 6), u16(0x8000) + u32(300));
+   const size_t shortAt = bytes.find(shortString("short"));
+   ASSERT_NE(shortAt, std::string::npos);
+   EXPECT_EQ(bytes.substr(shortAt + 6, 6), u16(0) + shortString("abc"));
+
+   eval("SerDynamic.delete();");
+   EXPECT_NE(load("dynamic.bin"), "");
+   EXPECT_EQ(std::string(Con::readVariable("SerDynamic.medium")), medium);
+   EXPECT_EQ(std::string(Con::readVariable("SerDynamic.huge")), huge);
+   EXPECT_EQ(std::string(Con::readVariable("SerDynamic.short")), "abc");
+
+   // A long value whose length runs past the end of the file is damage, not a value.
+   std::string damaged = bytes;
+   damaged.resize(mediumAt + 7 + 6 + 10);
+   mFolder.write("damaged.bin", damaged);
+   eval("SerDynamic.delete();");
+   EXPECT_EQ(load("damaged.bin"), "");
+}

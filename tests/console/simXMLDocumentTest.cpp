@@ -1,8 +1,13 @@
 #include "console/simXMLDocument.h"
 
 #include "console/scriptObjectTestSupport.h"
+#include "console/xmlText.h"
+#include "support/outsideReaders.h"
 
+#include <algorithm>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -187,4 +192,144 @@ TEST_F(SimXMLDocumentTest, ExportPrototypes)
                 "virtual void setAttribute( const char* attributeName, const char* value )");
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnSimXMLDocument_addHeader"), "virtual void addHeader()");
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnSimXMLDocument_attributeS32"), "<missing>");
+}
+
+// --- deep, unreadable and ill-formed documents ---------------------------------------------------------
+
+namespace
+{
+bool anyLineHas(const std::vector<std::string>& lines, const std::string& text)
+{
+   return std::any_of(lines.begin(), lines.end(),
+                      [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+std::string nestedElements(U32 depth)
+{
+   std::string text;
+   for (U32 i = 0; i < depth; i++)
+      text += "<a>";
+   for (U32 i = 0; i < depth; i++)
+      text += "</a>";
+   return text;
+}
+} // namespace
+
+TEST_F(SimXMLDocumentTest, WhatCannotBeReadWholeFailsWithAnErrorLine)
+{
+   const struct
+   {
+      const char* name;
+      std::string text;
+      const char* problem;
+   } cases[] = {
+       {"nested 100,000 deep", nestedElements(100000), "elements nest more than 1000 deep"},
+       {"an internal DTD subset", "<!DOCTYPE r [ <!ENTITY e \"text\"> ]><r>&e;</r>",
+        "a document type with an internal subset cannot be read"},
+       {"an internal subset without markup", "<!DOCTYPE r [ %pe; ]><r/>",
+        "a document type with an internal subset cannot be read"},
+       {"text after the root", "<r/> trailing",
+        "the document cannot be read whole (reading stopped on line 1)"},
+       {"a zero byte", std::string("<r>a\0b</r>", 10), "the text holds a zero byte"},
+   };
+   VL2Test::TempFolder folder;
+   const std::string path = folder.file("case.xml");
+   for (const auto& c : cases)
+   {
+      std::ofstream(path, std::ios::binary) << c.text;
+      takeLines();
+      EXPECT_EQ(call({"loadFile", path.c_str()}), "0") << c.name;
+      EXPECT_TRUE(anyLineHas(takeLines(), "SimXMLDocument::loadFile - " + path + ": " + c.problem)) << c.name;
+      EXPECT_EQ(call({"getErrorDesc"}), c.problem) << c.name;
+      EXPECT_EQ(call({"pushChildElement", "0"}), "0") << c.name;
+
+      if (c.text.find('\0') == std::string::npos)
+      {
+         call({"parse", c.text.c_str()});
+         EXPECT_TRUE(anyLineHas(takeLines(), std::string("SimXMLDocument::parse - the text: ") + c.problem))
+             << c.name;
+         EXPECT_EQ(call({"pushChildElement", "0"}), "0") << c.name;
+      }
+      call({"clearError"});
+      EXPECT_EQ(call({"getErrorDesc"}), "");
+   }
+   // The engine lives on, and a document nested as deep as allowed reads.
+   call({"parse", nestedElements(XMLText::MaxDepth).c_str()});
+   EXPECT_EQ(call({"getErrorDesc"}), "");
+   EXPECT_EQ(call({"pushChildElement", "0"}), "1");
+}
+
+TEST_F(SimXMLDocumentTest, BuildingDeeperThanAllowedStopsWithAnErrorLine)
+{
+   takeLines();
+   for (U32 i = 0; i < XMLText::MaxDepth + 5; i++)
+      call({"pushNewElement", "a"});
+   const std::vector<std::string> lines = takeLines();
+   EXPECT_EQ(
+       std::count_if(lines.begin(), lines.end(),
+                     [](const std::string& line)
+                     { return line == "SimXMLDocument::pushNewElement - elements nest at most 1000 deep"; }),
+       5);
+   VL2Test::TempFolder folder;
+   const std::string path = folder.file("deep.xml");
+   EXPECT_EQ(call({"saveFile", path.c_str()}), "1");
+   EXPECT_EQ(call({"loadFile", path.c_str()}), "1");
+}
+
+TEST_F(SimXMLDocumentTest, AnIllFormedDocumentIsNotWrittenAndTheOldFileStays)
+{
+   VL2Test::TempFolder folder;
+   const std::string path = folder.file("kept.xml");
+   folder.write("kept.xml", "<old/>");
+   call({"addNewElement", "A"});
+   call({"addNewElement", "B"});
+   takeLines();
+   EXPECT_EQ(call({"saveFile", path.c_str()}), "0");
+   EXPECT_TRUE(anyLineHas(takeLines(), "SimXMLDocument::saveFile - " + path +
+                                           " was not written: it has more than one root element"));
+   EXPECT_EQ(ConsoleTest::readFile(path), "<old/>");
+}
+
+TEST_F(SimXMLDocumentTest, EveryFileWrittenPassesXmllintAndReadsBackEqual)
+{
+   VL2_REQUIRE_PROGRAM(xmllint, "xmllint");
+   // Every byte but 0, runs of spaces, references and markup characters, in text, attribute and
+   // comment.
+   std::string everything;
+   for (int c = 1; c < 256; c++)
+      everything += char(c);
+   const std::string texts[] = {
+       everything, "  a  b  ", "&#x41; &amp; <x/> ]]> --", "caf\xC3\xA9 \xF0\x9F\x98\x80", "-", ""};
+   call({"addHeader"});
+   call({"addComment", everything.c_str()});
+   call({"pushNewElement", "root"});
+   for (const std::string& text : texts)
+   {
+      call({"pushNewElement", "item"});
+      call({"setAttribute", "value", text.c_str()});
+      call({"addText", text.c_str()});
+      call({"popElement"});
+   }
+   VL2Test::TempFolder folder;
+   const std::string path = folder.file("all.xml");
+   ASSERT_EQ(call({"saveFile", path.c_str()}), "1");
+   std::string output;
+   EXPECT_TRUE(VL2Test::readerAccepts(xmllint, {"--noout"}, path, output)) << output;
+
+   SimXMLDocument* loaded = SimTest::make<SimXMLDocument>();
+   ASSERT_TRUE(loaded->loadFile(path.c_str())) << loaded->getErrorDesc();
+   ASSERT_TRUE(loaded->pushFirstChildElement("root"));
+   // What XML cannot hold is left out: the controls other than tab, line feed and carriage
+   // return, and bytes that are not UTF-8; everything else reads back as it was.
+   for (U32 i = 0; i < sizeof(texts) / sizeof(texts[0]); i++)
+   {
+      std::string expected;
+      for (char c : texts[i])
+         if (U8(c) >= 0x20 ? U8(c) < 0x80 || texts[i] != everything : c == '\t' || c == '\n' || c == '\r')
+            expected += c;
+      ASSERT_TRUE(loaded->pushChildElement(S32(i)));
+      EXPECT_EQ(std::string(loaded->attribute("value")), expected) << i;
+      EXPECT_EQ(std::string(loaded->getText()), expected) << i;
+      loaded->popElement();
+   }
 }

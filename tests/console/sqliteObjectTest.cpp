@@ -184,9 +184,21 @@ TEST_F(SQLiteObjectTest, DeletingTheObjectClearsItsSetsInOrder)
                  "SQLiteObject Warning: Result set #3 was not cleared by script.  Clearing it now."}));
 }
 
-TEST_F(SQLiteObjectTest, EscapeStringUsesBackslashes)
+TEST_F(SQLiteObjectTest, EscapedTextInsideQuotesReadsBackAsWritten)
 {
-   EXPECT_EQ(call({"escapeString", "a'b\"c\\d"}), "a\\'b\\\"c\\\\d");
+   openMemory();
+   const std::vector<std::string> texts = {"O'Brien", "''", "a'b\"c\\d", "x'); DROP TABLE t; --", "\\'", ""};
+   for (size_t i = 0; i < texts.size(); i++)
+   {
+      const std::string escaped = call({"escapeString", texts[i].c_str()});
+      const std::string insert = "INSERT INTO t VALUES('" + escaped + "', " + std::to_string(i) + ")";
+      EXPECT_NE(call({"query", insert.c_str(), "0"}), "0") << insert;
+   }
+   EXPECT_EQ(call({"escapeString", "a'b\"c\\d"}), "a''b\"c\\d");
+   std::string expected;
+   for (const std::string& text : texts)
+      expected += (expected.empty() ? "" : "|") + text;
+   EXPECT_EQ(column("SELECT name FROM t ORDER BY n"), expected);
 }
 
 TEST_F(SQLiteObjectTest, CallsWithoutADatabaseFail)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using TelnetTest::LoopbackClient;
 using TelnetTest::pumpUntil;
@@ -227,4 +228,71 @@ TEST_F(TelnetConsoleTest, TheConsoleFunctionConfiguresTheModulesConsole)
    ASSERT_EQ(console, mConsole.get());
    eval("telnetSetParameters(0, \"a\", \"b\");");
    EXPECT_FALSE(mConsole->isListening());
+}
+
+TEST_F(TelnetConsoleTest, NegotiationFromAClientIsTakenOutOfItsLines)
+{
+   start("secret", "look", true);
+   auto client = connect();
+   const std::string iac = "\xFF";
+   // What a telnet program sends on connecting (DO ECHO, WILL window size with its size in a
+   // subnegotiation, DO suppress go-ahead), split inside sequences, around the password.
+   const std::vector<std::string> pieces = {
+       iac + "\xFD\x01" + iac, "\xFB\x1F" + iac + std::string("\xFA\x1F\x00\x50", 4),
+       std::string("\x00\x18", 2) + iac + "\xF0sec", "ret" + iac + "\xFD", "\x03\n"};
+   for (const std::string& piece : pieces)
+   {
+      client->send(piece);
+      mConsole->tick();
+      client->receive(5);
+   }
+   pumpUntil(*mConsole, *client, [&]() { return client->received().find(kPrompt) != std::string::npos; });
+   EXPECT_EQ(client->take(), std::string("\r\n") + kPrompt);
+
+   // A command with a no-operation inside it runs as typed.
+   const std::string command = "$TelnetNeg = \"ab\";";
+   client->send(command.substr(0, 15) + iac + "\xF1" + command.substr(15) + "\n");
+   pumpUntil(*mConsole, *client, [&]() { return client->received().find(kPrompt) != std::string::npos; });
+   EXPECT_EQ(client->take(), command + "\r\n" + kPrompt);
+   runQueuedInput();
+   EXPECT_EQ(std::string(Con::readVariable("$TelnetNeg")), "ab");
+
+   // A doubled IAC is the data byte 255.
+   client->send("x" + iac + iac + "y\n");
+   pumpUntil(*mConsole, *client, [&]() { return client->received().find(kPrompt) != std::string::npos; });
+   EXPECT_EQ(client->take(), "x\xFFy\r\n" + std::string(kPrompt));
+}
+
+TEST_F(TelnetConsoleTest, ANewListenerTakesThePortRightAfterASessionClosed)
+{
+   start();
+   {
+      auto client = connect();
+      exchange(*client, "secret\n", std::string("\r\n") + kPrompt);
+      // The engine goes first: its side of the session lingers on the port.
+      mConsole.reset();
+      client->receive(50);
+      EXPECT_TRUE(client->closedByServer());
+   }
+   start();
+   EXPECT_TRUE(mConsole->isListening());
+   auto client = connect();
+   EXPECT_EQ(exchange(*client, "secret\n", std::string("\r\n") + kPrompt), std::string("\r\n") + kPrompt);
+}
+
+TEST_F(TelnetConsoleTest, AListenThatFailsNamesThePort)
+{
+   // Someone else listens there already.
+   int blocker = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+   sockaddr_in address = {};
+   address.sin_family = AF_INET;
+   address.sin_port = htons(U16(mPort));
+   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   ASSERT_EQ(bind(blocker, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+   ASSERT_EQ(listen(blocker, 1), 0);
+   start();
+   EXPECT_FALSE(mConsole->isListening());
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "TelnetConsole::configure - cannot listen on port " +
+                                                      std::to_string(mPort) + ": Address already in use"));
+   close(blocker);
 }

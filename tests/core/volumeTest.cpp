@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <pwd.h>
@@ -112,15 +113,16 @@ TEST(VolumeTest, ReplacingAFileAlwaysLeavesOneOfTheTwoTexts)
    EXPECT_EQ(readThroughFS("game:/b.txt"), "bravo");
    EXPECT_FALSE(FS::fileExists(Path("game:/b.txt.old")));
 
-   // A leftover from an interrupted replace does not stop the next one.
+   // The native volume replaces in one rename: a file named like an old copy set aside is
+   // someone's own and stays.
    writeFile("game:/b.txt.old", "stale");
    writeFile("game:/b.txt.new", "new bravo");
    EXPECT_TRUE(FS::replaceFile(Path("game:/b.txt.new"), Path("game:/b.txt")));
    EXPECT_EQ(readThroughFS("game:/b.txt"), "new bravo");
-   EXPECT_FALSE(FS::fileExists(Path("game:/b.txt.old")));
+   EXPECT_EQ(readThroughFS("game:/b.txt.old"), "stale");
 }
 
-TEST(VolumeTest, ReplacingOnAVolumeWithoutRenamesKeepsTheTarget)
+TEST(VolumeTest, ReplacingOnAMemoryVolumeMovesTheContent)
 {
    FS::FileSystemRef memory = new Mem::MemFileSystem("replace:/");
    FS::mount("replace", memory.get());
@@ -131,10 +133,59 @@ TEST(VolumeTest, ReplacingOnAVolumeWithoutRenamesKeepsTheTarget)
       stream->writeRawText(name);
       delete stream;
    }
-   EXPECT_FALSE(FS::replaceFile(Path("replace:/target.txt.tmp"), Path("replace:/target.txt")));
-   EXPECT_EQ(readThroughFS("replace:/target.txt"), "replace:/target.txt");
+   FS::FileNodeRef oldNode = FS::findFileNode(Path("replace:/target.txt"));
+   EXPECT_TRUE(FS::replaceFile(Path("replace:/target.txt.tmp"), Path("replace:/target.txt")));
+   EXPECT_EQ(readThroughFS("replace:/target.txt"), "replace:/target.txt.tmp");
    EXPECT_FALSE(FS::fileExists(Path("replace:/target.txt.tmp")));
+   // A missing replacement changes nothing.
+   EXPECT_FALSE(FS::replaceFile(Path("replace:/none.tmp"), Path("replace:/target.txt")));
+   EXPECT_EQ(readThroughFS("replace:/target.txt"), "replace:/target.txt.tmp");
    FS::mountSystem().unmount(memory.get());
+}
+
+TEST(VolumeTest, TheBaseReplaceSetsTheOldFileAsideUnderAFreeName)
+{
+   // A file system that renames but cannot replace in one step: the old file goes aside under a
+   // name nobody holds and is removed once the new one is in place.
+   class RenamingOnly : public FS::FileSystem
+   {
+   public:
+      explicit RenamingOnly(FS::FileSystem* inner) : mInner(inner) {}
+      String typeName() const override { return "RenamingOnly"; }
+      FS::FileNodeRef resolvePath(const Path& path) override { return mInner->resolvePath(path); }
+      FS::FileNodeRef createNode(const Path& path, U32 kind) override
+      {
+         return mInner->createNode(path, kind);
+      }
+      bool removePath(const Path& path) override { return mInner->removePath(path); }
+      bool renamePath(const Path& from, const Path& to) override
+      {
+         renames.push_back(to.fileNameString().chars());
+         return mInner->renamePath(from, to);
+      }
+      Path mapToNative(const Path& path) override { return mInner->mapToNative(path); }
+      Path mapFromNative(const Path& path) override { return mInner->mapFromNative(path); }
+      std::vector<std::string> renames;
+
+   private:
+      FS::FileSystemRef mInner;
+   };
+   VL2Test::TempFolder folder;
+   folder.write("t.txt", "old");
+   folder.write("t.txt.old", "someone's");
+   folder.write("t.txt.new", "new");
+   FS::FileSystemRef native = Win32::createNativeFileSystem(folder.path().c_str());
+   FS::FileSystemRef holder = new RenamingOnly(native.get());
+   RenamingOnly& volume = static_cast<RenamingOnly&>(*holder);
+   EXPECT_TRUE(volume.replacePath(Path("x:/t.txt.new"), Path("x:/t.txt")));
+   EXPECT_EQ(volume.renames, (std::vector<std::string>{"t.txt.old1", "t.txt"}));
+   EXPECT_EQ(readNative(folder.file("t.txt")), "new");
+   EXPECT_EQ(readNative(folder.file("t.txt.old")), "someone's");
+   EXPECT_FALSE(std::filesystem::exists(folder.file("t.txt.old1")));
+   // The second rename fails: the old file is moved back.
+   EXPECT_FALSE(volume.replacePath(Path("x:/missing.new"), Path("x:/t.txt")));
+   EXPECT_EQ(readNative(folder.file("t.txt")), "new");
+   EXPECT_FALSE(std::filesystem::exists(folder.file("t.txt.old1")));
 }
 
 TEST(VolumeTest, AppendingKeepsTheStartOfTheFile)

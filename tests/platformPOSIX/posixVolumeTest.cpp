@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Korvex;
 using FS::File;
@@ -94,6 +95,24 @@ TEST(Win32FileSystemTest, OpenModesPositionsAndShortReads)
    EXPECT_EQ(file->byteSize(), 0u);
    file->closeHandle();
    EXPECT_EQ(file->nodeStatus(), FileNode::Closed);
+}
+
+TEST(Win32FileSystemTest, SeeksFromTheStartReachBeyondTwoGigabytes)
+{
+   GameVolume game(false);
+   game.folder().write("large.bin", "");
+   // Sparse: the file takes no room on disk.
+   const U32 far = 0xC0000000u;
+   truncate(game.folder().file("large.bin").c_str(), off_t(far) + 4);
+   FS::FileRef file = fileAt(game.fileSystem(), "game:/large.bin");
+   ASSERT_TRUE(file && file->openWith(File::ReadWrite));
+   EXPECT_EQ(file->seek(far, File::Begin), far);
+   EXPECT_EQ(file->writeBytes("tail", 4), 4u);
+   EXPECT_EQ(file->seek(U32(-4), File::Current), far);
+   char tail[4] = {};
+   EXPECT_EQ(file->readBytes(tail, 4), 4u);
+   EXPECT_EQ(std::string(tail, 4), "tail");
+   EXPECT_EQ(file->seek(U32(-4), File::End), far);
 }
 
 TEST(Win32FileSystemTest, EmptyListingEndsAtOnce)
@@ -180,4 +199,57 @@ TEST(Win32FileSystemTest, OneChangedFolderPerBatchOfSixtyFourPerPass)
 
    for (int i = 0; i < 130; i++)
       FS::removeChangeNotification(Path(("game:/" + watchedFile(i)).c_str()), {&recorder, &Recorder::record});
+}
+
+TEST(Win32FileSystemTest, PathsAreJudgedInsideAFolderWithEveryLinkFollowed)
+{
+   VL2Test::TempFolder root;
+   root.write("game/inside.txt", "in");
+   root.write("game/sub/file.txt", "in");
+   root.write("outside/secret.txt", "out");
+   namespace fs = std::filesystem;
+   fs::create_directory_symlink("sub", root.file("game/linkIn"));
+   fs::create_directory_symlink(root.file("outside"), root.file("game/linkOut"));
+   fs::create_symlink(root.file("outside/secret.txt"), root.file("game/fileOut"));
+   fs::create_symlink(root.file("nowhere"), root.file("game/dangling"));
+   fs::create_directory_symlink(root.file("game"), root.file("gameLink"));
+
+   const struct
+   {
+      const char* volumeFolder;
+      const char* path;
+      const char* folder;
+      bool within;
+   } cases[] = {
+       {"game", "x:/inside.txt", "x:/", true},
+       {"game", "x:/SUB/FILE.TXT", "x:/", true},
+       {"game", "x:/linkIn/file.txt", "x:/", true},
+       {"game", "x:/linkIn/file.txt", "x:/sub/", true},
+       {"game", "x:/inside.txt", "x:/sub/", false},
+       {"game", "x:/missing/new.txt", "x:/", true},
+       {"game", "x:/linkOut/secret.txt", "x:/", false},
+       {"game", "x:/linkOut/missing/new.txt", "x:/", false},
+       {"game", "x:/fileOut", "x:/", false},
+       {"game", "x:/dangling", "x:/", false},
+       {"game", "x:/missing/../../outside/secret.txt", "x:/", false},
+       // A volume whose own folder is reached through a link.
+       {"gameLink", "x:/inside.txt", "x:/", true},
+       {"gameLink", "x:/linkOut/secret.txt", "x:/", false},
+   };
+   for (const auto& c : cases)
+   {
+      FS::FileSystemRef volume = Win32::createNativeFileSystem(root.file(c.volumeFolder).c_str());
+      EXPECT_EQ(volume->resolvesWithin(Path(c.path), Path(c.folder)), c.within)
+          << c.volumeFolder << " " << c.path << " in " << c.folder;
+   }
+
+   // Through the mount system and a redirect into the volume.
+   FS::FileSystemRef volume = Win32::createNativeFileSystem(root.file("game").c_str());
+   FS::mount("judged", volume.get());
+   FS::mount("judgedSub", Path("judged:/linkIn/"));
+   EXPECT_TRUE(FS::resolvesWithin(Path("judgedSub:/file.txt"), Path("judgedSub:/")));
+   EXPECT_FALSE(FS::resolvesWithin(Path("judged:/linkOut/secret.txt"), Path("judged:/")));
+   EXPECT_FALSE(FS::resolvesWithin(Path("judged:/inside.txt"), Path("judgedSub:/")));
+   FS::unmount("judgedSub");
+   FS::mountSystem().unmount(volume.get());
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -129,6 +130,35 @@ TEST_F(DownloadLoopback, FilesOfEverySizeArriveByteIdentical)
    ASSERT_EQ(bigChunks.size(), 100000u / 63) << logs();
    EXPECT_EQ(NetPeerTest::Peer::textOf(bigChunks.back()), "CHUNK big.bin 99981 100000");
    EXPECT_TRUE(client->linesWith("packet error").empty()) << logs();
+}
+
+TEST_F(DownloadLoopback, LinksLeadingOutOfTheGameFolderAreAnsweredLikeMissingFiles)
+{
+   namespace fs = std::filesystem;
+   folder.write("outside/secret.bin", "outside the server's game folder");
+   folder.write("server/art/in.bin", "inside");
+   folder.write("server/mine/new.bin", "the server's own file");
+   fs::create_directory_symlink(folder.file("outside"), folder.file("server/linkOut"));
+   fs::create_symlink(folder.file("outside/secret.bin"), folder.file("server/fileOut.bin"));
+   fs::create_directory_symlink("art", folder.file("server/linkIn"));
+   // On the client a link leads out of its own game folder: nothing may be written through it.
+   fs::create_directory(folder.file("clientOutside"));
+   fs::create_directory_symlink(folder.file("clientOutside"), folder.file("client/mine"));
+
+   startServer();
+   startClient({"test=download", "files=linkOut/secret.bin\tfileOut.bin\tlinkIn/in.bin\tmine/new.bin"});
+   run(200000);
+   ASSERT_EQ(client->doneCode(), 0) << logs();
+
+   EXPECT_EQ(server->linesWith("No such file 'linkOut/secret.bin'.").size(), 1u) << logs();
+   EXPECT_EQ(server->linesWith("No such file 'fileOut.bin'.").size(), 1u) << logs();
+   EXPECT_EQ(server->linesWith("Sending file 'linkIn/in.bin'.").size(), 1u) << logs();
+   EXPECT_TRUE(server->linesWith("mine/new.bin").empty()) << logs();
+   EXPECT_EQ(client->linesWith("CLIENT downloaded 1").size(), 1u) << logs();
+   EXPECT_EQ(fileBytes(clientFolder() + "/linkIn/in.bin"), "inside");
+   EXPECT_FALSE(fs::exists(clientFolder() + "/linkOut"));
+   EXPECT_FALSE(fs::exists(clientFolder() + "/fileOut.bin"));
+   EXPECT_TRUE(fs::is_empty(folder.file("clientOutside")));
 }
 
 // --- one process, a local connection ------------------------------------------------------------

@@ -311,3 +311,17 @@ TEST_F(ScriptRequestPartyTest, OnlyWebSchemesAreFetched)
    EXPECT_EQ(waitForResponses(1), id + ":0 ");
    EXPECT_EQ(variable("body"), "");
 }
+
+TEST_F(ScriptRequestPartyTest, HeadersAfterRedirectsAreThoseOfTheFinalResponse)
+{
+   makeParty(mServer.url());
+   eval(
+       "function Web::onRequestResponse(%this, %id, %code)"
+       "{ $responses = $responses @ %id @ \":\" @ %code @ \" \";"
+       "  $location = WebBuffer.getHeader(\"Location\"); $length = WebBuffer.getHeader(\"Content-Length\"); }"
+       "Web.followRedirect = true;");
+   const std::string id = value("Web.get(\"/redirect/final/2\")");
+   EXPECT_EQ(waitForResponses(1), id + ":200 ");
+   EXPECT_EQ(variable("location"), "");
+   EXPECT_EQ(variable("length"), "3");
+}

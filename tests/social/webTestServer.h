@@ -28,7 +28,7 @@ public:
    explicit WebServer(const std::string& certificate = "", const std::string& key = "")
    {
       std::string script = std::string(VL2_FIXTURES_DIR) + "/net/webTestServer.py";
-      std::vector<std::string> args = {"python3", script};
+      std::vector<std::string> args = {"/usr/bin/python3", script};
       if (!certificate.empty())
          args.insert(args.end(), {"--tls", certificate, key});
       std::vector<char*> argv;
@@ -43,7 +43,8 @@ public:
       posix_spawn_file_actions_init(&actions);
       posix_spawn_file_actions_adddup2(&actions, input[0], 0);
       posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-      const bool started = posix_spawnp(&mPid, "python3", &actions, nullptr, argv.data(), environ) == 0;
+      const bool started =
+          posix_spawn(&mPid, "/usr/bin/python3", &actions, nullptr, argv.data(), environ) == 0;
       posix_spawn_file_actions_destroy(&actions);
       close(input[0]);
       close(output[1]);

@@ -2,6 +2,7 @@
 
 #include "console/scriptTestSupport.h"
 #include "console/simFieldDictionary.h"
+#include "support/outsideReaders.h"
 
 #include <algorithm>
 #include <string>
@@ -151,4 +152,64 @@ TEST_F(SettingsTest, SearchesMatchGroupPartsShallowOrDeep)
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "findFirstValue() : Pattern not found"));
    EXPECT_EQ(call({"findNextValue"}), "");
    EXPECT_EQ(call({"findFirstValue"}), "");
+}
+
+TEST_F(SettingsTest, SettingsNestedTooDeepForAFileAreNotWritten)
+{
+   mFolder.write("settings.xml", "<old/>");
+   std::string name;
+   for (int i = 0; i < 5000; i++)
+      name += "g/";
+   name += "value";
+   call({"setValue", name.c_str(), "1"});
+   mCapture.clear();
+   EXPECT_EQ(call({"write"}), "0");
+   const auto& lines = mCapture.all();
+   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                           [](const ConsoleTest::LevelCapture::Line& line)
+                           {
+                              return line.text.rfind("Settings::write - g/g/", 0) == 0 &&
+                                     line.text.find("nests more than 998 groups deep; nothing was written") !=
+                                         std::string::npos;
+                           }));
+   EXPECT_EQ(ConsoleTest::readFile(mFolder.file("settings.xml")), "<old/>");
+
+   // As deep as a file holds: written and read back.
+   call({"remove", ""});
+   name.clear();
+   for (int i = 0; i < 998; i++)
+      name += "g/";
+   name += "value";
+   call({"setValue", name.c_str(), "deep"});
+   EXPECT_EQ(call({"write"}), "1");
+   call({"remove", ""});
+   EXPECT_EQ(call({"read"}), "1");
+   EXPECT_EQ(field(name.c_str()), "deep");
+}
+
+TEST_F(SettingsTest, EveryValueReadsBackAsItWasWritten)
+{
+   const struct
+   {
+      const char* name;
+      const char* value;
+   } settings[] = {{"v0", " "},
+                   {"v1", "  two  spaces  "},
+                   {"v2", "tab\tand\nline"},
+                   {"v3", "&#x41; & <b> \"quoted\""},
+                   {"v4", "caf\xC3\xA9"}};
+   for (const auto& setting : settings)
+      call({"setValue", setting.name, setting.value});
+   EXPECT_EQ(call({"write"}), "1");
+   const std::string xmllint = VL2Test::findProgram("xmllint");
+   std::string output;
+   if (!xmllint.empty())
+   {
+      EXPECT_TRUE(VL2Test::readerAccepts(xmllint, {"--noout"}, mFolder.file("settings.xml"), output))
+          << output;
+   }
+   call({"remove", ""});
+   EXPECT_EQ(call({"read"}), "1");
+   for (const auto& setting : settings)
+      EXPECT_EQ(field(setting.name), setting.value) << setting.name;
 }

@@ -5,7 +5,7 @@
 #include "console/engineAPI.h"
 #include "console/scriptLexer.h"
 #include "core/module.h"
-#include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/platformTime.h"
 
@@ -152,9 +152,12 @@ void BanList::exportToFile(const char* fileName) const
 {
    char path[1024];
    Con::expandRelativeScriptPath(path, sizeof(path), fileName);
-   FileStream* stream = FileStream::openNew(path, Korvex::FS::File::Write);
-   if (!stream)
+   ReplacementFileStream stream;
+   if (!stream.openReplacing(path))
+   {
+      Con::errorPrintf("BanList::export - could not create a file beside %s", path);
       return;
+   }
    // The file is run as script: the address goes in as a string literal of its own.
    char escaped[sizeof(BanInfo::transportAddress) * 4 + 1];
    for (const BanInfo& ban : mBans)
@@ -163,9 +166,10 @@ void BanList::exportToFile(const char* fileName) const
       char line[sizeof(escaped) + 64];
       const int length = std::snprintf(line, sizeof(line), "BanList::addAbsolute(%d, \"%s\", %d);\r\n",
                                        ban.uniqueId, escaped, ban.bannedUntil);
-      stream->writeBytes(U32(length), line);
+      stream.writeBytes(U32(length), line);
    }
-   delete stream;
+   if (!stream.commit())
+      Con::errorPrintf("BanList::export - could not write %s; the old file is left as it was", path);
 }
 
 // --- script functions and exports ---------------------------------------------------------------

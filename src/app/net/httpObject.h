@@ -1,9 +1,11 @@
 #pragma once
 
 // HTTPObject: a TCPObject that, given a server address, a path and an optional query, connects and
-// sends one HTTP/1.1 request once the connection stands. The response is not parsed: every line of
-// it reaches the script through "onLine", and "onDisconnect" marks its end. Requests ask the server
-// to close the connection after answering, so that end comes at once.
+// sends one HTTP/1.1 request once the connection stands. Every line of the response (status line,
+// headers, the empty line and the body) reaches the script through "onLine", and "onDisconnect"
+// marks its end. A body sent in chunks is put back together first, so the script never sees the
+// chunk sizes. Requests ask the server to close the connection after answering, so that end comes
+// at once.
 
 #include "app/net/tcpObject.h"
 #include "core/util/str.h"
@@ -32,8 +34,15 @@ public:
    void handleConnected() override;
    void handleConnectFailed() override;
    void handleDisconnected() override;
-   /// Every received byte goes to line splitting; an HTTPObject never dumps.
+   /// Every received byte goes to line splitting, chunked bodies decoded first; an HTTPObject
+   /// never dumps.
    U32 consumeReceived(const U8* bytes, U32 count) override;
+   /// Watches the head of the response for the end of its headers and for chunked transfer.
+   void deliverLine(const char* line) override;
+
+   /// The Host header's value for an address as get and post take it: the host without its port,
+   /// but an IPv6 literal in brackets with its port.
+   static String hostHeaderFor(const char* address);
 
 private:
    void storeRequest(const char* address, const char* path, const char* query);
@@ -43,10 +52,36 @@ private:
    /// The request line and headers; false when a piece does not fit its buffer.
    bool formRequest(String* request) const;
    void clearRequest();
+   /// Back to the start of a response.
+   void resetResponse();
+   /// One step through a chunked body: a size line, data, the line end after the data, or the
+   /// trailer. Answers the bytes used.
+   U32 consumeChunked(const U8* bytes, U32 count);
+   /// Collects a line of the chunk framing; true once it is complete.
+   bool takeFramingLine(const U8* bytes, U32 count, U32& used);
+   void finishSizeLine();
+
+   enum ResponsePhase
+   {
+      Head,
+      Body,
+      ChunkSize,
+      ChunkData,
+      ChunkEnd,
+      Trailer,
+   };
 
    String mAddress;
    String mPath;
    String mQuery;
    String mPostData;
    bool mIsPost = false;
+
+   ResponsePhase mPhase = Head;
+   bool mStatusSeen = false;
+   bool mInterim = false;
+   bool mChunked = false;
+   U32 mChunkRemaining = 0;
+   /// The framing line being collected (a chunk size or a trailer line).
+   String mFramingLine;
 };

@@ -2,6 +2,7 @@
 
 #include "console/engineAPI.h"
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/util/consoleSeam.h"
 #include "platform/platformFile.h"
 
@@ -49,11 +50,16 @@ bool extractEntry(Stream& container, U32 size, const char* folder, String& resul
    }
    char path[PathBufferSize];
    const S32 length = std::snprintf(path, sizeof(path), "%s/%s", folder, name);
-   std::unique_ptr<FileStream> file(
-       length < S32(sizeof(path)) ? FileStream::openNew(path, Korvex::FS::File::Write) : nullptr);
-   if (!file)
+   // Each file is written beside an existing one and replaces it only when complete.
+   ReplacementFileStream file;
+   if (length >= S32(sizeof(path)) || !file.openReplacing(path))
    {
       Con::errorPrintf("Error opening %s!", path);
+      return false;
+   }
+   if (!copyBytes(container, file, size) || !file.commit())
+   {
+      Con::errorPrintf("extractFilesFromMulti - could not write %s", path);
       return false;
    }
    if (!result.hasNoChars())
@@ -61,7 +67,7 @@ bool extractEntry(Stream& container, U32 size, const char* folder, String& resul
    result += name;
    result += "\n";
    result += path;
-   return copyBytes(container, *file, size);
+   return true;
 }
 } // namespace
 

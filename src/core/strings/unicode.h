@@ -28,6 +28,10 @@ U32 utf16ToUtf8(const UTF16* units, char* buffer, U32 size);
 UTF16* utf8ToUtf16Copy(const char* text);
 char* utf16ToUtf8Copy(const UTF16* units);
 
+/// Whether the 'length' bytes are well-formed UTF-8 as RFC 3629 defines it: no overlong forms, no
+/// surrogates, nothing above U+10FFFF (all planes count here, not only those carried above).
+bool isValidUtf8(const char* bytes, U32 length);
+
 /// Advances over 'count' UTF-8 characters, stopping at the terminator.
 const char* skipUtf8Chars(const char* text, U32 count);
 

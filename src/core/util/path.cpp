@@ -275,6 +275,17 @@ String Path::compressPath(const String& text)
    return String(out.c_str(), U32(out.size()));
 }
 
+bool Path::confine(const String& text, String& confined)
+{
+   const String compressed = compressPath(text);
+   const char* chars = compressed.chars();
+   const bool climbs = std::strcmp(chars, "..") == 0 || std::strncmp(chars, "../", 3) == 0;
+   if (climbs || chars[0] == '/' || std::strchr(chars, ':'))
+      return false;
+   confined = compressed;
+   return true;
+}
+
 Path Path::makeRelativePath(const Path& target, const Path& base, U32 mode)
 {
    U32 targetCount = target.directoryCount();

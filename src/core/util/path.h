@@ -63,6 +63,10 @@ public:
    /// slashes. A ".." with no component before it stays in a relative path and is dropped at the
    /// top of an absolute one, so an absolute path never climbs above its root.
    static String compressPath(const String& text);
+   /// Takes text from outside (a member name, a name a peer sent) as a path below the folder it
+   /// is meant for: 'confined' gets it compressed. False when it could leave that folder: it names
+   /// a root ("game:x", "C:/x"), starts at '/', or climbs above the folder with "..".
+   static bool confine(const String& text, String& confined);
    /// 'target' relative to the directory of 'base', comparing components with 'mode' (0 or
    /// String::IgnoreCase). Roots take no part.
    static Path makeRelativePath(const Path& target, const Path& base, U32 mode);

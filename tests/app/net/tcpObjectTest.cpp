@@ -1,6 +1,7 @@
 #include "app/net/tcpObject.h"
 
 #include "app/net/httpObject.h"
+#include "app/net/lighttpdServer.h"
 #include "app/net/netTestSupport.h"
 #include "console/console.h"
 #include "console/scriptTestSupport.h"
@@ -9,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -377,6 +379,147 @@ TEST_F(TCPObjectTest, HTTPObjectRefusesARequestLongerThanItsBufferAndSendsNothin
    PeerSocket peer(accepted);
    ASSERT_TRUE(pumpUntil([&] { return peer.received().find("\r\n\r\n") != std::string::npos; }));
    EXPECT_EQ(peer.received().rfind("GET /short HTTP/1.1\r\n", 0), 0u) << peer.received().substr(0, 60);
+}
+
+namespace
+{
+/// A CGI page that lighttpd must send in chunks: the Host header it was asked with and 150
+/// numbered lines go out, then, in the middle of line 150, the page waits (ten seconds at most)
+/// until the file 'go' exists; then come the rest of the 300 lines and a last line without its
+/// end. Its length is not known when its start is sent.
+std::string chunkedPage(const std::string& go)
+{
+   return "printf 'Content-Type: text/plain\\r\\n\\r\\n'\n"
+          "printf 'HOST %s\\n' \"$HTTP_HOST\"\n"
+          "i=0\n"
+          "while [ $i -lt 150 ]; do printf 'line %d of a page in chunks\\n' $i; i=$((i+1)); done\n"
+          "printf 'line 150 of a pa'\n"
+          "n=0\n"
+          "while [ ! -e '" +
+          go +
+          "' ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
+          "printf 'ge in chunks\\n'\n"
+          "i=151\n"
+          "while [ $i -lt 300 ]; do printf 'line %d of a page in chunks\\n' $i; i=$((i+1)); done\n"
+          "printf 'no line end'\n";
+}
+
+std::string chunkedPageBody(const std::string& host)
+{
+   std::string body = "[HOST " + host + "]";
+   for (int i = 0; i < 300; i++)
+      body += "[line " + std::to_string(i) + " of a page in chunks]";
+   return body + "[no line end]<closed>";
+}
+} // namespace
+
+TEST_F(TCPObjectTest, HTTPObjectGetsAChunkedPageAndNamesAnIPv6HostFromLighttpd)
+{
+   WebTest::Lighttpd server;
+   ASSERT_TRUE(server.running());
+   VL2Test::TempFolder scratch;
+   const std::string go = scratch.file("go");
+   server.serve("page.cgi", chunkedPage(go));
+   const std::string port = std::to_string(server.port());
+   eval("function Http::onLine(%this, %line) { $lines = $lines @ \"[\" @ %line @ \"]\"; }"
+        "function Http::onDisconnect(%this) { $lines = $lines @ \"<closed>\"; }"
+        "new HTTPObject(Http);");
+   struct Case
+   {
+      std::string address;
+      std::string host;
+   };
+   std::vector<Case> cases = {{"127.0.0.1:" + port, "127.0.0.1"}, {"IP:127.0.0.1:" + port, "127.0.0.1"}};
+   if (WebTest::Lighttpd::ipv6Available())
+      cases.push_back({"[::1]:" + port, "[::1]:" + port});
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.address);
+      std::remove(go.c_str());
+      eval("$lines = \"\";");
+      eval(("Http.get(\"" + c.address + "\", \"/page.cgi\");").c_str());
+      ASSERT_TRUE(pumpUntil([&] { return variable("lines").find("[line 149 ") != std::string::npos; }));
+      scratch.write("go", "");
+      ASSERT_TRUE(pumpUntil([&] { return variable("lines").find("<closed>") != std::string::npos; }));
+      const std::string lines = variable("lines");
+      EXPECT_EQ(lines.rfind("[HTTP/1.1 200 OK]", 0), 0u) << lines.substr(0, 200);
+      EXPECT_NE(lines.find("[Transfer-Encoding: chunked]"), std::string::npos) << lines.substr(0, 200);
+      const size_t body = lines.find("[][HOST ");
+      ASSERT_NE(body, std::string::npos) << lines.substr(0, 300);
+      EXPECT_EQ(lines.substr(body + 2), chunkedPageBody(c.host));
+   }
+}
+
+TEST_F(TCPObjectTest, HTTPObjectTakesChunkFramingOutHoweverTheBytesArrive)
+{
+   eval("function Http::onLine(%this, %line) { $lines = $lines @ \"[\" @ %line @ \"]\"; }"
+        "new HTTPObject(Http);");
+   HTTPObject* http = Sim::lookupObjectOf<HTTPObject>("Http");
+   ASSERT_NE(http, nullptr);
+   struct Case
+   {
+      const char* what;
+      std::string response;
+      const char* lines;
+   };
+   const std::string chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+   const Case cases[] = {
+       {"lines across chunks, an extension and a trailer",
+        chunkedHead + "5\r\nab\ncd\r\n5;name=x\r\nef\ng\n\r\n0\r\nExpires: never\r\n\r\n",
+        "[HTTP/1.1 200 OK][Transfer-Encoding: chunked][][ab][cdef][g]"},
+       {"upper-case sizes and bare line feeds",
+        "HTTP/1.1 200 OK\ntransfer-encoding: Chunked\n\nA\n0123456789\n1\n\n\n0\n\n",
+        "[HTTP/1.1 200 OK][transfer-encoding: Chunked][][0123456789]"},
+       {"an interim answer first", "HTTP/1.1 100 Continue\r\n\r\n" + chunkedHead + "3\r\nok\n\r\n0\r\n\r\n",
+        "[HTTP/1.1 100 Continue][][HTTP/1.1 200 OK][Transfer-Encoding: chunked][][ok]"},
+       {"a body that is not chunked", "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n5\r\nab\n",
+        "[HTTP/1.1 200 OK][Content-Length: 6][][5][ab]"},
+       {"a size that is not hex", chunkedHead + "zz\r\nrest\n",
+        "[HTTP/1.1 200 OK][Transfer-Encoding: chunked][][zz][rest]"},
+   };
+   for (const Case& c : cases)
+   {
+      for (U32 piece : {1u, 3u, 7u, 4096u})
+      {
+         SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+         eval("$lines = \"\";");
+         // A new request starts a new response.
+         http->get("127.0.0.1:1", "/", "");
+         const U8* bytes = reinterpret_cast<const U8*>(c.response.data());
+         for (U32 at = 0; at < c.response.size();)
+         {
+            U32 count = std::min<U32>(piece, U32(c.response.size()) - at);
+            while (count > 0)
+            {
+               U32 used = http->consumeReceived(bytes + at, count);
+               at += used;
+               count -= used;
+            }
+         }
+         EXPECT_EQ(variable("lines"), c.lines);
+      }
+   }
+   http->disconnect();
+}
+
+TEST(HTTPObjectHostTest, IPv6LiteralsKeepTheirBracketsAndPort)
+{
+   struct Case
+   {
+      const char* address;
+      const char* host;
+   } cases[] = {
+       {"www.example.com:80", "www.example.com"},
+       {"127.0.0.1:8080", "127.0.0.1"},
+       {"IP:10.0.0.1:80", "10.0.0.1"},
+       {"localhost", "localhost"},
+       {"[::1]:8080", "[::1]:8080"},
+       {"IP6:[fe80::1]:81", "[fe80::1]:81"},
+       {"[::1]", "[::1]:28000"},
+       {"2001:db8::2", "[2001:db8::2]:28000"},
+   };
+   for (const Case& c : cases)
+      EXPECT_STREQ(HTTPObject::hostHeaderFor(c.address).chars(), c.host) << c.address;
 }
 
 TEST(HTTPObjectUrlEncodeTest, EscapesItsOwnSetAndStopsShortOfTheEnd)

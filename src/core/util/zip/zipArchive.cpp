@@ -1,6 +1,7 @@
 #include "core/util/zip/zipArchive.h"
 
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/util/calendarTime.h"
 #include "core/util/consoleSeam.h"
 #include "core/util/zip/compressor.h"
@@ -60,6 +61,21 @@ void splitComponents(const String& path, Vector<String>& components)
    }
 }
 
+/// The one message for archives that only zip64 could describe.
+void reportZip64(const char* operation, const char* archive)
+{
+   Con::errorPrintf("ZipArchive::%s - %s: the archive needs zip64 (more than 65,535 members or 4 GiB), "
+                    "which is not supported",
+                    operation, archive);
+}
+
+/// The size of a file on disk, 0 when it cannot be found.
+U64 fileByteSize(const char* path)
+{
+   Korvex::FS::FileNodeRef node = Korvex::FS::findFileNode(Path(path));
+   return node ? node->byteSize() : 0;
+}
+
 /// The current local date and time in DOS form.
 void stampNow(CentralDir& record)
 {
@@ -104,8 +120,25 @@ bool ZipArchive::openArchive(const char* filename, AccessMode mode)
    if (U32(mode) > ReadWrite)
       return false;
    closeArchive();
-   FileStream* stream = FileStream::openNew(filename, File::AccessMode(mode));
-   if (!stream)
+   // Streams count in 32 bits: a larger file is a zip64 archive or none.
+   if (mode != Write && fileByteSize(filename) >= Zip64Marker32)
+   {
+      reportZip64("openArchive", filename);
+      return false;
+   }
+   // A new archive is written beside the old one, which stays whole until the new one is done.
+   FileStream* stream = nullptr;
+   if (mode == Write)
+   {
+      ReplacementFileStream* replacement = new ReplacementFileStream();
+      if (!replacement->openReplacing(filename))
+      {
+         delete replacement;
+         return false;
+      }
+      stream = replacement;
+   }
+   else if (!(stream = FileStream::openNew(filename, File::AccessMode(mode))))
       return false;
    mDiskStream = stream;
    mFilename = filename;
@@ -190,9 +223,16 @@ void ZipArchive::resetTree()
 bool ZipArchive::readCentralDirectory()
 {
    resetTree();
-   mEndRecordFound = mEndRecord.findInStream(mStream) && mEndRecord.read(mStream);
+   mEndRecordFound = mEndRecord.findInStream(mStream);
+   const U32 endRecordOffset = mStream->tell();
+   mEndRecordFound = mEndRecordFound && mEndRecord.read(mStream);
    if (!mEndRecordFound)
       return false;
+   if (mEndRecord.hasZip64Markers() || hasZip64Locator(endRecordOffset))
+   {
+      reportZip64("openArchive", displayName());
+      return false;
+   }
    if (mEndRecord.diskNumber != mEndRecord.centralDirDiskNumber ||
        mEndRecord.totalRecords != mEndRecord.recordsOnDisk)
    {
@@ -211,10 +251,30 @@ bool ZipArchive::readCentralDirectory()
                        displayName());
          return false;
       }
+      if (entry->record.needsZip64())
+      {
+         reportZip64("openArchive", displayName());
+         return false;
+      }
       entry->inArchive = true;
       insertEntry(entry);
    }
+   // A writer that let the 16-bit count wrap leaves more records than it counted.
+   U32 next = 0;
+   if (U64(mStream->tell()) + 4 <= mStream->totalSize() && mStream->readU32(next) &&
+       next == CentralDirSignature)
+   {
+      reportZip64("openArchive", displayName());
+      return false;
+   }
    return true;
+}
+
+bool ZipArchive::hasZip64Locator(U32 endRecordOffset)
+{
+   U32 signature = 0;
+   return endRecordOffset >= Zip64LocatorSize && mStream->seek(endRecordOffset - Zip64LocatorSize) &&
+          mStream->readU32(signature) && signature == Zip64LocatorSignature;
 }
 
 void ZipArchive::insertEntry(ZipEntry* entry)
@@ -440,6 +500,8 @@ Stream* ZipArchive::openFileForWrite(const char* path, Compressor* compressor)
 {
    ZipEntry* entry = newEntry();
    entry->record.filename = path;
+   if (nameNeedsUtf8Flag(entry->record.filename))
+      entry->record.flags |= FlagUtf8Name;
    insertEntry(entry);
 
    ZipTempStream* temp = new ZipTempStream(&entry->record);
@@ -466,8 +528,11 @@ Stream* ZipArchive::openFileForWrite(const char* path, Compressor* compressor)
 void ZipArchive::closeFile(Stream* stream)
 {
    bool failed = false;
+   bool tooLarge = false;
    while (FilterStream* filter = dynamic_cast<FilterStream*>(stream))
    {
+      if (ZipStatFilter* counter = dynamic_cast<ZipStatFilter*>(filter))
+         tooLarge |= counter->reachedLimit();
       stream = filter->getStream();
       failed |= filter->getStatus() == Stream::IOError;
       filter->detachStream();
@@ -478,14 +543,19 @@ void ZipArchive::closeFile(Stream* stream)
    ZipTempStream* temp = dynamic_cast<ZipTempStream*>(stream);
    if (!temp || !temp->record() || !(temp->record()->internalFlags & CentralDir::OpenedForWrite))
       return;
-   if (!failed)
+   // Deflating can grow data a little: the stored size must fit as well.
+   tooLarge = tooLarge || (!failed && fileByteSize(temp->path().chars()) >= Zip64Marker32);
+   if (!failed && !tooLarge)
    {
       finishWrittenEntry(temp);
       return;
    }
    // An incomplete member is left out rather than stored broken.
-   Con::errorPrintf("ZipArchive::closeFile - %s: Could not write file %s, it is left out of the archive",
-                    displayName(), temp->record()->filename.chars());
+   if (tooLarge)
+      reportZip64("closeFile", displayName());
+   else
+      Con::errorPrintf("ZipArchive::closeFile - %s: Could not write file %s, it is left out of the archive",
+                       displayName(), temp->record()->filename.chars());
    ZipEntry* entry = entryOfRecord(temp->record());
    delete temp;
    if (entry)
@@ -534,20 +604,18 @@ bool ZipArchive::extractFile(const char* pathInArchive, const char* targetPath, 
    ZipEntry* entry = findEntry(pathInArchive);
    if (!entry)
       return false;
-   FileStream* target = FileStream::openNew(targetPath, File::Write);
-   if (!target)
+   // The member is written beside the target, which is replaced only by a whole, checked copy.
+   ReplacementFileStream target;
+   if (!target.openReplacing(targetPath))
       return false;
    Stream* member = openFile(pathInArchive, entry, Read);
    if (!member)
-   {
-      delete target;
       return false;
-   }
 
    CentralDir counted;
    ZipStatFilter filter(&counted);
    filter.attachStream(member);
-   bool extracted = target->copyFrom(&filter);
+   bool extracted = target.copyFrom(&filter);
    filter.detachStream();
    if (extracted && counted.crc32 != entry->record.crc32)
    {
@@ -557,8 +625,12 @@ bool ZipArchive::extractFile(const char* pathInArchive, const char* targetPath, 
       extracted = false;
    }
    closeFile(member);
-   delete target;
-   return extracted;
+   if (!extracted)
+      return false;
+   if (target.commit())
+      return true;
+   Con::errorPrintf("ZipArchive::extractFile - Could not put %s in place", targetPath);
+   return false;
 }
 
 bool ZipArchive::deleteFile(const char* pathInArchive)
@@ -585,53 +657,96 @@ bool ZipArchive::isKept(const ZipEntry* entry)
 
 bool ZipArchive::rebuildArchive()
 {
-   if (mMode == Write)
+   if (!fitsWithoutZip64())
    {
-      // The file was created empty when the archive opened: the archive is written in place.
-      if (writeArchiveTo(mStream) && mDiskStream->flush())
-         return true;
-      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not write the archive", displayName());
+      reportZip64("closeArchive", displayName());
+      if (mMode == Write)
+         discardNewFile();
       return false;
    }
+   if (mMode == Write)
+      return finishNewArchive();
    return rebuildInPlace();
+}
+
+bool ZipArchive::finishNewArchive()
+{
+   // The new archive went into a file beside the old one, created empty when the archive opened.
+   ReplacementFileStream* replacement = static_cast<ReplacementFileStream*>(mDiskStream);
+   if (!writeArchiveTo(mStream) || !replacement->isSound())
+   {
+      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not write the archive, the old file is left "
+                       "unchanged",
+                       displayName());
+      discardNewFile();
+      return false;
+   }
+   const bool replaced = replacement->commit();
+   delete mDiskStream;
+   mDiskStream = nullptr;
+   mStream = nullptr;
+   if (!replaced)
+      reportNotReplaced();
+   return replaced;
+}
+
+void ZipArchive::discardNewFile()
+{
+   // Dropped without a commit, the new file is removed.
+   delete mDiskStream;
+   mDiskStream = nullptr;
+   mStream = nullptr;
+}
+
+bool ZipArchive::fitsWithoutZip64() const
+{
+   U64 end = EndOfCentralDir::RecordSize + U64(mEndRecord.comment.byteLength());
+   U32 count = 0;
+   for (const ZipEntry* entry : mEntries)
+   {
+      if (!isKept(entry))
+         continue;
+      const CentralDir& record = entry->record;
+      const U64 name = record.filename.byteLength();
+      const bool descriptor = (record.flags & FlagDataDescriptor) && record.isEncrypted() &&
+                              !(record.internalFlags & CentralDir::Dirty);
+      end += FileHeader::RecordSize + name + record.compressedSize + (descriptor ? 16 : 0);
+      end += CentralDir::RecordSize + name + std::strlen(record.comment.chars());
+      count++;
+   }
+   return count <= Zip64Marker16 && end < Zip64Marker32;
 }
 
 bool ZipArchive::rebuildInPlace()
 {
-   String newName = mFilename + ".new";
-   // The file systems cannot cut a file short: a leftover would keep its old tail.
-   Korvex::FS::removePath(Path(newName));
-   FileStream* destination = FileStream::openNew(newName.chars(), File::ReadWrite);
-   if (!destination)
+   ReplacementFileStream destination;
+   if (!destination.openReplacing(mFilename.chars()))
    {
-      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not create %s, the archive is left unchanged",
-                       displayName(), newName.chars());
+      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not create the new archive, it is left unchanged",
+                       displayName());
       return false;
    }
-   bool written = writeArchiveTo(destination) && destination->flush();
-   delete destination;
-   if (!written)
+   if (!writeArchiveTo(&destination) || !destination.isSound())
    {
-      Korvex::FS::removePath(Path(newName));
-      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not write %s, the archive is left unchanged",
-                       displayName(), newName.chars());
+      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not write the new archive, it is left unchanged",
+                       displayName());
       return false;
    }
-   // The old archive's file is closed before it is renamed.
+   // The old archive's file is closed before it is replaced.
    delete mDiskStream;
    mDiskStream = nullptr;
    mStream = nullptr;
-   return replaceArchiveFile(newName);
+   if (destination.commit())
+      return true;
+   reportNotReplaced();
+   return false;
 }
 
-bool ZipArchive::replaceArchiveFile(const String& newName)
+void ZipArchive::reportNotReplaced() const
 {
-   if (Korvex::FS::replaceFile(Path(newName), Path(mFilename)))
-      return true;
    Con::errorPrintf(
        "ZipArchive::closeArchive - %s: Could not put the new archive in place, it is left unchanged",
        displayName());
-   return false;
 }
 
 bool ZipArchive::writeArchiveTo(Stream* destination)
@@ -654,20 +769,19 @@ bool ZipArchive::writeArchiveTo(Stream* destination)
 bool ZipArchive::copyUnchangedEntry(Stream* destination, ZipEntry* entry)
 {
    CentralDir& record = entry->record;
-   FileHeader header;
-   if (!mStream->seek(record.localHeaderOffset) || !header.read(mStream))
+   FileHeader stored;
+   if (!mStream->seek(record.localHeaderOffset) || !stored.read(mStream))
       return false;
    U32 dataStart = mStream->tell();
 
-   // The copy's header holds the real CRC and sizes, so readers that go by local headers need no
-   // data descriptor. An encrypted member keeps the flag (its password check byte depends on it)
-   // and gets its descriptor written after the data.
-   bool descriptor = (header.flags & FlagDataDescriptor) && record.isEncrypted();
+   // The copy's local header is made from the central record, so the two agree field for field.
+   // It holds the real CRC and sizes, so readers that go by local headers need no data
+   // descriptor, and neither record announces one. An encrypted member keeps the flag (its
+   // password check byte depends on it) and gets its descriptor written after the data.
+   bool descriptor = (record.flags & FlagDataDescriptor) && record.isEncrypted();
    if (!descriptor)
-      header.flags &= ~U16(FlagDataDescriptor);
-   header.crc32 = record.crc32;
-   header.compressedSize = record.compressedSize;
-   header.uncompressedSize = record.uncompressedSize;
+      record.flags &= ~U16(FlagDataDescriptor);
+   FileHeader header(record);
 
    record.localHeaderOffset = destination->tell();
    ResizeFilterStream data;
@@ -698,12 +812,6 @@ bool ZipArchive::writeCentralDirectory(Stream* destination)
       count++;
       if (!entry->record.write(destination))
          return false;
-   }
-   if (count > 0xFFFF)
-   {
-      Con::errorPrintf("ZipArchive::closeArchive - %s: More than 65,535 members do not fit a zip archive",
-                       displayName());
-      return false;
    }
    mEndRecord.diskNumber = mEndRecord.centralDirDiskNumber = 0;
    mEndRecord.recordsOnDisk = mEndRecord.totalRecords = U16(count);

@@ -5,8 +5,8 @@
 // members and write streams for new members, and adds, extracts and deletes members. An archive
 // opened for writing is written anew when it is closed: unchanged members are copied from the old
 // archive, members written since are copied from their temporary files, then the central
-// directory follows. In ReadWrite mode this goes through "<name>.new", and the old archive is
-// replaced only once the new one is complete.
+// directory follows. This goes through "<name>.new" (in Write mode from the start), and the old
+// archive is replaced only once the new one is complete. Archives that need zip64 are refused.
 
 #include "core/util/chunkedHashTable.h"
 #include "core/util/refBase.h"
@@ -97,7 +97,7 @@ public:
    ZipEntry* findEntry(const char* path);
    bool addFile(const char* sourcePath, const char* pathInArchive, bool replace = true);
    /// Writes the member into the file 'targetPath'; false when its data does not match its CRC
-   /// (then *crcFailed is set).
+   /// (then *crcFailed is set). A failed extraction leaves an existing target as it was.
    bool extractFile(const char* pathInArchive, const char* targetPath, bool* crcFailed = nullptr);
    /// Marks the member deleted; it leaves the entry list when the archive is closed.
    bool deleteFile(const char* pathInArchive);
@@ -132,12 +132,19 @@ private:
    /// Whether the entry's record goes into the rewritten archive.
    static bool isKept(const ZipEntry* entry);
    bool rebuildArchive();
+   /// Write mode: puts the archive written into "<name>.new" in place of the old file.
+   bool finishNewArchive();
+   void discardNewFile();
+   /// Whether the rewritten archive fits the 32-bit records: at most 65,535 members, every offset
+   /// and size below 4 GiB.
+   bool fitsWithoutZip64() const;
+   bool hasZip64Locator(U32 endRecordOffset);
    bool rebuildInPlace();
    bool writeArchiveTo(Stream* destination);
    bool copyUnchangedEntry(Stream* destination, ZipEntry* entry);
    bool writeTempEntry(Stream* destination, ZipTempStream* stream);
    bool writeCentralDirectory(Stream* destination);
-   bool replaceArchiveFile(const String& newName);
+   void reportNotReplaced() const;
 
    Stream* mStream = nullptr;
    FileStream* mDiskStream = nullptr;

@@ -1,6 +1,7 @@
 #include "core/util/zip/zipCentralDir.h"
 
 #include "core/stream/stream.h"
+#include "core/strings/unicode.h"
 
 #include <cstring>
 #include <vector>
@@ -67,6 +68,16 @@ U32 textLength(const String& text)
    return U32(std::strlen(text.chars()));
 }
 } // namespace
+
+bool nameNeedsUtf8Flag(const String& name)
+{
+   const char* text = name.chars();
+   const U32 length = name.byteLength();
+   bool beyondAscii = false;
+   for (U32 i = 0; i < length && !beyondAscii; i++)
+      beyondAscii = U8(text[i]) >= 0x80;
+   return beyondAscii && isValidUtf8(text, length);
+}
 
 // --- local file header ---------------------------------------------------------------------------
 
@@ -148,6 +159,12 @@ bool CentralDir::write(Stream* stream)
           (commentLength == 0 || stream->writeBytes(commentLength, comment.chars()));
 }
 
+bool CentralDir::needsZip64() const
+{
+   return compressedSize == Zip64Marker32 || uncompressedSize == Zip64Marker32 ||
+          localHeaderOffset == Zip64Marker32 || diskNumberStart == Zip64Marker16;
+}
+
 U32 CentralDir::dataSize() const
 {
    if (!isEncrypted())
@@ -211,6 +228,13 @@ bool EndOfCentralDir::write(Stream* stream)
           stream->writeU16(totalRecords) && stream->writeU32(centralDirSize) &&
           stream->writeU32(centralDirOffset) && stream->writeU16(U16(commentLength)) &&
           (commentLength == 0 || stream->writeBytes(commentLength, comment.chars()));
+}
+
+bool EndOfCentralDir::hasZip64Markers() const
+{
+   // A count of 0xFFFF alone is no marker: writers store 65,535 members without zip64.
+   return diskNumber == Zip64Marker16 || centralDirDiskNumber == Zip64Marker16 ||
+          centralDirSize == Zip64Marker32 || centralDirOffset == Zip64Marker32;
 }
 
 void EndOfCentralDir::setComment(const void* bytes, U32 length)

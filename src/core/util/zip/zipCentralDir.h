@@ -16,7 +16,9 @@
 //   8 u16 records on this disk, 10 u16 records in total, 12 u32 directory size,
 //   16 u32 directory offset, 20 u16 comment length
 //
-// Extra fields are skipped on reading and never written. Only single-disk archives are handled.
+// Extra fields are skipped on reading and never written. Only single-disk archives are handled,
+// and only archives the 32-bit records describe whole: zip64 archives (65,536 members or more,
+// 4 GiB or more) are refused.
 
 #include "core/util/calendarTime.h"
 #include "core/util/str.h"
@@ -32,7 +34,15 @@ enum : U32
    CentralDirSignature = 0x02014B50,
    EndOfCentralDirSignature = 0x06054B50,
    DataDescriptorSignature = 0x08074B50,
+   /// The zip64 end-of-central-directory locator, which lies just before the end record.
+   Zip64LocatorSignature = 0x07064B50,
 };
+
+/// Fields that hold these values tell that the real value lies in a zip64 record.
+static constexpr U16 Zip64Marker16 = 0xFFFF;
+static constexpr U32 Zip64Marker32 = 0xFFFFFFFF;
+/// Size of the zip64 end-of-central-directory locator.
+static constexpr U32 Zip64LocatorSize = 20;
 
 /// General-purpose flag bits of the records.
 enum : U16
@@ -40,7 +50,13 @@ enum : U16
    FlagEncrypted = 0x0001,
    /// CRC and sizes follow the data in a data descriptor (and may be 0 in the local header).
    FlagDataDescriptor = 0x0008,
+   /// The name (and comment) are UTF-8; without it readers take them as code page 437.
+   FlagUtf8Name = 0x0800,
 };
+
+/// Whether a member name must be marked FlagUtf8Name: it holds bytes beyond ASCII and they form
+/// valid UTF-8. Other names are stored as they are, unmarked.
+bool nameNeedsUtf8Flag(const String& name);
 
 /// Version written into records of members this code writes ("2.0" needed; made by engine 1100).
 static constexpr U16 VersionNeededToExtract = 20;
@@ -105,6 +121,9 @@ public:
    bool write(Stream* stream) override;
 
    bool isEncrypted() const { return (flags & FlagEncrypted) != 0; }
+   /// Whether a field holds a zip64 marker, so the member's real sizes or offset lie in a zip64
+   /// extra field.
+   bool needsZip64() const;
    /// Bytes of member data after the encryption header, if any.
    U32 dataSize() const;
    /// The byte an encryption header must end with when the password is right.
@@ -139,6 +158,8 @@ public:
    virtual bool write(Stream* stream);
    virtual void setComment(const void* bytes, U32 length);
    virtual void setComment(const char* text);
+   /// Whether a disk number, the directory size or its offset holds a zip64 marker.
+   bool hasZip64Markers() const;
 
    U32 signature = EndOfCentralDirSignature;
    U16 diskNumber = 0;

@@ -5,6 +5,7 @@
 #include "console/simObjectTypes.h"
 #include "core/stream/streamObject.h"
 #include "core/strings/stringFunctions.h"
+#include "core/util/path.h"
 
 #include <cstdio>
 
@@ -90,7 +91,20 @@ bool ZipObject::addFile(const char* fileName, const char* pathInZip, bool replac
 
 bool ZipObject::extractFile(const char* pathInZip, const char* fileName)
 {
-   return mArchive && mArchive->extractFile(pathInZip, fileName);
+   if (!mArchive)
+      return false;
+   // Scripts build targets from member names: a name that leads out of the folder it is
+   // extracted into is never written.
+   String confined;
+   if (!Korvex::Path::confine(pathInZip, confined))
+   {
+      Con::errorPrintf(
+          "ZipObject::extractFile - refusing the member name \"%s\": it leads outside the target "
+          "folder",
+          pathInZip);
+      return false;
+   }
+   return mArchive->extractFile(pathInZip, fileName);
 }
 
 bool ZipObject::deleteFile(const char* pathInZip)
@@ -109,9 +123,9 @@ String ZipObject::getFileEntry(S32 index) const
       return String();
    const Zip::CentralDir& record = mArchive->entries()[U32(index)]->record;
    char text[EntryTextSize];
-   std::snprintf(text, sizeof(text), "%s\t%d\t%d\t%d\t%08x", record.filename.chars(),
-                 S32(record.uncompressedSize), S32(record.compressedSize), S32(record.compressionMethod),
-                 record.crc32);
+   // Sizes of 2 GiB and more are listed as the unsigned numbers they are.
+   std::snprintf(text, sizeof(text), "%s\t%u\t%u\t%d\t%08x", record.filename.chars(), record.uncompressedSize,
+                 record.compressedSize, S32(record.compressionMethod), record.crc32);
    return String(text);
 }
 

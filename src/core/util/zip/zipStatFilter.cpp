@@ -12,6 +12,7 @@ bool ZipStatFilter::attachStream(Stream* stream)
    mStream = stream;
    mRecord->uncompressedSize = 0;
    mRecord->crc32 = 0xFFFFFFFF;
+   mReachedLimit = false;
    mStatus = stream->getStatus();
    return true;
 }
@@ -43,6 +44,14 @@ bool ZipStatFilter::readBytes(U32 count, void* buffer)
 
 bool ZipStatFilter::writeBytes(U32 count, const void* buffer)
 {
-   return mStream && account(mStream->writeBytes(count, buffer), count, buffer);
+   if (!mStream)
+      return false;
+   if (count > MaxSize - mRecord->uncompressedSize)
+   {
+      mReachedLimit = true;
+      mStatus = IOError;
+      return false;
+   }
+   return account(mStream->writeBytes(count, buffer), count, buffer);
 }
 } // namespace Zip

@@ -120,7 +120,7 @@ TEST_F(ZipArchiveTest, EditsKeepUnchangedMembersAndDropDataDescriptors)
    EXPECT_EQ(readMember(archive, "ADDED/NEW.TXT"), "a new member");
    ASSERT_TRUE(archive.closeArchive());
 
-   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
    EXPECT_FALSE(std::filesystem::exists(path + ".old"));
    EXPECT_NE(unzipTest(path).find("No errors detected"), std::string::npos);
    Members expected = members;
@@ -160,22 +160,23 @@ TEST_F(ZipArchiveTest, ReadWriteOnAFileWithoutArchiveStartsEmpty)
    EXPECT_EQ(ZipTest::readWithPython(path, mFolder), (Members{{"only.txt", "the only member"}}));
 }
 
-TEST_F(ZipArchiveTest, AFailedRewriteKeepsTheOriginal)
+TEST_F(ZipArchiveTest, ARewriteLeavesFilesNamedLikeItsTemporaryAlone)
 {
    Members members = {{"keep.txt", "keep me"}};
    std::string path = mFolder.file("keep.zip");
    ZipTest::infoZip(mFolder, members, path);
-   std::string original = ZipTest::readFile(path);
-   // A folder in the way of "<name>.new" that cannot be removed.
-   mFolder.write("keep.zip.new/blocker", "x");
+   // Someone else's file and folder where the new archive would first be written.
+   mFolder.write("keep.zip.tmp", "not ours");
+   mFolder.write("keep.zip.tmp1/blocker", "x");
 
    ZipArchive archive;
    ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::ReadWrite));
-   EXPECT_TRUE(writeMember(archive, "lost.txt", "not stored"));
-   VL2Test::ConsoleCapture console;
-   EXPECT_FALSE(archive.closeArchive());
-   EXPECT_TRUE(console.contains("ZipArchive::closeArchive - " + path));
-   EXPECT_EQ(ZipTest::readFile(path), original);
+   EXPECT_TRUE(writeMember(archive, "added.txt", "stored"));
+   ASSERT_TRUE(archive.closeArchive());
+   EXPECT_EQ(ZipTest::readWithPython(path, mFolder), (Members{{"added.txt", "stored"}, {"keep.txt", "keep me"}}));
+   EXPECT_EQ(ZipTest::readFile(path + ".tmp"), "not ours");
+   EXPECT_TRUE(std::filesystem::exists(path + ".tmp1/blocker"));
+   EXPECT_FALSE(std::filesystem::exists(path + ".tmp2"));
    EXPECT_EQ(temporaryMemberFiles(), 0u);
 }
 
@@ -361,4 +362,245 @@ TEST_F(ZipArchiveTest, CorruptArchivesAreRefusedWithoutHarm)
    ASSERT_TRUE(archive.openArchive(&stream, ZipArchive::Read));
    EXPECT_NE(readMember(archive, "data/deep/story.txt"), members["data/deep/story.txt"]);
    EXPECT_EQ(readMember(archive, "readme.txt"), members["readme.txt"]);
+}
+
+TEST_F(ZipArchiveTest, RewrittenArchivesPassEveryToolWithRecordsThatAgree)
+{
+   struct Case
+   {
+      const char* what;
+      bool edit;
+      bool dataDescriptors;
+   };
+   const Case cases[] = {
+       {"data descriptors, closed unchanged", false, true},
+       {"data descriptors, edited", true, true},
+       {"sizes in the headers, edited", true, false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Members members = ZipTest::sampleMembers();
+      std::string path = mFolder.file("rewrite.zip");
+      std::filesystem::remove(path);
+      ZipTest::pythonZip(mFolder, members, path, c.dataDescriptors);
+
+      ZipArchive archive;
+      ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::ReadWrite));
+      if (c.edit)
+      {
+         EXPECT_TRUE(archive.deleteFile("readme.txt"));
+         EXPECT_TRUE(writeMember(archive, "added.txt", "added"));
+         members.erase("readme.txt");
+         members["added.txt"] = "added";
+      }
+      ASSERT_TRUE(archive.closeArchive());
+
+      std::string sevenZip = ZipTest::sevenZipTest(path);
+      EXPECT_NE(sevenZip.find("Everything is Ok"), std::string::npos) << sevenZip;
+      EXPECT_NE(unzipTest(path).find("No errors detected"), std::string::npos);
+      EXPECT_EQ(ZipTest::localAndCentralDisagree(path), "");
+      EXPECT_EQ(ZipTest::readWithPython(path, mFolder), members);
+   }
+}
+
+TEST_F(ZipArchiveTest, NamesBeyondAsciiAreStoredAsMarkedUtf8)
+{
+   const Members members = {{"donn\xC3\xA9\x65s/\xC3\x84rger.txt", "umlaut"},
+                            {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "kanji"},
+                            {"plain.txt", "ascii"}};
+   std::string path = mFolder.file("names.zip");
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Write));
+   for (const auto& member : members)
+      ASSERT_TRUE(writeMember(archive, member.first.c_str(), member.second));
+   // Bytes that are not UTF-8 are stored as given and not marked.
+   ASSERT_TRUE(writeMember(archive, "latin\xE9.txt", "latin-1"));
+   ASSERT_TRUE(archive.closeArchive());
+
+   std::string sevenZip = ZipTest::sevenZipTest(path);
+   EXPECT_NE(sevenZip.find("Everything is Ok"), std::string::npos) << sevenZip;
+   std::string listing;
+   VL2Test::runProgram({"/usr/bin/7z", "l", path}, &listing, {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+   for (const auto& member : members)
+      EXPECT_NE(listing.find(member.first), std::string::npos) << member.first << "\n" << listing;
+   EXPECT_EQ(ZipTest::localAndCentralDisagree(path), "");
+   Members read = ZipTest::readWithPython(path, mFolder);
+   for (const auto& member : members)
+      EXPECT_EQ(read[member.first], member.second) << member.first;
+   // Python takes unmarked names as code page 437, where 0xE9 is the letter theta.
+   EXPECT_EQ(read["latin\xCE\x98.txt"], "latin-1");
+
+   // Names marked UTF-8 by another tool are found as the UTF-8 text.
+   std::string python = mFolder.file("python.zip");
+   ZipTest::pythonZip(mFolder, members, python, false);
+   ASSERT_TRUE(archive.openArchive(python.c_str(), ZipArchive::Read));
+   ZipEntry* entry = archive.findEntry("DONN\xC3\xA9\x45S/\xC3\x84rger.txt");
+   ASSERT_NE(entry, nullptr);
+   EXPECT_TRUE(entry->record.flags & FlagUtf8Name);
+   EXPECT_EQ(readMember(archive, "\xE6\x97\xA5\xE6\x9C\xAC.txt"), "kanji");
+}
+
+namespace
+{
+/// The bytes of 'archive' with the little-endian field at 'offset' set to 'value'.
+void patchField(std::string& bytes, size_t offset, U32 value, U32 width)
+{
+   for (U32 i = 0; i < width; i++)
+      bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+/// Opens the archive in both reading modes and expects each refusal to print the one zip64 line.
+void expectZip64Refusal(const std::string& path)
+{
+   const U64 sizeBefore = std::filesystem::file_size(path);
+   const auto timeBefore = std::filesystem::last_write_time(path);
+   for (ZipArchive::AccessMode mode : {ZipArchive::Read, ZipArchive::ReadWrite})
+   {
+      VL2Test::ConsoleCapture console;
+      ZipArchive archive;
+      EXPECT_FALSE(archive.openArchive(path.c_str(), mode));
+      ASSERT_EQ(console.lines().size(), 1u);
+      EXPECT_NE(console.lines()[0].find("ZipArchive::openArchive - " + path + ": the archive needs zip64"),
+                std::string::npos)
+          << console.lines()[0];
+   }
+   EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
+   EXPECT_EQ(std::filesystem::last_write_time(path), timeBefore);
+}
+} // namespace
+
+TEST_F(ZipArchiveTest, ArchivesThatNeedZip64AreRefusedWhenRead)
+{
+   // 70,000 members: Python writes a zip64 end record and 0xFFFF in the 16-bit counts.
+   std::string many = mFolder.file("many.zip");
+   ZipTest::python("import sys, zipfile\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                   "   for i in range(70000): z.writestr('m%d' % i, b'')\n",
+                   {many});
+   expectZip64Refusal(many);
+
+   // The same directory from a writer that let the count wrap and wrote no zip64 records.
+   std::string bytes = ZipTest::readFile(many);
+   size_t zip64End = bytes.rfind(std::string("PK\x06\x06", 4));
+   size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+   ASSERT_NE(zip64End, std::string::npos);
+   bytes.erase(zip64End, end - zip64End);
+   end = zip64End;
+   patchField(bytes, end + 8, 70000 & 0xFFFF, 2);
+   patchField(bytes, end + 10, 70000 & 0xFFFF, 2);
+   mFolder.write("wrapped.zip", bytes);
+   expectZip64Refusal(mFolder.file("wrapped.zip"));
+
+   // Markers in a small archive: the directory offset, and a member's size.
+   std::string small = mFolder.file("small.zip");
+   ZipTest::infoZip(mFolder, {{"a.txt", "alpha"}, {"b.txt", "bravo"}}, small, {"-0"});
+   const std::string whole = ZipTest::readFile(small);
+   bytes = whole;
+   patchField(bytes, bytes.rfind(std::string("PK\x05\x06", 4)) + 16, 0xFFFFFFFF, 4);
+   mFolder.write("offset.zip", bytes);
+   expectZip64Refusal(mFolder.file("offset.zip"));
+   bytes = whole;
+   patchField(bytes, bytes.rfind(std::string("PK\x01\x02", 4)) + 24, 0xFFFFFFFF, 4);
+   mFolder.write("size.zip", bytes);
+   expectZip64Refusal(mFolder.file("size.zip"));
+
+   // A file of 4 GiB or more (sparse here) cannot be addressed by the 32-bit records.
+   std::filesystem::resize_file(small, 5ull << 30);
+   expectZip64Refusal(small);
+}
+
+TEST_F(ZipArchiveTest, RewritesThatWouldNeedZip64AreRefusedAndKeepTheArchive)
+{
+   // 65,535 members still fit; one more does not.
+   std::string most = mFolder.file("most.zip");
+   ZipTest::python("import sys, zipfile\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                   "   for i in range(65535): z.writestr('m%d' % i, b'')\n",
+                   {most});
+   // A member close to 4 GiB, stored sparse, leaves no room for another: the archive ends 13 bytes
+   // short of 4 GiB.
+   std::string huge = mFolder.file("huge.zip");
+   ZipTest::python(
+       "import struct, sys\n"
+       "size, name = 0xFFFFFF80, b'huge.bin'\n"
+       "with open(sys.argv[1], 'wb') as f:\n"
+       "   f.write(struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 0, 0, 0x21, 0, size, size, "
+       "len(name), 0) + name)\n"
+       "   f.seek(30 + len(name) + size)\n"
+       "   offset = f.tell()\n"
+       "   record = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 0, 0, 0x21, 0, size, "
+       "size, len(name), 0, 0, 0, 0, 0, 0) + name\n"
+       "   f.write(record)\n"
+       "   f.write(struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(record), offset, 0))\n",
+       {huge});
+
+   for (const std::string& path : {most, huge})
+   {
+      SCOPED_TRACE(path);
+      const U64 sizeBefore = std::filesystem::file_size(path);
+      const auto timeBefore = std::filesystem::last_write_time(path);
+      ZipArchive archive;
+      ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::ReadWrite));
+      EXPECT_TRUE(writeMember(archive, "one-more.txt", "one more"));
+      VL2Test::ConsoleCapture console;
+      EXPECT_FALSE(archive.closeArchive());
+      ASSERT_EQ(console.lines().size(), 1u);
+      EXPECT_NE(console.lines()[0].find("ZipArchive::closeArchive - " + path + ": the archive needs zip64"),
+                std::string::npos)
+          << console.lines()[0];
+      EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
+      EXPECT_EQ(std::filesystem::last_write_time(path), timeBefore);
+      EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+   }
+
+   // Closed unchanged, the largest archive without zip64 is written again whole.
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(most.c_str(), ZipArchive::ReadWrite));
+   EXPECT_EQ(archive.numEntries(), 65535u);
+   ASSERT_TRUE(archive.closeArchive());
+   EXPECT_NE(unzipTest(most).find("No errors detected"), std::string::npos);
+}
+
+TEST_F(ZipArchiveTest, AFailedExtractionLeavesTheTargetAsItWas)
+{
+   Members members = {{"good.txt", "the quick brown fox"},
+                      {"bad.txt", "jumps over the lazy dog"},
+                      {"odd.txt", "an unknown method"}};
+   std::string path = mFolder.file("extract.zip");
+   ZipTest::infoZip(mFolder, members, path, {"-0"});
+   std::string bytes = ZipTest::readFile(path);
+   bytes[bytes.find("jumps")] = 'J';
+   // Method 12 (bzip2) in the central record of odd.txt.
+   size_t central = bytes.find("odd.txt", bytes.find(std::string("PK\x01\x02", 4))) - CentralDir::RecordSize;
+   patchField(bytes, central + 10, 12, 2);
+   mFolder.write("extract.zip", bytes);
+   std::string locked = mFolder.file("locked.zip");
+   mFolder.write("lockedsrc/secret.txt", "sealed");
+   ZipTest::run(
+       {"sh", "-c", "cd " + mFolder.file("lockedsrc") + " && zip -q -P another " + locked + " secret.txt"});
+
+   struct Case
+   {
+      std::string archive;
+      const char* member;
+   };
+   const Case cases[] = {{path, "bad.txt"}, {path, "odd.txt"}, {locked, "secret.txt"}};
+   const std::string target = mFolder.file("out/precious.txt");
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.member);
+      mFolder.write("out/precious.txt", "precious contents");
+      ZipArchive archive;
+      ASSERT_TRUE(archive.openArchive(c.archive.c_str(), ZipArchive::Read));
+      EXPECT_FALSE(archive.extractFile(c.member, target.c_str()));
+      EXPECT_EQ(ZipTest::readFile(target), "precious contents");
+      EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+   }
+
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::Read));
+   EXPECT_TRUE(archive.extractFile("good.txt", target.c_str()));
+   EXPECT_EQ(ZipTest::readFile(target), "the quick brown fox");
+   EXPECT_EQ(std::filesystem::directory_iterator(mFolder.file("out"))->path().filename(), "precious.txt");
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -27,6 +29,18 @@ protected:
       return text + "\"";
    }
    std::string run(const std::string& text) { return eval(text.c_str()); }
+   /// The text as a script string literal holds it.
+   static std::string escaped(const std::string& text)
+   {
+      std::string out;
+      for (char c : text)
+      {
+         if (c == '\\' || c == '"')
+            out += '\\';
+         out += c;
+      }
+      return out;
+   }
    /// An archive made by Info-ZIP of the files given, stored without compression.
    void makeStoredArchive(const std::string& archive, const ZipTest::Members& members)
    {
@@ -147,4 +161,76 @@ TEST_F(ZipObjectTest, CloseFileWantsAStreamOfItsOwn)
        ", \"read\");"
        "$zip.closeFile($plain);");
    EXPECT_EQ(run("return $plain.readLine();"), "plain");
+}
+
+TEST_F(ZipObjectTest, MemberNamesThatLeaveTheTargetFolderAreNotExtracted)
+{
+   const std::vector<std::string> escaping = {"../../escape.txt", "a/../../up.txt", "/absolute.txt",
+                                              "..\\back.txt",     "c:/drive.txt",   "game:/root.txt"};
+   const std::vector<std::string> inside = {"ok/../fine.txt", "./here.txt"};
+   std::string names;
+   for (const std::vector<std::string>* list : {&escaping, &inside})
+      for (const std::string& name : *list)
+         names += (names.empty() ? "" : "\n") + name;
+   ZipTest::python("import sys, zipfile\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                   "   for name in sys.argv[2].split('\\n'): z.writestr(zipfile.ZipInfo(name), b'payload')\n",
+                   {path("slip.zip"), names});
+   mFolder.write("deep/down/keep.txt", "");
+   const std::string target = path("deep/down");
+   ASSERT_EQ(run("return $zip.openArchive(" + quoted("slip.zip") + ");"), "1");
+
+   // The usual loop of a script that extracts everything: the target built from the member name.
+   auto extract = [&](const std::string& name)
+   {
+      run("$name = \"" + escaped(name) + "\";");
+      return run("return $zip.extractFile($name, \"" + target + "/\" @ $name);");
+   };
+   for (const std::string& name : escaping)
+   {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(extract(name), "0");
+      EXPECT_TRUE(hasLine("ZipObject::extractFile - refusing the member name \"" + name +
+                          "\": it leads outside the target folder"));
+   }
+   for (const std::string& name : inside)
+      EXPECT_EQ(extract(name), "1") << name;
+   EXPECT_EQ(ZipTest::readFile(path("deep/down/fine.txt")), "payload");
+   EXPECT_EQ(ZipTest::readFile(path("deep/down/here.txt")), "payload");
+
+   // Nothing appeared anywhere else in the folder.
+   std::vector<std::string> files;
+   for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder.path()))
+      if (entry.is_regular_file())
+         files.push_back(entry.path().lexically_relative(mFolder.path()).string());
+   std::sort(files.begin(), files.end());
+   EXPECT_EQ(files, (std::vector<std::string>{"deep/down/fine.txt", "deep/down/here.txt",
+                                              "deep/down/keep.txt", "slip.zip"}));
+}
+
+TEST_F(ZipObjectTest, AnArchiveThatCannotBeWrittenLeavesTheOldOneWhole)
+{
+   ZipTest::Members old = {{"old.bin", ZipTest::randomBytes(50000, 4)}};
+   ZipTest::infoZip(mFolder, old, path("keep.zip"));
+   const std::string original = ZipTest::readFile(path("keep.zip"));
+   mFolder.write("big.bin", ZipTest::randomBytes(300000, 5));
+
+   for (const char* mode : {"write", "readwrite"})
+   {
+      SCOPED_TRACE(mode);
+      ASSERT_EQ(run("return $zip.openArchive(" + quoted("keep.zip") + ", \"" + mode + "\");"), "1");
+      ASSERT_EQ(run("return $zip.addFile(" + quoted("big.bin") + ", \"big.bin\");"), "1");
+      {
+         // The disk fills while the new archive is written.
+         ZipTest::FileSizeLimit limit(200000);
+         run("$zip.closeArchive();");
+      }
+      EXPECT_TRUE(
+          hasLine("ZipArchive::closeArchive - " + path("keep.zip") +
+                  (std::string(mode) == "write"
+                       ? ": Could not write the archive, the old file is left unchanged"
+                       : ": Could not write the new archive, it is left unchanged")));
+      EXPECT_EQ(ZipTest::readFile(path("keep.zip")), original);
+      EXPECT_FALSE(std::filesystem::exists(path("keep.zip.tmp")));
+   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers of the zip tests: the machine's root mounted as "/", archives made at run time by
-// Info-ZIP's zip and Python's zipfile, and console variables the tests can set.
+// Info-ZIP's zip and Python's zipfile and checked by 7-Zip and Python, console variables the tests
+// can set, and a file-size limit that makes writes fail as on a full disk.
 
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
@@ -10,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace ZipTest
@@ -123,10 +126,11 @@ inline std::string run(std::vector<std::string> argv)
    return output;
 }
 
-/// Runs a Python program with arguments.
+/// Runs a Python program with arguments, in Debian's Python (a version manager's shim on the path
+/// can take seconds to start).
 inline std::string python(const std::string& program, std::vector<std::string> arguments = {})
 {
-   arguments.insert(arguments.begin(), {"python3", "-c", program});
+   arguments.insert(arguments.begin(), {"/usr/bin/python3", "-c", program});
    return run(arguments);
 }
 
@@ -193,4 +197,59 @@ inline Members readWithPython(const std::string& archive, const VL2Test::TempFol
    std::filesystem::remove_all(out);
    return members;
 }
+
+/// 7-Zip's test of the archive (names read as UTF-8); its output, which ends with "Everything is Ok"
+/// when the archive is sound.
+inline std::string sevenZipTest(const std::string& archive)
+{
+   std::string output;
+   VL2Test::runProgram({"/usr/bin/7z", "t", archive}, &output, {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+   return output;
+}
+
+/// Empty when every member's local header agrees with its central record (flags, method, CRC,
+/// sizes and name bytes), else the first member that does not, as Python's zipfile reads them.
+inline std::string localAndCentralDisagree(const std::string& archive)
+{
+   return python("import struct, sys, zipfile\n"
+                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                 "f = open(sys.argv[1], 'rb')\n"
+                 "for i in z.infolist():\n"
+                 "   f.seek(i.header_offset)\n"
+                 "   fields = struct.unpack('<IHHHHHIIIHH', f.read(30))\n"
+                 "   name = f.read(fields[9])\n"
+                 "   raw = i.orig_filename.encode('utf-8' if i.flag_bits & 0x800 else 'cp437')\n"
+                 "   central = (i.flag_bits, i.compress_type, i.CRC, i.compress_size, i.file_size, raw)\n"
+                 "   local = (fields[2], fields[3], fields[6], fields[7], fields[8], name)\n"
+                 "   if local != central:\n"
+                 "      print(i.filename, local[:5], central[:5])\n"
+                 "      break\n",
+                 {archive});
+}
+
+/// The process may write files only up to 'bytes' long while this lives, as on a disk that
+/// fills: a write beyond fails (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+   explicit FileSizeLimit(rlim_t bytes)
+   {
+      mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+      getrlimit(RLIMIT_FSIZE, &mSaved);
+      rlimit limit = mSaved;
+      limit.rlim_cur = bytes;
+      setrlimit(RLIMIT_FSIZE, &limit);
+   }
+   ~FileSizeLimit()
+   {
+      setrlimit(RLIMIT_FSIZE, &mSaved);
+      std::signal(SIGXFSZ, mOldHandler);
+   }
+   FileSizeLimit(const FileSizeLimit&) = delete;
+   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+   rlimit mSaved = {};
+   void (*mOldHandler)(int) = SIG_DFL;
+};
 } // namespace ZipTest

@@ -1,0 +1,96 @@
+// Look-ups without regard to case through the per-folder name index: what the process creates,
+// removes and renames shows at once, changes by others show once the folder's times move, and
+// creating many files in one folder reads it only once.
+
+#include "platformPOSIX/posixFileNative.h"
+
+#include "core/gameVolume.h"
+#include "core/stream/fileStream.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+/// The name the look-up finds for 'asked' in the folder, or "<none>".
+std::string found(const VL2Test::TempFolder& folder, const std::string& asked)
+{
+   std::string resolved;
+   if (!NativeFile::resolveExisting(folder.file(asked), resolved))
+      return "<none>";
+   return resolved.substr(folder.path().size() + 1);
+}
+
+void createWithEngine(const VL2Test::TempFolder& folder, const std::string& name)
+{
+   int descriptor = NativeFile::openFile(folder.file(name), O_WRONLY | O_CREAT | O_TRUNC);
+   ASSERT_GE(descriptor, 0) << name;
+   close(descriptor);
+}
+
+/// Moves the folder's modification time, as any change by another program does.
+void touchFolder(const VL2Test::TempFolder& folder, time_t seconds)
+{
+   timespec times[2] = {{seconds, 0}, {seconds, 0}};
+   utimensat(AT_FDCWD, folder.path().c_str(), times, 0);
+}
+} // namespace
+
+TEST(NativeFileIndexTest, LookupsSeeEveryChangeInOrder)
+{
+   VL2Test::TempFolder folder;
+   folder.write("Alpha.txt", "");
+   EXPECT_EQ(found(folder, "ALPHA.TXT"), "Alpha.txt");
+
+   // Made by this process: in the index at once.
+   createWithEngine(folder, "Beta.txt");
+   EXPECT_EQ(found(folder, "beta.TXT"), "Beta.txt");
+   ASSERT_TRUE(NativeFile::makeFolder(folder.file("Sub")));
+   EXPECT_EQ(found(folder, "sub"), "Sub");
+   // Of two names that differ in case, the first in sorted order answers.
+   createWithEngine(folder, "beta.txt");
+   EXPECT_EQ(found(folder, "BETA.TXT"), "Beta.txt");
+
+   // Removed and renamed by this process.
+   unlink(folder.file("Beta.txt").c_str());
+   NativeFile::forgetFolderOf(folder.file("Beta.txt"));
+   EXPECT_EQ(found(folder, "BETA.TXT"), "beta.txt");
+   rename(folder.file("beta.txt").c_str(), folder.file("Gamma.txt").c_str());
+   NativeFile::forgetFolderOf(folder.file("Gamma.txt"));
+   EXPECT_EQ(found(folder, "BETA.TXT"), "<none>");
+   EXPECT_EQ(found(folder, "gamma.txt"), "Gamma.txt");
+
+   // Made by another program: seen once the folder's time moves.
+   folder.write("Delta.txt", "");
+   touchFolder(folder, 1000000000);
+   EXPECT_EQ(found(folder, "DELTA.txt"), "Delta.txt");
+   unlink(folder.file("Delta.txt").c_str());
+   touchFolder(folder, 1000000001);
+   EXPECT_EQ(found(folder, "DELTA.txt"), "<none>");
+   EXPECT_EQ(NativeFile::resolveForCreate(folder.file("ALPHA.TXT")), folder.file("Alpha.txt"));
+   EXPECT_EQ(NativeFile::resolveForCreate(folder.file("New.txt")), folder.file("New.txt"));
+}
+
+TEST(NativeFileIndexTest, CreatingManyFilesReadsTheFolderOnce)
+{
+   GameVolume game(false);
+   game.folder().write("many/First.txt", "");
+   const U32 before = NativeFile::folderIndexBuilds();
+   for (int i = 0; i < 2000; i++)
+   {
+      std::string name = "game:/many/file" + std::to_string(i) + ".txt";
+      FileStream* stream = FileStream::openNew(name.c_str(), Korvex::FS::File::Write);
+      ASSERT_NE(stream, nullptr) << name;
+      EXPECT_TRUE(stream->writeBytes(5, "hello"));
+      delete stream;
+   }
+   EXPECT_LE(NativeFile::folderIndexBuilds() - before, 2u);
+   FileStream* stream = FileStream::openNew("game:/MANY/FILE1999.TXT", Korvex::FS::File::Read);
+   ASSERT_NE(stream, nullptr);
+   delete stream;
+}

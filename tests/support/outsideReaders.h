@@ -1,0 +1,46 @@
+#pragma once
+
+// Readers nobody here wrote, for checking the files the engine writes: xmllint for XML and jq for
+// JSON. A test asks for one and skips with a message when it is not installed (the set-up script
+// installs both).
+
+#include "support/testSupport.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace VL2Test
+{
+/// The full path of a program on the search path, or "" when there is none.
+inline std::string findProgram(const char* name)
+{
+   const char* searchPath = std::getenv("PATH");
+   std::stringstream folders(searchPath ? searchPath : "/usr/bin:/bin");
+   std::string folder;
+   while (std::getline(folders, folder, ':'))
+   {
+      const std::string candidate = folder + "/" + name;
+      if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
+         return candidate;
+   }
+   return std::string();
+}
+
+/// Runs the reader on a file; true when it accepts it, with its messages in 'output'.
+inline bool readerAccepts(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& file, std::string& output)
+{
+   std::vector<std::string> argv{program};
+   argv.insert(argv.end(), arguments.begin(), arguments.end());
+   argv.push_back(file);
+   return runProgram(argv, &output) == 0;
+}
+} // namespace VL2Test
+
+/// Skips the running test when the program is missing; else stores its path in 'variable'.
+#define VL2_REQUIRE_PROGRAM(variable, name)                                                                  \
+   const std::string variable = VL2Test::findProgram(name);                                                  \
+   if (variable.empty())                                                                                     \
+   GTEST_SKIP() << name << " is not installed (scripts/install-deps installs it)"
