@@ -18,6 +18,7 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/processList.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxTextureManager.h"
 #include "gui/utility/textureAtlasCache.h"
 #include "lighting/lightManager.h"
 #include "platform/menus/popupMenu.h"
@@ -378,7 +379,7 @@ void advanceFrameTime(S32 elapsed)
    NetInterface::global()->tickTimeouts();
    TCPObject::pumpAll();
    gFPS.update();
-   if (GFXDevice::devicePresent())
+   if (GFXDevice::devicePresent() && GFXDevice::get()->getTextureManager())
       GFXDevice::get()->getTextureManager()->cleanupCache(5);
 
    if (!gWarmedUp)

@@ -151,19 +151,30 @@ void ArrayObject::setValue(const String& value, S32 index)
       mElements[U32(index)].value = value;
 }
 
+void ArrayObject::reserveFor(U32 count)
+{
+   // Vector grows 16 elements at a time, moving every element each time; doubling instead makes
+   // adding n elements cost O(n).
+   if (count > mElements.capacity())
+      mElements.reserve(std::max(count, 2 * mElements.capacity()));
+}
+
 void ArrayObject::push_back(const String& key, const String& value)
 {
+   reserveFor(mElements.size() + 1);
    mElements.push_back(Element{key, value});
 }
 
 void ArrayObject::push_front(const String& key, const String& value)
 {
+   reserveFor(mElements.size() + 1);
    mElements.push_front(Element{key, value});
 }
 
 void ArrayObject::insert(const String& key, const String& value, S32 index)
 {
    const S32 clamped = index < 0 ? 0 : (index > count() ? count() : index);
+   reserveFor(mElements.size() + 1);
    mElements.insert(U32(clamped), Element{key, value});
 }
 
@@ -292,6 +303,7 @@ S32 ArrayObject::movePrev()
 void ArrayObject::append(const ArrayObject& target)
 {
    const Vector<Element> copies = target.mElements;
+   reserveFor(mElements.size() + copies.size());
    for (const Element& element : copies)
       mElements.push_back(element);
 }

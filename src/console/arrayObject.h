@@ -84,6 +84,8 @@ public:
    bool isCaseSensitive() const { return mCaseSensitive; }
 
 private:
+   /// Room for 'count' elements, growing the storage geometrically.
+   void reserveFor(U32 count);
    bool equal(const String& a, const String& b) const;
    bool validIndex(S32 index) const { return index >= 0 && index < count(); }
    S32 countMatches(const String& text, bool byKey) const;

@@ -218,7 +218,14 @@ struct ConditionalExprNode : ExprNode
 
    using ExprNode::ExprNode;
    void compileValue(CodeStream& stream, ValueRequest request) override;
-   ValueRequest preferredKind() const override { return trueValue->preferredKind(); }
+   /// The branches' kind when they agree; otherwise text, which both keep whole: compiled for the
+   /// true value's kind, a false value of another kind would lose its type (a negative number read
+   /// back as a large unsigned one, a fraction cut off).
+   ValueRequest preferredKind() const override
+   {
+      return branchesDiffer() ? ReqString : trueValue->preferredKind();
+   }
+   bool branchesDiffer() const { return trueValue->preferredKind() != falseValue->preferredKind(); }
    const char* nodeClassName() const override { return "ConditionalExprNode"; }
 };
 
@@ -323,6 +330,10 @@ struct AssignExprNode : ExprNode
    void compileValue(CodeStream& stream, ValueRequest request) override;
    ValueRequest preferredKind() const override { return value->preferredKind(); }
    const char* nodeClassName() const override { return "AssignExprNode"; }
+
+private:
+   /// Stores 'stored' (the value, or one branch of it) into the variable.
+   void compileStore(CodeStream& stream, ExprNode* stored, ValueRequest request);
 };
 
 /// "%x op= value", "%x++" and "%x--".

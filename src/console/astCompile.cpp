@@ -8,6 +8,8 @@
 #include "console/scriptLexer.h"
 #include "core/util/consoleSeam.h"
 
+#include <vector>
+
 namespace
 {
 void emitConversion(CodeStream& stream, ValueRequest from, ValueRequest to)
@@ -226,21 +228,36 @@ void ReturnStmtNode::compileAsStatement(CodeStream& stream)
 
 void IfStmtNode::compileAsStatement(CodeStream& stream)
 {
-   stream.addLineEntry(line);
-   const ValueRequest kind = conditionKind(condition);
-   condition->compileValue(stream, kind);
-   const U32 toElse = emitJumpIfFalse(stream, kind);
-   Compiler::compileStatementList(thenStatements, stream);
-   if (!elseStatements)
+   // An else branch that is a lone if statement (an else-if, the next case of a switch) is compiled
+   // by this loop rather than by recursion: a switch may have any number of cases. The code is the
+   // same as the nested form's.
+   std::vector<U32> toEnds;
+   for (IfStmtNode* node = this;;)
    {
+      stream.addLineEntry(node->line);
+      const ValueRequest kind = conditionKind(node->condition);
+      node->condition->compileValue(stream, kind);
+      const U32 toElse = emitJumpIfFalse(stream, kind);
+      Compiler::compileStatementList(node->thenStatements, stream);
+      if (!node->elseStatements)
+      {
+         stream.patch(toElse, stream.position());
+         break;
+      }
+      stream.emit(OP_JUMP);
+      toEnds.push_back(stream.emitPlaceholder());
       stream.patch(toElse, stream.position());
-      return;
+      IfStmtNode* nextIf =
+          node->elseStatements->next ? nullptr : dynamic_cast<IfStmtNode*>(node->elseStatements);
+      if (!nextIf)
+      {
+         Compiler::compileStatementList(node->elseStatements, stream);
+         break;
+      }
+      node = nextIf;
    }
-   stream.emit(OP_JUMP);
-   const U32 toEnd = stream.emitPlaceholder();
-   stream.patch(toElse, stream.position());
-   Compiler::compileStatementList(elseStatements, stream);
-   stream.patch(toEnd, stream.position());
+   for (U32 toEnd : toEnds)
+      stream.patch(toEnd, stream.position());
 }
 
 void LoopStmtNode::compileAsStatement(CodeStream& stream)
@@ -500,11 +517,33 @@ void VarNode::compileValue(CodeStream& stream, ValueRequest request)
 
 void AssignExprNode::compileValue(CodeStream& stream, ValueRequest request)
 {
-   ValueRequest kind = value->preferredKind();
+   compileStore(stream, value, request);
+}
+
+void AssignExprNode::compileStore(CodeStream& stream, ExprNode* stored, ValueRequest request)
+{
+   // A conditional whose branches are of different kinds stores each branch's value as its own
+   // kind, as "if (c) %x = a; else %x = b;" does: one kind for both would change the value taken
+   // (a negative number stored as an integer reads back as a large unsigned one).
+   ConditionalExprNode* choice = dynamic_cast<ConditionalExprNode*>(stored);
+   if (choice && choice->branchesDiffer())
+   {
+      const ValueRequest conditionKindHere = conditionKind(choice->condition);
+      choice->condition->compileValue(stream, conditionKindHere);
+      const U32 toFalse = emitJumpIfFalse(stream, conditionKindHere);
+      compileStore(stream, choice->trueValue, request);
+      stream.emit(OP_JUMP);
+      const U32 toEnd = stream.emitPlaceholder();
+      stream.patch(toFalse, stream.position());
+      compileStore(stream, choice->falseValue, request);
+      stream.patch(toEnd, stream.position());
+      return;
+   }
+   ValueRequest kind = stored->preferredKind();
    if (kind == ReqNone)
       kind = request != ReqNone ? request : ReqString;
    Compiler::noteIdentifier(variable);
-   value->compileValue(stream, kind);
+   stored->compileValue(stream, kind);
    // A string value waits on the string stack while the name is built beside it.
    if (index && kind == ReqString)
       stream.emit(OP_STRING_ADVANCE);

@@ -25,15 +25,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 
 namespace
 {
 enum
 {
-   /// Nested script function invocations; deeper recursion is refused.
+   /// Nested script runs (function calls, exec and eval); deeper nesting is refused.
    MaxCallDepth = 1024,
-   IteratorStackSize = 1024,
    FieldIndexSize = 256,
    ClassNameSize = 128,
    ValueBufferSize = 1024,
@@ -51,7 +51,9 @@ struct IteratorRecord
    U32 index = 0;
 };
 
-IteratorRecord gIterators[IteratorStackSize];
+/// The open foreach loops of every invocation; grown as loops nest deeper (a deque: records stay
+/// where they are while a loop body opens more loops).
+std::deque<IteratorRecord> gIterators;
 U32 gIteratorCount = 0;
 U32 gCallDepth = 0;
 /// Component reads land here; the text is copied to the string stack at once.
@@ -402,7 +404,8 @@ const char* closeLoops(U32 count, const char* result)
 const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                                  const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   if (argv && gCallDepth >= MaxCallDepth)
+   // Function calls and runs of top-level code (exec and eval within each other) count alike.
+   if (gCallDepth >= MaxCallDepth)
    {
       Con::errorPrintf("Script call stack overflow");
       gStringStack.setText("");
@@ -474,6 +477,8 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    const U32 stringStartBase = gStringStack.startStackSize();
    char* valueBuffer = sValueBuffer;
    const char* result = nullptr;
+   // The object of the method call being made, held while the call runs: the call may delete it.
+   SimObject* heldObject = nullptr;
 
 #define SYNC_OUT                                                                                             \
    do                                                                                                        \
@@ -517,6 +522,13 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
 #define NEED_FRAME                                                                                           \
    if (gStringStack.frameCount() <= stringFrameBase)                                                         \
       goto damaged;
+#define RELEASE_CALL_OBJECT                                                                                  \
+   do                                                                                                        \
+   {                                                                                                         \
+      if (heldObject)                                                                                        \
+         heldObject->releaseHold();                                                                          \
+      heldObject = nullptr;                                                                                  \
+   } while (0)
 
    static void* const sDispatch[OP_INVALID] = {
        &&op_DECLARE_FUNCTION,
@@ -1137,6 +1149,8 @@ callWithEntry:
          NEXT;
       }
       gEvalState.thisObject = object;
+      heldObject = object;
+      heldObject->acquireHold();
       S32 routing = 0;
       routed = object->handlesConsoleMethod(calledName, &routing) && routing == -2;
       if (routed && !Con::routeToComponents(object, S32(callArgc), callArgv))
@@ -1164,6 +1178,7 @@ callWithEntry:
       gStringStack.popFrame();
       gStringStack.setText("");
       gEvalState.thisObject = savedThis;
+      RELEASE_CALL_OBJECT;
       NEXT;
    }
 
@@ -1176,6 +1191,7 @@ callWithEntry:
       gStringStack.popFrame();
       gStringStack.setText(returned);
       gEvalState.thisObject = savedThis;
+      RELEASE_CALL_OBJECT;
       NEXT;
    }
 
@@ -1188,6 +1204,7 @@ callWithEntry:
       gStringStack.popFrame();
       gStringStack.setText("");
       gEvalState.thisObject = savedThis;
+      RELEASE_CALL_OBJECT;
       NEXT;
    }
    if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
@@ -1202,6 +1219,7 @@ callWithEntry:
       gStringStack.popFrame();
       gStringStack.setText("");
       gEvalState.thisObject = savedThis;
+      RELEASE_CALL_OBJECT;
       NEXT;
    }
 
@@ -1274,6 +1292,7 @@ callWithEntry:
       break;
    }
    gEvalState.thisObject = savedThis;
+   RELEASE_CALL_OBJECT;
    NEXT;
 }
 
@@ -1370,8 +1389,8 @@ beginLoop:
 {
    StringTableEntry variable = identAt(code, ip);
    const U32 exitIp = code[ip + 2];
-   if (gIteratorCount >= IteratorStackSize)
-      goto damaged;
+   if (gIteratorCount == gIterators.size())
+      gIterators.emplace_back();
    IteratorRecord& record = gIterators[gIteratorCount];
    record.isStringIteration = wordLoop;
    record.index = 0;
@@ -1449,6 +1468,7 @@ op_FOREACH_END:
 damaged:
    Con::errorPrintf("%s: damaged code, execution stopped.", describeLocation(ip ? ip - 1 : 0));
    gStringStack.setText("");
+   RELEASE_CALL_OBJECT;
 finished:
    result = state.loopCount ? closeLoops(state.loopCount, gStringStack.topText()) : gStringStack.topText();
    state.loopCount = 0;

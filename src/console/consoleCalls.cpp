@@ -74,6 +74,8 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
       return "";
    if (!isMainThread())
       return callOnMainThread(object, argc, argv);
+   // The call may delete the object; its memory stays until the call returns.
+   SimObjectHold hold(object);
    if (!thisCallOnly && !routeToComponents(object, argc, argv))
       return "";
 

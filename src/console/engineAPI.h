@@ -535,6 +535,41 @@ inline EngineExportScope* engineTypeScope(const EngineTypeInfo* type)
    KORVEX_METHOD_EXPORT(className, name, returnType, args, usage);                                           \
    returnType _##className##name##frame::_exec args const
 
+#define KORVEX_STATIC_FUNCTION_CONSOLE(ns, name, returnType, args, defaultArgs, minArgs, maxArgs, usage)     \
+   static returnType _fn##ns##_##name##impl args;                                                            \
+   static EngineFunctionDefaults<void args> _fn##ns##_##name##defaults defaultArgs;                          \
+   static ConsoleFunctionHeader _fn##ns##_##name##header(#returnType, #args, #defaultArgs, true);            \
+   static EngineConsoleResultType<returnType> _c##ns##_##name(SimObject*, S32 argc, const char** argv)       \
+   {                                                                                                         \
+      return EngineConsoleCall<returnType args>::run(&_fn##ns##_##name##impl, argc, argv, 1,                 \
+                                                     _fn##ns##_##name##defaults);                            \
+   }                                                                                                         \
+   static ConsoleConstructor _fn##ns##_##name##obj(#ns, #name, _c##ns##_##name, usage, minArgs, maxArgs,     \
+                                                   false, &_fn##ns##_##name##header)
+
+/// A function of the static namespace 'ns' (limits as given; 0 is unchecked) and its C export
+/// fn<ns>_<name> in the export scope 'scope' (an EngineExportScope* expression).
+#define DefineEngineStaticFunction(ns, scope, name, returnType, args, defaultArgs, minArgs, maxArgs, usage)  \
+   KORVEX_STATIC_FUNCTION_CONSOLE(ns, name, returnType, args, defaultArgs, minArgs, maxArgs, usage);         \
+   extern "C" KORVEX_EXPORT EngineReturnValueType<returnType> fn##ns##_##name(                               \
+       typename EngineFunctionRecordOf<void args>::type a)                                                   \
+   {                                                                                                         \
+      if (!EngineAPI::checkInitialized(#ns "::" #name))                                                      \
+         return engineZeroValue<returnType>();                                                               \
+      return EngineExportCall<returnType args>::run(&_fn##ns##_##name##impl, a,                              \
+                                                    std::integral_constant<size_t, 0>());                    \
+   }                                                                                                         \
+   static EngineFunctionInfo _fn##ns##_##name##FunctionInfo(                                                 \
+       #name, scope, usage, #returnType " " #name #args, "fn" #ns "_" #name,                                 \
+       EngineFunctionTypeOf<returnType args>::get(), &_fn##ns##_##name##defaults, (void*)&fn##ns##_##name,   \
+       0);                                                                                                   \
+   static returnType _fn##ns##_##name##impl args
+
+/// As DefineEngineStaticFunction without the C export.
+#define DefineConsoleStaticFunction(ns, name, returnType, args, defaultArgs, minArgs, maxArgs, usage)        \
+   KORVEX_STATIC_FUNCTION_CONSOLE(ns, name, returnType, args, defaultArgs, minArgs, maxArgs, usage);         \
+   static returnType _fn##ns##_##name##impl args
+
 /// The export fn<class>_staticGetType, which answers even before the engine is initialised.
 #define DefineEngineStaticGetType(className)                                                                 \
    extern "C" KORVEX_EXPORT const EngineTypeInfo* fn##className##_staticGetType()                            \

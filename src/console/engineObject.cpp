@@ -90,6 +90,11 @@ void EngineObject::operator delete(void* memory)
 void EngineObject::selfDestruct()
 {
    prepareDestroy();
+   destroyAndFree();
+}
+
+void EngineObject::destroyAndFree()
+{
    IEngineObjectPool* pool = mPool;
    void* memory = dynamic_cast<void*>(this);
    this->~EngineObject();

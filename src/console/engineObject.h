@@ -67,6 +67,8 @@ public:
 
 protected:
    void destroySelf() final { selfDestruct(); }
+   /// Destroys the object and gives its memory back to its pool, without prepareDestroy.
+   void destroyAndFree();
 
    IEngineObjectPool* mPool = nullptr;
 };

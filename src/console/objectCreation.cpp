@@ -204,6 +204,15 @@ bool registerMessage(SimObject* object)
    return false;
 }
 
+/// The statement holds its object from its start to its registration: the field values between
+/// may run scripts that delete an object the statement took over.
+SimObject* heldForStatement(SimObject* object)
+{
+   if (object)
+      object->acquireHold();
+   return object;
+}
+
 void placeObject(SimObject* object, bool atRoot, SimObjectId enclosingId)
 {
    SimGroup* root = Sim::rootGroup();
@@ -237,21 +246,13 @@ void placeObject(SimObject* object, bool atRoot, SimObjectId enclosingId)
 }
 } // namespace
 
-bool ObjectCreationStack::push(SimObject* newObject, U32 failIp)
-{
-   if (count >= Depth)
-      return false;
-   records[count++] = {newObject, failIp};
-   return true;
-}
-
 bool ObjectCreationStack::pop(SimObject** newObject, U32* failIp)
 {
-   if (count == 0)
+   if (records.empty())
       return false;
-   count--;
-   *newObject = records[count].newObject;
-   *failIp = records[count].failIp;
+   *newObject = records.back().newObject;
+   *failIp = records.back().failIp;
+   records.pop_back();
    return true;
 }
 
@@ -265,8 +266,9 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
    const bool isSingleton = code[ip + 4] != 0;
    const U32 line = code[ip + 5];
    const U32 failTarget = code[ip + 6];
-   if (!stack.push(*newObject, *failIp) || gStringStack.frameCount() == 0)
+   if (gStringStack.frameCount() == 0)
       return ObjectCreationDamaged;
+   stack.push(*newObject, *failIp);
    *failIp = failTarget;
    *newObject = nullptr;
 
@@ -291,7 +293,7 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
                              name.c_str());
             return failTarget;
          }
-         *newObject = existing;
+         *newObject = heldForStatement(existing);
          return ip + 7;
       }
    }
@@ -316,14 +318,14 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
          if (redefinition == Redefinition::UpdateExisting)
          {
             copyFromParent(existing, parentName);
-            *newObject = existing;
+            *newObject = heldForStatement(existing);
             return ip + 7;
          }
       }
    }
 
-   *newObject =
-       createObject(location.c_str(), arguments, name, block, parentName, isDatablock, isInternal, line);
+   *newObject = heldForStatement(
+       createObject(location.c_str(), arguments, name, block, parentName, isDatablock, isInternal, line));
    return *newObject ? ip + 7 : failTarget;
 }
 
@@ -335,6 +337,17 @@ U32 registerNewObject(CodeBlock* block, const U32* code, U32 ip, SimObject** new
    if (!object)
       return ObjectCreationDamaged;
    const std::string location = block->describeLocation(ip - 1);
+   // Registration and placement run onAdd and the groups' callbacks, which may delete the object.
+   // This hold takes over from the one the statement took when it began.
+   SimObjectHold hold(object);
+   object->releaseHold();
+   if (object->isDeleted())
+   {
+      Con::warnPrintf("%s: object %s was deleted while its declaration ran.", location.c_str(),
+                      object->getIdString());
+      *newObject = nullptr;
+      return failIp;
+   }
 
    if (!object->isProperlyAdded())
    {

@@ -6,27 +6,25 @@
 
 #include "platform/types.h"
 
+#include <vector>
+
 class CodeBlock;
 class SimObject;
 
+/// The enclosing statements; as deep as the parser lets statements nest.
 struct ObjectCreationStack
 {
-   enum
-   {
-      Depth = 32,
-   };
    struct Record
    {
       SimObject* newObject;
       U32 failIp;
    };
 
-   Record records[Depth];
-   U32 count = 0;
+   std::vector<Record> records;
 
-   bool push(SimObject* newObject, U32 failIp);
+   void push(SimObject* newObject, U32 failIp) { records.push_back(Record{newObject, failIp}); }
    bool pop(SimObject** newObject, U32* failIp);
-   void unwind() { count = 0; }
+   void unwind() { records.clear(); }
 };
 
 /// Returned in place of an ip when the statement cannot go on (its code is damaged).

@@ -115,15 +115,38 @@ private:
    {
       explicit NestingGuard(Parser& parser) : mParser(parser)
       {
-         if (++mParser.mDepth > ScriptGrammar::MaxNestingDepth)
-         {
-            ScriptLexer::reportError("parser stack overflow");
-            throw ParseHalt{ScriptGrammar::ParseStackOverflow};
-         }
+         mParser.mDepth++;
+         mParser.checkDepth();
       }
       ~NestingGuard() { mParser.mDepth--; }
       Parser& mParser;
    };
+
+   /// Counts the levels an operator chain ("a + b + c", "a.b.c", "a ? b : c ? d : e") adds to the
+   /// tree while the parser loops over it: the code generator walks the tree recursively, and the
+   /// value stacks hold one operand per level, so such levels count against the tree's depth.
+   struct ChainDepth
+   {
+      explicit ChainDepth(Parser& parser) : mParser(parser) {}
+      ~ChainDepth() { mParser.mChainDepth -= mLevels; }
+      void deepen()
+      {
+         mLevels++;
+         mParser.mChainDepth++;
+         mParser.checkDepth();
+      }
+      Parser& mParser;
+      U32 mLevels = 0;
+   };
+
+   void checkDepth() const
+   {
+      if (mDepth <= ScriptGrammar::MaxNestingDepth &&
+          mDepth + mChainDepth <= ScriptGrammar::MaxExpressionDepth)
+         return;
+      ScriptLexer::reportError("parser stack overflow");
+      throw ParseHalt{ScriptGrammar::ParseStackOverflow};
+   }
 
    // --- tokens ------------------------------------------------------------------------------------
    void advance()
@@ -193,6 +216,7 @@ private:
 
    ScriptToken mToken;
    U32 mDepth = 0;
+   U32 mChainDepth = 0;
    ExprNode* mStatementExpression = nullptr;
 };
 
@@ -613,8 +637,10 @@ ExprNode* Parser::parseExpression(ExprNode* first)
 {
    NestingGuard guard(*this);
    ExprNode* condition = parseBinary(LoosestBinaryLevel, first);
+   ChainDepth chain(*this);
    while (at('?'))
    {
+      chain.deepen();
       advance();
       ConditionalExprNode* node = allocNode<ConditionalExprNode>(condition->line);
       node->condition = condition;
@@ -629,6 +655,7 @@ ExprNode* Parser::parseExpression(ExprNode* first)
 ExprNode* Parser::parseBinary(S32 minLevel, ExprNode* first)
 {
    ExprNode* left = parseUnary(first);
+   ChainDepth chain(*this);
    for (;;)
    {
       S32 level = binaryLevel(mToken);
@@ -636,6 +663,7 @@ ExprNode* Parser::parseBinary(S32 minLevel, ExprNode* first)
          return left;
       ScriptToken op = mToken;
       advance();
+      chain.deepen();
       ExprNode* right = parseBinary(level + 1, nullptr);
       left = makeBinary(op, left, right);
    }
@@ -680,12 +708,17 @@ ExprNode* Parser::parseUnary(ExprNode* first)
 /// Field access, method calls and child access after an operand.
 ExprNode* Parser::parsePostfix(ExprNode* object)
 {
+   ChainDepth chain(*this);
    for (;;)
    {
       if (at('.'))
+      {
+         chain.deepen();
          object = parseFieldAccess(object);
+      }
       else if (at(TOK_CHILD) || at(TOK_CHILD_DEEP))
       {
+         chain.deepen();
          InternalSlotAccessNode* node = allocNode<InternalSlotAccessNode>(object->line);
          node->recursive = at(TOK_CHILD_DEEP);
          advance();
@@ -915,9 +948,11 @@ CompoundAssign Parser::parseCompoundAssign()
 ExprNode* Parser::parseIndex()
 {
    ExprNode* index = parseExpression();
+   ChainDepth chain(*this);
    while (at(','))
    {
       advance();
+      chain.deepen();
       CommaCatExprNode* joined = allocNode<CommaCatExprNode>(index->line);
       joined->left = index;
       joined->right = parseExpression();

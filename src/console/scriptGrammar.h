@@ -39,4 +39,8 @@ void clearStatementList();
 
 /// Nesting of statements and expressions deeper than this is refused as a stack overflow.
 const U32 MaxNestingDepth = 1000;
+/// Expression trees deeper than this (nesting and operator chains such as "1 + 1 + ... + 1"
+/// together) are refused the same way. Whatever the parser accepts, the code generator compiles
+/// and the interpreter runs.
+const U32 MaxExpressionDepth = 5000;
 } // namespace ScriptGrammar

@@ -30,6 +30,11 @@ const char* const Records = "\n";
 const size_t GetLimit = 2047;
 /// "To the end" for a range without a usable end index.
 const S32 RangeToEnd = 1000000;
+/// The most empty units a set function adds to reach an index past the end of the text; a farther
+/// index is refused (it would ask for gigabytes of separators).
+const S32 MaxUnitsAdded = 1000000;
+/// The widest field and the longest precision strformat takes: its result holds 63 characters.
+const S32 MaxFormatWidth = 63;
 
 const char* toReturnBuffer(const std::string& text)
 {
@@ -78,7 +83,7 @@ const char* getUnits(const char* text, S32 first, S32 last, const char* separato
       text += length + 1;
    }
    const char* start = text;
-   for (S32 count = last - first + 1; count > 0; count--)
+   for (S64 count = S64(last) - first + 1; count > 0; count--)
    {
       text += std::strcspn(text, separators);
       if (!*text)
@@ -105,7 +110,8 @@ S32 countUnits(const char* text, const char* separators)
    return open ? count + 1 : count;
 }
 
-const char* setUnit(const char* text, S32 index, const char* replacement, const char* separators)
+const char* setUnit(const char* function, const char* text, S32 index, const char* replacement,
+                    const char* separators)
 {
    if (index < 0)
       return text;
@@ -121,6 +127,14 @@ const char* setUnit(const char* text, S32 index, const char* replacement, const 
          break;
       }
       text += length + 1;
+   }
+   if (padding > MaxUnitsAdded)
+   {
+      Con::errorPrintfOfKind(ConsoleLogKindScript,
+                             "%s: index %d lies more than %d units past the end of the text; the text is "
+                             "left unchanged",
+                             function, index, MaxUnitsAdded);
+      return start;
    }
    std::string result(start, size_t(text - start));
    result.append(size_t(padding), separators[0]);
@@ -270,25 +284,60 @@ S32 splitTrailingNumber(const char* text, std::string* base)
    return S32(number);
 }
 
+/// Reads the digits of a width or precision; false past MaxFormatWidth.
+bool readFormatNumber(const char** walk)
+{
+   S32 number = 0;
+   for (; **walk >= '0' && **walk <= '9'; (*walk)++)
+   {
+      number = number * 10 + (**walk - '0');
+      if (number > MaxFormatWidth)
+         return false;
+   }
+   return true;
+}
+
+/// The letter of the format's one conversion, "%[flags][width][.precision]letter" with at most
+/// MaxFormatWidth for width and precision; 0 for any other format. Everything else in the format
+/// is plain text or "%%". Nothing else reaches the C formatter: no '*' (which reads an argument
+/// never passed), no "n$" position, no length letter.
+char conversionOf(const char* format)
+{
+   char letter = 0;
+   for (const char* walk = std::strchr(format, '%'); walk; walk = std::strchr(walk, '%'))
+   {
+      walk++;
+      if (*walk == '%')
+      {
+         walk++;
+         continue;
+      }
+      if (letter)
+         return 0;
+      while (*walk && std::strchr("-+ #0'", *walk))
+         walk++;
+      if (!readFormatNumber(&walk))
+         return 0;
+      if (*walk == '.')
+      {
+         walk++;
+         if (!readFormatNumber(&walk))
+            return 0;
+      }
+      if (!*walk || !std::strchr("cdioxXueEfgG", *walk))
+         return 0;
+      letter = *walk++;
+   }
+   return letter;
+}
+
 /// printf-style formatting of one value; false when the format has no single usable conversion.
 bool formatOneValue(const char* format, const char* value, std::string* result)
 {
-   const char* percent = std::strchr(format, '%');
-   if (!percent)
+   const char letter = conversionOf(format);
+   if (!letter)
       return false;
-   const char* letter = percent + 1;
-   while (*letter && !std::isalpha(static_cast<unsigned char>(*letter)))
-      letter++;
-   const bool isInteger = *letter && std::strchr("cCdioxXu", *letter);
-   const bool isFloat = *letter && std::strchr("eEfgG", *letter);
-   if (!isInteger && !isFloat)
-      return false;
-   // Only one value is supplied: any further conversion other than "%%" is refused.
-   for (const char* walk = letter + 1; (walk = std::strchr(walk, '%')) != nullptr; walk += 2)
-      if (walk[1] != '%')
-         return false;
-   if (*letter == 'C')
-      return false;
+   const bool isInteger = std::strchr("cdioxXu", letter) != nullptr;
    char buffer[64];
    if (isInteger)
       std::snprintf(buffer, sizeof(buffer), format, argumentInt(value));
@@ -298,18 +347,21 @@ bool formatOneValue(const char* format, const char* value, std::string* result)
    return true;
 }
 
-const char* substring(const char* text, S32 start, S32 count)
+const char* substring(const char* text, S32 start, S32 numChars)
 {
-   const S32 length = S32(std::strlen(text));
-   if (count == -1)
+   // 64-bit arithmetic: start and numChars may be any 32-bit values.
+   const S64 length = S64(std::strlen(text));
+   S64 count = numChars;
+   if (numChars == -1)
       count = length - start;
-   else if (count < 0)
-      count = length + count;
+   else if (numChars < 0)
+      count = length + numChars;
    if (start < 0 || count < 0)
    {
       Con::errorPrintfOfKind(
           ConsoleLogKindScript,
-          "getSubStr(...): error, starting position and desired length must be >= 0: (%d, %d)", start, count);
+          "getSubStr(...): error, starting position and desired length must be >= 0: (%d, %lld)", start,
+          static_cast<long long>(count));
       return "";
    }
    if (start > length)
@@ -349,7 +401,7 @@ ConsoleFunction(restWords, const char*, 2, 2, "(string text) Everything after th
    ConsoleFunction(set##Unit, const char*, 4, 4,                                                             \
                    "(string text, int index, string replacement) The text with the unit replaced.")          \
    {                                                                                                         \
-      return setUnit(argv[1], argumentInt(argv[2]), argv[3], separators);                                    \
+      return setUnit("set" #Unit, argv[1], argumentInt(argv[2]), argv[3], separators);                       \
    }                                                                                                         \
    ConsoleFunction(remove##Unit, const char*, 3, 3, "(string text, int index) The text without the unit.")   \
    {                                                                                                         \
@@ -382,7 +434,7 @@ ConsoleFunction(getStars, const char*, 3, 4, "")
 
 ConsoleFunction(setStar, const char*, 4, 4, "")
 {
-   return setUnit(argv[1], argumentInt(argv[2]), argv[3], "*");
+   return setUnit("setStar", argv[1], argumentInt(argv[2]), argv[3], "*");
 }
 
 // --- searching and comparing

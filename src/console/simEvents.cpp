@@ -11,25 +11,232 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
-namespace
+/// The queue: a binary heap ordered by time, then queueing order, under one re-entrant lock, with
+/// an index by id and a list of each target's events so that cancelling costs no search. Events
+/// queued while others fire, for a time already reached, wait in a list of their own until the
+/// advance ends. The queue is never destroyed, so threads that still post after the sim has gone
+/// find a lock that lives.
+class SimEventQueue
 {
-/// The queue: a list ordered by time (equal times in queueing order) under one re-entrant lock.
-/// It is never destroyed, so threads that still post after the sim has gone find a lock that lives.
-struct EventQueue
-{
+public:
    Mutex mutex;
-   SimEvent* head = nullptr;
    std::atomic<U32> currentTime{0};
    std::atomic<U32> targetTime{0};
    U32 nextSequence = 1;
+   U64 nextOrder = 1;
    bool accepting = false;
+   /// Nested runs of runEventsUntil on the firing thread.
+   U32 firingDepth = 0;
+
+   static SimEventQueue& instance()
+   {
+      static SimEventQueue* queue = new SimEventQueue();
+      return *queue;
+   }
+
+   /// Gives the event its id and order and files it; the caller holds the lock.
+   U32 add(SimEvent* event)
+   {
+      event->sequence = takeSequence();
+      event->mOrder = nextOrder++;
+      mById.emplace(event->sequence, event);
+      linkToTarget(event);
+      if (firingDepth > 0 && event->time <= currentTime.load(std::memory_order_relaxed))
+      {
+         event->mWaitsForNextAdvance = true;
+         event->mSlot = U32(mWaiting.size());
+         mWaiting.push_back(event);
+      }
+      else
+         pushToHeap(event);
+      return event->sequence;
+   }
+
+   /// The first event due by 'time', taken out of the queue; null when none is due.
+   SimEvent* takeDue(U32 time)
+   {
+      if (mHeap.empty() || mHeap.front()->time > time)
+         return nullptr;
+      SimEvent* event = mHeap.front();
+      remove(event);
+      return event;
+   }
+
+   /// Events that waited during the advance become due at the time it reached, still in the order
+   /// they were queued, ahead of everything later.
+   void releaseWaiting(U32 time)
+   {
+      for (SimEvent* event : mWaiting)
+         if (event)
+         {
+            event->mWaitsForNextAdvance = false;
+            event->time = time;
+            pushToHeap(event);
+         }
+      mWaiting.clear();
+   }
+
+   SimEvent* find(U32 id) const
+   {
+      auto found = mById.find(id);
+      return found == mById.end() ? nullptr : found->second;
+   }
+
+   /// Takes the event out of the heap or the waiting list, the index and its target's list.
+   void remove(SimEvent* event)
+   {
+      if (event->mWaitsForNextAdvance)
+         mWaiting[event->mSlot] = nullptr;
+      else
+         removeFromHeap(event->mSlot);
+      mById.erase(event->sequence);
+      unlinkFromTarget(event);
+   }
+
+   /// Takes every event of the target out of the queue and returns them chained through their
+   /// target links, for the caller to destroy.
+   SimEvent* removeAllOf(SimObject* target)
+   {
+      SimEvent* list = target->mQueuedEvents;
+      for (SimEvent* event = list; event; event = event->mNextOfTarget)
+      {
+         if (event->mWaitsForNextAdvance)
+            mWaiting[event->mSlot] = nullptr;
+         else
+            removeFromHeap(event->mSlot);
+         mById.erase(event->sequence);
+      }
+      target->mQueuedEvents = nullptr;
+      return list;
+   }
+
+   /// Empties the queue and returns every event in a vector, for the caller to destroy. Each
+   /// queued event's target is alive (an object's events leave with it), so its list is reset.
+   std::vector<SimEvent*> removeEverything()
+   {
+      std::vector<SimEvent*> events;
+      events.swap(mHeap);
+      for (SimEvent* event : mWaiting)
+         if (event)
+            events.push_back(event);
+      mWaiting.clear();
+      mById.clear();
+      for (SimEvent* event : events)
+         event->target->mQueuedEvents = nullptr;
+      return events;
+   }
+
+   static SimEvent* nextOfTarget(SimEvent* event) { return event->mNextOfTarget; }
+
+private:
+   /// The next id: never 0, and never one a still-queued event holds (after the ids wrapped).
+   U32 takeSequence()
+   {
+      U32 id = nextSequence++;
+      while (id == 0 || mById.count(id))
+         id = nextSequence++;
+      return id;
+   }
+
+   static bool before(const SimEvent* a, const SimEvent* b)
+   {
+      return a->time != b->time ? a->time < b->time : a->mOrder < b->mOrder;
+   }
+
+   void place(SimEvent* event, U32 slot)
+   {
+      mHeap[slot] = event;
+      event->mSlot = slot;
+   }
+
+   void pushToHeap(SimEvent* event)
+   {
+      mHeap.push_back(event);
+      siftUp(U32(mHeap.size() - 1));
+   }
+
+   void removeFromHeap(U32 slot)
+   {
+      SimEvent* last = mHeap.back();
+      mHeap.pop_back();
+      if (slot == mHeap.size())
+         return;
+      place(last, slot);
+      if (slot > 0 && before(last, mHeap[(slot - 1) / 2]))
+         siftUp(slot);
+      else
+         siftDown(slot);
+   }
+
+   void siftUp(U32 slot)
+   {
+      SimEvent* event = mHeap[slot];
+      while (slot > 0)
+      {
+         const U32 parent = (slot - 1) / 2;
+         if (!before(event, mHeap[parent]))
+            break;
+         place(mHeap[parent], slot);
+         slot = parent;
+      }
+      place(event, slot);
+   }
+
+   void siftDown(U32 slot)
+   {
+      SimEvent* event = mHeap[slot];
+      const U32 count = U32(mHeap.size());
+      for (;;)
+      {
+         U32 child = 2 * slot + 1;
+         if (child >= count)
+            break;
+         if (child + 1 < count && before(mHeap[child + 1], mHeap[child]))
+            child++;
+         if (!before(mHeap[child], event))
+            break;
+         place(mHeap[child], slot);
+         slot = child;
+      }
+      place(event, slot);
+   }
+
+   void linkToTarget(SimEvent* event)
+   {
+      SimObject* target = event->target;
+      event->mPreviousOfTarget = nullptr;
+      event->mNextOfTarget = target->mQueuedEvents;
+      if (target->mQueuedEvents)
+         target->mQueuedEvents->mPreviousOfTarget = event;
+      target->mQueuedEvents = event;
+   }
+
+   void unlinkFromTarget(SimEvent* event)
+   {
+      if (event->mPreviousOfTarget)
+         event->mPreviousOfTarget->mNextOfTarget = event->mNextOfTarget;
+      else
+         event->target->mQueuedEvents = event->mNextOfTarget;
+      if (event->mNextOfTarget)
+         event->mNextOfTarget->mPreviousOfTarget = event->mPreviousOfTarget;
+      event->mPreviousOfTarget = event->mNextOfTarget = nullptr;
+   }
+
+   std::vector<SimEvent*> mHeap;
+   /// Events queued during the running advance for a time already reached; cancelled ones leave a
+   /// null behind.
+   std::vector<SimEvent*> mWaiting;
+   std::unordered_map<U32, SimEvent*> mById;
 };
 
-EventQueue& queue()
+namespace
 {
-   static EventQueue* instance = new EventQueue();
-   return *instance;
+SimEventQueue& queue()
+{
+   return SimEventQueue::instance();
 }
 
 class QueueLock
@@ -41,20 +248,11 @@ public:
    QueueLock& operator=(const QueueLock&) = delete;
 };
 
-/// The queued event with that id, or null; the caller holds the lock.
-SimEvent* findEvent(U32 id)
-{
-   for (SimEvent* walk = queue().head; walk; walk = walk->nextEvent)
-      if (walk->sequence == id)
-         return walk;
-   return nullptr;
-}
-
 /// Answers 'measure' of the event with that id under the lock; 0 when there is none.
 template<class Measure> S32 measureEvent(U32 id, Measure measure)
 {
    QueueLock lock;
-   SimEvent* event = findEvent(id);
+   SimEvent* event = queue().find(id);
    return event ? S32(measure(event)) : 0;
 }
 
@@ -174,7 +372,7 @@ void startEventQueue()
 {
    QueueLock lock;
    clearEventQueue();
-   EventQueue& q = queue();
+   SimEventQueue& q = queue();
    q.currentTime = 0;
    q.targetTime = 0;
    q.nextSequence = 1;
@@ -190,24 +388,19 @@ void stopAcceptingEvents()
 
 void clearEventQueue()
 {
-   SimEvent* list;
+   std::vector<SimEvent*> events;
    {
       QueueLock lock;
-      list = queue().head;
-      queue().head = nullptr;
+      events = queue().removeEverything();
    }
-   while (list)
-   {
-      SimEvent* next = list->nextEvent;
-      delete list;
-      list = next;
-   }
+   for (SimEvent* event : events)
+      delete event;
 }
 
 U32 queueEvent(SimObject* target, SimEvent* event, U32 time)
 {
    QueueLock lock;
-   EventQueue& q = queue();
+   SimEventQueue& q = queue();
    if (!target || !q.accepting)
    {
       delete event;
@@ -216,31 +409,25 @@ U32 queueEvent(SimObject* target, SimEvent* event, U32 time)
    event->time = time == TimeNow ? q.currentTime.load() : time;
    event->postTime = q.currentTime;
    event->target = target;
-   event->sequence = q.nextSequence++;
-
-   SimEvent** link = &q.head;
-   while (*link && (*link)->time <= event->time)
-      link = &(*link)->nextEvent;
-   event->nextEvent = *link;
-   *link = event;
-   return event->sequence;
+   return q.add(event);
 }
 
 void runEventsUntil(U32 targetTime)
 {
    QueueLock lock;
-   EventQueue& q = queue();
+   SimEventQueue& q = queue();
    q.targetTime = targetTime;
-   while (q.head && q.head->time <= targetTime)
+   q.firingDepth++;
+   while (SimEvent* event = q.takeDue(targetTime))
    {
-      SimEvent* event = q.head;
-      q.head = event->nextEvent;
       q.currentTime = event->time;
       if (!event->target->isDeleted())
          event->fire(event->target);
       delete event;
    }
    q.currentTime = targetTime;
+   if (--q.firingDepth == 0)
+      q.releaseWaiting(targetTime);
 }
 
 void advanceTime(U32 delta)
@@ -250,16 +437,12 @@ void advanceTime(U32 delta)
 
 void dropQueuedEvent(U32 id)
 {
-   SimEvent* dropped = nullptr;
+   SimEvent* dropped;
    {
       QueueLock lock;
-      for (SimEvent** link = &queue().head; *link; link = &(*link)->nextEvent)
-         if ((*link)->sequence == id)
-         {
-            dropped = *link;
-            *link = dropped->nextEvent;
-            break;
-         }
+      dropped = queue().find(id);
+      if (dropped)
+         queue().remove(dropped);
    }
    delete dropped;
 }
@@ -267,24 +450,19 @@ void dropQueuedEvent(U32 id)
 void dropEventsOf(SimObject* object)
 {
    QueueLock lock;
-   SimEvent** link = &queue().head;
-   while (*link)
+   SimEvent* event = queue().removeAllOf(object);
+   while (event)
    {
-      SimEvent* event = *link;
-      if (event->target != object)
-      {
-         link = &event->nextEvent;
-         continue;
-      }
-      *link = event->nextEvent;
+      SimEvent* next = SimEventQueue::nextOfTarget(event);
       delete event;
+      event = next;
    }
 }
 
 bool isEventPending(U32 id)
 {
    QueueLock lock;
-   return findEvent(id) != nullptr;
+   return queue().find(id) != nullptr;
 }
 
 S32 eventTimeLeft(U32 id)

@@ -4,7 +4,10 @@
 // reaches the event's time; events of equal time fire in the order they were queued. Any thread may
 // queue, cancel and query events; firing happens on the thread that advances time (the main
 // thread), with the queue's re-entrant lock held, so a firing event may queue or cancel others.
-// Sim time is an unsigned count of milliseconds.
+// An event queued while events fire, for a time already reached, waits for the next advance: an
+// event that queues itself again for "now" cannot keep one advance going for ever. Queueing,
+// cancelling and firing cost O(log n) in the number of queued events. Sim time is an unsigned
+// count of milliseconds.
 
 #include "console/sim.h"
 #include "core/util/str.h"
@@ -20,11 +23,21 @@ public:
    /// Acts on the target when the event's time comes.
    virtual void fire(SimObject* target) = 0;
 
-   SimEvent* nextEvent = nullptr;
    U32 postTime = 0;
    U32 time = 0;
    U32 sequence = 0;
    SimObject* target = nullptr;
+
+private:
+   friend class SimEventQueue;
+   /// Queueing order over the queue's whole life (ids wrap after 2^32 events, this does not).
+   U64 mOrder = 0;
+   /// Place in the queue's heap, or in its list of events waiting for the next advance.
+   U32 mSlot = 0;
+   bool mWaitsForNextAdvance = false;
+   /// The target's other queued events.
+   SimEvent* mPreviousOfTarget = nullptr;
+   SimEvent* mNextOfTarget = nullptr;
 };
 
 /// A script call: a global function ("Ns::fn" calls that namespace's function) or, with

@@ -107,7 +107,17 @@ bool SimObject::registerWithSim()
    ids->insert(this);
    Sim::globalNameIndex()->insert(this);
 
-   if (onAdd())
+   acquireHold();
+   const bool added = onAdd();
+   mHolds--;
+   if (isDeleted())
+   {
+      // Deleted by its own onAdd: unregistered already. The memory stays for the caller, whose
+      // deleteObject (or delete) on the refused object then frees it.
+      mFreeWhenReleased = false;
+      return false;
+   }
+   if (added)
       return true;
    unregisterFromSim();
    return false;
@@ -175,7 +185,29 @@ void SimObject::detachUnregistered()
 
 void SimObject::deleteObject()
 {
-   EngineObject::selfDestruct();
+   if (isDeleted())
+   {
+      // Being deleted already, or deleted by its own onAdd and refused to its owner, who frees it
+      // here: the memory goes once nothing holds the object.
+      mFreeWhenReleased = true;
+      if (mHolds == 0)
+         destroyAndFree();
+      return;
+   }
+   acquireHold();
+   // Weak references read null from the start: code that checks them after a callback must not
+   // take a dying object for a live one.
+   clearWeakReferences();
+   prepareDestroy();
+   clearWeakReferences();
+   mFreeWhenReleased = true;
+   releaseHold();
+}
+
+void SimObject::releaseHold()
+{
+   if (--mHolds == 0 && mFreeWhenReleased)
+      destroyAndFree();
 }
 
 void SimObject::deleteFromScript(const char* objectArgument)

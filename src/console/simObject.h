@@ -4,6 +4,12 @@
 // sim, which gives it an id, enters it into the id and name indexes, links its script namespaces and
 // calls onAdd. It dies only by deletion (explicit, with its group, or at sim shutdown): releasing
 // the last strong reference never destroys it.
+//
+// Deletion may come from the object's own callbacks and methods: onRemove deleting the object
+// again, a member's onRemove deleting its group, a method deleting its own object. Deleting an
+// object that is already being deleted does nothing. An object deleted while code holds it (a
+// SimObjectHold: its methods and callbacks while they run) is unregistered at once and freed
+// when the last hold ends.
 
 #include "console/consoleObject.h"
 #include "console/sim.h"
@@ -14,6 +20,8 @@ class Namespace;
 class SimFieldDictionary;
 class SimGroup;
 class SimPersistID;
+class SimEvent;
+class SimEventQueue;
 class SimProgressiveLoader;
 class SimSet;
 class Stream;
@@ -74,8 +82,12 @@ public:
    bool registerWithSimNamed(const char* name);
    bool registerWithSimAsId(SimObjectId id);
    void unregisterFromSim();
-   /// Unregisters (when registered), destroys the object and frees its memory.
+   /// Unregisters (when registered), destroys the object and frees its memory: at once, or when
+   /// the last hold on it ends. Does nothing for an object already being deleted.
    void deleteObject();
+   /// See SimObjectHold.
+   void acquireHold() { mHolds++; }
+   void releaseHold();
    /// The script method delete: asks "debugTavrekObjectBeingDeleted" first for objects that log
    /// changes; 'objectArgument' is the object text the method received.
    void deleteFromScript(const char* objectArgument);
@@ -205,6 +217,7 @@ protected:
    void logFieldChange(const char* fieldName, const char* value);
 
 private:
+   friend class SimEventQueue;
    friend class SimNameIndex;
    friend class SimIdIndex;
    friend class SimGroup;
@@ -249,7 +262,36 @@ private:
    SimPersistID* mPersistentId = nullptr;
    Namespace* mNamespace = nullptr;
    StringTableEntry mClassName = nullptr;
+   /// The first of the object's queued events (the event queue keeps the list).
+   SimEvent* mQueuedEvents = nullptr;
+   /// Holds on the object (SimObjectHold); a deleted object is freed when the last one ends.
+   U32 mHolds = 0;
+   /// Deleted and unregistered: the memory goes with the last hold.
+   bool mFreeWhenReleased = false;
    /// The byte the flag fields' console type (TypeBool) formats before their get accessors give the
    /// flag's real state; their values live in mFlags.
    bool mFlagFieldByte = false;
+};
+
+/// Keeps an object's memory while code that has it in hand calls out to script, which may delete
+/// it: the object is then unregistered at once and freed when the last hold ends. Test isDeleted
+/// (or a SimObjectPtr) after such calls before using the object as a live one.
+class SimObjectHold
+{
+public:
+   explicit SimObjectHold(SimObject* object) : mObject(object)
+   {
+      if (mObject)
+         mObject->acquireHold();
+   }
+   ~SimObjectHold()
+   {
+      if (mObject)
+         mObject->releaseHold();
+   }
+   SimObjectHold(const SimObjectHold&) = delete;
+   SimObjectHold& operator=(const SimObjectHold&) = delete;
+
+private:
+   SimObject* mObject;
 };

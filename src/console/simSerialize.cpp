@@ -230,6 +230,9 @@ bool SimObject::writeToStream(Stream& stream)
 
 bool SimSet::writeToStream(Stream& stream)
 {
+   SimSetNestedWalk level(getClassName(), "writeToStream");
+   if (level.refused())
+      return false;
    if (!Parent::writeToStream(stream))
       return false;
    const U32 countPosition = stream.tell();
@@ -239,6 +242,9 @@ bool SimSet::writeToStream(Stream& stream)
    for (SimObject* member : objectList())
       if (Sim::saveObjectToStream(member, stream))
          written++;
+   // A file that left out sets nested too deep would not load back as the tree that was saved.
+   if (SimSetNestedWalk::walkWasCut())
+      return false;
    if (written != count)
    {
       const U32 end = stream.tell();
@@ -350,6 +356,9 @@ bool SimObject::readFromStream(Stream& stream, SimProgressiveLoader* loader)
 
 bool SimSet::readFromStream(Stream& stream, SimProgressiveLoader* loader)
 {
+   SimSetNestedWalk level(getClassName(), "readFromStream");
+   if (level.refused())
+      return false;
    if (!Parent::readFromStream(stream, loader))
       return false;
    U32 count = 0;
@@ -363,7 +372,8 @@ bool SimSet::readFromStream(Stream& stream, SimProgressiveLoader* loader)
    for (U32 i = 0; i < count && canRead(stream); i++)
       if (SimObject* member = Sim::loadObjectFromStream(stream, nullptr))
          addObject(member);
-   return true;
+   // Sets nested too deep were skipped: the tree read is not the one in the file.
+   return !SimSetNestedWalk::walkWasCut();
 }
 
 namespace Sim

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_CONOBJECT(SimSet);
 IMPLEMENT_CONOBJECT(SimGroup);
@@ -31,6 +32,30 @@ DefineSimCallbackSlot(SimSet, onObjectRemoved, SimSetObjectCallback, ( SimObject
 
 namespace
 {
+/// Groups deleting their members now running, and the groups whose members wait because they sat
+/// too deep: each is held until the outermost deletion takes it up, so a chain of nested groups of
+/// any length is deleted in bounded stack.
+U32 gGroupDeletionDepth = 0;
+bool gDeletingDeferred = false;
+std::vector<SimObject*> gDeferredGroups;
+
+void deleteDeferredGroups()
+{
+   if (gDeletingDeferred)
+      return;
+   gDeletingDeferred = true;
+   // Deleting one group may defer more; they join the end of the list.
+   for (size_t i = 0; i < gDeferredGroups.size(); i++)
+   {
+      SimObject* group = gDeferredGroups[i];
+      if (!group->isDeleted())
+         group->deleteObject();
+      group->releaseHold();
+   }
+   gDeferredGroups.clear();
+   gDeletingDeferred = false;
+}
+
 /// The members as weak references, for walks during which scripts may change the set.
 Vector<SimObjectPtr<SimObject>> snapshotOf(const SimObjectList& list)
 {
@@ -82,7 +107,8 @@ void SimSet::announce(SimSetChange change, SimObject* object)
 
 void SimSet::addObject(SimObject* object)
 {
-   if (object == this || !mObjectList.pushBack(object))
+   // A deleted object (its deletion still under way) would be left behind in the list.
+   if (object == this || object->isDeleted() || !mObjectList.pushBack(object))
       return;
    addDeletionWatch(this, object);
    announce(SimSetChange::Added, object);
@@ -172,12 +198,48 @@ void SimSet::deleteAllObjects()
    }
 }
 
+// --- walks into nested sets
+// ----------------------------------------------------------------------------------------------------
+
+namespace
+{
+/// Levels of the recursive walks over nested sets now running, and whether the walk that runs has
+/// reported its depth already.
+U32 gWalkDepth = 0;
+bool gWalkReported = false;
+} // namespace
+
+SimSetNestedWalk::SimSetNestedWalk(const char* className, const char* operation)
+{
+   mRefused = ++gWalkDepth > SimSet::MaxNestingDepth;
+   if (mRefused && !gWalkReported)
+   {
+      gWalkReported = true;
+      Con::errorPrintf("%s::%s - sets nested deeper than %u levels (or holding each other) are not followed.",
+                       className, operation, SimSet::MaxNestingDepth);
+   }
+}
+
+bool SimSetNestedWalk::walkWasCut()
+{
+   return gWalkReported;
+}
+
+SimSetNestedWalk::~SimSetNestedWalk()
+{
+   if (--gWalkDepth == 0)
+      gWalkReported = false;
+}
+
 // --- lookups
 // ----------------------------------------------------------------------------------------------------
 
 SimObject* SimSet::findByInternalName(StringTableEntry internalName, bool searchChildren)
 {
    if (!internalName)
+      return nullptr;
+   SimSetNestedWalk level(getClassName(), "findByInternalName");
+   if (level.refused())
       return nullptr;
    for (U32 i = 0; i < size(); i++)
    {
@@ -194,6 +256,9 @@ SimObject* SimSet::findByInternalName(StringTableEntry internalName, bool search
 SimObject* SimSet::findObjectByFileAndLine(const char* fileName, S32 line, bool searchChildren)
 {
    if (!fileName || line < 0)
+      return nullptr;
+   SimSetNestedWalk level(getClassName(), "findObjectByFileAndLine");
+   if (level.refused())
       return nullptr;
    StringTableEntry file = gInternTable->intern(fileName);
    for (U32 i = 0; i < size(); i++)
@@ -225,6 +290,9 @@ SimObject* SimSet::followPath(SimObject* found, const char* rest)
 
 SimObject* SimSet::findChildByPathSegment(const char* path)
 {
+   SimSetNestedWalk level(getClassName(), "findChildByPathSegment");
+   if (level.refused())
+      return nullptr;
    const char* rest;
    StringTableEntry segment = splitPath(path, &rest);
    if (!segment)
@@ -238,6 +306,9 @@ SimObject* SimSet::findChildByPathSegment(const char* path)
 U32 SimSet::getCountRecursive()
 {
    U32 count = 0;
+   SimSetNestedWalk level(getClassName(), "getCountRecursive");
+   if (level.refused())
+      return count;
    for (SimObject* member : mObjectList)
    {
       count++;
@@ -252,6 +323,9 @@ U32 SimSet::getCountRecursive()
 
 void SimSet::callOnChildren(S32 argc, const char** argv, bool recurse)
 {
+   SimSetNestedWalk level(getClassName(), "callOnChildren");
+   if (level.refused())
+      return;
    for (SimObject* member : snapshotOf(mObjectList))
    {
       if (!member)
@@ -351,8 +425,18 @@ void SimGroup::addObject(SimObject* object)
       Con::errorPrintf("SimGroup::addObject - (%s) can't add self!", getIdString());
       return;
    }
-   if (object->mGroup == this)
+   if (object->mGroup == this || object->isDeleted())
       return;
+   // A group holding this one (directly or further up) would leave both out of the tree, each
+   // owning the other.
+   if (SimGroup* objectAsGroup = dynamic_cast<SimGroup*>(object); objectAsGroup && !objectAsGroup->empty())
+      for (SimGroup* above = mGroup; above; above = above->mGroup)
+         if (above == object)
+         {
+            Con::errorPrintf("SimGroup::addObject - (%s) can't add its own group (%s)!", getIdString(),
+                             object->getIdString());
+            return;
+         }
 
    SimObjectPtr<SimObject> alive(object);
    object->incRefCount();
@@ -407,16 +491,29 @@ void SimGroup::removeLast()
 
 void SimGroup::removeAllObjects()
 {
+   gGroupDeletionDepth++;
    while (!empty())
    {
       SimObject* object = last();
       detach(object, S32(size() - 1));
       SimObjectPtr<SimObject> alive(object);
       announce(SimSetChange::Removed, object);
-      if (alive)
+      if (!alive)
+         continue;
+      // A group this deep that has members of its own is deleted once the outermost deletion is
+      // done; it is out of this group already and stays registered until then.
+      SimGroup* nested = gGroupDeletionDepth >= MaxNestingDepth ? dynamic_cast<SimGroup*>(object) : nullptr;
+      if (nested && !nested->empty())
+      {
+         nested->acquireHold();
+         gDeferredGroups.push_back(nested);
+      }
+      else
          object->deleteObject();
    }
    mSetChangedSignal.raise(SimSetChange::Cleared, this, nullptr);
+   if (--gGroupDeletionDepth == 0)
+      deleteDeferredGroups();
 }
 
 void SimGroup::onRemove()
@@ -431,6 +528,9 @@ void SimGroup::onRemove()
 
 SimObject* SimGroup::findChildByPathSegment(const char* path)
 {
+   SimSetNestedWalk level(getClassName(), "findChildByPathSegment");
+   if (level.refused())
+      return nullptr;
    const char* rest;
    StringTableEntry segment = splitPath(path, &rest);
    return segment ? followPath(mNameIndex.find(segment), rest) : nullptr;
@@ -443,6 +543,9 @@ SimObject* SimGroup::duplicate()
 
 SimObject* SimGroup::duplicateDeep()
 {
+   SimSetNestedWalk level(getClassName(), "duplicateDeep");
+   if (level.refused())
+      return nullptr;
    SimGroup* copy = dynamic_cast<SimGroup*>(SimObject::duplicate());
    if (!copy)
       return nullptr;
@@ -474,7 +577,8 @@ SimObject* SimSetTreeIterator::advance(bool groupsOnly)
 {
    SimObject* object = current();
    SimSet* nested = groupsOnly ? dynamic_cast<SimGroup*>(object) : dynamic_cast<SimSet*>(object);
-   if (nested && !nested->empty())
+   // Sets nested past the limit (sets holding each other among them) are passed over.
+   if (nested && !nested->empty() && mStack.size() < SimSet::MaxNestingDepth)
       mStack.push_back(Frame{SimObjectPtr<SimSet>(nested), 0});
    else if (!mStack.empty())
    {

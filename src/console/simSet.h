@@ -25,6 +25,11 @@ class SimSet : public SimObject
 public:
    DECLARE_CONOBJECT(SimSet);
 
+   /// Sets nested deeper than this, or holding each other in a circle, are not followed further by
+   /// the recursive lookups, counts, calls, copies and tree walks (with one console error); members
+   /// of groups nested deeper are deleted after the outer ones rather than within them.
+   static constexpr U32 MaxNestingDepth = 1000;
+
    typedef SignalBaseT<void(SimSetChange, SimSet*, SimObject*)> SetChangedSignal;
 
    SimSet();
@@ -119,6 +124,25 @@ private:
    void detach(SimObject* object, S32 index);
 
    SimGroupNameIndex mNameIndex;
+};
+
+/// One level of a recursive walk into a nested set (a lookup, count, call, copy, save or load).
+/// Past SimSet::MaxNestingDepth levels the level is refused, with one console error per walk: the
+/// native stack stays bounded, and sets that hold each other end the walk rather than recurse for
+/// ever.
+class SimSetNestedWalk
+{
+public:
+   SimSetNestedWalk(const char* className, const char* operation);
+   ~SimSetNestedWalk();
+   SimSetNestedWalk(const SimSetNestedWalk&) = delete;
+   SimSetNestedWalk& operator=(const SimSetNestedWalk&) = delete;
+   bool refused() const { return mRefused; }
+   /// Whether a level of the walk now running was refused.
+   static bool walkWasCut();
+
+private:
+   bool mRefused;
 };
 
 /// A depth-first walk over the members of a set and of the sets nested in it, each set before its

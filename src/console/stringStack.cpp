@@ -14,8 +14,21 @@
 
 StringStack gStringStack;
 
-F64 gFloatStack[ValueStackSize];
-S64 gIntStack[ValueStackSize];
+namespace
+{
+/// Reserves an address range whose pages the system commits as they are first touched.
+void* reserveAddressRange(size_t size)
+{
+   void* range =
+       mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+   if (range == MAP_FAILED)
+      Platform::outOfMemory();
+   return range;
+}
+} // namespace
+
+F64* const gFloatStack = static_cast<F64*>(reserveAddressRange(sizeof(F64) * ValueStackSize));
+S64* const gIntStack = static_cast<S64*>(reserveAddressRange(sizeof(S64) * ValueStackSize));
 U32 gFloatStackTop = 0;
 U32 gIntStackTop = 0;
 
@@ -32,11 +45,7 @@ const size_t TextBufferReservation = size_t(1) << 30;
 
 char* reserveTextBuffer()
 {
-   void* buffer = mmap(nullptr, TextBufferReservation, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-   if (buffer == MAP_FAILED)
-      Platform::outOfMemory();
-   return static_cast<char*>(buffer);
+   return static_cast<char*>(reserveAddressRange(TextBufferReservation));
 }
 
 char* reallocOrDie(char* buffer, U32 size)

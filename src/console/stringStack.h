@@ -89,13 +89,15 @@ private:
 
 extern StringStack gStringStack;
 
-/// The interpreter's number stacks: slot 0 never holds a value (push = increment, then write).
+/// The interpreter's number stacks: slot 0 never holds a value (push = increment, then write). Each
+/// is an address range whose pages are committed as they are first touched, with room for the
+/// deepest expression the parser accepts in every frame of the deepest script call chain.
 enum
 {
-   ValueStackSize = 1024,
+   ValueStackSize = 1u << 23,
 };
-extern F64 gFloatStack[ValueStackSize];
-extern S64 gIntStack[ValueStackSize];
+extern F64* const gFloatStack;
+extern S64* const gIntStack;
 extern U32 gFloatStackTop;
 extern U32 gIntStackTop;
 

@@ -23,6 +23,12 @@ const U32 kChallengePerHostBurst = 10;
 const U32 kChallengePerHostPerSecond = 5;
 const U32 kChallengeTotalBurst = 500;
 const U32 kChallengeTotalPerSecond = 250;
+// Console lines about handshake datagrams, which anybody can send: a few per host, then one a
+// second; a flood from many hosts shows as a trickle.
+const U32 kLogPerHostBurst = 8;
+const U32 kLogPerHostPerSecond = 1;
+const U32 kLogTotalBurst = 64;
+const U32 kLogTotalPerSecond = 16;
 
 const char* const kTooManyConnections = "CHR_TOO_MANY_CONNECTIONS";
 
@@ -87,7 +93,8 @@ S32 NetInterface::maxConnectionsPerAddress = 16;
 
 NetInterface::NetInterface()
     : mChallengeLimiter(kChallengePerHostBurst, kChallengePerHostPerSecond, kChallengeTotalBurst,
-                        kChallengeTotalPerSecond)
+                        kChallengeTotalPerSecond),
+      mLogLimiter(kLogPerHostBurst, kLogPerHostPerSecond, kLogTotalBurst, kLogTotalPerSecond)
 {
    mPrevious = gInterface;
    gInterface = this;
@@ -195,9 +202,15 @@ void NetInterface::sendChallengeRequest(NetConnection* connection)
    connection->countConnectSend(Platform::virtualMillis());
 }
 
+bool NetInterface::mayLogDatagramFrom(const NetAddress& address)
+{
+   return mLogLimiter.allow(address, Platform::virtualMillis());
+}
+
 void NetInterface::onChallengeResponse(const NetAddress& address, BitStream* stream)
 {
-   Con::normalPrintf("Got Connect challenge Response");
+   if (mayLogDatagramFrom(address))
+      Con::normalPrintf("Got Connect challenge Response");
    U32 sequence = 0;
    stream->readU32(sequence);
    NetConnection* connection = findPending(address, sequence);
@@ -272,9 +285,12 @@ void NetInterface::onConnectAccept(const NetAddress& address, BitStream* stream)
 
 void NetInterface::answerChallengeRequest(const NetAddress& address, BitStream* stream)
 {
-   char text[256];
-   NetAddress::toDisplayString(address, text);
-   Con::normalPrintf("Got Connect challenge Request from %s", text);
+   if (mayLogDatagramFrom(address))
+   {
+      char text[256];
+      NetAddress::toDisplayString(address, text);
+      Con::normalPrintf("Got Connect challenge Request from %s", text);
+   }
    if (!mAllowConnections)
       return;
    U32 sequence = 0;
@@ -296,7 +312,8 @@ void NetInterface::onConnectRequest(const NetAddress& address, BitStream* stream
 {
    if (!mAllowConnections)
       return;
-   Con::normalPrintf("Got Connect Request");
+   if (mayLogDatagramFrom(address))
+      Con::normalPrintf("Got Connect Request");
    U32 sequence = 0;
    stream->readU32(sequence);
    if (stream->hasError())

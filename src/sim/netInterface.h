@@ -121,6 +121,9 @@ private:
    static bool hostAtConnectionLimit(const NetAddress& address);
    /// Lets the established connections picked by 'toServer' send.
    void sendPackets(bool toServer);
+   /// Whether a console line about a handshake datagram from 'address' may go out now: such
+   /// lines are rate-limited per host, as anybody can send the datagrams.
+   bool mayLogDatagramFrom(const NetAddress& address);
 
    /// The interface this one took over from.
    NetInterface* mPrevious = nullptr;
@@ -130,4 +133,5 @@ private:
    bool mKeySeeded = false;
    bool mAllowConnections = false;
    AddressRateLimiter mChallengeLimiter;
+   AddressRateLimiter mLogLimiter;
 };

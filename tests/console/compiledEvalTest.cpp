@@ -159,3 +159,171 @@ TEST_F(ScriptFixture, BacktraceListsTheActiveFrames)
    ASSERT_EQ(lines.size(), 1u);
    EXPECT_EQ(lines[0], "BackTrace: ->->backtraceOuter->backtraceInner");
 }
+
+namespace
+{
+/// 'count' copies of 'term' joined by 'joiner'.
+std::string repeated(const std::string& term, const std::string& joiner, size_t count)
+{
+   std::string text;
+   text.reserve((term.size() + joiner.size()) * count);
+   for (size_t i = 0; i < count; i++)
+      text += (i ? joiner : "") + term;
+   return text;
+}
+
+std::string nested(const std::string& open, const std::string& inner, const std::string& close, size_t depth)
+{
+   std::string text;
+   for (size_t i = 0; i < depth; i++)
+      text += open;
+   text += inner;
+   for (size_t i = 0; i < depth; i++)
+      text += close;
+   return text;
+}
+
+std::string switchOf(size_t cases)
+{
+   std::string text = "function bigSwitch(%v) { switch (%v) {";
+   for (size_t i = 0; i < cases; i++)
+      text += " case " + std::to_string(i) + ": return \"c" + std::to_string(i) + "\";";
+   return text + " default: return \"none\"; } }";
+}
+} // namespace
+
+TEST_F(ScriptFixture, DeepAndHugeInputsEndInAnErrorLineOrRunAndTheEngineLivesOn)
+{
+   eval("function deepRecursion(%n) { return deepRecursion(%n + 1) + 1; }");
+   eval("function loopRecursion(%n) { foreach$ (%w in \"a b\") return loopRecursion(%n + 1); }");
+   eval(switchOf(20000).c_str());
+
+   struct Case
+   {
+      std::string name;
+      std::string script;
+      /// The result when the script runs; unchecked when an error is expected.
+      std::string result;
+      /// A text the error line contains; empty when none may be printed.
+      std::string error;
+   };
+   const Case cases[] = {
+       {"a flat sum of 300,000 terms", "return " + repeated("1", "+", 300000) + ";", "",
+        "parser stack overflow"},
+       {"a flat sum of 2,000 terms runs", "return " + repeated("1", "+", 2000) + ";", "2000", ""},
+       {"4,000 texts joined", "return strlen(" + repeated("\"ab\"", " @ ", 4000) + ");", "8000", ""},
+       {"a conditional chain of 300,000", "return " + repeated("1 ? 2 : 3", " ? 4 : ", 150000) + ";", "",
+        "parser stack overflow"},
+       {"a field chain of 300,000", "return %o" + repeated(".f", "", 300000) + ";", "",
+        "parser stack overflow"},
+       {"an index of 300,000 parts", "return $arr[" + repeated("1", ",", 300000) + "];", "",
+        "parser stack overflow"},
+       {"parentheses 100,000 deep", "return " + nested("(", "1", ")", 100000) + ";", "",
+        "parser stack overflow"},
+       {"unary minus 100,000 deep", "return " + repeated("-", " ", 100000) + "1;", "",
+        "parser stack overflow"},
+       {"statements 100,000 deep", repeated("if (1) ", "", 100000) + "$x = 1;", "", "parser stack overflow"},
+       {"a switch of 20,000 cases", "return bigSwitch(19999) @ bigSwitch(20000);", "c19999none", ""},
+       {"objects nested 100 deep",
+        "%o = " + nested("new SimGroup() { ", "new SimGroup(DeepestGroup) {};", "};", 99) +
+            " for (%g = DeepestGroup; %g != %o; %g = %g.getGroup()) %n++; %o.delete(); return %n;",
+        "99", ""},
+       {"groups nested 200,000 deep, counted and deleted",
+        "%r = new SimGroup(); %g = %r; for (%i = 0; %i < 200000; %i++) { %n = new SimGroup(); %g.add(%n); "
+        "%g = %n; } %r.getFullCount(); %r.delete(); return isObject(%g);",
+        "0", "SimGroup::getCountRecursive - sets nested deeper than 1000 levels"},
+       {"recursion with an operand waiting in every frame", "return deepRecursion(0);", "",
+        "Script call stack overflow"},
+       {"recursion inside foreach loops", "return loopRecursion(0);", "", "Script call stack overflow"},
+       {"setWord far past the end", "return setWord(\"a\", 2147483647, \"x\");", "a",
+        "setWord: index 2147483647"},
+       {"setField far past the end", "return setField(\"a\", 1000001, \"x\");", "a",
+        "setField: index 1000001"},
+       {"setRecord far past the end", "return setRecord(\"a\", 2147483647, \"x\");", "a",
+        "setRecord: index 2147483647"},
+       {"setWord padding within the limit", "return strlen(setWord(\"a\", 1000000, \"x\"));", "1000002", ""},
+       {"getSubStr from the lowest start", "return getSubStr(\"abc\", \"-2147483648\", -1);", "",
+        "getSubStr(...): error, starting position and desired length must be >= 0: (-2147483648, "
+        "2147483651)"},
+       {"getSubStr with the lowest count", "return getSubStr(\"abc\", 1, \"-2147483648\");", "",
+        "getSubStr(...): error"},
+       {"getSubStr to the highest count", "return getSubStr(\"abc\", 1, 2147483647);", "bc", ""},
+       {"getWords to the highest index", "return getWords(\"a b c\", 1, 2147483647);", "b c", ""},
+       {"getWords from the highest index", "return getWords(\"a b c\", 2147483647, 2147483647);", "", ""},
+       {"strformat with a huge precision", "return strformat(\"%.2147483646f\", 1);", "",
+        "strFormat: Invalid"},
+       {"strformat with a huge width", "return strformat(\"%99999999d\", 1);", "", "strFormat: Invalid"},
+       {"strformat with a star width", "return strformat(\"%*d\", 5);", "", "strFormat: Invalid"},
+       {"strformat with a positional argument", "return strformat(\"%2$d\", 5);", "", "strFormat: Invalid"},
+       {"strformat with two conversions", "return strformat(\"%d %f\", 5);", "", "strFormat: Invalid"},
+       {"strformat with a length letter", "return strformat(\"%ld\", 5);", "", "strFormat: Invalid"},
+       {"strformat within the limits", "return strformat(\"[%-+6.2f%%]\", 3.14159);", "[+3.14 %]", ""},
+   };
+   for (const Case& c : cases)
+   {
+      mCapture.clear();
+      const std::string result = eval(c.script.c_str());
+      if (!c.result.empty() || c.error.empty())
+      {
+         EXPECT_EQ(result, c.result) << c.name;
+      }
+      bool found = false, damaged = false;
+      for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+      {
+         found = found || (!c.error.empty() && line.text.find(c.error) != std::string::npos);
+         damaged = damaged || line.text.find("damaged code") != std::string::npos;
+      }
+      if (c.error.empty())
+      {
+         EXPECT_TRUE(mCapture.all().empty()) << c.name << ": " << mCapture.all().front().text;
+      }
+      else
+      {
+         EXPECT_TRUE(found) << c.name;
+      }
+      EXPECT_FALSE(damaged) << c.name;
+      EXPECT_EQ(eval("return 1 + 2;"), "3") << c.name;
+      EXPECT_EQ(gStringStack.frameCount(), 0u) << c.name;
+      EXPECT_EQ(gEvalState.stackDepth, 0u) << c.name;
+   }
+}
+
+TEST_F(ScriptFixture, AConditionalKeepsTheTypeAndSignOfTheBranchTakenAsIfDoes)
+{
+   EXPECT_EQ(eval("%a = -1; %b = %a > 2000 ? 2000 : %a; return %b SPC (%b < 0) SPC (%b + 1);"), "-1 1 0");
+
+   // Every condition with every pair of branches, stored by a conditional and by if-else, then
+   // read back in the same function as text, in comparisons and in arithmetic.
+   const char* conditions[] = {"%n > 2000", "%n",      "%f",   "%s",  "1", "0",
+                               "0.5",       "\"abc\"", "\"\"", "!%f", "%m"};
+   const char* values[] = {"2000",   "%n",       "%m",     "-1",         "~0",
+                           "%n | 0", "2.5",      "-0.1",   "3000000000", "%f",
+                           "%s",     "\"text\"", "\"-7\"", "(1 << 31)",  "\"4294967296\""};
+   const char* probe = "return %b SPC (%b < 0) SPC (%b + 1) SPC (%b * 2) SPC (%b $= \"text\") SPC "
+                       "(%b > 4294967294) SPC (%b == -1);";
+   const char* arguments[] = {"\"-1\", \"0.25\", \"x\"", "2001, -3.5, 0", "0, 0, \"\""};
+   U32 pair = 0;
+   for (const char* condition : conditions)
+   {
+      std::string definitions;
+      const U32 first = pair;
+      for (const char* whenTrue : values)
+         for (const char* whenFalse : values)
+         {
+            const std::string prologue = "(%n, %f, %s) { %m = -1; ";
+            const std::string id = std::to_string(pair++);
+            definitions += "function viaConditional" + id + prologue + "%b = " + condition + " ? " +
+                           whenTrue + " : " + whenFalse + "; " + probe + " }";
+            definitions += "function viaIf" + id + prologue + "if (" + condition + ") %b = " + whenTrue +
+                           "; else %b = " + whenFalse + "; " + probe + " }";
+         }
+      eval(definitions.c_str());
+      for (U32 id = first; id < pair; id++)
+         for (const char* argument : arguments)
+         {
+            const std::string call = std::to_string(id) + "(" + argument + ");";
+            EXPECT_EQ(eval(("return viaConditional" + call).c_str()), eval(("return viaIf" + call).c_str()))
+                << "condition " << condition << ", pair " << id - first << ", arguments " << argument;
+         }
+   }
+}

@@ -133,13 +133,24 @@ TEST(ScriptCompiler, Operators)
    });
 }
 
-TEST(ScriptCompiler, ConditionalTakesTheKindOfItsTrueValue)
+TEST(ScriptCompiler, ConditionalBranchesOfOneKindShareItAndOthersKeepTheirOwn)
 {
    VL2Test::ConsoleCapture capture;
-   EXPECT_EQ(code("%x = %c ? 1 : \"a\";"),
+   EXPECT_EQ(code("%x = %c ? 1 : 2;"),
              (Lines{"SELECT_VAR %c", "LOAD_VAR_FLOAT", "JUMP_IF_FLOAT_FALSE @10", "PUSH_INT_CONST 1",
-                    "JUMP @12", "PUSH_INT_CONST 0", "SELECT_VAR_CREATE %x", "STORE_VAR_INT", "INT_TO_NONE"}));
-   EXPECT_TRUE(capture.contains("test.cs (1): string always evaluates to 0."));
+                    "JUMP @12", "PUSH_INT_CONST 2", "SELECT_VAR_CREATE %x", "STORE_VAR_INT", "INT_TO_NONE"}));
+   // Stored as "if (%c) %x = 1; else %x = "a";" stores them: "a" stays a text.
+   EXPECT_EQ(
+       code("%x = %c ? 1 : \"a\";"),
+       (Lines{"SELECT_VAR %c", "LOAD_VAR_FLOAT", "JUMP_IF_FLOAT_FALSE @15", "PUSH_INT_CONST 1",
+              "SELECT_VAR_CREATE %x", "STORE_VAR_INT", "INT_TO_NONE", "JUMP @22", "LOAD_STRING_CONST \"a\"",
+              "SELECT_VAR_CREATE %x", "STORE_VAR_STRING", "STRING_TO_NONE"}));
+   // Elsewhere the consumer's kind applies; a conditional of mixed kinds prefers text.
+   EXPECT_EQ(code("%x = !(%c ? 1 : %d);"),
+             (Lines{"SELECT_VAR %c", "LOAD_VAR_FLOAT", "JUMP_IF_FLOAT_FALSE @10", "PUSH_FLOAT_CONST 1",
+                    "JUMP @14", "SELECT_VAR %d", "LOAD_VAR_FLOAT", "FLOAT_NOT", "SELECT_VAR_CREATE %x",
+                    "STORE_VAR_INT", "INT_TO_NONE"}));
+   EXPECT_TRUE(capture.lines().empty());
 }
 
 TEST(ScriptCompiler, StringConstantsUsedAsNumbers)

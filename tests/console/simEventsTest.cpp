@@ -1,9 +1,12 @@
 #include "console/simTestSupport.h"
 
+#include "console/scriptEval.h"
 #include "core/util/journal/simEventQueue.h"
 #include "platform/threads/thread.h"
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +35,28 @@ public:
 private:
    std::string mName;
    std::vector<std::pair<std::string, U32>> mFollowUps;
+};
+
+/// Queues a copy of itself for "now" each time it fires.
+class RepeatingEvent : public SimEvent
+{
+public:
+   void fire(SimObject* target) override
+   {
+      gFired.push_back("tick@" + std::to_string(Sim::currentTime()));
+      Sim::queueEvent(target, new RepeatingEvent(), Sim::TimeNow);
+   }
+};
+
+/// Runs a piece of test code when it fires.
+class CallbackEvent : public SimEvent
+{
+public:
+   explicit CallbackEvent(std::function<void()> callback) : mCallback(std::move(callback)) {}
+   void fire(SimObject*) override { mCallback(); }
+
+private:
+   std::function<void()> mCallback;
 };
 
 /// Native stand-ins for script functions, registered once for the whole program.
@@ -120,6 +145,154 @@ TEST_F(SimEventsTest, EventsQueuedWhileFiringRunInTheSameAdvanceWhenDue)
    EXPECT_EQ(Sim::currentTime(), 100u);
    Sim::advanceTime(20);
    EXPECT_EQ(gFired.back(), "later@120");
+}
+
+TEST_F(SimEventsTest, OrderIsTimeThenQueueingAndEventsForTimesReachedWaitForTheNextAdvance)
+{
+   struct Posted
+   {
+      const char* name;
+      U32 time;
+      std::vector<std::pair<std::string, U32>> followUps;
+   };
+   struct Case
+   {
+      const char* name;
+      std::vector<Posted> posted;
+      std::vector<U32> advances;
+      std::vector<std::vector<std::string>> firedPerAdvance;
+   };
+   const U32 now = Sim::TimeNow;
+   const Case cases[] = {
+       {"earlier times first, equal times in queueing order",
+        {{"t20a", 20, {}}, {"t10a", 10, {}}, {"t20b", 20, {}}, {"t10b", 10, {}}, {"t15", 15, {}}},
+        {30},
+        {{"t10a@10", "t10b@10", "t15@15", "t20a@20", "t20b@20"}}},
+       {"now, queued while firing, waits for the next advance",
+        {{"first", 50, {{"again", now}}}},
+        {100, 0},
+        {{"first@50"}, {"again@100"}}},
+       {"times already reached wait too; later ones due by the target fire in the same advance",
+        {{"first", 50, {{"past", 30}, {"same", 50}, {"soon", 51}, {"beyond", 101}}}},
+        {100, 0, 1},
+        {{"first@50", "soon@51"}, {"past@100", "same@100"}, {"beyond@101"}}},
+       {"waiting events keep their order, ahead of later ones",
+        {{"first", 50, {{"w1", now}, {"w2", now}}}, {"late", 150, {}}, {"at100", 100, {}}},
+        {100, 100},
+        {{"first@50", "at100@100"}, {"w1@100", "w2@100", "late@150"}}},
+       {"an event for now queued outside an advance fires on the next, even a zero one",
+        {{"now", now, {}}},
+        {0},
+        {{"now@0"}}},
+   };
+   for (const Case& c : cases)
+   {
+      Sim::shutDown();
+      Sim::startUp();
+      for (const Posted& posted : c.posted)
+         Sim::queueEvent(Sim::rootGroup(), new SimTestEvent(posted.name, posted.followUps), posted.time);
+      ASSERT_EQ(c.advances.size(), c.firedPerAdvance.size()) << c.name;
+      for (size_t i = 0; i < c.advances.size(); i++)
+      {
+         gFired.clear();
+         Sim::advanceTime(c.advances[i]);
+         EXPECT_EQ(gFired, c.firedPerAdvance[i]) << c.name << ", advance " << i;
+      }
+   }
+}
+
+TEST_F(SimEventsTest, AZeroDelaySelfReschedulerFiresOncePerAdvance)
+{
+   Sim::queueEvent(Sim::rootGroup(), new RepeatingEvent(), Sim::TimeNow);
+   for (int i = 0; i < 3; i++)
+      Sim::advanceTime(10);
+   EXPECT_EQ(gFired, (std::vector<std::string>{"tick@0", "tick@10", "tick@20"}));
+
+   // The script form: schedule(0, ...) from inside the scheduled function.
+   gFired.clear();
+   Sim::shutDown();
+   Sim::startUp();
+   Con::evaluateScript("function simTestTicker() { simTestF(); schedule(0, 0, simTestTicker); }"
+                       "schedule(0, 0, simTestTicker);");
+   for (int i = 0; i < 3; i++)
+      Sim::advanceTime(10);
+   EXPECT_EQ(gFired, (std::vector<std::string>{"simTestF@0", "simTestF@10", "simTestF@20"}));
+}
+
+TEST_F(SimEventsTest, AWaitingEventCanBeQueriedAndCancelledAndLeavesWithItsObject)
+{
+   SimObject* object = make();
+   U32 waiting = 0, waitingOnObject = 0;
+   Sim::queueEvent(Sim::rootGroup(),
+                   new CallbackEvent(
+                       [&]
+                       {
+                          waiting = Sim::queueEvent(Sim::rootGroup(), new SimTestEvent("w"), Sim::TimeNow);
+                          waitingOnObject = Sim::queueEvent(object, new SimTestEvent("o"), Sim::TimeNow);
+                       }),
+                   50);
+   Sim::queueEvent(Sim::rootGroup(),
+                   new CallbackEvent(
+                       [&]
+                       {
+                          EXPECT_TRUE(Sim::isEventPending(waiting));
+                          EXPECT_EQ(Sim::eventTimeLeft(waiting), -10);
+                          Sim::dropQueuedEvent(waiting);
+                          object->deleteObject();
+                       }),
+                   60);
+   Sim::advanceTime(100);
+   EXPECT_FALSE(Sim::isEventPending(waiting));
+   EXPECT_FALSE(Sim::isEventPending(waitingOnObject));
+   Sim::advanceTime(0);
+   EXPECT_TRUE(gFired.empty());
+}
+
+TEST_F(SimEventsTest, QueueingCancellingAndFiringMatchAnOrderedReference)
+{
+   // A seeded mix of posts, cancels and advances against a multimap keyed by (time, queueing order).
+   std::map<std::pair<U32, U32>, std::string> reference;
+   std::map<U32, std::pair<U32, U32>> keyOfId;
+   std::vector<std::string> expected;
+   U32 state = 12345;
+   auto next = [&state](U32 range)
+   {
+      state = state * 1103515245u + 12345u;
+      return (state >> 8) % range;
+   };
+   for (U32 step = 0; step < 5000; step++)
+   {
+      const U32 choice = next(10);
+      if (choice < 6)
+      {
+         const U32 time = Sim::currentTime() + next(60);
+         const std::string name = "e" + std::to_string(step);
+         const U32 id = Sim::queueEvent(Sim::rootGroup(), new SimTestEvent(name), time);
+         reference[{time, step}] = name + "@" + std::to_string(time);
+         keyOfId[id] = {time, step};
+      }
+      else if (choice < 8 && !keyOfId.empty())
+      {
+         auto victim = keyOfId.begin();
+         std::advance(victim, next(U32(keyOfId.size())));
+         Sim::dropQueuedEvent(victim->first);
+         reference.erase(victim->second);
+         keyOfId.erase(victim);
+      }
+      else
+      {
+         const U32 target = Sim::currentTime() + next(25);
+         while (!reference.empty() && reference.begin()->first.first <= target)
+         {
+            expected.push_back(reference.begin()->second);
+            reference.erase(reference.begin());
+         }
+         for (auto id = keyOfId.begin(); id != keyOfId.end();)
+            id = id->second.first <= target ? keyOfId.erase(id) : std::next(id);
+         Sim::runEventsUntil(target);
+      }
+   }
+   EXPECT_EQ(gFired, expected);
 }
 
 TEST_F(SimEventsTest, IdsRiseByOneAndANullTargetTakesNone)

@@ -1,5 +1,6 @@
 #include "console/simTestSupport.h"
 
+#include "console/scriptTestSupport.h"
 #include "console/simDataBlock.h"
 
 #include <string>
@@ -38,6 +39,38 @@ public:
    }
 };
 IMPLEMENT_CONOBJECT(SimTestRecorder);
+
+/// Counts its onRemove calls and destructions; may delete a victim from its onRemove or its onAdd.
+int gRemoves = 0;
+int gDestroyed = 0;
+class SimTestDeleter : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(SimTestDeleter);
+   SimObject* victimOnRemove = nullptr;
+   bool deleteSelfOnAdd = false;
+   int value = 7;
+
+   ~SimTestDeleter() override { gDestroyed++; }
+   bool onAdd() override
+   {
+      if (!Parent::onAdd())
+         return false;
+      if (deleteSelfOnAdd)
+         deleteObject();
+      return true;
+   }
+   void onRemove() override
+   {
+      gRemoves++;
+      if (victimOnRemove)
+         victimOnRemove->deleteObject();
+      Parent::onRemove();
+   }
+};
+IMPLEMENT_CONOBJECT(SimTestDeleter);
 
 /// Answers "debugTavrekObjectBeingDeleted" for the deletion veto.
 std::string gVetoAnswer = "0";
@@ -355,4 +388,185 @@ TEST_F(SimObjectTest, AnObjectDeletedUnregisteredLeavesItsSetsAndGroup)
    EXPECT_TRUE(group->empty());
    set->deleteObject();
    group->deleteObject();
+}
+
+// --- deletion from inside the object's own calls ---------------------------------------------------------
+
+TEST_F(SimObjectTest, AHeldObjectIsUnregisteredAtOnceAndFreedWithTheLastHold)
+{
+   gRemoves = gDestroyed = 0;
+   SimSet* set = make<SimSet>();
+   SimGroup* group = make<SimGroup>();
+   SimTestDeleter* object = make<SimTestDeleter>("SimTestHeld");
+   set->addObject(object);
+   group->addObject(object);
+   const SimObjectId id = object->getId();
+   SimObjectPtr<SimObject> weak(object);
+   U32 event = Sim::queueEvent(object, new SimObjectDeleteEvent(), 50);
+   {
+      SimObjectHold outer(object);
+      {
+         SimObjectHold inner(object);
+         object->deleteObject();
+         object->deleteObject();
+         EXPECT_EQ(Sim::lookupObject("SimTestHeld"), nullptr);
+         EXPECT_EQ(Sim::objectById(id), nullptr);
+         EXPECT_EQ(weak.get(), nullptr);
+         EXPECT_TRUE(set->empty());
+         EXPECT_TRUE(group->empty());
+         EXPECT_FALSE(Sim::isEventPending(event));
+         EXPECT_EQ(object->value, 7) << "its memory stays while held";
+      }
+      EXPECT_EQ(gDestroyed, 0);
+   }
+   EXPECT_EQ(gRemoves, 1);
+   EXPECT_EQ(gDestroyed, 1);
+   set->deleteObject();
+   group->deleteObject();
+}
+
+TEST_F(SimObjectTest, ObjectsDeletingEachOtherFromOnRemoveAreRemovedOnceEach)
+{
+   struct Case
+   {
+      const char* name;
+      bool aDeletesB;
+      bool bDeletesA;
+      bool aDeletesItself;
+   };
+   const Case cases[] = {
+       {"onRemove deletes its own object", false, false, true},
+       {"a deletes b", true, false, false},
+       {"each deletes the other", true, true, false},
+   };
+   for (const Case& c : cases)
+   {
+      gRemoves = gDestroyed = 0;
+      SimTestDeleter* a = make<SimTestDeleter>();
+      SimTestDeleter* b = make<SimTestDeleter>();
+      a->victimOnRemove = c.aDeletesItself ? a : c.aDeletesB ? b : nullptr;
+      b->victimOnRemove = c.bDeletesA ? a : nullptr;
+      const bool bGoesToo = c.aDeletesB;
+      a->deleteObject();
+      EXPECT_EQ(gRemoves, bGoesToo ? 2 : 1) << c.name;
+      EXPECT_EQ(gDestroyed, bGoesToo ? 2 : 1) << c.name;
+      if (!bGoesToo)
+         b->deleteObject();
+   }
+}
+
+TEST_F(SimObjectTest, AMemberWhoseOnRemoveDeletesItsGroupLeavesNothingBehind)
+{
+   for (bool deleteGroupFirst : {false, true})
+   {
+      gRemoves = gDestroyed = 0;
+      SimGroup* group = make<SimGroup>();
+      SimTestDeleter* first = make<SimTestDeleter>();
+      SimTestDeleter* member = make<SimTestDeleter>();
+      SimTestDeleter* last = make<SimTestDeleter>();
+      for (SimObject* object :
+           {static_cast<SimObject*>(first), static_cast<SimObject*>(member), static_cast<SimObject*>(last)})
+         group->addObject(object);
+      member->victimOnRemove = group;
+      const SimObjectId groupId = group->getId();
+      if (deleteGroupFirst)
+         group->deleteObject();
+      else
+         member->deleteObject();
+      EXPECT_EQ(Sim::objectById(groupId), nullptr);
+      EXPECT_EQ(gRemoves, 3) << "group first: " << deleteGroupFirst;
+      EXPECT_EQ(gDestroyed, 3) << "group first: " << deleteGroupFirst;
+   }
+}
+
+TEST_F(SimObjectTest, AnObjectDeletedByItsOwnOnAddIsRefusedAndFreedByItsOwner)
+{
+   gRemoves = gDestroyed = 0;
+   SimTestDeleter* object = new SimTestDeleter();
+   object->deleteSelfOnAdd = true;
+   object->assignName("SimTestSelfDeleting");
+   EXPECT_FALSE(object->registerWithSim());
+   EXPECT_EQ(Sim::lookupObject("SimTestSelfDeleting"), nullptr);
+   EXPECT_EQ(gRemoves, 1);
+   EXPECT_EQ(gDestroyed, 0);
+   object->deleteObject();
+   EXPECT_EQ(gDestroyed, 1);
+   EXPECT_EQ(gRemoves, 1);
+}
+
+/// Scripts that delete objects from their own callbacks and methods. Each case records every
+/// onRemove in $removes[tag] and every object in $ids[tag]; afterwards each onRemove ran once, no
+/// object is left, and the engine still runs script.
+class SimObjectScriptDeletionTest : public ScriptRunTest::ScriptFixture
+{
+};
+
+TEST_F(SimObjectScriptDeletionTest, DeletionFromCallbacksAndMethodsRunsEachOnRemoveOnce)
+{
+   eval("function DelCount::onRemove(%this) { $removes[%this.tag]++; }"
+        "function DelSelf::onRemove(%this) { $removes[%this.tag]++; %this.delete(); }"
+        "function DelGroup::onRemove(%this) { $removes[%this.tag]++; %this.getGroup().delete(); }"
+        "function DelMutual::onRemove(%this) { $removes[%this.tag]++; if (isObject(%this.other)) "
+        "%this.other.delete(); }"
+        "function DelInMethod::kill(%this) { %this.delete(); %this.hp = 5; $after = %this.hp @ "
+        "isObject(%this);"
+        " %this.kill2(); return 1; }"
+        "function DelInMethod::onRemove(%this) { $removes[%this.tag]++; }"
+        "function DelOnAdd::onAdd(%this) { %this.delete(); }"
+        "function DelOnAdd::onRemove(%this) { $removes[%this.tag]++; }"
+        "function DelParent::killParent(%this) { %this.getGroup().delete(); }"
+        "function DelParent::onRemove(%this) { $removes[%this.tag]++; }"
+        "function make(%class, %tag) { %o = new ScriptObject() { class = %class; tag = %tag; };"
+        " $ids[%tag] = %o; return %o; }"
+        "function makeGroup(%class, %tag) { %g = new ScriptGroup() { class = %class; tag = %tag; };"
+        " $ids[%tag] = %g; return %g; }");
+
+   struct Case
+   {
+      const char* name;
+      const char* script;
+      std::vector<std::string> tags;
+   };
+   const Case cases[] = {
+       {"onRemove deletes its own object", "%a = make(DelSelf, a); %a.delete();", {"a"}},
+       {"a member's onRemove deletes its group",
+        "%g = makeGroup(DelCount, g); %g.add(make(DelCount, a)); %m = make(DelGroup, m); %g.add(%m);"
+        " %g.add(make(DelCount, b)); %m.delete();",
+        {"g", "a", "m", "b"}},
+       {"a group whose member deletes it again",
+        "%g = makeGroup(DelCount, g); %g.add(make(DelGroup, m)); %g.add(make(DelCount, b)); %g.delete();",
+        {"g", "m", "b"}},
+       {"two objects delete each other",
+        "%a = make(DelMutual, a); %b = make(DelMutual, b); %a.other = %b; %b.other = %a; %a.delete();",
+        {"a", "b"}},
+       {"a method deletes its own object, then uses its fields",
+        "%a = make(DelInMethod, a); %a.kill();",
+        {"a"}},
+       {"onAdd deletes its own object", "%o = new ScriptObject() { class = DelOnAdd; tag = a; };", {"a"}},
+       {"a member's method deletes its group during callOnChildren",
+        "%g = makeGroup(DelCount, g); %g.add(make(DelParent, a)); %g.add(make(DelParent, b));"
+        " %g.callOnChildren(killParent);",
+        {"g", "a", "b"}},
+       {"a scheduled delete of an object whose onRemove deletes it again",
+        "%a = make(DelSelf, a); %a.schedule(0, delete);",
+        {"a"}},
+       {"a declaration that takes over an object whose field values delete it",
+        "new ScriptObject(DelVictim) { class = DelCount; tag = a; }; $ids[a] = DelVictim.getId();"
+        " singleton ScriptObject(DelVictim) { first = 1; gone = DelVictim.delete(); last = 2; };",
+        {"a"}},
+   };
+   for (const Case& c : cases)
+   {
+      eval("deleteVariables(\"$removes*\"); deleteVariables(\"$ids*\");");
+      eval(c.script);
+      Sim::advanceTime(1);
+      for (const std::string& tag : c.tags)
+      {
+         EXPECT_EQ(eval(("return $removes[" + tag + "];").c_str()), "1") << c.name << ", object " << tag;
+         EXPECT_EQ(eval(("return isObject($ids[" + tag + "]);").c_str()), "0")
+             << c.name << ", object " << tag;
+      }
+      EXPECT_EQ(eval("return 1 + 2;"), "3") << c.name;
+   }
+   EXPECT_EQ(eval("return $after;"), "0") << "the deleted object's field reads empty";
 }

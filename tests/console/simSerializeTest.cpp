@@ -401,6 +401,60 @@ TEST_F(SimSerializeTest, LongValuesAreCutWithAWarning)
    EXPECT_EQ(valueOf(saved, "internalName"), std::string(255, 'x'));
 }
 
+TEST_F(SimSerializeTest, SetsNestedPastTheLimitFailTheSaveAndTheLoad)
+{
+   // A chain within the limit saves and loads back whole.
+   eval("$serTop = new SimGroup(SerChain); %g = $serTop;"
+        "for (%i = 1; %i < 900; %i++) { %n = new SimGroup(); %g.add(%n); %g = %n; }");
+   EXPECT_EQ(save("SerChain", "chain.bin"), "1");
+   eval("SerChain.delete();");
+   load("chain.bin");
+   EXPECT_EQ(eval("return SerChain.getFullCount();"), "899");
+   eval("SerChain.delete();");
+
+   struct Case
+   {
+      const char* what;
+      const char* build;
+      const char* error;
+   };
+   const Case saves[] = {
+       {"a chain of 1,500 groups",
+        "%g = new SimGroup(SerDeep); for (%i = 1; %i < 1500; %i++) { %n = new SimGroup(); %g.add(%n); %g = "
+        "%n; }",
+        "SimGroup::writeToStream - sets nested deeper than 1000 levels (or holding each other) are not "
+        "followed."},
+       {"two sets holding each other", "%a = new SimSet(SerDeep); %b = new SimSet(); %a.add(%b); %b.add(%a);",
+        "SimSet::writeToStream - sets nested deeper than 1000 levels (or holding each other) are not "
+        "followed."},
+   };
+   for (const Case& c : saves)
+   {
+      eval(c.build);
+      mCapture.clear();
+      EXPECT_EQ(save("SerDeep", "deep.bin"), "0") << c.what;
+      EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, c.error)) << c.what;
+      eval("SerDeep.delete();");
+   }
+
+   // A file of 100,000 sets each holding the next, written from the outside in: each record is
+   // 24 bytes plus the records inside it.
+   const U32 depth = 100000;
+   std::string bytes;
+   for (U32 i = 0; i < depth; i++)
+      bytes += u32(SetTag) + u32(24 * (depth - i) - 8) + shortString("SimSet") +
+               body(i ? "" : "SerFromFile", {}) + u32(i + 1 < depth ? 1 : 0);
+   mFolder.write("deep.bin", bytes);
+   mCapture.clear();
+   EXPECT_EQ(load("deep.bin"), "");
+   EXPECT_TRUE(mCapture.has(
+       ConsoleLogLevelError,
+       "SimSet::readFromStream - sets nested deeper than 1000 levels (or holding each other) are not "
+       "followed."));
+   EXPECT_EQ(Sim::lookupObject("SerFromFile"), nullptr);
+   EXPECT_EQ(eval("return 1 + 2;"), "3");
+}
+
 TEST_F(SimSerializeTest, LongDynamicFieldsAreWrittenWholeAndReadBack)
 {
    const std::string medium(300, 'm');

@@ -1,9 +1,11 @@
 #include "console/simTestSupport.h"
 
 #include "core/gameVolume.h"
+#include "support/testSupport.h"
 
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -431,6 +433,132 @@ TEST_F(SimSetTest, AGroupOfThousandsIsDeletedCleanly)
    EXPECT_TRUE(watcher->empty());
    EXPECT_EQ(Sim::lookupObject("SimTestMany7"), nullptr);
    watcher->deleteObject();
+}
+
+TEST_F(SimSetTest, NestingOfAnyDepthIsWalkedAndDeletedInBoundedStack)
+{
+   // Within the limit every walk answers in full; a chain far deeper than the native stack could
+   // recurse through ends each walk at the limit with one error line, and is still deleted whole.
+   for (U32 depth : {500u, 200000u})
+   {
+      SimGroup* top = make<SimGroup>("SimTestDeepTop");
+      SimGroup* bottom = top;
+      std::string path = "SimTestDeepTop";
+      for (U32 i = 1; i < depth; i++)
+      {
+         SimGroup* next = make<SimGroup>();
+         const std::string name = "SimTestLevel" + std::to_string(i);
+         next->assignName(name.c_str());
+         bottom->addObject(next);
+         bottom = next;
+         path += "/" + name;
+      }
+      SimObject* deepest = member("deepestMember");
+      deepest->assignInternalName("deepest");
+      bottom->addObject(deepest);
+      SimSet* watcher = make<SimSet>();
+      watcher->addObject(deepest);
+      const bool tooDeep = depth > SimSet::MaxNestingDepth;
+
+      struct Walk
+      {
+         const char* operation;
+         std::function<bool()> fullAnswer;
+      };
+      const Walk walks[] = {
+          {"getCountRecursive", [&] { return top->getCountRecursive() == depth; }},
+          {"findByInternalName",
+           [&]
+           {
+              InternTable::createGlobal();
+              return top->findByInternalName(gInternTable->intern("deepest"), true) == deepest;
+           }},
+          {"callOnChildren",
+           [&]
+           {
+              gEvents.clear();
+              callMethod(top, {"callOnChildren", "simTestVisit"});
+              return gEvents == std::vector<std::string>{"simTestVisit:deepestmember"};
+           }},
+          {"findChildByPathSegment",
+           [&] { return Sim::lookupObject((path + "/deepestMember").c_str()) == deepest; }},
+          {"duplicateDeep",
+           [&]
+           {
+              SimGroup* copy = dynamic_cast<SimGroup*>(top->duplicateDeep());
+              const bool whole = copy && copy->getCountRecursive() == depth;
+              if (copy)
+                 copy->deleteObject();
+              return whole;
+           }},
+      };
+      for (const Walk& walk : walks)
+      {
+         VL2Test::ConsoleCapture capture;
+         EXPECT_EQ(walk.fullAnswer(), !tooDeep) << walk.operation << " at depth " << depth;
+         const std::string error =
+             std::string("::") + walk.operation + " - sets nested deeper than 1000 levels";
+         EXPECT_EQ(capture.contains(error), tooDeep) << walk.operation << " at depth " << depth;
+         size_t errors = 0;
+         for (const std::string& line : capture.lines())
+            errors += line.find("sets nested deeper") != std::string::npos;
+         EXPECT_LE(errors, 1u) << walk.operation;
+      }
+      U32 visited = 0;
+      for (SimSetTreeIterator walk(top); walk.current(); walk.next())
+         visited++;
+      EXPECT_EQ(visited, tooDeep ? SimSet::MaxNestingDepth : depth);
+
+      const SimObjectId deepestId = deepest->getId();
+      top->deleteObject();
+      EXPECT_EQ(Sim::lookupObject(std::to_string(deepestId).c_str()), nullptr) << depth;
+      EXPECT_TRUE(watcher->empty()) << depth;
+      EXPECT_EQ(Sim::lookupObject("SimTestLevel1"), nullptr) << depth;
+      watcher->deleteObject();
+   }
+}
+
+TEST_F(SimSetTest, SetsHoldingEachOtherEndTheWalksAndGroupsRefuseTheirOwnGroup)
+{
+   SimSet* a = make<SimSet>();
+   SimSet* b = make<SimSet>();
+   a->addObject(b);
+   b->addObject(a);
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(a->getCountRecursive(), SimSet::MaxNestingDepth);
+      EXPECT_TRUE(capture.contains("SimSet::getCountRecursive - sets nested deeper"));
+      U32 visited = 0;
+      for (SimSetTreeIterator walk(a); walk.current(); walk.next())
+         visited++;
+      EXPECT_EQ(visited, SimSet::MaxNestingDepth);
+   }
+   a->deleteObject();
+   EXPECT_TRUE(b->empty());
+   b->deleteObject();
+
+   // Taking a group into one it holds, directly or further down, would cut both out of the tree.
+   SimGroup* outer = make<SimGroup>("SimTestOuter");
+   SimGroup* middle = make<SimGroup>();
+   SimGroup* inner = make<SimGroup>();
+   outer->addObject(middle);
+   middle->addObject(inner);
+   SimGroup* const home = outer->getGroup();
+   for (SimGroup* holder : {middle, inner})
+   {
+      VL2Test::ConsoleCapture capture;
+      holder->addObject(outer);
+      EXPECT_TRUE(capture.contains("SimGroup::addObject - (" + std::string(holder->getIdString()) +
+                                   ") can't add its own group (" + outer->getIdString() + ")!"));
+      EXPECT_EQ(outer->getGroup(), home);
+   }
+   inner->addObject(make<SimGroup>());
+   outer->addObject(inner);
+   EXPECT_EQ(inner->getGroup(), outer) << "a group moves up to one that holds it";
+   middle->addObject(make<SimGroup>());
+   inner->addObject(middle);
+   EXPECT_EQ(middle->getGroup(), inner) << "a non-empty group moves down beside its old holder";
+   outer->deleteObject();
 }
 
 // --- saving into script files

@@ -484,3 +484,50 @@ TEST_F(NetInterfaceTest, TruncatedHandshakePacketsAreDropped)
    expectNothingSent(far);
    EXPECT_EQ(NetConnection::findByAddress(far.address), nullptr);
 }
+
+TEST_F(NetInterfaceTest, LinesAboutHandshakeDatagramsAreRateLimitedPerHostAndInAll)
+{
+   // Closed to connections: requests are only logged, never answered.
+   netInterface->setConnectionsAllowed(false);
+   takeLines();
+   auto flood = [](U32 firstHost, U32 hosts, U32 perHost)
+   {
+      for (U32 host = firstHost; host < firstHost + hosts; host++)
+         for (U32 i = 0; i < perHost; i++)
+         {
+            NetAddress address = {};
+            address.type = NetAddress::IPv4;
+            address.address.address[0] = 127;
+            address.address.address[2] = U8(host >> 8);
+            address.address.address[3] = U8(host);
+            address.port = U16(40000 + i);
+            PacketBuffer packet;
+            packet.stream.writeByte(U8(NetInterface::ChallengeRequest));
+            packet.stream.writeU32(i);
+            RawData data;
+            data.data = reinterpret_cast<char*>(packet.stream.getBuffer());
+            data.size = packet.stream.tell();
+            NetInterface::global()->dispatchDatagram(address, data);
+         }
+   };
+   auto logged = [this]
+   {
+      size_t count = 0;
+      for (const std::string& line : takeLines())
+         count += line.rfind("Got Connect challenge Request from", 0) == 0 ? 1 : 0;
+      return count;
+   };
+
+   flood(1, 1, 1000);
+   EXPECT_EQ(logged(), 8u) << "a burst per host";
+   flood(2, 1, 3);
+   EXPECT_EQ(logged(), 3u) << "another host has its own";
+   Platform::advanceTime(1000);
+   flood(1, 1, 1000);
+   EXPECT_EQ(logged(), 1u) << "then one a second";
+   flood(10, 1000, 1);
+   EXPECT_LE(logged(), 64u) << "many hosts together";
+   Platform::advanceTime(1000);
+   flood(2000, 1000, 1);
+   EXPECT_EQ(logged(), 16u) << "many hosts, one second later";
+}

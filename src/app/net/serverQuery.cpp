@@ -31,6 +31,8 @@ const U32 AnswersTotalBurst = 512;
 const U32 AnswersTotalPerSecond = 256;
 AddressRateLimiter gAnswerLimiter(AnswersPerHostBurst, AnswersPerHostPerSecond, AnswersTotalBurst,
                                   AnswersTotalPerSecond);
+/// Console lines about info requests, which anybody can send: a few per host, then one a second.
+AddressRateLimiter gRequestLogLimiter(8, 1, 64, 16);
 
 const U32 HeartbeatInterval = 120000;
 U32 gHeartbeatSequence = 0;
@@ -278,11 +280,14 @@ void handleGameMasterInfoRequest(const NetAddress& address, U8 flags, U32 key)
 {
    if (!NetInterface::global()->connectionsAllowed())
       return;
-   char text[256];
-   NetAddress::toDisplayString(address, text);
    const bool fromMaster = isMasterAddress(address);
-   Con::normalPrintf("Received info request from %s [%s].", fromMaster ? "a master server" : "a machine",
-                     text);
+   if (gRequestLogLimiter.allow(address, Platform::virtualMillis()))
+   {
+      char text[256];
+      NetAddress::toDisplayString(address, text);
+      Con::normalPrintf("Received info request from %s [%s].", fromMaster ? "a master server" : "a machine",
+                        text);
+   }
    // What a server tells its masters (player ids among it) is for them alone.
    if (!fromMaster)
       return;

@@ -1,0 +1,74 @@
+#pragma once
+
+// Render targets: what the device draws into. The device switches targets lazily: binding records
+// the target and the back-end activates it at the next flush, or when the target reports a change
+// since it was last activated.
+
+#include "core/util/refBase.h"
+#include "gfx/gfxEnums.h"
+#include "gfx/gfxResource.h"
+#include "math/mPoint2.h"
+
+class PlatformWindow;
+
+class GFXTarget : public StrongRefBase, public GFXResource
+{
+public:
+   virtual Point2I targetSize() const = 0;
+   virtual GFXFormat targetFormat() const = 0;
+   /// Makes the target the one the hardware draws into.
+   virtual void activate() = 0;
+   virtual void deactivate() = 0;
+   /// The render scale, 1 by default.
+   virtual void setScale(F32 scale) { mScale = scale; }
+   F32 scale() const { return mScale; }
+
+   /// Counts changes of the target's attachments; activation notes the count it applied.
+   U32 changeCount() const { return mChangeCount; }
+   U32 appliedChangeCount() const { return mAppliedChangeCount; }
+   bool changedSinceApplied() const { return mChangeCount != mAppliedChangeCount; }
+
+protected:
+   void markChanged() { mChangeCount++; }
+   void markApplied() { mAppliedChangeCount = mChangeCount; }
+
+   F32 mScale = 1.0f;
+   U32 mChangeCount = 0;
+   U32 mAppliedChangeCount = 0;
+};
+
+class GFXTextureObject;
+
+/// A target whose colour and depth attachments are textures.
+class GFXTextureTarget : public GFXTarget
+{
+public:
+   enum RenderSlot
+   {
+      DepthStencil = 0,
+      Color0 = 1,
+   };
+
+   /// Attaches a texture level (or nothing) to a slot.
+   virtual void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 face = 0) = 0;
+};
+
+/// The target that presents into a window.
+class GFXWindowTarget : public GFXTarget
+{
+public:
+   explicit GFXWindowTarget(PlatformWindow* window) : mWindow(window) {}
+
+   PlatformWindow* window() const { return mWindow; }
+   /// Shows the finished frame; true on success.
+   virtual bool presentFrame() = 0;
+   /// Brings the target in line with the window's current video mode.
+   virtual void resetMode() = 0;
+
+protected:
+   PlatformWindow* mWindow;
+};
+
+typedef StrongRefPtr<GFXTarget> GFXTargetRef;
+typedef StrongRefPtr<GFXTextureTarget> GFXTextureTargetRef;
+typedef StrongRefPtr<GFXWindowTarget> GFXWindowTargetRef;

@@ -1,0 +1,47 @@
+// The "GFX" module as a real start-up runs it.
+
+#include "support/runFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+class GFXStartUp : public VL2Test::RunFolder
+{
+protected:
+   static std::vector<std::string> linesOf(const std::string& output)
+   {
+      std::vector<std::string> lines;
+      std::istringstream stream(output);
+      for (std::string line; std::getline(stream, line);)
+         lines.push_back(line);
+      return lines;
+   }
+};
+} // namespace
+
+TEST_F(GFXStartUp, ReportsOnceAndWarnsAboutTheOneUnnamedFormat)
+{
+   folder.write("main.cs", "quit();\n");
+   std::string output;
+   ASSERT_EQ(run({}, &output), 0) << output;
+   const std::vector<std::string> lines = linesOf(output);
+   U32 reports = 0;
+   std::vector<std::string> translateWarnings;
+   for (const std::string& line : lines)
+   {
+      if (line == "GFX Init:")
+         reports++;
+      if (line.find("GFXStringEnumTranslate:") != std::string::npos)
+         translateWarnings.push_back(line);
+   }
+   EXPECT_EQ(reports, 1u) << output;
+   EXPECT_EQ(
+       translateWarnings,
+       std::vector<std::string>{"GFXStringEnumTranslate: Unassigned value in GFXStringTextureFormat: 16"})
+       << output;
+}

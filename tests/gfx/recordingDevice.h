@@ -1,0 +1,242 @@
+#pragma once
+
+// A graphics device for tests: every back-end call is recorded in order as a line of text, and each
+// draw keeps the state block, the bound textures and the stream-0 vertex data it drew with. Tests of
+// the device core and of everything that draws through it run on it without a GPU. It becomes the
+// current device while it lives.
+
+#include "gfx/gfxCubemap.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxStateBlock.h"
+#include "gfx/gfxTarget.h"
+#include "gfx/gfxTextureObject.h"
+#include "gfx/gfxVertexBuffer.h"
+
+#include <string>
+#include <vector>
+
+namespace GFXTest
+{
+class RecordingDevice;
+
+class RecordingStateBlock : public GFXStateBlock
+{
+public:
+   explicit RecordingStateBlock(const GFXRenderStateDesc& desc) : mDesc(desc) {}
+   const GFXRenderStateDesc& desc() const override { return mDesc; }
+   U32 hashValue() const override { return mDesc.hashKey(); }
+   void releaseForReset() override {}
+   void resurrect() override {}
+
+private:
+   GFXRenderStateDesc mDesc;
+};
+
+class RecordingTexture : public GFXTextureObject
+{
+public:
+   explicit RecordingTexture(GFXDevice* device) : GFXTextureObject(device, nullptr) {}
+   GFXLockedRect* lock(U32 mipLevel, RectI* rect) override { return nullptr; }
+   void unlockLevel(U32 mipLevel) override {}
+   bool readIntoBitmap(GBitmap* bitmap) override { return false; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override { return String(); }
+};
+
+/// A cubemap that binds itself by recording "cubemap <stage> <name>".
+class RecordingCubemap : public GFXCubemap
+{
+public:
+   explicit RecordingCubemap(RecordingDevice* device) : mDevice(device) {}
+   void setToTexUnit(U32 stage) override;
+   void initStaticFromDDS(DDSFile* dds) override {}
+   void initStaticFromFaces(GFXTexHandle* faces) override {}
+   void initDynamic(U32 faceSize, GFXFormat faceFormat) override {}
+   U32 getSize() const override { return 0; }
+   GFXFormat getFormat() const override { return GFXFormatR8G8B8A8; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+
+private:
+   RecordingDevice* mDevice;
+};
+
+/// A texture target of a fixed size that records its activations.
+class RecordingTarget : public GFXTextureTarget
+{
+public:
+   RecordingTarget(RecordingDevice* device, Point2I size) : mDevice(device), mSize(size) {}
+   Point2I targetSize() const override { return mSize; }
+   GFXFormat targetFormat() const override { return GFXFormatR8G8B8A8; }
+   void activate() override;
+   void deactivate() override;
+   void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel, U32 face) override {}
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override { return String(); }
+   /// Makes the target report a change since it was last activated.
+   void touch() { markChanged(); }
+
+private:
+   RecordingDevice* mDevice;
+   Point2I mSize;
+};
+
+/// Vertices in memory; a lock hands out the memory itself.
+class RecordingVertexBuffer : public GFXVertexBuffer
+{
+public:
+   RecordingVertexBuffer(GFXDevice* device, U32 vertexCount, const GFXVertFormat* format, U32 vertexSize,
+                         GFXBufferKind kind);
+   void lock(U32 vertexStart, U32 vertexEnd, void** vertexPointer) override;
+   void unlock() override {}
+   void releaseForReset() override {}
+   void resurrect() override {}
+   const std::vector<U8>& bytes() const { return mBytes; }
+
+private:
+   std::vector<U8> mBytes;
+};
+
+class RecordingPrimitiveBuffer : public GFXPrimitiveBuffer
+{
+public:
+   RecordingPrimitiveBuffer(RecordingDevice* device, U32 indexCount, U32 primitiveCount, GFXBufferKind kind);
+   RecordingDevice* recorder() const { return mRecorder; }
+   void lock(U32 indexStart, U32 indexEnd, U16** indexPointer) override;
+   void unlock() override {}
+   void prepare() override;
+   void releaseForReset() override {}
+   void resurrect() override {}
+   const std::vector<U16>& indices() const { return mIndices; }
+
+private:
+   RecordingDevice* mRecorder;
+   std::vector<U16> mIndices;
+};
+
+class RecordingDevice : public GFXDevice
+{
+public:
+   /// One draw with what it drew with.
+   struct Draw
+   {
+      GFXPrimitiveType type;
+      bool indexed;
+      U32 startVertex;
+      U32 primitiveCount;
+      /// The state of the block applied to the hardware (defaults when none was).
+      GFXRenderStateDesc state;
+      /// The texture applied to each sampler (null for none or a cubemap).
+      std::vector<GFXTextureObject*> textures;
+      /// Stream 0's vertex size and all its bytes at the time of the draw.
+      U32 vertexSize;
+      std::vector<U8> vertices;
+      std::vector<U16> indices;
+   };
+
+   RecordingDevice();
+   ~RecordingDevice() override;
+
+   /// The calls since the last take, oldest first.
+   std::vector<std::string> takeCalls();
+   void record(const std::string& call) { mCalls.push_back(call); }
+   /// Names an object for the records; made resources are named "vb1", "pb1", "sb1", "decl1" ...
+   void setLabel(const void* object, const std::string& label);
+   /// The name of an object: "none" for null, "?" for one without a name.
+   std::string label(const void* object) const;
+
+   /// Texture and target helpers: a new object with a name, held by the caller's reference.
+   StrongRefPtr<RecordingTexture> makeTexture(const std::string& name);
+   StrongRefPtr<RecordingCubemap> makeCubemap(const std::string& name);
+   StrongRefPtr<RecordingTarget> makeTarget(const std::string& name, Point2I size);
+
+   std::vector<Draw> draws;
+   /// The blocks made by newStateBlockObject, in order.
+   std::vector<RecordingStateBlock*> madeStateBlocks;
+   U32 samplers = GFXDevice::TextureStageCount;
+   bool halfTexelOffset = true;
+
+   // The device's records, for the checks.
+   bool stateDirty() const { return mStateDirty; }
+   bool texturesDirty() const { return mTexturesDirty; }
+   bool stageDirty(U32 stage) const { return mTextureStages[stage].dirty; }
+   bool stateBlockDirty() const { return mStateBlockDirty; }
+   bool viewportDirty() const { return mViewportDirty; }
+   bool targetDirty() const { return mTargetDirty; }
+   GFXStateBlock* pendingStateBlock() const { return mPendingStateBlock; }
+   GFXTextureObject* pendingTexture(U32 stage) const { return mTextureStages[stage].pendingTexture; }
+   GFXTextureObject* appliedTexture(U32 stage) const { return mTextureStages[stage].appliedTexture; }
+   GFXCubemap* pendingCubemap(U32 stage) const { return mTextureStages[stage].pendingCubemap; }
+   GFXCubemap* appliedCubemap(U32 stage) const { return mTextureStages[stage].appliedCubemap; }
+   void setInitialized() { mInitialized = true; }
+   /// The profiler the device answers with (not owned).
+   void setCardProfiler(GFXCardProfiler* profiler) { mCardProfiler = profiler; }
+
+   // --- back-end operations ---------------------------------------------------------------------
+   void init(const GFXVideoMode& mode, PlatformWindow* window) override;
+   GFXAdapterType adapterKind() const override { return adapterType; }
+   void beginDebugEvent(const ColorI& color, const char* name) override;
+   void endDebugEvent() override;
+   void markDebugEvent(const ColorI& color, const char* name) override;
+   void enumerateVideoModes() override;
+   GFXFormat pickSupportedFormat(GFXTexProfile* profile, const Vector<GFXFormat>& candidates,
+                                 bool mustBeTexture, bool mustBlend, bool mustFilter) override;
+   StrongRefPtr<GFXStateBlock> newStateBlockObject(const GFXRenderStateDesc& desc) override;
+   void applyStateBlockObject(GFXStateBlock* block, bool force) override;
+   void applyConstBuffer(GFXShaderConstBuffer* buffer) override;
+   void applyTextureToStage(U32 stage, GFXTextureObject* texture) override;
+   bool beginScene() override;
+   void closeScene() override;
+   void applyDefaultStates() override;
+   GFXVertexBuffer* newVertexBuffer(U32 vertexCount, const GFXVertFormat* format, U32 vertexSize,
+                                    GFXBufferKind kind) override;
+   GFXVertexDecl* newVertexDecl(const GFXVertFormat* format) override;
+   void applyVertexDecl(GFXVertexDecl* decl) override;
+   void applyVertexBuffer(U32 stream, GFXVertexBuffer* buffer) override;
+   void applyStreamFrequency(U32 stream, U32 frequency) override;
+   void commitVertexInput() override;
+   GFXPrimitiveBuffer* newPrimitiveBuffer(U32 indexCount, U32 primitiveCount, GFXBufferKind kind) override;
+   void flushRenderTarget() override;
+   GFXCubemap* newCubemap() override;
+   GFXTextureTarget* newTextureTarget() override;
+   GFXWindowTarget* newWindowTarget(PlatformWindow* window) override;
+   F32 shaderModelVersion() const override { return mShaderModel; }
+   void storeShaderModelVersion(F32 version) override { mShaderModel = version; }
+   U32 samplerCount() const override { return samplers; }
+   U32 renderTargetCount() const override { return 1; }
+   GFXShader* newShader() override { return nullptr; }
+   bool needsHalfTexelOffset() const override { return halfTexelOffset; }
+   void clearTargets(U32 flags, const ColorI& color, F32 z, U32 stencil) override;
+   void drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiveCount) override;
+   void drawIndexedPrims(GFXPrimitiveType type, U32 startVertex, U32 minIndex, U32 vertexCount,
+                         U32 startIndex, U32 primitiveCount) override;
+   GFXFence* newFence() override { return nullptr; }
+   void applyClipRect(const RectI& rect) override { mClipRect = rect; }
+   const RectI& currentClipRect() const override { return mClipRect; }
+   F32 pixelCenterOffset() const override { return 0.0f; }
+   U32 maxDynamicVertices() const override { return 16384; }
+   U32 maxDynamicIndices() const override { return 16384; }
+
+   GFXAdapterType adapterType = NullDevice;
+
+private:
+   void recordDraw(GFXPrimitiveType type, bool indexed, U32 startVertex, U32 primitiveCount);
+   /// The part of every draw before the draw itself: pending states, constants.
+   void prepareDraw();
+
+   std::string nextLabel(const char* prefix);
+
+   std::vector<std::string> mCalls;
+   std::vector<std::pair<const void*, std::string>> mLabels;
+   std::vector<std::pair<std::string, U32>> mMade;
+   std::vector<GFXTextureObject*> mHardwareTextures;
+   GFXStateBlock* mHardwareState = nullptr;
+   /// One declaration per format description.
+   std::vector<std::pair<std::string, GFXVertexDecl*>> mDecls;
+   F32 mShaderModel = 3.0f;
+   RectI mClipRect;
+};
+} // namespace GFXTest
