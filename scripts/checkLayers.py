@@ -86,7 +86,8 @@ ALLOWED = [
      "the city map's squads and shapes: material overrides and scene objects moved to a target"),
     (["app/mainLoop.cpp"],
      ["lighting/lightManager.h", "sfx/sfxAmbience.h", "sfx/sfxSystem.h", "gameObjects/processList.h",
-      "gameObjects/gameConnection.h", "gfx/gfxDevice.h", "gui/utility/textureAtlasCache.h"],
+      "gameObjects/gameConnection.h", "gfx/gfxDevice.h", "gfx/gfxTextureManager.h",
+      "gui/utility/textureAtlasCache.h"],
      "start-up makes the light managers and the sound ambience; each pass advances the process lists, the "
      "connection to the server, the sound system and the device's texture cache; shutdown frees the atlas"),
     (["windowManager/"], ["gfx/gfxStructs.h"],
