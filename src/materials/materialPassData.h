@@ -65,6 +65,7 @@ struct PassData
 
    FeatureData featureData;
    StrongRefPtr<GFXTextureObject> textures[MaxTexSlots];
+   String samplerNames[MaxTexSlots];
    GFXCubemap* cubemap = nullptr;
    NamedTexTarget* targets[MaxTexSlots];
    U8 texKinds[MaxTexSlots];

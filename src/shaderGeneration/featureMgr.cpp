@@ -56,8 +56,10 @@ void ShaderGenFeatureMgr::withdrawFeature(const MaterialFeatureType& type)
    {
       if (mEntries[i].type == &type)
       {
-         delete mEntries[i].feature;
+         // Out of the list before it dies: a dying conditioner walks the registry.
+         ShaderFeature* feature = mEntries[i].feature;
          mEntries.erase(i);
+         delete feature;
          return;
       }
    }
@@ -93,8 +95,14 @@ const ShaderGenFeatureMgr::Entry& ShaderGenFeatureMgr::entryAt(U32 position)
 
 void ShaderGenFeatureMgr::clear()
 {
-   for (Entry& entry : mEntries)
-      delete entry.feature;
-   mEntries.clear();
+   Vector<Entry> entries;
+   entries.swap(mEntries);
    mNeedsSort = false;
+   for (Entry& entry : entries)
+      delete entry.feature;
+}
+
+ShaderGenFeatureMgr* ShaderGenFeatureMgr::instance()
+{
+   return gRegistry;
 }

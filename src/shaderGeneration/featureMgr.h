@@ -34,6 +34,8 @@ public:
 
    /// The process's registry, made by the module "ShaderGenFeatureMgr" (or on first use).
    static ShaderGenFeatureMgr& get();
+   /// The process's registry, or null when there is none.
+   static ShaderGenFeatureMgr* instance();
    /// Deletes the process's registry.
    static void destroy();
 

@@ -3,6 +3,8 @@
 #include "core/stream/stream.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexFormat.h"
+#include "materials/matTextureTarget.h"
+#include "materials/materialPassData.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/langElement.h"
 #include "shaderGeneration/shaderGenPrinter.h"
@@ -111,6 +113,17 @@ void ShaderFeature::attachDependency(ShaderDependency* dependency)
    mDependencies.push_back(dependency);
 }
 
+void ShaderFeature::detachDependency(ShaderDependency* dependency)
+{
+   for (U32 i = 0; i < mDependencies.size();)
+   {
+      if (mDependencies[i] == dependency)
+         mDependencies.erase(i);
+      else
+         i++;
+   }
+}
+
 void ShaderFeature::resetState()
 {
    output = nullptr;
@@ -143,6 +156,11 @@ Var* ShaderFeatureCommon::findVar(const char* name)
       }
    }
    return nullptr;
+}
+
+LangElement* ShaderFeatureCommon::typeNameElement(const char* typeName)
+{
+   return new EchoOp(typeName, U32(strlen(typeName)));
 }
 
 Var* ShaderFeatureCommon::findVar(const char* name, const char* fallback)
@@ -408,7 +426,7 @@ Var* ShaderFeatureCommon::outDetailCoordVar(Vector<ShaderComponent*>& components
 }
 
 void ShaderFeatureCommon::writeViewNormal(Vector<ShaderComponent*>& components, bool instanced,
-                                          MultiLine* meta, Var* target)
+                                          MultiLine* meta, LangElement* target)
 {
    if (Var* vsNormal = findVar("vsNormal"))
    {
@@ -431,7 +449,7 @@ void ShaderFeatureCommon::writeViewNormal(Vector<ShaderComponent*>& components, 
 }
 
 void ShaderFeatureCommon::writeViewPosition(Vector<ShaderComponent*>& components, bool instanced,
-                                            MultiLine* meta, Var* target)
+                                            MultiLine* meta, LangElement* target)
 {
    if (Var* vsPosition = findVar("vsPosition"))
    {
@@ -446,7 +464,7 @@ void ShaderFeatureCommon::writeViewPosition(Vector<ShaderComponent*>& components
 }
 
 void ShaderFeatureCommon::writeWorldPosition(Vector<ShaderComponent*>& components, bool instanced,
-                                             MultiLine* meta, Var* target)
+                                             MultiLine* meta, LangElement* target)
 {
    if (Var* wsPosition = findVar("wsPosition"))
    {
@@ -806,4 +824,40 @@ void ShaderFeatureCommon::splitComponents(Var* vector, MultiLine* meta, const ch
       meta->appendOp(new GenOp(formats[i], new DecOp(part), vector));
       *outs[i] = part;
    }
+}
+
+// --- texture binding -----------------------------------------------------------------------------
+
+void ShaderFeatureCommon::bindSlot(PassData& passData, U32& texIndex, U8 kind, const char* samplerName,
+                                   GFXTextureObject* texture, NamedTexTarget* target)
+{
+   if (texIndex >= PassData::MaxTexSlots)
+      return;
+   if (kind != TexKindNone)
+      passData.texKinds[texIndex] = kind;
+   if (samplerName)
+      passData.samplerNames[texIndex] = samplerName;
+   if (texture)
+      passData.textures[texIndex] = texture;
+   if (target)
+      passData.targets[texIndex] = target;
+   texIndex++;
+}
+
+bool ShaderFeatureCommon::bindPrepassBuffer(PassData& passData, U32& texIndex, U32& slot)
+{
+   NamedTexTarget* target = NamedTexTarget::find("prepass");
+   if (!target)
+      return false;
+   for (U32 i = 0; i < texIndex && i < PassData::MaxTexSlots; i++)
+   {
+      if (passData.targets[i] == target)
+      {
+         slot = i;
+         return true;
+      }
+   }
+   slot = texIndex;
+   bindSlot(passData, texIndex, TexKindNamedTarget, "prepassBuffer", nullptr, target);
+   return true;
 }

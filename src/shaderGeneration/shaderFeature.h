@@ -18,6 +18,8 @@ class LangElement;
 class Material;
 class MaterialFeatureType;
 class MaterialStageData;
+class NamedTexTarget;
+class GFXTextureObject;
 class MultiLine;
 class ShaderComponent;
 class ShaderFeatureConstHandles;
@@ -129,6 +131,8 @@ public:
    virtual String displayName() = 0;
    /// Appends the dependency unless an equal one is present.
    virtual void attachDependency(ShaderDependency* dependency);
+   /// Forgets the dependency (one that dies before the feature).
+   void detachDependency(ShaderDependency* dependency);
    const Vector<ShaderDependency*>& dependencies() const { return mDependencies; }
    virtual const char* outputVarName() const { return nullptr; }
    virtual U32 outputTargets(const FeatureData& fd) const { return DefaultTarget; }
@@ -181,10 +185,12 @@ protected:
    Var* viewToObjectVar(Vector<ShaderComponent*>& components, bool instanced, MultiLine* meta);
    Var* modelViewVar(Vector<ShaderComponent*>& components, bool instanced, MultiLine* meta);
    Var* worldViewDirVar(LangElement* position, MultiLine* meta);
-   void writeViewNormal(Vector<ShaderComponent*>& components, bool instanced, MultiLine* meta, Var* target);
-   void writeViewPosition(Vector<ShaderComponent*>& components, bool instanced, MultiLine* meta, Var* target);
+   void writeViewNormal(Vector<ShaderComponent*>& components, bool instanced, MultiLine* meta,
+                        LangElement* target);
+   void writeViewPosition(Vector<ShaderComponent*>& components, bool instanced, MultiLine* meta,
+                          LangElement* target);
    void writeWorldPosition(Vector<ShaderComponent*>& components, bool instanced, MultiLine* meta,
-                           Var* target);
+                           LangElement* target);
 
    // Pixel-side inputs.
    Var* inTexCoordVar(const char* name, const char* type, bool mapsToSampler, MultiLine* meta,
@@ -212,6 +218,8 @@ public:
    // Small shared steps.
    /// The variable of that name, or null when there is none or the element is no variable.
    static Var* findVar(const char* name);
+   /// An element that prints a type name, for templates that take it as an operand.
+   static LangElement* typeNameElement(const char* typeName);
    /// The variable of the first name found, else of the second.
    static Var* findVar(const char* name, const char* fallback);
    /// Finds the variable or creates a uniform of the type and sort position.
@@ -223,6 +231,14 @@ public:
    static Var* findOrConnectElement(Vector<ShaderComponent*>& components, const char* name,
                                     const char* structName, const char* type, RegisterKind kind = RK_TexCoord,
                                     U32 elementCount = 1, S32 registerCount = -1, bool mapsToSampler = false);
+
+   // Texture binding into a pass's slots.
+   /// Fills the slot at the index (a null texture or target leaves that part empty) and advances.
+   static void bindSlot(PassData& passData, U32& texIndex, U8 kind, const char* samplerName,
+                        GFXTextureObject* texture, NamedTexTarget* target = nullptr);
+   /// Binds the "prepass" target once per pass: the slot of an earlier binding below the index, or
+   /// a new slot of kind 20 named "prepassBuffer". False when there is no such target.
+   static bool bindPrepassBuffer(PassData& passData, U32& texIndex, U32& slot);
 
 protected:
    /// The library include for this feature, chosen by the device at construction.
