@@ -128,7 +128,7 @@ void VisibilityFeat::writeVertexCode(Vector<ShaderComponent*>& components, const
 void VisibilityFeat::writePixelCode(Vector<ShaderComponent*>& components, const FeatureData& fd)
 {
    MultiLine* meta = new MultiLine;
-   Var* visibility = findVar("visibility");
+   Var* visibility = findVar("fadedVisibility", "visibility");
    if (!visibility)
       visibility = fd.features.contains(MFT_UseInstancing)
                        ? connectElement(components, "visibility", "IN", "float")

@@ -25,7 +25,7 @@ const char* ShaderTypeNames::float3x3 = "float3x3";
 const char* ShaderTypeNames::float4x3 = "float4x3";
 const char* ShaderTypeNames::float4x4 = "float4x4";
 const char* ShaderTypeNames::tex2D = "tex2D";
-const char* ShaderTypeNames::tex2DLod = "tex2DLod";
+const char* ShaderTypeNames::tex2DLod = "tex2Dlod";
 const char* ShaderTypeNames::texCUBE = "texCUBE";
 
 namespace
@@ -52,7 +52,8 @@ void selectShaderTypeNames(S32 adapterType)
    ShaderTypeNames::float4x3 = glsl ? "mat4x3" : "float4x3";
    ShaderTypeNames::float4x4 = glsl ? "mat4" : "float4x4";
    ShaderTypeNames::tex2D = glsl ? "texture" : "tex2D";
-   ShaderTypeNames::tex2DLod = glsl ? "textureLod" : "tex2DLod";
+   // HLSL's explicit-level sample is spelled tex2Dlod.
+   ShaderTypeNames::tex2DLod = glsl ? "textureLod" : "tex2Dlod";
    ShaderTypeNames::texCUBE = glsl ? "texture" : "texCUBE";
 }
 
@@ -416,8 +417,9 @@ Var* ShaderFeatureCommon::outDetailCoordVar(Vector<ShaderComponent*>& components
       if (input)
          input->putType(ShaderTypeNames::float4);
       Var* texMat = findOrCreateUniform("texMat", ShaderTypeNames::float4x4, 3);
+      // The product is four wide; GLSL takes only the coordinate's two.
       meta->appendOp(
-          new GenOp(shaderGenWritesGLSL() ? "   @ = (@ * @) * @;\r\n" : "   @ = mul(@, @) * @;\r\n", out,
+          new GenOp(shaderGenWritesGLSL() ? "   @ = (@ * @).xy * @;\r\n" : "   @ = mul(@, @) * @;\r\n", out,
                     texMat, input, scale));
    }
    else

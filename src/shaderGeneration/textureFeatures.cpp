@@ -129,7 +129,11 @@ Var* DiffuseMapFeat::sampleTexture(const char* samplerName, Vector<ShaderCompone
       meta->appendOp(new GenOp("   @ = @ * ((mipSz * @.xy - 1.0) / mipSz) + 0.5 / mipSz + @.xy * @.xy;\r\n",
                                atlased, atlased, params, params, tileParams));
       meta->appendOp(new GenOp("\r\n"));
-      if (mipSelection)
+      // GLSL's explicit-level sample takes the level as its own argument.
+      if (mipSelection && glsl)
+         meta->appendOp(
+             new GenOp("   @ = textureLod(@, @, mipLod);\r\n", new DecOp(color), sampler, atlased));
+      else if (mipSelection)
          meta->appendOp(new GenOp(
              fill("   @ = %s(@, %s(@, 0.0, mipLod));\r\n", ShaderTypeNames::tex2DLod, ShaderTypeNames::float4)
                  .chars(),
@@ -338,6 +342,7 @@ RenderTargetZero::RenderTargetZero(S32 outputMask) : mOutputMask(outputMask)
 
 void RenderTargetZero::writePixelCode(Vector<ShaderComponent*>&, const FeatureData&)
 {
-   output = new GenOp("   @;\r\n",
-                      colorAssignment(new GenOp("0.00001"), None, nullptr, OutputTarget(mOutputMask)));
+   // GLSL does not widen a scalar into the declared vec4 output.
+   LangElement* zero = new GenOp(shaderGenWritesGLSL() ? "vec4(0.00001)" : "0.00001");
+   output = new GenOp("   @;\r\n", colorAssignment(zero, None, nullptr, OutputTarget(mOutputMask)));
 }

@@ -169,7 +169,14 @@ LangElement* fadeVisibility(Vector<ShaderComponent*>& components, const char* fa
 {
    Var* fade = ShaderFeatureCommon::connectElement(components, fadeName, "IN", "float");
    Var* visibility = ShaderFeatureCommon::findOrCreateUniform("visibility", "float", 2);
-   return new GenOp("   @ *= @;\r\n", visibility, fade);
+   if (shaderGenWritesGLSL() || !visibility->isUniform)
+      return new GenOp("   @ *= @;\r\n", visibility, fade);
+   // HLSL parameters of main are read-only: the faded value goes into a local that the
+   // visibility feature reads in place of the uniform.
+   if (Var* faded = ShaderFeatureCommon::findVar("fadedVisibility"))
+      return new GenOp("   @ *= @;\r\n", faded, fade);
+   Var* faded = new Var("fadedVisibility", "float");
+   return new GenOp("   @ = @ * @;\r\n", new DecOp(faded), visibility, fade);
 }
 } // namespace
 

@@ -1,0 +1,376 @@
+// Generated shaders checked by real compilers: every feature alone and a table of realistic sets,
+// generated in GLSL and compiled and linked in Mesa, and generated in HLSL and validated by
+// glslang's HLSL front end.
+
+#include "shaderGeneration/shaderGen.h"
+
+#include "console/consoleTestSupport.h"
+#include "core/util/consoleSeam.h"
+#include "core/volume.h"
+#include "lighting/advanced/advancedLightBufferConditioner.h"
+#include "lighting/advanced/deferredShadingFeatures.h"
+#include "materials/matTextureTarget.h"
+#include "platformPOSIX/posixVolume.h"
+#include "shaderGeneration/featureType.h"
+#include "shaderGeneration/glslTestContext.h"
+#include "shaderGeneration/languageRegistration.h"
+#include "shaderGeneration/shaderGenTestSupport.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace ShaderGenTest;
+
+namespace
+{
+enum FormatKind
+{
+   MeshFormat,
+   SkinnedFormat,
+   TwiceSkinnedFormat,
+   ImposterFormat,
+   PositionOnlyFormat,
+};
+
+struct SweepCase
+{
+   SweepCase(const std::string& caseName, const std::vector<const MaterialFeatureType*>& caseFeatures,
+             FormatKind caseFormat = MeshFormat, bool caseDeferred = false,
+             const std::vector<const MaterialFeatureType*>& caseStage = {})
+       : name(caseName), features(caseFeatures), format(caseFormat), deferred(caseDeferred),
+         stageFeatures(caseStage)
+   {
+   }
+
+   std::string name;
+   std::vector<const MaterialFeatureType*> features;
+   FormatKind format = MeshFormat;
+   /// Advanced lighting's features are enrolled.
+   bool deferred = false;
+   std::vector<const MaterialFeatureType*> stageFeatures;
+};
+
+GFXVertFormat makeFormat(FormatKind kind)
+{
+   GFXVertFormat format;
+   if (kind == ImposterFormat)
+   {
+      format.appendElement(GFXSemantic::POSITION, GFXDeclTypeFloat4);
+      format.appendElement("ImposterParams", GFXDeclTypeFloat4);
+      format.appendElement("ImposterUpVec", GFXDeclTypeFloat3);
+      format.appendElement("ImposterRightVec", GFXDeclTypeFloat3);
+      return format;
+   }
+   format.appendElement(GFXSemantic::POSITION, GFXDeclTypeFloat3);
+   if (kind == PositionOnlyFormat)
+      return format;
+   format.appendElement(GFXSemantic::NORMAL, GFXDeclTypeFloat3);
+   format.appendElement(GFXSemantic::TANGENT, GFXDeclTypeFloat3);
+   format.appendElement(GFXSemantic::COLOR, GFXDeclTypeColor);
+   format.appendElement(GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, 0);
+   format.appendElement(GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, 1);
+   if (kind == SkinnedFormat || kind == TwiceSkinnedFormat)
+   {
+      format.appendElement(GFXSemantic::BLENDINDICES, GFXDeclTypeUByte4, 0);
+      format.appendElement(GFXSemantic::BLENDWEIGHT, GFXDeclTypeFloat4, 0);
+   }
+   if (kind == TwiceSkinnedFormat)
+   {
+      format.appendElement(GFXSemantic::BLENDINDICES, GFXDeclTypeUByte4, 1);
+      format.appendElement(GFXSemantic::BLENDWEIGHT, GFXDeclTypeFloat4, 1);
+   }
+   return format;
+}
+
+/// Every registered type alone over the transform and a colour, then the realistic sets.
+std::vector<SweepCase> sweepCases()
+{
+   std::vector<SweepCase> cases;
+   for (const MaterialFeatureType* type : MaterialFeatureType::allTypes())
+   {
+      if (type->id >= MFT_TerrainBaseMap.id)
+         continue;
+      // Imposters and skinning read the elements of their own vertex layouts.
+      const FormatKind format = type == &MFT_ImposterVert       ? ImposterFormat
+                                : type == &MFT_HardwareSkinning ? SkinnedFormat
+                                                                : MeshFormat;
+      cases.push_back(SweepCase(std::string("alone ") + type->name.chars(),
+                                {&MFT_VertTransform, &MFT_DiffuseColor, type}, format));
+   }
+
+   const MaterialFeatureType *vt = &MFT_VertTransform, *dc = &MFT_DiffuseColor, *dm = &MFT_DiffuseMap;
+   const std::vector<SweepCase> sets = {
+       {"lit textured",
+        {vt, dm, &MFT_NormalMap, &MFT_RTLighting, &MFT_PixSpecular, &MFT_Fog, &MFT_Visibility, &MFT_HDROut}},
+       {"detail and overlay", {vt, dm, &MFT_DetailMap, &MFT_OverlayMap, &MFT_HDROut}},
+       {"alpha test", {vt, dm, &MFT_AlphaTest, &MFT_HDROut}},
+       {"vertex lit", {vt, dm, &MFT_VertLit, &MFT_RTLighting}},
+       {"light map", {vt, dm, &MFT_LightMap, &MFT_RTLighting}},
+       {"light map mrt", {vt, dm, &MFT_LightMap, &MFT_LightbufferMRT}},
+       {"tone map", {vt, dm, &MFT_ToneMap}},
+       {"cube map", {vt, dm, &MFT_CubeMap}},
+       {"cube map with gloss pass", {vt, &MFT_CubeMap}, MeshFormat, false, {dm, &MFT_CubeMap}},
+       {"planar reflection", {vt, dc, &MFT_PlanarReflection, &MFT_ForwardShading}},
+       {"game effects deferred",
+        {vt, dm, &MFT_RTLighting, &MFT_RimLighting, &MFT_GradientAmbient, &MFT_EndZone},
+        MeshFormat,
+        true},
+       {"pre-pass", {vt, &MFT_NormalMap, &MFT_PrePassConditioner, &MFT_EyeSpaceDepthOut}, MeshFormat, true},
+       {"pre-pass without normal map",
+        {vt, &MFT_PrePassConditioner, &MFT_EyeSpaceDepthOut},
+        MeshFormat,
+        true},
+       {"additive layers",
+        {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_ALMap1, &MFT_ALMap2, &MFT_ALMapMask, &MFT_HDROut}},
+       {"additive layers screen space",
+        {vt, &MFT_SoftAnimatedAditiveFeat, &MFT_ALMMap1SSUV, &MFT_ALMMapMaskSSUV, &MFT_HDROut}},
+       {"additive layers on a decal", {vt, &MFT_SSDecal, &MFT_SoftAnimatedAditiveFeat, &MFT_HDROut}},
+       {"additive layers deferred",
+        {vt, &MFT_RTLighting, &MFT_SoftAnimatedAditiveFeat, &MFT_HDROut},
+        MeshFormat,
+        true},
+       {"motion blur", {vt, &MFT_MotionBlur}},
+       {"imposter", {vt, &MFT_ImposterVert, dm, &MFT_NormalMap, &MFT_RTLighting}, ImposterFormat},
+       {"foliage", {vt, &MFT_Foliage, dm, &MFT_AlphaTest, &MFT_Visibility}},
+       {"skinning", {vt, &MFT_HardwareSkinning, dm, &MFT_RTLighting}, SkinnedFormat},
+       {"skinning twice", {vt, &MFT_HardwareSkinning, dm}, TwiceSkinnedFormat},
+       {"paraboloid single pass", {&MFT_ParaboloidVertTransform, &MFT_IsSinglePassParaboloid, &MFT_DepthOut}},
+       {"paraboloid dual", {&MFT_ParaboloidVertTransform, &MFT_DepthOut}},
+       {"line extrude", {&MFT_LineExtrude, vt, dc}},
+       {"normal extrude", {&MFT_NormalExtrude, vt, dc}},
+       {"soft edges", {vt, dm, &MFT_SoftEdges}},
+       {"deferred forward pass",
+        {vt, dm, &MFT_NormalMap, &MFT_RTLighting, &MFT_PixSpecular, &MFT_MinnaertShading, &MFT_SubSurface,
+         &MFT_Fog, &MFT_HDROut},
+        MeshFormat,
+        true},
+       {"deferred light map", {vt, dm, &MFT_RTLighting, &MFT_LightMap}, MeshFormat, true},
+       {"deferred tone map", {vt, dm, &MFT_RTLighting, &MFT_ToneMap, &MFT_VertLit}, MeshFormat, true},
+       {"no vertex normals", {vt, dm, &MFT_RTLighting, &MFT_NormalsOut, &MFT_CubeMap}, PositionOnlyFormat},
+       {"atlases", {vt, dm, &MFT_DiffuseMapAtlas, &MFT_NormalMap, &MFT_NormalMapAtlas}},
+       {"animated",
+        {vt, dm, &MFT_TexAnim, &MFT_InterpolatedTexAnim, &MFT_DiffuseMapAlphaScale, &MFT_DetailMap}},
+       {"emission", {vt, dm, &MFT_IllumMap, &MFT_EmissiveColor, &MFT_GlowMask}},
+       {"lens flares", {vt, dm, dc, &MFT_LensFlare}},
+       {"parallax", {vt, dm, &MFT_Parallax, &MFT_NormalMap, &MFT_DetailNormalMap, &MFT_IsDXTnm}},
+   };
+   cases.insert(cases.end(), sets.begin(), sets.end());
+   return cases;
+}
+
+/// A generator of one language with a test folder as its user cache, the game folder as the
+/// working folder (where shader includes resolve) and the deferred targets with conditioners.
+class SweepFixture
+{
+public:
+   explicit SweepFixture(GFXAdapterType kind) : scope(kind)
+   {
+      ConsoleTest::startConsole();
+      bool rootMounted = false;
+      for (const Korvex::FS::MountSystem::MountEntry& entry : Korvex::FS::mountSystem().mounts())
+         rootMounted = rootMounted || entry.root == String("/");
+      if (!rootMounted)
+         Korvex::Win32::mountDrives();
+      Korvex::FS::setWorkingPath(Korvex::Path(VL2_SOURCE_DIR "/game/"));
+      Con::writeVariable("$shaderGen::userCachePath", folder.path().c_str());
+      Con::writeVariable("$shaderGen::cachePath", "");
+      generator.reset(new ShaderGen);
+      generator->registerLanguage(OpenGL, registerGLSLFeatures);
+      generator->registerLanguage(D3D9, registerHLSLFeatures);
+      generator->initialise();
+      prepass.registerWithName("prepass");
+      lightInfo.registerWithName("lightinfo");
+      lightBuffer.reset(
+          new AdvancedLightBufferConditioner(GFXFormatR8G8B8A8, AdvancedLightBufferConditioner::RGB));
+      lightInfo.setConditioner(lightBuffer.get());
+   }
+
+   ~SweepFixture()
+   {
+      prepass.setConditioner(nullptr);
+      lightInfo.setConditioner(nullptr);
+      ShaderGenFeatureMgr::get().clear();
+      forwardConditioner.reset();
+      lightBuffer.reset();
+      generator.reset();
+      Korvex::FS::unmount("shadergen");
+   }
+
+   /// Generates the case; the shader (null when generation failed) and its files.
+   GFXShader* generate(const SweepCase& c, GFXVertFormat& format)
+   {
+      ShaderGenFeatureMgr::get().clear();
+      forwardConditioner.reset();
+      if (scope.device->adapterType == OpenGL)
+         registerGLSLFeatures(generator.get());
+      else
+         registerHLSLFeatures(generator.get());
+      if (c.deferred)
+         registerDeferredFeatures(GFXFormatR16G16B16A16F, GFXFormatR8G8B8A8);
+      else
+      {
+         forwardConditioner.reset(new GBufferConditioner(GFXFormatR16G16B16A16F, true));
+         prepass.setConditioner(forwardConditioner.get());
+      }
+      FeatureData fd;
+      for (const MaterialFeatureType* type : c.features)
+         fd.features.insert(*type);
+      for (const MaterialFeatureType* type : c.stageFeatures)
+         fd.stageFeatures.insert(*type);
+      if (c.stageFeatures.empty())
+         fd.stageFeatures.assignFrom(fd.features);
+      format = makeFormat(c.format);
+      generator->flushShaders();
+      return generator->shaderFor(fd, &format, nullptr, Vector<String>());
+   }
+
+   VL2Test::TempFolder folder;
+   DeviceScope scope;
+   std::unique_ptr<ShaderGen> generator;
+   NamedTexTarget prepass;
+   NamedTexTarget lightInfo;
+   std::unique_ptr<ConditionerFeature> lightBuffer;
+   std::unique_ptr<ConditionerFeature> forwardConditioner;
+};
+
+/// The validator's full path from PATH, or empty.
+std::string validatorPath()
+{
+   const char* path = getenv("PATH");
+   std::string folders = path ? path : "/usr/bin";
+   size_t start = 0;
+   while (start <= folders.size())
+   {
+      const size_t end = folders.find(':', start);
+      const std::string folder =
+          folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      const std::string candidate = folder + "/glslangValidator";
+      if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
+         return candidate;
+      if (end == std::string::npos)
+         break;
+      start = end + 1;
+   }
+   return std::string();
+}
+
+std::string nativeFile(const VL2Test::TempFolder& folder, const Korvex::Path& path)
+{
+   return folder.file(std::string(path.fileNameString().chars()));
+}
+} // namespace
+
+TEST(ShaderSweepTest, GlslCompilesAndLinksInMesa)
+{
+   GLSLContext gl;
+   if (!gl.ready())
+      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+   SweepFixture fixture(OpenGL);
+   std::vector<std::string> failures;
+   for (const SweepCase& c : sweepCases())
+   {
+      GFXVertFormat format;
+      GFXShader* shader = fixture.generate(c, format);
+      if (!shader)
+      {
+         failures.push_back(c.name + ": not generated");
+         continue;
+      }
+      std::string error;
+      const std::string vertex = GLSLContext::assemble(shader->vertexFile(), shader->macros(), true, error);
+      const std::string pixel = GLSLContext::assemble(shader->pixelFile(), shader->macros(), false, error);
+      std::string log;
+      GLuint program = error.empty() ? gl.build(vertex, pixel, log) : 0;
+      if (!program)
+         failures.push_back(c.name + ": " + error + log + "\n----\n" +
+                            (log.rfind("vertex", 0) == 0 ? vertex : pixel));
+      else
+         gl.deleteProgram(program);
+   }
+   for (const std::string& failure : failures)
+      ADD_FAILURE() << failure;
+}
+
+TEST(ShaderSweepTest, HlslValidatesWithGlslang)
+{
+   const std::string validator = validatorPath();
+   if (validator.empty())
+      GTEST_SKIP() << "glslangValidator is not installed";
+   SweepFixture fixture(D3D9);
+   std::vector<std::string> failures;
+   // The additive layers call transformTex, which only another feature's library include brings:
+   // alone they do not compile, by design of the feature.
+   const std::string expectedFailure = "alone MFT_SoftAnimatedAditiveFeat (frag)";
+   bool expectedFailureSeen = false;
+   for (const SweepCase& c : sweepCases())
+   {
+      GFXVertFormat format;
+      GFXShader* shader = fixture.generate(c, format);
+      if (!shader)
+      {
+         failures.push_back(c.name + ": not generated");
+         continue;
+      }
+      const struct
+      {
+         Korvex::Path path;
+         const char* stage;
+      } stages[] = {{shader->vertexFile(), "vert"}, {shader->pixelFile(), "frag"}};
+      for (const auto& stage : stages)
+      {
+         std::vector<std::string> command = {
+             validator, "-V",       "-D",        "--hlsl-dx9-compatible", "-e",
+             "main",    "-S",       stage.stage, "-DKORVEX_SM=30",        "-I" VL2_SOURCE_DIR "/game",
+             "-o",      "/dev/null"};
+         for (const GFXShaderMacro& macro : shader->macros())
+         {
+            std::string define = "-D";
+            define += macro.name.chars();
+            if (macro.value.byteLength())
+            {
+               define += "=";
+               define += macro.value.chars();
+            }
+            command.push_back(define);
+         }
+         command.push_back(nativeFile(fixture.folder, stage.path));
+         std::string output;
+         const bool valid = VL2Test::runProgram(command, &output) == 0;
+         const std::string label = c.name + " (" + stage.stage + ")";
+         if (label == expectedFailure)
+            expectedFailureSeen = !valid && output.find("transformTex") != std::string::npos;
+         else if (!valid)
+            failures.push_back(label + ": " + output);
+      }
+   }
+   // Hand-written shaders of the game folder: every HLSL file with a main, its stage by the
+   // "_V" or "_P" ending of its name.
+   std::error_code ignored;
+   for (const auto& entry :
+        std::filesystem::recursive_directory_iterator(VL2_SOURCE_DIR "/game/shaders", ignored))
+   {
+      const std::string path = entry.path().string();
+      if (entry.path().extension() != ".hlsl")
+         continue;
+      std::ifstream in(path);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text.find("main(") == std::string::npos)
+         continue;
+      const std::string stem = entry.path().stem().string();
+      const char* stage = stem.size() > 1 && stem.substr(stem.size() - 2) == "_V" ? "vert" : "frag";
+      std::string output;
+      if (VL2Test::runProgram({validator, "-V", "-D", "--hlsl-dx9-compatible", "-e", "main", "-S", stage,
+                               "-DKORVEX_SM=30", "-I" VL2_SOURCE_DIR "/game", "-o", "/dev/null", path},
+                              &output) != 0)
+         failures.push_back(path + ": " + output);
+   }
+   for (const std::string& failure : failures)
+      ADD_FAILURE() << failure;
+   EXPECT_TRUE(expectedFailureSeen) << expectedFailure << " compiled or failed for another reason";
+}
