@@ -12,6 +12,7 @@
 #include "materials/matTextureTarget.h"
 #include "platformPOSIX/posixVolume.h"
 #include "shaderGeneration/featureType.h"
+#include "shaderGeneration/generatorFixture.h"
 #include "shaderGeneration/glslTestContext.h"
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/shaderGenTestSupport.h"
@@ -29,15 +30,6 @@ using namespace ShaderGenTest;
 
 namespace
 {
-enum FormatKind
-{
-   MeshFormat,
-   SkinnedFormat,
-   TwiceSkinnedFormat,
-   ImposterFormat,
-   PositionOnlyFormat,
-};
-
 struct SweepCase
 {
    SweepCase(const std::string& caseName, const std::vector<const MaterialFeatureType*>& caseFeatures,
@@ -55,38 +47,6 @@ struct SweepCase
    bool deferred = false;
    std::vector<const MaterialFeatureType*> stageFeatures;
 };
-
-GFXVertFormat makeFormat(FormatKind kind)
-{
-   GFXVertFormat format;
-   if (kind == ImposterFormat)
-   {
-      format.appendElement(GFXSemantic::POSITION, GFXDeclTypeFloat4);
-      format.appendElement("ImposterParams", GFXDeclTypeFloat4);
-      format.appendElement("ImposterUpVec", GFXDeclTypeFloat3);
-      format.appendElement("ImposterRightVec", GFXDeclTypeFloat3);
-      return format;
-   }
-   format.appendElement(GFXSemantic::POSITION, GFXDeclTypeFloat3);
-   if (kind == PositionOnlyFormat)
-      return format;
-   format.appendElement(GFXSemantic::NORMAL, GFXDeclTypeFloat3);
-   format.appendElement(GFXSemantic::TANGENT, GFXDeclTypeFloat3);
-   format.appendElement(GFXSemantic::COLOR, GFXDeclTypeColor);
-   format.appendElement(GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, 0);
-   format.appendElement(GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, 1);
-   if (kind == SkinnedFormat || kind == TwiceSkinnedFormat)
-   {
-      format.appendElement(GFXSemantic::BLENDINDICES, GFXDeclTypeUByte4, 0);
-      format.appendElement(GFXSemantic::BLENDWEIGHT, GFXDeclTypeFloat4, 0);
-   }
-   if (kind == TwiceSkinnedFormat)
-   {
-      format.appendElement(GFXSemantic::BLENDINDICES, GFXDeclTypeUByte4, 1);
-      format.appendElement(GFXSemantic::BLENDWEIGHT, GFXDeclTypeFloat4, 1);
-   }
-   return format;
-}
 
 /// Every registered type alone over the transform and a colour, then the realistic sets.
 std::vector<SweepCase> sweepCases()
@@ -164,81 +124,6 @@ std::vector<SweepCase> sweepCases()
    return cases;
 }
 
-/// A generator of one language with a test folder as its user cache, the game folder as the
-/// working folder (where shader includes resolve) and the deferred targets with conditioners.
-class SweepFixture
-{
-public:
-   explicit SweepFixture(GFXAdapterType kind) : scope(kind)
-   {
-      ConsoleTest::startConsole();
-      bool rootMounted = false;
-      for (const Korvex::FS::MountSystem::MountEntry& entry : Korvex::FS::mountSystem().mounts())
-         rootMounted = rootMounted || entry.root == String("/");
-      if (!rootMounted)
-         Korvex::Win32::mountDrives();
-      Korvex::FS::setWorkingPath(Korvex::Path(VL2_SOURCE_DIR "/game/"));
-      Con::writeVariable("$shaderGen::userCachePath", folder.path().c_str());
-      Con::writeVariable("$shaderGen::cachePath", "");
-      generator.reset(new ShaderGen);
-      generator->registerLanguage(OpenGL, registerGLSLFeatures);
-      generator->registerLanguage(D3D9, registerHLSLFeatures);
-      generator->initialise();
-      prepass.registerWithName("prepass");
-      lightInfo.registerWithName("lightinfo");
-      lightBuffer.reset(
-          new AdvancedLightBufferConditioner(GFXFormatR8G8B8A8, AdvancedLightBufferConditioner::RGB));
-      lightInfo.setConditioner(lightBuffer.get());
-   }
-
-   ~SweepFixture()
-   {
-      prepass.setConditioner(nullptr);
-      lightInfo.setConditioner(nullptr);
-      ShaderGenFeatureMgr::get().clear();
-      forwardConditioner.reset();
-      lightBuffer.reset();
-      generator.reset();
-      Korvex::FS::unmount("shadergen");
-   }
-
-   /// Generates the case; the shader (null when generation failed) and its files.
-   GFXShader* generate(const SweepCase& c, GFXVertFormat& format)
-   {
-      ShaderGenFeatureMgr::get().clear();
-      forwardConditioner.reset();
-      if (scope.device->adapterType == OpenGL)
-         registerGLSLFeatures(generator.get());
-      else
-         registerHLSLFeatures(generator.get());
-      if (c.deferred)
-         registerDeferredFeatures(GFXFormatR16G16B16A16F, GFXFormatR8G8B8A8);
-      else
-      {
-         forwardConditioner.reset(new GBufferConditioner(GFXFormatR16G16B16A16F, true));
-         prepass.setConditioner(forwardConditioner.get());
-      }
-      FeatureData fd;
-      for (const MaterialFeatureType* type : c.features)
-         fd.features.insert(*type);
-      for (const MaterialFeatureType* type : c.stageFeatures)
-         fd.stageFeatures.insert(*type);
-      if (c.stageFeatures.empty())
-         fd.stageFeatures.assignFrom(fd.features);
-      format = makeFormat(c.format);
-      generator->flushShaders();
-      return generator->shaderFor(fd, &format, nullptr, Vector<String>());
-   }
-
-   VL2Test::TempFolder folder;
-   DeviceScope scope;
-   std::unique_ptr<ShaderGen> generator;
-   NamedTexTarget prepass;
-   NamedTexTarget lightInfo;
-   std::unique_ptr<ConditionerFeature> lightBuffer;
-   std::unique_ptr<ConditionerFeature> forwardConditioner;
-};
-
 /// The validator's full path from PATH, or empty.
 std::string validatorPath()
 {
@@ -271,12 +156,11 @@ TEST(ShaderSweepTest, GlslCompilesAndLinksInMesa)
    GLSLContext gl;
    if (!gl.ready())
       GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
-   SweepFixture fixture(OpenGL);
+   GeneratorFixture fixture(OpenGL);
    std::vector<std::string> failures;
    for (const SweepCase& c : sweepCases())
    {
-      GFXVertFormat format;
-      GFXShader* shader = fixture.generate(c, format);
+      GFXShader* shader = fixture.generate(c.features, c.format, c.deferred, c.stageFeatures);
       if (!shader)
       {
          failures.push_back(c.name + ": not generated");
@@ -302,7 +186,7 @@ TEST(ShaderSweepTest, HlslValidatesWithGlslang)
    const std::string validator = validatorPath();
    if (validator.empty())
       GTEST_SKIP() << "glslangValidator is not installed";
-   SweepFixture fixture(D3D9);
+   GeneratorFixture fixture(D3D9);
    std::vector<std::string> failures;
    // The additive layers call transformTex, which only another feature's library include brings:
    // alone they do not compile, by design of the feature.
@@ -310,8 +194,7 @@ TEST(ShaderSweepTest, HlslValidatesWithGlslang)
    bool expectedFailureSeen = false;
    for (const SweepCase& c : sweepCases())
    {
-      GFXVertFormat format;
-      GFXShader* shader = fixture.generate(c, format);
+      GFXShader* shader = fixture.generate(c.features, c.format, c.deferred, c.stageFeatures);
       if (!shader)
       {
          failures.push_back(c.name + ": not generated");
