@@ -52,6 +52,7 @@ public:
       load(getUniformLocation, "glGetUniformLocation");
       load(uniform1i, "glUniform1i");
       load(uniform4fv, "glUniform4fv");
+      load(uniform3fv, "glUniform3fv");
       load(uniform1f, "glUniform1f");
       load(uniformMatrix4fv, "glUniformMatrix4fv");
       load(genFramebuffers, "glGenFramebuffers");
@@ -69,6 +70,15 @@ public:
       load(vertexAttribPointer, "glVertexAttribPointer");
       load(enableVertexAttribArray, "glEnableVertexAttribArray");
       load(activeTexture, "glActiveTexture");
+      load(readPixels, "glReadPixels");
+      load(viewport, "glViewport");
+      load(disable, "glDisable");
+      load(drawArrays, "glDrawArrays");
+      load(genTextures, "glGenTextures");
+      load(bindTexture, "glBindTexture");
+      load(texImage2D, "glTexImage2D");
+      load(texParameteri, "glTexParameteri");
+      load(deleteTextures, "glDeleteTextures");
       mReady = createShader && linkProgram && genFramebuffers && genVertexArrays;
    }
 
@@ -166,6 +176,7 @@ public:
    PFNGLGETUNIFORMLOCATIONPROC getUniformLocation = nullptr;
    PFNGLUNIFORM1IPROC uniform1i = nullptr;
    PFNGLUNIFORM4FVPROC uniform4fv = nullptr;
+   PFNGLUNIFORM3FVPROC uniform3fv = nullptr;
    PFNGLUNIFORM1FPROC uniform1f = nullptr;
    PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv = nullptr;
    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
@@ -183,6 +194,16 @@ public:
    PFNGLVERTEXATTRIBPOINTERPROC vertexAttribPointer = nullptr;
    PFNGLENABLEVERTEXATTRIBARRAYPROC enableVertexAttribArray = nullptr;
    PFNGLACTIVETEXTUREPROC activeTexture = nullptr;
+   // The 1.x entry points too come through the loader: the tests link no GL library.
+   decltype(&glReadPixels) readPixels = nullptr;
+   decltype(&glViewport) viewport = nullptr;
+   decltype(&glDisable) disable = nullptr;
+   decltype(&glDrawArrays) drawArrays = nullptr;
+   decltype(&glGenTextures) genTextures = nullptr;
+   decltype(&glBindTexture) bindTexture = nullptr;
+   decltype(&glTexImage2D) texImage2D = nullptr;
+   decltype(&glTexParameteri) texParameteri = nullptr;
+   decltype(&glDeleteTextures) deleteTextures = nullptr;
 
 private:
    template<class F> void load(F& function, const char* name)
