@@ -17,6 +17,7 @@
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/shaderGen.h"
 #include "shaderGeneration/shaderGenTestSupport.h"
+#include "shaderGeneration/sweepCases.h"
 #include "support/testSupport.h"
 
 #include <fstream>
@@ -26,47 +27,6 @@
 
 namespace ShaderGenTest
 {
-enum FormatKind
-{
-   MeshFormat,
-   SkinnedFormat,
-   TwiceSkinnedFormat,
-   ImposterFormat,
-   PositionOnlyFormat,
-};
-
-inline GFXVertFormat makeFormat(FormatKind kind)
-{
-   GFXVertFormat format;
-   if (kind == ImposterFormat)
-   {
-      format.appendElement(GFXSemantic::POSITION, GFXDeclTypeFloat4);
-      format.appendElement("ImposterParams", GFXDeclTypeFloat4);
-      format.appendElement("ImposterUpVec", GFXDeclTypeFloat3);
-      format.appendElement("ImposterRightVec", GFXDeclTypeFloat3);
-      return format;
-   }
-   format.appendElement(GFXSemantic::POSITION, GFXDeclTypeFloat3);
-   if (kind == PositionOnlyFormat)
-      return format;
-   format.appendElement(GFXSemantic::NORMAL, GFXDeclTypeFloat3);
-   format.appendElement(GFXSemantic::TANGENT, GFXDeclTypeFloat3);
-   format.appendElement(GFXSemantic::COLOR, GFXDeclTypeColor);
-   format.appendElement(GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, 0);
-   format.appendElement(GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, 1);
-   if (kind == SkinnedFormat || kind == TwiceSkinnedFormat)
-   {
-      format.appendElement(GFXSemantic::BLENDINDICES, GFXDeclTypeUByte4, 0);
-      format.appendElement(GFXSemantic::BLENDWEIGHT, GFXDeclTypeFloat4, 0);
-   }
-   if (kind == TwiceSkinnedFormat)
-   {
-      format.appendElement(GFXSemantic::BLENDINDICES, GFXDeclTypeUByte4, 1);
-      format.appendElement(GFXSemantic::BLENDWEIGHT, GFXDeclTypeFloat4, 1);
-   }
-   return format;
-}
-
 /// Mounts the machine's root volume once, so test folders are reachable.
 inline void mountMachineRoot()
 {
