@@ -1,6 +1,7 @@
 #include "core/util/zip/zipArchive.h"
 
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/util/calendarTime.h"
 #include "core/util/consoleSeam.h"
 #include "core/util/zip/compressor.h"
@@ -126,9 +127,18 @@ bool ZipArchive::openArchive(const char* filename, AccessMode mode)
       return false;
    }
    // A new archive is written beside the old one, which stays whole until the new one is done.
-   String diskName = mode == Write ? String(filename) + ".new" : String(filename);
-   FileStream* stream = FileStream::openNew(diskName.chars(), File::AccessMode(mode));
-   if (!stream)
+   FileStream* stream = nullptr;
+   if (mode == Write)
+   {
+      ReplacementFileStream* replacement = new ReplacementFileStream();
+      if (!replacement->openReplacing(filename))
+      {
+         delete replacement;
+         return false;
+      }
+      stream = replacement;
+   }
+   else if (!(stream = FileStream::openNew(filename, File::AccessMode(mode))))
       return false;
    mDiskStream = stream;
    mFilename = filename;
@@ -595,22 +605,17 @@ bool ZipArchive::extractFile(const char* pathInArchive, const char* targetPath, 
    if (!entry)
       return false;
    // The member is written beside the target, which is replaced only by a whole, checked copy.
-   const String besideName = String(targetPath) + ".new";
-   FileStream* target = FileStream::openNew(besideName.chars(), File::Write);
-   if (!target)
+   ReplacementFileStream target;
+   if (!target.openReplacing(targetPath))
       return false;
    Stream* member = openFile(pathInArchive, entry, Read);
    if (!member)
-   {
-      delete target;
-      Korvex::FS::removePath(Path(besideName));
       return false;
-   }
 
    CentralDir counted;
    ZipStatFilter filter(&counted);
    filter.attachStream(member);
-   bool extracted = target->copyFrom(&filter);
+   bool extracted = target.copyFrom(&filter);
    filter.detachStream();
    if (extracted && counted.crc32 != entry->record.crc32)
    {
@@ -620,14 +625,9 @@ bool ZipArchive::extractFile(const char* pathInArchive, const char* targetPath, 
       extracted = false;
    }
    closeFile(member);
-   extracted = extracted && target->flush();
-   delete target;
    if (!extracted)
-   {
-      Korvex::FS::removePath(Path(besideName));
       return false;
-   }
-   if (Korvex::FS::replaceFile(Path(besideName), Path(targetPath)))
+   if (target.commit())
       return true;
    Con::errorPrintf("ZipArchive::extractFile - Could not put %s in place", targetPath);
    return false;
@@ -671,8 +671,9 @@ bool ZipArchive::rebuildArchive()
 
 bool ZipArchive::finishNewArchive()
 {
-   // The new archive went into "<name>.new", created empty when the archive opened.
-   if (!writeArchiveTo(mStream) || !mDiskStream->flush())
+   // The new archive went into a file beside the old one, created empty when the archive opened.
+   ReplacementFileStream* replacement = static_cast<ReplacementFileStream*>(mDiskStream);
+   if (!writeArchiveTo(mStream) || !replacement->isSound())
    {
       Con::errorPrintf("ZipArchive::closeArchive - %s: Could not write the archive, the old file is left "
                        "unchanged",
@@ -680,18 +681,21 @@ bool ZipArchive::finishNewArchive()
       discardNewFile();
       return false;
    }
+   const bool replaced = replacement->commit();
    delete mDiskStream;
    mDiskStream = nullptr;
    mStream = nullptr;
-   return replaceArchiveFile(mFilename + ".new");
+   if (!replaced)
+      reportNotReplaced();
+   return replaced;
 }
 
 void ZipArchive::discardNewFile()
 {
+   // Dropped without a commit, the new file is removed.
    delete mDiskStream;
    mDiskStream = nullptr;
    mStream = nullptr;
-   Korvex::FS::removePath(Path(mFilename + ".new"));
 }
 
 bool ZipArchive::fitsWithoutZip64() const
@@ -715,40 +719,34 @@ bool ZipArchive::fitsWithoutZip64() const
 
 bool ZipArchive::rebuildInPlace()
 {
-   String newName = mFilename + ".new";
-   // The file systems cannot cut a file short: a leftover would keep its old tail.
-   Korvex::FS::removePath(Path(newName));
-   FileStream* destination = FileStream::openNew(newName.chars(), File::ReadWrite);
-   if (!destination)
+   ReplacementFileStream destination;
+   if (!destination.openReplacing(mFilename.chars()))
    {
-      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not create %s, the archive is left unchanged",
-                       displayName(), newName.chars());
+      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not create the new archive, it is left unchanged",
+                       displayName());
       return false;
    }
-   bool written = writeArchiveTo(destination) && destination->flush();
-   delete destination;
-   if (!written)
+   if (!writeArchiveTo(&destination) || !destination.isSound())
    {
-      Korvex::FS::removePath(Path(newName));
-      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not write %s, the archive is left unchanged",
-                       displayName(), newName.chars());
+      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not write the new archive, it is left unchanged",
+                       displayName());
       return false;
    }
-   // The old archive's file is closed before it is renamed.
+   // The old archive's file is closed before it is replaced.
    delete mDiskStream;
    mDiskStream = nullptr;
    mStream = nullptr;
-   return replaceArchiveFile(newName);
+   if (destination.commit())
+      return true;
+   reportNotReplaced();
+   return false;
 }
 
-bool ZipArchive::replaceArchiveFile(const String& newName)
+void ZipArchive::reportNotReplaced() const
 {
-   if (Korvex::FS::replaceFile(Path(newName), Path(mFilename)))
-      return true;
    Con::errorPrintf(
        "ZipArchive::closeArchive - %s: Could not put the new archive in place, it is left unchanged",
        displayName());
-   return false;
 }
 
 bool ZipArchive::writeArchiveTo(Stream* destination)

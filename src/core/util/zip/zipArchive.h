@@ -144,7 +144,7 @@ private:
    bool copyUnchangedEntry(Stream* destination, ZipEntry* entry);
    bool writeTempEntry(Stream* destination, ZipTempStream* stream);
    bool writeCentralDirectory(Stream* destination);
-   bool replaceArchiveFile(const String& newName);
+   void reportNotReplaced() const;
 
    Stream* mStream = nullptr;
    FileStream* mDiskStream = nullptr;

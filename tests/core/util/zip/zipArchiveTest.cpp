@@ -120,7 +120,7 @@ TEST_F(ZipArchiveTest, EditsKeepUnchangedMembersAndDropDataDescriptors)
    EXPECT_EQ(readMember(archive, "ADDED/NEW.TXT"), "a new member");
    ASSERT_TRUE(archive.closeArchive());
 
-   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
    EXPECT_FALSE(std::filesystem::exists(path + ".old"));
    EXPECT_NE(unzipTest(path).find("No errors detected"), std::string::npos);
    Members expected = members;
@@ -160,22 +160,23 @@ TEST_F(ZipArchiveTest, ReadWriteOnAFileWithoutArchiveStartsEmpty)
    EXPECT_EQ(ZipTest::readWithPython(path, mFolder), (Members{{"only.txt", "the only member"}}));
 }
 
-TEST_F(ZipArchiveTest, AFailedRewriteKeepsTheOriginal)
+TEST_F(ZipArchiveTest, ARewriteLeavesFilesNamedLikeItsTemporaryAlone)
 {
    Members members = {{"keep.txt", "keep me"}};
    std::string path = mFolder.file("keep.zip");
    ZipTest::infoZip(mFolder, members, path);
-   std::string original = ZipTest::readFile(path);
-   // A folder in the way of "<name>.new" that cannot be removed.
-   mFolder.write("keep.zip.new/blocker", "x");
+   // Someone else's file and folder where the new archive would first be written.
+   mFolder.write("keep.zip.tmp", "not ours");
+   mFolder.write("keep.zip.tmp1/blocker", "x");
 
    ZipArchive archive;
    ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::ReadWrite));
-   EXPECT_TRUE(writeMember(archive, "lost.txt", "not stored"));
-   VL2Test::ConsoleCapture console;
-   EXPECT_FALSE(archive.closeArchive());
-   EXPECT_TRUE(console.contains("ZipArchive::closeArchive - " + path));
-   EXPECT_EQ(ZipTest::readFile(path), original);
+   EXPECT_TRUE(writeMember(archive, "added.txt", "stored"));
+   ASSERT_TRUE(archive.closeArchive());
+   EXPECT_EQ(ZipTest::readWithPython(path, mFolder), (Members{{"added.txt", "stored"}, {"keep.txt", "keep me"}}));
+   EXPECT_EQ(ZipTest::readFile(path + ".tmp"), "not ours");
+   EXPECT_TRUE(std::filesystem::exists(path + ".tmp1/blocker"));
+   EXPECT_FALSE(std::filesystem::exists(path + ".tmp2"));
    EXPECT_EQ(temporaryMemberFiles(), 0u);
 }
 
@@ -550,7 +551,7 @@ TEST_F(ZipArchiveTest, RewritesThatWouldNeedZip64AreRefusedAndKeepTheArchive)
           << console.lines()[0];
       EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
       EXPECT_EQ(std::filesystem::last_write_time(path), timeBefore);
-      EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+      EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
    }
 
    // Closed unchanged, the largest archive without zip64 is written again whole.
@@ -594,7 +595,7 @@ TEST_F(ZipArchiveTest, AFailedExtractionLeavesTheTargetAsItWas)
       ASSERT_TRUE(archive.openArchive(c.archive.c_str(), ZipArchive::Read));
       EXPECT_FALSE(archive.extractFile(c.member, target.c_str()));
       EXPECT_EQ(ZipTest::readFile(target), "precious contents");
-      EXPECT_FALSE(std::filesystem::exists(target + ".new"));
+      EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
    }
 
    ZipArchive archive;

@@ -229,8 +229,8 @@ TEST_F(ZipObjectTest, AnArchiveThatCannotBeWrittenLeavesTheOldOneWhole)
           hasLine("ZipArchive::closeArchive - " + path("keep.zip") +
                   (std::string(mode) == "write"
                        ? ": Could not write the archive, the old file is left unchanged"
-                       : ": Could not write " + path("keep.zip.new") + ", the archive is left unchanged")));
+                       : ": Could not write the new archive, it is left unchanged")));
       EXPECT_EQ(ZipTest::readFile(path("keep.zip")), original);
-      EXPECT_FALSE(std::filesystem::exists(path("keep.zip.new")));
+      EXPECT_FALSE(std::filesystem::exists(path("keep.zip.tmp")));
    }
 }
