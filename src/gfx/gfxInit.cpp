@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "core/module.h"
 #include "core/strings/stringFunctions.h"
+#include "gfx/Null/gfxNullDevice.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxEngineTypes.h"
 #include "gfx/gfxStringEnumTranslate.h"
@@ -68,6 +69,7 @@ void GFXInit::attachBackEnds(RegisterDeviceSignal& signal)
 {
    // Each back-end's registration goes here, Direct3D 9 first, then OpenGL, then the null device,
    // so the adapter list always holds them in that order.
+   signal.insertByOrder(RegisterDeviceSignal::DelegateSig(&GFXNullDevice::enumerateAdapters), 0.5f);
 }
 
 void GFXInit::enumerateAdapters()
@@ -273,6 +275,25 @@ EngineExportScope* gfxInitScope()
 
 // Declarations of engine functions keep their spacing: it is part of their documented prototypes.
 // clang-format off
+DefineGFXInitFunction(createNullDevice, void, (), 1, 1,
+   "Create the NULL graphics device used for testing or headless operation.")
+{
+   GFXInit::enumerateAdapters();
+   GFXAdapter* adapter = GFXInit::chooseAdapter(NullDevice);
+   if (GFXDevice* current = GFXDevice::get())
+   {
+      current->setAllowRender(false);
+      return;
+   }
+   if (!adapter)
+   {
+      Con::errorPrintf("GFXInit::createNullDevice - No null device adapter is registered.");
+      return;
+   }
+   if (GFXDevice* device = GFXInit::createDevice(adapter))
+      device->setAllowRender(false);
+}
+
 DefineGFXInitFunction(getAdapterCount, S32, (), 1, 1, "Return the number of graphics adapters available. @ingroup GFX")
 {
    return S32(GFXInit::adapterCount());

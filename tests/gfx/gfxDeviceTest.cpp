@@ -1,6 +1,7 @@
 #include "gfx/gfxDevice.h"
 
 #include "console/consoleTestSupport.h"
+#include "gfx/deviceEventLog.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
 
@@ -9,26 +10,11 @@
 #include <string>
 #include <vector>
 
+using GFXTest::EventLog;
 using GFXTest::RecordingDevice;
 
 namespace
 {
-/// Collects the device events raised while it lives.
-class EventLog
-{
-public:
-   EventLog() { GFXDevice::eventSignal().insertByOrder(this, &EventLog::onEvent); }
-   ~EventLog() { GFXDevice::eventSignal().removeDelegate(this, &EventLog::onEvent); }
-   std::vector<GFXDeviceEventType> events;
-
-private:
-   bool onEvent(GFXDeviceEventType type)
-   {
-      events.push_back(type);
-      return true;
-   }
-};
-
 class GFXDeviceCore : public testing::Test
 {
 protected:

@@ -38,6 +38,9 @@ class RecordingTexture : public GFXTextureObject
 {
 public:
    explicit RecordingTexture(GFXDevice* device) : GFXTextureObject(device, nullptr) {}
+   GFXLockedRect* lock(U32 mipLevel, RectI* rect) override { return nullptr; }
+   void unlockLevel(U32 mipLevel) override {}
+   bool readIntoBitmap(GBitmap* bitmap) override { return false; }
    void releaseForReset() override {}
    void resurrect() override {}
    String describe() const override { return String(); }

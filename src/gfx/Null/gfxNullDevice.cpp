@@ -1,0 +1,276 @@
+#include "gfx/Null/gfxNullDevice.h"
+
+#include "gfx/bitmap/gBitmap.h"
+#include "gfx/gfxCardProfiler.h"
+#include "gfx/gfxCubemap.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxStateBlock.h"
+#include "gfx/gfxTarget.h"
+#include "gfx/gfxTextureManager.h"
+#include "gfx/gfxTextureObject.h"
+#include "gfx/gfxVertexBuffer.h"
+#include "gfx/screenshot.h"
+
+namespace
+{
+const char* const kNullAdapterName = "GFX Null Device";
+
+/// Holds the default description whatever it was made for.
+class GFXNullStateBlock : public GFXStateBlock
+{
+public:
+   const GFXRenderStateDesc& desc() const override { return mDefaultDesc; }
+   U32 hashValue() const override { return 0; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+
+private:
+   GFXRenderStateDesc mDefaultDesc;
+};
+
+/// A lock hands out a fresh block of the locked vertices' size; the unlock frees it.
+class GFXNullVertexBuffer : public GFXVertexBuffer
+{
+public:
+   using GFXVertexBuffer::GFXVertexBuffer;
+   ~GFXNullVertexBuffer() override { freeLocked(); }
+
+   void lock(U32 vertexStart, U32 vertexEnd, void** vertexPointer) override
+   {
+      // A lock without an unlock in between does not leak the first block; a range that ends
+      // before it starts locks nothing rather than wrapping round to a huge size.
+      freeLocked();
+      if (vertexEnd > vertexStart)
+         mLockedVertexPointer = new U8[size_t(vertexEnd - vertexStart) * mVertexSize];
+      *vertexPointer = mLockedVertexPointer;
+   }
+   void unlock() override { freeLocked(); }
+   void releaseForReset() override {}
+   void resurrect() override {}
+
+private:
+   void freeLocked()
+   {
+      delete[] static_cast<U8*>(mLockedVertexPointer);
+      mLockedVertexPointer = nullptr;
+   }
+};
+
+/// A lock hands out a fresh block of the locked 16-bit indices; the unlock frees it.
+class GFXNullPrimitiveBuffer : public GFXPrimitiveBuffer
+{
+public:
+   using GFXPrimitiveBuffer::GFXPrimitiveBuffer;
+   ~GFXNullPrimitiveBuffer() override { freeLocked(); }
+
+   void lock(U32 indexStart, U32 indexEnd, U16** indexPointer) override
+   {
+      freeLocked();
+      if (indexEnd > indexStart)
+         mLocked = new U16[indexEnd - indexStart];
+      *indexPointer = mLocked;
+   }
+   void unlock() override { freeLocked(); }
+   void prepare() override {}
+   void releaseForReset() override {}
+   void resurrect() override {}
+
+private:
+   void freeLocked()
+   {
+      delete[] mLocked;
+      mLocked = nullptr;
+   }
+
+   U16* mLocked = nullptr;
+};
+
+/// Does nothing and answers nothing, but reports the format R8G8B8A8.
+class GFXNullCubemap : public GFXCubemap
+{
+public:
+   void setToTexUnit(U32 stage) override {}
+   GFXFormat format() const { return GFXFormatR8G8B8A8; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override { return String(); }
+};
+
+/// A 1 x 1 target whose presentation always succeeds.
+class GFXNullWindowTarget : public GFXWindowTarget
+{
+public:
+   explicit GFXNullWindowTarget(PlatformWindow* window) : GFXWindowTarget(window) {}
+
+   Point2I targetSize() const override { return Point2I(1, 1); }
+   GFXFormat targetFormat() const override { return GFXFormatR8G8B8A8; }
+   void activate() override {}
+   void deactivate() override {}
+   bool presentFrame() override { return true; }
+   void resetMode() override {}
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override { return String(); }
+};
+
+/// Keeps its profile and a bitmap copy of its size; nothing can be locked or read back.
+class GFXNullTextureObject : public GFXTextureObject
+{
+public:
+   using GFXTextureObject::GFXTextureObject;
+
+   GFXLockedRect* lock(U32 mipLevel, RectI* rect) override { return nullptr; }
+   void unlockLevel(U32 mipLevel) override {}
+   bool readIntoBitmap(GBitmap* bitmap) override { return false; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override
+   {
+      const U32 width = mBitmap ? mBitmap->getWidth() : 0;
+      const U32 height = mBitmap ? mBitmap->getHeight() : 0;
+      return String::formatted(" (width: %4d, height: %4d)  profile: %s   creation path: %s", width, height,
+                               "", "");
+   }
+};
+
+class GFXNullTextureManager : public GFXTextureManager
+{
+public:
+   GFXTextureObject* newTextureObject(U32 height, U32 width, U32 depth, GFXFormat format,
+                                      GFXTexProfile* profile, U32 mipLevels, bool forceMips,
+                                      S32 antialiasLevel, GFXTextureObject* inTexture) override
+   {
+      GFXTextureObject* texture = inTexture;
+      if (!texture)
+      {
+         texture = new GFXNullTextureObject(GFXDevice::get(), profile);
+         texture->attachToDevice(GFXDevice::get());
+      }
+      // The copy is R8G8B8 of the requested size whatever format was asked for.
+      texture->setKeptBitmap(new GBitmap(width, height, false, GFXFormatR8G8B8));
+      return texture;
+   }
+   bool loadRawPixels(GFXTextureObject* texture, const void* pixels) override { return true; }
+   bool loadFromBitmap(GFXTextureObject* texture, GBitmap* bitmap) override { return true; }
+   bool loadFromDDS(GFXTextureObject* texture, DDSFile* dds) override { return true; }
+   bool refreshTexture(GFXTextureObject* texture) override { return true; }
+   bool freeTexture(GFXTextureObject* texture, bool zombify) override { return true; }
+};
+
+class GFXNullCardProfiler : public GFXCardProfiler
+{
+public:
+   const String& rendererString() const override
+   {
+      static const String sRenderer("GFX Null Device Renderer");
+      return sRenderer;
+   }
+   void setupCardCapabilities() override {}
+   bool queryCardCap(const String& name, U32& value) override { return false; }
+   bool queryFormat(GFXFormat format, const GFXTexProfile* profile, bool& autoMipLevels) override
+   {
+      autoMipLevels = false;
+      return false;
+   }
+   void init() override
+   {
+      mVersion = "0";
+      mCard = "GFX Null Device Card";
+      mChipset = "NULL Device";
+      GFXCardProfiler::init();
+   }
+};
+} // namespace
+
+GFXNullDevice::GFXNullDevice() : mClipRect(0, 0, 800, 800)
+{
+   mTextureManager = new GFXNullTextureManager;
+
+   delete gScreenShot;
+   mScreenShot = new ScreenShot;
+   gScreenShot = mScreenShot;
+
+   mCardProfiler = new GFXNullCardProfiler;
+   mCardProfiler->init();
+}
+
+GFXNullDevice::~GFXNullDevice()
+{
+   if (gScreenShot == mScreenShot)
+   {
+      delete gScreenShot;
+      gScreenShot = nullptr;
+   }
+   delete mCardProfiler;
+   mCardProfiler = nullptr;
+}
+
+void GFXNullDevice::enumerateAdapters(Vector<GFXAdapter*>& adapters)
+{
+   GFXAdapter* adapter = new GFXAdapter;
+   adapter->setName(kNullAdapterName);
+   adapter->type = NullDevice;
+   adapter->index = 0;
+   adapter->shaderModel = 0.0f;
+   adapter->createDevice = GFXAdapter::CreateDeviceDelegate(&GFXNullDevice::createInstance);
+   GFXVideoMode mode;
+   mode.resolution.set(800, 600);
+   mode.bitDepth = 32;
+   adapter->videoModes.push_back(mode);
+   adapters.push_back(adapter);
+}
+
+GFXDevice* GFXNullDevice::createInstance(U32 adapterIndex)
+{
+   return new GFXNullDevice;
+}
+
+void GFXNullDevice::init(const GFXVideoMode& mode, PlatformWindow* window)
+{
+   // The profiler made by the constructor is replaced, and freed here rather than left behind.
+   delete mCardProfiler;
+   mCardProfiler = new GFXNullCardProfiler;
+   mCardProfiler->init();
+}
+
+StrongRefPtr<GFXStateBlock> GFXNullDevice::newStateBlockObject(const GFXRenderStateDesc& desc)
+{
+   // The cache that asks for the block links it into the resource list.
+   return new GFXNullStateBlock;
+}
+
+GFXVertexBuffer* GFXNullDevice::newVertexBuffer(U32 vertexCount, const GFXVertFormat* format, U32 vertexSize,
+                                                GFXBufferKind kind)
+{
+   GFXNullVertexBuffer* buffer = new GFXNullVertexBuffer(this, vertexCount, format, vertexSize, kind);
+   buffer->attachToDevice(this);
+   return buffer;
+}
+
+GFXPrimitiveBuffer* GFXNullDevice::newPrimitiveBuffer(U32 indexCount, U32 primitiveCount, GFXBufferKind kind)
+{
+   GFXNullPrimitiveBuffer* buffer = new GFXNullPrimitiveBuffer(this, indexCount, primitiveCount, kind);
+   buffer->attachToDevice(this);
+   return buffer;
+}
+
+GFXCubemap* GFXNullDevice::newCubemap()
+{
+   GFXNullCubemap* cubemap = new GFXNullCubemap;
+   cubemap->attachToDevice(this);
+   return cubemap;
+}
+
+GFXWindowTarget* GFXNullDevice::newWindowTarget(PlatformWindow* window)
+{
+   GFXNullWindowTarget* target = new GFXNullWindowTarget(window);
+   target->attachToDevice(this);
+   return target;
+}
+
+GFXFence* GFXNullDevice::newFence()
+{
+   // The general fence renders into a texture target, which this device cannot make; without it
+   // callers fall back to not fencing at all.
+   return nullptr;
+}

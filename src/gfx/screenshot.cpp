@@ -1,0 +1,3 @@
+#include "gfx/screenshot.h"
+
+ScreenShot* gScreenShot = nullptr;
