@@ -8,11 +8,6 @@
 
 namespace
 {
-String fill(const char* format, const char* a)
-{
-   return String::formatted(format, a);
-}
-
 bool anyScreenSpaceLayer(const ShaderFeatureSet& set)
 {
    return set.contains(MFT_ALMMap1SSUV) || set.contains(MFT_ALMMap2SSUV) || set.contains(MFT_ALMMapMaskSSUV);
@@ -81,7 +76,8 @@ void SoftAnimatedAditiveFeat::writeVertexCode(Vector<ShaderComponent*>& componen
          meta->appendOp(new GenOp("   @ = @;\r\n", vertColor, source));
       else
          meta->appendOp(new GenOp(
-             fill("   @ = %s(1.0f,1.0f,1.0f,1.0f);\r\n", ShaderTypeNames::float4).chars(), vertColor));
+             String::formatted("   @ = %s(1.0f,1.0f,1.0f,1.0f);\r\n", ShaderTypeNames::float4).chars(),
+             vertColor));
    }
 
    if (deferredLitPass(fd.features))
@@ -150,21 +146,22 @@ void SoftAnimatedAditiveFeat::writePixelCode(Vector<ShaderComponent*>& component
       Var* normal = inViewNormalVar(meta, components);
       normalDepth = findVar("normalDepth");
       if (!normalDepth)
-         normalDepth = declared(meta, fill("   @ = %s(@, 1);\r\n", f4), "normalDepth", f4, normal);
+         normalDepth =
+             declared(meta, String::formatted("   @ = %s(@, 1);\r\n", f4), "normalDepth", f4, normal);
    }
 
    const char* tex2D = ShaderTypeNames::tex2D;
-   Var* node1 = declared(meta, fill("\r\n   @ = (@ + (@.x * @)*%s(1,0));\r\n", f2), "node_6320", f2,
-                         ss1 ? screenCoord : texCoord, time, speed1);
-   Var* layer1 = declared(meta, fill("   @ = %s(@, transformTex(@, @));\r\n\r\n", tex2D), "_TextureA_var", f4,
-                          tex1, node1, st1);
-   Var* node2 = declared(meta, fill("   @ = (@ + (@.x * @)*%s(1,0));\r\n", f2), "node_5125", f2,
+   Var* node1 = declared(meta, String::formatted("\r\n   @ = (@ + (@.x * @)*%s(1,0));\r\n", f2), "node_6320",
+                         f2, ss1 ? screenCoord : texCoord, time, speed1);
+   Var* layer1 = declared(meta, String::formatted("   @ = %s(@, transformTex(@, @));\r\n\r\n", tex2D),
+                          "_TextureA_var", f4, tex1, node1, st1);
+   Var* node2 = declared(meta, String::formatted("   @ = (@ + (@.x * @)*%s(1,0));\r\n", f2), "node_5125", f2,
                          ss2 ? screenCoord : texCoord, time, speed2);
-   Var* layer2 = declared(meta, fill("   @ = %s(@, transformTex(@, @) );\r\n\r\n", tex2D), "_TextureB_var",
-                          f4, tex2, node2, st2);
-   Var* nodeMask = declared(meta, fill("   @ = (@ + (@.x * @)*%s(1,0));\r\n\r\n", f2), "node_2934", f2,
-                            ssMask ? screenCoord : texCoord, time, speedMask);
-   Var* layerMask = declared(meta, fill("   @ = %s(@, transformTex(@, @) );\r\n\r\n", tex2D),
+   Var* layer2 = declared(meta, String::formatted("   @ = %s(@, transformTex(@, @) );\r\n\r\n", tex2D),
+                          "_TextureB_var", f4, tex2, node2, st2);
+   Var* nodeMask = declared(meta, String::formatted("   @ = (@ + (@.x * @)*%s(1,0));\r\n\r\n", f2),
+                            "node_2934", f2, ssMask ? screenCoord : texCoord, time, speedMask);
+   Var* layerMask = declared(meta, String::formatted("   @ = %s(@, transformTex(@, @) );\r\n\r\n", tex2D),
                              "_TextureMask_var", f4, mask, nodeMask, stMask);
 
    Var* emissive = new Var("emissive", ShaderTypeNames::float3);
@@ -183,13 +180,14 @@ void SoftAnimatedAditiveFeat::writePixelCode(Vector<ShaderComponent*>& component
    Var* viewDir = declared(meta, "   @ = normalize(@);\r\n", "viewDir", ShaderTypeNames::float3,
                            inViewPositionVar(components));
    (void)viewDir;
-   Var* fresnelTerm = declared(meta,
-                               fill("   @ = pow((1.0 - pow(1.0-max(0,dot(@.xyz, -%s(0,1,0))),5.0)), @);\r\n",
-                                    ShaderTypeNames::float3),
-                               "almCalcFresnel", "float", normalDepth, fresnel);
+   Var* fresnelTerm =
+       declared(meta,
+                String::formatted("   @ = pow((1.0 - pow(1.0-max(0,dot(@.xyz, -%s(0,1,0))),5.0)), @);\r\n",
+                                  ShaderTypeNames::float3),
+                "almCalcFresnel", "float", normalDepth, fresnel);
    meta->appendOp(new GenOp("   @ *= @ > 0 ? @ : 1;\r\n", emissive, fresnel, fresnelTerm));
    meta->appendOp(new GenOp("   @ *= exp(@ * 10.0);\r\n", emissive, gain));
-   Var* emissive4 = declared(meta, fill("   @ = %s(@, 1);\r\n", f4), "emissive4", f4, emissive);
+   Var* emissive4 = declared(meta, String::formatted("   @ = %s(@, 1);\r\n", f4), "emissive4", f4, emissive);
    meta->appendOp(new GenOp("   @;\r\n", colorAssignment(emissive4, None)));
    output = meta;
 }

@@ -12,11 +12,6 @@ ShaderFeature::Resources oneRegister()
    return counts;
 }
 
-/// The clip position: "hpos" in HLSL; GLSL statements name gl_Position themselves.
-Var* clipPosition()
-{
-   return ShaderFeatureCommon::findVar(shaderGenWritesGLSL() ? "gl_Position" : "hpos");
-}
 } // namespace
 
 ShaderFeature::Resources DepthOut::resourceCounts(const FeatureData&)
@@ -41,7 +36,7 @@ void DepthOut::writeVertexCode(Vector<ShaderComponent*>& components, const Featu
       output = new GenOp("   @ = gl_Position.z / gl_Position.w;\r\n", depth);
    else
    {
-      Var* hpos = clipPosition();
+      Var* hpos = ShaderFeatureCommon::clipPositionVar();
       output = new GenOp("   @ = @.z / @.w;\r\n", depth, hpos, hpos);
    }
 }
@@ -88,7 +83,7 @@ void ProjectedDepthOut::writeVertexCode(Vector<ShaderComponent*>& components, co
    if (shaderGenWritesGLSL())
       output = new GenOp("   @ = gl_Position;\r\n", projected);
    else
-      output = new GenOp("   @ = @;\r\n", projected, clipPosition());
+      output = new GenOp("   @ = @;\r\n", projected, ShaderFeatureCommon::clipPositionVar());
 }
 
 void ProjectedDepthOut::writePixelCode(Vector<ShaderComponent*>& components, const FeatureData&)

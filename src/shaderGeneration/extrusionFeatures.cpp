@@ -6,37 +6,6 @@
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/langElement.h"
 
-namespace
-{
-String fill(const char* format, const char* a)
-{
-   return String::formatted(format, a);
-}
-
-String fill(const char* format, const char* a, const char* b)
-{
-   return String::formatted(format, a, b);
-}
-
-Var* newUniform(const char* name, const char* type, S32 sortPosition)
-{
-   Var* uniform = new Var(name, type);
-   uniform->isUniform = true;
-   uniform->sortPosition = sortPosition;
-   return uniform;
-}
-
-Var* clipPosition()
-{
-   return ShaderFeatureCommon::findVar(shaderGenWritesGLSL() ? "gl_Position" : "hpos");
-}
-
-bool forwardOrUnlit(const ShaderFeatureSet& set)
-{
-   return set.contains(MFT_ForwardShading) || !set.contains(MFT_RTLighting);
-}
-} // namespace
-
 // --- LineExtrude ---------------------------------------------------------------------------------
 
 void LineExtrude::writeVertexCode(Vector<ShaderComponent*>&, const FeatureData&)
@@ -57,7 +26,7 @@ void LineExtrude::writeVertexCode(Vector<ShaderComponent*>&, const FeatureData&)
       meta->appendOp(new GenOp("   @;\r\n", new DecOp(inNormal)));
    }
    Var* eye = findOrCreateUniform("vEye", f3, 2);
-   Var* width = newUniform("lineWidth", "float", 3);
+   Var* width = ShaderFeatureCommon::newUniform("lineWidth", "float", 3);
    Var* normalised = new Var("normalisedNormal", f3);
    meta->appendOp(new GenOp("   @ = (@);\r\n", new DecOp(normalised), normal));
    meta->appendOp(new GenOp("   @ = normalize(-@);\r\n", inNormal, eye));
@@ -98,7 +67,7 @@ void NormalExtrude::writeVertexCode(Vector<ShaderComponent*>& components, const 
       normalTarget = new DecOp(inNormal);
    }
    meta->appendOp(new GenOp("   @ = normalize(@);", normalTarget, normalSource));
-   Var* magnitude = newUniform("normalExtrudeMagnitude", ShaderTypeNames::float4, 3);
+   Var* magnitude = ShaderFeatureCommon::newUniform("normalExtrudeMagnitude", ShaderTypeNames::float4, 3);
    Var* distanceScale = new Var("distanceScale", "float");
    meta->appendOp(
        new GenOp("   // Calculate distance scale which is a linear fade from the start distance.\n"));
@@ -122,11 +91,11 @@ void ParticleNormalFeature::writeVertexCode(Vector<ShaderComponent*>&, const Fea
    MultiLine* meta = new MultiLine;
    const char* f3 = ShaderTypeNames::float3;
    if (!findVar("normal"))
-      meta->appendOp(
-          new GenOp(fill("   @ = %s(0.0, -0.97, 0.14);\r\n", f3).chars(), new DecOp(new Var("normal", f3))));
+      meta->appendOp(new GenOp(String::formatted("   @ = %s(0.0, -0.97, 0.14);\r\n", f3).chars(),
+                               new DecOp(new Var("normal", f3))));
    if (!findVar("T"))
-      meta->appendOp(
-          new GenOp(fill("   @ = %s(0.0, 0.0, -1.0);\r\n", f3).chars(), new DecOp(new Var("T", f3))));
+      meta->appendOp(new GenOp(String::formatted("   @ = %s(0.0, 0.0, -1.0);\r\n", f3).chars(),
+                               new DecOp(new Var("T", f3))));
    output = meta;
 }
 
@@ -149,7 +118,7 @@ void ScreenDepthFeature::bindTextureData(MaterialStageData&, const FeatureData&,
 void SoftEdges::writeVertexCode(Vector<ShaderComponent*>& components, const FeatureData&)
 {
    Var* projected = connectElement(components, "projectedPosition", "OUT", ShaderTypeNames::float4);
-   output = new GenOp("   @ = @;\r\n", projected, clipPosition());
+   output = new GenOp("   @ = @;\r\n", projected, ShaderFeatureCommon::clipPositionVar());
 }
 
 void SoftEdges::writePixelCode(Vector<ShaderComponent*>& components, const FeatureData&)
@@ -190,18 +159,19 @@ void SSDecalFeat::writeVertexCode(Vector<ShaderComponent*>& components, const Fe
    MultiLine* meta = new MultiLine;
    output = meta;
    outViewPositionVar(components, fd.features.contains(MFT_UseInstancing), meta);
-   if (forwardOrUnlit(fd.features) && !findVar("screenSpacePos"))
+   if (forwardOrUnlitPass(fd.features) && !findVar("screenSpacePos"))
    {
       Var* position = connectElement(components, "screenSpacePos", "OUT", ShaderTypeNames::float4);
-      meta->appendOp(new GenOp("   @ = @;\r\n", position, clipPosition()));
+      meta->appendOp(new GenOp("   @ = @;\r\n", position, ShaderFeatureCommon::clipPositionVar()));
    }
    if (!findVar("viewRay"))
    {
       Var* ray = connectElement(components, "viewRay", "OUT", ShaderTypeNames::float3);
       const char* format = shaderGenWritesGLSL() ? "   @ = ( @ * %s(@, 1) ).xyz * %s(-1,-1,-1);\r\n"
                                                  : "   @ = mul( @, %s(@, 1) ).xyz * %s(-1,-1,-1);\r\n";
-      meta->appendOp(new GenOp(fill(format, ShaderTypeNames::float4, ShaderTypeNames::float3).chars(), ray,
-                               findVar("worldViewOnly"), findVar("position")));
+      meta->appendOp(
+          new GenOp(String::formatted(format, ShaderTypeNames::float4, ShaderTypeNames::float3).chars(), ray,
+                    findVar("worldViewOnly"), findVar("position")));
    }
 }
 
@@ -234,7 +204,7 @@ void SSDecalFeat::writePixelCode(Vector<ShaderComponent*>& components, const Fea
    Var* viewToObj = findVar("viewToObj");
    if (!viewToObj)
       viewToObj = findOrCreateUniform("viewToObj", ShaderTypeNames::float4x4, 1);
-   Var* projection = newUniform("_ProjectionParams", ShaderTypeNames::float4, 1);
+   Var* projection = ShaderFeatureCommon::newUniform("_ProjectionParams", ShaderTypeNames::float4, 1);
    const char* f3 = ShaderTypeNames::float3;
    Var* pixelRay = new Var("pixelViewRay", f3);
    meta->appendOp(new GenOp(" @ = @ * (@.z / @.y);\r\n", new DecOp(pixelRay), ray, projection, ray));
@@ -242,10 +212,11 @@ void SSDecalFeat::writePixelCode(Vector<ShaderComponent*>& components, const Fea
    meta->appendOp(new GenOp(" @ = @ * @.w;\r\n", new DecOp(viewPosition), pixelRay, normalDepth));
    Var* objectPosition = new Var("objectPosition", ShaderTypeNames::float4);
    const bool glsl = shaderGenWritesGLSL();
-   meta->appendOp(new GenOp(
-       fill(glsl ? " @ = (@ * %s(@, 1));\r\n" : " @ = mul(@, %s(@, 1));\r\n", ShaderTypeNames::float4)
-           .chars(),
-       new DecOp(objectPosition), viewToObj, viewPosition));
+   meta->appendOp(
+       new GenOp(String::formatted(glsl ? " @ = (@ * %s(@, 1));\r\n" : " @ = mul(@, %s(@, 1));\r\n",
+                                   ShaderTypeNames::float4)
+                     .chars(),
+                 new DecOp(objectPosition), viewToObj, viewPosition));
    if (glsl)
       meta->appendOp(new GenOp(
           " vec3 clipcheck123 = vec3(0.5,0.5,0.5) - abs(@.xyz); if (clipcheck123.x < 0) discard; if "
@@ -261,7 +232,7 @@ void SSDecalFeat::writePixelCode(Vector<ShaderComponent*>& components, const Fea
 ShaderFeature::Resources SSDecalFeat::resourceCounts(const FeatureData& fd)
 {
    Resources counts;
-   if (forwardOrUnlit(fd.features))
+   if (forwardOrUnlitPass(fd.features))
    {
       counts.numTex = 1;
       counts.numTexReg = 1;
@@ -300,7 +271,7 @@ Var* MotionBlur::prevModelViewVar(Vector<ShaderComponent*>& components, bool ins
    if (Var* found = findVar("prevModelview"))
       return found;
    if (!instanced)
-      return newUniform("prevModelview", ShaderTypeNames::float4x4, 1);
+      return ShaderFeatureCommon::newUniform("prevModelview", ShaderTypeNames::float4x4, 1);
    Var* prevObjTrans = prevObjectTransformVar(components, meta);
    Var* viewProj = findOrCreateUniform("viewProj", ShaderTypeNames::float4x4, 3);
    Var* prevModelview = new Var("prevModelview", ShaderTypeNames::float4x4);
@@ -315,7 +286,7 @@ void MotionBlur::writeVertexCode(Vector<ShaderComponent*>& components, const Fea
    MultiLine* meta = new MultiLine;
    const bool glsl = shaderGenWritesGLSL();
    Var* projected = connectElement(components, "projectedPosition", "OUT", ShaderTypeNames::float4);
-   meta->appendOp(new GenOp("   @ = @;\r\n", projected, clipPosition()));
+   meta->appendOp(new GenOp("   @ = @;\r\n", projected, ShaderFeatureCommon::clipPositionVar()));
    Var* previous = connectElement(components, "prevProjectedPosition", "OUT", ShaderTypeNames::float4);
    Var* prevModelview = prevModelViewVar(components, fd.features.contains(MFT_UseInstancing), meta);
    Var* position = findVar("inPosition", "position");
@@ -345,13 +316,15 @@ void MotionBlur::writePixelCode(Vector<ShaderComponent*>& components, const Feat
    meta->appendOp(
        new GenOp("   // This is compensated for in the postFX. We need to apply the inverse of this "
                  "compensation for each fragment written into the velocity buffer must \r\n"));
-   meta->appendOp(new GenOp(fill("   @ = @ - %s(1.0f, 1.0f) / %s(256.0f, 256.0f);\r\n\n", f2, f2).chars(),
-                            velocity, velocity));
+   meta->appendOp(
+       new GenOp(String::formatted("   @ = @ - %s(1.0f, 1.0f) / %s(256.0f, 256.0f);\r\n\n", f2, f2).chars(),
+                 velocity, velocity));
    meta->appendOp(new GenOp("   // output buffer only supports 0 - 1. Convert from -1,1 to 0,1\r\n"));
-   meta->appendOp(new GenOp(fill("   @ = (@ + %s(1.0f, 1.0f)) * %s(0.5f, 0.5f);\r\n", f2, f2).chars(),
-                            velocity, velocity));
-   LangElement* color =
-       new GenOp(fill("   %s(@.xy, 0.0f, 1.0f);\r\n", ShaderTypeNames::float4).chars(), velocity);
+   meta->appendOp(
+       new GenOp(String::formatted("   @ = (@ + %s(1.0f, 1.0f)) * %s(0.5f, 0.5f);\r\n", f2, f2).chars(),
+                 velocity, velocity));
+   LangElement* color = new GenOp(
+       String::formatted("   %s(@.xy, 0.0f, 1.0f);\r\n", ShaderTypeNames::float4).chars(), velocity);
    meta->appendOp(new GenOp("   @;\r\n", colorAssignment(color, None)));
    output = meta;
 }

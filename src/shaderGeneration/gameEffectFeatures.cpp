@@ -7,19 +7,6 @@
 
 namespace
 {
-String fill(const char* format, const char* a)
-{
-   return String::formatted(format, a);
-}
-
-Var* newUniform(const char* name, const char* type, S32 sortPosition = 3)
-{
-   Var* uniform = new Var(name, type);
-   uniform->isUniform = true;
-   uniform->sortPosition = sortPosition;
-   return uniform;
-}
-
 Var* declaredLocal(MultiLine* meta, const char* format, const char* name, const char* type, LangElement* a,
                    LangElement* b = nullptr, LangElement* c = nullptr, LangElement* d = nullptr,
                    LangElement* e = nullptr)
@@ -84,10 +71,10 @@ void EndZone::writePixelCode(Vector<ShaderComponent*>& components, const Feature
    MultiLine* meta = new MultiLine;
    Var* position = inWorldPositionVar(components);
    Var* uv = findVar("uvScene");
-   Var* fieldSize = newUniform("fieldSize", ShaderTypeNames::float4);
-   Var* colorA = newUniform("endZoneAColor", ShaderTypeNames::float4);
-   Var* colorB = newUniform("endZoneBColor", ShaderTypeNames::float4);
-   Var* lightDir = newUniform("endZoneLightDir", ShaderTypeNames::float3);
+   Var* fieldSize = ShaderFeatureCommon::newUniform("fieldSize", ShaderTypeNames::float4, 3);
+   Var* colorA = ShaderFeatureCommon::newUniform("endZoneAColor", ShaderTypeNames::float4, 3);
+   Var* colorB = ShaderFeatureCommon::newUniform("endZoneBColor", ShaderTypeNames::float4, 3);
+   Var* lightDir = ShaderFeatureCommon::newUniform("endZoneLightDir", ShaderTypeNames::float3, 3);
    Var* prepass = samplerVar("prepassBuffer");
    Var* normalDepth = findVar("normalDepth");
    if (!normalDepth)
@@ -116,7 +103,7 @@ void RimLighting::writeVertexCode(Vector<ShaderComponent*>& components, const Fe
    const bool instanced = fd.features.contains(MFT_UseInstancing);
    if (!deferredLitPass(fd.features))
       outViewNormalVar(components, instanced, meta);
-   Var* rimLightPos = newUniform("rimLightPos", ShaderTypeNames::float4);
+   Var* rimLightPos = ShaderFeatureCommon::newUniform("rimLightPos", ShaderTypeNames::float4, 3);
    Var* negativeDir = connectElement(components, "negativeRimLightDir", "OUT", ShaderTypeNames::float4);
    Var* affectingDir = connectElement(components, "affectingRimLightDir", "OUT", ShaderTypeNames::float3);
    outViewPositionVar(components, instanced, meta);
@@ -124,9 +111,9 @@ void RimLighting::writeVertexCode(Vector<ShaderComponent*>& components, const Fe
 
    const char* f3 = ShaderTypeNames::float3;
    Var* viewDir = declaredLocal(meta, "   @ = normalize(@);\r\n", "viewDir", f3, viewPosition);
-   Var* rightDir =
-       declaredLocal(meta, fill("   @ = normalize(cross(%s(0.0f, 1.0f, 0.0f), @));\r\n", f3).chars(),
-                     "rightDir", f3, viewDir);
+   Var* rightDir = declaredLocal(
+       meta, String::formatted("   @ = normalize(cross(%s(0.0f, 1.0f, 0.0f), @));\r\n", f3).chars(),
+       "rightDir", f3, viewDir);
    Var* upDir = declaredLocal(meta, "   @ = cross(@, @);\r\n", "upDir", f3, rightDir, viewDir);
    Var* lightDir =
        declaredLocal(meta, "   @ = normalize(@.xyz - @.xyz);\r\n", "lightDir", f3, viewPosition, rimLightPos);
@@ -134,8 +121,9 @@ void RimLighting::writeVertexCode(Vector<ShaderComponent*>& components, const Fe
        declaredLocal(meta, "   @ = @ * dot(@.xyz, @.xyz);\r\n", "upContrib", f3, upDir, lightDir, upDir);
    Var* rightContrib = declaredLocal(meta, "   @ = @ * dot(@.xyz, @.xyz);\r\n", "rightContrib", f3, rightDir,
                                      lightDir, rightDir);
-   meta->appendOp(new GenOp(fill("   @ = %s(normalize(@ + @), @.w);\r\n", ShaderTypeNames::float4).chars(),
-                            negativeDir, upContrib, rightContrib, rimLightPos));
+   meta->appendOp(
+       new GenOp(String::formatted("   @ = %s(normalize(@ + @), @.w);\r\n", ShaderTypeNames::float4).chars(),
+                 negativeDir, upContrib, rightContrib, rimLightPos));
    meta->appendOp(new GenOp("   @.xyz = @.xyz;", affectingDir, lightDir));
    output = meta;
 }
@@ -145,7 +133,7 @@ void RimLighting::writePixelCode(Vector<ShaderComponent*>& components, const Fea
    output = nullptr;
    MultiLine* meta = new MultiLine;
    Var* prepass = samplerVar("prepassBuffer");
-   Var* rimColor = newUniform("rimLightColor", ShaderTypeNames::float4);
+   Var* rimColor = ShaderFeatureCommon::newUniform("rimLightColor", ShaderTypeNames::float4, 3);
    Var* strength = new Var("rimLightStrength", "float");
    Var* specularColor = findVar("specularColor");
 
@@ -179,9 +167,10 @@ void RimLighting::writePixelCode(Vector<ShaderComponent*>& components, const Fea
                             viewDir, affectingDir));
    LangElement* rim =
        specularColor
-           ? new GenOp(fill("%s(@.rgb * @.rgb * @, 0.0f)", ShaderTypeNames::float4).chars(), rimColor,
-                       specularColor, strength)
-           : new GenOp(fill("%s(@.rgb * @, 0.0f)", ShaderTypeNames::float4).chars(), rimColor, strength);
+           ? new GenOp(String::formatted("%s(@.rgb * @.rgb * @, 0.0f)", ShaderTypeNames::float4).chars(),
+                       rimColor, specularColor, strength)
+           : new GenOp(String::formatted("%s(@.rgb * @, 0.0f)", ShaderTypeNames::float4).chars(), rimColor,
+                       strength);
    meta->appendOp(new GenOp("   @;\r\n", colorAssignment(rim, Add)));
    output = meta;
 }
@@ -198,9 +187,9 @@ void GradientAmbient::writeVertexCode(Vector<ShaderComponent*>& components, cons
 void GradientAmbient::writePixelCode(Vector<ShaderComponent*>& components, const FeatureData&)
 {
    MultiLine* meta = new MultiLine;
-   Var* top = newUniform("gradientAmbientTop", ShaderTypeNames::float4);
-   Var* bottom = newUniform("gradientAmbientBottom", ShaderTypeNames::float4);
-   Var* start = newUniform("gradientStartHeight", ShaderTypeNames::float4);
+   Var* top = ShaderFeatureCommon::newUniform("gradientAmbientTop", ShaderTypeNames::float4, 3);
+   Var* bottom = ShaderFeatureCommon::newUniform("gradientAmbientBottom", ShaderTypeNames::float4, 3);
+   Var* start = ShaderFeatureCommon::newUniform("gradientStartHeight", ShaderTypeNames::float4, 3);
    Var* position = inWorldPositionVar(components);
    Var* diffuseColor = findVar("diffuseColor");
    Var* factor = declaredLocal(meta, "   @ = (@.z - @.x) / @.y;\r\n", "ambientLerpFactor", "float", position,
@@ -215,7 +204,7 @@ void GradientAmbient::writePixelCode(Vector<ShaderComponent*>& components, const
 
 void FragmentIntensity::writePixelCode(Vector<ShaderComponent*>&, const FeatureData&)
 {
-   Var* intensity = newUniform("fragmentIntensity", ShaderTypeNames::float4);
+   Var* intensity = ShaderFeatureCommon::newUniform("fragmentIntensity", ShaderTypeNames::float4, 3);
    output = new GenOp("   @;\r\n", colorAssignment(intensity, Mul));
 }
 
@@ -250,7 +239,7 @@ void LensFlare::writeFlareCode(Vector<ShaderComponent*>&, const FeatureData& fd,
       return;
 
    MultiLine* meta = new MultiLine;
-   Var* cutoff = newUniform("lensFlareCutoff", ShaderTypeNames::float4);
+   Var* cutoff = ShaderFeatureCommon::newUniform("lensFlareCutoff", ShaderTypeNames::float4, 3);
    Var* cut = declaredLocal(meta,
                             shaderGenWritesGLSL() ? "   @ = vec3(greaterThan(@.xyz, @.xyz));\r\n"
                                                   : "   @ = @.xyz > @.xyz;\r\n",

@@ -8,16 +8,6 @@ namespace
 {
 bool (*gLightmapsInPrePass)() = nullptr;
 
-String fill(const char* format, const char* a)
-{
-   return String::formatted(format, a);
-}
-
-String fill(const char* format, const char* a, const char* b)
-{
-   return String::formatted(format, a, b);
-}
-
 bool usesBakedLight(const ShaderFeatureSet& set)
 {
    return set.contains(MFT_LightMap) || set.contains(MFT_ToneMap) || set.contains(MFT_VertLit);
@@ -114,8 +104,9 @@ void RTLightingFeat::writePixelCode(Vector<ShaderComponent*>& components, const 
    if (!normal)
    {
       normal = connectElement(components, "wsNormal", "IN", ShaderTypeNames::float3);
-      meta->appendOp(new GenOp(fill("   @ = normalize( %s( @ ) );\r\n", ShaderTypeNames::half3).chars(),
-                               normal, normal));
+      meta->appendOp(
+          new GenOp(String::formatted("   @ = normalize( %s( @ ) );\r\n", ShaderTypeNames::half3).chars(),
+                    normal, normal));
    }
    Var* position = inWorldPositionVar(components);
    Var* view = worldViewDirVar(position, meta);
@@ -125,7 +116,7 @@ void RTLightingFeat::writePixelCode(Vector<ShaderComponent*>& components, const 
 
    LangElement* mask = findVar("lightMask");
    if (!mask)
-      mask = new GenOp(fill("%s( 1, 1, 1, 1 )", ShaderTypeNames::float4).chars());
+      mask = new GenOp(String::formatted("%s( 1, 1, 1, 1 )", ShaderTypeNames::float4).chars());
 
    const char* f4 = ShaderTypeNames::float4;
    Vector<LangElement*> operands;
@@ -148,7 +139,8 @@ void RTLightingFeat::writePixelCode(Vector<ShaderComponent*>& components, const 
    Var* ambient = findOrCreateUniform("ambient", f4, 3);
    meta->appendOp(new GenOp(
        "   compute4Lights( @, @, @, @,\r\n      @, @, @, @, @, @, @, @,\r\n      @, @ );\r\n", operands));
-   LangElement* color = new GenOp(fill("%s( @.rgb + @.rgb, 1 )", f4).chars(), rtShading, ambient);
+   LangElement* color =
+       new GenOp(String::formatted("%s( @.rgb + @.rgb, 1 )", f4).chars(), rtShading, ambient);
    meta->appendOp(new GenOp("   @;\r\n", colorAssignment(color, Mul)));
    output = meta;
 }
@@ -177,9 +169,9 @@ void PixelSpecular::writePixelCode(Vector<ShaderComponent*>&, const FeatureData&
    {
       LangElement* light = findVar("lmColor");
       if (!light)
-         light = new GenOp(fill("%s(@, @)", ShaderTypeNames::tex2D).chars(), findVar("lightMap"),
+         light = new GenOp(String::formatted("%s(@, @)", ShaderTypeNames::tex2D).chars(), findVar("lightMap"),
                            findVar("texCoord2"));
-      term = new GenOp(fill("@ * %s(@.rgb,0)", ShaderTypeNames::float4).chars(), term, light);
+      term = new GenOp(String::formatted("@ * %s(@.rgb,0)", ShaderTypeNames::float4).chars(), term, light);
    }
    Var* specularColor = findVar("specularColor");
    if (fd.features.contains(MFT_SpecularMap) && specularColor)
@@ -205,7 +197,8 @@ void SpecularMap::writePixelCode(Vector<ShaderComponent*>& components, const Fea
    Var* texCoord = inTexCoordVar("texCoord", ShaderTypeNames::float2, true, meta, components);
    Var* sampler = samplerVar("specularMap");
    Var* specularColor = new Var("specularColor", ShaderTypeNames::float4);
-   LangElement* sample = new GenOp(fill("%s(@, @)", ShaderTypeNames::tex2D).chars(), sampler, texCoord);
+   LangElement* sample =
+       new GenOp(String::formatted("%s(@, @)", ShaderTypeNames::tex2D).chars(), sampler, texCoord);
    meta->appendOp(new GenOp("   @ = @;\r\n", new DecOp(specularColor), sample));
    output = meta;
 }
@@ -255,19 +248,21 @@ void LightmapFeat::writePixelCode(Vector<ShaderComponent*>& components, const Fe
    if (fd.features.contains(MFT_NormalMap))
    {
       Var* lmColor = new Var("lmColor", ShaderTypeNames::float4);
-      output = new GenOp(fill("   @ = %s(@, @);\r\n", tex2D).chars(), new DecOp(lmColor), lightMap, texCoord);
+      output = new GenOp(String::formatted("   @ = %s(@, @);\r\n", tex2D).chars(), new DecOp(lmColor),
+                         lightMap, texCoord);
       return;
    }
 
    LangElement* color = nullptr;
    Var* lightColor = deferredLightColor(fd);
    if (lightColor && lightmapsInPrePass())
-      color = new GenOp(fill("%s(@, 1.0)", ShaderTypeNames::float4).chars(), lightColor);
+      color = new GenOp(String::formatted("%s(@, 1.0)", ShaderTypeNames::float4).chars(), lightColor);
    else if (lightColor)
-      color = new GenOp(fill("%s(@, @) + %s(@.rgb, 0.0)", tex2D, ShaderTypeNames::float4).chars(), lightMap,
-                        texCoord, lightColor);
+      color =
+          new GenOp(String::formatted("%s(@, @) + %s(@.rgb, 0.0)", tex2D, ShaderTypeNames::float4).chars(),
+                    lightMap, texCoord, lightColor);
    else
-      color = new GenOp(fill("%s(@, @)", tex2D).chars(), lightMap, texCoord);
+      color = new GenOp(String::formatted("%s(@, @)", tex2D).chars(), lightMap, texCoord);
    writeLightOutput(this, meta, color, Mul, fd);
    output = meta;
 }
@@ -308,7 +303,7 @@ void TonemapFeat::writePixelCode(Vector<ShaderComponent*>& components, const Fea
        connectElement(components, "texCoord2", "IN", ShaderTypeNames::float2, RK_TexCoord, 1, -1, true);
    Var* toneMap = samplerVar("toneMap");
    Var* toneMapColor = new Var("toneMapColor", ShaderTypeNames::float4);
-   meta->appendOp(new GenOp(fill("   @ = %s(@, @);\r\n", ShaderTypeNames::tex2D).chars(),
+   meta->appendOp(new GenOp(String::formatted("   @ = %s(@, @);\r\n", ShaderTypeNames::tex2D).chars(),
                             new DecOp(toneMapColor), toneMap, texCoord));
    BlendOp blend = Mul;
    if (fd.features.contains(MFT_DiffuseMap))
@@ -369,10 +364,10 @@ void VertLit::writePixelCode(Vector<ShaderComponent*>& components, const Feature
    if (Var* lightColor = deferredLightColor(fd))
    {
       if (lightmapsInPrePass())
-         color = new GenOp(fill("%s(@.rgb, 1.0)", ShaderTypeNames::float4).chars(), lightColor);
+         color = new GenOp(String::formatted("%s(@.rgb, 1.0)", ShaderTypeNames::float4).chars(), lightColor);
       else
-         color =
-             new GenOp(fill("%s(@.rgb + @.rgb, 1.0)", ShaderTypeNames::float4).chars(), lightColor, color);
+         color = new GenOp(String::formatted("%s(@.rgb + @.rgb, 1.0)", ShaderTypeNames::float4).chars(),
+                           lightColor, color);
    }
    writeLightOutput(this, meta, color, blend, fd);
    output = meta;

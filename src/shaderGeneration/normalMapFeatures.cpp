@@ -5,14 +5,6 @@
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/langElement.h"
 
-namespace
-{
-String fill(const char* format, const char* a)
-{
-   return String::formatted(format, a);
-}
-} // namespace
-
 // --- BumpFeat ------------------------------------------------------------------------------------
 
 void BumpFeat::writeVertexCode(Vector<ShaderComponent*>& components, const FeatureData& fd)
@@ -46,16 +38,19 @@ void BumpFeat::writePixelCode(Vector<ShaderComponent*>& components, const Featur
       const char* f2 = ShaderTypeNames::float2;
       if (mipSelection)
       {
-         meta->appendOp(new GenOp(fill("   %s _dx_bump = ddx(@ * @.z);\r\n", f2).chars(), texCoord, params));
-         meta->appendOp(new GenOp(fill("   %s _dy_bump = ddy(@ * @.z);\r\n", f2).chars(), texCoord, params));
+         meta->appendOp(new GenOp(String::formatted("   %s _dx_bump = ddx(@ * @.z);\r\n", f2).chars(),
+                                  texCoord, params));
+         meta->appendOp(new GenOp(String::formatted("   %s _dy_bump = ddy(@ * @.z);\r\n", f2).chars(),
+                                  texCoord, params));
          meta->appendOp(new GenOp("   float mipLod_bump = 0.5 * log2(max(dot(_dx_bump, _dx_bump), "
                                   "dot(_dy_bump, _dy_bump)));\r\n"));
          meta->appendOp(new GenOp("   mipLod_bump = clamp(mipLod_bump, 0.0, @.w);\r\n", params));
          meta->appendOp(new GenOp("   float mipPixSz_bump = pow(2.0, @.w - mipLod_bump);\r\n", params));
-         meta->appendOp(new GenOp(fill("   %s mipSz_bump = mipPixSz_bump / @.xy;\r\n", f2).chars(), params));
+         meta->appendOp(new GenOp(
+             String::formatted("   %s mipSz_bump = mipPixSz_bump / @.xy;\r\n", f2).chars(), params));
       }
       else
-         meta->appendOp(new GenOp(fill("   %s mipSz_bump = float2(1.0, 1.0);\r\n", f2).chars()));
+         meta->appendOp(new GenOp(String::formatted("   %s mipSz_bump = float2(1.0, 1.0);\r\n", f2).chars()));
       meta->appendOp(
           new GenOp(glsl ? "   @ = fract(@);\r\n" : "   @ = frac(@);\r\n", new DecOp(atlased), texCoord));
       meta->appendOp(new GenOp(
@@ -70,7 +65,7 @@ void BumpFeat::writePixelCode(Vector<ShaderComponent*>& components, const Featur
       sample = new GenOp(glsl ? "textureLod(@, @, mipLod_bump)" : "tex2Dlod(@, float4(@, 0.0, mipLod_bump))",
                          bumpMap, coord);
    else
-      sample = new GenOp(fill("%s(@, @)", ShaderTypeNames::tex2D).chars(), bumpMap, coord);
+      sample = new GenOp(String::formatted("%s(@, @)", ShaderTypeNames::tex2D).chars(), bumpMap, coord);
 
    Var* bumpNormal = new Var("bumpNormal", ShaderTypeNames::float4);
    meta->appendOp(unpackNormal(sample, new DecOp(bumpNormal), bumpNormal, fd));
@@ -81,7 +76,7 @@ void BumpFeat::writePixelCode(Vector<ShaderComponent*>& components, const Featur
       Var* detCoord = inTexCoordVar("detCoord", ShaderTypeNames::float2, true, meta, components);
       Var* detailBump = new Var("detailBump", ShaderTypeNames::float4);
       LangElement* detailSample =
-          new GenOp(fill("%s(@, @)", ShaderTypeNames::tex2D).chars(), detailMap, detCoord);
+          new GenOp(String::formatted("%s(@, @)", ShaderTypeNames::tex2D).chars(), detailMap, detCoord);
       meta->appendOp(unpackNormal(detailSample, new DecOp(detailBump), detailBump, fd));
       Var* strength = findOrCreateUniform("detailBumpStrength", "float", 3);
       meta->appendOp(new GenOp("   @.xy += @.xy * @;\r\n", bumpNormal, detailBump, strength));
@@ -137,12 +132,14 @@ void ParallaxFeat::writeVertexCode(Vector<ShaderComponent*>& components, const F
    Var* eyePos = findOrCreateUniform("eyePos", ShaderTypeNames::float3, 1);
    Var* objToTangent = objectToTangentVar(components, meta);
    Var* negView = connectElement(components, "outNegViewTS", "OUT", ShaderTypeNames::float3);
-   meta->appendOp(new GenOp(fill("   @ = mul( @, %s( @.xyz - @ ) );\r\n", ShaderTypeNames::float3).chars(),
-                            negView, objToTangent, position, eyePos));
+   meta->appendOp(
+       new GenOp(String::formatted("   @ = mul( @, %s( @.xyz - @ ) );\r\n", ShaderTypeNames::float3).chars(),
+                 negView, objToTangent, position, eyePos));
    meta->appendOp(new GenOp("   @.y = -@.y;\r\n", negView, negView));
    if (Var* texMat = findVar("texMat"))
-      meta->appendOp(new GenOp(fill("   @ = mul(@, %s(@,0)).xyz;\r\n", ShaderTypeNames::float4).chars(),
-                               negView, texMat, negView));
+      meta->appendOp(
+          new GenOp(String::formatted("   @ = mul(@, %s(@,0)).xyz;\r\n", ShaderTypeNames::float4).chars(),
+                    negView, texMat, negView));
    output = meta;
 }
 
@@ -193,8 +190,8 @@ void NormalsOutFeat::writeVertexCode(Vector<ShaderComponent*>& components, const
    Var* wsNormal = connectElement(components, "wsNormal", "OUT", ShaderTypeNames::float3);
    Var* normal = findVar("inNormal", "normal");
    if (!normal)
-      meta->appendOp(
-          new GenOp(fill("   @ = %s( 0.0, 0.0, 1.0 );\r\n", ShaderTypeNames::float3).chars(), wsNormal));
+      meta->appendOp(new GenOp(
+          String::formatted("   @ = %s( 0.0, 0.0, 1.0 );\r\n", ShaderTypeNames::float3).chars(), wsNormal));
    else
    {
       Var* objTrans = objectTransformVar(components, fd.features.contains(MFT_UseInstancing), meta);
@@ -210,15 +207,18 @@ void NormalsOutFeat::writePixelCode(Vector<ShaderComponent*>& components, const 
    if (!normal)
    {
       normal = connectElement(components, "wsNormal", "IN", ShaderTypeNames::float3);
-      meta->appendOp(new GenOp(fill("   @ = normalize( %s( @ ) );\r\n", ShaderTypeNames::float3).chars(),
-                               normal, normal));
+      meta->appendOp(
+          new GenOp(String::formatted("   @ = normalize( %s( @ ) );\r\n", ShaderTypeNames::float3).chars(),
+                    normal, normal));
    }
    Var* col = findVar("col");
    LangElement* color = nullptr;
    if (!col || fd.features.contains(MFT_AlphaTest))
-      color = new GenOp(fill("%s( ( -@ + 1 ) * 0.5, 1 )", ShaderTypeNames::float4).chars(), normal);
+      color =
+          new GenOp(String::formatted("%s( ( -@ + 1 ) * 0.5, 1 )", ShaderTypeNames::float4).chars(), normal);
    else
-      color = new GenOp(fill("%s( ( -@ + 1 ) * 0.5, @.a )", ShaderTypeNames::float4).chars(), normal, col);
+      color = new GenOp(String::formatted("%s( ( -@ + 1 ) * 0.5, @.a )", ShaderTypeNames::float4).chars(),
+                        normal, col);
    meta->appendOp(new GenOp("   @;\r\n", colorAssignment(color, None)));
    output = meta;
 }

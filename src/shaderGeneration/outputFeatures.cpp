@@ -12,13 +12,6 @@ bool vertexFog()
    return Con::readBoolVariable("$useVertexFog", false);
 }
 
-Var* newUniform(const char* name, const char* type, S32 sortPosition)
-{
-   Var* uniform = new Var(name, type);
-   uniform->isUniform = true;
-   uniform->sortPosition = sortPosition;
-   return uniform;
-}
 } // namespace
 
 // --- FogFeat -------------------------------------------------------------------------------------
@@ -30,7 +23,7 @@ void FogFeat::writeVertexCode(Vector<ShaderComponent*>& components, const Featur
    if (vertexFog())
    {
       Var* eyePos = findOrCreateUniform("eyePosWorld", ShaderTypeNames::float3, 3);
-      Var* fogData = newUniform("fogData", ShaderTypeNames::float3, 3);
+      Var* fogData = ShaderFeatureCommon::newUniform("fogData", ShaderTypeNames::float3, 3);
       Var* fogPos = new Var("fogPos", ShaderTypeNames::float3);
       writeWorldPosition(components, instanced, meta, new DecOp(fogPos));
       Var* amount = connectElement(components, "fogAmount", "OUT", "float");
@@ -45,7 +38,7 @@ void FogFeat::writeVertexCode(Vector<ShaderComponent*>& components, const Featur
 void FogFeat::writePixelCode(Vector<ShaderComponent*>& components, const FeatureData& fd)
 {
    MultiLine* meta = new MultiLine;
-   Var* fogColor = newUniform("fogColor", ShaderTypeNames::float4, 3);
+   Var* fogColor = ShaderFeatureCommon::newUniform("fogColor", ShaderTypeNames::float4, 3);
    Var* col = findVar("col");
    if (!col)
    {
@@ -70,7 +63,7 @@ void FogFeat::writePixelCode(Vector<ShaderComponent*>& components, const Feature
    {
       Var* position = inWorldPositionVar(components);
       Var* eyePos = findOrCreateUniform("eyePosWorld", ShaderTypeNames::float3, 3);
-      Var* fogData = newUniform("fogData", ShaderTypeNames::float3, 3);
+      Var* fogData = ShaderFeatureCommon::newUniform("fogData", ShaderTypeNames::float3, 3);
       Var* fogAmount = new Var("fogAmount", "float");
       if (fd.features.contains(MFT_IsTranslucent))
       {
@@ -132,7 +125,7 @@ void VisibilityFeat::writePixelCode(Vector<ShaderComponent*>& components, const 
    if (!visibility)
       visibility = fd.features.contains(MFT_UseInstancing)
                        ? connectElement(components, "visibility", "IN", "float")
-                       : newUniform("visibility", "float", 2);
+                       : ShaderFeatureCommon::newUniform("visibility", "float", 2);
    if (fd.features.contains(MFT_IsTranslucent))
    {
       Var* col = findVar("col");

@@ -9,38 +9,11 @@ namespace
 {
 NamedTexTarget* (*gRefractTargetSource)() = nullptr;
 
-String fill(const char* format, const char* a)
-{
-   return String::formatted(format, a);
-}
-
 bool hasDiffuseOrNormal(const ShaderFeatureSet& set)
 {
    return set.contains(MFT_DiffuseMap) || set.contains(MFT_NormalMap);
 }
 
-Var* newUniform(const char* name, const char* type, S32 sortPosition)
-{
-   Var* uniform = new Var(name, type);
-   uniform->isUniform = true;
-   uniform->sortPosition = sortPosition;
-   return uniform;
-}
-
-Var* newSampler(const char* name, const char* type)
-{
-   Var* sampler = new Var(name, type);
-   sampler->isUniform = true;
-   sampler->isSampler = true;
-   sampler->registerIndex = Var::reserveTexUnits(1);
-   return sampler;
-}
-
-/// Deferred lighting supplies the screen position in a lit pass that is not forward shaded.
-bool forwardOrUnlit(const ShaderFeatureSet& set)
-{
-   return set.contains(MFT_ForwardShading) || !set.contains(MFT_RTLighting);
-}
 } // namespace
 
 void setRefractTargetSource(NamedTexTarget* (*source)())
@@ -72,8 +45,8 @@ void ReflectCubeFeat::writeVertexCode(Vector<ShaderComponent*>& components, cons
           connectElement(components, "texCoord", "OUT", ShaderTypeNames::float2, RK_TexCoord, 1, -1, true);
       meta->appendOp(new GenOp("   @ = @;\r\n", out, input));
    }
-   Var* cubeTrans = newUniform("cubeTrans", ShaderTypeNames::float3x3, 1);
-   Var* cubeEyePos = newUniform("cubeEyePos", ShaderTypeNames::float3, 1);
+   Var* cubeTrans = ShaderFeatureCommon::newUniform("cubeTrans", ShaderTypeNames::float3x3, 1);
+   Var* cubeEyePos = ShaderFeatureCommon::newUniform("cubeEyePos", ShaderTypeNames::float3, 1);
 
    Var* vertPos = new Var("cubeVertPos", ShaderTypeNames::float3);
    meta->appendOp(new GenOp(glsl ? "   @ = (@ * @).xyz;\r\n" : "   @ = mul(@, @).xyz;\r\n",
@@ -101,19 +74,19 @@ void ReflectCubeFeat::writePixelCode(Vector<ShaderComponent*>& components, const
    {
       Var* texCoord = inTexCoordVar("texCoord", ShaderTypeNames::float2, true, meta, components,
                                     fd.features.contains(MFT_DiffuseMapSSUV));
-      Var* glossMap = newSampler("glossMap", "sampler2D");
+      Var* glossMap = ShaderFeatureCommon::newSampler("glossMap", "sampler2D");
       Var* diffuseColor = new Var("diffuseColor", ShaderTypeNames::float4);
-      meta->appendOp(new GenOp(fill("   @ = %s( @, @ );\r\n", ShaderTypeNames::tex2D).chars(),
+      meta->appendOp(new GenOp(String::formatted("   @ = %s( @, @ );\r\n", ShaderTypeNames::tex2D).chars(),
                                new DecOp(diffuseColor), glossMap, texCoord));
       gloss = diffuseColor;
    }
 
    Var* reflectVec =
        connectElement(components, "reflectVec", "IN", ShaderTypeNames::float3, RK_TexCoord, 1, -1, true);
-   Var* cubeMap = newSampler("cubeMap", glsl ? "samplerCube" : "samplerCUBE");
+   Var* cubeMap = ShaderFeatureCommon::newSampler("cubeMap", glsl ? "samplerCube" : "samplerCUBE");
    Var* attenuation = fd.stageFeatures.contains(MFT_RTLighting) ? findVar("d_NL_Att") : nullptr;
    LangElement* reflection =
-       new GenOp(fill("%s( @, @ )", ShaderTypeNames::texCUBE).chars(), cubeMap, reflectVec);
+       new GenOp(String::formatted("%s( @, @ )", ShaderTypeNames::texCUBE).chars(), cubeMap, reflectVec);
 
    BlendOp blend = Mul;
    LangElement* lerpSource = nullptr;
@@ -166,7 +139,7 @@ void ReflectCubeFeat::bindTextureData(MaterialStageData& stageData, const Featur
 void PlanarReflection::writeVertexCode(Vector<ShaderComponent*>& components, const FeatureData& fd)
 {
    output = nullptr;
-   if (!forwardOrUnlit(fd.features) || findVar("screenSpacePos"))
+   if (!forwardOrUnlitPass(fd.features) || findVar("screenSpacePos"))
       return;
    Var* position = connectElement(components, "screenSpacePos", "OUT", ShaderTypeNames::float4);
    output = new GenOp("   @ = @;\r\n", position, findVar(shaderGenWritesGLSL() ? "gl_Position" : "hpos"));
@@ -177,16 +150,17 @@ void PlanarReflection::writePixelCode(Vector<ShaderComponent*>& components, cons
    MultiLine* meta = new MultiLine;
    samplerVar("prepassBuffer");
    Var* position = findOrConnectElement(components, "screenSpacePos", "IN", ShaderTypeNames::float4);
-   Var* uv = forwardOrUnlit(fd.features) ? sceneUVVar(S32(prepassSlot), position, meta) : findVar("uvScene");
+   Var* uv =
+       forwardOrUnlitPass(fd.features) ? sceneUVVar(S32(prepassSlot), position, meta) : findVar("uvScene");
    if (!uv)
       uv = sceneUVVar(S32(prepassSlot), position, meta);
-   newUniform("refractionSize", ShaderTypeNames::float2, 3);
+   ShaderFeatureCommon::newUniform("refractionSize", ShaderTypeNames::float2, 3);
    Var* reflectColor = new Var("reflectTexColor", ShaderTypeNames::float4);
    Var* reflectTex = samplerVar("reflectTex");
    samplerVar("refractTex");
    if (!findVar("targetSize"))
-      newUniform("targetSize", ShaderTypeNames::float2, 3);
-   meta->appendOp(new GenOp(fill("   @ = %s(@, @);\r\n", ShaderTypeNames::tex2D).chars(),
+      ShaderFeatureCommon::newUniform("targetSize", ShaderTypeNames::float2, 3);
+   meta->appendOp(new GenOp(String::formatted("   @ = %s(@, @);\r\n", ShaderTypeNames::tex2D).chars(),
                             new DecOp(reflectColor), reflectTex, uv));
    meta->appendOp(new GenOp("   @;\r\n", colorAssignment(reflectColor, Add)));
    output = meta;
@@ -202,7 +176,7 @@ ShaderFeature::Resources PlanarReflection::resourceCounts(const FeatureData& fd)
       counts.numTex++;
       counts.numTexReg++;
    }
-   if (forwardOrUnlit(fd.features))
+   if (forwardOrUnlitPass(fd.features))
    {
       counts.numTex++;
       counts.numTexReg++;

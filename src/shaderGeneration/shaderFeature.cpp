@@ -57,6 +57,11 @@ void selectShaderTypeNames(S32 adapterType)
    ShaderTypeNames::texCUBE = glsl ? "texture" : "texCUBE";
 }
 
+bool forwardOrUnlitPass(const ShaderFeatureSet& set)
+{
+   return set.contains(MFT_ForwardShading) || !set.contains(MFT_RTLighting);
+}
+
 bool shaderGenWritesGLSL()
 {
    GFXDevice* device = GFXDevice::get();
@@ -65,22 +70,6 @@ bool shaderGenWritesGLSL()
 
 namespace
 {
-/// A template with "%s" places filled before it becomes a statement.
-String fill(const char* format, const char* a)
-{
-   return String::formatted(format, a);
-}
-
-String fill(const char* format, const char* a, const char* b)
-{
-   return String::formatted(format, a, b);
-}
-
-String fill(const char* format, const char* a, const char* b, const char* c)
-{
-   return String::formatted(format, a, b, c);
-}
-
 ShaderConnector* connector(Vector<ShaderComponent*>& components, U32 index)
 {
    return static_cast<ShaderConnector*>(components[index]);
@@ -174,13 +163,30 @@ Var* ShaderFeatureCommon::findOrCreateUniform(const char* name, const char* type
                                               S32 arraySize)
 {
    Var* found = findVar(name);
-   if (found)
-      return found;
+   return found ? found : newUniform(name, type, sortPosition, arraySize);
+}
+
+Var* ShaderFeatureCommon::newUniform(const char* name, const char* type, S32 sortPosition, S32 arraySize)
+{
    Var* uniform = new Var(name, type);
    uniform->isUniform = true;
    uniform->sortPosition = sortPosition;
    uniform->arraySize = arraySize;
    return uniform;
+}
+
+Var* ShaderFeatureCommon::newSampler(const char* name, const char* type)
+{
+   Var* sampler = new Var(name, type);
+   sampler->isUniform = true;
+   sampler->isSampler = true;
+   sampler->registerIndex = Var::reserveTexUnits(1);
+   return sampler;
+}
+
+Var* ShaderFeatureCommon::clipPositionVar()
+{
+   return findVar(shaderGenWritesGLSL() ? "gl_Position" : "hpos");
 }
 
 Var* ShaderFeatureCommon::connectElement(Vector<ShaderComponent*>& components, const char* name,
@@ -250,7 +256,8 @@ MultiLine* ShaderFeatureCommon::buildTangentSpaceMatrix(Vector<ShaderComponent*>
    {
       const char* f3 = ShaderTypeNames::float3;
       meta->appendOp(new GenOp(
-          fill("   @[0] = %s( 1, 0, 0 ); @[1] = %s( 0, 1, 0 ); @[2] = %s( 0, 0, 1 );\r\n", f3, f3, f3)
+          String::formatted("   @[0] = %s( 1, 0, 0 ); @[1] = %s( 0, 1, 0 ); @[2] = %s( 0, 0, 1 );\r\n", f3,
+                            f3, f3)
               .chars(),
           matrix, matrix, matrix));
       return meta;
@@ -300,14 +307,16 @@ MultiLine* ShaderFeatureCommon::unpackNormal(LangElement* sample, LangElement* d
       meta->appendOp(new GenOp("   @.xyz = @.xyz * 2.0 - 1.0;\r\n", normal, normal));
    }
    else if (fd.features.contains(MFT_ImposterVert))
-      meta->appendOp(new GenOp(
-          fill("   @ = %s( normalize( @.xyw * 2.0 - 1.0 ), 0.0 ); // Obj DXTnm\r\n", ShaderTypeNames::float4)
-              .chars(),
-          declaredNormal, sample));
+      meta->appendOp(
+          new GenOp(String::formatted("   @ = %s( normalize( @.xyw * 2.0 - 1.0 ), 0.0 ); // Obj DXTnm\r\n",
+                                      ShaderTypeNames::float4)
+                        .chars(),
+                    declaredNormal, sample));
    else
    {
       meta->appendOp(new GenOp(
-          fill("   @ = %s( @.ag * 2.0 - 1.0, 0.0, 0.0 ); // DXTnm\r\n", ShaderTypeNames::float4).chars(),
+          String::formatted("   @ = %s( @.ag * 2.0 - 1.0, 0.0, 0.0 ); // DXTnm\r\n", ShaderTypeNames::float4)
+              .chars(),
           declaredNormal, sample));
       meta->appendOp(
           new GenOp("   @.z = sqrt( 1.0 - dot( @.xy, @.xy ) ); // DXTnm\r\n", normal, normal, normal));
@@ -370,10 +379,11 @@ Var* ShaderFeatureCommon::outTexCoordVar(const char* name, const char* inputName
             input = new Var(placeholder.chars(), ShaderTypeNames::float2);
             if (useTexMatrix)
                meta->appendOp(
-                   new GenOp(fill("   @ = %s(0,0,0,1);", ShaderTypeNames::float4).chars(), new DecOp(input)));
+                   new GenOp(String::formatted("   @ = %s(0,0,0,1);", ShaderTypeNames::float4).chars(),
+                             new DecOp(input)));
             else
-               meta->appendOp(
-                   new GenOp(fill("   @ = %s(0,0);", ShaderTypeNames::float2).chars(), new DecOp(input)));
+               meta->appendOp(new GenOp(String::formatted("   @ = %s(0,0);", ShaderTypeNames::float2).chars(),
+                                        new DecOp(input)));
          }
       }
       out = connectElement(components, outName.chars(), "OUT", type, RK_TexCoord, 1, -1, mapsToSampler);
@@ -386,7 +396,8 @@ Var* ShaderFeatureCommon::outTexCoordVar(const char* name, const char* inputName
          if (shaderGenWritesGLSL())
             meta->appendOp(new GenOp("   @ = (@ * @).xy;\r\n", out, matrix, input));
          else
-            meta->appendOp(new GenOp(fill("   @ = (%s)mul(@, @);\r\n", type).chars(), out, matrix, input));
+            meta->appendOp(
+                new GenOp(String::formatted("   @ = (%s)mul(@, @);\r\n", type).chars(), out, matrix, input));
       }
       else
          meta->appendOp(new GenOp("   @ = @;\r\n", out, input));
@@ -441,13 +452,15 @@ void ShaderFeatureCommon::writeViewNormal(Vector<ShaderComponent*>& components, 
       Var* matrix = worldViewOnlyVar(components, instanced, meta);
       const char* format = shaderGenWritesGLSL() ? "   @ = ( @ * %s( @.xyz, 0.0f ) ).xyz;\r\n"
                                                  : "   @ = mul( @, %s( @.xyz, 0.0f ) ).xyz;\r\n";
-      meta->appendOp(new GenOp(fill(format, ShaderTypeNames::float4).chars(), target, matrix, normal));
+      meta->appendOp(
+          new GenOp(String::formatted(format, ShaderTypeNames::float4).chars(), target, matrix, normal));
       return;
    }
-   meta->appendOp(new GenOp(
-       fill("   // NOTE: No vertex normal in input.\r\n   @ = %s( 0,-1,-0 );\r\n", ShaderTypeNames::float3)
-           .chars(),
-       target));
+   meta->appendOp(
+       new GenOp(String::formatted("   // NOTE: No vertex normal in input.\r\n   @ = %s( 0,-1,-0 );\r\n",
+                                   ShaderTypeNames::float3)
+                     .chars(),
+                 target));
 }
 
 void ShaderFeatureCommon::writeViewPosition(Vector<ShaderComponent*>& components, bool instanced,
@@ -462,7 +475,8 @@ void ShaderFeatureCommon::writeViewPosition(Vector<ShaderComponent*>& components
    Var* matrix = worldViewOnlyVar(components, instanced, meta);
    const char* format = shaderGenWritesGLSL() ? "   @ = ( @ * %s( @.xyz, 1 ) ).xyz;\r\n"
                                               : "   @ = mul( @, %s( @.xyz, 1 ) ).xyz;\r\n";
-   meta->appendOp(new GenOp(fill(format, ShaderTypeNames::float4).chars(), target, matrix, position));
+   meta->appendOp(
+       new GenOp(String::formatted(format, ShaderTypeNames::float4).chars(), target, matrix, position));
 }
 
 void ShaderFeatureCommon::writeWorldPosition(Vector<ShaderComponent*>& components, bool instanced,
@@ -477,7 +491,8 @@ void ShaderFeatureCommon::writeWorldPosition(Vector<ShaderComponent*>& component
    Var* matrix = objectTransformVar(components, instanced, meta);
    const char* format = shaderGenWritesGLSL() ? "   @ = (@ * %s( @.xyz, 1 )).xyz;\r\n"
                                               : "   @ = mul( @, %s( @.xyz, 1 ) ).xyz;\r\n";
-   meta->appendOp(new GenOp(fill(format, ShaderTypeNames::float4).chars(), target, matrix, position));
+   meta->appendOp(
+       new GenOp(String::formatted(format, ShaderTypeNames::float4).chars(), target, matrix, position));
 }
 
 Var* ShaderFeatureCommon::outViewNormalVar(Vector<ShaderComponent*>& components, bool instanced,
@@ -567,8 +582,8 @@ Var* ShaderFeatureCommon::outWorldToTangentVar(Vector<ShaderComponent*>& compone
             worldToObj = new Var("worldToObj", ShaderTypeNames::float3x3);
             const char* format = glsl ? "   @ = transpose( %s(@) ); // Instancing!\r\n"
                                       : "   @ = transpose( (%s)@ ); // Instancing!\r\n";
-            meta->appendOp(
-                new GenOp(fill(format, ShaderTypeNames::float3x3).chars(), new DecOp(worldToObj), objTrans));
+            meta->appendOp(new GenOp(String::formatted(format, ShaderTypeNames::float3x3).chars(),
+                                     new DecOp(worldToObj), objTrans));
          }
          else
          {
@@ -673,8 +688,8 @@ Var* ShaderFeatureCommon::viewToObjectVar(Vector<ShaderComponent*>& components, 
    Var* viewToObj = new Var("viewToObj", ShaderTypeNames::float3x3);
    const char* format = shaderGenWritesGLSL() ? "   @ = transpose( %s(@) ); // Instancing!\r\n"
                                               : "   @ = transpose( (%s)@ ); // Instancing!\r\n";
-   meta->appendOp(
-       new GenOp(fill(format, ShaderTypeNames::float3x3).chars(), new DecOp(viewToObj), worldViewOnly));
+   meta->appendOp(new GenOp(String::formatted(format, ShaderTypeNames::float3x3).chars(),
+                            new DecOp(viewToObj), worldViewOnly));
    return viewToObj;
 }
 
@@ -704,8 +719,8 @@ Var* ShaderFeatureCommon::inTexCoordVar(const char* name, const char* type, bool
    ssUV = new Var("ssUVPos", ShaderTypeNames::float2);
    meta->appendOp(new GenOp("   @ = @.xy / @.w;\r\n", new DecOp(ssUV), position, position));
    const char* f2 = ShaderTypeNames::float2;
-   meta->appendOp(
-       new GenOp(fill("   @ = ((@ * 0.5) + %s(0.5, 0.5)) * %s(1, -1);\r\n", f2, f2).chars(), ssUV, ssUV));
+   meta->appendOp(new GenOp(
+       String::formatted("   @ = ((@ * 0.5) + %s(0.5, 0.5)) * %s(1, -1);\r\n", f2, f2).chars(), ssUV, ssUV));
    meta->appendOp(new GenOp("   @.y *= (@.y / @.x);\r\n", ssUV, screenParams, screenParams));
    return ssUV;
 }
@@ -780,13 +795,7 @@ Var* ShaderFeatureCommon::sceneUVVar(S32 targetIndex, Var* screenPosition, Multi
 Var* ShaderFeatureCommon::samplerVar(const char* name)
 {
    Var* sampler = findVar(name);
-   if (sampler)
-      return sampler;
-   sampler = new Var(name, "sampler2D");
-   sampler->isUniform = true;
-   sampler->isSampler = true;
-   sampler->registerIndex = Var::reserveTexUnits(1);
-   return sampler;
+   return sampler ? sampler : newSampler(name);
 }
 
 Var* ShaderFeatureCommon::emissionColorVar()

@@ -51,6 +51,9 @@ void selectShaderTypeNames(S32 adapterType);
 /// Whether features write GLSL now (the current device is OpenGL).
 bool shaderGenWritesGLSL();
 
+/// A forward-shaded pass, or one without real-time lighting: deferred lighting supplies nothing.
+bool forwardOrUnlitPass(const ShaderFeatureSet& set);
+
 class ShaderDependency
 {
 public:
@@ -218,6 +221,12 @@ public:
    // Small shared steps.
    /// The variable of that name, or null when there is none or the element is no variable.
    static Var* findVar(const char* name);
+   /// A new uniform of the type and sort position (or uniform array).
+   static Var* newUniform(const char* name, const char* type, S32 sortPosition, S32 arraySize = 1);
+   /// A new sampler uniform with its own texture unit.
+   static Var* newSampler(const char* name, const char* type = "sampler2D");
+   /// The clip position by name: "hpos" in HLSL, "gl_Position" in GLSL.
+   static Var* clipPositionVar();
    /// An element that prints a type name, for templates that take it as an operand.
    static LangElement* typeNameElement(const char* typeName);
    /// The variable of the first name found, else of the second.

@@ -132,6 +132,9 @@ ShaderGen::ShaderGen()
 ShaderGen::~ShaderGen()
 {
    GFXDevice::eventSignal().removeDelegate(this, &ShaderGen::onDeviceEvent);
+   // The console variable is bound to our member: it goes with us.
+   if (mInitialised)
+      Con::removeVariable("$ShaderGen::logGeneratedShaders");
    releaseComponents();
    LangElement::clearAll();
    mShaderCache.clear();

@@ -7,40 +7,12 @@
 
 namespace
 {
-String fill(const char* format, const char* a)
-{
-   return String::formatted(format, a);
-}
-
-String fill(const char* format, const char* a, const char* b)
-{
-   return String::formatted(format, a, b);
-}
-
 ShaderFeature::Resources oneTextureOneRegister()
 {
    ShaderFeature::Resources counts;
    counts.numTex = 1;
    counts.numTexReg = 1;
    return counts;
-}
-
-/// A fresh sampler with its own texture unit.
-Var* newSampler(const char* name)
-{
-   Var* sampler = new Var(name, "sampler2D");
-   sampler->isUniform = true;
-   sampler->isSampler = true;
-   sampler->registerIndex = Var::reserveTexUnits(1);
-   return sampler;
-}
-
-Var* newUniform(const char* name, const char* type, S32 sortPosition)
-{
-   Var* uniform = new Var(name, type);
-   uniform->isUniform = true;
-   uniform->sortPosition = sortPosition;
-   return uniform;
 }
 
 /// The stage's texture for the type bound under the sampler name, when the stage has one.
@@ -57,11 +29,11 @@ void bindStageTexture(MaterialStageData& stageData, const MaterialFeatureType& t
 void DiffuseFeature::writePixelCode(Vector<ShaderComponent*>&, const FeatureData& fd)
 {
    MultiLine* meta = new MultiLine;
-   Var* color = newUniform("diffuseMaterialColor", ShaderTypeNames::float4, 2);
+   Var* color = ShaderFeatureCommon::newUniform("diffuseMaterialColor", ShaderTypeNames::float4, 2);
    meta->appendOp(new GenOp("   @;\r\n", colorAssignment(color, Mul)));
    if (fd.features.contains(MFT_TeamTintable))
    {
-      Var* team = newUniform("teamColor", ShaderTypeNames::float4, 2);
+      Var* team = ShaderFeatureCommon::newUniform("teamColor", ShaderTypeNames::float4, 2);
       meta->appendOp(new GenOp("   @;\r\n", colorAssignment(team, Mul)));
    }
    output = meta;
@@ -94,7 +66,7 @@ Var* DiffuseMapFeat::sampleTexture(const char* samplerName, Vector<ShaderCompone
                                    const FeatureData& fd, MultiLine* meta, bool screenSpace)
 {
    Var* texCoord = inTexCoordVar("texCoord", ShaderTypeNames::float2, true, meta, components, screenSpace);
-   Var* sampler = newSampler(samplerName);
+   Var* sampler = ShaderFeatureCommon::newSampler(samplerName);
    const String colorName = String::formatted("%s_Color", samplerName);
    const char* tex2D = ShaderTypeNames::tex2D;
    const bool glsl = shaderGenWritesGLSL();
@@ -110,8 +82,8 @@ Var* DiffuseMapFeat::sampleTexture(const char* samplerName, Vector<ShaderCompone
    if (fd.features.contains(MFT_DiffuseMapAtlas))
    {
       Var* atlased = new Var("atlasedTexCoord", ShaderTypeNames::float2);
-      Var* params = newUniform("diffuseAtlasParams", ShaderTypeNames::float4, 2);
-      Var* tileParams = newUniform("diffuseAtlasTileParams", ShaderTypeNames::float4, 2);
+      Var* params = ShaderFeatureCommon::newUniform("diffuseAtlasParams", ShaderTypeNames::float4, 2);
+      Var* tileParams = ShaderFeatureCommon::newUniform("diffuseAtlasTileParams", ShaderTypeNames::float4, 2);
       const bool mipSelection = GFXDevice::get()->shaderModelVersion() > 2.0f;
       if (mipSelection)
       {
@@ -134,31 +106,33 @@ Var* DiffuseMapFeat::sampleTexture(const char* samplerName, Vector<ShaderCompone
          meta->appendOp(
              new GenOp("   @ = textureLod(@, @, mipLod);\r\n", new DecOp(color), sampler, atlased));
       else if (mipSelection)
-         meta->appendOp(new GenOp(
-             fill("   @ = %s(@, %s(@, 0.0, mipLod));\r\n", ShaderTypeNames::tex2DLod, ShaderTypeNames::float4)
-                 .chars(),
-             new DecOp(color), sampler, atlased));
+         meta->appendOp(new GenOp(String::formatted("   @ = %s(@, %s(@, 0.0, mipLod));\r\n",
+                                                    ShaderTypeNames::tex2DLod, ShaderTypeNames::float4)
+                                      .chars(),
+                                  new DecOp(color), sampler, atlased));
       else
-         meta->appendOp(
-             new GenOp(fill("   @ = %s(@, @);\r\n", tex2D).chars(), new DecOp(color), sampler, atlased));
+         meta->appendOp(new GenOp(String::formatted("   @ = %s(@, @);\r\n", tex2D).chars(), new DecOp(color),
+                                  sampler, atlased));
    }
    else if (fd.features.contains(MFT_InterpolatedTexAnim))
    {
       Var* interpolant = findOrCreateUniform("frameInterpolant", "float", 3);
       Var* nextCoord =
           inTexCoordVar("texCoordNextFrame", ShaderTypeNames::float2, true, meta, components, screenSpace);
-      meta->appendOp(new GenOp(fill("   @ = lerp(%s(@, @), %s(@, @), @);\r\n", tex2D, tex2D).chars(),
-                               new DecOp(color), sampler, texCoord, sampler, nextCoord, interpolant));
+      meta->appendOp(
+          new GenOp(String::formatted("   @ = lerp(%s(@, @), %s(@, @), @);\r\n", tex2D, tex2D).chars(),
+                    new DecOp(color), sampler, texCoord, sampler, nextCoord, interpolant));
    }
    else
-      meta->appendOp(
-          new GenOp(fill("   @ = %s(@, @);\r\n", tex2D).chars(), new DecOp(color), sampler, texCoord));
+      meta->appendOp(new GenOp(String::formatted("   @ = %s(@, @);\r\n", tex2D).chars(), new DecOp(color),
+                               sampler, texCoord));
 
    if (fd.features.contains(MFT_DiffuseMapAlphaScale))
    {
       Var* scale = findOrCreateUniform("_diffuseAlphaScale", "float", 3);
-      meta->appendOp(new GenOp(fill("   @ = %s(@.xyz, @.w * @);\r\n", ShaderTypeNames::float4).chars(), color,
-                               color, color, scale));
+      meta->appendOp(
+          new GenOp(String::formatted("   @ = %s(@.xyz, @.w * @);\r\n", ShaderTypeNames::float4).chars(),
+                    color, color, color, scale));
    }
    return color;
 }
@@ -211,8 +185,8 @@ void EmissiveFeature::writePixelCode(Vector<ShaderComponent*>&, const FeatureDat
       emissive = new Var("emissiveColor", ShaderTypeNames::float4);
       meta->appendOp(new GenOp("   @ = @;\r\n", new DecOp(emissive), emissionColor));
    }
-   LangElement* emission =
-       new GenOp(fill("%s(@.xyz * exp(@ * 10.0), 1)", ShaderTypeNames::float4).chars(), emissive, gain);
+   LangElement* emission = new GenOp(
+       String::formatted("%s(@.xyz * exp(@ * 10.0), 1)", ShaderTypeNames::float4).chars(), emissive, gain);
    meta->appendOp(new GenOp("   @;\r\n", colorAssignment(emission, findVar("illumMap_Color") ? None : Mul)));
    output = meta;
 }
@@ -250,9 +224,9 @@ void DetailFeat::writePixelCode(Vector<ShaderComponent*>& components, const Feat
 {
    Var* detCoord =
        findOrConnectElement(components, "detCoord", "IN", ShaderTypeNames::float2, RK_TexCoord, 1, -1, true);
-   Var* sampler = newSampler("detailMap");
-   LangElement* detail =
-       new GenOp(fill("( %s(@, @) * 2.0 ) - 1.0", ShaderTypeNames::tex2D).chars(), sampler, detCoord);
+   Var* sampler = ShaderFeatureCommon::newSampler("detailMap");
+   LangElement* detail = new GenOp(
+       String::formatted("( %s(@, @) * 2.0 ) - 1.0", ShaderTypeNames::tex2D).chars(), sampler, detCoord);
    output = new GenOp("   @;\r\n", colorAssignment(detail, Add));
 }
 
@@ -291,8 +265,9 @@ void OverlayTexFeat::writePixelCode(Vector<ShaderComponent*>& components, const 
 {
    Var* texCoord =
        connectElement(components, "texCoord2", "IN", ShaderTypeNames::float2, RK_TexCoord, 1, -1, true);
-   Var* sampler = newSampler("overlayMap");
-   LangElement* overlay = new GenOp(fill("%s(@, @)", ShaderTypeNames::tex2D).chars(), sampler, texCoord);
+   Var* sampler = ShaderFeatureCommon::newSampler("overlayMap");
+   LangElement* overlay =
+       new GenOp(String::formatted("%s(@, @)", ShaderTypeNames::tex2D).chars(), sampler, texCoord);
    output = new GenOp("   @;\r\n", colorAssignment(overlay, LerpAlpha));
 }
 
@@ -316,7 +291,7 @@ void AlphaTest::writePixelCode(Vector<ShaderComponent*>&, const FeatureData& fd)
    Var* col = findVar("col");
    if ((GFXDevice::get()->shaderModelVersion() < 3.0f && !depthOutput) || !col)
       return;
-   Var* reference = newUniform("alphaTestValue", "float", 2);
+   Var* reference = ShaderFeatureCommon::newUniform("alphaTestValue", "float", 2);
    if (shaderGenWritesGLSL())
       output = new GenOp("   if (@.a < @)\r\n   {\r\n     discard;\r\n   }\r\n", col, reference);
    else
@@ -327,7 +302,8 @@ void GlowMask::writePixelCode(Vector<ShaderComponent*>&, const FeatureData&)
 {
    Var* col = findVar("col");
    output =
-       col ? new GenOp(fill("   @.rgb = %s(0, 0, 0);\r\n", ShaderTypeNames::float3).chars(), col) : nullptr;
+       col ? new GenOp(String::formatted("   @.rgb = %s(0, 0, 0);\r\n", ShaderTypeNames::float3).chars(), col)
+           : nullptr;
 }
 
 RenderTargetZero::RenderTargetZero(S32 outputMask) : mOutputMask(outputMask)

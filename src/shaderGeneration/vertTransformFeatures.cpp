@@ -6,11 +6,6 @@
 
 namespace
 {
-String fill(const char* format, const char* type)
-{
-   return String::formatted(format, type);
-}
-
 /// A new local of the type, declared on its own line.
 Var* declareLocal(MultiLine* meta, const char* name, const char* type, const char* format = "   @;\r\n")
 {
@@ -82,7 +77,7 @@ void HardwareSkinningFeat::writeVertexCode(Vector<ShaderComponent*>& components,
    }
 
    const String zero =
-       glsl ? fill("   @ = %s(0.0);\r\n", ShaderTypeNames::float3) : String("   @ = 0.0;\r\n");
+       glsl ? String::formatted("   @ = %s(0.0);\r\n", ShaderTypeNames::float3) : String("   @ = 0.0;\r\n");
    meta->appendOp(new GenOp(zero.chars(), new DecOp(posePos)));
    meta->appendOp(new GenOp(zero.chars(), new DecOp(poseNormal)));
    meta->appendOp(new GenOp("   @;\r\n", new DecOp(poseMat)));
@@ -101,9 +96,11 @@ void HardwareSkinningFeat::writeVertexCode(Vector<ShaderComponent*>& components,
       if (glsl)
       {
          meta->appendOp(
-             new GenOp(fill("      @ = %s(@);\r\n", ShaderTypeNames::float3x3).chars(), poseRotMat, poseMat));
+             new GenOp(String::formatted("      @ = %s(@);\r\n", ShaderTypeNames::float3x3).chars(),
+                       poseRotMat, poseMat));
          meta->appendOp(new GenOp(
-             fill("      @ += (@ * %s(@, 1)).xyz * poseWeight;\r\n", ShaderTypeNames::float4).chars(),
+             String::formatted("      @ += (@ * %s(@, 1)).xyz * poseWeight;\r\n", ShaderTypeNames::float4)
+                 .chars(),
              posePos, poseMat, positionSource));
          meta->appendOp(
              new GenOp("      @ += ((@ * @) * poseWeight);\r\n", poseNormal, poseRotMat, normalSource));
@@ -111,7 +108,8 @@ void HardwareSkinningFeat::writeVertexCode(Vector<ShaderComponent*>& components,
       else
       {
          meta->appendOp(
-             new GenOp(fill("      @ = (%s)@;\r\n", ShaderTypeNames::float3x3).chars(), poseRotMat, poseMat));
+             new GenOp(String::formatted("      @ = (%s)@;\r\n", ShaderTypeNames::float3x3).chars(),
+                       poseRotMat, poseMat));
          meta->appendOp(new GenOp("      @ += (mul(float4(@, 1), @)).xyz * poseWeight;\r\n", posePos,
                                   positionSource, poseMat));
          meta->appendOp(
@@ -264,8 +262,9 @@ void ParaboloidVertTransform::writeVertexCode(Vector<ShaderComponent*>& componen
    if (glsl)
       meta->appendOp(new GenOp("   @ = (@ * vec4(@.xyz,1)).xzyw;\r\n", out, worldView, position));
    else
-      meta->appendOp(new GenOp(fill("   @ = mul(@, %s(@.xyz,1)).xzyw;\r\n", ShaderTypeNames::float4).chars(),
-                               out, worldView, position));
+      meta->appendOp(new GenOp(
+          String::formatted("   @ = mul(@, %s(@.xyz,1)).xzyw;\r\n", ShaderTypeNames::float4).chars(), out,
+          worldView, position));
    meta->appendOp(new GenOp("   float L = length(@.xyz);\r\n", out));
 
    if (singlePass)

@@ -3,6 +3,7 @@
 #include "console/consoleTestSupport.h"
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
+#include "gfx/Null/gfxNullDevice.h"
 #include "platformPOSIX/posixVolume.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/languageRegistration.h"
@@ -324,14 +325,19 @@ TEST_F(ShaderGenTest, TheGameFolderIsNoCache)
 TEST(ShaderGenNullDeviceTest, NoLanguageMeansNoShader)
 {
    ConsoleTest::startConsole();
-   DeviceScope scope(NullDevice);
+   VL2Test::ConsoleCapture capture;
+   GFXNullDevice* device = new GFXNullDevice;
    ShaderGen gen;
    gen.registerLanguage(OpenGL, registerGLSLFeatures);
-   gen.initialise();
+   gen.registerLanguage(D3D9, registerHLSLFeatures);
+   // Even when told the device is ready, the null device's kind has no language.
+   gen.onDeviceEvent(GFXDeviceEventInit);
    EXPECT_FALSE(gen.isInitialised());
    GFXVertFormat format;
    format.appendElement(GFXSemantic::POSITION, GFXDeclTypeFloat3);
    FeatureData fd;
    fd.features.insert(MFT_VertTransform);
    EXPECT_EQ(gen.shaderFor(fd, &format, nullptr, Vector<String>()), nullptr);
+   EXPECT_EQ(ShaderGenFeatureMgr::get().count(), 0u);
+   delete device;
 }

@@ -8,6 +8,7 @@
 #include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/langElement.h"
 #include "shaderGeneration/shaderComp.h"
+#include "shaderGeneration/shaderFeature.h"
 
 #include <regex>
 #include <string>
@@ -46,6 +47,8 @@ public:
    {
       device = new GFXTest::RecordingDevice;
       device->adapterType = kind;
+      // The language's type names, as its initialiser would select them.
+      selectShaderTypeNames(kind);
    }
    ~DeviceScope()
    {

@@ -94,7 +94,7 @@ private:
    bool mComplete = false;
 };
 
-void setUniform(GLSLContext& gl, GLuint program, const char* name, std::initializer_list<float> values)
+void setUniform(GLSLContext& gl, GLuint program, const char* name, const std::vector<float>& values)
 {
    const GLint location = gl.getUniformLocation(program, name);
    if (location < 0)
@@ -113,7 +113,7 @@ void setUniform(GLSLContext& gl, GLuint program, const char* name, std::initiali
    }
 }
 
-const std::initializer_list<float> Identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const std::vector<float> Identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 /// A conditioner's method as GLSL text.
 std::string methodText(ConditionerFeature& conditioner, U32 kind)
@@ -288,4 +288,69 @@ TEST(ShaderPixelTest, LightBufferRoundTrip)
    EXPECT_NEAR(decoded[3], specular * nlAtt / luminance, 5e-3);
    gl.deleteProgram(encodeProgram);
    gl.deleteProgram(decodeProgram);
+}
+
+TEST(ShaderPixelTest, FormulaFeaturesColourAsTheyState)
+{
+   GLSLContext gl;
+   if (!gl.ready())
+      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+   struct Uniform
+   {
+      const char* name;
+      std::vector<float> value;
+   };
+   const float normal[3] = {0.6f, 0.0f, -0.8f};
+   const struct
+   {
+      const char* feature;
+      std::vector<const MaterialFeatureType*> features;
+      std::vector<Uniform> uniforms;
+      float expected[4];
+   } cases[] = {
+       {"diffuse colour",
+        {&MFT_VertTransform, &MFT_DiffuseColor},
+        {{"diffuseMaterialColor", {0.2f, 0.4f, 0.6f, 1.0f}}},
+        {0.2f, 0.4f, 0.6f, 1.0f}},
+       {"fragment intensity",
+        {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_FragmentIntensity},
+        {{"diffuseMaterialColor", {0.8f, 0.6f, 0.4f, 1.0f}}, {"fragmentIntensity", {0.5f, 0.5f, 0.5f, 1.0f}}},
+        {0.4f, 0.3f, 0.2f, 1.0f}},
+       // (-n + 1) / 2 of the world normal, keeping the alpha so far.
+       {"normals out",
+        {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_NormalsOut},
+        {{"diffuseMaterialColor", {0.0f, 0.0f, 0.0f, 0.75f}}},
+        {0.2f, 0.5f, 0.9f, 0.75f}},
+       // Twice the gradient height above its start: the lerp runs past the top colour.
+       {"gradient ambient",
+        {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_GradientAmbient},
+        {{"diffuseMaterialColor", {0.1f, 0.1f, 0.1f, 1.0f}},
+         {"gradientAmbientBottom", {0.1f, 0.1f, 0.1f, 0.0f}},
+         {"gradientAmbientTop", {0.2f, 0.3f, 0.1f, 0.0f}},
+         {"gradientStartHeight", {0.0f, 0.25f, 0.0f, 0.0f}}},
+        {0.4f, 0.6f, 0.2f, 1.0f}},
+   };
+   for (const auto& c : cases)
+   {
+      GeneratorFixture fixture(OpenGL);
+      GFXShader* shader = fixture.generate(c.features, MeshFormat);
+      ASSERT_NE(shader, nullptr) << c.feature;
+      std::string error;
+      const std::string vertex = GLSLContext::assemble(shader->vertexFile(), shader->macros(), true, error);
+      const std::string pixel = GLSLContext::assemble(shader->pixelFile(), shader->macros(), false, error);
+      std::string log;
+      const GLuint program = gl.build(vertex, pixel, log);
+      ASSERT_NE(program, 0u) << c.feature << ": " << log;
+      PixelTarget target(gl, GL_RGBA8);
+      gl.useProgram(program);
+      setUniform(gl, program, "modelview", Identity);
+      setUniform(gl, program, "objTrans", Identity);
+      for (const Uniform& uniform : c.uniforms)
+         setUniform(gl, program, uniform.name, uniform.value);
+      target.draw(program, normal, 0.5f);
+      const std::vector<float> color = target.read();
+      for (int i = 0; i < 4; i++)
+         EXPECT_NEAR(color[i], c.expected[i], 2.0 / 255.0) << c.feature << ", channel " << i;
+      gl.deleteProgram(program);
+   }
 }

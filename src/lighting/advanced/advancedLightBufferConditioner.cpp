@@ -6,11 +6,6 @@
 
 namespace
 {
-String fill(const char* format, const char* a)
-{
-   return String::formatted(format, a);
-}
-
 LangElement* typeName(const char* name)
 {
    return ShaderFeatureCommon::typeNameElement(name);
@@ -198,8 +193,9 @@ LangElement* GBufferConditioner::conditionValue(LangElement* value, MultiLine* m
    switch (mNormalStorage)
    {
    case CartesianXYZ:
-      meta->appendOp(new GenOp(fill("   // g-buffer conditioner: %s(normal.xyz, depth)\r\n", f4).chars()));
-      meta->appendOp(new GenOp(fill("   @ = %s(@, @.a);\r\n", f4).chars(), new DecOp(result),
+      meta->appendOp(
+          new GenOp(String::formatted("   // g-buffer conditioner: %s(normal.xyz, depth)\r\n", f4).chars()));
+      meta->appendOp(new GenOp(String::formatted("   @ = %s(@, @.a);\r\n", f4).chars(), new DecOp(result),
                                packSigned(new GenOp("@.xyz", value)), value));
       break;
    case Spherical:
@@ -257,33 +253,39 @@ LangElement* GBufferConditioner::unconditionValue(LangElement* value, MultiLine*
    switch (mNormalStorage)
    {
    case CartesianXYZ:
-      meta->appendOp(new GenOp(fill("   // g-buffer unconditioner: %s(normal.xyz, depth)\r\n", f4).chars()));
-      meta->appendOp(new GenOp(fill("   @ = %s(@, @.a);\r\n", f4).chars(), new DecOp(result),
+      meta->appendOp(new GenOp(
+          String::formatted("   // g-buffer unconditioner: %s(normal.xyz, depth)\r\n", f4).chars()));
+      meta->appendOp(new GenOp(String::formatted("   @ = %s(@, @.a);\r\n", f4).chars(), new DecOp(result),
                                unpackSigned(new GenOp("@.xyz", value)), value));
       break;
    case Spherical:
       meta->appendOp(new GenOp(
-          fill("   // g-buffer unconditioner: %s(normal.theta, normal.phi, depth Hi, depth Lo)\r\n", f4)
+          String::formatted(
+              "   // g-buffer unconditioner: %s(normal.theta, normal.phi, depth Hi, depth Lo)\r\n", f4)
               .chars()));
-      meta->appendOp(
-          new GenOp(fill("   %s spGPUAngles = @;\r\n", f2).chars(), unpackSigned(new GenOp("@.xy", value))));
-      meta->appendOp(new GenOp(fill("   %s sincosTheta;\r\n", f2).chars()));
+      meta->appendOp(new GenOp(String::formatted("   %s spGPUAngles = @;\r\n", f2).chars(),
+                               unpackSigned(new GenOp("@.xy", value))));
+      meta->appendOp(new GenOp(String::formatted("   %s sincosTheta;\r\n", f2).chars()));
       meta->appendOp(
           new GenOp("   sincos(spGPUAngles.x * 3.14159265358979323846f, sincosTheta.x, sincosTheta.y);\r\n"));
       meta->appendOp(new GenOp(
-          fill("   %s sincosPhi = float2(sqrt(1.0 - spGPUAngles.y * spGPUAngles.y), spGPUAngles.y);\r\n", f2)
+          String::formatted(
+              "   %s sincosPhi = float2(sqrt(1.0 - spGPUAngles.y * spGPUAngles.y), spGPUAngles.y);\r\n", f2)
               .chars()));
       meta->appendOp(new GenOp(
-          fill("   @ = %s(sincosTheta.y * sincosPhi.x, sincosTheta.x * sincosPhi.x, sincosPhi.y, @.a);\r\n",
-               f4)
+          String::formatted(
+              "   @ = %s(sincosTheta.y * sincosPhi.x, sincosTheta.x * sincosPhi.x, sincosPhi.y, @.a);\r\n",
+              f4)
               .chars(),
           new DecOp(result), value));
       break;
    case LambertAzimuthalEqualArea:
-      meta->appendOp(new GenOp(
-          fill("   // g-buffer unconditioner: %s(normal.X, normal.Y, depth Hi, depth Lo)\r\n", f4).chars()));
       meta->appendOp(
-          new GenOp(fill("   %s _inpXY = @;\r\n", f2).chars(), unpackSigned(new GenOp("@.xy", value))));
+          new GenOp(String::formatted(
+                        "   // g-buffer unconditioner: %s(normal.X, normal.Y, depth Hi, depth Lo)\r\n", f4)
+                        .chars()));
+      meta->appendOp(new GenOp(String::formatted("   %s _inpXY = @;\r\n", f2).chars(),
+                               unpackSigned(new GenOp("@.xy", value))));
       meta->appendOp(new GenOp("   float _xySQ = dot(_inpXY, _inpXY);\r\n"));
       meta->appendOp(
           new GenOp(String::formatted("   @ = %s( sqrt(%s(1.0 - (_xySQ / 4.0))) * _inpXY, -1.0 + (_xySQ / "
@@ -338,8 +340,8 @@ void GBufferConditioner::writeVertexCode(Vector<ShaderComponent*>& components, c
    if (!normal)
    {
       normal = new Var("inNormal", ShaderTypeNames::float3);
-      meta->appendOp(
-          new GenOp(fill("   @ = %s(0,0,1);\r\n", ShaderTypeNames::float3).chars(), new DecOp(normal)));
+      meta->appendOp(new GenOp(String::formatted("   @ = %s(0,0,1);\r\n", ShaderTypeNames::float3).chars(),
+                               new DecOp(normal)));
    }
    Var* gbNormal =
        ShaderFeatureCommon::connectElement(components, "gbNormal", "OUT", ShaderTypeNames::float3);
@@ -400,19 +402,21 @@ void GBufferConditioner::writePixelCode(Vector<ShaderComponent*>& components, co
       } helper;
       Var* interlaced = new Var("interlacedGBNormal", ShaderTypeNames::float3);
       Var* pixelPosition = helper.position(meta, components);
-      meta->appendOp(
-          new GenOp(fill("   @ = (frac(@.y * 0.5) < 0.1 ? reflect(@, %s(0.0, -1.0, 0.0)) : @);\r\n",
-                         ShaderTypeNames::float3)
-                        .chars(),
-                    new DecOp(interlaced), pixelPosition, gbNormal, gbNormal));
+      meta->appendOp(new GenOp(
+          String::formatted("   @ = (frac(@.y * 0.5) < 0.1 ? reflect(@, %s(0.0, -1.0, 0.0)) : @);\r\n",
+                            ShaderTypeNames::float3)
+              .chars(),
+          new DecOp(interlaced), pixelPosition, gbNormal, gbNormal));
       normalSource = interlaced;
    }
-   meta->appendOp(new GenOp(
-       "   @ = @;", new DecOp(normalDepth),
-       new GenOp(fill("%s(normalize(@), @)", ShaderTypeNames::float4).chars(), normalSource, depth)));
+   meta->appendOp(
+       new GenOp("   @ = @;", new DecOp(normalDepth),
+                 new GenOp(String::formatted("%s(normalize(@), @)", ShaderTypeNames::float4).chars(),
+                           normalSource, depth)));
    meta->appendOp(conditionedOutput(normalDepth));
    if (outAlpha)
       meta->appendOp(new GenOp(
-          fill("   @.ba = %s( 0, @ ); // MFT_IsTranslucentZWrite\r\n", ShaderTypeNames::float2).chars(),
+          String::formatted("   @.ba = %s( 0, @ ); // MFT_IsTranslucentZWrite\r\n", ShaderTypeNames::float2)
+              .chars(),
           ShaderFeatureCommon::findVar(outputTargetName(DefaultTarget)), outAlpha));
 }

@@ -9,17 +9,6 @@
 
 namespace
 {
-String fill(const char* format, const char* a)
-{
-   return String::formatted(format, a);
-}
-
-/// A forward-shaded or unlit pass gets the forward features' code.
-bool forwardOrUnlit(const ShaderFeatureSet& set)
-{
-   return set.contains(MFT_ForwardShading) || !set.contains(MFT_RTLighting);
-}
-
 /// Adds "<target>Uncondition" naming the target's decode method and prints the method into the
 /// shader.
 void attachTargetDecode(ShaderFeature* feature, const char* targetName, Vector<GFXShaderMacro>& macros)
@@ -33,14 +22,6 @@ void attachTargetDecode(ShaderFeature* feature, const char* targetName, Vector<G
    feature->attachDependency(dependency);
 }
 
-Var* newSampler(const char* name)
-{
-   Var* sampler = new Var(name, "sampler2D");
-   sampler->isUniform = true;
-   sampler->isSampler = true;
-   sampler->registerIndex = Var::reserveTexUnits(1);
-   return sampler;
-}
 } // namespace
 
 // --- DeferredRTLightingFeat ----------------------------------------------------------------------
@@ -70,7 +51,7 @@ void DeferredRTLightingFeat::writePixelCode(Vector<ShaderComponent*>& components
    output = meta;
    Var* ssPos = findOrConnectElement(components, "screenSpacePos", "IN", ShaderTypeNames::float4);
    Var* uv = sceneUVVar(S32(lightBufferSlot), ssPos, meta);
-   Var* lightInfo = newSampler("lightInfoBuffer");
+   Var* lightInfo = ShaderFeatureCommon::newSampler("lightInfoBuffer");
    Var* lightColor = new Var("d_lightcolor", ShaderTypeNames::float3);
    Var* nlAtt = new Var("d_NL_Att", "float");
    Var* specular = new Var("d_specular", "float");
@@ -84,9 +65,10 @@ void DeferredRTLightingFeat::writePixelCode(Vector<ShaderComponent*>& components
    if (fd.features.contains(MFT_InterlacedPrePass))
    {
       Var* oneOverSize = findOrCreateUniform("oneOverTargetSize", ShaderTypeNames::float2, 3);
-      meta->appendOp(new GenOp(
-          fill("   float id_NL_Att, id_specular;\r\n   %s id_lightcolor;\r\n", ShaderTypeNames::float3)
-              .chars()));
+      meta->appendOp(
+          new GenOp(String::formatted("   float id_NL_Att, id_specular;\r\n   %s id_lightcolor;\r\n",
+                                      ShaderTypeNames::float3)
+                        .chars()));
       meta->appendOp(new GenOp(
           String::formatted("   %s(%s(@, @ + %s(0.0, @.y)), id_lightcolor, id_NL_Att, id_specular);\r\n",
                             "lightinfoUncondition", tex2D, ShaderTypeNames::float2)
@@ -100,7 +82,8 @@ void DeferredRTLightingFeat::writePixelCode(Vector<ShaderComponent*>& components
    if (!set.contains(MFT_VertLit) && !set.contains(MFT_ToneMap) && !set.contains(MFT_LightMap) &&
        !set.contains(MFT_SubSurface))
    {
-      LangElement* light = new GenOp(fill("%s(@, 1.0)", ShaderTypeNames::float4).chars(), lightColor);
+      LangElement* light =
+          new GenOp(String::formatted("%s(@, 1.0)", ShaderTypeNames::float4).chars(), lightColor);
       meta->appendOp(new GenOp("   @;\r\n", colorAssignment(light, Mul)));
    }
 }
@@ -142,7 +125,7 @@ namespace
 /// The forward normal-map code serves materials that draw normals, forward or unlit passes.
 bool bumpAsForward(const FeatureData& fd)
 {
-   return fd.stageFeatures.contains(MFT_NormalsOut) || forwardOrUnlit(fd.features);
+   return fd.stageFeatures.contains(MFT_NormalsOut) || forwardOrUnlitPass(fd.features);
 }
 } // namespace
 
@@ -183,7 +166,7 @@ void DeferredBumpFeat::writePixelCode(Vector<ShaderComponent*>& components, cons
       meta->appendOp(unpackNormal(sample, new DecOp(bumpNormal), bumpNormal, fd));
       if (fd.features.contains(MFT_DetailNormalMap))
       {
-         Var* detailMap = newSampler("detailBumpMap");
+         Var* detailMap = ShaderFeatureCommon::newSampler("detailBumpMap");
          Var* detCoord = inTexCoordVar("detCoord", ShaderTypeNames::float2, true, meta, components);
          LangElement* detailSample = new GenOp("tex2D(@, @)", detailMap, detCoord);
          Var* detailBump = new Var("detailBump", ShaderTypeNames::float4);
@@ -210,7 +193,7 @@ void DeferredBumpFeat::writePixelCode(Vector<ShaderComponent*>& components, cons
       MultiLine* meta = new MultiLine;
       Var* bumpSample = new Var("bumpSample", ShaderTypeNames::float4);
       Var* texCoord = inTexCoordVar("texCoord", ShaderTypeNames::float2, true, meta, components);
-      meta->appendOp(new GenOp(fill("   @ = %s(@, @);\r\n", ShaderTypeNames::tex2D).chars(),
+      meta->appendOp(new GenOp(String::formatted("   @ = %s(@, @);\r\n", ShaderTypeNames::tex2D).chars(),
                                new DecOp(bumpSample), normalMapSamplerVar(), texCoord));
       output = meta;
    }
@@ -256,7 +239,7 @@ void DeferredBumpFeat::bindTextureData(MaterialStageData& stageData, const Featu
 
 void DeferredPixelSpecular::writePixelCode(Vector<ShaderComponent*>& components, const FeatureData& fd)
 {
-   if (forwardOrUnlit(fd.features))
+   if (forwardOrUnlitPass(fd.features))
    {
       PixelSpecular::writePixelCode(components, fd);
       return;
@@ -281,10 +264,10 @@ void DeferredPixelSpecular::writePixelCode(Vector<ShaderComponent*>& components,
    LangElement* term = nullptr;
    const char* f4 = ShaderTypeNames::float4;
    if (Var* lightColor = findVar("d_lightcolor"))
-      term = new GenOp(fill("%s( @.rgb * normalize(@.rgb), 0 ) * @", f4).chars(), specularColor, lightColor,
-                       specular);
+      term = new GenOp(String::formatted("%s( @.rgb * normalize(@.rgb), 0 ) * @", f4).chars(), specularColor,
+                       lightColor, specular);
    else
-      term = new GenOp(fill("%s( @.rgb, 0 ) * @", f4).chars(), specularColor, specular);
+      term = new GenOp(String::formatted("%s( @.rgb, 0 ) * @", f4).chars(), specularColor, specular);
    if (fd.features.contains(MFT_NormalMap) && !fd.features.contains(MFT_SpecularMap))
       term = new GenOp("@ * @.a", term, findVar("bumpSample"));
    meta->appendOp(new GenOp("   @;\r\n", colorAssignment(term, Add)));
@@ -293,7 +276,7 @@ void DeferredPixelSpecular::writePixelCode(Vector<ShaderComponent*>& components,
 
 ShaderFeature::Resources DeferredPixelSpecular::resourceCounts(const FeatureData& fd)
 {
-   if (forwardOrUnlit(fd.features))
+   if (forwardOrUnlitPass(fd.features))
       return PixelSpecular::resourceCounts(fd);
    return Resources();
 }
@@ -303,7 +286,7 @@ ShaderFeature::Resources DeferredPixelSpecular::resourceCounts(const FeatureData
 void DeferredMinnaert::writeVertexCode(Vector<ShaderComponent*>& components, const FeatureData& fd)
 {
    output = nullptr;
-   if (forwardOrUnlit(fd.features))
+   if (forwardOrUnlitPass(fd.features))
       return;
    MultiLine* meta = new MultiLine;
    outWorldPositionVar(components, fd.features.contains(MFT_UseInstancing), meta);
@@ -313,11 +296,11 @@ void DeferredMinnaert::writeVertexCode(Vector<ShaderComponent*>& components, con
 void DeferredMinnaert::writePixelCode(Vector<ShaderComponent*>& components, const FeatureData& fd)
 {
    output = nullptr;
-   if (forwardOrUnlit(fd.features))
+   if (forwardOrUnlitPass(fd.features))
       return;
    MultiLine* meta = new MultiLine;
    Var* constant = findOrCreateUniform("minnaertConstant", "float", 2);
-   Var* prepass = newSampler("prepassBuffer");
+   Var* prepass = ShaderFeatureCommon::newSampler("prepassBuffer");
    Var* uv = findVar("uvScene");
    Var* view = worldViewDirVar(inWorldPositionVar(components), meta);
    meta->appendOp(new GenOp(
@@ -328,7 +311,7 @@ void DeferredMinnaert::writePixelCode(Vector<ShaderComponent*>& components, cons
    meta->appendOp(new GenOp("   float Minnaert = pow( @, @) * pow(vDotN, 1.0 - @);\r\n", findVar("d_NL_Att"),
                             constant, constant));
    LangElement* color =
-       new GenOp(fill("%s(Minnaert, Minnaert, Minnaert, 1.0)", ShaderTypeNames::float4).chars());
+       new GenOp(String::formatted("%s(Minnaert, Minnaert, Minnaert, 1.0)", ShaderTypeNames::float4).chars());
    meta->appendOp(new GenOp("   @;\r\n", colorAssignment(color, Mul)));
    output = meta;
 }
@@ -336,7 +319,7 @@ void DeferredMinnaert::writePixelCode(Vector<ShaderComponent*>& components, cons
 ShaderFeature::Resources DeferredMinnaert::resourceCounts(const FeatureData& fd)
 {
    Resources counts;
-   if (!forwardOrUnlit(fd.features))
+   if (!forwardOrUnlitPass(fd.features))
    {
       counts.numTex = 1;
       counts.numTexReg = 1;
@@ -346,14 +329,14 @@ ShaderFeature::Resources DeferredMinnaert::resourceCounts(const FeatureData& fd)
 
 void DeferredMinnaert::addPixelMacros(Vector<GFXShaderMacro>& macros, const FeatureData& fd)
 {
-   if (!forwardOrUnlit(fd.features))
+   if (!forwardOrUnlitPass(fd.features))
       attachTargetDecode(this, "prepass", macros);
 }
 
 void DeferredMinnaert::bindTextureData(MaterialStageData&, const FeatureData& fd, PassData& passData,
                                        U32& texIndex)
 {
-   if (forwardOrUnlit(fd.features))
+   if (forwardOrUnlitPass(fd.features))
       return;
    if (NamedTexTarget* target = NamedTexTarget::find("prepass"))
       bindSlot(passData, texIndex, TexKindNamedTarget, "prepassBuffer", nullptr, target);
@@ -364,7 +347,7 @@ void DeferredMinnaert::bindTextureData(MaterialStageData&, const FeatureData& fd
 void DeferredSubSurface::writePixelCode(Vector<ShaderComponent*>&, const FeatureData& fd)
 {
    output = nullptr;
-   if (forwardOrUnlit(fd.features))
+   if (forwardOrUnlitPass(fd.features))
       return;
    MultiLine* meta = new MultiLine;
    Var* params = findOrCreateUniform("subSurfaceParams", ShaderTypeNames::float4, 2);
@@ -372,8 +355,9 @@ void DeferredSubSurface::writePixelCode(Vector<ShaderComponent*>&, const Feature
    meta->appendOp(new GenOp("   float subLamb = smoothstep(-@.a, 1.0, @) - smoothstep(0.0, 1.0, @);\r\n",
                             params, nlAtt, nlAtt));
    meta->appendOp(new GenOp("   subLamb = max(0.0, subLamb);\r\n"));
-   LangElement* color = new GenOp(fill("%s(@ + (subLamb * @.rgb), 1.0)", ShaderTypeNames::float4).chars(),
-                                  findVar("d_lightcolor"), params);
+   LangElement* color =
+       new GenOp(String::formatted("%s(@ + (subLamb * @.rgb), 1.0)", ShaderTypeNames::float4).chars(),
+                 findVar("d_lightcolor"), params);
    meta->appendOp(new GenOp("   @;\r\n", colorAssignment(color, Mul)));
    output = meta;
 }
