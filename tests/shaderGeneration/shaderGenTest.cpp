@@ -6,8 +6,8 @@
 #include "gfx/Null/gfxNullDevice.h"
 #include "platformPOSIX/posixVolume.h"
 #include "shaderGeneration/featureType.h"
+#include "shaderGeneration/generatorFixture.h"
 #include "shaderGeneration/languageRegistration.h"
-#include "shaderGeneration/shaderGenTestSupport.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,17 +41,6 @@ S64 modifiedNanoseconds(const std::string& path)
    if (stat(path.c_str(), &info) != 0)
       return -1;
    return S64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-}
-
-/// Cache folders are folders of the machine, reached through the root volume.
-void mountMachineRoot()
-{
-   for (const Korvex::FS::MountSystem::MountEntry& entry : Korvex::FS::mountSystem().mounts())
-   {
-      if (entry.root == String("/"))
-         return;
-   }
-   Korvex::Win32::mountDrives();
 }
 
 std::string rule(char c)
