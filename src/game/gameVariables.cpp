@@ -10,6 +10,8 @@ F32 gDefaultFogZoneHeight = 150.0f;
 bool gcmNoBlowingUpFog = false;
 bool gDebugPlanForUnit = false;
 S32 gDebugPlanForUnitId = -1;
+bool gcmEveryoneHas360Vis = false;
+bool gEveryoneEngageOnAdvantage = false;
 
 void registerGameVariables()
 {
@@ -23,6 +25,8 @@ void registerGameVariables()
    Con::bindTypedVariable("gcmNoBlowingUpFog", TypeBool, &gcmNoBlowingUpFog);
    Con::bindTypedVariable("gDebugPlanForUnit", TypeBool, &gDebugPlanForUnit);
    Con::bindTypedVariable("gDebugPlanForUnitId", TypeS32, &gDebugPlanForUnitId);
+   Con::bindTypedVariable("gcmEveryoneHas360Vis", TypeBool, &gcmEveryoneHas360Vis);
+   Con::bindTypedVariable("gEveryoneEngageOnAdvantage", TypeBool, &gEveryoneEngageOnAdvantage);
    Con::bindTypedVariable("GamePlayerData::civilianMaleModel", TypeRealString,
                           &UnitModelPaths::civilianMaleModel);
    Con::bindTypedVariable("GamePlayerData::civilianFemaleModel", TypeRealString,

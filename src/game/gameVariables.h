@@ -19,3 +19,7 @@ extern bool gcmNoBlowingUpFog;
 /// Unit trace: the unit whose id is gDebugPlanForUnitId prints trace lines while gDebugPlanForUnit.
 extern bool gDebugPlanForUnit;
 extern S32 gDebugPlanForUnitId;
+/// Every unit sees all around (360 degrees) instead of its datablock's angle.
+extern bool gcmEveryoneHas360Vis;
+/// Every unit engages on advantage whatever its datablock says.
+extern bool gEveryoneEngageOnAdvantage;

@@ -377,7 +377,10 @@ bool Win32File::openWith(AccessMode mode)
    else
       target = NativeFile::resolveForCreate(mNativePath);
 
-   mHandle = NativeFile::openFile(target, flags);
+   // Reading opens without blocking, so that a FIFO or a device put where a file was found
+   // cannot stall the open; only regular files are then read.
+   const bool reading = mode == Read;
+   mHandle = NativeFile::openFile(target, flags | (reading ? O_NONBLOCK : 0));
    if (mHandle < 0)
    {
       setStatusFromError(errno);
@@ -385,12 +388,16 @@ bool Win32File::openWith(AccessMode mode)
    }
    struct stat st;
    // A folder is not a file to read or write.
-   if (fstat(mHandle, &st) == 0 && S_ISDIR(st.st_mode))
+   bool known = fstat(mHandle, &st) == 0;
+   bool isFolder = known && S_ISDIR(st.st_mode);
+   if (isFolder || (reading && !(known && S_ISREG(st.st_mode))))
    {
       closeHandle();
       mStatus = AccessDenied;
       return false;
    }
+   if (reading)
+      fcntl(mHandle, F_SETFL, fcntl(mHandle, F_GETFL) & ~O_NONBLOCK);
    mNativePath = target;
    mStatus = Open;
    return true;

@@ -8,6 +8,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/order.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameTerrain.h"
@@ -160,6 +161,57 @@ bool MatchHarness::loadLevel(Encounter& encounter)
             encounter.unitEntries.push_back(entry);
          }
       }
+      else if (kind == "waypoint" || kind == "order")
+      {
+         // A unit's plan grows from its base plan: a waypoint adds a move and a stay there, an
+         // order goes at the end of the plan's last stay.
+         S32 id = 0;
+         ok = bool(words >> id);
+         UnitEntry* entry = ok ? encounter.findUnitEntry(id) : nullptr;
+         ok = ok && entry;
+         if (ok && entry->plans.empty())
+            entry->plans.push_back(DedavudeZozoroz::makeBasePlan(entry->unit->getPosition()));
+         Plan* plan = ok ? entry->plans[0].get() : nullptr;
+         if (ok && kind == "waypoint")
+         {
+            F32 x = 0, y = 0, duration = 0;
+            ok = bool(words >> x >> y >> duration);
+            if (ok)
+            {
+               PlanPosEdge* move = new PlanPosEdge();
+               move->setStartPosition(plan->edges.last()->getEndWaypoint().position);
+               move->setEndPosition(Point2F(x, y));
+               PlanTimeEdge* stay = new PlanTimeEdge();
+               stay->setStartPosition(Point2F(x, y));
+               stay->duration = duration;
+               plan->edges.push_back(move);
+               plan->edges.push_back(stay);
+            }
+         }
+         else if (ok)
+         {
+            std::string typeName;
+            ok = bool(words >> typeName);
+            S32 type = -1;
+            for (S32 t = 0; ok && t < OT_Count; t++)
+               if (typeName == getOrderTypeName(t))
+                  type = t;
+            Order* order = ok ? createOrderOfType(type) : nullptr;
+            ok = order != nullptr;
+            if (ok)
+            {
+               PlanTimeEdge* last = plan->edges.last()->asPlanTimeEdge();
+               if (last->stacks.empty() || last->stacks.last()->time != last->duration)
+               {
+                  OrderStack* stack = new OrderStack();
+                  stack->time = last->duration;
+                  stack->percent = -1.0f;
+                  last->stacks.push_back(stack);
+               }
+               last->stacks.last()->orders.push_back(order);
+            }
+         }
+      }
       else
          ok = false;
       if (!ok)
@@ -167,6 +219,15 @@ bool MatchHarness::loadLevel(Encounter& encounter)
          mError = mOptions.levelPath + ":" + std::to_string(lineNumber) + ": cannot read \"" + line + "\"";
          return false;
       }
+   }
+   // Every unit follows its first plan; a unit without one stands on a base plan where it is.
+   for (UnitEntry* entry : encounter.unitEntries)
+   {
+      if (entry->plans.empty())
+         entry->plans.push_back(DedavudeZozoroz::makeBasePlan(entry->unit->getPosition()));
+      for (const StrongRefPtr<Plan>& plan : entry->plans)
+         entry->unit->addPlan(plan);
+      entry->unit->setCurrentPlan(0);
    }
    return true;
 }
@@ -193,6 +254,18 @@ bool MatchHarness::start()
    mManager->duringRealTick = mOptions.realTicks;
    appendf(mLog, "start units %u objects %u walls %u seed %d\n", state->units.size(), state->objects.size(),
            state->terrain->walls.size(), state->seed);
+   for (GamePlayer* unit : state->units)
+   {
+      const Plan* plan = unit->plans.getCurrentPlan();
+      U32 orders = 0;
+      for (const PlanEdge* edge : plan->edges)
+         for (const OrderStack* stack : edge->stacks)
+            orders += stack->orders.size();
+      Point2F from = plan->edges.first()->getStartWaypoint().position;
+      Point2F to = plan->edges.last()->getEndWaypoint().position;
+      appendf(mLog, "  plan unit %d %s edges %u orders %u from %.3f %.3f to %.3f %.3f\n", unit->id, plan->name,
+              plan->edges.size(), orders, F64(from.x), F64(from.y), F64(to.x), F64(to.y));
+   }
    return true;
 }
 
@@ -225,6 +298,10 @@ void MatchHarness::logTick(S32 tick)
       Point2F at = unit->getPosition();
       appendf(mLog, "  unit %d team %d at %.3f %.3f heading %.3f\n", unit->id, unit->team, F64(at.x),
               F64(at.y), F64(unit->getRotation()));
+      const PlanExecInfo* cursor = unit->plans.getCurrentExecInfo();
+      appendf(mLog, "    plan %d edge %d time %.3f percent %.3f finished %d\n", unit->plans.current,
+              cursor->currentEdgeID, F64(cursor->timeIntoTimeEdge), F64(cursor->percentIntoPosEdge),
+              cursor->finishedPlan ? 1 : 0);
    }
    // Sight lines between every pair of units: what blocks them first and how much lies between.
    for (GamePlayer* from : state.units)

@@ -94,6 +94,7 @@ bool FileStream::openPath(const char* path, File::AccessMode mode)
    if (mode != File::Read)
       Korvex::FS::createPath(parsed);
    mFile = Korvex::FS::openFileForPath(parsed, mode);
+   mOpenedPath = Korvex::FS::mountSystem().normalizePath(parsed);
    if (!mFile)
    {
       mStatus = IOError;
@@ -353,7 +354,9 @@ Stream* FileStream::duplicate()
    if (!mFile || !(mCapabilities & StreamRead))
       return nullptr;
    File::AccessMode mode = (mCapabilities & StreamWrite) ? File::ReadWrite : File::Read;
-   FileStream* copy = openNew(mFile->nodeName().fullPathString().chars(), mode);
+   // The node's own name is relative to its volume (a zip member's name lacks the mount), so the
+   // file is found again by the path it was opened with.
+   FileStream* copy = openNew(mOpenedPath.fullPathString().chars(), mode);
    if (copy && copy->seek(tell()))
       return copy;
    delete copy;

@@ -26,7 +26,8 @@ public:
    U32 tell() const override;
    bool seek(U32 position) override;
    U32 totalSize() override;
-   /// A second stream on the same file at the same position; only readable streams duplicate.
+   /// A second stream on the same file (opened again by the path this one was opened with) at
+   /// the same position; only readable streams duplicate.
    Stream* duplicate() override;
 
    /// Opens 'path' (creating its folders for the writing modes). A stream opened WriteAppend
@@ -52,6 +53,8 @@ private:
 
    U32 mCapabilities = 0;
    Korvex::FS::FileRef mFile;
+   /// The path the file was opened by, completed against the working path of that moment.
+   Korvex::Path mOpenedPath;
    U8 mBuffer[BufferSize];
    U32 mBufferHead = InvalidPosition;
    U32 mBufferPos = 0;

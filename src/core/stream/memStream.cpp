@@ -57,6 +57,17 @@ void* MemStream::takeBuffer()
    return block;
 }
 
+Stream* MemStream::duplicate()
+{
+   if (!(mAllowed & StreamRead) || mStatus == Closed)
+      return nullptr;
+   MemStream* copy = new MemStream(mStreamLength, nullptr, true, false);
+   if (mStreamLength > 0)
+      std::memcpy(copy->mBuffer, mBuffer, mStreamLength);
+   copy->seek(mPosition);
+   return copy;
+}
+
 bool MemStream::seek(U32 position)
 {
    mPosition = position;

@@ -22,6 +22,9 @@ public:
    U32 tell() const override { return mPosition; }
    bool seek(U32 position) override;
    U32 totalSize() override { return mStreamLength; }
+   /// A read-only stream over a copy of the bytes, at the same position: it stays valid when this
+   /// stream and its memory go. Only readable streams duplicate.
+   Stream* duplicate() override;
 
    void* getBuffer() { return mBuffer; }
    /// Hands the block to the caller (who frees it with std::free) and leaves an empty stream.

@@ -164,3 +164,47 @@ private:
 
    T* mObject = nullptr;
 };
+
+/// A strong reference to a StrongRefBase-derived T that reads null once the object has been
+/// destroyed by other means (an owner that deletes it whatever its count); dropping it then does
+/// nothing.
+template<class T> class StrongWeakRefPtr
+{
+public:
+   StrongWeakRefPtr() = default;
+   StrongWeakRefPtr(T* object) { set(object); }
+   StrongWeakRefPtr(const StrongWeakRefPtr& other) { set(other.get()); }
+   ~StrongWeakRefPtr() { set(nullptr); }
+
+   StrongWeakRefPtr& operator=(const StrongWeakRefPtr& other)
+   {
+      set(other.get());
+      return *this;
+   }
+   StrongWeakRefPtr& operator=(T* object)
+   {
+      set(object);
+      return *this;
+   }
+
+   T* get() const { return mReference.get(); }
+   T* operator->() const { return get(); }
+   operator T*() const { return get(); }
+   bool isNull() const { return get() == nullptr; }
+
+private:
+   void set(T* object)
+   {
+      T* previous = get();
+      if (object == previous)
+         return;
+      // Take the new reference first: releasing the old one may destroy the owner of 'object'.
+      if (object)
+         object->incRefCount();
+      mReference = object;
+      if (previous)
+         previous->decRefCount();
+   }
+
+   WeakRefPtr<T> mReference;
+};

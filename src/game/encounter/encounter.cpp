@@ -26,7 +26,8 @@ bool nameBeginsWith(StringTableEntry name, const char* prefix)
 
 Point2F UnitEntry::startPosition() const
 {
-   // Plans carry their start waypoint once their edges exist; until then the unit's position is it.
+   if (!plans.empty() && !plans[0]->edges.empty())
+      return plans[0]->edges[0]->getStartWaypoint().position;
    return unit ? unit->getPosition() : Point2F();
 }
 
@@ -34,12 +35,17 @@ void UnitEntry::translate(const Point2F& offset)
 {
    if (unit)
       unit->setPosition(unit->getPosition() + offset);
+   for (const StrongRefPtr<Plan>& plan : plans)
+      plan->translate(offset);
 }
 
 void UnitEntry::moveTo(const Point2F& point)
 {
+   Point2F offset = point - (unit ? unit->getPosition() : Point2F());
    if (unit)
       unit->setPosition(point);
+   for (const StrongRefPtr<Plan>& plan : plans)
+      plan->translate(offset);
 }
 
 // --- construction ------------------------------------------------------------------------------------------

@@ -16,7 +16,23 @@ class GamePlayer;
 class GameTerrain;
 class GameTrigger;
 class ObjectBase;
+class Stream;
 struct EncounterLight;
+
+/// What a read of an encounter file met: whether it was refused as damaged (and where), and whether
+/// it reached the final stop byte. A file may end early at a stop flag and still be whole (old
+/// files do); a turn file from the other player must reach its final stop byte.
+struct EncounterReadResult
+{
+   bool damaged = false;
+   /// The record that was damaged ("unit", "object", "trigger", ...) and its index, -1 for none.
+   const char* record = nullptr;
+   S32 index = -1;
+   /// What was wrong with it.
+   const char* reason = nullptr;
+   bool finalStopRead = false;
+   U8 finalStop = 0;
+};
 
 /// A unit of the encounter with its plans; the first plan's start is the unit's start.
 struct UnitEntry
@@ -79,6 +95,23 @@ public:
    /// prefixes: team 1 in the first zones, team 2 in the second.
    void placeUnitsInZones(const Vector<const char*>& firstPrefixes,
                           const Vector<const char*>& secondPrefixes);
+
+   // --- files -------------------------------------------------------------------------------------------
+   /// The version every file is written with.
+   static constexpr S32 kFileVersion = 14;
+   /// Writes the encounter file (always the current version); false with an error line when the file
+   /// cannot be made.
+   bool saveTo(const char* path) const;
+   void writeBody(Stream& stream) const;
+   /// Reads an encounter file into this encounter (lists are appended to: load into a new or cleared
+   /// encounter). False when the file cannot be opened or is damaged: one error line names the file
+   /// and the record, and what was read before the damage stays.
+   bool loadFrom(const char* path, bool flag, bool skipZoneRefresh, EncounterReadResult* result = nullptr);
+   /// The header of an encounter file: "" for files before version 5 (with an error line) and for a
+   /// file that cannot be opened or read.
+   static StringTableEntry readHeader(const char* path);
+   /// The body of loadFrom over any stream; false when damaged (the result says where).
+   bool readBody(Stream& stream, bool skipZoneRefresh, EncounterReadResult& result);
 
    /// Pushes a multiplayer command; false (with an error line) when the queue is full.
    bool pushMPCommand(const char* command);

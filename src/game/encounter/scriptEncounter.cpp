@@ -3,6 +3,9 @@
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
+
+#include <strings.h>
 
 IMPLEMENT_CONOBJECT(ScriptEncounter);
 DefineSimCreateExport(ScriptEncounter);
@@ -44,4 +47,14 @@ void ScriptEncounter::setEncounter(Encounter* encounter)
 void ScriptEncounter::newEncounter()
 {
    setEncounter(new Encounter());
+}
+
+void ScriptEncounter::rebuildEntryPointZones()
+{
+   entryPointZones.clear();
+   if (!mEncounter)
+      return;
+   for (GameTrigger* trigger : mEncounter->triggers)
+      if (trigger->name && strncasecmp(trigger->name, "ep", 2) == 0)
+         entryPointZones.push_back(trigger);
 }

@@ -31,6 +31,8 @@ public:
    void setEncounter(Encounter* encounter);
    /// Makes a new empty encounter current.
    void newEncounter();
+   /// The entry-point zones: the encounter's triggers whose names begin with "ep", in order.
+   void rebuildEntryPointZones();
 
    bool disableGeneratedFogZones = false;
    bool useMaxExteriorDoors = true;

@@ -9,6 +9,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
+#include "game/match/valueTicker.h"
 #include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -287,15 +288,7 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    state->terrain = new GameTerrain();
    state->terrain->copyFrom(*encounter->terrain, nullptr, nullptr);
 
-   mGameZoneTrigger = mDefaultGameZoneTrigger;
-   mOverallCombinedTrigger = nullptr;
-   for (GameTrigger* trigger : encounter->triggers)
-   {
-      if (trigger->isGameZone)
-         mGameZoneTrigger = trigger;
-      if (trigger->isOverallCombined)
-         mOverallCombinedTrigger = trigger;
-   }
+   refreshZoneCaches();
    if (mGameZoneTrigger != mDefaultGameZoneTrigger)
       state->terrain->rebuildCells(mGameZoneTrigger->rect, state);
 
@@ -313,11 +306,47 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    return state;
 }
 
-Plan* DedavudeZozoroz::makeBasePlan(const Point2F&)
+S32 DedavudeZozoroz::getUnitNumberInTeam(const GamePlayer* unit) const
 {
-   // The plan's first waypoint is added with the plan's edges; the name already marks it.
+   S32 number = 1;
+   if (!mTurnState || !unit)
+      return number;
+   for (const GamePlayer* other : mTurnState->units)
+   {
+      if (other == unit)
+         return number;
+      if (other->team != unit->team)
+         continue;
+      if (unit->team == activeTeam && (other->sideStatus != 0 || other->friendlyAI))
+         continue;
+      number++;
+   }
+   return number;
+}
+
+void DedavudeZozoroz::refreshZoneCaches()
+{
+   mGameZoneTrigger = mDefaultGameZoneTrigger;
+   mOverallCombinedTrigger = nullptr;
+   if (!mEncounter)
+      return;
+   for (GameTrigger* trigger : mEncounter->triggers)
+   {
+      if (trigger->isGameZone)
+         mGameZoneTrigger = trigger;
+      if (trigger->isOverallCombined)
+         mOverallCombinedTrigger = trigger;
+   }
+}
+
+Plan* DedavudeZozoroz::makeBasePlan(const Point2F& point)
+{
+   // One waypoint: a time edge of no duration where the unit stands.
    Plan* plan = new Plan();
    plan->name = gInternTable->intern("BasePlan");
+   PlanTimeEdge* edge = new PlanTimeEdge();
+   edge->setStartPosition(point);
+   plan->edges.push_back(edge);
    return plan;
 }
 

@@ -13,13 +13,17 @@
 #include "core/util/vector.h"
 #include "math/mPoint2.h"
 #include "math/mRandom.h"
+#include "platform/threads/mutex.h"
 
 class Encounter;
 class GamePlayer;
 class GamePlayerData;
 class GameTrigger;
 class ObjectBase;
+class Ticker;
+class TickerData;
 class TurnState;
+template<class T> class ValueTicker;
 
 class DedavudeZozoroz : public SimObject
 {
@@ -48,6 +52,9 @@ public:
    GameTrigger* findNthTriggerWithPrefix(const char* prefix, S32 n) const;
    S32 countTriggersWithPrefix(const char* prefix) const;
    GamePlayer* findUnit(S32 id) const;
+   /// 1 plus the units listed before it in the running state with its team (side and friendly-AI
+   /// units not counted when the team is the active one); a unit not listed counts its whole team.
+   S32 getUnitNumberInTeam(const GamePlayer* unit) const;
 
    // --- object ids --------------------------------------------------------------------------------------
    S32 nextObjectId() { return mNextObjectId++; }
@@ -83,6 +90,9 @@ public:
    /// A new plan named "BasePlan" for a unit standing at the point.
    static class Plan* makeBasePlan(const Point2F& point);
 
+   /// Finds the cached zones (the game zone and the overall combined zone) among the current
+   /// encounter's triggers; the default game zone when it has none.
+   void refreshZoneCaches();
    GameTrigger* gameZoneTrigger() const { return mGameZoneTrigger; }
    void setGameZoneTrigger(GameTrigger* trigger) { mGameZoneTrigger = trigger; }
    GameTrigger* overallCombinedTrigger() const { return mOverallCombinedTrigger; }
@@ -90,6 +100,24 @@ public:
    void setTargetZoneTrigger(GameTrigger* trigger) { mTargetZoneTrigger = trigger; }
    /// A destroyed trigger clears every cached pointer to it.
    void forgetTrigger(GameTrigger* trigger);
+
+   // --- value tickers -----------------------------------------------------------------------------------
+   // The running tickers are listed here; each belongs to whoever asked for it. The list changes only
+   // under the tickers mutex, and tickers are made only on the main thread.
+
+   /// A new running ticker over the table registered under the name; null off the main thread, when
+   /// no table has the name or when the table holds no floats.
+   ValueTicker<float>* addValueTicker(const char* name);
+   /// A new running ticker in the same state as the given one; null for null.
+   ValueTicker<float>* copyValueTicker(const ValueTicker<float>* ticker);
+   /// Takes the ticker out of the running list and deletes it; nothing for null.
+   void removeValueTicker(Ticker* ticker);
+   /// Registers a table under the name; a table of the same name is replaced and its running
+   /// tickers move to the new one.
+   void registerTickerData(const char* name, TickerData* record);
+   /// One match tick of every running ticker; finished ones leave the list.
+   void advanceValueTickers();
+   bool isTickerRunning(const Ticker* ticker);
 
    // --- thread and time predicates ----------------------------------------------------------------------
    static bool isOffMainThread();
@@ -112,6 +140,10 @@ public:
    bool onLoadRunThrough = false;
    bool checkEndCons = false;
    bool wallClipCheck = false;
+   /// Co-operative play: the human player whose units the local side controls (0 or less: none).
+   S32 activeCoopPlayer = 0;
+   /// A server that runs matches for others: units keep the co-operative control their names set.
+   bool grandServer = false;
 
    bool mInEditor = false;
    bool loadingPhaseFinished = false;
@@ -131,4 +163,7 @@ private:
    GameTrigger* mTargetZoneTrigger = nullptr;
    GameTrigger* mMissionTrigger = nullptr;
    bool mEditorDumb = false;
+   Mutex mTickersMutex;
+   Vector<StrongRefPtr<TickerData>> mTickerData;
+   Vector<Ticker*> mValueTickers;
 };

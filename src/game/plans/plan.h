@@ -1,19 +1,286 @@
 #pragma once
 
-// A unit's plan: its name, its unit and its edges with their order stacks. The edges, orders and
-// their records are built on this object; here it is what encounters and units hold by counted
-// reference.
+// A unit's plan: a chain of edges laid over the ground. A time edge keeps the unit at one waypoint for
+// a span of time, a position edge moves it in a straight line to the next waypoint. Every edge carries
+// order stacks, each at a place along the edge (a time into a time edge, a fraction of a position
+// edge), sorted by that place, each holding orders run first to last. A plan owns its edges, an edge
+// its stacks, a stack its orders. Plans are shared by counted reference between a unit, its copies
+// and the files being built; the simulation never writes into a plan, so a plan read by one turn
+// state reads the same in every copy.
+//
+// A unit keeps its plans in a UnitPlanList with one PlanExecInfo (the execution cursor) per plan.
+//
+// The stored form (the plan record of encounter and turn files) is written and read here too:
+//    plan:  short name, S32 team, F32 turn start time, S32 edge count, then per edge S32 kind
+//           (0 time, 1 position) and the edge record
+//    time edge:      F32 duration, F32 x, F32 y, stacks
+//    position edge:  F32 start x, F32 start y, F32 end x, F32 end y, stacks
+//    stacks:  S32 count, then per stack F32 percent, F32 time, S32 order count, then per order S32
+//             type and the order's own fields (see the order classes)
 
 #include "core/strings/internTable.h"
 #include "core/util/refBase.h"
-#include "platform/types.h"
+#include "core/util/vector.h"
+#include "game/plans/planElement.h"
+#include "game/plans/planSelection.h"
+#include "math/mPoint2.h"
 
-class Plan : public StrongRefBase
+class GamePlayer;
+class Order;
+class Plan;
+class PlanPosEdge;
+class PlanTimeEdge;
+class Stream;
+
+class Waypoint : public PlanElementBase
 {
 public:
-   /// "AIPotentialTurn" names the alert plan.
-   StringTableEntry name = nullptr;
+   Waypoint() = default;
+   explicit Waypoint(const Point2F& point) : position(point) {}
+
+   Point2F position;
+};
+
+class OrderStack : public PlanElementBase
+{
+public:
+   /// The values a stack holds until its creator sets the one that matters for its edge.
+   static constexpr F32 kPlaceholderPercent = 31.31f;
+   static constexpr F32 kPlaceholderTime = 64.64f;
+
+   OrderStack() = default;
+   /// Destroys the orders in list order.
+   ~OrderStack() override;
+   OrderStack(const OrderStack&) = delete;
+   OrderStack& operator=(const OrderStack&) = delete;
+
+   /// The order's index in the stack, -1 when absent.
+   S32 indexOf(const Order* order) const;
+
+   Vector<Order*> orders;
+   /// Fraction of a position edge at which the stack runs; -1 on a time edge.
+   F32 percent = kPlaceholderPercent;
+   /// Milliseconds into a time edge at which the stack runs; -1 on a position edge.
+   F32 time = kPlaceholderTime;
+};
+
+enum PlanEdgeKind : S32
+{
+   PEK_Time = 0,
+   PEK_Pos = 1,
+};
+
+class PlanEdge : public PlanElementBase
+{
+public:
+   /// Destroys the order stacks.
+   ~PlanEdge() override;
+   PlanEdge(const PlanEdge&) = delete;
+   PlanEdge& operator=(const PlanEdge&) = delete;
+
+   /// The edge record (the kind is written by the plan in front of it).
+   virtual void write(Stream& stream, S32 version) const = 0;
+   /// Reads the edge record, replacing the stacks; false when the record is damaged.
+   virtual bool read(Stream& stream, S32 version) = 0;
+
+   virtual Waypoint& getStartWaypoint() = 0;
+   virtual Waypoint& getEndWaypoint() = 0;
+   const Waypoint& getStartWaypoint() const { return const_cast<PlanEdge*>(this)->getStartWaypoint(); }
+   const Waypoint& getEndWaypoint() const { return const_cast<PlanEdge*>(this)->getEndWaypoint(); }
+   /// Copy a waypoint's position in.
+   virtual void setStartWaypoint(const Waypoint& waypoint) = 0;
+   virtual void setEndWaypoint(const Waypoint& waypoint) = 0;
+   virtual void setStartPosition(const Point2F& point) = 0;
+   virtual void setEndPosition(const Point2F& point) = 0;
+   /// Gives the unit the move target of this edge (a position edge's end; none on a time edge).
+   virtual void setUnitMoveTarget(GamePlayer* unit) const = 0;
+   /// A new edge of the same kind: copied waypoints and duration, new stacks at the same places with
+   /// clones of every order; indirect-fire orders are left out when asked (their stacks stay).
+   virtual PlanEdge* clone(bool skipIndirectFire) const = 0;
+
+   /// Whether any stack of the edge holds the order.
+   bool hasOrder(const Order* order) const;
+   bool isTimeEdge() const { return kind == PEK_Time; }
+   PlanTimeEdge* asPlanTimeEdge();
+   const PlanTimeEdge* asPlanTimeEdge() const;
+   PlanPosEdge* asPlanPosEdge();
+   const PlanPosEdge* asPlanPosEdge() const;
+
+   /// 0 for a time edge, 1 for a position edge; also the edge type of the stored plan.
+   const S32 kind;
+   /// Display directions, recomputed whenever the edge is prepared for display.
+   Point2F sideVector = Point2F(1.0f, 0.0f);
+   Point2F headingVector = Point2F(0.0f, -1.0f);
+   Vector<OrderStack*> stacks;
+   bool flag = false;
+   Waypoint start;
+
+protected:
+   explicit PlanEdge(S32 edgeKind) : kind(edgeKind) {}
+   void writeStacks(Stream& stream, S32 version) const;
+   bool readStacks(Stream& stream, S32 version);
+   void cloneInto(PlanEdge& target, bool skipIndirectFire) const;
+};
+
+class PlanPosEdge : public PlanEdge
+{
+public:
+   PlanPosEdge() : PlanEdge(PEK_Pos) {}
+
+   void write(Stream& stream, S32 version) const override;
+   bool read(Stream& stream, S32 version) override;
+   Waypoint& getStartWaypoint() override { return start; }
+   Waypoint& getEndWaypoint() override { return end; }
+   void setStartWaypoint(const Waypoint& waypoint) override { start.position = waypoint.position; }
+   void setEndWaypoint(const Waypoint& waypoint) override { end.position = waypoint.position; }
+   void setStartPosition(const Point2F& point) override { start.position = point; }
+   void setEndPosition(const Point2F& point) override { end.position = point; }
+   void setUnitMoveTarget(GamePlayer* unit) const override;
+   PlanEdge* clone(bool skipIndirectFire) const override;
+
+   Waypoint end;
+   /// End minus start, refreshed when the edge is prepared for display.
+   Point2F direction;
+};
+
+class PlanTimeEdge : public PlanEdge
+{
+public:
+   PlanTimeEdge() : PlanEdge(PEK_Time) {}
+
+   void write(Stream& stream, S32 version) const override;
+   bool read(Stream& stream, S32 version) override;
+   // One waypoint is both the start and the end.
+   Waypoint& getStartWaypoint() override { return start; }
+   Waypoint& getEndWaypoint() override { return start; }
+   void setStartWaypoint(const Waypoint& waypoint) override { start.position = waypoint.position; }
+   void setEndWaypoint(const Waypoint& waypoint) override { start.position = waypoint.position; }
+   void setStartPosition(const Point2F& point) override { start.position = point; }
+   void setEndPosition(const Point2F& point) override { start.position = point; }
+   void setUnitMoveTarget(GamePlayer* unit) const override;
+   PlanEdge* clone(bool skipIndirectFire) const override;
+
+   /// Milliseconds.
+   F32 duration = 0.0f;
+   /// The smallest durations a drag of the duration handle may set.
+   F32 dragLimitA = 0.0f;
+   F32 dragLimitB = 0.0f;
+   /// The plan the edge was last prepared for display with. Weak: the plan owns the edge, and a
+   /// counted reference back would keep every plan that was ever drawn alive.
+   WeakRefPtr<Plan> displayPlan;
+   bool highlightEnd = false;
+   Point2F displayPoint = Point2F(-1.0f, -1.0f);
+   Point2F displayPoint2;
+   U8 hasDuration = 0;
+   F32 elapsedDisplayTime = 0.0f;
+};
+
+class Plan : public PlanElementBase, public StrongRefBase
+{
+public:
+   Plan();
+   /// Destroys the edges first to last.
+   ~Plan() override;
+   Plan(const Plan&) = delete;
+   Plan& operator=(const Plan&) = delete;
+
+   /// Writes the plan record with the given version.
+   void write(Stream& stream, S32 version) const;
+   /// Reads a plan record, appending its edges to the plan's (callers read into a fresh plan). False
+   /// when the record is damaged; the stream is then marked failed.
+   bool read(Stream& stream, S32 version);
+   /// The rules every plan a file may bring has to keep before it is used: at least one edge, a time
+   /// edge first and last, kinds alternating, each position edge starting where the time edge before
+   /// it stands and ending where the one after it stands, stacks sorted by place with fractions in
+   /// [0, 1] and times not negative. Null when they hold, else what is broken.
+   const char* findMalformation() const;
+   /// Moves every waypoint by the offset; order targets stay where they are.
+   void translate(const Point2F& offset);
+
+   Vector<PlanEdge*> edges;
    S32 unitId = -1;
+   StringTableEntry name = nullptr;
+   S32 team = -1;
+   F32 turnStartTime = -1.0f;
+   /// Made at the start of the current turn (the AI turn plans).
+   bool startsAtTurnStart = false;
+   /// The plan's current turn-boundary order, its stack and edge; holds no counted reference.
+   PlanSelection turnBoundary;
    /// Set on plans read from the leading split-plan list of old encounter files.
    U8 split = 0;
+
+   // Display state, read and written only by plan drawing.
+   Point2F selectedPoint = Point2F(-1.0f, -1.0f);
+   Point2F mouseOverPoint = Point2F(-1.0f, -1.0f);
+   bool selectedPointSet = false;
+   Point2F aimPoint;
+   S32 displayRect[4] = {0, 0, 1, 1};
+   PlanEdge* highlightedEdge = nullptr;
+   /// Index of the "WaypointCreatedFX" effect in the manager's effect table; -1 while there is none.
+   S32 waypointCreatedEffect = -1;
+};
+
+/// A unit's execution cursor for one plan.
+class PlanExecInfo
+{
+public:
+   PlanExecInfo() = default;
+   PlanExecInfo(S32 unit, Plan* executedPlan);
+   PlanExecInfo(const PlanExecInfo& other);
+   PlanExecInfo& operator=(const PlanExecInfo& other);
+   ~PlanExecInfo();
+
+   /// Back to the start of the plan: execution stops for this tick and starts again at edge 0.
+   void reset();
+   /// Equal cursors: unit, edge, time, fraction, the two "last" indices, the during flag and the five
+   /// flags. The plan, the during order and the rest are not compared.
+   bool operator==(const PlanExecInfo& other) const;
+   bool operator!=(const PlanExecInfo& other) const { return !(*this == other); }
+
+   StrongRefPtr<Plan> plan;
+   /// Released whenever the record is reset or destroyed.
+   StrongRefPtr<StrongRefBase> secondReference;
+   S32 unitId = -1;
+   S32 currentEdgeID = 0;
+   F32 timeIntoTimeEdge = 0.0f;
+   F32 percentIntoPosEdge = 0.0f;
+   S32 lastOrderStackExecuted = -1;
+   S32 lastOrderExecuted = -1;
+   bool inDuringOrder = false;
+   /// The order that holds the plan; it lives in the shared plan, not in the record.
+   Order* duringOrder = nullptr;
+   bool firstTickPending = true;
+   bool finishedPlan = false;
+   bool finishAndSplit = false;
+   bool noMoreExecutionForNow = false;
+   bool stopTickAfterReset = false;
+   /// An owned buffer; plan logic only creates and frees it.
+   Vector<U8> buffer;
+};
+
+/// A unit's plans (the base plan first, then named splits), one cursor per plan and the current one.
+class UnitPlanList
+{
+public:
+   /// Appends a counted reference and a copy of the record.
+   void addPlan(Plan* plan, const PlanExecInfo& info);
+   /// Stamps the plan with the unit id and appends it with a fresh record for that unit.
+   void addPlanForUnit(Plan* plan, S32 unitId);
+   /// Drops every plan and record; the current index becomes 0.
+   void clear();
+
+   Plan* getCurrentPlan() const;
+   PlanExecInfo* getCurrentExecInfo();
+   const PlanExecInfo* getCurrentExecInfo() const;
+   Plan* getFirstPlan() const { return plans.empty() ? nullptr : plans[0].get(); }
+   Plan* getPlan(S32 index) const;
+   PlanExecInfo* getLastExecInfo() { return execInfos.empty() ? nullptr : &execInfos.last(); }
+   Plan* findPlanByName(StringTableEntry planName) const;
+   /// -1 when no plan has the name.
+   S32 findPlanIndexByName(StringTableEntry planName) const;
+   U32 size() const { return plans.size(); }
+
+   Vector<StrongRefPtr<Plan>> plans;
+   Vector<PlanExecInfo> execInfos;
+   S32 current = 0;
 };

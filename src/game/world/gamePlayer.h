@@ -1,20 +1,385 @@
 #pragma once
 
-// The unit. Its model, plans and per-tick behaviour are built on this object; here it is the
-// object the turn state lists, finds by id, copies and casts against.
+// The unit: one soldier, civilian, hostage or turret of a match. An ObjectBase of object type 1 with
+// its datablock (weapon and timing constants), its plans, its name attributes and side status, and
+// the state its per-tick behaviour, sight and targeting keep. Units live in an encounter's unit
+// entries and in the running turn state; copies live in copied turn states (snapshots, the planner),
+// share the original's plans and own everything else.
+//
+// Unit record (inside encounter and turn files, after the name string and datablock the encounter
+// writes): S32 id, S32 team, S32 carried item count, that many S32 item ids. The count is always
+// written and read only from version 11 on.
 
+#include "console/simObject.h"
+#include "game/encounter/gambitArea.h"
+#include "game/plans/plan.h"
 #include "game/world/objectBase.h"
+#include "game/world/polygonSet.h"
 
 class GamePlayerData;
+class PlayerAnimData;
 
-class GamePlayer : public ObjectBase
+/// The plan-element types of the unit icons.
+enum UnitIconType : S32
+{
+   PET_UnitIconAssault = 78,
+   PET_UnitIconCivillian = 79,
+   PET_UnitIconDev = 80,
+   PET_UnitIconCommando = 81,
+   PET_UnitIconSniper = 82,
+   PET_UnitIconShotgun = 83,
+   PET_UnitIconRocket = 84,
+   PET_UnitIconGrenade = 85,
+   PET_UnitIconRiotShield = 86,
+   PET_UnitIconHostage = 87,
+   PET_UnitIconMachineGun = 88,
+   PET_UnitIconFlameThrower = 89,
+   PET_UnitIconRail = 90,
+   PET_UnitIconPistol = 91,
+   PET_UnitIconMiniGun = 92,
+   PET_UnitIconTurret = 93,
+   PET_UnitIconMelee = 94,
+   PET_UnitIconUzi = 95,
+   PET_UnitIconScoped = 96,
+   PET_UnitIconAk = 97,
+   PET_UnitIconMine = 105,
+   PET_UnitIconSmokeGrenade = 106,
+   PET_UnitIconToxicGas = 108,
+};
+
+/// A pointer whose copies are deep copies of the pointee (null stays null).
+template<class T> class DeepCopyPtr
+{
+public:
+   DeepCopyPtr() = default;
+   DeepCopyPtr(const DeepCopyPtr& other) : mObject(other.mObject ? new T(*other.mObject) : nullptr) {}
+   DeepCopyPtr& operator=(const DeepCopyPtr& other)
+   {
+      if (this != &other)
+         reset(other.mObject ? new T(*other.mObject) : nullptr);
+      return *this;
+   }
+   ~DeepCopyPtr() { delete mObject; }
+
+   void reset(T* object = nullptr)
+   {
+      T* previous = mObject;
+      mObject = object;
+      delete previous;
+   }
+   T* get() const { return mObject; }
+   T* operator->() const { return mObject; }
+   explicit operator bool() const { return mObject != nullptr; }
+
+private:
+   T* mObject = nullptr;
+};
+
+/// A place the unit is to look at.
+struct CheckPoint
+{
+   /// 0 waiting, 1 seen.
+   S32 state = 0;
+   Point2F point;
+   /// Remaining delay in milliseconds.
+   S32 delay = 0;
+   /// The point could be seen neither directly nor over low obstacles when it was added.
+   bool overLowObstacles = false;
+};
+
+/// The unit's AI type (looked up by name among the unit AI types) and its three arguments.
+struct UnitAISetting
+{
+   SimObjectPtr<SimObject> type;
+   StringTableEntry arguments[3] = {};
+};
+
+/// Everything a unit keeps beyond the object base, gathered so that a copy of the unit is one
+/// assignment: plans are shared (counted references), execution records copied, the melee volume and
+/// gambit areas deep-copied, the datablocks shared. Times are match-clock milliseconds, -1 "never".
+struct GamePlayerState
+{
+   // --- identity and set-up -------------------------------------------------------------------------
+   GamePlayerData* dataBlock = nullptr;
+   PlayerAnimData* animDataBlock = nullptr;
+   StringTableEntry nameString = nullptr;
+   StringTableEntry unitName = nullptr;
+   bool hasUnitName = false;
+   UnitAISetting unitAI;
+   StringTableEntry cityAgentName = nullptr;
+   StringTableEntry teamType = nullptr;
+   S32 iconType = 0;
+   F32 visionAngle = 0.0f;
+   F32 fovTtaPenalty = 0.0f;
+   F32 fovFactor = 0.0f;
+   /// Distance per millisecond.
+   F32 speedStanding = 0.0f;
+   F32 speedDucking = 0.0f;
+   F32 msFor20Standing = 0.0f;
+   F32 msFor20Ducking = 0.0f;
+   F32 msFor20StandingDiagonal = 0.0f;
+   F32 msFor20DuckingDiagonal = 0.0f;
+   bool engageOnAdvantage = false;
+   /// The turn state whose unit list the unit scans.
+   TurnState* turnState = nullptr;
+
+   // --- plans ---------------------------------------------------------------------------------------
+   UnitPlanList plans;
+
+   // --- movement ------------------------------------------------------------------------------------
+   bool hasMoveTarget = false;
+   Point2F moveTarget;
+   bool hasHeadingTarget = false;
+   F32 headingTarget = 0.0f;
+   bool onDynamicPath = false;
+   Vector<Point2F> dynamicPath;
+   Point2F dynamicPathEnd = Point2F(-1.0f, -1.0f);
+   bool hasDynamicMoveTarget = false;
+   Point2F dynamicMoveTarget = Point2F(-1.0f, -1.0f);
+   /// 0 cancels the side status on arrival, 1 leaves the match.
+   S32 dynamicMoveKind = 0;
+   S32 stationaryTicks = 0;
+   bool movedThisTick = false;
+   bool wallClipFailed = false;
+   S32 crowdSlowdownMs = 0;
+   bool speedOverride = false;
+   F32 speedOverrideValue = 0.0f;
+   /// The last five positions, newest first.
+   Vector<Point2F> positionHistory = {Point2F(), Point2F(), Point2F(), Point2F(), Point2F()};
+   Point2F lastUnengagedPosition = Point2F(-1.0f, -1.0f);
+   Point2F lastStillPosition = Point2F(-1.0f, -1.0f);
+
+   // --- stance and animation ------------------------------------------------------------------------
+   /// 0 standing, 1 ducking.
+   S32 stance = 0;
+   S32 msSinceStanceChange = 0;
+   F32 standUpTime = -1.0f;
+   bool specialAnimPlaying = false;
+   bool shieldRaised = false;
+   bool runningUnaimed = false;
+   StringTableEntry baseAnim = nullptr;
+   StringTableEntry specialAnim = nullptr;
+   StringTableEntry holdAnim = nullptr;
+   F32 baseAnimStart = 0.0f;
+   F32 upperAnimStart = 0.0f;
+   F32 shieldAmount = 0.0f;
+   F32 shieldTimer = 0.0f;
+
+   // --- aim, target and firing ----------------------------------------------------------------------
+   /// 0 none, 1 at a point, 2 along a direction, 3 focus aim at a point.
+   S32 aimMode = 0;
+   Point2F aimPoint;
+   F32 aimSetTime = -1.0f;
+   bool aimFinished = false;
+   bool aimWithoutTarget = false;
+   /// 0 for none.
+   S32 targetId = 0;
+   S32 previousTargetId = -1;
+   F32 targetLostTime = -1.0f;
+   S32 lastTargetId = -1;
+   Point2F lastTargetPosition;
+   Point2F lastTargetSelfPosition;
+   S32 lastTargetSeenTime = -10000;
+   F32 headingBeforeTarget = 0.0f;
+   S32 msSinceTargetChange = 0;
+   S32 ticksWithoutTarget = 0;
+   /// Time to aim: milliseconds before the unit may fire.
+   F32 tta = 0.0f;
+   F32 ttaFloor = 0.0f;
+   F32 aimedTime = 0.0f;
+   F32 displayTta = 0.0f;
+   F32 displayTtaFloor = 0.0f;
+   F32 ttaAtAcquire = -1.0f;
+   F32 timeToKillAtAcquire = -1.0f;
+   F32 targetCoverTowardMe = 0.0f;
+   F32 targetCover = 0.0f;
+   F32 fireThreshold = 1.0f;
+   F32 msSinceShot = 200000.0f;
+   F32 lastNewTargetTime = -10000.0f;
+   F32 aimMultiplier = 1.0f;
+   S32 bulletsBeforeHit = 0;
+   S32 forcedShots = 0;
+   S32 engaged = 0;
+   S32 engageOnSight = 0;
+   bool standAndFight = false;
+   bool acquiredWhileMoving = false;
+   bool acquiredWhileAiming = false;
+   F32 maxTargetDistance = 0.0f;
+   bool advantageShot = false;
+   S32 advantageShotTargetId = -1;
+   F32 advantageShotTime = -1.0f;
+   F32 lastShotTime = -1.0f;
+   F32 lastFocusShotTime = -1.0f;
+   S32 focusShotCount = 0;
+   S32 focusShotDisplayTicks = 0;
+   Point2F focusShotFrom;
+   Point2F focusShotAt;
+
+   // --- awareness, side status and lists ------------------------------------------------------------
+   bool aware = true;
+   F32 awareTime = 0.0f;
+   bool goesToAIOnAware = false;
+   Vector<S32> awareOfIds;
+   Vector<F32> awareOfTimes;
+   Vector<U8> awareBroadcastPending;
+   bool sawEnemyThisTick = false;
+   bool targetedByEnemy = false;
+   bool enemyWithin350 = false;
+   S32 fogZoneTicks = 0;
+   bool wasInFogZone = false;
+   bool leftFogOnce = false;
+   /// Non-zero: a side unit, under neither the player's nor the planner's direct control.
+   S32 sideStatus = 0;
+   bool sideShowPlan = false;
+   F32 sideCancelledTime = -1.0f;
+   F32 futureSideCancelTime = -1.0f;
+   bool cancelSideAtTimeSet = false;
+   S32 cancelSideAtTime = -1;
+   bool civilianSideUnit = false;
+   bool militia = false;
+   bool humanMilitia = false;
+   bool militiaSideUnit = false;
+   bool hiddenToEmerge = false;
+   bool truce = false;
+   bool truceSideUnit = false;
+   bool friendlyAI = false;
+   /// Set when the level generator makes the side units of a team regular units.
+   bool sideUnitLocked = false;
+   bool showPlanDuringPlanning = false;
+   bool dontShowMyPlans = false;
+   Vector<S32> sideGroupIds;
+   bool canEmerge = true;
+   bool untargetable = false;
+   bool untargetableByNonSide = false;
+   bool invincible = false;
+   bool inNoTargetZone = false;
+   Vector<S32> ignoredEnemyIds;
+   Vector<S32> exclusiveTargetIds;
+   bool ignoreUnawareEnemies = false;
+   bool ignoreGambitAreas = false;
+   bool focusGambitAreas = false;
+   DeepCopyPtr<GambitAreaList> gambitAreas;
+   Vector<CheckPoint> checkPoints;
+   bool skipRotationPenalty = false;
+   S32 msSinceCheckPoint = 1000;
+   bool coopControlled = false;
+   S32 coopPlayer = -1;
+   bool iKillCivilians = false;
+
+   // --- special states, items and zones -------------------------------------------------------------
+   Vector<S32> carriedItemIds;
+   F32 itemActionStart = -1.0f;
+   bool escaped = false;
+   /// 0 none, 1 on seeing an enemy, 2 on hearing gunfire, 3 at mission start.
+   S32 panicType = 0;
+   bool panicking = false;
+   F32 panicStartTime = -1.0f;
+   F32 panicSpeedRandom = 0.0f;
+   bool hostageFree = false;
+   Vector<S32> boxesCollected;
+   bool canGetBoxes = false;
+   S32 msInBidZone = 0;
+   S32 msInHoldZone = 0;
+   bool inHoldZoneThisTick = false;
+   bool keepTargetBriefly = false;
+   bool selectable = true;
+   Vector<StringTableEntry> scriptHooks;
+   Vector<F32> scriptHookTimes;
+   bool reloadHookEnabled = false;
+   bool meleeActive = false;
+   DeepCopyPtr<PolygonSet> meleeVolume;
+   S32 meleeStrikes = 0;
+   F32 meleeEndTime = -1.0f;
+   Vector<S32> meleeKilledEnemyIds;
+   Vector<S32> meleeKilledFriendIds;
+   bool holdTimer = false;
+   F32 holdTimerEnd = -1.0f;
+   bool firstTickOfTurn = false;
+   bool highlight = false;
+   bool uncity = false;
+   bool cantDeploy = false;
+   bool grenadeNoticed = false;
+   /// The noticed object by id (objects are never held by pointer across turn states).
+   S32 noticedObjectId = 0;
+   U8 noticedValue = 0;
+
+   // --- death ---------------------------------------------------------------------------------------
+   bool alive = true;
+   bool deathVariantB = false;
+   bool deathAnimSuppressed = false;
+   StringTableEntry deathAnim = nullptr;
+   F32 deathTime = 0.0f;
+   F32 deathAnimStart = 0.0f;
+   bool deathAnimPending = false;
+   bool bloodSpawned = false;
+   /// Radians.
+   F32 deathHeading = 0.0f;
+   Point2F bloodDirection;
+   Point2F corpseSlide;
+   F32 corpseSlideZ = 0.0f;
+   Point2F corpseOffset;
+   F32 corpseOffsetZ = 0.0f;
+};
+
+class GamePlayer : public ObjectBase, public GamePlayerState
 {
    typedef ObjectBase Parent;
 
 public:
+   /// The plain unit a copied turn state fills (id -1, nothing set up).
    GamePlayer();
+   /// A unit of the datablock set up from its name string (the encounter loader's and the match
+   /// manager's constructor).
+   GamePlayer(GamePlayerData* datablock, const char* nameText);
+   ~GamePlayer() override;
+
+   // --- set-up --------------------------------------------------------------------------------------
+   /// Null is replaced by "machineGun" after an error line.
+   void setDataBlock(GamePlayerData* datablock);
+   /// The engage-on-sight rule and the icon of the datablock.
+   void updateFromDatablock();
+   /// Splits the '*'-separated name string into the name, heading, side-status word and attributes.
+   void applyNameString(const char* text);
+   void setUnitAIType(const char* typeName);
+   /// Words 1 to 4 of a space-separated text: the type and three arguments.
+   void setUnitAIFromWords(const char* text);
+   void setUnitAIFromOrder(const char* typeName, const char* first, const char* second);
+
+   // --- plans ---------------------------------------------------------------------------------------
+   /// Adds the plan with a new execution record, makes it current and stamps it with the unit's id.
+   void addPlan(Plan* plan);
+   void setCurrentPlan(S32 index);
+   void clearPlans();
+
+   // --- small operations ----------------------------------------------------------------------------
+   /// The unit of the same turn with the id (that of the unit's own copy when it is a copy); 0 is
+   /// no unit.
+   GamePlayer* lookupUnit(S32 unitId) const;
+   GamePlayer* getTargetUnit() const { return lookupUnit(targetId); }
+   void setActivation(bool deactivate) { deactivated = deactivate; }
+   void setStance(S32 value);
+   /// Moves the unit and the start of its current plan.
+   void teleport(const Point2F& point);
+   F32 getSpeedPerMs(bool ducking, bool moveAiming) const;
+   /// Not neutral, active, alive and not a side unit.
+   bool isPlainActiveUnit() const;
+   bool hasAim() const { return aimMode != 0; }
+   Point2F firstCheckPoint() const;
+   bool hasSeenCheckPoint() const { return !checkPoints.empty() && checkPoints[0].state == 1; }
+
+   // --- ObjectBase ----------------------------------------------------------------------------------
+   void destroySceneObject() override;
+   Point2F getDrawPosition() const override { return getPosition(); }
+   void write(Stream& stream) const override;
+   bool read(Stream& stream, S32 version) override;
+   /// Copies the unit (copyUnit): the object part, then every member; plans are shared.
    void copyTo(ObjectBase* other) const override;
 
-   GamePlayerData* dataBlock = nullptr;
-   bool alive = true;
+private:
+   void makeSideUnit();
+   /// The match clock as the unit sees it.
+   F32 now() const;
 };
+
+/// The icon of a datablock's weapon type.
+S32 unitIconForWeaponType(S32 weaponType);

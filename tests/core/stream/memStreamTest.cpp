@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 TEST(MemStreamTest, GrowsInWholeSteps)
 {
@@ -68,4 +69,23 @@ TEST(MemStreamTest, CapabilitiesAndTakeBuffer)
 
    MemStream empty(0, true, true);
    EXPECT_EQ(empty.getStatus(), Stream::EOS);
+}
+
+TEST(MemStreamTest, DuplicateReadsItsOwnCopyFromTheSamePosition)
+{
+   std::unique_ptr<MemStream> original(new MemStream(6, nullptr, true, true));
+   original->writeBytes(6, "abcdef");
+   original->seek(2);
+   std::unique_ptr<Stream> copy(original->duplicate());
+   ASSERT_TRUE(copy);
+   EXPECT_EQ(copy->tell(), 2u);
+   EXPECT_FALSE(copy->supports(Stream::StreamWrite));
+   // The copy stays valid once the original and its memory are gone.
+   original.reset();
+   char out[4] = {};
+   EXPECT_TRUE(copy->readBytes(4, out));
+   EXPECT_EQ(std::memcmp(out, "cdef", 4), 0);
+
+   MemStream writeOnly(4, nullptr, false, true);
+   EXPECT_EQ(writeOnly.duplicate(), nullptr);
 }

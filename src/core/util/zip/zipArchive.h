@@ -13,6 +13,7 @@
 #include "core/util/str.h"
 #include "core/util/vector.h"
 #include "core/util/zip/zipCentralDir.h"
+#include "platform/threads/mutex.h"
 
 class FileStream;
 class Stream;
@@ -93,6 +94,10 @@ public:
    /// Gives the archive the file stream it was opened over; it is deleted with the archive.
    void adoptDiskStream(FileStream* stream);
 
+   /// Member streams of one archive read through its one archive stream; readers on several
+   /// threads (mounted members read by worker threads) take turns under this lock.
+   Mutex& memberLock() { return mMemberLock; }
+
    /// The entry at 'path' ('/' or '\' separators, any letter case), or null.
    ZipEntry* findEntry(const char* path);
    bool addFile(const char* sourcePath, const char* pathInArchive, bool replace = true);
@@ -158,5 +163,6 @@ private:
    /// Owns every entry made since the tree was last reset; the tree and the entry list only point
    /// into it, so a replaced or removed entry never dangles.
    Vector<ZipEntry*> mEntryPool;
+   Mutex mMemberLock;
 };
 } // namespace Zip

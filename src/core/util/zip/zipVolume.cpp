@@ -133,13 +133,31 @@ bool ZipFileNode::queryAttributes(Attributes* attributes)
    return true;
 }
 
+namespace
+{
+class MemberLockGuard
+{
+public:
+   explicit MemberLockGuard(Zip::ZipArchive* archive) : mArchive(archive)
+   {
+      mArchive->memberLock().acquire();
+   }
+   ~MemberLockGuard() { mArchive->memberLock().release(); }
+
+private:
+   Zip::ZipArchive* mArchive;
+};
+} // namespace
+
 U32 ZipFileNode::tell()
 {
+   MemberLockGuard guard(mArchive);
    return mStream ? mStream->tell() : 0;
 }
 
 U32 ZipFileNode::seek(U32 position, SeekMode mode)
 {
+   MemberLockGuard guard(mArchive);
    if (mStream && mode == Begin)
       mStream->seek(position);
    return tell();
@@ -155,6 +173,7 @@ bool ZipFileNode::openWith(AccessMode mode)
 
 bool ZipFileNode::closeHandle()
 {
+   MemberLockGuard guard(mArchive);
    if (mStream)
       mArchive->closeFile(mStream);
    mStream = nullptr;
@@ -164,6 +183,7 @@ bool ZipFileNode::closeHandle()
 
 U32 ZipFileNode::readBytes(void* destination, U32 count)
 {
+   MemberLockGuard guard(mArchive);
    if (!mStream || !mStream->readBytes(count, destination))
       return 0;
    return mByteCounter ? mByteCounter->lastBytesRead() : 0;

@@ -1,0 +1,185 @@
+#include "sfx/media/sfxVorbisStream.h"
+
+#include "console/console.h"
+#include "core/stream/stream.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <cstdlib>
+
+namespace
+{
+// The decoder reads the engine stream through these; it never closes it (the stream belongs to
+// the sound stream, not to the decoder).
+size_t readCallback(void* pointer, size_t size, size_t count, void* dataSource)
+{
+   Stream* source = static_cast<Stream*>(dataSource);
+   if (size == 0)
+      return 0;
+   U64 bytes = U64(size) * count;
+   if (bytes > U32_MAX)
+      bytes = U32_MAX - U32_MAX % size;
+   U32 before = source->tell();
+   source->readBytes(U32(bytes), pointer);
+   U32 after = source->tell();
+   return after > before ? (after - before) / size : 0;
+}
+
+int seekCallback(void* dataSource, ogg_int64_t offset, int whence)
+{
+   Stream* source = static_cast<Stream*>(dataSource);
+   S64 target;
+   if (whence == SEEK_CUR)
+      target = offset + S64(source->tell());
+   else if (whence == SEEK_END)
+      target = S64(source->totalSize()) - offset;
+   else
+      target = offset;
+   if (target < 0 || target > S64(U32_MAX))
+      return -1;
+   return source->seek(U32(target)) ? 0 : -1;
+}
+
+long tellCallback(void* dataSource)
+{
+   return long(static_cast<Stream*>(dataSource)->tell());
+}
+
+ov_callbacks callbacksFor(const Stream* source)
+{
+   ov_callbacks callbacks = {readCallback, nullptr, nullptr, nullptr};
+   if (source->supports(Stream::StreamPosition))
+   {
+      callbacks.seek_func = seekCallback;
+      callbacks.tell_func = tellCallback;
+   }
+   return callbacks;
+}
+} // namespace
+
+SFXFileStream* SFXVorbisStream::create(Stream* source)
+{
+   return openOrDelete(new SFXVorbisStream(), source);
+}
+
+SFXVorbisStream::SFXVorbisStream(const SFXVorbisStream& other) : SFXFileStream(other)
+{
+   if (!mSource || !other.mDecoder)
+      return;
+   if (!mSource->supports(Stream::StreamPosition))
+   {
+      Con::errorPrintf("SFXVorbisStream::SFXVorbisStream() - Source stream does not allow seeking");
+      return;
+   }
+   mSource->seek(0);
+   if (!openDecoder())
+   {
+      Con::errorPrintf("SFXVorbisStream::SFXVorbisStream() - Opening Vorbis stream failed");
+      return;
+   }
+   ov_pcm_seek(mDecoder, ov_pcm_tell(other.mDecoder));
+   mBitstream = other.mBitstream;
+   mBytesDecoded = other.mBytesDecoded;
+}
+
+SFXVorbisStream::~SFXVorbisStream()
+{
+   close();
+}
+
+bool SFXVorbisStream::openDecoder()
+{
+   mDecoder = static_cast<OggVorbis_File*>(std::calloc(1, sizeof(OggVorbis_File)));
+   if (ov_open_callbacks(mSource, mDecoder, nullptr, 0, callbacksFor(mSource)) < 0)
+   {
+      // A failed open has already cleared the decoder state.
+      std::free(mDecoder);
+      mDecoder = nullptr;
+      return false;
+   }
+   vorbis_info* info = ov_info(mDecoder, -1);
+   ogg_int64_t total = ov_pcm_total(mDecoder, -1);
+   // A negative total (an unseekable or damaged source) or one beyond 32 bits cannot be served.
+   if (!info || info->channels < 1 || U32(info->channels) > MaxChannels || info->rate < 1 || total < 0 ||
+       total > ogg_int64_t(U32_MAX))
+   {
+      closeFormat();
+      return false;
+   }
+   mFormat = SFXFormat(U8(info->channels), U8(info->channels * 16), U32(info->rate));
+   mSampleCount = U32(total);
+   mBitstream = 0;
+   return true;
+}
+
+bool SFXVorbisStream::readHeader()
+{
+   return openDecoder();
+}
+
+void SFXVorbisStream::closeFormat()
+{
+   if (!mDecoder)
+      return;
+   ov_clear(mDecoder);
+   std::free(mDecoder);
+   mDecoder = nullptr;
+   mBitstream = -1;
+}
+
+U32 SFXVorbisStream::read(U8* buffer, U32 count)
+{
+   if (!mDecoder)
+      return 0;
+   U32 sum = 0;
+   while (sum < count)
+   {
+      U32 chunk = count - sum < DecodeChunk ? count - sum : DecodeChunk;
+      long result =
+          ov_read(mDecoder, reinterpret_cast<char*>(buffer + sum), int(chunk), 0, 2, 1, &mBitstream);
+      // A hole or a decoding error ends the read with what was decoded before it.
+      if (result <= 0)
+         break;
+      mBytesDecoded += U32(result);
+      sum += U32(result);
+   }
+   return sum;
+}
+
+void SFXVorbisStream::reset()
+{
+   // A stream that was moved without decoding anything must still go back to its start.
+   if (!mDecoder || (mBytesDecoded == 0 && ov_pcm_tell(mDecoder) == 0))
+      return;
+   ov_pcm_seek_page(mDecoder, 0);
+   mBitstream = 0;
+   mBytesDecoded = 0;
+}
+
+bool SFXVorbisStream::isEOS() const
+{
+   return SFXFileStream::isEOS() || !mDecoder || ov_pcm_tell(mDecoder) == ogg_int64_t(mSampleCount);
+}
+
+SFXStream* SFXVorbisStream::clone() const
+{
+   SFXVorbisStream* copy = new SFXVorbisStream(*this);
+   if (copy->mDecoder)
+      return copy;
+   delete copy;
+   return nullptr;
+}
+
+U32 SFXVorbisStream::getPosition()
+{
+   if (!mDecoder)
+      return 0;
+   U64 position = U64(ov_pcm_tell(mDecoder)) * mFormat.getBytesPerSample();
+   return position < U32_MAX ? U32(position) : U32_MAX;
+}
+
+void SFXVorbisStream::setPosition(U32 position)
+{
+   if (mDecoder)
+      ov_pcm_seek(mDecoder, position / mFormat.getBytesPerSample());
+}

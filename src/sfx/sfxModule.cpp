@@ -1,0 +1,31 @@
+#include "core/module.h"
+#include "sfx/media/sfxVorbisStream.h"
+#include "sfx/media/sfxWavStream.h"
+#include "sfx/sfxInternal.h"
+#include "sfx/sfxProvider.h"
+
+namespace
+{
+/// The engine module "SFX": the sound module's start-up creates the "SFX" read pool, registers the
+/// sound file readers (".wav" before ".ogg") and lets the providers find their devices; its
+/// shutdown undoes that. The provider modules start before it and stop after it.
+class SFXModule : public Module
+{
+public:
+   const char* moduleName() const override { return "SFX"; }
+   void initialize() override
+   {
+      SFXInternal::createThreadPool();
+      SFXFileStream::registerExtension(".wav", &SFXWavStream::create);
+      SFXFileStream::registerExtension(".ogg", &SFXVorbisStream::create);
+      SFXProvider::initAllProviders();
+   }
+   void shutdown() override
+   {
+      SFXFileStream::unregisterExtension(".wav");
+      SFXFileStream::unregisterExtension(".ogg");
+      SFXInternal::destroyThreadPool();
+   }
+};
+SFXModule gSFXModule;
+} // namespace

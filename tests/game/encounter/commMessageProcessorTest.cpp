@@ -1,0 +1,118 @@
+#include "game/encounter/commMessageProcessor.h"
+#include "console/simFieldDictionary.h"
+#include "console/simTestSupport.h"
+#include "core/gameVolume.h"
+#include "support/testSupport.h"
+
+#include <fstream>
+
+namespace
+{
+class CommMessageTests : public SimTest::SimFixture
+{
+protected:
+   void SetUp() override
+   {
+      SimTest::SimFixture::SetUp();
+      processor = new CommMessageProcessor();
+      ASSERT_TRUE(processor->registerWithSim());
+   }
+   void TearDown() override
+   {
+      processor->deleteObject();
+      SimTest::SimFixture::TearDown();
+   }
+   std::string field(const char* name)
+   {
+      return processor->lookupFieldValue(gInternTable->intern(name), nullptr);
+   }
+
+   CommMessageProcessor* processor = nullptr;
+};
+
+TEST_F(CommMessageTests, DocumentsThatAreRefused)
+{
+   struct Case
+   {
+      const char* text;
+      const char* line;
+   };
+   const Case cases[] = {
+       {"{\"s\":[]}", "JSON: No keys!"},
+       {"[1,2]", "JSON: Invalid root"},
+       {"{\"keys\":[\"a\",3]}", "JSON: invalid key! (1)"},
+       {"{\"keys\":{}}", "JSON: No keys!"},
+       {"{\"keys\":[\"a\"]", "JSON: error: on line 1"},
+   };
+   for (const Case& c : cases)
+   {
+      VL2Test::ConsoleCapture console;
+      EXPECT_FALSE(processor->parseText(c.text)) << c.text;
+      EXPECT_TRUE(console.contains(c.line)) << c.text;
+      EXPECT_FALSE(processor->hasSection("s"));
+      EXPECT_TRUE(processor->getKeys().empty());
+   }
+}
+
+TEST_F(CommMessageTests, ItemsRoundTripThroughFieldsAndText)
+{
+   processor->setSection("units");
+   processor->appendData();
+   processor->storeFieldValue(gInternTable->intern("datax"), nullptr, "12");
+   processor->storeFieldValue(gInternTable->intern("datay"), nullptr, "34");
+   processor->storeFieldValue(gInternTable->intern("other"), nullptr, "not data");
+   ASSERT_TRUE(processor->saveFieldsToItem(0));
+   EXPECT_FALSE(processor->saveFieldsToItem(1));
+   ASSERT_EQ(processor->getKeys().size(), 2u);
+   String text = processor->toText();
+
+   CommMessageProcessor* other = new CommMessageProcessor();
+   ASSERT_TRUE(other->registerWithSim());
+   ASSERT_TRUE(other->parseText(text.chars()));
+   EXPECT_EQ(other->getKeys().size(), 2u);
+   other->setSection("units");
+   ASSERT_EQ(other->getDataCount(), 1);
+   ASSERT_TRUE(other->loadItemToFields(0));
+   EXPECT_STREQ(other->lookupFieldValue(gInternTable->intern("datax"), nullptr), "12");
+   EXPECT_STREQ(other->lookupFieldValue(gInternTable->intern("datay"), nullptr), "34");
+   other->deleteObject();
+   // Two pairs, four elements, in the order the fields are kept.
+   std::string written = text.chars();
+   EXPECT_TRUE(written.find("[[0,\"12\",1,\"34\"]]") != std::string::npos ||
+               written.find("[[0,\"34\",1,\"12\"]]") != std::string::npos)
+       << written;
+}
+
+TEST_F(CommMessageTests, PairsWithBadKeysAreSkipped)
+{
+   ASSERT_TRUE(
+       processor->parseText("{\"keys\":[\"a\",\"b\"],\"s\":[[5,\"v\",0,\"w\",\"x\",\"y\",1]],\"t\":[7]}"));
+   processor->setSection("s");
+   ASSERT_TRUE(processor->loadItemToFields(0));
+   EXPECT_EQ(field("dataa"), "w");
+   EXPECT_EQ(field("datab"), "");
+   // An item that is not an array is no item.
+   processor->setSection("t");
+   EXPECT_FALSE(processor->loadItemToFields(0));
+   EXPECT_EQ(field("dataa"), "");
+}
+
+TEST_F(CommMessageTests, UnopenableFilesAnswerTrueWithALine)
+{
+   GameVolume volume(false);
+   std::ofstream(volume.native("plain.txt")) << "x";
+   std::ofstream(volume.native("empty.json")).flush();
+   VL2Test::ConsoleCapture console;
+   EXPECT_TRUE(processor->loadFromFile("game:/missing.json"));
+   EXPECT_TRUE(console.contains("CommMessageProcessor::loadFromStream - could not open game:/missing.json"));
+   processor->setSection("s");
+   EXPECT_TRUE(processor->dumpToFile("game:/plain.txt/out.json"));
+   EXPECT_TRUE(
+       console.contains("CommMessageProcessor::dumpToStream - could not open game:/plain.txt/out.json"));
+   EXPECT_FALSE(processor->loadFromFile("game:/empty.json"));
+   // A good dump reads back.
+   EXPECT_TRUE(processor->dumpToFile("game:/out.json"));
+   EXPECT_TRUE(processor->loadFromFile("game:/out.json"));
+   EXPECT_TRUE(processor->hasSection("s"));
+}
+} // namespace

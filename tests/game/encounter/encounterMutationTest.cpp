@@ -1,0 +1,92 @@
+// 20,000 damaged copies of three encounter files, made from a fixed seed: byte flips, cuts, counts
+// of -1 and 2^31 - 1 and NaN written over the bytes. Every copy is either read and passes the checks
+// a used encounter must pass, or refused as damaged with the record named. Run in the sanitizer
+// build, this also shows that no copy crashes the reader or makes it allocate without bound.
+
+#include "game/encounter/encounterFileFixture.h"
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace
+{
+using namespace EncounterFileTest;
+
+std::string mutate(const std::string& source, std::mt19937& random)
+{
+   std::string bytes = source;
+   auto at = [&](size_t width) { return size_t(random() % (bytes.size() - width + 1)); };
+   auto put = [&](U32 value)
+   {
+      if (bytes.size() >= 4)
+         std::memcpy(&bytes[at(4)], &value, 4);
+   };
+   const U32 kNaN = 0x7FC00000u;
+   U32 changes = 1 + random() % 3;
+   for (U32 i = 0; i < changes && !bytes.empty(); i++)
+   {
+      switch (random() % 6)
+      {
+      case 0:
+      case 1:
+         bytes[at(1)] ^= char(1u << (random() % 8));
+         break;
+      case 2:
+         bytes.resize(at(1));
+         break;
+      case 3:
+         put(0xFFFFFFFFu);
+         break;
+      case 4:
+         put(0x7FFFFFFFu);
+         break;
+      default:
+         put(kNaN);
+         break;
+      }
+   }
+   return bytes;
+}
+
+TEST_F(EncounterFileTests, TwentyThousandMutantsAreReadOrRefused)
+{
+   const std::string sources[] = {fixture("encounterV9.enc"), fixture("encounterV13.enc"), saved(*build())};
+   for (const std::string& source : sources)
+      ASSERT_FALSE(source.empty());
+
+   std::mt19937 random(20140614u);
+   U32 read = 0;
+   U32 refused = 0;
+   for (U32 n = 0; n < 20000; n++)
+   {
+      const std::string mutant = mutate(sources[n % 3], random);
+      bool ok = false;
+      StrongRefPtr<Encounter> encounter = load(mutant, n % 2 == 0, &ok);
+      if (!ok)
+      {
+         refused++;
+         ASSERT_TRUE(result.damaged) << n;
+         ASSERT_NE(result.record, nullptr) << n;
+         ASSERT_NE(result.reason, nullptr) << n;
+         continue;
+      }
+      read++;
+      // What was read is usable: datablocks, well-formed plans, numbers.
+      for (const UnitEntry* entry : encounter->unitEntries)
+      {
+         ASSERT_NE(entry->unit, nullptr) << n;
+         ASSERT_NE(entry->unit->dataBlock, nullptr) << n;
+         for (const StrongRefPtr<Plan>& plan : entry->plans)
+            ASSERT_EQ(plan->findMalformation(), nullptr) << n;
+      }
+      ASSERT_LE(encounter->mpCommandCount, Encounter::kMaxMPCommands) << n;
+      ASSERT_TRUE(std::isfinite(encounter->turnLength)) << n;
+      for (const EncounterLight* light : encounter->terrain->lights)
+         ASSERT_TRUE(std::isfinite(light->radius)) << n;
+   }
+   // Both outcomes occur, so the test exercises the readers and the checks.
+   EXPECT_GT(read, 100u);
+   EXPECT_GT(refused, 100u);
+}
+} // namespace

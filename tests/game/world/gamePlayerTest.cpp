@@ -1,0 +1,159 @@
+#include "game/world/gamePlayer.h"
+#include "console/simSet.h"
+#include "game/gameTestSupport.h"
+#include "game/world/gamePlayerData.h"
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+class GamePlayerTests : public GameTest::ManagerFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::ManagerFixture::SetUp();
+      datablock = new GamePlayerData();
+      ASSERT_TRUE(datablock->registerWithSimNamed("fixtureRifle"));
+      Sim::rootGroup()->addObject(datablock);
+   }
+   GamePlayerData* datablock = nullptr;
+};
+
+TEST_F(GamePlayerTests, NameStrings)
+{
+   struct Case
+   {
+      const char* text;
+      bool locked;
+      std::function<void(const GamePlayer&)> check;
+   };
+   const Case cases[] = {
+       {"Bob*90", false,
+        [](const GamePlayer& u)
+        {
+           EXPECT_STREQ(u.unitName, "Bob");
+           EXPECT_TRUE(u.hasUnitName);
+           EXPECT_EQ(u.getRotation(), 90.0f);
+           EXPECT_EQ(u.sideStatus, 0);
+        }},
+       {"none", false, [](const GamePlayer& u) { EXPECT_FALSE(u.hasUnitName); }},
+       {"x*0*sideUnitUnaware", true,
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.sideStatus, 0);
+           EXPECT_TRUE(u.aware);
+        }},
+       {"x*0*sideUnitUnaware", false,
+        [](const GamePlayer& u)
+        {
+           EXPECT_NE(u.sideStatus, 0);
+           EXPECT_FALSE(u.aware);
+           EXPECT_TRUE(u.goesToAIOnAware);
+        }},
+       {"x*0*sideUnit*cancelSideAtTime*1500", false,
+        [](const GamePlayer& u)
+        {
+           EXPECT_TRUE(u.cancelSideAtTimeSet);
+           EXPECT_EQ(u.cancelSideAtTime, 1500);
+           EXPECT_NE(u.sideStatus, 0);
+        }},
+       // The time after cancelSideAtTime is not an attribute, even when it reads like one.
+       {"x*0*sideUnit*cancelSideAtTime*unaware", false, [](const GamePlayer& u) { EXPECT_TRUE(u.aware); }},
+       {"x*0*none*dontGoToAIOnAware*unaware", false,
+        [](const GamePlayer& u)
+        {
+           EXPECT_FALSE(u.aware);
+           EXPECT_FALSE(u.goesToAIOnAware);
+        }},
+       {"x*0*none*unaware*dontGoToAIOnAware", false,
+        [](const GamePlayer& u) { EXPECT_FALSE(u.goesToAIOnAware); }},
+       {"x*0*sideUnitInvincible", false,
+        [](const GamePlayer& u)
+        {
+           EXPECT_TRUE(u.invincible);
+           EXPECT_TRUE(u.untargetable);
+           EXPECT_TRUE(u.deactivated);
+        }},
+       {"x*0*none*teamType=red*startDucking*panicType=PanicAtMissionStart", false,
+        [](const GamePlayer& u)
+        {
+           EXPECT_STREQ(u.teamType, "red");
+           EXPECT_EQ(u.stance, 1);
+           EXPECT_EQ(u.panicType, 3);
+        }},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.text) + (c.locked ? " (locked)" : ""));
+      std::unique_ptr<GamePlayer> unit(new GamePlayer());
+      unit->sideUnitLocked = c.locked;
+      unit->setDataBlock(datablock);
+      unit->applyNameString(c.text);
+      EXPECT_STREQ(unit->nameString, c.text);
+      c.check(*unit);
+   }
+}
+
+TEST_F(GamePlayerTests, RecordsOfVersionsTenAndEleven)
+{
+   GamePlayer unit(datablock, "Bob*0");
+   unit.id = 12;
+   unit.team = 2;
+   unit.carriedItemIds = {40, 41};
+   std::string bytes = GameTest::bytesOf([&](Stream& stream) { unit.write(stream); });
+   EXPECT_EQ(bytes.size(), 20u);
+
+   struct Case
+   {
+      S32 version;
+      size_t consumed;
+      U32 items;
+   };
+   for (const Case& c : {Case{11, 20, 2}, Case{10, 8, 0}})
+   {
+      std::string copy = bytes;
+      std::unique_ptr<MemStream> stream(GameTest::readerOf(copy));
+      GamePlayer read(datablock, "x");
+      ASSERT_TRUE(read.read(*stream, c.version));
+      EXPECT_EQ(stream->tell(), c.consumed) << c.version;
+      EXPECT_EQ(read.id, 12);
+      EXPECT_EQ(read.team, 2);
+      EXPECT_EQ(read.carriedItemIds.size(), c.items);
+   }
+   // An item count that cannot fit in the bytes left is refused.
+   std::string hostile =
+       bytes.substr(0, 8) + GameTest::bytesOf([](Stream& s) { s.writeU32(S32(0x7FFFFFFF)); });
+   std::unique_ptr<MemStream> stream(GameTest::readerOf(hostile));
+   GamePlayer read(datablock, "x");
+   EXPECT_FALSE(read.read(*stream, 11));
+   EXPECT_TRUE(read.carriedItemIds.empty());
+}
+
+TEST_F(GamePlayerTests, CopiesSharePlansAndOwnTheirState)
+{
+   GamePlayer unit(datablock, "Bob*0");
+   StrongRefPtr<Plan> plan(DedavudeZozoroz::makeBasePlan(Point2F(5.0f, 6.0f)));
+   unit.addPlan(plan);
+   unit.alive = false;
+   unit.deathTime = 1234.0f;
+   GambitAreaList* areas = new GambitAreaList();
+   areas->areas.push_back(GambitArea());
+   unit.gambitAreas.reset(areas);
+
+   GamePlayer copy;
+   unit.copyTo(&copy);
+   EXPECT_FALSE(copy.alive);
+   EXPECT_EQ(copy.deathTime, 1234.0f);
+   EXPECT_FALSE(copy.displayLink);
+   ASSERT_EQ(copy.plans.size(), 1u);
+   EXPECT_EQ(copy.plans.getCurrentPlan(), plan.get());
+   // The cursor is the copy's own.
+   copy.plans.getCurrentExecInfo()->currentEdgeID = 3;
+   EXPECT_EQ(unit.plans.getCurrentExecInfo()->currentEdgeID, 0);
+   ASSERT_TRUE(copy.gambitAreas);
+   EXPECT_NE(copy.gambitAreas.get(), unit.gambitAreas.get());
+   EXPECT_EQ(copy.dataBlock, datablock);
+}
+} // namespace

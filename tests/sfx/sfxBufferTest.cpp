@@ -1,0 +1,432 @@
+// Buffers and voices of the device layer on a test device whose buffers keep a real ring.
+
+#include "sfx/sfxBuffer.h"
+
+#include "console/console.h"
+#include "platform/threads/threadPool.h"
+#include "sfx/sfxFakeStream.h"
+#include "sfx/sfxTestDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using SFXInternal::SFXStreamPacket;
+
+namespace
+{
+/// 8-bit mono at 1000 Hz: one sample frame is one byte and one second is 1000 frames.
+const SFXFormat ByteFormat(1, 8, 1000);
+
+/// Records the status changes of a buffer.
+class StatusRecorder
+{
+public:
+   explicit StatusRecorder(SFXBuffer* buffer) : mBuffer(buffer)
+   {
+      buffer->getStatusChangeSignal().insertByOrder(this, &StatusRecorder::onChange, 0.25f);
+   }
+   ~StatusRecorder()
+   {
+      if (SFXBuffer* buffer = mBuffer.get())
+         buffer->getStatusChangeSignal().removeDelegate(this, &StatusRecorder::onChange);
+   }
+   std::vector<SFXBuffer::Status> changes;
+
+private:
+   void onChange(SFXBuffer*, SFXBuffer::Status status) { changes.push_back(status); }
+   WeakRefPtr<SFXBuffer> mBuffer;
+};
+
+class SFXBufferTest : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      mForced = ThreadPool::forceAllMainThread;
+      ThreadPool::forceAllMainThread = true;
+   }
+   void TearDown() override
+   {
+      ThreadPool::forceAllMainThread = mForced;
+      SFXInternal::destroyThreadPool();
+   }
+
+   static FakeSFXStream* byteStream(U32 bytes)
+   {
+      return new FakeSFXStream(ByteFormat, FakeSFXStream::pattern(bytes));
+   }
+   static S32 statistic(const char* name) { return Con::readIntVariable(name, -1); }
+   static SFXInternal::SFXAsyncStream* readerOf(SFXBuffer* buffer)
+   {
+      ThreadSafeRef<SFXBuffer::LoadState> state = buffer->getLoadState();
+      return state.isNull() ? nullptr : state->mStream.ptr();
+   }
+
+   /// Plays a streaming voice, one second of samples per update, until its buffer is at its end.
+   static void playToTheEnd(TestDevice& device, TestRingBuffer* buffer, TestVoice* voice, U32 lastPosition)
+   {
+      for (U32 played = 0; played <= lastPosition + 3000 && buffer->getStatus() != SFXBuffer::STATUS_AtEnd;
+           played += 1000)
+      {
+         voice->devicePosition = played < lastPosition ? played : lastPosition;
+         device.update();
+      }
+   }
+
+   bool mForced = false;
+};
+
+typedef std::vector<SFXBuffer::Status> Statuses;
+const SFXBuffer::Status Loading = SFXBuffer::STATUS_Loading;
+const SFXBuffer::Status Ready = SFXBuffer::STATUS_Ready;
+const SFXBuffer::Status Blocked = SFXBuffer::STATUS_Blocked;
+const SFXBuffer::Status AtEnd = SFXBuffer::STATUS_AtEnd;
+} // namespace
+
+TEST_F(SFXBufferTest, WholeBufferIsReadyAfterItsPacketAndLeavesTheUpdateList)
+{
+   TestDevice device;
+   SFXDescription description = testDescription(false, false);
+   FakeSFXStream* stream = byteStream(3500);
+   StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(stream, &description);
+   StatusRecorder recorder(buffer);
+   EXPECT_EQ(buffer->getStatus(), Loading);
+   EXPECT_EQ(buffer->getMemoryUsed(), 3500u);
+   EXPECT_EQ(statistic("SFX::Device::numBuffers"), 1);
+   EXPECT_EQ(statistic("SFX::Device::numBufferBytes"), 3500);
+
+   device.update();
+   EXPECT_EQ(recorder.changes, Statuses{Ready});
+   EXPECT_TRUE(buffer->getLoadState().isNull());
+   EXPECT_EQ(buffer->ring, FakeSFXStream::pattern(3500));
+   EXPECT_EQ(buffer->packetLast, std::vector<bool>{true});
+
+   // Out of the list: later passes write nothing more.
+   device.update();
+   EXPECT_EQ(buffer->copies.size(), 1u);
+
+   // Deleted before the device goes, it is no longer counted.
+   buffer = nullptr;
+   EXPECT_EQ(statistic("SFX::Device::numBuffers"), 0);
+   EXPECT_EQ(statistic("SFX::Device::numBufferBytes"), 0);
+}
+
+TEST_F(SFXBufferTest, StreamGoesLoadingBlockedReadyAtEnd)
+{
+   ThreadPool::forceAllMainThread = false;
+   SFXInternal::createThreadPool();
+   TestDevice device;
+   SFXDescription description = testDescription(true, false, 1, 3);
+   FakeSFXStream* stream = byteStream(5500);
+   stream->closeGate();
+   StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(stream, &description);
+   EXPECT_EQ(buffer->getMemoryUsed(), 3000u);
+   StatusRecorder recorder(buffer);
+   StrongRefPtr<TestVoice> voice = device.makeVoice(buffer);
+   voice->play(false);
+   EXPECT_EQ(voice->getStatus(), SFXStatusBlocked);
+
+   device.update();
+   EXPECT_EQ(recorder.changes, (Statuses{Blocked}));
+
+   stream->openGate();
+   ASSERT_TRUE(waitUntil([&] { return readerOf(buffer)->getNumBuffered() == 3; }));
+   device.update();
+   EXPECT_EQ(recorder.changes, (Statuses{Blocked, Ready}));
+   EXPECT_EQ(voice->getStatus(), SFXStatusPlaying);
+   EXPECT_EQ(buffer->packetSizes.size(), 3u);
+
+   // A packet goes into the ring only once the voice has played past the oldest one.
+   for (U32 played = 1000; buffer->getStatus() != AtEnd && played <= 9000; played += 1000)
+   {
+      voice->devicePosition = played;
+      U32 expectedPackets = std::min<U32>(played / 1000 + 3, 7);
+      ASSERT_TRUE(waitUntil(
+          [&]
+          {
+             SFXInternal::SFXAsyncStream* reader = readerOf(buffer);
+             return buffer->packetSizes.size() + (reader ? reader->getNumBuffered() : 0) >= expectedPackets;
+          }));
+      device.update();
+      EXPECT_LE(buffer->packetSizes.size(), played / 1000 + 3);
+   }
+   EXPECT_EQ(recorder.changes, (Statuses{Blocked, Ready, AtEnd}));
+   EXPECT_EQ(voice->getStatus(), SFXStatusStopped);
+   EXPECT_EQ(voice->getOffset(), 0u);
+   EXPECT_EQ(voice->calls, (std::vector<std::string>{"play", "stop"}));
+   // Six packets of data, the last half silence, then the one silent packet.
+   std::vector<U32> sizes = {1000, 1000, 1000, 1000, 1000, 500, 0};
+   sizes.resize(buffer->packetSizes.size());
+   EXPECT_EQ(buffer->packetSizes, sizes);
+   EXPECT_GE(buffer->packetSizes.size(), 6u);
+}
+
+TEST_F(SFXBufferTest, PacketAcrossTheRingEndArrivesInTwoSlices)
+{
+   TestDevice device;
+   SFXDescription description = testDescription(true, false, 1, 3);
+   StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(byteStream(9000), &description);
+   ASSERT_EQ(buffer->getBufferSize(), 3000u);
+
+   SFXStreamPacket* packets[2] = {AsyncPacket::create<SFXStreamPacket>(1000),
+                                  AsyncPacket::create<SFXStreamPacket>(2500)};
+   std::memset(packets[0]->data, 'a', 1000);
+   std::memset(packets[1]->data, 'b', 2500);
+   buffer->write(packets, 2);
+
+   ASSERT_EQ(buffer->copies.size(), 3u);
+   EXPECT_EQ(buffer->copies[1].offset, 1000u);
+   EXPECT_EQ(buffer->copies[1].count, 2000u);
+   EXPECT_EQ(buffer->copies[2].offset, 3000u);
+   EXPECT_EQ(buffer->copies[2].count, 500u);
+   EXPECT_EQ(buffer->getWriteOffset(), 3500u);
+   EXPECT_EQ(buffer->ring, std::string(500, 'b') + std::string(500, 'a') + std::string(2000, 'b'));
+}
+
+TEST_F(SFXBufferTest, VoiceStatusMachine)
+{
+   struct Context
+   {
+      TestDevice& device;
+      TestRingBuffer* buffer;
+      TestVoice* voice;
+   };
+   struct Case
+   {
+      const char* name;
+      bool streaming;
+      bool looping;
+      /// The buffer is updated once before the steps, so it is Ready (or streaming) at once.
+      bool loadFirst;
+      std::function<void(Context&)> steps;
+      SFXStatus status;
+      std::vector<std::string> calls;
+      U32 position;
+   };
+   const U32 count = 4000;
+   const Case cases[] = {
+       {"play while loading waits, then starts when Ready",
+        false,
+        false,
+        false,
+        [](Context& c)
+        {
+           c.voice->play(false);
+           EXPECT_EQ(c.voice->getStatus(), SFXStatusBlocked);
+           c.device.update();
+        },
+        SFXStatusPlaying,
+        {"play"},
+        0},
+       {"stop of a voice that never played",
+        false,
+        false,
+        true,
+        [](Context& c) { c.voice->stop(); },
+        SFXStatusNull,
+        {},
+        0},
+       {"pause of a stopped voice",
+        false,
+        false,
+        true,
+        [](Context& c)
+        {
+           c.voice->play(false);
+           c.voice->stop();
+           c.voice->pause();
+        },
+        SFXStatusStopped,
+        {"play", "stop"},
+        0},
+       {"pause of a blocked voice",
+        false,
+        false,
+        false,
+        [](Context& c)
+        {
+           c.voice->play(false);
+           c.voice->pause();
+        },
+        SFXStatusPaused,
+        {"pause"},
+        0},
+       {"play of a paused voice resumes",
+        false,
+        false,
+        true,
+        [](Context& c)
+        {
+           c.voice->play(false);
+           c.voice->pause();
+           c.voice->play(false);
+        },
+        SFXStatusPlaying,
+        {"play", "pause", "play"},
+        0},
+       {"a channel that ran out reads Stopped",
+        false,
+        false,
+        true,
+        [](Context& c)
+        {
+           c.voice->play(false);
+           c.voice->channelStatus = SFXStatusStopped;
+        },
+        SFXStatusStopped,
+        {"play"},
+        0},
+       {"non-looping position stops at the sample count",
+        false,
+        false,
+        true,
+        [count](Context& c)
+        {
+           c.voice->play(false);
+           c.voice->devicePosition = count + 700;
+        },
+        SFXStatusPlaying,
+        {"play"},
+        count},
+       {"looping position wraps at the sample count",
+        false,
+        true,
+        true,
+        [count](Context& c)
+        {
+           c.voice->play(true);
+           c.voice->devicePosition = count + 700;
+        },
+        SFXStatusPlaying,
+        {"play"},
+        700},
+       {"the sample count less one lands on 0",
+        false,
+        false,
+        true,
+        [count](Context& c)
+        {
+           c.voice->play(false);
+           c.voice->devicePosition = 100;
+           c.voice->setPosition(count - 1);
+           // The current position again: nothing to do.
+           c.voice->setPosition(0);
+        },
+        SFXStatusPlaying,
+        {"play", "seek 0"},
+        0},
+       {"seeking a playing stream waits for its data",
+        true,
+        false,
+        true,
+        [](Context& c)
+        {
+           c.voice->play(false);
+           c.device.update();
+           EXPECT_EQ(c.voice->getStatus(), SFXStatusPlaying);
+           c.voice->setPosition(2500);
+           EXPECT_EQ(c.voice->getStatus(), SFXStatusBlocked);
+           EXPECT_EQ(c.voice->getOffset(), 2500u);
+           c.device.update();
+        },
+        SFXStatusPlaying,
+        {"play", "play"},
+        2500},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      TestDevice device;
+      SFXDescription description = testDescription(c.streaming, c.looping);
+      StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(byteStream(count), &description);
+      StrongRefPtr<TestVoice> voice = device.makeVoice(buffer);
+      if (c.loadFirst && !c.streaming)
+         device.update();
+      Context context{device, buffer, voice};
+      c.steps(context);
+      EXPECT_EQ(voice->getStatus(), c.status);
+      EXPECT_EQ(voice->calls, c.calls);
+      EXPECT_EQ(voice->getPosition(), c.status == SFXStatusStopped ? 0 : c.position);
+   }
+}
+
+TEST_F(SFXBufferTest, FinishedStreamPlaysAgain)
+{
+   TestDevice device;
+   SFXDescription description = testDescription(true, false, 1, 3);
+   StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(byteStream(4500), &description);
+   StatusRecorder recorder(buffer);
+   StrongRefPtr<TestVoice> voice = device.makeVoice(buffer);
+
+   voice->play(false);
+   playToTheEnd(device, buffer, voice, 4500);
+   ASSERT_EQ(buffer->getStatus(), AtEnd);
+   ASSERT_EQ(voice->getStatus(), SFXStatusStopped);
+   std::vector<bool> firstRun = buffer->packetLast;
+   buffer->packetSizes.clear();
+   buffer->packetLast.clear();
+   voice->devicePosition = 0;
+
+   voice->play(false);
+   EXPECT_EQ(voice->getStatus(), SFXStatusBlocked);
+   device.update();
+   EXPECT_EQ(voice->getStatus(), SFXStatusPlaying);
+   playToTheEnd(device, buffer, voice, 4500);
+   EXPECT_EQ(voice->getStatus(), SFXStatusStopped);
+   EXPECT_EQ(recorder.changes, (Statuses{Ready, AtEnd, Loading, Ready, AtEnd}));
+   // The second run ends in a silent packet too.
+   EXPECT_EQ(buffer->packetSizes, (std::vector<U32>{1000, 1000, 1000, 1000, 500, 0}));
+   EXPECT_EQ(buffer->packetLast, firstRun);
+}
+
+TEST_F(SFXBufferTest, DeviceReleaseDeletesVoicesAndBuffersStillHeld)
+{
+   TestDevice device;
+   SFXDescription whole = testDescription(false, false);
+   SFXDescription streaming = testDescription(true, true);
+   TestRingBuffer* first = device.makeBuffer(byteStream(3000), &whole);
+   TestRingBuffer* second = device.makeBuffer(byteStream(9000), &streaming);
+   // References of holders that have not let go yet, such as sounds.
+   first->incRefCount();
+   second->incRefCount();
+   WeakRefPtr<SFXBuffer> heldBuffers[] = {first, second};
+   StrongWeakRefPtr<SFXVoice> heldVoice = device.makeVoice(first);
+   device.makeVoice(second)->play(true);
+   device.update();
+   EXPECT_EQ(statistic("SFX::Device::numBuffers"), 2);
+   EXPECT_EQ(statistic("SFX::Device::numVoices"), 2);
+   EXPECT_EQ(statistic("SFX::Device::numBufferBytes"), 6000);
+
+   device.release();
+   EXPECT_TRUE(heldVoice.isNull());
+   EXPECT_TRUE(heldBuffers[0].isNull());
+   EXPECT_TRUE(heldBuffers[1].isNull());
+   EXPECT_EQ(statistic("SFX::Device::numBuffers"), 0);
+   EXPECT_EQ(statistic("SFX::Device::numVoices"), 0);
+   EXPECT_EQ(statistic("SFX::Device::numBufferBytes"), 0);
+}
+
+TEST_F(SFXBufferTest, BufferDisposedDuringItsFirstReadIsDeletedByTheNextUpdate)
+{
+   ThreadPool::forceAllMainThread = false;
+   SFXInternal::createThreadPool();
+   TestDevice device;
+   SFXDescription description = testDescription(false, false);
+   FakeSFXStream* stream = byteStream(2000);
+   stream->closeGate();
+   WeakRefPtr<SFXBuffer> watch;
+   {
+      StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(stream, &description);
+      watch = buffer.get();
+   }
+   EXPECT_FALSE(watch.isNull());
+   EXPECT_TRUE(watch->isDead());
+   device.update();
+   EXPECT_TRUE(watch.isNull());
+   EXPECT_EQ(statistic("SFX::Device::numBuffers"), 0);
+   // The read still in flight finishes into a reader that nobody takes from.
+   stream->openGate();
+   SFXInternal::getThreadPool()->waitForAllItems(-1);
+}
