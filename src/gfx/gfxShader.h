@@ -86,6 +86,14 @@ public:
    const Vector<GFXShaderMacro>& macros() const { return mMacros; }
    const Vector<String>& samplerNames() const { return mSamplerNames; }
    U32 reloadCount() const { return mReloadCount; }
+   /// The vertex layout and the per-instance layout the shader is made for; set before setup.
+   void setVertexFormats(const GFXVertFormat& vertexFormat, const GFXVertFormat& instancingFormat)
+   {
+      mVertexFormat.copyFrom(vertexFormat);
+      mInstancingFormat.copyFrom(instancingFormat);
+   }
+   const GFXVertFormat& vertexFormat() const { return mVertexFormat; }
+   const GFXVertFormat& instancingFormat() const { return mInstancingFormat; }
    ReloadSignal& reloadSignal() { return mReloadSignal; }
 
    /// Constant buffers register when made and unlink when they die.

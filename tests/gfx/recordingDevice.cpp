@@ -1,5 +1,6 @@
 #include "gfx/recordingDevice.h"
 
+#include "core/volume.h"
 #include "gfx/gfxShader.h"
 #include "gfx/gfxVertexFormat.h"
 
@@ -362,5 +363,12 @@ void RecordingDevice::recordDraw(GFXPrimitiveType type, bool indexed, U32 startV
    mStatistics.drawCalls++;
    const U32 instances = mVertexStreams[1].frequency >= 2 ? mVertexStreams[1].frequency : 1;
    mStatistics.polyCount += S32(primitiveCount * instances);
+}
+bool RecordingShader::init()
+{
+   mDevice->record("compile " + std::string(vertexFile().fullPathString().chars()) + " " +
+                   std::string(pixelFile().fullPathString().chars()));
+   return mDevice->shadersCompile && Korvex::FS::fileExists(vertexFile()) &&
+          Korvex::FS::fileExists(pixelFile());
 }
 } // namespace GFXTest

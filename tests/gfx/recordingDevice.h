@@ -8,6 +8,7 @@
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxShader.h"
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureObject.h"
@@ -117,6 +118,25 @@ private:
    std::vector<U16> mIndices;
 };
 
+/// A shader whose compile reads both source files; it fails when one is missing or when the device
+/// is told to fail compiles. Each compile is recorded as "compile <vertex> <pixel>".
+class RecordingShader : public GFXShader
+{
+public:
+   explicit RecordingShader(RecordingDevice* device) : mDevice(device) {}
+   GFXShaderConstBuffer* newConstantBuffer() override { return nullptr; }
+   const Vector<GFXShaderConstDesc>& constantDescList() const override { return mNoConstants; }
+   GFXShaderConstHandle* handleByName(const String&) override { return nullptr; }
+   U32 constantAlignment(GFXConstType) const override { return 16; }
+   bool init() override;
+   void releaseForReset() override {}
+   void resurrect() override {}
+
+private:
+   RecordingDevice* mDevice;
+   Vector<GFXShaderConstDesc> mNoConstants;
+};
+
 class RecordingDevice : public GFXDevice
 {
 public:
@@ -207,7 +227,7 @@ public:
    void storeShaderModelVersion(F32 version) override { mShaderModel = version; }
    U32 samplerCount() const override { return samplers; }
    U32 renderTargetCount() const override { return 1; }
-   GFXShader* newShader() override { return nullptr; }
+   GFXShader* newShader() override { return new RecordingShader(this); }
    bool needsHalfTexelOffset() const override { return halfTexelOffset; }
    void clearTargets(U32 flags, const ColorI& color, F32 z, U32 stencil) override;
    void drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiveCount) override;
@@ -221,6 +241,8 @@ public:
    U32 maxDynamicIndices() const override { return 16384; }
 
    GFXAdapterType adapterType = NullDevice;
+   /// False makes every shader compile fail.
+   bool shadersCompile = true;
 
 private:
    void recordDraw(GFXPrimitiveType type, bool indexed, U32 startVertex, U32 primitiveCount);

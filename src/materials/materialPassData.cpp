@@ -1,0 +1,32 @@
+#include "materials/materialPassData.h"
+
+#include <cstring>
+
+GFXTextureObject* MaterialStageData::getTex(const MaterialFeatureType& type) const
+{
+   for (const Slot& slot : mSlots)
+   {
+      if (slot.type == &type)
+         return slot.texture;
+   }
+   return nullptr;
+}
+
+void MaterialStageData::setTex(const MaterialFeatureType& type, GFXTextureObject* texture)
+{
+   for (Slot& slot : mSlots)
+   {
+      if (slot.type == &type)
+      {
+         slot.texture = texture;
+         return;
+      }
+   }
+   mSlots.push_back(Slot{&type, texture});
+}
+
+PassData::PassData()
+{
+   memset(targets, 0, sizeof(targets));
+   memset(texKinds, 0, sizeof(texKinds));
+}

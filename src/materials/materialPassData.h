@@ -1,0 +1,74 @@
+#pragma once
+
+// What a processed material keeps per stage and per pass and hands to the shader features when
+// they bind textures: the stage's textures and the pass's texture slots with their kinds.
+
+#include "core/util/str.h"
+#include "gfx/gfxTextureObject.h"
+#include "shaderGeneration/featureSet.h"
+
+class GFXCubemap;
+class NamedTexTarget;
+class MaterialFeatureType;
+
+/// What a texture slot of a pass holds; the kind decides how the slot is bound at draw time.
+enum TexKind : U8
+{
+   TexKindNone = 0,
+   TexKindStandard = 1,
+   TexKindNormalMap = 3,
+   TexKindDetailNormalMap = 4,
+   TexKindCube = 6,
+   TexKindSceneCube = 7,
+   TexKindLightmap = 8,
+   TexKindToneMap = 9,
+   TexKindLayer1 = 17,
+   TexKindLayer2 = 18,
+   TexKindLayer3 = 19,
+   TexKindNamedTarget = 20,
+};
+
+/// The textures of one material stage, by feature type.
+class MaterialStageData
+{
+public:
+   enum
+   {
+      MaxTextures = 32,
+   };
+
+   /// The stage's texture for the feature type, or null.
+   GFXTextureObject* getTex(const MaterialFeatureType& type) const;
+   void setTex(const MaterialFeatureType& type, GFXTextureObject* texture);
+   GFXCubemap* getCubemap() const { return mCubemap; }
+   void setCubemap(GFXCubemap* cubemap) { mCubemap = cubemap; }
+
+private:
+   struct Slot
+   {
+      const MaterialFeatureType* type;
+      StrongRefPtr<GFXTextureObject> texture;
+   };
+   Vector<Slot> mSlots;
+   GFXCubemap* mCubemap = nullptr;
+};
+
+/// One pass of a processed material: its features and what each texture slot holds.
+struct PassData
+{
+   enum
+   {
+      MaxTexSlots = 16,
+   };
+
+   PassData();
+
+   FeatureData featureData;
+   StrongRefPtr<GFXTextureObject> textures[MaxTexSlots];
+   String samplerNames[MaxTexSlots];
+   GFXCubemap* cubemap = nullptr;
+   NamedTexTarget* targets[MaxTexSlots];
+   U8 texKinds[MaxTexSlots];
+   U32 numTex = 0;
+   U32 numTexReg = 0;
+};

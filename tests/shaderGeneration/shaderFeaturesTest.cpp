@@ -1,0 +1,325 @@
+// Rules of the features that change the generated text, per feature family, in the language
+// whose text the rule is about; and the texture slots features bind.
+
+#include "shaderGeneration/shaderFeature.h"
+
+#include "materials/materialPassData.h"
+#include "shaderGeneration/extrusionFeatures.h"
+#include "shaderGeneration/generatorFixture.h"
+#include "shaderGeneration/lightingFeatures.h"
+#include "shaderGeneration/reflectionFeatures.h"
+
+#include <gtest/gtest.h>
+
+using namespace ShaderGenTest;
+
+namespace
+{
+size_t countOf(const std::string& text, const std::string& part)
+{
+   size_t count = 0;
+   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+      count++;
+   return count;
+}
+
+struct TextRule
+{
+   const char* rule;
+   GFXAdapterType language;
+   std::vector<const MaterialFeatureType*> features;
+   FormatKind format;
+   /// Checked in the vertex file, else in the pixel file.
+   bool vertex;
+   const char* part;
+   /// How often the part occurs.
+   size_t count;
+   std::vector<const MaterialFeatureType*> stageFeatures = {};
+   F32 shaderModel = 3.0f;
+};
+} // namespace
+
+TEST(ShaderFeaturesTest, RulesThatChangeTheText)
+{
+   const MaterialFeatureType *vt = &MFT_VertTransform, *dm = &MFT_DiffuseMap, *dc = &MFT_DiffuseColor;
+   const TextRule rules[] = {
+       // Vertex transforms.
+       {"two blend sets loop twice and share one counter",
+        D3D9,
+        {vt, &MFT_HardwareSkinning},
+        TwiceSkinnedFormat,
+        true,
+        "   for (i=0; i<4; i++) {\r\n",
+        2},
+       {"", D3D9, {vt, &MFT_HardwareSkinning}, TwiceSkinnedFormat, true, "   int i;\r\n", 1},
+       {"skinning declares the skinned position",
+        OpenGL,
+        {vt, &MFT_HardwareSkinning},
+        SkinnedFormat,
+        true,
+        "   vec3 inPosition;\r\n",
+        1},
+       {"a sky box sits at the far plane",
+        D3D9,
+        {vt, dc},
+        MeshFormat,
+        true,
+        "   OUT.hpos.w = OUT.hpos.z;\r\n",
+        1,
+        {vt, dc, &MFT_SkyBox}},
+       {"",
+        OpenGL,
+        {vt, dc},
+        MeshFormat,
+        true,
+        "   gl_Position.w = gl_Position.z;\r\n",
+        1,
+        {vt, dc, &MFT_SkyBox}},
+       {"wind needs a texture coordinate",
+        OpenGL,
+        {vt, dc, &MFT_Wind},
+        PositionOnlyFormat,
+        true,
+        "calculateWind",
+        0},
+       {"", OpenGL, {vt, dc, &MFT_Wind}, MeshFormat, true, "calculateWind(", 1},
+       // Texture and colour.
+       {"alpha test needs shader model 3 or a depth output",
+        D3D9,
+        {vt, dm, &MFT_AlphaTest},
+        MeshFormat,
+        false,
+        "clip(",
+        0,
+        {},
+        2.0f},
+       {"",
+        D3D9,
+        {vt, dm, &MFT_AlphaTest, &MFT_DepthOut},
+        MeshFormat,
+        false,
+        "   clip( OUT.col.a - alphaTestValue );\r\n",
+        1,
+        {},
+        2.0f},
+       {"", OpenGL, {vt, dm, &MFT_AlphaTest}, MeshFormat, false, "     discard;\r\n", 1},
+       {"a cube map samples the base texture with tex2D in GLSL too",
+        OpenGL,
+        {vt, dm, &MFT_CubeMap},
+        MeshFormat,
+        false,
+        "   vec4 diffuseMap_Color = tex2D(diffuseMap, IN_texCoord);\r\n",
+        1},
+       {"the second target's zero goes to col1",
+        D3D9,
+        {vt, dc, &MFT_RenderTarget1_Zero},
+        MeshFormat,
+        false,
+        "   OUT.col1 = 0.00001;\r\n",
+        1},
+       {"", D3D9, {vt, dc, &MFT_RenderTarget1_Zero}, MeshFormat, false, "   float4 col1 : COLOR1;\r\n", 1},
+       {"emission replaces the colour after an illumination map",
+        D3D9,
+        {vt, dm, &MFT_IllumMap, &MFT_EmissiveColor},
+        MeshFormat,
+        false,
+        "   OUT.col = float4(emissiveColor.xyz * exp(_EmissionGain * 10.0), 1);\r\n",
+        1},
+       {"",
+        D3D9,
+        {vt, dm, &MFT_EmissiveColor},
+        MeshFormat,
+        false,
+        "   OUT.col *= float4(emissiveColor.xyz * exp(_EmissionGain * 10.0), 1);\r\n",
+        1},
+       // Lighting.
+       {"a light map under MRT writes col1",
+        OpenGL,
+        {vt, dm, &MFT_LightMap, &MFT_LightbufferMRT},
+        MeshFormat,
+        false,
+        "   col1.a = 0.0001;\r\n",
+        1},
+       {"",
+        OpenGL,
+        {vt, dm, &MFT_LightMap, &MFT_LightbufferMRT},
+        MeshFormat,
+        false,
+        "out vec4 OUT_col1;\r\n",
+        1},
+       {"real-time lighting leaves baked light alone",
+        OpenGL,
+        {vt, dm, &MFT_RTLighting, &MFT_LightMap},
+        MeshFormat,
+        false,
+        "compute4Lights",
+        0},
+       {"the tone map's coordinate is an output member in GLSL",
+        OpenGL,
+        {vt, dm, &MFT_ToneMap},
+        MeshFormat,
+        true,
+        "   OUT_texCoord2 = IN_texCoord2;\r\n",
+        1},
+       // Fog, visibility, screen space.
+       {"fog without a colour declares it in GLSL",
+        OpenGL,
+        {vt, &MFT_Fog},
+        MeshFormat,
+        false,
+        "   vec4 col = vec4(0.0);\r\n",
+        1},
+       {"two screen-position readers share one uvScene",
+        OpenGL,
+        {vt, dc, &MFT_PlanarReflection, &MFT_ForwardShading, &MFT_SoftEdges},
+        MeshFormat,
+        false,
+        "vec2 uvScene",
+        1},
+       {"opaque visibility fizzles",
+        D3D9,
+        {vt, dm, &MFT_Visibility},
+        MeshFormat,
+        false,
+        "   fizzle( IN.vpos.xy",
+        1},
+       {"translucent visibility fades alpha",
+        D3D9,
+        {vt, dm, &MFT_Visibility, &MFT_IsTranslucent},
+        MeshFormat,
+        false,
+        "   OUT.col.a *= visibility;\r\n",
+        1},
+       {"instanced transforms are built once",
+        D3D9,
+        {vt, &MFT_UseInstancing, dc, &MFT_RTLighting},
+        MeshFormat,
+        true,
+        "// Instancing!",
+        2},
+   };
+   for (const TextRule& rule : rules)
+   {
+      GeneratorFixture fixture(rule.language);
+      fixture.scope.device->storeShaderModelVersion(rule.shaderModel);
+      GFXShader* shader = fixture.generate(rule.features, rule.format, false, rule.stageFeatures);
+      ASSERT_NE(shader, nullptr) << rule.rule;
+      const std::string text = fixture.text(rule.vertex ? shader->vertexFile() : shader->pixelFile());
+      EXPECT_EQ(countOf(text, rule.part), rule.count) << rule.rule << ": " << rule.part << "\n" << text;
+   }
+}
+
+namespace
+{
+struct Bound
+{
+   U32 slots;
+   std::vector<U8> kinds;
+   std::vector<std::string> samplers;
+};
+
+Bound bind(const std::vector<ShaderFeature*>& features, const FeatureData& fd, MaterialStageData& stage)
+{
+   PassData pass;
+   pass.featureData.features.assignFrom(fd.features);
+   U32 index = 0;
+   for (ShaderFeature* feature : features)
+      feature->bindTextureData(stage, fd, pass, index);
+   Bound bound{index, {}, {}};
+   for (U32 i = 0; i < index; i++)
+   {
+      bound.kinds.push_back(pass.texKinds[i]);
+      bound.samplers.push_back(pass.samplerNames[i].chars());
+   }
+   return bound;
+}
+} // namespace
+
+TEST(ShaderFeaturesTest, TextureSlotsByKind)
+{
+   GeneratorFixture fixture(OpenGL);
+   fixture.enrol(false);
+   ShaderGenFeatureMgr& registry = ShaderGenFeatureMgr::get();
+   GFXTest::RecordingDevice& device = *fixture.scope.device;
+   StrongRefPtr<GFXTest::RecordingTexture> texture = device.makeTexture("map");
+   StrongRefPtr<GFXTest::RecordingCubemap> cube = device.makeCubemap("cube");
+
+   FeatureData lit;
+   lit.features.insert(MFT_LightMap);
+   MaterialStageData empty;
+   // A light map supplied at draw time still takes its slot.
+   Bound lightMap = bind({registry.featureFor(MFT_LightMap)}, lit, empty);
+   EXPECT_EQ(lightMap.slots, 1u);
+   EXPECT_EQ(lightMap.kinds, std::vector<U8>{TexKindLightmap});
+
+   FeatureData cubeSet;
+   cubeSet.features.insert(MFT_CubeMap);
+   MaterialStageData withCube;
+   withCube.setCubemap(cube);
+   EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, cubeSet, withCube).kinds, std::vector<U8>{TexKindCube});
+   EXPECT_EQ(bind({registry.featureFor(MFT_CubeMap)}, cubeSet, empty).kinds,
+             std::vector<U8>{TexKindSceneCube});
+
+   // A diffuse map without a texture binds nothing, so the next feature takes the same slot.
+   FeatureData diffuse;
+   diffuse.features.insert(MFT_DiffuseMap);
+   EXPECT_EQ(bind({registry.featureFor(MFT_DiffuseMap)}, diffuse, empty).slots, 0u);
+   MaterialStageData withDiffuse;
+   withDiffuse.setTex(MFT_DiffuseMap, texture);
+   EXPECT_EQ(bind({registry.featureFor(MFT_DiffuseMap)}, diffuse, withDiffuse).samplers,
+             std::vector<std::string>{"diffuseMap"});
+
+   // Two features that read the pre-pass buffer bind it once and share its slot.
+   FeatureData screen;
+   screen.features.insert(MFT_SoftEdges);
+   screen.features.insert(MFT_SSDecal);
+   Bound prepass =
+       bind({registry.featureFor(MFT_SoftEdges), registry.featureFor(MFT_SSDecal)}, screen, empty);
+   EXPECT_EQ(prepass.slots, 1u);
+   EXPECT_EQ(prepass.samplers, std::vector<std::string>{"prepassBuffer"});
+   EXPECT_EQ(static_cast<SSDecalFeat*>(registry.featureFor(MFT_SSDecal))->prepassSlot, 0u);
+
+   // The additive layers fill their three slots after the pre-pass buffer, textures or not.
+   FeatureData layers;
+   layers.features.insert(MFT_SoftAnimatedAditiveFeat);
+   Bound additive = bind({registry.featureFor(MFT_SoftAnimatedAditiveFeat)}, layers, empty);
+   EXPECT_EQ(additive.kinds,
+             (std::vector<U8>{TexKindNamedTarget, TexKindLayer1, TexKindLayer2, TexKindLayer3}));
+}
+
+TEST(ShaderFeaturesTest, PerInstanceElementsAreAppendedOnce)
+{
+   const struct
+   {
+      std::vector<const MaterialFeatureType*> features;
+      const char* semantic;
+      U32 count;
+   } cases[] = {
+       {{&MFT_VertTransform, &MFT_MotionBlur, &MFT_UseInstancing}, "prevObjTrans", 4},
+       {{&MFT_VertTransform, &MFT_UseInstancing, &MFT_DiffuseColor, &MFT_Visibility}, "visibility", 1},
+       {{&MFT_VertTransform, &MFT_UseInstancing, &MFT_RTLighting, &MFT_Fog}, "objTrans", 4},
+   };
+   for (const auto& c : cases)
+   {
+      GeneratorFixture fixture(D3D9);
+      GFXShader* shader = fixture.generate(c.features, MeshFormat);
+      ASSERT_NE(shader, nullptr);
+      U32 count = 0;
+      for (U32 i = 0; i < shader->instancingFormat().elementCount(); i++)
+         count += shader->instancingFormat().element(i).semantic == String(c.semantic) ? 1 : 0;
+      EXPECT_EQ(count, c.count) << c.semantic;
+   }
+}
+
+TEST(ShaderFeaturesTest, DeferredFeaturesComeAndGo)
+{
+   GeneratorFixture fixture(D3D9);
+   fixture.enrol(true);
+   ShaderGenFeatureMgr& registry = ShaderGenFeatureMgr::get();
+   EXPECT_EQ(registry.featureFor(MFT_RTLighting)->displayName(), String("Deferred RT Lighting"));
+   EXPECT_NE(fixture.prepass.conditioner(), nullptr);
+   unregisterDeferredFeatures();
+   EXPECT_EQ(registry.featureFor(MFT_RTLighting), nullptr);
+   EXPECT_EQ(registry.featureFor(MFT_PrePassConditioner), nullptr);
+   EXPECT_EQ(fixture.prepass.conditioner(), nullptr);
+}

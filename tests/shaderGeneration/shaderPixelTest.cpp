@@ -1,0 +1,356 @@
+// Pixels drawn with generated shaders in Mesa, compared with the formulas they implement: the
+// G-buffer's normal and depth survive both buffer formats of the pre-pass, decoded on the CPU
+// and through the generated decode method; the light buffer's values survive their encoding.
+
+#include "shaderGeneration/conditionerFeature.h"
+
+#include "core/stream/memStream.h"
+#include "shaderGeneration/generatorFixture.h"
+#include "shaderGeneration/glslTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ShaderGenTest;
+
+namespace
+{
+const int Size = 4;
+
+/// A colour target of one internal format, drawn into by full-screen quads.
+class PixelTarget
+{
+public:
+   PixelTarget(GLSLContext& gl, GLenum internalFormat) : mGL(gl)
+   {
+      mGL.genTextures(1, &mTexture);
+      mGL.bindTexture(GL_TEXTURE_2D, mTexture);
+      mGL.texImage2D(GL_TEXTURE_2D, 0, internalFormat, Size, Size, 0, GL_RGBA, GL_FLOAT, nullptr);
+      mGL.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      mGL.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      gl.genFramebuffers(1, &mFramebuffer);
+      gl.bindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+      gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mTexture, 0);
+      mComplete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+   }
+   ~PixelTarget()
+   {
+      mGL.deleteFramebuffers(1, &mFramebuffer);
+      mGL.deleteTextures(1, &mTexture);
+   }
+
+   bool complete() const { return mComplete; }
+   GLuint texture() const { return mTexture; }
+
+   /// Draws a quad covering the target at depth z with the vertex normal given, through the
+   /// program (attributes: vPosition 0, vNormal 1, vTexCoord0 8).
+   void draw(GLuint program, const float normal[3], float z)
+   {
+      mGL.bindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+      mGL.viewport(0, 0, Size, Size);
+      mGL.disable(GL_BLEND);
+      mGL.disable(GL_DEPTH_TEST);
+      mGL.useProgram(program);
+      const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+      std::vector<float> vertices;
+      for (const auto& corner : corners)
+      {
+         vertices.insert(vertices.end(), {corner[0], corner[1], z, normal[0], normal[1], normal[2],
+                                          (corner[0] + 1) / 2, (corner[1] + 1) / 2});
+      }
+      GLuint array = 0, buffer = 0;
+      mGL.genVertexArrays(1, &array);
+      mGL.bindVertexArray(array);
+      mGL.genBuffers(1, &buffer);
+      mGL.bindBuffer(GL_ARRAY_BUFFER, buffer);
+      mGL.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+                     GL_STATIC_DRAW);
+      const GLsizei stride = 8 * sizeof(float);
+      mGL.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+      mGL.vertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+      mGL.vertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+      for (GLuint location : {0u, 1u, 8u})
+         mGL.enableVertexAttribArray(location);
+      mGL.drawArrays(GL_TRIANGLES, 0, 6);
+      mGL.deleteBuffers(1, &buffer);
+      mGL.deleteVertexArrays(1, &array);
+   }
+
+   /// The centre pixel as floats.
+   std::vector<float> read()
+   {
+      mGL.bindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+      std::vector<float> pixels(Size * Size * 4);
+      mGL.readPixels(0, 0, Size, Size, GL_RGBA, GL_FLOAT, pixels.data());
+      const int at = ((Size / 2) * Size + Size / 2) * 4;
+      return std::vector<float>(pixels.begin() + at, pixels.begin() + at + 4);
+   }
+
+private:
+   GLSLContext& mGL;
+   GLuint mTexture = 0;
+   GLuint mFramebuffer = 0;
+   bool mComplete = false;
+};
+
+void setUniform(GLSLContext& gl, GLuint program, const char* name, const std::vector<float>& values)
+{
+   const GLint location = gl.getUniformLocation(program, name);
+   if (location < 0)
+      return;
+   std::vector<float> v(values);
+   if (v.size() == 16)
+      gl.uniformMatrix4fv(location, 1, GL_FALSE, v.data());
+   else if (v.size() == 1)
+      gl.uniform1f(location, v[0]);
+   else if (v.size() == 3)
+      gl.uniform3fv(location, 1, v.data());
+   else
+   {
+      v.resize(4, 0.0f);
+      gl.uniform4fv(location, 1, v.data());
+   }
+}
+
+const std::vector<float> Identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+/// A conditioner's method as GLSL text.
+std::string methodText(ConditionerFeature& conditioner, U32 kind)
+{
+   MemStream stream(1024, false, true);
+   conditioner.printMethod(kind, conditioner.methodName(kind), stream);
+   LangElement::clearAll();
+   return std::string(static_cast<const char*>(stream.getBuffer()), stream.totalSize());
+}
+
+/// The equal-area G-buffer decode of Part 16.103 on the CPU: normal and depth.
+void decodeGBuffer(const std::vector<float>& stored, bool packed, double steps, double normal[3],
+                   double& depth)
+{
+   double x = stored[0], y = stored[1];
+   if (packed)
+   {
+      x = x * 2.828427 - 1.414214;
+      y = y * 2.828427 - 1.414214;
+   }
+   const double squared = x * x + y * y;
+   const double scale = std::sqrt(1.0 - squared / 4.0);
+   normal[0] = scale * x;
+   normal[1] = -1.0 + squared / 2.0;
+   normal[2] = scale * y;
+   depth = stored[2] + stored[3] / steps;
+}
+
+const char* const QuadVertex = "#version 150\nin vec3 vPosition;\nin vec2 vTexCoord0;\nout vec2 uv;\n"
+                               "void main() { uv = vTexCoord0; gl_Position = vec4(vPosition, 1.0); }\n";
+} // namespace
+
+TEST(ShaderPixelTest, GBufferRoundTrips)
+{
+   GLSLContext gl;
+   if (!gl.ready())
+      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+
+   const struct
+   {
+      GFXFormat format;
+      GLenum internalFormat;
+      bool packed;
+      double steps;
+      double normalTolerance;
+      double depthTolerance;
+   } cases[] = {
+       // A half float holds the depth's high part to 11 bits: the split's 65535 steps are finer
+       // than the channel, so depth is good to the half's rounding.
+       {GFXFormatR16G16B16A16F, GL_RGBA16F, false, 65535.0, 2e-3, 2.5e-4},
+       {GFXFormatR8G8B8A8, GL_RGBA8, true, 255.0, 0.03, 1.0 / 255.0},
+   };
+   const float normal[3] = {0.36f, -0.48f, 0.8f};
+   const float depth = 0.3f;
+   for (const auto& c : cases)
+   {
+      GeneratorFixture fixture(OpenGL);
+      fixture.enrol(true);
+      // The pre-pass writes through the conditioner of the target's format.
+      unregisterDeferredFeatures();
+      fixture.enrol(false);
+      registerDeferredFeatures(c.format, GFXFormatR8G8B8A8);
+      FeatureData fd;
+      for (const MaterialFeatureType* type :
+           {&MFT_VertTransform, &MFT_PrePassConditioner, &MFT_EyeSpaceDepthOut})
+         fd.features.insert(*type);
+      fixture.format = makeFormat(MeshFormat);
+      GFXShader* shader = fixture.generator->shaderFor(fd, &fixture.format, nullptr, Vector<String>());
+      ASSERT_NE(shader, nullptr);
+      std::string error;
+      const std::string vertex = GLSLContext::assemble(shader->vertexFile(), shader->macros(), true, error);
+      const std::string pixel = GLSLContext::assemble(shader->pixelFile(), shader->macros(), false, error);
+      std::string log;
+      const GLuint program = gl.build(vertex, pixel, log);
+      ASSERT_NE(program, 0u) << log;
+
+      PixelTarget target(gl, c.internalFormat);
+      ASSERT_TRUE(target.complete());
+      gl.useProgram(program);
+      setUniform(gl, program, "modelview", Identity);
+      setUniform(gl, program, "worldViewOnly", Identity);
+      setUniform(gl, program, "objTrans", Identity);
+      setUniform(gl, program, "eyePosWorld", {0, 0, 0});
+      // The eye looks down z: the eye-space depth is the position's z.
+      setUniform(gl, program, "vEye", {0, 0, 1});
+      target.draw(program, normal, depth);
+      const std::vector<float> stored = target.read();
+
+      double decoded[3];
+      double decodedDepth = 0;
+      decodeGBuffer(stored, c.packed, c.steps, decoded, decodedDepth);
+      for (int i = 0; i < 3; i++)
+         EXPECT_NEAR(decoded[i], normal[i], c.normalTolerance)
+             << "format " << c.format << ", component " << i;
+      EXPECT_NEAR(decodedDepth, depth, c.depthTolerance) << "format " << c.format;
+
+      // The generated decode method reads the same buffer back into a float target.
+      ConditionerFeature* conditioner = fixture.prepass.conditioner();
+      ASSERT_NE(conditioner, nullptr);
+      const std::string method = methodText(*conditioner, ConditionerFeature::UnconditionMethod);
+      const std::string decodePixel =
+          "#version 150\n#define KORVEX_SM 30\nuniform sampler2D gbuffer;\nin vec2 uv;\n"
+          "out vec4 OUT_col;\n" +
+          method + "void main() { OUT_col = " +
+          conditioner->methodName(ConditionerFeature::UnconditionMethod).chars() + "(gbuffer, uv); }\n";
+      const GLuint decodeProgram = gl.build(QuadVertex, decodePixel, log);
+      ASSERT_NE(decodeProgram, 0u) << log << decodePixel;
+      PixelTarget result(gl, GL_RGBA32F);
+      gl.useProgram(decodeProgram);
+      gl.activeTexture(GL_TEXTURE0);
+      gl.bindTexture(GL_TEXTURE_2D, target.texture());
+      gl.uniform1i(gl.getUniformLocation(decodeProgram, "gbuffer"), 0);
+      result.draw(decodeProgram, normal, 0.0f);
+      const std::vector<float> gpuDecoded = result.read();
+      for (int i = 0; i < 3; i++)
+         EXPECT_NEAR(gpuDecoded[i], normal[i], c.normalTolerance) << "decode method, component " << i;
+      EXPECT_NEAR(gpuDecoded[3], depth, c.depthTolerance);
+      gl.deleteProgram(program);
+      gl.deleteProgram(decodeProgram);
+   }
+}
+
+TEST(ShaderPixelTest, LightBufferRoundTrip)
+{
+   GLSLContext gl;
+   if (!gl.ready())
+      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+   DeviceScope scope(OpenGL);
+   AdvancedLightBufferConditioner conditioner(GFXFormatR16G16B16A16F, AdvancedLightBufferConditioner::RGB);
+   const std::string encode = methodText(conditioner, ConditionerFeature::ConditionMethod);
+   const std::string decode = methodText(conditioner, ConditionerFeature::UnconditionMethod);
+   const std::string encodeName = conditioner.methodName(ConditionerFeature::ConditionMethod).chars();
+   const std::string decodeName = conditioner.methodName(ConditionerFeature::UnconditionMethod).chars();
+
+   const float lightColor[3] = {0.8f, 0.5f, 0.25f};
+   const float nlAtt = 0.6f;
+   const float specular = 0.4f;
+   std::string log;
+   const std::string encodePixel = "#version 150\nin vec2 uv;\nout vec4 OUT_col;\n" + encode +
+                                   "void main() { OUT_col = " + encodeName +
+                                   "(vec3(0.8, 0.5, 0.25), 0.6, 0.4, vec4(0.0)); }\n";
+   const GLuint encodeProgram = gl.build(QuadVertex, encodePixel, log);
+   ASSERT_NE(encodeProgram, 0u) << log << encodePixel;
+   PixelTarget buffer(gl, GL_RGBA16F);
+   const float up[3] = {0, 0, 1};
+   buffer.draw(encodeProgram, up, 0.0f);
+   const std::vector<float> stored = buffer.read();
+   for (int i = 0; i < 3; i++)
+      EXPECT_NEAR(stored[i], lightColor[i] * nlAtt, 2e-3);
+   EXPECT_NEAR(stored[3], specular * nlAtt, 2e-3);
+
+   const std::string decodePixel =
+       "#version 150\nuniform sampler2D lightInfo;\nin vec2 uv;\nout vec4 OUT_col;\n" + decode +
+       "void main() { vec3 color; float nl; float spec;\n " + decodeName +
+       "(texture(lightInfo, uv), color, nl, spec);\n OUT_col = vec4(color.rg, nl, spec); }\n";
+   const GLuint decodeProgram = gl.build(QuadVertex, decodePixel, log);
+   ASSERT_NE(decodeProgram, 0u) << log << decodePixel;
+   PixelTarget result(gl, GL_RGBA32F);
+   gl.useProgram(decodeProgram);
+   gl.activeTexture(GL_TEXTURE0);
+   gl.bindTexture(GL_TEXTURE_2D, buffer.texture());
+   gl.uniform1i(gl.getUniformLocation(decodeProgram, "lightInfo"), 0);
+   result.draw(decodeProgram, up, 0.0f);
+   const std::vector<float> decoded = result.read();
+   // The decode gives the stored colour, its luminance as the intensity and alpha over it as the
+   // specular.
+   const double luminance =
+       lightColor[0] * nlAtt * 0.3576 + lightColor[1] * nlAtt * 0.7152 + lightColor[2] * nlAtt * 0.1192;
+   EXPECT_NEAR(decoded[0], lightColor[0] * nlAtt, 2e-3);
+   EXPECT_NEAR(decoded[1], lightColor[1] * nlAtt, 2e-3);
+   EXPECT_NEAR(decoded[2], luminance, 2e-3);
+   EXPECT_NEAR(decoded[3], specular * nlAtt / luminance, 5e-3);
+   gl.deleteProgram(encodeProgram);
+   gl.deleteProgram(decodeProgram);
+}
+
+TEST(ShaderPixelTest, FormulaFeaturesColourAsTheyState)
+{
+   GLSLContext gl;
+   if (!gl.ready())
+      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+   struct Uniform
+   {
+      const char* name;
+      std::vector<float> value;
+   };
+   const float normal[3] = {0.6f, 0.0f, -0.8f};
+   const struct
+   {
+      const char* feature;
+      std::vector<const MaterialFeatureType*> features;
+      std::vector<Uniform> uniforms;
+      float expected[4];
+   } cases[] = {
+       {"diffuse colour",
+        {&MFT_VertTransform, &MFT_DiffuseColor},
+        {{"diffuseMaterialColor", {0.2f, 0.4f, 0.6f, 1.0f}}},
+        {0.2f, 0.4f, 0.6f, 1.0f}},
+       {"fragment intensity",
+        {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_FragmentIntensity},
+        {{"diffuseMaterialColor", {0.8f, 0.6f, 0.4f, 1.0f}}, {"fragmentIntensity", {0.5f, 0.5f, 0.5f, 1.0f}}},
+        {0.4f, 0.3f, 0.2f, 1.0f}},
+       // (-n + 1) / 2 of the world normal, keeping the alpha so far.
+       {"normals out",
+        {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_NormalsOut},
+        {{"diffuseMaterialColor", {0.0f, 0.0f, 0.0f, 0.75f}}},
+        {0.2f, 0.5f, 0.9f, 0.75f}},
+       // Twice the gradient height above its start: the lerp runs past the top colour.
+       {"gradient ambient",
+        {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_GradientAmbient},
+        {{"diffuseMaterialColor", {0.1f, 0.1f, 0.1f, 1.0f}},
+         {"gradientAmbientBottom", {0.1f, 0.1f, 0.1f, 0.0f}},
+         {"gradientAmbientTop", {0.2f, 0.3f, 0.1f, 0.0f}},
+         {"gradientStartHeight", {0.0f, 0.25f, 0.0f, 0.0f}}},
+        {0.4f, 0.6f, 0.2f, 1.0f}},
+   };
+   for (const auto& c : cases)
+   {
+      GeneratorFixture fixture(OpenGL);
+      GFXShader* shader = fixture.generate(c.features, MeshFormat);
+      ASSERT_NE(shader, nullptr) << c.feature;
+      std::string error;
+      const std::string vertex = GLSLContext::assemble(shader->vertexFile(), shader->macros(), true, error);
+      const std::string pixel = GLSLContext::assemble(shader->pixelFile(), shader->macros(), false, error);
+      std::string log;
+      const GLuint program = gl.build(vertex, pixel, log);
+      ASSERT_NE(program, 0u) << c.feature << ": " << log;
+      PixelTarget target(gl, GL_RGBA8);
+      gl.useProgram(program);
+      setUniform(gl, program, "modelview", Identity);
+      setUniform(gl, program, "objTrans", Identity);
+      for (const Uniform& uniform : c.uniforms)
+         setUniform(gl, program, uniform.name, uniform.value);
+      target.draw(program, normal, 0.5f);
+      const std::vector<float> color = target.read();
+      for (int i = 0; i < 4; i++)
+         EXPECT_NEAR(color[i], c.expected[i], 2.0 / 255.0) << c.feature << ", channel " << i;
+      gl.deleteProgram(program);
+   }
+}
