@@ -124,7 +124,7 @@ std::string methodText(ConditionerFeature& conditioner, U32 kind)
    return std::string(static_cast<const char*>(stream.getBuffer()), stream.totalSize());
 }
 
-/// The equal-area G-buffer decode of Part 16.103 on the CPU: normal and depth.
+/// The equal-area G-buffer decode on the CPU, as the conditioner's shader does it: normal and depth.
 void decodeGBuffer(const std::vector<float>& stored, bool packed, double steps, double normal[3],
                    double& depth)
 {
