@@ -1,5 +1,7 @@
 #include "console/xmlText.h"
 
+#include "core/strings/unicode.h"
+
 #include <tinyxml.h>
 
 #include <cctype>
@@ -12,51 +14,6 @@ namespace XMLText
 namespace
 {
 // --- characters ---------------------------------------------------------------------------------
-
-/// Decodes one UTF-8 sequence at 'p' (of 'length' bytes left); 0 bytes taken for a malformed one
-/// (overlong forms, surrogates and values past U+10FFFF included).
-U32 decodeUtf8(const U8* p, size_t length, U32& codePoint)
-{
-   const U8 lead = p[0];
-   U32 count;
-   U32 minimum;
-   if (lead < 0x80)
-   {
-      codePoint = lead;
-      return 1;
-   }
-   if ((lead & 0xE0) == 0xC0)
-   {
-      count = 2;
-      minimum = 0x80;
-      codePoint = lead & 0x1F;
-   }
-   else if ((lead & 0xF0) == 0xE0)
-   {
-      count = 3;
-      minimum = 0x800;
-      codePoint = lead & 0x0F;
-   }
-   else if ((lead & 0xF8) == 0xF0)
-   {
-      count = 4;
-      minimum = 0x10000;
-      codePoint = lead & 0x07;
-   }
-   else
-      return 0;
-   if (length < count)
-      return 0;
-   for (U32 i = 1; i < count; i++)
-   {
-      if ((p[i] & 0xC0) != 0x80)
-         return 0;
-      codePoint = (codePoint << 6) | (p[i] & 0x3F);
-   }
-   if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-      return 0;
-   return count;
-}
 
 /// The Char production of XML 1.0.
 bool isXmlChar(U32 c)
@@ -96,15 +53,16 @@ public:
    U32 next(const char*& bytes, U32& count)
    {
       bytes = reinterpret_cast<const char*>(mText + mPosition);
-      U32 codePoint = mText[mPosition];
-      count = mUtf8 ? decodeUtf8(mText + mPosition, mLength - mPosition, codePoint) : 1;
+      UTF32 codePoint = mText[mPosition];
+      const size_t left = mLength - mPosition;
+      count = mUtf8 ? decodeStrictUtf8(mText + mPosition, U32(left < U32_MAX ? left : U32_MAX), codePoint) : 1;
       if (count == 0)
       {
          codePoint = 0xFFFFFFFF;
          count = 1;
       }
       mPosition += count;
-      return codePoint;
+      return U32(codePoint);
    }
 
 private:

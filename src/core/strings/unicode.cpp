@@ -186,30 +186,39 @@ char* utf16ToUtf8Copy(const UTF16* units)
    return static_cast<char*>(heapCopy(converted, bytes + 1));
 }
 
+U32 decodeStrictUtf8(const U8* bytes, U32 length, UTF32& codePoint)
+{
+   const U32 count = utf8SequenceLength(bytes[0]);
+   if (count == 1)
+   {
+      codePoint = bytes[0];
+      return 1;
+   }
+   if (count < 2 || count > 4 || length < count)
+      return 0;
+   UTF32 value = bytes[0] & kLeadPayloadMask[count];
+   for (U32 i = 1; i < count; i++)
+   {
+      if ((bytes[i] & 0xC0) != 0x80)
+         return 0;
+      value = (value << 6) | (bytes[i] & 0x3F);
+   }
+   static const UTF32 kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+   if (value < kSmallest[count] || value > 0x10FFFF || isSurrogate(value))
+      return 0;
+   codePoint = value;
+   return count;
+}
+
 bool isValidUtf8(const char* bytes, U32 length)
 {
    const U8* at = reinterpret_cast<const U8*>(bytes);
    const U8* end = at + length;
+   UTF32 codePoint;
    while (at < end)
    {
-      const U8 lead = *at;
-      const U32 count = utf8SequenceLength(lead);
-      if (count == 1)
-      {
-         at++;
-         continue;
-      }
-      if (count < 2 || count > 4 || U32(end - at) < count)
-         return false;
-      UTF32 value = lead & kLeadPayloadMask[count];
-      for (U32 i = 1; i < count; i++)
-      {
-         if ((at[i] & 0xC0) != 0x80)
-            return false;
-         value = (value << 6) | (at[i] & 0x3F);
-      }
-      static const UTF32 kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-      if (value < kSmallest[count] || value > 0x10FFFF || isSurrogate(value))
+      const U32 count = decodeStrictUtf8(at, U32(end - at), codePoint);
+      if (count == 0)
          return false;
       at += count;
    }

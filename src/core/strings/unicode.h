@@ -31,6 +31,9 @@ char* utf16ToUtf8Copy(const UTF16* units);
 /// Whether the 'length' bytes are well-formed UTF-8 as RFC 3629 defines it: no overlong forms, no
 /// surrogates, nothing above U+10FFFF (all planes count here, not only those carried above).
 bool isValidUtf8(const char* bytes, U32 length);
+/// One code point from at most 'length' bytes of strict UTF-8; the bytes it used, or 0 for a
+/// malformed sequence (cut short, overlong, a surrogate or past U+10FFFF).
+U32 decodeStrictUtf8(const U8* bytes, U32 length, UTF32& codePoint);
 
 /// Advances over 'count' UTF-8 characters, stopping at the terminator.
 const char* skipUtf8Chars(const char* text, U32 count);
