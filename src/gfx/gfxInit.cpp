@@ -4,6 +4,7 @@
 #include "core/module.h"
 #include "core/strings/stringFunctions.h"
 #include "gfx/Null/gfxNullDevice.h"
+#include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxEngineTypes.h"
 #include "gfx/gfxTextureManager.h"
@@ -69,6 +70,7 @@ void GFXInit::attachBackEnds(RegisterDeviceSignal& signal)
 {
    // Each back-end's registration goes here, Direct3D 9 first, then OpenGL, then the null device,
    // so the adapter list always holds them in that order.
+   signal.insertByOrder(RegisterDeviceSignal::DelegateSig(&GFXGLDevice::enumerateAdapters), 0.4f);
    signal.insertByOrder(RegisterDeviceSignal::DelegateSig(&GFXNullDevice::enumerateAdapters), 0.5f);
 }
 

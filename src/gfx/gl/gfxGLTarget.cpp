@@ -1,0 +1,323 @@
+#include "gfx/gl/gfxGLTarget.h"
+
+#include "console/console.h"
+#include "gfx/gfxTextureProfile.h"
+#include "gfx/gl/gfxGLDevice.h"
+#include "gfx/gl/gfxGLTextureObject.h"
+#include "gfx/gl/glFunctions.h"
+#include "windowManager/platformWindow.h"
+
+#include <SDL.h>
+#include <algorithm>
+
+GFX_ImplementTextureProfile(BackBufferDepthProfile, GFXTexProfile::DiffuseMap,
+                            GFXTexProfile::NoMipmap | GFXTexProfile::ZTarget | GFXTexProfile::Pooled | 0x1,
+                            GFXTexProfile::NONE);
+GFX_ImplementTextureProfile(PostFxTargetProfile, GFXTexProfile::DiffuseMap,
+                            GFXTexProfile::NoMipmap | GFXTexProfile::RenderTarget | GFXTexProfile::Pooled,
+                            GFXTexProfile::NONE);
+
+// --- GFXGLTextureTarget ------------------------------------------------------------------------------
+
+GFXGLTextureTarget::GFXGLTextureTarget(GFXGLDevice* device) : mDevice(device)
+{
+   gGL.glGenFramebuffers(1, &mFramebuffer);
+   GFXTextureManager::eventSignal().insertByOrder(this, &GFXGLTextureTarget::onTextureEvent, 0.5f);
+}
+
+GFXGLTextureTarget::~GFXGLTextureTarget()
+{
+   GFXTextureManager::eventSignal().removeDelegate(this, &GFXGLTextureTarget::onTextureEvent);
+   releaseForReset();
+}
+
+void GFXGLTextureTarget::onTextureEvent(GFXTexCallbackCode code)
+{
+   markChanged();
+}
+
+Point2I GFXGLTextureTarget::targetSize() const
+{
+   for (U32 slot = Color0; slot < SlotCount; slot++)
+      if (mAttachments[slot])
+         return Point2I(std::max(1, S32(mAttachments[slot]->getWidth() >> mMipLevels[slot])),
+                        std::max(1, S32(mAttachments[slot]->getHeight() >> mMipLevels[slot])));
+   if (mAttachments[DepthStencil])
+      return Point2I(mAttachments[DepthStencil]->getWidth(), mAttachments[DepthStencil]->getHeight());
+   return Point2I(0, 0);
+}
+
+GFXFormat GFXGLTextureTarget::targetFormat() const
+{
+   return mAttachments[Color0] ? mAttachments[Color0]->getFormat() : GFXFormatR8G8B8A8;
+}
+
+void GFXGLTextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel, U32 face)
+{
+   if (U32(slot) >= SlotCount)
+      return;
+   if (!texture && !mAttachments[slot])
+      return;
+   if (texture && mAttachments[slot].get() == texture)
+      return;
+   markChanged();
+   mAttachments[slot] = texture;
+   mMipLevels[slot] = mipLevel;
+}
+
+void GFXGLTextureTarget::activate()
+{
+   if (!mFramebuffer)
+      gGL.glGenFramebuffers(1, &mFramebuffer);
+   mDevice->bindFramebuffer(mFramebuffer);
+   if (!changedSinceApplied())
+      return;
+   markApplied();
+   GLenum drawBuffers[SlotCount - 1];
+   U32 drawCount = 0;
+   for (U32 slot = 0; slot < SlotCount; slot++)
+   {
+      GLenum attachment;
+      if (slot == DepthStencil)
+      {
+         const GFXTextureObject* depth = mAttachments[slot];
+         attachment = depth && depth->getFormat() == GFXFormatD24S8 ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                                    : GL_DEPTH_ATTACHMENT;
+         if (!depth)
+         {
+            gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+            continue;
+         }
+      }
+      else
+      {
+         // Colour attachments past the device's target count are never attached.
+         if (slot - 1 >= mDevice->renderTargetCount())
+            continue;
+         attachment = GL_COLOR_ATTACHMENT0 + (slot - 1);
+      }
+      GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(mAttachments[slot].get());
+      gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture ? texture->glName() : 0,
+                                 mMipLevels[slot]);
+      if (slot != DepthStencil && texture)
+         drawBuffers[drawCount++] = attachment;
+   }
+   if (drawCount)
+      gGL.glDrawBuffers(drawCount, drawBuffers);
+   gGL.glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
+void GFXGLTextureTarget::deactivate()
+{
+   for (U32 slot = Color0; slot < SlotCount; slot++)
+   {
+      GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(mAttachments[slot].get());
+      if (texture && texture->getMipLevels() > 1)
+      {
+         mDevice->bindTextureForUpdate(texture->glTarget(), texture->glName());
+         gGL.glGenerateMipmap(texture->glTarget());
+      }
+   }
+}
+
+void GFXGLTextureTarget::resolveTo(GFXTextureObject* destination)
+{
+   GFXGLTextureObject* source = static_cast<GFXGLTextureObject*>(mAttachments[Color0].get());
+   GFXGLTextureObject* target = static_cast<GFXGLTextureObject*>(destination);
+   if (!source || !target)
+   {
+      Con::errorPrintf("GFXGLTextureTarget::resolveTo - needs a colour attachment and a destination");
+      return;
+   }
+   gGL.glDisable(GL_FRAMEBUFFER_SRGB);
+   const GLuint read = mDevice->readFramebuffer();
+   const GLuint draw = mDevice->drawFramebuffer();
+   if (!mCopyFramebuffers[0])
+      gGL.glGenFramebuffers(2, mCopyFramebuffers);
+   mDevice->bindDrawFramebuffer(mCopyFramebuffers[0]);
+   gGL.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->glName(), 0);
+   mDevice->bindReadFramebuffer(mCopyFramebuffers[1]);
+   gGL.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source->glName(), 0);
+   gGL.glBlitFramebuffer(0, 0, source->getWidth(), source->getHeight(), 0, 0, target->getWidth(),
+                         target->getHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+   mDevice->bindReadFramebuffer(read);
+   mDevice->bindDrawFramebuffer(draw);
+   gGL.glEnable(GL_FRAMEBUFFER_SRGB);
+}
+
+void GFXGLTextureTarget::releaseForReset()
+{
+   if (!GFXGLDevice::current())
+      return;
+   if (mFramebuffer)
+   {
+      if (mDevice->readFramebuffer() == mFramebuffer || mDevice->drawFramebuffer() == mFramebuffer)
+         mDevice->bindFramebuffer(0);
+      gGL.glDeleteFramebuffers(1, &mFramebuffer);
+   }
+   if (mCopyFramebuffers[0])
+      gGL.glDeleteFramebuffers(2, mCopyFramebuffers);
+   mFramebuffer = 0;
+   mCopyFramebuffers[0] = mCopyFramebuffers[1] = 0;
+   markChanged();
+}
+
+void GFXGLTextureTarget::resurrect()
+{
+   markChanged();
+}
+
+// --- GFXGLWindowTarget -------------------------------------------------------------------------------
+
+GFXGLWindowTarget::GFXGLWindowTarget(PlatformWindow* window, GFXGLDevice* device)
+    : GFXWindowTarget(window), mDevice(device)
+{
+   mFullscreen = window && window->isFullscreen();
+}
+
+GFXGLWindowTarget::~GFXGLWindowTarget()
+{
+   releaseForReset();
+   if (mResolveFramebuffer && GFXGLDevice::current())
+      gGL.glDeleteFramebuffers(1, &mResolveFramebuffer);
+   if (mDevice && mDevice->mWindowTarget == this)
+      mDevice->mWindowTarget = nullptr;
+}
+
+Point2I GFXGLWindowTarget::targetSize() const
+{
+   if (!mWindow)
+      return Point2I(0, 0);
+   int width = 0, height = 0;
+   SDL_Window* window = static_cast<SDL_Window*>(mWindow->nativeHandle());
+   if (window)
+      SDL_GL_GetDrawableSize(window, &width, &height);
+   if (width <= 0 || height <= 0)
+      return mWindow->clientExtent();
+   return Point2I(width, height);
+}
+
+void GFXGLWindowTarget::setupAttachments()
+{
+   mDevice->beginDebugEvent(ColorI(255, 0, 0), "GFXGLWindowTarget_setupAttachments");
+   mDevice->mWindowTarget = this;
+   mDevice->bindFramebuffer(mFramebuffer);
+   const Point2I size = targetSize();
+   const U32 width = std::max(1, size.x);
+   const U32 height = std::max(1, size.y);
+   mBackBuffer.assignNew(width, height, GFXFormatR8G8B8A8, &PostFxTargetProfile, "backBuffer");
+   mDepthStencil.assignNew(width, height, GFXFormatD24S8, &BackBufferDepthProfile, "backBufferDepthStencil");
+   GFXGLTextureObject* color = static_cast<GFXGLTextureObject*>(mBackBuffer.get());
+   GFXGLTextureObject* depth = static_cast<GFXGLTextureObject*>(mDepthStencil.get());
+   gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                              color ? color->glName() : 0, 0);
+   gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                              depth ? depth->glName() : 0, 0);
+   gGL.glCheckFramebufferStatus(GL_FRAMEBUFFER);
+   // A fresh frame is opaque red until something clears it.
+   gGL.glClearColor(1, 0, 0, 1);
+   gGL.glClear(GL_COLOR_BUFFER_BIT);
+   mDevice->restoreClearColor();
+   mDevice->endDebugEvent();
+}
+
+void GFXGLWindowTarget::activate()
+{
+   if (!mDevice->isInitialized())
+      return;
+   if (!mFramebuffer)
+   {
+      gGL.glGenFramebuffers(1, &mFramebuffer);
+      setupAttachments();
+   }
+   mDevice->bindFramebuffer(mFramebuffer);
+}
+
+bool GFXGLWindowTarget::presentFrame()
+{
+   if (!mDevice->isInitialized() || !mFramebuffer)
+      return true;
+   mDevice->markDebugEvent(ColorI(255, 0, 0), "GFXGLWindowTarget_present");
+   gGL.glDisable(GL_FRAMEBUFFER_SRGB);
+   const GLuint read = mDevice->readFramebuffer();
+   const GLuint draw = mDevice->drawFramebuffer();
+   const Point2I source =
+       mBackBuffer ? Point2I(mBackBuffer->getWidth(), mBackBuffer->getHeight()) : Point2I(0, 0);
+   const Point2I destination = targetSize();
+   mDevice->bindDrawFramebuffer(0);
+   mDevice->bindReadFramebuffer(mFramebuffer);
+   gGL.glBlitFramebuffer(0, 0, source.x, source.y, 0, 0, destination.x, destination.y, GL_COLOR_BUFFER_BIT,
+                         GL_NEAREST);
+   SDL_GL_SwapWindow(static_cast<SDL_Window*>(mWindow->nativeHandle()));
+
+   if (destination.x == source.x && destination.y == source.y && mDepthStencil &&
+       S32(mDepthStencil->getWidth()) == destination.x && S32(mDepthStencil->getHeight()) == destination.y)
+   {
+      mDevice->bindReadFramebuffer(read);
+      mDevice->bindDrawFramebuffer(draw);
+      gGL.glEnable(GL_FRAMEBUFFER_SRGB);
+      return true;
+   }
+   // The window was resized: build the frame again at the new size.
+   const GLuint old = mFramebuffer;
+   releaseForReset();
+   gGL.glGenFramebuffers(1, &mFramebuffer);
+   setupAttachments();
+   mDevice->bindReadFramebuffer(read == old ? mFramebuffer : read);
+   mDevice->bindDrawFramebuffer(draw == old ? mFramebuffer : draw);
+   gGL.glEnable(GL_FRAMEBUFFER_SRGB);
+   return true;
+}
+
+void GFXGLWindowTarget::resetMode()
+{
+   const bool fullscreen = mWindow && mWindow->isFullscreen();
+   if (fullscreen == mFullscreen)
+      return;
+   mFullscreen = fullscreen;
+   mDevice->releaseTexturesAndTargets();
+   releaseForReset();
+   mDevice->resurrectTexturesAndTargets();
+   markChanged();
+}
+
+void GFXGLWindowTarget::resolveTo(GFXTextureObject* destination)
+{
+   GFXGLTextureObject* color = static_cast<GFXGLTextureObject*>(mBackBuffer.get());
+   GFXGLTextureObject* target = static_cast<GFXGLTextureObject*>(destination);
+   if (!color || !target)
+      return;
+   if (gGL.glCopyImageSubData && mDevice->hasExtension("GL_ARB_copy_image") &&
+       color->getWidth() == target->getWidth() && color->getHeight() == target->getHeight() &&
+       color->getFormat() == target->getFormat())
+   {
+      mDevice->markDebugEvent(ColorI(255, 0, 0), "GFXGLWindowTarget_resolveTo");
+      gGL.glCopyImageSubData(color->glName(), GL_TEXTURE_2D, 0, 0, 0, 0, target->glName(), GL_TEXTURE_2D, 0,
+                             0, 0, 0, color->getWidth(), color->getHeight(), 1);
+      return;
+   }
+   const GLuint read = mDevice->readFramebuffer();
+   const GLuint draw = mDevice->drawFramebuffer();
+   if (!mResolveFramebuffer)
+      gGL.glGenFramebuffers(1, &mResolveFramebuffer);
+   mDevice->bindDrawFramebuffer(mResolveFramebuffer);
+   gGL.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->glName(), 0);
+   mDevice->bindReadFramebuffer(mFramebuffer);
+   gGL.glBlitFramebuffer(0, 0, color->getWidth(), color->getHeight(), 0, 0, target->getWidth(),
+                         target->getHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+   mDevice->bindReadFramebuffer(read);
+   mDevice->bindDrawFramebuffer(draw);
+}
+
+void GFXGLWindowTarget::releaseForReset()
+{
+   if (mFramebuffer && GFXGLDevice::current())
+   {
+      if (mDevice->readFramebuffer() == mFramebuffer || mDevice->drawFramebuffer() == mFramebuffer)
+         mDevice->bindFramebuffer(0);
+      gGL.glDeleteFramebuffers(1, &mFramebuffer);
+   }
+   mFramebuffer = 0;
+   mBackBuffer = nullptr;
+   mDepthStencil = nullptr;
+}
