@@ -319,7 +319,8 @@ void GFXGLDevice::destroyContext()
 {
    if (mContext)
    {
-      SDL_GL_MakeCurrent(static_cast<SDL_Window*>(mSDLWindow), nullptr);
+      // The window may be gone already; releasing the context needs none.
+      SDL_GL_MakeCurrent(nullptr, nullptr);
       SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
    }
    mContext = nullptr;

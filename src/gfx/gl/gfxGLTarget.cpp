@@ -180,7 +180,7 @@ GFXGLWindowTarget::~GFXGLWindowTarget()
    releaseForReset();
    if (mResolveFramebuffer && GFXGLDevice::current())
       gGL.glDeleteFramebuffers(1, &mResolveFramebuffer);
-   if (mDevice && mDevice->mWindowTarget == this)
+   if (GFXGLDevice::current() == mDevice && mDevice->mWindowTarget == this)
       mDevice->mWindowTarget = nullptr;
 }
 

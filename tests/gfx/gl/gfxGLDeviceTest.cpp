@@ -1,0 +1,312 @@
+// The OpenGL device on Mesa: bring-up, clears, generic shaders, clip rectangles and state blocks,
+// checked on real frames read back from the window target.
+
+#include "gfx/gl/glTestSupport.h"
+
+#include "gfx/gfxCardProfiler.h"
+#include "gfx/gfxInit.h"
+#include "gfx/gfxTextureProfile.h"
+#include "gfx/gl/gfxGLTarget.h"
+
+using namespace GLTest;
+
+namespace
+{
+class GLDevice : public GLFixture
+{
+};
+
+const Rgb kRed = {255, 0, 0};
+} // namespace
+
+TEST_F(GLDevice, StartsWithTheCardProfileAndItsLimits)
+{
+   EXPECT_EQ(device()->samplerCount(), 16u);
+   EXPECT_EQ(device()->renderTargetCount(), 5u);
+   EXPECT_FLOAT_EQ(device()->shaderModelVersion(), 3.0f);
+   ASSERT_NE(device()->cardProfiler(), nullptr);
+   EXPECT_EQ(std::string(device()->cardProfiler()->rendererString().chars()).rfind("GL", 0), 0u);
+   EXPECT_EQ(device()->cardProfiler()->queryOrDefault("GL::disableArbSync", 7), 0u);
+   EXPECT_FALSE(device()->needsHalfTexelOffset());
+}
+
+TEST_F(GLDevice, AFreshFrameIsRedUntilCleared)
+{
+   expectFrame(readFrame(), [](U32, U32) { return kRed; });
+   device()->clearTargets(GFXClearTarget, ColorI(64, 128, 191, 255), 1.0f, 0);
+   expectFrame(readFrame(), [](U32, U32) { return Rgb{64, 128, 191}; });
+}
+
+TEST_F(GLDevice, ClearIgnoresABlockWithoutColourWritesAndKeepsItsMask)
+{
+   GFXStateBlockRef noColour =
+       block([](GFXRenderStateDesc& desc) { desc.setColorWrites(false, false, false, false); });
+   device()->applyStateBlock(noColour);
+   device()->applyPendingStates(false);
+   device()->clearTargets(GFXClearTarget, ColorI(0, 255, 0, 255), 1.0f, 0);
+   expectFrame(readFrame(), [](U32, U32) { return Rgb{0, 255, 0}; });
+   // Drawing under the block still writes nothing.
+   pixelProjection();
+   fillRect(0, 0, 64, 48, ColorI(0, 0, 255, 255));
+   expectFrame(readFrame(), [](U32, U32) { return Rgb{0, 255, 0}; });
+}
+
+TEST_F(GLDevice, GenericColourShaderFillsWhatItCovers)
+{
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   pixelProjection();
+   fillRect(16, 8, 48, 24, ColorI(10, 200, 30, 255));
+   expectFrame(readFrame(),
+               [](U32 x, U32 y) {
+                  return x >= 16 && x < 48 && y >= 8 && y < 24 ? Rgb{10, 200, 30} : Rgb{0, 0, 0};
+               });
+}
+
+TEST_F(GLDevice, ClipRectanglesClipAndAnEmptyOneDrawsNothing)
+{
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   // Partly outside the target: clipped to it, and drawing maps onto the clipped part.
+   device()->applyClipRect(RectI(-16, -8, 48, 32));
+   EXPECT_EQ(device()->currentClipRect(), RectI(0, 0, 32, 24));
+   fillRect(0, 0, 64, 48, ColorI(255, 255, 255, 255));
+   device()->applyClipRect(RectI(100, 100, 10, 10));
+   EXPECT_EQ(device()->currentClipRect().extent, Point2I(0, 0));
+   fillRect(0, 0, 64, 48, ColorI(0, 0, 255, 255));
+   expectFrame(readFrame(),
+               [](U32 x, U32 y) {
+                  return x < 32 && y < 24 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+               });
+}
+
+TEST_F(GLDevice, BlendingAfterABlockWithoutItSendsItsOwnFunction)
+{
+   auto blended = [](GFXBlend source, GFXBlend destination)
+   { return [=](GFXRenderStateDesc& desc) { desc.setBlending(true, source, destination, GFXBlendOpAdd); }; };
+   GFXStateBlockRef additive = block(blended(GFXBlendOne, GFXBlendOne));
+   GFXStateBlockRef off =
+       block([](GFXRenderStateDesc& desc)
+             { desc.setBlending(false, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd); });
+   GFXStateBlockRef alpha = block(blended(GFXBlendSrcAlpha, GFXBlendInvSrcAlpha));
+   device()->clearTargets(GFXClearTarget, ColorI(100, 100, 100, 255), 1.0f, 0);
+   pixelProjection();
+   device()->applyStateBlock(additive);
+   fillRect(0, 0, 1, 1, ColorI(0, 0, 0, 0));
+   device()->applyStateBlock(off);
+   fillRect(0, 0, 1, 1, ColorI(100, 100, 100, 255));
+   device()->applyStateBlock(alpha);
+   // Half-transparent white over grey: a mix, not the sum an additive function would give.
+   fillRect(0, 0, 64, 48, ColorI(255, 255, 255, 128));
+   expectFrame(readFrame(), [](U32, U32) { return Rgb{178, 178, 178}; });
+}
+
+TEST_F(GLDevice, StateBlocksSendOnlyWhatDiffers)
+{
+   int calls = 0;
+   GLTEST_COUNT(glEnable, calls);
+   GLTEST_COUNT(glDisable, calls);
+   GLTEST_COUNT(glBlendFunc, calls);
+   GLTEST_COUNT(glBlendEquation, calls);
+   GLTEST_COUNT(glColorMask, calls);
+   GLTEST_COUNT(glCullFace, calls);
+   GLTEST_COUNT(glDepthFunc, calls);
+   GLTEST_COUNT(glDepthMask, calls);
+   GLTEST_COUNT(glPolygonOffset, calls);
+   GLTEST_COUNT(glStencilFunc, calls);
+   GLTEST_COUNT(glStencilOp, calls);
+   GLTEST_COUNT(glStencilMask, calls);
+   GLTEST_COUNT(glPolygonMode, calls);
+
+   GFXRenderStateDesc base;
+   GFXStateBlockRef first = device()->stateBlockFor(base);
+   device()->applyStateBlockObject(first, true);
+   calls = 0;
+   device()->applyStateBlockObject(first, false);
+   EXPECT_EQ(calls, 0);
+
+   struct Case
+   {
+      const char* what;
+      std::function<void(GFXRenderStateDesc&)> edit;
+      int expected;
+   };
+   const Case cases[] = {
+       {"depth write", [](GFXRenderStateDesc& d) { d.zWriteEnable = !d.zWriteEnable; }, 1},
+       {"depth function", [](GFXRenderStateDesc& d) { d.zFunc = GFXCmpAlways; }, 1},
+       {"culling", [](GFXRenderStateDesc& d) { d.cullMode = GFXCullNone; }, 2},
+       {"fill", [](GFXRenderStateDesc& d) { d.fillMode = GFXFillWireframe; }, 1},
+       {"stencil reference", [](GFXRenderStateDesc& d) { d.stencilRef = 3; }, 1},
+       {"blend on", [](GFXRenderStateDesc& d) { d.blendEnable = true; }, 3},
+       {"bias", [](GFXRenderStateDesc& d) { d.zBias = 0.001f; }, 2},
+   };
+   for (const Case& test : cases)
+   {
+      GFXRenderStateDesc changed = base;
+      test.edit(changed);
+      GFXStateBlockRef other = device()->stateBlockFor(changed);
+      device()->applyStateBlockObject(first, false);
+      calls = 0;
+      device()->applyStateBlockObject(other, false);
+      EXPECT_EQ(calls, test.expected) << test.what;
+   }
+}
+
+TEST_F(GLDevice, DepthBiasIsScaledForPolygonOffset)
+{
+   GLfloat factor = 0, units = 0;
+   GFXStateBlockRef biased = block([](GFXRenderStateDesc& desc) { desc.zBias = 0.001f; });
+   device()->applyStateBlockObject(biased, true);
+   gGL.glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+   gGL.glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+   EXPECT_NEAR(factor, 10.0f, 1e-3);
+   EXPECT_NEAR(units, 10.0f, 1e-3);
+}
+
+TEST_F(GLDevice, ScreenshotOfAThreeByTwoTargetIsTopRowFirst)
+{
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   pixelProjection();
+   fillRect(0, 0, 64, 1, ColorI(255, 255, 0, 255));
+   GBitmap* frame = readFrame();
+   ASSERT_NE(frame, nullptr);
+   EXPECT_EQ(frame->getWidth(), 64u);
+   EXPECT_EQ(frame->getHeight(), 48u);
+   expectFrame(frame, [](U32, U32 y) { return y == 0 ? Rgb{255, 255, 0} : Rgb{0, 0, 0}; });
+}
+
+TEST_F(GLDevice, CycleResourcesKeepsStaticBuffersAndTextures)
+{
+   std::vector<GFXVertexPC> vertices(4);
+   const F32 xs[4] = {0, 64, 0, 64};
+   const F32 ys[4] = {0, 0, 48, 48};
+   for (U32 i = 0; i < 4; i++)
+   {
+      vertices[i].point.set(xs[i], ys[i], 0);
+      vertices[i].color = ColorI(20, 40, 60, 255);
+   }
+   GFXVertBufferRef buffer;
+   buffer.allocate(device(), 4, GFXVertexPC::format(), sizeof(GFXVertexPC), GFXBufferKindStatic);
+   void* memory = nullptr;
+   buffer->lock(0, 4, &memory);
+   memcpy(memory, vertices.data(), sizeof(GFXVertexPC) * 4);
+   buffer->unlock();
+
+   device()->cycleResources();
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   pixelProjection();
+   device()->bindVertexBuffer(buffer);
+   device()->useGenericShader(0);
+   device()->drawPrims(GFXTriangleStrip, 0, 2);
+   expectFrame(readFrame(), [](U32, U32) { return Rgb{20, 40, 60}; });
+}
+
+TEST_F(GLDevice, APartialLockRewritesOnlyItsVertices)
+{
+   std::vector<GFXVertexPC> vertices(8);
+   const F32 xs[4] = {0, 32, 0, 32};
+   const F32 ys[4] = {0, 0, 48, 48};
+   for (U32 i = 0; i < 8; i++)
+   {
+      vertices[i].point.set(xs[i % 4] + (i >= 4 ? 32 : 0), ys[i % 4], 0);
+      vertices[i].color = ColorI(255, 0, 0, 255);
+   }
+   GFXVertBufferRef buffer;
+   buffer.allocate(device(), 8, GFXVertexPC::format(), sizeof(GFXVertexPC), GFXBufferKindStatic);
+   void* memory = nullptr;
+   buffer->lock(0, 8, &memory);
+   memcpy(memory, vertices.data(), sizeof(GFXVertexPC) * 8);
+   buffer->unlock();
+   buffer->lock(4, 8, &memory);
+   GFXVertexPC* right = static_cast<GFXVertexPC*>(memory);
+   for (U32 i = 0; i < 4; i++)
+   {
+      right[i] = vertices[4 + i];
+      right[i].color = ColorI(0, 0, 255, 255);
+   }
+   buffer->unlock();
+
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   pixelProjection();
+   device()->bindVertexBuffer(buffer);
+   device()->useGenericShader(0);
+   device()->drawPrims(GFXTriangleStrip, 0, 2);
+   device()->drawPrims(GFXTriangleStrip, 4, 2);
+   expectFrame(readFrame(), [](U32 x, U32) { return x < 32 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}; });
+}
+
+TEST_F(GLDevice, UniformsAreSentOnlyWhenTheyChange)
+{
+   int uploads = 0;
+   GLTEST_COUNT(glUniformMatrix4fv, uploads);
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   pixelProjection();
+   fillRect(0, 0, 8, 8, ColorI(255, 255, 255, 255));
+   EXPECT_EQ(uploads, 1);
+   fillRect(8, 8, 16, 16, ColorI(255, 255, 255, 255));
+   EXPECT_EQ(uploads, 1);
+   device()->applyClipRect(RectI(0, 0, 32, 32));
+   fillRect(0, 0, 8, 8, ColorI(255, 255, 255, 255));
+   EXPECT_EQ(uploads, 2);
+}
+
+TEST_F(GLDevice, FramesCycleFourFenceSlots)
+{
+   std::vector<S32> slots;
+   for (U32 frame = 0; frame < 5; frame++)
+   {
+      ASSERT_TRUE(device()->startRender());
+      slots.push_back(device()->frameSlot());
+      device()->finishRender();
+   }
+   EXPECT_EQ(slots, (std::vector<S32>{0, 1, 2, 3, 0}));
+}
+
+TEST_F(GLDevice, PickSupportedFormatSkipsWhatOpenGLCannotHold)
+{
+   Vector<GFXFormat> none;
+   EXPECT_EQ(device()->pickSupportedFormat(nullptr, none, true, false, false), GFXFormatR8G8B8A8);
+   Vector<GFXFormat> unsupported;
+   unsupported.push_back(GFXFormatR10G10B10A2);
+   unsupported.push_back(GFXFormatA8L8);
+   EXPECT_EQ(device()->pickSupportedFormat(nullptr, unsupported, true, false, false), GFXFormatR8G8B8A8);
+   Vector<GFXFormat> alphaFirst;
+   alphaFirst.push_back(GFXFormatA8);
+   alphaFirst.push_back(GFXFormatR16F);
+   EXPECT_EQ(device()->pickSupportedFormat(&GFXDefaultRenderTargetProfile, alphaFirst, true, false, false),
+             GFXFormatR16F);
+   EXPECT_EQ(device()->pickSupportedFormat(nullptr, alphaFirst, true, false, false), GFXFormatA8);
+}
+
+namespace
+{
+class GLWithoutGL : public ::testing::Test
+{
+};
+} // namespace
+
+TEST_F(GLWithoutGL, TheDummyDriverHasNoOpenGLAdapter)
+{
+   setenv("SDL_VIDEODRIVER", "dummy", 1);
+   Vector<GFXAdapter*> adapters;
+   GFXGLDevice::enumerateAdapters(adapters);
+   EXPECT_TRUE(adapters.empty());
+   for (GFXAdapter* adapter : adapters)
+      delete adapter;
+}
+
+TEST_F(GLWithoutGL, TheOffscreenDriverHasOneNamedAdapter)
+{
+   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+   ConsoleTest::startConsole();
+   Vector<GFXAdapter*> adapters;
+   GFXGLDevice::enumerateAdapters(adapters);
+   if (adapters.empty() && !glRequired())
+      GTEST_SKIP() << "no OpenGL on this machine";
+   ASSERT_EQ(adapters.size(), 1u);
+   const std::string name = adapters[0]->name;
+   EXPECT_GT(name.size(), 7u);
+   EXPECT_EQ(name.substr(name.size() - 7), " OpenGL");
+   EXPECT_EQ(adapters[0]->type, OpenGL);
+   EXPECT_FALSE(adapters[0]->videoModes.empty());
+   for (GFXAdapter* adapter : adapters)
+      delete adapter;
+}

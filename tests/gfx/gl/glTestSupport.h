@@ -1,0 +1,239 @@
+#pragma once
+
+// Helpers of the OpenGL device tests: a real device on a window of SDL's offscreen video driver
+// (Mesa's software rasteriser), a GL debug callback that fails the test on any GL error, counting
+// wrappers for entries of the GL table, and pixel comparison that writes the actual and expected
+// images as PNG files when they differ. Without a GL context a test is skipped, unless
+// VL2_REQUIRE_GL=1 is set (as CI does): then it fails.
+
+#include "console/consoleTestSupport.h"
+#include "core/gameVolume.h"
+#include "core/stream/fileStream.h"
+#include "gfx/bitmap/gBitmap.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxStateBlock.h"
+#include "gfx/gfxTarget.h"
+#include "gfx/gfxVertexBuffer.h"
+#include "gfx/gfxVertexTypes.h"
+#include "gfx/gl/gfxGLDevice.h"
+#include "gfx/gl/glFunctions.h"
+#include "gfx/screenshot.h"
+#include "windowManager/platformWindow.h"
+#include "windowManager/platformWindowMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace GLTest
+{
+inline bool glRequired()
+{
+   const char* value = getenv("VL2_REQUIRE_GL");
+   return value && std::string(value) == "1";
+}
+
+/// Counts calls of one GL table entry and forwards them.
+template<auto Member, typename F> struct CountedEntry;
+template<auto Member, typename R, typename... A> struct CountedEntry<Member, R (*)(A...)>
+{
+   static inline R (*real)(A...) = nullptr;
+   static inline int* counter = nullptr;
+   static R call(A... args)
+   {
+      ++*counter;
+      return real(args...);
+   }
+   static void install(int& count)
+   {
+      real = GLFunctions::table().*Member;
+      counter = &count;
+      GLFunctions::table().*Member = &call;
+   }
+};
+#define GLTEST_COUNT(name, counter)                                                                          \
+   GLTest::CountedEntry<&GLFunctionTable::name, decltype(GLFunctionTable::name)>::install(counter)
+
+inline std::vector<std::string>& glErrors()
+{
+   static std::vector<std::string> errors;
+   return errors;
+}
+
+inline void GLAPIENTRY debugCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                                     const GLchar* message, const void* user)
+{
+   if (type == GL_DEBUG_TYPE_ERROR)
+      glErrors().push_back(message);
+}
+
+/// Expected colour of a pixel.
+struct Rgb
+{
+   int r, g, b;
+};
+
+/// A device on a window of the offscreen driver, with the game's shaders on the working path.
+class GLFixture : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      setenv("SDL_VIDEODRIVER", videoDriver(), 1);
+      ConsoleTest::startConsole();
+      mGame = std::make_unique<GameVolume>(false);
+      std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/shaders", mGame->native("shaders"),
+                            std::filesystem::copy_options::recursive);
+      mDevice = new GFXGLDevice(0);
+      GFXVideoMode mode;
+      mode.resolution.set(windowWidth(), windowHeight());
+      mWindow = PlatformWindowManager::singleton()->createWindow(mDevice, mode, false);
+      if (!mWindow || !mDevice->isInitialized())
+      {
+         if (glRequired())
+            FAIL() << "no OpenGL context could be made";
+         GTEST_SKIP() << "no OpenGL context on this machine";
+      }
+      glErrors().clear();
+      gGL.glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+      gGL.glEnable(GL_DEBUG_OUTPUT);
+      gGL.glDebugMessageCallback(debugCallback, nullptr);
+      mDevice->bindRenderTarget(mWindow->gfxTarget());
+      mDevice->applyViewport(RectI(0, 0, windowWidth(), windowHeight()));
+   }
+
+   void TearDown() override
+   {
+      if (mDevice && mDevice->isInitialized())
+      {
+         gGL.glFinish();
+         EXPECT_TRUE(glErrors().empty()) << (glErrors().empty() ? "" : glErrors().front());
+         EXPECT_EQ(gGL.glGetError(), GLenum(GL_NO_ERROR));
+      }
+      // The window's target goes while its device still exists.
+      PlatformWindowManager::destroySingleton();
+      GFXDevice::destroyCurrent();
+      mGame.reset();
+   }
+
+   virtual const char* videoDriver() const { return "offscreen"; }
+   virtual S32 windowWidth() const { return 64; }
+   virtual S32 windowHeight() const { return 48; }
+
+   GFXGLDevice* device() { return mDevice; }
+   GFXWindowTarget* windowTarget() { return mWindow->gfxTarget(); }
+
+   /// Applies the pending state and reads the window target's frame, top row first.
+   GBitmap* readFrame()
+   {
+      mDevice->bindRenderTarget(mWindow->gfxTarget());
+      mDevice->flushRenderTarget();
+      return gScreenShot->captureBackBuffer();
+   }
+
+   /// Compares every pixel with the expectation (within 'tolerance' per channel); on a difference
+   /// writes actual.png and expected.png under the test's output folder and fails.
+   void expectFrame(GBitmap* actual, const std::function<Rgb(U32 x, U32 y)>& expected, int tolerance = 2)
+   {
+      ASSERT_NE(actual, nullptr);
+      GBitmap wanted(actual->getWidth(), actual->getHeight(), false, GFXFormatR8G8B8);
+      U32 bad = 0;
+      std::string first;
+      for (U32 y = 0; y < actual->getHeight(); y++)
+         for (U32 x = 0; x < actual->getWidth(); x++)
+         {
+            const Rgb e = expected(x, y);
+            const U8* a = actual->getAddress(x, y);
+            U8* w = wanted.getAddress(x, y);
+            w[0] = U8(e.r);
+            w[1] = U8(e.g);
+            w[2] = U8(e.b);
+            if (abs(a[0] - e.r) > tolerance || abs(a[1] - e.g) > tolerance || abs(a[2] - e.b) > tolerance)
+            {
+               if (!bad)
+                  first = "(" + std::to_string(x) + "," + std::to_string(y) + ") is " + std::to_string(a[0]) +
+                          " " + std::to_string(a[1]) + " " + std::to_string(a[2]) + ", expected " +
+                          std::to_string(e.r) + " " + std::to_string(e.g) + " " + std::to_string(e.b);
+               bad++;
+            }
+         }
+      if (bad)
+      {
+         const std::string folder = outputFolder();
+         writePng(actual, folder + "/actual.png");
+         writePng(&wanted, folder + "/expected.png");
+         ADD_FAILURE() << bad << " pixels differ; first " << first << "; images in " << folder;
+      }
+      delete actual;
+   }
+
+   static std::string outputFolder()
+   {
+      const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      const std::string folder = std::filesystem::current_path().string() + "/glTestOutput/" +
+                                 info->test_suite_name() + "." + info->name();
+      std::filesystem::create_directories(folder);
+      return folder;
+   }
+
+   static void writePng(GBitmap* bitmap, const std::string& path)
+   {
+      FileStream stream;
+      if (stream.openPath(path.c_str(), Korvex::FS::File::Write))
+      {
+         bitmap->writeBitmap("png", stream);
+         stream.closeFile();
+      }
+   }
+
+   /// A volatile buffer of coloured vertices.
+   GFXVertexBuffer* colorVertices(const std::vector<GFXVertexPC>& vertices)
+   {
+      GFXVertBufferRef buffer;
+      buffer.allocate(mDevice, vertices.size(), GFXVertexPC::format(), sizeof(GFXVertexPC),
+                      GFXBufferKindVolatile);
+      void* memory = nullptr;
+      buffer->lock(0, vertices.size(), &memory);
+      memcpy(memory, vertices.data(), vertices.size() * sizeof(GFXVertexPC));
+      buffer->unlock();
+      buffer->incRefCount();
+      return buffer;
+   }
+
+   /// Draws the rectangle [x0, x1) x [y0, y1) in window pixels in one colour with generic kind 0.
+   void fillRect(F32 x0, F32 y0, F32 x1, F32 y1, ColorI color)
+   {
+      std::vector<GFXVertexPC> vertices(4);
+      const F32 xs[4] = {x0, x1, x0, x1};
+      const F32 ys[4] = {y0, y0, y1, y1};
+      for (U32 i = 0; i < 4; i++)
+      {
+         vertices[i].point.set(xs[i], ys[i], 0);
+         vertices[i].color = color;
+      }
+      GFXVertexBuffer* buffer = colorVertices(vertices);
+      mDevice->bindVertexBuffer(buffer);
+      mDevice->useGenericShader(0);
+      mDevice->drawPrims(GFXTriangleStrip, 0, 2);
+      buffer->decRefCount();
+   }
+
+   /// An orthographic mapping of window pixels (top-left origin) for the generic shaders.
+   void pixelProjection() { mDevice->applyClipRect(RectI(0, 0, windowWidth(), windowHeight())); }
+
+   GFXStateBlockRef block(const std::function<void(GFXRenderStateDesc&)>& edit)
+   {
+      GFXRenderStateDesc desc;
+      edit(desc);
+      return mDevice->stateBlockFor(desc);
+   }
+
+   std::unique_ptr<GameVolume> mGame;
+   GFXGLDevice* mDevice = nullptr;
+   PlatformWindow* mWindow = nullptr;
+};
+} // namespace GLTest
