@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,8 @@ inline std::vector<std::string>& glErrors()
 inline void GLAPIENTRY debugCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                                      const GLchar* message, const void* user)
 {
-   if (type == GL_DEBUG_TYPE_ERROR)
+   // Compile errors are the shader tests' business; every other error fails the test.
+   if (type == GL_DEBUG_TYPE_ERROR && source != GL_DEBUG_SOURCE_SHADER_COMPILER)
       glErrors().push_back(message);
 }
 
@@ -155,9 +157,12 @@ protected:
             if (abs(a[0] - e.r) > tolerance || abs(a[1] - e.g) > tolerance || abs(a[2] - e.b) > tolerance)
             {
                if (!bad)
-                  first = "(" + std::to_string(x) + "," + std::to_string(y) + ") is " + std::to_string(a[0]) +
-                          " " + std::to_string(a[1]) + " " + std::to_string(a[2]) + ", expected " +
-                          std::to_string(e.r) + " " + std::to_string(e.g) + " " + std::to_string(e.b);
+               {
+                  std::ostringstream text;
+                  text << "(" << x << "," << y << ") is " << int(a[0]) << " " << int(a[1]) << " " << int(a[2])
+                       << ", expected " << e.r << " " << e.g << " " << e.b;
+                  first = text.str();
+               }
                bad++;
             }
          }
@@ -174,10 +179,11 @@ protected:
    static std::string outputFolder()
    {
       const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      const std::string folder = std::filesystem::current_path().string() + "/glTestOutput/" +
-                                 info->test_suite_name() + "." + info->name();
-      std::filesystem::create_directories(folder);
-      return folder;
+      std::ostringstream folder;
+      folder << std::filesystem::current_path().string() << "/glTestOutput/" << info->test_suite_name() << "."
+             << info->name();
+      std::filesystem::create_directories(folder.str());
+      return folder.str();
    }
 
    static void writePng(GBitmap* bitmap, const std::string& path)

@@ -1,0 +1,213 @@
+// GLSL shaders on Mesa: include expansion, compile and link failures, uniform reflection, constant
+// uploads and fixed output locations.
+
+#include "gfx/gl/glTestSupport.h"
+
+#include "gfx/gfxTextureHandle.h"
+#include "gfx/gfxTextureProfile.h"
+#include "gfx/gl/gfxGLShader.h"
+#include "gfx/gl/gfxGLTarget.h"
+#include "gfx/gl/gfxGLTextureObject.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace GLTest;
+
+namespace
+{
+class GLShader : public GLFixture
+{
+protected:
+   GFXGLShader* build(const std::string& vertex, const std::string& pixel, const Vector<String>& samplers = {})
+   {
+      mGame->folder().write("test/v.glsl", vertex);
+      mGame->folder().write("test/p.glsl", pixel);
+      GFXGLShader* shader = static_cast<GFXGLShader*>(device()->newShader());
+      mShaders.push_back(shader);
+      mBuilt = shader->initFromFiles(Korvex::Path("test/v.glsl"), Korvex::Path("test/p.glsl"), 3.0f, {}, samplers);
+      return shader;
+   }
+
+   GFXShaderRef hold(GFXShader* shader) { return shader; }
+
+   std::vector<GFXShaderRef> mShaders;
+   bool mBuilt = false;
+};
+
+const char* const kPlainVertex = "in vec4 vPosition;\n"
+                                 "void main() { gl_Position = vPosition; }\n";
+} // namespace
+
+TEST_F(GLShader, IncludesExpandNestedEmptyAndNotDirectives)
+{
+   mGame->folder().write("inc/a.glsl", "A1\n#include \"sub/b.glsl\"\nA2\n");
+   mGame->folder().write("inc/sub/b.glsl", "B\n#include \"../c.glsl\"\n");
+   mGame->folder().write("inc/c.glsl", "C\n");
+   mGame->folder().write("inc/empty.glsl", "");
+   mGame->folder().write("inc/self.glsl", "#include \"self.glsl\"\n");
+   struct Case
+   {
+      const char* text;
+      bool ok;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"#include \"a.glsl\"", true, "A1\nB\nC\n\n\nA2\n"},
+       // An include shorter than its directive must not make the next one be skipped.
+       {"#include \"empty.glsl\"#include \"c.glsl\"", true, "C\n"},
+       {"#includeX \"c.glsl\"", true, "#includeX \"c.glsl\""},
+       {"x #include", true, "x #include"},
+       {"#include \"c.glsl", true, "#include \"c.glsl"},
+       {"#include \"missing.glsl\"", false, nullptr},
+       {"#include \"self.glsl\"", false, nullptr},
+   };
+   for (const Case& test : cases)
+   {
+      ConsoleTest::LevelCapture capture;
+      String out;
+      const bool ok = GFXGLShader::expandIncludes(Korvex::Path("inc/top.glsl"), String(test.text), out);
+      EXPECT_EQ(ok, test.ok) << test.text;
+      if (test.ok)
+         EXPECT_STREQ(out.chars(), test.expected) << test.text;
+      else
+      {
+         bool reported = false;
+         for (const auto& line : capture.all())
+            reported = reported || line.text.find("failed to open include '") == 0;
+         EXPECT_TRUE(reported) << test.text;
+      }
+   }
+}
+
+TEST_F(GLShader, CompileFailureWritesTheWholeSourceToTheErrorLog)
+{
+   ConsoleTest::LevelCapture capture;
+   build(kPlainVertex, "out vec4 OUT_col;\nvoid main() { OUT_col = nonsense; }\n");
+   EXPECT_FALSE(mBuilt);
+   std::ifstream log(mGame->native("shaderError.log"));
+   std::stringstream text;
+   text << log.rdbuf();
+   EXPECT_EQ(text.str().rfind("#version 150\r\n\r\n\r\n", 0), 0u);
+   EXPECT_NE(text.str().find("#define KORVEX_PIXEL_SHADER \n"), std::string::npos);
+   EXPECT_NE(text.str().find("nonsense"), std::string::npos);
+   bool reported = false;
+   for (const auto& line : capture.all())
+      reported = reported || line.text == "GFXGLShader::initShader - Error compiling shader!";
+   EXPECT_TRUE(reported);
+}
+
+TEST_F(GLShader, LinkFailureIsReported)
+{
+   ConsoleTest::LevelCapture capture;
+   build("in vec4 vPosition;\nout vec3 shared;\nvoid main() { shared = vec3(1); gl_Position = vPosition; }\n",
+         "in vec4 shared;\nout vec4 OUT_col;\nvoid main() { OUT_col = shared; }\n");
+   EXPECT_FALSE(mBuilt);
+   EXPECT_EQ(mShaders.back()->constantDescList().size(), 0u);
+   bool reported = false;
+   for (const auto& line : capture.all())
+      reported = reported || line.text == "Warning: failed to link";
+   EXPECT_TRUE(reported);
+}
+
+TEST_F(GLShader, UniformsAreReflectedWithKindsAndSizes)
+{
+   GFXGLShader* shader = build("in vec4 vPosition;\n"
+                               "uniform mat4x3 bones[2];\n"
+                               "void main() { gl_Position = vec4(bones[1] * vPosition, 1.0); }\n",
+                               "uniform vec4 lights[4];\nuniform sampler2D second;\nuniform sampler2D first;\n"
+                               "out vec4 OUT_col;\n"
+                               "void main() { OUT_col = lights[3] + texture(first, vec2(0)) + "
+                               "texture(second, vec2(0)); }\n",
+                               {String("$first"), String("$second")});
+   ASSERT_TRUE(mBuilt);
+   struct Case
+   {
+      const char* name;
+      GFXConstType type;
+      U32 count;
+      U32 size;
+      S32 sampler;
+   };
+   const Case cases[] = {
+       {"$lights", GFXConstFloat4, 4, 64, -1},
+       {"$bones", GFXConstFloat3x4, 2, 96, -1},
+       {"$first", GFXConstSampler, 1, 4, 0},
+       {"$second", GFXConstSampler, 1, 4, 1},
+   };
+   for (const Case& test : cases)
+   {
+      GFXGLShaderConstHandle* handle = static_cast<GFXGLShaderConstHandle*>(shader->handleByName(test.name));
+      ASSERT_TRUE(handle->isValid()) << test.name;
+      EXPECT_EQ(handle->constType(), test.type) << test.name;
+      EXPECT_EQ(handle->arraySize(), test.count) << test.name;
+      EXPECT_EQ(handle->size(), test.size) << test.name;
+      EXPECT_EQ(handle->samplerRegister(), test.sampler) << test.name;
+   }
+   EXPECT_FALSE(shader->handleByName("$absent")->isValid());
+}
+
+TEST_F(GLShader, ConstantBuffersUploadChangesAndIgnoreInvalidHandles)
+{
+   GFXGLShader* shader = build(kPlainVertex, "uniform vec4 tint;\nuniform float gain;\nout vec4 OUT_col;\n"
+                                             "void main() { OUT_col = tint * gain; }\n");
+   ASSERT_TRUE(mBuilt);
+   StrongRefPtr<GFXShaderConstBuffer> hold = shader->newConstantBuffer();
+   GFXGLShaderConstBuffer* buffer = static_cast<GFXGLShaderConstBuffer*>(hold.get());
+   int vectors = 0, scalars = 0;
+   GLTEST_COUNT(glUniform4fv, vectors);
+   GLTEST_COUNT(glUniform1fv, scalars);
+   const F32 tint[4] = {1, 2, 3, 4};
+   buffer->setFloats(shader->handleByName("$tint"), tint, 4);
+   buffer->setFloat(shader->handleByName("$gain"), 0.5f);
+   // A handle of a constant the shader lacks writes nothing, and nothing past the block.
+   const F32 big[64] = {};
+   buffer->setFloats(shader->handleByName("$absent"), big, 64);
+   device()->applyConstBuffer(buffer);
+   EXPECT_EQ(vectors, 1);
+   EXPECT_EQ(scalars, 1);
+   device()->applyConstBuffer(buffer);
+   EXPECT_EQ(vectors, 1);
+   buffer->setFloat(shader->handleByName("$gain"), 0.25f);
+   device()->applyConstBuffer(buffer);
+   EXPECT_EQ(vectors, 1);
+   EXPECT_EQ(scalars, 2);
+}
+
+TEST_F(GLShader, TwoOutputsLandInTheirOwnTargets)
+{
+   // Declared second-first: the locations come from the names, not from the order.
+   GFXGLShader* shader = build("in vec4 vPosition;\nvoid main() { gl_Position = vPosition; }\n",
+                               "out vec4 OUT_col1;\nout vec4 OUT_col;\n"
+                               "void main() { OUT_col = vec4(1, 0, 0, 1); OUT_col1 = vec4(0, 0, 1, 1); }\n");
+   ASSERT_TRUE(mBuilt);
+   GFXTexHandle first, second;
+   first.assignNew(4, 4, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "first");
+   second.assignNew(4, 4, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "second");
+   GFXTextureTargetRef target = device()->newTextureTarget();
+   target->attachTexture(GFXTextureTarget::Color0, first);
+   target->attachTexture(GFXTextureTarget::RenderSlot(GFXTextureTarget::Color0 + 1), second);
+   device()->bindRenderTarget(target);
+   device()->applyViewport(RectI(0, 0, 4, 4));
+
+   std::vector<GFXVertexPC> vertices(4);
+   const F32 xs[4] = {-1, 1, -1, 1};
+   const F32 ys[4] = {-1, -1, 1, 1};
+   for (U32 i = 0; i < 4; i++)
+      vertices[i].point.set(xs[i], ys[i], 0);
+   GFXVertexBuffer* buffer = colorVertices(vertices);
+   device()->bindVertexBuffer(buffer);
+   device()->applyShader(shader);
+   device()->bindShaderConstBuffer(nullptr);
+   device()->drawPrims(GFXTriangleStrip, 0, 2);
+   buffer->decRefCount();
+
+   GBitmap pixels(4, 4, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(first->readIntoBitmap(&pixels));
+   EXPECT_EQ(pixels.getAddress(1, 1)[0], 255);
+   EXPECT_EQ(pixels.getAddress(1, 1)[2], 0);
+   ASSERT_TRUE(second->readIntoBitmap(&pixels));
+   EXPECT_EQ(pixels.getAddress(1, 1)[0], 0);
+   EXPECT_EQ(pixels.getAddress(1, 1)[2], 255);
+   device()->bindRenderTarget(windowTarget());
+}
