@@ -19,13 +19,15 @@ namespace
 class GLShader : public GLFixture
 {
 protected:
-   GFXGLShader* build(const std::string& vertex, const std::string& pixel, const Vector<String>& samplers = {})
+   GFXGLShader* build(const std::string& vertex, const std::string& pixel,
+                      const Vector<String>& samplers = {})
    {
       mGame->folder().write("test/v.glsl", vertex);
       mGame->folder().write("test/p.glsl", pixel);
       GFXGLShader* shader = static_cast<GFXGLShader*>(device()->newShader());
       mShaders.push_back(shader);
-      mBuilt = shader->initFromFiles(Korvex::Path("test/v.glsl"), Korvex::Path("test/p.glsl"), 3.0f, {}, samplers);
+      mBuilt =
+          shader->initFromFiles(Korvex::Path("test/v.glsl"), Korvex::Path("test/p.glsl"), 3.0f, {}, samplers);
       return shader;
    }
 
@@ -112,14 +114,15 @@ TEST_F(GLShader, LinkFailureIsReported)
 
 TEST_F(GLShader, UniformsAreReflectedWithKindsAndSizes)
 {
-   GFXGLShader* shader = build("in vec4 vPosition;\n"
-                               "uniform mat4x3 bones[2];\n"
-                               "void main() { gl_Position = vec4(bones[1] * vPosition, 1.0); }\n",
-                               "uniform vec4 lights[4];\nuniform sampler2D second;\nuniform sampler2D first;\n"
-                               "out vec4 OUT_col;\n"
-                               "void main() { OUT_col = lights[3] + texture(first, vec2(0)) + "
-                               "texture(second, vec2(0)); }\n",
-                               {String("$first"), String("$second")});
+   GFXGLShader* shader =
+       build("in vec4 vPosition;\n"
+             "uniform mat4x3 bones[2];\n"
+             "void main() { gl_Position = vec4(bones[1] * vPosition, 1.0); }\n",
+             "uniform vec4 lights[4];\nuniform sampler2D second;\nuniform sampler2D first;\n"
+             "out vec4 OUT_col;\n"
+             "void main() { OUT_col = lights[3] + texture(first, vec2(0)) + "
+             "texture(second, vec2(0)); }\n",
+             {String("$first"), String("$second")});
    ASSERT_TRUE(mBuilt);
    struct Case
    {

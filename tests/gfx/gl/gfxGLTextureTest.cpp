@@ -1,0 +1,272 @@
+// OpenGL textures, cube maps and render targets on Mesa: creation rules, uploads read back,
+// locks, textured generic shaders, render-to-texture and resolves.
+
+#include "gfx/gl/glTestSupport.h"
+
+#include "gfx/bitmap/ddsFile.h"
+#include "gfx/gfxCubemap.h"
+#include "gfx/gfxTextureHandle.h"
+#include "gfx/gfxTextureManager.h"
+#include "gfx/gfxTextureProfile.h"
+#include "gfx/gl/gfxGLTarget.h"
+#include "gfx/gl/gfxGLTextureObject.h"
+
+using namespace GLTest;
+
+namespace
+{
+class GLTexture : public GLFixture
+{
+protected:
+   /// A bitmap whose pixel (x, y) is (x * 16, y * 16, 100) and, with four channels, alpha 255.
+   static GBitmap* gradient(U32 width, U32 height, GFXFormat format)
+   {
+      GBitmap* bitmap = new GBitmap(width, height, false, format);
+      const U32 bytes = format == GFXFormatR8G8B8A8 ? 4 : 3;
+      for (U32 y = 0; y < height; y++)
+         for (U32 x = 0; x < width; x++)
+         {
+            U8* pixel = bitmap->getAddress(x, y);
+            pixel[0] = U8(x * 16);
+            pixel[1] = U8(y * 16);
+            pixel[2] = 100;
+            if (bytes == 4)
+               pixel[3] = 255;
+         }
+      return bitmap;
+   }
+
+   /// Draws the texture over the whole window with a generic shader of the kind.
+   void drawTextured(GFXTextureObject* texture, U32 kind, ColorI color)
+   {
+      std::vector<GFXVertexPCT> vertices(4);
+      const F32 xs[4] = {0, 64, 0, 64};
+      const F32 ys[4] = {0, 0, 48, 48};
+      for (U32 i = 0; i < 4; i++)
+      {
+         vertices[i].point.set(xs[i], ys[i], 0);
+         vertices[i].color = color;
+         vertices[i].texCoord.set(xs[i] / 64, ys[i] / 48);
+      }
+      GFXVertBufferRef buffer;
+      buffer.allocate(device(), 4, GFXVertexPCT::format(), sizeof(GFXVertexPCT), GFXBufferKindVolatile);
+      void* memory = nullptr;
+      buffer->lock(0, 4, &memory);
+      memcpy(memory, vertices.data(), sizeof(GFXVertexPCT) * 4);
+      buffer->unlock();
+      GFXRenderStateDesc desc;
+      desc.samplersDefined = true;
+      desc.samplers[0] = GFXSamplerDesc::clampPoint();
+      device()->applyStateBlock(device()->stateBlockFor(desc));
+      pixelProjection();
+      device()->bindTexture(0, texture);
+      device()->bindVertexBuffer(buffer);
+      device()->useGenericShader(kind);
+      device()->drawPrims(GFXTriangleStrip, 0, 2);
+   }
+};
+} // namespace
+
+TEST_F(GLTexture, BitmapsUploadAndReadBackInFourChannels)
+{
+   GFXTexHandle texture = GFXTexHandle::fromBitmap(gradient(8, 4, GFXFormatR8G8B8),
+                                                   &GFXDefaultPersistentProfile, true, "gradient");
+   ASSERT_TRUE(texture);
+   EXPECT_EQ(texture->getFormat(), GFXFormatR8G8B8A8);
+   GBitmap back(8, 4, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(texture->readIntoBitmap(&back));
+   for (U32 y = 0; y < 4; y++)
+      for (U32 x = 0; x < 8; x++)
+      {
+         const U8* pixel = back.getAddress(x, y);
+         EXPECT_EQ(pixel[0], x * 16);
+         EXPECT_EQ(pixel[1], y * 16);
+         EXPECT_EQ(pixel[3], 255);
+      }
+   // A smaller bitmap cannot take the level.
+   GBitmap small(4, 4, false, GFXFormatR8G8B8A8);
+   EXPECT_FALSE(texture->readIntoBitmap(&small));
+   GBitmap wrongFormat(8, 4, false, GFXFormatA8);
+   EXPECT_FALSE(texture->readIntoBitmap(&wrongFormat));
+}
+
+TEST_F(GLTexture, SizesAndLevelsFollowTheCreationRules)
+{
+   struct Case
+   {
+      U32 width, height;
+      GFXFormat format;
+      GFXTexProfile* profile;
+      U32 mips;
+      U32 expectedWidth, expectedHeight, expectedLevels;
+   };
+   const Case cases[] = {
+       {100, 60, GFXFormatR8G8B8A8, &GFXDefaultPersistentProfile, 1, 128, 64, 1},
+       {256, 256, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, 0, 256, 256, 8},
+       {100, 60, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, 1, 100, 60, 1},
+       {6, 6, GFXFormatDXT1, &GFXDefaultPersistentProfile, 1, 6, 6, 1},
+       {6, 6, GFXFormatDXT5, &GFXDefaultStaticDiffuseProfile, 0, 6, 6, 1},
+   };
+   for (const Case& test : cases)
+   {
+      GFXTexHandle texture;
+      ASSERT_TRUE(texture.assignNew(test.width, test.height, test.format, test.profile, "sized", test.mips));
+      EXPECT_EQ(texture->getWidth(), test.expectedWidth) << test.width << "x" << test.height;
+      EXPECT_EQ(texture->getHeight(), test.expectedHeight) << test.width << "x" << test.height;
+      EXPECT_EQ(texture->getMipLevels(), test.expectedLevels) << test.width << "x" << test.height;
+   }
+}
+
+TEST_F(GLTexture, ALevelLockWritesThatLevel)
+{
+   GFXTexHandle texture;
+   ASSERT_TRUE(texture.assignNew(8, 8, GFXFormatR8G8B8A8, &GFXDefaultPersistentProfile, "locked", 1));
+   RectI corner(2, 2, 2, 2);
+   GFXLockedRect* locked = texture->lock(0, &corner);
+   ASSERT_NE(locked, nullptr);
+   EXPECT_EQ(locked->pitch, 8);
+   for (U32 i = 0; i < 4; i++)
+   {
+      locked->bits[i * 4 + 0] = 10;
+      locked->bits[i * 4 + 1] = 20;
+      locked->bits[i * 4 + 2] = 30;
+      locked->bits[i * 4 + 3] = 40;
+   }
+   texture->unlockLevel(0);
+   GBitmap back(8, 8, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(texture->readIntoBitmap(&back));
+   EXPECT_EQ(back.getAddress(2, 2)[0], 10);
+   EXPECT_EQ(back.getAddress(3, 3)[3], 40);
+   // A rectangle reaching outside the level is refused rather than written past the texture.
+   RectI outside(6, 6, 4, 4);
+   EXPECT_EQ(texture->lock(0, &outside), nullptr);
+}
+
+TEST_F(GLTexture, GenericShadersSampleTheStageTexture)
+{
+   GFXTexHandle texture = GFXTexHandle::fromBitmap(gradient(4, 4, GFXFormatR8G8B8A8),
+                                                   &GFXDefaultPersistentProfile, true, "quad");
+   ASSERT_TRUE(texture);
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   // Kind 2: colour times texture; half-grey halves the texels.
+   drawTextured(texture, 2, ColorI(128, 128, 128, 255));
+   expectFrame(readFrame(),
+               [](U32 x, U32 y)
+               {
+                  const U32 tx = x * 4 / 64, ty = y * 4 / 48;
+                  return Rgb{int(tx * 16 * 128 / 255), int(ty * 16 * 128 / 255), 100 * 128 / 255};
+               });
+}
+
+TEST_F(GLTexture, AlphaOnlyTexturesAreReadFromRed)
+{
+   GBitmap* coverage = new GBitmap(4, 4, false, GFXFormatA8);
+   for (U32 i = 0; i < 16; i++)
+      coverage->getBits(0)[i] = i < 8 ? 255 : 0;
+   GFXTexHandle texture = GFXTexHandle::fromBitmap(coverage, &GFXDefaultPersistentProfile, true, "coverage");
+   ASSERT_TRUE(texture);
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   GFXRenderStateDesc desc;
+   desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
+   desc.samplersDefined = true;
+   desc.samplers[0] = GFXSamplerDesc::clampPoint();
+   device()->applyStateBlock(device()->stateBlockFor(desc));
+   // Kind 6: the texture's red channel adds to the vertex alpha, so glyph texels show.
+   std::vector<GFXVertexPCT> vertices(4);
+   const F32 xs[4] = {0, 64, 0, 64};
+   const F32 ys[4] = {0, 0, 48, 48};
+   for (U32 i = 0; i < 4; i++)
+   {
+      vertices[i].point.set(xs[i], ys[i], 0);
+      vertices[i].color = ColorI(255, 255, 255, 0);
+      vertices[i].texCoord.set(xs[i] / 64, ys[i] / 48);
+   }
+   GFXVertBufferRef buffer;
+   buffer.allocate(device(), 4, GFXVertexPCT::format(), sizeof(GFXVertexPCT), GFXBufferKindVolatile);
+   void* memory = nullptr;
+   buffer->lock(0, 4, &memory);
+   memcpy(memory, vertices.data(), sizeof(GFXVertexPCT) * 4);
+   buffer->unlock();
+   pixelProjection();
+   device()->bindTexture(0, texture);
+   device()->bindVertexBuffer(buffer);
+   device()->useGenericShader(6);
+   device()->drawPrims(GFXTriangleStrip, 0, 2);
+   expectFrame(readFrame(), [](U32, U32 y) { return y < 24 ? Rgb{255, 255, 255} : Rgb{0, 0, 0}; });
+}
+
+TEST_F(GLTexture, SRGBTexturesAreLinearisedWhenSampled)
+{
+   GBitmap* grey = new GBitmap(4, 4, false, GFXFormatR8G8B8A8);
+   memset(grey->getBits(0), 128, 4 * 4 * 4);
+   GFXTexHandle texture;
+   texture.assignNew(4, 4, GFXFormatR8G8B8A8_SRGB, &GFXDefaultPersistentProfile, "srgb", 1);
+   ASSERT_TRUE(texture);
+   ASSERT_TRUE(device()->getTextureManager()->loadFromBitmap(texture, grey));
+   delete grey;
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   drawTextured(texture, 1, ColorI(255, 255, 255, 255));
+   expectFrame(readFrame(), [](U32, U32) { return Rgb{55, 55, 55}; });
+}
+
+TEST_F(GLTexture, RenderToTextureAndResolves)
+{
+   GFXTexHandle color;
+   ASSERT_TRUE(color.assignNew(16, 16, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "rtt", 1));
+   GFXTextureTargetRef target = device()->newTextureTarget();
+   target->attachTexture(GFXTextureTarget::Color0, color);
+   EXPECT_EQ(target->targetSize(), Point2I(16, 16));
+   device()->bindRenderTarget(target);
+   device()->clearTargets(GFXClearTarget, ColorI(0, 200, 0, 255), 1.0f, 0);
+
+   GFXTexHandle copy;
+   ASSERT_TRUE(copy.assignNew(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "copy", 1));
+   static_cast<GFXGLTextureTarget*>(target.get())->resolveTo(copy);
+   GBitmap pixels(8, 8, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(copy->readIntoBitmap(&pixels));
+   EXPECT_EQ(pixels.getAddress(3, 3)[1], 200);
+
+   // The window target resolves by image copy when sizes match, by a blit otherwise.
+   device()->bindRenderTarget(windowTarget());
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 77, 255), 1.0f, 0);
+   GFXGLWindowTarget* window = static_cast<GFXGLWindowTarget*>(windowTarget());
+   GFXTexHandle same, smaller;
+   ASSERT_TRUE(same.assignNew(64, 48, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "same", 1));
+   ASSERT_TRUE(smaller.assignNew(16, 16, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "smaller", 1));
+   int copies = 0, blits = 0;
+   GLTEST_COUNT(glCopyImageSubData, copies);
+   GLTEST_COUNT(glBlitFramebuffer, blits);
+   window->resolveTo(same);
+   window->resolveTo(smaller);
+   EXPECT_EQ(copies, 1);
+   EXPECT_EQ(blits, 1);
+   GBitmap full(64, 48, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(same->readIntoBitmap(&full));
+   EXPECT_EQ(full.getAddress(10, 10)[2], 77);
+   GBitmap part(16, 16, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(smaller->readIntoBitmap(&part));
+   EXPECT_EQ(part.getAddress(5, 5)[2], 77);
+}
+
+TEST_F(GLTexture, CubeMapsNeedSixMatchingFaces)
+{
+   GFXTexHandle faces[6];
+   for (U32 i = 0; i < 6; i++)
+      ASSERT_TRUE(faces[i].assignNew(4, 4, GFXFormatR8G8B8A8, &GFXDefaultPersistentProfile, "face", 1));
+   GFXCubemapRef good = device()->newCubemap();
+   good->initStaticFromFaces(faces);
+   EXPECT_EQ(good->getSize(), 4u);
+   EXPECT_NE(static_cast<GFXGLCubemap*>(good.get())->glName(), 0u);
+
+   ConsoleTest::LevelCapture capture;
+   faces[3].assignNew(8, 8, GFXFormatR8G8B8A8, &GFXDefaultPersistentProfile, "odd face", 1);
+   GFXCubemapRef mismatched = device()->newCubemap();
+   mismatched->initStaticFromFaces(faces);
+   EXPECT_EQ(static_cast<GFXGLCubemap*>(mismatched.get())->glName(), 0u);
+
+   GFXCubemapRef dynamic = device()->newCubemap();
+   dynamic->initDynamic(32);
+   EXPECT_EQ(dynamic->getSize(), 32u);
+   device()->bindCubemap(0, dynamic);
+   device()->applyPendingStates(false);
+}
