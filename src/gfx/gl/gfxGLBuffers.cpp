@@ -265,3 +265,50 @@ String GFXGLSyncFence::describe() const
 {
    return String::formatted("   GL Fence %s", mSync ? "Issued" : "Not Issued");
 }
+
+// --- GFXGLOcclusionQuery -----------------------------------------------------------------------------
+
+GFXGLOcclusionQuery::~GFXGLOcclusionQuery()
+{
+   releaseForReset();
+}
+
+bool GFXGLOcclusionQuery::begin()
+{
+   if (!mName)
+      gGL.glGenQueries(1, &mName);
+   gGL.glBeginQuery(GL_SAMPLES_PASSED, mName);
+   mBegun = true;
+   return true;
+}
+
+void GFXGLOcclusionQuery::stop()
+{
+   gGL.glEndQuery(GL_SAMPLES_PASSED);
+}
+
+GFXOcclusionQuery::OcclusionQueryStatus GFXGLOcclusionQuery::resultStatus(bool wait, U32* pixels)
+{
+   if (!mBegun || !mName)
+      return NotOccluded;
+   if (!wait)
+   {
+      GLuint available = 0;
+      gGL.glGetQueryObjectuiv(mName, GL_QUERY_RESULT_AVAILABLE, &available);
+      if (!available)
+         return Waiting;
+   }
+   GLuint samples = 0;
+   gGL.glGetQueryObjectuiv(mName, GL_QUERY_RESULT, &samples);
+   if (pixels)
+      *pixels = samples;
+   return samples > 0 ? NotOccluded : Occluded;
+}
+
+void GFXGLOcclusionQuery::releaseForReset()
+{
+   if (mName && GFXGLDevice::current())
+      gGL.glDeleteQueries(1, &mName);
+   mName = 0;
+   mBegun = false;
+}

@@ -6,6 +6,7 @@
 // never waits for draws still reading it.
 
 #include "gfx/gfxFence.h"
+#include "gfx/gfxOcclusionQuery.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gl/gfxGLDevice.h"
@@ -114,4 +115,21 @@ public:
 
 private:
    void* mSync = nullptr;
+};
+
+/// An occlusion query over GL_SAMPLES_PASSED; a query never begun answers "not occluded".
+class GFXGLOcclusionQuery : public GFXOcclusionQuery
+{
+public:
+   ~GFXGLOcclusionQuery() override;
+   bool begin() override;
+   void stop() override;
+   OcclusionQueryStatus resultStatus(bool wait, U32* pixels = nullptr) override;
+   void releaseForReset() override;
+   void resurrect() override {}
+   String describe() const override { return String(); }
+
+private:
+   GLuint mName = 0;
+   bool mBegun = false;
 };

@@ -737,7 +737,11 @@ GFXFence* GFXGLDevice::newFence()
 
 GFXOcclusionQuery* GFXGLDevice::newOcclusionQuery()
 {
-   return nullptr;
+   if (!mInitialized)
+      return nullptr;
+   GFXGLOcclusionQuery* query = new GFXGLOcclusionQuery;
+   query->attachToDevice(this);
+   return query;
 }
 
 // --- vertex input ------------------------------------------------------------------------------------

@@ -109,7 +109,16 @@ bool Win32Window::createNativeWindow()
    U32 flags = SDL_WINDOW_HIDDEN;
    if (!mOffscreen)
       flags |= SDL_WINDOW_RESIZABLE;
-   // The graphics device draws through OpenGL where the video driver has it.
+   // The graphics device draws through OpenGL where the video driver has it: 8 bits per channel,
+   // double buffered, no depth or stencil (those live in the device's own frame textures). The
+   // attributes only count when set before the window exists.
+   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
    mWindow = SDL_CreateWindow("Velmora 2", 0, 0, 1, 1, flags | SDL_WINDOW_OPENGL);
    if (!mWindow)
       mWindow = SDL_CreateWindow("Velmora 2", 0, 0, 1, 1, flags);

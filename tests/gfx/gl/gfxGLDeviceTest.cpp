@@ -4,7 +4,10 @@
 #include "gfx/gl/glTestSupport.h"
 
 #include "gfx/gfxCardProfiler.h"
+#include "gfx/gfxFence.h"
 #include "gfx/gfxInit.h"
+#include "gfx/gfxOcclusionQuery.h"
+#include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/gfxGLTarget.h"
 
@@ -309,4 +312,98 @@ TEST_F(GLWithoutGL, TheOffscreenDriverHasOneNamedAdapter)
    EXPECT_FALSE(adapters[0]->videoModes.empty());
    for (GFXAdapter* adapter : adapters)
       delete adapter;
+}
+
+TEST_F(GLDevice, OcclusionQueriesCountPassedSamples)
+{
+   StrongRefPtr<GFXOcclusionQuery> never = device()->newOcclusionQuery();
+   ASSERT_TRUE(never);
+   EXPECT_EQ(never->resultStatus(false), GFXOcclusionQuery::NotOccluded);
+
+   device()->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+   pixelProjection();
+   StrongRefPtr<GFXOcclusionQuery> visible = device()->newOcclusionQuery();
+   ASSERT_TRUE(visible->begin());
+   fillRect(0, 0, 4, 4, ColorI(255, 255, 255, 255));
+   visible->stop();
+   U32 pixels = 0;
+   EXPECT_EQ(visible->resultStatus(true, &pixels), GFXOcclusionQuery::NotOccluded);
+   EXPECT_EQ(pixels, 16u);
+
+   // Behind a depth test that always fails nothing passes.
+   GFXStateBlockRef hidden = block(
+       [](GFXRenderStateDesc& desc)
+       {
+          desc.setDepthTest(true, false);
+          desc.zFunc = GFXCmpNever;
+       });
+   device()->applyStateBlock(hidden);
+   StrongRefPtr<GFXOcclusionQuery> occluded = device()->newOcclusionQuery();
+   occluded->begin();
+   fillRect(0, 0, 4, 4, ColorI(255, 255, 255, 255));
+   occluded->stop();
+   EXPECT_EQ(occluded->resultStatus(true), GFXOcclusionQuery::Occluded);
+}
+
+TEST_F(GLDevice, SyncFencesReportTheirProgress)
+{
+   StrongRefPtr<GFXFence> fence = device()->newFence();
+   EXPECT_EQ(fence->getStatus(), GFXFence::Unset);
+   fence->issue();
+   const GFXFence::FenceStatus status = fence->getStatus();
+   EXPECT_TRUE(status == GFXFence::Pending || status == GFXFence::Processed);
+   fence->block();
+   EXPECT_EQ(fence->getStatus(), GFXFence::Unset);
+}
+
+TEST_F(GLDevice, VolatileBuffersAboveTheDrawLimitAreRefused)
+{
+   ConsoleTest::LevelCapture capture;
+   GFXVertBufferRef buffer;
+   buffer.allocate(device(), device()->maxDynamicVertices() + 1, GFXVertexPC::format(), sizeof(GFXVertexPC),
+                   GFXBufferKindVolatile);
+   EXPECT_FALSE(buffer);
+   GFXPrimBufferRef indices;
+   indices.allocate(device(), device()->maxDynamicIndices() + 1, 1, GFXBufferKindVolatile);
+   EXPECT_FALSE(indices);
+   GFXVertBufferRef fits;
+   fits.allocate(device(), 16, GFXVertexPC::format(), sizeof(GFXVertexPC), GFXBufferKindVolatile);
+   ASSERT_TRUE(fits);
+   // A lock past the end hands out nothing instead of memory the upload would overrun.
+   void* memory = reinterpret_cast<void*>(1);
+   fits->lock(8, 17, &memory);
+   EXPECT_EQ(memory, nullptr);
+}
+
+TEST_F(GLDevice, IndexedDrawsCountInTheStatistics)
+{
+   std::vector<GFXVertexPC> vertices(4);
+   const F32 xs[4] = {0, 64, 0, 64};
+   const F32 ys[4] = {0, 0, 48, 48};
+   for (U32 i = 0; i < 4; i++)
+   {
+      vertices[i].point.set(xs[i], ys[i], 0);
+      vertices[i].color = ColorI(9, 99, 199, 255);
+   }
+   GFXVertexBuffer* buffer = colorVertices(vertices);
+   GFXPrimBufferRef indices;
+   indices.allocate(device(), 6, 1, GFXBufferKindStatic);
+   U16* index = nullptr;
+   indices->lock(0, 6, &index);
+   const U16 quad[6] = {0, 1, 2, 2, 1, 3};
+   memcpy(index, quad, sizeof(quad));
+   indices->unlock();
+
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   pixelProjection();
+   device()->statistics().clear();
+   device()->bindVertexBuffer(buffer);
+   device()->bindPrimitiveBuffer(indices);
+   device()->useGenericShader(0);
+   device()->drawIndexedPrims(GFXTriangleList, 0, 0, 4, 0, 2);
+   device()->drawPrims(GFXTriangleStrip, 0, 2);
+   EXPECT_EQ(device()->statistics().drawCalls, 1);
+   EXPECT_EQ(device()->statistics().polyCount, 2);
+   buffer->decRefCount();
+   expectFrame(readFrame(), [](U32, U32) { return Rgb{9, 99, 199}; });
 }
