@@ -221,6 +221,10 @@ TEST_F(GFXResourceListingTest, SummariesAndStateBlocksGoToAFileWithWindowsLineEn
 
 TEST_F(GFXResourceListingTest, TheDeviceListJoinsTheAdapterNamesWithTabs)
 {
+   // No OpenGL adapter: the driver without GL leaves the null device alone in the list.
+   setenv("SDL_VIDEODRIVER", "dummy", 1);
+   GFXInit::cleanup();
+   GFXInit::enumerateAdapters();
    EXPECT_STREQ(eval("getDisplayDeviceList();").c_str(), "GFX Null Device");
 
    struct Extra

@@ -416,7 +416,11 @@ bool GFXGLShader::init()
    if (built && !pixelPath.hasNoChars())
       built = buildStage(mPixelFile, false, macros);
    if (!built)
+   {
+      // An unlinked program must not be mistaken for a usable one.
+      releaseProgram();
       return false;
+   }
 
    mVertexFormat.resolveDecl();
    mInstancingFormat.resolveDecl();

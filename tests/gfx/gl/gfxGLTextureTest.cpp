@@ -270,3 +270,39 @@ TEST_F(GLTexture, CubeMapsNeedSixMatchingFaces)
    device()->bindCubemap(0, dynamic);
    device()->applyPendingStates(false);
 }
+
+TEST_F(GLTexture, StaticGeometryDrawsIntoATextureTarget)
+{
+   GFXTexHandle color;
+   ASSERT_TRUE(color.assignNew(32, 32, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "rtt", 1));
+   GFXTextureTargetRef target = device()->newTextureTarget();
+   target->attachTexture(GFXTextureTarget::Color0, color);
+   std::vector<GFXVertexPC> vertices(4);
+   const F32 xs[4] = {0, 16, 0, 16};
+   const F32 ys[4] = {0, 0, 16, 16};
+   for (U32 i = 0; i < 4; i++)
+   {
+      vertices[i].point.set(xs[i], ys[i], 0);
+      vertices[i].color = ColorI(0, 128, 200, 255);
+   }
+   GFXVertBufferRef buffer;
+   buffer.allocate(device(), 4, GFXVertexPC::format(), sizeof(GFXVertexPC), GFXBufferKindStatic);
+   void* memory = nullptr;
+   buffer->lock(0, 4, &memory);
+   memcpy(memory, vertices.data(), sizeof(GFXVertexPC) * 4);
+   buffer->unlock();
+
+   device()->bindRenderTarget(target);
+   device()->applyClipRect(RectI(0, 0, 32, 32));
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   device()->bindVertexBuffer(buffer);
+   device()->useGenericShader(0);
+   device()->drawPrims(GFXTriangleStrip, 0, 2);
+   GBitmap pixels(32, 32, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(color->readIntoBitmap(&pixels));
+   // Texture rows run bottom-up: the top-left quad is in the last rows.
+   EXPECT_EQ(pixels.getAddress(1, 30)[1], 128);
+   EXPECT_EQ(pixels.getAddress(1, 1)[1], 0);
+   EXPECT_EQ(pixels.getAddress(20, 30)[1], 0);
+   device()->bindRenderTarget(windowTarget());
+}
