@@ -1111,6 +1111,7 @@ GFXGLShader* GFXGLDevice::genericShader(U32 kind)
                                     Vector<GFXShaderMacro>(), samplers))
             continue;
          mGenericConstBuffers[i] = shader->newConstantBuffer();
+         mGenericModelview[i] = shader->handleByName("$modelview");
       }
    }
    GFXGLShader* shader = static_cast<GFXGLShader*>(mGenericShaders[kind].get());
@@ -1130,8 +1131,8 @@ void GFXGLDevice::useGenericShader(U32 kind)
    MatrixF modelview = projectionMatrix();
    modelview.mul(viewMatrix());
    modelview.mul(worldMatrix());
-   GFXShaderConstHandle* handle = shader->handleByName("$modelview");
-   if (buffer && handle->isValid())
+   GFXShaderConstHandle* handle = mGenericModelview[kind];
+   if (buffer && handle && handle->isValid())
       buffer->setMatrix(handle, modelview, GFXConstFloat4x4);
    applyShader(shader);
    bindShaderConstBuffer(buffer);

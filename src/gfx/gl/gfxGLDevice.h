@@ -14,6 +14,7 @@ typedef unsigned int GLuint;
 typedef int GLint;
 
 class GFXGLShader;
+class GFXShaderConstHandle;
 class GFXGLStateBlock;
 class GFXGLVertexBuffer;
 class GFXGLWindowTarget;
@@ -238,6 +239,7 @@ private:
    bool mGenericShadersBuilt = false;
    StrongRefPtr<GFXShader> mGenericShaders[GenericShaderCount];
    StrongRefPtr<GFXShaderConstBuffer> mGenericConstBuffers[GenericShaderCount];
+   GFXShaderConstHandle* mGenericModelview[GenericShaderCount] = {};
 
    GFXGLWindowTarget* mWindowTarget = nullptr;
    StrongRefPtr<GFXWindowTarget> mWindowTargetRef;
