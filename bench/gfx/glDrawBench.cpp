@@ -160,7 +160,8 @@ struct PlainGL
 void streaming(GFXGLDevice* device, GFXTextureTarget* target)
 {
    const U32 draws = 2000;
-   std::vector<GFXVertexPC> quad(quads().begin(), quads().begin() + 4);
+   const std::vector<GFXVertexPC> all = quads();
+   const std::vector<GFXVertexPC> quad(all.begin(), all.begin() + 4);
    std::vector<double> deviceRuns, plainRuns;
    for (int run = 0; run < kFrames; run++)
    {
