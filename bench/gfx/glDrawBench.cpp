@@ -202,17 +202,19 @@ void streaming(GFXGLDevice* device, GFXTextureTarget* target)
           median(plainRuns) * 1e6);
 }
 
-int stateCallsPerSwitch(GFXGLDevice* device)
+double stateCallsPerSwitch(GFXGLDevice* device)
 {
    static int calls = 0;
    static decltype(GLFunctionTable::glEnable) realEnable = gGL.glEnable;
    static decltype(GLFunctionTable::glDisable) realDisable = gGL.glDisable;
    static decltype(GLFunctionTable::glBlendFunc) realBlendFunc = gGL.glBlendFunc;
    static decltype(GLFunctionTable::glDepthMask) realDepthMask = gGL.glDepthMask;
+   static decltype(GLFunctionTable::glBlendEquation) realBlendEquation = gGL.glBlendEquation;
    gGL.glEnable = [](GLenum cap) { calls++, realEnable(cap); };
    gGL.glDisable = [](GLenum cap) { calls++, realDisable(cap); };
    gGL.glBlendFunc = [](GLenum s, GLenum d) { calls++, realBlendFunc(s, d); };
    gGL.glDepthMask = [](GLboolean flag) { calls++, realDepthMask(flag); };
+   gGL.glBlendEquation = [](GLenum mode) { calls++, realBlendEquation(mode); };
    GFXRenderStateDesc a, b;
    b.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
    b.zWriteEnable = false;
@@ -228,7 +230,8 @@ int stateCallsPerSwitch(GFXGLDevice* device)
    gGL.glDisable = realDisable;
    gGL.glBlendFunc = realBlendFunc;
    gGL.glDepthMask = realDepthMask;
-   return calls / 200;
+   gGL.glBlendEquation = realBlendEquation;
+   return calls / 200.0;
 }
 } // namespace
 
@@ -293,7 +296,7 @@ int main(int argc, char** argv)
    printf("%u quads: device %.1f ms, plain GL %.1f ms, ratio %.2f\n", kQuads, deviceSeconds * 1e3,
           plainSeconds * 1e3, deviceSeconds / plainSeconds);
    streaming(device, target);
-   printf("state calls per block switch (blend and depth write): %d\n", stateCallsPerSwitch(device));
+   printf("state calls per block switch (blend and depth write): %.1f\n", stateCallsPerSwitch(device));
 
    target = nullptr;
    color = nullptr;
