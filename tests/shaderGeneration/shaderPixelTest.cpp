@@ -7,6 +7,7 @@
 #include "core/stream/memStream.h"
 #include "shaderGeneration/generatorFixture.h"
 #include "shaderGeneration/glslTestContext.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -149,8 +150,7 @@ const char* const QuadVertex = "#version 150\nin vec3 vPosition;\nin vec2 vTexCo
 TEST(ShaderPixelTest, GBufferRoundTrips)
 {
    GLSLContext gl;
-   if (!gl.ready())
-      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+   VL2_REQUIRE_GL_CONTEXT(gl.ready());
 
    const struct
    {
@@ -239,8 +239,7 @@ TEST(ShaderPixelTest, GBufferRoundTrips)
 TEST(ShaderPixelTest, LightBufferRoundTrip)
 {
    GLSLContext gl;
-   if (!gl.ready())
-      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+   VL2_REQUIRE_GL_CONTEXT(gl.ready());
    DeviceScope scope(OpenGL);
    AdvancedLightBufferConditioner conditioner(GFXFormatR16G16B16A16F, AdvancedLightBufferConditioner::RGB);
    const std::string encode = methodText(conditioner, ConditionerFeature::ConditionMethod);
@@ -293,8 +292,7 @@ TEST(ShaderPixelTest, LightBufferRoundTrip)
 TEST(ShaderPixelTest, FormulaFeaturesColourAsTheyState)
 {
    GLSLContext gl;
-   if (!gl.ready())
-      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+   VL2_REQUIRE_GL_CONTEXT(gl.ready());
    struct Uniform
    {
       const char* name;
