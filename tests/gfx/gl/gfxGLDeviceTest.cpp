@@ -302,7 +302,7 @@ TEST_F(GLWithoutGL, TheOffscreenDriverHasOneNamedAdapter)
    ConsoleTest::startConsole();
    Vector<GFXAdapter*> adapters;
    GFXGLDevice::enumerateAdapters(adapters);
-   if (adapters.empty() && !glRequired())
+   if (adapters.empty() && !VL2Test::glRequired())
       GTEST_SKIP() << "no OpenGL on this machine";
    ASSERT_EQ(adapters.size(), 1u);
    const std::string name = adapters[0]->name;

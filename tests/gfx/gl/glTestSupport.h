@@ -18,6 +18,7 @@
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
 #include "gfx/screenshot.h"
+#include "support/testSupport.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
 
@@ -32,12 +33,6 @@
 
 namespace GLTest
 {
-inline bool glRequired()
-{
-   const char* value = getenv("VL2_REQUIRE_GL");
-   return value && std::string(value) == "1";
-}
-
 /// Counts calls of one GL table entry and forwards them.
 template<auto Member, typename F> struct CountedEntry;
 template<auto Member, typename R, typename... A> struct CountedEntry<Member, R (*)(A...)>
@@ -94,12 +89,7 @@ protected:
       GFXVideoMode mode;
       mode.resolution.set(windowWidth(), windowHeight());
       mWindow = PlatformWindowManager::singleton()->createWindow(mDevice, mode, false);
-      if (!mWindow || !mDevice->isInitialized())
-      {
-         if (glRequired())
-            FAIL() << "no OpenGL context could be made";
-         GTEST_SKIP() << "no OpenGL context on this machine";
-      }
+      VL2_REQUIRE_GL_CONTEXT(mWindow && mDevice->isInitialized());
       glErrors().clear();
       gGL.glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
       gGL.glEnable(GL_DEBUG_OUTPUT);
