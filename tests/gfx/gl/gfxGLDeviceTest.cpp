@@ -10,6 +10,7 @@
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/gfxGLTarget.h"
+#include "gfx/primBuilder.h"
 
 using namespace GLTest;
 
@@ -406,4 +407,25 @@ TEST_F(GLDevice, IndexedDrawsCountInTheStatistics)
    EXPECT_EQ(device()->statistics().polyCount, 2);
    buffer->decRefCount();
    expectFrame(readFrame(), [](U32, U32) { return Rgb{9, 99, 199}; });
+}
+
+TEST_F(GLDevice, ImmediatePrimitivesDrawThroughTheDevice)
+{
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   pixelProjection();
+   // A fan over the left half, then a triangle list whose last, incomplete triangle is dropped.
+   ImmediatePrim::start(GFXTriangleFan, 4);
+   ImmediatePrim::setColorI(ColorI(200, 0, 0, 255));
+   ImmediatePrim::addVertex2f(0, 0);
+   ImmediatePrim::addVertex2f(32, 0);
+   ImmediatePrim::addVertex2f(32, 48);
+   ImmediatePrim::addVertex2f(0, 48);
+   ImmediatePrim::finish();
+   ImmediatePrim::start(GFXTriangleList, 8);
+   ImmediatePrim::setColorI(ColorI(0, 0, 200, 255));
+   const F32 corners[8][2] = {{32, 0}, {64, 0}, {32, 48}, {64, 0}, {64, 48}, {32, 48}, {0, 0}, {64, 48}};
+   for (const auto& corner : corners)
+      ImmediatePrim::addVertex2f(corner[0], corner[1]);
+   ImmediatePrim::finish();
+   expectFrame(readFrame(), [](U32 x, U32) { return x < 32 ? Rgb{200, 0, 0} : Rgb{0, 0, 200}; });
 }
