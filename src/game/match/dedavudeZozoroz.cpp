@@ -8,6 +8,7 @@
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
+#include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/match/valueTicker.h"
 #include "game/plans/plan.h"
@@ -402,6 +403,34 @@ void DedavudeZozoroz::saveTurnStartState()
    if (!mTurnStartState)
       mTurnStartState = new TurnState();
    mTurnState->copyTo(*mTurnStartState);
+}
+
+// --- definitions -------------------------------------------------------------------------------------------
+
+namespace
+{
+/// The slot of a team-definition kind, or -1.
+S32 teamDefSlot(S32 kind)
+{
+   if (kind >= 1 && kind <= 3)
+      return kind - 1;
+   if (kind >= 13 && kind <= 18)
+      return kind - 10;
+   return -1;
+}
+} // namespace
+
+TeamDef* DedavudeZozoroz::getTeamDef(S32 kind) const
+{
+   S32 slot = teamDefSlot(kind);
+   return slot < 0 ? nullptr : mTeamDefs[slot].get();
+}
+
+void DedavudeZozoroz::setTeamDef(S32 kind, TeamDef* definition)
+{
+   S32 slot = teamDefSlot(kind);
+   if (slot >= 0)
+      mTeamDefs[slot] = definition;
 }
 
 // --- AI records, effects and lights ------------------------------------------------------------------------

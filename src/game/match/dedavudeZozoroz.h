@@ -11,6 +11,7 @@
 #include "console/simObject.h"
 #include "core/util/refBase.h"
 #include "core/util/vector.h"
+#include "game/match/sceneryDatabase.h"
 #include "math/mColor.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
@@ -20,6 +21,8 @@
 class Encounter;
 class GameExplosion;
 class Panel;
+class StadiumDef;
+class TeamDef;
 class Plan;
 class GamePlayer;
 class GamePlayerData;
@@ -81,6 +84,13 @@ public:
    /// A value in (0, 1] that depends only on the salt, the match clock and the first two units'
    /// positions. Drawn from a local generator, so no process-wide generator moves.
    F32 deterministicRandom(S32 salt) const;
+
+   // --- definitions --------------------------------------------------------------------------------------
+   StadiumDef* getCurrentStadium() const { return mCurrentStadium; }
+   void setCurrentStadium(StadiumDef* stadium) { mCurrentStadium = stadium; }
+   /// The team definition of kind 1, 2, 3 or 13 to 18; null for other kinds or an empty slot.
+   TeamDef* getTeamDef(S32 kind) const;
+   void setTeamDef(S32 kind, TeamDef* definition);
 
    // --- AI records, effects and lights ------------------------------------------------------------------
    /// The record of the unit (made and appended when missing), left holding only this plan.
@@ -347,6 +357,8 @@ public:
    F32 minimumWallEdgeWidth = 2.0f;
    F32 maximumWallEdgeWidth = 0.5f;
    bool mInEditor = false;
+   /// The scenery kinds of the match.
+   SceneryDatabase sceneryDatabase;
 
 private:
    static DedavudeZozoroz* smInstance;
@@ -355,6 +367,9 @@ private:
    StrongRefPtr<TurnState> mTurnState;
    StrongRefPtr<TurnState> mTurnStartState;
    Vector<UnitAIRecord*> mAIRecords;
+   StadiumDef* mCurrentStadium = nullptr;
+   /// Kinds 1, 2, 3 in slots 0 to 2, kinds 13 to 18 in slots 3 to 8; slot 9 belongs to a colour class.
+   SimObjectPtr<TeamDef> mTeamDefs[10];
    Vector<StringTableEntry> mEffectNames;
    bool mLightsDirty = true;
    /// Unit id to position at the last turn start, in the order the units were recorded.
