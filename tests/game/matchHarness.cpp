@@ -289,6 +289,7 @@ void MatchHarness::logTick(S32 tick)
 {
    TurnState& state = *turnState();
    appendf(mLog, "tick %d time %.1f draw %u\n", tick, F64(state.now()), state.random().next31());
+   appendf(mLog, "  state %016llx\n", static_cast<unsigned long long>(state.stateHash()));
    for (GamePlayer* unit : state.units)
    {
       Point2F at = unit->getPosition();
