@@ -289,6 +289,43 @@ public:
    bool onlyOneBidZone = false;
    // Team and zone colours (C)
    ColorF team1Colour = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF team2Colour = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF specColour = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF friendCivColour = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF enemyCivColour = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF spawnZoneLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF spawnZoneFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF spawnZoneGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF hisSpawnZoneLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF hisSpawnZoneFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF hisSpawnZoneGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidPhaseSpawnLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidPhaseSpawnFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidPhaseSpawnGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF exitZoneLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF exitZoneFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF exitZoneGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidZoneUnactivatedLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidZoneUnactivatedFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidZoneUnactivatedGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF activatedBidLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF activatedBidFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF activatedBidGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneBidWinnerLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneBidWinnerFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneBidWinnerGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneEnemyLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneEnemyFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneEnemyGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF failedBidLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF failedBidFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF failedBidGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF targetBoxLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF targetBoxFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF targetBoxGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF tutZoneLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF tutZoneFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF tutZoneGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
    // Level generation and modes
    bool symetricalGen = false;
    F32 symPoint = -1.0f;
@@ -301,6 +338,25 @@ public:
    bool noDeathTeam1 = false;
    // Level colours (C)
    ColorF WaypointColor = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF WayLineColor = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF LowWallColor = ColorF(0.298f, 0.73f, 1.0f, 1.0f);
+   ColorF WallColor = ColorF(0.0f, 0.243f, 0.905f, 1.0f);
+   ColorF WallLineColor = ColorF(0.2f, 0.6f, 1.0f, 1.0f);
+   ColorF WallTopColor = ColorF(0.05f, 0.134f, 0.84f, 1.0f);
+   ColorF LowWallTopColor = ColorF(0.1f, 0.4f, 0.9f, 1.0f);
+   ColorF WallGlowColor = ColorF(0.05f, 0.25f, 0.85f, 1.0f);
+   ColorF BackgroundBoxTopColor = ColorF(0.0f, 0.04f, 0.17f, 1.0f);
+   ColorF BackgroundBoxBotColor = ColorF(0.0f, 0.01f, 0.04f, 1.0f);
+   ColorF BackgroundColor = ColorF(0.001f, 0.001f, 0.075f, 1.0f);
+   ColorF GameZoneLine = ColorF(0.082f, 0.1875f, 0.9023f, 1.0f);
+   ColorF GameZoneFill = ColorF(0.25f, 0.53f, 0.86f, 0.0f);
+   ColorF GameZoneGlow = ColorF(0.45f, 0.78f, 1.0f, 0.0f);
+   ColorF SnakeColor = ColorF(0.0f, 0.03f, 0.5f, 0.3f);
+   ColorF LightColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   ColorF LightColor2 = ColorF(0.15f, 0.2f, 0.94f, 1.0f);
+   ColorF LightColor3 = ColorF(0.35f, 0.4f, 1.0f, 1.0f);
+   ColorF SpinnerColor = ColorF(0.0f, 0.0f, 1.0f, 0.15f);
+   ColorF FloorGrid = ColorF(0.28f, 0.59f, 1.0f, 1.0f);
    // Editor
    bool triggerEditor = false;
    // Death tuning

@@ -124,7 +124,8 @@ void WallClipper::addWallWithContour(WallBase* wall, Vector<Point2F>& contour)
       builder.addContour(wallOutline(*wall), true);
    builder.addContour(contour, false);
    contour.clear();
-   builder.buildUnion(group->polygon, false);
+   // The contour is cut away: what is left of the wall outside it.
+   builder.buildPolygonSet(group->polygon, false, false);
    registerLines(*group);
    groups.push_back(group);
 }

@@ -44,7 +44,8 @@ public:
    /// Merges the seed's wall with every unconsumed record of its kind that overlaps the group (with
    /// positive overlap on both axes), marks them consumed, and adds the merged group and its lines.
    void addWallGroup(WallClipRecord& seed, Vector<WallClipRecord>& records);
-   /// Adds a group of the wall's outline joined with the contour; the contour is emptied.
+   /// Adds a group of what is left of the wall's outline outside the contour (the cut of a
+   /// blast); the contour is emptied.
    void addWallWithContour(WallBase* wall, Vector<Point2F>& contour);
    void getLines(Vector<WallLineRecord>& out) const { out = mergedLines; }
    void getLinesAndClipRecords(Vector<WallLineRecord>& lines, Vector<WallClipRecord>& records) const;

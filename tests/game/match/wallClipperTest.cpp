@@ -219,3 +219,81 @@ TEST_F(WallClipperTests, DebrisMeetsTheNearestFullWall)
    }
 }
 } // namespace
+
+namespace
+{
+class WallCutTests : public WallClipperTests
+{
+protected:
+   /// A running state whose terrain holds the walls, with its grid built over a game zone.
+   StrongRefPtr<TurnState> stateWith(std::initializer_list<WallBase*> walls)
+   {
+      StrongRefPtr<TurnState> state(new TurnState());
+      for (WallBase* wall : walls)
+         state->terrain->walls.push_back(wall);
+      state->terrain->rebuildCells(RectF(-100.0f, -100.0f, 400.0f, 400.0f), state);
+      manager->setTurnState(state);
+      return state;
+   }
+   void TearDown() override
+   {
+      manager->processDeleteList();
+      manager->setTurnState(nullptr);
+      WallClipperTests::TearDown();
+   }
+};
+
+bool listedInGrid(const GameTerrain& terrain, const ObjectBase* wall)
+{
+   for (const GameTerrainCell& cell : terrain.grid->cells)
+      if (cell.walls.contains(const_cast<ObjectBase*>(wall)))
+         return true;
+   return false;
+}
+
+TEST_F(WallCutTests, ACutLeavesThePiecesOutsideTheRectangle)
+{
+   WallBase* wall = GameTest::makeBoxWall(0, 0, 100, 10);
+   wall->recordNumber = 33;
+   StrongRefPtr<TurnState> state = stateWith({wall});
+   GameTerrain& terrain = *state->terrain;
+   U32 revision = terrain.revision;
+   ASSERT_TRUE(terrain.cutRect(RectF(40, -5, 20, 20)));
+   ASSERT_EQ(terrain.walls.size(), 2u);
+   EXPECT_NE(terrain.revision, revision);
+   EXPECT_FALSE(listedInGrid(terrain, wall));
+   EXPECT_TRUE(manager->deleteList().contains(wall));
+   F32 covered = 0.0f;
+   for (WallBase* piece : terrain.walls)
+   {
+      EXPECT_TRUE(piece->isCutPiece);
+      EXPECT_EQ(piece->recordNumber, 33);
+      EXPECT_TRUE(listedInGrid(terrain, piece));
+      EXPECT_FLOAT_EQ(piece->worldRect.extent.x, 40.0f);
+      covered += piece->worldRect.extent.x;
+      EXPECT_FALSE(piece->containsPoint(Point2F(50, 5)));
+   }
+   EXPECT_FLOAT_EQ(covered, 80.0f);
+   // Nothing more to cut there.
+   EXPECT_FALSE(terrain.cutRect(RectF(40, -5, 20, 20)));
+}
+
+TEST_F(WallCutTests, SliversAndUncuttableWallsAndBlasts)
+{
+   WallBase* thin = GameTest::makeBoxWall(0, 0, 100, 10);
+   WallBase* kept = GameTest::makeBoxWall(0, 50, 100, 10);
+   kept->uncuttable = true;
+   StrongRefPtr<TurnState> state = stateWith({thin, kept});
+   GameTerrain& terrain = *state->terrain;
+   // What is left is at most 1 across: nothing of the wall stays.
+   ASSERT_TRUE(terrain.cutRect(RectF(0.5f, -5, 99, 100)));
+   ASSERT_EQ(terrain.walls.size(), 1u);
+   EXPECT_EQ(terrain.walls[0], kept);
+
+   terrain.walls.push_back(GameTest::makeBoxWall(0, 100, 100, 10));
+   state->takeOwnGenerators();
+   EXPECT_TRUE(terrain.blastHole(state, Point2F(50, 105), 10.0f, true));
+   EXPECT_EQ(terrain.debris.size(), 1u);
+   EXPECT_EQ(terrain.walls.size(), 3u);
+}
+} // namespace
