@@ -2,6 +2,7 @@
 
 #include "core/util/consoleSeam.h"
 #include "core/util/swizzle.h"
+#include "gfx/D3D9/gfxD3D9CardProfiler.h"
 #include "gfx/D3D9/gfxD3D9EnumTranslate.h"
 #include "gfx/D3D9/gfxD3D9PrimitiveBuffer.h"
 #include "gfx/D3D9/gfxD3D9QueryFence.h"
@@ -279,6 +280,11 @@ void GFXD3D9Device::init(const GFXVideoMode& mode, PlatformWindow* window)
    // 17. Occlusion queries: a probe without an output.
    mOcclusionQuerySupported = SUCCEEDED(mD3DDevice->CreateQuery(D3DQUERYTYPE_OCCLUSION, nullptr));
    Con::normalPrintf("   Hardware occlusion query detected: %s", mOcclusionQuerySupported ? "Yes" : "No");
+
+   // 18. The card profile.
+   delete mCardProfiler;
+   mCardProfiler = new GFXD3D9CardProfiler(this);
+   mCardProfiler->init();
 
    // 20. The depth-stencil surface once more.
    releaseD3DObject(mDepthStencil);

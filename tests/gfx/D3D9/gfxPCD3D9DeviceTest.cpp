@@ -4,7 +4,9 @@
 #include "gfx/D3D9/gfxD3D9PrimitiveBuffer.h"
 #include "gfx/D3D9/pc/gfxPCD3D9Target.h"
 #include "gfx/deviceEventLog.h"
+#include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxFence.h"
+#include "gfx/gfxTextureProfile.h"
 #include "platform/timeSource.h"
 #include "support/testSupport.h"
 #include "windowManager/sdl/win32Window.h"
@@ -599,4 +601,53 @@ TEST_F(D3D9DeviceTest, FencesUseEventQueriesWhenTheCardHasThem)
    fence->block();
    EXPECT_EQ(D3D9Standin::callsStartingWith("GetData").size(), 4u);
    EXPECT_EQ(fence->getStatus(), GFXFence::Processed);
+}
+
+TEST_F(D3D9DeviceTest, TheCardProfileComesFromTheCapsAndFormatChecks)
+{
+   D3D9Standin::AdapterConfig config;
+   config.caps.MaxTextureWidth = 8192;
+   config.caps.MaxTextureHeight = 4096;
+   config.caps.Caps2 = D3DCAPS2_CANAUTOGENMIPMAP;
+   config.caps.TextureOpCaps = D3DTEXOPCAPS_LERP | D3DTEXOPCAPS_SUBTRACT;
+   config.caps.MaxTextureBlendStages = 3;
+   makeDevice(config);
+   initDevice();
+   GFXCardProfiler* profiler = mDevice->cardProfiler();
+   ASSERT_NE(profiler, nullptr);
+   EXPECT_EQ(profiler->rendererString(), String("D3D9"));
+   EXPECT_EQ(profiler->queryOrDefault("maxTextureSize", 0), 4096u);
+   EXPECT_EQ(profiler->queryOrDefault("maxTextureWidth", 0), 8192u);
+   EXPECT_EQ(profiler->queryOrDefault("autoMipMapLevel", 0), 1u);
+   EXPECT_EQ(profiler->queryOrDefault("lerpDetailBlend", 0), 1u);
+   EXPECT_EQ(profiler->queryOrDefault("fourStageDetailBlend", 1), 0u) << "needs four stages and TSSARGTEMP";
+
+   // A format the card takes only without generated levels clears the flag.
+   D3D9Standin::setFormatCheck(
+       [](DWORD usage, D3DFORMAT format) -> HRESULT
+       {
+          if (format == D3DFMT_DXT1)
+             return D3DERR_NOTAVAILABLE;
+          return (usage & D3DUSAGE_AUTOGENMIPMAP) && format == D3DFMT_A16B16G16R16F ? D3DERR_NOTAVAILABLE
+                                                                                    : D3D_OK;
+       });
+   struct Case
+   {
+      GFXFormat format;
+      bool autoMips;
+      bool expected;
+      bool expectedAutoMips;
+   };
+   const Case cases[] = {{GFXFormatR8G8B8A8, true, true, true},
+                         {GFXFormatR16G16B16A16F, true, true, false},
+                         {GFXFormatR16G16B16A16F, false, true, false},
+                         {GFXFormatDXT1, true, false, true},
+                         {GFXFormatDXT1, false, false, false}};
+   for (const Case& c : cases)
+   {
+      bool autoMips = c.autoMips;
+      EXPECT_EQ(profiler->queryFormat(c.format, &GFXDefaultStaticDiffuseProfile, autoMips), c.expected)
+          << c.format;
+      EXPECT_EQ(autoMips, c.expectedAutoMips) << c.format;
+   }
 }
