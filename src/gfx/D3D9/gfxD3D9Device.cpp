@@ -12,6 +12,7 @@
 #include "gfx/gfxFence.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxResource.h"
+#include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "platform/platform.h"
@@ -457,11 +458,56 @@ void GFXD3D9Device::flushRenderTarget()
       D3DVIEWPORT9 viewport;
       viewport.X = DWORD(mViewport.point.x);
       viewport.Y = DWORD(mViewport.point.y);
-      viewport.Width = DWORD(mViewport.extent.x);
-      viewport.Height = DWORD(mViewport.extent.y);
+      // A viewport outside the target has no pixels, never a negative size.
+      viewport.Width = DWORD(std::max(mViewport.extent.x, 0));
+      viewport.Height = DWORD(std::max(mViewport.extent.y, 0));
       mD3DDevice->SetViewport(&viewport);
       mViewportDirty = false;
    }
+}
+
+void GFXD3D9Device::applyClipRect(const RectI& rect)
+{
+   const Point3F corner = mViewMatrix.mulP(Point3F(F32(rect.point.x), F32(rect.point.y), 0.0f));
+   const Point3F extent = mViewMatrix.mulV(Point3F(F32(rect.extent.x), F32(rect.extent.y), 0.0f));
+   const S32 x = S32(corner.x), y = S32(corner.y), width = S32(extent.x), height = S32(extent.y);
+
+   GFXTarget* target = mActiveTarget.get();
+   const F32 scale = target ? target->scale() : 1.0f;
+   const Point2I size = target ? target->targetSize() : mViewport.extent;
+   const S32 left = std::max(x, 0);
+   const S32 top = std::max(y, 0);
+   const S32 right = std::min(x + width - 1, S32(F32(size.x) * scale) - 1);
+   const S32 bottom = std::min(y + height - 1, S32(F32(size.y) * scale) - 1);
+   // A rectangle outside the target is empty, never of negative size.
+   const S32 clippedWidth = std::max(right - left + 1, 0);
+   const S32 clippedHeight = std::max(bottom - top + 1, 0);
+   mClipRect = RectI(left, top, clippedWidth, clippedHeight);
+
+   const F32 r = 1.0f / scale;
+   mScaledClipRect =
+       RectI(S32(F32(left) * r), S32(F32(top) * r), S32(F32(clippedWidth) * r), S32(F32(clippedHeight) * r));
+
+   MatrixF projection = MatrixF::Identity;
+   if (clippedWidth > 0 && clippedHeight > 0)
+   {
+      const F32 l = F32(left), rt = F32(left + clippedWidth), t = F32(top), b = F32(top + clippedHeight);
+      projection(0, 0) = 2.0f / (rt - l);
+      projection(0, 3) = (rt + l) / (l - rt);
+      projection(1, 1) = 2.0f / (t - b);
+      projection(1, 3) = (t + b) / (b - t);
+      projection(2, 2) = 1.0f;
+      projection(2, 3) = 1.0f;
+   }
+   setProjectionMatrix(projection);
+   setWorldMatrix(MatrixF::Identity);
+   if (!target)
+      return;
+
+   const S32 x0 = S32(F32(left) * r);
+   const S32 y0 = S32(F32(top) * r);
+   applyViewport(RectI(x0, y0, S32(F32(left + clippedWidth) * r - F32(x0)),
+                       S32(F32(top + clippedHeight) * r - F32(y0))));
 }
 
 void GFXD3D9Device::clearTargets(U32 flags, const ColorI& color, F32 z, U32 stencil)

@@ -107,7 +107,9 @@ public:
                          U32 startIndex, U32 primitiveCount) override;
    /// A query fence, or the general fence when the card has no event queries.
    GFXFence* newFence() override;
-   void applyClipRect(const RectI& rect) override { mClipRect = rect; }
+   /// Draws into the rectangle (through the view matrix) with an orthographic projection of it; a
+   /// rectangle wholly outside the target leaves an empty viewport, so nothing is drawn.
+   void applyClipRect(const RectI& rect) override;
    const RectI& currentClipRect() const override { return mClipRect; }
    F32 pixelCenterOffset() const override { return 0.5f; }
    U32 maxDynamicVertices() const override { return MaxDynamicCount; }
@@ -141,4 +143,6 @@ protected:
    bool mOcclusionQuerySupported = false;
    D3DDISPLAYMODE mDisplayMode;
    RectI mClipRect;
+   /// The clip rectangle divided by the target's scale.
+   RectI mScaledClipRect;
 };

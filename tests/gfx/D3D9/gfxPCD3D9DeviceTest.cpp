@@ -651,3 +651,50 @@ TEST_F(D3D9DeviceTest, TheCardProfileComesFromTheCapsAndFormatChecks)
       EXPECT_EQ(autoMips, c.expectedAutoMips) << c.format;
    }
 }
+
+TEST_F(D3D9DeviceTest, TheClipRectangleIsClippedToTheTargetAndAnEmptyOneDrawsNothing)
+{
+   makeDevice();
+   GFXWindowTargetRef target = mDevice->newWindowTarget(mWindow.get());
+   mDevice->bindRenderTarget(target.get());
+   mDevice->flushRenderTarget();
+   ASSERT_EQ(target->targetSize(), Point2I(800, 600));
+   struct Case
+   {
+      RectI rect;
+      Point3F viewOffset;
+      RectI expected;
+      const char* viewport;
+   };
+   const Case cases[] = {
+       {RectI(10, 20, 100, 50), Point3F(0, 0, 0), RectI(10, 20, 100, 50), "SetViewport 10 20 100 50"},
+       {RectI(700, 500, 500, 500), Point3F(0, 0, 0), RectI(700, 500, 100, 100),
+        "SetViewport 700 500 100 100"},
+       {RectI(-10, -10, 50, 50), Point3F(0, 0, 0), RectI(0, 0, 40, 40), "SetViewport 0 0 40 40"},
+       {RectI(10, 20, 100, 50), Point3F(5, 6, 0), RectI(15, 26, 100, 50), "SetViewport 15 26 100 50"},
+       {RectI(900, 10, 50, 50), Point3F(0, 0, 0), RectI(900, 10, 0, 50), "SetViewport 900 10 0 50"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.viewport);
+      MatrixF view = MatrixF::Identity;
+      view.setPosition(c.viewOffset);
+      mDevice->setViewMatrix(view);
+      D3D9Standin::clearCallLog();
+      mDevice->applyClipRect(c.rect);
+      mDevice->flushRenderTarget();
+      EXPECT_EQ(mDevice->currentClipRect(), c.expected);
+      EXPECT_EQ(D3D9Standin::callsStartingWith("SetViewport"), std::vector<std::string>{c.viewport});
+      const MatrixF& projection = mDevice->projectionMatrix();
+      if (c.expected.extent.x > 0)
+      {
+         // The rectangle's left edge maps to -1 and its right edge to +1.
+         const F32 left = F32(c.expected.point.x), right = F32(c.expected.point.x + c.expected.extent.x);
+         EXPECT_FLOAT_EQ(projection(0, 0) * left + projection(0, 3), -1.0f);
+         EXPECT_FLOAT_EQ(projection(0, 0) * right + projection(0, 3), 1.0f);
+      }
+      else
+         EXPECT_TRUE(projection.isIdentity()) << "no division by an empty size";
+      EXPECT_TRUE(mDevice->worldMatrix().isIdentity());
+   }
+}
