@@ -7,6 +7,7 @@
 #include "gfx/D3D9/gfxD3D9PrimitiveBuffer.h"
 #include "gfx/D3D9/gfxD3D9QueryFence.h"
 #include "gfx/D3D9/gfxD3D9StateBlock.h"
+#include "gfx/D3D9/gfxD3D9VertexBuffer.h"
 #include "gfx/Null/gfxNullTextureManager.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxFence.h"
@@ -349,6 +350,9 @@ void GFXD3D9Device::reacquireDefaultPoolResources()
 
 void GFXD3D9Device::releaseDefaultPoolResources()
 {
+   for (StrongRefPtr<GFXD3D9VertexBuffer>& pool : mVolatilePools)
+      pool->releaseD3DBuffer();
+   mVolatilePools.clear();
    for (VertexStream& stream : mVertexStreams)
    {
       stream.buffer = nullptr;
@@ -380,6 +384,15 @@ void GFXD3D9Device::closeScene()
    mD3DDevice->EndScene();
    mInScene = false;
    mAllowRender = false;
+   // Full pools start over; the others keep appending in the next frame.
+   for (StrongRefPtr<GFXD3D9VertexBuffer>& pool : mVolatilePools)
+   {
+      if (pool->isFull())
+      {
+         pool->setUsedCount(0);
+         pool->setFull(false);
+      }
+   }
 }
 
 void GFXD3D9Device::beginDebugEvent(const ColorI& color, const char* name)
@@ -570,4 +583,42 @@ GFXFence* GFXD3D9Device::newFence()
                                              : new GFXD3D9QueryFence(this);
    fence->attachToDevice(this);
    return fence;
+}
+
+GFXVertexBuffer* GFXD3D9Device::newVertexBuffer(U32 vertexCount, const GFXVertFormat* format, U32 vertexSize,
+                                                GFXBufferKind kind)
+{
+   GFXD3D9VertexBuffer* buffer = new GFXD3D9VertexBuffer(this, vertexCount, format, vertexSize, kind);
+   if (kind != GFXBufferKindVolatile)
+      buffer->createD3DBuffer(vertexCount);
+   buffer->attachToDevice(this);
+   return buffer;
+}
+
+GFXD3D9VertexBuffer* GFXD3D9Device::findVolatilePool(const GFXVertFormat* format, U32 vertexCount)
+{
+   for (StrongRefPtr<GFXD3D9VertexBuffer>& pool : mVolatilePools)
+   {
+      if (pool->isFull() || pool->format().descriptionText() != format->descriptionText())
+         continue;
+      if (vertexCount < MaxDynamicCount - pool->usedCount())
+         return pool.get();
+      pool->setFull(true);
+   }
+   return nullptr;
+}
+
+GFXD3D9VertexBuffer* GFXD3D9Device::allocVolatilePool(const GFXVertFormat* format, U32 vertexSize)
+{
+   GFXD3D9VertexBuffer* pool = new GFXD3D9VertexBuffer(this, 0, format, vertexSize, GFXBufferKindVolatile);
+   mVolatilePools.push_back(pool);
+   pool->createD3DBuffer(MaxDynamicCount);
+   return pool;
+}
+
+void* GFXD3D9Device::refusedLockMemory(U32 bytes)
+{
+   if (mRefusedLockMemory.size() < bytes)
+      mRefusedLockMemory.setSize(bytes);
+   return mRefusedLockMemory.address();
 }

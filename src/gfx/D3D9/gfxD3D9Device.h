@@ -9,6 +9,7 @@
 #include "gfx/gfxDevice.h"
 
 class GFXD3D9PrimitiveBuffer;
+class GFXD3D9VertexBuffer;
 
 #include <d3d9.h>
 
@@ -82,10 +83,16 @@ public:
    void applyTextureToStage(U32 stage, GFXTextureObject* texture) override {}
    void applyDefaultStates() override {}
    GFXVertexBuffer* newVertexBuffer(U32 vertexCount, const GFXVertFormat* format, U32 vertexSize,
-                                    GFXBufferKind kind) override
-   {
-      return nullptr;
-   }
+                                    GFXBufferKind kind) override;
+   /// The first pool of the format with room for more than 'vertexCount' vertices; pools without
+   /// it are marked full on the way. Null when none qualifies.
+   GFXD3D9VertexBuffer* findVolatilePool(const GFXVertFormat* format, U32 vertexCount);
+   /// A new empty pool of MaxDynamicCount vertices of the format.
+   GFXD3D9VertexBuffer* allocVolatilePool(const GFXVertFormat* format, U32 vertexSize);
+   U32 volatilePoolCount() const { return mVolatilePools.size(); }
+   /// Memory for a volatile lock too large for the shared storage: written by the caller, never
+   /// drawn. Valid until the next refused lock.
+   void* refusedLockMemory(U32 bytes);
    GFXVertexDecl* newVertexDecl(const GFXVertFormat* format) override { return nullptr; }
    void applyVertexDecl(GFXVertexDecl* decl) override {}
    void applyVertexBuffer(U32 stream, GFXVertexBuffer* buffer) override {}
@@ -130,6 +137,8 @@ protected:
    IDirect3DDevice9* mD3DDevice = nullptr;
    IDirect3DSurface9* mBackBuffer = nullptr;
    IDirect3DSurface9* mDepthStencil = nullptr;
+   Vector<StrongRefPtr<GFXD3D9VertexBuffer>> mVolatilePools;
+   Vector<U8> mRefusedLockMemory;
    StrongRefPtr<GFXD3D9PrimitiveBuffer> mSharedIndexBuffer;
    GFXD3D9PrimitiveBuffer* mAppliedIndexBuffer = nullptr;
    /// -1 not yet asked, 1 no event queries, 0 event queries work.

@@ -1,5 +1,6 @@
 #include "gfx/D3D9/gfxD3D9PrimitiveBuffer.h"
 
+#include "core/util/consoleSeam.h"
 #include "gfx/D3D9/gfxD3D9Device.h"
 #include "gfx/D3D9/gfxD3D9EnumTranslate.h"
 
@@ -46,6 +47,16 @@ void GFXD3D9PrimitiveBuffer::releaseD3DBuffer()
 
 void GFXD3D9PrimitiveBuffer::lock(U32 indexStart, U32 indexEnd, U16** indexPointer)
 {
+   if (mKind == GFXBufferKindVolatile && indexEnd > GFXD3D9Device::MaxDynamicCount)
+   {
+      // The shared buffer cannot hold them: the caller gets memory that is never drawn.
+      Con::errorPrintf("GFXD3D9PrimitiveBuffer::lock - %u indices exceed the %u a volatile buffer can take",
+                       indexEnd, U32(GFXD3D9Device::MaxDynamicCount));
+      mScratchLock = true;
+      *indexPointer = static_cast<U16*>(mD3D9Device->refusedLockMemory(indexEnd * 2));
+      return;
+   }
+   mScratchLock = false;
    mLocked = true;
    DWORD flags = 0;
    U32 rangeStart = indexStart;
@@ -83,6 +94,11 @@ void GFXD3D9PrimitiveBuffer::lock(U32 indexStart, U32 indexEnd, U16** indexPoint
 
 void GFXD3D9PrimitiveBuffer::unlock()
 {
+   if (mScratchLock)
+   {
+      mScratchLock = false;
+      return;
+   }
    if (mD3DBuffer)
       mD3DBuffer->Unlock();
    mLocked = false;

@@ -43,4 +43,6 @@ private:
    StrongRefPtr<GFXD3D9PrimitiveBuffer> mShared;
    U32 mVolatileStart = 0;
    bool mLocked = false;
+   /// The lock was refused and handed out frame scratch memory; the unlock has nothing to do.
+   bool mScratchLock = false;
 };

@@ -2,6 +2,7 @@
 #include "core/util/consoleSeam.h"
 #include "gfx/D3D9/gfxD3D9EnumTranslate.h"
 #include "gfx/D3D9/gfxD3D9PrimitiveBuffer.h"
+#include "gfx/D3D9/gfxD3D9VertexBuffer.h"
 #include "gfx/D3D9/pc/gfxPCD3D9Target.h"
 #include "gfx/deviceEventLog.h"
 #include "gfx/gfxCardProfiler.h"
@@ -697,4 +698,72 @@ TEST_F(D3D9DeviceTest, TheClipRectangleIsClippedToTheTargetAndAnEmptyOneDrawsNot
          EXPECT_TRUE(projection.isIdentity()) << "no division by an empty size";
       EXPECT_TRUE(mDevice->worldMatrix().isIdentity());
    }
+}
+
+TEST_F(D3D9DeviceTest, VolatileVertexLocksAppendToPoolsThatStartOverWhenFull)
+{
+   makeDevice();
+   initDevice();
+   GFXVertFormat format;
+   format.appendElement("POSITION", GFXDeclTypeFloat3);
+   GFXVertBufferRef first, second;
+   first.allocate(mDevice, 100, &format, 12, GFXBufferKindVolatile);
+   second.allocate(mDevice, 100, &format, 12, GFXBufferKindVolatile);
+   auto lockAndUnlock = [](GFXVertexBuffer* buffer, U32 count)
+   {
+      void* vertices = nullptr;
+      buffer->lock(0, count, &vertices);
+      EXPECT_NE(vertices, nullptr);
+      buffer->unlock();
+      return static_cast<GFXD3D9VertexBuffer*>(buffer);
+   };
+
+   D3D9Standin::clearCallLog();
+   EXPECT_EQ(lockAndUnlock(first, 100)->volatileStart(), 0u);
+   EXPECT_EQ(lockAndUnlock(second, 100)->volatileStart(), 100u);
+   EXPECT_EQ(D3D9Standin::callsStartingWith("LockVB"),
+             (std::vector<std::string>{"LockVB 0 1200 0x2000", "LockVB 1200 1200 0x1000"}));
+   EXPECT_EQ(D3D9Standin::callsStartingWith("CreateVertexBuffer"),
+             std::vector<std::string>{"CreateVertexBuffer 1572864 0x208 0"});
+   EXPECT_EQ(mDevice->volatilePoolCount(), 1u);
+
+   // Exactly the room that is left is refused: the pool is marked full and a new one starts.
+   EXPECT_EQ(lockAndUnlock(first, GFXD3D9Device::MaxDynamicCount - 200)->volatileStart(), 0u);
+   EXPECT_EQ(mDevice->volatilePoolCount(), 2u);
+   EXPECT_EQ(lockAndUnlock(second, 10)->volatileStart(), GFXD3D9Device::MaxDynamicCount - 200);
+
+   // The end of the frame empties the full pool, which then serves first again.
+   ASSERT_TRUE(mDevice->beginScene());
+   mDevice->closeScene();
+   EXPECT_EQ(lockAndUnlock(first, 5)->volatileStart(), 0u);
+   EXPECT_EQ(mDevice->volatilePoolCount(), 2u);
+}
+
+TEST_F(D3D9DeviceTest, OversizedVolatileLocksAreRefusedWithMemoryThatIsNeverDrawn)
+{
+   makeDevice();
+   initDevice();
+   GFXVertFormat format;
+   format.appendElement("POSITION", GFXDeclTypeFloat3);
+   GFXVertBufferRef vertices;
+   vertices.allocate(mDevice, 200000, &format, 12, GFXBufferKindVolatile);
+   GFXPrimBufferRef indices;
+   indices.allocate(mDevice, 200000, 1, GFXBufferKindVolatile);
+
+   VL2Test::ConsoleCapture console;
+   D3D9Standin::clearCallLog();
+   void* vertexData = nullptr;
+   vertices->lock(0, 200000, &vertexData);
+   ASSERT_NE(vertexData, nullptr);
+   static_cast<U8*>(vertexData)[200000 * 12 - 1] = 1;
+   vertices->unlock();
+   U16* indexData = nullptr;
+   indices->lock(0, 200000, &indexData);
+   ASSERT_NE(indexData, nullptr);
+   indexData[199999] = 1;
+   indices->unlock();
+   EXPECT_TRUE(console.contains("GFXD3D9VertexBuffer::lock - 200000 vertices exceed"));
+   EXPECT_TRUE(console.contains("GFXD3D9PrimitiveBuffer::lock - 200000 indices exceed"));
+   EXPECT_TRUE(D3D9Standin::callsStartingWith("Lock").empty()) << "nothing reaches the shared storage";
+   EXPECT_EQ(mDevice->volatilePoolCount(), 0u);
 }
