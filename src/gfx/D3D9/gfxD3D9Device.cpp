@@ -353,6 +353,7 @@ void GFXD3D9Device::releaseDefaultPoolResources()
    for (StrongRefPtr<GFXD3D9VertexBuffer>& pool : mVolatilePools)
       pool->releaseD3DBuffer();
    mVolatilePools.clear();
+   mVolatileVertexBuffer = nullptr;
    for (VertexStream& stream : mVertexStreams)
    {
       stream.buffer = nullptr;
@@ -457,9 +458,9 @@ StrongRefPtr<GFXStateBlock> GFXD3D9Device::newStateBlockObject(const GFXRenderSt
 
 void GFXD3D9Device::flushRenderTarget()
 {
-   if (mTargetDirty && mActiveTarget)
+   if (mActiveTarget && (mTargetDirty || mActiveTarget->changedSinceApplied()))
    {
-      if (mTargetToDeactivate && mTargetToDeactivate != mActiveTarget)
+      if (mTargetToDeactivate)
          mTargetToDeactivate->deactivate();
       mStatistics.renderTargetChanges++;
       mActiveTarget->activate();
@@ -536,18 +537,59 @@ void GFXD3D9Device::clearTargets(U32 flags, const ColorI& color, F32 z, U32 sten
    mD3DDevice->Clear(0, nullptr, d3dFlags, toD3DColor(color), z, stencil);
 }
 
+void GFXD3D9Device::applyVertexBuffer(U32 stream, GFXVertexBuffer* buffer)
+{
+   GFXD3D9VertexBuffer* d3dBuffer = static_cast<GFXD3D9VertexBuffer*>(buffer);
+   if (stream == 0)
+   {
+      const bool startsInsidePool =
+          d3dBuffer && d3dBuffer->kind() == GFXBufferKindVolatile && d3dBuffer->volatileStart() != 0;
+      mVolatileVertexBuffer = startsInsidePool ? d3dBuffer : nullptr;
+   }
+   const UINT offset = stream == 0 || !d3dBuffer ? 0 : d3dBuffer->volatileStart() * d3dBuffer->vertexSize();
+   mD3DDevice->SetStreamSource(stream, d3dBuffer ? d3dBuffer->d3dBuffer() : nullptr, offset,
+                               d3dBuffer ? d3dBuffer->vertexSize() : 0);
+}
+
+void GFXD3D9Device::applyStreamFrequency(U32 stream, U32 frequency)
+{
+   if (frequency == 0)
+      mD3DDevice->SetStreamSourceFreq(stream, 1);
+   else
+      mD3DDevice->SetStreamSourceFreq(stream,
+                                      frequency | (stream == 0 ? DWORD(D3DSTREAMSOURCE_INDEXEDDATA)
+                                                               : DWORD(D3DSTREAMSOURCE_INSTANCEDATA)));
+}
+
+void GFXD3D9Device::countDraw(U32 primitiveCount)
+{
+   mStatistics.drawCalls++;
+   const U32 frequency = mVertexStreams[0].frequency;
+   mStatistics.polyCount += S32(frequency > 1 ? primitiveCount * frequency : primitiveCount);
+}
+
 void GFXD3D9Device::drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiveCount)
 {
-   applyPendingStates(false);
+   if (mStateDirty)
+      applyPendingStates(false);
+   if (mVolatileVertexBuffer)
+      startVertex += mVolatileVertexBuffer->volatileStart();
    mD3DDevice->DrawPrimitive(D3DPRIMITIVETYPE(GFXD3D9PrimType[type]), startVertex, primitiveCount);
+   countDraw(primitiveCount);
 }
 
 void GFXD3D9Device::drawIndexedPrims(GFXPrimitiveType type, U32 startVertex, U32 minIndex, U32 vertexCount,
                                      U32 startIndex, U32 primitiveCount)
 {
-   applyPendingStates(false);
+   if (mStateDirty)
+      applyPendingStates(false);
+   if (mVolatileVertexBuffer)
+      startVertex += mVolatileVertexBuffer->volatileStart();
+   if (mAppliedIndexBuffer)
+      startIndex += mAppliedIndexBuffer->volatileStart();
    mD3DDevice->DrawIndexedPrimitive(D3DPRIMITIVETYPE(GFXD3D9PrimType[type]), S32(startVertex), minIndex,
                                     vertexCount, startIndex, primitiveCount);
+   countDraw(primitiveCount);
 }
 
 // --- buffers and fences --------------------------------------------------------------------------

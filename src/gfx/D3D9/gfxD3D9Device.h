@@ -95,8 +95,8 @@ public:
    void* refusedLockMemory(U32 bytes);
    GFXVertexDecl* newVertexDecl(const GFXVertFormat* format) override { return nullptr; }
    void applyVertexDecl(GFXVertexDecl* decl) override {}
-   void applyVertexBuffer(U32 stream, GFXVertexBuffer* buffer) override {}
-   void applyStreamFrequency(U32 stream, U32 frequency) override {}
+   void applyVertexBuffer(U32 stream, GFXVertexBuffer* buffer) override;
+   void applyStreamFrequency(U32 stream, U32 frequency) override;
    void commitVertexInput() override {}
    GFXPrimitiveBuffer* newPrimitiveBuffer(U32 indexCount, U32 primitiveCount, GFXBufferKind kind) override;
    void flushRenderTarget() override;
@@ -128,6 +128,8 @@ protected:
    HRESULT createDevice(DWORD behaviour, D3DPRESENT_PARAMETERS& params, HWND window);
    /// Ends the process after a failed creation, with the box for the result.
    [[noreturn]] void failCreation(HRESULT hr);
+   /// Frame statistics of one draw.
+   void countDraw(U32 primitiveCount);
    /// The version from a caps word: minor byte times 0.1 plus the major byte.
    static F32 shaderVersionOf(DWORD versionToken);
 
@@ -139,6 +141,8 @@ protected:
    IDirect3DSurface9* mDepthStencil = nullptr;
    Vector<StrongRefPtr<GFXD3D9VertexBuffer>> mVolatilePools;
    Vector<U8> mRefusedLockMemory;
+   /// The volatile buffer bound to stream 0 while it starts inside its pool; draws add its start.
+   GFXD3D9VertexBuffer* mVolatileVertexBuffer = nullptr;
    StrongRefPtr<GFXD3D9PrimitiveBuffer> mSharedIndexBuffer;
    GFXD3D9PrimitiveBuffer* mAppliedIndexBuffer = nullptr;
    /// -1 not yet asked, 1 no event queries, 0 event queries work.

@@ -52,11 +52,11 @@ void GFXD3D9PrimitiveBuffer::lock(U32 indexStart, U32 indexEnd, U16** indexPoint
       // The shared buffer cannot hold them: the caller gets memory that is never drawn.
       Con::errorPrintf("GFXD3D9PrimitiveBuffer::lock - %u indices exceed the %u a volatile buffer can take",
                        indexEnd, U32(GFXD3D9Device::MaxDynamicCount));
-      mScratchLock = true;
+      mRefusedLock = true;
       *indexPointer = static_cast<U16*>(mD3D9Device->refusedLockMemory(indexEnd * 2));
       return;
    }
-   mScratchLock = false;
+   mRefusedLock = false;
    mLocked = true;
    DWORD flags = 0;
    U32 rangeStart = indexStart;
@@ -94,9 +94,9 @@ void GFXD3D9PrimitiveBuffer::lock(U32 indexStart, U32 indexEnd, U16** indexPoint
 
 void GFXD3D9PrimitiveBuffer::unlock()
 {
-   if (mScratchLock)
+   if (mRefusedLock)
    {
-      mScratchLock = false;
+      mRefusedLock = false;
       return;
    }
    if (mD3DBuffer)

@@ -44,5 +44,5 @@ private:
    U32 mVolatileStart = 0;
    bool mLocked = false;
    /// The lock was refused and handed out frame scratch memory; the unlock has nothing to do.
-   bool mScratchLock = false;
+   bool mRefusedLock = false;
 };

@@ -39,7 +39,7 @@ void GFXD3D9VertexBuffer::releaseD3DBuffer()
 void GFXD3D9VertexBuffer::lock(U32 vertexStart, U32 vertexEnd, void** vertexPointer)
 {
    *vertexPointer = nullptr;
-   mScratchLock = false;
+   mRefusedLock = false;
    DWORD flags = 0;
    U32 start = vertexStart;
    U32 end = vertexEnd;
@@ -52,7 +52,7 @@ void GFXD3D9VertexBuffer::lock(U32 vertexStart, U32 vertexEnd, void** vertexPoin
          // No pool holds that many: the caller gets memory that is never drawn.
          Con::errorPrintf("GFXD3D9VertexBuffer::lock - %u vertices exceed the %u a volatile buffer can take",
                           vertexEnd, U32(GFXD3D9Device::MaxDynamicCount));
-         mScratchLock = true;
+         mRefusedLock = true;
          *vertexPointer = mD3D9Device->refusedLockMemory(vertexEnd * mVertexSize);
          mLockedVertexPointer = *vertexPointer;
          return;
@@ -81,9 +81,9 @@ void GFXD3D9VertexBuffer::lock(U32 vertexStart, U32 vertexEnd, void** vertexPoin
 
 void GFXD3D9VertexBuffer::unlock()
 {
-   if (mScratchLock)
+   if (mRefusedLock)
    {
-      mScratchLock = false;
+      mRefusedLock = false;
       return;
    }
    if (mD3DBuffer)

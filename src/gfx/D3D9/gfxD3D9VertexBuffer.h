@@ -54,5 +54,5 @@ private:
    U32 mVolatileStart = 0;
    bool mFull = false;
    /// The lock was refused and handed out frame scratch memory; the unlock has nothing to do.
-   bool mScratchLock = false;
+   bool mRefusedLock = false;
 };

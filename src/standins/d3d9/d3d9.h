@@ -165,6 +165,13 @@ enum D3DBACKBUFFER_TYPE : DWORD
    D3DBACKBUFFER_TYPE_MONO = 0,
 };
 
+/// Stream frequency flags: stream 0 is indexed geometry, the others are per instance.
+enum : DWORD
+{
+   D3DSTREAMSOURCE_INDEXEDDATA = 0x40000000u,
+   D3DSTREAMSOURCE_INSTANCEDATA = 0x80000000u,
+};
+
 enum D3DRESOURCETYPE : DWORD
 {
    D3DRTYPE_SURFACE = 1,

@@ -767,3 +767,49 @@ TEST_F(D3D9DeviceTest, OversizedVolatileLocksAreRefusedWithMemoryThatIsNeverDraw
    EXPECT_TRUE(D3D9Standin::callsStartingWith("Lock").empty()) << "nothing reaches the shared storage";
    EXPECT_EQ(mDevice->volatilePoolCount(), 0u);
 }
+
+TEST_F(D3D9DeviceTest, DrawsStartAtTheVolatileDataAndCountInstances)
+{
+   makeDevice();
+   initDevice();
+   GFXVertFormat format;
+   format.appendElement("POSITION", GFXDeclTypeFloat3);
+   GFXVertBufferRef first, second;
+   first.allocate(mDevice, 30, &format, 12, GFXBufferKindVolatile);
+   second.allocate(mDevice, 30, &format, 12, GFXBufferKindVolatile);
+   void* vertices = nullptr;
+   first->lock(0, 30, &vertices);
+   first->unlock();
+   second->lock(0, 30, &vertices);
+   second->unlock();
+   GFXPrimBufferRef indices;
+   indices.allocate(mDevice, 0, 0, GFXBufferKindVolatile);
+   U16* indexData = nullptr;
+   indices->lock(0, 9, &indexData);
+   indices->unlock();
+   indices->lock(0, 9, &indexData);
+   indices->unlock();
+
+   D3D9Standin::clearCallLog();
+   mDevice->statistics().clear();
+   mDevice->bindVertexBuffer(second, 0, 3);
+   mDevice->bindPrimitiveBuffer(indices);
+   mDevice->drawPrims(GFXTriangleList, 0, 10);
+   mDevice->drawIndexedPrims(GFXTriangleList, 0, 0, 30, 0, 3);
+   EXPECT_EQ(D3D9Standin::callsStartingWith("SetStreamSource 0"),
+             (std::vector<std::string>{"SetStreamSource 0 buffer 0 12"}));
+   EXPECT_EQ(D3D9Standin::callsStartingWith("SetStreamSourceFreq 0"),
+             (std::vector<std::string>{"SetStreamSourceFreq 0 0x40000003"}));
+   EXPECT_EQ(D3D9Standin::callsStartingWith("Draw"),
+             (std::vector<std::string>{"DrawPrimitive 4 30 10", "DrawIndexedPrimitive 4 30 0 30 10 3"}));
+   EXPECT_EQ(mDevice->statistics().drawCalls, 2);
+   EXPECT_EQ(mDevice->statistics().polyCount, 39);
+
+   // A buffer at the start of its pool adds nothing.
+   D3D9Standin::clearCallLog();
+   mDevice->bindVertexBuffer(first, 0, 0);
+   mDevice->drawPrims(GFXTriangleList, 2, 1);
+   EXPECT_EQ(D3D9Standin::callsStartingWith("Draw"), (std::vector<std::string>{"DrawPrimitive 4 2 1"}));
+   EXPECT_EQ(D3D9Standin::callsStartingWith("SetStreamSourceFreq 0"),
+             (std::vector<std::string>{"SetStreamSourceFreq 0 0x1"}));
+}

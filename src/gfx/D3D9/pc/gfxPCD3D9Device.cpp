@@ -185,6 +185,7 @@ void GFXPCD3D9Device::reset(D3DPRESENT_PARAMETERS& params)
 
    mVertexStreams[0].buffer = nullptr;
    mVertexStreams[0].bufferDirty = true;
+   mVolatileVertexBuffer = nullptr;
    if (mVertexStreams[0].frequency != 0)
    {
       mVertexStreams[0].frequency = 0;
