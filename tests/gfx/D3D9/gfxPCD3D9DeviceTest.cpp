@@ -8,6 +8,7 @@
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxFence.h"
 #include "gfx/gfxTextureProfile.h"
+#include "gfx/primBuilder.h"
 #include "platform/timeSource.h"
 #include "support/testSupport.h"
 #include "windowManager/sdl/win32Window.h"
@@ -812,4 +813,24 @@ TEST_F(D3D9DeviceTest, DrawsStartAtTheVolatileDataAndCountInstances)
    EXPECT_EQ(D3D9Standin::callsStartingWith("Draw"), (std::vector<std::string>{"DrawPrimitive 4 2 1"}));
    EXPECT_EQ(D3D9Standin::callsStartingWith("SetStreamSourceFreq 0"),
              (std::vector<std::string>{"SetStreamSourceFreq 0 0x1"}));
+}
+
+TEST_F(D3D9DeviceTest, ImmediatePrimitivesDrawThroughTheVolatilePools)
+{
+   makeDevice();
+   initDevice();
+   D3D9Standin::clearCallLog();
+   for (int i = 0; i < 2; ++i)
+   {
+      ImmediatePrim::start(GFXTriangleStrip, 4);
+      ImmediatePrim::addVertex2f(0, 0);
+      ImmediatePrim::addVertex2f(1, 0);
+      ImmediatePrim::addVertex2f(0, 1);
+      ImmediatePrim::addVertex2f(1, 1);
+      ImmediatePrim::finish(false);
+   }
+   // The second strip lands after the first in the same pool, and its draw starts there.
+   EXPECT_EQ(D3D9Standin::callsStartingWith("Draw"),
+             (std::vector<std::string>{"DrawPrimitive 5 0 2", "DrawPrimitive 5 4 2"}));
+   EXPECT_EQ(mDevice->volatilePoolCount(), 1u);
 }
