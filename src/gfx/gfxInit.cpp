@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "core/module.h"
 #include "core/strings/stringFunctions.h"
+#include "gfx/D3D9/pc/gfxPCD3D9Device.h"
 #include "gfx/Null/gfxNullDevice.h"
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gfxDevice.h"
@@ -70,6 +71,7 @@ void GFXInit::attachBackEnds(RegisterDeviceSignal& signal)
 {
    // Each back-end's registration goes here, Direct3D 9 first, then OpenGL, then the null device,
    // so the adapter list always holds them in that order.
+   signal.insertByOrder(RegisterDeviceSignal::DelegateSig(&GFXPCD3D9Device::appendAdapters), 0.3f);
    signal.insertByOrder(RegisterDeviceSignal::DelegateSig(&GFXGLDevice::enumerateAdapters), 0.4f);
    signal.insertByOrder(RegisterDeviceSignal::DelegateSig(&GFXNullDevice::enumerateAdapters), 0.5f);
 }
