@@ -78,33 +78,6 @@ void toFromBigEndian(S32* values, U32 count)
       values[i] = S32(swapBytes(U32(values[i])));
 }
 
-/// UTF-16 of the first bytes of a UTF-8 text in frame scratch memory (the heap when no scratch area
-/// exists), released when it ends.
-class WideScratch
-{
-public:
-   WideScratch(const char* utf8, U32 byteCount)
-   {
-      const U32 room = byteCount + 1;
-      if (FrameScratch::isInitialized())
-         mUnits = static_cast<UTF16*>(FrameScratch::alloc(room * sizeof(UTF16)));
-      else
-      {
-         mHeap.resize(room);
-         mUnits = mHeap.data();
-      }
-      mLength = utf8ToUtf16(utf8, mUnits, room);
-   }
-   const UTF16* units() const { return mUnits; }
-   U32 length() const { return mLength; }
-
-private:
-   FrameScratchMark mMark;
-   std::vector<UTF16> mHeap;
-   UTF16* mUnits = nullptr;
-   U32 mLength = 0;
-};
-
 const char* charsetName(U32 charset)
 {
    return getCharSetName(charset == GFont::CustomCharset ? -1 : S32(charset));
@@ -117,6 +90,19 @@ String cacheDirectoryOr(const char* cacheDirectory)
    return Con::readVariable("$GUI::fontCacheDirectory");
 }
 } // namespace
+
+UTF16Scratch::UTF16Scratch(const char* utf8, U32 byteCount)
+{
+   const U32 room = byteCount + 1;
+   if (FrameScratch::isInitialized())
+      mUnits = static_cast<UTF16*>(FrameScratch::alloc(room * sizeof(UTF16)));
+   else
+   {
+      mHeap.resize(room);
+      mUnits = mHeap.data();
+   }
+   mLength = utf8ToUtf16(utf8, mUnits, room);
+}
 
 // --- life ---------------------------------------------------------------------------------------
 
@@ -542,7 +528,7 @@ void GFont::placeGlyphBitmap(GlyphInfo& glyph, const U8* pixels)
    auto side = [this]() -> U32
    {
       const GBitmap* bitmap = sheetBitmap(mCurrentSheet);
-      return bitmap ? std::min(bitmap->getWidth(), bitmap->getHeight()) : 0;
+      return bitmap ? std::min(bitmap->getWidth(), bitmap->getHeight()) : smSheetSize;
    };
 
    if (glyph.width >= smSheetSize || lineHeight >= smSheetSize)
@@ -632,7 +618,7 @@ U32 GFont::textWidthN(const char* utf8, U32 byteCount)
 {
    if (!utf8 || byteCount == 0)
       return 0;
-   WideScratch wide(utf8, byteCount);
+   UTF16Scratch wide(utf8, byteCount);
    return wideTextWidthN(wide.units(), wide.length());
 }
 
@@ -647,7 +633,7 @@ U32 GFont::textWidthPreciseN(const char* utf8, U32 byteCount)
 {
    if (!utf8 || byteCount == 0)
       return 0;
-   WideScratch wide(utf8, byteCount);
+   UTF16Scratch wide(utf8, byteCount);
    return wideTextWidthPreciseN(wide.units(), wide.length());
 }
 

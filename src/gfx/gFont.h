@@ -24,7 +24,29 @@
 #include "gfx/gfxTextureProfile.h"
 #include "platform/platformFont.h"
 
+#include "core/util/frameScratch.h"
+
+#include <vector>
+
 class Stream;
+
+/// The UTF-16 form of the first bytes of a UTF-8 text, in frame scratch memory (the heap when no
+/// scratch area exists), released when it ends.
+class UTF16Scratch
+{
+public:
+   UTF16Scratch(const char* utf8, U32 byteCount);
+   UTF16Scratch(const UTF16Scratch&) = delete;
+   UTF16Scratch& operator=(const UTF16Scratch&) = delete;
+   const UTF16* units() const { return mUnits; }
+   U32 length() const { return mLength; }
+
+private:
+   FrameScratchMark mMark;
+   std::vector<UTF16> mHeap;
+   UTF16* mUnits = nullptr;
+   U32 mLength = 0;
+};
 
 /// One glyph: the record the platform font hands out. 'bitmapIndex' is the sheet (-1: nothing to
 /// draw), 'xOffset'/'yOffset' its place in the sheet, 'xIncrement' the advance.
