@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -618,4 +619,30 @@ TEST_F(GFontTest, ExportedStripsImportBack)
    EXPECT_FALSE(font.importStrip(file("none.png").c_str(), 0, 0));
    EXPECT_TRUE(capture.has(2, "GFont::importStrip - could not load file '" + file("none.png") + "'!"));
    EXPECT_EQ(font.sheetCount(), 0u);
+}
+
+TEST_F(GFontTest, EverySheetInACacheFileIsAWholePNG)
+{
+   ASSERT_TRUE(GFont::setFontScale(0.25f));
+   Resource<GFont> font = GFont::acquire("DejaVu Sans", 14);
+   ASSERT_TRUE(font.getPointer());
+   for (U32 c = 0x20; c < 0x7F; c++)
+      font->glyphFor(c);
+   ASSERT_GE(font->sheetCount(), 2u);
+   const Bytes bytes = writeToBytes(*font);
+   // Split the images out at their signatures and IEND chunks.
+   const U8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+   const U8 iend[8] = {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+   U32 found = 0;
+   for (auto at = std::search(bytes.begin(), bytes.end(), signature, signature + 8); at != bytes.end();
+        at = std::search(at + 8, bytes.end(), signature, signature + 8))
+   {
+      const auto end = std::search(at, bytes.end(), iend, iend + 8);
+      ASSERT_NE(end, bytes.end());
+      const std::string name = "sheet" + std::to_string(found++) + ".png";
+      volume.folder().write(name, std::string(at, end + 8));
+      std::string output;
+      EXPECT_EQ(VL2Test::runProgram({"/usr/bin/pngcheck", native(name)}, &output), 0) << output;
+   }
+   EXPECT_EQ(found, font->sheetCount());
 }
