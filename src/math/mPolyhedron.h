@@ -29,4 +29,7 @@ struct Polyhedron
    }
    /// The axis-aligned box of the points; an empty box at the origin when there are none.
    Box3F boundingBox() const;
+   /// Writes the vertex indices of one face in the order its edges join them and returns their
+   /// count; 0 when no edge touches the face or the loop does not close within 'capacity'.
+   U32 faceVertexLoop(U32 face, U16* out, U32 capacity) const;
 };

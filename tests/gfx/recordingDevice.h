@@ -11,6 +11,7 @@
 #include "gfx/gfxShader.h"
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxTarget.h"
+#include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/gfxVertexBuffer.h"
 
@@ -196,6 +197,12 @@ public:
    void setInitialized() { mInitialized = true; }
    /// The profiler the device answers with (not owned).
    void setCardProfiler(GFXCardProfiler* profiler) { mCardProfiler = profiler; }
+   /// Replaces the texture manager (owned by the device from then on).
+   void installTextureManager(GFXTextureManager* manager)
+   {
+      delete mTextureManager;
+      mTextureManager = manager;
+   }
 
    // --- back-end operations ---------------------------------------------------------------------
    void init(const GFXVideoMode& mode, PlatformWindow* window) override;
@@ -238,7 +245,7 @@ public:
    GFXFence* newFence() override { return nullptr; }
    void applyClipRect(const RectI& rect) override { mClipRect = rect; }
    const RectI& currentClipRect() const override { return mClipRect; }
-   F32 pixelCenterOffset() const override { return 0.0f; }
+   F32 pixelCenterOffset() const override { return pixelOffset; }
    U32 maxDynamicVertices() const override { return dynamicVertexLimit; }
    U32 maxDynamicIndices() const override { return 16384; }
 
@@ -246,6 +253,7 @@ public:
 
    GFXAdapterType adapterType = NullDevice;
    U32 dynamicVertexLimit = 16384;
+   F32 pixelOffset = 0.0f;
    /// False makes every shader compile fail.
    bool shadersCompile = true;
 
