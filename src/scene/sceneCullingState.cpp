@@ -380,7 +380,27 @@ bool SceneCullingVolumeState::createCullingVolume(const Point3F* points, U32 cou
           height / nearHeight < SceneManager::smOccluderMinHeightPercentage)
          return false;
 
-      // The cap closes the volume behind the silhouette: the camera side is outside.
+      // The cap closes the volume behind the silhouette: the camera side is outside. It needs
+      // three different points; when the nearest is one of the farthest (points at equal
+      // distances) the nearest of the others stands in.
+      if (nearest == farthest || nearest == secondFarthest)
+      {
+         nearest = -1;
+         for (U32 i = 0; i < count; i++)
+         {
+            if (S32(i) == farthest || S32(i) == secondFarthest || points[i] == points[farthest] ||
+                points[i] == points[secondFarthest])
+               continue;
+            const F32 dist = (points[i] - camera).lenSquared();
+            if (nearest < 0 || dist < nearestDist)
+            {
+               nearest = S32(i);
+               nearestDist = dist;
+            }
+         }
+         if (nearest < 0)
+            return false;
+      }
       PlaneF cap;
       planeFromPoints(&cap, points[farthest], points[secondFarthest], points[nearest]);
       if (cap.distToPlane(camera) >= 0.005f)
