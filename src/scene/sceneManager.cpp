@@ -127,13 +127,13 @@ void AmbientLightInterpolator::setTarget(const ColorF& color)
    update();
    mStart = mCurrent;
    mTarget = color;
-   // 0 means "no transition"; a transition starting at the clock's first tick starts at 1.
-   mStartTime = std::max<U32>(mTime.getPosition(), 1);
+   mStartTime = mTime.getPosition();
+   mTransitioning = true;
 }
 
 void AmbientLightInterpolator::update()
 {
-   if (mStartTime == 0)
+   if (!mTransitioning)
       return;
    const U32 elapsed = mTime.getPosition() - mStartTime;
    if (elapsed < mDuration)
@@ -145,7 +145,7 @@ void AmbientLightInterpolator::update()
       mCurrent.alpha = mStart.alpha * (1.0f - f) + mTarget.alpha * f;
       return;
    }
-   mStartTime = 0;
+   mTransitioning = false;
    mCurrent = mTarget;
 }
 

@@ -39,15 +39,16 @@ public:
    const ColorF& target() const { return mTarget; }
    void setDuration(U32 ms) { mDuration = ms; }
    void setEase(const EaseF& ease) { mEase = ease; }
-   bool isTransitioning() const { return mStartTime != 0; }
+   bool isTransitioning() const { return mTransitioning; }
 
 private:
    ColorF mCurrent;
    GenericTimeSource<VirtualMSTimer> mTime;
    U32 mDuration = 2000;
    EaseF mEase;
-   /// 0 while no transition runs.
    U32 mStartTime = 0;
+   /// A transition that starts at the clock's first tick is still one.
+   bool mTransitioning = false;
    ColorF mStart;
    ColorF mTarget;
 };

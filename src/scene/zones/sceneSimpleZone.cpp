@@ -18,6 +18,7 @@ SceneSimpleZone::SceneSimpleZone() : mAmbientLightColor(0.1f, 0.1f, 0.1f, 1.0f)
 {
    mObjScale.set(10.0f, 10.0f, 10.0f);
    mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
+   updateWorldBounds();
    refreshShape();
 }
 
