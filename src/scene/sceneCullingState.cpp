@@ -165,14 +165,15 @@ bool SceneCullingVolumeState::addCullingVolumeToZone(U32 zoneId, const SceneCull
    return true;
 }
 
-template<class Shape>
-S32 SceneCullingVolumeState::testZones(const Shape& shape, const U32* zones, U32 zoneCount)
+template<class Shape, class ZoneWalk>
+S32 SceneCullingVolumeState::testZones(const Shape& shape, ZoneWalk&& nextZone)
 {
    const PlaneF* planes = mView.frustum.getPlanes();
    bool nearFarTested = false;
-   for (U32 i = 0; i < zoneCount; i++)
+   U32 zoneId;
+   while (nextZone(zoneId))
    {
-      SceneZoneCullingState* zone = zoneState(zones[i]);
+      SceneZoneCullingState* zone = zoneState(zoneId);
       if (!zone || !zone->hasIncluders())
          continue;
       if (!nearFarTested)
@@ -187,6 +188,20 @@ S32 SceneCullingVolumeState::testZones(const Shape& shape, const U32* zones, U32
          return result;
    }
    return SceneZoneCullingState::Undecided;
+}
+
+template<class Shape>
+S32 SceneCullingVolumeState::testZones(const Shape& shape, const U32* zones, U32 zoneCount)
+{
+   U32 at = 0;
+   return testZones(shape,
+                    [&](U32& zone)
+                    {
+                       if (at >= zoneCount)
+                          return false;
+                       zone = zones[at++];
+                       return true;
+                    });
 }
 
 bool SceneCullingVolumeState::cullObject(SceneObject* object, U32 options)
@@ -212,9 +227,18 @@ bool SceneCullingVolumeState::cullObject(SceneObject* object, U32 options)
    {
       if (object->hasPlaneReflector() && isReflectionPass(mSceneManager))
          return true;
-      Vector<U32> zones;
-      SceneZoneSpaceManager::zonesOf(object, zones);
-      return testZones(box, zones.address(), zones.size()) != SceneZoneCullingState::Visible;
+      // The object's own zone links, walked in place: this runs for every object of every render.
+      const SceneZoneRef* ref = object->firstZoneRef();
+      const S32 result = testZones(box,
+                                   [&](U32& zone)
+                                   {
+                                      if (!ref)
+                                         return false;
+                                      zone = ref->zone;
+                                      ref = ref->nextInObject;
+                                      return true;
+                                   });
+      return result != SceneZoneCullingState::Visible;
    }
    return CullingTests::classify(mView.frustum.getPlanes(), ViewFrustum::PlaneCount, box) == -1;
 }

@@ -122,6 +122,8 @@ public:
 private:
    /// The zone walk of zone-culled objects: 0 keep, 1 drop, 2 nothing decided.
    template<class Shape> S32 testZones(const Shape& shape, const U32* zones, U32 zoneCount);
+   /// The same over the zones 'nextZone' hands out one by one until it answers false.
+   template<class Shape, class ZoneWalk> S32 testZones(const Shape& shape, ZoneWalk&& nextZone);
    bool cullObject(SceneObject* object, U32 options);
    S32 maxOccluders() const;
 

@@ -14,7 +14,7 @@ SceneSpace::EditorMaterialHooks gEditorMaterialHooks;
 SceneSpace::BoxDrawer gBoxDrawer = nullptr;
 } // namespace
 
-IMPLEMENT_CONOBJECT(SceneSpace);
+IMPLEMENT_CO_NETOBJECT_V1(SceneSpace);
 
 void SceneSpace::setEditorMaterialHooks(const EditorMaterialHooks& hooks)
 {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <strings.h>
 
-IMPLEMENT_CONOBJECT(SceneSimpleZone);
+IMPLEMENT_CO_NETOBJECT_V1(SceneSimpleZone);
 
 SceneSimpleZone::SceneSimpleZone() : mAmbientLightColor(0.1f, 0.1f, 0.1f, 1.0f)
 {

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-IMPLEMENT_CONOBJECT(SceneZoneSpace);
+IMPLEMENT_CO_NETOBJECT_V1(SceneZoneSpace);
 
 SceneZoneSpace::SceneZoneSpace() {}
 
