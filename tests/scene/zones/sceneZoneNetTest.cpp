@@ -38,8 +38,9 @@ TEST(SceneZoneNetTest, EachPartTravelsUnderItsOwnBit)
        {SceneSimpleZone::TransformMask, true, false, false},
        {SceneSimpleZone::ZoneGroupMask, false, true, false},
        {SceneSimpleZone::AmbientMask, false, false, true},
-       {SceneSimpleZone::TransformMask | SceneSimpleZone::ZoneGroupMask | SceneSimpleZone::AmbientMask, true,
-        true, true},
+       {U32(SceneSimpleZone::TransformMask) | U32(SceneSimpleZone::ZoneGroupMask) |
+            U32(SceneSimpleZone::AmbientMask),
+        true, true, true},
    };
    for (const Case& c : cases)
    {
