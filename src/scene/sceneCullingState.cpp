@@ -292,7 +292,7 @@ void SceneCullingVolumeState::addOccluder(SceneObject* object)
    mOccluderObjects.push_back(object);
 
    Vector<Point3F> points;
-   object->buildSilhouette(nullptr, points);
+   object->buildSilhouette(mSceneManager ? mSceneManager->getCurrentRenderState() : nullptr, points);
    if (points.size() <= 2)
       return;
    SceneCullingVolume volume;

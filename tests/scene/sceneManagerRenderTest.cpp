@@ -38,6 +38,21 @@ public:
    std::set<SceneObject*>* drawn = nullptr;
 };
 
+/// A wall whose silhouette is its face towards a camera looking along +y.
+class WallBox : public SubmittingBox
+{
+public:
+   WallBox() : SubmittingBox(StaticShapeObjectType) { mObjectFlags |= OccluderFlag; }
+   void buildSilhouette(const SceneRenderState*, Vector<Point3F>& points) override
+   {
+      const Box3F& box = getWorldBox();
+      points.push_back(box.minExtents);
+      points.push_back(Point3F(box.maxExtents.x, box.minExtents.y, box.minExtents.z));
+      points.push_back(Point3F(box.maxExtents.x, box.minExtents.y, box.maxExtents.z));
+      points.push_back(Point3F(box.minExtents.x, box.minExtents.y, box.maxExtents.z));
+   }
+};
+
 std::vector<std::string>* gBoxLog = nullptr;
 void logWireCube(const Point3F& center, const Point3F& size, const ColorI& color)
 {
@@ -138,6 +153,27 @@ TEST_F(SceneRenderTest, SubmittedSetEqualsTheBruteForceFrustumTest)
       EXPECT_EQ(expected, render()) << zoneCullingOff;
    }
    EXPECT_EQ(2u, scene.manager.getRenderCount());
+}
+
+TEST_F(SceneRenderTest, OccludersHideWhatIsWhollyBehindThem)
+{
+   WallBox* wall = new WallBox;
+   wall->drawn = &drawn;
+   wall->setObjBox(Box3F(Point3F(-5.0f, 10.0f, -5.0f), Point3F(5.0f, 11.0f, 5.0f)));
+   wall->setTransform(MatrixF());
+   scene.manager.insertObject(wall);
+   scene.objects.push_back(wall);
+   SubmittingBox* hidden = box(Point3F(-1.0f, 30.0f, -1.0f), Point3F(1.0f, 32.0f, 1.0f));
+   // At y = 30 the wall's shadow spans x from -15 to 15.
+   SubmittingBox* beside = box(Point3F(20.0f, 30.0f, -1.0f), Point3F(22.0f, 32.0f, 1.0f));
+   SubmittingBox* peeking = box(Point3F(12.0f, 30.0f, -1.0f), Point3F(18.0f, 32.0f, 1.0f));
+   EXPECT_EQ((std::set<SceneObject*>{wall, beside, peeking}), render());
+   (void)hidden;
+
+   const S32 saved = SceneManager::smMaxOccludersPerZone;
+   SceneManager::smMaxOccludersPerZone = 0;
+   EXPECT_EQ(4u, render().size());
+   SceneManager::smMaxOccludersPerZone = saved;
 }
 
 TEST_F(SceneRenderTest, LockedCullKeepsTheSetWhileTheCameraTurns)
