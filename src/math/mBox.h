@@ -31,6 +31,38 @@ struct Box3F
              p.z >= minExtents.z && p.z <= maxExtents.z;
    }
 
+   /// Closed on all axes: touching boxes overlap; a coordinate that is not a number touches nothing.
+   bool isOverlapped(const Box3F& b) const
+   {
+      return minExtents.x <= b.maxExtents.x && b.minExtents.x <= maxExtents.x &&
+             minExtents.y <= b.maxExtents.y && b.minExtents.y <= maxExtents.y &&
+             minExtents.z <= b.maxExtents.z && b.minExtents.z <= maxExtents.z;
+   }
+   /// 'b' lies wholly inside this box (faces included).
+   bool isContained(const Box3F& b) const
+   {
+      return b.minExtents.x >= minExtents.x && b.maxExtents.x <= maxExtents.x &&
+             b.minExtents.y >= minExtents.y && b.maxExtents.y <= maxExtents.y &&
+             b.minExtents.z >= minExtents.z && b.maxExtents.z <= maxExtents.z;
+   }
+   /// Grows the box to hold the point.
+   void extend(const Point3F& p)
+   {
+      for (U32 i = 0; i < 3; i++)
+      {
+         if (p[i] < minExtents[i])
+            minExtents[i] = p[i];
+         if (p[i] > maxExtents[i])
+            maxExtents[i] = p[i];
+      }
+   }
+   /// Grows the box to hold 'b'.
+   void extend(const Box3F& b)
+   {
+      extend(b.minExtents);
+      extend(b.maxExtents);
+   }
+
    /// The per-axis minimum and maximum of count >= 1 points.
    void setToFitPoints(const Point3F* points, U32 count);
    /// The corner of the numbering above; (0, 0, 0) for an index above 7.

@@ -31,9 +31,7 @@ bool isFinite(const Box3F& box)
 /// Closed on all three axes; a box with a coordinate that is not a number touches nothing.
 bool boxesTouch(const Box3F& a, const Box3F& b)
 {
-   return a.minExtents.x <= b.maxExtents.x && b.minExtents.x <= a.maxExtents.x &&
-          a.minExtents.y <= b.maxExtents.y && b.minExtents.y <= a.maxExtents.y &&
-          a.minExtents.z <= b.maxExtents.z && b.minExtents.z <= a.maxExtents.z;
+   return a.isOverlapped(b);
 }
 
 /// The wrapped position of a coordinate inside its tile, in [0, 1024).

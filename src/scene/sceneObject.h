@@ -27,6 +27,7 @@ class SFXAmbience;
 class SimPersistID;
 struct RayHitInfo;
 struct SceneBinRef;
+struct SceneZoneRef;
 
 class SceneObject : public NetObject
 {
@@ -265,8 +266,16 @@ public:
    /// Whether duplicates come out selectable; true unless changed.
    static bool sDuplicatesSelectable;
 
+   // --- zones ---------------------------------------------------------------------------------------
+   /// The head of the object's list of zone links (newest first).
+   SceneZoneRef* firstZoneRef() const { return mZoneRefHead; }
+   U32 getNumCurrZones() const { return mNumCurrZones; }
+   /// Queued for zoning.
+   bool isZoningDirty() const { return mZoningDirty; }
+
 protected:
    friend class SceneContainer;
+   friend class SceneZoneSpaceManager;
 
    /// Adds or removes the object from the shadow casters, keeping the mark.
    void registerForShadows(bool on);
@@ -320,9 +329,10 @@ protected:
    bool mGlobalBounds = false;
    U8 mRenderType = 0;
 
+   // Zone links, owned by the zone manager.
    bool mZoningDirty = false;
    U32 mNumCurrZones = 0;
-   void* mZoneRefHead = nullptr;
+   SceneZoneRef* mZoneRefHead = nullptr;
 
    MatrixF mObjToWorld;
    MatrixF mWorldToObj;

@@ -1,0 +1,153 @@
+#include "renderBins/renderBinManager.h"
+
+#include "core/util/consoleSeam.h"
+#include "renderBins/renderInst.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+
+#include <algorithm>
+#include <cstring>
+
+// --- scene data ------------------------------------------------------------------------------------
+
+void SceneData::init(const SceneRenderState* state, U32 type)
+{
+   std::memset(static_cast<void*>(this), 0, sizeof(SceneData));
+   if (const SceneManager* manager = state ? state->getSceneManager() : nullptr)
+   {
+      const SceneManager::FogData& fog = manager->getFogData();
+      fogDensity = fog.density;
+      fogDensityOffset = fog.densityOffset;
+      fogInverseHeight = (fog.atmosphereHeight > -1e-6f && fog.atmosphereHeight < 1e-6f)
+                             ? 0.0f
+                             : 1.0f / fog.atmosphereHeight;
+      fogColor = fog.color;
+   }
+   wireframe = Con::readBoolVariable("$gfx::wireframe", false);
+   binType = type;
+   static const MatrixF identity;
+   objectToWorld = &identity;
+   visibility = 1.0f;
+   if (state)
+      ambient = state->getAmbientLightColor();
+}
+
+// --- the bin ---------------------------------------------------------------------------------------
+
+RenderBinManager::RenderBinManager(const char* type, F32 renderOrder, F32 processAddOrder)
+    : mProcessAddOrder(processAddOrder), mRenderOrder(renderOrder), mBinType(type)
+{
+   mElementList.reserve(2048);
+}
+
+RenderBinManager::~RenderBinManager()
+{
+   if (mRenderPass)
+      mRenderPass->removeManager(this);
+}
+
+bool RenderBinManager::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   Vector<String> words;
+   mOtherBinTypes.splitInto(" ", words);
+   for (const String& word : words)
+      addRenderInstType(word);
+   return true;
+}
+
+void RenderBinManager::onRemove()
+{
+   if (mRenderPass)
+      mRenderPass->removeManager(this);
+   Parent::onRemove();
+}
+
+void RenderBinManager::attachType(const String& type, bool attach)
+{
+   if (!mRenderPass || type.hasNoChars())
+      return;
+   RenderPassManager::InstanceSignal& signal = mRenderPass->signalFor(RenderInstType(type).key());
+   if (attach)
+      signal.insertByOrder(this, &RenderBinManager::submitInstance, mProcessAddOrder);
+   else
+      signal.removeDelegate(this, &RenderBinManager::submitInstance);
+}
+
+void RenderBinManager::setRenderPass(RenderPassManager* pass)
+{
+   attachType(mBinType, false);
+   for (const String& type : mOtherTypes)
+      attachType(type, false);
+
+   mRenderPass = pass;
+
+   attachType(mBinType, true);
+   for (const String& type : mOtherTypes)
+      attachType(type, true);
+}
+
+void RenderBinManager::addRenderInstType(const String& type)
+{
+   if (type.hasNoChars())
+      return;
+   const U32 key = RenderInstType(type).key();
+   if (!mBinType.hasNoChars() && RenderInstType(mBinType).key() == key)
+      return;
+   for (const String& other : mOtherTypes)
+      if (RenderInstType(other).key() == key)
+         return;
+   mOtherTypes.push_back(type);
+   attachType(type, true);
+}
+
+bool RenderBinManager::elementPrecedes(const MainSortElem& a, const MainSortElem& b)
+{
+   if (a.key != b.key)
+      return a.key > b.key;
+   return a.key2 > b.key2;
+}
+
+void RenderBinManager::sortElements()
+{
+   std::sort(mElementList.begin(), mElementList.end(), elementPrecedes);
+}
+
+void RenderBinManager::storeElement(RenderInst* inst)
+{
+   mElementList.push_back(MainSortElem{inst, U32(inst->sortKey), U32(inst->sortKey2)});
+}
+
+void RenderBinManager::setupSceneData(MeshRenderInst* inst, SceneData* data)
+{
+   std::memcpy(data->lights, inst->lights, sizeof(data->lights));
+   data->objectToWorld = inst->objectToWorld;
+   data->backBuffer = inst->backBufferTexture;
+   data->cubemap = inst->cubemap;
+   data->miscTexture = inst->miscTexture;
+   data->reflectionTexture = inst->reflectionTexture;
+   data->lightmap = inst->lightmap;
+   data->visibility = inst->visibility;
+   data->customData = inst->customData;
+}
+
+// --- object bin ------------------------------------------------------------------------------------
+
+RenderObjectMgr::RenderObjectMgr() : Parent(RenderInstType::Object().name().chars(), 1.0f, 1.0f) {}
+
+RenderObjectMgr::RenderObjectMgr(const char* type, F32 renderOrder, F32 processAddOrder)
+    : Parent(type, renderOrder, processAddOrder)
+{
+}
+
+void RenderObjectMgr::renderElements(SceneRenderState* state)
+{
+   for (const MainSortElem& element : mElementList)
+   {
+      ObjectRenderInst* inst = static_cast<ObjectRenderInst*>(element.inst);
+      if (inst->renderDelegate)
+         inst->renderDelegate(inst, state, mOverrideMaterial);
+   }
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// RenderBinManager: the base of every render bin. While a bin belongs to a render pass it receives
+// every instance of its types added to the pass, keeps them as elements with two sort keys, sorts
+// them, draws them when the pass renders it and forgets them when the pass clears. The base draws
+// nothing. RenderObjectMgr is the bin through which objects draw themselves with a delegate.
+
+#include "console/simObject.h"
+#include "core/util/str.h"
+#include "core/util/vector.h"
+#include "math/mColor.h"
+#include "math/mMatrix.h"
+
+class GFXCubemap;
+class GFXTextureObject;
+class LightInfo;
+class MatInstance;
+class RenderPassManager;
+class SceneRenderState;
+struct MeshRenderInst;
+struct RenderInst;
+
+/// The per-draw record mesh-drawing bins give to material instances.
+struct SceneData
+{
+   enum BinType : U32
+   {
+      RegularBin = 0,
+      GlowBin = 1,
+      LensFlareBin = 2,
+      PrePassBin = 3,
+   };
+
+   U32 binType;
+   GFXTextureObject* lightmap;
+   GFXTextureObject* backBuffer;
+   GFXTextureObject* reflectionTexture;
+   GFXTextureObject* miscTexture;
+   LightInfo* lights[8];
+   ColorF ambient;
+   F32 fogDensity;
+   F32 fogDensityOffset;
+   F32 fogInverseHeight;
+   ColorF fogColor;
+   const MatrixF* objectToWorld;
+   GFXCubemap* cubemap;
+   F32 visibility;
+   bool wireframe;
+   void* customData;
+
+   /// Zeroed, then fog from the scene manager, "$gfx::wireframe", an identity transform,
+   /// visibility 1 and the state's ambient colour.
+   void init(const SceneRenderState* state, U32 type = RegularBin);
+};
+
+class RenderBinManager : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(RenderBinManager);
+
+   /// One collected instance and its two keys.
+   struct MainSortElem
+   {
+      RenderInst* inst;
+      U32 key;
+      U32 key2;
+   };
+
+   RenderBinManager(const char* type = "", F32 renderOrder = 1.0f, F32 processAddOrder = 1.0f);
+   ~RenderBinManager() override;
+
+   static void initPersistFields();
+   bool onAdd() override;
+   void onRemove() override;
+
+   // --- the bin's operations ------------------------------------------------------------------
+   /// Called by the pass's type signals; the base stores every instance.
+   virtual void submitInstance(RenderInst* inst) { storeElement(inst); }
+   virtual void sortElements();
+   virtual void renderElements(SceneRenderState* state) {}
+   virtual void clearElements() { mElementList.clear(); }
+   virtual void setupSceneData(MeshRenderInst* inst, SceneData* data);
+   virtual void storeElement(RenderInst* inst);
+
+   /// Detaches from the current pass's type signals and attaches to those of 'pass' (or none).
+   void setRenderPass(RenderPassManager* pass);
+   RenderPassManager* getRenderPass() const { return mRenderPass; }
+   /// Adds a further type; ignored when empty, the bin type or already listed.
+   void addRenderInstType(const String& type);
+
+   const String& getBinType() const { return mBinType; }
+   const Vector<String>& otherTypes() const { return mOtherTypes; }
+   F32 getRenderOrder() const { return mRenderOrder; }
+   void setRenderOrder(F32 order) { mRenderOrder = order; }
+   F32 getProcessAddOrder() const { return mProcessAddOrder; }
+   void setProcessAddOrder(F32 order) { mProcessAddOrder = order; }
+   F32 getDepthOffset() const { return mDepthOffset; }
+   const Vector<MainSortElem>& elements() const { return mElementList; }
+
+   /// Larger primary key first, then larger secondary key; unsigned.
+   static bool elementPrecedes(const MainSortElem& a, const MainSortElem& b);
+
+protected:
+   /// Inserts or removes this bin's delegate on the signal of one type of the current pass.
+   void attachType(const String& type, bool attach);
+
+   Vector<MainSortElem> mCurrentList;
+   Vector<MainSortElem> mNextList;
+   Vector<MainSortElem> mElementList;
+   F32 mProcessAddOrder;
+   F32 mRenderOrder;
+   String mBinType;
+   String mOtherBinTypes;
+   Vector<String> mOtherTypes;
+   F32 mDepthOffset = 0.0f;
+   RenderPassManager* mRenderPass = nullptr;
+};
+
+/// Draws object instances through their delegates.
+class RenderObjectMgr : public RenderBinManager
+{
+   typedef RenderBinManager Parent;
+
+public:
+   DECLARE_CONOBJECT(RenderObjectMgr);
+
+   RenderObjectMgr();
+   RenderObjectMgr(const char* type, F32 renderOrder, F32 processAddOrder);
+
+   void renderElements(SceneRenderState* state) override;
+   virtual void setOverrideMaterial(MatInstance* material) { mOverrideMaterial = material; }
+   MatInstance* overrideMaterial() const { return mOverrideMaterial; }
+
+protected:
+   MatInstance* mOverrideMaterial = nullptr;
+};

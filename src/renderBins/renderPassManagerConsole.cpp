@@ -1,0 +1,94 @@
+// The script face of the render passes and bins: their console classes, the bins' fields, the
+// pass methods and their engine-API exports, and the custom-bin lookups scene objects use.
+
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "renderBins/renderBinManager.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneObject.h"
+
+IMPLEMENT_CONOBJECT(RenderBinManager);
+IMPLEMENT_CONOBJECT(RenderObjectMgr);
+DefineSimCreateExport(RenderPassManager);
+DefineSimCreateExport(RenderBinManager);
+DefineSimCreateExport(RenderObjectMgr);
+
+ConsoleDocClass(RenderPassManager, "@brief A grouping of render bin managers which forms a render pass.\n\n"
+                                   "@ingroup RenderBin\n");
+ConsoleDocClass(RenderBinManager, "@brief The abstract base for all render bins.\n\n@ingroup RenderBin\n");
+ConsoleDocClass(RenderObjectMgr, "@brief A render bin which uses object callbacks for rendering.\n\n"
+                                 "@ingroup RenderBin\n");
+
+namespace
+{
+/// Scene objects turn their "renderType" text into a slot of the custom-bin table and back.
+struct CustomBinNamesInstaller
+{
+   CustomBinNamesInstaller()
+   {
+      SceneObject::RenderBinNames names;
+      names.indexOf = &RenderPassManager::customBinIndex;
+      names.nameOf = &RenderPassManager::customBinName;
+      SceneObject::setRenderBinNames(names);
+   }
+};
+CustomBinNamesInstaller gCustomBinNamesInstaller;
+} // namespace
+
+void RenderBinManager::initPersistFields()
+{
+   registerField("binType", TypeRealString, Offset(mBinType, RenderBinManager),
+                 "Sets the render bin type which limits what render instances are added to this bin.");
+   registerField("otherBinTypes", TypeRealString, Offset(mOtherBinTypes, RenderBinManager),
+                 "Other bin types to render");
+   registerField("renderOrder", TypeF32, Offset(mRenderOrder, RenderBinManager),
+                 "Defines the order for rendering in relation to other bins.");
+   registerField("processAddOrder", TypeF32, Offset(mProcessAddOrder, RenderBinManager),
+                 "Defines the order for adding instances in relation to other bins.");
+   registerField("depthOffset", TypeF32, Offset(mDepthOffset, RenderBinManager),
+                 "Defines the depth offset to apply to the projection matrix.");
+   Parent::initPersistFields();
+}
+
+// clang-format off
+DefineEngineMethod(RenderBinManager, getBinType, const char*, (), ,
+   "Returns the bin type string.")
+{
+   return object->getBinType().chars();
+}
+
+DefineEngineMethod(RenderPassManager, addManager, void, ( RenderBinManager* renderBin ), ,
+   "Add as a render bin manager to the pass.")
+{
+   if (renderBin)
+      object->addManager(renderBin);
+}
+
+DefineEngineMethod(RenderPassManager, removeManager, void, ( RenderBinManager* renderBin ), ,
+   "Removes a render bin manager.")
+{
+   if (renderBin)
+      object->removeManager(renderBin);
+}
+
+DefineEngineMethod(RenderPassManager, getManager, const char*, ( S32 index ), ,
+   "Returns the render bin manager at the index or null if the index is out of range.")
+{
+   RenderBinManager* bin = object->getManager(index);
+   return bin ? bin->getIdString() : "";
+}
+
+DefineEngineMethod(RenderPassManager, getManagerCount, S32, (), ,
+   "Returns the total number of bin managers.")
+{
+   return object->getManagerCount();
+}
+
+DefineEngineMethod(RenderPassManager, setupRenderTypes, void, ( const char* list ), ( "" ),
+   "")
+{
+   RenderPassManager::setupRenderTypes(list);
+}
+// clang-format on

@@ -1,0 +1,139 @@
+#pragma once
+
+// SceneCullingVolumeState: the culling of one render. It holds, for every zone, the volumes that
+// reached the zone during zone traversal: including volumes (the frustum and what portals let
+// through) and occluding volumes (occluder silhouettes). After traversal it removes from the
+// collected objects everything outside all including volumes of its zones, wholly behind an
+// occluder, behind terrain, or not rendered at all.
+
+#include "core/util/dataChunker.h"
+#include "core/util/vector.h"
+#include "scene/sceneCullingVolume.h"
+#include "scene/sceneViewState.h"
+
+class SceneManager;
+class SceneObject;
+
+/// The volumes that reached one zone.
+class SceneZoneCullingState
+{
+public:
+   enum TestResult : S32
+   {
+      Visible = 0,
+      Occluded = 1,
+      Undecided = 2,
+   };
+
+   bool hasIncluders() const { return mHasIncluders; }
+   bool hasOccluders() const { return mHasOccluders; }
+   const Vector<SceneCullingVolume>& volumes() const { return mVolumes; }
+   void addVolume(const SceneCullingVolume& volume);
+   /// Whether an equivalent volume reached the zone already.
+   bool holdsEquivalent(const SceneCullingVolume& volume) const;
+
+   /// Occluders first, then including volumes, each largest first; at most maxOccluders
+   /// occluders stay.
+   void sortVolumes(S32 maxOccluders);
+
+   template<class Shape> TestResult test(const Shape& shape, bool occludersOnly, S32 maxOccluders)
+   {
+      if (occludersOnly && !mHasOccluders)
+         return Undecided;
+      if (!mSorted)
+         sortVolumes(maxOccluders);
+      for (const SceneCullingVolume& volume : mVolumes)
+      {
+         if (volume.isOccluder())
+         {
+            if (volume.isContained(shape))
+               return Occluded;
+         }
+         else
+         {
+            if (occludersOnly)
+               return Undecided;
+            if (volume.classify(shape) != -1)
+               return Visible;
+         }
+      }
+      return Undecided;
+   }
+
+private:
+   Vector<SceneCullingVolume> mVolumes;
+   bool mSorted = false;
+   bool mHasIncluders = false;
+   bool mHasOccluders = false;
+};
+
+class SceneCullingVolumeState
+{
+public:
+   enum CullOptions : U32
+   {
+      /// Editor overrides off: set for every pass but the diffuse one.
+      CullEditorOverrides = 1,
+      /// Objects need not be renderable.
+      DontCullUnrenderable = 2,
+   };
+
+   /// Whether terrain hides an object from this render; installed by the terrain.
+   typedef bool (*TerrainOcclusionTest)(const SceneCullingVolumeState& state, SceneObject* object);
+   static void setTerrainOcclusionTest(TerrainOcclusionTest test);
+
+   SceneCullingVolumeState(SceneManager* manager, const SceneViewState& view);
+   SceneCullingVolumeState(const SceneCullingVolumeState&) = delete;
+   SceneCullingVolumeState& operator=(const SceneCullingVolumeState&) = delete;
+
+   SceneManager* getSceneManager() const { return mSceneManager; }
+   const SceneViewState& viewState() const { return mView; }
+   const ViewFrustum& getFrustum() const { return mView.frustum; }
+   const SceneCullingVolume& rootVolume() const { return mRootVolume; }
+   U32 zoneCount() const { return mZoneStates.size(); }
+   /// Null for an id this state has no room for (zones registered after it was made).
+   SceneZoneCullingState* zoneState(U32 zoneId);
+   bool isZoneVisible(U32 zoneId) const;
+   bool disableZoneCulling() const { return mDisableZoneCulling; }
+   void setDisableZoneCulling(bool disable) { mDisableZoneCulling = disable; }
+   bool disableTerrainOcclusion() const { return mDisableTerrainOcclusion; }
+   const Vector<SceneObject*>& occluderObjects() const { return mOccluderObjects; }
+
+   /// Compacts the array in place to the objects that survive; returns their count.
+   U32 cullObjects(SceneObject** objects, U32 count, U32 options);
+   /// Whether the shape is invisible through all of the listed zones.
+   bool isCulled(const OrientedBox3F& box, const U32* zones, U32 zoneCount);
+   bool isCulled(const SphereF& sphere, const U32* zones, U32 zoneCount);
+   /// Zone culling on and the object's world box wholly inside an occluder of one of its zones.
+   bool isOccluded(SceneObject* object);
+   /// Turns an occluder object into an occluding volume for its zones.
+   void addOccluder(SceneObject* object);
+   /// Pushes a copy of the volume onto the zone's list. Always true.
+   bool addCullingVolumeToZone(U32 zoneId, const SceneCullingVolume& volume);
+   /// Builds a volume from a convex polygon; false for fewer than three usable edges and for
+   /// occluders too small on screen.
+   bool createCullingVolume(const Point3F* points, U32 count, SceneCullingVolume::Type type,
+                            SceneCullingVolume* out);
+   bool isOccludedByTerrain(SceneObject* object) const;
+
+   /// Storage that lives as long as the state.
+   void* allocBytes(U32 size) { return mChunker.allocBytes(size); }
+
+private:
+   /// The zone walk of zone-culled objects: 0 keep, 1 drop, 2 nothing decided.
+   template<class Shape> S32 testZones(const Shape& shape, const U32* zones, U32 zoneCount);
+   /// The same over the zones 'nextZone' hands out one by one until it answers false.
+   template<class Shape, class ZoneWalk> S32 testZones(const Shape& shape, ZoneWalk&& nextZone);
+   bool cullObject(SceneObject* object, U32 options);
+   S32 maxOccluders() const;
+
+   SceneManager* mSceneManager;
+   SceneViewState mView;
+   Vector<SceneZoneCullingState> mZoneStates;
+   Vector<SceneObject*> mOccluderObjects;
+   DataChunker mChunker;
+   SceneCullingVolume mRootVolume;
+   PlaneF mRootPlanes[4];
+   bool mDisableTerrainOcclusion;
+   bool mDisableZoneCulling;
+};

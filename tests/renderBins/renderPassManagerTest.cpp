@@ -1,0 +1,331 @@
+// Render passes and bins: bins ordered by render order and id whatever the adding order, instances
+// routed by type to every bin that lists it in process-add order, the pass emptied by a run, the
+// bin signal around every bin, the script face, the custom-bin table and the mesh type rule.
+
+#include "renderBins/renderPassManager.h"
+#include "console/simTestSupport.h"
+#include "renderBins/renderBinManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+/// Records every instance it receives and every render into a shared log.
+class LogBin : public RenderBinManager
+{
+public:
+   LogBin(const char* type = "", F32 renderOrder = 1.0f, F32 processAddOrder = 1.0f,
+          std::vector<std::string>* log = nullptr)
+       : RenderBinManager(type, renderOrder, processAddOrder), mLog(log)
+   {
+   }
+   void submitInstance(RenderInst* inst) override
+   {
+      if (mLog)
+         mLog->push_back("submit " + mLabel);
+      RenderBinManager::submitInstance(inst);
+   }
+   void renderElements(SceneRenderState*) override
+   {
+      if (mLog)
+         mLog->push_back("render " + mLabel + " " + std::to_string(mElementList.size()));
+   }
+   using RenderBinManager::mOtherBinTypes;
+   std::string mLabel;
+   std::vector<std::string>* mLog;
+};
+
+class RenderPassManagerTest : public SimTest::SimFixture
+{
+protected:
+   void SetUp() override
+   {
+      SimFixture::SetUp();
+      pass = SimTest::make<RenderPassManager>();
+   }
+
+   LogBin* bin(const char* label, const char* type, F32 renderOrder, F32 processAddOrder = 1.0f)
+   {
+      LogBin* made = new LogBin(type, renderOrder, processAddOrder, &log);
+      made->mLabel = label;
+      EXPECT_TRUE(made->registerWithSim());
+      return made;
+   }
+
+   RenderInst* instance(const RenderInstType& type)
+   {
+      RenderInst* inst = pass->allocInst<RenderInst>();
+      inst->type = type.key();
+      return inst;
+   }
+
+   std::vector<std::string> binOrder() const
+   {
+      std::vector<std::string> labels;
+      for (S32 i = 0; i < pass->getManagerCount(); i++)
+         labels.push_back(static_cast<LogBin*>(pass->getManager(i))->mLabel);
+      return labels;
+   }
+
+   RenderPassManager* pass = nullptr;
+   std::vector<std::string> log;
+};
+
+TEST_F(RenderPassManagerTest, BinsRunByRenderOrderThenIdWhateverTheAddingOrder)
+{
+   LogBin* first = bin("a", "Mesh", 0.5f);
+   LogBin* second = bin("b", "Mesh", 0.5f); // same order, larger id
+   LogBin* early = bin("c", "Mesh", 0.1f);
+   LogBin* late = bin("d", "Mesh", 2.0f);
+
+   for (LogBin* added : {late, second, first, early})
+      pass->addManager(added);
+   EXPECT_EQ((std::vector<std::string>{"c", "a", "b", "d"}), binOrder());
+   // The members of the set follow the same order.
+   ASSERT_EQ(4u, pass->size());
+   EXPECT_EQ(early, pass->at(0));
+   EXPECT_EQ(first, pass->at(1));
+   EXPECT_EQ(second, pass->at(2));
+   EXPECT_EQ(late, pass->at(3));
+}
+
+TEST_F(RenderPassManagerTest, InstanceReachesEveryListingBinInProcessAddOrderAndOthersNever)
+{
+   LogBin* meshLate = bin("meshLate", "Mesh", 1.0f, 0.9f);
+   LogBin* meshEarly = bin("meshEarly", "Translucent", 2.0f, 0.2f);
+   meshEarly->addRenderInstType("Mesh");
+   LogBin* objects = bin("objects", "Object", 3.0f);
+   for (LogBin* added : {meshLate, meshEarly, objects})
+      pass->addManager(added);
+
+   pass->addInstance(instance(RenderInstType::Mesh()));
+   pass->addInstance(instance(RenderInstType("mesh")));   // types ignore case
+   pass->addInstance(instance(RenderInstType("Nobody"))); // no bin: dropped
+   EXPECT_EQ((std::vector<std::string>{"submit meshEarly", "submit meshLate", "submit meshEarly",
+                                       "submit meshLate"}),
+             log);
+   EXPECT_EQ(2u, meshLate->elements().size());
+   EXPECT_EQ(0u, objects->elements().size());
+}
+
+TEST_F(RenderPassManagerTest, RunPassRendersInOrderBracketedBySignalAndEmptiesEveryBin)
+{
+   LogBin* second = bin("second", "Mesh", 2.0f);
+   LogBin* first = bin("first", "Object", 1.0f);
+   pass->addManager(second);
+   pass->addManager(first);
+   pass->addInstance(instance(RenderInstType::Mesh()));
+   pass->addInstance(instance(RenderInstType::Object()));
+   pass->addInstance(instance(RenderInstType::Object()));
+   log.clear();
+
+   auto onBin = [](RenderBinManager* renderBin, const SceneRenderState*, bool starting)
+   {
+      static_cast<LogBin*>(renderBin)->mLog->push_back(std::string(starting ? "start " : "end ") +
+                                                       static_cast<LogBin*>(renderBin)->mLabel);
+   };
+   static void (*hook)(RenderBinManager*, const SceneRenderState*, bool) = onBin;
+   RenderPassManager::renderBinSignal().insertByOrder(hook);
+   pass->runPass(nullptr);
+   RenderPassManager::renderBinSignal().removeDelegate(hook);
+
+   EXPECT_EQ((std::vector<std::string>{"start first", "render first 2", "end first", "start second",
+                                       "render second 1", "end second"}),
+             log);
+   EXPECT_EQ(2, pass->getManagerCount());
+   EXPECT_TRUE(first->elements().empty());
+   EXPECT_TRUE(second->elements().empty());
+}
+
+TEST_F(RenderPassManagerTest, ElementsSortByPrimaryThenSecondaryKeyDescending)
+{
+   LogBin* sorted = bin("sorted", "Mesh", 1.0f);
+   pass->addManager(sorted);
+   const U32 keys[][2] = {{1, 5}, {3, 0}, {1, 9}, {0xFFFFFFFFu, 0}};
+   for (const auto& key : keys)
+   {
+      RenderInst* inst = instance(RenderInstType::Mesh());
+      // The upper half of the primary slot is the submitter's and does not sort.
+      inst->sortKey = (U64(7) << 32) | key[0];
+      inst->sortKey2 = key[1];
+      pass->addInstance(inst);
+   }
+   sorted->sortElements();
+   std::vector<std::pair<U32, U32>> order;
+   for (const auto& element : sorted->elements())
+      order.emplace_back(element.key, element.key2);
+   EXPECT_EQ((std::vector<std::pair<U32, U32>>{{0xFFFFFFFFu, 0}, {3, 0}, {1, 9}, {1, 5}}), order);
+}
+
+TEST_F(RenderPassManagerTest, OtherBinTypesRegisterEachDistinctTypeOnce)
+{
+   LogBin* listing = new LogBin("", 1.0f, 1.0f, &log);
+   listing->mLabel = "listing";
+   listing->mOtherBinTypes = "Mesh Mesh  Translucent";
+   ASSERT_TRUE(listing->registerWithSim());
+   EXPECT_EQ(2u, listing->otherTypes().size());
+
+   LogBin* ownType = bin("own", "Mesh", 1.0f);
+   ownType->addRenderInstType("mesh");
+   EXPECT_TRUE(ownType->otherTypes().empty());
+
+   pass->addManager(listing);
+   pass->addInstance(instance(RenderInstType::Mesh()));
+   pass->addInstance(instance(RenderInstType::Translucent()));
+   EXPECT_EQ((std::vector<std::string>{"submit listing", "submit listing"}), log);
+}
+
+TEST_F(RenderPassManagerTest, BinLeavesItsPassWhenDeletedOrAddedToAnother)
+{
+   LogBin* moving = bin("moving", "Mesh", 1.0f);
+   LogBin* deleted = bin("deleted", "Mesh", 1.0f);
+   pass->addManager(moving);
+   pass->addManager(deleted);
+   RenderPassManager* other = SimTest::make<RenderPassManager>();
+
+   other->addManager(moving);
+   EXPECT_EQ(1, pass->getManagerCount());
+   EXPECT_EQ(other, moving->getRenderPass());
+   deleted->deleteObject();
+   EXPECT_EQ(0, pass->getManagerCount());
+
+   log.clear();
+   pass->addInstance(instance(RenderInstType::Mesh()));
+   EXPECT_TRUE(log.empty());
+   other->addInstance(instance(RenderInstType::Mesh()));
+   EXPECT_EQ((std::vector<std::string>{"submit moving"}), log);
+}
+
+TEST_F(RenderPassManagerTest, ScriptFaceGivesEmptyTextOutsideTheListAndKeepsBinsOnClear)
+{
+   RenderObjectMgr* objects = SimTest::make<RenderObjectMgr>();
+   EXPECT_EQ("Object", SimTest::callMethod(objects, {"getBinType"}));
+   SimTest::callMethod(pass, {"addManager", objects->getIdString()});
+   SimTest::callMethod(pass, {"addManager", pass->getIdString()}); // not a bin: ignored
+   EXPECT_EQ("1", SimTest::callMethod(pass, {"getManagerCount"}));
+   EXPECT_EQ(objects->getIdString(), SimTest::callMethod(pass, {"getManager", "0"}));
+   EXPECT_EQ("", SimTest::callMethod(pass, {"getManager", "-1"}));
+   EXPECT_EQ("", SimTest::callMethod(pass, {"getManager", "1"}));
+
+   pass->addInstance(instance(RenderInstType::Object()));
+   SimTest::callMethod(pass, {"clear"});
+   EXPECT_EQ("1", SimTest::callMethod(pass, {"getManagerCount"}));
+   EXPECT_TRUE(objects->elements().empty());
+
+   SimTest::callMethod(pass, {"removeManager", objects->getIdString()});
+   EXPECT_EQ("0", SimTest::callMethod(pass, {"getManagerCount"}));
+   EXPECT_EQ(nullptr, objects->getRenderPass());
+}
+
+TEST_F(RenderPassManagerTest, ObjectBinCallsBoundDelegatesWithItsOverrideAndSkipsUnbound)
+{
+   RenderObjectMgr* objects = SimTest::make<RenderObjectMgr>();
+   pass->addManager(objects);
+   MatInstance* overrideMaterial = reinterpret_cast<MatInstance*>(0x40);
+   objects->setOverrideMaterial(overrideMaterial);
+
+   struct Drawer
+   {
+      std::vector<MatInstance*> seen;
+      void draw(ObjectRenderInst*, SceneRenderState*, MatInstance* material) { seen.push_back(material); }
+   } drawer;
+   ObjectRenderInst* bound = pass->allocInst<ObjectRenderInst>();
+   bound->type = RenderInstType::Object().key();
+   bound->renderDelegate = ObjectRenderInst::RenderDelegate(&drawer, &Drawer::draw);
+   ObjectRenderInst* unbound = pass->allocInst<ObjectRenderInst>();
+   unbound->type = RenderInstType::Object().key();
+   pass->addInstance(bound);
+   pass->addInstance(unbound);
+   pass->runPass(nullptr);
+   EXPECT_EQ((std::vector<MatInstance*>{overrideMaterial}), drawer.seen);
+}
+
+// --- custom bins ---------------------------------------------------------------------------------------
+
+class CustomBinTest : public RenderPassManagerTest
+{
+protected:
+   void TearDown() override
+   {
+      RenderPassManager::setupRenderTypes("");
+      RenderPassManagerTest::TearDown();
+   }
+};
+
+TEST_F(CustomBinTest, TableNamesBinsByObjectNameAndForgetsDeletedOnes)
+{
+   RenderObjectMgr* outline = SimTest::make<RenderObjectMgr>("OutlineBin");
+   SimTest::make<RenderObjectMgr>("GlowBinX");
+   RenderPassManager::setupRenderTypes("OutlineBin NoSuchBin GlowBinX");
+   EXPECT_EQ(1, RenderPassManager::customBinIndex(ConsoleTest::intern("OutlineBin")));
+   EXPECT_EQ(0, RenderPassManager::customBinIndex(ConsoleTest::intern("NoSuchBin")));
+   EXPECT_EQ(3, RenderPassManager::customBinIndex(ConsoleTest::intern("GlowBinX")));
+   EXPECT_STREQ("OutlineBin", RenderPassManager::customBinName(1));
+   EXPECT_STREQ("", RenderPassManager::customBinName(2));
+   EXPECT_STREQ("", RenderPassManager::customBinName(0));
+
+   outline->deleteObject();
+   EXPECT_EQ(0, RenderPassManager::customBinIndex(ConsoleTest::intern("OutlineBin")));
+   EXPECT_STREQ("", RenderPassManager::customBinName(1));
+}
+
+TEST_F(CustomBinTest, MoreThanSixteenNamesKeepSixteenWithAWarning)
+{
+   SimTest::make<RenderObjectMgr>("Bin16");
+   SimTest::make<RenderObjectMgr>("Bin17");
+   std::string list;
+   for (int i = 1; i <= 20; i++)
+      list += "Bin" + std::to_string(i) + " ";
+   VL2Test::ConsoleCapture capture;
+   SimTest::callMethod(pass, {"setupRenderTypes", list.c_str()});
+   EXPECT_TRUE(
+       capture.contains("RenderPassManager::setupRenderTypes - only 16 custom bins exist; 4 names ignored"));
+   EXPECT_EQ(16, RenderPassManager::customBinIndex(ConsoleTest::intern("Bin16")));
+   EXPECT_EQ(0, RenderPassManager::customBinIndex(ConsoleTest::intern("Bin17")));
+   EXPECT_STREQ("", RenderPassManager::customBinType(17).chars());
+}
+
+TEST_F(CustomBinTest, MeshTypeRule)
+{
+   SimTest::make<RenderObjectMgr>("FirstCustom");
+   SimTest::make<RenderObjectMgr>("SecondCustom");
+   RenderPassManager::setupRenderTypes("FirstCustom SecondCustom");
+
+   struct Case
+   {
+      U8 customBin;
+      bool hasMaterial;
+      MeshMaterialTraits material;
+      const char* type;
+      bool translucent;
+      bool custom;
+   };
+   const Case cases[] = {
+       {0, false, {}, "Mesh", false, false},
+       {0, true, {false, false, 0}, "Mesh", false, false},
+       {0, true, {true, false, 0}, "Translucent", true, false},
+       // A UI overlay wins over translucency.
+       {0, true, {true, true, 0}, "UIOverlay", true, false},
+       {1, false, {}, "FirstCustom", false, true},
+       {1, true, {true, false, 0}, "FirstCustom", true, true},
+       // The material's own bin beats the caller's.
+       {1, true, {false, false, 2}, "SecondCustom", false, true},
+       {0, true, {false, true, 2}, "SecondCustom", true, true},
+   };
+   for (const Case& c : cases)
+   {
+      RenderInst inst;
+      inst.clear();
+      bool translucent = !c.translucent;
+      bool custom = !c.custom;
+      chooseMeshRenderType(c.customBin, c.hasMaterial ? &c.material : nullptr, &inst, &translucent, &custom);
+      SCOPED_TRACE(c.type);
+      EXPECT_EQ(RenderInstType(c.type).key(), inst.type);
+      EXPECT_EQ(c.translucent, translucent);
+      EXPECT_EQ(c.custom, custom);
+   }
+}
+} // namespace

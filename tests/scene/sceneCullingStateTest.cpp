@@ -1,0 +1,261 @@
+// The culling of one render: single-plane tests with and without tolerance, culling volumes built
+// from polygons, the occluder limit per zone, and the object filter with its zone walk, terrain
+// test and editor overrides.
+
+#include "scene/sceneCullingState.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/zones/sceneZoneSpaceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+/// A camera at the origin looking along +y: near 1, far 100, near rectangle -1..1 both ways.
+SceneViewState viewAlongY(bool ortho = false)
+{
+   ViewFrustum frustum(ortho, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 100.0f, MatrixF());
+   return SceneViewState(frustum, RectI(0, 0, 128, 128), MatrixF(), MatrixF());
+}
+
+TEST(CullingPlaneTest, BoxHasToleranceOrientedBoxAndSphereNone)
+{
+   const PlaneF plane(1.0f, 0.0f, 0.0f, 0.0f);
+   struct BoxCase
+   {
+      F32 minX, maxX;
+      S32 expected;
+   };
+   const BoxCase boxes[] = {
+       {0.005f, 1.0f, 1}, {0.004f, 1.0f, 0}, {-1.0f, -0.005f, -1}, {-1.0f, -0.004f, 0}, {-1.0f, 1.0f, 0}};
+   for (const BoxCase& c : boxes)
+   {
+      const Box3F box(Point3F(c.minX, -1.0f, -1.0f), Point3F(c.maxX, 1.0f, 1.0f));
+      EXPECT_EQ(c.expected, CullingTests::planeTest(plane, box)) << c.minX << " " << c.maxX;
+   }
+
+   struct CentreCase
+   {
+      F32 x;
+      S32 expected;
+   };
+   // Half extent and radius 1 along x: the centre decides without tolerance.
+   const CentreCase centres[] = {{1.001f, 1}, {1.0f, 0}, {0.0f, 0}, {-1.0f, 0}, {-1.001f, -1}};
+   for (const CentreCase& c : centres)
+   {
+      MatrixF place;
+      place.setPosition(Point3F(c.x, 0.0f, 0.0f));
+      const OrientedBox3F oriented(place, Point3F(2.0f, 2.0f, 2.0f));
+      EXPECT_EQ(c.expected, CullingTests::planeTest(plane, oriented)) << c.x;
+      EXPECT_EQ(c.expected, CullingTests::planeTest(plane, SphereF(Point3F(c.x, 5.0f, 0.0f), 1.0f))) << c.x;
+   }
+}
+
+class CullingVolumeTest : public ::testing::Test
+{
+protected:
+   SceneTest::PrivateScene scene;
+};
+
+TEST_F(CullingVolumeTest, ShortEdgesGiveNoVolume)
+{
+   SceneCullingVolumeState state(&scene.manager, viewAlongY());
+   const Point3F tiny[] = {
+       {0.0f, 10.0f, 0.0f}, {0.1f, 10.0f, 0.0f}, {0.1f, 10.0f, 0.1f}, {0.0f, 10.0f, 0.1f}};
+   SceneCullingVolume volume;
+   EXPECT_FALSE(state.createCullingVolume(tiny, 4, SceneCullingVolume::Includer, &volume));
+}
+
+TEST_F(CullingVolumeTest, EitherWindingFacesThePolygonsInside)
+{
+   SceneCullingVolumeState state(&scene.manager, viewAlongY());
+   const Point3F square[] = {
+       {-2.0f, 10.0f, -2.0f}, {2.0f, 10.0f, -2.0f}, {2.0f, 10.0f, 2.0f}, {-2.0f, 10.0f, 2.0f}};
+   const Point3F reversed[] = {square[3], square[2], square[1], square[0]};
+   for (const Point3F* points : {square, reversed})
+   {
+      SceneCullingVolume volume;
+      ASSERT_TRUE(state.createCullingVolume(points, 4, SceneCullingVolume::Includer, &volume));
+      ASSERT_EQ(4u, volume.planeCount);
+      // Behind the opening and inside it: in; beside it: out.
+      EXPECT_EQ(1, volume.classify(SphereF(Point3F(0.0f, 20.0f, 0.0f), 0.5f)));
+      EXPECT_EQ(-1, volume.classify(SphereF(Point3F(8.0f, 20.0f, 0.0f), 0.5f)));
+   }
+}
+
+TEST_F(CullingVolumeTest, OccluderBelowTheMinimumWidthIsRejected)
+{
+   // Orthographic: the on-screen width is the polygon's extent; the near rectangle is 2 wide.
+   SceneCullingVolumeState state(&scene.manager, viewAlongY(true));
+   auto occluderOfWidth = [&](F32 width)
+   {
+      const Point3F points[] = {
+          {0.0f, 10.0f, 0.0f}, {width, 10.0f, 0.0f}, {width, 10.0f, 1.0f}, {0.0f, 10.0f, 1.0f}};
+      SceneCullingVolume volume;
+      return state.createCullingVolume(points, 4, SceneCullingVolume::Occluder, &volume);
+   };
+   EXPECT_FALSE(occluderOfWidth(0.18f)); // 0.09 of the width
+   EXPECT_TRUE(occluderOfWidth(0.22f));  // 0.11
+}
+
+TEST_F(CullingVolumeTest, OccluderCapFacesAwayFromTheCamera)
+{
+   // Facing the camera squarely, every corner is as far as the others: the cap still needs
+   // three different corners to lie in the wall's plane.
+   SceneCullingVolumeState state(&scene.manager, viewAlongY());
+   const Point3F wall[] = {
+       {-2.0f, 10.0f, -2.0f}, {2.0f, 10.0f, -2.0f}, {2.0f, 10.0f, 2.0f}, {-2.0f, 10.0f, 2.0f}};
+   SceneCullingVolume volume;
+   ASSERT_TRUE(state.createCullingVolume(wall, 4, SceneCullingVolume::Occluder, &volume));
+   ASSERT_EQ(5u, volume.planeCount);
+   const PlaneF& cap = volume.planes[4];
+   EXPECT_LT(cap.distToPlane(Point3F(0.0f, 0.0f, 0.0f)), 0.0f);
+   EXPECT_TRUE(volume.isContained(Box3F(Point3F(-0.5f, 15.0f, -0.5f), Point3F(0.5f, 16.0f, 0.5f))));
+   EXPECT_FALSE(volume.isContained(Box3F(Point3F(-0.5f, 5.0f, -0.5f), Point3F(0.5f, 6.0f, 0.5f))));
+}
+
+TEST(ZoneCullingStateTest, KeepsTheLargestOccludersUpToTheLimit)
+{
+   static const PlaneF nothingInside[] = {PlaneF(1.0f, 0.0f, 0.0f, -1e6f)};
+   static const PlaneF everything[] = {PlaneF(1.0f, 0.0f, 0.0f, 1e6f)};
+   struct Case
+   {
+      S32 limit;
+      std::vector<F32> kept;
+   };
+   // Below 0 counts as 0: no occluders at all.
+   const Case cases[] = {{4, {5.0f, 4.0f, 3.0f, 2.0f}}, {1, {5.0f}}, {0, {}}, {-3, {}}};
+   for (const Case& c : cases)
+   {
+      SceneZoneCullingState zone;
+      for (F32 size : {3.0f, 1.0f, 5.0f, 2.0f, 4.0f})
+         zone.addVolume(SceneCullingVolume(SceneCullingVolume::Occluder, size, nothingInside, 1));
+      zone.addVolume(SceneCullingVolume(SceneCullingVolume::Includer, 1.0f, everything, 1));
+      zone.sortVolumes(c.limit);
+      std::vector<F32> kept;
+      for (const SceneCullingVolume& volume : zone.volumes())
+         if (volume.isOccluder())
+            kept.push_back(volume.sortPoint);
+      EXPECT_EQ(c.kept, kept) << c.limit;
+      EXPECT_TRUE(zone.volumes().last().isIncluder());
+   }
+}
+
+// --- the object filter ---------------------------------------------------------------------------------
+
+class CullObjectsTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      saved = {SceneManager::smDisableTerrainOcclusion, SceneManager::smDisableZoneCulling};
+      SceneManager::smDisableTerrainOcclusion = false;
+      SceneManager::smDisableZoneCulling = false;
+      SceneCullingVolumeState::setTerrainOcclusionTest(&countTerrainTest);
+      terrainTests.clear();
+   }
+   void TearDown() override
+   {
+      SceneCullingVolumeState::setTerrainOcclusionTest(nullptr);
+      SceneManager::smDisableTerrainOcclusion = saved[0];
+      SceneManager::smDisableZoneCulling = saved[1];
+      SceneManager::setEditorEnabled(false);
+   }
+
+   static bool countTerrainTest(const SceneCullingVolumeState&, SceneObject* object)
+   {
+      terrainTests.push_back(object);
+      return false;
+   }
+
+   SceneTest::BoxObject* at(F32 x, F32 y, U32 type, F32 size = 1.0f)
+   {
+      return scene.addAt(Point3F(x - size, y - size, -size), Point3F(x + size, y + size, size), type);
+   }
+
+   /// The objects kept, in order.
+   std::vector<SceneObject*> cull(SceneCullingVolumeState& state, std::vector<SceneObject*> objects,
+                                  U32 options)
+   {
+      objects.resize(state.cullObjects(objects.data(), U32(objects.size()), options));
+      return objects;
+   }
+
+   static inline std::vector<SceneObject*> terrainTests;
+   SceneTest::PrivateScene scene;
+   std::vector<bool> saved;
+};
+
+TEST_F(CullObjectsTest, FrustumZonesRenderFlagAndGlobalBounds)
+{
+   SceneObject* inView = at(0.0f, 20.0f, StaticObjectType);
+   SceneObject* behind = at(0.0f, -20.0f, StaticObjectType);
+   SceneObject* shapeInView = at(2.0f, 30.0f, StaticShapeObjectType);
+   SceneObject* shapeOutside = at(80.0f, 30.0f, StaticShapeObjectType);
+   SceneObject* hidden = at(-2.0f, 20.0f, StaticObjectType);
+   hidden->setObjectFlags(hidden->getObjectFlags() & ~U32(SceneObject::RenderEnabledFlag));
+   SceneObject* global = at(0.0f, -50.0f, StaticShapeObjectType);
+   global->useGlobalBounds();
+   scene.manager.getZoneManager()->updateZoningState();
+
+   SceneCullingVolumeState state(&scene.manager, viewAlongY());
+   const std::vector<SceneObject*> all = {inView, behind, shapeInView, shapeOutside, hidden, global};
+
+   // Zone 0 has not been reached: zone-culled shapes drop, other objects follow the frustum.
+   EXPECT_EQ((std::vector<SceneObject*>{inView, global}), cull(state, all, 0));
+
+   state.addCullingVolumeToZone(0, state.rootVolume());
+   EXPECT_EQ((std::vector<SceneObject*>{inView, shapeInView, global}), cull(state, all, 0));
+   EXPECT_EQ((std::vector<SceneObject*>{inView, shapeInView, hidden, global}),
+             cull(state, all, SceneCullingVolumeState::DontCullUnrenderable));
+}
+
+TEST_F(CullObjectsTest, ZoneCullingOffMatchesTheSixPlanes)
+{
+   SceneManager::smDisableZoneCulling = true;
+   SceneObject* nearShape = at(0.0f, 50.0f, StaticShapeObjectType);
+   SceneObject* beyondFar = at(0.0f, 150.0f, StaticShapeObjectType);
+   SceneObject* beforeNear = at(0.0f, 0.2f, StaticShapeObjectType, 0.1f);
+   scene.manager.getZoneManager()->updateZoningState();
+   SceneCullingVolumeState state(&scene.manager, viewAlongY());
+   EXPECT_EQ((std::vector<SceneObject*>{nearShape}), cull(state, {nearShape, beyondFar, beforeNear}, 0));
+}
+
+TEST_F(CullObjectsTest, TerrainIsAskedOnlyForObjectsWithinItsReach)
+{
+   SceneObject* normal = at(0.0f, 20.0f, StaticObjectType);
+   SceneObject* farWest = scene.addAt(Point3F(-100000.0f, 10.0f, 0.0f), Point3F(1.0f, 11.0f, 1.0f));
+   SceneCullingVolumeState state(&scene.manager, viewAlongY());
+   cull(state, {normal, farWest}, 0);
+   EXPECT_EQ((std::vector<SceneObject*>{normal}), terrainTests);
+
+   terrainTests.clear();
+   SceneManager::smDisableTerrainOcclusion = true;
+   SceneCullingVolumeState off(&scene.manager, viewAlongY());
+   cull(off, {normal, farWest}, 0);
+   EXPECT_TRUE(terrainTests.empty());
+}
+
+TEST_F(CullObjectsTest, EditorKeepsSelectedObjectsOnlyWithOverridesOn)
+{
+   SceneObject* behind = at(0.0f, -20.0f, StaticObjectType);
+   SceneManager::setEditorEnabled(true);
+   behind->setFlag(SimObject::selected, true);
+   SceneCullingVolumeState state(&scene.manager, viewAlongY());
+   EXPECT_EQ((std::vector<SceneObject*>{behind}), cull(state, {behind}, 0));
+   EXPECT_TRUE(cull(state, {behind}, SceneCullingVolumeState::CullEditorOverrides).empty());
+}
+
+TEST_F(CullObjectsTest, ZoneIdsBeyondTheStateCountAsZonesWithoutVolumes)
+{
+   SceneCullingVolumeState state(&scene.manager, viewAlongY());
+   state.addCullingVolumeToZone(0, state.rootVolume());
+   const U32 zones[] = {state.zoneCount() + 5, 0};
+   const SphereF visible(Point3F(0.0f, 20.0f, 0.0f), 1.0f);
+   EXPECT_FALSE(state.isCulled(visible, zones, 2));
+   EXPECT_TRUE(state.isCulled(visible, zones, 1));
+   EXPECT_EQ(nullptr, state.zoneState(state.zoneCount()));
+}
+} // namespace

@@ -1,0 +1,329 @@
+// The render path of the scene manager on the recording device: the culled set against a brute
+// force frustum test, the locked cull, the editor's mask, minimap materials, bounding boxes, the
+// missing default pass and the eased ambient colour.
+
+#include "console/simTestSupport.h"
+#include "gfx/recordingDevice.h"
+#include "platform/platformAssert.h"
+#include "platform/platformTime.h"
+#include "renderBins/renderBinManager.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/zones/sceneSimpleZone.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+
+namespace
+{
+/// Draws through an object instance that records the object.
+class SubmittingBox : public SceneTest::BoxObject
+{
+public:
+   explicit SubmittingBox(U32 type) : BoxObject(type) {}
+   void submitRenderInstances(SceneRenderState* state) override
+   {
+      ObjectRenderInst* inst = state->getRenderPass()->allocInst<ObjectRenderInst>();
+      inst->type = RenderInstType::Object().key();
+      inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &SubmittingBox::draw);
+      state->getRenderPass()->addInstance(inst);
+   }
+   void draw(ObjectRenderInst*, SceneRenderState*, MatInstance*) { drawn->insert(this); }
+   std::set<SceneObject*>* drawn = nullptr;
+};
+
+/// A wall whose silhouette is its face towards a camera looking along +y.
+class WallBox : public SubmittingBox
+{
+public:
+   WallBox() : SubmittingBox(StaticShapeObjectType) { mObjectFlags |= OccluderFlag; }
+   void buildSilhouette(const SceneRenderState*, Vector<Point3F>& points) override
+   {
+      const Box3F& box = getWorldBox();
+      points.push_back(box.minExtents);
+      points.push_back(Point3F(box.maxExtents.x, box.minExtents.y, box.minExtents.z));
+      points.push_back(Point3F(box.maxExtents.x, box.minExtents.y, box.maxExtents.z));
+      points.push_back(Point3F(box.minExtents.x, box.minExtents.y, box.maxExtents.z));
+   }
+};
+
+std::vector<std::string>* gBoxLog = nullptr;
+void logWireCube(const Point3F& center, const Point3F& size, const ColorI& color)
+{
+   char line[128];
+   std::snprintf(line, sizeof(line), "cube %g %g %g size %g %g %g", center.x, center.y, center.z, size.x,
+                 size.y, size.z);
+   gBoxLog->push_back(line);
+}
+
+class SceneRenderTest : public SimTest::SimFixture
+{
+protected:
+   void SetUp() override
+   {
+      SimFixture::SetUp();
+      pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
+      pass->addManager(SimTest::make<RenderObjectMgr>());
+      device.applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 150.0f, false);
+      lookAlong(0.0f);
+   }
+   void TearDown() override
+   {
+      SceneManager::smDisableZoneCulling = false;
+      SceneManager::smLockCull = false;
+      SceneManager::smRenderBoundingBoxes = false;
+      SceneManager::setEditorEnabled(false);
+      SceneManager::setWireCubeDrawer(nullptr);
+      SimFixture::TearDown();
+   }
+
+   /// The camera at the origin turned by 'angle' about z (0 looks along +y).
+   void lookAlong(F32 angle)
+   {
+      MatrixF cameraToWorld(EulerAnglesF(0.0f, 0.0f, angle));
+      MatrixF worldToCamera = cameraToWorld;
+      worldToCamera.affineInverse();
+      device.setWorldMatrix(worldToCamera);
+   }
+
+   SubmittingBox* box(const Point3F& min, const Point3F& max, U32 type = StaticShapeObjectType)
+   {
+      SubmittingBox* made = new SubmittingBox(type);
+      made->drawn = &drawn;
+      made->setObjBox(Box3F(min, max));
+      made->setTransform(MatrixF());
+      scene.manager.insertObject(made);
+      scene.objects.push_back(made);
+      return made;
+   }
+
+   void scatter(U32 count)
+   {
+      std::mt19937 random(1234);
+      std::uniform_real_distribution<F32> spread(-200.0f, 200.0f);
+      std::uniform_real_distribution<F32> size(0.1f, 6.0f);
+      for (U32 i = 0; i < count; i++)
+      {
+         const Point3F at(spread(random), spread(random), spread(random) * 0.1f);
+         const F32 half = size(random);
+         box(at - Point3F(half, half, half), at + Point3F(half, half, half),
+             i % 2 ? StaticShapeObjectType : StaticObjectType);
+      }
+   }
+
+   std::set<SceneObject*> render(ScenePassType type = SPT_Diffuse, U32 mask = 0xFFFFFFFF)
+   {
+      drawn.clear();
+      scene.manager.renderView(type, mask);
+      return drawn;
+   }
+
+   /// What a plain test against the six planes of the device's view keeps.
+   std::set<SceneObject*> bruteForce()
+   {
+      SceneViewState view = SceneViewState::fromDevice();
+      const PlaneF* planes = view.frustum.getPlanes();
+      std::set<SceneObject*> visible;
+      for (SceneTest::BoxObject* object : scene.objects)
+         if (CullingTests::classify(planes, 6, object->getWorldBox()) != -1)
+            visible.insert(object);
+      return visible;
+   }
+
+   GFXTest::RecordingDevice device;
+   SceneTest::PrivateScene scene;
+   RenderPassManager* pass = nullptr;
+   std::set<SceneObject*> drawn;
+};
+
+TEST_F(SceneRenderTest, SubmittedSetEqualsTheBruteForceFrustumTest)
+{
+   scatter(300);
+   for (bool zoneCullingOff : {true, false})
+   {
+      SceneManager::smDisableZoneCulling = zoneCullingOff;
+      const std::set<SceneObject*> expected = bruteForce();
+      ASSERT_GT(expected.size(), 10u);
+      EXPECT_EQ(expected, render()) << zoneCullingOff;
+   }
+   EXPECT_EQ(2u, scene.manager.getRenderCount());
+}
+
+TEST_F(SceneRenderTest, OccludersHideWhatIsWhollyBehindThem)
+{
+   WallBox* wall = new WallBox;
+   wall->drawn = &drawn;
+   wall->setObjBox(Box3F(Point3F(-5.0f, 10.0f, -5.0f), Point3F(5.0f, 11.0f, 5.0f)));
+   wall->setTransform(MatrixF());
+   scene.manager.insertObject(wall);
+   scene.objects.push_back(wall);
+   SubmittingBox* hidden = box(Point3F(-1.0f, 30.0f, -1.0f), Point3F(1.0f, 32.0f, 1.0f));
+   // At y = 30 the wall's shadow spans x from -15 to 15.
+   SubmittingBox* beside = box(Point3F(20.0f, 30.0f, -1.0f), Point3F(22.0f, 32.0f, 1.0f));
+   SubmittingBox* peeking = box(Point3F(12.0f, 30.0f, -1.0f), Point3F(18.0f, 32.0f, 1.0f));
+   EXPECT_EQ((std::set<SceneObject*>{wall, beside, peeking}), render());
+   (void)hidden;
+
+   const S32 saved = SceneManager::smMaxOccludersPerZone;
+   SceneManager::smMaxOccludersPerZone = 0;
+   EXPECT_EQ(4u, render().size());
+   SceneManager::smMaxOccludersPerZone = saved;
+}
+
+TEST_F(SceneRenderTest, LockedCullKeepsTheSetWhileTheCameraTurns)
+{
+   scatter(200);
+   const std::set<SceneObject*> ahead = render();
+   SceneManager::smLockCull = true;
+   lookAlong(3.1415927f);
+   EXPECT_EQ(ahead, render());
+   // The image follows the real camera.
+   EXPECT_EQ(device.worldMatrix(), pass->storedSceneMatrix(false));
+   // Only the diffuse pass is locked.
+   EXPECT_EQ(bruteForce(), render(SPT_Reflect));
+   SceneManager::smLockCull = false;
+   const std::set<SceneObject*> behind = render();
+   EXPECT_EQ(bruteForce(), behind);
+   EXPECT_NE(ahead, behind);
+}
+
+TEST_F(SceneRenderTest, EditorTakesEveryTypeButTheMinimapInDiffusePasses)
+{
+   SubmittingBox* wall = box(Point3F(-1.0f, 20.0f, -1.0f), Point3F(1.0f, 21.0f, 1.0f), WallObjectType);
+   static U32 seenMask = 0;
+   static void (*onRender)(SceneManager*, const SceneRenderState*) =
+       [](SceneManager*, const SceneRenderState* state) { seenMask = state->getObjectMask(); };
+   SceneManager::getScenePostRenderSignal().insertByOrder(onRender);
+
+   EXPECT_TRUE(render(SPT_Diffuse, StaticShapeObjectType).empty());
+   SceneManager::setEditorEnabled(true);
+   EXPECT_EQ(std::set<SceneObject*>{wall}, render(SPT_Diffuse, StaticShapeObjectType));
+   EXPECT_EQ(0xEFFFFFFFu, seenMask);
+   render(SPT_Reflect, StaticShapeObjectType);
+   EXPECT_EQ(U32(StaticShapeObjectType), seenMask);
+   SceneManager::getScenePostRenderSignal().removeDelegate(onRender);
+}
+
+TEST_F(SceneRenderTest, MinimapRendersResolveMinimapVariantsOutsideReflections)
+{
+   static MatInstance* const plain = reinterpret_cast<MatInstance*>(0x100);
+   static MatInstance* const minimap = reinterpret_cast<MatInstance*>(0x200);
+   static MatInstance* const overridden = reinterpret_cast<MatInstance*>(0x300);
+   SceneRenderState::setMinimapVariantHook([](MatInstance* material)
+                                           { return material == plain ? minimap : material; });
+   struct Case
+   {
+      ScenePassType type;
+      U32 mask;
+      bool withOverride;
+      MatInstance* expected;
+   };
+   const Case cases[] = {{SPT_Diffuse, MinimapRenderableObjectType, false, minimap},
+                         {SPT_Shadow, MinimapRenderableObjectType, false, minimap},
+                         {SPT_Reflect, MinimapRenderableObjectType, false, plain},
+                         {SPT_Diffuse, StaticObjectType, false, plain},
+                         {SPT_Diffuse, MinimapRenderableObjectType, true, overridden}};
+   for (const Case& c : cases)
+   {
+      SceneRenderState state(&scene.manager, c.type, SceneViewState::fromDevice(), pass);
+      state.setObjectMask(c.mask);
+      if (c.withOverride)
+         state.setMaterialOverride(nullptr, [](void*, MatInstance* material)
+                                   { return material == minimap ? overridden : material; });
+      EXPECT_EQ(c.expected, state.resolveMaterial(plain));
+      EXPECT_EQ(nullptr, state.resolveMaterial(nullptr));
+   }
+   SceneRenderState::setMinimapVariantHook(nullptr);
+}
+
+TEST_F(SceneRenderTest, BoundingBoxesOncePerObjectInDiffusePassesOnly)
+{
+   box(Point3F(-1.0f, 20.0f, -1.0f), Point3F(1.0f, 22.0f, 3.0f));
+   box(Point3F(4.0f, 40.0f, 0.0f), Point3F(6.0f, 42.0f, 2.0f));
+   box(Point3F(0.0f, -40.0f, 0.0f), Point3F(1.0f, -39.0f, 1.0f)); // behind the camera
+   SubmittingBox* global = box(Point3F(0.0f, 5.0f, 0.0f), Point3F(1.0f, 6.0f, 1.0f));
+   global->useGlobalBounds();
+   std::vector<std::string> cubes;
+   gBoxLog = &cubes;
+   SceneManager::setWireCubeDrawer(&logWireCube);
+   SceneManager::smRenderBoundingBoxes = true;
+
+   device.takeCalls();
+   EXPECT_EQ(3u, render().size());
+   std::sort(cubes.begin(), cubes.end());
+   EXPECT_EQ((std::vector<std::string>{"cube 0 21 1 size 2 2 4", "cube 5 41 1 size 2 2 2"}), cubes);
+   const std::vector<std::string> calls = device.takeCalls();
+   EXPECT_EQ(1, std::count(calls.begin(), calls.end(),
+                           "beginDebugEvent 255 255 255 255 Scene_renderBoundingBoxes"));
+
+   for (ScenePassType type : {SPT_Reflect, SPT_Shadow})
+   {
+      cubes.clear();
+      render(type);
+      EXPECT_TRUE(cubes.empty());
+      const std::vector<std::string> later = device.takeCalls();
+      EXPECT_EQ(0, std::count(later.begin(), later.end(),
+                              "beginDebugEvent 255 255 255 255 Scene_renderBoundingBoxes"));
+   }
+   gBoxLog = nullptr;
+}
+
+TEST_F(SceneRenderTest, CameraZoneGivesTheAmbientTargetAndSettingItTwiceKeepsTheEasing)
+{
+   SceneSimpleZone* room = new SceneSimpleZone;
+   room->setUseAmbientLightColor(true);
+   room->setAmbientLightColor(ColorF(1.0f, 0.1f, 0.1f, 1.0f));
+   scene.manager.insertObject(room);
+   render();
+   AmbientLightInterpolator& ambient = scene.manager.ambientLight();
+   EXPECT_EQ(ColorF(1.0f, 0.1f, 0.1f, 1.0f), ambient.target());
+   EXPECT_TRUE(ambient.isTransitioning());
+
+   Platform::advanceTime(1000);
+   ambient.update();
+   EXPECT_NEAR(0.55f, ambient.current().red, 1e-3f);
+   render(); // the same target again
+   Platform::advanceTime(1000);
+   ambient.update();
+   EXPECT_FLOAT_EQ(1.0f, ambient.current().red);
+   EXPECT_FALSE(ambient.isTransitioning());
+
+   scene.manager.extractObject(room);
+   delete room;
+}
+
+class ExitingAssertHandler : public PlatformAssert
+{
+public:
+   bool handleAssert(Type, const char*, U32, const char* message) override
+   {
+      std::fprintf(stderr, "%s\n", message);
+      std::_Exit(3);
+   }
+};
+
+TEST(SceneManagerDeathTest, MissingDiffusePassIsFatal)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(
+       {
+          PlatformAssert::uninstall();
+          PlatformAssert::install(new ExitingAssertHandler);
+          SimTest::SimFixture* unused = nullptr;
+          (void)unused;
+          ConsoleTest::startConsole();
+          Sim::startUp();
+          SceneTest::PrivateScene scene;
+          scene.manager.fetchDefaultRenderPass();
+       },
+       ::testing::ExitedWithCode(3),
+       "SceneManager::_setDefaultRenderPass - No DiffuseRenderPassManager defined!  Must be set up in "
+       "script!");
+}
+} // namespace
