@@ -12,6 +12,8 @@ bool gDebugPlanForUnit = false;
 S32 gDebugPlanForUnitId = -1;
 bool gcmEveryoneHas360Vis = false;
 bool gEveryoneEngageOnAdvantage = false;
+bool gcmIsSinglePlayer = false;
+bool gThisIsAnAITestRun = false;
 
 void registerGameVariables()
 {
@@ -27,6 +29,8 @@ void registerGameVariables()
    Con::bindTypedVariable("gDebugPlanForUnitId", TypeS32, &gDebugPlanForUnitId);
    Con::bindTypedVariable("gcmEveryoneHas360Vis", TypeBool, &gcmEveryoneHas360Vis);
    Con::bindTypedVariable("gEveryoneEngageOnAdvantage", TypeBool, &gEveryoneEngageOnAdvantage);
+   Con::bindTypedVariable("gcmIsSinglePlayer", TypeBool, &gcmIsSinglePlayer);
+   Con::bindTypedVariable("gThisIsAnAITestRun", TypeBool, &gThisIsAnAITestRun);
    Con::bindTypedVariable("GamePlayerData::civilianMaleModel", TypeRealString,
                           &UnitModelPaths::civilianMaleModel);
    Con::bindTypedVariable("GamePlayerData::civilianFemaleModel", TypeRealString,

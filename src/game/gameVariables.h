@@ -23,3 +23,7 @@ extern S32 gDebugPlanForUnitId;
 extern bool gcmEveryoneHas360Vis;
 /// Every unit engages on advantage whatever its datablock says.
 extern bool gEveryoneEngageOnAdvantage;
+/// The match is played against the planner on this machine.
+extern bool gcmIsSinglePlayer;
+/// A planner test run: units are never held back by a failed spot test.
+extern bool gThisIsAnAITestRun;

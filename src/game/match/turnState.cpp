@@ -102,6 +102,7 @@ void TurnState::copyTo(TurnState& target) const
    {
       GamePlayer* copy = new GamePlayer();
       unit->copyTo(copy);
+      copy->turnState = &target;
       target.units.push_back(copy);
    }
    for (const ObjectBase* object : objects)
@@ -157,7 +158,10 @@ void TurnState::tick()
       mClock += 32.0f;
    // Ticks may add objects (shots, explosions): the lists are walked by index.
    for (U32 i = 0; i < units.size(); i++)
+   {
+      units[i]->turnState = this;
       units[i]->tick();
+   }
    for (U32 i = 0; i < objects.size(); i++)
       objects[i]->tick();
    for (U32 i = 0; i < explosions.size(); i++)

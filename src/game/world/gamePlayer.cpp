@@ -7,8 +7,11 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/world/angleGeometry.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/muzzleOffsets.h"
 #include "game/world/recordCounts.h"
+#include "math/mMatrix.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -411,8 +414,8 @@ void GamePlayer::clearPlans()
 
 F32 GamePlayer::now() const
 {
-   if (turnState)
-      return turnState->now();
+   if (TurnState* state = tickState())
+      return state->now();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    return manager ? manager->playbackTime : 0.0f;
 }
@@ -465,6 +468,26 @@ bool GamePlayer::isPlainActiveUnit() const
 Point2F GamePlayer::firstCheckPoint() const
 {
    return checkPoints.empty() ? Point2F(-1.0f, -1.0f) : checkPoints[0].point;
+}
+
+void GamePlayer::getShieldSegment(Point2F& left, Point2F& right) const
+{
+   F32 ahead = dataBlock ? dataBlock->weaponArg1 : 0.0f;
+   F32 half = dataBlock ? dataBlock->weaponArg2 : 0.0f;
+   Point2F forward = GameMath::headingToDirection(rotation);
+   Point2F side(-forward.y, forward.x);
+   Point2F centre = getPosition() + forward * ahead;
+   left = centre - side * half;
+   right = centre + side * half;
+}
+
+MatrixF GamePlayer::getEstimatedMuzzleTransform() const
+{
+   MatrixF offset;
+   offset.setPosition(getEstimatedMuzzleOffset(dataBlock ? dataBlock->weaponTypeValue : -1));
+   MatrixF transform = getGameTransform();
+   transform.mul(offset);
+   return transform;
 }
 
 // --- ObjectBase --------------------------------------------------------------------------------------------

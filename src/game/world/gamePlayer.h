@@ -365,7 +365,30 @@ public:
    bool isPlainActiveUnit() const;
    bool hasAim() const { return aimMode != 0; }
    Point2F firstCheckPoint() const;
+   /// The riot shield: centred weaponArg1 ahead along the heading, weaponArg2 to either side.
+   void getShieldSegment(Point2F& left, Point2F& right) const;
+   /// The unit's game transform moved by the estimated muzzle offset of its weapon type: where shots
+   /// start when no display model can be asked.
+   MatrixF getEstimatedMuzzleTransform() const;
    bool hasSeenCheckPoint() const { return !checkPoints.empty() && checkPoints[0].state == 1; }
+
+   // --- the turn (gamePlayerTick.cpp) ----------------------------------------------------------------
+   /// One 32 ms step of the unit's own decisions; the plan has set its targets for the tick before.
+   void tick() override;
+   /// Marks the first tick of a turn; with 'resetHold' a running hold timer ends.
+   void enterNewTurn(bool resetHold);
+   /// The unit leaves the map for good.
+   void exitMap();
+   /// A console function called without arguments once the match clock reaches the time.
+   void addScriptHook(const char* functionName, F32 time);
+   /// Removes every hook of the name.
+   void removeScriptHook(const char* functionName);
+   /// The floor the aim clock falls to: by stance and movement, 0 with a target.
+   F32 stanceTtaFloor() const;
+   F32 computeTtaFloor() const { return stanceTtaFloor() + fovTtaPenalty; }
+   F32 newTargetDelayLeft() const;
+   /// The turn state the unit is stepped in: its own when set, else the manager's running one.
+   TurnState* tickState() const;
 
    // --- ObjectBase ----------------------------------------------------------------------------------
    void destroySceneObject() override;
@@ -377,6 +400,13 @@ public:
 
 private:
    void makeSideUnit();
+   /// Step 26 of the tick: toward the move target by one step, with the spot test, crowding and
+   /// the wall clip.
+   void moveStep(TurnState* state);
+   void updateShield(bool realTick);
+   void runScriptHooks();
+   void faceToward(const Point2F& direction);
+   bool traceOn() const;
    /// The match clock as the unit sees it.
    F32 now() const;
 };
