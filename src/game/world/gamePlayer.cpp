@@ -424,10 +424,9 @@ GamePlayer* GamePlayer::lookupUnit(S32 unitId) const
 {
    if (unitId == 0)
       return nullptr;
-   if (inPlannerCopy && turnContext)
-      return turnContext->findUnit(unitId);
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager ? manager->findUnit(unitId) : nullptr;
+   // The state the unit is stepped in: a copy finds the copies, wherever it is stepped.
+   TurnState* state = tickState();
+   return state ? state->findUnit(unitId) : nullptr;
 }
 
 void GamePlayer::setStance(S32 value)
