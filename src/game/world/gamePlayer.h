@@ -390,6 +390,41 @@ public:
    /// The turn state the unit is stepped in: its own when set, else the manager's running one.
    TurnState* tickState() const;
 
+   // --- sight, awareness and target priorities (gamePlayerSight.cpp) ---------------------------------
+   /// Whether the unit sees the point (of 'target' when given, whose stance then counts): range
+   /// and cone, raised shields, then walls and scenery with the stance rule. Low obstacles are seen
+   /// over only when 'overLowObstacles'.
+   bool canSee(const Point2F& point, const GamePlayer* target, bool skipRangeAndCone, bool overLowObstacles,
+               bool ignoreShields) const;
+   /// Sight of an object for the planner and re-acquiring: active, inside the game zone, within the
+   /// scan range for an unaware side unit, then canSee without range and cone.
+   bool canSeeObject(const ObjectBase* object) const;
+   bool inVisionRangeAndCone(const ObjectBase* object) const;
+   /// The obstacle test of sight for any segment (shots and projectiles).
+   bool isClearForShot(const Point2F& start, const Point2F& end, bool passLowObstacles,
+                       const GamePlayer* target, bool startIsLow) const;
+   /// 360 while everyone sees all around, else the datablock's view angle.
+   F32 getVisionAngle() const;
+   /// The view angle with its aim-time penalty and speed loss.
+   void setFieldOfView(F32 angle);
+   bool isShieldUp() const;
+   /// Aim: the mode and point, stamped with now; true (also kept in aimWithoutTarget) without a target.
+   bool setAim(S32 mode, const Point2F& point);
+   void clearAim() { aimMode = 0; }
+
+   void becomeAware(const GamePlayer* source);
+   void becomeAwareOf(S32 enemyId, bool broadcast);
+   /// Makes every unaware team mate aware of the enemy.
+   void broadcastAwareness(const GamePlayer* enemy);
+
+   bool shouldIgnore(const GamePlayer* enemy) const;
+   bool gambitRuleIgnores(const GamePlayer* enemy) const;
+   bool gambitAreasContain(const Point2F& point) const;
+   void addIgnoredEnemy(S32 enemyId);
+   void clearTargetPriorities();
+   /// Bullets before a hit by stance and movement; 0 with an error line for an unknown stance.
+   S32 stanceBulletsBeforeHit() const;
+
    // --- ObjectBase ----------------------------------------------------------------------------------
    void destroySceneObject() override;
    Point2F getDrawPosition() const override { return getPosition(); }
@@ -407,6 +442,9 @@ private:
    void runScriptHooks();
    void faceToward(const Point2F& direction);
    bool traceOn() const;
+   /// Whether a see-through obstacle the segment crosses blocks by the stance rule.
+   bool lowObstacleBlocks(ObjectBase* obstacle, const Point2F& from, F32 viewerDistance, bool viewerLow,
+                          const Point2F& to, const GamePlayer* target, bool targetLow) const;
    /// The match clock as the unit sees it.
    F32 now() const;
 };
