@@ -17,6 +17,7 @@
 #include "game/world/polygonSet.h"
 
 class GamePlayerData;
+struct SegmentHit;
 class PlayerAnimData;
 
 /// The plan-element types of the unit icons.
@@ -442,6 +443,9 @@ private:
    void runScriptHooks();
    void faceToward(const Point2F& direction);
    bool traceOn() const;
+   /// Whether the walls and scenery among the hits let sight through from 'from' to 'to'.
+   bool obstaclesLetThrough(const Vector<SegmentHit>& hits, const Point2F& from, const Point2F& to,
+                            bool overLowObstacles, bool viewerLow, const GamePlayer* target) const;
    /// Whether a see-through obstacle the segment crosses blocks by the stance rule.
    bool lowObstacleBlocks(ObjectBase* obstacle, const Point2F& from, F32 viewerDistance, bool viewerLow,
                           const Point2F& to, const GamePlayer* target, bool targetLow) const;

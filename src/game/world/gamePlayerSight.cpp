@@ -145,6 +145,28 @@ bool GamePlayer::lowObstacleBlocks(ObjectBase* obstacle, const Point2F& from, F3
    return viewerDistance > distanceToObstacle(obstacle, to, from);
 }
 
+bool GamePlayer::obstaclesLetThrough(const Vector<SegmentHit>& castHits, const Point2F& from,
+                                     const Point2F& to, bool overLowObstacles, bool viewerLow,
+                                     const GamePlayer* target) const
+{
+   // The stance rule casts again: walk a copy of the hits.
+   const Vector<SegmentHit> hits = castHits;
+   for (const SegmentHit& hit : hits)
+   {
+      bool seeThrough = false;
+      if (!hit.object || !isObstacle(hit.object, seeThrough))
+         continue;
+      if (!seeThrough)
+         return false;
+      if (overLowObstacles)
+         continue;
+      if (lowObstacleBlocks(hit.object, from, hit.distance, viewerLow, to, target,
+                            target && target->stance == 1))
+         return false;
+   }
+   return true;
+}
+
 bool GamePlayer::canSee(const Point2F& point, const GamePlayer* target, bool skipRangeAndCone,
                         bool overLowObstacles, bool ignoreShields) const
 {
@@ -184,21 +206,7 @@ bool GamePlayer::canSee(const Point2F& point, const GamePlayer* target, bool ski
 
    // Walls and scenery, with the stance rule for low ones.
    state->castSegmentByFlags(from, point, nullptr, CF_Walls | CF_Scenery, false);
-   const Vector<SegmentHit> hits = state->hits;
-   for (const SegmentHit& hit : hits)
-   {
-      bool seeThrough = false;
-      if (!hit.object || !isObstacle(hit.object, seeThrough))
-         continue;
-      if (!seeThrough)
-         return false;
-      if (overLowObstacles)
-         continue;
-      if (lowObstacleBlocks(hit.object, from, hit.distance, stance == 1, point, target,
-                            target && target->stance == 1))
-         return false;
-   }
-   return true;
+   return obstaclesLetThrough(state->hits, from, point, overLowObstacles, stance == 1, target);
 }
 
 bool GamePlayer::canSeeObject(const ObjectBase* object) const
@@ -223,21 +231,7 @@ bool GamePlayer::isClearForShot(const Point2F& start, const Point2F& end, bool p
    if (!state)
       return true;
    state->castSegment(start, end, nullptr, 1, false, false);
-   const Vector<SegmentHit> hits = state->hits;
-   for (const SegmentHit& hit : hits)
-   {
-      bool seeThrough = false;
-      if (!hit.object || !isObstacle(hit.object, seeThrough))
-         continue;
-      if (!seeThrough)
-         return false;
-      if (passLowObstacles)
-         continue;
-      if (lowObstacleBlocks(hit.object, start, hit.distance, startIsLow, end, target,
-                            target && target->stance == 1))
-         return false;
-   }
-   return true;
+   return obstaclesLetThrough(state->hits, start, end, passLowObstacles, startIsLow, target);
 }
 
 // --- awareness ---------------------------------------------------------------------------------------------
