@@ -6,6 +6,7 @@
 #include "core/util/refBase.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/unitAIType.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
@@ -70,8 +71,8 @@ void MatchHarness::registerStandardDatablocks()
    PlayerAnimData* anims = new PlayerAnimData();
    anims->assignName("standardAnimDB");
    anims->registerWithSim();
-   // The unit AI types arrive with the AI; until then a named placeholder keeps the order.
-   SimObject* ai = new SimObject();
+   UnitAIType* ai = new UnitAIType();
+   ai->unitAIClass = gInternTable->intern("AI_Attack");
    ai->assignName("DefaultUnitAI");
    ai->registerWithSim();
    for (U32 i = 0; i < sizeof(kStandardDatablocks) / sizeof(kStandardDatablocks[0]); i++)
@@ -263,8 +264,8 @@ bool MatchHarness::start()
             orders += stack->orders.size();
       Point2F from = plan->edges.first()->getStartWaypoint().position;
       Point2F to = plan->edges.last()->getEndWaypoint().position;
-      appendf(mLog, "  plan unit %d %s edges %u orders %u from %.3f %.3f to %.3f %.3f\n", unit->id, plan->name,
-              plan->edges.size(), orders, F64(from.x), F64(from.y), F64(to.x), F64(to.y));
+      appendf(mLog, "  plan unit %d %s edges %u orders %u from %.3f %.3f to %.3f %.3f\n", unit->id,
+              plan->name, plan->edges.size(), orders, F64(from.x), F64(from.y), F64(to.x), F64(to.y));
    }
    return true;
 }

@@ -4,6 +4,7 @@
 #include "console/sim.h"
 #include "core/stream/stream.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/unitAIType.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -65,10 +66,10 @@ StringTableEntry intern(const std::string& text)
    return gInternTable->intern(text.c_str());
 }
 
-/// The unit AI types are script objects found by name.
+/// The unit AI types are script objects found by name; an object of another class is none.
 SimObject* findUnitAIType(const char* name)
 {
-   return name && *name ? Sim::lookupObject(name) : nullptr;
+   return name && *name ? dynamic_cast<UnitAIType*>(Sim::lookupObject(name)) : nullptr;
 }
 
 bool isNone(const char* text)
