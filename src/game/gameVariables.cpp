@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "game/encounter/gambitView.h"
 #include "game/world/gamePlayerData.h"
 
 bool gDefaultStrictSimple = false;
@@ -31,6 +32,7 @@ void registerGameVariables()
    Con::bindTypedVariable("gEveryoneEngageOnAdvantage", TypeBool, &gEveryoneEngageOnAdvantage);
    Con::bindTypedVariable("gcmIsSinglePlayer", TypeBool, &gcmIsSinglePlayer);
    Con::bindTypedVariable("gThisIsAnAITestRun", TypeBool, &gThisIsAnAITestRun);
+   Con::bindTypedVariable("gInGambitView", TypeBool, &gInGambitView);
    Con::bindTypedVariable("GamePlayerData::civilianMaleModel", TypeRealString,
                           &UnitModelPaths::civilianMaleModel);
    Con::bindTypedVariable("GamePlayerData::civilianFemaleModel", TypeRealString,

@@ -422,6 +422,9 @@ public:
    bool gambitRuleIgnores(const GamePlayer* enemy) const;
    bool gambitAreasContain(const Point2F& point) const;
    void addIgnoredEnemy(S32 enemyId);
+   /// Takes a copy of a gambit order's areas: enemies inside them are ignored ('ignore') or the
+   /// only ones attended to.
+   void setGambitAreas(const GambitAreaList& areas, bool ignore);
    void clearTargetPriorities();
    /// Bullets before a hit by stance and movement; 0 with an error line for an unknown stance.
    S32 stanceBulletsBeforeHit() const;

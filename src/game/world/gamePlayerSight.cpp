@@ -316,6 +316,13 @@ void GamePlayer::addIgnoredEnemy(S32 enemyId)
    removeValue(exclusiveTargetIds, enemyId);
 }
 
+void GamePlayer::setGambitAreas(const GambitAreaList& areas, bool ignore)
+{
+   gambitAreas.reset(new GambitAreaList(areas));
+   ignoreGambitAreas = ignore;
+   focusGambitAreas = !ignore;
+}
+
 void GamePlayer::clearTargetPriorities()
 {
    gambitAreas.reset();
