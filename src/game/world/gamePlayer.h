@@ -300,6 +300,8 @@ struct GamePlayerState
    bool uncity = false;
    bool cantDeploy = false;
    bool grenadeNoticed = false;
+   /// Set by a flash-bang's area the unit saw.
+   F32 disorientation = 0.0f;
    /// The noticed object by id (objects are never held by pointer across turn states).
    S32 noticedObjectId = 0;
    U8 noticedValue = 0;

@@ -112,23 +112,6 @@ void Panel::copyTo(ObjectBase* other) const
    panel->panelName = panelName;
 }
 
-GameExplosion::GameExplosion()
-{
-   objectType = OT_GameExplosion;
-}
-
-void GameExplosion::copyTo(ObjectBase* other) const
-{
-   Parent::copyTo(other);
-   if (other->objectType != OT_GameExplosion)
-      return;
-   GameExplosion* explosion = static_cast<GameExplosion*>(other);
-   explosion->innerRadius = innerRadius;
-   explosion->outerRadius = outerRadius;
-   explosion->shooterId = shooterId;
-   explosion->startTime = startTime;
-}
-
 SimpleParticle::SimpleParticle()
 {
    objectType = OT_SimpleParticle;

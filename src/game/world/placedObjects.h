@@ -86,19 +86,55 @@ public:
    StringTableEntry panelName = nullptr;
 };
 
-/// An explosion of the running turn. Its growth, damage and end are written with the weapons.
+/// An explosion of a turn: when it is made it kills and detonates within its radius (through the
+/// blast handler the match registers); then it waits, grows its visual radius and removes itself.
 class GameExplosion : public ObjectBase
 {
    typedef ObjectBase Parent;
 
 public:
+   /// Applies a blast: kills the units and detonates the explosives it reaches in the state.
+   typedef void (*BlastHandler)(GameExplosion& explosion, TurnState& state);
+   static void setBlastHandler(BlastHandler handler);
+
+   /// The plain explosion a copied turn state fills.
    GameExplosion();
+   /// A new explosion in the state: sample points drawn from the state's generator, listed among the
+   /// state's explosions, the blast applied unless the source is a smoke or gas grenade.
+   GameExplosion(TurnState& state, const Point2F& centre, F32 radius, F32 innerRadius, F32 life,
+                 const ObjectBase* shooter, const ObjectBase* source);
+   void tick() override;
    void copyTo(ObjectBase* other) const override;
 
+   static constexpr U32 kSamplePoints = 10;
+
+   F32 life = 0.0f;
+   F32 growthRadius = 0.0f;
+   F32 visualRadius = 0.0f;
+   F32 growthStep = 0.0f;
+   F32 growthPhase = 0.0f;
+   U8 spare[8] = {};
+   Point2F samplePoints[kSamplePoints];
+   /// Milliseconds before the growth starts.
+   F32 delay = 0.0f;
    F32 innerRadius = 0.0f;
    F32 outerRadius = 0.0f;
    S32 shooterId = -1;
    F32 startTime = 0.0f;
+};
+
+/// A flash-bang's area: units that see it within its radius are disoriented; it removes itself
+/// after its life.
+class DisorientArea : public ObjectBase
+{
+   typedef ObjectBase Parent;
+
+public:
+   DisorientArea(TurnState& state, const Point2F& centre, F32 radius, F32 value, F32 life);
+   void tick() override;
+   void copyTo(ObjectBase* other) const override;
+
+   F32 life = 0.0f;
 };
 
 class SimpleParticle : public ObjectBase
