@@ -2,9 +2,8 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "game/gameVariables.h"
 #include "game/plans/orders/engagementOrders.h"
-
-bool gInGambitView = false;
 
 namespace
 {

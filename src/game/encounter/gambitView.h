@@ -41,5 +41,3 @@ private:
 
 /// The one view of the process.
 GambitView& gambitView();
-/// Whether the gambit view is on (the console variable "gInGambitView").
-extern bool gInGambitView;

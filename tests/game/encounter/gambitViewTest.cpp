@@ -1,4 +1,5 @@
 #include "game/encounter/gambitView.h"
+#include "game/gameVariables.h"
 #include "console/scriptEval.h"
 #include "game/gameTestSupport.h"
 #include "game/plans/orders/engagementOrders.h"
