@@ -6,6 +6,7 @@
 #include "console/simTestSupport.h"
 #include "core/stream/memStream.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
 #include "game/world/polygonBuilder.h"
 #include "game/world/polygonSet.h"
 #include "game/world/wallBase.h"
@@ -34,6 +35,26 @@ protected:
    }
 
    DedavudeZozoroz* manager = nullptr;
+};
+
+/// A manager running an empty turn state of its own (the encounter is left to the test).
+class TurnFixture : public ManagerFixture
+{
+protected:
+   void SetUp() override
+   {
+      ManagerFixture::SetUp();
+      state = new TurnState();
+      manager->setTurnState(state);
+   }
+   void TearDown() override
+   {
+      manager->setTurnState(nullptr);
+      state = nullptr;
+      ManagerFixture::TearDown();
+   }
+
+   StrongRefPtr<TurnState> state;
 };
 
 /// A straight-edged wall through the corners, in world coordinates.

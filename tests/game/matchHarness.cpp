@@ -6,6 +6,7 @@
 #include "core/util/refBase.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/unitAIType.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
@@ -70,8 +71,8 @@ void MatchHarness::registerStandardDatablocks()
    PlayerAnimData* anims = new PlayerAnimData();
    anims->assignName("standardAnimDB");
    anims->registerWithSim();
-   // The unit AI types arrive with the AI; until then a named placeholder keeps the order.
-   SimObject* ai = new SimObject();
+   UnitAIType* ai = new UnitAIType();
+   ai->unitAIClass = gInternTable->intern("AI_Attack");
    ai->assignName("DefaultUnitAI");
    ai->registerWithSim();
    for (U32 i = 0; i < sizeof(kStandardDatablocks) / sizeof(kStandardDatablocks[0]); i++)

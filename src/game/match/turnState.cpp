@@ -331,7 +331,10 @@ void TurnState::tick()
       mClock += 32.0f;
    // Ticks may add objects (shots, explosions): the lists are walked by index.
    for (U32 i = 0; i < units.size(); i++)
+   {
+      units[i]->turnState = this;
       units[i]->tick();
+   }
    for (U32 i = 0; i < objects.size(); i++)
       objects[i]->tick();
    for (U32 i = 0; i < explosions.size(); i++)

@@ -4,11 +4,15 @@
 #include "console/sim.h"
 #include "core/stream/stream.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/unitAIType.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/world/angleGeometry.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/muzzleOffsets.h"
 #include "game/world/recordCounts.h"
+#include "math/mMatrix.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -62,10 +66,10 @@ StringTableEntry intern(const std::string& text)
    return gInternTable->intern(text.c_str());
 }
 
-/// The unit AI types are script objects found by name.
+/// The unit AI types are script objects found by name; an object of another class is none.
 SimObject* findUnitAIType(const char* name)
 {
-   return name && *name ? Sim::lookupObject(name) : nullptr;
+   return name && *name ? dynamic_cast<UnitAIType*>(Sim::lookupObject(name)) : nullptr;
 }
 
 bool isNone(const char* text)
@@ -411,8 +415,8 @@ void GamePlayer::clearPlans()
 
 F32 GamePlayer::now() const
 {
-   if (turnState)
-      return turnState->now();
+   if (TurnState* state = tickState())
+      return state->now();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    return manager ? manager->playbackTime : 0.0f;
 }
@@ -421,10 +425,9 @@ GamePlayer* GamePlayer::lookupUnit(S32 unitId) const
 {
    if (unitId == 0)
       return nullptr;
-   if (inPlannerCopy && turnContext)
-      return turnContext->findUnit(unitId);
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager ? manager->findUnit(unitId) : nullptr;
+   // The state the unit is stepped in: a copy finds the copies, wherever it is stepped.
+   TurnState* state = tickState();
+   return state ? state->findUnit(unitId) : nullptr;
 }
 
 void GamePlayer::setStance(S32 value)
@@ -465,6 +468,26 @@ bool GamePlayer::isPlainActiveUnit() const
 Point2F GamePlayer::firstCheckPoint() const
 {
    return checkPoints.empty() ? Point2F(-1.0f, -1.0f) : checkPoints[0].point;
+}
+
+void GamePlayer::getShieldSegment(Point2F& left, Point2F& right) const
+{
+   F32 ahead = dataBlock ? dataBlock->weaponArg1 : 0.0f;
+   F32 half = dataBlock ? dataBlock->weaponArg2 : 0.0f;
+   Point2F forward = GameMath::headingToDirection(rotation);
+   Point2F side(-forward.y, forward.x);
+   Point2F centre = getPosition() + forward * ahead;
+   left = centre - side * half;
+   right = centre + side * half;
+}
+
+MatrixF GamePlayer::getEstimatedMuzzleTransform() const
+{
+   MatrixF offset;
+   offset.setPosition(getEstimatedMuzzleOffset(dataBlock ? dataBlock->weaponTypeValue : -1));
+   MatrixF transform = getGameTransform();
+   transform.mul(offset);
+   return transform;
 }
 
 // --- ObjectBase --------------------------------------------------------------------------------------------

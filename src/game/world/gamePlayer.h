@@ -17,6 +17,7 @@
 #include "game/world/polygonSet.h"
 
 class GamePlayerData;
+struct SegmentHit;
 class PlayerAnimData;
 
 /// The plan-element types of the unit icons.
@@ -299,6 +300,8 @@ struct GamePlayerState
    bool uncity = false;
    bool cantDeploy = false;
    bool grenadeNoticed = false;
+   /// Set by a flash-bang's area the unit saw.
+   F32 disorientation = 0.0f;
    /// The noticed object by id (objects are never held by pointer across turn states).
    S32 noticedObjectId = 0;
    U8 noticedValue = 0;
@@ -365,7 +368,68 @@ public:
    bool isPlainActiveUnit() const;
    bool hasAim() const { return aimMode != 0; }
    Point2F firstCheckPoint() const;
+   /// The riot shield: centred weaponArg1 ahead along the heading, weaponArg2 to either side.
+   void getShieldSegment(Point2F& left, Point2F& right) const;
+   /// The unit's game transform moved by the estimated muzzle offset of its weapon type: where shots
+   /// start when no display model can be asked.
+   MatrixF getEstimatedMuzzleTransform() const;
    bool hasSeenCheckPoint() const { return !checkPoints.empty() && checkPoints[0].state == 1; }
+
+   // --- the turn (gamePlayerTick.cpp) ----------------------------------------------------------------
+   /// One 32 ms step of the unit's own decisions; the plan has set its targets for the tick before.
+   void tick() override;
+   /// Marks the first tick of a turn; with 'resetHold' a running hold timer ends.
+   void enterNewTurn(bool resetHold);
+   /// The unit leaves the map for good.
+   void exitMap();
+   /// A console function called without arguments once the match clock reaches the time.
+   void addScriptHook(const char* functionName, F32 time);
+   /// Removes every hook of the name.
+   void removeScriptHook(const char* functionName);
+   /// The floor the aim clock falls to: by stance and movement, 0 with a target.
+   F32 stanceTtaFloor() const;
+   F32 computeTtaFloor() const { return stanceTtaFloor() + fovTtaPenalty; }
+   F32 newTargetDelayLeft() const;
+   /// The turn state the unit is stepped in: its own when set, else the manager's running one.
+   TurnState* tickState() const;
+
+   // --- sight, awareness and target priorities (gamePlayerSight.cpp) ---------------------------------
+   /// Whether the unit sees the point (of 'target' when given, whose stance then counts): range
+   /// and cone, raised shields, then walls and scenery with the stance rule. Low obstacles are seen
+   /// over only when 'overLowObstacles'.
+   bool canSee(const Point2F& point, const GamePlayer* target, bool skipRangeAndCone, bool overLowObstacles,
+               bool ignoreShields) const;
+   /// Sight of an object for the planner and re-acquiring: active, inside the game zone, within the
+   /// scan range for an unaware side unit, then canSee without range and cone.
+   bool canSeeObject(const ObjectBase* object) const;
+   bool inVisionRangeAndCone(const ObjectBase* object) const;
+   /// The obstacle test of sight for any segment (shots and projectiles).
+   bool isClearForShot(const Point2F& start, const Point2F& end, bool passLowObstacles,
+                       const GamePlayer* target, bool startIsLow) const;
+   /// 360 while everyone sees all around, else the datablock's view angle.
+   F32 getVisionAngle() const;
+   /// The view angle with its aim-time penalty and speed loss.
+   void setFieldOfView(F32 angle);
+   bool isShieldUp() const;
+   /// Aim: the mode and point, stamped with now; true (also kept in aimWithoutTarget) without a target.
+   bool setAim(S32 mode, const Point2F& point);
+   void clearAim() { aimMode = 0; }
+
+   void becomeAware(const GamePlayer* source);
+   void becomeAwareOf(S32 enemyId, bool broadcast);
+   /// Makes every unaware team mate aware of the enemy.
+   void broadcastAwareness(const GamePlayer* enemy);
+
+   bool shouldIgnore(const GamePlayer* enemy) const;
+   bool gambitRuleIgnores(const GamePlayer* enemy) const;
+   bool gambitAreasContain(const Point2F& point) const;
+   void addIgnoredEnemy(S32 enemyId);
+   /// Takes a copy of a gambit order's areas: enemies inside them are ignored ('ignore') or the
+   /// only ones attended to.
+   void setGambitAreas(const GambitAreaList& areas, bool ignore);
+   void clearTargetPriorities();
+   /// Bullets before a hit by stance and movement; 0 with an error line for an unknown stance.
+   S32 stanceBulletsBeforeHit() const;
 
    // --- ObjectBase ----------------------------------------------------------------------------------
    void destroySceneObject() override;
@@ -377,6 +441,19 @@ public:
 
 private:
    void makeSideUnit();
+   /// Step 26 of the tick: toward the move target by one step, with the spot test, crowding and
+   /// the wall clip.
+   void moveStep(TurnState* state);
+   void updateShield(bool realTick);
+   void runScriptHooks();
+   void faceToward(const Point2F& direction);
+   bool traceOn() const;
+   /// Whether the walls and scenery among the hits let sight through from 'from' to 'to'.
+   bool obstaclesLetThrough(const Vector<SegmentHit>& hits, const Point2F& from, const Point2F& to,
+                            bool overLowObstacles, bool viewerLow, const GamePlayer* target) const;
+   /// Whether a see-through obstacle the segment crosses blocks by the stance rule.
+   bool lowObstacleBlocks(ObjectBase* obstacle, const Point2F& from, F32 viewerDistance, bool viewerLow,
+                          const Point2F& to, const GamePlayer* target, bool targetLow) const;
    /// The match clock as the unit sees it.
    F32 now() const;
 };

@@ -38,6 +38,27 @@ enum GamePlayerDataWeaponType : S32
    GPWT_Assault = 20,
 };
 
+/// Projectile types; 11 is the smoke grenade (its table name is "Grenade", as 2's is).
+enum GamePlayerDataProjectileType : S32
+{
+   GPPT_Bullet = 0,
+   GPPT_Rocket = 1,
+   GPPT_Grenade = 2,
+   GPPT_Rail = 3,
+   GPPT_Mine = 4,
+   GPPT_NoGun = 5,
+   GPPT_FlashBang = 6,
+   GPPT_ThrownMine = 7,
+   GPPT_Pistol = 8,
+   GPPT_Shield = 9,
+   GPPT_ToxicGasGrenade = 10,
+   GPPT_SmokeGrenade = 11,
+   GPPT_MiniGun = 12,
+   GPPT_Flame = 13,
+   GPPT_Melee = 14,
+   GPPT_Turret = 15,
+};
+
 struct HologramEntry
 {
    StringTableEntry partName = nullptr;

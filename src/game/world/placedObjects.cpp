@@ -1,6 +1,10 @@
 #include "game/world/placedObjects.h"
 
+#include "console/console.h"
 #include "core/stream/stream.h"
+#include "game/match/dedavudeZozoroz.h"
+
+#include <cmath>
 
 DoorObject::DoorObject()
 {
@@ -25,6 +29,14 @@ bool DoorObject::read(Stream& stream, S32 version)
    if (!stream.readByte(doorKind) || !stream.readF32(openSpeed) || !stream.readByte(storedState) ||
        !stream.readF32(openAmount))
       return false;
+   // A state outside the four would leave the door in no branch of its tick; a non-finite amount or
+   // speed would spread into every door test.
+   if (storedState > Closing || !std::isfinite(openSpeed) || !std::isfinite(openAmount))
+   {
+      Con::errorPrintf("DoorObject::read - door %d has state %d, speed %g, amount %g", id, S32(storedState),
+                       F64(openSpeed), F64(openAmount));
+      return false;
+   }
    state = storedState;
    return true;
 }
@@ -35,11 +47,16 @@ void DoorObject::copyTo(ObjectBase* other) const
    if (other->objectType != OT_DoorObject)
       return;
    DoorObject* door = static_cast<DoorObject*>(other);
+   // The kind is copied too, so a door written from a copied state keeps its look.
    door->doorKind = doorKind;
-   door->geometryDirty = geometryDirty;
    door->state = state;
-   door->openAmount = openAmount;
    door->openSpeed = openSpeed;
+   door->openAmount = openAmount;
+   door->leafPart = leafPart;
+   // Effects belong to the main thread: a copy stepped elsewhere follows no instance.
+   door->effectHandle.detach();
+   if (!DedavudeZozoroz::isOffMainThread())
+      door->effectHandle = effectHandle;
 }
 
 GreebleObject::GreebleObject() : materialName(gInternTable->intern("DefaultGreebleMaterial"))
@@ -93,23 +110,6 @@ void Panel::copyTo(ObjectBase* other) const
    Panel* panel = static_cast<Panel*>(other);
    panel->hackTime = hackTime;
    panel->panelName = panelName;
-}
-
-GameExplosion::GameExplosion()
-{
-   objectType = OT_GameExplosion;
-}
-
-void GameExplosion::copyTo(ObjectBase* other) const
-{
-   Parent::copyTo(other);
-   if (other->objectType != OT_GameExplosion)
-      return;
-   GameExplosion* explosion = static_cast<GameExplosion*>(other);
-   explosion->innerRadius = innerRadius;
-   explosion->outerRadius = outerRadius;
-   explosion->shooterId = shooterId;
-   explosion->startTime = startTime;
 }
 
 SimpleParticle::SimpleParticle()

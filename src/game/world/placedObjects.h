@@ -4,9 +4,14 @@
 // transient ones a match makes (explosions, particles). Their behaviour in play is written with
 // the rules that drive them; this file fixes their construction, records and copies.
 
+#include "game/world/effectHandle.h"
 #include "game/world/objectBase.h"
 #include "math/mMatrix.h"
 
+class OstrimSceneObject;
+
+/// A sliding or swinging door: door triggers ask it to open while a unit stands in their zone and
+/// to close otherwise; its open amount moves once per tick by the open speed.
 class DoorObject : public ObjectBase
 {
    typedef ObjectBase Parent;
@@ -21,15 +26,38 @@ public:
    };
 
    DoorObject();
+   ~DoorObject() override;
+
+   void tick() override;
+   void setPosition(const Point2F& point) override;
+   MatrixF getWorldTransform() const override;
+   MatrixF getGameTransform() const override;
+   void updateWorldRect() override;
+   /// Refreshes the world rectangle; the heading stays the one the door was made or read with.
+   void setRotation(F32 degrees) override;
+   void setScale(const Point2F& value) override;
    void write(Stream& stream) const override;
+   /// Refuses a record whose state is not one of the four or whose amount or speed is not finite.
    bool read(Stream& stream, S32 version) override;
+   /// Copies state, speed and amount; the copy follows the same effect instance, except a copy made
+   /// off the main thread, whose handle stays empty.
    void copyTo(ObjectBase* other) const override;
+
+   /// Takes the state unless it is Closing while Closed or Opening while Open.
+   void requestState(S32 value);
+
+   /// The state named (without regard to case); a name matching none is Open.
+   static S32 stateFromName(const char* text);
 
    U8 doorKind = 0;
    bool geometryDirty = false;
    S32 state = Open;
    F32 openAmount = 1.0f;
+   /// Change of the open amount per tick.
    F32 openSpeed = 0.03125f;
+   PFXInstanceHandle effectHandle;
+   /// The effect part showing the leaf; found when the display is built.
+   OstrimSceneObject* leafPart = nullptr;
 };
 
 class GreebleObject : public ObjectBase
@@ -58,19 +86,55 @@ public:
    StringTableEntry panelName = nullptr;
 };
 
-/// An explosion of the running turn. Its growth, damage and end are written with the weapons.
+/// An explosion of a turn: when it is made it kills and detonates within its radius (through the
+/// blast handler the match registers); then it waits, grows its visual radius and removes itself.
 class GameExplosion : public ObjectBase
 {
    typedef ObjectBase Parent;
 
 public:
+   /// Applies a blast: kills the units and detonates the explosives it reaches in the state.
+   typedef void (*BlastHandler)(GameExplosion& explosion, TurnState& state);
+   static void setBlastHandler(BlastHandler handler);
+
+   /// The plain explosion a copied turn state fills.
    GameExplosion();
+   /// A new explosion in the state: sample points drawn from the state's generator, listed among the
+   /// state's explosions, the blast applied unless the source is a smoke or gas grenade.
+   GameExplosion(TurnState& state, const Point2F& centre, F32 radius, F32 innerRadius, F32 life,
+                 const ObjectBase* shooter, const ObjectBase* source);
+   void tick() override;
    void copyTo(ObjectBase* other) const override;
 
+   static constexpr U32 kSamplePoints = 10;
+
+   F32 life = 0.0f;
+   F32 growthRadius = 0.0f;
+   F32 visualRadius = 0.0f;
+   F32 growthStep = 0.0f;
+   F32 growthPhase = 0.0f;
+   U8 spare[8] = {};
+   Point2F samplePoints[kSamplePoints];
+   /// Milliseconds before the growth starts.
+   F32 delay = 0.0f;
    F32 innerRadius = 0.0f;
    F32 outerRadius = 0.0f;
    S32 shooterId = -1;
    F32 startTime = 0.0f;
+};
+
+/// A flash-bang's area: units that see it within its radius are disoriented; it removes itself
+/// after its life.
+class DisorientArea : public ObjectBase
+{
+   typedef ObjectBase Parent;
+
+public:
+   DisorientArea(TurnState& state, const Point2F& centre, F32 radius, F32 value, F32 life);
+   void tick() override;
+   void copyTo(ObjectBase* other) const override;
+
+   F32 life = 0.0f;
 };
 
 class SimpleParticle : public ObjectBase

@@ -1,0 +1,52 @@
+#include "game/world/muzzleOffsets.h"
+
+#include "console/console.h"
+#include "game/world/gamePlayerData.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+namespace
+{
+// Written by scripts on the main thread while setting up, read by units afterwards.
+Point3F gOffsets[kMuzzleOffsetCount] = {};
+} // namespace
+
+Point3F getEstimatedMuzzleOffset(S32 weaponType)
+{
+   if (weaponType < 0 || weaponType >= kMuzzleOffsetCount)
+      return Point3F(0.0f, 0.0f, 0.0f);
+   return gOffsets[weaponType];
+}
+
+bool setEstimatedMuzzleOffset(S32 weaponType, const Point3F& offset)
+{
+   if (weaponType < 0 || weaponType >= kMuzzleOffsetCount)
+      return false;
+   gOffsets[weaponType] = offset;
+   return true;
+}
+
+void clearEstimatedMuzzleOffsets()
+{
+   for (Point3F& offset : gOffsets)
+      offset = Point3F(0.0f, 0.0f, 0.0f);
+}
+
+ConsoleFunction(setEstimatedWeaponMuzzleOffset, void, 3, 3, "Set estimated weapon offset relative to player")
+{
+   // The weapon type is a type name or its number.
+   S32 type = -1;
+   char* rest = nullptr;
+   long number = std::strtol(argv[1], &rest, 10);
+   if (rest != argv[1] && *rest == '\0')
+      type = number < 0 || number > 1000 ? -1 : S32(number);
+   else
+      for (S32 i = 0; i < kMuzzleOffsetCount; i++)
+         if (const char* name = weaponTypeName(i); name && strcasecmp(name, argv[1]) == 0)
+            type = i;
+   Point3F offset(0.0f, 0.0f, 0.0f);
+   std::sscanf(argv[2], "%f %f %f", &offset.x, &offset.y, &offset.z);
+   setEstimatedMuzzleOffset(type, offset);
+}

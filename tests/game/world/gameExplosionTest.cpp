@@ -1,0 +1,130 @@
+#include "console/scriptEval.h"
+#include "game/gameTestSupport.h"
+#include "game/match/turnState.h"
+#include "game/world/gameProjectile.h"
+#include "game/world/placedObjects.h"
+#include "support/testSupport.h"
+
+namespace
+{
+S32 gBlasts = 0;
+void countBlast(GameExplosion&, TurnState&)
+{
+   gBlasts++;
+}
+
+class Explosions : public GameTest::TurnFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::TurnFixture::SetUp();
+      gBlasts = 0;
+      GameExplosion::setBlastHandler(countBlast);
+   }
+   void TearDown() override
+   {
+      GameExplosion::setBlastHandler(nullptr);
+      GameTest::TurnFixture::TearDown();
+   }
+
+   /// The next value the state's generator would give, without moving it.
+   U32 peekDraw()
+   {
+      MRandomLCG copy(state->random().getSeed());
+      return copy.next31();
+   }
+};
+
+TEST_F(Explosions, SamplePointsDrawOnlyForAWholeRadius)
+{
+   const struct
+   {
+      F32 radius;
+      bool draws;
+   } cases[] = {{0.0f, false}, {-5.0f, false}, {0.5f, false}, {0.999f, false}, {1.0f, true}, {100.0f, true}};
+   const Point2F centre(500, 500);
+   for (const auto& c : cases)
+   {
+      U32 before = peekDraw();
+      GameExplosion* explosion = new GameExplosion(*state, centre, c.radius, 0.0f, 1000.0f, nullptr, nullptr);
+      EXPECT_EQ(peekDraw() != before, c.draws) << c.radius;
+      for (const Point2F& point : explosion->samplePoints)
+      {
+         if (!c.draws)
+         {
+            EXPECT_EQ(point, centre) << c.radius;
+            continue;
+         }
+         EXPECT_GE(point.x, centre.x - c.radius / 2.0f - 1.0f);
+         EXPECT_LT(point.x, centre.x + c.radius / 2.0f);
+      }
+   }
+   EXPECT_EQ(state->explosions.size(), 6u);
+   EXPECT_EQ(gBlasts, 6);
+}
+
+TEST_F(Explosions, LifeDecidesTheTickOfRemoval)
+{
+   const struct
+   {
+      F32 life;
+      S32 removedOnTick;
+   } cases[] = {{1000.0f, 40}, {500.0f, 24}};
+   for (const auto& c : cases)
+   {
+      GameExplosion* explosion =
+          new GameExplosion(*state, Point2F(0, 0), 50.0f, 0.0f, c.life, nullptr, nullptr);
+      S32 removed = 0;
+      for (S32 tick = 1; tick <= 60 && !removed; tick++)
+      {
+         explosion->tick();
+         if (!manager->deleteList().empty())
+            removed = tick;
+      }
+      EXPECT_EQ(removed, c.removedOnTick) << c.life;
+      EXPECT_GT(explosion->visualRadius, 49.0f);
+      manager->processDeleteList();
+      EXPECT_TRUE(state->explosions.empty());
+   }
+}
+
+TEST_F(Explosions, CloudGrenadesBlastNothingAndCopiesAreEqual)
+{
+   SmokeGrenade smoke;
+   ToxicGasGrenade gas;
+   Grenade grenade;
+   new GameExplosion(*state, Point2F(0, 0), 50.0f, 0.0f, 500.0f, nullptr, &smoke);
+   new GameExplosion(*state, Point2F(0, 0), 50.0f, 0.0f, 500.0f, nullptr, &gas);
+   EXPECT_EQ(gBlasts, 0);
+   GameExplosion* real = new GameExplosion(*state, Point2F(3, 4), 50.0f, 30.0f, 500.0f, nullptr, &grenade);
+   EXPECT_EQ(gBlasts, 1);
+   for (S32 i = 0; i < 12; i++)
+      real->tick();
+
+   StrongRefPtr<TurnState> copy(new TurnState());
+   state->copyTo(*copy);
+   ASSERT_EQ(copy->explosions.size(), 3u);
+   const GameExplosion* copied = copy->explosions[2];
+   EXPECT_EQ(copied->getPosition(), real->getPosition());
+   EXPECT_EQ(copied->life, real->life);
+   EXPECT_EQ(copied->growthPhase, real->growthPhase);
+   EXPECT_EQ(copied->visualRadius, real->visualRadius);
+   EXPECT_EQ(copied->delay, real->delay);
+   EXPECT_EQ(copied->innerRadius, 30.0f);
+   for (U32 i = 0; i < GameExplosion::kSamplePoints; i++)
+      EXPECT_EQ(copied->samplePoints[i], real->samplePoints[i]);
+}
+
+TEST_F(Explosions, ScriptSpawnNeedsATurn)
+{
+   Con::evaluateScript("c_spawnExplosionAtPosition(100, 200, 50, \"false\");");
+   ASSERT_EQ(state->explosions.size(), 1u);
+   EXPECT_FLOAT_EQ(state->explosions[0]->innerRadius, 30.0f);
+   EXPECT_EQ(state->explosions[0]->life, 1000.0f);
+   manager->setTurnState(nullptr);
+   VL2Test::ConsoleCapture console;
+   Con::evaluateScript("c_spawnExplosionAtPosition(100, 200, 50, \"false\");");
+   EXPECT_TRUE(console.contains("c_spawnExplosionAtPosition: no current turn"));
+}
+} // namespace

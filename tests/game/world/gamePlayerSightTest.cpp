@@ -1,0 +1,208 @@
+#include "console/simSet.h"
+#include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
+#include "game/match/turnState.h"
+#include "game/world/angleGeometry.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameTerrain.h"
+#include "support/testSupport.h"
+
+namespace
+{
+class Sight : public GameTest::TurnFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::TurnFixture::SetUp();
+      datablock = new GamePlayerData();
+      ASSERT_TRUE(datablock->registerWithSimNamed("fixtureSpotter"));
+      Sim::rootGroup()->addObject(datablock);
+      datablock->visAngle = 90.0f;
+      viewer = addUnit(1, 1, Point2F(100, 500), 90.0f);
+   }
+
+   GamePlayer* addUnit(S32 id, S32 team, const Point2F& at, F32 heading = 0.0f)
+   {
+      GamePlayer* unit = new GamePlayer();
+      unit->id = id;
+      unit->team = team;
+      unit->setDataBlock(datablock);
+      unit->setRect(RectF(0, 0, 16, 16));
+      unit->setPosition(at);
+      unit->rotation = heading;
+      unit->turnState = state;
+      state->addUnit(unit);
+      return unit;
+   }
+
+   GamePlayerData* datablock = nullptr;
+   GamePlayer* viewer = nullptr;
+};
+
+TEST_F(Sight, RangeAndCone)
+{
+   const struct
+   {
+      F32 offAxis;
+      F32 distance;
+      bool everyoneAllAround;
+      bool seen;
+   } cases[] = {
+       {44.0f, 200.0f, false, true}, {46.0f, 200.0f, false, false}, {-46.0f, 200.0f, false, false},
+       {180.0f, 200.0f, true, true}, {0.0f, 5001.0f, false, false},
+   };
+   GamePlayer* enemy = addUnit(2, 2, Point2F(0, 0));
+   for (const auto& c : cases)
+   {
+      gcmEveryoneHas360Vis = c.everyoneAllAround;
+      viewer->setFieldOfView(viewer->getVisionAngle());
+      enemy->setPosition(viewer->getPosition() +
+                         GameMath::headingToDirection(90.0f + c.offAxis) * c.distance);
+      EXPECT_EQ(viewer->canSee(enemy->getPosition(), enemy, false, false, false), c.seen) << c.offAxis;
+      EXPECT_TRUE(viewer->canSee(enemy->getPosition(), enemy, true, false, false)) << c.offAxis;
+   }
+   gcmEveryoneHas360Vis = false;
+}
+
+TEST_F(Sight, LowWallsAndTheStanceRule)
+{
+   // The viewer stands 200 from the near face of a low wall 10 thick; the enemy is beyond it.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(300, 400, 10, 200, true));
+   const struct
+   {
+      S32 viewerStance;
+      S32 enemyStance;
+      F32 enemyFromWall;
+      bool overLow;
+      bool seen;
+   } cases[] = {
+       {0, 0, 5.0f, false, true},   {1, 1, 500.0f, false, false}, {0, 1, 219.0f, false, false},
+       {0, 1, 221.0f, false, true}, {1, 0, 190.0f, false, false}, {1, 0, 150.0f, false, true},
+       {1, 1, 5.0f, true, true},
+   };
+   GamePlayer* enemy = addUnit(2, 2, Point2F(0, 0));
+   for (const auto& c : cases)
+   {
+      viewer->stance = c.viewerStance;
+      enemy->stance = c.enemyStance;
+      enemy->setPosition(Point2F(310.0f + c.enemyFromWall, 500.0f));
+      EXPECT_EQ(viewer->canSee(enemy->getPosition(), enemy, false, c.overLow, false), c.seen)
+          << c.viewerStance << c.enemyStance << " " << c.enemyFromWall;
+   }
+
+   // Toward a point: a ducking viewer is blocked, a standing one sees points no nearer the wall.
+   viewer->stance = 0;
+   EXPECT_TRUE(viewer->canSee(Point2F(600, 500), nullptr, false, false, false));
+   EXPECT_FALSE(viewer->canSee(Point2F(320, 500), nullptr, false, false, false));
+   viewer->stance = 1;
+   EXPECT_FALSE(viewer->canSee(Point2F(600, 500), nullptr, false, false, false));
+
+   // A full wall hides everything, over low obstacles or not.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(400, 400, 10, 200));
+   viewer->stance = 0;
+   enemy->stance = 0;
+   enemy->setPosition(Point2F(600, 500));
+   EXPECT_FALSE(viewer->canSee(enemy->getPosition(), enemy, false, true, false));
+   EXPECT_FALSE(viewer->isClearForShot(viewer->getPosition(), enemy->getPosition(), true, enemy, false));
+}
+
+TEST_F(Sight, RaisedShieldsHide)
+{
+   datablock->projectileType = GPPT_Shield;
+   datablock->weaponArg1 = 10.0f;
+   datablock->weaponArg2 = 30.0f;
+   GamePlayer* shield = addUnit(3, 2, Point2F(300, 500), -90.0f);
+   GamePlayer* enemy = addUnit(2, 2, Point2F(500, 500));
+   const struct
+   {
+      S32 stationaryTicks;
+      S32 stance;
+      bool ignoreShields;
+      bool seen;
+   } cases[] = {{1, 0, false, false}, {1, 0, true, true}, {0, 0, false, true}, {1, 1, false, true}};
+   for (const auto& c : cases)
+   {
+      shield->stationaryTicks = c.stationaryTicks;
+      shield->stance = c.stance;
+      EXPECT_EQ(viewer->canSee(enemy->getPosition(), enemy, false, false, c.ignoreShields), c.seen)
+          << c.stationaryTicks << c.stance << c.ignoreShields;
+   }
+}
+
+TEST_F(Sight, WhomToIgnore)
+{
+   GamePlayer* enemy = addUnit(2, 2, Point2F(300, 500));
+   GamePlayer* other = addUnit(4, 2, Point2F(300, 600));
+   EXPECT_FALSE(viewer->shouldIgnore(enemy));
+   viewer->exclusiveTargetIds.push_back(4);
+   EXPECT_TRUE(viewer->shouldIgnore(enemy));
+   EXPECT_FALSE(viewer->shouldIgnore(other));
+   // Ignoring an enemy also takes it off the exclusive list, which is then empty again.
+   viewer->addIgnoredEnemy(4);
+   EXPECT_TRUE(viewer->exclusiveTargetIds.empty());
+   EXPECT_TRUE(viewer->shouldIgnore(other));
+   EXPECT_FALSE(viewer->shouldIgnore(enemy));
+   viewer->ignoreUnawareEnemies = true;
+   enemy->aware = false;
+   EXPECT_TRUE(viewer->shouldIgnore(enemy));
+   viewer->clearTargetPriorities();
+   EXPECT_FALSE(viewer->shouldIgnore(enemy));
+   EXPECT_FALSE(viewer->shouldIgnore(other));
+}
+
+TEST_F(Sight, AwarenessSpreadsToUnawareTeamMates)
+{
+   GamePlayer* mate = addUnit(5, 1, Point2F(100, 600));
+   GamePlayer* neutral = addUnit(6, 3, Point2F(100, 700));
+   GamePlayer* enemy = addUnit(2, 2, Point2F(300, 500));
+   viewer->aware = false;
+   mate->aware = false;
+   neutral->aware = false;
+   manager->playbackTime = 96.0f;
+   viewer->becomeAwareOf(enemy->id, true);
+   viewer->becomeAwareOf(enemy->id, true);
+   EXPECT_TRUE(viewer->aware);
+   EXPECT_EQ(viewer->awareTime, 96.0f);
+   ASSERT_EQ(viewer->awareOfIds.size(), 1u);
+   EXPECT_EQ(viewer->awareBroadcastPending[0], 1);
+   viewer->broadcastAwareness(enemy);
+   EXPECT_TRUE(mate->aware);
+   ASSERT_EQ(mate->awareOfIds.size(), 1u);
+   EXPECT_EQ(mate->awareBroadcastPending[0], 0);
+   EXPECT_FALSE(neutral->aware);
+}
+
+TEST_F(Sight, FieldOfViewAndStanceTables)
+{
+   const struct
+   {
+      F32 angle;
+      F32 penalty;
+      F32 factor;
+   } views[] = {{90.0f, 0.0f, 0.0f},
+                {91.0f, 150.0f, 0.4f},
+                {180.0f, 150.0f, 0.4f},
+                {270.0f, 400.0f, 1.3f},
+                {271.0f, 800.0f, 2.0f}};
+   for (const auto& v : views)
+   {
+      viewer->setFieldOfView(v.angle);
+      EXPECT_EQ(viewer->fovTtaPenalty, v.penalty) << v.angle;
+      EXPECT_EQ(viewer->fovFactor, v.factor) << v.angle;
+   }
+
+   datablock->stanceStandingStillBBH = 1.7f;
+   datablock->stanceDuckingMovedBBH = 3.2f;
+   viewer->stance = 0;
+   EXPECT_EQ(viewer->stanceBulletsBeforeHit(), 1);
+   viewer->stance = 1;
+   viewer->movedThisTick = true;
+   EXPECT_EQ(viewer->stanceBulletsBeforeHit(), 3);
+   viewer->stance = 2;
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(viewer->stanceBulletsBeforeHit(), 0);
+   EXPECT_TRUE(console.contains("what WRONG STANCE"));
+}
+} // namespace

@@ -1,0 +1,292 @@
+#include "console/scriptEval.h"
+#include "console/simSet.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
+#include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameTerrain.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace
+{
+class UnitTick : public GameTest::TurnFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::TurnFixture::SetUp();
+      datablock = new GamePlayerData();
+      ASSERT_TRUE(datablock->registerWithSimNamed("fixtureWalker"));
+      Sim::rootGroup()->addObject(datablock);
+      datablock->standRunSpeed = 3.0f;
+      datablock->duckRunSpeed = 2.0f;
+      gameZone.reset(new GameTrigger("gameZone", RectF(0, 0, 2000, 2000)));
+      manager->setGameZoneTrigger(gameZone.get());
+   }
+   void TearDown() override
+   {
+      manager->setGameZoneTrigger(nullptr);
+      gameZone.reset();
+      GameTest::TurnFixture::TearDown();
+   }
+
+   GamePlayer* addUnit(S32 id, S32 team, const Point2F& at)
+   {
+      GamePlayer* unit = new GamePlayer();
+      unit->id = id;
+      unit->team = team;
+      unit->dataBlock = datablock;
+      unit->setRect(RectF(0, 0, 16, 16));
+      unit->setPosition(at);
+      state->addUnit(unit);
+      return unit;
+   }
+
+   /// One match tick of the running state, as the manager steps it.
+   void step()
+   {
+      manager->playbackTime += 32.0f;
+      state->tick();
+   }
+
+   static std::string eval(const std::string& text)
+   {
+      return Con::evaluateScript(("return " + text).c_str());
+   }
+
+   GamePlayerData* datablock = nullptr;
+   std::unique_ptr<GameTrigger> gameZone;
+};
+
+TEST_F(UnitTick, WalksToItsMoveTargetByWholeSteps)
+{
+   const struct
+   {
+      S32 stance;
+      bool panicking;
+      F32 step;
+      S32 ticks;
+   } cases[] = {
+       {0, false, 3.0f, 100},
+       {1, false, 2.0f, 150},
+       // Panic speed does not depend on the stance: 0.5 * 1.8 + 3.
+       {1, true, 3.9f, 77},
+   };
+   for (const auto& c : cases)
+   {
+      state->units.clear();
+      GamePlayer* unit = addUnit(1, 1, Point2F(100, 1000));
+      unit->stance = c.stance;
+      unit->panicking = c.panicking;
+      unit->panicSpeedRandom = 0.5f;
+      unit->hasMoveTarget = true;
+      unit->moveTarget = Point2F(400, 1000);
+      S32 arrived = 0;
+      F32 expected = 100.0f;
+      for (S32 tick = 1; tick <= 200 && !arrived; tick++)
+      {
+         step();
+         expected = std::min(400.0f, expected + c.step);
+         ASSERT_EQ(unit->getPosition().x, expected) << c.stance << " tick " << tick;
+         ASSERT_EQ(unit->getPosition().y, 1000.0f);
+         if (unit->getPosition().x == 400.0f)
+            arrived = tick;
+      }
+      EXPECT_EQ(arrived, c.ticks) << c.stance;
+      EXPECT_EQ(unit->getRotation(), 90.0f);
+      // Standing on the target it stays there and keeps its heading.
+      step();
+      EXPECT_EQ(unit->getPosition(), Point2F(400, 1000));
+      EXPECT_EQ(unit->getRotation(), 90.0f);
+      delete unit;
+   }
+   state->units.clear();
+}
+
+TEST_F(UnitTick, ATeamMateOfLowerIdCloseBySlowsTheUnit)
+{
+   GamePlayer* first = addUnit(1, 1, Point2F(100, 1000));
+   GamePlayer* second = addUnit(2, 1, Point2F(100, 1010));
+   GamePlayer* enemy = addUnit(3, 2, Point2F(100, 990));
+   for (GamePlayer* unit : {first, second, enemy})
+   {
+      unit->hasMoveTarget = true;
+      unit->moveTarget = Point2F(1900, unit->getPosition().y);
+   }
+   const F32 slow = 3.0f * 0.35f;
+   for (S32 tick = 1; tick <= 16; tick++)
+   {
+      F32 before = second->getPosition().x;
+      step();
+      F32 moved = second->getPosition().x - before;
+      // The first tick sets the 400 ms slowdown; it holds for 13 ticks.
+      if (tick >= 2 && tick <= 14)
+         EXPECT_NEAR(moved, slow, 1e-4f) << tick;
+      else
+         EXPECT_EQ(moved, 3.0f) << tick;
+      EXPECT_EQ(first->crowdSlowdownMs, 0);
+      EXPECT_EQ(enemy->crowdSlowdownMs, 0);
+   }
+}
+
+TEST_F(UnitTick, AWallStopsTheUnitAndReportsEachTick)
+{
+   Con::evaluateScript(
+       "$clipCalls = 0; function wallClipCheckFail(%p, %n) { $clipCalls++; $clipArgs = %p @ \"/\" @ %n; }");
+   const struct
+   {
+      bool check;
+      bool aiTestRun;
+      bool passes;
+   } cases[] = {{true, false, false}, {false, false, false}, {true, true, true}};
+   for (const auto& c : cases)
+   {
+      state = new TurnState();
+      manager->setTurnState(state);
+      state->terrain->walls.push_back(GameTest::makeBoxWall(200, 900, 10, 200));
+      GamePlayer* unit = addUnit(1, 1, Point2F(100, 1000));
+      unit->hasMoveTarget = true;
+      unit->moveTarget = Point2F(400, 1000);
+      manager->activeTeam = 1;
+      manager->wallClipCheck = c.check;
+      gThisIsAnAITestRun = c.aiTestRun;
+      Con::evaluateScript("$clipCalls = 0;");
+      S32 heldTicks = 0;
+      for (S32 tick = 0; tick < 60; tick++)
+      {
+         F32 before = unit->getPosition().x;
+         step();
+         if (unit->getPosition().x == before)
+         {
+            heldTicks++;
+            EXPECT_TRUE(unit->wallClipFailed);
+            EXPECT_TRUE(unit->movedThisTick);
+         }
+      }
+      gThisIsAnAITestRun = false;
+      if (c.passes)
+      {
+         EXPECT_EQ(unit->getPosition().x, 280.0f);
+         EXPECT_EQ(heldTicks, 0);
+         EXPECT_EQ(eval("$clipCalls;"), "0");
+         continue;
+      }
+      EXPECT_LT(unit->getPosition().x, 200.0f);
+      EXPECT_GT(heldTicks, 20);
+      EXPECT_EQ(eval("$clipCalls;"), c.check ? std::to_string(heldTicks) : "0");
+      if (c.check)
+      {
+         EXPECT_EQ(eval("$clipArgs;"), "400 1000/1");
+      }
+   }
+}
+
+TEST_F(UnitTick, AimClock)
+{
+   datablock->stanceStandingStillAdd = 0;
+   datablock->rotTTAAdd = 500;
+   datablock->visAngle = 90.0f;
+   const struct
+   {
+      F32 tta;
+      F32 floor;
+      F32 aimedBefore;
+      F32 now;
+      bool turn;
+      F32 ttaAfter;
+      F32 aimedAfter;
+   } cases[] = {
+       {40.0f, 10.0f, 64.0f, 32.0f, false, 10.0f, 0.0f},
+       {100.0f, 10.0f, 0.0f, 32.0f, false, 68.0f, 0.0f},
+       {5.0f, 10.0f, 0.0f, 32.0f, false, 10.0f, 0.0f},
+       {0.0f, 0.0f, 64.0f, 32.0f, false, 0.0f, 96.0f},
+       {20.0f, 0.0f, 64.0f, 32.0f, false, 0.0f, 96.0f},
+       {20000.0f, 0.0f, 0.0f, 32.0f, false, 10000.0f, 0.0f},
+       // Turning more than half the view angle costs aim time, but not in the first 64 ms.
+       {0.0f, 0.0f, 0.0f, 64.0f, true, 0.0f, 32.0f},
+       {0.0f, 0.0f, 0.0f, 96.0f, true, 468.0f, 0.0f},
+   };
+   GamePlayer* unit = addUnit(1, 1, Point2F(500, 500));
+   unit->turnState = state;
+   for (const auto& c : cases)
+   {
+      unit->tta = c.tta;
+      unit->fovTtaPenalty = c.floor;
+      unit->aimedTime = c.aimedBefore;
+      unit->rotation = 0.0f;
+      unit->aimMode = c.turn ? 2 : 0;
+      unit->aimPoint = Point2F(1, 0);
+      manager->playbackTime = c.now;
+      unit->tick();
+      EXPECT_EQ(unit->tta, c.ttaAfter) << c.tta << " " << c.now;
+      EXPECT_EQ(unit->aimedTime, c.aimedAfter) << c.tta << " " << c.now;
+      EXPECT_EQ(unit->ttaFloor, c.floor);
+   }
+}
+
+TEST_F(UnitTick, ScriptHooksRunLiveAndInReplaysButNotOnOtherThreads)
+{
+   Con::evaluateScript("$hookCalls = 0; function countHook() { $hookCalls++; }");
+   GamePlayer* unit = addUnit(1, 1, Point2F(500, 500));
+   unit->addScriptHook("countHook", 64.0f);
+   unit->addScriptHook("countHook", 160.0f);
+   unit->addScriptHook("laterHook", 100000.0f);
+
+   // The turn start, kept as a snapshot.
+   StrongRefPtr<TurnState> start(new TurnState());
+   state->copyTo(*start);
+
+   for (S32 i = 0; i < 10; i++)
+      step();
+   EXPECT_EQ(eval("$hookCalls;"), "2");
+   EXPECT_EQ(unit->scriptHooks.size(), 1u);
+
+   // Re-stepped from the snapshot on the main thread: the same calls again.
+   StrongRefPtr<TurnState> replay(new TurnState());
+   start->copyTo(*replay);
+   for (S32 i = 0; i < 10; i++)
+      replay->tick();
+   EXPECT_EQ(eval("$hookCalls;"), "4");
+   EXPECT_EQ(replay->units[0]->scriptHooks.size(), 1u);
+
+   // Stepped on a worker: the hooks are used up the same way, but no script runs.
+   StrongRefPtr<TurnState> worker(new TurnState());
+   start->copyTo(*worker);
+   std::thread thread(
+       [&]
+       {
+          for (S32 i = 0; i < 10; i++)
+             worker->tick();
+       });
+   thread.join();
+   EXPECT_EQ(eval("$hookCalls;"), "4");
+   EXPECT_EQ(worker->units[0]->scriptHooks.size(), 1u);
+
+   unit->removeScriptHook("laterHook");
+   EXPECT_TRUE(unit->scriptHooks.empty());
+   EXPECT_TRUE(unit->scriptHookTimes.empty());
+}
+
+TEST_F(UnitTick, RiotShieldRisesWhileStillAndStanding)
+{
+   datablock->projectileType = GPPT_Shield;
+   GamePlayer* unit = addUnit(1, 1, Point2F(500, 500));
+   const F32 expected[] = {0.0f, 0.0f, 0.2f, 0.4f, 0.6f};
+   for (F32 amount : expected)
+   {
+      step();
+      EXPECT_FLOAT_EQ(unit->shieldAmount, amount);
+   }
+   // Ducking lowers it at once.
+   unit->stance = 1;
+   step();
+   EXPECT_FLOAT_EQ(unit->shieldAmount, 0.4f);
+   EXPECT_EQ(unit->shieldTimer, 0.0f);
+}
+} // namespace
