@@ -86,6 +86,21 @@ void SFXSound::onWatchedObjectDeleted(SimObject* object)
    Parent::onWatchedObjectDeleted(object);
 }
 
+bool SFXSound::hasVoice() const
+{
+   return mVoice.get() != nullptr;
+}
+
+SFXVoice* SFXSound::getVoice() const
+{
+   return mVoice.get();
+}
+
+SFXBuffer* SFXSound::getBuffer() const
+{
+   return mBuffer.get();
+}
+
 bool SFXSound::is3D() const
 {
    return mDescription && mDescription->mIs3D;

@@ -36,9 +36,9 @@ public:
    /// Takes the voice away, keeping the play position on the timer; false when it cannot.
    bool _releaseVoice();
 
-   bool hasVoice() const { return mVoice.get() != nullptr; }
-   SFXVoice* getVoice() const { return mVoice.get(); }
-   SFXBuffer* getBuffer() const { return mBuffer.get(); }
+   bool hasVoice() const;
+   SFXVoice* getVoice() const;
+   SFXBuffer* getBuffer() const;
    /// Milliseconds.
    U32 getDuration() const { return mDuration; }
    /// True when the buffer is ready to play.
