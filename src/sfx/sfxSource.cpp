@@ -24,7 +24,6 @@ SIM_REF_TYPE(SFXSource);
 ConsoleDocClass(SFXSource, "SFX sound playback controller.");
 
 // clang-format off
-typedef void (*SFXSourceStatusHost)(SFXSource* source, S32 status);
 DefineSimCallbackSlot(SFXSource, onStatusChange, SFXSourceStatusHost, ( const char* newStatus ),
                       "Called when the playback status of the source changes.");
 // clang-format on
@@ -301,6 +300,9 @@ F32 SFXSource::_getTotalPlayTime()
 
 void SFXSource::play(F32 fadeInTime)
 {
+   // Status callbacks run script, which may delete this source: the hold keeps the memory and
+   // each step after a callback checks for it.
+   SimObjectHold hold(this);
    _updateStatus();
 
    if (mStatus == SFXStatusPlaying)
@@ -356,11 +358,13 @@ void SFXSource::play(F32 fadeInTime)
    }
 
    _setStatus(SFXStatusPlaying);
-   _play();
+   if (!isDeleted())
+      _play();
 }
 
 void SFXSource::pause(F32 fadeOutTime)
 {
+   SimObjectHold hold(this);
    _updateStatus();
    if (mStatus != SFXStatusPlaying)
       return;
@@ -372,6 +376,8 @@ void SFXSource::pause(F32 fadeOutTime)
       return;
    }
    _setStatus(SFXStatusPaused);
+   if (isDeleted())
+      return;
    _pause();
    mPreFadeVolume = mVolume;
    mFadeSegmentType = SFXStatusNull;
@@ -379,13 +385,15 @@ void SFXSource::pause(F32 fadeOutTime)
 
 void SFXSource::stop(F32 fadeOutTime)
 {
+   SimObjectHold hold(this);
    _updateStatus();
    if (mStatus == SFXStatusStopped)
       return;
    if (mStatus == SFXStatusPaused)
    {
       _setStatus(SFXStatusStopped);
-      _stop();
+      if (!isDeleted())
+         _stop();
       return;
    }
    if (fadeOutTime == -1.0f)
@@ -396,6 +404,8 @@ void SFXSource::stop(F32 fadeOutTime)
       return;
    }
    _setStatus(SFXStatusStopped);
+   if (isDeleted())
+      return;
    _stop();
    mPreFadeVolume = mVolume;
    mFadeSegmentType = SFXStatusNull;
@@ -497,11 +507,14 @@ void SFXSource::_updateVolume(const MatrixF& listener)
       }
       else
       {
+         SimObjectHold hold(this);
          SFXStatus type = mFadeSegmentType;
          if (type == SFXStatusStopped)
             stop(0.0f);
          else if (type == SFXStatusPaused)
             pause(0.0f);
+         if (isDeleted())
+            return;
          mPreFadeVolume = mVolume;
          mFadeSegmentType = SFXStatusNull;
       }

@@ -18,6 +18,11 @@ class SFXListenerProperties;
 class SFXTrack;
 struct EaseF;
 
+class SFXSource;
+/// The host's replacement of the script callback onStatusChange (the new status as a number).
+typedef void (*SFXSourceStatusHost)(SFXSource* source, S32 status);
+extern "C" SFXSourceStatusHost cbSFXSource_onStatusChange;
+
 class SFXSource : public SimGroup
 {
    typedef SimGroup Parent;
