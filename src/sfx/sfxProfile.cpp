@@ -19,6 +19,8 @@ DefineSimCreateExport(SFXProfile);
 SIM_REF_TYPE(SFXProfile);
 ConsoleDocClass(SFXProfile, "Encapsulates a single sound file for playback by the sound system.");
 
+SFXProfile::SFXProfile() = default;
+
 SFXProfile::SFXProfile(SFXDescription* description, const String& fileName, bool preload)
     : SFXTrack(description), mFileName(fileName), mPreload(preload)
 {

@@ -25,7 +25,7 @@ public:
 
    typedef SignalBaseT<void(SFXProfile*)> ChangedSignal;
 
-   SFXProfile() = default;
+   SFXProfile();
    SFXProfile(SFXDescription* description, const String& fileName, bool preload);
    ~SFXProfile() override;
 

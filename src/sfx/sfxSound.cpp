@@ -18,6 +18,8 @@ DefineSimCreateExport(SFXSound);
 SIM_REF_TYPE(SFXSound);
 ConsoleDocClass(SFXSound, "A sound controller that directly plays a single sound file.");
 
+SFXSound::SFXSound() = default;
+
 SFXSound::SFXSound(SFXProfile* profile, SFXDescription* description) : Parent(profile, description) {}
 
 SFXSound::~SFXSound()

@@ -21,7 +21,7 @@ class SFXSound : public SFXSource, public IPositionable<U32>
 public:
    DECLARE_CONOBJECT(SFXSound);
 
-   SFXSound() = default;
+   SFXSound();
    SFXSound(SFXProfile* profile, SFXDescription* description);
    ~SFXSound() override;
 
