@@ -6,6 +6,7 @@
 #include "core/strings/internTable.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxSource.h"
+#include "sfx/sfxState.h"
 #include "sfx/sfxTrack.h"
 
 #include <cstdint>
@@ -79,11 +80,13 @@ S32 TypeSFXSourceName = -1;
 S32 TypeSFXDescriptionName = -1;
 S32 TypeSFXTrackName = -1;
 S32 TypeSFXParameterName = -1;
+S32 TypeSFXStateName = -1;
 
 static SFXNameConsoleType<SFXSource> sSourceNameType(&TypeSFXSourceName, "TypeSFXSourceName", "SFXSource");
 static SFXNameConsoleType<SFXDescription> sDescriptionNameType(&TypeSFXDescriptionName,
                                                                "TypeSFXDescriptionName", "SFXDescription");
 static SFXNameConsoleType<SFXTrack> sTrackNameType(&TypeSFXTrackName, "TypeSFXTrackName", "SFXTrack");
+static SFXNameConsoleType<SFXState> sStateNameType(&TypeSFXStateName, "TypeSFXStateName", "SFXState");
 static SFXParameterNameConsoleType sParameterNameType;
 
 // --- network references ---------------------------------------------------------------------------
@@ -159,6 +162,11 @@ bool sfxResolve(SFXDescription** slot, String& errorText)
 bool sfxResolve(SFXTrack** slot, String& errorText)
 {
    return resolveReference(slot, errorText, "SFXTrack");
+}
+
+bool sfxResolve(SFXState** slot, String& errorText)
+{
+   return resolveReference(slot, errorText, "SFXState");
 }
 
 void sfxWriteSource(BitStream* stream, SFXSource* source)
