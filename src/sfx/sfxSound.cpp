@@ -7,6 +7,7 @@
 #include "sfx/sfxBuffer.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxDevice.h"
+#include "sfx/sfxParameter.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxVoice.h"
@@ -228,6 +229,14 @@ void SFXSound::_reloadBuffer()
    if (mStatus == SFXStatusPlaying)
       if (SFXSystem* system = SFXSystem::getSingleton())
          system->_assignVoice(this);
+}
+
+void SFXSound::_onParameterEvent(SFXParameter* parameter, SFXParameterEvent event)
+{
+   SimObjectHold hold(this);
+   Parent::_onParameterEvent(parameter, event);
+   if (!isDeleted() && event == SFXParameterEvent_ValueChanged && parameter->getChannel() == SFXChannelCursor)
+      setPosition(U32(parameter->getValue() * 1000.0f));
 }
 
 // --- status and cursor ----------------------------------------------------------------------------

@@ -60,6 +60,7 @@ public:
 
 protected:
    void _updateStatus() override;
+   void _onParameterEvent(SFXParameter* parameter, SFXParameterEvent event) override;
    void _updateVolume(const MatrixF& listener) override;
    void _updatePitch() override;
    void _updatePriority() override;

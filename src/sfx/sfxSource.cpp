@@ -9,6 +9,8 @@
 #include "math/mRandom.h"
 #include "platform/platformTime.h"
 #include "sfx/sfxDescription.h"
+#include "sfx/sfxModifier.h"
+#include "sfx/sfxParameter.h"
 #include "sfx/sfxProperties.h"
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTrack.h"
@@ -48,6 +50,11 @@ SFXSource::SFXSource(SFXTrack* track, SFXDescription* description)
 
 SFXSource::~SFXSource()
 {
+   while (!mParameters.empty())
+      removeParameter(mParameters.last());
+   for (SFXModifier* modifier : mModifiers)
+      delete modifier;
+   mModifiers.clear();
    _setTrack(nullptr);
    _setDescription(nullptr);
 }
@@ -157,6 +164,14 @@ bool SFXSource::onAdd()
    setMinMaxDistance(mDescription->mMinDistance, mDescription->mMaxDistance);
    setCone(F32(mDescription->mConeInsideAngle), F32(mDescription->mConeOutsideAngle),
            mDescription->mConeOutsideVolume);
+
+   for (StringTableEntry name : mDescription->mParameters)
+      if (name && name[0])
+         _addParameter(name);
+   if (mTrack)
+      for (U32 i = 0; i < SFXTrack::MaxNumParameters; i++)
+         if (StringTableEntry name = mTrack->getParameter(i); name && name[0])
+            _addParameter(name);
 
    if (mDescription->mSourceGroup && mDescription->mSourceGroup != this)
       mDescription->mSourceGroup->addObject(this);
@@ -477,9 +492,160 @@ MatrixF SFXSource::listenerTransform()
 
 void SFXSource::update()
 {
+   SimObjectHold hold(this);
    _updateStatus();
-   if (mStatus == SFXStatusPlaying)
-      _update();
+   if (mStatus != SFXStatusPlaying || isDeleted())
+      return;
+   _update();
+   // Markers call script, which may delete this source or change its modifiers: walk by index and
+   // stop once the source is gone.
+   for (U32 i = 0; i < mModifiers.size() && !isDeleted();)
+   {
+      SFXModifier* modifier = mModifiers[i];
+      bool keep = modifier->update();
+      if (isDeleted())
+         return;
+      if (keep)
+      {
+         i++;
+         continue;
+      }
+      S32 index = mModifiers.find_next(modifier);
+      if (index >= 0)
+         mModifiers.erase(U32(index));
+      delete modifier;
+   }
+}
+
+void SFXSource::addModifier(SFXModifier* modifier)
+{
+   mModifiers.push_back(modifier);
+}
+
+// --- parameters -----------------------------------------------------------------------------------
+
+void SFXSource::_addParameter(StringTableEntry name)
+{
+   SFXParameter* parameter = SFXParameter::find(name);
+   if (!parameter)
+   {
+      Con::errorPrintf("SFXSource::_addParameter - no parameter called '%s'", name);
+      return;
+   }
+   addParameter(parameter);
+}
+
+void SFXSource::addParameter(SFXParameter* parameter)
+{
+   if (!parameter || mParameters.contains(parameter))
+      return;
+   mParameters.push_back(parameter);
+   parameter->getEventSignal().insertByOrder(this, &SFXSource::_onParameterEvent, 0.5f);
+   _onParameterEvent(parameter, SFXParameterEvent_ValueChanged);
+}
+
+void SFXSource::removeParameter(SFXParameter* parameter)
+{
+   S32 index = mParameters.find_next(parameter);
+   if (index < 0)
+      return;
+   parameter->getEventSignal().removeDelegate(this, &SFXSource::_onParameterEvent);
+   mParameters.erase(U32(index));
+}
+
+void SFXSource::onParameterValueChange(SFXParameter* parameter)
+{
+   if (isProperlyAdded())
+      Con::executeMethod1(this, "onParameterValueChange", parameter ? parameter->getIdString() : "0");
+}
+
+void SFXSource::_onParameterEvent(SFXParameter* parameter, SFXParameterEvent event)
+{
+   if (event == SFXParameterEvent_Deleted)
+   {
+      removeParameter(parameter);
+      return;
+   }
+
+   SimObjectHold hold(this);
+   onParameterValueChange(parameter);
+   if (isDeleted())
+      return;
+
+   F32 value = parameter->getValue();
+   SFXChannel channel = parameter->getChannel();
+   switch (channel)
+   {
+   case SFXChannelVolume:
+      setVolumeCustom(value);
+      break;
+   case SFXChannelPitch:
+      setPitchCustom(value);
+      break;
+   case SFXChannelPriority:
+      setPriorityCustom(value);
+      break;
+   case SFXChannelPositionX:
+   case SFXChannelPositionY:
+   case SFXChannelPositionZ:
+   {
+      MatrixF transform = mTransform;
+      Point3F position = transform.getPosition();
+      F32* axes[3] = {&position.x, &position.y, &position.z};
+      *axes[channel - SFXChannelPositionX] = value;
+      transform.setPosition(position);
+      setTransform(transform);
+      break;
+   }
+   case SFXChannelRotationX:
+   case SFXChannelRotationY:
+   case SFXChannelRotationZ:
+   {
+      EulerAnglesF angles = mTransform.extractEuler();
+      F32* axes[3] = {&angles.x, &angles.y, &angles.z};
+      *axes[channel - SFXChannelRotationX] = value;
+      MatrixF transform(angles, mTransform.getPosition());
+      setTransform(transform);
+      break;
+   }
+   case SFXChannelVelocityX:
+   case SFXChannelVelocityY:
+   case SFXChannelVelocityZ:
+   {
+      VectorF velocity = mVelocity;
+      F32* axes[3] = {&velocity.x, &velocity.y, &velocity.z};
+      *axes[channel - SFXChannelVelocityX] = value;
+      setVelocity(velocity);
+      break;
+   }
+   case SFXChannelMinDistance:
+      setMinMaxDistance(value, mMaxDistance);
+      mFlags |= CustomRadius;
+      break;
+   case SFXChannelMaxDistance:
+      setMinMaxDistance(mMinDistance, value);
+      mFlags |= CustomRadius;
+      break;
+   case SFXChannelStatus:
+      if (value >= 1.0f && value <= 3.0f)
+      {
+         switch (S32(value))
+         {
+         case 1:
+            play(-1.0f);
+            break;
+         case 2:
+            stop(-1.0f);
+            break;
+         default:
+            pause(-1.0f);
+            break;
+         }
+      }
+      break;
+   default:
+      break;
+   }
 }
 
 void SFXSource::_update()
@@ -832,6 +998,53 @@ ConsoleMethod(SFXSource, setCone, void, 5, 5,
               "of the source.")
 {
    object->setConeChecked(F32(std::atof(argv[2])), F32(std::atof(argv[3])), F32(std::atof(argv[4])));
+}
+
+namespace
+{
+SFXParameter* parameterArgument(const char* text)
+{
+   return dynamic_cast<SFXParameter*>(Sim::lookupObject(text ? text : ""));
+}
+} // namespace
+
+ConsoleMethod(SFXSource, addParameter, void, 3, 3,
+              "( SFXParameter parameter ) Attach a parameter to the source.")
+{
+   if (SFXParameter* parameter = parameterArgument(argv[2]))
+      object->addParameter(parameter);
+}
+
+ConsoleMethod(SFXSource, removeParameter, void, 3, 3,
+              "( SFXParameter parameter ) Detach a parameter from the source.")
+{
+   if (SFXParameter* parameter = parameterArgument(argv[2]))
+      object->removeParameter(parameter);
+}
+
+ConsoleMethod(SFXSource, getParameterCount, S32, 2, 2,
+              "() Get the number of parameters attached to the source.")
+{
+   return S32(object->getParameterCount());
+}
+
+ConsoleMethod(SFXSource, getParameter, const char*, 3, 3,
+              "( int index ) Get the parameter at the given index.")
+{
+   S32 index = std::atoi(argv[2]);
+   if (index < 0 || U32(index) >= object->getParameterCount())
+   {
+      Con::errorPrintf("SFXSource::getParameter - index out of range: %i", index);
+      return "";
+   }
+   return object->getParameter(U32(index))->getIdString();
+}
+
+ConsoleMethod(SFXSource, addMarker, void, 4, 4,
+              "( string name, float pos ) Add a notification marker called the given name at the given play "
+              "position in seconds.")
+{
+   object->addModifier(new SFXMarkerModifier(object, argv[2], F32(std::atof(argv[3]))));
 }
 
 ConsoleMethod(SFXSource, setTransform, void, 3, 4,

@@ -9,12 +9,15 @@
 
 #include "console/simSet.h"
 #include "core/util/genericTimeSource.h"
+#include "core/util/vector.h"
 #include "math/mMatrix.h"
 #include "math/mPoint3.h"
 #include "sfx/sfxCommon.h"
 
 class SFXDescription;
 class SFXListenerProperties;
+class SFXModifier;
+class SFXParameter;
 class SFXTrack;
 struct EaseF;
 
@@ -135,6 +138,16 @@ public:
    /// The length in seconds; +infinity for what has no end.
    virtual F32 _getTotalPlayTime();
 
+   // --- parameters and modifiers -----------------------------------------------------------------
+   /// Attaches the parameter and applies its value at once; nothing when attached already.
+   void addParameter(SFXParameter* parameter);
+   void removeParameter(SFXParameter* parameter);
+   U32 getParameterCount() const { return mParameters.size(); }
+   SFXParameter* getParameter(U32 index) const { return mParameters[index]; }
+   /// Takes ownership of the modifier, polled while the source plays.
+   void addModifier(SFXModifier* modifier);
+   U32 getModifierCount() const { return mModifiers.size(); }
+
    /// Takes the description's values again except those marked custom.
    virtual void notifyDescriptionChanged();
    virtual void notifyTrackChanged() {}
@@ -157,6 +170,10 @@ protected:
    virtual void _pause();
    virtual void _stop();
    virtual void onStatusChange(SFXStatus status);
+   virtual void onParameterValueChange(SFXParameter* parameter);
+   virtual void _onParameterEvent(SFXParameter* parameter, SFXParameterEvent event);
+   /// Attaches the parameter of that name, or reports that there is none.
+   void _addParameter(StringTableEntry name);
    virtual void _update();
 
    /// Listener 0 of the sound system, or the identity without one.
@@ -213,6 +230,8 @@ protected:
    F32 mSavedFadeTime = -1.0f;
    U32 mPlayStartTime = 0;
    GenericTimeSource<RealMSTimer> mPlayTimer;
+   Vector<SFXParameter*> mParameters;
+   Vector<SFXModifier*> mModifiers;
    /// Reported to the sound system at registration.
    bool mCountedBySystem = false;
 };

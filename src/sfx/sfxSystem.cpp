@@ -9,6 +9,7 @@
 #include "sfx/sfxBuffer.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxDevice.h"
+#include "sfx/sfxParameter.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxProvider.h"
 #include "sfx/sfxSound.h"
@@ -509,8 +510,11 @@ void SFXSystem::_update()
    }
    if (U32(now - mLastParameterUpdateTime) >= ParameterUpdateInterval)
    {
-      // Parameters are not part of this system yet; the step keeps its interval and statistic.
       S64 start = Platform::timeSource().counter();
+      SimGroup* parameters = Sim::isRunning() ? Sim::getSFXParameterGroup() : nullptr;
+      for (U32 i = 0; parameters && i < parameters->size(); i++)
+         if (SFXParameter* parameter = dynamic_cast<SFXParameter*>(parameters->at(i)))
+            parameter->update();
       mLastParameterUpdateTime = now;
       mStatParameterUpdateTime = millisecondsSince(start);
    }
