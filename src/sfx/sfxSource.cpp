@@ -62,8 +62,8 @@ SFXSource::~SFXSource()
 void SFXSource::initPersistFields()
 {
    beginFieldGroup("Sound");
-   registerFieldWithAccessors("description", TypeSFXDescriptionName, 0, &SFXSource::setDescriptionField,
-                              &SFXSource::getDescriptionField,
+   registerFieldWithAccessors("description", TypeSFXDescriptionName, Offset(mDescription, SFXSource),
+                              &SFXSource::setDescriptionField, &SFXSource::getDescriptionField,
                               "The playback configuration that determines the initial sound properties "
                               "and setup.\nAny SFXSource must have an associated SFXDescription.");
    registerField("statusCallback", TypeString, Offset(mStatusCallback, SFXSource),

@@ -62,6 +62,7 @@ check(%sound.getDuration() == 0.1, "the sound's duration");
 
 %loop = sfxCreateSource(LoopProfile, 1, 2, 3);
 check(%loop.getClassName() $= "SFXSound", "a 3D sound");
+check(%loop.description $= "AudioTest3D", "the description field: " @ %loop.description);
 MusicGroup.add(%loop);
 MusicGroup.play();
 %loop.play();
@@ -108,6 +109,20 @@ check(%loop.getPitch() == 0.001, "pitch clamped low");
 check(sfxCreateSource(NoSuchThing) == 0, "no such track");
 check(sfxPlay(NoSuchThing) == 0, "no such track to play");
 new SFXSource(NoDescription);
+
+// A play-once source from a file: the temporary profile stays in the root group even when no
+// source could be made (there is no device now).
+%count = RootGroup.getCount();
+check(sfxPlayOnce(AudioTest2D, "missing") == 0, "no source without a device");
+check(RootGroup.getCount() == %count + 1, "the temporary profile joined the root group");
+%temporary = RootGroup.getObject(%count);
+check(%temporary.getClassName() $= "SFXProfile" && %temporary.filename $= "missing",
+      "the temporary profile: " @ %temporary.getClassName());
+
+check(sfxCreateDevice("null", "", 0, 8) == 1, "the null device again");
+%once = sfxPlayOnce(BeepProfile, 0, 0, 0, 0);
+check(isObject(%once), "a play-once source");
+check(strstr(sfxDumpSourcesToString(), "playOnce=1") != -1, "the dump shows it");
 
 closeAllOpenSFXHandles();
 check($SFX::numSources == 0, "every source deleted: " @ $SFX::numSources);
