@@ -616,6 +616,12 @@ void SFXSystem::_assignVoices()
    for (U32 i = 0; i < keys.size(); i++)
       mSounds[i] = keys[i].sound;
 
+   // Positions of the sounds that hold a voice, for the stealing walk from the back.
+   Vector<U32> voiced;
+   for (U32 i = 0; i < keys.size(); i++)
+      if (keys[i].sound->hasVoice())
+         voiced.push_back(i);
+
    for (U32 i = 0; i < keys.size(); i++)
    {
       SFXSound* sound = keys[i].sound;
@@ -630,18 +636,33 @@ void SFXSystem::_assignVoices()
          continue;
 
       // Take the voice of the least important voiced sound behind this one.
-      for (U32 j = keys.size() - 1; j > i; j--)
+      bool released = false;
+      for (S32 v = S32(voiced.size()) - 1; v >= 0 && voiced[U32(v)] > i; v--)
       {
-         SFXSound* candidate = keys[j].sound;
+         SFXSound* candidate = keys[voiced[U32(v)]].sound;
          if (!candidate->hasVoice())
             continue;
          bool take = F64(candidate->getAttenuatedVolume()) < 0.1 ||
                      candidate->getStatus() != SFXStatusPlaying || candidate->getPosition() == 0;
          if (take && candidate->_releaseVoice())
+         {
+            voiced.erase(U32(v));
+            released = true;
             break;
+         }
       }
-      if (!sound->_allocVoice(mDevice))
-         mStatNumCulled++;
+      if (released && sound->_allocVoice(mDevice))
+         continue;
+      mStatNumCulled++;
+      if (!released)
+      {
+         // The device is full and nothing behind this sound may give up its voice; the sounds
+         // further back have fewer candidates still, so every playing one of them goes without.
+         for (U32 rest = i + 1; rest < keys.size() && keys[rest].playing; rest++)
+            if (keys[rest].sound->getAttenuatedVolume() <= 0.0f || !keys[rest].sound->hasVoice())
+               mStatNumCulled++;
+         break;
+      }
    }
    mStatNumVoices = S32(mDevice->getVoiceCount());
 }
