@@ -36,6 +36,11 @@ protected:
    }
    void TearDown() override
    {
+      // States made here belong to no group, so the object system would not delete them; the
+      // active list is the process's, so every test ends with its states gone.
+      for (SimObjectPtr<SFXState>& made : mStates)
+         if (made.get())
+            made->deleteObject();
       cbSFXState_onActivate = mSavedActivate;
       cbSFXState_onDeactivate = mSavedDeactivate;
       SFXSystemFixture::TearDown();
@@ -46,12 +51,14 @@ public:
    {
       SFXState* result = new SFXState();
       EXPECT_TRUE(result->registerWithSimNamed(name));
+      mStates.push_back(result);
       return result;
    }
 
 protected:
    static std::string activeNames() { return ConsoleTest::call({"sfxGetActiveStates"}); }
 
+   std::vector<SimObjectPtr<SFXState>> mStates;
    SFXStateCallbackHost mSavedActivate = nullptr;
    SFXStateCallbackHost mSavedDeactivate = nullptr;
 };
