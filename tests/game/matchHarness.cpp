@@ -220,15 +220,11 @@ bool MatchHarness::loadLevel(Encounter& encounter)
          return false;
       }
    }
-   // Every unit follows its first plan; a unit without one stands on a base plan where it is.
+   // Every unit follows its first plan (the manager hands the plans over when it loads the
+   // encounter); a unit without one stands on a base plan where it is.
    for (UnitEntry* entry : encounter.unitEntries)
-   {
       if (entry->plans.empty())
          entry->plans.push_back(DedavudeZozoroz::makeBasePlan(entry->unit->getPosition()));
-      for (const StrongRefPtr<Plan>& plan : entry->plans)
-         entry->unit->addPlan(plan);
-      entry->unit->setCurrentPlan(0);
-   }
    return true;
 }
 
@@ -263,8 +259,8 @@ bool MatchHarness::start()
             orders += stack->orders.size();
       Point2F from = plan->edges.first()->getStartWaypoint().position;
       Point2F to = plan->edges.last()->getEndWaypoint().position;
-      appendf(mLog, "  plan unit %d %s edges %u orders %u from %.3f %.3f to %.3f %.3f\n", unit->id, plan->name,
-              plan->edges.size(), orders, F64(from.x), F64(from.y), F64(to.x), F64(to.y));
+      appendf(mLog, "  plan unit %d %s edges %u orders %u from %.3f %.3f to %.3f %.3f\n", unit->id,
+              plan->name, plan->edges.size(), orders, F64(from.x), F64(from.y), F64(to.x), F64(to.y));
    }
    return true;
 }
@@ -293,6 +289,7 @@ void MatchHarness::logTick(S32 tick)
 {
    TurnState& state = *turnState();
    appendf(mLog, "tick %d time %.1f draw %u\n", tick, F64(state.now()), state.random().next31());
+   appendf(mLog, "  state %016llx\n", static_cast<unsigned long long>(state.stateHash()));
    for (GamePlayer* unit : state.units)
    {
       Point2F at = unit->getPosition();

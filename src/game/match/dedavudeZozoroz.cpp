@@ -8,9 +8,11 @@
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
+#include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/match/valueTicker.h"
 #include "game/plans/plan.h"
+#include "game/world/encounterLight.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
@@ -18,6 +20,7 @@
 #include "game/world/placedObjects.h"
 #include "game/world/wallBase.h"
 #include "platform/threads/thread.h"
+#include "platform/timeSource.h"
 
 #include <atomic>
 #include <cmath>
@@ -35,7 +38,11 @@ std::atomic<bool> gMainThreadKnown{false};
 
 DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
 {
+   team1Name = gInternTable->intern("Team 1");
+   team2Name = gInternTable->intern("Team 2");
    registerGameVariables();
+   Con::writeBoolVariable("$preReleaseTesting", false);
+   Con::writeBoolVariable("$debugGuard", false);
    if (!smInstance)
       smInstance = this;
    mDefaultGameZoneTrigger = new GameTrigger("gameZone", RectF(0.0f, 0.0f, 100.0f, 100.0f));
@@ -45,6 +52,8 @@ DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
 DedavudeZozoroz::~DedavudeZozoroz()
 {
    mTurnState = nullptr;
+   mTurnStartState = nullptr;
+   clearAIRecords();
    GameTrigger* defaultZone = mDefaultGameZoneTrigger;
    mDefaultGameZoneTrigger = nullptr;
    delete defaultZone;
@@ -61,16 +70,183 @@ void DedavudeZozoroz::initPersistFields()
 {
    registerField("activeTeam", TypeS32, Offset(activeTeam, DedavudeZozoroz));
    registerField("playbackTime", TypeF32, Offset(playbackTime, DedavudeZozoroz));
+   registerField("outcomePlaybackTime", TypeF32, Offset(outcomePlaybackTime, DedavudeZozoroz));
+   registerField("lastTurnStartTime", TypeS32, Offset(lastTurnStartTime, DedavudeZozoroz));
    registerField("turnStartTime", TypeF32, Offset(turnStartTime, DedavudeZozoroz));
    registerField("turnEndTime", TypeF32, Offset(turnEndTime, DedavudeZozoroz));
    registerField("singlePlayer", TypeBool, Offset(singlePlayer, DedavudeZozoroz));
    registerField("firstSeed", TypeS32, Offset(firstSeed, DedavudeZozoroz));
    registerField("playing", TypeBool, Offset(playing, DedavudeZozoroz));
+   registerField("controlDown", TypeBool, Offset(controlDown, DedavudeZozoroz));
+   registerFieldElements("mpCommands", TypeString, Offset(mpCommands, DedavudeZozoroz), 512);
+   registerField("nMPC", TypeS32, Offset(nMPC, DedavudeZozoroz));
+   registerField("visMode", TypeS32, Offset(visMode, DedavudeZozoroz));
    registerField("checkEndCons", TypeBool, Offset(checkEndCons, DedavudeZozoroz));
+   registerField("preCheckEndCons", TypeBool, Offset(preCheckEndCons, DedavudeZozoroz));
    registerField("wallClipCheck", TypeBool, Offset(wallClipCheck, DedavudeZozoroz));
    registerField("missionEventsRunThrough", TypeBool, Offset(missionEventsRunThrough, DedavudeZozoroz));
+   registerField("onlyEndOnGameEnd", TypeBool, Offset(onlyEndOnGameEnd, DedavudeZozoroz));
+   registerField("debugDisableHealth", TypeBool, Offset(debugDisableHealth, DedavudeZozoroz));
+   registerField("kRunCoverRange", TypeF32, Offset(kRunCoverRange, DedavudeZozoroz));
+   registerField("kRunCoverVal", TypeF32, Offset(kRunCoverVal, DedavudeZozoroz));
+   registerField("simpleRendering", TypeBool, Offset(simpleRendering, DedavudeZozoroz));
+   registerField("guiEditorOpen", TypeBool, Offset(guiEditorOpen, DedavudeZozoroz));
+   registerField("isEndplay", TypeBool, Offset(isEndplay, DedavudeZozoroz));
+   registerField("isNoHuddle", TypeBool, Offset(isNoHuddle, DedavudeZozoroz));
+   registerField("team1Name", TypeString, Offset(team1Name, DedavudeZozoroz));
+   registerField("team2Name", TypeString, Offset(team2Name, DedavudeZozoroz));
+   registerField("disableOrders", TypeBool, Offset(disableOrders, DedavudeZozoroz));
+   registerField("disablePlaying", TypeBool, Offset(disablePlaying, DedavudeZozoroz));
+   registerField("bidWinner", TypeS32, Offset(bidWinner, DedavudeZozoroz));
+   registerField("renderVisLine", TypeBool, Offset(renderVisLine, DedavudeZozoroz));
+   registerField("sp", TypeBool, Offset(sp, DedavudeZozoroz));
+   registerField("dontDeleteOppPlans", TypeBool, Offset(dontDeleteOppPlans, DedavudeZozoroz));
+   registerField("showAllPlansBrightly", TypeS32, Offset(showAllPlansBrightly, DedavudeZozoroz));
+   registerField("inTutorial", TypeBool, Offset(inTutorial, DedavudeZozoroz));
+   registerField("disableMostOrders", TypeBool, Offset(disableMostOrders, DedavudeZozoroz));
+   registerField("disableDragging", TypeBool, Offset(disableDragging, DedavudeZozoroz));
+   registerField("onlyDragTimebar", TypeBool, Offset(onlyDragTimebar, DedavudeZozoroz));
+   registerField("penetrationStartTime", TypeS32, Offset(penetrationStartTime, DedavudeZozoroz));
+   registerField("biddingPhase", TypeS32, Offset(biddingPhase, DedavudeZozoroz));
+   registerField("runThrough", TypeBool, Offset(runThrough, DedavudeZozoroz));
    registerField("onLoadRunThrough", TypeBool, Offset(onLoadRunThrough, DedavudeZozoroz));
+   registerField("boxStartLimit", TypeS32, Offset(boxStartLimit, DedavudeZozoroz));
+   registerField("onlyTeam1GetBoxes", TypeBool, Offset(onlyTeam1GetBoxes, DedavudeZozoroz));
+   registerField("onlyLeaveWithBoxes", TypeBool, Offset(onlyLeaveWithBoxes, DedavudeZozoroz));
+   registerField("inBaseViewEditor", TypeBool, Offset(inBaseViewEditor, DedavudeZozoroz));
+   registerField("hostageCanMoveTime", TypeS32, Offset(hostageCanMoveTime, DedavudeZozoroz));
+   registerField("dropBoxOnDeath", TypeBool, Offset(dropBoxOnDeath, DedavudeZozoroz));
+   registerField("hideOtherPlans", TypeBool, Offset(hideOtherPlans, DedavudeZozoroz));
+   registerField("ordersMenuOpen", TypeBool, Offset(ordersMenuOpen, DedavudeZozoroz));
+   registerField("ordersMenuX", TypeF32, Offset(ordersMenuX, DedavudeZozoroz));
+   registerField("ordersMenuY", TypeF32, Offset(ordersMenuY, DedavudeZozoroz));
+   registerField("indivMode", TypeBool, Offset(indivMode, DedavudeZozoroz));
+   registerField("indivId", TypeS32, Offset(indivId, DedavudeZozoroz));
+   registerField("onlySelectAimToken", TypeBool, Offset(onlySelectAimToken, DedavudeZozoroz));
+   registerField("onlyDragAimHandle", TypeBool, Offset(onlyDragAimHandle, DedavudeZozoroz));
+   registerField("mOnlyDragOrderSecondary", TypeBool, Offset(mOnlyDragOrderSecondary, DedavudeZozoroz));
+   registerField("mOnlyDragOrderPrimary", TypeBool, Offset(mOnlyDragOrderPrimary, DedavudeZozoroz));
+   registerField("grandServer", TypeBool, Offset(grandServer, DedavudeZozoroz));
+   registerField("disableTurnPause", TypeBool, Offset(disableTurnPause, DedavudeZozoroz));
+   registerField("colourBlind", TypeBool, Offset(colourBlind, DedavudeZozoroz));
+   registerField("canDeployInBid", TypeBool, Offset(canDeployInBid, DedavudeZozoroz));
+   registerField("onlyOneBidZone", TypeBool, Offset(onlyOneBidZone, DedavudeZozoroz));
+   registerField("team1Colour", TypeColorF, Offset(team1Colour, DedavudeZozoroz));
+   registerField("team2Colour", TypeColorF, Offset(team2Colour, DedavudeZozoroz));
+   registerField("specColour", TypeColorF, Offset(specColour, DedavudeZozoroz));
+   registerField("friendCivColour", TypeColorF, Offset(friendCivColour, DedavudeZozoroz));
+   registerField("enemyCivColour", TypeColorF, Offset(enemyCivColour, DedavudeZozoroz));
+   registerField("spawnZoneLine", TypeColorF, Offset(spawnZoneLine, DedavudeZozoroz));
+   registerField("spawnZoneFill", TypeColorF, Offset(spawnZoneFill, DedavudeZozoroz));
+   registerField("spawnZoneGlow", TypeColorF, Offset(spawnZoneGlow, DedavudeZozoroz));
+   registerField("hisSpawnZoneLine", TypeColorF, Offset(hisSpawnZoneLine, DedavudeZozoroz));
+   registerField("hisSpawnZoneFill", TypeColorF, Offset(hisSpawnZoneFill, DedavudeZozoroz));
+   registerField("hisSpawnZoneGlow", TypeColorF, Offset(hisSpawnZoneGlow, DedavudeZozoroz));
+   registerField("bidPhaseSpawnLine", TypeColorF, Offset(bidPhaseSpawnLine, DedavudeZozoroz));
+   registerField("bidPhaseSpawnFill", TypeColorF, Offset(bidPhaseSpawnFill, DedavudeZozoroz));
+   registerField("bidPhaseSpawnGlow", TypeColorF, Offset(bidPhaseSpawnGlow, DedavudeZozoroz));
+   registerField("exitZoneLine", TypeColorF, Offset(exitZoneLine, DedavudeZozoroz));
+   registerField("exitZoneFill", TypeColorF, Offset(exitZoneFill, DedavudeZozoroz));
+   registerField("exitZoneGlow", TypeColorF, Offset(exitZoneGlow, DedavudeZozoroz));
+   registerField("bidZoneUnactivatedLine", TypeColorF, Offset(bidZoneUnactivatedLine, DedavudeZozoroz));
+   registerField("bidZoneUnactivatedFill", TypeColorF, Offset(bidZoneUnactivatedFill, DedavudeZozoroz));
+   registerField("bidZoneUnactivatedGlow", TypeColorF, Offset(bidZoneUnactivatedGlow, DedavudeZozoroz));
+   registerField("activatedBidLine", TypeColorF, Offset(activatedBidLine, DedavudeZozoroz));
+   registerField("activatedBidFill", TypeColorF, Offset(activatedBidFill, DedavudeZozoroz));
+   registerField("activatedBidGlow", TypeColorF, Offset(activatedBidGlow, DedavudeZozoroz));
+   registerField("bidStartZoneBidWinnerLine", TypeColorF, Offset(bidStartZoneBidWinnerLine, DedavudeZozoroz));
+   registerField("bidStartZoneBidWinnerFill", TypeColorF, Offset(bidStartZoneBidWinnerFill, DedavudeZozoroz));
+   registerField("bidStartZoneBidWinnerGlow", TypeColorF, Offset(bidStartZoneBidWinnerGlow, DedavudeZozoroz));
+   registerField("bidStartZoneEnemyLine", TypeColorF, Offset(bidStartZoneEnemyLine, DedavudeZozoroz));
+   registerField("bidStartZoneEnemyFill", TypeColorF, Offset(bidStartZoneEnemyFill, DedavudeZozoroz));
+   registerField("bidStartZoneEnemyGlow", TypeColorF, Offset(bidStartZoneEnemyGlow, DedavudeZozoroz));
+   registerField("failedBidLine", TypeColorF, Offset(failedBidLine, DedavudeZozoroz));
+   registerField("failedBidFill", TypeColorF, Offset(failedBidFill, DedavudeZozoroz));
+   registerField("failedBidGlow", TypeColorF, Offset(failedBidGlow, DedavudeZozoroz));
+   registerField("targetBoxLine", TypeColorF, Offset(targetBoxLine, DedavudeZozoroz));
+   registerField("targetBoxFill", TypeColorF, Offset(targetBoxFill, DedavudeZozoroz));
+   registerField("targetBoxGlow", TypeColorF, Offset(targetBoxGlow, DedavudeZozoroz));
+   registerField("tutZoneLine", TypeColorF, Offset(tutZoneLine, DedavudeZozoroz));
+   registerField("tutZoneFill", TypeColorF, Offset(tutZoneFill, DedavudeZozoroz));
+   registerField("tutZoneGlow", TypeColorF, Offset(tutZoneGlow, DedavudeZozoroz));
+   registerField("symetricalGen", TypeBool, Offset(symetricalGen, DedavudeZozoroz));
+   registerField("symPoint", TypeF32, Offset(symPoint, DedavudeZozoroz));
+   registerField("chargeMode", TypeBool, Offset(chargeMode, DedavudeZozoroz));
+   registerField("disableTurnVising", TypeBool, Offset(disableTurnVising, DedavudeZozoroz));
+   registerField("spActionTime", TypeS32, Offset(spActionTime, DedavudeZozoroz));
+   registerField("recordingYT", TypeBool, Offset(recordingYT, DedavudeZozoroz));
+   registerField("mSnapcam", TypeBool, Offset(mSnapcam, DedavudeZozoroz));
+   registerField("finishYT", TypeBool, Offset(finishYT, DedavudeZozoroz));
+   registerField("noDeathTeam1", TypeBool, Offset(noDeathTeam1, DedavudeZozoroz));
+   registerField("WaypointColor", TypeColorF, Offset(WaypointColor, DedavudeZozoroz));
+   registerField("WayLineColor", TypeColorF, Offset(WayLineColor, DedavudeZozoroz));
+   registerField("LowWallColor", TypeColorF, Offset(LowWallColor, DedavudeZozoroz));
+   registerField("WallColor", TypeColorF, Offset(WallColor, DedavudeZozoroz));
+   registerField("WallLineColor", TypeColorF, Offset(WallLineColor, DedavudeZozoroz));
+   registerField("WallTopColor", TypeColorF, Offset(WallTopColor, DedavudeZozoroz));
+   registerField("LowWallTopColor", TypeColorF, Offset(LowWallTopColor, DedavudeZozoroz));
+   registerField("WallGlowColor", TypeColorF, Offset(WallGlowColor, DedavudeZozoroz));
+   registerField("BackgroundBoxTopColor", TypeColorF, Offset(BackgroundBoxTopColor, DedavudeZozoroz));
+   registerField("BackgroundBoxBotColor", TypeColorF, Offset(BackgroundBoxBotColor, DedavudeZozoroz));
+   registerField("BackgroundColor", TypeColorF, Offset(BackgroundColor, DedavudeZozoroz));
+   registerField("GameZoneLine", TypeColorF, Offset(GameZoneLine, DedavudeZozoroz));
+   registerField("GameZoneFill", TypeColorF, Offset(GameZoneFill, DedavudeZozoroz));
+   registerField("GameZoneGlow", TypeColorF, Offset(GameZoneGlow, DedavudeZozoroz));
+   registerField("SnakeColor", TypeColorF, Offset(SnakeColor, DedavudeZozoroz));
+   registerField("LightColor", TypeColorF, Offset(LightColor, DedavudeZozoroz));
+   registerField("LightColor2", TypeColorF, Offset(LightColor2, DedavudeZozoroz));
+   registerField("LightColor3", TypeColorF, Offset(LightColor3, DedavudeZozoroz));
+   registerField("SpinnerColor", TypeColorF, Offset(SpinnerColor, DedavudeZozoroz));
+   registerField("FloorGrid", TypeColorF, Offset(FloorGrid, DedavudeZozoroz));
+   registerField("triggerEditor", TypeBool, Offset(triggerEditor, DedavudeZozoroz));
+   registerField("baseOffsetMod", TypeF32, Offset(baseOffsetMod, DedavudeZozoroz));
+   registerField("baseBloodRate", TypeS32, Offset(baseBloodRate, DedavudeZozoroz));
+   registerField("baseSpeedBoost", TypeF32, Offset(baseSpeedBoost, DedavudeZozoroz));
+   registerField("shotgunBloodRate", TypeS32, Offset(shotgunBloodRate, DedavudeZozoroz));
+   registerField("shotgunOffsetMod", TypeF32, Offset(shotgunOffsetMod, DedavudeZozoroz));
+   registerField("shotgunSpeedBoost", TypeF32, Offset(shotgunSpeedBoost, DedavudeZozoroz));
+   registerField("sniperBloodRate", TypeS32, Offset(sniperBloodRate, DedavudeZozoroz));
+   registerField("sniperOffsetMod", TypeF32, Offset(sniperOffsetMod, DedavudeZozoroz));
+   registerField("sniperSpeedBoost", TypeF32, Offset(sniperSpeedBoost, DedavudeZozoroz));
+   registerField("explosiveBloodRate", TypeS32, Offset(explosiveBloodRate, DedavudeZozoroz));
+   registerField("explosiveOffsetMod", TypeF32, Offset(explosiveOffsetMod, DedavudeZozoroz));
+   registerField("explosiveSpeedBoost", TypeF32, Offset(explosiveSpeedBoost, DedavudeZozoroz));
+   registerField("controlAI", TypeBool, Offset(controlAI, DedavudeZozoroz));
+   registerField("aiProcess", TypeBool, Offset(aiProcess, DedavudeZozoroz));
+   registerField("DisablePsychoffTicking", TypeBool, Offset(DisablePsychoffTicking, DedavudeZozoroz));
+   registerField("igcEditor", TypeBool, Offset(igcEditor, DedavudeZozoroz));
+   registerField("casting", TypeBool, Offset(casting, DedavudeZozoroz));
+   registerField("actionMode", TypeBool, Offset(actionMode, DedavudeZozoroz));
+   registerField("activeCoopPlayer", TypeS32, Offset(activeCoopPlayer, DedavudeZozoroz));
+   registerField("redMode", TypeS32, Offset(redMode, DedavudeZozoroz));
+   registerField("windSound", TypeString, Offset(windSound, DedavudeZozoroz));
+   registerField("editingZones", TypeBool, Offset(editingZones, DedavudeZozoroz));
+   registerField("canSelectBothTeams", TypeBool, Offset(canSelectBothTeams, DedavudeZozoroz));
    registerField("duringRealTick", TypeBool, Offset(duringRealTick, DedavudeZozoroz));
+   registerField("loadingPhaseFinished", TypeBool, Offset(loadingPhaseFinished, DedavudeZozoroz));
+   registerField("mDebugCallScriptTickState", TypeBool, Offset(mDebugCallScriptTickState, DedavudeZozoroz));
+   registerField("disableMRender", TypeBool, Offset(disableMRender, DedavudeZozoroz));
+   registerField("finalOutcome", TypeBool, Offset(finalOutcome, DedavudeZozoroz));
+   registerField("noPlansExecuteAfterTime", TypeBool, Offset(noPlansExecuteAfterTime, DedavudeZozoroz));
+   registerField("noPlansExecuteAfterTimeTime", TypeF32,
+                 Offset(noPlansExecuteAfterTimeTime, DedavudeZozoroz));
+   registerField("dontTakeBallAfterTime", TypeBool, Offset(dontTakeBallAfterTime, DedavudeZozoroz));
+   registerField("dontTakeBallAfterTimeTime", TypeF32, Offset(dontTakeBallAfterTimeTime, DedavudeZozoroz));
+   registerField("specialHighlightPlayer", TypeS32, Offset(specialHighlightPlayer, DedavudeZozoroz));
+   registerField("canOnlySelectPlayer", TypeS32, Offset(canOnlySelectPlayer, DedavudeZozoroz));
+   registerField("dalmerTakeCurrentPlan", TypeBool, Offset(dalmerTakeCurrentPlan, DedavudeZozoroz));
+   registerField("notLoadingForPlay", TypeBool, Offset(notLoadingForPlay, DedavudeZozoroz));
+   registerField("gridPlaneSize", TypeF32, Offset(gridPlaneSize, DedavudeZozoroz));
+   registerField("gridPlaneColor", TypeColorI, Offset(gridPlaneColor, DedavudeZozoroz));
+   registerField("gridPlaneOriginColor", TypeColorI, Offset(gridPlaneOriginColor, DedavudeZozoroz));
+   registerField("gridPlaneMinorTickColor", TypeColorI, Offset(gridPlaneMinorTickColor, DedavudeZozoroz));
+   registerField("gridPlaneMinorTicks", TypeS32, Offset(gridPlaneMinorTicks, DedavudeZozoroz));
+   registerField("gridPlaneSizePixelBias", TypeF32, Offset(gridPlaneSizePixelBias, DedavudeZozoroz));
+   registerField("gridSnapTo", TypeBool, Offset(gridSnapTo, DedavudeZozoroz));
+   registerField("gridEnable", TypeBool, Offset(gridEnable, DedavudeZozoroz));
+   registerField("maximumZoomLevel", TypeF32, Offset(maximumZoomLevel, DedavudeZozoroz));
+   registerField("minimumWallEdgeWidth", TypeF32, Offset(minimumWallEdgeWidth, DedavudeZozoroz));
+   registerField("maximumWallEdgeWidth", TypeF32, Offset(maximumWallEdgeWidth, DedavudeZozoroz));
    Parent::initPersistFields();
 }
 
@@ -78,6 +254,10 @@ bool DedavudeZozoroz::onAdd()
 {
    if (smInstance != this)
       Con::errorPrintf("Error: TWO PSYCHOFF MANAGERS OMFG");
+   // A new match draws from the tick count until a seed is set; firstSeed remembers the stream.
+   setGlobalRandomSeed(S32(Platform::timeSource().tickMilliseconds()));
+   mRandom.reseed(globalRandomGenerator.getSeed());
+   firstSeed = globalRandomGenerator.getSeed();
    return Parent::onAdd();
 }
 
@@ -233,6 +413,8 @@ void DedavudeZozoroz::processDeleteList()
                }
          }
       }
+      // Deleted whether or not the running state listed it: a unit of another state (a dying
+      // snapshot) would otherwise leak.
       object->deleteSelf();
    }
    mDeleteList.clear();
@@ -260,23 +442,144 @@ void DedavudeZozoroz::setTurnState(TurnState* state)
    mTurnState = state;
 }
 
-void DedavudeZozoroz::addObjectToTurn(ObjectBase* object)
+TurnState* DedavudeZozoroz::getTurnStartState() const
 {
-   if (mTurnState && object)
-      mTurnState->objects.push_back(object);
+   return mTurnStartState;
+}
+
+void DedavudeZozoroz::setTurnStartState(TurnState* state)
+{
+   mTurnStartState = state;
+}
+
+void DedavudeZozoroz::saveTurnStartState()
+{
+   if (!mTurnState)
+      return;
+   if (!mTurnStartState)
+      mTurnStartState = new TurnState();
+   mTurnState->copyTo(*mTurnStartState);
+}
+
+// --- definitions -------------------------------------------------------------------------------------------
+
+namespace
+{
+/// The slot of a team-definition kind, or -1.
+S32 teamDefSlot(S32 kind)
+{
+   if (kind >= 1 && kind <= 3)
+      return kind - 1;
+   if (kind >= 13 && kind <= 18)
+      return kind - 10;
+   return -1;
+}
+} // namespace
+
+TeamDef* DedavudeZozoroz::getTeamDef(S32 kind) const
+{
+   S32 slot = teamDefSlot(kind);
+   return slot < 0 ? nullptr : mTeamDefs[slot].get();
+}
+
+void DedavudeZozoroz::setTeamDef(S32 kind, TeamDef* definition)
+{
+   S32 slot = teamDefSlot(kind);
+   if (slot >= 0)
+      mTeamDefs[slot] = definition;
+}
+
+// --- AI records, effects and lights ------------------------------------------------------------------------
+
+UnitAIRecord* DedavudeZozoroz::getOrCreateAIRecord(S32 unitId, Plan* plan)
+{
+   UnitAIRecord* record = nullptr;
+   for (UnitAIRecord* listed : mAIRecords)
+      if (listed->unitId == unitId)
+      {
+         record = listed;
+         record->plans.clear();
+         break;
+      }
+   if (!record)
+   {
+      record = new UnitAIRecord();
+      record->unitId = unitId;
+      mAIRecords.push_back(record);
+   }
+   record->plans.push_back(plan);
+   return record;
+}
+
+void DedavudeZozoroz::clearAIRecords()
+{
+   for (UnitAIRecord* record : mAIRecords)
+      delete record;
+   mAIRecords.clear();
+}
+
+S32 DedavudeZozoroz::findEffect(const char* name) const
+{
+   StringTableEntry interned = gInternTable->intern(name);
+   for (U32 i = 0; i < mEffectNames.size(); i++)
+      if (mEffectNames[i] == interned)
+         return S32(i);
+   return -1;
+}
+
+S32 DedavudeZozoroz::precacheEffectFile(const char* name)
+{
+   S32 index = findEffect(name);
+   if (index >= 0)
+      return index;
+   mEffectNames.push_back(gInternTable->intern(name));
+   return S32(mEffectNames.size()) - 1;
+}
+
+void DedavudeZozoroz::flagAllLightsDirty()
+{
+   mLightsDirty = true;
+   if (!mTurnState || !mTurnState->terrain)
+      return;
+   mTurnState->terrain->takeNewRevision();
+   for (EncounterLight* light : mTurnState->terrain->lights)
+      light->needsRebuild = true;
+}
+
+TurnState* DedavudeZozoroz::loadEncounterFile(const char* path, bool flag)
+{
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   if (!encounter->loadFrom(path, flag, false))
+      return nullptr;
+   return loadTurnStateFromEncounter(encounter);
 }
 
 TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
 {
    StrongRefPtr<Encounter> keep(encounter);
+   if (mInEditor)
+      encounter->turnStarts.clear();
+   clearAIRecords();
    StrongRefPtr<TurnState> state(new TurnState());
    state->seed = firstSeed == 0 ? 1 : firstSeed;
    state->sourceName = encounter->fileName;
+
+   // Each unit stands at the start of its first plan and takes the entry's plans with it.
    for (UnitEntry* entry : encounter->unitEntries)
    {
-      if (!entry->unit)
+      GamePlayer* unit = entry->unit;
+      if (!unit)
          continue;
-      state->addUnit(entry->unit);
+      Plan* first = entry->plans.empty() ? nullptr : entry->plans[0].get();
+      if (first && !first->edges.empty())
+         unit->setPosition(first->edges[0]->getStartWaypoint().position);
+      else
+         Con::errorPrintf("massive error: zero edge plan loaded.  BREAKS");
+      unit->clearPlans();
+      for (const StrongRefPtr<Plan>& plan : entry->plans)
+         unit->plans.addPlanForUnit(plan, unit->id);
+      unit->setCurrentPlan(0);
+      state->addUnit(unit);
       entry->unit = nullptr;
    }
    for (ObjectBase* object : encounter->objects)
@@ -284,12 +587,21 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    encounter->objects.clear();
    mEncounter = encounter;
 
-   // The state's terrain is a copy of the encounter's walls and lights.
+   // The state's terrain is a copy of the encounter's walls and lights, all to be relit.
    state->terrain = new GameTerrain();
    state->terrain->copyFrom(*encounter->terrain, nullptr, nullptr);
+   mTurnState = state;
+   flagAllLightsDirty();
 
-   refreshZoneCaches();
-   if (mGameZoneTrigger != mDefaultGameZoneTrigger)
+   // The zones of the new encounter replace the cached ones; without them the old ones stay.
+   for (GameTrigger* trigger : encounter->triggers)
+   {
+      if (trigger->isGameZone)
+         mGameZoneTrigger = trigger;
+      if (trigger->isOverallCombined)
+         mOverallCombinedTrigger = trigger;
+   }
+   if (mGameZoneTrigger)
       state->terrain->rebuildCells(mGameZoneTrigger->rect, state);
 
    // A trip wire for every team-less trip-wire zone, in the encounter's order.
@@ -302,8 +614,28 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
       wire->worldRect = trigger->rect;
       state->objects.push_back(wire);
    }
-   mTurnState = state;
+   state->readMatchKeys(encounter);
    return state;
+}
+
+void DedavudeZozoroz::collectUnitsOfTeam(S32 team, Vector<GamePlayer*>& list) const
+{
+   if (!mTurnState)
+      return;
+   for (GamePlayer* unit : mTurnState->units)
+      if (unit->alive && unit->team == team)
+         list.push_back(unit);
+}
+
+void DedavudeZozoroz::removeUnitAt(U32 index)
+{
+   seekToTurnStart();
+   if (!mTurnState || index >= mTurnState->units.size())
+      return;
+   GamePlayer* unit = mTurnState->units[index];
+   mTurnState->removeUnitAt(index);
+   unit->deleteSelf();
+   saveTurnStartState();
 }
 
 S32 DedavudeZozoroz::getUnitNumberInTeam(const GamePlayer* unit) const
@@ -382,6 +714,16 @@ bool DedavudeZozoroz::isMainThreadRealTick() const
 bool DedavudeZozoroz::isPastTurnStart() const
 {
    return playbackTime > turnStartTime && (mInEditor || loadingPhaseFinished);
+}
+
+bool DedavudeZozoroz::canPlayEffects() const
+{
+   return (playing || !gUsePlanningCam) && !gInCityView;
+}
+
+bool DedavudeZozoroz::isScriptPlanChangingTime() const
+{
+   return onLoadRunThrough && playbackTime > turnStartTime - (turnEndTime - turnStartTime);
 }
 
 bool DedavudeZozoroz::isAtOrPastTurnStart() const

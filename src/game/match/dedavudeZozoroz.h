@@ -11,11 +11,19 @@
 #include "console/simObject.h"
 #include "core/util/refBase.h"
 #include "core/util/vector.h"
+#include "game/match/sceneryDatabase.h"
+#include "math/mColor.h"
 #include "math/mPoint2.h"
+#include "math/mPoint3.h"
 #include "math/mRandom.h"
 #include "platform/threads/mutex.h"
 
 class Encounter;
+class GameExplosion;
+class Panel;
+class StadiumDef;
+class TeamDef;
+class Plan;
 class GamePlayer;
 class GamePlayerData;
 class GameTrigger;
@@ -24,6 +32,13 @@ class Ticker;
 class TickerData;
 class TurnState;
 template<class T> class ValueTicker;
+
+/// The planner's record of one unit: the plans made for it.
+struct UnitAIRecord
+{
+   S32 unitId = -1;
+   Vector<StrongRefPtr<Plan>> plans;
+};
 
 class DedavudeZozoroz : public SimObject
 {
@@ -70,10 +85,32 @@ public:
    /// positions. Drawn from a local generator, so no process-wide generator moves.
    F32 deterministicRandom(S32 salt) const;
 
+   // --- definitions --------------------------------------------------------------------------------------
+   StadiumDef* getCurrentStadium() const { return mCurrentStadium; }
+   void setCurrentStadium(StadiumDef* stadium) { mCurrentStadium = stadium; }
+   /// The team definition of kind 1, 2, 3 or 13 to 18; null for other kinds or an empty slot.
+   TeamDef* getTeamDef(S32 kind) const;
+   void setTeamDef(S32 kind, TeamDef* definition);
+
+   // --- AI records, effects and lights ------------------------------------------------------------------
+   /// The record of the unit (made and appended when missing), left holding only this plan.
+   UnitAIRecord* getOrCreateAIRecord(S32 unitId, Plan* plan);
+   /// Drops every AI record with its plan references.
+   void clearAIRecords();
+   const Vector<UnitAIRecord*>& aiRecords() const { return mAIRecords; }
+   /// The effect's index, registering the name first when it is new.
+   S32 precacheEffectFile(const char* name);
+   /// The effect's index; -1 when the name is not registered.
+   S32 findEffect(const char* name) const;
+   /// Flags every light of the working terrain for rebuilding and gives the terrain a new stamp.
+   void flagAllLightsDirty();
+   bool lightsDirty() const { return mLightsDirty; }
+
    // --- deletion ----------------------------------------------------------------------------------------
    /// Queues an object for deletion after the tick; refuses null, damaged and already queued ones.
    bool queueDelete(ObjectBase* object);
-   /// Deletes the queued objects, taking them out of the running state first.
+   /// Deletes the queued objects, taking them out of the running state first. A queued unit is
+   /// deleted whether or not the running state lists it.
    void processDeleteList();
    const Vector<ObjectBase*>& deleteList() const { return mDeleteList; }
 
@@ -82,10 +119,43 @@ public:
    void setEncounter(Encounter* encounter);
    TurnState* getTurnState() const;
    void setTurnState(TurnState* state);
-   void addObjectToTurn(ObjectBase* object);
-   /// Makes the encounter current and builds a new turn state from it: its units and objects move
-   /// into the state, the terrain is copied, the cached zones are found and the grid is built.
+   TurnState* getTurnStartState() const;
+   void setTurnStartState(TurnState* state);
+   /// Copies the running state into the turn-start state (a new one when there is none).
+   void saveTurnStartState();
+   void addObjectToTurn(ObjectBase* object) { addObject(object); }
+   /// Reads the encounter file into a new encounter and loads a turn state from it; null when the
+   /// file cannot be read.
+   TurnState* loadEncounterFile(const char* path, bool flag);
+   /// Makes the encounter current and builds a new turn state from it: each unit moves into the
+   /// state standing at its first plan's start, the objects move over, the terrain is copied, the
+   /// cached zones are found, the grid is built and the match keys are read.
    TurnState* loadTurnStateFromEncounter(Encounter* encounter);
+   /// Appends every living unit of the team in the running state.
+   void collectUnitsOfTeam(S32 team, Vector<GamePlayer*>& list) const;
+   /// Back to the start of the turn, deletes the unit at the index and saves the turn start.
+   void removeUnitAt(U32 index);
+
+   // --- bookkeeping ---------------------------------------------------------------------------------
+   /// A new unit of the named datablock at the point; null (with an error line) when no datablock
+   /// has the name. Without a plan the unit gets a base plan, also registered with its AI record.
+   GamePlayer* addPlayer(const Point2F& point, S32 team, const char* datablockName, bool seekToStart,
+                         Plan* plan, const char* dataText);
+   void addObject(ObjectBase* object);
+   void addExplosion(GameExplosion* explosion);
+   /// Back to the start of the turn, appends the panel and saves the turn start.
+   void addPanel(Panel* panel);
+   /// Records where every unit stands at the turn start.
+   void saveTurnStartExecInfos();
+   /// The unit's position at the last turn start; false when none is recorded.
+   bool turnStartPosition(S32 unitId, Point3F& out) const;
+   /// Saves the match as an encounter file; the playback is stepped back to the turn start for the
+   /// save and returned to where it stood. False when the file could not be written.
+   bool saveEncounter(const char* path, const char* header, bool noTerrain);
+   /// The playback back at time 0: a fresh running state copied from the turn-start state.
+   void seekToTurnStart();
+   /// Steps the running state forward by whole ticks of 32 ms.
+   void stepTicks(S32 ticks);
 
    /// A new plan named "BasePlan" for a unit standing at the point.
    static class Plan* makeBasePlan(const Point2F& point);
@@ -124,10 +194,12 @@ public:
    bool isMainThreadRealTick() const;
    bool isPastTurnStart() const;
    bool isAtOrPastTurnStart() const;
+   bool canPlayEffects() const;
+   bool isScriptPlanChangingTime() const;
    bool inEditorDumb() const { return mEditorDumb; }
    void setEditorDumb(bool on) { mEditorDumb = on; }
 
-   // Persistent fields read across the game.
+   // Persistent fields, in the order the field table registers them.
    S32 activeTeam = 1;
    F32 playbackTime = 0.0f;
    F32 turnStartTime = 0.0f;
@@ -141,18 +213,224 @@ public:
    bool checkEndCons = false;
    bool wallClipCheck = false;
    /// Co-operative play: the human player whose units the local side controls (0 or less: none).
-   S32 activeCoopPlayer = 0;
+   S32 activeCoopPlayer = -1;
    /// A server that runs matches for others: units keep the co-operative control their names set.
    bool grandServer = false;
-
-   bool mInEditor = false;
    bool loadingPhaseFinished = false;
+   // Match clock and turn
+   // activeTeam: above
+   // playbackTime: above
+   F32 outcomePlaybackTime = 0.0f;
+   S32 lastTurnStartTime = -1;
+   // turnStartTime: above
+   // turnEndTime: above
+   // singlePlayer: above
+   // firstSeed: above
+   // playing: above
+   bool controlDown = false;
+   // Multiplayer commands
+   StringTableEntry mpCommands[512] = {};
+   S32 nMPC = 0;
+   // Rules and end conditions
+   S32 visMode = 0;
+   // checkEndCons: above
+   bool preCheckEndCons = false;
+   // wallClipCheck: above
+   // missionEventsRunThrough: above
+   bool onlyEndOnGameEnd = false;
+   bool debugDisableHealth = false;
+   F32 kRunCoverRange = 0.0f;
+   F32 kRunCoverVal = 0.0f;
+   // Display and mode switches
+   bool simpleRendering = true;
+   bool guiEditorOpen = false;
+   bool isEndplay = false;
+   bool isNoHuddle = false;
+   StringTableEntry team1Name = nullptr; // "Team 1" (set in the constructor)
+   StringTableEntry team2Name = nullptr; // "Team 2" (set in the constructor)
+   bool disableOrders = false;
+   bool disablePlaying = false;
+   S32 bidWinner = 0;
+   bool renderVisLine = false;
+   bool sp = false;
+   bool dontDeleteOppPlans = false;
+   S32 showAllPlansBrightly = 0;
+   bool inTutorial = false;
+   bool disableMostOrders = false;
+   bool disableDragging = false;
+   bool onlyDragTimebar = false;
+   S32 penetrationStartTime = 0;
+   S32 biddingPhase = 0;
+   bool runThrough = false;
+   // onLoadRunThrough: above
+   // Boxes and hostages
+   S32 boxStartLimit = 0;
+   bool onlyTeam1GetBoxes = false;
+   bool onlyLeaveWithBoxes = false;
+   bool inBaseViewEditor = false;
+   S32 hostageCanMoveTime = 0;
+   bool dropBoxOnDeath = false;
+   // Planning interface
+   bool hideOtherPlans = false;
+   bool ordersMenuOpen = false;
+   F32 ordersMenuX = 0.0f;
+   F32 ordersMenuY = 0.0f;
+   bool indivMode = false;
+   S32 indivId = 0;
+   bool onlySelectAimToken = false;
+   bool onlyDragAimHandle = false;
+   bool mOnlyDragOrderSecondary = false;
+   bool mOnlyDragOrderPrimary = false;
+   // Match setup
+   // grandServer: above
+   bool disableTurnPause = false;
+   bool colourBlind = false;
+   bool canDeployInBid = false;
+   bool onlyOneBidZone = false;
+   // Team and zone colours (C)
+   ColorF team1Colour = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF team2Colour = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF specColour = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF friendCivColour = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF enemyCivColour = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF spawnZoneLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF spawnZoneFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF spawnZoneGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF hisSpawnZoneLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF hisSpawnZoneFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF hisSpawnZoneGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidPhaseSpawnLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidPhaseSpawnFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidPhaseSpawnGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF exitZoneLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF exitZoneFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF exitZoneGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidZoneUnactivatedLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidZoneUnactivatedFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidZoneUnactivatedGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF activatedBidLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF activatedBidFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF activatedBidGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneBidWinnerLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneBidWinnerFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneBidWinnerGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneEnemyLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneEnemyFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF bidStartZoneEnemyGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF failedBidLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF failedBidFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF failedBidGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF targetBoxLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF targetBoxFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF targetBoxGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF tutZoneLine = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF tutZoneFill = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF tutZoneGlow = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   // Level generation and modes
+   bool symetricalGen = false;
+   F32 symPoint = -1.0f;
+   bool chargeMode = false;
+   bool disableTurnVising = false;
+   S32 spActionTime = 1000;
+   bool recordingYT = false;
+   bool mSnapcam = false;
+   bool finishYT = false;
+   bool noDeathTeam1 = false;
+   // Level colours (C)
+   ColorF WaypointColor = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF WayLineColor = ColorF(0.0f, 0.0f, 0.0f, 0.0f);
+   ColorF LowWallColor = ColorF(0.298f, 0.73f, 1.0f, 1.0f);
+   ColorF WallColor = ColorF(0.0f, 0.243f, 0.905f, 1.0f);
+   ColorF WallLineColor = ColorF(0.2f, 0.6f, 1.0f, 1.0f);
+   ColorF WallTopColor = ColorF(0.05f, 0.134f, 0.84f, 1.0f);
+   ColorF LowWallTopColor = ColorF(0.1f, 0.4f, 0.9f, 1.0f);
+   ColorF WallGlowColor = ColorF(0.05f, 0.25f, 0.85f, 1.0f);
+   ColorF BackgroundBoxTopColor = ColorF(0.0f, 0.04f, 0.17f, 1.0f);
+   ColorF BackgroundBoxBotColor = ColorF(0.0f, 0.01f, 0.04f, 1.0f);
+   ColorF BackgroundColor = ColorF(0.001f, 0.001f, 0.075f, 1.0f);
+   ColorF GameZoneLine = ColorF(0.082f, 0.1875f, 0.9023f, 1.0f);
+   ColorF GameZoneFill = ColorF(0.25f, 0.53f, 0.86f, 0.0f);
+   ColorF GameZoneGlow = ColorF(0.45f, 0.78f, 1.0f, 0.0f);
+   ColorF SnakeColor = ColorF(0.0f, 0.03f, 0.5f, 0.3f);
+   ColorF LightColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   ColorF LightColor2 = ColorF(0.15f, 0.2f, 0.94f, 1.0f);
+   ColorF LightColor3 = ColorF(0.35f, 0.4f, 1.0f, 1.0f);
+   ColorF SpinnerColor = ColorF(0.0f, 0.0f, 1.0f, 0.15f);
+   ColorF FloorGrid = ColorF(0.28f, 0.59f, 1.0f, 1.0f);
+   // Editor
+   bool triggerEditor = false;
+   // Death tuning
+   F32 baseOffsetMod = 1.0f;
+   S32 baseBloodRate = 5;
+   F32 baseSpeedBoost = 0.2f;
+   S32 shotgunBloodRate = 10;
+   F32 shotgunOffsetMod = 3.0f;
+   F32 shotgunSpeedBoost = 0.2f;
+   S32 sniperBloodRate = 7;
+   F32 sniperOffsetMod = 0.3f;
+   F32 sniperSpeedBoost = 1.0f;
+   S32 explosiveBloodRate = 25;
+   F32 explosiveOffsetMod = 2.25f;
+   F32 explosiveSpeedBoost = 3.0f;
+   // AI and ticking
+   bool controlAI = false;
+   bool aiProcess = false;
+   bool DisablePsychoffTicking = false;
+   bool igcEditor = false;
+   bool casting = false;
+   bool actionMode = false;
+   // activeCoopPlayer: above
+   S32 redMode = 0;
+   StringTableEntry windSound = nullptr;
+   // Editing and selection
+   bool editingZones = false;
+   bool canSelectBothTeams = false;
+   // duringRealTick: above
+   // loadingPhaseFinished: above
+   bool mDebugCallScriptTickState = false;
+   bool disableMRender = false;
+   bool finalOutcome = false;
+   // Late-match rules
+   bool noPlansExecuteAfterTime = false;
+   F32 noPlansExecuteAfterTimeTime = -1.0f;
+   bool dontTakeBallAfterTime = false;
+   F32 dontTakeBallAfterTimeTime = -1.0f;
+   S32 specialHighlightPlayer = -1;
+   S32 canOnlySelectPlayer = -1;
+   bool dalmerTakeCurrentPlan = false;
+   bool notLoadingForPlay = false;
+   // Grid plane
+   F32 gridPlaneSize = 10.0f;
+   ColorI gridPlaneColor = ColorI(102, 102, 102, 100);
+   ColorI gridPlaneOriginColor = ColorI(255, 255, 255, 100);
+   ColorI gridPlaneMinorTickColor = ColorI(51, 51, 51, 100);
+   S32 gridPlaneMinorTicks = 9;
+   F32 gridPlaneSizePixelBias = 10.0f;
+   bool gridSnapTo = false;
+   bool gridEnable = false;
+   // Zoom and walls
+   F32 maximumZoomLevel = 0.0f;
+   F32 minimumWallEdgeWidth = 2.0f;
+   F32 maximumWallEdgeWidth = 0.5f;
+   bool mInEditor = false;
+   /// The scenery kinds of the match.
+   SceneryDatabase sceneryDatabase;
 
 private:
    static DedavudeZozoroz* smInstance;
 
    StrongRefPtr<Encounter> mEncounter;
    StrongRefPtr<TurnState> mTurnState;
+   StrongRefPtr<TurnState> mTurnStartState;
+   Vector<UnitAIRecord*> mAIRecords;
+   StadiumDef* mCurrentStadium = nullptr;
+   /// Kinds 1, 2, 3 in slots 0 to 2, kinds 13 to 18 in slots 3 to 8; slot 9 belongs to a colour class.
+   SimObjectPtr<TeamDef> mTeamDefs[10];
+   Vector<StringTableEntry> mEffectNames;
+   bool mLightsDirty = true;
+   /// Unit id to position at the last turn start, in the order the units were recorded.
+   Vector<S32> mTurnStartIds;
+   Vector<Point3F> mTurnStartPositions;
    S32 mNextObjectId = 1;
    MRandomLCG mRandom;
    Vector<GamePlayerData*> mPlayerDataList;

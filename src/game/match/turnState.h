@@ -7,6 +7,7 @@
 // manager's, so a copy stepped anywhere draws exactly what the live state would have drawn.
 
 #include "core/strings/internTable.h"
+#include "core/util/chunkedHashTable.h"
 #include "core/util/refBase.h"
 #include "core/util/vector.h"
 #include "game/world/segmentHit.h"
@@ -14,10 +15,32 @@
 #include "math/mRandom.h"
 #include "math/mRect.h"
 
+class Encounter;
 class GameExplosion;
 class GamePlayer;
 class GameTerrain;
+class GameTrigger;
 class ObjectBase;
+class Order;
+class Plan;
+
+/// Outstanding signals of one signal number for one team.
+struct TurnSignalRecord
+{
+   S32 signal = 0;
+   S32 outstanding = 0;
+};
+
+/// A spawner stepped by the turn: its plans are shared, its running values belong to the state.
+struct TurnSpawnerRecord
+{
+   F32 nextSpawnTime = 0.0f;
+   bool armed = false;
+   bool triggered = false;
+   Vector<StrongRefPtr<Plan>> spawnPlans;
+   /// The configuring order; it lives in the first spawn plan, which is never written by play.
+   Order* order = nullptr;
+};
 
 /// Cast modes and the cast flags they stand for: 0 -> 0x19, 1 -> 0x1c, 2 -> 4, 3 -> 12, else 0.
 S32 castModeFlags(S32 mode);
@@ -31,16 +54,34 @@ public:
    TurnState& operator=(const TurnState&) = delete;
 
    /// Makes 'target' a full copy of this state: units, objects and explosions cloned by type, the
-   /// terrain copied, the bookkeeping copied; the copy gets its own generator and clock, set to
-   /// this state's.
+   /// terrain and its debris copied, the bookkeeping, signal records and spawners copied; the copy
+   /// gets its own generator and clock, set to this state's. What the target held before is
+   /// released. Copying onto itself does nothing.
    void copyTo(TurnState& target) const;
+   /// A 64-bit hash of everything the simulation reads from this state, in list order; equal for a
+   /// copy and its source, and the same across processes and heap layouts.
+   U64 stateHash() const;
    /// One 32 ms step of every unit, object, explosion and debris piece.
    void tick();
 
+   /// Lists the unit and maps its id (a negative id is listed but not mapped; a unit with an id
+   /// already mapped takes the map entry over).
    void addUnit(GamePlayer* unit);
+   /// Unlists the first unit with the unit's id and unmaps the id; the unit is not deleted.
+   void removeUnit(GamePlayer* unit);
    void removeUnitAt(U32 index);
    GamePlayer* findUnit(S32 id) const;
+   GamePlayer* findUnitByName(StringTableEntry name) const;
    ObjectBase* findObject(S32 id) const;
+
+   /// Reads the match keys the encounter's trigger names carry (scrimmage, offense, team
+   /// direction, phase, match phase, formations, score, tile template); later triggers win.
+   void readMatchKeys(const Encounter* encounter);
+   F32 getTeamDirection(S32 team) const { return team == 1 ? teamDirection : -teamDirection; }
+   void addInteractedTrigger(const GameTrigger* trigger);
+   void removeInteractedTrigger(const GameTrigger* trigger);
+   bool hasInteractedWithTrigger(const GameTrigger* trigger) const;
+   void addMissionEventCall(StringTableEntry name);
 
    /// The generator behaviour draws from: the manager's for the live state, the state's own for a
    /// copy (or when there is no manager).
@@ -114,9 +155,40 @@ public:
    S32 phase = -1;
    S32 matchPhase = -1;
    F32 teamDirection = 0.0f;
+   S32 offenseTeamAtLoad = 0;
+   StringTableEntry formation1 = nullptr;
+   StringTableEntry formation2 = nullptr;
+   Vector<StringTableEntry> interactedTriggers;
+   F32 tileTemplate[2] = {};
+   S32 turnovers = 0;
+   F32 turnoverTime = -1.0f;
+   Vector<StringTableEntry> unlockedFogZones;
+   Vector<StringTableEntry> secondaryFogZoneNames;
+   Vector<S32> unlockedFogZoneTurns;
+   bool turnBreakCalled = false;
+   StringTableEntry turnBreakName = nullptr;
+   bool turnBreakSuspended = false;
+   F32 turnBreakCallTime = -1.0f;
+   bool turnBreakSuspendedForGood = false;
+   Vector<StringTableEntry> namedUnlockNames;
+   Vector<F32> namedUnlockTimes;
+   Vector<GameTrigger*> fogZones;
+   Vector<StringTableEntry> missionEventCalls;
+   Vector<F32> missionEventCallTimes;
+   bool goDark = false;
+   Point2F scrimmageCentre = Point2F(-1.0f, -1.0f);
+   /// Per team (index = team number): outstanding plan signals. Rows 1 and 2 are used.
+   Vector<TurnSignalRecord> signalCounts[3];
+   Vector<TurnSpawnerRecord> spawners;
+   /// Per team: the zones whose content the team sees. Rows 1 and 2 are used and copied.
+   Vector<GameTrigger*> visionZones[3];
+   ChunkedHashTable<S32, GamePlayer*> unitsById;
 
 private:
    bool isLiveState() const;
+   /// Deletes the units, objects and explosions this state holds and empties the lists (debris goes
+   /// with the terrain).
+   void releaseContents();
    /// Inserts before the first recorded hit that is not nearer (a new hit goes before an equal one).
    void insertByDistance(const SegmentHit& hit);
    bool candidateOfKind(const ObjectBase* object, S32 kind) const;

@@ -20,4 +20,6 @@ struct EncounterLight
    F32 scalar = 0.0f;
    /// Set when a terrain is copied: 1 once the match has started, else 0.
    F32 lightValue = 0.0f;
+   /// The lit area must be rebuilt before the light is next drawn.
+   bool needsRebuild = true;
 };

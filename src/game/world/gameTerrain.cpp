@@ -2,8 +2,10 @@
 
 #include "core/stream/stream.h"
 #include "core/util/consoleSeam.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/match/wallClipper.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/encounterLight.h"
 #include "game/world/recordCounts.h"
@@ -436,6 +438,130 @@ void GameTerrain::refreshWallMeshes()
 {
    // The merged wall mesh and the random display values feed only the display, which builds them
    // from the wall clipper on the main thread. A headless match has neither.
+}
+
+namespace
+{
+bool overlapsPositively(const RectF& a, const RectF& b)
+{
+   F32 width = std::min(a.point.x + a.extent.x, b.point.x + b.extent.x) - std::max(a.point.x, b.point.x);
+   F32 height = std::min(a.point.y + a.extent.y, b.point.y + b.extent.y) - std::max(a.point.y, b.point.y);
+   return width > 0.0f && height > 0.0f;
+}
+
+/// Removed walls go through the manager's deletion list on the main thread, as casts of the
+/// running tick may still hold them; a copy stepped elsewhere deletes them at once.
+void retireWall(WallBase* wall)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && !DedavudeZozoroz::isOffMainThread() && manager->queueDelete(wall))
+      return;
+   delete wall;
+}
+} // namespace
+
+bool GameTerrain::cutRect(const RectF& rect)
+{
+   bool cut = false;
+   for (U32 w = walls.size(); w > 0; w--)
+   {
+      WallBase* wall = walls[w - 1];
+      if (wall->uncuttable || (gcmNoBlowingUpFog && wall->inFogZone))
+         continue;
+      if (wall->worldEdges.empty())
+         wall->buildWorldEdges();
+      if (!overlapsPositively(wall->worldRect, rect))
+         continue;
+
+      // The wall minus the rectangle, through the clipper.
+      WallClipper& clipper = getWallClipper();
+      clipper.clear();
+      Vector<Point2F> contour = {rect.point, Point2F(rect.point.x, rect.point.y + rect.extent.y),
+                                 rect.point + rect.extent,
+                                 Point2F(rect.point.x + rect.extent.x, rect.point.y)};
+      clipper.addWallWithContour(wall, contour);
+      Vector<WallBase*> pieces;
+      if (clipper.hasGroups())
+      {
+         const PolygonSet& left = clipper.groups[0]->polygon;
+         for (U32 c = 0; c < left.contours().size(); c++)
+         {
+            const PolygonSet::Contour& part = left.contours()[c];
+            // Holes cannot be walls of their own: a cut wholly inside a wall leaves its outline.
+            if (part.isHole() || part.vertexCount < 3)
+               continue;
+            WallBase* piece = new WallBase(wall->lowWall, wall->curtain);
+            wall->copyTo(piece);
+            piece->controlEdges.clear();
+            piece->worldEdges.clear();
+            piece->cells.clear();
+            piece->isCutPiece = true;
+            piece->setOutline(left.contourPoints(c));
+            piece->buildWorldEdges();
+            if (piece->worldRect.extent.x <= 1.0f || piece->worldRect.extent.y <= 1.0f)
+               delete piece;
+            else
+               pieces.push_back(piece);
+         }
+      }
+      clipper.clear();
+
+      if (grid)
+         for (const Point2I& c : wall->cells)
+            grid->cell(c.x, c.y).walls.remove(wall);
+      walls.erase(w - 1);
+      retireWall(wall);
+      cut = true;
+
+      for (WallBase* piece : pieces)
+      {
+         piece->cells.clear();
+         if (grid)
+         {
+            S32 x0 = S32(std::floor((piece->worldRect.point.x - grid->originX) / grid->cellSide));
+            S32 y0 = S32(std::floor((piece->worldRect.point.y - grid->originY) / grid->cellSide));
+            S32 x1 = S32(std::floor((piece->worldRect.point.x + piece->worldRect.extent.x - grid->originX) /
+                                    grid->cellSide));
+            S32 y1 = S32(std::floor((piece->worldRect.point.y + piece->worldRect.extent.y - grid->originY) /
+                                    grid->cellSide));
+            if (x0 < 0 || y0 < 0 || x1 > 99 || y1 > 99)
+            {
+               delete piece;
+               continue;
+            }
+            for (S32 i = x0; i <= x1; i++)
+               for (S32 j = y0; j <= y1; j++)
+               {
+                  grid->cell(i, j).walls.push_back(piece);
+                  piece->cells.push_back(Point2I(i, j));
+               }
+         }
+         walls.push_back(piece);
+      }
+   }
+   if (cut)
+   {
+      takeNewRevision();
+      refreshWallMeshes();
+   }
+   return cut;
+}
+
+bool GameTerrain::blastHole(TurnState* state, const Point2F& centre, F32 radius, bool spawnDebris)
+{
+   if (spawnDebris)
+   {
+      DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+      ColorF colour = manager ? manager->WallColor : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+      colour.alpha = 1.0f;
+      // No single wall breaks here: the blast's centre stands in for the wall's id.
+      S32 blastId = S32(centre.x) * 7919 + S32(centre.y);
+      debris.push_back(new WallDebris(state, blastId, centre - Point2F(radius, radius),
+                                      centre + Point2F(radius, radius), Point3F(-20.0f, 20.0f, 0.0f), 60.0f,
+                                      13.0f, colour));
+      takeNewRevision();
+   }
+   return cutRect(RectF(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius));
 }
 
 void rectMinusRect(Vector<RectF>& out, const RectF& a, const RectF& b)

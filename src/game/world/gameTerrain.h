@@ -85,6 +85,14 @@ public:
    /// Display: the merged wall mesh and the walls' display values. Nothing in a headless match or in
    /// a copy stepped off the main thread.
    void refreshWallMeshes();
+   /// Cuts the rectangle out of every cuttable wall it overlaps (walls in fog zones are spared while
+   /// gcmNoBlowingUpFog is set): each cut wall is replaced by the pieces left outside the
+   /// rectangle, pieces of 1 or less across are dropped, and the grid follows. True when a wall was
+   /// cut.
+   bool cutRect(const RectF& rect);
+   /// An explosion's hole: debris of the blasted span (when asked) from the state being stepped,
+   /// then the square around the centre cut out of the walls.
+   bool blastHole(TurnState* state, const Point2F& centre, F32 radius, bool spawnDebris);
    void takeNewRevision();
 
    Vector<WallBase*> walls;

@@ -1,5 +1,6 @@
 #include "game/world/sceneryObject.h"
 
+#include "console/console.h"
 #include "core/stream/stream.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -7,6 +8,9 @@
 #include "game/world/polygonBuilder.h"
 #include "game/world/segmentHit.h"
 #include "math/mMatrix.h"
+
+#include <algorithm>
+#include <cmath>
 
 SceneryObject::SceneryObject()
 {
@@ -30,12 +34,58 @@ bool SceneryObject::read(Stream& stream, S32 version)
 {
    if (!Parent::read(stream, version))
       return false;
-   U8 spare = 0;
    if (!stream.readU32(sceneryIndex) || !stream.readF32(rotation) || !stream.readF32(scale.x) ||
-       !stream.readF32(scale.y) || !stream.readByte(spare))
+       !stream.readF32(scale.y))
+      return false;
+   // A negative index or a transform that is not finite is damage, not a kind the table lacks.
+   if (sceneryIndex < 0 || !std::isfinite(rotation) || !std::isfinite(scale.x) || !std::isfinite(scale.y))
       return false;
    setPosition(position);
-   return true;
+   rebuildCollision();
+   U8 spare = 0;
+   return stream.readByte(spare);
+}
+
+SceneryEntry* SceneryObject::getEntry() const
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager ? manager->sceneryDatabase.getEntry(sceneryIndex) : nullptr;
+}
+
+void SceneryObject::rebuildCollision()
+{
+   SceneryEntry* entry = getEntry();
+   if (!entry || entry->outline.empty())
+   {
+      seeThrough = true;
+      outlinePolygons.clear();
+      localRect = RectF(-5.0f, -5.0f, 10.0f, 10.0f);
+      updateWorldRect();
+      return;
+   }
+   seeThrough = entry->low;
+   F32 minX = entry->outline[0].x, minY = entry->outline[0].y;
+   F32 maxX = minX, maxY = minY;
+   for (const Point2F& p : entry->outline)
+   {
+      minX = std::min(minX, p.x);
+      minY = std::min(minY, p.y);
+      maxX = std::max(maxX, p.x);
+      maxY = std::max(maxY, p.y);
+   }
+   localRect = RectF(minX, minY, maxX - minX, maxY - minY);
+   buildCollisionFrom(entry->outline);
+}
+
+void SceneryObject::ensureOutline()
+{
+   SceneryEntry* entry = getEntry();
+   if (!entry)
+      return;
+   if (entry->outline.empty())
+      entry->outline = {Point2F(-5.0f, -5.0f), Point2F(0.0f, -5.0f), Point2F(-5.0f, -5.0f),
+                        Point2F(-5.0f, 0.0f)};
+   rebuildCollision();
 }
 
 bool SceneryObject::containsPoint(const Point2F& p) const
@@ -93,9 +143,16 @@ void SceneryObject::buildCollisionFrom(const Vector<Point2F>& localOutline)
    PolygonBuilder builder;
    builder.reset();
    builder.addTransformedContour(localOutline, true, matrix);
-   builder.buildPolygonSet(outlinePolygons, false, gDefaultStrictSimple);
-   if (!outlinePolygons.contours().empty() && !outlinePolygons.vertices().empty())
-      worldRect = RectF(outlinePolygons.minX(), outlinePolygons.minY(),
-                        outlinePolygons.maxX() - outlinePolygons.minX(),
-                        outlinePolygons.maxY() - outlinePolygons.minY());
+   if (!builder.buildPolygonSet(outlinePolygons, false, gDefaultStrictSimple) ||
+       outlinePolygons.vertices().empty())
+   {
+      Con::warnPrintf("Scenery object clip failed, using default colbox");
+      outlinePolygons.clear();
+      localRect = RectF(0.0f, 0.0f, 5.0f, 5.0f);
+      updateWorldRect();
+      return;
+   }
+   worldRect =
+       RectF(outlinePolygons.minX(), outlinePolygons.minY(), outlinePolygons.maxX() - outlinePolygons.minX(),
+             outlinePolygons.maxY() - outlinePolygons.minY());
 }

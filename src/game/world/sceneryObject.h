@@ -23,8 +23,16 @@ public:
    bool usesBaseSegmentTest() const override { return false; }
 
    /// Places an outline given in the object's own coordinates: rotated, scaled and moved to the
-   /// position, then built into the polygon set; the world rectangle follows the set.
+   /// position, then built into the polygon set; the world rectangle follows the set. A failed
+   /// build leaves a 5 by 5 box with no polygons (and a warning).
    void buildCollisionFrom(const Vector<Point2F>& localOutline);
+   /// Rebuilds the collision from the entry's outline; without an entry or an outline the object is
+   /// see-through with a 10 by 10 box around its position.
+   void rebuildCollision();
+   /// Gives an entry without an outline a small default one, then rebuilds the collision.
+   void ensureOutline();
+   /// The object's entry in the match's scenery database; null for an index outside it.
+   struct SceneryEntry* getEntry() const;
    bool isSeeThrough() const { return seeThrough; }
 
    S32 sceneryIndex = 0;

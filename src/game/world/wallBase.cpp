@@ -417,6 +417,14 @@ void WallBase::writeWall(Stream& stream) const
    stream.writeByte(true);
 }
 
+namespace
+{
+bool isFinitePoint(const Point2F& p)
+{
+   return std::isfinite(p.x) && std::isfinite(p.y);
+}
+} // namespace
+
 bool WallBase::readWall(Stream& stream)
 {
    F32 x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
@@ -424,6 +432,8 @@ bool WallBase::readWall(Stream& stream)
    stream.readF32(y);
    stream.readF32(w);
    stream.readF32(h);
+   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
+      return false;
    worldRect = RectF(x, y, w, h);
    stream.readByte(lowWall);
    stream.readByte(curtain);
@@ -439,8 +449,11 @@ bool WallBase::readWall(Stream& stream)
    readPoint(stream, scale);
    Point2F at;
    readPoint(stream, at);
+   // A position with a NaN part stands at the origin; any other value that is not finite is damage.
    position = (std::isnan(at.x) || std::isnan(at.y)) ? Point2F(0.0f, 0.0f) : at;
    stream.readF32(rotation);
+   if (!isFinitePoint(scale) || !isFinitePoint(position) || !std::isfinite(rotation))
+      return false;
    S32 count = 0;
    // An edge is 8 floats and two bytes.
    if (!readRecordCount(stream, 34, count))
@@ -454,6 +467,9 @@ bool WallBase::readWall(Stream& stream)
       readPoint(stream, edge.control2);
       stream.readByte(edge.subdivisions);
       stream.readByte(edge.flag);
+      if (!isFinitePoint(edge.start) || !isFinitePoint(edge.end) || !isFinitePoint(edge.control1) ||
+          !isFinitePoint(edge.control2))
+         return false;
    }
    if (stream.getStatus() != Stream::Ok)
       return false;

@@ -16,6 +16,7 @@
 #include "game/world/gameProjectile.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
+#include "game/world/sceneryObject.h"
 
 #include <fstream>
 #include <iterator>
@@ -123,6 +124,12 @@ protected:
       SmokeGrenade* smoke = new SmokeGrenade();
       smoke->id = 11;
       encounter->objects.push_back(smoke);
+      SceneryObject* crate = new SceneryObject();
+      crate->id = 12;
+      crate->sceneryIndex = 2;
+      crate->rotation = 30.0f;
+      crate->setPosition(Point2F(200.0f, 120.0f));
+      encounter->objects.push_back(crate);
 
       encounter->pushTrigger(new GameTrigger("gameZone", RectF(0.0f, 0.0f, 800.0f, 600.0f)));
       encounter->pushTrigger(new GameTrigger(

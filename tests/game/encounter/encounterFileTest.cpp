@@ -40,11 +40,14 @@ TEST_F(EncounterFileTests, RoundTripKeepsEverythingAndReachesAFixedPoint)
    EXPECT_EQ(gambit->zones.areas.size(), 3u);
    EXPECT_EQ(once->unitEntries[0]->startPosition(), Point2F(30.0f, 20.0f));
 
-   ASSERT_EQ(once->objects.size(), 3u);
+   ASSERT_EQ(once->objects.size(), 4u);
    EXPECT_EQ(once->objects[0]->objectType, OT_DoorObject);
    EXPECT_EQ(once->objects[1]->id, 10);
    EXPECT_TRUE(static_cast<MissionItem*>(once->objects[1])->showInFog);
    EXPECT_EQ(once->objects[2]->objectType, OT_SmokeGrenade);
+   ASSERT_EQ(once->objects[3]->objectType, OT_SceneryObject);
+   EXPECT_EQ(static_cast<SceneryObject*>(once->objects[3])->sceneryIndex, 2);
+   EXPECT_EQ(once->objects[3]->rotation, 30.0f);
    ASSERT_EQ(once->triggers.size(), 5u);
    EXPECT_EQ(once->triggers[2]->buildingIds, Vector<S32>({4, 5}));
    EXPECT_EQ(once->findTrigger("deploy1")->creationTag, -11.1f);

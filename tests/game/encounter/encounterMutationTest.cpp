@@ -4,6 +4,8 @@
 // build, this also shows that no copy crashes the reader or makes it allocate without bound.
 
 #include "game/encounter/encounterFileFixture.h"
+#include "game/world/sceneryObject.h"
+#include "game/world/wallBase.h"
 
 #include <cmath>
 #include <cstring>
@@ -84,6 +86,20 @@ TEST_F(EncounterFileTests, TwentyThousandMutantsAreReadOrRefused)
       ASSERT_TRUE(std::isfinite(encounter->turnLength)) << n;
       for (const EncounterLight* light : encounter->terrain->lights)
          ASSERT_TRUE(std::isfinite(light->radius)) << n;
+      for (const WallBase* wall : encounter->terrain->walls)
+      {
+         ASSERT_TRUE(std::isfinite(wall->position.x) && std::isfinite(wall->position.y)) << n;
+         ASSERT_TRUE(std::isfinite(wall->rotation) && std::isfinite(wall->scale.x)) << n;
+         for (const WallControlEdge& edge : wall->controlEdges)
+            ASSERT_TRUE(std::isfinite(edge.control1.x) && std::isfinite(edge.end.y)) << n;
+      }
+      for (const ObjectBase* object : encounter->objects)
+         if (object->objectType == OT_SceneryObject)
+         {
+            const SceneryObject* scenery = static_cast<const SceneryObject*>(object);
+            ASSERT_GE(scenery->sceneryIndex, 0) << n;
+            ASSERT_TRUE(std::isfinite(scenery->rotation) && std::isfinite(scenery->scale.y)) << n;
+         }
    }
    // Both outcomes occur, so the test exercises the readers and the checks.
    EXPECT_GT(read, 100u);

@@ -1,0 +1,335 @@
+#include "console/dynamicTypes.h"
+#include "console/scriptEval.h"
+#include "core/gameVolume.h"
+#include "core/stream/bitStream.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/gameTestSupport.h"
+#include "game/match/teamDefinitions.h"
+#include "game/match/turnState.h"
+#include "game/match/valueTicker.h"
+#include "game/plans/plan.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameTerrain.h"
+#include "game/world/placedObjects.h"
+#include "math/mRandom.h"
+#include "support/testSupport.h"
+
+#include <thread>
+
+namespace
+{
+/// A unit that tells when it is deleted.
+class WatchedUnit : public GamePlayer
+{
+public:
+   explicit WatchedUnit(bool* deleted) : mDeleted(deleted) {}
+   void deleteSelf() override
+   {
+      *mDeleted = true;
+      GamePlayer::deleteSelf();
+   }
+
+private:
+   bool* mDeleted;
+};
+
+GamePlayer* unitAt(S32 id, const Point2F& at)
+{
+   GamePlayer* unit = new GamePlayer();
+   unit->id = id;
+   unit->setPosition(at);
+   return unit;
+}
+
+/// A plan of one stay at the first point and one move to the second.
+Plan* planFrom(const Point2F& from, const Point2F& to)
+{
+   Plan* plan = DedavudeZozoroz::makeBasePlan(from);
+   PlanPosEdge* move = new PlanPosEdge();
+   move->setStartPosition(from);
+   move->setEndPosition(to);
+   plan->edges.push_back(move);
+   PlanTimeEdge* stay = new PlanTimeEdge();
+   stay->setStartPosition(to);
+   plan->edges.push_back(stay);
+   return plan;
+}
+
+UnitEntry* addEntry(Encounter& encounter, GamePlayer* unit, Plan* plan)
+{
+   UnitEntry* entry = new UnitEntry();
+   entry->unit = unit;
+   entry->plans.push_back(plan);
+   encounter.unitEntries.push_back(entry);
+   return entry;
+}
+
+class MatchManagerTests : public GameTest::ManagerFixture
+{
+protected:
+   GamePlayerData* registerDatablock(const char* name)
+   {
+      GamePlayerData* data = new GamePlayerData();
+      data->assignName(name);
+      EXPECT_TRUE(data->registerWithSim());
+      return data;
+   }
+};
+
+TEST_F(MatchManagerTests, ASecondManagerComplainsAndTheFirstStaysTheInstance)
+{
+   VL2Test::ConsoleCapture capture;
+   DedavudeZozoroz* second = new DedavudeZozoroz();
+   EXPECT_TRUE(second->registerWithSim());
+   EXPECT_TRUE(capture.contains("Error: TWO PSYCHOFF MANAGERS OMFG"));
+   EXPECT_EQ(DedavudeZozoroz::instance(), manager);
+   second->deleteObject();
+   EXPECT_EQ(DedavudeZozoroz::instance(), manager);
+}
+
+TEST_F(MatchManagerTests, AnObjectQueuedTwiceIsQueuedOnce)
+{
+   DoorObject* door = new DoorObject();
+   VL2Test::ConsoleCapture capture;
+   EXPECT_TRUE(manager->queueDelete(door));
+   EXPECT_FALSE(manager->queueDelete(door));
+   EXPECT_TRUE(capture.contains("deleting an object already on the delete list"));
+   EXPECT_EQ(manager->deleteList().size(), 1u);
+   manager->processDeleteList();
+   EXPECT_TRUE(manager->deleteList().empty());
+}
+
+TEST_F(MatchManagerTests, AQueuedUnitOfAnotherStateIsDeletedToo)
+{
+   manager->setTurnState(new TurnState());
+   bool deleted = false;
+   manager->queueDelete(new WatchedUnit(&deleted));
+   manager->processDeleteList();
+   EXPECT_TRUE(deleted);
+}
+
+TEST_F(MatchManagerTests, DeterministicRandomDependsOnTheMatchAloneAndMovesNoGenerator)
+{
+   StrongRefPtr<TurnState> state(new TurnState());
+   state->addUnit(unitAt(1, Point2F(10.5f, 20.25f)));
+   state->addUnit(unitAt(2, Point2F(300.0f, 40.0f)));
+   manager->setTurnState(state);
+   manager->playbackTime = 640.0f;
+   manager->reseedRandom(77);
+   S32 globalBefore = globalRandomGenerator.getSeed();
+   S32 matchBefore = manager->random().getSeed();
+
+   F32 first = manager->deterministicRandom(3);
+   EXPECT_EQ(manager->deterministicRandom(3), first);
+   EXPECT_NE(manager->deterministicRandom(4), first);
+   F32 onWorker = -1.0f;
+   std::thread worker([&]() { onWorker = manager->deterministicRandom(3); });
+   worker.join();
+   EXPECT_EQ(onWorker, first);
+   EXPECT_EQ(globalRandomGenerator.getSeed(), globalBefore);
+   EXPECT_EQ(manager->random().getSeed(), matchBefore);
+
+   state->units[1]->setPosition(Point2F(301.0f, 40.0f));
+   EXPECT_NE(manager->deterministicRandom(3), first);
+   manager->setTurnState(nullptr);
+}
+
+TEST_F(MatchManagerTests, AIRecordsKeepTheLastPlanAndEffectsRegisterOnce)
+{
+   StrongRefPtr<Plan> first(new Plan());
+   StrongRefPtr<Plan> second(new Plan());
+   manager->getOrCreateAIRecord(5, first);
+   UnitAIRecord* record = manager->getOrCreateAIRecord(5, second);
+   ASSERT_EQ(manager->aiRecords().size(), 1u);
+   ASSERT_EQ(record->plans.size(), 1u);
+   EXPECT_EQ(record->plans[0].get(), second.get());
+
+   S32 index = manager->precacheEffectFile("sparks");
+   EXPECT_EQ(manager->precacheEffectFile("SPARKS"), index);
+   EXPECT_NE(manager->precacheEffectFile("smoke"), index);
+}
+
+TEST_F(MatchManagerTests, LoadingAnEncounterPlacesUnitsOnTheirPlans)
+{
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   GamePlayer* mover = unitAt(3, Point2F(10.0f, 10.0f));
+   addEntry(*encounter, mover, planFrom(Point2F(50.0f, 60.0f), Point2F(90.0f, 60.0f)))
+       ->plans.push_back(DedavudeZozoroz::makeBasePlan(Point2F(1.0f, 1.0f)));
+   GamePlayer* broken = unitAt(7, Point2F(20.0f, 30.0f));
+   addEntry(*encounter, broken, new Plan());
+   DoorObject* door = new DoorObject();
+   door->id = 9;
+   encounter->objects.push_back(door);
+   encounter->pushTrigger(new GameTrigger("gameZone", RectF(0.0f, 0.0f, 500.0f, 400.0f)));
+   encounter->pushTrigger(new GameTrigger("phase_2", RectF(0.0f, 0.0f, 5.0f, 5.0f)));
+
+   VL2Test::ConsoleCapture capture;
+   TurnState* state = manager->loadTurnStateFromEncounter(encounter);
+   ASSERT_NE(state, nullptr);
+   EXPECT_EQ(mover->getPosition(), Point2F(50.0f, 60.0f));
+   EXPECT_EQ(mover->plans.size(), 2u);
+   EXPECT_EQ(mover->plans.current, 0);
+   EXPECT_EQ(broken->getPosition(), Point2F(20.0f, 30.0f));
+   EXPECT_TRUE(capture.contains("massive error: zero edge plan loaded.  BREAKS"));
+   EXPECT_EQ(state->findUnit(7), broken);
+   EXPECT_EQ(state->phase, 2);
+   EXPECT_TRUE(encounter->objects.empty());
+   manager->recomputeNextObjectId();
+   EXPECT_EQ(manager->peekNextObjectId(), 10);
+
+   // A level without a game zone keeps the one the manager had.
+   GameTrigger* zone = manager->gameZoneTrigger();
+   EXPECT_EQ(zone->rect.extent.x, 500.0f);
+   StrongRefPtr<Encounter> bare(new Encounter());
+   StrongRefPtr<Encounter> keepFirst = encounter;
+   manager->loadTurnStateFromEncounter(bare);
+   EXPECT_EQ(manager->gameZoneTrigger(), zone);
+   manager->setEncounter(keepFirst);
+   manager->setTurnState(nullptr);
+   manager->recomputeNextObjectId();
+   EXPECT_EQ(manager->peekNextObjectId(), 1);
+}
+
+TEST_F(MatchManagerTests, AddingUnitsAndDatablocks)
+{
+   Con::evaluateScript("$addedData = 0; function addPlayerData(%name) { $addedData++; return %name; }");
+   GamePlayerData* rifle = registerDatablock("rifleData");
+   manager->addPlayerData(rifle);
+   EXPECT_EQ(Con::readIntVariable("$addedData", -1), 1);
+   EXPECT_EQ(manager->playerDataList().size(), 1u);
+   Con::evaluateScript("function addPlayerData(%name) {}");
+
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(manager->addPlayer(Point2F(5.0f, 5.0f), 1, "noSuchData", false, nullptr, ""), nullptr);
+   EXPECT_TRUE(capture.contains("AddPlayer:: no playerData with that name: noSuchData"));
+
+   manager->setTurnState(new TurnState());
+   GamePlayer* unit = manager->addPlayer(Point2F(40.0f, 70.0f), 3, "rifleData", false, nullptr, "");
+   ASSERT_NE(unit, nullptr);
+   EXPECT_TRUE(unit->civilianSideUnit);
+   Plan* plan = unit->plans.getCurrentPlan();
+   ASSERT_NE(plan, nullptr);
+   EXPECT_EQ(plan->name, gInternTable->intern("BasePlan"));
+   ASSERT_EQ(plan->edges.size(), 1u);
+   EXPECT_EQ(plan->edges[0]->getStartWaypoint().position, Point2F(40.0f, 70.0f));
+   ASSERT_EQ(manager->aiRecords().size(), 1u);
+   EXPECT_EQ(manager->aiRecords()[0]->unitId, unit->id);
+   Point3F start;
+   EXPECT_TRUE(manager->turnStartPosition(unit->id, start));
+   EXPECT_EQ(start.x, 40.0f);
+   manager->setTurnState(nullptr);
+}
+
+TEST_F(MatchManagerTests, ReRegisteredTickerDataKeepsTickersRunning)
+{
+   TickerValueData<float>* first = new TickerValueData<float>();
+   first->values = {1.0f, 2.0f, 3.0f};
+   manager->registerTickerData("fade", first);
+   ValueTicker<float>* ticker = manager->addValueTicker("fade");
+   ASSERT_NE(ticker, nullptr);
+   TickerValueData<float>* second = new TickerValueData<float>();
+   second->values = {10.0f, 20.0f, 30.0f};
+   manager->registerTickerData("fade", second);
+   EXPECT_TRUE(manager->isTickerRunning(ticker));
+   EXPECT_EQ(ticker->source.get(), second);
+   manager->advanceValueTickers();
+   EXPECT_EQ(ticker->value(), 20.0f);
+   manager->removeValueTicker(ticker);
+}
+
+TEST_F(MatchManagerTests, SavingTheMatchAndReadingItBack)
+{
+   registerDatablock("rifleData");
+   manager->addPlayerData(static_cast<GamePlayerData*>(Sim::lookupObject("rifleData")));
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   GamePlayer* unit = new GamePlayer(manager->findPlayerData("rifleData"), "Bob*90");
+   unit->id = 4;
+   unit->team = 2;
+   addEntry(*encounter, unit, planFrom(Point2F(50.0f, 60.0f), Point2F(90.0f, 60.0f)));
+   encounter->pushTrigger(new GameTrigger("gameZone", RectF(0.0f, 0.0f, 500.0f, 400.0f)));
+   encounter->pushTrigger(new GameTrigger("score_2_5", RectF(0.0f, 0.0f, 5.0f, 5.0f)));
+   encounter->terrain->walls.push_back(GameTest::makeBoxWall(100.0f, 100.0f, 50.0f, 10.0f));
+   encounter->turnStarts = {0, 3000};
+   manager->firstSeed = 4321;
+   manager->loadTurnStateFromEncounter(encounter);
+   manager->turnStartTime = 3000.0f;
+   manager->turnEndTime = 8000.0f;
+
+   GameVolume volume(false);
+   std::string path = "game:/saved.enc";
+   EXPECT_TRUE(manager->saveEncounter(path.c_str(), "saved match", false));
+   EXPECT_EQ(manager->playbackTime, 0.0f);
+
+   StrongRefPtr<Encounter> read(new Encounter());
+   ASSERT_TRUE(read->loadFrom(path.c_str(), false, true));
+   EXPECT_EQ(read->header, gInternTable->intern("saved match"));
+   ASSERT_EQ(read->unitEntries.size(), 1u);
+   EXPECT_EQ(read->unitEntries[0]->unit->id, 4);
+   EXPECT_EQ(read->unitEntries[0]->unit->team, 2);
+   ASSERT_EQ(read->unitEntries[0]->plans.size(), 1u);
+   EXPECT_EQ(read->unitEntries[0]->plans[0]->edges.size(), 3u);
+   ASSERT_EQ(read->triggers.size(), 2u);
+   EXPECT_EQ(read->triggers[1]->name, gInternTable->intern("score_2_5"));
+   EXPECT_EQ(read->terrain->walls.size(), 1u);
+   EXPECT_EQ(read->randomSeed, 4321.0f);
+   EXPECT_EQ(read->turnStart, 3000.0f);
+   EXPECT_EQ(read->turnLength, 5000.0f);
+   EXPECT_EQ(read->turnStarts, encounter->turnStarts);
+   // The running state still owns its unit.
+   EXPECT_EQ(manager->findUnit(4), unit);
+
+   // During playback the save steps back to the turn start and returns to where the match stood.
+   manager->saveTurnStartState();
+   manager->stepTicks(10);
+   manager->playing = true;
+   U64 hash = manager->getTurnState()->stateHash();
+   EXPECT_TRUE(manager->saveEncounter(path.c_str(), "saved match", false));
+   EXPECT_EQ(manager->playbackTime, 320.0f);
+   EXPECT_TRUE(manager->playing);
+   EXPECT_EQ(manager->getTurnState()->stateHash(), hash);
+
+   // A file that cannot be made is reported as a failure.
+   VL2Test::ConsoleCapture capture;
+   EXPECT_FALSE(manager->saveEncounter("nowhere:/saved.enc", "", false));
+   manager->setTurnState(nullptr);
+}
+
+TEST_F(MatchManagerTests, Definitions)
+{
+   TeamDef* reds = new TeamDef();
+   reds->ColorC = ColorF(0.3f, 0.0f, 0.0f, 1.0f);
+   reds->mLightColour = ColorF(0.1f, 0.2f, 0.3f, 1.0f);
+   U8 buffer[512] = {};
+   BitStream stream(buffer, sizeof(buffer));
+   reds->packData(&stream);
+   stream.setBitPosition(0);
+   TeamDef* received = new TeamDef();
+   received->unpackData(&stream);
+   EXPECT_EQ(received->ColorC.red, 77.0f / 255.0f);
+   EXPECT_EQ(received->mLightColour, ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+   delete reds;
+   delete received;
+
+   StadiumDef* arena = SimTest::make<StadiumDef>("Arena");
+   manager->setCurrentStadium(arena);
+   arena->deleteObject();
+   EXPECT_EQ(manager->getCurrentStadium(), nullptr);
+
+   // A team-definition field set to an object of another class holds nothing.
+   StadiumDef* other = SimTest::make<StadiumDef>("NotATeam");
+   ConsoleBaseType* type = ConsoleBaseType::lookupByName("TypeTeamDef");
+   ASSERT_NE(type, nullptr);
+   TeamDef* blues = SimTest::make<TeamDef>("Blues");
+   TeamDef* holder = blues;
+   const char* otherName = "NotATeam";
+   type->parseInto(&holder, 1, &otherName, nullptr, 0);
+   EXPECT_EQ(holder, nullptr);
+   const char* name = "Blues";
+   type->parseInto(&holder, 1, &name, nullptr, 0);
+   EXPECT_EQ(holder, blues);
+   other->deleteObject();
+   blues->deleteObject();
+}
+} // namespace
