@@ -22,6 +22,42 @@ enum SFXDistanceModel
    SFXDistanceModelLogarithmic = 1,
 };
 
+/// The source properties a parameter can drive.
+enum SFXChannel
+{
+   SFXChannelVolume = 0,
+   SFXChannelPitch,
+   SFXChannelPriority,
+   SFXChannelPositionX,
+   SFXChannelPositionY,
+   SFXChannelPositionZ,
+   SFXChannelRotationX,
+   SFXChannelRotationY,
+   SFXChannelRotationZ,
+   SFXChannelVelocityX,
+   SFXChannelVelocityY,
+   SFXChannelVelocityZ,
+   SFXChannelMinDistance,
+   SFXChannelMaxDistance,
+   SFXChannelConeInsideAngle,
+   SFXChannelConeOutsideAngle,
+   SFXChannelConeOutsideVolume,
+   SFXChannelCursor,
+   SFXChannelStatus,
+   SFXChannelUser0,
+   SFXChannelUser1,
+   SFXChannelUser2,
+   SFXChannelUser3,
+   SFXChannelCount,
+};
+
+/// What a parameter tells the sources attached to it.
+enum SFXParameterEvent
+{
+   SFXParameterEvent_ValueChanged = 0,
+   SFXParameterEvent_Deleted = 1,
+};
+
 /// The layout of sample data: frameBits are the bits of one sample frame over all channels.
 struct SFXFormat
 {

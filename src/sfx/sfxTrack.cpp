@@ -1,0 +1,109 @@
+#include "sfx/sfxTrack.h"
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/sim.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "core/stream/bitStream.h"
+#include "core/strings/internTable.h"
+#include "sfx/sfxDescription.h"
+#include "sfx/sfxSystem.h"
+#include "sfx/sfxTypes.h"
+
+IMPLEMENT_CO_DATABLOCK_V1(SFXTrack);
+SIM_REF_TYPE(SFXTrack);
+ConsoleDocClass(SFXTrack, "Abstract base class for any kind of data that can be turned into SFXSources.");
+
+void SFXTrack::initPersistFields()
+{
+   beginFieldGroup("Sound");
+   registerField("description", TypeSFXDescriptionName, Offset(mDescription, SFXTrack),
+                 "Playback setup description for this track.\n\nIf unset, the description named "
+                 "\"AudioEffects\" will automatically be assigned to the track.");
+   registerFieldElements("parameters", TypeSFXParameterName, Offset(mParameters, SFXTrack), MaxNumParameters,
+                         "Parameters to automatically attach to SFXSources created from this track.");
+   endFieldGroup("Sound");
+   Parent::initPersistFields();
+}
+
+bool SFXTrack::processArguments(S32 argc, const char** argv)
+{
+   if (getOwnClassRep() == getStaticClassRep())
+   {
+      Con::errorPrintfOfKind(ConsoleLogKindScript,
+                             "SFXTrack is an abstract base class that cannot be instantiated directly!");
+      return false;
+   }
+   return Parent::processArguments(argc, argv);
+}
+
+bool SFXTrack::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+
+   if (!mDescription && !mDescriptionPending)
+   {
+      mDescription = dynamic_cast<SFXDescription*>(Sim::lookupObject("AudioEffects"));
+      SimSet* descriptions = Sim::getSFXDescriptionSet();
+      if (!mDescription && descriptions && descriptions->size() > 0)
+         mDescription = dynamic_cast<SFXDescription*>(descriptions->first());
+      if (!mDescription)
+      {
+         Con::errorPrintf("SFXTrack(%s)::onAdd: The profile is missing a description!",
+                          getName() ? getName() : "");
+         return false;
+      }
+   }
+
+   if (SimSet* tracks = Sim::getSFXTrackSet())
+      tracks->addObject(this);
+   return true;
+}
+
+void SFXTrack::inspectPostApply()
+{
+   Parent::inspectPostApply();
+   if (SFXSystem* system = SFXSystem::getSingleton())
+      system->notifyTrackChanged(this);
+}
+
+void SFXTrack::packData(BitStream* stream)
+{
+   Parent::packData(stream);
+   sfxWriteTrack(stream, mDescription);
+   for (StringTableEntry parameter : mParameters)
+      if (stream->putFlag(parameter && parameter[0]))
+         stream->writePackedString(parameter);
+}
+
+void SFXTrack::unpackData(BitStream* stream)
+{
+   Parent::unpackData(stream);
+   sfxReadTrack(stream, reinterpret_cast<void**>(&mDescription));
+   mDescriptionPending = mDescription != nullptr;
+   for (StringTableEntry& parameter : mParameters)
+   {
+      parameter = nullptr;
+      if (stream->getFlag())
+      {
+         char name[256];
+         stream->readPackedString(name);
+         parameter = gInternTable->intern(name);
+      }
+   }
+}
+
+bool SFXTrack::preload(bool server, String& errorText)
+{
+   if (!Parent::preload(server, errorText))
+      return false;
+   if (!server && mDescriptionPending)
+   {
+      mDescriptionPending = false;
+      if (!sfxResolve(&mDescription, errorText))
+         return false;
+   }
+   return true;
+}

@@ -1,0 +1,195 @@
+#include "sfx/sfxTypes.h"
+
+#include "console/console.h"
+#include "console/sim.h"
+#include "core/stream/bitStream.h"
+#include "core/strings/internTable.h"
+#include "sfx/sfxDescription.h"
+#include "sfx/sfxSource.h"
+#include "sfx/sfxState.h"
+#include "sfx/sfxTrack.h"
+
+#include <cstdint>
+
+namespace
+{
+/// A console type naming a sound object of class T: set from exactly one value, looked up by
+/// name, id or path; read back as the object's name.
+template<class T> class SFXNameConsoleType : public ConsoleTypeOf<T*>
+{
+public:
+   SFXNameConsoleType(S32* typeId, const char* typeName, const char* className)
+       : ConsoleTypeOf<T*>(sizeof(T*), typeId, typeName), mTypeName(typeName), mClassName(className)
+   {
+   }
+
+   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override
+   {
+      if (argc != 1)
+      {
+         Con::errorPrintf("(%s) Cannot set multiple args to a single %s.", mTypeName, mClassName);
+         return;
+      }
+      *static_cast<T**>(dptr) = dynamic_cast<T*>(Sim::lookupObject(argv[0]));
+   }
+
+   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override
+   {
+      T* object = *static_cast<T**>(dptr);
+      return object && object->getName() ? Con::cstringToReturnBuffer(object->getName()) : "";
+   }
+
+   const char* typeClassName() override { return mClassName; }
+
+private:
+   const char* mTypeName;
+   const char* mClassName;
+};
+
+/// The parameter name type: an interned string.
+class SFXParameterNameConsoleType : public ConsoleTypeOf<StringTableEntry>
+{
+public:
+   SFXParameterNameConsoleType()
+       : ConsoleTypeOf<StringTableEntry>(sizeof(StringTableEntry), &TypeSFXParameterName,
+                                         "TypeSFXParameterName")
+   {
+   }
+
+   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override
+   {
+      if (argc != 1)
+      {
+         Con::errorPrintf("(TypeSFXParameterName) Cannot set multiple args to a single SFXParameter.");
+         return;
+      }
+      *static_cast<StringTableEntry*>(dptr) = gInternTable->intern(argv[0]);
+   }
+
+   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override
+   {
+      StringTableEntry name = *static_cast<StringTableEntry*>(dptr);
+      return name ? name : "";
+   }
+
+   const char* typeClassName() override { return "string"; }
+};
+} // namespace
+
+S32 TypeSFXSourceName = -1;
+S32 TypeSFXDescriptionName = -1;
+S32 TypeSFXTrackName = -1;
+S32 TypeSFXParameterName = -1;
+S32 TypeSFXStateName = -1;
+
+static SFXNameConsoleType<SFXSource> sSourceNameType(&TypeSFXSourceName, "TypeSFXSourceName", "SFXSource");
+static SFXNameConsoleType<SFXDescription> sDescriptionNameType(&TypeSFXDescriptionName,
+                                                               "TypeSFXDescriptionName", "SFXDescription");
+static SFXNameConsoleType<SFXTrack> sTrackNameType(&TypeSFXTrackName, "TypeSFXTrackName", "SFXTrack");
+static SFXNameConsoleType<SFXState> sStateNameType(&TypeSFXStateName, "TypeSFXStateName", "SFXState");
+static SFXParameterNameConsoleType sParameterNameType;
+
+// --- network references ---------------------------------------------------------------------------
+
+void sfxWriteTrack(BitStream* stream, SimObject* dataBlock)
+{
+   if (!stream->putFlag(dataBlock != nullptr))
+      return;
+   U32 offset = U32(dataBlock->getId()) - U32(Sim::DataBlockObjectIdFirst);
+   if (stream->putFlag(offset >= 1024))
+      stream->writePackedString(dataBlock->getName() ? dataBlock->getName() : "");
+   else
+      stream->writeIntBits(offset, 10);
+}
+
+void sfxReadTrack(BitStream* stream, void** slot)
+{
+   if (!stream->getFlag())
+   {
+      *slot = nullptr;
+      return;
+   }
+   if (stream->getFlag())
+   {
+      char name[256];
+      stream->readPackedString(name);
+      *slot = const_cast<char*>(gInternTable->intern(name));
+      return;
+   }
+   uintptr_t id = uintptr_t(stream->readIntInRange(Sim::DataBlockObjectIdFirst, Sim::DataBlockObjectIdLast));
+   *slot = reinterpret_cast<void*>(id * 2 + 1);
+}
+
+namespace
+{
+template<class T> bool resolveReference(T** slot, String& errorText, const char* className)
+{
+   uintptr_t value = reinterpret_cast<uintptr_t>(*slot);
+   if (value == 0)
+      return true;
+   if (value & 1)
+   {
+      SimObjectId id = SimObjectId(value >> 1);
+      if (T* object = dynamic_cast<T*>(Sim::objectById(id)))
+      {
+         *slot = object;
+         return true;
+      }
+      errorText = String::formatted("sfxResolve - Could not resolve networked %s datalock with id '%i'",
+                                    className, S32(id));
+   }
+   else
+   {
+      const char* name = reinterpret_cast<const char*>(value);
+      if (T* object = dynamic_cast<T*>(Sim::lookupObject(name)))
+      {
+         *slot = object;
+         return true;
+      }
+      errorText = String::formatted("sfxResolve - Could not resolve local %s datablock with name '%s'",
+                                    className, name);
+   }
+   *slot = nullptr;
+   return false;
+}
+} // namespace
+
+bool sfxResolve(SFXDescription** slot, String& errorText)
+{
+   return resolveReference(slot, errorText, "SFXDescription");
+}
+
+bool sfxResolve(SFXTrack** slot, String& errorText)
+{
+   return resolveReference(slot, errorText, "SFXTrack");
+}
+
+bool sfxResolve(SFXState** slot, String& errorText)
+{
+   return resolveReference(slot, errorText, "SFXState");
+}
+
+void sfxWriteSource(BitStream* stream, SFXSource* source)
+{
+   if (stream->putFlag(source != nullptr))
+      stream->writePackedString(source->getName() ? source->getName() : "");
+}
+
+bool sfxReadAndResolve(BitStream* stream, SFXSource** slot, String& errorText)
+{
+   if (!stream->getFlag())
+   {
+      *slot = nullptr;
+      return true;
+   }
+   char name[256];
+   stream->readPackedString(name);
+   SFXSource* source = dynamic_cast<SFXSource*>(Sim::lookupObject(name));
+   if (!source)
+   {
+      errorText = String::formatted("sfxReadAndResolve - no SFXSource '%s'", name);
+      return false;
+   }
+   *slot = source;
+   return true;
+}

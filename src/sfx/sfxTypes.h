@@ -1,0 +1,37 @@
+#pragma once
+
+// The console types through which fields and script arguments of the sound system name sound
+// objects, and the network form of references to sound datablocks and sources.
+
+#include "console/dynamicTypes.h"
+#include "core/util/str.h"
+
+class BitStream;
+class SFXAmbience;
+class SFXDescription;
+class SFXEnvironment;
+class SFXSource;
+class SFXState;
+class SFXTrack;
+class SimObject;
+
+DefineConsoleType(TypeSFXSourceName, SFXSource*) DefineConsoleType(TypeSFXDescriptionName, SFXDescription*)
+    DefineConsoleType(TypeSFXTrackName, SFXTrack*) DefineConsoleType(TypeSFXParameterName, StringTableEntry)
+        DefineConsoleType(TypeSFXStateName, SFXState*)
+
+    /// Writes a reference to any sound datablock: a presence flag, then the id in 10 bits when it is
+    /// a networked datablock id, else the object's name.
+    void sfxWriteTrack(BitStream* stream, SimObject* dataBlock);
+/// Reads a reference into 'slot' unresolved: null, an interned name (even address) or the id
+/// tagged as id * 2 + 1.
+void sfxReadTrack(BitStream* stream, void** slot);
+/// Replaces an unresolved reference with the object it names. On failure the slot becomes null,
+/// 'errorText' holds the reason and the result is false.
+bool sfxResolve(SFXDescription** slot, String& errorText);
+bool sfxResolve(SFXTrack** slot, String& errorText);
+bool sfxResolve(SFXState** slot, String& errorText);
+
+/// A reference to a source, by name.
+void sfxWriteSource(BitStream* stream, SFXSource* source);
+/// Reads a source reference and looks it up at once; false (slot untouched) when it names none.
+bool sfxReadAndResolve(BitStream* stream, SFXSource** slot, String& errorText);

@@ -1,0 +1,339 @@
+// Sources on the driven clocks: fades, groups, loops and the fade points, distance attenuation,
+// values set by script across description edits, and the cone checks.
+
+#include "sfx/sfxSystemTestSupport.h"
+
+#include <vector>
+
+namespace
+{
+enum Action
+{
+   None,
+   Play,
+   Stop,
+   Pause,
+   PlayGroup,
+   PauseGroup,
+};
+
+/// At 'at' milliseconds: the expected attenuated volume (skipped when negative) and status
+/// (skipped when Null) are checked, then the action runs.
+struct Step
+{
+   U32 at;
+   F32 volume;
+   SFXStatus status;
+   Action action;
+   F32 argument = -1.0f;
+};
+
+struct Timeline
+{
+   const char* name;
+   F32 fadeInTime;
+   F32 fadeOutTime;
+   bool looping;
+   bool fadeLoops;
+   U32 fileMilliseconds;
+   /// The sound sits in a playing group source.
+   bool inGroup;
+   std::vector<Step> steps;
+};
+
+class SFXSourceTest : public SFXSystemFixture
+{
+};
+} // namespace
+
+TEST_F(SFXSourceTest, TimelinesFollowTheFadesAndTheGroup)
+{
+   const SFXStatus playing = SFXStatusPlaying, stopped = SFXStatusStopped, paused = SFXStatusPaused,
+                   any = SFXStatusNull;
+   const Timeline timelines[] = {
+       {"fade in",
+        1.0f,
+        0.0f,
+        false,
+        false,
+        10000,
+        false,
+        {{0, -1, any, Play},
+         {256, 0.256f, playing, None},
+         {512, 0.512f, playing, None},
+         {1024, 1.0f, playing, None}}},
+       {"fade out on stop",
+        0.0f,
+        0.0f,
+        false,
+        false,
+        10000,
+        false,
+        {{0, -1, any, Play},
+         {512, 1.0f, playing, Stop, 1.0f},
+         {1024, 0.488f, playing, None},
+         {1536, -1, stopped, None}}},
+       {"automatic fade out before the end",
+        0.5f,
+        0.5f,
+        false,
+        false,
+        2000,
+        false,
+        {{0, -1, any, Play},
+         {256, 0.512f, playing, None},
+         {1024, 1.0f, playing, None},
+         {1792, 0.416f, playing, None},
+         {2112, -1, stopped, None}}},
+       {"play during a fade out turns it round",
+        0.0f,
+        0.0f,
+        false,
+        false,
+        10000,
+        false,
+        {{0, -1, any, Play},
+         {512, 1.0f, playing, Stop, 1.0f},
+         {1024, 0.488f, playing, Play},
+         {1280, 0.768f, playing, None},
+         {1600, -1, playing, None}}},
+       {"pause with a fade",
+        0.0f,
+        0.0f,
+        false,
+        false,
+        10000,
+        false,
+        {{0, -1, any, Play},
+         {256, 1.0f, playing, Pause, 0.5f},
+         {512, 0.488f, playing, None},
+         {832, -1, paused, None}}},
+       {"stop while paused ignores the fade-out time",
+        0.0f,
+        1.0f,
+        false,
+        false,
+        10000,
+        false,
+        {{0, -1, any, Play},
+         {128, -1, playing, Pause, 0.0f},
+         {192, -1, paused, Stop},
+         {256, -1, stopped, None}}},
+       {"a loop without fadeLoops fades in once and never out",
+        0.5f,
+        0.5f,
+        true,
+        false,
+        1000,
+        false,
+        {{0, -1, any, Play},
+         {256, 0.512f, playing, None},
+         {768, 1.0f, playing, None},
+         {1280, 1.0f, playing, None},
+         {2304, 1.0f, playing, None}}},
+       {"crossing fade points meet at in + out / 2",
+        0.8f,
+        0.4f,
+        false,
+        false,
+        1000,
+        false,
+        {{0, -1, any, Play}, {512, 0.512f / 1.1f, playing, None}}},
+       {"a paused group holds the play request",
+        0.0f,
+        0.0f,
+        false,
+        false,
+        10000,
+        true,
+        {{0, -1, any, PauseGroup},
+         {64, -1, stopped, Play},
+         {128, -1, stopped, PlayGroup},
+         {192, 1.0f, playing, None}}},
+       {"pausing the group pauses the sound without its fade",
+        0.0f,
+        1.0f,
+        false,
+        false,
+        10000,
+        true,
+        {{0, -1, any, Play},
+         {128, -1, playing, PauseGroup},
+         {192, -1, paused, PlayGroup},
+         {256, -1, playing, None}}},
+   };
+
+   ASSERT_TRUE(createNullDevice());
+   for (const Timeline& line : timelines)
+   {
+      SCOPED_TRACE(line.name);
+      SFXDescription* desc = description(
+          [&](SFXDescription& d)
+          {
+             d.mFadeInTime = line.fadeInTime;
+             d.mFadeOutTime = line.fadeOutTime;
+             d.mIsLooping = line.looping;
+             d.mFadeLoops = line.fadeLoops;
+          });
+      SFXSound* played = sound(profile(desc, line.fileMilliseconds));
+      ASSERT_NE(played, nullptr);
+      SFXSource* group = nullptr;
+      if (line.inGroup)
+      {
+         group = new SFXSource(nullptr, description());
+         ASSERT_TRUE(group->registerWithSim());
+         group->addObject(played);
+         group->play();
+      }
+
+      U32 now = 0;
+      for (const Step& step : line.steps)
+      {
+         SCOPED_TRACE(step.at);
+         advanceInSteps(step.at - now);
+         now = step.at;
+         if (step.volume >= 0.0f)
+         {
+            EXPECT_NEAR(played->getAttenuatedVolume(), step.volume, 1e-4f);
+         }
+         if (step.status != SFXStatusNull)
+         {
+            EXPECT_EQ(played->getStatus(), step.status);
+         }
+         switch (step.action)
+         {
+         case Play:
+            played->play(step.argument);
+            break;
+         case Stop:
+            played->stop(step.argument);
+            break;
+         case Pause:
+            played->pause(step.argument);
+            break;
+         case PlayGroup:
+            group->play();
+            break;
+         case PauseGroup:
+            group->pause(0.0f);
+            break;
+         default:
+            break;
+         }
+      }
+      if (group)
+         group->deleteObject();
+      else
+         played->deleteObject();
+   }
+}
+
+TEST_F(SFXSourceTest, DistanceAttenuationFollowsTheModel)
+{
+   struct Gain
+   {
+      const char* name;
+      SFXDistanceModel model;
+      F32 rolloff;
+      F32 minDistance;
+      F32 maxDistance;
+      F32 distance;
+      F32 expected;
+   } gains[] = {
+       {"logarithmic at 3 units", SFXDistanceModelLogarithmic, 1.0f, 1.0f, 100.0f, 3.0f, 1.0f / 3.0f},
+       {"logarithmic with rolloff 2", SFXDistanceModelLogarithmic, 2.0f, 1.0f, 100.0f, 3.0f, 0.2f},
+       {"logarithmic stops at the max distance", SFXDistanceModelLogarithmic, 1.0f, 1.0f, 5.0f, 50.0f, 0.2f},
+       {"logarithmic with no reference distance", SFXDistanceModelLogarithmic, 1.0f, 0.0f, 5.0f, 0.0f, 1.0f},
+       {"linear half way", SFXDistanceModelLinear, 1.0f, 1.0f, 5.0f, 3.0f, 0.5f},
+       {"linear inside the reference distance", SFXDistanceModelLinear, 1.0f, 1.0f, 5.0f, 0.5f, 1.0f},
+       {"linear beyond the max distance", SFXDistanceModelLinear, 1.0f, 1.0f, 5.0f, 9.0f, 0.0f},
+       {"linear with max = min", SFXDistanceModelLinear, 1.0f, 2.0f, 2.0f, 3.0f, 1.0f},
+   };
+
+   ASSERT_TRUE(createNullDevice());
+   SFXDescription* desc = description([](SFXDescription& d) { d.mIs3D = true; });
+   SFXProfile* track = profile(desc, 10000);
+   for (const Gain& gain : gains)
+   {
+      SCOPED_TRACE(gain.name);
+      system->setDistanceModel(gain.model);
+      system->setRolloffFactor(gain.rolloff);
+      SFXSound* played = sound(track);
+      ASSERT_NE(played, nullptr);
+      played->setMinMaxDistance(gain.minDistance, gain.maxDistance);
+      MatrixF at;
+      at.setPosition(Point3F(0.0f, gain.distance, 0.0f));
+      played->setTransform(at);
+      played->setVolume(0.8f);
+      played->play();
+      advance(SFXSystem::SourceUpdateInterval);
+      EXPECT_NEAR(played->getAttenuatedVolume(), 0.8f * gain.expected, 1e-5f);
+      EXPECT_NEAR(played->getDistToListener(), gain.distance, 1e-5f);
+      played->deleteObject();
+   }
+}
+
+TEST_F(SFXSourceTest, ScriptValuesSurviveADescriptionEdit)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXDescription* desc = description([](SFXDescription& d) { d.mVolume = 0.5f; });
+   SFXProfile* track = profile(desc, 1000);
+   SFXSound* custom = sound(track);
+   SFXSound* plain = sound(track);
+   custom->setVolumeCustom(0.3f);
+   custom->setFadeTimesCustom(2.0f, -1.0f);
+
+   desc->mVolume = 0.8f;
+   desc->mPitch = 1.5f;
+   desc->mFadeInTime = 4.0f;
+   desc->mConeInsideAngle = 400;
+   desc->inspectPostApply();
+
+   EXPECT_FLOAT_EQ(custom->getVolume(), 0.3f);
+   EXPECT_FLOAT_EQ(custom->getFadeInTime(), 2.0f);
+   EXPECT_FLOAT_EQ(custom->getPitch(), 1.5f);
+   EXPECT_FLOAT_EQ(plain->getVolume(), 0.8f);
+   EXPECT_FLOAT_EQ(plain->getFadeInTime(), 4.0f);
+   // The edit was validated before the sources read it.
+   EXPECT_FLOAT_EQ(plain->getConeInsideAngle(), 360.0f);
+}
+
+TEST_F(SFXSourceTest, ScriptSettersCheckAndTheEngineSettersClamp)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXSound* played = sound(profile(description(), 1000));
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_FALSE(played->setConeChecked(400.0f, 90.0f, 2.0f));
+      EXPECT_TRUE(capture.contains("SFXSource.setCone() - 'innerAngle' must be between 0 and 360"));
+      EXPECT_FALSE(capture.contains("'outerAngle'"));
+      EXPECT_TRUE(capture.contains("SFXSource.setCone() - 'outsideVolume' must be between 0 and 1"));
+   }
+   EXPECT_FLOAT_EQ(played->getConeInsideAngle(), 360.0f);
+   EXPECT_FLOAT_EQ(played->getConeOutsideVolume(), 1.0f);
+   EXPECT_EQ(played->getCustomFlags() & SFXSource::CustomCone, 0u);
+
+   EXPECT_TRUE(played->setConeChecked(90.0f, 45.0f, 0.5f));
+   EXPECT_FLOAT_EQ(played->getConeOutsideAngle(), 90.0f);
+   EXPECT_NE(played->getCustomFlags() & SFXSource::CustomCone, 0u);
+
+   played->setCone(-10.0f, 400.0f, 2.0f);
+   EXPECT_FLOAT_EQ(played->getConeInsideAngle(), 0.0f);
+   EXPECT_FLOAT_EQ(played->getConeOutsideAngle(), 360.0f);
+   EXPECT_FLOAT_EQ(played->getConeOutsideVolume(), 1.0f);
+
+   struct Clamp
+   {
+      F32 value;
+      F32 volume;
+      F32 pitch;
+   } clamps[] = {{1.5f, 1.0f, 1.5f}, {0.0f, 0.0f, 0.001f}, {5.0f, 1.0f, 2.0f}, {-1.0f, 0.0f, 0.001f}};
+   for (const Clamp& clamp : clamps)
+   {
+      SCOPED_TRACE(clamp.value);
+      played->setVolumeCustom(clamp.value);
+      played->setPitchCustom(clamp.value);
+      EXPECT_FLOAT_EQ(played->getVolume(), clamp.volume);
+      EXPECT_FLOAT_EQ(played->getPitch(), clamp.pitch);
+   }
+}

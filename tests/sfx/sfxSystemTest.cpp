@@ -1,0 +1,244 @@
+// The sound system over the null device: which sounds hold the device's voices, how voices move
+// when the device goes and comes back, the listener after closing every handle, and sources that
+// delete themselves from their status callback.
+
+#include "sfx/sfxSystemTestSupport.h"
+
+#include "sfx/sfxDevice.h"
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace
+{
+class SFXSystemTest : public SFXSystemFixture
+{
+protected:
+   /// Plays one sound per (volume, priority), heaviest first, each 10 s long.
+   std::vector<SFXSound*> playSounds(const std::vector<std::pair<F32, F32>>& settings)
+   {
+      SFXProfile* track = profile(description(), 10000);
+      std::vector<SFXSound*> sounds;
+      for (const auto& setting : settings)
+      {
+         SFXSound* played = sound(track);
+         EXPECT_NE(played, nullptr);
+         played->setVolume(setting.first);
+         played->setPriority(setting.second);
+         played->play();
+         sounds.push_back(played);
+      }
+      return sounds;
+   }
+
+   static std::set<SFXSound*> voiced(const std::vector<SFXSound*>& sounds)
+   {
+      std::set<SFXSound*> result;
+      for (SFXSound* played : sounds)
+         if (played->hasVoice())
+            result.insert(played);
+      return result;
+   }
+};
+
+SFXSource* gDeleteOnStatus = nullptr;
+SFXStatus gDeleteWhen = SFXStatusNull;
+void deleteOnStatus(SFXSource* source, S32 status)
+{
+   if (source == gDeleteOnStatus && status == gDeleteWhen)
+      source->deleteObject();
+}
+} // namespace
+
+TEST_F(SFXSystemTest, TheLoudestSoundsHoldTheVoices)
+{
+   ASSERT_TRUE(createNullDevice(8));
+   // Weights (volume + volume * priority), heaviest first; the fourth weighs 0.5 + 0.5 * 0.2.
+   std::vector<SFXSound*> sounds = playSounds({{0.9f, 0.0f},
+                                               {0.8f, 0.0f},
+                                               {0.7f, 0.0f},
+                                               {0.5f, 0.2f},
+                                               {0.55f, 0.0f},
+                                               {0.5f, 0.0f},
+                                               {0.4f, 0.0f},
+                                               {0.2f, 0.0f},
+                                               {0.15f, 0.0f},
+                                               {0.12f, 0.0f},
+                                               {0.11f, 0.0f},
+                                               {0.0f, 0.0f}});
+   advance(100);
+   std::set<SFXSound*> expected(sounds.begin(), sounds.begin() + 8);
+   EXPECT_EQ(voiced(sounds), expected);
+   EXPECT_EQ(system->getNumCulled(), 4);
+   EXPECT_EQ(system->getNumVoices(), 8);
+   EXPECT_EQ(system->getDevice()->getVoiceCount(), 8u);
+
+   // A voiced sound that turns quiet gives its voice to the loudest sound without one.
+   sounds[7]->setVolume(0.05f);
+   advance(SFXSystem::SourceUpdateInterval);
+   expected.erase(sounds[7]);
+   expected.insert(sounds[8]);
+   EXPECT_EQ(voiced(sounds), expected);
+   EXPECT_EQ(system->getNumCulled(), 4);
+
+   // The same assignment whatever the order of the system's list: ties of weight never reach the
+   // boundary here, so only the weights decide.
+   std::mt19937 shuffler(51);
+   std::vector<SFXSound*> order = sounds;
+   for (int round = 0; round < 1000; round++)
+   {
+      std::shuffle(order.begin(), order.end(), shuffler);
+      for (SFXSound* played : order)
+      {
+         played->_releaseVoice();
+         system->_onRemoveSource(played);
+         system->_onAddSource(played);
+      }
+      system->_assignVoices();
+      ASSERT_EQ(voiced(sounds), expected) << "round " << round;
+      ASSERT_EQ(system->getNumCulled(), 4) << "round " << round;
+   }
+}
+
+TEST_F(SFXSystemTest, SoundsPlayOnWithoutADeviceAndResumeWhereTheyWould)
+{
+   ASSERT_TRUE(createNullDevice(8));
+   std::vector<SFXSound*> sounds = playSounds({{1.0f, 0.0f}, {0.5f, 0.0f}});
+   advanceInSteps(320);
+   EXPECT_EQ(voiced(sounds).size(), 2u);
+
+   system->deleteDevice();
+   for (SFXSound* played : sounds)
+   {
+      EXPECT_FALSE(played->hasVoice());
+      EXPECT_TRUE(played->isPlaying());
+      EXPECT_TRUE(played->isVirtualized());
+   }
+   advanceInSteps(192);
+
+   // The repeat of a device that exists changes nothing.
+   ASSERT_TRUE(createNullDevice(8));
+   SFXDevice* device = system->getDevice();
+   ASSERT_TRUE(system->createDevice("NULL", "sfx null device", false, 32, true));
+   EXPECT_EQ(system->getDevice(), device);
+
+   advance(SFXSystem::SourceUpdateInterval);
+   for (SFXSound* played : sounds)
+   {
+      EXPECT_TRUE(played->hasVoice());
+      // 320 + 192 + 64 ms have passed since play.
+      EXPECT_NEAR(F64(played->getPosition()), 576.0, 1.0);
+   }
+}
+
+TEST_F(SFXSystemTest, AVirtualSoundEndsOnItsTimer)
+{
+   // No device: the sound plays on its timer alone and stops after its duration.
+   SFXProfile* track = profile(description(), 200);
+   ASSERT_TRUE(createNullDevice());
+   SFXSound* played = sound(track);
+   system->deleteDevice();
+   played->play();
+   EXPECT_TRUE(played->isVirtualized());
+   advanceInSteps(192);
+   EXPECT_EQ(played->getPosition(), 192u);
+   EXPECT_TRUE(played->isPlaying());
+   advanceInSteps(64);
+   EXPECT_TRUE(played->isStopped());
+}
+
+TEST_F(SFXSystemTest, PlayOnceSourcesGoWhenStopped)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXProfile* track = profile(description(), 100);
+   SimObjectPtr<SFXSource> once = system->playOneShot(track);
+   ASSERT_TRUE(once.get());
+   EXPECT_TRUE(system->isPlayOnce(once.get()));
+   advanceInSteps(192);
+   EXPECT_EQ(once.get(), nullptr);
+   EXPECT_TRUE(Sim::getSFXSourceSet()->empty());
+}
+
+TEST_F(SFXSystemTest, A3DSoundUpdatesAfterClosingEveryHandle)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXDescription* desc = description(
+       [](SFXDescription& d)
+       {
+          d.mIs3D = true;
+          d.mMaxDistance = 5.0f;
+       });
+   SFXProfile* track = profile(desc, 10000);
+   sound(track)->play();
+   system->closeAllOpenSFXHandles();
+   EXPECT_TRUE(Sim::getSFXSourceSet()->empty());
+   EXPECT_TRUE(system->getSounds().empty());
+   ASSERT_EQ(system->getNumListeners(), 1u);
+
+   SFXSound* played = sound(track);
+   MatrixF at;
+   at.setPosition(Point3F(3.0f, 0.0f, 0.0f));
+   played->setTransform(at);
+   played->play();
+   advance(SFXSystem::SourceUpdateInterval);
+   EXPECT_NEAR(played->getAttenuatedVolume(), 0.5f, 1e-5f);
+}
+
+TEST_F(SFXSystemTest, SourcesMayDeleteThemselvesFromTheirStatusCallback)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXProfile* track = profile(description(), 100);
+   SFXSourceStatusHost saved = cbSFXSource_onStatusChange;
+   cbSFXSource_onStatusChange = &deleteOnStatus;
+
+   struct Case
+   {
+      const char* name;
+      SFXStatus deleteWhen;
+   } cases[] = {{"at the end, during the update", SFXStatusStopped}, {"when it starts", SFXStatusPlaying}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      SFXSound* played = sound(track);
+      SFXSound* other = sound(track);
+      gDeleteOnStatus = played;
+      gDeleteWhen = c.deleteWhen;
+      SimObjectPtr<SFXSound> watch(played);
+      played->play();
+      other->play();
+      advanceInSteps(256);
+      EXPECT_EQ(watch.get(), nullptr);
+      EXPECT_TRUE(other->isStopped());
+      EXPECT_EQ(system->getSounds().size(), 1u);
+      other->deleteObject();
+   }
+   cbSFXSource_onStatusChange = saved;
+   gDeleteOnStatus = nullptr;
+}
+
+TEST_F(SFXSystemTest, DeletingTheTrackDeletesItsSounds)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXDescription* desc = description();
+   SFXProfile* track = profile(desc, 1000);
+   SimObjectPtr<SFXSound> first = sound(track);
+   SimObjectPtr<SFXSound> second = sound(track);
+   first->play();
+   track->deleteObject();
+   EXPECT_EQ(first.get(), nullptr);
+   EXPECT_EQ(second.get(), nullptr);
+
+   // A plain group whose description goes keeps working on the defaults.
+   SFXSource* group = new SFXSource(nullptr, desc);
+   ASSERT_TRUE(group->registerWithSim());
+   desc->deleteObject();
+   EXPECT_EQ(group->getDescription(), nullptr);
+   group->play();
+   advance(SFXSystem::SourceUpdateInterval);
+   EXPECT_TRUE(group->isPlaying());
+   String dump;
+   system->dumpSources(&dump, false);
+   EXPECT_TRUE(dump.findText("3d=0") >= 0) << dump.chars();
+}
