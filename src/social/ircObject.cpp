@@ -7,6 +7,7 @@
 #include "core/util/consoleSeam.h"
 #include "core/util/vector.h"
 #include "platform/threads/semaphore.h"
+#include "platform/threads/thread.h"
 #include "platform/threads/threadPool.h"
 
 #include <cstdlib>
@@ -25,23 +26,26 @@ class ConnectStepCallback : public tiCore::IRCCallback
 public:
    using IRCCallback::IRCCallback;
 
-   /// Takes the gate, waiting for a step in flight (at most 'timeout' milliseconds); false on time-out.
-   bool beginStep(S32 timeout)
+   /// Takes the gate, waiting for a step in flight (at most 'timeout' milliseconds); answers the new
+   /// step's number, or 0 on time-out.
+   U32 beginStep(S32 timeout)
    {
       if (!mGate.acquire(true, timeout))
-         return false;
-      mSettled.store(false);
-      return true;
+         return 0;
+      U32 step = mLastStep.fetch_add(1) + 1;
+      if (step == 0)
+         step = mLastStep.fetch_add(1) + 1;
+      mOpenStep.store(step);
+      return step;
    }
 
-   /// Ends the step once: a step that made no connection detaches the connection info.
-   void settle(bool connected)
+   /// Ends the given step once; a step ended before (or a later one) is left alone. A step that made
+   /// no connection detaches the connection info.
+   void settleStep(U32 step, bool connected)
    {
-      if (mSettled.exchange(true))
-         return;
-      if (!connected)
-         server()->detachInfo();
-      mGate.release();
+      U32 expected = step;
+      if (step && mOpenStep.compare_exchange_strong(expected, 0))
+         finish(connected);
    }
 
    /// Waits until no step is in flight; false when 'timeout' ran out first.
@@ -55,19 +59,46 @@ public:
 
    void onConnect(tiNet::Connection* connection) override
    {
-      settle(true);
+      settleOpenStep(true);
       IRCCallback::onConnect(connection);
    }
 
    void onConnectFailed() override
    {
-      settle(false);
+      // On a connect thread the failure is raised before the gate opens: its handler detaches the
+      // connection info, which must not be the info of a connect the main thread begins once the
+      // gate is open. On the main thread (no pool) the script's handler may connect again at once,
+      // so the step ends first.
+      if (isMainThread())
+      {
+         settleOpenStep(false);
+         IRCCallback::onConnectFailed();
+         return;
+      }
       IRCCallback::onConnectFailed();
+      settleOpenStep(false);
    }
 
 private:
+   /// Ends the step in flight, which is the one the connection reports on.
+   void settleOpenStep(bool connected)
+   {
+      if (mOpenStep.exchange(0))
+         finish(connected);
+   }
+
+   void finish(bool connected)
+   {
+      if (!connected)
+         server()->detachInfo();
+      mGate.release();
+   }
+
    CountingSemaphore mGate{1};
-   std::atomic<bool> mSettled{true};
+   /// The step in flight, 0 when none. The connect item ends its own step by number: once the
+   /// connection has reported, the gate is open and a new step may have begun, which it must not end.
+   std::atomic<U32> mOpenStep{0};
+   std::atomic<U32> mLastStep{0};
 };
 
 namespace
@@ -78,8 +109,8 @@ Vector<IRCObject*> gPendingConnects;
 class IRCObjectConnectItem : public ThreadPool::WorkItem
 {
 public:
-   IRCObjectConnectItem(ConnectStepCallback* callback, U16 port, const String& serverName)
-       : mCallback(callback), mPort(port), mServerName(serverName)
+   IRCObjectConnectItem(ConnectStepCallback* callback, U32 step, U16 port, const String& serverName)
+       : mCallback(callback), mStep(step), mPort(port), mServerName(serverName)
    {
    }
 
@@ -87,11 +118,12 @@ public:
    {
       tiNet::SocketManager::connect(mServerName.chars(), mPort, mCallback.ptr());
       // Without a read thread nothing was reported: the step ends here.
-      mCallback->settle(false);
+      mCallback->settleStep(mStep, false);
    }
 
 private:
    ThreadSafeRef<ConnectStepCallback> mCallback;
+   U32 mStep;
    U16 mPort;
    String mServerName;
 };
@@ -149,7 +181,8 @@ void IRCObject::connect(IRCConnectInfo* info)
       return;
    // A step in flight may be a connect to a host that never answers; the main thread waits for it
    // no longer than onRemove does.
-   if (!mCallback->beginStep(ConnectWaitMilliseconds))
+   const U32 step = mCallback->beginStep(ConnectWaitMilliseconds);
+   if (!step)
    {
       Con::errorPrintf("IRCObject::connect - an earlier connect is still under way; this connect is dropped");
       return;
@@ -163,7 +196,7 @@ void IRCObject::connect(IRCConnectInfo* info)
    mServer->attachInfo(details);
    if (!gPendingConnects.contains(this))
       gPendingConnects.push_back(this);
-   queueConnect(new IRCObjectConnectItem(mCallback.ptr(), U16(info->port), details.serverName));
+   queueConnect(new IRCObjectConnectItem(mCallback.ptr(), step, U16(info->port), details.serverName));
 }
 
 void IRCObject::onRemove()

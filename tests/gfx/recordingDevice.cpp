@@ -346,6 +346,7 @@ void RecordingDevice::recordDraw(GFXPrimitiveType type, bool indexed, U32 startV
    draw.indexed = indexed;
    draw.startVertex = startVertex;
    draw.primitiveCount = primitiveCount;
+   draw.genericShader = mGenericShader;
    if (mHardwareState)
       draw.state = mHardwareState->desc();
    draw.textures.assign(mHardwareTextures.begin(), mHardwareTextures.begin() + samplers);

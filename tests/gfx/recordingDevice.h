@@ -155,6 +155,8 @@ public:
       U32 vertexSize;
       std::vector<U8> vertices;
       std::vector<U16> indices;
+      /// The generic shader kind last bound (-1 for none); binding one records no call.
+      S32 genericShader;
    };
 
    RecordingDevice();
@@ -237,10 +239,13 @@ public:
    void applyClipRect(const RectI& rect) override { mClipRect = rect; }
    const RectI& currentClipRect() const override { return mClipRect; }
    F32 pixelCenterOffset() const override { return 0.0f; }
-   U32 maxDynamicVertices() const override { return 16384; }
+   U32 maxDynamicVertices() const override { return dynamicVertexLimit; }
    U32 maxDynamicIndices() const override { return 16384; }
 
+   void useGenericShader(U32 kind) override { mGenericShader = S32(kind); }
+
    GFXAdapterType adapterType = NullDevice;
+   U32 dynamicVertexLimit = 16384;
    /// False makes every shader compile fail.
    bool shadersCompile = true;
 
@@ -260,5 +265,6 @@ private:
    std::vector<std::pair<std::string, GFXVertexDecl*>> mDecls;
    F32 mShaderModel = 3.0f;
    RectI mClipRect;
+   S32 mGenericShader = -1;
 };
 } // namespace GFXTest

@@ -52,6 +52,7 @@ public:
       load(getUniformLocation, "glGetUniformLocation");
       load(uniform1i, "glUniform1i");
       load(uniform4fv, "glUniform4fv");
+      load(uniform2fv, "glUniform2fv");
       load(uniform3fv, "glUniform3fv");
       load(uniform1f, "glUniform1f");
       load(uniformMatrix4fv, "glUniformMatrix4fv");
@@ -73,6 +74,8 @@ public:
       load(readPixels, "glReadPixels");
       load(viewport, "glViewport");
       load(disable, "glDisable");
+      load(clearColor, "glClearColor");
+      load(clear, "glClear");
       load(drawArrays, "glDrawArrays");
       load(genTextures, "glGenTextures");
       load(bindTexture, "glBindTexture");
@@ -176,6 +179,7 @@ public:
    PFNGLGETUNIFORMLOCATIONPROC getUniformLocation = nullptr;
    PFNGLUNIFORM1IPROC uniform1i = nullptr;
    PFNGLUNIFORM4FVPROC uniform4fv = nullptr;
+   PFNGLUNIFORM2FVPROC uniform2fv = nullptr;
    PFNGLUNIFORM3FVPROC uniform3fv = nullptr;
    PFNGLUNIFORM1FPROC uniform1f = nullptr;
    PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv = nullptr;
@@ -198,6 +202,8 @@ public:
    decltype(&glReadPixels) readPixels = nullptr;
    decltype(&glViewport) viewport = nullptr;
    decltype(&glDisable) disable = nullptr;
+   decltype(&glClearColor) clearColor = nullptr;
+   decltype(&glClear) clear = nullptr;
    decltype(&glDrawArrays) drawArrays = nullptr;
    decltype(&glGenTextures) genTextures = nullptr;
    decltype(&glBindTexture) bindTexture = nullptr;

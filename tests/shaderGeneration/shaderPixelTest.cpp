@@ -1,12 +1,14 @@
-// Pixels drawn with generated shaders in Mesa, compared with the formulas they implement: the
-// G-buffer's normal and depth survive both buffer formats of the pre-pass, decoded on the CPU
-// and through the generated decode method; the light buffer's values survive their encoding.
+// Pixels drawn with generated shaders in Mesa, compared with the formulas they implement: colour,
+// texture, depth and cut-off features over one quad; the G-buffer's normal and depth survive both
+// buffer formats of the pre-pass, decoded on the CPU and through the generated decode method; the
+// light buffer's values survive their encoding.
 
 #include "shaderGeneration/conditionerFeature.h"
 
 #include "core/stream/memStream.h"
 #include "shaderGeneration/generatorFixture.h"
 #include "shaderGeneration/glslTestContext.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@ using namespace ShaderGenTest;
 namespace
 {
 const int Size = 4;
+const float White[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 /// A colour target of one internal format, drawn into by full-screen quads.
 class PixelTarget
@@ -43,9 +46,19 @@ public:
    bool complete() const { return mComplete; }
    GLuint texture() const { return mTexture; }
 
+   /// Fills the target with one colour.
+   void clear(const float color[4])
+   {
+      mGL.bindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+      mGL.clearColor(color[0], color[1], color[2], color[3]);
+      mGL.clear(GL_COLOR_BUFFER_BIT);
+   }
+
    /// Draws a quad covering the target at depth z with the vertex normal given, through the
-   /// program (attributes: vPosition 0, vNormal 1, vTexCoord0 8).
-   void draw(GLuint program, const float normal[3], float z)
+   /// program (attributes: vPosition 0, vNormal 1, vColor 2, vTexCoord0 8, vTexCoord1 9). The
+   /// second texture coordinate runs opposite to the first, so a feature reading the wrong set
+   /// samples another texel.
+   void draw(GLuint program, const float normal[3], float z, const float vertexColor[4] = White)
    {
       mGL.bindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
       mGL.viewport(0, 0, Size, Size);
@@ -56,8 +69,10 @@ public:
       std::vector<float> vertices;
       for (const auto& corner : corners)
       {
-         vertices.insert(vertices.end(), {corner[0], corner[1], z, normal[0], normal[1], normal[2],
-                                          (corner[0] + 1) / 2, (corner[1] + 1) / 2});
+         const float u = (corner[0] + 1) / 2, v = (corner[1] + 1) / 2;
+         vertices.insert(vertices.end(),
+                         {corner[0], corner[1], z, normal[0], normal[1], normal[2], u, v, vertexColor[0],
+                          vertexColor[1], vertexColor[2], vertexColor[3], 1 - u, 1 - v});
       }
       GLuint array = 0, buffer = 0;
       mGL.genVertexArrays(1, &array);
@@ -66,11 +81,14 @@ public:
       mGL.bindBuffer(GL_ARRAY_BUFFER, buffer);
       mGL.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
                      GL_STATIC_DRAW);
-      const GLsizei stride = 8 * sizeof(float);
+      const GLsizei stride = 14 * sizeof(float);
+      const auto at = [](int floats) { return reinterpret_cast<void*>(floats * sizeof(float)); };
       mGL.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-      mGL.vertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-      mGL.vertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-      for (GLuint location : {0u, 1u, 8u})
+      mGL.vertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(3));
+      mGL.vertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, stride, at(6));
+      mGL.vertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(8));
+      mGL.vertexAttribPointer(9, 2, GL_FLOAT, GL_FALSE, stride, at(12));
+      for (GLuint location : {0u, 1u, 2u, 8u, 9u})
          mGL.enableVertexAttribArray(location);
       mGL.drawArrays(GL_TRIANGLES, 0, 6);
       mGL.deleteBuffers(1, &buffer);
@@ -104,6 +122,8 @@ void setUniform(GLSLContext& gl, GLuint program, const char* name, const std::ve
       gl.uniformMatrix4fv(location, 1, GL_FALSE, v.data());
    else if (v.size() == 1)
       gl.uniform1f(location, v[0]);
+   else if (v.size() == 2)
+      gl.uniform2fv(location, 1, v.data());
    else if (v.size() == 3)
       gl.uniform3fv(location, 1, v.data());
    else
@@ -149,8 +169,7 @@ const char* const QuadVertex = "#version 150\nin vec3 vPosition;\nin vec2 vTexCo
 TEST(ShaderPixelTest, GBufferRoundTrips)
 {
    GLSLContext gl;
-   if (!gl.ready())
-      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+   VL2_REQUIRE_GL_CONTEXT(gl.ready());
 
    const struct
    {
@@ -239,8 +258,7 @@ TEST(ShaderPixelTest, GBufferRoundTrips)
 TEST(ShaderPixelTest, LightBufferRoundTrip)
 {
    GLSLContext gl;
-   if (!gl.ready())
-      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+   VL2_REQUIRE_GL_CONTEXT(gl.ready());
    DeviceScope scope(OpenGL);
    AdvancedLightBufferConditioner conditioner(GFXFormatR16G16B16A16F, AdvancedLightBufferConditioner::RGB);
    const std::string encode = methodText(conditioner, ConditionerFeature::ConditionMethod);
@@ -293,21 +311,36 @@ TEST(ShaderPixelTest, LightBufferRoundTrip)
 TEST(ShaderPixelTest, FormulaFeaturesColourAsTheyState)
 {
    GLSLContext gl;
-   if (!gl.ready())
-      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+   VL2_REQUIRE_GL_CONTEXT(gl.ready());
    struct Uniform
    {
       const char* name;
       std::vector<float> value;
    };
-   const float normal[3] = {0.6f, 0.0f, -0.8f};
-   const struct
+   /// A 2x2 RGBA texture, nearest-sampled and repeating; texels row by row from the bottom.
+   struct Texture
+   {
+      const char* sampler;
+      std::vector<float> texels;
+   };
+   struct Case
    {
       const char* feature;
       std::vector<const MaterialFeatureType*> features;
       std::vector<Uniform> uniforms;
       float expected[4];
-   } cases[] = {
+      std::vector<Texture> textures = {};
+      float vertexColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+      float z = 0.5f;
+   };
+   const float normal[3] = {0.6f, 0.0f, -0.8f};
+   // What the target holds before the draw: a discarded fragment leaves it.
+   const float cleared[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+   // The centre pixel samples texel 1 of each axis through the first coordinate set and texel 0
+   // through the second, which runs the other way.
+   const std::vector<float> quadrants = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f,
+                                         0.9f, 0.8f, 0.7f, 0.6f, 0.2f, 0.4f, 0.6f, 0.8f};
+   const Case cases[] = {
        {"diffuse colour",
         {&MFT_VertTransform, &MFT_DiffuseColor},
         {{"diffuseMaterialColor", {0.2f, 0.4f, 0.6f, 1.0f}}},
@@ -329,8 +362,68 @@ TEST(ShaderPixelTest, FormulaFeaturesColourAsTheyState)
          {"gradientAmbientTop", {0.2f, 0.3f, 0.1f, 0.0f}},
          {"gradientStartHeight", {0.0f, 0.25f, 0.0f, 0.0f}}},
         {0.4f, 0.6f, 0.2f, 1.0f}},
+       // The texel under the pixel, unfiltered.
+       {"diffuse map",
+        {&MFT_VertTransform, &MFT_DiffuseMap},
+        {},
+        {0.2f, 0.4f, 0.6f, 0.8f},
+        {{"diffuseMap", quadrants}}},
+       // The base colour plus 2t - 1 of the detail texel; the detail scale of 2 wraps the
+       // coordinate back to texel 0.
+       {"detail map",
+        {&MFT_VertTransform, &MFT_DiffuseMap, &MFT_DetailMap},
+        {{"detailScale", {2.0f, 2.0f}}},
+        {0.2f + 0.1f, 0.4f - 0.1f, 0.6f + 0.2f, 0.8f},
+        {{"diffuseMap", quadrants},
+         {"detailMap", {0.55f, 0.45f, 0.6f, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}},
+       // The overlay's colour over the base by the overlay's alpha, read through the second
+       // coordinate set (texel 0); the base alpha stays.
+       {"overlay map",
+        {&MFT_VertTransform, &MFT_DiffuseMap, &MFT_OverlayMap},
+        {},
+        {0.2f + (1.0f - 0.2f) * 0.25f, 0.4f + (0.0f - 0.4f) * 0.25f, 0.6f + (0.5f - 0.6f) * 0.25f, 0.8f},
+        {{"diffuseMap", quadrants},
+         {"overlayMap", {1.0f, 0.0f, 0.5f, 0.25f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}},
+       // Kept at the reference and above it, discarded below.
+       {"alpha test kept",
+        {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_AlphaTest},
+        {{"diffuseMaterialColor", {0.5f, 0.6f, 0.7f, 0.5f}}, {"alphaTestValue", {0.5f}}},
+        {0.5f, 0.6f, 0.7f, 0.5f}},
+       {"alpha test discarded",
+        {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_AlphaTest},
+        {{"diffuseMaterialColor", {0.5f, 0.6f, 0.7f, 0.45f}}, {"alphaTestValue", {0.5f}}},
+        {cleared[0], cleared[1], cleared[2], cleared[3]}},
+       // The colour times the vertex colour.
+       {"vertex lit",
+        {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_VertLit},
+        {{"diffuseMaterialColor", {0.8f, 0.6f, 0.4f, 1.0f}}},
+        {0.4f, 0.15f, 0.4f, 0.5f},
+        {},
+        {0.5f, 0.25f, 1.0f, 0.5f}},
+       // The clip-space depth and its square.
+       {"depth out",
+        {&MFT_VertTransform, &MFT_DepthOut},
+        {},
+        {0.25f, 0.0625f, 0.0f, 1.0f},
+        {},
+        {1, 1, 1, 1},
+        0.25f},
+       // The eye vector from the eye at z -1 to the quad at z 0.5, along the view vector (0, 0, 0.5).
+       {"eye-space depth out",
+        {&MFT_VertTransform, &MFT_EyeSpaceDepthOut},
+        {{"eyePosWorld", {0.0f, 0.0f, -1.0f}}, {"vEye", {0.0f, 0.0f, 0.5f}}},
+        {0.75f, 0.75f, 0.75f, 0.75f}},
+       // A colour above the cut-off in every channel passes; one channel at or below it blacks out.
+       {"lens flare above the cut-off",
+        {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_LensFlare},
+        {{"diffuseMaterialColor", {0.9f, 0.8f, 0.7f, 1.0f}}, {"lensFlareCutoff", {0.5f, 0.5f, 0.5f, 0.0f}}},
+        {0.9f, 0.8f, 0.7f, 1.0f}},
+       {"lens flare at the cut-off",
+        {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_LensFlare},
+        {{"diffuseMaterialColor", {0.9f, 0.5f, 0.7f, 1.0f}}, {"lensFlareCutoff", {0.5f, 0.5f, 0.5f, 0.0f}}},
+        {0.0f, 0.0f, 0.0f, 0.0f}},
    };
-   for (const auto& c : cases)
+   for (const Case& c : cases)
    {
       GeneratorFixture fixture(OpenGL);
       GFXShader* shader = fixture.generate(c.features, MeshFormat);
@@ -342,15 +435,35 @@ TEST(ShaderPixelTest, FormulaFeaturesColourAsTheyState)
       const GLuint program = gl.build(vertex, pixel, log);
       ASSERT_NE(program, 0u) << c.feature << ": " << log;
       PixelTarget target(gl, GL_RGBA8);
+      target.clear(cleared);
       gl.useProgram(program);
       setUniform(gl, program, "modelview", Identity);
       setUniform(gl, program, "objTrans", Identity);
       for (const Uniform& uniform : c.uniforms)
          setUniform(gl, program, uniform.name, uniform.value);
-      target.draw(program, normal, 0.5f);
+      std::vector<GLuint> textures(c.textures.size());
+      for (size_t unit = 0; unit < c.textures.size(); unit++)
+      {
+         const GLint location = gl.getUniformLocation(program, c.textures[unit].sampler);
+         ASSERT_GE(location, 0) << c.feature << ": no sampler " << c.textures[unit].sampler;
+         gl.activeTexture(GLenum(GL_TEXTURE0 + unit));
+         gl.genTextures(1, &textures[unit]);
+         gl.bindTexture(GL_TEXTURE_2D, textures[unit]);
+         gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_FLOAT,
+                       c.textures[unit].texels.data());
+         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+         gl.uniform1i(location, GLint(unit));
+      }
+      gl.activeTexture(GL_TEXTURE0);
+      target.draw(program, normal, c.z, c.vertexColor);
       const std::vector<float> color = target.read();
       for (int i = 0; i < 4; i++)
          EXPECT_NEAR(color[i], c.expected[i], 2.0 / 255.0) << c.feature << ", channel " << i;
+      for (GLuint texture : textures)
+         gl.deleteTextures(1, &texture);
       gl.deleteProgram(program);
    }
 }

@@ -60,8 +60,7 @@ std::string nativeFile(const VL2Test::TempFolder& folder, const Korvex::Path& pa
 TEST(ShaderSweepTest, GlslCompilesAndLinksInMesa)
 {
    GLSLContext gl;
-   if (!gl.ready())
-      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";
+   VL2_REQUIRE_GL_CONTEXT(gl.ready());
    GeneratorFixture fixture(OpenGL);
    std::vector<std::string> failures;
    for (const SweepCase& c : sweepCases())

@@ -72,12 +72,23 @@ protected:
       server.sendLine("PING :" + token);
       return waitForLine("PONG :" + token);
    }
+   /// What the server received and the console printed, for a failure's message.
+   std::string describe()
+   {
+      std::string text = "server received:";
+      for (const std::string& line : server.lines())
+         text += "\n  " + line;
+      text += "\nconsole:";
+      for (const std::string& line : takeLines())
+         text += "\n  " + line;
+      return text + "\ngetConnInfo: " + ask("Irc.GetConnInfo()");
+   }
    /// Connects and completes the registration with the server's replies.
    void connectAndRegister()
    {
       eval("Irc.Connect(Info.getId());");
       ASSERT_TRUE(server.waitForClient());
-      ASSERT_TRUE(waitForLine("USER u 0 * :the info"));
+      ASSERT_TRUE(waitForLine("USER u 0 * :the info")) << describe();
       server.sendLine(":srv 001 n :Welcome");
       server.sendLine(":srv 004 n srv.example ircd-2.0 iw ov");
       server.sendLine(":srv 005 n PREFIX=(ov)@+ CHANTYPES=# NICKLEN=9 EXCEPTS :are supported by this server");
@@ -211,8 +222,9 @@ TEST_F(IRCObjectTest, FailuresDisconnectsAndReconnects)
    eval("Irc.Connect(\"Info\");");
    EXPECT_EQ(ask("Irc.GetConnInfo()"), "0");
 
+   IRCTest::ClosedLoopbackPort closed;
    Con::evaluateScriptFormatted("new IRCConnectInfo(Closed) { serverName = \"127.0.0.1\"; port = %d; };",
-                                IRCTest::closedLoopbackPort());
+                                closed.port());
    eval("Irc.Connect(Closed.getId());");
    ASSERT_TRUE(pumpUntil([&] { return var("$irc::failed") == "1"; }));
    EXPECT_EQ(ask("Irc.ISPendingConnect()"), "0");

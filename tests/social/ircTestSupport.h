@@ -296,17 +296,36 @@ private:
    std::thread mThread;
 };
 
-/// A port on 127.0.0.1 that nothing listens on.
-inline unsigned short closedLoopbackPort()
+/// A port on 127.0.0.1 that nothing listens on, for as long as the object lives. The socket stays
+/// bound without listening, so connects are refused and no other process can take the port for a
+/// listener in the meantime (a port closed at once can become another test's server port).
+class ClosedLoopbackPort
 {
-   int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-   sockaddr_in address = {};
-   address.sin_family = AF_INET;
-   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-   socklen_t length = sizeof(address);
-   ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-   ::close(probe);
-   return ntohs(address.sin_port);
+public:
+   ClosedLoopbackPort()
+   {
+      mSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address = {};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+      socklen_t length = sizeof(address);
+      ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length);
+      mPort = ntohs(address.sin_port);
+   }
+   ~ClosedLoopbackPort() { ::close(mSocket); }
+   ClosedLoopbackPort(const ClosedLoopbackPort&) = delete;
+   ClosedLoopbackPort& operator=(const ClosedLoopbackPort&) = delete;
+   unsigned short port() const { return mPort; }
+
+private:
+   int mSocket = -1;
+   unsigned short mPort = 0;
+};
+
+/// A port on 127.0.0.1 that was free a moment ago, for a listener the test opens at once.
+inline unsigned short freeLoopbackPort()
+{
+   return ClosedLoopbackPort().port();
 }
 } // namespace IRCTest

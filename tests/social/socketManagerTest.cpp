@@ -114,8 +114,8 @@ TEST_F(SocketManagerTest, FailuresToConnectAreReportedWithoutAConnection)
 {
    // A host name that does not resolve (rejected before any look-up), and a closed port.
    EXPECT_EQ(tiNet::SocketManager::connect("bad host name", server.port(), callback.ptr()), nullptr);
-   EXPECT_EQ(tiNet::SocketManager::connect("127.0.0.1", IRCTest::closedLoopbackPort(), callback.ptr()),
-             nullptr);
+   IRCTest::ClosedLoopbackPort closed;
+   EXPECT_EQ(tiNet::SocketManager::connect("127.0.0.1", closed.port(), callback.ptr()), nullptr);
    EXPECT_EQ(recorder()->log.entries(), (std::vector<std::string>{"failed", "failed"}));
 
    // Without a read thread nothing is reported.

@@ -42,7 +42,7 @@ TEST(TiSocket, LinesFromTwoWritersArriveWholeWhileThePeerIsSlow)
 TEST(TiSocket, ListenAcceptReadAndTheCutOfFormattedLines)
 {
    tiNet::Socket listener;
-   unsigned short port = IRCTest::closedLoopbackPort();
+   unsigned short port = IRCTest::freeLoopbackPort();
    ASSERT_TRUE(listener.listen(port));
    std::unique_ptr<tiNet::Socket> accepted;
    std::thread acceptor([&] { accepted.reset(listener.accept()); });

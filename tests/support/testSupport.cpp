@@ -7,12 +7,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -173,5 +173,10 @@ int runProgram(const std::vector<std::string>& argv, std::string* output,
    if (WIFSIGNALED(status))
       return 128 + WTERMSIG(status);
    return WEXITSTATUS(status);
+}
+bool glRequired()
+{
+   const char* value = std::getenv("VL2_REQUIRE_GL");
+   return value && value[0] && std::strcmp(value, "0") != 0;
 }
 } // namespace VL2Test

@@ -46,4 +46,17 @@ private:
 /// crash); standard output and error are captured into 'output' when given.
 int runProgram(const std::vector<std::string>& argv, std::string* output = nullptr,
                const std::vector<std::string>& extraEnvironment = {});
+
+/// True when the environment asks that tests needing OpenGL fail rather than skip without a
+/// context (VL2_REQUIRE_GL=1; CI sets it, so a machine that lost its GL cannot pass silently).
+bool glRequired();
 } // namespace VL2Test
+
+/// Leaves the running test when 'ready' is false: a failure under VL2_REQUIRE_GL, else a skip.
+#define VL2_REQUIRE_GL_CONTEXT(ready)                                                                        \
+   if (!(ready))                                                                                             \
+   {                                                                                                         \
+      if (VL2Test::glRequired())                                                                             \
+         FAIL() << "no OpenGL context through SDL's offscreen driver, and VL2_REQUIRE_GL is set";            \
+      GTEST_SKIP() << "no OpenGL context through SDL's offscreen driver";                                    \
+   }

@@ -6,11 +6,13 @@ function check(%condition, %what)
    if (%condition)
       return;
    error("encounterCommands: " @ %what);
+   $failed = true;
    quitWithErrorMessage("encounterCommands: " @ %what);
 }
 
 $fixtures = getWorkingDirectory() @ "/../../fixtures/game";
 $dir = getTemporaryDirectory() @ "/encounterCommands";
+createPath($dir @ "/");
 new DedavudeZozoroz(TestManager);
 new GamePlayerData(fixtureRifle);
 new GamePlayerData(Civilian);
@@ -107,4 +109,6 @@ check(%r.getTriggerByName("power1") !$= "" && %r.getTriggerByName("gameZone1") !
 echo("-- missing file");
 %r.loadEncounter("missing.enc");
 check(%r.getNTriggers() == 0 && %r.getEPZCount() == 0, "a missing file leaves an empty encounter");
-quit();
+// A later quit() would replace the failure's exit code.
+if (!$failed)
+   quit();

@@ -5,6 +5,7 @@ function check(%condition, %what)
    if (%condition)
       return;
    error("fileStoreAndMessages: " @ %what);
+   $failed = true;
    quitWithErrorMessage("fileStoreAndMessages: " @ %what);
 }
 
@@ -103,4 +104,6 @@ check(getRotFor("-1 0") == -90 && getRotFor("1 0") == 90 && getRotFor("0 1") == 
 %r = rand11();
 check(%r >= -1 && %r < 1, "rand11 range");
 check(fileExists($dir @ "/message.json") && !fileExists($dir @ "/missing.json"), "fileExists");
-quit();
+// A later quit() would replace the failure's exit code.
+if (!$failed)
+   quit();

@@ -6,6 +6,7 @@ function check(%condition, %what)
    if (%condition)
       return;
    error("gameMath: " @ %what);
+   $failed = true;
    quitWithErrorMessage("gameMath: " @ %what);
 }
 
@@ -16,4 +17,6 @@ check(distanceBetweenAngles(170, -170) == 20, "angle distance across the wrap");
 check(pointBetweenTwoAngles(170, -170, 0.5) == 180, "angle blend across the wrap");
 check(closestPointOnSegment(5, 5, 0, 0, 0, 0, 10, 0, 0) $= "5.000000 0.000000 0.000000", "nearest point");
 check(distToEdgeSquared(15, 0, 0, 0, 0, 0, 10, 0, 0) == 25, "distance past the end is to the end");
-quit();
+// A later quit() would replace the failure's exit code.
+if (!$failed)
+   quit();

@@ -6,6 +6,7 @@ function check(%condition, %what)
    if (%condition)
       return;
    error("headlessStart: " @ %what);
+   $failed = true;
    quitWithErrorMessage("headlessStart: " @ %what);
 }
 
@@ -42,4 +43,6 @@ echo("-- created after flagging");
 listGFXResources(true);
 
 Sky.delete();
-quit();
+// A later quit() would replace the failure's exit code.
+if (!$failed)
+   quit();

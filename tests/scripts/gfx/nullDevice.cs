@@ -7,6 +7,7 @@ function check(%condition, %what)
    if (%condition)
       return;
    error("nullDevice: " @ %what);
+   $failed = true;
    quitWithErrorMessage("nullDevice: " @ %what);
 }
 
@@ -25,4 +26,6 @@ GFXInit::createNullDevice();
 check(!isRenderOpenGL(), "the null device is not OpenGL");
 // A second call keeps the device: no second profiler report.
 GFXInit::createNullDevice();
-quit();
+// A later quit() would replace the failure's exit code.
+if (!$failed)
+   quit();

@@ -1,0 +1,33 @@
+#pragma once
+
+// ImmediatePrim: builds one primitive vertex by vertex and draws it through the current device's
+// volatile vertex buffers, for code that draws a few lines or triangles without keeping buffers of
+// its own. Vertices are GFXVertexPCT with the colour last set and texture coordinates 0. A long
+// primitive is drawn in chunks of whole primitives, each at most 0x20000 vertices (and no more than
+// the device takes in one volatile draw); strips and fans repeat the vertices that join the chunks.
+// Main thread only: there is one primitive under construction per process.
+
+#include "gfx/gfxEnums.h"
+#include "math/mColor.h"
+#include "math/mPoint3.h"
+
+namespace ImmediatePrim
+{
+/// Starts a primitive of the type with room for 'vertexRoom' vertices (more may be added; the room
+/// only avoids growth). A primitive that was started and not finished is dropped.
+void start(GFXPrimitiveType type, U32 vertexRoom);
+/// The colour of the vertices added from now on; starts opaque white.
+void setColorI(const ColorI& color);
+/// Channels 0..1, each × 255 and rounded to a byte.
+void setColor4f(F32 r, F32 g, F32 b, F32 a);
+void addVertex2f(F32 x, F32 y);
+void addVertex3f(F32 x, F32 y, F32 z);
+void addVertex3fv(const Point3F& point);
+/// Draws the primitive with the device's current state; with 'setGenericShaders' the device's
+/// vertex-colour shader (kind 0) is bound first. Without a device, or with too few vertices for one
+/// primitive, nothing is drawn. The vertices are dropped either way.
+void finish(bool setGenericShaders = true);
+
+/// The vertices of one chunk at most, before the device's own limit.
+const U32 MaxChunkVertices = 0x20000;
+} // namespace ImmediatePrim
