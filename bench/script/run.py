@@ -20,9 +20,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# Target ratio ours/Lua: call-bound programs may be slower.
-TARGETS = {"b1_fib": 10.0, "b5_methods": 10.0}
-DEFAULT_TARGET = 5.0
+# Target ratio ours/Lua: call-bound programs may be slower; string building and vector math stay
+# ahead of Lua.
+TARGETS = {"b1_fib": 3.0, "b5_methods": 3.0, "b2_loop": 2.0, "b4_fields": 2.0, "b3_strings": 1.0,
+           "b6_vectors": 1.0}
+DEFAULT_TARGET = 2.0
 
 # What --quick changes in each program, the same in both languages.
 QUICK = {

@@ -181,19 +181,21 @@ struct LocalVariableCache
    {
       Size = 16,
    };
-   /// An entry is only read where its name matched, so only the names start out empty.
-   StringTableEntry names[Size] = {};
+   /// A slot is only read when its bit is set: an invocation starts by clearing one word.
+   U32 filled = 0;
+   StringTableEntry names[Size];
    Dictionary::Entry* entries[Size];
 
    static U32 slotOf(StringTableEntry name) { return U32(uintptr_t(name) >> 4) & (Size - 1); }
    Dictionary::Entry* find(StringTableEntry name) const
    {
       const U32 slot = slotOf(name);
-      return names[slot] == name ? entries[slot] : nullptr;
+      return (filled >> slot & 1) && names[slot] == name ? entries[slot] : nullptr;
    }
    void remember(StringTableEntry name, Dictionary::Entry* entry)
    {
       const U32 slot = slotOf(name);
+      filled |= 1u << slot;
       names[slot] = name;
       entries[slot] = entry;
    }
@@ -203,7 +205,7 @@ struct LocalVariableCache
 // values Dictionary::Entry::storeInt and storeFloat keep; everything else goes through them.
 bool isPlainNumberVariable(const Dictionary::Entry* entry)
 {
-   return entry->type < 0 && !entry->isConstant && !entry->notify && entry->bufferLen == 0;
+   return entry->type < 0 && !entry->isConstant && !entry->notify && entry->holdsNoAllocatedText();
 }
 
 bool storeIntQuickly(Dictionary::Entry* entry, S32 value)
@@ -212,6 +214,21 @@ bool storeIntQuickly(Dictionary::Entry* entry, S32 value)
       return false;
    entry->ival = U32(value);
    entry->fval = F32(U32(value));
+   entry->type = Dictionary::Entry::TypeInternalInt;
+   return true;
+}
+
+/// An argument that is an integer written as "%d" writes it (no sign on 0, no leading zeros) is
+/// kept as that integer: its text reads back the same, and the call copies and parses nothing.
+bool storeArgumentQuickly(Dictionary::Entry* entry, const char* text)
+{
+   S32 value;
+   const char* digits = text[0] == '-' ? text + 1 : text;
+   if (!isPlainNumberVariable(entry) || (digits[0] == '0' && digits[1]) ||
+       !ScriptNumbers::parseShortInteger(text, &value))
+      return false;
+   entry->ival = U32(value);
+   entry->fval = F32(value);
    entry->type = Dictionary::Entry::TypeInternalInt;
    return true;
 }
@@ -399,6 +416,375 @@ const char* closeLoops(U32 count, const char* result)
    gStringStack.setText(kept.c_str());
    return gStringStack.topText();
 }
+
+/// Lookups remembered by call site: what 'name' found from 'scope' (a namespace, or the namespace
+/// name of a CALL_RESOLVE) while the namespaces' change count was 'changeCount'. The site only picks
+/// the slot; the key is the whole lookup, so a slot another site took just misses.
+struct CallSiteLookup
+{
+   U32 changeCount = 0;
+   /// The call kind, or CallKindResolve for CALL_RESOLVE.
+   U32 kind = 0;
+   const void* scope = nullptr;
+   StringTableEntry name = nullptr;
+   NamespaceEntry* entry = nullptr;
+};
+
+enum
+{
+   CallSiteSlots = 1024,
+   CallKindResolve = 0xFF,
+};
+CallSiteLookup sCallSites[CallSiteSlots];
+
+CallSiteLookup& callSiteSlot(const U32* code, U32 ip)
+{
+   const uintptr_t key = reinterpret_cast<uintptr_t>(code + ip);
+   return sCallSites[((key >> 2) ^ (key >> 12)) & (CallSiteSlots - 1)];
+}
+
+/// Namespace::entryNamed (or parentEntryNamed for a Parent call), remembered at the call site at 'ip'.
+NamespaceEntry* entryAtSite(const U32* code, U32 ip, U32 kind, Namespace* ns, StringTableEntry name)
+{
+   CallSiteLookup& slot = callSiteSlot(code, ip);
+   const U32 changeCount = Namespace::changeCount();
+   if (slot.changeCount == changeCount && slot.kind == kind && slot.scope == ns && slot.name == name)
+      return slot.entry;
+   NamespaceEntry* entry = kind == CallParent ? ns->parentEntryNamed(name) : ns->entryNamed(name);
+   slot = CallSiteLookup{changeCount, kind, ns, name, entry};
+   return entry;
+}
+
+/// The function a CALL_RESOLVE names, or null after the warning.
+NamespaceEntry* resolveCall(CodeBlock* block, const U32* code, U32 ip)
+{
+   StringTableEntry functionName = identAt(code, ip);
+   StringTableEntry nameSpace = identAt(code, ip + 2);
+   CallSiteLookup& slot = callSiteSlot(code, ip);
+   const U32 changeCount = Namespace::changeCount();
+   if (slot.changeCount == changeCount && slot.kind == CallKindResolve && slot.scope == nameSpace &&
+       slot.name == functionName && slot.entry)
+      return slot.entry;
+   Namespace* ns = nameSpace ? Namespace::findExisting(nameSpace) : Namespace::global();
+   NamespaceEntry* entry = ns ? ns->entryNamed(functionName) : nullptr;
+   // Namespaces are made on first use, which leaves the change count as it is: only finds are kept.
+   if (entry)
+      slot = CallSiteLookup{changeCount, CallKindResolve, nameSpace, functionName, entry};
+   else
+      Con::warnPrintf("%s: Unable to find function %s%s%s", block->describeLocation(ip - 1),
+                      nonNull(nameSpace), nameSpace ? "::" : "", nonNull(functionName));
+   return entry;
+}
+
+/// The ip performCall returns when a number result finds its stack full.
+const U32 CallDamaged = ~0u;
+
+bool pushIntResult(S64 value)
+{
+   if (gIntStackTop + 1 >= ValueStackSize)
+      return false;
+   gIntStack[++gIntStackTop] = value;
+   return true;
+}
+
+bool pushFloatResult(F64 value)
+{
+   if (gFloatStackTop + 1 >= ValueStackSize)
+      return false;
+   gFloatStack[++gFloatStackTop] = value;
+   return true;
+}
+
+/// Clears a failed call: its arguments go, its result is empty.
+void dropCall(SimObject* savedThis, SimObject* heldObject)
+{
+   gStringStack.popFrame();
+   gStringStack.setText("");
+   gEvalState.thisObject = savedThis;
+   if (heldObject)
+      heldObject->releaseHold();
+}
+
+/// Runs the call of the CALL or CALL_RESOLVE words at 'ip' (just after the opcode) with the
+/// arguments of the innermost string-stack frame, and closes that frame. The result is the
+/// string-stack top, or a number on its stack when the next word converts it (that word is then
+/// consumed). 'entry' is the function CALL_RESOLVE found; 'thisNamespace' and 'functionName' are
+/// the calling function's. The stack tops are in their globals. Returns the ip to go on at, or
+/// CallDamaged.
+U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry, Namespace* thisNamespace,
+                StringTableEntry functionName, bool noCalls)
+{
+   const U32 callIp = ip - 1;
+   StringTableEntry calledName = identAt(code, ip);
+   const U32 callKind = code[ip + 4];
+   ip += 5;
+   recordFrameIp(block, callIp);
+   U32 callArgc = 0;
+   const char** vector = nullptr;
+   gStringStack.argumentVector(calledName, &callArgc, &vector, false);
+   // Nested calls reuse the string stack's vector: keep a copy for this call.
+   const char* callArgv[StringStack::MaxArgs];
+   std::memcpy(callArgv, vector, callArgc * sizeof(const char*));
+
+   SimObject* savedThis = gEvalState.thisObject;
+   // The object of a method call, held while the call runs: the call may delete it.
+   SimObject* heldObject = nullptr;
+   // A method routed to the object's components prints no "Unknown command" when the object lacks it.
+   bool routed = false;
+   if (callKind == CallFunction && !entry)
+      entry = entryAtSite(code, ip - 4, CallFunction, Namespace::global(), calledName);
+   else if (callKind == CallMethod)
+   {
+      SimObject* object = callArgc > 1 ? lookupObjectText(callArgv[1]) : nullptr;
+      if (!object)
+      {
+         Con::warnPrintf("%s: Unable to find object: '%s' attempting to call function '%s'",
+                         block->describeLocation(callIp), callArgc > 1 ? callArgv[1] : "",
+                         nonNull(calledName));
+         gStringStack.popFrame();
+         gStringStack.setText("");
+         return ip;
+      }
+      gEvalState.thisObject = object;
+      heldObject = object;
+      heldObject->acquireHold();
+      S32 routing = 0;
+      routed = object->handlesConsoleMethod(calledName, &routing) && routing == -2;
+      if (routed && !Con::routeToComponents(object, S32(callArgc), callArgv))
+         entry = nullptr;
+      else
+         entry = object->getNamespace()
+                     ? entryAtSite(code, ip - 4, CallMethod, object->getNamespace(), calledName)
+                     : nullptr;
+   }
+   else if (callKind == CallParent)
+      entry = thisNamespace ? entryAtSite(code, ip - 4, CallParent, thisNamespace, calledName) : nullptr;
+
+   if (!entry || noCalls)
+   {
+      if (!noCalls && !routed)
+      {
+         if (std::strcmp(nonNull(calledName), "delete") == 0)
+            Con::warnPrintf("WTF");
+         Con::warnPrintf("%s: Unknown command %s.", block->describeLocation(callIp), nonNull(calledName));
+         if (callKind == CallMethod)
+         {
+            SimObject* object = gEvalState.thisObject;
+            Con::warnPrintf("  Object %s(%d) %s", nonNull(object->getName()), S32(object->getId()),
+                            Con::namespaceChainText(object->getNamespace()));
+         }
+      }
+      dropCall(savedThis, heldObject);
+      return ip;
+   }
+
+   if (entry->mType == NamespaceEntry::ConsoleFunctionType)
+   {
+      const char* returned = "";
+      if (entry->mFunctionOffset && entry->mCode)
+         returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace, callArgc,
+                                            callArgv, false, entry->mPackage, -1);
+      gStringStack.popFrame();
+      gStringStack.setText(returned);
+      gEvalState.thisObject = savedThis;
+      if (heldObject)
+         heldObject->releaseHold();
+      return ip;
+   }
+
+   const char* nsName = entry->mNamespace ? entry->mNamespace->displayName() : "";
+   if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
+   {
+      Con::errorPrintfOfKind(ConsoleLogKindScript,
+                             "%s: %s::%s - attempting to call tools only function from outside of tools.",
+                             block->describeLocation(callIp), nsName, nonNull(calledName));
+      dropCall(savedThis, heldObject);
+      return ip;
+   }
+   if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
+       (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
+   {
+      const char* location = block->describeLocation(callIp);
+      Con::warnPrintfOfKind(ConsoleLogKindScript,
+                            "%s: %s::%s - wrong number of arguments (got %i, expected min %i and max %i).",
+                            location, nsName, nonNull(calledName), S32(callArgc), S32(entry->mMinArgs),
+                            S32(entry->mMaxArgs));
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s: usage: %s", location, nonNull(entry->mUsage));
+      dropCall(savedThis, heldObject);
+      return ip;
+   }
+
+   SimObject* object = gEvalState.thisObject;
+   const S32 count = S32(callArgc);
+   const U32 nextOpcode = code[ip];
+   bool room = true;
+   switch (entry->mType)
+   {
+   case NamespaceEntry::StringCallbackType:
+   {
+      const char* returned = entry->cb.mStringCallbackFunc(object, count, callArgv);
+      gStringStack.popFrame();
+      gStringStack.setText(returned);
+      break;
+   }
+   case NamespaceEntry::IntCallbackType:
+   case NamespaceEntry::BoolCallbackType:
+   {
+      const S32 returned = entry->mType == NamespaceEntry::IntCallbackType
+                               ? entry->cb.mIntCallbackFunc(object, count, callArgv)
+                               : (entry->cb.mBoolCallbackFunc(object, count, callArgv) ? 1 : 0);
+      gStringStack.popFrame();
+      if (nextOpcode == OP_STRING_TO_INT)
+      {
+         ip++;
+         room = pushIntResult(S64(U32(returned)));
+      }
+      else if (nextOpcode == OP_STRING_TO_FLOAT)
+      {
+         ip++;
+         room = pushFloatResult(F64(returned));
+      }
+      else if (nextOpcode == OP_STRING_TO_NONE)
+         ip++;
+      else
+         gStringStack.setInt(returned);
+      break;
+   }
+   case NamespaceEntry::FloatCallbackType:
+   {
+      const F64 returned = entry->cb.mFloatCallbackFunc(object, count, callArgv);
+      gStringStack.popFrame();
+      if (nextOpcode == OP_STRING_TO_INT)
+      {
+         ip++;
+         room = pushIntResult(ScriptOpcodes::floatToInt(returned));
+      }
+      else if (nextOpcode == OP_STRING_TO_FLOAT)
+      {
+         ip++;
+         room = pushFloatResult(returned);
+      }
+      else if (nextOpcode == OP_STRING_TO_NONE)
+         ip++;
+      else
+         gStringStack.setFloat(returned);
+      break;
+   }
+   case NamespaceEntry::VoidCallbackType:
+      entry->cb.mVoidCallbackFunc(object, count, callArgv);
+      gStringStack.popFrame();
+      gStringStack.setText("");
+      if (nextOpcode != OP_STRING_TO_NONE && Con::readBoolVariable("$Con::warnVoidAssignment", true))
+         Con::warnPrintf("%s: Call to %s in %s uses result of void function call.",
+                         block->describeLocation(callIp), nonNull(calledName), nonNull(functionName));
+      break;
+   default:
+      gStringStack.popFrame();
+      gStringStack.setText("");
+      break;
+   }
+   gEvalState.thisObject = savedThis;
+   if (heldObject)
+      heldObject->releaseHold();
+   return room ? ip : CallDamaged;
+}
+
+/// A failed assert at 'ip': the assert handler, then the script debugger or the native one.
+void failAssert(CodeBlock* block, U32 ip, const char* message)
+{
+   U32 line = 0;
+   U32 savedOpcode = 0;
+   block->lineAtIp(ip, &line, &savedOpcode);
+   if (!PlatformAssert::dispatchAssert(PlatformAssert::Fatal, block->name ? block->name : "eval", line,
+                                       message))
+      return;
+   // An attached script debugger takes the break; without one it goes to the native debugger.
+   TelnetDebugger* debugger = TelnetDebugger::instance();
+   if (debugger && debugger->isConnected() && line > 0)
+   {
+      recordFrameIp(block, ip);
+      debugger->onAssertBreak();
+   }
+   else
+      Platform::breakIntoDebugger();
+}
+
+/// A breakpoint word at 'ip': reports the stop to the debugger and returns the opcode it covers.
+U32 stopAtBreakpoint(CodeBlock* block, U32 ip)
+{
+   U32 line = 0;
+   U32 savedOpcode = 0;
+   block->lineAtIp(ip, &line, &savedOpcode);
+   recordFrameIp(block, ip);
+   if (savedOpcode >= OP_INVALID || savedOpcode == OP_BREAKPOINT)
+      return savedOpcode;
+   // A stop may run script (conditions, evaluations): it pushes above this invocation's values.
+   if (line)
+      if (TelnetDebugger* debugger = TelnetDebugger::instance())
+         debugger->onBreakOpcode(block, line);
+   return savedOpcode;
+}
+
+/// Opens a foreach loop over the set named by the string-stack top (or its words, 'wordLoop');
+/// returns the ip of the loop's first step, or its exit when there is no such set.
+U32 beginLoop(const U32* code, U32 ip, bool wordLoop, Invocation& state)
+{
+   StringTableEntry variable = identAt(code, ip);
+   const U32 exitIp = code[ip + 2];
+   if (gIteratorCount == gIterators.size())
+      gIterators.emplace_back();
+   IteratorRecord& record = gIterators[gIteratorCount];
+   record.isStringIteration = wordLoop;
+   record.index = 0;
+   if (record.isStringIteration)
+      record.text = const_cast<char*>(gStringStack.topText());
+   else
+   {
+      SimSet* set = Sim::lookupObjectOf<SimSet>(gStringStack.topText());
+      if (!set)
+      {
+         Con::errorPrintf("No SimSet object '%s'", gStringStack.topText());
+         Con::errorPrintf("Did you mean to use 'foreach$' instead of 'foreach'?");
+         return exitIp;
+      }
+      record.set = set;
+   }
+   record.variable = gEvalState.currentFrame()->add(variable);
+   gIteratorCount++;
+   state.loopCount++;
+   gStringStack.advanceChar(0);
+   return ip + 3;
+}
+
+/// One step of the innermost foreach loop: its variable takes the next value, or the loop exits.
+U32 stepLoop(const U32* code, U32 ip)
+{
+   IteratorRecord& record = gIterators[gIteratorCount - 1];
+   const U32 exitIp = code[ip];
+   if (record.isStringIteration)
+   {
+      char* text = record.text;
+      if (!text[record.index])
+         return exitIp;
+      U32 end = record.index;
+      while (text[end] && !isWordBreak(text[end]))
+         end++;
+      const char saved = text[end];
+      text[end] = 0;
+      record.variable->setStringValue(text + record.index);
+      text[end] = saved;
+      record.index = saved ? end + 1 : end;
+   }
+   else
+   {
+      SimSet* set = record.set.get();
+      if (!set || record.index >= set->size())
+         return exitIp;
+      record.variable->storeInt(S32(set->at(record.index)->getId()));
+      record.index++;
+   }
+   return ip + 1;
+}
 } // namespace
 
 const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
@@ -432,9 +818,14 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       for (U32 i = 0; i < count; i++)
       {
          StringTableEntry variable = identAt(code, ip + 9 + 2 * i);
-         Dictionary& scope =
-             (variable && variable[0] == '$') ? gEvalState.globalVars : *gEvalState.currentFrame();
-         scope.add(variable)->setStringValue(argv[i + 1]);
+         if (variable && variable[0] == '$')
+            gEvalState.globalVars.add(variable)->setStringValue(argv[i + 1]);
+         else
+         {
+            Dictionary::Entry* entry = gEvalState.currentFrame()->add(variable);
+            if (!storeArgumentQuickly(entry, argv[i + 1]))
+               entry->setStringValue(argv[i + 1]);
+         }
       }
       ip += 9 + 2 * declared;
       state.strings = functionStrings;
@@ -477,8 +868,6 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    const U32 stringStartBase = gStringStack.startStackSize();
    char* valueBuffer = sValueBuffer;
    const char* result = nullptr;
-   // The object of the method call being made, held while the call runs: the call may delete it.
-   SimObject* heldObject = nullptr;
 
 #define SYNC_OUT                                                                                             \
    do                                                                                                        \
@@ -522,13 +911,6 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
 #define NEED_FRAME                                                                                           \
    if (gStringStack.frameCount() <= stringFrameBase)                                                         \
       goto damaged;
-#define RELEASE_CALL_OBJECT                                                                                  \
-   do                                                                                                        \
-   {                                                                                                         \
-      if (heldObject)                                                                                        \
-         heldObject->releaseHold();                                                                          \
-      heldObject = nullptr;                                                                                  \
-   } while (0)
 
    static void* const sDispatch[OP_INVALID] = {
        &&op_DECLARE_FUNCTION,
@@ -628,7 +1010,6 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    // The form of the variable selection and foreach opcodes that share one body.
    bool byString = false;
    bool create = false;
-   bool wordLoop = false;
 
 #define NEXT                                                                                                 \
    do                                                                                                        \
@@ -1091,16 +1472,10 @@ op_LOAD_IDENT:
    NEXT;
 
 op_CALL_RESOLVE:
-{
    SYNC_OUT;
-   StringTableEntry functionNameHere = identAt(code, ip);
-   StringTableEntry nameSpace = identAt(code, ip + 2);
-   Namespace* ns = nameSpace ? Namespace::findExisting(nameSpace) : Namespace::global();
-   callEntry = ns ? ns->entryNamed(functionNameHere) : nullptr;
+   callEntry = resolveCall(this, code, ip);
    if (!callEntry)
    {
-      Con::warnPrintf("%s: Unable to find function %s%s%s", describeLocation(ip - 1), nonNull(nameSpace),
-                      nameSpace ? "::" : "", nonNull(functionNameHere));
       ip += 5;
       NEED_FRAME;
       gStringStack.popFrame();
@@ -1108,193 +1483,20 @@ op_CALL_RESOLVE:
       NEXT;
    }
    goto callWithEntry;
-}
 
 op_CALL:
    callEntry = nullptr;
 callWithEntry:
-{
    NEED_FRAME;
    SYNC_OUT;
    // A call may delete variables and objects; nothing selected before it is used after it.
    state.forgetObjects();
    variable = gEvalState.currentVariable = nullptr;
-   const U32 callIp = ip - 1;
-   StringTableEntry calledName = identAt(code, ip);
-   const U32 callKind = code[ip + 4];
-   ip += 5;
-   recordFrameIp(this, callIp);
-   U32 callArgc = 0;
-   const char** vector = nullptr;
-   gStringStack.argumentVector(calledName, &callArgc, &vector, false);
-   // Nested calls reuse the string stack's vector: keep a copy for this call.
-   const char* callArgv[StringStack::MaxArgs];
-   std::memcpy(callArgv, vector, callArgc * sizeof(const char*));
-
-   SimObject* savedThis = gEvalState.thisObject;
-   NamespaceEntry* entry = callEntry;
-   // A method routed to the object's components prints no "Unknown command" when the object lacks it.
-   bool routed = false;
-   if (callKind == CallFunction && !entry)
-      entry = Namespace::global()->entryNamed(calledName);
-   else if (callKind == CallMethod)
-   {
-      SimObject* object = callArgc > 1 ? lookupObjectText(callArgv[1]) : nullptr;
-      if (!object)
-      {
-         Con::warnPrintf("%s: Unable to find object: '%s' attempting to call function '%s'",
-                         describeLocation(callIp), callArgc > 1 ? callArgv[1] : "", nonNull(calledName));
-         gStringStack.popFrame();
-         gStringStack.setText("");
-         NEXT;
-      }
-      gEvalState.thisObject = object;
-      heldObject = object;
-      heldObject->acquireHold();
-      S32 routing = 0;
-      routed = object->handlesConsoleMethod(calledName, &routing) && routing == -2;
-      if (routed && !Con::routeToComponents(object, S32(callArgc), callArgv))
-         entry = nullptr;
-      else
-         entry = object->getNamespace() ? object->getNamespace()->entryNamed(calledName) : nullptr;
-   }
-   else if (callKind == CallParent)
-      entry = thisNamespace ? thisNamespace->parentEntryNamed(calledName) : nullptr;
-
-   if (!entry || noCalls)
-   {
-      if (!noCalls && !routed)
-      {
-         if (std::strcmp(nonNull(calledName), "delete") == 0)
-            Con::warnPrintf("WTF");
-         Con::warnPrintf("%s: Unknown command %s.", describeLocation(callIp), nonNull(calledName));
-         if (callKind == CallMethod)
-         {
-            SimObject* object = gEvalState.thisObject;
-            Con::warnPrintf("  Object %s(%d) %s", nonNull(object->getName()), S32(object->getId()),
-                            Con::namespaceChainText(object->getNamespace()));
-         }
-      }
-      gStringStack.popFrame();
-      gStringStack.setText("");
-      gEvalState.thisObject = savedThis;
-      RELEASE_CALL_OBJECT;
-      NEXT;
-   }
-
-   if (entry->mType == NamespaceEntry::ConsoleFunctionType)
-   {
-      const char* returned = "";
-      if (entry->mFunctionOffset && entry->mCode)
-         returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace, callArgc,
-                                            callArgv, false, entry->mPackage, -1);
-      gStringStack.popFrame();
-      gStringStack.setText(returned);
-      gEvalState.thisObject = savedThis;
-      RELEASE_CALL_OBJECT;
-      NEXT;
-   }
-
-   const char* nsName = entry->mNamespace ? entry->mNamespace->displayName() : "";
-   if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
-   {
-      Con::errorPrintfOfKind(ConsoleLogKindScript,
-                             "%s: %s::%s - attempting to call tools only function from outside of tools.",
-                             describeLocation(callIp), nsName, nonNull(calledName));
-      gStringStack.popFrame();
-      gStringStack.setText("");
-      gEvalState.thisObject = savedThis;
-      RELEASE_CALL_OBJECT;
-      NEXT;
-   }
-   if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
-       (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
-   {
-      const char* location = describeLocation(callIp);
-      Con::warnPrintfOfKind(ConsoleLogKindScript,
-                            "%s: %s::%s - wrong number of arguments (got %i, expected min %i and max %i).",
-                            location, nsName, nonNull(calledName), S32(callArgc), S32(entry->mMinArgs),
-                            S32(entry->mMaxArgs));
-      Con::warnPrintfOfKind(ConsoleLogKindScript, "%s: usage: %s", location, nonNull(entry->mUsage));
-      gStringStack.popFrame();
-      gStringStack.setText("");
-      gEvalState.thisObject = savedThis;
-      RELEASE_CALL_OBJECT;
-      NEXT;
-   }
-
-   SimObject* object = gEvalState.thisObject;
-   const S32 count = S32(callArgc);
-   const U32 nextOpcode = code[ip];
-   switch (entry->mType)
-   {
-   case NamespaceEntry::StringCallbackType:
-   {
-      const char* returned = entry->cb.mStringCallbackFunc(object, count, callArgv);
-      gStringStack.popFrame();
-      gStringStack.setText(returned);
-      break;
-   }
-   case NamespaceEntry::IntCallbackType:
-   case NamespaceEntry::BoolCallbackType:
-   {
-      const S32 returned = entry->mType == NamespaceEntry::IntCallbackType
-                               ? entry->cb.mIntCallbackFunc(object, count, callArgv)
-                               : (entry->cb.mBoolCallbackFunc(object, count, callArgv) ? 1 : 0);
-      gStringStack.popFrame();
-      if (nextOpcode == OP_STRING_TO_INT)
-      {
-         ip++;
-         PUSH_INT(S64(U32(returned)));
-      }
-      else if (nextOpcode == OP_STRING_TO_FLOAT)
-      {
-         ip++;
-         PUSH_FLOAT(F64(returned));
-      }
-      else if (nextOpcode == OP_STRING_TO_NONE)
-         ip++;
-      else
-         gStringStack.setInt(returned);
-      break;
-   }
-   case NamespaceEntry::FloatCallbackType:
-   {
-      const F64 returned = entry->cb.mFloatCallbackFunc(object, count, callArgv);
-      gStringStack.popFrame();
-      if (nextOpcode == OP_STRING_TO_INT)
-      {
-         ip++;
-         PUSH_INT(ScriptOpcodes::floatToInt(returned));
-      }
-      else if (nextOpcode == OP_STRING_TO_FLOAT)
-      {
-         ip++;
-         PUSH_FLOAT(returned);
-      }
-      else if (nextOpcode == OP_STRING_TO_NONE)
-         ip++;
-      else
-         gStringStack.setFloat(returned);
-      break;
-   }
-   case NamespaceEntry::VoidCallbackType:
-      entry->cb.mVoidCallbackFunc(object, count, callArgv);
-      gStringStack.popFrame();
-      gStringStack.setText("");
-      if (nextOpcode != OP_STRING_TO_NONE && Con::readBoolVariable("$Con::warnVoidAssignment", true))
-         Con::warnPrintf("%s: Call to %s in %s uses result of void function call.", describeLocation(callIp),
-                         nonNull(calledName), nonNull(functionName));
-      break;
-   default:
-      gStringStack.popFrame();
-      gStringStack.setText("");
-      break;
-   }
-   gEvalState.thisObject = savedThis;
-   RELEASE_CALL_OBJECT;
+   ip = performCall(this, code, ip, callEntry, thisNamespace, functionName, noCalls);
+   SYNC_IN;
+   if (ip == CallDamaged)
+      goto damaged;
    NEXT;
-}
 
 op_STRING_ADVANCE:
    gStringStack.advance();
@@ -1336,125 +1538,40 @@ op_BEGIN_CALL_ARGS:
    NEXT;
 
 op_CHECK_ASSERT:
-{
    NEED_INTS(1);
-   const U32 messageOffset = code[ip++];
-   if (gIntStack[itop--])
-      NEXT;
-   U32 line = 0;
-   U32 savedOpcode = 0;
-   lineAtIp(ip - 2, &line, &savedOpcode);
-   SYNC_OUT;
-   if (PlatformAssert::dispatchAssert(PlatformAssert::Fatal, name ? name : "eval", line,
-                                      state.strings + messageOffset))
+   ip++;
+   if (!gIntStack[itop--])
    {
-      // An attached script debugger takes the break; without one it goes to the native debugger.
-      TelnetDebugger* debugger = TelnetDebugger::instance();
-      if (debugger && debugger->isConnected() && line > 0)
-      {
-         recordFrameIp(this, ip - 2);
-         debugger->onAssertBreak();
-      }
-      else
-         Platform::breakIntoDebugger();
+      SYNC_OUT;
+      failAssert(this, ip - 2, state.strings + code[ip - 1]);
    }
    NEXT;
-}
 
 op_BREAKPOINT:
 {
-   U32 line = 0;
-   U32 savedOpcode = 0;
-   lineAtIp(ip - 1, &line, &savedOpcode);
-   recordFrameIp(this, ip - 1);
+   SYNC_OUT;
+   const U32 savedOpcode = stopAtBreakpoint(this, ip - 1);
    if (savedOpcode >= OP_INVALID || savedOpcode == OP_BREAKPOINT)
       goto finished;
-   if (line)
-      if (TelnetDebugger* debugger = TelnetDebugger::instance())
-      {
-         // A stop may run script (conditions, evaluations): it pushes above this invocation's values.
-         SYNC_OUT;
-         debugger->onBreakOpcode(this, line);
-      }
    // The saved opcode runs even when the stop disarmed this line meanwhile.
    goto* sDispatch[savedOpcode];
 }
 
 op_FOREACH_BEGIN:
-   wordLoop = false;
-   goto beginLoop;
-op_FOREACH_WORDS_BEGIN:
-   wordLoop = true;
-beginLoop:
-{
-   StringTableEntry variable = identAt(code, ip);
-   const U32 exitIp = code[ip + 2];
-   if (gIteratorCount == gIterators.size())
-      gIterators.emplace_back();
-   IteratorRecord& record = gIterators[gIteratorCount];
-   record.isStringIteration = wordLoop;
-   record.index = 0;
-   if (record.isStringIteration)
-      record.text = const_cast<char*>(gStringStack.topText());
-   else
-   {
-      SimSet* set = Sim::lookupObjectOf<SimSet>(gStringStack.topText());
-      if (!set)
-      {
-         SYNC_OUT;
-         Con::errorPrintf("No SimSet object '%s'", gStringStack.topText());
-         Con::errorPrintf("Did you mean to use 'foreach$' instead of 'foreach'?");
-         ip = exitIp;
-         NEXT;
-      }
-      record.set = set;
-   }
-   record.variable = gEvalState.currentFrame()->add(variable);
-   gIteratorCount++;
-   state.loopCount++;
-   gStringStack.advanceChar(0);
-   ip += 3;
+   SYNC_OUT;
+   ip = beginLoop(code, ip, false, state);
    NEXT;
-}
+op_FOREACH_WORDS_BEGIN:
+   SYNC_OUT;
+   ip = beginLoop(code, ip, true, state);
+   NEXT;
 
 op_FOREACH_NEXT:
-{
    SYNC_OUT;
    if (state.loopCount == 0)
       goto damaged;
-   IteratorRecord& record = gIterators[gIteratorCount - 1];
-   const U32 exitIp = code[ip];
-   if (record.isStringIteration)
-   {
-      char* text = record.text;
-      if (!text[record.index])
-      {
-         ip = exitIp;
-         NEXT;
-      }
-      U32 end = record.index;
-      while (text[end] && !isWordBreak(text[end]))
-         end++;
-      const char saved = text[end];
-      text[end] = 0;
-      record.variable->setStringValue(text + record.index);
-      text[end] = saved;
-      record.index = saved ? end + 1 : end;
-   }
-   else
-   {
-      SimSet* set = record.set.get();
-      if (!set || record.index >= set->size())
-      {
-         ip = exitIp;
-         NEXT;
-      }
-      record.variable->storeInt(S32(set->at(record.index)->getId()));
-      record.index++;
-   }
-   ip++;
+   ip = stepLoop(code, ip);
    NEXT;
-}
 
 op_FOREACH_END:
    if (state.loopCount == 0)
@@ -1468,7 +1585,6 @@ op_FOREACH_END:
 damaged:
    Con::errorPrintf("%s: damaged code, execution stopped.", describeLocation(ip ? ip - 1 : 0));
    gStringStack.setText("");
-   RELEASE_CALL_OBJECT;
 finished:
    result = state.loopCount ? closeLoops(state.loopCount, gStringStack.topText()) : gStringStack.topText();
    state.loopCount = 0;

@@ -172,7 +172,7 @@ void Dictionary::Entry::raiseNotify() const
 
 void Dictionary::Entry::freeText()
 {
-   if (textBuffer != sEmptyText)
+   if (textBuffer != sEmptyText && textBuffer != inlineText)
       std::free(textBuffer);
    textBuffer = sEmptyText;
    bufferLen = 0;
@@ -245,14 +245,28 @@ void Dictionary::Entry::setStringValue(const char* text)
       }
       type = TypeInternalString;
 
-      U32 needed = (length + 16) & ~15u;
-      if (textBuffer == sEmptyText)
-         textBuffer = static_cast<char*>(std::malloc(needed));
-      else if (bufferLen < needed)
-         textBuffer = static_cast<char*>(std::realloc(textBuffer, needed));
-      if (!textBuffer)
-         Platform::outOfMemory();
-      bufferLen = needed;
+      if (holdsNoAllocatedText() && length < InlineTextSize)
+      {
+         textBuffer = inlineText;
+         bufferLen = InlineTextSize;
+      }
+      else
+      {
+         U32 needed = (length + 16) & ~15u;
+         if (holdsNoAllocatedText())
+         {
+            // 'text' may be this entry's inline text: it stays readable until the copy below.
+            textBuffer = static_cast<char*>(std::malloc(needed));
+            bufferLen = needed;
+         }
+         else if (bufferLen < needed)
+         {
+            textBuffer = static_cast<char*>(std::realloc(textBuffer, needed));
+            bufferLen = needed;
+         }
+         if (!textBuffer)
+            Platform::outOfMemory();
+      }
       std::memmove(textBuffer, text, length + 1);
    }
    else
@@ -349,6 +363,7 @@ void Dictionary::rehash(U32 newSize)
    std::free(hashTable->data);
    hashTable->data = newData;
    hashTable->size = newSize;
+   hashTable->usedBucketCount = UsedBucketRecordSize + 1;
 }
 
 Dictionary::Entry* Dictionary::add(StringTableEntry name)
@@ -368,6 +383,12 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name)
       entry = static_cast<Entry*>(hashTable->chunker.allocBytes(sizeof(Entry)));
    entry->init(name);
    U32 bucket = bucketOf(name);
+   if (!hashTable->data[bucket] && hashTable->usedBucketCount <= UsedBucketRecordSize)
+   {
+      if (hashTable->usedBucketCount < UsedBucketRecordSize)
+         hashTable->usedBuckets[hashTable->usedBucketCount] = bucket;
+      hashTable->usedBucketCount++;
+   }
    entry->nextEntry = hashTable->data[bucket];
    hashTable->data[bucket] = entry;
    return entry;
@@ -541,12 +562,16 @@ void Dictionary::reset()
       hashTable = &ownHashTable;
    else if (ownHashTable.data)
    {
-      for (U32 i = 0; i < ownHashTable.size; i++)
+      const bool recorded = ownHashTable.usedBucketCount <= UsedBucketRecordSize;
+      const U32 visits = recorded ? ownHashTable.usedBucketCount : ownHashTable.size;
+      for (U32 visit = 0; visit < visits; visit++)
       {
+         const U32 i = recorded ? ownHashTable.usedBuckets[visit] : visit;
          for (Entry* walk = ownHashTable.data[i]; walk; walk = walk->nextEntry)
             walk->release();
          ownHashTable.data[i] = nullptr;
       }
+      ownHashTable.usedBucketCount = 0;
       ownHashTable.chunker.releaseBlocks(true);
       ownHashTable.freeList = nullptr;
       ownHashTable.count = 0;

@@ -49,6 +49,8 @@ public:
          TypeInternalInt = -3,
          TypeInternalFloat = -2,
          TypeInternalString = -1,
+         /// Texts shorter than this live in the entry itself (most locals: ids, numbers, names).
+         InlineTextSize = 24,
       };
 
       StringTableEntry name;
@@ -67,8 +69,10 @@ public:
       F32 fval;
       /// The enumeration table of a binding's console type.
       const EngineEnumTable* enumTable;
-      /// Size of textBuffer, a multiple of 16; 0 for the shared empty text.
+      /// Size of textBuffer: a multiple of 16 when allocated, InlineTextSize for the entry's own
+      /// text, 0 for the shared empty text.
       U32 bufferLen;
+      char inlineText[InlineTextSize];
 
       void init(StringTableEntry entryName);
 
@@ -86,6 +90,9 @@ public:
       void release();
       /// Drops an own text buffer, leaving the shared empty text.
       void freeText();
+      /// True while the text is the shared empty text or held in the entry itself: dropping it frees
+      /// nothing.
+      bool holdsNoAllocatedText() const { return bufferLen == 0 || textBuffer == inlineText; }
 
    private:
       /// Internal variables keep the number (the text is dropped); bindings parse 'text'.
@@ -146,6 +153,11 @@ public:
    U32 ip = 0;
 
 private:
+   enum
+   {
+      UsedBucketRecordSize = 8,
+   };
+
    struct HashTableData
    {
       Dictionary* owner = nullptr;
@@ -154,6 +166,10 @@ private:
       Entry** data = nullptr;
       DataChunker chunker;
       Entry* freeList = nullptr;
+      /// The buckets that took a first entry since the last reset, so a frame's reset visits only
+      /// those; past the record's size (or after a rehash) reset visits every bucket.
+      U32 usedBuckets[UsedBucketRecordSize];
+      U32 usedBucketCount = 0;
    };
 
    void ensureTable();

@@ -142,6 +142,8 @@ bool Namespace::setParent(Namespace* parent)
                        mParent->displayName(), parent ? parent->displayName() : "");
       return false;
    }
+   if (mParent != parent)
+      trashCache();
    mParent = parent;
    return true;
 }
@@ -154,6 +156,8 @@ bool Namespace::unlinkClass(Namespace* expectedParent)
                        displayName(), mParent->displayName());
       return false;
    }
+   if (mParent)
+      trashCache();
    mParent = nullptr;
    return true;
 }
@@ -500,6 +504,7 @@ void Namespace::shutdown()
    }
    s.list.clear();
    s.initialized = false;
+   trashCache();
 }
 
 Namespace* Namespace::global()
@@ -527,6 +532,11 @@ Namespace* Namespace::findExisting(StringTableEntry name, StringTableEntry packa
 const Vector<Namespace*>& Namespace::namespaceList()
 {
    return state().list;
+}
+
+U32 Namespace::changeCount()
+{
+   return state().cacheSequence;
 }
 
 void Namespace::trashCache()

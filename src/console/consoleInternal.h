@@ -148,7 +148,11 @@ public:
    /// Every namespace ever created, in creation order.
    static const Vector<Namespace*>& namespaceList();
 
+   /// Outdates every lookup table and every remembered lookup.
    static void trashCache();
+   /// Raised by every change that can alter what a name finds (functions, packages, parents): a
+   /// lookup remembered under one count holds while the count stays.
+   static U32 changeCount();
 
    static void activatePackage(StringTableEntry name);
    static void deactivatePackage(StringTableEntry name);

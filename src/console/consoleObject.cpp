@@ -118,11 +118,54 @@ bool AbstractClassRep::isClassNamed(const char* name) const
    return name && compareTextNoCase(mClassName, name) == 0;
 }
 
+namespace
+{
+/// Classes with fewer fields are searched in order: the index would not pay.
+const U32 IndexedFieldCount = 8;
+
+U32 fieldSlot(StringTableEntry name, U32 mask)
+{
+   const uintptr_t key = reinterpret_cast<uintptr_t>(name);
+   return U32((key >> 3) ^ (key >> 11)) & mask;
+}
+} // namespace
+
+void AbstractClassRep::buildFieldIndex() const
+{
+   U32 size = 16;
+   while (size < mFieldList.size() * 2)
+      size *= 2;
+   mFieldIndex.setSize(size);
+   for (U32 i = 0; i < size; i++)
+      mFieldIndex[i] = nullptr;
+   for (const ConsoleField& field : mFieldList)
+   {
+      U32 slot = fieldSlot(field.name, size - 1);
+      while (mFieldIndex[slot] && mFieldIndex[slot]->name != field.name)
+         slot = (slot + 1) & (size - 1);
+      // The first field of a name is the one found, as in a search in order.
+      if (!mFieldIndex[slot])
+         mFieldIndex[slot] = &field;
+   }
+   mFieldIndexList = mFieldList.address();
+   mFieldIndexCount = mFieldList.size();
+}
+
 const ConsoleField* AbstractClassRep::findField(StringTableEntry name) const
 {
-   for (const ConsoleField& field : mFieldList)
-      if (field.name == name)
-         return &field;
+   if (mFieldList.size() < IndexedFieldCount)
+   {
+      for (const ConsoleField& field : mFieldList)
+         if (field.name == name)
+            return &field;
+      return nullptr;
+   }
+   if (mFieldIndexList != mFieldList.address() || mFieldIndexCount != mFieldList.size())
+      buildFieldIndex();
+   const U32 mask = mFieldIndex.size() - 1;
+   for (U32 slot = fieldSlot(name, mask); mFieldIndex[slot]; slot = (slot + 1) & mask)
+      if (mFieldIndex[slot]->name == name)
+         return mFieldIndex[slot];
    return nullptr;
 }
 

@@ -156,6 +156,14 @@ public:
 
 protected:
    static AbstractClassRep* sClassLinkList;
+
+private:
+   /// The field names hashed to their first field, for classes with many fields; made on the first
+   /// search and again whenever the field list has changed since.
+   mutable Vector<const Field*> mFieldIndex;
+   mutable const Field* mFieldIndexList = nullptr;
+   mutable U32 mFieldIndexCount = 0;
+   void buildFieldIndex() const;
 };
 
 /// The representation of class T; built by IMPLEMENT_CONOBJECT and its variants.

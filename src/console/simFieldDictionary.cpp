@@ -16,6 +16,9 @@
 
 namespace
 {
+/// How much longer an old value may be than the new one that is written over it.
+const size_t ReusedSlack = 64;
+
 /// The process-wide pool of entries: a free list refilled from a chunker that never gives its memory
 /// back.
 struct EntryPool
@@ -141,8 +144,18 @@ void SimFieldDictionary::setField(StringTableEntry name, const char* value)
          addEntry(name, value, nullptr);
          return;
       }
+      // A new value about as long as the old one takes its place: counters and flags change
+      // often and keep their length.
+      char* old = (*link)->value;
+      const size_t length = std::strlen(value);
+      const size_t oldLength = old ? std::strlen(old) : 0;
+      if (old && length <= oldLength && oldLength <= length + ReusedSlack)
+      {
+         std::memmove(old, value, length + 1);
+         return;
+      }
       char* copy = duplicateText(value);
-      std::free((*link)->value);
+      std::free(old);
       (*link)->value = copy;
    }
    else if (*link)

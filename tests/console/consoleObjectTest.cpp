@@ -59,6 +59,23 @@ public:
 };
 IMPLEMENT_CONOBJECT_FULL(ConsoleTestGadget, 0, AbstractClassRep::NetClassTypeNone, 0, "Game AI", "");
 
+// A class with enough fields to be searched through its field index; "f3" is declared twice.
+class ConsoleTestWideWidget : public ConsoleObject
+{
+   typedef ConsoleObject Parent;
+
+public:
+   DECLARE_CONOBJECT(ConsoleTestWideWidget);
+   static void initPersistFields()
+   {
+      static const char* const names[] = {"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f3"};
+      for (U32 i = 0; i < sizeof(names) / sizeof(names[0]); i++)
+         registerField(names[i], TypeS32, U32(Offset(mValues, ConsoleTestWideWidget) + i * sizeof(S32)));
+   }
+   S32 mValues[11] = {};
+};
+IMPLEMENT_CONOBJECT_FULL(ConsoleTestWideWidget, 0, AbstractClassRep::NetClassTypeNone, 0, "Game", "");
+
 // Classes of the net class tables: one datablock, three objects and four events.
 #define CONSOLE_TEST_NET_CLASS(name, mask, type)                                                             \
    class name : public ConsoleObject                                                                         \
@@ -130,6 +147,50 @@ TEST_F(ConsoleClasses, FieldListsWithGroupsArraysAndValidators)
    EXPECT_NE(nullptr, gadget->findField(intern("size")));
    EXPECT_EQ(nullptr, gadget->findField(intern("removed")));
    EXPECT_NE(nullptr, gadget->findField(intern("extra")));
+}
+
+TEST_F(ConsoleClasses, ManyFieldsAreFoundByNameAlsoAfterTheClassGainsFields)
+{
+   AbstractClassRep* rep = ConsoleTestWideWidget::getStaticClassRep();
+   const U32 declared = rep->mFieldList.size();
+   ASSERT_EQ(11u, declared);
+   struct Case
+   {
+      const char* name;
+      /// The field's place in the declaration order; -1 when there is no such field.
+      S32 place;
+   };
+   const Case cases[] = {{"f0", 0}, {"F9", 9}, {"f3", 3}, {"f10", -1}, {"size", -1}, {"", -1}};
+   const U32 base = U32(Offset(mValues, ConsoleTestWideWidget));
+   auto check = [&](const Case& c)
+   {
+      const ConsoleField* field = rep->findField(intern(c.name));
+      if (c.place < 0)
+         EXPECT_EQ(nullptr, field) << c.name;
+      else
+      {
+         ASSERT_NE(nullptr, field) << c.name;
+         EXPECT_EQ(base + U32(c.place) * sizeof(S32), field->offset) << c.name;
+      }
+   };
+   for (const Case& c : cases)
+      check(c);
+
+   // Fields added after the first searches are found too; the earlier ones stay where they were.
+   for (const char* name : {"late0", "late1", "late2", "late3", "late4", "late5", "late6", "late7", "late8"})
+   {
+      ConsoleField field;
+      field.name = intern(name);
+      field.type = TypeS32;
+      field.offset = 1000;
+      rep->mFieldList.push_back(field);
+      ASSERT_NE(nullptr, rep->findField(intern(name))) << name;
+      EXPECT_EQ(1000u, rep->findField(intern(name))->offset);
+   }
+   for (const Case& c : cases)
+      check(c);
+   rep->mFieldList.setSize(declared);
+   EXPECT_EQ(nullptr, rep->findField(intern("late0")));
 }
 
 TEST_F(ConsoleClasses, NamespacesFollowTheClassHierarchy)

@@ -1,0 +1,165 @@
+// What the call path carries between script functions: numbers handed over as arguments and
+// results, the frames' locals, the lookups a call site remembers and the call-depth limit.
+
+#include "console/scriptTestSupport.h"
+#include "console/stringStack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using ScriptRunTest::ScriptFixture;
+
+TEST_F(ScriptFixture, NumbersPassedThroughCallsReadBackAsTheSameTexts)
+{
+   // The argument as text, as a number plus one, times one, compared with 0 and with the text "0".
+   eval("function probe(%v) { return %v @ \"|\" @ (%v + 1) @ \"|\" @ (%v * 1) @ \"|\" @ (%v == 0) @ \"|\" @ "
+        "(%v $= \"0\"); }"
+        "function passThrough(%v) { return %v; }"
+        "function sum(%a, %b) { return %a + %b; }"
+        "function half(%v) { return %v / 2; }");
+   struct Case
+   {
+      const char* argument;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"5", "5|6|5|0|0"},
+       {"-5", "-5|-4|-5|0|0"},
+       {"-0", "-0|1|-0|1|0"},
+       {"0 * -1", "-0|1|-0|1|0"},
+       {"2147483647", "2147483647|2.14748365e+09|2.14748365e+09|0|0"},
+       {"-2147483648", "-2.14748365e+09|-2.14748365e+09|-2.14748365e+09|0|0"},
+       {"1e10", "1e+10|1e+10|1e+10|0|0"},
+       {"1.5", "1.5|2.5|1.5|0|0"},
+       {"1 / 3", "0.333333333|1.33333334|0.333333343|0|0"},
+       {"0x1F", "31|32|31|0|0"},
+       {"\"0x1F\"", "0x1F|32|31|0|0"},
+       {"\"1e3\"", "1e3|1001|1000|0|0"},
+       {"1e3", "1000|1001|1000|0|0"},
+       // Beyond single precision: the text keeps every digit, arithmetic sees the float.
+       {"16777217", "16777217|16777217|16777216|0|0"},
+       {"123456789 * 10", "1.23456789e+09|1.23456794e+09|1.23456794e+09|0|0"},
+       {"\" 7\"", " 7|8|7|0|0"},
+       {"\"007\"", "007|8|7|0|0"},
+       {"\"-05\"", "-05|-4|-5|0|0"},
+       {"\"0\"", "0|1|0|1|1"},
+       {"\"-\"", "-|1|0|1|0"},
+       {"\"123456789\"", "123456789|123456793|123456792|0|0"},
+       {"\"1234567890\"", "1234567890|1.23456794e+09|1.23456794e+09|0|0"},
+       {"\"12abc\"", "12abc|13|12|0|0"},
+       {"passThrough(5)", "5|6|5|0|0"},
+       {"passThrough(-0.0 * 1)", "-0|1|-0|1|0"},
+       {"passThrough(1 / 3)", "0.333333333|1.33333334|0.333333343|0|0"},
+       {"sum(2147483647, 1)", "2.14748365e+09|2.14748365e+09|2.14748365e+09|0|0"},
+       {"sum(0.1, 0.2)", "0.300000004|1.30000001|0.300000012|0|0"},
+       {"half(7)", "3.5|4.5|3.5|0|0"},
+       {"half(-1)", "-0.5|0.5|-0.5|0|0"},
+       {"sum(1e9, 1e9)", "2e+09|2e+09|2e+09|0|0"},
+       {"sum(99999999, 1)", "100000001|100000001|100000000|0|0"},
+       {"sum(999999999, 1)", "1e+09|1e+09|1e+09|0|0"},
+       {"sum(\"\", \"\")", "0|1|0|1|1"},
+       {"sum(\"abc\", 2)", "2|3|2|0|0"},
+       {"passThrough(\"0x10\") + 1", "17|18|17|0|0"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(eval(("return probe(" + std::string(c.argument) + ");").c_str()), c.expected) << c.argument;
+}
+
+TEST_F(ScriptFixture, RecursionRunsUpToTheDepthLimitAndStopsBeyondIt)
+{
+   eval("function depth(%n) { if (%n <= 0) return \"bottom\"; return depth(%n - 1); }"
+        "function DepthClass::down(%this, %n) { if (%n <= 0) return \"bottom\"; return %this.down(%n - 1); }"
+        "new ScriptObject(DepthProbe) { class = \"DepthClass\"; };");
+   // The evaluation's own run is one level: 1,023 calls fill the 1,024.
+   EXPECT_EQ(eval("return depth(1022);"), "bottom");
+   EXPECT_EQ(eval("return DepthProbe.down(1022);"), "bottom");
+   EXPECT_FALSE(mCapture.has(ConsoleLogLevelError, "Script call stack overflow"));
+   EXPECT_EQ(eval("return depth(1023);"), "");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "Script call stack overflow"));
+   EXPECT_EQ(eval("return DepthProbe.down(1023);"), "");
+   EXPECT_EQ(gStringStack.frameCount(), 0u);
+   EXPECT_EQ(gEvalState.stackDepth, 0u);
+   // The engine goes on as before.
+   EXPECT_EQ(eval("return depth(3);"), "bottom");
+   eval("DepthProbe.delete();");
+}
+
+TEST_F(ScriptFixture, ACallSiteFollowsRedefinitionsPackagesAndLinks)
+{
+   eval("function siteTarget() { return \"first\"; }"
+        "function callSite() { return siteTarget(); }"
+        "function methodSite(%o) { return %o.act(); }"
+        "function SiteBase::act(%this) { return \"base\"; }"
+        "function SiteOther::act(%this) { return \"other\"; }"
+        "new ScriptObject(SiteA) { class = \"SiteA\"; };"
+        "new ScriptObject(SiteB) { class = \"SiteOther\"; };");
+   EXPECT_EQ(eval("return callSite();"), "first");
+   eval("function siteTarget() { return \"second\"; }");
+   EXPECT_EQ(eval("return callSite();"), "second");
+   eval("package SitePackage { function siteTarget() { return \"packaged\"; } };");
+   EXPECT_EQ(eval("return callSite();"), "second");
+   eval("activatePackage(SitePackage);");
+   EXPECT_EQ(eval("return callSite();"), "packaged");
+   eval("deactivatePackage(SitePackage);");
+   EXPECT_EQ(eval("return callSite();"), "second");
+
+   // One method site, objects of other classes, and a class linked to a parent between calls.
+   mCapture.clear();
+   EXPECT_EQ(eval("return methodSite(SiteA);"), "");
+   bool unknown = false;
+   for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+      unknown = unknown || line.text.find("Unknown command act.") != std::string::npos;
+   EXPECT_TRUE(unknown);
+   eval("linkNamespaces(\"SiteBase\", \"ScriptObject\"); linkNamespaces(\"SiteA\", \"SiteBase\");");
+   EXPECT_EQ(eval("return methodSite(SiteA);"), "base");
+   EXPECT_EQ(eval("return methodSite(SiteB);"), "other");
+   EXPECT_EQ(eval("return methodSite(SiteA);"), "base");
+   eval("function SiteA::act(%this) { return \"own\"; }");
+   EXPECT_EQ(eval("return methodSite(SiteA);"), "own");
+   eval("SiteA.delete(); SiteB.delete();");
+}
+
+TEST_F(ScriptFixture, EveryCallStartsWithEmptyLocals)
+{
+   // Enough locals to grow the frame's table, then a frame with a few: no value outlives its call.
+   eval("function manyLocals(%first) { %out = %a0 @ %a1 @ %a9 @ %b5 @ %c39 @ \"|\" @ %first;"
+        "  for (%i = 0; %i < 40; %i++) { %a[%i] = %i; %b[%i] = %i; %c[%i] = %i; }"
+        "  %a0 = \"x\"; %a9 = \"y\"; %c39 = \"z\"; return %out; }"
+        "function fewLocals(%first) { %out = %k @ %l @ \"|\" @ %first; %k = \"set\";"
+        "  %l = \"a text too long to be kept inside the variable itself\"; return %out; }");
+   for (const char* call :
+        {"manyLocals(1)", "manyLocals(2)", "fewLocals(3)", "fewLocals(4)", "manyLocals(5)"})
+      EXPECT_EQ(eval((std::string("return ") + call + ";").c_str()),
+                std::string("|") + call[std::strlen(call) - 2])
+          << call;
+   // A local read by an evaluation of its frame, after a number arrived through the call.
+   eval("function evalLocal(%n) { %m = %n * 2; return eval(\"return %n @ \\\"/\\\" @ %m;\"); }");
+   EXPECT_EQ(eval("return evalLocal(2.5 * 2);"), "5/10");
+}
+
+TEST_F(ScriptFixture, VariablesKeepTheirTextsAcrossShortAndLongValues)
+{
+   struct Case
+   {
+      const char* script;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"%x = \"short\"; %x = %x @ \" and now a much longer text than the room\"; return %x;",
+        "short and now a much longer text than the room"},
+       {"%x = \"a text longer than the room of a variable\"; %x = \"s\"; %x = %x @ %x; return %x;", "ss"},
+       {"%x = \"12345678901234567890123\"; %x = %x @ %x; return %x;",
+        "1234567890123456789012312345678901234567890123"},
+       {"%y = 5; %y = %y @ \"abc\"; return %y;", "5abc"},
+       {"%y = \"abc\"; %y = 7; return %y + 1;", "8"},
+       {"%y = \"a text longer than twenty-four bytes\"; %y = 3.5; return %y;", "3.5"},
+       {"$CallPathGlobal = \"short\"; $CallPathGlobal = $CallPathGlobal @ $CallPathGlobal; "
+        "return $CallPathGlobal;",
+        "shortshort"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(eval(c.script), c.expected) << c.script;
+}
