@@ -115,7 +115,10 @@ protected:
 
       voice->play(false);
       SDL_PauseAudioDevice(output, 0);
-      for (U32 pass = 0; pass < 10000000; pass++)
+      // Plays until the voice stops; the deadline is only a watchdog against a hang (a count of
+      // passes ran out on a loaded machine before the device had played the sound).
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      while (std::chrono::steady_clock::now() < deadline)
       {
          device.update();
          sink.written.notify_all();
