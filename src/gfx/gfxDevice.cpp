@@ -475,7 +475,8 @@ void GFXDevice::bindRenderTarget(GFXTarget* target)
    }
    mTargetDirty = true;
    mActiveTarget = target;
-   applyViewport(RectI(Point2I(0, 0), target->targetSize()));
+   if (target)
+      applyViewport(RectI(Point2I(0, 0), target->targetSize()));
 }
 
 void GFXDevice::pushTargetStack()
@@ -491,12 +492,19 @@ void GFXDevice::popTargetStack()
 
 void GFXDevice::applyViewport(const RectI& rect)
 {
-   const Point2I size = mActiveTarget->targetSize();
+   // Without a bound target there is nothing to clip against yet: the rectangle is kept as given
+   // and clipped when a target is bound. A rectangle wholly outside the target has no extent.
    const S32 left = std::max(rect.point.x, 0);
    const S32 top = std::max(rect.point.y, 0);
-   const S32 right = std::min(size.x - 1, rect.point.x + rect.extent.x - 1);
-   const S32 bottom = std::min(size.y - 1, rect.point.y + rect.extent.y - 1);
-   const RectI clipped(left, top, right - left + 1, bottom - top + 1);
+   S32 right = rect.point.x + rect.extent.x - 1;
+   S32 bottom = rect.point.y + rect.extent.y - 1;
+   if (mActiveTarget.get())
+   {
+      const Point2I size = mActiveTarget->targetSize();
+      right = std::min(size.x - 1, right);
+      bottom = std::min(size.y - 1, bottom);
+   }
+   const RectI clipped(left, top, std::max(right - left + 1, 0), std::max(bottom - top + 1, 0));
    if (clipped == mViewport)
       return;
    // The state stays clean: the next flush of the render target sets the viewport.

@@ -224,6 +224,8 @@ TEST_F(GFXDeviceCore, ViewportIsClippedToTheTargetAndWaitsForTheFlush)
        {RectI(-10, -10, 100, 100), RectI(0, 0, 50, 40)},
        {RectI(40, 30, 20, 20), RectI(40, 30, 10, 10)},
        {RectI(1, 2, 3, 4), RectI(1, 2, 3, 4)},
+       // Wholly outside the target: no extent, never a negative one.
+       {RectI(60, 50, 10, 10), RectI(60, 50, 0, 0)},
    };
    for (const Case& c : cases)
    {
@@ -238,10 +240,27 @@ TEST_F(GFXDeviceCore, ViewportIsClippedToTheTargetAndWaitsForTheFlush)
       device->applyViewport(c.asked);
       EXPECT_FALSE(device->viewportDirty());
    }
-   const std::vector<std::string> expected = {"flushRenderTarget", "viewport 0 0 50 40",
-                                              "flushRenderTarget", "viewport 40 30 10 10",
-                                              "flushRenderTarget", "viewport 1 2 3 4"};
+   const std::vector<std::string> expected = {
+       "flushRenderTarget", "viewport 0 0 50 40", "flushRenderTarget", "viewport 40 30 10 10",
+       "flushRenderTarget", "viewport 1 2 3 4",   "flushRenderTarget", "viewport 60 50 0 0"};
    EXPECT_EQ(device->takeCalls(), expected);
+}
+
+TEST_F(GFXDeviceCore, ViewportWithoutATargetIsKeptUntilOneIsBound)
+{
+   // A matrix guard restores its viewport even where no target was ever bound.
+   const RectI before = device->viewport();
+   {
+      GFXMatrixStateGuard guard;
+      device->applyViewport(RectI(-5, 10, 20, 30));
+      EXPECT_EQ(device->viewport(), RectI(0, 10, 15, 30));
+   }
+   EXPECT_EQ(device->viewport(), before);
+   StrongRefPtr<GFXTest::RecordingTarget> target = device->makeTarget("rt", Point2I(50, 40));
+   device->bindRenderTarget(target);
+   EXPECT_EQ(device->viewport(), RectI(0, 0, 50, 40));
+   device->bindRenderTarget(nullptr);
+   EXPECT_EQ(device->viewport(), RectI(0, 0, 50, 40));
 }
 
 TEST_F(GFXDeviceCore, PendingPassSendsOnlyWhatChangedInItsOrder)
