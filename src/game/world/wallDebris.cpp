@@ -43,7 +43,8 @@ WallDebris::WallDebris(TurnState* state, S32 wallId, const Point2F& start, const
       }
 
    F32 now = state ? state->now() : 0.0f;
-   MRandomLCG random(wallId * 7919 + S32(now));
+   // Wrapping arithmetic: blast ids made from a position overflow a signed product.
+   MRandomLCG random(S32(U32(wallId) * 7919u + U32(S32(now))));
    auto integer = [&random]() { return S32(random.next31()); };
    auto unit = [&random]() { return F32(random.next31() % 1000000u) / 1000000.0f; };
    for (S32 column = 0; column < columns; column++)
