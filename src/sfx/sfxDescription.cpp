@@ -13,7 +13,9 @@
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTypes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 IMPLEMENT_CO_DATABLOCK_V1(SFXDescription);
 DefineSimCreateExport(SFXDescription);
@@ -289,7 +291,13 @@ void SFXDescription::validate()
    if (mMinDistance < 0.0f)
       mMinDistance = 0.0f;
    if (mMinDistance >= mMaxDistance)
-      mMaxDistance = mMinDistance + 0.01f;
+   {
+      // Past about 2^17 adding 0.01 changes nothing: the next float up keeps max above min.
+      if (mMinDistance >= std::numeric_limits<F32>::max())
+         mMinDistance = std::nextafter(std::numeric_limits<F32>::max(), 0.0f);
+      mMaxDistance =
+          std::max(mMinDistance + 0.01f, std::nextafter(mMinDistance, std::numeric_limits<F32>::max()));
+   }
 
    mConeInsideAngle = mConeInsideAngle > 360 ? 360 : mConeInsideAngle;
    if (mConeInsideAngle <= 0)
