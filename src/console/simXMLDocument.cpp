@@ -151,7 +151,13 @@ bool SimXMLDocument::parseWhole(const char* method, const char* source, const st
    // The reader recurses once per level: deeper text would exhaust the stack.
    if (!XMLText::nestsWithin(text.c_str(), XMLText::MaxDepth))
       return refuse(method, source, String::formatted("elements nest more than %u deep", XMLText::MaxDepth));
-   const char* end = mDocument->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+   // The reader steps over a whole UTF-8 sequence from its lead byte without looking at the bytes
+   // it skips, so a sequence cut off by the end of the text stepped past the terminator: zero
+   // bytes after the end stop it there.
+   std::string padded(text);
+   padded.append(4, '\0');
+   const char* start = padded.c_str();
+   const char* end = mDocument->Parse(start, nullptr, TIXML_DEFAULT_ENCODING);
    if (mDocument->Error())
       return false;
    while (end && (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r'))
@@ -161,7 +167,7 @@ bool SimXMLDocument::parseWhole(const char* method, const char* source, const st
    if (end && *end)
       return refuse(method, source,
                     String::formatted("the document cannot be read whole (reading stopped on line %u)",
-                                      lineOf(text, size_t(end - text.c_str()))));
+                                      lineOf(text, size_t(end - start))));
    return true;
 }
 
