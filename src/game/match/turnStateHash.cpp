@@ -150,12 +150,18 @@ void add(Bytes& h, const PolygonSet& value)
       add(h, contour.flags);
    }
 }
-void add(Bytes& h, const GambitAreaList& value)
+/// A record as its writer stores it: its length, then its bytes.
+template<class Write> void addRecord(Bytes& h, Write write)
 {
    MemStream stream(256, true, true);
-   value.write(stream);
+   write(stream);
    add(h, U32(stream.tell()));
    addBytes(h, stream.getBuffer(), U32(stream.tell()));
+}
+
+void add(Bytes& h, const GambitAreaList& value)
+{
+   addRecord(h, [&](Stream& stream) { value.write(stream); });
 }
 void add(Bytes& h, const PlanExecInfo& info);
 void add(Bytes& h, const GameTrigger* trigger);
@@ -429,10 +435,7 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
 void addObject(Bytes& h, const ObjectBase& object)
 {
    addObjectBase(h, object);
-   MemStream stream(256, true, true);
-   object.write(stream);
-   add(h, U32(stream.tell()));
-   addBytes(h, stream.getBuffer(), U32(stream.tell()));
+   addRecord(h, [&](Stream& stream) { object.write(stream); });
    if (const GameProjectile* projectile = dynamic_cast<const GameProjectile*>(&object))
       add(h, projectile->shooter);
    if (const Rocket* rocket = dynamic_cast<const Rocket*>(&object))
@@ -492,10 +495,7 @@ void addDebris(Bytes& h, const WallDebris& debris)
 
 void addWall(Bytes& h, const WallBase& wall)
 {
-   MemStream stream(256, true, true);
-   wall.writeWall(stream);
-   add(h, U32(stream.tell()));
-   addBytes(h, stream.getBuffer(), U32(stream.tell()));
+   addRecord(h, [&](Stream& stream) { wall.writeWall(stream); });
    add(h, wall.id);
    add(h, wall.deleted);
    add(h, wall.isOpen);
