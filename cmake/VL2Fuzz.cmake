@@ -5,8 +5,8 @@
 #
 #    vl2_add_fuzz_target(<name> <source>... [RUNS <count>])
 #
-# The sources hold the entry point and are linked against the engine's objects. RUNS overrides
-# VL2_FUZZ_RUNS for a target whose inputs are slow. The target's seed
+# The sources hold the entry point and are linked against a shared library of the engine's
+# objects. RUNS overrides VL2_FUZZ_RUNS for a target whose inputs are slow. The target's seed
 # corpus lives in tests/fuzz/corpus/<name>/ (commit a few small inputs; an empty folder works).
 # CTest gets the test "fuzz/<name>": it replays the whole corpus, then runs VL2_FUZZ_RUNS inputs
 # mutated from the fixed seed 1, so every run does the same work and a failure reproduces. The
@@ -20,9 +20,10 @@
 # How it is built: the sanitizer build compiles with g++, which has no libFuzzer. It therefore
 # configures a second build of this tree in <build>/fuzz (an ExternalProject with -DVL2_FUZZ_BUILD=ON,
 # which builds only the engine's objects and tests/fuzz) with clang: the engine's sources compiled
-# once more with -fsanitize=fuzzer-no-link,address,undefined, each target linked with
-# -fsanitize=fuzzer. This file is included by both builds: in the clang build vl2_add_fuzz_target
-# makes the executable, in the sanitizer build it registers the test.
+# once more with -fsanitize=fuzzer-no-link,address,undefined into the shared library
+# vl2_fuzz_engine (symbols visible), each target linked with -fsanitize=fuzzer. This file is
+# included by both builds: in the clang build vl2_add_fuzz_target makes the executable, in the
+# sanitizer build it registers the test.
 
 include_guard(DIRECTORY)
 
@@ -36,8 +37,16 @@ if(VL2_FUZZ_BUILD)
    target_link_options(vl2_options INTERFACE -fsanitize=address,undefined)
    function(vl2_add_fuzz_target name)
       cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "RUNS" "")
+      # The targets share one library of the engine's objects: two dozen executables each holding
+      # the whole engine with its debug information would fill a small disk.
+      if(NOT TARGET vl2_fuzz_engine)
+         set_target_properties(vl2_engine PROPERTIES CXX_VISIBILITY_PRESET default
+            VISIBILITY_INLINES_HIDDEN OFF)
+         add_library(vl2_fuzz_engine SHARED)
+         target_link_libraries(vl2_fuzz_engine PUBLIC vl2_engine)
+      endif()
       add_executable(${name} ${FUZZ_UNPARSED_ARGUMENTS})
-      target_link_libraries(${name} PRIVATE vl2_engine)
+      target_link_libraries(${name} PRIVATE vl2_fuzz_engine)
       target_link_options(${name} PRIVATE -fsanitize=fuzzer)
    endfunction()
    return()
