@@ -60,7 +60,8 @@ void processBids(Encounter& encounter, S32 team, bool charge)
       if (old->team == team)
          replacement = new GameTrigger("bidZone", *old);
       else if (charge)
-         replacement = new GameTrigger("failedBid", RectF(old->rect.point.x, old->rect.point.y, old->rect.extent.x, 50.0f));
+         replacement = new GameTrigger(
+             "failedBid", RectF(old->rect.point.x, old->rect.point.y, old->rect.extent.x, 50.0f));
       else
          replacement = new GameTrigger("failedBid", *old);
       replacement->team = 0;
@@ -233,7 +234,7 @@ void cutEdgeIntoCells(const GameTrigger& zone, const Point2F& from, const Point2
    const F32 length = edge.len();
    if (length <= 0.0f)
       return;
-   const Point2F u = edge * (1.0f / length);
+   const Point2F u(edge.x / length, edge.y / length);
    Point2F n(u.y, -u.x);
    const Point2F middle = (from + to) * 0.5f;
    if (!zone.containsPoint(middle + n * 5.0f))

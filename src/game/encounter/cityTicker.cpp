@@ -44,7 +44,8 @@ ConsoleMethod(Squad, setTargetRenderPos, void, 7, 7, "")
    object->setTargetRenderPos(target, LevelPrep::floatArgument(argv[5]), LevelPrep::boolArgument(argv[6]));
 }
 
-// --- the ticker ----------------------------------------------------------------------------------------------
+// --- the ticker
+// ----------------------------------------------------------------------------------------------
 
 void CityTicker::initPersistFields()
 {
@@ -147,7 +148,8 @@ ConsoleMethod(CityTicker, initiateAIBreak, void, 2, 2, "")
    object->initiatingAIBreak = 1;
 }
 
-// --- sliding scene objects -----------------------------------------------------------------------------------
+// --- sliding scene objects
+// -----------------------------------------------------------------------------------
 
 namespace
 {

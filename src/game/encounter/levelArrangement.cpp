@@ -39,8 +39,8 @@ bool ScriptEncounter::spawnUnitsWallWise(F32 minDist, const Vector<StringTableEn
    return placeUnitsWallWise(getEncounter(), request);
 }
 
-bool ScriptEncounter::redeployUnitsWallWise(F32 minDist, const Vector<StringTableEntry>& names, S32 team1Count,
-                                            const Vector<GameTrigger*>& zones1,
+bool ScriptEncounter::redeployUnitsWallWise(F32 minDist, const Vector<StringTableEntry>& names,
+                                            S32 team1Count, const Vector<GameTrigger*>& zones1,
                                             const Vector<GameTrigger*>& zones2, bool mindLOS,
                                             const Vector<UnitEntry*>& entries1,
                                             const Vector<UnitEntry*>& entries2)
@@ -90,7 +90,8 @@ ConsoleMethod(ScriptEncounter, spawnUnitsWallWiseWithZones, bool, 7, 50, "")
                                      S32(std::strtol(argv[3], nullptr, 10)), zoneA, zoneB);
 }
 
-// --- moving the contents of a zone ---------------------------------------------------------------------------
+// --- moving the contents of a zone
+// ---------------------------------------------------------------------------
 
 namespace
 {
@@ -156,12 +157,17 @@ struct BakedBlock
 
 const S32 kArrangementSlots = 128;
 
+bool numberInTables(const GameTrigger& trigger)
+{
+   const S32 number = LevelPrep::numberAfterUnderscore(trigger.name);
+   return number >= 0 && number < kArrangementSlots;
+}
+
 /// The block number of an arrangement zone, or -1 (with an error line) outside the tables.
 S32 arrangementNumber(const GameTrigger& trigger)
 {
-   S32 number = LevelPrep::numberAfterUnderscore(trigger.name);
-   if (number >= 0 && number < kArrangementSlots)
-      return number;
+   if (numberInTables(trigger))
+      return LevelPrep::numberAfterUnderscore(trigger.name);
    Con::errorPrintf("ScriptEncounter::doAdvancedImportStuff - zone %s has a block number outside 0 to %d, "
                     "skipped",
                     trigger.name, kArrangementSlots - 1);
@@ -254,14 +260,18 @@ ConsoleMethod(ScriptEncounter, doAdvancedImportStuff, void, 2, 2, "")
          appendRect(recursion, R.point.x, B.point.y + B.extent.y, R.extent.x,
                     R.point.y + R.extent.y - B.point.y - B.extent.y);
          appendRect(recursion, R.point.x, B.point.y, B.point.x - R.point.x, B.extent.y);
-         appendRect(recursion, B.point.x + B.extent.x, B.point.y, R.point.x + R.extent.x - B.point.x - B.extent.x,
-                    B.extent.y);
+         appendRect(recursion, B.point.x + B.extent.x, B.point.y,
+                    R.point.x + R.extent.x - B.point.x - B.extent.x, B.extent.y);
       }
    }
 
+   // Zones refused for their number stay as they were.
    for (U32 i = encounter->triggers.size(); i > 0; i--)
-      if (isArrangementZone(*encounter->triggers[i - 1]))
+   {
+      const GameTrigger& trigger = *encounter->triggers[i - 1];
+      if (isArrangementZone(trigger) && (trigger.isRecurse || numberInTables(trigger)))
          LevelPrep::deleteTriggerAt(*encounter, i - 1);
+   }
 
    char id[16];
    std::snprintf(id, sizeof(id), "%u", object->getId());
@@ -283,8 +293,8 @@ bool rectClearOfWalls(const Encounter& encounter, const GameTrigger& gameZone, c
    return gameZone.containsRect(rect) && !(encounter.terrain && encounter.terrain->anyWallInRect(rect));
 }
 
-const Point2F kNudgeDirections[8] = {Point2F(1, 0),   Point2F(0, 1),  Point2F(-1, 0), Point2F(0, -1),
-                                     Point2F(1, 1),   Point2F(-1, -1), Point2F(-1, 1), Point2F(1, -1)};
+const Point2F kNudgeDirections[8] = {Point2F(1, 0), Point2F(0, 1),   Point2F(-1, 0), Point2F(0, -1),
+                                     Point2F(1, 1), Point2F(-1, -1), Point2F(-1, 1), Point2F(1, -1)};
 const S32 kNudgeCandidates = 2001;
 
 /// The n-th place the nudge search tries (0 is the zone's own corner).
@@ -322,7 +332,8 @@ ConsoleMethod(ScriptEncounter, organiseNudgeZones, void, 2, 2, "")
       const Point2F corner = nudge->rect.point;
       const Point2F size = nudge->rect.extent;
       S32 n = 0;
-      while (n < kNudgeCandidates && !rectClearOfWalls(*encounter, *gameZone, RectF(nudgeCandidate(corner, n), size)))
+      while (n < kNudgeCandidates &&
+             !rectClearOfWalls(*encounter, *gameZone, RectF(nudgeCandidate(corner, n), size)))
          n++;
       if (n == 0)
          continue;
@@ -381,7 +392,8 @@ ConsoleMethod(ScriptEncounter, doAdvDeployment, void, 2, 2, "")
             units.push_back(encounter->unitEntries[i - 1]);
       Vector<GameTrigger*> areas;
       for (GameTrigger* trigger : encounter->triggers)
-         if (hasPrefix(trigger->name, "spawnArea") && LevelPrep::numberAfterUnderscore(trigger->name) == number)
+         if (hasPrefix(trigger->name, "spawnArea") &&
+             LevelPrep::numberAfterUnderscore(trigger->name) == number)
             areas.push_back(trigger);
       const bool mindLOS = std::strcmp(mode, "wallwiseMindLOS") == 0;
       if (!mindLOS && std::strcmp(mode, "wallwise") != 0)
@@ -397,7 +409,9 @@ ConsoleMethod(ScriptEncounter, doAdvDeployment, void, 2, 2, "")
       Vector<StringTableEntry> names;
       for (Vector<UnitEntry*>* team : {&team1, &team2})
          for (UnitEntry* entry : *team)
-            names.push_back(gInternTable->intern(entry->unit->dataBlock && entry->unit->dataBlock->getName() ? entry->unit->dataBlock->getName() : ""));
+            names.push_back(gInternTable->intern(entry->unit->dataBlock && entry->unit->dataBlock->getName()
+                                                     ? entry->unit->dataBlock->getName()
+                                                     : ""));
       object->redeployUnitsWallWise(50.0f, names, S32(team1.size()), areas, Vector<GameTrigger*>(), mindLOS,
                                     team1, team2);
    }

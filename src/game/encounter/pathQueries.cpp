@@ -271,7 +271,7 @@ ConsoleFunction(testBrokenCastRay, void, 1, 1, "")
       Con::errorPrintf("testBrokenCastRay: no current turn");
       return;
    }
-   const bool hit = state->castSegment(Point2F(2450.5828f, 1512.3335f), Point2F(2260.1499f, 350.965f), nullptr, 1,
-                                       false, false);
+   const bool hit = state->castSegment(Point2F(2450.5828f, 1512.3335f), Point2F(2260.1499f, 350.965f),
+                                       nullptr, 1, false, false);
    Con::normalPrintf("anything between 2440, 1512 and 2260, 350: %i", hit ? 1 : 0);
 }

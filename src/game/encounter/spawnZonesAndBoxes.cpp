@@ -161,8 +161,8 @@ void placeBoxesEverywhere(DedavudeZozoroz& manager, Encounter& encounter, const 
          areas.push_back(RectF(g.point.x + marginX + F32(i) * ex, g.point.y + marginY + F32(j) * ey, ex, ey));
          globalRandomGenerator.next31();
       }
-   areas.push_back(RectF(g.point.x + g.extent.x / 2.0f - 50.0f, g.point.y + g.extent.y / 2.0f - 50.0f, 100.0f,
-                         100.0f));
+   areas.push_back(
+       RectF(g.point.x + g.extent.x / 2.0f - 50.0f, g.point.y + g.extent.y / 2.0f - 50.0f, 100.0f, 100.0f));
    Vector<RectF> placed;
    for (const RectF& area : areas)
    {
@@ -193,7 +193,8 @@ void placeDisputedBoxes(DedavudeZozoroz& manager, Encounter& encounter, const Ve
          const F32 u1 = Platform::randomUnitFloat();
          const F32 u2 = Platform::randomUnitFloat();
          const Point2F p(r.point.x + u2 * r.extent.x, r.point.y + u1 * r.extent.y);
-         if (zone->containsPoint(p) && encounter.rectIsClear(RectF(p.x - 20.0f, p.y - 20.0f, 40.0f, 40.0f), true))
+         if (zone->containsPoint(p) &&
+             encounter.rectIsClear(RectF(p.x - 20.0f, p.y - 20.0f, 40.0f, 40.0f), true))
          {
             addLootBox(manager, p, activeFrom);
             break;
@@ -229,8 +230,8 @@ ConsoleFunction(addRandomTargetBoxes, void, 4, 4, "")
    if (!disputed.empty())
       placeDisputedBoxes(*manager, *encounter, disputed, activeFrom);
    else
-      placeBoxesEverywhere(*manager, *encounter, gameZone->rect, floatArgument(argv[1]), floatArgument(argv[2]),
-                           activeFrom);
+      placeBoxesEverywhere(*manager, *encounter, gameZone->rect, floatArgument(argv[1]),
+                           floatArgument(argv[2]), activeFrom);
 }
 
 // --- location checks ---------------------------------------------------------------------------------------
@@ -340,7 +341,8 @@ ConsoleMethod(ScriptEncounter, pickForBoxesOrZones, bool, 5, 20, "")
    if (!encounter)
       return false;
    const Point2F point(floatArgument(argv[2]), floatArgument(argv[3]));
-   if (boolArgument(argv[4]) && encounter->terrain->anyWallInRect(RectF(point.x - 2.0f, point.y - 2.0f, 4.0f, 4.0f)))
+   if (boolArgument(argv[4]) &&
+       encounter->terrain->anyWallInRect(RectF(point.x - 2.0f, point.y - 2.0f, 4.0f, 4.0f)))
       return true;
    auto holds = [](const GameTrigger& trigger, const void* what)
    { return trigger.containsPoint(*static_cast<const Point2F*>(what)); };
@@ -352,14 +354,14 @@ ConsoleMethod(ScriptEncounter, pickRectForBoxesOrZones, bool, 7, 20, "")
    Encounter* encounter = object->getEncounter();
    if (!encounter)
       return false;
-   const RectF rect(floatArgument(argv[2]), floatArgument(argv[3]), floatArgument(argv[4]), floatArgument(argv[5]));
+   const RectF rect(floatArgument(argv[2]), floatArgument(argv[3]), floatArgument(argv[4]),
+                    floatArgument(argv[5]));
    if (boolArgument(argv[6]) && encounter->terrain->anyWallInRect(rect))
       return true;
    auto overlaps = [](const GameTrigger& trigger, const void* what)
    { return trigger.overlapsRect(*static_cast<const RectF*>(what)); };
    return touchesPrefixedZone(*encounter, argc, argv, 7, overlaps, &rect);
 }
-
 
 ConsoleMethod(ScriptEncounter, putUnitsInStartZones, void, 2, 2, "")
 {

@@ -40,7 +40,7 @@ class WallWisePlacer
 {
 public:
    WallWisePlacer(Encounter& encounter, const WallWiseRequest& request)
-      : mEncounter(encounter), mRequest(request), mManager(DedavudeZozoroz::instance())
+       : mEncounter(encounter), mRequest(request), mManager(DedavudeZozoroz::instance())
    {
       mState = new TurnState();
       mState->terrain = encounter.terrain;
@@ -352,7 +352,8 @@ void WallWisePlacer::judge(Vector<Candidate>& candidates, S32 team)
                candidate.valid = false;
       for (U32 e = 0; candidate.valid && e < enemies.size(); e++)
       {
-         if (mRequest.minDist != -1.0f && distanceSquared(enemies[e], c) < mRequest.minDist * mRequest.minDist)
+         if (mRequest.minDist != -1.0f &&
+             distanceSquared(enemies[e], c) < mRequest.minDist * mRequest.minDist)
             candidate.valid = false;
          else if (sightTest && !hiddenBehindHighWall(enemies[e], c))
             candidate.valid = false;
@@ -412,9 +413,10 @@ bool WallWisePlacer::topUp(S32 team)
             return false;
          const F32 r = Platform::randomUnitFloat();
          const RectF& z = zone->rect;
-         const Point2F p(z.point.x + 40.0f + r * (z.extent.x - 80.0f), z.point.y + 40.0f + r * (z.extent.y - 80.0f));
-         if (mEncounter.terrain && mEncounter.terrain->wallInRect(RectF(p.x - 20.0f, p.y - 20.0f, 40.0f, 40.0f),
-                                                                  nullptr, false))
+         const Point2F p(z.point.x + 40.0f + r * (z.extent.x - 80.0f),
+                         z.point.y + 40.0f + r * (z.extent.y - 80.0f));
+         if (mEncounter.terrain &&
+             mEncounter.terrain->wallInRect(RectF(p.x - 20.0f, p.y - 20.0f, 40.0f, 40.0f), nullptr, false))
             continue;
          if (inNoSpawnZone(p) || nearAnyUnitStart(p, 1600.0f))
             continue;
@@ -451,7 +453,8 @@ void WallWisePlacer::orderByDistanceFromEnemy()
             score = k == 0 ? distanceSquared(p, enemy[k]) : std::min(score, distanceSquared(p, enemy[k]));
          scored.push_back({score, p});
       }
-      std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      std::stable_sort(scored.begin(), scored.end(),
+                       [](const auto& a, const auto& b) { return a.first > b.first; });
       for (U32 k = 0; k < list.size(); k++)
          list[k] = scored[k].second;
    };

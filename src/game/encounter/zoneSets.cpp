@@ -190,7 +190,8 @@ ConsoleFunction(testScaleAroundPoint, void, 3, 3, "")
    Vector<GameTrigger*> triggers = encounter->triggers;
    if (index < 0 || index >= S32(triggers.size()))
    {
-      Con::errorPrintf("testScaleAroundPoint: no zone %d (the encounter has %d)", index, S32(triggers.size()));
+      Con::errorPrintf("testScaleAroundPoint: no zone %d (the encounter has %d)", index,
+                       S32(triggers.size()));
       return;
    }
    Point2F point;
