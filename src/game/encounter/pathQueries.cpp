@@ -120,6 +120,9 @@ ConsoleMethod(ScriptEncounter, makeAllPathsValid, void, 2, 2, "")
       Con::errorPrintf("ScriptEncounter::makeAllPathsValid - run preGenStage first");
       return;
    }
+   // The zone may have been deleted since (getGamezoneToContain replaces it).
+   if (!encounter->triggers.contains(object->pather.gameZone))
+      object->pather.gameZone = encounter->findTrigger("gameZone");
    Con::normalPrintf("Making all paths valid");
    Vector<WallBase*> opened;
    for (WallBase* wall : encounter->terrain->walls)

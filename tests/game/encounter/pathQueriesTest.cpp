@@ -64,6 +64,12 @@ TEST_F(PathQueries, StopsLeaveWallsButPanicPlansAndDoorsStay)
    // The door was open while the stops were tested, and is closed again.
    EXPECT_EQ(entry->plans[3]->edges[0]->getStartWaypoint().position, Point2F(500, 500));
    EXPECT_FALSE(door->isOpen);
+
+   // The game zone the pather was given is replaced: the new one serves.
+   eval("prep.getGamezoneToContain(gameZone);");
+   entry->plans[1]->edges[0]->setStartPosition(Point2F(100, 100));
+   eval("prep.makeAllPathsValid();");
+   EXPECT_EQ(entry->plans[1]->edges[0]->getStartWaypoint().position, spot);
 }
 
 TEST_F(PathQueries, EscapeRoutes)
