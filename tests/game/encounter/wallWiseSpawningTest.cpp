@@ -176,6 +176,47 @@ TEST_F(WallWise, BalancingNeedsEqualDatablockCounts)
    }
 }
 
+TEST_F(WallWise, DistanceRulesAndZoneInversion)
+{
+   buildLevel();
+   // No enemy spot can lie 2000 from another on this level.
+   EXPECT_EQ(eval("prep.spawnUnitsWallWise(2000, 1, rifle, rifle);"), "0");
+
+   // "not_" zones accept the walls outside them: both sides come from the lower half.
+   script->newEncounter();
+   encounter = script->getEncounter();
+   datablocks.last()->deleteObject();
+   datablocks.pop_back();
+   buildLevel();
+   zone("not_top", 0, 0, 1000, 480);
+   EXPECT_EQ(eval("prep.spawnUnitsWallWiseWithZones(-1, 1, not_top, nothing, rifle, rifle);"), "1");
+   for (const UnitEntry* entry : encounter->unitEntries)
+      EXPECT_GT(entry->unit->getPosition().y, 480.0f);
+}
+
+TEST_F(WallWise, FarthestSpotsGoToDistantSpawners)
+{
+   buildLevel();
+   GamePlayerData* sniper = datablock("sniper", true);
+   EXPECT_EQ(eval("prep.spawnUnitsWallWise(-1, 2, rifle, sniper, rifle, rifle);"), "1");
+   ASSERT_EQ(encounter->unitEntries.size(), 4u);
+   auto nearestEnemy = [&](const GamePlayer* unit)
+   {
+      F32 best = 1e9f;
+      for (const UnitEntry* other : encounter->unitEntries)
+         if (other->unit->team != unit->team)
+            best = std::min(best, (other->unit->getPosition() - unit->getPosition()).lenSquared());
+      return best;
+   };
+   const GamePlayer* distant = nullptr;
+   const GamePlayer* mate = nullptr;
+   for (const UnitEntry* entry : encounter->unitEntries)
+      if (entry->unit->team == 1)
+         (entry->unit->dataBlock == sniper ? distant : mate) = entry->unit;
+   ASSERT_TRUE(distant && mate);
+   EXPECT_GE(nearestEnemy(distant), nearestEnemy(mate));
+}
+
 TEST_F(WallWise, UnknownDatablockIsNeverDealt)
 {
    buildLevel();
