@@ -63,7 +63,9 @@
    X(glBufferData)                                                                                           \
    X(glBufferSubData)                                                                                        \
    X(glGetBufferSubData)                                                                                     \
+   X(glMapBuffer)                                                                                            \
    X(glMapBufferRange)                                                                                       \
+   X(glFlushMappedBufferRange)                                                                               \
    X(glUnmapBuffer)                                                                                          \
    X(glGenVertexArrays)                                                                                      \
    X(glDeleteVertexArrays)                                                                                   \

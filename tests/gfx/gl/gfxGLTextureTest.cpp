@@ -171,14 +171,14 @@ TEST_F(GLTexture, AlphaOnlyTexturesAreReadFromRed)
    desc.samplersDefined = true;
    desc.samplers[0] = GFXSamplerDesc::clampPoint();
    device()->applyStateBlock(device()->stateBlockFor(desc));
-   // Kind 6: the texture's red channel adds to the vertex alpha, so glyph texels show.
+   // Kind 6 (text): the texture's red channel scales the vertex alpha, so only glyph texels show.
    std::vector<GFXVertexPCT> vertices(4);
    const F32 xs[4] = {0, 64, 0, 64};
    const F32 ys[4] = {0, 0, 48, 48};
    for (U32 i = 0; i < 4; i++)
    {
       vertices[i].point.set(xs[i], ys[i], 0);
-      vertices[i].color = ColorI(255, 255, 255, 0);
+      vertices[i].color = ColorI(255, 255, 255, 255);
       vertices[i].texCoord.set(xs[i] / 64, ys[i] / 48);
    }
    GFXVertBufferRef buffer;
