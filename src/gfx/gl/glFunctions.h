@@ -50,6 +50,8 @@
    X(glActiveTexture)                                                                                        \
    X(glTexImage2D)                                                                                           \
    X(glTexSubImage2D)                                                                                        \
+   X(glTexImage3D)                                                                                           \
+   X(glTexSubImage3D)                                                                                        \
    X(glCompressedTexImage2D)                                                                                 \
    X(glCompressedTexSubImage2D)                                                                              \
    X(glGetTexImage)                                                                                          \
