@@ -13,6 +13,9 @@
 #include "gfx/gl/gfxGLTarget.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 
+#include <fstream>
+#include <iterator>
+
 using namespace GLTest;
 
 namespace
@@ -370,4 +373,48 @@ TEST_F(GLTexture, CompressedTexturesOfOddSizesAreDecodedUnderTheWorkaround)
    gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
    gGL.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
    EXPECT_EQ(read, decoded);
+}
+
+// DDS files that ImageMagick compresses load as compressed textures, and GL decodes them to what
+// ImageMagick decodes, within 2 per channel.
+TEST_F(GLTexture, ImageMagickDXTFilesDecodeAsImageMagickDecodesThem)
+{
+   std::filesystem::create_directories(mGame->native("tex"));
+   for (const char* compression : {"dxt1", "dxt5"})
+   {
+      SCOPED_TRACE(compression);
+      const std::string name = std::string("tex/") + compression;
+      std::string output;
+      ASSERT_EQ(VL2Test::runProgram({"/usr/bin/convert", "-size", "16x16", "gradient:#FF2000-#1040C0",
+                                     "-define", std::string("dds:compression=") + compression, "-define",
+                                     "dds:mipmaps=0", mGame->native(name + ".dds")},
+                                    &output),
+                0)
+          << output;
+      ASSERT_EQ(VL2Test::runProgram({"/usr/bin/convert", mGame->native(name + ".dds"), "-depth", "8",
+                                     "rgba:" + mGame->native(name + ".rgba")},
+                                    &output),
+                0)
+          << output;
+      std::ifstream file(mGame->native(name + ".rgba"), std::ios::binary);
+      const std::vector<U8> expected((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+      ASSERT_EQ(expected.size(), 16u * 16u * 4u);
+
+      GFXTexHandle texture(String("game:/") + name.c_str() + ".dds", &GFXDefaultStaticDiffuseProfile, "dxt");
+      ASSERT_TRUE(texture);
+      EXPECT_TRUE(gfxFormatIsDXT(texture->getFormat()));
+      std::vector<U8> read(16 * 16 * 4);
+      device()->bindTextureForUpdate(GL_TEXTURE_2D,
+                                     static_cast<GFXGLTextureObject*>(texture.get())->glName());
+      gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      gGL.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+      U32 off = 0;
+      for (U32 i = 0; i < read.size(); i++)
+         if (abs(int(read[i]) - int(expected[i])) > 2)
+            off++;
+      EXPECT_EQ(off, 0u) << "first pixel " << int(read[0]) << " " << int(read[1]) << " " << int(read[2])
+                         << ", ImageMagick " << int(expected[0]) << " " << int(expected[1]) << " "
+                         << int(expected[2]);
+   }
 }
