@@ -7,9 +7,11 @@
 #include "platform/platformTime.h"
 #include "platform/timeSource.h"
 #include "sfx/sfxBuffer.h"
+#include "sfx/sfxController.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxDevice.h"
 #include "sfx/sfxParameter.h"
+#include "sfx/sfxPlayList.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxProvider.h"
 #include "sfx/sfxSound.h"
@@ -265,7 +267,13 @@ SFXSource* SFXSystem::createSource(SFXTrack* track, const MatrixF* transform, co
    {
       if (!mDevice)
          return nullptr;
-      if (SFXProfile* profile = dynamic_cast<SFXProfile*>(track))
+      if (SFXPlayList* playList = dynamic_cast<SFXPlayList*>(track))
+      {
+         source = SFXController::_create(playList);
+         if (!source)
+            return nullptr;
+      }
+      else if (SFXProfile* profile = dynamic_cast<SFXProfile*>(track))
       {
          source = SFXSound::_create(mDevice, profile);
          if (!source)
@@ -350,7 +358,8 @@ void SFXSystem::dumpSources(String* output, bool excludeGroups)
          continue;
 
       SFXSound* sound = dynamic_cast<SFXSound*>(source);
-      const char* type = isGroup ? "group" : (sound ? "sound" : "other");
+      const char* type =
+          isGroup ? "group" : (sound ? "sound" : (dynamic_cast<SFXController*>(source) ? "list" : "other"));
       const char* status;
       switch (source->getStatus())
       {

@@ -8,6 +8,7 @@
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "sfx/sfxDescription.h"
+#include "sfx/sfxPlayList.h"
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTypes.h"
 
@@ -60,6 +61,13 @@ bool SFXTrack::onAdd()
    if (SimSet* tracks = Sim::getSFXTrackSet())
       tracks->addObject(this);
    return true;
+}
+
+void SFXTrack::onRemove()
+{
+   // Play lists drop their slots' links to this track.
+   SFXPlayList::_onDataBlockRemoved(this);
+   Parent::onRemove();
 }
 
 void SFXTrack::inspectPostApply()
