@@ -236,7 +236,7 @@ String SFXController::listProgram() const
 
 void SFXController::_printTrace(U32 ip) const
 {
-   Con::printf("%s", traceLine(ip).chars());
+   Con::normalPrintf("%s", traceLine(ip).chars());
 }
 
 void SFXController::_advanceIp()
@@ -443,7 +443,8 @@ void SFXController::_update()
 {
    SimObjectHold hold(this);
    Parent::_update();
-   if (isDeleted())
+   // A fade-out that ended in the level update stopped or paused the controller.
+   if (isDeleted() || mStatus != SFXStatusPlaying)
       return;
 
    // The state pass: children follow the activity of their slot's state.

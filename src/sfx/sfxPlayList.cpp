@@ -8,6 +8,7 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
+#include "math/mathTypes.h"
 #include "sfx/sfxState.h"
 #include "sfx/sfxTypes.h"
 

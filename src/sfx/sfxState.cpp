@@ -7,6 +7,7 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
+#include "sfx/sfxAmbience.h"
 #include "sfx/sfxPlayList.h"
 #include "sfx/sfxTypes.h"
 
@@ -75,6 +76,7 @@ void SFXState::onRemove()
       activeStates().erase_fast(U32(index));
 
    SFXPlayList::_onDataBlockRemoved(this);
+   SFXAmbience::_onDataBlockRemoved(this);
 
    // Other states drop their links to this one.
    if (Sim::isRunning())

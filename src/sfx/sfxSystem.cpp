@@ -10,11 +10,13 @@
 #include "sfx/sfxController.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxDevice.h"
+#include "sfx/sfxEnvironment.h"
 #include "sfx/sfxParameter.h"
 #include "sfx/sfxPlayList.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxProvider.h"
 #include "sfx/sfxSound.h"
+#include "sfx/sfxSoundscape.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxStream.h"
 #include "sfx/sfxVoice.h"
@@ -88,6 +90,8 @@ void SFXSystem::update()
 SFXSystem::SFXSystem()
 {
    mListeners.push_back(SFXListenerProperties());
+   mSoundscapeMgr = new SFXSoundscapeManager();
+   SFXEnvironment::bindFlagConstants();
 
    S32* statistics[] = {&mStatNumSources,          &mStatNumSounds,        &mStatNumPlaying,
                         &mStatNumCulled,           &mStatNumVoices,        &mStatSourceUpdateTime,
@@ -136,6 +140,8 @@ SFXSystem::~SFXSystem()
    mPlayOnceSources.clear();
    mListeners.clear();
    deleteDevice();
+   delete mSoundscapeMgr;
+   mSoundscapeMgr = nullptr;
 }
 
 // --- devices --------------------------------------------------------------------------------------
@@ -530,6 +536,7 @@ void SFXSystem::_update()
    if (U32(now - mLastAmbientUpdateTime) >= AmbientUpdateInterval)
    {
       S64 start = Platform::timeSource().counter();
+      mSoundscapeMgr->update();
       mLastAmbientUpdateTime = now;
       mStatAmbientUpdateTime = millisecondsSince(start);
    }

@@ -7,6 +7,7 @@
 #include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "sfx/sfxAmbience.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxPlayList.h"
 #include "sfx/sfxSystem.h"
@@ -67,6 +68,7 @@ void SFXTrack::onRemove()
 {
    // Play lists drop their slots' links to this track.
    SFXPlayList::_onDataBlockRemoved(this);
+   SFXAmbience::_onDataBlockRemoved(this);
    Parent::onRemove();
 }
 

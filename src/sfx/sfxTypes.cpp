@@ -4,7 +4,9 @@
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "sfx/sfxAmbience.h"
 #include "sfx/sfxDescription.h"
+#include "sfx/sfxEnvironment.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxState.h"
 #include "sfx/sfxTrack.h"
@@ -81,12 +83,18 @@ S32 TypeSFXDescriptionName = -1;
 S32 TypeSFXTrackName = -1;
 S32 TypeSFXParameterName = -1;
 S32 TypeSFXStateName = -1;
+S32 TypeSFXEnvironmentName = -1;
+S32 TypeSFXAmbienceName = -1;
 
 static SFXNameConsoleType<SFXSource> sSourceNameType(&TypeSFXSourceName, "TypeSFXSourceName", "SFXSource");
 static SFXNameConsoleType<SFXDescription> sDescriptionNameType(&TypeSFXDescriptionName,
                                                                "TypeSFXDescriptionName", "SFXDescription");
 static SFXNameConsoleType<SFXTrack> sTrackNameType(&TypeSFXTrackName, "TypeSFXTrackName", "SFXTrack");
 static SFXNameConsoleType<SFXState> sStateNameType(&TypeSFXStateName, "TypeSFXStateName", "SFXState");
+static SFXNameConsoleType<SFXEnvironment> sEnvironmentNameType(&TypeSFXEnvironmentName,
+                                                               "TypeSFXEnvironmentName", "SFXEnvironment");
+static SFXNameConsoleType<SFXAmbience> sAmbienceNameType(&TypeSFXAmbienceName, "TypeSFXAmbienceName",
+                                                         "SFXAmbience");
 static SFXParameterNameConsoleType sParameterNameType;
 
 // --- network references ---------------------------------------------------------------------------
@@ -167,6 +175,11 @@ bool sfxResolve(SFXTrack** slot, String& errorText)
 bool sfxResolve(SFXState** slot, String& errorText)
 {
    return resolveReference(slot, errorText, "SFXState");
+}
+
+bool sfxResolve(SFXEnvironment** slot, String& errorText)
+{
+   return resolveReference(slot, errorText, "SFXEnvironment");
 }
 
 void sfxWriteSource(BitStream* stream, SFXSource* source)

@@ -18,6 +18,8 @@ class SimObject;
 DefineConsoleType(TypeSFXSourceName, SFXSource*) DefineConsoleType(TypeSFXDescriptionName, SFXDescription*)
     DefineConsoleType(TypeSFXTrackName, SFXTrack*) DefineConsoleType(TypeSFXParameterName, StringTableEntry)
         DefineConsoleType(TypeSFXStateName, SFXState*)
+            DefineConsoleType(TypeSFXEnvironmentName, SFXEnvironment*)
+                DefineConsoleType(TypeSFXAmbienceName, SFXAmbience*)
 
     /// Writes a reference to any sound datablock: a presence flag, then the id in 10 bits when it is
     /// a networked datablock id, else the object's name.
@@ -30,6 +32,7 @@ void sfxReadTrack(BitStream* stream, void** slot);
 bool sfxResolve(SFXDescription** slot, String& errorText);
 bool sfxResolve(SFXTrack** slot, String& errorText);
 bool sfxResolve(SFXState** slot, String& errorText);
+bool sfxResolve(SFXEnvironment** slot, String& errorText);
 
 /// A reference to a source, by name.
 void sfxWriteSource(BitStream* stream, SFXSource* source);

@@ -234,7 +234,9 @@ TEST_F(SFXPlayListTest, ALoopThatNeverWaitsGivesBackEachUpdate)
    {
       SCOPED_TRACE(c.name);
       if (!system->getDevice())
+      {
          ASSERT_TRUE(createNullDevice());
+      }
       SFXPlayList* list = playList(c.listDescription,
                                    [&](SFXPlayList& l)
                                    {
@@ -352,13 +354,13 @@ TEST_F(SFXPlayListTest, StatesPauseStopAndSkipTheirSlots)
    advanceInSteps(256);
    EXPECT_EQ(played->getStatus(), SFXStatusPlaying);
 
-   // An inactive state skips its slot: a new controller plays slot 2 only.
-   stopping->deactivate();
+   // An inactive state skips its slot: a new controller plays slots 0 (its state is gone) and 2.
    SFXController* skipping = controller(list);
    skipping->play();
    advance(SFXSystem::SourceUpdateInterval);
-   ASSERT_EQ(skipping->getSourceStack().size(), 1u);
-   EXPECT_EQ(skipping->getSourceStack()[0].slotIndex, 2u);
+   ASSERT_EQ(skipping->getSourceStack().size(), 2u);
+   EXPECT_EQ(skipping->getSourceStack()[0].slotIndex, 0u);
+   EXPECT_EQ(skipping->getSourceStack()[1].slotIndex, 2u);
 }
 
 TEST_F(SFXPlayListTest, ChildrenFollowTheControllersStatusAndLevels)
