@@ -534,6 +534,7 @@ void SFXController::_update()
 
 void SFXController::play(F32 fadeInTime)
 {
+   SimObjectHold hold(this);
    mResumingFromPause = getLastStatus() == SFXStatusPaused;
    Parent::play(fadeInTime);
    mResumingFromPause = false;
