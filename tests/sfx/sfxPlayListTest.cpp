@@ -494,11 +494,16 @@ TEST_F(SFXPlayListTest, ReplayModesTreatTheSlotsEarlierSources)
 
 TEST_F(SFXPlayListTest, ValidationAndTheNetworkForm)
 {
-   SFXProfile* track = profile(mOneShot, 100);
-   SFXState* underwater = state("Underwater");
+   // What the list names is sent by datablock id.
+   SFXDescription* sent = new SFXDescription();
+   ASSERT_TRUE(sent->assignDataBlockId() && sent->registerWithSim());
+   SFXProfile* track = new SFXProfile(sent, "", false);
+   ASSERT_TRUE(track->assignDataBlockId() && track->registerWithSim());
+   SFXState* underwater = new SFXState();
+   ASSERT_TRUE(underwater->assignDataBlockId() && underwater->registerWithSimNamed("Underwater"));
    const F32 nan = std::numeric_limits<F32>::quiet_NaN();
 
-   SFXPlayList* server = playList(mOneShot,
+   SFXPlayList* server = playList(sent,
                                   [&](SFXPlayList& l)
                                   {
                                      l.setRandomMode(SFXPlayList::RANDOM_OrderedRandom);
@@ -568,7 +573,7 @@ TEST_F(SFXPlayListTest, ValidationAndTheNetworkForm)
    EXPECT_EQ(got.maxDistance.value[3], -1.0f);
 
    // Values a patched server may send: out-of-range modes and non-finite numbers.
-   SFXPlayList* patched = playList(mOneShot, [&](SFXPlayList& l) { slots(l).track[0] = track; });
+   SFXPlayList* patched = playList(sent, [&](SFXPlayList& l) { slots(l).track[0] = track; });
    patched->setRandomMode(SFXPlayList::ERandomMode(3));
    slots(*patched).replayMode[0] = 7;
    slots(*patched).transitionIn[0] = 5;

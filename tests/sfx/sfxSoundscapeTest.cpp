@@ -276,7 +276,7 @@ TEST_F(SFXSoundscapeTest, EnvironmentsAndAmbiencesValidateAndTravel)
    r.flags = 0x7fffffff;
    r.reverbPan[1] = -42.0f;
    r.decayTime = std::numeric_limits<F32>::quiet_NaN();
-   ASSERT_TRUE(odd->registerWithSimNamed("Odd"));
+   ASSERT_TRUE(odd->assignDataBlockId() && odd->registerWithSimNamed("Odd"));
    String error;
    ASSERT_TRUE(odd->preload(true, error));
    EXPECT_FLOAT_EQ(r.envSize, 1.0f);
@@ -301,9 +301,11 @@ TEST_F(SFXSoundscapeTest, EnvironmentsAndAmbiencesValidateAndTravel)
       EXPECT_EQ(std::memcmp(&copy->getReverb(), &odd->getReverb(), sizeof(SFXReverbProperties)), 0);
    }
 
-   SFXProfile* track = profile(mFading, 100);
+   // What the ambience names is sent by datablock id.
+   SFXProfile* track = new SFXProfile(mFading, "", false);
+   ASSERT_TRUE(track->assignDataBlockId() && track->registerWithSim());
    SFXState* state = new SFXState();
-   ASSERT_TRUE(state->registerWithSim());
+   ASSERT_TRUE(state->assignDataBlockId() && state->registerWithSim());
    SFXAmbience* server = ambience(track, odd, 0.25f, 4.0f);
    server->setState(2, state);
    auto send = [&]()
