@@ -618,3 +618,33 @@ TEST_F(SFXPlayListTest, SourceDumpsCallControllersLists)
    const std::string expected = std::to_string(played->getId()) + ": type=list, status=stopped, blocked=0, ";
    EXPECT_NE(std::string(dump.chars()).find(expected), std::string::npos) << dump.chars();
 }
+
+TEST_F(SFXPlayListTest, RandomListsDrawFromTheSoundGeneratorOnly)
+{
+   SFXProfile* track = profile(mOneShot, 10);
+   SFXPlayList* list = playList(mLooping,
+                                [&](SFXPlayList& l)
+                                {
+                                   for (U32 s = 0; s < 4; s++)
+                                   {
+                                      slots(l).track[s] = track;
+                                      slots(l).transitionOut[s] = SFXPlayList::TRANSITION_None;
+                                      slots(l).volumeScale.variance[s] = Point2F(-0.5f, 0.0f);
+                                      slots(l).pitchScale.variance[s] = Point2F(-0.25f, 0.25f);
+                                      slots(l).fadeTimeIn.value[s] = 0.1f;
+                                      slots(l).fadeTimeIn.variance[s] = Point2F(0.0f, 0.1f);
+                                   }
+                                   l.setRandomMode(SFXPlayList::RANDOM_OrderedRandom);
+                                });
+   SFXSystem::getRandom().reseed(7);
+   globalRandomGenerator.reseed(42);
+   directionRandomGenerator.reseed(43);
+   SFXController* played = controller(list);
+   played->play();
+   advanceInSteps(640);
+   EXPECT_GT(Sim::getSFXSourceSet()->size(), 1u) << "the list played";
+   MRandomLCG expectedGlobal(42);
+   MRandomLCG expectedDirection(43);
+   EXPECT_EQ(globalRandomGenerator.next31(), expectedGlobal.next31());
+   EXPECT_EQ(directionRandomGenerator.next31(), expectedDirection.next31());
+}
