@@ -420,17 +420,20 @@ void SFXController::_execPlay(const Insn& insn)
       entry.state = insn.state;
    mSources.push_back(entry);
 
-   created->setModulativeVolume(mAttenuatedVolume * entry.volumeScale);
-   created->setModulativePitch(mEffectivePitch * entry.pitchScale);
-   if (slots.minDistance.value[slot] >= 0.0f && slots.maxDistance.value[slot] >= 0.0f)
+   // Each step may run a status callback: the source is looked at through its weak reference.
+   if (source)
+      source->setModulativeVolume(mAttenuatedVolume * entry.volumeScale);
+   if (source)
+      source->setModulativePitch(mEffectivePitch * entry.pitchScale);
+   if (source && slots.minDistance.value[slot] >= 0.0f && slots.maxDistance.value[slot] >= 0.0f)
    {
       F32 maxDistance = randomised(slots.maxDistance, slot, 0.0f, kFloatMax);
       F32 minDistance = randomised(slots.minDistance, slot, 0.0f, kFloatMax);
-      created->setMinMaxDistance(minDistance, maxDistance);
-      created->addCustomFlags(CustomRadius);
+      source->setMinMaxDistance(minDistance, maxDistance);
+      source->addCustomFlags(CustomRadius);
    }
-
-   created->play(-1.0f);
+   if (source)
+      source->play(-1.0f);
    if (source && system)
       system->deleteWhenStopped(source);
    if (!isDeleted())
