@@ -92,33 +92,6 @@ SFX_PLAYLIST_ENUM_TYPE(engineTypeTransitionMode, "SFXPlayListTransitionMode", kT
                        "Playlist behavior when transitioning in and out of invididual slots.")
 #undef SFX_PLAYLIST_ENUM_TYPE
 
-/// A play-list enumeration as a console type: set from a value name (letter case ignored; other
-/// texts store 0), shown as the name or as "" for a value without one.
-class PlayListEnumType : public ConsoleTypeOf<S32>
-{
-public:
-   PlayListEnumType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType)
-       : ConsoleTypeOf<S32>(sizeof(S32), typeId, typeName)
-   {
-      setEngineType(engineType);
-   }
-   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override
-   {
-      if (argc != 1)
-      {
-         Con::errorPrintf("(%s) Cannot set multiple args to a single enum value.", typeName());
-         return;
-      }
-      const EngineEnumTable::Value* entry = enumTable()->findByName(argv[0]);
-      *static_cast<S32*>(dptr) = entry ? entry->value : 0;
-   }
-   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override
-   {
-      const EngineEnumTable::Value* entry = enumTable()->findByValue(*static_cast<S32*>(dptr));
-      return entry ? entry->name : "";
-   }
-   const char* typeClassName() override { return engineType()->exportName(); }
-};
 } // namespace
 
 S32 TypeSFXPlayListLoopMode = -1;
@@ -126,16 +99,16 @@ S32 TypeSFXPlayListRandomMode = -1;
 S32 TypeSFXPlayListReplayMode = -1;
 S32 TypeSFXPlayListStateMode = -1;
 S32 TypeSFXPlayListTransitionMode = -1;
-static PlayListEnumType sLoopModeType(&TypeSFXPlayListLoopMode, "TypeSFXPlayListLoopMode",
-                                      engineTypeLoopMode());
-static PlayListEnumType sRandomModeType(&TypeSFXPlayListRandomMode, "TypeSFXPlayListRandomMode",
-                                        engineTypeRandomMode());
-static PlayListEnumType sReplayModeType(&TypeSFXPlayListReplayMode, "TypeSFXPlayListReplayMode",
-                                        engineTypeReplayMode());
-static PlayListEnumType sStateModeType(&TypeSFXPlayListStateMode, "TypeSFXPlayListStateMode",
-                                       engineTypeStateMode());
-static PlayListEnumType sTransitionModeType(&TypeSFXPlayListTransitionMode, "TypeSFXPlayListTransitionMode",
-                                            engineTypeTransitionMode());
+static SFXEnumConsoleType sLoopModeType(&TypeSFXPlayListLoopMode, "TypeSFXPlayListLoopMode",
+                                        engineTypeLoopMode());
+static SFXEnumConsoleType sRandomModeType(&TypeSFXPlayListRandomMode, "TypeSFXPlayListRandomMode",
+                                          engineTypeRandomMode());
+static SFXEnumConsoleType sReplayModeType(&TypeSFXPlayListReplayMode, "TypeSFXPlayListReplayMode",
+                                          engineTypeReplayMode());
+static SFXEnumConsoleType sStateModeType(&TypeSFXPlayListStateMode, "TypeSFXPlayListStateMode",
+                                         engineTypeStateMode());
+static SFXEnumConsoleType sTransitionModeType(&TypeSFXPlayListTransitionMode, "TypeSFXPlayListTransitionMode",
+                                              engineTypeTransitionMode());
 
 // --- slots -----------------------------------------------------------------------------------------
 
