@@ -547,36 +547,15 @@ void SFXController::_play()
 {
    SimObjectHold hold(this);
    Parent::_play();
-   if (!mResumingFromPause)
-      return;
-   for (U32 i = 0; i < mSources.size() && !isDeleted();)
-   {
-      SimObjectPtr<SFXSource> source = mSources[i].source;
-      if (!source)
-      {
-         mSources.erase(i);
-         continue;
-      }
-      source->play(0.0f);
-      i++;
-   }
+   if (mResumingFromPause)
+      _forEachChild([](const SourceEntry&, SFXSource* source) { source->play(0.0f); });
 }
 
 void SFXController::_pause()
 {
    SimObjectHold hold(this);
    Parent::_pause();
-   for (U32 i = 0; i < mSources.size() && !isDeleted();)
-   {
-      SimObjectPtr<SFXSource> source = mSources[i].source;
-      if (!source)
-      {
-         mSources.erase(i);
-         continue;
-      }
-      source->pause(0.0f);
-      i++;
-   }
+   _forEachChild([](const SourceEntry&, SFXSource* source) { source->pause(0.0f); });
 }
 
 void SFXController::_stop()
@@ -599,25 +578,15 @@ void SFXController::_stop()
 
 // --- levels passed on ----------------------------------------------------------------------------
 
-void SFXController::_pruneDeadEntries()
-{
-   for (U32 i = 0; i < mSources.size();)
-      if (!mSources[i].source)
-         mSources.erase(i);
-      else
-         i++;
-}
-
 void SFXController::_updateVolume(const MatrixF& listener)
 {
    const F32 before = mAttenuatedVolume;
    Parent::_updateVolume(listener);
    if (isDeleted() || mAttenuatedVolume == before)
       return;
-   _pruneDeadEntries();
-   for (U32 i = 0; i < mSources.size(); i++)
-      if (SFXSource* source = mSources[i].source.get())
-         source->setModulativeVolume(mSources[i].volumeScale * mAttenuatedVolume);
+   const F32 volume = mAttenuatedVolume;
+   _forEachChild([volume](const SourceEntry& entry, SFXSource* source)
+                 { source->setModulativeVolume(entry.volumeScale * volume); });
 }
 
 void SFXController::_updatePitch()
@@ -626,10 +595,9 @@ void SFXController::_updatePitch()
    Parent::_updatePitch();
    if (mEffectivePitch == before)
       return;
-   _pruneDeadEntries();
-   for (U32 i = 0; i < mSources.size(); i++)
-      if (SFXSource* source = mSources[i].source.get())
-         source->setModulativePitch(mSources[i].pitchScale * mEffectivePitch);
+   const F32 pitch = mEffectivePitch;
+   _forEachChild([pitch](const SourceEntry& entry, SFXSource* source)
+                 { source->setModulativePitch(entry.pitchScale * pitch); });
 }
 
 void SFXController::_updatePriority()
@@ -638,10 +606,9 @@ void SFXController::_updatePriority()
    Parent::_updatePriority();
    if (mEffectivePriority == before)
       return;
-   _pruneDeadEntries();
-   for (U32 i = 0; i < mSources.size(); i++)
-      if (SFXSource* source = mSources[i].source.get())
-         source->setModulativePriority(mEffectivePriority);
+   const F32 priority = mEffectivePriority;
+   _forEachChild([priority](const SourceEntry&, SFXSource* source)
+                 { source->setModulativePriority(priority); });
 }
 
 // --- slots -----------------------------------------------------------------------------------------

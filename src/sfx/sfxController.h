@@ -100,8 +100,23 @@ protected:
    /// Without a state (or with one that is gone), or with an active one.
    static bool isStateActive(SFXState* state);
    void _printTrace(U32 ip) const;
-   /// Drops the stack entries whose source is gone.
-   void _pruneDeadEntries();
+   /// Calls 'action' (a copy of the entry, its source) for each child that still exists, from the
+   /// bottom of the stack up, dropping the entries of the others; stops once the controller is
+   /// deleted by a child's callback.
+   template<class Action> void _forEachChild(Action&& action)
+   {
+      for (U32 i = 0; i < mSources.size() && !isDeleted();)
+      {
+         const SourceEntry entry = mSources[i];
+         if (!entry.source)
+         {
+            mSources.erase(i);
+            continue;
+         }
+         action(entry, entry.source.get());
+         i++;
+      }
+   }
 
    /// The status was Paused when play was asked for.
    bool mResumingFromPause = false;
