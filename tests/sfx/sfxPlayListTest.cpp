@@ -428,6 +428,7 @@ TEST_F(SFXPlayListTest, TheCursorMovesTheControllerToASlot)
                                 });
    SFXController* played = controller(list);
    SFXParameter* cursor = new SFXParameter();
+   cursor->assignInternalName("Cursor");
    ASSERT_TRUE(cursor->registerWithSim());
    cursor->setChannel(SFXChannelCursor);
    cursor->setRange(0.0f, 10.0f);
