@@ -649,3 +649,50 @@ TEST_F(SFXPlayListTest, RandomListsDrawFromTheSoundGeneratorOnly)
    EXPECT_EQ(globalRandomGenerator.next31(), expectedGlobal.next31());
    EXPECT_EQ(directionRandomGenerator.next31(), expectedDirection.next31());
 }
+
+namespace
+{
+SFXSource* gVictim = nullptr;
+SFXSource* gTrigger = nullptr;
+SFXStatus gTriggerStatus = SFXStatusNull;
+/// Deletes the victim when the trigger reaches the status.
+void deleteVictim(SFXSource* source, S32 status)
+{
+   if (source == gTrigger && status == gTriggerStatus && gVictim)
+   {
+      SFXSource* victim = gVictim;
+      gVictim = nullptr;
+      victim->deleteObject();
+   }
+}
+} // namespace
+
+TEST_F(SFXPlayListTest, AControllerDeletedFromAStatusCallbackStopsCleanly)
+{
+   SFXProfile* track = profile(mOneShot, 100);
+   SFXPlayList* list = playList(mOneShot,
+                                [&](SFXPlayList& l)
+                                {
+                                   slots(l).track[0] = slots(l).track[1] = track;
+                                   slots(l).repeatCount[0] = 2;
+                                });
+   SFXSourceStatusHost saved = cbSFXSource_onStatusChange;
+   cbSFXSource_onStatusChange = &deleteVictim;
+
+   // By its own end of program, and by a child that stops while the controller waits on it.
+   for (bool byChild : {false, true})
+   {
+      SCOPED_TRACE(byChild ? "a child's stop" : "the end of the program");
+      SimObjectPtr<SFXController> played = controller(list);
+      played->play();
+      advance(SFXSystem::SourceUpdateInterval);
+      ASSERT_FALSE(played->getSourceStack().empty());
+      gVictim = played;
+      gTrigger = byChild ? played->getSourceStack().last().source.get() : played.get();
+      gTriggerStatus = SFXStatusStopped;
+      advanceInSteps(1024);
+      EXPECT_EQ(played.get(), nullptr);
+   }
+   cbSFXSource_onStatusChange = saved;
+   gVictim = gTrigger = nullptr;
+}
