@@ -111,6 +111,9 @@ public:
    void write(Stream& stream, S32) const override { stream.writeF32(time); }
    TurnBoundaryOrder* makeFresh() const { return new TurnBoundaryOrder(time); }
    void copyOwnFrom(const TurnBoundaryOrder& other) { time = other.time; }
+   /// Holds the plan until the playback time passes the boundary (not in simulated turns, nor
+   /// for a boundary more than a turn ahead).
+   bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
 
    /// The playback time of the boundary in milliseconds.
    F32 time = 0.0f;
