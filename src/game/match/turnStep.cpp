@@ -139,7 +139,8 @@ void TurnState::spawnerPass()
       const SpawnerOrder* order = orderAs<SpawnerOrder>(record.order);
       if (!order)
          continue;
-      auto drawNext = [&]() {
+      auto drawNext = [&]()
+      {
          record.nextSpawnTime =
              now + order->minInterval + random().randomUnit() * (order->maxInterval - order->minInterval);
       };
@@ -191,7 +192,8 @@ void TurnState::generatePPTurnInfo(S32 team)
             const TAWOrder* taw = orderAs<TAWOrder>(order);
             if (!taw)
             {
-               Con::errorPrintf("serious error: TurnState::generatePPTurnInfo(): findOrdersOfType malfunction");
+               Con::errorPrintf(
+                   "serious error: TurnState::generatePPTurnInfo(): findOrdersOfType malfunction");
                continue;
             }
             if (!taw->sends)

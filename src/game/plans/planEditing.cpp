@@ -306,7 +306,8 @@ void Plan::findOrdersOfType(S32 type, Vector<Order*>& result, bool fromExecution
                             bool stopAtBoundary) const
 {
    Plan* self = const_cast<Plan*>(this);
-   auto collect = [&](PlanEdge* edge, OrderStack* stack, Order* order) {
+   auto collect = [&](PlanEdge* edge, OrderStack* stack, Order* order)
+   {
       result.push_back(order);
       if (wantSelections && selections)
       {
@@ -360,17 +361,20 @@ void Plan::findOrdersOfType(S32 type, Vector<Order*>& result, bool fromExecution
    const F32 now = manager ? manager->playbackTime : 0.0f;
    PlanEdge* edge = edges[U32(info->currentEdgeID)];
    const S32 nextStack = info->lastOrderStackExecuted + 1;
-   OrderStack* stack = nextStack >= 0 && U32(nextStack) < edge->stacks.size() ? edge->stacks[U32(nextStack)] : nullptr;
+   OrderStack* stack =
+       nextStack >= 0 && U32(nextStack) < edge->stacks.size() ? edge->stacks[U32(nextStack)] : nullptr;
 
    // Walks one stack; false when a wait or a boundary stops the search.
-   auto walk = [&](PlanEdge* onEdge, OrderStack* walked, U32 firstOrder) {
+   auto walk = [&](PlanEdge* onEdge, OrderStack* walked, U32 firstOrder)
+   {
       const bool timeEdge = onEdge->isTimeEdge();
       for (U32 o = firstOrder; o < walked->orders.size(); o++)
       {
          Order* order = walked->orders[o];
          if (info->inDuringOrder && order == info->duringOrder)
          {
-            const bool passes = order->type == OT_TurnBoundaryOrder || (timeEdge && order->type == OT_WaitOrder);
+            const bool passes =
+                order->type == OT_TurnBoundaryOrder || (timeEdge && order->type == OT_WaitOrder);
             if (!passes)
                continue;
          }

@@ -175,21 +175,22 @@ bool PlanEdge::runStacks(PlanExecInfo& info, GamePlayer* unit, F32 progress)
          if (order->disablePlanExecution)
          {
             if (tracing(unit))
-               Con::normalPrintf(
-                   timeEdge ? "  %.1f   Hello I am not executing tyhis order because it has "
-                              "disablePlanExecution=true: %s"
-                            : "  %.1f    Hello I am not executing an order because it has disablePlanExecution: %s",
-                   playbackTime(), typeName(order));
+               Con::normalPrintf(timeEdge ? "  %.1f   Hello I am not executing tyhis order because it has "
+                                            "disablePlanExecution=true: %s"
+                                          : "  %.1f    Hello I am not executing an order because it has "
+                                            "disablePlanExecution: %s",
+                                 playbackTime(), typeName(order));
          }
          else
          {
             if (tracing(unit) && order->type != OT_CancelMoveAimOrder)
             {
                const Plan* plan = info.plan.get();
-               Con::normalPrintf(timeEdge ? "  %.1f   Hello I am executing an order: %s      (Plan: %s, Edge ID: %i"
-                                          : "  %.1f    Hello I am executing an order: %s      (Plan: %s, Edge ID: %i",
-                                 playbackTime(), typeName(order), plan && plan->name ? plan->name : "",
-                                 plan ? plan->indexOf(this) : -1);
+               Con::normalPrintf(
+                   timeEdge ? "  %.1f   Hello I am executing an order: %s      (Plan: %s, Edge ID: %i"
+                            : "  %.1f    Hello I am executing an order: %s      (Plan: %s, Edge ID: %i",
+                   playbackTime(), typeName(order), plan && plan->name ? plan->name : "",
+                   plan ? plan->indexOf(this) : -1);
             }
             order->execute(info, unit);
             if (!order->isFinished(info, unit))

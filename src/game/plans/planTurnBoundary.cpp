@@ -147,7 +147,8 @@ void Plan::cutOffAfter(PlanExecInfo& info, const Point2F& point)
    info.timeIntoTimeEdge = 0.0f;
 }
 
-void Plan::splitAtTurnBoundary(PlanExecInfo& info, S32 boundaryTime, const Point2F& position, GamePlayer* unit)
+void Plan::splitAtTurnBoundary(PlanExecInfo& info, S32 boundaryTime, const Point2F& position,
+                               GamePlayer* unit)
 {
    if (info.currentEdgeID < 0 || U32(info.currentEdgeID) >= edges.size())
    {
@@ -270,7 +271,8 @@ void Plan::splitAtTurnBoundary(PlanExecInfo& info, S32 boundaryTime, const Point
    turnBoundary.percent = boundarySelection.percent;
    turnBoundary.insertBefore = true;
    if (!turnBoundary.edge)
-      Con::errorPrintf("WHAT THE HELL NO EDGE?" "?!?!?");
+      Con::errorPrintf("WHAT THE HELL NO EDGE?"
+                       "?!?!?");
 }
 
 void Plan::deleteEdgesAfterTurnBoundary()
@@ -292,8 +294,7 @@ void Plan::deleteEdgesAfterTurnBoundary()
 bool Plan::clampSelectionToTurnBoundary(PlanSelection& selection, bool fix)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!turnBoundary.order || !turnBoundary.edge || (manager && manager->turnStartTime == 0.0f) ||
-       !manager)
+   if (!turnBoundary.order || !turnBoundary.edge || (manager && manager->turnStartTime == 0.0f) || !manager)
       return true;
    if (selection.getPlan() == this)
    {

@@ -77,8 +77,9 @@ void GamePlayer::calcDynamicMoveTargetPath(const Point2F& target)
    planFlags.pathTarget = target;
    dynamicPath.clear();
    if (gDebugPlanForUnit && gDebugPlanForUnitId == id)
-      Con::normalPrintf("    %.1f  Hello I am calculating a dynamic path target:  (%.1f, %.1f)  -  there are %i navnodes",
-                        playbackTime(), F64(target.x), F64(target.y), 0);
+      Con::normalPrintf(
+          "    %.1f  Hello I am calculating a dynamic path target:  (%.1f, %.1f)  -  there are %i navnodes",
+          playbackTime(), F64(target.x), F64(target.y), 0);
    Pather pather;
    pather.turnState = tickState();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();

@@ -24,7 +24,10 @@ protected:
       PlanEditor::get().selection.unitId = unit->id;
       PlanEditor::get().selection.setPlan(base);
    }
-   static std::string eval(const std::string& text) { return Con::evaluateScript(("return " + text).c_str()); }
+   static std::string eval(const std::string& text)
+   {
+      return Con::evaluateScript(("return " + text).c_str());
+   }
 
    GamePlayer* unit = nullptr;
 };

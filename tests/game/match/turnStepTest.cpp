@@ -162,7 +162,8 @@ TEST_F(TurnStep, ATurnStartPlacesExecutionAtTheBoundaryOfThatTime)
       PlanTimeEdge* end = timeEdge(Point2F(90, 10), 1000.0f);
       TurnBoundaryOrder* boundary = new TurnBoundaryOrder(c.boundary);
       addStack(end, 200.0f, {new WaitOrder(1.0f), boundary});
-      givePlan(unit, {new PlanTimeEdge(), posEdge(Point2F(0, 0), Point2F(10, 10)), timeEdge(Point2F(10, 10), 0.0f)});
+      givePlan(unit, {new PlanTimeEdge(), posEdge(Point2F(0, 0), Point2F(10, 10)),
+                      timeEdge(Point2F(10, 10), 0.0f)});
       givePlan(unit, {stay, move, end});
       unit->setCurrentPlan(0);
       state->startTurnForUnits(5000.0f);

@@ -197,8 +197,8 @@ TEST_F(PlanEditing, FindOrdersOfTypeLooksAheadAsExecutionWould)
       F32 followingPlace; // -1 for none
       S32 expected;
    } cases[] = {
-       {false, 300.0f, 100.0f, -1.0f, 1},  {false, 301.0f, 100.0f, -1.0f, 0}, {true, 0.55f, 0.5f, -1.0f, 1},
-       {true, 0.56f, 0.5f, -1.0f, 0},      {true, 0.999f, 0.995f, 64.0f, 2},  {true, 0.999f, 0.995f, 65.0f, 1},
+       {false, 300.0f, 100.0f, -1.0f, 1}, {false, 301.0f, 100.0f, -1.0f, 0}, {true, 0.55f, 0.5f, -1.0f, 1},
+       {true, 0.56f, 0.5f, -1.0f, 0},     {true, 0.999f, 0.995f, 64.0f, 2},  {true, 0.999f, 0.995f, 65.0f, 1},
        {true, 0.999f, 0.98f, 10.0f, 0},
    };
    for (const auto& c : cases)
@@ -239,11 +239,8 @@ TEST_F(PlanEditing, FindOrdersOfTypeFromExecutionAndUpToTheBoundary)
       S32 type;
       U32 expected;
    } cases[] = {
-       {false, false, OT_TAWOrder, 3},
-       {true, false, OT_TAWOrder, 2},
-       {false, true, OT_TAWOrder, 2},
-       {true, true, OT_TAWOrder, 1},
-       {false, true, OT_TurnBoundaryOrder, 1},
+       {false, false, OT_TAWOrder, 3}, {true, false, OT_TAWOrder, 2},          {false, true, OT_TAWOrder, 2},
+       {true, true, OT_TAWOrder, 1},   {false, true, OT_TurnBoundaryOrder, 1},
    };
    for (const auto& c : cases)
    {

@@ -129,13 +129,13 @@ protected:
    /// Script functions for every "debugScript..." hook, each appending its name to $hookLog.
    void recordHooks()
    {
-      static const char* const names[] = {
-          "debugScriptPlanTickStart",   "debugScriptPlanAlreadyFinished", "debugScriptPlanNotFollowingPlan",
-          "debugScriptEdgeFinished",    "debugScriptEdgeDidntFinish",     "debugScriptFinishedPlanTick",
-          "debugScriptStartTimeEdge",   "debugScriptStartPosEdge"};
+      static const char* const names[] = {"debugScriptPlanTickStart",        "debugScriptPlanAlreadyFinished",
+                                          "debugScriptPlanNotFollowingPlan", "debugScriptEdgeFinished",
+                                          "debugScriptEdgeDidntFinish",      "debugScriptFinishedPlanTick",
+                                          "debugScriptStartTimeEdge",        "debugScriptStartPosEdge"};
       for (const char* name : names)
-         Con::evaluateScript((std::string("function ") + name + "(%team, %number, %x, %y) { $hookLog = $hookLog @ \"" +
-                              name + " \"; }")
+         Con::evaluateScript((std::string("function ") + name +
+                              "(%team, %number, %x, %y) { $hookLog = $hookLog @ \"" + name + " \"; }")
                                  .c_str());
       Con::evaluateScript("$hookLog = \"\";");
       manager->mDebugCallScriptTickState = true;

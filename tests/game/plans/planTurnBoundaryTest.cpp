@@ -91,8 +91,9 @@ TEST_F(PlanTurnBoundary, SplittingAStayAddsTheBoundaryAndTheRestOfAWait)
    for (const auto& c : cases)
    {
       GamePlayer* unit = addUnit(1, c.team, Point2F(50, 50));
-      Plan* plan = givePlan(unit, {timeEdge(Point2F(50, 50), 2000.0f), posEdge(Point2F(50, 50), Point2F(90, 50)),
-                                   timeEdge(Point2F(90, 50), 0.0f)});
+      Plan* plan =
+          givePlan(unit, {timeEdge(Point2F(50, 50), 2000.0f), posEdge(Point2F(50, 50), Point2F(90, 50)),
+                          timeEdge(Point2F(90, 50), 0.0f)});
       PlanExecInfo* info = unit->plans.getCurrentExecInfo();
       info->timeIntoTimeEdge = 640.0f;
       unit->planFlags.waiting = c.waiting;
@@ -163,7 +164,8 @@ TEST_F(PlanTurnBoundary, ASplitMidMoveReplaysTheTurnAndWalksOnToTheEnd)
       PlanPosEdge* move = posEdge(Point2F(100, 100), Point2F(400, 100));
       addStack(move, 0.1f, {new ActionOrder()});
       addStack(move, 0.9f, {new ActionOrder()});
-      Plan* plan = givePlan(unit, {timeEdge(Point2F(100, 100), 0.0f), move, timeEdge(Point2F(400, 100), 0.0f)});
+      Plan* plan =
+          givePlan(unit, {timeEdge(Point2F(100, 100), 0.0f), move, timeEdge(Point2F(400, 100), 0.0f)});
       StrongRefPtr<TurnState> start = new TurnState();
       live->copyTo(*start);
 
