@@ -199,6 +199,7 @@ void add(Bytes& h, const PlanExecInfo& info)
    add(h, info.finishAndSplit);
    add(h, info.noMoreExecutionForNow);
    add(h, info.stopTickAfterReset);
+   add(h, info.actionTimer);
    add(h, info.buffer);
 }
 void add(Bytes& h, const UnitPlanList& list)

@@ -337,6 +337,8 @@ public:
    bool finishAndSplit = false;
    bool noMoreExecutionForNow = false;
    bool stopTickAfterReset = false;
+   /// Milliseconds an action order has held the plan; -1 while none does.
+   S32 actionTimer = -1;
    /// An owned buffer; plan logic only creates and frees it.
    Vector<U8> buffer;
 };

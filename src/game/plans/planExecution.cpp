@@ -297,8 +297,23 @@ bool TurnBoundaryOrder::isFinished(PlanExecInfo&, GamePlayer* unit)
 
 // --- the unit ----------------------------------------------------------------------------------------------
 
+void WaitOrder::execute(PlanExecInfo& info, GamePlayer* unit)
+{
+   if (unit)
+   {
+      unit->planFlags.waiting = true;
+      unit->planFlags.waitingUntil = F32(playbackTime()) + waitTime;
+   }
+   info.noMoreExecutionForNow = true;
+}
+
 void GamePlayer::followPlan()
 {
+   // A wait with an end is over once the clock reaches it.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (planFlags.waiting && planFlags.waitingUntil >= 0.0f && manager &&
+       manager->playbackTime >= planFlags.waitingUntil)
+      planFlags.waiting = false;
    if (planFlags.reactionMove || planFlags.returningToStart)
       return;
    Plan* plan = plans.getCurrentPlan();

@@ -234,3 +234,76 @@ TEST_F(PlanExecution, AWaitingOrEngagedUnitDoesNotFollowItsPlan)
    datablock->moveAndShoot = false;
 }
 } // namespace
+
+namespace
+{
+TEST_F(PlanExecution, AWaitStopsTheTickAndHoldsTheUnitUntilItEnds)
+{
+   const struct
+   {
+      F32 wait;
+      S32 ticksUntilAfter;
+   } cases[] = {{0.0f, 2}, {64.0f, 3}, {100.0f, 5}};
+   for (const auto& c : cases)
+   {
+      runLog.clear();
+      manager->playbackTime = 0.0f;
+      GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+      PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 5000.0f);
+      addStack(stay, 0.0f, {new WaitOrder(c.wait), new RecordingOrder(&runLog, "after")});
+      givePlan(unit, {stay});
+      S32 ticks = 0;
+      while (runLog.empty() && ticks < 20)
+      {
+         step();
+         ticks++;
+      }
+      EXPECT_EQ(ticks, c.ticksUntilAfter) << c.wait;
+      EXPECT_FALSE(unit->planFlags.waiting);
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlanExecution, AnActionHoldsForTheManagersActionTime)
+{
+   manager->spActionTime = 100;
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 5000.0f);
+   addStack(stay, 0.0f, {new ActionOrder(), new RecordingOrder(&runLog, "after")});
+   givePlan(unit, {stay});
+   S32 ticks = 0;
+   while (runLog.empty() && ticks < 20)
+   {
+      step();
+      ticks++;
+   }
+   // Executed on the first tick at 0, then 32, 64, 96 and 128 > 100.
+   EXPECT_EQ(ticks, 5);
+   EXPECT_EQ(unit->plans.getCurrentExecInfo()->actionTimer, -1);
+}
+
+TEST_F(PlanExecution, ARandomDecisionSkipsTheRestOfItsStackUnlessTheDrawIsBelow)
+{
+   for (F32 probability : {1.0f, 0.0f})
+   {
+      runLog.clear();
+      GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+      PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 5000.0f);
+      addStack(stay, 0.0f, {new RandomDecisionOrder(probability), new RecordingOrder(&runLog, "same stack")});
+      addStack(stay, 64.0f, {new RecordingOrder(&runLog, "next stack")});
+      givePlan(unit, {stay});
+      for (S32 tick = 0; tick < 10; tick++)
+         step();
+      const std::vector<std::string> expected = probability == 1.0f
+                                                    ? std::vector<std::string>{"same stack", "next stack"}
+                                                    : std::vector<std::string>{"next stack"};
+      EXPECT_EQ(runLog, expected) << probability;
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
+} // namespace
