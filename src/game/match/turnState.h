@@ -85,6 +85,17 @@ public:
    /// Places every unit's plan execution at its turn-boundary order for the turn start.
    void startTurnForUnits(F32 turnStart);
 
+   // --- what a team sees (teamVisibility.cpp) -----------------------------------------------------------
+   /// Visible flags and last sightings of the others as the team sees them (before the turn start).
+   void updateVisibility(S32 team);
+   /// Adds to 'seen' the enemies, objects and explosions the team's units see.
+   void collectSeenByTeam(S32 team, Vector<ObjectBase*>& seen) const;
+   /// Adds to 'seen' what stands inside the team's vision zones.
+   void collectInVisionZones(S32 team, Vector<ObjectBase*>& seen) const;
+   bool isInVisionZone(S32 team, const ObjectBase* object) const;
+   /// Everything of the other teams becomes visible.
+   void makeAllVisible(S32 team);
+
    /// Lists the unit and maps its id (a negative id is listed but not mapped; a unit with an id
    /// already mapped takes the map entry over).
    void addUnit(GamePlayer* unit);
