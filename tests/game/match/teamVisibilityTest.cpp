@@ -58,14 +58,11 @@ TEST_F(TeamVisibility, SeenEnemiesAreRecordedAndModeZeroShowsAll)
    enemy->visible = false;
    Vector<ObjectBase*> seen;
    state->collectSeenByTeam(1, seen);
-   const bool inSight = seen.size() == 1;
+   ASSERT_EQ(seen.size(), 1u);
    state->updateVisibility(1);
-   EXPECT_EQ(enemy->visible, inSight);
-   if (inSight)
-   {
-      EXPECT_EQ(enemy->lastSeenTime, 1000.0f);
-      EXPECT_EQ(enemy->lastSeenPosition, Point2F(520, 500));
-   }
+   EXPECT_TRUE(enemy->visible);
+   EXPECT_EQ(enemy->lastSeenTime, 1000.0f);
+   EXPECT_EQ(enemy->lastSeenPosition, Point2F(520, 500));
    // Past the turn start nothing changes any more.
    enemy->visible = false;
    manager->playbackTime = 10000.0f;

@@ -192,14 +192,14 @@ TEST_F(PlanEditing, FindOrdersOfTypeLooksAheadAsExecutionWould)
    const struct
    {
       bool onMove;
-      F32 stackPlace;
+      F32 stackPlace; // -1 for none
       F32 progress;
       F32 followingPlace; // -1 for none
       S32 expected;
    } cases[] = {
        {false, 300.0f, 100.0f, -1.0f, 1}, {false, 301.0f, 100.0f, -1.0f, 0}, {true, 0.55f, 0.5f, -1.0f, 1},
        {true, 0.56f, 0.5f, -1.0f, 0},     {true, 0.999f, 0.995f, 64.0f, 2},  {true, 0.999f, 0.995f, 65.0f, 1},
-       {true, 0.999f, 0.98f, 10.0f, 0},
+       {true, -1.0f, 0.98f, 10.0f, 0},    {true, -1.0f, 0.995f, 10.0f, 1},
    };
    for (const auto& c : cases)
    {
@@ -208,7 +208,8 @@ TEST_F(PlanEditing, FindOrdersOfTypeLooksAheadAsExecutionWould)
       plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
       plan->edges.push_back(timeEdge(Point2F(100, 0), 1000.0f));
       PlanEdge* edge = plan->edges[c.onMove ? 1 : 0];
-      addStack(edge, c.stackPlace, {new TAWOrder(1, true, false)});
+      if (c.stackPlace >= 0.0f)
+         addStack(edge, c.stackPlace, {new TAWOrder(1, true, false)});
       if (c.followingPlace >= 0.0f)
          addStack(plan->edges[2], c.followingPlace, {new TAWOrder(2, true, false)});
       PlanExecInfo info(1, plan);

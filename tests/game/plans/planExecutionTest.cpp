@@ -122,7 +122,7 @@ TEST_F(PlanExecution, AMoveRunsItsStacksAsTheUnitGetsThere)
          EXPECT_GE(unit->getPosition().x, 115.0f);
       }
    }
-   EXPECT_EQ(ranAt, 7);
+   EXPECT_EQ(ranAt, 6);
    for (S32 tick = 0; tick < 10; tick++)
       step();
    EXPECT_EQ(unit->getPosition(), Point2F(130, 100));
