@@ -128,14 +128,23 @@ void Plan::insertOrder(Order* order, const PlanSelection& given, S32 indexLimit,
    editor.insertionFlag = false;
 }
 
+namespace
+{
+/// An order for a plan without edges has nowhere to go: it is dropped with an error line.
+bool dropWithoutEdges(const Plan& plan, Order* order, const char* operation)
+{
+   if (!plan.edges.empty())
+      return false;
+   Con::errorPrintf("Plan::%s - the plan has no edges; the order is dropped", operation);
+   delete order;
+   return true;
+}
+} // namespace
+
 void Plan::addOrderAtEnd(Order* order)
 {
-   if (edges.empty())
-   {
-      Con::errorPrintf("Plan::addOrderAtEnd - the plan has no edges; the order is dropped");
-      delete order;
+   if (dropWithoutEdges(*this, order, "addOrderAtEnd"))
       return;
-   }
    PlanSelection selection;
    selectLastPosition(selection);
    insertOrder(order, selection);
@@ -143,12 +152,8 @@ void Plan::addOrderAtEnd(Order* order)
 
 void Plan::addOrderAtStart(Order* order)
 {
-   if (edges.empty())
-   {
-      Con::errorPrintf("Plan::addOrderAtStart - the plan has no edges; the order is dropped");
-      delete order;
+   if (dropWithoutEdges(*this, order, "addOrderAtStart"))
       return;
-   }
    PlanSelection selection;
    selectFirstPosition(selection);
    if (!selection.stack)

@@ -299,3 +299,29 @@ TEST_F(PlanEditing, PrintOutMatchesItsText)
    EXPECT_EQ(capture.lines().size(), 3u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(PlanEditing, OrdersAtTheEndAndTheStartOfAPlan)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->edges.push_back(timeEdge(Point2F(0, 0), 400.0f));
+   Order* atEnd = new WaitOrder(1.0f);
+   Order* alsoAtEnd = new WaitOrder(2.0f);
+   Order* atStart = new WaitOrder(3.0f);
+   plan->addOrderAtEnd(atEnd);
+   plan->addOrderAtEnd(alsoAtEnd);
+   plan->addOrderAtStart(atStart);
+   const PlanEdge* edge = plan->edges[0];
+   ASSERT_EQ(edge->stacks.size(), 2u);
+   EXPECT_EQ(edge->stacks[0]->time, 0.0f);
+   EXPECT_EQ(ordersOf(edge->stacks[0]), (std::vector<Order*>{atStart}));
+   EXPECT_EQ(edge->stacks[1]->time, 400.0f);
+   EXPECT_EQ(ordersOf(edge->stacks[1]), (std::vector<Order*>{atEnd, alsoAtEnd}));
+
+   StrongRefPtr<Plan> empty = new Plan();
+   VL2Test::ConsoleCapture capture;
+   empty->addOrderAtEnd(new WaitOrder(1.0f));
+   EXPECT_TRUE(capture.contains("Plan::addOrderAtEnd - the plan has no edges"));
+}
+} // namespace
