@@ -388,6 +388,8 @@ public:
    // duringRealTick: above
    // loadingPhaseFinished: above
    bool mDebugCallScriptTickState = false;
+   /// Turn-boundary orders show their times (set by "testTurnBoundaryOrder").
+   bool showTurnBoundaryLabels = false;
    bool disableMRender = false;
    bool finalOutcome = false;
    // Late-match rules

@@ -330,10 +330,18 @@ void TurnState::tick()
    if (!isLiveState())
       mClock += 32.0f;
    // Ticks may add objects (shots, explosions): the lists are walked by index.
+   penetrationPass();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    for (U32 i = 0; i < units.size(); i++)
    {
-      units[i]->turnState = this;
-      units[i]->tick();
+      GamePlayer* unit = units[i];
+      unit->turnState = this;
+      const bool heldInactive = manager && !manager->mInEditor &&
+                                manager->playbackTime >= manager->turnStartTime && unit->deactivated &&
+                                unit->planFlags.holdWhileInactive;
+      if (!heldInactive)
+         unit->followPlan();
+      unit->tick();
    }
    for (U32 i = 0; i < objects.size(); i++)
       objects[i]->tick();
@@ -342,4 +350,6 @@ void TurnState::tick()
    if (terrain)
       for (U32 i = 0; i < terrain->debris.size(); i++)
          terrain->debris[i]->tick();
+   spawnerPass();
+   penetrationPass();
 }

@@ -23,6 +23,7 @@ class GameTrigger;
 class ObjectBase;
 class Order;
 class Plan;
+class TAWOrder;
 
 /// Outstanding signals of one signal number for one team.
 struct TurnSignalRecord
@@ -61,8 +62,39 @@ public:
    /// A 64-bit hash of everything the simulation reads from this state, in list order; equal for a
    /// copy and its source, and the same across processes and heap layouts.
    U64 stateHash() const;
-   /// One 32 ms step of every unit, object, explosion and debris piece.
+   /// One 32 ms step: time in the bid zones, every unit's plan and own tick, every object,
+   /// explosion and debris piece, the spawners, and the bid zones again.
    void tick();
+
+   // --- the turn step (turnStep.cpp) --------------------------------------------------------------------
+   /// Time the units not of the bid winner's team spend inside the bid zones.
+   void penetrationPass();
+   /// Spawns from the armed spawners that are due and arms or disarms them by their zones.
+   void spawnerPass();
+   /// One unit from each spawn plan of the record.
+   void spawn(TurnSpawnerRecord& record);
+   /// Whether a unit of another team stands inside the named trigger of the current encounter.
+   bool zoneHasUnitNotOfTeam(StringTableEntry zoneName, S32 team) const;
+   /// Rebuilds the team's signal records from the sending signal orders its units have still to run.
+   void generatePPTurnInfo(S32 team);
+   void generatePPTurnInfoForTeams();
+   /// One signal of the order's number has arrived for the team.
+   void signalReceived(const TAWOrder* order, S32 team);
+   /// No sender of the number is outstanding for the team.
+   bool canProceedOnSignal(S32 signal, S32 team);
+   /// Places every unit's plan execution at its turn-boundary order for the turn start.
+   void startTurnForUnits(F32 turnStart);
+
+   // --- what a team sees (teamVisibility.cpp) -----------------------------------------------------------
+   /// Visible flags and last sightings of the others as the team sees them (before the turn start).
+   void updateVisibility(S32 team);
+   /// Adds to 'seen' the enemies, objects and explosions the team's units see.
+   void collectSeenByTeam(S32 team, Vector<ObjectBase*>& seen) const;
+   /// Adds to 'seen' what stands inside the team's vision zones.
+   void collectInVisionZones(S32 team, Vector<ObjectBase*>& seen) const;
+   bool isInVisionZone(S32 team, const ObjectBase* object) const;
+   /// Everything of the other teams becomes visible.
+   void makeAllVisible(S32 team);
 
    /// Lists the unit and maps its id (a negative id is listed but not mapped; a unit with an id
    /// already mapped takes the map entry over).

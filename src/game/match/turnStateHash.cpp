@@ -199,6 +199,7 @@ void add(Bytes& h, const PlanExecInfo& info)
    add(h, info.finishAndSplit);
    add(h, info.noMoreExecutionForNow);
    add(h, info.stopTickAfterReset);
+   add(h, info.actionTimer);
    add(h, info.buffer);
 }
 void add(Bytes& h, const UnitPlanList& list)
@@ -211,6 +212,23 @@ void add(Bytes& h, const UnitPlanList& list)
    }
    add(h, list.execInfos);
    add(h, list.current);
+}
+
+void add(Bytes& h, const UnitPlanFlags& flags)
+{
+   add(h, flags.movingAlongEdge);
+   add(h, flags.waiting);
+   add(h, flags.waitingUntil);
+   add(h, flags.pauseIfEngaged);
+   add(h, flags.stopOnEngage);
+   add(h, flags.reactionMove);
+   add(h, flags.returningToStart);
+   add(h, flags.orderHold);
+   add(h, flags.postBoundaryState);
+   add(h, flags.boundaryExempt);
+   add(h, flags.holdWhileInactive);
+   add(h, flags.hasPathTarget);
+   add(h, flags.pathTarget);
 }
 
 void addObjectBase(Bytes& h, const ObjectBase& object)
@@ -261,6 +279,7 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.msFor20DuckingDiagonal);
    add(h, s.engageOnAdvantage);
    add(h, s.plans);
+   add(h, s.planFlags);
    add(h, s.hasMoveTarget);
    add(h, s.moveTarget);
    add(h, s.hasHeadingTarget);

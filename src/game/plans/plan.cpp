@@ -201,6 +201,7 @@ PlanExecInfo& PlanExecInfo::operator=(const PlanExecInfo& other)
    finishAndSplit = other.finishAndSplit;
    noMoreExecutionForNow = other.noMoreExecutionForNow;
    stopTickAfterReset = other.stopTickAfterReset;
+   actionTimer = other.actionTimer;
    buffer = other.buffer;
    return *this;
 }
@@ -221,6 +222,7 @@ void PlanExecInfo::reset()
    finishAndSplit = false;
    noMoreExecutionForNow = false;
    secondReference = nullptr;
+   actionTimer = -1;
    buffer.clear();
 }
 
@@ -232,7 +234,7 @@ bool PlanExecInfo::operator==(const PlanExecInfo& other) const
           lastOrderExecuted == other.lastOrderExecuted && inDuringOrder == other.inDuringOrder &&
           firstTickPending == other.firstTickPending && finishedPlan == other.finishedPlan &&
           finishAndSplit == other.finishAndSplit && noMoreExecutionForNow == other.noMoreExecutionForNow &&
-          stopTickAfterReset == other.stopTickAfterReset;
+          stopTickAfterReset == other.stopTickAfterReset && actionTimer == other.actionTimer;
 }
 
 // --- a unit's plan list ------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 class GamePlayer;
 class Order;
 class Plan;
+class PlanExecInfo;
 class PlanPosEdge;
 class PlanTimeEdge;
 class Stream;
@@ -98,8 +99,17 @@ public:
    /// clones of every order; indirect-fire orders are left out when asked (their stacks stay).
    virtual PlanEdge* clone(bool skipIndirectFire) const = 0;
 
+   /// Execution enters the edge (every edge but a plan's first). Named apart from the start waypoint.
+   virtual void startEdge(PlanExecInfo& info, GamePlayer* unit) = 0;
+   /// One tick of execution on this edge; true when the edge is finished.
+   virtual bool tick(PlanExecInfo& info, GamePlayer* unit) = 0;
+
    /// Whether any stack of the edge holds the order.
    bool hasOrder(const Order* order) const;
+   /// The stack's index in the edge, -1 when absent.
+   S32 indexOf(const OrderStack* stack) const;
+   /// Where a stack runs: its time on a time edge, its fraction on a position edge.
+   F32 placeOf(const OrderStack* stack) const { return isTimeEdge() ? stack->time : stack->percent; }
    bool isTimeEdge() const { return kind == PEK_Time; }
    PlanTimeEdge* asPlanTimeEdge();
    const PlanTimeEdge* asPlanTimeEdge() const;
@@ -120,6 +130,11 @@ protected:
    void writeStacks(Stream& stream, S32 version) const;
    bool readStacks(Stream& stream, S32 version);
    void cloneInto(PlanEdge& target, bool skipIndirectFire) const;
+   /// Ticks the order holding the plan; false while it still holds.
+   bool resumeDuringOrder(PlanExecInfo& info, GamePlayer* unit);
+   /// Runs the stacks due by 'progress'; false when an order holds the plan or a stop flag ends
+   /// the tick.
+   bool runStacks(PlanExecInfo& info, GamePlayer* unit, F32 progress);
 };
 
 class PlanPosEdge : public PlanEdge
@@ -137,6 +152,10 @@ public:
    void setEndPosition(const Point2F& point) override { end.position = point; }
    void setUnitMoveTarget(GamePlayer* unit) const override;
    PlanEdge* clone(bool skipIndirectFire) const override;
+   void startEdge(PlanExecInfo& info, GamePlayer* unit) override;
+   bool tick(PlanExecInfo& info, GamePlayer* unit) override;
+   F32 length() const { return (end.position - start.position).len(); }
+   Point2F pointAt(F32 fraction) const { return start.position + (end.position - start.position) * fraction; }
 
    Waypoint end;
    /// End minus start, refreshed when the edge is prepared for display.
@@ -159,6 +178,12 @@ public:
    void setEndPosition(const Point2F& point) override { start.position = point; }
    void setUnitMoveTarget(GamePlayer* unit) const override;
    PlanEdge* clone(bool skipIndirectFire) const override;
+   void startEdge(PlanExecInfo& info, GamePlayer* unit) override;
+   bool tick(PlanExecInfo& info, GamePlayer* unit) override;
+   /// Removes, from the last stack back, the orders of stacks later than the duration (down to
+   /// the kept order or a turn-boundary order), then makes the duration that stack's time. With
+   /// 'includeAtDuration' a stack at exactly the duration is trimmed too.
+   void trimStacksAfterDuration(const Order* keep, bool includeAtDuration = false);
 
    /// Milliseconds.
    F32 duration = 0.0f;
@@ -196,6 +221,59 @@ public:
    const char* findMalformation() const;
    /// Moves every waypoint by the offset; order targets stay where they are.
    void translate(const Point2F& offset);
+
+   // --- execution ---------------------------------------------------------------------------------
+   /// One tick of execution of this plan for the unit, through the unit's record for it.
+   void tick(PlanExecInfo& info, GamePlayer* unit);
+   /// The edge's index in the plan, -1 when absent.
+   S32 indexOf(const PlanEdge* edge) const;
+   /// Prints the plan to the console (every edge for -1, else only the edge of that index).
+   void printOut(S32 edgeFilter) const;
+
+   // --- editing -----------------------------------------------------------------------------------
+   /// Inserts the order (the plan takes it over) at the selection. 'indexLimit' (-1 for none) puts
+   /// it before a selected order below that index; 'afterBoundary' puts it behind the turn-boundary
+   /// order of a stack at the selected time.
+   void insertOrder(Order* order, const PlanSelection& selection, S32 indexLimit = -1,
+                    bool afterBoundary = false);
+   void addOrderAtEnd(Order* order);
+   void addOrderAtStart(Order* order);
+   /// Appends a move to the point and a time edge of the duration there.
+   void addWaypoint(const Point2F& point, F32 duration);
+   void insertWaypointInEdge(S32 edgeIndex, const Point2F& point);
+   void removeLastWaypoint();
+   /// Takes the selected order out of its stack (destroying it with 'destroy'); an emptied stack
+   /// goes too. The selection follows.
+   void removeOrder(PlanSelection& selection, bool destroy);
+   /// Appends clones of this plan's edges to the target, which takes the unit, team and name.
+   void copyTo(Plan* target, bool skipIndirectFire) const;
+   /// Appends to the target edge clones of the source edge's stacks.
+   static void copyOrderStacks(const PlanEdge* source, PlanEdge* target);
+   /// Collects the orders of one type (see planEditing.cpp for the walks and flags).
+   void findOrdersOfType(S32 type, Vector<Order*>& result, bool fromExecution, const PlanExecInfo* info,
+                         bool asExecution, bool wantSelections, Vector<PlanSelection>* selections,
+                         bool stopAtBoundary) const;
+
+   // --- selections --------------------------------------------------------------------------------
+   void selectLastPosition(PlanSelection& selection);
+   void selectFirstPosition(PlanSelection& selection);
+   void selectExecutionPosition(PlanSelection& selection, const PlanExecInfo& info);
+   void selectNextToRun(PlanSelection& selection, const PlanExecInfo& info);
+   /// The current turn-boundary order from the end of the plan; the first edge without one.
+   void selectTurnBoundary(PlanSelection& selection, bool insertBefore = true);
+   /// The first order when it is a spawner order, else null.
+   Order* getSpawnerOrder() const;
+   /// The point of a selection of this plan.
+   static Point2F selectionPoint(const PlanSelection& selection);
+
+   // --- turn boundary -----------------------------------------------------------------------------
+   /// Cuts the plan back to where execution stands, the unit being at the point.
+   void cutOffAfter(PlanExecInfo& info, const Point2F& point);
+   /// Splits the plan where execution stands and inserts a turn boundary at the time.
+   void splitAtTurnBoundary(PlanExecInfo& info, S32 boundaryTime, const Point2F& position, GamePlayer* unit);
+   void deleteEdgesAfterTurnBoundary();
+   /// Whether the selection lies after the turn boundary; with 'fix' it is moved there.
+   bool clampSelectionToTurnBoundary(PlanSelection& selection, bool fix);
 
    Vector<PlanEdge*> edges;
    S32 unitId = -1;
@@ -236,6 +314,11 @@ public:
    /// flags. The plan, the during order and the rest are not compared.
    bool operator==(const PlanExecInfo& other) const;
    bool operator!=(const PlanExecInfo& other) const { return !(*this == other); }
+   /// Prints the record to the console.
+   void printOut() const;
+   /// Points the record at the selected place: the plan, the edge's index, the progress, and the
+   /// stack and order before the selected ones (left as they are when none is selected).
+   void setFromSelection(const PlanSelection& selection);
 
    StrongRefPtr<Plan> plan;
    /// Released whenever the record is reset or destroyed.
@@ -254,6 +337,8 @@ public:
    bool finishAndSplit = false;
    bool noMoreExecutionForNow = false;
    bool stopTickAfterReset = false;
+   /// Milliseconds an action order has held the plan; -1 while none does.
+   S32 actionTimer = -1;
    /// An owned buffer; plan logic only creates and frees it.
    Vector<U8> buffer;
 };

@@ -15,6 +15,7 @@
 #include "game/plans/plan.h"
 #include "game/world/objectBase.h"
 #include "game/world/polygonSet.h"
+#include "game/world/unitPlanFlags.h"
 
 class GamePlayerData;
 struct SegmentHit;
@@ -126,6 +127,7 @@ struct GamePlayerState
 
    // --- plans ---------------------------------------------------------------------------------------
    UnitPlanList plans;
+   UnitPlanFlags planFlags;
 
    // --- movement ------------------------------------------------------------------------------------
    bool hasMoveTarget = false;
@@ -353,6 +355,14 @@ public:
    void addPlan(Plan* plan);
    void setCurrentPlan(S32 index);
    void clearPlans();
+   /// One tick of the current plan, unless the unit walks to a reaction point or back to its start.
+   void followPlan();
+   /// Switches to split 'index' and walks to its start (nothing when it is current already).
+   void setCurrentSplit(S32 index);
+   /// Switches to the split of that name (also when current) and walks to its start.
+   void splitTo(const char* splitName);
+   /// A path to the target into the dynamic path (kept when the target is the last one asked for).
+   void calcDynamicMoveTargetPath(const Point2F& target);
 
    // --- small operations ----------------------------------------------------------------------------
    /// The unit of the same turn with the id (that of the unit's own copy when it is a copy); 0 is
@@ -414,6 +424,8 @@ public:
    /// Aim: the mode and point, stamped with now; true (also kept in aimWithoutTarget) without a target.
    bool setAim(S32 mode, const Point2F& point);
    void clearAim() { aimMode = 0; }
+   /// A unit keeps its aim over the turn boundary: alive, active and firing projectiles of type 9.
+   bool keepsAimAtTurnBoundary() const;
 
    void becomeAware(const GamePlayer* source);
    void becomeAwareOf(S32 enemyId, bool broadcast);

@@ -27,6 +27,10 @@ class ActionOrder : public OrderKind<ActionOrder, OT_ActionOrder>
 public:
    ActionOrder() = default;
    explicit ActionOrder(OrderReader&) {}
+   /// Holds the plan while the record's action timer runs up to the manager's action time.
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
+   bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
+   void tickDuring(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class SuspendTurnBreakOrder : public OrderKind<SuspendTurnBreakOrder, OT_SuspendTurnBreakOrder>
@@ -97,6 +101,8 @@ public:
    void write(Stream& stream, S32) const override { stream.writeF32(probability); }
    RandomDecisionOrder* makeFresh() const { return new RandomDecisionOrder(probability); }
    void copyOwnFrom(const RandomDecisionOrder& other) { probability = other.probability; }
+   /// Unless a draw falls below the probability, the rest of the stack is skipped.
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 
    /// 0 to 1.
    F32 probability = 0.0f;
@@ -111,6 +117,9 @@ public:
    void write(Stream& stream, S32) const override { stream.writeF32(time); }
    TurnBoundaryOrder* makeFresh() const { return new TurnBoundaryOrder(time); }
    void copyOwnFrom(const TurnBoundaryOrder& other) { time = other.time; }
+   /// Holds the plan until the playback time passes the boundary (not in simulated turns, nor
+   /// for a boundary more than a turn ahead).
+   bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
 
    /// The playback time of the boundary in milliseconds.
    F32 time = 0.0f;
@@ -127,6 +136,8 @@ public:
    Order* clone() const override;
    WaitOrder* makeFresh() const { return new WaitOrder(waitTime); }
    void copyOwnFrom(const WaitOrder& other);
+   /// The unit waits until the playback time plus the wait; the plan stops for this tick.
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 
    /// Milliseconds.
    F32 waitTime = 0.0f;

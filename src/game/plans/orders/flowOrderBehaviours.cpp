@@ -1,0 +1,53 @@
+// What the flow orders do when execution reaches them.
+
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/plans/orders/flowOrders.h"
+#include "game/plans/plan.h"
+#include "game/world/gamePlayer.h"
+
+void ActionOrder::execute(PlanExecInfo& info, GamePlayer*)
+{
+   info.actionTimer = 0;
+}
+
+void ActionOrder::tickDuring(PlanExecInfo& info, GamePlayer*)
+{
+   if (info.actionTimer >= 0)
+      info.actionTimer += 32;
+}
+
+bool ActionOrder::isFinished(PlanExecInfo& info, GamePlayer*)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const S32 actionTime = manager ? manager->spActionTime : 0;
+   if (info.actionTimer > actionTime)
+   {
+      info.actionTimer = -1;
+      return true;
+   }
+   return false;
+}
+
+void RandomDecisionOrder::execute(PlanExecInfo& info, GamePlayer* unit)
+{
+   // Drawn from the generator of the state being stepped, so a copy stepped elsewhere draws the same.
+   TurnState* state = unit ? unit->tickState() : nullptr;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   F32 draw = 0.0f;
+   if (state)
+      draw = state->random().randomUnit();
+   else if (manager)
+      draw = manager->random().randomUnit();
+   if (probability > draw)
+      return;
+   const Plan* plan = info.plan.get();
+   if (!plan || info.currentEdgeID < 0 || U32(info.currentEdgeID) >= plan->edges.size())
+      return;
+   const PlanEdge* edge = plan->edges[U32(info.currentEdgeID)];
+   const S32 stackIndex = info.lastOrderStackExecuted + 1;
+   if (stackIndex < 0 || U32(stackIndex) >= edge->stacks.size())
+      return;
+   info.lastOrderExecuted = S32(edge->stacks[U32(stackIndex)]->orders.size()) - 1;
+   info.stopTickAfterReset = true;
+}

@@ -1,0 +1,582 @@
+// Plan editing: inserting and removing orders and waypoints, copying plans and stacks, the searches
+// for orders of one type and the selection positions the editor and the turn flow use.
+
+#include "console/console.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/plans/order.h"
+#include "game/plans/orders/flowOrders.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+#include "game/world/gamePlayer.h"
+
+namespace
+{
+/// The unit's record for the plan, or null.
+PlanExecInfo* findExecInfo(GamePlayer* unit, const Plan* plan)
+{
+   if (!unit)
+      return nullptr;
+   for (PlanExecInfo& info : unit->plans.execInfos)
+      if (info.plan.get() == plan)
+         return &info;
+   return nullptr;
+}
+
+/// Index of the last turn-boundary order in the stack, -1 when none.
+S32 lastBoundaryIndex(const OrderStack* stack)
+{
+   for (S32 i = S32(stack->orders.size()) - 1; i >= 0; i--)
+      if (stack->orders[U32(i)]->type == OT_TurnBoundaryOrder)
+         return i;
+   return -1;
+}
+
+/// Puts the order into the stack at the place the time or fraction selects on the edge (a new
+/// stack there when none has exactly that place); returns the stack it went into, or null.
+OrderStack* insertAtPlace(PlanEdge* edge, Order* order, F32 place, bool atFront, bool afterBoundary)
+{
+   const bool timeEdge = edge->isTimeEdge();
+   U32 i = 0;
+   while (i < edge->stacks.size() && edge->placeOf(edge->stacks[i]) < place)
+      i++;
+   if (i < edge->stacks.size() && edge->placeOf(edge->stacks[i]) == place)
+   {
+      OrderStack* stack = edge->stacks[i];
+      if (!timeEdge)
+         stack->orders.push_back(order);
+      else if (afterBoundary)
+      {
+         const S32 boundary = lastBoundaryIndex(stack);
+         if (boundary < 0)
+            stack->orders.insert(0, order);
+         else if (U32(boundary) + 1 == stack->orders.size())
+            stack->orders.push_back(order);
+         else if (stack->indexOf(order) >= 0)
+            return nullptr;
+         else
+            stack->orders.insert(U32(boundary) + 1, order);
+      }
+      else if (atFront)
+         stack->orders.insert(0, order);
+      else
+         stack->orders.push_back(order);
+      return stack;
+   }
+   OrderStack* stack = new OrderStack();
+   stack->time = timeEdge ? place : -1.0f;
+   stack->percent = timeEdge ? -1.0f : place;
+   stack->orders.push_back(order);
+   edge->stacks.insert(i, stack);
+   return stack;
+}
+
+void selectStackAt(PlanSelection& selection, PlanEdge* edge, F32 place)
+{
+   if (!edge || edge->stacks.empty())
+      return;
+   OrderStack* stack = edge->stacks.last();
+   if (edge->placeOf(stack) != place)
+      return;
+   selection.stack = stack;
+   selection.order = stack->orders.empty() ? nullptr : stack->orders.last();
+}
+} // namespace
+
+// --- orders ------------------------------------------------------------------------------------------------
+
+void Plan::insertOrder(Order* order, const PlanSelection& given, S32 indexLimit, bool afterBoundary)
+{
+   if (!order)
+      return;
+   PlanSelection selection = given;
+   PlanEditor& editor = PlanEditor::get();
+   if (editor.confineToAfterBoundary)
+      clampSelectionToTurnBoundary(selection, true);
+   PlanSelection made = selection;
+   made.order = order;
+   if (PlanExecInfo* info = findExecInfo(selection.getUnit(), this))
+      info->finishedPlan = false;
+
+   if (OrderStack* stack = selection.stack)
+   {
+      const S32 selected = selection.order ? stack->indexOf(selection.order) : -1;
+      if (selection.insertAtFront)
+         stack->orders.insert(0, order);
+      else if (selection.order && selected >= 0 &&
+               (selection.insertBefore || (indexLimit >= 0 && selected < indexLimit)))
+         stack->orders.insert(U32(selected), order);
+      else if (selection.order && selected >= 0 && U32(selected) + 1 < stack->orders.size())
+         stack->orders.insert(U32(selected) + 1, order);
+      else
+         stack->orders.push_back(order);
+   }
+   else if (PlanEdge* edge = selection.edge)
+   {
+      const F32 place = edge->isTimeEdge() ? selection.time : selection.percent;
+      made.stack = insertAtPlace(edge, order, place, selection.insertAtFront, afterBoundary);
+      if (!made.stack)
+         made.order = nullptr;
+   }
+   else
+   {
+      // Nowhere to put it: the plan was to own the order, so it goes.
+      Con::errorPrintf("Plan::insertOrder - the selection has no edge; the order is dropped");
+      delete order;
+      return;
+   }
+   editor.lastInsertion = made;
+   editor.insertionFlag = false;
+}
+
+namespace
+{
+/// An order for a plan without edges has nowhere to go: it is dropped with an error line.
+bool dropWithoutEdges(const Plan& plan, Order* order, const char* operation)
+{
+   if (!plan.edges.empty())
+      return false;
+   Con::errorPrintf("Plan::%s - the plan has no edges; the order is dropped", operation);
+   delete order;
+   return true;
+}
+} // namespace
+
+void Plan::addOrderAtEnd(Order* order)
+{
+   if (dropWithoutEdges(*this, order, "addOrderAtEnd"))
+      return;
+   PlanSelection selection;
+   selectLastPosition(selection);
+   insertOrder(order, selection);
+}
+
+void Plan::addOrderAtStart(Order* order)
+{
+   if (dropWithoutEdges(*this, order, "addOrderAtStart"))
+      return;
+   PlanSelection selection;
+   selectFirstPosition(selection);
+   if (!selection.stack)
+      selection.insertAtFront = true;
+   insertOrder(order, selection);
+}
+
+void Plan::removeOrder(PlanSelection& selection, bool destroy)
+{
+   OrderStack* stack = selection.stack;
+   if (!stack || stack->orders.empty() || !stack->orders[0])
+      return;
+   const S32 index = stack->indexOf(selection.order);
+   if (index < 0)
+   {
+      Con::errorPrintf("Serious error: Plan::removeOrder: order not in order stack");
+      return;
+   }
+   Order* order = selection.order;
+   if (destroy)
+      PlanEditor::get().forgetOrder(order);
+   stack->orders.erase(U32(index));
+   if (destroy)
+      delete order;
+   if (U32(index) < stack->orders.size())
+      selection.order = stack->orders[U32(index)];
+   else
+      selection.order = stack->orders.empty() ? nullptr : stack->orders.last();
+
+   if (stack->orders.empty())
+   {
+      const S32 stackIndex = selection.edge ? selection.edge->indexOf(stack) : -1;
+      if (stackIndex < 0)
+      {
+         Con::errorPrintf("Serious error: Plan::removeOrder: orderStack not in order tree");
+         return;
+      }
+      selection.edge->stacks.erase(U32(stackIndex));
+      delete stack;
+      selection.stack = nullptr;
+   }
+   PlanEditor::get().lastInsertion.reset();
+}
+
+// --- waypoints ---------------------------------------------------------------------------------------------
+
+void Plan::addWaypoint(const Point2F& point, F32 duration)
+{
+   PlanEditor& editor = PlanEditor::get();
+   if (edges.empty())
+   {
+      PlanTimeEdge* first = new PlanTimeEdge();
+      first->start.position = point;
+      edges.push_back(first);
+      editor.selection.setPlan(this);
+      editor.selection.setEdge(first);
+      return;
+   }
+   PlanEdge* last = edges.last();
+   if (last->isTimeEdge())
+   {
+      if (last->start.position == point)
+         return;
+      PlanPosEdge* move = new PlanPosEdge();
+      move->start.position = last->start.position;
+      move->end.position = point;
+      edges.push_back(move);
+   }
+   PlanTimeEdge* stay = new PlanTimeEdge();
+   stay->start.position = point;
+   stay->duration = duration;
+   edges.push_back(stay);
+   if (!DedavudeZozoroz::isOffMainThread())
+   {
+      editor.selection.setPlan(this);
+      editor.selection.setEdge(stay);
+   }
+}
+
+void Plan::insertWaypointInEdge(S32 edgeIndex, const Point2F& point)
+{
+   if (edgeIndex < 0 || U32(edgeIndex) >= edges.size() || edges[U32(edgeIndex)]->isTimeEdge())
+   {
+      Con::errorPrintf("Plan::insertWaypointInEdge - edge %i is not a movement edge of the plan", edgeIndex);
+      return;
+   }
+   PlanPosEdge* edge = edges[U32(edgeIndex)]->asPlanPosEdge();
+   const Point2F oldEnd = edge->end.position;
+   edge->end.position = point;
+   PlanTimeEdge* stay = new PlanTimeEdge();
+   stay->start.position = point;
+   PlanPosEdge* rest = new PlanPosEdge();
+   rest->start.position = point;
+   rest->end.position = oldEnd;
+   edges.insert(U32(edgeIndex) + 1, stay);
+   edges.insert(U32(edgeIndex) + 2, rest);
+}
+
+void Plan::removeLastWaypoint()
+{
+   if (edges.empty())
+      return;
+   if (highlightedEdge == edges.last())
+      highlightedEdge = nullptr;
+   if (edges.size() > 1)
+   {
+      for (S32 i = 0; i < 2; i++)
+      {
+         PlanEdge* edge = edges.last();
+         if (highlightedEdge == edge)
+            highlightedEdge = nullptr;
+         edges.pop_back();
+         delete edge;
+      }
+      return;
+   }
+   for (OrderStack* stack : edges[0]->stacks)
+      delete stack;
+   edges[0]->stacks.clear();
+}
+
+// --- copies ------------------------------------------------------------------------------------------------
+
+void Plan::copyTo(Plan* target, bool skipIndirectFire) const
+{
+   if (!target || target == this)
+      return;
+   target->unitId = unitId;
+   target->team = team;
+   target->name = name;
+   target->startsAtTurnStart = startsAtTurnStart;
+   for (const PlanEdge* edge : edges)
+      target->edges.push_back(edge->clone(skipIndirectFire));
+}
+
+void Plan::copyOrderStacks(const PlanEdge* source, PlanEdge* target)
+{
+   if (!source || !target || source == target)
+      return;
+   for (const OrderStack* stack : source->stacks)
+   {
+      OrderStack* copy = new OrderStack();
+      copy->percent = stack->percent;
+      copy->time = stack->time;
+      for (const Order* order : stack->orders)
+         copy->orders.push_back(order->clone());
+      target->stacks.push_back(copy);
+   }
+}
+
+// --- searches ----------------------------------------------------------------------------------------------
+
+void Plan::findOrdersOfType(S32 type, Vector<Order*>& result, bool fromExecution, const PlanExecInfo* info,
+                            bool asExecution, bool wantSelections, Vector<PlanSelection>* selections,
+                            bool stopAtBoundary) const
+{
+   Plan* self = const_cast<Plan*>(this);
+   auto collect = [&](PlanEdge* edge, OrderStack* stack, Order* order)
+   {
+      result.push_back(order);
+      if (wantSelections && selections)
+      {
+         PlanSelection selection;
+         selection.setPlan(self);
+         selection.edge = edge;
+         selection.stack = stack;
+         selection.order = order;
+         selection.time = stack->time;
+         selection.percent = stack->percent;
+         selections->push_back(selection);
+      }
+   };
+
+   if (!asExecution)
+   {
+      U32 firstEdge = 0;
+      S32 firstStack = 0, firstOrder = 0;
+      if (fromExecution && info)
+      {
+         if (info->currentEdgeID < 0)
+            return;
+         firstEdge = U32(info->currentEdgeID);
+         firstStack = info->lastOrderStackExecuted + 1;
+         firstOrder = info->lastOrderExecuted + 1;
+      }
+      for (U32 e = firstEdge; e < edges.size(); e++)
+      {
+         PlanEdge* edge = edges[e];
+         for (U32 s = e == firstEdge ? U32(firstStack < 0 ? 0 : firstStack) : 0; s < edge->stacks.size(); s++)
+         {
+            OrderStack* stack = edge->stacks[s];
+            const bool fromMiddle = e == firstEdge && S32(s) == firstStack;
+            for (U32 o = fromMiddle ? U32(firstOrder < 0 ? 0 : firstOrder) : 0; o < stack->orders.size(); o++)
+            {
+               Order* order = stack->orders[o];
+               if (stopAtBoundary && type != OT_TurnBoundaryOrder && order->type == OT_TurnBoundaryOrder)
+                  return;
+               if (order->type == type)
+                  collect(edge, stack, order);
+            }
+         }
+      }
+      return;
+   }
+
+   // What execution reaches soon from where it stands.
+   if (!info || info->currentEdgeID < 0 || U32(info->currentEdgeID) >= edges.size())
+      return;
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const F32 now = manager ? manager->playbackTime : 0.0f;
+   PlanEdge* edge = edges[U32(info->currentEdgeID)];
+   const S32 nextStack = info->lastOrderStackExecuted + 1;
+   OrderStack* stack =
+       nextStack >= 0 && U32(nextStack) < edge->stacks.size() ? edge->stacks[U32(nextStack)] : nullptr;
+
+   // Walks one stack; false when a wait or a boundary stops the search.
+   auto walk = [&](PlanEdge* onEdge, OrderStack* walked, U32 firstOrder)
+   {
+      const bool timeEdge = onEdge->isTimeEdge();
+      for (U32 o = firstOrder; o < walked->orders.size(); o++)
+      {
+         Order* order = walked->orders[o];
+         if (info->inDuringOrder && order == info->duringOrder)
+         {
+            const bool passes =
+                order->type == OT_TurnBoundaryOrder || (timeEdge && order->type == OT_WaitOrder);
+            if (!passes)
+               continue;
+         }
+         if (order->type == type)
+            collect(onEdge, walked, order);
+         if (order->type == OT_WaitOrder && type != OT_WaitOrder)
+            return false;
+         if (order->type == OT_TurnBoundaryOrder && type != OT_TurnBoundaryOrder)
+         {
+            const F32 boundary = static_cast<const TurnBoundaryOrder*>(order)->time;
+            if (timeEdge ? boundary >= now : boundary > now)
+               return false;
+         }
+      }
+      return true;
+   };
+   const U32 firstOrder = U32(info->lastOrderExecuted + 1 < 0 ? 0 : info->lastOrderExecuted + 1);
+
+   if (edge->isTimeEdge())
+   {
+      if (stack && stack->time <= info->timeIntoTimeEdge + 200.0f)
+         walk(edge, stack, firstOrder);
+      return;
+   }
+   if (stack && stack->percent <= info->percentIntoPosEdge + 0.05f)
+   {
+      // A boundary met here also keeps what lies in the following edge out of the result.
+      if (!walk(edge, stack, firstOrder))
+         return;
+   }
+   if (info->percentIntoPosEdge > 0.99f && U32(info->currentEdgeID) + 1 < edges.size())
+   {
+      PlanEdge* following = edges[U32(info->currentEdgeID) + 1];
+      if (!following->isTimeEdge())
+      {
+         Con::errorPrintf("Very surprising error that we can't find a time edge after a pos edge: "
+                          "Plan::findOrdersOfType");
+         return;
+      }
+      if (!following->stacks.empty() && following->stacks[0]->time <= 64.0f)
+         walk(following, following->stacks[0], 0);
+   }
+}
+
+// --- selections --------------------------------------------------------------------------------------------
+
+void Plan::selectLastPosition(PlanSelection& selection)
+{
+   selection.setPlan(this);
+   selection.stack = nullptr;
+   selection.order = nullptr;
+   selection.edge = edges.empty() ? nullptr : edges.last();
+   if (!selection.edge)
+      return;
+   if (const PlanTimeEdge* last = selection.edge->asPlanTimeEdge())
+   {
+      selection.time = last->duration;
+      selectStackAt(selection, selection.edge, last->duration);
+   }
+   else
+   {
+      // A plan ending in a movement edge: its end.
+      selection.percent = 1.0f;
+      selectStackAt(selection, selection.edge, 1.0f);
+   }
+}
+
+void Plan::selectFirstPosition(PlanSelection& selection)
+{
+   selection.setPlan(this);
+   selection.stack = nullptr;
+   selection.order = nullptr;
+   selection.edge = edges.empty() ? nullptr : edges[0];
+   selection.time = 0.0f;
+   selection.percent = 0.0f;
+   if (selection.edge && !selection.edge->stacks.empty() &&
+       selection.edge->placeOf(selection.edge->stacks[0]) == 0.0f)
+   {
+      selection.stack = selection.edge->stacks.last();
+      selection.order = selection.stack->orders.empty() ? nullptr : selection.stack->orders.last();
+   }
+}
+
+void Plan::selectExecutionPosition(PlanSelection& selection, const PlanExecInfo& info)
+{
+   selection.setPlan(this);
+   selection.stack = nullptr;
+   selection.order = nullptr;
+   if (info.currentEdgeID < 0 || U32(info.currentEdgeID) >= edges.size())
+   {
+      selection.edge = nullptr;
+      return;
+   }
+   selection.edge = edges[U32(info.currentEdgeID)];
+   selection.time = info.timeIntoTimeEdge;
+   selection.percent = info.percentIntoPosEdge;
+   if (!selection.edge->isTimeEdge() && selection.edge == turnBoundary.edge &&
+       U32(info.currentEdgeID) + 1 < edges.size())
+   {
+      selection.edge = edges[U32(info.currentEdgeID) + 1];
+      selection.time = 0.0f;
+      selection.percent = 0.0f;
+   }
+}
+
+void Plan::selectNextToRun(PlanSelection& selection, const PlanExecInfo& info)
+{
+   selectExecutionPosition(selection, info);
+   if (info.currentEdgeID < 0 || U32(info.currentEdgeID) >= edges.size())
+      return;
+   selection.edge = edges[U32(info.currentEdgeID)];
+   selection.time = info.timeIntoTimeEdge;
+   selection.percent = info.percentIntoPosEdge;
+   const S32 s = info.lastOrderStackExecuted + 1;
+   if (s < 0 || U32(s) >= selection.edge->stacks.size())
+      return;
+   selection.stack = selection.edge->stacks[U32(s)];
+   const S32 o = info.lastOrderExecuted + 1;
+   if (o >= 0 && U32(o) < selection.stack->orders.size())
+      selection.order = selection.stack->orders[U32(o)];
+}
+
+void Plan::selectTurnBoundary(PlanSelection& selection, bool insertBefore)
+{
+   selection.setPlan(this);
+   selection.stack = nullptr;
+   selection.order = nullptr;
+   selection.time = 0.0f;
+   selection.percent = 0.0f;
+   selection.insertBefore = false;
+   for (S32 e = S32(edges.size()) - 1; e >= 0; e--)
+   {
+      PlanEdge* edge = edges[U32(e)];
+      for (OrderStack* stack : edge->stacks)
+         for (Order* order : stack->orders)
+            if (order->type == OT_TurnBoundaryOrder)
+            {
+               selection.edge = edge;
+               selection.stack = stack;
+               selection.order = order;
+               selection.time = stack->time;
+               selection.percent = stack->percent;
+               selection.insertBefore = insertBefore;
+               return;
+            }
+   }
+   selection.edge = edges.empty() ? nullptr : edges[0];
+}
+
+Order* Plan::getSpawnerOrder() const
+{
+   if (edges.empty() || edges[0]->stacks.empty() || edges[0]->stacks[0]->orders.empty())
+      return nullptr;
+   Order* first = edges[0]->stacks[0]->orders[0];
+   return first->type == OT_SpawnerOrder ? first : nullptr;
+}
+
+Point2F Plan::selectionPoint(const PlanSelection& selection)
+{
+   if (!selection.edge)
+      return Point2F(0.0f, 0.0f);
+   if (const PlanTimeEdge* stay = selection.edge->asPlanTimeEdge())
+      return stay->start.position;
+   return selection.edge->asPlanPosEdge()->pointAt(selection.percent);
+}
+
+// --- time edges --------------------------------------------------------------------------------------------
+
+void PlanTimeEdge::trimStacksAfterDuration(const Order* keep, bool includeAtDuration)
+{
+   for (S32 s = S32(stacks.size()) - 1; s >= 0; s--)
+   {
+      OrderStack* stack = stacks[U32(s)];
+      if (!(stack->time > duration || (includeAtDuration && stack->time == duration)))
+         return;
+      bool stopped = false;
+      for (S32 o = S32(stack->orders.size()) - 1; o >= 0; o--)
+      {
+         Order* order = stack->orders[U32(o)];
+         if (order == keep || order->type == OT_TurnBoundaryOrder)
+         {
+            stopped = true;
+            break;
+         }
+         PlanEditor::get().forgetOrder(order);
+         stack->orders.erase(U32(o));
+         delete order;
+      }
+      if (stack->orders.empty())
+      {
+         stacks.erase(U32(s));
+         delete stack;
+      }
+      if (stopped)
+      {
+         duration = stacks[U32(s)]->time;
+         return;
+      }
+   }
+}

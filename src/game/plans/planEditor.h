@@ -1,0 +1,25 @@
+#pragma once
+
+// The plan editor's state that plan editing reads and writes: its selection, the place of the last
+// inserted order, the setting that confines new orders to after a plan's turn boundary and the flag
+// every insertion clears. One object for the process; the planning interface drives it.
+
+#include "game/plans/planSelection.h"
+
+class PlanEditor
+{
+public:
+   static PlanEditor& get();
+
+   /// Every selection of the editor that points at the order lets go of it.
+   void forgetOrder(const Order* order);
+   /// Forgets everything that points into the plan (before the plan goes away).
+   void forgetPlan(const Plan* plan);
+   /// Back to nothing selected.
+   void reset();
+
+   PlanSelection selection;
+   PlanSelection lastInsertion;
+   bool confineToAfterBoundary = false;
+   bool insertionFlag = false;
+};

@@ -1,0 +1,102 @@
+#include "game/gameVariables.h"
+#include "game/plans/planTestSupport.h"
+#include "support/testSupport.h"
+
+using namespace PlanTest;
+
+namespace
+{
+class PlanSplits : public PlanFixture
+{
+protected:
+   void SetUp() override
+   {
+      PlanFixture::SetUp();
+      unit = addUnit(4, 1, Point2F(100, 100));
+      Plan* base = givePlan(unit, {timeEdge(Point2F(100, 100), 0.0f)});
+      base->name = gInternTable->intern("namedBase");
+      for (const char* name : {"left", "right"})
+      {
+         Plan* split = givePlan(unit, {timeEdge(Point2F(300, 100), 0.0f)});
+         split->name = gInternTable->intern(name);
+      }
+      unit->setCurrentPlan(0);
+      PlanEditor::get().selection.unitId = unit->id;
+      PlanEditor::get().selection.setPlan(base);
+   }
+   static std::string eval(const std::string& text)
+   {
+      return Con::evaluateScript(("return " + text).c_str());
+   }
+
+   GamePlayer* unit = nullptr;
+};
+
+TEST_F(PlanSplits, NamesCountsAndSelection)
+{
+   EXPECT_EQ(eval("cGetNSplits();"), "3");
+   EXPECT_EQ(eval("cGetNthSplitName(0);"), "BasePlan");
+   EXPECT_EQ(eval("cGetNthSplitName(2);"), "right");
+   EXPECT_EQ(eval("cGetEditingSplitName();"), "namedBase");
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(eval("cGetNthSplitName(3);"), "");
+      EXPECT_TRUE(capture.contains("cGetNthSplitName"));
+   }
+   EXPECT_EQ(eval("cIsThereASplitByName(\"LEFT\");"), "1");
+   EXPECT_EQ(eval("cIsThereASplitByName(\"up\");"), "0");
+
+   Con::evaluateScript("cSelectSplitByName(\"right\");");
+   EXPECT_EQ(PlanEditor::get().selection.getPlan(), unit->plans.getPlan(2));
+   Con::evaluateScript("cSelectSplitByName(\"bASEplan\");");
+   EXPECT_EQ(PlanEditor::get().selection.getPlan(), unit->plans.getPlan(0));
+
+   // Cycling wraps after the last split.
+   const std::vector<S32> order = {1, 2, 0, 1};
+   for (S32 expected : order)
+   {
+      Con::evaluateScript("cCycleSplits();");
+      EXPECT_EQ(PlanEditor::get().selection.getPlan(), unit->plans.getPlan(expected));
+   }
+   Con::evaluateScript("cDeleteSelectedSplit();");
+   EXPECT_EQ(unit->plans.size(), 3u);
+   // A new split starts beside the unit; a second one of the same name is refused.
+   Con::evaluateScript("cCreateNewSplit(\"flank\");");
+   ASSERT_EQ(unit->plans.size(), 4u);
+   EXPECT_EQ(unit->plans.getPlan(3)->edges[0]->getStartWaypoint().position, Point2F(150, 150));
+   VL2Test::ConsoleCapture capture;
+   Con::evaluateScript("cCreateNewSplit(\"Flank\");");
+   EXPECT_TRUE(capture.contains("createNewSplit: already has a split with that name"));
+   EXPECT_EQ(unit->plans.size(), 4u);
+
+   PlanEditor::get().selection.unitId = -1;
+   EXPECT_EQ(eval("cGetNSplits();"), "0");
+   EXPECT_TRUE(capture.contains("cGetNSplits: no player selected"));
+}
+
+TEST_F(PlanSplits, TwoSplitsToOneStartComputeOnePath)
+{
+   gDebugPlanForUnit = true;
+   gDebugPlanForUnitId = unit->id;
+   VL2Test::ConsoleCapture capture;
+   unit->setCurrentSplit(1);
+   unit->setCurrentSplit(2);
+   gDebugPlanForUnit = false;
+   gDebugPlanForUnitId = -1;
+   S32 searches = 0;
+   for (const std::string& line : capture.lines())
+      if (line.find("Hello I am calculating a dynamic path target") != std::string::npos)
+         searches++;
+   EXPECT_EQ(searches, 1);
+   EXPECT_EQ(unit->plans.current, 2);
+   EXPECT_TRUE(unit->hasDynamicMoveTarget);
+   EXPECT_EQ(unit->dynamicMoveTarget, Point2F(300, 100));
+   EXPECT_FALSE(unit->dynamicPath.empty());
+
+   unit->splitTo("right");
+   EXPECT_EQ(unit->planFlags.waitingUntil, 1.0f);
+   unit->splitTo("nowhere");
+   EXPECT_TRUE(capture.contains("Split couldn't find split: nowhere"));
+   EXPECT_EQ(unit->plans.current, 2);
+}
+} // namespace

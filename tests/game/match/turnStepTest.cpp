@@ -1,0 +1,183 @@
+#include "game/encounter/encounter.h"
+#include "game/plans/planTestSupport.h"
+#include "support/testSupport.h"
+
+using namespace PlanTest;
+
+namespace
+{
+class TurnStep : public PlanFixture
+{
+protected:
+   void SetUp() override
+   {
+      PlanFixture::SetUp();
+      encounter = new Encounter();
+      manager->setEncounter(encounter);
+   }
+   void TearDown() override
+   {
+      manager->setEncounter(nullptr);
+      encounter = nullptr;
+      PlanFixture::TearDown();
+   }
+
+   StrongRefPtr<Encounter> encounter;
+};
+
+TEST_F(TurnStep, StayingInABidZoneCountsTwiceATickUntilEveryoneIsOutForLong)
+{
+   encounter->pushTrigger(new GameTrigger("bidzoneNorth", RectF(0, 0, 100, 100)));
+   manager->bidWinner = 2;
+   manager->penetrationStartTime = 0;
+   GamePlayer* intruder = addUnit(1, 1, Point2F(50, 50));
+   GamePlayer* owner = addUnit(2, 2, Point2F(60, 60));
+   (void)owner;
+   step();
+   EXPECT_EQ(state->timePenetrated, 64);
+   step();
+   EXPECT_EQ(state->timePenetrated, 128);
+   EXPECT_EQ(state->longestPenetration, 128.0f);
+   EXPECT_EQ(state->closestPenetration, Point2F(50, 50));
+   EXPECT_EQ(state->penetrationStartTime, 32.0f);
+
+   // Out: the count stands until more than 400 ms have passed since the last tick inside.
+   intruder->setPosition(Point2F(500, 500));
+   S32 ticksOut = 0;
+   while (state->timePenetrated != 0 && ticksOut < 40)
+   {
+      step();
+      ticksOut++;
+   }
+   EXPECT_EQ(ticksOut, 13); // 13 * 32 = 416 > 400
+   EXPECT_EQ(state->longestPenetration, 128.0f);
+
+   // Nothing is counted for the bid winner's own team.
+   owner->setPosition(Point2F(50, 50));
+   step();
+   EXPECT_EQ(state->timePenetrated, 0);
+}
+
+TEST_F(TurnStep, AnActivationZoneArmsOnceAndADeactivationZoneDisarms)
+{
+   encounter->pushTrigger(new GameTrigger("spawnOn", RectF(0, 0, 100, 100)));
+   encounter->pushTrigger(new GameTrigger("spawnOff", RectF(200, 0, 100, 100)));
+   StrongRefPtr<Plan> spawnPlan = new Plan();
+   spawnPlan->edges.push_back(timeEdge(Point2F(1000, 1000), 0.0f));
+   SpawnerOrder* order = new SpawnerOrder();
+   order->team = 2;
+   order->datablockName = gInternTable->intern("planWalker");
+   order->minInterval = 96.0f;
+   order->maxInterval = 96.0f;
+   order->activationZone = gInternTable->intern("spawnOn");
+   order->deactivationZone = gInternTable->intern("spawnOff");
+   addStack(spawnPlan->edges[0], 0.0f, {order});
+   TurnSpawnerRecord record;
+   record.spawnPlans.push_back(spawnPlan);
+   record.order = order;
+   state->spawners.push_back(record);
+
+   GamePlayer* walker = addUnit(1, 1, Point2F(500, 500));
+   auto spawned = [&]() { return S32(state->units.size()) - 1; };
+   step();
+   EXPECT_FALSE(state->spawners[0].armed);
+   walker->setPosition(Point2F(50, 50));
+   step(); // armed at 64, next spawn after 160
+   EXPECT_TRUE(state->spawners[0].armed);
+   EXPECT_EQ(state->spawners[0].nextSpawnTime, 160.0f);
+   step();
+   step();
+   step();
+   EXPECT_EQ(spawned(), 0);
+   step(); // 192 > 160
+   EXPECT_EQ(spawned(), 1);
+   EXPECT_EQ(state->units.last()->getPosition(), Point2F(1000, 1000));
+   EXPECT_EQ(state->units.last()->team, 2);
+
+   walker->setPosition(Point2F(250, 50));
+   step();
+   EXPECT_FALSE(state->spawners[0].armed);
+   // Back in the activation zone: triggered once, it never arms again.
+   walker->setPosition(Point2F(50, 50));
+   for (S32 tick = 0; tick < 10; tick++)
+      step();
+   EXPECT_FALSE(state->spawners[0].armed);
+   EXPECT_EQ(spawned(), 1);
+}
+
+TEST_F(TurnStep, SignalsCountTheSendersStillToRun)
+{
+   GamePlayer* first = addUnit(1, 1, Point2F(10, 10));
+   GamePlayer* second = addUnit(2, 1, Point2F(20, 10));
+   GamePlayer* enemy = addUnit(3, 2, Point2F(30, 10));
+   TAWOrder* firstSender = new TAWOrder(4, true, false);
+   PlanTimeEdge* firstEdge = timeEdge(Point2F(10, 10), 1000.0f);
+   addStack(firstEdge, 100.0f, {firstSender});
+   givePlan(first, {firstEdge});
+   PlanTimeEdge* secondEdge = timeEdge(Point2F(20, 10), 1000.0f);
+   addStack(secondEdge, 50.0f, {new TAWOrder(4, true, false)});
+   addStack(secondEdge, 300.0f, {new TAWOrder(4, false, true)});
+   givePlan(second, {secondEdge});
+   PlanTimeEdge* enemyEdge = timeEdge(Point2F(30, 10), 1000.0f);
+   addStack(enemyEdge, 50.0f, {new TAWOrder(4, true, false)});
+   givePlan(enemy, {enemyEdge});
+
+   state->generatePPTurnInfoForTeams();
+   EXPECT_FALSE(state->canProceedOnSignal(4, 1));
+   EXPECT_TRUE(state->canProceedOnSignal(5, 1));
+   state->signalReceived(firstSender, 1);
+   EXPECT_FALSE(state->canProceedOnSignal(4, 1));
+   // A snapshot keeps the records.
+   StrongRefPtr<TurnState> snapshot = new TurnState();
+   state->copyTo(*snapshot);
+   EXPECT_FALSE(snapshot->canProceedOnSignal(4, 1));
+   state->signalReceived(firstSender, 1);
+   EXPECT_TRUE(state->canProceedOnSignal(4, 1));
+   EXPECT_FALSE(state->canProceedOnSignal(4, 2));
+
+   // Rebuilt later, a sender execution has passed no longer counts.
+   second->plans.getCurrentExecInfo()->lastOrderStackExecuted = 0;
+   first->plans.getCurrentExecInfo()->lastOrderStackExecuted = 0;
+   state->generatePPTurnInfo(1);
+   EXPECT_TRUE(state->canProceedOnSignal(4, 1));
+
+   VL2Test::ConsoleCapture capture;
+   TAWOrder unknown(9, true, false);
+   state->signalReceived(&unknown, 1);
+   EXPECT_TRUE(capture.contains("TurnState::signalReceived: serious error: no TAW found for this TAWOrder"));
+}
+
+TEST_F(TurnStep, ATurnStartPlacesExecutionAtTheBoundaryOfThatTime)
+{
+   const struct
+   {
+      F32 boundary;
+      bool taken;
+   } cases[] = {{4940.0f, true}, {5063.0f, true}, {5064.0f, false}, {4935.0f, false}};
+   for (const auto& c : cases)
+   {
+      GamePlayer* unit = addUnit(1, 1, Point2F(10, 10));
+      PlanTimeEdge* stay = timeEdge(Point2F(10, 10), 0.0f);
+      PlanPosEdge* move = posEdge(Point2F(10, 10), Point2F(90, 10));
+      PlanTimeEdge* end = timeEdge(Point2F(90, 10), 1000.0f);
+      TurnBoundaryOrder* boundary = new TurnBoundaryOrder(c.boundary);
+      addStack(end, 200.0f, {new WaitOrder(1.0f), boundary});
+      givePlan(unit, {new PlanTimeEdge(), posEdge(Point2F(0, 0), Point2F(10, 10)),
+                      timeEdge(Point2F(10, 10), 0.0f)});
+      givePlan(unit, {stay, move, end});
+      unit->setCurrentPlan(0);
+      state->startTurnForUnits(5000.0f);
+      const PlanExecInfo& info = unit->plans.execInfos[1];
+      EXPECT_EQ(unit->plans.current, c.taken ? 1 : 0) << c.boundary;
+      if (c.taken)
+      {
+         EXPECT_EQ(info.currentEdgeID, 2);
+         EXPECT_EQ(info.timeIntoTimeEdge, 200.0f);
+         EXPECT_EQ(info.lastOrderStackExecuted, -1);
+         EXPECT_EQ(info.lastOrderExecuted, 0);
+      }
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
+} // namespace

@@ -1,0 +1,309 @@
+#include "game/plans/planTestSupport.h"
+
+using namespace PlanTest;
+
+namespace
+{
+class PlanExecution : public PlanFixture
+{
+};
+
+const char* const kStart = "debugScriptPlanTickStart ";
+const char* const kEnd = "debugScriptFinishedPlanTick ";
+
+TEST_F(PlanExecution, AnEmptyPlanCallsOnlyTheStartAndEndHooks)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   givePlan(unit, {});
+   recordHooks();
+   step();
+   EXPECT_EQ(takeHooks(), std::string(kStart) + kEnd);
+   EXPECT_FALSE(unit->plans.getCurrentExecInfo()->finishedPlan);
+}
+
+TEST_F(PlanExecution, EdgesFinishInOneTickAndAFinishedPlanSaysSo)
+{
+   // Two zero-length time edges and a zero-length move: all finish in the first tick.
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   PlanTimeEdge* first = timeEdge(Point2F(100, 100), 0.0f);
+   PlanPosEdge* move = posEdge(Point2F(100, 100), Point2F(100, 100));
+   PlanTimeEdge* last = timeEdge(Point2F(100, 100), 0.0f);
+   addStack(first, 0.0f, {new RecordingOrder(&runLog, "a")});
+   addStack(move, 0.5f, {new RecordingOrder(&runLog, "b")});
+   addStack(move, 1.0f, {new RecordingOrder(&runLog, "c")});
+   addStack(last, 32.0f, {new RecordingOrder(&runLog, "d")});
+   givePlan(unit, {first, move, last});
+   recordHooks();
+   step();
+   EXPECT_EQ(runLog, (std::vector<std::string>{"a", "b", "c", "d"}));
+   EXPECT_EQ(takeHooks(), std::string(kStart) +
+                              "debugScriptEdgeFinished debugScriptStartPosEdge debugScriptEdgeFinished "
+                              "debugScriptStartTimeEdge debugScriptEdgeFinished " +
+                              kEnd);
+   const PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+   EXPECT_TRUE(info->finishedPlan);
+   EXPECT_EQ(info->currentEdgeID, 2);
+   step();
+   EXPECT_EQ(takeHooks(), std::string(kStart) + "debugScriptPlanAlreadyFinished " + kEnd);
+   EXPECT_EQ(runLog.size(), 4u);
+}
+
+TEST_F(PlanExecution, TimeEdgeStacksRunWhenDueAndNeverBeyondTheDuration)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 100.0f);
+   addStack(stay, 40.0f, {new RecordingOrder(&runLog, "at 40")});
+   addStack(stay, 96.0f, {new RecordingOrder(&runLog, "at 96")});
+   addStack(stay, 140.0f, {new RecordingOrder(&runLog, "beyond")});
+   givePlan(unit, {stay});
+   const std::vector<std::vector<std::string>> expected = {
+       {}, {"at 40"}, {"at 40", "at 96"}, {"at 40", "at 96"}, {"at 40", "at 96"}, {"at 40", "at 96"}};
+   for (U32 tick = 0; tick < expected.size(); tick++)
+   {
+      step();
+      EXPECT_EQ(runLog, expected[tick]) << "tick " << tick + 1;
+   }
+   // 32, 64, 96, 128: the edge finishes on the fourth tick, before the stack at 140 is due.
+   EXPECT_TRUE(unit->plans.getCurrentExecInfo()->finishedPlan);
+}
+
+TEST_F(PlanExecution, DisabledOrdersAreSkippedButCountAsRun)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 1000.0f);
+   RecordingOrder* skipped = new RecordingOrder(&runLog, "skipped", 5);
+   skipped->disablePlanExecution = true;
+   addStack(stay, 0.0f, {new RecordingOrder(&runLog, "first"), skipped, new RecordingOrder(&runLog, "last")});
+   givePlan(unit, {stay});
+   step();
+   EXPECT_EQ(runLog, (std::vector<std::string>{"first", "last"}));
+   const PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+   EXPECT_EQ(info->lastOrderStackExecuted, 0);
+   EXPECT_EQ(info->lastOrderExecuted, -1);
+   EXPECT_FALSE(info->inDuringOrder);
+}
+
+TEST_F(PlanExecution, AFinishingDuringOrderFreesTheRestOfItsStackThatTick)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 1000.0f);
+   addStack(stay, 0.0f, {new RecordingOrder(&runLog, "hold", 2), new RecordingOrder(&runLog, "after")});
+   givePlan(unit, {stay});
+   step();
+   EXPECT_EQ(runLog, (std::vector<std::string>{"hold"}));
+   EXPECT_TRUE(unit->plans.getCurrentExecInfo()->inDuringOrder);
+   // While the order holds no time passes on the edge.
+   EXPECT_EQ(unit->plans.getCurrentExecInfo()->timeIntoTimeEdge, 0.0f);
+   step();
+   step();
+   EXPECT_EQ(runLog, (std::vector<std::string>{"hold", "hold during", "hold during", "after"}));
+   const PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+   EXPECT_FALSE(info->inDuringOrder);
+   EXPECT_EQ(info->lastOrderStackExecuted, 0);
+   EXPECT_EQ(info->timeIntoTimeEdge, 32.0f);
+}
+
+TEST_F(PlanExecution, AMoveRunsItsStacksAsTheUnitGetsThere)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   PlanTimeEdge* first = timeEdge(Point2F(100, 100), 0.0f);
+   PlanPosEdge* move = posEdge(Point2F(100, 100), Point2F(130, 100));
+   PlanTimeEdge* last = timeEdge(Point2F(130, 100), 0.0f);
+   addStack(move, 0.5f, {new RecordingOrder(&runLog, "half")});
+   givePlan(unit, {first, move, last});
+   S32 ranAt = 0;
+   for (S32 tick = 1; tick <= 20 && ranAt == 0; tick++)
+   {
+      step();
+      if (!runLog.empty())
+      {
+         ranAt = tick;
+         // The plan ticks before the unit moves: the stack runs once the unit has walked half.
+         EXPECT_GE(unit->getPosition().x, 115.0f);
+      }
+   }
+   EXPECT_EQ(ranAt, 6);
+   for (S32 tick = 0; tick < 10; tick++)
+      step();
+   EXPECT_EQ(unit->getPosition(), Point2F(130, 100));
+   EXPECT_TRUE(unit->plans.getCurrentExecInfo()->finishedPlan);
+}
+
+TEST_F(PlanExecution, TurnBoundaryHoldsOnlyWithinTheTurn)
+{
+   manager->turnStartTime = 0.0f;
+   manager->turnEndTime = 5000.0f;
+   const struct
+   {
+      F32 boundary;
+      bool plannerCopy;
+      bool holds;
+   } cases[] = {
+       {200.0f, false, true},
+       // A turn plus 100 ms ahead still holds, a turn plus 101 does not.
+       {5000.0f + 32.0f + 100.0f, false, true},
+       {5000.0f + 32.0f + 101.0f, false, false},
+       {0.0f, false, false},
+       {200.0f, true, false},
+   };
+   for (const auto& c : cases)
+   {
+      runLog.clear();
+      manager->playbackTime = 0.0f;
+      GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+      unit->inPlannerCopy = c.plannerCopy;
+      PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 1000.0f);
+      addStack(stay, 0.0f, {new TurnBoundaryOrder(c.boundary), new RecordingOrder(&runLog, "after")});
+      givePlan(unit, {stay});
+      step();
+      EXPECT_EQ(unit->plans.getCurrentExecInfo()->inDuringOrder, c.holds) << c.boundary;
+      EXPECT_EQ(runLog.empty(), c.holds) << c.boundary;
+      state->removeUnit(unit);
+      unit->inPlannerCopy = false;
+      delete unit;
+   }
+}
+
+TEST_F(PlanExecution, TheBoundaryLeavesOtherSideUnitsInThePostBoundaryState)
+{
+   manager->turnStartTime = 64.0f;
+   manager->activeTeam = 1;
+   const struct
+   {
+      S32 team;
+      bool autoCOS;
+      bool exempt;
+      bool postBoundary;
+   } cases[] = {
+       {1, false, false, false},
+       {2, false, false, true},
+       {2, true, false, false},
+       {2, false, true, false},
+   };
+   for (const auto& c : cases)
+   {
+      manager->playbackTime = 0.0f;
+      datablock->autoCOS = c.autoCOS;
+      GamePlayer* unit = addUnit(1, c.team, Point2F(100, 100));
+      unit->planFlags.boundaryExempt = c.exempt;
+      unit->aimMode = 1;
+      PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 1000.0f);
+      addStack(stay, 0.0f, {new TurnBoundaryOrder(64.0f)});
+      givePlan(unit, {stay});
+      for (S32 tick = 0; tick < 3; tick++)
+         step();
+      EXPECT_FALSE(unit->plans.getCurrentExecInfo()->inDuringOrder);
+      EXPECT_EQ(unit->planFlags.postBoundaryState, c.postBoundary) << c.team << c.autoCOS << c.exempt;
+      EXPECT_EQ(unit->aimMode, c.team == 1 ? 1 : 0);
+      state->removeUnit(unit);
+      delete unit;
+   }
+   datablock->autoCOS = false;
+}
+
+TEST_F(PlanExecution, AWaitingOrEngagedUnitDoesNotFollowItsPlan)
+{
+   const struct
+   {
+      bool waiting;
+      S32 engaged;
+      bool moveAndShoot;
+      bool pauseIfEngaged;
+      bool follows;
+   } cases[] = {
+       {false, 0, false, false, true}, {true, 0, false, false, false}, {false, 1, false, false, false},
+       {false, 1, true, false, true},  {false, 1, true, true, false},
+   };
+   for (const auto& c : cases)
+   {
+      runLog.clear();
+      datablock->moveAndShoot = c.moveAndShoot;
+      GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+      PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 1000.0f);
+      addStack(stay, 64.0f, {new RecordingOrder(&runLog, "due")});
+      givePlan(unit, {stay});
+      step(); // the first tick always follows
+      unit->planFlags.waiting = c.waiting;
+      unit->engaged = c.engaged;
+      unit->planFlags.pauseIfEngaged = c.pauseIfEngaged;
+      step();
+      EXPECT_EQ(!runLog.empty(), c.follows) << c.waiting << c.engaged << c.moveAndShoot << c.pauseIfEngaged;
+      state->removeUnit(unit);
+      delete unit;
+   }
+   datablock->moveAndShoot = false;
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlanExecution, AWaitStopsTheTickAndHoldsTheUnitUntilItEnds)
+{
+   const struct
+   {
+      F32 wait;
+      S32 ticksUntilAfter;
+   } cases[] = {{0.0f, 2}, {64.0f, 3}, {100.0f, 5}};
+   for (const auto& c : cases)
+   {
+      runLog.clear();
+      manager->playbackTime = 0.0f;
+      GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+      PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 5000.0f);
+      addStack(stay, 0.0f, {new WaitOrder(c.wait), new RecordingOrder(&runLog, "after")});
+      givePlan(unit, {stay});
+      S32 ticks = 0;
+      while (runLog.empty() && ticks < 20)
+      {
+         step();
+         ticks++;
+      }
+      EXPECT_EQ(ticks, c.ticksUntilAfter) << c.wait;
+      EXPECT_FALSE(unit->planFlags.waiting);
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlanExecution, AnActionHoldsForTheManagersActionTime)
+{
+   manager->spActionTime = 100;
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 5000.0f);
+   addStack(stay, 0.0f, {new ActionOrder(), new RecordingOrder(&runLog, "after")});
+   givePlan(unit, {stay});
+   S32 ticks = 0;
+   while (runLog.empty() && ticks < 20)
+   {
+      step();
+      ticks++;
+   }
+   // Executed on the first tick at 0, then 32, 64, 96 and 128 > 100.
+   EXPECT_EQ(ticks, 5);
+   EXPECT_EQ(unit->plans.getCurrentExecInfo()->actionTimer, -1);
+}
+
+TEST_F(PlanExecution, ARandomDecisionSkipsTheRestOfItsStackUnlessTheDrawIsBelow)
+{
+   for (F32 probability : {1.0f, 0.0f})
+   {
+      runLog.clear();
+      GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+      PlanTimeEdge* stay = timeEdge(Point2F(100, 100), 5000.0f);
+      addStack(stay, 0.0f, {new RandomDecisionOrder(probability), new RecordingOrder(&runLog, "same stack")});
+      addStack(stay, 64.0f, {new RecordingOrder(&runLog, "next stack")});
+      givePlan(unit, {stay});
+      for (S32 tick = 0; tick < 10; tick++)
+         step();
+      const std::vector<std::string> expected = probability == 1.0f
+                                                    ? std::vector<std::string>{"same stack", "next stack"}
+                                                    : std::vector<std::string>{"next stack"};
+      EXPECT_EQ(runLog, expected) << probability;
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
+} // namespace
