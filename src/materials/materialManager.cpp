@@ -8,6 +8,7 @@
 #include "console/stringStack.h"
 #include "core/module.h"
 #include "gfx/gfxVertexFormat.h"
+#include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "shaderGeneration/featureType.h"
@@ -72,11 +73,13 @@ MaterialManager::MaterialManager()
       Con::watchVariable(name, Con::NotifyDelegate(this, &MaterialManager::onPreferenceChanged));
    }
    GFXDevice::eventSignal().insertByOrder(this, &MaterialManager::onDeviceEvent);
+   LightManager::activateSignal().insertByOrder(this, &MaterialManager::onLightManagerActivate);
 }
 
 MaterialManager::~MaterialManager()
 {
    GFXDevice::eventSignal().removeDelegate(this, &MaterialManager::onDeviceEvent);
+   LightManager::activateSignal().removeDelegate(this, &MaterialManager::onLightManagerActivate);
    Con::unwatchVariable("$pref::Video::defaultAnisotropy",
                         Con::NotifyDelegate(this, &MaterialManager::onAnisotropyChanged));
    for (const char* name : kFeaturePrefs)
@@ -108,6 +111,12 @@ bool MaterialManager::onDeviceEvent(GFXDeviceEventType event)
       break;
    }
    return true;
+}
+
+void MaterialManager::onLightManagerActivate(const char*, bool activated)
+{
+   if (activated)
+      mReinitPending = true;
 }
 
 void MaterialManager::onPreferenceChanged()

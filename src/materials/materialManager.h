@@ -86,6 +86,7 @@ public:
 private:
    bool onDeviceEvent(GFXDeviceEventType event);
    void onPreferenceChanged();
+   void onLightManagerActivate(const char* id, bool activated);
    void onAnisotropyChanged();
 
    static MaterialManager* smInstance;
