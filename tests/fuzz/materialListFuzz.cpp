@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       if (list.getMaterialName(i).hasNoChars() || list.getMaterialName(i).byteLength() > 255)
          return 0;
 
-   MemStream output(256, true, true);
+   // Every name read costs at least one input byte, and is written with one length byte; the block
+   // keeps room to spare, so the status stays ok.
+   MemStream output(U32(2 * size + 64), nullptr, true, true);
    if (!list.write(output))
       std::abort();
    output.seek(0);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -125,10 +126,15 @@ TEST(LightInfoTest, ASpotProjectsItsConeBetweenNearAndFar)
    const F32 farDepth = project(projection, origin + Point3F(0.0f, 50.0f, 0.0f)).z;
    EXPECT_NEAR(nearDepth, 0.0f, 1e-4f);
    EXPECT_NEAR(farDepth, 1.0f, 1e-4f);
-   // The cone's edge at 30 degrees from the axis reaches the edge of the projection.
+   // The cone's edge at 30 degrees from the axis reaches the edge of the projection, either way
+   // across the axis.
    const F32 edge = 20.0f * std::tan(mDegToRad(30.0f));
-   EXPECT_NEAR(std::fabs(project(projection, origin + Point3F(edge, 20.0f, 0.0f)).x), 1.0f, 1e-4f);
-   EXPECT_NEAR(std::fabs(project(projection, origin + Point3F(0.0f, 20.0f, edge)).y), 1.0f, 1e-4f);
+   for (const Point3F& side : {Point3F(edge, 20.0f, 0.0f), Point3F(0.0f, 20.0f, -edge)})
+   {
+      const Point3F projected = project(projection, origin + side);
+      EXPECT_NEAR(std::max(std::fabs(projected.x), std::fabs(projected.y)), 1.0f, 1e-4f);
+      EXPECT_NEAR(std::min(std::fabs(projected.x), std::fabs(projected.y)), 0.0f, 1e-4f);
+   }
 
    LightInfo point;
    point.mType = LightInfo::Point;

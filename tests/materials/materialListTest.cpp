@@ -79,7 +79,8 @@ TEST_F(MaterialListTest, BinaryRoundTripDropsFolders)
 {
    const char* names[] = {"art/walls/brick", "stone", "dir\\sub\\grass", "trailing/x"};
    MaterialList written(4, names);
-   MemStream stream(256, true, true);
+   // A fixed block with room to spare: writing does not reach its end.
+   MemStream stream(256, nullptr, true, true);
    ASSERT_TRUE(written.write(stream));
    stream.seek(0);
 

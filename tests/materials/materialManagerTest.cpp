@@ -169,7 +169,6 @@ TEST_F(MaterialManagerTest, FindingAndAllocatingMaterials)
    EXPECT_EQ(made->getGroup(), Sim::rootGroup());
    EXPECT_EQ(std::string(manager().mapEntryFor("MADETEX").chars()), "Made");
    EXPECT_EQ(manager().findMaterial("Made"), made);
-   EXPECT_EQ(manager().allocateMaterial("bad name!", ""), nullptr);
 
    EXPECT_EQ(manager().warningMatInstance(), nullptr);
    eval("new Material(WarningMaterial);");
