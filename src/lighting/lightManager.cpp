@@ -156,6 +156,24 @@ void LightManager::unregisterAllLights()
    mRegisteredLights.clear();
 }
 
+U32 LightManager::lightSceneMode(const char* text)
+{
+   if (!text)
+      return 0;
+   if (compareTextNoCase(text, "forceAlways") == 0)
+      return 1;
+   if (compareTextNoCase(text, "forceWritable") == 0)
+      return 2;
+   if (compareTextNoCase(text, "loadOnly") == 0)
+      return 4;
+   return 0;
+}
+
+bool LightManager::lightScene(const char*, U32)
+{
+   return false;
+}
+
 // --- light queries --------------------------------------------------------------------------------
 
 void LightQuery::init(const Point3F& center, F32 radius)
@@ -278,6 +296,20 @@ DefineEngineFunction(getLightManagerNames, String, (), ,
    "Returns a tab seperated list of light manager names.\n@ingroup Lighting\n")
 {
    return LightManager::getLightManagerNames();
+}
+
+DefineEngineFunction(lightScene, bool, (const char* completeCallbackFn, const char* mode), ("", ""),
+   "Will generate static lighting for the scene if supported by the active light manager.\n\nIf mode is \"forceAlways\", the lightmaps will be regenerated regardless of whether lighting cache files can be written to. If mode is \"forceWritable\", then the lightmaps will be regenerated only if the lighting cache files can be written.\n@param completeCallbackFn The name of the function to execute when the lighting is complete.\n@param mode One of \"forceAlways\",  \"forceWritable\" or \"loadOnly\".\n@return Returns true if the scene lighting process was started.\n@ingroup Lighting\n")
+{
+   LightManager* manager = LightManager::getActiveLM();
+   if (!manager)
+      return false;
+   return manager->lightScene(completeCallbackFn ? completeCallbackFn : "", LightManager::lightSceneMode(mode));
+}
+
+ConsoleFunction(setShadowManager, bool, 1, 3, "")
+{
+   return true;
 }
 
 DefineEngineFunction(resetLightManager, void, (), ,

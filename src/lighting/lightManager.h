@@ -43,6 +43,11 @@ public:
    /// Attaches the manager's extensions to a new light.
    virtual void addLightInfoEx(LightInfo* light) = 0;
    bool isActive() const { return mIsActive; }
+   /// Starts baking the scene's static lighting; true when it started. Scene lighting is not part of
+   /// the engine yet, so nothing starts.
+   virtual bool lightScene(const char* callbackName, U32 mode);
+   /// "forceAlways" 1, "forceWritable" 2, "loadOnly" 4 (ignoring case), else 0.
+   static U32 lightSceneMode(const char* text);
 
    const String& getName() const { return mName; }
    const String& getId() const { return mId; }

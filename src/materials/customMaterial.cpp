@@ -17,7 +17,7 @@ IMPLEMENT_CONOBJECT(CustomMaterial);
 DefineSimCreateExport(CustomMaterial);
 SIM_REF_TYPE(CustomMaterial);
 
-ConsoleDocClass(CustomMaterial, "@brief A material with a hand-written shader.\n\n@ingroup GFX\n");
+ConsoleDocClass(CustomMaterial, "@brief Material object which provides more control over surface properties.\n\n");
 
 ConsoleType(CustomMaterial, TypeCustomMaterial, CustomMaterial*, CustomMaterial::staticGetType());
 ConsoleGetType(TypeCustomMaterial)

@@ -190,3 +190,18 @@ TEST_F(LightManagerTest, QueriesRankLightsByWhatReachesThem)
    idle.init(Point3F(0.0f, 0.0f, 0.0f), 1.0f);
    EXPECT_EQ(idle.getLights(lights, 4), 0u);
 }
+
+TEST_F(LightManagerTest, SceneLightingModesAndNoLightingWithoutAManager)
+{
+   const struct
+   {
+      const char* text;
+      U32 mode;
+   } cases[] = {{"forceAlways", 1}, {"FORCEALWAYS", 1}, {"forceWritable", 2}, {"loadonly", 4}, {"", 0},
+                {"always", 0},      {nullptr, 0}};
+   for (const auto& entry : cases)
+      EXPECT_EQ(LightManager::lightSceneMode(entry.text), entry.mode) << (entry.text ? entry.text : "null");
+   EXPECT_EQ(eval("return lightScene();"), "0");
+   EXPECT_EQ(eval("return lightScene(\"done\", \"forceAlways\");"), "0");
+   EXPECT_EQ(eval("return setShadowManager(\"any\");"), "1");
+}
