@@ -9,6 +9,7 @@
 #include "core/strings/stringFunctions.h"
 #include "gfx/gfxStateBlockData.h"
 #include "materials/materialManager.h"
+#include "materials/shaderData.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,8 @@ IMPLEMENT_CONOBJECT(CustomMaterial);
 DefineSimCreateExport(CustomMaterial);
 SIM_REF_TYPE(CustomMaterial);
 
-ConsoleDocClass(CustomMaterial, "@brief Material object which provides more control over surface properties.\n\n");
+ConsoleDocClass(CustomMaterial,
+                "@brief Material object which provides more control over surface properties.\n\n");
 
 ConsoleType(CustomMaterial, TypeCustomMaterial, CustomMaterial*, CustomMaterial::staticGetType());
 ConsoleGetType(TypeCustomMaterial)
@@ -61,9 +63,7 @@ bool CustomMaterial::onAdd()
    mShaderData = nullptr;
    if (!mShaderDataName.hasNoChars())
    {
-      SimObject* object = Sim::lookupObject(mShaderDataName.chars());
-      if (object && object->getOwnClassRep()->isSubclassOf(AbstractClassRep::findByName("ShaderData")))
-         mShaderData = object;
+      mShaderData = dynamic_cast<ShaderData*>(Sim::lookupObject(mShaderDataName.chars()));
       if (!mShaderData)
       {
          printError("Failed to find ShaderData %s", mShaderDataName.chars());

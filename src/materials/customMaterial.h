@@ -7,6 +7,8 @@
 #include "console/simObjectTypes.h"
 #include "materials/material.h"
 
+class ShaderData;
+
 class CustomMaterial : public Material
 {
    typedef Material Parent;
@@ -26,8 +28,8 @@ public:
    void onRemove() override;
    void mapMaterial() override;
 
-   /// The resolved shader object, or null.
-   SimObject* shaderData() const { return mShaderData; }
+   /// The resolved shader, or null.
+   ShaderData* shaderData() const { return mShaderData; }
    U32 samplerCount() const { return mSamplerCount; }
    /// "$" and the declared sampler name ("$diffuseMap").
    const String& samplerName(U32 index) const { return mSamplerNames[index]; }
@@ -44,7 +46,7 @@ private:
    /// Collects the sampler declarations from the dynamic fields; false on a malformed one.
    bool readSamplerDeclarations();
 
-   SimObject* mShaderData = nullptr;
+   ShaderData* mShaderData = nullptr;
    U32 mSamplerCount = 0;
    String mSamplerNames[MaxSamplers];
    String mSamplerTextures[MaxSamplers];
