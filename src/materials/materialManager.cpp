@@ -291,20 +291,24 @@ ConsoleFunction(addMaterialMapping, void, 3, 3, "")
       manager->bindTextureToMaterial(argv[1], argv[2]);
 }
 
-ConsoleFunction(getMapEntry, const char*, 2, 2, "")
+namespace
+{
+/// The material name mapped for the texture name, in the return buffer.
+const char* mapEntryText(const char* textureName)
 {
    MaterialManager* manager = MaterialManager::get();
-   if (!manager)
-      return "";
-   return Con::stringObjectToReturnBuffer(manager->mapEntryFor(argv[1]));
+   return manager ? Con::stringObjectToReturnBuffer(manager->mapEntryFor(textureName)) : "";
+}
+} // namespace
+
+ConsoleFunction(getMapEntry, const char*, 2, 2, "")
+{
+   return mapEntryText(argv[1]);
 }
 
 ConsoleFunction(getMaterialMapping, const char*, 2, 2, "")
 {
-   MaterialManager* manager = MaterialManager::get();
-   if (!manager)
-      return "";
-   return Con::stringObjectToReturnBuffer(manager->mapEntryFor(argv[1]));
+   return mapEntryText(argv[1]);
 }
 
 ConsoleFunction(dumpMaterialInstances, void, 1, 1, "")
