@@ -147,6 +147,9 @@ public:
    const Point2I& getDisplayTargetResolution() const { return mDisplayTargetResolution; }
    void setDisplayTargetResolution(const Point2I& extent) { mDisplayTargetResolution = extent; }
    LightManager* getLightManager() const { return mLightManager; }
+   /// Switches to the named light manager: true when it was found and runs (at once when it already
+   /// is this scene's manager); the previous manager is deactivated before the new one activates.
+   bool setLightManager(const char* name);
    F32 getVisibleDistance() const { return mVisibleDistance; }
    void setVisibleDistance(F32 distance) { mVisibleDistance = distance; }
    F32 getNearClip() const { return mNearClip; }
