@@ -336,10 +336,24 @@ void TurnState::tick()
       units[i]->tick();
    }
    for (U32 i = 0; i < objects.size(); i++)
+   {
+      objects[i]->turnContext = this;
       objects[i]->tick();
+   }
    for (U32 i = 0; i < explosions.size(); i++)
       explosions[i]->tick();
    if (terrain)
       for (U32 i = 0; i < terrain->debris.size(); i++)
          terrain->debris[i]->tick();
+   // The manager's deletion list serves its running state; objects that end in a state stepped on
+   // its own (a planner copy) are dropped here.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || manager->getTurnState() != this)
+      for (U32 i = objects.size(); i-- > 0;)
+         if (objects[i]->deleted)
+         {
+            ObjectBase* object = objects[i];
+            objects.erase(i);
+            object->deleteSelf();
+         }
 }

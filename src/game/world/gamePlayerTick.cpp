@@ -260,10 +260,25 @@ void GamePlayer::tick()
          break;
       }
 
-   // 20-21: the target scan comes with sight; the target's record.
+   // 20: the target scan, then the re-acquire rule.
+   scanForTargets(target);
+   if (gAICanReaquireTarget && gcmIsSinglePlayer && team != 3 && manager && team != manager->activeTeam &&
+       engageOnSight == 1 && !getTargetUnit() && !target && previousTargetId != -1 &&
+       time - targetLostTime < 2500.0f)
+   {
+      GamePlayer* previous = lookupUnit(previousTargetId);
+      if (previous && previous->alive && canSeeObject(previous))
+      {
+         setTarget(previous, false);
+         target = previous;
+      }
+   }
+
+   // 21: the target's record.
    msSinceStanceChange += 32;
    if (target)
    {
+      targetCover = coverFraction(target, false);
       lastTargetPosition = target->getPosition();
       lastTargetSelfPosition = getPosition();
       lastTargetSeenTime = S32(time);
@@ -274,9 +289,8 @@ void GamePlayer::tick()
    // 22: the grenade notice lasts one tick.
    grenadeNoticed = false;
 
-   // 24: an engaged unit faces its target; firing comes with the weapons.
-   if (engaged == 1 && target && target->alive)
-      faceToward(target->getPosition() - getPosition());
+   // 24: an engaged unit faces its target and fires once it is ready.
+   engageTarget(target);
 
    // 25-27: movement and facing.
    movedThisTick = false;
@@ -338,19 +352,46 @@ void GamePlayer::tick()
    if (time <= 32.0f || stationaryTicks > 33)
       lastStillPosition = getPosition();
 
-   // 39: the shown aim time without a target (with one it follows the duel estimate).
-   if (team != 3 && !getTargetUnit())
+   // 39: the shown aim time: with a target it follows the duel estimate.
+   if (team != 3)
    {
-      targetCoverTowardMe = 0.0f;
-      const F32 add = F32(dataBlock->newTargetAdd);
-      displayTta = moveToward(displayTta, tta + add, kDisplayTtaStep);
-      displayTtaFloor = moveToward(displayTtaFloor, ttaFloor + add, kDisplayTtaStep);
+      F32 shownAim = 0.0f;
+      F32 shownFloor = 0.0f;
+      if (GamePlayer* current = getTargetUnit())
+      {
+         targetCoverTowardMe = current->coverFraction(this, false);
+         shownAim = std::min(1.0f, timeToKill(this, current) / timeToKillAtAcquire) * ttaAtAcquire;
+      }
+      else
+      {
+         targetCoverTowardMe = 0.0f;
+         const F32 add = F32(dataBlock->newTargetAdd);
+         shownAim = tta + add;
+         shownFloor = ttaFloor + add;
+      }
+      displayTta = moveToward(displayTta, shownAim, kDisplayTtaStep);
+      displayTtaFloor = moveToward(displayTtaFloor, shownFloor, kDisplayTtaStep);
    }
 
    // 40: the last five start positions, newest first.
    positionHistory.push_front(startPosition);
    while (positionHistory.size() > 5)
       positionHistory.pop_back();
+}
+
+void GamePlayer::engageTarget(GamePlayer* target)
+{
+   if (engaged != 1 || !target || !target->alive)
+      return;
+   faceToward(target->getPosition() - getPosition());
+   const bool ready = tta <= 0.0f && (aimedTime > extraAimTime(this, target, targetCover) || forcedShots > 0);
+   const F32 readiness = ready ? 1.0f : 0.0f;
+   if (readiness >= fireThreshold && msSinceShot > F32(dataBlock->timeBetweenRounds) &&
+       dataBlock->maxCover > targetCover)
+   {
+      fire(false, Point2F(0.0f, 0.0f));
+      tta += F32(dataBlock->fireAdd);
+   }
 }
 
 void GamePlayer::moveStep(TurnState* state)

@@ -1,0 +1,366 @@
+#include "console/scriptEval.h"
+#include "console/simSet.h"
+#include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
+#include "game/match/turnState.h"
+#include "game/world/angleGeometry.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
+#include "game/world/gameTerrain.h"
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+/// Units with a machine gun on open ground; shots fired by hand or by the units' own ticks.
+class Fire : public GameTest::TurnFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::TurnFixture::SetUp();
+      gun = makeDatablock("fixtureGunner");
+      gun->weaponTypeValue = GPWT_MachineGun;
+      gun->projectileType = GPPT_Bullet;
+   }
+   void TearDown() override
+   {
+      gDoubleKill = false;
+      GameTest::TurnFixture::TearDown();
+   }
+
+   GamePlayerData* makeDatablock(const char* name)
+   {
+      GamePlayerData* datablock = new GamePlayerData();
+      EXPECT_TRUE(datablock->registerWithSimNamed(name));
+      Sim::rootGroup()->addObject(datablock);
+      datablock->maxRangeSquared = datablock->maxRange * datablock->maxRange;
+      datablock->maxVisRangeSquared = datablock->maxVisRange * datablock->maxVisRange;
+      return datablock;
+   }
+
+   GamePlayer* addUnit(S32 id, S32 team, const Point2F& at, F32 heading, GamePlayerData* datablock)
+   {
+      GamePlayer* unit = new GamePlayer();
+      unit->id = id;
+      unit->team = team;
+      unit->setDataBlock(datablock);
+      unit->setRect(RectF(0, 0, 16, 16));
+      unit->setPosition(at);
+      unit->rotation = heading;
+      unit->visionAngle = datablock->visAngle;
+      unit->turnState = state;
+      state->addUnit(unit);
+      return unit;
+   }
+
+   /// The bullets of the state, in list order.
+   Vector<Bullet*> bullets() const
+   {
+      Vector<Bullet*> list;
+      for (ObjectBase* object : state->objects)
+         if (object->objectType == OT_Bullet)
+            list.push_back(static_cast<Bullet*>(object));
+      return list;
+   }
+
+   void step()
+   {
+      manager->playbackTime += 32.0f;
+      state->tick();
+      manager->processDeleteList();
+   }
+
+   GamePlayerData* gun = nullptr;
+};
+
+F32 signOf(F32 draw)
+{
+   return draw < 0.5f ? 1.0f : -1.0f;
+}
+
+TEST_F(Fire, MissesUntilBulletsBeforeHitThenKillsStraightThroughAWall)
+{
+   gun->bulletsBeforeHit = 2;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(600, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   manager->reseedRandom(77);
+   MRandomLCG expected = manager->random();
+
+   // Two misses in the miss phase: r1, r2 drawn, |v| = r1 * 60 * (B - n) / 20 + 10.
+   for (S32 shot = 0; shot < 2; shot++)
+   {
+      shooter->fire(false, Point2F());
+      const F32 r1 = expected.randomUnit();
+      const F32 r2 = expected.randomUnit();
+      const F32 deviation = signOf(r2) * (r1 * 60.0f * (F32(2 - shot) / 20.0f) + 10.0f);
+      Bullet* bullet = bullets().last();
+      EXPECT_FALSE(bullet->lethal) << shot;
+      const Point2F direction = GameMath::headingToDirectionUnwrapped(90.0f + deviation);
+      EXPECT_EQ(bullet->velocity, direction * 2200.0f) << shot;
+      EXPECT_GE(std::fabs(deviation), 10.0f);
+      EXPECT_LT(std::fabs(deviation), shot == 0 ? 16.0f : 13.0f);
+      EXPECT_EQ(shooter->forcedShots, shot + 1);
+      step();
+   }
+   EXPECT_EQ(manager->random().next31(), expected.next31());
+
+   // The third shot is the first hit: no deviation, lethal, at least 64 ms of flight.
+   shooter->fire(false, Point2F());
+   Bullet* lethal = bullets().last();
+   EXPECT_TRUE(lethal->lethal);
+   EXPECT_EQ(lethal->targetId, 2);
+   EXPECT_EQ(lethal->velocity, GameMath::headingToDirectionUnwrapped(90.0f) * 2200.0f);
+   EXPECT_EQ(lethal->hitTime, lethal->fireTime + S32(std::trunc(500.0f / (2200.0f * 0.032f) * 32.0f)));
+   EXPECT_TRUE(target->incomingLethal);
+   EXPECT_EQ(target->incomingBullet, lethal->id);
+   EXPECT_EQ(shooter->meleeKilledEnemyIds.size(), 1u);
+
+   // A wall moved in between changes nothing: the target dies on the tick before the hit time.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(300, 400, 20, 200));
+   const S32 hitTime = lethal->hitTime;
+   while (target->alive && manager->playbackTime < 2000.0f)
+      step();
+   EXPECT_FALSE(target->alive);
+   EXPECT_LT(F32(hitTime) - manager->playbackTime, 32.0f);
+   EXPECT_GE(F32(hitTime) - manager->playbackTime, 0.0f);
+   EXPECT_EQ(target->deathTime, manager->playbackTime);
+}
+
+TEST_F(Fire, HitsAtPointBlankTakeAtLeast64Ms)
+{
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(105, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   manager->playbackTime = 320.0f;
+   shooter->fire(false, Point2F());
+   ASSERT_EQ(bullets().size(), 1u);
+   EXPECT_TRUE(bullets()[0]->lethal);
+   EXPECT_EQ(bullets()[0]->hitTime, 320 + 64);
+}
+
+TEST_F(Fire, TwoUnitsShootingEachOtherInTheSameTick)
+{
+   GamePlayerData* winner = makeDatablock("fixtureLucky");
+   winner->weaponTypeValue = GPWT_MachineGun;
+   winner->coinFlipWin = true;
+   GamePlayerData* loser = makeDatablock("fixtureUnlucky");
+   loser->weaponTypeValue = GPWT_MachineGun;
+   loser->coinFlipLose = true;
+   const struct
+   {
+      const char* name;
+      GamePlayerData* first;
+      GamePlayerData* second;
+      S32 secondId;
+      bool doubleKill;
+      bool firstSurvives;
+      bool secondSurvives;
+   } cases[] = {
+       {"first wins the coin flip", winner, gun, 2, false, true, false},
+       {"second wins the coin flip", gun, winner, 2, false, false, true},
+       {"first loses the coin flip", loser, gun, 2, false, false, true},
+       // ((turn 0 + 1 + 2 + 1) mod 2) + 1 = team 1; with id 3 it is team 2.
+       {"equal flags, team 1 by the ids", gun, gun, 2, false, true, false},
+       {"equal flags, team 2 by the ids", gun, gun, 3, false, false, true},
+       {"double kill without a flag decision", gun, gun, 2, true, false, false},
+       {"double kill does not override the flags", winner, gun, 2, true, true, false},
+   };
+   for (const auto& c : cases)
+   {
+      state = new TurnState();
+      manager->setTurnState(state);
+      manager->playbackTime = 0.0f;
+      gDoubleKill = c.doubleKill;
+      GamePlayer* first = addUnit(1, 1, Point2F(100, 500), 90.0f, c.first);
+      GamePlayer* second = addUnit(c.secondId, 2, Point2F(400, 500), 270.0f, c.second);
+      first->setTarget(second, false);
+      second->setTarget(first, false);
+      manager->playbackTime = 32.0f;
+      first->fire(false, Point2F());
+      second->fire(false, Point2F());
+      for (S32 tick = 0; tick < 20; tick++)
+         step();
+      EXPECT_EQ(first->alive, c.firstSurvives) << c.name;
+      EXPECT_EQ(second->alive, c.secondSurvives) << c.name;
+   }
+}
+
+TEST_F(Fire, ACivilianIsHitButNotCountedAsAnEnemy)
+{
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* civilian = addUnit(2, 3, Point2F(300, 500), 270.0f, gun);
+   shooter->setTarget(civilian, false);
+   shooter->fire(false, Point2F());
+   ASSERT_EQ(bullets().size(), 1u);
+   EXPECT_TRUE(bullets()[0]->lethal);
+   EXPECT_TRUE(shooter->meleeKilledEnemyIds.empty());
+}
+
+TEST_F(Fire, OnlyTheFirstShotgunPelletCanKill)
+{
+   gun->weaponTypeValue = GPWT_Shotgun;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(300, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   shooter->fire(false, Point2F());
+   Vector<Bullet*> pellets = bullets();
+   ASSERT_EQ(pellets.size(), 8u);
+   for (U32 i = 0; i < pellets.size(); i++)
+   {
+      EXPECT_EQ(pellets[i]->lethal, i == 0) << i;
+      EXPECT_EQ(pellets[i]->bulletType, 1);
+      EXPECT_EQ(pellets[i]->flightSpeed, 700.0f);
+      EXPECT_GT(pellets[i]->speed, 600.0f);
+      EXPECT_LE(pellets[i]->speed, 800.0f);
+   }
+   EXPECT_TRUE(shooter->firedAGun);
+}
+
+TEST_F(Fire, ProjectileTypesWithoutAGunShot)
+{
+   gun->projectileType = GPPT_NoGun;
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   unit->fire(false, Point2F());
+   EXPECT_EQ(unit->shotsFired, 0);
+   EXPECT_TRUE(bullets().empty());
+
+   // The riot shield alarms and counts the shot but makes no projectile.
+   gun->projectileType = GPPT_Shield;
+   unit->msSinceShot = 500.0f;
+   unit->fire(false, Point2F());
+   EXPECT_EQ(unit->shotsFired, 1);
+   EXPECT_TRUE(bullets().empty());
+   EXPECT_EQ(unit->msSinceShot, 0.0f);
+}
+
+TEST_F(Fire, SecondSetTargetOfTheSameUnitKeepsTheAim)
+{
+   gun->newTargetAdd = 300;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(300, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   EXPECT_EQ(shooter->tta, 300.0f);
+   shooter->tta = 120.0f;
+   shooter->forcedShots = 2;
+   shooter->bulletsBeforeHit = 5;
+   shooter->msSinceTargetChange = 96;
+   shooter->advantageShot = true;
+   shooter->setTarget(target, false);
+   EXPECT_EQ(shooter->tta, 120.0f);
+   EXPECT_EQ(shooter->forcedShots, 2);
+   EXPECT_EQ(shooter->bulletsBeforeHit, 5);
+   EXPECT_EQ(shooter->msSinceTargetChange, 96);
+   EXPECT_FALSE(shooter->advantageShot);
+   // With force it is a new acquisition.
+   shooter->setTarget(target, true);
+   EXPECT_EQ(shooter->tta, 420.0f);
+   EXPECT_EQ(shooter->forcedShots, 0);
+   EXPECT_EQ(shooter->msSinceTargetChange, 0);
+}
+
+TEST_F(Fire, TheNewTargetPenaltyIsNotPaidAgainForTheSameUnitSoonAfter)
+{
+   gun->newTargetAdd = 600;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(300, 500), 270.0f, gun);
+   manager->playbackTime = 1000.0f;
+   shooter->setTarget(target, false);
+   EXPECT_EQ(shooter->tta, 600.0f);
+   shooter->lastTargetSeenTime = 1000;
+   shooter->lastTargetSelfPosition = shooter->getPosition();
+   shooter->setTarget(nullptr, false);
+   EXPECT_EQ(shooter->lastTargetId, 2);
+   manager->playbackTime = 2000.0f;
+   shooter->tta = 0.0f;
+   shooter->setTarget(target, false);
+   EXPECT_EQ(shooter->tta, 0.0f);
+   // Past 2500 ms the penalty is paid again.
+   shooter->setTarget(nullptr, false);
+   manager->playbackTime = 4000.0f;
+   shooter->setTarget(target, false);
+   EXPECT_EQ(shooter->tta, 600.0f);
+}
+
+/// One duel on open ground or across a low wall, stepped by the units' own ticks; every tick's
+/// shots, bullets and deaths go into the log.
+std::string runDuel(TurnState*& stateRef, DedavudeZozoroz* manager, S32 copyEvery, bool realTicks)
+{
+   std::string log;
+   for (S32 tick = 1; tick <= 157; tick++)
+   {
+      if (copyEvery > 0 && tick % copyEvery == 0)
+      {
+         StrongRefPtr<TurnState> copy(new TurnState());
+         stateRef->copyTo(*copy);
+         manager->setTurnState(copy);
+         stateRef = copy;
+      }
+      manager->duringRealTick = realTicks;
+      manager->playbackTime += 32.0f;
+      stateRef->tick();
+      manager->duringRealTick = false;
+      manager->processDeleteList();
+      char line[160];
+      for (GamePlayer* unit : stateRef->units)
+      {
+         std::snprintf(line, sizeof(line), "%d: unit %d alive %d target %d tta %.3f shots %d\n", tick,
+                       unit->id, unit->alive ? 1 : 0, unit->targetId, F64(unit->tta), unit->shotsFired);
+         log += line;
+      }
+      for (ObjectBase* object : stateRef->objects)
+         if (object->objectType == OT_Bullet)
+         {
+            const Bullet* bullet = static_cast<const Bullet*>(object);
+            std::snprintf(line, sizeof(line), "%d: bullet %d at %.3f %.3f lethal %d\n", tick, bullet->id,
+                          F64(bullet->getPosition().x), F64(bullet->getPosition().y), bullet->lethal ? 1 : 0);
+            log += line;
+         }
+   }
+   return log;
+}
+
+TEST_F(Fire, DuelsPlayTheSameHoweverTheyAreStepped)
+{
+   gun->bulletsBeforeHit = 2;
+   gun->stanceStandingStillAdd = 400;
+   gun->newTargetAdd = 200;
+   gun->timeBetweenRounds = 300;
+   for (bool lowWall : {false, true})
+   {
+      std::string reference;
+      const struct
+      {
+         S32 copyEvery;
+         bool realTicks;
+      } modes[] = {{0, false}, {0, false}, {7, false}, {0, true}};
+      for (const auto& mode : modes)
+      {
+         state = new TurnState();
+         manager->setTurnState(state);
+         manager->playbackTime = 0.0f;
+         manager->reseedRandom(4242);
+         if (lowWall)
+            state->terrain->walls.push_back(GameTest::makeBoxWall(390, 440, 20, 120, true));
+         addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+         addUnit(2, 2, Point2F(700, 510), 270.0f, gun);
+         manager->recomputeNextObjectId();
+         TurnState* running = state.get();
+         const std::string log = runDuel(running, manager, mode.copyEvery, mode.realTicks);
+         state = running;
+         if (reference.empty())
+         {
+            reference = log;
+            // Somebody fires and somebody dies within the 157 ticks.
+            EXPECT_NE(log.find("alive 0"), std::string::npos) << lowWall;
+         }
+         else
+            EXPECT_EQ(log, reference)
+                << "low wall " << lowWall << " copy " << mode.copyEvery << " real " << mode.realTicks;
+      }
+   }
+}
+} // namespace
