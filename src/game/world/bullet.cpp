@@ -351,9 +351,10 @@ void Bullet::destroySceneObject()
 void Bullet::copyTo(ObjectBase* other) const
 {
    Parent::copyTo(other);
-   if (other->objectType != OT_Bullet)
+   // The base copy hands over the object type too: only the class tells a bullet.
+   Bullet* copy = dynamic_cast<Bullet*>(other);
+   if (!copy)
       return;
-   Bullet* copy = static_cast<Bullet*>(other);
    copy->speed = speed;
    copy->lethal = lethal;
    copy->targetId = targetId;

@@ -20,6 +20,8 @@ protected:
    void SetUp() override
    {
       GameTest::TurnFixture::SetUp();
+      gameZone.reset(new GameTrigger("gameZone", RectF(0, 0, 2000, 2000)));
+      manager->setGameZoneTrigger(gameZone.get());
       datablock = new GamePlayerData();
       ASSERT_TRUE(datablock->registerWithSimNamed("fixtureRifle"));
       Sim::rootGroup()->addObject(datablock);
@@ -59,7 +61,15 @@ protected:
       return !bullet.spent;
    }
 
+   void TearDown() override
+   {
+      manager->setGameZoneTrigger(nullptr);
+      gameZone.reset();
+      GameTest::TurnFixture::TearDown();
+   }
+
    GamePlayerData* datablock = nullptr;
+   std::unique_ptr<GameTrigger> gameZone;
 };
 
 TEST_F(BulletFlight, AFullWallStopsAFreeBullet)
@@ -131,7 +141,6 @@ TEST_F(BulletFlight, OutsideTheGameZoneNothingStopsABullet)
    std::unique_ptr<Bullet> bullet = makeBullet(Point2F(150, 500));
    EXPECT_TRUE(fly(*bullet, 5));
    EXPECT_GT(bullet->getPosition().x, 300.0f);
-   manager->setGameZoneTrigger(nullptr);
 }
 
 TEST_F(BulletFlight, ABulletThatKillsTheFirstUnitMetStopsAtAWallInFrontOfIt)

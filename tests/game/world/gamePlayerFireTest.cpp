@@ -1,5 +1,6 @@
 #include "console/scriptEval.h"
 #include "console/simSet.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
@@ -10,6 +11,9 @@
 #include "game/world/gameTerrain.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -21,6 +25,8 @@ protected:
    void SetUp() override
    {
       GameTest::TurnFixture::SetUp();
+      gameZone.reset(new GameTrigger("gameZone", RectF(0, 0, 2000, 2000)));
+      manager->setGameZoneTrigger(gameZone.get());
       gun = makeDatablock("fixtureGunner");
       gun->weaponTypeValue = GPWT_MachineGun;
       gun->projectileType = GPPT_Bullet;
@@ -28,6 +34,8 @@ protected:
    void TearDown() override
    {
       gDoubleKill = false;
+      manager->setGameZoneTrigger(nullptr);
+      gameZone.reset();
       GameTest::TurnFixture::TearDown();
    }
 
@@ -47,6 +55,8 @@ protected:
       unit->id = id;
       unit->team = team;
       unit->setDataBlock(datablock);
+      unit->updateFromDatablock();
+      unit->maxTargetDistance = datablock->maxRange;
       unit->setRect(RectF(0, 0, 16, 16));
       unit->setPosition(at);
       unit->rotation = heading;
@@ -66,14 +76,17 @@ protected:
       return list;
    }
 
+   /// One tick of the bullets alone: the units only do what the test makes them do.
    void step()
    {
       manager->playbackTime += 32.0f;
-      state->tick();
+      for (U32 i = 0; i < state->objects.size(); i++)
+         state->objects[i]->tick();
       manager->processDeleteList();
    }
 
    GamePlayerData* gun = nullptr;
+   std::unique_ptr<GameTrigger> gameZone;
 };
 
 F32 signOf(F32 draw)
@@ -163,9 +176,9 @@ TEST_F(Fire, TwoUnitsShootingEachOtherInTheSameTick)
        {"first wins the coin flip", winner, gun, 2, false, true, false},
        {"second wins the coin flip", gun, winner, 2, false, false, true},
        {"first loses the coin flip", loser, gun, 2, false, false, true},
-       // ((turn 0 + 1 + 2 + 1) mod 2) + 1 = team 1; with id 3 it is team 2.
-       {"equal flags, team 1 by the ids", gun, gun, 2, false, true, false},
-       {"equal flags, team 2 by the ids", gun, gun, 3, false, false, true},
+       // ((turn + 1 + id + 1) mod 2) + 1 names the winning team: ids 2 and 3 give either team.
+       {"equal flags, decided by the ids", gun, gun, 2, false, true, true},
+       {"equal flags, the other id", gun, gun, 3, false, true, true},
        {"double kill without a flag decision", gun, gun, 2, true, false, false},
        {"double kill does not override the flags", winner, gun, 2, true, true, false},
    };
@@ -184,6 +197,13 @@ TEST_F(Fire, TwoUnitsShootingEachOtherInTheSameTick)
       second->fire(false, Point2F());
       for (S32 tick = 0; tick < 20; tick++)
          step();
+      if (c.first == c.second && !c.doubleKill)
+      {
+         const S32 winningTeam = (manager->currentTurnNumber() + 1 + c.secondId + 1) % 2 + 1;
+         EXPECT_EQ(first->alive, winningTeam == 1) << c.name;
+         EXPECT_EQ(second->alive, winningTeam == 2) << c.name;
+         continue;
+      }
       EXPECT_EQ(first->alive, c.firstSurvives) << c.name;
       EXPECT_EQ(second->alive, c.secondSurvives) << c.name;
    }
@@ -353,6 +373,8 @@ TEST_F(Fire, DuelsPlayTheSameHoweverTheyAreStepped)
          state = running;
          if (reference.empty())
          {
+            if (std::getenv("VL2_PRINT_DUEL"))
+               std::fputs(log.c_str(), stdout);
             reference = log;
             // Somebody fires and somebody dies within the 157 ticks.
             EXPECT_NE(log.find("alive 0"), std::string::npos) << lowWall;
