@@ -209,7 +209,15 @@ void GamePlayer::tick()
       firstTickOfTurn = false;
    }
 
-   // 3: becoming aware by time is decided with sight.
+   // 3: a team may become aware once the match clock passes its time.
+   if (!aware && ((team == 1 && gcmBecomeAwareByTimeTeam1 > 0.0f && time > gcmBecomeAwareByTimeTeam1) ||
+                  (team == 2 && gcmBecomeAwareByTimeTeam2 > 0.0f && time > gcmBecomeAwareByTimeTeam2)))
+   {
+      if (traceOn())
+         Con::normalPrintf("  %.1f      Hi I'm becoming generally aware because a CMO rule told me to",
+                           F64(time));
+      becomeAware(nullptr);
+   }
 
    // 4-5: short-lived flags.
    if (keepTargetBriefly && !getTargetUnit() && msSinceTargetChange >= 64)
@@ -288,6 +296,17 @@ void GamePlayer::tick()
 
    // 22: the grenade notice lasts one tick.
    grenadeNoticed = false;
+
+   // 23: enemies seen long enough ago are passed on to the team.
+   if (team != 3)
+      for (U32 i = 0; i < awareOfIds.size() && i < awareOfTimes.size() && i < awareBroadcastPending.size();
+           i++)
+         if (awareBroadcastPending[i] && time - awareOfTimes[i] > F32(dataBlock->awareBroadcastTime))
+         {
+            if (GamePlayer* enemy = lookupUnit(awareOfIds[i]))
+               broadcastAwareness(enemy);
+            awareBroadcastPending[i] = 0;
+         }
 
    // 24: an engaged unit faces its target and fires once it is ready.
    engageTarget(target);

@@ -386,3 +386,78 @@ TEST_F(Fire, DuelsPlayTheSameHoweverTheyAreStepped)
    }
 }
 } // namespace
+
+namespace
+{
+TEST_F(Fire, CoverFromWallsStancesAndARunningTarget)
+{
+   const struct
+   {
+      const char* name;
+      F32 wallX;
+      bool low;
+      S32 shooterStance;
+      S32 targetStance;
+      F32 cover;
+   } cases[] = {
+       {"open ground", 0.0f, false, 0, 0, 0.0f},
+       {"full wall", 250.0f, true, 0, 0, 0.0f},
+       {"low wall by the target", 370.0f, true, 0, 0, 0.6f},
+       {"low wall by the shooter", 120.0f, true, 0, 0, 0.0f},
+       {"low wall halfway", 240.0f, true, 0, 0, 0.3f},
+       {"both ducking", 240.0f, true, 1, 1, 1.0f},
+       {"target ducking close behind it", 370.0f, true, 0, 1, 1.0f},
+       {"target ducking far from it", 120.0f, true, 0, 1, 0.0f},
+       {"shooter ducking close behind it", 120.0f, true, 1, 0, 1.0f},
+   };
+   for (const auto& c : cases)
+   {
+      state = new TurnState();
+      manager->setTurnState(state);
+      if (c.wallX > 0.0f)
+         state->terrain->walls.push_back(
+             GameTest::makeBoxWall(c.wallX, 400, 10, 200, std::string(c.name) != "full wall"));
+      GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+      GamePlayer* target = addUnit(2, 2, Point2F(400, 500), 270.0f, gun);
+      shooter->stance = c.shooterStance;
+      target->stance = c.targetStance;
+      const F32 expected = std::string(c.name) == "full wall" ? 1.0f : c.cover;
+      EXPECT_FLOAT_EQ(shooter->coverFraction(target, false), expected) << c.name;
+   }
+
+   // Running across the line of sight adds cover: half the run range gives half the value.
+   state = new TurnState();
+   manager->setTurnState(state);
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(400, 500), 270.0f, gun);
+   manager->kRunCoverRange = 4.0f;
+   manager->kRunCoverVal = 0.5f;
+   target->velocity = Point2F(1.0f, 2.0f);
+   EXPECT_FLOAT_EQ(shooter->coverFraction(target, false), 0.25f);
+   // Outside the view cone there is no cover to speak of.
+   shooter->rotation = 270.0f;
+   EXPECT_EQ(shooter->coverFraction(target, false), 0.0f);
+   manager->kRunCoverRange = 0.0f;
+   manager->kRunCoverVal = 0.0f;
+}
+
+TEST_F(Fire, SeenEnemiesArePassedOnToTheTeamAfterTheBroadcastTime)
+{
+   gun->awareBroadcastTime = 64;
+   GamePlayer* seer = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* mate = addUnit(2, 1, Point2F(100, 600), 90.0f, gun);
+   GamePlayer* enemy = addUnit(3, 2, Point2F(100, 1500), 0.0f, gun);
+   mate->aware = false;
+   seer->becomeAwareOf(enemy->id, true);
+   S32 ticks = 0;
+   while (!mate->aware && ticks < 10)
+   {
+      manager->playbackTime += 32.0f;
+      state->tick();
+      ticks++;
+   }
+   EXPECT_EQ(ticks, 3) << "more than 64 ms after the sighting";
+   EXPECT_EQ(mate->awareOfIds.size(), 1u);
+   EXPECT_EQ(seer->awareBroadcastPending[0], 0);
+}
+} // namespace
