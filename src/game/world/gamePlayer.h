@@ -509,5 +509,9 @@ private:
    void engageTarget(GamePlayer* target);
 };
 
+/// Whether the object stops sight and cover (walls that are not open, scenery); 'seeThrough' tells
+/// a low one.
+bool isSightObstacle(const ObjectBase* object, bool& seeThrough);
+
 /// The icon of a datablock's weapon type.
 S32 unitIconForWeaponType(S32 weaponType);

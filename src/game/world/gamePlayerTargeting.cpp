@@ -10,9 +10,7 @@
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
-#include "game/world/sceneryObject.h"
 #include "game/world/segmentHit.h"
-#include "game/world/wallBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,23 +43,6 @@ bool canDuel(S32 weaponType)
    default:
       return false;
    }
-}
-
-/// Walls (not open) and scenery are the obstacles of cover; 'seeThrough' tells a low one.
-bool coverObstacle(const ObjectBase* object, bool& seeThrough)
-{
-   if (object->objectType == OT_WallBase)
-   {
-      const WallBase* wall = static_cast<const WallBase*>(object);
-      seeThrough = wall->isSeeThrough();
-      return !wall->isOpen;
-   }
-   if (object->objectType == OT_SceneryObject)
-   {
-      seeThrough = static_cast<const SceneryObject*>(object)->isSeeThrough();
-      return true;
-   }
-   return false;
 }
 
 /// Whether the point lies in the triangle (the three edge cross products share a sign).
@@ -209,7 +190,7 @@ F32 GamePlayer::coverFraction(const GamePlayer* target, bool skipCone) const
    for (const SegmentHit& hit : hits)
    {
       bool seeThrough = false;
-      if (!hit.object || !coverObstacle(hit.object, seeThrough))
+      if (!hit.object || !isSightObstacle(hit.object, seeThrough))
          continue;
       if (!seeThrough)
          return 1.0f;
