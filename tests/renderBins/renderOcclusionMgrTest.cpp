@@ -163,6 +163,8 @@ TEST_F(RenderOcclusionMgrTest, EachRequestDrawsBetweenItsQueriesAndRebindsOnlyAt
    GFXOcclusionQuery* queries[] = {&a, &b, &c};
    for (const Case& test : cases)
    {
+      // The device skips binding what is bound already; start each case from no buffer.
+      device.bindVertexBuffer(nullptr);
       for (size_t i = 0; i < test.spheres.size(); i++)
          request(test.spheres[i], queries[i], test.pixelCount && i == 0 ? &pixels : nullptr);
       EXPECT_EQ(test.expected, run()) << test.spheres.size();
