@@ -74,13 +74,13 @@ void OcclusionVolume::classifyFaces(const SceneRenderState* state, Vector<U8>& f
    {
       // The rotation of the world-to-object transform alone; the scale is left in.
       Point3F direction = state->getCullingState().viewState().viewDirection;
-      getRenderWorldTransform().mulV(direction);
+      direction = getRenderWorldTransform().mulV(direction);
       for (U32 i = 0; i < faces.size(); i++)
          faces[i] = mDot(mPolyhedron.planeList[i].getNormal(), direction) > 0.0f ? 1 : 0;
       return;
    }
    Point3F camera = frustum.getPosition();
-   getRenderWorldTransform().mulP(camera);
+   camera = getRenderWorldTransform().mulP(camera);
    const Point3F& scale = getScale();
    camera.set(camera.x / scale.x, camera.y / scale.y, camera.z / scale.z);
    for (U32 i = 0; i < faces.size(); i++)
@@ -97,7 +97,7 @@ void OcclusionVolume::updateWorldPoints()
       Point3F point = mPolyhedron.pointList[i];
       const Point3F& scale = getScale();
       point.set(point.x * scale.x, point.y * scale.y, point.z * scale.z);
-      mObjToWorld.mulP(point);
+      point = mObjToWorld.mulP(point);
       mWorldPoints[i] = point;
    }
    mWorldPointsDirty = false;

@@ -145,20 +145,22 @@ TEST_F(RenderOcclusionMgrTest, EachRequestDrawsBetweenItsQueriesAndRebindsOnlyAt
       bool pixelCount;
       std::vector<std::string> expected;
    };
-   // Buffers are named once the geometry exists, so the first run makes it.
+   // Buffers are named once the geometry exists, so the first run makes it. A bound buffer reaches
+   // the device with the draw, after the query has begun.
    request(false, &a);
    run();
    const std::string box = "applyVertexBuffer 0 " + boxBuffer();
    const std::string sphere = "applyVertexBuffer 0 " + sphereBuffer();
    const std::string boxDraw = "drawPrims 3 0 12";
    const std::string sphereDraw = "drawPrims 3 0 32";
+   // A bound buffer reaches the device with the draw, after the query has begun.
    const std::vector<Case> cases = {
-       {{true, true}, false, {sphere, "begin a", sphereDraw, "stop a", "begin b", sphereDraw, "stop b"}},
+       {{true, true}, false, {"begin a", sphere, sphereDraw, "stop a", "begin b", sphereDraw, "stop b"}},
        {{false, true, false},
         false,
-        {box, "begin a", boxDraw, "stop a", sphere, "begin b", sphereDraw, "stop b", box, "begin c", boxDraw,
+        {"begin a", box, boxDraw, "stop a", "begin b", sphere, sphereDraw, "stop b", "begin c", box, boxDraw,
          "stop c"}},
-       {{false}, true, {box, "begin a", boxDraw, "stop a", "begin pixels", boxDraw, "stop pixels"}},
+       {{false}, true, {"begin a", box, boxDraw, "stop a", "begin pixels", boxDraw, "stop pixels"}},
    };
    GFXOcclusionQuery* queries[] = {&a, &b, &c};
    for (const Case& test : cases)
@@ -214,12 +216,12 @@ TEST_F(RenderOcclusionMgrTest, VolumeIsRotatedPlacedAndScaledOnTopOfTheWorldMatr
    run();
 
    ASSERT_EQ(1u, device.worlds.size());
-   // The corner (0.5, 0.5, 0.5) scaled to (1, 2, 3), turned a quarter about z, moved to the request's
-   // position and then by the world's translation; the orientation's own translation is not used.
-   Point3F corner(0.5f, 0.5f, 0.5f);
-   device.worlds[0].mulP(corner);
-   EXPECT_NEAR(1.0f - 2.0f + 10.0f, corner.x, 1e-4f);
-   EXPECT_NEAR(2.0f + 1.0f + 20.0f, corner.y, 1e-4f);
+   // The corner (0.5, 0.5, 0.5) scaled to (1, 2, 3), turned a quarter about z (x to -y), moved to the
+   // request's position and then by the world's translation; the orientation's own translation is
+   // not used.
+   const Point3F corner = device.worlds[0].mulP(Point3F(0.5f, 0.5f, 0.5f));
+   EXPECT_NEAR(1.0f + 2.0f + 10.0f, corner.x, 1e-4f);
+   EXPECT_NEAR(2.0f - 1.0f + 20.0f, corner.y, 1e-4f);
    EXPECT_NEAR(3.0f + 3.0f + 30.0f, corner.z, 1e-4f);
    EXPECT_EQ(Point3F(1.0f, 2.0f, 3.0f), device.worldMatrix().getPosition());
 }

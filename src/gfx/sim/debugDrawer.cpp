@@ -281,7 +281,7 @@ void DebugDrawer::drawTransformedBoxEdges(const Point3F& min, const Point3F& max
       face[f][2].set(max.x, max.y, z);
       face[f][3].set(max.x, min.y, z);
       for (Point3F& corner : face[f])
-         transform.mulP(corner);
+         corner = transform.mulP(corner);
    }
    for (U32 f = 0; f < 2; f++)
       for (U32 i = 0; i < 4; i++)

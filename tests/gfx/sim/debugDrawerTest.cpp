@@ -156,6 +156,19 @@ TEST_F(DebugDrawerTest, RingAndBoxEdgePoints)
    EXPECT_EQ(Point3F(0, 2, 0), edges[23]);
    EXPECT_EQ(Point3F(1, 0, 3), edges[0]);
    EXPECT_EQ(Point3F(1, 0, 0), edges[1]);
+
+   // Transformed edges: the corners go through the matrix; the last line joins the faces at
+   // (max.x, min.y).
+   MatrixF move;
+   move.setPosition(Point3F(10, 20, 30));
+   drawer->drawTransformedBoxEdges(Point3F(0, 0, 0), Point3F(1, 2, 3), ColorF(1, 1, 1, 1), move);
+   render();
+   edges = batchPoints();
+   ASSERT_EQ(24u, edges.size());
+   EXPECT_EQ(Point3F(10, 20, 30), edges[22]);
+   EXPECT_EQ(Point3F(10, 22, 30), edges[23]);
+   EXPECT_EQ(Point3F(11, 20, 30), edges[0]);
+   EXPECT_EQ(Point3F(11, 20, 33), edges[1]);
 }
 
 TEST_F(DebugDrawerTest, ShapesLiveUntilTheirTimeRunsOut)
