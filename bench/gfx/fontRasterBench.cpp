@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -49,15 +50,20 @@ double medianSeconds(const std::function<void()>& work)
    return times[Runs / 2];
 }
 
-/// A new font of the face with no glyphs yet (no cache file is read: loading is off).
+/// A new font of the face with no glyphs yet: its cache folder is new and empty.
 Resource<GFont> freshFont(U32 size)
 {
    static int made = 0;
-   Con::writeBoolVariable("$Platform::loadFonts", false);
    // A cache folder of its own each time keeps the resource cache from handing back a populated font.
    char folder[64];
    std::snprintf(folder, sizeof(folder), "game:/fonts%d", made++);
-   return GFont::acquire("DejaVu Sans", size, folder);
+   Resource<GFont> font = GFont::acquire("DejaVu Sans", size, folder);
+   if (!font.getPointer())
+   {
+      std::printf("cannot make DejaVu Sans %u\n", size);
+      std::exit(1);
+   }
+   return font;
 }
 
 void populate(GFont* font, U32 first, U32 last)
@@ -96,6 +102,7 @@ int main()
       return 1;
    }
    Con::writeVariable("$GUI::fontCacheDirectory", "game:/fonts");
+   Con::writeBoolVariable("$Platform::loadFonts", true);
    Con::writeBoolVariable("$Platform::saveFonts", false);
 
    FT_Library library;
