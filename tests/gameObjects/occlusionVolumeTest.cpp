@@ -3,6 +3,7 @@
 
 #include "gameObjects/occlusionVolume.h"
 #include "console/simTestSupport.h"
+#include "gameObjects/drawnBox.h"
 #include "gfx/recordingDevice.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
@@ -16,23 +17,7 @@
 
 namespace
 {
-/// Notes that it was drawn.
-class DrawnBox : public SceneTest::BoxObject
-{
-public:
-   DrawnBox(std::set<SceneObject*>& drawn) : BoxObject(StaticShapeObjectType), mDrawn(drawn) {}
-   void submitRenderInstances(SceneRenderState* state) override
-   {
-      ObjectRenderInst* inst = state->getRenderPass()->allocInst<ObjectRenderInst>();
-      inst->type = RenderInstType::Object().key();
-      inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &DrawnBox::draw);
-      state->getRenderPass()->addInstance(inst);
-   }
-   void draw(ObjectRenderInst*, SceneRenderState*, MatInstance*) { mDrawn.insert(this); }
-
-private:
-   std::set<SceneObject*>& mDrawn;
-};
+using WorldTest::DrawnBox;
 
 class OcclusionVolumeTest : public SimTest::SimFixture
 {

@@ -3,6 +3,7 @@
 
 #include "gameObjects/portal.h"
 #include "console/simTestSupport.h"
+#include "gameObjects/drawnBox.h"
 #include "gameObjects/occlusionVolume.h"
 #include "gfx/recordingDevice.h"
 #include "renderBins/renderBinManager.h"
@@ -17,16 +18,7 @@
 
 namespace
 {
-/// Notes that it was drawn.
-class SeenBox : public SceneTest::BoxObject
-{
-public:
-   explicit SeenBox(std::set<SceneObject*>& seen) : BoxObject(StaticShapeObjectType), mSeen(seen) {}
-   void submitRenderInstances(SceneRenderState*) override { mSeen.insert(this); }
-
-private:
-   std::set<SceneObject*>& mSeen;
-};
+using SeenBox = WorldTest::DrawnBox;
 
 class PortalTest : public SimTest::SimFixture
 {
@@ -34,7 +26,8 @@ protected:
    void SetUp() override
    {
       SimFixture::SetUp();
-      SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
+      SimTest::make<RenderPassManager>("DiffuseRenderPassManager")
+          ->addManager(SimTest::make<RenderObjectMgr>());
       device.applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 150.0f, false);
       // The camera in the first room, looking along +y towards the second.
       MatrixF worldToCamera;
