@@ -392,6 +392,13 @@ void SceneManager::cullAndRenderScene(SceneRenderState* state, U32 objectMask, S
       renderBoundingBoxes(count);
 }
 
+void SceneManager::renderDeferredBatches(SceneRenderState* state)
+{
+   for (U32 i = 0; i < mDeferredBatches.size(); i++)
+      mDeferredBatches[i]->renderBatches(state);
+   mDeferredBatches.clear();
+}
+
 void SceneManager::renderBoundingBoxes(U32 count)
 {
    GFXDevice* device = GFXDevice::get();

@@ -24,6 +24,16 @@ class SceneObject;
 class SceneZoneSpace;
 class SceneZoneSpaceManager;
 
+/// Something that draws many objects' geometry together (the game's city layouts): it asks for a
+/// batched draw while its objects submit, and draws once after every object has submitted.
+class SceneDeferredBatch
+{
+public:
+   virtual ~SceneDeferredBatch() = default;
+   /// Submits the render instances of the batches gathered this render.
+   virtual void renderBatches(SceneRenderState* state) = 0;
+};
+
 /// Eases the ambient colour towards a target over a duration of simulation time.
 class AmbientLightInterpolator
 {
@@ -131,6 +141,10 @@ public:
    /// The pass named "DiffuseRenderPassManager"; a fatal assertion when there is none.
    RenderPassManager* fetchDefaultRenderPass();
    SceneRenderState* getCurrentRenderState() const { return mCurrentRenderState; }
+   /// Appends to the list drawn after every object of the current render has submitted.
+   void addDeferredBatch(SceneDeferredBatch* batch) { mDeferredBatches.push_back(batch); }
+   /// Asks every pending batch to draw, in the order they asked, and empties the list.
+   void renderDeferredBatches(SceneRenderState* state);
    U32 getRenderCount() const { return mRenderCount; }
    static SceneRenderSignal& getSceneRenderSignal();
    static SceneRenderSignal& getScenePostRenderSignal();
@@ -191,5 +205,6 @@ private:
    /// Weak: a deleted pass is looked up again.
    SimObjectPtr<SimObject> mDefaultRenderPass;
    Vector<SceneObject*> mBatchList;
+   Vector<SceneDeferredBatch*> mDeferredBatches;
    U32 mRenderCount = 0;
 };
