@@ -7,6 +7,7 @@
 // lost-device wait and the reset itself.
 
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxVertexFormat.h"
 
 class GFXD3D9PrimitiveBuffer;
 class GFXD3D9VertexBuffer;
@@ -22,6 +23,8 @@ public:
 
    enum
    {
+      /// Vertex streams a declaration may use.
+      VertexStreamCount = 4,
       /// The shared index buffer of volatile index data, in bytes.
       SharedIndexBufferBytes = 262144,
       /// The largest draw from the volatile pools.
@@ -79,7 +82,8 @@ public:
                                  bool mustBeTexture, bool mustBlend, bool mustFilter) override;
    StrongRefPtr<GFXStateBlock> newStateBlockObject(const GFXRenderStateDesc& desc) override;
    void applyStateBlockObject(GFXStateBlock* block, bool force) override {}
-   void applyConstBuffer(GFXShaderConstBuffer* buffer) override {}
+   /// Uploads the buffer's constants after the buffer applied before it.
+   void applyConstBuffer(GFXShaderConstBuffer* buffer) override;
    void applyTextureToStage(U32 stage, GFXTextureObject* texture) override {}
    void applyDefaultStates() override {}
    GFXVertexBuffer* newVertexBuffer(U32 vertexCount, const GFXVertFormat* format, U32 vertexSize,
@@ -93,8 +97,17 @@ public:
    /// Memory for a volatile lock too large for the shared storage: written by the caller, never
    /// drawn. Valid until the next refused lock.
    void* refusedLockMemory(U32 bytes);
-   GFXVertexDecl* newVertexDecl(const GFXVertFormat* format) override { return nullptr; }
-   void applyVertexDecl(GFXVertexDecl* decl) override {}
+   /// One Direct3D vertex declaration, released with the object.
+   class D3D9VertexDecl : public GFXVertexDecl
+   {
+   public:
+      ~D3D9VertexDecl() override { releaseD3DObject(decl); }
+      IDirect3DVertexDeclaration9* decl = nullptr;
+   };
+   /// The cached declaration of the format's description, made on first use; null (with an
+   /// error) for a format with an element in a stream above 3.
+   GFXVertexDecl* newVertexDecl(const GFXVertFormat* format) override;
+   void applyVertexDecl(GFXVertexDecl* decl) override;
    void applyVertexBuffer(U32 stream, GFXVertexBuffer* buffer) override;
    void applyStreamFrequency(U32 stream, U32 frequency) override;
    void commitVertexInput() override {}
@@ -106,7 +119,12 @@ public:
    void storeShaderModelVersion(F32 version) override { mPixelShaderVersion = version; }
    U32 samplerCount() const override { return mSamplerCount; }
    U32 renderTargetCount() const override { return mRenderTargetCount; }
-   GFXShader* newShader() override { return nullptr; }
+   /// An empty shader over this device, built by its setup.
+   GFXShader* newShader() override;
+   /// Binds the shader's two stages (none for null), each only when it changed.
+   void applyShader(GFXShader* shader) override;
+   /// No shader and no constant buffer for the next draw.
+   void clearShaders() override;
    bool needsHalfTexelOffset() const override { return true; }
    void clearTargets(U32 flags, const ColorI& color, F32 z, U32 stencil) override;
    void drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiveCount) override;
@@ -156,6 +174,14 @@ protected:
    bool mOcclusionQuerySupported = false;
    D3DDISPLAYMODE mDisplayMode;
    RectI mClipRect;
+   /// Vertex declarations by the description text of their format.
+   Vector<String> mVertexDeclKeys;
+   Vector<D3D9VertexDecl*> mVertexDecls;
+   /// The constant buffer applied last, compared against by the next one.
+   WeakRefPtr<GFXShaderConstBuffer> mLastConstBuffer;
+   /// The stages set last; compared only, never dereferenced.
+   IDirect3DPixelShader9* mLastPixelShader = nullptr;
+   IDirect3DVertexShader9* mLastVertexShader = nullptr;
    /// The clip rectangle divided by the target's scale.
    RectI mScaledClipRect;
 };
