@@ -799,3 +799,33 @@ void GFXD3D9Device::applyVertexDecl(GFXVertexDecl* decl)
    if (mD3DDevice)
       mD3DDevice->SetVertexDeclaration(decl ? static_cast<D3D9VertexDecl*>(decl)->decl : nullptr);
 }
+
+// --- state blocks --------------------------------------------------------------------------------
+
+void GFXD3D9Device::applyStateBlockObject(GFXStateBlock* block, bool force)
+{
+   if (!block)
+      return;
+   const GFXD3D9StateBlock* previous =
+       force ? nullptr : static_cast<GFXD3D9StateBlock*>(mAppliedStateBlock.get());
+   static_cast<GFXD3D9StateBlock*>(block)->activate(mD3DDevice, previous, samplerCount());
+}
+
+void GFXD3D9Device::applyDefaultStates()
+{
+   if (!mD3DDevice)
+      return;
+   static const struct
+   {
+      GFXSamplerState state;
+      DWORD value;
+   } kDefaults[] = {
+       {GFXSAMPAddressU, 1},    {GFXSAMPAddressV, 1},      {GFXSAMPAddressW, 1},    {GFXSAMPBorderColor, 0},
+       {GFXSAMPMagFilter, 1},   {GFXSAMPMinFilter, 1},     {GFXSAMPMipFilter, 0},   {GFXSAMPMipMapLODBias, 0},
+       {GFXSAMPMaxMipLevel, 0}, {GFXSAMPMaxAnisotropy, 1}, {GFXSAMPSRGBTexture, 0}, {GFXSAMPElementIndex, 0},
+       {GFXSAMPDMapOffset, 0},
+   };
+   for (U32 stage = 0; stage < 8; ++stage)
+      for (const auto& entry : kDefaults)
+         mD3DDevice->SetSamplerState(stage, GFXD3D9SamplerState[entry.state], entry.value);
+}

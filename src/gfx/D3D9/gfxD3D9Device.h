@@ -81,11 +81,13 @@ public:
    GFXFormat pickSupportedFormat(GFXTexProfile* profile, const Vector<GFXFormat>& candidates,
                                  bool mustBeTexture, bool mustBlend, bool mustFilter) override;
    StrongRefPtr<GFXStateBlock> newStateBlockObject(const GFXRenderStateDesc& desc) override;
-   void applyStateBlockObject(GFXStateBlock* block, bool force) override {}
+   /// Sends what differs from the applied block, or everything when forced.
+   void applyStateBlockObject(GFXStateBlock* block, bool force) override;
    /// Uploads the buffer's constants after the buffer applied before it.
    void applyConstBuffer(GFXShaderConstBuffer* buffer) override;
    void applyTextureToStage(U32 stage, GFXTextureObject* texture) override {}
-   void applyDefaultStates() override {}
+   /// Sampler stages 0 to 7 back to wrap, point filtering, no mipmaps and no sRGB.
+   void applyDefaultStates() override;
    GFXVertexBuffer* newVertexBuffer(U32 vertexCount, const GFXVertFormat* format, U32 vertexSize,
                                     GFXBufferKind kind) override;
    /// The first pool of the format with room for more than 'vertexCount' vertices; pools without

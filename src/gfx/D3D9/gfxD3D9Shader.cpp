@@ -441,6 +441,16 @@ GFXShaderConstBuffer* GFXD3D9Shader::newConstantBuffer()
    return buffer;
 }
 
+void GFXD3D9Shader::resetHandles()
+{
+   // A reset handle keeps its owner, so that a later build finds it valid again.
+   for (GFXD3D9ShaderConstHandle* handle : mHandles)
+   {
+      handle->reset();
+      handle->mShader = this;
+   }
+}
+
 void GFXD3D9Shader::resetBuild()
 {
    for (GFXD3D9ShaderBufferLayout* layout :
@@ -511,6 +521,7 @@ bool GFXD3D9Shader::init()
    {
       if (!compileStage(mVertexFile, vertexProfile, macros, mVertexFloatLayout, mVertexIntLayout))
       {
+         resetHandles();
          if (smReportErrors)
             Con::errorPrintf("GFXD3D9Shader::init - Unable to compile vertex shader for '%s'.",
                              vertexPath.chars());
@@ -518,6 +529,7 @@ bool GFXD3D9Shader::init()
       }
       if (!compileStage(mPixelFile, pixelProfile, macros, mPixelFloatLayout, mPixelIntLayout))
       {
+         resetHandles();
          if (smReportErrors)
             Con::errorPrintf("GFXD3D9Shader::init - Unable to compile pixel shader for '%s'.",
                              pixelPath.chars());
@@ -525,8 +537,7 @@ bool GFXD3D9Shader::init()
       }
    }
 
-   for (GFXD3D9ShaderConstHandle* handle : mHandles)
-      handle->reset();
+   resetHandles();
    bindLayoutHandles(mVertexFloatLayout, true);
    bindLayoutHandles(mVertexIntLayout, true);
    bindLayoutHandles(mPixelFloatLayout, false);

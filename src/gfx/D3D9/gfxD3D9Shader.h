@@ -176,6 +176,8 @@ private:
    void bindSamplerHandles();
    void bindInstancingHandles();
    void resetBuild();
+   /// Every handle invalid, as after a failed build, until a build succeeds.
+   void resetHandles();
    void releaseStageObjects();
    GFXD3D9ShaderConstHandle* handleFor(const String& name);
 

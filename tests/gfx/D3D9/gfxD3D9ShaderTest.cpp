@@ -1,9 +1,11 @@
 #include "gfx/D3D9/gfxD3D9Shader.h"
 #include "core/util/consoleSeam.h"
+#include "core/volume.h"
+#include "gfx/D3D9/d3d9DeviceFixture.h"
 #include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
-#include "gfx/D3D9/pc/gfxPCD3D9Device.h"
 #include "math/mMatrix.h"
 #include "math/mPoint4.h"
+#include "platformPOSIX/posixVolume.h"
 #include "support/testSupport.h"
 #include "windowManager/sdl/win32Window.h"
 
@@ -24,23 +26,34 @@ namespace
 {
 const char kVertexText[] = "row_major float4x4 foo : register(c8);\n"
                            "int2 counts : register(i0);\n"
-                           "float4 shared : register(c3);\n"
+                           "float4 both : register(c3);\n"
                            "struct VertData { float4 pos : POSITION; };\n"
                            "float4 main(VertData IN) : POSITION\n"
                            "{\n"
-                           "   return mul(foo, IN.pos) + shared + counts.x;\n"
+                           "   return mul(foo, IN.pos) + both + counts.x;\n"
                            "}\n";
 
 const char kPixelText[] = "sampler2D diffuseMap : register(s2);\n"
                           "samplerCUBE cubeMap : register(s5);\n"
-                          "float4 shared : register(c0);\n"
+                          "float4 both : register(c0);\n"
                           "float4x3 frame : register(c1);\n"
                           "float4 tint[2] : register(c4);\n"
                           "float4 main(float2 uv : TEXCOORD0) : COLOR0\n"
                           "{\n"
-                          "   return tex2D(diffuseMap, uv) * shared + texCUBE(cubeMap, uv.xyx) + tint[1] +\n"
+                          "   return tex2D(diffuseMap, uv) * both + texCUBE(cubeMap, uv.xyx) + tint[1] +\n"
                           "          float4(mul(float4(uv, 0, 1), frame), 1);\n"
                           "}\n";
+
+/// The shader files live in a temporary folder of the machine's file system.
+void mountMachineRoot()
+{
+   for (const Korvex::FS::MountSystem::MountEntry& entry : Korvex::FS::mountSystem().mounts())
+   {
+      if (entry.root == String("/"))
+         return;
+   }
+   Korvex::Win32::mountDrives();
+}
 
 std::size_t compileCount()
 {
@@ -56,34 +69,26 @@ std::string fileBytes(const std::string& path)
 }
 
 /// A Direct3D 9 device over the stand-in, and shader files in a temporary folder.
-class D3D9ShaderTest : public ::testing::Test
+class D3D9ShaderTest : public D3D9DeviceFixture
 {
 protected:
    void SetUp() override
    {
-      D3D9Standin::resetAll();
-      mLiveAtStart = D3D9Standin::liveObjects();
-      D3D9Standin::addAdapter(D3D9Standin::AdapterConfig());
-      mDevice = static_cast<GFXPCD3D9Device*>(GFXPCD3D9Device::createInstance(0));
-      mWindow = std::make_unique<Win32Window>();
-      mDevice->init(GFXVideoMode(), mWindow.get());
+      mountMachineRoot();
+      D3D9DeviceFixture::SetUp();
       Con::writeBoolVariable("shaders::allowCSF", false);
       mFolder.write("shader_V.hlsl", kVertexText);
       mFolder.write("shader_P.hlsl", kPixelText);
    }
 
-   void TearDown() override
+   void releaseObjects() override
    {
       mBuffers.clear();
       mShaders.clear();
-      GFXDevice::destroyCurrent();
-      mWindow.reset();
       Con::writeBoolVariable("shaders::allowCSF", false);
       GFXD3D9Shader::smReportErrors = true;
       GFXD3D9Shader::smReportWarnings = true;
       D3D9Standin::setValidateWithGlslang(true);
-      EXPECT_EQ(D3D9Standin::liveObjects(), mLiveAtStart) << "a Direct3D object was not released";
-      D3D9Standin::resetAll();
    }
 
    GFXD3D9Shader* newShader()
@@ -111,12 +116,9 @@ protected:
       return buffer;
    }
 
-   GFXPCD3D9Device* mDevice = nullptr;
-   std::unique_ptr<Win32Window> mWindow;
    TempFolder mFolder;
    Vector<StrongRefPtr<GFXShaderConstBuffer>> mBuffers;
    Vector<StrongRefPtr<GFXShader>> mShaders;
-   UINT mLiveAtStart = 0;
 };
 } // namespace
 
@@ -154,9 +156,8 @@ TEST_F(D3D9ShaderTest, BuildsStagesAndNamesTheirConstants)
    // Global macros, the shader's own, then the shader model.
    const std::vector<std::string> compiles = D3D9Standin::callsStartingWith("D3DCompile ");
    ASSERT_EQ(compiles.size(), 2u);
-   EXPECT_NE(compiles[0].find("shader_V.hlsl vs_3_0 KORVEX_TEST_GLOBAL=1 OWN=2 KORVEX_SM=30"),
-             std::string::npos)
-       << compiles[0];
+   EXPECT_NE(compiles[0].find("shader_V.hlsl vs_3_0 "), std::string::npos) << compiles[0];
+   EXPECT_NE(compiles[0].find(" KORVEX_TEST_GLOBAL=1 OWN=2 KORVEX_SM=30"), std::string::npos) << compiles[0];
    EXPECT_NE(compiles[1].find("shader_P.hlsl ps_3_0"), std::string::npos) << compiles[1];
 
    const struct
@@ -169,7 +170,7 @@ TEST_F(D3D9ShaderTest, BuildsStagesAndNamesTheirConstants)
    } cases[] = {
        {"$foo", GFXConstFloat4x4, true, false, 128, 64, 1, -1},
        {"$counts", GFXConstInt4, true, false, 0, 16, 1, -1},
-       {"$shared", GFXConstFloat4, true, true, 48, 16, 1, -1},
+       {"$both", GFXConstFloat4, true, true, 48, 16, 1, -1},
        {"$frame", GFXConstFloat3x4, false, true, 16, 48, 1, -1},
        {"$tint", GFXConstFloat4, false, true, 64, 32, 2, -1},
        {"$diffuseMap", GFXConstSampler, false, true, 2, 0, 0, 2},
@@ -206,7 +207,7 @@ TEST_F(D3D9ShaderTest, AnUnknownHandleBecomesValidWhenARebuildAddsIt)
    EXPECT_EQ(later->samplerRegister(), -1);
 
    GFXD3D9ShaderConstBuffer* buffer = newBuffer(shader);
-   buffer->setFloat4(shader->handleByName("$shared"), Point4F(1, 2, 3, 4));
+   buffer->setFloat4(shader->handleByName("$both"), Point4F(1, 2, 3, 4));
    mDevice->applyConstBuffer(buffer);
    EXPECT_FALSE(buffer->wasLost());
 
@@ -400,12 +401,12 @@ TEST_F(D3D9ShaderTest, ConstantBufferSendsOnlyWhatChanged)
    GFXD3D9Shader* shader = nullptr;
    ASSERT_TRUE(build(shader));
    GFXD3D9ShaderConstBuffer* buffer = newBuffer(shader);
-   GFXShaderConstHandle* shared = shader->handleByName("$shared");
+   GFXShaderConstHandle* both = shader->handleByName("$both");
    GFXShaderConstHandle* foo = shader->handleByName("$foo");
    EXPECT_TRUE(buffer->wasLost());
 
    // A constant in both stages is written to both stores by one call.
-   buffer->setFloat4(shared, Point4F(1, 2, 3, 4));
+   buffer->setFloat4(both, Point4F(1, 2, 3, 4));
    EXPECT_EQ(buffer->vertexFloatStore()->dirtyStart(), 48u);
    EXPECT_EQ(buffer->vertexFloatStore()->dirtyEnd(), 64u);
    EXPECT_EQ(buffer->pixelFloatStore()->dirtyStart(), 0u);
@@ -430,14 +431,14 @@ TEST_F(D3D9ShaderTest, ConstantBufferSendsOnlyWhatChanged)
    EXPECT_EQ(mDevice->d3dDevice()->pixelConstantF(0)[3], 4.0f);
 
    // The same value again: nothing for the vertex store; the pixel floats go every time.
-   buffer->setFloat4(shared, Point4F(1, 2, 3, 4));
+   buffer->setFloat4(both, Point4F(1, 2, 3, 4));
    EXPECT_FALSE(buffer->vertexFloatStore()->isDirty());
    D3D9Standin::clearCallLog();
    mDevice->applyConstBuffer(buffer);
    EXPECT_EQ(D3D9Standin::callsStartingWith("Set"), std::vector<std::string>{"SetPixelShaderConstantF 0 6"});
 
    // A changed value sends its registers only.
-   buffer->setFloat4(shared, Point4F(5, 6, 7, 8));
+   buffer->setFloat4(both, Point4F(5, 6, 7, 8));
    Point2I counts(7, 9);
    buffer->setInt2(shader->handleByName("$counts"), counts);
    D3D9Standin::clearCallLog();
@@ -496,9 +497,9 @@ TEST_F(D3D9ShaderTest, ABufferAfterAnEqualOneSendsNothingOfItsEqualStores)
    ASSERT_TRUE(build(shader));
    GFXD3D9ShaderConstBuffer* first = newBuffer(shader);
    GFXD3D9ShaderConstBuffer* second = newBuffer(shader);
-   GFXShaderConstHandle* shared = shader->handleByName("$shared");
-   first->setFloat4(shared, Point4F(1, 1, 1, 1));
-   second->setFloat4(shared, Point4F(1, 1, 1, 1));
+   GFXShaderConstHandle* both = shader->handleByName("$both");
+   first->setFloat4(both, Point4F(1, 1, 1, 1));
+   second->setFloat4(both, Point4F(1, 1, 1, 1));
    mDevice->applyConstBuffer(first);
 
    D3D9Standin::clearCallLog();
@@ -506,7 +507,7 @@ TEST_F(D3D9ShaderTest, ABufferAfterAnEqualOneSendsNothingOfItsEqualStores)
    EXPECT_EQ(D3D9Standin::callsStartingWith("Set"), std::vector<std::string>{"SetPixelShaderConstantF 0 6"});
 
    // After a buffer changed since its own apply, everything of the next one is sent.
-   second->setFloat4(shared, Point4F(2, 2, 2, 2));
+   second->setFloat4(both, Point4F(2, 2, 2, 2));
    D3D9Standin::clearCallLog();
    mDevice->applyConstBuffer(first);
    EXPECT_EQ(D3D9Standin::callsStartingWith("Set"),
@@ -580,7 +581,7 @@ TEST_F(D3D9ShaderTest, TheDeviceSetsStagesOnlyWhenTheyChangeAndAppliesTheBoundBu
              (std::vector<std::string>{"SetPixelShader null", "SetVertexShader null"}));
 
    GFXD3D9ShaderConstBuffer* buffer = newBuffer(shader);
-   buffer->setFloat4(shader->handleByName("$shared"), Point4F(1, 2, 3, 4));
+   buffer->setFloat4(shader->handleByName("$both"), Point4F(1, 2, 3, 4));
    mDevice->bindShaderConstBuffer(buffer);
    D3D9Standin::clearCallLog();
    mDevice->drawPrims(GFXTriangleList, 0, 1);

@@ -1,42 +1,13 @@
-#include "gfx/D3D9/pc/gfxPCD3D9Device.h"
+#include "gfx/D3D9/d3d9DeviceFixture.h"
 #include "gfx/gfxVertexFormat.h"
 #include "support/testSupport.h"
-#include "windowManager/sdl/win32Window.h"
-
-#include <d3d9Control.h>
-#include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace VL2Test;
 
 namespace
 {
-class D3D9VertexDeclTest : public ::testing::Test
+class D3D9VertexDeclTest : public D3D9DeviceFixture
 {
-protected:
-   void SetUp() override
-   {
-      D3D9Standin::resetAll();
-      mLiveAtStart = D3D9Standin::liveObjects();
-      D3D9Standin::addAdapter(D3D9Standin::AdapterConfig());
-      mDevice = static_cast<GFXPCD3D9Device*>(GFXPCD3D9Device::createInstance(0));
-      mWindow = std::make_unique<Win32Window>();
-      mDevice->init(GFXVideoMode(), mWindow.get());
-      D3D9Standin::clearCallLog();
-   }
-
-   void TearDown() override
-   {
-      GFXDevice::destroyCurrent();
-      mWindow.reset();
-      EXPECT_EQ(D3D9Standin::liveObjects(), mLiveAtStart) << "a Direct3D object was not released";
-      D3D9Standin::resetAll();
-   }
-
-   GFXPCD3D9Device* mDevice = nullptr;
-   std::unique_ptr<Win32Window> mWindow;
-   UINT mLiveAtStart = 0;
 };
 } // namespace
 
