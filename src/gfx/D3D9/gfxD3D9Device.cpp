@@ -78,6 +78,7 @@ GFXD3D9Device::GFXD3D9Device(IDirect3D9* d3d, U32 adapterIndex) : mD3D(d3d), mAd
 
 GFXD3D9Device::~GFXD3D9Device()
 {
+   releaseGenericShaders();
    mAppliedStateBlock = nullptr;
    for (D3D9VertexDecl* decl : mVertexDecls)
       delete decl;
@@ -111,6 +112,7 @@ F32 GFXD3D9Device::shaderVersionOf(DWORD versionToken)
 
 void GFXD3D9Device::teardown()
 {
+   releaseGenericShaders();
    GFXDevice::teardown();
    if (mTextureManager)
       mTextureManager->kill();
@@ -828,4 +830,60 @@ void GFXD3D9Device::applyDefaultStates()
    for (U32 stage = 0; stage < 8; ++stage)
       for (const auto& entry : kDefaults)
          mD3DDevice->SetSamplerState(stage, GFXD3D9SamplerState[entry.state], entry.value);
+}
+
+// --- fixed-function replacement shaders ----------------------------------------------------------
+
+namespace
+{
+/// Kinds in the order they are made, with their files.
+const struct
+{
+   U32 kind;
+   const char* files;
+} kGenericShaders[] = {{0, "color"}, {2, "modColorTexture"}, {3, "addColorTexture"}, {1, "texture"}};
+const char kGenericShaderFolder[] = "shaders/common/fixedFunction/";
+} // namespace
+
+void GFXD3D9Device::releaseGenericShaders()
+{
+   for (U32 i = 0; i < GenericShaderCount; ++i)
+   {
+      mGenericConstBuffers[i] = nullptr;
+      mGenericShaders[i] = nullptr;
+      mGenericModelView[i] = nullptr;
+   }
+   mGenericShadersBuilt = false;
+}
+
+void GFXD3D9Device::useGenericShader(U32 kind)
+{
+   if (kind >= GenericShaderCount)
+      return;
+   if (!mGenericShadersBuilt)
+   {
+      mGenericShadersBuilt = true;
+      for (const auto& entry : kGenericShaders)
+      {
+         const String base = String(kGenericShaderFolder) + entry.files;
+         StrongRefPtr<GFXShader> shader = newShader();
+         // A shader whose files do not build leaves its kind without one.
+         if (!shader->initFromFiles(Korvex::Path(base + "V.hlsl"), Korvex::Path(base + "P.hlsl"), 2.0f,
+                                    Vector<GFXShaderMacro>(), Vector<String>()))
+            continue;
+         mGenericShaders[entry.kind] = shader;
+         mGenericConstBuffers[entry.kind] = shader->newConstantBuffer();
+         mGenericModelView[entry.kind] = shader->handleByName("$modelView");
+      }
+   }
+   MatrixF modelView = projectionMatrix();
+   modelView.mul(viewMatrix());
+   modelView.mul(worldMatrix());
+   GFXD3D9ShaderConstBuffer* buffer =
+       static_cast<GFXD3D9ShaderConstBuffer*>(mGenericConstBuffers[kind].get());
+   GFXShaderConstHandle* handle = mGenericModelView[kind];
+   if (buffer && handle && handle->isValid())
+      buffer->setMatrix(handle, modelView, GFXConstFloat4x4);
+   applyShader(mGenericShaders[kind]);
+   bindShaderConstBuffer(buffer);
 }

@@ -10,6 +10,7 @@
 #include "gfx/gfxVertexFormat.h"
 
 class GFXD3D9PrimitiveBuffer;
+class GFXShaderConstHandle;
 class GFXD3D9VertexBuffer;
 
 #include <d3d9.h>
@@ -25,6 +26,8 @@ public:
    {
       /// Vertex streams a declaration may use.
       VertexStreamCount = 4,
+      /// Fixed-function replacement shaders.
+      GenericShaderCount = 4,
       /// The shared index buffer of volatile index data, in bytes.
       SharedIndexBufferBytes = 262144,
       /// The largest draw from the volatile pools.
@@ -127,6 +130,10 @@ public:
    void applyShader(GFXShader* shader) override;
    /// No shader and no constant buffer for the next draw.
    void clearShaders() override;
+   /// Binds a fixed-function replacement shader (0 colour, 1 texture, 2 colour times texture,
+   /// 3 colour plus texture) with the current model-view-projection in its constant buffer; all
+   /// four are built at the first call.
+   void useGenericShader(U32 kind) override;
    bool needsHalfTexelOffset() const override { return true; }
    void clearTargets(U32 flags, const ColorI& color, F32 z, U32 stencil) override;
    void drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiveCount) override;
@@ -148,6 +155,7 @@ protected:
    HRESULT createDevice(DWORD behaviour, D3DPRESENT_PARAMETERS& params, HWND window);
    /// Ends the process after a failed creation, with the box for the result.
    [[noreturn]] void failCreation(HRESULT hr);
+   void releaseGenericShaders();
    /// Frame statistics of one draw.
    void countDraw(U32 primitiveCount);
    /// The version from a caps word: minor byte times 0.1 plus the major byte.
@@ -181,6 +189,10 @@ protected:
    Vector<D3D9VertexDecl*> mVertexDecls;
    /// The constant buffer applied last, compared against by the next one.
    WeakRefPtr<GFXShaderConstBuffer> mLastConstBuffer;
+   bool mGenericShadersBuilt = false;
+   StrongRefPtr<GFXShader> mGenericShaders[GenericShaderCount];
+   StrongRefPtr<GFXShaderConstBuffer> mGenericConstBuffers[GenericShaderCount];
+   GFXShaderConstHandle* mGenericModelView[GenericShaderCount] = {};
    /// The stages set last; compared only, never dereferenced.
    IDirect3DPixelShader9* mLastPixelShader = nullptr;
    IDirect3DVertexShader9* mLastVertexShader = nullptr;

@@ -1,4 +1,5 @@
 #include "gfx/D3D9/gfxD3D9Shader.h"
+#include "core/gameVolume.h"
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
 #include "gfx/D3D9/d3d9DeviceFixture.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -593,4 +595,36 @@ TEST_F(D3D9ShaderTest, TheDeviceSetsStagesOnlyWhenTheyChangeAndAppliesTheBoundBu
    EXPECT_LT(constants, draw);
    EXPECT_EQ(mDevice->d3dDevice()->vertexConstantF(3)[1], 2.0f);
    mDevice->bindShaderConstBuffer(nullptr);
+}
+
+TEST_F(D3D9ShaderTest, GenericShadersAreMadeOnceAndTakeTheModelView)
+{
+   GameVolume game(false);
+   std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/shaders", game.native("shaders"),
+                         std::filesystem::copy_options::recursive);
+   MatrixF world;
+   world.setPosition(Point3F(1, 2, 3));
+   mDevice->setWorldMatrix(world);
+   D3D9Standin::clearCallLog();
+   mDevice->useGenericShader(2);
+   std::vector<std::string> files;
+   for (const std::string& call : D3D9Standin::callsStartingWith("D3DCompile "))
+      files.push_back(
+          call.substr(call.rfind('/') + 1, call.find(' ', call.rfind('/')) - call.rfind('/') - 1));
+   EXPECT_EQ(files, (std::vector<std::string>{"colorV.hlsl", "colorP.hlsl", "modColorTextureV.hlsl",
+                                              "modColorTextureP.hlsl", "addColorTextureV.hlsl",
+                                              "addColorTextureP.hlsl", "textureV.hlsl", "textureP.hlsl"}));
+
+   D3D9Standin::clearCallLog();
+   mDevice->useGenericShader(1);
+   mDevice->drawPrims(GFXTriangleList, 0, 1);
+   EXPECT_TRUE(D3D9Standin::callsStartingWith("D3DCompile").empty());
+   ASSERT_EQ(D3D9Standin::callsStartingWith("SetVertexShaderConstantF"),
+             std::vector<std::string>{"SetVertexShaderConstantF 0 4"});
+   // Registers hold the matrix's columns (it goes in transposed): the translation is the fourth.
+   const float* translation = mDevice->d3dDevice()->vertexConstantF(3);
+   EXPECT_EQ(translation[0], 1.0f);
+   EXPECT_EQ(translation[1], 2.0f);
+   EXPECT_EQ(translation[2], 3.0f);
+   mDevice->clearShaders();
 }
