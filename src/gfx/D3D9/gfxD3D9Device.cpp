@@ -4,6 +4,7 @@
 #include "core/util/swizzle.h"
 #include "gfx/D3D9/gfxD3D9CardProfiler.h"
 #include "gfx/D3D9/gfxD3D9EnumTranslate.h"
+#include "gfx/D3D9/gfxD3D9OcclusionQuery.h"
 #include "gfx/D3D9/gfxD3D9PrimitiveBuffer.h"
 #include "gfx/D3D9/gfxD3D9QueryFence.h"
 #include "gfx/D3D9/gfxD3D9Shader.h"
@@ -886,4 +887,13 @@ void GFXD3D9Device::useGenericShader(U32 kind)
       buffer->setMatrix(handle, modelView, GFXConstFloat4x4);
    applyShader(mGenericShaders[kind]);
    bindShaderConstBuffer(buffer);
+}
+
+GFXOcclusionQuery* GFXD3D9Device::newOcclusionQuery()
+{
+   if (!mOcclusionQuerySupported)
+      return nullptr;
+   GFXD3D9OcclusionQuery* query = new GFXD3D9OcclusionQuery(this);
+   query->attachToDevice(this);
+   return query;
 }

@@ -141,6 +141,8 @@ public:
                          U32 startIndex, U32 primitiveCount) override;
    /// A query fence, or the general fence when the card has no event queries.
    GFXFence* newFence() override;
+   /// Null when the card has no occlusion queries.
+   GFXOcclusionQuery* newOcclusionQuery() override;
    /// Draws into the rectangle (through the view matrix) with an orthographic projection of it; a
    /// rectangle wholly outside the target leaves an empty viewport, so nothing is drawn.
    void applyClipRect(const RectI& rect) override;
