@@ -1,8 +1,9 @@
 // 20,000 quads a frame through the OpenGL device (generic colour shader, the model-view matrix
 // changed before every draw, one static buffer, a 256 x 256 target) beside a plain GL loop doing
-// the same work through the same entry points; then the cost of each volatile upload against a
-// plain glBufferSubData, and the state calls a block switch sends. Medians of 5 frames, glFinish
-// at the end of each. Run with SDL_VIDEODRIVER=offscreen; compare runs with equal LP_NUM_THREADS.
+// the same work through the same entry points, the two taking turns frame by frame; then the cost
+// of each volatile upload against a plain glBufferSubData, and the state calls a block switch
+// sends. Medians of 5 frames, glFinish at the end of each. Run with SDL_VIDEODRIVER=offscreen; compare runs
+// with equal LP_NUM_THREADS.
 
 #include "console/consoleTestSupport.h"
 #include "gfx/bitmap/gBitmap.h"
@@ -84,6 +85,37 @@ double deviceFrame(GFXGLDevice* device, GFXVertexBuffer* buffer, GFXTextureTarge
    return secondsSince(start);
 }
 
+/// The GL bindings the device caches, restored when the scope ends.
+struct SavedBindings
+{
+   GLint vertexArray = 0, program = 0, drawFramebuffer = 0, readFramebuffer = 0, arrayBuffer = 0, texture = 0;
+   GLint viewport[4] = {};
+   GLfloat clearColor[4] = {};
+
+   SavedBindings()
+   {
+      gGL.glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+      gGL.glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+      gGL.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+      gGL.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+      gGL.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+      gGL.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+      gGL.glGetIntegerv(GL_VIEWPORT, viewport);
+      gGL.glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+   }
+   ~SavedBindings()
+   {
+      gGL.glBindVertexArray(vertexArray);
+      gGL.glUseProgram(program);
+      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
+      gGL.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+      gGL.glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+      gGL.glBindTexture(GL_TEXTURE_2D, texture);
+      gGL.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+      gGL.glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+   }
+};
+
 /// The same frame in plain GL: one program, one array, a uniform and a draw per quad.
 struct PlainGL
 {
@@ -92,6 +124,7 @@ struct PlainGL
 
    void setUp(const std::vector<GFXVertexPC>& vertices)
    {
+      SavedBindings saved;
       const char* vertex =
           "#version 150\nin vec4 vPosition; in vec4 vColor; uniform mat4 modelview;\n"
           "out vec4 color; void main() { gl_Position = modelview * vPosition; color = vColor; }\n";
@@ -129,7 +162,15 @@ struct PlainGL
       gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
    }
 
+   /// One frame; the bindings the device caches are put back afterwards, so that device and plain
+   /// frames can take turns.
    double frame()
+   {
+      SavedBindings saved;
+      return timedFrame();
+   }
+
+   double timedFrame()
    {
       const Clock::time_point start = Clock::now();
       gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -273,8 +314,6 @@ int main(int argc, char** argv)
 
    std::vector<double> deviceRuns, plainRuns;
    deviceFrame(device, buffer, target);
-   for (int i = 0; i < kFrames; i++)
-      deviceRuns.push_back(deviceFrame(device, buffer, target));
 
    // The frame must really have been drawn for the times to mean anything (texture rows run
    // bottom-up, so the first quad is in the last rows).
@@ -284,13 +323,16 @@ int main(int argc, char** argv)
       fprintf(stderr, "glDrawBench: the device drew nothing\n");
       return 1;
    }
+   // The plain loop puts back every binding it changes behind the device's caches.
    PlainGL plain;
    plain.setUp(vertices);
    plain.frame();
+   // The two take turns, so that a change in the machine's load reaches both alike.
    for (int i = 0; i < kFrames; i++)
+   {
+      deviceRuns.push_back(deviceFrame(device, buffer, target));
       plainRuns.push_back(plain.frame());
-   // The plain loop changed bindings behind the device's caches: start it afresh.
-   device->applyPendingStates(true);
+   }
 
    const double deviceSeconds = median(deviceRuns), plainSeconds = median(plainRuns);
    printf("%u quads: device %.1f ms, plain GL %.1f ms, ratio %.2f\n", kQuads, deviceSeconds * 1e3,

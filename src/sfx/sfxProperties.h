@@ -48,6 +48,9 @@ public:
    F32 diffusion = 100.0f;
    F32 density = 100.0f;
    S32 flags = 0;
+
+   /// Clamps every value that has a range into it; the pan vectors and the flags are left alone.
+   void validate();
 };
 
 /// The per-sound reverb values (levels in millibels, ratios as factors).

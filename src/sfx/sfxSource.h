@@ -102,6 +102,8 @@ public:
    F32 getDistToListener() const { return mDistToListener; }
    U32 getPlayStartTime() const { return mPlayStartTime; }
    U32 getCustomFlags() const { return mFlags; }
+   /// Marks values as custom, as when the engine sets them for a script's sake.
+   void addCustomFlags(U32 flags) { mFlags |= flags; }
    const MatrixF& getTransform() const { return mTransform; }
    const VectorF& getVelocity() const { return mVelocity; }
    SFXTrack* getTrack() const { return mTrack; }

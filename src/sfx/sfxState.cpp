@@ -7,6 +7,8 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
+#include "sfx/sfxAmbience.h"
+#include "sfx/sfxPlayList.h"
 #include "sfx/sfxTypes.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(SFXState);
@@ -72,6 +74,9 @@ void SFXState::onRemove()
    S32 index = activeStates().find_next(this);
    if (index >= 0)
       activeStates().erase_fast(U32(index));
+
+   SFXPlayList::_onDataBlockRemoved(this);
+   SFXAmbience::_onDataBlockRemoved(this);
 
    // Other states drop their links to this one.
    if (Sim::isRunning())

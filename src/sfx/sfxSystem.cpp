@@ -7,12 +7,16 @@
 #include "platform/platformTime.h"
 #include "platform/timeSource.h"
 #include "sfx/sfxBuffer.h"
+#include "sfx/sfxController.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxDevice.h"
+#include "sfx/sfxEnvironment.h"
 #include "sfx/sfxParameter.h"
+#include "sfx/sfxPlayList.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxProvider.h"
 #include "sfx/sfxSound.h"
+#include "sfx/sfxSoundscape.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxStream.h"
 #include "sfx/sfxVoice.h"
@@ -86,6 +90,8 @@ void SFXSystem::update()
 SFXSystem::SFXSystem()
 {
    mListeners.push_back(SFXListenerProperties());
+   mSoundscapeMgr = new SFXSoundscapeManager();
+   SFXEnvironment::bindFlagConstants();
 
    S32* statistics[] = {&mStatNumSources,          &mStatNumSounds,        &mStatNumPlaying,
                         &mStatNumCulled,           &mStatNumVoices,        &mStatSourceUpdateTime,
@@ -134,6 +140,8 @@ SFXSystem::~SFXSystem()
    mPlayOnceSources.clear();
    mListeners.clear();
    deleteDevice();
+   delete mSoundscapeMgr;
+   mSoundscapeMgr = nullptr;
 }
 
 // --- devices --------------------------------------------------------------------------------------
@@ -265,7 +273,13 @@ SFXSource* SFXSystem::createSource(SFXTrack* track, const MatrixF* transform, co
    {
       if (!mDevice)
          return nullptr;
-      if (SFXProfile* profile = dynamic_cast<SFXProfile*>(track))
+      if (SFXPlayList* playList = dynamic_cast<SFXPlayList*>(track))
+      {
+         source = SFXController::_create(playList);
+         if (!source)
+            return nullptr;
+      }
+      else if (SFXProfile* profile = dynamic_cast<SFXProfile*>(track))
       {
          source = SFXSound::_create(mDevice, profile);
          if (!source)
@@ -350,7 +364,8 @@ void SFXSystem::dumpSources(String* output, bool excludeGroups)
          continue;
 
       SFXSound* sound = dynamic_cast<SFXSound*>(source);
-      const char* type = isGroup ? "group" : (sound ? "sound" : "other");
+      const char* type =
+          isGroup ? "group" : (sound ? "sound" : (dynamic_cast<SFXController*>(source) ? "list" : "other"));
       const char* status;
       switch (source->getStatus())
       {
@@ -521,6 +536,7 @@ void SFXSystem::_update()
    if (U32(now - mLastAmbientUpdateTime) >= AmbientUpdateInterval)
    {
       S64 start = Platform::timeSource().counter();
+      mSoundscapeMgr->update();
       mLastAmbientUpdateTime = now;
       mStatAmbientUpdateTime = millisecondsSince(start);
    }

@@ -16,6 +16,7 @@ class SFXDevice;
 class SFXBuffer;
 class SFXSound;
 class SFXSource;
+class SFXSoundscapeManager;
 class SFXStream;
 class SFXTrack;
 template<class T> class ThreadSafeRef;
@@ -99,6 +100,9 @@ public:
    const SFXReverbProperties& getReverb() const { return mReverb; }
    void setReverb(const SFXReverbProperties& reverb);
 
+   /// The stack of ambiences around the listener.
+   SFXSoundscapeManager* getSoundscapeManager() const { return mSoundscapeMgr; }
+
    void addPlugin(SFXSystemPlugin* plugin);
    void removePlugin(SFXSystemPlugin* plugin);
 
@@ -133,6 +137,7 @@ private:
    SFXReverbProperties mReverb;
    EventSignal mEventSignal;
    Vector<SFXSystemPlugin*> mPlugins;
+   SFXSoundscapeManager* mSoundscapeMgr = nullptr;
 
    S32 mStatNumSources = 0;
    S32 mStatNumSounds = 0;

@@ -7,7 +7,9 @@
 #include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "sfx/sfxAmbience.h"
 #include "sfx/sfxDescription.h"
+#include "sfx/sfxPlayList.h"
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTypes.h"
 
@@ -60,6 +62,14 @@ bool SFXTrack::onAdd()
    if (SimSet* tracks = Sim::getSFXTrackSet())
       tracks->addObject(this);
    return true;
+}
+
+void SFXTrack::onRemove()
+{
+   // Play lists drop their slots' links to this track.
+   SFXPlayList::_onDataBlockRemoved(this);
+   SFXAmbience::_onDataBlockRemoved(this);
+   Parent::onRemove();
 }
 
 void SFXTrack::inspectPostApply()

@@ -24,6 +24,7 @@ public:
 
    bool processArguments(S32 argc, const char** argv) override;
    bool onAdd() override;
+   void onRemove() override;
    void inspectPostApply() override;
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;

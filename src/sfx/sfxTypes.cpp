@@ -1,10 +1,14 @@
 #include "sfx/sfxTypes.h"
 
 #include "console/console.h"
+#include "console/engineAPI.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "sfx/sfxAmbience.h"
 #include "sfx/sfxDescription.h"
+#include "sfx/sfxEnvironment.h"
+#include "sfx/sfxParameter.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxState.h"
 #include "sfx/sfxTrack.h"
@@ -81,13 +85,114 @@ S32 TypeSFXDescriptionName = -1;
 S32 TypeSFXTrackName = -1;
 S32 TypeSFXParameterName = -1;
 S32 TypeSFXStateName = -1;
+S32 TypeSFXEnvironmentName = -1;
+S32 TypeSFXAmbienceName = -1;
 
 static SFXNameConsoleType<SFXSource> sSourceNameType(&TypeSFXSourceName, "TypeSFXSourceName", "SFXSource");
 static SFXNameConsoleType<SFXDescription> sDescriptionNameType(&TypeSFXDescriptionName,
                                                                "TypeSFXDescriptionName", "SFXDescription");
 static SFXNameConsoleType<SFXTrack> sTrackNameType(&TypeSFXTrackName, "TypeSFXTrackName", "SFXTrack");
 static SFXNameConsoleType<SFXState> sStateNameType(&TypeSFXStateName, "TypeSFXStateName", "SFXState");
+static SFXNameConsoleType<SFXEnvironment> sEnvironmentNameType(&TypeSFXEnvironmentName,
+                                                               "TypeSFXEnvironmentName", "SFXEnvironment");
+static SFXNameConsoleType<SFXAmbience> sAmbienceNameType(&TypeSFXAmbienceName, "TypeSFXAmbienceName",
+                                                         "SFXAmbience");
 static SFXParameterNameConsoleType sParameterNameType;
+
+// --- enumerations --------------------------------------------------------------------------------
+
+SFXEnumConsoleType::SFXEnumConsoleType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType)
+    : ConsoleTypeOf<S32>(sizeof(S32), typeId, typeName)
+{
+   setEngineType(engineType);
+}
+
+void SFXEnumConsoleType::parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32)
+{
+   if (argc != 1)
+   {
+      Con::errorPrintf("(%s) Cannot set multiple args to a single enum value.", typeName());
+      return;
+   }
+   const EngineEnumTable::Value* entry = enumTable()->findByName(argv[0]);
+   *static_cast<S32*>(dptr) = entry ? entry->value : 0;
+}
+
+const char* SFXEnumConsoleType::formatFrom(void* dptr, const EngineEnumTable*, U32)
+{
+   const EngineEnumTable::Value* entry = enumTable()->findByValue(*static_cast<S32*>(dptr));
+   return entry ? entry->name : "";
+}
+
+const char* SFXEnumConsoleType::typeClassName()
+{
+   return engineType()->exportName();
+}
+
+namespace
+{
+const EngineEnumTable::Value kStatusValues[] = {
+    {SFXStatusPlaying, "Playing", "The source is playing."},
+    {SFXStatusStopped, "Stopped", "Playback of the source is stopped."},
+    {SFXStatusPaused, "Paused", "Playback of the source is paused."},
+};
+const EngineEnumTable kStatusTable = {3, kStatusValues};
+
+const EngineEnumTable::Value kDistanceModelValues[] = {
+    {SFXDistanceModelLinear, "Linear",
+     "Volume attenuates linearly from the reference distance to zero at the max distance."},
+    {SFXDistanceModelLogarithmic, "Logarithmic",
+     "Volume halves with every reference distance beyond the reference distance; attenuation stops at "
+     "the max distance."},
+};
+const EngineEnumTable kDistanceModelTable = {2, kDistanceModelValues};
+
+/// The channel names are the parameters' own, so the table is made on first use.
+const EngineEnumTable& channelTable()
+{
+   static EngineEnumTable::Value values[SFXChannelCount];
+   static const EngineEnumTable table = []
+   {
+      for (S32 i = 0; i < SFXChannelCount; i++)
+         values[i] = {i, SFXParameter::channelName(SFXChannel(i)), ""};
+      return EngineEnumTable{SFXChannelCount, values};
+   }();
+   return table;
+}
+
+const EngineTypeInfo* statusType()
+{
+   static EngineZeroedTypeInfo type("SFXStatus", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+                                    "Playback status of sound source.", EngineTypeInstantiable, nullptr,
+                                    &kStatusTable);
+   return &type;
+}
+
+const EngineTypeInfo* distanceModelType()
+{
+   static EngineZeroedTypeInfo type("SFXDistanceModel", engineApiGlobalScope(), EngineTypeKindEnum,
+                                    sizeof(S32), "Type of volume distance attenuation curve.",
+                                    EngineTypeInstantiable, nullptr, &kDistanceModelTable);
+   return &type;
+}
+
+const EngineTypeInfo* channelType()
+{
+   static EngineZeroedTypeInfo type(
+       "SFXChannel", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+       "Channels are individual properties of sound sources that may be animated over time.",
+       EngineTypeInstantiable, nullptr, &channelTable());
+   return &type;
+}
+} // namespace
+
+S32 TypeSFXStatus = -1;
+S32 TypeSFXDistanceModel = -1;
+S32 TypeSFXChannel = -1;
+static SFXEnumConsoleType sStatusType(&TypeSFXStatus, "TypeSFXStatus", statusType());
+static SFXEnumConsoleType sDistanceModelType(&TypeSFXDistanceModel, "TypeSFXDistanceModel",
+                                             distanceModelType());
+static SFXEnumConsoleType sChannelType(&TypeSFXChannel, "TypeSFXChannel", channelType());
 
 // --- network references ---------------------------------------------------------------------------
 
@@ -167,6 +272,11 @@ bool sfxResolve(SFXTrack** slot, String& errorText)
 bool sfxResolve(SFXState** slot, String& errorText)
 {
    return resolveReference(slot, errorText, "SFXState");
+}
+
+bool sfxResolve(SFXEnvironment** slot, String& errorText)
+{
+   return resolveReference(slot, errorText, "SFXEnvironment");
 }
 
 void sfxWriteSource(BitStream* stream, SFXSource* source)

@@ -7,6 +7,7 @@
 #include "core/util/str.h"
 
 class BitStream;
+class EngineTypeInfo;
 class SFXAmbience;
 class SFXDescription;
 class SFXEnvironment;
@@ -18,10 +19,29 @@ class SimObject;
 DefineConsoleType(TypeSFXSourceName, SFXSource*) DefineConsoleType(TypeSFXDescriptionName, SFXDescription*)
     DefineConsoleType(TypeSFXTrackName, SFXTrack*) DefineConsoleType(TypeSFXParameterName, StringTableEntry)
         DefineConsoleType(TypeSFXStateName, SFXState*)
+            DefineConsoleType(TypeSFXEnvironmentName, SFXEnvironment*)
+                DefineConsoleType(TypeSFXAmbienceName, SFXAmbience*)
 
-    /// Writes a reference to any sound datablock: a presence flag, then the id in 10 bits when it is
-    /// a networked datablock id, else the object's name.
-    void sfxWriteTrack(BitStream* stream, SimObject* dataBlock);
+    /// The script enumerations of the sound system: status (Playing, Stopped, Paused), distance
+    /// model and parameter channel.
+    extern S32 TypeSFXStatus;
+extern S32 TypeSFXDistanceModel;
+extern S32 TypeSFXChannel;
+
+/// A sound enumeration as a console type: set from exactly one value name (letter case ignored;
+/// an unknown name stores 0), read back as the value's name or "" for a value without one.
+class SFXEnumConsoleType : public ConsoleTypeOf<S32>
+{
+public:
+   SFXEnumConsoleType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType);
+   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override;
+   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override;
+   const char* typeClassName() override;
+};
+
+/// Writes a reference to any sound datablock: a presence flag, then the id in 10 bits when it is
+/// a networked datablock id, else the object's name.
+void sfxWriteTrack(BitStream* stream, SimObject* dataBlock);
 /// Reads a reference into 'slot' unresolved: null, an interned name (even address) or the id
 /// tagged as id * 2 + 1.
 void sfxReadTrack(BitStream* stream, void** slot);
@@ -30,6 +50,7 @@ void sfxReadTrack(BitStream* stream, void** slot);
 bool sfxResolve(SFXDescription** slot, String& errorText);
 bool sfxResolve(SFXTrack** slot, String& errorText);
 bool sfxResolve(SFXState** slot, String& errorText);
+bool sfxResolve(SFXEnvironment** slot, String& errorText);
 
 /// A reference to a source, by name.
 void sfxWriteSource(BitStream* stream, SFXSource* source);

@@ -136,6 +136,17 @@ public:
    Point2F getRectCorner() const { return rect.point; }
    F32 getArea() const;
    bool computeIsAxisAlignedRect() const;
+   // Level preparation (zone sets): see zoneSets.cpp.
+   /// Bakes the rotation and the offset into the outline and maps every point x to
+   /// factor (x + p) - p; the volume and rect stay as they were until the caller rebuilds them.
+   void scaleAroundPoint(const Point2F& p, F32 factor);
+   /// Rebuilds the volume from the outline; the shape stays as it was.
+   void deformInterestingly();
+   /// Turns the zone about the point by degrees (its distance to the point times factor), then
+   /// rebuilds the volume and rect with the rotation baked in.
+   void rotateAroundPoint(const Point2F& point, F32 degrees, bool keepDistance, F32 factor);
+   /// A new wall whose outline is the zone's world outline.
+   class WallBase* makeWall(bool isLow, bool a, bool b) const;
 
    // --- tests -------------------------------------------------------------------------------------------
    bool containsPoint(const Point2F& p) const { return volume.containsPoint(p); }

@@ -4,6 +4,7 @@
 #include "console/simEngineExports.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/match/turnState.h"
 
 #include <strings.h>
 
@@ -42,6 +43,10 @@ void ScriptEncounter::setEncounter(Encounter* encounter)
 {
    mEncounter = encounter;
    entryPointZones.clear();
+   // The pather's state and zone belong to the encounter being replaced.
+   patherState = nullptr;
+   pather.turnState = nullptr;
+   pather.gameZone = nullptr;
 }
 
 void ScriptEncounter::newEncounter()

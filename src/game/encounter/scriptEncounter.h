@@ -10,6 +10,8 @@
 
 class Encounter;
 class GameTrigger;
+class TurnState;
+struct UnitEntry;
 
 class ScriptEncounter : public SimObject
 {
@@ -33,12 +35,24 @@ public:
    void newEncounter();
    /// The entry-point zones: the encounter's triggers whose names begin with "ep", in order.
    void rebuildEntryPointZones();
+   /// Creates units of the named datablocks (team 1's first) beside the walls; true when every name
+   /// got a spot.
+   bool spawnUnitsWallWise(F32 minDist, const Vector<StringTableEntry>& names, S32 team1Count,
+                           GameTrigger* zone1, GameTrigger* zone2);
+   /// Moves the given units (in the order of their datablock names) to new spots beside the walls
+   /// of their teams' zones, topping up a shortage with points inside the zones.
+   bool redeployUnitsWallWise(F32 minDist, const Vector<StringTableEntry>& names, S32 team1Count,
+                              const Vector<GameTrigger*>& zones1, const Vector<GameTrigger*>& zones2,
+                              bool mindLOS, const Vector<UnitEntry*>& entries1,
+                              const Vector<UnitEntry*>& entries2);
 
    bool disableGeneratedFogZones = false;
    bool useMaxExteriorDoors = true;
    U8 notHandedOver = 1;
    Vector<GameTrigger*> entryPointZones;
    Pather pather;
+   /// The state the pather tests against, made by preGenStage for this encounter.
+   StrongRefPtr<TurnState> patherState;
 
    S32 nScriptBuildings = 0;
    StringTableEntry scriptBuildingZone[kMaxBuildings] = {};

@@ -12,6 +12,7 @@
 #include "gfx/gl/gfxGLTarget.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "gfx/gl/glFunctions.h"
+#include "gfx/gl/videoFrameGrabberGL.h"
 #include "windowManager/platformWindow.h"
 
 #include <EGL/egl.h>
@@ -262,6 +263,13 @@ GFXGLDevice::GFXGLDevice(U32 adapterIndex) : mAdapterIndex(adapterIndex), mClipR
 
 GFXGLDevice::~GFXGLDevice()
 {
+   if (mFrameGrabber)
+   {
+      if (VideoCapture::instance().frameGrabber() == mFrameGrabber)
+         VideoCapture::instance().setFrameGrabber(nullptr);
+      delete mFrameGrabber;
+      mFrameGrabber = nullptr;
+   }
    if (mContext)
    {
       // Every GL object goes while the context is still current.
@@ -274,6 +282,20 @@ GFXGLDevice::~GFXGLDevice()
          }
       mCurrentStateBlockRef = nullptr;
       mCurrentStateBlock = nullptr;
+      // A volatile buffer held elsewhere keeps its pool's storage alive: its GL buffer goes now,
+      // with this context.
+      for (GFXGLVertexBuffer* pool : mVertexPools)
+      {
+         pool->storage()->releaseForReset();
+         pool->decRefCount();
+      }
+      mVertexPools.clear();
+      for (GFXGLPrimitiveBuffer* pool : mIndexPools)
+      {
+         pool->storage()->releaseForReset();
+         pool->decRefCount();
+      }
+      mIndexPools.clear();
       for (U32 i = 0; i < TextureStageCount; i++)
       {
          mTextureStages[i].appliedTexture = nullptr;
@@ -456,6 +478,8 @@ void GFXGLDevice::setupInitialState()
    mActiveTextureUnit = GLenum(-1);
    mCurrentProgram = 0;
    mCurrentShader = nullptr;
+   mUseArbSync = profiler->queryOrDefault("GL::disableArbSync", 0) == 0;
+   mUseBufferStorage = profiler->queryOrDefault("GL::disableBufferStorage", 0) == 0;
    for (U32 i = 0; i < FrameFenceCount; i++)
    {
       mFrameFences[i] = newFence();
@@ -466,6 +490,10 @@ void GFXGLDevice::setupInitialState()
    gGL.glGenVertexArrays(1, &mDefaultVAO);
    mDefaultVertexArray.name = mDefaultVAO;
    bindVertexArray(mDefaultVAO);
+
+   delete mFrameGrabber;
+   mFrameGrabber = new VideoFrameGrabberGL;
+   VideoCapture::instance().setFrameGrabber(mFrameGrabber);
 }
 
 // --- frames ------------------------------------------------------------------------------------------
@@ -476,8 +504,14 @@ bool GFXGLDevice::beginScene()
       return false;
    if (mFrameSlot < 0 || mFrameSlot >= FrameFenceCount)
       mFrameSlot = 0;
-   // At most four frames in flight: wait for the one that used this slot.
-   mFrameFences[mFrameSlot]->block();
+   // At most four frames in flight: wait for the one that used this slot, whose volatile data
+   // may then be written again.
+   if (mUseBufferStorage)
+      mFrameFences[mFrameSlot]->block();
+   for (GFXGLVertexBuffer* pool : mVertexPools)
+      pool->freeFrameSlot(mFrameSlot);
+   for (GFXGLPrimitiveBuffer* pool : mIndexPools)
+      pool->freeFrameSlot(mFrameSlot);
    mInScene = true;
    return true;
 }
@@ -487,7 +521,22 @@ void GFXGLDevice::closeScene()
    mInScene = false;
    if (!mInitialized || mFrameSlot < 0)
       return;
-   mFrameFences[mFrameSlot]->issue();
+   for (GFXGLVertexBuffer* pool : mVertexPools)
+   {
+      pool->closeFrameSlot(mFrameSlot);
+      if (pool->poolFull)
+         pool->restartCycle();
+      pool->poolFull = false;
+   }
+   for (GFXGLPrimitiveBuffer* pool : mIndexPools)
+   {
+      pool->closeFrameSlot(mFrameSlot);
+      if (pool->poolFull)
+         pool->restartCycle();
+      pool->poolFull = false;
+   }
+   if (mUseBufferStorage)
+      mFrameFences[mFrameSlot]->issue();
    mFrameSlot = (mFrameSlot + 1) % FrameFenceCount;
 }
 
@@ -689,6 +738,50 @@ GFXPrimitiveBuffer* GFXGLDevice::newPrimitiveBuffer(U32 indexCount, U32 primitiv
    return buffer;
 }
 
+GFXGLVertexBuffer* GFXGLDevice::findVolatileVertexPool(const GFXVertFormat* format, U32 vertexSize, U32 count)
+{
+   const String& description = format->descriptionText();
+   for (GFXGLVertexBuffer* pool : mVertexPools)
+   {
+      if (pool->vertexSize() != vertexSize || pool->format().descriptionText() != description)
+         continue;
+      if (!pool->poolFull && pool->freeVertexCount() >= count)
+         return pool;
+      pool->poolFull = true;
+   }
+   return nullptr;
+}
+
+GFXGLVertexBuffer* GFXGLDevice::newVolatileVertexPool(const GFXVertFormat* format, U32 vertexSize)
+{
+   GFXGLVertexBuffer* pool = new GFXGLVertexBuffer(this, 0, format, vertexSize, GFXBufferKindVolatile, true);
+   pool->attachToDevice(this);
+   pool->incRefCount();
+   mVertexPools.push_back(pool);
+   newVertexDecl(format);
+   return pool;
+}
+
+GFXGLPrimitiveBuffer* GFXGLDevice::findVolatilePrimitivePool(U32 count)
+{
+   for (GFXGLPrimitiveBuffer* pool : mIndexPools)
+   {
+      if (!pool->poolFull && pool->freeIndexCount() > count)
+         return pool;
+      pool->poolFull = true;
+   }
+   return nullptr;
+}
+
+GFXGLPrimitiveBuffer* GFXGLDevice::newVolatilePrimitivePool()
+{
+   GFXGLPrimitiveBuffer* pool = new GFXGLPrimitiveBuffer(this, 0, 0, GFXBufferKindVolatile, true);
+   pool->attachToDevice(this);
+   pool->incRefCount();
+   mIndexPools.push_back(pool);
+   return pool;
+}
+
 GFXCubemap* GFXGLDevice::newCubemap()
 {
    GFXGLCubemap* cubemap = new GFXGLCubemap;
@@ -820,15 +913,20 @@ void GFXGLDevice::commitVertexInput()
 
    GLuint names[VertexStreamCount];
    U32 divisors[VertexStreamCount];
+   U32 offsets[VertexStreamCount] = {};
    for (U32 i = 0; i < VertexStreamCount; i++)
    {
       GFXGLVertexBuffer* streamBuffer = static_cast<GFXGLVertexBuffer*>(mVertexStreams[i].buffer.get());
       names[i] = streamBuffer ? streamBuffer->glName() : 0;
       divisors[i] = i == 0 ? 0 : mVertexStreams[i].frequency;
+      // Stream 0's volatile start goes into the draw's first vertex; the other streams have none.
+      if (i > 0 && streamBuffer && streamBuffer->kind() == GFXBufferKindVolatile)
+         offsets[i] = streamBuffer->volatileStart() * streamBuffer->vertexSize();
    }
    bool respecify = array->stale || array->decl != mCurrentDecl;
    for (U32 i = 0; i < VertexStreamCount && !respecify; i++)
-      respecify = array->streamBuffers[i] != names[i] || array->divisors[i] != divisors[i];
+      respecify = array->streamBuffers[i] != names[i] || array->divisors[i] != divisors[i] ||
+                  array->streamOffsets[i] != offsets[i];
    if (respecify)
    {
       U32 used = 0;
@@ -841,9 +939,10 @@ void GFXGLDevice::commitVertexInput()
             gGL.glEnableVertexAttribArray(attribute.location);
          used |= bit;
          bindArrayBuffer(names[attribute.stream]);
-         gGL.glVertexAttribPointer(attribute.location, attribute.components, attribute.type,
-                                   attribute.normalized ? GL_TRUE : GL_FALSE, attribute.stride,
-                                   reinterpret_cast<const void*>(uintptr_t(attribute.offset)));
+         gGL.glVertexAttribPointer(
+             attribute.location, attribute.components, attribute.type,
+             attribute.normalized ? GL_TRUE : GL_FALSE, attribute.stride,
+             reinterpret_cast<const void*>(uintptr_t(attribute.offset + offsets[attribute.stream])));
          gGL.glVertexAttribDivisor(attribute.location, divisors[attribute.stream]);
       }
       for (U32 location = 0; location < 16; location++)
@@ -858,6 +957,7 @@ void GFXGLDevice::commitVertexInput()
       {
          array->streamBuffers[i] = names[i];
          array->divisors[i] = divisors[i];
+         array->streamOffsets[i] = offsets[i];
       }
    }
    const GFXGLPrimitiveBuffer* indices = static_cast<GFXGLPrimitiveBuffer*>(mCurrentPrimitiveBuffer.get());
@@ -872,6 +972,12 @@ void GFXGLDevice::commitVertexInput()
 
 // --- drawing -----------------------------------------------------------------------------------------
 
+U32 GFXGLDevice::volatileStartVertex() const
+{
+   const GFXGLVertexBuffer* buffer = static_cast<GFXGLVertexBuffer*>(mVertexStreams[0].buffer.get());
+   return buffer && buffer->kind() == GFXBufferKindVolatile ? buffer->volatileStart() : 0;
+}
+
 void GFXGLDevice::drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiveCount)
 {
    if (!mInitialized)
@@ -881,6 +987,7 @@ void GFXGLDevice::drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiv
    commitVertexInput();
    if (mCurrentConstBuffer)
       applyConstBuffer(mCurrentConstBuffer);
+   startVertex += volatileStartVertex();
    const U32 count = elementCount(type, primitiveCount);
    if (mInstanceCount)
       gGL.glDrawArraysInstanced(GFXGLPrimType[type], startVertex, count, mInstanceCount);
@@ -898,6 +1005,10 @@ void GFXGLDevice::drawIndexedPrims(GFXPrimitiveType type, U32 startVertex, U32 m
    commitVertexInput();
    if (mCurrentConstBuffer)
       applyConstBuffer(mCurrentConstBuffer);
+   startVertex += volatileStartVertex();
+   const GFXGLPrimitiveBuffer* indices = static_cast<GFXGLPrimitiveBuffer*>(mCurrentPrimitiveBuffer.get());
+   if (indices && indices->kind() == GFXBufferKindVolatile)
+      startIndex += indices->volatileStart();
    const U32 count = elementCount(type, primitiveCount);
    const void* offset = reinterpret_cast<const void*>(uintptr_t(startIndex) * 2);
    if (mInstanceCount)
@@ -950,6 +1061,18 @@ void GFXGLDevice::bindArrayBuffer(GLuint name)
       return;
    gGL.glBindBuffer(GL_ARRAY_BUFFER, name);
    mArrayBuffer = name;
+}
+
+void GFXGLDevice::forgetBuffer(GLuint name)
+{
+   // GL unbinds a deleted buffer from the current context's bindings; the records follow.
+   if (mArrayBuffer == name)
+      mArrayBuffer = 0;
+   if (mDefaultVertexArray.elementBuffer == name)
+      mDefaultVertexArray.elementBuffer = 0;
+   for (U32 i = 0; i < GFXGLVertexArray::StreamCount; i++)
+      if (mDefaultVertexArray.streamBuffers[i] == name)
+         mDefaultVertexArray.stale = true;
 }
 
 void GFXGLDevice::bindIndexBuffer(GLuint name)

@@ -13,12 +13,14 @@ typedef unsigned int GLenum;
 typedef unsigned int GLuint;
 typedef int GLint;
 
+class GFXGLPrimitiveBuffer;
 class GFXGLShader;
 class GFXShaderConstHandle;
 class GFXGLStateBlock;
 class GFXGLVertexBuffer;
 class GFXGLWindowTarget;
 class ScreenShot;
+class VideoFrameGrabberGL;
 
 /// One attribute of a vertex declaration.
 struct GFXGLVertexAttribute
@@ -48,6 +50,8 @@ struct GFXGLVertexArray
    GLuint name = 0;
    const GFXGLVertexDecl* decl = nullptr;
    GLuint streamBuffers[StreamCount] = {};
+   /// Byte offsets of volatile data on streams 1 to 3.
+   U32 streamOffsets[StreamCount] = {};
    U32 divisors[StreamCount] = {};
    GLuint elementBuffer = 0;
    /// One bit per enabled attribute location.
@@ -65,6 +69,8 @@ public:
       GenericShaderCount = 7,
       /// The most vertices or indices one volatile draw may use.
       MaxDynamicCount = 131072,
+      /// Bytes of 16-bit indices in one volatile index pool.
+      VolatileIndexPoolBytes = 262144,
    };
 
    explicit GFXGLDevice(U32 adapterIndex);
@@ -161,6 +167,8 @@ public:
    void forgetProgram();
    /// Sends the cached clear colour again after code that cleared with another.
    void restoreClearColor();
+   /// A buffer object was deleted: forget every binding record that names it.
+   void forgetBuffer(GLuint name);
    GLuint defaultVAO() const { return mDefaultVAO; }
    GLuint readFramebuffer() const { return mReadFramebuffer; }
    GLuint drawFramebuffer() const { return mDrawFramebuffer; }
@@ -178,6 +186,7 @@ public:
    S32 frameSlot() const { return mFrameSlot; }
    void* context() const { return mContext; }
    GFXGLWindowTarget* windowTarget() const { return mWindowTarget; }
+   VideoFrameGrabberGL* frameGrabber() const { return mFrameGrabber; }
 
    /// Releases every resource's GL objects and makes them again ("cycleResources").
    void cycleResources();
@@ -187,6 +196,21 @@ public:
    void releaseTexturesAndTargets();
    void resurrectTexturesAndTargets();
 
+   /// Volatile pools: the first pool of the format that is not full and has room for 'count'
+   /// vertices (a same-format pool without room is marked full until the frame ends), or null.
+   GFXGLVertexBuffer* findVolatileVertexPool(const GFXVertFormat* format, U32 vertexSize, U32 count);
+   GFXGLVertexBuffer* newVolatileVertexPool(const GFXVertFormat* format, U32 vertexSize);
+   /// The first index pool not full with room for more than 'count' indices; every pool passed
+   /// over is marked full.
+   GFXGLPrimitiveBuffer* findVolatilePrimitivePool(U32 count);
+   GFXGLPrimitiveBuffer* newVolatilePrimitivePool();
+   const Vector<GFXGLVertexBuffer*>& volatileVertexPools() const { return mVertexPools; }
+   const Vector<GFXGLPrimitiveBuffer*>& volatileIndexPools() const { return mIndexPools; }
+   /// Whether volatile data may stream through persistent storage, fenced per frame.
+   bool usesBufferStorage() const { return mUseBufferStorage; }
+   /// Whether volatile data may stream through unsynchronised mapped ranges.
+   bool usesArbSync() const { return mUseArbSync; }
+
    /// The shader of a generic kind, null for kind 4 or one that did not build.
    GFXGLShader* genericShader(U32 kind);
 
@@ -194,6 +218,8 @@ private:
    friend class GFXGLWindowTarget;
 
    void setupInitialState();
+   /// The pool position of the volatile buffer on stream 0, added to every draw's first vertex.
+   U32 volatileStartVertex() const;
    void destroyContext();
 
    U32 mAdapterIndex;
@@ -226,6 +252,10 @@ private:
 
    RectI mClipRect;
    GFXFence* mFrameFences[FrameFenceCount] = {};
+   bool mUseBufferStorage = true;
+   bool mUseArbSync = true;
+   Vector<GFXGLVertexBuffer*> mVertexPools;
+   Vector<GFXGLPrimitiveBuffer*> mIndexPools;
    S32 mFrameSlot = -1;
 
    GFXGLVertexDecl* mCurrentDecl = nullptr;
@@ -244,5 +274,6 @@ private:
    GFXGLWindowTarget* mWindowTarget = nullptr;
    StrongRefPtr<GFXWindowTarget> mWindowTargetRef;
    ScreenShot* mScreenShot = nullptr;
+   VideoFrameGrabberGL* mFrameGrabber = nullptr;
    Vector<String> mExtensions;
 };

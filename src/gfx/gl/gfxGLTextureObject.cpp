@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "core/util/frameScratch.h"
 #include "gfx/bitmap/ddsFile.h"
+#include "gfx/bitmap/dxtCompress.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxTextureProfile.h"
@@ -323,6 +324,9 @@ void GFXGLTextureManager::makeStorage(GFXGLTextureObject* texture, U32 height, U
       texture->mNonPowerOfTwo = true;
 
    texture->mTarget = depth ? GL_TEXTURE_3D : GL_TEXTURE_2D;
+   // Raw volume pixels come at the asked size, which rounding may enlarge.
+   if (depth)
+      texture->mBitmapSize = {width, height, depth};
    GFXGLDevice* device = GFXGLDevice::current();
    device->bindTextureForUpdate(texture->mTarget, texture->mName);
 
@@ -364,8 +368,12 @@ void GFXGLTextureManager::makeStorage(GFXGLTextureObject* texture, U32 height, U
       }
    }
    else if (depth)
-      // Volume textures get a name but no storage; nothing on this device samples them.
-      Con::warnPrintf("GFXGLTextureManager - volume textures are not supported");
+   {
+      gGL.glTexImage3D(GL_TEXTURE_3D, 0, internalFormat, width, height, depth, 0, GFXGLTextureFormat[format],
+                       GFXGLTextureType[format], nullptr);
+      if (levels > 1)
+         gGL.glGenerateMipmap(texture->mTarget);
+   }
    else
    {
       gGL.glTexImage2D(texture->mTarget, 0, internalFormat, width, height, 0, GFXGLTextureFormat[format],
@@ -382,10 +390,18 @@ void GFXGLTextureManager::makeStorage(GFXGLTextureObject* texture, U32 height, U
    texture->mTextureSize = {width, height, depth};
 }
 
-bool GFXGLTextureManager::loadRawPixels(GFXTextureObject* texture, const void* pixels)
+bool GFXGLTextureManager::loadRawPixels(GFXTextureObject* object, const void* pixels)
 {
-   // Only volume textures take raw pixels, and this device does not fill them.
-   return false;
+   // Only volume textures take raw pixels, tightly packed in their own format.
+   GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(object);
+   if (texture->mTarget != GL_TEXTURE_3D || !texture->mName || !pixels)
+      return false;
+   GFXGLDevice::current()->bindTextureForUpdate(GL_TEXTURE_3D, texture->mName);
+   gGL.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+   const GFXTextureObject::Extent& size = texture->getBitmapSize();
+   gGL.glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, size.x, size.y, size.z,
+                       GFXGLTextureFormat[texture->mFormat], GFXGLTextureType[texture->mFormat], pixels);
+   return true;
 }
 
 bool GFXGLTextureManager::loadFromBitmap(GFXTextureObject* object, GBitmap* bitmap)
@@ -467,6 +483,10 @@ bool GFXGLTextureManager::loadFromDDS(GFXTextureObject* object, DDSFile* dds)
 
    const bool compressed = gfxFormatIsDXT(dds->getFormat());
    const GLenum internalFormat = GFXGLTextureInternalFormat[dds->getFormat()];
+   // Cards that mishandle compressed textures whose sides are not powers of two get them decoded.
+   const bool decompress = compressed && (!isPow2(dds->getWidth()) || !isPow2(dds->getHeight())) &&
+                           profiler &&
+                           profiler->queryOrDefault("GL::Workaround::noCompressedNPoTTextures", 0);
    for (U32 level = 0; level < levels; level++)
    {
       const U8* bits = dds->getSurfaceBits(0, level);
@@ -474,7 +494,18 @@ bool GFXGLTextureManager::loadFromDDS(GFXTextureObject* object, DDSFile* dds)
          continue;
       const U32 width = dds->getWidth(level);
       const U32 height = dds->getHeight(level);
-      if (compressed)
+      if (decompress)
+      {
+         if (dds->getSurfaceSize(level) < dxtLevelSize(dds->getFormat(), width, height, 0))
+            continue;
+         Vector<U8> rgba(width * height * 4);
+         dxtDecompressLevel(bits, width, height, dds->getFormat(), rgba.address());
+         // The compressed storage cannot take plain pixels: the level is made again uncompressed.
+         gGL.glTexImage2D(texture->mTarget, level,
+                          gfxFormatIsSRGB(dds->getFormat()) ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height, 0,
+                          GL_RGBA, GL_UNSIGNED_BYTE, rgba.address());
+      }
+      else if (compressed)
          gGL.glCompressedTexSubImage2D(texture->mTarget, level, 0, 0, width, height, internalFormat,
                                        dds->getSurfaceSize(level), bits);
       else

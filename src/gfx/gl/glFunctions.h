@@ -50,6 +50,8 @@
    X(glActiveTexture)                                                                                        \
    X(glTexImage2D)                                                                                           \
    X(glTexSubImage2D)                                                                                        \
+   X(glTexImage3D)                                                                                           \
+   X(glTexSubImage3D)                                                                                        \
    X(glCompressedTexImage2D)                                                                                 \
    X(glCompressedTexSubImage2D)                                                                              \
    X(glGetTexImage)                                                                                          \
@@ -63,7 +65,9 @@
    X(glBufferData)                                                                                           \
    X(glBufferSubData)                                                                                        \
    X(glGetBufferSubData)                                                                                     \
+   X(glMapBuffer)                                                                                            \
    X(glMapBufferRange)                                                                                       \
+   X(glFlushMappedBufferRange)                                                                               \
    X(glUnmapBuffer)                                                                                          \
    X(glGenVertexArrays)                                                                                      \
    X(glDeleteVertexArrays)                                                                                   \

@@ -4,12 +4,17 @@
 #include "gfx/gl/glTestSupport.h"
 
 #include "gfx/bitmap/ddsFile.h"
+#include "gfx/bitmap/dxtCompress.h"
+#include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/gfxGLTarget.h"
 #include "gfx/gl/gfxGLTextureObject.h"
+
+#include <fstream>
+#include <iterator>
 
 using namespace GLTest;
 
@@ -171,14 +176,14 @@ TEST_F(GLTexture, AlphaOnlyTexturesAreReadFromRed)
    desc.samplersDefined = true;
    desc.samplers[0] = GFXSamplerDesc::clampPoint();
    device()->applyStateBlock(device()->stateBlockFor(desc));
-   // Kind 6: the texture's red channel adds to the vertex alpha, so glyph texels show.
+   // Kind 6 (text): the texture's red channel scales the vertex alpha, so only glyph texels show.
    std::vector<GFXVertexPCT> vertices(4);
    const F32 xs[4] = {0, 64, 0, 64};
    const F32 ys[4] = {0, 0, 48, 48};
    for (U32 i = 0; i < 4; i++)
    {
       vertices[i].point.set(xs[i], ys[i], 0);
-      vertices[i].color = ColorI(255, 255, 255, 0);
+      vertices[i].color = ColorI(255, 255, 255, 255);
       vertices[i].texCoord.set(xs[i] / 64, ys[i] / 48);
    }
    GFXVertBufferRef buffer;
@@ -305,4 +310,111 @@ TEST_F(GLTexture, StaticGeometryDrawsIntoATextureTarget)
    EXPECT_EQ(pixels.getAddress(1, 1)[1], 0);
    EXPECT_EQ(pixels.getAddress(20, 30)[1], 0);
    device()->bindRenderTarget(windowTarget());
+}
+
+// A volume texture of an odd width is stored at the next power of two; its raw pixels, packed at
+// the asked size, fill exactly that part.
+TEST_F(GLTexture, VolumeTexturesTakeRawPixelsAtTheirAskedSize)
+{
+   const U32 width = 3, height = 2, depth = 2;
+   std::vector<U8> pixels(width * height * depth * 4);
+   for (U32 i = 0; i < width * height * depth; i++)
+   {
+      pixels[i * 4] = U8(i * 10);
+      pixels[i * 4 + 1] = U8(200 - i);
+      pixels[i * 4 + 2] = 7;
+      pixels[i * 4 + 3] = 255;
+   }
+   GFXTexHandle texture(device()->getTextureManager()->createTexture(
+       width, height, depth, pixels.data(), GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile));
+   ASSERT_TRUE(texture);
+   ASSERT_EQ(texture->getSize().x, 4u);
+   ASSERT_EQ(texture->getSize().z, 2u);
+   std::vector<U8> read(4 * height * depth * 4);
+   device()->bindTextureForUpdate(GL_TEXTURE_3D, static_cast<GFXGLTextureObject*>(texture.get())->glName());
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glGetTexImage(GL_TEXTURE_3D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+   for (U32 z = 0; z < depth; z++)
+      for (U32 y = 0; y < height; y++)
+         for (U32 x = 0; x < width; x++)
+         {
+            const U8* expected = &pixels[((z * height + y) * width + x) * 4];
+            const U8* actual = &read[((z * height + y) * 4 + x) * 4];
+            EXPECT_TRUE(memcmp(expected, actual, 4) == 0) << x << " " << y << " " << z;
+         }
+}
+
+// Under the workaround switch a DXT1 texture of 6 x 6 is decoded before upload: GL holds exactly
+// the decoded pixels (compressed storage would refuse them and stay empty).
+TEST_F(GLTexture, CompressedTexturesOfOddSizesAreDecodedUnderTheWorkaround)
+{
+   device()->cardProfiler()->setCapability("GL::Workaround::noCompressedNPoTTextures", 1);
+   GBitmap* source = gradient(6, 6, GFXFormatR8G8B8A8);
+   DDSFile* dds = DDSFile::createFromBitmap(source);
+   ASSERT_NE(dds, nullptr);
+   const U32 bytes = dxtLevelSize(GFXFormatDXT1, 6, 6, 0);
+   U8* blocks = new U8[bytes];
+   dxtCompressLevel(source->getBits(0), 6, 6, GFXFormatDXT1, false, blocks);
+   delete source;
+   for (U8* level : dds->mSurfaces[0]->mMips)
+      delete[] level;
+   dds->mSurfaces[0]->mMips.clear();
+   dds->mSurfaces[0]->mMips.push_back(blocks);
+   dds->mFormat = GFXFormatDXT1;
+   dds->mMipMapCount = 1;
+   std::vector<U8> decoded(6 * 6 * 4);
+   dxtDecompressLevel(blocks, 6, 6, GFXFormatDXT1, decoded.data());
+
+   GFXTexHandle texture(
+       device()->getTextureManager()->createTexture(dds, &GFXDefaultStaticDiffuseProfile, true));
+   ASSERT_TRUE(texture);
+   std::vector<U8> read(6 * 6 * 4);
+   device()->bindTextureForUpdate(GL_TEXTURE_2D, static_cast<GFXGLTextureObject*>(texture.get())->glName());
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+   EXPECT_EQ(read, decoded);
+}
+
+// DDS files that ImageMagick compresses load as compressed textures, and GL decodes them to what
+// ImageMagick decodes, within 2 per channel.
+TEST_F(GLTexture, ImageMagickDXTFilesDecodeAsImageMagickDecodesThem)
+{
+   std::filesystem::create_directories(mGame->native("tex"));
+   for (const char* compression : {"dxt1", "dxt5"})
+   {
+      SCOPED_TRACE(compression);
+      const std::string name = std::string("tex/") + compression;
+      std::string output;
+      ASSERT_EQ(VL2Test::runProgram({"/usr/bin/convert", "-size", "16x16", "gradient:#FF2000-#1040C0",
+                                     "-define", std::string("dds:compression=") + compression, "-define",
+                                     "dds:mipmaps=0", mGame->native(name + ".dds")},
+                                    &output),
+                0)
+          << output;
+      ASSERT_EQ(VL2Test::runProgram({"/usr/bin/convert", mGame->native(name + ".dds"), "-depth", "8",
+                                     "rgba:" + mGame->native(name + ".rgba")},
+                                    &output),
+                0)
+          << output;
+      std::ifstream file(mGame->native(name + ".rgba"), std::ios::binary);
+      const std::vector<U8> expected((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+      ASSERT_EQ(expected.size(), 16u * 16u * 4u);
+
+      GFXTexHandle texture(String("game:/") + name.c_str() + ".dds", &GFXDefaultStaticDiffuseProfile, "dxt");
+      ASSERT_TRUE(texture);
+      EXPECT_TRUE(gfxFormatIsDXT(texture->getFormat()));
+      std::vector<U8> read(16 * 16 * 4);
+      device()->bindTextureForUpdate(GL_TEXTURE_2D,
+                                     static_cast<GFXGLTextureObject*>(texture.get())->glName());
+      gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      gGL.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+      U32 off = 0;
+      for (U32 i = 0; i < read.size(); i++)
+         if (abs(int(read[i]) - int(expected[i])) > 2)
+            off++;
+      EXPECT_EQ(off, 0u) << "first pixel " << int(read[0]) << " " << int(read[1]) << " " << int(read[2])
+                         << ", ImageMagick " << int(expected[0]) << " " << int(expected[1]) << " "
+                         << int(expected[2]);
+   }
 }

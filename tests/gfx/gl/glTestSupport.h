@@ -85,6 +85,7 @@ protected:
       mGame = std::make_unique<GameVolume>(false);
       std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/shaders", mGame->native("shaders"),
                             std::filesystem::copy_options::recursive);
+      beforeDevice();
       mDevice = new GFXGLDevice(0);
       GFXVideoMode mode;
       mode.resolution.set(windowWidth(), windowHeight());
@@ -112,6 +113,8 @@ protected:
       mGame.reset();
    }
 
+   /// Runs after the console starts and before the device is made.
+   virtual void beforeDevice() {}
    virtual const char* videoDriver() const { return "offscreen"; }
    virtual S32 windowWidth() const { return 64; }
    virtual S32 windowHeight() const { return 48; }

@@ -1,0 +1,115 @@
+// Path and sight answers for an encounter being prepared: plan stops out of walls (doors opened for
+// the while), escape routes away from the enemies, and how far a line runs.
+
+#include "game/encounter/levelPrepFixture.h"
+#include "game/match/dedavudeZozoroz.h"
+
+namespace
+{
+using LevelPrepTest::LevelFixture;
+
+class PathQueries : public LevelFixture
+{
+protected:
+   /// A plan of three edges: a stop at a, a move to b, a stop at b.
+   static Plan* stopMoveStop(const char* name, const Point2F& a, const Point2F& b)
+   {
+      Plan* plan = new Plan();
+      plan->name = gInternTable->intern(name);
+      PlanTimeEdge* first = new PlanTimeEdge();
+      first->setStartPosition(a);
+      PlanPosEdge* move = new PlanPosEdge();
+      move->setStartPosition(a);
+      move->setEndPosition(b);
+      PlanTimeEdge* last = new PlanTimeEdge();
+      last->setStartPosition(b);
+      plan->edges.push_back(first);
+      plan->edges.push_back(move);
+      plan->edges.push_back(last);
+      return plan;
+   }
+};
+
+TEST_F(PathQueries, StopsLeaveWallsButPanicPlansAndDoorsStay)
+{
+   zone("gameZone", 0, 0, 1000, 1000);
+   wall(90, 90, 30, 30);
+   WallBase* door = wall(490, 490, 30, 30);
+   door->isDoor = true;
+   UnitEntry* entry = unit(1, 600, 600);
+   entry->plans.push_back(stopMoveStop("moves", Point2F(100, 100), Point2F(300, 300)));
+   entry->plans.push_back(stopMoveStop("panic", Point2F(100, 100), Point2F(300, 300)));
+   entry->plans.push_back(stopMoveStop("through", Point2F(500, 500), Point2F(700, 700)));
+
+   VL2Test::ConsoleCapture console;
+   eval("prep.makeAllPathsValid();");
+   EXPECT_TRUE(console.contains("run preGenStage first"));
+
+   eval("prep.preGenStage();");
+   eval("prep.makeAllPathsValid();");
+   EXPECT_TRUE(console.contains("Making all paths valid"));
+   EXPECT_TRUE(console.contains("Finished making all paths valid"));
+
+   const Plan& moved = *entry->plans[1];
+   const Point2F spot = moved.edges[0]->getStartWaypoint().position;
+   EXPECT_NE(spot, Point2F(100, 100));
+   EXPECT_EQ(moved.edges[1]->getStartWaypoint().position, spot);
+   EXPECT_EQ(moved.edges[2]->getStartWaypoint().position, Point2F(300, 300));
+   EXPECT_EQ(moved.edges.size(), 3u);
+
+   const Plan& panic = *entry->plans[2];
+   EXPECT_EQ(panic.edges[0]->getStartWaypoint().position, Point2F(100, 100));
+   EXPECT_EQ(panic.edges[1]->getStartWaypoint().position, Point2F(100, 100));
+
+   // The door was open while the stops were tested, and is closed again.
+   EXPECT_EQ(entry->plans[3]->edges[0]->getStartWaypoint().position, Point2F(500, 500));
+   EXPECT_FALSE(door->isOpen);
+
+   // The game zone the pather was given is replaced: the new one serves.
+   eval("prep.getGamezoneToContain(gameZone);");
+   entry->plans[1]->edges[0]->setStartPosition(Point2F(100, 100));
+   eval("prep.makeAllPathsValid();");
+   EXPECT_EQ(entry->plans[1]->edges[0]->getStartWaypoint().position, spot);
+}
+
+TEST_F(PathQueries, EscapeRoutes)
+{
+   zone("gameZone", 0, 0, 300, 400);
+   const F32 reach = 500.0f;
+   unit(1, 100, 200)->unit->id = 10;
+   unit(2, 100, 100);
+   unit(3, 100, 300);
+   std::string single = eval("findEscapeRoute(prep, 10, 100, 200);");
+   EXPECT_EQ(single, "100 " + std::to_string(S32(200 + reach)));
+
+   unit(2, 200, 200);
+   unit(2, 0, 200);
+   // Headings -90, 0 and 90 ... the unit at (100, 100) lies at heading 0; without it the two gaps tie.
+   encounter->unitEntries[1]->unit->team = 3;
+   EXPECT_EQ(eval("findEscapeRoute(prep, 10, 100, 200);"), "100 -300");
+
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(eval("findEscapeRoute(prep, 99, 100, 200);"), "");
+   EXPECT_TRUE(console.contains("findEscapeRoute: no player with id 99"));
+}
+
+TEST_F(PathQueries, CastLimits)
+{
+   zone("gameZone", 100, 100, 800, 600);
+   wall(600, 380, 20, 40);
+   struct Row
+   {
+      const char* call;
+      const char* expected;
+   } rows[] = {
+       {"getCastRayLimitFor(prep, 500, 200, true, false);", "-100000 100000"},
+       {"getCastRayLimitFor(prep, 500, 200, true, true);", "100 900"},
+       {"getCastRayLimitFor(prep, 500, 400, true, true);", "100 600"},
+       {"getCastRayLimitFor(prep, 500, 400, false, false);", "-100000 100000"},
+       {"getCastRayLimitFor(prep, 500, 400, false, true);", "100 700"},
+       {"getCastRayLimitFor(nobody, 500, 400, false, true);", "0 0"},
+   };
+   for (const Row& row : rows)
+      EXPECT_EQ(eval(row.call), row.expected) << row.call;
+}
+} // namespace
