@@ -60,8 +60,8 @@ struct Generator
       generator.reset(new ShaderGen);
       generator->registerLanguage(OpenGL, registerGLSLFeatures);
       generator->initialise();
-      prepass.registerWithName("prepass");
-      lightInfo.registerWithName("lightinfo");
+      prepass.registerName("prepass");
+      lightInfo.registerName("lightinfo");
       lightBuffer.reset(
           new AdvancedLightBufferConditioner(GFXFormatR8G8B8A8, AdvancedLightBufferConditioner::RGB));
       lightInfo.setConditioner(lightBuffer.get());

@@ -1,21 +1,124 @@
 #pragma once
 
-// The light managers. Both exist for the whole run: the shell makes one of each at start-up and
-// deletes them at shutdown. Until the lighting system arrives they are empty, and nothing asks them
-// to light anything; the lighting system gives them their work and replaces this file.
+// Light managers: complete lighting techniques that can be switched at run time, the forward "Basic
+// Lighting" and the deferred "Advanced Lighting". This base holds what they share: the registry by
+// name, activation with its script callbacks and signal, the frame's global lights with the sun slot,
+// the default light, and the query with which objects pick the lights that matter most to them.
+
+#include "core/util/signal.h"
+#include "core/util/str.h"
+#include "lighting/lightInfo.h"
+#include "math/mBox.h"
+#include "math/mPoint3.h"
+
+class SceneManager;
+class SimObject;
 
 class LightManager
 {
 public:
-   virtual ~LightManager() = default;
+   /// The manager's id and whether it was activated (else deactivated).
+   typedef SignalBaseT<void(const char*, bool)> ActivateSignal;
+
+   /// Registers the manager under its name.
+   LightManager(const char* name, const char* id);
+   virtual ~LightManager();
+   LightManager(const LightManager&) = delete;
+   LightManager& operator=(const LightManager&) = delete;
+
+   /// Whether the graphics device can run the technique.
+   virtual bool isCompatible() const = 0;
+   virtual void activate(SceneManager* sceneManager);
+   virtual void deactivate();
+   /// The sun when set, else the default light (made on first request).
+   virtual LightInfo* getDefaultLight();
+   /// The sun slot; the default light instead of an empty slot when asked.
+   virtual LightInfo* getSpecialLight(U32 index, bool useDefault = true);
+   /// The sun (index 0) is placed 10000 units against its direction from the cull position.
+   virtual void setSpecialLight(U32 index, LightInfo* light);
+   virtual void registerGlobalLight(LightInfo* light, SimObject* object);
+   /// Removes every occurrence; the sun slot empties when it held the light.
+   virtual void unregisterGlobalLight(LightInfo* light);
+   virtual void unregisterAllLights();
+   /// Attaches the manager's extensions to a new light.
+   virtual void addLightInfoEx(LightInfo* light) = 0;
+   bool isActive() const { return mIsActive; }
+   /// Starts baking the scene's static lighting; true when it started. Scene lighting is not part of
+   /// the engine yet, so nothing starts.
+   virtual bool lightScene(const char* callbackName, U32 mode);
+   /// "forceAlways" 1, "forceWritable" 2, "loadOnly" 4 (ignoring case), else 0.
+   static U32 lightSceneMode(const char* text);
+
+   const String& getName() const { return mName; }
+   const String& getId() const { return mId; }
+   SceneManager* getSceneManager() const { return mSceneManager; }
+   const LightInfoList& registeredLights() const { return mRegisteredLights; }
+   void setCullPosition(const Point3F& position) { mCullPos = position; }
+
+   /// The registered manager of that name (ignoring case), or null.
+   static LightManager* findByName(const char* name);
+   /// Every registered name followed by a tab, in registry order.
+   static String getLightManagerNames();
+   static LightManager* getActiveLM();
+   /// A new light (or the given one) with every registered manager's extensions.
+   static LightInfo* createLightInfo(LightInfo* light = nullptr);
+   static ActivateSignal& activateSignal();
+
+protected:
+   String mName;
+   String mId;
+   bool mIsActive = false;
+   SceneManager* mSceneManager = nullptr;
+   LightInfo* mDefaultLight = nullptr;
+   LightInfoList mRegisteredLights;
+   LightInfo* mSpecialLights[1] = {nullptr};
+   Point3F mCullPos = Point3F(0.0f, 0.0f, 0.0f);
 };
 
-/// The forward lighting path.
+/// The lights that matter most to a sphere, best first.
+class LightQuery
+{
+public:
+   explicit LightQuery(U32 maxLights = 4) : mMaxLights(maxLights) {}
+
+   void init(const Point3F& center, F32 radius);
+   void init(const Box3F& box);
+   /// Copies the lights of positive score, best first, at most the query's maximum and 'count'; the
+   /// number copied. Gathers first when nothing was gathered.
+   U32 getLights(LightInfo** out, U32 count);
+
+private:
+   void findLights();
+
+   U32 mMaxLights;
+   LightInfoList mLights;
+   Point3F mCenter = Point3F(0.0f, 0.0f, 0.0f);
+   F32 mRadius = 0.0f;
+};
+
+/// The forward lighting path ("Basic Lighting", "BLM").
 class BasicLightManager : public LightManager
 {
+   typedef LightManager Parent;
+
+public:
+   BasicLightManager();
+   bool isCompatible() const override;
+   void activate(SceneManager* sceneManager) override;
+   void deactivate() override;
+   void addLightInfoEx(LightInfo*) override {}
 };
 
-/// The deferred lighting path.
+/// The deferred lighting path ("Advanced Lighting", "ADVLM").
 class AdvancedLightManager : public LightManager
 {
+   typedef LightManager Parent;
+
+public:
+   AdvancedLightManager();
+   /// The deferred path does not run yet; nothing can switch to it.
+   bool isCompatible() const override { return false; }
+   void activate(SceneManager* sceneManager) override;
+   void deactivate() override;
+   void addLightInfoEx(LightInfo* light) override;
 };

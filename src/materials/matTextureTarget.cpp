@@ -1,57 +1,96 @@
 #include "materials/matTextureTarget.h"
 
+#include "shaderGeneration/conditionerFeature.h"
+
+#include <string>
+#include <unordered_map>
+
 namespace
 {
-Vector<NamedTexTarget*>& registry()
+/// The registered targets by lower-cased name.
+std::unordered_map<std::string, NamedTexTarget*>& registry()
 {
-   static Vector<NamedTexTarget*> targets;
+   static std::unordered_map<std::string, NamedTexTarget*> targets;
    return targets;
+}
+
+std::string keyOf(const String& name)
+{
+   return std::string(name.makeLowercase().chars());
 }
 } // namespace
 
 NamedTexTarget::~NamedTexTarget()
 {
    unregister();
+   releaseTextures();
 }
 
-bool NamedTexTarget::registerWithName(const String& name)
+bool NamedTexTarget::registerName(const String& name)
 {
-   if (mRegistered)
+   if (mIsRegistered)
    {
-      if (mName.equalsWithMode(name, String::IgnoreCase))
+      if (mName == name)
          return true;
       unregister();
    }
-   if (find(name))
+   if (name.hasNoChars())
+      return false;
+   const std::string key = keyOf(name);
+   if (registry().count(key))
       return false;
    mName = name;
-   mRegistered = true;
-   registry().push_back(this);
+   mIsRegistered = true;
+   registry()[key] = this;
    return true;
 }
 
 void NamedTexTarget::unregister()
 {
-   if (!mRegistered)
+   if (!mIsRegistered)
       return;
-   Vector<NamedTexTarget*>& targets = registry();
-   for (U32 i = 0; i < targets.size(); i++)
-   {
-      if (targets[i] == this)
-      {
-         targets.erase(i);
-         break;
-      }
-   }
-   mRegistered = false;
+   auto found = registry().find(keyOf(mName));
+   if (found != registry().end() && found->second == this)
+      registry().erase(found);
+   mIsRegistered = false;
+   mName = String();
 }
 
-NamedTexTarget* NamedTexTarget::find(const String& name)
+NamedTexTarget* NamedTexTarget::findByName(const String& name)
 {
-   for (NamedTexTarget* target : registry())
-   {
-      if (target->mName.equalsWithMode(name, String::IgnoreCase))
-         return target;
-   }
-   return nullptr;
+   auto found = registry().find(keyOf(name));
+   return found == registry().end() ? nullptr : found->second;
+}
+
+void NamedTexTarget::putTexture(U32 slot, GFXTextureObject* texture)
+{
+   if (slot >= MaxTextures || mTex[slot].get() == texture)
+      return;
+   mTex[slot] = texture;
+}
+
+GFXTextureObject* NamedTexTarget::getTexture(U32 slot) const
+{
+   if (mTexDelegate)
+      return mTexDelegate(slot);
+   return slot < MaxTextures ? mTex[slot].get() : nullptr;
+}
+
+void NamedTexTarget::releaseTextures()
+{
+   for (GFXTexHandle& texture : mTex)
+      texture = nullptr;
+}
+
+void NamedTexTarget::getShaderMacros(Vector<GFXShaderMacro>* macros)
+{
+   if (!mConditioner)
+      return;
+   const String base = mName.makeLowercase();
+   const String condition = mConditioner->methodName(ConditionerFeature::ConditionMethod);
+   if (!condition.hasNoChars())
+      macros->push_back(GFXShaderMacro(base + "Condition", condition));
+   const String uncondition = mConditioner->methodName(ConditionerFeature::UnconditionMethod);
+   if (!uncondition.hasNoChars())
+      macros->push_back(GFXShaderMacro(base + "Uncondition", uncondition));
 }

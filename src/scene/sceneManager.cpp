@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "core/module.h"
 #include "gfx/gfxDevice.h"
+#include "lighting/lightManager.h"
 #include "platform/platformAssert.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneContainer.h"
@@ -166,6 +167,22 @@ SceneManager::~SceneManager()
       extractObject(mZoneManager->getRootZone());
    mContainer->deleteAllObjects();
    delete mZoneManager;
+}
+
+bool SceneManager::setLightManager(const char* name)
+{
+   LightManager* manager = LightManager::findByName(name);
+   if (!manager)
+      return false;
+   if (manager == mLightManager)
+      return true;
+   if (!manager->isCompatible())
+      return false;
+   if (mLightManager)
+      mLightManager->deactivate();
+   mLightManager = manager;
+   manager->activate(this);
+   return true;
 }
 
 SceneManager* SceneManager::global()
@@ -373,6 +390,13 @@ void SceneManager::cullAndRenderScene(SceneRenderState* state, U32 objectMask, S
 
    if (smRenderBoundingBoxes && diffuse)
       renderBoundingBoxes(count);
+}
+
+void SceneManager::renderDeferredBatches(SceneRenderState* state)
+{
+   for (U32 i = 0; i < mDeferredBatches.size(); i++)
+      mDeferredBatches[i]->renderBatches(state);
+   mDeferredBatches.clear();
 }
 
 void SceneManager::renderBoundingBoxes(U32 count)

@@ -24,6 +24,16 @@ class SceneObject;
 class SceneZoneSpace;
 class SceneZoneSpaceManager;
 
+/// Something that draws many objects' geometry together (the game's city layouts): it asks for a
+/// batched draw while its objects submit, and draws once after every object has submitted.
+class SceneDeferredBatch
+{
+public:
+   virtual ~SceneDeferredBatch() = default;
+   /// Submits the render instances of the batches gathered this render.
+   virtual void renderBatches(SceneRenderState* state) = 0;
+};
+
 /// Eases the ambient colour towards a target over a duration of simulation time.
 class AmbientLightInterpolator
 {
@@ -131,6 +141,10 @@ public:
    /// The pass named "DiffuseRenderPassManager"; a fatal assertion when there is none.
    RenderPassManager* fetchDefaultRenderPass();
    SceneRenderState* getCurrentRenderState() const { return mCurrentRenderState; }
+   /// Appends to the list drawn after every object of the current render has submitted.
+   void addDeferredBatch(SceneDeferredBatch* batch) { mDeferredBatches.push_back(batch); }
+   /// Asks every pending batch to draw, in the order they asked, and empties the list.
+   void renderDeferredBatches(SceneRenderState* state);
    U32 getRenderCount() const { return mRenderCount; }
    static SceneRenderSignal& getSceneRenderSignal();
    static SceneRenderSignal& getScenePostRenderSignal();
@@ -147,6 +161,9 @@ public:
    const Point2I& getDisplayTargetResolution() const { return mDisplayTargetResolution; }
    void setDisplayTargetResolution(const Point2I& extent) { mDisplayTargetResolution = extent; }
    LightManager* getLightManager() const { return mLightManager; }
+   /// Switches to the named light manager: true when it was found and runs (at once when it already
+   /// is this scene's manager); the previous manager is deactivated before the new one activates.
+   bool setLightManager(const char* name);
    F32 getVisibleDistance() const { return mVisibleDistance; }
    void setVisibleDistance(F32 distance) { mVisibleDistance = distance; }
    F32 getNearClip() const { return mNearClip; }
@@ -188,5 +205,6 @@ private:
    /// Weak: a deleted pass is looked up again.
    SimObjectPtr<SimObject> mDefaultRenderPass;
    Vector<SceneObject*> mBatchList;
+   Vector<SceneDeferredBatch*> mDeferredBatches;
    U32 mRenderCount = 0;
 };

@@ -100,6 +100,8 @@ void SceneRenderState::renderObjects(SceneObject** objects, U32 count)
 {
    for (U32 i = 0; i < count; i++)
       objects[i]->submitRenderInstances(this);
+   if (mSceneManager)
+      mSceneManager->renderDeferredBatches(this);
    if (mRenderPass)
       mRenderPass->runPass(this);
 }

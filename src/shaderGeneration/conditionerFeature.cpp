@@ -227,7 +227,7 @@ const Vector<ConditionerFeature*>& ConditionerFeature::liveConditioners()
 
 ConditionerFeature* namedTargetConditioner(const char* targetName)
 {
-   NamedTexTarget* target = NamedTexTarget::find(targetName);
+   NamedTexTarget* target = NamedTexTarget::findByName(targetName);
    return target ? target->conditioner() : nullptr;
 }
 

@@ -171,7 +171,7 @@ ShaderFeature::Resources PlanarReflection::resourceCounts(const FeatureData& fd)
    Resources counts;
    counts.numTex = 1;
    counts.numTexReg = 1;
-   if (NamedTexTarget::find("reflectTextureRes"))
+   if (NamedTexTarget::findByName("reflectTextureRes"))
    {
       counts.numTex++;
       counts.numTexReg++;
@@ -188,7 +188,7 @@ void PlanarReflection::bindTextureData(MaterialStageData&, const FeatureData&, P
                                        U32& texIndex)
 {
    bindPrepassBuffer(passData, texIndex, prepassSlot);
-   NamedTexTarget* reflectTarget = NamedTexTarget::find("reflectTextureRes");
+   NamedTexTarget* reflectTarget = NamedTexTarget::findByName("reflectTextureRes");
    if (!reflectTarget)
       return;
    bindSlot(passData, texIndex, TexKindNamedTarget, "reflectTex", nullptr, reflectTarget);

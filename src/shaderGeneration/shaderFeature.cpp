@@ -857,7 +857,7 @@ void ShaderFeatureCommon::bindSlot(PassData& passData, U32& texIndex, U8 kind, c
 
 bool ShaderFeatureCommon::bindPrepassBuffer(PassData& passData, U32& texIndex, U32& slot)
 {
-   NamedTexTarget* target = NamedTexTarget::find("prepass");
+   NamedTexTarget* target = NamedTexTarget::findByName("prepass");
    if (!target)
       return false;
    for (U32 i = 0; i < texIndex && i < PassData::MaxTexSlots; i++)

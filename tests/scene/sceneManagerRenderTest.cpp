@@ -19,9 +19,29 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
+/// A batched draw that notes when it was asked for and when it drew: how many objects had
+/// submitted and drawn by then.
+class NotingBatch : public SceneDeferredBatch
+{
+public:
+   NotingBatch(std::vector<std::string>& log, const char* name, const std::set<SceneObject*>& drawn)
+       : mLog(log), mName(name), mDrawn(drawn)
+   {
+   }
+   void ask() { mLog.push_back("ask " + mName); }
+   void renderBatches(SceneRenderState*) override;
+
+private:
+   std::vector<std::string>& mLog;
+   std::string mName;
+   const std::set<SceneObject*>& mDrawn;
+};
+
 /// Draws through an object instance that records the object.
 class SubmittingBox : public SceneTest::BoxObject
 {
@@ -29,6 +49,12 @@ public:
    explicit SubmittingBox(U32 type) : BoxObject(type) {}
    void submitRenderInstances(SceneRenderState* state) override
    {
+      submitted++;
+      if (batch)
+      {
+         batch->ask();
+         state->getSceneManager()->addDeferredBatch(batch);
+      }
       ObjectRenderInst* inst = state->getRenderPass()->allocInst<ObjectRenderInst>();
       inst->type = RenderInstType::Object().key();
       inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &SubmittingBox::draw);
@@ -36,7 +62,15 @@ public:
    }
    void draw(ObjectRenderInst*, SceneRenderState*, MatInstance*) { drawn->insert(this); }
    std::set<SceneObject*>* drawn = nullptr;
+   NotingBatch* batch = nullptr;
+   static inline U32 submitted = 0;
 };
+
+void NotingBatch::renderBatches(SceneRenderState*)
+{
+   mLog.push_back(mName + " after " + std::to_string(SubmittingBox::submitted) + " submitted, " +
+                  std::to_string(mDrawn.size()) + " drawn");
+}
 
 /// A wall whose silhouette is its face towards a camera looking along +y.
 class WallBox : public SubmittingBox
@@ -174,6 +208,32 @@ TEST_F(SceneRenderTest, OccludersHideWhatIsWhollyBehindThem)
    SceneManager::smMaxOccludersPerZone = 0;
    EXPECT_EQ(4u, render().size());
    SceneManager::smMaxOccludersPerZone = saved;
+}
+
+TEST_F(SceneRenderTest, DeferredBatchesDrawOnceAfterEveryObjectSubmittedAndBeforeThePassRuns)
+{
+   std::vector<std::string> log;
+   NotingBatch first(log, "first", drawn), second(log, "second", drawn);
+   SubmittingBox* a = box(Point3F(-1, 9, -1), Point3F(1, 11, 1));
+   SubmittingBox* b = box(Point3F(-1, 19, -1), Point3F(1, 21, 1));
+   box(Point3F(-1, 29, -1), Point3F(1, 31, 1));
+   a->batch = &second;
+   b->batch = &first;
+   SubmittingBox::submitted = 0;
+   EXPECT_EQ(3u, render().size());
+   // The container's order decides which object submits first; the batches draw in the order asked.
+   ASSERT_EQ(4u, log.size());
+   const std::string firstAsked = log[0].substr(4), secondAsked = log[1].substr(4);
+   EXPECT_NE(firstAsked, secondAsked);
+   EXPECT_EQ(firstAsked + " after 3 submitted, 0 drawn", log[2]);
+   EXPECT_EQ(secondAsked + " after 3 submitted, 0 drawn", log[3]);
+
+   // The list is emptied by the render: a render in which nobody asks draws no batch.
+   a->batch = nullptr;
+   b->batch = nullptr;
+   log.clear();
+   render();
+   EXPECT_TRUE(log.empty());
 }
 
 TEST_F(SceneRenderTest, LockedCullKeepsTheSetWhileTheCameraTurns)

@@ -52,8 +52,8 @@ public:
       generator->registerLanguage(OpenGL, registerGLSLFeatures);
       generator->registerLanguage(D3D9, registerHLSLFeatures);
       generator->initialise();
-      prepass.registerWithName("prepass");
-      lightInfo.registerWithName("lightinfo");
+      prepass.registerName("prepass");
+      lightInfo.registerName("lightinfo");
       lightBuffer.reset(
           new AdvancedLightBufferConditioner(GFXFormatR8G8B8A8, AdvancedLightBufferConditioner::RGB));
       lightInfo.setConditioner(lightBuffer.get());

@@ -706,6 +706,20 @@ bool DedavudeZozoroz::isOffMainThread()
    return currentThreadId() != gMainThreadId.load();
 }
 
+S32 DedavudeZozoroz::currentTurnNumber() const
+{
+   Encounter* encounter = getEncounter();
+   if (!encounter)
+      return 0;
+   const S32 count = S32(encounter->turnStarts.size());
+   if (count < 2)
+      return count - 1;
+   for (S32 i = count - 1; i > 0; i--)
+      if (F32(encounter->turnStarts[i]) <= playbackTime)
+         return i;
+   return 0;
+}
+
 bool DedavudeZozoroz::isMainThreadRealTick() const
 {
    return !isOffMainThread() && duringRealTick;

@@ -191,6 +191,8 @@ public:
 
    // --- thread and time predicates ----------------------------------------------------------------------
    static bool isOffMainThread();
+   /// The index of the last turn start at or before the playback time (n - 1 with fewer than two).
+   S32 currentTurnNumber() const;
    bool isMainThreadRealTick() const;
    bool isPastTurnStart() const;
    bool isAtOrPastTurnStart() const;

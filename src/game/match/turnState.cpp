@@ -344,7 +344,10 @@ void TurnState::tick()
       unit->tick();
    }
    for (U32 i = 0; i < objects.size(); i++)
+   {
+      objects[i]->turnContext = this;
       objects[i]->tick();
+   }
    for (U32 i = 0; i < explosions.size(); i++)
       explosions[i]->tick();
    if (terrain)
@@ -352,4 +355,14 @@ void TurnState::tick()
          terrain->debris[i]->tick();
    spawnerPass();
    penetrationPass();
+   // The manager's deletion list serves its running state; objects that end in a state stepped on
+   // its own (a planner copy) are dropped here.
+   if (!manager || manager->getTurnState() != this)
+      for (U32 i = objects.size(); i-- > 0;)
+         if (objects[i]->deleted)
+         {
+            ObjectBase* object = objects[i];
+            objects.erase(i);
+            object->deleteSelf();
+         }
 }

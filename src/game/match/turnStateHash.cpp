@@ -29,6 +29,7 @@
 //   holds the object and the mark of a planner copy.
 // - GamePlayerState::displayTta, displayTtaFloor: the aim bar, eased toward tta each frame.
 // - GamePlayerState::focusShotDisplayTicks: how long the focus-shot marker stays on screen.
+// - GamePlayerState::muzzleBrightness: the muzzle flash, set on real ticks and faded by the display.
 // - TurnState::ownerThread, serial, destroying, activated, hits, candidates: who made the state,
 //   its identity, and scratch lists of the casts.
 // - Plans: shared and never written by the simulation; they enter as which plan (name and unit
@@ -354,6 +355,13 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.focusShotCount);
    add(h, s.focusShotFrom);
    add(h, s.focusShotAt);
+   add(h, s.shotsFired);
+   add(h, s.firedAGun);
+   add(h, s.incomingLethal);
+   add(h, s.incomingTime);
+   add(h, s.incomingBullet);
+   add(h, s.doubleKilled);
+   add(h, s.thrownGrenadeIds);
    add(h, s.aware);
    add(h, s.awareTime);
    add(h, s.goesToAIOnAware);
@@ -472,6 +480,33 @@ void addObject(Bytes& h, const ObjectBase& object)
    {
       add(h, grenade->launchHeight);
       add(h, grenade->finished);
+   }
+   if (object.objectType == OT_Bullet)
+   {
+      const Bullet& bullet = static_cast<const Bullet&>(object);
+      add(h, bullet.speed);
+      add(h, bullet.lethal);
+      add(h, bullet.targetId);
+      add(h, bullet.penetrating);
+      add(h, bullet.ended);
+      add(h, bullet.weaponValue);
+      add(h, bullet.lastWall);
+      add(h, bullet.piercedDepth);
+      add(h, bullet.pierceAllowance);
+      add(h, bullet.linger);
+      add(h, bullet.firstSniperValue);
+      add(h, bullet.spent);
+      add(h, bullet.secondSniperValue);
+      add(h, bullet.height);
+      add(h, bullet.effectScale);
+      add(h, bullet.spare);
+      add(h, bullet.bulletType);
+      add(h, bullet.fireTime);
+      add(h, bullet.hitTime);
+      add(h, bullet.flightSpeed);
+      add(h, bullet.muzzle);
+      add(h, bullet.muzzleValue);
+      add(h, bullet.shooterStance);
    }
    if (const TripWire* wire = dynamic_cast<const TripWire*>(&object))
       add(h, wire->owningZone);

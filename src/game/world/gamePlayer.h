@@ -217,6 +217,18 @@ struct GamePlayerState
    S32 focusShotDisplayTicks = 0;
    Point2F focusShotFrom;
    Point2F focusShotAt;
+   /// Every call of the firing routine that fires.
+   S32 shotsFired = 0;
+   bool firedAGun = false;
+   /// A lethal bullet is on its way to this unit: when it was fired and its object id (-1 none).
+   bool incomingLethal = false;
+   S32 incomingTime = -1;
+   S32 incomingBullet = -1;
+   /// The unit dies in a simultaneous exchange although its own shot also hits.
+   bool doubleKilled = false;
+   Vector<S32> thrownGrenadeIds;
+   /// Set to 1 by a muzzle flash and faded by the display.
+   F32 muzzleBrightness = 0.0f;
 
    // --- awareness, side status and lists ------------------------------------------------------------
    bool aware = true;
@@ -442,6 +454,39 @@ public:
    void clearTargetPriorities();
    /// Bullets before a hit by stance and movement; 0 with an error line for an unknown stance.
    S32 stanceBulletsBeforeHit() const;
+   /// Ends the side status (and with 'switchPlan' may turn to the alert plan).
+   void cancelSideStatus(bool switchPlan);
+   /// Ends the side status of the unit and of every side unit sharing one of its group ids.
+   void cancelSideStatusForGroup();
+
+   // --- targets and duel estimates (gamePlayerTargeting.cpp) -------------------------------------------
+   /// Takes the unit (or none) as the current target with the aim-time rules; without 'force' the
+   /// same target again keeps the aim.
+   void setTarget(GamePlayer* target, bool force);
+   /// How much the target is covered from this unit, 0..1: obstacles between, then its lateral run.
+   F32 coverFraction(const GamePlayer* target, bool skipCone) const;
+   /// Whether the unit may take on the enemy (the advantage rule).
+   bool mayEngage(const GamePlayer* enemy) const;
+   /// A shot passed this unit: it may answer the shooter.
+   void returnFire(GamePlayer* shooter);
+   /// Milliseconds the shooter needs to kill the target; -1 when it cannot see it.
+   static F32 timeToKill(const GamePlayer* shooter, const GamePlayer* target, bool* seesFirst = nullptr);
+   S32 bulletsBeforeHitFor(const GamePlayer* target, F32 cover) const;
+   static F32 extraAimTime(const GamePlayer* shooter, const GamePlayer* target, F32 cover);
+   F32 aimTimeEstimate(bool ducking, bool aiming, bool moving) const;
+   /// 1 when the point lies in the inner focus rhombus around the aim point, 2 in the outer, else 0.
+   S32 focusZone(const Point2F& point) const;
+   /// Chooses, keeps or drops the target (step 20 of the tick); 'held' is the target at the tick's start.
+   void scanForTargets(GamePlayer* held);
+
+   // --- firing and death (gamePlayerFire.cpp) ---------------------------------------------------------
+   /// Fires the unit's weapon: at the current target, or with 'indirect' at the point.
+   void fire(bool indirect, const Point2F& point);
+   /// The unit is hit and dies: its death effects, then the match's kill bookkeeping.
+   void kill(ObjectBase* source, GamePlayer* killer);
+   /// The match's kill bookkeeping (sets the unit dead, records the time, makes units forget it).
+   typedef void (*KillHandler)(GamePlayer& unit, S32 weaponType, GamePlayer* killer, S32 projectileType);
+   static void setKillHandler(KillHandler handler);
 
    // --- ObjectBase ----------------------------------------------------------------------------------
    void destroySceneObject() override;
@@ -468,7 +513,17 @@ private:
                           const Point2F& to, const GamePlayer* target, bool targetLow) const;
    /// The match clock as the unit sees it.
    F32 now() const;
+   /// The shot of the gun-shot path: whether it hits, the exchange rule, the deviation, the bullets.
+   void fireGunShot(GamePlayer* target, F32 heading);
+   /// Whether the shot that would hit is given up to an exchange this unit loses.
+   bool losesExchange();
+   /// Steps 21 and 24 of the tick: the target's record and, when ready, a shot.
+   void engageTarget(GamePlayer* target);
 };
+
+/// Whether the object stops sight and cover (walls that are not open, scenery); 'seeThrough' tells
+/// a low one.
+bool isSightObstacle(const ObjectBase* object, bool& seeThrough);
 
 /// The icon of a datablock's weapon type.
 S32 unitIconForWeaponType(S32 weaponType);

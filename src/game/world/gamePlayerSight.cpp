@@ -37,8 +37,18 @@ void removeValue(Vector<S32>& list, S32 value)
          list.erase(i);
 }
 
+/// Distance from the point to the object's outline along the segment toward 'toward'; -1 on a miss.
+F32 distanceToObstacle(ObjectBase* object, const Point2F& from, const Point2F& toward)
+{
+   SegmentHit hit;
+   if (!object->intersectSegment(from, toward, hit))
+      return -1.0f;
+   return (hit.point - from).len();
+}
+} // namespace
+
 /// Walls (not open) and scenery are the obstacles of sight; 'seeThrough' tells a low one.
-bool isObstacle(const ObjectBase* object, bool& seeThrough)
+bool isSightObstacle(const ObjectBase* object, bool& seeThrough)
 {
    if (object->objectType == OT_WallBase)
    {
@@ -53,16 +63,6 @@ bool isObstacle(const ObjectBase* object, bool& seeThrough)
    }
    return false;
 }
-
-/// Distance from the point to the object's outline along the segment toward 'toward'; -1 on a miss.
-F32 distanceToObstacle(ObjectBase* object, const Point2F& from, const Point2F& toward)
-{
-   SegmentHit hit;
-   if (!object->intersectSegment(from, toward, hit))
-      return -1.0f;
-   return (hit.point - from).len();
-}
-} // namespace
 
 F32 GamePlayer::getVisionAngle() const
 {
@@ -154,7 +154,7 @@ bool GamePlayer::obstaclesLetThrough(const Vector<SegmentHit>& castHits, const P
    for (const SegmentHit& hit : hits)
    {
       bool seeThrough = false;
-      if (!hit.object || !isObstacle(hit.object, seeThrough))
+      if (!hit.object || !isSightObstacle(hit.object, seeThrough))
          continue;
       if (!seeThrough)
          return false;

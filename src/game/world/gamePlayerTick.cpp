@@ -209,7 +209,15 @@ void GamePlayer::tick()
       firstTickOfTurn = false;
    }
 
-   // 3: becoming aware by time is decided with sight.
+   // 3: a team may become aware once the match clock passes its time.
+   if (!aware && ((team == 1 && gcmBecomeAwareByTimeTeam1 > 0.0f && time > gcmBecomeAwareByTimeTeam1) ||
+                  (team == 2 && gcmBecomeAwareByTimeTeam2 > 0.0f && time > gcmBecomeAwareByTimeTeam2)))
+   {
+      if (traceOn())
+         Con::normalPrintf("  %.1f      Hi I'm becoming generally aware because a CMO rule told me to",
+                           F64(time));
+      becomeAware(nullptr);
+   }
 
    // 4-5: short-lived flags.
    if (keepTargetBriefly && !getTargetUnit() && msSinceTargetChange >= 64)
@@ -260,10 +268,25 @@ void GamePlayer::tick()
          break;
       }
 
-   // 20-21: the target scan comes with sight; the target's record.
+   // 20: the target scan, then the re-acquire rule.
+   scanForTargets(target);
+   if (gAICanReaquireTarget && gcmIsSinglePlayer && team != 3 && manager && team != manager->activeTeam &&
+       engageOnSight == 1 && !getTargetUnit() && !target && previousTargetId != -1 &&
+       time - targetLostTime < 2500.0f)
+   {
+      GamePlayer* previous = lookupUnit(previousTargetId);
+      if (previous && previous->alive && canSeeObject(previous))
+      {
+         setTarget(previous, false);
+         target = previous;
+      }
+   }
+
+   // 21: the target's record.
    msSinceStanceChange += 32;
    if (target)
    {
+      targetCover = coverFraction(target, false);
       lastTargetPosition = target->getPosition();
       lastTargetSelfPosition = getPosition();
       lastTargetSeenTime = S32(time);
@@ -274,9 +297,19 @@ void GamePlayer::tick()
    // 22: the grenade notice lasts one tick.
    grenadeNoticed = false;
 
-   // 24: an engaged unit faces its target; firing comes with the weapons.
-   if (engaged == 1 && target && target->alive)
-      faceToward(target->getPosition() - getPosition());
+   // 23: enemies seen long enough ago are passed on to the team.
+   if (team != 3)
+      for (U32 i = 0; i < awareOfIds.size() && i < awareOfTimes.size() && i < awareBroadcastPending.size();
+           i++)
+         if (awareBroadcastPending[i] && time - awareOfTimes[i] > F32(dataBlock->awareBroadcastTime))
+         {
+            if (GamePlayer* enemy = lookupUnit(awareOfIds[i]))
+               broadcastAwareness(enemy);
+            awareBroadcastPending[i] = 0;
+         }
+
+   // 24: an engaged unit faces its target and fires once it is ready.
+   engageTarget(target);
 
    // 25-27: movement and facing.
    movedThisTick = false;
@@ -338,19 +371,46 @@ void GamePlayer::tick()
    if (time <= 32.0f || stationaryTicks > 33)
       lastStillPosition = getPosition();
 
-   // 39: the shown aim time without a target (with one it follows the duel estimate).
-   if (team != 3 && !getTargetUnit())
+   // 39: the shown aim time: with a target it follows the duel estimate.
+   if (team != 3)
    {
-      targetCoverTowardMe = 0.0f;
-      const F32 add = F32(dataBlock->newTargetAdd);
-      displayTta = moveToward(displayTta, tta + add, kDisplayTtaStep);
-      displayTtaFloor = moveToward(displayTtaFloor, ttaFloor + add, kDisplayTtaStep);
+      F32 shownAim = 0.0f;
+      F32 shownFloor = 0.0f;
+      if (GamePlayer* current = getTargetUnit())
+      {
+         targetCoverTowardMe = current->coverFraction(this, false);
+         shownAim = std::min(1.0f, timeToKill(this, current) / timeToKillAtAcquire) * ttaAtAcquire;
+      }
+      else
+      {
+         targetCoverTowardMe = 0.0f;
+         const F32 add = F32(dataBlock->newTargetAdd);
+         shownAim = tta + add;
+         shownFloor = ttaFloor + add;
+      }
+      displayTta = moveToward(displayTta, shownAim, kDisplayTtaStep);
+      displayTtaFloor = moveToward(displayTtaFloor, shownFloor, kDisplayTtaStep);
    }
 
    // 40: the last five start positions, newest first.
    positionHistory.push_front(startPosition);
    while (positionHistory.size() > 5)
       positionHistory.pop_back();
+}
+
+void GamePlayer::engageTarget(GamePlayer* target)
+{
+   if (engaged != 1 || !target || !target->alive)
+      return;
+   faceToward(target->getPosition() - getPosition());
+   const bool ready = tta <= 0.0f && (aimedTime > extraAimTime(this, target, targetCover) || forcedShots > 0);
+   const F32 readiness = ready ? 1.0f : 0.0f;
+   if (readiness >= fireThreshold && msSinceShot > F32(dataBlock->timeBetweenRounds) &&
+       dataBlock->maxCover > targetCover)
+   {
+      fire(false, Point2F(0.0f, 0.0f));
+      tta += F32(dataBlock->fireAdd);
+   }
 }
 
 void GamePlayer::moveStep(TurnState* state)

@@ -15,12 +15,6 @@ bool GameProjectile::launch(const LaunchRecord&)
    return false;
 }
 
-Bullet::Bullet()
-{
-   objectType = OT_Bullet;
-   bulletFlag = true;
-}
-
 Rocket::Rocket(bool ducking, bool proximityExplode, F32 fuse)
     : firedDucking(ducking), proxExplode(proximityExplode), fuseTime(fuse)
 {

@@ -7,6 +7,7 @@
 #include "game/world/objectBase.h"
 
 class GameTrigger;
+struct SegmentHit;
 
 /// What the firing routine passes to launch.
 struct LaunchRecord
@@ -33,11 +34,74 @@ public:
    S32 shooter = -1;
 };
 
+/// A shot of a unit's gun (also shotgun pellets, rail slugs, pistol, minigun, melee and turret
+/// strikes). A lethal bullet flies straight and kills its target at the hit time decided when it
+/// was fired, whatever stands between; every other bullet flies tick by tick and is stopped by
+/// walls, sometimes by low walls. With the bullet flag it kills the first unit it meets; a
+/// penetrating bullet kills every unit it meets and may pierce a wall.
 class Bullet : public GameProjectile
 {
+   typedef GameProjectile Parent;
+
 public:
    Bullet();
+   bool launch(const LaunchRecord& record) override;
+   void tick() override;
+   void destroySceneObject() override;
+   void copyTo(ObjectBase* other) const override;
+   /// One tick of free flight: the cast to where the bullet will be, each hit handed on, nearest first.
+   void move();
+   /// Handles one hit of the flight cast; false stops the flight.
+   bool processHit(const SegmentHit& hit);
+
+   /// Game units per second.
+   F32 speed = 2200.0f;
+   bool lethal = false;
+   /// The unit a lethal bullet kills; -1 after the kill.
+   S32 targetId = 0;
+   bool penetrating = false;
+   /// The end effects were made.
+   bool ended = false;
+   S32 weaponValue = 20;
+   /// The last wall passed or hit, as its place in the terrain's wall list (-1 none), so that a
+   /// copied bullet names the wall of its own state.
+   S32 lastWall = -1;
+   F32 piercedDepth = 0.0f;
+   /// The most wall thickness a penetrating bullet may pierce; -1 pierces everything.
+   F32 pierceAllowance = 0.0f;
+   /// On stopping the bullet is only marked spent instead of removed.
+   bool linger = false;
+   F32 firstSniperValue = 0.0f;
+   bool spent = false;
+   F32 secondSniperValue = 0.0f;
+   /// Height above the ground.
+   F32 height = 0.0f;
+   F32 effectScale = 1.0f;
+   S32 spare = 0;
+   /// Display kind: 0 normal, 1 shotgun pellet, 2 sniper, 3 pistol, 4 flame, 5 melee, 6 minigun,
+   /// 7 turret.
+   S32 bulletType = 0;
+   /// Match-clock milliseconds at launch, and when a lethal bullet kills; -1 none.
+   S32 fireTime = -1;
+   S32 hitTime = -1;
+   /// The speed the hit time is computed with.
+   F32 flightSpeed = 2200.0f;
+   Point2F muzzle;
+   F32 muzzleValue = -1.0f;
+   bool shooterStance = false;
+
+private:
+   /// The turn state the bullet flies in.
+   TurnState* flightState() const;
+   /// The end of the flight: spent while lingering, else removed after the tick.
+   void finish(TurnState* state);
+   void playAtBullet(const char* sound) const;
+   /// Stops at a hit: a bullet with the bullet flag is placed at the hit point first.
+   bool stop(TurnState* state, const SegmentHit& hit);
 };
+
+/// The fire sound of a weapon type ("" for types without one).
+const char* bulletFireSound(S32 weaponType);
 
 class Rocket : public GameProjectile
 {

@@ -4,8 +4,11 @@
 #include "core/util/swizzle.h"
 #include "gfx/D3D9/gfxD3D9CardProfiler.h"
 #include "gfx/D3D9/gfxD3D9EnumTranslate.h"
+#include "gfx/D3D9/gfxD3D9OcclusionQuery.h"
 #include "gfx/D3D9/gfxD3D9PrimitiveBuffer.h"
 #include "gfx/D3D9/gfxD3D9QueryFence.h"
+#include "gfx/D3D9/gfxD3D9Shader.h"
+#include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
 #include "gfx/D3D9/gfxD3D9StateBlock.h"
 #include "gfx/D3D9/gfxD3D9VertexBuffer.h"
 #include "gfx/Null/gfxNullTextureManager.h"
@@ -76,7 +79,12 @@ GFXD3D9Device::GFXD3D9Device(IDirect3D9* d3d, U32 adapterIndex) : mD3D(d3d), mAd
 
 GFXD3D9Device::~GFXD3D9Device()
 {
+   releaseGenericShaders();
    mAppliedStateBlock = nullptr;
+   for (D3D9VertexDecl* decl : mVertexDecls)
+      delete decl;
+   mVertexDecls.clear();
+   mVertexDeclKeys.clear();
    if (mD3DDevice)
    {
       releaseDefaultPoolResources();
@@ -105,6 +113,7 @@ F32 GFXD3D9Device::shaderVersionOf(DWORD versionToken)
 
 void GFXD3D9Device::teardown()
 {
+   releaseGenericShaders();
    GFXDevice::teardown();
    if (mTextureManager)
       mTextureManager->kill();
@@ -572,6 +581,8 @@ void GFXD3D9Device::drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primit
 {
    if (mStateDirty)
       applyPendingStates(false);
+   if (mCurrentConstBuffer)
+      applyConstBuffer(mCurrentConstBuffer);
    if (mVolatileVertexBuffer)
       startVertex += mVolatileVertexBuffer->volatileStart();
    mD3DDevice->DrawPrimitive(D3DPRIMITIVETYPE(GFXD3D9PrimType[type]), startVertex, primitiveCount);
@@ -583,6 +594,8 @@ void GFXD3D9Device::drawIndexedPrims(GFXPrimitiveType type, U32 startVertex, U32
 {
    if (mStateDirty)
       applyPendingStates(false);
+   if (mCurrentConstBuffer)
+      applyConstBuffer(mCurrentConstBuffer);
    if (mVolatileVertexBuffer)
       startVertex += mVolatileVertexBuffer->volatileStart();
    if (mAppliedIndexBuffer)
@@ -654,6 +667,7 @@ GFXD3D9VertexBuffer* GFXD3D9Device::allocVolatilePool(const GFXVertFormat* forma
 {
    GFXD3D9VertexBuffer* pool = new GFXD3D9VertexBuffer(this, 0, format, vertexSize, GFXBufferKindVolatile);
    mVolatilePools.push_back(pool);
+   format->resolveDecl();
    pool->createD3DBuffer(MaxDynamicCount);
    return pool;
 }
@@ -663,4 +677,223 @@ void* GFXD3D9Device::refusedLockMemory(U32 bytes)
    if (mRefusedLockMemory.size() < bytes)
       mRefusedLockMemory.setSize(bytes);
    return mRefusedLockMemory.address();
+}
+
+// --- shaders -------------------------------------------------------------------------------------
+
+GFXShader* GFXD3D9Device::newShader()
+{
+   GFXD3D9Shader* shader = new GFXD3D9Shader();
+   shader->attachToDevice(this);
+   return shader;
+}
+
+void GFXD3D9Device::applyShader(GFXShader* shader)
+{
+   if (!mD3DDevice)
+      return;
+   GFXD3D9Shader* d3dShader = static_cast<GFXD3D9Shader*>(shader);
+   IDirect3DPixelShader9* pixel = d3dShader ? d3dShader->pixelShader() : nullptr;
+   IDirect3DVertexShader9* vertex = d3dShader ? d3dShader->vertexShader() : nullptr;
+   // Only what changed since the last call reaches Direct3D.
+   if (pixel != mLastPixelShader)
+      mD3DDevice->SetPixelShader(pixel);
+   if (vertex != mLastVertexShader)
+      mD3DDevice->SetVertexShader(vertex);
+   mLastPixelShader = pixel;
+   mLastVertexShader = vertex;
+}
+
+void GFXD3D9Device::clearShaders()
+{
+   applyShader(nullptr);
+   bindShaderConstBuffer(nullptr);
+}
+
+void GFXD3D9Device::applyConstBuffer(GFXShaderConstBuffer* buffer)
+{
+   if (!buffer)
+   {
+      mLastConstBuffer = nullptr;
+      return;
+   }
+   GFXD3D9ShaderConstBuffer* d3dBuffer = static_cast<GFXD3D9ShaderConstBuffer*>(buffer);
+   d3dBuffer->apply(static_cast<GFXD3D9ShaderConstBuffer*>(mLastConstBuffer.get()));
+   mLastConstBuffer = buffer;
+}
+
+// --- vertex declarations -------------------------------------------------------------------------
+
+namespace
+{
+/// Usage and usage index of an element by its semantic name.
+void usageOf(const GFXVertElement& element, D3DVERTEXELEMENT9& out)
+{
+   static const struct
+   {
+      const String* semantic;
+      D3DDECLUSAGE usage;
+      bool indexed;
+   } kUsages[] = {
+       {&GFXSemantic::POSITION, D3DDECLUSAGE_POSITION, false},
+       {&GFXSemantic::NORMAL, D3DDECLUSAGE_NORMAL, false},
+       {&GFXSemantic::COLOR, D3DDECLUSAGE_COLOR, false},
+       {&GFXSemantic::TANGENT, D3DDECLUSAGE_TANGENT, false},
+       {&GFXSemantic::BINORMAL, D3DDECLUSAGE_BINORMAL, false},
+       {&GFXSemantic::BLENDINDICES, D3DDECLUSAGE_BLENDINDICES, true},
+       {&GFXSemantic::BLENDWEIGHT, D3DDECLUSAGE_BLENDWEIGHT, true},
+   };
+   for (const auto& entry : kUsages)
+   {
+      if (element.semantic == *entry.semantic)
+      {
+         out.Usage = entry.usage;
+         out.UsageIndex = std::uint8_t(entry.indexed ? element.semanticIndex : 0);
+         return;
+      }
+   }
+   out.Usage = D3DDECLUSAGE_TEXCOORD;
+   out.UsageIndex = std::uint8_t(element.semanticIndex);
+}
+} // namespace
+
+GFXVertexDecl* GFXD3D9Device::newVertexDecl(const GFXVertFormat* format)
+{
+   const String& key = format->descriptionText();
+   for (U32 i = 0; i < mVertexDeclKeys.size(); ++i)
+      if (mVertexDeclKeys[i].equalsWithMode(key, String::IgnoreCase))
+         return mVertexDecls[i];
+
+   Vector<D3DVERTEXELEMENT9> elements;
+   U32 offsets[VertexStreamCount] = {};
+   for (U32 i = 0; i < format->elementCount(); ++i)
+   {
+      const GFXVertElement& element = format->element(i);
+      if (element.stream >= VertexStreamCount)
+      {
+         Con::errorPrintf("GFXD3D9Device::newVertexDecl - element '%s' uses stream %u; streams 0 to 3 only",
+                          element.semantic.chars(), element.stream);
+         return nullptr;
+      }
+      if (element.semantic != GFXSemantic::PADDING)
+      {
+         D3DVERTEXELEMENT9 out = {};
+         out.Stream = std::uint16_t(element.stream);
+         out.Offset = std::uint16_t(offsets[element.stream]);
+         out.Type = std::uint8_t(element.type < 6 ? GFXD3D9DeclType[element.type] : D3DDECLTYPE_UNUSED);
+         out.Method = D3DDECLMETHOD_DEFAULT;
+         usageOf(element, out);
+         elements.push_back(out);
+      }
+      offsets[element.stream] += element.sizeInBytes();
+   }
+   elements.push_back(D3DDECL_END());
+
+   D3D9VertexDecl* decl = new D3D9VertexDecl();
+   if (mD3DDevice)
+      mD3DDevice->CreateVertexDeclaration(elements.address(), &decl->decl);
+   mVertexDeclKeys.push_back(key);
+   mVertexDecls.push_back(decl);
+   return decl;
+}
+
+void GFXD3D9Device::applyVertexDecl(GFXVertexDecl* decl)
+{
+   if (mD3DDevice)
+      mD3DDevice->SetVertexDeclaration(decl ? static_cast<D3D9VertexDecl*>(decl)->decl : nullptr);
+}
+
+// --- state blocks --------------------------------------------------------------------------------
+
+void GFXD3D9Device::applyStateBlockObject(GFXStateBlock* block, bool force)
+{
+   if (!block)
+      return;
+   const GFXD3D9StateBlock* previous =
+       force ? nullptr : static_cast<GFXD3D9StateBlock*>(mAppliedStateBlock.get());
+   static_cast<GFXD3D9StateBlock*>(block)->activate(mD3DDevice, previous, samplerCount());
+}
+
+void GFXD3D9Device::applyDefaultStates()
+{
+   if (!mD3DDevice)
+      return;
+   static const struct
+   {
+      GFXSamplerState state;
+      DWORD value;
+   } kDefaults[] = {
+       {GFXSAMPAddressU, 1},    {GFXSAMPAddressV, 1},      {GFXSAMPAddressW, 1},    {GFXSAMPBorderColor, 0},
+       {GFXSAMPMagFilter, 1},   {GFXSAMPMinFilter, 1},     {GFXSAMPMipFilter, 0},   {GFXSAMPMipMapLODBias, 0},
+       {GFXSAMPMaxMipLevel, 0}, {GFXSAMPMaxAnisotropy, 1}, {GFXSAMPSRGBTexture, 0}, {GFXSAMPElementIndex, 0},
+       {GFXSAMPDMapOffset, 0},
+   };
+   for (U32 stage = 0; stage < 8; ++stage)
+      for (const auto& entry : kDefaults)
+         mD3DDevice->SetSamplerState(stage, GFXD3D9SamplerState[entry.state], entry.value);
+}
+
+// --- fixed-function replacement shaders ----------------------------------------------------------
+
+namespace
+{
+/// Kinds in the order they are made, with their files.
+const struct
+{
+   U32 kind;
+   const char* files;
+} kGenericShaders[] = {{0, "color"}, {2, "modColorTexture"}, {3, "addColorTexture"}, {1, "texture"}};
+const char kGenericShaderFolder[] = "shaders/common/fixedFunction/";
+} // namespace
+
+void GFXD3D9Device::releaseGenericShaders()
+{
+   for (U32 i = 0; i < GenericShaderCount; ++i)
+   {
+      mGenericConstBuffers[i] = nullptr;
+      mGenericShaders[i] = nullptr;
+      mGenericModelView[i] = nullptr;
+   }
+   mGenericShadersBuilt = false;
+}
+
+void GFXD3D9Device::useGenericShader(U32 kind)
+{
+   if (kind >= GenericShaderCount)
+      return;
+   if (!mGenericShadersBuilt)
+   {
+      mGenericShadersBuilt = true;
+      for (const auto& entry : kGenericShaders)
+      {
+         const String base = String(kGenericShaderFolder) + entry.files;
+         StrongRefPtr<GFXShader> shader = newShader();
+         // A shader whose files do not build leaves its kind without one.
+         if (!shader->initFromFiles(Korvex::Path(base + "V.hlsl"), Korvex::Path(base + "P.hlsl"), 2.0f,
+                                    Vector<GFXShaderMacro>(), Vector<String>()))
+            continue;
+         mGenericShaders[entry.kind] = shader;
+         mGenericConstBuffers[entry.kind] = shader->newConstantBuffer();
+         mGenericModelView[entry.kind] = shader->handleByName("$modelView");
+      }
+   }
+   MatrixF modelView = projectionMatrix();
+   modelView.mul(viewMatrix());
+   modelView.mul(worldMatrix());
+   GFXD3D9ShaderConstBuffer* buffer =
+       static_cast<GFXD3D9ShaderConstBuffer*>(mGenericConstBuffers[kind].get());
+   GFXShaderConstHandle* handle = mGenericModelView[kind];
+   if (buffer && handle && handle->isValid())
+      buffer->setMatrix(handle, modelView, GFXConstFloat4x4);
+   applyShader(mGenericShaders[kind]);
+   bindShaderConstBuffer(buffer);
+}
+
+GFXOcclusionQuery* GFXD3D9Device::newOcclusionQuery()
+{
+   if (!mOcclusionQuerySupported)
+      return nullptr;
+   GFXD3D9OcclusionQuery* query = new GFXD3D9OcclusionQuery(this);
+   query->attachToDevice(this);
+   return query;
 }

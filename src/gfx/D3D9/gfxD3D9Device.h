@@ -7,8 +7,10 @@
 // lost-device wait and the reset itself.
 
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxVertexFormat.h"
 
 class GFXD3D9PrimitiveBuffer;
+class GFXShaderConstHandle;
 class GFXD3D9VertexBuffer;
 
 #include <d3d9.h>
@@ -22,6 +24,10 @@ public:
 
    enum
    {
+      /// Vertex streams a declaration may use.
+      VertexStreamCount = 4,
+      /// Fixed-function replacement shaders.
+      GenericShaderCount = 4,
       /// The shared index buffer of volatile index data, in bytes.
       SharedIndexBufferBytes = 262144,
       /// The largest draw from the volatile pools.
@@ -78,10 +84,13 @@ public:
    GFXFormat pickSupportedFormat(GFXTexProfile* profile, const Vector<GFXFormat>& candidates,
                                  bool mustBeTexture, bool mustBlend, bool mustFilter) override;
    StrongRefPtr<GFXStateBlock> newStateBlockObject(const GFXRenderStateDesc& desc) override;
-   void applyStateBlockObject(GFXStateBlock* block, bool force) override {}
-   void applyConstBuffer(GFXShaderConstBuffer* buffer) override {}
+   /// Sends what differs from the applied block, or everything when forced.
+   void applyStateBlockObject(GFXStateBlock* block, bool force) override;
+   /// Uploads the buffer's constants after the buffer applied before it.
+   void applyConstBuffer(GFXShaderConstBuffer* buffer) override;
    void applyTextureToStage(U32 stage, GFXTextureObject* texture) override {}
-   void applyDefaultStates() override {}
+   /// Sampler stages 0 to 7 back to wrap, point filtering, no mipmaps and no sRGB.
+   void applyDefaultStates() override;
    GFXVertexBuffer* newVertexBuffer(U32 vertexCount, const GFXVertFormat* format, U32 vertexSize,
                                     GFXBufferKind kind) override;
    /// The first pool of the format with room for more than 'vertexCount' vertices; pools without
@@ -93,8 +102,17 @@ public:
    /// Memory for a volatile lock too large for the shared storage: written by the caller, never
    /// drawn. Valid until the next refused lock.
    void* refusedLockMemory(U32 bytes);
-   GFXVertexDecl* newVertexDecl(const GFXVertFormat* format) override { return nullptr; }
-   void applyVertexDecl(GFXVertexDecl* decl) override {}
+   /// One Direct3D vertex declaration, released with the object.
+   class D3D9VertexDecl : public GFXVertexDecl
+   {
+   public:
+      ~D3D9VertexDecl() override { releaseD3DObject(decl); }
+      IDirect3DVertexDeclaration9* decl = nullptr;
+   };
+   /// The cached declaration of the format's description, made on first use; null (with an
+   /// error) for a format with an element in a stream above 3.
+   GFXVertexDecl* newVertexDecl(const GFXVertFormat* format) override;
+   void applyVertexDecl(GFXVertexDecl* decl) override;
    void applyVertexBuffer(U32 stream, GFXVertexBuffer* buffer) override;
    void applyStreamFrequency(U32 stream, U32 frequency) override;
    void commitVertexInput() override {}
@@ -106,7 +124,16 @@ public:
    void storeShaderModelVersion(F32 version) override { mPixelShaderVersion = version; }
    U32 samplerCount() const override { return mSamplerCount; }
    U32 renderTargetCount() const override { return mRenderTargetCount; }
-   GFXShader* newShader() override { return nullptr; }
+   /// An empty shader over this device, built by its setup.
+   GFXShader* newShader() override;
+   /// Binds the shader's two stages (none for null), each only when it changed.
+   void applyShader(GFXShader* shader) override;
+   /// No shader and no constant buffer for the next draw.
+   void clearShaders() override;
+   /// Binds a fixed-function replacement shader (0 colour, 1 texture, 2 colour times texture,
+   /// 3 colour plus texture) with the current model-view-projection in its constant buffer; all
+   /// four are built at the first call.
+   void useGenericShader(U32 kind) override;
    bool needsHalfTexelOffset() const override { return true; }
    void clearTargets(U32 flags, const ColorI& color, F32 z, U32 stencil) override;
    void drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiveCount) override;
@@ -114,6 +141,8 @@ public:
                          U32 startIndex, U32 primitiveCount) override;
    /// A query fence, or the general fence when the card has no event queries.
    GFXFence* newFence() override;
+   /// Null when the card has no occlusion queries.
+   GFXOcclusionQuery* newOcclusionQuery() override;
    /// Draws into the rectangle (through the view matrix) with an orthographic projection of it; a
    /// rectangle wholly outside the target leaves an empty viewport, so nothing is drawn.
    void applyClipRect(const RectI& rect) override;
@@ -128,6 +157,7 @@ protected:
    HRESULT createDevice(DWORD behaviour, D3DPRESENT_PARAMETERS& params, HWND window);
    /// Ends the process after a failed creation, with the box for the result.
    [[noreturn]] void failCreation(HRESULT hr);
+   void releaseGenericShaders();
    /// Frame statistics of one draw.
    void countDraw(U32 primitiveCount);
    /// The version from a caps word: minor byte times 0.1 plus the major byte.
@@ -156,6 +186,18 @@ protected:
    bool mOcclusionQuerySupported = false;
    D3DDISPLAYMODE mDisplayMode;
    RectI mClipRect;
+   /// Vertex declarations by the description text of their format.
+   Vector<String> mVertexDeclKeys;
+   Vector<D3D9VertexDecl*> mVertexDecls;
+   /// The constant buffer applied last, compared against by the next one.
+   WeakRefPtr<GFXShaderConstBuffer> mLastConstBuffer;
+   bool mGenericShadersBuilt = false;
+   StrongRefPtr<GFXShader> mGenericShaders[GenericShaderCount];
+   StrongRefPtr<GFXShaderConstBuffer> mGenericConstBuffers[GenericShaderCount];
+   GFXShaderConstHandle* mGenericModelView[GenericShaderCount] = {};
+   /// The stages set last; compared only, never dereferenced.
+   IDirect3DPixelShader9* mLastPixelShader = nullptr;
+   IDirect3DVertexShader9* mLastVertexShader = nullptr;
    /// The clip rectangle divided by the target's scale.
    RectI mScaledClipRect;
 };

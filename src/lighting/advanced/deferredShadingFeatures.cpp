@@ -111,7 +111,7 @@ void DeferredRTLightingFeat::bindTextureData(MaterialStageData& stageData, const
 {
    if (fd.features.contains(MFT_ForwardShading))
       return RTLightingFeat::bindTextureData(stageData, fd, passData, texIndex);
-   NamedTexTarget* target = NamedTexTarget::find("lightinfo");
+   NamedTexTarget* target = NamedTexTarget::findByName("lightinfo");
    if (!target)
       return;
    lightBufferSlot = texIndex;
@@ -338,7 +338,7 @@ void DeferredMinnaert::bindTextureData(MaterialStageData&, const FeatureData& fd
 {
    if (forwardOrUnlitPass(fd.features))
       return;
-   if (NamedTexTarget* target = NamedTexTarget::find("prepass"))
+   if (NamedTexTarget* target = NamedTexTarget::findByName("prepass"))
       bindSlot(passData, texIndex, TexKindNamedTarget, "prepassBuffer", nullptr, target);
 }
 
@@ -374,13 +374,13 @@ void registerDeferredFeatures(GFXFormat prepassFormat, GFXFormat)
    registry.enrolFeature(MFT_PixSpecular, new DeferredPixelSpecular);
    registry.enrolFeature(MFT_MinnaertShading, new DeferredMinnaert);
    registry.enrolFeature(MFT_SubSurface, new DeferredSubSurface);
-   if (NamedTexTarget* target = NamedTexTarget::find("prepass"))
+   if (NamedTexTarget* target = NamedTexTarget::findByName("prepass"))
       target->setConditioner(conditioner);
 }
 
 void unregisterDeferredFeatures()
 {
-   if (NamedTexTarget* target = NamedTexTarget::find("prepass"))
+   if (NamedTexTarget* target = NamedTexTarget::findByName("prepass"))
       target->setConditioner(nullptr);
    ShaderGenFeatureMgr& registry = ShaderGenFeatureMgr::get();
    registry.withdrawFeature(MFT_PrePassConditioner);

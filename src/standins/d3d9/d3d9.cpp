@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <string>
 
 namespace
 {
@@ -494,6 +495,94 @@ HRESULT IDirect3DDevice9::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query
    return D3D_OK;
 }
 
+namespace
+{
+/// The words of a well-formed token stream of a stage, up to and with its end token; empty when
+/// the version is not of the stage or a comment or the stream runs past the limit of words.
+std::vector<DWORD> shaderTokens(const DWORD* function, DWORD versionHigh)
+{
+   const std::size_t limit = 1u << 20;
+   if (!function || (function[0] & 0xFFFF0000u) != versionHigh)
+      return {};
+   std::size_t at = 1;
+   while (at < limit)
+   {
+      const DWORD token = function[at];
+      if (token == D3DSIO_END)
+         return std::vector<DWORD>(function, function + at + 1);
+      if ((token & 0xFFFF) == D3DSIO_COMMENT)
+         at += 1 + ((token & D3DSI_COMMENTSIZE_MASK) >> D3DSI_COMMENTSIZE_SHIFT);
+      else
+         ++at;
+   }
+   return {};
+}
+} // namespace
+
+HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader)
+{
+   std::vector<DWORD> tokens = shaderTokens(function, 0xFFFE0000u);
+   logCall("CreateVertexShader %s", tokens.empty() ? "invalid" : "ok");
+   if (tokens.empty() || !shader)
+      return D3DERR_INVALIDCALL;
+   if (failsNow("CreateVertexShader"))
+      return E_OUTOFMEMORY;
+   *shader = new IDirect3DVertexShader9(std::move(tokens));
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader)
+{
+   std::vector<DWORD> tokens = shaderTokens(function, 0xFFFF0000u);
+   logCall("CreatePixelShader %s", tokens.empty() ? "invalid" : "ok");
+   if (tokens.empty() || !shader)
+      return D3DERR_INVALIDCALL;
+   if (failsNow("CreatePixelShader"))
+      return E_OUTOFMEMORY;
+   *shader = new IDirect3DPixelShader9(std::move(tokens));
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader)
+{
+   logCall("SetVertexShader %s", shader ? "shader" : "null");
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9* shader)
+{
+   logCall("SetPixelShader %s", shader ? "shader" : "null");
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                                  IDirect3DVertexDeclaration9** declaration)
+{
+   if (!elements || !declaration)
+      return D3DERR_INVALIDCALL;
+   std::vector<D3DVERTEXELEMENT9> list;
+   std::string text;
+   for (UINT i = 0; elements[i].Stream != 0xFF; ++i)
+   {
+      if (i >= 64 || elements[i].Stream > 15)
+         return D3DERR_INVALIDCALL;
+      list.push_back(elements[i]);
+      char entry[64];
+      std::snprintf(entry, sizeof(entry), " %u/%u/%u/%u/%u", elements[i].Stream, elements[i].Offset,
+                    elements[i].Type, elements[i].Usage, elements[i].UsageIndex);
+      text += entry;
+   }
+   logCall("CreateVertexDeclaration%s", text.c_str());
+   *declaration = new IDirect3DVertexDeclaration9(std::move(list));
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
+{
+   logCall("SetVertexDeclaration %s", declaration ? "declaration" : "null");
+   return D3D_OK;
+}
+
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
    if (state >= RenderStateCount)
@@ -886,6 +975,11 @@ std::vector<std::string> callsStartingWith(const std::string& prefix)
          found.push_back(entry);
    }
    return found;
+}
+
+void appendToLog(const std::string& entry)
+{
+   config().log.push_back(entry);
 }
 
 UINT liveObjects()

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include <utility>
 #include <vector>
 
 typedef std::int32_t HRESULT;
@@ -218,11 +219,77 @@ enum D3DDECLTYPE : DWORD
    D3DDECLTYPE_FLOAT4 = 3,
    D3DDECLTYPE_D3DCOLOR = 4,
    D3DDECLTYPE_UBYTE4 = 5,
+   D3DDECLTYPE_UNUSED = 17,
 };
+
+enum D3DDECLMETHOD : std::uint8_t
+{
+   D3DDECLMETHOD_DEFAULT = 0,
+};
+
+enum D3DDECLUSAGE : std::uint8_t
+{
+   D3DDECLUSAGE_POSITION = 0,
+   D3DDECLUSAGE_BLENDWEIGHT = 1,
+   D3DDECLUSAGE_BLENDINDICES = 2,
+   D3DDECLUSAGE_NORMAL = 3,
+   D3DDECLUSAGE_TEXCOORD = 5,
+   D3DDECLUSAGE_TANGENT = 6,
+   D3DDECLUSAGE_BINORMAL = 7,
+   D3DDECLUSAGE_COLOR = 10,
+};
+
+/// One element of a vertex declaration; a list ends with an element of stream 0xFF and type UNUSED.
+struct D3DVERTEXELEMENT9
+{
+   std::uint16_t Stream;
+   std::uint16_t Offset;
+   std::uint8_t Type;
+   std::uint8_t Method;
+   std::uint8_t Usage;
+   std::uint8_t UsageIndex;
+};
+
+#define D3DDECL_END()                                                                                        \
+   {                                                                                                         \
+      0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0                                                                   \
+   }
 
 /// Values of the sampler states are their numbers 1 to 13; render states are passed as numbers too.
 typedef DWORD D3DSAMPLERSTATETYPE;
 typedef DWORD D3DRENDERSTATETYPE;
+
+enum : DWORD
+{
+   D3DRS_ZENABLE = 7,
+   D3DRS_FILLMODE = 8,
+   D3DRS_ZWRITEENABLE = 14,
+   D3DRS_ALPHATESTENABLE = 15,
+   D3DRS_SRCBLEND = 19,
+   D3DRS_DESTBLEND = 20,
+   D3DRS_CULLMODE = 22,
+   D3DRS_ZFUNC = 23,
+   D3DRS_ALPHAREF = 24,
+   D3DRS_ALPHAFUNC = 25,
+   D3DRS_ALPHABLENDENABLE = 27,
+   D3DRS_STENCILENABLE = 52,
+   D3DRS_STENCILFAIL = 53,
+   D3DRS_STENCILZFAIL = 54,
+   D3DRS_STENCILPASS = 55,
+   D3DRS_STENCILFUNC = 56,
+   D3DRS_STENCILREF = 57,
+   D3DRS_STENCILMASK = 58,
+   D3DRS_STENCILWRITEMASK = 59,
+   D3DRS_COLORWRITEENABLE = 168,
+   D3DRS_BLENDOP = 171,
+   D3DRS_SLOPESCALEDEPTHBIAS = 175,
+   D3DRS_SRGBWRITEENABLE = 194,
+   D3DRS_DEPTHBIAS = 195,
+   D3DRS_SEPARATEALPHABLENDENABLE = 206,
+   D3DRS_SRCBLENDALPHA = 207,
+   D3DRS_DESTBLENDALPHA = 208,
+   D3DRS_BLENDOPALPHA = 209,
+};
 
 enum D3DTEXTUREFILTERTYPE : DWORD
 {
@@ -236,6 +303,20 @@ constexpr DWORD d3dShaderVersion(DWORD major, DWORD minor)
 {
    return 0xFFFF0000u | (major << 8) | minor;
 }
+/// The version token that opens a vertex shader's token stream (pixel shaders use the one above).
+constexpr DWORD d3dVertexShaderVersion(DWORD major, DWORD minor)
+{
+   return 0xFFFE0000u | (major << 8) | minor;
+}
+
+/// Tokens of a shader's token stream: the end, and a comment (its length in words in bits 16-30).
+enum : DWORD
+{
+   D3DSIO_END = 0x0000FFFF,
+   D3DSIO_COMMENT = 0x0000FFFE,
+   D3DSI_COMMENTSIZE_MASK = 0x7FFF0000,
+   D3DSI_COMMENTSIZE_SHIFT = 16,
+};
 
 // --- records -------------------------------------------------------------------------------------
 
@@ -447,6 +528,44 @@ private:
    UINT mPolls = 0;
 };
 
+/// A vertex or pixel shader: a copy of the token stream it was made from.
+class D3D9Shader : public D3D9Object
+{
+public:
+   explicit D3D9Shader(std::vector<DWORD> tokens) : mTokens(std::move(tokens)) {}
+   const std::vector<DWORD>& tokens() const { return mTokens; }
+   DWORD version() const { return mTokens.empty() ? 0 : mTokens[0]; }
+
+private:
+   std::vector<DWORD> mTokens;
+};
+
+class IDirect3DVertexShader9 : public D3D9Shader
+{
+public:
+   using D3D9Shader::D3D9Shader;
+};
+
+class IDirect3DPixelShader9 : public D3D9Shader
+{
+public:
+   using D3D9Shader::D3D9Shader;
+};
+
+/// A vertex declaration: a copy of its elements without the end marker.
+class IDirect3DVertexDeclaration9 : public D3D9Object
+{
+public:
+   explicit IDirect3DVertexDeclaration9(std::vector<D3DVERTEXELEMENT9> elements)
+       : mElements(std::move(elements))
+   {
+   }
+   const std::vector<D3DVERTEXELEMENT9>& elements() const { return mElements; }
+
+private:
+   std::vector<D3DVERTEXELEMENT9> mElements;
+};
+
 class IDirect3DDevice9 : public D3D9Object
 {
 public:
@@ -477,6 +596,16 @@ public:
                                        IDirect3DSurface9** surface, void* shared);
    /// A null output only asks whether the query type is supported.
    HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query);
+   /// The token stream must start with a version token of the stage and reach the end token
+   /// through whole comments; D3DERR_INVALIDCALL otherwise.
+   HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader);
+   HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader);
+   HRESULT SetVertexShader(IDirect3DVertexShader9* shader);
+   /// Elements up to the end marker (at most 64); streams above 15 are refused.
+   HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                   IDirect3DVertexDeclaration9** declaration);
+   HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration);
+   HRESULT SetPixelShader(IDirect3DPixelShader9* shader);
 
    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE state, DWORD value);
@@ -507,6 +636,8 @@ public:
    DWORD samplerState(DWORD sampler, D3DSAMPLERSTATETYPE state) const;
    const float* vertexConstantF(UINT reg) const { return mVertexConstF.data() + reg * 4; }
    const float* pixelConstantF(UINT reg) const { return mPixelConstF.data() + reg * 4; }
+   const int* vertexConstantI(UINT reg) const { return mVertexConstI.data() + reg * 4; }
+   const int* pixelConstantI(UINT reg) const { return mPixelConstI.data() + reg * 4; }
 
    enum
    {

@@ -50,6 +50,8 @@ void failNext(const std::string& call, UINT count);
 /// The calls in order, each "Name arg arg ...".
 const std::vector<std::string>& callLog();
 void clearCallLog();
+/// Adds an entry to the log (the compiler's calls).
+void appendToLog(const std::string& entry);
 /// Every entry that starts with the prefix.
 std::vector<std::string> callsStartingWith(const std::string& prefix);
 /// The number of live objects of the stand-in, for leak checks.

@@ -1,0 +1,168 @@
+// Font rasterising against plain FreeType, on DejaVu Sans 14, each figure the median of five runs:
+//
+//   - glyphs per second of a new font populating 0x20-0x7F, and the Greek and Cyrillic ranges,
+//     against FT_Load_Glyph and FT_Render_Glyph over the same codes on the same face and size
+//     (goal: at most 2 times slower);
+//   - reading the font's .uft cache against rasterising the same glyphs anew (goal: at least 10
+//     times faster).
+
+#include "console/consoleTestSupport.h"
+#include "core/stream/memStream.h"
+#include "core/volume.h"
+#include "gfx/gFont.h"
+#include "gfx/textureTestDevice.h"
+#include "platform/platformFont.h"
+#include "platformPOSIX/posixVolume.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace
+{
+const int Runs = 5;
+const char* const kFaceFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Range
+{
+   const char* name;
+   U32 first;
+   U32 last;
+};
+
+double medianSeconds(const std::function<void()>& work)
+{
+   std::vector<double> times;
+   for (int i = 0; i < Runs; i++)
+   {
+      const auto start = std::chrono::steady_clock::now();
+      work();
+      times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+   }
+   std::sort(times.begin(), times.end());
+   return times[Runs / 2];
+}
+
+/// A new font of the face with no glyphs yet: its cache folder is new and empty.
+Resource<GFont> freshFont(U32 size)
+{
+   static int made = 0;
+   // A cache folder of its own each time keeps the resource cache from handing back a populated font.
+   char folder[64];
+   std::snprintf(folder, sizeof(folder), "game:/fonts%d", made++);
+   Resource<GFont> font = GFont::acquire("DejaVu Sans", size, folder);
+   if (!font.getPointer())
+   {
+      std::printf("cannot make DejaVu Sans %u\n", size);
+      std::exit(1);
+   }
+   return font;
+}
+
+void populate(GFont* font, U32 first, U32 last)
+{
+   for (U32 code = first; code <= last; code++)
+      font->loadGlyph(code);
+}
+
+double freeTypeSeconds(FT_Face face, U32 first, U32 last)
+{
+   return medianSeconds(
+       [&]
+       {
+          for (U32 code = first; code <= last; code++)
+          {
+             const FT_UInt index = FT_Get_Char_Index(face, code);
+             if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0)
+                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+          }
+       });
+}
+} // namespace
+
+int main()
+{
+   ConsoleTest::startConsole();
+   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vl2FontRasterBench";
+   std::filesystem::create_directories(folder);
+   Korvex::FS::FileSystemRef volume = Korvex::Win32::createNativeFileSystem(folder.string().c_str());
+   Korvex::FS::mount("game", volume.get());
+   Korvex::FS::setWorkingPath(Korvex::Path("game:/"));
+   GFXTest::TextureTestDevice device;
+   if (!Platform::createFontDeviceContext())
+   {
+      std::printf("no font context\n");
+      return 1;
+   }
+   Con::writeVariable("$GUI::fontCacheDirectory", "game:/fonts");
+   Con::writeBoolVariable("$Platform::loadFonts", true);
+   Con::writeBoolVariable("$Platform::saveFonts", false);
+
+   FT_Library library;
+   FT_Face face;
+   if (FT_Init_FreeType(&library) || FT_New_Face(library, kFaceFile, 0, &face))
+   {
+      std::printf("cannot open %s\n", kFaceFile);
+      return 1;
+   }
+   FT_Set_Pixel_Sizes(face, 0, 14);
+
+   const Range ranges[] = {{"ASCII 0x20-0x7F", 0x20, 0x7F},
+                           {"Greek 0x391-0x3C9", 0x391, 0x3C9},
+                           {"Cyrillic 0x410-0x44F", 0x410, 0x44F}};
+   std::printf("%-22s %14s %14s %8s\n", "range", "engine glyph/s", "FT glyph/s", "ratio");
+   for (const Range& range : ranges)
+   {
+      const U32 glyphs = range.last - range.first + 1;
+      // Each run rasterises into a font of its own, so every glyph is new.
+      std::vector<Resource<GFont>> fonts;
+      for (int i = 0; i < Runs; i++)
+         fonts.push_back(freshFont(14));
+      int run = 0;
+      const double engine = medianSeconds([&] { populate(fonts[run++], range.first, range.last); });
+      const double plain = freeTypeSeconds(face, range.first, range.last);
+      std::printf("%-22s %14.0f %14.0f %8.2f\n", range.name, glyphs / engine, glyphs / plain, engine / plain);
+   }
+
+   // One font holding every range, written to memory, read back against rasterising it again.
+   Resource<GFont> full = freshFont(14);
+   for (const Range& range : ranges)
+      populate(full, range.first, range.last);
+   MemStream cache(1 << 20, true, true);
+   full->write(cache);
+   const U32 bytes = cache.tell();
+   const double reading = medianSeconds(
+       [&]
+       {
+          cache.seek(0);
+          GFont loaded;
+          loaded.read(cache);
+       });
+   std::vector<Resource<GFont>> fonts;
+   for (int i = 0; i < Runs; i++)
+      fonts.push_back(freshFont(14));
+   int run = 0;
+   const double rasterising = medianSeconds(
+       [&]
+       {
+          for (const Range& range : ranges)
+             populate(fonts[run], range.first, range.last);
+          run++;
+       });
+   std::printf("\n.uft of %u glyphs (%u bytes): read %.3f ms, rasterise %.3f ms, %.1f times faster\n",
+               full->glyphCount(), bytes, reading * 1e3, rasterising * 1e3, rasterising / reading);
+
+   FT_Done_Face(face);
+   FT_Done_FreeType(library);
+   Platform::destroyFontDeviceContext();
+   Korvex::FS::mountSystem().unmount(volume.get());
+   std::filesystem::remove_all(folder);
+   return 0;
+}

@@ -1,0 +1,13 @@
+// Fixed-function replacement, pixel stage: the texture.
+
+sampler2D diffuseMap : register(s0);
+
+struct ConnectData
+{
+   float2 texCoord : TEXCOORD0;
+};
+
+float4 main(ConnectData IN) : COLOR0
+{
+   return tex2D(diffuseMap, IN.texCoord);
+}

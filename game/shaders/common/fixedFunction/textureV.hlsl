@@ -1,0 +1,23 @@
+// Fixed-function replacement, vertex stage: the texture.
+
+float4x4 modelView : register(c0);
+
+struct VertData
+{
+   float4 position : POSITION;
+   float2 texCoord : TEXCOORD0;
+};
+
+struct ConnectData
+{
+   float4 hpos : POSITION;
+   float2 texCoord : TEXCOORD0;
+};
+
+ConnectData main(VertData IN)
+{
+   ConnectData OUT;
+   OUT.hpos = mul(modelView, IN.position);
+   OUT.texCoord = IN.texCoord;
+   return OUT;
+}

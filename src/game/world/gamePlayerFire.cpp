@@ -1,0 +1,409 @@
+// The unit's weapon fire and its death. Firing alerts the units around, then makes the projectile of
+// the weapon; a gun shot decides before it leaves the muzzle whether it kills (the miss phase of
+// bulletsBeforeHit and the rule for two units that shoot each other in the same tick), and every
+// shot but the first hit deviates by a drawn angle. All draws come from the unit's turn state, so a
+// copy fires exactly as the live state does; scripts, sounds and effects happen only on real ticks
+// of the main thread.
+
+#include "console/console.h"
+#include "console/consoleCalls.h"
+#include "core/util/consoleSeam.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/world/angleGeometry.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
+#include "math/mMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+GamePlayer::KillHandler gKillHandler = nullptr;
+
+/// Projectile type of a kill without a killer.
+constexpr S32 kNoKillerProjectile = 16;
+
+S32 nextObjectId()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager ? manager->nextObjectId() : 0;
+}
+
+F32 signFrom(F32 draw)
+{
+   return draw < 0.5f ? 1.0f : -1.0f;
+}
+
+void callScript(const char* name)
+{
+   const char* argv[] = {name};
+   Con::executeFunction(1, argv);
+}
+} // namespace
+
+void GamePlayer::setKillHandler(KillHandler handler)
+{
+   gKillHandler = handler;
+}
+
+void GamePlayer::kill(ObjectBase*, GamePlayer* killer)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && gPlayerUnitsInvincible && team == manager->activeTeam)
+      return;
+   if (manager && team == 1 && manager->noDeathTeam1)
+      return;
+   deathVariantB = false;
+   // Gibs and the blood pool need a display object, which a headless match never has.
+   const S32 weaponType = killer && killer->dataBlock ? killer->dataBlock->weaponTypeValue : -1;
+   const S32 projectileType =
+       killer && killer->dataBlock ? killer->dataBlock->projectileType : kNoKillerProjectile;
+   if (gKillHandler)
+   {
+      gKillHandler(*this, weaponType, killer, projectileType);
+      return;
+   }
+   // Without the match's bookkeeping the unit still dies once, with its time of death.
+   if (!alive)
+      return;
+   alive = false;
+   deathTime = now();
+   deathAnimStart = deathTime;
+}
+
+void GamePlayer::fire(bool indirect, const Point2F& point)
+{
+   TurnState* state = tickState();
+   if (!dataBlock || !state)
+      return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const bool realTick = manager && manager->isMainThreadRealTick();
+   const S32 type = dataBlock->projectileType;
+   if (type == GPPT_Melee)
+      Con::errorPrintf("knife fire");
+   if (type == GPPT_NoGun)
+      return;
+   shotsFired++;
+
+   // Alerts: a loud shot wakes the other side, and every truce with it ends.
+   if (!dataBlock->silenced && gcmStealthAnyFireTripsAlarm)
+      for (GamePlayer* unit : state->units)
+         if (unit != this && unit->team != team && !unit->aware)
+            unit->becomeAwareOf(id, false);
+   for (GamePlayer* unit : state->units)
+      if (unit != this && unit->team != team && unit->team != 3 && unit->truce)
+      {
+         unit->truce = false;
+         if (unit->truceSideUnit)
+            unit->cancelSideStatus(false);
+      }
+
+   // The civilian alarm of a shot comes with the panic rules.
+
+   const Point2F here = getPosition();
+   if (manager && manager->missionEventsRunThrough && !DedavudeZozoroz::isOffMainThread())
+      if (Encounter* encounter = manager->getEncounter())
+         for (GameTrigger* zone : encounter->triggers)
+            if (zone && zone->isNodeZone && zone->containsPoint(here))
+            {
+               char teamText[16];
+               std::snprintf(teamText, sizeof(teamText), "%d", team);
+               Con::executeFunction2("unitFireInNodeZone", teamText, zone->nodeName ? zone->nodeName : "");
+            }
+
+   GamePlayer* target = getTargetUnit();
+   const F32 heading = rotation;
+   const bool projectilePath =
+       type != GPPT_Bullet && (type != GPPT_Rail || indirect) && dataBlock->weaponTypeValue != GPWT_Turret;
+   if (projectilePath)
+   {
+      LaunchRecord record;
+      record.shooter = this;
+      record.target = target;
+      record.start = here;
+      record.direction = GameMath::headingToDirectionUnwrapped(heading);
+      Bullet* bullet = nullptr;
+      switch (type)
+      {
+      case GPPT_Rail:
+         bullet = new Bullet();
+         bullet->penetrating = true;
+         break;
+      case GPPT_Pistol:
+         // Without a display model the weapon node stands 2.5 above the ground.
+         record.startHeight = 2.5f;
+         record.flagA = true;
+         bullet = new Bullet();
+         bullet->bulletType = 3;
+         break;
+      case GPPT_Melee:
+         record.hitFlag = true;
+         bullet = new Bullet();
+         bullet->bulletType = 5;
+         break;
+      default:
+         // Rockets, the thrown and laid explosives and the volume weapons come with their objects;
+         // the shield makes no projectile.
+         break;
+      }
+      if (bullet)
+      {
+         bullet->id = nextObjectId();
+         bullet->turnContext = state;
+         if (type == GPPT_Pistol)
+         {
+            bullet->muzzle = here;
+            bullet->shooterStance = stance != 0;
+            bullet->muzzleValue = dataBlock->weaponArg2;
+         }
+         bullet->launch(record);
+         bullet->registerForDisplay();
+         if (type == GPPT_Pistol && realTick && Con::functionExists("scriptOnFireBullet"))
+            callScript("scriptOnFireBullet");
+      }
+   }
+   else
+      fireGunShot(target, heading);
+
+   // The fire animation needs a display object; the muzzle flash is the scripts' on real ticks.
+   if (realTick)
+   {
+      muzzleBrightness = 1.0f;
+      const Point3F muzzle = getEstimatedMuzzleTransform().getPosition();
+      char args[6][32];
+      std::snprintf(args[0], sizeof(args[0]), "%d", id);
+      std::snprintf(args[1], sizeof(args[1]), "%g", F64(muzzle.x));
+      std::snprintf(args[2], sizeof(args[2]), "%g", F64(muzzle.y));
+      std::snprintf(args[3], sizeof(args[3]), "%g", F64(muzzle.z));
+      std::snprintf(args[4], sizeof(args[4]), "%g", F64(rotation));
+      std::snprintf(args[5], sizeof(args[5]), "%d", dataBlock->getId());
+      const char* argv[] = {"spawnMuzzleflash", args[0], args[1], args[2], args[3], args[4], args[5]};
+      Con::executeFunction(7, argv);
+      if (Con::readBoolVariable("$debugRenderPlayerMuzzle", false))
+      {
+         char name[48], value[96];
+         std::snprintf(name, sizeof(name), "$gamepl%iMuzPos", id);
+         std::snprintf(value, sizeof(value), "%g %g %g", F64(muzzle.x), F64(muzzle.y), F64(muzzle.z));
+         Con::writeVariable(name, value);
+      }
+   }
+   msSinceShot = 0.0f;
+}
+
+bool GamePlayer::losesExchange()
+{
+   TurnState* state = tickState();
+   const F32 time = now();
+   if (incomingLethal && incomingTime != -1 && incomingBullet != -1 && time - F32(incomingTime) <= 32.0f)
+   {
+      ObjectBase* object = state ? state->findObject(incomingBullet) : nullptr;
+      if (!object || object->objectType != OT_Bullet)
+         Con::normalPrintf("What the hell? Not a bullet??");
+      else
+      {
+         Bullet* bullet = static_cast<Bullet*>(object);
+         GamePlayer* other = state->findUnit(bullet->shooter);
+         bool decidedLater = false;
+         if (other && time - F32(incomingTime) == 32.0f)
+            for (GamePlayer* unit : state->units)
+            {
+               if (unit == this)
+                  break;
+               if (unit == other)
+               {
+                  decidedLater = true;
+                  break;
+               }
+            }
+         if (other && other->dataBlock && !decidedLater)
+         {
+            const GamePlayerData& mine = *dataBlock;
+            const GamePlayerData& theirs = *other->dataBlock;
+            bool byFlags = true;
+            bool iWin = false;
+            bool theyWin = false;
+            if ((mine.coinFlipWin && !theirs.coinFlipWin) || (theirs.coinFlipLose && !mine.coinFlipLose))
+               iWin = true;
+            else if ((theirs.coinFlipWin && !mine.coinFlipWin) || (mine.coinFlipLose && !theirs.coinFlipLose))
+               theyWin = true;
+            else
+            {
+               byFlags = false;
+               DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+               const S32 turn = manager ? manager->currentTurnNumber() : 0;
+               const S32 winningTeam = (turn + id + other->id + 1) % 2 + 1;
+               iWin = winningTeam == team;
+               theyWin = winningTeam == other->team;
+            }
+            if (iWin)
+            {
+               incomingLethal = false;
+               incomingTime = -1;
+               incomingBullet = -1;
+               if (gDoubleKill && !byFlags)
+                  other->doubleKilled = true;
+               else
+               {
+                  bullet->lethal = false;
+                  bullet->targetId = -1;
+               }
+            }
+            else if (theyWin && gDoubleKill && !byFlags)
+               doubleKilled = true;
+         }
+      }
+   }
+   return incomingLethal && !doubleKilled;
+}
+
+void GamePlayer::fireGunShot(GamePlayer* target, F32 heading)
+{
+   TurnState* state = tickState();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const bool realTick = manager && manager->isMainThreadRealTick();
+   const F32 time = now();
+   const Point2F here = getPosition();
+
+   firedAGun = true;
+   bulletsBeforeHit = std::max(bulletsBeforeHit, stanceBulletsBeforeHit());
+   const S32 needed = bulletsBeforeHitFor(target, targetCover);
+   const S32 shots = forcedShots;
+   const bool missing = shots < needed;
+   const bool firstHit = shots == needed;
+
+   bool missingPhase = false;
+   bool hits = false;
+   if (gPlayerUnitsInvincible && target && manager && target->team == manager->activeTeam)
+      missingPhase = true;
+   else if (missing || !target)
+      missingPhase = missing;
+   else if (!losesExchange() && !target->incomingLethal)
+   {
+      if (target->team != 3)
+         meleeKilledEnemyIds.push_back(target->id);
+      hits = true;
+   }
+   forcedShots++;
+
+   // The deviation, drawn in this order from the state's match generator.
+   MRandomLCG& random = state->random();
+   F32 deviation = 0.0f;
+   const bool straight = hits && firstHit;
+   if (!straight)
+   {
+      if (missingPhase)
+      {
+         const F32 t = GameMath::rampFraction(F32(needed - shots), 0.0f, 20.0f);
+         const F32 r1 = random.randomUnit();
+         const F32 r2 = random.randomUnit();
+         deviation = signFrom(r2) * (r1 * 60.0f * t + 10.0f);
+      }
+      else
+      {
+         const F32 sign = signFrom(random.randomUnit());
+         deviation = sign * random.randomUnit() * 10.0f;
+      }
+      if (aimMultiplier < 1.0f)
+      {
+         const F32 sign = signFrom(random.randomUnit());
+         deviation = sign * (random.randomUnit() * 4.0f + 1.0f);
+      }
+   }
+
+   LaunchRecord record;
+   record.shooter = this;
+   record.target = target;
+   record.direction = GameMath::headingToDirectionUnwrapped(heading + deviation);
+   record.hitFlag = hits;
+   if (hits)
+   {
+      if (aimMultiplier < 0.99f)
+      {
+         focusShotDisplayTicks = 32;
+         focusShotFrom = here;
+         focusShotAt = aimPoint;
+         focusShotCount++;
+         lastFocusShotTime = time;
+      }
+      lastShotTime = time;
+   }
+   const Point3F muzzle = getEstimatedMuzzleTransform().getPosition();
+   record.start = Point2F(muzzle.x, muzzle.y);
+   record.startHeight = muzzle.z;
+
+   auto launchBullet = [&](Bullet* bullet, const LaunchRecord& shot)
+   {
+      bullet->id = nextObjectId();
+      bullet->turnContext = state;
+      bullet->launch(shot);
+      return bullet;
+   };
+   switch (dataBlock->weaponTypeValue)
+   {
+   case GPWT_Sniper:
+   {
+      Bullet* bullet = new Bullet();
+      bullet->bulletType = 2;
+      bullet->firstSniperValue = 1.0f;
+      bullet->secondSniperValue = 40.0f;
+      launchBullet(bullet, record);
+      if (realTick)
+         callScript("scriptOnFireSniper");
+      break;
+   }
+   case GPWT_Turret:
+   {
+      record.start = here;
+      record.startHeight = 0.0f;
+      record.direction = GameMath::headingToDirectionUnwrapped(heading);
+      Bullet* bullet = new Bullet();
+      bullet->bulletType = 7;
+      launchBullet(bullet, record)->registerForDisplay();
+      break;
+   }
+   case GPWT_Shotgun:
+   {
+      firedAGun = true;
+      if (realTick)
+      {
+         char x[32], y[32];
+         std::snprintf(x, sizeof(x), "%g", F64(muzzle.x / 10.0f));
+         std::snprintf(y, sizeof(y), "%g", F64(muzzle.y / 10.0f));
+         Con::executeFunction3("sfxPlayWithPos", "vl2Audio_level_shotgun_fire", x, y);
+      }
+      for (S32 pellet = 0; pellet < 8; pellet++)
+      {
+         LaunchRecord shot = record;
+         shot.hitFlag = record.hitFlag && pellet == 0;
+         const U32 d1 = random.next31();
+         const U32 d2 = random.next31();
+         shot.direction.x += F32(d1 % 100) * 0.001f - 0.05f;
+         shot.direction.y += F32(d2 % 100) * 0.001f - 0.05f;
+         Bullet* bullet = new Bullet();
+         bullet->id = nextObjectId();
+         bullet->speed = 800.0f - F32(random.next31() % 200);
+         bullet->flightSpeed = 700.0f;
+         bullet->displayRect.extent = Point2F(64.0f, 32.0f);
+         bullet->effectScale = 0.25f;
+         bullet->turnContext = state;
+         bullet->launch(shot);
+         bullet->bulletType = 1;
+      }
+      if (realTick)
+         callScript("scriptOnFireShotgun");
+      break;
+   }
+   default:
+      launchBullet(new Bullet(), record);
+      if (realTick && Con::functionExists("scriptOnFireBullet"))
+         callScript("scriptOnFireBullet");
+      break;
+   }
+}

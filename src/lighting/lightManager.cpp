@@ -1,0 +1,325 @@
+#include "lighting/lightManager.h"
+
+#include "console/console.h"
+#include "console/engineAPI.h"
+#include "console/sim.h"
+#include "console/stringStack.h"
+#include "core/strings/stringFunctions.h"
+#include "gfx/gfxDevice.h"
+#include "materials/materialManager.h"
+#include "scene/sceneManager.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace
+{
+/// The managers in registration order; names are unique ignoring case.
+Vector<LightManager*>& registry()
+{
+   static Vector<LightManager*> managers;
+   return managers;
+}
+
+LightManager* gActiveManager = nullptr;
+
+/// Tells the script side (when it runs) that the manager was activated or deactivated.
+void raiseCallback(const char* function, const String& name)
+{
+   if (Con::functionExists(function))
+      Con::executeFunction1(function, name.chars());
+}
+} // namespace
+
+LightManager::LightManager(const char* name, const char* id) : mName(name), mId(id)
+{
+   registry().push_back(this);
+}
+
+LightManager::~LightManager()
+{
+   Vector<LightManager*>& managers = registry();
+   for (U32 i = 0; i < managers.size();)
+   {
+      if (managers[i]->mName.equalsWithMode(mName, String::IgnoreCase))
+         managers.erase(i);
+      else
+         i++;
+   }
+   if (gActiveManager == this)
+      gActiveManager = nullptr;
+   delete mDefaultLight;
+}
+
+LightManager::ActivateSignal& LightManager::activateSignal()
+{
+   static ActivateSignal signal;
+   return signal;
+}
+
+LightManager* LightManager::findByName(const char* name)
+{
+   for (LightManager* manager : registry())
+      if (compareTextNoCase(manager->mName.chars(), name) == 0)
+         return manager;
+   return nullptr;
+}
+
+String LightManager::getLightManagerNames()
+{
+   String names;
+   for (LightManager* manager : registry())
+   {
+      names += manager->mName;
+      names += '\t';
+   }
+   return names;
+}
+
+LightManager* LightManager::getActiveLM()
+{
+   return gActiveManager;
+}
+
+LightInfo* LightManager::createLightInfo(LightInfo* light)
+{
+   LightInfo* result = light ? light : new LightInfo;
+   for (LightManager* manager : registry())
+      manager->addLightInfoEx(result);
+   return result;
+}
+
+void LightManager::activate(SceneManager* sceneManager)
+{
+   mIsActive = true;
+   mSceneManager = sceneManager;
+   gActiveManager = this;
+   raiseCallback("onLightManagerActivate", mName);
+}
+
+void LightManager::deactivate()
+{
+   if (Sim::rootGroup())
+      raiseCallback("onLightManagerDeactivate", mName);
+   mIsActive = false;
+   mSceneManager = nullptr;
+   if (gActiveManager == this)
+      gActiveManager = nullptr;
+   unregisterAllLights();
+}
+
+LightInfo* LightManager::getDefaultLight()
+{
+   if (mSpecialLights[0])
+      return mSpecialLights[0];
+   if (!mDefaultLight)
+      mDefaultLight = createLightInfo();
+   return mDefaultLight;
+}
+
+LightInfo* LightManager::getSpecialLight(U32 index, bool useDefault)
+{
+   if (index == 0 && mSpecialLights[0])
+      return mSpecialLights[0];
+   return useDefault ? getDefaultLight() : nullptr;
+}
+
+void LightManager::setSpecialLight(U32 index, LightInfo* light)
+{
+   if (index != 0)
+      return;
+   if (light)
+   {
+      light->setPosition(mCullPos - light->getDirection() * 10000.0f);
+      light->mRange = Point3F(2000000.0f, 2000000.0f, 2000000.0f);
+   }
+   mSpecialLights[0] = light;
+   if (light)
+      registerGlobalLight(light, nullptr);
+}
+
+void LightManager::registerGlobalLight(LightInfo* light, SimObject*)
+{
+   mRegisteredLights.push_back(light);
+}
+
+void LightManager::unregisterGlobalLight(LightInfo* light)
+{
+   mRegisteredLights.removeLight(light);
+   if (mSpecialLights[0] == light)
+      mSpecialLights[0] = nullptr;
+}
+
+void LightManager::unregisterAllLights()
+{
+   mSpecialLights[0] = nullptr;
+   mRegisteredLights.clear();
+}
+
+U32 LightManager::lightSceneMode(const char* text)
+{
+   if (!text)
+      return 0;
+   if (compareTextNoCase(text, "forceAlways") == 0)
+      return 1;
+   if (compareTextNoCase(text, "forceWritable") == 0)
+      return 2;
+   if (compareTextNoCase(text, "loadOnly") == 0)
+      return 4;
+   return 0;
+}
+
+bool LightManager::lightScene(const char*, U32)
+{
+   return false;
+}
+
+// --- light queries --------------------------------------------------------------------------------
+
+void LightQuery::init(const Point3F& center, F32 radius)
+{
+   mCenter = center;
+   mRadius = radius;
+   mLights.clear();
+}
+
+void LightQuery::init(const Box3F& box)
+{
+   mCenter = box.getCenter();
+   mRadius = (box.maxExtents - mCenter).len();
+   mLights.clear();
+}
+
+void LightQuery::findLights()
+{
+   LightManager* manager = LightManager::getActiveLM();
+   if (!manager)
+      return;
+   for (LightInfo* light : manager->registeredLights())
+      mLights.push_back(light);
+   LightInfo* sun = manager->getSpecialLight(0, true);
+
+   for (LightInfo* light : mLights)
+   {
+      if (light->mType == LightInfo::Point || light->mType == LightInfo::Spot)
+      {
+         const F32 reach = (light->mRange.x + mRadius) * (light->mRange.x + mRadius) -
+                           (mCenter - light->getPosition()).lenSquared();
+         const F32 attenuation = reach > 0.0f ? std::min(1.0f, reach / 1000000.0f) : 0.0f;
+         const ColorF& color = light->mColor;
+         const F32 luminance =
+             (0.2125f * color.red + 0.7154f * color.green + 0.0721f * color.blue) * light->mBrightness;
+         light->mScore = light->mPriority * luminance * attenuation;
+      }
+      else
+         light->mScore = light == sun ? FLT_MAX : 0.0f;
+   }
+   std::sort(mLights.begin(), mLights.end(),
+             [](const LightInfo* a, const LightInfo* b) { return a->mScore > b->mScore; });
+}
+
+U32 LightQuery::getLights(LightInfo** out, U32 count)
+{
+   if (mLights.empty())
+      findLights();
+   const U32 limit = std::min(std::min(mMaxLights, count), mLights.size());
+   U32 copied = 0;
+   while (copied < limit && mLights[copied]->mScore > 0.0f)
+   {
+      out[copied] = mLights[copied];
+      copied++;
+   }
+   return copied;
+}
+
+// --- the two managers -----------------------------------------------------------------------------
+
+BasicLightManager::BasicLightManager() : LightManager("Basic Lighting", "BLM") {}
+
+bool BasicLightManager::isCompatible() const
+{
+   GFXDevice* device = GFXDevice::get();
+   return device && device->shaderModelVersion() > 1.0f;
+}
+
+void BasicLightManager::activate(SceneManager* sceneManager)
+{
+   Parent::activate(sceneManager);
+   if (MaterialManager* materials = MaterialManager::get())
+      materials->setPrePassEnabled(false);
+   activateSignal().raise(getId().chars(), true);
+}
+
+void BasicLightManager::deactivate()
+{
+   Parent::deactivate();
+   activateSignal().raise(getId().chars(), false);
+}
+
+AdvancedLightManager::AdvancedLightManager() : LightManager("Advanced Lighting", "ADVLM") {}
+
+void AdvancedLightManager::activate(SceneManager* sceneManager)
+{
+   Parent::activate(sceneManager);
+   activateSignal().raise(getId().chars(), true);
+}
+
+void AdvancedLightManager::deactivate()
+{
+   Parent::deactivate();
+   activateSignal().raise(getId().chars(), false);
+}
+
+void AdvancedLightManager::addLightInfoEx(LightInfo* light)
+{
+   light->addExtension(new LightMapParams);
+}
+
+// --- script face ----------------------------------------------------------------------------------
+
+// clang-format off
+DefineEngineFunction(setLightManager, bool, (const char* name), ,
+   "Finds and activates the named light manager.\n@return Returns true if the light manager is found and activated.\n@ingroup Lighting\n")
+{
+   SceneManager* scene = SceneManager::global();
+   return scene && scene->setLightManager(name);
+}
+
+DefineEngineFunction(getActiveLightManager, const char*, (), ,
+   "Returns the active light manager name.\n@ingroup Lighting\n")
+{
+   LightManager* manager = LightManager::getActiveLM();
+   return manager ? Con::stringObjectToReturnBuffer(manager->getName()) : "";
+}
+
+DefineEngineFunction(getLightManagerNames, String, (), ,
+   "Returns a tab seperated list of light manager names.\n@ingroup Lighting\n")
+{
+   return LightManager::getLightManagerNames();
+}
+
+DefineEngineFunction(lightScene, bool, (const char* completeCallbackFn, const char* mode), ("", ""),
+   "Will generate static lighting for the scene if supported by the active light manager.\n\nIf mode is \"forceAlways\", the lightmaps will be regenerated regardless of whether lighting cache files can be written to. If mode is \"forceWritable\", then the lightmaps will be regenerated only if the lighting cache files can be written.\n@param completeCallbackFn The name of the function to execute when the lighting is complete.\n@param mode One of \"forceAlways\",  \"forceWritable\" or \"loadOnly\".\n@return Returns true if the scene lighting process was started.\n@ingroup Lighting\n")
+{
+   LightManager* manager = LightManager::getActiveLM();
+   if (!manager)
+      return false;
+   return manager->lightScene(completeCallbackFn ? completeCallbackFn : "", LightManager::lightSceneMode(mode));
+}
+
+ConsoleFunction(setShadowManager, bool, 1, 3, "")
+{
+   return true;
+}
+
+DefineEngineFunction(resetLightManager, void, (), ,
+   "@brief Deactivates and then activates the currently active light manager.This causes most shaders to be regenerated and is often used when global rendering changes have occured.\n@ingroup Lighting\n")
+{
+   LightManager* manager = LightManager::getActiveLM();
+   if (!manager)
+      return;
+   SceneManager* scene = manager->getSceneManager();
+   manager->deactivate();
+   manager->activate(scene);
+}
+// clang-format on

@@ -1,0 +1,59 @@
+#pragma once
+
+// MaterialList: a shape's list of material names with one instance per name, mapped through the
+// material manager. Lists are stored inside shape files, in a binary form (version byte 1, a name
+// count, short-string names) or as text, one name a line up to the first empty line.
+
+#include "core/util/refBase.h"
+#include "core/util/str.h"
+#include "core/util/vector.h"
+
+class Material;
+class MatInstance;
+class Stream;
+
+class MaterialList : public WeakRefBase
+{
+public:
+   MaterialList() = default;
+   MaterialList(U32 count, const char* const* names);
+   /// Copies the names; every entry whose source has an instance gets a new instance of its material.
+   MaterialList(const MaterialList& other);
+   MaterialList& operator=(const MaterialList&) = delete;
+   virtual ~MaterialList();
+
+   virtual void clearMaterials();
+   /// Gives the entry its instance, when it has none, through the manager's texture-name map.
+   virtual void mapMaterial(U32 index);
+
+   /// Deletes each instance once; every entry that held it becomes empty.
+   void freeMaterials();
+   /// Appends the name and an instance of the material (or an empty entry); the new index.
+   U32 push(const String& name, Material* material);
+   /// Sizes the instances to the names and maps every entry.
+   void mapMaterials();
+
+   /// Reads either form; false on a malformed stream (the names read so far stay).
+   bool read(Stream& stream);
+   /// Writes the binary form; true when the stream is ok afterwards.
+   bool write(Stream& stream) const;
+
+   U32 size() const { return mMaterialNames.size(); }
+   const String& getMaterialName(U32 index) const { return mMaterialNames[index]; }
+   MatInstance* getMaterialInst(U32 index) const
+   {
+      return index < mMatInstList.size() ? mMatInstList[index] : nullptr;
+   }
+   void setTextureLookupPath(const String& path) { mLookupPath = path; }
+   const String& textureLookupPath() const { return mLookupPath; }
+
+protected:
+   bool readText(Stream& stream, U8 firstByte);
+   bool readBinary(Stream& stream);
+   /// Keeps the part after the last '/' or '\' and adds an empty entry.
+   void addName(const char* name);
+
+   Vector<MatInstance*> mMatInstList;
+   String mLookupPath;
+   Vector<String> mMaterialNames;
+};

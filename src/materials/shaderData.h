@@ -1,0 +1,68 @@
+#pragma once
+
+// ShaderData: the script object naming a hand-written shader, one vertex and one pixel file per
+// graphics interface with a pixel shader version, defines and sampler names. Custom materials and post
+// effects ask it for the shader compiled for a set of macros; each distinct set compiles once.
+
+#include "console/simObject.h"
+#include "core/util/str.h"
+#include "gfx/gfxShader.h"
+#include "gfx/gfxStructs.h"
+
+#include <string>
+#include <unordered_map>
+
+class ShaderData : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   enum
+   {
+      NumTextures = 16,
+      /// Only the first sampler names reach the shader.
+      MaxSamplers = 8,
+   };
+
+   DECLARE_CONOBJECT(ShaderData);
+   static void initPersistFields();
+
+   ShaderData();
+
+   bool onAdd() override;
+   void onRemove() override;
+
+   /// The shader compiled for the macros (after the object's own), from the cache or compiled now;
+   /// null when the device kind has no files or the compile fails (and is tried again next time).
+   GFXShader* getShader(const Vector<GFXShaderMacro>& macros = Vector<GFXShaderMacro>());
+   /// The defines of the device kind as macros, parsed once.
+   const Vector<GFXShaderMacro>& getMacros();
+   void reloadShaders();
+   static void reloadAllShaders();
+
+   /// The cache key of the macros: "NAME;" or "NAME=value;" each.
+   static String macroKey(const Vector<GFXShaderMacro>& macros);
+   /// The vertex and pixel copies compiled in place of the Direct3D files when compiled-shader cache
+   /// files may be written: the shader name before the vertex file name, and twice before it.
+   static void variantPaths(const String& shaderName, const Korvex::Path& vertex, const Korvex::Path& pixel,
+                            Korvex::Path* vertexCopy, Korvex::Path* pixelCopy);
+
+   String mDXVertexShaderName;
+   String mDXPixelShaderName;
+   String mOGLVertexShaderName;
+   String mOGLPixelShaderName;
+   bool mUseDevicePixVersion = false;
+   F32 mPixVersion = 1.0f;
+   String mDXMacros;
+   String mOGLMacros;
+   String mSamplerNames[NumTextures];
+
+private:
+   GFXShader* compile(const Vector<GFXShaderMacro>& macros, const String& name);
+
+   std::unordered_map<std::string, StrongRefPtr<GFXShader>> mShaders;
+   Vector<GFXShaderMacro> mShaderMacros;
+};
+
+DefineConsoleType(TypeShaderData, ShaderData*);
+extern S32 TypeShaderDataRef;

@@ -1,0 +1,215 @@
+#include "console/scriptEval.h"
+#include "console/simSet.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/gameTestSupport.h"
+#include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
+#include "game/world/gameTerrain.h"
+
+#include <memory>
+
+namespace
+{
+/// Bullets flown by hand through walls: a lingering bullet only marks itself spent where it stops,
+/// so one bullet can be tried many times.
+class BulletFlight : public GameTest::TurnFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::TurnFixture::SetUp();
+      gameZone.reset(new GameTrigger("gameZone", RectF(0, 0, 2000, 2000)));
+      manager->setGameZoneTrigger(gameZone.get());
+      datablock = new GamePlayerData();
+      ASSERT_TRUE(datablock->registerWithSimNamed("fixtureRifle"));
+      Sim::rootGroup()->addObject(datablock);
+      datablock->weaponTypeValue = GPWT_MachineGun;
+   }
+
+   GamePlayer* addUnit(S32 id, S32 team, const Point2F& at, S32 stance = 0)
+   {
+      GamePlayer* unit = new GamePlayer();
+      unit->id = id;
+      unit->team = team;
+      unit->setDataBlock(datablock);
+      unit->setRect(RectF(0, 0, 16, 16));
+      unit->setPosition(at);
+      unit->stance = stance;
+      unit->turnState = state;
+      state->addUnit(unit);
+      return unit;
+   }
+
+   /// A free bullet flying along +x from the point, not listed in the state.
+   std::unique_ptr<Bullet> makeBullet(const Point2F& at)
+   {
+      std::unique_ptr<Bullet> bullet(new Bullet());
+      bullet->setPosition(at);
+      bullet->velocity = Point2F(2200.0f, 0.0f);
+      bullet->linger = true;
+      bullet->turnContext = state;
+      return bullet;
+   }
+
+   /// Flies the bullet for the ticks; false when it stopped.
+   static bool fly(Bullet& bullet, S32 ticks)
+   {
+      for (S32 i = 0; i < ticks && !bullet.spent; i++)
+         bullet.move();
+      return !bullet.spent;
+   }
+
+   void TearDown() override
+   {
+      manager->setGameZoneTrigger(nullptr);
+      gameZone.reset();
+      GameTest::TurnFixture::TearDown();
+   }
+
+   GamePlayerData* datablock = nullptr;
+   std::unique_ptr<GameTrigger> gameZone;
+};
+
+TEST_F(BulletFlight, AFullWallStopsAFreeBullet)
+{
+   state->terrain->walls.push_back(GameTest::makeBoxWall(200, 400, 10, 200));
+   std::unique_ptr<Bullet> bullet = makeBullet(Point2F(100, 500));
+   EXPECT_FALSE(fly(*bullet, 10));
+   EXPECT_LT(bullet->getPosition().x, 200.0f);
+   EXPECT_EQ(bullet->lastWall, 0);
+}
+
+TEST_F(BulletFlight, ALowWallStopsAQuarterOfTheBulletsAndNeverTwice)
+{
+   state->terrain->walls.push_back(GameTest::makeBoxWall(200, 400, 10, 200, true));
+   manager->reseedRandom(9);
+   std::unique_ptr<Bullet> bullet = makeBullet(Point2F(150, 500));
+   S32 stopped = 0;
+   const S32 shots = 10000;
+   for (S32 i = 0; i < shots; i++)
+   {
+      bullet->setPosition(Point2F(150, 500));
+      bullet->spent = false;
+      bullet->lastWall = -1;
+      bullet->move();
+      if (bullet->spent)
+         stopped++;
+      else
+      {
+         // Past the wall, the same wall never stops it again.
+         EXPECT_EQ(bullet->lastWall, 0);
+         bullet->setPosition(Point2F(150, 500));
+         bullet->move();
+         ASSERT_FALSE(bullet->spent);
+      }
+   }
+   EXPECT_NEAR(F64(stopped) / shots, 0.25, 0.015);
+}
+
+TEST_F(BulletFlight, PenetratingBulletsPierceByTheirAllowance)
+{
+   // A low wall 36 thick (9 after the quarter) and a full wall behind it.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(200, 400, 36, 200, true));
+   state->terrain->walls.push_back(GameTest::makeBoxWall(320, 400, 10, 200));
+   const struct
+   {
+      F32 allowance;
+      bool passesAll;
+      F32 stopsBefore;
+   } cases[] = {{-1.0f, true, 0.0f}, {10.0f, false, 320.0f}, {8.0f, false, 200.0f}};
+   for (const auto& c : cases)
+   {
+      std::unique_ptr<Bullet> bullet = makeBullet(Point2F(150, 500));
+      bullet->penetrating = true;
+      bullet->pierceAllowance = c.allowance;
+      EXPECT_EQ(fly(*bullet, 10), c.passesAll) << c.allowance;
+      if (!c.passesAll)
+      {
+         EXPECT_LT(bullet->getPosition().x, c.stopsBefore) << c.allowance;
+         EXPECT_GT(bullet->getPosition().x, c.stopsBefore - 75.0f) << c.allowance;
+      }
+   }
+}
+
+TEST_F(BulletFlight, OutsideTheGameZoneNothingStopsABullet)
+{
+   std::unique_ptr<GameTrigger> zone(new GameTrigger("gameZone", RectF(0, 0, 120, 1000)));
+   manager->setGameZoneTrigger(zone.get());
+   state->terrain->walls.push_back(GameTest::makeBoxWall(200, 400, 10, 200));
+   std::unique_ptr<Bullet> bullet = makeBullet(Point2F(150, 500));
+   EXPECT_TRUE(fly(*bullet, 5));
+   EXPECT_GT(bullet->getPosition().x, 300.0f);
+}
+
+TEST_F(BulletFlight, ABulletThatKillsTheFirstUnitMetStopsAtAWallInFrontOfIt)
+{
+   // The unit stands 20 units behind the wall, well inside the first tick's 70 units of flight.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(130, 400, 10, 200));
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500));
+   GamePlayer* behind = addUnit(2, 2, Point2F(160, 500));
+   GamePlayer* open = addUnit(3, 2, Point2F(160, 800));
+   for (GamePlayer* target : {behind, open})
+   {
+      std::unique_ptr<Bullet> bullet =
+          makeBullet(shooter->getPosition() + Point2F(0, target == open ? 300.0f : 0.0f));
+      bullet->bulletFlag = true;
+      bullet->shooter = 1;
+      fly(*bullet, 3);
+   }
+   EXPECT_TRUE(behind->alive);
+   EXPECT_FALSE(open->alive);
+}
+
+TEST_F(BulletFlight, FlameAndMeleeBulletsMakeNoSparks)
+{
+   Con::evaluateScript("$sparks = 0; function spawnSmallSparks(%x, %y, %z, %kind) { $sparks++; }");
+   manager->duringRealTick = true;
+   for (S32 type : {0, 2, 4, 5})
+   {
+      Con::evaluateScript("$sparks = 0;");
+      Bullet bullet;
+      bullet.bulletType = type;
+      bullet.destroySceneObject();
+      bullet.destroySceneObject();
+      EXPECT_EQ(Con::evaluateScript("return $sparks;"), std::string(type == 4 || type == 5 ? "0" : "1"))
+          << type;
+      EXPECT_TRUE(bullet.ended);
+   }
+   manager->duringRealTick = false;
+}
+
+TEST_F(BulletFlight, ACopiedBulletFliesOnInItsOwnState)
+{
+   state->terrain->walls.push_back(GameTest::makeBoxWall(200, 400, 10, 200, true));
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500));
+   LaunchRecord record;
+   record.shooter = shooter;
+   record.start = Point2F(100, 500);
+   record.direction = Point2F(1, 0);
+   Bullet* bullet = new Bullet();
+   bullet->id = 50;
+   bullet->lastWall = 0;
+   bullet->turnContext = state;
+   ASSERT_TRUE(bullet->launch(record));
+   ASSERT_EQ(state->objects.size(), 1u);
+
+   StrongRefPtr<TurnState> copy(new TurnState());
+   state->copyTo(*copy);
+   ASSERT_EQ(copy->objects.size(), 1u);
+   EXPECT_EQ(copy->stateHash(), state->stateHash());
+   // Flying on in the copy (not the running state) ends it there after the full wall... none here:
+   // it flies past the low wall it already passed and leaves the copy's list once stopped.
+   for (S32 i = 0; i < 5; i++)
+      copy->tick();
+   EXPECT_EQ(copy->objects.size(), 1u);
+   EXPECT_GT(copy->objects[0]->getPosition().x, 300.0f);
+   EXPECT_EQ(state->objects[0]->getPosition().x, 100.0f);
+   copy->terrain->walls.push_back(GameTest::makeBoxWall(500, 400, 10, 200));
+   for (S32 i = 0; i < 5; i++)
+      copy->tick();
+   EXPECT_TRUE(copy->objects.empty());
+   EXPECT_TRUE(manager->deleteList().empty());
+}
+} // namespace

@@ -1,0 +1,463 @@
+#include "console/scriptEval.h"
+#include "console/simSet.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
+#include "game/match/turnState.h"
+#include "game/world/angleGeometry.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
+#include "game/world/gameTerrain.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+/// Units with a machine gun on open ground; shots fired by hand or by the units' own ticks.
+class Fire : public GameTest::TurnFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::TurnFixture::SetUp();
+      gameZone.reset(new GameTrigger("gameZone", RectF(0, 0, 2000, 2000)));
+      manager->setGameZoneTrigger(gameZone.get());
+      gun = makeDatablock("fixtureGunner");
+      gun->weaponTypeValue = GPWT_MachineGun;
+      gun->projectileType = GPPT_Bullet;
+   }
+   void TearDown() override
+   {
+      gDoubleKill = false;
+      manager->setGameZoneTrigger(nullptr);
+      gameZone.reset();
+      GameTest::TurnFixture::TearDown();
+   }
+
+   GamePlayerData* makeDatablock(const char* name)
+   {
+      GamePlayerData* datablock = new GamePlayerData();
+      EXPECT_TRUE(datablock->registerWithSimNamed(name));
+      Sim::rootGroup()->addObject(datablock);
+      datablock->maxRangeSquared = datablock->maxRange * datablock->maxRange;
+      datablock->maxVisRangeSquared = datablock->maxVisRange * datablock->maxVisRange;
+      return datablock;
+   }
+
+   GamePlayer* addUnit(S32 id, S32 team, const Point2F& at, F32 heading, GamePlayerData* datablock)
+   {
+      GamePlayer* unit = new GamePlayer();
+      unit->id = id;
+      unit->team = team;
+      unit->setDataBlock(datablock);
+      unit->updateFromDatablock();
+      unit->maxTargetDistance = datablock->maxRange;
+      unit->setRect(RectF(0, 0, 16, 16));
+      unit->setPosition(at);
+      unit->rotation = heading;
+      unit->visionAngle = datablock->visAngle;
+      unit->turnState = state;
+      state->addUnit(unit);
+      return unit;
+   }
+
+   /// The bullets of the state, in list order.
+   Vector<Bullet*> bullets() const
+   {
+      Vector<Bullet*> list;
+      for (ObjectBase* object : state->objects)
+         if (object->objectType == OT_Bullet)
+            list.push_back(static_cast<Bullet*>(object));
+      return list;
+   }
+
+   /// One tick of the bullets alone: the units only do what the test makes them do.
+   void step()
+   {
+      manager->playbackTime += 32.0f;
+      for (U32 i = 0; i < state->objects.size(); i++)
+         state->objects[i]->tick();
+      manager->processDeleteList();
+   }
+
+   GamePlayerData* gun = nullptr;
+   std::unique_ptr<GameTrigger> gameZone;
+};
+
+F32 signOf(F32 draw)
+{
+   return draw < 0.5f ? 1.0f : -1.0f;
+}
+
+TEST_F(Fire, MissesUntilBulletsBeforeHitThenKillsStraightThroughAWall)
+{
+   gun->bulletsBeforeHit = 2;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(600, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   manager->reseedRandom(77);
+   MRandomLCG expected = manager->random();
+
+   // Two misses in the miss phase: r1, r2 drawn, |v| = r1 * 60 * (B - n) / 20 + 10.
+   for (S32 shot = 0; shot < 2; shot++)
+   {
+      shooter->fire(false, Point2F());
+      const F32 r1 = expected.randomUnit();
+      const F32 r2 = expected.randomUnit();
+      const F32 deviation = signOf(r2) * (r1 * 60.0f * (F32(2 - shot) / 20.0f) + 10.0f);
+      Bullet* bullet = bullets().last();
+      EXPECT_FALSE(bullet->lethal) << shot;
+      const Point2F direction = GameMath::headingToDirectionUnwrapped(90.0f + deviation);
+      EXPECT_EQ(bullet->velocity, direction * 2200.0f) << shot;
+      EXPECT_GE(std::fabs(deviation), 10.0f);
+      EXPECT_LT(std::fabs(deviation), shot == 0 ? 16.0f : 13.0f);
+      EXPECT_EQ(shooter->forcedShots, shot + 1);
+      step();
+   }
+   EXPECT_EQ(manager->random().next31(), expected.next31());
+
+   // The third shot is the first hit: no deviation, lethal, at least 64 ms of flight.
+   shooter->fire(false, Point2F());
+   Bullet* lethal = bullets().last();
+   EXPECT_TRUE(lethal->lethal);
+   EXPECT_EQ(lethal->targetId, 2);
+   EXPECT_EQ(lethal->velocity, GameMath::headingToDirectionUnwrapped(90.0f) * 2200.0f);
+   EXPECT_EQ(lethal->hitTime, lethal->fireTime + S32(std::trunc(500.0f / (2200.0f * 0.032f) * 32.0f)));
+   EXPECT_TRUE(target->incomingLethal);
+   EXPECT_EQ(target->incomingBullet, lethal->id);
+   EXPECT_EQ(shooter->meleeKilledEnemyIds.size(), 1u);
+
+   // A wall moved in between changes nothing: the target dies on the tick before the hit time.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(300, 400, 20, 200));
+   const S32 hitTime = lethal->hitTime;
+   while (target->alive && manager->playbackTime < 2000.0f)
+      step();
+   EXPECT_FALSE(target->alive);
+   EXPECT_LT(F32(hitTime) - manager->playbackTime, 32.0f);
+   EXPECT_GE(F32(hitTime) - manager->playbackTime, 0.0f);
+   EXPECT_EQ(target->deathTime, manager->playbackTime);
+}
+
+TEST_F(Fire, HitsAtPointBlankTakeAtLeast64Ms)
+{
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(105, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   manager->playbackTime = 320.0f;
+   shooter->fire(false, Point2F());
+   ASSERT_EQ(bullets().size(), 1u);
+   EXPECT_TRUE(bullets()[0]->lethal);
+   EXPECT_EQ(bullets()[0]->hitTime, 320 + 64);
+}
+
+TEST_F(Fire, TwoUnitsShootingEachOtherInTheSameTick)
+{
+   GamePlayerData* winner = makeDatablock("fixtureLucky");
+   winner->weaponTypeValue = GPWT_MachineGun;
+   winner->coinFlipWin = true;
+   GamePlayerData* loser = makeDatablock("fixtureUnlucky");
+   loser->weaponTypeValue = GPWT_MachineGun;
+   loser->coinFlipLose = true;
+   const struct
+   {
+      const char* name;
+      GamePlayerData* first;
+      GamePlayerData* second;
+      S32 secondId;
+      bool doubleKill;
+      bool firstSurvives;
+      bool secondSurvives;
+   } cases[] = {
+       {"first wins the coin flip", winner, gun, 2, false, true, false},
+       {"second wins the coin flip", gun, winner, 2, false, false, true},
+       {"first loses the coin flip", loser, gun, 2, false, false, true},
+       // ((turn + 1 + id + 1) mod 2) + 1 names the winning team: ids 2 and 3 give either team.
+       {"equal flags, decided by the ids", gun, gun, 2, false, true, true},
+       {"equal flags, the other id", gun, gun, 3, false, true, true},
+       {"double kill without a flag decision", gun, gun, 2, true, false, false},
+       {"double kill does not override the flags", winner, gun, 2, true, true, false},
+   };
+   for (const auto& c : cases)
+   {
+      state = new TurnState();
+      manager->setTurnState(state);
+      manager->playbackTime = 0.0f;
+      gDoubleKill = c.doubleKill;
+      GamePlayer* first = addUnit(1, 1, Point2F(100, 500), 90.0f, c.first);
+      GamePlayer* second = addUnit(c.secondId, 2, Point2F(400, 500), 270.0f, c.second);
+      first->setTarget(second, false);
+      second->setTarget(first, false);
+      manager->playbackTime = 32.0f;
+      first->fire(false, Point2F());
+      second->fire(false, Point2F());
+      for (S32 tick = 0; tick < 20; tick++)
+         step();
+      if (c.first == c.second && !c.doubleKill)
+      {
+         const S32 winningTeam = (manager->currentTurnNumber() + 1 + c.secondId + 1) % 2 + 1;
+         EXPECT_EQ(first->alive, winningTeam == 1) << c.name;
+         EXPECT_EQ(second->alive, winningTeam == 2) << c.name;
+         continue;
+      }
+      EXPECT_EQ(first->alive, c.firstSurvives) << c.name;
+      EXPECT_EQ(second->alive, c.secondSurvives) << c.name;
+   }
+}
+
+TEST_F(Fire, ACivilianIsHitButNotCountedAsAnEnemy)
+{
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* civilian = addUnit(2, 3, Point2F(300, 500), 270.0f, gun);
+   shooter->setTarget(civilian, false);
+   shooter->fire(false, Point2F());
+   ASSERT_EQ(bullets().size(), 1u);
+   EXPECT_TRUE(bullets()[0]->lethal);
+   EXPECT_TRUE(shooter->meleeKilledEnemyIds.empty());
+}
+
+TEST_F(Fire, OnlyTheFirstShotgunPelletCanKill)
+{
+   gun->weaponTypeValue = GPWT_Shotgun;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(300, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   shooter->fire(false, Point2F());
+   Vector<Bullet*> pellets = bullets();
+   ASSERT_EQ(pellets.size(), 8u);
+   for (U32 i = 0; i < pellets.size(); i++)
+   {
+      EXPECT_EQ(pellets[i]->lethal, i == 0) << i;
+      EXPECT_EQ(pellets[i]->bulletType, 1);
+      EXPECT_EQ(pellets[i]->flightSpeed, 700.0f);
+      EXPECT_GT(pellets[i]->speed, 600.0f);
+      EXPECT_LE(pellets[i]->speed, 800.0f);
+   }
+   EXPECT_TRUE(shooter->firedAGun);
+}
+
+TEST_F(Fire, ProjectileTypesWithoutAGunShot)
+{
+   gun->projectileType = GPPT_NoGun;
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   unit->fire(false, Point2F());
+   EXPECT_EQ(unit->shotsFired, 0);
+   EXPECT_TRUE(bullets().empty());
+
+   // The riot shield alarms and counts the shot but makes no projectile.
+   gun->projectileType = GPPT_Shield;
+   unit->msSinceShot = 500.0f;
+   unit->fire(false, Point2F());
+   EXPECT_EQ(unit->shotsFired, 1);
+   EXPECT_TRUE(bullets().empty());
+   EXPECT_EQ(unit->msSinceShot, 0.0f);
+}
+
+TEST_F(Fire, SecondSetTargetOfTheSameUnitKeepsTheAim)
+{
+   gun->newTargetAdd = 300;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(300, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   EXPECT_EQ(shooter->tta, 300.0f);
+   shooter->tta = 120.0f;
+   shooter->forcedShots = 2;
+   shooter->bulletsBeforeHit = 5;
+   shooter->msSinceTargetChange = 96;
+   shooter->advantageShot = true;
+   shooter->setTarget(target, false);
+   EXPECT_EQ(shooter->tta, 120.0f);
+   EXPECT_EQ(shooter->forcedShots, 2);
+   EXPECT_EQ(shooter->bulletsBeforeHit, 5);
+   EXPECT_EQ(shooter->msSinceTargetChange, 96);
+   EXPECT_FALSE(shooter->advantageShot);
+   // With force it is a new acquisition.
+   shooter->setTarget(target, true);
+   EXPECT_EQ(shooter->tta, 420.0f);
+   EXPECT_EQ(shooter->forcedShots, 0);
+   EXPECT_EQ(shooter->msSinceTargetChange, 0);
+}
+
+TEST_F(Fire, TheNewTargetPenaltyIsNotPaidAgainForTheSameUnitSoonAfter)
+{
+   gun->newTargetAdd = 600;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(300, 500), 270.0f, gun);
+   manager->playbackTime = 1000.0f;
+   shooter->setTarget(target, false);
+   EXPECT_EQ(shooter->tta, 600.0f);
+   shooter->lastTargetSeenTime = 1000;
+   shooter->lastTargetSelfPosition = shooter->getPosition();
+   shooter->setTarget(nullptr, false);
+   EXPECT_EQ(shooter->lastTargetId, 2);
+   manager->playbackTime = 2000.0f;
+   shooter->tta = 0.0f;
+   shooter->setTarget(target, false);
+   EXPECT_EQ(shooter->tta, 0.0f);
+   // Past 2500 ms the penalty is paid again.
+   shooter->setTarget(nullptr, false);
+   manager->playbackTime = 4000.0f;
+   shooter->setTarget(target, false);
+   EXPECT_EQ(shooter->tta, 600.0f);
+}
+
+/// One duel on open ground or across a low wall, stepped by the units' own ticks; every tick's
+/// shots, bullets and deaths go into the log.
+std::string runDuel(TurnState*& stateRef, DedavudeZozoroz* manager, S32 copyEvery, bool realTicks)
+{
+   std::string log;
+   for (S32 tick = 1; tick <= 157; tick++)
+   {
+      if (copyEvery > 0 && tick % copyEvery == 0)
+      {
+         StrongRefPtr<TurnState> copy(new TurnState());
+         stateRef->copyTo(*copy);
+         manager->setTurnState(copy);
+         stateRef = copy;
+      }
+      manager->duringRealTick = realTicks;
+      manager->playbackTime += 32.0f;
+      stateRef->tick();
+      manager->duringRealTick = false;
+      manager->processDeleteList();
+      char line[160];
+      for (GamePlayer* unit : stateRef->units)
+      {
+         std::snprintf(line, sizeof(line), "%d: unit %d alive %d target %d tta %.3f shots %d\n", tick,
+                       unit->id, unit->alive ? 1 : 0, unit->targetId, F64(unit->tta), unit->shotsFired);
+         log += line;
+      }
+      for (ObjectBase* object : stateRef->objects)
+         if (object->objectType == OT_Bullet)
+         {
+            const Bullet* bullet = static_cast<const Bullet*>(object);
+            std::snprintf(line, sizeof(line), "%d: bullet %d at %.3f %.3f lethal %d\n", tick, bullet->id,
+                          F64(bullet->getPosition().x), F64(bullet->getPosition().y), bullet->lethal ? 1 : 0);
+            log += line;
+         }
+   }
+   return log;
+}
+
+TEST_F(Fire, DuelsPlayTheSameHoweverTheyAreStepped)
+{
+   gun->bulletsBeforeHit = 2;
+   gun->stanceStandingStillAdd = 400;
+   gun->newTargetAdd = 200;
+   gun->timeBetweenRounds = 300;
+   for (bool lowWall : {false, true})
+   {
+      std::string reference;
+      const struct
+      {
+         S32 copyEvery;
+         bool realTicks;
+      } modes[] = {{0, false}, {0, false}, {7, false}, {0, true}};
+      for (const auto& mode : modes)
+      {
+         state = new TurnState();
+         manager->setTurnState(state);
+         manager->playbackTime = 0.0f;
+         manager->reseedRandom(4242);
+         if (lowWall)
+            state->terrain->walls.push_back(GameTest::makeBoxWall(390, 440, 20, 120, true));
+         addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+         addUnit(2, 2, Point2F(700, 510), 270.0f, gun);
+         manager->recomputeNextObjectId();
+         TurnState* running = state.get();
+         const std::string log = runDuel(running, manager, mode.copyEvery, mode.realTicks);
+         state = running;
+         if (reference.empty())
+         {
+            if (std::getenv("VL2_PRINT_DUEL"))
+               std::fputs(log.c_str(), stdout);
+            reference = log;
+            // Somebody fires and somebody dies within the 157 ticks.
+            EXPECT_NE(log.find("alive 0"), std::string::npos) << lowWall;
+         }
+         else
+            EXPECT_EQ(log, reference)
+                << "low wall " << lowWall << " copy " << mode.copyEvery << " real " << mode.realTicks;
+      }
+   }
+}
+} // namespace
+
+namespace
+{
+TEST_F(Fire, CoverFromWallsStancesAndARunningTarget)
+{
+   const struct
+   {
+      const char* name;
+      F32 wallX;
+      bool low;
+      S32 shooterStance;
+      S32 targetStance;
+      F32 cover;
+   } cases[] = {
+       {"open ground", 0.0f, false, 0, 0, 0.0f},
+       {"full wall", 250.0f, true, 0, 0, 0.0f},
+       {"low wall by the target", 370.0f, true, 0, 0, 0.6f},
+       {"low wall by the shooter", 120.0f, true, 0, 0, 0.0f},
+       {"low wall halfway", 240.0f, true, 0, 0, 0.3f},
+       {"both ducking", 240.0f, true, 1, 1, 1.0f},
+       {"target ducking close behind it", 370.0f, true, 0, 1, 1.0f},
+       {"target ducking far from it", 120.0f, true, 0, 1, 0.0f},
+       {"shooter ducking close behind it", 120.0f, true, 1, 0, 1.0f},
+   };
+   for (const auto& c : cases)
+   {
+      state = new TurnState();
+      manager->setTurnState(state);
+      if (c.wallX > 0.0f)
+         state->terrain->walls.push_back(
+             GameTest::makeBoxWall(c.wallX, 400, 10, 200, std::string(c.name) != "full wall"));
+      GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+      GamePlayer* target = addUnit(2, 2, Point2F(400, 500), 270.0f, gun);
+      shooter->stance = c.shooterStance;
+      target->stance = c.targetStance;
+      const F32 expected = std::string(c.name) == "full wall" ? 1.0f : c.cover;
+      EXPECT_FLOAT_EQ(shooter->coverFraction(target, false), expected) << c.name;
+   }
+
+   // Running across the line of sight adds cover: half the run range gives half the value.
+   state = new TurnState();
+   manager->setTurnState(state);
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(400, 500), 270.0f, gun);
+   manager->kRunCoverRange = 4.0f;
+   manager->kRunCoverVal = 0.5f;
+   target->velocity = Point2F(1.0f, 2.0f);
+   EXPECT_FLOAT_EQ(shooter->coverFraction(target, false), 0.25f);
+   // Outside the view cone there is no cover to speak of.
+   shooter->rotation = 270.0f;
+   EXPECT_EQ(shooter->coverFraction(target, false), 0.0f);
+   manager->kRunCoverRange = 0.0f;
+   manager->kRunCoverVal = 0.0f;
+}
+
+TEST_F(Fire, SeenEnemiesArePassedOnToTheTeamAfterTheBroadcastTime)
+{
+   gun->awareBroadcastTime = 64;
+   GamePlayer* seer = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* mate = addUnit(2, 1, Point2F(100, 600), 90.0f, gun);
+   GamePlayer* enemy = addUnit(3, 2, Point2F(100, 1500), 0.0f, gun);
+   mate->aware = false;
+   seer->becomeAwareOf(enemy->id, true);
+   S32 ticks = 0;
+   while (!mate->aware && ticks < 10)
+   {
+      manager->playbackTime += 32.0f;
+      state->tick();
+      ticks++;
+   }
+   EXPECT_EQ(ticks, 3) << "more than 64 ms after the sighting";
+   EXPECT_EQ(mate->awareOfIds.size(), 1u);
+   EXPECT_EQ(seer->awareBroadcastPending[0], 0);
+}
+} // namespace

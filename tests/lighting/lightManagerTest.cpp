@@ -1,0 +1,207 @@
+#include "lighting/lightManager.h"
+
+#include "console/scriptTestSupport.h"
+#include "materials/materialManager.h"
+#include "scene/sceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// A manager that any device runs and that records its activations.
+class TestLightManager : public LightManager
+{
+public:
+   TestLightManager(const char* name, const char* id, bool compatible = true)
+       : LightManager(name, id), mCompatible(compatible)
+   {
+   }
+   bool isCompatible() const override { return mCompatible; }
+   void addLightInfoEx(LightInfo* light) override { extended++; }
+
+   int extended = 0;
+
+private:
+   bool mCompatible;
+};
+
+std::vector<std::string> gSignals;
+void recordSignal(const char* id, bool activated)
+{
+   gSignals.push_back(std::string(id) + (activated ? "+" : "-"));
+}
+
+class LightManagerTest : public ScriptRunTest::ScriptFixture
+{
+protected:
+   void TearDown() override
+   {
+      if (LightManager* active = LightManager::getActiveLM())
+         active->deactivate();
+      ScriptRunTest::ScriptFixture::TearDown();
+   }
+
+   /// A point light of white colour at the position.
+   static void placePoint(LightInfo& light, const Point3F& position, F32 range)
+   {
+      light.mType = LightInfo::Point;
+      light.mColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+      light.mRange = Point3F(range, range, range);
+      light.setPosition(position);
+   }
+};
+} // namespace
+
+TEST_F(LightManagerTest, NamesAreFoundIgnoringCaseAndListedWithTabs)
+{
+   TestLightManager first("First Lighting", "FL");
+   TestLightManager second("Second Lighting", "SL");
+   EXPECT_EQ(LightManager::findByName("first lighting"), &first);
+   EXPECT_EQ(LightManager::findByName("SECOND LIGHTING"), &second);
+   EXPECT_EQ(LightManager::findByName("Third"), nullptr);
+   EXPECT_EQ(eval("return getLightManagerNames();"), "First Lighting\tSecond Lighting\t");
+}
+
+TEST_F(LightManagerTest, SwitchingThroughTheSceneRunsCallbacksAndTheSignal)
+{
+   TestLightManager first("First Lighting", "FL");
+   TestLightManager second("Second Lighting", "SL");
+   TestLightManager unable("Unable Lighting", "UL", false);
+   SceneTest::PrivateScene scene;
+
+   EXPECT_EQ(eval("return getActiveLightManager();"), "");
+   eval("resetLightManager();");
+   eval("function onLightManagerActivate(%name) { $lmLog = $lmLog @ \"+\" @ %name; }"
+        "function onLightManagerDeactivate(%name) { $lmLog = $lmLog @ \"-\" @ %name; }"
+        "$lmLog = \"\";");
+
+   EXPECT_TRUE(scene.manager.setLightManager("first lighting"));
+   EXPECT_TRUE(first.isActive());
+   EXPECT_EQ(first.getSceneManager(), &scene.manager);
+   EXPECT_EQ(eval("return getActiveLightManager();"), "First Lighting");
+   EXPECT_TRUE(scene.manager.setLightManager("First Lighting"));
+   EXPECT_FALSE(scene.manager.setLightManager("Unable Lighting"));
+   EXPECT_FALSE(scene.manager.setLightManager("Nobody"));
+   EXPECT_TRUE(scene.manager.setLightManager("Second Lighting"));
+   EXPECT_FALSE(first.isActive());
+   EXPECT_EQ(LightManager::getActiveLM(), &second);
+   EXPECT_EQ(eval("return $lmLog;"), "+First Lighting-First Lighting+Second Lighting");
+
+   eval("$lmLog = \"\"; resetLightManager();");
+   EXPECT_EQ(eval("return $lmLog;"), "-Second Lighting+Second Lighting");
+   EXPECT_EQ(second.getSceneManager(), &scene.manager);
+   second.deactivate();
+}
+
+TEST_F(LightManagerTest, ActivatingBasicLightingAsksForARebuildOfEveryMaterial)
+{
+   const bool ownsMaterials = MaterialManager::get() == nullptr;
+   if (ownsMaterials)
+      MaterialManager::createGlobal();
+   MaterialManager::get()->setPrePassEnabled(true);
+   gSignals.clear();
+   LightManager::activateSignal().insertByOrder(&recordSignal);
+   {
+      BasicLightManager basic;
+      EXPECT_EQ(std::string(basic.getName().chars()), "Basic Lighting");
+      basic.activate(nullptr);
+      EXPECT_FALSE(MaterialManager::get()->isPrePassEnabled());
+      EXPECT_TRUE(MaterialManager::get()->isReinitPending());
+      basic.deactivate();
+   }
+   EXPECT_EQ(gSignals, (std::vector<std::string>{"BLM+", "BLM-"}));
+   LightManager::activateSignal().removeDelegate(&recordSignal);
+   if (ownsMaterials)
+      MaterialManager::destroyGlobal();
+}
+
+TEST_F(LightManagerTest, NewLightsCarryEveryManagersExtensions)
+{
+   TestLightManager first("First Lighting", "FL");
+   AdvancedLightManager advanced;
+   LightInfo* light = LightManager::createLightInfo();
+   EXPECT_EQ(first.extended, 1);
+   EXPECT_NE(light->getExtension<LightMapParams>(), nullptr);
+   delete light;
+}
+
+TEST_F(LightManagerTest, TheSunStandsFarAgainstItsDirectionAndLeavesWithItsLight)
+{
+   TestLightManager manager("First Lighting", "FL");
+   LightInfo* fallback = manager.getDefaultLight();
+   ASSERT_NE(fallback, nullptr);
+   EXPECT_EQ(manager.getSpecialLight(0, true), fallback);
+   EXPECT_EQ(manager.getSpecialLight(0, false), nullptr);
+
+   LightInfo sun;
+   sun.setDirection(VectorF(0.0f, 0.0f, -1.0f));
+   manager.setCullPosition(Point3F(5.0f, 6.0f, 7.0f));
+   manager.setSpecialLight(0, &sun);
+   EXPECT_NEAR(sun.getPosition().z, 7.0f + 10000.0f, 1e-2f);
+   EXPECT_NEAR(sun.getPosition().x, 5.0f, 1e-3f);
+   EXPECT_FLOAT_EQ(sun.mRange.y, 2000000.0f);
+   EXPECT_EQ(manager.getDefaultLight(), &sun);
+   ASSERT_EQ(manager.registeredLights().size(), 1u);
+
+   manager.unregisterGlobalLight(&sun);
+   EXPECT_TRUE(manager.registeredLights().empty());
+   EXPECT_EQ(manager.getSpecialLight(0, false), nullptr);
+}
+
+TEST_F(LightManagerTest, QueriesRankLightsByWhatReachesThem)
+{
+   TestLightManager manager("First Lighting", "FL");
+   manager.activate(nullptr);
+   LightInfo near;
+   placePoint(near, Point3F(9.0f, 0.0f, 0.0f), 10.0f);
+   LightInfo dim;
+   placePoint(dim, Point3F(1.0f, 0.0f, 0.0f), 10.0f);
+   dim.mBrightness = 0.5f;
+   LightInfo outOfReach;
+   placePoint(outOfReach, Point3F(100.0f, 0.0f, 0.0f), 10.0f);
+   LightInfo sun;
+   sun.mType = LightInfo::Vector;
+   manager.registerGlobalLight(&near, nullptr);
+   manager.registerGlobalLight(&outOfReach, nullptr);
+   manager.registerGlobalLight(&dim, nullptr);
+   manager.setSpecialLight(0, &sun);
+
+   LightQuery query(8);
+   query.init(Point3F(0.0f, 0.0f, 0.0f), 1.0f);
+   LightInfo* lights[8] = {};
+   ASSERT_EQ(query.getLights(lights, 8), 3u);
+   EXPECT_EQ(lights[0], &sun);
+   EXPECT_FLOAT_EQ(sun.mScore, FLT_MAX);
+   EXPECT_EQ(lights[1], &dim);
+   EXPECT_EQ(lights[2], &near);
+   EXPECT_NEAR(near.mScore, 0.00004f, 1e-9f);
+   EXPECT_FLOAT_EQ(outOfReach.mScore, 0.0f);
+
+   LightQuery small(2);
+   small.init(Box3F(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 1.0f)));
+   EXPECT_EQ(small.getLights(lights, 8), 2u);
+   manager.deactivate();
+
+   LightQuery idle(4);
+   idle.init(Point3F(0.0f, 0.0f, 0.0f), 1.0f);
+   EXPECT_EQ(idle.getLights(lights, 4), 0u);
+}
+
+TEST_F(LightManagerTest, SceneLightingModesAndNoLightingWithoutAManager)
+{
+   const struct
+   {
+      const char* text;
+      U32 mode;
+   } cases[] = {{"forceAlways", 1}, {"FORCEALWAYS", 1}, {"forceWritable", 2}, {"loadonly", 4}, {"", 0},
+                {"always", 0},      {nullptr, 0}};
+   for (const auto& entry : cases)
+      EXPECT_EQ(LightManager::lightSceneMode(entry.text), entry.mode) << (entry.text ? entry.text : "null");
+   EXPECT_EQ(eval("return lightScene();"), "0");
+   EXPECT_EQ(eval("return lightScene(\"done\", \"forceAlways\");"), "0");
+   EXPECT_EQ(eval("return setShadowManager(\"any\");"), "1");
+}

@@ -1,0 +1,190 @@
+#include "materials/shaderData.h"
+
+#include "core/gameVolume.h"
+#include "gfx/recordingDevice.h"
+#include "gfx/textureTestDevice.h"
+#include "lighting/lightManager.h"
+#include "materials/customMaterial.h"
+#include "materials/materialTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using MaterialTest::MaterialFixture;
+
+namespace
+{
+class ShaderDataTest : public MaterialFixture
+{
+protected:
+   void SetUp() override
+   {
+      MaterialFixture::SetUp();
+      mGame.folder().write("shaders/v.glsl", "void main() {}\n");
+      mGame.folder().write("shaders/p.glsl", "void main() {}\n");
+      mGame.folder().write("shaders/v.hlsl", "vertex\n");
+      mGame.folder().write("shaders/p.hlsl", "pixel\n");
+   }
+   void TearDown() override
+   {
+      delete mDevice;
+      mDevice = nullptr;
+      MaterialFixture::TearDown();
+   }
+   ShaderData* declare(const char* name, const std::string& fields)
+   {
+      eval(("new ShaderData(" + std::string(name) + ") { " + fields + " };").c_str());
+      return dynamic_cast<ShaderData*>(Sim::lookupObject(name));
+   }
+   /// The compile calls recorded since the last look.
+   std::vector<std::string> compiles()
+   {
+      std::vector<std::string> found;
+      for (const std::string& call : mDevice->takeCalls())
+         if (call.rfind("compile ", 0) == 0)
+            found.push_back(call);
+      return found;
+   }
+   static Vector<GFXShaderMacro> macros(std::initializer_list<std::pair<const char*, const char*>> pairs)
+   {
+      Vector<GFXShaderMacro> list;
+      for (const auto& pair : pairs)
+         list.push_back(GFXShaderMacro(pair.first, pair.second));
+      return list;
+   }
+
+   GameVolume mGame{false};
+   GFXTest::RecordingDevice* mDevice = nullptr;
+};
+
+const char* const kGLFiles = "OGLVertexShaderFile = \"game:/shaders/v.glsl\"; "
+                             "OGLPixelShaderFile = \"game:/shaders/p.glsl\";";
+} // namespace
+
+TEST_F(ShaderDataTest, MacroKeysNameEachMacroAndItsValue)
+{
+   struct Case
+   {
+      Vector<GFXShaderMacro> list;
+      const char* key;
+   };
+   const Case cases[] = {
+       {macros({}), ""},
+       {macros({{"A", ""}}), "A;"},
+       {macros({{"A", "1"}, {"B", ""}}), "A=1;B;"},
+       {macros({{"NAME", "value"}}), "NAME=value;"},
+   };
+   for (const Case& entry : cases)
+      EXPECT_EQ(std::string(ShaderData::macroKey(entry.list).chars()), entry.key);
+}
+
+TEST_F(ShaderDataTest, DefinesOfTheDeviceKindBecomeTheObjectsMacros)
+{
+   mDevice = new GFXTest::RecordingDevice;
+   mDevice->adapterType = OpenGL;
+   ShaderData* data = declare("Defined", "definesDX = \"DX_ONLY\"; definesOGL = \"A=1;B\\tC=x\\nD=\";");
+   ASSERT_NE(data, nullptr) << ::testing::PrintToString(takeLines());
+   const Vector<GFXShaderMacro>& own = data->getMacros();
+   std::vector<std::string> texts;
+   for (const GFXShaderMacro& macro : own)
+      texts.push_back(std::string(macro.name.chars()) + "=" + macro.value.chars());
+   EXPECT_EQ(texts, (std::vector<std::string>{"A=1", "B=", "C=x", "D="}));
+}
+
+TEST_F(ShaderDataTest, OneCompileForEachMacroSetIgnoringCase)
+{
+   mDevice = new GFXTest::RecordingDevice;
+   mDevice->adapterType = OpenGL;
+   ShaderData* data = declare("Cached", std::string(kGLFiles) + " samplerNames[0] = \"diffuseMap\"; "
+                                                                "samplerNames[1] = \"$already\"; "
+                                                                "samplerNames[8] = \"ninth\";");
+   compiles();
+   GFXShader* first = data->getShader(macros({{"LIGHTS", "4"}}));
+   ASSERT_NE(first, nullptr);
+   EXPECT_EQ(data->getShader(macros({{"lights", "4"}})), first);
+   EXPECT_EQ(compiles().size(), 1u);
+   EXPECT_NE(data->getShader(macros({{"LIGHTS", "2"}})), first);
+
+   const Vector<String>& samplers = first->samplerNames();
+   ASSERT_EQ(samplers.size(), 8u);
+   EXPECT_EQ(std::string(samplers[0].chars()), "$diffuseMap");
+   EXPECT_EQ(std::string(samplers[1].chars()), "$already");
+   for (const String& sampler : samplers)
+      EXPECT_EQ(sampler.findText("ninth"), -1);
+}
+
+TEST_F(ShaderDataTest, AFailedCompileIsTriedAgain)
+{
+   mDevice = new GFXTest::RecordingDevice;
+   mDevice->adapterType = OpenGL;
+   ShaderData* data = declare("Retried", "OGLVertexShaderFile = \"game:/shaders/late.glsl\"; "
+                                         "OGLPixelShaderFile = \"game:/shaders/p.glsl\";");
+   EXPECT_EQ(data->getShader(), nullptr);
+   mGame.folder().write("shaders/late.glsl", "void main() {}\n");
+   EXPECT_NE(data->getShader(), nullptr);
+   EXPECT_EQ(compiles().size(), 2u);
+}
+
+TEST_F(ShaderDataTest, NoShaderWithoutFilesForTheDeviceOrOnTheNullDevice)
+{
+   mDevice = new GFXTest::RecordingDevice;
+   ShaderData* data = declare("NullKind", kGLFiles);
+   EXPECT_EQ(data->getShader(), nullptr);
+   delete mDevice;
+   mDevice = nullptr;
+
+   GFXTest::TextureTestDevice* nullDevice = new GFXTest::TextureTestDevice;
+   EXPECT_EQ(data->getShader(), nullptr);
+   GFXDevice::destroyCurrent();
+   (void)nullDevice;
+}
+
+TEST_F(ShaderDataTest, CompiledShaderCacheCopiesNameTheShaderTwiceBeforeThePixelFile)
+{
+   Korvex::Path vertexCopy;
+   Korvex::Path pixelCopy;
+   ShaderData::variantPaths("_Fx12ab", Korvex::Path("shaders/v.hlsl"), Korvex::Path("shaders/p.hlsl"),
+                            &vertexCopy, &pixelCopy);
+   EXPECT_EQ(std::string(vertexCopy.fullPathString().chars()), "shaders/_Fx12abv.hlsl");
+   EXPECT_EQ(std::string(pixelCopy.fullPathString().chars()), "shaders/_Fx12ab_Fx12abv.hlsl");
+
+   mDevice = new GFXTest::RecordingDevice;
+   mDevice->adapterType = D3D9;
+   eval("$shaders::allowCSF = true;");
+   ShaderData* data = declare("Fx", "DXVertexShaderFile = \"game:/shaders/v.hlsl\"; "
+                                    "DXPixelShaderFile = \"game:/shaders/p.hlsl\";");
+   compiles();
+   ASSERT_NE(data->getShader(), nullptr);
+   const std::vector<std::string> calls = compiles();
+   ASSERT_EQ(calls.size(), 1u);
+   EXPECT_NE(calls[0].find("game:/shaders/_Fx"), std::string::npos) << calls[0];
+   EXPECT_EQ(calls[0].find("v.hlsl game:/shaders/p.hlsl"), std::string::npos) << calls[0];
+   EXPECT_EQ(eval("return $shaders::allowCSF;"), "1");
+   eval("$shaders::allowCSF = false;");
+}
+
+TEST_F(ShaderDataTest, ActivatingALightManagerRecompilesEveryShader)
+{
+   mDevice = new GFXTest::RecordingDevice;
+   mDevice->adapterType = OpenGL;
+   ShaderData* data = declare("Reloaded", kGLFiles);
+   GFXShader* shader = data->getShader();
+   ASSERT_NE(shader, nullptr);
+   LightManager::activateSignal().raise("TEST", false);
+   EXPECT_EQ(shader->reloadCount(), 0u);
+   LightManager::activateSignal().raise("TEST", true);
+   EXPECT_EQ(shader->reloadCount(), 1u);
+   eval("Reloaded.reload();");
+   EXPECT_EQ(shader->reloadCount(), 2u);
+}
+
+TEST_F(ShaderDataTest, CustomMaterialsFindTheirShaderData)
+{
+   declare("Found", kGLFiles);
+   eval("new CustomMaterial(UsesShader) { shader = \"Found\"; };");
+   CustomMaterial* custom = dynamic_cast<CustomMaterial*>(Sim::lookupObject("UsesShader"));
+   ASSERT_NE(custom, nullptr);
+   EXPECT_EQ(custom->shaderData(), Sim::lookupObject("Found"));
+}
