@@ -7,8 +7,8 @@ namespace
 {
 GFXTextureObject* findTargetTexture(const char* name)
 {
-   NamedTexTarget* target = NamedTexTarget::find(String(name));
-   return target ? target->texture() : nullptr;
+   NamedTexTarget* target = NamedTexTarget::findByName(String(name));
+   return target ? target->getTexture() : nullptr;
 }
 
 struct DebugDrawerLookupInstaller

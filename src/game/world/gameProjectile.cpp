@@ -26,9 +26,10 @@ Rocket::Rocket(bool ducking, bool proximityExplode, F32 fuse)
 void Rocket::copyTo(ObjectBase* other) const
 {
    Parent::copyTo(other);
-   if (other->objectType != OT_Rocket)
+   // The base copy hands over the object type too: only the class tells a rocket.
+   Rocket* rocket = dynamic_cast<Rocket*>(other);
+   if (!rocket)
       return;
-   Rocket* rocket = static_cast<Rocket*>(other);
    rocket->blastRadius = blastRadius;
    rocket->firedDucking = firedDucking;
    rocket->proxExplode = proxExplode;
@@ -116,6 +117,6 @@ TripWire::TripWire()
 void TripWire::copyTo(ObjectBase* other) const
 {
    Parent::copyTo(other);
-   if (other->objectType == OT_TripWire)
-      static_cast<TripWire*>(other)->owningZone = owningZone;
+   if (TripWire* wire = dynamic_cast<TripWire*>(other))
+      wire->owningZone = owningZone;
 }

@@ -213,3 +213,25 @@ TEST_F(BulletFlight, ACopiedBulletFliesOnInItsOwnState)
    EXPECT_TRUE(manager->deleteList().empty());
 }
 } // namespace
+
+// The base copy hands over the object type, so a projectile copied into an object of another class
+// must tell the class apart and leave the other object's memory alone.
+TEST(ProjectileCopy, CopyingIntoAnotherClassWritesOnlyTheSharedPart)
+{
+   Rocket rocket(true, true, 2.5f);
+   rocket.blastRadius = 7.0f;
+   TripWire wire;
+   Bullet bullet;
+   const ObjectBase* sources[] = {&rocket, &wire, &bullet};
+   for (const ObjectBase* source : sources)
+   {
+      GameProjectile plain;
+      source->copyTo(&plain);
+      EXPECT_EQ(plain.objectType, source->objectType);
+   }
+   Rocket copy(false, false, 0.0f);
+   rocket.copyTo(&copy);
+   EXPECT_EQ(copy.blastRadius, 7.0f);
+   EXPECT_TRUE(copy.firedDucking);
+   EXPECT_EQ(copy.fuseTime, 2.5f);
+}
