@@ -5,8 +5,11 @@
 
 #include "console/simTestSupport.h"
 #include "core/stream/memStream.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 #include "game/world/polygonBuilder.h"
 #include "game/world/polygonSet.h"
 #include "game/world/wallBase.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -55,6 +59,57 @@ protected:
    }
 
    StrongRefPtr<TurnState> state;
+};
+
+/// A turn on open ground: a 2000 x 2000 game zone and a walking datablock registered under the
+/// given name, for tests that put units down and step them.
+class WalkerFixture : public TurnFixture
+{
+protected:
+   explicit WalkerFixture(const char* datablockName) : mDatablockName(datablockName) {}
+
+   void SetUp() override
+   {
+      TurnFixture::SetUp();
+      datablock = new GamePlayerData();
+      ASSERT_TRUE(datablock->registerWithSimNamed(mDatablockName));
+      Sim::rootGroup()->addObject(datablock);
+      datablock->standRunSpeed = 3.0f;
+      datablock->duckRunSpeed = 2.0f;
+      gameZone.reset(new GameTrigger("gameZone", RectF(0, 0, 2000, 2000)));
+      manager->setGameZoneTrigger(gameZone.get());
+   }
+   void TearDown() override
+   {
+      manager->setGameZoneTrigger(nullptr);
+      gameZone.reset();
+      TurnFixture::TearDown();
+   }
+
+   GamePlayer* addUnit(S32 id, S32 team, const Point2F& at)
+   {
+      GamePlayer* unit = new GamePlayer();
+      unit->id = id;
+      unit->team = team;
+      unit->dataBlock = datablock;
+      unit->setRect(RectF(0, 0, 16, 16));
+      unit->setPosition(at);
+      state->addUnit(unit);
+      return unit;
+   }
+
+   /// One match tick of the running state, as the manager steps it.
+   void step()
+   {
+      manager->playbackTime += 32.0f;
+      state->tick();
+   }
+
+   GamePlayerData* datablock = nullptr;
+   std::unique_ptr<GameTrigger> gameZone;
+
+private:
+   const char* mDatablockName;
 };
 
 /// A straight-edged wall through the corners, in world coordinates.

@@ -72,39 +72,20 @@ inline OrderStack* addStack(PlanEdge* edge, F32 place, std::initializer_list<Ord
    return stack;
 }
 
-class PlanFixture : public GameTest::TurnFixture
+class PlanFixture : public GameTest::WalkerFixture
 {
 protected:
+   PlanFixture() : WalkerFixture("planWalker") {}
+
    void SetUp() override
    {
-      GameTest::TurnFixture::SetUp();
+      GameTest::WalkerFixture::SetUp();
       PlanEditor::get().reset();
-      datablock = new GamePlayerData();
-      ASSERT_TRUE(datablock->registerWithSimNamed("planWalker"));
-      Sim::rootGroup()->addObject(datablock);
-      datablock->standRunSpeed = 3.0f;
-      datablock->duckRunSpeed = 2.0f;
-      gameZone.reset(new GameTrigger("gameZone", RectF(0, 0, 2000, 2000)));
-      manager->setGameZoneTrigger(gameZone.get());
    }
    void TearDown() override
    {
       PlanEditor::get().reset();
-      manager->setGameZoneTrigger(nullptr);
-      gameZone.reset();
-      GameTest::TurnFixture::TearDown();
-   }
-
-   GamePlayer* addUnit(S32 id, S32 team, const Point2F& at)
-   {
-      GamePlayer* unit = new GamePlayer();
-      unit->id = id;
-      unit->team = team;
-      unit->dataBlock = datablock;
-      unit->setRect(RectF(0, 0, 16, 16));
-      unit->setPosition(at);
-      state->addUnit(unit);
-      return unit;
+      GameTest::WalkerFixture::TearDown();
    }
 
    /// A new plan given to the unit as its current one.
@@ -117,13 +98,6 @@ protected:
          plan->edges.push_back(edge);
       unit->addPlan(plan);
       return plan;
-   }
-
-   /// One match tick of the running state.
-   void step()
-   {
-      manager->playbackTime += 32.0f;
-      state->tick();
    }
 
    /// Script functions for every "debugScript..." hook, each appending its name to $hookLog.
@@ -147,8 +121,6 @@ protected:
       return text;
    }
 
-   GamePlayerData* datablock = nullptr;
-   std::unique_ptr<GameTrigger> gameZone;
    std::vector<std::string> runLog;
 };
 } // namespace PlanTest

@@ -15,53 +15,15 @@
 
 namespace
 {
-class UnitTick : public GameTest::TurnFixture
+class UnitTick : public GameTest::WalkerFixture
 {
 protected:
-   void SetUp() override
-   {
-      GameTest::TurnFixture::SetUp();
-      datablock = new GamePlayerData();
-      ASSERT_TRUE(datablock->registerWithSimNamed("fixtureWalker"));
-      Sim::rootGroup()->addObject(datablock);
-      datablock->standRunSpeed = 3.0f;
-      datablock->duckRunSpeed = 2.0f;
-      gameZone.reset(new GameTrigger("gameZone", RectF(0, 0, 2000, 2000)));
-      manager->setGameZoneTrigger(gameZone.get());
-   }
-   void TearDown() override
-   {
-      manager->setGameZoneTrigger(nullptr);
-      gameZone.reset();
-      GameTest::TurnFixture::TearDown();
-   }
-
-   GamePlayer* addUnit(S32 id, S32 team, const Point2F& at)
-   {
-      GamePlayer* unit = new GamePlayer();
-      unit->id = id;
-      unit->team = team;
-      unit->dataBlock = datablock;
-      unit->setRect(RectF(0, 0, 16, 16));
-      unit->setPosition(at);
-      state->addUnit(unit);
-      return unit;
-   }
-
-   /// One match tick of the running state, as the manager steps it.
-   void step()
-   {
-      manager->playbackTime += 32.0f;
-      state->tick();
-   }
+   UnitTick() : WalkerFixture("fixtureWalker") {}
 
    static std::string eval(const std::string& text)
    {
       return Con::evaluateScript(("return " + text).c_str());
    }
-
-   GamePlayerData* datablock = nullptr;
-   std::unique_ptr<GameTrigger> gameZone;
 };
 
 TEST_F(UnitTick, WalksToItsMoveTargetByWholeSteps)
