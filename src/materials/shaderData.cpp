@@ -11,7 +11,6 @@
 #include "lighting/lightManager.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 IMPLEMENT_CONOBJECT(ShaderData);
 DefineSimCreateExport(ShaderData);
@@ -70,7 +69,7 @@ bool copyFile(const Korvex::Path& from, const Korvex::Path& to)
       return false;
    Korvex::FS::FileRef file = Korvex::FS::openFileForPath(to, Korvex::FS::File::Write);
    const bool written = file && file->writeBytes(bytes, size) == size;
-   std::free(bytes);
+   delete[] static_cast<U8*>(bytes);
    return written;
 }
 } // namespace
