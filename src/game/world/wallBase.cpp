@@ -267,6 +267,7 @@ void WallBase::copyTo(ObjectBase* other) const
    wall->isOpen = isOpen;
    wall->uncuttable = uncuttable;
    wall->keep = keep;
+   wall->noFog = noFog;
    wall->isCutPiece = isCutPiece;
    wall->linkIndex = linkIndex;
    wall->displayValue = displayValue;
