@@ -5,6 +5,8 @@
 #include "game/ai/grid.h"
 #include "game/ai/gridPathSearch.h"
 #include "game/match/turnState.h"
+#include "game/plans/order.h"
+#include "game/plans/plan.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -222,4 +224,34 @@ Point2F findGoodAimDirectionForPosition(Point2F& aimPoint, const Point2F& positi
    score = best.values[0];
    aimPoint = position + GameMath::headingToDirection(bestHeading) * kAimDistance;
    return aimPoint;
+}
+
+void aimPlanFinalOrder(TurnState& state, Plan& plan, const Vector<Point2F>& enemies, GamePlayer& unit,
+                       Charon& planner)
+{
+   if (plan.edges.empty())
+      return;
+   bool ducking = false;
+   Order* focus = nullptr;
+   Order* aimHere = nullptr;
+   for (PlanEdge* edge : plan.edges)
+      for (OrderStack* stack : edge->stacks)
+         for (Order* order : stack->orders)
+         {
+            if (order->type == OT_DuckOrder)
+               ducking = true;
+            else if (order->type == OT_StandOrder)
+               ducking = false;
+            else if (order->type == OT_MoveAimFocusOrder)
+               focus = order;
+            else if (order->type == OT_MoveAimOrder2)
+               aimHere = order;
+         }
+   Order* target = focus ? focus : aimHere;
+   if (!target)
+      return;
+   const Point2F position = plan.edges.last()->getEndWaypoint().position;
+   F32 score = 0.0f;
+   findGoodAimDirectionForPosition(target->targetPoint, position, state, Point2F(0.0f, 0.0f), ducking,
+                                   enemies, unit.team, &unit, 0.0f, score, planner.gameZoneRect, &planner);
 }

@@ -12,6 +12,7 @@
 
 class Charon;
 class GamePlayer;
+class Plan;
 class TurnState;
 
 /// Fills aimPoint (200 units from the position along the chosen heading) and score (the threat of
@@ -33,3 +34,8 @@ F32 threatAlongRay(F32 heading, const Point2F& position, F32 from, F32 to, bool 
 /// 1 where an enemy stands, falling to 0 at 2343.75 walking units.
 F32 threatAtPoint(const Point2F& point, bool ducking, const Vector<Point2F>& enemies, Charon* planner,
                   S32 team);
+
+/// Aims the plan's last aim order (its last focus order when it has one, else its last "Aim Here"
+/// order) from the end of its last edge, ducking as the plan leaves the unit there.
+void aimPlanFinalOrder(TurnState& state, Plan& plan, const Vector<Point2F>& enemies, GamePlayer& unit,
+                       Charon& planner);

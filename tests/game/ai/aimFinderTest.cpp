@@ -5,6 +5,8 @@
 #include "game/ai/gridPathSearch.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
+#include "game/plans/order.h"
+#include "game/plans/plan.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gameTerrain.h"
 
@@ -193,5 +195,63 @@ TEST_F(AimFinderFixture, TheCornerAnEnemyCanReachIsWatched)
                                    nullptr, 1000.0f, score, zoneRect, &planner);
    EXPECT_EQ(score, 0.0f);
    EXPECT_FALSE(GameMath::angleInArc(aimHeading(aim, position), 1.0f, 80.0f));
+}
+} // namespace
+
+namespace
+{
+/// A plan of one movement edge to the end point with one stack of orders of the given types.
+struct AimPlan
+{
+   explicit AimPlan(std::initializer_list<S32> types)
+   {
+      PlanPosEdge* edge = new PlanPosEdge();
+      edge->start.position = Point2F(900, 1000);
+      edge->end.position = Point2F(1000, 1000);
+      OrderStack* stack = new OrderStack();
+      for (S32 type : types)
+      {
+         Order* order = createOrderOfType(type);
+         EXPECT_NE(order, nullptr) << type;
+         if (!order)
+            continue;
+         order->targetPoint = Point2F(-1, -1);
+         stack->orders.push_back(order);
+      }
+      edge->stacks.push_back(stack);
+      plan.edges.push_back(edge);
+   }
+   Point2F target(S32 index) { return plan.edges[0]->stacks[0]->orders[index]->targetPoint; }
+
+   Plan plan;
+};
+
+TEST_F(AimFinderFixture, ThePlansLastAimOrderIsAimed)
+{
+   buildGrid();
+   GamePlayer* unit = addUnit(1, Point2F(900, 1000), armed);
+   const Vector<Point2F> enemies = {Point2F(1500, 1500)};
+   const Point2F end(1000, 1000);
+   const Point2F aimed = end + GameMath::headingToDirection(-179.0f) * 200.0f;
+   const Point2F untouched(-1, -1);
+
+   // The focus order wins over a later "Aim Here" order.
+   AimPlan both({OT_MoveAimFocusOrder, OT_DuckOrder, OT_MoveAimOrder2});
+   aimPlanFinalOrder(*state, both.plan, enemies, *unit, planner);
+   EXPECT_NEAR(both.target(0).x, aimed.x, 1e-3f);
+   EXPECT_NEAR(both.target(0).y, aimed.y, 1e-3f);
+   EXPECT_EQ(both.target(2), untouched);
+
+   AimPlan aimHere({OT_MoveAimOrder2, OT_MoveAimOrder2});
+   aimPlanFinalOrder(*state, aimHere.plan, enemies, *unit, planner);
+   EXPECT_EQ(aimHere.target(0), untouched);
+   EXPECT_NEAR(aimHere.target(1).x, aimed.x, 1e-3f);
+
+   AimPlan none({OT_DuckOrder});
+   aimPlanFinalOrder(*state, none.plan, enemies, *unit, planner);
+   EXPECT_EQ(none.target(0), untouched);
+
+   Plan empty;
+   aimPlanFinalOrder(*state, empty, enemies, *unit, planner);
 }
 } // namespace
