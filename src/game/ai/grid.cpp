@@ -189,21 +189,11 @@ void Grid::buildCells(GameTrigger& zone, TurnState& state, bool restrictToMissio
 
    if (state.terrain)
       for (WallBase* wall : state.terrain->walls)
-      {
-         if (!wall)
-            continue;
-         if (wall->isOpen || (gIgnoreDoorsForPathing && wall->isDoor))
-            continue;
-         PolygonSet outline = wallOutline(*wall);
-         Vector<GridCell*> touched;
-         addObjectToCells(*wall, touched, true, wall->isDoor, outline);
-         for (GridCell* target : touched)
-            target->wallOutlines.push_back(outline);
-      }
-
+         if (wall && !wall->isOpen && !(gIgnoreDoorsForPathing && wall->isDoor))
+            addOutline(*wall, wallOutline(*wall), wall->isDoor);
    for (ObjectBase* object : state.objects)
       if (object && object->objectType == OT_SceneryObject)
-         addScenery(*object, static_cast<SceneryObject*>(object)->outlinePolygons);
+         addOutline(*object, static_cast<SceneryObject*>(object)->outlinePolygons, false);
 
    for (S32 column = 0; column < columns; column++)
       for (S32 row = 0; row < rows; row++)
@@ -268,6 +258,14 @@ static CellRange cellsAround(const Grid& grid, const RectF& rect)
    return range;
 }
 
+void Grid::addOutline(ObjectBase& object, const PolygonSet& outline, bool skipCounts)
+{
+   Vector<GridCell*> touched;
+   addObjectToCells(object, touched, true, skipCounts, outline);
+   for (GridCell* target : touched)
+      target->wallOutlines.push_back(outline);
+}
+
 void Grid::addObjectToCells(ObjectBase& object, Vector<GridCell*>& out, bool counting, bool skipCounts,
                             const PolygonSet& outline)
 {
@@ -287,25 +285,4 @@ void Grid::addObjectToCells(ObjectBase& object, Vector<GridCell*>& out, bool cou
          if (counting && !skipCounts && nearOutline(outline, bottomRightCorner(c)))
             c.cornerNearCount++;
       }
-}
-
-void Grid::addScenery(ObjectBase& object, const PolygonSet& outline)
-{
-   Vector<GridCell*> touched;
-   CellRange range = cellsAround(*this, object.worldRect);
-   for (S32 column = range.firstColumn; column <= range.lastColumn; column++)
-      for (S32 row = range.firstRow; row <= range.lastRow; row++)
-      {
-         GridCell& c = *cells[column * kMaxCells + row];
-         if (outline.overlapsRect(c.cellRect))
-         {
-            touched.push_back(&c);
-            if (object.overlapsRect(c.unitSquare, false))
-               c.overlapCount++;
-         }
-         if (nearOutline(outline, bottomRightCorner(c)))
-            c.cornerNearCount++;
-      }
-   for (GridCell* target : touched)
-      target->wallOutlines.push_back(outline);
 }

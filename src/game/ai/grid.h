@@ -155,6 +155,7 @@ public:
 
 private:
    void buildCells(GameTrigger& zone, TurnState& state, bool restrictToMissionArea);
-   void addScenery(ObjectBase& object, const PolygonSet& outline);
+   /// Enters a wall or scenery object and gives its outline to the cells it overlaps.
+   void addOutline(ObjectBase& object, const PolygonSet& outline, bool skipCounts);
    bool outlinesCross(const Vector<GridCell*>& cellList, const Point2F& from, const Point2F& to) const;
 };
