@@ -19,9 +19,23 @@
 
 namespace
 {
+/// The cell index along one axis. Far-off and non-numeric values give an index far outside every
+/// grid instead of an out-of-range conversion.
 S32 floorIndex(F32 value)
 {
-   return S32(std::floor(value / GridCell::kSize));
+   const F32 index = std::floor(value / GridCell::kSize);
+   if (!(index > -1.0e6f))
+      return -1000000;
+   return index < 1.0e6f ? S32(index) : 1000000;
+}
+
+/// Cells along an axis of the given extent: floor((extent + 1) / 20) + 1, kept to 0..500.
+S32 cellCount(F32 extent)
+{
+   const F32 count = std::floor((extent + 1.0f) / GridCell::kSize) + 1.0f;
+   if (!(count > 0.0f))
+      return 0;
+   return count < F32(Grid::kMaxCells) ? S32(count) : Grid::kMaxCells;
 }
 
 bool nearOutline(const PolygonSet& outline, const Point2F& point)
@@ -164,11 +178,8 @@ void Grid::buildCells(GameTrigger& zone, TurnState& state, bool restrictToMissio
 {
    origin = zone.rect.point;
    extent = zone.rect.extent;
-   columns = std::min(S32(std::floor((extent.x + 1.0f) / GridCell::kSize)) + 1, kMaxCells);
-   rows = std::min(S32(std::floor((extent.y + 1.0f) / GridCell::kSize)) + 1, kMaxCells);
-   // A zone of negative size would give no cells at all.
-   columns = std::max(columns, 0);
-   rows = std::max(rows, 0);
+   columns = cellCount(extent.x);
+   rows = cellCount(extent.y);
 
    for (S32 column = 0; column < columns; column++)
       for (S32 row = 0; row < rows; row++)

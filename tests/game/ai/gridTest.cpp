@@ -8,6 +8,7 @@
 #include "game/world/gameTerrain.h"
 #include "game/world/sceneryObject.h"
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -117,6 +118,24 @@ TEST_F(GridFixture, WithoutAGameZoneTheGridStaysEmpty)
    EXPECT_FALSE(g.inBounds(0, 0));
    EXPECT_EQ(g.cellAt(Point2F(0, 0)), nullptr);
    EXPECT_FALSE(g.lineOfMovementClear(Point2F(1, 1), Point2F(2, 2), false, nullptr));
+}
+
+TEST_F(GridFixture, FarAndNonNumericPointsAreOutside)
+{
+   useZone(RectF(0, 0, 400, 400));
+   Grid& g = build();
+   const F32 nan = std::nanf("");
+   const Point2F points[] = {Point2F(1e30f, 50), Point2F(50, -1e30f), Point2F(nan, 50), Point2F(50, nan)};
+   for (const Point2F& p : points)
+   {
+      Point2I index = g.cellIndexOf(p.x, p.y);
+      EXPECT_FALSE(g.inBounds(index.x, index.y)) << p.x << "," << p.y;
+      EXPECT_EQ(g.cellAt(p), nullptr);
+      EXPECT_FALSE(g.lineOfMovementClear(Point2F(50, 50), p, false, nullptr));
+   }
+   // A zone of no numeric size makes no cells.
+   useZone(RectF(0, 0, nan, 100));
+   EXPECT_EQ(build().columns, 0);
 }
 
 TEST_F(GridFixture, CellGeometryAndStartingValues)
