@@ -103,9 +103,18 @@ Grid::Grid()
 
 Grid::~Grid()
 {
+   deleteCells();
+}
+
+void Grid::deleteCells()
+{
    for (S32 column = 0; column < columns; column++)
       for (S32 row = 0; row < rows; row++)
          delete cells[column * kMaxCells + row];
+   std::memset(cells, 0, sizeof(cells));
+   columns = 0;
+   rows = 0;
+   missionArea = nullptr;
 }
 
 Point2I Grid::cellIndexOf(F32 x, F32 y) const
@@ -146,7 +155,8 @@ void Grid::init(ScriptEncounter* source, TurnState* state)
 {
    Con::normalPrintf("starting grid init");
    StrongRefPtr<TurnState> holdState;
-   std::memset(cells, 0, sizeof(cells));
+   // Grids are built once; should one be built again, its old cells go first.
+   deleteCells();
 
    GameTrigger* zone = nullptr;
    bool restricted = false;

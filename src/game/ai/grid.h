@@ -154,6 +154,7 @@ public:
    GameTrigger* missionArea = nullptr;
 
 private:
+   void deleteCells();
    void buildCells(GameTrigger& zone, TurnState& state, bool restrictToMissionArea);
    /// Enters a wall or scenery object and gives its outline to the cells it overlaps.
    void addOutline(ObjectBase& object, const PolygonSet& outline, bool skipCounts);

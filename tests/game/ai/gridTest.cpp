@@ -103,6 +103,12 @@ TEST_F(GridFixture, SizeFollowsTheGameZone)
       EXPECT_FALSE(g.inBounds(c.columns, 0));
       EXPECT_FALSE(g.inBounds(0, -1));
    }
+   // A grid built again over a smaller zone keeps only the new cells.
+   useZone(RectF(0, 0, 100, 100));
+   Grid& again = *grid;
+   again.init(nullptr, nullptr);
+   EXPECT_EQ(again.columns, 6);
+   EXPECT_EQ(again.cells[2 * Grid::kMaxCells + 400], nullptr);
    // Beyond 500 cells a point is out of every query.
    useZone(RectF(0, 0, 20000, 100));
    build();
