@@ -88,7 +88,8 @@ public:
    void applyStateBlockObject(GFXStateBlock* block, bool force) override;
    /// Uploads the buffer's constants after the buffer applied before it.
    void applyConstBuffer(GFXShaderConstBuffer* buffer) override;
-   void applyTextureToStage(U32 stage, GFXTextureObject* texture) override {}
+   /// Binds the texture's Direct3D texture (2D or volume), or none.
+   void applyTextureToStage(U32 stage, GFXTextureObject* texture) override;
    /// Sampler stages 0 to 7 back to wrap, point filtering, no mipmaps and no sRGB.
    void applyDefaultStates() override;
    GFXVertexBuffer* newVertexBuffer(U32 vertexCount, const GFXVertFormat* format, U32 vertexSize,
@@ -118,7 +119,7 @@ public:
    void commitVertexInput() override {}
    GFXPrimitiveBuffer* newPrimitiveBuffer(U32 indexCount, U32 primitiveCount, GFXBufferKind kind) override;
    void flushRenderTarget() override;
-   GFXCubemap* newCubemap() override { return nullptr; }
+   GFXCubemap* newCubemap() override;
    GFXTextureTarget* newTextureTarget() override { return nullptr; }
    F32 shaderModelVersion() const override { return mPixelShaderVersion; }
    void storeShaderModelVersion(F32 version) override { mPixelShaderVersion = version; }

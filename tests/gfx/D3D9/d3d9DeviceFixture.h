@@ -18,7 +18,7 @@ protected:
    {
       D3D9Standin::resetAll();
       mLiveAtStart = D3D9Standin::liveObjects();
-      D3D9Standin::addAdapter(D3D9Standin::AdapterConfig());
+      D3D9Standin::addAdapter(adapterConfig());
       mDevice = static_cast<GFXPCD3D9Device*>(GFXPCD3D9Device::createInstance(0));
       mWindow = std::make_unique<Win32Window>();
       mDevice->init(GFXVideoMode(), mWindow.get());
@@ -36,6 +36,8 @@ protected:
 
    /// Drops what the test holds before the device goes.
    virtual void releaseObjects() {}
+   /// The adapter the device is made on.
+   virtual D3D9Standin::AdapterConfig adapterConfig() const { return D3D9Standin::AdapterConfig(); }
 
    GFXPCD3D9Device* mDevice = nullptr;
    std::unique_ptr<Win32Window> mWindow;
