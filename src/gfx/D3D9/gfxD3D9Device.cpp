@@ -13,6 +13,7 @@
 #include "gfx/D3D9/gfxD3D9StateBlock.h"
 #include "gfx/D3D9/gfxD3D9TextureObject.h"
 #include "gfx/D3D9/gfxD3D9VertexBuffer.h"
+#include "gfx/D3D9/videoFrameGrabberD3D9.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxFence.h"
 #include "gfx/gfxPrimitiveBuffer.h"
@@ -21,6 +22,8 @@
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "gfx/screenshot.h"
+#include "gfx/video/videoCapture.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platform/platformDlibrary.h"
@@ -99,6 +102,18 @@ GFXD3D9Device::~GFXD3D9Device()
    releaseD3DObject(mD3DDevice);
    delete mCardProfiler;
    mCardProfiler = nullptr;
+   if (gScreenShot == mScreenShot)
+   {
+      delete gScreenShot;
+      gScreenShot = nullptr;
+   }
+   if (mFrameGrabber)
+   {
+      if (VideoCapture::instance().frameGrabber() == mFrameGrabber)
+         VideoCapture::instance().setFrameGrabber(nullptr);
+      delete mFrameGrabber;
+      mFrameGrabber = nullptr;
+   }
 }
 
 UINT GFXD3D9Device::refCountOf(D3D9Object* object)
@@ -298,6 +313,14 @@ void GFXD3D9Device::init(const GFXVideoMode& mode, PlatformWindow* window)
    delete mCardProfiler;
    mCardProfiler = new GFXD3D9CardProfiler(this);
    mCardProfiler->init();
+
+   // 19. Screenshots and video frames.
+   delete gScreenShot;
+   mScreenShot = new ScreenShotD3D;
+   gScreenShot = mScreenShot;
+   delete mFrameGrabber;
+   mFrameGrabber = new VideoFrameGrabberD3D9;
+   VideoCapture::instance().setFrameGrabber(mFrameGrabber);
 
    // 20. The depth-stencil surface once more.
    releaseD3DObject(mDepthStencil);

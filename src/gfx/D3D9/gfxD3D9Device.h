@@ -10,6 +10,8 @@
 #include "gfx/gfxVertexFormat.h"
 
 class GFXD3D9PrimitiveBuffer;
+class ScreenShot;
+class VideoFrameGrabberD3D9;
 class GFXShaderConstHandle;
 class GFXD3D9VertexBuffer;
 
@@ -66,6 +68,7 @@ public:
    void storeMultisample(D3DMULTISAMPLE_TYPE type, DWORD quality);
    const D3DDISPLAYMODE& displayMode() const { return mDisplayMode; }
    bool occlusionQueriesSupported() const { return mOcclusionQuerySupported; }
+   VideoFrameGrabberD3D9* frameGrabber() const { return mFrameGrabber; }
    /// Releases one Direct3D object when it is there and clears the pointer.
    template<class T> static void releaseD3DObject(T*& object)
    {
@@ -201,4 +204,7 @@ protected:
    IDirect3DVertexShader9* mLastVertexShader = nullptr;
    /// The clip rectangle divided by the target's scale.
    RectI mScaledClipRect;
+   /// Installed as the screenshot capture and the video frame grabber by init.
+   ScreenShot* mScreenShot = nullptr;
+   VideoFrameGrabberD3D9* mFrameGrabber = nullptr;
 };
