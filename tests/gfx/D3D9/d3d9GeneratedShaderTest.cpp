@@ -76,14 +76,6 @@ protected:
       return mGenerator->shaderFor(fd, &mFormat, nullptr, Vector<String>());
    }
 
-   std::string text(const Korvex::Path& path) const
-   {
-      std::ifstream in(mFolder.file(std::string(path.fileNameString().chars())), std::ios::binary);
-      std::stringstream content;
-      content << in.rdbuf();
-      return content.str();
-   }
-
    VL2Test::TempFolder mFolder;
    std::unique_ptr<ShaderGen> mGenerator;
    NamedTexTarget mPrepass;
@@ -127,7 +119,7 @@ TEST_F(D3D9GeneratedShaderTest, GeneratedPassesBuildWithTheirConstantsInThePrint
       U32 seen = 0;
       for (const auto& stage : stages)
       {
-         for (const PrintedConstant& constant : printedConstants(text(stage.path)))
+         for (const PrintedConstant& constant : printedConstants(generatedText(mFolder, stage.path)))
          {
             SCOPED_TRACE(constant.name);
             ++seen;

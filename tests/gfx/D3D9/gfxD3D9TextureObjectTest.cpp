@@ -32,11 +32,7 @@ protected:
    GFXD3D9TextureObject* make(U32 width, U32 height, GFXFormat format, GFXTexProfile* profile, U32 mips = 1,
                               S32 antialias = 0, U32 depth = 0)
    {
-      GFXTextureObject* texture =
-          manager()->newTextureObject(height, width, depth, format, profile, mips, false, antialias);
-      manager()->linkTexture(texture);
-      mTextures.push_back(texture);
-      return static_cast<GFXD3D9TextureObject*>(texture);
+      return makeTexture(mTextures, width, height, format, profile, mips, antialias, depth);
    }
 
    Vector<GFXTexHandle> mTextures;

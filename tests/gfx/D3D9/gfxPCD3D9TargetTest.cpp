@@ -41,12 +41,7 @@ protected:
    GFXD3D9TextureObject* make(U32 width, U32 height, GFXTexProfile* profile, S32 antialias = 0,
                               GFXFormat format = GFXFormatR8G8B8A8, U32 mips = 1)
    {
-      GFXTextureManager* manager = mDevice->getTextureManager();
-      GFXTextureObject* texture =
-          manager->newTextureObject(height, width, 0, format, profile, mips, false, antialias);
-      manager->linkTexture(texture);
-      mTextures.push_back(texture);
-      return static_cast<GFXD3D9TextureObject*>(texture);
+      return makeTexture(mTextures, width, height, format, profile, mips, antialias);
    }
 
    /// Log entries that set targets or the depth-stencil surface.
