@@ -93,6 +93,14 @@ bool clipToSurface(const RECT* rect, const IDirect3DSurface9& surface, RECT& out
    return out.left < out.right && out.top < out.bottom;
 }
 
+/// Formats StretchRect copies between: equal ones, and the two 32-bit colour layouts with and
+/// without alpha.
+bool sameLayout(D3DFORMAT a, D3DFORMAT b)
+{
+   const auto colour32 = [](D3DFORMAT f) { return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8; };
+   return a == b || (colour32(a) && colour32(b));
+}
+
 /// Bytes of a 4 x 4 block of a block format; 0 for other formats.
 UINT blockSize(D3DFORMAT format)
 {
@@ -1074,7 +1082,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
                                       IDirect3DSurface9* dest, const RECT* destRect,
                                       D3DTEXTUREFILTERTYPE filter)
 {
-   if (!source || !dest || source == dest || source->format() != dest->format() ||
+   if (!source || !dest || source == dest || !sameLayout(source->format(), dest->format()) ||
        blockSize(source->format()))
       return D3DERR_INVALIDCALL;
    RECT from, to;

@@ -791,7 +791,8 @@ public:
    /// Fills the rectangles (or the viewport) of render target 0 with the colour; depth and stencil
    /// are only logged.
    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
-   /// Copies between surfaces of one format with nearest scaling; null rectangles mean whole surfaces.
+   /// Copies between surfaces of one layout (A8R8G8B8 and X8R8G8B8 count as one) with nearest scaling;
+   /// null rectangles mean whole surfaces.
    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter);
    /// Copies a render target into a system-memory surface of the same size and format.

@@ -245,6 +245,12 @@ TEST_F(D3D9StandInTest, StretchRectAndGetRenderTargetDataCopyBytes)
              D3D_OK);
    EXPECT_EQ(mDevice->StretchRect(target, nullptr, other, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL);
    other->Release();
+   // With and without alpha share one layout.
+   ASSERT_EQ(mDevice->CreateRenderTarget(2, 1, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &other, nullptr),
+             D3D_OK);
+   EXPECT_EQ(mDevice->StretchRect(target, nullptr, other, nullptr, D3DTEXF_NONE), D3D_OK);
+   EXPECT_EQ(other->pixel32(0, 0), 0xFFFF0000u);
+   other->Release();
    system->Release();
    target->Release();
    back->Release();
