@@ -466,18 +466,19 @@ bool GFXD3D9TextureManager::refreshTexture(GFXTextureObject* inTexture)
    GFXTexProfile* profile = texture->mProfile;
    if (!profile)
       return false;
+   // Made again first, so a default-pool texture with a kept source is refilled, not left empty.
+   if (profile->isRenderTarget() || profile->isDynamic() || profile->isZTarget())
+   {
+      texture->releaseD3D();
+      createD3DTexture(texture, texture->getHeight(), texture->getWidth(), texture->getDepth(),
+                       texture->mFormat, profile, texture->mMipLevels, false, S32(texture->mAntialiasLevel));
+   }
    if (profile->doStoreBitmap())
    {
       if (texture->keptBitmap())
          loadFromBitmap(texture, texture->keptBitmap());
       if (texture->keptDDS())
          loadFromDDS(texture, texture->keptDDS());
-   }
-   if (profile->isRenderTarget() || profile->isDynamic() || profile->isZTarget())
-   {
-      texture->releaseD3D();
-      createD3DTexture(texture, texture->getHeight(), texture->getWidth(), texture->getDepth(),
-                       texture->mFormat, profile, texture->mMipLevels, false, S32(texture->mAntialiasLevel));
    }
    return true;
 }

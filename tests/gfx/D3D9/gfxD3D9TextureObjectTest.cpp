@@ -12,7 +12,8 @@
 namespace
 {
 GFXTexProfile gDynamicProfile("D3D9TestDynamic", GFXTexProfile::DiffuseMap, GFXTexProfile::Dynamic);
-GFXTexProfile gKeptProfile("D3D9TestKept", GFXTexProfile::DiffuseMap, GFXTexProfile::KeepBitmap);
+GFXTexProfile gKeptDynamicProfile("D3D9TestKeptDynamic", GFXTexProfile::DiffuseMap,
+                                  GFXTexProfile::KeepBitmap | GFXTexProfile::Dynamic);
 
 class D3D9TextureTest : public D3D9DeviceFixture
 {
@@ -301,6 +302,21 @@ TEST_F(D3D9TextureTest, DefaultPoolTexturesAreMadeAgainAfterAResetAndManagedOnes
    ASSERT_NE(target->get2DTex(), nullptr);
    EXPECT_EQ(target->getWidth(), 4u);
    EXPECT_EQ(target->getFormat(), GFXFormatR8G8B8A8);
+}
+
+TEST_F(D3D9TextureTest, ADefaultPoolTextureWithAKeptBitmapIsRefilledAfterAReset)
+{
+   GFXD3D9TextureObject* texture = make(2, 1, GFXFormatR8G8B8A8, &gKeptDynamicProfile);
+   GBitmap* kept = new GBitmap(2, 1, false, GFXFormatR8G8B8A8);
+   const U8 pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+   std::memcpy(kept->getBits(0), pixels, 8);
+   texture->setKeptBitmap(kept);
+   ASSERT_TRUE(manager()->loadFromBitmap(texture, kept));
+   mDevice->releaseDefaultPoolResources();
+   EXPECT_EQ(texture->get2DTex(), nullptr);
+   mDevice->reacquireDefaultPoolResources();
+   ASSERT_NE(texture->get2DTex(), nullptr);
+   EXPECT_EQ(texture->get2DTex()->level(0)->pixel32(1, 0), 0x08050607u);
 }
 
 TEST_F(D3D9TextureTest, StagesBindTheTexturesDirect3DObject)
