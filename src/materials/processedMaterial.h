@@ -69,6 +69,7 @@ public:
    U32 getStageCount() const { return mStageCount; }
    PassData* getPass(U32 pass) const { return pass < mPasses.size() ? mPasses[pass] : nullptr; }
    const ShaderFeatureSet& getFeatures() const { return mFeatures; }
+   const Vector<GFXShaderMacro>& macros() const { return mMacros; }
    const MaterialStageData& getStage(U32 stage) const { return mStages[stage]; }
    bool hasGlow() const { return mHasGlow; }
    bool hasLensFlare() const { return mHasLensFlare; }

@@ -454,3 +454,97 @@ TEST_F(ProcessedMaterialTest, MissingDiffuseMapIsReportedWithItsPath)
    EXPECT_EQ(errors[1], std::string("Failed to load normal map ") + m->scriptPath().chars() +
                             "noSuchNormal for stage 1");
 }
+
+TEST_F(ProcessedMaterialTest, InstanceCompilesWithinTheFormatAndReportsFailureOnce)
+{
+   Material* m = makeMaterial("Instanced");
+   {
+      MatInstance instance(*m);
+      EXPECT_EQ(instance.currentPass(), 0u);
+      EXPECT_FALSE(instance.hasPass(0));
+      ASSERT_TRUE(instance.initFeatures(everything, &format));
+      EXPECT_TRUE(instance.isValid());
+      EXPECT_TRUE(instance.hasPass(0));
+      EXPECT_TRUE(instance.activeFeatures().contains(MFT_RTLighting));
+      EXPECT_FALSE(instance.isForwardLit());
+
+      // Equal formats share one copy, so bins compare pointers.
+      GFXVertFormat same = ShaderGenTest::makeFormat(ShaderGenTest::MeshFormat);
+      MatInstance other(*m);
+      ASSERT_TRUE(other.initFeatures(everything, &same));
+      EXPECT_EQ(other.builtVertexFormat(), instance.builtVertexFormat());
+      EXPECT_NE(instance.builtVertexFormat(), &format);
+
+      // No normals: no lighting, even when asked for.
+      GFXVertFormat flat = ShaderGenTest::makeFormat(ShaderGenTest::PositionOnlyFormat);
+      ASSERT_TRUE(other.initFeatures(everything, &flat));
+      EXPECT_FALSE(other.activeFeatures().contains(MFT_RTLighting));
+      EXPECT_TRUE(other.requestedFeatures().contains(MFT_RTLighting));
+   }
+
+   // Shaders that do not compile: the instance is invalid, and the material says so once.
+   device().shadersCompile = false;
+   generator->generator->flushShaders();
+   mCapture.clear();
+   MatInstance broken(*m);
+   EXPECT_FALSE(broken.initFeatures(everything, &format));
+   EXPECT_FALSE(broken.rebuild());
+   EXPECT_FALSE(broken.preparePass(nullptr, SceneData(), 0));
+   EXPECT_EQ(broken.passAt(0), nullptr);
+   EXPECT_EQ(linesAt(2), std::vector<std::string>{"Failed to initialize material 'Instanced'"});
+   device().shadersCompile = true;
+}
+
+TEST_F(ProcessedMaterialTest, InstanceMacrosReplaceByName)
+{
+   Material* m = makeMaterial("Macros");
+   MatInstance instance(*m);
+   instance.addShaderMacro("A", "1");
+   instance.addShaderMacro("B", "2");
+   instance.addShaderMacro("A", "3");
+   ASSERT_TRUE(instance.initFeatures(everything, &format));
+   const Vector<GFXShaderMacro>& macros = instance.processedMaterial()->macros();
+   ASSERT_EQ(macros.size(), 2u);
+   EXPECT_EQ(std::string(macros[0].name.chars()) + "=" + macros[0].value.chars(), "A=3");
+   EXPECT_EQ(std::string(macros[1].name.chars()) + "=" + macros[1].value.chars(), "B=2");
+}
+
+TEST_F(ProcessedMaterialTest, CustomMaterialFallbacks)
+{
+   eval("new Material(Plain) {};"
+        "new CustomMaterial(NeedsThree) { version = 3.0; fallback = Plain; };"
+        "new CustomMaterial(VersionZero) { version = 0; fallback = Plain; };"
+        "new CustomMaterial(Alone) { version = 0; };"
+        "new CustomMaterial(LoopA) { version = 0; };"
+        "new CustomMaterial(LoopB) { version = 0; fallback = LoopA; };"
+        "LoopA.fallback = LoopB;");
+   device().storeShaderModelVersion(2.0f);
+   struct FallbackCase
+   {
+      const char* name;
+      bool valid;
+      const char* drawnWith;
+   };
+   const FallbackCase cases[] = {
+       {"NeedsThree", true, "Plain"},
+       {"VersionZero", true, "Plain"},
+       {"Alone", false, "Alone"},
+   };
+   for (const FallbackCase& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      mCapture.clear();
+      MatInstance instance(*material(c.name));
+      EXPECT_EQ(instance.initFeatures(everything, &format), c.valid);
+      EXPECT_STREQ(instance.materialOf()->getName(), c.drawnWith);
+      EXPECT_TRUE(linesAt(2).empty());
+   }
+
+   // Fallbacks that point at each other end after eight steps with one error.
+   mCapture.clear();
+   MatInstance looping(*material("LoopA"));
+   EXPECT_FALSE(looping.initFeatures(everything, &format));
+   const std::vector<std::string> errors = linesAt(2);
+   ASSERT_EQ(errors.size(), 1u);
+   EXPECT_EQ(errors[0].rfind("Failed to initialize material 'Loop", 0), 0u);
+}
