@@ -40,4 +40,5 @@ PassData::PassData()
 {
    memset(targets, 0, sizeof(targets));
    memset(texKinds, 0, sizeof(texKinds));
+   memset(constHandles, 0, sizeof(constHandles));
 }

@@ -11,6 +11,8 @@
 
 class GFXCubemap;
 class NamedTexTarget;
+class GFXShaderConstBuffer;
+class GFXShaderConstHandle;
 class MaterialFeatureType;
 class ShaderFeatureConstHandles;
 
@@ -97,6 +99,10 @@ struct PassData
    S32 blendOp = 0;
    GFXStateBlockRef stateBlocks[NumStateBlocks];
    GFXShaderRef shader;
+   /// The pass's constant values, made from its shader.
+   StrongRefPtr<GFXShaderConstBuffer> constBuffer;
+   /// The shader's handles of the constants a pass writes, by PassConstant index (owned by the shader).
+   GFXShaderConstHandle* constHandles[64];
    /// Constant handles made by the pass's shader features; owned by the processed material.
    Vector<ShaderFeatureConstHandles*> featureConsts;
 };

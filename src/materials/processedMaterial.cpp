@@ -67,6 +67,60 @@ void setAlphaTestFrom(const Material& material, GFXRenderStateDesc& desc)
    desc.alphaTestFunc = GFXCmpGreaterEqual;
 }
 
+const char* const kPassConstantNames[PC_Count] = {
+    "$diffuseMaterialColor",
+    "$specularColor",
+    "$specularPower",
+    "$parallaxInfo",
+    "$fogData",
+    "$fogColor",
+    "$detailScale",
+    "$visibility",
+    "$alphaTestValue",
+    "$modelview",
+    "$worldViewOnly",
+    "$worldToCamera",
+    "$cameraToWorld",
+    "$worldToObj",
+    "$viewToObj",
+    "$objTrans",
+    "$eyePos",
+    "$eyePosWorld",
+    "$oneOverFarplane",
+    "$accumTime",
+    "$minnaertConstant",
+    "$subSurfaceParams",
+    "$diffuseAtlasParams",
+    "$bumpAtlasParams",
+    "$diffuseAtlasTileParams",
+    "$bumpAtlasTileParams",
+    "$detailBumpStrength",
+    "$viewProj",
+    "$nodeTransforms",
+    "$lineWidth",
+    "$teamColor",
+    "$_EmissionGain",
+    "$_EmissionColor",
+    "$_diffuseAlphaScale",
+};
+
+Point4F asPoint(const ColorF& color)
+{
+   return Point4F(color.red, color.green, color.blue, color.alpha);
+}
+
+/// Atlas parameters: 1 / cells across, 1 / cells down, cell size and the exponent of the cell size
+/// (floor(log2)); a layout of zero cells writes 0 rather than infinity.
+Point4F atlasParams(const Point2I& layout, S32 cellSize)
+{
+   const F32 size = F32(cellSize);
+   S32 exponent = 0;
+   if (size > 0.0f)
+      exponent = S32(floorf(log2f(size)));
+   return Point4F(layout.x ? 1.0f / F32(layout.x) : 0.0f, layout.y ? 1.0f / F32(layout.y) : 0.0f, size,
+                  F32(exponent));
+}
+
 bool isCubeKind(U8 kind)
 {
    return kind == TexKindCube || kind == TexKindSceneCube || kind == TexKindNormalizeCube;
@@ -511,6 +565,7 @@ bool ProcessedMaterial::createPass(PassData& pass, U32& texIndex, const ShaderFe
 
    PassData* made = new PassData(pass);
    mPasses.push_back(made);
+   lookUpHandles(*made);
 
    ShaderGenFeatureMgr& registry = ShaderGenFeatureMgr::get();
    for (U32 i = 0; i < registry.count(); i++)
@@ -698,7 +753,10 @@ bool ProcessedMaterial::preparePass(SceneRenderState* state, const SceneData& sc
    applyStateBlock(state, sceneData, pass);
    GFXDevice* device = GFXDevice::get();
    if (GFXShader* shader = mPasses[pass]->shader)
+   {
       device->applyShader(shader);
+      device->bindShaderConstBuffer(mPasses[pass]->constBuffer);
+   }
    else
    {
       device->useGenericShader(2);
@@ -799,4 +857,123 @@ void ProcessedMaterial::dumpPasses() const
       else
          Con::normalPrintf("  [%i] [NULL shader]", S32(i));
    }
+}
+
+void ProcessedMaterial::lookUpHandles(PassData& pass)
+{
+   GFXShader* shader = pass.shader;
+   if (!shader)
+      return;
+   pass.constBuffer = shader->newConstantBuffer();
+   for (U32 i = 0; i < PC_Count; i++)
+      pass.constHandles[i] = shader->handleByName(kPassConstantNames[i]);
+}
+
+GFXShaderConstBuffer* ProcessedMaterial::constBuffer(U32 pass) const
+{
+   return pass < mPasses.size() ? mPasses[pass]->constBuffer.get() : nullptr;
+}
+
+void ProcessedMaterial::applyTransforms(const MatrixF& world, const MatrixF& view, const MatrixF& projection,
+                                        U32 passIndex)
+{
+   GFXShaderConstBuffer* buffer = constBuffer(passIndex);
+   if (!buffer)
+      return;
+   GFXShaderConstHandle* const* handles = mPasses[passIndex]->constHandles;
+   MatrixF worldView = view;
+   worldView.mul(world);
+   MatrixF viewProj = projection;
+   viewProj.mul(view);
+   MatrixF modelview = viewProj;
+   modelview.mul(world);
+   buffer->setMatrix(handles[PC_Modelview], modelview);
+   buffer->setMatrix(handles[PC_ObjTrans], world);
+   buffer->setMatrix(handles[PC_WorldToCamera], view);
+   buffer->setMatrix(handles[PC_WorldViewOnly], worldView);
+   buffer->setMatrix(handles[PC_ViewProj], viewProj);
+   MatrixF inverse = world;
+   inverse.inverse();
+   buffer->setMatrix(handles[PC_WorldToObj], inverse);
+   inverse = view;
+   inverse.inverse();
+   buffer->setMatrix(handles[PC_CameraToWorld], inverse);
+   inverse = worldView;
+   inverse.inverse();
+   buffer->setMatrix(handles[PC_ViewToObj], inverse);
+}
+
+void ProcessedMaterial::applyNodeTransforms(const MatrixF* transforms, U32 count, U32 passIndex)
+{
+   if (GFXShaderConstBuffer* buffer = constBuffer(passIndex))
+      buffer->setMatrixArray(mPasses[passIndex]->constHandles[PC_NodeTransforms], transforms,
+                             count < MaxNodeTransforms ? count : MaxNodeTransforms, GFXConstFloat3x4);
+}
+
+void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const SceneData& sceneData,
+                                            U32 passIndex)
+{
+   GFXShaderConstBuffer* buffer = constBuffer(passIndex);
+   if (!buffer)
+      return;
+   PassData& pass = *mPasses[passIndex];
+   GFXShaderConstHandle* const* handles = pass.constHandles;
+   const Material& mat = *mMaterial;
+   const U32 stage = pass.stageNum;
+
+   buffer->setFloat3(handles[PC_FogData],
+                     Point3F(sceneData.fogDensity, sceneData.fogDensityOffset, sceneData.fogInverseHeight));
+   buffer->setFloat4(handles[PC_FogColor], asPoint(sceneData.fogColor));
+   if (MaterialManager* manager = MaterialManager::get())
+      buffer->setFloat(handles[PC_AccumTime], manager->totalTime());
+   buffer->setFloat(handles[PC_Visibility], sceneData.visibility);
+   buffer->setFloat(handles[PC_LineWidth], mat.mLineWidth[stage]);
+   buffer->setFloat4(handles[PC_DiffuseMaterialColor], asPoint(mat.mDiffuse[stage]));
+   buffer->setFloat4(handles[PC_TeamColor], Point4F(1.0f, 1.0f, 1.0f, 1.0f));
+   buffer->setFloat(handles[PC_EmissionGain], mat.mEmissionGain[stage]);
+
+   if (state)
+   {
+      const Point3F& camera = state->getCameraPosition();
+      buffer->setFloat3(handles[PC_EyePosWorld], camera);
+      Point3F eye = camera;
+      if (sceneData.objectToWorld)
+      {
+         MatrixF worldToObject = *sceneData.objectToWorld;
+         worldToObject.inverse();
+         worldToObject.mulP(eye);
+      }
+      buffer->setFloat3(handles[PC_EyePos], eye);
+   }
+
+   if (buffer->wasLost())
+      applyMaterialConstants(pass);
+}
+
+void ProcessedMaterial::applyMaterialConstants(PassData& pass)
+{
+   GFXShaderConstBuffer* buffer = pass.constBuffer;
+   GFXShaderConstHandle* const* handles = pass.constHandles;
+   const Material& mat = *mMaterial;
+   const U32 stage = pass.stageNum;
+   buffer->setFloat4(handles[PC_SpecularColor], asPoint(mat.mSpecular[stage]));
+   buffer->setFloat(handles[PC_SpecularPower], mat.mSpecularPower[stage]);
+   buffer->setFloat(handles[PC_ParallaxInfo], mat.mParallaxScale[stage]);
+   buffer->setFloat(handles[PC_MinnaertConstant], mat.mMinnaertConstant[stage]);
+   const ColorF& subSurface = mat.mSubSurfaceColor[stage];
+   buffer->setFloat4(handles[PC_SubSurfaceParams], Point4F(subSurface.red, subSurface.green, subSurface.blue,
+                                                           mat.mSubSurfaceRolloff[stage]));
+   buffer->setFloat2(handles[PC_DetailScale], mat.mDetailScale[stage]);
+   buffer->setFloat(handles[PC_DetailBumpStrength], mat.mDetailNormalMapStrength[stage]);
+   F32 alphaTest = F32(mat.mAlphaRef) / 255.0f;
+   alphaTest = alphaTest < 0.0f ? 0.0f : (alphaTest > 1.0f ? 1.0f : alphaTest);
+   buffer->setFloat(handles[PC_AlphaTestValue], alphaTest);
+   const Point4F atlas = atlasParams(mat.mCellLayout[stage], mat.mCellSize[stage]);
+   buffer->setFloat4(handles[PC_DiffuseAtlasParams], atlas);
+   buffer->setFloat4(handles[PC_BumpAtlasParams], atlas);
+   const Point4F tile(F32(mat.mCellIndex[stage].x), F32(mat.mCellIndex[stage].y), 0.0f, 0.0f);
+   buffer->setFloat4(handles[PC_DiffuseAtlasTileParams], tile);
+   buffer->setFloat4(handles[PC_BumpAtlasTileParams], tile);
+   buffer->setFloat(handles[PC_DiffuseAlphaScale], mat.mDiffuseAlphaScale[stage]);
+   buffer->setFloat4(handles[PC_EmissionColor], asPoint(mat.mEmissionColor[stage]));
 }

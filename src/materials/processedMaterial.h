@@ -12,6 +12,7 @@
 #include "gfx/gfxStructs.h"
 #include "gfx/gfxTextureHandle.h"
 #include "materials/materialPassData.h"
+#include "math/mMatrix.h"
 #include "shaderGeneration/featureSet.h"
 
 class GFXTexProfile;
@@ -21,6 +22,46 @@ class MatInstance;
 class SceneRenderState;
 struct GFXShaderMacro;
 struct SceneData;
+
+/// The constants a pass writes, as indices into PassData::constHandles.
+enum PassConstant
+{
+   PC_DiffuseMaterialColor,
+   PC_SpecularColor,
+   PC_SpecularPower,
+   PC_ParallaxInfo,
+   PC_FogData,
+   PC_FogColor,
+   PC_DetailScale,
+   PC_Visibility,
+   PC_AlphaTestValue,
+   PC_Modelview,
+   PC_WorldViewOnly,
+   PC_WorldToCamera,
+   PC_CameraToWorld,
+   PC_WorldToObj,
+   PC_ViewToObj,
+   PC_ObjTrans,
+   PC_EyePos,
+   PC_EyePosWorld,
+   PC_OneOverFarplane,
+   PC_AccumTime,
+   PC_MinnaertConstant,
+   PC_SubSurfaceParams,
+   PC_DiffuseAtlasParams,
+   PC_BumpAtlasParams,
+   PC_DiffuseAtlasTileParams,
+   PC_BumpAtlasTileParams,
+   PC_DetailBumpStrength,
+   PC_ViewProj,
+   PC_NodeTransforms,
+   PC_LineWidth,
+   PC_TeamColor,
+   PC_EmissionGain,
+   PC_EmissionColor,
+   PC_DiffuseAlphaScale,
+   PC_Count,
+};
 
 class ProcessedMaterial
 {
@@ -40,6 +81,17 @@ public:
    virtual bool build(const ShaderFeatureSet& requested, const GFXVertFormat* vertexFormat,
                       const FeatureAdjust& adjust = FeatureAdjust());
    bool hasPass(U32 pass) const { return pass < mPasses.size(); }
+   /// Skinned meshes write at most this many node transforms.
+   static const U32 MaxNodeTransforms = 70;
+
+   /// The object's transforms: the combined ones for the vertex stage, inverses for eye vectors.
+   virtual void applyTransforms(const MatrixF& world, const MatrixF& view, const MatrixF& projection,
+                                U32 pass);
+   virtual void applyNodeTransforms(const MatrixF* transforms, U32 count, U32 pass);
+   /// Fog, visibility, time and eye position of the draw.
+   virtual void applySceneConstants(const SceneRenderState* state, const SceneData& sceneData, U32 pass);
+   /// The pass's constant buffer; null without one.
+   GFXShaderConstBuffer* constBuffer(U32 pass) const;
    /// Applies the pass's state block, shader and textures; false past the last pass.
    virtual bool preparePass(SceneRenderState* state, const SceneData& sceneData, U32 pass);
    virtual void bindTextures(SceneRenderState* state, const SceneData& sceneData, U32 pass);
@@ -84,6 +136,9 @@ protected:
    /// Prints a build error once per material: the same material built again stays quiet.
    void reportOnce(const char* message) const;
    void clearPasses();
+   void lookUpHandles(PassData& pass);
+   /// Material values of the pass's stage; written when the buffer's values were lost.
+   void applyMaterialConstants(PassData& pass);
 
    Material* mMaterial;
    Vector<PassData*> mPasses;

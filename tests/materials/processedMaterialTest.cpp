@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -547,4 +548,145 @@ TEST_F(ProcessedMaterialTest, CustomMaterialFallbacks)
    const std::vector<std::string> errors = linesAt(2);
    ASSERT_EQ(errors.size(), 1u);
    EXPECT_EQ(errors[0].rfind("Failed to initialize material 'Loop", 0), 0u);
+}
+
+namespace
+{
+/// A handle to one named constant of the fake shader; every name is valid, arrays hold 16 elements.
+class NamedHandle : public GFXShaderConstHandle
+{
+public:
+   explicit NamedHandle(const String& name) : mName(name) { mValid = true; }
+   const String& name() const override { return mName; }
+   GFXConstType constType() const override { return GFXConstFloat4; }
+   U32 arraySize() const override { return 16; }
+   S32 samplerRegister() const override { return -1; }
+
+private:
+   String mName;
+};
+
+/// Keeps the last values written to each constant by name.
+class RecordedConstants : public GFXShaderConstBuffer
+{
+public:
+   GFXShader* shader() override { return nullptr; }
+   void setFloat(GFXShaderConstHandle* h, F32 v) override { put(h, {v}); }
+   void setFloat2(GFXShaderConstHandle* h, const Point2F& v) override { put(h, {v.x, v.y}); }
+   void setFloat3(GFXShaderConstHandle* h, const Point3F& v) override { put(h, {v.x, v.y, v.z}); }
+   void setFloat4(GFXShaderConstHandle* h, const Point4F& v) override { put(h, {v.x, v.y, v.z, v.w}); }
+   void setMatrix(GFXShaderConstHandle* h, const MatrixF& m, GFXConstType) override
+   {
+      put(h, std::vector<F32>(m.m, m.m + 16));
+   }
+   void setMatrixArray(GFXShaderConstHandle* h, const MatrixF*, U32 count, GFXConstType) override
+   {
+      put(h, {F32(count)});
+   }
+   bool wasLost() const override { return lost; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override { return String(); }
+
+   std::map<std::string, std::vector<F32>> values;
+   bool lost = true;
+
+private:
+   void put(GFXShaderConstHandle* h, std::vector<F32> v)
+   {
+      if (h)
+         values[h->name().chars()] = std::move(v);
+   }
+};
+
+class UniformShader : public GFXShader
+{
+public:
+   ~UniformShader() override
+   {
+      for (NamedHandle* handle : mHandles)
+         delete handle;
+   }
+   GFXShaderConstBuffer* newConstantBuffer() override { return buffer = new RecordedConstants; }
+   const Vector<GFXShaderConstDesc>& constantDescList() const override { return mDescs; }
+   GFXShaderConstHandle* handleByName(const String& name) override
+   {
+      mHandles.push_back(new NamedHandle(name));
+      return mHandles.back();
+   }
+   U32 constantAlignment(GFXConstType) const override { return 16; }
+   bool init() override { return true; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+
+   RecordedConstants* buffer = nullptr;
+
+private:
+   Vector<GFXShaderConstDesc> mDescs;
+   std::vector<NamedHandle*> mHandles;
+};
+
+/// A processed material with one pass on the fake shader.
+class OnePassMaterial : public ProcessedMaterial
+{
+public:
+   explicit OnePassMaterial(Material& material) : ProcessedMaterial(material)
+   {
+      PassData* pass = new PassData;
+      pass->shader = shader = new UniformShader;
+      mPasses.push_back(pass);
+      lookUpHandles(*pass);
+   }
+   UniformShader* shader;
+};
+} // namespace
+
+TEST_F(ProcessedMaterialTest, PassConstantsFromTheMaterialAndTheDraw)
+{
+   Material* m = makeMaterial("Constants");
+   m->mAlphaRef = 300;
+   m->mCellLayout[0] = Point2I(4, 0);
+   m->mCellSize[0] = 100;
+   m->mDiffuse[0] = ColorF(0.25f, 0.5f, 0.75f, 1.0f);
+   OnePassMaterial processed(*m);
+   RecordedConstants& constants = *processed.shader->buffer;
+
+   SceneData data;
+   data.init(nullptr);
+   data.visibility = 0.5f;
+   data.fogDensity = 0.1f;
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$alphaTestValue"], std::vector<F32>{1.0f});
+   // A zero cell count writes 0, never infinity; the exponent of 100 is 6.
+   EXPECT_EQ(constants.values["$diffuseAtlasParams"], (std::vector<F32>{0.25f, 0.0f, 100.0f, 6.0f}));
+   EXPECT_EQ(constants.values["$diffuseMaterialColor"], (std::vector<F32>{0.25f, 0.5f, 0.75f, 1.0f}));
+   EXPECT_EQ(constants.values["$visibility"], std::vector<F32>{0.5f});
+   EXPECT_EQ(constants.values["$teamColor"], (std::vector<F32>{1.0f, 1.0f, 1.0f, 1.0f}));
+   EXPECT_FLOAT_EQ(constants.values["$fogData"][0], 0.1f);
+
+   // Material values are written only while the buffer's values are lost.
+   constants.values.clear();
+   constants.lost = false;
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values.count("$alphaTestValue"), 0u);
+   EXPECT_EQ(constants.values.count("$visibility"), 1u);
+
+   // Node transforms stop at 70.
+   std::vector<MatrixF> nodes(100);
+   processed.applyNodeTransforms(nodes.data(), 100, 0);
+   EXPECT_EQ(constants.values["$nodeTransforms"], std::vector<F32>{70.0f});
+   processed.applyNodeTransforms(nodes.data(), 3, 0);
+   EXPECT_EQ(constants.values["$nodeTransforms"], std::vector<F32>{3.0f});
+
+   // The modelview is projection x view x world.
+   MatrixF world, view, projection;
+   world.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   view.setPosition(Point3F(0.0f, 0.0f, -10.0f));
+   projection.scale(Point3F(2.0f, 2.0f, 2.0f));
+   processed.applyTransforms(world, view, projection, 0);
+   MatrixF expected = projection;
+   expected.mul(view);
+   expected.mul(world);
+   EXPECT_EQ(constants.values["$modelview"], std::vector<F32>(expected.m, expected.m + 16));
+   EXPECT_EQ(constants.values["$objTrans"], std::vector<F32>(world.m, world.m + 16));
 }
