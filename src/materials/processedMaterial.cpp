@@ -780,7 +780,6 @@ void ProcessedMaterial::bindTextures(SceneRenderState*, const SceneData& sceneDa
    {
       switch (pass.texKinds[i])
       {
-      case TexKindNone:
       case TexKindDynamicLight:
       case TexKindDynamicLightMask:
          break;
@@ -813,6 +812,7 @@ void ProcessedMaterial::bindTextures(SceneRenderState*, const SceneData& sceneDa
          break;
       }
       default:
+         // The texture features write no kind, so a slot of kind none binds its own texture.
          device->bindTexture(i, pass.textures[i]);
          break;
       }

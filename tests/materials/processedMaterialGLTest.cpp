@@ -2,6 +2,7 @@
 
 #include "materials/processedMaterial.h"
 
+#include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/glTestSupport.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
@@ -15,6 +16,17 @@
 
 namespace
 {
+/// A processed material drawing a stage-0 diffuse texture handed in by the test.
+class TexturedMaterial : public ProcessedMaterial
+{
+public:
+   TexturedMaterial(Material& material, GFXTextureObject* texture) : ProcessedMaterial(material)
+   {
+      mStages[0].setTex(MFT_DiffuseMap, texture);
+   }
+   void loadStageTextures() override { mStageTexturesLoaded = true; }
+};
+
 class MaterialGL : public GLTest::GLFixture
 {
 protected:
@@ -71,6 +83,13 @@ protected:
       }
    }
 
+   /// The window pixel at (x, y), top row first.
+   static GLTest::Rgb pixel(GBitmap* frame, U32 x, U32 y)
+   {
+      const U8* at = frame->getAddress(x, y);
+      return GLTest::Rgb{at[0], at[1], at[2]};
+   }
+
    VL2Test::TempFolder mCache;
    std::unique_ptr<ShaderGen> mGenerator;
    bool mOwnsManager = false;
@@ -98,4 +117,55 @@ TEST_F(MaterialGL, DiffuseColourReachesThePixels)
           return x < U32(half) ? GLTest::Rgb{51, 153, 102} : GLTest::Rgb{0, 0, 0};
        },
        1);
+}
+
+TEST_F(MaterialGL, DiffuseMapFiltersBetweenTexelCentres)
+{
+   // Rows from the bottom of the quad up: red green, then blue white.
+   GBitmap* checker = new GBitmap(2, 2, false, GFXFormatR8G8B8);
+   const U8 texels[2][2][3] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
+   for (U32 y = 0; y < 2; y++)
+      for (U32 x = 0; x < 2; x++)
+         memcpy(checker->getAddress(x, y), texels[y][x], 3);
+   GFXTexHandle texture = GFXTexHandle::fromBitmap(checker, &GFXDefaultStaticDiffuseProfile, true);
+   ASSERT_TRUE(bool(texture));
+
+   Material material;
+   material.mDoubleSided = true;
+   TexturedMaterial processed(material, texture);
+   ShaderFeatureSet requested;
+   requested.insert(MFT_VertTransform);
+   requested.insert(MFT_DiffuseMap);
+   ASSERT_TRUE(processed.build(requested, GFXVertexPNT::format()));
+   ASSERT_EQ(processed.getNumPasses(), 1u);
+   EXPECT_EQ(processed.getPass(0)->textures[0].get(), texture.get());
+
+   mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+   drawLeftHalf(processed);
+   GBitmap* frame = readFrame();
+   ASSERT_NE(frame, nullptr);
+   const U32 w = U32(windowWidth()), h = U32(windowHeight());
+   // Linear filtering between the texel centres (u and v from 0.25 to 0.75): the expected colour
+   // is the bilinear blend of the four texels at the pixel's centre.
+   const U32 xs[] = {9, 16, 23};
+   const U32 ys[] = {13, 24, 34};
+   for (U32 x : xs)
+      for (U32 y : ys)
+      {
+         const F32 u = (F32(x) + 0.5f) / F32(w / 2);
+         const F32 v = 1.0f - (F32(y) + 0.5f) / F32(h);
+         const F32 fu = u * 2.0f - 0.5f, fv = v * 2.0f - 0.5f;
+         const GLTest::Rgb got = pixel(frame, x, y);
+         const int channels[3] = {got.r, got.g, got.b};
+         for (U32 c = 0; c < 3; c++)
+         {
+            const F32 bottom = texels[0][0][c] * (1.0f - fu) + texels[0][1][c] * fu;
+            const F32 top = texels[1][0][c] * (1.0f - fu) + texels[1][1][c] * fu;
+            EXPECT_NEAR(channels[c], bottom * (1.0f - fv) + top * fv, 1.0f)
+                << x << "," << y << " channel " << c;
+         }
+      }
+   const GLTest::Rgb outside = pixel(frame, w * 3 / 4, h / 2);
+   EXPECT_EQ(outside.r + outside.g + outside.b, 0);
+   delete frame;
 }
