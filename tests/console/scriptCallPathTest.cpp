@@ -7,10 +7,27 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 using ScriptRunTest::ScriptFixture;
+
+namespace
+{
+struct ScriptCase
+{
+   const char* script;
+   const char* expected;
+};
+
+/// Evaluates each script and expects its result.
+void expectResults(std::initializer_list<ScriptCase> cases)
+{
+   for (const ScriptCase& c : cases)
+      EXPECT_EQ(std::string(Con::evaluateScript(c.script)), c.expected) << c.script;
+}
+} // namespace
 
 TEST_F(ScriptFixture, NumbersPassedThroughCallsReadBackAsTheSameTexts)
 {
@@ -168,12 +185,7 @@ TEST_F(ScriptFixture, NumberVariablesReadAsTheirTexts)
 {
    // Locals and globals holding numbers, read back as text: integers as they print, floats with
    // six significant digits, negative zero with its sign.
-   struct Case
-   {
-      const char* script;
-      const char* expected;
-   };
-   const Case cases[] = {
+   expectResults({
        {"%v = 5; return %v @ \"\";", "5"},
        {"%v = -7; return %v @ \"\";", "-7"},
        {"%v = 2147483647; return \"<\" @ %v;", "<2147483647"},
@@ -186,20 +198,13 @@ TEST_F(ScriptFixture, NumberVariablesReadAsTheirTexts)
        {"%v = 3; %v++; return %v @ %v;", "44"},
        {"$CallPathNumber = 1 / 4; return $CallPathNumber @ \"\";", "0.25"},
        {"$CallPathNumber = 9; return $CallPathNumber @ \"\";", "9"},
-   };
-   for (const Case& c : cases)
-      EXPECT_EQ(eval(c.script), c.expected) << c.script;
+   });
 }
 
 TEST_F(ScriptFixture, ComparisonsBranchAndYieldValuesAlike)
 {
    // Comparisons feeding a branch, a loop test at either end, and a value.
-   struct Case
-   {
-      const char* script;
-      const char* expected;
-   };
-   const Case cases[] = {
+   expectResults({
        {"if (1 < 2) return \"yes\"; return \"no\";", "yes"},
        {"if (2 < 1) return \"yes\"; return \"no\";", "no"},
        {"if (!(3 >= 3)) return \"yes\"; return \"no\";", "no"},
@@ -214,9 +219,7 @@ TEST_F(ScriptFixture, ComparisonsBranchAndYieldValuesAlike)
        {"return (2 < 1) && (1 < 3);", "0"},
        {"%x = \"nan\" + 0; if (%x < 1) return \"less\"; return \"not\";", "not"},
        {"%x = \"nan\" + 0; if (!(%x >= 1)) return \"less\"; return \"not\";", "less"},
-   };
-   for (const Case& c : cases)
-      EXPECT_EQ(eval(c.script), c.expected) << c.script;
+   });
 }
 
 TEST_F(ScriptFixture, FramesReusedAtEveryDepthStartEmpty)
