@@ -118,7 +118,7 @@ FMOD_RESULT FMODAudioGrabber::readCallback(FMOD_DSP_STATE* state, float* in, flo
       for (unsigned int frame = 0; frame < length; ++frame)
          for (int c = 0; c < outChannels; ++c)
             out[size_t(frame) * size_t(outChannels) + size_t(c)] =
-               c < inChannels ? in[size_t(frame) * size_t(inChannels) + size_t(c)] : 0.0f;
+                c < inChannels ? in[size_t(frame) * size_t(inChannels) + size_t(c)] : 0.0f;
    // The grabber comes with the call: asking FMOD for it under the FMOD lock could wait for the
    // main thread while it waits for this mixer.
    FMODAudioGrabber* grabber = state ? static_cast<FMODAudioGrabber*>(state->plugindata) : nullptr;
@@ -148,7 +148,8 @@ FMOD_DSP* FMODAudioGrabber::createDSP()
       return nullptr;
    }
    FMODCall(f->FMOD_DSP_SetBypass, dsp, 0);
-   result = FMODCall(f->FMOD_System_AddDSP, SFXFMODDevice::fmodSystem, dsp, static_cast<FMOD_DSPCONNECTION**>(nullptr));
+   result = FMODCall(f->FMOD_System_AddDSP, SFXFMODDevice::fmodSystem, dsp,
+                     static_cast<FMOD_DSPCONNECTION**>(nullptr));
    if (result != FMOD_OK)
       SFXFMODDevice::reportInitError("SFXFMODDevice::init - failed to register DSP", result);
    return dsp;

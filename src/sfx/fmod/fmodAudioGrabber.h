@@ -29,8 +29,8 @@ public:
    FMOD_DSP* createDSP();
 
    /// The read callback of the unit.
-   static FMOD_RESULT readCallback(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels,
-                                   int outChannels);
+   static FMOD_RESULT readCallback(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length,
+                                   int inChannels, int outChannels);
 
    U32 getReadPos() const { return mReadPos; }
    U32 getWritePos() const { return mWritePos; }

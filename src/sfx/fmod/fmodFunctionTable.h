@@ -39,8 +39,7 @@ public:
 extern Mutex* fmodMutex;
 
 /// Calls an FMOD function under fmodMutex; FMOD_ERR_UNINITIALIZED when the slot is empty.
-template <typename Function, typename... Args>
-FMOD_RESULT FMODCall(Function function, Args... args)
+template<typename Function, typename... Args> FMOD_RESULT FMODCall(Function function, Args... args)
 {
    if (!function)
       return FMOD_ERR_UNINITIALIZED;

@@ -12,8 +12,9 @@
 namespace
 {
 /// Extensions tried, in order, for a file FMOD does not load under its own name.
-const char* const kExtensions[] = {"",    "aiff", "asf", "asx", "dls", "flac", "fsb", "it",  "m3u", "mid", "mod",
-                                   "mp2", "mp3",  "ogg", "pls", "s3m", "vag",  "wav", "wax", "wma", "xm"};
+const char* const kExtensions[] = {"",    "aiff", "asf", "asx", "dls", "flac", "fsb",
+                                   "it",  "m3u",  "mid", "mod", "mp2", "mp3",  "ogg",
+                                   "pls", "s3m",  "vag", "wav", "wax", "wma",  "xm"};
 
 const FModFunctionTable& functions()
 {
@@ -101,9 +102,11 @@ SFXFMODBuffer::SFXFMODBuffer(const ThreadSafeRef<SFXStream>& stream, SFXDescript
    FMODCall(functions().FMOD_Sound_GetMode, mSound, &mMode);
 }
 
-SFXFMODBuffer::SFXFMODBuffer(const String& fileName, SFXDescription* description) : SFXWrapAroundBuffer(description)
+SFXFMODBuffer::SFXFMODBuffer(const String& fileName, SFXDescription* description)
+    : SFXWrapAroundBuffer(description)
 {
-   U32 mode = (description->mUseHardware ? FMOD_HARDWARE : FMOD_SOFTWARE) | (description->mIs3D ? FMOD_3D : FMOD_2D);
+   U32 mode =
+       (description->mUseHardware ? FMOD_HARDWARE : FMOD_SOFTWARE) | (description->mIs3D ? FMOD_3D : FMOD_2D);
    if (description->mIsStreaming)
    {
       mode |= FMOD_CREATESTREAM;
@@ -111,8 +114,9 @@ SFXFMODBuffer::SFXFMODBuffer(const String& fileName, SFXDescription* description
    }
 
    FMOD_SOUND* sound = nullptr;
-   FMOD_RESULT result = FMODCall(functions().FMOD_System_CreateSound, SFXFMODDevice::fmodSystem, fileName.chars(),
-                                 mode, static_cast<FMOD_CREATESOUNDEXINFO*>(nullptr), &sound);
+   FMOD_RESULT result =
+       FMODCall(functions().FMOD_System_CreateSound, SFXFMODDevice::fmodSystem, fileName.chars(), mode,
+                static_cast<FMOD_CREATESOUNDEXINFO*>(nullptr), &sound);
    for (U32 i = 0; result != FMOD_OK && i < sizeof(kExtensions) / sizeof(kExtensions[0]); ++i)
    {
       Korvex::Path candidate(fileName);
@@ -121,7 +125,8 @@ SFXFMODBuffer::SFXFMODBuffer(const String& fileName, SFXDescription* description
       if (!Korvex::FS::fileExists(candidate) || !Korvex::FS::nativePathFor(candidate, native))
          continue;
       result = FMODCall(functions().FMOD_System_CreateSound, SFXFMODDevice::fmodSystem,
-                        native.fullPathString().chars(), mode, static_cast<FMOD_CREATESOUNDEXINFO*>(nullptr), &sound);
+                        native.fullPathString().chars(), mode, static_cast<FMOD_CREATESOUNDEXINFO*>(nullptr),
+                        &sound);
    }
    if (result != FMOD_OK)
    {
@@ -147,8 +152,9 @@ SFXFMODBuffer::~SFXFMODBuffer()
    if (mSound)
    {
       FMOD_RESULT result = FMODCall(functions().FMOD_Sound_Release, mSound);
-      AssertFatal(result == FMOD_OK, formatToScratch("%s: %s", "SFXFMODBuffer::~SFXFMODBuffer - Failed to release a sound!",
-                                                     FMODErrorString(result)));
+      AssertFatal(result == FMOD_OK,
+                  formatToScratch("%s: %s", "SFXFMODBuffer::~SFXFMODBuffer - Failed to release a sound!",
+                                  FMODErrorString(result)));
    }
 }
 
@@ -166,8 +172,8 @@ bool SFXFMODBuffer::copyData(U32 offset, const U8* data, U32 count)
    void* first = nullptr;
    void* second = nullptr;
    U32 firstLength = 0, secondLength = 0;
-   FMOD_RESULT result =
-      FMODCall(functions().FMOD_Sound_Lock, mSound, offset, count, &first, &second, &firstLength, &secondLength);
+   FMOD_RESULT result = FMODCall(functions().FMOD_Sound_Lock, mSound, offset, count, &first, &second,
+                                 &firstLength, &secondLength);
    if (result != FMOD_OK)
    {
       Con::errorPrintf("SFXFMODBuffer::_copyData - failed to lock a sound buffer! (%d)", result);
@@ -177,9 +183,11 @@ bool SFXFMODBuffer::copyData(U32 offset, const U8* data, U32 count)
    U32 firstCopy = firstLength < count ? firstLength : count;
    std::memcpy(first, data, firstCopy);
    if (second && secondLength && count > firstCopy)
-      std::memcpy(second, data + firstCopy, secondLength < count - firstCopy ? secondLength : count - firstCopy);
+      std::memcpy(second, data + firstCopy,
+                  secondLength < count - firstCopy ? secondLength : count - firstCopy);
    result = FMODCall(functions().FMOD_Sound_Unlock, mSound, first, second, firstLength, secondLength);
-   AssertFatal(result == FMOD_OK, formatToScratch("%s: %s", "Failed to unlock sound buffer!", FMODErrorString(result)));
+   AssertFatal(result == FMOD_OK,
+               formatToScratch("%s: %s", "Failed to unlock sound buffer!", FMODErrorString(result)));
    return true;
 }
 

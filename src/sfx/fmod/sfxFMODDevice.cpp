@@ -34,15 +34,15 @@ struct CapsName
    const char* name;
 };
 const CapsName kCapsNames[] = {
-   {0x1, "HARDWARE"},
-   {0x2, "HARDWARE_EMULATED"},
-   {0x4, "OUTPUT_MULTICHANNEL"},
-   {0x8, "OUTPUT_FORMAT_PCM8"},
-   {0x10, "OUTPUT_FORMAT_PCM16"},
-   {0x20, "OUTPUT_FORMAT_PCM24"},
-   {0x40, "OUTPUT_FORMAT_PCM32"},
-   {0x80, "OUTPUT_FORMAT_PCMFLOAT"},
-   {0x2000, "REVERB_LIMITED"},
+    {0x1, "HARDWARE"},
+    {0x2, "HARDWARE_EMULATED"},
+    {0x4, "OUTPUT_MULTICHANNEL"},
+    {0x8, "OUTPUT_FORMAT_PCM8"},
+    {0x10, "OUTPUT_FORMAT_PCM16"},
+    {0x20, "OUTPUT_FORMAT_PCM24"},
+    {0x40, "OUTPUT_FORMAT_PCM32"},
+    {0x80, "OUTPUT_FORMAT_PCMFLOAT"},
+    {0x2000, "REVERB_LIMITED"},
 };
 } // namespace
 
@@ -128,7 +128,7 @@ bool SFXFMODDevice::_init()
    U32 caps = 0;
    S32 speakerMode = 0;
    FMOD_RESULT result =
-      FMODCall(f.FMOD_System_GetDriverCaps, fmodSystem, 0, &caps, static_cast<int*>(nullptr), &speakerMode);
+       FMODCall(f.FMOD_System_GetDriverCaps, fmodSystem, 0, &caps, static_cast<int*>(nullptr), &speakerMode);
    if (result != FMOD_OK)
    {
       reportInitError("SFXFMODDevice::init - Failed to get driver caps", result);
@@ -170,8 +170,8 @@ bool SFXFMODDevice::_init()
    for (;;)
    {
       if (fmodEventSystem)
-         result = FMODCall(f.FMOD_EventSystem_Init, fmodEventSystem, NumChannels, flags, static_cast<void*>(nullptr),
-                           0u);
+         result = FMODCall(f.FMOD_EventSystem_Init, fmodEventSystem, NumChannels, flags,
+                           static_cast<void*>(nullptr), 0u);
       else
          result = FMODCall(f.FMOD_System_Init, fmodSystem, NumChannels, flags, static_cast<void*>(nullptr));
       if (result != FMOD_ERR_OUTPUT_CREATEBUFFER || retried)
@@ -207,8 +207,8 @@ bool SFXFMODDevice::_init()
 
    if (!Con::readBoolVariable("$_forceAllMainThread", false))
    {
-      ThreadSafeRef<AsyncUpdateThread> thread(
-         new AsyncPeriodicUpdateThread("FMOD Update Thread", &SFXInternal::getUpdateList(), updateInterval()));
+      ThreadSafeRef<AsyncUpdateThread> thread(new AsyncPeriodicUpdateThread(
+          "FMOD Update Thread", &SFXInternal::getUpdateList(), updateInterval()));
       SFXInternal::getUpdateThread() = thread;
       thread->start();
    }
@@ -294,14 +294,15 @@ void SFXFMODDevice::setReverb(const SFXReverbProperties& reverb)
 
 FMOD_REVERB_PROPERTIES SFXFMODDevice::offReverb()
 {
-   return FMOD_REVERB_PROPERTIES{0,      -1,     1.0f,   -10000, -10000,  0,       1.0f,   1.0f, 1.0f, -2602,
-                                 0.007f, 200,    0.011f, 0.25f,  0.0f,    5000.0f, 250.0f, 0.0f, 0.0f, 0x33F};
+   return FMOD_REVERB_PROPERTIES{0,      -1,  1.0f,   -10000, -10000, 0,       1.0f,   1.0f, 1.0f, -2602,
+                                 0.007f, 200, 0.011f, 0.25f,  0.0f,   5000.0f, 250.0f, 0.0f, 0.0f, 0x33F};
 }
 
 void SFXFMODDevice::resetReverb()
 {
    FMOD_REVERB_PROPERTIES off = offReverb();
-   FMODCall(fmodFunctions->FMOD_System_SetReverbProperties, fmodSystem, static_cast<const FMOD_REVERB_PROPERTIES*>(&off));
+   FMODCall(fmodFunctions->FMOD_System_SetReverbProperties, fmodSystem,
+            static_cast<const FMOD_REVERB_PROPERTIES*>(&off));
 }
 
 void SFXFMODDevice::setNumListeners(U32 count)
@@ -326,12 +327,14 @@ void SFXFMODDevice::update()
    if (fmodEventSystem)
    {
       FMOD_RESULT result = FMODCall(fmodFunctions->FMOD_EventSystem_Update, fmodEventSystem);
-      AssertFatal(result == FMOD_OK, formatToScratch("%s: %s", "Failed to update event system!", FMODErrorString(result)));
+      AssertFatal(result == FMOD_OK,
+                  formatToScratch("%s: %s", "Failed to update event system!", FMODErrorString(result)));
    }
    else
    {
       FMOD_RESULT result = FMODCall(fmodFunctions->FMOD_System_Update, fmodSystem);
-      AssertFatal(result == FMOD_OK, formatToScratch("%s: %s", "Failed to update system!", FMODErrorString(result)));
+      AssertFatal(result == FMOD_OK,
+                  formatToScratch("%s: %s", "Failed to update system!", FMODErrorString(result)));
    }
 }
 
@@ -345,7 +348,8 @@ VideoAudioGrabber* SFXFMODDevice::getAudioGrabber()
 void SFXFMODDevice::updateMemoryStatistics()
 {
    U32 used = 0;
-   FMODCall(fmodFunctions->FMOD_System_GetMemoryInfo, fmodSystem, 0xFFFFFFFFu, 0u, &used, static_cast<void*>(nullptr));
+   FMODCall(fmodFunctions->FMOD_System_GetMemoryInfo, fmodSystem, 0xFFFFFFFFu, 0u, &used,
+            static_cast<void*>(nullptr));
    SFXFMODProvider::smCoreMem = S32(used);
    if (fmodEventSystem)
    {

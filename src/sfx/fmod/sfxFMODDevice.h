@@ -23,7 +23,8 @@ public:
    static const FModFunctionTable* fmodFunctions;
    static SFXFMODDevice* currentDevice;
 
-   SFXFMODDevice(SFXProvider* provider, const FModFunctionTable* functions, S32 driverIndex, const String& name);
+   SFXFMODDevice(SFXProvider* provider, const FModFunctionTable* functions, S32 driverIndex,
+                 const String& name);
    ~SFXFMODDevice() override;
 
    /// Starts FMOD; false (with an error line) when a step fails.

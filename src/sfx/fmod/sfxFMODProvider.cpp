@@ -67,45 +67,57 @@ void SFXFMODProvider::setLibraryFolder(const String& folder)
 SFXFMODProvider::SFXFMODProvider() : SFXProvider("FMOD")
 {
    if (!fmodMutex)
+   {
       fmodMutex = new Mutex();
+      mOwnsMutex = true;
+   }
    InternTable::createGlobal();
    smDSoundHRTF = gInternTable->intern("full");
    smPluginPath = gInternTable->emptyEntry();
 
-   Con::bindTypedVariable("$SFX::Device::fmodNumEventSources", TypeS32, &smNumEventSources,
-                          "The current number of SFXFMODEventSource instances in the system.\nThis tells the number "
-                          "of sounds in the system that are currently playing FMOD Designer events.\n\n@note Only "
-                          "relevant if an %FMOD sound device is used.\n\n@ingroup SFXFMOD");
-   Con::bindTypedVariable("$SFX::Device::fmodCoreMem", TypeS32, &smCoreMem,
-                          "Current number of bytes allocated by the core %FMOD sound system.\n\n@note Only relevant "
-                          "if an %FMOD sound device is used.\n\n@ingroup SFXFMOD");
-   Con::bindTypedVariable("$SFX::Device::fmodEventMem", TypeS32, &smEventMem,
-                          "Current number of bytes allocated by the %FMOD Designer event system.\n\n@note Only "
-                          "relevant if an %FMOD sound device is used and the FMOD event DLL is loaded.\n\n@ingroup "
-                          "SFXFMOD");
-   Con::bindTypedVariable("$pref::SFX::FMOD::disableSoftware", TypeBool, &smDisableSoftware,
-                          "Whether to disable the %FMOD software mixer to conserve memory.\nAll sounds not created "
-                          "with SFXDescription::useHardware or using DSP effects will fail to load.\n\n@note Only "
-                          "applies when using an %FMOD sound device.\n\n@ingroup SFXFMOD");
-   Con::bindTypedVariable("$pref::SFX::FMOD::useSoftwareHRTF", TypeBool, &smUseSoftwareHRTF,
-                          "Whether to enable HRTF in %FMOD's software mixer.\nThis will add a lowpass filter effect "
-                          "to the DSP effect chain of all sounds mixed in software.\n\n@note Only applies when using "
-                          "an %FMOD sound device.\n\n@ingroup SFXFMOD");
-   Con::bindTypedVariable("$pref::SFX::FMOD::useSoftwareReverbLowmem", TypeBool, &smUseSoftwareReverbLowmem,
-                          "If true, %FMOD's SFX reverb is run using 22/24kHz delay buffers, halving the memory "
-                          "required.\n\n@note Only applies when using an %FMOD sound device.\n\n@ingroup SFXFMOD");
-   Con::bindTypedVariable("$pref::SFX::FMOD::enableProfile", TypeBool, &smEnableProfile,
-                          "Whether to enable support for %FMOD's profiler.\n\n@note Only applies when using an %FMOD "
-                          "sound device.\n\n@ref FMOD_profiler\n\n@ingroup SFXFMOD");
-   Con::bindTypedVariable("$pref::SFX::FMOD::DSoundHRTF", TypeString, &smDSoundHRTF,
-                          "The type of HRTF to use for hardware-mixed 3D sounds when %FMOD is using DirectSound for "
-                          "sound output and hardware-acceleration is not available.\n\nOptions are\n- \"none\": "
-                          "simple stereo panning/doppler/attenuation\n- \"light\": slightly higher quality than "
-                          "\"none\"\n- \"full\": full quality 3D playback\n\n@note Only applies when using an %FMOD "
-                          "sound device.\n\n@ingroup SFXFMOD");
-   Con::bindTypedVariable("$pref::SFX::FMOD::pluginPath", TypeString, &smPluginPath,
-                          "%Path to additional %FMOD plugins.\n\n@note Only applies when using an %FMOD sound "
-                          "device.\n\n@ingroup SFXFMOD");
+   Con::bindTypedVariable(
+       "$SFX::Device::fmodNumEventSources", TypeS32, &smNumEventSources,
+       "The current number of SFXFMODEventSource instances in the system.\nThis tells the number "
+       "of sounds in the system that are currently playing FMOD Designer events.\n\n@note Only "
+       "relevant if an %FMOD sound device is used.\n\n@ingroup SFXFMOD");
+   Con::bindTypedVariable(
+       "$SFX::Device::fmodCoreMem", TypeS32, &smCoreMem,
+       "Current number of bytes allocated by the core %FMOD sound system.\n\n@note Only relevant "
+       "if an %FMOD sound device is used.\n\n@ingroup SFXFMOD");
+   Con::bindTypedVariable(
+       "$SFX::Device::fmodEventMem", TypeS32, &smEventMem,
+       "Current number of bytes allocated by the %FMOD Designer event system.\n\n@note Only "
+       "relevant if an %FMOD sound device is used and the FMOD event DLL is loaded.\n\n@ingroup "
+       "SFXFMOD");
+   Con::bindTypedVariable(
+       "$pref::SFX::FMOD::disableSoftware", TypeBool, &smDisableSoftware,
+       "Whether to disable the %FMOD software mixer to conserve memory.\nAll sounds not created "
+       "with SFXDescription::useHardware or using DSP effects will fail to load.\n\n@note Only "
+       "applies when using an %FMOD sound device.\n\n@ingroup SFXFMOD");
+   Con::bindTypedVariable(
+       "$pref::SFX::FMOD::useSoftwareHRTF", TypeBool, &smUseSoftwareHRTF,
+       "Whether to enable HRTF in %FMOD's software mixer.\nThis will add a lowpass filter effect "
+       "to the DSP effect chain of all sounds mixed in software.\n\n@note Only applies when using "
+       "an %FMOD sound device.\n\n@ingroup SFXFMOD");
+   Con::bindTypedVariable(
+       "$pref::SFX::FMOD::useSoftwareReverbLowmem", TypeBool, &smUseSoftwareReverbLowmem,
+       "If true, %FMOD's SFX reverb is run using 22/24kHz delay buffers, halving the memory "
+       "required.\n\n@note Only applies when using an %FMOD sound device.\n\n@ingroup SFXFMOD");
+   Con::bindTypedVariable(
+       "$pref::SFX::FMOD::enableProfile", TypeBool, &smEnableProfile,
+       "Whether to enable support for %FMOD's profiler.\n\n@note Only applies when using an %FMOD "
+       "sound device.\n\n@ref FMOD_profiler\n\n@ingroup SFXFMOD");
+   Con::bindTypedVariable(
+       "$pref::SFX::FMOD::DSoundHRTF", TypeString, &smDSoundHRTF,
+       "The type of HRTF to use for hardware-mixed 3D sounds when %FMOD is using DirectSound for "
+       "sound output and hardware-acceleration is not available.\n\nOptions are\n- \"none\": "
+       "simple stereo panning/doppler/attenuation\n- \"light\": slightly higher quality than "
+       "\"none\"\n- \"full\": full quality 3D playback\n\n@note Only applies when using an %FMOD "
+       "sound device.\n\n@ingroup SFXFMOD");
+   Con::bindTypedVariable(
+       "$pref::SFX::FMOD::pluginPath", TypeString, &smPluginPath,
+       "%Path to additional %FMOD plugins.\n\n@note Only applies when using an %FMOD sound "
+       "device.\n\n@ingroup SFXFMOD");
 }
 
 SFXFMODProvider::~SFXFMODProvider()
@@ -126,8 +138,11 @@ SFXFMODProvider::~SFXFMODProvider()
       SFXFMODDevice::fmodFunctions = nullptr;
    mFunctions.exLibrary = nullptr;
    mFunctions.eventLibrary = nullptr;
-   delete fmodMutex;
-   fmodMutex = nullptr;
+   if (mOwnsMutex)
+   {
+      delete fmodMutex;
+      fmodMutex = nullptr;
+   }
    if (gFMODProvider == this)
       gFMODProvider = nullptr;
 }
@@ -206,8 +221,9 @@ void SFXFMODProvider::init()
    result = FMODCall(mFunctions.FMOD_System_GetNumDrivers, SFXFMODDevice::fmodSystem, &numDrivers);
    if (result != FMOD_OK)
    {
-      AssertFatal(false, formatToScratch("%s: %s", "SFXFMODProvider - Failed to get driver count - FMOD  not available.",
-                                         FMODErrorString(result)));
+      AssertFatal(false, formatToScratch(
+                             "%s: %s", "SFXFMODProvider - Failed to get driver count - FMOD  not available.",
+                             FMODErrorString(result)));
       return;
    }
    for (S32 i = 0; i < numDrivers; ++i)

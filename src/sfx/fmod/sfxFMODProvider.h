@@ -54,4 +54,6 @@ private:
    DLibraryRef loadLibrary(const char* name);
 
    FModFunctionTable mFunctions;
+   /// The provider that made the FMOD lock deletes it.
+   bool mOwnsMutex = false;
 };

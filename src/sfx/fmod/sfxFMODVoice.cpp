@@ -11,7 +11,9 @@ const FModFunctionTable& functions()
 }
 } // namespace
 
-SFXFMODVoice::SFXFMODVoice(SFXFMODDevice* device, SFXFMODBuffer* buffer) : SFXVoice(buffer), mDevice(device) {}
+SFXFMODVoice::SFXFMODVoice(SFXFMODDevice* device, SFXFMODBuffer* buffer) : SFXVoice(buffer), mDevice(device)
+{
+}
 
 SFXFMODVoice::~SFXFMODVoice()
 {
@@ -65,7 +67,8 @@ bool SFXFMODVoice::createChannel()
       return false;
    const FModFunctionTable& f = functions();
    FMOD_CHANNEL* channel = nullptr;
-   if (FMODCall(f.FMOD_System_PlaySound, SFXFMODDevice::fmodSystem, -1, buffer->getSound(), 1, &channel) != FMOD_OK ||
+   if (FMODCall(f.FMOD_System_PlaySound, SFXFMODDevice::fmodSystem, -1, buffer->getSound(), 1, &channel) !=
+           FMOD_OK ||
        !channel)
       return false;
    mChannel = channel;
@@ -87,11 +90,13 @@ bool SFXFMODVoice::createChannel()
    if (mDirtyFlags & Frequency)
       FMODCall(f.FMOD_Channel_SetFrequency, mChannel, mFrequency);
    if (mDirtyFlags & Cone)
-      FMODCall(f.FMOD_Channel_Set3DConeSettings, mChannel, mConeInsideAngle, mConeOutsideAngle, mConeOutsideVolume);
+      FMODCall(f.FMOD_Channel_Set3DConeSettings, mChannel, mConeInsideAngle, mConeOutsideAngle,
+               mConeOutsideVolume);
    if (mDirtyFlags & Priority)
       FMODCall(f.FMOD_Channel_SetPriority, mChannel, toFMODPriority(mPriority));
    if (mDirtyFlags & Reverb)
-      FMODCall(f.FMOD_Channel_SetReverbProperties, mChannel, static_cast<const FMOD_REVERB_CHANNELPROPERTIES*>(&mReverb));
+      FMODCall(f.FMOD_Channel_SetReverbProperties, mChannel,
+               static_cast<const FMOD_REVERB_CHANNELPROPERTIES*>(&mReverb));
    return true;
 }
 
@@ -169,8 +174,8 @@ void SFXFMODVoice::setTransform(const MatrixF& transform)
    mDirtyFlags |= Transform;
    if (mChannel)
    {
-      FMODCall(functions().FMOD_Channel_Set3DAttributes, mChannel, static_cast<const FMOD_VECTOR*>(&mPosition),
-               static_cast<const FMOD_VECTOR*>(nullptr));
+      FMODCall(functions().FMOD_Channel_Set3DAttributes, mChannel,
+               static_cast<const FMOD_VECTOR*>(&mPosition), static_cast<const FMOD_VECTOR*>(nullptr));
       FMODCall(functions().FMOD_Channel_Set3DConeOrientation, mChannel, &mOrientation);
    }
 }

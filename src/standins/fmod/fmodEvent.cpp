@@ -33,9 +33,9 @@ FMOD_EVENTSYSTEM* gEventSystem = nullptr;
 int gInstanceLimit = 0;
 } // namespace
 
-#define ENTER(name)                                                                                     \
-   if (int forcedCode = standinFmod_forced(#name))                                                      \
-      return forcedCode;                                                                                \
+#define ENTER(name)                                                                                          \
+   if (int forcedCode = standinFmod_forced(#name))                                                           \
+      return forcedCode;                                                                                     \
    std::lock_guard<std::mutex> guard(gLock)
 
 STANDIN_EXPORT void standinFmodEvent_setInstanceLimit(int limit)
@@ -61,7 +61,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_EventSystem_Create(FMOD_EVENTSYSTEM** eventSyste
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_EventSystem_GetSystemObject(FMOD_EVENTSYSTEM* eventSystem, FMOD_SYSTEM** system)
+STANDIN_EXPORT FMOD_RESULT FMOD_EventSystem_GetSystemObject(FMOD_EVENTSYSTEM* eventSystem,
+                                                            FMOD_SYSTEM** system)
 {
    ENTER(FMOD_EventSystem_GetSystemObject);
    if (!eventSystem || eventSystem != gEventSystem || !system)
@@ -79,8 +80,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_EventSystem_GetVersion(FMOD_EVENTSYSTEM* eventSy
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_EventSystem_Init(FMOD_EVENTSYSTEM* eventSystem, int maxChannels, unsigned int flags,
-                                                 void* driverData, unsigned int)
+STANDIN_EXPORT FMOD_RESULT FMOD_EventSystem_Init(FMOD_EVENTSYSTEM* eventSystem, int maxChannels,
+                                                 unsigned int flags, void* driverData, unsigned int)
 {
    FMOD_SYSTEM* system = nullptr;
    {
@@ -184,7 +185,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_EventSystem_GetReverbAmbientProperties(FMOD_EVEN
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_EventSystem_CreateReverb(FMOD_EVENTSYSTEM* eventSystem, FMOD_EVENTREVERB** reverb)
+STANDIN_EXPORT FMOD_RESULT FMOD_EventSystem_CreateReverb(FMOD_EVENTSYSTEM* eventSystem,
+                                                         FMOD_EVENTREVERB** reverb)
 {
    ENTER(FMOD_EventSystem_CreateReverb);
    if (!eventSystem || !reverb)
@@ -200,7 +202,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_Release(FMOD_EVENTREVERB* reverb)
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_SetProperties(FMOD_EVENTREVERB* reverb, const FMOD_REVERB_PROPERTIES* props)
+STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_SetProperties(FMOD_EVENTREVERB* reverb,
+                                                          const FMOD_REVERB_PROPERTIES* props)
 {
    ENTER(FMOD_EventReverb_SetProperties);
    if (!reverb || !props)
@@ -209,7 +212,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_SetProperties(FMOD_EVENTREVERB* reve
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_GetProperties(FMOD_EVENTREVERB* reverb, FMOD_REVERB_PROPERTIES* props)
+STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_GetProperties(FMOD_EVENTREVERB* reverb,
+                                                          FMOD_REVERB_PROPERTIES* props)
 {
    ENTER(FMOD_EventReverb_GetProperties);
    if (!reverb || !props)
@@ -218,8 +222,9 @@ STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_GetProperties(FMOD_EVENTREVERB* reve
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_Set3DAttributes(FMOD_EVENTREVERB* reverb, const FMOD_VECTOR* position,
-                                                            float minimum, float maximum)
+STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_Set3DAttributes(FMOD_EVENTREVERB* reverb,
+                                                            const FMOD_VECTOR* position, float minimum,
+                                                            float maximum)
 {
    ENTER(FMOD_EventReverb_Set3DAttributes);
    if (!reverb)
@@ -265,17 +270,19 @@ STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_GetActive(FMOD_EVENTREVERB* reverb, 
 }
 
 // Projects, groups, events and parameters, and the reverb presets: not provided.
-#define UNIMPLEMENTED(name, params)                                                                     \
-   STANDIN_EXPORT FMOD_RESULT name params                                                               \
-   {                                                                                                    \
-      standinFmod_countCall(#name);                                                                     \
-      return FMOD_ERR_UNIMPLEMENTED;                                                                    \
+#define UNIMPLEMENTED(name, params)                                                                          \
+   STANDIN_EXPORT FMOD_RESULT name params                                                                    \
+   {                                                                                                         \
+      standinFmod_countCall(#name);                                                                          \
+      return FMOD_ERR_UNIMPLEMENTED;                                                                         \
    }
 
 UNIMPLEMENTED(FMOD_EventSystem_Load, (FMOD_EVENTSYSTEM*, const char*, void*, FMOD_EVENTPROJECT**))
 UNIMPLEMENTED(FMOD_EventSystem_GetNumReverbPresets, (FMOD_EVENTSYSTEM*, int*))
-UNIMPLEMENTED(FMOD_EventSystem_GetReverbPreset, (FMOD_EVENTSYSTEM*, const char*, FMOD_REVERB_PROPERTIES*, int*))
-UNIMPLEMENTED(FMOD_EventSystem_GetReverbPresetByIndex, (FMOD_EVENTSYSTEM*, int, FMOD_REVERB_PROPERTIES*, char**))
+UNIMPLEMENTED(FMOD_EventSystem_GetReverbPreset,
+              (FMOD_EVENTSYSTEM*, const char*, FMOD_REVERB_PROPERTIES*, int*))
+UNIMPLEMENTED(FMOD_EventSystem_GetReverbPresetByIndex,
+              (FMOD_EVENTSYSTEM*, int, FMOD_REVERB_PROPERTIES*, char**))
 UNIMPLEMENTED(FMOD_EventProject_Release, (FMOD_EVENTPROJECT*))
 UNIMPLEMENTED(FMOD_EventProject_GetInfo, (FMOD_EVENTPROJECT*, void*))
 UNIMPLEMENTED(FMOD_EventProject_GetNumEvents, (FMOD_EVENTPROJECT*, int*))
@@ -300,7 +307,8 @@ UNIMPLEMENTED(FMOD_Event_Stop, (FMOD_EVENT*, FMOD_BOOL))
 UNIMPLEMENTED(FMOD_Event_SetPaused, (FMOD_EVENT*, FMOD_BOOL))
 UNIMPLEMENTED(FMOD_Event_SetVolume, (FMOD_EVENT*, float))
 UNIMPLEMENTED(FMOD_Event_SetPitch, (FMOD_EVENT*, float, int))
-UNIMPLEMENTED(FMOD_Event_Set3DAttributes, (FMOD_EVENT*, const FMOD_VECTOR*, const FMOD_VECTOR*, const FMOD_VECTOR*))
+UNIMPLEMENTED(FMOD_Event_Set3DAttributes,
+              (FMOD_EVENT*, const FMOD_VECTOR*, const FMOD_VECTOR*, const FMOD_VECTOR*))
 UNIMPLEMENTED(FMOD_Event_GetState, (FMOD_EVENT*, unsigned int*))
 UNIMPLEMENTED(FMOD_Event_GetNumParameters, (FMOD_EVENT*, int*))
 UNIMPLEMENTED(FMOD_Event_GetParameter, (FMOD_EVENT*, const char*, FMOD_EVENTPARAMETER**))

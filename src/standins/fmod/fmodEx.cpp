@@ -152,10 +152,10 @@ int enter(const char* function)
    return it->second.code;
 }
 
-#define ENTER(name)                                                                                     \
-   if (int forcedCode = enter(#name))                                                                   \
-      return forcedCode;                                                                                \
-   State& s = state();                                                                                  \
+#define ENTER(name)                                                                                          \
+   if (int forcedCode = enter(#name))                                                                        \
+      return forcedCode;                                                                                     \
+   State& s = state();                                                                                       \
    Guard guard(s.lock)
 
 Channel* findChannel(FMOD_CHANNEL* handle)
@@ -178,7 +178,8 @@ bool knownDsp(FMOD_DSP* dsp)
 
 float sampleAt(const FMOD_SOUND& sound, unsigned int frame, int channel)
 {
-   const unsigned char* p = sound.data.data() + size_t(frame) * sound.frameBytes() + size_t(channel) * sound.format;
+   const unsigned char* p =
+       sound.data.data() + size_t(frame) * sound.frameBytes() + size_t(channel) * sound.format;
    switch (sound.format)
    {
    case FMOD_SOUND_FORMAT_PCM8:
@@ -367,7 +368,8 @@ void openOutput(State& s)
    }
    if (!s.sdlDevice)
    {
-      std::fprintf(stderr, "FMOD stand-in: no audio device opens (%s); mixing into nothing\n", SDL_GetError());
+      std::fprintf(stderr, "FMOD stand-in: no audio device opens (%s); mixing into nothing\n",
+                   SDL_GetError());
       if (s.sdlInitialised)
       {
          SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -431,7 +433,9 @@ size_t memoryRead(void* target, size_t size, size_t count, void* source)
 int memorySeek(void* source, ogg_int64_t offset, int whence)
 {
    MemoryFile* file = static_cast<MemoryFile*>(source);
-   ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(file->offset) : ogg_int64_t(file->bytes->size());
+   ogg_int64_t base = whence == SEEK_SET   ? 0
+                      : whence == SEEK_CUR ? ogg_int64_t(file->offset)
+                                           : ogg_int64_t(file->bytes->size());
    ogg_int64_t target = base + offset;
    if (target < 0 || target > ogg_int64_t(file->bytes->size()))
       return -1;
@@ -492,7 +496,8 @@ int loadSoundFile(const char* name, FMOD_SOUND& sound)
       sound.channels = int(wav.channels);
       sound.frequency = int(wav.sampleRate);
       sound.format = int(wav.bitsPerSample / 8);
-      sound.data.assign(bytes.begin() + long(wav.dataOffset), bytes.begin() + long(wav.dataOffset + wav.dataBytes));
+      sound.data.assign(bytes.begin() + long(wav.dataOffset),
+                        bytes.begin() + long(wav.dataOffset + wav.dataBytes));
       return FMOD_OK;
    }
    if (decodeVorbis(bytes, sound))
@@ -510,26 +515,26 @@ struct DspType
 const DspType* dspType(int type)
 {
    static const DspType types[] = {
-      {"Oscillator", {"Type", "Rate"}},
-      {"Lowpass", {"Cutoff freq", "Resonance"}},
-      {"ITLowpass", {"Cutoff freq", "Resonance"}},
-      {"Highpass", {"Cutoff freq", "Resonance"}},
-      {"Echo", {"Delay", "Decay ratio", "Max channels", "Dry mix", "Wet mix"}},
-      {"Flange", {"Drymix", "Wetmix", "Depth", "Rate"}},
-      {"Distortion", {"Level"}},
-      {"Normalize", {"Fade in time", "Lowest volume", "Maximum amp"}},
-      {"ParamEQ", {"Center freq", "Octave range", "Frequency gain"}},
-      {"Pitch Shifter", {"Pitch", "FFT size", "Overlap", "Max channels"}},
-      {"Chorus", {"Dry mix", "Wet mix 1", "Wet mix 2", "Wet mix 3", "Delay", "Rate", "Depth", "Feedback"}},
-      {"VSTPlugin", {}},
-      {"WinampPlugin", {}},
-      {"ITEcho", {"WetDryMix", "Feedback", "LeftDelay", "RightDelay", "PanDelay"}},
-      {"Compressor", {"Threshold", "Attack", "Release", "Make up gain"}},
-      {"SFX Reverb", {"Dry Level", "Room", "Room HF", "Decay Time"}},
-      {"Lowpass Simple", {"Cutoff freq"}},
-      {"Delay", {"Max delay"}},
-      {"Tremolo", {"Frequency", "Depth", "Shape"}},
-      {"LADSPAPlugin", {}},
+       {"Oscillator", {"Type", "Rate"}},
+       {"Lowpass", {"Cutoff freq", "Resonance"}},
+       {"ITLowpass", {"Cutoff freq", "Resonance"}},
+       {"Highpass", {"Cutoff freq", "Resonance"}},
+       {"Echo", {"Delay", "Decay ratio", "Max channels", "Dry mix", "Wet mix"}},
+       {"Flange", {"Drymix", "Wetmix", "Depth", "Rate"}},
+       {"Distortion", {"Level"}},
+       {"Normalize", {"Fade in time", "Lowest volume", "Maximum amp"}},
+       {"ParamEQ", {"Center freq", "Octave range", "Frequency gain"}},
+       {"Pitch Shifter", {"Pitch", "FFT size", "Overlap", "Max channels"}},
+       {"Chorus", {"Dry mix", "Wet mix 1", "Wet mix 2", "Wet mix 3", "Delay", "Rate", "Depth", "Feedback"}},
+       {"VSTPlugin", {}},
+       {"WinampPlugin", {}},
+       {"ITEcho", {"WetDryMix", "Feedback", "LeftDelay", "RightDelay", "PanDelay"}},
+       {"Compressor", {"Threshold", "Attack", "Release", "Make up gain"}},
+       {"SFX Reverb", {"Dry Level", "Room", "Room HF", "Decay Time"}},
+       {"Lowpass Simple", {"Cutoff freq"}},
+       {"Delay", {"Max delay"}},
+       {"Tremolo", {"Frequency", "Depth", "Shape"}},
+       {"LADSPAPlugin", {}},
    };
    return type >= 1 && type <= 20 ? &types[type - 1] : nullptr;
 }
@@ -580,7 +585,8 @@ STANDIN_EXPORT void standinFmod_setDrivers(int count, const char* const* names, 
    Guard guard(state().lock);
    state().drivers.clear();
    for (int i = 0; i < count; ++i)
-      state().drivers.push_back({names[i] ? names[i] : "", caps ? caps[i] : 0u, speakerModes ? speakerModes[i] : 2});
+      state().drivers.push_back(
+          {names[i] ? names[i] : "", caps ? caps[i] : 0u, speakerModes ? speakerModes[i] : 2});
 }
 
 STANDIN_EXPORT void standinFmod_failNext(const char* function, int code, int times)
@@ -747,8 +753,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_GetNumDrivers(FMOD_SYSTEM* system, int* c
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_System_GetDriverInfo(FMOD_SYSTEM* system, int driver, char* name, int nameLength,
-                                                     void*)
+STANDIN_EXPORT FMOD_RESULT FMOD_System_GetDriverInfo(FMOD_SYSTEM* system, int driver, char* name,
+                                                     int nameLength, void*)
 {
    ENTER(FMOD_System_GetDriverInfo);
    if (!system || driver < 0 || driver >= int(s.drivers.size()))
@@ -829,7 +835,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_SetOutput(FMOD_SYSTEM* system, int output
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_System_GetHardwareChannels(FMOD_SYSTEM* system, int* num2D, int* num3D, int* total)
+STANDIN_EXPORT FMOD_RESULT FMOD_System_GetHardwareChannels(FMOD_SYSTEM* system, int* num2D, int* num3D,
+                                                           int* total)
 {
    ENTER(FMOD_System_GetHardwareChannels);
    if (!system)
@@ -844,8 +851,9 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_GetHardwareChannels(FMOD_SYSTEM* system, 
 }
 
 STANDIN_EXPORT FMOD_RESULT FMOD_System_Set3DListenerAttributes(FMOD_SYSTEM* system, int listener,
-                                                               const FMOD_VECTOR* position, const FMOD_VECTOR*,
-                                                               const FMOD_VECTOR*, const FMOD_VECTOR*)
+                                                               const FMOD_VECTOR* position,
+                                                               const FMOD_VECTOR*, const FMOD_VECTOR*,
+                                                               const FMOD_VECTOR*)
 {
    ENTER(FMOD_System_Set3DListenerAttributes);
    if (!system)
@@ -867,8 +875,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_SetGeometrySettings(FMOD_SYSTEM* system, 
    return system ? FMOD_OK : FMOD_ERR_INVALID_PARAM;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_System_Get3DSettings(FMOD_SYSTEM* system, float* doppler, float* distanceFactor,
-                                                     float* rolloff)
+STANDIN_EXPORT FMOD_RESULT FMOD_System_Get3DSettings(FMOD_SYSTEM* system, float* doppler,
+                                                     float* distanceFactor, float* rolloff)
 {
    ENTER(FMOD_System_Get3DSettings);
    if (!system)
@@ -894,7 +902,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_Set3DSettings(FMOD_SYSTEM* system, float 
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_System_SetReverbProperties(FMOD_SYSTEM* system, const FMOD_REVERB_PROPERTIES* props)
+STANDIN_EXPORT FMOD_RESULT FMOD_System_SetReverbProperties(FMOD_SYSTEM* system,
+                                                           const FMOD_REVERB_PROPERTIES* props)
 {
    ENTER(FMOD_System_SetReverbProperties);
    if (!system || !props)
@@ -903,7 +912,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_SetReverbProperties(FMOD_SYSTEM* system, 
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_System_SetReverbAmbientProperties(FMOD_SYSTEM* system, FMOD_REVERB_PROPERTIES* props)
+STANDIN_EXPORT FMOD_RESULT FMOD_System_SetReverbAmbientProperties(FMOD_SYSTEM* system,
+                                                                  FMOD_REVERB_PROPERTIES* props)
 {
    ENTER(FMOD_System_SetReverbAmbientProperties);
    if (!system || !props)
@@ -984,8 +994,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM* system, const ch
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Sound_Lock(FMOD_SOUND* sound, unsigned int offset, unsigned int length, void** ptr1,
-                                           void** ptr2, unsigned int* len1, unsigned int* len2)
+STANDIN_EXPORT FMOD_RESULT FMOD_Sound_Lock(FMOD_SOUND* sound, unsigned int offset, unsigned int length,
+                                           void** ptr1, void** ptr2, unsigned int* len1, unsigned int* len2)
 {
    ENTER(FMOD_Sound_Lock);
    if (!knownSound(sound) || !ptr1 || !ptr2 || !len1 || !len2)
@@ -1018,7 +1028,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Sound_Release(FMOD_SOUND* sound)
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Sound_Set3DMinMaxDistance(FMOD_SOUND* sound, float minDistance, float maxDistance)
+STANDIN_EXPORT FMOD_RESULT FMOD_Sound_Set3DMinMaxDistance(FMOD_SOUND* sound, float minDistance,
+                                                          float maxDistance)
 {
    ENTER(FMOD_Sound_Set3DMinMaxDistance);
    if (!knownSound(sound))
@@ -1055,7 +1066,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Sound_SetLoopCount(FMOD_SOUND* sound, int count)
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Sound_GetFormat(FMOD_SOUND* sound, int* type, int* format, int* channels, int* bits)
+STANDIN_EXPORT FMOD_RESULT FMOD_Sound_GetFormat(FMOD_SOUND* sound, int* type, int* format, int* channels,
+                                                int* bits)
 {
    ENTER(FMOD_Sound_GetFormat);
    if (!knownSound(sound))
@@ -1088,8 +1100,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Sound_GetLength(FMOD_SOUND* sound, unsigned int*
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Sound_GetDefaults(FMOD_SOUND* sound, float* frequency, float* volume, float* pan,
-                                                  int* priority)
+STANDIN_EXPORT FMOD_RESULT FMOD_Sound_GetDefaults(FMOD_SOUND* sound, float* frequency, float* volume,
+                                                  float* pan, int* priority)
 {
    ENTER(FMOD_Sound_GetDefaults);
    if (!knownSound(sound))
@@ -1118,8 +1130,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Sound_GetMemoryInfo(FMOD_SOUND* sound, unsigned 
 
 // --- channels --------------------------------------------------------------------------------------
 
-STANDIN_EXPORT FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM* system, int, FMOD_SOUND* sound, FMOD_BOOL paused,
-                                                 FMOD_CHANNEL** result)
+STANDIN_EXPORT FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM* system, int, FMOD_SOUND* sound,
+                                                 FMOD_BOOL paused, FMOD_CHANNEL** result)
 {
    ENTER(FMOD_System_PlaySound);
    if (!system || system != s.system || !knownSound(sound) || !result)
@@ -1139,10 +1151,10 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM* system, int, FMOD_
    return FMOD_OK;
 }
 
-#define CHANNEL_ENTER(name)                                                                             \
-   ENTER(name);                                                                                         \
-   Channel* c = findChannel(channel);                                                                   \
-   if (!c)                                                                                              \
+#define CHANNEL_ENTER(name)                                                                                  \
+   ENTER(name);                                                                                              \
+   Channel* c = findChannel(channel);                                                                        \
+   if (!c)                                                                                                   \
    return FMOD_ERR_INVALID_HANDLE
 
 STANDIN_EXPORT FMOD_RESULT FMOD_Channel_GetPaused(FMOD_CHANNEL* channel, FMOD_BOOL* paused)
@@ -1193,7 +1205,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Channel_SetLoopCount(FMOD_CHANNEL* channel, int 
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL* channel, unsigned int position, unsigned int unit)
+STANDIN_EXPORT FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL* channel, unsigned int position,
+                                                    unsigned int unit)
 {
    CHANNEL_ENTER(FMOD_Channel_SetPosition);
    unsigned int frames = c->sound->frames();
@@ -1212,7 +1225,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL* channel, unsig
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Channel_GetPosition(FMOD_CHANNEL* channel, unsigned int* position, unsigned int unit)
+STANDIN_EXPORT FMOD_RESULT FMOD_Channel_GetPosition(FMOD_CHANNEL* channel, unsigned int* position,
+                                                    unsigned int unit)
 {
    CHANNEL_ENTER(FMOD_Channel_GetPosition);
    if (!position)
@@ -1260,10 +1274,12 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Channel_SetMode(FMOD_CHANNEL* channel, unsigned 
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Channel_Set3DMinMaxDistance(FMOD_CHANNEL* channel, float minDistance, float maxDistance)
+STANDIN_EXPORT FMOD_RESULT FMOD_Channel_Set3DMinMaxDistance(FMOD_CHANNEL* channel, float minDistance,
+                                                            float maxDistance)
 {
    CHANNEL_ENTER(FMOD_Channel_Set3DMinMaxDistance);
-   if (!std::isfinite(minDistance) || !std::isfinite(maxDistance) || minDistance < 0.0f || maxDistance < minDistance)
+   if (!std::isfinite(minDistance) || !std::isfinite(maxDistance) || minDistance < 0.0f ||
+       maxDistance < minDistance)
       return FMOD_ERR_INVALID_PARAM;
    c->minDistance = minDistance;
    c->maxDistance = maxDistance;
@@ -1317,7 +1333,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Channel_AddDSP(FMOD_CHANNEL* channel, FMOD_DSP*,
 
 // --- DSP units -------------------------------------------------------------------------------------
 
-STANDIN_EXPORT FMOD_RESULT FMOD_System_CreateDSP(FMOD_SYSTEM* system, FMOD_DSP_DESCRIPTION* description, FMOD_DSP** dsp)
+STANDIN_EXPORT FMOD_RESULT FMOD_System_CreateDSP(FMOD_SYSTEM* system, FMOD_DSP_DESCRIPTION* description,
+                                                 FMOD_DSP** dsp)
 {
    ENTER(FMOD_System_CreateDSP);
    if (!system || !description || !dsp)
@@ -1348,7 +1365,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_CreateDSPByType(FMOD_SYSTEM* system, int 
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_System_AddDSP(FMOD_SYSTEM* system, FMOD_DSP* dsp, FMOD_DSPCONNECTION** connection)
+STANDIN_EXPORT FMOD_RESULT FMOD_System_AddDSP(FMOD_SYSTEM* system, FMOD_DSP* dsp,
+                                              FMOD_DSPCONNECTION** connection)
 {
    ENTER(FMOD_System_AddDSP);
    if (!system || !knownDsp(dsp))
@@ -1498,8 +1516,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_CreateGeometry(FMOD_SYSTEM* system, int, 
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Geometry_AddPolygon(FMOD_GEOMETRY* geometry, float, float, FMOD_BOOL, int numVertices,
-                                                    const FMOD_VECTOR* vertices, int* index)
+STANDIN_EXPORT FMOD_RESULT FMOD_Geometry_AddPolygon(FMOD_GEOMETRY* geometry, float, float, FMOD_BOOL,
+                                                    int numVertices, const FMOD_VECTOR* vertices, int* index)
 {
    ENTER(FMOD_Geometry_AddPolygon);
    if (!geometry || numVertices < 3 || !vertices)
@@ -1516,7 +1534,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Geometry_SetPosition(FMOD_GEOMETRY* geometry, co
    return geometry ? FMOD_OK : FMOD_ERR_INVALID_HANDLE;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Geometry_SetRotation(FMOD_GEOMETRY* geometry, const FMOD_VECTOR*, const FMOD_VECTOR*)
+STANDIN_EXPORT FMOD_RESULT FMOD_Geometry_SetRotation(FMOD_GEOMETRY* geometry, const FMOD_VECTOR*,
+                                                     const FMOD_VECTOR*)
 {
    ENTER(FMOD_Geometry_SetRotation);
    return geometry ? FMOD_OK : FMOD_ERR_INVALID_HANDLE;
@@ -1544,8 +1563,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_CreateReverb(FMOD_SYSTEM* system, FMOD_RE
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Reverb_Get3DAttributes(FMOD_REVERB* reverb, FMOD_VECTOR* position, float* minimum,
-                                                       float* maximum)
+STANDIN_EXPORT FMOD_RESULT FMOD_Reverb_Get3DAttributes(FMOD_REVERB* reverb, FMOD_VECTOR* position,
+                                                       float* minimum, float* maximum)
 {
    ENTER(FMOD_Reverb_Get3DAttributes);
    if (!reverb)
@@ -1626,7 +1645,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Reverb_SetActive(FMOD_REVERB* reverb, FMOD_BOOL 
    return FMOD_OK;
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_Reverb_SetProperties(FMOD_REVERB* reverb, const FMOD_REVERB_PROPERTIES* properties)
+STANDIN_EXPORT FMOD_RESULT FMOD_Reverb_SetProperties(FMOD_REVERB* reverb,
+                                                     const FMOD_REVERB_PROPERTIES* properties)
 {
    ENTER(FMOD_Reverb_SetProperties);
    if (!reverb || !properties)

@@ -38,7 +38,8 @@ bool standinFmodParseWav(const unsigned char* bytes, size_t size, StandinFmodWav
          wav.channels = read16(chunk + 10);
          wav.sampleRate = read32(chunk + 12);
          wav.bitsPerSample = read16(chunk + 22);
-         if (tag != 1 || wav.channels < 1 || wav.channels > 8 || wav.sampleRate == 0 || wav.sampleRate > 384000 ||
+         if (tag != 1 || wav.channels < 1 || wav.channels > 8 || wav.sampleRate == 0 ||
+             wav.sampleRate > 384000 ||
              (wav.bitsPerSample != 8 && wav.bitsPerSample != 16 && wav.bitsPerSample != 24 &&
               wav.bitsPerSample != 32))
             return false;
