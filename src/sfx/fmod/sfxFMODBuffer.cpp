@@ -172,6 +172,9 @@ bool SFXFMODBuffer::copyData(U32 offset, const U8* data, U32 count)
    void* first = nullptr;
    void* second = nullptr;
    U32 firstLength = 0, secondLength = 0;
+   // The ring writer names the offset just past the end for the part that wraps.
+   if (mBufferSize)
+      offset %= mBufferSize;
    FMOD_RESULT result = FMODCall(functions().FMOD_Sound_Lock, mSound, offset, count, &first, &second,
                                  &firstLength, &secondLength);
    if (result != FMOD_OK)

@@ -291,6 +291,9 @@ void mixLocked(State& s, unsigned int frames, float* out)
             }
          }
          channel.position += step;
+         // A looping channel never reports the end of its sound as its position.
+         if (channel.position >= double(length) && isLooping(channel))
+            channel.position = std::fmod(channel.position, double(length));
       }
       if (ended)
          it = s.channels.erase(it);
