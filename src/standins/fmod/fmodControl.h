@@ -45,7 +45,8 @@ extern "C"
    void standinFmod_render(unsigned int frames, float* out);
    /// Counters: "calls:<function>", "channels" (live), "virtualChannels", "sounds", "dsps",
    /// "initFlags", "initChannels", "speakerMode", "driver", "dspBufferLength", "dspBufferCount",
-   /// "rolloffFlags" of the last channel played.
+   /// "rolloffFlags" of the last channel played, "reverbEnvironment", "reverbFlags",
+   /// "ambientReverbEnvironment", "ambientReverbRoom".
    int standinFmod_getInt(const char* name);
    /// Recorded texts: "pluginPath", "mediaPath".
    const char* standinFmod_getString(const char* name);

@@ -631,6 +631,14 @@ STANDIN_EXPORT int standinFmod_getInt(const char* name)
       return int(s.initFlags);
    if (key == "initChannels")
       return s.maxChannels;
+   if (key == "reverbEnvironment")
+      return s.reverb.Environment;
+   if (key == "reverbFlags")
+      return int(s.reverb.Flags);
+   if (key == "ambientReverbEnvironment")
+      return s.ambientReverb.Environment;
+   if (key == "ambientReverbRoom")
+      return s.ambientReverb.Room;
    auto it = s.counters.find(key);
    return it == s.counters.end() ? 0 : it->second;
 }
