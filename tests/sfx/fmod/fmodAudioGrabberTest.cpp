@@ -8,8 +8,12 @@
 #include "sfx/sfxTestMedia.h"
 #include "sfx/sfxVoice.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace FmodEngineTest;
 
@@ -170,5 +174,78 @@ TEST_F(FMODCaptureTest, DevicesComeAndGoWhileTheMixerRuns)
       device->getAudioGrabber()->start();
       device->update();
    }
+   Con::writeVariable("$_forceAllMainThread", "");
+}
+
+TEST_F(FMODCaptureTest, SdlOutputPlaysWhatTheManualRenderMixes)
+{
+   Con::writeVariable("$_forceAllMainThread", "1");
+   VL2Test::TempFolder files;
+   files.write("tone.wav", SFXTestMedia::wavFile(2, 48000, 16, 12000));
+   SFXDescription description;
+   auto playScene = [&](SFXFMODProvider* made)
+   {
+      std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+      EXPECT_TRUE(device);
+      if (!device)
+         return device;
+      SFXBuffer* buffer = device->createBufferFromFile(files.file("tone.wav").c_str(), &description);
+      EXPECT_TRUE(buffer);
+      SFXVoice* voice = device->createVoice(false, buffer);
+      voice->setVolume(0.75f);
+      voice->play(false);
+      return device;
+   };
+
+   // The scene rendered by hand.
+   std::vector<float> manual;
+   {
+      std::unique_ptr<SFXDevice> device = playScene(makeExOnlyProvider());
+      ASSERT_TRUE(device);
+      manual = fmod.mix(12000);
+   }
+   provider.reset();
+
+   // The same scene through SDL's disk driver, which writes what the callback mixed to a file.
+   const std::string capture = files.file("capture.raw");
+   setenv("SDL_AUDIODRIVER", "disk", 1);
+   setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+   setenv("SDL_DISKAUDIODELAY", "0", 1);
+   fmod.setOutput(STANDIN_FMOD_OUTPUT_SDL);
+   {
+      std::unique_ptr<SFXDevice> device = playScene(makeExOnlyProvider());
+      ASSERT_TRUE(device);
+      ASSERT_EQ(fmod.getOutput(), STANDIN_FMOD_OUTPUT_SDL);
+      // The driver writes as fast as the callback mixes: waits until the file has grown by well
+      // over the sound since it started playing; the bound only guards against a hang.
+      auto fileSize = [&]
+      {
+         struct stat info;
+         return stat(capture.c_str(), &info) == 0 ? size_t(info.st_size) : size_t(0);
+      };
+      const size_t startSize = fileSize();
+      for (int i = 0; i < 6000 && fileSize() < startSize + 12000 * 8 * 4; ++i)
+         usleep(1000);
+   }
+   setenv("SDL_AUDIODRIVER", "dummy", 1);
+   unsetenv("SDL_DISKAUDIOFILE");
+
+   std::string bytes = SFXTestMedia::readFile(capture);
+   std::vector<float> played(bytes.size() / 4);
+   std::memcpy(played.data(), bytes.data(), played.size() * 4);
+   auto firstSound = [](const std::vector<float>& samples)
+   {
+      return size_t(std::find_if(samples.begin(), samples.end(), [](float v) { return v != 0.0f; }) -
+                    samples.begin());
+   };
+   size_t manualStart = firstSound(manual);
+   size_t playedStart = firstSound(played);
+   ASSERT_EQ(manualStart, 0u);
+   ASSERT_LT(playedStart, played.size());
+   // Starts on a left sample: the offset is a whole number of frames.
+   EXPECT_EQ(playedStart % 2, 0u);
+   ASSERT_GE(played.size() - playedStart, manual.size());
+   for (size_t i = 0; i < manual.size(); ++i)
+      ASSERT_EQ(played[playedStart + i], manual[i]) << i;
    Con::writeVariable("$_forceAllMainThread", "");
 }
