@@ -18,14 +18,6 @@ struct FMOD_EVENTSYSTEM
    FMOD_REVERB_PROPERTIES ambientReverb{};
 };
 
-struct FMOD_EVENTREVERB
-{
-   FMOD_REVERB_PROPERTIES properties{};
-   FMOD_VECTOR position{};
-   float minimum = 0, maximum = 0;
-   FMOD_BOOL active = 1;
-};
-
 namespace
 {
 std::mutex gLock;
@@ -185,89 +177,46 @@ STANDIN_EXPORT FMOD_RESULT FMOD_EventSystem_GetReverbAmbientProperties(FMOD_EVEN
    return FMOD_OK;
 }
 
+// Event reverbs are FMOD Ex reverb objects.
 STANDIN_EXPORT FMOD_RESULT FMOD_EventSystem_CreateReverb(FMOD_EVENTSYSTEM* eventSystem,
                                                          FMOD_EVENTREVERB** reverb)
 {
-   ENTER(FMOD_EventSystem_CreateReverb);
-   if (!eventSystem || !reverb)
-      return FMOD_ERR_INVALID_PARAM;
-   *reverb = new FMOD_EVENTREVERB();
-   return FMOD_OK;
+   FMOD_SYSTEM* system = nullptr;
+   {
+      ENTER(FMOD_EventSystem_CreateReverb);
+      if (!eventSystem || eventSystem != gEventSystem || !reverb)
+         return FMOD_ERR_INVALID_PARAM;
+      system = eventSystem->system;
+   }
+   return FMOD_System_CreateReverb(system, reinterpret_cast<FMOD_REVERB**>(reverb));
 }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_Release(FMOD_EVENTREVERB* reverb)
-{
-   ENTER(FMOD_EventReverb_Release);
-   delete reverb;
-   return FMOD_OK;
-}
+#define EVENT_REVERB(name, exName, params, args)                                                             \
+   STANDIN_EXPORT FMOD_RESULT name params                                                                    \
+   {                                                                                                         \
+      if (int forcedCode = standinFmod_forced(#name))                                                        \
+         return forcedCode;                                                                                  \
+      return exName args;                                                                                    \
+   }
 
-STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_SetProperties(FMOD_EVENTREVERB* reverb,
-                                                          const FMOD_REVERB_PROPERTIES* props)
-{
-   ENTER(FMOD_EventReverb_SetProperties);
-   if (!reverb || !props)
-      return FMOD_ERR_INVALID_PARAM;
-   reverb->properties = *props;
-   return FMOD_OK;
-}
-
-STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_GetProperties(FMOD_EVENTREVERB* reverb,
-                                                          FMOD_REVERB_PROPERTIES* props)
-{
-   ENTER(FMOD_EventReverb_GetProperties);
-   if (!reverb || !props)
-      return FMOD_ERR_INVALID_PARAM;
-   *props = reverb->properties;
-   return FMOD_OK;
-}
-
-STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_Set3DAttributes(FMOD_EVENTREVERB* reverb,
-                                                            const FMOD_VECTOR* position, float minimum,
-                                                            float maximum)
-{
-   ENTER(FMOD_EventReverb_Set3DAttributes);
-   if (!reverb)
-      return FMOD_ERR_INVALID_HANDLE;
-   if (position)
-      reverb->position = *position;
-   reverb->minimum = minimum;
-   reverb->maximum = maximum;
-   return FMOD_OK;
-}
-
-STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_Get3DAttributes(FMOD_EVENTREVERB* reverb, FMOD_VECTOR* position,
-                                                            float* minimum, float* maximum)
-{
-   ENTER(FMOD_EventReverb_Get3DAttributes);
-   if (!reverb)
-      return FMOD_ERR_INVALID_HANDLE;
-   if (position)
-      *position = reverb->position;
-   if (minimum)
-      *minimum = reverb->minimum;
-   if (maximum)
-      *maximum = reverb->maximum;
-   return FMOD_OK;
-}
-
-STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_SetActive(FMOD_EVENTREVERB* reverb, FMOD_BOOL active)
-{
-   ENTER(FMOD_EventReverb_SetActive);
-   if (!reverb)
-      return FMOD_ERR_INVALID_HANDLE;
-   reverb->active = active;
-   return FMOD_OK;
-}
-
-STANDIN_EXPORT FMOD_RESULT FMOD_EventReverb_GetActive(FMOD_EVENTREVERB* reverb, FMOD_BOOL* active)
-{
-   ENTER(FMOD_EventReverb_GetActive);
-   if (!reverb || !active)
-      return FMOD_ERR_INVALID_HANDLE;
-   *active = reverb->active;
-   return FMOD_OK;
-}
+EVENT_REVERB(FMOD_EventReverb_Release, FMOD_Reverb_Release, (FMOD_EVENTREVERB * reverb),
+             (reinterpret_cast<FMOD_REVERB*>(reverb)))
+EVENT_REVERB(FMOD_EventReverb_SetProperties, FMOD_Reverb_SetProperties,
+             (FMOD_EVENTREVERB * reverb, const FMOD_REVERB_PROPERTIES* props),
+             (reinterpret_cast<FMOD_REVERB*>(reverb), props))
+EVENT_REVERB(FMOD_EventReverb_GetProperties, FMOD_Reverb_GetProperties,
+             (FMOD_EVENTREVERB * reverb, FMOD_REVERB_PROPERTIES* props),
+             (reinterpret_cast<FMOD_REVERB*>(reverb), props))
+EVENT_REVERB(FMOD_EventReverb_Set3DAttributes, FMOD_Reverb_Set3DAttributes,
+             (FMOD_EVENTREVERB * reverb, const FMOD_VECTOR* position, float minimum, float maximum),
+             (reinterpret_cast<FMOD_REVERB*>(reverb), position, minimum, maximum))
+EVENT_REVERB(FMOD_EventReverb_Get3DAttributes, FMOD_Reverb_Get3DAttributes,
+             (FMOD_EVENTREVERB * reverb, FMOD_VECTOR* position, float* minimum, float* maximum),
+             (reinterpret_cast<FMOD_REVERB*>(reverb), position, minimum, maximum))
+EVENT_REVERB(FMOD_EventReverb_SetActive, FMOD_Reverb_SetActive, (FMOD_EVENTREVERB * reverb, FMOD_BOOL active),
+             (reinterpret_cast<FMOD_REVERB*>(reverb), active))
+EVENT_REVERB(FMOD_EventReverb_GetActive, FMOD_Reverb_GetActive,
+             (FMOD_EVENTREVERB * reverb, FMOD_BOOL* active), (reinterpret_cast<FMOD_REVERB*>(reverb), active))
 
 // Projects, groups, events and parameters, and the reverb presets: not provided.
 #define UNIMPLEMENTED(name, params)                                                                          \

@@ -94,3 +94,20 @@ TEST_F(FMODConsoleFunctionsTest, DspDumpListsEveryKnownTypeAndReleasesIt)
    ASSERT_EQ(console.lines().size(), 1u);
    EXPECT_EQ(console.lines()[0].rfind("Fmod current: ", 0), 0u);
 }
+
+TEST_F(FMODConsoleFunctionsTest, TestReverbsAreMadeStepByStep)
+{
+   startDevice();
+   VL2Test::ConsoleCapture console;
+   ConsoleTest::call({"fmodAddTestReverbEnvironments"});
+   EXPECT_TRUE(console.lines().empty());
+   EXPECT_EQ(fmod.getInt("calls:FMOD_EventSystem_SetReverbAmbientProperties"), 1);
+   EXPECT_EQ(fmod.getInt("calls:FMOD_EventReverb_SetProperties"), 2);
+   EXPECT_EQ(fmod.getInt("calls:FMOD_EventReverb_Set3DAttributes"), 2);
+
+   // A failing step is reported and the next one follows.
+   fmod.failNext("FMOD_EventSystem_CreateReverb", 33, 1);
+   ConsoleTest::call({"fmodAddTestReverbEnvironments"});
+   EXPECT_TRUE(console.contains("FMOD error! (33) FMOD_ERR_INTERNAL"));
+   EXPECT_EQ(fmod.getInt("calls:FMOD_EventReverb_Set3DAttributes"), 4);
+}
