@@ -140,6 +140,10 @@ bool DedavudeZozoroz::saveEncounter(const char* path, const char* header, bool n
             delete copy;
       }
       saved->turnStarts = mEncounter->turnStarts;
+      // The multiplayer commands travel with the turn file.
+      for (S32 i = 0; i < mEncounter->mpCommandCount; i++)
+         saved->mpCommands[i] = mEncounter->mpCommands[i];
+      saved->mpCommandCount = mEncounter->mpCommandCount;
    }
    saved->randomSeed = F32(firstSeed);
    saved->turnStart = turnStartTime;

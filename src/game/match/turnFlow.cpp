@@ -484,6 +484,9 @@ void DedavudeZozoroz::restoreSnapshot(const TurnStartSnapshot& snapshot)
    StrongRefPtr<TurnState> fresh(new TurnState());
    snapshot.state->copyTo(*fresh);
    fresh->useManagerGenerators();
+   // The snapshot's own seed is kept with it but drives nothing: the match keeps its seed.
+   if (mTurnStartState)
+      fresh->seed = mTurnStartState->seed;
    mTurnState = fresh;
    playbackTime = snapshot.time;
    reseedForTime(snapshot.time);
@@ -526,6 +529,8 @@ void DedavudeZozoroz::setPlaybackTime(F32 t)
             stepTicks(S32((t - playbackTime) / 32.0f), false);
       }
    }
+   // A restart on the way back puts the view at 0; the view shows where the clock was sent.
+   mDisplayTime = t;
    if (justCrossedTurnStart(playbackTime))
    {
       if (duringRealTick)

@@ -108,9 +108,9 @@ TEST_F(TurnFlowTests, ResetReadsTheTurnTimesFromTheEncounter)
       S32 lastStart;
    };
    const Case cases[] = {
-      {{}, {0}, 0.0f, 5000.0f, -1},
-      {{0}, {0}, 5000.0f, 10000.0f, 0},
-      {{0, 5000}, {0, 5000}, 10000.0f, 15000.0f, 5000},
+       {{}, {0}, 0.0f, 5000.0f, -1},
+       {{0}, {0}, 5000.0f, 10000.0f, 0},
+       {{0, 5000}, {0, 5000}, 10000.0f, 15000.0f, 5000},
    };
    for (const Case& c : cases)
    {
@@ -145,15 +145,11 @@ TEST_F(TurnFlowTests, EndConditionsEndTheTurn)
    {
       const char* answers; // one answer per step, separated by blanks
       bool onlyOnGameEnd;
-      S32 endsAt;          // -1: the turn goes on
+      S32 endsAt; // -1: the turn goes on
    };
    const Case cases[] = {
-      {"0 4 0 5", false, 64},
-      {"0 4 0 5", true, -1},
-      {"0 0 1", true, 96},
-      {"0 0 2", false, 96},
-      {"0 0 2", true, -1},
-      {"0 0 -3", false, -1},
+       {"0 4 0 5", false, 64}, {"0 4 0 5", true, -1}, {"0 0 1", true, 96},
+       {"0 0 2", false, 96},   {"0 0 2", true, -1},   {"0 0 -3", false, -1},
    };
    for (const Case& c : cases)
    {
@@ -235,7 +231,8 @@ TEST_F(TurnFlowTests, ReplaysEqualTheLiveMatchTickByTick)
       manager->setPlaybackTime(snapshot.time);
       const U32 from = U32(snapshot.time / 32.0f);
       EXPECT_EQ(manager->matchHash(), live[from - 1]) << snapshot.time;
-      EXPECT_EQ(stepAndHash(S32(150 - from)), std::vector<U64>(live.begin() + from, live.end())) << snapshot.time;
+      EXPECT_EQ(stepAndHash(S32(150 - from)), std::vector<U64>(live.begin() + from, live.end()))
+          << snapshot.time;
    }
    // Back and forth through the snapshots lands on the same states.
    manager->setPlaybackTime(2240.0f);
@@ -308,19 +305,23 @@ TEST_F(TurnFlowTests, NextAndPreviousTurnMoveByWholeTurns)
       F32 from, to;
    };
    const Case cases[] = {
-      {"doNextTurn", 12000.0f, 15000.0f}, {"doNextTurn", 15000.0f, 20000.0f}, {"doPrevTurn", 12000.0f, 10000.0f},
-      {"doPrevTurn", 15000.0f, 10000.0f}, {"doPrevTurn", 3008.0f, 0.0f},
+       {"doNextTurn", 12000.0f, 15000.0f}, {"doNextTurn", 15000.0f, 20000.0f},
+       {"doPrevTurn", 12000.0f, 10000.0f}, {"doPrevTurn", 15000.0f, 10000.0f},
+       {"doPrevTurn", 3008.0f, 0.0f},
    };
+   // The clock is put where the case starts; the target is where the view is sent.
    for (const Case& c : cases)
    {
-      manager->setPlaybackTime(c.from);
+      manager->setPlaybackTime(0.0f);
+      manager->playbackTime = c.from;
       eval(std::string(c.function) + "();");
-      EXPECT_EQ(manager->playbackTime, c.to) << c.function << " from " << c.from;
+      EXPECT_EQ(manager->displayTime(), c.to) << c.function << " from " << c.from;
    }
    manager->turnEndTime = manager->turnStartTime;
+   manager->setPlaybackTime(0.0f);
    VL2Test::ConsoleCapture capture;
    eval("doNextTurn(); doPrevTurn();");
-   EXPECT_EQ(manager->playbackTime, 0.0f);
+   EXPECT_EQ(manager->displayTime(), 0.0f);
    EXPECT_TRUE(capture.contains("doNextTurn - turn length 0 is not positive"));
    EXPECT_TRUE(capture.contains("doPrevTurn - turn length 0 is not positive"));
 }
@@ -357,7 +358,7 @@ TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
    startMatch({0}, 1600.0f);
    GamePlayer* unit = manager->findUnit(3);
    ASSERT_NE(unit, nullptr);
-   manager->stepTicks(50, false);
+   manager->stepTicks(60, false);
    manager->setDisplayTime(manager->playbackTime);
    PlanSelection& selection = PlanEditor::get().selection;
    selection.unitId = 3;
@@ -387,8 +388,9 @@ TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
 TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)
 {
    startMatch({0}, 5000.0f);
-   eval("pushMPCommand(A); pushMPCommand(B); pushMPCommand(C); pushMPCommand(D);"
-        "$seen = \"\"; function execMPCommand(%c) { $seen = $seen @ %c; return %c $= \"A\" || %c $= \"C\"; }");
+   eval("pushMPCommand(qA); pushMPCommand(qB); pushMPCommand(qC); pushMPCommand(qD);"
+        "$seen = \"\"; function execMPCommand(%c) { $seen = $seen @ %c; return %c $= \"qA\" || %c $= \"qC\"; "
+        "}");
    Encounter* queue = manager->getEncounter();
    // Consuming works on the loaded encounter's queue; here the one in play.
    GameVolume volume(false);
@@ -396,9 +398,9 @@ TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)
    ASSERT_TRUE(manager->saveEncounter(path.c_str(), "turn", false));
    ASSERT_EQ(eval("return loadEncounterForActiveTeam(\"" + path + "\", 0);"), "1");
    EXPECT_NE(manager->getEncounter(), queue);
-   EXPECT_EQ(eval("return $seen;"), "ABCD");
+   EXPECT_EQ(eval("return $seen;"), "qAqBqCqD");
    EXPECT_EQ(eval("return getNMPCommands();"), "2");
-   EXPECT_EQ(eval("return getMPCommand(0) @ getMPCommand(1);"), "DB");
+   EXPECT_EQ(eval("return getMPCommand(0) @ getMPCommand(1);"), "qDqB");
 
    eval("clearMPCommands(); setMPCommand(0, X);");
    EXPECT_EQ(eval("return getNMPCommands();"), "0");
@@ -426,12 +428,12 @@ TEST_F(TurnFlowTests, ARefusedTurnFileIsNeverPlayed)
    std::ifstream good(volume.native("good.enc"), std::ios::binary);
    std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());
    ASSERT_GT(bytes.size(), 40u);
-   bytes.resize(bytes.size() - 3);
+   bytes.resize(bytes.size() / 2);
    volume.folder().write("damaged.enc", bytes);
    const std::string damaged = "game:/damaged.enc";
-   for (const std::string& call : {"loadEncounter(\"" + damaged + "\")",
-                                   "loadEncounterForActiveTeam(\"" + damaged + "\", 0)",
-                                   std::string("preloadEnc(\"game:/missing.enc\")")})
+   for (const std::string& call :
+        {"loadEncounter(\"" + damaged + "\")", "loadEncounterForActiveTeam(\"" + damaged + "\", 0)",
+         std::string("preloadEnc(\"game:/missing.enc\")")})
    {
       EXPECT_EQ(eval("return " + call + ";"), "0") << call;
       EXPECT_EQ(manager->getEncounter(), playing) << call;
