@@ -23,20 +23,6 @@ std::string eval(const std::string& text)
    return result ? result : "";
 }
 
-/// A stay where the unit stands, a walk to the second point and a stay there.
-Plan* walkPlan(const Point2F& from, const Point2F& to)
-{
-   Plan* plan = DedavudeZozoroz::makeBasePlan(from);
-   PlanPosEdge* move = new PlanPosEdge();
-   move->setStartPosition(from);
-   move->setEndPosition(to);
-   plan->edges.push_back(move);
-   PlanTimeEdge* stay = new PlanTimeEdge();
-   stay->setStartPosition(to);
-   plan->edges.push_back(stay);
-   return plan;
-}
-
 /// A match of two walking units whose turn times come from the encounter's turn-start list.
 class TurnFlowTests : public GameTest::WalkerFixture
 {
@@ -59,9 +45,9 @@ protected:
       encounter->randomSeed = 77.0f;
       manager->setEncounter(encounter);
       GamePlayer* a = addUnit(3, 1, Point2F(100, 100));
-      a->addPlan(walkPlan(Point2F(100, 100), Point2F(900, 100)));
+      a->addPlan(GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(900, 100)));
       GamePlayer* b = addUnit(7, 2, Point2F(100, 600));
-      b->addPlan(walkPlan(Point2F(100, 600), Point2F(700, 900)));
+      b->addPlan(GameTest::stayMoveStayPlan(Point2F(100, 600), Point2F(700, 900)));
       manager->resetMatch(true, state);
    }
 
