@@ -8,6 +8,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/polygonBuilder.h"
@@ -153,6 +154,20 @@ template<class Write> std::string bytesOf(Write&& write)
 }
 
 /// A read-only stream over bytes (kept alive by the caller).
+/// A plan of one stay at the first point, one move to the second and a stay there.
+inline Plan* stayMoveStayPlan(const Point2F& from, const Point2F& to)
+{
+   Plan* plan = DedavudeZozoroz::makeBasePlan(from);
+   PlanPosEdge* move = new PlanPosEdge();
+   move->setStartPosition(from);
+   move->setEndPosition(to);
+   plan->edges.push_back(move);
+   PlanTimeEdge* stay = new PlanTimeEdge();
+   stay->setStartPosition(to);
+   plan->edges.push_back(stay);
+   return plan;
+}
+
 inline MemStream* readerOf(std::string& bytes)
 {
    return new MemStream(U32(bytes.size()), bytes.data(), true, false);

@@ -10,6 +10,7 @@
 
 #include "console/simObject.h"
 #include "core/util/refBase.h"
+#include "core/util/tickable.h"
 #include "core/util/vector.h"
 #include "game/match/sceneryDatabase.h"
 #include "math/mColor.h"
@@ -40,7 +41,23 @@ struct UnitAIRecord
    Vector<StrongRefPtr<Plan>> plans;
 };
 
-class DedavudeZozoroz : public SimObject
+/// A copy of the running state taken when the playback reached a turn start.
+struct TurnStartSnapshot
+{
+   StrongRefPtr<TurnState> state;
+   F32 time = 0.0f;
+};
+
+/// Where a unit pushes its state to its display model; set by the display side, null without one.
+extern void (*gRefreshUnitDisplayHook)(GamePlayer* unit);
+
+/// The seed of turn k of a match: the first seed for k 0, otherwise a fixed mix of both (never 0).
+/// Every path that reaches a turn start reseeds with it, so live play and re-simulation draw alike.
+S32 turnSeed(S32 firstSeed, S32 k);
+/// The stored seed of a snapshot of a state with the given seed: seed + 100, and 100 for a sum of 0.
+S32 snapshotSeed(S32 seed);
+
+class DedavudeZozoroz : public SimObject, public ITickable
 {
    typedef SimObject Parent;
 
@@ -154,8 +171,76 @@ public:
    bool saveEncounter(const char* path, const char* header, bool noTerrain);
    /// The playback back at time 0: a fresh running state copied from the turn-start state.
    void seekToTurnStart();
-   /// Steps the running state forward by whole ticks of 32 ms.
-   void stepTicks(S32 ticks);
+
+   // --- the match clock (turnFlow.cpp) ------------------------------------------------------------------
+   /// The fixed tick: delayed deletions, value tickers, one real step while playing, the turn logic
+   /// of the planning view, the replay check and the per-tick script hooks.
+   void processTick() override;
+   void interpolateTick(F32) override {}
+   /// The frame advance of a run without display: the view rewind moves on.
+   void advanceTime(F32 seconds) override;
+   /// Runs n steps of 32 ms (nothing for n <= 0), with the visibility update at every step or once.
+   void stepTicks(S32 n, bool updateEachStep = false);
+   /// Moves the simulation to time t: forward by stepping, back through a snapshot or a restart.
+   void setPlaybackTime(F32 t);
+   /// setPlaybackTime to the turn start; with animate the view rewinds there from where it stood.
+   void goToTurnStart(bool animate);
+   /// The view rewinds from the time to where it now stands, in 330 ms of frames of 32 ms.
+   void startRewind(F32 from);
+   /// Cuts or splits every unit's plan where execution stands for the next planning phase.
+   void turnBoundaryStuff(bool carryOver);
+   /// Whether an order may be added at the plan editor's selection now; brings the clock and the
+   /// selection to where editing is allowed first.
+   bool canAddOrderAtSelection();
+   /// Rebuilds the running state from the turn-start state and sets the clock to 0.
+   void restartFromTurnStart();
+   void play();
+   void pause();
+   void onStartOfTurn(bool skipPause);
+   /// Two new empty states, the running one activated.
+   void resetTurnStates();
+   /// The turn index of a time: the last turn start at or before it (0 when none; -1 for no list).
+   S32 turnIndexOf(F32 t) const;
+   S32 currentTurnIndex() const { return turnIndexOf(playbackTime); }
+   /// The turn start of the turn index of the playback time.
+   F32 getCurrentTurnStart() const;
+   /// Whether the time has just crossed the turn start (within the last step).
+   bool justCrossedTurnStart(F32 t) const { return t >= turnStartTime && turnStartTime > t - 32.0f; }
+   /// Reseeds both generators with the seed of the turn reached at the time.
+   void reseedForTime(F32 t);
+   /// The running state's hash with the manager's simulation fields (times, id counter, generators).
+   U64 matchHash() const;
+   F32 displayTime() const { return mDisplayTime; }
+   void setDisplayTime(F32 t) { mDisplayTime = t; }
+   bool isRewinding() const { return mRewinding; }
+   F32 rewindTarget() const { return mRewindTarget; }
+   F32 rewindStep() const { return mRewindStep; }
+   S32 startOfTurnHold() const { return mStartOfTurnHold; }
+   S32 pendingEndTime() const { return mPendingEndTime; }
+   /// Switches the replay check on (counting from 0) or off.
+   void setReplayCheck(bool on);
+   /// Swaps the running state with the last replayed one.
+   void switchReplayState();
+   bool replayCheck() const { return mReplayCheck; }
+   void requestPause() { mPauseRequested = true; }
+
+   // --- turn-start snapshots (turnFlow.cpp) -------------------------------------------------------------
+   /// One step of re-simulating to the next turn start; true when there is nothing more to do.
+   bool STSStep();
+   TurnState* getThisTurnsSTS() const;
+   void addTurnStartSnapshot(TurnState* state, F32 time);
+   const Vector<TurnStartSnapshot>& turnStartSnapshots() const { return mTurnStartSnapshots; }
+
+   // --- match reset and the editor (turnReset.cpp) ------------------------------------------------------
+   /// Clears the turn bookkeeping and reads the turn times from the encounter; with setUp the state
+   /// becomes the turn-start state of a fresh match.
+   void resetMatch(bool setUp, TurnState* state);
+   /// Makes the state the turn-start state of a fresh match, with a working copy at time 0.
+   void setUpTurnState(TurnState* state);
+   void loadFromEncounter(Encounter* encounter);
+   void startEditor();
+   void stopEditor();
+   void resetGame();
 
    /// A new plan named "BasePlan" for a unit standing at the point.
    static class Plan* makeBasePlan(const Point2F& point);
@@ -448,4 +533,30 @@ private:
    Mutex mTickersMutex;
    Vector<StrongRefPtr<TickerData>> mTickerData;
    Vector<Ticker*> mValueTickers;
+
+   // The match clock and turn flow.
+   void endTurnAt(S32 time);
+   /// Asks the scripts whether the turn ends; true when it ended (the step is the last).
+   bool checkEndConditions(S32 stepsLeft);
+   void onTurnStartCrossed();
+   void runTimedTriggers();
+   void runReplayCheck();
+   void planningViewTurnLogic();
+   void updateTurnCounterHook();
+   /// Makes a copy of the snapshot the running state and puts the clock at its time.
+   void restoreSnapshot(const TurnStartSnapshot& snapshot);
+
+   F32 mDisplayTime = 0.0f;
+   S32 mCurrentTurnIndex = 0;
+   S32 mPendingEndTime = 0;
+   S32 mStartOfTurnHold = 0;
+   bool mPauseRequested = false;
+   bool mRewinding = false;
+   F32 mRewindTarget = 0.0f;
+   F32 mRewindStep = 1.0f;
+   bool mReplayCheck = false;
+   S32 mReplayCheckTicks = 0;
+   StrongRefPtr<TurnState> mReplayCheckState;
+   Vector<TurnStartSnapshot> mTurnStartSnapshots;
+   StrongRefPtr<TurnState> mEditorTurnState;
 };

@@ -98,20 +98,7 @@ void DedavudeZozoroz::seekToTurnStart()
 {
    if (playbackTime == 0.0f || !mTurnStartState)
       return;
-   StrongRefPtr<TurnState> fresh(new TurnState());
-   mTurnStartState->copyTo(*fresh);
-   mTurnState = fresh;
-   playbackTime = 0.0f;
-}
-
-void DedavudeZozoroz::stepTicks(S32 ticks)
-{
-   for (S32 i = 0; i < ticks && mTurnState; i++)
-   {
-      playbackTime += 32.0f;
-      mTurnState->tick();
-      processDeleteList();
-   }
+   restartFromTurnStart();
 }
 
 bool DedavudeZozoroz::saveEncounter(const char* path, const char* header, bool noTerrain)
@@ -153,6 +140,10 @@ bool DedavudeZozoroz::saveEncounter(const char* path, const char* header, bool n
             delete copy;
       }
       saved->turnStarts = mEncounter->turnStarts;
+      // The multiplayer commands travel with the turn file.
+      for (S32 i = 0; i < mEncounter->mpCommandCount; i++)
+         saved->mpCommands[i] = mEncounter->mpCommands[i];
+      saved->mpCommandCount = mEncounter->mpCommandCount;
    }
    saved->randomSeed = F32(firstSeed);
    saved->turnStart = turnStartTime;

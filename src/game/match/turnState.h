@@ -124,6 +124,9 @@ public:
    bool ownsGenerators() const { return mOwnsGenerators; }
    /// Detaches the state from the manager's generator and clock, starting its own from theirs.
    void takeOwnGenerators();
+   /// Makes the state draw from the manager's generators and read its clock again (the manager
+   /// installs it as the running state and reseeds them itself).
+   void useManagerGenerators() { mOwnsGenerators = false; }
 
    // --- casts and area queries -------------------------------------------------------------------------
    bool castSegment(const Point2F& from, const Point2F& to, const ObjectBase* ignored, S32 mode,

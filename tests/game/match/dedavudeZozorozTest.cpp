@@ -43,20 +43,6 @@ GamePlayer* unitAt(S32 id, const Point2F& at)
    return unit;
 }
 
-/// A plan of one stay at the first point and one move to the second.
-Plan* planFrom(const Point2F& from, const Point2F& to)
-{
-   Plan* plan = DedavudeZozoroz::makeBasePlan(from);
-   PlanPosEdge* move = new PlanPosEdge();
-   move->setStartPosition(from);
-   move->setEndPosition(to);
-   plan->edges.push_back(move);
-   PlanTimeEdge* stay = new PlanTimeEdge();
-   stay->setStartPosition(to);
-   plan->edges.push_back(stay);
-   return plan;
-}
-
 UnitEntry* addEntry(Encounter& encounter, GamePlayer* unit, Plan* plan)
 {
    UnitEntry* entry = new UnitEntry();
@@ -155,7 +141,7 @@ TEST_F(MatchManagerTests, LoadingAnEncounterPlacesUnitsOnTheirPlans)
 {
    StrongRefPtr<Encounter> encounter(new Encounter());
    GamePlayer* mover = unitAt(3, Point2F(10.0f, 10.0f));
-   addEntry(*encounter, mover, planFrom(Point2F(50.0f, 60.0f), Point2F(90.0f, 60.0f)))
+   addEntry(*encounter, mover, GameTest::stayMoveStayPlan(Point2F(50.0f, 60.0f), Point2F(90.0f, 60.0f)))
        ->plans.push_back(DedavudeZozoroz::makeBasePlan(Point2F(1.0f, 1.0f)));
    GamePlayer* broken = unitAt(7, Point2F(20.0f, 30.0f));
    addEntry(*encounter, broken, new Plan());
@@ -247,7 +233,7 @@ TEST_F(MatchManagerTests, SavingTheMatchAndReadingItBack)
    GamePlayer* unit = new GamePlayer(manager->findPlayerData("rifleData"), "Bob*90");
    unit->id = 4;
    unit->team = 2;
-   addEntry(*encounter, unit, planFrom(Point2F(50.0f, 60.0f), Point2F(90.0f, 60.0f)));
+   addEntry(*encounter, unit, GameTest::stayMoveStayPlan(Point2F(50.0f, 60.0f), Point2F(90.0f, 60.0f)));
    encounter->pushTrigger(new GameTrigger("gameZone", RectF(0.0f, 0.0f, 500.0f, 400.0f)));
    encounter->pushTrigger(new GameTrigger("score_2_5", RectF(0.0f, 0.0f, 5.0f, 5.0f)));
    encounter->terrain->walls.push_back(GameTest::makeBoxWall(100.0f, 100.0f, 50.0f, 10.0f));

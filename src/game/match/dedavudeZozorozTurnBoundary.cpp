@@ -1,0 +1,153 @@
+// The match manager at the turn boundary and while plans are edited: every unit's plan is cut or
+// split where execution stands for the next planning phase, and the guard that every add-order
+// command asks first brings the clock and the selection to where editing is allowed.
+
+#include "console/console.h"
+#include "console/consoleCalls.h"
+#include "game/encounter/encounter.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/plans/orders/flowOrders.h"
+#include "game/plans/orders/unitStateOrders.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+
+namespace
+{
+/// Whether the unit was a side unit and its side status ended before the last turn start.
+bool sideStatusEndedBefore(const GamePlayer& unit, const Encounter* encounter)
+{
+   if (unit.sideStatus != 0 || unit.sideCancelledTime <= 0.0f || !encounter || encounter->turnStarts.empty())
+      return false;
+   return unit.sideCancelledTime < F32(encounter->turnStarts.last());
+}
+
+bool planIsCut(const DedavudeZozoroz& manager, const GamePlayer& unit, bool carryOver)
+{
+   if (carryOver)
+   {
+      if (unit.team == 1)
+         return true;
+      return unit.team == 2 && unit.alive && unit.sideStatus == 0 && unit.sideGroupIds.empty();
+   }
+   if (unit.sideStatus != 0 || sideStatusEndedBefore(unit, manager.getEncounter()))
+      return false;
+   if (unit.team != manager.activeTeam || unit.friendlyAI)
+      return true;
+   return gcmIsMapMatch && manager.turnStartTime == 0.0f && unit.aware;
+}
+
+/// The unit's turn-boundary order already stands at the time: its plan needs nothing more.
+bool holdsBoundaryAt(Plan& plan, const PlanExecInfo& info, F32 time)
+{
+   Vector<Order*> found;
+   Vector<PlanSelection> places;
+   plan.findOrdersOfType(OT_TurnBoundaryOrder, found, true, &info, false, true, &places, false);
+   for (U32 i = 0; i < found.size(); i++)
+   {
+      const TurnBoundaryOrder* boundary = orderAs<TurnBoundaryOrder>(found[i]);
+      if (boundary && boundary->time == time && i < places.size())
+      {
+         plan.turnBoundary = places[i];
+         return true;
+      }
+   }
+   return false;
+}
+} // namespace
+
+void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
+{
+   Con::normalPrintf("turnBoundaryStuff");
+   if (!mTurnState)
+      return;
+   if (!dontDeleteOppPlans)
+      for (GamePlayer* unit : mTurnState->units)
+      {
+         Plan* plan = unit->plans.getCurrentPlan();
+         PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+         if (plan && info && planIsCut(*this, *unit, carryOver))
+            plan->cutOffAfter(*info, unit->getPosition());
+      }
+   for (GamePlayer* unit : mTurnState->units)
+   {
+      if (!unit->alive)
+         continue;
+      Plan* plan = unit->plans.getCurrentPlan();
+      PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+      if (!plan || !info)
+         continue;
+      if (carryOver && holdsBoundaryAt(*plan, *info, playbackTime))
+         continue;
+      if (unit->sideStatus != 0)
+         continue;
+      plan->splitAtTurnBoundary(*info, S32(playbackTime), unit->getPosition(), unit);
+   }
+}
+
+bool DedavudeZozoroz::canAddOrderAtSelection()
+{
+   PlanEditor& editor = PlanEditor::get();
+   PlanSelection& selection = editor.selection;
+   if (disableOrders)
+      return false;
+   GamePlayer* unit = selection.getUnit();
+   if (unit && !unit->alive)
+      return false;
+   if (mInEditor && igcEditor)
+      return false;
+   Plan* plan = selection.getPlan();
+   if (plan && !mInEditor)
+   {
+      Vector<Order*> found;
+      plan->findOrdersOfType(OT_CannotSelectOrder, found, false, nullptr, false, false, nullptr, false);
+      const CannotSelectOrder* first = found.empty() ? nullptr : orderAs<CannotSelectOrder>(found[0]);
+      if (first && F32(first->until) > turnStartTime)
+         return false;
+   }
+   if (plan && !plan->edges.empty() && !plan->edges.last()->isTimeEdge())
+   {
+      if (Con::functionExists("EdgesError"))
+      {
+         const char* argv[] = {"EdgesError"};
+         Con::executeFunction(1, argv);
+      }
+      return false;
+   }
+   pause();
+   if (turnStartTime > mDisplayTime)
+   {
+      goToTurnStart(false);
+      return false;
+   }
+   if (mDisplayTime > turnStartTime + 32.0f)
+   {
+      setPlaybackTime(turnStartTime);
+      return false;
+   }
+   const bool pastBoundary =
+       editor.confineToAfterBoundary && plan && selection.edge == plan->turnBoundary.edge;
+   if (!pastBoundary && plan)
+   {
+      if (unit)
+      {
+         const S32 index = unit->plans.findPlanIndexByName(plan->name);
+         if (index >= 0 && U32(index) < unit->plans.execInfos.size())
+         {
+            PlanSelection atExecution;
+            plan->selectNextToRun(atExecution, unit->plans.execInfos[U32(index)]);
+            atExecution.unitId = unit->id;
+            if (selection.edge && atExecution.edge && selection.isAfter(atExecution))
+               selection = atExecution;
+         }
+      }
+      plan->clampSelectionToTurnBoundary(selection, true);
+   }
+   if (unit && plan && unit->dataBlock && unit->dataBlock->isHostage && !mInEditor &&
+       (turnStartTime == 0.0f || turnStartTime < F32(hostageCanMoveTime)))
+      return false;
+   return true;
+}

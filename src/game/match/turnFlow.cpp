@@ -1,0 +1,697 @@
+// The match clock: the fixed tick, stepping, moving the playback to any time, play and pause, the
+// turn starts and ends, and the turn-start snapshots that let the playback go back without
+// re-simulating from the first turn start.
+//
+// Every path that reaches a turn start (time 0, a turn-start entry, the crossing of the planning
+// time, a restart, a snapshot restore) reseeds both generators with turnSeed of the number of
+// turn-start entries below the time reached, so live play and re-simulation draw the same numbers.
+
+#include "console/console.h"
+#include "console/consoleCalls.h"
+#include "console/engineAPI.h"
+#include "core/util/hashFunction.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/plans/plan.h"
+#include "game/world/gamePlayer.h"
+#include "math/mRandom.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+/// Calls a script function by name when scripts define it; "" otherwise.
+const char* callScript(const char* name, S32 argc = 0, const char* const* args = nullptr)
+{
+   if (!Con::functionExists(name))
+      return "";
+   const char* argv[8] = {name};
+   for (S32 i = 0; i < argc && i < 7; i++)
+      argv[i + 1] = args[i];
+   return Con::executeFunction(argc + 1, argv);
+}
+
+const char* callScript1(const char* name, const char* a)
+{
+   const char* args[] = {a};
+   return callScript(name, 1, args);
+}
+
+/// A script answer read as a flag: "true" in any case or a number other than 0.
+bool answerIsTrue(const char* text)
+{
+   return text && Con::textToBool(text);
+}
+
+/// The turn-start list as the clock reads it: an empty list is [0].
+const Vector<S32>* turnStartsOf(const Encounter* encounter)
+{
+   return encounter && !encounter->turnStarts.empty() ? &encounter->turnStarts : nullptr;
+}
+
+void refreshUnitDisplays(TurnState* state)
+{
+   if (!state || !gRefreshUnitDisplayHook)
+      return;
+   for (GamePlayer* unit : state->units)
+      gRefreshUnitDisplayHook(unit);
+}
+} // namespace
+
+void (*gRefreshUnitDisplayHook)(GamePlayer* unit) = nullptr;
+
+S32 turnSeed(S32 firstSeed, S32 k)
+{
+   if (k <= 0)
+      return firstSeed;
+   // A fixed integer mix in unsigned arithmetic: no overflow, the same everywhere.
+   U32 x = U32(firstSeed) ^ (U32(k) * 0x9e3779b9u);
+   x ^= x >> 16;
+   x *= 0x85ebca6bu;
+   x ^= x >> 13;
+   x *= 0xc2b2ae35u;
+   x ^= x >> 16;
+   S32 seed = S32(x & 0x7fffffffu);
+   return seed == 0 ? 1 : seed;
+}
+
+S32 snapshotSeed(S32 seed)
+{
+   S32 sum = S32(U32(seed) + 100u);
+   return sum == 0 ? 100 : sum;
+}
+
+// --- times -------------------------------------------------------------------------------------------------
+
+S32 DedavudeZozoroz::turnIndexOf(F32 t) const
+{
+   Encounter* encounter = getEncounter();
+   if (!encounter)
+      return 0;
+   const S32 count = S32(encounter->turnStarts.size());
+   S32 i = count - 1;
+   while (i > 0 && t < F32(encounter->turnStarts[i]))
+      i--;
+   return i;
+}
+
+F32 DedavudeZozoroz::getCurrentTurnStart() const
+{
+   const Vector<S32>* starts = turnStartsOf(getEncounter());
+   if (!starts)
+      return 0.0f;
+   S32 index = currentTurnIndex();
+   return F32((*starts)[index < 0 ? 0 : index]);
+}
+
+void DedavudeZozoroz::reseedForTime(F32 t)
+{
+   S32 below = 0;
+   if (const Vector<S32>* starts = turnStartsOf(getEncounter()))
+      for (S32 start : *starts)
+         if (F32(start) < t)
+            below++;
+   reseedRandom(turnSeed(firstSeed == 0 ? 1 : firstSeed, below));
+}
+
+U64 DedavudeZozoroz::matchHash() const
+{
+   U64 parts[6] = {};
+   parts[0] = mTurnState ? mTurnState->stateHash() : 0;
+   U32 words[6] = {};
+   std::memcpy(&words[0], &playbackTime, 4);
+   std::memcpy(&words[1], &turnStartTime, 4);
+   std::memcpy(&words[2], &turnEndTime, 4);
+   words[3] = U32(mNextObjectId);
+   words[4] = U32(mRandom.getSeed());
+   words[5] = U32(globalRandomGenerator.getSeed());
+   for (U32 i = 0; i < 6; i++)
+      parts[1 + i / 2] |= U64(words[i]) << (32 * (i % 2));
+   return computeJenkinsHash64(reinterpret_cast<const U8*>(parts), sizeof(U64) * 4, 0);
+}
+
+// --- the fixed tick ----------------------------------------------------------------------------------------
+
+void DedavudeZozoroz::processTick()
+{
+   if (recordingYT)
+      return;
+   processDeleteList();
+   advanceValueTickers();
+   if (playing)
+   {
+      duringRealTick = true;
+      stepTicks(1, false);
+      duringRealTick = false;
+      mDisplayTime = playbackTime;
+      if (gUsePlanningCam)
+         planningViewTurnLogic();
+      if (mReplayCheck)
+         runReplayCheck();
+   }
+   if (aiProcess || DisablePsychoffTicking)
+      return;
+   if (!Con::readBoolVariable("$mouseDownOnSlider", false))
+      updateTurnCounterHook();
+   char time[32];
+   std::snprintf(time, sizeof(time), "%g", F64(playbackTime));
+   callScript1("psychoffTick", time);
+}
+
+void DedavudeZozoroz::advanceTime(F32)
+{
+   if (!mRewinding)
+      return;
+   mDisplayTime -= mRewindStep;
+   if (mDisplayTime <= mRewindTarget)
+   {
+      mDisplayTime = mRewindTarget;
+      mRewinding = false;
+   }
+}
+
+void DedavudeZozoroz::planningViewTurnLogic()
+{
+   bool atEnd = mDisplayTime >= turnEndTime;
+   if (atEnd && gcmDoTurnEndsWhenPlansEnd)
+   {
+      bool finished = true;
+      if (mTurnState)
+         for (GamePlayer* unit : mTurnState->units)
+         {
+            if (!unit->alive || unit->team != activeTeam || unit->friendlyAI || unit->sideStatus != 0)
+               continue;
+            const PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+            if (info && !info->finishedPlan)
+               finished = false;
+         }
+      atEnd = (mDisplayTime - turnStartTime) > gMaxLongTurnLength || finished;
+   }
+   if (atEnd)
+   {
+      callScript("reachedEndOfTurnInPlayback");
+      pause();
+   }
+   if (mPauseRequested)
+   {
+      mPauseRequested = false;
+      pause();
+   }
+   const S32 index = turnIndexOf(mDisplayTime);
+   char numbers[2][16];
+   if (justCrossedTurnStart(mDisplayTime) && index != mCurrentTurnIndex)
+   {
+      mCurrentTurnIndex = index;
+      pause();
+      const F32 length = turnEndTime - turnStartTime;
+      if (sp && length > 0.0f)
+      {
+         std::snprintf(numbers[0], sizeof(numbers[0]), "%d", S32(playbackTime / length));
+         const char* args[] = {numbers[0], "1"};
+         callScript("spMoveIntoTurn", 2, args);
+      }
+      callScript("onMoveIntoCurrentTurn");
+      callScript("onStartOfCurrentTurn");
+   }
+   else if (!isEndplay && mDisplayTime > 0.0f && index != mCurrentTurnIndex)
+   {
+      mCurrentTurnIndex = index;
+      const bool deadPlay = answerIsTrue(callScript("isDeadPlay"));
+      if (!disableTurnPause && !deadPlay)
+         pause();
+      if (sp && turnEndTime > playbackTime)
+      {
+         std::snprintf(numbers[0], sizeof(numbers[0]), "%d", index);
+         const char* args[] = {numbers[0], "0"};
+         callScript("spMoveIntoTurn", 2, args);
+      }
+   }
+   mCurrentTurnIndex = turnIndexOf(mDisplayTime);
+}
+
+void DedavudeZozoroz::updateTurnCounterHook()
+{
+   // A turn length of 0 or less has no turn count (and would never end the count).
+   const F32 length = turnEndTime - turnStartTime;
+   if (length <= 0.0f || !Con::functionExists("updateTurnCounter"))
+      return;
+   S32 n = 0;
+   for (F32 rest = playbackTime; rest - length > 0.0f && rest - length >= length; rest -= length)
+      n++;
+   F64 e = std::ceil(F64(turnStartTime) / F64(length)) + 1.0;
+   if (Con::readBoolVariable("$mtEnded", false) || Con::readBoolVariable("$mtFinished", false))
+      e -= 1.0;
+   char count[32];
+   std::snprintf(count, sizeof(count), "%d", F64(n) >= e ? S32(std::trunc(e - 1.0)) : n);
+   callScript1("updateTurnCounter", count);
+}
+
+void DedavudeZozoroz::setReplayCheck(bool on)
+{
+   mReplayCheck = on;
+   mReplayCheckTicks = 0;
+}
+
+void DedavudeZozoroz::switchReplayState()
+{
+   StrongRefPtr<TurnState> running = mTurnState;
+   mTurnState = mReplayCheckState;
+   mReplayCheckState = running;
+   if (mTurnState)
+      mTurnState->useManagerGenerators();
+}
+
+void DedavudeZozoroz::runReplayCheck()
+{
+   if (!mTurnStartState || !mTurnState)
+      return;
+   mReplayCheckTicks++;
+   // The replay runs on a copy with the clock and generators put back afterwards, so the live
+   // match goes on exactly as if no check had run.
+   StrongRefPtr<TurnState> kept = mTurnState;
+   const F32 keptTime = playbackTime;
+   const F32 keptDisplay = mDisplayTime;
+   const S32 keptRandom = mRandom.getSeed();
+   const S32 keptGlobal = globalRandomGenerator.getSeed();
+   const S32 keptNextId = mNextObjectId;
+   const bool keptPlaying = playing;
+   const S32 keptIndex = mCurrentTurnIndex;
+
+   StrongRefPtr<TurnState> replay(new TurnState());
+   mTurnStartState->copyTo(*replay);
+   replay->useManagerGenerators();
+   mTurnState = replay;
+   playbackTime = 0.0f;
+   recomputeNextObjectId();
+   reseedForTime(0.0f);
+   const bool keptCheckEnds = checkEndCons;
+   checkEndCons = false;
+   mReplayCheck = false;
+   stepTicks(mReplayCheckTicks, false);
+   mReplayCheck = true;
+   checkEndCons = keptCheckEnds;
+
+   mTurnState = kept;
+   mReplayCheckState = replay;
+   playbackTime = keptTime;
+   mDisplayTime = keptDisplay;
+   mRandom.reseed(keptRandom);
+   globalRandomGenerator.reseed(keptGlobal);
+   mNextObjectId = keptNextId;
+   playing = keptPlaying;
+   mCurrentTurnIndex = keptIndex;
+
+   bool differs = false;
+   for (GamePlayer* unit : kept->units)
+   {
+      GamePlayer* other = replay->findUnit(unit->id);
+      const PlanExecInfo* a = unit->plans.getCurrentExecInfo();
+      const PlanExecInfo* b = other ? other->plans.getCurrentExecInfo() : nullptr;
+      if (!other || (a == nullptr) != (b == nullptr) || (a && !(*a == *b)))
+         differs = true;
+   }
+   if (differs)
+   {
+      Con::errorPrintf("DedavudeZozoroz::testDeterminism - replay differs at %g", F64(playbackTime));
+      pause();
+   }
+}
+
+// --- stepping ----------------------------------------------------------------------------------------------
+
+void DedavudeZozoroz::runTimedTriggers()
+{
+   Encounter* encounter = getEncounter();
+   if (!encounter)
+      return;
+   for (GameTrigger* trigger : encounter->triggers)
+   {
+      if (!trigger || !trigger->isTimedEvent || !trigger->timedEventName)
+         continue;
+      const F32 at = F32(trigger->timedEventTime);
+      if (!(playbackTime <= at && at < playbackTime + 32.0f))
+         continue;
+      char values[5][32];
+      const RectF& rect = trigger->rect;
+      std::snprintf(values[0], sizeof(values[0]), "%g", F64(rect.point.x));
+      std::snprintf(values[1], sizeof(values[1]), "%g", F64(rect.point.y));
+      std::snprintf(values[2], sizeof(values[2]), "%g", F64(rect.extent.x));
+      std::snprintf(values[3], sizeof(values[3]), "%g", F64(rect.extent.y));
+      std::snprintf(values[4], sizeof(values[4]), "%d", turnStartTime > playbackTime ? 1 : 0);
+      const char* args[] = {values[0], values[1], values[2], values[3], values[4]};
+      callScript(trigger->timedEventName, 5, args);
+   }
+}
+
+void DedavudeZozoroz::endTurnAt(S32 time)
+{
+   playing = false;
+   if (Encounter* encounter = getEncounter())
+   {
+      encounter->turnStarts.push_back(time);
+      turnStartTime = F32(time);
+      turnEndTime = F32(time) + encounter->turnLength;
+   }
+   else
+   {
+      const F32 length = turnEndTime - turnStartTime;
+      turnStartTime = F32(time);
+      turnEndTime = F32(time) + length;
+   }
+}
+
+bool DedavudeZozoroz::checkEndConditions(S32 stepsLeft)
+{
+   // The turns before the last turn start are decided: their end conditions are not asked again.
+   const Vector<S32>* starts = turnStartsOf(getEncounter());
+   if (starts && playbackTime < F32(starts->last()))
+      return false;
+   char values[2][16];
+   std::snprintf(values[0], sizeof(values[0]), "%d", stepsLeft);
+   std::snprintf(values[1], sizeof(values[1]), "%d", onlyEndOnGameEnd ? 1 : 0);
+   const char* args[] = {values[0], values[1]};
+   const S32 code = S32(std::strtol(callScript("testEndConditions", 2, args), nullptr, 10));
+   if (code <= 0)
+      return false;
+   if (code == 4)
+   {
+      mPendingEndTime = S32(playbackTime);
+      return false;
+   }
+   if (code == 5)
+   {
+      if (onlyEndOnGameEnd)
+         return false;
+      endTurnAt(mPendingEndTime);
+      return true;
+   }
+   if (code != 1 && onlyEndOnGameEnd)
+      return false;
+   endTurnAt(S32(playbackTime));
+   return true;
+}
+
+void DedavudeZozoroz::onTurnStartCrossed()
+{
+   reseedForTime(playbackTime);
+   if (mTurnState)
+      for (GamePlayer* unit : mTurnState->units)
+         unit->enterNewTurn(false);
+   if (duringRealTick)
+      refreshUnitDisplays(mTurnState);
+   pause();
+   mStartOfTurnHold = 2500;
+   const F32 length = turnEndTime - turnStartTime;
+   if (sp && length > 0.0f)
+   {
+      char number[16];
+      std::snprintf(number, sizeof(number), "%d", S32(playbackTime / length));
+      const char* args[] = {number, "1"};
+      callScript("spMoveIntoTurn", 2, args);
+   }
+   if (duringRealTick)
+      callScript("onMoveIntoCurrentTurn");
+   callScript("onStartOfCurrentTurn");
+}
+
+void DedavudeZozoroz::stepTicks(S32 n, bool updateEachStep)
+{
+   while (n > 0 && mTurnState)
+   {
+      runTimedTriggers();
+      if (playbackTime == 0.0f)
+         reseedForTime(0.0f);
+      processDeleteList();
+      const S32 before = turnIndexOf(playbackTime);
+      playbackTime += 32.0f;
+      if (mDebugCallScriptTickState)
+         callScript("debugScriptTickStatePreTicks");
+      mTurnState->tick();
+      const S32 after = turnIndexOf(playbackTime);
+      if (updateEachStep)
+         mTurnState->updateVisibility(activeTeam);
+      n--;
+      if (checkEndCons && checkEndConditions(n))
+         n = 0;
+      if (mSnapcam)
+         callScript("snapcamInTickTick");
+      if (isScriptPlanChangingTime())
+         callScript("scriptPlanChangingTick");
+      if (mDebugCallScriptTickState)
+         callScript("debugScriptTickStatePostTicks");
+      if (turnStartTime > 0.0f)
+         if (const Vector<S32>* starts = turnStartsOf(getEncounter()))
+            for (S32 start : *starts)
+               if (F32(start) == playbackTime)
+               {
+                  if (mDebugCallScriptTickState)
+                     callScript("debugScriptOnEnterNewTurn");
+                  reseedForTime(playbackTime);
+                  mTurnState->startTurnForUnits(playbackTime);
+                  break;
+               }
+      processDeleteList();
+      if (justCrossedTurnStart(playbackTime))
+         onTurnStartCrossed();
+      else if (!isEndplay && playbackTime > 0.0f && before != after)
+      {
+         const bool deadPlay = answerIsTrue(callScript("isDeadPlay"));
+         if (!disableTurnPause && !deadPlay)
+            pause();
+         if (sp && turnEndTime > playbackTime)
+         {
+            char number[16];
+            std::snprintf(number, sizeof(number), "%d", after);
+            const char* args[] = {number, "0"};
+            callScript("spMoveIntoTurn", 2, args);
+         }
+      }
+   }
+   if (!updateEachStep && mTurnState)
+      mTurnState->updateVisibility(activeTeam);
+}
+
+// --- moving the playback -----------------------------------------------------------------------------------
+
+void DedavudeZozoroz::restoreSnapshot(const TurnStartSnapshot& snapshot)
+{
+   StrongRefPtr<TurnState> fresh(new TurnState());
+   snapshot.state->copyTo(*fresh);
+   fresh->useManagerGenerators();
+   // The snapshot's own seed is kept with it but drives nothing: the match keeps its seed.
+   if (mTurnStartState)
+      fresh->seed = mTurnStartState->seed;
+   mTurnState = fresh;
+   playbackTime = snapshot.time;
+   reseedForTime(snapshot.time);
+   if (snapshot.time >= turnStartTime)
+      onStartOfTurn(false);
+   recomputeNextObjectId();
+}
+
+void DedavudeZozoroz::setPlaybackTime(F32 t)
+{
+   mRewinding = false;
+   pause();
+   mDisplayTime = t;
+   mCurrentTurnIndex = turnIndexOf(t);
+   if (t < playbackTime && mTurnState && mTurnState->terrainChanged)
+   {
+      flagAllLightsDirty();
+      mTurnState->terrainChanged = false;
+   }
+   if (t != playbackTime)
+   {
+      if (t == 0.0f)
+         restartFromTurnStart();
+      else if (checkEndCons || missionEventsRunThrough || wallClipCheck || mSnapcam)
+      {
+         if (t > playbackTime)
+            stepTicks(S32((t - playbackTime) / 32.0f), true);
+      }
+      else
+      {
+         const TurnStartSnapshot* usable = nullptr;
+         for (const TurnStartSnapshot& snapshot : mTurnStartSnapshots)
+            if (snapshot.time <= t && snapshot.state)
+               usable = &snapshot;
+         if (usable && (t <= playbackTime || playbackTime < usable->time))
+            restoreSnapshot(*usable);
+         else if (!usable && t <= playbackTime)
+            restartFromTurnStart();
+         if (t > playbackTime)
+            stepTicks(S32((t - playbackTime) / 32.0f), false);
+      }
+   }
+   // A restart on the way back puts the view at 0; the view shows where the clock was sent.
+   mDisplayTime = t;
+   if (justCrossedTurnStart(playbackTime))
+   {
+      if (duringRealTick)
+         callScript("onMoveIntoCurrentTurn");
+      callScript("onStartOfCurrentTurn");
+   }
+   callScript("updateUnitCounters");
+   refreshUnitDisplays(mTurnState);
+   callScript("onTimeChanged");
+}
+
+void DedavudeZozoroz::goToTurnStart(bool animate)
+{
+   const F32 before = mDisplayTime;
+   setPlaybackTime(turnStartTime);
+   if (animate)
+      startRewind(before);
+}
+
+void DedavudeZozoroz::startRewind(F32 from)
+{
+   const F32 target = mDisplayTime;
+   if (from <= target)
+      return;
+   mDisplayTime = from;
+   mRewinding = true;
+   mRewindTarget = target;
+   mRewindStep = (from - target) / 330.0f * 32.0f;
+   if (mRewindStep < 1.0f)
+      mRewindStep = 1.0f;
+}
+
+void DedavudeZozoroz::restartFromTurnStart()
+{
+   if (playbackTime != 0.0f && mTurnStartState)
+   {
+      StrongRefPtr<TurnState> fresh(new TurnState());
+      mTurnStartState->copyTo(*fresh);
+      fresh->useManagerGenerators();
+      mTurnState = fresh;
+      playbackTime = 0.0f;
+      mDisplayTime = 0.0f;
+      mCurrentTurnIndex = 0;
+      refreshUnitDisplays(mTurnState);
+      recomputeNextObjectId();
+   }
+   reseedForTime(0.0f);
+   if (mTurnState)
+      mTurnState->startTurnForUnits(0.0f);
+   if (turnStartTime == 0.0f && mTurnState)
+   {
+      reseedForTime(0.0f);
+      for (GamePlayer* unit : mTurnState->units)
+         unit->enterNewTurn(false);
+      mStartOfTurnHold = 2500;
+   }
+   if (mTurnState)
+      mTurnState->updateVisibility(activeTeam);
+   playing = false;
+}
+
+void DedavudeZozoroz::onStartOfTurn(bool skipPause)
+{
+   reseedForTime(playbackTime);
+   if (mTurnState)
+      for (GamePlayer* unit : mTurnState->units)
+         unit->enterNewTurn(false);
+   if (!skipPause)
+   {
+      if (duringRealTick)
+         refreshUnitDisplays(mTurnState);
+      pause();
+   }
+   mStartOfTurnHold = 2500;
+}
+
+void DedavudeZozoroz::pause()
+{
+   if (!playing)
+      return;
+   playing = false;
+   callScript("setPlayPauseButtonToShowPlay");
+}
+
+void DedavudeZozoroz::play()
+{
+   mStartOfTurnHold = 0;
+   if (mRewinding)
+   {
+      mDisplayTime = mRewindTarget;
+      mRewinding = false;
+   }
+   if (playing)
+      return;
+   if (mInEditor)
+   {
+      if (playbackTime == 0.0f && mTurnState)
+      {
+         if (!mTurnStartState)
+            mTurnStartState = new TurnState();
+         mTurnState->copyTo(*mTurnStartState);
+      }
+   }
+   else if (playbackTime >= turnEndTime)
+      return;
+   playing = true;
+   callScript("setPlayPauseButtonToShowPause");
+}
+
+void DedavudeZozoroz::resetTurnStates()
+{
+   mTurnStartState = new TurnState();
+   mTurnState = new TurnState();
+}
+
+// --- turn-start snapshots ----------------------------------------------------------------------------------
+
+bool DedavudeZozoroz::STSStep()
+{
+   const Vector<S32>* starts = turnStartsOf(getEncounter());
+   Con::normalPrintf("STSStep: mturnStartTime: %f,  mPlaybackTime: %f,  n turn start times: %i",
+                     F64(turnStartTime), F64(playbackTime), starts ? S32(starts->size()) : 0);
+   if (turnStartTime == 0.0f || turnStartTime <= playbackTime || !starts || !mTurnState)
+      return true;
+   S32 next = -1;
+   for (U32 i = 0; i < starts->size(); i++)
+      if (F32((*starts)[i]) > playbackTime)
+      {
+         next = S32(i);
+         break;
+      }
+   if (next < 0)
+      return true;
+   stepTicks(S32((F32((*starts)[next]) - playbackTime) / 32.0f), true);
+   mTurnState->updateVisibility(activeTeam);
+   StrongRefPtr<TurnState> copy(new TurnState());
+   mTurnState->copyTo(*copy);
+   copy->seed = snapshotSeed(mTurnState->seed);
+   if (playbackTime >= turnStartTime)
+   {
+      mTurnState->turnVisApplied = false;
+      onStartOfTurn(false);
+   }
+   addTurnStartSnapshot(copy, playbackTime);
+   return false;
+}
+
+TurnState* DedavudeZozoroz::getThisTurnsSTS() const
+{
+   if (isEndplay)
+   {
+      Con::errorPrintf("DedavudeZozoroz::getThisTurnsSTS() should not be called for endplays");
+      return nullptr;
+   }
+   return mTurnStartSnapshots.empty() ? nullptr : mTurnStartSnapshots.last().state.get();
+}
+
+void DedavudeZozoroz::addTurnStartSnapshot(TurnState* state, F32 time)
+{
+   TurnStartSnapshot entry;
+   entry.state = state;
+   entry.time = time;
+   mTurnStartSnapshots.push_back(entry);
+}

@@ -1,0 +1,430 @@
+#include "console/scriptEval.h"
+#include "core/gameVolume.h"
+#include "game/encounter/encounter.h"
+#include "game/gameTestSupport.h"
+#include "game/match/turnState.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+#include "game/world/gamePlayer.h"
+#include "support/testSupport.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string eval(const std::string& text)
+{
+   const char* result = Con::evaluateScript(text.c_str());
+   return result ? result : "";
+}
+
+/// A match of two walking units whose turn times come from the encounter's turn-start list.
+class TurnFlowTests : public GameTest::WalkerFixture
+{
+protected:
+   TurnFlowTests() : WalkerFixture("turnFlowWalker") {}
+
+   void TearDown() override
+   {
+      PlanEditor::get().reset();
+      manager->setEncounter(nullptr);
+      encounter = nullptr;
+      WalkerFixture::TearDown();
+   }
+
+   void startMatch(const Vector<S32>& starts, F32 length)
+   {
+      encounter = new Encounter();
+      encounter->turnStarts = starts;
+      encounter->turnLength = length;
+      encounter->randomSeed = 77.0f;
+      manager->setEncounter(encounter);
+      GamePlayer* a = addUnit(3, 1, Point2F(100, 100));
+      a->addPlan(GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(900, 100)));
+      GamePlayer* b = addUnit(7, 2, Point2F(100, 600));
+      b->addPlan(GameTest::stayMoveStayPlan(Point2F(100, 600), Point2F(700, 900)));
+      manager->resetMatch(true, state);
+   }
+
+   std::vector<U64> stepAndHash(S32 ticks)
+   {
+      std::vector<U64> hashes;
+      for (S32 i = 0; i < ticks; i++)
+      {
+         manager->stepTicks(1, false);
+         hashes.push_back(manager->matchHash());
+      }
+      return hashes;
+   }
+
+   StrongRefPtr<Encounter> encounter;
+};
+
+TEST(TurnSeedTests, SeedsOfTurnsAndSnapshots)
+{
+   EXPECT_EQ(snapshotSeed(-100), 100);
+   EXPECT_EQ(snapshotSeed(7), 107);
+   EXPECT_EQ(snapshotSeed(0x7fffffff - 50), S32(0x80000031u)) << "wraps without overflow";
+   EXPECT_EQ(turnSeed(4321, 0), 4321);
+   std::vector<S32> seen;
+   for (S32 first : {1, -5, 0x7fffffff, S32(0x80000000u)})
+      for (S32 k = 1; k < 50; k++)
+      {
+         const S32 seed = turnSeed(first, k);
+         EXPECT_NE(seed, 0);
+         EXPECT_EQ(seed, turnSeed(first, k)) << "the same every time";
+         seen.push_back(seed);
+      }
+   std::sort(seen.begin(), seen.end());
+   EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "each turn draws its own stream";
+}
+
+TEST_F(TurnFlowTests, ResetReadsTheTurnTimesFromTheEncounter)
+{
+   struct Case
+   {
+      Vector<S32> starts;
+      Vector<S32> startsAfter;
+      F32 turnStart, turnEnd;
+      S32 lastStart;
+   };
+   const Case cases[] = {
+       {{}, {0}, 0.0f, 5000.0f, -1},
+       {{0}, {0}, 5000.0f, 10000.0f, 0},
+       {{0, 5000}, {0, 5000}, 10000.0f, 15000.0f, 5000},
+   };
+   for (const Case& c : cases)
+   {
+      startMatch(c.starts, 5000.0f);
+      EXPECT_EQ(encounter->turnStarts, c.startsAfter);
+      EXPECT_EQ(manager->turnStartTime, c.turnStart);
+      EXPECT_EQ(manager->turnEndTime, c.turnEnd) << "one turn long, however often it is saved";
+      EXPECT_EQ(manager->lastTurnStartTime, c.lastStart);
+      EXPECT_EQ(manager->firstSeed, 77);
+      EXPECT_EQ(manager->peekNextObjectId(), 8) << "one past the units 3 and 7";
+      EXPECT_EQ(manager->playbackTime, 0.0f);
+      state = new TurnState();
+      manager->setTurnState(state);
+   }
+}
+
+TEST_F(TurnFlowTests, ASeedOutsideTheIntegersReadsAsOne)
+{
+   for (F32 seed : {0.0f, std::numeric_limits<F32>::quiet_NaN(), 3.0e9f, -1.0e12f})
+   {
+      encounter = new Encounter();
+      encounter->randomSeed = seed;
+      manager->setEncounter(encounter);
+      manager->resetMatch(false, nullptr);
+      EXPECT_EQ(manager->firstSeed, 1) << seed;
+   }
+}
+
+TEST_F(TurnFlowTests, EndConditionsEndTheTurn)
+{
+   struct Case
+   {
+      const char* answers; // one answer per step, separated by blanks
+      bool onlyOnGameEnd;
+      S32 endsAt; // -1: the turn goes on
+   };
+   const Case cases[] = {
+       {"0 4 0 5", false, 64}, {"0 4 0 5", true, -1}, {"0 0 1", true, 96},
+       {"0 0 2", false, 96},   {"0 0 2", true, -1},   {"0 0 -3", false, -1},
+   };
+   for (const Case& c : cases)
+   {
+      startMatch({0}, 5000.0f);
+      manager->checkEndCons = true;
+      manager->onlyEndOnGameEnd = c.onlyOnGameEnd;
+      eval(std::string("$answers = \"") + c.answers +
+           "\"; $step = 0;"
+           "function testEndConditions(%left, %only) { %a = getWord($answers, $step); $step++;"
+           " return %a $= \"\" ? 0 : %a; }");
+      manager->playing = true;
+      manager->stepTicks(6, false);
+      if (c.endsAt < 0)
+      {
+         EXPECT_EQ(encounter->turnStarts.size(), 1u) << c.answers;
+         EXPECT_EQ(eval("return $step;"), "6") << c.answers;
+      }
+      else
+      {
+         ASSERT_EQ(encounter->turnStarts.size(), 2u) << c.answers;
+         EXPECT_EQ(encounter->turnStarts[1], c.endsAt) << c.answers;
+         EXPECT_EQ(manager->turnStartTime, F32(c.endsAt));
+         EXPECT_EQ(manager->turnEndTime, F32(c.endsAt) + 5000.0f);
+         EXPECT_FALSE(manager->playing);
+         EXPECT_LT(manager->playbackTime, 6 * 32.0f) << "the ending step is the last";
+      }
+      state = new TurnState();
+      manager->setTurnState(state);
+   }
+}
+
+TEST_F(TurnFlowTests, SnapshotsAreTakenAtEachTurnStart)
+{
+   startMatch({0, 3200, 6400}, 3200.0f);
+   manager->turnStartTime = 6400.0f;
+   manager->turnEndTime = 9600.0f;
+   manager->checkEndCons = true;
+   eval("$ends = 0; $starts = 0; function testEndConditions(%a, %b) { $ends++; return 0; }"
+        "function onStartOfCurrentTurn() { $starts++; }");
+   EXPECT_FALSE(manager->STSStep());
+   ASSERT_EQ(manager->turnStartSnapshots().size(), 1u);
+   EXPECT_EQ(manager->turnStartSnapshots()[0].time, 3200.0f);
+   EXPECT_EQ(eval("return $starts;"), "0");
+   EXPECT_EQ(manager->startOfTurnHold(), 0);
+   // The turns before the last start are decided: no end condition is asked until its tick.
+   manager->stepTicks(S32((6368.0f - manager->playbackTime) / 32.0f), true);
+   EXPECT_EQ(eval("return $ends;"), "0");
+   EXPECT_FALSE(manager->STSStep());
+   EXPECT_EQ(eval("return $ends;"), "1") << "asked at the tick of the last start";
+   ASSERT_EQ(manager->turnStartSnapshots().size(), 2u);
+   EXPECT_EQ(manager->turnStartSnapshots()[1].time, 6400.0f);
+   EXPECT_EQ(manager->getThisTurnsSTS(), manager->turnStartSnapshots()[1].state.get());
+   EXPECT_EQ(eval("return $starts;"), "1");
+   EXPECT_EQ(manager->startOfTurnHold(), 2500);
+   EXPECT_TRUE(manager->STSStep());
+   EXPECT_EQ(manager->turnStartSnapshots()[1].state->seed, snapshotSeed(manager->getTurnState()->seed));
+
+   manager->isEndplay = true;
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(manager->getThisTurnsSTS(), nullptr);
+   EXPECT_TRUE(capture.contains("should not be called for endplays"));
+}
+
+TEST_F(TurnFlowTests, ReplaysEqualTheLiveMatchTickByTick)
+{
+   startMatch({0, 1600, 3200}, 1600.0f);
+   manager->turnStartTime = 4800.0f;
+   manager->turnEndTime = 6400.0f;
+   const std::vector<U64> live = stepAndHash(150);
+   // From 0 again, and from each snapshot reached by the snapshot build.
+   manager->setPlaybackTime(0.0f);
+   EXPECT_EQ(stepAndHash(150), live);
+   manager->setPlaybackTime(0.0f);
+   while (!manager->STSStep())
+      ;
+   ASSERT_EQ(manager->turnStartSnapshots().size(), 2u);
+   for (const TurnStartSnapshot& snapshot : manager->turnStartSnapshots())
+   {
+      manager->setPlaybackTime(snapshot.time);
+      const U32 from = U32(snapshot.time / 32.0f);
+      EXPECT_EQ(manager->matchHash(), live[from - 1]) << snapshot.time;
+      EXPECT_EQ(stepAndHash(S32(150 - from)), std::vector<U64>(live.begin() + from, live.end()))
+          << snapshot.time;
+   }
+   // Back and forth through the snapshots lands on the same states.
+   manager->setPlaybackTime(2240.0f);
+   EXPECT_EQ(manager->matchHash(), live[2240 / 32 - 1]);
+   manager->setPlaybackTime(320.0f);
+   EXPECT_EQ(manager->matchHash(), live[320 / 32 - 1]);
+}
+
+TEST_F(TurnFlowTests, PlayingStopsExactlyOnTheTurnStart)
+{
+   startMatch({0}, 1600.0f);
+   manager->setTurnState(manager->getTurnState());
+   manager->play();
+   for (S32 i = 0; i < 100 && manager->playing; i++)
+      manager->processTick();
+   EXPECT_FALSE(manager->playing);
+   EXPECT_EQ(manager->playbackTime, 1600.0f);
+   EXPECT_EQ(manager->displayTime(), 1600.0f);
+   manager->play();
+   EXPECT_TRUE(manager->playing) << "the turn end lies beyond";
+}
+
+TEST_F(TurnFlowTests, TheReplayCheckNeverPausesASoundMatch)
+{
+   startMatch({0}, 3200.0f);
+   eval("testDeterminism();");
+   ASSERT_TRUE(manager->replayCheck());
+   VL2Test::ConsoleCapture capture;
+   manager->play();
+   for (S32 i = 0; i < 60; i++)
+      manager->processTick();
+   EXPECT_TRUE(manager->playing);
+   EXPECT_EQ(manager->playbackTime, 60 * 32.0f);
+   EXPECT_FALSE(capture.contains("replay differs"));
+   const U64 live = manager->matchHash();
+   eval("determinismSwitchTS();");
+   EXPECT_EQ(manager->matchHash(), live) << "the replayed state equals the live one";
+   eval("determinismSwitchTS();");
+   eval("testDeterminism();");
+   EXPECT_FALSE(manager->replayCheck());
+}
+
+TEST_F(TurnFlowTests, AnAnimatedRewindMovesTheViewInEqualSteps)
+{
+   startMatch({0}, 5000.0f);
+   manager->turnStartTime = 0.0f;
+   manager->stepTicks(20, false);
+   manager->setDisplayTime(660.0f);
+   manager->goToTurnStart(true);
+   EXPECT_EQ(manager->playbackTime, 0.0f);
+   ASSERT_TRUE(manager->isRewinding());
+   EXPECT_EQ(manager->rewindStep(), 64.0f);
+   std::vector<F32> shown;
+   while (manager->isRewinding())
+   {
+      manager->advanceTime(0.032f);
+      shown.push_back(manager->displayTime());
+   }
+   EXPECT_EQ(shown.size(), 11u);
+   EXPECT_EQ(shown.front(), 596.0f);
+   EXPECT_EQ(shown.back(), 0.0f);
+}
+
+TEST_F(TurnFlowTests, NextAndPreviousTurnMoveByWholeTurns)
+{
+   startMatch({0, 5000}, 5000.0f);
+   struct Case
+   {
+      const char* function;
+      F32 from, to;
+   };
+   const Case cases[] = {
+       {"doNextTurn", 12000.0f, 15000.0f}, {"doNextTurn", 15000.0f, 20000.0f},
+       {"doPrevTurn", 12000.0f, 10000.0f}, {"doPrevTurn", 15000.0f, 10000.0f},
+       {"doPrevTurn", 3008.0f, 0.0f},
+   };
+   // The clock is put where the case starts; the target is where the view is sent.
+   for (const Case& c : cases)
+   {
+      manager->setPlaybackTime(0.0f);
+      manager->playbackTime = c.from;
+      eval(std::string(c.function) + "();");
+      EXPECT_EQ(manager->displayTime(), c.to) << c.function << " from " << c.from;
+   }
+   manager->turnEndTime = manager->turnStartTime;
+   manager->setPlaybackTime(0.0f);
+   VL2Test::ConsoleCapture capture;
+   eval("doNextTurn(); doPrevTurn();");
+   EXPECT_EQ(manager->displayTime(), 0.0f);
+   EXPECT_TRUE(capture.contains("doNextTurn - turn length 0 is not positive"));
+   EXPECT_TRUE(capture.contains("doPrevTurn - turn length 0 is not positive"));
+}
+
+TEST_F(TurnFlowTests, GuardedFunctionsIdleWhilePlayingIsDisabled)
+{
+   startMatch({0}, 5000.0f);
+   manager->disablePlaying = true;
+   eval("doPlay(); doTick(); doGoToTime(640); doFastForward(); doGoToEndOfTurn(); doNextTurn();");
+   EXPECT_FALSE(manager->playing);
+   EXPECT_EQ(manager->playbackTime, 0.0f);
+   eval("tickOneFrame(); doPlayOneFrame();");
+   EXPECT_EQ(manager->playbackTime, 64.0f) << "the frame steps are not guarded";
+   EXPECT_FALSE(manager->playing);
+}
+
+TEST_F(TurnFlowTests, TurnStartQueries)
+{
+   startMatch({0, 5000, 10000}, 5000.0f);
+   EXPECT_EQ(eval("return getTurnStartTimes();"), "0\t5000\t10000");
+   EXPECT_EQ(eval("return getTurnStartTimes(true);"), "0 5000 10000");
+   EXPECT_EQ(eval("return getTurnLenFor(0);"), "5000");
+   EXPECT_EQ(eval("return getTurnLenFor(2);"), "5000");
+   EXPECT_EQ(eval("return getTurnStartFor(7);"), "20000");
+   EXPECT_EQ(manager->turnIndexOf(4999.0f), 0);
+   EXPECT_EQ(manager->turnIndexOf(5000.0f), 1);
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(eval("return getTurnLenFor(3);"), "10");
+   EXPECT_TRUE(capture.contains("getTurnLenFor called for too large turn"));
+}
+
+TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
+{
+   startMatch({0}, 1600.0f);
+   GamePlayer* unit = manager->findUnit(3);
+   ASSERT_NE(unit, nullptr);
+   manager->stepTicks(60, false);
+   manager->setDisplayTime(manager->playbackTime);
+   PlanSelection& selection = PlanEditor::get().selection;
+   selection.unitId = 3;
+   selection.setPlan(unit->plans.getCurrentPlan());
+   selection.edge = unit->plans.getCurrentPlan()->edges.last();
+   EXPECT_FALSE(manager->canAddOrderAtSelection()) << "the first call only moves the clock";
+   EXPECT_EQ(manager->playbackTime, 1600.0f);
+   EXPECT_TRUE(manager->canAddOrderAtSelection());
+
+   // A plan that ends with a walk cannot take orders.
+   eval("$edgesErrors = 0; function EdgesError() { $edgesErrors++; }");
+   Plan* open = DedavudeZozoroz::makeBasePlan(Point2F(1, 1));
+   PlanPosEdge* walk = new PlanPosEdge();
+   walk->setStartPosition(Point2F(1, 1));
+   walk->setEndPosition(Point2F(50, 1));
+   open->edges.push_back(walk);
+   StrongRefPtr<Plan> keep(open);
+   selection.setPlan(open);
+   EXPECT_FALSE(manager->canAddOrderAtSelection());
+   EXPECT_EQ(eval("return $edgesErrors;"), "1");
+
+   manager->disableOrders = true;
+   selection.setPlan(unit->plans.getCurrentPlan());
+   EXPECT_FALSE(manager->canAddOrderAtSelection());
+}
+
+TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)
+{
+   startMatch({0}, 5000.0f);
+   eval("pushMPCommand(qA); pushMPCommand(qB); pushMPCommand(qC); pushMPCommand(qD);"
+        "$seen = \"\"; function execMPCommand(%c) { $seen = $seen @ %c; return %c $= \"qA\" || %c $= \"qC\"; "
+        "}");
+   Encounter* queue = manager->getEncounter();
+   // Consuming works on the loaded encounter's queue; here the one in play.
+   GameVolume volume(false);
+   const std::string path = "game:/turn.enc";
+   ASSERT_TRUE(manager->saveEncounter(path.c_str(), "turn", false));
+   ASSERT_EQ(eval("return loadEncounterForActiveTeam(\"" + path + "\", 0);"), "1");
+   EXPECT_NE(manager->getEncounter(), queue);
+   EXPECT_EQ(eval("return $seen;"), "qAqBqCqD");
+   EXPECT_EQ(eval("return getNMPCommands();"), "2");
+   EXPECT_EQ(eval("return getMPCommand(0) @ getMPCommand(1);"), "qDqB");
+
+   eval("clearMPCommands(); setMPCommand(0, X);");
+   EXPECT_EQ(eval("return getNMPCommands();"), "0");
+   EXPECT_EQ(eval("return getMPCommand(0);"), "X");
+   VL2Test::ConsoleCapture capture;
+   eval("setMPCommand(512, Y);");
+   EXPECT_TRUE(capture.contains("setMPCommand - no queue position 512"));
+   EXPECT_EQ(eval("return getMPCommand(-1) @ getMPCommand(512);"), "");
+   for (S32 i = 0; i < 512; i++)
+      eval("pushMPCommand(c);");
+   eval("pushMPCommand(extra);");
+   EXPECT_TRUE(capture.contains("pushMPCommand - queue full (512)"));
+   EXPECT_EQ(eval("return getNMPCommands();"), "512");
+}
+
+TEST_F(TurnFlowTests, ARefusedTurnFileIsNeverPlayed)
+{
+   startMatch({0}, 5000.0f);
+   manager->stepTicks(10, false);
+   const U64 before = manager->matchHash();
+   Encounter* playing = manager->getEncounter();
+   eval("$runs = 0; function execMPCommand(%c) { $runs++; return 1; }");
+   GameVolume volume(false);
+   ASSERT_TRUE(manager->saveEncounter("game:/good.enc", "turn", false));
+   std::ifstream good(volume.native("good.enc"), std::ios::binary);
+   std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());
+   ASSERT_GT(bytes.size(), 40u);
+   bytes.resize(bytes.size() / 2);
+   volume.folder().write("damaged.enc", bytes);
+   const std::string damaged = "game:/damaged.enc";
+   for (const std::string& call :
+        {"loadEncounter(\"" + damaged + "\")", "loadEncounterForActiveTeam(\"" + damaged + "\", 0)",
+         std::string("preloadEnc(\"game:/missing.enc\")")})
+   {
+      EXPECT_EQ(eval("return " + call + ";"), "0") << call;
+      EXPECT_EQ(manager->getEncounter(), playing) << call;
+      EXPECT_EQ(manager->matchHash(), before) << call;
+   }
+   EXPECT_EQ(eval("return $runs;"), "0");
+}
+} // namespace
