@@ -18,6 +18,7 @@
 #include "game/world/unitPlanFlags.h"
 
 class GamePlayerData;
+struct LaunchRecord;
 struct SegmentHit;
 class PlayerAnimData;
 
@@ -488,6 +489,14 @@ public:
    typedef void (*KillHandler)(GamePlayer& unit, S32 weaponType, GamePlayer* killer, S32 projectileType);
    static void setKillHandler(KillHandler handler);
 
+   // --- volumes and civilian panic (gamePlayerPanic.cpp) -----------------------------------------------
+   /// Whether the unit's minigun or flame volume reaches the point: within weaponArg1 and half of
+   /// weaponArg2 degrees of the heading, and in sight unless the weapon penetrates.
+   bool meleeCanHitPoint(const Point2F& point) const;
+   /// Schedules the unit's panic 0 to 9 ticks from now, unless it is hidden, dead, panicking or
+   /// has one scheduled (or the turn has started and no turn-start state is kept).
+   void schedulePanic();
+
    // --- ObjectBase ----------------------------------------------------------------------------------
    void destroySceneObject() override;
    Point2F getDrawPosition() const override { return getPosition(); }
@@ -515,6 +524,10 @@ private:
    F32 now() const;
    /// The shot of the gun-shot path: whether it hits, the exchange rule, the deviation, the bullets.
    void fireGunShot(GamePlayer* target, F32 heading);
+   /// Throws a grenade of the projectile type toward the point.
+   void throwGrenade(S32 type, LaunchRecord& record, const Point2F& point);
+   /// Starts a minigun or flame volume toward the point (a minigun adds one bullet).
+   void startVolume(S32 type, const Point2F& point, bool realTick);
    /// Whether the shot that would hit is given up to an exchange this unit loses.
    bool losesExchange();
    /// Steps 21 and 24 of the tick: the target's record and, when ready, a shot.
