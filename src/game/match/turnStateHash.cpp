@@ -362,6 +362,7 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.incomingBullet);
    add(h, s.doubleKilled);
    add(h, s.thrownGrenadeIds);
+   add(h, s.grenadeRange);
    add(h, s.aware);
    add(h, s.awareTime);
    add(h, s.goesToAIOnAware);

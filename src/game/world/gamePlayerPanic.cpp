@@ -16,7 +16,7 @@ bool GamePlayer::meleeCanHitPoint(const Point2F& point) const
    const Point2F offset = point - getPosition();
    if (offset.len() > dataBlock->weaponArg1)
       return false;
-   if (!dataBlock->penetrates && !canSee(point, nullptr, true, false, false))
+   if (!dataBlock->penetrates && !canSee(point, nullptr, true, false, false, true))
       return false;
    if (stance == 1)
    {

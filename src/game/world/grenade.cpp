@@ -489,3 +489,183 @@ bool CloudGrenade::read(Stream& stream, S32 version)
    }
    return true;
 }
+
+// --- the throw solver --------------------------------------------------------------------------------
+
+bool GamePlayer::throwsGrenades() const
+{
+   if (!dataBlock)
+      return false;
+   const S32 type = dataBlock->projectileType;
+   return type == GPPT_Grenade || type == GPPT_ThrownMine || type == GPPT_ToxicGasGrenade ||
+          type == GPPT_SmokeGrenade;
+}
+
+F32 GamePlayer::grenadeTravel(F32 speed, bool bounce, F32 bounceDistance) const
+{
+   if (!dataBlock)
+      return 0.0f;
+   const F32 fuseMs = std::trunc(dataBlock->weaponArg2);
+   if (!(fuseMs >= 1.0f) || fuseMs > 1.0e7f)
+      return 0.0f;
+   const S32 ticks = S32(std::ceil(fuseMs / 32.0f));
+   F32 v = 0.66f * speed;
+   F32 travel = 0.0f;
+   bool bounced = false;
+   for (S32 i = 0; i < ticks; i++)
+   {
+      travel += v * kTickSeconds;
+      v *= 0.992f;
+      if (bounce && !bounced && travel > bounceDistance)
+      {
+         v *= 0.6f;
+         bounced = true;
+      }
+   }
+   return travel;
+}
+
+F32 GamePlayer::solveThrowSpeed(F32 bounceDistance, bool bounce, F32 furtherDistance) const
+{
+   if (!dataBlock)
+      return 0.0f;
+   const F32 aim = bounceDistance + furtherDistance;
+   F32 low = 0.0f, lowTravel = 0.0f;
+   F32 high = dataBlock->weaponArg3;
+   F32 highTravel = grenadeTravel(high, bounce, bounceDistance);
+   for (S32 step = 0; step < 6; step++)
+   {
+      const F32 t = GameMath::rampFraction(aim, lowTravel, highTravel);
+      if (t <= 0.0f)
+         return low;
+      if (t >= 1.0f)
+         return high;
+      const F32 speed = low + (high - low) * t;
+      const F32 travel = grenadeTravel(speed, bounce, bounceDistance);
+      if (std::fabs(travel - aim) < 5.0f)
+         return speed;
+      if (travel >= aim)
+      {
+         high = speed;
+         highTravel = travel;
+      }
+      else
+      {
+         low = speed;
+         lowTravel = travel;
+      }
+   }
+   return low + (high - low) * 0.5f;
+}
+
+namespace
+{
+Point2F closestOnSegment(const Point2F& a, const Point2F& b, const Point2F& p)
+{
+   const Point2F ab = b - a;
+   const F32 lengthSquared = ab.x * ab.x + ab.y * ab.y;
+   if (lengthSquared <= 0.0f)
+      return a;
+   F32 t = ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / lengthSquared;
+   t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+   return a + ab * t;
+}
+
+bool isLowOrSeeThrough(const ObjectBase* object)
+{
+   if (object->isWall())
+      return static_cast<const WallBase*>(object)->lowWall;
+   return object->isScenery() && static_cast<const SceneryObject*>(object)->isSeeThrough();
+}
+} // namespace
+
+bool GamePlayer::findGrenadeThrow(const GamePlayer* target, TurnState* state, Point2F& velocityOut) const
+{
+   if (!target || !state || !dataBlock)
+      return false;
+   const Point2F from = getPosition();
+   const F32 reach = grenadeRange;
+   const F32 blast = dataBlock->weaponArg1;
+   Point2F aim = target->getPosition();
+   if (dataBlock->weaponTypeValue == GPWT_SmokeGrenade)
+      aim = from + (aim - from) * 0.74f;
+
+   F32 best = 100000.0f;
+   bool found = false;
+   Point2F bestDirection;
+   F32 bestFirst = 0.0f, bestSecond = -1.0f;
+   bool bestBounce = false;
+   for (F32 heading = -179.0f; heading < 179.0f; heading += 10.0f)
+   {
+      const Point2F direction = GameMath::headingToDirection(heading);
+      Point2F end = from + direction * reach;
+      state->castSegment(from, end, nullptr, 1, false, false);
+      const SegmentHit* bounceHit = nullptr;
+      const Vector<SegmentHit> hits = state->hits;
+      for (const SegmentHit& hit : hits)
+      {
+         if (!hit.object)
+            continue;
+         if (isLowOrSeeThrough(hit.object))
+         {
+            const RectF& r = hit.object->worldRect;
+            const Point2F centre = r.point + r.extent * 0.5f;
+            if ((centre - from).len() < reach * 0.1f)
+               continue;
+         }
+         bounceHit = &hit;
+         break;
+      }
+
+      Point2F landing;
+      F32 distance = 0.0f, first = 0.0f, second = -1.0f;
+      if (bounceHit)
+      {
+         const Point2F hitPoint = bounceHit->point;
+         const F32 toHit = (hitPoint - from).len();
+         if (toHit < 0.1f)
+            continue;
+         const F32 travel = grenadeTravel(dataBlock->weaponArg3, true, toHit);
+         end = hitPoint + reflect(direction, bounceHit->normal) * (travel - toHit);
+         if (state->castSegment(hitPoint, end, bounceHit->object, 1, false, false) && !state->hits.empty())
+            end = state->hits[0].point;
+         landing = closestOnSegment(from, hitPoint, aim);
+         distance = (landing - aim).len();
+         first = (landing - from).len();
+         const Point2F after = closestOnSegment(hitPoint, end, aim);
+         if ((after - aim).len() < distance)
+         {
+            landing = after;
+            distance = (after - aim).len();
+            first = toHit;
+            second = (after - hitPoint).len();
+         }
+      }
+      else
+      {
+         landing = closestOnSegment(from, end, aim);
+         distance = (landing - aim).len();
+         first = (landing - from).len();
+      }
+
+      if (!(distance < blast))
+         continue;
+      if (state->castSegment(landing, aim, nullptr, 1, false, false))
+         continue;
+      // Landing within the blast of the thrower needs something solid between.
+      if ((landing - from).len() <= blast && !state->castSegment(landing, from, nullptr, 1, false, true))
+         continue;
+      if (distance < best)
+      {
+         best = distance;
+         found = true;
+         bestDirection = direction;
+         bestFirst = first;
+         bestSecond = second;
+         bestBounce = bounceHit != nullptr;
+      }
+   }
+   if (found)
+      velocityOut = bestDirection * solveThrowSpeed(bestFirst, bestBounce, bestSecond);
+   return found;
+}

@@ -385,3 +385,96 @@ TEST_F(Grenades, CopiesCarryTheFlight)
    EXPECT_EQ(copied->shooter, thrower->id);
 }
 } // namespace
+
+namespace
+{
+TEST_F(Grenades, TravelFollowsTheFuseAndTheBounceLoss)
+{
+   const struct
+   {
+      F32 fuse;
+      F32 speed;
+      bool bounce;
+      F32 bounceAt;
+      F32 travel;
+   } cases[] = {
+       {0.0f, 1000.0f, false, -1.0f, 0.0f},
+       {0.9f, 1000.0f, false, -1.0f, 0.0f},
+       {32.0f, 1000.0f, false, -1.0f, 21.12f},
+       {33.0f, 1000.0f, false, -1.0f, 21.12f + 21.12f * 0.992f},
+       {64.0f, 1000.0f, false, -1.0f, 21.12f + 21.12f * 0.992f},
+       {64.0f, 1000.0f, true, 10.0f, 21.12f + 21.12f * 0.992f * 0.6f},
+       {64.0f, 1000.0f, true, 30.0f, 21.12f + 21.12f * 0.992f},
+   };
+   for (const auto& c : cases)
+   {
+      datablock->weaponArg2 = c.fuse;
+      EXPECT_NEAR(thrower->grenadeTravel(c.speed, c.bounce, c.bounceAt), c.travel, 0.001f)
+          << c.fuse << " " << c.bounceAt;
+   }
+}
+
+TEST_F(Grenades, TheThrowSpeedReachesTheAimOrTheLimit)
+{
+   datablock->weaponArg2 = 3000.0f;
+   datablock->weaponArg3 = 600.0f;
+   const F32 longest = thrower->grenadeTravel(600.0f, false, -1.0f);
+   for (F32 aim : {100.0f, 250.0f, longest - 20.0f})
+   {
+      const F32 speed = thrower->solveThrowSpeed(aim, false, 0.0f);
+      EXPECT_NEAR(thrower->grenadeTravel(speed, false, aim), aim, 5.0f) << aim;
+   }
+   EXPECT_EQ(thrower->solveThrowSpeed(longest + 50.0f, false, 0.0f), 600.0f);
+   EXPECT_EQ(thrower->solveThrowSpeed(0.0f, false, 0.0f), 0.0f);
+   // With a bounce the same aim needs more speed.
+   EXPECT_GT(thrower->solveThrowSpeed(100.0f, true, 100.0f), thrower->solveThrowSpeed(200.0f, false, 0.0f));
+}
+
+TEST_F(Grenades, AThrowIsFoundOnlyWhereItLandsSafelyNearTheTarget)
+{
+   datablock->weaponArg2 = 3000.0f;
+   datablock->weaponArg3 = 600.0f;
+   datablock->projectileType = GPPT_Grenade;
+   ASSERT_TRUE(thrower->throwsGrenades());
+   thrower->grenadeRange = thrower->grenadeTravel(600.0f, false, -1.0f);
+   const struct
+   {
+      const char* what;
+      Point2F target;
+      bool found;
+   } cases[] = {
+       {"in range", Point2F(100, 1400), true},
+       {"out of range", Point2F(100, 1000 + thrower->grenadeRange + 150.0f), false},
+       {"too close to the thrower", Point2F(160, 1000), false},
+   };
+   GamePlayer* enemy = addUnit(8, 2, Point2F(0, 0));
+   for (const auto& c : cases)
+   {
+      enemy->setPosition(c.target);
+      Point2F velocity;
+      EXPECT_EQ(thrower->findGrenadeThrow(enemy, state, velocity), c.found) << c.what;
+      if (!c.found)
+         continue;
+      // Toward the target (+y) within the 10-degree heading steps.
+      EXPECT_GT(velocity.y, 0.0f) << c.what;
+      EXPECT_LT(std::fabs(velocity.x), velocity.y * 0.18f) << c.what;
+   }
+   datablock->projectileType = GPPT_Mine;
+   EXPECT_FALSE(thrower->throwsGrenades());
+}
+
+TEST_F(Grenades, SmokeHidesWhatLiesBeyondSixtyUnits)
+{
+   datablock->weaponArg2 = 0.0f;
+   SmokeGrenade* smoke = launch<SmokeGrenade>(Point2F(900, 1000), Point2F(1, 0), 0.0f);
+   tickObjects();
+   ASSERT_TRUE(smoke->finished);
+   GamePlayer* viewer = addUnit(2, 2, Point2F(790, 1000));
+   viewer->turnState = state;
+   EXPECT_FALSE(viewer->canSee(Point2F(851, 1000), nullptr, true, false, false));
+   EXPECT_TRUE(viewer->canSee(Point2F(849, 1000), nullptr, true, false, false));
+   EXPECT_TRUE(viewer->canSee(Point2F(851, 1000), nullptr, true, false, false, true));
+   datablock->canSeeThroughSmoke = true;
+   EXPECT_TRUE(viewer->canSee(Point2F(851, 1000), nullptr, true, false, false));
+}
+} // namespace
