@@ -507,6 +507,12 @@ public:
    /// Searches 36 throw headings for one that lands the grenade near the target (off a wall, when
    /// needed); true with the throw velocity when one does.
    bool findGrenadeThrow(const GamePlayer* target, TurnState* state, Point2F& velocityOut) const;
+   /// Whether the unit's minigun or flame volume reaches the unit: within weaponArg1 and the
+   /// spread, detected (range, cone and shields; smoke ignored) unless the weapon penetrates.
+   bool meleeCanHit(const GamePlayer* victim) const;
+   /// The unit panics: its aim is cleared and it turns to its "panic" plan when it has one; a
+   /// militia unit then stops being militia.
+   void startPanicking(bool noWander);
    /// Schedules the unit's panic 0 to 9 ticks from now, unless it is hidden, dead, panicking or
    /// has one scheduled (or the turn has started and no turn-start state is kept).
    void schedulePanic();

@@ -27,6 +27,44 @@ bool GamePlayer::meleeCanHitPoint(const Point2F& point) const
    return GameMath::angleDistance(rotation, GameMath::headingOf(offset)) <= dataBlock->weaponArg2 * 0.5f;
 }
 
+bool GamePlayer::meleeCanHit(const GamePlayer* victim) const
+{
+   if (!dataBlock || !victim)
+      return false;
+   const Point2F offset = victim->getPosition() - getPosition();
+   if (offset.len() > dataBlock->weaponArg1)
+      return false;
+   if (!dataBlock->penetrates && !canSee(victim->getPosition(), victim, false, false, false, true))
+      return false;
+   if (stance == 1)
+   {
+      TurnState* state = tickState();
+      if (state && state->castSegment(getPosition(), victim->getPosition(), this, 1, false, false))
+         return false;
+   }
+   return GameMath::angleDistance(rotation, GameMath::headingOf(offset)) <= dataBlock->weaponArg2 * 0.5f;
+}
+
+void GamePlayer::startPanicking(bool)
+{
+   clearAim();
+   panicking = true;
+   // The panic plan itself (wander legs and the way to an exit) is made by the script encounter
+   // before the match; a unit without one keeps its plan.
+   const S32 panicPlan = plans.findPlanIndexByName(gInternTable->intern("panic"));
+   if (panicPlan >= 0)
+      setCurrentPlan(panicPlan);
+   if (militia)
+   {
+      militia = false;
+      untargetable = false;
+      panicking = false;
+      panicType = 0;
+      cancelSideStatus(false);
+      friendlyAI = true;
+   }
+}
+
 void GamePlayer::schedulePanic()
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
