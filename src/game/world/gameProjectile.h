@@ -180,6 +180,9 @@ protected:
    bool move();
    /// The grenade's bounce: recorded in a preview, heard on a real tick.
    void bounce(const Point2F& normal, F32 keep, bool shield);
+   /// The common start of every explosion: false when there is nothing more to do (the grenade
+   /// already went off, or a preview run ends here).
+   bool beginExplosion(bool noticeZones);
    /// The node-zone notice of an explosion (not in a preview).
    void noticeNodeZones() const;
    void playAtGrenade(const char* sound) const;

@@ -286,18 +286,26 @@ void Grenade::noticeNodeZones() const
       }
 }
 
-void Grenade::explode()
+bool Grenade::beginExplosion(bool noticeZones)
 {
    // One explosion per grenade: a grenade set off during its move is not set off again by its
    // fuse in the same tick.
    if (finished)
-      return;
-   noticeNodeZones();
+      return false;
+   if (noticeZones)
+      noticeNodeZones();
    if (simulation)
    {
       finished = true;
-      return;
+      return false;
    }
+   return true;
+}
+
+void Grenade::explode()
+{
+   if (!beginExplosion(true))
+      return;
    TurnState* state = flightState();
    if (!state)
       return;
@@ -334,13 +342,8 @@ bool FlashBang::launch(const LaunchRecord& record)
 
 void FlashBang::explode()
 {
-   if (finished)
+   if (!beginExplosion(false))
       return;
-   if (simulation)
-   {
-      finished = true;
-      return;
-   }
    TurnState* state = flightState();
    if (!state)
       return;
@@ -403,14 +406,8 @@ S32 ThrownMine::simulateFlight(const LaunchRecord& record)
 
 void CloudGrenade::explode()
 {
-   if (finished)
+   if (!beginExplosion(true))
       return;
-   noticeNodeZones();
-   if (simulation)
-   {
-      finished = true;
-      return;
-   }
    TurnState* state = flightState();
    if (!state)
    {

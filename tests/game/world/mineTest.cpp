@@ -42,24 +42,8 @@ protected:
       return mine;
    }
 
-   void tickObjects(S32 ticks = 1)
-   {
-      for (S32 t = 0; t < ticks; t++)
-      {
-         manager->playbackTime += 32.0f;
-         for (U32 i = 0; i < state->objects.size(); i++)
-            state->objects[i]->tick();
-         manager->processDeleteList();
-      }
-   }
-
-   bool listed(const ObjectBase* object) const
-   {
-      for (const ObjectBase* o : state->objects)
-         if (o == object)
-            return true;
-      return false;
-   }
+   void tickObjects(S32 ticks = 1) { GameTest::tickObjects(manager, state, ticks); }
+   bool listed(const ObjectBase* object) const { return GameTest::isListed(state, object); }
 
    GamePlayer* sapper = nullptr;
 };
