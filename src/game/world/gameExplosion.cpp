@@ -3,15 +3,18 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 namespace
 {
@@ -125,6 +128,13 @@ void GameExplosion::copyTo(ObjectBase* other) const
    Parent::copyTo(other);
 }
 
+void GameExplosion::blastWalls(TurnState& state, const Point2F& centre, F32 radius)
+{
+   // Fog zones the blast opens come with the fog rules.
+   if (state.terrain && state.terrain->blastHole(&state, centre, radius, true))
+      state.terrainChanged = true;
+}
+
 DisorientArea::DisorientArea(TurnState& state, const Point2F& centre, F32 radius, F32 value, F32 lifeMs)
 {
    knownToAll = true;
@@ -172,5 +182,11 @@ ConsoleFunction(c_spawnExplosionAtPosition, void, 5, 5, "")
       std::snprintf(y, sizeof(y), "%g", F64(world.y));
       Con::executeFunction3("sfxPlayWithPos", "vl2audio_level_rocket_explosion", x, y);
    }
-   // The fourth argument asks for the walls around to be blasted; the terrain has no blasting yet.
+   const char* destroy = argv[4];
+   if (strcasecmp(destroy, "true") == 0 || std::strtod(destroy, nullptr) != 0.0)
+   {
+      GameExplosion::blastWalls(*state, at, 0.6f * radius);
+      if (manager->checkEndCons)
+         gNeedToRedoNavNodesAndGrid = true;
+   }
 }

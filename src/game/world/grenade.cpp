@@ -314,12 +314,8 @@ void Grenade::explode()
    state->alertCivilians(here, 1500.0f, false, 1.0f);
    chainDetonated = true;
    new GameExplosion(*state, here, blastRadius, 0.0f, 500.0f, state->findUnit(shooter), this);
-   if (destroyWalls && state->terrain)
-   {
-      // The fog zones the blast opens come with the fog rules.
-      if (state->terrain->blastHole(state, here, 0.7f * blastRadius, true))
-         state->terrainChanged = true;
-   }
+   if (destroyWalls)
+      GameExplosion::blastWalls(*state, here, 0.7f * blastRadius);
    playAtGrenade("vl2Audio_level_grenade_explosion");
    retire(state);
 }

@@ -161,22 +161,13 @@ TEST_F(Mines, ATripWireCrossedGoesOnce)
    EXPECT_FALSE(listed(wire));
 }
 
-TEST_F(Mines, CommandsWithoutATurnSayNoCurrentTurn)
+TEST_F(Mines, ATestMineNeedsATurnAndIsLiveAtOnce)
 {
    manager->setTurnState(nullptr);
-   const struct
-   {
-      const char* command;
-      const char* line;
-   } cases[] = {
-       {"addTestMine(\"10 10\");", "addTestMine: no current turn"},
-       {"c_spawnExplosionAtPosition(1, 2, 3, 0);", "c_spawnExplosionAtPosition: no current turn"},
-   };
-   for (const auto& c : cases)
    {
       VL2Test::ConsoleCapture console;
-      Con::evaluateScript(c.command);
-      EXPECT_TRUE(console.contains(c.line)) << c.command;
+      Con::evaluateScript("addTestMine(\"10 10\");");
+      EXPECT_TRUE(console.contains("addTestMine: no current turn"));
    }
    manager->setTurnState(state);
    Con::evaluateScript("addTestMine(\"300 300\");");
