@@ -62,6 +62,7 @@ GameExplosion::GameExplosion(TurnState& state, const Point2F& centre, F32 radius
    innerRadius = inner;
    shooterId = shooter ? shooter->id : -1;
    startTime = state.now();
+   turnContext = &state;
    state.explosions.push_back(this);
    if (!isCloudGrenade(source) && gBlastHandler)
       gBlastHandler(*this, state);
@@ -101,8 +102,8 @@ void GameExplosion::tick()
    life -= 32.0f;
    visualRadius = std::sin(growthPhase * 1.57f) * growthRadius;
    worldRect = RectF(0.0f, 0.0f, 2.0f * visualRadius, 2.0f * visualRadius);
-   if (life < 0.0f)
-      queueDelete();
+   if (life < 0.0f && !deleted)
+      retire(turnContext);
 }
 
 void GameExplosion::copyTo(ObjectBase* other) const
@@ -150,8 +151,8 @@ DisorientArea::DisorientArea(TurnState& state, const Point2F& centre, F32 radius
 void DisorientArea::tick()
 {
    life -= 32.0f;
-   if (life < 0.0f)
-      queueDelete();
+   if (life < 0.0f && !deleted)
+      retire(turnContext);
 }
 
 void DisorientArea::copyTo(ObjectBase* other) const

@@ -38,9 +38,6 @@ public:
 protected:
    /// The turn state the projectile flies in: its copy's, else the manager's running one.
    TurnState* flightState() const;
-   /// Removes the projectile after the tick: through the manager's deletion list for its running
-   /// state; a state stepped on its own (a planner copy) drops it itself.
-   void retire(TurnState* state);
 };
 
 /// A shot of a unit's gun (also shotgun pellets, rail slugs, pistol, minigun, melee and turret

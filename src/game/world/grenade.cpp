@@ -70,15 +70,6 @@ TurnState* GameProjectile::flightState() const
    return manager ? manager->getTurnState() : nullptr;
 }
 
-void GameProjectile::retire(TurnState* state)
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (manager && manager->getTurnState() == state)
-      queueDelete();
-   else
-      deleted = true;
-}
-
 // --- Grenade ---------------------------------------------------------------------------------------------
 
 bool Grenade::launch(const LaunchRecord& record)

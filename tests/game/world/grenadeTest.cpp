@@ -461,3 +461,34 @@ TEST_F(Grenades, SmokeHidesWhatLiesBeyondSixtyUnits)
    EXPECT_TRUE(viewer->canSee(Point2F(851, 1000), nullptr, true, false, false));
 }
 } // namespace
+
+namespace
+{
+TEST_F(Grenades, ACopiedTurnFliesAndEndsTheSameExplosives)
+{
+   // A grenade that bounces off a wall and explodes, a flash-bang and a thrown mine that rolls to a
+   // stop; the copy is taken mid-flight and stepped on its own past the explosions' end.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(400, 900, 10, 200));
+   datablock->weaponArg2 = 480.0f;
+   datablock->weaponArg4 = 40.0f;
+   launch<Grenade>(Point2F(300, 1000), Point2F(1, 0), 600.0f);
+   launch<FlashBang>(Point2F(300, 1200), Point2F(0, 1), 300.0f);
+   launch<ThrownMine>(Point2F(300, 800), Point2F(0, -1), 100.0f);
+   tickObjects(3);
+   StrongRefPtr<TurnState> copy = new TurnState();
+   state->copyTo(*copy);
+   ASSERT_EQ(copy->stateHash(), state->stateHash());
+   for (S32 tick = 0; tick < 80; tick++)
+   {
+      manager->playbackTime += 32.0f;
+      state->tick();
+      manager->processDeleteList();
+      copy->tick();
+      ASSERT_EQ(copy->stateHash(), state->stateHash()) << "tick " << tick;
+   }
+   EXPECT_TRUE(state->explosions.empty());
+   EXPECT_TRUE(copy->explosions.empty());
+   ASSERT_EQ(copy->objects.size(), 1u);
+   EXPECT_EQ(copy->objects[0]->objectType, OT_ThrownMine);
+}
+} // namespace
