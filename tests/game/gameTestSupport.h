@@ -113,6 +113,27 @@ private:
    const char* mDatablockName;
 };
 
+/// Match ticks of the state's objects alone (the units only do what the test makes them do), each
+/// followed by the manager's deletions.
+inline void tickObjects(DedavudeZozoroz* manager, TurnState* state, S32 ticks = 1)
+{
+   for (S32 t = 0; t < ticks; t++)
+   {
+      manager->playbackTime += 32.0f;
+      for (U32 i = 0; i < state->objects.size(); i++)
+         state->objects[i]->tick();
+      manager->processDeleteList();
+   }
+}
+
+inline bool isListed(const TurnState* state, const ObjectBase* object)
+{
+   for (const ObjectBase* listed : state->objects)
+      if (listed == object)
+         return true;
+   return false;
+}
+
 /// A straight-edged wall through the corners, in world coordinates.
 inline WallBase* makeWall(const Vector<Point2F>& corners, bool low = false)
 {

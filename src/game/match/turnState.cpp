@@ -349,7 +349,10 @@ void TurnState::tick()
       objects[i]->tick();
    }
    for (U32 i = 0; i < explosions.size(); i++)
+   {
+      explosions[i]->turnContext = this;
       explosions[i]->tick();
+   }
    if (terrain)
       for (U32 i = 0; i < terrain->debris.size(); i++)
          terrain->debris[i]->tick();
@@ -364,5 +367,13 @@ void TurnState::tick()
             ObjectBase* object = objects[i];
             objects.erase(i);
             object->deleteSelf();
+         }
+   if (!manager || manager->getTurnState() != this)
+      for (U32 i = explosions.size(); i-- > 0;)
+         if (explosions[i]->deleted)
+         {
+            GameExplosion* explosion = explosions[i];
+            explosions.erase(i);
+            explosion->deleteSelf();
          }
 }

@@ -96,6 +96,10 @@ public:
    /// Everything of the other teams becomes visible.
    void makeAllVisible(S32 team);
 
+   /// Civilians with a panic type within the radius (seeing the point, when asked) schedule their
+   /// panic; below a chance of 1 each one only when the manager's draw for now is within it.
+   void alertCivilians(const Point2F& point, F32 radius, bool needsSight, F32 chance);
+
    /// Lists the unit and maps its id (a negative id is listed but not mapped; a unit with an id
    /// already mapped takes the map entry over).
    void addUnit(GamePlayer* unit);

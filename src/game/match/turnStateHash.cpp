@@ -362,6 +362,7 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.incomingBullet);
    add(h, s.doubleKilled);
    add(h, s.thrownGrenadeIds);
+   add(h, s.grenadeRange);
    add(h, s.aware);
    add(h, s.awareTime);
    add(h, s.goesToAIOnAware);
@@ -480,7 +481,40 @@ void addObject(Bytes& h, const ObjectBase& object)
    {
       add(h, grenade->launchHeight);
       add(h, grenade->finished);
+      add(h, grenade->elapsed);
+      add(h, grenade->blastRadius);
+      add(h, grenade->fuse);
+      add(h, grenade->explodeOnImpact);
+      add(h, grenade->hasBounced);
+      add(h, grenade->simulation);
+      add(h, grenade->destroyWalls);
+      add(h, grenade->loft);
+      add(h, grenade->placedCloud);
+      add(h, grenade->projectileType);
    }
+   if (const FlashBang* flash = dynamic_cast<const FlashBang*>(&object))
+      add(h, flash->disorientValue);
+   if (const ThrownMine* thrown = dynamic_cast<const ThrownMine*>(&object))
+   {
+      add(h, thrown->triggerRadius);
+      add(h, thrown->armed);
+   }
+   if (const CloudGrenade* cloud = dynamic_cast<const CloudGrenade*>(&object))
+   {
+      add(h, cloud->cloudStartTime);
+      add(h, cloud->cloudDuration);
+      add(h, cloud->cloud);
+   }
+   if (const Mine* mine = dynamic_cast<const Mine*>(&object))
+   {
+      add(h, mine->blastRadius);
+      add(h, mine->armedTimer);
+      add(h, mine->area);
+      add(h, mine->friendOrFoe);
+      add(h, mine->triggerRadius);
+   }
+   if (const DisorientArea* area = dynamic_cast<const DisorientArea*>(&object))
+      add(h, area->life);
    if (object.objectType == OT_Bullet)
    {
       const Bullet& bullet = static_cast<const Bullet&>(object);

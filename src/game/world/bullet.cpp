@@ -81,14 +81,6 @@ Bullet::Bullet()
    displayRect.extent = Point2F(128.0f, 32.0f);
 }
 
-TurnState* Bullet::flightState() const
-{
-   if (turnContext)
-      return turnContext;
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager ? manager->getTurnState() : nullptr;
-}
-
 void Bullet::playAtBullet(const char* sound) const
 {
    if (!realTick())
@@ -321,13 +313,7 @@ void Bullet::finish(TurnState* state)
       return;
    }
    destroySceneObject();
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   // The manager's deletion list serves its running state; a state stepped on its own (a planner
-   // copy) drops the bullet itself after the tick.
-   if (manager && manager->getTurnState() == state)
-      queueDelete();
-   else
-      deleted = true;
+   retire(state);
 }
 
 void Bullet::destroySceneObject()

@@ -3,15 +3,18 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 namespace
 {
@@ -59,6 +62,7 @@ GameExplosion::GameExplosion(TurnState& state, const Point2F& centre, F32 radius
    innerRadius = inner;
    shooterId = shooter ? shooter->id : -1;
    startTime = state.now();
+   turnContext = &state;
    state.explosions.push_back(this);
    if (!isCloudGrenade(source) && gBlastHandler)
       gBlastHandler(*this, state);
@@ -98,8 +102,8 @@ void GameExplosion::tick()
    life -= 32.0f;
    visualRadius = std::sin(growthPhase * 1.57f) * growthRadius;
    worldRect = RectF(0.0f, 0.0f, 2.0f * visualRadius, 2.0f * visualRadius);
-   if (life < 0.0f)
-      queueDelete();
+   if (life < 0.0f && !deleted)
+      retire(turnContext);
 }
 
 void GameExplosion::copyTo(ObjectBase* other) const
@@ -125,6 +129,13 @@ void GameExplosion::copyTo(ObjectBase* other) const
    Parent::copyTo(other);
 }
 
+void GameExplosion::blastWalls(TurnState& state, const Point2F& centre, F32 radius)
+{
+   // Fog zones the blast opens come with the fog rules.
+   if (state.terrain && state.terrain->blastHole(&state, centre, radius, true))
+      state.terrainChanged = true;
+}
+
 DisorientArea::DisorientArea(TurnState& state, const Point2F& centre, F32 radius, F32 value, F32 lifeMs)
 {
    knownToAll = true;
@@ -140,8 +151,8 @@ DisorientArea::DisorientArea(TurnState& state, const Point2F& centre, F32 radius
 void DisorientArea::tick()
 {
    life -= 32.0f;
-   if (life < 0.0f)
-      queueDelete();
+   if (life < 0.0f && !deleted)
+      retire(turnContext);
 }
 
 void DisorientArea::copyTo(ObjectBase* other) const
@@ -172,5 +183,11 @@ ConsoleFunction(c_spawnExplosionAtPosition, void, 5, 5, "")
       std::snprintf(y, sizeof(y), "%g", F64(world.y));
       Con::executeFunction3("sfxPlayWithPos", "vl2audio_level_rocket_explosion", x, y);
    }
-   // The fourth argument asks for the walls around to be blasted; the terrain has no blasting yet.
+   const char* destroy = argv[4];
+   if (strcasecmp(destroy, "true") == 0 || std::strtod(destroy, nullptr) != 0.0)
+   {
+      GameExplosion::blastWalls(*state, at, 0.6f * radius);
+      if (manager->checkEndCons)
+         gNeedToRedoNavNodesAndGrid = true;
+   }
 }

@@ -18,6 +18,7 @@
 #include "game/world/unitPlanFlags.h"
 
 class GamePlayerData;
+struct LaunchRecord;
 struct SegmentHit;
 class PlayerAnimData;
 
@@ -227,6 +228,8 @@ struct GamePlayerState
    /// The unit dies in a simultaneous exchange although its own shot also hits.
    bool doubleKilled = false;
    Vector<S32> thrownGrenadeIds;
+   /// How far the unit's grenades carry at full speed; set by the planner for grenade throwers.
+   F32 grenadeRange = 0.0f;
    /// Set to 1 by a muzzle flash and faded by the display.
    F32 muzzleBrightness = 0.0f;
 
@@ -417,10 +420,11 @@ public:
 
    // --- sight, awareness and target priorities (gamePlayerSight.cpp) ---------------------------------
    /// Whether the unit sees the point (of 'target' when given, whose stance then counts): range
-   /// and cone, raised shields, then walls and scenery with the stance rule. Low obstacles are seen
-   /// over only when 'overLowObstacles'.
+   /// and cone, raised shields, smoke clouds beyond 60 units (unless 'ignoreSmoke' or the datablock
+   /// sees through smoke), then walls and scenery with the stance rule. Low obstacles are seen over
+   /// only when 'overLowObstacles'.
    bool canSee(const Point2F& point, const GamePlayer* target, bool skipRangeAndCone, bool overLowObstacles,
-               bool ignoreShields) const;
+               bool ignoreShields, bool ignoreSmoke = false) const;
    /// Sight of an object for the planner and re-acquiring: active, inside the game zone, within the
    /// scan range for an unaware side unit, then canSee without range and cone.
    bool canSeeObject(const ObjectBase* object) const;
@@ -488,6 +492,31 @@ public:
    typedef void (*KillHandler)(GamePlayer& unit, S32 weaponType, GamePlayer* killer, S32 projectileType);
    static void setKillHandler(KillHandler handler);
 
+   // --- volumes and civilian panic (gamePlayerPanic.cpp) -----------------------------------------------
+   /// Whether the unit's minigun or flame volume reaches the point: within weaponArg1 and half of
+   /// weaponArg2 degrees of the heading, and in sight unless the weapon penetrates.
+   bool meleeCanHitPoint(const Point2F& point) const;
+   /// Whether the unit's weapon is a grenade, thrown mine, gas or smoke grenade.
+   bool throwsGrenades() const;
+   /// The distance a grenade thrown at the speed covers before its fuse ends; with 'bounce' the
+   /// speed drops to 0.6 once the travel has passed the bounce distance.
+   F32 grenadeTravel(F32 speed, bool bounce, F32 bounceDistance) const;
+   /// The start speed whose travel (losing speed at the bounce after 'bounceDistance') reaches
+   /// bounceDistance + furtherDistance.
+   F32 solveThrowSpeed(F32 bounceDistance, bool bounce, F32 furtherDistance) const;
+   /// Searches 36 throw headings for one that lands the grenade near the target (off a wall, when
+   /// needed); true with the throw velocity when one does.
+   bool findGrenadeThrow(const GamePlayer* target, TurnState* state, Point2F& velocityOut) const;
+   /// Whether the unit's minigun or flame volume reaches the unit: within weaponArg1 and the
+   /// spread, detected (range, cone and shields; smoke ignored) unless the weapon penetrates.
+   bool meleeCanHit(const GamePlayer* victim) const;
+   /// The unit panics: its aim is cleared and it turns to its "panic" plan when it has one; a
+   /// militia unit then stops being militia.
+   void startPanicking(bool noWander);
+   /// Schedules the unit's panic 0 to 9 ticks from now, unless it is hidden, dead, panicking or
+   /// has one scheduled (or the turn has started and no turn-start state is kept).
+   void schedulePanic();
+
    // --- ObjectBase ----------------------------------------------------------------------------------
    void destroySceneObject() override;
    Point2F getDrawPosition() const override { return getPosition(); }
@@ -515,6 +544,10 @@ private:
    F32 now() const;
    /// The shot of the gun-shot path: whether it hits, the exchange rule, the deviation, the bullets.
    void fireGunShot(GamePlayer* target, F32 heading);
+   /// Throws a grenade of the projectile type toward the point.
+   void throwGrenade(S32 type, LaunchRecord& record, const Point2F& point);
+   /// Starts a minigun or flame volume toward the point (a minigun adds one bullet).
+   void startVolume(S32 type, const Point2F& point, bool realTick);
    /// Whether the shot that would hit is given up to an exchange this unit loses.
    bool losesExchange();
    /// Steps 21 and 24 of the tick: the target's record and, when ready, a shot.

@@ -17,6 +17,8 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameProjectile.h"
+#include "game/world/polygonBuilder.h"
+#include "game/world/polygonFill.h"
 #include "math/mMatrix.h"
 
 #include <algorithm>
@@ -105,7 +107,30 @@ void GamePlayer::fire(bool indirect, const Point2F& point)
             unit->cancelSideStatus(false);
       }
 
-   // The civilian alarm of a shot comes with the panic rules.
+   // The civilian alarm of the shot, by weapon: how far it carries and whether civilians must see
+   // the shooter.
+   switch (type)
+   {
+   case GPPT_Shield:
+      break;
+   case GPPT_Grenade:
+   case GPPT_Mine:
+   case GPPT_FlashBang:
+   case GPPT_ThrownMine:
+   case GPPT_ToxicGasGrenade:
+   case GPPT_SmokeGrenade:
+      state->alertCivilians(getPosition(), 800.0f, true, 1.0f);
+      break;
+   case GPPT_Flame:
+      state->alertCivilians(getPosition(), 600.0f, false, 1.0f);
+      break;
+   case GPPT_Melee:
+      state->alertCivilians(getPosition(), 400.0f, true, 1.0f);
+      break;
+   default:
+      state->alertCivilians(getPosition(), 800.0f, false, 1.0f);
+      break;
+   }
 
    const Point2F here = getPosition();
    if (manager && manager->missionEventsRunThrough && !DedavudeZozoroz::isOffMainThread())
@@ -148,9 +173,31 @@ void GamePlayer::fire(bool indirect, const Point2F& point)
          bullet = new Bullet();
          bullet->bulletType = 5;
          break;
+      case GPPT_Grenade:
+      case GPPT_FlashBang:
+      case GPPT_ThrownMine:
+      case GPPT_ToxicGasGrenade:
+      case GPPT_SmokeGrenade:
+         throwGrenade(type, record, point);
+         break;
+      case GPPT_Mine:
+      {
+         Mine* mine = new Mine();
+         mine->id = nextObjectId();
+         mine->turnContext = state;
+         mine->launch(record);
+         mine->registerForDisplay();
+         mine->buildArea(false);
+         break;
+      }
+      case GPPT_MiniGun:
+      case GPPT_Flame:
+         if (meleeActive)
+            return;
+         startVolume(type, point, realTick);
+         break;
       default:
-         // Rockets, the thrown and laid explosives and the volume weapons come with their objects;
-         // the shield makes no projectile.
+         // Rockets come with their plan side; the shield makes no projectile.
          break;
       }
       if (bullet)
@@ -195,6 +242,98 @@ void GamePlayer::fire(bool indirect, const Point2F& point)
       }
    }
    msSinceShot = 0.0f;
+}
+
+void GamePlayer::throwGrenade(S32 type, LaunchRecord& record, const Point2F& point)
+{
+   TurnState* state = tickState();
+   record.startHeight = 0.0f;
+   Point2F toss = point - getPosition();
+   if (toss.x == 0.0f && toss.y == 0.0f)
+      toss = Point2F(1.0f, 0.0f);
+   const F32 length = toss.len();
+   record.throwLength = std::min(length, dataBlock->weaponArg3);
+   record.direction = Point2F(toss.x / length, toss.y / length);
+   Grenade* grenade = nullptr;
+   switch (type)
+   {
+   case GPPT_Grenade:
+      record.startHeight = 40.0f;
+      grenade = new Grenade();
+      grenade->projectileType = GPPT_Grenade;
+      break;
+   case GPPT_FlashBang:
+      grenade = new FlashBang();
+      break;
+   case GPPT_ThrownMine:
+      grenade = new ThrownMine();
+      break;
+   case GPPT_ToxicGasGrenade:
+      grenade = new ToxicGasGrenade();
+      break;
+   default:
+      grenade = new SmokeGrenade();
+      break;
+   }
+   grenade->id = nextObjectId();
+   grenade->turnContext = state;
+   thrownGrenadeIds.push_back(grenade->id);
+   grenade->launch(record);
+   grenade->registerForDisplay();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (type == GPPT_Grenade && manager && manager->isMainThreadRealTick())
+      Con::executeFunction0("scriptOnFireGrenade");
+}
+
+void GamePlayer::startVolume(S32 type, const Point2F& point, bool realTick)
+{
+   TurnState* state = tickState();
+   const Point2F here = getPosition();
+   meleeActive = true;
+   meleeStrikes = type == GPPT_MiniGun ? 0 : 1;
+   const char* sound = type == GPPT_MiniGun ? "vl2audio_level_minigun_volume" : "";
+   if (realTick)
+   {
+      char x[32], y[32];
+      const Point3F at = getWorldTransform().getPosition();
+      std::snprintf(x, sizeof(x), "%g", F64(at.x));
+      std::snprintf(y, sizeof(y), "%g", F64(at.y));
+      if (type == GPPT_Flame)
+         Con::executeFunction3("sfxPlayWithPos", "vl2audio_level_flame_fire", x, y);
+      Con::executeFunction3("sfxPlayWithPos", sound, x, y);
+   }
+   meleeEndTime = now() + dataBlock->weaponArg3;
+
+   // The volume: what the unit sees within reach across the weapon's spread, low obstacles
+   // blocking only a ducking unit.
+   const F32 heading = GameMath::headingOf(point - here);
+   PolygonBuilder builder;
+   builder.reset();
+   addViewSweep(here, dataBlock->weaponArg1, builder, stance != 1, heading - dataBlock->weaponArg2 * 0.5f,
+                heading + dataBlock->weaponArg2 * 0.5f);
+   meleeVolume.reset(new PolygonSet());
+   builder.buildPolygonSet(*meleeVolume.get(), false, gDefaultStrictSimple);
+
+   if (type != GPPT_MiniGun)
+      return;
+   LaunchRecord record;
+   record.shooter = this;
+   record.target = getTargetUnit();
+   record.start = here;
+   record.direction = GameMath::headingToDirectionUnwrapped(rotation);
+   record.flagA = true;
+   Bullet* bullet = new Bullet();
+   bullet->bulletType = 6;
+   bullet->id = nextObjectId();
+   bullet->turnContext = state;
+   bullet->launch(record);
+   bullet->bulletFlag = false;
+   bullet->muzzle = here;
+   bullet->shooterStance = stance != 0;
+   bullet->muzzleValue = dataBlock->weaponArg2;
+   bullet->registerForDisplay();
+   if (realTick && Con::functionExists("scriptOnFireBullet"))
+      callScript("scriptOnFireBullet");
 }
 
 bool GamePlayer::losesExchange()

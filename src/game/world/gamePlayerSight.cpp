@@ -11,6 +11,7 @@
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
 #include "game/world/sceneryObject.h"
 #include "game/world/segmentHit.h"
 #include "game/world/wallBase.h"
@@ -168,7 +169,7 @@ bool GamePlayer::obstaclesLetThrough(const Vector<SegmentHit>& castHits, const P
 }
 
 bool GamePlayer::canSee(const Point2F& point, const GamePlayer* target, bool skipRangeAndCone,
-                        bool overLowObstacles, bool ignoreShields) const
+                        bool overLowObstacles, bool ignoreShields, bool ignoreSmoke) const
 {
    TurnState* state = tickState();
    if (!state || !dataBlock)
@@ -202,7 +203,16 @@ bool GamePlayer::canSee(const Point2F& point, const GamePlayer* target, bool ski
             return false;
       }
 
-   // Smoke clouds and locked fog hide what lies behind them once grenades and fog zones exist.
+   // Smoke clouds hide what lies beyond 60 units behind them. Locked fog comes with the fog zones.
+   if (!ignoreSmoke && !dataBlock->canSeeThroughSmoke && delta.lenSquared() > 3600.0f)
+      for (const ObjectBase* object : state->objects)
+      {
+         if (object->objectType != OT_SmokeGrenade)
+            continue;
+         SegmentHit hit;
+         if (static_cast<const SmokeGrenade*>(object)->cloud.intersectSegment(from, point, hit))
+            return false;
+      }
 
    // Walls and scenery, with the stance rule for low ones.
    state->castSegmentByFlags(from, point, nullptr, CF_Walls | CF_Scenery, false);

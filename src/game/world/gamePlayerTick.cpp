@@ -225,7 +225,17 @@ void GamePlayer::tick()
    if (focusShotDisplayTicks > 0)
       focusShotDisplayTicks--;
 
-   // 6: panic is scheduled and spread with the civilian rules.
+   // 6: panic at the mission start, a panic whose time has come, and a panic spreading to the
+   // civilians who see it.
+   if (panicType == 3 && time <= 34.0f && !panicking)
+      schedulePanic();
+   if (panicStartTime > -1.0f && time >= panicStartTime)
+   {
+      startPanicking(false);
+      panicStartTime = -1.0f;
+   }
+   if (panicking)
+      state->alertCivilians(getPosition(), 600.0f, true, 1.0f);
 
    // 7: the hold timer.
    if (holdTimer && holdTimerEnd > 0.0f && time >= holdTimerEnd)
@@ -363,7 +373,29 @@ void GamePlayer::tick()
    else if (++ticksWithoutTarget > 1 && aimMode == 3)
       aimWithoutTarget = true;
 
-   // 32-37: animation, melee, item pick-up, zones, fog and side cancelling are added with their rules.
+   // 32: animation is display work.
+   // 33: a minigun or flame volume kills what it reaches until its time is up.
+   if (meleeActive)
+   {
+      if (meleeStrikes < 2)
+         for (U32 i = 0; i < state->units.size(); i++)
+         {
+            GamePlayer* victim = state->units[i];
+            if (victim == this || !victim->alive || victim->deactivated || victim->invincible ||
+                !meleeCanHit(victim))
+               continue;
+            victim->kill(this, this);
+            if (victim->team != 3)
+               (victim->team == team ? meleeKilledFriendIds : meleeKilledEnemyIds).push_back(victim->id);
+         }
+      if (meleeEndTime >= 0.0f && time >= meleeEndTime)
+      {
+         meleeActive = false;
+         meleeVolume.reset();
+      }
+   }
+
+   // 34-37: item pick-up, zones, fog and side cancelling are added with their rules.
 
    // 38: remembered positions.
    if (time <= 32.0f || !(targetedByEnemy || movedThisTick))

@@ -44,6 +44,7 @@ void Rocket::copyTo(ObjectBase* other) const
 Grenade::Grenade()
 {
    objectType = OT_Grenade;
+   setRect(RectF(0.0f, 0.0f, 20.0f, 20.0f));
    name = gInternTable->intern("Grenade");
    keepVisibleMs = 100000000;
 }
@@ -51,62 +52,93 @@ Grenade::Grenade()
 void Grenade::copyTo(ObjectBase* other) const
 {
    Parent::copyTo(other);
-   if (Grenade* grenade = dynamic_cast<Grenade*>(other))
-   {
-      grenade->launchHeight = launchHeight;
-      grenade->finished = finished;
-   }
+   Grenade* grenade = dynamic_cast<Grenade*>(other);
+   if (!grenade)
+      return;
+   grenade->elapsed = elapsed;
+   grenade->blastRadius = blastRadius;
+   grenade->fuse = fuse;
+   grenade->explodeOnImpact = explodeOnImpact;
+   grenade->effectHandle = effectHandle;
+   grenade->spareA = spareA;
+   grenade->spareB = spareB;
+   for (U32 i = 0; i < sizeof(spareC); i++)
+      grenade->spareC[i] = spareC[i];
+   grenade->hasBounced = hasBounced;
+   grenade->simulation = simulation;
+   grenade->finished = finished;
+   grenade->destroyWalls = destroyWalls;
+   grenade->previewPoints = previewPoints;
+   grenade->launchHeight = launchHeight;
+   grenade->loft = loft;
+   grenade->placedCloud = placedCloud;
+   grenade->projectileType = projectileType;
+   grenade->trailStarted = trailStarted;
+}
+
+void Grenade::copyFromSource(const ObjectBase* source)
+{
+   Parent::copyFromSource(source);
+   if (const Grenade* grenade = dynamic_cast<const Grenade*>(source))
+      trailStarted = grenade->trailStarted;
 }
 
 FlashBang::FlashBang()
 {
    objectType = OT_FlashBang;
+   projectileType = 6;
+}
+
+void FlashBang::copyTo(ObjectBase* other) const
+{
+   Parent::copyTo(other);
+   if (FlashBang* flash = dynamic_cast<FlashBang*>(other))
+      flash->disorientValue = disorientValue;
 }
 
 ThrownMine::ThrownMine()
 {
    objectType = OT_ThrownMine;
+   projectileType = 7;
 }
 
-void CloudGrenade::write(Stream& stream) const
+void ThrownMine::copyTo(ObjectBase* other) const
 {
-   Parent::write(stream);
-   stream.writeByte(placedCloud);
-   stream.writeF32(blastRadius);
+   Parent::copyTo(other);
+   if (ThrownMine* mine = dynamic_cast<ThrownMine*>(other))
+   {
+      mine->triggerRadius = triggerRadius;
+      mine->armed = armed;
+   }
 }
 
-bool CloudGrenade::read(Stream& stream, S32 version)
+CloudGrenade::CloudGrenade()
 {
-   if (!Parent::read(stream, version))
-      return false;
-   return stream.readByte(placedCloud) && stream.readF32(blastRadius);
+   isVolume = true;
 }
 
 void CloudGrenade::copyTo(ObjectBase* other) const
 {
    Parent::copyTo(other);
-   if (CloudGrenade* cloud = dynamic_cast<CloudGrenade*>(other))
+   if (CloudGrenade* cloudCopy = dynamic_cast<CloudGrenade*>(other))
    {
-      cloud->placedCloud = placedCloud;
-      cloud->blastRadius = blastRadius;
+      cloudCopy->cloudStartTime = cloudStartTime;
+      cloudCopy->cloudDuration = cloudDuration;
+      cloudCopy->cloud = cloud;
+      cloudCopy->cloudHandle = cloudHandle;
    }
 }
 
 ToxicGasGrenade::ToxicGasGrenade()
 {
    objectType = OT_ToxicGasGrenade;
+   projectileType = 10;
 }
 
 SmokeGrenade::SmokeGrenade()
 {
    objectType = OT_SmokeGrenade;
-}
-
-Mine::Mine()
-{
-   objectType = OT_Mine;
-   name = gInternTable->intern("Mine");
-   isVolume = true;
+   projectileType = 11;
 }
 
 TripWire::TripWire()

@@ -4,7 +4,9 @@
 // their construction, records and copies; their flight, fuses and explosions are written with the
 // weapons.
 
+#include "game/world/effectHandle.h"
 #include "game/world/objectBase.h"
+#include "game/world/polygonSet.h"
 
 class GameTrigger;
 struct SegmentHit;
@@ -32,6 +34,10 @@ public:
 
    /// Id of the unit that fired or placed the projectile; -1 for none.
    S32 shooter = -1;
+
+protected:
+   /// The turn state the projectile flies in: its copy's, else the manager's running one.
+   TurnState* flightState() const;
 };
 
 /// A shot of a unit's gun (also shotgun pellets, rail slugs, pistol, minigun, melee and turret
@@ -91,8 +97,6 @@ public:
    bool shooterStance = false;
 
 private:
-   /// The turn state the bullet flies in.
-   TurnState* flightState() const;
    /// The end of the flight: spent while lingering, else removed after the tick.
    void finish(TurnState* state);
    void playAtBullet(const char* sound) const;
@@ -124,43 +128,118 @@ public:
    bool identifyFriendFoe = false;
 };
 
+/// A thrown explosive: it flies with a decaying speed, bounces off walls, riot shields and solid
+/// scenery, flies over low obstacles early in its flight and explodes when its fuse runs out, on
+/// impact, or on meeting an explosion or a minigun or flame volume. A preview run (simulation)
+/// flies the same way without touching the turn and records where it bounced.
 class Grenade : public GameProjectile
 {
    typedef GameProjectile Parent;
 
 public:
    Grenade();
+   bool launch(const LaunchRecord& record) override;
+   void tick() override;
+   void detonateByExplosion(GameExplosion* explosion, SegmentHit* hit, TurnState* state) override;
    void copyTo(ObjectBase* other) const override;
+   void copyFromSource(const ObjectBase* source) override;
+   virtual void explode();
+   /// Flies the whole flight as a preview: launches without joining the turn, then ticks until
+   /// finished. Answers the ticks flown.
+   virtual S32 simulateFlight(const LaunchRecord& record);
 
-   F32 launchHeight = -1.0f;
+   F32 elapsed = 0.0f;
+   F32 blastRadius = 0.0f;
+   /// Milliseconds of flight after which the grenade explodes.
+   F32 fuse = 0.0f;
+   bool explodeOnImpact = false;
+   PFXInstanceHandle effectHandle;
+   F32 spareA = 0.0f;
+   F32 spareB = 150.0f;
+   U8 spareC[8] = {};
+   bool hasBounced = false;
+   bool simulation = false;
    bool finished = false;
+   bool destroyWalls = false;
+   /// Where a preview run bounced.
+   Vector<Point2F> previewPoints;
+   F32 launchHeight = -1.0f;
+   /// 2 at launch, falling each tick: while 1 or more the grenade flies over low, see-through things.
+   F32 loft = 0.0f;
+   /// (Smoke and gas) the cloud was placed in the level and is there from loading on.
+   U8 placedCloud = 0;
+   S32 projectileType = 2;
+   bool trailStarted = false;
+
+protected:
+   /// One tick of flight: shields, then the cast with its bounces, then the volumes; false when
+   /// the grenade exploded or bounced instead of moving on.
+   bool move();
+   /// The grenade's bounce: recorded in a preview, heard on a real tick.
+   void bounce(const Point2F& normal, F32 keep, bool shield);
+   /// The common start of every explosion: false when there is nothing more to do (the grenade
+   /// already went off, or a preview run ends here).
+   bool beginExplosion(bool noticeZones);
+   /// The node-zone notice of an explosion (not in a preview).
+   void noticeNodeZones() const;
+   void playAtGrenade(const char* sound) const;
+   void startTrail();
 };
 
 class FlashBang : public Grenade
 {
+   typedef Grenade Parent;
+
 public:
    FlashBang();
+   bool launch(const LaunchRecord& record) override;
+   void explode() override;
+   void copyTo(ObjectBase* other) const override;
+
+   F32 disorientValue = 0.0f;
 };
 
+/// Rolls to a stop, arms, and then explodes when a moving unit comes within its trigger radius.
 class ThrownMine : public Grenade
 {
+   typedef Grenade Parent;
+
 public:
    ThrownMine();
+   bool launch(const LaunchRecord& record) override;
+   void tick() override;
+   void copyTo(ObjectBase* other) const override;
+   /// Rolls until the mine stands still; answers 0.
+   S32 simulateFlight(const LaunchRecord& record) override;
+
+   F32 triggerRadius = 0.0f;
+   bool armed = false;
 };
 
-/// Smoke and gas grenades leave a cloud; their record adds whether the cloud is placed and its
+/// Smoke and gas grenades leave a cloud (the area the blast reaches, walls stopping it) for a
+/// time; the gas kills every unit inside. Their record adds whether the cloud is placed and its
 /// blast radius.
 class CloudGrenade : public Grenade
 {
    typedef Grenade Parent;
 
 public:
+   void tick() override;
+   void explode() override;
    void write(Stream& stream) const override;
+   /// A placed cloud read from a level lasts for ever and is there at once.
    bool read(Stream& stream, S32 version) override;
    void copyTo(ObjectBase* other) const override;
 
-   U8 placedCloud = 0;
-   F32 blastRadius = 0.0f;
+   F32 cloudStartTime = -1.0f;
+   /// Milliseconds the cloud lasts; -1 for ever.
+   F32 cloudDuration = 5000.0f;
+   PolygonSet cloud;
+   PFXInstanceHandle cloudHandle;
+
+protected:
+   CloudGrenade();
+   bool isToxic() const { return objectType == OT_ToxicGasGrenade; }
 };
 
 class ToxicGasGrenade : public CloudGrenade
@@ -175,10 +254,39 @@ public:
    SmokeGrenade();
 };
 
+/// A proximity mine, laid by a unit or placed by the level. Once live (its timer past 2000 ms) it
+/// explodes when a unit that moved this tick comes within its trigger radius and sees it. Its
+/// hit tests use its area: what the mine sees within its radius.
 class Mine : public GameProjectile
 {
+   typedef GameProjectile Parent;
+
 public:
    Mine();
+   bool launch(const LaunchRecord& record) override;
+   void tick() override;
+   void detonateByExplosion(GameExplosion* explosion, SegmentHit* hit, TurnState* state) override;
+   bool containsPoint(const Point2F& point) const override;
+   bool withinRadius(const Point2F& point, F32 radius, SegmentHit& hit) override;
+   bool intersectSegment(const Point2F& from, const Point2F& to, SegmentHit& hit) override;
+   bool usesBaseSegmentTest() const override { return false; }
+   void setRotation(F32 degrees) override;
+   void setScale(const Point2F& value) override;
+   void copyTo(ObjectBase* other) const override;
+
+   /// The area seen from the mine within the blast radius (or the trigger radius).
+   void buildArea(bool useBlastRadius);
+   void explode();
+
+   F32 blastRadius = 100.0f;
+   /// Milliseconds since laying; a placed mine starts live.
+   F32 armedTimer = 5000.0f;
+   PFXInstanceHandle effectHandle;
+   PFXInstanceHandle secondHandle;
+   PolygonSet area;
+   /// Units of the mine's own team do not set it off.
+   bool friendOrFoe = false;
+   F32 triggerRadius = 50.0f;
 };
 
 class TripWire : public GameProjectile
@@ -187,6 +295,8 @@ class TripWire : public GameProjectile
 
 public:
    TripWire();
+   /// A moving unit crossing the wire raises the alarm and the wire goes.
+   void tick() override;
    void copyTo(ObjectBase* other) const override;
    bool launch(const LaunchRecord&) override { return false; }
 

@@ -319,3 +319,12 @@ void ObjectBase::queueDelete()
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
       manager->queueDelete(this);
 }
+
+void ObjectBase::retire(TurnState* state)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!state || (manager && manager->getTurnState() == state))
+      queueDelete();
+   else
+      deleted = true;
+}

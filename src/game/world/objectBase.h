@@ -114,6 +114,9 @@ public:
    virtual bool usesBaseSegmentTest() const;
    void registerForDisplay();
    void queueDelete();
+   /// Removes the object after the tick: through the manager's deletion list when the state is the
+   /// manager's running one; a state stepped on its own (a planner copy) drops it itself.
+   void retire(TurnState* state);
    bool isWall() const { return objectType == OT_WallBase; }
    bool isScenery() const { return objectType == OT_SceneryObject; }
 

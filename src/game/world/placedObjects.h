@@ -105,6 +105,9 @@ public:
                  const ObjectBase* shooter, const ObjectBase* source);
    void tick() override;
    void copyTo(ObjectBase* other) const override;
+   /// Blasts a hole of the radius in the state's walls around the centre, leaving debris, and
+   /// marks the terrain changed.
+   static void blastWalls(TurnState& state, const Point2F& centre, F32 radius);
 
    static constexpr U32 kSamplePoints = 10;
 

@@ -2,6 +2,7 @@
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
 #include "game/world/gameProjectile.h"
+#include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
 #include "support/testSupport.h"
 
@@ -126,5 +127,26 @@ TEST_F(Explosions, ScriptSpawnNeedsATurn)
    VL2Test::ConsoleCapture console;
    Con::evaluateScript("c_spawnExplosionAtPosition(100, 200, 50, \"false\");");
    EXPECT_TRUE(console.contains("c_spawnExplosionAtPosition: no current turn"));
+}
+
+TEST_F(Explosions, ScriptSpawnBreaksWallsOnlyWhenAsked)
+{
+   const struct
+   {
+      const char* destroy;
+      bool breaks;
+   } cases[] = {{"0", false}, {"false", false}, {"TRUE", true}, {"2", true}};
+   for (const auto& c : cases)
+   {
+      state->terrain->walls.clear();
+      state->terrain->walls.push_back(GameTest::makeBoxWall(90, 150, 20, 100));
+      state->terrainChanged = false;
+      const std::string call =
+          std::string("c_spawnExplosionAtPosition(100, 200, 50, \"") + c.destroy + "\");";
+      Con::evaluateScript(call.c_str());
+      // The hole is 30 either side of the centre: the wall is cut in two around it.
+      EXPECT_EQ(state->terrain->walls.size(), c.breaks ? 2u : 1u) << c.destroy;
+      EXPECT_EQ(state->terrainChanged, c.breaks) << c.destroy;
+   }
 }
 } // namespace

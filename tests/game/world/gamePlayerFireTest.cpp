@@ -77,13 +77,7 @@ protected:
    }
 
    /// One tick of the bullets alone: the units only do what the test makes them do.
-   void step()
-   {
-      manager->playbackTime += 32.0f;
-      for (U32 i = 0; i < state->objects.size(); i++)
-         state->objects[i]->tick();
-      manager->processDeleteList();
-   }
+   void step() { GameTest::tickObjects(manager, state); }
 
    GamePlayerData* gun = nullptr;
    std::unique_ptr<GameTrigger> gameZone;
