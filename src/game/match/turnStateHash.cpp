@@ -478,6 +478,7 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.noticedObjectId);
    add(h, s.noticedValue);
    add(h, s.alive);
+   add(h, s.killerTeam);
    add(h, s.deathVariantB);
    add(h, s.deathAnimSuppressed);
    add(h, s.deathAnim);

@@ -325,6 +325,8 @@ struct GamePlayerState
 
    // --- death ---------------------------------------------------------------------------------------
    bool alive = true;
+   /// The team of the unit that killed it, 0 for none.
+   S32 killerTeam = 0;
    bool deathVariantB = false;
    bool deathAnimSuppressed = false;
    StringTableEntry deathAnim = nullptr;
@@ -500,6 +502,9 @@ public:
    void clearReactions() { reactions.clear(); }
    /// Whether the order at (stack, order) of the exec info's current edge was taken by a reaction.
    bool isTakenOrder(const PlanExecInfo& info, S32 stack, S32 order) const;
+   /// Another unit died: it is no longer a target or on the unit's lists, and reactions that
+   /// watch it are primed.
+   void onUnitDied(const GamePlayer* dead);
    /// Leaves the side status on becoming aware (set up unaware, or an aware reaction goes to AI).
    bool goesActiveWhenAware() const;
    bool isTruceSideUnit() const { return truceSideUnit; }

@@ -78,7 +78,7 @@ void GamePlayer::kill(ObjectBase*, GamePlayer* killer)
    deathAnimStart = deathTime;
    if (TurnState* state = tickState())
       for (U32 i = 0; i < state->units.size(); i++)
-         state->units[i]->primeUnitDies(this);
+         state->units[i]->onUnitDied(this);
 }
 
 void GamePlayer::fire(bool indirect, const Point2F& point)

@@ -296,6 +296,21 @@ void GamePlayer::primeUnitDies(const GamePlayer* dead)
    }
 }
 
+void GamePlayer::onUnitDied(const GamePlayer* dead)
+{
+   if (!dead || dead == this)
+      return;
+   if (targetId != 0 && targetId == dead->id)
+      setTarget(nullptr, false);
+   for (U32 i = ignoredEnemyIds.size(); i-- > 0;)
+      if (ignoredEnemyIds[i] == dead->id)
+         ignoredEnemyIds.erase(i);
+   for (U32 i = exclusiveTargetIds.size(); i-- > 0;)
+      if (exclusiveTargetIds[i] == dead->id)
+         exclusiveTargetIds.erase(i);
+   primeUnitDies(dead);
+}
+
 // --- the trigger test --------------------------------------------------------------------------------------
 
 namespace
