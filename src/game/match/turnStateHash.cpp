@@ -230,6 +230,13 @@ void add(Bytes& h, const UnitPlanFlags& flags)
    add(h, flags.holdWhileInactive);
    add(h, flags.hasPathTarget);
    add(h, flags.pathTarget);
+   add(h, flags.savedAimMode);
+   add(h, flags.savedAimPoint);
+   add(h, flags.lookTimer);
+   add(h, flags.fireCountdown);
+   add(h, flags.firedIndirect);
+   add(h, flags.indirectShots);
+   add(h, flags.signalSavedMoving);
 }
 
 void add(Bytes& h, const UnitReaction& reaction)
