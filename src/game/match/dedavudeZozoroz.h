@@ -202,6 +202,12 @@ public:
    /// Who the unit is to the local side, for its colours and the unit-down sound (0 to 12).
    S32 getUnitColourClass(const GamePlayer* unit) const;
 
+   /// The debug filter of "debugOnlyTickPlayer": turn starts handle only the unit of that team and
+   /// number in its team.
+   bool debugOnlyTickOn = false;
+   S32 debugOnlyTickTeam = 0;
+   S32 debugOnlyTickNumber = 0;
+
    // --- thread and time predicates ----------------------------------------------------------------------
    static bool isOffMainThread();
    /// The index of the last turn start at or before the playback time (n - 1 with fewer than two).
