@@ -38,6 +38,15 @@ inline void mountMachineRoot()
    Korvex::Win32::mountDrives();
 }
 
+/// The text of a file the generator wrote into the test folder.
+inline std::string generatedText(const VL2Test::TempFolder& folder, const Korvex::Path& path)
+{
+   std::ifstream in(folder.file(std::string(path.fileNameString().chars())), std::ios::binary);
+   std::stringstream content;
+   content << in.rdbuf();
+   return content.str();
+}
+
 class GeneratorFixture
 {
 public:
@@ -107,13 +116,7 @@ public:
    }
 
    /// The text of a generated file.
-   std::string text(const Korvex::Path& path) const
-   {
-      std::ifstream in(folder.file(std::string(path.fileNameString().chars())), std::ios::binary);
-      std::stringstream content;
-      content << in.rdbuf();
-      return content.str();
-   }
+   std::string text(const Korvex::Path& path) const { return generatedText(folder, path); }
 
    VL2Test::TempFolder folder;
    DeviceScope scope;

@@ -2,11 +2,15 @@
 
 #include "gfx/D3D9/gfxD3D9Device.h"
 #include "gfx/D3D9/gfxD3D9EnumTranslate.h"
+#include "gfx/D3D9/gfxD3D9TextureObject.h"
+#include "gfx/bitmap/gBitmap.h"
+#include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureProfile.h"
 #include "platform/platformAssert.h"
 #include "platformPOSIX/posixVideoInfo.h"
 
 #include <algorithm>
+#include <cstdio>
 
 const String& GFXD3D9CardProfiler::rendererString() const
 {
@@ -74,4 +78,67 @@ void GFXD3D9CardProfiler::init()
       mVideoMemory = U32(std::max(0, info.videoMemoryMB));
    }
    GFXCardProfiler::init();
+}
+
+// --- screenshots -----------------------------------------------------------------------------------
+
+GBitmap* ScreenShotD3D::captureBackBuffer()
+{
+   GFXD3D9Device* device = dynamic_cast<GFXD3D9Device*>(GFXDevice::get());
+   if (!device || !device->d3dDevice())
+      return nullptr;
+   IDirect3DDevice9* d3d = device->d3dDevice();
+   IDirect3DSurface9* backBuffer = nullptr;
+   if (FAILED(d3d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
+      return nullptr;
+   D3DSURFACE_DESC desc;
+   backBuffer->GetDesc(&desc);
+
+   char description[128];
+   GFXTexHandle textures[2];
+   std::snprintf(description, sizeof(description), "%s() - tex[0] (line %d)",
+                 "ScreenShotD3D::_captureBackBuffer", 36);
+   textures[0].assignNew(desc.Width, desc.Height, GFXFormatR8G8B8X8, &GFXDefaultRenderTargetProfile,
+                         description, 1, 0);
+   std::snprintf(description, sizeof(description), "%s() - tex[1] (line %d)",
+                 "ScreenShotD3D::_captureBackBuffer", 37);
+   textures[1].assignNew(desc.Width, desc.Height, GFXFormatR8G8B8X8, &GFXSystemMemProfile, description, 1, 0);
+   GFXD3D9TextureObject* target = static_cast<GFXD3D9TextureObject*>(textures[0].get());
+   GFXD3D9TextureObject* copy = static_cast<GFXD3D9TextureObject*>(textures[1].get());
+   if (!target || !copy || !target->get2DTex() || !copy->get2DTex())
+   {
+      backBuffer->Release();
+      return nullptr;
+   }
+
+   IDirect3DSurface9* targetLevel = nullptr;
+   IDirect3DSurface9* copyLevel = nullptr;
+   target->get2DTex()->GetSurfaceLevel(0, &targetLevel);
+   copy->get2DTex()->GetSurfaceLevel(0, &copyLevel);
+   d3d->StretchRect(backBuffer, nullptr, targetLevel, nullptr, D3DTEXF_NONE);
+   d3d->GetRenderTargetData(targetLevel, copyLevel);
+
+   GBitmap* bitmap = new GBitmap(desc.Width, desc.Height, false, GFXFormatR8G8B8);
+   D3DLOCKED_RECT locked;
+   if (SUCCEEDED(copyLevel->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+   {
+      D3DSURFACE_DESC copyDesc;
+      copyLevel->GetDesc(&copyDesc);
+      const U32 width = std::min(desc.Width, copyDesc.Width);
+      const U32 height = std::min(desc.Height, copyDesc.Height);
+      for (U32 y = 0; y < height; ++y)
+      {
+         const U8* row = static_cast<const U8*>(locked.pBits) + std::size_t(y) * locked.Pitch;
+         for (U32 x = 0; x < width; ++x)
+         {
+            const U8* pixel = row + std::size_t(x) * 4;
+            bitmap->writePixel(x, y, ColorI(pixel[2], pixel[1], pixel[0]));
+         }
+      }
+      copyLevel->UnlockRect();
+   }
+   GFXD3D9Device::releaseD3DObject(copyLevel);
+   GFXD3D9Device::releaseD3DObject(targetLevel);
+   backBuffer->Release();
+   return bitmap;
 }

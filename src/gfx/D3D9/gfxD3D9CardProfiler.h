@@ -1,9 +1,11 @@
 #pragma once
 
 // GFXD3D9CardProfiler: the card profile of the Direct3D 9 device, its capabilities read from the
-// device's caps and its format answers from the Direct3D object.
+// device's caps and its format answers from the Direct3D object. ScreenShotD3D: the back buffer
+// read into a bitmap through a render-target copy and a system-memory copy.
 
 #include "gfx/gfxCardProfiler.h"
+#include "gfx/screenshot.h"
 
 class GFXD3D9Device;
 
@@ -21,4 +23,11 @@ public:
 
 private:
    GFXD3D9Device* mDevice;
+};
+
+class ScreenShotD3D : public ScreenShot
+{
+public:
+   /// An R8G8B8 bitmap of back buffer 0; none when the copies cannot be made.
+   GBitmap* captureBackBuffer() override;
 };

@@ -3,6 +3,7 @@
 #include "core/util/consoleSeam.h"
 #include "core/util/swizzle.h"
 #include "gfx/D3D9/gfxD3D9CardProfiler.h"
+#include "gfx/D3D9/gfxD3D9Cubemap.h"
 #include "gfx/D3D9/gfxD3D9EnumTranslate.h"
 #include "gfx/D3D9/gfxD3D9OcclusionQuery.h"
 #include "gfx/D3D9/gfxD3D9PrimitiveBuffer.h"
@@ -10,15 +11,19 @@
 #include "gfx/D3D9/gfxD3D9Shader.h"
 #include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
 #include "gfx/D3D9/gfxD3D9StateBlock.h"
+#include "gfx/D3D9/gfxD3D9TextureObject.h"
 #include "gfx/D3D9/gfxD3D9VertexBuffer.h"
-#include "gfx/Null/gfxNullTextureManager.h"
+#include "gfx/D3D9/videoFrameGrabberD3D9.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxFence.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxResource.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureManager.h"
+#include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "gfx/screenshot.h"
+#include "gfx/video/videoCapture.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platform/platformDlibrary.h"
@@ -97,6 +102,18 @@ GFXD3D9Device::~GFXD3D9Device()
    releaseD3DObject(mD3DDevice);
    delete mCardProfiler;
    mCardProfiler = nullptr;
+   if (gScreenShot == mScreenShot)
+   {
+      delete gScreenShot;
+      gScreenShot = nullptr;
+   }
+   if (mFrameGrabber)
+   {
+      if (VideoCapture::instance().frameGrabber() == mFrameGrabber)
+         VideoCapture::instance().setFrameGrabber(nullptr);
+      delete mFrameGrabber;
+      mFrameGrabber = nullptr;
+   }
 }
 
 UINT GFXD3D9Device::refCountOf(D3D9Object* object)
@@ -241,7 +258,7 @@ void GFXD3D9Device::init(const GFXVideoMode& mode, PlatformWindow* window)
 
    // 9. The texture manager.
    if (!mTextureManager)
-      mTextureManager = new GFXNullTextureManager;
+      mTextureManager = new GFXD3D9TextureManager(this);
 
    // 10.
    reacquireDefaultPoolResources();
@@ -296,6 +313,14 @@ void GFXD3D9Device::init(const GFXVideoMode& mode, PlatformWindow* window)
    delete mCardProfiler;
    mCardProfiler = new GFXD3D9CardProfiler(this);
    mCardProfiler->init();
+
+   // 19. Screenshots and video frames.
+   delete gScreenShot;
+   mScreenShot = new ScreenShotD3D;
+   gScreenShot = mScreenShot;
+   delete mFrameGrabber;
+   mFrameGrabber = new VideoFrameGrabberD3D9;
+   VideoCapture::instance().setFrameGrabber(mFrameGrabber);
 
    // 20. The depth-stencil surface once more.
    releaseD3DObject(mDepthStencil);
@@ -445,17 +470,43 @@ void GFXD3D9Device::enumerateVideoModes()
 
 // --- device state --------------------------------------------------------------------------------
 
-GFXFormat GFXD3D9Device::pickSupportedFormat(GFXTexProfile*, const Vector<GFXFormat>& candidates, bool, bool,
-                                             bool)
+GFXFormat GFXD3D9Device::pickSupportedFormat(GFXTexProfile* profile, const Vector<GFXFormat>& candidates,
+                                             bool mustBeTexture, bool mustBlend, bool mustFilter)
 {
+   DWORD usage = 0;
+   if (profile && profile->isRenderTarget())
+      usage |= D3DUSAGE_RENDERTARGET;
+   if (profile && profile->isZTarget())
+      usage |= D3DUSAGE_DEPTHSTENCIL;
+   if (profile && profile->isDynamic())
+      usage |= D3DUSAGE_DYNAMIC;
+   if (mustBlend)
+      usage |= D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING;
+   if (mustFilter)
+      usage |= D3DUSAGE_QUERY_FILTER;
+   const DWORD resourceType = mustBeTexture ? D3DRTYPE_TEXTURE : D3DRTYPE_SURFACE;
+   D3DDISPLAYMODE display;
+   mD3D->GetAdapterDisplayMode(0, &display);
    for (GFXFormat format : candidates)
    {
       if (format < GFXFormat_COUNT &&
-          mD3D->CheckDeviceFormat(mAdapterIndex, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, 0,
+          mD3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, display.Format, usage, resourceType,
                                   D3DFORMAT(GFXD3D9TextureFormat[format])) == S_OK)
          return format;
    }
    return GFXFormatR8G8B8A8;
+}
+
+GFXCubemap* GFXD3D9Device::newCubemap()
+{
+   GFXD3D9Cubemap* cubemap = new GFXD3D9Cubemap(this);
+   cubemap->attachToDevice(this);
+   return cubemap;
+}
+
+void GFXD3D9Device::applyTextureToStage(U32 stage, GFXTextureObject* texture)
+{
+   mD3DDevice->SetTexture(stage, texture ? static_cast<GFXD3D9TextureObject*>(texture)->getTex() : nullptr);
 }
 
 StrongRefPtr<GFXStateBlock> GFXD3D9Device::newStateBlockObject(const GFXRenderStateDesc& desc)

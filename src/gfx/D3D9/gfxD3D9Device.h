@@ -10,6 +10,8 @@
 #include "gfx/gfxVertexFormat.h"
 
 class GFXD3D9PrimitiveBuffer;
+class ScreenShot;
+class VideoFrameGrabberD3D9;
 class GFXShaderConstHandle;
 class GFXD3D9VertexBuffer;
 
@@ -66,6 +68,7 @@ public:
    void storeMultisample(D3DMULTISAMPLE_TYPE type, DWORD quality);
    const D3DDISPLAYMODE& displayMode() const { return mDisplayMode; }
    bool occlusionQueriesSupported() const { return mOcclusionQuerySupported; }
+   VideoFrameGrabberD3D9* frameGrabber() const { return mFrameGrabber; }
    /// Releases one Direct3D object when it is there and clears the pointer.
    template<class T> static void releaseD3DObject(T*& object)
    {
@@ -88,7 +91,8 @@ public:
    void applyStateBlockObject(GFXStateBlock* block, bool force) override;
    /// Uploads the buffer's constants after the buffer applied before it.
    void applyConstBuffer(GFXShaderConstBuffer* buffer) override;
-   void applyTextureToStage(U32 stage, GFXTextureObject* texture) override {}
+   /// Binds the texture's Direct3D texture (2D or volume), or none.
+   void applyTextureToStage(U32 stage, GFXTextureObject* texture) override;
    /// Sampler stages 0 to 7 back to wrap, point filtering, no mipmaps and no sRGB.
    void applyDefaultStates() override;
    GFXVertexBuffer* newVertexBuffer(U32 vertexCount, const GFXVertFormat* format, U32 vertexSize,
@@ -118,7 +122,7 @@ public:
    void commitVertexInput() override {}
    GFXPrimitiveBuffer* newPrimitiveBuffer(U32 indexCount, U32 primitiveCount, GFXBufferKind kind) override;
    void flushRenderTarget() override;
-   GFXCubemap* newCubemap() override { return nullptr; }
+   GFXCubemap* newCubemap() override;
    GFXTextureTarget* newTextureTarget() override { return nullptr; }
    F32 shaderModelVersion() const override { return mPixelShaderVersion; }
    void storeShaderModelVersion(F32 version) override { mPixelShaderVersion = version; }
@@ -200,4 +204,7 @@ protected:
    IDirect3DVertexShader9* mLastVertexShader = nullptr;
    /// The clip rectangle divided by the target's scale.
    RectI mScaledClipRect;
+   /// Installed as the screenshot capture and the video frame grabber by init.
+   ScreenShot* mScreenShot = nullptr;
+   VideoFrameGrabberD3D9* mFrameGrabber = nullptr;
 };

@@ -93,6 +93,31 @@ bool clipToSurface(const RECT* rect, const IDirect3DSurface9& surface, RECT& out
    return out.left < out.right && out.top < out.bottom;
 }
 
+/// Formats StretchRect copies between: equal ones, and the two 32-bit colour layouts with and
+/// without alpha.
+bool sameLayout(D3DFORMAT a, D3DFORMAT b)
+{
+   const auto colour32 = [](D3DFORMAT f) { return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8; };
+   return a == b || (colour32(a) && colour32(b));
+}
+
+/// Bytes of a 4 x 4 block of a block format; 0 for other formats.
+UINT blockSize(D3DFORMAT format)
+{
+   switch (format)
+   {
+   case D3DFMT_DXT1:
+      return 8;
+   case D3DFMT_DXT2:
+   case D3DFMT_DXT3:
+   case D3DFMT_DXT4:
+   case D3DFMT_DXT5:
+      return 16;
+   default:
+      return 0;
+   }
+}
+
 /// A D3DCOLOR (A, R, G, B from the top byte down) in the pixel layout of a colour format.
 bool packColor(D3DFORMAT format, D3DCOLOR color, std::uint8_t* out)
 {
@@ -153,9 +178,21 @@ IDirect3DSurface9::IDirect3DSurface9(UINT width, UINT height, D3DFORMAT format, 
    mDesc.Format = format;
    mDesc.Pool = pool;
    mDesc.Usage = usage;
-   mBytesPerPixel = std::max<UINT>(1, D3D9Standin::bytesPerPixel(format));
-   mPitch = width * mBytesPerPixel;
-   mBits.assign(std::size_t(mPitch) * height, 0);
+   const UINT blockBytes = blockSize(format);
+   if (blockBytes)
+   {
+      // Block formats: rows of 4 x 4 blocks.
+      mBytesPerPixel = 1;
+      mPitch = std::max<UINT>(1, (width + 3) / 4) * blockBytes;
+      mRows = std::max<UINT>(1, (height + 3) / 4);
+   }
+   else
+   {
+      mBytesPerPixel = std::max<UINT>(1, D3D9Standin::bytesPerPixel(format));
+      mPitch = width * mBytesPerPixel;
+      mRows = height;
+   }
+   mBits.assign(std::size_t(mPitch) * mRows, 0);
 }
 
 HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* desc)
@@ -175,7 +212,11 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DW
            area.bottom, flags);
    mLocked = true;
    locked->Pitch = int(mPitch);
-   locked->pBits = mBits.data() + std::size_t(area.top) * mPitch + std::size_t(area.left) * mBytesPerPixel;
+   if (blockSize(mDesc.Format))
+      locked->pBits = mBits.data() + std::size_t(area.top / 4) * mPitch +
+                      std::size_t(area.left / 4) * blockSize(mDesc.Format);
+   else
+      locked->pBits = mBits.data() + std::size_t(area.top) * mPitch + std::size_t(area.left) * mBytesPerPixel;
    return D3D_OK;
 }
 
@@ -195,6 +236,219 @@ DWORD IDirect3DSurface9::pixel32(UINT x, UINT y) const
    DWORD value;
    std::memcpy(&value, mBits.data() + std::size_t(y) * mPitch + std::size_t(x) * 4, 4);
    return value;
+}
+
+// --- textures ------------------------------------------------------------------------------------
+
+UINT IDirect3DBaseTexture9::fullChain(UINT width, UINT height, UINT depth)
+{
+   UINT largest = std::max(std::max(width, height), depth);
+   UINT levels = 1;
+   while (largest > 1)
+   {
+      largest >>= 1;
+      ++levels;
+   }
+   return levels;
+}
+
+IDirect3DTexture9::IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                     D3DPOOL pool)
+    : IDirect3DBaseTexture9(levels ? std::min(levels, fullChain(width, height)) : fullChain(width, height),
+                            usage, format, pool)
+{
+   for (UINT i = 0; i < mLevels; ++i)
+      mSurfaces.push_back(new IDirect3DSurface9(std::max<UINT>(1, width >> i), std::max<UINT>(1, height >> i),
+                                                format, pool, usage));
+}
+
+IDirect3DTexture9::~IDirect3DTexture9()
+{
+   for (IDirect3DSurface9* surface : mSurfaces)
+      surface->Release();
+}
+
+HRESULT IDirect3DTexture9::GetSurfaceLevel(UINT index, IDirect3DSurface9** surface)
+{
+   if (!surface || index >= mSurfaces.size())
+      return D3DERR_INVALIDCALL;
+   *surface = mSurfaces[index];
+   (*surface)->AddRef();
+   return D3D_OK;
+}
+
+HRESULT IDirect3DTexture9::GetLevelDesc(UINT index, D3DSURFACE_DESC* desc)
+{
+   if (index >= mSurfaces.size())
+      return D3DERR_INVALIDCALL;
+   return mSurfaces[index]->GetDesc(desc);
+}
+
+HRESULT IDirect3DTexture9::LockRect(UINT index, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
+{
+   if (index >= mSurfaces.size())
+      return D3DERR_INVALIDCALL;
+   return mSurfaces[index]->LockRect(locked, rect, flags);
+}
+
+HRESULT IDirect3DTexture9::UnlockRect(UINT index)
+{
+   if (index >= mSurfaces.size())
+      return D3DERR_INVALIDCALL;
+   return mSurfaces[index]->UnlockRect();
+}
+
+IDirect3DCubeTexture9::IDirect3DCubeTexture9(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                             D3DPOOL pool)
+    : IDirect3DBaseTexture9(levels ? std::min(levels, fullChain(edge, edge)) : fullChain(edge, edge), usage,
+                            format, pool)
+{
+   for (UINT face = 0; face < 6; ++face)
+   {
+      for (UINT i = 0; i < mLevels; ++i)
+      {
+         const UINT size = std::max<UINT>(1, edge >> i);
+         mSurfaces.push_back(new IDirect3DSurface9(size, size, format, pool, usage));
+      }
+   }
+}
+
+IDirect3DCubeTexture9::~IDirect3DCubeTexture9()
+{
+   for (IDirect3DSurface9* surface : mSurfaces)
+      surface->Release();
+}
+
+IDirect3DSurface9* IDirect3DCubeTexture9::surface(UINT face, UINT level) const
+{
+   if (face >= 6 || level >= mLevels)
+      return nullptr;
+   return mSurfaces[std::size_t(face) * mLevels + level];
+}
+
+HRESULT IDirect3DCubeTexture9::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** out)
+{
+   IDirect3DSurface9* found = surface(face, level);
+   if (!out || !found)
+      return D3DERR_INVALIDCALL;
+   *out = found;
+   found->AddRef();
+   return D3D_OK;
+}
+
+HRESULT IDirect3DCubeTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
+{
+   IDirect3DSurface9* found = surface(0, level);
+   return found ? found->GetDesc(desc) : D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DCubeTexture9::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked,
+                                        const RECT* rect, DWORD flags)
+{
+   IDirect3DSurface9* found = surface(face, level);
+   return found ? found->LockRect(locked, rect, flags) : D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DCubeTexture9::UnlockRect(D3DCUBEMAP_FACES face, UINT level)
+{
+   IDirect3DSurface9* found = surface(face, level);
+   return found ? found->UnlockRect() : D3DERR_INVALIDCALL;
+}
+
+IDirect3DVolume9::IDirect3DVolume9(UINT width, UINT height, UINT depth, D3DFORMAT format)
+    : mWidth(width), mHeight(height), mDepth(depth),
+      mBytesPerPixel(std::max<UINT>(1, D3D9Standin::bytesPerPixel(format))), mRowPitch(width * mBytesPerPixel)
+{
+   mBits.assign(std::size_t(mRowPitch) * height * depth, 0);
+}
+
+HRESULT IDirect3DVolume9::LockBox(D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags)
+{
+   D3DBOX area = {0, 0, mWidth, mHeight, 0, mDepth};
+   if (box)
+      area = *box;
+   if (!locked || mLocked || area.Left >= area.Right || area.Top >= area.Bottom || area.Front >= area.Back ||
+       area.Right > mWidth || area.Bottom > mHeight || area.Back > mDepth)
+      return D3DERR_INVALIDCALL;
+   logCall("LockBox %u %u %u %u %u %u 0x%x", area.Left, area.Top, area.Front, area.Right, area.Bottom,
+           area.Back, flags);
+   mLocked = true;
+   locked->RowPitch = int(mRowPitch);
+   locked->SlicePitch = int(slicePitch());
+   locked->pBits = mBits.data() + std::size_t(area.Front) * slicePitch() + std::size_t(area.Top) * mRowPitch +
+                   std::size_t(area.Left) * mBytesPerPixel;
+   return D3D_OK;
+}
+
+HRESULT IDirect3DVolume9::UnlockBox()
+{
+   if (!mLocked)
+      return D3DERR_INVALIDCALL;
+   mLocked = false;
+   logCall("UnlockBox %u %u %u", mWidth, mHeight, mDepth);
+   return D3D_OK;
+}
+
+IDirect3DVolumeTexture9::IDirect3DVolumeTexture9(UINT width, UINT height, UINT depth, UINT levels,
+                                                 DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : IDirect3DBaseTexture9(levels ? std::min(levels, fullChain(width, height, depth))
+                                   : fullChain(width, height, depth),
+                            usage, format, pool)
+{
+   for (UINT i = 0; i < mLevels; ++i)
+      mVolumes.push_back(new IDirect3DVolume9(std::max<UINT>(1, width >> i), std::max<UINT>(1, height >> i),
+                                              std::max<UINT>(1, depth >> i), format));
+}
+
+IDirect3DVolumeTexture9::~IDirect3DVolumeTexture9()
+{
+   for (IDirect3DVolume9* volume : mVolumes)
+      volume->Release();
+}
+
+HRESULT IDirect3DVolumeTexture9::GetVolumeLevel(UINT level, IDirect3DVolume9** volume)
+{
+   if (!volume || level >= mVolumes.size())
+      return D3DERR_INVALIDCALL;
+   *volume = mVolumes[level];
+   (*volume)->AddRef();
+   return D3D_OK;
+}
+
+// --- swap chains ---------------------------------------------------------------------------------
+
+IDirect3DSwapChain9::IDirect3DSwapChain9(const D3DPRESENT_PARAMETERS& params, IDirect3DSurface9* backBuffer)
+    : mParams(params), mBackBuffer(backBuffer)
+{
+   mBackBuffer->AddRef();
+}
+
+IDirect3DSwapChain9::~IDirect3DSwapChain9()
+{
+   mBackBuffer->Release();
+}
+
+HRESULT IDirect3DSwapChain9::Present(const RECT*, const RECT*, HWND, const void*, DWORD flags)
+{
+   logCall("SwapChainPresent %u %u 0x%x", mBackBuffer->width(), mBackBuffer->height(), flags);
+   return D3D_OK;
+}
+
+HRESULT IDirect3DSwapChain9::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface)
+{
+   if (!surface || index != 0)
+      return D3DERR_INVALIDCALL;
+   *surface = mBackBuffer;
+   mBackBuffer->AddRef();
+   return D3D_OK;
+}
+
+HRESULT IDirect3DSwapChain9::GetPresentParameters(D3DPRESENT_PARAMETERS* params)
+{
+   if (!params)
+      return D3DERR_INVALIDCALL;
+   *params = mParams;
+   return D3D_OK;
 }
 
 // --- buffers -------------------------------------------------------------------------------------
@@ -260,6 +514,12 @@ IDirect3DDevice9::IDirect3DDevice9(UINT adapter, const D3DPRESENT_PARAMETERS& pa
 
 IDirect3DDevice9::~IDirect3DDevice9()
 {
+   for (IDirect3DBaseTexture9*& texture : mTextures)
+   {
+      if (texture)
+         texture->Release();
+      texture = nullptr;
+   }
    releaseSwapChainSurfaces();
 }
 
@@ -270,6 +530,7 @@ void IDirect3DDevice9::makeSwapChainSurfaces()
    const D3DFORMAT format =
        mParams.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : mParams.BackBufferFormat;
    mBackBuffer = new IDirect3DSurface9(width, height, format, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
+   mSwapChain = new IDirect3DSwapChain9(mParams, mBackBuffer);
    mRenderTargets[0] = mBackBuffer;
    mBackBuffer->AddRef();
    if (mParams.EnableAutoDepthStencil)
@@ -284,6 +545,9 @@ void IDirect3DDevice9::makeSwapChainSurfaces()
 
 void IDirect3DDevice9::releaseSwapChainSurfaces()
 {
+   if (mSwapChain)
+      mSwapChain->Release();
+   mSwapChain = nullptr;
    for (IDirect3DSurface9*& target : mRenderTargets)
    {
       if (target)
@@ -480,6 +744,99 @@ HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D
       return E_OUTOFMEMORY;
    logCall("CreateOffscreenPlainSurface %u %u %u %u", width, height, UINT(format), UINT(pool));
    *surface = new IDirect3DSurface9(width, height, format, pool, 0);
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                                    D3DMULTISAMPLE_TYPE multisample, DWORD quality,
+                                                    BOOL discard, IDirect3DSurface9** surface, void*)
+{
+   if (!surface || width == 0 || height == 0)
+      return D3DERR_INVALIDCALL;
+   if (failsNow("CreateDepthStencilSurface"))
+      return E_OUTOFMEMORY;
+   logCall("CreateDepthStencilSurface %u %u %u %u %u %d", width, height, UINT(format), UINT(multisample),
+           quality, discard);
+   *surface = new IDirect3DSurface9(width, height, format, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL);
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                        D3DPOOL pool, IDirect3DTexture9** texture, void*)
+{
+   if (!texture || width == 0 || height == 0 || format == D3DFMT_UNKNOWN)
+      return D3DERR_INVALIDCALL;
+   if (failsNow("CreateTexture"))
+      return D3DERR_OUTOFVIDEOMEMORY;
+   logCall("CreateTexture %u %u %u 0x%x %u %u", width, height, levels, usage, UINT(format), UINT(pool));
+   *texture = new IDirect3DTexture9(width, height, levels, usage, format, pool);
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                            D3DPOOL pool, IDirect3DCubeTexture9** texture, void*)
+{
+   if (!texture || edge == 0 || format == D3DFMT_UNKNOWN)
+      return D3DERR_INVALIDCALL;
+   if (failsNow("CreateCubeTexture"))
+      return D3DERR_OUTOFVIDEOMEMORY;
+   logCall("CreateCubeTexture %u %u 0x%x %u %u", edge, levels, usage, UINT(format), UINT(pool));
+   *texture = new IDirect3DCubeTexture9(edge, levels, usage, format, pool);
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                              D3DFORMAT format, D3DPOOL pool,
+                                              IDirect3DVolumeTexture9** texture, void*)
+{
+   if (!texture || width == 0 || height == 0 || depth == 0 || format == D3DFMT_UNKNOWN)
+      return D3DERR_INVALIDCALL;
+   if (failsNow("CreateVolumeTexture"))
+      return D3DERR_OUTOFVIDEOMEMORY;
+   logCall("CreateVolumeTexture %u %u %u %u 0x%x %u %u", width, height, depth, levels, usage, UINT(format),
+           UINT(pool));
+   *texture = new IDirect3DVolumeTexture9(width, height, depth, levels, usage, format, pool);
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+{
+   if (stage >= SamplerStages)
+      return D3DERR_INVALIDCALL;
+   logCall("SetTexture %u %s", stage, texture ? "texture" : "null");
+   if (texture)
+      texture->AddRef();
+   if (mTextures[stage])
+      mTextures[stage]->Release();
+   mTextures[stage] = texture;
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain)
+{
+   if (!swapChain || index != 0)
+      return D3DERR_INVALIDCALL;
+   *swapChain = mSwapChain;
+   mSwapChain->AddRef();
+   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params,
+                                                    IDirect3DSwapChain9** swapChain)
+{
+   if (!params || !swapChain)
+      return D3DERR_INVALIDCALL;
+   if (failsNow("CreateAdditionalSwapChain"))
+      return E_OUTOFMEMORY;
+   logCall("CreateAdditionalSwapChain %u %u %u %d", params->BackBufferWidth, params->BackBufferHeight,
+           UINT(params->BackBufferFormat), params->Windowed);
+   const D3DFORMAT format =
+       params->BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : params->BackBufferFormat;
+   IDirect3DSurface9* backBuffer = new IDirect3DSurface9(std::max<UINT>(1, params->BackBufferWidth),
+                                                         std::max<UINT>(1, params->BackBufferHeight), format,
+                                                         D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
+   *swapChain = new IDirect3DSwapChain9(*params, backBuffer);
+   backBuffer->Release();
    return D3D_OK;
 }
 
@@ -725,7 +1082,8 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
                                       IDirect3DSurface9* dest, const RECT* destRect,
                                       D3DTEXTUREFILTERTYPE filter)
 {
-   if (!source || !dest || source == dest || source->format() != dest->format())
+   if (!source || !dest || source == dest || !sameLayout(source->format(), dest->format()) ||
+       blockSize(source->format()))
       return D3DERR_INVALIDCALL;
    RECT from, to;
    if (!clipToSurface(sourceRect, *source, from) || !clipToSurface(destRect, *dest, to))
@@ -754,7 +1112,7 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget, I
        renderTarget->height() != dest->height() || renderTarget->format() != dest->format())
       return D3DERR_INVALIDCALL;
    logCall("GetRenderTargetData %u %u", dest->width(), dest->height());
-   std::memcpy(dest->bits(), renderTarget->bits(), std::size_t(dest->pitch()) * dest->height());
+   std::memcpy(dest->bits(), renderTarget->bits(), std::size_t(dest->pitch()) * dest->rows());
    return D3D_OK;
 }
 

@@ -115,6 +115,8 @@ enum : DWORD
    D3DUSAGE_DYNAMIC = 0x200,
    D3DUSAGE_WRITEONLY = 0x8,
    D3DUSAGE_AUTOGENMIPMAP = 0x400,
+   D3DUSAGE_QUERY_FILTER = 0x20000,
+   D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING = 0x80000,
 };
 
 enum : DWORD
@@ -173,10 +175,23 @@ enum : DWORD
    D3DSTREAMSOURCE_INSTANCEDATA = 0x80000000u,
 };
 
+/// The six faces of a cube texture, in this order.
+enum D3DCUBEMAP_FACES : DWORD
+{
+   D3DCUBEMAP_FACE_POSITIVE_X = 0,
+   D3DCUBEMAP_FACE_NEGATIVE_X = 1,
+   D3DCUBEMAP_FACE_POSITIVE_Y = 2,
+   D3DCUBEMAP_FACE_NEGATIVE_Y = 3,
+   D3DCUBEMAP_FACE_POSITIVE_Z = 4,
+   D3DCUBEMAP_FACE_NEGATIVE_Z = 5,
+};
+
 enum D3DRESOURCETYPE : DWORD
 {
    D3DRTYPE_SURFACE = 1,
    D3DRTYPE_TEXTURE = 3,
+   D3DRTYPE_VOLUMETEXTURE = 4,
+   D3DRTYPE_CUBETEXTURE = 5,
 };
 
 /// Capability bits of D3DCAPS9.
@@ -404,6 +419,23 @@ struct RECT
    std::int32_t bottom = 0;
 };
 
+struct D3DBOX
+{
+   UINT Left = 0;
+   UINT Top = 0;
+   UINT Right = 0;
+   UINT Bottom = 0;
+   UINT Front = 0;
+   UINT Back = 0;
+};
+
+struct D3DLOCKED_BOX
+{
+   int RowPitch = 0;
+   int SlicePitch = 0;
+   void* pBits = nullptr;
+};
+
 struct D3DRECT
 {
    std::int32_t x1 = 0;
@@ -463,6 +495,8 @@ public:
    UINT pitch() const { return mPitch; }
    UINT bytesPerPixel() const { return mBytesPerPixel; }
    std::uint8_t* bits() { return mBits.data(); }
+   /// Rows of the memory: the height, or rows of 4 x 4 blocks for block formats.
+   UINT rows() const { return mRows; }
    bool isLocked() const { return mLocked; }
    /// The four bytes of a pixel of a 32-bit surface as a little-endian value; 0 elsewhere.
    DWORD pixel32(UINT x, UINT y) const;
@@ -471,8 +505,109 @@ private:
    D3DSURFACE_DESC mDesc;
    UINT mBytesPerPixel;
    UINT mPitch;
+   UINT mRows;
    std::vector<std::uint8_t> mBits;
    bool mLocked = false;
+};
+
+/// What every texture kind shares: its level count and how it was made.
+class IDirect3DBaseTexture9 : public D3D9Object
+{
+public:
+   IDirect3DBaseTexture9(UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+       : mLevels(levels), mUsage(usage), mFormat(format), mPool(pool)
+   {
+   }
+   DWORD GetLevelCount() const { return mLevels; }
+   DWORD usage() const { return mUsage; }
+   D3DFORMAT format() const { return mFormat; }
+   D3DPOOL pool() const { return mPool; }
+   /// The levels of a full chain down to 1 x 1 (x 1).
+   static UINT fullChain(UINT width, UINT height, UINT depth = 1);
+
+protected:
+   UINT mLevels;
+   DWORD mUsage;
+   D3DFORMAT mFormat;
+   D3DPOOL mPool;
+};
+
+/// A 2D texture: one surface per level, each half the size of the one before (at least 1).
+class IDirect3DTexture9 : public IDirect3DBaseTexture9
+{
+public:
+   /// Levels 0 make a full chain.
+   IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+   ~IDirect3DTexture9() override;
+
+   /// The level's surface with a reference for the caller.
+   HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface);
+   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc);
+   HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+   HRESULT UnlockRect(UINT level);
+
+   /// Stand-in access: the level's surface without a reference, null past the last level.
+   IDirect3DSurface9* level(UINT level) const
+   {
+      return level < mSurfaces.size() ? mSurfaces[level] : nullptr;
+   }
+
+private:
+   std::vector<IDirect3DSurface9*> mSurfaces;
+};
+
+/// A cube texture: six faces of square levels.
+class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9
+{
+public:
+   IDirect3DCubeTexture9(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+   ~IDirect3DCubeTexture9() override;
+
+   HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface);
+   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc);
+   HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+   HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level);
+
+   IDirect3DSurface9* surface(UINT face, UINT level) const;
+
+private:
+   std::vector<IDirect3DSurface9*> mSurfaces;
+};
+
+/// One level of a volume texture: slices of rows of pixels.
+class IDirect3DVolume9 : public D3D9Object
+{
+public:
+   IDirect3DVolume9(UINT width, UINT height, UINT depth, D3DFORMAT format);
+   /// A null box locks the whole volume.
+   HRESULT LockBox(D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags);
+   HRESULT UnlockBox();
+
+   UINT width() const { return mWidth; }
+   UINT height() const { return mHeight; }
+   UINT depth() const { return mDepth; }
+   UINT rowPitch() const { return mRowPitch; }
+   UINT slicePitch() const { return mRowPitch * mHeight; }
+   const std::uint8_t* bits() const { return mBits.data(); }
+
+private:
+   UINT mWidth, mHeight, mDepth;
+   UINT mBytesPerPixel;
+   UINT mRowPitch;
+   std::vector<std::uint8_t> mBits;
+   bool mLocked = false;
+};
+
+class IDirect3DVolumeTexture9 : public IDirect3DBaseTexture9
+{
+public:
+   IDirect3DVolumeTexture9(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
+                           D3DPOOL pool);
+   ~IDirect3DVolumeTexture9() override;
+   HRESULT GetVolumeLevel(UINT level, IDirect3DVolume9** volume);
+
+private:
+   std::vector<IDirect3DVolume9*> mVolumes;
 };
 
 /// Vertex and index buffers: bytes and the lock calls.
@@ -566,6 +701,22 @@ private:
    std::vector<D3DVERTEXELEMENT9> mElements;
 };
 
+/// A chain that presents into a window: its parameters and one back buffer.
+class IDirect3DSwapChain9 : public D3D9Object
+{
+public:
+   /// Takes a reference to the back buffer.
+   IDirect3DSwapChain9(const D3DPRESENT_PARAMETERS& params, IDirect3DSurface9* backBuffer);
+   ~IDirect3DSwapChain9() override;
+   HRESULT Present(const RECT* source, const RECT* dest, HWND window, const void* dirty, DWORD flags);
+   HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface);
+   HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* params);
+
+private:
+   D3DPRESENT_PARAMETERS mParams;
+   IDirect3DSurface9* mBackBuffer;
+};
+
 class IDirect3DDevice9 : public D3D9Object
 {
 public:
@@ -594,6 +745,23 @@ public:
                               DWORD quality, BOOL lockable, IDirect3DSurface9** surface, void* shared);
    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                        IDirect3DSurface9** surface, void* shared);
+   HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                     D3DMULTISAMPLE_TYPE multisample, DWORD quality, BOOL discard,
+                                     IDirect3DSurface9** surface, void* shared);
+   /// Levels 0 make a full chain.
+   HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                         IDirect3DTexture9** texture, void* shared);
+   HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                             IDirect3DCubeTexture9** texture, void* shared);
+   HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                               D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
+                               void* shared);
+   /// Binds a texture (holding a reference) to a sampler stage below 16.
+   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture);
+   /// Swap chain 0 is the device's own; it is made again by a reset.
+   HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain);
+   /// A chain of its own back buffer; no depth-stencil surface comes with it.
+   HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params, IDirect3DSwapChain9** swapChain);
    /// A null output only asks whether the query type is supported.
    HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query);
    /// The token stream must start with a version token of the stage and reach the end token
@@ -623,7 +791,8 @@ public:
    /// Fills the rectangles (or the viewport) of render target 0 with the colour; depth and stencil
    /// are only logged.
    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
-   /// Copies between surfaces of one format with nearest scaling; null rectangles mean whole surfaces.
+   /// Copies between surfaces of one layout (A8R8G8B8 and X8R8G8B8 count as one) with nearest scaling;
+   /// null rectangles mean whole surfaces.
    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter);
    /// Copies a render target into a system-memory surface of the same size and format.
@@ -634,6 +803,12 @@ public:
    const D3DPRESENT_PARAMETERS& presentParameters() const { return mParams; }
    DWORD renderState(D3DRENDERSTATETYPE state) const;
    DWORD samplerState(DWORD sampler, D3DSAMPLERSTATETYPE state) const;
+   IDirect3DBaseTexture9* texture(DWORD stage) const
+   {
+      return stage < SamplerStages ? mTextures[stage] : nullptr;
+   }
+   IDirect3DSurface9* renderTarget(DWORD index) const { return index < 4 ? mRenderTargets[index] : nullptr; }
+   IDirect3DSurface9* currentDepthStencil() const { return mDepthStencil; }
    const float* vertexConstantF(UINT reg) const { return mVertexConstF.data() + reg * 4; }
    const float* pixelConstantF(UINT reg) const { return mPixelConstF.data() + reg * 4; }
    const int* vertexConstantI(UINT reg) const { return mVertexConstI.data() + reg * 4; }
@@ -659,6 +834,8 @@ private:
    IDirect3DSurface9* mAutoDepthStencil = nullptr;
    IDirect3DSurface9* mDepthStencil = nullptr;
    IDirect3DSurface9* mRenderTargets[4] = {};
+   IDirect3DSwapChain9* mSwapChain = nullptr;
+   IDirect3DBaseTexture9* mTextures[SamplerStages] = {};
    D3DVIEWPORT9 mViewport;
    bool mInScene = false;
    std::vector<DWORD> mRenderStates;

@@ -126,10 +126,10 @@ TEST_F(D3D9StandInTest, ScriptedResultsAreHandedOutInOrderThenSuccess)
 TEST_F(D3D9StandInTest, ReferenceCountsKeepSurfacesAliveAndReleaseThemAll)
 {
    IDirect3DSurface9* surface = backBuffer();
-   // The device's own reference, its render-target slot, and ours.
-   EXPECT_EQ(surface->AddRef(), 4u);
+   // The device's own reference, its render-target slot, its swap chain, and ours.
+   EXPECT_EQ(surface->AddRef(), 5u);
+   EXPECT_EQ(surface->Release(), 4u);
    EXPECT_EQ(surface->Release(), 3u);
-   EXPECT_EQ(surface->Release(), 2u);
 
    IDirect3DSurface9* depth = nullptr;
    ASSERT_EQ(mDevice->GetDepthStencilSurface(&depth), D3D_OK);
@@ -245,6 +245,12 @@ TEST_F(D3D9StandInTest, StretchRectAndGetRenderTargetDataCopyBytes)
              D3D_OK);
    EXPECT_EQ(mDevice->StretchRect(target, nullptr, other, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL);
    other->Release();
+   // With and without alpha share one layout.
+   ASSERT_EQ(mDevice->CreateRenderTarget(2, 1, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &other, nullptr),
+             D3D_OK);
+   EXPECT_EQ(mDevice->StretchRect(target, nullptr, other, nullptr, D3DTEXF_NONE), D3D_OK);
+   EXPECT_EQ(other->pixel32(0, 0), 0xFFFF0000u);
+   other->Release();
    system->Release();
    target->Release();
    back->Release();
@@ -301,4 +307,100 @@ TEST_F(D3D9StandInTest, StateCallsLandInTheLogAndTheStateTables)
    EXPECT_EQ(mDevice->renderState(7), 1u);
    EXPECT_EQ(mDevice->samplerState(3, 5), 2u);
    EXPECT_EQ(mDevice->vertexConstantF(9)[3], 8.0f);
+}
+
+TEST_F(D3D9StandInTest, TexturesHaveHalvingLevelsBlockPitchesAndBoundedLocks)
+{
+   struct Case
+   {
+      UINT width, height, levels;
+      D3DFORMAT format;
+      UINT madeLevels, lastWidth, lastHeight;
+      int pitch;
+   };
+   const Case cases[] = {
+       {8, 2, 0, D3DFMT_A8R8G8B8, 4, 1, 1, 32}, {8, 2, 2, D3DFMT_A8R8G8B8, 2, 4, 1, 32},
+       {8, 8, 9, D3DFMT_L8, 4, 1, 1, 8},        {8, 8, 1, D3DFMT_DXT1, 1, 8, 8, 16},
+       {2, 2, 1, D3DFMT_DXT5, 1, 2, 2, 16},
+   };
+   for (const Case& c : cases)
+   {
+      IDirect3DTexture9* texture = nullptr;
+      ASSERT_EQ(mDevice->CreateTexture(c.width, c.height, c.levels, 0, c.format, D3DPOOL_MANAGED, &texture,
+                                       nullptr),
+                D3D_OK);
+      EXPECT_EQ(texture->GetLevelCount(), c.madeLevels);
+      D3DSURFACE_DESC desc;
+      ASSERT_EQ(texture->GetLevelDesc(c.madeLevels - 1, &desc), D3D_OK);
+      EXPECT_EQ(desc.Width, c.lastWidth);
+      EXPECT_EQ(desc.Height, c.lastHeight);
+      EXPECT_EQ(texture->GetLevelDesc(c.madeLevels, &desc), D3DERR_INVALIDCALL);
+      D3DLOCKED_RECT locked;
+      ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+      EXPECT_EQ(locked.Pitch, c.pitch);
+      EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+      texture->Release();
+   }
+
+   // A bound texture lives while the stage holds it.
+   IDirect3DCubeTexture9* cube = nullptr;
+   ASSERT_EQ(mDevice->CreateCubeTexture(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube,
+                                        nullptr),
+             D3D_OK);
+   EXPECT_EQ(mDevice->SetTexture(0, cube), D3D_OK);
+   EXPECT_EQ(cube->Release(), 1u);
+   EXPECT_NE(cube->surface(5, 0), nullptr);
+   EXPECT_EQ(cube->surface(6, 0), nullptr);
+   EXPECT_EQ(mDevice->SetTexture(16, cube), D3DERR_INVALIDCALL);
+   EXPECT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
+
+   // Volume boxes outside the volume are refused.
+   IDirect3DVolumeTexture9* volume = nullptr;
+   ASSERT_EQ(mDevice->CreateVolumeTexture(4, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr),
+             D3D_OK);
+   IDirect3DVolume9* level = nullptr;
+   ASSERT_EQ(volume->GetVolumeLevel(0, &level), D3D_OK);
+   D3DLOCKED_BOX box;
+   D3DBOX outside;
+   outside.Right = 4;
+   outside.Bottom = 2;
+   outside.Back = 3;
+   EXPECT_EQ(level->LockBox(&box, &outside, 0), D3DERR_INVALIDCALL);
+   ASSERT_EQ(level->LockBox(&box, nullptr, 0), D3D_OK);
+   EXPECT_EQ(box.RowPitch, 16);
+   EXPECT_EQ(box.SlicePitch, 32);
+   EXPECT_EQ(level->UnlockBox(), D3D_OK);
+   level->Release();
+   volume->Release();
+   EXPECT_EQ(D3D9Standin::liveObjects(), mLiveAtStart);
+}
+
+TEST_F(D3D9StandInTest, SwapChainsCarryTheirParametersAndBackBuffers)
+{
+   IDirect3DSwapChain9* implicit = nullptr;
+   ASSERT_EQ(mDevice->GetSwapChain(0, &implicit), D3D_OK);
+   D3DPRESENT_PARAMETERS params;
+   ASSERT_EQ(implicit->GetPresentParameters(&params), D3D_OK);
+   EXPECT_EQ(params.BackBufferWidth, 4u);
+   IDirect3DSurface9* surface = nullptr;
+   ASSERT_EQ(implicit->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
+   IDirect3DSurface9* own = backBuffer();
+   EXPECT_EQ(surface, own);
+   own->Release();
+   surface->Release();
+   implicit->Release();
+   EXPECT_EQ(mDevice->GetSwapChain(1, &implicit), D3DERR_INVALIDCALL);
+
+   params.BackBufferWidth = 6;
+   params.BackBufferHeight = 3;
+   IDirect3DSwapChain9* extra = nullptr;
+   ASSERT_EQ(mDevice->CreateAdditionalSwapChain(&params, &extra), D3D_OK);
+   ASSERT_EQ(extra->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
+   EXPECT_EQ(surface->width(), 6u);
+   EXPECT_EQ(surface->Release(), 1u);
+   D3D9Standin::clearCallLog();
+   EXPECT_EQ(extra->Present(nullptr, nullptr, nullptr, nullptr, 0), D3D_OK);
+   EXPECT_EQ(D3D9Standin::callLog().back(), "SwapChainPresent 6 3 0x0");
+   extra->Release();
+   EXPECT_EQ(D3D9Standin::liveObjects(), mLiveAtStart);
 }

@@ -215,15 +215,21 @@ void GFXPCD3D9Device::reset(D3DPRESENT_PARAMETERS& params)
    applyPendingStates(true);
 }
 
+GFXTextureTarget* GFXPCD3D9Device::newTextureTarget()
+{
+   GFXPCD3D9TextureTarget* target = new GFXPCD3D9TextureTarget(this);
+   target->attachToDevice(this);
+   return target;
+}
+
 GFXWindowTarget* GFXPCD3D9Device::newWindowTarget(PlatformWindow* window)
 {
    GFXPCD3D9WindowTarget* target = new GFXPCD3D9WindowTarget(window, this);
    target->initPresentationParams();
    if (mD3DDevice)
    {
-      // Further windows need swap chains of their own, which this device does not make.
       target->setImplicit(false);
-      Con::errorPrintf("GFXPCD3D9Device::newWindowTarget - additional swap chains are not supported");
+      target->createAdditionalSwapChain();
    }
    else
    {

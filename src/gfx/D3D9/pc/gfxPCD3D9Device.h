@@ -25,6 +25,7 @@ public:
    /// Resets the Direct3D device with new presentation parameters.
    void reset(D3DPRESENT_PARAMETERS& params);
    GFXWindowTarget* newWindowTarget(PlatformWindow* window) override;
+   GFXTextureTarget* newTextureTarget() override;
 
    enum
    {
