@@ -44,7 +44,10 @@ DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
    Con::writeBoolVariable("$preReleaseTesting", false);
    Con::writeBoolVariable("$debugGuard", false);
    if (!smInstance)
+   {
       smInstance = this;
+      GamePlayer::setKillHandler(&killHandler);
+   }
    mDefaultGameZoneTrigger = new GameTrigger("gameZone", RectF(0.0f, 0.0f, 100.0f, 100.0f));
    mGameZoneTrigger = mDefaultGameZoneTrigger;
 }
@@ -63,7 +66,10 @@ DedavudeZozoroz::~DedavudeZozoroz()
    mDeleteList.clear();
    mEncounter = nullptr;
    if (smInstance == this)
+   {
       smInstance = nullptr;
+      GamePlayer::setKillHandler(nullptr);
+   }
 }
 
 void DedavudeZozoroz::initPersistFields()

@@ -274,6 +274,25 @@ public:
    void advanceValueTickers();
    bool isTickerRunning(const Ticker* ticker);
 
+   // --- deaths (dedavudeZozorozKills.cpp) ------------------------------------------------------------------
+   /// The bookkeeping of a unit's death: scripts, counts, signals, boxes, the other units told, and
+   /// with a display model the death animation. 'removeFromList' (the editor's deletion) takes the
+   /// unit out of the running state, which does not delete it.
+   void killUnit(GamePlayer* unit, bool removeFromList, S32 weaponKind, GamePlayer* killer,
+                 S32 projectileType);
+   /// The units' kill handler while the manager is the match's: killUnit on a hit.
+   static void killHandler(GamePlayer& unit, S32 weaponKind, GamePlayer* killer, S32 projectileType);
+   /// The death animation for the killer's weapon kind and a draw in [0, 1).
+   static const char* deathAnimationName(S32 weaponKind, F32 draw);
+   /// Who the unit is to the local side, for its colours and the unit-down sound (0 to 12).
+   S32 getUnitColourClass(const GamePlayer* unit) const;
+
+   /// The debug filter of "debugOnlyTickPlayer": turn starts handle only the unit of that team and
+   /// number in its team.
+   bool debugOnlyTickOn = false;
+   S32 debugOnlyTickTeam = 0;
+   S32 debugOnlyTickNumber = 0;
+
    // --- thread and time predicates ----------------------------------------------------------------------
    static bool isOffMainThread();
    /// The index of the last turn start at or before the playback time (n - 1 with fewer than two).

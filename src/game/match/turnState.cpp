@@ -330,6 +330,7 @@ void TurnState::tick()
    if (!isLiveState())
       mClock += 32.0f;
    // Ticks may add objects (shots, explosions): the lists are walked by index.
+   checkReactions();
    penetrationPass();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    for (U32 i = 0; i < units.size(); i++)

@@ -78,6 +78,14 @@ public:
    /// Rebuilds the team's signal records from the sending signal orders its units have still to run.
    void generatePPTurnInfo(S32 team);
    void generatePPTurnInfoForTeams();
+
+   // --- reactions and turn breaks (turnReactions.cpp) ---------------------------------------------------
+   /// Fires, for every alive unit, the first of its reactions that has not fired and is primed or
+   /// whose trigger holds (at most one per unit and tick).
+   void checkReactions();
+   /// Records a call for a turn break at the time, under the name; a named one is also handed to
+   /// the script function "callConfluxEvent".
+   void callNamedTurnBreak(F32 time, StringTableEntry name);
    /// One signal of the order's number has arrived for the team.
    void signalReceived(const TAWOrder* order, S32 team);
    /// No sender of the number is outstanding for the team.

@@ -230,6 +230,45 @@ void add(Bytes& h, const UnitPlanFlags& flags)
    add(h, flags.holdWhileInactive);
    add(h, flags.hasPathTarget);
    add(h, flags.pathTarget);
+   add(h, flags.savedAimMode);
+   add(h, flags.savedAimPoint);
+   add(h, flags.lookTimer);
+   add(h, flags.fireCountdown);
+   add(h, flags.firedIndirect);
+   add(h, flags.indirectShots);
+   add(h, flags.signalSavedMoving);
+}
+
+void add(Bytes& h, const UnitReaction& reaction)
+{
+   const ReactionData& data = reaction.data;
+   add(h, data.trigger);
+   add(h, data.int1);
+   add(h, data.action);
+   add(h, data.float1);
+   add(h, data.float2);
+   addName(h, data.text);
+   addName(h, data.specUnitName);
+   add(h, data.specUnitId);
+   addName(h, data.secondUnitName);
+   add(h, data.secondUnitId);
+   addName(h, data.zoneName);
+   add(h, data.zone != nullptr);
+   addName(h, data.targetSplit);
+   add(h, data.justWait);
+   add(h, reaction.primed);
+   add(h, reaction.fired);
+   add(h, reaction.seenPos);
+   add(h, reaction.index);
+   // The source by where it stands: the plan's name and unit, then the indices.
+   const Plan* plan = reaction.plan.get();
+   add(h, plan != nullptr);
+   addName(h, plan ? plan->name : nullptr);
+   add(h, plan ? plan->unitId : -1);
+   add(h, reaction.sourceEdge);
+   add(h, reaction.sourceStack);
+   add(h, reaction.sourceOrder);
+   add(h, reaction.takenCount);
 }
 
 void addObjectBase(Bytes& h, const ObjectBase& object)
@@ -281,6 +320,9 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.engageOnAdvantage);
    add(h, s.plans);
    add(h, s.planFlags);
+   add(h, U32(s.reactions.size()));
+   for (const UnitReaction& reaction : s.reactions)
+      add(h, reaction);
    add(h, s.hasMoveTarget);
    add(h, s.moveTarget);
    add(h, s.hasHeadingTarget);
@@ -444,6 +486,7 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.noticedObjectId);
    add(h, s.noticedValue);
    add(h, s.alive);
+   add(h, s.killerTeam);
    add(h, s.deathVariantB);
    add(h, s.deathAnimSuppressed);
    add(h, s.deathAnim);

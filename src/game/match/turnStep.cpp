@@ -252,6 +252,10 @@ void TurnState::startTurnForUnits(F32 turnStart)
    {
       if ((unit->deactivated && currentTurnStart > turnStart) || !unit->alive)
          continue;
+      if (manager && manager->debugOnlyTickOn &&
+          (unit->team != manager->debugOnlyTickTeam ||
+           manager->getUnitNumberInTeam(unit) != manager->debugOnlyTickNumber))
+         continue;
       UnitPlanList& list = unit->plans;
       bool placed = false;
       for (U32 p = 0; p < list.plans.size() && !placed; p++)
@@ -277,6 +281,8 @@ void TurnState::startTurnForUnits(F32 turnStart)
             break;
          }
       }
+      // Without a boundary found (or without plans) the unit begins the turn without one.
+      unit->enterNewTurn(placed);
    }
    if (manager && manager->duringRealTick && Con::functionExists("updateUnitCounters"))
    {

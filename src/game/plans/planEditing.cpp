@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/plans/order.h"
+#include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
@@ -80,6 +81,21 @@ void selectStackAt(PlanSelection& selection, PlanEdge* edge, F32 place)
    selection.stack = stack;
    selection.order = stack->orders.empty() ? nullptr : stack->orders.last();
 }
+
+/// A new direction-aim order holds the point it was made with; it aims 80 units from its stack towards
+/// that point. Done here, in the plan, so that a plan behaves the same whether or not it was drawn.
+void layOutAimOffset(MoveAimOrder3& aim, const PlanSelection& made)
+{
+   if (aim.offsetLaidOut)
+      return;
+   const PlanEdge* edge = made.edge;
+   const Point2F stackPoint = edge->isTimeEdge() ? edge->getStartWaypoint().position
+                                                 : edge->asPlanPosEdge()->pointAt(made.stack->percent);
+   Point2F toward = aim.offset - stackPoint;
+   const F32 length = toward.len();
+   aim.offset = length > 0.0f ? toward * (80.0f / length) : Point2F(0.0f, 0.0f);
+   aim.offsetLaidOut = true;
+}
 } // namespace
 
 // --- orders ------------------------------------------------------------------------------------------------
@@ -124,6 +140,9 @@ void Plan::insertOrder(Order* order, const PlanSelection& given, S32 indexLimit,
       delete order;
       return;
    }
+   if (MoveAimOrder3* aim = orderAs<MoveAimOrder3>(order))
+      if (made.stack && made.edge)
+         layOutAimOffset(*aim, made);
    editor.lastInsertion = made;
    editor.insertionFlag = false;
 }

@@ -172,7 +172,8 @@ bool PlanEdge::runStacks(PlanExecInfo& info, GamePlayer* unit, F32 progress)
       for (S32 o = info.lastOrderExecuted + 1; o >= 0 && U32(o) < stack->orders.size(); o++)
       {
          Order* order = stack->orders[U32(o)];
-         if (order->disablePlanExecution)
+         // Orders a reaction took run when it fires, not here.
+         if (order->disablePlanExecution || unit->isTakenOrder(info, s, o))
          {
             if (tracing(unit))
                Con::normalPrintf(timeEdge ? "  %.1f   Hello I am not executing tyhis order because it has "

@@ -16,6 +16,7 @@
 #include "game/world/objectBase.h"
 #include "game/world/polygonSet.h"
 #include "game/world/unitPlanFlags.h"
+#include "game/world/unitReaction.h"
 
 class GamePlayerData;
 struct LaunchRecord;
@@ -129,6 +130,8 @@ struct GamePlayerState
    // --- plans ---------------------------------------------------------------------------------------
    UnitPlanList plans;
    UnitPlanFlags planFlags;
+   /// Registered reactions, in registration order.
+   Vector<UnitReaction> reactions;
 
    // --- movement ------------------------------------------------------------------------------------
    bool hasMoveTarget = false;
@@ -325,6 +328,8 @@ struct GamePlayerState
 
    // --- death ---------------------------------------------------------------------------------------
    bool alive = true;
+   /// The team of the unit that killed it, 0 for none.
+   S32 killerTeam = 0;
    bool deathVariantB = false;
    bool deathAnimSuppressed = false;
    StringTableEntry deathAnim = nullptr;
@@ -482,6 +487,31 @@ public:
    S32 focusZone(const Point2F& point) const;
    /// Chooses, keeps or drops the target (step 20 of the tick); 'held' is the target at the tick's start.
    void scanForTargets(GamePlayer* held);
+
+   // --- reactions (gamePlayerReactions.cpp) -----------------------------------------------------------
+   /// Registers the reaction of the order the exec info is running (its data already drawn and
+   /// timed); false when nothing was registered.
+   bool addReaction(const ReactionData& data, PlanExecInfo& info);
+   /// The unit sees the enemy: its see-enemy reactions, then its team mates'.
+   void primeSeeEnemy(const GamePlayer* seen);
+   void primeTeamSeeEnemy(const GamePlayer* seen);
+   /// The unit becomes generally aware (nothing when it already is); 'cause' may be null.
+   void primeBecomeAware(const GamePlayer* cause);
+   void primeFogZoneUnlocked(StringTableEntry fogName);
+   /// Another unit died: the unit-dies reactions that watch it.
+   void primeUnitDies(const GamePlayer* dead);
+   /// Whether the trigger of a reaction that is not primed holds now.
+   bool reactionConditionHolds(const UnitReaction& reaction) const;
+   void fireReaction(UnitReaction& reaction);
+   void clearReactions() { reactions.clear(); }
+   /// Whether the order at (stack, order) of the exec info's current edge was taken by a reaction.
+   bool isTakenOrder(const PlanExecInfo& info, S32 stack, S32 order) const;
+   /// Another unit died: it is no longer a target or on the unit's lists, and reactions that
+   /// watch it are primed.
+   void onUnitDied(const GamePlayer* dead);
+   /// Leaves the side status on becoming aware (set up unaware, or an aware reaction goes to AI).
+   bool goesActiveWhenAware() const;
+   bool isTruceSideUnit() const { return truceSideUnit; }
 
    // --- firing and death (gamePlayerFire.cpp) ---------------------------------------------------------
    /// Fires the unit's weapon: at the current target, or with 'indirect' at the point.

@@ -78,6 +78,9 @@ void GamePlayer::kill(ObjectBase*, GamePlayer* killer)
    alive = false;
    deathTime = now();
    deathAnimStart = deathTime;
+   if (TurnState* state = tickState())
+      for (U32 i = 0; i < state->units.size(); i++)
+         state->units[i]->onUnitDied(this);
 }
 
 void GamePlayer::fire(bool indirect, const Point2F& point)

@@ -246,12 +246,9 @@ bool GamePlayer::isClearForShot(const Point2F& start, const Point2F& end, bool p
 
 // --- awareness ---------------------------------------------------------------------------------------------
 
-void GamePlayer::becomeAware(const GamePlayer*)
+void GamePlayer::becomeAware(const GamePlayer* source)
 {
-   if (aware)
-      return;
-   aware = true;
-   awareTime = now();
+   primeBecomeAware(source);
 }
 
 void GamePlayer::becomeAwareOf(S32 enemyId, bool broadcast)

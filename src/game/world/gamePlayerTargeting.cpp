@@ -505,6 +505,7 @@ void GamePlayer::scanForTargets(GamePlayer* held)
                                  F64(time), enemy->id, F64(at.x), F64(at.y));
             becomeAwareOf(enemy->id, true);
             sawEnemyThisTick = true;
+            primeSeeEnemy(enemy);
          }
          if (shouldIgnore(enemy))
             continue;

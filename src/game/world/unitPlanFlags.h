@@ -31,4 +31,15 @@ struct UnitPlanFlags
    Point2F pathTarget;
    /// An inactive unit with this set does not follow its plan once the turn has started.
    bool holdWhileInactive = false;
+   /// The aim a location check restores (mode 0: none), and how long it has looked.
+   S32 savedAimMode = 0;
+   Point2F savedAimPoint;
+   S32 lookTimer = 0;
+   /// Indirect fire: whole milliseconds until the shot, whether the order has fired, and how many
+   /// indirect shots the unit has fired.
+   S32 fireCountdown = 0;
+   bool firedIndirect = false;
+   S32 indirectShots = 0;
+   /// The moving flag a signal order restores when it lets the plan go on.
+   bool signalSavedMoving = false;
 };

@@ -180,4 +180,45 @@ TEST_F(TurnStep, ATurnStartPlacesExecutionAtTheBoundaryOfThatTime)
       delete unit;
    }
 }
+
+TEST_F(TurnStep, ATurnStartBeginsTheTurnOfEveryUnitTheFilterLetsThrough)
+{
+   // Unit 1 finds its boundary, unit 2 has none, unit 3 has no plan at all.
+   GamePlayer* withBoundary = addUnit(1, 1, Point2F(10, 10));
+   PlanTimeEdge* stay = timeEdge(Point2F(10, 10), 1000.0f);
+   addStack(stay, 100.0f, {new TurnBoundaryOrder(5000.0f)});
+   givePlan(withBoundary, {stay});
+   GamePlayer* without = addUnit(2, 1, Point2F(50, 10));
+   givePlan(without, {timeEdge(Point2F(50, 10), 1000.0f)});
+   GamePlayer* noPlan = addUnit(3, 1, Point2F(90, 10));
+   GamePlayer* dead = addUnit(4, 1, Point2F(130, 10));
+   dead->alive = false;
+   for (GamePlayer* unit : {withBoundary, without, noPlan, dead})
+   {
+      unit->holdTimer = true;
+      unit->holdTimerEnd = 9000.0f;
+   }
+   state->startTurnForUnits(5000.0f);
+   // Every living unit begins the turn; only the one placed at a boundary ends its hold.
+   const struct
+   {
+      GamePlayer* unit;
+      bool begun;
+      bool holdEnded;
+   } expected[] = {
+       {withBoundary, true, true}, {without, true, false}, {noPlan, true, false}, {dead, false, false}};
+   for (const auto& e : expected)
+   {
+      EXPECT_EQ(e.unit->firstTickOfTurn, e.begun) << "unit " << e.unit->id;
+      EXPECT_EQ(!e.unit->holdTimer, e.holdEnded) << "unit " << e.unit->id;
+      e.unit->firstTickOfTurn = false;
+   }
+
+   // With the debug filter only the second unit of team 1 is handled.
+   Con::evaluateScript("debugOnlyTickPlayer(1, 2);");
+   state->startTurnForUnits(5000.0f);
+   EXPECT_FALSE(withBoundary->firstTickOfTurn);
+   EXPECT_TRUE(without->firstTickOfTurn);
+   EXPECT_FALSE(noPlan->firstTickOfTurn);
+}
 } // namespace

@@ -1,4 +1,5 @@
 #include "console/scriptEval.h"
+#include "game/plans/orders/aimOrders.h"
 #include "game/plans/planTestSupport.h"
 #include "support/testSupport.h"
 
@@ -323,5 +324,40 @@ TEST_F(PlanEditing, OrdersAtTheEndAndTheStartOfAPlan)
    VL2Test::ConsoleCapture capture;
    empty->addOrderAtEnd(new WaitOrder(1.0f));
    EXPECT_TRUE(capture.contains("Plan::addOrderAtEnd - the plan has no edges"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlanEditing, ANewDirectionAimIsLaidOutWhenInserted)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->edges.push_back(timeEdge(Point2F(10, 10), 1000.0f));
+   plan->edges.push_back(posEdge(Point2F(10, 10), Point2F(110, 10)));
+   plan->edges.push_back(timeEdge(Point2F(110, 10), 0.0f));
+   const struct
+   {
+      U32 edge;
+      F32 place;
+      Point2F made;
+      bool fromFile;
+      Point2F expected;
+   } cases[] = {
+       // 80 units from the stack point toward the point the order was made with.
+       {0, 100.0f, Point2F(10, 310), false, Point2F(0, 80)},
+       {1, 0.5f, Point2F(60, -290), false, Point2F(0, -80)},
+       {1, 0.5f, Point2F(90, 10), false, Point2F(80, 0)},
+       // Laid out already (read from a file): kept as it is.
+       {0, 100.0f, Point2F(3, 4), true, Point2F(3, 4)},
+   };
+   for (const auto& c : cases)
+   {
+      MoveAimOrder3* aim = new MoveAimOrder3(c.made);
+      aim->offsetLaidOut = c.fromFile;
+      plan->insertOrder(aim, at(plan, c.edge, c.place));
+      EXPECT_TRUE(aim->offsetLaidOut);
+      EXPECT_NEAR(aim->offset.x, c.expected.x, 1e-4f) << c.made.x << "," << c.made.y;
+      EXPECT_NEAR(aim->offset.y, c.expected.y, 1e-4f) << c.made.x << "," << c.made.y;
+   }
 }
 } // namespace

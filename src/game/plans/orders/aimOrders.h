@@ -29,6 +29,10 @@ public:
    explicit CheckLocationOrder(const Point2F& value = Point2F());
    explicit CheckLocationOrder(OrderReader& reader);
    void setupDisplay() override;
+   /// Looks at the point for ten ticks, then restores the aim the unit had.
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
+   bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
+   void tickDuring(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 /// Record: F32 x, F32 y; files of version 6 and older carry one more byte, read and dropped.
@@ -88,6 +92,10 @@ public:
    void setupDisplay() override;
    IndirectFireOrder* makeFresh() const { return new IndirectFireOrder(point, noTarget); }
    void copyOwnFrom(const IndirectFireOrder& other);
+   /// Waits for the weapon, fires at the point and, for continuous weapons, keeps firing a while.
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
+   bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
+   void tickDuring(PlanExecInfo& info, GamePlayer* unit) override;
 
    /// The impact point.
    Point2F point;

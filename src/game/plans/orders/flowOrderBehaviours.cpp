@@ -1,5 +1,7 @@
 // What the flow orders do when execution reaches them.
 
+#include "console/console.h"
+#include "console/consoleCalls.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/orders/flowOrders.h"
@@ -50,4 +52,44 @@ void RandomDecisionOrder::execute(PlanExecInfo& info, GamePlayer* unit)
       return;
    info.lastOrderExecuted = S32(edge->stacks[U32(stackIndex)]->orders.size()) - 1;
    info.stopTickAfterReset = true;
+}
+
+void TAWOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   if (!unit)
+      return;
+   unit->planFlags.signalSavedMoving = unit->planFlags.movingAlongEdge;
+   TurnState* state = unit->tickState();
+   if (sends && state)
+      state->signalReceived(this, unit->team);
+}
+
+bool TAWOrder::isFinished(PlanExecInfo&, GamePlayer* unit)
+{
+   if (!unit)
+      return true;
+   TurnState* state = unit->tickState();
+   if (waits && state && !state->canProceedOnSignal(signal, unit->team))
+   {
+      unit->planFlags.movingAlongEdge = false;
+      return false;
+   }
+   unit->planFlags.movingAlongEdge = unit->planFlags.signalSavedMoving;
+   return true;
+}
+
+void ScriptEvalOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   // Against a peer neither side runs script orders (each side would run only its own); planner
+   // copies and other threads never call scripts.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!unit || unit->inPlannerCopy || (manager && !manager->singlePlayer) ||
+       DedavudeZozoroz::isOffMainThread())
+      return;
+   const char* text = script ? script : "";
+   Con::normalPrintf("ScriptEvalOrder: %s", text);
+   if (!Con::functionExists("evalFromScriptOrder"))
+      return;
+   const char* argv[] = {"evalFromScriptOrder", text};
+   Con::executeFunction(2, argv);
 }

@@ -52,6 +52,9 @@ public:
    /// The picture of the signal: "art/images/signal%i" up to 9, "art/images/tawLink" above. The
    /// display loads it when it first draws the order; building, reading and copying never do.
    String signalTexturePath() const;
+   /// Sends the signal for the unit's team; holds the plan while a waited-for signal is unsent.
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
+   bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
 
    bool sends = false;
    bool waits = false;
@@ -184,6 +187,8 @@ public:
    void write(Stream& stream, S32) const override { stream.writeShortString(script); }
    ScriptEvalOrder* makeFresh() const { return new ScriptEvalOrder(script); }
    void copyOwnFrom(const ScriptEvalOrder& other) { script = other.script; }
+   /// Hands the text to the script function "evalFromScriptOrder".
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 
    StringTableEntry script = nullptr;
 };

@@ -89,6 +89,9 @@ class ReactionOrder : public ReactionOrderKind<ReactionOrder, OT_ReactionOrder>
 public:
    explicit ReactionOrder(const ReactionData& data = ReactionData()) : ReactionOrderKind(data) {}
    explicit ReactionOrder(OrderReader& reader) : ReactionOrderKind(reader) {}
+   /// Registers the reaction on the unit.
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
+   bool isFinished(PlanExecInfo&, GamePlayer*) override { return true; }
 };
 
 class ClearReactionsOrder : public OrderKind<ClearReactionsOrder, OT_ClearReactionsOrder>
@@ -96,4 +99,7 @@ class ClearReactionsOrder : public OrderKind<ClearReactionsOrder, OT_ClearReacti
 public:
    ClearReactionsOrder() = default;
    explicit ClearReactionsOrder(OrderReader&) {}
+   /// Deletes every reaction of the unit.
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
+   bool isFinished(PlanExecInfo&, GamePlayer*) override { return true; }
 };
