@@ -338,7 +338,8 @@ TEST_F(RenderPassManagerTest, DepthTargetFallsBackToTheDefaultDepthStencil)
 {
    GFXTest::RecordingDevice device;
    StrongRefPtr<GFXTest::RecordingTexture> depth = device.makeTexture("depth");
-   depth->mTextureSize.set(64, 32, 0);
+   depth->mTextureSize.x = 64;
+   depth->mTextureSize.y = 32;
    StrongRefPtr<GFXTest::RecordingTarget> same = device.makeTarget("same", Point2I(64, 32));
    StrongRefPtr<GFXTest::RecordingTarget> other = device.makeTarget("other", Point2I(32, 32));
    GFXTextureObject* fallback = GFXTextureTarget::defaultDepthStencil();

@@ -348,7 +348,10 @@ TEST_F(GLDevice, OcclusionQueriesCountPassedSamples)
 
 TEST_F(GLDevice, TheDefaultDepthStencilDepthTestsAgainstTheWindowsDepthBuffer)
 {
+   // The window target makes its textures when it is first activated.
    GFXGLWindowTarget* window = static_cast<GFXGLWindowTarget*>(windowTarget());
+   device()->flushRenderTarget();
+   ASSERT_NE(window->depthStencil(), nullptr);
    ASSERT_EQ(device()->windowDepthStencilTexture(), window->depthStencil());
 
    // Alone in a target, the reserved value gives the window's depth buffer and so its size.
