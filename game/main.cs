@@ -7,6 +7,11 @@ echo(getEngineName() SPC getVersionString() @ " (version " @ getVersionNumber() 
 
 unitTest_runTests("", true);
 
+// Sound: the FMOD device plays through the machine's audio output (and mixes into nothing when no
+// output opens); without the FMOD libraries the null device keeps sounds timed.
+if (!sfxCreateDevice("FMOD", "", false, 32))
+   sfxCreateDevice("Null", "", false, 8);
+
 function onGameWarmedUp()
 {
    echo("Warmed up: the main loop is turning.");

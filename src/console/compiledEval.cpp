@@ -1120,6 +1120,7 @@ op_RETURN_STRING:
    state.loopCount = 0;
    goto done;
 
+// A comparison the next instruction branches on jumps at once; its result never reaches the stack.
 #define FLOAT_COMPARE(label, op)                                                                             \
    label:                                                                                                    \
    {                                                                                                         \
@@ -1127,7 +1128,13 @@ op_RETURN_STRING:
       const F64 x = gFloatStack[ftop];                                                                       \
       const F64 y = gFloatStack[ftop - 1];                                                                   \
       ftop -= 2;                                                                                             \
-      PUSH_INT(x op y);                                                                                      \
+      const bool holds = x op y;                                                                             \
+      if (code[ip] == OP_JUMP_IF_INT_FALSE)                                                                  \
+         ip = holds ? ip + 2 : code[ip + 1];                                                                 \
+      else if (code[ip] == OP_JUMP_IF_INT_TRUE)                                                              \
+         ip = holds ? code[ip + 1] : ip + 2;                                                                 \
+      else                                                                                                   \
+         PUSH_INT(holds);                                                                                    \
    }                                                                                                         \
    NEXT;
 
@@ -1234,7 +1241,27 @@ selectVariable:
       SYNC_OUT;
       Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", nonNull(name));
    }
-   NEXT;
+   // A selection is nearly always followed by its load or store: go there directly.
+   switch (code[ip])
+   {
+   case OP_LOAD_VAR_FLOAT:
+      ip++;
+      goto op_LOAD_VAR_FLOAT;
+   case OP_LOAD_VAR_INT:
+      ip++;
+      goto op_LOAD_VAR_INT;
+   case OP_LOAD_VAR_STRING:
+      ip++;
+      goto op_LOAD_VAR_STRING;
+   case OP_STORE_VAR_INT:
+      ip++;
+      goto op_STORE_VAR_INT;
+   case OP_STORE_VAR_FLOAT:
+      ip++;
+      goto op_STORE_VAR_FLOAT;
+   default:
+      NEXT;
+   }
 }
 
 op_LOAD_VAR_INT:
@@ -1246,7 +1273,13 @@ op_LOAD_VAR_FLOAT:
    NEXT;
 
 op_LOAD_VAR_STRING:
-   gStringStack.setText(variable ? variable->textValue() : "");
+   // Numbers of internal variables are written straight onto the stack, as textValue writes them.
+   if (variable && variable->type == Dictionary::Entry::TypeInternalInt)
+      gStringStack.setInt(S32(variable->ival));
+   else if (variable && variable->type == Dictionary::Entry::TypeInternalFloat)
+      gStringStack.setFloat(variable->fval, Dictionary::Entry::TextPrecision);
+   else
+      gStringStack.setText(variable ? variable->textValue() : "");
    NEXT;
 
 op_STORE_VAR_INT:

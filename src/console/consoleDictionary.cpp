@@ -213,7 +213,7 @@ const char* Dictionary::Entry::textValue() const
    case TypeInternalFloat:
    {
       char* buffer = Con::reserveReturnBuffer(ScriptNumbers::TextSize);
-      ScriptNumbers::formatFloat(buffer, fval, 6);
+      ScriptNumbers::formatFloat(buffer, fval, TextPrecision);
       return buffer;
    }
    case TypeInternalString:
@@ -567,13 +567,19 @@ void Dictionary::reset()
       for (U32 visit = 0; visit < visits; visit++)
       {
          const U32 i = recorded ? ownHashTable.usedBuckets[visit] : visit;
-         for (Entry* walk = ownHashTable.data[i]; walk; walk = walk->nextEntry)
+         for (Entry* walk = ownHashTable.data[i]; walk;)
+         {
+            Entry* next = walk->nextEntry;
             walk->release();
+            walk->nextEntry = ownHashTable.freeList;
+            ownHashTable.freeList = walk;
+            walk = next;
+         }
          ownHashTable.data[i] = nullptr;
       }
+      // The entries stay with the table for its next use: a frame reused for every call of a
+      // function allocates nothing once it has held that function's locals.
       ownHashTable.usedBucketCount = 0;
-      ownHashTable.chunker.releaseBlocks(true);
-      ownHashTable.freeList = nullptr;
       ownHashTable.count = 0;
    }
    scopeName = nullptr;

@@ -51,6 +51,8 @@ public:
          TypeInternalString = -1,
          /// Texts shorter than this live in the entry itself (most locals: ids, numbers, names).
          InlineTextSize = 24,
+         /// Significant digits of a float variable's text.
+         TextPrecision = 6,
       };
 
       StringTableEntry name;

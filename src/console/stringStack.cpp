@@ -104,10 +104,10 @@ void StringStack::setInt(S32 value)
    mLength = ScriptNumbers::formatInt(mBuffer + mStart, value);
 }
 
-void StringStack::setFloat(F64 value)
+void StringStack::setFloat(F64 value, S32 precision)
 {
    grow(mStart + NumberSlot, NumberSlack);
-   mLength = ScriptNumbers::formatFloat(mBuffer + mStart, value, 9);
+   mLength = ScriptNumbers::formatFloat(mBuffer + mStart, value, precision);
 }
 
 void StringStack::advance()

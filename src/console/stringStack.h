@@ -35,7 +35,8 @@ public:
    /// Replaces the top text (null empties it).
    void setText(const char* text);
    void setInt(S32 value);
-   void setFloat(F64 value);
+   /// The value as the console prints it with 'precision' significant digits.
+   void setFloat(F64 value, S32 precision = 9);
    /// The top text; valid until the stack is next written there.
    const char* topText() const { return mBuffer + mStart; }
    U32 topLength() const { return mLength; }

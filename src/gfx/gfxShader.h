@@ -15,6 +15,10 @@
 #include "gfx/gfxResource.h"
 #include "gfx/gfxStructs.h"
 #include "gfx/gfxVertexFormat.h"
+#include "math/mMatrix.h"
+#include "math/mPoint2.h"
+#include "math/mPoint3.h"
+#include "math/mPoint4.h"
 
 class GFXShader;
 
@@ -51,6 +55,25 @@ class GFXShaderConstBuffer : public StrongRefBase, public GFXResource
 public:
    /// The shader the buffer was made from, or null once it is gone.
    virtual GFXShader* shader() = 0;
+
+   // Constant writes. An invalid or null handle writes nothing; a back-end without constants
+   // ignores them all.
+   virtual void setFloat(GFXShaderConstHandle* handle, F32 value) {}
+   virtual void setFloat2(GFXShaderConstHandle* handle, const Point2F& value) {}
+   virtual void setFloat3(GFXShaderConstHandle* handle, const Point3F& value) {}
+   virtual void setFloat4(GFXShaderConstHandle* handle, const Point4F& value) {}
+   virtual void setInt(GFXShaderConstHandle* handle, S32 value) {}
+   virtual void setMatrix(GFXShaderConstHandle* handle, const MatrixF& matrix,
+                          GFXConstType type = GFXConstFloat4x4)
+   {
+   }
+   /// At most the constant's element count of matrices is written.
+   virtual void setMatrixArray(GFXShaderConstHandle* handle, const MatrixF* matrices, U32 count,
+                               GFXConstType type = GFXConstFloat4x4)
+   {
+   }
+   /// True while the buffer's values are not known to the hardware (new, or its shader rebuilt).
+   virtual bool wasLost() const { return false; }
 };
 
 class GFXShader : public StrongRefBase, public GFXResource

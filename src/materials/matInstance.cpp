@@ -2,11 +2,17 @@
 
 #include "console/console.h"
 #include "core/strings/stringFunctions.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxVertexFormat.h"
+#include "materials/customMaterial.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
+#include "shaderGeneration/featureType.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -16,6 +22,39 @@ Vector<String>& hookTypeNames()
    static Vector<String> names;
    return names;
 }
+/// One shared copy per vertex format description (ignoring case), so instances made for equal
+/// formats hold the same pointer and render bins can batch by comparing it.
+const GFXVertFormat* canonicalFormat(const GFXVertFormat* format)
+{
+   if (!format)
+      return nullptr;
+   static std::vector<std::unique_ptr<GFXVertFormat>> formats;
+   const String& text = format->descriptionText();
+   for (const std::unique_ptr<GFXVertFormat>& shared : formats)
+   {
+      if (compareTextNoCase(shared->descriptionText().chars(), text.chars()) == 0)
+         return shared.get();
+   }
+   formats.emplace_back(new GFXVertFormat(*format));
+   return formats.back().get();
+}
+
+/// Materials whose failure was reported: a material failing on every rebuild says so once.
+bool firstFailureOf(const Material* material)
+{
+   static Vector<U32> reported;
+   const U32 id = material->getId();
+   for (U32 seen : reported)
+   {
+      if (seen == id)
+         return false;
+   }
+   reported.push_back(id);
+   return true;
+}
+
+/// How many fallbacks an instance follows before it gives up (a cycle of fallbacks never ends).
+const U32 kMaxFallbacks = 8;
 } // namespace
 
 MatHookTypeId::MatHookTypeId(const char* name)
@@ -33,6 +72,7 @@ MatHookTypeId::MatHookTypeId(const char* name)
 
 MatInstance::MatInstance(Material& material) : mMaterial(&material)
 {
+   mIsCustom = dynamic_cast<CustomMaterial*>(&material) != nullptr;
    if (MaterialManager* manager = MaterialManager::get())
       manager->addInstance(this);
 }
@@ -41,13 +81,140 @@ MatInstance::~MatInstance()
 {
    if (MaterialManager* manager = MaterialManager::get())
       manager->removeInstance(this);
+   deleteProcessedMaterial();
    dropAllHooks();
+}
+
+void MatInstance::deleteProcessedMaterial()
+{
+   delete mProcessedMaterial;
+   mProcessedMaterial = nullptr;
+}
+
+bool MatInstance::initFeatures(const ShaderFeatureSet& features, const GFXVertFormat* vertexFormat)
+{
+   mRequestedFeatures.assignFrom(features);
+   mVertexFormat = canonicalFormat(vertexFormat);
+   deleteProcessedMaterial();
+   mIsValid = reinitFromMaterial();
+   return mIsValid;
 }
 
 bool MatInstance::rebuild()
 {
+   deleteProcessedMaterial();
    dropAllHooks();
+   mIsValid = reinitFromMaterial();
    return mIsValid;
+}
+
+ProcessedMaterial* MatInstance::newProcessedMaterial()
+{
+   return new ProcessedMaterial(*mMaterial);
+}
+
+bool MatInstance::reinitFromMaterial()
+{
+   if (!mMaterial || !mVertexFormat)
+      return false;
+   // A device without samplers (the null device) compiles nothing; it fails quietly.
+   GFXDevice* device = GFXDevice::get();
+   if (!device || device->samplerCount() == 0)
+      return false;
+
+   for (U32 fallbacks = 0; mIsCustom; fallbacks++)
+   {
+      CustomMaterial* custom = static_cast<CustomMaterial*>(mMaterial);
+      if (custom->mVersion != 0.0f && custom->mVersion <= device->shaderModelVersion())
+         break;
+      if (!custom->mFallback)
+         return false;
+      if (fallbacks == kMaxFallbacks)
+      {
+         if (firstFailureOf(mMaterial))
+            Con::errorPrintf("Failed to initialize material '%s'",
+                             mMaterial->getName() ? mMaterial->getName() : "");
+         return false;
+      }
+      mMaterial = custom->mFallback;
+      mIsCustom = dynamic_cast<CustomMaterial*>(mMaterial) != nullptr;
+   }
+   if (mIsCustom)
+   {
+      // Custom materials compile from their own shader data, which this build does not draw yet.
+      return false;
+   }
+   mProcessedMaterial = newProcessedMaterial();
+
+   mProcessedMaterial->setPreserveAtlas(mPreserveAtlas);
+   mProcessedMaterial->storeUserStateDesc(mUserStateDesc);
+   mProcessedMaterial->appendMacros(mMacros);
+   mProcessedMaterial->storeFeatureContext(mFeatureContext);
+
+   ShaderFeatureSet features;
+   features.assignFrom(mRequestedFeatures);
+   if (MaterialManager* manager = MaterialManager::get())
+      features.removeAll(manager->excludedFeatures());
+   if (!mVertexFormat->hasNormal())
+      features.erase(MFT_RTLighting);
+
+   if (mProcessedMaterial->build(features, mVertexFormat, mFeatureAdjust))
+   {
+      const ShaderFeatureSet& active = mProcessedMaterial->getFeatures();
+      mHasNormalMap = active.contains(MFT_NormalMap);
+      mUsesHardwareSkinning = active.contains(MFT_HardwareSkinning);
+      mIsForwardLit = !active.contains(MFT_IsEmissive) && active.contains(MFT_ForwardShading);
+      return true;
+   }
+   if (firstFailureOf(mMaterial))
+      Con::errorPrintf("Failed to initialize material '%s'",
+                       mMaterial->getName() ? mMaterial->getName() : "");
+   deleteProcessedMaterial();
+   return false;
+}
+
+void MatInstance::rebuildStateBlocks()
+{
+   if (mProcessedMaterial)
+      mProcessedMaterial->buildAllStateBlocks();
+}
+
+void MatInstance::addShaderMacro(const String& name, const String& value)
+{
+   for (GFXShaderMacro& macro : mMacros)
+   {
+      if (macro.name == name)
+      {
+         macro.value = value;
+         return;
+      }
+   }
+   mMacros.push_back(GFXShaderMacro(name, value));
+}
+
+bool MatInstance::preparePass(SceneRenderState* state, const SceneData& sceneData, U32 pass)
+{
+   if (!mProcessedMaterial)
+      return false;
+   mCurrentPass = S32(pass);
+   return mProcessedMaterial->preparePass(state, sceneData, pass);
+}
+
+void MatInstance::bindTextures(SceneRenderState* state, const SceneData& sceneData)
+{
+   if (mProcessedMaterial)
+      mProcessedMaterial->bindTextures(state, sceneData, currentPass());
+}
+
+bool MatInstance::isInstanced() const
+{
+   return mProcessedMaterial && mProcessedMaterial->getFeatures().contains(MFT_UseInstancing);
+}
+
+const ShaderFeatureSet& MatInstance::activeFeatures() const
+{
+   static const ShaderFeatureSet none;
+   return mProcessedMaterial ? mProcessedMaterial->getFeatures() : none;
 }
 
 void MatInstance::attachHook(MatInstanceHook* hook)
@@ -99,5 +266,8 @@ void MatInstance::dumpInfo() const
    }
    Con::normalPrintf("Material Info for object %s - %s", mMaterial->getName() ? mMaterial->getName() : "",
                      mMaterial->mMapTo.chars());
-   Con::normalPrintf("  [no processed material!]");
+   if (mProcessedMaterial)
+      mProcessedMaterial->dumpPasses();
+   else
+      Con::normalPrintf("  [no processed material!]");
 }

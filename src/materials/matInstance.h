@@ -7,10 +7,16 @@
 
 #include "core/util/str.h"
 #include "core/util/vector.h"
+#include "gfx/gfxStructs.h"
+#include "materials/processedMaterial.h"
 #include "platform/types.h"
+#include "shaderGeneration/featureSet.h"
 
+class GFXVertFormat;
 class Material;
 class MatInstanceHook;
+class SceneRenderState;
+struct SceneData;
 
 /// The id of a hook class: names (ignoring case) receive 0, 1, 2 ... in the order they are first seen.
 class MatHookTypeId
@@ -45,8 +51,46 @@ public:
    /// True once the instance compiled into passes.
    bool isValid() const { return mIsValid; }
 
+   /// Compiles the material for the features and vertex format; the valid flag.
+   virtual bool initFeatures(const ShaderFeatureSet& features, const GFXVertFormat* vertexFormat);
    /// Drops every hook and compiles again from the stored features and format; the valid flag.
    virtual bool rebuild();
+   /// Takes effect at the next build.
+   virtual void applyUserStateDesc(const GFXRenderStateDesc& desc) { mUserStateDesc = desc; }
+   virtual void rebuildStateBlocks();
+   /// Replaces the value of a macro of that name, else appends it; takes effect at the next build.
+   virtual void addShaderMacro(const String& name, const String& value);
+   virtual bool hasPass(U32 pass) const { return mProcessedMaterial && mProcessedMaterial->hasPass(pass); }
+   /// Sets the device up for the pass; false past the last pass or without a compiled form.
+   virtual bool preparePass(SceneRenderState* state, const SceneData& sceneData, U32 pass);
+   virtual void bindTextures(SceneRenderState* state, const SceneData& sceneData);
+   bool isInstanced() const;
+   bool usesHardwareSkinning() const { return mUsesHardwareSkinning; }
+   bool isForwardLit() const { return mIsForwardLit; }
+   bool hasNormalMap() const { return mHasNormalMap; }
+   void setFeatureContext(void* context) { mFeatureContext = context; }
+   void* featureContext() const { return mFeatureContext; }
+   Material* materialOf() const { return mMaterial; }
+   bool hasGlow() const { return mProcessedMaterial && mProcessedMaterial->hasGlow(); }
+   bool hasLensFlare() const { return mProcessedMaterial && mProcessedMaterial->hasLensFlare(); }
+   bool hasMotionBlur() const { return mProcessedMaterial && mProcessedMaterial->hasMotionBlur(); }
+   bool usesBackBuffer() const { return mProcessedMaterial && mProcessedMaterial->usesBackBuffer(); }
+   /// The pass being drawn; 0 before the first.
+   U32 currentPass() const { return mCurrentPass < 0 ? 0 : U32(mCurrentPass); }
+   PassData* passAt(U32 index) const
+   {
+      return mProcessedMaterial ? mProcessedMaterial->getPass(index) : nullptr;
+   }
+   const GFXVertFormat* builtVertexFormat() const { return mVertexFormat; }
+   /// The features the passes were made with; empty without a compiled form.
+   const ShaderFeatureSet& activeFeatures() const;
+   const ShaderFeatureSet& requestedFeatures() const { return mRequestedFeatures; }
+   const GFXRenderStateDesc& userStateDesc() const { return mUserStateDesc; }
+   bool isCustomMaterial() const { return mIsCustom; }
+   void setPreserveAtlas(bool value) { mPreserveAtlas = value; }
+   ProcessedMaterial* processedMaterial() const { return mProcessedMaterial; }
+   /// Lets a derived instance change a stage's features while the passes are made.
+   void setFeatureAdjust(const ProcessedMaterial::FeatureAdjust& adjust) { mFeatureAdjust = adjust; }
 
    /// Stores the hook at its type's index; a hook already there is deleted first.
    void attachHook(MatInstanceHook* hook);
@@ -61,7 +105,26 @@ public:
    void dumpInfo() const;
 
 protected:
+   /// Makes the compiled form from the material (or a custom material's fallback).
+   virtual bool reinitFromMaterial();
+   /// The compiled form of a material that is not a custom one.
+   virtual ProcessedMaterial* newProcessedMaterial();
+   void deleteProcessedMaterial();
+
    Material* mMaterial;
    Vector<MatInstanceHook*> mHooks;
+   ProcessedMaterial::FeatureAdjust mFeatureAdjust;
+   ProcessedMaterial* mProcessedMaterial = nullptr;
+   ShaderFeatureSet mRequestedFeatures;
+   const GFXVertFormat* mVertexFormat = nullptr;
    bool mIsValid = false;
+   bool mHasNormalMap = false;
+   bool mUsesHardwareSkinning = false;
+   bool mIsForwardLit = false;
+   bool mIsCustom = false;
+   bool mPreserveAtlas = false;
+   S32 mCurrentPass = -1;
+   GFXRenderStateDesc mUserStateDesc;
+   void* mFeatureContext = nullptr;
+   Vector<GFXShaderMacro> mMacros;
 };

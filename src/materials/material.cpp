@@ -11,6 +11,7 @@
 #include "gfx/gfxDevice.h"
 #include "materials/matInstance.h"
 #include "materials/materialManager.h"
+#include "materials/processedMaterial.h"
 #include "math/mathTypes.h"
 #include "renderBins/renderPassManager.h"
 
@@ -560,8 +561,7 @@ ConsoleMethod(Material, setDebug, void, 2, 2, "")
 
 ConsoleFunction(getProcMaterials, S32, 1, 1, "")
 {
-   // Materials do not compile into processed passes yet.
-   return 0;
+   return S32(ProcessedMaterial::liveCount());
 }
 
 ConsoleFunction(dumpDefinedObjects, void, 1, 1, "")

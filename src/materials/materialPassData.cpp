@@ -25,8 +25,20 @@ void MaterialStageData::setTex(const MaterialFeatureType& type, GFXTextureObject
    mSlots.push_back(Slot{&type, texture});
 }
 
+ShaderFeatureSet MaterialStageData::features() const
+{
+   ShaderFeatureSet set;
+   for (const Slot& slot : mSlots)
+   {
+      if (slot.texture)
+         set.insert(*slot.type);
+   }
+   return set;
+}
+
 PassData::PassData()
 {
    memset(targets, 0, sizeof(targets));
    memset(texKinds, 0, sizeof(texKinds));
+   memset(constHandles, 0, sizeof(constHandles));
 }

@@ -4,12 +4,17 @@
 // they bind textures: the stage's textures and the pass's texture slots with their kinds.
 
 #include "core/util/str.h"
+#include "gfx/gfxShader.h"
+#include "gfx/gfxStateBlock.h"
 #include "gfx/gfxTextureObject.h"
 #include "shaderGeneration/featureSet.h"
 
 class GFXCubemap;
 class NamedTexTarget;
+class GFXShaderConstBuffer;
+class GFXShaderConstHandle;
 class MaterialFeatureType;
+class ShaderFeatureConstHandles;
 
 /// What a texture slot of a pass holds; the kind decides how the slot is bound at draw time.
 enum TexKind : U8
@@ -22,6 +27,12 @@ enum TexKind : U8
    TexKindSceneCube = 7,
    TexKindLightmap = 8,
    TexKindToneMap = 9,
+   TexKindBackBuffer = 11,
+   TexKindReflectBuffer = 12,
+   TexKindMiscBuffer = 13,
+   TexKindDynamicLight = 14,
+   TexKindDynamicLightMask = 15,
+   TexKindNormalizeCube = 16,
    TexKindLayer1 = 17,
    TexKindLayer2 = 18,
    TexKindLayer3 = 19,
@@ -42,6 +53,8 @@ public:
    void setTex(const MaterialFeatureType& type, GFXTextureObject* texture);
    GFXCubemap* getCubemap() const { return mCubemap; }
    void setCubemap(GFXCubemap* cubemap) { mCubemap = cubemap; }
+   /// Every feature type that has a texture.
+   ShaderFeatureSet features() const;
 
 private:
    struct Slot
@@ -59,6 +72,14 @@ struct PassData
    enum
    {
       MaxTexSlots = 16,
+      /// State variants: reflect, translucent, no depth write, lens flare bin, wireframe.
+      NumStateBlocks = 32,
+   };
+
+   /// Bits of flags.
+   enum
+   {
+      LensFlareFlag = 1,
    };
 
    PassData();
@@ -71,4 +92,17 @@ struct PassData
    U8 texKinds[MaxTexSlots];
    U32 numTex = 0;
    U32 numTexReg = 0;
+   /// The material stage the pass was made from.
+   U32 stageNum = 0;
+   U8 flags = 0;
+   /// The blend operation of the pass (a Material::BlendOp).
+   S32 blendOp = 0;
+   GFXStateBlockRef stateBlocks[NumStateBlocks];
+   GFXShaderRef shader;
+   /// The pass's constant values, made from its shader.
+   StrongRefPtr<GFXShaderConstBuffer> constBuffer;
+   /// The shader's handles of the constants a pass writes, by PassConstant index (owned by the shader).
+   GFXShaderConstHandle* constHandles[64];
+   /// Constant handles made by the pass's shader features; owned by the processed material.
+   Vector<ShaderFeatureConstHandles*> featureConsts;
 };

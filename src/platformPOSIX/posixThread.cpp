@@ -75,6 +75,16 @@ void setThreadPriority(U32 osThreadId, S32 priority)
    setpriority(PRIO_PROCESS, id_t(osThreadId), niceForPriority(priority));
 }
 
+// Linux keeps 15 bytes of a thread's name.
+void setCurrentThreadName(const char* name)
+{
+   char shortName[16] = {};
+   if (name)
+      for (U32 i = 0; i < 15 && name[i]; ++i)
+         shortName[i] = name[i];
+   pthread_setname_np(pthread_self(), shortName);
+}
+
 void failNextThreadCreations(U32 count)
 {
    gFailingCreations.store(count);

@@ -135,6 +135,8 @@ class SFXWrapAroundBuffer : public SFXBuffer
 {
 public:
    SFXWrapAroundBuffer(const ThreadSafeRef<SFXStream>& stream, SFXDescription* description);
+   /// A buffer whose device holds the data itself: no ring and no reader.
+   explicit SFXWrapAroundBuffer(SFXDescription* description) : SFXBuffer(description) {}
 
    /// Copies every packet into the ring, wrapping at its end, and frees it.
    void write(SFXStreamPacket* const* packets, U32 count) override;

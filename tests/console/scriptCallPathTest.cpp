@@ -7,10 +7,27 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 using ScriptRunTest::ScriptFixture;
+
+namespace
+{
+struct ScriptCase
+{
+   const char* script;
+   const char* expected;
+};
+
+/// Evaluates each script and expects its result.
+void expectResults(std::initializer_list<ScriptCase> cases)
+{
+   for (const ScriptCase& c : cases)
+      EXPECT_EQ(std::string(Con::evaluateScript(c.script)), c.expected) << c.script;
+}
+} // namespace
 
 TEST_F(ScriptFixture, NumbersPassedThroughCallsReadBackAsTheSameTexts)
 {
@@ -162,4 +179,59 @@ TEST_F(ScriptFixture, VariablesKeepTheirTextsAcrossShortAndLongValues)
    };
    for (const Case& c : cases)
       EXPECT_EQ(eval(c.script), c.expected) << c.script;
+}
+
+TEST_F(ScriptFixture, NumberVariablesReadAsTheirTexts)
+{
+   // Locals and globals holding numbers, read back as text: integers as they print, floats with
+   // six significant digits, negative zero with its sign.
+   expectResults({
+       {"%v = 5; return %v @ \"\";", "5"},
+       {"%v = -7; return %v @ \"\";", "-7"},
+       {"%v = 2147483647; return \"<\" @ %v;", "<2147483647"},
+       {"%v = 1 / 3; return %v @ \"\";", "0.333333"},
+       {"%v = 1e10; return %v @ \"\";", "1e+10"},
+       {"%v = 0 * -1; return %v @ \"\";", "-0"},
+       {"%v = 2.5 * 2; return %v @ \"\";", "5"},
+       {"%v = 123456789 * 10; return %v @ \"\";", "1.23457e+09"},
+       {"%v = 1; %v += 0.5; return %v SPC %v;", "1.5 1.5"},
+       {"%v = 3; %v++; return %v @ %v;", "44"},
+       {"$CallPathNumber = 1 / 4; return $CallPathNumber @ \"\";", "0.25"},
+       {"$CallPathNumber = 9; return $CallPathNumber @ \"\";", "9"},
+   });
+}
+
+TEST_F(ScriptFixture, ComparisonsBranchAndYieldValuesAlike)
+{
+   // Comparisons feeding a branch, a loop test at either end, and a value.
+   expectResults({
+       {"if (1 < 2) return \"yes\"; return \"no\";", "yes"},
+       {"if (2 < 1) return \"yes\"; return \"no\";", "no"},
+       {"if (!(3 >= 3)) return \"yes\"; return \"no\";", "no"},
+       {"%r = 2 < 1; return %r;", "0"},
+       {"%r = 2.5 > 1; return %r;", "1"},
+       {"return (1 <= 1) @ (1 != 1) @ (0.5 == 0.5);", "101"},
+       {"%i = 0; while (%i < 5) %i++; return %i;", "5"},
+       {"%n = 0; for (%i = 10; %i > 0; %i -= 3) %n++; return %n;", "4"},
+       {"%c = 0; do { %c++; } while (%c <= 3) return %c;", "4"},
+       {"%c = 0; do { %c++; } while (%c != %c) return %c;", "1"},
+       {"return (1 < 2) || (3 < 1);", "1"},
+       {"return (2 < 1) && (1 < 3);", "0"},
+       {"%x = \"nan\" + 0; if (%x < 1) return \"less\"; return \"not\";", "not"},
+       {"%x = \"nan\" + 0; if (!(%x >= 1)) return \"less\"; return \"not\";", "less"},
+   });
+}
+
+TEST_F(ScriptFixture, FramesReusedAtEveryDepthStartEmpty)
+{
+   // Deep recursion leaves frames behind at every depth; later shallower and deeper calls find
+   // none of their values, short or long.
+   eval(
+       "function fill(%n) { %seen = %kept; %kept = \"a text longer than the room of a variable\" @ %n;"
+       "  %small = %n; if (%n > 0) return %seen @ fill(%n - 1); return %seen; }"
+       "function readSmall(%n) { %r = %small @ %kept; %small = %n; if (%n > 0) return %r @ readSmall(%n - 1);"
+       "  return %r; }");
+   EXPECT_EQ(eval("return fill(30);"), "");
+   EXPECT_EQ(eval("return readSmall(40);"), "");
+   EXPECT_EQ(eval("return fill(5) @ \"|\" @ readSmall(3);"), "|");
 }

@@ -31,8 +31,8 @@ bool survivesBoxRejection(const ObjectBase& object, const Point2F& from, const P
 bool touchesSegmentBox(const ObjectBase& object, const Point2F& from, const Point2F& to)
 {
    const RectF& r = object.worldRect;
-   return GameMath::segmentTouchesBox(r.point.x, r.point.y, r.point.x + r.extent.x, r.point.y + r.extent.y,
-                                      from, to);
+   return GameMath::segmentIntersectsBox2D(r.point.x, r.point.y, r.point.x + r.extent.x,
+                                           r.point.y + r.extent.y, from, to);
 }
 
 bool usable(const ObjectBase* object, const ObjectBase* ignored)

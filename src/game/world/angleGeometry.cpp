@@ -1,6 +1,7 @@
 #include "game/world/angleGeometry.h"
 
 #include "math/mAngAxis.h"
+#include "math/mBox.h"
 #include "math/mMatrix.h"
 
 #include <algorithm>
@@ -40,6 +41,17 @@ F32 angleBetween2D(Point2F& a, Point2F& b)
    return std::isfinite(angle) ? angle : 0.0f;
 }
 
+F32 angleBetween3D(Point3F& a, Point3F& b)
+{
+   a.normalizeGuarded();
+   b.normalizeGuarded();
+   if ((a - b).lenSquared() < 0.001f)
+      return 0.0f;
+   if (a.x == -b.x && a.y == -b.y && a.z == -b.z)
+      return 180.0f;
+   return std::acos(a.x * b.x + a.y * b.y + a.z * b.z) * 180.0f / kGamePi;
+}
+
 F32 headingOf(const Point2F& direction)
 {
    Point2F up(0.0f, -1.0f);
@@ -53,6 +65,13 @@ F32 headingDelta(const Point2F& a, const Point2F& b)
    F32 ha = headingOf(a);
    F32 hb = headingOf(b);
    return ha <= hb ? hb - ha : 360.0f - (ha - hb);
+}
+
+F32 reverseHeadingDelta(const Point2F& a, const Point2F& b)
+{
+   F32 ha = headingOf(a);
+   F32 hb = headingOf(b);
+   return ha >= hb ? ha - hb : ha - hb + 360.0f;
 }
 
 Point2F headingToDirection(F32 a)
@@ -245,7 +264,7 @@ RectI rectFromCenterSize(const Point2F& centre, const Point2F& size, RectF* outR
    return RectI(S32(left), S32(top), S32(right - left), S32(bottom - top));
 }
 
-bool segmentTouchesBox(F32 minX, F32 minY, F32 maxX, F32 maxY, const Point2F& a, const Point2F& b)
+bool segmentIntersectsBox2D(F32 minX, F32 minY, F32 maxX, F32 maxY, const Point2F& a, const Point2F& b)
 {
    F32 segMinX = std::min(a.x, b.x);
    F32 segMaxX = std::max(a.x, b.x);
@@ -269,7 +288,7 @@ bool segmentTouchesBox(F32 minX, F32 minY, F32 maxX, F32 maxY, const Point2F& a,
    return low <= maxY && high >= minY;
 }
 
-bool pointNearSegment(const Point2F& p, F32 radius, const Point2F& a, const Point2F& b)
+bool pointWithinRadiusOfSegment(const Point2F& p, F32 radius, const Point2F& a, const Point2F& b)
 {
    Point2F ab = b - a;
    F32 lengthSquared = ab.lenSquared();
@@ -278,6 +297,37 @@ bool pointNearSegment(const Point2F& p, F32 radius, const Point2F& a, const Poin
       t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / lengthSquared, 0.0f, 1.0f);
    Point2F nearest = a + ab * t;
    return radius * radius >= (p - nearest).lenSquared();
+}
+
+bool intersectSegment(const RectF& rect, const Point2F& a, const Point2F& b, F32& t, Point2F& normal,
+                      Point2F& hitPoint)
+{
+   // A box of some height around the plane z = 0, so the segment at z = 0 meets it side-on.
+   const Box3F box(Point3F(rect.point.x, rect.point.y, -1.0f),
+                   Point3F(rect.point.x + rect.extent.x, rect.point.y + rect.extent.y, 2.0f));
+   F32 fraction = 0.0f;
+   Point3F faceNormal;
+   if (!box.intersectSegment(Point3F(a.x, a.y, 0.0f), Point3F(b.x, b.y, 0.0f), &fraction, &faceNormal))
+      return false;
+   t = fraction;
+   normal = Point2F(faceNormal.x, faceNormal.y);
+   hitPoint = a + (b - a) * fraction;
+   return true;
+}
+
+void closestPointOnLine(Point2F& out, const Point2F& a, const Point2F& b, const Point2F& p, bool clamp)
+{
+   Point2F ab = b - a;
+   F32 lengthSquared = ab.lenSquared();
+   if (lengthSquared == 0.0f)
+   {
+      out = a;
+      return;
+   }
+   F32 t = ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / lengthSquared;
+   if (clamp)
+      t = std::clamp(t, 0.0f, 1.0f);
+   out = a + ab * t;
 }
 
 MatrixF placementTransform(F32 degrees, const Point2F& scale, const Point2F& position)

@@ -24,10 +24,14 @@ constexpr F32 kGamePi = 3.1415927f;
 F32 wrapAngle180(F32 a);
 /// Degrees between two directions; both are normalised in place unless shorter than 1e-4.
 F32 angleBetween2D(Point2F& a, Point2F& b);
+/// As angleBetween2D for 3D directions: 0 below a squared difference of 0.001, no finiteness test.
+F32 angleBetween3D(Point3F& a, Point3F& b);
 /// Heading of a direction in [-180, 180]; the zero vector gives 90.
 F32 headingOf(const Point2F& direction);
 /// The positive turn from heading of a to heading of b, in [0, 360).
 F32 headingDelta(const Point2F& a, const Point2F& b);
+/// The positive turn from heading of b to heading of a: headingDelta(b, a).
+F32 reverseHeadingDelta(const Point2F& a, const Point2F& b);
 Point2F headingToDirection(F32 a);
 Point2F headingToDirectionUnwrapped(F32 a);
 F32 angleDistance(F32 a, F32 b);
@@ -54,9 +58,17 @@ Point3F rotatePoint3AboutZ(const Point3F& p, F32 angle);
 F32 rampFraction(F32 value, F32 low, F32 high);
 RectI rectFromCenterSize(const Point2F& centre, const Point2F& size, RectF* outRect = nullptr);
 /// Whether the part of the segment inside the box's x-range meets the box's y-range.
-bool segmentTouchesBox(F32 minX, F32 minY, F32 maxX, F32 maxY, const Point2F& a, const Point2F& b);
+bool segmentIntersectsBox2D(F32 minX, F32 minY, F32 maxX, F32 maxY, const Point2F& a, const Point2F& b);
 /// radius^2 >= squared distance from the point to the segment.
-bool pointNearSegment(const Point2F& p, F32 radius, const Point2F& a, const Point2F& b);
+bool pointWithinRadiusOfSegment(const Point2F& p, F32 radius, const Point2F& a, const Point2F& b);
+/// Where the segment a-b enters the rectangle: the fraction t (0 when a lies inside), the outward
+/// normal of the side it enters through (zero when a lies inside) and the point. False, with the
+/// outputs untouched, when the segment misses the rectangle.
+bool intersectSegment(const RectF& rect, const Point2F& a, const Point2F& b, F32& t, Point2F& normal,
+                      Point2F& hitPoint);
+/// The point a + t (b - a) nearest p on the line through a and b; with clamp, t is kept in 0..1.
+/// When a and b coincide the answer is a.
+void closestPointOnLine(Point2F& out, const Point2F& a, const Point2F& b, const Point2F& p, bool clamp);
 
 /// The 2D transform of a game object: rotation by 'degrees' about z, then the scale, then the move
 /// to 'position'.

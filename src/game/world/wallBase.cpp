@@ -201,7 +201,7 @@ bool WallBase::withinRadius(const Point2F& p, F32 radius, SegmentHit& hit)
    }
    for (U32 i = 0; i < worldEdges.size(); i++)
    {
-      if (GameMath::pointNearSegment(p, radius, worldEdges[i].start, worldEdges[i].end))
+      if (GameMath::pointWithinRadiusOfSegment(p, radius, worldEdges[i].start, worldEdges[i].end))
       {
          hit.object = this;
          hit.part = i;
@@ -267,6 +267,7 @@ void WallBase::copyTo(ObjectBase* other) const
    wall->isOpen = isOpen;
    wall->uncuttable = uncuttable;
    wall->keep = keep;
+   wall->noFog = noFog;
    wall->isCutPiece = isCutPiece;
    wall->linkIndex = linkIndex;
    wall->displayValue = displayValue;

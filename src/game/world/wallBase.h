@@ -88,6 +88,8 @@ public:
    bool isOpen = false;
    bool uncuttable = false;
    bool keep = false;
+   /// Set by the level generator on walls that fog never hides.
+   bool noFog = false;
    bool isCutPiece = false;
    bool visited = false;
    S32 linkIndex = -1;

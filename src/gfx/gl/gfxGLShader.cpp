@@ -187,6 +187,7 @@ void GFXGLShaderConstBuffer::activate()
 {
    if (mShader)
       mShader->uploadChanged(this);
+   mWasLost = false;
 }
 
 // --- GFXGLShader -------------------------------------------------------------------------------------
@@ -464,7 +465,10 @@ bool GFXGLShader::init()
    reflectUniforms();
    bindUniformHandles();
    for (GFXShaderConstBuffer* buffer : mConstBuffers)
+   {
       static_cast<GFXGLShaderConstBuffer*>(buffer)->mValues = mCurrentValues;
+      static_cast<GFXGLShaderConstBuffer*>(buffer)->mWasLost = true;
+   }
    return true;
 }
 

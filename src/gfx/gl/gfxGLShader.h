@@ -50,17 +50,31 @@ public:
    /// Copies bytes into the constant's storage; an invalid handle writes nothing and a write is
    /// cut to the constant's extent.
    void setBytes(GFXShaderConstHandle* handle, const void* data, U32 bytes);
-   void setFloat(GFXShaderConstHandle* handle, F32 value) { setBytes(handle, &value, 4); }
-   void setInt(GFXShaderConstHandle* handle, S32 value) { setBytes(handle, &value, 4); }
+   void setFloat(GFXShaderConstHandle* handle, F32 value) override { setBytes(handle, &value, 4); }
+   void setFloat2(GFXShaderConstHandle* handle, const Point2F& value) override
+   {
+      setBytes(handle, &value.x, 8);
+   }
+   void setFloat3(GFXShaderConstHandle* handle, const Point3F& value) override
+   {
+      setBytes(handle, &value.x, 12);
+   }
+   void setFloat4(GFXShaderConstHandle* handle, const Point4F& value) override
+   {
+      setBytes(handle, &value.x, 16);
+   }
+   void setInt(GFXShaderConstHandle* handle, S32 value) override { setBytes(handle, &value, 4); }
    /// Two to four floats.
    void setFloats(GFXShaderConstHandle* handle, const F32* values, U32 count)
    {
       setBytes(handle, values, count * 4);
    }
    /// Stores the part of the matrix the kind holds; the upload transposes.
-   void setMatrix(GFXShaderConstHandle* handle, const MatrixF& matrix, GFXConstType type = GFXConstFloat4x4);
+   void setMatrix(GFXShaderConstHandle* handle, const MatrixF& matrix,
+                  GFXConstType type = GFXConstFloat4x4) override;
    void setMatrixArray(GFXShaderConstHandle* handle, const MatrixF* matrices, U32 count,
-                       GFXConstType type = GFXConstFloat4x4);
+                       GFXConstType type = GFXConstFloat4x4) override;
+   bool wasLost() const override { return mWasLost; }
 
    /// Sends the changed uniforms to the shader's program (the device makes it current first).
    void activate();
@@ -74,6 +88,7 @@ private:
 
    GFXGLShader* mShader;
    Vector<U8> mValues;
+   bool mWasLost = true;
 };
 
 class GFXGLShader : public GFXShader

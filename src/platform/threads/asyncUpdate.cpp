@@ -1,5 +1,6 @@
 #include "platform/threads/asyncUpdate.h"
 
+#include "platform/threads/threadPlatform.h"
 #include "platform/timeSource.h"
 
 namespace
@@ -52,6 +53,7 @@ AsyncUpdateThread::~AsyncUpdateThread()
 
 void AsyncUpdateThread::runBody(void*)
 {
+   PlatformThreads::setCurrentThreadName(mName.chars());
    while (shouldStop.load() == 0)
    {
       waitForUpdate();

@@ -13,6 +13,9 @@ bool createThread(Entry entry, void* parameter, ThreadHandle* handle);
 /// Applies a priority of the Thread::Priority scale to a running thread.
 void setThreadPriority(U32 osThreadId, S32 priority);
 
+/// Names the calling thread for the OS's tools (cut to what the OS keeps).
+void setCurrentThreadName(const char* name);
+
 /// Test seam: the next 'count' thread creations fail as if the OS had refused them.
 void failNextThreadCreations(U32 count);
 } // namespace PlatformThreads

@@ -105,11 +105,11 @@ TEST(AngleGeometry, PlaneTests)
    EXPECT_EQ(rampFraction(7, 5, 5), 1.0f);
    EXPECT_EQ(rampFraction(7.5f, 5, 10), 0.5f);
 
-   EXPECT_TRUE(segmentTouchesBox(0, 0, 10, 10, Point2F(-5, 0), Point2F(5, 10)));
-   EXPECT_FALSE(segmentTouchesBox(0, 0, 10, 10, Point2F(-5, 20), Point2F(5, 30)));
-   EXPECT_TRUE(segmentTouchesBox(0, 0, 10, 10, Point2F(5, -5), Point2F(5, 20)));
-   EXPECT_TRUE(pointNearSegment(Point2F(5, 3), 3.0f, Point2F(0, 0), Point2F(10, 0)));
-   EXPECT_FALSE(pointNearSegment(Point2F(15, 3), 3.0f, Point2F(0, 0), Point2F(10, 0)));
+   EXPECT_TRUE(segmentIntersectsBox2D(0, 0, 10, 10, Point2F(-5, 0), Point2F(5, 10)));
+   EXPECT_FALSE(segmentIntersectsBox2D(0, 0, 10, 10, Point2F(-5, 20), Point2F(5, 30)));
+   EXPECT_TRUE(segmentIntersectsBox2D(0, 0, 10, 10, Point2F(5, -5), Point2F(5, 20)));
+   EXPECT_TRUE(pointWithinRadiusOfSegment(Point2F(5, 3), 3.0f, Point2F(0, 0), Point2F(10, 0)));
+   EXPECT_FALSE(pointWithinRadiusOfSegment(Point2F(15, 3), 3.0f, Point2F(0, 0), Point2F(10, 0)));
 
    RectF exact;
    RectI truncated = rectFromCenterSize(Point2F(-2.5f, 3.5f), Point2F(3.0f, 3.0f), &exact);
@@ -128,5 +128,145 @@ TEST(AngleGeometry, GridCells)
    EXPECT_TRUE(isCellInGrid(Point2I(0, 9), 10));
    EXPECT_FALSE(isCellInGrid(Point2I(10, 0), 10));
    EXPECT_FALSE(isCellInGrid(Point2I(-1, 0), 10));
+}
+} // namespace
+
+namespace
+{
+TEST(AngleGeometry, AnglesBetweenDirections)
+{
+   const struct
+   {
+      Point2F a, b;
+      F32 degrees;
+   } cases2[] = {
+       {Point2F(1, 0), Point2F(-1, 0), 180.0f},
+       {Point2F(1, 0), Point2F(1, 0.001f), 0.0f},
+       {Point2F(3, 0), Point2F(0, 5), 90.0f},
+       {Point2F(0, 0), Point2F(1, 0), 90.0f},
+   };
+   for (const auto& c : cases2)
+   {
+      Point2F a = c.a, b = c.b;
+      EXPECT_NEAR(angleBetween2D(a, b), c.degrees, 1e-3f) << c.a.x << "," << c.a.y;
+   }
+   // Both arguments come back normalised.
+   Point2F a(3, 0), b(0, 5);
+   angleBetween2D(a, b);
+   EXPECT_EQ(a, Point2F(1, 0));
+   EXPECT_EQ(b, Point2F(0, 1));
+
+   const struct
+   {
+      Point3F a, b;
+      F32 degrees;
+   } cases3[] = {
+       {Point3F(0, 0, 2), Point3F(0, 0, -3), 180.0f},
+       // Within the coarser 3D tolerance (squared difference below 0.001).
+       {Point3F(1, 0, 0), Point3F(1, 0.02f, 0), 0.0f},
+       {Point3F(1, 0, 0), Point3F(0, 4, 0), 90.0f},
+       {Point3F(1, 0, 0), Point3F(1, 0, 1), 45.0f},
+   };
+   for (const auto& c : cases3)
+   {
+      Point3F a3 = c.a, b3 = c.b;
+      EXPECT_NEAR(angleBetween3D(a3, b3), c.degrees, 1e-3f);
+   }
+}
+
+TEST(AngleGeometry, ReverseHeadingDelta)
+{
+   const struct
+   {
+      Point2F a, b;
+      F32 degrees;
+   } cases[] = {
+       {Point2F(1, 0), Point2F(0, -1), 90.0f},
+       {Point2F(0, -1), Point2F(1, 0), 270.0f},
+       {Point2F(0, 1), Point2F(-1, 0), 270.0f},
+       {Point2F(0, -1), Point2F(0, -1), 0.0f},
+   };
+   for (const auto& c : cases)
+   {
+      EXPECT_NEAR(reverseHeadingDelta(c.a, c.b), c.degrees, 1e-3f);
+      EXPECT_NEAR(reverseHeadingDelta(c.a, c.b), headingDelta(c.b, c.a), 1e-3f);
+   }
+}
+
+TEST(AngleGeometry, RectIntersectSegmentFindsTheEntry)
+{
+   const RectF rect(0, 0, 10, 10);
+   const struct
+   {
+      Point2F a, b;
+      bool hits;
+      F32 t;
+      Point2F normal, point;
+   } cases[] = {
+       // From the left to the centre: enters through the left side.
+       {Point2F(-10, 5), Point2F(5, 5), true, 10.0f / 15.0f, Point2F(-1, 0), Point2F(0, 5)},
+       // From above to the centre: the top side faces -y.
+       {Point2F(5, -5), Point2F(5, 5), true, 0.5f, Point2F(0, -1), Point2F(5, 0)},
+       // From below going up: the bottom side faces +y.
+       {Point2F(5, 20), Point2F(5, 5), true, 2.0f / 3.0f, Point2F(0, 1), Point2F(5, 10)},
+       // Starting inside: t = 0, no normal, the start point.
+       {Point2F(2, 3), Point2F(50, 50), true, 0.0f, Point2F(0, 0), Point2F(2, 3)},
+       // Passing beside the rectangle.
+       {Point2F(-5, 20), Point2F(20, 20), false, 0, Point2F(), Point2F()},
+       // Stopping short of it.
+       {Point2F(-10, 5), Point2F(-1, 5), false, 0, Point2F(), Point2F()},
+   };
+   for (const auto& c : cases)
+   {
+      F32 t = -7.0f;
+      Point2F normal(9, 9), point(9, 9);
+      ASSERT_EQ(intersectSegment(rect, c.a, c.b, t, normal, point), c.hits) << c.a.x << "," << c.a.y;
+      if (!c.hits)
+      {
+         // A miss leaves the outputs alone.
+         EXPECT_EQ(t, -7.0f);
+         EXPECT_EQ(normal, Point2F(9, 9));
+         EXPECT_EQ(point, Point2F(9, 9));
+         continue;
+      }
+      EXPECT_NEAR(t, c.t, 1e-5f);
+      EXPECT_EQ(normal, c.normal);
+      EXPECT_NEAR(point.x, c.point.x, 1e-4f);
+      EXPECT_NEAR(point.y, c.point.y, 1e-4f);
+   }
+}
+
+TEST(AngleGeometry, ClosestPointAndSegmentTests)
+{
+   const struct
+   {
+      Point2F p;
+      bool clamp;
+      Point2F expected;
+   } cases[] = {
+       {Point2F(-5, 3), false, Point2F(-5, 0)}, {Point2F(-5, 3), true, Point2F(0, 0)},
+       {Point2F(15, 3), false, Point2F(15, 0)}, {Point2F(15, 3), true, Point2F(10, 0)},
+       {Point2F(4, -2), true, Point2F(4, 0)},
+   };
+   for (const auto& c : cases)
+   {
+      Point2F out;
+      closestPointOnLine(out, Point2F(0, 0), Point2F(10, 0), c.p, c.clamp);
+      EXPECT_EQ(out, c.expected) << c.p.x << " clamp " << c.clamp;
+   }
+   // A line of one point gives that point rather than a division by zero.
+   Point2F out(1, 1);
+   closestPointOnLine(out, Point2F(3, 4), Point2F(3, 4), Point2F(9, 9), false);
+   EXPECT_EQ(out, Point2F(3, 4));
+
+   // A vertical segment inside the box's x range compares its raw y range.
+   EXPECT_TRUE(segmentIntersectsBox2D(0, 0, 10, 10, Point2F(5, 12), Point2F(5, 10)));
+   EXPECT_FALSE(segmentIntersectsBox2D(0, 0, 10, 10, Point2F(5, 12), Point2F(5, 11)));
+   // Outside the x range entirely.
+   EXPECT_FALSE(segmentIntersectsBox2D(0, 0, 10, 10, Point2F(11, 0), Point2F(20, 5)));
+   // A diagonal whose clipped part lies above the box.
+   EXPECT_FALSE(segmentIntersectsBox2D(0, 0, 10, 10, Point2F(-10, -30), Point2F(20, -1)));
+   // Touching the radius exactly counts.
+   EXPECT_TRUE(pointWithinRadiusOfSegment(Point2F(13, 4), 5.0f, Point2F(0, 0), Point2F(10, 0)));
 }
 } // namespace

@@ -1,0 +1,979 @@
+#include "materials/processedMaterial.h"
+
+#include "console/console.h"
+#include "gfx/cubemapData.h"
+#include "gfx/gfxCubemap.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxTextureProfile.h"
+#include "gfx/gfxVertexFormat.h"
+#include "lighting/lightManager.h"
+#include "materials/matTextureTarget.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "materials/shaderFeatureConstHandles.h"
+#include "renderBins/renderBinManager.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+#include "shaderGeneration/featureMgr.h"
+#include "shaderGeneration/featureType.h"
+#include "shaderGeneration/shaderFeature.h"
+#include "shaderGeneration/shaderGen.h"
+
+namespace
+{
+U32 gLiveCount = 0;
+
+/// Material ids and messages already reported, so a material rebuilt many times reports once.
+Vector<String>& reportedErrors()
+{
+   static Vector<String> reported;
+   return reported;
+}
+
+/// Source and destination factors of a blend operation; false for None.
+bool blendFactors(S32 op, GFXBlend& source, GFXBlend& destination)
+{
+   switch (op)
+   {
+   case Material::Mul:
+      source = GFXBlendDestColor;
+      destination = GFXBlendZero;
+      return true;
+   case Material::Add:
+      source = GFXBlendOne;
+      destination = GFXBlendOne;
+      return true;
+   case Material::AddAlpha:
+      source = GFXBlendSrcAlpha;
+      destination = GFXBlendOne;
+      return true;
+   case Material::Sub:
+   case Material::LerpAlpha:
+      source = GFXBlendSrcAlpha;
+      destination = GFXBlendInvSrcAlpha;
+      return true;
+   default:
+      return false;
+   }
+}
+
+void setAlphaTestFrom(const Material& material, GFXRenderStateDesc& desc)
+{
+   if (!material.mAlphaTest)
+      return;
+   desc.alphaDefined = true;
+   desc.alphaTestEnable = true;
+   desc.alphaTestRef = material.mAlphaRef;
+   desc.alphaTestFunc = GFXCmpGreaterEqual;
+}
+
+const char* const kPassConstantNames[PC_Count] = {
+    "$diffuseMaterialColor",
+    "$specularColor",
+    "$specularPower",
+    "$parallaxInfo",
+    "$fogData",
+    "$fogColor",
+    "$detailScale",
+    "$visibility",
+    "$alphaTestValue",
+    "$modelview",
+    "$worldViewOnly",
+    "$worldToCamera",
+    "$cameraToWorld",
+    "$worldToObj",
+    "$viewToObj",
+    "$objTrans",
+    "$eyePos",
+    "$eyePosWorld",
+    "$oneOverFarplane",
+    "$accumTime",
+    "$minnaertConstant",
+    "$subSurfaceParams",
+    "$diffuseAtlasParams",
+    "$bumpAtlasParams",
+    "$diffuseAtlasTileParams",
+    "$bumpAtlasTileParams",
+    "$detailBumpStrength",
+    "$viewProj",
+    "$nodeTransforms",
+    "$lineWidth",
+    "$teamColor",
+    "$_EmissionGain",
+    "$_EmissionColor",
+    "$_diffuseAlphaScale",
+};
+
+Point4F asPoint(const ColorF& color)
+{
+   return Point4F(color.red, color.green, color.blue, color.alpha);
+}
+
+/// Atlas parameters: 1 / cells across, 1 / cells down, cell size and the exponent of the cell size
+/// (floor(log2)); a layout of zero cells writes 0 rather than infinity.
+Point4F atlasParams(const Point2I& layout, S32 cellSize)
+{
+   const F32 size = F32(cellSize);
+   S32 exponent = 0;
+   if (size > 0.0f)
+      exponent = S32(floorf(log2f(size)));
+   return Point4F(layout.x ? 1.0f / F32(layout.x) : 0.0f, layout.y ? 1.0f / F32(layout.y) : 0.0f, size,
+                  F32(exponent));
+}
+
+bool isCubeKind(U8 kind)
+{
+   return kind == TexKindCube || kind == TexKindSceneCube || kind == TexKindNormalizeCube;
+}
+} // namespace
+
+ProcessedMaterial::ProcessedMaterial(Material& material) : mMaterial(&material)
+{
+   gLiveCount++;
+}
+
+ProcessedMaterial::~ProcessedMaterial()
+{
+   clearPasses();
+   gLiveCount--;
+}
+
+U32 ProcessedMaterial::liveCount()
+{
+   return gLiveCount;
+}
+
+void ProcessedMaterial::clearPasses()
+{
+   for (PassData* pass : mPasses)
+   {
+      for (ShaderFeatureConstHandles* handles : pass->featureConsts)
+         delete handles;
+      delete pass;
+   }
+   mPasses.clear();
+}
+
+void ProcessedMaterial::appendMacros(const Vector<GFXShaderMacro>& macros)
+{
+   for (const GFXShaderMacro& macro : macros)
+      mMacros.push_back(macro);
+}
+
+void ProcessedMaterial::reportOnce(const char* message) const
+{
+   const String key = String::formatted("%u:%s", mMaterial->getId(), message);
+   Vector<String>& reported = reportedErrors();
+   for (const String& entry : reported)
+   {
+      if (entry == key)
+         return;
+   }
+   reported.push_back(key);
+   Con::errorPrintf("%s", message);
+}
+
+bool ProcessedMaterial::build(const ShaderFeatureSet& requested, const GFXVertFormat* vertexFormat,
+                              const FeatureAdjust& adjust)
+{
+   loadStageTextures();
+   mStageCount = countStages();
+   mVertexFormat = vertexFormat;
+   mFeatures.reset();
+   clearPasses();
+
+   // A device without samplers (the null device) can make no pass at all.
+   GFXDevice* device = GFXDevice::get();
+   if (!device || device->samplerCount() == 0)
+      return false;
+
+   for (U32 stage = 0; stage < mStageCount; stage++)
+   {
+      ShaderFeatureSet features;
+      chooseStageFeatures(stage, features, requested);
+      if (adjust)
+         adjust(this, stage, features, requested);
+      if (!features.isEmpty() && !createPasses(features, stage, requested))
+         return false;
+   }
+   buildAllStateBlocks();
+
+   return true;
+}
+
+U32 ProcessedMaterial::countStages()
+{
+   U32 count = 1;
+   for (U32 stage = 1; stage < Material::MaxStages; stage++)
+   {
+      const ColorF& diffuse = mMaterial->mDiffuse[stage];
+      const bool tinted = diffuse.alpha > 0.0f && !(diffuse == ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+      if (!mStages[stage].features().isEmpty() || mMaterial->mPixelSpecular[stage] ||
+          mMaterial->mVertLit[stage] || tinted)
+         count++;
+   }
+   return count;
+}
+
+String ProcessedMaterial::resolveTexturePath(const String& name) const
+{
+   if (strchr(name.chars(), '/'))
+      return name;
+   return mMaterial->scriptPath() + name;
+}
+
+GFXTexHandle ProcessedMaterial::createTexture(const String& name, GFXTexProfile* profile)
+{
+   if (name.chars()[0] == '#')
+   {
+      NamedTexTarget* target = NamedTexTarget::findByName(String(name.chars() + 1));
+      return target ? GFXTexHandle(target->getTexture(0)) : GFXTexHandle();
+   }
+   return GFXTexHandle(resolveTexturePath(name), profile,
+                       String::formatted("%s() - NA (line %d)", "ProcessedMaterial::_createTexture", 249));
+}
+
+void ProcessedMaterial::loadStageTextures()
+{
+   if (mStageTexturesLoaded)
+      return;
+   mStageTexturesLoaded = true;
+
+   struct TextureField
+   {
+      String (Material::*names)[Material::MaxStages];
+      const MaterialFeatureType& type;
+      GFXTexProfile* profile;
+      const char* error;
+   };
+   GFXTexProfile* diffuseProfile =
+       mPreserveAtlas ? &GFXPreserveAtlasStaticDiffuseProfile : &GFXDefaultStaticDiffuseProfile;
+   const TextureField fields[] = {
+       {&Material::mDiffuseMapFilename, MFT_DiffuseMap, diffuseProfile,
+        "Failed to load diffuse map %s for stage %i"},
+       {&Material::mOverlayMapFilename, MFT_OverlayMap, &GFXDefaultStaticDiffuseProfile,
+        "Failed to load overlay map %s for stage %i"},
+       {&Material::mLightMapFilename, MFT_LightMap, &GFXDefaultStaticDiffuseProfile,
+        "Failed to load light map %s for stage %i"},
+       {&Material::mToneMapFilename, MFT_ToneMap, &GFXDefaultStaticDiffuseProfile,
+        "Failed to load tone map %s for stage %i"},
+       {&Material::mDetailMapFilename, MFT_DetailMap, &GFXDefaultStaticDiffuseProfile,
+        "Failed to load detail map %s for stage %i"},
+       {&Material::mNormalMapFilename, MFT_NormalMap, &GFXDefaultStaticNormalMapProfile,
+        "Failed to load normal map %s for stage %i"},
+       {&Material::mDetailNormalMapFilename, MFT_DetailNormalMap, &GFXDefaultStaticNormalMapProfile,
+        "Failed to load normal map %s for stage %i"},
+       {&Material::mSpecularMapFilename, MFT_SpecularMap, &GFXDefaultStaticDiffuseProfile,
+        "Failed to load specular map %s for stage %i"},
+       {&Material::mEnvMapFilename, MFT_EnvMap, &GFXDefaultStaticDiffuseProfile,
+        "Failed to load environment map %s for stage %i"},
+       {&Material::mEmissionMapFilename, MFT_IllumMap, &GFXDefaultStaticDiffuseProfile,
+        "Failed to load emission map %s for stage %i"},
+       {&Material::mAlmMap1Filename, MFT_ALMap1, &GFXDefaultStaticDiffuseProfile,
+        "Failed to load additive layer map 1 %s for stage %i"},
+       {&Material::mAlmMap2Filename, MFT_ALMap2, &GFXDefaultStaticDiffuseProfile,
+        "Failed to load additive layer map 2 %s for stage %i"},
+       {&Material::mAlmMapMaskFilename, MFT_ALMapMask, &GFXDefaultStaticDiffuseProfile,
+        "Failed to load additive layer mask %s for stage %i"},
+   };
+
+   for (U32 stage = 0; stage < Material::MaxStages; stage++)
+   {
+      for (const TextureField& field : fields)
+      {
+         const String& name = (mMaterial->*field.names)[stage];
+         if (name.hasNoChars())
+            continue;
+         GFXTexHandle texture = createTexture(name, field.profile);
+         if (!texture)
+         {
+            Con::errorPrintf(field.error, resolveTexturePath(name).chars(), S32(stage));
+            // A missing diffuse map shows the missing-texture image, so the surface stands out.
+            if (&field.type == &MFT_DiffuseMap)
+               texture = createTexture("core/art/missingTexture", field.profile);
+         }
+         if (texture)
+            mStages[stage].setTex(field.type, texture);
+      }
+   }
+
+   CubemapData* cubemap = mMaterial->cubemapData();
+   if (cubemap)
+   {
+      cubemap->createMap();
+      if (GFXCubemap* cube = cubemap->getCubemap())
+      {
+         mCubemap = cube;
+         mStages[0].setCubemap(cube);
+      }
+      else
+         Con::errorPrintf("Failed to load cubemap");
+   }
+}
+
+void ProcessedMaterial::chooseStageFeatures(U32 stage, ShaderFeatureSet& features,
+                                            const ShaderFeatureSet& requested)
+{
+   const Material& mat = *mMaterial;
+   GFXDevice* device = GFXDevice::get();
+   const F32 pixelVersion = device ? device->shaderModelVersion() : 0.0f;
+
+   if (mat.isTranslucent())
+   {
+      if (mat.mTranslucentBlendOp == Material::LerpAlpha && mat.mTranslucentZWrite)
+         features.insert(MFT_IsTranslucentZWrite);
+      else
+      {
+         features.insert(MFT_IsTranslucent);
+         features.insert(MFT_ForwardShading);
+      }
+      if (mat.mSoftEdges)
+         features.insert(MFT_SoftEdges);
+   }
+   LightManager* lights = LightManager::getActiveLM();
+   if (lights && lights->getId() == String("BLM"))
+      features.insert(MFT_ForwardShading);
+   if (requested.contains(MFT_UseInstancing) && mStageCount == 1 && !mat.mGlow[0] && !mat.mLensFlare[0] &&
+       pixelVersion >= 3.0f)
+      features.insert(MFT_UseInstancing);
+   if (mat.mAlphaTest)
+      features.insert(MFT_AlphaTest);
+   features.insert(mat.mEmissive[stage] ? MFT_IsEmissive : MFT_RTLighting);
+   if (mat.mAnimFlags[stage] != 0)
+   {
+      features.insert(MFT_TexAnim);
+      if (mat.mBlendImageSequence[stage])
+         features.insert(MFT_InterpolatedTexAnim);
+   }
+   if (mat.mVertLit[stage])
+      features.insert(MFT_VertLit);
+   if (stage == 0 && ((mat.cubemapData() && mat.cubemapData()->getCubemap()) || mat.mDynamicCubemap))
+      features.insert(MFT_CubeMap);
+   features.insert(MFT_Visibility);
+   if (mat.mMinnaertConstant[stage] > 0.0f)
+      features.insert(MFT_MinnaertShading);
+   if (mat.mSubSurface[stage])
+      features.insert(MFT_SubSurface);
+   if (mat.mCellLayout[stage].x != 0 || mat.mCellLayout[stage].y != 0)
+   {
+      features.insert(MFT_DiffuseMapAtlas);
+      if (mat.mNormalMapAtlas[stage])
+         features.insert(MFT_NormalMapAtlas);
+   }
+   if (mat.mUseALM[stage])
+   {
+      features.insert(MFT_SoftAnimatedAditiveFeat);
+      features.erase(MFT_FragmentIntensity);
+      features.erase(MFT_RTLighting);
+      features.erase(MFT_DiffuseColor);
+      features.erase(MFT_DiffuseMap);
+      features.erase(MFT_IllumMap);
+   }
+   if (mat.mWindValue > 0.0f)
+      features.insert(MFT_Wind);
+   if (mat.mRenderDecal)
+      features.insert(MFT_SSDecal);
+   if (mat.mTeamTintable[stage])
+   {
+      features.insert(MFT_TeamTintable);
+      features.insert(MFT_DiffuseColor);
+   }
+   // With fog as a post effect only what that effect cannot reach (translucent and forward-shaded
+   // surfaces) fogs itself; without it every material does.
+   features.erase(MFT_Fog);
+   SceneManager* scene = SceneManager::global();
+   const bool postEffectFog = scene ? scene->usePostEffectFog() : true;
+   if (!postEffectFog || mat.isTranslucent() || features.contains(MFT_ForwardShading))
+      features.insert(MFT_Fog);
+   if (mat.mDiffuseDoAlphaScale[stage])
+      features.insert(MFT_DiffuseMapAlphaScale);
+   if (mat.mEmissive[stage])
+      features.insert(MFT_EmissiveColor);
+   if (mat.isDebug())
+      features.insert(MFT_DebugFeature);
+
+   const MaterialStageData& stageData = mStages[stage];
+   features.merge(stageData.features());
+
+   if (GFXTextureObject* normalMap = stageData.getTex(MFT_NormalMap))
+   {
+      if (normalMap->getFormat() == GFXFormatDXT5 && !normalMap->hasTransparency())
+         features.insert(MFT_IsDXTnm);
+   }
+   if (pixelVersion > 2.0f)
+   {
+      if (mat.mParallaxScale[stage] > 0.0f && features.contains(MFT_NormalMap) &&
+          !features.contains(MFT_IsDXTnm))
+         features.insert(MFT_Parallax);
+      else if (features.contains(MFT_RTLighting) && mat.mPixelSpecular[stage])
+         features.insert(MFT_PixSpecular);
+   }
+   if (!features.contains(MFT_RTLighting) || pixelVersion == 2.0f)
+      features.erase(MFT_SpecularMap);
+   if (features.contains(MFT_SpecularMap))
+   {
+      features.insert(MFT_PixSpecular);
+      GFXTextureObject* specular = stageData.getTex(MFT_SpecularMap);
+      if (specular && specular->hasTransparency())
+         features.insert(MFT_GlossMap);
+   }
+   if (!features.contains(MFT_DiffuseMap))
+   {
+      features.insert(MFT_DiffuseColor);
+      features.erase(MFT_OverlayMap);
+   }
+   else
+   {
+      const ColorF& diffuse = mat.mDiffuse[stage];
+      if (diffuse.alpha > 0.0f && !(diffuse == ColorF(1.0f, 1.0f, 1.0f, 1.0f)))
+         features.insert(MFT_DiffuseColor);
+   }
+   const U32 texCoordSets = mVertexFormat ? mVertexFormat->texCoordCount() : 0;
+   if (features.contains(MFT_LightMap) || features.contains(MFT_ToneMap) || texCoordSets < 2)
+      features.erase(MFT_OverlayMap);
+   if (features.contains(MFT_ToneMap) || texCoordSets < 2)
+      features.erase(MFT_LightMap);
+   if (texCoordSets < 2)
+      features.erase(MFT_ToneMap);
+   features.insert(MFT_HDROut);
+   if (mat.mRimLighting[stage])
+      features.insert(MFT_RimLighting);
+   if (mat.mGradientAmbient[stage])
+      features.insert(MFT_GradientAmbient);
+   if (mat.mEndZoneLighting[stage])
+      features.insert(MFT_EndZone);
+   if (mat.mPlanarReflection)
+      features.insert(MFT_PlanarReflection);
+   if (mat.mLineWidth[stage] != 0.0f)
+      features.insert(MFT_LineExtrude);
+   const S32 uvFlags = mat.mSSUVFlags[stage];
+   const MaterialFeatureType* uvFeatures[] = {&MFT_DiffuseMapSSUV, &MFT_EmissionMapSSUV, &MFT_ALMMap1SSUV,
+                                              &MFT_ALMMap2SSUV, &MFT_ALMMapMaskSSUV};
+   for (U32 bit = 0; bit < 5; bit++)
+   {
+      if (uvFlags & (1 << bit))
+         features.insert(*uvFeatures[bit]);
+   }
+   if (mat.mVertColor[stage] && mVertexFormat && mVertexFormat->hasColor())
+      features.insert(MFT_DiffuseVertColor);
+
+   ShaderGenFeatureMgr& registry = ShaderGenFeatureMgr::get();
+   for (U32 i = 0; i < registry.count(); i++)
+   {
+      const ShaderGenFeatureMgr::Entry& entry = registry.entryAt(i);
+      entry.feature->chooseFeature(mMaterial, mVertexFormat, stage, *entry.type, requested, features);
+   }
+   if (requested.contains(MFT_SkyBox))
+      features.insert(MFT_SkyBox);
+   if (requested.contains(MFT_HardwareSkinning))
+      features.insert(MFT_HardwareSkinning);
+   features.keepOnly(requested);
+}
+
+bool ProcessedMaterial::createPasses(const ShaderFeatureSet& features, U32 stage,
+                                     const ShaderFeatureSet& requested)
+{
+   PassData pass;
+   U32 texIndex = 0;
+   const U32 samplers = GFXDevice::get()->samplerCount();
+   ShaderGenFeatureMgr& registry = ShaderGenFeatureMgr::get();
+   FeatureData data;
+   data.features = features;
+   data.stageFeatures = features;
+   for (U32 i = 0; i < registry.count(); i++)
+   {
+      const ShaderGenFeatureMgr::Entry& entry = registry.entryAt(i);
+      if (!features.contains(*entry.type))
+         continue;
+      ShaderFeature* feature = entry.feature;
+      const U32 units = feature->resourceCounts(data).numTexReg;
+      const S32 blend = feature->blendMode();
+      if (blend != ShaderFeature::None && !mPasses.empty())
+      {
+         if (pass.numTexReg == 0)
+            pass.blendOp = blend;
+         else if (blend != pass.blendOp && mPasses.last()->stageNum == stage)
+         {
+            // The build goes on with a new pass: the feature mix is the material's data, not a fault.
+            reportOnce("ProcessedMaterial::createPasses - Creating too many passes for a material");
+            if (!createPass(pass, texIndex, features, stage))
+            {
+               mFeatures.reset();
+               return false;
+            }
+            pass.blendOp = blend;
+         }
+      }
+      if (pass.numTexReg + units > samplers)
+      {
+         reportOnce("ProcessedMaterial::createPasses - Shader pass is going to use too many texture units");
+         return false;
+      }
+      pass.numTexReg += units;
+      pass.featureData.features.insert(*entry.type);
+      feature->bindTextureData(mStages[stage], data, pass, texIndex);
+      if (texIndex > samplers)
+      {
+         reportOnce("ProcessedMaterial::createPasses - Shader pass is using too many texture units");
+         return false;
+      }
+   }
+   if (!pass.featureData.features.isEmpty())
+   {
+      mFeatures.merge(pass.featureData.features);
+      if (!createPass(pass, texIndex, features, stage))
+      {
+         mFeatures.reset();
+         return false;
+      }
+   }
+   return true;
+}
+
+bool ProcessedMaterial::createPass(PassData& pass, U32& texIndex, const ShaderFeatureSet& stageFeatures,
+                                   U32 stage)
+{
+   pass.numTex = texIndex;
+   pass.stageNum = stage;
+   if (mMaterial->mGlow[stage])
+      mHasGlow = true;
+   if (mMaterial->mLensFlare[stage])
+   {
+      pass.flags |= PassData::LensFlareFlag;
+      mHasLensFlare = true;
+   }
+   pass.featureData.stageFeatures = stageFeatures;
+
+   Vector<String> samplerNames;
+   for (U32 i = 0; i < 8; i++)
+   {
+      const String& name = pass.samplerNames[i];
+      if (name.hasNoChars() || name.chars()[0] == '$')
+         samplerNames.push_back(name);
+      else
+         samplerNames.push_back(String("$") + name);
+   }
+
+   ShaderGen* generator = ShaderGen::get();
+   GFXShader* shader =
+       generator ? generator->shaderFor(pass.featureData, mVertexFormat, &mMacros, samplerNames) : nullptr;
+   if (!shader)
+      return false;
+   pass.shader = shader;
+   if (mMaterial->mMotionBlur && !mMaterial->isTranslucent())
+      mHasMotionBlur = true;
+
+   PassData* made = new PassData(pass);
+   mPasses.push_back(made);
+   lookUpHandles(*made);
+
+   ShaderGenFeatureMgr& registry = ShaderGenFeatureMgr::get();
+   for (U32 i = 0; i < registry.count(); i++)
+   {
+      const ShaderGenFeatureMgr::Entry& entry = registry.entryAt(i);
+      if (!made->featureData.features.contains(*entry.type))
+         continue;
+      if (ShaderFeatureConstHandles* handles = entry.feature->newConstHandles(shader, mFeatureContext))
+         made->featureConsts.push_back(handles);
+   }
+
+   pass = PassData();
+   texIndex = 0;
+   return true;
+}
+
+void ProcessedMaterial::fillPassStateDesc(const PassData& pass, GFXRenderStateDesc& desc)
+{
+   const Material& mat = *mMaterial;
+   GFXBlend source, destination;
+   if (blendFactors(pass.blendOp, source, destination))
+   {
+      desc.blendDefined = true;
+      desc.blendEnable = true;
+      desc.blendSrc = source;
+      desc.blendDest = destination;
+   }
+   if (mat.isDoubleSided())
+   {
+      desc.cullDefined = true;
+      desc.cullMode = GFXCullNone;
+   }
+   setAlphaTestFrom(mat, desc);
+
+   const U32 stage = pass.stageNum;
+   if (mat.mStencilEnabled[stage])
+   {
+      desc.stencilDefined = true;
+      desc.stencilEnable = true;
+      desc.stencilFailOp = mat.mStencilFail[stage];
+      desc.stencilZFailOp = mat.mStencilZFail[stage];
+      desc.stencilPassOp = mat.mStencilPass[stage];
+      desc.stencilFunc = mat.mStencilFunc[stage];
+      desc.stencilRef = mat.mStencilRef[stage];
+      desc.stencilMask = U32(mat.mStencilMask[stage]);
+      desc.stencilWriteMask = U32(mat.mStencilWriteMask[stage]);
+   }
+
+   desc.samplersDefined = true;
+   MaterialManager* manager = MaterialManager::get();
+   S32 anisotropy = 1;
+   if (mat.mUseAnisotropic[stage] && manager)
+      anisotropy = manager->defaultAnisotropy();
+   const U32 used = pass.numTex < U32(GFXRenderStateDesc::SamplerCount)
+                        ? pass.numTex
+                        : U32(GFXRenderStateDesc::SamplerCount);
+   for (U32 i = 0; i < used; i++)
+   {
+      GFXSamplerDesc& sampler = desc.samplers[i];
+      const U8 kind = pass.texKinds[i];
+      GFXTextureObject* texture = pass.textures[i];
+      sampler.srgbSample = texture && texture->isSRGB();
+      if (isCubeKind(kind))
+      {
+         sampler.addressModeU = GFXAddressClamp;
+         sampler.addressModeV = GFXAddressClamp;
+         sampler.addressModeW = GFXAddressClamp;
+         // Cube maps carry no sRGB flag in the device layer; they sample linearly.
+         sampler.srgbSample = false;
+      }
+      else if (kind == TexKindNamedTarget)
+      {
+         if (NamedTexTarget* target = pass.targets[i])
+         {
+            const GFXSamplerDesc& from = target->getSamplerState();
+            sampler.addressModeU = from.addressModeU;
+            sampler.addressModeV = from.addressModeV;
+            sampler.addressModeW = from.addressModeW;
+            sampler.minFilter = from.minFilter;
+            sampler.magFilter = from.magFilter;
+            sampler.mipFilter = from.mipFilter;
+            sampler.srgbSample = from.srgbSample;
+            sampler.maxAnisotropy = from.maxAnisotropy;
+         }
+      }
+      else
+      {
+         const bool clamp = kind < 32 && (mat.mClampTextures[stage] & (1 << kind)) != 0;
+         sampler.addressModeU = clamp ? GFXAddressClamp : GFXAddressWrap;
+         sampler.addressModeV = clamp ? GFXAddressClamp : GFXAddressWrap;
+         const GFXTextureFilterType filter =
+             anisotropy > 1 ? GFXTextureFilterAnisotropic : GFXTextureFilterLinear;
+         sampler.minFilter = filter;
+         sampler.magFilter = filter;
+         if (anisotropy > 1)
+            sampler.maxAnisotropy = U8(anisotropy > 255 ? 255 : anisotropy);
+      }
+   }
+
+   // Under the pre-pass, depth is already written for every material the pre-pass drew.
+   if (manager && manager->isPrePassEnabled() && !mFeatures.contains(MFT_ForwardShading))
+   {
+      desc.zDefined = true;
+      desc.zWriteEnable = false;
+   }
+   GFXRenderStateDesc::mergeDefined(desc, mUserStateDesc);
+}
+
+void ProcessedMaterial::buildPassStateBlocks(PassData& pass)
+{
+   const Material& mat = *mMaterial;
+   GFXRenderStateDesc translucent;
+   GFXBlend source, destination;
+   translucent.blendDefined = true;
+   if (blendFactors(mat.mTranslucentBlendOp, source, destination))
+   {
+      translucent.blendEnable = true;
+      translucent.blendSrc = source;
+      translucent.blendDest = destination;
+   }
+   translucent.zDefined = true;
+   translucent.zEnable = mat.mTranslucentZTest;
+   translucent.zWriteEnable = mat.mTranslucentZWrite;
+   setAlphaTestFrom(mat, translucent);
+
+   GFXRenderStateDesc reflect;
+   reflect.cullDefined = true;
+   reflect.cullMode = mat.isDoubleSided() ? GFXCullNone : GFXCullCW;
+
+   GFXRenderStateDesc noDepthWrite;
+   noDepthWrite.zDefined = true;
+   noDepthWrite.zWriteEnable = false;
+
+   GFXRenderStateDesc passDesc;
+   fillPassStateDesc(pass, passDesc);
+
+   for (U32 i = 0; i < PassData::NumStateBlocks; i++)
+   {
+      GFXRenderStateDesc desc;
+      if (i & 1)
+         GFXRenderStateDesc::mergeDefined(desc, reflect);
+      if (i & 4)
+         GFXRenderStateDesc::mergeDefined(desc, noDepthWrite);
+      GFXRenderStateDesc::mergeDefined(desc, passDesc);
+      if (i & 2)
+         GFXRenderStateDesc::mergeDefined(desc, translucent);
+      if (i & 16)
+         desc.fillMode = GFXFillWireframe;
+      pass.stateBlocks[i] = GFXDevice::get()->stateBlockFor(desc);
+   }
+}
+
+void ProcessedMaterial::buildAllStateBlocks()
+{
+   for (PassData* pass : mPasses)
+      buildPassStateBlocks(*pass);
+}
+
+U32 ProcessedMaterial::stateBlockIndexFor(const SceneRenderState* state, const SceneData& sceneData) const
+{
+   U32 index = 0;
+   if (sceneData.binType == SceneData::GlowBin)
+      index |= 4;
+   else if (sceneData.binType == SceneData::LensFlareBin)
+      index |= 8;
+   if (state && state->isReflectPass())
+      index |= 1;
+   if (sceneData.binType != SceneData::PrePassBin && mMaterial->isTranslucent())
+      index |= 2;
+   if (sceneData.wireframe)
+      index |= 16;
+   return index;
+}
+
+void ProcessedMaterial::applyStateBlock(const SceneRenderState* state, const SceneData& sceneData, U32 pass)
+{
+   if (pass < mPasses.size())
+      GFXDevice::get()->applyStateBlock(mPasses[pass]->stateBlocks[stateBlockIndexFor(state, sceneData)]);
+}
+
+bool ProcessedMaterial::preparePass(SceneRenderState* state, const SceneData& sceneData, U32 pass)
+{
+   if (pass >= mPasses.size())
+      return false;
+   applyStateBlock(state, sceneData, pass);
+   GFXDevice* device = GFXDevice::get();
+   if (GFXShader* shader = mPasses[pass]->shader)
+   {
+      device->applyShader(shader);
+      device->bindShaderConstBuffer(mPasses[pass]->constBuffer);
+   }
+   else
+   {
+      device->useGenericShader(2);
+      device->bindShaderConstBuffer(nullptr);
+   }
+   bindTextures(state, sceneData, pass);
+   return true;
+}
+
+void ProcessedMaterial::bindTextures(SceneRenderState*, const SceneData& sceneData, U32 passIndex)
+{
+   if (passIndex >= mPasses.size())
+      return;
+   mUsesBackBuffer = false;
+   GFXDevice* device = GFXDevice::get();
+   const PassData& pass = *mPasses[passIndex];
+   for (U32 i = pass.numTex; i < GFXDevice::TextureStageCount; i++)
+      device->bindTexture(i, nullptr);
+   const U32 used = pass.numTex < U32(PassData::MaxTexSlots) ? pass.numTex : U32(PassData::MaxTexSlots);
+   for (U32 i = 0; i < used; i++)
+   {
+      switch (pass.texKinds[i])
+      {
+      case TexKindDynamicLight:
+      case TexKindDynamicLightMask:
+         break;
+      case TexKindCube:
+         device->bindCubemap(i, pass.cubemap);
+         break;
+      case TexKindSceneCube:
+         device->bindCubemap(i, sceneData.cubemap);
+         break;
+      case TexKindNormalizeCube:
+         device->bindCubemap(i, Material::normalizeCubemap());
+         break;
+      case TexKindLightmap:
+         device->bindTexture(i, sceneData.lightmap);
+         break;
+      case TexKindBackBuffer:
+         mUsesBackBuffer = true;
+         device->bindTexture(i, sceneData.backBuffer);
+         break;
+      case TexKindReflectBuffer:
+         device->bindTexture(i, sceneData.reflectionTexture);
+         break;
+      case TexKindMiscBuffer:
+         device->bindTexture(i, sceneData.miscTexture);
+         break;
+      case TexKindNamedTarget:
+      {
+         NamedTexTarget* target = pass.targets[i];
+         device->bindTexture(i, target ? target->getTexture(0) : nullptr);
+         break;
+      }
+      default:
+         // The texture features write no kind, so a slot of kind none binds its own texture.
+         device->bindTexture(i, pass.textures[i]);
+         break;
+      }
+   }
+}
+
+bool ProcessedMaterial::passUsesCubemap(U32 pass) const
+{
+   return pass < mPasses.size() && mPasses[pass]->stageNum == 0 && mPasses[pass]->cubemap != nullptr;
+}
+
+String ProcessedMaterial::describePass(U32 passIndex) const
+{
+   if (passIndex >= mPasses.size())
+      return String();
+   const PassData& pass = *mPasses[passIndex];
+   String text = (pass.shader ? pass.shader->describe() : String()) + "\n";
+   for (U32 i = 0; i < 8; i++)
+   {
+      String name;
+      if (pass.texKinds[i] == TexKindNamedTarget)
+         name = pass.targets[i] ? pass.targets[i]->getName() : String("null_texTarget");
+      else if (pass.texKinds[i] == TexKindCube && pass.cubemap)
+         name = pass.cubemap->describe();
+      else if (pass.textures[i])
+         name = pass.textures[i]->describe();
+      else
+         continue;
+      text += String::formatted("TexSlot %d: %d, %s\n", S32(i), S32(pass.texKinds[i]), name.chars());
+   }
+   if (pass.stateBlocks[0])
+      text += pass.stateBlocks[0]->describe();
+   return text;
+}
+
+void ProcessedMaterial::dumpPasses() const
+{
+   for (U32 i = 0; i < mPasses.size(); i++)
+   {
+      if (mPasses[i]->shader)
+         Con::normalPrintf("  [%i] %s", S32(i), mPasses[i]->shader->describe().chars());
+      else
+         Con::normalPrintf("  [%i] [NULL shader]", S32(i));
+   }
+}
+
+void ProcessedMaterial::lookUpHandles(PassData& pass)
+{
+   GFXShader* shader = pass.shader;
+   if (!shader)
+      return;
+   pass.constBuffer = shader->newConstantBuffer();
+   for (U32 i = 0; i < PC_Count; i++)
+      pass.constHandles[i] = shader->handleByName(kPassConstantNames[i]);
+}
+
+GFXShaderConstBuffer* ProcessedMaterial::constBuffer(U32 pass) const
+{
+   return pass < mPasses.size() ? mPasses[pass]->constBuffer.get() : nullptr;
+}
+
+void ProcessedMaterial::applyTransforms(const MatrixF& world, const MatrixF& view, const MatrixF& projection,
+                                        U32 passIndex)
+{
+   GFXShaderConstBuffer* buffer = constBuffer(passIndex);
+   if (!buffer)
+      return;
+   GFXShaderConstHandle* const* handles = mPasses[passIndex]->constHandles;
+   MatrixF worldView = view;
+   worldView.mul(world);
+   MatrixF viewProj = projection;
+   viewProj.mul(view);
+   MatrixF modelview = viewProj;
+   modelview.mul(world);
+   buffer->setMatrix(handles[PC_Modelview], modelview);
+   buffer->setMatrix(handles[PC_ObjTrans], world);
+   buffer->setMatrix(handles[PC_WorldToCamera], view);
+   buffer->setMatrix(handles[PC_WorldViewOnly], worldView);
+   buffer->setMatrix(handles[PC_ViewProj], viewProj);
+   MatrixF inverse = world;
+   inverse.inverse();
+   buffer->setMatrix(handles[PC_WorldToObj], inverse);
+   inverse = view;
+   inverse.inverse();
+   buffer->setMatrix(handles[PC_CameraToWorld], inverse);
+   inverse = worldView;
+   inverse.inverse();
+   buffer->setMatrix(handles[PC_ViewToObj], inverse);
+}
+
+void ProcessedMaterial::applyNodeTransforms(const MatrixF* transforms, U32 count, U32 passIndex)
+{
+   if (GFXShaderConstBuffer* buffer = constBuffer(passIndex))
+      buffer->setMatrixArray(mPasses[passIndex]->constHandles[PC_NodeTransforms], transforms,
+                             count < MaxNodeTransforms ? count : MaxNodeTransforms, GFXConstFloat3x4);
+}
+
+void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const SceneData& sceneData,
+                                            U32 passIndex)
+{
+   GFXShaderConstBuffer* buffer = constBuffer(passIndex);
+   if (!buffer)
+      return;
+   PassData& pass = *mPasses[passIndex];
+   GFXShaderConstHandle* const* handles = pass.constHandles;
+   const Material& mat = *mMaterial;
+   const U32 stage = pass.stageNum;
+
+   buffer->setFloat3(handles[PC_FogData],
+                     Point3F(sceneData.fogDensity, sceneData.fogDensityOffset, sceneData.fogInverseHeight));
+   buffer->setFloat4(handles[PC_FogColor], asPoint(sceneData.fogColor));
+   if (MaterialManager* manager = MaterialManager::get())
+      buffer->setFloat(handles[PC_AccumTime], manager->totalTime());
+   buffer->setFloat(handles[PC_Visibility], sceneData.visibility);
+   buffer->setFloat(handles[PC_LineWidth], mat.mLineWidth[stage]);
+   buffer->setFloat4(handles[PC_DiffuseMaterialColor], asPoint(mat.mDiffuse[stage]));
+   buffer->setFloat4(handles[PC_TeamColor], Point4F(1.0f, 1.0f, 1.0f, 1.0f));
+   buffer->setFloat(handles[PC_EmissionGain], mat.mEmissionGain[stage]);
+
+   if (state)
+   {
+      const Point3F& camera = state->getCameraPosition();
+      buffer->setFloat3(handles[PC_EyePosWorld], camera);
+      Point3F eye = camera;
+      if (sceneData.objectToWorld)
+      {
+         MatrixF worldToObject = *sceneData.objectToWorld;
+         worldToObject.inverse();
+         worldToObject.mulP(eye);
+      }
+      buffer->setFloat3(handles[PC_EyePos], eye);
+   }
+
+   if (buffer->wasLost())
+      applyMaterialConstants(pass);
+}
+
+void ProcessedMaterial::applyMaterialConstants(PassData& pass)
+{
+   GFXShaderConstBuffer* buffer = pass.constBuffer;
+   GFXShaderConstHandle* const* handles = pass.constHandles;
+   const Material& mat = *mMaterial;
+   const U32 stage = pass.stageNum;
+   buffer->setFloat4(handles[PC_SpecularColor], asPoint(mat.mSpecular[stage]));
+   buffer->setFloat(handles[PC_SpecularPower], mat.mSpecularPower[stage]);
+   buffer->setFloat(handles[PC_ParallaxInfo], mat.mParallaxScale[stage]);
+   buffer->setFloat(handles[PC_MinnaertConstant], mat.mMinnaertConstant[stage]);
+   const ColorF& subSurface = mat.mSubSurfaceColor[stage];
+   buffer->setFloat4(handles[PC_SubSurfaceParams], Point4F(subSurface.red, subSurface.green, subSurface.blue,
+                                                           mat.mSubSurfaceRolloff[stage]));
+   buffer->setFloat2(handles[PC_DetailScale], mat.mDetailScale[stage]);
+   buffer->setFloat(handles[PC_DetailBumpStrength], mat.mDetailNormalMapStrength[stage]);
+   F32 alphaTest = F32(mat.mAlphaRef) / 255.0f;
+   alphaTest = alphaTest < 0.0f ? 0.0f : (alphaTest > 1.0f ? 1.0f : alphaTest);
+   buffer->setFloat(handles[PC_AlphaTestValue], alphaTest);
+   const Point4F atlas = atlasParams(mat.mCellLayout[stage], mat.mCellSize[stage]);
+   buffer->setFloat4(handles[PC_DiffuseAtlasParams], atlas);
+   buffer->setFloat4(handles[PC_BumpAtlasParams], atlas);
+   const Point4F tile(F32(mat.mCellIndex[stage].x), F32(mat.mCellIndex[stage].y), 0.0f, 0.0f);
+   buffer->setFloat4(handles[PC_DiffuseAtlasTileParams], tile);
+   buffer->setFloat4(handles[PC_BumpAtlasTileParams], tile);
+   buffer->setFloat(handles[PC_DiffuseAlphaScale], mat.mDiffuseAlphaScale[stage]);
+   buffer->setFloat4(handles[PC_EmissionColor], asPoint(mat.mEmissionColor[stage]));
+}

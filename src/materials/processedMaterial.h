@@ -1,0 +1,159 @@
+#pragma once
+
+// ProcessedMaterial: the device-ready form of one material for one instance. It loads the
+// material's textures, chooses the shader features of each stage, cuts them into passes with a
+// generated shader each, and makes the 32 render-state variants of every pass. At draw time it
+// binds a pass's state, shader and textures.
+
+#include "core/util/signal.h"
+#include "core/util/str.h"
+#include "core/util/vector.h"
+#include "gfx/gfxCubemap.h"
+#include "gfx/gfxStructs.h"
+#include "gfx/gfxTextureHandle.h"
+#include "materials/materialPassData.h"
+#include "math/mMatrix.h"
+#include "shaderGeneration/featureSet.h"
+
+class GFXTexProfile;
+class GFXVertFormat;
+class Material;
+class MatInstance;
+class SceneRenderState;
+struct GFXShaderMacro;
+struct SceneData;
+
+/// The constants a pass writes, as indices into PassData::constHandles.
+enum PassConstant
+{
+   PC_DiffuseMaterialColor,
+   PC_SpecularColor,
+   PC_SpecularPower,
+   PC_ParallaxInfo,
+   PC_FogData,
+   PC_FogColor,
+   PC_DetailScale,
+   PC_Visibility,
+   PC_AlphaTestValue,
+   PC_Modelview,
+   PC_WorldViewOnly,
+   PC_WorldToCamera,
+   PC_CameraToWorld,
+   PC_WorldToObj,
+   PC_ViewToObj,
+   PC_ObjTrans,
+   PC_EyePos,
+   PC_EyePosWorld,
+   PC_OneOverFarplane,
+   PC_AccumTime,
+   PC_MinnaertConstant,
+   PC_SubSurfaceParams,
+   PC_DiffuseAtlasParams,
+   PC_BumpAtlasParams,
+   PC_DiffuseAtlasTileParams,
+   PC_BumpAtlasTileParams,
+   PC_DetailBumpStrength,
+   PC_ViewProj,
+   PC_NodeTransforms,
+   PC_LineWidth,
+   PC_TeamColor,
+   PC_EmissionGain,
+   PC_EmissionColor,
+   PC_DiffuseAlphaScale,
+   PC_Count,
+};
+
+class ProcessedMaterial
+{
+public:
+   /// May add or remove features of a stage after the material's own choice.
+   typedef Delegate<void(ProcessedMaterial*, U32, ShaderFeatureSet&, const ShaderFeatureSet&)> FeatureAdjust;
+
+   explicit ProcessedMaterial(Material& material);
+   virtual ~ProcessedMaterial();
+   ProcessedMaterial(const ProcessedMaterial&) = delete;
+   ProcessedMaterial& operator=(const ProcessedMaterial&) = delete;
+
+   /// The number of processed materials alive.
+   static U32 liveCount();
+
+   /// Loads the textures, chooses features and makes the passes; false when a pass cannot be made.
+   virtual bool build(const ShaderFeatureSet& requested, const GFXVertFormat* vertexFormat,
+                      const FeatureAdjust& adjust = FeatureAdjust());
+   bool hasPass(U32 pass) const { return pass < mPasses.size(); }
+   /// Skinned meshes write at most this many node transforms.
+   static const U32 MaxNodeTransforms = 70;
+
+   /// The object's transforms: the combined ones for the vertex stage, inverses for eye vectors.
+   virtual void applyTransforms(const MatrixF& world, const MatrixF& view, const MatrixF& projection,
+                                U32 pass);
+   virtual void applyNodeTransforms(const MatrixF* transforms, U32 count, U32 pass);
+   /// Fog, visibility, time and eye position of the draw.
+   virtual void applySceneConstants(const SceneRenderState* state, const SceneData& sceneData, U32 pass);
+   /// The pass's constant buffer; null without one.
+   GFXShaderConstBuffer* constBuffer(U32 pass) const;
+   /// Applies the pass's state block, shader and textures; false past the last pass.
+   virtual bool preparePass(SceneRenderState* state, const SceneData& sceneData, U32 pass);
+   virtual void bindTextures(SceneRenderState* state, const SceneData& sceneData, U32 pass);
+   void storeUserStateDesc(const GFXRenderStateDesc& desc) { mUserStateDesc = desc; }
+   void appendMacros(const Vector<GFXShaderMacro>& macros);
+   void storeFeatureContext(void* context) { mFeatureContext = context; }
+   void setPreserveAtlas(bool value) { mPreserveAtlas = value; }
+
+   /// Adds the stage's features to F, within the requested set.
+   virtual void chooseStageFeatures(U32 stage, ShaderFeatureSet& features, const ShaderFeatureSet& requested);
+   /// The stages to process: stage 0 and every later stage in use, counted.
+   U32 countStages();
+   virtual void loadStageTextures();
+   virtual void fillPassStateDesc(const PassData& pass, GFXRenderStateDesc& desc);
+   virtual void buildPassStateBlocks(PassData& pass);
+   void buildAllStateBlocks();
+   /// Bit 0 reflect pass, 1 translucent outside the pre-pass, 2 glow bin, 3 lens-flare bin, 4 wireframe.
+   virtual U32 stateBlockIndexFor(const SceneRenderState* state, const SceneData& sceneData) const;
+   void applyStateBlock(const SceneRenderState* state, const SceneData& sceneData, U32 pass);
+   /// Prints one line per pass with its shader's description.
+   void dumpPasses() const;
+   String describePass(U32 pass) const;
+   bool passUsesCubemap(U32 pass) const;
+
+   Material* getMaterial() const { return mMaterial; }
+   U32 getNumPasses() const { return mPasses.size(); }
+   U32 getStageCount() const { return mStageCount; }
+   PassData* getPass(U32 pass) const { return pass < mPasses.size() ? mPasses[pass] : nullptr; }
+   const ShaderFeatureSet& getFeatures() const { return mFeatures; }
+   const Vector<GFXShaderMacro>& macros() const { return mMacros; }
+   const MaterialStageData& getStage(U32 stage) const { return mStages[stage]; }
+   bool hasGlow() const { return mHasGlow; }
+   bool hasLensFlare() const { return mHasLensFlare; }
+   bool hasMotionBlur() const { return mHasMotionBlur; }
+   bool usesBackBuffer() const { return mUsesBackBuffer; }
+
+protected:
+   bool createPasses(const ShaderFeatureSet& features, U32 stage, const ShaderFeatureSet& requested);
+   bool createPass(PassData& pass, U32& texIndex, const ShaderFeatureSet& stageFeatures, U32 stage);
+   GFXTexHandle createTexture(const String& name, GFXTexProfile* profile);
+   String resolveTexturePath(const String& name) const;
+   /// Prints a build error once per material: the same material built again stays quiet.
+   void reportOnce(const char* message) const;
+   void clearPasses();
+   void lookUpHandles(PassData& pass);
+   /// Material values of the pass's stage; written when the buffer's values were lost.
+   void applyMaterialConstants(PassData& pass);
+
+   Material* mMaterial;
+   Vector<PassData*> mPasses;
+   ShaderFeatureSet mFeatures;
+   const GFXVertFormat* mVertexFormat = nullptr;
+   U32 mStageCount = 0;
+   MaterialStageData mStages[4];
+   GFXCubemapRef mCubemap;
+   GFXRenderStateDesc mUserStateDesc;
+   Vector<GFXShaderMacro> mMacros;
+   void* mFeatureContext = nullptr;
+   bool mStageTexturesLoaded = false;
+   bool mHasGlow = false;
+   bool mHasLensFlare = false;
+   bool mHasMotionBlur = false;
+   bool mUsesBackBuffer = false;
+   bool mPreserveAtlas = false;
+};

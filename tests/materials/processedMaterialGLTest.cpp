@@ -1,0 +1,171 @@
+// Materials drawn on the OpenGL device (SDL's offscreen driver on Mesa), checked by pixels.
+
+#include "materials/processedMaterial.h"
+
+#include "gfx/gfxTextureProfile.h"
+#include "gfx/gl/glTestSupport.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "renderBins/renderBinManager.h"
+#include "shaderGeneration/featureMgr.h"
+#include "shaderGeneration/featureType.h"
+#include "shaderGeneration/languageRegistration.h"
+#include "shaderGeneration/shaderGen.h"
+
+#include <memory>
+
+namespace
+{
+/// A processed material drawing a stage-0 diffuse texture handed in by the test.
+class TexturedMaterial : public ProcessedMaterial
+{
+public:
+   TexturedMaterial(Material& material, GFXTextureObject* texture) : ProcessedMaterial(material)
+   {
+      mStages[0].setTex(MFT_DiffuseMap, texture);
+   }
+   void loadStageTextures() override { mStageTexturesLoaded = true; }
+};
+
+class MaterialGL : public GLTest::GLFixture
+{
+protected:
+   void SetUp() override
+   {
+      GLTest::GLFixture::SetUp();
+      if (HasFatalFailure() || IsSkipped())
+         return;
+      Con::writeVariable("$shaderGen::userCachePath", mCache.path().c_str());
+      Con::writeVariable("$shaderGen::cachePath", "");
+      mGenerator.reset(new ShaderGen);
+      mGenerator->registerLanguage(OpenGL, registerGLSLFeatures);
+      mGenerator->initialise();
+      mOwnsManager = MaterialManager::get() == nullptr;
+      if (mOwnsManager)
+         MaterialManager::createGlobal();
+   }
+   void TearDown() override
+   {
+      if (mOwnsManager)
+         MaterialManager::destroyGlobal();
+      ShaderGenFeatureMgr::get().clear();
+      mGenerator.reset();
+      Korvex::FS::unmount("shadergen");
+      GLTest::GLFixture::TearDown();
+   }
+
+   /// Draws a quad over the left half of the window (clip space) through every pass of the material.
+   void drawLeftHalf(ProcessedMaterial& processed)
+   {
+      GFXVertBufferRef buffer;
+      buffer.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindVolatile);
+      GFXVertexPNT* vertices = nullptr;
+      buffer->lock(0, 4, reinterpret_cast<void**>(&vertices));
+      const F32 xs[4] = {-1.0f, 0.0f, -1.0f, 0.0f};
+      const F32 ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+      for (U32 i = 0; i < 4; i++)
+      {
+         vertices[i].point.set(xs[i], ys[i], 0.5f);
+         vertices[i].normal.set(0.0f, 0.0f, -1.0f);
+         vertices[i].texCoord.set(xs[i] + 1.0f, ys[i] * 0.5f + 0.5f);
+      }
+      buffer->unlock();
+
+      SceneData data;
+      data.init(nullptr);
+      const MatrixF identity;
+      for (U32 pass = 0; processed.preparePass(nullptr, data, pass); pass++)
+      {
+         processed.applyTransforms(identity, identity, identity, pass);
+         processed.applySceneConstants(nullptr, data, pass);
+         mDevice->bindVertexBuffer(buffer);
+         mDevice->drawPrims(GFXTriangleStrip, 0, 2);
+      }
+   }
+
+   /// The window pixel at (x, y), top row first.
+   static GLTest::Rgb pixel(GBitmap* frame, U32 x, U32 y)
+   {
+      const U8* at = frame->getAddress(x, y);
+      return GLTest::Rgb{at[0], at[1], at[2]};
+   }
+
+   VL2Test::TempFolder mCache;
+   std::unique_ptr<ShaderGen> mGenerator;
+   bool mOwnsManager = false;
+};
+} // namespace
+
+TEST_F(MaterialGL, DiffuseColourReachesThePixels)
+{
+   Material material;
+   material.mDiffuse[0] = ColorF(0.2f, 0.6f, 0.4f, 1.0f);
+   material.mDoubleSided = true;
+   ProcessedMaterial processed(material);
+   ShaderFeatureSet requested;
+   requested.insert(MFT_VertTransform);
+   requested.insert(MFT_DiffuseColor);
+   ASSERT_TRUE(processed.build(requested, GFXVertexPNT::format()));
+   ASSERT_EQ(processed.getNumPasses(), 1u);
+
+   mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+   drawLeftHalf(processed);
+   const S32 half = windowWidth() / 2;
+   expectFrame(
+       readFrame(),
+       [half](U32 x, U32) {
+          return x < U32(half) ? GLTest::Rgb{51, 153, 102} : GLTest::Rgb{0, 0, 0};
+       },
+       1);
+}
+
+TEST_F(MaterialGL, DiffuseMapFiltersBetweenTexelCentres)
+{
+   // Rows from the bottom of the quad up: red green, then blue white.
+   GBitmap* checker = new GBitmap(2, 2, false, GFXFormatR8G8B8);
+   const U8 texels[2][2][3] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
+   for (U32 y = 0; y < 2; y++)
+      for (U32 x = 0; x < 2; x++)
+         memcpy(checker->getAddress(x, y), texels[y][x], 3);
+   GFXTexHandle texture = GFXTexHandle::fromBitmap(checker, &GFXDefaultStaticDiffuseProfile, true);
+   ASSERT_TRUE(bool(texture));
+
+   Material material;
+   material.mDoubleSided = true;
+   TexturedMaterial processed(material, texture);
+   ShaderFeatureSet requested;
+   requested.insert(MFT_VertTransform);
+   requested.insert(MFT_DiffuseMap);
+   ASSERT_TRUE(processed.build(requested, GFXVertexPNT::format()));
+   ASSERT_EQ(processed.getNumPasses(), 1u);
+   EXPECT_EQ(processed.getPass(0)->textures[0].get(), texture.get());
+
+   mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+   drawLeftHalf(processed);
+   GBitmap* frame = readFrame();
+   ASSERT_NE(frame, nullptr);
+   const U32 w = U32(windowWidth()), h = U32(windowHeight());
+   // Linear filtering between the texel centres (u and v from 0.25 to 0.75): the expected colour
+   // is the bilinear blend of the four texels at the pixel's centre.
+   const U32 xs[] = {9, 16, 23};
+   const U32 ys[] = {13, 24, 34};
+   for (U32 x : xs)
+      for (U32 y : ys)
+      {
+         const F32 u = (F32(x) + 0.5f) / F32(w / 2);
+         const F32 v = 1.0f - (F32(y) + 0.5f) / F32(h);
+         const F32 fu = u * 2.0f - 0.5f, fv = v * 2.0f - 0.5f;
+         const GLTest::Rgb got = pixel(frame, x, y);
+         const int channels[3] = {got.r, got.g, got.b};
+         for (U32 c = 0; c < 3; c++)
+         {
+            const F32 bottom = texels[0][0][c] * (1.0f - fu) + texels[0][1][c] * fu;
+            const F32 top = texels[1][0][c] * (1.0f - fu) + texels[1][1][c] * fu;
+            EXPECT_NEAR(channels[c], bottom * (1.0f - fv) + top * fv, 1.0f)
+                << x << "," << y << " channel " << c;
+         }
+      }
+   const GLTest::Rgb outside = pixel(frame, w * 3 / 4, h / 2);
+   EXPECT_EQ(outside.r + outside.g + outside.b, 0);
+   delete frame;
+}

@@ -1,0 +1,692 @@
+#include "materials/processedMaterial.h"
+
+#include "console/simTestSupport.h"
+#include "lighting/lightManager.h"
+#include "materials/materialTestSupport.h"
+#include "renderBins/renderBinManager.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "shaderGeneration/featureType.h"
+#include "shaderGeneration/generatorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using MaterialTest::MaterialFixture;
+
+namespace
+{
+/// A processed material whose stage textures are handed in, so formats and transparency are chosen.
+class StagedMaterial : public ProcessedMaterial
+{
+public:
+   explicit StagedMaterial(Material& material) : ProcessedMaterial(material) {}
+   void stage(U32 stage, const MaterialFeatureType& type, GFXTextureObject* texture)
+   {
+      mStages[stage].setTex(type, texture);
+   }
+   void loadStageTextures() override { mStageTexturesLoaded = true; }
+   using ProcessedMaterial::mVertexFormat;
+};
+
+/// GLSL generation on a recording device (shader model 3.0), a scene manager, and a requested
+/// set holding every feature.
+class ProcessedMaterialTest : public MaterialFixture
+{
+protected:
+   void SetUp() override
+   {
+      MaterialFixture::SetUp();
+      generator.reset(new ShaderGenTest::GeneratorFixture(OpenGL));
+      generator->enrol(false);
+      format = ShaderGenTest::makeFormat(ShaderGenTest::MeshFormat);
+      for (const MaterialFeatureType* type : MaterialFeatureType::allTypes())
+         everything.insert(*type);
+   }
+   void TearDown() override
+   {
+      generator.reset();
+      MaterialFixture::TearDown();
+   }
+
+   GFXTest::RecordingDevice& device() { return *generator->scope.device; }
+
+   Material* makeMaterial(const char* name)
+   {
+      eval((std::string("new Material(") + name + ") {};").c_str());
+      return material(name);
+   }
+
+   /// The features stage 0 of the material chooses with the format.
+   ShaderFeatureSet choose(StagedMaterial& processed, const GFXVertFormat& vertexFormat,
+                           const ShaderFeatureSet& requested)
+   {
+      processed.mVertexFormat = &vertexFormat;
+      processed.countStages();
+      ShaderFeatureSet features;
+      processed.chooseStageFeatures(0, features, requested);
+      return features;
+   }
+
+   std::unique_ptr<ShaderGenTest::GeneratorFixture> generator;
+   GFXVertFormat format;
+   ShaderFeatureSet everything;
+};
+
+struct ChoiceCase
+{
+   const char* name;
+   std::function<void(ProcessedMaterialTest*, Material&, StagedMaterial&)> setUp;
+   std::vector<const MaterialFeatureType*> present;
+   std::vector<const MaterialFeatureType*> absent;
+   F32 shaderModel = 3.0f;
+};
+} // namespace
+
+TEST_F(ProcessedMaterialTest, StageFeaturesFollowTheMaterial)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> plain = device().makeTexture("plain");
+   StrongRefPtr<GFXTest::RecordingTexture> dxt5 = device().makeTexture("dxt5");
+   dxt5->mFormat = GFXFormatDXT5;
+   StrongRefPtr<GFXTest::RecordingTexture> glossy = device().makeTexture("glossy");
+   glossy->mHasTransparency = true;
+
+   const std::vector<ChoiceCase> cases = {
+       {"opaque defaults",
+        [](ProcessedMaterialTest*, Material&, StagedMaterial&) {},
+        {&MFT_RTLighting, &MFT_Visibility, &MFT_DiffuseColor, &MFT_HDROut},
+        {&MFT_IsTranslucent, &MFT_ForwardShading, &MFT_IsEmissive, &MFT_Fog}},
+       {"translucent with depth writes",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&)
+        {
+           m.mTranslucent = true;
+           m.mTranslucentZWrite = true;
+        },
+        {&MFT_IsTranslucentZWrite, &MFT_Fog},
+        {&MFT_IsTranslucent, &MFT_ForwardShading}},
+       {"translucent without depth writes",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&)
+        {
+           m.mTranslucent = true;
+           m.mSoftEdges = true;
+        },
+        {&MFT_IsTranslucent, &MFT_ForwardShading, &MFT_SoftEdges, &MFT_Fog},
+        {&MFT_IsTranslucentZWrite}},
+       {"translucent flag with blend op None stays opaque",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&)
+        {
+           m.mTranslucent = true;
+           m.mTranslucentBlendOp = Material::None;
+        },
+        {&MFT_RTLighting},
+        {&MFT_IsTranslucent, &MFT_IsTranslucentZWrite}},
+       {"emissive",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&) { m.mEmissive[0] = true; },
+        {&MFT_IsEmissive, &MFT_EmissiveColor},
+        {&MFT_RTLighting}},
+       {"vertex lit and vertex colours",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&)
+        {
+           m.mVertLit[0] = true;
+           m.mVertColor[0] = true;
+        },
+        {&MFT_VertLit, &MFT_DiffuseVertColor},
+        {}},
+       {"additive layers replace lighting and diffuse",
+        [plain](ProcessedMaterialTest*, Material& m, StagedMaterial& p)
+        {
+           m.mUseALM[0] = true;
+           p.stage(0, MFT_DiffuseMap, plain);
+        },
+        {&MFT_SoftAnimatedAditiveFeat, &MFT_DiffuseMap},
+        {&MFT_RTLighting}},
+       {"DXT5 normal map without transparency is DXTnm, and then no parallax",
+        [dxt5](ProcessedMaterialTest*, Material& m, StagedMaterial& p)
+        {
+           m.mParallaxScale[0] = 0.5f;
+           p.stage(0, MFT_NormalMap, dxt5);
+        },
+        {&MFT_NormalMap, &MFT_IsDXTnm},
+        {&MFT_Parallax}},
+       {"parallax at shader model 3.0",
+        [plain](ProcessedMaterialTest*, Material& m, StagedMaterial& p)
+        {
+           m.mParallaxScale[0] = 0.5f;
+           p.stage(0, MFT_NormalMap, plain);
+        },
+        {&MFT_NormalMap, &MFT_Parallax},
+        {&MFT_IsDXTnm}},
+       {"no parallax at shader model 2.0",
+        [plain](ProcessedMaterialTest*, Material& m, StagedMaterial& p)
+        {
+           m.mParallaxScale[0] = 0.5f;
+           p.stage(0, MFT_NormalMap, plain);
+        },
+        {&MFT_NormalMap},
+        {&MFT_Parallax},
+        2.0f},
+       {"specular map with transparency gives gloss",
+        [glossy](ProcessedMaterialTest*, Material&, StagedMaterial& p)
+        { p.stage(0, MFT_SpecularMap, glossy); },
+        {&MFT_SpecularMap, &MFT_PixSpecular, &MFT_GlossMap},
+        {}},
+       {"specular map dropped at shader model 2.0",
+        [glossy](ProcessedMaterialTest*, Material&, StagedMaterial& p)
+        { p.stage(0, MFT_SpecularMap, glossy); },
+        {},
+        {&MFT_SpecularMap, &MFT_GlossMap},
+        2.0f},
+       {"overlay needs a diffuse map",
+        [plain](ProcessedMaterialTest*, Material&, StagedMaterial& p) { p.stage(0, MFT_OverlayMap, plain); },
+        {&MFT_DiffuseColor},
+        {&MFT_OverlayMap}},
+       {"white diffuse colour over a diffuse map adds no colour",
+        [plain](ProcessedMaterialTest*, Material&, StagedMaterial& p) { p.stage(0, MFT_DiffuseMap, plain); },
+        {&MFT_DiffuseMap},
+        {&MFT_DiffuseColor}},
+       {"tinted diffuse map keeps its colour; debug flag",
+        [plain](ProcessedMaterialTest*, Material& m, StagedMaterial& p)
+        {
+           m.mDiffuse[0] = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
+           m.setDebug(true);
+           p.stage(0, MFT_DiffuseMap, plain);
+        },
+        {&MFT_DiffuseMap, &MFT_DiffuseColor, &MFT_DebugFeature},
+        {}},
+       {"screen-space UV bits",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&) { m.mSSUVFlags[0] = 1 | 4 | 16; },
+        {&MFT_DiffuseMapSSUV, &MFT_ALMMap1SSUV, &MFT_ALMMapMaskSSUV},
+        {&MFT_EmissionMapSSUV, &MFT_ALMMap2SSUV}},
+   };
+
+   for (const ChoiceCase& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      Material* m = makeMaterial("Chosen");
+      ASSERT_NE(m, nullptr);
+      device().storeShaderModelVersion(c.shaderModel);
+      {
+         StagedMaterial processed(*m);
+         c.setUp(this, *m, processed);
+         const ShaderFeatureSet features = choose(processed, format, everything);
+         for (const MaterialFeatureType* type : c.present)
+            EXPECT_TRUE(features.contains(*type)) << type->name.chars();
+         for (const MaterialFeatureType* type : c.absent)
+            EXPECT_FALSE(features.contains(*type)) << type->name.chars();
+      }
+      m->deleteObject();
+   }
+}
+
+TEST_F(ProcessedMaterialTest, FormatAndRequestedSetNarrowTheChoice)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> plain = device().makeTexture("plain");
+   Material* m = makeMaterial("Narrowed");
+   m->mVertColor[0] = true;
+   m->mDiffuse[0] = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
+   StagedMaterial processed(*m);
+   processed.stage(0, MFT_DiffuseMap, plain);
+   processed.stage(0, MFT_LightMap, plain);
+   processed.stage(0, MFT_OverlayMap, plain);
+
+   // Two UV sets: the light map stays and pushes the overlay out.
+   ShaderFeatureSet two = choose(processed, format, everything);
+   EXPECT_TRUE(two.contains(MFT_LightMap));
+   EXPECT_FALSE(two.contains(MFT_OverlayMap));
+   EXPECT_TRUE(two.contains(MFT_DiffuseVertColor));
+
+   // One UV set and no colours: neither second-UV map, no vertex colour.
+   GFXVertFormat oneSet;
+   oneSet.appendElement(GFXSemantic::POSITION, GFXDeclTypeFloat3);
+   oneSet.appendElement(GFXSemantic::TEXCOORD, GFXDeclTypeFloat2, 0);
+   ShaderFeatureSet one = choose(processed, oneSet, everything);
+   EXPECT_TRUE(one.contains(MFT_DiffuseMap));
+   EXPECT_FALSE(one.contains(MFT_LightMap));
+   EXPECT_FALSE(one.contains(MFT_OverlayMap));
+   EXPECT_FALSE(one.contains(MFT_DiffuseVertColor));
+
+   // The requested set is a mask over everything chosen.
+   ShaderFeatureSet mask;
+   mask.insert(MFT_DiffuseMap);
+   mask.insert(MFT_Parallax);
+   ShaderFeatureSet masked = choose(processed, format, mask);
+   EXPECT_EQ(masked.count(), 1u);
+   EXPECT_TRUE(masked.contains(MFT_DiffuseMap));
+
+   // Skinning and sky boxes come only from the request.
+   mask.insert(MFT_HardwareSkinning);
+   EXPECT_TRUE(choose(processed, format, mask).contains(MFT_HardwareSkinning));
+   EXPECT_FALSE(choose(processed, format, mask).contains(MFT_SkyBox));
+}
+
+TEST_F(ProcessedMaterialTest, FogFollowsThePostEffectSwitch)
+{
+   const bool ownsScene = SceneManager::global() == nullptr;
+   if (ownsScene)
+      SceneManager::createGlobal();
+   SceneManager& scene = *SceneManager::global();
+   Material* opaque = makeMaterial("FogOpaque");
+   Material* see = makeMaterial("FogTranslucent");
+   see->mTranslucent = true;
+   StagedMaterial opaqueProcessed(*opaque);
+   StagedMaterial seeProcessed(*see);
+
+   scene.setPostEffectFog(true);
+   EXPECT_FALSE(choose(opaqueProcessed, format, everything).contains(MFT_Fog));
+   EXPECT_TRUE(choose(seeProcessed, format, everything).contains(MFT_Fog));
+
+   scene.setPostEffectFog(false);
+   EXPECT_TRUE(choose(opaqueProcessed, format, everything).contains(MFT_Fog));
+   EXPECT_TRUE(choose(seeProcessed, format, everything).contains(MFT_Fog));
+   scene.setPostEffectFog(true);
+   if (ownsScene)
+      SceneManager::destroyGlobal();
+}
+
+TEST_F(ProcessedMaterialTest, StagesCountedUpToTheLastInUse)
+{
+   Material* m = makeMaterial("Staged");
+   StagedMaterial only(*m);
+   EXPECT_EQ(only.countStages(), 1u);
+   // Stage 3 in use alone counts one stage beyond 0: stages 0 and 1 are processed.
+   m->mPixelSpecular[3] = true;
+   EXPECT_EQ(only.countStages(), 2u);
+   // A white or fully transparent colour does not make a stage; a tint does.
+   m->mDiffuse[2] = ColorF(0.2f, 0.2f, 0.2f, 0.0f);
+   EXPECT_EQ(only.countStages(), 2u);
+   m->mDiffuse[2] = ColorF(0.2f, 0.2f, 0.2f, 1.0f);
+   EXPECT_EQ(only.countStages(), 3u);
+}
+
+TEST_F(ProcessedMaterialTest, BuildMakesATexturedPassWithItsStates)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> plain = device().makeTexture("plain");
+   Material* m = makeMaterial("Built");
+   m->mAlphaTest = true;
+   m->mAlphaRef = 128;
+   m->mDoubleSided = true;
+   const U32 before = ProcessedMaterial::liveCount();
+   {
+      StagedMaterial processed(*m);
+      EXPECT_EQ(ProcessedMaterial::liveCount(), before + 1);
+      EXPECT_EQ(eval("return getProcMaterials();"), std::to_string(before + 1));
+      processed.stage(0, MFT_DiffuseMap, plain);
+      ASSERT_TRUE(processed.build(everything, &format));
+      ASSERT_EQ(processed.getNumPasses(), 1u);
+      EXPECT_TRUE(processed.hasPass(0));
+      EXPECT_FALSE(processed.hasPass(1));
+      const PassData& pass = *processed.getPass(0);
+      EXPECT_NE(pass.shader.get(), nullptr);
+      ASSERT_GE(pass.numTex, 1u);
+      EXPECT_EQ(pass.textures[0].get(), plain.get());
+      EXPECT_EQ(std::string(pass.samplerNames[0].chars()), "diffuseMap");
+      EXPECT_TRUE(processed.getFeatures().contains(MFT_DiffuseMap));
+
+      const GFXRenderStateDesc& state = pass.stateBlocks[0]->desc();
+      EXPECT_TRUE(state.alphaTestEnable);
+      EXPECT_EQ(state.alphaTestRef, 128);
+      EXPECT_EQ(state.alphaTestFunc, GFXCmpGreaterEqual);
+      EXPECT_EQ(state.cullMode, GFXCullNone);
+      EXPECT_EQ(state.samplers[0].addressModeU, GFXAddressWrap);
+      EXPECT_EQ(state.samplers[0].minFilter, GFXTextureFilterLinear);
+      // The reflect variant keeps double-sided culling off; wireframe only from bit 4.
+      EXPECT_EQ(pass.stateBlocks[1]->desc().cullMode, GFXCullNone);
+      EXPECT_EQ(pass.stateBlocks[16]->desc().fillMode, GFXFillWireframe);
+      EXPECT_NE(pass.stateBlocks[0]->desc().fillMode, GFXFillWireframe);
+      // Block 2 is the translucent variant; bit 2 stops depth writes.
+      EXPECT_FALSE(pass.stateBlocks[4]->desc().zWriteEnable);
+      EXPECT_TRUE(pass.stateBlocks[0]->desc().zWriteEnable);
+   }
+   EXPECT_EQ(ProcessedMaterial::liveCount(), before);
+}
+
+TEST_F(ProcessedMaterialTest, StateBlockIndexBits)
+{
+   SceneTest::PrivateScene scene;
+   Material* opaque = makeMaterial("IndexOpaque");
+   Material* see = makeMaterial("IndexTranslucent");
+   see->mTranslucent = true;
+   ProcessedMaterial opaqueProcessed(*opaque);
+   ProcessedMaterial seeProcessed(*see);
+   RenderPassManager* pass = SimTest::make<RenderPassManager>();
+   SceneRenderState diffuse(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass);
+   SceneRenderState reflect(&scene.manager, SPT_Reflect, SceneViewState::fromDevice(), pass);
+
+   struct IndexCase
+   {
+      const char* name;
+      ProcessedMaterial* processed;
+      SceneRenderState* state;
+      U32 bin;
+      bool wireframe;
+      U32 expected;
+   };
+   const IndexCase cases[] = {
+       {"opaque, regular bin", &opaqueProcessed, &diffuse, SceneData::RegularBin, false, 0},
+       {"translucent in the glow bin, reflected, wireframe", &seeProcessed, &reflect, SceneData::GlowBin,
+        true, 23},
+       {"lens-flare bin sets bit 3 only", &opaqueProcessed, &diffuse, SceneData::LensFlareBin, false, 8},
+       {"translucent in the pre-pass bin is not translucent", &seeProcessed, &diffuse, SceneData::PrePassBin,
+        false, 0},
+       {"translucent in the lens-flare bin", &seeProcessed, &diffuse, SceneData::LensFlareBin, false, 10},
+   };
+   for (const IndexCase& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      SceneData data;
+      data.init(c.state, c.bin);
+      data.wireframe = c.wireframe;
+      const U32 index = c.processed->stateBlockIndexFor(c.state, data);
+      EXPECT_EQ(index, c.expected);
+      EXPECT_NE(index & 12u, 12u);
+   }
+}
+
+TEST_F(ProcessedMaterialTest, PrePassStopsDepthWritesOfDeferredMaterials)
+{
+   Material* m = makeMaterial("Deferred");
+   manager().setPrePassEnabled(true);
+   {
+      StagedMaterial processed(*m);
+      ASSERT_TRUE(processed.build(everything, &format));
+      ASSERT_FALSE(processed.getFeatures().contains(MFT_ForwardShading));
+      const GFXRenderStateDesc& state = processed.getPass(0)->stateBlocks[0]->desc();
+      EXPECT_TRUE(state.zDefined);
+      EXPECT_FALSE(state.zWriteEnable);
+      EXPECT_TRUE(state.zEnable);
+   }
+   manager().setPrePassEnabled(false);
+   {
+      StagedMaterial processed(*m);
+      ASSERT_TRUE(processed.build(everything, &format));
+      EXPECT_TRUE(processed.getPass(0)->stateBlocks[0]->desc().zWriteEnable);
+   }
+}
+
+TEST_F(ProcessedMaterialTest, TooFewSamplersFailOnceAndNoneFailQuietly)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> plain = device().makeTexture("plain");
+   Material* m = makeMaterial("Hungry");
+   m->mParallaxScale[0] = 0.0f;
+   device().samplers = 1;
+   mCapture.clear();
+   for (int attempt = 0; attempt < 2; attempt++)
+   {
+      StagedMaterial processed(*m);
+      processed.stage(0, MFT_DiffuseMap, plain);
+      processed.stage(0, MFT_NormalMap, plain);
+      EXPECT_FALSE(processed.build(everything, &format));
+      EXPECT_EQ(processed.getNumPasses(), 0u);
+   }
+   std::vector<std::string> errors = linesAt(2);
+   ASSERT_EQ(errors.size(), 1u);
+   EXPECT_NE(errors[0].find("ProcessedMaterial::createPasses - Shader pass is"), std::string::npos);
+
+   // A device without samplers fails at once and says nothing.
+   device().samplers = 0;
+   mCapture.clear();
+   StagedMaterial processed(*m);
+   EXPECT_FALSE(processed.build(everything, &format));
+   EXPECT_TRUE(linesAt(2).empty());
+}
+
+TEST_F(ProcessedMaterialTest, MissingDiffuseMapIsReportedWithItsPath)
+{
+   Material* m = makeMaterial("Missing");
+   m->mDiffuseMapFilename[0] = "art/noSuchTexture";
+   m->mNormalMapFilename[1] = "noSuchNormal";
+   mCapture.clear();
+   ProcessedMaterial processed(*m);
+   processed.loadStageTextures();
+   processed.loadStageTextures();
+   // The loader's own lines come first; the material's say which map and stage failed, once.
+   std::vector<std::string> errors;
+   for (const std::string& line : linesAt(2))
+      if (line.rfind("Failed to load", 0) == 0)
+         errors.push_back(line);
+   ASSERT_EQ(errors.size(), 2u);
+   EXPECT_EQ(errors[0], "Failed to load diffuse map art/noSuchTexture for stage 0");
+   EXPECT_EQ(errors[1], std::string("Failed to load normal map ") + m->scriptPath().chars() +
+                            "noSuchNormal for stage 1");
+}
+
+TEST_F(ProcessedMaterialTest, InstanceCompilesWithinTheFormatAndReportsFailureOnce)
+{
+   Material* m = makeMaterial("Instanced");
+   {
+      MatInstance instance(*m);
+      EXPECT_EQ(instance.currentPass(), 0u);
+      EXPECT_FALSE(instance.hasPass(0));
+      ASSERT_TRUE(instance.initFeatures(everything, &format));
+      EXPECT_TRUE(instance.isValid());
+      EXPECT_TRUE(instance.hasPass(0));
+      EXPECT_TRUE(instance.activeFeatures().contains(MFT_RTLighting));
+      EXPECT_FALSE(instance.isForwardLit());
+
+      // Equal formats share one copy, so bins compare pointers.
+      GFXVertFormat same = ShaderGenTest::makeFormat(ShaderGenTest::MeshFormat);
+      MatInstance other(*m);
+      ASSERT_TRUE(other.initFeatures(everything, &same));
+      EXPECT_EQ(other.builtVertexFormat(), instance.builtVertexFormat());
+      EXPECT_NE(instance.builtVertexFormat(), &format);
+
+      // No normals: no lighting, even when asked for.
+      GFXVertFormat flat = ShaderGenTest::makeFormat(ShaderGenTest::PositionOnlyFormat);
+      ASSERT_TRUE(other.initFeatures(everything, &flat));
+      EXPECT_FALSE(other.activeFeatures().contains(MFT_RTLighting));
+      EXPECT_TRUE(other.requestedFeatures().contains(MFT_RTLighting));
+   }
+
+   // Shaders that do not compile: the instance is invalid, and the material says so once.
+   device().shadersCompile = false;
+   generator->generator->flushShaders();
+   mCapture.clear();
+   MatInstance broken(*m);
+   EXPECT_FALSE(broken.initFeatures(everything, &format));
+   EXPECT_FALSE(broken.rebuild());
+   EXPECT_FALSE(broken.preparePass(nullptr, SceneData(), 0));
+   EXPECT_EQ(broken.passAt(0), nullptr);
+   EXPECT_EQ(linesAt(2), std::vector<std::string>{"Failed to initialize material 'Instanced'"});
+   device().shadersCompile = true;
+}
+
+TEST_F(ProcessedMaterialTest, InstanceMacrosReplaceByName)
+{
+   Material* m = makeMaterial("Macros");
+   MatInstance instance(*m);
+   instance.addShaderMacro("A", "1");
+   instance.addShaderMacro("B", "2");
+   instance.addShaderMacro("A", "3");
+   ASSERT_TRUE(instance.initFeatures(everything, &format));
+   const Vector<GFXShaderMacro>& macros = instance.processedMaterial()->macros();
+   ASSERT_EQ(macros.size(), 2u);
+   EXPECT_EQ(std::string(macros[0].name.chars()) + "=" + macros[0].value.chars(), "A=3");
+   EXPECT_EQ(std::string(macros[1].name.chars()) + "=" + macros[1].value.chars(), "B=2");
+}
+
+TEST_F(ProcessedMaterialTest, CustomMaterialFallbacks)
+{
+   eval("new Material(Plain) {};"
+        "new CustomMaterial(NeedsThree) { version = 3.0; fallback = Plain; };"
+        "new CustomMaterial(VersionZero) { version = 0; fallback = Plain; };"
+        "new CustomMaterial(Alone) { version = 0; };"
+        "new CustomMaterial(LoopA) { version = 0; };"
+        "new CustomMaterial(LoopB) { version = 0; fallback = LoopA; };"
+        "LoopA.fallback = LoopB;");
+   device().storeShaderModelVersion(2.0f);
+   struct FallbackCase
+   {
+      const char* name;
+      bool valid;
+      const char* drawnWith;
+   };
+   const FallbackCase cases[] = {
+       {"NeedsThree", true, "Plain"},
+       {"VersionZero", true, "Plain"},
+       {"Alone", false, "Alone"},
+   };
+   for (const FallbackCase& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      mCapture.clear();
+      MatInstance instance(*material(c.name));
+      EXPECT_EQ(instance.initFeatures(everything, &format), c.valid);
+      EXPECT_STREQ(instance.materialOf()->getName(), c.drawnWith);
+      EXPECT_TRUE(linesAt(2).empty());
+   }
+
+   // Fallbacks that point at each other end after eight steps with one error.
+   mCapture.clear();
+   MatInstance looping(*material("LoopA"));
+   EXPECT_FALSE(looping.initFeatures(everything, &format));
+   const std::vector<std::string> errors = linesAt(2);
+   ASSERT_EQ(errors.size(), 1u);
+   EXPECT_EQ(errors[0].rfind("Failed to initialize material 'Loop", 0), 0u);
+}
+
+namespace
+{
+/// A handle to one named constant of the fake shader; every name is valid, arrays hold 16 elements.
+class NamedHandle : public GFXShaderConstHandle
+{
+public:
+   explicit NamedHandle(const String& name) : mName(name) { mValid = true; }
+   const String& name() const override { return mName; }
+   GFXConstType constType() const override { return GFXConstFloat4; }
+   U32 arraySize() const override { return 16; }
+   S32 samplerRegister() const override { return -1; }
+
+private:
+   String mName;
+};
+
+/// Keeps the last values written to each constant by name.
+class RecordedConstants : public GFXShaderConstBuffer
+{
+public:
+   GFXShader* shader() override { return nullptr; }
+   void setFloat(GFXShaderConstHandle* h, F32 v) override { put(h, {v}); }
+   void setFloat2(GFXShaderConstHandle* h, const Point2F& v) override { put(h, {v.x, v.y}); }
+   void setFloat3(GFXShaderConstHandle* h, const Point3F& v) override { put(h, {v.x, v.y, v.z}); }
+   void setFloat4(GFXShaderConstHandle* h, const Point4F& v) override { put(h, {v.x, v.y, v.z, v.w}); }
+   void setMatrix(GFXShaderConstHandle* h, const MatrixF& m, GFXConstType) override
+   {
+      put(h, std::vector<F32>(m.m, m.m + 16));
+   }
+   void setMatrixArray(GFXShaderConstHandle* h, const MatrixF*, U32 count, GFXConstType) override
+   {
+      put(h, {F32(count)});
+   }
+   bool wasLost() const override { return lost; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override { return String(); }
+
+   std::map<std::string, std::vector<F32>> values;
+   bool lost = true;
+
+private:
+   void put(GFXShaderConstHandle* h, std::vector<F32> v)
+   {
+      if (h)
+         values[h->name().chars()] = std::move(v);
+   }
+};
+
+class UniformShader : public GFXShader
+{
+public:
+   ~UniformShader() override
+   {
+      for (NamedHandle* handle : mHandles)
+         delete handle;
+   }
+   GFXShaderConstBuffer* newConstantBuffer() override { return buffer = new RecordedConstants; }
+   const Vector<GFXShaderConstDesc>& constantDescList() const override { return mDescs; }
+   GFXShaderConstHandle* handleByName(const String& name) override
+   {
+      mHandles.push_back(new NamedHandle(name));
+      return mHandles.back();
+   }
+   U32 constantAlignment(GFXConstType) const override { return 16; }
+   bool init() override { return true; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+
+   RecordedConstants* buffer = nullptr;
+
+private:
+   Vector<GFXShaderConstDesc> mDescs;
+   std::vector<NamedHandle*> mHandles;
+};
+
+/// A processed material with one pass on the fake shader.
+class OnePassMaterial : public ProcessedMaterial
+{
+public:
+   explicit OnePassMaterial(Material& material) : ProcessedMaterial(material)
+   {
+      PassData* pass = new PassData;
+      pass->shader = shader = new UniformShader;
+      mPasses.push_back(pass);
+      lookUpHandles(*pass);
+   }
+   UniformShader* shader;
+};
+} // namespace
+
+TEST_F(ProcessedMaterialTest, PassConstantsFromTheMaterialAndTheDraw)
+{
+   Material* m = makeMaterial("Constants");
+   m->mAlphaRef = 300;
+   m->mCellLayout[0] = Point2I(4, 0);
+   m->mCellSize[0] = 100;
+   m->mDiffuse[0] = ColorF(0.25f, 0.5f, 0.75f, 1.0f);
+   OnePassMaterial processed(*m);
+   RecordedConstants& constants = *processed.shader->buffer;
+
+   SceneData data;
+   data.init(nullptr);
+   data.visibility = 0.5f;
+   data.fogDensity = 0.1f;
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$alphaTestValue"], std::vector<F32>{1.0f});
+   // A zero cell count writes 0, never infinity; the exponent of 100 is 6.
+   EXPECT_EQ(constants.values["$diffuseAtlasParams"], (std::vector<F32>{0.25f, 0.0f, 100.0f, 6.0f}));
+   EXPECT_EQ(constants.values["$diffuseMaterialColor"], (std::vector<F32>{0.25f, 0.5f, 0.75f, 1.0f}));
+   EXPECT_EQ(constants.values["$visibility"], std::vector<F32>{0.5f});
+   EXPECT_EQ(constants.values["$teamColor"], (std::vector<F32>{1.0f, 1.0f, 1.0f, 1.0f}));
+   EXPECT_FLOAT_EQ(constants.values["$fogData"][0], 0.1f);
+
+   // Material values are written only while the buffer's values are lost.
+   constants.values.clear();
+   constants.lost = false;
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values.count("$alphaTestValue"), 0u);
+   EXPECT_EQ(constants.values.count("$visibility"), 1u);
+
+   // Node transforms stop at 70.
+   std::vector<MatrixF> nodes(100);
+   processed.applyNodeTransforms(nodes.data(), 100, 0);
+   EXPECT_EQ(constants.values["$nodeTransforms"], std::vector<F32>{70.0f});
+   processed.applyNodeTransforms(nodes.data(), 3, 0);
+   EXPECT_EQ(constants.values["$nodeTransforms"], std::vector<F32>{3.0f});
+
+   // The modelview is projection x view x world.
+   MatrixF world, view, projection;
+   world.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   view.setPosition(Point3F(0.0f, 0.0f, -10.0f));
+   projection.scale(Point3F(2.0f, 2.0f, 2.0f));
+   processed.applyTransforms(world, view, projection, 0);
+   MatrixF expected = projection;
+   expected.mul(view);
+   expected.mul(world);
+   EXPECT_EQ(constants.values["$modelview"], std::vector<F32>(expected.m, expected.m + 16));
+   EXPECT_EQ(constants.values["$objTrans"], std::vector<F32>(world.m, world.m + 16));
+}

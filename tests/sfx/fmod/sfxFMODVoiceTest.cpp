@@ -1,0 +1,328 @@
+// FMOD buffers and voices over the stand-in, rendered by hand: what the engine sets on a voice
+// must come out of the mix, compared with values computed here; and the voice's own arithmetic.
+
+#include "sfx/fmod/sfxFMODTestSupport.h"
+
+#include "platformPOSIX/posixVolume.h"
+#include "sfx/fmod/sfxFMODBuffer.h"
+#include "sfx/fmod/sfxFMODVoice.h"
+#include "sfx/media/sfxVorbisStream.h"
+#include "sfx/media/sfxWavStream.h"
+#include "sfx/sfxDescription.h"
+#include "sfx/sfxProperties.h"
+#include "sfx/sfxStreamTestSupport.h"
+#include "sfx/sfxTestMedia.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace FmodEngineTest;
+
+namespace
+{
+/// 16-bit mono samples of a sine at 'frequency' with peak 'amplitude' (of 1.0).
+std::string sinePcm(U32 sampleRate, U32 frames, F64 frequency, F64 amplitude)
+{
+   std::string samples;
+   for (U32 i = 0; i < frames; ++i)
+   {
+      S16 value = S16(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * i / sampleRate)));
+      samples.push_back(char(value & 0xFF));
+      samples.push_back(char((value >> 8) & 0xFF));
+   }
+   return samples;
+}
+
+std::string constantPcm(U32 frames, S16 value)
+{
+   std::string samples;
+   for (U32 i = 0; i < frames; ++i)
+   {
+      samples.push_back(char(value & 0xFF));
+      samples.push_back(char((value >> 8) & 0xFF));
+   }
+   return samples;
+}
+
+std::string monoWav(U32 sampleRate, const std::string& samples)
+{
+   return SFXTestMedia::riffFile(
+       {SFXTestMedia::formatChunk(1, 1, sampleRate, 16), SFXTestMedia::dataChunk(samples)});
+}
+
+F64 rms(const std::vector<float>& mix, size_t from = 0)
+{
+   F64 sum = 0;
+   size_t frames = mix.size() / 2;
+   for (size_t i = from; i < frames; ++i)
+      sum += F64(mix[i * 2]) * mix[i * 2];
+   return std::sqrt(sum / F64(frames - from));
+}
+
+U32 zeroCrossings(const std::vector<float>& mix)
+{
+   U32 count = 0;
+   for (size_t i = 2; i < mix.size(); i += 2)
+      if ((mix[i - 2] < 0.0f) != (mix[i] < 0.0f))
+         ++count;
+   return count;
+}
+
+MatrixF translation(F32 x, F32 y, F32 z)
+{
+   MatrixF matrix;
+   matrix.setColumn(3, Point3F(x, y, z));
+   return matrix;
+}
+} // namespace
+
+TEST(SFXFMODVoiceArithmetic, PriorityMapsOntoFmodsScale)
+{
+   const std::pair<F32, S32> rows[] = {{-5.0f, 0},  {-2.0f, 0},  {0.0f, 128},
+                                       {1.0f, 192}, {2.0f, 256}, {9.0f, 256}};
+   for (const auto& row : rows)
+      EXPECT_EQ(SFXFMODVoice::toFMODPriority(row.first), row.second) << row.first;
+   EXPECT_EQ(SFXFMODVoice::toFMODPriority(std::nanf("")), 0);
+}
+
+TEST(SFXFMODVoiceArithmetic, RingPositionsMapToStreamSamples)
+{
+   struct Row
+   {
+      U32 position, ringSize, written, frameBytes, sample;
+   };
+   const Row rows[] = {
+       {1000, 12000, 30000, 4, 6250}, // written in this cycle
+       {8000, 12000, 30000, 4, 5000}, // written in the cycle before
+       {8000, 12000, 0, 4, 0},        // nothing written yet
+       {400, 0, 0, 4, 100},           // a sound FMOD holds whole
+       // First cycle, channel ahead of the writer (the reader is late): the stream position is
+       // where the writer is, never a wrapped-around number.
+       {8000, 12000, 5000, 4, 1250},
+       {11996, 12000, 12000, 4, 2999},
+   };
+   for (const Row& row : rows)
+      EXPECT_EQ(SFXFMODVoice::ringPositionToSample(row.position, row.ringSize, row.written, row.frameBytes),
+                row.sample)
+          << row.position << " of " << row.ringSize << " after " << row.written;
+}
+
+class SFXFMODVoiceTest : public FMODFixture
+{
+protected:
+   void SetUp() override
+   {
+      FMODFixture::SetUp();
+      Con::writeVariable("$_forceAllMainThread", "1");
+      Con::writeVariable("$pref::SFX::FMOD::noCustomFileLoading", "");
+      SFXFMODProvider* made = makeExOnlyProvider();
+      device.reset(static_cast<SFXFMODDevice*>(made->createDevice("", false, 32)));
+      ASSERT_TRUE(device);
+   }
+   void TearDown() override
+   {
+      device.reset();
+      Con::writeVariable("$_forceAllMainThread", "");
+      FMODFixture::TearDown();
+   }
+
+   SFXFMODVoice* voiceFor(SFXBuffer* buffer)
+   {
+      return static_cast<SFXFMODVoice*>(device->createVoice(false, buffer));
+   }
+
+   std::unique_ptr<SFXFMODDevice> device;
+   VL2Test::TempFolder files;
+};
+
+TEST_F(SFXFMODVoiceTest, FileSoundPlaysAtTheVolumeAndPitchSetBeforePlay)
+{
+   files.write("a440.wav", monoWav(48000, sinePcm(48000, 96000, 440.0, 0.8)));
+   SFXDescription description;
+   SFXBuffer* buffer = device->createBufferFromFile(files.file("a440.wav").c_str(), &description);
+   ASSERT_TRUE(buffer);
+   EXPECT_EQ(buffer->getFormat().getSamplesPerSecond(), 48000u);
+   EXPECT_EQ(buffer->getDuration(), 2000u);
+   SFXFMODVoice* voice = voiceFor(buffer);
+   ASSERT_TRUE(voice);
+   voice->setVolume(0.5f);
+   voice->setPitch(2.0f);
+   EXPECT_EQ(voice->getChannel(), nullptr);
+   EXPECT_EQ(voice->getDirtyFlags(), U32(SFXFMODVoice::Volume | SFXFMODVoice::Frequency));
+   voice->play(false);
+   ASSERT_TRUE(voice->getChannel());
+   EXPECT_EQ(fmod.getInt("rolloffFlags"), int(SFXFMODDevice::LogRolloff));
+
+   std::vector<float> mix = fmod.mix(24000);
+   F64 expected = 0.5 * 0.8 * 32767.0 / 32768.0 / std::sqrt(2.0);
+   EXPECT_LT(std::fabs(20.0 * std::log10(rms(mix) / expected)), 0.1);
+   EXPECT_NEAR(zeroCrossings(mix), 880, 2); // twice the 440 of half a second
+
+   voice->setPitch(1.0f);
+   voice->setPosition(0);
+   mix = fmod.mix(24000);
+   EXPECT_NEAR(zeroCrossings(mix), 440, 2);
+
+   voice->stop();
+   EXPECT_EQ(voice->getChannel(), nullptr);
+   mix = fmod.mix(480);
+   EXPECT_EQ(rms(mix), 0.0);
+}
+
+TEST_F(SFXFMODVoiceTest, DistanceAttenuatesA3DSound)
+{
+   files.write("level.wav", monoWav(48000, constantPcm(48000, 16384)));
+   SFXDescription description;
+   description.mIs3D = true;
+   SFXBuffer* buffer = device->createBufferFromFile(files.file("level.wav").c_str(), &description);
+   ASSERT_TRUE(buffer);
+   SFXFMODVoice* voice = voiceFor(buffer);
+   // The engine's y is FMOD's z: three units ahead of the listener at the origin.
+   device->setListener(0, SFXListenerProperties(MatrixF(), VectorF(0, 0, 0)));
+   voice->setMinMaxDistance(1.0f, 100.0f);
+   voice->setTransform(translation(0.0f, 3.0f, 0.0f));
+   voice->play(false);
+   std::vector<float> mix = fmod.mix(480);
+   EXPECT_NEAR(mix[200], 0.5f / 3.0f, 0.01f * 0.5f / 3.0f);
+
+   device->setDistanceModel(SFXDistanceModelLinear);
+   voice->stop();
+   voice->setMinMaxDistance(1.0f, 5.0f);
+   voice->play(false);
+   EXPECT_EQ(fmod.getInt("rolloffFlags"), int(SFXFMODDevice::LinearRolloff));
+   mix = fmod.mix(480);
+   EXPECT_NEAR(mix[200], 0.5f * 0.5f, 0.005f);
+   // Values other than the two models leave the flag alone.
+   device->setDistanceModel(SFXDistanceModel(7));
+   EXPECT_EQ(device->getDistanceModelFlags(), SFXFMODDevice::LinearRolloff);
+}
+
+TEST_F(SFXFMODVoiceTest, A2DSoundIgnoresPlacement)
+{
+   files.write("level.wav", monoWav(48000, constantPcm(4800, 16384)));
+   SFXDescription description;
+   SFXBuffer* buffer = device->createBufferFromFile(files.file("level.wav").c_str(), &description);
+   ASSERT_TRUE(buffer);
+   SFXFMODVoice* voice = voiceFor(buffer);
+   voice->setTransform(translation(0.0f, 50.0f, 0.0f));
+   voice->setVelocity(VectorF(1, 2, 3));
+   voice->setMinMaxDistance(1.0f, 2.0f);
+   EXPECT_EQ(voice->getDirtyFlags(), 0u);
+   voice->play(false);
+   EXPECT_NEAR(fmod.mix(48)[10], 0.5f, 1e-4f);
+}
+
+TEST_F(SFXFMODVoiceTest, MissingNamesAreTriedWithEachKnownExtension)
+{
+   // Siblings are looked up through the engine's file system.
+   Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
+   Korvex::FS::mount("/", root.get());
+   struct Unmount
+   {
+      Korvex::FS::FileSystemRef root;
+      ~Unmount() { Korvex::FS::mountSystem().unmount(root.get()); }
+   } unmount{root};
+   files.write("sounds/door.ogg", SFXTestMedia::oggFile(1, 22050, 2205));
+   SFXDescription description;
+   const std::string door = files.file("sounds/door");
+   VL2Test::ConsoleCapture console;
+   SFXBuffer* buffer = device->createBufferFromFile(door.c_str(), &description);
+   ASSERT_TRUE(buffer);
+   EXPECT_EQ(buffer->getFormat().getSamplesPerSecond(), 22050u);
+   EXPECT_EQ(buffer->getFormat().getChannels(), 1u);
+   EXPECT_FALSE(console.contains("failed to load"));
+   // The name as given, then only the sibling that exists.
+   EXPECT_EQ(fmod.getInt("calls:FMOD_System_CreateSound"), 2);
+
+   EXPECT_EQ(device->createBufferFromFile(files.file("sounds/window").c_str(), &description), nullptr);
+   EXPECT_TRUE(console.contains("SFXFMODBuffer::SFXFMODBuffer - failed to load '" +
+                                files.file("sounds/window") + "' through FMOD"));
+
+   Con::writeVariable("$pref::SFX::FMOD::noCustomFileLoading", "1");
+   fmod.reset();
+   fmod.setOutput(STANDIN_FMOD_OUTPUT_MANUAL);
+   EXPECT_EQ(device->createBufferFromFile(door.c_str(), &description), nullptr);
+   EXPECT_EQ(fmod.getInt("calls:FMOD_System_CreateSound"), 0);
+}
+
+TEST_F(SFXFMODVoiceTest, StreamedSoundPlaysAsDecodedThroughTheRing)
+{
+   // Ten seconds of a Vorbis file in one-second packets through a ring of three.
+   const U32 rate = 8000;
+   const U32 frames = rate * 10;
+   std::string ogg = SFXTestMedia::oggFile(1, rate, frames);
+   std::string decoded = SFXTestMedia::decodeOgg(ogg);
+   ASSERT_EQ(decoded.size(), size_t(frames) * 2);
+   SFXDescription description = []
+   {
+      SFXDescription d;
+      d.mIsStreaming = true;
+      d.mStreamPacketSize = 1;
+      d.mStreamReadAhead = 3;
+      return d;
+   }();
+   ThreadSafeRef<SFXStream> stream(SFXVorbisStream::create(SFXStreamTest::memoryStream(ogg)));
+   ASSERT_FALSE(stream.isNull());
+   SFXBuffer* buffer = device->createBuffer(stream, &description);
+   ASSERT_TRUE(buffer);
+   SFXFMODVoice* voice = voiceFor(buffer);
+
+   // The mix runs at 48 kHz: six mixed frames to each frame of the sound, the first of the six
+   // being the sound's own sample. Playback starts at the first block mixed after the first packet
+   // came in; from there the mix must be the decode from 'from' on.
+   const U32 block = 6 * 400;
+   auto expectDecodeFrom = [&](U32 from)
+   {
+      std::vector<float> played;
+      const size_t wanted = size_t(frames - from) * 12 + size_t(block) * 8;
+      for (U32 guard = 0; played.size() < wanted && guard < 10000; ++guard)
+      {
+         device->update();
+         std::vector<float> mix = fmod.mix(block);
+         played.insert(played.end(), mix.begin(), mix.end());
+      }
+      size_t start = 0;
+      while (start + block * 2 <= played.size() &&
+             std::all_of(played.begin() + long(start), played.begin() + long(start + block * 2),
+                         [](float value) { return value == 0.0f; }))
+         start += block * 2;
+      ASSERT_GE(played.size(), start + size_t(frames - from - 1) * 12);
+      U32 mismatches = 0;
+      for (U32 i = from; i < frames - 1; ++i)
+      {
+         S16 expected = S16(U16(U8(decoded[i * 2]) | (U8(decoded[i * 2 + 1]) << 8)));
+         F32 got = played[start + size_t(i - from) * 12];
+         if (std::fabs(got - expected / 32768.0f) > 1.5f / 32768.0f)
+         {
+            if (mismatches == 0)
+               ADD_FAILURE() << "frame " << i << " is " << got * 32768.0f << ", decoded " << expected;
+            ++mismatches;
+         }
+      }
+      EXPECT_EQ(mismatches, 0u);
+      // The stream ran out: the voice stops.
+      for (U32 guard = 0; voice->getStatus() != SFXStatusStopped && guard < 200; ++guard)
+      {
+         device->update();
+         fmod.mix(block);
+      }
+      EXPECT_EQ(voice->getStatus(), SFXStatusStopped);
+   };
+
+   voice->play(false);
+   expectDecodeFrom(0);
+   // Played again, it starts over.
+   voice->play(false);
+   expectDecodeFrom(0);
+   // Moved while paused, it goes on from where it was moved to.
+   voice->play(false);
+   for (U32 i = 0; i < 10; ++i)
+   {
+      device->update();
+      fmod.mix(block);
+   }
+   voice->pause();
+   voice->setPosition(rate * 6 + 123);
+   voice->play(false);
+   expectDecodeFrom(rate * 6 + 123);
+}
