@@ -140,6 +140,39 @@ GFXDevice::DeviceEventSignal& GFXDevice::eventSignal()
    return signal;
 }
 
+namespace
+{
+/// The marker behind GFXTextureTarget::defaultDepthStencil: belongs to no device and no manager,
+/// has no pixels, and outlives every reference (the last one going does not delete it).
+class DefaultDepthStencilMarker final : public GFXTextureObject
+{
+public:
+   DefaultDepthStencilMarker() : GFXTextureObject(nullptr, nullptr) {}
+   GFXLockedRect* lock(U32, RectI*) override { return nullptr; }
+   void unlockLevel(U32) override {}
+   bool readIntoBitmap(GBitmap*) override { return false; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override { return String("default depth-stencil"); }
+
+protected:
+   void destroySelf() override {}
+};
+} // namespace
+
+GFXTextureObject* GFXTextureTarget::defaultDepthStencil()
+{
+   // Made once and never destroyed, so references held by other statics stay valid at exit.
+   static GFXTextureObject* marker = new DefaultDepthStencilMarker;
+   return marker;
+}
+
+const GFXTexHandle& GFXDevice::defaultDepthStencilHandle()
+{
+   static const GFXTexHandle handle(GFXTextureTarget::defaultDepthStencil());
+   return handle;
+}
+
 bool GFXDevice::destroyCurrent()
 {
    GFXTexHandle::ONE.free();

@@ -31,6 +31,7 @@ class GFXShader;
 class GFXShaderConstBuffer;
 class GFXStateBlock;
 class GFXTarget;
+class GFXTexHandle;
 class GFXTexProfile;
 class GFXTextureManager;
 class GFXTextureObject;
@@ -127,6 +128,9 @@ public:
    static bool devicePresent() { return smCurrentDevice != nullptr; }
    /// The process-wide device event signal; listeners may attach before any device exists.
    static DeviceEventSignal& eventSignal();
+   /// A handle of the reserved value GFXTextureTarget::defaultDepthStencil: attached to a depth
+   /// slot it selects the window's own depth-stencil buffer. It holds no texture.
+   static const GFXTexHandle& defaultDepthStencilHandle();
    /// Raises GFXDeviceEventDestroy, tears down and deletes the current device (if any). Always true.
    static bool destroyCurrent();
 

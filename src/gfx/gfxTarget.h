@@ -49,6 +49,15 @@ public:
       Color0 = 1,
    };
 
+   /// The reserved texture value that, attached to a slot, stands for the window's own depth
+   /// buffer. It is an inert marker, not a texture: empty, never drawn, and references to it may
+   /// come and go without ever destroying it.
+   static GFXTextureObject* defaultDepthStencil();
+   static bool isDefaultDepthStencil(const GFXTextureObject* texture)
+   {
+      return texture == defaultDepthStencil();
+   }
+
    /// Attaches a texture level (or nothing) to a slot.
    virtual void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 face = 0) = 0;
 };

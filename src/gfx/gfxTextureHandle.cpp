@@ -4,6 +4,7 @@
 #include "core/util/path.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureManager.h"
 
 GFXTexHandle GFXTexHandle::ONE;
@@ -73,7 +74,7 @@ bool GFXTexHandle::assignBitmap(GBitmap* bitmap, GFXTexProfile* profile, bool de
 
 void GFXTexHandle::refresh()
 {
-   if (isNull())
+   if (isNull() || GFXTextureTarget::isDefaultDepthStencil(get()))
       return;
    if (GFXTextureManager* manager = currentManager("refresh"))
       manager->reloadTexture(get());

@@ -3,6 +3,7 @@
 #include "core/strings/internTable.h"
 #include "core/util/consoleSeam.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxTarget.h"
 #include "math/mLazyMatrixSet.h"
 #include "renderBins/renderBinManager.h"
 
@@ -349,4 +350,18 @@ void RenderPassManager::setDepthTargetTexture(GFXTextureObject* texture)
 {
    if (mDepthTexture.get() != texture)
       mDepthTexture = texture;
+}
+
+GFXTextureObject* RenderPassManager::depthTargetTexture() const
+{
+   if (!mDepthTexture)
+      return GFXDevice::defaultDepthStencilHandle().get();
+   GFXDevice* device = GFXDevice::get();
+   if (device && device->adapterKind() == OpenGL && !GFXTextureTarget::isDefaultDepthStencil(mDepthTexture))
+   {
+      const GFXTarget* target = device->activeRenderTarget();
+      if (target && target->targetSize() != Point2I(mDepthTexture.getWidth(), mDepthTexture.getHeight()))
+         return GFXDevice::defaultDepthStencilHandle().get();
+   }
+   return mDepthTexture.get();
 }

@@ -85,7 +85,10 @@ public:
 
    // --- depth target --------------------------------------------------------------------------
    void setDepthTargetTexture(GFXTextureObject* texture);
-   GFXTextureObject* depthTargetTexture() const { return mDepthTexture.get(); }
+   /// The depth texture bins attach to their own targets: the set one, or the device's default
+   /// depth-stencil value when none is set (and, on OpenGL, when its size differs from the active
+   /// target's, which a framebuffer cannot mix).
+   GFXTextureObject* depthTargetTexture() const;
 
    // --- bins joining type signals (used by RenderBinManager) ------------------------------------
    /// The signal of a type key, made empty on first need.

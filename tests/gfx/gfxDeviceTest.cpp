@@ -2,6 +2,8 @@
 
 #include "console/consoleTestSupport.h"
 #include "gfx/deviceEventLog.h"
+#include "gfx/gfxTarget.h"
+#include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
 
@@ -651,4 +653,38 @@ TEST_F(GFXDeviceCore, DrawsKeepTheirStateTexturesAndVertices)
    const GFXVertexPCT* drawn = reinterpret_cast<const GFXVertexPCT*>(draw.vertices.data());
    EXPECT_EQ(drawn[2].point.x, 2.0f);
    EXPECT_EQ(drawn[1].texCoord.y, 1.0f);
+}
+
+TEST_F(GFXDeviceCore, DefaultDepthStencilHandleIsHeldButNeverCountedOrRead)
+{
+   const GFXTexHandle& reserved = GFXDevice::defaultDepthStencilHandle();
+   ASSERT_FALSE(reserved.isNull());
+   EXPECT_EQ(reserved.get(), GFXTextureTarget::defaultDepthStencil());
+   EXPECT_TRUE(GFXTextureTarget::isDefaultDepthStencil(reserved));
+   EXPECT_EQ(reserved.getWidth(), 0u);
+   EXPECT_EQ(reserved.getHeight(), 0u);
+   EXPECT_EQ(reserved.getBitmap(), nullptr);
+   EXPECT_EQ(reserved->owningDevice(), nullptr);
+
+   // Swapping between a real texture and the reserved value counts the real one right; copies,
+   // reloads and dropping every reference leave the reserved value in place.
+   StrongRefPtr<GFXTest::RecordingTexture> texture = device->makeTexture("depth");
+   ASSERT_EQ(texture->refCount(), 1u);
+   {
+      GFXTexHandle handle(texture.get());
+      EXPECT_EQ(texture->refCount(), 2u);
+      handle = reserved;
+      EXPECT_EQ(texture->refCount(), 1u);
+      GFXTexHandle copy(handle);
+      copy.refresh();
+      copy = texture.get();
+      EXPECT_EQ(texture->refCount(), 2u);
+      copy = GFXTextureTarget::defaultDepthStencil();
+      EXPECT_EQ(texture->refCount(), 1u);
+      EXPECT_TRUE(GFXTextureTarget::isDefaultDepthStencil(copy));
+   }
+   EXPECT_EQ(texture->refCount(), 1u);
+   EXPECT_EQ(GFXDevice::defaultDepthStencilHandle().get(), GFXTextureTarget::defaultDepthStencil());
+   EXPECT_FALSE(GFXTextureTarget::isDefaultDepthStencil(texture.get()));
+   EXPECT_FALSE(GFXTextureTarget::isDefaultDepthStencil(nullptr));
 }

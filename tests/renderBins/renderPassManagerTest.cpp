@@ -4,6 +4,8 @@
 
 #include "renderBins/renderPassManager.h"
 #include "console/simTestSupport.h"
+#include "gfx/gfxTarget.h"
+#include "gfx/recordingDevice.h"
 #include "renderBins/renderBinManager.h"
 
 #include <gtest/gtest.h>
@@ -327,5 +329,52 @@ TEST_F(CustomBinTest, MeshTypeRule)
       EXPECT_EQ(c.translucent, translucent);
       EXPECT_EQ(c.custom, custom);
    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(RenderPassManagerTest, DepthTargetFallsBackToTheDefaultDepthStencil)
+{
+   GFXTest::RecordingDevice device;
+   StrongRefPtr<GFXTest::RecordingTexture> depth = device.makeTexture("depth");
+   depth->mTextureSize.x = 64;
+   depth->mTextureSize.y = 32;
+   StrongRefPtr<GFXTest::RecordingTarget> same = device.makeTarget("same", Point2I(64, 32));
+   StrongRefPtr<GFXTest::RecordingTarget> other = device.makeTarget("other", Point2I(32, 32));
+   GFXTextureObject* fallback = GFXTextureTarget::defaultDepthStencil();
+
+   struct Case
+   {
+      const char* name;
+      GFXAdapterType adapter;
+      bool setDepth;
+      GFXTarget* active;
+      GFXTextureObject* expected;
+   };
+   const Case cases[] = {
+       {"none set, null device", NullDevice, false, same, fallback},
+       {"none set, OpenGL", OpenGL, false, same, fallback},
+       {"same size, OpenGL", OpenGL, true, same, depth},
+       {"other size, OpenGL", OpenGL, true, other, fallback},
+       {"other size, Direct3D 9", D3D9, true, other, depth},
+       {"other size, null device", NullDevice, true, other, depth},
+       {"no active target, OpenGL", OpenGL, true, nullptr, depth},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      device.adapterType = c.adapter;
+      device.bindRenderTarget(c.active);
+      pass->setDepthTargetTexture(c.setDepth ? depth.get() : nullptr);
+      EXPECT_EQ(pass->depthTargetTexture(), c.expected);
+   }
+   // The reserved value itself may be set; it is handed on and never read as a texture.
+   device.adapterType = OpenGL;
+   device.bindRenderTarget(other);
+   pass->setDepthTargetTexture(fallback);
+   EXPECT_EQ(pass->depthTargetTexture(), fallback);
+   pass->setDepthTargetTexture(nullptr);
+   EXPECT_EQ(depth->refCount(), 1u);
 }
 } // namespace

@@ -808,6 +808,11 @@ GFXWindowTarget* GFXGLDevice::newWindowTarget(PlatformWindow* window)
    return target;
 }
 
+GFXTextureObject* GFXGLDevice::windowDepthStencilTexture() const
+{
+   return mWindowTarget ? mWindowTarget->depthStencil() : nullptr;
+}
+
 GFXShader* GFXGLDevice::newShader()
 {
    if (!mInitialized)

@@ -186,6 +186,8 @@ public:
    S32 frameSlot() const { return mFrameSlot; }
    void* context() const { return mContext; }
    GFXGLWindowTarget* windowTarget() const { return mWindowTarget; }
+   /// The window target's depth-stencil texture; none without a window target.
+   GFXTextureObject* windowDepthStencilTexture() const;
    VideoFrameGrabberGL* frameGrabber() const { return mFrameGrabber; }
 
    /// Releases every resource's GL objects and makes them again ("cycleResources").

@@ -56,6 +56,8 @@ void GFXGLTextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* textur
 {
    if (U32(slot) >= SlotCount)
       return;
+   if (isDefaultDepthStencil(texture))
+      texture = mDevice->windowDepthStencilTexture();
    if (!texture && !mAttachments[slot])
       return;
    if (texture && mAttachments[slot].get() == texture)

@@ -105,7 +105,7 @@ TEST_F(D3D9TargetTest, AttachingTakesSizeFormatAndTheRightSurface)
    EXPECT_EQ(target->resolveTexture(1), nullptr);
 
    // The reserved depth value shares the window's depth-stencil surface; a depth target its own.
-   target->attachTexture(GFXTextureTarget::DepthStencil, GFXPCD3D9TextureTarget::defaultDepthStencil());
+   target->attachTexture(GFXTextureTarget::DepthStencil, GFXTextureTarget::defaultDepthStencil());
    EXPECT_EQ(target->surface(0), mDevice->depthStencilSurface());
    GFXD3D9TextureObject* depth = make(16, 8, &GFXDefaultZTargetProfile, 0, GFXFormatD24S8);
    target->attachTexture(GFXTextureTarget::DepthStencil, depth);

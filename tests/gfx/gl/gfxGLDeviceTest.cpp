@@ -346,6 +346,59 @@ TEST_F(GLDevice, OcclusionQueriesCountPassedSamples)
    EXPECT_EQ(occluded->resultStatus(true), GFXOcclusionQuery::Occluded);
 }
 
+TEST_F(GLDevice, TheDefaultDepthStencilDepthTestsAgainstTheWindowsDepthBuffer)
+{
+   // The window target makes its textures when it is first activated.
+   GFXGLWindowTarget* window = static_cast<GFXGLWindowTarget*>(windowTarget());
+   device()->flushRenderTarget();
+   ASSERT_NE(window->depthStencil(), nullptr);
+   ASSERT_EQ(device()->windowDepthStencilTexture(), window->depthStencil());
+
+   // Alone in a target, the reserved value gives the window's depth buffer and so its size.
+   GFXTextureTargetRef depthOnly = device()->newTextureTarget();
+   depthOnly->attachTexture(GFXTextureTarget::DepthStencil, GFXTextureTarget::defaultDepthStencil());
+   EXPECT_EQ(depthOnly->targetSize(), Point2I(windowWidth(), windowHeight()));
+
+   GFXTexHandle color;
+   ASSERT_TRUE(color.assignNew(windowWidth(), windowHeight(), GFXFormatR8G8B8A8,
+                               &GFXDefaultRenderTargetProfile, "rtt", 1));
+   GFXTextureTargetRef target = device()->newTextureTarget();
+   target->attachTexture(GFXTextureTarget::Color0, color);
+   target->attachTexture(GFXTextureTarget::DepthStencil, GFXDevice::defaultDepthStencilHandle());
+   GFXStateBlockRef less = block(
+       [](GFXRenderStateDesc& desc)
+       {
+          desc.setDepthTest(true, false);
+          desc.zFunc = GFXCmpLess;
+       });
+
+   // The quad lies at depth 0: it passes where the window's depth was cleared to 1 and fails
+   // where it was cleared to 0. The target itself clears only its colour.
+   const struct
+   {
+      F32 windowDepth;
+      U32 pixels;
+   } cases[] = {{1.0f, 16}, {0.0f, 0}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.windowDepth);
+      device()->bindRenderTarget(window);
+      device()->clearTargets(GFXClearZBuffer, ColorI(0, 0, 0, 255), c.windowDepth, 0);
+      device()->bindRenderTarget(target);
+      device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+      pixelProjection();
+      device()->applyStateBlock(less);
+      StrongRefPtr<GFXOcclusionQuery> query = device()->newOcclusionQuery();
+      ASSERT_TRUE(query->begin());
+      fillRect(0, 0, 4, 4, ColorI(255, 255, 255, 255));
+      query->stop();
+      U32 pixels = 0;
+      query->resultStatus(true, &pixels);
+      EXPECT_EQ(pixels, c.pixels);
+   }
+   device()->bindRenderTarget(window);
+}
+
 TEST_F(GLDevice, SyncFencesReportTheirProgress)
 {
    StrongRefPtr<GFXFence> fence = device()->newFence();

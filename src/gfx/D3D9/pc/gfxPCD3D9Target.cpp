@@ -199,13 +199,6 @@ GFXPCD3D9TextureTarget::~GFXPCD3D9TextureTarget()
    }
 }
 
-GFXTextureObject* GFXPCD3D9TextureTarget::defaultDepthStencil()
-{
-   // An address no texture can have; only ever compared.
-   static char sReserved;
-   return reinterpret_cast<GFXTextureObject*>(&sReserved);
-}
-
 bool GFXPCD3D9TextureTarget::beginAttach(RenderSlot slot)
 {
    if (U32(slot) >= SlotCount)
@@ -237,7 +230,7 @@ void GFXPCD3D9TextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* te
    mDevice->beginDebugEvent(kEventColor, "GFXPCD3D9TextureTarget_attachTexture");
    if (beginAttach(slot) && texture)
    {
-      if (texture == defaultDepthStencil())
+      if (isDefaultDepthStencil(texture))
       {
          mTargets[slot] = mDevice->depthStencilSurface();
          if (mTargets[slot])

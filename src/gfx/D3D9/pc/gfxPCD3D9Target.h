@@ -76,9 +76,6 @@ public:
    explicit GFXPCD3D9TextureTarget(GFXPCD3D9Device* device);
    ~GFXPCD3D9TextureTarget() override;
 
-   /// The value that attaches the device's own depth-stencil surface; never a real texture.
-   static GFXTextureObject* defaultDepthStencil();
-
    Point2I targetSize() const override { return mTargetSize; }
    GFXFormat targetFormat() const override { return mTargetFormat; }
    void activate() override;
