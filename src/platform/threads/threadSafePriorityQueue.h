@@ -19,6 +19,7 @@
 #include "platform/threads/threadSafeFreeList.h"
 #include "platform/threads/threadSafeRefCount.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -234,13 +235,32 @@ private:
       return count;
    }
 
-   /// Level L with probability 1/2^(L+1), the top level taking what is left.
+   /// Level L with probability 1/2^(L+1), the top level taking what is left. Each thread draws
+   /// from its own generator: queues are filled from several threads at once, and drawing from
+   /// the platform generator would race and shift the values the game draws from it.
    static U32 randomLevel()
    {
+      thread_local U32 state = threadSeed();
       U32 level = 0;
-      while (level < TopLevel && Platform::randomUnitFloat() < 0.5f)
+      while (level < TopLevel)
+      {
+         // xorshift32: one bit per coin toss is all a level needs.
+         state ^= state << 13;
+         state ^= state >> 17;
+         state ^= state << 5;
+         if (state & 0x80000000u)
+            break;
          level++;
+      }
       return level;
+   }
+
+   /// A non-zero seed that differs between threads.
+   static U32 threadSeed()
+   {
+      static std::atomic<U32> next{0x9E3779B9u};
+      U32 seed = next.fetch_add(0x6D2B79F5u);
+      return seed ? seed : 1u;
    }
 
    /// A clean node of the level: from the free list, else new. 'out' adopts its one reference.

@@ -1,5 +1,6 @@
 #include "platform/threads/threadPool.h"
 
+#include "platform/platform.h"
 #include "platform/platformCPU.h"
 #include "platform/threads/thread.h"
 #include "platform/threads/threadTestSupport.h"
@@ -369,6 +370,25 @@ TEST(ThreadSafePriorityQueue, TakeNextRespectsTheKeyLimit)
    EXPECT_FALSE(queue.takeNext(value, 1000)) << "key 1001 is past the limit";
    EXPECT_TRUE(queue.takeNext(value, 1001));
    EXPECT_TRUE(queue.isEmpty());
+}
+
+// Queues are filled from pool threads: their node levels must not draw from the platform
+// generator, which the game draws from and which is not safe to share between threads.
+TEST(ThreadSafePriorityQueue, InsertsLeaveThePlatformGeneratorAlone)
+{
+   Platform::setRandomSeed(1234);
+   const F32 expected = Platform::randomUnitFloat();
+   Platform::setRandomSeed(1234);
+   ThreadSafePriorityQueue<U32, ThreadPool::WorkItem> queue;
+   ThreadSafePriorityQueue<U32, ThreadPool::WorkItem>::NodeRef node;
+   for (U32 i = 0; i < 200; i++)
+      queue.insert(i, ThreadSafeRef<ThreadPool::WorkItem>(), node);
+   EXPECT_EQ(Platform::randomUnitFloat(), expected);
+   ThreadSafeRef<ThreadPool::WorkItem> value;
+   U32 taken = 0;
+   while (queue.takeNext(value, 1000))
+      taken++;
+   EXPECT_EQ(taken, 200u);
 }
 
 TEST(ThreadSafePriorityQueue, HighestFirstThenOldestFirst)
