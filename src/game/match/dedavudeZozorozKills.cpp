@@ -130,6 +130,9 @@ void DedavudeZozoroz::killUnit(GamePlayer* unit, bool removeFromList, S32 weapon
       callScript("callConfluxEvent", gInternTable->intern("gasFriendlyKilledByGas"));
    unit->alive = false;
    unit->killerTeam = killer ? killer->team : 0;
+   // Civilians who hear the death are alarmed.
+   if (state)
+      state->alertCivilians(unit->getPosition(), 1400.0f, true, 1.0f);
    if (state && unit->dataBlock && unit->dataBlock->isHostage)
       state->hostagesKilled++;
    if (weaponKind != -1 && duringRealTick && turnStartTime > playbackTime)

@@ -71,6 +71,19 @@ TEST_F(Panic, ANoiseSchedulesThePanicOfTheCiviliansItReaches)
    }
 }
 
+TEST_F(Panic, ADeathAlarmsTheCiviliansWhoPerceiveIt)
+{
+   GamePlayer* near = civilian(7, Point2F(1500, 1000), 1);
+   GamePlayer* far = civilian(8, Point2F(2000, 1000), 1);
+   GamePlayer* victim = addUnit(9, 2, Point2F(500, 1000));
+   victim->turnState = state;
+   manager->playbackTime = 320.0f;
+   manager->killUnit(victim, false, GPWT_Pistol, nullptr, 16);
+   EXPECT_FALSE(victim->alive);
+   EXPECT_NE(near->panicStartTime, -1.0f) << "1000 units away: inside the 1400 of a death";
+   EXPECT_EQ(far->panicStartTime, -1.0f) << "1500 units away";
+}
+
 TEST_F(Panic, TheFirstScheduledTimeStaysAndThePanicStartsThen)
 {
    GamePlayer* unit = civilian(7, Point2F(500, 1000), 1);
