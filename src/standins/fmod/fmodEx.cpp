@@ -428,7 +428,9 @@ size_t memoryRead(void* target, size_t size, size_t count, void* source)
    size_t wanted = size * count;
    size_t left = file->bytes->size() - file->offset;
    size_t n = std::min(wanted, left);
-   std::memcpy(target, file->bytes->data() + file->offset, n);
+   // An empty file has no data pointer to copy from.
+   if (n > 0)
+      std::memcpy(target, file->bytes->data() + file->offset, n);
    file->offset += n;
    return size ? n / size : 0;
 }
