@@ -367,6 +367,9 @@ TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
    EXPECT_EQ(eval("return $edgesErrors;"), "1");
 
    manager->disableOrders = true;
+   // The restart to the turn start replaced the state's units.
+   unit = manager->findUnit(3);
+   ASSERT_NE(unit, nullptr);
    selection.setPlan(unit->plans.getCurrentPlan());
    EXPECT_FALSE(manager->canAddOrderAtSelection());
 }
