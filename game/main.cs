@@ -7,6 +7,10 @@ echo(getEngineName() SPC getVersionString() @ " (version " @ getVersionNumber() 
 
 unitTest_runTests("", true);
 
+// The core render data: the shaders' data and the materials of the lights.
+exec("core/scripts/shaders.cs");
+exec("core/scripts/lighting.cs");
+
 // Sound: the FMOD device plays through the machine's audio output (and mixes into nothing when no
 // output opens); without the FMOD libraries the null device keeps sounds timed.
 if (!sfxCreateDevice("FMOD", "", false, 32))
