@@ -205,7 +205,7 @@ TEST(ShaderSweepTest, HlslValidatesWithGlslang)
       validate(vertex, "vert", {}, c.name + " (vert)");
       validate(pixel, "frag", macros, c.name + " (frag)");
    }
-   // Every other HLSL file with a main, its stage by the "V" or "P" ending of its name.
+   // Every other HLSL stage file with a main, its stage by the "V" or "P" ending of its name.
    std::error_code ignored;
    for (const auto& entry :
         std::filesystem::recursive_directory_iterator(VL2_SOURCE_DIR "/game/shaders", ignored))
@@ -217,8 +217,11 @@ TEST(ShaderSweepTest, HlslValidatesWithGlslang)
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       if (text.find("main(") == std::string::npos)
          continue;
+      // Files without the ending are bodies that stage files include.
       const std::string stem = entry.path().stem().string();
-      validate(path, !stem.empty() && stem.back() == 'V' ? "vert" : "frag", {}, path);
+      if (stem.empty() || (stem.back() != 'V' && stem.back() != 'P'))
+         continue;
+      validate(path, stem.back() == 'V' ? "vert" : "frag", {}, path);
    }
    runJobs(jobs);
    for (const ValidationJob& job : jobs)

@@ -1,108 +1,70 @@
 // Materials of the lights: the deferred light pass draws each light with the material named after
 // its type, the basic light manager's projected shadows draw with "BL_ProjectedShadowMaterial".
 
-new GFXSamplerStateData(CoreSamplerClampPoint)
+function coreSamplerState(%name, %address, %filter)
 {
-   addressModeU = GFXAddressClamp;
-   addressModeV = GFXAddressClamp;
-   addressModeW = GFXAddressClamp;
-   magFilter = GFXTextureFilterPoint;
-   minFilter = GFXTextureFilterPoint;
-   mipFilter = GFXTextureFilterPoint;
-};
+   return new GFXSamplerStateData(%name)
+   {
+      addressModeU = %address;
+      addressModeV = %address;
+      addressModeW = %address;
+      magFilter = %filter;
+      minFilter = %filter;
+      mipFilter = %filter;
+   };
+}
 
-new GFXSamplerStateData(CoreSamplerClampLinear)
+coreSamplerState(CoreSamplerClampPoint, GFXAddressClamp, GFXTextureFilterPoint);
+coreSamplerState(CoreSamplerClampLinear, GFXAddressClamp, GFXTextureFilterLinear);
+coreSamplerState(CoreSamplerWrapPoint, GFXAddressWrap, GFXTextureFilterPoint);
+
+// Lights add their light, only on pixels the pre-pass marked in the stencil (bits 1 and 2; the
+// light's own state narrows the mask).
+function coreLightState(%name, %zEnable, %cullMode)
 {
-   addressModeU = GFXAddressClamp;
-   addressModeV = GFXAddressClamp;
-   addressModeW = GFXAddressClamp;
-   magFilter = GFXTextureFilterLinear;
-   minFilter = GFXTextureFilterLinear;
-   mipFilter = GFXTextureFilterLinear;
-};
+   return new GFXStateBlockData(%name)
+   {
+      blendDefined = true;
+      blendEnable = true;
+      blendSrc = GFXBlendOne;
+      blendDest = GFXBlendOne;
+      blendOp = GFXBlendOpAdd;
 
-new GFXSamplerStateData(CoreSamplerWrapPoint)
-{
-   addressModeU = GFXAddressWrap;
-   addressModeV = GFXAddressWrap;
-   addressModeW = GFXAddressWrap;
-   magFilter = GFXTextureFilterPoint;
-   minFilter = GFXTextureFilterPoint;
-   mipFilter = GFXTextureFilterPoint;
-};
+      zDefined = true;
+      zEnable = %zEnable;
+      zWriteEnable = false;
+      zFunc = GFXCmpGreaterEqual;
 
-// Light volumes add their light where the volume's back faces lie behind the scene, so a camera
-// inside the volume still lights what it sees. Only pixels the pre-pass marked in the stencil
-// (bits 1 and 2; the light's own state narrows the mask) are lit.
-new GFXStateBlockData(AL_ConvexLightState)
-{
-   blendDefined = true;
-   blendEnable = true;
-   blendSrc = GFXBlendOne;
-   blendDest = GFXBlendOne;
-   blendOp = GFXBlendOpAdd;
+      cullDefined = true;
+      cullMode = %cullMode;
 
-   zDefined = true;
-   zEnable = true;
-   zWriteEnable = false;
-   zFunc = GFXCmpGreaterEqual;
+      stencilDefined = true;
+      stencilEnable = true;
+      stencilFailOp = GFXStencilOpKeep;
+      stencilZFailOp = GFXStencilOpKeep;
+      stencilPassOp = GFXStencilOpKeep;
+      stencilFunc = GFXCmpNotEqual;
+      stencilRef = 0;
 
-   cullDefined = true;
-   cullMode = GFXCullCW;
+      samplersDefined = true;
+      samplerStates[0] = CoreSamplerClampPoint;
+      samplerStates[1] = CoreSamplerClampPoint;
+      samplerStates[2] = CoreSamplerClampLinear;
+      samplerStates[3] = CoreSamplerClampPoint;
+      samplerStates[4] = CoreSamplerWrapPoint;
+   };
+}
 
-   stencilDefined = true;
-   stencilEnable = true;
-   stencilFailOp = GFXStencilOpKeep;
-   stencilZFailOp = GFXStencilOpKeep;
-   stencilPassOp = GFXStencilOpKeep;
-   stencilFunc = GFXCmpNotEqual;
-   stencilRef = 0;
-
-   samplersDefined = true;
-   samplerStates[0] = CoreSamplerClampPoint;
-   samplerStates[1] = CoreSamplerClampPoint;
-   samplerStates[2] = CoreSamplerClampLinear;
-   samplerStates[3] = CoreSamplerClampPoint;
-   samplerStates[4] = CoreSamplerWrapPoint;
-};
-
-// The sun covers the screen: no depth test and no culling.
-new GFXStateBlockData(AL_VectorLightState)
-{
-   blendDefined = true;
-   blendEnable = true;
-   blendSrc = GFXBlendOne;
-   blendDest = GFXBlendOne;
-   blendOp = GFXBlendOpAdd;
-
-   zDefined = true;
-   zEnable = false;
-   zWriteEnable = false;
-
-   cullDefined = true;
-   cullMode = GFXCullNone;
-
-   stencilDefined = true;
-   stencilEnable = true;
-   stencilFailOp = GFXStencilOpKeep;
-   stencilZFailOp = GFXStencilOpKeep;
-   stencilPassOp = GFXStencilOpKeep;
-   stencilFunc = GFXCmpNotEqual;
-   stencilRef = 0;
-
-   samplersDefined = true;
-   samplerStates[0] = CoreSamplerClampPoint;
-   samplerStates[1] = CoreSamplerClampPoint;
-   samplerStates[2] = CoreSamplerClampLinear;
-   samplerStates[3] = CoreSamplerClampPoint;
-   samplerStates[4] = CoreSamplerWrapPoint;
-};
+// Light volumes light where their back faces lie behind the scene, so a camera inside the volume
+// still lights what it sees; the sun covers the screen, untested and unculled.
+coreLightState(AL_ConvexLightState, true, GFXCullCW);
+coreLightState(AL_VectorLightState, false, GFXCullNone);
 
 // Samplers 0-3 are the material's slots in the shaders' unit order; the tap-rotation texture
 // (unit 4) is bound by the shadow map itself.
 function coreLightMaterial(%name, %shader, %stateBlock)
 {
-   %material = new CustomMaterial(%name)
+   return new CustomMaterial(%name)
    {
       shader = %shader;
       stateBlock = %stateBlock;
@@ -113,7 +75,6 @@ function coreLightMaterial(%name, %shader, %stateBlock)
       target = "lightinfo";
       version = 3.0;
    };
-   return %material;
 }
 
 coreLightMaterial(AL_PointLightMaterial, AL_PointLightShader, AL_ConvexLightState);

@@ -1,89 +1,50 @@
 // Shader data of the core render pack: the deferred lights, particles, the projected shadow decal
 // and the post effects. Each names its HLSL and GLSL files (the GLSL ones in the "gl" folder beside
-// them) and the samplers in the order of their texture units.
+// them) and its samplers, given as a space-separated list in the order of their texture units.
 
-// Deferred lights. Units: 0 G-buffer, 1 shadow map, 2 cookie, 3 occlusion mask, 4 tap rotation.
-function coreLightShaderData(%name, %vertex, %pixel)
+function coreShaderData(%name, %folder, %vertex, %pixel, %samplers, %pixVersion)
 {
-   %folder = "shaders/common/lighting/advanced/";
    %data = new ShaderData(%name)
    {
       DXVertexShaderFile = %folder @ %vertex @ ".hlsl";
       DXPixelShaderFile = %folder @ %pixel @ ".hlsl";
       OGLVertexShaderFile = %folder @ "gl/" @ %vertex @ ".glsl";
       OGLPixelShaderFile = %folder @ "gl/" @ %pixel @ ".glsl";
-      samplerNames[0] = "$prepassBuffer";
-      samplerNames[1] = "$shadowMap";
-      samplerNames[2] = "$cookieMap";
-      samplerNames[3] = "$ssaoMask";
-      samplerNames[4] = "$gTapRotationTex";
-      pixVersion = 3.0;
+      pixVersion = %pixVersion;
    };
+   for (%i = 0; %i < getWordCount(%samplers); %i++)
+      %data.samplerNames[%i] = getWord(%samplers, %i);
    return %data;
 }
 
-coreLightShaderData(AL_PointLightShader, "convexGeometryV", "pointLightP");
-coreLightShaderData(AL_SpotLightShader, "convexGeometryV", "spotLightP");
-coreLightShaderData(AL_VectorLightShader, "farFrustumQuadV", "vectorLightP");
+// Deferred lights: the G-buffer, shadow map, cookie, occlusion mask and tap rotation.
+$CoreLightSamplers = "$prepassBuffer $shadowMap $cookieMap $ssaoMask $gTapRotationTex";
+$CoreLightShaders = "shaders/common/lighting/advanced/";
+coreShaderData(AL_PointLightShader, $CoreLightShaders, "convexGeometryV", "pointLightP", $CoreLightSamplers, 3.0);
+coreShaderData(AL_SpotLightShader, $CoreLightShaders, "convexGeometryV", "spotLightP", $CoreLightSamplers, 3.0);
+coreShaderData(AL_VectorLightShader, $CoreLightShaders, "farFrustumQuadV", "vectorLightP", $CoreLightSamplers, 3.0);
 
-// Particles: unit 0 the particle texture, unit 1 the G-buffer for soft particles.
-new ShaderData(ParticlesShaderData)
-{
-   DXVertexShaderFile = "shaders/common/particles/particlesV.hlsl";
-   DXPixelShaderFile = "shaders/common/particles/particlesP.hlsl";
-   OGLVertexShaderFile = "shaders/common/particles/gl/particlesV.glsl";
-   OGLPixelShaderFile = "shaders/common/particles/gl/particlesP.glsl";
-   samplerNames[0] = "$diffuseMap";
-   samplerNames[1] = "$prepassTex";
-   pixVersion = 2.0;
-};
-
-// The off-screen particles laid over the scene: unit 0 the particles, unit 1 the depth edges.
-new ShaderData(OffscreenParticleCompositeShaderData)
-{
-   DXVertexShaderFile = "shaders/common/particles/offscreenCompositeV.hlsl";
-   DXPixelShaderFile = "shaders/common/particles/offscreenCompositeP.hlsl";
-   OGLVertexShaderFile = "shaders/common/particles/gl/offscreenCompositeV.glsl";
-   OGLPixelShaderFile = "shaders/common/particles/gl/offscreenCompositeP.glsl";
-   samplerNames[0] = "$offscreenTex";
-   samplerNames[1] = "$edgeSource";
-   pixVersion = 2.0;
-};
+// Particles (with the G-buffer for soft particles) and the off-screen particles laid over the
+// scene (with the depth edges left for the full-resolution re-draw).
+coreShaderData(ParticlesShaderData, "shaders/common/particles/", "particlesV", "particlesP",
+               "$diffuseMap $prepassTex", 2.0);
+coreShaderData(OffscreenParticleCompositeShaderData, "shaders/common/particles/", "offscreenCompositeV",
+               "offscreenCompositeP", "$offscreenTex $edgeSource", 2.0);
 
 // The projected shadow decal, reading the shadow texture the decal carries.
-new ShaderData(BL_ProjectedShadowShaderData)
-{
-   DXVertexShaderFile = "shaders/common/lighting/basic/projectedShadowV.hlsl";
-   DXPixelShaderFile = "shaders/common/lighting/basic/projectedShadowP.hlsl";
-   OGLVertexShaderFile = "shaders/common/lighting/basic/gl/projectedShadowV.glsl";
-   OGLPixelShaderFile = "shaders/common/lighting/basic/gl/projectedShadowP.glsl";
-   samplerNames[0] = "$inputTex";
-   pixVersion = 2.0;
-};
+coreShaderData(BL_ProjectedShadowShaderData, "shaders/common/lighting/basic/", "projectedShadowV",
+               "projectedShadowP", "$inputTex", 2.0);
 
-// Post effects, all on the screen quad. The sampler names are the units of the effect's textures.
-function corePostFxShaderData(%name, %pixel, %sampler0, %sampler1)
-{
-   %folder = "shaders/common/postFx/";
-   %data = new ShaderData(%name)
-   {
-      DXVertexShaderFile = %folder @ "postFxV.hlsl";
-      DXPixelShaderFile = %folder @ %pixel @ ".hlsl";
-      OGLVertexShaderFile = %folder @ "gl/postFxV.glsl";
-      OGLPixelShaderFile = %folder @ "gl/" @ %pixel @ ".glsl";
-      samplerNames[0] = %sampler0;
-      samplerNames[1] = %sampler1;
-      pixVersion = 2.0;
-   };
-   return %data;
-}
-
-// Glow and the projected shadows' filter blur their input; the lens flares and reflections pass
-// theirs through.
-corePostFxShaderData(PFX_GlowBlurShader, "gaussianBlurP", "$inputTex", "");
-corePostFxShaderData(BL_ShadowFilterShaderData, "gaussianBlurP", "$inputTex", "");
-corePostFxShaderData(PFX_LensFlareShader, "passthruP", "$inputTex", "");
-corePostFxShaderData(PFX_ReflectionShader, "passthruP", "$inputTex", "");
-corePostFxShaderData(PFX_MotionBlurCameraShader, "motionBlurCameraP", "$backBuffer", "$prepassTex");
-corePostFxShaderData(PFX_MotionBlurObjectShader, "motionBlurObjectP", "$backBuffer", "$velocityBuffer");
-corePostFxShaderData(PFX_UnderwaterFogShader, "underwaterFogP", "$backBuffer", "$prepassTex");
+// Post effects, all on the screen quad. Glow and the projected shadows' filter blur their input;
+// the lens flares and reflections pass theirs through.
+$CorePostFxShaders = "shaders/common/postFx/";
+coreShaderData(PFX_GlowBlurShader, $CorePostFxShaders, "postFxV", "gaussianBlurP", "$inputTex", 2.0);
+coreShaderData(BL_ShadowFilterShaderData, $CorePostFxShaders, "postFxV", "gaussianBlurP", "$inputTex", 2.0);
+coreShaderData(PFX_LensFlareShader, $CorePostFxShaders, "postFxV", "passthruP", "$inputTex", 2.0);
+coreShaderData(PFX_ReflectionShader, $CorePostFxShaders, "postFxV", "passthruP", "$inputTex", 2.0);
+coreShaderData(PFX_MotionBlurCameraShader, $CorePostFxShaders, "postFxV", "motionBlurCameraP",
+               "$backBuffer $prepassTex", 2.0);
+coreShaderData(PFX_MotionBlurObjectShader, $CorePostFxShaders, "postFxV", "motionBlurObjectP",
+               "$backBuffer $velocityBuffer", 2.0);
+coreShaderData(PFX_UnderwaterFogShader, $CorePostFxShaders, "postFxV", "underwaterFogP",
+               "$backBuffer $prepassTex", 2.0);

@@ -50,6 +50,25 @@ foreach (%object in RootGroup)
 }
 check(%count == 2, "one object per name, found " @ %count);
 
+// Fields the engine relies on: sampler units in the shaders' order, the lights' states.
+$field[0] = "AL_PointLightShader samplerNames 0 $prepassBuffer";
+$field[1] = "AL_SpotLightShader samplerNames 1 $shadowMap";
+$field[2] = "AL_VectorLightShader samplerNames 4 $gTapRotationTex";
+$field[3] = "ParticlesShaderData samplerNames 1 $prepassTex";
+$field[4] = "OffscreenParticleCompositeShaderData samplerNames 1 $edgeSource";
+$field[5] = "PFX_MotionBlurObjectShader samplerNames 1 $velocityBuffer";
+$field[6] = "AL_ConvexLightState cullMode - GFXCullCW";
+$field[7] = "AL_VectorLightState zEnable - 0";
+$field[8] = "AL_ConvexLightState blendDest - GFXBlendOne";
+for (%i = 0; $field[%i] !$= ""; %i++)
+{
+   %object = getWord($field[%i], 0);
+   %name = getWord($field[%i], 1);
+   %index = getWord($field[%i], 2);
+   %value = %index $= "-" ? %object.getFieldValue(%name) : %object.getFieldValue(%name, %index);
+   check(%value $= getWord($field[%i], 3), %object @ "." @ %name @ " is " @ %value);
+}
+
 // The light materials read the G-buffer and write the light buffer.
 foreach$ (%light in "AL_PointLightMaterial AL_SpotLightMaterial AL_VectorLightMaterial")
 {
