@@ -391,9 +391,12 @@ TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)
    EXPECT_EQ(eval("return getNMPCommands();"), "2");
    EXPECT_EQ(eval("return getMPCommand(0) @ getMPCommand(1);"), "qDqB");
 
-   eval("clearMPCommands(); setMPCommand(0, X);");
+   eval("clearMPCommands(); setMPCommand(0, storedAtZero);");
    EXPECT_EQ(eval("return getNMPCommands();"), "0");
-   EXPECT_EQ(eval("return getMPCommand(0);"), "X");
+   EXPECT_EQ(eval("return getMPCommand(0);"), "storedAtZero");
+   // Commands are interned without regard to case: a spelling seen first is the one read back.
+   eval("pushMPCommand(caseProbeCommand); pushMPCommand(CASEPROBECOMMAND);");
+   EXPECT_EQ(eval("return getMPCommand(1);"), "caseProbeCommand");
    VL2Test::ConsoleCapture capture;
    eval("setMPCommand(512, Y);");
    EXPECT_TRUE(capture.contains("setMPCommand - no queue position 512"));
@@ -429,5 +432,50 @@ TEST_F(TurnFlowTests, ARefusedTurnFileIsNeverPlayed)
       EXPECT_EQ(manager->matchHash(), before) << call;
    }
    EXPECT_EQ(eval("return $runs;"), "0");
+}
+TEST_F(TurnFlowTests, ThePlanSelectionFollowsExecutionOnPause)
+{
+   startMatch({0}, 3200.0f);
+   PlanSelection& selection = PlanEditor::get().selection;
+   auto selectUnit = [&](S32 id)
+   {
+      selection.reset();
+      selection.unitId = id;
+      selection.setPlan(manager->findUnit(id)->plans.getCurrentPlan());
+      selection.edge = selection.getPlan()->edges[0];
+   };
+
+   // Pausing moves the selection to the walk under way, no order selected.
+   selectUnit(3);
+   manager->play();
+   manager->stepTicks(20, false);
+   manager->pause();
+   Plan* plan = manager->findUnit(3)->plans.getCurrentPlan();
+   ASSERT_EQ(selection.getPlan(), plan);
+   EXPECT_EQ(selection.edge, plan->edges[1]);
+   EXPECT_GT(selection.percent, 0.0f);
+   EXPECT_EQ(selection.stack, nullptr);
+
+   // A plan the unit no longer holds has no cursor of the unit's: the selection stays put.
+   StrongRefPtr<Plan> replaced(GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(100, 900)));
+   selection.setPlan(replaced);
+   selection.edge = replaced->edges[2];
+   manager->play();
+   manager->stepTicks(10, false);
+   manager->pause();
+   EXPECT_EQ(selection.getPlan(), replaced.get());
+   EXPECT_EQ(selection.edge, replaced->edges[2]);
+
+   // Going back lets go of a selected unit of the other team, going forward keeps it.
+   manager->activeTeam = 1;
+   selectUnit(7);
+   manager->setPlaybackTime(1280.0f);
+   EXPECT_EQ(selection.unitId, 7);
+   manager->setPlaybackTime(320.0f);
+   EXPECT_EQ(selection.unitId, -1);
+   EXPECT_EQ(selection.getPlan(), nullptr);
+   selectUnit(3);
+   manager->setPlaybackTime(160.0f);
+   EXPECT_EQ(selection.unitId, 3) << "a unit of the active team stays selected";
 }
 } // namespace
