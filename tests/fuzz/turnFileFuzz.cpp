@@ -40,9 +40,7 @@ Trial& startOnce()
       Sim::startUp();
       made.manager = new DedavudeZozoroz();
       made.manager->registerWithSim();
-      GamePlayerData* walker = new GamePlayerData();
-      walker->registerWithSimNamed("trialWalker");
-      walker->standRunSpeed = 3.0f;
+      TurnFileTrial::registerWalker();
       // The files live in a folder of their own, mounted as the volume "trial".
       char pattern[] = "/tmp/turnFileFuzz.XXXXXX";
       if (!mkdtemp(pattern))

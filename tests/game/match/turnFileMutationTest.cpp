@@ -19,10 +19,9 @@ protected:
    void SetUp() override
    {
       GameTest::ManagerFixture::SetUp();
-      GamePlayerData* datablock = new GamePlayerData();
-      ASSERT_TRUE(datablock->registerWithSimNamed("trialWalker"));
+      GamePlayerData* datablock = TurnFileTrial::registerWalker();
+      ASSERT_NE(datablock, nullptr);
       Sim::rootGroup()->addObject(datablock);
-      datablock->standRunSpeed = 3.0f;
    }
 };
 

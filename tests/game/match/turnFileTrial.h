@@ -3,7 +3,7 @@
 // A peer's turn file put through what a match does with it: collated with the local side's file,
 // the result loaded and 200 ticks played. Shared by the turn-file fuzz target and the fixed-seed
 // mutation test. The files are written on a volume the caller has mounted; the unit datablock
-// "trialWalker" must be registered.
+// "trialWalker" must be registered (registerWalker).
 
 #include "console/console.h"
 #include "console/sim.h"
@@ -21,6 +21,19 @@
 
 namespace TurnFileTrial
 {
+/// Registers the walking unit datablock the trial files name.
+inline GamePlayerData* registerWalker()
+{
+   GamePlayerData* datablock = new GamePlayerData();
+   if (!datablock->registerWithSimNamed("trialWalker"))
+   {
+      delete datablock;
+      return nullptr;
+   }
+   datablock->standRunSpeed = 3.0f;
+   return datablock;
+}
+
 /// A side's turn file: two walking units of each team (plans from the given side, the other
 /// team's units standing), the game zone, a trigger made in the match, three turn starts and a
 /// command.

@@ -3,6 +3,7 @@
 #include "game/encounter/encounter.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
+#include "game/plans/order.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
@@ -477,5 +478,66 @@ TEST_F(TurnFlowTests, ThePlanSelectionFollowsExecutionOnPause)
    selectUnit(3);
    manager->setPlaybackTime(160.0f);
    EXPECT_EQ(selection.unitId, 3) << "a unit of the active team stays selected";
+}
+TEST_F(TurnFlowTests, AddedOrdersPassTheEditingGuard)
+{
+   startMatch({0}, 1600.0f);
+   manager->stepTicks(60, false);
+   manager->setDisplayTime(manager->playbackTime);
+   Plan* plan = manager->findUnit(3)->plans.getCurrentPlan();
+   PlanSelection& selection = PlanEditor::get().selection;
+   selection.unitId = 3;
+   selection.setPlan(plan);
+   selection.edge = plan->edges.last();
+   auto added = [&]
+   {
+      Vector<Order*> found;
+      plan->findOrdersOfType(OT_ClearReactionsOrder, found, false, nullptr, false, false, nullptr, false);
+      return found.size();
+   };
+   eval("addClearReactionsOrder();");
+   EXPECT_EQ(added(), 0u) << "the first call only brings the clock to the turn start";
+   EXPECT_EQ(manager->playbackTime, 1600.0f);
+   eval("addClearReactionsOrder();");
+   EXPECT_EQ(added(), 1u);
+   manager->disableOrders = true;
+   eval("addClearReactionsOrder();");
+   EXPECT_EQ(added(), 1u) << "locked editing adds nothing";
+}
+TEST_F(TurnFlowTests, ATurnSplitMidWalkReplaysAsItWasPlayed)
+{
+   // Where the active team's diagonal walker stands after each tick (the state hash also covers the plans,
+   // which the split changes).
+   auto stepAndPlace = [&](S32 ticks)
+   {
+      std::vector<std::pair<F32, F32>> places;
+      for (S32 i = 0; i < ticks; i++)
+      {
+         manager->stepTicks(1, false);
+         const Point2F at = manager->findUnit(7)->getPosition();
+         places.emplace_back(at.x, at.y);
+      }
+      return places;
+   };
+   // Unit 7 walks from (100, 600) to (700, 900): at the turn start (1600 ms, 50 ticks) it is
+   // mid-edge.
+   startMatch({0}, 1600.0f);
+   manager->activeTeam = 2;
+   const std::vector<std::pair<F32, F32>> live = stepAndPlace(50);
+   ASSERT_EQ(manager->playbackTime, manager->turnStartTime);
+   const PlanExecInfo* info = manager->findUnit(7)->plans.getCurrentExecInfo();
+   ASSERT_NE(info, nullptr);
+   ASSERT_EQ(info->currentEdgeID, 1) << "still on its walk";
+   const Point2F stoppedAt = manager->findUnit(7)->getPosition();
+   manager->turnBoundaryStuff(false);
+   // The finished turn re-simulates bit for bit after the split...
+   manager->setPlaybackTime(0.0f);
+   EXPECT_EQ(stepAndPlace(50), live);
+   EXPECT_EQ(manager->findUnit(7)->getPosition(), stoppedAt);
+   // ...and the walk goes on towards its end in the next turn.
+   manager->stepTicks(30, false);
+   const Point2F later = manager->findUnit(7)->getPosition();
+   EXPECT_GT(later.x, stoppedAt.x);
+   EXPECT_GT(later.y, stoppedAt.y);
 }
 } // namespace
