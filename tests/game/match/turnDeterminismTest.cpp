@@ -1,9 +1,11 @@
 // The same turn files give the same match: both sides' files are collated and loaded, the match is
 // re-simulated to its turn start through the snapshot steps and the turn is played, with the match
 // hash logged at every step. The log is checked in; a second process with its heap laid out
-// differently gives it again; replays from 0 and from each snapshot equal the live turn.
+// differently gives it again; replays from 0 and from each snapshot equal the live turn. Damaged
+// copies of the peer's file play or are refused.
 
 #include "core/gameVolume.h"
+#include "game/encounter/encounterFileFixture.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnFileTrial.h"
 #include "game/match/turnFiles.h"
@@ -11,7 +13,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -194,5 +198,41 @@ TEST_F(TurnDeterminismTests, ADisplayModelChangesNothing)
    gRefreshUnitDisplayHook = nullptr;
    EXPECT_GT(shown, 0);
    EXPECT_EQ(withDisplay, headless);
+}
+
+TEST_F(TurnDeterminismTests, DamagedPeerFilesPlayOrAreRefused)
+{
+   // Damaged copies of the peer's file, made from a fixed seed: each plays or is refused with an
+   // error line. Run in the sanitizer build, this also shows that none crashes or allocates
+   // without bound.
+   ASSERT_TRUE(TurnFileTrial::writeSideFile("game:/local.enc", 1));
+   ASSERT_TRUE(TurnFileTrial::writeSideFile("game:/peer.enc", 2));
+   std::ifstream file(volume.native("peer.enc"), std::ios::binary);
+   const std::string peer((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+   ASSERT_FALSE(peer.empty());
+   ASSERT_EQ(TurnFileTrial::playPeerFile(*manager, "game:/local.enc", "game:/peer.enc", "game:/out.enc"),
+             TurnFileTrial::Outcome::Played);
+
+   std::mt19937 random(20261214u);
+   U32 played = 0;
+   U32 refused = 0;
+   for (U32 n = 0; n < 1500; n++)
+   {
+      volume.folder().write("mutant.enc", EncounterFileTest::mutate(peer, random));
+      std::remove(volume.native("out.enc").c_str());
+      VL2Test::ConsoleCapture capture;
+      const TurnFileTrial::Outcome outcome =
+          TurnFileTrial::playPeerFile(*manager, "game:/local.enc", "game:/mutant.enc", "game:/out.enc");
+      if (outcome == TurnFileTrial::Outcome::Played)
+      {
+         played++;
+         continue;
+      }
+      refused++;
+      ASSERT_TRUE(capture.contains("not written") || capture.contains("Encounter::loadFrom")) << n;
+   }
+   // Both outcomes occur, so the run reaches the match as well as the checks.
+   EXPECT_GT(played, 50u);
+   EXPECT_GT(refused, 50u);
 }
 } // namespace
