@@ -252,11 +252,7 @@ void SFXFMODEvent::packData(BitStream* stream)
 {
    Parent::packData(stream);
    stream->writePackedString(mName.chars());
-   S32 id = mGroup ? S32(mGroup->getId()) : 0;
-   id = id < S32(Sim::DataBlockObjectIdFirst)
-            ? S32(Sim::DataBlockObjectIdFirst)
-            : (id > S32(Sim::DataBlockObjectIdLast) ? S32(Sim::DataBlockObjectIdLast) : id);
-   stream->writeIntBits(U32(id - S32(Sim::DataBlockObjectIdFirst)), 10);
+   fmodWriteDataBlockId(stream, mGroup);
    for (U32 i = 0; i < MaxNumParameters; ++i)
       if (stream->putFlag(mParameters[i] && mParameters[i][0]))
       {
@@ -272,7 +268,7 @@ void SFXFMODEvent::unpackData(BitStream* stream)
    char name[256];
    stream->readPackedString(name);
    mName = name;
-   mGroupId = S32(stream->readIntBits(10)) + S32(Sim::DataBlockObjectIdFirst);
+   mGroupId = fmodReadDataBlockId(stream);
    for (U32 i = 0; i < MaxNumParameters; ++i)
    {
       if (stream->getFlag())

@@ -24,10 +24,8 @@ S32 TypeSFXFMODEventGroup = -1;
 static SFXNameConsoleType<SFXFMODEventGroup> sGroupType(&TypeSFXFMODEventGroup, "TypeSFXFMODEventGroup",
                                                         "SFXFMODEventGroup");
 
-namespace
-{
 /// Datablock ids travel as id - 3 in 10 bits.
-void writeDataBlockId(BitStream* stream, SimObject* object)
+void fmodWriteDataBlockId(BitStream* stream, SimObject* object)
 {
    S32 id = object ? S32(object->getId()) : 0;
    if (id < S32(Sim::DataBlockObjectIdFirst))
@@ -37,11 +35,13 @@ void writeDataBlockId(BitStream* stream, SimObject* object)
    stream->writeIntBits(U32(id - S32(Sim::DataBlockObjectIdFirst)), 10);
 }
 
-S32 readDataBlockId(BitStream* stream)
+S32 fmodReadDataBlockId(BitStream* stream)
 {
    return S32(stream->readIntBits(10)) + S32(Sim::DataBlockObjectIdFirst);
 }
 
+namespace
+{
 const char* fmodText(const char* text)
 {
    return text ? text : "";
@@ -183,9 +183,9 @@ void SFXFMODEventGroup::packData(BitStream* stream)
 {
    Parent::packData(stream);
    stream->writePackedString(mName.chars());
-   writeDataBlockId(stream, mProject);
+   fmodWriteDataBlockId(stream, mProject);
    if (stream->putFlag(mParent != nullptr))
-      writeDataBlockId(stream, mParent);
+      fmodWriteDataBlockId(stream, mParent);
 }
 
 void SFXFMODEventGroup::unpackData(BitStream* stream)
@@ -194,8 +194,8 @@ void SFXFMODEventGroup::unpackData(BitStream* stream)
    char name[256];
    stream->readPackedString(name);
    mName = name;
-   mProjectId = readDataBlockId(stream);
-   mParentId = stream->getFlag() ? readDataBlockId(stream) : 0;
+   mProjectId = fmodReadDataBlockId(stream);
+   mParentId = stream->getFlag() ? fmodReadDataBlockId(stream) : 0;
 }
 
 void SFXFMODEventGroup::acquire(bool recursive)

@@ -9,6 +9,7 @@
 #include "core/util/str.h"
 #include "fmod.h"
 
+class BitStream;
 class SFXFMODEvent;
 class SFXFMODProject;
 
@@ -77,3 +78,8 @@ protected:
 };
 
 DefineConsoleType(TypeSFXFMODEventGroup, SFXFMODEventGroup*)
+
+    /// The network form of the references between project datablocks: the id (clamped to the
+    /// datablock range) less 3, in 10 bits.
+    void fmodWriteDataBlockId(BitStream* stream, SimObject* object);
+S32 fmodReadDataBlockId(BitStream* stream);

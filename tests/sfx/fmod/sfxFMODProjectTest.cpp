@@ -9,6 +9,7 @@
 #include "sfx/sfxParameter.h"
 #include "sfx/sfxSource.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace FmodEngineTest;
@@ -312,4 +313,107 @@ TEST_F(SFXFMODProjectTest, GroupDataIsLoadedByTheFirstLoadAndFreedByTheLast)
    EXPECT_FALSE(Sim::lookupObjectOf<SFXFMODProject>("P")->getHandle());
    EXPECT_FALSE(music->getHandle());
    EXPECT_TRUE(Sim::lookupObject("P_music_theme"));
+}
+
+TEST_F(SFXFMODProjectTest, ProjectDataBlocksReachAClientWithTheirGroupsAndEvents)
+{
+   // The server: a project datablock loads on preload and keeps its datablocks, not FMOD's data.
+   ASSERT_TRUE(createFMODDevice());
+   writeProject("weapons.fev", standardProject());
+   Con::evaluateScript("datablock SFXFMODProject(NP) { fileName = \"game:/weapons.fev\"; };");
+   SFXFMODProject* project = Sim::lookupObjectOf<SFXFMODProject>("NP");
+   ASSERT_TRUE(project && project->hasDataBlockId());
+   String error;
+   ASSERT_TRUE(project->preload(true, error)) << error.chars();
+   EXPECT_FALSE(project->getHandle());
+   ASSERT_EQ(project->getGroups().size(), 3u);
+   ASSERT_EQ(project->getEvents().size(), 3u);
+
+   // Everything in id order, as the server sends it.
+   struct Sent
+   {
+      SimObjectId id;
+      std::string className;
+      std::vector<U8> bytes;
+   };
+   std::vector<SimDataBlock*> blocks = {project};
+   for (SFXFMODEventGroup* group : project->getGroups())
+      blocks.push_back(group);
+   for (SFXFMODEvent* event : project->getEvents())
+   {
+      blocks.push_back(event->getDescription());
+      blocks.push_back(event);
+   }
+   std::sort(blocks.begin(), blocks.end(),
+             [](SimDataBlock* a, SimDataBlock* b) { return a->getId() < b->getId(); });
+   std::vector<Sent> sent;
+   for (SimDataBlock* block : blocks)
+   {
+      ASSERT_TRUE(block->hasDataBlockId()) << block->getName();
+      Sent entry{block->getId(), block->getClassName(), std::vector<U8>(4096, 0)};
+      BitStream stream(entry.bytes.data(), S32(entry.bytes.size()));
+      block->packData(&stream);
+      sent.push_back(std::move(entry));
+   }
+   std::vector<SimObjectId> ids;
+   for (SimDataBlock* block : blocks)
+      ids.push_back(block->getId());
+   project->deleteObject();
+   // The descriptions outlive their events.
+   for (SimObjectId id : ids)
+      if (SimObject* left = Sim::objectById(id))
+         left->deleteObject();
+   system->deleteDevice();
+
+   // The client: unpacked, registered under the same ids, then preloaded in order.
+   std::vector<SimDataBlock*> received;
+   for (Sent& entry : sent)
+   {
+      SimDataBlock* block =
+          dynamic_cast<SimDataBlock*>(AbstractClassRep::createInstanceByName(entry.className.c_str()));
+      ASSERT_TRUE(block) << entry.className;
+      BitStream stream(entry.bytes.data(), S32(entry.bytes.size()));
+      block->unpackData(&stream);
+      ASSERT_TRUE(block->registerWithSimAsId(entry.id)) << entry.className;
+      received.push_back(block);
+   }
+   for (SimDataBlock* block : received)
+      ASSERT_TRUE(block->preload(false, error)) << block->getClassName() << ": " << error.chars();
+
+   SFXFMODProject* clientProject = dynamic_cast<SFXFMODProject*>(received.front());
+   ASSERT_TRUE(clientProject);
+   EXPECT_EQ(clientProject->getFileName(), String("game:/weapons.fev"));
+   EXPECT_EQ(clientProject->getGroups().size(), 3u);
+   EXPECT_EQ(clientProject->getEvents().size(), 3u);
+   for (SimDataBlock* block : received)
+      if (SFXFMODEvent* event = dynamic_cast<SFXFMODEvent*>(block))
+      {
+         ASSERT_TRUE(event->getEventGroup());
+         EXPECT_EQ(event->getEventGroup()->getProject(), clientProject);
+         EXPECT_TRUE(event->getDescription());
+         if (event->getFMODName() == String("theme"))
+         {
+            EXPECT_EQ(event->getQualifiedName(), String("music/theme"));
+            EXPECT_EQ(event->getParameterRange(0), Point2F(0.0f, 10.0f));
+            EXPECT_TRUE(SFXParameter::find(ConsoleTest::intern("intensity")));
+         }
+         if (event->getFMODName() == String("pad"))
+         {
+            EXPECT_EQ(event->getQualifiedName(), String("music/calm/pad"));
+         }
+      }
+
+   // A group whose project never arrived is refused on preload.
+   SFXFMODEventGroup orphan;
+   std::vector<U8> bytes(256, 0);
+   {
+      BitStream stream(bytes.data(), S32(bytes.size()));
+      stream.writePackedString("lost");
+      stream.writeIntBits(1000, 10);
+      stream.putFlag(false);
+   }
+   BitStream stream(bytes.data(), S32(bytes.size()));
+   orphan.unpackData(&stream);
+   EXPECT_FALSE(orphan.preload(false, error));
+   EXPECT_EQ(error, String("SFXFMODEventGroup - project '1003' does not exist"));
 }
