@@ -11,8 +11,8 @@ unitTest_runTests("", true);
 exec("core/scripts/shaders.cs");
 exec("core/scripts/lighting.cs");
 
-// Sound: the FMOD device plays through the machine's audio output (and mixes into nothing when no
-// output opens); without the FMOD libraries the null device keeps sounds timed.
+// Sound: the FMOD device plays through the machine's audio output; without an output that opens (FMOD
+// then lists no driver) or without the FMOD libraries, the null device keeps sounds timed.
 if (!sfxCreateDevice("FMOD", "", false, 32))
    sfxCreateDevice("Null", "", false, 8);
 
