@@ -7,6 +7,11 @@ echo(getEngineName() SPC getVersionString() @ " (version " @ getVersionNumber() 
 
 unitTest_runTests("", true);
 
+// The diffuse render pass and the materials the engine looks up by name.
+exec("core/scripts/renderPass.cs");
+initRenderPass();
+exec("core/scripts/defaultMaterials.cs");
+
 // Sound: the FMOD device plays through the machine's audio output (and mixes into nothing when no
 // output opens); without the FMOD libraries the null device keeps sounds timed.
 if (!sfxCreateDevice("FMOD", "", false, 32))

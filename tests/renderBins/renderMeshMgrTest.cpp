@@ -283,3 +283,41 @@ TEST_F(MeshBinTest, OverlayClearsDepthEvenWhenEmpty)
    render(*bin);
    EXPECT_EQ(takeDraws(), std::vector<U32>({0}));
 }
+
+TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)
+{
+   // The files tested are the files shipped in the game folder.
+   const std::string scripts = std::string(VL2_SOURCE_DIR) + "/game/core/scripts/";
+   eval(("exec(\"" + scripts + "renderPass.cs\");").c_str());
+   eval("initRenderPass();");
+   eval(("exec(\"" + scripts + "defaultMaterials.cs\");").c_str());
+   EXPECT_TRUE(linesAt(2).empty()) << linesAt(2).front();
+
+   RenderPassManager* diffuse =
+       dynamic_cast<RenderPassManager*>(Sim::lookupObject("DiffuseRenderPassManager"));
+   ASSERT_NE(diffuse, nullptr);
+   std::vector<std::string> classes;
+   for (S32 i = 0; i < diffuse->getManagerCount(); i++)
+      classes.push_back(diffuse->getManager(i)->getClassName());
+   const std::vector<std::string> expected = {
+       "RenderObjectMgr", "RenderTerrainMgr",   "RenderObjectMgr",      "RenderMeshMgr",
+       "RenderMeshMgr",   "RenderOcclusionMgr", "RenderTranslucentMgr", "RenderTranslucentOverlayMgr"};
+   EXPECT_EQ(classes, expected);
+   // Running it again makes nothing twice.
+   eval("initRenderPass();");
+   EXPECT_EQ(diffuse->getManagerCount(), S32(expected.size()));
+
+   // A mesh without material draws with the warning material, double-sided (the device's
+   // start-up fills the default features it is made with).
+   manager().updateFeatureSets();
+   MatInstance* warning = manager().warningMatInstance();
+   ASSERT_NE(warning, nullptr);
+   EXPECT_TRUE(warning->hasPass(0));
+   RenderMeshMgr* bin = dynamic_cast<RenderMeshMgr*>(Sim::lookupObject("MeshBin"));
+   ASSERT_NE(bin, nullptr);
+   bin->submitInstance(makeInstance(nullptr, 5));
+   render(*bin);
+   ASSERT_EQ(device().draws.size(), 1u);
+   EXPECT_EQ(device().draws[0].state.cullMode, GFXCullNone);
+   EXPECT_EQ(takeDraws(), std::vector<U32>({5}));
+}
