@@ -7,9 +7,16 @@
 #include "core/strings/stringFunctions.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
+#include "lighting/sceneLight.h"
 #include "materials/materialManager.h"
+#include "math/mFrustum.h"
+#include "math/mPolyhedron.h"
 #include "renderBins/renderBinManager.h"
+#include "scene/objectTypes.h"
+#include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
+#include "scene/sceneObject.h"
+#include "scene/sceneRenderState.h"
 #include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/lightingFeatures.h"
@@ -96,8 +103,64 @@ LightInfo* LightManager::createLightInfo(LightInfo* light)
    return result;
 }
 
+namespace
+{
+void registerSceneLights(SceneManager*, const SceneRenderState* state)
+{
+   if (LightManager* manager = LightManager::getActiveLM())
+      manager->registerGlobalLights(state ? &state->getFrustum() : nullptr, false);
+}
+
+void unregisterSceneLights(SceneManager*)
+{
+   if (LightManager* manager = LightManager::getActiveLM())
+      manager->unregisterAllLights();
+}
+
+bool sunAmbient(SceneManager*, ColorF* out)
+{
+   LightManager* manager = LightManager::getActiveLM();
+   LightInfo* sun = manager ? manager->getSpecialLight(0, false) : nullptr;
+   if (!sun)
+      return false;
+   *out = sun->mAmbient;
+   return true;
+}
+} // namespace
+
+void LightManager::registerGlobalLights(const ViewFrustum* frustum, bool staticLighting)
+{
+   SceneContainer* container = mSceneManager ? mSceneManager->getContainer() : nullptr;
+   if (!container)
+      return;
+   Vector<SceneObject*> objects;
+   if (staticLighting || !frustum)
+      container->findObjects(LightObjectType, &objects);
+   else
+   {
+      Polyhedron volume;
+      const Point3F* corners = frustum->getPoints();
+      for (U32 i = 0; i < 8; i++)
+         volume.pointList.push_back(corners[i]);
+      const PlaneF* planes = frustum->getPlanes();
+      for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
+         volume.planeList.push_back(planes[i]);
+      container->findObjectList(volume, LightObjectType, &objects);
+      mCullPos = frustum->getPosition();
+   }
+   for (SceneObject* object : objects)
+      if (ISceneLight* light = dynamic_cast<ISceneLight*>(object))
+         light->submitLights(this, staticLighting);
+}
+
 void LightManager::activate(SceneManager* sceneManager)
 {
+   SceneManager::LightingHooks hooks;
+   hooks.registerLights = registerSceneLights;
+   hooks.unregisterLights = unregisterSceneLights;
+   hooks.sunAmbient = sunAmbient;
+   SceneManager::setLightingHooks(hooks);
+
    mIsActive = true;
    mSceneManager = sceneManager;
    gActiveManager = this;

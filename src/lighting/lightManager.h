@@ -19,6 +19,7 @@ class ProcessedMaterial;
 class SceneManager;
 class SceneRenderState;
 class SimObject;
+class ViewFrustum;
 struct SceneData;
 
 class LightManager
@@ -47,6 +48,9 @@ public:
    /// Removes every occurrence; the sun slot empties when it held the light.
    virtual void unregisterGlobalLight(LightInfo* light);
    virtual void unregisterAllLights();
+   /// Has the light objects of the scene submit their lights: every one for static lighting or
+   /// without a frustum, else those inside the frustum (whose position becomes the cull position).
+   virtual void registerGlobalLights(const ViewFrustum* frustum, bool staticLighting);
    /// Attaches the manager's extensions to a new light.
    virtual void addLightInfoEx(LightInfo* light) = 0;
    /// Sets the light constants of one draw of a processed material's pass.
