@@ -315,6 +315,18 @@ bool ProcessedCustomMaterial::preparePass(SceneRenderState* state, const SceneDa
    return true;
 }
 
+bool ProcessedCustomMaterial::writeTargetParams(GFXShaderConstBuffer* buffer, GFXTextureObject* texture,
+                                                const RectI& viewport, U32 stage)
+{
+   if (!texture || !buffer)
+      return false;
+   const Point2I size(S32(texture->getWidth()), S32(texture->getHeight()));
+   Point4F params;
+   if (computeTargetParams(size, viewport, params))
+      buffer->setFloat4(mTargetParamHandles[stage], params);
+   return true;
+}
+
 void ProcessedCustomMaterial::bindTextures(SceneRenderState*, const SceneData& sceneData, U32 passIndex)
 {
    if (passIndex >= mPasses.size())
@@ -358,14 +370,9 @@ void ProcessedCustomMaterial::bindTextures(SceneRenderState*, const SceneData& s
       {
          GFXTextureObject* texture = sceneData.backBuffer;
          device->bindTexture(stage, texture);
-         if (texture && buffer)
-         {
-            const Point2I size(S32(texture->getWidth()), S32(texture->getHeight()));
-            Point4F params;
-            if (computeTargetParams(size, device->viewport(), params))
-               buffer->setFloat4(mTargetParamHandles[stage], params);
-            buffer->setFloat2(mTargetSizeHandles[stage], Point2F(F32(size.x), F32(size.y)));
-         }
+         if (writeTargetParams(buffer, texture, device->viewport(), stage))
+            buffer->setFloat2(mTargetSizeHandles[stage],
+                              Point2F(F32(texture->getWidth()), F32(texture->getHeight())));
          break;
       }
       case TexKindNamedTarget:
@@ -373,13 +380,8 @@ void ProcessedCustomMaterial::bindTextures(SceneRenderState*, const SceneData& s
          NamedTexTarget* target = pass.targets[i];
          GFXTextureObject* texture = target ? target->getTexture(0) : nullptr;
          device->bindTexture(stage, texture);
-         if (texture && buffer)
-         {
-            const Point2I size(S32(texture->getWidth()), S32(texture->getHeight()));
-            Point4F params;
-            if (computeTargetParams(size, target->getViewport(), params))
-               buffer->setFloat4(mTargetParamHandles[stage], params);
-         }
+         if (target)
+            writeTargetParams(buffer, texture, target->getViewport(), stage);
          break;
       }
       default:

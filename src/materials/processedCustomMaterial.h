@@ -36,6 +36,10 @@ private:
    /// Writes the value of every dynamic field named like a shader constant into the pass's buffer.
    void applyFieldConstants(PassData& pass);
    void addTargetMacros(const String& targetName);
+   /// Where the viewport lies inside the texture, into the stage's render-target constant; false
+   /// without a texture or a buffer.
+   bool writeTargetParams(GFXShaderConstBuffer* buffer, GFXTextureObject* texture, const RectI& viewport,
+                          U32 stage);
 
    enum
    {

@@ -191,6 +191,24 @@ void RenderBinManager::drawInstance(const MeshRenderInst* inst)
       device->drawPrimBufferPrim(inst->primitiveIndex);
 }
 
+void RenderBinManager::drawWithMaterial(MatInstance* material, const MeshRenderInst* inst)
+{
+   if (material->usesHardwareSkinning() && inst->boneMatrices)
+      material->applyNodeTransforms(inst->boneMatrices, inst->boneMatrixCount);
+   material->bindBuffers(inst->vertexBuffer, inst->primitiveBuffer);
+   drawInstance(inst);
+}
+
+void RenderBinManager::setInstanceMatrices(LazyMatrixSet& matrices, const MeshRenderInst* inst)
+{
+   if (inst->objectToWorld)
+      matrices.setSource(LazyMatrixSet::M0, *inst->objectToWorld);
+   if (inst->worldToCamera)
+      matrices.setViewSource(inst->worldToCamera);
+   if (inst->projection)
+      matrices.setProjectionSource(inst->projection);
+}
+
 void RenderBinManager::resetMatrixSet()
 {
    if (!mRenderPass)

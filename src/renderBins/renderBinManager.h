@@ -15,6 +15,7 @@
 class GFXCubemap;
 class GFXTextureObject;
 class LightInfo;
+class LazyMatrixSet;
 class MatInstance;
 class RenderPassManager;
 class SceneRenderState;
@@ -122,6 +123,10 @@ protected:
    void requeue(const MainSortElem& element, MatInstance* fallback, U32 nextPass);
    /// Draws the instance's primitive record, else its primitive of the bound buffer.
    static void drawInstance(const MeshRenderInst* inst);
+   /// The material's skinning transforms and the instance's buffers, then its draw.
+   static void drawWithMaterial(MatInstance* material, const MeshRenderInst* inst);
+   /// Points the matrix set at the instance's world, view and projection.
+   static void setInstanceMatrices(LazyMatrixSet& matrices, const MeshRenderInst* inst);
    /// Points the pass's matrix set at the stored scene view and projection.
    void resetMatrixSet();
 

@@ -46,16 +46,6 @@ const char* passTypeText(const SceneRenderState* state)
    }
 }
 
-/// Points the matrix set at the instance's world, view and projection.
-void setInstanceMatrices(LazyMatrixSet& matrices, const MeshRenderInst* inst)
-{
-   if (inst->objectToWorld)
-      matrices.setSource(LazyMatrixSet::M0, *inst->objectToWorld);
-   if (inst->worldToCamera)
-      matrices.setViewSource(inst->worldToCamera);
-   if (inst->projection)
-      matrices.setProjectionSource(inst->projection);
-}
 } // namespace
 
 RenderMeshMgr::RenderMeshMgr() : Parent(RenderInstType::Mesh().name().chars(), 1.0f, 1.0f) {}
@@ -172,8 +162,6 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
                   continue;
                }
 
-               if (mat->usesHardwareSkinning() && d->boneMatrices)
-                  mat->applyNodeTransforms(d->boneMatrices, d->boneMatrixCount);
                bool texturesChanged = false;
                if (d->lightmap && d->lightmap != lastLightmap)
                {
@@ -197,8 +185,7 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
                }
                if (texturesChanged)
                   mat->bindTextures(state, sceneData);
-               mat->bindBuffers(d->vertexBuffer, d->primitiveBuffer);
-               drawInstance(d);
+               drawWithMaterial(mat, d);
                j++;
             }
             if (mat->isInstanced())

@@ -137,12 +137,7 @@ U32 RenderTranslucentMgr::renderMeshBatch(SceneRenderState* state, SceneData& sc
       }
       setupSceneData(d, &sceneData);
       mat->applySceneConstants(state, sceneData);
-      if (d->objectToWorld)
-         matrices.setSource(LazyMatrixSet::M0, *d->objectToWorld);
-      if (d->worldToCamera)
-         matrices.setViewSource(d->worldToCamera);
-      if (d->projection)
-         matrices.setProjectionSource(d->projection);
+      setInstanceMatrices(matrices, d);
       mat->applyTransforms(matrices, state);
       if (mat->hasPass(pass + 1))
          requeue(mCurrentList[j], mat, pass + 1);
@@ -153,10 +148,7 @@ U32 RenderTranslucentMgr::renderMeshBatch(SceneRenderState* state, SceneData& sc
             break;
          continue;
       }
-      if (mat->usesHardwareSkinning() && d->boneMatrices)
-         mat->applyNodeTransforms(d->boneMatrices, d->boneMatrixCount);
-      mat->bindBuffers(d->vertexBuffer, d->primitiveBuffer);
-      drawInstance(d);
+      drawWithMaterial(mat, d);
       j++;
    }
    if (mat->isInstanced())
