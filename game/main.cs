@@ -7,7 +7,11 @@ echo(getEngineName() SPC getVersionString() @ " (version " @ getVersionNumber() 
 
 unitTest_runTests("", true);
 
-// The core render data: the shaders' data and the materials of the lights.
+// The core render data: the diffuse render pass, the materials the engine looks up by name, the
+// shaders' data and the materials of the lights.
+exec("core/scripts/renderPass.cs");
+initRenderPass();
+exec("core/scripts/defaultMaterials.cs");
 exec("core/scripts/shaders.cs");
 exec("core/scripts/lighting.cs");
 
