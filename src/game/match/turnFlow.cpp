@@ -401,8 +401,11 @@ void DedavudeZozoroz::onTurnStartCrossed()
 {
    reseedForTime(playbackTime);
    if (mTurnState)
+   {
+      mTurnState->applyTurnVisibility(activeTeam);
       for (GamePlayer* unit : mTurnState->units)
          unit->enterNewTurn(false);
+   }
    if (duringRealTick)
       refreshUnitDisplays(mTurnState);
    pause();
