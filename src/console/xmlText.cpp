@@ -55,7 +55,8 @@ public:
       bytes = reinterpret_cast<const char*>(mText + mPosition);
       UTF32 codePoint = mText[mPosition];
       const size_t left = mLength - mPosition;
-      count = mUtf8 ? decodeStrictUtf8(mText + mPosition, U32(left < U32_MAX ? left : U32_MAX), codePoint) : 1;
+      count =
+          mUtf8 ? decodeStrictUtf8(mText + mPosition, U32(left < U32_MAX ? left : U32_MAX), codePoint) : 1;
       if (count == 0)
       {
          codePoint = 0xFFFFFFFF;
@@ -248,11 +249,15 @@ bool isVersion(const char* text)
    return std::strncmp(text, "1.", 2) == 0 && matchesPattern(text + 2, "0123456789", "0123456789");
 }
 
-/// Whether the document's text is UTF-8: no declared encoding, or UTF-8 declared.
-bool declaresUtf8(const TiXmlDeclaration* declaration)
+/// Whether the written text is read back as UTF-8: the declaration written names no encoding (none
+/// declared, or a name that is not written because it is no encoding name), or its name starts as
+/// UTF-8's does, which is how the reader tells UTF-8 from a single-byte encoding.
+bool writtenAsUtf8(const TiXmlDeclaration* declaration)
 {
-   return !declaration || !*declaration->Encoding() || strcasecmp(declaration->Encoding(), "utf-8") == 0 ||
-          strcasecmp(declaration->Encoding(), "utf8") == 0;
+   if (!declaration || !isEncodingName(declaration->Encoding()))
+      return true;
+   return strncasecmp(declaration->Encoding(), "utf-8", 5) == 0 ||
+          strncasecmp(declaration->Encoding(), "utf8", 4) == 0;
 }
 
 void appendDeclaration(std::string& out, const TiXmlDeclaration& declaration)
@@ -554,7 +559,7 @@ bool print(const TiXmlDocument& document, std::string& out, std::string& problem
    for (const TiXmlNode* node = first; node && !declaration; node = node->NextSibling())
       declaration = node->ToDeclaration();
    out.clear();
-   Printer printer(out, declaresUtf8(declaration));
+   Printer printer(out, writtenAsUtf8(declaration));
    if (printer.printDocument(document))
       return true;
    problem = printer.problem();

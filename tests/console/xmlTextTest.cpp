@@ -143,6 +143,37 @@ TEST(XMLTextTest, TheDeclarationGoesFirstAndWhatIsNotXMLIsLeftOut)
    EXPECT_EQ(printed(document), "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\n<r />\n");
 }
 
+TEST(XMLTextTest, TextIsWrittenInTheEncodingItWillBeReadIn)
+{
+   // The reader takes a declared encoding starting "utf-8" or "utf8" as UTF-8 and any other as single
+   // bytes; a name that cannot be written is left out, so the text is read back as UTF-8.
+   const struct
+   {
+      const char* encoding;
+      const char* value;    // attribute value and text, as read in the declared encoding
+      const char* readBack; // as read back from the written text
+   } cases[] = {
+       {"utfs -t8", "n\xD1\xD1", "n"},     {"utf-\x18", "\xD1\xD1\xD1x", "x"},
+       {"latin1", "caf\xE9", "caf\xE9"},   {"UTF-8x", "caf\xC3\xA9", "caf\xC3\xA9"},
+       {"", "caf\xC3\xA9", "caf\xC3\xA9"},
+   };
+   for (const auto& c : cases)
+   {
+      const std::string source = std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding +
+                                 "\" ?><r a=\"" + c.value + "\">" + c.value + "</r>";
+      TiXmlDocument document;
+      document.Parse(source.c_str());
+      ASSERT_FALSE(document.Error()) << c.encoding;
+      const std::string text = printed(document);
+      TiXmlDocument again;
+      again.Parse(text.c_str());
+      ASSERT_FALSE(again.Error()) << c.encoding << "\n" << text;
+      ASSERT_NE(again.RootElement(), nullptr) << text;
+      EXPECT_STREQ(again.RootElement()->Attribute("a"), c.readBack) << c.encoding;
+      EXPECT_STREQ(again.RootElement()->GetText(), c.readBack) << c.encoding;
+   }
+}
+
 TEST(XMLTextTest, DocumentsThatCannotBeWellFormedAreRefused)
 {
    const struct
