@@ -42,6 +42,19 @@ protected:
       return rocket;
    }
 
+   /// Takes the rocket (when still flying) and every explosion out of the state.
+   void clearFlight(Rocket* rocket)
+   {
+      if (listed(rocket))
+      {
+         state->objects.remove(rocket);
+         delete rocket;
+      }
+      for (U32 i = state->explosions.size(); i-- > 0;)
+         delete state->explosions[i];
+      state->explosions.clear();
+   }
+
    void tickObjects(S32 ticks = 1) { GameTest::tickObjects(manager, state, ticks); }
    bool listed(const ObjectBase* object) const { return GameTest::isListed(state, object); }
 
@@ -115,14 +128,7 @@ TEST_F(Rockets, OnlyAPositiveFuseRunsOut)
       }
       EXPECT_EQ(listed(rocket) ? 0 : ticks, c.ticksToExplosion);
       EXPECT_EQ(state->explosions.size(), c.ticksToExplosion ? 1u : 0u);
-      if (listed(rocket))
-      {
-         state->objects.remove(rocket);
-         delete rocket;
-      }
-      for (U32 i = state->explosions.size(); i-- > 0;)
-         delete state->explosions[i];
-      state->explosions.clear();
+      clearFlight(rocket);
    }
 }
 
@@ -166,14 +172,7 @@ TEST_F(Rockets, ProximityFusesSkipTheShooterAndFriendsWhenTold)
       Rocket* rocket = fire(Point2F(500, 1000), false, true);
       tickObjects();
       EXPECT_EQ(state->explosions.size(), c.explodes ? 1u : 0u);
-      if (listed(rocket))
-      {
-         state->objects.remove(rocket);
-         delete rocket;
-      }
-      for (U32 i = state->explosions.size(); i-- > 0;)
-         delete state->explosions[i];
-      state->explosions.clear();
+      clearFlight(rocket);
       near->alive = true;
       shooter->alive = true;
       state->removeUnit(near);
