@@ -47,6 +47,7 @@ DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
    {
       smInstance = this;
       GamePlayer::setKillHandler(&killHandler);
+      GameExplosion::setBlastHandler(&blastHandler);
    }
    mDefaultGameZoneTrigger = new GameTrigger("gameZone", RectF(0.0f, 0.0f, 100.0f, 100.0f));
    mGameZoneTrigger = mDefaultGameZoneTrigger;
@@ -69,6 +70,7 @@ DedavudeZozoroz::~DedavudeZozoroz()
    {
       smInstance = nullptr;
       GamePlayer::setKillHandler(nullptr);
+      GameExplosion::setBlastHandler(nullptr);
    }
 }
 

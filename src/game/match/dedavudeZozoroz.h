@@ -114,6 +114,8 @@ public:
    UnitAIRecord* getOrCreateAIRecord(S32 unitId, Plan* plan);
    /// Drops every AI record with its plan references.
    void clearAIRecords();
+   /// The substitute plans the turn filter shows for hidden enemy units, found by their unit id.
+   Vector<StrongRefPtr<Plan>> placeholderPlans;
    const Vector<UnitAIRecord*>& aiRecords() const { return mAIRecords; }
    /// The effect's index, registering the name first when it is new.
    S32 precacheEffectFile(const char* name);
@@ -283,6 +285,11 @@ public:
                  S32 projectileType);
    /// The units' kill handler while the manager is the match's: killUnit on a hit.
    static void killHandler(GamePlayer& unit, S32 weaponKind, GamePlayer* killer, S32 projectileType);
+   /// A new explosion in the state: the units it reaches die (the owner's kill lists grow), the
+   /// objects it reaches unblocked take the blast.
+   void applyExplosion(GameExplosion& explosion, TurnState& state);
+   /// The explosions' blast handler while the manager is the match's.
+   static void blastHandler(GameExplosion& explosion, TurnState& state);
    /// The death animation for the killer's weapon kind and a draw in [0, 1).
    static const char* deathAnimationName(S32 weaponKind, F32 draw);
    /// Who the unit is to the local side, for its colours and the unit-down sound (0 to 12).

@@ -1,9 +1,11 @@
 // The match's side of a unit's death: the scripts that hear of it, the counts and signals it
 // changes, the other units told, and (with a display model only) the death animation. The time of
 // death is recorded before the display-only part, so runs with and without a display agree.
+// Explosions come here too: who they kill, whose kill lists grow, and which objects they set off.
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -12,6 +14,8 @@
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/placedObjects.h"
+#include "game/world/segmentHit.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -53,6 +57,56 @@ void withdrawSignals(TurnState& state, const GamePlayer& unit)
    }
 }
 } // namespace
+
+void DedavudeZozoroz::blastHandler(GameExplosion& explosion, TurnState& state)
+{
+   if (DedavudeZozoroz* manager = instance())
+      manager->applyExplosion(explosion, state);
+}
+
+void DedavudeZozoroz::applyExplosion(GameExplosion& explosion, TurnState& state)
+{
+   const Point2F centre = explosion.getPosition();
+   const F32 outer = explosion.outerRadius;
+   const F32 inner = explosion.innerRadius;
+   GamePlayer* owner = explosion.shooterId >= 0 ? state.findUnit(explosion.shooterId) : nullptr;
+   const bool replayingLastTurn =
+       playbackTime < turnStartTime && playbackTime >= turnStartTime - (turnEndTime - turnStartTime);
+   // Indexed: a death can add to the state's lists.
+   for (U32 i = 0; i < state.units.size(); i++)
+   {
+      GamePlayer* unit = state.units[i];
+      if ((gcmNoBlowingUpFog && unit->inFogZone) || !unit->alive || unit->invincible)
+         continue;
+      if (mGameZoneTrigger && !mGameZoneTrigger->containsPoint(unit->getPosition()))
+         continue;
+      const F32 distance = (unit->getPosition() - centre).len();
+      // Beyond the inner radius only a unit that sees the blast's point is reached.
+      if (!(distance < outer) || !(distance < inner || unit->canSee(centre, nullptr, false, false, false)))
+         continue;
+      if (unit->dataBlock && unit->dataBlock->isHostage && owner && owner->team != unit->team)
+         continue;
+      unit->kill(&explosion, owner);
+      if (unit->team == activeTeam && duringRealTick && replayingLastTurn)
+         callScript("steamUnitDieInExplosion");
+      if (owner && owner->team != 3)
+         (owner->team == unit->team ? owner->meleeKilledFriendIds : owner->meleeKilledEnemyIds)
+             .push_back(unit->id);
+   }
+   for (U32 i = 0; i < state.objects.size(); i++)
+   {
+      ObjectBase* object = state.objects[i];
+      // A removed object is out of play.
+      if ((gcmNoBlowingUpFog && object->inFogZone) || object->deleted)
+         continue;
+      SegmentHit nearest;
+      if (!object->withinRadius(centre, outer, nearest))
+         continue;
+      if (state.castSegment(centre, object->getPosition(), object, 1, false, false))
+         continue;
+      object->detonateByExplosion(&explosion, &nearest, &state);
+   }
+}
 
 void DedavudeZozoroz::killHandler(GamePlayer& unit, S32 weaponKind, GamePlayer* killer, S32 projectileType)
 {

@@ -422,8 +422,11 @@ void DedavudeZozoroz::onTurnStartCrossed()
 {
    reseedForTime(playbackTime);
    if (mTurnState)
+   {
+      mTurnState->applyTurnVisibility(activeTeam);
       for (GamePlayer* unit : mTurnState->units)
          unit->enterNewTurn(false);
+   }
    if (duringRealTick)
       refreshUnitDisplays(mTurnState);
    pause();

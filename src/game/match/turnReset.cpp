@@ -41,6 +41,7 @@ void DedavudeZozoroz::resetMatch(bool setUp, TurnState* state)
 {
    StrongRefPtr<TurnState> keep(state);
    mTurnState = nullptr;
+   placeholderPlans.clear();
    if (mTurnStartState.get() != state)
       mTurnStartState = nullptr;
    if (Encounter* encounter = getEncounter())

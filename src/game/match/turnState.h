@@ -103,6 +103,10 @@ public:
    bool isInVisionZone(S32 team, const ObjectBase* object) const;
    /// Everything of the other teams becomes visible.
    void makeAllVisible(S32 team);
+   /// Filters the state to what the team knows at the start of its planning: enemy units it does
+   /// not see stand at substitute places with substitute plans, enemy objects it has not seen for
+   /// their persistence are removed.
+   void applyTurnVisibility(S32 team);
 
    /// Civilians with a panic type within the radius (seeing the point, when asked) schedule their
    /// panic; below a chance of 1 each one only when the manager's draw for now is within it.

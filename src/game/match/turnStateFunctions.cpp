@@ -106,6 +106,13 @@ ConsoleFunction(c_goDarkSignal, S32, 1, 1, "")
    return 1;
 }
 
+ConsoleFunction(doTurnVis, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (TurnState* state = workingState())
+      state->applyTurnVisibility(manager->activeTeam);
+}
+
 ConsoleFunction(isPlayOver, bool, 1, 1, "")
 {
    TurnState* state = workingState();

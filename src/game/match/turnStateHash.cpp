@@ -24,7 +24,8 @@
 // - ObjectBase::displayLink, displayStamp, displayRect: the display object and what it shows.
 // - ObjectBase::lastSeenTime, knownToTeam, lastSeenPosition, lastSeenRotation, knownToAll,
 //   hasBeenSeen, sighted: what each side has seen (per-side visibility, applied for display and
-//   for the files each side receives).
+//   for the files each side receives); likewise GamePlayerState::lastSeenStance and
+//   lastSeenPostBoundary, the rest of a unit's sighting.
 // - ObjectBase::turnContext, inPlannerCopy, GamePlayerState::turnState: links to the state that
 //   holds the object and the mark of a planner copy.
 // - GamePlayerState::displayTta, displayTtaFloor: the aim bar, eased toward tta each frame.
@@ -237,6 +238,8 @@ void add(Bytes& h, const UnitPlanFlags& flags)
    add(h, flags.firedIndirect);
    add(h, flags.indirectShots);
    add(h, flags.signalSavedMoving);
+   add(h, flags.hackPanelId);
+   add(h, flags.hackStart);
 }
 
 void add(Bytes& h, const UnitReaction& reaction)
@@ -467,6 +470,11 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.inHoldZoneThisTick);
    add(h, s.keepTargetBriefly);
    add(h, s.selectable);
+   add(h, s.revealed);
+   add(h, s.offBoard);
+   add(h, s.placeholder);
+   add(h, s.hiddenThisTurn);
+   add(h, s.truePosition);
    add(h, s.scriptHooks);
    add(h, s.scriptHookTimes);
    add(h, s.reloadHookEnabled);
@@ -512,6 +520,7 @@ void addObject(Bytes& h, const ObjectBase& object)
    if (const Rocket* rocket = dynamic_cast<const Rocket*>(&object))
    {
       add(h, rocket->launched);
+      add(h, rocket->destroyed);
       add(h, rocket->blastRadius);
       add(h, rocket->firedDucking);
       add(h, rocket->proxExplode);

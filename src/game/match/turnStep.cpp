@@ -258,7 +258,8 @@ void TurnState::startTurnForUnits(F32 turnStart)
          continue;
       UnitPlanList& list = unit->plans;
       bool placed = false;
-      for (U32 p = 0; p < list.plans.size() && !placed; p++)
+      // A placeholder's plan is a substitute: it has no boundary to look for.
+      for (U32 p = 0; p < list.plans.size() && !placed && !unit->placeholder; p++)
       {
          Plan* plan = list.plans[p].get();
          if (!plan || p >= list.execInfos.size())

@@ -287,6 +287,20 @@ struct GamePlayerState
    S32 coopPlayer = -1;
    bool iKillCivilians = false;
 
+   // --- what the other side is shown ----------------------------------------------------------------
+   /// Always counts as seen by the other side.
+   bool revealed = false;
+   /// Kept off the board: the other side's turn filter hides it far away.
+   bool offBoard = false;
+   /// Shown to the planning side at a substitute position with a substitute plan.
+   bool placeholder = false;
+   /// Moved by the turn filter this turn; truePosition is where it really stood.
+   bool hiddenThisTurn = false;
+   Point2F truePosition;
+   /// Stance and post-boundary state at the last sighting.
+   S32 lastSeenStance = 0;
+   bool lastSeenPostBoundary = false;
+
    // --- special states, items and zones -------------------------------------------------------------
    Vector<S32> carriedItemIds;
    F32 itemActionStart = -1.0f;

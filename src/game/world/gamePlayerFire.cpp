@@ -199,8 +199,20 @@ void GamePlayer::fire(bool indirect, const Point2F& point)
             return;
          startVolume(type, point, realTick);
          break;
+      case GPPT_Rocket:
+      {
+         Rocket* rocket = new Rocket(stance != 0, dataBlock->proxExplode,
+                                     dataBlock->hasFuse ? dataBlock->fuseTime : -1.0f);
+         rocket->id = nextObjectId();
+         rocket->turnContext = state;
+         rocket->launch(record, dataBlock->rocketSpeed);
+         rocket->registerForDisplay();
+         if (realTick && Con::functionExists("scriptOnFireRocket"))
+            callScript("scriptOnFireRocket");
+         break;
+      }
       default:
-         // Rockets come with their plan side; the shield makes no projectile.
+         // The shield makes no projectile.
          break;
       }
       if (bullet)

@@ -19,6 +19,8 @@ Rocket::Rocket(bool ducking, bool proximityExplode, F32 fuse)
     : firedDucking(ducking), proxExplode(proximityExplode), fuseTime(fuse)
 {
    objectType = OT_Rocket;
+   setRect(RectF(0.0f, 0.0f, 24.0f, 24.0f));
+   keepVisibleMs = 100000000;
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
       launchTime = manager->playbackTime;
 }
@@ -39,6 +41,9 @@ void Rocket::copyTo(ObjectBase* other) const
    rocket->identifyFriendFoe = identifyFriendFoe;
    rocket->trailEnabled = trailEnabled;
    rocket->trailHeight = trailHeight;
+   rocket->trail = trail;
+   rocket->launched = launched;
+   rocket->destroyed = destroyed;
 }
 
 Grenade::Grenade()

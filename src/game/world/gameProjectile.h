@@ -7,6 +7,7 @@
 #include "game/world/effectHandle.h"
 #include "game/world/objectBase.h"
 #include "game/world/polygonSet.h"
+#include "math/mPoint3.h"
 
 class GameTrigger;
 struct SegmentHit;
@@ -107,6 +108,22 @@ private:
 /// The fire sound of a weapon type ("" for types without one).
 const char* bulletFireSound(S32 weaponType);
 
+/// The smoke trail of a rocket: the last points it flew through (x, -y, height), oldest first.
+struct RocketTrail
+{
+   static constexpr U32 kMaxPoints = 30;
+   /// Appends the point, dropping the oldest beyond the most kept.
+   void addPoint(const Point3F& point);
+
+   F32 width = 1.0f;
+   Vector<Point3F> points;
+   S32 parity = 0;
+};
+
+/// A rocket: it flies straight at a constant speed and explodes on a wall, solid scenery, a raised
+/// shield, a unit's continuous fire, a unit inside its proximity radius or at the end of its fuse;
+/// far outside the game zone it vanishes without exploding. It explodes at most once: a destroyed
+/// rocket neither explodes again nor takes another blast.
 class Rocket : public GameProjectile
 {
    typedef GameProjectile Parent;
@@ -114,11 +131,20 @@ class Rocket : public GameProjectile
 public:
    Rocket(bool ducking = false, bool proximityExplode = false, F32 fuse = -1.0f);
    void copyTo(ObjectBase* other) const override;
-   bool launch(const LaunchRecord&) override { return false; }
+   /// Launches at the firing unit's datablock rocket speed.
+   bool launch(const LaunchRecord& record) override;
+   bool launch(const LaunchRecord& record, F32 speed);
+   void tick() override;
+   void detonateByExplosion(GameExplosion* explosion, SegmentHit* hit, TurnState* state) override;
+   /// One flight step: shields, walls and scenery, continuous fire, else the move.
+   void step();
+   void explode();
 
    bool trailEnabled = true;
    F32 trailHeight = 20.0f;
+   RocketTrail trail;
    bool launched = false;
+   bool destroyed = false;
    F32 blastRadius = 0.0f;
    bool firedDucking = false;
    bool proxExplode = false;
@@ -127,6 +153,10 @@ public:
    F32 launchTime = 0.0f;
    bool identifyFriendFoe = false;
 };
+
+/// The scripts that hear of a projectile going off inside the encounter's node zones (only while
+/// mission events run through, on the main thread).
+void callNodeZoneHooks(const Point2F& point, S32 team);
 
 /// A thrown explosive: it flies with a decaying speed, bounces off walls, riot shields and solid
 /// scenery, flies over low obstacles early in its flight and explodes when its fuse runs out, on

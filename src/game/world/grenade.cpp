@@ -262,14 +262,20 @@ void Grenade::playAtGrenade(const char* sound) const
 
 void Grenade::noticeNodeZones() const
 {
+   if (!simulation)
+      callNodeZoneHooks(getPosition(), team);
+}
+
+void callNodeZoneHooks(const Point2F& point, S32 team)
+{
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (simulation || !manager || !manager->missionEventsRunThrough || DedavudeZozoroz::isOffMainThread())
+   if (!manager || !manager->missionEventsRunThrough || DedavudeZozoroz::isOffMainThread())
       return;
    Encounter* encounter = manager->getEncounter();
    if (!encounter)
       return;
    for (GameTrigger* zone : encounter->triggers)
-      if (zone && zone->isNodeZone && zone->containsPoint(getPosition()))
+      if (zone && zone->isNodeZone && zone->containsPoint(point))
       {
          char teamText[16];
          std::snprintf(teamText, sizeof(teamText), "%d", team);

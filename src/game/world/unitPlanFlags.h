@@ -42,4 +42,7 @@ struct UnitPlanFlags
    S32 indirectShots = 0;
    /// The moving flag a signal order restores when it lets the plan go on.
    bool signalSavedMoving = false;
+   /// The panel a hack order works on, by object id (-1 none), and when the hack began.
+   S32 hackPanelId = -1;
+   F32 hackStart = -1.0f;
 };

@@ -1,5 +1,9 @@
 #include "game/plans/orders/reactionOrders.h"
 #include "game/plans/planTestSupport.h"
+#include "game/world/gameTerrain.h"
+#include "game/world/placedObjects.h"
+
+#include <vector>
 
 using namespace PlanTest;
 
@@ -145,5 +149,76 @@ TEST_F(Kills, TheBookkeepingReachesCountsSignalsAndTheOtherUnits)
    EXPECT_TRUE(killer->reactions[0].primed);
    EXPECT_EQ(PlanEditor::get().selection.unitId, -1);
    hostage->dataBlock = datablock;
+}
+
+TEST_F(Kills, AnExplosionKillsByDistanceAndSightAndFillsTheOwnersKillLists)
+{
+   // Outer radius 100, inner 60, at (1000, 1000). A box wall hides the units east of x 1030.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(1030, 900, 10, 300));
+   GamePlayer* owner = addUnit(1, 1, Point2F(200, 200));
+   owner->visionAngle = 360.0f;
+   const struct
+   {
+      const char* name;
+      S32 team;
+      Point2F at;
+      bool dies;
+   } cases[] = {
+       {"at exactly R", 2, Point2F(900, 1000), false},
+       {"inside r behind the wall", 2, Point2F(1050, 1000), true},
+       {"between r and R in sight", 1, Point2F(1000, 925), true},
+       {"between r and R behind the wall", 2, Point2F(1080, 1000), false},
+   };
+   std::vector<GamePlayer*> units;
+   for (U32 i = 0; i < sizeof(cases) / sizeof(cases[0]); i++)
+   {
+      GamePlayer* unit = addUnit(S32(10 + i), cases[i].team, cases[i].at);
+      unit->visionAngle = 360.0f;
+      units.push_back(unit);
+   }
+   GameExplosion* explosion =
+       new GameExplosion(*state, Point2F(1000, 1000), 100.0f, 60.0f, 500.0f, owner, nullptr);
+   (void)explosion;
+   for (U32 i = 0; i < units.size(); i++)
+      EXPECT_EQ(!units[i]->alive, cases[i].dies) << cases[i].name;
+   EXPECT_EQ(owner->meleeKilledEnemyIds, Vector<S32>({11}));
+   EXPECT_EQ(owner->meleeKilledFriendIds, Vector<S32>({12}));
+}
+
+TEST_F(Kills, ExplosionOwnersAndHostagesDecideWhoCounts)
+{
+   GamePlayerData* hostageData = new GamePlayerData();
+   ASSERT_TRUE(hostageData->registerWithSimNamed("blastHostage"));
+   Sim::rootGroup()->addObject(hostageData);
+   hostageData->isHostage = true;
+   const struct
+   {
+      const char* name;
+      S32 ownerTeam;
+      bool hostage;
+      S32 victimTeam;
+      bool dies;
+      bool listed;
+   } cases[] = {
+       {"a civilian owner lists nothing", 3, false, 2, true, false},
+       {"an enemy's hostage is spared", 1, true, 2, false, false},
+       {"the owner's own hostage dies", 2, true, 2, true, true},
+   };
+   for (const auto& c : cases)
+   {
+      GamePlayer* owner = addUnit(1, c.ownerTeam, Point2F(200, 200));
+      GamePlayer* victim = addUnit(2, c.victimTeam, Point2F(1000, 1010));
+      if (c.hostage)
+         victim->dataBlock = hostageData;
+      new GameExplosion(*state, Point2F(1000, 1000), 100.0f, 60.0f, 500.0f, owner, nullptr);
+      EXPECT_EQ(!victim->alive, c.dies) << c.name;
+      EXPECT_EQ(owner->meleeKilledFriendIds.size() + owner->meleeKilledEnemyIds.size(), c.listed ? 1u : 0u)
+          << c.name;
+      for (GamePlayer* unit : {owner, victim})
+      {
+         state->removeUnit(unit);
+         delete unit;
+      }
+   }
 }
 } // namespace

@@ -1,5 +1,9 @@
+#include "game/encounter/encounter.h"
+#include "game/encounter/missionItem.h"
 #include "game/plans/planTestSupport.h"
+#include "game/world/gameProjectile.h"
 #include "game/world/placedObjects.h"
+#include "game/world/sceneryObject.h"
 
 using namespace PlanTest;
 
@@ -72,5 +76,244 @@ TEST_F(TeamVisibility, SeenEnemiesAreRecordedAndModeZeroShowsAll)
    state->updateVisibility(1);
    EXPECT_TRUE(enemy->visible);
    EXPECT_TRUE(viewer->visible);
+}
+
+/// The turn filter at the start of team 1's planning (turn start 10000).
+class TurnFilter : public TeamVisibility
+{
+protected:
+   void SetUp() override
+   {
+      TeamVisibility::SetUp();
+      manager->playbackTime = 10000.0f;
+      encounter = new Encounter();
+      manager->setEncounter(encounter);
+   }
+
+   /// A team-1 unit that sees all round.
+   GamePlayer* addViewer(S32 id, const Point2F& at)
+   {
+      GamePlayer* viewer = addUnit(id, 1, at);
+      viewer->visionAngle = 360.0f;
+      return viewer;
+   }
+
+   GamePlayer* addEnemy(S32 id, const Point2F& at)
+   {
+      GamePlayer* enemy = addUnit(id, 2, at);
+      givePlan(enemy, {timeEdge(at, 0.0f)});
+      return enemy;
+   }
+
+   Encounter* encounter = nullptr;
+};
+
+TEST_F(TurnFilter, SettingsDecideWhetherAnEnemyInSightIsReplaced)
+{
+   const struct
+   {
+      const char* name;
+      S32 visMode;
+      F32 turnStart;
+      bool disabled;
+      S32 bidding;
+      bool replaced;
+   } cases[] = {
+       {"mode 0", 0, 10000.0f, false, 0, false},
+       {"mode 3 in sight", 3, 10000.0f, false, 0, false},
+       {"mode 2 later turn", 2, 10000.0f, false, 0, false},
+       {"mode 2 first turn ignores sightings", 2, 0.0f, false, 0, true},
+       {"mode 1 first turn is off", 1, 0.0f, false, 0, false},
+       {"bidding on the first turn is off", 3, 0.0f, false, 1, false},
+       {"turned off", 3, 10000.0f, true, 0, false},
+   };
+   for (const auto& c : cases)
+   {
+      manager->visMode = c.visMode;
+      manager->turnStartTime = c.turnStart;
+      manager->playbackTime = c.turnStart;
+      manager->disableTurnVising = c.disabled;
+      manager->biddingPhase = c.bidding;
+      GamePlayer* viewer = addViewer(1, Point2F(500, 500));
+      GamePlayer* enemy = addEnemy(2, Point2F(540, 500));
+      state->turnVisApplied = false;
+      state->applyTurnVisibility(1);
+      EXPECT_EQ(enemy->placeholder, c.replaced) << c.name;
+      EXPECT_EQ(enemy->getPosition() != Point2F(540, 500), c.replaced) << c.name;
+      EXPECT_EQ(state->turnVisApplied,
+                c.visMode != 0 && !c.disabled && !(c.turnStart == 0.0f && (c.visMode == 1 || c.bidding != 0)))
+          << c.name;
+      for (GamePlayer* unit : {viewer, enemy})
+      {
+         state->removeUnit(unit);
+         delete unit;
+      }
+      manager->placeholderPlans.clear();
+   }
+}
+
+TEST_F(TurnFilter, UnseenEnemiesWithoutSightingStandFortyApartAtTheDefaultSpot)
+{
+   // No "missionLot": the default spot is the game zone's corner + (150, -50).
+   GamePlayer* enemies[3];
+   for (S32 i = 0; i < 3; i++)
+      enemies[i] = addEnemy(10 + i, Point2F(1500.0f + 100.0f * F32(i), 1500.0f));
+   GamePlayer* civilian = addUnit(20, 3, Point2F(1800, 1800));
+   state->applyTurnVisibility(1);
+   EXPECT_FALSE(civilian->placeholder);
+   EXPECT_EQ(civilian->getPosition(), Point2F(1800, 1800));
+   for (S32 i = 0; i < 3; i++)
+   {
+      GamePlayer* enemy = enemies[i];
+      const Point2F expected(150.0f + 40.0f * F32(i), -50.0f);
+      EXPECT_EQ(enemy->getPosition(), expected) << i;
+      EXPECT_TRUE(enemy->placeholder);
+      EXPECT_TRUE(enemy->hiddenThisTurn);
+      EXPECT_TRUE(enemy->visible);
+      EXPECT_EQ(enemy->truePosition, Point2F(1500.0f + 100.0f * F32(i), 1500.0f));
+      Plan* plan = enemy->plans.getCurrentPlan();
+      ASSERT_NE(plan, nullptr);
+      EXPECT_EQ(plan->unitId, enemy->id);
+      EXPECT_EQ(plan->edges[0]->getStartWaypoint().position, expected);
+      EXPECT_EQ(enemy->dynamicMoveTarget, expected);
+      EXPECT_FALSE(enemy->onDynamicPath);
+   }
+   ASSERT_EQ(manager->placeholderPlans.size(), 3u);
+
+   // Applied again, each unit keeps its one substitute plan.
+   state->applyTurnVisibility(1);
+   EXPECT_EQ(manager->placeholderPlans.size(), 3u);
+   EXPECT_EQ(enemies[0]->plans.size(), 2u);
+   EXPECT_EQ(enemies[0]->plans.getCurrentPlan(), manager->placeholderPlans[0].get());
+}
+
+TEST_F(TurnFilter, AnUnseenEnemyIsPlacedByItsSightingItsFlagsAndTheMode)
+{
+   GameTrigger* hostageZone = new GameTrigger("HostagePen", RectF(1000, 1000, 100, 100));
+   encounter->triggers.push_back(hostageZone);
+   GamePlayerData* hostageBlock = new GamePlayerData();
+   ASSERT_TRUE(hostageBlock->registerWithSimNamed("filterHostage"));
+   Sim::rootGroup()->addObject(hostageBlock);
+   hostageBlock->isHostage = true;
+
+   const struct
+   {
+      const char* name;
+      S32 visMode;
+      bool sighted;
+      bool offBoard;
+      bool hostage;
+      Point2F expected;
+      bool visible;
+      bool deactivated;
+   } cases[] = {
+       {"sighted", 3, true, false, false, Point2F(300, 320), true, false},
+       {"off board wins over a sighting", 3, true, true, false, Point2F(-100000, -100000), false, true},
+       {"mode 4 keeps the unsighted off the board", 4, false, false, false, Point2F(-100000, -100000), false,
+        true},
+       {"mode 6 likewise", 6, false, false, false, Point2F(-100000, -100000), false, true},
+       {"mode 1 stays at its plan's start", 1, false, false, false, Point2F(1500, 1500), true, false},
+       {"a hostage goes to the hostage zone", 3, false, false, true, Point2F(1020, 1020), true, false},
+   };
+   for (const auto& c : cases)
+   {
+      manager->visMode = c.visMode;
+      GamePlayer* enemy = addEnemy(2, Point2F(1500, 1500));
+      enemy->offBoard = c.offBoard;
+      enemy->stance = 0;
+      if (c.hostage)
+         enemy->dataBlock = hostageBlock;
+      if (c.sighted)
+      {
+         enemy->hasBeenSeen = true;
+         enemy->lastSeenPosition = Point2F(300, 320);
+         enemy->lastSeenRotation = 1.5f;
+         enemy->lastSeenStance = 1;
+      }
+      state->applyTurnVisibility(1);
+      EXPECT_EQ(enemy->getPosition(), c.expected) << c.name;
+      EXPECT_EQ(enemy->visible, c.visible) << c.name;
+      EXPECT_EQ(enemy->deactivated, c.deactivated) << c.name;
+      EXPECT_TRUE(enemy->placeholder) << c.name;
+      if (c.sighted && !c.offBoard)
+      {
+         EXPECT_EQ(enemy->getRotation(), 1.5f);
+         EXPECT_EQ(enemy->stance, 1);
+      }
+      state->removeUnit(enemy);
+      delete enemy;
+      manager->placeholderPlans.clear();
+   }
+}
+
+TEST_F(TurnFilter, HostagesFillTheirZoneRowByRowAndOthersStepAcrossTheMissionLot)
+{
+   // A zone two spots wide: the third hostage starts the next row.
+   encounter->triggers.push_back(new GameTrigger("hostageArea", RectF(1000, 1000, 40, 100)));
+   encounter->triggers.push_back(new GameTrigger("missionLot", RectF(400, 400, 200, 200)));
+   GamePlayerData* hostageBlock = new GamePlayerData();
+   ASSERT_TRUE(hostageBlock->registerWithSimNamed("filterHostage2"));
+   Sim::rootGroup()->addObject(hostageBlock);
+   hostageBlock->isHostage = true;
+   GamePlayer* hostages[3];
+   for (S32 i = 0; i < 3; i++)
+   {
+      hostages[i] = addEnemy(10 + i, Point2F(1800, 200.0f + 30.0f * F32(i)));
+      hostages[i]->dataBlock = hostageBlock;
+   }
+   GamePlayer* first = addEnemy(20, Point2F(1800, 1500));
+   GamePlayer* second = addEnemy(21, Point2F(1800, 1600));
+   state->applyTurnVisibility(1);
+   EXPECT_EQ(hostages[0]->getPosition(), Point2F(1020, 1020));
+   EXPECT_EQ(hostages[1]->getPosition(), Point2F(1050, 1020));
+   EXPECT_EQ(hostages[2]->getPosition(), Point2F(1020, 1050));
+   // The lot's centre is (500, 500); each unit steps (50, 50) on from the last one placed.
+   EXPECT_EQ(first->getPosition(), Point2F(550, 550));
+   EXPECT_EQ(second->getPosition(), Point2F(600, 600));
+}
+
+TEST_F(TurnFilter, UnseenEnemyObjectsGoUnlessTheyAreFixturesOfTheLevel)
+{
+   manager->visMode = 3;
+   const struct
+   {
+      const char* name;
+      ObjectBase* object;
+      S32 team;
+      F32 lastSeen;
+      bool kept;
+   } cases[] = {
+       {"old enemy grenade", new Grenade(), 2, 100.0f, false},
+       {"enemy grenade seen 40 ms ago", new Grenade(), 2, 9960.0f, true},
+       {"own grenade", new Grenade(), 1, 100.0f, true},
+       {"enemy door", new DoorObject(), 2, 100.0f, true},
+       {"enemy scenery", new SceneryObject(), 2, 100.0f, true},
+       {"enemy mission item", new MissionItem(), 2, 100.0f, true},
+   };
+   for (const auto& c : cases)
+   {
+      c.object->team = c.team;
+      c.object->lastSeenTime = c.lastSeen;
+      // Grenades start out persisting for ever; 50 ms makes "old" mean something.
+      c.object->keepVisibleMs = 50;
+      c.object->setPosition(Point2F(1500, 1500));
+      state->objects.push_back(c.object);
+   }
+   state->applyTurnVisibility(1);
+   for (const auto& c : cases)
+      EXPECT_EQ(GameTest::isListed(state.get(), c.object), c.kept) << c.name;
+}
+
+TEST_F(TurnFilter, APlaceholderBeginsItsTurnWithoutLookingForABoundary)
+{
+   manager->visMode = 3;
+   GamePlayer* enemy = addEnemy(2, Point2F(1500, 1500));
+   Plan* own = enemy->plans.getCurrentPlan();
+   addStack(own->edges[0], 0.0f, {new TurnBoundaryOrder(10000.0f)});
+   state->applyTurnVisibility(1);
+   Plan* substitute = enemy->plans.getCurrentPlan();
+   ASSERT_NE(substitute, own);
+   state->startTurnForUnits(10000.0f);
+   EXPECT_EQ(enemy->plans.getCurrentPlan(), substitute);
 }
 } // namespace

@@ -1,6 +1,10 @@
+#include "game/encounter/encounter.h"
 #include "game/gameVariables.h"
+#include "game/match/turnState.h"
 #include "game/plans/orders/aimOrders.h"
+#include "game/plans/orders/itemOrders.h"
 #include "game/plans/planTestSupport.h"
+#include "game/world/placedObjects.h"
 #include "support/testSupport.h"
 
 using namespace PlanTest;
@@ -165,5 +169,71 @@ TEST_F(OrderBehaviours, ScriptOrdersRunOnlyInPlayAgainstNoPeer)
       delete unit;
    }
    manager->singlePlayer = true;
+}
+
+TEST_F(OrderBehaviours, AHackHoldsForThePanelsTimeThenRevealsItsZones)
+{
+   Encounter* encounter = new Encounter();
+   for (const char* name : {"vault", "vaultEast", "vault2", "Vaultside", "hall"})
+      encounter->triggers.push_back(new GameTrigger(name, RectF(0, 0, 10, 10)));
+   manager->setEncounter(encounter);
+   const struct
+   {
+      const char* name;
+      F32 panelDistance;
+      S32 ticksHeld; // ticks after the one that executes the order
+      U32 revealed;
+   } cases[] = {
+       {"no panel in reach", 40.0f, 0, 0},
+       {"a panel in reach", 39.0f, 4, 3},
+   };
+   S32 id = 1;
+   for (const auto& c : cases)
+   {
+      runLog.clear();
+      state->visionZones[1].clear();
+      GamePlayer* unit = unitWith(id++, 1, {new HackPanelOrder(), new RecordingOrder(&runLog, "after")});
+      Panel* panel = new Panel();
+      panel->id = 500 + id;
+      panel->hackTime = 100.0f;
+      panel->panelName = gInternTable->intern("vault");
+      panel->setPosition(unit->getPosition() + Point2F(c.panelDistance, 0));
+      state->objects.push_back(panel);
+      S32 ticks = 0;
+      while (runLog.empty() && ticks < 30)
+      {
+         step();
+         ticks++;
+      }
+      EXPECT_EQ(ticks - 1, c.ticksHeld) << c.name;
+      // "Vaultside" differs only in letter case at the start and stays dark.
+      EXPECT_EQ(state->visionZones[1].size(), c.revealed) << c.name;
+      state->objects.remove(panel);
+      delete panel;
+   }
+}
+
+TEST_F(OrderBehaviours, AHackInACopiedStateUsesTheCopysPanel)
+{
+   Encounter* encounter = new Encounter();
+   encounter->triggers.push_back(new GameTrigger("vault", RectF(0, 0, 10, 10)));
+   manager->setEncounter(encounter);
+   GamePlayer* unit = unitWith(1, 1, {new HackPanelOrder(), new RecordingOrder(&runLog, "after")});
+   Panel* panel = new Panel();
+   panel->id = 600;
+   panel->hackTime = 1000.0f;
+   panel->panelName = gInternTable->intern("vault");
+   panel->setPosition(unit->getPosition());
+   state->objects.push_back(panel);
+   step();
+   StrongRefPtr<TurnState> copy(new TurnState());
+   state->copyTo(*copy);
+   // The copy's panel is quick; the original's is not.
+   static_cast<Panel*>(copy->findObject(600))->hackTime = 0.0f;
+   copy->setNow(manager->playbackTime + 32.0f);
+   copy->tick();
+   EXPECT_EQ(copy->visionZones[1].size(), 1u);
+   EXPECT_TRUE(state->visionZones[1].empty());
+   EXPECT_EQ(unit->planFlags.hackPanelId, 600);
 }
 } // namespace

@@ -11,6 +11,10 @@ class HackPanelOrder : public OrderKind<HackPanelOrder, OT_HackPanelOrder>
 public:
    HackPanelOrder() = default;
    explicit HackPanelOrder(OrderReader&) {}
+   /// Takes the first panel closer than 40 to the unit and starts the hack.
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
+   /// Holds for the panel's hack time, then lets the unit's team see into the panel's zones.
+   bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class DetonateOrder : public OrderKind<DetonateOrder, OT_DetonateOrder>
