@@ -106,8 +106,8 @@ TEST_F(Deployment, PointsInLevelMadeDeployZones)
 {
    addTrigger("deploy1a", RectF(0, 0, 100, 100));
    addTrigger("deploy1b", RectF(200, 0, 100, 100), 0.0f);
-   addTrigger("Deploy2", RectF(400, 0, 100, 100));
-   addTrigger("deploy2", RectF(600, 0, 100, 100), -12.0f);
+   addTrigger("Deploy2a", RectF(400, 0, 100, 100));
+   addTrigger("deploy2b", RectF(600, 0, 100, 100), -12.0f);
    struct Case
    {
       const char* call;

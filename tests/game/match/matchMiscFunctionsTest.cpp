@@ -50,14 +50,14 @@ TEST_F(MiscFunctions, TeamDefinitionsAndColours)
    red->ColorA = ColorF(0.9f, 0.8f, 0.7f, 1.0f);
    ASSERT_TRUE(blue && red);
 
-   EXPECT_EQ(eval("getT1CGreen();"), "0.95");
-   EXPECT_EQ(eval("getT2CRed();"), "1");
+   EXPECT_EQ(std::stof(eval("getT1CGreen();")), 0.95f);
+   EXPECT_EQ(std::stof(eval("getT2CRed();")), 1.0f);
    run("setTeamDefs(RedDef, NoSuchDef, a, b, c, d, spec, KindThree, e, f);");
    EXPECT_EQ(manager->getTeamDef(1), red);
    EXPECT_EQ(manager->getTeamDef(2), blue); // a missing name falls back to BlueTeamDef
    EXPECT_EQ(manager->getTeamDef(3), three);
-   EXPECT_EQ(eval("getT1CRed();"), "0.9");
-   EXPECT_EQ(eval("getT2CBlue();"), "0.3");
+   EXPECT_EQ(std::stof(eval("getT1CRed();")), 0.9f);
+   EXPECT_EQ(std::stof(eval("getT2CBlue();")), 0.3f);
 
    // Two names: kinds 13 to 16 and the spectator take the standard names, kind 3 keeps its own.
    run("setTeamDefs(RedDef, RedDef);");

@@ -9,13 +9,13 @@ using GameTest::MatchLevelFixture;
 
 namespace
 {
-class Placement : public MatchLevelFixture
+class StartPlacement : public MatchLevelFixture
 {
 protected:
    bool hasTrigger(const char* name) { return manager->findTrigger(name) != nullptr; }
 };
 
-TEST_F(Placement, StartZonesAreTakenInReverseOrderAndRemoved)
+TEST_F(StartPlacement, StartZonesAreTakenInReverseOrderAndRemoved)
 {
    addTrigger("start1A", RectF(0, 0, 200, 200));
    addTrigger("start2", RectF(600, 600, 200, 200));
@@ -37,7 +37,7 @@ TEST_F(Placement, StartZonesAreTakenInReverseOrderAndRemoved)
    EXPECT_TRUE(hasTrigger("move1"));
 }
 
-TEST_F(Placement, AnOccupiedStartSpotPassesToTheNextPattern)
+TEST_F(StartPlacement, AnOccupiedStartSpotPassesToTheNextPattern)
 {
    addTrigger("start1", RectF(0, 0, 200, 200));
    addTrigger("start2", RectF(600, 600, 200, 200));
@@ -47,7 +47,7 @@ TEST_F(Placement, AnOccupiedStartSpotPassesToTheNextPattern)
    EXPECT_EQ(unit->getPosition(), Point2F(170, 30));
 }
 
-TEST_F(Placement, WithoutOneSidesStartZonesNoUnitMovesButTheZonesAreGone)
+TEST_F(StartPlacement, WithoutOneSidesStartZonesNoUnitMovesButTheZonesAreGone)
 {
    addTrigger("start1", RectF(0, 0, 200, 200));
    GamePlayer* unit = addSmallUnit(1, 1, Point2F(900, 100));
@@ -58,7 +58,7 @@ TEST_F(Placement, WithoutOneSidesStartZonesNoUnitMovesButTheZonesAreGone)
    EXPECT_FALSE(hasTrigger("start1"));
 }
 
-TEST_F(Placement, PackingIntoANamedZoneWrapsRows)
+TEST_F(StartPlacement, PackingIntoANamedZoneWrapsRows)
 {
    addTrigger("pen", RectF(100, 200, 100, 300));
    std::vector<GamePlayer*> units = {
@@ -75,7 +75,7 @@ TEST_F(Placement, PackingIntoANamedZoneWrapsRows)
    EXPECT_TRUE(capture.contains("moveTeamUnitsIntoZone: Could not find trigger: nowhere"));
 }
 
-TEST_F(Placement, LiningUpOnEitherSideOfTheGameZone)
+TEST_F(StartPlacement, LiningUpOnEitherSideOfTheGameZone)
 {
    manager->activeTeam = 2;
    std::vector<GamePlayer*> units = {
@@ -88,7 +88,7 @@ TEST_F(Placement, LiningUpOnEitherSideOfTheGameZone)
       EXPECT_EQ(units[i]->getPosition(), expected[i]) << i;
 }
 
-TEST_F(Placement, AMovementZoneLayoutLeavesRowsForTheOtherSideAndRestartsTheTurn)
+TEST_F(StartPlacement, AMovementZoneLayoutLeavesRowsForTheOtherSideAndRestartsTheTurn)
 {
    addTrigger("MOVE2", RectF(100, 100, 200, 600));
    addTrigger("move2b", RectF(0, 0, 10, 10));
@@ -118,7 +118,7 @@ TEST_F(Placement, AMovementZoneLayoutLeavesRowsForTheOtherSideAndRestartsTheTurn
    manager->setTurnStartState(nullptr);
 }
 
-TEST_F(Placement, ThirdDownScoreAndStartPositionCheck)
+TEST_F(StartPlacement, ThirdDownScoreAndStartPositionCheck)
 {
    addTrigger("move1", RectF(0, 0, 100, 100));
    {
@@ -144,7 +144,7 @@ TEST_F(Placement, ThirdDownScoreAndStartPositionCheck)
    EXPECT_EQ(eval("startingPosClipCheck();"), "0");
 }
 
-TEST_F(Placement, ScoreFiguresWithAndWithoutATurn)
+TEST_F(StartPlacement, ScoreFiguresWithAndWithoutATurn)
 {
    struct Case
    {
@@ -195,7 +195,7 @@ TEST_F(Placement, ScoreFiguresWithAndWithoutATurn)
       EXPECT_EQ(eval(c.call), c.withoutTurn) << c.call;
 }
 
-TEST_F(Placement, SavesAnswerWhetherTheFileWasWritten)
+TEST_F(StartPlacement, SavesAnswerWhetherTheFileWasWritten)
 {
    GameVolume volume(false);
    addSmallUnit(1, 1, Point2F(100, 100));
