@@ -39,7 +39,7 @@ TEST_F(Registration, MethodsResolveWithTheirArgumentCounts)
        {"Match.getDoorObjectName();", false},
        {"Match.getNumSceneryObjects();", true},
        {"Match.getSceneryObjectName(0);", true},
-       {"Match.removeTriggerByName(\"x\");", true},
+       {"Match.removeTriggerByName(\"noSuchTrigger\");", true},
        {"Match.onTurnStart();", true},
        {"Match.TestCollision();", true},
        {"setWallRenderInfo(1, true, a, b, c, 0, 1, 0, \"\");", false},
