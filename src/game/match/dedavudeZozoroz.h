@@ -13,6 +13,7 @@
 #include "core/util/tickable.h"
 #include "core/util/vector.h"
 #include "game/match/sceneryDatabase.h"
+#include "game/match/wallRenderTables.h"
 #include "math/mColor.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
@@ -300,6 +301,40 @@ public:
    bool debugOnlyTickOn = false;
    S32 debugOnlyTickTeam = 0;
    S32 debugOnlyTickNumber = 0;
+
+   // --- deployment (matchDeployment.cpp) ------------------------------------------------------------------
+   /// Places the team's units on the free corner and centre spots of its deploy zones (and of the
+   /// bid zones it may use); "NOT ENOUGH POSITIONS" when the spots run out.
+   void putUnitsInDeployZones(S32 team, bool includeActiveBidZones);
+   /// Whether a box of the first unit's size centred on the point is clear of scenery and walls and
+   /// inside the zone.
+   bool isDeploySpotFree(const Point2F& point, const GameTrigger& zone);
+   /// Whether the point lies in one of the team's level-made "deploy1"/"deploy2" zones.
+   bool pointInDeployZoneFor(S32 team, const Point2F& point) const;
+   bool teamHasDeployZone(S32 team) const;
+   /// Whether the unit may be deployed where it stands; a refusal past the turn start tells the
+   /// player why through "updateDeployMessage".
+   bool checkDeployPosition(GamePlayer* unit);
+
+   // --- team definition names (matchMiscFunctions.cpp) --------------------------------------------------
+   /// The names "setTeamDefs" gives the slots of kinds 1, 2, 13, 14, 15, 16, the spectator, 3, 17 and 18.
+   StringTableEntry teamDefNames[10] = {};
+   SimObjectPtr<TeamDef> spectatorTeamDef;
+
+   // --- zone handles (zoneHandles.cpp) -------------------------------------------------------------------
+   /// The handle of a zone under the point (corner 0-3, edge 4-7, whole zone 9), with its zone; 9 when
+   /// no handle lies within the grab distance.
+   S32 findZoneHandle(const Point2F& point, GameTrigger*& zone) const;
+   /// Moves the dragged zone's handle by the offset, keeping the zone at least 2 wide and high.
+   GameTrigger* dragZoneHandle(const Point2F& offset);
+   GameTrigger* draggedZone = nullptr;
+   S32 draggedZoneHandle = 8;
+
+   // --- wall render settings (wallRenderTables.cpp) ----------------------------------------------------
+   /// Per wall style and low flag (index style x 2 + low): how walls are drawn, for the normal view
+   /// and for the minimap.
+   Vector<WallRenderRecord> wallRenderTable;
+   Vector<WallRenderRecord> wallMinimapRenderTable;
 
    // --- thread and time predicates ----------------------------------------------------------------------
    static bool isOffMainThread();

@@ -1,0 +1,69 @@
+#include "console/scriptObjectTestSupport.h"
+#include "game/match/matchFixture.h"
+#include "support/testSupport.h"
+
+#include <string>
+
+using GameTest::MatchLevelFixture;
+
+namespace
+{
+class Registration : public MatchLevelFixture
+{
+};
+
+/// Whether a call with the arguments resolves: a refused call prints the console's usage error.
+bool resolves(const std::string& call)
+{
+   VL2Test::ConsoleCapture capture;
+   Con::evaluateScript(call.c_str());
+   for (const std::string& line : capture.lines())
+      if (line.find("wrong number of arguments") != std::string::npos ||
+          line.find("Unknown command") != std::string::npos ||
+          line.find("Unable to find") != std::string::npos)
+         return false;
+   return true;
+}
+
+TEST_F(Registration, MethodsResolveWithTheirArgumentCounts)
+{
+   manager->assignName("Match");
+   const struct
+   {
+      const char* call;
+      bool ok;
+   } cases[] = {
+       {"Match.getNumDoorTypes();", true},
+       {"Match.getNumDoorTypes(1);", false},
+       {"Match.getDoorObjectName(0);", true},
+       {"Match.getDoorObjectName();", false},
+       {"Match.getNumSceneryObjects();", true},
+       {"Match.getSceneryObjectName(0);", true},
+       {"Match.removeTriggerByName(\"noSuchTrigger\");", true},
+       {"Match.onTurnStart();", true},
+       {"Match.TestCollision();", true},
+       {"setWallRenderInfo(1, true, a, b, c, 0, 1, 0, \"\");", false},
+       {"getUnitTeam();", false},
+       {"getTriggerHere(1, 2);", false},
+       {"getFirstTriggerWithPrefix(\"a\", 1);", true},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(resolves(c.call), c.ok) << c.call;
+   EXPECT_EQ(Con::evaluateScript("return Match.getDoorObjectName(5);"), std::string("Basic Door"));
+   EXPECT_EQ(Con::evaluateScript("return Match.getSceneryObjectName(0);"), std::string(""));
+
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnDedavudeZozoroz_create"), "DedavudeZozoroz* create()");
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnDedavudeZozoroz_staticGetType"),
+                "const EngineTypeInfo* staticGetType()");
+}
+
+TEST_F(Registration, RemovingATriggerByName)
+{
+   manager->assignName("Match");
+   addTrigger("gone", RectF(0, 0, 10, 10));
+   addTrigger("kept", RectF(0, 0, 10, 10));
+   Con::evaluateScript("Match.removeTriggerByName(\"GONE\");");
+   EXPECT_EQ(manager->findTrigger("gone"), nullptr);
+   EXPECT_NE(manager->findTrigger("kept"), nullptr);
+}
+} // namespace

@@ -1,0 +1,28 @@
+// The match's script surface answers without a level: neutral values, frame lists, team colours and
+// wall render settings, and calls with the wrong number of arguments are turned away.
+
+$failed = false;
+function check(%condition, %what)
+{
+   if (%condition || $failed)
+      return;
+   $failed = true;
+   quitWithErrorMessage("matchQueries: " @ %what);
+}
+
+new DedavudeZozoroz(Match);
+check(getNUnits() == 0, "no units without a turn: " @ getNUnits());
+check(getNHostagesKilled() == -1, "hostages killed without a turn");
+check(getUnitIdPos(5) $= "-1 -1", "position of a missing unit");
+check(getTeamUnitIdString(1, true) $= "", "no ids without a turn");
+check(getTriggerHere(10, 10, false) $= "no trigs", "no triggers without an encounter");
+check(!pointInDeployZoneFor(3, 0, 0), "team 3 has no deploy zone");
+check(getThirdDownScore() == -1, "third down without zones");
+check(frameReplicate("ab", 3) $= "ab ab", "frameReplicate: " @ frameReplicate("ab", 3));
+check(getFrameStringFor(0, 1, 0.25) $= "0.00 0.25 0.50 0.75 1", "getFrameStringFor: " @ getFrameStringFor(0, 1, 0.25));
+check(getT2CRed() == 1, "team 2's fallback colour");
+check(getTeamUnitIdString(1) $= "", "a call with too few arguments is refused");
+setWallRenderInfo(3, true, "top", "edge", "wall", 0, 10, 1, "5", true);
+check(getTimeOfNamedTurnBreak("never") == -1, "an unknown turn break");
+if (!$failed)
+   quit();
