@@ -46,6 +46,10 @@ public:
                               bool mindLOS, const Vector<UnitEntry*>& entries1,
                               const Vector<UnitEntry*>& entries2);
 
+   /// Gives each mission-start civilian side unit of the encounter a plan named "panic": the way
+   /// from where it stands to a point of an exit zone of side 0 or 30, ending in an exit order.
+   void createCivPanicPlans();
+
    bool disableGeneratedFogZones = false;
    bool useMaxExteriorDoors = true;
    U8 notHandedOver = 1;
