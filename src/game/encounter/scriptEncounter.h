@@ -9,6 +9,8 @@
 #include "game/ai/pather.h"
 
 class Encounter;
+class GamePlayer;
+class Plan;
 class GameTrigger;
 class TurnState;
 struct UnitEntry;
@@ -49,6 +51,9 @@ public:
    /// Gives each mission-start civilian side unit of the encounter a plan named "panic": the way
    /// from where it stands to a point of an exit zone of side 0 or 30, ending in an exit order.
    void createCivPanicPlans();
+   /// Asks the pather for a route and appends its points after the first to the plan as
+   /// waypoints; "planNavigateTo: could not find a route to there" when there is none.
+   bool navigatePlanTo(GamePlayer* unit, Plan* plan, const Point2F& from, const Point2F& to);
 
    bool disableGeneratedFogZones = false;
    bool useMaxExteriorDoors = true;
