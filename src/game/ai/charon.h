@@ -6,6 +6,7 @@
 #include "core/util/refBase.h"
 #include "core/util/vector.h"
 #include "game/ai/grid.h"
+#include "game/ai/pather.h"
 #include "math/mRect.h"
 
 class GamePlayer;
@@ -23,6 +24,8 @@ public:
    static void setMatchPlanner(Charon* planner) { smMatchPlanner = planner; }
 
    StrongRefPtr<Grid> grid;
+   /// The planner's own path search, used by panic plans and plans made without a script encounter.
+   Pather pather;
    RectF gameZoneRect;
    RectF team1Reach;
    RectF team2Reach;

@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 #include "console/stringStack.h"
+#include "game/ai/pather.h"
+#include "game/ai/plannerPather.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/missionItem.h"
@@ -11,8 +13,15 @@
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
 
 namespace
 {
@@ -168,4 +177,63 @@ ConsoleFunction(getMaxTeamLeftoverPlanDistance, F32, 2, 2, "")
       if (state->units[i]->team == team && inPlay(state->units[i]))
          most = std::max(most, leftoverPlanDistance(*state->units[i]));
    return most;
+}
+
+ConsoleFunction(getGoodBreachPointsForUnit, const char*, 4, 4, "")
+{
+   TurnState* state = currentTurn();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   Encounter* encounter = manager ? manager->getEncounter() : nullptr;
+   GamePlayer* unit = state ? state->findUnit(S32(std::strtol(argv[1], nullptr, 10))) : nullptr;
+   if (!unit || !encounter)
+      return "";
+   const F32 maxDistance = F32(std::atof(argv[2]));
+   const bool shuffle = strcasecmp(argv[3], "true") == 0 || std::atof(argv[3]) != 0.0;
+
+   Pather pather;
+   preparePlannerPather(pather, state);
+   struct Kept
+   {
+      Point2F point;
+      F32 length;
+   };
+   Vector<Kept> kept;
+   for (GameTrigger* trigger : encounter->triggers)
+   {
+      if (!trigger->name || strncasecmp(trigger->name, "breachEntryPoint", 16) != 0)
+         continue;
+      const Vector<Point2F> outline = trigger->getWorldOutline();
+      if (outline.empty())
+         continue;
+      Point2F centre(0.0f, 0.0f);
+      for (const Point2F& p : outline)
+         centre += p;
+      centre *= 1.0f / F32(outline.size());
+      if ((centre - unit->getPosition()).len() > maxDistance)
+         continue;
+      // A point the search cannot reach (length -1) is no way in.
+      const F32 length = pather.pathLength(unit->getPosition(), centre);
+      if (length < 0.0f || length >= maxDistance)
+         continue;
+      U32 at = 0;
+      while (at < kept.size() && kept[at].length <= length)
+         at++;
+      kept.insert(at, Kept{centre, length});
+   }
+   if (shuffle)
+      for (U32 i = 0; i + 1 < kept.size(); i++)
+      {
+         const U32 pick = U32(Platform::randomIntBetween(S32(i), S32(kept.size()) - 1));
+         std::swap(kept[i], kept[pick]);
+      }
+
+   std::string text;
+   char piece[64];
+   for (U32 i = 0; i < kept.size() && text.size() <= 255; i++)
+   {
+      std::snprintf(piece, sizeof(piece), i == 0 ? "%.1f %.1f" : "\t%.1f %.1f",
+                    F64(std::floor(kept[i].point.x)), F64(std::floor(kept[i].point.y)));
+      text += piece;
+   }
+   return Con::cstringToReturnBuffer(text.c_str());
 }

@@ -131,6 +131,25 @@ GameTrigger* Encounter::findGameZone() const
    return nullptr;
 }
 
+void Encounter::findPanicExitZones(Vector<GameTrigger*>& zones) const
+{
+   for (GameTrigger* trigger : triggers)
+      if (trigger->isExitZone && (trigger->exitZoneTeam == 0 || trigger->exitZoneTeam == 30))
+         zones.push_back(trigger);
+}
+
+void Encounter::removeUnitEntryAt(U32 index)
+{
+   if (index >= unitEntries.size())
+      return;
+   UnitEntry* entry = unitEntries[index];
+   unitEntries.erase(index);
+   entry->plans.clear();
+   if (entry->unit)
+      entry->unit->deleteSelf();
+   delete entry;
+}
+
 UnitEntry* Encounter::findUnitEntry(S32 id) const
 {
    for (UnitEntry* entry : unitEntries)

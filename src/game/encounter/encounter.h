@@ -69,6 +69,10 @@ public:
    void findTriggersWithPrefix(const char* prefix, Vector<GameTrigger*>& list) const;
    GameTrigger* findGameZone() const;
    UnitEntry* findUnitEntry(S32 id) const;
+   /// The exit zones that panicking civilians run to: those of side 0 or 30, in order.
+   void findPanicExitZones(Vector<GameTrigger*>& zones) const;
+   /// Releases the entry's plans and deletes it with its unit.
+   void removeUnitEntryAt(U32 index);
    GamePlayer* findUnit(S32 id) const;
    ObjectBase* findObject(S32 id) const;
    S32 nextFreeObjectId() const;

@@ -16,6 +16,7 @@ class MatrixF;
 class ObjectBase;
 class Stream;
 class Encounter;
+class MRandomGenerator;
 
 /// Where a segment crosses a trigger's outline.
 struct EdgeCrossing
@@ -158,6 +159,16 @@ public:
    bool containsShrunkTrigger(const GameTrigger& other) const;
    bool containsObject(ObjectBase& object, bool strict) const;
    bool overlapsUnit(ObjectBase& object) const;
+   /// Whether the scenery object lies inside: its position when it has no outline; with 'strict'
+   /// its first outline pushed 20 units outward, else its whole outline.
+   bool containsScenery(ObjectBase& object, bool strict) const;
+
+   // Effects on the running match (main thread).
+   /// A door trigger opens its door while a unit of the current turn overlaps it, else closes it.
+   void updateDoor();
+   /// The trip-wire event: unless the action is "explode", it becomes "switchOffTripWires" and every
+   /// trip wire of the current turn is queued for deletion.
+   void switchOffTripWires();
    bool findEdgeCrossing(const Point2F& a, const Point2F& b, EdgeCrossing& out) const;
    bool castRay(const Point2F& origin, const Point2F& direction, EdgeCrossing& out, F32 length) const;
    bool intersectSegment(const Point2F& a, const Point2F& b, struct SegmentHit& hit) const;
@@ -242,6 +253,9 @@ bool isRoomLocationType(S32 value);
 
 /// A random point of the zone at least 'margin' inside it (and free for a unit when asked); the
 /// last point tried when 200 tries find none.
-Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree, Encounter* encounter);
+/// A point inside the trigger shrunk by the margin, drawn from the generator (the platform's own
+/// when null).
+Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree, Encounter* encounter,
+                             MRandomGenerator* generator = nullptr);
 /// Whether the outline turns back on itself at some vertex.
 bool hasDoubledBackVertex(const Vector<Point2F>& points);

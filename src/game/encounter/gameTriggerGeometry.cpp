@@ -9,8 +9,10 @@
 #include "game/world/angleGeometry.h"
 #include "game/world/objectBase.h"
 #include "game/world/polygonBuilder.h"
+#include "game/world/sceneryObject.h"
 #include "game/world/segmentHit.h"
 #include "math/mMatrix.h"
+#include "math/mRandom.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -805,6 +807,24 @@ bool GameTrigger::unitOutlineShiftedClear(ObjectBase& unit) const
    return !volume.overlapsPolyline(points);
 }
 
+bool GameTrigger::containsScenery(ObjectBase& object, bool strict) const
+{
+   const PolygonSet* outline =
+       object.isScenery() ? &static_cast<SceneryObject&>(object).outlinePolygons : nullptr;
+   if (!outline || outline->contours().empty())
+      return containsPoint(object.getPosition());
+   if (!strict)
+      return volume.containsSet(*outline);
+   const Vector<Point2F> points = outline->contourPoints(0);
+   if (points.empty())
+      return containsPoint(object.getPosition());
+   const Point2F centroid = averagePoint2D(points);
+   for (const Point2F& p : points)
+      if (!containsPoint(p + normalised(p - centroid) * 20.0f))
+         return false;
+   return true;
+}
+
 bool GameTrigger::unitCoreInside(ObjectBase& unit) const
 {
    return volume.containsPoints(scalePointsAboutCentroid(outlineOf(unit), 0.75f));
@@ -830,15 +850,16 @@ bool hasDoubledBackVertex(const Vector<Point2F>& points)
    return false;
 }
 
-Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree, Encounter* encounter)
+Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree, Encounter* encounter,
+                             MRandomGenerator* generator)
 {
    GameTrigger shrunk("", trigger);
    shrunk.growOutward(-std::sqrt(2.0f * margin * margin));
    Point2F point;
    for (S32 attempt = 0; attempt < 200; attempt++)
    {
-      F32 r1 = Platform::randomUnitFloat();
-      F32 r2 = Platform::randomUnitFloat();
+      F32 r1 = generator ? generator->randomUnit() : Platform::randomUnitFloat();
+      F32 r2 = generator ? generator->randomUnit() : Platform::randomUnitFloat();
       point = Point2F(shrunk.rect.point.x + r1 * shrunk.rect.extent.x,
                       shrunk.rect.point.y + r2 * shrunk.rect.extent.y);
       if (!shrunk.containsPoint(point))

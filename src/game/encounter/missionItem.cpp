@@ -1,7 +1,16 @@
 #include "game/encounter/missionItem.h"
 
+#include "console/sim.h"
+#include "console/simObject.h"
 #include "core/stream/stream.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/placedObjects.h"
+
+#include <strings.h>
 
 MissionItem::MissionItem() : cityItemName(gInternTable->emptyEntry()), itemName(gInternTable->emptyEntry())
 {
@@ -35,6 +44,7 @@ bool MissionItem::read(Stream& stream, S32 version)
       DedavudeZozoroz* manager = DedavudeZozoroz::instance();
       id = manager ? manager->nextObjectId() : -1;
    }
+   resolveCityItem();
    return stream.getStatus() == Stream::Ok;
 }
 
@@ -49,5 +59,80 @@ void MissionItem::copyTo(ObjectBase* other) const
    item->cityItemName = cityItemName;
    item->itemName = itemName;
    item->activeFromTime = activeFromTime;
+   item->isBomb = isBomb;
+   item->inBombZone = inBombZone;
+   item->bombZoneTime = bombZoneTime;
+   item->defused = defused;
+   item->armed = armed;
    item->showInFog = showInFog;
+}
+
+void MissionItem::resolveCityItem()
+{
+   // City items come with the city graph; until a name resolves to one, a named item stays as it is.
+   if (cityItemName && cityItemName[0])
+      return;
+   if (itemName && strcasecmp(itemName, "bomb") == 0)
+      isBomb = true;
+}
+
+void MissionItem::tick()
+{
+   if (!inBombZone)
+      return;
+   const F32 before = bombZoneTime;
+   bombZoneTime += 32.0f;
+   if (before <= 25000.0f && bombZoneTime > 25000.0f)
+   {
+      DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+      TurnState* state = turnContext ? turnContext : (manager ? manager->getTurnState() : nullptr);
+      if (state)
+         new GameExplosion(*state, getPosition(), 350.0f, 0.0f, 500.0f, nullptr, this);
+   }
+}
+
+Point2F MissionItem::getPosition() const
+{
+   if (carried)
+   {
+      DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+      TurnState* state = turnContext ? turnContext : (manager ? manager->getTurnState() : nullptr);
+      if (GamePlayer* carrier = state ? state->findUnit(carrierId) : nullptr)
+         return carrier->getPosition();
+   }
+   return Parent::getPosition();
+}
+
+bool MissionItem::inABombZone(const Point2F& point)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   Encounter* encounter = manager ? manager->getEncounter() : nullptr;
+   if (!encounter)
+      return false;
+   for (const GameTrigger* zone : encounter->triggers)
+      if (zone->name && strncasecmp(zone->name, "bombZone", 8) == 0 && zone->containsPoint(point))
+         return true;
+   return false;
+}
+
+F32 MissionItem::bombDropDelay() const
+{
+   return isBomb && inABombZone(getPosition()) ? 3000.0f : -1.0f;
+}
+
+void MissionItem::onDropped(GamePlayer& unit)
+{
+   carried = false;
+   carrierId = -1;
+   setPosition(unit.getPosition());
+   if (!isBomb)
+      return;
+   bombZoneTime = 0.0f;
+   inBombZone = false;
+   team = unit.team;
+   if (inABombZone(getPosition()))
+   {
+      inBombZone = true;
+      armed = true;
+   }
 }

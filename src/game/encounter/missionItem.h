@@ -1,9 +1,12 @@
 #pragma once
 
-// A mission item lying in the level or carried by a unit. Its orders and pick-up rules are written
-// with the items; this file fixes its record and copy.
+// A mission item lying in the level or carried by a unit: loot, relic fragments, money and the bomb.
+// The bomb is armed by being dropped in a bomb zone and explodes after 25 s lying there; a defender
+// picking it up defuses it.
 
 #include "game/world/objectBase.h"
+
+class GamePlayer;
 
 class MissionItem : public ObjectBase
 {
@@ -14,11 +17,33 @@ public:
    void write(Stream& stream) const override;
    bool read(Stream& stream, S32 version) override;
    void copyTo(ObjectBase* other) const override;
+   /// The bomb's timer: it explodes once, on the tick its time in a bomb zone passes 25000 ms.
+   void tick() override;
+   /// A carried item is where its carrier is, when the carrier is in the current turn.
+   Point2F getPosition() const override;
+
+   /// Resolves the city item name; an item named "bomb" becomes the bomb unless a city item name
+   /// names nothing.
+   void resolveCityItem();
+   /// 3000 ms for the bomb lying in a bomb zone, else -1.
+   F32 bombDropDelay() const;
+   /// The unit lets the item go where it stands; the bomb is armed there when that is a bomb zone.
+   void onDropped(GamePlayer& unit);
+   /// Whether the point lies in a bomb zone of the match's encounter.
+   static bool inABombZone(const Point2F& point);
 
    bool carried = false;
    S32 carrierId = -1;
    StringTableEntry cityItemName = nullptr;
    StringTableEntry itemName = nullptr;
+   S32 iconKind = 30;
+   /// The icon's effect entry: 110 plain, 111 money, 112 relic.
+   S32 iconIndex = 110;
    F32 activeFromTime = 0.0f;
+   bool isBomb = false;
+   bool inBombZone = false;
+   F32 bombZoneTime = 0.0f;
+   bool defused = false;
+   bool armed = false;
    bool showInFog = false;
 };

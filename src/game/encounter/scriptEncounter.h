@@ -48,6 +48,9 @@ public:
                               bool mindLOS, const Vector<UnitEntry*>& entries1,
                               const Vector<UnitEntry*>& entries2);
 
+   /// Gives each mission-start civilian side unit of the encounter a plan named "panic": the way
+   /// from where it stands to a point of an exit zone of side 0 or 30, ending in an exit order.
+   void createCivPanicPlans();
    /// Asks the pather for a route and appends its points after the first to the plan as
    /// waypoints; "planNavigateTo: could not find a route to there" when there is none.
    bool navigatePlanTo(GamePlayer* unit, Plan* plan, const Point2F& from, const Point2F& to);

@@ -19,6 +19,7 @@
 #include "game/world/gamePlayerData.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -284,6 +285,13 @@ GameTrigger* namedTrigger(ScriptEncounter* object, const char* name)
       Con::errorPrintf("No trigger named: %s", name);
    return trigger;
 }
+
+const char* segmentText(const Point2F& a, const Point2F& b)
+{
+   char* buffer = Con::reserveReturnBuffer(64);
+   std::snprintf(buffer, 64, "%g %g %g %g", F64(a.x), F64(a.y), F64(b.x), F64(b.y));
+   return buffer;
+}
 } // namespace
 
 ConsoleMethod(ScriptEncounter, getTriggerByName, const char*, 3, 3, "")
@@ -299,6 +307,26 @@ ConsoleMethod(ScriptEncounter, getTriggerCenter, const char*, 3, 3, "")
       return "";
    const RectF& r = trigger->rect;
    return Con::point2FToArgBuffer(Point2F(r.point.x + r.extent.x / 2.0f, r.point.y + r.extent.y / 2.0f));
+}
+
+ConsoleMethod(ScriptEncounter, getLongestTriggerEdge, const char*, 3, 3, "")
+{
+   GameTrigger* trigger = namedTrigger(object, argv[2]);
+   if (!trigger)
+      return "";
+   Point2F a, b;
+   trigger->getLongestEdge(a, b);
+   return segmentText(a, b);
+}
+
+ConsoleMethod(ScriptEncounter, getTriggerInternalLongLine, const char*, 3, 3, "")
+{
+   GameTrigger* trigger = namedTrigger(object, argv[2]);
+   if (!trigger)
+      return "";
+   Point2F a, b;
+   trigger->getInternalLongLine(a, b);
+   return segmentText(a, b);
 }
 
 ConsoleMethod(ScriptEncounter, getEPZCount, F32, 2, 2, "")

@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 IMPLEMENT_CONOBJECT(DedavudeZozoroz);
 DefineSimCreateExport(DedavudeZozoroz);
@@ -343,15 +344,27 @@ void DedavudeZozoroz::reseedRandom(S32 seed)
    mRandom.reseed(seed);
 }
 
+namespace
+{
+/// The float truncated to an integer; values out of range (large salts times 10000) give the
+/// lowest integer, as the processor's conversion does, instead of an undefined result.
+S32 seedOf(F32 v)
+{
+   if (v >= -2147483648.0f && v < 2147483648.0f)
+      return S32(v);
+   return std::numeric_limits<S32>::min();
+}
+} // namespace
+
 F32 DedavudeZozoroz::deterministicRandom(S32 salt) const
 {
    F32 v = F32(salt) * 10000.0f + playbackTime;
-   S32 seed = S32(v);
+   S32 seed = seedOf(v);
    if (mTurnState && mTurnState->units.size() >= 2)
    {
       Point2F first = mTurnState->units[0]->getPosition();
       Point2F second = mTurnState->units[1]->getPosition();
-      seed = S32(first.x + first.y + second.x + second.y + F32(seed));
+      seed = seedOf(first.x + first.y + second.x + second.y + F32(seed));
    }
    // The same draws the platform generator would make after being seeded with the value, taken
    // from a generator of our own so that no process-wide generator moves (the planner's thread
@@ -554,6 +567,16 @@ void DedavudeZozoroz::flagAllLightsDirty()
       light->needsRebuild = true;
 }
 
+void DedavudeZozoroz::noteWallsChanged(const Point2F& point)
+{
+   mWallsChanged = true;
+   if (!mTurnState || !mTurnState->terrain)
+      return;
+   for (EncounterLight* light : mTurnState->terrain->lights)
+      if ((light->position - point).len() <= light->radius)
+         light->needsRebuild = true;
+}
+
 TurnState* DedavudeZozoroz::loadEncounterFile(const char* path, bool flag)
 {
    StrongRefPtr<Encounter> encounter(new Encounter());
@@ -622,6 +645,10 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
       wire->worldRect = trigger->rect;
       state->objects.push_back(wire);
    }
+   // The fog zones and their unlock zones, in the encounter's order.
+   for (GameTrigger* trigger : encounter->triggers)
+      if (trigger->isFogZone || trigger->isFogUnlockZone)
+         state->fogZones.push_back(trigger);
    state->readMatchKeys(encounter);
    return state;
 }

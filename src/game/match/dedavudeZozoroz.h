@@ -125,6 +125,10 @@ public:
    /// Flags every light of the working terrain for rebuilding and gives the terrain a new stamp.
    void flagAllLightsDirty();
    bool lightsDirty() const { return mLightsDirty; }
+   /// Walls changed around the point (a blast): the lights of the running terrain that reach it are
+   /// rebuilt before they are next drawn.
+   void noteWallsChanged(const Point2F& point);
+   bool wallsChanged() const { return mWallsChanged; }
 
    // --- deletion ----------------------------------------------------------------------------------------
    /// Queues an object for deletion after the tick; refuses null, damaged and already queued ones.
@@ -579,6 +583,7 @@ private:
    SimObjectPtr<TeamDef> mTeamDefs[10];
    Vector<StringTableEntry> mEffectNames;
    bool mLightsDirty = true;
+   bool mWallsChanged = false;
    /// Unit id to position at the last turn start, in the order the units were recorded.
    Vector<S32> mTurnStartIds;
    Vector<Point3F> mTurnStartPositions;

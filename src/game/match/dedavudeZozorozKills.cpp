@@ -182,6 +182,8 @@ void DedavudeZozoroz::killUnit(GamePlayer* unit, bool removeFromList, S32 weapon
 
    if (gcmIsMapMatch && unit->name == gInternTable->intern("Hesker") && projectileType == 10)
       callScript("callConfluxEvent", gInternTable->intern("gasFriendlyKilledByGas"));
+   if (killer && gcmGetItemsOfPeopleYouKill)
+      killer->takeItemsOf(unit);
    unit->alive = false;
    unit->killerTeam = killer ? killer->team : 0;
    // Civilians who hear the death are alarmed.
@@ -221,6 +223,7 @@ void DedavudeZozoroz::killUnit(GamePlayer* unit, bool removeFromList, S32 weapon
             state->targetBoxTaken[box] = false;
       unit->boxesCollected.clear();
    }
+   unit->dropMissionItems();
    if (inTutorial && unit->team == 2 && state)
    {
       bool anyLeft = false;

@@ -449,6 +449,10 @@ void DedavudeZozoroz::stepTicks(S32 n, bool updateEachStep)
    while (n > 0 && mTurnState)
    {
       runTimedTriggers();
+      // Door triggers open and close their doors each step, so re-simulation does as live play.
+      if (Encounter* encounter = getEncounter())
+         for (U32 i = 0; i < encounter->triggers.size(); i++)
+            encounter->triggers[i]->updateDoor();
       if (playbackTime == 0.0f)
          reseedForTime(0.0f);
       processDeleteList();

@@ -311,6 +311,9 @@ void TurnState::copyTo(TurnState& target) const
    target.namedUnlockNames = namedUnlockNames;
    target.namedUnlockTimes = namedUnlockTimes;
    target.fogZones = fogZones;
+   target.fogUnlockEventNames = fogUnlockEventNames;
+   target.firedEnterZones = firedEnterZones;
+   target.fogUnlockEventTimes = fogUnlockEventTimes;
    target.missionEventCalls = missionEventCalls;
    target.missionEventCallTimes = missionEventCallTimes;
    target.goDark = goDark;

@@ -108,6 +108,28 @@ public:
    /// their persistence are removed.
    void applyTurnVisibility(S32 team);
 
+   // --- fog of war (turnFog.cpp) ------------------------------------------------------------------------
+   /// Whether the fog still hides: fog of war is on and the fog is not unlocked as of the current
+   /// turn. Nothing is locked with fog of war off.
+   bool isFogLocked(StringTableEntry fogName) const;
+   /// Whether a unit entered an unlock zone of the fog after the turn had started.
+   bool isFogPending(StringTableEntry fogName) const;
+   /// Unlocks the fog (from this turn with 'sameTurn', else from the next) or, with 'relock', takes
+   /// its unlock back. Units are told and the visibility pass runs; on the main thread during a
+   /// real tick the scripts hear of it.
+   void unlockFog(StringTableEntry fogName, bool relock, bool sameTurn, StringTableEntry target);
+   /// Unlocks every locked fog whose zone lies within the radius of the point (a blast).
+   void unlockFogNear(const Point2F& point, F32 radius);
+   /// Opens and hides every fog wall.
+   void hideFogWalls();
+   /// The fog from scratch: with fog of war off the fog walls open; otherwise (the unlocks cleared
+   /// unless kept) every unit and item is checked again and the visibility pass runs.
+   void recalcFog(bool keepUnlocks);
+   /// Every unit's and item's fog check in recheck mode, then the visibility pass.
+   void recheckFog();
+   /// Which walls, scenery, lights and zones the locked fogs hide.
+   void doFogVisibility();
+
    /// Civilians with a panic type within the radius (seeing the point, when asked) schedule their
    /// panic; below a chance of 1 each one only when the manager's draw for now is within it.
    void alertCivilians(const Point2F& point, F32 radius, bool needsSight, F32 chance);
@@ -224,6 +246,11 @@ public:
    Vector<StringTableEntry> namedUnlockNames;
    Vector<F32> namedUnlockTimes;
    Vector<GameTrigger*> fogZones;
+   /// The call-on-enter zones that have fired in this turn state, by name.
+   Vector<StringTableEntry> firedEnterZones;
+   /// Every unlock by a unit, with the time of it.
+   Vector<StringTableEntry> fogUnlockEventNames;
+   Vector<F32> fogUnlockEventTimes;
    Vector<StringTableEntry> missionEventCalls;
    Vector<F32> missionEventCallTimes;
    bool goDark = false;
@@ -248,3 +275,10 @@ private:
    MRandomLCG mRandom;
    F32 mClock = 0.0f;
 };
+
+/// Whether a locked fog zone of the current turn holds the point; false with fog of war off and
+/// off the main thread.
+bool isPointInLockedFog(const Point2F& point);
+/// Whether the segment crosses a locked fog zone of the current turn; false with fog of war off and
+/// off the main thread.
+bool isSegmentInLockedFog(const Point2F& a, const Point2F& b);

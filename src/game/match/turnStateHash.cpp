@@ -732,6 +732,9 @@ U64 TurnState::stateHash() const
    add(h, namedUnlockNames);
    add(h, namedUnlockTimes);
    add(h, fogZones);
+   add(h, fogUnlockEventNames);
+   add(h, fogUnlockEventTimes);
+   add(h, firedEnterZones);
    add(h, missionEventCalls);
    add(h, missionEventCallTimes);
    add(h, goDark);

@@ -22,4 +22,6 @@ struct EncounterLight
    F32 lightValue = 0.0f;
    /// The lit area must be rebuilt before the light is next drawn.
    bool needsRebuild = true;
+   /// Off while a locked fog holds the light.
+   bool enabled = true;
 };

@@ -131,9 +131,15 @@ void GameExplosion::copyTo(ObjectBase* other) const
 
 void GameExplosion::blastWalls(TurnState& state, const Point2F& centre, F32 radius)
 {
-   // Fog zones the blast opens come with the fog rules.
    if (state.terrain && state.terrain->blastHole(&state, centre, radius, true))
       state.terrainChanged = true;
+   // The manager's records and the fog belong to the match played on the main thread.
+   if (DedavudeZozoroz::isOffMainThread())
+      return;
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->noteWallsChanged(centre);
+   if (!gcmNoBlowingUpFog)
+      state.unlockFogNear(centre, radius);
 }
 
 DisorientArea::DisorientArea(TurnState& state, const Point2F& centre, F32 radius, F32 value, F32 lifeMs)

@@ -19,6 +19,7 @@
 #include "game/world/unitReaction.h"
 
 class GamePlayerData;
+class MissionItem;
 struct LaunchRecord;
 struct SegmentHit;
 class PlayerAnimData;
@@ -440,10 +441,10 @@ public:
    // --- sight, awareness and target priorities (gamePlayerSight.cpp) ---------------------------------
    /// Whether the unit sees the point (of 'target' when given, whose stance then counts): range
    /// and cone, raised shields, smoke clouds beyond 60 units (unless 'ignoreSmoke' or the datablock
-   /// sees through smoke), then walls and scenery with the stance rule. Low obstacles are seen over
-   /// only when 'overLowObstacles'.
+   /// sees through smoke), locked fog (unless 'ignoreFog'), then walls and scenery with the stance
+   /// rule. Low obstacles are seen over only when 'overLowObstacles'.
    bool canSee(const Point2F& point, const GamePlayer* target, bool skipRangeAndCone, bool overLowObstacles,
-               bool ignoreShields, bool ignoreSmoke = false) const;
+               bool ignoreShields, bool ignoreSmoke = false, bool ignoreFog = false) const;
    /// Sight of an object for the planner and re-acquiring: active, inside the game zone, within the
    /// scan range for an unaware side unit, then canSee without range and cone.
    bool canSeeObject(const ObjectBase* object) const;
@@ -554,12 +555,50 @@ public:
    /// Whether the unit's minigun or flame volume reaches the unit: within weaponArg1 and the
    /// spread, detected (range, cone and shields; smoke ignored) unless the weapon penetrates.
    bool meleeCanHit(const GamePlayer* victim) const;
-   /// The unit panics: its aim is cleared and it turns to its "panic" plan when it has one; a
-   /// militia unit then stops being militia.
+   /// The unit panics: its aim is cleared and it turns to its "panic" plan (made first when it has
+   /// none); a militia unit then stops being militia.
    void startPanicking(bool noWander);
+   /// Appends a plan named "panic": up to three wander legs (none with 'noWander' or on a road),
+   /// then the way to a point of an exit zone of side 0 or 30 and an exit order there. Every draw
+   /// is seeded by the match, so both sides make the same plan. Nothing without such a zone.
+   void createPanicPlan(bool noWander);
+   /// The exit order's step: the unit leaves the map when it stands in an exit zone of side 0, of
+   /// its team, or of side 30 while its weapon is of projectile type 5. True when it left.
+   bool exitThroughExitZone();
    /// Schedules the unit's panic 0 to 9 ticks from now, unless it is hidden, dead, panicking or
    /// has one scheduled (or the turn has started and no turn-start state is kept).
    void schedulePanic();
+
+   // --- mission items (gamePlayerItems.cpp) ---------------------------------------------------------
+   /// Whether the unit may pick the item up now: not carried, active from its time, within reach (10 units
+   /// with automatic pick-up, 150 for an AI side in some matches, else 30), in sight, and the bomb rule (team
+   /// 1 never takes an armed bomb, team 2 never an unarmed one).
+   bool canPickUp(const MissionItem* item) const;
+   /// The unit carries the item; an armed bomb taken by team 2 is defused.
+   void pickUpItem(MissionItem* item);
+   /// The item is dropped where the unit stands and leaves the carried list.
+   void dropItem(MissionItem* item);
+   void dropItemById(S32 itemId);
+   /// Drops every carried item, last first; ids that name no item leave the list.
+   void dropMissionItems();
+   /// Picks up every item in reach, except an armed bomb.
+   void pickUpAllInReach();
+   /// Takes over everything the other unit carries, last first.
+   void takeItemsOf(GamePlayer* other);
+
+   // --- zones the unit stands in (gamePlayerZones.cpp) ---------------------------------------------
+   /// Tick steps 13-15: the tutorial zone, hostages leaving by an exit, time in the bid zone.
+   void tutorialHostageAndBidZones();
+   /// Tick step 35: boxes, exits, trigger events, the target zone, alarms, light rooms, no-target,
+   /// call-on-enter, timed hold and hostage zones of the encounter.
+   void applyZones();
+
+   // --- fog of war (gamePlayerFog.cpp) ----------------------------------------------------------------
+   /// The unit's fog check: an enemy, side or friendly-AI unit in a locked fog is hidden (and, once
+   /// the turn has started, inactive); a unit of the active team standing in a fog zone, or for 12
+   /// checks in a row in an unlock zone, unlocks the fog before the turn starts and marks it
+   /// pending after. With 'recheck' (the start-of-turn and script rechecks) no ticks are counted.
+   void checkFogZones(bool recheck);
 
    // --- ObjectBase ----------------------------------------------------------------------------------
    void destroySceneObject() override;

@@ -169,7 +169,7 @@ bool GamePlayer::obstaclesLetThrough(const Vector<SegmentHit>& castHits, const P
 }
 
 bool GamePlayer::canSee(const Point2F& point, const GamePlayer* target, bool skipRangeAndCone,
-                        bool overLowObstacles, bool ignoreShields, bool ignoreSmoke) const
+                        bool overLowObstacles, bool ignoreShields, bool ignoreSmoke, bool ignoreFog) const
 {
    TurnState* state = tickState();
    if (!state || !dataBlock)
@@ -203,7 +203,7 @@ bool GamePlayer::canSee(const Point2F& point, const GamePlayer* target, bool ski
             return false;
       }
 
-   // Smoke clouds hide what lies beyond 60 units behind them. Locked fog comes with the fog zones.
+   // Smoke clouds hide what lies beyond 60 units behind them.
    if (!ignoreSmoke && !dataBlock->canSeeThroughSmoke && delta.lenSquared() > 3600.0f)
       for (const ObjectBase* object : state->objects)
       {
@@ -213,6 +213,10 @@ bool GamePlayer::canSee(const Point2F& point, const GamePlayer* target, bool ski
          if (static_cast<const SmokeGrenade*>(object)->cloud.intersectSegment(from, point, hit))
             return false;
       }
+
+   // A locked fog hides what lies in or beyond it.
+   if (!ignoreFog && isSegmentInLockedFog(from, point))
+      return false;
 
    // Walls and scenery, with the stance rule for low ones.
    state->castSegmentByFlags(from, point, nullptr, CF_Walls | CF_Scenery, false);

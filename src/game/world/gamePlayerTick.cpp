@@ -261,6 +261,9 @@ void GamePlayer::tick()
    if (!alive)
       return;
 
+   // 13-15: the tutorial trigger, hostages and the bid zone.
+   tutorialHostageAndBidZones();
+
    // 16: what the rest of the tick compares against.
    const Point2F startPosition = getPosition();
    GamePlayer* target = getTargetUnit();
@@ -395,7 +398,22 @@ void GamePlayer::tick()
       }
    }
 
-   // 34-37: item pick-up, zones, fog and side cancelling are added with their rules.
+   // 34: items in reach are picked up on the way.
+   if (team != 3 && gcmAutomaticItemPickup)
+      pickUpAllInReach();
+   // 37: a side unit's status ends at its set time.
+   if (futureSideCancelTime > 0.0f && sideStatus != 0 && time >= futureSideCancelTime)
+   {
+      if (traceOn())
+         Con::normalPrintf("   %.1f    hello I am cancelling my side status at the set time", F64(time));
+      cancelSideStatus(true);
+      if (manager && team == manager->activeTeam)
+         friendlyAI = true;
+   }
+   // 35: what the zones the unit stands in do.
+   applyZones();
+   // 36: whether a locked fog hides the unit, and the fogs it unlocks.
+   checkFogZones(false);
 
    // 38: remembered positions.
    if (time <= 32.0f || !(targetedByEnemy || movedThisTick))

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
+#include "console/engineAPI.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -17,6 +18,7 @@
 #include "game/world/polygonBuilder.h"
 #include "game/world/polygonFill.h"
 #include "math/mMatrix.h"
+#include "math/mathTypes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -220,7 +222,9 @@ void TripWire::tick()
    }
 }
 
-ConsoleFunction(addTestMine, void, 2, 2, "")
+// clang-format off
+DefineEngineFunctionWithLimits(addTestMine, void, (Point2F pos), (Point2F(0.0f, 0.0f)), 2, 2, "")
+// clang-format on
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    TurnState* state = manager ? manager->getTurnState() : nullptr;
@@ -229,18 +233,17 @@ ConsoleFunction(addTestMine, void, 2, 2, "")
       Con::errorPrintf("addTestMine: no current turn");
       return;
    }
-   Point2F at(0.0f, 0.0f);
-   if (argc > 1)
-      std::sscanf(argv[1], "%g %g", &at.x, &at.y);
    Mine* mine = new Mine();
    mine->id = manager->nextObjectId();
    mine->turnContext = state;
    state->objects.push_back(mine);
-   mine->setPosition(at);
+   mine->setPosition(pos);
    mine->buildArea(false);
 }
 
-ConsoleFunction(testPointInObjectVolumeHang, void, 0, 0, "")
+// clang-format off
+DefineEngineFunctionWithLimits(testPointInObjectVolumeHang, void, (), , 0, 0, "")
+// clang-format on
 {
    PolygonBuilder builder;
    builder.reset();

@@ -268,6 +268,13 @@ void WallBase::copyTo(ObjectBase* other) const
    wall->uncuttable = uncuttable;
    wall->keep = keep;
    wall->noFog = noFog;
+   wall->isFogWall = isFogWall;
+   wall->fogEdgeWall = fogEdgeWall;
+   wall->onFogBorder = onFogBorder;
+   wall->fogRenderState = fogRenderState;
+   wall->fogEdgeShown = fogEdgeShown;
+   wall->fogWallOpen = fogWallOpen;
+   wall->fogPassSpare = fogPassSpare;
    wall->isCutPiece = isCutPiece;
    wall->linkIndex = linkIndex;
    wall->displayValue = displayValue;

@@ -90,6 +90,15 @@ public:
    bool keep = false;
    /// Set by the level generator on walls that fog never hides.
    bool noFog = false;
+   /// Fog state: a wall that stands only while its fog is locked, a wall at a fog's edge, and what
+   /// the fog pass last decided (on a border between fogs, drawn state 0, 2 or 3, edge shown, open).
+   bool isFogWall = false;
+   bool fogEdgeWall = false;
+   bool onFogBorder = false;
+   S32 fogRenderState = 0;
+   bool fogEdgeShown = false;
+   bool fogWallOpen = false;
+   bool fogPassSpare = false;
    bool isCutPiece = false;
    bool visited = false;
    S32 linkIndex = -1;

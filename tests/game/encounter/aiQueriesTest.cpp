@@ -3,10 +3,13 @@
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/missionItem.h"
+#include "game/encounter/objectiveInfo.h"
 #include "game/encounter/unitAIType.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
+#include "game/plans/order.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gameTerrain.h"
 #include "support/testSupport.h"
 
 namespace
@@ -140,4 +143,116 @@ TEST_F(AIQueries, UnitAIClassesByName)
    unit.setUnitAIType("fixtureNotAnAI");
    EXPECT_TRUE(console.contains("Could not find UnitAIType: fixtureNotAnAI"));
 }
+
+TEST_F(AIQueries, BreachPointsNearestFirstWithinReach)
+{
+   GameTrigger gameZone("gameZone", RectF(0, 0, 2000, 2000));
+   manager->setGameZoneTrigger(&gameZone);
+   addUnit(7, 1, Point2F(100, 100));
+   encounter->pushTrigger(new GameTrigger("breachEntryPointFar", RectF(590, 90, 20, 20)));
+   encounter->pushTrigger(new GameTrigger("BreachEntryPointNear", RectF(290, 90, 20, 20)));
+   // Behind a wall the path search cannot get round: no way in.
+   encounter->pushTrigger(new GameTrigger("breachEntryPointWalled", RectF(90, 390, 20, 20)));
+   state->terrain->walls.push_back(GameTest::makeBoxWall(0, 250, 400, 10));
+   const struct
+   {
+      const char* call;
+      const char* points;
+   } cases[] = {
+       {"getGoodBreachPointsForUnit(7, 0, false);", ""},
+       {"getGoodBreachPointsForUnit(7, 250, false);", "300.0 100.0"},
+       {"getGoodBreachPointsForUnit(7, 1000, false);", "300.0 100.0\t600.0 100.0"},
+       {"getGoodBreachPointsForUnit(8, 1000, false);", ""},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(eval(c.call), c.points) << c.call;
+   const std::string shuffled = eval("getGoodBreachPointsForUnit(7, 1000, true);");
+   EXPECT_TRUE(shuffled == "300.0 100.0\t600.0 100.0" || shuffled == "600.0 100.0\t300.0 100.0") << shuffled;
+   manager->setGameZoneTrigger(nullptr);
+}
+
+TEST_F(AIQueries, ObjectivesResolveTheirZonesAndUnits)
+{
+   manager->activeTeam = 1;
+   const struct
+   {
+      const char* aiClass;
+      S32 team;
+      const char* targets[3];
+      bool resolves;
+      const char* logged;
+   } cases[] = {
+       {"AI_PenetrateZone", 2, {"vault", "", ""}, true, nullptr},
+       {"AI_DefendZone", 2, {"vaul", "", ""}, true, nullptr},
+       {"AI_StayInZone",
+        2,
+        {"cellar", "", ""},
+        false,
+        "ObjectiveInfo::process: could not find trigger cellar"},
+       {"AI_AttackUnit", 2, {"12", "Boss", "nobody"}, true, nullptr},
+       {"AI_AttackUnit", 2, {"nobody", "99", ""}, false, nullptr},
+       {"AI_DefendUnit", 2, {"12", "", ""}, true, nullptr},
+       {"AI_DefendUnit", 1, {"12", "", ""}, false, nullptr},
+       {"AI_TryToExit", 2, {"", "", ""}, false, "ObjectiveInfo::process: there are no exit zones"},
+       {"AI_PrepareToBreach", 2, {"120.5", "300", ""}, true, nullptr},
+   };
+   encounter->pushTrigger(new GameTrigger("vaultRoom", RectF(0, 0, 100, 100)));
+   addUnit(12, 1, Point2F(50, 50));
+   GamePlayer* boss = addUnit(13, 1, Point2F(60, 60));
+   boss->cityAgentName = gInternTable->intern("boss");
+   for (const auto& c : cases)
+   {
+      UnitAIType* type = new UnitAIType();
+      type->unitAIClass = gInternTable->intern(c.aiClass);
+      ASSERT_TRUE(type->registerWithSim());
+      GamePlayer* unit = addUnit(20, c.team, Point2F(500, 500));
+      ObjectiveInfo info;
+      info.aiType = type;
+      info.targetName1 = gInternTable->intern(c.targets[0]);
+      info.targetName2 = gInternTable->intern(c.targets[1]);
+      info.targetName3 = gInternTable->intern(c.targets[2]);
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(info.process(*state, *unit), c.resolves) << c.aiClass << " " << c.targets[0];
+      if (c.logged)
+         EXPECT_TRUE(console.contains(c.logged)) << c.aiClass;
+      if (type->aiClass == AIC_PenetrateZone || (type->aiClass == AIC_DefendZone && c.resolves))
+         EXPECT_TRUE(info.isInObjectiveZone(Point2F(50, 50))) << c.aiClass;
+      if (type->aiClass == AIC_AttackUnit && c.resolves)
+      {
+         EXPECT_EQ(info.targetUnitIds, Vector<S32>({12, 13}));
+         EXPECT_TRUE(info.isTargetUnit(13));
+         EXPECT_FALSE(info.isEscortedUnit(12));
+      }
+      if (type->aiClass == AIC_DefendUnit && c.resolves)
+         EXPECT_TRUE(info.isEscortedUnit(12));
+      if (type->aiClass == AIC_PrepareToBreach)
+         EXPECT_EQ(info.breachPoint, Point2F(120.5f, 300.0f));
+      state->removeUnit(unit);
+      delete unit;
+      type->deleteObject();
+   }
+}
+
+TEST_F(AIQueries, ForcingTheEndOfASideStatus)
+{
+   manager->activeTeam = 1;
+   manager->playbackTime = 1000.0f;
+   GamePlayer* side = addUnit(7, 1, Point2F(100, 100));
+   side->sideStatus = 1;
+   side->addPlan(DedavudeZozoroz::makeBasePlan(Point2F(100, 100)));
+   GamePlayer* plain = addUnit(8, 2, Point2F(200, 100));
+   eval("forceUnitCancelSideStatus(7);");
+   eval("forceUnitCancelSideStatus(8);");
+   eval("forceUnitCancelSideStatus(9);");
+   EXPECT_EQ(side->sideStatus, 0);
+   EXPECT_EQ(side->futureSideCancelTime, 936.0f);
+   EXPECT_TRUE(side->friendlyAI);
+   Vector<Order*> found;
+   side->plans.getCurrentPlan()->findOrdersOfType(OT_CancelSideStatusAtTimeOrder, found, false, nullptr,
+                                                  false, false, nullptr, false);
+   EXPECT_EQ(found.size(), 1u);
+   EXPECT_EQ(plain->futureSideCancelTime, -1.0f) << "a unit without side status is left alone";
+   EXPECT_FALSE(plain->friendlyAI);
+}
+
 } // namespace

@@ -1,8 +1,12 @@
+#include "game/encounter/encounter.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
+#include "game/plans/order.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/gameTerrain.h"
+
+#include <cmath>
 
 namespace
 {
@@ -140,5 +144,209 @@ TEST_F(Panic, AFlameVolumeKillsWhatItReachesUntilItsTimeIsUp)
    far->setPosition(Point2F(600, 1000));
    step();
    EXPECT_TRUE(far->alive);
+}
+/// Panic plans in the match: the encounter's exit zones of sides 0, 1 and 30 in three corners.
+class PanicPlans : public Panic
+{
+protected:
+   void SetUp() override
+   {
+      Panic::SetUp();
+      encounter = new Encounter();
+      manager->setEncounter(encounter);
+      exit0 = exitZone("exitZone", 1700, 1700);
+      exitZone("exitZone*1", 1700, 100);
+      exit30 = exitZone("exitZone*30", 100, 1700);
+   }
+   void TearDown() override
+   {
+      manager->setEncounter(nullptr);
+      encounter = nullptr;
+      Panic::TearDown();
+   }
+
+   GameTrigger* exitZone(const char* name, F32 x, F32 y)
+   {
+      GameTrigger* zone = new GameTrigger(name, RectF(x, y, 200, 200));
+      encounter->pushTrigger(zone);
+      return zone;
+   }
+
+   void road()
+   {
+      encounter->pushTrigger(new GameTrigger("locationType*SLT_Road*1", RectF(0, 0, 2000, 2000)));
+   }
+
+   /// The number of wander legs the unit's id draws now.
+   S32 legsFor(S32 id) const { return S32(std::floor(3.1f * manager->deterministicRandom(id * 7))); }
+
+   /// An id from 1 up whose draw gives wander legs (or none).
+   S32 idWithLegs(bool wanted) const
+   {
+      for (S32 id = 1; id < 200; id++)
+         if ((legsFor(id) > 0) == wanted)
+            return id;
+      ADD_FAILURE() << "no id draws " << (wanted ? "wander legs" : "no wander legs");
+      return 1;
+   }
+
+   Plan* panicPlan(const GamePlayer* unit) const
+   {
+      return unit->plans.findPlanByName(gInternTable->intern("panic"));
+   }
+
+   static Point2F endOf(const Plan* plan) { return plan->edges.last()->getEndWaypoint().position; }
+
+   static S32 exitOrders(Plan* plan)
+   {
+      Vector<Order*> found;
+      plan->findOrdersOfType(OT_ExitOrder, found, false, nullptr, false, false, nullptr, false);
+      return S32(found.size());
+   }
+
+   StrongRefPtr<Encounter> encounter;
+   GameTrigger* exit0 = nullptr;
+   GameTrigger* exit30 = nullptr;
+};
+
+TEST_F(PanicPlans, APanickingUnitOnARoadRunsStraightToAnExitOfSideZeroOrThirty)
+{
+   road();
+   manager->playbackTime = 320.0f;
+   GamePlayer* unit = civilian(7, Point2F(1000, 1000), 1);
+   const U32 before = unit->plans.size();
+   unit->startPanicking(false);
+   ASSERT_TRUE(unit->panicking);
+   Plan* plan = panicPlan(unit);
+   ASSERT_TRUE(plan);
+   EXPECT_EQ(unit->plans.getCurrentPlan(), plan);
+   EXPECT_EQ(unit->plans.size(), before + 1);
+   // A stay, the run and a stay at the exit: no wander legs on a road.
+   ASSERT_EQ(plan->edges.size(), 3u);
+   EXPECT_EQ(plan->edges[0]->getStartWaypoint().position, Point2F(1000, 1000));
+   const Point2F end = endOf(plan);
+   EXPECT_TRUE(exit0->containsPoint(end) || exit30->containsPoint(end)) << end.x << "," << end.y;
+   EXPECT_EQ(exitOrders(plan), 1);
+
+   // Panicking again switches to the same plan and makes none.
+   unit->setCurrentPlan(0);
+   unit->startPanicking(false);
+   EXPECT_EQ(unit->plans.size(), before + 1);
+   EXPECT_EQ(unit->plans.getCurrentPlan(), plan);
+}
+
+TEST_F(PanicPlans, OffTheRoadTheUnitFirstWandersAlongTheDiagonal)
+{
+   manager->playbackTime = 320.0f;
+   const S32 id = idWithLegs(true);
+   const Point2F at(1500, 1500);
+   for (bool noWander : {false, true})
+   {
+      GamePlayer* unit = civilian(id, at, 1);
+      unit->createPanicPlan(noWander);
+      Plan* plan = panicPlan(unit);
+      ASSERT_TRUE(plan);
+      EXPECT_TRUE(exit0->containsPoint(endOf(plan)) || exit30->containsPoint(endOf(plan)));
+      if (noWander)
+         EXPECT_EQ(plan->edges.size(), 3u);
+      else
+      {
+         // Each wander leg is a run and a stay; its target lies on the diagonal behind the start.
+         EXPECT_EQ(plan->edges.size(), 3u + 2u * U32(legsFor(id)));
+         const Point2F first = plan->edges[1]->getEndWaypoint().position;
+         EXPECT_FLOAT_EQ(first.x - at.x, first.y - at.y);
+         EXPECT_LE(first.x, at.x);
+         EXPECT_GE(first.x, at.x - 700.0f);
+      }
+      EXPECT_EQ(exitOrders(plan), 1);
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
+
+TEST_F(PanicPlans, AWalledInUnitWhoseWanderFailsLooksForNoExit)
+{
+   // Four walls leave the unit no free spot but its own: every way out and every wander target
+   // fails unless a draw lands within 2 units of it (a draw above 0.997).
+   const Point2F at(1000, 1000);
+   state->terrain->walls.push_back(GameTest::makeBoxWall(980, 980, 40, 10));
+   state->terrain->walls.push_back(GameTest::makeBoxWall(980, 1010, 40, 10));
+   state->terrain->walls.push_back(GameTest::makeBoxWall(980, 980, 10, 40));
+   state->terrain->walls.push_back(GameTest::makeBoxWall(1010, 980, 10, 40));
+   manager->playbackTime = 320.0f;
+   auto farDraws = [&](S32 id)
+   {
+      for (S32 j = 0; j < 100; j++)
+         if (manager->deterministicRandom(j * id * 7) > 0.99f)
+            return false;
+      return true;
+   };
+   for (bool wanders : {true, false})
+   {
+      S32 id = 1;
+      while (id < 500 && ((legsFor(id) > 0) != wanders || !farDraws(id)))
+         id++;
+      ASSERT_LT(id, 500);
+      GamePlayer* unit = civilian(id, at, 1);
+      unit->createPanicPlan(false);
+      Plan* plan = panicPlan(unit);
+      ASSERT_TRUE(plan);
+      EXPECT_EQ(exitOrders(plan), 1);
+      if (wanders)
+      {
+         // A hundred failed attempts use up the exit search's ten: the exit order stays where the
+         // unit stands.
+         EXPECT_EQ(plan->edges.size(), 1u);
+         EXPECT_EQ(endOf(plan), at);
+      }
+      else
+      {
+         // Ten failed searches for a way out: the unit walks straight at a point of an exit.
+         ASSERT_EQ(plan->edges.size(), 3u);
+         EXPECT_TRUE(exit0->containsPoint(endOf(plan)) || exit30->containsPoint(endOf(plan)));
+      }
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
+
+TEST_F(PanicPlans, NoExitZoneNoPanicPlan)
+{
+   encounter->clear();
+   GamePlayer* unit = civilian(7, Point2F(1000, 1000), 1);
+   unit->startPanicking(false);
+   EXPECT_TRUE(unit->panicking);
+   EXPECT_FALSE(panicPlan(unit));
+}
+
+TEST_F(PanicPlans, ExitZonesLetOutTheirSide)
+{
+   exitZone("exitZone*2", 1000, 100);
+   const struct
+   {
+      const char* who;
+      S32 team;
+      S32 projectileType;
+      Point2F at;
+      bool exits;
+   } cases[] = {
+       {"anyone through side 0", 1, GPPT_Bullet, Point2F(1800, 1800), true},
+       {"team 30 through side 30", 30, GPPT_Bullet, Point2F(200, 1800), true},
+       {"an unarmed unit through side 30", 1, GPPT_NoGun, Point2F(200, 1800), true},
+       {"an armed unit of team 1 at side 30", 1, GPPT_Bullet, Point2F(200, 1800), false},
+       {"team 2 through side 2", 2, GPPT_Bullet, Point2F(1100, 200), true},
+       {"team 1 at side 2", 1, GPPT_Bullet, Point2F(1100, 200), false},
+       {"anyone outside the zones", 1, GPPT_NoGun, Point2F(1000, 1000), false},
+   };
+   for (const auto& c : cases)
+   {
+      datablock->projectileType = c.projectileType;
+      GamePlayer* unit = addUnit(7, c.team, c.at);
+      EXPECT_EQ(unit->exitThroughExitZone(), c.exits) << c.who;
+      EXPECT_EQ(unit->escaped, c.exits) << c.who;
+      EXPECT_EQ(unit->deactivated, c.exits) << c.who;
+      state->removeUnit(unit);
+      delete unit;
+   }
 }
 } // namespace

@@ -1,0 +1,269 @@
+// Script face of mission items: placing items in an encounter or the running match, and the
+// questions mission scripts ask about them and the bomb.
+
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/stringStack.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/encounter/missionItem.h"
+#include "game/encounter/scriptEncounter.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+TurnState* runningTurn()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager ? manager->getTurnState() : nullptr;
+}
+
+/// Visits the mission items of the list, in order.
+template<class Visit> void forItems(const Vector<ObjectBase*>& objects, Visit visit)
+{
+   for (ObjectBase* object : objects)
+      if (object->objectType == OT_MissionItem)
+         visit(*static_cast<MissionItem*>(object));
+}
+
+MissionItem* nthItem(const Vector<ObjectBase*>& objects, S32 n)
+{
+   MissionItem* found = nullptr;
+   S32 index = 0;
+   forItems(objects,
+            [&](MissionItem& item)
+            {
+               if (index++ == n)
+                  found = &item;
+            });
+   return found;
+}
+
+/// The nearest item within 50 units of the point, or null.
+MissionItem* nearestItem(TurnState& state, const Point2F& point)
+{
+   MissionItem* best = nullptr;
+   F32 bestDistance = 50.0f;
+   forItems(state.objects,
+            [&](MissionItem& item)
+            {
+               const F32 distance = (item.getPosition() - point).len();
+               if (distance <= bestDistance)
+               {
+                  bestDistance = distance;
+                  best = &item;
+               }
+            });
+   return best;
+}
+
+bool pickupableNear(const Point2F& point)
+{
+   TurnState* state = runningTurn();
+   bool found = false;
+   if (state)
+      forItems(state->objects, [&](MissionItem& item)
+               { found = found || (!item.carried && (item.getPosition() - point).len() <= 30.0f); });
+   return found;
+}
+
+F32 argFloat(const char* text)
+{
+   return F32(std::atof(text));
+}
+} // namespace
+
+ConsoleMethod(ScriptEncounter, addItemNaive, void, 5, 6, "")
+{
+   Encounter* encounter = object->getEncounter();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!encounter || !manager)
+   {
+      Con::errorPrintf("ScriptEncounter::addItem: no enc");
+      return;
+   }
+   MissionItem* item = new MissionItem();
+   item->id = manager->nextObjectId();
+   item->itemName = gInternTable->intern(argv[2]);
+   item->resolveCityItem();
+   if (argc > 5)
+   {
+      const S32 carrierId = S32(std::strtol(argv[5], nullptr, 10));
+      if (GamePlayer* carrier = encounter->findUnit(carrierId))
+      {
+         item->carried = true;
+         item->carrierId = carrierId;
+         carrier->carriedItemIds.push_back(item->id);
+      }
+      else
+         Con::errorPrintf("serious error: Encounter::addItem: couldn't find player with id %i", carrierId);
+   }
+   else
+      item->setPosition(Point2F(argFloat(argv[3]), argFloat(argv[4])));
+   encounter->objects.push_back(item);
+}
+
+ConsoleMethod(ScriptEncounter, getNTemplateItems, S32, 2, 2, "")
+{
+   Encounter* encounter = object->getEncounter();
+   S32 count = 0;
+   if (encounter)
+      forItems(encounter->objects, [&](MissionItem&) { count++; });
+   return count;
+}
+
+ConsoleMethod(ScriptEncounter, getNthTemplateItem, const char*, 3, 3, "")
+{
+   Encounter* encounter = object->getEncounter();
+   MissionItem* item =
+       encounter ? nthItem(encounter->objects, S32(std::strtol(argv[2], nullptr, 10))) : nullptr;
+   return item && item->itemName ? item->itemName : "";
+}
+
+ConsoleMethod(ScriptEncounter, setLastItemActiveFromTime, void, 3, 3, "")
+{
+   Encounter* encounter = object->getEncounter();
+   if (!encounter || encounter->objects.empty() || encounter->objects.last()->objectType != OT_MissionItem)
+      return;
+   static_cast<MissionItem*>(encounter->objects.last())->activeFromTime = argFloat(argv[2]);
+}
+
+ConsoleFunction(doesAMissionItemExistOnThisLevel, bool, 1, 1, "")
+{
+   TurnState* state = runningTurn();
+   bool found = false;
+   if (state)
+      forItems(state->objects, [&](MissionItem&) { found = true; });
+   return found;
+}
+
+ConsoleFunction(getBombHasBeenArmed, bool, 1, 1, "")
+{
+   TurnState* state = runningTurn();
+   bool armed = false;
+   if (state)
+      forItems(state->objects, [&](MissionItem& item) { armed = armed || (item.isBomb && item.armed); });
+   return armed;
+}
+
+ConsoleFunction(getBombHasBeenDefused, bool, 1, 1, "")
+{
+   TurnState* state = runningTurn();
+   bool defused = false;
+   if (state)
+      forItems(state->objects,
+               [&](MissionItem& item) { defused = defused || (item.isBomb && item.defused); });
+   return defused;
+}
+
+ConsoleFunction(getLongestBombHasBeenInBombZone, F32, 1, 1, "")
+{
+   TurnState* state = runningTurn();
+   F32 longest = 0.0f;
+   if (state)
+      forItems(state->objects,
+               [&](MissionItem& item)
+               {
+                  if (item.isBomb && item.inBombZone && item.bombZoneTime > longest)
+                     longest = item.bombZoneTime;
+               });
+   return longest;
+}
+
+ConsoleFunction(getNMissionItemsInZone, S32, 2, 2, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = runningTurn();
+   GameTrigger* zone = manager ? manager->findTrigger(argv[1]) : nullptr;
+   if (!zone || !state)
+   {
+      Con::errorPrintf("getNMissionItemsInZone: couldn't find trigger %s", argv[1]);
+      return -1;
+   }
+   S32 count = 0;
+   forItems(state->objects,
+            [&](MissionItem& item)
+            {
+               if (zone->containsPoint(item.getPosition()))
+                  count++;
+            });
+   return count;
+}
+
+ConsoleFunction(getUnitNumberOfUnitWithBomb, S32, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = runningTurn();
+   if (!state)
+      return -1;
+   MissionItem* carried = nullptr;
+   forItems(state->objects,
+            [&](MissionItem& item)
+            {
+               if (!carried && item.carried)
+                  carried = &item;
+            });
+   GamePlayer* carrier = carried ? state->findUnit(carried->carrierId) : nullptr;
+   return carrier ? manager->getUnitNumberInTeam(carrier) : -1;
+}
+
+ConsoleFunction(isTherePickupableItemHere, bool, 3, 3, "")
+{
+   return pickupableNear(Point2F(argFloat(argv[1]), argFloat(argv[2])));
+}
+
+ConsoleFunction(getAllMissionItemsList, const char*, 1, 1, "")
+{
+   TurnState* state = runningTurn();
+   std::string text;
+   if (state)
+      forItems(state->objects,
+               [&](MissionItem& item)
+               {
+                  if (text.size() >= 512)
+                     return;
+                  char entry[300];
+                  std::snprintf(entry, sizeof(entry), "%s%i %s", text.empty() ? "" : "\t", item.id,
+                                item.itemName ? item.itemName : "");
+                  text += entry;
+               });
+   return Con::cstringToReturnBuffer(text.c_str());
+}
+
+ConsoleFunction(printMissionItemsList, const char*, 1, 1, "")
+{
+   TurnState* state = runningTurn();
+   if (state)
+      forItems(state->objects,
+               [&](MissionItem& item)
+               {
+                  const bool city = item.cityItemName && item.cityItemName[0];
+                  Con::normalPrintf("Item %i: %s", item.id,
+                                    city ? item.cityItemName : (item.itemName ? item.itemName : ""));
+                  if (item.carried)
+                     Con::normalPrintf("    carried by unit: %i", item.carrierId);
+               });
+   return "";
+}
+
+ConsoleFunction(c_infoOnItemsHere, void, 3, 3, "")
+{
+   TurnState* state = runningTurn();
+   MissionItem* nearest =
+       state ? nearestItem(*state, Point2F(argFloat(argv[1]), argFloat(argv[2]))) : nullptr;
+   if (!nearest)
+      return;
+   const Point2F at = nearest->getPosition();
+   forItems(state->objects,
+            [&](MissionItem& item)
+            {
+               if (item.getPosition() == at)
+                  Con::normalPrintf("Item printname: %s", item.itemName ? item.itemName : "");
+            });
+}

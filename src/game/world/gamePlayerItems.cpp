@@ -1,0 +1,130 @@
+// A unit's mission items: the pick-up rule, picking up, dropping and handing items over.
+
+#include "console/console.h"
+#include "game/encounter/missionItem.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
+
+namespace
+{
+MissionItem* itemOf(TurnState* state, S32 id)
+{
+   ObjectBase* object = state ? state->findObject(id) : nullptr;
+   return object && object->objectType == OT_MissionItem ? static_cast<MissionItem*>(object) : nullptr;
+}
+
+/// The index of the id in the list, searching from the end; -1 when absent.
+S32 lastIndexOf(const Vector<S32>& ids, S32 id)
+{
+   for (U32 i = ids.size(); i-- > 0;)
+      if (ids[i] == id)
+         return S32(i);
+   return -1;
+}
+} // namespace
+
+bool GamePlayer::canPickUp(const MissionItem* item) const
+{
+   if (!item || item->carried || (gcmOnlyTeam1CanPickupItems && team != 1))
+      return false;
+   if (item->activeFromTime > now())
+      return false;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   F32 limit = 900.0f;
+   if (gcmAutomaticItemPickup)
+      limit = 100.0f;
+   else if (manager && (manager->getTurnStartState() || (gcmIsMapMatch && gcmIsSinglePlayer)) &&
+            team != manager->activeTeam)
+      limit = 22500.0f;
+   const Point2F at = item->getPosition();
+   if ((at - getPosition()).lenSquared() > limit)
+      return false;
+   if (!canSee(at, nullptr, true, true, true, true, true))
+      return false;
+   if (item->isBomb && ((item->armed && team == 1) || (!item->armed && team == 2)))
+      return false;
+   return true;
+}
+
+void GamePlayer::pickUpItem(MissionItem* item)
+{
+   if (!item)
+      return;
+   item->carried = true;
+   item->carrierId = id;
+   if (item->isBomb && item->armed && team == 2)
+      item->defused = true;
+   carriedItemIds.push_back(item->id);
+}
+
+void GamePlayer::dropItem(MissionItem* item)
+{
+   if (!item)
+      return;
+   item->onDropped(*this);
+   const S32 index = lastIndexOf(carriedItemIds, item->id);
+   if (index < 0)
+   {
+      Con::errorPrintf("SERIOUS ERROR GamePlayer::dropItem WAS NOT IN MY CARRIED LIST");
+      return;
+   }
+   carriedItemIds.erase(U32(index));
+}
+
+void GamePlayer::dropItemById(S32 itemId)
+{
+   if (lastIndexOf(carriedItemIds, itemId) < 0)
+      return;
+   if (MissionItem* item = itemOf(tickState(), itemId))
+      dropItem(item);
+}
+
+void GamePlayer::dropMissionItems()
+{
+   TurnState* state = tickState();
+   for (U32 i = carriedItemIds.size(); i-- > 0;)
+   {
+      if (i >= carriedItemIds.size())
+         continue;
+      if (MissionItem* item = itemOf(state, carriedItemIds[i]))
+         dropItem(item);
+      else
+         carriedItemIds.erase(i);
+   }
+}
+
+void GamePlayer::pickUpAllInReach()
+{
+   TurnState* state = tickState();
+   if (!state)
+      return;
+   for (ObjectBase* object : state->objects)
+   {
+      if (object->objectType != OT_MissionItem)
+         continue;
+      MissionItem* item = static_cast<MissionItem*>(object);
+      if (!(item->isBomb && item->armed) && canPickUp(item))
+         pickUpItem(item);
+   }
+}
+
+void GamePlayer::takeItemsOf(GamePlayer* other)
+{
+   if (!other || other == this)
+      return;
+   TurnState* state = tickState();
+   while (!other->carriedItemIds.empty())
+   {
+      const S32 itemId = other->carriedItemIds.last();
+      MissionItem* item = itemOf(state, itemId);
+      if (!item)
+      {
+         other->carriedItemIds.pop_back();
+         continue;
+      }
+      other->dropItem(item);
+      pickUpItem(item);
+   }
+}

@@ -1,0 +1,363 @@
+#include "console/scriptEval.h"
+#include "core/util/consoleSeam.h"
+#include "game/encounter/encounter.h"
+#include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
+#include "game/match/turnState.h"
+#include "game/world/encounterLight.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gameTerrain.h"
+#include "game/world/placedObjects.h"
+#include "game/world/sceneryObject.h"
+#include "support/testSupport.h"
+
+#include <string>
+
+namespace
+{
+/// A house under the fog "house" (1000..1400 square), its unlock zone at the door to the west, and
+/// fog of war on; team 1 is the active team.
+class Fog : public GameTest::WalkerFixture
+{
+protected:
+   Fog() : GameTest::WalkerFixture("fixtureFogWalker") {}
+
+   void SetUp() override
+   {
+      GameTest::WalkerFixture::SetUp();
+      savedFog = gcmFogOfWarEnabled;
+      savedDebug = gDebugFogOfWar;
+      savedNoBlowing = gcmNoBlowingUpFog;
+      gcmFogOfWarEnabled = true;
+      gDebugFogOfWar = false;
+      gcmNoBlowingUpFog = false;
+      encounter = new Encounter();
+      manager->setEncounter(encounter);
+      manager->activeTeam = 1;
+      fog = zone("fogZone*house", 1000, 1000, 400, 400);
+      unlock = zone("fogUnlockZone*house*door", 800, 1100, 150, 150);
+      state->fogZones.push_back(fog);
+      state->fogZones.push_back(unlock);
+   }
+   void TearDown() override
+   {
+      gcmFogOfWarEnabled = savedFog;
+      gDebugFogOfWar = savedDebug;
+      gcmNoBlowingUpFog = savedNoBlowing;
+      manager->setEncounter(nullptr);
+      encounter = nullptr;
+      GameTest::WalkerFixture::TearDown();
+   }
+
+   GameTrigger* zone(const char* name, F32 x, F32 y, F32 w, F32 h)
+   {
+      GameTrigger* trigger = new GameTrigger(name, RectF(x, y, w, h));
+      encounter->pushTrigger(trigger);
+      return trigger;
+   }
+
+   GamePlayer* walker(S32 id, S32 team, const Point2F& at)
+   {
+      GamePlayer* unit = addUnit(id, team, at);
+      unit->turnState = state;
+      return unit;
+   }
+
+   bool locked() const { return state->isFogLocked(fog->fogName); }
+
+   /// Before the turn starts (planning at time 0) or after it.
+   void turnStarted(bool started)
+   {
+      manager->loadingPhaseFinished = true;
+      manager->turnStartTime = started ? 0.0f : 100000.0f;
+   }
+
+   StrongRefPtr<Encounter> encounter;
+   GameTrigger* fog = nullptr;
+   GameTrigger* unlock = nullptr;
+   bool savedFog = false;
+   bool savedDebug = false;
+   bool savedNoBlowing = false;
+};
+
+TEST_F(Fog, AFogCountsAsUnlockedFromTheTurnItsUnlockNames)
+{
+   encounter->turnStarts = {0, 5000, 10000};
+   const struct
+   {
+      const char* what;
+      F32 unlockAt;
+      bool sameTurn;
+      F32 askAt;
+      bool locked;
+   } cases[] = {
+       {"at time 0: from the turn before, open at once", 0.0f, false, 0.0f, false},
+       {"in turn 1, same turn", 6000.0f, true, 6000.0f, false},
+       {"in turn 1, from the next turn: still locked now", 6000.0f, false, 6000.0f, true},
+       {"in turn 1, from the next turn: open in turn 2", 6000.0f, false, 10000.0f, false},
+   };
+   for (const auto& c : cases)
+   {
+      state->unlockedFogZones.clear();
+      state->unlockedFogZoneTurns.clear();
+      manager->playbackTime = c.unlockAt;
+      state->unlockFog(fog->fogName, false, c.sameTurn, nullptr);
+      manager->playbackTime = c.askAt;
+      EXPECT_EQ(locked(), c.locked) << c.what;
+   }
+
+   state->unlockFog(fog->fogName, true, false, nullptr);
+   EXPECT_TRUE(locked()) << "relocked";
+   EXPECT_TRUE(state->unlockedFogZoneTurns.empty());
+
+   gcmFogOfWarEnabled = false;
+   EXPECT_FALSE(locked()) << "nothing is locked with fog of war off";
+   EXPECT_FALSE(isPointInLockedFog(Point2F(1200, 1200)));
+}
+
+TEST_F(Fog, AFogUnlocksOnceAndTellsTheUnitsAndScripts)
+{
+   Con::evaluateScript("$fogHeard = \"\"; $countersUpdated = 0;"
+                       "function onFogZoneUnlocked(%name) { $fogHeard = $fogHeard @ %name @ \";\"; }"
+                       "function updateUnitCounters() { $countersUpdated++; }");
+   manager->duringRealTick = true;
+   manager->playbackTime = 320.0f;
+   VL2Test::ConsoleCapture capture;
+   state->unlockFog(fog->fogName, false, true, nullptr);
+   state->unlockFog(fog->fogName, false, true, nullptr);
+   S32 printed = 0;
+   for (const std::string& line : capture.lines())
+      if (line.find("Fog zone unlocked: house") != std::string::npos)
+         printed++;
+   EXPECT_EQ(printed, 1);
+   EXPECT_EQ(state->unlockedFogZones.size(), 1u);
+   EXPECT_EQ(std::string(Con::readVariable("$fogHeard")), "house;");
+   EXPECT_EQ(std::string(Con::readVariable("$countersUpdated")), "2");
+   manager->duringRealTick = false;
+}
+
+TEST_F(Fog, AnUnlockZoneCountsOnTheThirteenthCheckInARow)
+{
+   turnStarted(false);
+   GamePlayer* unit = walker(1, 1, Point2F(870, 1170));
+   for (S32 i = 0; i < 5; i++)
+      unit->checkFogZones(false);
+   // Stepping out starts the count again.
+   unit->setPosition(Point2F(500, 500));
+   unit->checkFogZones(false);
+   EXPECT_EQ(unit->fogZoneTicks, 0);
+   unit->setPosition(Point2F(870, 1170));
+   for (S32 i = 0; i < 12; i++)
+      unit->checkFogZones(false);
+   EXPECT_TRUE(locked());
+   EXPECT_EQ(unit->fogZoneTicks, 12);
+   manager->playbackTime = 480.0f;
+   unit->checkFogZones(false);
+   EXPECT_FALSE(locked());
+   ASSERT_EQ(state->fogUnlockEventNames.size(), 1u);
+   EXPECT_STREQ(state->fogUnlockEventNames[0], "house");
+   EXPECT_EQ(state->fogUnlockEventTimes[0], 480.0f);
+   EXPECT_FALSE(unit->inFogZone);
+   EXPECT_TRUE(unit->leftFogOnce);
+}
+
+TEST_F(Fog, WhoUnlocksAndWhen)
+{
+   const struct
+   {
+      const char* what;
+      S32 team;
+      const char* name;
+      const char* prefix;
+      Point2F at;
+      bool started;
+      bool unlocks;
+      bool pending;
+   } cases[] = {
+       {"an active unit walking into the fog", 1, "", "", Point2F(1200, 1200), false, true, false},
+       {"after the turn start only pending", 1, "", "", Point2F(1200, 1200), true, false, true},
+       {"an enemy", 2, "", "", Point2F(1200, 1200), false, false, false},
+       {"a unit named as the unlock zone asks", 1, "Scout2", "scout", Point2F(870, 1170), false, true, false},
+       {"a unit of another name", 1, "soldier1", "scout", Point2F(870, 1170), false, false, false},
+   };
+   for (const auto& c : cases)
+   {
+      state->unlockedFogZones.clear();
+      state->unlockedFogZoneTurns.clear();
+      state->secondaryFogZoneNames.clear();
+      turnStarted(c.started);
+      unlock->unlockUnitPrefix = gInternTable->intern(c.prefix);
+      GamePlayer* unit = walker(1, c.team, c.at);
+      unit->unitName = gInternTable->intern(c.name);
+      unit->fogZoneTicks = 12;
+      unit->checkFogZones(false);
+      EXPECT_EQ(!locked(), c.unlocks) << c.what;
+      EXPECT_EQ(state->isFogPending(fog->fogName), c.pending) << c.what;
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
+
+TEST_F(Fog, AnEnemyInALockedFogIsHiddenAndAfterTheTurnStartInactive)
+{
+   const struct
+   {
+      const char* what;
+      bool started;
+      bool debug;
+      bool visible;
+      bool deactivated;
+   } cases[] = {
+       {"before the turn start", false, false, false, false},
+       {"after the turn start", true, false, false, true},
+       {"with fog debugging", true, true, true, false},
+   };
+   for (const auto& c : cases)
+   {
+      turnStarted(c.started);
+      gDebugFogOfWar = c.debug;
+      GamePlayer* enemy = walker(2, 2, Point2F(1200, 1200));
+      enemy->checkFogZones(false);
+      EXPECT_TRUE(enemy->inFogZone) << c.what;
+      EXPECT_TRUE(enemy->wasInFogZone) << c.what;
+      EXPECT_EQ(enemy->visible, c.visible) << c.what;
+      EXPECT_EQ(enemy->deactivated, c.deactivated) << c.what;
+      EXPECT_FALSE(enemy->leftFogOnce) << c.what;
+      state->removeUnit(enemy);
+      delete enemy;
+   }
+}
+
+TEST_F(Fog, LockedFogBlocksSight)
+{
+   datablock->maxVisRange = 3000.0f;
+   GamePlayer* viewer = walker(1, 1, Point2F(500, 1200));
+   viewer->visionAngle = 360.0f;
+   const Point2F beyond(1600, 1200);
+   EXPECT_TRUE(isSegmentInLockedFog(viewer->getPosition(), beyond));
+   EXPECT_FALSE(viewer->canSee(beyond, nullptr, false, false, false));
+   EXPECT_TRUE(viewer->canSee(beyond, nullptr, false, false, false, false, true)) << "fog ignored";
+   EXPECT_TRUE(viewer->canSee(Point2F(500, 1900), nullptr, false, false, false)) << "away from the fog";
+   manager->playbackTime = 32.0f;
+   state->unlockFog(fog->fogName, false, true, nullptr);
+   EXPECT_TRUE(viewer->canSee(beyond, nullptr, false, false, false));
+}
+
+TEST_F(Fog, ABlastOpensTheFogsItReaches)
+{
+   const struct
+   {
+      const char* what;
+      Point2F at;
+      F32 radius;
+      bool noBlowingUpFog;
+      bool opens;
+   } cases[] = {
+       {"a blast at the wall", Point2F(950, 1200), 100.0f, false, true},
+       {"a blast too far away", Point2F(700, 1200), 100.0f, false, false},
+       {"fog that blasts do not open", Point2F(950, 1200), 100.0f, true, false},
+   };
+   manager->playbackTime = 320.0f;
+   for (const auto& c : cases)
+   {
+      state->unlockedFogZones.clear();
+      state->unlockedFogZoneTurns.clear();
+      gcmNoBlowingUpFog = c.noBlowingUpFog;
+      GameExplosion::blastWalls(*state, c.at, c.radius);
+      EXPECT_EQ(!locked(), c.opens) << c.what;
+      EXPECT_TRUE(manager->wallsChanged()) << c.what;
+   }
+}
+
+TEST_F(Fog, TheVisibilityPassHidesWhatTheLockedFogCovers)
+{
+   WallBase* inside = GameTest::makeBoxWall(1100, 1100, 50, 10);
+   // A fog wall on the fog's edge stands while the fog is locked.
+   WallBase* fogWall = GameTest::makeBoxWall(990, 1200, 20, 50);
+   fogWall->isFogWall = true;
+   WallBase* outside = GameTest::makeBoxWall(500, 500, 50, 10);
+   state->terrain->walls.push_back(inside);
+   state->terrain->walls.push_back(fogWall);
+   state->terrain->walls.push_back(outside);
+   EncounterLight* lampInside = new EncounterLight();
+   lampInside->position = Point2F(1300, 1300);
+   EncounterLight* lampOutside = new EncounterLight();
+   lampOutside->position = Point2F(300, 300);
+   state->terrain->lights.push_back(lampInside);
+   state->terrain->lights.push_back(lampOutside);
+   SceneryObject* crate = new SceneryObject();
+   crate->setPosition(Point2F(1250, 1150));
+   state->objects.push_back(crate);
+   GameTrigger* coveredUnlock = zone("fogUnlockZone*cellar*stairs", 1300, 1300, 50, 50);
+
+   state->doFogVisibility();
+   EXPECT_FALSE(inside->visible);
+   EXPECT_TRUE(inside->inFogZone);
+   EXPECT_TRUE(fogWall->visible);
+   EXPECT_FALSE(fogWall->fogWallOpen);
+   EXPECT_EQ(fogWall->fogRenderState, 2);
+   EXPECT_TRUE(outside->visible);
+   EXPECT_FALSE(outside->inFogZone);
+   EXPECT_FALSE(lampInside->enabled);
+   EXPECT_TRUE(lampOutside->enabled);
+   EXPECT_TRUE(crate->inFogZone);
+   EXPECT_TRUE(coveredUnlock->fogCovered);
+
+   manager->playbackTime = 32.0f;
+   state->unlockFog(fog->fogName, false, true, nullptr);
+   EXPECT_TRUE(inside->visible);
+   EXPECT_FALSE(fogWall->visible);
+   EXPECT_TRUE(fogWall->fogWallOpen);
+   EXPECT_TRUE(lampInside->enabled);
+   EXPECT_FALSE(crate->inFogZone);
+   EXPECT_FALSE(coveredUnlock->fogCovered);
+}
+
+TEST_F(Fog, ScriptCommands)
+{
+   manager->playbackTime = 32.0f;
+   GamePlayer* enemy = walker(2, 2, Point2F(1200, 1200));
+   Con::evaluateScript("doStartOfTurnFogCheck();");
+   EXPECT_TRUE(enemy->inFogZone);
+   Con::evaluateScript("disableFogZones();");
+   EXPECT_FALSE(locked());
+   EXPECT_FALSE(enemy->inFogZone) << "the recheck follows the unlock";
+   {
+      VL2Test::ConsoleCapture capture;
+      Con::evaluateScript("printFogZones();");
+      EXPECT_TRUE(capture.contains("house -1"));
+   }
+   Con::evaluateScript("redoFogZoneCalcs();");
+   EXPECT_TRUE(locked());
+   EXPECT_TRUE(enemy->inFogZone);
+}
+
+/// Commands of the running match called with no encounter and no turn.
+class WithoutTurn : public GameTest::ManagerFixture
+{
+};
+
+TEST_F(WithoutTurn, EveryCommandSaysThereIsNoTurn)
+{
+   const struct
+   {
+      const char* name;
+      const char* call;
+   } cases[] = {
+       {"checkFogZoneScenery", "checkFogZoneScenery();"},
+       {"disableFogZones", "disableFogZones();"},
+       {"doFogZoneVisibilityStuff", "doFogZoneVisibilityStuff();"},
+       {"doStartOfTurnFogCheck", "doStartOfTurnFogCheck();"},
+       {"printFogZones", "printFogZones();"},
+       {"redoFogZoneCalcs", "redoFogZoneCalcs();"},
+       {"hotswapToEncounter", "hotswapToEncounter(\"no/such/level.enc\");"},
+   };
+   for (const auto& c : cases)
+   {
+      VL2Test::ConsoleCapture capture;
+      Con::evaluateScript(c.call);
+      EXPECT_TRUE(capture.contains(std::string(c.name) + ": no current turn")) << c.call;
+   }
+   EXPECT_FALSE(manager->getTurnState());
+}
+} // namespace

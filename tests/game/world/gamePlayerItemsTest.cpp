@@ -1,0 +1,202 @@
+#include "game/encounter/encounter.h"
+#include "game/encounter/missionItem.h"
+#include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
+#include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameTerrain.h"
+#include "support/testSupport.h"
+
+namespace
+{
+/// Items lying on open ground, a bomb zone in the north-east corner; team 1 is the active team.
+class Items : public GameTest::WalkerFixture
+{
+protected:
+   Items() : GameTest::WalkerFixture("fixtureItemCarrier") {}
+
+   void SetUp() override
+   {
+      GameTest::WalkerFixture::SetUp();
+      datablock->maxVisRange = 2000.0f;
+      encounter = new Encounter();
+      manager->setEncounter(encounter);
+      manager->activeTeam = 1;
+      encounter->pushTrigger(new GameTrigger("bombZoneA", RectF(1500, 1500, 300, 300)));
+      savedAutomatic = gcmAutomaticItemPickup;
+      savedOnlyTeam1 = gcmOnlyTeam1CanPickupItems;
+      savedTakeItems = gcmGetItemsOfPeopleYouKill;
+   }
+   void TearDown() override
+   {
+      gcmAutomaticItemPickup = savedAutomatic;
+      gcmOnlyTeam1CanPickupItems = savedOnlyTeam1;
+      gcmGetItemsOfPeopleYouKill = savedTakeItems;
+      manager->setEncounter(nullptr);
+      encounter = nullptr;
+      GameTest::WalkerFixture::TearDown();
+   }
+
+   MissionItem* item(S32 id, const Point2F& at, const char* name = "loot")
+   {
+      MissionItem* made = new MissionItem();
+      made->id = id;
+      made->itemName = gInternTable->intern(name);
+      made->resolveCityItem();
+      made->setPosition(at);
+      state->objects.push_back(made);
+      return made;
+   }
+
+   GamePlayer* carrier(S32 id, S32 team, const Point2F& at)
+   {
+      GamePlayer* unit = addUnit(id, team, at);
+      unit->turnState = state;
+      return unit;
+   }
+
+   StrongRefPtr<Encounter> encounter;
+   bool savedAutomatic = false;
+   bool savedOnlyTeam1 = false;
+   bool savedTakeItems = false;
+};
+
+TEST_F(Items, WhoMayPickAnItemUp)
+{
+   const struct
+   {
+      const char* what;
+      S32 team;
+      F32 distance;
+      bool automatic;
+      bool onlyTeam1;
+      bool wall;
+      F32 activeFrom;
+      bool pickable;
+   } cases[] = {
+       {"within 30 units", 1, 29.0f, false, false, false, 0.0f, true},
+       {"beyond 30 units", 1, 31.0f, false, false, false, 0.0f, false},
+       {"automatic pick-up reaches 10", 1, 11.0f, true, false, false, 0.0f, false},
+       {"automatic pick-up within 10", 1, 9.0f, true, false, false, 0.0f, true},
+       {"only team 1 may", 2, 20.0f, false, true, false, 0.0f, false},
+       {"behind a wall", 1, 29.0f, false, false, true, 0.0f, false},
+       {"not active yet", 1, 20.0f, false, false, false, 500.0f, false},
+   };
+   manager->playbackTime = 320.0f;
+   for (const auto& c : cases)
+   {
+      gcmAutomaticItemPickup = c.automatic;
+      gcmOnlyTeam1CanPickupItems = c.onlyTeam1;
+      state->terrain->walls.clear();
+      if (c.wall)
+         state->terrain->walls.push_back(GameTest::makeBoxWall(1010, 900, 4, 200));
+      MissionItem* loot = item(50, Point2F(1000 + c.distance, 1000));
+      loot->activeFromTime = c.activeFrom;
+      GamePlayer* unit = carrier(7, c.team, Point2F(1000, 1000));
+      EXPECT_EQ(unit->canPickUp(loot), c.pickable) << c.what;
+      state->removeUnit(unit);
+      delete unit;
+      state->objects.remove(loot);
+      delete loot;
+   }
+}
+
+TEST_F(Items, TheBombIsArmedInABombZoneAndDefusedByTeamTwo)
+{
+   MissionItem* bomb = item(50, Point2F(1600, 1600), "bomb");
+   ASSERT_TRUE(bomb->isBomb);
+   GamePlayer* attacker = carrier(7, 1, Point2F(1600, 1600));
+   GamePlayer* defender = carrier(8, 2, Point2F(1610, 1600));
+   EXPECT_FALSE(defender->canPickUp(bomb)) << "team 2 leaves an unarmed bomb";
+   ASSERT_TRUE(attacker->canPickUp(bomb));
+   attacker->pickUpItem(bomb);
+   EXPECT_EQ(attacker->carriedItemIds, Vector<S32>({50}));
+   EXPECT_TRUE(bomb->carried);
+
+   // Outside the zone the bomb goes down at once, unarmed.
+   attacker->setPosition(Point2F(1000, 1000));
+   EXPECT_EQ(bomb->getPosition(), Point2F(1000, 1000)) << "a carried item moves with its carrier";
+   EXPECT_EQ(bomb->bombDropDelay(), -1.0f);
+   attacker->dropItem(bomb);
+   EXPECT_FALSE(bomb->armed);
+   EXPECT_TRUE(attacker->carriedItemIds.empty());
+
+   // Inside it arming takes 3000 ms and the dropped bomb is armed.
+   attacker->pickUpItem(bomb);
+   attacker->setPosition(Point2F(1600, 1600));
+   EXPECT_EQ(bomb->bombDropDelay(), 3000.0f);
+   attacker->dropItem(bomb);
+   EXPECT_TRUE(bomb->armed);
+   EXPECT_TRUE(bomb->inBombZone);
+   EXPECT_EQ(bomb->bombZoneTime, 0.0f);
+   EXPECT_EQ(bomb->team, 1);
+   EXPECT_FALSE(attacker->canPickUp(bomb)) << "team 1 leaves an armed bomb";
+   ASSERT_TRUE(defender->canPickUp(bomb));
+   defender->pickUpItem(bomb);
+   EXPECT_TRUE(bomb->defused);
+}
+
+TEST_F(Items, AnArmedBombExplodesOnceOnTheTickCrossing25000)
+{
+   MissionItem* bomb = item(50, Point2F(1600, 1600), "bomb");
+   bomb->inBombZone = true;
+   bomb->bombZoneTime = 24992.0f;
+   bomb->tick();
+   EXPECT_EQ(bomb->bombZoneTime, 25024.0f);
+   EXPECT_EQ(state->explosions.size(), 1u);
+   for (S32 i = 0; i < 10; i++)
+      bomb->tick();
+   EXPECT_EQ(state->explosions.size(), 1u);
+
+   MissionItem* exact = item(51, Point2F(1600, 1600), "bomb");
+   exact->inBombZone = true;
+   exact->bombZoneTime = 24968.0f;
+   exact->tick();
+   EXPECT_EQ(exact->bombZoneTime, 25000.0f);
+   EXPECT_EQ(state->explosions.size(), 1u) << "25000 itself has not passed";
+   exact->tick();
+   EXPECT_EQ(state->explosions.size(), 2u);
+}
+
+TEST_F(Items, ItemsChangeHandsAndFallWithTheirCarrier)
+{
+   MissionItem* first = item(50, Point2F(1000, 1000));
+   MissionItem* second = item(51, Point2F(1000, 1000));
+   GamePlayer* victim = carrier(7, 2, Point2F(1000, 1000));
+   GamePlayer* killer = carrier(8, 1, Point2F(1200, 1000));
+   victim->pickUpItem(first);
+   victim->pickUpItem(second);
+   victim->carriedItemIds.push_back(99); // names no item
+
+   killer->takeItemsOf(victim);
+   EXPECT_TRUE(victim->carriedItemIds.empty());
+   EXPECT_EQ(killer->carriedItemIds, Vector<S32>({51, 50}));
+   EXPECT_EQ(first->carrierId, 8);
+
+   // A killed carrier drops what it carries where it falls.
+   killer->carriedItemIds.push_back(99);
+   manager->killUnit(killer, false, -1, nullptr, 16);
+   EXPECT_TRUE(killer->carriedItemIds.empty());
+   EXPECT_FALSE(first->carried);
+   EXPECT_EQ(first->getPosition(), Point2F(1200, 1000));
+
+   // With the rule on, the killer takes the victim's items instead.
+   gcmGetItemsOfPeopleYouKill = true;
+   GamePlayer* looter = carrier(9, 1, Point2F(1000, 1000));
+   GamePlayer* holder = carrier(10, 2, Point2F(1100, 1000));
+   holder->pickUpItem(first);
+   manager->killUnit(holder, false, 0, looter, 0);
+   EXPECT_EQ(looter->carriedItemIds, Vector<S32>({50}));
+}
+
+TEST_F(Items, DroppingAnItemNotCarriedIsReported)
+{
+   MissionItem* loot = item(50, Point2F(1000, 1000));
+   GamePlayer* unit = carrier(7, 1, Point2F(1100, 1000));
+   VL2Test::ConsoleCapture capture;
+   unit->dropItem(loot);
+   EXPECT_TRUE(capture.contains("SERIOUS ERROR GamePlayer::dropItem WAS NOT IN MY CARRIED LIST"));
+   EXPECT_EQ(loot->getPosition(), Point2F(1100, 1000));
+}
+} // namespace

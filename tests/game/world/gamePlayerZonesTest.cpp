@@ -1,0 +1,225 @@
+#include "console/scriptEval.h"
+#include "core/util/consoleSeam.h"
+#include "game/encounter/encounter.h"
+#include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
+#include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
+
+#include <string>
+
+namespace
+{
+/// Units standing in zones of the manager's encounter; team 1 is the active team.
+class Zones : public GameTest::WalkerFixture
+{
+protected:
+   Zones() : GameTest::WalkerFixture("fixtureZoneWalker") {}
+
+   void SetUp() override
+   {
+      GameTest::WalkerFixture::SetUp();
+      encounter = new Encounter();
+      manager->setEncounter(encounter);
+      manager->activeTeam = 1;
+      Con::evaluateScript(
+          "$entered = \"\"; function evalFromScriptOrder(%text) { $entered = $entered @ %text @ \";\"; }");
+   }
+   void TearDown() override
+   {
+      manager->setEncounter(nullptr);
+      encounter = nullptr;
+      GameTest::WalkerFixture::TearDown();
+   }
+
+   GameTrigger* zone(const char* name, F32 x, F32 y, F32 w = 200, F32 h = 200)
+   {
+      GameTrigger* trigger = new GameTrigger(name, RectF(x, y, w, h));
+      encounter->pushTrigger(trigger);
+      return trigger;
+   }
+
+   GamePlayer* walker(S32 id, S32 team, const Point2F& at, const char* name = "")
+   {
+      GamePlayer* unit = addUnit(id, team, at);
+      unit->turnState = state;
+      unit->unitName = gInternTable->intern(name);
+      return unit;
+   }
+
+   static std::string entered() { return Con::readVariable("$entered"); }
+
+   StrongRefPtr<Encounter> encounter;
+};
+
+TEST_F(Zones, ACallOnEnterZoneFiresOncePerTurnStateForTheUnitsItSelects)
+{
+   const struct
+   {
+      const char* selector;
+      S32 team;
+      const char* name;
+      bool fires;
+   } cases[] = {
+       {"", 2, "", true},
+       {"player", 1, "", true},
+       {"player", 2, "", false},
+       {"friendly", 1, "", true},
+       {"enemy", 2, "", true},
+       {"enemy", 1, "", false},
+       {"scout", 2, "Scout7", true},
+       {"scout", 1, "sniper", false},
+   };
+   for (const auto& c : cases)
+   {
+      Con::writeVariable("$entered", "");
+      state->firedEnterZones.clear();
+      GameTrigger* enter = zone("callOnUnitEnter", 100, 100);
+      enter->callOnUnitEnter = true;
+      enter->enterFunction = gInternTable->intern(c.selector);
+      enter->enterArguments = gInternTable->intern("door*open");
+      GamePlayer* unit = walker(5, c.team, Point2F(150, 150), c.name);
+      unit->applyZones();
+      unit->applyZones();
+      EXPECT_EQ(entered(), c.fires ? "door*open;" : "") << c.selector << " " << c.team << " " << c.name;
+
+      // A fresh turn state hears it again.
+      if (c.fires)
+      {
+         StrongRefPtr<TurnState> other = new TurnState();
+         unit->turnState = other;
+         unit->applyZones();
+         EXPECT_EQ(entered(), "door*open;door*open;");
+      }
+      state->removeUnit(unit);
+      delete unit;
+      encounter->deleteTriggersNamed("callOnUnitEnter");
+   }
+}
+
+TEST_F(Zones, ATriggerEventSwitchesOffTheTripWires)
+{
+   TripWire* wire = new TripWire();
+   state->objects.push_back(wire);
+   GameTrigger* event = zone("triggerEvent", 100, 100);
+   event->isTriggerEvent = true;
+   event->eventNumber = 4;
+   GameTrigger* action = zone("event", 1000, 1000);
+   action->isEvent = true;
+   action->eventNumber = 4;
+   GameTrigger* exploding = zone("event2", 1000, 1000);
+   exploding->isEvent = true;
+   exploding->eventNumber = 4;
+   exploding->eventArgs[1] = gInternTable->intern("explode");
+
+   GamePlayer* enemy = walker(5, 2, Point2F(150, 150));
+   event->triggerEventB = 1; // only team 1 sets it off
+   enemy->applyZones();
+   EXPECT_FALSE(state->eventsFired[4]);
+   GamePlayer* unit = walker(6, 1, Point2F(150, 150));
+   unit->applyZones();
+   EXPECT_TRUE(state->eventsFired[4]);
+   EXPECT_STREQ(action->eventArgs[1], "switchOffTripWires");
+   EXPECT_STREQ(exploding->eventArgs[1], "explode");
+   ASSERT_EQ(manager->deleteList().size(), 1u);
+   EXPECT_EQ(manager->deleteList()[0], wire);
+   manager->processDeleteList();
+}
+
+TEST_F(Zones, HoldNoTargetAndHostageZones)
+{
+   GameTrigger* hold1 = zone("hold1", 100, 100);
+   hold1->isTimedHold = true;
+   GameTrigger* hold2 = zone("hold2", 150, 150);
+   hold2->isTimedHold = true;
+   GameTrigger* noTarget = zone("cantTargetEnemiesInThisZone", 100, 100);
+   noTarget->cantTargetEnemies = true;
+   GameTrigger* hostages = zone("hostage", 100, 100);
+   hostages->isHostageZone = true;
+   datablock->isHostage = true;
+
+   GamePlayer* unit = walker(5, 2, Point2F(200, 200));
+   unit->applyZones();
+   unit->applyZones();
+   EXPECT_EQ(unit->msInHoldZone, 64) << "two hold zones count once a tick";
+   EXPECT_TRUE(unit->inNoTargetZone);
+   EXPECT_TRUE(unit->invincible);
+   EXPECT_TRUE(unit->untargetable);
+
+   unit->setPosition(Point2F(900, 900));
+   unit->applyZones();
+   EXPECT_EQ(unit->msInHoldZone, 0);
+   EXPECT_FALSE(unit->inNoTargetZone);
+   EXPECT_FALSE(unit->invincible);
+   EXPECT_FALSE(unit->untargetable);
+}
+
+TEST_F(Zones, BoxesAndDisputeExits)
+{
+   GameTrigger* box = zone("targetBox", 100, 100);
+   box->isTargetBox = true;
+   box->targetBoxId = 3;
+   GameTrigger* exit = zone("disputeExit", 500, 500);
+   exit->isDisputeExit = true;
+   manager->boxStartLimit = 0;
+   manager->onlyLeaveWithBoxes = true;
+
+   GamePlayer* unit = walker(5, 1, Point2F(150, 150));
+   manager->playbackTime = 100.0f;
+   unit->applyZones();
+   EXPECT_TRUE(unit->boxesCollected.empty()) << "boxes open 150 ms after the start limit";
+   manager->playbackTime = 160.0f;
+   unit->applyZones();
+   EXPECT_EQ(unit->boxesCollected, Vector<S32>({3}));
+   EXPECT_TRUE(state->targetBoxTaken[3]);
+   unit->applyZones();
+   EXPECT_EQ(unit->boxesCollected.size(), 1u) << "a box is taken once";
+
+   GamePlayer* emptyHanded = walker(6, 2, Point2F(550, 550));
+   emptyHanded->applyZones();
+   EXPECT_FALSE(emptyHanded->escaped);
+   unit->carriedItemIds.push_back(40);
+   unit->carriedItemIds.push_back(41);
+   unit->setPosition(Point2F(550, 550));
+   unit->applyZones();
+   EXPECT_TRUE(unit->escaped);
+   EXPECT_EQ(state->escapedScore[1], 2.0f);
+}
+
+TEST_F(Zones, HostagesLeaveByExitsAndTheBidWinnerCountsItsTime)
+{
+   GameTrigger* exit = zone("exit", 100, 100);
+   exit->isExit = true;
+   datablock->isHostage = true;
+   GamePlayer* hostage = walker(5, 1, Point2F(150, 150));
+   hostage->tutorialHostageAndBidZones();
+   EXPECT_EQ(state->hostagesRescued, 1);
+   EXPECT_TRUE(hostage->deactivated);
+   EXPECT_TRUE(hostage->hostageFree);
+   datablock->isHostage = false;
+
+   GameTrigger* bid = zone("bidzone", 1000, 0, 200, 2000);
+   bid->rect = RectF(1000, 0, 200, 2000);
+   manager->chargeMode = true;
+   manager->bidWinner = 2;
+   const struct
+   {
+      S32 team;
+      F32 x;
+      S32 ms;
+   } cases[] = {{2, 1000, 64}, {2, 900, 0}, {1, 1000, 5}};
+   for (const auto& c : cases)
+   {
+      GamePlayer* unit = walker(6, c.team, Point2F(c.x, 500));
+      unit->msInBidZone = 5;
+      unit->tutorialHostageAndBidZones();
+      if (c.ms == 64)
+         unit->tutorialHostageAndBidZones();
+      EXPECT_EQ(unit->msInBidZone, c.ms == 64 ? 5 + 64 : c.ms) << c.team << " at " << c.x;
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
+} // namespace
