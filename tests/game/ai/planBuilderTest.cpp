@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -660,5 +661,33 @@ TEST_F(PlanShapeFixture, RefusedBuilds)
              nullptr);
    run->clearWindows();
    EXPECT_EQ(build(42), nullptr) << "no windows";
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlanShapeFixture, SamePlanOnAnotherThread)
+{
+   // An aimed unit walking past a wall, with duck flips and aims: the plan built on a worker thread
+   // is byte for byte the one built here.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(880, 700, 10, 100));
+   makeRun(1);
+   datablock->weaponTypeValue = GPWT_Pistol;
+   setBalance(40, 46, 3);
+   setBalance(41, 42, -1);
+   setDucked(43, true);
+   for (S32 column = 40; column <= 46; column++)
+      setBest(column, Point2F(1000, 600), 5.0f);
+   auto planBytes = [&]()
+   {
+      Plan* plan = build(46);
+      return plan ? GameTest::bytesOf([&](Stream& stream) { plan->write(stream, 9); }) : std::string();
+   };
+   const std::string here = planBytes();
+   ASSERT_FALSE(here.empty());
+   std::string there;
+   std::thread worker([&]() { there = planBytes(); });
+   worker.join();
+   EXPECT_EQ(there, here);
 }
 } // namespace
