@@ -1,5 +1,9 @@
 #include "collision/concretePolyList.h"
 
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxStateBlock.h"
+#include "gfx/primBuilder.h"
+
 U32 ConcretePolyList::appendVertex(const Point3F& point)
 {
    mVertexList.push_back(toListSpace(point));
@@ -51,4 +55,30 @@ void ConcretePolyList::clearLists()
    mVertexList.clear();
    mIndexList.clear();
    mPlaneList.clear();
+}
+
+void ConcretePolyList::render() const
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!device)
+      return;
+   GFXRenderStateDesc desc;
+   desc.cullMode = GFXCullNone;
+   desc.zEnable = false;
+   desc.zWriteEnable = false;
+   device->applyStateBlock(device->stateBlockFor(desc).get());
+   for (const Poly& poly : mPolyList)
+   {
+      if (poly.vertexCount == 0 || poly.vertexStart + poly.vertexCount > mIndexList.size())
+         continue;
+      ImmediatePrim::start(GFXLineStrip, poly.vertexCount + 1);
+      ImmediatePrim::setColorI(ColorI(255, 0, 255, 255));
+      for (U32 i = 0; i <= poly.vertexCount; i++)
+      {
+         const U32 index = mIndexList[poly.vertexStart + i % poly.vertexCount];
+         if (index < mVertexList.size())
+            ImmediatePrim::addVertex3fv(mVertexList[index]);
+      }
+      ImmediatePrim::finish();
+   }
 }

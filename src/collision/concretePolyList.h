@@ -32,6 +32,8 @@ public:
    const PlaneF& planeAt(U32 index) const override { return mPlaneList[index]; }
 
    void clearLists();
+   /// Debug drawing: each polygon as a closed magenta line strip, with culling and depth off.
+   void render() const;
 
    Vector<Poly> mPolyList;
    Vector<Point3F> mVertexList;

@@ -1,6 +1,7 @@
 #include "collision/convex.h"
 
 #include "collision/collision.h"
+#include "collision/concretePolyList.h"
 #include "core/util/dataChunker.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneObject.h"
@@ -679,4 +680,18 @@ void GjkCollisionState::updateDeterminants()
       mDet[15][3] = mDet[7][0] * (mDp[0][0] - mDp[0][3]) + mDet[7][1] * (mDp[1][0] - mDp[1][3]) +
                     mDet[7][2] * (mDp[2][0] - mDp[2][3]);
    }
+}
+
+void Convex::drawWorkingList()
+{
+   for (ConvexLink* link = mWorking.workingNext; link != &mWorking; link = link->workingNext)
+      if (link->convex)
+         link->convex->drawDebug();
+}
+
+void Convex::drawDebug()
+{
+   ConcretePolyList list;
+   collectPolyList(&list);
+   list.render();
 }

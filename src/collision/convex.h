@@ -104,6 +104,10 @@ public:
    virtual Point3F supportPointToward(const Point3F& direction) { return Point3F::Zero; }
    virtual void collectFeatures(const MatrixF& matrix, const Point3F& direction, ConvexFeatureSet* set);
    virtual void collectPolyList(AbstractPolyList* list) {}
+   /// Debug drawing of every convex of the working list.
+   virtual void drawWorkingList();
+   /// Debug drawing of the piece: its collision polygons as outlines.
+   virtual void drawDebug();
 
    // --- rings and lists -------------------------------------------------------------------------------
    /// Links the convex into this ring right after this one.

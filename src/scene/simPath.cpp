@@ -8,11 +8,20 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxVertexBuffer.h"
+#include "gfx/gfxVertexTypes.h"
+#include "gfx/sim/debugDrawer.h"
 #include "math/mColor.h"
 #include "math/mQuat.h"
+#include "renderBins/renderPassManager.h"
 #include "scene/pathManager.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace SimPath
 {
@@ -207,6 +216,105 @@ void Marker::onRemove()
 {
    detachFromScene();
    Parent::onRemove();
+   releaseSharedGeometry();
+}
+
+namespace
+{
+/// The shape every marker draws in the editor: a small green wire pyramid.
+struct MarkerGeometry
+{
+   GFXVertBufferRef vertices;
+   GFXPrimBufferRef indices;
+};
+MarkerGeometry gMarkerGeometry;
+
+bool makeMarkerGeometry(GFXDevice* device)
+{
+   static const Point3F points[4] = {Point3F(-1.0f, -1.0f, 0.0f), Point3F(0.0f, 1.0f, 0.0f),
+                                     Point3F(1.0f, -1.0f, 0.0f), Point3F(0.0f, -0.75f, 0.5f)};
+   static const U16 lines[24] = {0, 3, 3, 1, 1, 0, 3, 1, 1, 2, 2, 3, 0, 3, 3, 2, 2, 0, 0, 2, 2, 1, 1, 0};
+   gMarkerGeometry.vertices.allocate(device, 4, GFXVertexPC::format(), sizeof(GFXVertexPC),
+                                     GFXBufferKindStatic);
+   gMarkerGeometry.indices.allocate(device, 24, 0, GFXBufferKindStatic);
+   void* vertexMemory = nullptr;
+   U16* indexMemory = nullptr;
+   if (!gMarkerGeometry.vertices || !gMarkerGeometry.indices)
+      return false;
+   gMarkerGeometry.vertices->lock(0, 4, &vertexMemory);
+   if (vertexMemory)
+   {
+      GFXVertexPC* vertex = static_cast<GFXVertexPC*>(vertexMemory);
+      for (U32 i = 0; i < 4; i++)
+      {
+         vertex[i].point = points[i] * 0.25f;
+         vertex[i].color.set(ColorI(0, 255, 0, 255));
+      }
+   }
+   gMarkerGeometry.vertices->unlock();
+   gMarkerGeometry.indices->lock(0, 24, &indexMemory);
+   if (indexMemory)
+      std::copy(lines, lines + 24, indexMemory);
+   gMarkerGeometry.indices->unlock();
+   return vertexMemory && indexMemory;
+}
+
+/// Clears the texture stages and sets the world matrix to the object's scaled render transform
+/// after the device's current one; the caller pops the world matrix.
+void pushObjectWorld(GFXDevice* device, const SceneObject& object)
+{
+   for (U32 stage = 0; stage < GFXDevice::TextureStageCount; stage++)
+      device->bindTexture(stage, nullptr);
+   device->pushWorldMatrix();
+   MatrixF transform = object.getRenderTransform();
+   transform.scale(object.getScale());
+   device->multiplyWorld(transform);
+}
+
+void submitObjectInstance(SceneRenderState* state, ObjectRenderInst::RenderDelegate renderDelegate)
+{
+   RenderPassManager* pass = state->getRenderPass();
+   if (!pass)
+      return;
+   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
+   inst->type = RenderInstType::Object().key();
+   inst->renderDelegate = renderDelegate;
+   pass->addInstance(inst);
+}
+} // namespace
+
+void Marker::releaseSharedGeometry()
+{
+   gMarkerGeometry.vertices = nullptr;
+   gMarkerGeometry.indices = nullptr;
+}
+
+void Marker::submitRenderInstances(SceneRenderState* state)
+{
+   submitObjectInstance(state, ObjectRenderInst::RenderDelegate(this, &Marker::renderObject));
+}
+
+void Marker::renderObject(ObjectRenderInst*, SceneRenderState*, MatInstance*)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (device && SceneManager::isEditorEnabled() && (gMarkerGeometry.vertices || makeMarkerGeometry(device)))
+   {
+      pushObjectWorld(device, *this);
+      device->bindVertexBuffer(gMarkerGeometry.vertices.get());
+      device->bindPrimitiveBuffer(gMarkerGeometry.indices.get());
+      device->useGenericShader(0);
+      device->drawIndexedPrims(GFXLineList, 0, 0, 4, 0, 12);
+      device->popWorldMatrix();
+   }
+   if (renderText && *renderText)
+      if (DebugDrawer* drawer = DebugDrawer::instance())
+      {
+         const Point3F position = transformPosition();
+         drawer->drawLabel(position, renderText, renderTextColour);
+         const F32 width = 1.8f * F32(std::strlen(renderText)) + 3.0f;
+         drawer->drawBox(position + Point3F(0.0f, 0.0f, -0.1f), position + Point3F(width, -5.0f, -0.1f),
+                         isSelected ? ColorF(1.0f, 0.0f, 0.0f, 1.0f) : ColorF(0.0f, 0.0f, 0.0f, 1.0f));
+      }
 }
 
 void Marker::onGroupAdd()
@@ -273,6 +381,23 @@ void PathEdge::onRemove()
 {
    detachFromScene();
    Parent::onRemove();
+}
+
+void PathEdge::submitRenderInstances(SceneRenderState* state)
+{
+   submitObjectInstance(state, ObjectRenderInst::RenderDelegate(this, &PathEdge::renderObject));
+}
+
+void PathEdge::renderObject(ObjectRenderInst*, SceneRenderState*, MatInstance*)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!device)
+      return;
+   pushObjectWorld(device, *this);
+   if (marker1 && marker2)
+      if (DebugDrawer* drawer = DebugDrawer::instance())
+         drawer->drawLine(marker1->transformPosition(), marker2->transformPosition(), color);
+   device->popWorldMatrix();
 }
 
 // --- script face ---------------------------------------------------------------------------------------

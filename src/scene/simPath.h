@@ -8,6 +8,7 @@
 #include "scene/sceneObject.h"
 
 class Marker;
+class ObjectRenderInst;
 
 namespace SimPath
 {
@@ -61,6 +62,11 @@ public:
    bool onAdd() override;
    void onRemove() override;
    void onGroupAdd() override;
+   void submitRenderInstances(SceneRenderState* state) override;
+   /// The editor's drawing of the marker (its shape, only while the editor is on) and its label.
+   void renderObject(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
+   /// Releases the shape all markers share; the next editor render makes it again.
+   static void releaseSharedGeometry();
    void inspectPostApply() override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
@@ -86,6 +92,9 @@ public:
 
    bool onAdd() override;
    void onRemove() override;
+   void submitRenderInstances(SceneRenderState* state) override;
+   /// A debug line between the two markers when both are set.
+   void renderObject(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
 
    Marker* marker1 = nullptr;
    Marker* marker2 = nullptr;

@@ -8,6 +8,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/plans/plan.h"
 #include "game/world/encounterLight.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
@@ -279,6 +280,54 @@ ConsoleMethod(ScriptEncounter, wallTouchingCleanup, void, 2, 2, "")
       wall->setRect(r);
    }
    terrain.takeNewRevision();
+}
+
+ConsoleMethod(ScriptEncounter, importBlockFrom, void, 5, 5, "")
+{
+   Encounter* encounter = encounterFor(object, "importBlockFrom: I don't have an enc");
+   if (!encounter)
+      return;
+   ScriptEncounter* other = Sim::lookupObjectOf<ScriptEncounter>(argv[2]);
+   Encounter* source = other ? other->getEncounter() : nullptr;
+   if (!source)
+   {
+      Con::errorPrintf("importBlockFrom: didn't find the enc: %s", argv[2]);
+      return;
+   }
+   const GameTrigger* block = source->findTrigger("blockZone");
+   if (!block)
+   {
+      Con::errorPrintf("importBlockFrom: didn't find a blockZone!");
+      return;
+   }
+   const Point2F offset(F32(std::atof(argv[3])) - block->rect.point.x,
+                        F32(std::atof(argv[4])) - block->rect.point.y);
+   for (const WallBase* wall : source->terrain->walls)
+      encounter->terrain->walls.push_back(copyWallShape(*wall, offset));
+   // Units are added to this encounter while the other one is walked: the two may be one.
+   const U32 unitCount = source->unitEntries.size();
+   for (U32 i = 0; i < unitCount; i++)
+   {
+      const UnitEntry* from = source->unitEntries[i];
+      if (!from->unit)
+         continue;
+      const S32 id = encounter->addGamePlayer(from->unit->getPosition() + offset, "", from->unit->team,
+                                              from->unit->dataBlock, from->unit->nameString, false);
+      UnitEntry* to = encounter->findUnitEntry(id);
+      Plan* plan = to && !to->plans.empty() ? to->plans[0].get() : nullptr;
+      const Plan* sourcePlan = from->plans.empty() ? nullptr : from->plans[0].get();
+      if (!plan || !sourcePlan)
+         continue;
+      for (PlanEdge* edge : plan->edges)
+         delete edge;
+      plan->edges.clear();
+      plan->highlightedEdge = nullptr;
+      sourcePlan->copyTo(plan, false);
+      // The copy takes the source plan's unit; the plan stays the new unit's.
+      plan->unitId = id;
+      plan->translate(offset);
+   }
+   encounter->terrain->takeNewRevision();
 }
 
 ConsoleMethod(ScriptEncounter, importGenWallsAndTriggersFrom, void, 3, 3, "")

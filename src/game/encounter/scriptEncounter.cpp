@@ -1,10 +1,12 @@
 #include "game/encounter/scriptEncounter.h"
 
+#include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/match/turnState.h"
+#include "game/plans/plan.h"
 
 #include <strings.h>
 
@@ -32,6 +34,19 @@ void ScriptEncounter::initPersistFields()
    registerField("disableGeneratedFogZones", TypeBool, Offset(disableGeneratedFogZones, ScriptEncounter));
    registerField("useMaxExteriorDoors", TypeBool, Offset(useMaxExteriorDoors, ScriptEncounter));
    Parent::initPersistFields();
+}
+
+bool ScriptEncounter::navigatePlanTo(GamePlayer*, Plan* plan, const Point2F& from, const Point2F& to)
+{
+   Vector<Point2F> route;
+   if (!plan || !pather.findPath(from, to, route))
+   {
+      Con::errorPrintf("planNavigateTo: could not find a route to there");
+      return false;
+   }
+   for (U32 i = 1; i < route.size(); i++)
+      plan->addWaypoint(route[i], 0.0f);
+   return true;
 }
 
 Encounter* ScriptEncounter::getEncounter() const

@@ -9,6 +9,8 @@
 #include "game/ai/pather.h"
 
 class Encounter;
+class GamePlayer;
+class Plan;
 class GameTrigger;
 class TurnState;
 struct UnitEntry;
@@ -45,6 +47,10 @@ public:
                               const Vector<GameTrigger*>& zones1, const Vector<GameTrigger*>& zones2,
                               bool mindLOS, const Vector<UnitEntry*>& entries1,
                               const Vector<UnitEntry*>& entries2);
+
+   /// Asks the pather for a route and appends its points after the first to the plan as
+   /// waypoints; "planNavigateTo: could not find a route to there" when there is none.
+   bool navigatePlanTo(GamePlayer* unit, Plan* plan, const Point2F& from, const Point2F& to);
 
    bool disableGeneratedFogZones = false;
    bool useMaxExteriorDoors = true;

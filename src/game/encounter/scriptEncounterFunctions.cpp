@@ -13,6 +13,8 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/plans/order.h"
+#include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
@@ -44,6 +46,44 @@ template<class Visit> void forUnitsOfTeam(Encounter& encounter, S32 team, Visit 
    for (UnitEntry* entry : encounter.unitEntries)
       if (entry->unit && entry->unit->team == team)
          visit(*entry);
+}
+
+/// Removes every turn-boundary order from the entry's first plan: edges and stacks in order, each
+/// stack's orders from the last. The plan's own turn-boundary position forgets a removed order.
+void removeTurnBoundaryOrders(UnitEntry& entry)
+{
+   Plan* plan = entry.plans.empty() ? nullptr : entry.plans[0].get();
+   if (!plan)
+      return;
+   for (PlanEdge* edge : plan->edges)
+      for (U32 s = 0; s < edge->stacks.size();)
+      {
+         OrderStack* stack = edge->stacks[s];
+         bool stackGone = false;
+         for (S32 o = S32(stack->orders.size()) - 1; o >= 0 && !stackGone; o--)
+         {
+            Order* order = stack->orders[U32(o)];
+            if (order->type != OT_TurnBoundaryOrder)
+               continue;
+            if (plan->turnBoundary.order == order)
+            {
+               plan->turnBoundary.order = nullptr;
+               plan->turnBoundary.stack = nullptr;
+               plan->turnBoundary.edge = nullptr;
+            }
+            PlanSelection selection;
+            selection.setPlan(plan);
+            selection.unitId = entry.unit->id;
+            selection.edge = edge;
+            selection.stack = stack;
+            selection.order = order;
+            const U32 stacksBefore = edge->stacks.size();
+            plan->removeOrder(selection, true);
+            stackGone = edge->stacks.size() < stacksBefore;
+         }
+         if (!stackGone)
+            s++;
+      }
 }
 
 /// The entry's first plan keeps its first edge, without order stacks: the unit stands at its start
@@ -384,6 +424,14 @@ ConsoleMethod(ScriptEncounter, deletePlansForTeam, void, 3, 3, "")
 {
    if (Encounter* encounter = object->getEncounter())
       forUnitsOfTeam(*encounter, intArgument(argv[2]), cutBackFirstPlan);
+}
+
+ConsoleMethod(ScriptEncounter, removeTBOSForTeam, void, 3, 3, "")
+{
+   Encounter* encounter = object->getEncounter();
+   if (!encounter)
+      return;
+   forUnitsOfTeam(*encounter, intArgument(argv[2]), removeTurnBoundaryOrders);
 }
 
 ConsoleMethod(ScriptEncounter, removeSplits, void, 2, 2, "")

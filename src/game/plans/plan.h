@@ -184,6 +184,9 @@ public:
    /// the kept order or a turn-boundary order), then makes the duration that stack's time. With
    /// 'includeAtDuration' a stack at exactly the duration is trimmed too.
    void trimStacksAfterDuration(const Order* keep, bool includeAtDuration = false);
+   /// After the duration was set: the has-duration byte follows it, an editor selection later on
+   /// this edge comes back to the duration, and stacks beyond it are trimmed.
+   void durationChanged();
 
    /// Milliseconds.
    F32 duration = 0.0f;

@@ -567,6 +567,19 @@ Point2F Plan::selectionPoint(const PlanSelection& selection)
 
 // --- time edges --------------------------------------------------------------------------------------------
 
+void PlanTimeEdge::durationChanged()
+{
+   hasDuration = duration != 0.0f;
+   PlanSelection& selection = PlanEditor::get().selection;
+   if (selection.edge == this && selection.time > duration)
+   {
+      selection.time = duration;
+      selection.stack = nullptr;
+      selection.order = nullptr;
+   }
+   trimStacksAfterDuration(nullptr);
+}
+
 void PlanTimeEdge::trimStacksAfterDuration(const Order* keep, bool includeAtDuration)
 {
    for (S32 s = S32(stacks.size()) - 1; s >= 0; s--)
