@@ -52,6 +52,8 @@ F32 orientation(const Vector<Point2F>& points)
 
 void orient(Vector<Point2F>& points, bool normalsInward)
 {
+   if (points.size() < 2)
+      return;
    const F32 sum = orientation(points);
    if (normalsInward ? sum >= 0.0f : sum <= 0.0f)
       return;

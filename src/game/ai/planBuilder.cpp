@@ -163,7 +163,8 @@ void PlanBuilder::pathTo(const PlanBuilderNode* end, Vector<const PlanBuilderNod
 PlanBuilderNode* PlanBuilder::search()
 {
    // A run without windows has nothing to search over.
-   if (!run || run->windows.empty() || !planner || !unit || !RatingWindow::inWindow(startCell.x, startCell.y))
+   if (!run || !run->grid || run->windows.empty() || !planner || !unit ||
+       !RatingWindow::inWindow(startCell.x, startCell.y))
       return nullptr;
    PlanBuilderNode* start = new PlanBuilderNode();
    start->column = startCell.x;
