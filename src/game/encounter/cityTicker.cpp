@@ -6,6 +6,7 @@
 #include "console/consoleTypes.h"
 #include "console/sim.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "core/util/consoleSeam.h"
 #include "game/encounter/levelPreparation.h"
 #include "math/mathTypes.h"
@@ -15,8 +16,10 @@
 #include <algorithm>
 
 IMPLEMENT_CONOBJECT(Squad);
+SIM_REF_TYPE(Squad);
 DefineSimCreateExport(Squad);
 IMPLEMENT_CONOBJECT(CityTicker);
+SIM_REF_TYPE(CityTicker);
 DefineSimCreateExport(CityTicker);
 
 void (*gRebuildCityTextHook)() = nullptr;

@@ -73,6 +73,17 @@ Encounter* encounterFor(ScriptEncounter* object, const char* message)
       Con::errorPrintf("%s", message);
    return encounter;
 }
+
+/// The encounter of the script encounter the argument names; else "<command>: didn't find the enc:
+/// <name>" and null.
+Encounter* namedEncounter(const char* name, const char* command)
+{
+   ScriptEncounter* other = Sim::lookupObjectOf<ScriptEncounter>(name);
+   Encounter* encounter = other ? other->getEncounter() : nullptr;
+   if (!encounter)
+      Con::errorPrintf("%s: didn't find the enc: %s", command, name);
+   return encounter;
+}
 } // namespace
 
 ConsoleMethod(ScriptEncounter, addUnit, S32, 8, 8, "")
@@ -287,13 +298,9 @@ ConsoleMethod(ScriptEncounter, importBlockFrom, void, 5, 5, "")
    Encounter* encounter = encounterFor(object, "importBlockFrom: I don't have an enc");
    if (!encounter)
       return;
-   ScriptEncounter* other = Sim::lookupObjectOf<ScriptEncounter>(argv[2]);
-   Encounter* source = other ? other->getEncounter() : nullptr;
+   Encounter* source = namedEncounter(argv[2], "importBlockFrom");
    if (!source)
-   {
-      Con::errorPrintf("importBlockFrom: didn't find the enc: %s", argv[2]);
       return;
-   }
    const GameTrigger* block = source->findTrigger("blockZone");
    if (!block)
    {
@@ -335,13 +342,9 @@ ConsoleMethod(ScriptEncounter, importGenWallsAndTriggersFrom, void, 3, 3, "")
    Encounter* encounter = encounterFor(object, "importWallsAndTriggersFrom: I don't have an enc");
    if (!encounter)
       return;
-   ScriptEncounter* other = Sim::lookupObjectOf<ScriptEncounter>(argv[2]);
-   Encounter* source = other ? other->getEncounter() : nullptr;
+   Encounter* source = namedEncounter(argv[2], "importWallsAndTriggersFrom");
    if (!source)
-   {
-      Con::errorPrintf("importWallsAndTriggersFrom: didn't find the enc: %s", argv[2]);
       return;
-   }
    for (const GameTrigger* trigger : source->triggers)
       if (beginsWith(trigger->name, "NoWallsHere") || beginsWith(trigger->name, "NoHighWallsHere"))
          encounter->pushTrigger(new GameTrigger(trigger->name, trigger->rect));

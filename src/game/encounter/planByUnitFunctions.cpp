@@ -43,22 +43,36 @@ struct UnitAndPlan
    Plan* plan = nullptr;
 };
 
+/// The unit with the id among the encounter's entries, and its plan.
+UnitAndPlan findInEncounter(const Encounter* encounter, S32 id)
+{
+   UnitAndPlan found;
+   UnitEntry* entry = encounter ? encounter->findUnitEntry(id) : nullptr;
+   if (entry && entry->unit)
+   {
+      found.unit = entry->unit;
+      found.plan = entry->unit->plans.getCurrentPlan();
+      if (!found.plan && !entry->plans.empty())
+         found.plan = entry->plans[0];
+   }
+   return found;
+}
+
+/// findInEncounter on a script encounter, with the command's error line for a missing unit.
+UnitAndPlan findInScriptEncounter(ScriptEncounter* script, S32 id, const char* command)
+{
+   UnitAndPlan found = findInEncounter(script->getEncounter(), id);
+   if (!found.unit)
+      Con::errorPrintf("%s: no player with id %i", command, id);
+   return found;
+}
+
 UnitAndPlan findUnitAndPlan(const char* encounterName, S32 id, const char* command)
 {
    UnitAndPlan found;
    ScriptEncounter* script = Sim::lookupObjectOf<ScriptEncounter>(encounterName);
    if (script)
-   {
-      Encounter* encounter = script->getEncounter();
-      UnitEntry* entry = encounter ? encounter->findUnitEntry(id) : nullptr;
-      if (entry && entry->unit)
-      {
-         found.unit = entry->unit;
-         found.plan = entry->unit->plans.getCurrentPlan();
-         if (!found.plan && !entry->plans.empty())
-            found.plan = entry->plans[0];
-      }
-   }
+      found = findInEncounter(script->getEncounter(), id);
    else if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
    {
       TurnState* turn = manager->getTurnState();
@@ -115,17 +129,7 @@ ConsoleFunction(getPlayerIdPos, const char*, 3, 3, "")
 
 ConsoleMethod(ScriptEncounter, planRemoveLastWaypoint, void, 3, 3, "")
 {
-   Encounter* encounter = object->getEncounter();
-   S32 id = intArgument(argv[2]);
-   UnitEntry* entry = encounter ? encounter->findUnitEntry(id) : nullptr;
-   if (!entry || !entry->unit)
-   {
-      Con::errorPrintf("planRemoveLastWaypoint: no player with id %i", id);
-      return;
-   }
-   Plan* plan = entry->unit->plans.getCurrentPlan();
-   if (!plan && !entry->plans.empty())
-      plan = entry->plans[0];
+   Plan* plan = findInScriptEncounter(object, intArgument(argv[2]), "planRemoveLastWaypoint").plan;
    if (!plan || plan->edges.size() < 2)
       return;
    for (S32 i = 0; i < 2; i++)
@@ -344,18 +348,10 @@ ConsoleFunction(planAddTimeHere, void, 4, 4, "")
 
 ConsoleMethod(ScriptEncounter, planSetTimeHere, void, 4, 4, "")
 {
-   Encounter* encounter = object->getEncounter();
-   const S32 id = intArgument(argv[2]);
-   UnitEntry* entry = encounter ? encounter->findUnitEntry(id) : nullptr;
-   if (!entry || !entry->unit)
-   {
-      Con::errorPrintf("planSetTimeHere: no player with id %i", id);
+   UnitAndPlan found = findInScriptEncounter(object, intArgument(argv[2]), "planSetTimeHere");
+   if (!found.unit)
       return;
-   }
-   Plan* plan = entry->unit->plans.getCurrentPlan();
-   if (!plan && !entry->plans.empty())
-      plan = entry->plans[0];
-   if (PlanTimeEdge* last = lastTimeEdge(plan, "planSetTimeHere"))
+   if (PlanTimeEdge* last = lastTimeEdge(found.plan, "planSetTimeHere"))
    {
       last->duration = floatArgument(argv[3]);
       last->durationChanged();

@@ -176,15 +176,21 @@ bool WallWisePlacer::run()
 
 void WallWisePlacer::findGameZone()
 {
+   // An "overallCombined" zone listed before the game zone is kept by the match manager too.
+   const bool tellManager = !mRequest.redeploy && mManager;
    for (GameTrigger* trigger : mEncounter.triggers)
+   {
       if (trigger->isGameZone)
       {
          mGameZone = trigger;
          break;
       }
+      if (trigger->isOverallCombined && tellManager)
+         mManager->setOverallCombinedTrigger(trigger);
+   }
    if (!mGameZone)
       Con::errorPrintf("ScriptEncounter::spawnUnitsWallWise: couldn't find a gameZone");
-   if (!mRequest.redeploy && mManager)
+   if (tellManager)
       mManager->setGameZoneTrigger(mGameZone);
 }
 

@@ -250,6 +250,7 @@ public:
    void refreshZoneCaches();
    GameTrigger* gameZoneTrigger() const { return mGameZoneTrigger; }
    void setGameZoneTrigger(GameTrigger* trigger) { mGameZoneTrigger = trigger; }
+   void setOverallCombinedTrigger(GameTrigger* trigger) { mOverallCombinedTrigger = trigger; }
    GameTrigger* overallCombinedTrigger() const { return mOverallCombinedTrigger; }
    GameTrigger* targetZoneTrigger() const { return mTargetZoneTrigger; }
    void setTargetZoneTrigger(GameTrigger* trigger) { mTargetZoneTrigger = trigger; }

@@ -2,7 +2,9 @@
 // break, how far a frame moves a squad's symbol, and scene objects slid to a target.
 
 #include "game/encounter/cityTicker.h"
+#include "console/dynamicTypes.h"
 #include "console/scriptEval.h"
+#include "console/simObjectTypes.h"
 #include "console/simTestSupport.h"
 #include "math/mMatrix.h"
 #include "platform/timeSource.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -139,3 +142,27 @@ TEST_F(CityTickerTest, SlidingToATarget)
    delete object;
 }
 } // namespace
+
+TEST_F(CityTickerTest, ReferenceTypesFindTheirObjectsByName)
+{
+   const struct
+   {
+      const char* type;
+      const char* reference;
+      const char* formatted; // "" when the reference names no object of the class
+   } cases[] = {
+       {"TypeCityTickerRef", "city", "city"},
+       {"TypeCityTickerRef", "noSuchTicker", ""},
+       {"TypeSquadRef", "city", ""},
+   };
+   for (const auto& c : cases)
+   {
+      ConsoleBaseType* type = ConsoleBaseType::lookupByName(c.type);
+      ASSERT_NE(type, nullptr) << c.type;
+      EXPECT_STREQ(type->typeClassName(), std::string(c.type).substr(4, std::strlen(c.type) - 7).c_str());
+      SimObjectRef ref;
+      const char* argv[] = {c.reference};
+      type->parseInto(&ref, 1, argv, nullptr, 0);
+      EXPECT_STREQ(type->formatFrom(&ref, nullptr, 0), c.formatted) << c.type << " " << c.reference;
+   }
+}

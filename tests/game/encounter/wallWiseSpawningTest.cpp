@@ -91,6 +91,39 @@ TEST_F(WallWise, ShortWallsDealNothing)
    EXPECT_TRUE(encounter->unitEntries.empty());
 }
 
+TEST_F(WallWise, TheManagerKeepsTheGameZoneAndAnOverallZoneListedBeforeIt)
+{
+   const struct
+   {
+      std::vector<const char*> zones; // in list order
+      const char* gameZone;           // the manager's game zone after the call (null: none)
+      const char* overall;            // its overall-combined zone (null: none)
+   } cases[] = {
+       {{"overallCombined", "gameZone"}, "gameZone", "overallCombined"},
+       {{"gameZone", "overallCombined"}, "gameZone", nullptr},
+       {{"overallCombinedA"}, nullptr, "overallCombinedA"},
+   };
+   datablock("rifle");
+   for (const auto& c : cases)
+   {
+      script->newEncounter();
+      encounter = script->getEncounter();
+      manager->setOverallCombinedTrigger(nullptr);
+      for (const char* name : c.zones)
+         zone(name, 0, 0, 600, 600);
+      VL2Test::ConsoleCapture console;
+      eval("prep.spawnUnitsWallWise(-1, 1, rifle, rifle);");
+      const GameTrigger* gameZone = manager->gameZoneTrigger();
+      const GameTrigger* overall = manager->overallCombinedTrigger();
+      EXPECT_STREQ(gameZone ? gameZone->name : nullptr, c.gameZone) << c.zones[0];
+      EXPECT_STREQ(overall ? overall->name : nullptr, c.overall) << c.zones[0];
+   }
+   // The manager forgets zones that go with their encounter.
+   script->newEncounter();
+   encounter = script->getEncounter();
+   EXPECT_EQ(manager->overallCombinedTrigger(), nullptr);
+}
+
 TEST_F(WallWise, FixedSeedsGiveSpacedHiddenSpots)
 {
    buildLevel();

@@ -183,7 +183,13 @@ TEST_F(WallClipperTests, DebrisIsDrawnFromTheWallAndTheTime)
    bool differs = false;
    for (U32 i = 0; i < first.pieces.size(); i++)
    {
-      EXPECT_EQ(std::memcmp(&first.pieces[i], &again.pieces[i], sizeof(WallDebrisPiece)), 0) << i;
+      // Field by field: the bytes that pad the piece out are never written.
+      const WallDebrisPiece& a = first.pieces[i];
+      const WallDebrisPiece& b = again.pieces[i];
+      EXPECT_TRUE(a.position == b.position && a.size == b.size && a.spin == b.spin &&
+                  a.spinAngle == b.spinAngle && a.velocity == b.velocity && a.colour == b.colour &&
+                  a.timeToWall == b.timeToWall && a.wallAxis == b.wallAxis)
+          << i;
       differs = differs || first.pieces[i].velocity.x != otherWall.pieces[i].velocity.x;
    }
    EXPECT_TRUE(differs);
