@@ -7,8 +7,16 @@ echo(getEngineName() SPC getVersionString() @ " (version " @ getVersionNumber() 
 
 unitTest_runTests("", true);
 
-// Sound: the FMOD device plays through the machine's audio output (and mixes into nothing when no
-// output opens); without the FMOD libraries the null device keeps sounds timed.
+// The core render data: the diffuse render pass, the materials the engine looks up by name, the
+// shaders' data and the materials of the lights.
+exec("core/scripts/renderPass.cs");
+initRenderPass();
+exec("core/scripts/defaultMaterials.cs");
+exec("core/scripts/shaders.cs");
+exec("core/scripts/lighting.cs");
+
+// Sound: the FMOD device plays through the machine's audio output; without an output that opens (FMOD
+// then lists no driver) or without the FMOD libraries, the null device keeps sounds timed.
 if (!sfxCreateDevice("FMOD", "", false, 32))
    sfxCreateDevice("Null", "", false, 8);
 

@@ -63,6 +63,10 @@ public:
    virtual void setFloat3(GFXShaderConstHandle* handle, const Point3F& value) {}
    virtual void setFloat4(GFXShaderConstHandle* handle, const Point4F& value) {}
    virtual void setInt(GFXShaderConstHandle* handle, S32 value) {}
+   /// At most the constant's element count of float4 rows is written.
+   virtual void setFloat4Array(GFXShaderConstHandle* handle, const Point4F* values, U32 count) {}
+   /// One to four integers.
+   virtual void setInts(GFXShaderConstHandle* handle, const S32* values, U32 count) {}
    virtual void setMatrix(GFXShaderConstHandle* handle, const MatrixF& matrix,
                           GFXConstType type = GFXConstFloat4x4)
    {

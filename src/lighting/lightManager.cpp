@@ -6,11 +6,25 @@
 #include "console/stringStack.h"
 #include "core/strings/stringFunctions.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxShader.h"
+#include "lighting/sceneLight.h"
 #include "materials/materialManager.h"
+#include "math/mFrustum.h"
+#include "math/mPolyhedron.h"
+#include "renderBins/renderBinManager.h"
+#include "scene/objectTypes.h"
+#include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
+#include "scene/sceneObject.h"
+#include "scene/sceneRenderState.h"
+#include "shaderGeneration/featureMgr.h"
+#include "shaderGeneration/featureType.h"
+#include "shaderGeneration/lightingFeatures.h"
+#include "shaderGeneration/normalMapFeatures.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace
 {
@@ -89,8 +103,64 @@ LightInfo* LightManager::createLightInfo(LightInfo* light)
    return result;
 }
 
+namespace
+{
+void registerSceneLights(SceneManager*, const SceneRenderState* state)
+{
+   if (LightManager* manager = LightManager::getActiveLM())
+      manager->registerGlobalLights(state ? &state->getFrustum() : nullptr, false);
+}
+
+void unregisterSceneLights(SceneManager*)
+{
+   if (LightManager* manager = LightManager::getActiveLM())
+      manager->unregisterAllLights();
+}
+
+bool sunAmbient(SceneManager*, ColorF* out)
+{
+   LightManager* manager = LightManager::getActiveLM();
+   LightInfo* sun = manager ? manager->getSpecialLight(0, false) : nullptr;
+   if (!sun)
+      return false;
+   *out = sun->mAmbient;
+   return true;
+}
+} // namespace
+
+void LightManager::registerGlobalLights(const ViewFrustum* frustum, bool staticLighting)
+{
+   SceneContainer* container = mSceneManager ? mSceneManager->getContainer() : nullptr;
+   if (!container)
+      return;
+   Vector<SceneObject*> objects;
+   if (staticLighting || !frustum)
+      container->findObjects(LightObjectType, &objects);
+   else
+   {
+      Polyhedron volume;
+      const Point3F* corners = frustum->getPoints();
+      for (U32 i = 0; i < 8; i++)
+         volume.pointList.push_back(corners[i]);
+      const PlaneF* planes = frustum->getPlanes();
+      for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
+         volume.planeList.push_back(planes[i]);
+      container->findObjectList(volume, LightObjectType, &objects);
+      mCullPos = frustum->getPosition();
+   }
+   for (SceneObject* object : objects)
+      if (ISceneLight* light = dynamic_cast<ISceneLight*>(object))
+         light->submitLights(this, staticLighting);
+}
+
 void LightManager::activate(SceneManager* sceneManager)
 {
+   SceneManager::LightingHooks hooks;
+   hooks.registerLights = registerSceneLights;
+   hooks.unregisterLights = unregisterSceneLights;
+   hooks.sunAmbient = sunAmbient;
+   SceneManager::setLightingHooks(hooks);
+
    mIsActive = true;
    mSceneManager = sceneManager;
    gActiveManager = this;
@@ -232,9 +302,121 @@ U32 LightQuery::getLights(LightInfo** out, U32 count)
    return copied;
 }
 
+// --- forward light constants ----------------------------------------------------------------------
+
+void LightManager::packForwardLights(const SceneData& sceneData, GFXShaderConstHandle* position,
+                                     GFXShaderConstHandle* diffuse, GFXShaderConstHandle* ambient,
+                                     GFXShaderConstHandle* invRadiusSq, GFXShaderConstHandle* spotDir,
+                                     GFXShaderConstHandle* spotAngle, GFXShaderConstHandle* spotFalloff,
+                                     GFXShaderConstBuffer* buffer)
+{
+   auto valid = [](GFXShaderConstHandle* handle) { return handle && handle->isValid(); };
+   if (valid(position) || valid(diffuse) || valid(invRadiusSq) || valid(spotDir) || valid(spotAngle) ||
+       valid(spotFalloff))
+   {
+      Point4F positions[3];
+      Point4F directions[3];
+      Point4F colors[4];
+      F32 radii[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+      F32 angles[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+      F32 falloffs[4] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+      for (U32 row = 0; row < 3; row++)
+      {
+         positions[row].set(0.0f, 0.0f, 0.0f, 0.0f);
+         directions[row].set(0.0f, 0.0f, 0.0f, 0.0f);
+      }
+      for (U32 row = 0; row < 4; row++)
+         colors[row].set(0.0f, 0.0f, 0.0f, 0.0f);
+
+      for (U32 i = 0; i < 4; i++)
+      {
+         const LightInfo* light = sceneData.lights[i];
+         if (!light)
+            break;
+         const Point3F at = light->getPosition();
+         const VectorF direction = light->getDirection();
+         const F32 atValues[3] = {at.x, at.y, at.z};
+         const F32 directionValues[3] = {direction.x, direction.y, direction.z};
+         for (U32 row = 0; row < 3; row++)
+         {
+            (&positions[row].x)[i] = atValues[row];
+            (&directions[row].x)[i] = directionValues[row];
+         }
+         if (light->mType == LightInfo::Spot)
+         {
+            angles[i] = cosf(light->mOuterConeAngle * 0.5f * 3.1415927f / 180.0f);
+            const F32 spread = cosf(light->mInnerConeAngle * 0.5f * 3.1415927f / 180.0f) - angles[i];
+            falloffs[i] = 1.0f / std::max(1.1754944e-38f, spread);
+         }
+         const ColorF& color = light->mColor;
+         const F32 brightness = light->mBrightness;
+         colors[i].set(color.red * brightness, color.green * brightness, color.blue * brightness,
+                       color.alpha * brightness);
+         // A zero range gives an infinite value, as the division does.
+         radii[i] = 1.0f / (light->mRange.x * light->mRange.x);
+      }
+      buffer->setFloat4Array(position, positions, 3);
+      buffer->setFloat4Array(diffuse, colors, 4);
+      buffer->setFloat4(invRadiusSq, Point4F(radii[0], radii[1], radii[2], radii[3]));
+      buffer->setFloat4Array(spotDir, directions, 3);
+      buffer->setFloat4(spotAngle, Point4F(angles[0], angles[1], angles[2], angles[3]));
+      buffer->setFloat4(spotFalloff, Point4F(falloffs[0], falloffs[1], falloffs[2], falloffs[3]));
+   }
+   if (valid(ambient))
+   {
+      const ColorF& color = sceneData.ambient;
+      buffer->setFloat4(ambient, Point4F(color.red, color.green, color.blue, color.alpha));
+   }
+}
+
 // --- the two managers -----------------------------------------------------------------------------
 
+struct BasicLightManager::LightConstantSet
+{
+   bool initialised = false;
+   StrongRefPtr<GFXShader> shader;
+   GFXShaderConstHandle* position = nullptr;
+   GFXShaderConstHandle* diffuse = nullptr;
+   GFXShaderConstHandle* ambient = nullptr;
+   GFXShaderConstHandle* invRadiusSq = nullptr;
+   GFXShaderConstHandle* spotDir = nullptr;
+   GFXShaderConstHandle* spotAngle = nullptr;
+   GFXShaderConstHandle* spotFalloff = nullptr;
+
+   ~LightConstantSet()
+   {
+      if (shader)
+         shader->reloadSignal().removeDelegate(this, &LightConstantSet::onShaderReload);
+   }
+
+   void init(GFXShader* newShader)
+   {
+      if (shader.get() != newShader)
+      {
+         if (shader)
+            shader->reloadSignal().removeDelegate(this, &LightConstantSet::onShaderReload);
+         shader = newShader;
+         shader->reloadSignal().insertByOrder(this, &LightConstantSet::onShaderReload, 0.5f);
+      }
+      position = shader->handleByName("$inLightPos");
+      diffuse = shader->handleByName("$inLightColor");
+      invRadiusSq = shader->handleByName("$inLightInvRadiusSq");
+      ambient = shader->handleByName("$ambient");
+      spotDir = shader->handleByName("$inLightSpotDir");
+      spotAngle = shader->handleByName("$inLightSpotAngle");
+      spotFalloff = shader->handleByName("$inLightSpotFalloff");
+      initialised = true;
+   }
+
+   void onShaderReload() { init(shader); }
+};
+
 BasicLightManager::BasicLightManager() : LightManager("Basic Lighting", "BLM") {}
+
+BasicLightManager::~BasicLightManager()
+{
+   clearConstantSets();
+}
 
 bool BasicLightManager::isCompatible() const
 {
@@ -245,15 +427,71 @@ bool BasicLightManager::isCompatible() const
 void BasicLightManager::activate(SceneManager* sceneManager)
 {
    Parent::activate(sceneManager);
+
+   ShaderGenFeatureMgr& features = ShaderGenFeatureMgr::get();
+   features.enrolFeature(MFT_LightMap, new LightmapFeat);
+   features.enrolFeature(MFT_ToneMap, new TonemapFeat);
+   features.enrolFeature(MFT_NormalMap, new BumpFeat);
+   features.enrolFeature(MFT_RTLighting, new RTLightingFeat);
+   features.enrolFeature(MFT_PixSpecular, new PixelSpecular);
+   features.withdrawFeature(MFT_MinnaertShading);
+   features.withdrawFeature(MFT_SubSurface);
+
    if (MaterialManager* materials = MaterialManager::get())
       materials->setPrePassEnabled(false);
+   GFXShader::addGlobalShaderMacro("KORVEX_BASIC_LIGHTING", String());
    activateSignal().raise(getId().chars(), true);
 }
 
 void BasicLightManager::deactivate()
 {
    Parent::deactivate();
+   clearConstantSets();
+   GFXShader::removeGlobalShaderMacro("KORVEX_BASIC_LIGHTING");
    activateSignal().raise(getId().chars(), false);
+}
+
+void BasicLightManager::clearConstantSets()
+{
+   for (LightConstantSet* set : mConstantSets)
+      delete set;
+   mConstantSets.clear();
+   mLastSet = nullptr;
+}
+
+U32 BasicLightManager::constantSetCount() const
+{
+   return mConstantSets.size();
+}
+
+void BasicLightManager::setLightInfo(ProcessedMaterial*, const Material*, const SceneData& sceneData,
+                                     SceneRenderState*, U32, GFXShaderConstBuffer* buffer)
+{
+   GFXShader* shader = buffer ? buffer->shader() : nullptr;
+   if (!shader)
+      return;
+   if (!mLastSet || mLastSet->shader.get() != shader)
+   {
+      mLastSet = nullptr;
+      for (LightConstantSet* set : mConstantSets)
+      {
+         if (set->shader.get() == shader)
+         {
+            mLastSet = set;
+            break;
+         }
+      }
+      if (!mLastSet)
+      {
+         mLastSet = new LightConstantSet;
+         mConstantSets.push_back(mLastSet);
+      }
+   }
+   if (!mLastSet->initialised)
+      mLastSet->init(shader);
+   packForwardLights(sceneData, mLastSet->position, mLastSet->diffuse, mLastSet->ambient,
+                     mLastSet->invRadiusSq, mLastSet->spotDir, mLastSet->spotAngle, mLastSet->spotFalloff,
+                     buffer);
 }
 
 AdvancedLightManager::AdvancedLightManager() : LightManager("Advanced Lighting", "ADVLM") {}

@@ -11,8 +11,16 @@
 #include "math/mBox.h"
 #include "math/mPoint3.h"
 
+class GFXShader;
+class GFXShaderConstBuffer;
+class GFXShaderConstHandle;
+class Material;
+class ProcessedMaterial;
 class SceneManager;
+class SceneRenderState;
 class SimObject;
+class ViewFrustum;
+struct SceneData;
 
 class LightManager
 {
@@ -40,8 +48,23 @@ public:
    /// Removes every occurrence; the sun slot empties when it held the light.
    virtual void unregisterGlobalLight(LightInfo* light);
    virtual void unregisterAllLights();
+   /// Has the light objects of the scene submit their lights: every one for static lighting or
+   /// without a frustum, else those inside the frustum (whose position becomes the cull position).
+   virtual void registerGlobalLights(const ViewFrustum* frustum, bool staticLighting);
    /// Attaches the manager's extensions to a new light.
    virtual void addLightInfoEx(LightInfo* light) = 0;
+   /// Sets the light constants of one draw of a processed material's pass.
+   virtual void setLightInfo(ProcessedMaterial* processed, const Material* material,
+                             const SceneData& sceneData, SceneRenderState* state, U32 pass,
+                             GFXShaderConstBuffer* buffer)
+   {
+   }
+   /// Binds a lighting texture for a material texture slot; false when the manager leaves the slot.
+   virtual bool setLightingTexture(ProcessedMaterial* processed, U32 kind, U32 stage,
+                                   const SceneData& sceneData, GFXShaderConstBuffer* buffer)
+   {
+      return false;
+   }
    bool isActive() const { return mIsActive; }
    /// Starts baking the scene's static lighting; true when it started. Scene lighting is not part of
    /// the engine yet, so nothing starts.
@@ -63,6 +86,14 @@ public:
    /// A new light (or the given one) with every registered manager's extensions.
    static LightInfo* createLightInfo(LightInfo* light = nullptr);
    static ActivateSignal& activateSignal();
+
+   /// The first four lights of the draw as rows of the forward light constants, and the ambient
+   /// colour; a shader with none of the six light constants gets the ambient colour only.
+   static void packForwardLights(const SceneData& sceneData, GFXShaderConstHandle* position,
+                                 GFXShaderConstHandle* diffuse, GFXShaderConstHandle* ambient,
+                                 GFXShaderConstHandle* invRadiusSq, GFXShaderConstHandle* spotDir,
+                                 GFXShaderConstHandle* spotAngle, GFXShaderConstHandle* spotFalloff,
+                                 GFXShaderConstBuffer* buffer);
 
 protected:
    String mName;
@@ -103,10 +134,25 @@ class BasicLightManager : public LightManager
 
 public:
    BasicLightManager();
+   ~BasicLightManager() override;
    bool isCompatible() const override;
    void activate(SceneManager* sceneManager) override;
    void deactivate() override;
    void addLightInfoEx(LightInfo*) override {}
+   /// The four-light constants of the draw through the shader's constant set.
+   void setLightInfo(ProcessedMaterial* processed, const Material* material, const SceneData& sceneData,
+                     SceneRenderState* state, U32 pass, GFXShaderConstBuffer* buffer) override;
+   /// The number of shaders with a constant set since activation.
+   U32 constantSetCount() const;
+
+   /// The handles of the forward light constants of one shader, fetched again after it reloads.
+   struct LightConstantSet;
+
+private:
+   void clearConstantSets();
+
+   Vector<LightConstantSet*> mConstantSets;
+   LightConstantSet* mLastSet = nullptr;
 };
 
 /// The deferred lighting path ("Advanced Lighting", "ADVLM").

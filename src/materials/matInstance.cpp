@@ -7,6 +7,8 @@
 #include "materials/customMaterial.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
+#include "materials/processedCustomMaterial.h"
+#include "math/mLazyMatrixSet.h"
 #include "shaderGeneration/featureType.h"
 
 #include <cstdlib>
@@ -110,6 +112,8 @@ bool MatInstance::rebuild()
 
 ProcessedMaterial* MatInstance::newProcessedMaterial()
 {
+   if (mIsCustom)
+      return new ProcessedCustomMaterial(*static_cast<CustomMaterial*>(mMaterial));
    return new ProcessedMaterial(*mMaterial);
 }
 
@@ -139,11 +143,6 @@ bool MatInstance::reinitFromMaterial()
       mMaterial = custom->mFallback;
       mIsCustom = dynamic_cast<CustomMaterial*>(mMaterial) != nullptr;
    }
-   if (mIsCustom)
-   {
-      // Custom materials compile from their own shader data, which this build does not draw yet.
-      return false;
-   }
    mProcessedMaterial = newProcessedMaterial();
 
    mProcessedMaterial->setPreserveAtlas(mPreserveAtlas);
@@ -163,7 +162,8 @@ bool MatInstance::reinitFromMaterial()
       const ShaderFeatureSet& active = mProcessedMaterial->getFeatures();
       mHasNormalMap = active.contains(MFT_NormalMap);
       mUsesHardwareSkinning = active.contains(MFT_HardwareSkinning);
-      mIsForwardLit = !active.contains(MFT_IsEmissive) && active.contains(MFT_ForwardShading);
+      mIsForwardLit = (mIsCustom && static_cast<CustomMaterial*>(mMaterial)->mForwardLit) ||
+                      (!active.contains(MFT_IsEmissive) && active.contains(MFT_ForwardShading));
       return true;
    }
    if (firstFailureOf(mMaterial))
@@ -204,6 +204,44 @@ void MatInstance::bindTextures(SceneRenderState* state, const SceneData& sceneDa
 {
    if (mProcessedMaterial)
       mProcessedMaterial->bindTextures(state, sceneData, currentPass());
+}
+
+void MatInstance::applyTransforms(LazyMatrixSet& matrices, SceneRenderState*)
+{
+   if (mProcessedMaterial)
+      mProcessedMaterial->applyTransforms(matrices.get(LazyMatrixSet::M0), matrices.get(LazyMatrixSet::M2),
+                                          matrices.get(LazyMatrixSet::M3), currentPass());
+}
+
+void MatInstance::applySceneConstants(SceneRenderState* state, const SceneData& sceneData)
+{
+   if (mProcessedMaterial)
+      mProcessedMaterial->applySceneConstants(state, sceneData, currentPass());
+}
+
+void MatInstance::applyNodeTransforms(const MatrixF* transforms, U32 count)
+{
+   if (mProcessedMaterial)
+      mProcessedMaterial->applyNodeTransforms(transforms, count, currentPass());
+}
+
+void MatInstance::bindBuffers(GFXVertexBuffer* vertexBuffer, GFXPrimitiveBuffer* primitiveBuffer)
+{
+   GFXDevice* device = GFXDevice::get();
+   device->bindVertexBuffer(vertexBuffer);
+   device->bindPrimitiveBuffer(primitiveBuffer);
+}
+
+bool MatInstance::advanceInstance()
+{
+   // Instanced batches are not built: every instance draws on its own.
+   return false;
+}
+
+const PassStateKey& MatInstance::passStateKey(U32 pass) const
+{
+   static const PassStateKey fallback{String("Default"), 0, 0};
+   return mProcessedMaterial ? mProcessedMaterial->stateKey(pass) : fallback;
 }
 
 bool MatInstance::isInstanced() const

@@ -12,7 +12,10 @@
 #include "platform/types.h"
 #include "shaderGeneration/featureSet.h"
 
+class GFXPrimitiveBuffer;
+class GFXVertexBuffer;
 class GFXVertFormat;
+class LazyMatrixSet;
 class Material;
 class MatInstanceHook;
 class SceneRenderState;
@@ -64,6 +67,15 @@ public:
    /// Sets the device up for the pass; false past the last pass or without a compiled form.
    virtual bool preparePass(SceneRenderState* state, const SceneData& sceneData, U32 pass);
    virtual void bindTextures(SceneRenderState* state, const SceneData& sceneData);
+   /// The world, view and projection of the set for the current pass.
+   virtual void applyTransforms(LazyMatrixSet& matrices, SceneRenderState* state);
+   virtual void applySceneConstants(SceneRenderState* state, const SceneData& sceneData);
+   virtual void applyNodeTransforms(const MatrixF* transforms, U32 count);
+   virtual void bindBuffers(GFXVertexBuffer* vertexBuffer, GFXPrimitiveBuffer* primitiveBuffer);
+   /// Moves to the next instance of an instanced batch; false once the batch is full.
+   virtual bool advanceInstance();
+   /// The pass's state key; a shared "Default" key without a compiled form.
+   const PassStateKey& passStateKey(U32 pass) const;
    bool isInstanced() const;
    bool usesHardwareSkinning() const { return mUsesHardwareSkinning; }
    bool isForwardLit() const { return mIsForwardLit; }

@@ -9,9 +9,11 @@
 #include "core/strings/stringFunctions.h"
 #include "gfx/cubemapData.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxVertexTypes.h"
 #include "materials/matInstance.h"
 #include "materials/materialManager.h"
 #include "materials/processedMaterial.h"
+#include "materials/shaderData.h"
 #include "math/mathTypes.h"
 #include "renderBins/renderPassManager.h"
 
@@ -557,6 +559,48 @@ ConsoleMethod(Material, setDebug, void, 2, 2, "")
    object->setDebug(true);
    if (MaterialManager* manager = MaterialManager::get())
       manager->reloadInstancesOf(object);
+}
+
+void Material::precompile()
+{
+   Con::normalPrintf("Precompiling material %s...", getName() ? getName() : "");
+   struct Format
+   {
+      const char* name;
+      const GFXVertFormat* format;
+   };
+   const Format formats[] = {
+       {"GFXVertexPT", GFXVertexPT::format()},     {"GFXVertexPC", GFXVertexPC::format()},
+       {"GFXVertexPCN", GFXVertexPCN::format()},   {"GFXVertexPCT", GFXVertexPCT::format()},
+       {"GFXVertexPNT", GFXVertexPNT::format()},   {"GFXVertexPNTT", GFXVertexPNTT::format()},
+       {"GFXVertexPCNT", GFXVertexPCNT::format()}, {"GFXVertexPNTTB", GFXVertexPNTTB::format()},
+   };
+   MaterialManager* manager = MaterialManager::get();
+   for (const Format& entry : formats)
+   {
+      MatInstance* instance = newMatInstance();
+      if (!instance)
+         continue;
+      Con::normalPrintf("**%s...", entry.name);
+      ShaderFeatureSet features;
+      if (manager)
+         features.assignFrom(manager->defaultFeatures());
+      instance->initFeatures(features, entry.format);
+      delete instance;
+   }
+}
+
+ConsoleFunction(compileDefinedMaterials, void, 1, 1, "")
+{
+   SimGroup* root = Sim::rootGroup();
+   for (U32 i = 0; root && i < root->size(); i++)
+   {
+      SimObject* object = root->at(i);
+      if (Material* material = dynamic_cast<Material*>(object))
+         material->precompile();
+      else if (ShaderData* shader = dynamic_cast<ShaderData*>(object))
+         shader->getShader();
+   }
 }
 
 ConsoleFunction(getProcMaterials, S32, 1, 1, "")

@@ -72,6 +72,9 @@ public:
 
    /// A new instance bound to this material; the caller owns it.
    virtual MatInstance* newMatInstance();
+   /// Compiles an instance for each common vertex format and drops it, so later draws find their
+   /// shaders made.
+   void precompile();
    virtual bool isTranslucent() const { return mTranslucent && mTranslucentBlendOp != None; }
    virtual bool isUIOverlay() const { return mUIOverlay; }
    virtual bool isDoubleSided() const { return mDoubleSided; }

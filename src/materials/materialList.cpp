@@ -77,6 +77,25 @@ U32 MaterialList::push(const String& name, Material* material)
    return mMaterialNames.size() - 1;
 }
 
+void MaterialList::initMatInstances(const ShaderFeatureSet& features, const GFXVertFormat* vertexFormat)
+{
+   MaterialManager* manager = MaterialManager::get();
+   for (U32 i = 0; i < mMatInstList.size(); i++)
+   {
+      MatInstance* instance = mMatInstList[i];
+      if (!instance || instance->initFeatures(features, vertexFormat))
+         continue;
+      Con::errorPrintf("MaterialList::initMatInstances - failed to initialize material instance for '%s'",
+                       instance->getMaterial() && instance->getMaterial()->getName()
+                           ? instance->getMaterial()->getName()
+                           : "");
+      delete instance;
+      mMatInstList[i] = manager ? manager->instanceFromName("WarningMaterial") : nullptr;
+      if (mMatInstList[i])
+         mMatInstList[i]->initFeatures(manager->defaultFeatures(), vertexFormat);
+   }
+}
+
 void MaterialList::mapMaterials()
 {
    while (mMatInstList.size() < mMaterialNames.size())

@@ -8,8 +8,10 @@
 #include "core/util/str.h"
 #include "core/util/vector.h"
 
+class GFXVertFormat;
 class Material;
 class MatInstance;
+class ShaderFeatureSet;
 class Stream;
 
 class MaterialList : public WeakRefBase
@@ -32,6 +34,10 @@ public:
    U32 push(const String& name, Material* material);
    /// Sizes the instances to the names and maps every entry.
    void mapMaterials();
+
+   /// Compiles every entry's instance; one that fails is replaced by a "WarningMaterial" instance
+   /// built with the manager's default features (none without that material).
+   void initMatInstances(const ShaderFeatureSet& features, const GFXVertFormat* vertexFormat);
 
    /// Reads either form; false on a malformed stream (the names read so far stay).
    bool read(Stream& stream);

@@ -8,6 +8,7 @@
 #include "console/stringStack.h"
 #include "core/module.h"
 #include "gfx/gfxVertexFormat.h"
+#include "gfx/gfxVertexTypes.h"
 #include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
@@ -167,7 +168,18 @@ MatInstance* MaterialManager::warningMatInstance()
 MatInstance* MaterialManager::createWarningMatInstance() const
 {
    Material* material = dynamic_cast<Material*>(Sim::lookupObject("WarningMaterial"));
-   return material ? material->newMatInstance() : nullptr;
+   if (!material)
+      return nullptr;
+   MatInstance* instance = material->newMatInstance();
+   if (!instance)
+      return nullptr;
+   // Seen from both sides, so a mesh drawn with it shows whatever its winding.
+   GFXRenderStateDesc desc;
+   desc.cullDefined = true;
+   desc.cullMode = GFXCullNone;
+   instance->applyUserStateDesc(desc);
+   instance->initFeatures(mDefaultFeatures, GFXVertexPNTTB::format());
+   return instance;
 }
 
 void MaterialManager::bindTextureToMaterial(const String& textureName, const String& materialName)

@@ -106,3 +106,15 @@ struct PassData
    /// Constant handles made by the pass's shader features; owned by the processed material.
    Vector<ShaderFeatureConstHandles*> featureConsts;
 };
+
+/// What render bins compare to draw consecutive instances under one pass set-up: the material's id,
+/// the pass's description and the user object's id as text, with the pass shader's identifier.
+struct PassStateKey
+{
+   String text;
+   U32 shaderId = 0;
+   U32 materialId = 0;
+
+   /// Keys of one pass set-up: the same shader and the same text.
+   bool sameAs(const PassStateKey& other) const { return shaderId == other.shaderId && text == other.text; }
+};

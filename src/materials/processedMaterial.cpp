@@ -152,6 +152,7 @@ void ProcessedMaterial::clearPasses()
       delete pass;
    }
    mPasses.clear();
+   mStateKeys.clear();
 }
 
 void ProcessedMaterial::appendMacros(const Vector<GFXShaderMacro>& macros)
@@ -197,8 +198,31 @@ bool ProcessedMaterial::build(const ShaderFeatureSet& requested, const GFXVertFo
          return false;
    }
    buildAllStateBlocks();
+   refreshStateKeys(U32(-1));
 
    return true;
+}
+
+void ProcessedMaterial::refreshStateKeys(U32 objectId)
+{
+   mStateKeys.setSize(mPasses.size());
+   for (U32 i = 0; i < mPasses.size(); i++)
+   {
+      PassStateKey& key = mStateKeys[i];
+      // The shader's address identifies it while the pass holds it.
+      key.shaderId = U32(reinterpret_cast<uintptr_t>(mPasses[i]->shader.get()));
+      key.materialId = mMaterial->getId();
+      key.text =
+          String::formatted("%u", mMaterial->getId()) + describePass(i) + String::formatted("%u", objectId);
+   }
+}
+
+const PassStateKey& ProcessedMaterial::stateKey(U32 pass) const
+{
+   if (pass < mStateKeys.size())
+      return mStateKeys[pass];
+   static const PassStateKey fallback{String("Default"), 0, 0};
+   return fallback;
 }
 
 U32 ProcessedMaterial::countStages()
@@ -945,6 +969,9 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
       }
       buffer->setFloat3(handles[PC_EyePos], eye);
    }
+   if (LightManager* lights = LightManager::getActiveLM())
+      lights->setLightInfo(this, mMaterial, sceneData, const_cast<SceneRenderState*>(state), passIndex,
+                           buffer);
 
    if (buffer->wasLost())
       applyMaterialConstants(pass);

@@ -114,7 +114,11 @@ public:
    /// Prints one line per pass with its shader's description.
    void dumpPasses() const;
    String describePass(U32 pass) const;
-   bool passUsesCubemap(U32 pass) const;
+   /// Builds every pass's state key with the user object's id (-1 without one).
+   void refreshStateKeys(U32 objectId);
+   /// The pass's state key; a shared "Default" key past the last pass.
+   const PassStateKey& stateKey(U32 pass) const;
+   virtual bool passUsesCubemap(U32 pass) const;
 
    Material* getMaterial() const { return mMaterial; }
    U32 getNumPasses() const { return mPasses.size(); }
@@ -142,6 +146,7 @@ protected:
 
    Material* mMaterial;
    Vector<PassData*> mPasses;
+   Vector<PassStateKey> mStateKeys;
    ShaderFeatureSet mFeatures;
    const GFXVertFormat* mVertexFormat = nullptr;
    U32 mStageCount = 0;

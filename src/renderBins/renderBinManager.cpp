@@ -1,6 +1,11 @@
 #include "renderBins/renderBinManager.h"
 
 #include "core/util/consoleSeam.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "materials/matInstance.h"
+#include "math/mFrustum.h"
+#include "math/mLazyMatrixSet.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
@@ -131,6 +136,86 @@ void RenderBinManager::setupSceneData(MeshRenderInst* inst, SceneData* data)
    data->lightmap = inst->lightmap;
    data->visibility = inst->visibility;
    data->customData = inst->customData;
+}
+
+bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass)
+{
+   if (a == b)
+      return false;
+   MatInstance* material = b->materialInstance;
+   if (!material || !material->passAt(pass))
+      return true;
+   if (!a->materialInstance || !a->materialInstance->passStateKey(pass).sameAs(material->passStateKey(pass)))
+      return true;
+   if (Con::readBoolVariable("$gForceNewPass", false))
+      return true;
+   if (a->vertexBuffer != b->vertexBuffer || a->primitiveBuffer != b->primitiveBuffer ||
+       a->primitive != b->primitive || a->primitiveIndex != b->primitiveIndex)
+      return true;
+   return std::memcmp(a->lights, b->lights, sizeof(a->lights)) != 0;
+}
+
+bool RenderBinManager::applyDepthOffset(SceneRenderState* state, MatrixF& saved)
+{
+   if (mDepthOffset == 0.0f || !mRenderPass || !state)
+      return false;
+   saved = mRenderPass->storedSceneMatrix(true);
+   MatrixF biased;
+   MathUtils::depthBiasedProjection(mDepthOffset, state->getFrustum(), &biased, false);
+   mRenderPass->storeSceneMatrix(true, biased);
+   return true;
+}
+
+void RenderBinManager::restoreDepthOffset(MatrixF& saved)
+{
+   if (mRenderPass)
+      mRenderPass->storeSceneMatrix(true, saved);
+}
+
+void RenderBinManager::requeue(const MainSortElem& element, MatInstance* fallback, U32 nextPass)
+{
+   const MeshRenderInst* inst = static_cast<const MeshRenderInst*>(element.inst);
+   MatInstance* own = inst->materialInstance ? inst->materialInstance : fallback;
+   MainSortElem next = element;
+   next.key = own->passStateKey(nextPass).text.caseHash();
+   mNextList.push_back(next);
+}
+
+void RenderBinManager::drawInstance(const MeshRenderInst* inst)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (inst->primitive)
+      device->drawPrimitiveRecord(*inst->primitive);
+   // An index past the buffer's records draws nothing rather than reading beyond them.
+   else if (inst->primitiveBuffer && inst->primitiveIndex < inst->primitiveBuffer->primitiveCount())
+      device->drawPrimBufferPrim(inst->primitiveIndex);
+}
+
+void RenderBinManager::drawWithMaterial(MatInstance* material, const MeshRenderInst* inst)
+{
+   if (material->usesHardwareSkinning() && inst->boneMatrices)
+      material->applyNodeTransforms(inst->boneMatrices, inst->boneMatrixCount);
+   material->bindBuffers(inst->vertexBuffer, inst->primitiveBuffer);
+   drawInstance(inst);
+}
+
+void RenderBinManager::setInstanceMatrices(LazyMatrixSet& matrices, const MeshRenderInst* inst)
+{
+   if (inst->objectToWorld)
+      matrices.setSource(LazyMatrixSet::M0, *inst->objectToWorld);
+   if (inst->worldToCamera)
+      matrices.setViewSource(inst->worldToCamera);
+   if (inst->projection)
+      matrices.setProjectionSource(inst->projection);
+}
+
+void RenderBinManager::resetMatrixSet()
+{
+   if (!mRenderPass)
+      return;
+   LazyMatrixSet& matrices = mRenderPass->matrixSet();
+   matrices.setViewSource(&mRenderPass->storedSceneMatrix(false));
+   matrices.setProjectionSource(&mRenderPass->storedSceneMatrix(true));
 }
 
 // --- object bin ------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // nothing. RenderObjectMgr is the bin through which objects draw themselves with a delegate.
 
 #include "console/simObject.h"
+#include "core/util/signal.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
 #include "math/mColor.h"
@@ -14,6 +15,7 @@
 class GFXCubemap;
 class GFXTextureObject;
 class LightInfo;
+class LazyMatrixSet;
 class MatInstance;
 class RenderPassManager;
 class SceneRenderState;
@@ -99,10 +101,35 @@ public:
    F32 getDepthOffset() const { return mDepthOffset; }
    const Vector<MainSortElem>& elements() const { return mElementList; }
 
+   /// Maps an instance's material to the one to draw with; null skips the instance.
+   typedef Delegate<MatInstance*(MatInstance*)> MaterialOverride;
+   void setMatOverrideDelegate(const MaterialOverride& value) { mMatOverrideDelegate = value; }
+   const MaterialOverride& getMatOverrideDelegate() const { return mMatOverrideDelegate; }
+
+   /// Whether 'b' needs its own pass set-up after 'a': another material pass state, "gForceNewPass",
+   /// other buffers or primitive, or other lights.
+   static bool needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass);
+
    /// Larger primary key first, then larger secondary key; unsigned.
    static bool elementPrecedes(const MainSortElem& a, const MainSortElem& b);
 
 protected:
+   /// With a depth offset, stores a projection biased by it as the pass's scene projection and keeps
+   /// the one it replaced in 'saved'; false without an offset (nothing changes).
+   bool applyDepthOffset(SceneRenderState* state, MatrixF& saved);
+   void restoreDepthOffset(MatrixF& saved);
+   /// Gives the element the hash of its material's state key of the next pass and queues it in the
+   /// next list; 'fallback' stands in for an instance without material.
+   void requeue(const MainSortElem& element, MatInstance* fallback, U32 nextPass);
+   /// Draws the instance's primitive record, else its primitive of the bound buffer.
+   static void drawInstance(const MeshRenderInst* inst);
+   /// The material's skinning transforms and the instance's buffers, then its draw.
+   static void drawWithMaterial(MatInstance* material, const MeshRenderInst* inst);
+   /// Points the matrix set at the instance's world, view and projection.
+   static void setInstanceMatrices(LazyMatrixSet& matrices, const MeshRenderInst* inst);
+   /// Points the pass's matrix set at the stored scene view and projection.
+   void resetMatrixSet();
+
    /// Inserts or removes this bin's delegate on the signal of one type of the current pass.
    void attachType(const String& type, bool attach);
 
@@ -116,6 +143,7 @@ protected:
    Vector<String> mOtherTypes;
    F32 mDepthOffset = 0.0f;
    RenderPassManager* mRenderPass = nullptr;
+   MaterialOverride mMatOverrideDelegate;
 };
 
 /// Draws object instances through their delegates.

@@ -1,11 +1,15 @@
 #include "lighting/lightManager.h"
 
 #include "console/scriptTestSupport.h"
+#include "lighting/sceneLight.h"
 #include "materials/materialManager.h"
+#include "math/mFrustum.h"
+#include "scene/objectTypes.h"
 #include "scene/sceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 #include <vector>
@@ -204,4 +208,76 @@ TEST_F(LightManagerTest, SceneLightingModesAndNoLightingWithoutAManager)
    EXPECT_EQ(eval("return lightScene();"), "0");
    EXPECT_EQ(eval("return lightScene(\"done\", \"forceAlways\");"), "0");
    EXPECT_EQ(eval("return setShadowManager(\"any\");"), "1");
+}
+
+namespace
+{
+/// A light object of the scene owning one point light.
+class LightBox : public SceneTest::BoxObject, public ISceneLight
+{
+public:
+   LightBox() : SceneTest::BoxObject(LightObjectType) {}
+   void submitLights(LightManager* manager, bool) override { manager->registerGlobalLight(&light, this); }
+   LightInfo light;
+};
+} // namespace
+
+TEST_F(LightManagerTest, LightObjectsInsideTheFrustumSubmitTheirLights)
+{
+   SceneTest::PrivateScene scene;
+   LightBox* ahead = new LightBox;
+   LightBox* behind = new LightBox;
+   for (LightBox* box : {ahead, behind})
+   {
+      box->setObjBox(Box3F(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 1.0f)));
+      scene.objects.push_back(box);
+   }
+   MatrixF at;
+   at.setPosition(Point3F(0.0f, 20.0f, 0.0f));
+   ahead->setTransform(at);
+   at.setPosition(Point3F(0.0f, -20.0f, 0.0f));
+   behind->setTransform(at);
+   scene.manager.insertObject(ahead);
+   scene.manager.insertObject(behind);
+   // A plain object of another type is never asked.
+   scene.addAt(Point3F(-1.0f, 10.0f, -1.0f), Point3F(1.0f, 12.0f, 1.0f));
+
+   TestLightManager manager("Scene Lighting", "SL");
+   manager.activate(&scene.manager);
+   MatrixF camera;
+   camera.setPosition(Point3F(0.0f, 1.0f, 0.0f));
+   // A 90 degree view along +y.
+   const ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 100.0f, camera);
+
+   struct Case
+   {
+      const char* what;
+      const ViewFrustum* frustum;
+      bool staticLighting;
+      std::vector<LightInfo*> lights;
+   };
+   const Case cases[] = {
+       {"the frustum's lights", &frustum, false, {&ahead->light}},
+       {"static lighting takes all", &frustum, true, {&ahead->light, &behind->light}},
+       {"no frustum takes all", nullptr, false, {&ahead->light, &behind->light}},
+   };
+   for (const Case& entry : cases)
+   {
+      manager.unregisterAllLights();
+      manager.registerGlobalLights(entry.frustum, entry.staticLighting);
+      std::vector<LightInfo*> got(manager.registeredLights().begin(), manager.registeredLights().end());
+      std::sort(got.begin(), got.end());
+      std::vector<LightInfo*> want = entry.lights;
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(got, want) << entry.what;
+   }
+
+   // The frustum's position becomes the cull position the sun is placed from.
+   manager.unregisterAllLights();
+   manager.registerGlobalLights(&frustum, false);
+   LightInfo sun;
+   sun.setDirection(VectorF(0.0f, 0.0f, -1.0f));
+   manager.setSpecialLight(0, &sun);
+   EXPECT_NEAR(sun.getPosition().y, 1.0f, 1e-3f);
+   manager.deactivate();
 }

@@ -169,3 +169,37 @@ TEST_F(MaterialGL, DiffuseMapFiltersBetweenTexelCentres)
    EXPECT_EQ(outside.r + outside.g + outside.b, 0);
    delete frame;
 }
+
+TEST_F(MaterialGL, MissingDiffuseMapShowsTheMissingTextureImage)
+{
+   // The shipped image: a 16 x 16 checker of 4-texel magenta and black cells.
+   std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/core", mGame->native("core"),
+                         std::filesystem::copy_options::recursive);
+   Material material;
+   material.mDoubleSided = true;
+   material.mDiffuseMapFilename[0] = "art/noSuchTexture";
+   ProcessedMaterial processed(material);
+   ShaderFeatureSet requested;
+   requested.insert(MFT_VertTransform);
+   requested.insert(MFT_DiffuseMap);
+   ASSERT_TRUE(processed.build(requested, GFXVertexPNT::format()));
+   ASSERT_EQ(processed.getNumPasses(), 1u);
+
+   mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 255, 255), 1.0f, 0);
+   drawLeftHalf(processed);
+   GBitmap* frame = readFrame();
+   ASSERT_NE(frame, nullptr);
+   const U32 w = U32(windowWidth()), h = U32(windowHeight());
+   // Cell centres: u and v at 1/8 and 3/8 of the quad; the quad's v runs up the window.
+   auto at = [&](F32 u, F32 v) { return pixel(frame, U32(u * F32(w / 2)), U32((1.0f - v) * F32(h) - 0.5f)); };
+   const GLTest::Rgb magenta = at(0.125f, 0.125f);
+   const GLTest::Rgb black = at(0.375f, 0.125f);
+   const GLTest::Rgb magentaAgain = at(0.375f, 0.375f);
+   EXPECT_EQ(magenta.r, 255);
+   EXPECT_EQ(magenta.g, 0);
+   EXPECT_EQ(magenta.b, 255);
+   EXPECT_EQ(black.r + black.g + black.b, 0);
+   EXPECT_EQ(magentaAgain.r, 255);
+   EXPECT_EQ(magentaAgain.b, 255);
+   delete frame;
+}

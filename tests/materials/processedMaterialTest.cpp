@@ -2,6 +2,7 @@
 
 #include "console/simTestSupport.h"
 #include "lighting/lightManager.h"
+#include "materials/materialList.h"
 #include "materials/materialTestSupport.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
@@ -689,4 +690,59 @@ TEST_F(ProcessedMaterialTest, PassConstantsFromTheMaterialAndTheDraw)
    expected.mul(world);
    EXPECT_EQ(constants.values["$modelview"], std::vector<F32>(expected.m, expected.m + 16));
    EXPECT_EQ(constants.values["$objTrans"], std::vector<F32>(world.m, world.m + 16));
+}
+
+TEST_F(ProcessedMaterialTest, ListEntriesThatFailFallBackToTheWarningMaterial)
+{
+   Material* good = makeMaterial("ListGood");
+   eval("new Material(WarningMaterial) { diffuseColor[0] = \"1 0 1 1\"; };");
+   // A custom material needing a newer device and without fallback never compiles.
+   eval("new CustomMaterial(ListTooNew) { version = 9.0; };");
+   Material* tooNew = material("ListTooNew");
+   ASSERT_TRUE(good && tooNew);
+   MaterialList list;
+   list.push("ListGood", good);
+   list.push("ListTooNew", tooNew);
+   list.push("nothing", nullptr);
+   manager().updateFeatureSets();
+   mCapture.clear();
+   list.initMatInstances(everything, &format);
+
+   ASSERT_NE(list.getMaterialInst(0), nullptr);
+   EXPECT_EQ(list.getMaterialInst(0)->getMaterial(), good);
+   EXPECT_TRUE(list.getMaterialInst(0)->hasPass(0));
+   ASSERT_NE(list.getMaterialInst(1), nullptr);
+   EXPECT_EQ(list.getMaterialInst(1)->getMaterial(), material("WarningMaterial"));
+   EXPECT_TRUE(list.getMaterialInst(1)->hasPass(0));
+   EXPECT_EQ(list.getMaterialInst(2), nullptr);
+   EXPECT_EQ(linesAt(2), std::vector<std::string>(
+                             {"MaterialList::initMatInstances - failed to initialize material instance for "
+                              "'ListTooNew'"}));
+}
+
+TEST_F(ProcessedMaterialTest, CompileDefinedMaterialsBuildsEveryFormatAndKeepsNothing)
+{
+   makeMaterial("Compiled");
+   manager().updateFeatureSets();
+   const U32 before = ProcessedMaterial::liveCount();
+   device().takeCalls();
+   mCapture.clear();
+   eval("compileDefinedMaterials();");
+   const std::vector<std::string> lines = linesAt(0);
+   const std::vector<std::string> expected = {"Precompiling material Compiled...",
+                                              "**GFXVertexPT...",
+                                              "**GFXVertexPC...",
+                                              "**GFXVertexPCN...",
+                                              "**GFXVertexPCT...",
+                                              "**GFXVertexPNT...",
+                                              "**GFXVertexPNTT...",
+                                              "**GFXVertexPCNT...",
+                                              "**GFXVertexPNTTB..."};
+   EXPECT_EQ(lines, expected);
+   EXPECT_EQ(ProcessedMaterial::liveCount(), before);
+   // The shaders stay compiled for the draws to come.
+   U32 compiles = 0;
+   for (const std::string& call : device().takeCalls())
+      compiles += call.rfind("compile ", 0) == 0 ? 1 : 0;
+   EXPECT_GT(compiles, 0u);
 }

@@ -11,44 +11,49 @@
 #include "lighting/advanced/deferredShadingFeatures.h"
 #include "materials/matTextureTarget.h"
 #include "platformPOSIX/posixVolume.h"
+#include "shaderGeneration/conditionerFeature.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/generatorFixture.h"
 #include "shaderGeneration/glslTestContext.h"
 #include "shaderGeneration/languageRegistration.h"
+#include "shaderGeneration/packShaderCases.h"
 #include "shaderGeneration/shaderGenTestSupport.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-
-#include <unistd.h>
+#include <set>
+#include <thread>
 
 using namespace ShaderGenTest;
 
 namespace
 {
-/// The validator's full path from PATH, or empty.
-std::string validatorPath()
+/// One validator run: its command, and its status and output once run.
+struct ValidationJob
 {
-   const char* path = getenv("PATH");
-   std::string folders = path ? path : "/usr/bin";
-   size_t start = 0;
-   while (start <= folders.size())
+   std::string label;
+   std::vector<std::string> command;
+   int status = 0;
+   std::string output;
+};
+
+/// Runs the jobs on two threads (each run is a process of its own).
+void runJobs(std::vector<ValidationJob>& jobs)
+{
+   std::atomic<size_t> next(0);
+   auto work = [&]()
    {
-      const size_t end = folders.find(':', start);
-      const std::string folder =
-          folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      const std::string candidate = folder + "/glslangValidator";
-      if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
-         return candidate;
-      if (end == std::string::npos)
-         break;
-      start = end + 1;
-   }
-   return std::string();
+      for (size_t i = next++; i < jobs.size(); i = next++)
+         jobs[i].status = VL2Test::runProgram(jobs[i].command, &jobs[i].output);
+   };
+   std::thread helper(work);
+   work();
+   helper.join();
 }
 
 std::string nativeFile(const VL2Test::TempFolder& folder, const Korvex::Path& path)
@@ -88,7 +93,7 @@ TEST(ShaderSweepTest, GlslCompilesAndLinksInMesa)
 
 TEST(ShaderSweepTest, HlslValidatesWithGlslang)
 {
-   const std::string validator = validatorPath();
+   const std::string validator = glslangValidatorPath();
    if (validator.empty())
       GTEST_SKIP() << "glslangValidator is not installed";
    GeneratorFixture fixture(D3D9);
@@ -97,6 +102,7 @@ TEST(ShaderSweepTest, HlslValidatesWithGlslang)
    // alone they do not compile, by design of the feature.
    const std::string expectedFailure = "alone MFT_SoftAnimatedAditiveFeat (frag)";
    bool expectedFailureSeen = false;
+   std::vector<ValidationJob> jobs;
    for (const SweepCase& c : sweepCases())
    {
       GFXShader* shader = fixture.generate(c.features, c.format, c.deferred, c.stageFeatures);
@@ -128,35 +134,100 @@ TEST(ShaderSweepTest, HlslValidatesWithGlslang)
             command.push_back(define);
          }
          command.push_back(nativeFile(fixture.folder, stage.path));
-         std::string output;
-         const bool valid = VL2Test::runProgram(command, &output) == 0;
-         const std::string label = c.name + " (" + stage.stage + ")";
-         if (label == expectedFailure)
-            expectedFailureSeen = !valid && output.find("transformTex") != std::string::npos;
-         else if (!valid)
-            failures.push_back(label + ": " + output);
+         jobs.push_back({c.name + " (" + stage.stage + ")", command, 0, std::string()});
       }
    }
-   // Hand-written shaders of the game folder: every HLSL file with a main, its stage by the
-   // "_V" or "_P" ending of its name.
+   // Generated files include the conditioner methods of their own generation: validated before the
+   // hand-written shaders' conditioners replace the file.
+   runJobs(jobs);
+   for (const ValidationJob& job : jobs)
+   {
+      if (job.label == expectedFailure)
+         expectedFailureSeen = job.status != 0 && job.output.find("transformTex") != std::string::npos;
+      else if (job.status != 0)
+         failures.push_back(job.label + ": " + job.output);
+   }
+   jobs.clear();
+   // Hand-written shaders of the game folder with their macro sets; the conditioner methods they
+   // include come from the generator's folder, reached as "shadergen:/" under the include path.
+   fixture.enrol(true);
+   ConditionerFeature::writeConditionerFile();
+   const std::string includeFolder = fixture.folder.path();
+   std::filesystem::create_directory(includeFolder + "/shadergen:");
+   std::filesystem::copy_file(fixture.folder.file("autogenConditioners.h"),
+                              includeFolder + "/shadergen:/autogenConditioners.h",
+                              std::filesystem::copy_options::overwrite_existing);
+   std::set<std::string> tabled;
+   std::set<std::string> validatedSets;
+   auto validate = [&](const std::string& path, const char* stage, const std::vector<std::string>& macros,
+                       const std::string& label)
+   {
+      std::vector<std::string> command = {validator,
+                                          "-V",
+                                          "-D",
+                                          "--hlsl-dx9-compatible",
+                                          "-e",
+                                          "main",
+                                          "-S",
+                                          stage,
+                                          "-DKORVEX_SM=30",
+                                          "-I" VL2_SOURCE_DIR "/game",
+                                          "-I" + includeFolder,
+                                          "-o",
+                                          "/dev/null"};
+      std::string key = path;
+      for (const std::string& macro : macros)
+      {
+         command.push_back("-D" + macro);
+         key += " " + macro;
+      }
+      command.push_back(path);
+      if (!validatedSets.insert(key).second)
+         return;
+      jobs.push_back({label, command, 0, std::string()});
+   };
+   for (const PackShaderCase& c : packShaderCases())
+   {
+      std::vector<std::string> macros = c.macros;
+      if (c.conditioners)
+      {
+         Vector<GFXShaderMacro> targetMacros;
+         fixture.prepass.getShaderMacros(&targetMacros);
+         fixture.lightInfo.getShaderMacros(&targetMacros);
+         for (const GFXShaderMacro& macro : targetMacros)
+            macros.push_back(std::string(macro.name.chars()) + "=" + macro.value.chars());
+      }
+      const std::string vertex = VL2_SOURCE_DIR "/game/" + c.vertex;
+      const std::string pixel = VL2_SOURCE_DIR "/game/" + c.pixel;
+      tabled.insert(vertex);
+      tabled.insert(pixel);
+      // The vertex stages take no macros.
+      validate(vertex, "vert", {}, c.name + " (vert)");
+      validate(pixel, "frag", macros, c.name + " (frag)");
+   }
+   // Every other HLSL stage file with a main, its stage by the "V" or "P" ending of its name.
    std::error_code ignored;
    for (const auto& entry :
         std::filesystem::recursive_directory_iterator(VL2_SOURCE_DIR "/game/shaders", ignored))
    {
       const std::string path = entry.path().string();
-      if (entry.path().extension() != ".hlsl")
+      if (entry.path().extension() != ".hlsl" || tabled.count(path))
          continue;
       std::ifstream in(path);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       if (text.find("main(") == std::string::npos)
          continue;
+      // Files without the ending are bodies that stage files include.
       const std::string stem = entry.path().stem().string();
-      const char* stage = stem.size() > 1 && stem.substr(stem.size() - 2) == "_V" ? "vert" : "frag";
-      std::string output;
-      if (VL2Test::runProgram({validator, "-V", "-D", "--hlsl-dx9-compatible", "-e", "main", "-S", stage,
-                               "-DKORVEX_SM=30", "-I" VL2_SOURCE_DIR "/game", "-o", "/dev/null", path},
-                              &output) != 0)
-         failures.push_back(path + ": " + output);
+      if (stem.empty() || (stem.back() != 'V' && stem.back() != 'P'))
+         continue;
+      validate(path, stem.back() == 'V' ? "vert" : "frag", {}, path);
+   }
+   runJobs(jobs);
+   for (const ValidationJob& job : jobs)
+   {
+      if (job.status != 0)
+         failures.push_back(job.label + ": " + job.output);
    }
    for (const std::string& failure : failures)
       ADD_FAILURE() << failure;

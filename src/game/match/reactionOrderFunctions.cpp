@@ -53,13 +53,17 @@ ReactionData reactionFromArgs(const char* const* args)
 }
 
 /// Inserts the order after the editor's selected order and selects it; the order is deleted when
-/// the selection has no plan or orders may not be added now.
+/// the selection has no plan or orders may not be added now (the match's editing guard, which may
+/// first move the clock and the selection).
 void addOrderAtSelection(Order* order)
 {
    PlanEditor& editor = PlanEditor::get();
-   Plan* plan = editor.selection.getPlan();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!plan || (manager && manager->disableMostOrders))
+   bool allowed = editor.selection.getPlan() != nullptr;
+   if (allowed && manager)
+      allowed = manager->canAddOrderAtSelection() && !manager->disableMostOrders;
+   Plan* plan = editor.selection.getPlan();
+   if (!allowed || !plan)
    {
       delete order;
       return;

@@ -16,6 +16,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "math/mRandom.h"
 
@@ -61,6 +62,26 @@ void refreshUnitDisplays(TurnState* state)
       return;
    for (GamePlayer* unit : state->units)
       gRefreshUnitDisplayHook(unit);
+}
+
+/// Moves the plan editor's selection to where execution of its plan stands, when the selected
+/// unit holds that plan.
+void selectionFollowsExecution()
+{
+   // The selected plan may no longer be in the unit's list (the unit was replaced by a copy from
+   // before a plan change): only a plan the unit holds has a cursor that belongs to it.
+   PlanSelection& selection = PlanEditor::get().selection;
+   GamePlayer* unit = selection.getUnit();
+   Plan* plan = selection.getPlan();
+   if (!unit || !plan)
+      return;
+   UnitPlanList& list = unit->plans;
+   for (U32 i = 0; i < list.plans.size() && i < list.execInfos.size(); i++)
+      if (list.plans[i].get() == plan)
+      {
+         plan->selectExecutionPosition(selection, list.execInfos[i]);
+         return;
+      }
 }
 } // namespace
 
@@ -506,6 +527,13 @@ void DedavudeZozoroz::setPlaybackTime(F32 t)
       flagAllLightsDirty();
       mTurnState->terrainChanged = false;
    }
+   if (t < playbackTime && !mInEditor)
+   {
+      PlanSelection& selection = PlanEditor::get().selection;
+      const GamePlayer* unit = selection.getUnit();
+      if (unit && unit->team != activeTeam)
+         selection.reset();
+   }
    if (t != playbackTime)
    {
       if (t == 0.0f)
@@ -612,6 +640,8 @@ void DedavudeZozoroz::pause()
    if (!playing)
       return;
    playing = false;
+   if (mTurnState && !mInEditor)
+      selectionFollowsExecution();
    callScript("setPlayPauseButtonToShowPlay");
 }
 

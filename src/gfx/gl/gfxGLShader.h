@@ -64,6 +64,14 @@ public:
       setBytes(handle, &value.x, 16);
    }
    void setInt(GFXShaderConstHandle* handle, S32 value) override { setBytes(handle, &value, 4); }
+   void setFloat4Array(GFXShaderConstHandle* handle, const Point4F* values, U32 count) override
+   {
+      setBytes(handle, &values[0].x, count * 16);
+   }
+   void setInts(GFXShaderConstHandle* handle, const S32* values, U32 count) override
+   {
+      setBytes(handle, values, count * 4);
+   }
    /// Two to four floats.
    void setFloats(GFXShaderConstHandle* handle, const F32* values, U32 count)
    {

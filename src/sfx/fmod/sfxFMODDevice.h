@@ -5,6 +5,7 @@
 // the main thread. At most one exists at a time. It owns the audio tap for video capture.
 
 #include "sfx/fmod/fmodFunctionTable.h"
+#include "sfx/fmod/sfxFMODEventSource.h"
 #include "sfx/sfxDevice.h"
 #include "sfx/sfxSystem.h"
 
@@ -59,7 +60,7 @@ public:
 private:
    U32 mDistanceModelFlags = LogRolloff;
    S32 mDriverIndex;
-   SFXSystemPlugin mPlugin;
+   SFXFMODPlugin mPlugin;
    FMODAudioGrabber* mAudioGrabber = nullptr;
    FMOD_DSP* mCaptureDSP = nullptr;
 };

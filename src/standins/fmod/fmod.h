@@ -148,6 +148,13 @@ extern "C"
       FMOD_DSP* ConnectionPoint;
    } FMOD_REVERB_CHANNELPROPERTIES;
 
+   /// What FMOD_EventProject_GetInfo reports of a project.
+   typedef struct FMOD_EVENT_PROJECTINFO
+   {
+      int index;
+      char name[256];
+   } FMOD_EVENT_PROJECTINFO;
+
    typedef struct FMOD_DSP_STATE
    {
       FMOD_DSP* instance;

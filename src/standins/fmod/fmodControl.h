@@ -4,6 +4,8 @@
 // (through dlsym on the same library the engine loaded). They choose the output, set the reported
 // versions and drivers, force result codes, render the mix by hand and read counters.
 
+#include "fmod.h"
+
 #ifdef __cplusplus
 extern "C"
 {
@@ -33,7 +35,8 @@ extern "C"
    int standinFmod_getOutput(void);
    void standinFmod_setVersions(unsigned int exVersion, unsigned int eventVersion);
    unsigned int standinFmod_getEventVersion(void);
-   /// Replaces the driver list: 'count' drivers with names, capability bits and speaker modes.
+   /// Replaces the driver list (by default one driver, listed for SDL output only when SDL opens an
+   /// audio device): 'count' drivers with names, capability bits and speaker modes.
    void standinFmod_setDrivers(int count, const char* const* names, const unsigned int* caps,
                                const int* speakerModes);
    /// Makes the named function answer 'code' the next 'times' calls (-1: every call).
@@ -55,8 +58,20 @@ extern "C"
    /// Counts a call from the event library.
    void standinFmod_countCall(const char* function);
 
-   /// Event library: the most instances one event may have open at once (0: no limit).
+   /// Event library: the most instances of one event that may play at once (0: no limit); an
+   /// event's own "maxInstances" comes first. Opening or starting one more answers 83.
    void standinFmodEvent_setInstanceLimit(int limit);
+   /// Event library: releases every project and forgets the instance limit.
+   void standinFmodEvent_reset(void);
+   /// Event library counters: "projects", "instances" (open), "playing", "loadedGroups",
+   /// "loads:<group name>" (LoadEventData calls since the data was freed), "resource:<group name>"
+   /// (the resource kind of the last load).
+   int standinFmodEvent_getInt(const char* name);
+   /// What an instance was given: "volume", "pitch", "paused", "started", "stopImmediate",
+   /// "positionX/Y/Z"; 0 for a dead handle or an unknown name.
+   int standinFmodEvent_getFloat(FMOD_EVENT* event, const char* name, float* value);
+
+#include "fmod.h"
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,7 @@
 
 #include "fmod.h"
 #include "fmodControl.h"
+#include "fmodFile.h"
 #include "fmodWavReader.h"
 
 #include <SDL.h>
@@ -22,7 +23,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -111,6 +111,8 @@ struct State
    unsigned int exVersion = 0x44430;
    unsigned int eventVersion = 0x44430;
    std::vector<Driver> drivers{{"Stand-in output", 0x1F0, 2}};
+   /// Set when a test chose the driver list.
+   bool driversSet = false;
    std::map<std::string, Forced> forced;
    std::map<std::string, int> counters;
    std::map<std::string, std::string> strings;
@@ -352,6 +354,29 @@ void closeOutput(State& s)
    }
 }
 
+void sdlSilence(void*, Uint8* stream, int length)
+{
+   std::memset(stream, 0, size_t(length));
+}
+
+/// Whether SDL opens an audio device for the mix (opened and closed again at once).
+bool sdlOutputOpens()
+{
+   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+      return false;
+   SDL_AudioSpec want{};
+   want.freq = STANDIN_FMOD_MIX_RATE;
+   want.format = AUDIO_F32SYS;
+   want.channels = STANDIN_FMOD_MIX_CHANNELS;
+   want.samples = 1024;
+   want.callback = sdlSilence;
+   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+   if (device)
+      SDL_CloseAudioDevice(device);
+   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+   return device != 0;
+}
+
 void openOutput(State& s)
 {
    s.output = s.outputWanted;
@@ -393,27 +418,6 @@ void releaseEverything(State& s)
    for (FMOD_DSP* dsp : s.dsps)
       delete dsp;
    s.dsps.clear();
-}
-
-constexpr unsigned long MaxFileBytes = 256ul * 1024 * 1024;
-
-/// Reads a regular file of at most MaxFileBytes; FMOD_OK or the code to answer.
-int readRegularFile(const char* name, std::vector<unsigned char>& bytes)
-{
-   struct stat info;
-   if (!name || stat(name, &info) != 0)
-      return FMOD_ERR_FILE_NOTFOUND;
-   if (!S_ISREG(info.st_mode) || (unsigned long)info.st_size > MaxFileBytes)
-      return FMOD_ERR_FILE_BAD;
-   FILE* file = std::fopen(name, "rbe");
-   if (!file)
-      return FMOD_ERR_FILE_NOTFOUND;
-   bytes.resize(size_t(info.st_size));
-   size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-   std::fclose(file);
-   if (got != bytes.size())
-      return FMOD_ERR_FILE_BAD;
-   return FMOD_OK;
 }
 
 struct MemoryFile
@@ -478,7 +482,7 @@ bool decodeVorbis(const std::vector<unsigned char>& bytes, FMOD_SOUND& sound)
             ok = got == 0;
             break;
          }
-         if (sound.data.size() + size_t(got) > MaxFileBytes * 4)
+         if (sound.data.size() + size_t(got) > StandinFmodMaxFileBytes * 4)
          {
             ok = false;
             break;
@@ -493,7 +497,7 @@ bool decodeVorbis(const std::vector<unsigned char>& bytes, FMOD_SOUND& sound)
 int loadSoundFile(const char* name, FMOD_SOUND& sound)
 {
    std::vector<unsigned char> bytes;
-   if (int code = readRegularFile(name, bytes))
+   if (int code = standinFmodReadFile(name, bytes))
       return code;
    StandinFmodWav wav;
    if (standinFmodParseWav(bytes.data(), bytes.size(), wav))
@@ -554,6 +558,7 @@ STANDIN_EXPORT void standinFmod_reset(void)
    s.outputWanted = STANDIN_FMOD_OUTPUT_SDL;
    s.exVersion = s.eventVersion = 0x44430;
    s.drivers = {{"Stand-in output", 0x1F0, 2}};
+   s.driversSet = false;
    s.forced.clear();
    s.counters.clear();
    s.strings.clear();
@@ -589,6 +594,7 @@ STANDIN_EXPORT void standinFmod_setDrivers(int count, const char* const* names, 
 {
    Guard guard(state().lock);
    state().drivers.clear();
+   state().driversSet = true;
    for (int i = 0; i < count; ++i)
       state().drivers.push_back(
           {names[i] ? names[i] : "", caps ? caps[i] : 0u, speakerModes ? speakerModes[i] : 2});
@@ -763,6 +769,10 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_GetNumDrivers(FMOD_SYSTEM* system, int* c
    if (!system || !count)
       return FMOD_ERR_INVALID_PARAM;
    *count = int(s.drivers.size());
+   // For SDL output the default driver is there only when SDL opens an audio device, as a machine
+   // without a sound card has no driver to list.
+   if (s.outputWanted == STANDIN_FMOD_OUTPUT_SDL && !s.driversSet && !s.sdlDevice && !sdlOutputOpens())
+      *count = 0;
    return FMOD_OK;
 }
 
@@ -984,7 +994,8 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM* system, const ch
    {
       if (!info || info->cbsize != int(sizeof(FMOD_CREATESOUNDEXINFO)) || info->numchannels < 1 ||
           info->numchannels > 8 || info->defaultfrequency <= 0 || info->format < FMOD_SOUND_FORMAT_PCM8 ||
-          info->format > FMOD_SOUND_FORMAT_PCM32 || info->length == 0 || info->length > MaxFileBytes)
+          info->format > FMOD_SOUND_FORMAT_PCM32 || info->length == 0 ||
+          info->length > StandinFmodMaxFileBytes)
          return FMOD_ERR_INVALID_PARAM;
       sound->channels = info->numchannels;
       sound->frequency = info->defaultfrequency;

@@ -18,9 +18,11 @@
 #include "game/world/placedObjects.h"
 #include "game/world/sceneryObject.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace EncounterFileTest
@@ -36,6 +38,44 @@ inline std::string fixture(const char* name)
 inline std::string saved(const Encounter& encounter)
 {
    return bytesOf([&](Stream& stream) { encounter.writeBody(stream); });
+}
+
+/// A damaged copy made from the generator: one to three byte flips, cuts, or counts of -1 and
+/// 2^31 - 1 or NaN written over the bytes.
+inline std::string mutate(const std::string& source, std::mt19937& random)
+{
+   std::string bytes = source;
+   auto at = [&](size_t width) { return size_t(random() % (bytes.size() - width + 1)); };
+   auto put = [&](U32 value)
+   {
+      if (bytes.size() >= 4)
+         std::memcpy(&bytes[at(4)], &value, 4);
+   };
+   const U32 kNaN = 0x7FC00000u;
+   U32 changes = 1 + random() % 3;
+   for (U32 i = 0; i < changes && !bytes.empty(); i++)
+   {
+      switch (random() % 6)
+      {
+      case 0:
+      case 1:
+         bytes[at(1)] ^= char(1u << (random() % 8));
+         break;
+      case 2:
+         bytes.resize(at(1));
+         break;
+      case 3:
+         put(0xFFFFFFFFu);
+         break;
+      case 4:
+         put(0x7FFFFFFFu);
+         break;
+      default:
+         put(kNaN);
+         break;
+      }
+   }
+   return bytes;
 }
 
 class EncounterFileTests : public GameTest::ManagerFixture

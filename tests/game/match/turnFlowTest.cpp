@@ -3,6 +3,7 @@
 #include "game/encounter/encounter.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
+#include "game/plans/order.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
@@ -391,9 +392,12 @@ TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)
    EXPECT_EQ(eval("return getNMPCommands();"), "2");
    EXPECT_EQ(eval("return getMPCommand(0) @ getMPCommand(1);"), "qDqB");
 
-   eval("clearMPCommands(); setMPCommand(0, X);");
+   eval("clearMPCommands(); setMPCommand(0, storedAtZero);");
    EXPECT_EQ(eval("return getNMPCommands();"), "0");
-   EXPECT_EQ(eval("return getMPCommand(0);"), "X");
+   EXPECT_EQ(eval("return getMPCommand(0);"), "storedAtZero");
+   // Commands are interned without regard to case: a spelling seen first is the one read back.
+   eval("pushMPCommand(caseProbeCommand); pushMPCommand(CASEPROBECOMMAND);");
+   EXPECT_EQ(eval("return getMPCommand(1);"), "caseProbeCommand");
    VL2Test::ConsoleCapture capture;
    eval("setMPCommand(512, Y);");
    EXPECT_TRUE(capture.contains("setMPCommand - no queue position 512"));
@@ -429,5 +433,111 @@ TEST_F(TurnFlowTests, ARefusedTurnFileIsNeverPlayed)
       EXPECT_EQ(manager->matchHash(), before) << call;
    }
    EXPECT_EQ(eval("return $runs;"), "0");
+}
+TEST_F(TurnFlowTests, ThePlanSelectionFollowsExecutionOnPause)
+{
+   startMatch({0}, 3200.0f);
+   PlanSelection& selection = PlanEditor::get().selection;
+   auto selectUnit = [&](S32 id)
+   {
+      selection.reset();
+      selection.unitId = id;
+      selection.setPlan(manager->findUnit(id)->plans.getCurrentPlan());
+      selection.edge = selection.getPlan()->edges[0];
+   };
+
+   // Pausing moves the selection to the walk under way, no order selected.
+   selectUnit(3);
+   manager->play();
+   manager->stepTicks(20, false);
+   manager->pause();
+   Plan* plan = manager->findUnit(3)->plans.getCurrentPlan();
+   ASSERT_EQ(selection.getPlan(), plan);
+   EXPECT_EQ(selection.edge, plan->edges[1]);
+   EXPECT_GT(selection.percent, 0.0f);
+   EXPECT_EQ(selection.stack, nullptr);
+
+   // A plan the unit no longer holds has no cursor of the unit's: the selection stays put.
+   StrongRefPtr<Plan> replaced(GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(100, 900)));
+   selection.setPlan(replaced);
+   selection.edge = replaced->edges[2];
+   manager->play();
+   manager->stepTicks(10, false);
+   manager->pause();
+   EXPECT_EQ(selection.getPlan(), replaced.get());
+   EXPECT_EQ(selection.edge, replaced->edges[2]);
+
+   // Going back lets go of a selected unit of the other team, going forward keeps it.
+   manager->activeTeam = 1;
+   selectUnit(7);
+   manager->setPlaybackTime(1280.0f);
+   EXPECT_EQ(selection.unitId, 7);
+   manager->setPlaybackTime(320.0f);
+   EXPECT_EQ(selection.unitId, -1);
+   EXPECT_EQ(selection.getPlan(), nullptr);
+   selectUnit(3);
+   manager->setPlaybackTime(160.0f);
+   EXPECT_EQ(selection.unitId, 3) << "a unit of the active team stays selected";
+}
+TEST_F(TurnFlowTests, AddedOrdersPassTheEditingGuard)
+{
+   startMatch({0}, 1600.0f);
+   manager->stepTicks(60, false);
+   manager->setDisplayTime(manager->playbackTime);
+   Plan* plan = manager->findUnit(3)->plans.getCurrentPlan();
+   PlanSelection& selection = PlanEditor::get().selection;
+   selection.unitId = 3;
+   selection.setPlan(plan);
+   selection.edge = plan->edges.last();
+   auto added = [&]
+   {
+      Vector<Order*> found;
+      plan->findOrdersOfType(OT_ClearReactionsOrder, found, false, nullptr, false, false, nullptr, false);
+      return found.size();
+   };
+   eval("addClearReactionsOrder();");
+   EXPECT_EQ(added(), 0u) << "the first call only brings the clock to the turn start";
+   EXPECT_EQ(manager->playbackTime, 1600.0f);
+   eval("addClearReactionsOrder();");
+   EXPECT_EQ(added(), 1u);
+   manager->disableOrders = true;
+   eval("addClearReactionsOrder();");
+   EXPECT_EQ(added(), 1u) << "locked editing adds nothing";
+}
+TEST_F(TurnFlowTests, ATurnSplitMidWalkReplaysAsItWasPlayed)
+{
+   // Where the active team's diagonal walker stands after each tick (the state hash also covers the plans,
+   // which the split changes).
+   auto stepAndPlace = [&](S32 ticks)
+   {
+      std::vector<std::pair<F32, F32>> places;
+      for (S32 i = 0; i < ticks; i++)
+      {
+         manager->stepTicks(1, false);
+         const Point2F at = manager->findUnit(7)->getPosition();
+         places.emplace_back(at.x, at.y);
+      }
+      return places;
+   };
+   // Unit 7 walks from (100, 600) to (700, 900): at the turn start (1600 ms, 50 ticks) it is
+   // mid-edge.
+   startMatch({0}, 1600.0f);
+   manager->activeTeam = 2;
+   const std::vector<std::pair<F32, F32>> live = stepAndPlace(50);
+   ASSERT_EQ(manager->playbackTime, manager->turnStartTime);
+   const PlanExecInfo* info = manager->findUnit(7)->plans.getCurrentExecInfo();
+   ASSERT_NE(info, nullptr);
+   ASSERT_EQ(info->currentEdgeID, 1) << "still on its walk";
+   const Point2F stoppedAt = manager->findUnit(7)->getPosition();
+   manager->turnBoundaryStuff(false);
+   // The finished turn re-simulates bit for bit after the split...
+   manager->setPlaybackTime(0.0f);
+   EXPECT_EQ(stepAndPlace(50), live);
+   EXPECT_EQ(manager->findUnit(7)->getPosition(), stoppedAt);
+   // ...and the walk goes on towards its end in the next turn.
+   manager->stepTicks(30, false);
+   const Point2F later = manager->findUnit(7)->getPosition();
+   EXPECT_GT(later.x, stoppedAt.x);
+   EXPECT_GT(later.y, stoppedAt.y);
 }
 } // namespace

@@ -126,6 +126,10 @@ protected:
       FMODFixture::TearDown();
    }
 
+   /// Streams a mono Vorbis file of 'seconds' at 'rate' in packets of 'packetSeconds' and checks
+   /// the mix against the file's own decode: played through, played again, and moved while paused.
+   void playStreamedVorbis(U32 rate, U32 seconds, U32 packetSeconds);
+
    SFXFMODVoice* voiceFor(SFXBuffer* buffer)
    {
       return static_cast<SFXFMODVoice*>(device->createVoice(false, buffer));
@@ -247,34 +251,46 @@ TEST_F(SFXFMODVoiceTest, MissingNamesAreTriedWithEachKnownExtension)
 
 TEST_F(SFXFMODVoiceTest, StreamedSoundPlaysAsDecodedThroughTheRing)
 {
-   // Ten seconds of a Vorbis file in one-second packets through a ring of three.
-   const U32 rate = 8000;
-   const U32 frames = rate * 10;
+   // Vorbis files through a ring of three packets: ten seconds at 8 kHz in one-second packets, and
+   // a minute at the mix rate in packets of eight seconds.
+   struct Case
+   {
+      U32 rate, seconds, packetSeconds;
+   };
+   for (const Case& c : {Case{8000, 10, 1}, Case{48000, 60, 8}})
+   {
+      SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.rate << " Hz");
+      playStreamedVorbis(c.rate, c.seconds, c.packetSeconds);
+      if (HasFatalFailure())
+         return;
+   }
+}
+
+void SFXFMODVoiceTest::playStreamedVorbis(U32 rate, U32 seconds, U32 packetSeconds)
+{
+   const U32 frames = rate * seconds;
    std::string ogg = SFXTestMedia::oggFile(1, rate, frames);
    std::string decoded = SFXTestMedia::decodeOgg(ogg);
    ASSERT_EQ(decoded.size(), size_t(frames) * 2);
-   SFXDescription description = []
-   {
-      SFXDescription d;
-      d.mIsStreaming = true;
-      d.mStreamPacketSize = 1;
-      d.mStreamReadAhead = 3;
-      return d;
-   }();
+   SFXDescription description;
+   description.mIsStreaming = true;
+   description.mStreamPacketSize = S32(packetSeconds);
+   description.mStreamReadAhead = 3;
    ThreadSafeRef<SFXStream> stream(SFXVorbisStream::create(SFXStreamTest::memoryStream(ogg)));
    ASSERT_FALSE(stream.isNull());
    SFXBuffer* buffer = device->createBuffer(stream, &description);
    ASSERT_TRUE(buffer);
    SFXFMODVoice* voice = voiceFor(buffer);
 
-   // The mix runs at 48 kHz: six mixed frames to each frame of the sound, the first of the six
+   // The mix runs at 48 kHz: 'step' mixed frames to each frame of the sound, the first of them
    // being the sound's own sample. Playback starts at the first block mixed after the first packet
    // came in; from there the mix must be the decode from 'from' on.
-   const U32 block = 6 * 400;
+   const U32 step = STANDIN_FMOD_MIX_RATE / rate;
+   const U32 block = step * 400;
    auto expectDecodeFrom = [&](U32 from)
    {
       std::vector<float> played;
-      const size_t wanted = size_t(frames - from) * 12 + size_t(block) * 8;
+      const size_t wanted = size_t(frames - from) * step * 2 + size_t(block) * 8;
       for (U32 guard = 0; played.size() < wanted && guard < 10000; ++guard)
       {
          device->update();
@@ -286,12 +302,12 @@ TEST_F(SFXFMODVoiceTest, StreamedSoundPlaysAsDecodedThroughTheRing)
              std::all_of(played.begin() + long(start), played.begin() + long(start + block * 2),
                          [](float value) { return value == 0.0f; }))
          start += block * 2;
-      ASSERT_GE(played.size(), start + size_t(frames - from - 1) * 12);
+      ASSERT_GE(played.size(), start + size_t(frames - from - 1) * step * 2);
       U32 mismatches = 0;
       for (U32 i = from; i < frames - 1; ++i)
       {
          S16 expected = S16(U16(U8(decoded[i * 2]) | (U8(decoded[i * 2 + 1]) << 8)));
-         F32 got = played[start + size_t(i - from) * 12];
+         F32 got = played[start + size_t(i - from) * step * 2];
          if (std::fabs(got - expected / 32768.0f) > 1.5f / 32768.0f)
          {
             if (mismatches == 0)
@@ -322,7 +338,7 @@ TEST_F(SFXFMODVoiceTest, StreamedSoundPlaysAsDecodedThroughTheRing)
       fmod.mix(block);
    }
    voice->pause();
-   voice->setPosition(rate * 6 + 123);
+   voice->setPosition(frames * 6 / 10 + 123);
    voice->play(false);
-   expectDecodeFrom(rate * 6 + 123);
+   expectDecodeFrom(frames * 6 / 10 + 123);
 }

@@ -1,0 +1,265 @@
+#include "renderBins/renderTranslucentMgr.h"
+
+#include "console/console.h"
+#include "console/simEngineExports.h"
+#include "gfx/gfxDevice.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "math/mLazyMatrixSet.h"
+#include "renderBins/renderInst.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
+
+#include <algorithm>
+#include <cstring>
+
+IMPLEMENT_CONOBJECT(RenderTranslucentMgr);
+DefineSimCreateExport(RenderTranslucentMgr);
+ConsoleDocClass(RenderTranslucentMgr, "@brief A render bin for rendering translucent meshes.\n\n"
+                                      "@ingroup RenderBin\n");
+
+IMPLEMENT_CONOBJECT(RenderTranslucentOverlayMgr);
+DefineSimCreateExport(RenderTranslucentOverlayMgr);
+ConsoleDocClass(RenderTranslucentOverlayMgr,
+                "@brief A render bin for meshes and objects drawn over the scene.\n\n"
+                "@ingroup RenderBin\n");
+
+namespace
+{
+U32 floatBits(F32 value)
+{
+   U32 bits;
+   std::memcpy(&bits, &value, sizeof(bits));
+   return bits;
+}
+
+bool isType(const RenderInst* inst, const RenderInstType& type)
+{
+   return inst->type == type.key();
+}
+} // namespace
+
+RenderTranslucentMgr::RenderTranslucentMgr()
+    : Parent(RenderInstType::Translucent().name().chars(), 1.0f, 1.0f)
+{
+}
+
+void RenderTranslucentMgr::storeByDistance(RenderInst* inst)
+{
+   mElementList.push_back(MainSortElem{inst, floatBits(inst->distanceSquared), U32(inst->sortKey)});
+}
+
+void RenderTranslucentMgr::submitInstance(RenderInst* inst)
+{
+   if (!inst->isTranslucent)
+      return;
+   if (isType(inst, RenderInstType::Translucent()))
+   {
+      MeshRenderInst* mesh = static_cast<MeshRenderInst*>(inst);
+      if (MatInstance* material = mesh->materialInstance)
+      {
+         if (material->usesBackBuffer())
+         {
+            mesh->needsBackBuffer = true;
+            mesh->distanceSquared = -3.4028234663852886e38f;
+         }
+         if (!material->materialOf() || !material->materialOf()->isTranslucent())
+            return;
+      }
+   }
+   storeByDistance(inst);
+}
+
+void RenderTranslucentMgr::setupSceneData(MeshRenderInst* inst, SceneData* data)
+{
+   Parent::setupSceneData(inst, data);
+   data->lightmap = nullptr;
+   data->cubemap = nullptr;
+}
+
+bool RenderTranslucentMgr::startsBatch(const RenderInst* inst) const
+{
+   return isType(inst, RenderInstType::Translucent()) || inst->custom;
+}
+
+bool RenderTranslucentMgr::continuesBatch(const RenderInst* inst) const
+{
+   return startsBatch(inst);
+}
+
+bool RenderTranslucentMgr::renderOther(SceneRenderState* state, RenderInst* inst, U32 pass)
+{
+   if (isType(inst, RenderInstType::ObjectTranslucent()))
+   {
+      GFXDebugEventScope event(ColorF(0.0f, 1.0f, 0.0f, 1.0f),
+                               String::formatted("ObjectTranslucent PASS %i", S32(pass)).chars());
+      ObjectRenderInst* object = static_cast<ObjectRenderInst*>(inst);
+      if (object->renderDelegate)
+         object->renderDelegate(object, state, nullptr);
+   }
+   // Particles wait for the pass's particle bin, which does not exist yet; other kinds are skipped.
+   return true;
+}
+
+U32 RenderTranslucentMgr::renderMeshBatch(SceneRenderState* state, SceneData& sceneData, U32 b, U32 pass)
+{
+   MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[b].inst);
+   GFXDebugEventScope event(
+       ColorF(0.0f, 1.0f, 0.0f, 1.0f),
+       String::formatted("%s PASS %i", first->debugName ? first->debugName : "MESH", S32(pass)).chars());
+   setupSceneData(first, &sceneData);
+   MatInstance* mat = first->materialInstance;
+   if (!mat || !mat->preparePass(state, sceneData, pass))
+      return b + 1;
+   const bool lit = state && state->isLitPass();
+   LazyMatrixSet& matrices = mRenderPass->matrixSet();
+
+   U32 j = b;
+   while (j < mCurrentList.size())
+   {
+      MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
+      if (!continuesBatch(d))
+         break;
+      // Without a material: skipped here, a new batch in the overlay bin.
+      if (!d->materialInstance && skipsWithoutMaterial())
+      {
+         j++;
+         continue;
+      }
+      if (needsNewBatch(first, d, pass))
+         break;
+      if (lit)
+      {
+         if (mat->hasPass(pass + 1))
+            requeue(mCurrentList[j], mat, pass + 1);
+         j++;
+         continue;
+      }
+      setupSceneData(d, &sceneData);
+      mat->applySceneConstants(state, sceneData);
+      setInstanceMatrices(matrices, d);
+      mat->applyTransforms(matrices, state);
+      if (mat->hasPass(pass + 1))
+         requeue(mCurrentList[j], mat, pass + 1);
+      if (mat->isInstanced())
+      {
+         j++;
+         if (!mat->advanceInstance())
+            break;
+         continue;
+      }
+      drawWithMaterial(mat, d);
+      j++;
+   }
+   if (mat->isInstanced())
+   {
+      mat->bindBuffers(first->vertexBuffer, first->primitiveBuffer);
+      drawInstance(first);
+   }
+   return j > b ? j : b + 1;
+}
+
+void RenderTranslucentMgr::renderPasses(SceneRenderState* state, SceneData& sceneData)
+{
+   mNextList = mElementList;
+   U32 pass = 0;
+   while (!mNextList.empty())
+   {
+      mCurrentList = mNextList;
+      mNextList.clear();
+      U32 b = 0;
+      while (b < mCurrentList.size())
+      {
+         RenderInst* inst = mCurrentList[b].inst;
+         if (startsBatch(inst))
+            b = renderMeshBatch(state, sceneData, b, pass);
+         else
+         {
+            renderOther(state, inst, pass);
+            b++;
+         }
+      }
+      pass++;
+      std::sort(mNextList.begin(), mNextList.end(), elementPrecedes);
+   }
+}
+
+void RenderTranslucentMgr::renderElements(SceneRenderState* state)
+{
+   if (mElementList.empty() || !mRenderPass)
+      return;
+   GFXDebugEventScope outer(
+       ColorF(0.0f, 1.0f, 0.0f, 1.0f),
+       String::formatted("RenderTranslucentMgr_%s_Render", getName() ? getName() : "").chars());
+   GFXMatrixStateGuard matrixGuard;
+   MatrixF savedProjection;
+   const bool offset = applyDepthOffset(state, savedProjection);
+   SceneData sceneData;
+   sceneData.init(state);
+   resetMatrixSet();
+   renderPasses(state, sceneData);
+   if (offset)
+      restoreDepthOffset(savedProjection);
+}
+
+// --- overlays ----------------------------------------------------------------------------------------
+
+RenderTranslucentOverlayMgr::RenderTranslucentOverlayMgr()
+{
+   mBinType = RenderInstType::UIOverlay().name();
+   addRenderInstType(RenderInstType::ObjectUIOverlay().name());
+}
+
+void RenderTranslucentOverlayMgr::submitInstance(RenderInst* inst)
+{
+   if (!inst->isTranslucent)
+      return;
+   if (isType(inst, RenderInstType::UIOverlay()))
+   {
+      MatInstance* material = static_cast<MeshRenderInst*>(inst)->materialInstance;
+      if (material && (!material->materialOf() || !material->materialOf()->isUIOverlay()))
+         return;
+   }
+   storeByDistance(inst);
+}
+
+bool RenderTranslucentOverlayMgr::startsBatch(const RenderInst* inst) const
+{
+   return isType(inst, RenderInstType::UIOverlay());
+}
+
+bool RenderTranslucentOverlayMgr::skipsWithoutMaterial() const
+{
+   return false;
+}
+
+bool RenderTranslucentOverlayMgr::continuesBatch(const RenderInst* inst) const
+{
+   return startsBatch(inst);
+}
+
+bool RenderTranslucentOverlayMgr::renderOther(SceneRenderState* state, RenderInst* inst, U32 pass)
+{
+   if (isType(inst, RenderInstType::ObjectUIOverlay()))
+   {
+      GFXDebugEventScope event(ColorF(0.0f, 1.0f, 0.0f, 1.0f),
+                               String::formatted("RIT_ObjectUIOverlay PASS %i", S32(pass)).chars());
+      ObjectRenderInst* object = static_cast<ObjectRenderInst*>(inst);
+      if (object->renderDelegate)
+         object->renderDelegate(object, state, nullptr);
+   }
+   return true;
+}
+
+void RenderTranslucentOverlayMgr::renderElements(SceneRenderState* state)
+{
+   GFXDevice::get()->clearTargets(GFXClearZBuffer, ColorI(0, 0, 0, 0), 1.0f, 0);
+   if (mElementList.empty() || !mRenderPass)
+      return;
+   GFXDebugEventScope outer(ColorF(0.0f, 0.0f, 1.0f, 1.0f), "RenderTranslucentOverlayMgr_Render");
+   GFXMatrixStateGuard matrixGuard;
+   SceneData sceneData;
+   sceneData.init(state);
+   resetMatrixSet();
+   renderPasses(state, sceneData);
+}

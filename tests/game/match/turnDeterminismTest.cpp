@@ -1,0 +1,238 @@
+// The same turn files give the same match: both sides' files are collated and loaded, the match is
+// re-simulated to its turn start through the snapshot steps and the turn is played, with the match
+// hash logged at every step. The log is checked in; a second process with its heap laid out
+// differently gives it again; replays from 0 and from each snapshot equal the live turn. Damaged
+// copies of the peer's file play or are refused.
+
+#include "core/gameVolume.h"
+#include "game/encounter/encounterFileFixture.h"
+#include "game/gameTestSupport.h"
+#include "game/match/turnFileTrial.h"
+#include "game/match/turnFiles.h"
+#include "support/testSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string readFile(const std::string& path)
+{
+   std::ifstream file(path, std::ios::binary);
+   std::stringstream text;
+   text << file.rdbuf();
+   return text.str();
+}
+
+std::string hashText(U64 hash)
+{
+   char text[24];
+   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+   return text;
+}
+
+class TurnDeterminismTests : public GameTest::ManagerFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::ManagerFixture::SetUp();
+      GamePlayerData* datablock = TurnFileTrial::registerWalker();
+      ASSERT_NE(datablock, nullptr);
+      Sim::rootGroup()->addObject(datablock);
+   }
+   void TearDown() override
+   {
+      manager->setEncounter(nullptr);
+      manager->resetMatch(false, nullptr);
+      GameTest::ManagerFixture::TearDown();
+   }
+
+   /// Collates both sides' files and loads the result as side 1 would.
+   void loadCollated()
+   {
+      ASSERT_TRUE(TurnFileTrial::writeSideFile("game:/side1.enc", 1));
+      ASSERT_TRUE(TurnFileTrial::writeSideFile("game:/side2.enc", 2));
+      manager->activeTeam = 1;
+      ASSERT_TRUE(TurnFiles::collateFiles(*manager, "game:/side1.enc", "game:/side2.enc", "game:/turn.enc",
+                                          nullptr, true, 2, false));
+      TurnState* state = manager->loadEncounterFile("game:/turn.enc", false);
+      ASSERT_NE(state, nullptr);
+      manager->resetMatch(true, state);
+   }
+
+   /// Re-simulates to the turn start, then plays the turn (stepped, or through the match's real
+   /// ticks); one line per snapshot step and per tick.
+   std::string playLoadedTurn(bool realTicks)
+   {
+      std::string log;
+      for (S32 i = 0; i < 100; i++)
+      {
+         const bool done = manager->STSStep();
+         log += "sts " + std::to_string(S32(manager->playbackTime)) + " " + hashText(manager->matchHash()) +
+                "\n";
+         if (done)
+            break;
+      }
+      // Moving the view to where the clock stands lets a display model show the units.
+      manager->setPlaybackTime(manager->playbackTime);
+      while (manager->playbackTime < manager->turnEndTime)
+      {
+         if (!realTicks)
+            manager->stepTicks(1, false);
+         else
+         {
+            // The main loop's tick, playing again wherever a turn change paused it.
+            manager->play();
+            manager->processTick();
+         }
+         live[S32(manager->playbackTime)] = manager->matchHash();
+         log += "tick " + std::to_string(S32(manager->playbackTime)) + " " + hashText(manager->matchHash()) +
+                "\n";
+      }
+      return log;
+   }
+
+   std::string playFromFiles(bool realTicks = false)
+   {
+      // Blocks of assorted sizes taken first move everything made after them.
+      std::vector<std::vector<char>> padding;
+      if (std::getenv("VL2_TURN_ALLOCATE_FIRST"))
+         for (U32 i = 0; i < 300; i++)
+            padding.emplace_back(16 + (i * 37) % 700);
+      loadCollated();
+      return playLoadedTurn(realTicks);
+   }
+
+   GameVolume volume{false};
+   std::map<S32, U64> live;
+};
+
+TEST_F(TurnDeterminismTests, LogMatchesGolden)
+{
+   const std::string log = playFromFiles();
+   ASSERT_FALSE(log.empty());
+   // The last entry (3200) starts the turn played back; the next planning time is one turn on.
+   EXPECT_EQ(manager->turnStartTime, 6400.0f);
+   // The sides' files are also the fixtures of the script test and the fuzz target's seeds.
+   if (const char* sides = std::getenv("VL2_TURN_SIDES_OUT"))
+      for (const char* side : {"side1", "side2"})
+         std::ofstream(std::string(sides) + "/" + side + ".enc", std::ios::binary)
+             << readFile(volume.native(std::string(side) + ".enc"));
+   if (const char* out = std::getenv("VL2_TURN_LOG_OUT"))
+   {
+      std::ofstream(out, std::ios::binary) << log;
+      return;
+   }
+   EXPECT_EQ(log, readFile(std::string(VL2_FIXTURES_DIR) + "/game/turnFileMatch.log"));
+}
+
+TEST_F(TurnDeterminismTests, AnotherProcessAndHeapLayoutGiveTheSameMatch)
+{
+   const std::string log = playFromFiles();
+   VL2Test::TempFolder folder;
+   for (const char* allocateFirst : {"VL2_TURN_UNUSED=1", "VL2_TURN_ALLOCATE_FIRST=1"})
+   {
+      const std::string out = folder.file("turn.log");
+      std::string output;
+      const int status =
+          VL2Test::runProgram({"/proc/self/exe", "--gtest_filter=TurnDeterminismTests.LogMatchesGolden"},
+                              &output, {"VL2_TURN_LOG_OUT=" + out, "MALLOC_PERTURB_=165", allocateFirst});
+      ASSERT_EQ(status, 0) << output;
+      EXPECT_EQ(readFile(out), log) << allocateFirst;
+   }
+}
+
+TEST_F(TurnDeterminismTests, ReplaysEqualTheLiveTurn)
+{
+   playFromFiles();
+   ASSERT_EQ(manager->turnStartSnapshots().size(), 1u)
+       << "the last turn start, reached by the snapshot steps";
+   for (F32 from : {0.0f, 3200.0f, 4800.0f, 6400.0f, 8000.0f})
+   {
+      manager->setPlaybackTime(from);
+      while (manager->playbackTime < manager->turnEndTime)
+      {
+         manager->stepTicks(1, false);
+         const S32 time = S32(manager->playbackTime);
+         if (live.count(time))
+         {
+            ASSERT_EQ(manager->matchHash(), live[time]) << "from " << from << " at " << time;
+         }
+      }
+   }
+}
+
+TEST_F(TurnDeterminismTests, ASavedMatchSavesAgainByteForByte)
+{
+   loadCollated();
+   ASSERT_TRUE(manager->saveEncounter("game:/first.enc", "turn", false));
+   TurnState* state = manager->loadEncounterFile("game:/first.enc", false);
+   ASSERT_NE(state, nullptr);
+   manager->resetMatch(true, state);
+   ASSERT_TRUE(manager->saveEncounter("game:/second.enc", "turn", false));
+   const std::string first = readFile(volume.native("first.enc"));
+   ASSERT_FALSE(first.empty());
+   EXPECT_EQ(readFile(volume.native("second.enc")), first);
+}
+TEST_F(TurnDeterminismTests, ADisplayModelChangesNothing)
+{
+   const std::string headless = playFromFiles();
+   manager->setEncounter(nullptr);
+   manager->resetMatch(false, nullptr);
+   // The display double reads what a display model reads and counts the units it showed.
+   static S32 shown;
+   shown = 0;
+   gRefreshUnitDisplayHook = [](GamePlayer* unit)
+   {
+      if (unit->getPosition().x == unit->getPosition().x)
+         shown++;
+   };
+   const std::string withDisplay = playFromFiles(true);
+   gRefreshUnitDisplayHook = nullptr;
+   EXPECT_GT(shown, 0);
+   EXPECT_EQ(withDisplay, headless);
+}
+
+TEST_F(TurnDeterminismTests, DamagedPeerFilesPlayOrAreRefused)
+{
+   // Damaged copies of the peer's file, made from a fixed seed: each plays or is refused with an
+   // error line. Run in the sanitizer build, this also shows that none crashes or allocates
+   // without bound.
+   ASSERT_TRUE(TurnFileTrial::writeSideFile("game:/local.enc", 1));
+   ASSERT_TRUE(TurnFileTrial::writeSideFile("game:/peer.enc", 2));
+   std::ifstream file(volume.native("peer.enc"), std::ios::binary);
+   const std::string peer((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+   ASSERT_FALSE(peer.empty());
+   ASSERT_EQ(TurnFileTrial::playPeerFile(*manager, "game:/local.enc", "game:/peer.enc", "game:/out.enc"),
+             TurnFileTrial::Outcome::Played);
+
+   std::mt19937 random(20261214u);
+   U32 played = 0;
+   U32 refused = 0;
+   for (U32 n = 0; n < 1500; n++)
+   {
+      volume.folder().write("mutant.enc", EncounterFileTest::mutate(peer, random));
+      std::remove(volume.native("out.enc").c_str());
+      VL2Test::ConsoleCapture capture;
+      const TurnFileTrial::Outcome outcome =
+          TurnFileTrial::playPeerFile(*manager, "game:/local.enc", "game:/mutant.enc", "game:/out.enc");
+      if (outcome == TurnFileTrial::Outcome::Played)
+      {
+         played++;
+         continue;
+      }
+      refused++;
+      ASSERT_TRUE(capture.contains("not written") || capture.contains("Encounter::loadFrom")) << n;
+   }
+   // Both outcomes occur, so the run reaches the match as well as the checks.
+   EXPECT_GT(played, 50u);
+   EXPECT_GT(refused, 50u);
+}
+} // namespace

@@ -1,0 +1,170 @@
+// Forward lighting drawn on the OpenGL device (SDL's offscreen driver on Mesa): materials lit by the
+// basic light manager's four-light constants, checked by pixels.
+
+#include "lighting/lightManager.h"
+
+#include "gfx/gl/glTestSupport.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "materials/processedMaterial.h"
+#include "renderBins/renderBinManager.h"
+#include "shaderGeneration/featureMgr.h"
+#include "shaderGeneration/featureType.h"
+#include "shaderGeneration/languageRegistration.h"
+#include "shaderGeneration/shaderGen.h"
+
+#include <memory>
+
+namespace
+{
+class BasicLightingGL : public GLTest::GLFixture
+{
+protected:
+   void SetUp() override
+   {
+      GLTest::GLFixture::SetUp();
+      if (HasFatalFailure() || IsSkipped())
+         return;
+      Con::writeVariable("$shaderGen::userCachePath", mCache.path().c_str());
+      Con::writeVariable("$shaderGen::cachePath", "");
+      mGenerator.reset(new ShaderGen);
+      mGenerator->registerLanguage(OpenGL, registerGLSLFeatures);
+      mGenerator->initialise();
+      mOwnsManager = MaterialManager::get() == nullptr;
+      if (mOwnsManager)
+         MaterialManager::createGlobal();
+      mLights.reset(new BasicLightManager);
+      mLights->activate(nullptr);
+   }
+   void TearDown() override
+   {
+      if (mLights)
+         mLights->deactivate();
+      mLights.reset();
+      if (mOwnsManager)
+         MaterialManager::destroyGlobal();
+      ShaderGenFeatureMgr::get().clear();
+      mGenerator.reset();
+      Korvex::FS::unmount("shadergen");
+      GLTest::GLFixture::TearDown();
+   }
+
+   /// Draws a quad over the left half of the window at depth 0.5 facing along the normal's z.
+   void drawLeftHalf(ProcessedMaterial& processed, F32 normalZ, const SceneData& data)
+   {
+      GFXVertBufferRef buffer;
+      buffer.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindVolatile);
+      GFXVertexPNT* vertices = nullptr;
+      buffer->lock(0, 4, reinterpret_cast<void**>(&vertices));
+      const F32 xs[4] = {-1.0f, 0.0f, -1.0f, 0.0f};
+      const F32 ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+      for (U32 i = 0; i < 4; i++)
+      {
+         vertices[i].point.set(xs[i], ys[i], 0.5f);
+         vertices[i].normal.set(0.0f, 0.0f, normalZ);
+         vertices[i].texCoord.set(0.0f, 0.0f);
+      }
+      buffer->unlock();
+      const MatrixF identity;
+      for (U32 pass = 0; processed.preparePass(nullptr, data, pass); pass++)
+      {
+         processed.applyTransforms(identity, identity, identity, pass);
+         processed.applySceneConstants(nullptr, data, pass);
+         mDevice->bindVertexBuffer(buffer);
+         mDevice->drawPrims(GFXTriangleStrip, 0, 2);
+      }
+   }
+
+   /// The pixel at the centre of the left half after drawing the quad once.
+   GLTest::Rgb litCentre(ProcessedMaterial& processed, F32 normalZ, const SceneData& data)
+   {
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+      drawLeftHalf(processed, normalZ, data);
+      GBitmap* frame = readFrame();
+      const U8* at = frame->getAddress(U32(windowWidth() / 4), U32(windowHeight() / 2));
+      const GLTest::Rgb colour{at[0], at[1], at[2]};
+      delete frame;
+      return colour;
+   }
+
+   VL2Test::TempFolder mCache;
+   std::unique_ptr<ShaderGen> mGenerator;
+   std::unique_ptr<BasicLightManager> mLights;
+   bool mOwnsManager = false;
+};
+} // namespace
+
+TEST_F(BasicLightingGL, LightsBrightenTheFacingSideOnly)
+{
+   Material material;
+   material.mDiffuse[0] = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
+   material.mDoubleSided = true;
+   ProcessedMaterial processed(material);
+   ShaderFeatureSet requested;
+   requested.insert(MFT_VertTransform);
+   requested.insert(MFT_DiffuseColor);
+   requested.insert(MFT_RTLighting);
+   requested.insert(MFT_ForwardShading);
+   ASSERT_TRUE(processed.build(requested, GFXVertexPNT::format()));
+   ASSERT_TRUE(processed.getFeatures().contains(MFT_RTLighting));
+   ASSERT_TRUE(processed.getFeatures().contains(MFT_ForwardShading));
+
+   SceneData data;
+   data.init(nullptr);
+   data.ambient = ColorF(0.2f, 0.2f, 0.2f, 1.0f);
+   const GLTest::Rgb unlit = litCentre(processed, -1.0f, data);
+
+   // A point light one unit in front of the quad's centre, and a spot light aimed at it from there.
+   LightInfo point;
+   point.mType = LightInfo::Point;
+   point.mColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   point.mRange.set(10.0f, 10.0f, 10.0f);
+   point.setPosition(Point3F(-0.5f, 0.0f, -0.5f));
+   LightInfo spot;
+   spot.mType = LightInfo::Spot;
+   spot.mColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   spot.mRange.set(10.0f, 10.0f, 10.0f);
+   spot.mInnerConeAngle = 30.0f;
+   spot.mOuterConeAngle = 60.0f;
+   spot.setDirection(VectorF(0.0f, 0.0f, 1.0f));
+   spot.setPosition(Point3F(-0.5f, 0.0f, -0.5f));
+
+   for (LightInfo* light : {&point, &spot})
+   {
+      data.lights[0] = light;
+      const GLTest::Rgb front = litCentre(processed, -1.0f, data);
+      const GLTest::Rgb back = litCentre(processed, 1.0f, data);
+      EXPECT_GT(front.r, unlit.r + 60) << light->mType;
+      EXPECT_NEAR(back.r, unlit.r, 2) << light->mType;
+      EXPECT_NEAR(back.g, unlit.g, 2) << light->mType;
+   }
+
+   // A spot light aimed away lights nothing.
+   spot.setDirection(VectorF(0.0f, 0.0f, -1.0f));
+   data.lights[0] = &spot;
+   const GLTest::Rgb away = litCentre(processed, -1.0f, data);
+   EXPECT_NEAR(away.r, unlit.r, 2);
+
+   // One constant set per shader, however many draws.
+   EXPECT_EQ(mLights->constantSetCount(), 1u);
+}
+
+TEST_F(BasicLightingGL, ActivationSetsTheMacroAndFeatures)
+{
+   bool hasMacro = false;
+   for (const GFXShaderMacro& macro : GFXShader::globalMacros())
+      hasMacro = hasMacro || macro.name == String("KORVEX_BASIC_LIGHTING");
+   EXPECT_TRUE(hasMacro);
+   ShaderGenFeatureMgr& features = ShaderGenFeatureMgr::get();
+   for (const MaterialFeatureType* type :
+        {&MFT_LightMap, &MFT_ToneMap, &MFT_NormalMap, &MFT_RTLighting, &MFT_PixSpecular})
+      EXPECT_NE(features.featureFor(*type), nullptr) << type->name.chars();
+   EXPECT_EQ(features.featureFor(MFT_MinnaertShading), nullptr);
+   EXPECT_EQ(features.featureFor(MFT_SubSurface), nullptr);
+
+   mLights->deactivate();
+   for (const GFXShaderMacro& macro : GFXShader::globalMacros())
+      EXPECT_NE(macro.name, String("KORVEX_BASIC_LIGHTING"));
+   EXPECT_EQ(mLights->constantSetCount(), 0u);
+   mLights.reset();
+}

@@ -1,0 +1,323 @@
+// The mesh, translucent and overlay bins on the recording device: which instances they keep, the
+// order of their draws, and how many pass set-ups their batches cost.
+
+#include "renderBins/renderMeshMgr.h"
+
+#include "console/simTestSupport.h"
+#include "lighting/lightInfo.h"
+#include "materials/materialTestSupport.h"
+#include "renderBins/renderInst.h"
+#include "renderBins/renderPassManager.h"
+#include "renderBins/renderTranslucentMgr.h"
+#include "shaderGeneration/featureType.h"
+#include "shaderGeneration/generatorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using MaterialTest::MaterialFixture;
+
+namespace
+{
+/// An instance counting its pass set-ups, by pass.
+class CountingInstance : public MatInstance
+{
+public:
+   explicit CountingInstance(Material& material) : MatInstance(material) {}
+   bool preparePass(SceneRenderState* state, const SceneData& sceneData, U32 pass) override
+   {
+      if (pass >= prepared.size())
+         prepared.resize(pass + 1, 0);
+      prepared[pass]++;
+      return MatInstance::preparePass(state, sceneData, pass);
+   }
+   std::vector<int> prepared;
+};
+
+class MeshBinTest : public MaterialFixture
+{
+protected:
+   void SetUp() override
+   {
+      MaterialFixture::SetUp();
+      generator.reset(new ShaderGenTest::GeneratorFixture(OpenGL));
+      generator->enrol(false);
+      format = ShaderGenTest::makeFormat(ShaderGenTest::MeshFormat);
+      requested.insert(MFT_VertTransform);
+      requested.insert(MFT_DiffuseColor);
+      pass = SimTest::make<RenderPassManager>();
+   }
+   void TearDown() override
+   {
+      for (MeshRenderInst* inst : mInstances)
+         delete inst;
+      mMaterials.clear();
+      generator.reset();
+      MaterialFixture::TearDown();
+   }
+
+   GFXTest::RecordingDevice& device() { return *generator->scope.device; }
+
+   /// A compiled instance of a material made by script from its fields.
+   CountingInstance* makeMaterial(const std::string& name, const std::string& fields)
+   {
+      eval(("new Material(" + name + ") { " + fields + " };").c_str());
+      Material* m = material(name.c_str());
+      EXPECT_NE(m, nullptr) << name;
+      if (!m)
+         return nullptr;
+      mMaterials.emplace_back(new CountingInstance(*m));
+      EXPECT_TRUE(mMaterials.back()->initFeatures(requested, &format)) << name;
+      return mMaterials.back().get();
+   }
+
+   /// A mesh instance whose draw is recognised by its start vertex.
+   MeshRenderInst* makeInstance(MatInstance* material, U32 id,
+                                const RenderInstType& type = RenderInstType::Mesh())
+   {
+      MeshRenderInst* inst = new MeshRenderInst;
+      inst->clear();
+      inst->type = type.key();
+      inst->materialInstance = material;
+      inst->primitive = &mPrimitive[id];
+      mPrimitive[id].startVertex = id;
+      mPrimitive[id].numVertices = 3;
+      mPrimitive[id].numPrimitives = 1;
+      inst->isTranslucent = type == RenderInstType::Translucent() || type == RenderInstType::UIOverlay();
+      mInstances.push_back(inst);
+      return inst;
+   }
+
+   /// The start vertices of the draws since the last call.
+   std::vector<U32> takeDraws()
+   {
+      std::vector<U32> ids;
+      for (const GFXTest::RecordingDevice::Draw& draw : device().draws)
+         ids.push_back(draw.startVertex);
+      device().draws.clear();
+      return ids;
+   }
+
+   void render(RenderBinManager& bin)
+   {
+      bin.sortElements();
+      bin.renderElements(nullptr);
+      bin.clearElements();
+   }
+
+   std::unique_ptr<ShaderGenTest::GeneratorFixture> generator;
+   GFXVertFormat format;
+   ShaderFeatureSet requested;
+   RenderPassManager* pass = nullptr;
+
+private:
+   std::vector<std::unique_ptr<CountingInstance>> mMaterials;
+   std::vector<MeshRenderInst*> mInstances;
+   GFXPrimitive mPrimitive[16];
+};
+} // namespace
+
+TEST_F(MeshBinTest, BatchesShareOnePassSetUp)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   CountingInstance* red = makeMaterial("Red", "diffuseColor[0] = \"1 0 0 1\";");
+   CountingInstance* blue = makeMaterial("Blue", "diffuseColor[0] = \"0 0 1 1\";");
+   ASSERT_TRUE(red && blue);
+
+   // Instances with the same material, primitive and lights form one batch.
+   GFXPrimitive shared;
+   shared.numVertices = 3;
+   shared.numPrimitives = 1;
+   for (U32 id = 0; id < 3; id++)
+      bin->submitInstance(makeInstance(red, id));
+   bin->submitInstance(makeInstance(blue, 3));
+   for (const RenderBinManager::MainSortElem& element : bin->elements())
+      static_cast<MeshRenderInst*>(element.inst)->primitive = &shared;
+   render(*bin);
+   EXPECT_EQ(takeDraws().size(), 4u);
+   EXPECT_EQ(red->prepared, std::vector<int>({1}));
+   EXPECT_EQ(blue->prepared, std::vector<int>({1}));
+
+   // Other lights, other primitives or the forcing variable each start a batch.
+   LightInfo first, second;
+   struct Case
+   {
+      const char* what;
+      bool otherLights;
+      bool otherPrimitives;
+      bool forced;
+   };
+   const Case cases[] = {
+       {"lights", true, false, false},
+       {"primitives", false, true, false},
+       {"gForceNewPass", false, false, true},
+   };
+   for (const Case& entry : cases)
+   {
+      red->prepared.clear();
+      for (U32 id = 0; id < 2; id++)
+      {
+         MeshRenderInst* inst = makeInstance(red, id);
+         if (!entry.otherPrimitives)
+            inst->primitive = &shared;
+         inst->lights[0] = entry.otherLights && id == 1 ? &second : &first;
+         bin->submitInstance(inst);
+      }
+      Con::writeBoolVariable("$gForceNewPass", entry.forced);
+      render(*bin);
+      Con::writeBoolVariable("$gForceNewPass", false);
+      EXPECT_EQ(takeDraws().size(), 2u) << entry.what;
+      EXPECT_EQ(red->prepared, std::vector<int>({2})) << entry.what;
+   }
+}
+
+TEST_F(MeshBinTest, EveryFirstPassBeforeAnySecondPass)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   CountingInstance* twoStage =
+       makeMaterial("TwoStage", "diffuseColor[0] = \"1 0 0 1\"; diffuseColor[1] = \"0 1 0 1\";");
+   CountingInstance* single = makeMaterial("Single", "diffuseColor[0] = \"0 0 1 1\";");
+   ASSERT_TRUE(twoStage && single);
+   ASSERT_TRUE(twoStage->hasPass(1));
+   ASSERT_FALSE(single->hasPass(1));
+
+   bin->submitInstance(makeInstance(twoStage, 0));
+   bin->submitInstance(makeInstance(single, 1));
+   bin->submitInstance(makeInstance(twoStage, 2));
+   // Translucent instances are not the mesh bin's.
+   bin->submitInstance(makeInstance(single, 3, RenderInstType::Translucent()));
+   EXPECT_EQ(bin->elements().size(), 3u);
+   render(*bin);
+
+   const std::vector<U32> draws = takeDraws();
+   ASSERT_EQ(draws.size(), 5u);
+   // Three first passes in any order, then the two second passes.
+   std::vector<U32> firstPasses(draws.begin(), draws.begin() + 3);
+   std::sort(firstPasses.begin(), firstPasses.end());
+   EXPECT_EQ(firstPasses, std::vector<U32>({0, 1, 2}));
+   std::vector<U32> secondPasses(draws.begin() + 3, draws.end());
+   std::sort(secondPasses.begin(), secondPasses.end());
+   EXPECT_EQ(secondPasses, std::vector<U32>({0, 2}));
+   // Each instance has its own primitive, so each is its own batch in both passes.
+   EXPECT_EQ(twoStage->prepared, std::vector<int>({2, 2}));
+}
+
+TEST_F(MeshBinTest, OverrideAndMissingMaterials)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   CountingInstance* kept = makeMaterial("Kept", "diffuseColor[0] = \"1 0 0 1\";");
+   CountingInstance* dropped = makeMaterial("Dropped", "diffuseColor[0] = \"0 1 0 1\";");
+   ASSERT_TRUE(kept && dropped);
+
+   // An override answering null skips only that instance.
+   struct Override
+   {
+      MatInstance* skip;
+      MatInstance* map(MatInstance* material) { return material == skip ? nullptr : material; }
+   } override{dropped};
+   bin->setMatOverrideDelegate(RenderBinManager::MaterialOverride(&override, &Override::map));
+   bin->submitInstance(makeInstance(kept, 0));
+   bin->submitInstance(makeInstance(dropped, 1));
+   render(*bin);
+   EXPECT_EQ(takeDraws(), std::vector<U32>({0}));
+   EXPECT_TRUE(dropped->prepared.empty());
+
+   // Without an override or "WarningMaterial", an instance without material draws nothing.
+   bin->setMatOverrideDelegate(RenderBinManager::MaterialOverride());
+   bin->submitInstance(makeInstance(nullptr, 2));
+   bin->submitInstance(makeInstance(kept, 3));
+   render(*bin);
+   EXPECT_EQ(takeDraws(), std::vector<U32>({3}));
+}
+
+TEST_F(MeshBinTest, TranslucentDrawsFarthestFirst)
+{
+   RenderTranslucentMgr* bin = SimTest::make<RenderTranslucentMgr>();
+   pass->addManager(bin);
+   CountingInstance* glass = makeMaterial("Glass", "diffuseColor[0] = \"1 1 1 0.5\"; translucent = true;");
+   CountingInstance* opaque = makeMaterial("NotGlass", "diffuseColor[0] = \"1 0 0 1\";");
+   ASSERT_TRUE(glass && opaque);
+
+   const F32 distances[] = {1.0f, 9.0f, 4.0f};
+   for (U32 id = 0; id < 3; id++)
+   {
+      MeshRenderInst* inst = makeInstance(glass, id, RenderInstType::Translucent());
+      inst->distanceSquared = distances[id];
+      bin->submitInstance(inst);
+   }
+   // A translucent instance whose material is not translucent, and an opaque one, are not kept.
+   bin->submitInstance(makeInstance(opaque, 3, RenderInstType::Translucent()));
+   MeshRenderInst* solid = makeInstance(glass, 4, RenderInstType::Translucent());
+   solid->isTranslucent = false;
+   bin->submitInstance(solid);
+   EXPECT_EQ(bin->elements().size(), 3u);
+   render(*bin);
+   EXPECT_EQ(takeDraws(), std::vector<U32>({1, 2, 0}));
+}
+
+TEST_F(MeshBinTest, OverlayClearsDepthEvenWhenEmpty)
+{
+   RenderTranslucentOverlayMgr* bin = SimTest::make<RenderTranslucentOverlayMgr>();
+   pass->addManager(bin);
+   EXPECT_EQ(bin->getBinType(), String("UIOverlay"));
+   device().takeCalls();
+   render(*bin);
+   const std::vector<std::string> calls = device().takeCalls();
+   EXPECT_NE(std::find(calls.begin(), calls.end(), "clearTargets " + std::to_string(GFXClearZBuffer)),
+             calls.end());
+
+   // Only materials flagged as overlays are kept for the overlay type.
+   CountingInstance* overlay = makeMaterial("Overlay", "diffuseColor[0] = \"1 1 1 1\"; UIOverlay = true;");
+   CountingInstance* plain = makeMaterial("PlainOverlay", "diffuseColor[0] = \"1 1 1 1\";");
+   ASSERT_TRUE(overlay && plain);
+   bin->submitInstance(makeInstance(overlay, 0, RenderInstType::UIOverlay()));
+   bin->submitInstance(makeInstance(plain, 1, RenderInstType::UIOverlay()));
+   EXPECT_EQ(bin->elements().size(), 1u);
+   render(*bin);
+   EXPECT_EQ(takeDraws(), std::vector<U32>({0}));
+}
+
+TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)
+{
+   // The files tested are the files shipped in the game folder.
+   const std::string scripts = std::string(VL2_SOURCE_DIR) + "/game/core/scripts/";
+   eval(("exec(\"" + scripts + "renderPass.cs\");").c_str());
+   eval("initRenderPass();");
+   eval(("exec(\"" + scripts + "defaultMaterials.cs\");").c_str());
+   EXPECT_TRUE(linesAt(2).empty()) << linesAt(2).front();
+
+   RenderPassManager* diffuse =
+       dynamic_cast<RenderPassManager*>(Sim::lookupObject("DiffuseRenderPassManager"));
+   ASSERT_NE(diffuse, nullptr);
+   std::vector<std::string> classes;
+   for (S32 i = 0; i < diffuse->getManagerCount(); i++)
+      classes.push_back(diffuse->getManager(i)->getClassName());
+   const std::vector<std::string> expected = {
+       "RenderObjectMgr", "RenderTerrainMgr",   "RenderObjectMgr",      "RenderMeshMgr",
+       "RenderMeshMgr",   "RenderOcclusionMgr", "RenderTranslucentMgr", "RenderTranslucentOverlayMgr"};
+   EXPECT_EQ(classes, expected);
+   // Running it again makes nothing twice.
+   eval("initRenderPass();");
+   EXPECT_EQ(diffuse->getManagerCount(), S32(expected.size()));
+
+   // A mesh without material draws with the warning material, double-sided (the device's
+   // start-up fills the default features it is made with).
+   manager().updateFeatureSets();
+   MatInstance* warning = manager().warningMatInstance();
+   ASSERT_NE(warning, nullptr);
+   EXPECT_TRUE(warning->hasPass(0));
+   RenderMeshMgr* bin = dynamic_cast<RenderMeshMgr*>(Sim::lookupObject("MeshBin"));
+   ASSERT_NE(bin, nullptr);
+   bin->submitInstance(makeInstance(nullptr, 5));
+   render(*bin);
+   ASSERT_EQ(device().draws.size(), 1u);
+   EXPECT_EQ(device().draws[0].state.cullMode, GFXCullNone);
+   EXPECT_EQ(takeDraws(), std::vector<U32>({5}));
+}
