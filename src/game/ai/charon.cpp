@@ -1,5 +1,6 @@
 #include "game/ai/charon.h"
 
+#include "game/encounter/unitAIType.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
@@ -30,6 +31,23 @@ void extendTo(RectF& rect, const Point2F& point)
 
 Charon* Charon::smMatchPlanner = nullptr;
 
+Charon::Charon()
+{
+   resetWindowArrays();
+}
+
+void Charon::resetWindowArrays()
+{
+   for (S32 i = 0; i < kWindowCells; i++)
+   {
+      windowAverageRating[i] = 0.0f;
+      windowBestDucked[i] = 0.0f;
+      windowBestRating[i] = -10.0f;
+      windowBestPoint[i] = Point2F(0.0f, 0.0f);
+      windowCellBalance[i] = 0;
+   }
+}
+
 RectF Charon::teamReachRect(const Vector<GamePlayer*>& units)
 {
    RectF reach(0.0f, 0.0f, 0.0f, 0.0f);
@@ -46,4 +64,10 @@ RectF Charon::teamReachRect(const Vector<GamePlayer*>& units)
          extendTo(reach, Point2F(at.x + half, at.y + half));
    }
    return reach;
+}
+
+S32 Charon::unitAIClassOf(const GamePlayer& unit)
+{
+   const UnitAIType* type = dynamic_cast<const UnitAIType*>(unit.unitAI.type.get());
+   return type ? type->aiClass : AIC_Attack;
 }

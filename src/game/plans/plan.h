@@ -243,6 +243,8 @@ public:
    void addOrderAtStart(Order* order);
    /// Appends a move to the point and a time edge of the duration there.
    void addWaypoint(const Point2F& point, F32 duration);
+   /// Appends the edge (the plan takes it over) as it is: no waypoint is matched or added.
+   void appendEdge(PlanEdge* edge) { edges.push_back(edge); }
    void insertWaypointInEdge(S32 edgeIndex, const Point2F& point);
    void removeLastWaypoint();
    /// Takes the selected order out of its stack (destroying it with 'destroy'); an emptied stack

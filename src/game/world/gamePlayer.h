@@ -111,6 +111,8 @@ struct GamePlayerState
    StringTableEntry unitName = nullptr;
    bool hasUnitName = false;
    UnitAISetting unitAI;
+   /// The planner lets the unit's paths leave the mission area.
+   bool mayLeaveLot = false;
    StringTableEntry cityAgentName = nullptr;
    StringTableEntry teamType = nullptr;
    S32 iconType = 0;

@@ -1,8 +1,18 @@
 #include "game/ai/pather.h"
 
+#include "game/ai/charon.h"
+#include "game/ai/grid.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/world/gameTerrain.h"
+#include "game/world/sceneryObject.h"
+#include "support/testSupport.h"
+
+#include <cmath>
+#include <memory>
 
 namespace
 {
@@ -109,5 +119,204 @@ TEST_F(PatherFixture, CopiesAreIndependent)
    EXPECT_EQ(copy.getNodes().size(), 2u);
    EXPECT_FALSE(pather.findPath(left, right, route));
    EXPECT_TRUE(copy.findPath(left, right, route));
+}
+} // namespace
+
+namespace
+{
+/// A 1000 x 1000 zone run by the match manager, for building graphs from its walls and scenery.
+class NavNodeFixture : public GameTest::TurnFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::TurnFixture::SetUp();
+      savedRedo = gNeedToRedoNavNodesAndGrid;
+      gNeedToRedoNavNodesAndGrid = true;
+      zone.reset(new GameTrigger("gameZone", RectF(0, 0, 1000, 1000)));
+      manager->setGameZoneTrigger(zone.get());
+      pather.gameZone = zone.get();
+   }
+   void TearDown() override
+   {
+      gNeedToRedoNavNodesAndGrid = savedRedo;
+      Charon::setMatchPlanner(nullptr);
+      manager->setGameZoneTrigger(nullptr);
+      manager->setEncounter(nullptr);
+      GameTest::TurnFixture::TearDown();
+   }
+   void addScenery(const Vector<Point2F>& outline, const Point2F& at)
+   {
+      SceneryObject* object = new SceneryObject();
+      object->seeThrough = false;
+      object->setPosition(at);
+      object->buildCollisionFrom(outline);
+      state->objects.push_back(object);
+   }
+   /// Node positions, rounded to tenths.
+   Vector<Point2F> positions() const
+   {
+      Vector<Point2F> out;
+      for (const NavNode* node : pather.getNodes())
+         out.push_back(Point2F(std::round(node->position.x * 10.0f) / 10.0f,
+                               std::round(node->position.y * 10.0f) / 10.0f));
+      return out;
+   }
+   static bool near(const Vector<Point2F>& points, const Point2F& p)
+   {
+      for (const Point2F& q : points)
+         if ((q - p).len() < 0.2f)
+            return true;
+      return false;
+   }
+
+   std::unique_ptr<GameTrigger> zone;
+   Pather pather;
+   bool savedRedo = true;
+};
+
+// 18 units out along the corner's diagonal.
+constexpr F32 kDiagonal = 12.7279f;
+
+TEST_F(NavNodeFixture, NodesOutsideCorners)
+{
+   const struct
+   {
+      const char* name;
+      Vector<Vector<Point2F>> walls;
+      Vector<Vector<Point2F>> scenery;
+      Vector<Point2F> expected;
+   } cases[] = {
+       {"box wall",
+        {GameTest::square(400, 400, 100)},
+        {},
+        {Point2F(400 - kDiagonal, 400 - kDiagonal), Point2F(500 + kDiagonal, 400 - kDiagonal),
+         Point2F(500 + kDiagonal, 500 + kDiagonal), Point2F(400 - kDiagonal, 500 + kDiagonal)}},
+       // Two overlapping walls merge into an L: five outer corners, none at the inner one.
+       {"L of walls",
+        {GameTest::square(400, 400, 100),
+         {Point2F(400, 490), Point2F(700, 490), Point2F(700, 500), Point2F(400, 500)}},
+        {},
+        {Point2F(400 - kDiagonal, 400 - kDiagonal), Point2F(500 + kDiagonal, 400 - kDiagonal),
+         Point2F(700 + kDiagonal, 490 - kDiagonal), Point2F(700 + kDiagonal, 500 + kDiagonal),
+         Point2F(400 - kDiagonal, 500 + kDiagonal)}},
+       {"box of scenery",
+        {},
+        {{Point2F(-50, -50), Point2F(50, -50), Point2F(50, 50), Point2F(-50, 50)}},
+        {Point2F(-50 - kDiagonal, -50 - kDiagonal), Point2F(50 + kDiagonal, -50 - kDiagonal),
+         Point2F(50 + kDiagonal, 50 + kDiagonal), Point2F(-50 - kDiagonal, 50 + kDiagonal)}},
+       // Scenery has no corner test: its inner corner gets a node too, out in the notch.
+       {"L of scenery",
+        {},
+        {{Point2F(0, 0), Point2F(100, 0), Point2F(100, 40), Point2F(40, 40), Point2F(40, 100),
+          Point2F(0, 100)}},
+        {Point2F(40 + kDiagonal, 40 + kDiagonal), Point2F(-kDiagonal, -kDiagonal),
+         Point2F(100 + kDiagonal, -kDiagonal), Point2F(100 + kDiagonal, 40 + kDiagonal),
+         Point2F(40 + kDiagonal, 100 + kDiagonal), Point2F(-kDiagonal, 100 + kDiagonal)}},
+   };
+   for (const auto& c : cases)
+   {
+      state->terrain->clearWalls();
+      for (ObjectBase* object : state->objects)
+         delete object;
+      state->objects.clear();
+      for (const Vector<Point2F>& outline : c.walls)
+         state->terrain->walls.push_back(GameTest::makeWall(outline));
+      // Scenery is placed at (300, 300).
+      for (const Vector<Point2F>& outline : c.scenery)
+         addScenery(outline, Point2F(300, 300));
+      pather.calcNavNodes(false, state);
+      Vector<Point2F> got = positions();
+      EXPECT_EQ(got.size(), c.expected.size()) << c.name;
+      for (Point2F p : c.expected)
+      {
+         if (!c.scenery.empty())
+            p += Point2F(300, 300);
+         EXPECT_TRUE(near(got, p)) << c.name << ": no node near " << p.x << " " << p.y;
+      }
+   }
+}
+
+TEST_F(NavNodeFixture, LinksAndLogLines)
+{
+   state->terrain->walls.push_back(GameTest::makeBoxWall(400, 400, 100, 100));
+   struct Expected
+   {
+      const char* name;
+      bool redo;
+      bool useGrid;
+      bool plannerGrid;
+      const char* gridLine;
+   } cases[] = {
+       {"three lines", true, false, false, "  nav nodes using AI grid: 0"},
+       {"grid asked for, none there", true, true, false, "  nav nodes using AI grid: 0"},
+       {"grid", true, true, true, "  nav nodes using AI grid: 1"},
+       {"grid there, not asked for", true, false, true, "  nav nodes using AI grid: 0"},
+   };
+   for (const auto& c : cases)
+   {
+      Charon planner;
+      if (c.plannerGrid)
+      {
+         planner.grid = new Grid();
+         planner.grid->init(nullptr, nullptr);
+         Charon::setMatchPlanner(&planner);
+      }
+      gNeedToRedoNavNodesAndGrid = c.redo;
+      VL2Test::ConsoleCapture console;
+      pather.calcNavNodes(c.useGrid, state);
+      Charon::setMatchPlanner(nullptr);
+      EXPECT_TRUE(console.contains("starting nav node generation")) << c.name;
+      EXPECT_TRUE(console.contains(c.gridLine)) << c.name;
+      EXPECT_TRUE(console.contains("n nav nodes: 4")) << c.name;
+      // Each corner node sees the two next to it, not the one across the wall.
+      ASSERT_EQ(pather.getNodes().size(), 4u) << c.name;
+      for (const NavNode* node : pather.getNodes())
+         EXPECT_EQ(node->neighbours.size(), 2u) << c.name;
+      EXPECT_GE(pather.getNodes()[0]->neighbours.capacity(), 50u);
+   }
+
+   // Without the redo flag the graph stays as it is and nothing is logged.
+   gNeedToRedoNavNodesAndGrid = false;
+   state->terrain->clearWalls();
+   VL2Test::ConsoleCapture console;
+   pather.calcNavNodes(false, state);
+   EXPECT_EQ(pather.getNodes().size(), 4u);
+   EXPECT_TRUE(console.lines().empty());
+}
+
+TEST_F(NavNodeFixture, PasteZonesAndTheMainPather)
+{
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   manager->setEncounter(encounter);
+   // A paste zone over the wall: the wall places no node, the zone's corners do.
+   GameTrigger* paste = new GameTrigger("delHereBeforePastingA", RectF(350, 350, 200, 200));
+   encounter->pushTrigger(paste);
+   state->terrain->walls.push_back(GameTest::makeBoxWall(400, 400, 100, 100));
+
+   Pather* main = Pather::mainPather();
+   ASSERT_EQ(main, Pather::mainPather());
+   ASSERT_NE(main, Pather::aiPather());
+   // The main pather takes the manager's turn, zone and encounter, whatever it is given.
+   main->calcNavNodes(false, nullptr);
+   EXPECT_EQ(main->turnState, state.get());
+   EXPECT_EQ(main->gameZone, zone.get());
+   ASSERT_EQ(main->getNodes().size(), 4u);
+   for (const NavNode* node : main->getNodes())
+      EXPECT_FALSE(paste->containsPoint(node->position)) << node->position.x << " " << node->position.y;
+   for (const NavNode* node : main->getNodes())
+      EXPECT_NEAR((node->position - paste->worldCentre()).len(), (100.0f + kDiagonal) * std::sqrt(2.0f),
+                  0.1f);
+
+   Pather::aiPather()->copyFrom(*main);
+   EXPECT_EQ(Pather::aiPather()->getNodes().size(), 4u);
+   for (Pather* pather : {main, Pather::aiPather()})
+   {
+      pather->clearNodes();
+      pather->encounter = nullptr;
+      pather->turnState = nullptr;
+      pather->gameZone = nullptr;
+   }
+   manager->setEncounter(nullptr);
 }
 } // namespace

@@ -1,11 +1,16 @@
 // The orders the AI planner writes into plans: their display set-up (icons and tooltips, byte for
 // byte) and the fields that survive a copy.
 
+#include "core/stream/memStream.h"
 #include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/plans/order.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/engagementOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
+#include "game/plans/plan.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 
 #include <memory>
 #include <string>
@@ -79,5 +84,58 @@ TEST_F(AIBuiltOrders, FieldsOfTheRemainingKinds)
    std::unique_ptr<Order> aimCopy(aim.clone());
    EXPECT_TRUE(static_cast<MoveAimOrder2*>(aimCopy.get())->focused);
    EXPECT_EQ(static_cast<MoveAimOrder2*>(aimCopy.get())->point, Point2F(1, 2));
+
+   // The focus point the planner gives an aim order is neither copied nor saved.
+   MoveAimFocusOrder focus(Point2F(7, 8));
+   focus.focusPoint = Point2F(30, 40);
+   std::unique_ptr<Order> focusCopy(focus.clone());
+   EXPECT_EQ(static_cast<MoveAimFocusOrder*>(focusCopy.get())->point, Point2F(7, 8));
+   EXPECT_EQ(static_cast<MoveAimFocusOrder*>(focusCopy.get())->focusPoint, Point2F(0, 0));
+   U8 bytes[64] = {};
+   MemStream stream(sizeof(bytes), bytes, true, true);
+   focus.write(stream, 9);
+   EXPECT_EQ(stream.tell(), 8u);
+}
+
+TEST_F(AIBuiltOrders, IndirectFireCountdownAndTurn)
+{
+   const bool saved = gcmIndirectWeaponsCanOnlyFireOnce;
+   GamePlayerData data;
+   data.canIndirectFire = true;
+   data.weaponArg5 = -1.0f;
+   data.timeBetweenRounds = 1000;
+   data.newTargetAdd = 200;
+   const struct
+   {
+      const char* name;
+      bool onlyOnce;
+      F32 sinceShot;
+      bool mineDrop;
+      S32 countdown;
+      bool turns;
+   } cases[] = {
+       {"the later of reload and aim", false, 0.0f, false, 1000, true},
+       {"aim takes longer", false, 900.0f, false, 300, true},
+       {"fire once, recent shot", true, 0.0f, false, 100000, true},
+       {"fire once, old shot", true, 25000.0f, false, 300, true},
+       {"a mine drop does not turn", false, 0.0f, true, 1000, false},
+   };
+   for (const auto& c : cases)
+   {
+      gcmIndirectWeaponsCanOnlyFireOnce = c.onlyOnce;
+      GamePlayer unit;
+      unit.dataBlock = &data;
+      unit.setPosition(Point2F(0, 0));
+      unit.tta = 100.0f;
+      unit.msSinceShot = c.sinceShot;
+      IndirectFireOrder order(Point2F(100, 0), c.mineDrop);
+      PlanExecInfo info;
+      order.execute(info, &unit);
+      EXPECT_EQ(unit.planFlags.fireCountdown, c.countdown) << c.name;
+      EXPECT_EQ(unit.hasHeadingTarget, c.turns) << c.name;
+      EXPECT_FALSE(unit.planFlags.firedIndirect) << c.name;
+      unit.dataBlock = nullptr;
+   }
+   gcmIndirectWeaponsCanOnlyFireOnce = saved;
 }
 } // namespace

@@ -246,6 +246,7 @@ void MoveAimFocusOrder::setupDisplay()
    emphasiseSelectedLine = true;
    targetPoint = point;
    displayWord = 0;
+   focusPoint = Point2F(0.0f, 0.0f);
    replaceTicker(lineCycleTicker, makeTicker("orderLineCycle"));
    setTooltip(kAimHereTooltip);
 }

@@ -148,4 +148,6 @@ public:
 
    /// Display word, cleared by the display set-up.
    S32 displayWord = 0;
+   /// Where the planner expects the enemy; cleared by the display set-up, neither copied nor saved.
+   Point2F focusPoint;
 };
