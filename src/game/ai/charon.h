@@ -36,8 +36,6 @@ public:
    static void setMatchPlanner(Charon* planner) { smMatchPlanner = planner; }
 
    StrongRefPtr<Grid> grid;
-   /// The planner's own path search, used by panic plans and plans made without a script encounter.
-   Pather pather;
    RectF gameZoneRect;
    RectF team1Reach;
    RectF team2Reach;

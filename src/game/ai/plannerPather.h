@@ -7,6 +7,5 @@
 class Pather;
 class TurnState;
 
-/// Gives the pather the match planner's graph (none without a planner), the state to test spots in
-/// and the manager's game zone.
+/// Gives the pather the AI pather's graph, the state to test spots in and the manager's game zone.
 void preparePlannerPather(Pather& pather, TurnState* state);

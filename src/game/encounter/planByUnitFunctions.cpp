@@ -6,6 +6,7 @@
 #include "console/sim.h"
 #include "console/stringStack.h"
 #include "core/util/consoleSeam.h"
+#include "game/ai/plannerPather.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
@@ -444,11 +445,10 @@ ConsoleFunction(planNavigateTo, void, 5, 5, "")
       script->navigatePlanTo(found.unit, found.plan, from, target);
       return;
    }
-   // Without an encounter the route comes from a pather over the match's game zone and turn.
+   // Without an encounter the route comes from the planner's graph over the match's turn.
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    Pather pather;
-   pather.turnState = manager ? manager->getTurnState() : nullptr;
-   pather.gameZone = manager ? manager->gameZoneTrigger() : nullptr;
+   preparePlannerPather(pather, manager ? manager->getTurnState() : nullptr);
    Vector<Point2F> route;
    if (!pather.findPath(from, target, route))
    {
