@@ -214,9 +214,13 @@ TEST_F(AIQueries, ObjectivesResolveTheirZonesAndUnits)
       VL2Test::ConsoleCapture console;
       EXPECT_EQ(info.process(*state, *unit), c.resolves) << c.aiClass << " " << c.targets[0];
       if (c.logged)
+      {
          EXPECT_TRUE(console.contains(c.logged)) << c.aiClass;
+      }
       if (type->aiClass == AIC_PenetrateZone || (type->aiClass == AIC_DefendZone && c.resolves))
+      {
          EXPECT_TRUE(info.isInObjectiveZone(Point2F(50, 50))) << c.aiClass;
+      }
       if (type->aiClass == AIC_AttackUnit && c.resolves)
       {
          EXPECT_EQ(info.targetUnitIds, Vector<S32>({12, 13}));
@@ -224,9 +228,13 @@ TEST_F(AIQueries, ObjectivesResolveTheirZonesAndUnits)
          EXPECT_FALSE(info.isEscortedUnit(12));
       }
       if (type->aiClass == AIC_DefendUnit && c.resolves)
+      {
          EXPECT_TRUE(info.isEscortedUnit(12));
+      }
       if (type->aiClass == AIC_PrepareToBreach)
+      {
          EXPECT_EQ(info.breachPoint, Point2F(120.5f, 300.0f));
+      }
       state->removeUnit(unit);
       delete unit;
       type->deleteObject();
