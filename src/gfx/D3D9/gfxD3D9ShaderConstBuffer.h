@@ -68,11 +68,11 @@ public:
 
    // Value setters: the handle's vertex and pixel parts each get the value in their store; an
    // instancing handle's value goes to the instance data instead.
-   void setFloat(GFXShaderConstHandle* handle, F32 value);
-   void setFloat2(GFXShaderConstHandle* handle, const Point2F& value);
-   void setFloat3(GFXShaderConstHandle* handle, const Point3F& value);
-   void setFloat4(GFXShaderConstHandle* handle, const Point4F& value);
-   void setInt(GFXShaderConstHandle* handle, S32 value);
+   void setFloat(GFXShaderConstHandle* handle, F32 value) override;
+   void setFloat2(GFXShaderConstHandle* handle, const Point2F& value) override;
+   void setFloat3(GFXShaderConstHandle* handle, const Point3F& value) override;
+   void setFloat4(GFXShaderConstHandle* handle, const Point4F& value) override;
+   void setInt(GFXShaderConstHandle* handle, S32 value) override;
    void setInt2(GFXShaderConstHandle* handle, const Point2I& value);
    void setInt3(GFXShaderConstHandle* handle, const S32* values);
    void setInt4(GFXShaderConstHandle* handle, const S32* values);
@@ -80,9 +80,10 @@ public:
    void setFloatArray(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values);
    void setIntArray(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values);
    /// The matrix transposed (unchanged for 3x4) into the float stores.
-   void setMatrix(GFXShaderConstHandle* handle, const MatrixF& matrix, GFXConstType type = GFXConstFloat4x4);
+   void setMatrix(GFXShaderConstHandle* handle, const MatrixF& matrix,
+                  GFXConstType type = GFXConstFloat4x4) override;
    void setMatrixArray(GFXShaderConstHandle* handle, const MatrixF* matrices, U32 count,
-                       GFXConstType type = GFXConstFloat4x4);
+                       GFXConstType type = GFXConstFloat4x4) override;
 
    /// Uploads after the previously applied buffer (or null): what is dirty, all pixel float
    /// registers, nothing a store equal to the previous buffer's already sent.
@@ -90,7 +91,7 @@ public:
    /// New zero-filled clean stores from the shader's layouts; the buffer is lost.
    void rebuildStores();
 
-   bool wasLost() const { return mWasLost; }
+   bool wasLost() const override { return mWasLost; }
    void setInstanceData(U8* data) { mInstanceData = data; }
    GFXD3D9ConstStore* vertexFloatStore() const { return mVertexFloat; }
    GFXD3D9ConstStore* pixelFloatStore() const { return mPixelFloat; }
