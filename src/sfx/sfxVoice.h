@@ -17,7 +17,7 @@
 #include <atomic>
 
 class MatrixF;
-class Point3F;
+struct Point3F;
 typedef Point3F VectorF;
 
 namespace SFXInternal
