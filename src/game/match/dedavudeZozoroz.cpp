@@ -328,12 +328,14 @@ void DedavudeZozoroz::recomputeNextObjectId()
    mNextObjectId = 1;
    if (!mTurnState)
       return;
+   // A file may carry the largest id there is: the next id then stays at it rather than overflow.
+   const auto after = [](S32 id) { return id < S32_MAX ? id + 1 : S32_MAX; };
    for (const GamePlayer* unit : mTurnState->units)
       if (unit->id >= mNextObjectId)
-         mNextObjectId = unit->id + 1;
+         mNextObjectId = after(unit->id);
    for (const ObjectBase* object : mTurnState->objects)
       if (object->id >= mNextObjectId)
-         mNextObjectId = object->id + 1;
+         mNextObjectId = after(object->id);
 }
 
 // --- random numbers ----------------------------------------------------------------------------------------
