@@ -88,7 +88,11 @@ void Encounter::releaseAllPlans()
 
 GameTrigger* Encounter::findTrigger(const char* name) const
 {
-   StringTableEntry interned = gInternTable->intern(name, true);
+   // Trigger names are interned without regard to case, so the lookup is too: a case-sensitive
+   // lookup would depend on which spelling of the name happened to be interned first.
+   StringTableEntry interned = gInternTable->findExisting(name);
+   if (!interned)
+      return nullptr;
    for (GameTrigger* trigger : triggers)
       if (trigger->name == interned)
          return trigger;

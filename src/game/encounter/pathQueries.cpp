@@ -105,9 +105,18 @@ ConsoleMethod(ScriptEncounter, preGenStage, void, 2, 2, "")
    object->pather.gameZone = encounter->findTrigger("gameZone");
    if (object->pather.gameZone)
       encounter->terrain->rebuildCells(object->pather.gameZone->rect, object->patherState);
+   object->pather.encounter = encounter;
    gNeedToRedoNavNodesAndGrid = true;
+   // Doors count as open while the graph is built: routes may pass through them.
    gIgnoreDoorsForPathing = true;
+   object->pather.calcNavNodes(true, object->patherState);
+   Pather::aiPather()->copyFrom(object->pather);
    gIgnoreDoorsForPathing = false;
+}
+
+ConsoleMethod(ScriptEncounter, printNavNodes, void, 2, 2, "")
+{
+   Con::normalPrintf("n nav nodes: %i", S32(object->pather.getNodes().size()));
 }
 
 ConsoleMethod(ScriptEncounter, makeAllPathsValid, void, 2, 2, "")
@@ -277,4 +286,36 @@ ConsoleFunction(testBrokenCastRay, void, 1, 1, "")
    const bool hit = state->castSegment(Point2F(2450.5828f, 1512.3335f), Point2F(2260.1499f, 350.965f),
                                        nullptr, 1, false, false);
    Con::normalPrintf("anything between 2440, 1512 and 2260, 350: %i", hit ? 1 : 0);
+}
+
+/// Builds a fresh graph over the running match and asks it for one fixed route.
+ConsoleFunction(testPathingBug, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* current = manager ? manager->getTurnState() : nullptr;
+   Encounter* encounter = manager ? manager->getEncounter() : nullptr;
+   if (!current || !encounter)
+   {
+      Con::errorPrintf("testPathingBug: no current turn");
+      return;
+   }
+   StrongRefPtr<TurnState> state(new TurnState());
+   state->terrain = current->terrain;
+   for (ObjectBase* object : current->objects)
+      if (ObjectBase* copy = cloneObjectOfType(object->objectType, object))
+         state->objects.push_back(copy);
+   Pather pather;
+   pather.turnState = state;
+   pather.gameZone = encounter->findTrigger("gameZone");
+   pather.encounter = encounter;
+   if (pather.gameZone && state->terrain)
+      state->terrain->rebuildCells(pather.gameZone->rect, state);
+   gNeedToRedoNavNodesAndGrid = true;
+   pather.calcNavNodes(true, state);
+   Con::normalPrintf("n nav nodes: %i", S32(pather.getNodes().size()));
+   Vector<Point2F> route;
+   if (pather.findPath(Point2F(2024.0f, 2987.0f), Point2F(2024.0f, 3188.0f), route))
+      Con::normalPrintf("n path nodes: %i", S32(route.size()));
+   else
+      Con::normalPrintf("no path");
 }

@@ -90,7 +90,8 @@ public:
    S32 getUnitNumberInTeam(const GamePlayer* unit) const;
 
    // --- object ids --------------------------------------------------------------------------------------
-   S32 nextObjectId() { return mNextObjectId++; }
+   /// The next free object id; it stays at the largest id there is rather than overflow.
+   S32 nextObjectId() { return mNextObjectId < S32_MAX ? mNextObjectId++ : mNextObjectId; }
    S32 peekNextObjectId() const { return mNextObjectId; }
    /// One more than the largest id of the running state's units and objects (1 when none).
    void recomputeNextObjectId();

@@ -63,7 +63,16 @@ TEST_F(EncounterTests, LookupsByNamePrefixAndId)
    EXPECT_EQ(encounter->countTriggersWithPrefix("gamez"), 2);
    EXPECT_EQ(encounter->findGameZone(), zone);
    EXPECT_EQ(encounter->findTrigger("gameZone1"), zone);
-   EXPECT_EQ(encounter->findTrigger("GAMEZONE1"), nullptr) << "exact lookups keep letter case";
+   EXPECT_EQ(encounter->findTrigger("GAMEZONE1"), zone) << "names are interned without case";
+   EXPECT_EQ(encounter->findTrigger("gameZone"), nullptr);
+
+   // Whichever spelling was interned first, every spelling finds the trigger.
+   gInternTable->intern("SPAWNZONE_LOOKUP");
+   GameTrigger* spawn = addZone(*encounter, "spawnZone_lookup");
+   EXPECT_EQ(encounter->findTrigger("spawnZone_lookup"), spawn);
+   EXPECT_EQ(encounter->findTrigger("SpawnZone_Lookup"), spawn);
+   encounter->removeTriggerAt(encounter->triggers.size() - 1);
+   delete spawn;
 
    // Removing takes the trigger out of the list without deleting it.
    GameTrigger* removed = encounter->triggers[2];

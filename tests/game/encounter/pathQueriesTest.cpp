@@ -54,8 +54,8 @@ TEST_F(PathQueries, StopsLeaveWallsButPanicPlansAndDoorsStay)
    const Point2F spot = moved.edges[0]->getStartWaypoint().position;
    EXPECT_NE(spot, Point2F(100, 100));
    EXPECT_EQ(moved.edges[1]->getStartWaypoint().position, spot);
-   EXPECT_EQ(moved.edges[2]->getStartWaypoint().position, Point2F(300, 300));
-   EXPECT_EQ(moved.edges.size(), 3u);
+   // The leg may now turn round the wall's corner; it still ends at the second stop.
+   EXPECT_EQ(moved.edges.last()->getStartWaypoint().position, Point2F(300, 300));
 
    const Plan& panic = *entry->plans[2];
    EXPECT_EQ(panic.edges[0]->getStartWaypoint().position, Point2F(100, 100));
@@ -70,6 +70,53 @@ TEST_F(PathQueries, StopsLeaveWallsButPanicPlansAndDoorsStay)
    entry->plans[1]->edges[0]->setStartPosition(Point2F(100, 100));
    eval("prep.makeAllPathsValid();");
    EXPECT_EQ(entry->plans[1]->edges[0]->getStartWaypoint().position, spot);
+}
+
+TEST_F(PathQueries, LegsAreRoutedAroundWallsOnTheGraphTheAIShares)
+{
+   zone("gameZone", 0, 0, 1000, 1000);
+   wall(390, 0, 20, 800);
+   UnitEntry* entry = unit(1, 100, 900);
+   entry->plans.push_back(stopMoveStop("across", Point2F(200, 400), Point2F(600, 400)));
+
+   VL2Test::ConsoleCapture console;
+   eval("prep.preGenStage();");
+   eval("prep.printNavNodes();");
+   const S32 nodes = S32(script->pather.getNodes().size());
+   ASSERT_GT(nodes, 0);
+   EXPECT_TRUE(console.contains(("n nav nodes: " + std::to_string(nodes)).c_str()));
+   EXPECT_EQ(S32(Pather::aiPather()->getNodes().size()), nodes);
+
+   eval("prep.makeAllPathsValid();");
+   const Plan& plan = *entry->plans[1];
+   ASSERT_GT(plan.edges.size(), 3u);
+   EXPECT_EQ(plan.edges[0]->getStartWaypoint().position, Point2F(200, 400));
+   EXPECT_EQ(plan.edges.last()->getStartWaypoint().position, Point2F(600, 400));
+   // Every inserted stop lies past the wall's open end, and the legs join up.
+   for (U32 i = 2; i + 1 < plan.edges.size(); i += 2)
+      EXPECT_GT(plan.edges[i]->getStartWaypoint().position.y, 800.0f) << "stop " << i;
+   for (U32 i = 0; i + 1 < plan.edges.size(); i++)
+      EXPECT_EQ(plan.edges[i]->getEndWaypoint().position, plan.edges[i + 1]->getStartWaypoint().position)
+          << "edge " << i;
+}
+
+TEST_F(PathQueries, ThePathingDiagnosticRoutesOnTheRunningMatch)
+{
+   VL2Test::ConsoleCapture console;
+   eval("testPathingBug();");
+   EXPECT_TRUE(console.contains("testPathingBug: no current turn"));
+
+   zone("gameZone", 1800, 2800, 500, 600);
+   wall(1900, 3080, 250, 20);
+   StrongRefPtr<TurnState> state(new TurnState());
+   state->terrain = encounter->terrain;
+   manager->setEncounter(encounter);
+   manager->setTurnState(state);
+   eval("testPathingBug();");
+   EXPECT_TRUE(console.contains("n nav nodes: "));
+   EXPECT_TRUE(console.contains("n path nodes: "));
+   EXPECT_FALSE(console.contains("no path"));
+   manager->setTurnState(nullptr);
 }
 
 TEST_F(PathQueries, EscapeRoutes)

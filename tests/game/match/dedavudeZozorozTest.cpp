@@ -178,6 +178,18 @@ TEST_F(MatchManagerTests, LoadingAnEncounterPlacesUnitsOnTheirPlans)
    EXPECT_EQ(manager->peekNextObjectId(), 1);
 }
 
+TEST_F(MatchManagerTests, TheNextObjectIdStopsAtTheLargestId)
+{
+   StrongRefPtr<TurnState> state(new TurnState());
+   manager->setTurnState(state);
+   state->addUnit(unitAt(S32_MAX, Point2F(10.0f, 10.0f)));
+   manager->recomputeNextObjectId();
+   EXPECT_EQ(manager->nextObjectId(), S32_MAX);
+   EXPECT_EQ(manager->nextObjectId(), S32_MAX);
+   EXPECT_EQ(manager->peekNextObjectId(), S32_MAX);
+   manager->setTurnState(nullptr);
+}
+
 TEST_F(MatchManagerTests, AddingUnitsAndDatablocks)
 {
    Con::evaluateScript("$addedData = 0; function addPlayerData(%name) { $addedData++; return %name; }");
