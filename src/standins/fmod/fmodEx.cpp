@@ -178,28 +178,23 @@ bool knownDsp(FMOD_DSP* dsp)
    return dsp && std::find(dsps.begin(), dsps.end(), dsp) != dsps.end();
 }
 
-float sampleAt(const FMOD_SOUND& sound, unsigned int frame, int channel)
+/// One sample of the given format as a float in [-1, 1).
+template<int Format> float decodeSample(const unsigned char* p)
 {
-   const unsigned char* p =
-       sound.data.data() + size_t(frame) * sound.frameBytes() + size_t(channel) * sound.format;
-   switch (sound.format)
-   {
-   case FMOD_SOUND_FORMAT_PCM8:
+   if constexpr (Format == FMOD_SOUND_FORMAT_PCM8)
       return (float(p[0]) - 128.0f) / 128.0f;
-   case FMOD_SOUND_FORMAT_PCM16:
+   else if constexpr (Format == FMOD_SOUND_FORMAT_PCM16)
       return float(int16_t(uint16_t(p[0] | (p[1] << 8)))) / 32768.0f;
-   case FMOD_SOUND_FORMAT_PCM24:
+   else if constexpr (Format == FMOD_SOUND_FORMAT_PCM24)
    {
       int32_t v = int32_t(uint32_t(p[0] << 8) | uint32_t(p[1] << 16) | uint32_t(p[2]) << 24) >> 8;
       return float(v) / 8388608.0f;
    }
-   case FMOD_SOUND_FORMAT_PCM32:
+   else
    {
       uint32_t u = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
       return float(double(int32_t(u)) / 2147483648.0);
    }
-   }
-   return 0.0f;
 }
 
 bool isLooping(const Channel& channel)
@@ -245,6 +240,74 @@ void assignVoices(State& s)
       audible[i]->isVirtual = true;
 }
 
+/// Adds 'frames' frames of one playing channel to the mix, with linear interpolation between the
+/// sound's frames at the channel's rate. Returns true when a channel that does not loop ran past
+/// its sound's end. Unresampled stretches (a whole position, a step of exactly 1) are summed
+/// directly: with no fraction the interpolation gives the frame's own sample.
+template<int Format>
+bool mixChannel(Channel& channel, const FMOD_SOUND& sound, unsigned int length, float gain,
+                unsigned int frames, float* out)
+{
+   const double step = double(channel.frequency) / double(STANDIN_FMOD_MIX_RATE);
+   const bool looping = isLooping(channel);
+   const bool stereo = sound.channels > 1;
+   const size_t frameBytes = sound.frameBytes();
+   const unsigned char* data = sound.data.data();
+   for (unsigned int i = 0; i < frames;)
+   {
+      if (channel.position >= double(length))
+      {
+         if (!looping)
+            return true;
+         channel.position = std::fmod(channel.position, double(length));
+      }
+      unsigned int index = unsigned(channel.position);
+      double fraction = channel.position - double(index);
+      if (step == 1.0 && fraction == 0.0)
+      {
+         const unsigned int run = std::min(frames - i, length - index);
+         if (!channel.isVirtual)
+         {
+            const unsigned char* p = data + size_t(index) * frameBytes;
+            float* o = out + size_t(i) * 2;
+            for (unsigned int k = 0; k < run; ++k, p += frameBytes, o += 2)
+            {
+               const float left = decodeSample<Format>(p);
+               const float right = stereo ? decodeSample<Format>(p + Format) : left;
+               o[0] += gain * left;
+               o[1] += gain * right;
+            }
+         }
+         i += run;
+         channel.position += double(run);
+      }
+      else
+      {
+         if (!channel.isVirtual)
+         {
+            unsigned int next = index + 1;
+            if (next >= length)
+               next = looping ? 0 : index;
+            const unsigned char* pa = data + size_t(index) * frameBytes;
+            const unsigned char* pb = data + size_t(next) * frameBytes;
+            for (int c = 0; c < 2; ++c)
+            {
+               const size_t offset = stereo ? size_t(c) * Format : 0;
+               const float a = decodeSample<Format>(pa + offset);
+               const float b = decodeSample<Format>(pb + offset);
+               out[i * 2 + c] += gain * float(a + (b - a) * fraction);
+            }
+         }
+         ++i;
+         channel.position += step;
+      }
+      // A looping channel never reports the end of its sound as its position.
+      if (channel.position >= double(length) && looping)
+         channel.position = std::fmod(channel.position, double(length));
+   }
+   return false;
+}
+
 /// Mixes 'frames' frames under the lock; ended channels are removed.
 void mixLocked(State& s, unsigned int frames, float* out)
 {
@@ -264,38 +327,21 @@ void mixLocked(State& s, unsigned int frames, float* out)
          continue;
       }
       float gain = channel.volume * attenuation(s, channel);
-      double step = double(channel.frequency) / double(STANDIN_FMOD_MIX_RATE);
       bool ended = false;
-      for (unsigned int i = 0; i < frames; ++i)
+      switch (sound->format)
       {
-         if (channel.position >= double(length))
-         {
-            if (!isLooping(channel))
-            {
-               ended = true;
-               break;
-            }
-            channel.position = std::fmod(channel.position, double(length));
-         }
-         if (!channel.isVirtual)
-         {
-            unsigned int index = unsigned(channel.position);
-            double fraction = channel.position - double(index);
-            unsigned int next = index + 1;
-            if (next >= length)
-               next = isLooping(channel) ? 0 : index;
-            for (int c = 0; c < 2; ++c)
-            {
-               int source = sound->channels > 1 ? c : 0;
-               float a = sampleAt(*sound, index, source);
-               float b = sampleAt(*sound, next, source);
-               out[i * 2 + c] += gain * float(a + (b - a) * fraction);
-            }
-         }
-         channel.position += step;
-         // A looping channel never reports the end of its sound as its position.
-         if (channel.position >= double(length) && isLooping(channel))
-            channel.position = std::fmod(channel.position, double(length));
+      case FMOD_SOUND_FORMAT_PCM8:
+         ended = mixChannel<FMOD_SOUND_FORMAT_PCM8>(channel, *sound, length, gain, frames, out);
+         break;
+      case FMOD_SOUND_FORMAT_PCM16:
+         ended = mixChannel<FMOD_SOUND_FORMAT_PCM16>(channel, *sound, length, gain, frames, out);
+         break;
+      case FMOD_SOUND_FORMAT_PCM24:
+         ended = mixChannel<FMOD_SOUND_FORMAT_PCM24>(channel, *sound, length, gain, frames, out);
+         break;
+      case FMOD_SOUND_FORMAT_PCM32:
+         ended = mixChannel<FMOD_SOUND_FORMAT_PCM32>(channel, *sound, length, gain, frames, out);
+         break;
       }
       if (ended)
          it = s.channels.erase(it);

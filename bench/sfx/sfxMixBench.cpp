@@ -1,0 +1,204 @@
+// Mixing streamed sounds, in one run, medians of 5 (processor time of the whole process, so the
+// stream readers' threads count):
+//
+// - the sound system: 16 streamed Ogg Vorbis sounds of 60 s played through sources, their stream
+//   buffers and readers and the FMOD provider over its stand-in, whose mix is rendered by hand in
+//   blocks of 1,024 frames until every sound has stopped;
+// - a plain program: the same files decoded with ov_read and summed into a float mix of the same
+//   format (48 kHz stereo, each mono sample to both channels).
+//
+// It prints both medians and their ratio (the goal is at most 1.3).
+//
+//   sfxMixBench [runs]
+
+#include "console/console.h"
+#include "console/sim.h"
+#include "core/strings/internTable.h"
+#include "core/util/frameScratch.h"
+#include "core/volume.h"
+#include "platformPOSIX/posixVolume.h"
+#include "sfx/fmod/sfxFMODProvider.h"
+#include "sfx/media/sfxVorbisStream.h"
+#include "sfx/sfxDescription.h"
+#include "sfx/sfxFileStream.h"
+#include "sfx/sfxProfile.h"
+#include "sfx/sfxSound.h"
+#include "sfx/sfxSystem.h"
+#include "sfx/sfxTestMedia.h"
+
+#include "fmodControl.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+const U32 Voices = 16;
+const U32 Seconds = 60;
+const U32 Block = 1024;
+
+double processSeconds()
+{
+   timespec now;
+   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+   std::sort(values.begin(), values.end());
+   return values[values.size() / 2];
+}
+
+/// The plain program: every file decoded to 16-bit samples and summed into the stereo float mix.
+double plainMix(const std::string& file, float* sink)
+{
+   const double start = processSeconds();
+   std::vector<OggVorbis_File> files(Voices);
+   for (OggVorbis_File& vorbis : files)
+      if (ov_fopen(file.c_str(), &vorbis) != 0)
+      {
+         std::fprintf(stderr, "cannot open %s\n", file.c_str());
+         std::exit(1);
+      }
+   std::vector<float> mix(size_t(Block) * 2);
+   std::vector<short> samples(Block);
+   U32 open = Voices;
+   while (open > 0)
+   {
+      std::fill(mix.begin(), mix.end(), 0.0f);
+      for (OggVorbis_File& vorbis : files)
+      {
+         if (!vorbis.datasource)
+            continue;
+         size_t filled = 0;
+         while (filled < Block)
+         {
+            int section = 0;
+            const long got = ov_read(&vorbis, reinterpret_cast<char*>(samples.data() + filled),
+                                     int((Block - filled) * 2), 0, 2, 1, &section);
+            if (got <= 0)
+            {
+               ov_clear(&vorbis);
+               vorbis.datasource = nullptr;
+               open--;
+               break;
+            }
+            filled += size_t(got) / 2;
+         }
+         for (size_t i = 0; i < filled; i++)
+         {
+            const float value = float(samples[i]) / 32768.0f;
+            mix[i * 2] += value;
+            mix[i * 2 + 1] += value;
+         }
+      }
+      sink[0] += mix[0];
+   }
+   return processSeconds() - start;
+}
+
+/// The sound system: the sounds played from the start, the mix rendered until all have stopped.
+double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned, float*), float* sink,
+                 U32* blocks)
+{
+   const double start = processSeconds();
+   std::vector<SFXSound*> sounds;
+   for (U32 i = 0; i < Voices; i++)
+   {
+      SFXSound* sound = static_cast<SFXSound*>(system->createSource(profile));
+      sound->play();
+      sounds.push_back(sound);
+   }
+   std::vector<float> mix(size_t(Block) * 2);
+   const U32 limit = (Seconds + 30) * STANDIN_FMOD_MIX_RATE / Block;
+   for (U32 block = 0; block < limit; block++)
+   {
+      system->_update();
+      render(Block, mix.data());
+      sink[0] += mix[0];
+      *blocks = block + 1;
+      if (std::all_of(sounds.begin(), sounds.end(), [](SFXSound* sound) { return sound->isStopped(); }))
+         break;
+   }
+   for (SFXSound* sound : sounds)
+      sound->deleteObject();
+   return processSeconds() - start;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+   const std::string libraries = std::string(VL2_RUN_DIR) + "/lib";
+   void* standin = dlopen((libraries + "/libfmodex64.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+   if (!standin)
+   {
+      std::fprintf(stderr, "%s\n", dlerror());
+      return 1;
+   }
+   auto setOutput = reinterpret_cast<void (*)(int)>(dlsym(standin, "standinFmod_setOutput"));
+   auto render = reinterpret_cast<void (*)(unsigned, float*)>(dlsym(standin, "standinFmod_render"));
+   setOutput(STANDIN_FMOD_OUTPUT_MANUAL);
+
+   FrameScratch::init(1u << 20);
+   InternTable::createGlobal();
+   Con::startUp();
+   Sim::startUp();
+   Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
+   Korvex::FS::mount("/", root.get());
+   SFXFileStream::registerExtension(".ogg", &SFXVorbisStream::create);
+   SFXFMODProvider::setLibraryFolder(libraries.c_str());
+   SFXFMODProvider provider;
+   provider.init();
+   SFXSystem::init();
+   SFXSystem* system = SFXSystem::getSingleton();
+   if (!system->createDevice("FMOD", "", false, 32, true))
+   {
+      std::fprintf(stderr, "no FMOD device\n");
+      return 1;
+   }
+
+   const std::string folder = (std::filesystem::temp_directory_path() / "sfxMixBench").string();
+   std::filesystem::create_directories(folder);
+   const std::string file = folder + "/minute.ogg";
+   SFXTestMedia::writeFile(file,
+                           SFXTestMedia::oggFile(1, STANDIN_FMOD_MIX_RATE, Seconds * STANDIN_FMOD_MIX_RATE));
+
+   SFXDescription* description = new SFXDescription();
+   description->mIsStreaming = true;
+   description->registerWithSim();
+   SFXProfile* profile = new SFXProfile(description, file.c_str(), false);
+   profile->registerWithSim();
+
+   float sink = 0.0f;
+   U32 blocks = 0;
+   std::vector<double> engineTimes, plainTimes;
+   for (int run = 0; run < runs; run++)
+   {
+      engineTimes.push_back(engineMix(system, profile, render, &sink, &blocks));
+      plainTimes.push_back(plainMix(file, &sink));
+   }
+
+   const double engine = median(engineTimes), plain = median(plainTimes);
+   std::printf("%u streamed voices of %u s, blocks of %u frames (checksum %g)\n", Voices, Seconds, Block,
+               double(sink));
+   std::printf("sound system through FMOD: %.3f s processor time, %u blocks until all stopped\n", engine,
+               blocks);
+   std::printf("plain ov_read and float mix: %.3f s processor time\n", plain);
+   std::printf("ratio: %.2f (goal <= 1.3)\n", engine / plain);
+
+   SFXSystem::shutdown();
+   Sim::shutDown();
+   std::filesystem::remove_all(folder);
+   return 0;
+}
