@@ -1,8 +1,8 @@
 // Font rasterising against plain FreeType, on DejaVu Sans 14, each figure the median of five runs:
 //
 //   - glyphs per second of a new font populating 0x20-0x7F, and the Greek and Cyrillic ranges,
-//     against FT_Load_Glyph and FT_Render_Glyph over the same codes on the same face and size
-//     (goal: at most 2 times slower);
+//     against FT_Load_Glyph and FT_Render_Glyph over the same codes on a new face of the same
+//     file and size each run, as each engine run has a new font (goal: at most 2 times slower);
 //   - reading the font's .uft cache against rasterising the same glyphs anew (goal: at least 10
 //     times faster).
 
@@ -72,11 +72,26 @@ void populate(GFont* font, U32 first, U32 last)
       font->loadGlyph(code);
 }
 
-double freeTypeSeconds(FT_Face face, U32 first, U32 last)
+/// FreeType on new faces of the same file and size, one per run, made before the clock starts as
+/// the engine's new fonts are: both sides pay a new face's first glyphs (the hinting set-up runs
+/// on the first glyph of each size).
+double freeTypeSeconds(FT_Library library, U32 first, U32 last)
 {
-   return medianSeconds(
+   std::vector<FT_Face> faces(Runs);
+   for (FT_Face& face : faces)
+   {
+      if (FT_New_Face(library, kFaceFile, 0, &face))
+      {
+         std::printf("cannot open %s\n", kFaceFile);
+         std::exit(1);
+      }
+      FT_Set_Pixel_Sizes(face, 0, 14);
+   }
+   int run = 0;
+   const double seconds = medianSeconds(
        [&]
        {
+          FT_Face face = faces[run++];
           for (U32 code = first; code <= last; code++)
           {
              const FT_UInt index = FT_Get_Char_Index(face, code);
@@ -84,6 +99,9 @@ double freeTypeSeconds(FT_Face face, U32 first, U32 last)
                 FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
           }
        });
+   for (FT_Face face : faces)
+      FT_Done_Face(face);
+   return seconds;
 }
 } // namespace
 
@@ -106,13 +124,11 @@ int main()
    Con::writeBoolVariable("$Platform::saveFonts", false);
 
    FT_Library library;
-   FT_Face face;
-   if (FT_Init_FreeType(&library) || FT_New_Face(library, kFaceFile, 0, &face))
+   if (FT_Init_FreeType(&library))
    {
-      std::printf("cannot open %s\n", kFaceFile);
+      std::printf("cannot start FreeType\n");
       return 1;
    }
-   FT_Set_Pixel_Sizes(face, 0, 14);
 
    const Range ranges[] = {{"ASCII 0x20-0x7F", 0x20, 0x7F},
                            {"Greek 0x391-0x3C9", 0x391, 0x3C9},
@@ -127,7 +143,7 @@ int main()
          fonts.push_back(freshFont(14));
       int run = 0;
       const double engine = medianSeconds([&] { populate(fonts[run++], range.first, range.last); });
-      const double plain = freeTypeSeconds(face, range.first, range.last);
+      const double plain = freeTypeSeconds(library, range.first, range.last);
       std::printf("%-22s %14.0f %14.0f %8.2f\n", range.name, glyphs / engine, glyphs / plain, engine / plain);
    }
 
@@ -159,7 +175,6 @@ int main()
    std::printf("\n.uft of %u glyphs (%u bytes): read %.3f ms, rasterise %.3f ms, %.1f times faster\n",
                full->glyphCount(), bytes, reading * 1e3, rasterising * 1e3, rasterising / reading);
 
-   FT_Done_Face(face);
    FT_Done_FreeType(library);
    Platform::destroyFontDeviceContext();
    Korvex::FS::mountSystem().unmount(volume.get());
