@@ -4,11 +4,13 @@
 #include "scene/sceneManager.h"
 #include "scene/sceneObject.h"
 #include "scene/sceneRenderState.h"
+#include "scene/zones/sceneRootZone.h"
 #include "scene/zones/sceneZoneSpaceManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 // --- plane tests -----------------------------------------------------------------------------------
 
@@ -62,6 +64,28 @@ void SceneZoneCullingState::addVolume(const SceneCullingVolume& volume)
    else
       mHasIncluders = true;
    mSorted = false;
+   mWholeVisible = -1;
+}
+
+void SceneZoneCullingState::decideWholeBox(const Box3F& box, bool insideNearFar, S32 maxOccluders)
+{
+   mWholeBox = box;
+   mWholeVisible = 0;
+   if (!insideNearFar || !mHasIncluders)
+      return;
+   if (!mSorted)
+      sortVolumes(maxOccluders);
+   bool included = false;
+   for (const SceneCullingVolume& volume : mVolumes)
+   {
+      const S32 side = volume.classify(box);
+      // An occluder reaching into the box could hide part of what lies inside it.
+      if (volume.isOccluder() && side != -1)
+         return;
+      if (volume.isIncluder() && side == 1)
+         included = true;
+   }
+   mWholeVisible = included ? 1 : 0;
 }
 
 bool SceneZoneCullingState::holdsEquivalent(const SceneCullingVolume& volume) const
@@ -176,6 +200,12 @@ S32 SceneCullingVolumeState::testZones(const Shape& shape, ZoneWalk&& nextZone)
       SceneZoneCullingState* zone = zoneState(zoneId);
       if (!zone || !zone->hasIncluders())
          continue;
+      if constexpr (std::is_same_v<Shape, Box3F>)
+      {
+         // Most objects sit inside a zone the view sees whole: no plane test is needed for them.
+         if (visibleWithinZoneSpace(zoneId, *zone, shape))
+            return SceneZoneCullingState::Visible;
+      }
       if (!nearFarTested)
       {
          nearFarTested = true;
@@ -188,6 +218,22 @@ S32 SceneCullingVolumeState::testZones(const Shape& shape, ZoneWalk&& nextZone)
          return result;
    }
    return SceneZoneCullingState::Undecided;
+}
+
+void SceneCullingVolumeState::decideZoneSpace(U32 zoneId, SceneZoneCullingState& zone)
+{
+   SceneZoneSpaceManager* zones = mSceneManager ? mSceneManager->getZoneManager() : nullptr;
+   SceneZoneSpace* owner = zones ? zones->getZoneOwner(zoneId) : nullptr;
+   if (!owner || owner == static_cast<SceneZoneSpace*>(zones->getRootZone()))
+   {
+      zone.decideWholeBox(Box3F(), false, maxOccluders());
+      return;
+   }
+   const Box3F& bounds = owner->getWorldBox();
+   const PlaneF* planes = mView.frustum.getPlanes();
+   const bool insideNearFar = CullingTests::planeTest(planes[ViewFrustum::PlaneNear], bounds) == 1 &&
+                              CullingTests::planeTest(planes[ViewFrustum::PlaneFar], bounds) == 1;
+   zone.decideWholeBox(bounds, insideNearFar, maxOccluders());
 }
 
 template<class Shape>
@@ -204,9 +250,9 @@ S32 SceneCullingVolumeState::testZones(const Shape& shape, const U32* zones, U32
                     });
 }
 
-bool SceneCullingVolumeState::cullObject(SceneObject* object, U32 options)
+bool SceneCullingVolumeState::cullObject(SceneObject* object, U32 options, bool editorOverrides)
 {
-   if (!(options & CullEditorOverrides) && SceneManager::isEditorEnabled())
+   if (editorOverrides)
    {
       if ((object->getObjectFlags() & SceneObject::SpaceFlag) && object->isRenderable())
          return false;
@@ -245,9 +291,10 @@ bool SceneCullingVolumeState::cullObject(SceneObject* object, U32 options)
 
 U32 SceneCullingVolumeState::cullObjects(SceneObject** objects, U32 count, U32 options)
 {
+   const bool editorOverrides = !(options & CullEditorOverrides) && SceneManager::isEditorEnabled();
    U32 kept = 0;
    for (U32 i = 0; i < count; i++)
-      if (!cullObject(objects[i], options))
+      if (!cullObject(objects[i], options, editorOverrides))
          objects[kept++] = objects[i];
    return kept;
 }

@@ -36,6 +36,20 @@ public:
    /// occluders stay.
    void sortVolumes(S32 maxOccluders);
 
+   /// Decides, once per render, whether every box inside 'box' (the zone space's bounds) tests
+   /// Visible here: 'box' lies wholly inside the near and far planes ('insideNearFar'), wholly
+   /// outside every occluder kept after sorting, and wholly inside one including volume. Plane tests
+   /// only grow more decided for a box inside another, so the answer holds for every such box.
+   void decideWholeBox(const Box3F& box, bool insideNearFar, S32 maxOccluders);
+   bool wholeBoxDecided() const { return mWholeVisible >= 0; }
+   /// Whether the shape lies inside a box decided to be wholly visible: test would answer Visible.
+   bool visibleWithinWholeBox(const Box3F& shape) const
+   {
+      return mWholeVisible == 1 && shape.minExtents.x <= shape.maxExtents.x &&
+             shape.minExtents.y <= shape.maxExtents.y && shape.minExtents.z <= shape.maxExtents.z &&
+             mWholeBox.isContained(shape);
+   }
+
    template<class Shape> TestResult test(const Shape& shape, bool occludersOnly, S32 maxOccluders)
    {
       if (occludersOnly && !mHasOccluders)
@@ -62,6 +76,10 @@ public:
 
 private:
    Vector<SceneCullingVolume> mVolumes;
+   /// -1 until decideWholeBox ran since the last volume came in, then 1 when mWholeBox is wholly
+   /// visible, else 0.
+   S8 mWholeVisible = -1;
+   Box3F mWholeBox;
    bool mSorted = false;
    bool mHasIncluders = false;
    bool mHasOccluders = false;
@@ -124,7 +142,17 @@ private:
    template<class Shape> S32 testZones(const Shape& shape, const U32* zones, U32 zoneCount);
    /// The same over the zones 'nextZone' hands out one by one until it answers false.
    template<class Shape, class ZoneWalk> S32 testZones(const Shape& shape, ZoneWalk&& nextZone);
-   bool cullObject(SceneObject* object, U32 options);
+   /// 'editorOverrides': the editor is on and this pass honours what it shows regardless.
+   bool cullObject(SceneObject* object, U32 options, bool editorOverrides);
+   /// Whether the box lies inside the zone's space bounds and all of those test Visible in the
+   /// zone (decided on first use in a render); never for the root zone.
+   bool visibleWithinZoneSpace(U32 zoneId, SceneZoneCullingState& zone, const Box3F& box)
+   {
+      if (!zone.wholeBoxDecided())
+         decideZoneSpace(zoneId, zone);
+      return zone.visibleWithinWholeBox(box);
+   }
+   void decideZoneSpace(U32 zoneId, SceneZoneCullingState& zone);
    S32 maxOccluders() const;
 
    SceneManager* mSceneManager;

@@ -11,6 +11,7 @@
 #include "scene/sceneManager.h"
 #include "scene/sceneTestSupport.h"
 #include "scene/zones/sceneSimpleZone.h"
+#include "scene/zones/sceneZoneSpaceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,47 @@ TEST_F(SceneRenderTest, OccludersHideWhatIsWhollyBehindThem)
    SceneManager::smMaxOccludersPerZone = 0;
    EXPECT_EQ(4u, render().size());
    SceneManager::smMaxOccludersPerZone = saved;
+}
+
+TEST_F(SceneRenderTest, ZonesSeenWholeStillHonourTheirOccluders)
+{
+   // The camera stands in a hall; past it lie two rooms wholly in view, each overlapping the one
+   // before so the zones connect. The first room holds a wall whose shadow hides a box behind it;
+   // the second holds no occluder. Objects wholly inside a room seen whole skip the plane tests:
+   // the wall must keep its room from counting as seen whole.
+   auto zone = [&](const Point3F& centre, const Point3F& size)
+   {
+      SceneSimpleZone* made = new SceneSimpleZone;
+      made->setZoneGroup(1);
+      made->setScale(size);
+      made->setTransform(MatrixF(EulerAnglesF(0.0f, 0.0f, 0.0f), centre));
+      scene.manager.insertObject(made);
+      return made;
+   };
+   std::vector<SceneSimpleZone*> zones = {zone(Point3F(0.0f, 24.0f, 0.0f), Point3F(100.0f, 50.0f, 40.0f)),
+                                          zone(Point3F(0.0f, 60.0f, 0.0f), Point3F(24.0f, 24.0f, 20.0f)),
+                                          zone(Point3F(20.0f, 80.0f, 0.0f), Point3F(24.0f, 24.0f, 20.0f))};
+
+   WallBox* wall = new WallBox;
+   wall->drawn = &drawn;
+   wall->setObjBox(Box3F(Point3F(-10.0f, 50.0f, -9.0f), Point3F(10.0f, 51.0f, 9.0f)));
+   wall->setTransform(MatrixF());
+   scene.manager.insertObject(wall);
+   scene.objects.push_back(wall);
+   SubmittingBox* hidden = box(Point3F(-1.0f, 60.0f, -1.0f), Point3F(1.0f, 62.0f, 1.0f));
+   SubmittingBox* inSecondRoom = box(Point3F(20.0f, 80.0f, -1.0f), Point3F(22.0f, 82.0f, 1.0f));
+   SubmittingBox* acrossRooms = box(Point3F(13.0f, 70.0f, -1.0f), Point3F(15.0f, 71.0f, 1.0f));
+   scene.manager.getZoneManager()->updateZoningState();
+
+   for (int frame = 0; frame < 2; frame++)
+      EXPECT_EQ((std::set<SceneObject*>{wall, inSecondRoom, acrossRooms}), render()) << frame;
+   (void)hidden;
+
+   for (SceneSimpleZone* made : zones)
+   {
+      scene.manager.extractObject(made);
+      delete made;
+   }
 }
 
 TEST_F(SceneRenderTest, DeferredBatchesDrawOnceAfterEveryObjectSubmittedAndBeforeThePassRuns)
