@@ -11,10 +11,9 @@
 //
 //   sfxMixBench [runs]
 
+#include "../console/benchSupport.h"
 #include "console/console.h"
 #include "console/sim.h"
-#include "core/strings/internTable.h"
-#include "core/util/frameScratch.h"
 #include "core/volume.h"
 #include "platformPOSIX/posixVolume.h"
 #include "sfx/fmod/sfxFMODProvider.h"
@@ -150,10 +149,7 @@ int main(int argc, char** argv)
    auto render = reinterpret_cast<void (*)(unsigned, float*)>(dlsym(standin, "standinFmod_render"));
    setOutput(STANDIN_FMOD_OUTPUT_MANUAL);
 
-   FrameScratch::init(1u << 20);
-   InternTable::createGlobal();
-   Con::startUp();
-   Sim::startUp();
+   ConsoleBench::Engine started;
    Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
    Korvex::FS::mount("/", root.get());
    SFXFileStream::registerExtension(".ogg", &SFXVorbisStream::create);
@@ -198,7 +194,6 @@ int main(int argc, char** argv)
    std::printf("ratio: %.2f (goal <= 1.3)\n", engine / plain);
 
    SFXSystem::shutdown();
-   Sim::shutDown();
    std::filesystem::remove_all(folder);
    return 0;
 }

@@ -11,10 +11,9 @@
 //
 //   sfxSourcesBench
 
+#include "../console/benchSupport.h"
 #include "console/console.h"
 #include "console/sim.h"
-#include "core/strings/internTable.h"
-#include "core/util/frameScratch.h"
 #include "core/volume.h"
 #include "platformPOSIX/posixVolume.h"
 #include "sfx/media/sfxWavStream.h"
@@ -98,10 +97,7 @@ void plainUpdate(Plain& plain)
 
 int main()
 {
-   FrameScratch::init(1u << 20);
-   InternTable::createGlobal();
-   Con::startUp();
-   Sim::startUp();
+   ConsoleBench::Engine started;
    Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
    Korvex::FS::mount("/", root.get());
    SFXFileStream::registerExtension(".wav", &SFXWavStream::create);
@@ -163,7 +159,6 @@ int main()
    std::printf("ratio: %.2f (goal <= 3)\n", engine / reference);
 
    SFXSystem::shutdown();
-   Sim::shutDown();
    std::filesystem::remove_all(folder);
    return 0;
 }

@@ -138,6 +138,18 @@ protected:
       return made;
    }
 
+   /// An occluding wall whose silhouette is its face towards -y.
+   WallBox* wallBox(const Point3F& min, const Point3F& max)
+   {
+      WallBox* made = new WallBox;
+      made->drawn = &drawn;
+      made->setObjBox(Box3F(min, max));
+      made->setTransform(MatrixF());
+      scene.manager.insertObject(made);
+      scene.objects.push_back(made);
+      return made;
+   }
+
    void scatter(U32 count)
    {
       std::mt19937 random(1234);
@@ -192,12 +204,7 @@ TEST_F(SceneRenderTest, SubmittedSetEqualsTheBruteForceFrustumTest)
 
 TEST_F(SceneRenderTest, OccludersHideWhatIsWhollyBehindThem)
 {
-   WallBox* wall = new WallBox;
-   wall->drawn = &drawn;
-   wall->setObjBox(Box3F(Point3F(-5.0f, 10.0f, -5.0f), Point3F(5.0f, 11.0f, 5.0f)));
-   wall->setTransform(MatrixF());
-   scene.manager.insertObject(wall);
-   scene.objects.push_back(wall);
+   WallBox* wall = wallBox(Point3F(-5.0f, 10.0f, -5.0f), Point3F(5.0f, 11.0f, 5.0f));
    SubmittingBox* hidden = box(Point3F(-1.0f, 30.0f, -1.0f), Point3F(1.0f, 32.0f, 1.0f));
    // At y = 30 the wall's shadow spans x from -15 to 15.
    SubmittingBox* beside = box(Point3F(20.0f, 30.0f, -1.0f), Point3F(22.0f, 32.0f, 1.0f));
@@ -230,12 +237,7 @@ TEST_F(SceneRenderTest, ZonesSeenWholeStillHonourTheirOccluders)
                                           zone(Point3F(0.0f, 60.0f, 0.0f), Point3F(24.0f, 24.0f, 20.0f)),
                                           zone(Point3F(20.0f, 80.0f, 0.0f), Point3F(24.0f, 24.0f, 20.0f))};
 
-   WallBox* wall = new WallBox;
-   wall->drawn = &drawn;
-   wall->setObjBox(Box3F(Point3F(-10.0f, 50.0f, -9.0f), Point3F(10.0f, 51.0f, 9.0f)));
-   wall->setTransform(MatrixF());
-   scene.manager.insertObject(wall);
-   scene.objects.push_back(wall);
+   WallBox* wall = wallBox(Point3F(-10.0f, 50.0f, -9.0f), Point3F(10.0f, 51.0f, 9.0f));
    SubmittingBox* hidden = box(Point3F(-1.0f, 60.0f, -1.0f), Point3F(1.0f, 62.0f, 1.0f));
    SubmittingBox* inSecondRoom = box(Point3F(20.0f, 80.0f, -1.0f), Point3F(22.0f, 82.0f, 1.0f));
    SubmittingBox* acrossRooms = box(Point3F(13.0f, 70.0f, -1.0f), Point3F(15.0f, 71.0f, 1.0f));
