@@ -129,19 +129,15 @@ protected:
 
    SubmittingBox* box(const Point3F& min, const Point3F& max, U32 type = StaticShapeObjectType)
    {
-      SubmittingBox* made = new SubmittingBox(type);
-      made->drawn = &drawn;
-      made->setObjBox(Box3F(min, max));
-      made->setTransform(MatrixF());
-      scene.manager.insertObject(made);
-      scene.objects.push_back(made);
-      return made;
+      return place(new SubmittingBox(type), min, max);
    }
 
    /// An occluding wall whose silhouette is its face towards -y.
-   WallBox* wallBox(const Point3F& min, const Point3F& max)
+   WallBox* wallBox(const Point3F& min, const Point3F& max) { return place(new WallBox, min, max); }
+
+   /// Puts the object in the scene with that world box, noting what it draws.
+   template<class T> T* place(T* made, const Point3F& min, const Point3F& max)
    {
-      WallBox* made = new WallBox;
       made->drawn = &drawn;
       made->setObjBox(Box3F(min, max));
       made->setTransform(MatrixF());
