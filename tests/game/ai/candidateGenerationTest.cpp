@@ -12,6 +12,7 @@
 #include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/gameTerrain.h"
 #include "support/testSupport.h"
 
 #include <memory>
@@ -350,5 +351,130 @@ TEST(PlanCandidateSet, EntriesAndCandidates)
       full->addPlan(made[0]);
    EXPECT_EQ(full->plans.size(), 32u);
    EXPECT_TRUE(capture.contains("unit 9 already has 32 candidate plans"));
+}
+} // namespace
+
+namespace
+{
+/// Four units a side on the real unit model: team 2 carries a pistol, a sniper rifle, grenades and
+/// a flame-thrower; team 1 pistols. Low walls stand between the sides.
+class RealModelGeneration : public GameTest::WalkerFixture
+{
+protected:
+   RealModelGeneration() : GameTest::WalkerFixture("generationPistol") {}
+
+   void SetUp() override
+   {
+      GameTest::WalkerFixture::SetUp();
+      datablock->weaponTypeValue = GPWT_Pistol;
+      datablock->projectileType = GPPT_Pistol;
+      datablock->maxRange = 900.0f;
+      datablock->fireAdd = 100;
+      datablock->timeBetweenRounds = 150;
+      const struct
+      {
+         const char* name;
+         S32 weapon;
+         S32 projectile;
+      } kinds[] = {
+          {"generationSniper", GPWT_Sniper, GPPT_Bullet},
+          {"generationGrenade", GPWT_Grenade, GPPT_Grenade},
+          {"generationFlamer", GPWT_FlameThrower, GPPT_Flame},
+      };
+      Vector<GamePlayerData*> blocks;
+      blocks.push_back(datablock);
+      for (const auto& kind : kinds)
+      {
+         GamePlayerData* block = new GamePlayerData();
+         ASSERT_TRUE(block->registerWithSimNamed(kind.name));
+         Sim::rootGroup()->addObject(block);
+         block->weaponTypeValue = kind.weapon;
+         block->projectileType = kind.projectile;
+         block->standRunSpeed = 3.0f;
+         block->duckRunSpeed = 2.0f;
+         block->maxRange = 1500.0f;
+         block->weaponArg1 = 300.0f;
+         block->weaponArg3 = 10.0f;
+         blocks.push_back(block);
+      }
+      // Team 1 aims slowly, so the planned side has cells to win from.
+      GamePlayerData* slow = new GamePlayerData();
+      ASSERT_TRUE(slow->registerWithSimNamed("generationSlowPistol"));
+      Sim::rootGroup()->addObject(slow);
+      slow->weaponTypeValue = GPWT_Pistol;
+      slow->projectileType = GPPT_Pistol;
+      slow->standRunSpeed = 3.0f;
+      slow->maxRange = 900.0f;
+      slow->fireAdd = 2000;
+      slow->newTargetAdd = 2000;
+      for (S32 i = 0; i < 4; i++)
+      {
+         addUnit(10 + i, 1, Point2F(1300.0f, 700.0f + 80.0f * F32(i)))->dataBlock = slow;
+         GamePlayer* planned = addUnit(20 + i, 2, Point2F(700.0f, 700.0f + 80.0f * F32(i)));
+         planned->dataBlock = blocks[U32(i)];
+         planned->grenadeRange = 600.0f;
+         planned->rotation = 90.0f;
+      }
+      for (S32 i = 0; i < 3; i++)
+         state->terrain->walls.push_back(
+             GameTest::makeBoxWall(1000.0f, 650.0f + 120.0f * F32(i), 10.0f, 70.0f, true));
+      state->terrain->rebuildCells(gameZone->rect, state);
+      manager->activeTeam = 1;
+      for (GamePlayer* enemy : state->units)
+         if (enemy->team == 1)
+         {
+            Plan* stand = new Plan();
+            stand->addWaypoint(enemy->getPosition(), 0.0f);
+            opposing.findOrAddUnit(enemy->id)->addPlan(stand);
+         }
+   }
+   void TearDown() override
+   {
+      opposing.clear();
+      GameTest::WalkerFixture::TearDown();
+   }
+
+   /// Every team-2 unit's candidates on a fresh grid and planner, written out.
+   std::string generateAll()
+   {
+      StrongRefPtr<Grid> grid(new Grid());
+      grid->init(nullptr, state);
+      std::unique_ptr<Charon> planner(new Charon());
+      planner->grid = grid;
+      StrongRefPtr<TurnState> copy(new TurnState());
+      state->copyTo(*copy);
+      Vector<GamePlayer*> units;
+      for (GamePlayer* unit : copy->units)
+         if (unit->team == 2)
+            units.push_back(unit);
+      PlanCandidateSet output;
+      for (S32 i = 0; i < S32(units.size()); i++)
+         DefaultUnitAI(planner.get(), units, i, opposing, copy, 3, 500, 1, false, output);
+      std::string all;
+      for (const UnitPlanCandidates* entry : output.entries)
+      {
+         all +=
+             "unit " + std::to_string(entry->unitId) + " plans " + std::to_string(entry->plans.size()) + "\n";
+         for (const StrongRefPtr<Plan>& plan : entry->plans)
+            all += GameTest::bytesOf([&](Stream& stream) { plan->write(stream, 9); });
+      }
+      return all;
+   }
+
+   PlanCandidateSet opposing;
+};
+
+TEST_F(RealModelGeneration, SamePlansOnEveryRunAndThread)
+{
+   const std::string here = generateAll();
+   // Every planned unit gets candidates (the pistol and the rifle win cells; the others wander
+   // or throw).
+   for (const char* unit : {"unit 20 plans 0", "unit 21 plans 0", "unit 22 plans 0", "unit 23 plans 0"})
+      EXPECT_EQ(here.find(unit), std::string::npos) << unit;
+   EXPECT_EQ(generateAll(), here);
+   std::string there;
+   std::thread worker([&]() { there = generateAll(); });
+   worker.join();
+   EXPECT_EQ(there, here);
 }
 } // namespace
