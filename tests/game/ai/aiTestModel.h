@@ -2,11 +2,18 @@
 
 // A scripted unit model for the planner's tests: sight and kill times come from the test's
 // functions, stance delays from one value, throws from a table; every sight question is counted.
+// And the duel every rating and generation test starts from.
 
+#include "game/ai/charon.h"
+#include "game/ai/grid.h"
 #include "game/ai/unitModel.h"
+#include "game/encounter/unitAIType.h"
+#include "game/gameTestSupport.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 
 #include <functional>
+#include <memory>
 
 namespace AITest
 {
@@ -55,5 +62,62 @@ public:
    F32 throwMiss = 0.0f;
    S32 sightCalls = 0;
    S32 throwCalls = 0;
+};
+
+/// A 2000 x 2000 open zone: the planned unit (id 1, team 2, pistol) on the centre of cell (40, 40),
+/// so a window centred on it has the grid's coordinates; its enemy (id 2, team 1, pistol) 400
+/// units east; team 1 is the active team. A planner over a fresh grid and a scripted model in
+/// which the unit wins every exchange (500 ms against 3000).
+class DuelFixture : public GameTest::WalkerFixture
+{
+protected:
+   explicit DuelFixture(const char* datablockName) : GameTest::WalkerFixture(datablockName) {}
+
+   void SetUp() override
+   {
+      GameTest::WalkerFixture::SetUp();
+      datablock->weaponTypeValue = GPWT_Pistol;
+      unit = addUnit(1, 2, Point2F(810, 810));
+      enemy = addUnit(2, 1, Point2F(1210, 810));
+      manager->activeTeam = 1;
+      grid = new Grid();
+      grid->init(nullptr, nullptr);
+      planner = makePlanner();
+      model.reset(new ScriptedUnitModel());
+      setKillTimes(500, 3000);
+   }
+   void TearDown() override
+   {
+      model.reset();
+      planner.reset();
+      grid = nullptr;
+      GameTest::WalkerFixture::TearDown();
+   }
+
+   std::unique_ptr<Charon> makePlanner()
+   {
+      std::unique_ptr<Charon> made(new Charon());
+      made->grid = grid;
+      return made;
+   }
+   UnitAIType* makeType(S32 aiClass)
+   {
+      UnitAIType* type = new UnitAIType();
+      EXPECT_TRUE(type->registerWithSim());
+      Sim::rootGroup()->addObject(type);
+      type->aiClass = aiClass;
+      return type;
+   }
+   void setKillTimes(F32 unitOnEnemy, F32 enemyOnUnit)
+   {
+      model->killTime = [=](const GamePlayer& shooter, const GamePlayer&)
+      { return shooter.id == 1 ? unitOnEnemy : enemyOnUnit; };
+   }
+
+   GamePlayer* unit = nullptr;
+   GamePlayer* enemy = nullptr;
+   StrongRefPtr<Grid> grid;
+   std::unique_ptr<Charon> planner;
+   std::unique_ptr<ScriptedUnitModel> model;
 };
 } // namespace AITest

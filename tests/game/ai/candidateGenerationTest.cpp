@@ -21,58 +21,25 @@
 
 namespace
 {
-/// A 2000 x 2000 open zone: the planned unit (team 2, pistol, id 1) on the centre of cell (40, 40),
-/// its enemy (team 1, id 2) 400 units east; team 1 is the active team. The enemy's candidate is to
-/// stand where it is.
-class CandidateFixture : public GameTest::WalkerFixture
+/// The duel; the enemy's candidate is to stand where it is.
+class CandidateFixture : public AITest::DuelFixture
 {
 protected:
-   CandidateFixture() : GameTest::WalkerFixture("candidatePistol") {}
+   CandidateFixture() : AITest::DuelFixture("candidatePistol") {}
 
    void SetUp() override
    {
-      GameTest::WalkerFixture::SetUp();
-      datablock->weaponTypeValue = GPWT_Pistol;
-      unit = addUnit(1, 2, Point2F(810, 810));
-      enemy = addUnit(2, 1, Point2F(1210, 810));
-      manager->activeTeam = 1;
-      grid = new Grid();
-      grid->init(nullptr, nullptr);
-      planner = makePlanner();
+      AITest::DuelFixture::SetUp();
       Plan* stand = new Plan();
       stand->addWaypoint(enemy->getPosition(), 0.0f);
       opposing.findOrAddUnit(enemy->id)->addPlan(stand);
-      model.reset(new AITest::ScriptedUnitModel());
-      winEverywhere();
    }
    void TearDown() override
    {
-      model.reset();
       opposing.clear();
-      planner.reset();
-      grid = nullptr;
-      GameTest::WalkerFixture::TearDown();
+      AITest::DuelFixture::TearDown();
    }
 
-   std::unique_ptr<Charon> makePlanner()
-   {
-      std::unique_ptr<Charon> made(new Charon());
-      made->grid = grid;
-      return made;
-   }
-   UnitAIType* makeType(S32 aiClass)
-   {
-      UnitAIType* type = new UnitAIType();
-      EXPECT_TRUE(type->registerWithSim());
-      Sim::rootGroup()->addObject(type);
-      type->aiClass = aiClass;
-      return type;
-   }
-   void setKillTimes(F32 unitOnEnemy, F32 enemyOnUnit)
-   {
-      model->killTime = [=](const GamePlayer& shooter, const GamePlayer&)
-      { return shooter.id == 1 ? unitOnEnemy : enemyOnUnit; };
-   }
    void winEverywhere() { setKillTimes(500, 3000); }
 
    Vector<StrongRefPtr<Plan>> generate(S32 plansPerVariant, const ObjectiveInfo& objective = ObjectiveInfo(),
@@ -98,12 +65,7 @@ protected:
       return all;
    }
 
-   GamePlayer* unit = nullptr;
-   GamePlayer* enemy = nullptr;
-   StrongRefPtr<Grid> grid;
-   std::unique_ptr<Charon> planner;
    PlanCandidateSet opposing;
-   std::unique_ptr<AITest::ScriptedUnitModel> model;
 };
 
 TEST_F(CandidateFixture, PlansTowardTheBestCellsBestFirst)

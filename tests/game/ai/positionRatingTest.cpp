@@ -17,50 +17,28 @@
 
 namespace
 {
-/// A 2000 x 2000 open zone. The rated unit (team 2, pistol) stands on the centre of cell (40, 40);
-/// its window is centred there, so window and grid coordinates agree. The enemy (team 1) stands
-/// 400 units east.
-class PositionRatingFixture : public GameTest::WalkerFixture
+/// The duel, with a flame-thrower datablock and a window around the rated unit.
+class PositionRatingFixture : public AITest::DuelFixture
 {
 protected:
-   PositionRatingFixture() : GameTest::WalkerFixture("ratingPistol") {}
+   PositionRatingFixture() : AITest::DuelFixture("ratingPistol") {}
 
    void SetUp() override
    {
-      GameTest::WalkerFixture::SetUp();
-      datablock->weaponTypeValue = GPWT_Pistol;
+      AITest::DuelFixture::SetUp();
       flamer = new GamePlayerData();
       ASSERT_TRUE(flamer->registerWithSimNamed("ratingFlamer"));
       Sim::rootGroup()->addObject(flamer);
       flamer->weaponTypeValue = GPWT_FlameThrower;
       flamer->standRunSpeed = 3.0f;
-      unit = addUnit(1, 2, Point2F(810, 810));
-      enemy = addUnit(2, 1, Point2F(1210, 810));
-      manager->activeTeam = 1;
-      grid = new Grid();
-      grid->init(nullptr, nullptr);
-      planner.reset(new Charon());
-      planner->grid = grid;
       window.reset(new RatingWindow(*grid, 40, 40));
-      model.reset(new AITest::ScriptedUnitModel());
    }
    void TearDown() override
    {
-      model.reset();
       window.reset();
-      planner.reset();
-      grid = nullptr;
-      GameTest::WalkerFixture::TearDown();
+      AITest::DuelFixture::TearDown();
    }
 
-   UnitAIType* makeType(S32 aiClass)
-   {
-      UnitAIType* type = new UnitAIType();
-      EXPECT_TRUE(type->registerWithSim());
-      Sim::rootGroup()->addObject(type);
-      type->aiClass = aiClass;
-      return type;
-   }
    /// Rates one window cell from the unit's start cell.
    GridCell& rate(S32 column, S32 row, const ObjectiveInfo& objective, bool lastStep = false,
                   bool ducked = false)
@@ -71,19 +49,9 @@ protected:
                                    objective, lastStep, unit->getPosition(), window->cell(40, 40));
       return cell;
    }
-   void setKillTimes(F32 unitOnEnemy, F32 enemyOnUnit)
-   {
-      model->killTime = [=, this](const GamePlayer& shooter, const GamePlayer&)
-      { return shooter.id == unit->id ? unitOnEnemy : enemyOnUnit; };
-   }
 
-   GamePlayer* unit = nullptr;
-   GamePlayer* enemy = nullptr;
    GamePlayerData* flamer = nullptr;
-   StrongRefPtr<Grid> grid;
-   std::unique_ptr<Charon> planner;
    std::unique_ptr<RatingWindow> window;
-   std::unique_ptr<AITest::ScriptedUnitModel> model;
 };
 
 TEST_F(PositionRatingFixture, ExchangesOfFire)
