@@ -396,22 +396,34 @@ protected:
       GameTest::WalkerFixture::TearDown();
    }
 
-   /// Every team-2 unit's candidates on a fresh grid and planner, written out.
-   std::string generateAll()
+   /// What one generation works on: a grid and a turn copy made from the live state.
+   struct Work
    {
-      StrongRefPtr<Grid> grid(new Grid());
-      grid->init(nullptr, state);
+      StrongRefPtr<Grid> grid;
+      StrongRefPtr<TurnState> copy;
+   };
+   Work prepare()
+   {
+      Work work;
+      work.grid = new Grid();
+      work.grid->init(nullptr, state);
+      work.copy = new TurnState();
+      state->copyTo(*work.copy);
+      return work;
+   }
+   /// Every team-2 unit's candidates on the prepared grid and copy with a fresh planner, written
+   /// out.
+   std::string generateAll(const Work& work)
+   {
       std::unique_ptr<Charon> planner(new Charon());
-      planner->grid = grid;
-      StrongRefPtr<TurnState> copy(new TurnState());
-      state->copyTo(*copy);
+      planner->grid = work.grid;
       Vector<GamePlayer*> units;
-      for (GamePlayer* unit : copy->units)
+      for (GamePlayer* unit : work.copy->units)
          if (unit->team == 2)
             units.push_back(unit);
       PlanCandidateSet output;
       for (S32 i = 0; i < S32(units.size()); i++)
-         DefaultUnitAI(planner.get(), units, i, opposing, copy, 3, 500, 1, false, output);
+         DefaultUnitAI(planner.get(), units, i, opposing, work.copy, 3, 500, 1, false, output);
       std::string all;
       for (const UnitPlanCandidates* entry : output.entries)
       {
@@ -428,15 +440,26 @@ protected:
 
 TEST_F(RealModelGeneration, SamePlansOnEveryRunAndThread)
 {
-   const std::string here = generateAll();
+   const std::string here = generateAll(prepare());
    // Every planned unit gets candidates (the pistol and the rifle win cells; the others wander
    // or throw).
    for (const char* unit : {"unit 20 plans 0", "unit 21 plans 0", "unit 22 plans 0", "unit 23 plans 0"})
       EXPECT_EQ(here.find(unit), std::string::npos) << unit;
-   EXPECT_EQ(generateAll(), here);
+   EXPECT_EQ(generateAll(prepare()), here);
+
+   // On a worker, while the main thread plays the live turn: the same plans, and nothing done
+   // there that belongs to the main thread.
+   const Work work = prepare();
+   const U32 warnings = VL2Test::assertWarningCount();
    std::string there;
-   std::thread worker([&]() { there = generateAll(); });
+   std::thread worker([&]() { there = generateAll(work); });
+   for (S32 tick = 0; tick < 50; tick++)
+   {
+      manager->playbackTime += 32.0f;
+      state->tick();
+   }
    worker.join();
    EXPECT_EQ(there, here);
+   EXPECT_EQ(VL2Test::assertWarningCount(), warnings);
 }
 } // namespace
