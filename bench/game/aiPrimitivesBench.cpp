@@ -1,7 +1,8 @@
 // The cost of the planner's primitives on one walled level of 4000 x 4000 with 32 units, to
 // attribute the time of a planning turn: a line-of-sight cast, a unit's sight test, a grid cell
-// copy, one expansion of the path search over a rating window and one grid path search. Medians of
-// several runs, in microseconds per call. Position rating is not built yet and is not listed.
+// copy, one expansion of the path search over a rating window, one grid path search and one
+// position rating (with the grid's memos cold and warm, and how often the sight memo answered).
+// Medians of several runs, in microseconds per call.
 //
 //   aiPrimitivesBench [runs]     default 7 runs of each
 
@@ -14,8 +15,10 @@
 #include "game/ai/grid.h"
 #include "game/ai/gridPathSearch.h"
 #include "game/ai/planBuilder.h"
+#include "game/ai/positionRating.h"
 #include "game/castFixture.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/objectiveInfo.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/world/gamePlayerData.h"
 #include "math/mRandom.h"
@@ -163,6 +166,47 @@ int main(int argc, char** argv)
                                                                                pointAt(2 * i + 1), grid,
                                                                                &distance, false, -1, nullptr);
                                                                }));
+
+      // Position rating of the 20 x 20 cells around the first unit, a pistol against 16 enemies:
+      // once on cold memos, then again on the memos the first pass left.
+      data.weaponTypeValue = GPWT_Pistol;
+      const ObjectiveInfo objective;
+      RatingWindow& window = *run.windows.first();
+      const GridCell startCell = window.cell(40, 40);
+      S32 rated = 0;
+      auto rateAll = [&]()
+      {
+         rated = 0;
+         for (S32 c = 30; c < 50; c++)
+            for (S32 r = 30; r < 50; r++)
+            {
+               GridCell& cell = window.cell(c, r);
+               if (!cell.free)
+                  continue;
+               cell.ducked = false;
+               PositionRating::ratePosition(
+                   &run, planner.get(), cell, grid.cell(window.origin.x + c, window.origin.y + r), *state,
+                   *units[0], 0.0f, objective, false, units[0]->getPosition(), startCell);
+               rated++;
+            }
+      };
+      const Clock::time_point coldStart = Clock::now();
+      rateAll();
+      const double cold =
+          std::chrono::duration<double, std::micro>(Clock::now() - coldStart).count() / std::max(1, rated);
+      size_t entries = 0;
+      for (S32 c = 30; c < 50; c++)
+         for (S32 r = 30; r < 50; r++)
+            if (const GridCell* memo = grid.cell(window.origin.x + c, window.origin.y + r))
+               entries += memo->sightUnitIds.size();
+      S32 enemies = 0;
+      for (const GamePlayer* unit : units)
+         enemies += unit->team != units[0]->team ? 1 : 0;
+      const double lookups = double(rated) * enemies;
+      std::printf("  ratePosition, cold     %10.3f   (sight memo answered %.0f%% of %.0f look-ups)\n", cold,
+                  lookups > 0.0 ? 100.0 * (1.0 - double(entries) / lookups) : 0.0, lookups);
+      std::printf("  ratePosition, warm     %10.3f\n",
+                  perCall(runs, 1, [&](int) { rateAll(); }) / std::max(1, rated));
 
       manager->setGameZoneTrigger(nullptr);
       manager->setTurnState(nullptr);

@@ -14,6 +14,7 @@
 
 class Charon;
 class GamePlayer;
+class ObjectiveInfo;
 class Plan;
 class TurnState;
 
@@ -63,6 +64,13 @@ public:
    BackupPlanRun& operator=(const BackupPlanRun&) = delete;
 
    void clearWindows();
+
+   /// The look-ahead of the run: on a private copy of the run's turn holding the planned unit and
+   /// the opposing units, the opposing units follow their plans for 'steps' steps of 'stepTime' ms
+   /// while the unit stays where it is; a window around the unit is rated at every step (only the
+   /// last with the planner's finishAIFast). Cells positive in a step but not held for their
+   /// engage time in the later steps are dropped again.
+   void simulate(Charon* planner, S32 steps, F32 stepTime, const ObjectiveInfo& objective);
 
    /// A plan from the start cell over the windows, searched in the mode (see PlanBuilder::Mode);
    /// cells in grid coordinates. Null when either end is not free, the run has no windows or no

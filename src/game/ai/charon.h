@@ -8,6 +8,7 @@
 #include "core/util/vector.h"
 #include "game/ai/grid.h"
 #include "game/ai/pather.h"
+#include "math/mRandom.h"
 #include "math/mRect.h"
 
 class GamePlayer;
@@ -52,6 +53,18 @@ public:
    Point2F windowBestPoint[kWindowCells];
    /// Rated steps with a positive rating minus those without.
    S32 windowCellBalance[kWindowCells];
+
+   // Candidate generation.
+   /// Passed to every unit's planning test while this turn is planned.
+   bool calcAllUnits = false;
+   /// Added to the variant number to pick an opposing unit's candidate plan.
+   S32 opponentPlanIndex = 0;
+   /// Grid cells (column, row) already taken as targets this turn by units not on the active team.
+   Vector<Point2I> usedCells;
+   /// Rate only the last look-ahead step.
+   bool finishAIFast = false;
+   /// Every draw of candidate generation comes from here.
+   MRandomLCG generator = MRandomLCG(1);
 
 private:
    static Charon* smMatchPlanner;

@@ -128,18 +128,18 @@ Point2F Grid::cellCentre(S32 column, S32 row) const
                   origin.y + GridCell::kSize * F32(row) + GridCell::kSize / 2.0f);
 }
 
+const S32 Grid::kFreeSearchOffsets[18][2] = {
+    {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0},  {-1, 1}, {0, 1}, {1, 1}, {-2, -2},
+    {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {-2, 2}, {-1, 2}, {0, 2}, {1, 2}, {2, 2},
+};
+
 GridCell* Grid::cellAt(const Point2F& point) const
 {
-   // Neighbours tried, column offset first, when the cell itself is not free.
-   static const S32 kOffsets[18][2] = {
-       {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0},  {-1, 1}, {0, 1}, {1, 1}, {-2, -2},
-       {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {-2, 2}, {-1, 2}, {0, 2}, {1, 2}, {2, 2},
-   };
    Point2I index = cellIndexOf(point.x, point.y);
    GridCell* found = cell(index.x, index.y);
    if (!found || found->free)
       return found;
-   for (const auto& offset : kOffsets)
+   for (const auto& offset : kFreeSearchOffsets)
    {
       GridCell* other = cell(index.x + offset[0], index.y + offset[1]);
       if (!other)

@@ -121,6 +121,8 @@ public:
    {
       return inBounds(column, row) ? cells[column * kMaxCells + row] : nullptr;
    }
+   /// Neighbours tried, column offset first, when a point's own cell is not free.
+   static const S32 kFreeSearchOffsets[18][2];
    /// The cell holding the point, or a free one near it; null outside the grid.
    GridCell* cellAt(const Point2F& point) const;
 

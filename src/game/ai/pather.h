@@ -73,8 +73,8 @@ public:
 
    const Vector<NavNode*>& getNodes() const { return mNodes; }
 
-   // Debug drawing of the graph for the level editor's view; defined with the display code
-   // (patherDisplay.cpp) once the device layer and the debug drawer exist.
+   // Debug drawing of the graph for the level editor's view (patherDisplay.cpp, main thread): a
+   // line list on the current device, or boxes queued on the debug drawer.
    void drawGraph();
    void drawNodes();
 

@@ -4,6 +4,7 @@
 #include "game/ai/backupPlanRun.h"
 #include "game/ai/charon.h"
 #include "game/ai/goodMoveAimTarget.h"
+#include "game/ai/unitModel.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/unitAIType.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -360,10 +361,7 @@ bool PlanBuilder::searchStep(GamePlayer* searcher, PlanBuilderNode** endNode)
 
 bool PlanBuilder::usesAimedWeapon(const GamePlayer& unit)
 {
-   if (!unit.dataBlock)
-      return false;
-   const S32 type = unit.dataBlock->weaponTypeValue;
-   return type >= 0 && type <= 20 && ((0x18F68Cu >> type) & 1u) != 0;
+   return AIUnitModel::usesAimedWeapon(unit);
 }
 
 void PlanBuilder::insertAndFollow(Order* order, PlanSelection& selection)

@@ -2,6 +2,7 @@
 
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/valueTicker.h"
+#include "platform/platformAssert.h"
 
 namespace
 {
@@ -21,6 +22,8 @@ private:
 
 ValueTicker<float>* DedavudeZozoroz::addValueTicker(const char* name)
 {
+   // Tickers belong to the display: a caller off the main thread is a fault of that caller.
+   AssertWarn(!isOffMainThread(), "DedavudeZozoroz::addValueTicker - called off the main thread");
    if (isOffMainThread())
       return nullptr;
    StringTableEntry interned = gInternTable->intern(name ? name : "");

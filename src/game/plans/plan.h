@@ -301,6 +301,15 @@ public:
    PlanEdge* highlightedEdge = nullptr;
    /// Index of the "WaypointCreatedFX" effect in the manager's effect table; -1 while there is none.
    S32 waypointCreatedEffect = -1;
+
+   // Planner state, not written to files.
+   /// The average rating of the cell the planner built the plan toward; -1 for plans it did not
+   /// rate.
+   F32 greenScore = -1.0f;
+   bool madeByAI = false;
+   bool showAsOtherChoice = false;
+   /// Scoring does not count the unit's death against this plan (a plan made without hope).
+   bool waiveDeathPenalty = false;
 };
 
 /// A unit's execution cursor for one plan.

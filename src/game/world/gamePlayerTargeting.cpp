@@ -11,6 +11,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/segmentHit.h"
+#include "game/world/unitEstimates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,35 +138,42 @@ F32 GamePlayer::timeToKill(const GamePlayer* shooter, const GamePlayer* target, 
    const GamePlayerData& d = *shooter->dataBlock;
    if ((target->getPosition() - shooter->getPosition()).lenSquared() > d.maxRangeSquared + 10.0f)
       return kOutOfRange;
-   const F32 cover = shooter->coverFraction(target, true);
-   S32 bullets = shooter->bulletsBeforeHitFor(target, cover);
-   const bool current = shooter->targetId != 0 && shooter->targetId == target->id;
+   return estimateKillTime(*shooter, *target, seesFirst, nullptr);
+}
+
+F32 estimateKillTime(const GamePlayer& shooter, const GamePlayer& target, bool* inCone, F32* raw)
+{
+   const GamePlayerData& d = *shooter.dataBlock;
+   const F32 cover = shooter.coverFraction(&target, true);
+   S32 bullets = shooter.bulletsBeforeHitFor(&target, cover);
+   const bool current = shooter.targetId != 0 && shooter.targetId == target.id;
    F32 base;
    if (current)
    {
-      base = shooter->tta;
-      const F32 reload = F32(d.timeBetweenRounds) - shooter->msSinceShot;
+      base = shooter.tta;
+      const F32 reload = F32(d.timeBetweenRounds) - shooter.msSinceShot;
       if (reload > base && reload > 0.0f)
          base = reload;
-      bullets -= shooter->forcedShots;
-      if (shooter->forcedShots == 0)
-         base += extraAimTime(shooter, target, cover) - shooter->aimedTime;
+      bullets -= shooter.forcedShots;
+      if (shooter.forcedShots == 0)
+         base += GamePlayer::extraAimTime(&shooter, &target, cover) - shooter.aimedTime;
    }
    else
-      base = extraAimTime(shooter, target, cover) +
-             std::max(shooter->aimTimeEstimate(shooter->stance == 1, shooter->aimMode != 0,
-                                               shooter->movedThisTick),
-                      shooter->tta);
+      base =
+          GamePlayer::extraAimTime(&shooter, &target, cover) +
+          std::max(shooter.aimTimeEstimate(shooter.stance == 1, shooter.aimMode != 0, shooter.movedThisTick),
+                   shooter.tta);
    F32 time = F32(std::max(d.fireAdd, d.timeBetweenRounds)) * F32(bullets) + base;
    if (!current)
       time += F32(d.newTargetAdd);
-   if (shooter->inVisionRangeAndCone(target))
-   {
-      if (seesFirst)
-         *seesFirst = true;
+   if (raw)
+      *raw = time;
+   const bool seen = shooter.inVisionRangeAndCone(&target);
+   if (inCone)
+      *inCone = seen;
+   if (seen)
       return time;
-   }
-   return time + extraAimTime(target, shooter, target->coverFraction(shooter, true));
+   return time + GamePlayer::extraAimTime(&target, &shooter, target.coverFraction(&shooter, true));
 }
 
 // --- cover -------------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "game/world/polygonBuilder.h"
 #include "game/world/polygonFill.h"
 #include "game/world/sceneryObject.h"
+#include "game/world/unitEstimates.h"
 #include "game/world/wallBase.h"
 #include "math/mMatrix.h"
 
@@ -571,10 +572,19 @@ bool isLowOrSeeThrough(const ObjectBase* object)
 
 bool GamePlayer::findGrenadeThrow(const GamePlayer* target, TurnState* state, Point2F& velocityOut) const
 {
-   if (!target || !state || !dataBlock)
+   Point2F landing;
+   F32 miss = 0.0f;
+   return findGrenadeThrowLanding(*this, target, state, velocityOut, landing, miss);
+}
+
+bool findGrenadeThrowLanding(const GamePlayer& thrower, const GamePlayer* target, TurnState* state,
+                             Point2F& velocityOut, Point2F& landingOut, F32& missOut)
+{
+   if (!target || !state || !thrower.dataBlock)
       return false;
-   const Point2F from = getPosition();
-   const F32 reach = grenadeRange;
+   const GamePlayerData* dataBlock = thrower.dataBlock;
+   const Point2F from = thrower.getPosition();
+   const F32 reach = thrower.grenadeRange;
    const F32 blast = dataBlock->weaponArg1;
    Point2F aim = target->getPosition();
    if (dataBlock->weaponTypeValue == GPWT_SmokeGrenade)
@@ -615,7 +625,7 @@ bool GamePlayer::findGrenadeThrow(const GamePlayer* target, TurnState* state, Po
          const F32 toHit = (hitPoint - from).len();
          if (toHit < 0.1f)
             continue;
-         const F32 travel = grenadeTravel(dataBlock->weaponArg3, true, toHit);
+         const F32 travel = thrower.grenadeTravel(dataBlock->weaponArg3, true, toHit);
          end = hitPoint + reflect(direction, bounceHit->normal) * (travel - toHit);
          if (state->castSegment(hitPoint, end, bounceHit->object, 1, false, false) && !state->hits.empty())
             end = state->hits[0].point;
@@ -649,6 +659,7 @@ bool GamePlayer::findGrenadeThrow(const GamePlayer* target, TurnState* state, Po
       {
          best = distance;
          found = true;
+         landingOut = landing;
          bestDirection = direction;
          bestFirst = first;
          bestSecond = second;
@@ -656,6 +667,9 @@ bool GamePlayer::findGrenadeThrow(const GamePlayer* target, TurnState* state, Po
       }
    }
    if (found)
-      velocityOut = bestDirection * solveThrowSpeed(bestFirst, bestBounce, bestSecond);
+   {
+      velocityOut = bestDirection * thrower.solveThrowSpeed(bestFirst, bestBounce, bestSecond);
+      missOut = best;
+   }
    return found;
 }

@@ -9,10 +9,14 @@
 #include "game/gameTestSupport.h"
 #include "game/match/turnFileTrial.h"
 #include "game/match/turnFiles.h"
+#include "game/plans/orders/aimOrders.h"
+#include "game/plans/orders/engagementOrders.h"
+#include "game/plans/orders/unitStateOrders.h"
 #include "support/testSupport.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -108,6 +112,20 @@ protected:
             padding.emplace_back(16 + (i * 37) % 700);
       loadCollated();
       return playLoadedTurn(realTicks);
+   }
+
+   /// The orders of the type in the plans of the unit of the loaded file.
+   S32 countOrders(TurnState& state, S32 unitId, S32 type) const
+   {
+      const GamePlayer* unit = state.findUnit(unitId);
+      const Plan* plan = unit ? unit->plans.getFirstPlan() : nullptr;
+      S32 count = 0;
+      if (plan)
+         for (const PlanEdge* edge : plan->edges)
+            for (const OrderStack* stack : edge->stacks)
+               for (const Order* order : stack->orders)
+                  count += order->type == type ? 1 : 0;
+      return count;
    }
 
    GameVolume volume{false};
@@ -234,5 +252,48 @@ TEST_F(TurnDeterminismTests, DamagedPeerFilesPlayOrAreRefused)
    // Both outcomes occur, so the run reaches the match as well as the checks.
    EXPECT_GT(played, 50u);
    EXPECT_GT(refused, 50u);
+}
+// The orders the planner writes into plans travel in a peer's file through collation, loading and
+// play. With VL2_AI_ORDER_SEEDS_OUT set to a folder, each peer file is also copied there: they are
+// the turn-file fuzz target's seeds for these orders.
+TEST_F(TurnDeterminismTests, EveryPlannerOrderTravelsInAPeerFile)
+{
+   const struct
+   {
+      const char* name;
+      std::function<Order*()> make;
+      S32 type;
+   } cases[] = {
+       {"moveAim2", [] { return new MoveAimOrder2(Point2F(700, 400), true); }, OT_MoveAimOrder2},
+       {"moveAimFocus", [] { return new MoveAimFocusOrder(Point2F(600, 500)); }, OT_MoveAimFocusOrder},
+       {"cancelMoveAim", [] { return new CancelMoveAimOrder(); }, OT_CancelMoveAimOrder},
+       {"duck", [] { return new DuckOrder(); }, OT_DuckOrder},
+       {"stand", [] { return new StandOrder(); }, OT_StandOrder},
+       {"indirectFire", [] { return new IndirectFireOrder(Point2F(900, 300), true); }, OT_IndirectFireOrder},
+       {"eoa", [] { return new EOAOrder(true); }, OT_EOAOrder},
+       {"cancelSideStatusAtTime", [] { return new CancelSideStatusAtTimeOrder(5000.0f); },
+        OT_CancelSideStatusAtTimeOrder},
+   };
+   ASSERT_TRUE(TurnFileTrial::writeSideFile("game:/local.enc", 1));
+   const char* seedsOut = std::getenv("VL2_AI_ORDER_SEEDS_OUT");
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      ASSERT_TRUE(TurnFileTrial::writeSideFile("game:/peer.enc", 2, c.make()));
+      TurnState* loaded = manager->loadEncounterFile("game:/peer.enc", false);
+      ASSERT_NE(loaded, nullptr);
+      StrongRefPtr<TurnState> hold(loaded);
+      EXPECT_EQ(countOrders(*loaded, 20, c.type), 1);
+      manager->setEncounter(nullptr);
+      manager->resetMatch(false, nullptr);
+      EXPECT_EQ(TurnFileTrial::playPeerFile(*manager, "game:/local.enc", "game:/peer.enc", "game:/out.enc"),
+                TurnFileTrial::Outcome::Played);
+      if (seedsOut)
+      {
+         std::ifstream in(volume.native("peer.enc"), std::ios::binary);
+         std::ofstream out(std::string(seedsOut) + "/aiOrder_" + c.name + ".enc", std::ios::binary);
+         out << in.rdbuf();
+      }
+   }
 }
 } // namespace

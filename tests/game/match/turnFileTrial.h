@@ -36,8 +36,8 @@ inline GamePlayerData* registerWalker()
 
 /// A side's turn file: two walking units of each team (plans from the given side, the other
 /// team's units standing), the game zone, a trigger made in the match, three turn starts and a
-/// command.
-inline bool writeSideFile(const char* path, S32 side)
+/// command. An extra order (taken over) joins the wait of the side's first unit.
+inline bool writeSideFile(const char* path, S32 side, Order* extraOrder = nullptr)
 {
    GamePlayerData* datablock = dynamic_cast<GamePlayerData*>(Sim::lookupObject("trialWalker"));
    if (!datablock)
@@ -68,6 +68,8 @@ inline bool writeSideFile(const char* path, S32 side)
             OrderStack* stack = new OrderStack();
             stack->time = 100.0f;
             stack->orders.push_back(new WaitOrder(300.0f));
+            if (extraOrder && i == 0)
+               stack->orders.push_back(extraOrder);
             stay->stacks.push_back(stack);
             plan->edges.push_back(stay);
          }
