@@ -42,16 +42,6 @@ namespace
 const char* kLinearDepthMacro = "KORVEX_LINEAR_DEPTH";
 const char* kDefaultPrePassMaterial = "AL_DefaultPrePassMaterial";
 
-/// Says once per process that the default pre-pass material is missing.
-void reportMissingDefaultMaterial(const char* operation)
-{
-   static bool reported = false;
-   if (reported)
-      return;
-   reported = true;
-   Con::errorPrintf("RenderPrePassMgr::%s - material '%s' not found", operation, kDefaultPrePassMaterial);
-}
-
 bool advancedBinsDisabled(const SceneRenderState* state)
 {
    return state && state->disableAdvancedLightingBins();
@@ -121,6 +111,14 @@ void RenderPrePassMgr::createDefaultPrePassMaterial()
    material->initFeatures(manager->defaultFeatures(), GFXVertexPNTTB::format());
    delete source;
    setDefaultPrePassMaterial(material);
+}
+
+void RenderPrePassMgr::reportMissingDefaultMaterial(const char* operation)
+{
+   if (mMissingMaterialReported)
+      return;
+   mMissingMaterialReported = true;
+   Con::errorPrintf("RenderPrePassMgr::%s - material '%s' not found", operation, kDefaultPrePassMaterial);
 }
 
 PrePassMatInstance* RenderPrePassMgr::prePassMaterialFor(MatInstance* material, RenderPrePassMgr* bin)
@@ -349,10 +347,11 @@ PrePassMatInstanceHook::PrePassMatInstanceHook(MatInstance* source, RenderPrePas
    {
       // Custom materials write their own shaders; the pre-pass draws them with the default material.
       MaterialManager* manager = MaterialManager::get();
-      MatInstance* stand = manager ? manager->instanceFromName("AL_DefaultPrePassMaterial") : nullptr;
+      MatInstance* stand = manager ? manager->instanceFromName(kDefaultPrePassMaterial) : nullptr;
       if (!stand)
       {
-         reportMissingDefaultMaterial("prePassMaterialFor");
+         if (bin)
+            bin->reportMissingDefaultMaterial("prePassMaterialFor");
          return;
       }
       mPrePassMatInstance = new PrePassMatInstance(stand, bin);

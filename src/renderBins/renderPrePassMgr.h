@@ -46,6 +46,8 @@ public:
    /// it cannot be made.
    static PrePassMatInstance* prePassMaterialFor(MatInstance* material, RenderPrePassMgr* bin);
    static RenderSignal& renderSignal();
+   /// Says once per bin that "AL_DefaultPrePassMaterial" does not exist.
+   void reportMissingDefaultMaterial(const char* operation);
 
 protected:
    bool _updateTargets() override;
@@ -57,6 +59,7 @@ private:
    Vector<MainSortElem> mObjectElementList;
    PrePassMatInstance* mPrePassMatInstance = nullptr;
    ConditionerFeature* mConditioner = nullptr;
+   bool mMissingMaterialReported = false;
 };
 
 /// Keeps a material instance's pre-pass variant; the instance owns the hook.

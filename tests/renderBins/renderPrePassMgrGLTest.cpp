@@ -7,6 +7,7 @@
 #include "gfx/gfxShader.h"
 #include "gfx/gl/glTestSupport.h"
 #include "lighting/advanced/processedPrePassMaterial.h"
+#include "materials/customMaterial.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "renderBins/renderInst.h"
@@ -281,4 +282,70 @@ TEST_F(PrePassGLTest, ABinWithoutDepthGatheringHasNoTargetAndNoMacro)
    GFXTarget* window = mDevice->activeRenderTarget();
    EXPECT_FALSE(noDepth->beginTargetRender(nullptr));
    EXPECT_EQ(mDevice->activeRenderTarget(), window);
+}
+
+namespace
+{
+/// An object's render callback that keeps the override material it was given.
+struct OverrideCatcher
+{
+   void draw(ObjectRenderInst*, SceneRenderState*, MatInstance* override)
+   {
+      calls++;
+      received = override;
+   }
+   U32 calls = 0;
+   MatInstance* received = nullptr;
+};
+} // namespace
+
+TEST_F(PrePassGLTest, WithoutTheDefaultMaterialObjectsGetNoOverrideAndCustomMeshesAreLeftOut)
+{
+   CustomMaterial custom;
+   MatInstance customSource(custom);
+   OverrideCatcher catcher;
+   auto submitBoth = [&]
+   {
+      ObjectRenderInst* object = pass->allocInst<ObjectRenderInst>();
+      object->clear();
+      object->type = RenderInstType::Object().key();
+      object->renderDelegate = ObjectRenderInst::RenderDelegate(&catcher, &OverrideCatcher::draw);
+      pass->addInstance(object);
+      MeshRenderInst* mesh = pass->allocInst<MeshRenderInst>();
+      mesh->clear();
+      mesh->type = RenderInstType::Mesh().key();
+      mesh->materialInstance = &customSource;
+      pass->addInstance(mesh);
+   };
+
+   ConsoleTest::LevelCapture console;
+   for (U32 frame = 0; frame < 2; frame++)
+   {
+      submitBoth();
+      EXPECT_TRUE(bin->elements().empty()) << "the custom-material mesh is left out";
+      SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      pass->runPass(&state);
+   }
+   EXPECT_EQ(catcher.calls, 2u);
+   EXPECT_EQ(catcher.received, nullptr);
+   U32 reports = 0;
+   for (const ConsoleTest::LevelCapture::Line& line : console.all())
+      if (line.text.find("material 'AL_DefaultPrePassMaterial' not found") != std::string::npos)
+         reports++;
+   EXPECT_EQ(reports, 1u) << "said once";
+
+   // Once the material exists, objects draw with it and custom materials get a variant of it.
+   Material* fallback = new Material;
+   fallback->assignName("AL_DefaultPrePassMaterial");
+   ASSERT_TRUE(fallback->registerWithSim());
+   customSource.dropAllHooks();
+   submitBoth();
+   SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   pass->runPass(&state);
+   ASSERT_NE(catcher.received, nullptr);
+   EXPECT_EQ(catcher.received, bin->defaultPrePassMaterial());
+   EXPECT_EQ(catcher.received->getMaterial(), fallback);
+   PrePassMatInstance* variant = RenderPrePassMgr::prePassMaterialFor(&customSource, bin);
+   ASSERT_NE(variant, nullptr);
+   EXPECT_EQ(variant->getMaterial(), fallback);
 }
