@@ -5,10 +5,10 @@
 #include "console/simTestSupport.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxShader.h"
-#include "gfx/gl/glTestSupport.h"
 #include "lighting/advanced/processedPrePassMaterial.h"
 #include "materials/customMaterial.h"
 #include "materials/material.h"
+#include "materials/materialGLSupport.h"
 #include "materials/materialManager.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
@@ -16,10 +16,7 @@
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
-#include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/featureType.h"
-#include "shaderGeneration/languageRegistration.h"
-#include "shaderGeneration/shaderGen.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +27,16 @@ namespace
 {
 const F32 kFar = 100.0f;
 
-class PrePassGLTest : public GLTest::GLFixture
+class PrePassGLTest : public MaterialGLTest::ShaderGenFixture
 {
 protected:
    void SetUp() override
    {
-      GLFixture::SetUp();
+      ShaderGenFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
       Sim::startUp();
       mSimStarted = true;
-      Con::writeVariable("$shaderGen::userCachePath", mCache.path().c_str());
-      Con::writeVariable("$shaderGen::cachePath", "");
-      mGenerator.reset(new ShaderGen);
-      mGenerator->registerLanguage(OpenGL, registerGLSLFeatures);
-      mGenerator->initialise();
-      mOwnsManager = MaterialManager::get() == nullptr;
-      if (mOwnsManager)
-         MaterialManager::createGlobal();
       pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
       // The default 16-bit integer format has no OpenGL texture format; float targets do.
       bin = new RenderPrePassMgr(true, GFXFormatR16G16B16A16F);
@@ -67,12 +56,7 @@ protected:
       scene.reset();
       if (mSimStarted)
          Sim::shutDown();
-      if (mOwnsManager)
-         MaterialManager::destroyGlobal();
-      ShaderGenFeatureMgr::get().clear();
-      mGenerator.reset();
-      Korvex::FS::unmount("shadergen");
-      GLFixture::TearDown();
+      ShaderGenFixture::TearDown();
    }
    S32 windowWidth() const override { return 128; }
    S32 windowHeight() const override { return 128; }
@@ -182,14 +166,11 @@ protected:
    RenderPassManager* pass = nullptr;
    RenderPrePassMgr* bin = nullptr;
    std::unique_ptr<SceneTest::PrivateScene> scene;
-   VL2Test::TempFolder mCache;
-   std::unique_ptr<ShaderGen> mGenerator;
    std::vector<std::unique_ptr<Material>> mMaterials;
    std::vector<std::unique_ptr<MatInstance>> mSources;
    std::vector<Mesh> mMeshes;
    MatrixF mView;
    MatrixF mProjection;
-   bool mOwnsManager = false;
    bool mSimStarted = false;
 };
 } // namespace

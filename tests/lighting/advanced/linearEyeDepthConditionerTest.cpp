@@ -123,30 +123,41 @@ TEST(LinearEyeDepthConditionerTest, NoFormatReadsTheSampleUnchangedAndFormatsFol
              std::string::npos);
 }
 
-TEST(LinearEyeDepthConditionerTest, GlslMethodsCompile)
+TEST(LinearEyeDepthConditionerTest, MethodsCompileInGlslang)
 {
    const std::string validator = glslangValidatorPath();
    if (validator.empty())
       GTEST_SKIP() << "glslangValidator is not installed";
-   DeviceScope scope(OpenGL);
    VL2Test::TempFolder folder;
-   for (GFXFormat format : kFormats)
+   for (const Language& language : kLanguages)
    {
-      LinearEyeDepthConditioner conditioner(format);
-      const std::string condition = conditioner.methodName(ConditionerFeature::ConditionMethod).chars();
-      const std::string uncondition = conditioner.methodName(ConditionerFeature::UnconditionMethod).chars();
-      const std::string path = folder.file("depth.frag");
+      const bool glsl = language.adapter == OpenGL;
+      DeviceScope scope(language.adapter);
+      for (GFXFormat format : kFormats)
       {
-         std::ofstream file(path, std::ios::binary);
-         file << "#version 330\r\n#define KORVEX_SM 30\r\n"
-              << printedMethod(conditioner, ConditionerFeature::ConditionMethod)
-              << printedMethod(conditioner, ConditionerFeature::UnconditionMethod)
-              << "uniform sampler2D prepass;\r\nin vec2 uv;\r\nout vec4 col;\r\n"
-              << "void main()\r\n{\r\n   col = " << condition << "(vec4(0.25)) + " << uncondition
-              << "(prepass, uv);\r\n}\r\n";
+         LinearEyeDepthConditioner conditioner(format);
+         const std::string condition = conditioner.methodName(ConditionerFeature::ConditionMethod).chars();
+         const std::string uncondition =
+             conditioner.methodName(ConditionerFeature::UnconditionMethod).chars();
+         const std::string path = folder.file(glsl ? "depth.frag" : "depth.hlsl");
+         {
+            std::ofstream file(path, std::ios::binary);
+            file << (glsl ? "#version 330\r\n" : "") << "#define KORVEX_SM 30\r\n"
+                 << printedMethod(conditioner, ConditionerFeature::ConditionMethod)
+                 << printedMethod(conditioner, ConditionerFeature::UnconditionMethod);
+            if (glsl)
+               file << "uniform sampler2D prepass;\r\nin vec2 uv;\r\nout vec4 col;\r\n"
+                    << "void main()\r\n{\r\n   col = " << condition << "(vec4(0.25)) + " << uncondition
+                    << "(prepass, uv);\r\n}\r\n";
+            else
+               file << "uniform sampler2D prepass;\r\n"
+                    << "float4 main(float2 uv : TEXCOORD0) : COLOR0\r\n{\r\n   return " << condition
+                    << "(float4(0.25, 0.25, 0.25, 0.25)) + " << uncondition << "(prepass, uv);\r\n}\r\n";
+         }
+         const std::string options = glsl ? " -S frag " : " -V -D --hlsl-dx9-compatible -e main -S frag ";
+         const std::string command = validator + options + path + " > " + folder.file("log.txt") + " 2>&1";
+         EXPECT_EQ(std::system(command.c_str()), 0) << language.vec4 << " format " << format << "\n"
+                                                    << fileText(folder.file("log.txt"));
       }
-      const std::string command = validator + " -S frag " + path + " > " + folder.file("log.txt") + " 2>&1";
-      EXPECT_EQ(std::system(command.c_str()), 0) << "format " << format << "\n"
-                                                 << fileText(folder.file("log.txt"));
    }
 }
