@@ -13,6 +13,7 @@
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderPrePassMgr.h"
+#include "renderBins/renderTerrainMgr.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
@@ -329,4 +330,81 @@ TEST_F(PrePassGLTest, WithoutTheDefaultMaterialObjectsGetNoOverrideAndCustomMesh
    PrePassMatInstance* variant = RenderPrePassMgr::prePassMaterialFor(&customSource, bin);
    ASSERT_NE(variant, nullptr);
    EXPECT_EQ(variant->getMaterial(), fallback);
+}
+
+namespace
+{
+/// Counts the pre-pass render signal's raises, starting and ending.
+struct SignalCounter
+{
+   void heard(const SceneRenderState* state, RenderPrePassMgr* bin, bool starting)
+   {
+      events.push_back(starting ? "start" : "end");
+      from = bin;
+   }
+   std::vector<std::string> events;
+   RenderPrePassMgr* from = nullptr;
+};
+} // namespace
+
+TEST_F(PrePassGLTest, SubmissionFilesInstancesByKindAndTheSignalFramesTheDrawing)
+{
+   quad(material(), 5.0f, -4.0f, -1.0f, 2.5f);
+   MatInstance* lit = mMeshes.back().material;
+   auto add = [&](const RenderInstType& type, MatInstance* material) -> RenderInst*
+   {
+      if (type == RenderInstType::Terrain())
+      {
+         TerrainRenderInst* terrain = pass->allocInst<TerrainRenderInst>();
+         terrain->clear();
+         terrain->type = type.key();
+         pass->addInstance(terrain);
+         return terrain;
+      }
+      if (type == RenderInstType::Object())
+      {
+         ObjectRenderInst* other = pass->allocInst<ObjectRenderInst>();
+         other->clear();
+         other->type = type.key();
+         pass->addInstance(other);
+         return other;
+      }
+      MeshRenderInst* mesh = pass->allocInst<MeshRenderInst>();
+      mesh->clear();
+      mesh->type = type.key();
+      mesh->materialInstance = material;
+      pass->addInstance(mesh);
+      return mesh;
+   };
+   add(RenderInstType::Decal(), lit);
+   RenderInst* submitted = add(RenderInstType::Mesh(), lit);
+   add(RenderInstType::Interior(), lit);
+   add(RenderInstType::Terrain(), nullptr);
+   add(RenderInstType::Object(), nullptr);
+
+   // A decal without a normal map writes nothing; meshes draw their own copies with the variant.
+   ASSERT_EQ(bin->elements().size(), 2u);
+   const MeshRenderInst* stored = static_cast<const MeshRenderInst*>(bin->elements()[0].inst);
+   PrePassMatInstance* variant = RenderPrePassMgr::prePassMaterialFor(lit, bin);
+   EXPECT_NE(stored, submitted);
+   EXPECT_EQ(stored->materialInstance, variant);
+   EXPECT_EQ(static_cast<MeshRenderInst*>(submitted)->materialInstance, lit) << "the shared instance is kept";
+   EXPECT_EQ(bin->elements()[0].key2, variant->passStateKey(0).text.caseHash());
+   EXPECT_EQ(bin->terrainElements().size(), 1u);
+   EXPECT_EQ(bin->objectElements().size(), 1u);
+
+   SignalCounter counter;
+   RenderPrePassMgr::renderSignal().insertByOrder(&counter, &SignalCounter::heard, 0.5f);
+   SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   pass->runPass(&state);
+   EXPECT_EQ(counter.events, (std::vector<std::string>{"start", "end"}));
+   EXPECT_EQ(counter.from, bin);
+   EXPECT_TRUE(bin->elements().empty() && bin->terrainElements().empty() && bin->objectElements().empty());
+
+   // A render that turns the advanced-lighting bins off leaves the g-buffer alone.
+   state.setDisableAdvancedLightingBins(true);
+   add(RenderInstType::Mesh(), lit);
+   pass->runPass(&state);
+   RenderPrePassMgr::renderSignal().removeDelegate(&counter, &SignalCounter::heard);
+   EXPECT_EQ(counter.events.size(), 2u) << "nothing drawn";
 }
