@@ -88,9 +88,9 @@ std::string fileText(const std::string& path)
 }
 
 const GFXFormat kFormats[] = {GFXFormatR8G8B8A8, GFXFormatR32F, GFXFormatR16G16B16A16};
-} // namespace
 
-TEST(LinearEyeDepthConditionerTest, MethodTextsByFormatAndLanguage)
+/// Runs 'check' for a conditioner of every format in every language, with its two method names.
+template<class Check> void forEachConditioner(Check&& check)
 {
    for (const Language& language : kLanguages)
    {
@@ -101,14 +101,25 @@ TEST(LinearEyeDepthConditionerTest, MethodTextsByFormatAndLanguage)
          const std::string condition = conditioner.methodName(ConditionerFeature::ConditionMethod).chars();
          const std::string uncondition =
              conditioner.methodName(ConditionerFeature::UnconditionMethod).chars();
-         EXPECT_EQ(printedMethod(conditioner, ConditionerFeature::ConditionMethod),
-                   expectedCondition(language, format, condition))
-             << language.vec4 << " format " << format;
-         EXPECT_EQ(printedMethod(conditioner, ConditionerFeature::UnconditionMethod),
-                   expectedUncondition(language, format, uncondition))
-             << language.vec4 << " format " << format;
+         check(language, format, conditioner, condition, uncondition);
       }
    }
+}
+} // namespace
+
+TEST(LinearEyeDepthConditionerTest, MethodTextsByFormatAndLanguage)
+{
+   forEachConditioner(
+       [](const Language& language, GFXFormat format, LinearEyeDepthConditioner& conditioner,
+          const std::string& condition, const std::string& uncondition)
+       {
+          EXPECT_EQ(printedMethod(conditioner, ConditionerFeature::ConditionMethod),
+                    expectedCondition(language, format, condition))
+              << language.vec4 << " format " << format;
+          EXPECT_EQ(printedMethod(conditioner, ConditionerFeature::UnconditionMethod),
+                    expectedUncondition(language, format, uncondition))
+              << language.vec4 << " format " << format;
+       });
 }
 
 TEST(LinearEyeDepthConditionerTest, NoFormatReadsTheSampleUnchangedAndFormatsFollowTheBin)
@@ -129,35 +140,29 @@ TEST(LinearEyeDepthConditionerTest, MethodsCompileInGlslang)
    if (validator.empty())
       GTEST_SKIP() << "glslangValidator is not installed";
    VL2Test::TempFolder folder;
-   for (const Language& language : kLanguages)
-   {
-      const bool glsl = language.adapter == OpenGL;
-      DeviceScope scope(language.adapter);
-      for (GFXFormat format : kFormats)
-      {
-         LinearEyeDepthConditioner conditioner(format);
-         const std::string condition = conditioner.methodName(ConditionerFeature::ConditionMethod).chars();
-         const std::string uncondition =
-             conditioner.methodName(ConditionerFeature::UnconditionMethod).chars();
-         const std::string path = folder.file(glsl ? "depth.frag" : "depth.hlsl");
-         {
-            std::ofstream file(path, std::ios::binary);
-            file << (glsl ? "#version 330\r\n" : "") << "#define KORVEX_SM 30\r\n"
-                 << printedMethod(conditioner, ConditionerFeature::ConditionMethod)
-                 << printedMethod(conditioner, ConditionerFeature::UnconditionMethod);
-            if (glsl)
-               file << "uniform sampler2D prepass;\r\nin vec2 uv;\r\nout vec4 col;\r\n"
-                    << "void main()\r\n{\r\n   col = " << condition << "(vec4(0.25)) + " << uncondition
-                    << "(prepass, uv);\r\n}\r\n";
-            else
-               file << "uniform sampler2D prepass;\r\n"
-                    << "float4 main(float2 uv : TEXCOORD0) : COLOR0\r\n{\r\n   return " << condition
-                    << "(float4(0.25, 0.25, 0.25, 0.25)) + " << uncondition << "(prepass, uv);\r\n}\r\n";
-         }
-         const std::string options = glsl ? " -S frag " : " -V -D --hlsl-dx9-compatible -e main -S frag ";
-         const std::string command = validator + options + path + " > " + folder.file("log.txt") + " 2>&1";
-         EXPECT_EQ(std::system(command.c_str()), 0) << language.vec4 << " format " << format << "\n"
-                                                    << fileText(folder.file("log.txt"));
-      }
-   }
+   forEachConditioner(
+       [&](const Language& language, GFXFormat format, LinearEyeDepthConditioner& conditioner,
+           const std::string& condition, const std::string& uncondition)
+       {
+          const bool glsl = language.adapter == OpenGL;
+          const std::string path = folder.file(glsl ? "depth.frag" : "depth.hlsl");
+          {
+             std::ofstream file(path, std::ios::binary);
+             file << (glsl ? "#version 330\r\n" : "") << "#define KORVEX_SM 30\r\n"
+                  << printedMethod(conditioner, ConditionerFeature::ConditionMethod)
+                  << printedMethod(conditioner, ConditionerFeature::UnconditionMethod);
+             if (glsl)
+                file << "uniform sampler2D prepass;\r\nin vec2 uv;\r\nout vec4 col;\r\n"
+                     << "void main()\r\n{\r\n   col = " << condition << "(vec4(0.25)) + " << uncondition
+                     << "(prepass, uv);\r\n}\r\n";
+             else
+                file << "uniform sampler2D prepass;\r\n"
+                     << "float4 main(float2 uv : TEXCOORD0) : COLOR0\r\n{\r\n   return " << condition
+                     << "(float4(0.25, 0.25, 0.25, 0.25)) + " << uncondition << "(prepass, uv);\r\n}\r\n";
+          }
+          const std::string options = glsl ? " -S frag " : " -V -D --hlsl-dx9-compatible -e main -S frag ";
+          const std::string command = validator + options + path + " > " + folder.file("log.txt") + " 2>&1";
+          EXPECT_EQ(std::system(command.c_str()), 0) << language.vec4 << " format " << format << "\n"
+                                                     << fileText(folder.file("log.txt"));
+       });
 }
