@@ -408,3 +408,15 @@ TEST_F(PrePassGLTest, SubmissionFilesInstancesByKindAndTheSignalFramesTheDrawing
    RenderPrePassMgr::renderSignal().removeDelegate(&counter, &SignalCounter::heard);
    EXPECT_EQ(counter.events.size(), 2u) << "nothing drawn";
 }
+
+TEST_F(PrePassGLTest, AVariantOutlivingItsBinRebuildsWithoutIt)
+{
+   quad(material(), 5.0f, -4.0f, -1.0f, 2.5f);
+   PrePassMatInstance* variant = RenderPrePassMgr::prePassMaterialFor(mMeshes.back().material, bin);
+   ASSERT_NE(variant, nullptr);
+   EXPECT_EQ(variant->prePassMgr(), bin);
+   bin->deleteObject();
+   bin = nullptr;
+   EXPECT_EQ(variant->prePassMgr(), nullptr);
+   EXPECT_TRUE(variant->rebuild());
+}

@@ -119,7 +119,8 @@ GFXRenderStateDesc ProcessedPrePassMaterial::prePassStateDesc(const GFXRenderSta
 bool ProcessedPrePassMaterial::build(const ShaderFeatureSet& requested, const GFXVertFormat* vertexFormat,
                                      const FeatureAdjust& adjust)
 {
-   const bool hasGBuffer = !mPrePassMgr || mPrePassMgr->chainLength() != 0;
+   const RenderPrePassMgr* bin = mPrePassMgr;
+   const bool hasGBuffer = !bin || bin->chainLength() != 0;
    mUserStateDesc = prePassStateDesc(mUserStateDesc, *mMaterial, hasGBuffer);
    mSourceAdjust = adjust;
    return Parent::build(requested, vertexFormat, FeatureAdjust(this, &ProcessedPrePassMaterial::adjustStage));
@@ -142,6 +143,11 @@ PrePassMatInstance::PrePassMatInstance(MatInstance* source, RenderPrePassMgr* bi
    mRequestedFeatures.assignFrom(source->requestedFeatures());
    mVertexFormat = source->builtVertexFormat();
    setFeatureContext(source->featureContext());
+}
+
+RenderPrePassMgr* PrePassMatInstance::prePassMgr() const
+{
+   return mPrePassMgr;
 }
 
 ProcessedMaterial* PrePassMatInstance::newProcessedMaterial()

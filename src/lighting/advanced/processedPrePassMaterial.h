@@ -6,6 +6,7 @@
 // stencil buffer by the kind of lighting its material uses (1 lit, 2 lighting-excluded), and turns
 // off colour writes without a g-buffer and depth writes for translucent materials.
 
+#include "console/simObject.h"
 #include "materials/matInstance.h"
 #include "materials/processedMaterial.h"
 
@@ -37,7 +38,8 @@ private:
    void adjustStage(ProcessedMaterial* material, U32 stage, ShaderFeatureSet& features,
                     const ShaderFeatureSet& requested);
 
-   RenderPrePassMgr* mPrePassMgr;
+   /// Weak: a variant may outlive the bin it was made for until the next rebuild.
+   SimObjectPtr<RenderPrePassMgr> mPrePassMgr;
    FeatureAdjust mSourceAdjust;
    bool mLightingExcluded = false;
 };
@@ -50,11 +52,12 @@ public:
    /// On the source's material, with its requested features, vertex format and feature context.
    PrePassMatInstance(MatInstance* source, RenderPrePassMgr* bin);
 
-   RenderPrePassMgr* prePassMgr() const { return mPrePassMgr; }
+   /// The bin the variant draws for; null once that bin is gone.
+   RenderPrePassMgr* prePassMgr() const;
 
 protected:
    ProcessedMaterial* newProcessedMaterial() override;
 
 private:
-   RenderPrePassMgr* mPrePassMgr;
+   SimObjectPtr<RenderPrePassMgr> mPrePassMgr;
 };
