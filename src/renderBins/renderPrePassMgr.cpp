@@ -16,6 +16,7 @@
 #include "scene/sceneRenderState.h"
 #include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/featureType.h"
+#include "shaderGeneration/lightingFeatures.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -41,6 +42,7 @@ namespace
 {
 const char* kLinearDepthMacro = "KORVEX_LINEAR_DEPTH";
 const char* kDefaultPrePassMaterial = "AL_DefaultPrePassMaterial";
+const char* kLightBinName = "AL_LightBinMgr";
 
 bool advancedBinsDisabled(const SceneRenderState* state)
 {
@@ -150,6 +152,17 @@ bool RenderPrePassMgr::_updateTargets()
       if (ConditionerFeature* conditioner =
               dynamic_cast<ConditionerFeature*>(registry->featureFor(MFT_PrePassConditioner)))
          conditioner->setBufferFormat(mTargetFormat);
+
+   // With light maps written during the pre-pass, the light bin's buffer is the second target.
+   RenderTexTargetBinManager* lightBin = Sim::lookupObjectOf<RenderTexTargetBinManager>(kLightBinName);
+   if (!lightBin || !lightBin->isProperlyAdded() || !lightmapsInPrePass())
+      return made;
+   if (!lightBin->resizeTarget(mTargetSize))
+      return false;
+   for (U32 i = 0; i < mTargetChain.size(); i++)
+      if (mTargetChain[i])
+         mTargetChain[i]->attachTexture(GFXTextureTarget::RenderSlot(GFXTextureTarget::Color0 + 1),
+                                        lightBin->targetTextureAt(0, S32(i)));
    return made;
 }
 

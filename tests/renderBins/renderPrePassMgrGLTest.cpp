@@ -18,6 +18,7 @@
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
 #include "shaderGeneration/featureType.h"
+#include "shaderGeneration/lightingFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -419,4 +420,39 @@ TEST_F(PrePassGLTest, AVariantOutlivingItsBinRebuildsWithoutIt)
    bin = nullptr;
    EXPECT_EQ(variant->prePassMgr(), nullptr);
    EXPECT_TRUE(variant->rebuild());
+}
+
+namespace
+{
+bool lightMapsOn()
+{
+   return true;
+}
+} // namespace
+
+TEST_F(PrePassGLTest, WithLightMapsInThePrePassTheLightBinsBufferIsTheSecondTarget)
+{
+   RenderTexTargetBinManager* lightBin =
+       new RenderTexTargetBinManager("LightInfo", 1.0f, 1.0f, GFXFormatR8G8B8A8);
+   lightBin->assignName("AL_LightBinMgr");
+   ASSERT_TRUE(lightBin->registerWithSim());
+
+   // The switch off: the light bin is left alone.
+   render();
+   EXPECT_EQ(lightBin->targetTextureAt(0), nullptr);
+
+   // On: the light bin follows the g-buffer's size and the pre-pass's clear reaches its buffer.
+   setLightmapsInPrePassSource(lightMapsOn);
+   bin->setTargetFormat(GFXFormatR32F);
+   bin->setTargetFormat(GFXFormatR16G16B16A16F);
+   render();
+   setLightmapsInPrePassSource(nullptr);
+   GFXTextureObject* lightBuffer = lightBin->targetTextureAt(0);
+   ASSERT_NE(lightBuffer, nullptr);
+   EXPECT_EQ(Point2I(lightBuffer->getWidth(), lightBuffer->getHeight()), bin->targetSize());
+   GBitmap bitmap(lightBuffer->getWidth(), lightBuffer->getHeight(), false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(lightBuffer->readIntoBitmap(&bitmap));
+   ColorI middle;
+   bitmap.readPixel(64, 64, middle);
+   EXPECT_EQ(middle, ColorI(255, 255, 255, 255));
 }
