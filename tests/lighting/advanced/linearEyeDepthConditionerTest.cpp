@@ -19,14 +19,6 @@ using namespace ShaderGenTest;
 
 namespace
 {
-std::string printedMethod(ConditionerFeature& conditioner, U32 kind)
-{
-   MemStream stream(1024, false, true);
-   conditioner.printMethod(kind, conditioner.methodName(kind), stream);
-   LangElement::clearAll();
-   return std::string(static_cast<const char*>(stream.getBuffer()), stream.totalSize());
-}
-
 std::string banner(const char* kind)
 {
    const std::string dashes =
