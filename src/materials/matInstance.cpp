@@ -9,6 +9,7 @@
 #include "materials/materialManager.h"
 #include "materials/processedCustomMaterial.h"
 #include "math/mLazyMatrixSet.h"
+#include "scene/sceneRenderState.h"
 #include "shaderGeneration/featureType.h"
 
 #include <cstdlib>
@@ -206,11 +207,14 @@ void MatInstance::bindTextures(SceneRenderState* state, const SceneData& sceneDa
       mProcessedMaterial->bindTextures(state, sceneData, currentPass());
 }
 
-void MatInstance::applyTransforms(LazyMatrixSet& matrices, SceneRenderState*)
+void MatInstance::applyTransforms(LazyMatrixSet& matrices, SceneRenderState* state)
 {
-   if (mProcessedMaterial)
-      mProcessedMaterial->applyTransforms(matrices.get(LazyMatrixSet::M0), matrices.get(LazyMatrixSet::M2),
-                                          matrices.get(LazyMatrixSet::M3), currentPass());
+   if (!mProcessedMaterial)
+      return;
+   mProcessedMaterial->applyTransforms(matrices.get(LazyMatrixSet::M0), matrices.get(LazyMatrixSet::M2),
+                                       matrices.get(LazyMatrixSet::M3), currentPass());
+   if (state)
+      mProcessedMaterial->applyViewVector(state->getDepthVector(), currentPass());
 }
 
 void MatInstance::applySceneConstants(SceneRenderState* state, const SceneData& sceneData)

@@ -103,6 +103,7 @@ public:
    ProcessedMaterial* processedMaterial() const { return mProcessedMaterial; }
    /// Lets a derived instance change a stage's features while the passes are made.
    void setFeatureAdjust(const ProcessedMaterial::FeatureAdjust& adjust) { mFeatureAdjust = adjust; }
+   const ProcessedMaterial::FeatureAdjust& featureAdjust() const { return mFeatureAdjust; }
 
    /// Stores the hook at its type's index; a hook already there is deleted first.
    void attachHook(MatInstanceHook* hook);

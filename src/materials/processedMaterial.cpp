@@ -102,6 +102,7 @@ const char* const kPassConstantNames[PC_Count] = {
     "$_EmissionGain",
     "$_EmissionColor",
     "$_diffuseAlphaScale",
+    "$vEye",
 };
 
 Point4F asPoint(const ColorF& color)
@@ -925,6 +926,12 @@ void ProcessedMaterial::applyTransforms(const MatrixF& world, const MatrixF& vie
    inverse = worldView;
    inverse.inverse();
    buffer->setMatrix(handles[PC_ViewToObj], inverse);
+}
+
+void ProcessedMaterial::applyViewVector(const Point3F& vector, U32 passIndex)
+{
+   if (GFXShaderConstBuffer* buffer = constBuffer(passIndex))
+      buffer->setFloat3(mPasses[passIndex]->constHandles[PC_VEye], vector);
 }
 
 void ProcessedMaterial::applyNodeTransforms(const MatrixF* transforms, U32 count, U32 passIndex)

@@ -60,6 +60,7 @@ enum PassConstant
    PC_EmissionGain,
    PC_EmissionColor,
    PC_DiffuseAlphaScale,
+   PC_VEye,
    PC_Count,
 };
 
@@ -88,6 +89,8 @@ public:
    virtual void applyTransforms(const MatrixF& world, const MatrixF& view, const MatrixF& projection,
                                 U32 pass);
    virtual void applyNodeTransforms(const MatrixF* transforms, U32 count, U32 pass);
+   /// "$vEye": the render's view direction scaled by one over its far distance.
+   void applyViewVector(const Point3F& vector, U32 pass);
    /// Fog, visibility, time and eye position of the draw.
    virtual void applySceneConstants(const SceneRenderState* state, const SceneData& sceneData, U32 pass);
    /// The pass's constant buffer; null without one.

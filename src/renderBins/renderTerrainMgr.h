@@ -20,6 +20,8 @@ public:
                                    const MatrixF& projection, F32 farDistance) = 0;
    /// Sets up the next pass; false when all passes are done (and the material is reset).
    virtual bool setupPass(const SceneRenderState* state, const SceneData& sceneData) = 0;
+   /// The variant that writes the pre-pass's g-buffer; null when the cell has none.
+   virtual TerrainCellMaterialBase* prePassVariant() { return nullptr; }
 };
 
 struct TerrainRenderInst : RenderInst

@@ -20,14 +20,6 @@ private:
    String mName;
 };
 
-std::string printedMethod(ConditionerFeature& conditioner, U32 kind)
-{
-   MemStream stream(1024, false, true);
-   conditioner.printMethod(kind, conditioner.methodName(kind), stream);
-   LangElement::clearAll();
-   return std::string(static_cast<const char*>(stream.getBuffer()), stream.totalSize());
-}
-
 size_t countOf(const std::string& text, const std::string& part)
 {
    size_t count = 0;

@@ -1,10 +1,11 @@
 #pragma once
 
 // Helpers of the shader generator's tests: a recording device of a chosen adapter kind, and the
-// text an element or component prints.
+// text an element, a component or a conditioner's method prints.
 
 #include "core/stream/memStream.h"
 #include "gfx/recordingDevice.h"
+#include "shaderGeneration/conditionerFeature.h"
 #include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/langElement.h"
 #include "shaderGeneration/shaderComp.h"
@@ -19,6 +20,15 @@ inline std::string printed(LangElement* element)
 {
    MemStream stream(256, false, true);
    element->print(stream);
+   return std::string(static_cast<const char*>(stream.getBuffer()), stream.totalSize());
+}
+
+/// A conditioner's method (ConditionerFeature::ConditionMethod or UnconditionMethod) as text.
+inline std::string printedMethod(ConditionerFeature& conditioner, U32 kind)
+{
+   MemStream stream(1024, false, true);
+   conditioner.printMethod(kind, conditioner.methodName(kind), stream);
+   LangElement::clearAll();
    return std::string(static_cast<const char*>(stream.getBuffer()), stream.totalSize());
 }
 

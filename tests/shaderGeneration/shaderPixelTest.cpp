@@ -19,15 +19,6 @@ using namespace ShaderGenTest;
 
 namespace
 {
-/// A conditioner's method as GLSL text.
-std::string methodText(ConditionerFeature& conditioner, U32 kind)
-{
-   MemStream stream(1024, false, true);
-   conditioner.printMethod(kind, conditioner.methodName(kind), stream);
-   LangElement::clearAll();
-   return std::string(static_cast<const char*>(stream.getBuffer()), stream.totalSize());
-}
-
 /// The equal-area G-buffer decode on the CPU, as the conditioner's shader does it: normal and depth.
 void decodeGBuffer(const std::vector<float>& stored, bool packed, double steps, double normal[3],
                    double& depth)
@@ -116,7 +107,7 @@ TEST(ShaderPixelTest, GBufferRoundTrips)
       // The generated decode method reads the same buffer back into a float target.
       ConditionerFeature* conditioner = fixture.prepass.conditioner();
       ASSERT_NE(conditioner, nullptr);
-      const std::string method = methodText(*conditioner, ConditionerFeature::UnconditionMethod);
+      const std::string method = printedMethod(*conditioner, ConditionerFeature::UnconditionMethod);
       const std::string decodePixel =
           "#version 150\n#define KORVEX_SM 30\nuniform sampler2D gbuffer;\nin vec2 uv;\n"
           "out vec4 OUT_col;\n" +
@@ -145,8 +136,8 @@ TEST(ShaderPixelTest, LightBufferRoundTrip)
    VL2_REQUIRE_GL_CONTEXT(gl.ready());
    DeviceScope scope(OpenGL);
    AdvancedLightBufferConditioner conditioner(GFXFormatR16G16B16A16F, AdvancedLightBufferConditioner::RGB);
-   const std::string encode = methodText(conditioner, ConditionerFeature::ConditionMethod);
-   const std::string decode = methodText(conditioner, ConditionerFeature::UnconditionMethod);
+   const std::string encode = printedMethod(conditioner, ConditionerFeature::ConditionMethod);
+   const std::string decode = printedMethod(conditioner, ConditionerFeature::UnconditionMethod);
    const std::string encodeName = conditioner.methodName(ConditionerFeature::ConditionMethod).chars();
    const std::string decodeName = conditioner.methodName(ConditionerFeature::UnconditionMethod).chars();
 

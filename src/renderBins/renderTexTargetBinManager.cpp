@@ -1,0 +1,222 @@
+#include "renderBins/renderTexTargetBinManager.h"
+
+#include "console/console.h"
+#include "console/simEngineExports.h"
+#include "gfx/gfxCardProfiler.h"
+#include "gfx/gfxTextureProfile.h"
+#include "renderBins/renderPassManager.h"
+#include "shaderGeneration/conditionerFeature.h"
+
+#include <algorithm>
+
+IMPLEMENT_CONOBJECT(RenderTexTargetBinManager);
+DefineSimCreateExport(RenderTexTargetBinManager);
+ConsoleDocClass(RenderTexTargetBinManager,
+                "@brief An abstract base class for render bin managers that render "
+                "to a named textue target.\n\n"
+                "@ingroup RenderBin\n");
+
+RenderTexTargetBinManager::RenderTexTargetBinManager(const char* type, F32 renderOrder, F32 processAddOrder,
+                                                     GFXFormat format, const Point2I& size, U32 chainLength)
+    : Parent(type, renderOrder, processAddOrder), mTargetFormat(format), mTargetSize(size), mFixedSize(size),
+      mTargetChainLength(chainLength)
+{
+   mNamedTarget.setSamplerState(GFXSamplerDesc::clampPoint());
+   GFXDevice::eventSignal().insertByOrder(this, &RenderTexTargetBinManager::onDeviceEvent, 0.5f);
+   GFXTextureManager::eventSignal().insertByOrder(this, &RenderTexTargetBinManager::onTextureEvent, 0.5f);
+}
+
+RenderTexTargetBinManager::~RenderTexTargetBinManager()
+{
+   _teardownTargets();
+   GFXDevice::eventSignal().removeDelegate(this, &RenderTexTargetBinManager::onDeviceEvent);
+   GFXTextureManager::eventSignal().removeDelegate(this, &RenderTexTargetBinManager::onTextureEvent);
+   mNamedTarget.unregister();
+}
+
+bool RenderTexTargetBinManager::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   _setupTargets();
+   return true;
+}
+
+void RenderTexTargetBinManager::onTextureEvent(GFXTexCallbackCode code)
+{
+   if (code == GFXTexZombify)
+      _teardownTargets();
+   else if (code == GFXTexResurrect)
+      _setupTargets();
+}
+
+bool RenderTexTargetBinManager::onDeviceEvent(GFXDeviceEventType event)
+{
+   if (event == GFXDeviceEventStartOfFrame)
+   {
+      mTargetChainIdx++;
+      if (mTargetChainIdx >= mTargetChainLength)
+         mTargetChainIdx = 0;
+   }
+   return true;
+}
+
+Point2I RenderTexTargetBinManager::clampedSize(const Point2I& size)
+{
+   S32 largest = 4096;
+   GFXDevice* device = GFXDevice::get();
+   if (device && device->cardProfiler())
+      largest = S32(device->cardProfiler()->queryOrDefault("maxTextureSize", 4096));
+   largest = std::max(largest, 1);
+   return Point2I(std::clamp(size.x, 1, largest), std::clamp(size.y, 1, largest));
+}
+
+bool RenderTexTargetBinManager::resizeTarget(const Point2I& requested)
+{
+   const Point2I size = clampedSize(requested);
+   GFXDevice* device = GFXDevice::get();
+   if (device && device->adapterKind() == OpenGL)
+   {
+      if (size == mTargetSize)
+         return true;
+   }
+   else if (mTargetSize.x >= size.x && mTargetSize.y >= size.y)
+      return true;
+   mTargetSize = size;
+   mTargetViewport = RectI(Point2I(0, 0), size);
+   return _updateTargets();
+}
+
+GFXTextureObject* RenderTexTargetBinManager::targetTextureAt(U32 slot, S32 entry)
+{
+   const U32 index = entry < 0 ? mTargetChainIdx : U32(entry);
+   if (slot >= mNumRenderTargets || index >= mTargetChainLength ||
+       mTargetChainTextures.size() != mTargetChainLength * mNumRenderTargets)
+      return nullptr;
+   return chainTexture(index, slot).get();
+}
+
+bool RenderTexTargetBinManager::setTargetFormat(GFXFormat format)
+{
+   if (format == mTargetFormat)
+      return true;
+   mTargetFormat = format;
+   if (mTargetConditioner)
+      mTargetConditioner->setBufferFormat(format);
+   return _updateTargets();
+}
+
+void RenderTexTargetBinManager::setChainLength(U32 length)
+{
+   if (length == mTargetChainLength)
+      return;
+   mTargetChainLength = length;
+   _setupTargets();
+}
+
+GFXTextureTargetRef RenderTexTargetBinManager::targetAt(U32 entry)
+{
+   if (entry >= mTargetChain.size())
+      return GFXTextureTargetRef();
+   return mTargetChain[entry];
+}
+
+bool RenderTexTargetBinManager::_setupTargets()
+{
+   _teardownTargets();
+   mTargetChain.setSize(mTargetChainLength);
+   mTargetChainTextures.setSize(mTargetChainLength * mNumRenderTargets);
+   mTargetChainIdx = 0;
+   mTargetSize.set(0, 0);
+   return true;
+}
+
+void RenderTexTargetBinManager::_teardownTargets()
+{
+   mNamedTarget.releaseTextures();
+   mTargetChain.clear();
+   mTargetChainTextures.clear();
+}
+
+bool RenderTexTargetBinManager::_updateTargets()
+{
+   mNamedTarget.releaseTextures();
+   GFXDevice* device = GFXDevice::get();
+   if (!device || mTargetChain.size() != mTargetChainLength ||
+       mTargetChainTextures.size() != mTargetChainLength * mNumRenderTargets)
+      return false;
+   // A size never set (a chain just built) still makes textures of at least one texel.
+   const Point2I size = clampedSize(mTargetSize);
+   bool allMade = true;
+   for (U32 i = 0; i < mTargetChainLength; i++)
+   {
+      if (!mTargetChain[i])
+         mTargetChain[i] = device->newTextureTarget();
+      for (U32 j = 0; j < mNumRenderTargets; j++)
+      {
+         GFXTexHandle& texture = chainTexture(i, j);
+         const bool made = texture.assignNew(
+             U32(size.x), U32(size.y), mTargetFormat, &GFXDefaultRenderTargetProfile,
+             String::formatted("%s() - (line %d)", "RenderTexTargetBinManager::_updateTargets", 155), 1, 0);
+         allMade = allMade && made;
+         if (mTargetChain[i])
+            mTargetChain[i]->attachTexture(GFXTextureTarget::RenderSlot(GFXTextureTarget::Color0 + j),
+                                           texture.get());
+      }
+   }
+   return allMade;
+}
+
+bool RenderTexTargetBinManager::beginTargetRender(SceneRenderState* state, bool preserve)
+{
+   mActive = false;
+   GFXDevice* device = GFXDevice::get();
+   if (!device)
+      return false;
+   if (mTargetSizeType == FixedSize)
+   {
+      // A chain just built has no size yet; a fixed-size bin takes the one it was made with.
+      if (mTargetSize.x == 0 && mTargetSize.y == 0)
+         resizeTarget(mFixedSize);
+   }
+   else
+   {
+      const GFXTarget* active = device->activeRenderTarget();
+      const Point2I window = active ? active->targetSize() : Point2I(0, 0);
+      // A minimised (empty) window has nothing to follow: draw nothing rather than into nothing.
+      if (window.x <= 0 || window.y <= 0)
+         return false;
+      if (mTargetSizeType == WindowSize)
+         resizeTarget(window);
+      else
+         resizeTarget(Point2I(S32(F32(window.x) * mTargetScale.x), S32(F32(window.y) * mTargetScale.y)));
+   }
+   if (mTargetChainLength == 0)
+      return false;
+   GFXTextureTargetRef target = targetAt(mTargetChainIdx);
+   if (!target)
+      return false;
+   // Binding a target without a colour texture would draw into an incomplete framebuffer.
+   if (!targetTextureAt(0))
+      return false;
+   if (mRenderPass)
+      target->attachTexture(GFXTextureTarget::DepthStencil, mRenderPass->depthTargetTexture());
+   // Textures are drawn into directly, so there is nothing to preserve or resolve on the back-ends.
+   (void)preserve;
+   device->pushTargetStack();
+   device->bindRenderTarget(target);
+   device->applyViewport(mTargetViewport);
+   mActive = true;
+   return true;
+}
+
+void RenderTexTargetBinManager::endTargetRender(SceneRenderState* state)
+{
+   const bool wasActive = mActive;
+   mActive = false;
+   if (wasActive && GFXDevice::get())
+      GFXDevice::get()->popTargetStack();
+   for (U32 i = 0; i < mNumRenderTargets && i < NamedTexTarget::MaxTextures; i++)
+      mNamedTarget.putTexture(i, targetTextureAt(i));
+   mNamedTarget.setViewport(mTargetViewport);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+// RenderTexTargetBinManager: the base of the bins that draw into an off-screen texture instead of
+// the current target. It owns a short chain of texture targets (one per frame in flight), keeps
+// them sized to the window or a fixed size, moves to the next entry at the start of every frame,
+// activates the current entry around the derived bin's drawing and then publishes its textures
+// under a named texture target, so that post effects and materials can sample them by name.
+
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxTarget.h"
+#include "gfx/gfxTextureHandle.h"
+#include "gfx/gfxTextureManager.h"
+#include "materials/matTextureTarget.h"
+#include "math/mPoint2.h"
+#include "math/mRect.h"
+#include "renderBins/renderBinManager.h"
+
+class ConditionerFeature;
+
+class RenderTexTargetBinManager : public RenderBinManager
+{
+   typedef RenderBinManager Parent;
+
+public:
+   DECLARE_CONOBJECT(RenderTexTargetBinManager);
+
+   enum TargetSizeType
+   {
+      WindowSize = 0,
+      WindowSizeScaled = 1,
+      FixedSize = 2,
+   };
+
+   RenderTexTargetBinManager(const char* type = "Mesh", F32 renderOrder = 1.0f, F32 processAddOrder = 1.0f,
+                             GFXFormat format = GFXFormatR8G8B8A8, const Point2I& size = Point2I(256, 256),
+                             U32 chainLength = 1);
+   ~RenderTexTargetBinManager() override;
+
+   bool onAdd() override;
+
+   /// Sizes are clamped to 1 .. the device's largest texture side. On OpenGL the target follows
+   /// the size exactly; elsewhere a target at least as large stays.
+   virtual bool resizeTarget(const Point2I& size);
+   /// Texture 'slot' of a chain entry (-1 for the current one), or null.
+   virtual GFXTextureObject* targetTextureAt(U32 slot, S32 entry = -1);
+   virtual bool updateTargets() { return _updateTargets(); }
+   virtual bool setTargetFormat(GFXFormat format);
+   virtual GFXFormat targetFormat() const { return mTargetFormat; }
+   virtual void setChainLength(U32 length);
+   virtual U32 chainLength() const { return mTargetChainLength; }
+   /// Moves to the next chain entry at the start of a frame.
+   virtual bool onDeviceEvent(GFXDeviceEventType event);
+   virtual GFXTextureTargetRef targetAt(U32 entry);
+   /// Sizes and binds the current entry; false (nothing bound) without a chain, a target or a
+   /// colour texture, or when the window to follow is empty.
+   virtual bool beginTargetRender(SceneRenderState* state, bool preserve = false);
+   /// Unbinds the entry and publishes its textures under the named target.
+   virtual void endTargetRender(SceneRenderState* state);
+
+   void setTargetSizeType(TargetSizeType type) { mTargetSizeType = type; }
+   TargetSizeType targetSizeType() const { return mTargetSizeType; }
+   void setTargetScale(const Point2F& scale) { mTargetScale = scale; }
+   const Point2F& targetScale() const { return mTargetScale; }
+   const Point2I& targetSize() const { return mTargetSize; }
+   const RectI& targetViewport() const { return mTargetViewport; }
+   U32 chainIndex() const { return mTargetChainIdx; }
+   bool isActive() const { return mActive; }
+   NamedTexTarget& namedTarget() { return mNamedTarget; }
+   void setConditioner(ConditionerFeature* conditioner) { mTargetConditioner = conditioner; }
+
+protected:
+   virtual bool _updateTargets();
+   virtual bool _setupTargets();
+   virtual void _teardownTargets();
+
+   void onTextureEvent(GFXTexCallbackCode code);
+   GFXTexHandle& chainTexture(U32 entry, U32 slot)
+   {
+      return mTargetChainTextures[entry * mNumRenderTargets + slot];
+   }
+   /// The size clamped to 1 .. the device's largest texture side.
+   static Point2I clampedSize(const Point2I& size);
+
+   NamedTexTarget mNamedTarget;
+   RectI mTargetViewport;
+   ConditionerFeature* mTargetConditioner = nullptr;
+   GFXFormat mTargetFormat;
+   Point2I mTargetSize;
+   /// The size the bin was made with, which a fixed-size chain takes when first drawn.
+   Point2I mFixedSize;
+   Point2F mTargetScale = Point2F(1.0f, 1.0f);
+   TargetSizeType mTargetSizeType = FixedSize;
+   U32 mTargetChainLength;
+   U32 mTargetChainIdx = 0;
+   U32 mNumRenderTargets = 1;
+   Vector<GFXTextureTargetRef> mTargetChain;
+   /// chain length x colour slots, entry by entry.
+   Vector<GFXTexHandle> mTargetChainTextures;
+   bool mActive = false;
+};
