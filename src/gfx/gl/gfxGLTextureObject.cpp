@@ -292,6 +292,14 @@ GFXTextureObject* GFXGLTextureManager::newTextureObject(U32 height, U32 width, U
                                                         GFXTexProfile* profile, U32 mipLevels, bool forceMips,
                                                         S32 antialiasLevel, GFXTextureObject* inTexture)
 {
+   // A format with no OpenGL internal format cannot be made: glTexImage would only raise an error
+   // and leave an empty texture that looks valid to its users.
+   if (U32(format) >= GFXFormat_COUNT || !GFXGLTextureInternalFormat[format])
+   {
+      Con::errorPrintf("GFXGLTextureManager::newTextureObject - format %u has no OpenGL texture format",
+                       U32(format));
+      return nullptr;
+   }
    GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(inTexture);
    if (texture)
       texture->deleteGLObjects();

@@ -122,6 +122,19 @@ TEST_F(GLTexture, SizesAndLevelsFollowTheCreationRules)
    }
 }
 
+TEST_F(GLTexture, AFormatWithoutAnOpenGLFormatIsRefused)
+{
+   // 16-bit integer RGBA has no OpenGL internal format here; making it must fail, not hand back a
+   // texture GL never allocated.
+   VL2Test::ConsoleCapture console;
+   GFXTexHandle texture;
+   EXPECT_FALSE(
+       texture.assignNew(64, 64, GFXFormatR16G16B16A16, &GFXDefaultRenderTargetProfile, "rgba16", 1));
+   EXPECT_TRUE(console.contains("has no OpenGL texture format"));
+   EXPECT_TRUE(
+       texture.assignNew(64, 64, GFXFormatR16G16B16A16F, &GFXDefaultRenderTargetProfile, "rgba16f", 1));
+}
+
 TEST_F(GLTexture, ALevelLockWritesThatLevel)
 {
    GFXTexHandle texture;
