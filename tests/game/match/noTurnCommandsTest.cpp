@@ -7,7 +7,8 @@
 #include <string>
 
 // The commands scripts may call before a match runs: with no encounter and no turn each one says
-// so on one line and gives its neutral result instead of reaching for the missing state.
+// so on one line and gives its neutral result instead of reaching for the missing state. The fog
+// commands and hotswapToEncounter are checked beside the fog's tests.
 
 namespace
 {
@@ -30,12 +31,6 @@ struct NoTurnCase
 const NoTurnCase kNoTurnCases[] = {
     {"printAllScenery();", "printAllScenery", ""},
     {"printAllZones();", "printAllZones", ""},
-    {"checkFogZoneScenery();", "checkFogZoneScenery", ""},
-    {"disableFogZones();", "disableFogZones", ""},
-    {"doFogZoneVisibilityStuff();", "doFogZoneVisibilityStuff", ""},
-    {"doStartOfTurnFogCheck();", "doStartOfTurnFogCheck", ""},
-    {"printFogZones();", "printFogZones", ""},
-    {"redoFogZoneCalcs();", "redoFogZoneCalcs", ""},
     {"doChargeBiddingProcessing(1);", "doChargeBiddingProcessing", ""},
     {"doSecureBiddingProcessing(1);", "doSecureBiddingProcessing", ""},
     {"flipBidActivation(10, 10);", "flipBidActivation", ""},
@@ -44,7 +39,6 @@ const NoTurnCase kNoTurnCases[] = {
     {"putUnitsInZones(\"a\", \"b\");", "putUnitsInZones", ""},
     {"c_spawnExplosionAtPosition(10, 10, 50, false);", "c_spawnExplosionAtPosition", ""},
     {"addTestMine(\"10 10\");", "addTestMine", ""},
-    {"hotswapToEncounter(\"noSuchFolder/noSuchFile.enc\");", "hotswapToEncounter", ""},
 };
 
 TEST_F(NoTurnCommands, EachSaysSoWithoutAMatch)
