@@ -140,7 +140,7 @@ bool MatchHarness::loadLevel(Encounter& encounter)
             encounter.objects.push_back(scenery);
          }
       }
-      else if (kind == "unit")
+      else if (kind == "unit" || kind == "soldier")
       {
          S32 id = 0, team = 0;
          F32 x = 0, y = 0, heading = 0;
@@ -150,10 +150,14 @@ bool MatchHarness::loadLevel(Encounter& encounter)
          ok = ok && data;
          if (ok)
          {
-            GamePlayer* unit = new GamePlayer();
+            // A soldier is made as the encounter loader makes units: set up from its datablock, it
+            // engages what it sees.
+            GamePlayer* unit = kind == "soldier" ? new GamePlayer(data, "") : new GamePlayer();
             unit->id = id;
             unit->team = team;
             unit->dataBlock = data;
+            if (kind == "soldier")
+               unit->updateFromDatablock();
             unit->setRect(RectF(0, 0, 16, 16));
             unit->setPosition(Point2F(x, y));
             unit->setRotation(heading);
@@ -247,6 +251,8 @@ bool MatchHarness::start()
    mManager->firstSeed = mOptions.seed;
    TurnState* state = mManager->loadTurnStateFromEncounter(encounter);
    mManager->reseedRandom(state->seed);
+   // New objects (bullets, grenades) take ids after the level's, as in a match the manager resets.
+   mManager->recomputeNextObjectId();
    mManager->playbackTime = 0.0f;
    mManager->duringRealTick = mOptions.realTicks;
    appendf(mLog, "start units %u objects %u walls %u seed %d\n", state->units.size(), state->objects.size(),
@@ -280,6 +286,9 @@ void MatchHarness::step()
       turnState()->copyTo(*copy);
       mManager->setTurnState(copy);
    }
+   if (mOptions.displayModels)
+      for (GamePlayer* unit : turnState()->units)
+         unit->displayLink = &mDisplayModel;
    mManager->playbackTime += 32.0f;
    turnState()->tick();
    mManager->processDeleteList();
@@ -300,6 +309,9 @@ void MatchHarness::logTick(S32 tick)
       appendf(mLog, "    plan %d edge %d time %.3f percent %.3f finished %d\n", unit->plans.current,
               cursor->currentEdgeID, F64(cursor->timeIntoTimeEdge), F64(cursor->percentIntoPosEdge),
               cursor->finishedPlan ? 1 : 0);
+      if (mOptions.logCombat)
+         appendf(mLog, "    alive %d target %d shots %d tta %.3f death %.1f\n", unit->alive ? 1 : 0,
+                 unit->targetId, unit->shotsFired, F64(unit->tta), F64(unit->deathTime));
    }
    // Sight lines between every pair of units: what blocks them first and how much lies between.
    for (GamePlayer* from : state.units)

@@ -10,6 +10,7 @@
 // and a second run in a fresh process. Later subsystems extend the log (orders, shots, kills) and
 // the level (units with plans, turn files).
 
+#include "core/util/refBase.h"
 #include "platform/types.h"
 
 #include <string>
@@ -33,6 +34,10 @@ struct HarnessOptions
    S32 seed = 1;
    /// Steps as real ticks of the main thread (no script functions are defined, so nothing may change).
    bool realTicks = false;
+   /// Every unit of the running state is linked to a stand-in display object before each tick.
+   bool displayModels = false;
+   /// Each unit's fight: alive, target, shots, aim clock and time of death.
+   bool logCombat = false;
 };
 
 class MatchHarness
@@ -66,6 +71,8 @@ private:
    std::string mLog;
    std::string mError;
    S32 mTick = 0;
+   /// The stand-in display object of displayModels.
+   WeakRefBase mDisplayModel;
 };
 
 /// Runs the harness once with the options and returns its log ("" and a test failure on error).

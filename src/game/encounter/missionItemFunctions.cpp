@@ -9,7 +9,11 @@
 #include "game/encounter/missionItem.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/editorOrders.h"
 #include "game/match/turnState.h"
+#include "game/plans/orders/itemOrders.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 
 #include <cstdio>
@@ -266,4 +270,58 @@ ConsoleFunction(c_infoOnItemsHere, void, 3, 3, "")
                if (item.getPosition() == at)
                   Con::normalPrintf("Item printname: %s", item.itemName ? item.itemName : "");
             });
+}
+
+// --- the planning screen's item commands --------------------------------------------------------------
+
+ConsoleFunction(c_addDropFirstItemOrder, void, 1, 1, "")
+{
+   addOrderAtEditorSelection(new DropItemOrder(-1));
+}
+
+ConsoleFunction(c_addDropItemOrder, void, 2, 2, "")
+{
+   addOrderAtEditorSelection(new DropItemOrder(S32(std::strtol(argv[1], nullptr, 10))));
+}
+
+ConsoleFunction(c_addPickupItemOrder, void, 1, 1, "")
+{
+   addOrderAtEditorSelection(new PickUpItemOrder());
+}
+
+ConsoleFunction(getItemListForSelectedPlayer, const char*, 1, 1, "")
+{
+   GamePlayer* unit = PlanEditor::get().selection.getUnit();
+   TurnState* state = runningTurn();
+   if (!unit || !state)
+      return "";
+   std::string text;
+   for (S32 itemId : unit->carriedItemIds)
+   {
+      ObjectBase* object = state->findObject(itemId);
+      if (!object || object->objectType != OT_MissionItem)
+         return "";
+      const MissionItem* item = static_cast<const MissionItem*>(object);
+      char entry[300];
+      std::snprintf(entry, sizeof(entry), "%s%i %s", text.empty() ? "" : "\t", item->id,
+                    item->itemName ? item->itemName : "");
+      text += entry;
+   }
+   if (text.size() > 256)
+      text.resize(256);
+   return Con::cstringToReturnBuffer(text.c_str());
+}
+
+ConsoleFunction(isSelPlayerCarryingAnItem, bool, 1, 1, "")
+{
+   GamePlayer* unit = PlanEditor::get().selection.getUnit();
+   return unit && !unit->carriedItemIds.empty();
+}
+
+ConsoleFunction(isTherePickupableAtSelPlanPos, bool, 1, 1, "")
+{
+   const PlanSelection& selection = PlanEditor::get().selection;
+   if (!selection.getPlan())
+      return false;
+   return pickupableNear(Plan::selectionPoint(selection));
 }

@@ -51,6 +51,8 @@ struct TurnStartSnapshot
 
 /// Where a unit pushes its state to its display model; set by the display side, null without one.
 extern void (*gRefreshUnitDisplayHook)(GamePlayer* unit);
+/// Where the fog display flags the walls of the state for redrawing; null without a display.
+extern void (*gRefreshFogDisplayHook)(TurnState* state);
 
 /// The seed of turn k of a match: the first seed for k 0, otherwise a fixed mix of both (never 0).
 /// Every path that reaches a turn start reseeds with it, so live play and re-simulation draw alike.
@@ -256,6 +258,9 @@ public:
    /// Finds the cached zones (the game zone and the overall combined zone) among the current
    /// encounter's triggers; the default game zone when it has none.
    void refreshZoneCaches();
+   /// The fog changed: the running state's terrain takes a new revision and the display, when
+   /// there is one, redraws its walls.
+   void refreshFogDisplay();
    GameTrigger* gameZoneTrigger() const { return mGameZoneTrigger; }
    void setGameZoneTrigger(GameTrigger* trigger) { mGameZoneTrigger = trigger; }
    void setOverallCombinedTrigger(GameTrigger* trigger) { mOverallCombinedTrigger = trigger; }

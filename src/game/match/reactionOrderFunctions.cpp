@@ -6,6 +6,7 @@
 #include "game/encounter/encounter.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/editorOrders.h"
 #include "game/plans/order.h"
 #include "game/plans/orders/reactionOrders.h"
 #include "game/plans/plan.h"
@@ -52,27 +53,6 @@ ReactionData reactionFromArgs(const char* const* args)
    return data;
 }
 
-/// Inserts the order after the editor's selected order and selects it; the order is deleted when
-/// the selection has no plan or orders may not be added now (the match's editing guard, which may
-/// first move the clock and the selection).
-void addOrderAtSelection(Order* order)
-{
-   PlanEditor& editor = PlanEditor::get();
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   bool allowed = editor.selection.getPlan() != nullptr;
-   if (allowed && manager)
-      allowed = manager->canAddOrderAtSelection() && !manager->disableMostOrders;
-   Plan* plan = editor.selection.getPlan();
-   if (!allowed || !plan)
-   {
-      delete order;
-      return;
-   }
-   plan->insertOrder(order, editor.selection);
-   if (editor.lastInsertion.order == order)
-      editor.selection = editor.lastInsertion;
-}
-
 const ReactionOrder* selectedReactionOrder()
 {
    return orderAs<ReactionOrder>(PlanEditor::get().selection.order);
@@ -93,7 +73,7 @@ const char* nameOrNone(StringTableEntry name)
 
 ConsoleFunction(AddReactionOrder, void, 11, 11, "")
 {
-   addOrderAtSelection(new ReactionOrder(reactionFromArgs(argv + 1)));
+   addOrderAtEditorSelection(new ReactionOrder(reactionFromArgs(argv + 1)));
 }
 
 ConsoleMethod(ScriptEncounter, addReactionOrderAtPlanStart, void, 13, 13, "")
@@ -120,7 +100,7 @@ ConsoleMethod(ScriptEncounter, addReactionOrderAtPlanStart, void, 13, 13, "")
 
 ConsoleFunction(addClearReactionsOrder, void, 1, 1, "")
 {
-   addOrderAtSelection(new ClearReactionsOrder());
+   addOrderAtEditorSelection(new ClearReactionsOrder());
 }
 
 ConsoleFunction(selectedOrderIsReactionOrder, bool, 1, 1, "")

@@ -293,6 +293,9 @@ void TurnState::doFogVisibility()
             object->inFogZone = true;
    }
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   // Only what is shown is redrawn: the running state, from the main thread.
+   if (manager && manager->getTurnState() == this && !DedavudeZozoroz::isOffMainThread())
+      manager->refreshFogDisplay();
    Encounter* encounter = manager ? manager->getEncounter() : nullptr;
    if (!encounter)
       return;
@@ -346,4 +349,17 @@ bool isSegmentInLockedFog(const Point2F& a, const Point2F& b)
          return true;
    }
    return false;
+}
+
+void (*gRefreshFogDisplayHook)(TurnState* state) = nullptr;
+
+void DedavudeZozoroz::refreshFogDisplay()
+{
+   TurnState* state = getTurnState();
+   if (!state)
+      return;
+   if (state->terrain)
+      state->terrain->takeNewRevision();
+   if (gRefreshFogDisplayHook)
+      gRefreshFogDisplayHook(state);
 }

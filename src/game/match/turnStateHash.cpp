@@ -30,7 +30,11 @@
 //   holds the object and the mark of a planner copy.
 // - GamePlayerState::displayTta, displayTtaFloor: the aim bar, eased toward tta each frame.
 // - GamePlayerState::focusShotDisplayTicks: how long the focus-shot marker stays on screen.
-// - GamePlayerState::muzzleBrightness: the muzzle flash, set on real ticks and faded by the display.
+// - GamePlayerState::muzzleBrightness, muzzleFlashVariant: the muzzle flash, set on real ticks.
+// - GamePlayerState::deathAnim, deathHeading, bloodSpawned, bloodDirection, gibCount, gibsToAdd,
+//   gibSpread, gibSize, deathBodyTransform, gibs, bloodPool, bloodSprays, corpseSlide, corpseSlideZ,
+//   corpseOffset, corpseOffsetZ: death effects, made only for a unit with a display object and
+//   drawn from the display's generators; nothing in the simulation reads them.
 // - TurnState::ownerThread, serial, destroying, activated, hits, candidates: who made the state,
 //   its identity, and scratch lists of the casts.
 // - Plans: shared and never written by the simulation; they enter as which plan (name and unit
@@ -497,17 +501,11 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.killerTeam);
    add(h, s.deathVariantB);
    add(h, s.deathAnimSuppressed);
-   add(h, s.deathAnim);
    add(h, s.deathTime);
    add(h, s.deathAnimStart);
    add(h, s.deathAnimPending);
-   add(h, s.bloodSpawned);
-   add(h, s.deathHeading);
-   add(h, s.bloodDirection);
-   add(h, s.corpseSlide);
-   add(h, s.corpseSlideZ);
-   add(h, s.corpseOffset);
-   add(h, s.corpseOffsetZ);
+   add(h, s.hasAIDetails);
+   add(h, s.aiDetails);
 }
 
 /// The object's stored record, then the running values its class keeps beyond it.

@@ -376,6 +376,16 @@ void GamePlayer::setUnitAIFromWords(const char* text)
    setUnitAIType(words.size() > 1 ? words[1].c_str() : "");
 }
 
+void GamePlayer::setUnitAIDetails(const char* details)
+{
+   hasAIDetails = true;
+   aiDetails = gInternTable->intern(details ? details : "");
+   std::vector<std::string> words = blankWords(aiDetails);
+   for (U32 i = 0; i < 3; i++)
+      unitAI.arguments[i] = intern(words.size() > i + 1 ? words[i + 1] : std::string());
+   setUnitAIType(words.empty() ? "" : words[0].c_str());
+}
+
 void GamePlayer::setUnitAIFromOrder(const char* typeName, const char* first, const char* second)
 {
    const char* argument = !isNone(first) ? first : (!isNone(second) ? second : "");
@@ -542,6 +552,16 @@ void GamePlayer::copyTo(ObjectBase* other) const
       return;
    // One assignment: plans shared, records copied, owned pieces deep-copied, datablocks shared.
    static_cast<GamePlayerState&>(*unit) = *this;
+   // Effect instances belong to the source's display; faded sprays are not worth copying.
+   for (GibRecord& gib : unit->gibs)
+      gib.display.detach();
+   if (unit->bloodPool)
+      unit->bloodPool->display.detach();
+   for (U32 i = unit->bloodSprays.size(); i-- > 0;)
+      if (unit->bloodSprays[i].fade > unit->bloodSprays[i].end)
+         unit->bloodSprays[i].display.detach();
+      else
+         unit->bloodSprays.erase(i);
    if (gDebugPlanForUnit && gDebugPlanForUnitId == unit->id)
       unit->setCurrentPlan(unit->plans.current);
 }

@@ -13,6 +13,7 @@
 #include "console/simObject.h"
 #include "game/encounter/gambitArea.h"
 #include "game/plans/plan.h"
+#include "game/world/deathEffects.h"
 #include "game/world/objectBase.h"
 #include "game/world/polygonSet.h"
 #include "game/world/unitPlanFlags.h"
@@ -361,6 +362,24 @@ struct GamePlayerState
    F32 corpseSlideZ = 0.0f;
    Point2F corpseOffset;
    F32 corpseOffsetZ = 0.0f;
+
+   // --- death effects (display records, made only with a display object; deathEffects.h) ----------
+   /// -1 until the unit dies with a display object; at most 8.
+   S32 gibCount = -1;
+   S32 gibsToAdd = 0;
+   F32 gibSpread = 0.0f;
+   F32 gibSize = 0.0f;
+   MatrixF deathBodyTransform;
+   Vector<GibRecord> gibs;
+   DeepCopyPtr<BloodPoolRecord> bloodPool;
+   Vector<BloodSprayRecord> bloodSprays;
+   /// The muzzle-flash variant 0..3 the display shows, drawn on real ticks.
+   S32 muzzleFlashVariant = 0;
+
+   // --- explicit AI details (setUnitAIDetails) -------------------------------------------------------
+   bool hasAIDetails = false;
+   /// The AI type name and up to three target names, separated by blanks.
+   StringTableEntry aiDetails = nullptr;
 };
 
 class GamePlayer : public ObjectBase, public GamePlayerState
@@ -386,6 +405,8 @@ public:
    /// Words 1 to 4 of a space-separated text: the type and three arguments.
    void setUnitAIFromWords(const char* text);
    void setUnitAIFromOrder(const char* typeName, const char* first, const char* second);
+   /// Records explicit AI details and applies them: the AI type name, then up to three targets.
+   void setUnitAIDetails(const char* details);
 
    // --- plans ---------------------------------------------------------------------------------------
    /// Adds the plan with a new execution record, makes it current and stamps it with the unit's id.
@@ -535,6 +556,14 @@ public:
    void fire(bool indirect, const Point2F& point);
    /// The unit is hit and dies: its death effects, then the match's kill bookkeeping.
    void kill(ObjectBase* source, GamePlayer* killer);
+   /// The effects of a death by the object (and killer): gibs and the blood pool, once, and only
+   /// with a display object; their draws come from a generator only the display reads.
+   void makeDeathEffects(ObjectBase* source, GamePlayer* killer);
+   /// Tick step 11: gibs still to come, sprays fading, the muzzle flash on real ticks, and the
+   /// gibs, pool and sliding corpse of a unit whose effects were made.
+   void deathEffectsStep(TurnState* state, bool realTick);
+   /// Adds up to 'count' gibs (never beyond 8) around the point, thrown along the direction.
+   void addGibs(S32 count, const Point3F& base, const Point2F& direction);
    /// The match's kill bookkeeping (sets the unit dead, records the time, makes units forget it).
    typedef void (*KillHandler)(GamePlayer& unit, S32 weaponType, GamePlayer* killer, S32 projectileType);
    static void setKillHandler(KillHandler handler);
@@ -587,6 +616,17 @@ public:
    void pickUpAllInReach();
    /// Takes over everything the other unit carries, last first.
    void takeItemsOf(GamePlayer* other);
+   /// The pick-up order starts: a living unit notes the time.
+   void beginPickUpOrder();
+   /// The pick-up order's step: picks up what it may (an armed bomb only 3000 ms after the start);
+   /// true when nothing is still waiting (always for a dead unit).
+   bool stepPickUpOrder();
+   /// The drop order starts for the item (-1 the first carried): a bomb over a bomb zone starts
+   /// arming, anything else is dropped at once.
+   void beginDropOrder(S32 itemId);
+   /// The drop order's step: true when done (dead, item gone or not carried, no delay, or the
+   /// delay passed, which drops it); false while the unit waits.
+   bool stepDropOrder(S32 itemId);
 
    // --- zones the unit stands in (gamePlayerZones.cpp) ---------------------------------------------
    /// Tick steps 13-15: the tutorial zone, hostages leaving by an exit, time in the bid zone.

@@ -55,7 +55,7 @@ void GamePlayer::setKillHandler(KillHandler handler)
    gKillHandler = handler;
 }
 
-void GamePlayer::kill(ObjectBase*, GamePlayer* killer)
+void GamePlayer::kill(ObjectBase* source, GamePlayer* killer)
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (manager && gPlayerUnitsInvincible && team == manager->activeTeam)
@@ -64,6 +64,7 @@ void GamePlayer::kill(ObjectBase*, GamePlayer* killer)
       return;
    deathVariantB = false;
    // Gibs and the blood pool need a display object, which a headless match never has.
+   makeDeathEffects(source, killer);
    const S32 weaponType = killer && killer->dataBlock ? killer->dataBlock->weaponTypeValue : -1;
    const S32 projectileType =
        killer && killer->dataBlock ? killer->dataBlock->projectileType : kNoKillerProjectile;

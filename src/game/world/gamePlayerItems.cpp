@@ -128,3 +128,76 @@ void GamePlayer::takeItemsOf(GamePlayer* other)
       pickUpItem(item);
    }
 }
+
+// --- the item orders' side of the unit ---------------------------------------------------------------
+
+namespace
+{
+/// Milliseconds an armed bomb takes to defuse.
+constexpr F32 kDefuseMs = 3000.0f;
+} // namespace
+
+void GamePlayer::beginPickUpOrder()
+{
+   if (alive)
+      itemActionStart = now();
+}
+
+bool GamePlayer::stepPickUpOrder()
+{
+   TurnState* state = tickState();
+   if (!alive || !state)
+      return true;
+   bool waiting = false;
+   // Indexed: nothing here adds objects, but the list is the state's own.
+   for (U32 i = 0; i < state->objects.size(); i++)
+   {
+      ObjectBase* object = state->objects[i];
+      if (object->objectType != OT_MissionItem)
+         continue;
+      MissionItem* item = static_cast<MissionItem*>(object);
+      if (!canPickUp(item))
+         continue;
+      if (!(item->isBomb && item->armed) || now() - itemActionStart > kDefuseMs)
+         pickUpItem(item);
+      else
+         waiting = true;
+   }
+   return !waiting;
+}
+
+namespace
+{
+/// The carried item the drop order means: the id, or with -1 the first carried item.
+MissionItem* orderItem(TurnState* state, const Vector<S32>& carried, S32 itemId)
+{
+   if (itemId == -1)
+      return carried.empty() ? nullptr : itemOf(state, carried[0]);
+   return itemOf(state, itemId);
+}
+} // namespace
+
+void GamePlayer::beginDropOrder(S32 itemId)
+{
+   MissionItem* item = orderItem(tickState(), carriedItemIds, itemId);
+   if (!alive || !item || !item->carried || lastIndexOf(carriedItemIds, item->id) < 0)
+      return;
+   if (item->bombDropDelay() > 0.0f)
+      itemActionStart = now();
+   else
+      dropItem(item);
+}
+
+bool GamePlayer::stepDropOrder(S32 itemId)
+{
+   MissionItem* item = orderItem(tickState(), carriedItemIds, itemId);
+   if (!alive || !item || !item->carried || lastIndexOf(carriedItemIds, item->id) < 0)
+      return true;
+   const F32 delay = item->bombDropDelay();
+   if (delay <= 0.0f)
+      return true;
+   if (now() - itemActionStart < delay)
+      return false;
+   dropItem(item);
+   return true;
+}

@@ -257,7 +257,8 @@ void GamePlayer::tick()
    else
       shieldAmount = std::max(0.0f, shieldAmount - 0.1f);
 
-   // 11-12: death effects are display work; the dead go no further.
+   // 11: death effects (display records only), 12: the dead go no further.
+   deathEffectsStep(state, realTick);
    if (!alive)
       return;
 

@@ -263,4 +263,47 @@ TEST_F(AIQueries, ForcingTheEndOfASideStatus)
    EXPECT_FALSE(plain->friendlyAI);
 }
 
+TEST_F(AIQueries, ExplicitAIDetailsReachEveryKeptCopyOfTheUnit)
+{
+   UnitAIType* guard = new UnitAIType();
+   guard->unitAIClass = gInternTable->intern("AI_DefendZone");
+   ASSERT_TRUE(guard->registerWithSimNamed("fixtureGuardAI"));
+   Sim::rootGroup()->addObject(guard);
+   GamePlayer* live = addUnit(7, 1, Point2F(100, 100));
+   GamePlayer* other = addUnit(8, 1, Point2F(200, 100));
+   StrongRefPtr<TurnState> start = new TurnState();
+   state->copyTo(*start);
+   manager->setTurnStartState(start);
+   GamePlayer* entryUnit = new GamePlayer();
+   entryUnit->id = 7;
+   UnitEntry* entry = new UnitEntry();
+   entry->unit = entryUnit;
+   encounter->unitEntries.push_back(entry);
+
+   const U64 before = state->stateHash();
+   eval("setUnitAIDetails(7, \"fixtureGuardAI vault  12\");");
+   for (GamePlayer* unit : {live, start->findUnit(7), entryUnit})
+   {
+      ASSERT_NE(unit, nullptr);
+      EXPECT_TRUE(unit->hasAIDetails);
+      EXPECT_STREQ(unit->aiDetails, "fixtureGuardAI vault  12");
+      EXPECT_EQ(unit->unitAI.type.get(), guard);
+      EXPECT_STREQ(unit->unitAI.arguments[0], "vault");
+      EXPECT_STREQ(unit->unitAI.arguments[1], "12");
+      EXPECT_STREQ(unit->unitAI.arguments[2], "");
+   }
+   EXPECT_FALSE(other->hasAIDetails);
+   EXPECT_FALSE(start->findUnit(8)->hasAIDetails);
+   EXPECT_NE(state->stateHash(), before) << "the details are part of the state";
+   EXPECT_EQ(state->stateHash(), start->stateHash());
+
+   // An unknown type falls back after its log line; an unknown unit changes nothing.
+   VL2Test::ConsoleCapture console;
+   eval("setUnitAIDetails(8, \"fixtureNoSuchAI\");");
+   EXPECT_TRUE(console.contains("Could not find UnitAIType: fixtureNoSuchAI"));
+   EXPECT_TRUE(other->hasAIDetails);
+   eval("setUnitAIDetails(99, \"fixtureGuardAI\");");
+   manager->setTurnStartState(nullptr);
+}
+
 } // namespace

@@ -19,12 +19,7 @@ protected:
       stack =
           addStack(stay, 0.0f, {new RecordingOrder(&runLog, "first"), new RecordingOrder(&runLog, "last")});
       plan = givePlan(unit, {stay});
-      PlanSelection& selection = PlanEditor::get().selection;
-      selection.unitId = unit->id;
-      selection.setPlan(plan);
-      selection.edge = stay;
-      selection.stack = stack;
-      selection.order = stack->orders[0];
+      selectFirstOrder(unit, plan, stay, stack);
    }
    static std::string eval(const std::string& text)
    {

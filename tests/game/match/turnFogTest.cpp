@@ -3,6 +3,7 @@
 #include "game/encounter/encounter.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/world/encounterLight.h"
 #include "game/world/gamePlayer.h"
@@ -311,6 +312,32 @@ TEST_F(Fog, TheVisibilityPassHidesWhatTheLockedFogCovers)
    EXPECT_TRUE(lampInside->enabled);
    EXPECT_FALSE(crate->inFogZone);
    EXPECT_FALSE(coveredUnlock->fogCovered);
+}
+
+TEST_F(Fog, TheVisibilityPassRefreshesTheDisplayOfTheRunningStateOnly)
+{
+   static S32 refreshes = 0;
+   static TurnState* refreshed = nullptr;
+   refreshes = 0;
+   gRefreshFogDisplayHook = [](TurnState* shown)
+   {
+      refreshes++;
+      refreshed = shown;
+   };
+   const U32 before = state->terrain->revision;
+   state->doFogVisibility();
+   EXPECT_NE(state->terrain->revision, before);
+   EXPECT_EQ(refreshes, 1);
+   EXPECT_EQ(refreshed, state.get());
+
+   // A copy redraws nothing: it is not what the display shows.
+   StrongRefPtr<TurnState> copy(new TurnState());
+   state->copyTo(*copy);
+   const U32 copied = copy->terrain->revision;
+   copy->doFogVisibility();
+   EXPECT_EQ(copy->terrain->revision, copied);
+   EXPECT_EQ(refreshes, 1);
+   gRefreshFogDisplayHook = nullptr;
 }
 
 TEST_F(Fog, ScriptCommands)

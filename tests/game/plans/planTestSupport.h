@@ -100,6 +100,17 @@ protected:
       return plan;
    }
 
+   /// Points the plan editor's selection at the stack's first order of the unit's plan.
+   static void selectFirstOrder(GamePlayer* unit, Plan* plan, PlanEdge* edge, OrderStack* stack)
+   {
+      PlanSelection& selection = PlanEditor::get().selection;
+      selection.unitId = unit->id;
+      selection.setPlan(plan);
+      selection.edge = edge;
+      selection.stack = stack;
+      selection.order = stack->orders[0];
+   }
+
    /// Script functions for every "debugScript..." hook, each appending its name to $hookLog.
    void recordHooks()
    {

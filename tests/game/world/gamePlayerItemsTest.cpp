@@ -199,4 +199,57 @@ TEST_F(Items, DroppingAnItemNotCarriedIsReported)
    EXPECT_TRUE(capture.contains("SERIOUS ERROR GamePlayer::dropItem WAS NOT IN MY CARRIED LIST"));
    EXPECT_EQ(loot->getPosition(), Point2F(1100, 1000));
 }
+TEST_F(Items, ItemOrdersWaitOnlyWhileArmingOrDefusingTheBomb)
+{
+   manager->playbackTime = 1000.0f;
+   // A drop order of a unit carrying nothing is done at once.
+   GamePlayer* empty = carrier(6, 1, Point2F(500, 500));
+   empty->beginDropOrder(-1);
+   EXPECT_TRUE(empty->stepDropOrder(-1));
+
+   // Outside a bomb zone the bomb goes down at once, unarmed.
+   MissionItem* bomb = item(50, Point2F(1000, 1000), "bomb");
+   GamePlayer* attacker = carrier(7, 1, Point2F(1000, 1000));
+   attacker->pickUpItem(bomb);
+   attacker->beginDropOrder(-1);
+   EXPECT_FALSE(bomb->carried);
+   EXPECT_FALSE(bomb->armed);
+   EXPECT_TRUE(attacker->stepDropOrder(-1));
+
+   // Inside one the unit waits 3000 ms, then the bomb is armed with its timer at 0.
+   attacker->pickUpItem(bomb);
+   attacker->setPosition(Point2F(1600, 1600));
+   attacker->beginDropOrder(50);
+   EXPECT_TRUE(bomb->carried);
+   manager->playbackTime = 3999.0f;
+   EXPECT_FALSE(attacker->stepDropOrder(50));
+   EXPECT_TRUE(bomb->carried);
+   manager->playbackTime = 4000.0f;
+   EXPECT_TRUE(attacker->stepDropOrder(50));
+   EXPECT_TRUE(bomb->armed);
+   EXPECT_TRUE(bomb->inBombZone);
+   EXPECT_EQ(bomb->bombZoneTime, 0.0f);
+
+   // A defender picks loose loot up at once and the armed bomb only after more than 3000 ms.
+   MissionItem* loot = item(51, Point2F(1610, 1610));
+   GamePlayer* defender = carrier(8, 2, Point2F(1600, 1610));
+   manager->playbackTime = 5000.0f;
+   defender->beginPickUpOrder();
+   EXPECT_FALSE(defender->stepPickUpOrder());
+   EXPECT_TRUE(loot->carried);
+   EXPECT_FALSE(bomb->carried);
+   manager->playbackTime = 8000.0f;
+   EXPECT_FALSE(defender->stepPickUpOrder());
+   manager->playbackTime = 8001.0f;
+   EXPECT_TRUE(defender->stepPickUpOrder());
+   EXPECT_TRUE(bomb->defused);
+   EXPECT_EQ(defender->carriedItemIds, Vector<S32>({51, 50}));
+
+   // The dead wait for nothing.
+   defender->alive = false;
+   EXPECT_TRUE(defender->stepDropOrder(50));
+   EXPECT_TRUE(defender->stepPickUpOrder());
+   EXPECT_TRUE(bomb->carried);
+}
+
 } // namespace

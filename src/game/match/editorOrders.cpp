@@ -1,0 +1,24 @@
+#include "game/match/editorOrders.h"
+
+#include "game/match/dedavudeZozoroz.h"
+#include "game/plans/order.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+
+void addOrderAtEditorSelection(Order* order)
+{
+   PlanEditor& editor = PlanEditor::get();
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   bool allowed = editor.selection.getPlan() != nullptr;
+   if (allowed && manager)
+      allowed = manager->canAddOrderAtSelection() && !manager->disableMostOrders;
+   Plan* plan = editor.selection.getPlan();
+   if (!allowed || !plan)
+   {
+      delete order;
+      return;
+   }
+   plan->insertOrder(order, editor.selection);
+   if (editor.lastInsertion.order == order)
+      editor.selection = editor.lastInsertion;
+}
