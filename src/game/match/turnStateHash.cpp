@@ -508,6 +508,10 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.corpseSlideZ);
    add(h, s.corpseOffset);
    add(h, s.corpseOffsetZ);
+   add(h, s.accuracy);
+   add(h, s.cannotSelect);
+   add(h, s.pesName);
+   add(h, s.deathKeepsSignals);
 }
 
 /// The object's stored record, then the running values its class keeps beyond it.
