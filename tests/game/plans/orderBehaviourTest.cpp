@@ -629,15 +629,7 @@ TEST_F(OrderBehaviours, ItemOrdersWaitForAnArmedBomb)
    manager->setEncounter(encounter);
    datablock->maxVisRange = 2000.0f;
    const auto item = [&](S32 id, const Point2F& at, const char* name)
-   {
-      MissionItem* made = new MissionItem();
-      made->id = id;
-      made->itemName = gInternTable->intern(name);
-      made->resolveCityItem();
-      made->setPosition(at);
-      state->objects.push_back(made);
-      return made;
-   };
+   { return GameTest::addMissionItem(*state, id, at, name); };
    const auto ticksToFinish = [&](GamePlayer* unit)
    {
       S32 ticks = 0;

@@ -14,28 +14,6 @@ bool firesBullets(const GamePlayer* unit)
    return type == GPPT_Bullet || type == GPPT_Pistol;
 }
 
-/// The weapons that stop to shoot when an engage-and-stop order tells them to.
-bool stopsToShoot(const GamePlayer* unit)
-{
-   switch (unit->dataBlock ? unit->dataBlock->weaponTypeValue : -1)
-   {
-   case GPWT_Sniper:
-   case GPWT_Shotgun:
-   case GPWT_MachineGun:
-   case GPWT_Rail:
-   case GPWT_Pistol:
-   case GPWT_Turret:
-   case GPWT_Melee:
-   case GPWT_Uzi:
-   case GPWT_Scoped:
-   case GPWT_Ak:
-   case GPWT_Assault:
-      return true;
-   default:
-      return false;
-   }
-}
-
 void addOnce(Vector<S32>& list, S32 value)
 {
    for (S32 held : list)
@@ -74,7 +52,7 @@ void COSOrder::execute(PlanExecInfo&, GamePlayer* unit)
 
 void EOSAndStopOrder::execute(PlanExecInfo&, GamePlayer* unit)
 {
-   if (!unit || !stopsToShoot(unit))
+   if (!unit || !(unit->dataBlock && isDuellingWeapon(unit->dataBlock->weaponTypeValue)))
       return;
    unit->engageOnSight = 1;
    unit->planFlags.stopOnEngage = true;
