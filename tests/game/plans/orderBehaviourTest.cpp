@@ -813,3 +813,52 @@ TEST_F(OrderBehaviours, AnAwareSideUnitJoinsTheFightWhenAnEnemyIsNear)
    }
 }
 } // namespace
+
+namespace
+{
+TEST_F(OrderBehaviours, OrdersLeaveTheSharedPlansAsTheyWere)
+{
+   // The orders run after the copies are taken; what they write must be the unit's own, never
+   // the shared plan's.
+   GamePlayer* unit = addUnit(1, 1, Point2F(500, 500));
+   addUnit(9, 2, Point2F(1900, 1900));
+   unit->sideStatus = 1;
+   PlanTimeEdge* stay = timeEdge(Point2F(500, 500), 100000.0f);
+   addStack(stay, 64.0f, {new DuckOrder(), new FOV270Order(), new COSOrder(), new AccuracyOrder(0.5f)});
+   addStack(stay, 128.0f,
+            {new SetPESOrder(gInternTable->intern("pes")), new JoinGoActiveGroupOrder(4),
+             new CannotSelectOrder(1), new SetSpeedOrder(2.0f), new MoveAimOrder(Point2F(600, 600))});
+   addStack(stay, 192.0f,
+            {new MakeAwareOrder(false), new TargetEnemyOrder(9), new AnimateOrder(1),
+             new CancelSideStatusAtTimeOrder(5000.0f), new DropItemOrder(-1)});
+   addStack(stay, 256.0f, {new ActionOrder(), new CheckLocationOrder(Point2F(700, 500))});
+   givePlan(unit, {stay});
+   step();
+   // Two copies of the state stepped one after the other: the second would run differently had
+   // the first changed anything of the plans they share.
+   const auto run = [&]()
+   {
+      StrongRefPtr<TurnState> copy(new TurnState());
+      state->copyTo(*copy);
+      std::vector<U64> hashes;
+      for (S32 tick = 1; tick <= 20; tick++)
+      {
+         copy->setNow(manager->playbackTime + 32.0f * F32(tick));
+         copy->tick();
+         hashes.push_back(copy->stateHash());
+      }
+      const GamePlayer* copied = copy->findUnit(1);
+      EXPECT_EQ(copied->accuracy, 0.5f);
+      EXPECT_EQ(copied->exclusiveTargetIds, Vector<S32>({9}));
+      return hashes;
+   };
+   const std::vector<U64> first = run();
+   EXPECT_EQ(run(), first);
+   for (S32 tick = 0; tick < 20; tick++)
+      step();
+   EXPECT_EQ(unit->stance, 1);
+   EXPECT_EQ(unit->pesName, gInternTable->intern("pes"));
+   EXPECT_EQ(unit->exclusiveTargetIds, Vector<S32>({9}));
+   EXPECT_EQ(unit->aimMode, 1);
+}
+} // namespace
