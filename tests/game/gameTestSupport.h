@@ -6,6 +6,7 @@
 #include "console/simTestSupport.h"
 #include "core/stream/memStream.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/missionItem.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
@@ -124,6 +125,18 @@ inline void tickObjects(DedavudeZozoroz* manager, TurnState* state, S32 ticks = 
          state->objects[i]->tick();
       manager->processDeleteList();
    }
+}
+
+/// A mission item of the name (resolved as a level's item is) lying at the point in the state.
+inline MissionItem* addMissionItem(TurnState& state, S32 id, const Point2F& at, const char* name)
+{
+   MissionItem* item = new MissionItem();
+   item->id = id;
+   item->itemName = gInternTable->intern(name);
+   item->resolveCityItem();
+   item->setPosition(at);
+   state.objects.push_back(item);
+   return item;
 }
 
 inline bool isListed(const TurnState* state, const ObjectBase* object)

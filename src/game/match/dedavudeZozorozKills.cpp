@@ -162,6 +162,9 @@ S32 DedavudeZozoroz::getUnitColourClass(const GamePlayer* unit) const
       }
       return sideOrFriendly ? 0 : 1;
    }
+   // A substitute shown for an unseen enemy has a colour of its own.
+   if (unit->placeholder)
+      return 2;
    if (unit->team == 3)
       return 11;
    if (unit->sideStatus != 0)
@@ -214,7 +217,7 @@ void DedavudeZozoroz::killUnit(GamePlayer* unit, bool removeFromList, S32 weapon
             state->units[i]->onUnitDied(unit);
    if (duringRealTick)
       callScript("updateUnitCounters");
-   if (state)
+   if (state && !unit->deathKeepsSignals)
       withdrawSignals(*state, *unit);
    if (weaponKind != -1 && dropBoxOnDeath)
    {

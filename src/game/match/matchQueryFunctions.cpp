@@ -255,6 +255,12 @@ ConsoleFunction(getUnitIdCarriedItemCount, S32, 2, 2, "")
    return unit ? S32(unit->carriedItemIds.size()) : 0;
 }
 
+ConsoleFunction(setUnitDeathDoesntEraseSignals, void, 3, 3, "")
+{
+   if (GamePlayer* unit = unitById(intArg(argv[1]), "setUnitDeathDoesntEraseSignals"))
+      unit->deathKeepsSignals = Con::textToBool(argv[2]);
+}
+
 ConsoleFunction(getUnitIdCarriedCityItem, const char*, 3, 3, "")
 {
    GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdCarriedCityItem");

@@ -506,6 +506,10 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.deathAnimPending);
    add(h, s.hasAIDetails);
    add(h, s.aiDetails);
+   add(h, s.accuracy);
+   add(h, s.cannotSelect);
+   add(h, s.pesName);
+   add(h, s.deathKeepsSignals);
 }
 
 /// The object's stored record, then the running values its class keeps beyond it.

@@ -380,6 +380,16 @@ struct GamePlayerState
    bool hasAIDetails = false;
    /// The AI type name and up to three target names, separated by blanks.
    StringTableEntry aiDetails = nullptr;
+
+   // --- settings orders and scripts write for the unit AI and the interface --------------------------
+   /// The accuracy an accuracy order sets.
+   F32 accuracy = 1.0f;
+   /// The player cannot select the unit.
+   bool cannotSelect = false;
+   /// The name a set-PES order gives.
+   StringTableEntry pesName = nullptr;
+   /// The unit's death leaves its team's signal counts as they are.
+   bool deathKeepsSignals = false;
 };
 
 class GamePlayer : public ObjectBase, public GamePlayerState
@@ -460,6 +470,8 @@ public:
    F32 newTargetDelayLeft() const;
    /// The turn state the unit is stepped in: its own when set, else the manager's running one.
    TurnState* tickState() const;
+   /// The match clock as the unit sees it: that of the state it is stepped in.
+   F32 now() const;
 
    // --- sight, awareness and target priorities (gamePlayerSight.cpp) ---------------------------------
    /// Whether the unit sees the point (of 'target' when given, whose stance then counts): range
@@ -665,8 +677,6 @@ private:
    /// Whether a see-through obstacle the segment crosses blocks by the stance rule.
    bool lowObstacleBlocks(ObjectBase* obstacle, const Point2F& from, F32 viewerDistance, bool viewerLow,
                           const Point2F& to, const GamePlayer* target, bool targetLow) const;
-   /// The match clock as the unit sees it.
-   F32 now() const;
    /// The shot of the gun-shot path: whether it hits, the exchange rule, the deviation, the bullets.
    void fireGunShot(GamePlayer* target, F32 heading);
    /// Throws a grenade of the projectile type toward the point.

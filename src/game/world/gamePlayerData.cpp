@@ -721,6 +721,27 @@ const char* const kAnimInterstateNames[PlayerAnimData::kNamedStates] = {
 };
 } // namespace
 
+bool isDuellingWeapon(S32 weaponType)
+{
+   switch (weaponType)
+   {
+   case GPWT_Sniper:
+   case GPWT_Shotgun:
+   case GPWT_MachineGun:
+   case GPWT_Rail:
+   case GPWT_Pistol:
+   case GPWT_Turret:
+   case GPWT_Melee:
+   case GPWT_Uzi:
+   case GPWT_Scoped:
+   case GPWT_Ak:
+   case GPWT_Assault:
+      return true;
+   default:
+      return false;
+   }
+}
+
 const char* animInterstateName(S32 value)
 {
    return value >= 0 && value < PlayerAnimData::kNamedStates ? kAnimInterstateNames[value] : "";

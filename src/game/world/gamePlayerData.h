@@ -38,6 +38,10 @@ enum GamePlayerDataWeaponType : S32
    GPWT_Assault = 20,
 };
 
+/// The weapon types that stop to fight a target: those a duel is estimated for and those an
+/// engage-and-stop order applies to.
+bool isDuellingWeapon(S32 weaponType);
+
 /// Projectile types; 11 is the smoke grenade (its table name is "Grenade", as 2's is).
 enum GamePlayerDataProjectileType : S32
 {

@@ -214,6 +214,9 @@ void GamePlayer::primeSeeEnemy(const GamePlayer* seen)
          if (mate != this && mate->team == team)
             mate->primeTeamSeeEnemy(seen);
       }
+   // A civilian who panics at the sight of an enemy starts to.
+   if ((team == 3 || civilianSideUnit) && panicType == 1 && !panicking)
+      schedulePanic();
 }
 
 void GamePlayer::primeTeamSeeEnemy(const GamePlayer* seen)

@@ -25,27 +25,6 @@ constexpr F32 kNearEnemySquared = 122500.0f;
 constexpr F32 kReacquireMs = 2500.0f;
 constexpr F32 kAdvantageMemoryMs = 5000.0f;
 
-bool canDuel(S32 weaponType)
-{
-   switch (weaponType)
-   {
-   case GPWT_Sniper:
-   case GPWT_Shotgun:
-   case GPWT_MachineGun:
-   case GPWT_Rail:
-   case GPWT_Pistol:
-   case GPWT_Turret:
-   case GPWT_Melee:
-   case GPWT_Uzi:
-   case GPWT_Scoped:
-   case GPWT_Ak:
-   case GPWT_Assault:
-      return true;
-   default:
-      return false;
-   }
-}
-
 /// Whether the point lies in the triangle (the three edge cross products share a sign).
 bool inTriangle(const Point2F& p, const Point2F& a, const Point2F& b, const Point2F& c)
 {
@@ -131,7 +110,7 @@ F32 GamePlayer::timeToKill(const GamePlayer* shooter, const GamePlayer* target, 
 {
    if (seesFirst)
       *seesFirst = false;
-   if (!shooter || !target || !shooter->dataBlock || !canDuel(shooter->dataBlock->weaponTypeValue))
+   if (!shooter || !target || !shooter->dataBlock || !isDuellingWeapon(shooter->dataBlock->weaponTypeValue))
       return kNoEstimate;
    if (!shooter->canSeeObject(target))
       return -1.0f;

@@ -29,13 +29,7 @@ protected:
 
    MissionItem* matchItem(S32 id, const Point2F& at, const char* name)
    {
-      MissionItem* item = new MissionItem();
-      item->id = id;
-      item->itemName = gInternTable->intern(name);
-      item->resolveCityItem();
-      item->setPosition(at);
-      state->objects.push_back(item);
-      return item;
+      return GameTest::addMissionItem(*state, id, at, name);
    }
 
    StrongRefPtr<TurnState> state;

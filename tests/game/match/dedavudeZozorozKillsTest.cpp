@@ -2,7 +2,9 @@
 #include "game/plans/planTestSupport.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
+#include "support/testSupport.h"
 
+#include <functional>
 #include <vector>
 
 using namespace PlanTest;
@@ -220,5 +222,87 @@ TEST_F(Kills, ExplosionOwnersAndHostagesDecideWhoCounts)
          delete unit;
       }
    }
+}
+
+TEST_F(Kills, AUnitWhoseDeathKeepsSignalsLeavesItsTeamWaiting)
+{
+   GamePlayer* sender = addUnit(2, 1, Point2F(200, 100));
+   PlanTimeEdge* stay = timeEdge(Point2F(200, 100), 1000.0f);
+   addStack(stay, 500.0f, {new TAWOrder(6, true, false)});
+   givePlan(sender, {stay});
+   state->generatePPTurnInfo(1);
+   {
+      VL2Test::ConsoleCapture console;
+      Con::evaluateScript("setUnitDeathDoesntEraseSignals(77, 1);");
+      EXPECT_TRUE(console.contains("setUnitDeathDoesntEraseSignals: could not find unit with id: 77"));
+   }
+   Con::evaluateScript("setUnitDeathDoesntEraseSignals(2, 1);");
+   EXPECT_TRUE(sender->deathKeepsSignals);
+   manager->killUnit(sender, false, GPWT_Sniper, nullptr, 1);
+   EXPECT_FALSE(sender->alive);
+   EXPECT_FALSE(state->canProceedOnSignal(6, 1));
+}
+
+TEST_F(Kills, TheColourClassFollowsTheFirstRuleThatFits)
+{
+   manager->activeTeam = 1;
+   manager->activeCoopPlayer = 1;
+   GamePlayerData noGun;
+   noGun.projectileType = GPPT_NoGun;
+   const struct
+   {
+      const char* what;
+      S32 team;
+      std::function<void(GamePlayer&)> set;
+      S32 colourClass;
+   } cases[] = {
+       {"highlighted", 2, [](GamePlayer& u) { u.highlight = true; }, 12},
+       {"own unarmed", 1, [&](GamePlayer& u) { u.dataBlock = &noGun; }, 8},
+       {"own co-operative side unit", 1,
+        [](GamePlayer& u)
+        {
+           u.coopControlled = true;
+           u.sideStatus = 1;
+        },
+        7},
+       {"own unit of this co-operative player", 1,
+        [](GamePlayer& u)
+        {
+           u.coopControlled = true;
+           u.coopPlayer = 1;
+        },
+        5},
+       {"own unit of the other co-operative player", 1,
+        [](GamePlayer& u)
+        {
+           u.coopControlled = true;
+           u.coopPlayer = 2;
+        },
+        6},
+       {"own side unit", 1, [](GamePlayer& u) { u.sideStatus = 1; }, 0},
+       {"own unit", 1, [](GamePlayer&) {}, 1},
+       {"enemy substitute", 2, [](GamePlayer& u) { u.placeholder = true; }, 2},
+       {"civilian substitute", 3, [](GamePlayer& u) { u.placeholder = true; }, 2},
+       {"civilian", 3, [](GamePlayer&) {}, 11},
+       {"aware armed enemy side unit", 2, [](GamePlayer& u) { u.sideStatus = 1; }, 4},
+       {"unaware enemy side unit", 2,
+        [](GamePlayer& u)
+        {
+           u.sideStatus = 1;
+           u.aware = false;
+        },
+        3},
+       {"unarmed enemy", 2, [&](GamePlayer& u) { u.dataBlock = &noGun; }, 9},
+       {"enemy", 2, [](GamePlayer&) {}, 4},
+   };
+   S32 id = 1;
+   for (const auto& c : cases)
+   {
+      GamePlayer* unit = addUnit(id++, c.team, Point2F(100, 100));
+      c.set(*unit);
+      EXPECT_EQ(manager->getUnitColourClass(unit), c.colourClass) << c.what;
+      unit->dataBlock = datablock;
+   }
+   EXPECT_EQ(manager->getUnitColourClass(nullptr), 1);
 }
 } // namespace

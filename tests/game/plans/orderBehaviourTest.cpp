@@ -1,11 +1,17 @@
 #include "game/encounter/encounter.h"
+#include "game/encounter/missionItem.h"
 #include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/plans/orders/aimOrders.h"
+#include "game/plans/orders/engagementOrders.h"
 #include "game/plans/orders/itemOrders.h"
+#include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/planTestSupport.h"
+#include "game/world/gameProjectile.h"
 #include "game/world/placedObjects.h"
 #include "support/testSupport.h"
+
+#include <functional>
 
 using namespace PlanTest;
 
@@ -23,6 +29,26 @@ protected:
       addStack(stay, 0.0f, orders);
       givePlan(unit, {stay});
       return unit;
+   }
+
+   /// Runs the order on the unit as execution reaches it; answers whether it let the plan go on.
+   static bool runOrder(Order* order, GamePlayer* unit)
+   {
+      std::unique_ptr<Order> held(order);
+      PlanExecInfo info(unit->id, nullptr);
+      held->execute(info, unit);
+      return held->isFinished(info, unit);
+   }
+
+   /// The datablock fields the setting orders read, at plain values.
+   void plainWeapon()
+   {
+      datablock->projectileType = GPPT_Bullet;
+      datablock->weaponTypeValue = GPWT_MachineGun;
+      datablock->autoCOS = false;
+      datablock->moveAndShoot = false;
+      datablock->maxRange = 3000.0f;
+      datablock->visAngle = 90.0f;
    }
 };
 
@@ -235,5 +261,604 @@ TEST_F(OrderBehaviours, AHackInACopiedStateUsesTheCopysPanel)
    EXPECT_EQ(copy->visionZones[1].size(), 1u);
    EXPECT_TRUE(state->visionZones[1].empty());
    EXPECT_EQ(unit->planFlags.hackPanelId, 600);
+}
+
+TEST_F(OrderBehaviours, SettingOrdersChangeWhatTheWeaponAllows)
+{
+   using Unit = GamePlayer&;
+   using Data = GamePlayerData&;
+   const auto nothing = [](Unit, Data) {};
+   const struct
+   {
+      const char* what;
+      std::function<Order*()> make;
+      std::function<void(Unit, Data)> before;
+      std::function<void(const GamePlayer&)> check;
+   } cases[] = {
+       {"engage on sight with a rocket launcher", [] { return new EOSOrder(); },
+        [](Unit u, Data d)
+        {
+           d.projectileType = GPPT_Rocket;
+           u.engageOnSight = 0;
+           u.planFlags.stopOnEngage = true;
+        },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.engageOnSight, 0);
+           EXPECT_TRUE(u.planFlags.stopOnEngage);
+        }},
+       {"engage on sight with a pistol", [] { return new EOSOrder(); },
+        [](Unit u, Data d)
+        {
+           d.projectileType = GPPT_Pistol;
+           u.engageOnSight = 0;
+           u.planFlags.stopOnEngage = true;
+           u.ignoreUnawareEnemies = true;
+        },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.engageOnSight, 1);
+           EXPECT_FALSE(u.planFlags.stopOnEngage);
+           EXPECT_FALSE(u.ignoreUnawareEnemies);
+        }},
+       {"continue on sight", [] { return new COSOrder(); },
+        [](Unit u, Data)
+        {
+           u.engageOnSight = 1;
+           u.setAim(1, Point2F(5, 5));
+        },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.engageOnSight, 0);
+           EXPECT_EQ(u.aimMode, 0);
+        }},
+       {"continue on sight when the weapon does so by itself", [] { return new COSOrder(); },
+        [](Unit u, Data d)
+        {
+           d.autoCOS = true;
+           u.engageOnSight = 1;
+           u.setAim(1, Point2F(5, 5));
+        },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.engageOnSight, 1);
+           EXPECT_EQ(u.aimMode, 1);
+        }},
+       {"engage and stop with a sniper rifle", [] { return new EOSAndStopOrder(); },
+        [](Unit u, Data d)
+        {
+           d.weaponTypeValue = GPWT_Sniper;
+           u.engageOnSight = 0;
+        },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.engageOnSight, 1);
+           EXPECT_TRUE(u.planFlags.stopOnEngage);
+        }},
+       {"engage and stop with a flame thrower", [] { return new EOSAndStopOrder(); },
+        [](Unit u, Data d)
+        {
+           d.weaponTypeValue = GPWT_FlameThrower;
+           u.engageOnSight = 0;
+        },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.engageOnSight, 0);
+           EXPECT_FALSE(u.planFlags.stopOnEngage);
+        }},
+       {"a target distance beyond the range", [] { return new SetMaxTargetDistanceOrder(5000.0f); },
+        [](Unit u, Data) { u.maxTargetDistance = 1234.0f; },
+        [](const GamePlayer& u) { EXPECT_EQ(u.maxTargetDistance, 1234.0f); }},
+       {"the target distance of the range", [] { return new SetMaxTargetDistanceOrder(-1.0f); },
+        [](Unit u, Data) { u.maxTargetDistance = 1234.0f; },
+        [](const GamePlayer& u) { EXPECT_EQ(u.maxTargetDistance, 3000.0f); }},
+       {"a shorter target distance", [] { return new SetMaxTargetDistanceOrder(2000.0f); }, nothing,
+        [](const GamePlayer& u) { EXPECT_EQ(u.maxTargetDistance, 2000.0f); }},
+       {"all-round view", [] { return new FOV360Order(); }, nothing,
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.visionAngle, 360.0f);
+           EXPECT_EQ(u.fovTtaPenalty, 800.0f);
+           EXPECT_EQ(u.fovFactor, 2.0f);
+        }},
+       {"the normal view after a wide one", [] { return new NormalFOVOrder(); },
+        [](Unit u, Data) { u.setFieldOfView(270.0f); },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.visionAngle, 90.0f);
+           EXPECT_EQ(u.fovTtaPenalty, 0.0f);
+           EXPECT_EQ(u.fovFactor, 0.0f);
+        }},
+       {"no speed override", [] { return new SetSpeedOrder(-1.0f); },
+        [](Unit u, Data)
+        {
+           u.speedOverride = true;
+           u.speedOverrideValue = 5.0f;
+        },
+        [](const GamePlayer& u) { EXPECT_FALSE(u.speedOverride); }},
+       {"a speed override", [] { return new SetSpeedOrder(4.0f); }, nothing,
+        [](const GamePlayer& u)
+        {
+           EXPECT_TRUE(u.speedOverride);
+           EXPECT_EQ(u.speedOverrideValue, 4.0f);
+        }},
+       {"a group the unit follows already", [] { return new JoinGoActiveGroupOrder(3); },
+        [](Unit u, Data) { u.sideGroupIds.push_back(3); },
+        [](const GamePlayer& u) { EXPECT_EQ(u.sideGroupIds, Vector<S32>({3})); }},
+       {"a new group", [] { return new JoinGoActiveGroupOrder(5); },
+        [](Unit u, Data) { u.sideGroupIds.push_back(3); },
+        [](const GamePlayer& u) {
+           EXPECT_EQ(u.sideGroupIds, Vector<S32>({3, 5}));
+        }},
+       {"engage on advantage", [] { return new EOAOrder(true); }, nothing,
+        [](const GamePlayer& u) { EXPECT_TRUE(u.engageOnAdvantage); }},
+       {"engage on advantage when moving and shooting", [] { return new EOAOrder(true); },
+        [](Unit, Data d) { d.moveAndShoot = true; },
+        [](const GamePlayer& u) { EXPECT_FALSE(u.engageOnAdvantage); }},
+       {"a focus aim with a riot shield", [] { return new MoveAimFocusOrder(Point2F(7, 8)); },
+        [](Unit u, Data d)
+        {
+           d.projectileType = GPPT_Shield;
+           u.engageOnSight = 0;
+        },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.aimMode, 3);
+           EXPECT_EQ(u.aimPoint, Point2F(7, 8));
+           EXPECT_EQ(u.engageOnSight, 0);
+        }},
+       {"an aim offset", [] { return new MoveAimOrder3(Point2F(0, -40)); },
+        [](Unit u, Data) { u.engageOnSight = 0; },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.aimMode, 2);
+           EXPECT_EQ(u.aimPoint, Point2F(0, -40));
+           EXPECT_EQ(u.engageOnSight, 1);
+        }},
+       {"an aim offset for militia", [] { return new MoveAimOrder3(Point2F(0, -40)); },
+        [](Unit u, Data)
+        {
+           u.engageOnSight = 0;
+           u.militia = true;
+        },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.aimMode, 2);
+           EXPECT_EQ(u.engageOnSight, 0);
+        }},
+       {"an aim that engages", [] { return new MoveAimOrder2(Point2F(9, 9)); },
+        [](Unit u, Data) { u.engageOnSight = 0; },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.aimMode, 1);
+           EXPECT_EQ(u.engageOnSight, 1);
+        }},
+       {"a fixed heading", [] { return new SimpleAimOrder(90.0f); },
+        [](Unit u, Data) { u.setAim(1, Point2F(5, 5)); },
+        [](const GamePlayer& u)
+        {
+           EXPECT_TRUE(u.hasHeadingTarget);
+           EXPECT_EQ(u.headingTarget, 90.0f);
+           EXPECT_EQ(u.aimMode, 0);
+        }},
+       {"a cancelled aim", [] { return new CancelMoveAimOrder(); },
+        [](Unit u, Data) { u.setAim(2, Point2F(0, 1)); },
+        [](const GamePlayer& u) { EXPECT_EQ(u.aimMode, 0); }},
+       {"ducking", [] { return new DuckOrder(); }, nothing,
+        [](const GamePlayer& u) { EXPECT_EQ(u.stance, 1); }},
+       {"deactivation", [] { return new DeactivateOrder(); }, nothing,
+        [](const GamePlayer& u)
+        {
+           EXPECT_TRUE(u.deactivated);
+           EXPECT_FALSE(u.canEmerge);
+        }},
+       {"selection barred", [] { return new CannotSelectOrder(5); }, nothing,
+        [](const GamePlayer& u) { EXPECT_TRUE(u.cannotSelect); }},
+       {"selection allowed", [] { return new CannotSelectOrder(0); },
+        [](Unit u, Data) { u.cannotSelect = true; },
+        [](const GamePlayer& u) { EXPECT_FALSE(u.cannotSelect); }},
+       {"a pause without a target", [] { return new PauseIfEngagedOrder(); }, nothing,
+        [](const GamePlayer& u) { EXPECT_FALSE(u.planFlags.pauseIfEngaged); }},
+       {"a pause with a target", [] { return new PauseIfEngagedOrder(); },
+        [](Unit u, Data) { u.targetId = u.id; },
+        [](const GamePlayer& u) { EXPECT_TRUE(u.planFlags.pauseIfEngaged); }},
+       {"accuracy", [] { return new AccuracyOrder(0.25f); }, nothing,
+        [](const GamePlayer& u) { EXPECT_EQ(u.accuracy, 0.25f); }},
+       {"a side-status end", [] { return new CancelSideStatusAtTimeOrder(4000.0f); }, nothing,
+        [](const GamePlayer& u) { EXPECT_EQ(u.futureSideCancelTime, 4000.0f); }},
+       {"an animation", [] { return new AnimateOrder(2); }, nothing,
+        [](const GamePlayer& u)
+        {
+           EXPECT_STREQ(u.specialAnim, "cower");
+           EXPECT_EQ(u.upperAnimStart, 640.0f);
+        }},
+   };
+   manager->playbackTime = 640.0f;
+   S32 id = 1;
+   for (const auto& c : cases)
+   {
+      plainWeapon();
+      GamePlayer* unit = addUnit(id++, 1, Point2F(500, 500));
+      unit->setFieldOfView(90.0f);
+      c.before(*unit, *datablock);
+      EXPECT_TRUE(runOrder(c.make(), unit)) << c.what;
+      SCOPED_TRACE(c.what);
+      c.check(*unit);
+   }
+}
+
+TEST_F(OrderBehaviours, FocusAndIgnoreOrdersKeepEachEnemyOnOneList)
+{
+   plainWeapon();
+   GamePlayer* unit = addUnit(1, 1, Point2F(500, 500));
+   unit->engageOnSight = 0;
+   runOrder(new TargetEnemyOrder(7), unit);
+   runOrder(new TargetEnemyOrder(7), unit);
+   EXPECT_EQ(unit->exclusiveTargetIds, Vector<S32>({7}));
+   EXPECT_EQ(unit->engageOnSight, 1);
+   runOrder(new IgnoreEnemyOrder(7), unit);
+   EXPECT_EQ(unit->ignoredEnemyIds, Vector<S32>({7}));
+   EXPECT_TRUE(unit->exclusiveTargetIds.empty());
+   runOrder(new TargetEnemyOrder(7), unit);
+   EXPECT_TRUE(unit->ignoredEnemyIds.empty());
+   EXPECT_EQ(unit->exclusiveTargetIds, Vector<S32>({7}));
+
+   // A focus zone (like the clearing kinds) empties both lists and the gambit rules.
+   runOrder(new IgnoreEnemyOrder(8), unit);
+   GambitAreaList areas;
+   runOrder(new IgnoreGambitOrder(areas), unit);
+   EXPECT_TRUE(unit->ignoreGambitAreas);
+   unit->ignoreUnawareEnemies = true;
+   runOrder(new AddTargetZoneOrder(gInternTable->intern("yard")), unit);
+   EXPECT_TRUE(unit->exclusiveTargetIds.empty());
+   EXPECT_TRUE(unit->ignoredEnemyIds.empty());
+   EXPECT_FALSE(unit->ignoreGambitAreas);
+   EXPECT_FALSE(unit->ignoreUnawareEnemies);
+   EXPECT_FALSE(unit->gambitAreas);
+}
+
+TEST_F(OrderBehaviours, AnAttackHoldsThePlanUntilItsEnemyIsGone)
+{
+   GamePlayer* enemy = addUnit(9, 2, Point2F(900, 900));
+   GamePlayer* unit = unitWith(1, 1, {new AttackEnemyOrder(9), new RecordingOrder(&runLog, "after")});
+   GamePlayer* lone =
+       unitWith(2, 1, {new AttackEnemyOrder(55), new RecordingOrder(&runLog, "no such enemy")});
+   step();
+   EXPECT_EQ(runLog, (std::vector<std::string>{"no such enemy"}));
+   step();
+   step();
+   EXPECT_EQ(runLog.size(), 1u);
+   enemy->alive = false;
+   step();
+   EXPECT_EQ(runLog, (std::vector<std::string>{"no such enemy", "after"}));
+   (void)unit;
+   (void)lone;
+}
+
+TEST_F(OrderBehaviours, ReactivationGivesAnEarlyUnitTimeToAcquire)
+{
+   manager->turnStartTime = 100000.0f;
+   const struct
+   {
+      F32 time;
+      F32 tta;
+   } cases[] = {{3000.0f, 1500.0f}, {6000.0f, 200.0f}};
+   S32 id = 1;
+   for (const auto& c : cases)
+   {
+      manager->playbackTime = c.time;
+      GamePlayer* unit = addUnit(id++, 1, Point2F(500, 500));
+      unit->deactivated = true;
+      unit->tta = 200.0f;
+      runOrder(new ReactivateOrder(), unit);
+      EXPECT_FALSE(unit->deactivated) << c.time;
+      EXPECT_EQ(unit->tta, c.tta) << c.time;
+   }
+}
+
+TEST_F(OrderBehaviours, ASuicideKillsOnlyAUnitInPlay)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(500, 500));
+   GamePlayer* simulated = addUnit(2, 1, Point2F(600, 500));
+   simulated->inPlannerCopy = true;
+   runOrder(new SuicideOrder(), unit);
+   runOrder(new SuicideOrder(), simulated);
+   EXPECT_FALSE(unit->alive);
+   EXPECT_TRUE(simulated->alive);
+}
+
+TEST_F(OrderBehaviours, AnExitOrderLeavesOnlyInsideAnExitZone)
+{
+   Encounter* encounter = new Encounter();
+   encounter->pushTrigger(new GameTrigger("exitZone*2", RectF(0, 0, 100, 100)));
+   encounter->pushTrigger(new GameTrigger("exitZone*1", RectF(200, 0, 100, 100)));
+   manager->setEncounter(encounter);
+   const struct
+   {
+      Point2F at;
+      bool exits;
+   } cases[] = {{Point2F(250, 50), true}, {Point2F(50, 50), false}, {Point2F(500, 500), false}};
+   S32 id = 1;
+   for (const auto& c : cases)
+   {
+      GamePlayer* unit = addUnit(id++, 1, c.at);
+      EXPECT_TRUE(runOrder(new ExitOrder(), unit));
+      EXPECT_EQ(unit->escaped, c.exits) << c.at.x;
+      EXPECT_EQ(unit->deactivated, c.exits) << c.at.x;
+   }
+}
+
+TEST_F(OrderBehaviours, ADetonationSetsOffTheUnitsExplosivesOnce)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   Vector<Grenade*> placed;
+   for (S32 i = 0; i < 2; i++)
+   {
+      ThrownMine* mine = new ThrownMine();
+      mine->id = 300 + i;
+      mine->turnContext = state;
+      mine->blastRadius = 20.0f;
+      mine->setPosition(Point2F(1000.0f + 200.0f * F32(i), 1000.0f));
+      state->objects.push_back(mine);
+      unit->thrownGrenadeIds.push_back(mine->id);
+      placed.push_back(mine);
+   }
+   // An id of something else and one of nothing are passed over.
+   Panel* panel = new Panel();
+   panel->id = 400;
+   state->objects.push_back(panel);
+   unit->thrownGrenadeIds.push_back(400);
+   unit->thrownGrenadeIds.push_back(401);
+
+   EXPECT_TRUE(runOrder(new DetonateOrder(), unit));
+   EXPECT_TRUE(unit->thrownGrenadeIds.empty());
+   EXPECT_TRUE(placed[0]->finished);
+   EXPECT_TRUE(placed[1]->finished);
+   EXPECT_EQ(state->explosions.size(), 2u);
+   manager->processDeleteList();
+   EXPECT_FALSE(GameTest::isListed(state, placed[0]));
+   EXPECT_TRUE(GameTest::isListed(state, panel));
+   EXPECT_TRUE(runOrder(new DetonateOrder(), unit));
+   EXPECT_EQ(state->explosions.size(), 2u);
+}
+
+TEST_F(OrderBehaviours, ItemOrdersWaitForAnArmedBomb)
+{
+   Encounter* encounter = new Encounter();
+   encounter->pushTrigger(new GameTrigger("bombZoneA", RectF(1500, 1500, 300, 300)));
+   manager->setEncounter(encounter);
+   datablock->maxVisRange = 2000.0f;
+   const auto item = [&](S32 id, const Point2F& at, const char* name)
+   { return GameTest::addMissionItem(*state, id, at, name); };
+   const auto ticksToFinish = [&](GamePlayer* unit)
+   {
+      S32 ticks = 0;
+      runLog.clear();
+      while (runLog.empty() && ticks < 200)
+      {
+         step();
+         ticks++;
+      }
+      (void)unit;
+      return ticks;
+   };
+
+   // A defender takes plain loot at once and the armed bomb after more than 3000 ms.
+   MissionItem* bomb = item(50, Point2F(1600, 1600), "bomb");
+   bomb->armed = true;
+   bomb->inBombZone = true;
+   MissionItem* loot = item(51, Point2F(1610, 1600), "loot");
+   GamePlayer* defender = addUnit(8, 2, Point2F(1600, 1600));
+   PlanTimeEdge* stay = timeEdge(Point2F(1600, 1600), 100000.0f);
+   addStack(stay, 0.0f, {new PickUpItemOrder(), new RecordingOrder(&runLog, "picked")});
+   givePlan(defender, {stay});
+   step();
+   EXPECT_EQ(defender->carriedItemIds, Vector<S32>({51}));
+   EXPECT_EQ(ticksToFinish(defender), 94);
+   EXPECT_EQ(defender->carriedItemIds, Vector<S32>({51, 50}));
+   EXPECT_TRUE(bomb->defused);
+   state->removeUnit(defender);
+   delete defender;
+
+   // Dropping: nothing carried finishes at once; loot goes down at once (and the order for the
+   // first item does not go on to the bomb carried next); the bomb in its zone takes more than
+   // 3000 ms and is armed.
+   bomb->carried = false;
+   bomb->armed = false;
+   bomb->defused = false;
+   loot->carried = false;
+   GamePlayer* empty = unitWith(1, 1, {new DropItemOrder(-1), new RecordingOrder(&runLog, "nothing")});
+   runLog.clear();
+   step();
+   EXPECT_EQ(runLog, (std::vector<std::string>{"nothing"}));
+   state->removeUnit(empty);
+   delete empty;
+
+   GamePlayer* attacker = addUnit(7, 1, Point2F(1600, 1600));
+   attacker->pickUpItem(loot);
+   attacker->pickUpItem(bomb);
+   PlanTimeEdge* drops = timeEdge(Point2F(1600, 1600), 100000.0f);
+   addStack(drops, 0.0f,
+            {new DropItemOrder(-1), new DropItemOrder(50), new RecordingOrder(&runLog, "dropped")});
+   givePlan(attacker, {drops});
+   step();
+   EXPECT_EQ(attacker->carriedItemIds, Vector<S32>({50}));
+   EXPECT_FALSE(loot->carried);
+   EXPECT_EQ(ticksToFinish(attacker), 94);
+   EXPECT_TRUE(attacker->carriedItemIds.empty());
+   EXPECT_TRUE(bomb->armed);
+
+   // A simulated unit neither takes nor waits.
+   GamePlayer* simulated = addUnit(9, 2, Point2F(1600, 1600));
+   simulated->inPlannerCopy = true;
+   EXPECT_TRUE(runOrder(new PickUpItemOrder(), simulated));
+   EXPECT_TRUE(simulated->carriedItemIds.empty());
+}
+
+TEST_F(OrderBehaviours, RunningAwayTurnsToThePanicPlanAndEndsMilitia)
+{
+   GamePlayer* unit = unitWith(1, 1, {});
+   Plan* panic = new Plan();
+   panic->name = gInternTable->intern("panic");
+   PlanTimeEdge* away = timeEdge(Point2F(900, 900), 1000.0f);
+   panic->edges.push_back(away);
+   unit->plans.addPlanForUnit(panic, unit->id);
+   unit->militia = true;
+   unit->untargetable = true;
+   unit->panicType = 2;
+   unit->sideStatus = 1;
+   unit->setAim(1, Point2F(3, 3));
+   EXPECT_TRUE(runOrder(new RunAwayOrder(), unit));
+   EXPECT_EQ(unit->plans.getCurrentPlan(), panic);
+   EXPECT_EQ(unit->dynamicMoveTarget, Point2F(900, 900));
+   EXPECT_EQ(unit->aimMode, 0);
+   EXPECT_FALSE(unit->militia);
+   EXPECT_FALSE(unit->untargetable);
+   EXPECT_FALSE(unit->panicking);
+   EXPECT_EQ(unit->panicType, 0);
+   EXPECT_EQ(unit->sideStatus, 0);
+
+   GamePlayer* civilian = unitWith(2, 3, {});
+   civilian->plans.addPlanForUnit(panic, civilian->id);
+   runOrder(new RunAwayOrder(), civilian);
+   EXPECT_TRUE(civilian->panicking);
+   EXPECT_EQ(civilian->plans.getCurrentPlan(), panic);
+}
+
+TEST_F(OrderBehaviours, ReturningAndSwappingSendUnitsBackToTheirStart)
+{
+   const Point2F home(300, 300);
+   GamePlayer* unit = addUnit(1, 1, Point2F(700, 300));
+   PlanTimeEdge* first = timeEdge(home, 0.0f);
+   PlanPosEdge* walk = posEdge(home, Point2F(700, 300));
+   PlanTimeEdge* last = timeEdge(Point2F(700, 300), 1000.0f);
+   givePlan(unit, {first, walk, last});
+   PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+   info->currentEdgeID = 2;
+   info->timeIntoTimeEdge = 96.0f;
+   {
+      ReturnToStartOrder order;
+      order.execute(*info, unit);
+   }
+   EXPECT_EQ(info->currentEdgeID, 0);
+   EXPECT_EQ(info->timeIntoTimeEdge, 0.0f);
+   EXPECT_TRUE(info->stopTickAfterReset);
+   EXPECT_TRUE(unit->onDynamicPath);
+   EXPECT_EQ(unit->dynamicMoveTarget, home);
+   EXPECT_EQ(unit->moveTarget, home);
+   EXPECT_TRUE(unit->planFlags.movingAlongEdge);
+
+   // A swap naming nobody leaves the swapping unit deactivated with an error.
+   manager->turnStartTime = 100000.0f;
+   GamePlayer* swapper = addUnit(2, 1, Point2F(800, 800));
+   {
+      VL2Test::ConsoleCapture console;
+      runOrder(new SwapWithUnitOrder(gInternTable->intern("nobody")), swapper);
+      EXPECT_TRUE(console.contains("ERROR: SwapWithUnitOrder: could not find unit with name nobody"));
+   }
+   EXPECT_TRUE(swapper->deactivated);
+
+   // Naming the first unit: it stands in, active, on its way back to its start.
+   unit->name = gInternTable->intern("reserve");
+   unit->deactivated = true;
+   unit->onDynamicPath = false;
+   info->currentEdgeID = 1;
+   runOrder(new SwapWithUnitOrder(gInternTable->intern("reserve")), swapper);
+   EXPECT_EQ(unit->getPosition(), Point2F(800, 800));
+   EXPECT_FALSE(unit->deactivated);
+   EXPECT_TRUE(unit->onDynamicPath);
+   EXPECT_EQ(unit->dynamicMoveTarget, home);
+   EXPECT_EQ(info->currentEdgeID, 0);
+
+   // Past the turn start, or in the planner, nothing happens.
+   manager->turnStartTime = 0.0f;
+   manager->playbackTime = 320.0f;
+   manager->loadingPhaseFinished = true;
+   GamePlayer* late = addUnit(3, 1, Point2F(900, 900));
+   runOrder(new SwapWithUnitOrder(gInternTable->intern("reserve")), late);
+   EXPECT_FALSE(late->deactivated);
+   EXPECT_EQ(unit->getPosition(), Point2F(800, 800));
+}
+
+TEST_F(OrderBehaviours, TurnBreakOrdersCallAndSuspendOnTheRunningTurn)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(500, 500));
+   manager->playbackTime = 640.0f;
+   runOrder(new CallTurnBreakOrder(250.0f), unit);
+   EXPECT_TRUE(state->turnBreakCalled);
+   EXPECT_EQ(state->turnBreakCallTime, 890.0f);
+   EXPECT_STREQ(state->turnBreakName, "");
+   state->turnBreakSuspended = false;
+   runOrder(new SuspendTurnBreakOrder(), unit);
+   EXPECT_TRUE(state->turnBreakSuspended);
+}
+
+TEST_F(OrderBehaviours, AnAwareSideUnitJoinsTheFightWhenAnEnemyIsNear)
+{
+   addUnit(9, 2, Point2F(600, 500));
+   const struct
+   {
+      F32 radius;
+      bool aware;
+      bool joins;
+   } cases[] = {{150.0f, true, true}, {100.0f, true, false}, {150.0f, false, false}};
+   S32 id = 1;
+   for (const auto& c : cases)
+   {
+      GamePlayer* unit = addUnit(id++, 1, Point2F(500, 500));
+      unit->sideStatus = 1;
+      unit->aware = c.aware;
+      EXPECT_TRUE(runOrder(new GoToAIEnemyWithinRadiusOrder(c.radius), unit));
+      EXPECT_EQ(unit->sideStatus == 0, c.joins) << c.radius << " " << c.aware;
+   }
+}
+} // namespace
+
+namespace
+{
+TEST_F(OrderBehaviours, OrdersLeaveTheSharedPlansAsTheyWere)
+{
+   // The orders run after the copies are taken; what they write must be the unit's own, never
+   // the shared plan's.
+   GamePlayer* unit = addUnit(1, 1, Point2F(500, 500));
+   addUnit(9, 2, Point2F(1900, 1900));
+   unit->sideStatus = 1;
+   PlanTimeEdge* stay = timeEdge(Point2F(500, 500), 100000.0f);
+   addStack(stay, 64.0f, {new DuckOrder(), new FOV270Order(), new COSOrder(), new AccuracyOrder(0.5f)});
+   addStack(stay, 128.0f,
+            {new SetPESOrder(gInternTable->intern("pes")), new JoinGoActiveGroupOrder(4),
+             new CannotSelectOrder(1), new SetSpeedOrder(2.0f), new MoveAimOrder(Point2F(600, 600))});
+   addStack(stay, 192.0f,
+            {new MakeAwareOrder(false), new TargetEnemyOrder(9), new AnimateOrder(1),
+             new CancelSideStatusAtTimeOrder(5000.0f), new DropItemOrder(-1)});
+   addStack(stay, 256.0f, {new ActionOrder(), new CheckLocationOrder(Point2F(700, 500))});
+   givePlan(unit, {stay});
+   step();
+   // Two copies of the state stepped one after the other: the second would run differently had
+   // the first changed anything of the plans they share.
+   const auto run = [&]()
+   {
+      StrongRefPtr<TurnState> copy(new TurnState());
+      state->copyTo(*copy);
+      std::vector<U64> hashes;
+      for (S32 tick = 1; tick <= 20; tick++)
+      {
+         copy->setNow(manager->playbackTime + 32.0f * F32(tick));
+         copy->tick();
+         hashes.push_back(copy->stateHash());
+      }
+      const GamePlayer* copied = copy->findUnit(1);
+      EXPECT_EQ(copied->accuracy, 0.5f);
+      EXPECT_EQ(copied->exclusiveTargetIds, Vector<S32>({9}));
+      return hashes;
+   };
+   const std::vector<U64> first = run();
+   EXPECT_EQ(run(), first);
+   for (S32 tick = 0; tick < 20; tick++)
+      step();
+   EXPECT_EQ(unit->stance, 1);
+   EXPECT_EQ(unit->pesName, gInternTable->intern("pes"));
+   EXPECT_EQ(unit->exclusiveTargetIds, Vector<S32>({9}));
+   EXPECT_EQ(unit->aimMode, 1);
 }
 } // namespace

@@ -40,13 +40,7 @@ protected:
 
    MissionItem* item(S32 id, const Point2F& at, const char* name = "loot")
    {
-      MissionItem* made = new MissionItem();
-      made->id = id;
-      made->itemName = gInternTable->intern(name);
-      made->resolveCityItem();
-      made->setPosition(at);
-      state->objects.push_back(made);
-      return made;
+      return GameTest::addMissionItem(*state, id, at, name);
    }
 
    GamePlayer* carrier(S32 id, S32 team, const Point2F& at)

@@ -349,4 +349,36 @@ TEST_F(PanicPlans, ExitZonesLetOutTheirSide)
       delete unit;
    }
 }
+
+TEST_F(Panic, ACivilianWhoPanicsAtTheSightOfAnEnemyStartsWhenSeeingOne)
+{
+   GamePlayer* enemy = addUnit(9, 1, Point2F(600, 1000));
+   const struct
+   {
+      const char* who;
+      S32 team;
+      bool sideCivilian;
+      S32 panicType;
+      bool panicking;
+      bool panics;
+   } cases[] = {
+       {"civilian panicking at sight", 3, false, 1, false, true},
+       {"side-unit civilian panicking at sight", 2, true, 1, false, true},
+       {"civilian panicking at gunfire", 3, false, 2, false, false},
+       {"civilian panicking already", 3, false, 1, true, false},
+       {"soldier with the panic word", 2, false, 1, false, false},
+   };
+   manager->playbackTime = 320.0f;
+   for (const auto& c : cases)
+   {
+      GamePlayer* unit = civilian(7, Point2F(500, 1000), c.panicType);
+      unit->team = c.team;
+      unit->civilianSideUnit = c.sideCivilian;
+      unit->panicking = c.panicking;
+      unit->primeSeeEnemy(enemy);
+      EXPECT_EQ(unit->panicStartTime != -1.0f, c.panics) << c.who;
+      state->removeUnit(unit);
+      delete unit;
+   }
+}
 } // namespace

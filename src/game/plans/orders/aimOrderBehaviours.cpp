@@ -115,3 +115,59 @@ bool IndirectFireOrder::isFinished(PlanExecInfo&, GamePlayer* unit)
    }
    return true;
 }
+
+// --- aims that are set and left ----------------------------------------------------------------------------
+
+void SimpleAimOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   if (!unit)
+      return;
+   unit->hasHeadingTarget = true;
+   unit->headingTarget = heading;
+   unit->clearAim();
+}
+
+void MoveAimOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   if (unit)
+      unit->setAim(1, point);
+}
+
+void MoveAimOrder2::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   if (!unit)
+      return;
+   unit->setAim(1, point);
+   unit->engageOnSight = 1;
+}
+
+void MoveAimDirectionOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   if (unit)
+      unit->setAim(2, direction);
+}
+
+void MoveAimOrder3::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   if (!unit)
+      return;
+   unit->setAim(2, offset);
+   const bool shield = unit->dataBlock && unit->dataBlock->projectileType == GPPT_Shield;
+   if (!shield && !unit->militia)
+      unit->engageOnSight = 1;
+}
+
+void MoveAimFocusOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   if (!unit)
+      return;
+   unit->setAim(3, point);
+   if (!(unit->dataBlock && unit->dataBlock->projectileType == GPPT_Shield))
+      unit->engageOnSight = 1;
+}
+
+void CancelMoveAimOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   if (unit)
+      unit->clearAim();
+}

@@ -13,6 +13,7 @@ class SimpleAimOrder : public OrderKind<SimpleAimOrder, OT_SimpleAimOrder>
 public:
    explicit SimpleAimOrder(F32 headingValue = 0.0f);
    explicit SimpleAimOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32 version) const override;
    SimpleAimOrder* makeFresh() const { return new SimpleAimOrder(heading); }
    void copyOwnFrom(const SimpleAimOrder& other);
@@ -49,6 +50,7 @@ class MoveAimOrder : public PointOrderKind<MoveAimOrder, OT_MoveAimOrder>
 public:
    explicit MoveAimOrder(const Point2F& value = Point2F());
    explicit MoveAimOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void setupDisplay() override;
 };
 
@@ -58,6 +60,7 @@ class MoveAimDirectionOrder : public OrderKind<MoveAimDirectionOrder, OT_MoveAim
 public:
    explicit MoveAimDirectionOrder(const Point2F& value = Point2F());
    explicit MoveAimDirectionOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32 version) const override;
    void setupDisplay() override;
    MoveAimDirectionOrder* makeFresh() const { return new MoveAimDirectionOrder(direction); }
@@ -73,6 +76,7 @@ class CancelMoveAimOrder : public OrderKind<CancelMoveAimOrder, OT_CancelMoveAim
 public:
    CancelMoveAimOrder();
    explicit CancelMoveAimOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class FocusAimOrder : public PointOrderKind<FocusAimOrder, OT_FocusAimOrder>
@@ -109,6 +113,7 @@ class MoveAimOrder2 : public OrderKind<MoveAimOrder2, OT_MoveAimOrder2>
 public:
    explicit MoveAimOrder2(const Point2F& value = Point2F(), bool isFocused = false);
    explicit MoveAimOrder2(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32 version) const override;
    void setupDisplay() override;
    MoveAimOrder2* makeFresh() const { return new MoveAimOrder2(point, focused); }
@@ -127,6 +132,7 @@ class MoveAimOrder3 : public OrderKind<MoveAimOrder3, OT_MoveAimOrder3>
 public:
    explicit MoveAimOrder3(const Point2F& value = Point2F());
    explicit MoveAimOrder3(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32 version) const override;
    void setupDisplay() override;
    MoveAimOrder3* makeFresh() const { return new MoveAimOrder3(offset); }
@@ -143,6 +149,7 @@ class MoveAimFocusOrder : public PointOrderKind<MoveAimFocusOrder, OT_MoveAimFoc
 public:
    explicit MoveAimFocusOrder(const Point2F& value = Point2F());
    explicit MoveAimFocusOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void setupDisplay() override;
    void copyOwnFrom(const MoveAimFocusOrder& other);
 

@@ -15,6 +15,7 @@ class EOSOrder : public OrderKind<EOSOrder, OT_EOSOrder>
 public:
    EOSOrder();
    explicit EOSOrder(OrderReader&) : EOSOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class COSOrder : public OrderKind<COSOrder, OT_COSOrder>
@@ -22,6 +23,7 @@ class COSOrder : public OrderKind<COSOrder, OT_COSOrder>
 public:
    COSOrder();
    explicit COSOrder(OrderReader&) : COSOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class EOSAndStopOrder : public OrderKind<EOSAndStopOrder, OT_EOSAndStopOrder>
@@ -29,6 +31,7 @@ class EOSAndStopOrder : public OrderKind<EOSAndStopOrder, OT_EOSAndStopOrder>
 public:
    EOSAndStopOrder();
    explicit EOSAndStopOrder(OrderReader&) : EOSAndStopOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class PauseIfEngagedOrder : public OrderKind<PauseIfEngagedOrder, OT_PauseIfEngagedOrder>
@@ -36,6 +39,7 @@ class PauseIfEngagedOrder : public OrderKind<PauseIfEngagedOrder, OT_PauseIfEnga
 public:
    PauseIfEngagedOrder();
    explicit PauseIfEngagedOrder(OrderReader&) : PauseIfEngagedOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class IgnoreUnawareEnemiesOrder : public OrderKind<IgnoreUnawareEnemiesOrder, OT_IgnoreUnawareEnemiesOrder>
@@ -43,6 +47,7 @@ class IgnoreUnawareEnemiesOrder : public OrderKind<IgnoreUnawareEnemiesOrder, OT
 public:
    IgnoreUnawareEnemiesOrder() { iconIndex = 35; }
    explicit IgnoreUnawareEnemiesOrder(OrderReader&) : IgnoreUnawareEnemiesOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class IKillCivsOrder : public OrderKind<IKillCivsOrder, OT_IKillCivsOrder>
@@ -50,6 +55,7 @@ class IKillCivsOrder : public OrderKind<IKillCivsOrder, OT_IKillCivsOrder>
 public:
    IKillCivsOrder() { iconIndex = 40; }
    explicit IKillCivsOrder(OrderReader&) : IKillCivsOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class IDontKillCivsOrder : public OrderKind<IDontKillCivsOrder, OT_IDontKillCivsOrder>
@@ -57,6 +63,7 @@ class IDontKillCivsOrder : public OrderKind<IDontKillCivsOrder, OT_IDontKillCivs
 public:
    IDontKillCivsOrder() { iconIndex = 40; }
    explicit IDontKillCivsOrder(OrderReader&) : IDontKillCivsOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class ClearPriorityListsOrder : public OrderKind<ClearPriorityListsOrder, OT_ClearPriorityListsOrder>
@@ -64,6 +71,7 @@ class ClearPriorityListsOrder : public OrderKind<ClearPriorityListsOrder, OT_Cle
 public:
    ClearPriorityListsOrder() = default;
    explicit ClearPriorityListsOrder(OrderReader&) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class ClearIgnoreZonesOrder : public OrderKind<ClearIgnoreZonesOrder, OT_ClearIgnoreZonesOrder>
@@ -71,6 +79,7 @@ class ClearIgnoreZonesOrder : public OrderKind<ClearIgnoreZonesOrder, OT_ClearIg
 public:
    ClearIgnoreZonesOrder();
    explicit ClearIgnoreZonesOrder(OrderReader&) : ClearIgnoreZonesOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 /// Record: S32 enemy, S32 priority.
@@ -110,6 +119,7 @@ class IgnoreEnemyOrder : public EnemyOrderKind<IgnoreEnemyOrder, OT_IgnoreEnemyO
 public:
    explicit IgnoreEnemyOrder(S32 enemy = -1);
    explicit IgnoreEnemyOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void setupDisplay() override;
 };
 
@@ -125,6 +135,7 @@ class AttackEnemyOrder : public EnemyOrderKind<AttackEnemyOrder, OT_AttackEnemyO
 public:
    explicit AttackEnemyOrder(S32 enemy = -1) : EnemyOrderKind(enemy) {}
    explicit AttackEnemyOrder(OrderReader& reader) : EnemyOrderKind(reader) {}
+   bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class TargetEnemyOrder : public EnemyOrderKind<TargetEnemyOrder, OT_TargetEnemyOrder>
@@ -132,6 +143,7 @@ class TargetEnemyOrder : public EnemyOrderKind<TargetEnemyOrder, OT_TargetEnemyO
 public:
    explicit TargetEnemyOrder(S32 enemy = -1);
    explicit TargetEnemyOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void setupDisplay() override;
 };
 
@@ -141,6 +153,7 @@ class AccuracyOrder : public OrderKind<AccuracyOrder, OT_AccuracyOrder>
 public:
    explicit AccuracyOrder(F32 value = 0.0f) : accuracy(value) {}
    explicit AccuracyOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32 version) const override;
    AccuracyOrder* makeFresh() const { return new AccuracyOrder(accuracy); }
    void copyOwnFrom(const AccuracyOrder& other) { accuracy = other.accuracy; }
@@ -167,6 +180,7 @@ class MakeAwareOrder : public OrderKind<MakeAwareOrder, OT_MakeAwareOrder>
 public:
    explicit MakeAwareOrder(bool value = true) : aware(value) {}
    explicit MakeAwareOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32 version) const override;
    MakeAwareOrder* makeFresh() const { return new MakeAwareOrder(aware); }
    void copyOwnFrom(const MakeAwareOrder& other) { aware = other.aware; }
@@ -180,6 +194,7 @@ class SetMaxTargetDistanceOrder : public OrderKind<SetMaxTargetDistanceOrder, OT
 public:
    explicit SetMaxTargetDistanceOrder(F32 value = -1.0f) : distance(value) {}
    explicit SetMaxTargetDistanceOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32 version) const override;
    SetMaxTargetDistanceOrder* makeFresh() const { return new SetMaxTargetDistanceOrder(distance); }
    void copyOwnFrom(const SetMaxTargetDistanceOrder& other) { distance = other.distance; }
@@ -232,6 +247,7 @@ class AddTargetZoneOrder : public ZoneOrderKind<AddTargetZoneOrder, OT_AddTarget
 public:
    explicit AddTargetZoneOrder(StringTableEntry zone = nullptr);
    explicit AddTargetZoneOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void setupDisplay() override;
 };
 
@@ -240,6 +256,7 @@ class EOAOrder : public FlagOrderKind<EOAOrder, OT_EOAOrder>
 public:
    explicit EOAOrder(bool flagValue = false) : FlagOrderKind(flagValue) {}
    explicit EOAOrder(OrderReader& reader) : FlagOrderKind(reader) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class MakeUntargetableOrder : public FlagOrderKind<MakeUntargetableOrder, OT_MakeUntargetableOrder>
@@ -247,6 +264,7 @@ class MakeUntargetableOrder : public FlagOrderKind<MakeUntargetableOrder, OT_Mak
 public:
    explicit MakeUntargetableOrder(bool flagValue = false) : FlagOrderKind(flagValue) {}
    explicit MakeUntargetableOrder(OrderReader& reader) : FlagOrderKind(reader) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 /// Record: F32 radius.
@@ -256,6 +274,7 @@ class GoToAIEnemyWithinRadiusOrder
 public:
    explicit GoToAIEnemyWithinRadiusOrder(F32 value = 0.0f) : radius(value) {}
    explicit GoToAIEnemyWithinRadiusOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32 version) const override;
    GoToAIEnemyWithinRadiusOrder* makeFresh() const { return new GoToAIEnemyWithinRadiusOrder(radius); }
    void copyOwnFrom(const GoToAIEnemyWithinRadiusOrder& other) { radius = other.radius; }
@@ -295,6 +314,7 @@ class IgnoreGambitOrder : public GambitOrderKind<IgnoreGambitOrder, OT_IgnoreGam
 public:
    explicit IgnoreGambitOrder(const GambitAreaList& areas = GambitAreaList()) : GambitOrderKind(areas, 40) {}
    explicit IgnoreGambitOrder(OrderReader& reader) : GambitOrderKind(reader, 40) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class FocusGambitOrder : public GambitOrderKind<FocusGambitOrder, OT_FocusGambitOrder>
@@ -302,4 +322,5 @@ class FocusGambitOrder : public GambitOrderKind<FocusGambitOrder, OT_FocusGambit
 public:
    explicit FocusGambitOrder(const GambitAreaList& areas = GambitAreaList()) : GambitOrderKind(areas, 42) {}
    explicit FocusGambitOrder(OrderReader& reader) : GambitOrderKind(reader, 42) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };

@@ -93,3 +93,17 @@ void ScriptEvalOrder::execute(PlanExecInfo&, GamePlayer* unit)
    const char* argv[] = {"evalFromScriptOrder", text};
    Con::executeFunction(2, argv);
 }
+
+void CallTurnBreakOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   TurnState* state = unit ? unit->tickState() : nullptr;
+   if (state)
+      state->callNamedTurnBreak(state->now() + delay, nullptr);
+}
+
+void SuspendTurnBreakOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   TurnState* state = unit ? unit->tickState() : nullptr;
+   if (state)
+      state->turnBreakSuspended = true;
+}

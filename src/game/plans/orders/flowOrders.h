@@ -38,6 +38,7 @@ class SuspendTurnBreakOrder : public OrderKind<SuspendTurnBreakOrder, OT_Suspend
 public:
    SuspendTurnBreakOrder() { iconIndex = 40; }
    explicit SuspendTurnBreakOrder(OrderReader&) : SuspendTurnBreakOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 /// A team signal. Record: S32 signal, bool sends, bool waits.
@@ -157,6 +158,7 @@ class CallTurnBreakOrder : public OrderKind<CallTurnBreakOrder, OT_CallTurnBreak
 public:
    explicit CallTurnBreakOrder(F32 value = 0.0f) : delay(value) { iconIndex = 40; }
    explicit CallTurnBreakOrder(OrderReader& reader) : CallTurnBreakOrder() { reader.f32(delay); }
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32) const override { stream.writeF32(delay); }
    CallTurnBreakOrder* makeFresh() const { return new CallTurnBreakOrder(delay); }
    void copyOwnFrom(const CallTurnBreakOrder& other) { delay = other.delay; }
@@ -171,6 +173,7 @@ class SwapWithUnitOrder : public OrderKind<SwapWithUnitOrder, OT_SwapWithUnitOrd
 public:
    explicit SwapWithUnitOrder(StringTableEntry value = nullptr);
    explicit SwapWithUnitOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32) const override { stream.writeShortString(unitName); }
    SwapWithUnitOrder* makeFresh() const { return new SwapWithUnitOrder(unitName); }
    void copyOwnFrom(const SwapWithUnitOrder& other) { unitName = other.unitName; }

@@ -1,15 +1,19 @@
-// What the panel order does: the unit takes a panel near it, holds for the panel's hack time and
-// then its team sees into the zones named after the panel. The panel is held by id and found in
-// the state the unit is stepped in, so a copied state hacks its own panel.
+// What the item orders do. The panel order: the unit takes a panel near it, holds for the panel's
+// hack time and then its team sees into the zones named after the panel; the panel is held by id
+// and found in the state the unit is stepped in, so a copied state hacks its own panel. The
+// detonate order sets off the unit's explosives; the pick-up and drop orders hold the plan while an
+// armed bomb takes its time.
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
+#include "game/encounter/missionItem.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/orders/itemOrders.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gameProjectile.h"
 #include "game/world/placedObjects.h"
 
 #include <cstring>
@@ -18,6 +22,37 @@ namespace
 {
 /// A panel is taken from closer than this.
 constexpr F32 kHackReach = 40.0f;
+/// An armed bomb is picked up after this long.
+constexpr F32 kBombPickUpMs = 3000.0f;
+
+/// Neither a dead unit nor a planner's simulated one handles items.
+bool handlesItems(const GamePlayer* unit)
+{
+   return unit && unit->alive && !unit->inPlannerCopy && unit->tickState();
+}
+
+bool carries(const GamePlayer* unit, S32 itemId)
+{
+   for (S32 held : unit->carriedItemIds)
+      if (held == itemId)
+         return true;
+   return false;
+}
+
+/// The item a drop order names (its id, or the first carried one for -1) when the unit carries it.
+MissionItem* itemToDrop(const GamePlayer* unit, S32 itemId)
+{
+   if (itemId == -1)
+   {
+      if (unit->carriedItemIds.empty())
+         return nullptr;
+      itemId = unit->carriedItemIds[0];
+   }
+   ObjectBase* object = unit->tickState()->findObject(itemId);
+   if (!object || object->objectType != OT_MissionItem || !carries(unit, itemId))
+      return nullptr;
+   return static_cast<MissionItem*>(object);
+}
 } // namespace
 
 void HackPanelOrder::execute(PlanExecInfo&, GamePlayer* unit)
@@ -68,5 +103,79 @@ bool HackPanelOrder::isFinished(PlanExecInfo&, GamePlayer* unit)
       const char* argv[] = {"panelHacked"};
       Con::executeFunction(1, argv);
    }
+   return true;
+}
+
+void DetonateOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   TurnState* state = unit ? unit->tickState() : nullptr;
+   if (!state)
+      return;
+   // Taken first: a blast may reach the unit and its list.
+   const Vector<S32> explosives = unit->thrownGrenadeIds;
+   unit->thrownGrenadeIds.clear();
+   for (S32 objectId : explosives)
+   {
+      Grenade* grenade = dynamic_cast<Grenade*>(state->findObject(objectId));
+      if (grenade && !grenade->deleted)
+         grenade->explode();
+   }
+}
+
+void PickUpItemOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   if (handlesItems(unit))
+      unit->itemActionStart = unit->now();
+}
+
+bool PickUpItemOrder::isFinished(PlanExecInfo&, GamePlayer* unit)
+{
+   if (!handlesItems(unit))
+      return true;
+   TurnState* state = unit->tickState();
+   const bool bombReady = unit->now() - unit->itemActionStart > kBombPickUpMs;
+   bool waiting = false;
+   for (ObjectBase* object : state->objects)
+   {
+      if (object->objectType != OT_MissionItem)
+         continue;
+      MissionItem* item = static_cast<MissionItem*>(object);
+      if (!unit->canPickUp(item))
+         continue;
+      if (item->isBomb && item->armed && !bombReady)
+         waiting = true;
+      else
+         unit->pickUpItem(item);
+   }
+   return !waiting;
+}
+
+void DropItemOrder::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   if (!handlesItems(unit))
+      return;
+   // No start time tells isFinished that there is nothing to wait for: with -1 it would otherwise
+   // find the next carried item once this one is down.
+   unit->itemActionStart = -1.0f;
+   MissionItem* item = itemToDrop(unit, itemId);
+   if (!item)
+      return;
+   if (item->bombDropDelay() > 0.0f)
+      unit->itemActionStart = unit->now();
+   else
+      unit->dropItem(item);
+}
+
+bool DropItemOrder::isFinished(PlanExecInfo&, GamePlayer* unit)
+{
+   if (!handlesItems(unit) || unit->itemActionStart < 0.0f)
+      return true;
+   MissionItem* item = itemToDrop(unit, itemId);
+   const F32 delay = item ? item->bombDropDelay() : -1.0f;
+   if (delay <= 0.0f)
+      return true;
+   if (!(unit->now() - unit->itemActionStart > delay))
+      return false;
+   unit->dropItem(item);
    return true;
 }

@@ -22,6 +22,7 @@ class DetonateOrder : public OrderKind<DetonateOrder, OT_DetonateOrder>
 public:
    DetonateOrder() = default;
    explicit DetonateOrder(OrderReader&) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class PickUpItemOrder : public OrderKind<PickUpItemOrder, OT_PickUpItemOrder>
@@ -29,6 +30,8 @@ class PickUpItemOrder : public OrderKind<PickUpItemOrder, OT_PickUpItemOrder>
 public:
    PickUpItemOrder() { iconIndex = 64; }
    explicit PickUpItemOrder(OrderReader&) : PickUpItemOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
+   bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 /// Record: S32 itemId (-1: the first item the unit carries).
@@ -37,6 +40,8 @@ class DropItemOrder : public OrderKind<DropItemOrder, OT_DropItemOrder>
 public:
    explicit DropItemOrder(S32 item = -1) : itemId(item) { iconIndex = 65; }
    explicit DropItemOrder(OrderReader& reader) : DropItemOrder() { reader.s32(itemId); }
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
+   bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32) const override { stream.writeU32(itemId); }
    DropItemOrder* makeFresh() const { return new DropItemOrder(itemId); }
    void copyOwnFrom(const DropItemOrder& other) { itemId = other.itemId; }

@@ -11,6 +11,7 @@ class DuckOrder : public OrderKind<DuckOrder, OT_DuckOrder>
 public:
    DuckOrder();
    explicit DuckOrder(OrderReader&) : DuckOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class StandOrder : public OrderKind<StandOrder, OT_StandOrder>
@@ -18,6 +19,7 @@ class StandOrder : public OrderKind<StandOrder, OT_StandOrder>
 public:
    StandOrder();
    explicit StandOrder(OrderReader&) : StandOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class ProneOrder : public OrderKind<ProneOrder, OT_ProneOrder>
@@ -32,6 +34,7 @@ class ReturnToStartOrder : public OrderKind<ReturnToStartOrder, OT_ReturnToStart
 public:
    ReturnToStartOrder() = default;
    explicit ReturnToStartOrder(OrderReader&) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class NormalFOVOrder : public OrderKind<NormalFOVOrder, OT_NormalFOVOrder>
@@ -39,6 +42,7 @@ class NormalFOVOrder : public OrderKind<NormalFOVOrder, OT_NormalFOVOrder>
 public:
    NormalFOVOrder() { iconIndex = 43; }
    explicit NormalFOVOrder(OrderReader&) : NormalFOVOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class FOV180Order : public OrderKind<FOV180Order, OT_FOV180Order>
@@ -46,6 +50,7 @@ class FOV180Order : public OrderKind<FOV180Order, OT_FOV180Order>
 public:
    FOV180Order() { iconIndex = 44; }
    explicit FOV180Order(OrderReader&) : FOV180Order() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class FOV270Order : public OrderKind<FOV270Order, OT_FOV270Order>
@@ -53,6 +58,7 @@ class FOV270Order : public OrderKind<FOV270Order, OT_FOV270Order>
 public:
    FOV270Order() { iconIndex = 46; }
    explicit FOV270Order(OrderReader&) : FOV270Order() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class FOV360Order : public OrderKind<FOV360Order, OT_FOV360Order>
@@ -60,6 +66,7 @@ class FOV360Order : public OrderKind<FOV360Order, OT_FOV360Order>
 public:
    FOV360Order() { iconIndex = 46; }
    explicit FOV360Order(OrderReader&) : FOV360Order() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class DeactivateOrder : public OrderKind<DeactivateOrder, OT_DeactivateOrder>
@@ -67,6 +74,7 @@ class DeactivateOrder : public OrderKind<DeactivateOrder, OT_DeactivateOrder>
 public:
    DeactivateOrder() = default;
    explicit DeactivateOrder(OrderReader&) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class ReactivateOrder : public OrderKind<ReactivateOrder, OT_ReactivateOrder>
@@ -74,6 +82,7 @@ class ReactivateOrder : public OrderKind<ReactivateOrder, OT_ReactivateOrder>
 public:
    ReactivateOrder() = default;
    explicit ReactivateOrder(OrderReader&) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class CancelSideStatusOrder : public OrderKind<CancelSideStatusOrder, OT_CancelSideStatusOrder>
@@ -81,6 +90,7 @@ class CancelSideStatusOrder : public OrderKind<CancelSideStatusOrder, OT_CancelS
 public:
    CancelSideStatusOrder() = default;
    explicit CancelSideStatusOrder(OrderReader&) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class SuicideOrder : public OrderKind<SuicideOrder, OT_SuicideOrder>
@@ -88,6 +98,7 @@ class SuicideOrder : public OrderKind<SuicideOrder, OT_SuicideOrder>
 public:
    SuicideOrder() = default;
    explicit SuicideOrder(OrderReader&) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class ExitOrder : public OrderKind<ExitOrder, OT_ExitOrder>
@@ -95,6 +106,7 @@ class ExitOrder : public OrderKind<ExitOrder, OT_ExitOrder>
 public:
    ExitOrder();
    explicit ExitOrder(OrderReader&) : ExitOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class RunAwayOrder : public OrderKind<RunAwayOrder, OT_RunAwayOrder>
@@ -102,6 +114,7 @@ class RunAwayOrder : public OrderKind<RunAwayOrder, OT_RunAwayOrder>
 public:
    RunAwayOrder();
    explicit RunAwayOrder(OrderReader&) : RunAwayOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 class MakeSideUnitOrder : public OrderKind<MakeSideUnitOrder, OT_MakeSideUnitOrder>
@@ -109,6 +122,7 @@ class MakeSideUnitOrder : public OrderKind<MakeSideUnitOrder, OT_MakeSideUnitOrd
 public:
    MakeSideUnitOrder();
    explicit MakeSideUnitOrder(OrderReader&) : MakeSideUnitOrder() {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 /// Record: string pesName.
@@ -117,6 +131,7 @@ class SetPESOrder : public OrderKind<SetPESOrder, OT_SetPESOrder>
 public:
    explicit SetPESOrder(StringTableEntry value = nullptr);
    explicit SetPESOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32 version) const override;
    SetPESOrder* makeFresh() const { return new SetPESOrder(pesName); }
    void copyOwnFrom(const SetPESOrder& other) { pesName = other.pesName; }
@@ -143,6 +158,7 @@ class CannotSelectOrder : public OrderKind<CannotSelectOrder, OT_CannotSelectOrd
 public:
    explicit CannotSelectOrder(S32 value = 0) : until(value) {}
    explicit CannotSelectOrder(OrderReader& reader) { reader.s32(until); }
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32) const override { stream.writeU32(until); }
    CannotSelectOrder* makeFresh() const { return new CannotSelectOrder(until); }
    void copyOwnFrom(const CannotSelectOrder& other) { until = other.until; }
@@ -156,6 +172,7 @@ class CanGetBoxesOrder : public FlagOrderKind<CanGetBoxesOrder, OT_CanGetBoxesOr
 public:
    explicit CanGetBoxesOrder(bool flagValue = false) : FlagOrderKind(flagValue) {}
    explicit CanGetBoxesOrder(OrderReader& reader) : FlagOrderKind(reader) {}
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
 };
 
 /// Record: F32 speed (-1: no override).
@@ -164,6 +181,7 @@ class SetSpeedOrder : public OrderKind<SetSpeedOrder, OT_SetSpeedOrder>
 public:
    explicit SetSpeedOrder(F32 value = -1.0f) : speed(value) {}
    explicit SetSpeedOrder(OrderReader& reader) { reader.f32(speed); }
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32) const override { stream.writeF32(speed); }
    SetSpeedOrder* makeFresh() const { return new SetSpeedOrder(speed); }
    void copyOwnFrom(const SetSpeedOrder& other) { speed = other.speed; }
@@ -177,6 +195,7 @@ class JoinGoActiveGroupOrder : public OrderKind<JoinGoActiveGroupOrder, OT_JoinG
 public:
    explicit JoinGoActiveGroupOrder(S32 value = 0) : groupId(value) {}
    explicit JoinGoActiveGroupOrder(OrderReader& reader) { reader.s32(groupId); }
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32) const override { stream.writeU32(groupId); }
    JoinGoActiveGroupOrder* makeFresh() const { return new JoinGoActiveGroupOrder(groupId); }
    void copyOwnFrom(const JoinGoActiveGroupOrder& other) { groupId = other.groupId; }
@@ -190,6 +209,7 @@ class AnimateOrder : public OrderKind<AnimateOrder, OT_AnimateOrder>
 public:
    explicit AnimateOrder(S32 value = 0) : animation(value) {}
    explicit AnimateOrder(OrderReader& reader) { reader.s32(animation); }
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32) const override { stream.writeU32(animation); }
    AnimateOrder* makeFresh() const { return new AnimateOrder(animation); }
    void copyOwnFrom(const AnimateOrder& other) { animation = other.animation; }
@@ -204,6 +224,7 @@ public:
    explicit UnitAIOrder(StringTableEntry type = nullptr, StringTableEntry first = nullptr,
                         StringTableEntry second = nullptr);
    explicit UnitAIOrder(OrderReader& reader);
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32 version) const override;
    UnitAIOrder* makeFresh() const { return new UnitAIOrder(aiType, target1, target2); }
    void copyOwnFrom(const UnitAIOrder& other);
@@ -220,6 +241,7 @@ class CancelSideStatusAtTimeOrder
 public:
    explicit CancelSideStatusAtTimeOrder(F32 value = 0.0f) : time(value) {}
    explicit CancelSideStatusAtTimeOrder(OrderReader& reader) { reader.f32(time); }
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void write(Stream& stream, S32) const override { stream.writeF32(time); }
    CancelSideStatusAtTimeOrder* makeFresh() const { return new CancelSideStatusAtTimeOrder(time); }
    void copyOwnFrom(const CancelSideStatusAtTimeOrder& other) { time = other.time; }
