@@ -9,6 +9,7 @@
 #include "console/sim.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxDrawUtil.h"
+#include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/glTestSupport.h"
 #include "platformPOSIX/posixVolume.h"
 #include "postEffects/postEffectManager.h"
@@ -362,4 +363,41 @@ TEST_F(PostEffectGL, BinEffectsRunAroundTheirBinInDiffuseAndAllowedReflectionPas
       scene.manager.renderView(c.type, 0xFFFFFFFF);
       EXPECT_EQ(Con::readVariable("$log"), std::string(c.log));
    }
+}
+
+TEST_F(PostEffectGL, BackBufferCopyIsRemadeOnlyWhenStale)
+{
+   auto fill = [&](const ColorI& colour)
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget, colour, 1.0f, 0);
+   };
+   auto copyColour = [&]()
+   {
+      GFXTextureObject* copy = manager().getBackBufferTex();
+      GBitmap image(copy->getWidth(), copy->getHeight(), false, GFXFormatR8G8B8A8);
+      EXPECT_TRUE(copy->readIntoBitmap(&image));
+      return int(image.getAddress(1, 1)[0]);
+   };
+   fill(ColorI(200, 0, 0, 255));
+   EXPECT_EQ(copyColour(), 200);
+   // Drawn into without telling the manager: the copy stays as it was.
+   fill(ColorI(100, 0, 0, 255));
+   EXPECT_EQ(copyColour(), 200);
+   // A bin that drew says so, and the next request copies again.
+   manager().invalidateBackBufferCopy();
+   EXPECT_EQ(copyColour(), 100);
+   // Another target active: copied from it.
+   GFXTexHandle other;
+   other.assignNew(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "other");
+   GFXTextureTargetRef target = mDevice->newTextureTarget();
+   target->attachTexture(GFXTextureTarget::Color0, other);
+   mDevice->bindRenderTarget(target);
+   mDevice->clearTargets(GFXClearTarget, ColorI(30, 0, 0, 255), 1.0f, 0);
+   EXPECT_EQ(manager().getBackBufferTex()->getWidth(), 8u);
+   EXPECT_EQ(copyColour(), 30);
+   // A new frame drops the copy.
+   GFXDevice::eventSignal().raise(GFXDeviceEventStartOfFrame);
+   mDevice->bindRenderTarget(windowTarget());
+   EXPECT_EQ(copyColour(), 100);
 }
