@@ -11,8 +11,12 @@
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/glTestSupport.h"
+#include "materials/customMaterial.h"
+#include "materials/materialManager.h"
+#include "materials/processedCustomMaterial.h"
 #include "platformPOSIX/posixVolume.h"
 #include "postEffects/postEffectManager.h"
+#include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneTestSupport.h"
 
@@ -400,4 +404,83 @@ TEST_F(PostEffectGL, BackBufferCopyIsRemadeOnlyWhenStale)
    GFXDevice::eventSignal().raise(GFXDeviceEventStartOfFrame);
    mDevice->bindRenderTarget(windowTarget());
    EXPECT_EQ(copyColour(), 100);
+}
+
+TEST_F(PostEffectGL, MaterialReadsAnOnDemandEffectsNamedTarget)
+{
+   const bool ownsMaterials = MaterialManager::get() == nullptr;
+   if (ownsMaterials)
+      MaterialManager::createGlobal();
+   mGame->folder().write("shaders/test/meshV.glsl", "in vec4 vPosition;\n"
+                                                    "in vec2 vTexCoord0;\n"
+                                                    "uniform mat4 modelview;\n"
+                                                    "out vec2 texCoord;\n"
+                                                    "void main()\n"
+                                                    "{\n"
+                                                    "   gl_Position = modelview * vPosition;\n"
+                                                    "   texCoord = vTexCoord0;\n"
+                                                    "}\n");
+   mGame->folder().write("shaders/test/meshP.glsl", "in vec2 texCoord;\n"
+                                                    "uniform sampler2D diffuseMap;\n"
+                                                    "out vec4 OUT_col;\n"
+                                                    "void main()\n"
+                                                    "{\n"
+                                                    "   OUT_col = texture(diffuseMap, texCoord);\n"
+                                                    "}\n");
+   PostEffect* effect = define("PfxOnDemand", "shader = colourShader; renderTime = PFXTexGenOnDemand; "
+                                              "target = \"#pfxOut\"; targetSize = \"8 4\";");
+   ASSERT_NE(effect, nullptr);
+   effect->setShaderConst("$colour", String("0.2 0.6 1 1"));
+   Con::evaluateScript("new ShaderData(meshShader) { OGLVertexShaderFile = \"shaders/test/meshV.glsl\"; "
+                       "OGLPixelShaderFile = \"shaders/test/meshP.glsl\"; samplerNames[0] = \"diffuseMap\"; "
+                       "pixVersion = 2.0; };"
+                       "new CustomMaterial(PfxOutMaterial) { shader = meshShader; "
+                       "sampler[\"diffuseMap\"] = \"#pfxOut\"; doubleSided = true; };");
+   CustomMaterial* custom = dynamic_cast<CustomMaterial*>(Sim::lookupObject("PfxOutMaterial"));
+   ASSERT_NE(custom, nullptr);
+   {
+      ProcessedCustomMaterial processed(*custom);
+      ASSERT_TRUE(processed.build(ShaderFeatureSet(), GFXVertexPNT::format()));
+
+      // The first request makes the texture; later ones (the material's) find it made.
+      ASSERT_NE(NamedTexTarget::findByName("pfxOut")->getTexture(0), nullptr);
+      drawScene();
+      GFXVertBufferRef buffer;
+      buffer.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindVolatile);
+      GFXVertexPNT* vertices = nullptr;
+      buffer->lock(0, 4, reinterpret_cast<void**>(&vertices));
+      const F32 xs[4] = {-1.0f, 0.0f, -1.0f, 0.0f};
+      const F32 ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+      for (U32 i = 0; i < 4; i++)
+      {
+         vertices[i].point.set(xs[i], ys[i], 0.5f);
+         vertices[i].normal.set(0.0f, 0.0f, -1.0f);
+         vertices[i].texCoord.set(xs[i] + 1.0f, ys[i] * 0.5f + 0.5f);
+      }
+      buffer->unlock();
+      mDevice->setWorldMatrix(MatrixF());
+      mDevice->setViewMatrix(MatrixF());
+      mDevice->setProjectionMatrix(MatrixF());
+      SceneData data;
+      data.init(nullptr);
+      const MatrixF identity;
+      for (U32 pass = 0; processed.preparePass(nullptr, data, pass); pass++)
+      {
+         processed.applyTransforms(identity, identity, identity, pass);
+         mDevice->bindVertexBuffer(buffer);
+         mDevice->drawPrims(GFXTriangleStrip, 0, 2);
+      }
+      EXPECT_TRUE(effect->isValid());
+      EXPECT_NE(effect->targetTexture(), nullptr);
+      std::unique_ptr<GBitmap> scene(readFrame());
+      ASSERT_NE(scene, nullptr);
+      const U8* left = scene->getAddress(4, U32(windowHeight() / 2));
+      EXPECT_NEAR(left[0], 51, 1);
+      EXPECT_NEAR(left[1], 153, 1);
+      EXPECT_NEAR(left[2], 255, 1);
+      const U8* right = scene->getAddress(U32(windowWidth() - 4), U32(windowHeight() / 2));
+      EXPECT_EQ(right[0], kRight.r);
+   }
+   if (ownsMaterials)
+      MaterialManager::destroyGlobal();
 }
