@@ -9,6 +9,7 @@
 #include "console/simTestSupport.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
+#include "platformPOSIX/posixVolume.h"
 #include "postEffects/postEffectManager.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +381,32 @@ TEST_F(PostEffectTest, DumpWithoutShaderGivesNoPath)
    PostEffect* effect = define("PfxDump", "");
    ASSERT_NE(effect, nullptr);
    EXPECT_EQ(SimTest::callMethod(effect, {"dumpShaderDisassembly"}), "");
+}
+
+TEST_F(PostEffectTest, TheGameFolderDefinesTheCorePostEffects)
+{
+   // The files tested are the files shipped in the game folder.
+   Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
+   Korvex::FS::mount("/", root.get());
+   ConsoleTest::LevelCapture capture;
+   const std::string scripts = std::string(VL2_SOURCE_DIR) + "/game/core/scripts/";
+   for (const char* file : {"shaders.cs", "lighting.cs", "postFx.cs"})
+      Con::evaluateScript(("exec(\"" + scripts + file + "\");").c_str());
+   for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+      EXPECT_NE(line.level, 2u) << line.text;
+   for (const char* name : {"GlowPostFx", "LensFlarePostFx", "MotionBlurCameraFX", "MotionBlurObjectFX",
+                            "UnderwaterFogPostFx", "BL_ShadowFilterPostFx"})
+   {
+      PostEffect* effect = dynamic_cast<PostEffect*>(Sim::lookupObject(name));
+      if (!effect)
+      {
+         ADD_FAILURE() << name << " is missing";
+         continue;
+      }
+      // Each starts disabled and accepts being enabled, but for the on-demand filter.
+      EXPECT_FALSE(effect->isEnabled()) << name;
+      effect->enable();
+      EXPECT_EQ(effect->isEnabled(), effect->mRenderTime != PFXTexGenOnDemand) << name;
+   }
+   Korvex::FS::mountSystem().unmount(root.get());
 }
