@@ -484,3 +484,38 @@ TEST_F(PostEffectGL, MaterialReadsAnOnDemandEffectsNamedTarget)
    if (ownsMaterials)
       MaterialManager::destroyGlobal();
 }
+
+TEST_F(PostEffectGL, RandomNormalMapImage)
+{
+   Con::evaluateScript("dumpRandomNormalMap();");
+   const std::string path = mGame->native("randNormTex.png");
+   ASSERT_TRUE(std::filesystem::exists(path)) << path;
+   FileStream stream;
+   ASSERT_TRUE(stream.openPath(path.c_str(), Korvex::FS::File::Read));
+   GBitmap image;
+   ASSERT_TRUE(image.readBitmap("png", stream));
+   ASSERT_EQ(image.getWidth(), 64u);
+   ASSERT_EQ(image.getHeight(), 64u);
+   ASSERT_EQ(image.getFormat(), GFXFormatR8G8B8A8);
+   U32 opaque = 0;
+   U32 lengthOff = 0;
+   for (U32 y = 0; y < 64; y++)
+      for (U32 x = 0; x < 64; x++)
+      {
+         const U8* texel = image.getAddress(x, y);
+         opaque += texel[3] == 255;
+         // Each texel holds a unit vector mapped from [-1, 1] to [0, 255].
+         F32 length = 0.0f;
+         for (U32 c = 0; c < 3; c++)
+         {
+            const F32 v = F32(texel[c]) / 255.0f * 2.0f - 1.0f;
+            length += v * v;
+         }
+         lengthOff += std::abs(std::sqrt(length) - 1.0f) > 0.02f;
+      }
+   EXPECT_EQ(opaque, 64u * 64u);
+   EXPECT_EQ(lengthOff, 0u);
+   // A second dump is numbered instead of overwriting the first.
+   Con::evaluateScript("dumpRandomNormalMap();");
+   EXPECT_TRUE(std::filesystem::exists(mGame->native("randNormTex2.png")));
+}
