@@ -960,9 +960,7 @@ void PostEffect::runEffect(const SceneRenderState* state, GFXTexHandle& inOutTex
                                .chars());
    // The transforms, viewport and world stack of the caller come back before the members run.
    GFXMatrixStateGuard guard;
-   guard.save();
    const U32 savedWorldTop = device->worldStackTop();
-   device->pushWorldMatrix();
    bool restored = false;
    auto restoreState = [&]
    {

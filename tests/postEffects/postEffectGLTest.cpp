@@ -519,3 +519,32 @@ TEST_F(PostEffectGL, RandomNormalMapImage)
    Con::evaluateScript("dumpRandomNormalMap();");
    EXPECT_TRUE(std::filesystem::exists(mGame->native("randNormTex2.png")));
 }
+
+TEST_F(PostEffectGL, ChainOfFourPassesTheImageOn)
+{
+   PostEffect* first =
+       define("PfxChain0", "shader = copyShader; texture[0] = \"$inTex\"; target = \"$outTex\";");
+   for (int i = 1; i < 4; i++)
+      first->addObject(define("PfxChain" + std::to_string(i),
+                              std::string("shader = copyShader; texture[0] = \"$inTex\";") +
+                                  (i < 3 ? " target = \"$outTex\";" : "")));
+   drawScene();
+   std::unique_ptr<GBitmap> scene(readFrame());
+   GFXTexHandle input = manager().getBackBufferTex();
+   // The device's world stack is where it was after every run (it holds 24 levels).
+   const U32 worldTop = mDevice->worldStackTop();
+   for (int frame = 0; frame < 30; frame++)
+   {
+      GFXTexHandle chain = input;
+      first->runEffect(nullptr, chain);
+      ASSERT_EQ(mDevice->worldStackTop(), worldTop) << "frame " << frame;
+   }
+   expectFrame(
+       readFrame(),
+       [&](U32 x, U32 y)
+       {
+          const U8* at = scene->getAddress(x, y);
+          return GLTest::Rgb{at[0], at[1], at[2]};
+       },
+       1);
+}
