@@ -279,3 +279,19 @@ TEST_F(FormatTokenGL, TokenWithoutItsClosingBinKeepsTheTargetStackFlat)
          warnings++;
    EXPECT_EQ(warnings, 1u);
 }
+
+TEST_F(FormatTokenGL, DeletedResolveEffectReadsAsNone)
+{
+   PostEffect* resolve = dynamic_cast<PostEffect*>(Sim::lookupObject("TokenResolve"));
+   ASSERT_NE(resolve, nullptr);
+   EXPECT_STREQ(Con::evaluateScript("return HdrToken.resolveEffect;"), resolve->getIdString());
+   resolve->deleteObject();
+   EXPECT_STREQ(Con::evaluateScript("return HdrToken.resolveEffect;"), "0");
+   // The token still opens and closes without it.
+   token->setEnabled(true);
+   mDevice->bindRenderTarget(windowTarget());
+   token->process(nullptr, nullptr);
+   token->process(nullptr, nullptr);
+   EXPECT_EQ(token->state(), RenderFormatToken::Done);
+   EXPECT_EQ(mDevice->activeRenderTarget(), windowTarget());
+}
