@@ -329,7 +329,7 @@ DefineEngineMethod(PostEffect, setShaderFloatConst, void, ( const char* name, F3
    object->setShaderConst(String(name), value);
 }
 
-DefineEngineMethod(PostEffect, setTexture, void, ( S32 index, const char* filePath ), ,
+DefineEngineMethod(PostEffect, setTexture, void, ( S32 index, const char *filePath ), ,
    "This is used to set the texture file and load the texture on a running effect.")
 {
    object->setTexture(index, filePath);

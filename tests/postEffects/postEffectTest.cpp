@@ -6,6 +6,7 @@
 
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
+#include "console/scriptObjectTestSupport.h"
 #include "console/simTestSupport.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
@@ -409,4 +410,32 @@ TEST_F(PostEffectTest, TheGameFolderDefinesTheCorePostEffects)
       EXPECT_EQ(effect->isEnabled(), effect->mRenderTime != PFXTexGenOnDemand) << name;
    }
    Korvex::FS::mountSystem().unmount(root.get());
+}
+
+TEST_F(PostEffectTest, ExportsCarryTheirPrototypesAndNeedAnInitialisedEngine)
+{
+   const std::pair<const char*, const char*> prototypes[] = {
+       {"fnPostEffect_enable", "virtual void enable()"},
+       {"fnPostEffect_toggle", "virtual bool toggle()"},
+       {"fnPostEffect_setShaderMacro", "virtual void setShaderMacro( const char* key, const char* value )"},
+       {"fnPostEffect_setShaderFloatConst",
+        "virtual void setShaderFloatConst( const char* name, F32 value )"},
+       {"fnPostEffect_setTexture", "virtual void setTexture( S32 index, const char *filePath )"},
+       {"fnPostEffect_dumpShaderDisassembly", "virtual String dumpShaderDisassembly()"},
+       {"fnPostEffect_getAspectRatio", "virtual F32 getAspectRatio()"},
+       {"fndumpRandomNormalMap", "void dumpRandomNormalMap()"},
+   };
+   for (const auto& [binding, prototype] : prototypes)
+      EXPECT_STREQ(ConsoleTest::exportPrototype(binding), prototype) << binding;
+
+   Con::evaluateScript("function PfxHost::onEnabled(%this) { return true; }");
+   PostEffect* effect = define("PfxHost", "");
+   ASSERT_NE(effect, nullptr);
+   ConsoleTest::LevelCapture capture;
+   typedef void (*EnableExport)(EngineArgRecord<PostEffect*>);
+   EnableExport enable = EnableExport(ConsoleTest::findExport("fnPostEffect_enable")->address());
+   enable({effect});
+   EXPECT_FALSE(effect->isEnabled());
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                           "EngineAPI: Engine not initialized when calling PostEffect::enable"));
 }
