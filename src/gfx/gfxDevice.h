@@ -284,6 +284,8 @@ public:
    void applyViewport(const RectI& rect);
    const RectI& viewport() const { return mViewport; }
    GFXTarget* activeRenderTarget() const { return mActiveTarget.get(); }
+   /// Targets pushed and not yet popped.
+   U32 targetStackDepth() const { return mTargetStack.size(); }
 
    // --- transforms and frustum ----------------------------------------------------------------
 

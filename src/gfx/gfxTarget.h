@@ -9,6 +9,7 @@
 #include "gfx/gfxResource.h"
 #include "math/mPoint2.h"
 
+class GFXTextureObject;
 class PlatformWindow;
 
 class GFXTarget : public StrongRefBase, public GFXResource
@@ -19,6 +20,8 @@ public:
    /// Makes the target the one the hardware draws into.
    virtual void activate() = 0;
    virtual void deactivate() = 0;
+   /// Copies the colour the target holds into the texture; targets without colour copy nothing.
+   virtual void resolveTo(GFXTextureObject* destination) {}
    /// The render scale, 1 by default.
    virtual void setScale(F32 scale) { mScale = scale; }
    F32 scale() const { return mScale; }
@@ -36,8 +39,6 @@ protected:
    U32 mChangeCount = 0;
    U32 mAppliedChangeCount = 0;
 };
-
-class GFXTextureObject;
 
 /// A target whose colour and depth attachments are textures.
 class GFXTextureTarget : public GFXTarget

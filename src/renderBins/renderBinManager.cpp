@@ -6,6 +6,7 @@
 #include "materials/matInstance.h"
 #include "math/mFrustum.h"
 #include "math/mLazyMatrixSet.h"
+#include "postEffects/postEffectManager.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
@@ -235,4 +236,16 @@ void RenderObjectMgr::renderElements(SceneRenderState* state)
       if (inst->renderDelegate)
          inst->renderDelegate(inst, state, mOverrideMaterial);
    }
+}
+
+GFXTextureObject* RenderBinManager::backBufferCopy()
+{
+   PostEffectManager* manager = PostEffectManager::get();
+   return manager ? manager->getBackBufferTex() : nullptr;
+}
+
+void RenderBinManager::invalidateBackBufferCopy()
+{
+   if (PostEffectManager* manager = PostEffectManager::get())
+      manager->invalidateBackBufferCopy();
 }

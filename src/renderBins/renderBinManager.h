@@ -129,6 +129,10 @@ protected:
    static void setInstanceMatrices(LazyMatrixSet& matrices, const MeshRenderInst* inst);
    /// Points the pass's matrix set at the stored scene view and projection.
    void resetMatrixSet();
+   /// The post-effect manager's copy of the active target, for materials sampling the back buffer.
+   static GFXTextureObject* backBufferCopy();
+   /// This bin drew into the target: the next copy request copies again.
+   static void invalidateBackBufferCopy();
 
    /// Inserts or removes this bin's delegate on the signal of one type of the current pass.
    void attachType(const String& type, bool attach);

@@ -173,6 +173,8 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
                   lastCubemap = d->cubemap;
                   texturesChanged = true;
                }
+               if (d->needsBackBuffer)
+                  d->backBufferTexture = backBufferCopy();
                if (d->backBufferTexture != lastBackBuffer)
                {
                   lastBackBuffer = d->backBufferTexture;
@@ -202,6 +204,7 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
 
    if (offset)
       restoreDepthOffset(savedProjection);
+   invalidateBackBufferCopy();
 }
 
 // --- forced material --------------------------------------------------------------------------------

@@ -107,6 +107,8 @@ U32 RenderTranslucentMgr::renderMeshBatch(SceneRenderState* state, SceneData& sc
    GFXDebugEventScope event(
        ColorF(0.0f, 1.0f, 0.0f, 1.0f),
        String::formatted("%s PASS %i", first->debugName ? first->debugName : "MESH", S32(pass)).chars());
+   if (first->needsBackBuffer)
+      first->backBufferTexture = backBufferCopy();
    setupSceneData(first, &sceneData);
    MatInstance* mat = first->materialInstance;
    if (!mat || !mat->preparePass(state, sceneData, pass))
@@ -200,6 +202,7 @@ void RenderTranslucentMgr::renderElements(SceneRenderState* state)
    renderPasses(state, sceneData);
    if (offset)
       restoreDepthOffset(savedProjection);
+   invalidateBackBufferCopy();
 }
 
 // --- overlays ----------------------------------------------------------------------------------------
@@ -262,4 +265,5 @@ void RenderTranslucentOverlayMgr::renderElements(SceneRenderState* state)
    sceneData.init(state);
    resetMatrixSet();
    renderPasses(state, sceneData);
+   invalidateBackBufferCopy();
 }

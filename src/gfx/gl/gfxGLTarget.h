@@ -34,7 +34,7 @@ public:
    void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 face = 0) override;
 
    /// Copies colour attachment 0 into the texture, stretched to its size.
-   void resolveTo(GFXTextureObject* destination);
+   void resolveTo(GFXTextureObject* destination) override;
 
    void releaseForReset() override;
    void resurrect() override;
@@ -69,7 +69,7 @@ public:
 
    /// Copies the frame into the texture: one image copy when size and format match and the
    /// driver can, else a nearest-filtered blit.
-   void resolveTo(GFXTextureObject* destination);
+   void resolveTo(GFXTextureObject* destination) override;
 
    void releaseForReset() override;
    void resurrect() override {}

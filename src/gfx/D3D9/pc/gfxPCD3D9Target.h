@@ -40,7 +40,7 @@ public:
    bool presentFrame() override;
    void resetMode() override;
    /// Copies the back buffer into level 0 of the texture.
-   void resolveTo(GFXTextureObject* texture);
+   void resolveTo(GFXTextureObject* texture) override;
    void releaseForReset() override;
    void resurrect() override;
    String describe() const override;
@@ -86,7 +86,7 @@ public:
    /// Copies each multisampled slot into level 0 of its texture.
    void resolve();
    /// Copies colour target 0 into level 0 of the texture.
-   void resolveTo(GFXTextureObject* texture);
+   void resolveTo(GFXTextureObject* texture) override;
    void releaseForReset() override;
    void resurrect() override {}
    String describe() const override { return String(); }

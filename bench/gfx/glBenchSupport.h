@@ -1,0 +1,57 @@
+#pragma once
+
+// Helpers of the OpenGL benchmarks: a clock, medians of runs, and the GL bindings the device
+// caches, saved and put back around a plain GL loop so that device and plain frames can take turns.
+
+#include "gfx/gl/glFunctions.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace GLBench
+{
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start)
+{
+   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+inline double median(std::vector<double> values)
+{
+   std::sort(values.begin(), values.end());
+   return values[values.size() / 2];
+}
+
+/// The GL bindings the device caches, restored when the scope ends.
+struct SavedBindings
+{
+   GLint vertexArray = 0, program = 0, drawFramebuffer = 0, readFramebuffer = 0, arrayBuffer = 0, texture = 0;
+   GLint viewport[4] = {};
+   GLfloat clearColor[4] = {};
+
+   SavedBindings()
+   {
+      gGL.glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+      gGL.glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+      gGL.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+      gGL.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+      gGL.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+      gGL.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+      gGL.glGetIntegerv(GL_VIEWPORT, viewport);
+      gGL.glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+   }
+   ~SavedBindings()
+   {
+      gGL.glBindVertexArray(vertexArray);
+      gGL.glUseProgram(program);
+      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
+      gGL.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+      gGL.glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+      gGL.glBindTexture(GL_TEXTURE_2D, texture);
+      gGL.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+      gGL.glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+   }
+};
+} // namespace GLBench

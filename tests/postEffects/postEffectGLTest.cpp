@@ -1,0 +1,550 @@
+// Post effects drawn on the OpenGL device (SDL's offscreen driver on Mesa): an effect inverting the
+// back-buffer copy, a chain through an own half-size target, named targets, clearing, noise tiles,
+// on-demand effects reading each other, and effects run around a named bin of a rendered view.
+
+#include "postEffects/postEffect.h"
+
+#include "console/consoleTestSupport.h"
+#include "console/scriptEval.h"
+#include "console/sim.h"
+#include "gfx/gfxCardProfiler.h"
+#include "gfx/gfxDrawUtil.h"
+#include "gfx/gfxTextureProfile.h"
+#include "gfx/gl/glTestSupport.h"
+#include "materials/customMaterial.h"
+#include "materials/materialManager.h"
+#include "materials/processedCustomMaterial.h"
+#include "platformPOSIX/posixVolume.h"
+#include "postEffects/postEffectManager.h"
+#include "renderBins/renderBinManager.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneTestSupport.h"
+
+#include <memory>
+#include <string>
+
+namespace
+{
+// The input texture inverted.
+const char* const kInvertShader = "in vec2 uv0;\n"
+                                  "uniform sampler2D inputTex;\n"
+                                  "out vec4 OUT_col;\n"
+                                  "void main()\n"
+                                  "{\n"
+                                  "   OUT_col = vec4(1.0 - texture(inputTex, uv0).rgb, 1.0);\n"
+                                  "}\n";
+
+// A colour given by script.
+const char* const kColourShader = "uniform vec4 colour;\n"
+                                  "out vec4 OUT_col;\n"
+                                  "void main()\n"
+                                  "{\n"
+                                  "   OUT_col = colour;\n"
+                                  "}\n";
+
+// The input texture as it is.
+const char* const kCopyShader = "in vec2 uv0;\n"
+                                "uniform sampler2D inputTex;\n"
+                                "out vec4 OUT_col;\n"
+                                "void main()\n"
+                                "{\n"
+                                "   OUT_col = texture(inputTex, uv0);\n"
+                                "}\n";
+
+const GLTest::Rgb kLeft{200, 50, 30};
+const GLTest::Rgb kRight{10, 100, 220};
+
+class PostEffectGL : public GLTest::GLFixture
+{
+protected:
+   void SetUp() override
+   {
+      GLTest::GLFixture::SetUp();
+      if (HasFatalFailure() || IsSkipped())
+         return;
+      mRoot = Korvex::Win32::createNativeFileSystem("/");
+      Korvex::FS::mount("/", mRoot.get());
+      Sim::startUp();
+      mSimStarted = true;
+      mOwnsManager = PostEffectManager::get() == nullptr;
+      if (mOwnsManager)
+         PostEffectManager::createGlobal();
+      mGame->folder().write("shaders/test/invertP.glsl", kInvertShader);
+      mGame->folder().write("shaders/test/colourP.glsl", kColourShader);
+      mGame->folder().write("shaders/test/copyP.glsl", kCopyShader);
+      for (const char* name : {"invert", "colour", "copy"})
+         Con::evaluateScriptFormatted(
+             "new ShaderData(%sShader) { OGLVertexShaderFile = \"shaders/common/postFx/gl/postFxV.glsl\"; "
+             "OGLPixelShaderFile = \"shaders/test/%sP.glsl\"; samplerNames[0] = \"$inputTex\"; "
+             "pixVersion = 2.0; };",
+             name, name);
+      Con::evaluateScript("$log = \"\";");
+   }
+   void TearDown() override
+   {
+      if (mOwnsManager)
+         PostEffectManager::destroyGlobal();
+      if (mSimStarted)
+         Sim::shutDown();
+      if (mRoot)
+         Korvex::FS::mountSystem().unmount(mRoot.get());
+      GLTest::GLFixture::TearDown();
+   }
+
+   /// A registered effect (enabled through its onEnabled answer when the fields ask for it).
+   static PostEffect* define(const std::string& name, const std::string& fields)
+   {
+      Con::evaluateScriptFormatted("function %s::onEnabled(%%this) { return true; }", name.c_str());
+      Con::evaluateScript(("new PostEffect(" + name + ") { " + fields + " };").c_str());
+      return dynamic_cast<PostEffect*>(Sim::lookupObject(name.c_str()));
+   }
+
+   /// The window: its left half kLeft, its right half kRight.
+   void drawScene()
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->applyViewport(RectI(0, 0, windowWidth(), windowHeight()));
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(kRight.r, kRight.g, kRight.b, 255), 1.0f,
+                            0);
+      mDevice->setWorldMatrix(MatrixF());
+      mDevice->setViewMatrix(MatrixF());
+      mDevice->applyOrthoPlanes(0.0f, F32(windowWidth()), F32(windowHeight()), 0.0f, 0.0f, 1.0f, false);
+      mDevice->drawUtilOnDemand()->drawFilledRect(RectI(0, 0, windowWidth() / 2, windowHeight()),
+                                                  ColorI(kLeft.r, kLeft.g, kLeft.b, 255));
+   }
+
+   U32 half() const { return U32(windowWidth() / 2); }
+   static PostEffectManager& manager() { return *PostEffectManager::get(); }
+
+   Korvex::FS::FileSystemRef mRoot;
+   bool mSimStarted = false;
+   bool mOwnsManager = false;
+};
+
+/// Counts the vertices of the array draws made while it lives.
+class DrawnVertices
+{
+public:
+   DrawnVertices()
+   {
+      sCount = 0;
+      sReal = GLFunctions::table().glDrawArrays;
+      GLFunctions::table().glDrawArrays = &draw;
+   }
+   ~DrawnVertices() { GLFunctions::table().glDrawArrays = sReal; }
+   int vertices() const { return sCount; }
+
+private:
+   static void GLAPIENTRY draw(GLenum mode, GLint first, GLsizei count)
+   {
+      sCount += count;
+      sReal(mode, first, count);
+   }
+   static inline int sCount = 0;
+   static inline decltype(GLFunctionTable::glDrawArrays) sReal = nullptr;
+};
+} // namespace
+
+TEST_F(PostEffectGL, InvertingTheBackBufferCopy)
+{
+   PostEffect* effect = define("PfxInvert", "shader = invertShader; texture[0] = \"$backBuffer\"; "
+                                            "renderTime = PFXEndOfFrame; isEnabled = true;");
+   ASSERT_NE(effect, nullptr);
+   ASSERT_TRUE(effect->isEnabled());
+   drawScene();
+   std::unique_ptr<GBitmap> scene(readFrame());
+   ASSERT_NE(scene, nullptr);
+   manager().renderEffects(nullptr, PostEffectManager::EndOfFrame);
+   EXPECT_TRUE(effect->isValid());
+   auto sceneAt = [&](U32 x, U32 y)
+   {
+      const U8* at = scene->getAddress(x, y);
+      return GLTest::Rgb{at[0], at[1], at[2]};
+   };
+   // Both halves of the scene, each inverted in place.
+   EXPECT_EQ(sceneAt(0, 0).r, kLeft.r);
+   EXPECT_EQ(sceneAt(windowWidth() - 1, 0).r, kRight.r);
+   expectFrame(
+       readFrame(),
+       [&](U32 x, U32 y)
+       {
+          const GLTest::Rgb colour = sceneAt(x, y);
+          return GLTest::Rgb{255 - colour.r, 255 - colour.g, 255 - colour.b};
+       },
+       1);
+
+   // Turned off, the same list draws nothing.
+   drawScene();
+   Con::evaluateScript("$pref::enablePostEffects = false;");
+   manager().renderEffects(nullptr, PostEffectManager::EndOfFrame);
+   Con::evaluateScript("$pref::enablePostEffects = true;");
+   expectFrame(readFrame(), sceneAt, 1);
+}
+
+TEST_F(PostEffectGL, ParentDrawsIntoAHalfSizeTargetItsChildReads)
+{
+   PostEffect* parent =
+       define("PfxGrey", "shader = colourShader; target = \"$outTex\"; targetScale = \"0.5 0.5\";");
+   PostEffect* child = define("PfxShow", "shader = copyShader; texture[0] = \"$inTex\";");
+   ASSERT_NE(parent, nullptr);
+   ASSERT_NE(child, nullptr);
+   parent->addObject(child);
+   parent->setShaderConst("$colour", String("0.5 0.5 0.5 1"));
+   drawScene();
+   GFXTexHandle chain;
+   parent->runEffect(nullptr, chain);
+   EXPECT_EQ(parent->mTargetComputedSize, Point2I(windowWidth() / 2, windowHeight() / 2));
+   ASSERT_NE(child->activeTexture(0), nullptr);
+   EXPECT_EQ(child->activeTexture(0)->getWidth(), U32(windowWidth() / 2));
+   EXPECT_EQ(child->activeTexture(0)->getHeight(), U32(windowHeight() / 2));
+   // The child drew into the window and handed nothing on; the parent kept no unnamed target.
+   EXPECT_FALSE(chain);
+   EXPECT_EQ(parent->targetTexture(), nullptr);
+   expectFrame(
+       readFrame(),
+       [](U32, U32) {
+          return GLTest::Rgb{128, 128, 128};
+       },
+       1);
+}
+
+TEST_F(PostEffectGL, NamedTargetIsReadByName)
+{
+   PostEffect* writer =
+       define("PfxNamed", "shader = colourShader; target = \"#pfxOut\"; targetSize = \"8 4\";");
+   PostEffect* reader = define("PfxReader", "shader = copyShader; texture[0] = \"#pfxOut\";");
+   ASSERT_NE(writer, nullptr);
+   ASSERT_NE(reader, nullptr);
+   writer->setShaderConst("$colour", String("0 1 0 1"));
+   drawScene();
+   GFXTexHandle chain;
+   writer->runEffect(nullptr, chain);
+   ASSERT_NE(writer->targetTexture(), nullptr);
+   EXPECT_EQ(NamedTexTarget::findByName("pfxOut")->getTexture(0), writer->targetTexture());
+   EXPECT_EQ(NamedTexTarget::findByName("pfxOut")->getViewport(), RectI(0, 0, 8, 4));
+   chain = nullptr;
+   reader->runEffect(nullptr, chain);
+   expectFrame(
+       readFrame(),
+       [](U32, U32) {
+          return GLTest::Rgb{0, 255, 0};
+       },
+       1);
+   // Removal unregisters the name.
+   writer->deleteObject();
+   EXPECT_EQ(NamedTexTarget::findByName("pfxOut"), nullptr);
+}
+
+TEST_F(PostEffectGL, ClearedTargetsAddToTheDrawnColour)
+{
+   // The effect adds its colour to what its target holds; its child shows the target in the window.
+   Con::evaluateScript("new GFXStateBlockData(AddBlend) { blendDefined = true; blendEnable = true; "
+                       "blendSrc = GFXBlendOne; blendDest = GFXBlendOne; };");
+   const char* const clears[] = {"PFXTargetClear_OnDraw",
+                                 // An unnamed target comes from the pool at every run, so it is
+                                 // created, and cleared, every run too.
+                                 "PFXTargetClear_OnCreate"};
+   int made = 0;
+   for (const char* clear : clears)
+   {
+      SCOPED_TRACE(clear);
+      const std::string name = "PfxClear" + std::to_string(made++);
+      PostEffect* effect = define(name, std::string("shader = colourShader; stateBlock = AddBlend; "
+                                                    "target = \"$outTex\"; targetClearColor = \"1 0 0 1\"; "
+                                                    "targetClear = ") +
+                                            clear + ";");
+      PostEffect* child = define(name + "Show", "shader = copyShader; texture[0] = \"$inTex\";");
+      ASSERT_NE(effect, nullptr);
+      ASSERT_NE(child, nullptr);
+      effect->addObject(child);
+      effect->setShaderConst("$colour", String("0 0.5 0 0"));
+      for (int frame = 0; frame < 2; frame++)
+      {
+         drawScene();
+         GFXTexHandle chain;
+         effect->runEffect(nullptr, chain);
+         expectFrame(
+             readFrame(),
+             [](U32, U32) {
+                return GLTest::Rgb{255, 128, 0};
+             },
+             1);
+      }
+   }
+}
+
+TEST_F(PostEffectGL, NoiseTilesCoverTheTarget)
+{
+   struct Case
+   {
+      const char* fields;
+      S32 triangles;
+   };
+   const Case cases[] = {
+       {"target = \"$outTex\"; targetSize = \"640 360\";", 10 * 3 * 2},
+       // Into the active target the grid follows the size computed at construction.
+       {"", 8 * 4 * 2},
+   };
+   int made = 0;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.fields);
+      PostEffect* effect = define("PfxNoise" + std::to_string(made++),
+                                  std::string("shader = colourShader; renderMode = noisetile; ") + c.fields);
+      ASSERT_NE(effect, nullptr);
+      drawScene();
+      DrawnVertices counting;
+      GFXTexHandle chain;
+      effect->runEffect(nullptr, chain);
+      EXPECT_EQ(counting.vertices(), c.triangles * 3);
+   }
+}
+
+TEST_F(PostEffectGL, OnDemandEffectsReadingEachOtherEnd)
+{
+   PostEffect* a =
+       define("PfxDemandA", "shader = copyShader; renderTime = PFXTexGenOnDemand; target = \"#demandA\"; "
+                            "texture[0] = \"#demandB\"; targetSize = \"4 4\";");
+   PostEffect* b =
+       define("PfxDemandB", "shader = copyShader; renderTime = PFXTexGenOnDemand; target = \"#demandB\"; "
+                            "texture[0] = \"#demandA\"; targetSize = \"4 4\";");
+   ASSERT_NE(a, nullptr);
+   ASSERT_NE(b, nullptr);
+   // Asking for A runs A, which asks for B, which asks for A while A runs: A answers as it is.
+   GFXTextureObject* texture = NamedTexTarget::findByName("demandA")->getTexture(0);
+   EXPECT_NE(texture, nullptr);
+   EXPECT_TRUE(a->isValid());
+   EXPECT_TRUE(b->isValid());
+   // Asked again with the textures made, nothing runs.
+   EXPECT_EQ(NamedTexTarget::findByName("demandA")->getTexture(0), texture);
+}
+
+TEST_F(PostEffectGL, TargetSidesStayWithinTheLargestTexture)
+{
+   PostEffect* effect = define("PfxHuge", "target = \"$outTex\"; targetScale = \"1e9 100\";");
+   ASSERT_NE(effect, nullptr);
+   const U32 largest = mDevice->cardProfiler()->queryProfile("maxTextureSize");
+   EXPECT_EQ(effect->computeTargetSize(),
+             Point2I(S32(largest), S32(std::min<U32>(largest, windowHeight() * 100))));
+}
+
+TEST_F(PostEffectGL, BinEffectsRunAroundTheirBinInDiffuseAndAllowedReflectionPasses)
+{
+   RenderPassManager* pass = nullptr;
+   Con::evaluateScript("new RenderPassManager(DiffuseRenderPassManager);"
+                       "new RenderObjectMgr(TestBin) { renderOrder = 0.5; };"
+                       "DiffuseRenderPassManager.addManager(TestBin);");
+   pass = dynamic_cast<RenderPassManager*>(Sim::lookupObject("DiffuseRenderPassManager"));
+   ASSERT_NE(pass, nullptr);
+   for (const char* name : {"PfxBefore", "PfxAfter", "PfxReflect"})
+      Con::evaluateScriptFormatted("function %s::setShaderConsts(%%this) { $log = $log @ \"%s \"; }", name,
+                                   name);
+   define("PfxBefore",
+          "shader = colourShader; renderTime = PFXBeforeBin; renderBin = \"testbin\"; isEnabled = 1;");
+   define("PfxAfter",
+          "shader = colourShader; renderTime = PFXAfterBin; renderBin = \"TESTBIN\"; isEnabled = 1;");
+   define("PfxReflect", "shader = colourShader; renderTime = PFXAfterBin; renderBin = \"TestBin\"; "
+                        "allowReflectPass = true; renderPriority = 0; isEnabled = 1;");
+
+   SceneTest::PrivateScene scene;
+   mDevice->setWorldMatrix(MatrixF());
+   mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+   struct Case
+   {
+      ScenePassType type;
+      const char* log;
+   };
+   const Case cases[] = {
+       {SPT_Diffuse, "PfxBefore PfxAfter PfxReflect "},
+       {SPT_Reflect, "PfxReflect "},
+       {SPT_Shadow, ""},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.log);
+      Con::evaluateScript("$log = \"\";");
+      mDevice->bindRenderTarget(windowTarget());
+      scene.manager.renderView(c.type, 0xFFFFFFFF);
+      EXPECT_EQ(Con::readVariable("$log"), std::string(c.log));
+   }
+}
+
+TEST_F(PostEffectGL, BackBufferCopyIsRemadeOnlyWhenStale)
+{
+   auto fill = [&](const ColorI& colour)
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget, colour, 1.0f, 0);
+   };
+   auto copyColour = [&]()
+   {
+      GFXTextureObject* copy = manager().getBackBufferTex();
+      GBitmap image(copy->getWidth(), copy->getHeight(), false, GFXFormatR8G8B8A8);
+      EXPECT_TRUE(copy->readIntoBitmap(&image));
+      return int(image.getAddress(1, 1)[0]);
+   };
+   fill(ColorI(200, 0, 0, 255));
+   EXPECT_EQ(copyColour(), 200);
+   // Drawn into without telling the manager: the copy stays as it was.
+   fill(ColorI(100, 0, 0, 255));
+   EXPECT_EQ(copyColour(), 200);
+   // A bin that drew says so, and the next request copies again.
+   manager().invalidateBackBufferCopy();
+   EXPECT_EQ(copyColour(), 100);
+   // Another target active: copied from it.
+   GFXTexHandle other;
+   other.assignNew(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "other");
+   GFXTextureTargetRef target = mDevice->newTextureTarget();
+   target->attachTexture(GFXTextureTarget::Color0, other);
+   mDevice->bindRenderTarget(target);
+   mDevice->clearTargets(GFXClearTarget, ColorI(30, 0, 0, 255), 1.0f, 0);
+   EXPECT_EQ(manager().getBackBufferTex()->getWidth(), 8u);
+   EXPECT_EQ(copyColour(), 30);
+   // A new frame drops the copy.
+   GFXDevice::eventSignal().raise(GFXDeviceEventStartOfFrame);
+   mDevice->bindRenderTarget(windowTarget());
+   EXPECT_EQ(copyColour(), 100);
+}
+
+TEST_F(PostEffectGL, MaterialReadsAnOnDemandEffectsNamedTarget)
+{
+   const bool ownsMaterials = MaterialManager::get() == nullptr;
+   if (ownsMaterials)
+      MaterialManager::createGlobal();
+   mGame->folder().write("shaders/test/meshV.glsl", "in vec4 vPosition;\n"
+                                                    "in vec2 vTexCoord0;\n"
+                                                    "uniform mat4 modelview;\n"
+                                                    "out vec2 texCoord;\n"
+                                                    "void main()\n"
+                                                    "{\n"
+                                                    "   gl_Position = modelview * vPosition;\n"
+                                                    "   texCoord = vTexCoord0;\n"
+                                                    "}\n");
+   mGame->folder().write("shaders/test/meshP.glsl", "in vec2 texCoord;\n"
+                                                    "uniform sampler2D diffuseMap;\n"
+                                                    "out vec4 OUT_col;\n"
+                                                    "void main()\n"
+                                                    "{\n"
+                                                    "   OUT_col = texture(diffuseMap, texCoord);\n"
+                                                    "}\n");
+   PostEffect* effect = define("PfxOnDemand", "shader = colourShader; renderTime = PFXTexGenOnDemand; "
+                                              "target = \"#pfxOut\"; targetSize = \"8 4\";");
+   ASSERT_NE(effect, nullptr);
+   effect->setShaderConst("$colour", String("0.2 0.6 1 1"));
+   Con::evaluateScript("new ShaderData(meshShader) { OGLVertexShaderFile = \"shaders/test/meshV.glsl\"; "
+                       "OGLPixelShaderFile = \"shaders/test/meshP.glsl\"; samplerNames[0] = \"diffuseMap\"; "
+                       "pixVersion = 2.0; };"
+                       "new CustomMaterial(PfxOutMaterial) { shader = meshShader; "
+                       "sampler[\"diffuseMap\"] = \"#pfxOut\"; doubleSided = true; };");
+   CustomMaterial* custom = dynamic_cast<CustomMaterial*>(Sim::lookupObject("PfxOutMaterial"));
+   ASSERT_NE(custom, nullptr);
+   {
+      ProcessedCustomMaterial processed(*custom);
+      ASSERT_TRUE(processed.build(ShaderFeatureSet(), GFXVertexPNT::format()));
+
+      // The first request makes the texture; later ones (the material's) find it made.
+      ASSERT_NE(NamedTexTarget::findByName("pfxOut")->getTexture(0), nullptr);
+      drawScene();
+      GFXVertBufferRef buffer;
+      buffer.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindVolatile);
+      GFXVertexPNT* vertices = nullptr;
+      buffer->lock(0, 4, reinterpret_cast<void**>(&vertices));
+      const F32 xs[4] = {-1.0f, 0.0f, -1.0f, 0.0f};
+      const F32 ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+      for (U32 i = 0; i < 4; i++)
+      {
+         vertices[i].point.set(xs[i], ys[i], 0.5f);
+         vertices[i].normal.set(0.0f, 0.0f, -1.0f);
+         vertices[i].texCoord.set(xs[i] + 1.0f, ys[i] * 0.5f + 0.5f);
+      }
+      buffer->unlock();
+      mDevice->setWorldMatrix(MatrixF());
+      mDevice->setViewMatrix(MatrixF());
+      mDevice->setProjectionMatrix(MatrixF());
+      SceneData data;
+      data.init(nullptr);
+      const MatrixF identity;
+      for (U32 pass = 0; processed.preparePass(nullptr, data, pass); pass++)
+      {
+         processed.applyTransforms(identity, identity, identity, pass);
+         mDevice->bindVertexBuffer(buffer);
+         mDevice->drawPrims(GFXTriangleStrip, 0, 2);
+      }
+      EXPECT_TRUE(effect->isValid());
+      EXPECT_NE(effect->targetTexture(), nullptr);
+      std::unique_ptr<GBitmap> scene(readFrame());
+      ASSERT_NE(scene, nullptr);
+      const U8* left = scene->getAddress(4, U32(windowHeight() / 2));
+      EXPECT_NEAR(left[0], 51, 1);
+      EXPECT_NEAR(left[1], 153, 1);
+      EXPECT_NEAR(left[2], 255, 1);
+      const U8* right = scene->getAddress(U32(windowWidth() - 4), U32(windowHeight() / 2));
+      EXPECT_EQ(right[0], kRight.r);
+   }
+   if (ownsMaterials)
+      MaterialManager::destroyGlobal();
+}
+
+TEST_F(PostEffectGL, RandomNormalMapImage)
+{
+   Con::evaluateScript("dumpRandomNormalMap();");
+   const std::string path = mGame->native("randNormTex.png");
+   ASSERT_TRUE(std::filesystem::exists(path)) << path;
+   FileStream stream;
+   ASSERT_TRUE(stream.openPath(path.c_str(), Korvex::FS::File::Read));
+   GBitmap image;
+   ASSERT_TRUE(image.readBitmap("png", stream));
+   ASSERT_EQ(image.getWidth(), 64u);
+   ASSERT_EQ(image.getHeight(), 64u);
+   ASSERT_EQ(image.getFormat(), GFXFormatR8G8B8A8);
+   U32 opaque = 0;
+   U32 lengthOff = 0;
+   for (U32 y = 0; y < 64; y++)
+      for (U32 x = 0; x < 64; x++)
+      {
+         const U8* texel = image.getAddress(x, y);
+         opaque += texel[3] == 255;
+         // Each texel holds a unit vector mapped from [-1, 1] to [0, 255].
+         F32 length = 0.0f;
+         for (U32 c = 0; c < 3; c++)
+         {
+            const F32 v = F32(texel[c]) / 255.0f * 2.0f - 1.0f;
+            length += v * v;
+         }
+         lengthOff += std::abs(std::sqrt(length) - 1.0f) > 0.02f;
+      }
+   EXPECT_EQ(opaque, 64u * 64u);
+   EXPECT_EQ(lengthOff, 0u);
+   // A second dump is numbered instead of overwriting the first.
+   Con::evaluateScript("dumpRandomNormalMap();");
+   EXPECT_TRUE(std::filesystem::exists(mGame->native("randNormTex2.png")));
+}
+
+TEST_F(PostEffectGL, ChainOfFourPassesTheImageOn)
+{
+   PostEffect* first =
+       define("PfxChain0", "shader = copyShader; texture[0] = \"$inTex\"; target = \"$outTex\";");
+   for (int i = 1; i < 4; i++)
+      first->addObject(define("PfxChain" + std::to_string(i),
+                              std::string("shader = copyShader; texture[0] = \"$inTex\";") +
+                                  (i < 3 ? " target = \"$outTex\";" : "")));
+   drawScene();
+   std::unique_ptr<GBitmap> scene(readFrame());
+   GFXTexHandle input = manager().getBackBufferTex();
+   // The device's world stack is where it was after every run (it holds 24 levels).
+   const U32 worldTop = mDevice->worldStackTop();
+   for (int frame = 0; frame < 30; frame++)
+   {
+      GFXTexHandle chain = input;
+      first->runEffect(nullptr, chain);
+      ASSERT_EQ(mDevice->worldStackTop(), worldTop) << "frame " << frame;
+   }
+   expectFrame(
+       readFrame(),
+       [&](U32 x, U32 y)
+       {
+          const U8* at = scene->getAddress(x, y);
+          return GLTest::Rgb{at[0], at[1], at[2]};
+       },
+       1);
+}
