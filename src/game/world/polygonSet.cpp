@@ -145,10 +145,48 @@ bool pointInPointList(const Point2F& p, const Vector<Point2F>& points)
    return inside;
 }
 
+namespace
+{
+/// Whether the set is one contour, an axis-aligned rectangle whose corners are the box's (the usual
+/// zone), with the box's far edges where the box test puts them. Every point that passes the box
+/// test then lies inside the rectangle or on its near edges, where the contour test is true too.
+bool isBoxRectangle(const Vector<PolygonSet::Contour>& contours, const Vector<PolygonSet::Vertex>& vertices,
+                    F32 minX, F32 minY, F32 maxX, F32 maxY)
+{
+   if (contours.size() != 2 || contours[0].firstChild != 1 || contours[0].childCount != 1)
+      return false;
+   const PolygonSet::Contour& outer = contours[1];
+   if (outer.vertexCount != 4 || outer.childCount != 0 || outer.firstVertex > vertices.size() ||
+       vertices.size() - outer.firstVertex < 4)
+      return false;
+   if (minX + (maxX - minX) != maxX || minY + (maxY - minY) != maxY)
+      return false;
+   const PolygonSet::Vertex* corner = vertices.address() + outer.firstVertex;
+   for (U32 i = 0; i < 4; i++)
+   {
+      const PolygonSet::Vertex& a = corner[i];
+      const PolygonSet::Vertex& b = corner[(i + 1) % 4];
+      if ((a.x != minX && a.x != maxX) || (a.y != minY && a.y != maxY))
+         return false;
+      // Each side runs along one axis: no diagonal, no repeated corner.
+      if ((a.x == b.x) == (a.y == b.y))
+         return false;
+   }
+   return true;
+}
+} // namespace
+
 bool PolygonSet::containsPointInBox(const Point2F& p, S32* contourIndex) const
 {
    if (p.x < mMinX || p.x >= mMinX + (mMaxX - mMinX) || p.y < mMinY || p.y >= mMinY + (mMaxY - mMinY))
       return false;
+   // A point that is not a number passes the box test and is refused by the contour test below.
+   if (p.x >= mMinX && p.y >= mMinY && isBoxRectangle(mContours, mVertices, mMinX, mMinY, mMaxX, mMaxY))
+   {
+      if (contourIndex)
+         *contourIndex = 1;
+      return true;
+   }
    U32 current = 0;
    for (;;)
    {
