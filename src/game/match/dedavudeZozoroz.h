@@ -52,6 +52,9 @@ struct TurnStartSnapshot
 /// Where a unit pushes its state to its display model; set by the display side, null without one.
 extern void (*gRefreshUnitDisplayHook)(GamePlayer* unit);
 
+/// The planning camera's key panning for the given milliseconds; set by the display side.
+extern void (*gPlanningCameraPanHook)(F32 milliseconds);
+
 /// The seed of turn k of a match: the first seed for k 0, otherwise a fixed mix of both (never 0).
 /// Every path that reaches a turn start reseeds with it, so live play and re-simulation draw alike.
 S32 turnSeed(S32 firstSeed, S32 k);
@@ -230,6 +233,11 @@ public:
    void switchReplayState();
    bool replayCheck() const { return mReplayCheck; }
    void requestPause() { mPauseRequested = true; }
+   /// Calls the script function after the delay (counted down by the match tick, 32 ms a tick).
+   void scheduleScriptCall(const char* functionName, S32 delay);
+   U32 delayedScriptCallCount() const { return mDelayedScriptNames.size(); }
+   /// The "ToolTipsText" control, once the tick has found it.
+   SimObject* toolTipsText() const { return mToolTipsText; }
 
    // --- turn-start snapshots (turnFlow.cpp) -------------------------------------------------------------
    /// One step of re-simulating to the next turn start; true when there is nothing more to do.
@@ -626,4 +634,14 @@ private:
    StrongRefPtr<TurnState> mReplayCheckState;
    Vector<TurnStartSnapshot> mTurnStartSnapshots;
    StrongRefPtr<TurnState> mEditorTurnState;
+   /// Delayed script calls: function names and milliseconds left, in parallel.
+   Vector<StringTableEntry> mDelayedScriptNames;
+   Vector<S32> mDelayedScriptDelays;
+   SimObjectPtr<SimObject> mToolTipsText;
+   void runDelayedScriptCalls();
+   void trackMouseIdle();
+   void findToolTipsText();
+   /// The turn boundary's plan for a unit that was made a side unit, shared with the turn start
+   /// and every snapshot.
+   void giveSideUnitPlanningPlan(GamePlayer& unit);
 };

@@ -508,6 +508,8 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.corpseSlideZ);
    add(h, s.corpseOffset);
    add(h, s.corpseOffsetZ);
+   add(h, s.wasSideUnit);
+   add(h, s.zoneTags);
 }
 
 /// The object's stored record, then the running values its class keeps beyond it.
