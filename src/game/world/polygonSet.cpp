@@ -153,26 +153,27 @@ namespace
 bool isBoxRectangle(const Vector<PolygonSet::Contour>& contours, const Vector<PolygonSet::Vertex>& vertices,
                     F32 minX, F32 minY, F32 maxX, F32 maxY)
 {
-   if (contours.size() != 2 || contours[0].firstChild != 1 || contours[0].childCount != 1)
+   if (contours.size() != 2)
       return false;
-   const PolygonSet::Contour& outer = contours[1];
-   if (outer.vertexCount != 4 || outer.childCount != 0 || outer.firstVertex > vertices.size() ||
-       vertices.size() - outer.firstVertex < 4)
+   const PolygonSet::Contour* list = contours.address();
+   if (list[0].firstChild != 1 || list[0].childCount != 1 || list[1].vertexCount != 4 ||
+       list[1].childCount != 0 || list[1].firstVertex > vertices.size() ||
+       vertices.size() - list[1].firstVertex < 4)
       return false;
    if (minX + (maxX - minX) != maxX || minY + (maxY - minY) != maxY)
       return false;
-   const PolygonSet::Vertex* corner = vertices.address() + outer.firstVertex;
-   for (U32 i = 0; i < 4; i++)
-   {
-      const PolygonSet::Vertex& a = corner[i];
-      const PolygonSet::Vertex& b = corner[(i + 1) % 4];
-      if ((a.x != minX && a.x != maxX) || (a.y != minY && a.y != maxY))
-         return false;
-      // Each side runs along one axis: no diagonal, no repeated corner.
-      if ((a.x == b.x) == (a.y == b.y))
-         return false;
-   }
-   return true;
+   // Sides along the axes, turn about: the first side keeps x (or y), the next y (or x), and so on;
+   // two opposite corners on the box's corners then put all four there.
+   const PolygonSet::Vertex* v = vertices.address() + list[1].firstVertex;
+   const bool xFirst = v[0].x == v[1].x;
+   const bool sidesAlongAxes =
+       xFirst ? (v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y)
+              : (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x);
+   if (!sidesAlongAxes)
+      return false;
+   const bool xSpan = (v[0].x == minX && v[2].x == maxX) || (v[0].x == maxX && v[2].x == minX);
+   const bool ySpan = (v[0].y == minY && v[2].y == maxY) || (v[0].y == maxY && v[2].y == minY);
+   return xSpan && ySpan;
 }
 } // namespace
 
