@@ -251,6 +251,18 @@ bool PolygonSet::containsSet(const PolygonSet& other) const
 
 bool PolygonSet::containsRect(const RectF& r) const
 {
+   // A rectangle zone holds a corner exactly when the box test does (a corner that is not a number
+   // fails both); the shape is checked once for the four corners.
+   if (isBoxRectangle(mContours, mVertices, mMinX, mMinY, mMaxX, mMaxY))
+   {
+      const F32 farX = mMinX + (mMaxX - mMinX);
+      const F32 farY = mMinY + (mMaxY - mMinY);
+      auto inBox = [&](F32 x, F32 y) { return x >= mMinX && x < farX && y >= mMinY && y < farY; };
+      const F32 right = r.point.x + r.extent.x;
+      const F32 bottom = r.point.y + r.extent.y;
+      return inBox(r.point.x, r.point.y) && inBox(r.point.x, bottom) && inBox(right, bottom) &&
+             inBox(right, r.point.y);
+   }
    return containsPoint(r.point) && containsPoint(Point2F(r.point.x, r.point.y + r.extent.y)) &&
           containsPoint(r.point + r.extent) && containsPoint(Point2F(r.point.x + r.extent.x, r.point.y));
 }

@@ -141,6 +141,22 @@ TEST(PolygonSetTests, ARectangleZoneHoldsWhatItsContourHolds)
                 << x << ", " << y;
             EXPECT_TRUE(index == -1 || index == 1);
          }
+      // A rectangle is held when its four corners are.
+      auto held = [&](const Point2F& p)
+      {
+         return !(p.x < set.minX() || p.x >= set.minX() + (set.maxX() - set.minX()) || p.y < set.minY() ||
+                  p.y >= set.minY() + (set.maxY() - set.minY())) &&
+                pointInPointList(p, contour);
+      };
+      for (U32 i = 0; i + 3 < probeX.size(); i += 3)
+         for (U32 j = 0; j + 2 < probeY.size(); j += 2)
+         {
+            const RectF box(probeX[i], probeY[j], probeX[i + 3] - probeX[i], probeY[j + 2] - probeY[j]);
+            const Point2F far = box.point + box.extent;
+            const bool expected = held(box.point) && held(Point2F(box.point.x, far.y)) && held(far) &&
+                                  held(Point2F(far.x, box.point.y));
+            EXPECT_EQ(set.containsRect(box), expected) << box.point.x << ", " << box.point.y;
+         }
    }
 }
 
