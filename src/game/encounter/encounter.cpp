@@ -420,6 +420,7 @@ bool Encounter::pushMPCommand(const char* command)
       Con::errorPrintf("Encounter::pushMPCommand - the command list is full (%d commands)", kMaxMPCommands);
       return false;
    }
-   mpCommands[mpCommandCount++] = gInternTable->intern(command ? command : "");
+   // Commands are text of the scripts' own: kept in the spelling they came in.
+   mpCommands[mpCommandCount++] = gInternTable->intern(command ? command : "", true);
    return true;
 }

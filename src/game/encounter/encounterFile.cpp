@@ -238,8 +238,9 @@ struct BodyReader
       S32 kept = 0;
       for (S32 i = 0; i < count; i++)
       {
-         StringTableEntry command = nullptr;
-         if (!readName(stream, command))
+         // Kept in the spelling written: a command is the scripts' text, not a game name.
+         const StringTableEntry command = stream.readInternedString(true);
+         if (stream.getStatus() != Stream::Ok)
             return fail("command", i, "truncated");
          if (i < Encounter::kMaxMPCommands)
          {

@@ -412,7 +412,7 @@ ConsoleMethod(ScriptEncounter, setMPCommand, void, 4, 4, "")
    Encounter* encounter = commandListOf(object, "setMPCommand");
    S32 index = intArgument(argv[2]);
    if (encounter && validCommandIndex(*encounter, index, "setMPCommand"))
-      encounter->mpCommands[index] = gInternTable->intern(argv[3]);
+      encounter->mpCommands[index] = gInternTable->intern(argv[3], true);
 }
 
 ConsoleMethod(ScriptEncounter, removeMPCommand, void, 3, 3, "")

@@ -119,7 +119,7 @@ ConsoleFunction(setMPCommand, void, 3, 3, "")
       Con::errorPrintf("setMPCommand - no queue position %s", argv[1]);
       return;
    }
-   encounter->mpCommands[position] = gInternTable->intern(argv[2]);
+   encounter->mpCommands[position] = gInternTable->intern(argv[2], true);
 }
 
 ConsoleFunction(clearMPCommands, void, 1, 1, "")

@@ -15,7 +15,6 @@
 #include "game/world/encounterLight.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
-#include "game/world/gameProjectile.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
 #include "game/world/wallBase.h"
@@ -637,20 +636,8 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    if (mGameZoneTrigger)
       state->terrain->rebuildCells(mGameZoneTrigger->rect, state);
 
-   // A trip wire for every team-less trip-wire zone, in the encounter's order.
-   for (GameTrigger* trigger : encounter->triggers)
-   {
-      if (!trigger->isTripWire || trigger->team != 0)
-         continue;
-      TripWire* wire = new TripWire();
-      wire->owningZone = trigger;
-      wire->worldRect = trigger->rect;
-      state->objects.push_back(wire);
-   }
-   // The fog zones and their unlock zones, in the encounter's order.
-   for (GameTrigger* trigger : encounter->triggers)
-      if (trigger->isFogZone || trigger->isFogUnlockZone)
-         state->fogZones.push_back(trigger);
+   // A trip wire for every team-less trip-wire zone and the fog zones, in the encounter's order.
+   state->activate(true);
    state->readMatchKeys(encounter);
    return state;
 }

@@ -54,6 +54,9 @@ extern void (*gRefreshUnitDisplayHook)(GamePlayer* unit);
 /// Where the fog display flags the walls of the state for redrawing; null without a display.
 extern void (*gRefreshFogDisplayHook)(TurnState* state);
 
+/// The planning camera's key panning for the given milliseconds; set by the display side.
+extern void (*gPlanningCameraPanHook)(F32 milliseconds);
+
 /// The seed of turn k of a match: the first seed for k 0, otherwise a fixed mix of both (never 0).
 /// Every path that reaches a turn start reseeds with it, so live play and re-simulation draw alike.
 S32 turnSeed(S32 firstSeed, S32 k);
@@ -233,6 +236,11 @@ public:
    void switchReplayState();
    bool replayCheck() const { return mReplayCheck; }
    void requestPause() { mPauseRequested = true; }
+   /// Calls the script function after the delay (counted down by the match tick, 32 ms a tick).
+   void scheduleScriptCall(const char* functionName, S32 delay);
+   U32 delayedScriptCallCount() const { return mDelayedScriptNames.size(); }
+   /// The "ToolTipsText" control, once the tick has found it.
+   SimObject* toolTipsText() const { return mToolTipsText; }
 
    // --- turn-start snapshots (turnFlow.cpp) -------------------------------------------------------------
    /// One step of re-simulating to the next turn start; true when there is nothing more to do.
@@ -632,4 +640,14 @@ private:
    StrongRefPtr<TurnState> mReplayCheckState;
    Vector<TurnStartSnapshot> mTurnStartSnapshots;
    StrongRefPtr<TurnState> mEditorTurnState;
+   /// Delayed script calls: function names and milliseconds left, in parallel.
+   Vector<StringTableEntry> mDelayedScriptNames;
+   Vector<S32> mDelayedScriptDelays;
+   SimObjectPtr<SimObject> mToolTipsText;
+   void runDelayedScriptCalls();
+   void trackMouseIdle();
+   void findToolTipsText();
+   /// The turn boundary's plan for a unit that was made a side unit, shared with the turn start
+   /// and every snapshot.
+   void giveSideUnitPlanningPlan(GamePlayer& unit);
 };

@@ -20,7 +20,8 @@ namespace
 /// Whether the unit was a side unit and its side status ended before the last turn start.
 bool sideStatusEndedBefore(const GamePlayer& unit, const Encounter* encounter)
 {
-   if (unit.sideStatus != 0 || unit.sideCancelledTime <= 0.0f || !encounter || encounter->turnStarts.empty())
+   if (!unit.wasSideUnit || unit.sideStatus != 0 || unit.sideCancelledTime <= 0.0f || !encounter ||
+       encounter->turnStarts.empty())
       return false;
    return unit.sideCancelledTime < F32(encounter->turnStarts.last());
 }
@@ -38,6 +39,42 @@ bool planIsCut(const DedavudeZozoroz& manager, const GamePlayer& unit, bool carr
    if (unit.team != manager.activeTeam || unit.friendlyAI)
       return true;
    return gcmIsMapMatch && manager.turnStartTime == 0.0f && unit.aware;
+}
+
+/// Whether the unit, made a side unit, gets a plan of its own for the next planning phase: not when
+/// it is of the active team and its side status ended before the turn before the last one began,
+/// nor when the match hides such plans (unaware, truce, tutorial) or the unit shows its own plan.
+bool getsSideUnitPlanningPlan(const DedavudeZozoroz& manager, const GamePlayer& unit)
+{
+   if (!unit.wasSideUnit)
+      return false;
+   const Encounter* encounter = manager.getEncounter();
+   const U32 starts = encounter ? encounter->turnStarts.size() : 0;
+   if (unit.team == manager.activeTeam && unit.sideStatus == 0 && unit.sideCancelledTime > 0.0f &&
+       starts >= 2 && F32(encounter->turnStarts[starts - 2]) > unit.sideCancelledTime)
+      return false;
+   if (gcmSeeSideunitPlansWhileUnaware && !unit.aware)
+      return false;
+   if (gcmSeeSideunitPlansWhileTruce && unit.truce)
+      return false;
+   return !unit.showPlanDuringPlanning && !gcmIsTutorial;
+}
+
+/// A plan of one time edge where the unit stands, with a turn boundary at the time at its start.
+Plan* makeSideUnitPlanningPlan(const DedavudeZozoroz& manager, const GamePlayer& unit, F32 boundary)
+{
+   Plan* plan = new Plan();
+   plan->name = gInternTable->intern("enemySideUnitPlanningPlan");
+   plan->startsAtTurnStart = true;
+   plan->unitId = unit.id;
+   plan->team = manager.activeTeam;
+   plan->turnStartTime = manager.turnStartTime;
+   PlanTimeEdge* edge = new PlanTimeEdge();
+   edge->setStartPosition(unit.getPosition());
+   plan->appendEdge(edge);
+   plan->addOrderAtStart(new TurnBoundaryOrder(boundary));
+   plan->selectTurnBoundary(plan->turnBoundary);
+   return plan;
 }
 
 /// The unit's turn-boundary order already stands at the time: its plan needs nothing more.
@@ -74,18 +111,39 @@ void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
       }
    for (GamePlayer* unit : mTurnState->units)
    {
-      if (!unit->alive)
+      if (!unit->alive || unit->placeholder)
          continue;
       Plan* plan = unit->plans.getCurrentPlan();
       PlanExecInfo* info = unit->plans.getCurrentExecInfo();
-      if (!plan || !info)
+      if (carryOver && plan && info && holdsBoundaryAt(*plan, *info, playbackTime))
          continue;
-      if (carryOver && holdsBoundaryAt(*plan, *info, playbackTime))
+      if (!carryOver && getsSideUnitPlanningPlan(*this, *unit))
+      {
+         giveSideUnitPlanningPlan(*unit);
          continue;
-      if (unit->sideStatus != 0)
+      }
+      if (!plan || !info || unit->sideStatus != 0)
          continue;
       plan->splitAtTurnBoundary(*info, S32(playbackTime), unit->getPosition(), unit);
    }
+}
+
+void DedavudeZozoroz::giveSideUnitPlanningPlan(GamePlayer& unit)
+{
+   StrongRefPtr<Plan> plan = makeSideUnitPlanningPlan(*this, unit, playbackTime);
+   unit.plans.addPlanForUnit(plan, unit.id);
+   // The turn start and every snapshot hold the plan too, so a save writes it and a jump back
+   // keeps it.
+   const PlanExecInfo* last = unit.plans.getLastExecInfo();
+   Vector<TurnState*> others;
+   if (mTurnStartState)
+      others.push_back(mTurnStartState.get());
+   for (const TurnStartSnapshot& snapshot : mTurnStartSnapshots)
+      if (snapshot.state)
+         others.push_back(snapshot.state.get());
+   for (TurnState* state : others)
+      if (GamePlayer* same = state->findUnit(unit.id))
+         same->plans.addPlan(plan, *last);
 }
 
 bool DedavudeZozoroz::canAddOrderAtSelection()

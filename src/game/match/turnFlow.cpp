@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/consoleCalls.h"
 #include "console/engineAPI.h"
+#include "console/sim.h"
 #include "core/util/hashFunction.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
@@ -86,6 +87,7 @@ void selectionFollowsExecution()
 } // namespace
 
 void (*gRefreshUnitDisplayHook)(GamePlayer* unit) = nullptr;
+void (*gPlanningCameraPanHook)(F32 milliseconds) = nullptr;
 
 S32 turnSeed(S32 firstSeed, S32 k)
 {
@@ -163,7 +165,11 @@ void DedavudeZozoroz::processTick()
 {
    if (recordingYT)
       return;
+   runDelayedScriptCalls();
+   if (!grandServer)
+      trackMouseIdle();
    processDeleteList();
+   findToolTipsText();
    advanceValueTickers();
    if (playing)
    {
@@ -178,11 +184,66 @@ void DedavudeZozoroz::processTick()
    }
    if (aiProcess || DisablePsychoffTicking)
       return;
+   if (gPlanningCameraPanHook)
+      gPlanningCameraPanHook(31.25f);
    if (!Con::readBoolVariable("$mouseDownOnSlider", false))
       updateTurnCounterHook();
    char time[32];
    std::snprintf(time, sizeof(time), "%g", F64(playbackTime));
    callScript1("psychoffTick", time);
+}
+
+void DedavudeZozoroz::scheduleScriptCall(const char* functionName, S32 delay)
+{
+   mDelayedScriptNames.push_back(gInternTable->intern(functionName ? functionName : ""));
+   mDelayedScriptDelays.push_back(delay);
+}
+
+void DedavudeZozoroz::runDelayedScriptCalls()
+{
+   // From the last to the first; a call may schedule more, which are appended and wait a tick.
+   for (S32 i = S32(mDelayedScriptNames.size()) - 1; i >= 0; i--)
+   {
+      if (U32(i) >= mDelayedScriptNames.size())
+         continue;
+      mDelayedScriptDelays[U32(i)] -= 32;
+      if (mDelayedScriptDelays[U32(i)] >= 1)
+         continue;
+      const StringTableEntry name = mDelayedScriptNames[U32(i)];
+      mDelayedScriptNames.erase(U32(i));
+      mDelayedScriptDelays.erase(U32(i));
+      if (name && *name)
+         callScript(name);
+   }
+}
+
+void DedavudeZozoroz::trackMouseIdle()
+{
+   PlanEditor& editor = PlanEditor::get();
+   editor.mouseIdleTicks++;
+   if (editor.mouseIdleTicks == 1 && editor.mouseIdle)
+   {
+      editor.mouseIdle = false;
+      callScript("mouseMovedForFirstTimeInAwhile");
+   }
+   if (editor.mouseIdleTicks >= 5626 && !editor.mouseIdle)
+   {
+      editor.mouseIdle = true;
+      callScript("mouseUnmovedForAges");
+   }
+}
+
+void DedavudeZozoroz::findToolTipsText()
+{
+   if (mToolTipsText)
+      return;
+   SimObject* object = Sim::lookupObject("ToolTipsText");
+   for (AbstractClassRep* rep = object ? object->getOwnClassRep() : nullptr; rep; rep = rep->getParentClass())
+      if (rep->isClassNamed("GuiMLTextCtrl"))
+      {
+         mToolTipsText = object;
+         return;
+      }
 }
 
 void DedavudeZozoroz::advanceTime(F32)
@@ -454,7 +515,11 @@ void DedavudeZozoroz::stepTicks(S32 n, bool updateEachStep)
          for (U32 i = 0; i < encounter->triggers.size(); i++)
             encounter->triggers[i]->updateDoor();
       if (playbackTime == 0.0f)
+      {
          reseedForTime(0.0f);
+         mTurnState->applyTagZones();
+         mTurnState->startGameMode();
+      }
       processDeleteList();
       const S32 before = turnIndexOf(playbackTime);
       playbackTime += 32.0f;
@@ -516,6 +581,8 @@ void DedavudeZozoroz::restoreSnapshot(const TurnStartSnapshot& snapshot)
    if (mTurnStartState)
       fresh->seed = mTurnStartState->seed;
    mTurnState = fresh;
+   fresh->activated = false;
+   fresh->activate(false);
    playbackTime = snapshot.time;
    reseedForTime(snapshot.time);
    if (snapshot.time >= turnStartTime)
@@ -610,6 +677,7 @@ void DedavudeZozoroz::restartFromTurnStart()
       mDisplayTime = 0.0f;
       mCurrentTurnIndex = 0;
       refreshUnitDisplays(mTurnState);
+      mTurnState->activate(true);
       recomputeNextObjectId();
    }
    reseedForTime(0.0f);
@@ -681,6 +749,7 @@ void DedavudeZozoroz::resetTurnStates()
 {
    mTurnStartState = new TurnState();
    mTurnState = new TurnState();
+   mTurnState->activate(true);
 }
 
 // --- turn-start snapshots ----------------------------------------------------------------------------------

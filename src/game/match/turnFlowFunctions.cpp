@@ -1,9 +1,12 @@
 // The script face of the turn flow: stepping the snapshot build, storing the final turn-start
-// snapshot, the built-in replay check, the editor switches and resetting the game.
+// snapshot, the built-in replay check, the editor switches, resetting the game and delayed script
+// calls.
 
 #include "console/console.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+
+#include <cstdlib>
 
 ConsoleMethod(DedavudeZozoroz, stsStep, bool, 2, 2, "")
 {
@@ -53,4 +56,10 @@ ConsoleFunction(stopEditor, void, 1, 1, "")
 {
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
       manager->stopEditor();
+}
+
+ConsoleFunction(pmSchedule, void, 3, 3, "(delay, functionName)")
+{
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->scheduleScriptCall(argv[2], S32(std::strtol(argv[1], nullptr, 10)));
 }

@@ -96,6 +96,8 @@ void DedavudeZozoroz::setUpTurnState(TurnState* state)
    mDisplayTime = 0.0f;
    outcomePlaybackTime = 0.0f;
    saveTurnStartExecInfos();
+   if (!notLoadingForPlay)
+      mTurnState->activate(true);
    recomputeNextObjectId();
    reseedForTime(0.0f);
 }
@@ -133,6 +135,8 @@ void DedavudeZozoroz::stopEditor()
    if (!mInEditor)
       return;
    seekToTurnStart();
+   if (mTurnState)
+      mTurnState->deactivate();
    if (mEditorTurnState && mTurnState)
       mTurnState->copyTo(*mEditorTurnState);
    mInEditor = false;

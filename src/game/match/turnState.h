@@ -147,6 +147,18 @@ public:
    /// Reads the match keys the encounter's trigger names carry (scrimmage, offense, team
    /// direction, phase, match phase, formations, score, tile template); later triggers win.
    void readMatchKeys(const Encounter* encounter);
+   /// Makes the state the one to be stepped: with 'tripWires' each team-less trip-wire zone of the
+   /// current encounter gets its wire (unless the state holds one already), the encounter's fog
+   /// zones are listed (each once) and the plan editor's selection follows its unit here.
+   void activate(bool tripWires);
+   /// The plan editor's selection lets go of this state's unit; the state is no longer activated.
+   void deactivate();
+   /// Gives every unit standing in a "tus_" zone of the current encounter the rest of the zone's
+   /// name as a tag.
+   void applyTagZones();
+   /// The game starts: every unit starts its current plan edge, the signal records are built, the
+   /// units whose datablock asks it are ignored by the other teams, and "gameModeStartGame" runs.
+   void startGameMode();
    F32 getTeamDirection(S32 team) const { return team == 1 ? teamDirection : -teamDirection; }
    void addInteractedTrigger(const GameTrigger* trigger);
    void removeInteractedTrigger(const GameTrigger* trigger);

@@ -510,6 +510,8 @@ void hashUnit(Bytes& h, const GamePlayer& unit)
    add(h, s.cannotSelect);
    add(h, s.pesName);
    add(h, s.deathKeepsSignals);
+   add(h, s.wasSideUnit);
+   add(h, s.zoneTags);
 }
 
 /// The object's stored record, then the running values its class keeps beyond it.

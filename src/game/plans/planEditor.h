@@ -22,4 +22,9 @@ public:
    PlanSelection lastInsertion;
    bool confineToAfterBoundary = false;
    bool insertionFlag = false;
+   /// Match ticks since the mouse last moved, and whether the match told scripts it is idle.
+   S32 mouseIdleTicks = 0;
+   bool mouseIdle = false;
+   /// The mouse moved: the idle count starts again.
+   void mouseMoved() { mouseIdleTicks = 0; }
 };

@@ -357,6 +357,8 @@ void GamePlayer::applyNameString(const char* text)
       if (!unitAI.type)
          Con::errorPrintf("Could not find UnitAIType: %s", "DefaultUnitAI");
    }
+   if (sideStatus != 0)
+      wasSideUnit = true;
 }
 
 void GamePlayer::setUnitAIType(const char* typeName)

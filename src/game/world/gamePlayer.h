@@ -390,6 +390,12 @@ struct GamePlayerState
    StringTableEntry pesName = nullptr;
    /// The unit's death leaves its team's signal counts as they are.
    bool deathKeepsSignals = false;
+
+   // --- side status and tag zones at the game start ---------------------------------------------------
+   /// Made a side unit by its name string; stays set when the side status ends.
+   bool wasSideUnit = false;
+   /// The names of the tag zones the unit stood in when the game started (each once).
+   Vector<StringTableEntry> zoneTags;
 };
 
 class GamePlayer : public ObjectBase, public GamePlayerState
@@ -458,6 +464,11 @@ public:
    void tick() override;
    /// Marks the first tick of a turn; with 'resetHold' a running hold timer ends.
    void enterNewTurn(bool resetHold);
+   /// Starts the current plan edge (an error line when the current plan is finished) and draws the
+   /// unit's panic speed from the match's seeded draw for its id; returns that draw.
+   F32 initiateTurnPlaying();
+   /// Adds the tag unless the unit holds it already (names are interned).
+   void addZoneTag(StringTableEntry tag);
    /// The unit leaves the map for good.
    void exitMap();
    /// A console function called without arguments once the match clock reaches the time.

@@ -78,6 +78,25 @@ void GamePlayer::enterNewTurn(bool resetHold)
       meleeEndTime = now() + 1.0f;
 }
 
+F32 GamePlayer::initiateTurnPlaying()
+{
+   const PlanExecInfo* info = plans.getCurrentExecInfo();
+   Plan* plan = plans.getCurrentPlan();
+   if (info && info->finishedPlan)
+      Con::errorPrintf("initateTurnPlaying called with a finishedPlan as current");
+   else if (info && plan && info->currentEdgeID >= 0 && U32(info->currentEdgeID) < plan->edges.size())
+      plan->edges[U32(info->currentEdgeID)]->setUnitMoveTarget(this);
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   panicSpeedRandom = manager ? manager->deterministicRandom(id) : 0.0f;
+   return panicSpeedRandom;
+}
+
+void GamePlayer::addZoneTag(StringTableEntry tag)
+{
+   if (tag && !zoneTags.contains(tag))
+      zoneTags.push_back(tag);
+}
+
 void GamePlayer::exitMap()
 {
    canEmerge = false;

@@ -145,10 +145,49 @@ bool pointInPointList(const Point2F& p, const Vector<Point2F>& points)
    return inside;
 }
 
+namespace
+{
+/// Whether the set is one contour, an axis-aligned rectangle whose corners are the box's (the usual
+/// zone), with the box's far edges where the box test puts them. Every point that passes the box
+/// test then lies inside the rectangle or on its near edges, where the contour test is true too.
+bool isBoxRectangle(const Vector<PolygonSet::Contour>& contours, const Vector<PolygonSet::Vertex>& vertices,
+                    F32 minX, F32 minY, F32 maxX, F32 maxY)
+{
+   if (contours.size() != 2)
+      return false;
+   const PolygonSet::Contour* list = contours.address();
+   if (list[0].firstChild != 1 || list[0].childCount != 1 || list[1].vertexCount != 4 ||
+       list[1].childCount != 0 || list[1].firstVertex > vertices.size() ||
+       vertices.size() - list[1].firstVertex < 4)
+      return false;
+   if (minX + (maxX - minX) != maxX || minY + (maxY - minY) != maxY)
+      return false;
+   // Sides along the axes, turn about: the first side keeps x (or y), the next y (or x), and so on;
+   // two opposite corners on the box's corners then put all four there.
+   const PolygonSet::Vertex* v = vertices.address() + list[1].firstVertex;
+   const bool xFirst = v[0].x == v[1].x;
+   const bool sidesAlongAxes =
+       xFirst ? (v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y)
+              : (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x);
+   if (!sidesAlongAxes)
+      return false;
+   const bool xSpan = (v[0].x == minX && v[2].x == maxX) || (v[0].x == maxX && v[2].x == minX);
+   const bool ySpan = (v[0].y == minY && v[2].y == maxY) || (v[0].y == maxY && v[2].y == minY);
+   return xSpan && ySpan;
+}
+} // namespace
+
 bool PolygonSet::containsPointInBox(const Point2F& p, S32* contourIndex) const
 {
    if (p.x < mMinX || p.x >= mMinX + (mMaxX - mMinX) || p.y < mMinY || p.y >= mMinY + (mMaxY - mMinY))
       return false;
+   // A point that is not a number passes the box test and is refused by the contour test below.
+   if (p.x >= mMinX && p.y >= mMinY && isBoxRectangle(mContours, mVertices, mMinX, mMinY, mMaxX, mMaxY))
+   {
+      if (contourIndex)
+         *contourIndex = 1;
+      return true;
+   }
    U32 current = 0;
    for (;;)
    {
@@ -212,6 +251,18 @@ bool PolygonSet::containsSet(const PolygonSet& other) const
 
 bool PolygonSet::containsRect(const RectF& r) const
 {
+   // A rectangle zone holds a corner exactly when the box test does (a corner that is not a number
+   // fails both); the shape is checked once for the four corners.
+   if (isBoxRectangle(mContours, mVertices, mMinX, mMinY, mMaxX, mMaxY))
+   {
+      const F32 farX = mMinX + (mMaxX - mMinX);
+      const F32 farY = mMinY + (mMaxY - mMinY);
+      auto inBox = [&](F32 x, F32 y) { return x >= mMinX && x < farX && y >= mMinY && y < farY; };
+      const F32 right = r.point.x + r.extent.x;
+      const F32 bottom = r.point.y + r.extent.y;
+      return inBox(r.point.x, r.point.y) && inBox(r.point.x, bottom) && inBox(right, bottom) &&
+             inBox(right, r.point.y);
+   }
    return containsPoint(r.point) && containsPoint(Point2F(r.point.x, r.point.y + r.extent.y)) &&
           containsPoint(r.point + r.extent) && containsPoint(Point2F(r.point.x + r.extent.x, r.point.y));
 }

@@ -1,12 +1,17 @@
 #include "console/scriptEval.h"
 #include "core/gameVolume.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
+#include "game/plans/orders/flowOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+#include "game/world/gameProjectile.h"
 #include "support/testSupport.h"
 
 #include <algorithm>
@@ -395,9 +400,15 @@ TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)
    eval("clearMPCommands(); setMPCommand(0, storedAtZero);");
    EXPECT_EQ(eval("return getNMPCommands();"), "0");
    EXPECT_EQ(eval("return getMPCommand(0);"), "storedAtZero");
-   // Commands are interned without regard to case: a spelling seen first is the one read back.
-   eval("pushMPCommand(caseProbeCommand); pushMPCommand(CASEPROBECOMMAND);");
-   EXPECT_EQ(eval("return getMPCommand(1);"), "caseProbeCommand");
+   // Commands are the scripts' own text: each comes back in the spelling it was given, from a
+   // file too.
+   eval("pushMPCommand(\"caseProbeCommand\"); pushMPCommand(\"CASEPROBECOMMAND\");"
+        "setMPCommand(0, \"CaseProbeCommand\");");
+   EXPECT_EQ(eval("return getMPCommand(0) @ \"|\" @ getMPCommand(1);"), "CaseProbeCommand|CASEPROBECOMMAND");
+   ASSERT_TRUE(manager->saveEncounter(path.c_str(), "turn", false));
+   ASSERT_EQ(eval("return loadEncounterForActiveTeam(\"" + path + "\", 0);"), "1");
+   EXPECT_EQ(eval("return getMPCommand(0) @ \"|\" @ getMPCommand(1);"), "CaseProbeCommand|CASEPROBECOMMAND");
+   eval("clearMPCommands();");
    VL2Test::ConsoleCapture capture;
    eval("setMPCommand(512, Y);");
    EXPECT_TRUE(capture.contains("setMPCommand - no queue position 512"));
@@ -539,5 +550,221 @@ TEST_F(TurnFlowTests, ATurnSplitMidWalkReplaysAsItWasPlayed)
    const Point2F later = manager->findUnit(7)->getPosition();
    EXPECT_GT(later.x, stoppedAt.x);
    EXPECT_GT(later.y, stoppedAt.y);
+}
+
+TEST_F(TurnFlowTests, DelayedScriptCallsRunWhenTheirCountdownEnds)
+{
+   // A call made by a delayed call may schedule another: it waits for the next tick.
+   eval("$calls = \"\"; function da() { $calls = $calls @ \"a\"; }"
+        "function db() { $calls = $calls @ \"b\"; pmSchedule(10, \"dc\"); }"
+        "function dc() { $calls = $calls @ \"c\"; }");
+   eval("pmSchedule(100, \"da\"); pmSchedule(33, \"db\"); pmSchedule(0, \"dc\"); pmSchedule(40, "
+        "\"nowhere\");");
+   const char* after[] = {"c", "cb", "cbc", "cbca"};
+   for (const char* expected : after)
+   {
+      manager->processTick();
+      EXPECT_EQ(eval("return $calls;"), expected);
+   }
+   EXPECT_EQ(manager->delayedScriptCallCount(), 0u) << "a missing function is dropped too";
+}
+
+TEST_F(TurnFlowTests, AnIdleMouseIsToldOnceEachWay)
+{
+   eval("$ages = 0; $back = 0; function mouseUnmovedForAges() { $ages++; }"
+        "function mouseMovedForFirstTimeInAwhile() { $back++; }");
+   PlanEditor& editor = PlanEditor::get();
+   editor.mouseIdleTicks = 5624;
+   editor.mouseIdle = false;
+   struct Step
+   {
+      bool moveFirst;
+      const char* ages;
+      const char* back;
+   };
+   const Step steps[] = {{false, "0", "0"}, {false, "1", "0"}, {false, "1", "0"},
+                         {true, "1", "1"},  {false, "1", "1"}, {true, "1", "1"}};
+   for (const Step& step : steps)
+   {
+      if (step.moveFirst)
+         editor.mouseMoved();
+      manager->processTick();
+      EXPECT_EQ(eval("return $ages;"), step.ages);
+      EXPECT_EQ(eval("return $back;"), step.back);
+   }
+   manager->grandServer = true;
+   const S32 before = editor.mouseIdleTicks;
+   manager->processTick();
+   EXPECT_EQ(editor.mouseIdleTicks, before) << "a server has no mouse";
+   editor.mouseIdleTicks = 0;
+   editor.mouseIdle = false;
+}
+
+TEST_F(TurnFlowTests, TheCameraPansOnEveryTickOfAPlayingProcess)
+{
+   static std::vector<F32> panned;
+   panned.clear();
+   gPlanningCameraPanHook = [](F32 milliseconds) { panned.push_back(milliseconds); };
+   manager->processTick();
+   manager->aiProcess = true;
+   manager->processTick();
+   manager->aiProcess = false;
+   manager->DisablePsychoffTicking = true;
+   manager->processTick();
+   gPlanningCameraPanHook = nullptr;
+   EXPECT_EQ(panned, std::vector<F32>{31.25f});
+}
+
+TEST_F(TurnFlowTests, TheGameStartsAtTimeZeroOnEveryPath)
+{
+   startMatch({0, 320}, 320.0f);
+   encounter->triggers.push_back(new GameTrigger("tus_alpha", RectF(50, 50, 100, 100)));
+   encounter->triggers.push_back(new GameTrigger("tus_beta", RectF(0, 0, 2000, 2000)));
+   encounter->triggers.push_back(new GameTrigger("TUS_gamma", RectF(0, 0, 2000, 2000)));
+   eval("$starts = 0; function gameModeStartGame() { $starts++; }");
+   manager->stepTicks(15, false);
+   const StringTableEntry alpha = gInternTable->intern("alpha");
+   const StringTableEntry beta = gInternTable->intern("beta");
+   EXPECT_EQ(manager->findUnit(3)->zoneTags, (Vector<StringTableEntry>{alpha, beta}));
+   EXPECT_EQ(manager->findUnit(7)->zoneTags, (Vector<StringTableEntry>{beta})) << "only where it stands";
+   EXPECT_EQ(eval("return $starts;"), "1");
+   const U64 first = manager->matchHash();
+   // Back through the snapshot-less restart: the game starts again on a fresh copy, the same way.
+   manager->setPlaybackTime(0.0f);
+   manager->stepTicks(15, false);
+   EXPECT_EQ(manager->matchHash(), first);
+   EXPECT_EQ(manager->findUnit(3)->zoneTags.size(), 2u);
+   EXPECT_EQ(eval("return $starts;"), "2");
+}
+
+TEST_F(TurnFlowTests, UnitsThatAskToBeIgnoredAreIgnoredByTheOtherTeams)
+{
+   struct Case
+   {
+      bool singlePlayer;
+      bool ignoredByThree; // unit 3 (team 1, the active team) ignores unit 7
+      bool ignoredBySeven;
+   };
+   const Case cases[] = {{false, true, true}, {true, true, false}};
+   for (const Case& c : cases)
+   {
+      datablock->enemiesAutoIgnoreMe = true;
+      manager->singlePlayer = c.singlePlayer;
+      startMatch({0}, 3200.0f);
+      manager->stepTicks(1, false);
+      EXPECT_EQ(manager->findUnit(3)->ignoredEnemyIds.contains(7), c.ignoredByThree) << c.singlePlayer;
+      EXPECT_EQ(manager->findUnit(7)->ignoredEnemyIds.contains(3), c.ignoredBySeven) << c.singlePlayer;
+      state = new TurnState();
+      manager->setTurnState(state);
+   }
+}
+
+TEST_F(TurnFlowTests, TripWiresAndFogZonesAreListedOnceOnEveryPath)
+{
+   startMatch({0, 320}, 320.0f);
+   GameTrigger* wire = new GameTrigger("tripWireA", RectF(1500, 1500, 40, 4));
+   wire->team = 0;
+   encounter->triggers.push_back(wire);
+   GameTrigger* teamWire = new GameTrigger("tripWireB", RectF(1500, 1600, 40, 4));
+   teamWire->team = 2;
+   encounter->triggers.push_back(teamWire);
+   encounter->triggers.push_back(new GameTrigger("fogZone*north", RectF(1600, 1600, 50, 50)));
+   auto count = [&]()
+   {
+      S32 wires = 0;
+      for (ObjectBase* object : manager->getTurnState()->objects)
+         wires += dynamic_cast<TripWire*>(object) != nullptr;
+      return std::make_pair(wires, S32(manager->getTurnState()->fogZones.size()));
+   };
+   manager->getTurnState()->activate(true);
+   EXPECT_EQ(count(), std::make_pair(1, 1));
+   manager->getTurnState()->activate(true);
+   EXPECT_EQ(count(), std::make_pair(1, 1)) << "activated twice";
+   manager->saveTurnStartState();
+   manager->stepTicks(12, false);
+   manager->setPlaybackTime(0.0f);
+   EXPECT_EQ(count(), std::make_pair(1, 1)) << "a restart";
+   manager->stepTicks(12, false);
+   StrongRefPtr<TurnState> snapshot(new TurnState());
+   manager->getTurnState()->copyTo(*snapshot);
+   manager->addTurnStartSnapshot(snapshot, manager->playbackTime);
+   manager->stepTicks(3, false);
+   manager->setPlaybackTime(416.0f);
+   EXPECT_EQ(count(), std::make_pair(1, 1)) << "a snapshot restored";
+   EXPECT_TRUE(manager->getTurnState()->activated);
+   manager->resetTurnStates();
+   EXPECT_EQ(count(), std::make_pair(1, 1)) << "new empty states";
+}
+
+TEST_F(TurnFlowTests, SideUnitsGetAPlanForTheNextPlanningPhase)
+{
+   struct Case
+   {
+      const char* what;
+      S32 team;
+      bool wasSide;
+      S32 sideStatus;
+      F32 cancelledAt;
+      bool unaware, truce, showsPlan, tutorial;
+      bool given;
+   };
+   const Case cases[] = {
+       {"a side unit of the other team", 2, true, 1, -1.0f, false, false, false, false, true},
+       {"a unit never made a side unit", 2, false, 0, -1.0f, false, false, false, false, false},
+       {"hidden while unaware", 2, true, 1, -1.0f, true, false, false, false, false},
+       {"hidden under a truce", 2, true, 1, -1.0f, false, true, false, false, false},
+       {"showing its own plan", 2, true, 1, -1.0f, false, false, true, false, false},
+       {"in the tutorial", 2, true, 1, -1.0f, false, false, false, true, false},
+       {"own team, side status ended before the turn before", 1, true, 0, 100.0f, false, false, false, false,
+        false},
+       {"own team, side status ended in the last turn", 1, true, 0, 1000.0f, false, false, false, false,
+        true},
+   };
+   const StringTableEntry planName = gInternTable->intern("enemySideUnitPlanningPlan");
+   for (const Case& c : cases)
+   {
+      startMatch({0, 800, 1600}, 800.0f);
+      manager->stepTicks(75, false);
+      ASSERT_EQ(manager->playbackTime, 2400.0f);
+      manager->activeTeam = 1;
+      GamePlayer* unit = manager->findUnit(c.team == 1 ? 3 : 7);
+      unit->wasSideUnit = c.wasSide;
+      unit->sideStatus = c.sideStatus;
+      unit->sideCancelledTime = c.cancelledAt;
+      unit->aware = !c.unaware;
+      unit->truce = c.truce;
+      unit->showPlanDuringPlanning = c.showsPlan;
+      gcmSeeSideunitPlansWhileUnaware = true;
+      gcmSeeSideunitPlansWhileTruce = true;
+      gcmIsTutorial = c.tutorial;
+      const U32 plansBefore = unit->plans.size();
+      const S32 currentBefore = unit->plans.current;
+      GamePlayer* atStart = manager->getTurnStartState()->findUnit(unit->id);
+      ASSERT_NE(atStart, nullptr);
+      const U32 plansAtStartBefore = atStart->plans.size();
+      manager->turnBoundaryStuff(false);
+      gcmSeeSideunitPlansWhileUnaware = gcmSeeSideunitPlansWhileTruce = gcmIsTutorial = false;
+
+      Plan* last = unit->plans.plans.last().get();
+      EXPECT_EQ(last->name == planName, c.given) << c.what;
+      EXPECT_EQ(atStart->plans.size(), plansAtStartBefore + (c.given ? 1 : 0)) << c.what;
+      if (c.given)
+      {
+         EXPECT_EQ(unit->plans.size(), plansBefore + 1) << c.what;
+         EXPECT_EQ(unit->plans.current, currentBefore) << c.what << ": the unit goes on with its plan";
+         EXPECT_EQ(last->team, manager->activeTeam);
+         EXPECT_EQ(last->unitId, unit->id);
+         ASSERT_EQ(last->edges.size(), 1u);
+         EXPECT_EQ(last->edges[0]->getStartWaypoint().position, unit->getPosition());
+         const TurnBoundaryOrder* boundary =
+             last->turnBoundary.order ? orderAs<TurnBoundaryOrder>(last->turnBoundary.order) : nullptr;
+         ASSERT_NE(boundary, nullptr) << c.what;
+         EXPECT_EQ(boundary->time, 2400.0f);
+         EXPECT_EQ(atStart->plans.plans.last().get(), last) << "shared with the turn start";
+         EXPECT_EQ(atStart->plans.execInfos.last().plan.get(), last);
+      }
+      state = new TurnState();
+      manager->setTurnState(state);
+   }
 }
 } // namespace

@@ -94,6 +94,72 @@ TEST(PolygonSetTests, ContourAreaAndPointLists)
    EXPECT_FALSE(pointInPointList(Point2F(8, 8), triangle));
 }
 
+TEST(PolygonSetTests, ARectangleZoneHoldsWhatItsContourHolds)
+{
+   // Zones that are plain rectangles take a shorter way: it must agree with the contour test
+   // everywhere, on the edges, a step off them and for points that are not numbers.
+   const RectF rects[] = {RectF(0, 0, 2000, 2000), RectF(-35.5f, 12.25f, 70.1f, 0.3f),
+                          RectF(150000, -150000, 0.5f, 3), RectF(7, 7, 0.005f, 40), RectF(1, 1, 0, 5)};
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   for (const RectF& rect : rects)
+   {
+      const PolygonSet set = PolygonSet::fromRect(rect);
+      const Vector<Point2F> contour = set.contourPoints(1);
+      const F32 xs[] = {rect.point.x, rect.point.x + rect.extent.x};
+      const F32 ys[] = {rect.point.y, rect.point.y + rect.extent.y};
+      Vector<F32> probeX, probeY;
+      for (F32 x : xs)
+         for (F32 offset : {0.0f, 0.004f, -0.004f, 0.02f, -0.02f})
+         {
+            probeX.push_back(x + offset);
+            probeX.push_back(std::nextafter(x, x + 1.0f) + offset);
+            probeX.push_back(std::nextafter(x, x - 1.0f) + offset);
+         }
+      for (F32 y : ys)
+         for (F32 offset : {0.0f, 0.004f, -0.004f, 0.02f, -0.02f})
+         {
+            probeY.push_back(y + offset);
+            probeY.push_back(std::nextafter(y, y + 1.0f) + offset);
+            probeY.push_back(std::nextafter(y, y - 1.0f) + offset);
+         }
+      for (S32 i = 0; i <= 8; i++)
+      {
+         probeX.push_back(rect.point.x + rect.extent.x * F32(i) / 8.0f);
+         probeY.push_back(rect.point.y + rect.extent.y * F32(i) / 8.0f);
+      }
+      probeX.push_back(nan);
+      probeY.push_back(nan);
+      for (F32 x : probeX)
+         for (F32 y : probeY)
+         {
+            const Point2F p(x, y);
+            const bool inBox = !(p.x < set.minX() || p.x >= set.minX() + (set.maxX() - set.minX()) ||
+                                 p.y < set.minY() || p.y >= set.minY() + (set.maxY() - set.minY()));
+            S32 index = -5;
+            EXPECT_EQ(set.containsPoint(p, &index), inBox && pointInPointList(p, contour))
+                << rect.point.x << " " << rect.point.y << " " << rect.extent.x << " " << rect.extent.y << ": "
+                << x << ", " << y;
+            EXPECT_TRUE(index == -1 || index == 1);
+         }
+      // A rectangle is held when its four corners are.
+      auto held = [&](const Point2F& p)
+      {
+         return !(p.x < set.minX() || p.x >= set.minX() + (set.maxX() - set.minX()) || p.y < set.minY() ||
+                  p.y >= set.minY() + (set.maxY() - set.minY())) &&
+                pointInPointList(p, contour);
+      };
+      for (U32 i = 0; i + 3 < probeX.size(); i += 3)
+         for (U32 j = 0; j + 2 < probeY.size(); j += 2)
+         {
+            const RectF box(probeX[i], probeY[j], probeX[i + 3] - probeX[i], probeY[j + 2] - probeY[j]);
+            const Point2F far = box.point + box.extent;
+            const bool expected = held(box.point) && held(Point2F(box.point.x, far.y)) && held(far) &&
+                                  held(Point2F(far.x, box.point.y));
+            EXPECT_EQ(set.containsRect(box), expected) << box.point.x << ", " << box.point.y;
+         }
+   }
+}
+
 TEST(PolygonSetTests, SegmentsAndRadii)
 {
    PolygonSet set = built({{square(0, 0, 100), true}});
