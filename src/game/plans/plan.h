@@ -301,6 +301,15 @@ public:
    PlanEdge* highlightedEdge = nullptr;
    /// Index of the "WaypointCreatedFX" effect in the manager's effect table; -1 while there is none.
    S32 waypointCreatedEffect = -1;
+
+   // The planner's marks on the plans it makes.
+   bool madeByAI = false;
+   /// Another plan the planner considered, shown beside the chosen one.
+   bool showAsOtherChoice = false;
+   /// Scoring does not count this plan's unit dying against it.
+   bool waiveDeathPenalty = false;
+   /// The average rating of the plan's target cell, set by candidate generation.
+   F32 greenScore = -1.0f;
 };
 
 /// A unit's execution cursor for one plan.
