@@ -3,6 +3,7 @@
 #include "console/consoleTestSupport.h"
 #include "console/simEvents.h"
 #include "game/ai/charonTestSupport.h"
+#include "platform/platform.h"
 #include "platform/threads/thread.h"
 
 #include <string>
@@ -151,5 +152,40 @@ TEST_F(AIThreadFixture, DestroyingTheManagerWhileTheWorkerWaitsReturns)
    manager = new DedavudeZozoroz();
    ASSERT_TRUE(manager->registerWithSim());
    manager->setTurnState(state);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AIThreadFixture, OneSeedGivesTheSameTurnFileOnEitherRoute)
+{
+   const std::string start = turnFile("routesStart.turn");
+   ASSERT_TRUE(manager->saveEncounter(start.c_str(), "", false));
+   auto unthreaded = [&](const std::string& out)
+   {
+      Platform::setRandomSeed(4242);
+      callFunction({"calcAITurn", start.c_str(), out.c_str(), "true"});
+      S32 calls = 0;
+      while (callFunction({"calcAIStep", "false"}) != "1" && calls < 200)
+         calls++;
+   };
+   unthreaded(turnFile("routesA.turn"));
+   unthreaded(turnFile("routesB.turn"));
+
+   Platform::setRandomSeed(4242);
+   const std::string threadedOut = turnFile("routesC.turn");
+   callFunction({"charonDoPreThreadSteps", start.c_str(), threadedOut.c_str()});
+   callFunction({"charonDoThreadSteps"});
+   ASSERT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 1; }));
+   ASSERT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
+   callFunction({"charonInitPostThreadSteps", start.c_str()});
+   S32 calls = 0;
+   while (callFunction({"calcAIStep", "false"}) != "1" && calls < 200)
+      calls++;
+
+   const std::string a = ConsoleTest::readFile(nativeFile("routesA.turn"));
+   ASSERT_FALSE(a.empty());
+   EXPECT_EQ(a, ConsoleTest::readFile(nativeFile("routesB.turn")));
+   EXPECT_EQ(a, ConsoleTest::readFile(nativeFile("routesC.turn")));
 }
 } // namespace

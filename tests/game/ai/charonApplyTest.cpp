@@ -125,6 +125,17 @@ TEST_F(ApplyFixture, LaterTurnsStartAnAITurnPlanListedTwiceAndInTheSecondRecord)
    ASSERT_NE(mirror, nullptr);
    EXPECT_EQ(mirror->plans.plans.last().get(), turn);
    manager->setTurnStartState(nullptr);
+
+   // The saved turn file keeps the plan listed twice as two plans.
+   StrongRefPtr<TurnState> loaded(manager->loadEncounterFile(turnFile("applied.turn").c_str(), false));
+   ASSERT_TRUE(loaded);
+   const GamePlayer* saved = loaded->findUnit(100);
+   ASSERT_NE(saved, nullptr);
+   S32 aiTurns = 0;
+   for (const StrongRefPtr<Plan>& plan : saved->plans.plans)
+      if (plan->name && std::string(plan->name) == "AITurn")
+         aiTurns++;
+   EXPECT_EQ(aiTurns, 2);
 }
 
 TEST_F(ApplyFixture, ASideUnitGetsAPotentialPlanOfTheLastThreeEdgesWithoutConnector)

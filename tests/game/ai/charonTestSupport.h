@@ -5,6 +5,7 @@
 // hold plan and a move plan so that testing, scoring and application have something to work on.
 
 #include "console/scriptEval.h"
+#include "core/gameVolume.h"
 #include "game/ai/charon.h"
 #include "game/encounter/unitAIType.h"
 #include "game/gameTestSupport.h"
@@ -80,8 +81,11 @@ protected:
          addUnit(200 + i, 1, Point2F(300.0f, 300.0f + 200.0f * F32(i)));
    }
    static S32 global(const char* name) { return Con::readIntVariable(name, 0); }
-   static std::string turnFile(const char* name) { return ::testing::TempDir() + name; }
+   /// A turn file's path on the test's volume, and the file's path for reading it back.
+   static std::string turnFile(const char* name) { return std::string("game:/") + name; }
+   std::string nativeFile(const char* name) const { return volume.native(name); }
 
+   GameVolume volume{false};
    UnitAIType* defaultType = nullptr;
    Charon* planner = nullptr;
 
