@@ -8,6 +8,7 @@
 #include "game/encounter/unitAIType.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
+#include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 
 namespace
@@ -15,16 +16,6 @@ namespace
 UnitAIType* unitAITypeNamed(const char* name)
 {
    return name && *name ? Sim::lookupObjectOf<UnitAIType>(name) : nullptr;
-}
-
-/// 0 at or below low, 1 at or above high, linear between (the low test first).
-F32 rampFraction(F32 value, F32 low, F32 high)
-{
-   if (value <= low)
-      return 0.0f;
-   if (value >= high)
-      return 1.0f;
-   return (value - low) / (high - low);
 }
 
 bool listed(const S32* ids, S32 count, S32 id)
@@ -106,7 +97,7 @@ void Charon::scorePlans()
                const S32 kills = std::min(r.kills, PlanTestResult::kMaxKills);
                F32 rs = F32(kills) * weights.killScore;
                if (weights.useGreenScoringMethod)
-                  rs += rampFraction(plan->greenScore, low, high) * weights.greenScoreScore;
+                  rs += GameMath::rampFraction(plan->greenScore, low, high) * weights.greenScoreScore;
                if (attacksUnits)
                   for (S32 k = 0; k < kills; k++)
                      if (objective.isTargetUnit(r.killedIds[k]))
