@@ -435,6 +435,7 @@ void Charon::stepInit()
              "target is dead.",
              unit->id);
          objective.info.aiType = findUnitAIType("DefaultUnitAI");
+         unit->unitAI.type = objective.info.aiType;
       }
       objectives.push_back(objective);
    }

@@ -7,6 +7,7 @@
 #include "platform/threads/thread.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -187,5 +188,42 @@ TEST_F(AIThreadFixture, OneSeedGivesTheSameTurnFileOnEitherRoute)
    ASSERT_FALSE(a.empty());
    EXPECT_EQ(a, ConsoleTest::readFile(nativeFile("routesB.turn")));
    EXPECT_EQ(a, ConsoleTest::readFile(nativeFile("routesC.turn")));
+}
+} // namespace
+
+namespace
+{
+/// The state hash after each of 150 ticks of a copy of the state; between ticks the worker's calls
+/// run when asked, so the worker plans while the copy is stepped.
+std::vector<U64> hashesOfARun(TurnState& source, bool serveWorker)
+{
+   StrongRefPtr<TurnState> copy(new TurnState());
+   source.copyTo(*copy);
+   std::vector<U64> hashes;
+   for (S32 tick = 0; tick < 150; tick++)
+   {
+      copy->tick();
+      hashes.push_back(copy->stateHash());
+      if (serveWorker)
+         Sim::runCrossThreadCalls();
+   }
+   return hashes;
+}
+
+TEST_F(AIThreadFixture, StepsOfTheMatchAreTheSameWhileTheWorkerPlans)
+{
+   for (GamePlayer* unit : state->units)
+   {
+      StrongRefPtr<Plan> walk(new Plan());
+      walk->addWaypoint(unit->getPosition(), 0.0f);
+      walk->addWaypoint(unit->getPosition() + Point2F(0.0f, 150.0f), 500.0f);
+      unit->addPlan(walk.get());
+   }
+   const std::vector<U64> alone = hashesOfARun(*state, false);
+   startThreaded();
+   const std::vector<U64> withWorker = hashesOfARun(*state, true);
+   ASSERT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 1; }));
+   EXPECT_EQ(withWorker, alone);
+   EXPECT_NE(alone.front(), alone.back());
 }
 } // namespace
