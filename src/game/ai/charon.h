@@ -196,6 +196,9 @@ private:
    void stepExtraCandidates();
    void stepTest();
    void stepFinish();
+   /// The debug view's other candidates of the unit (of the planner's copy), each a new
+   /// "otherChoice_<index>" plan beside the chosen one.
+   void addOtherChoices(GamePlayer& unit, const Plan* chosen, bool sideRoute, bool planned);
    /// Frees the working sets of steps 1 to 6, each once.
    void freeWorkingSets();
    /// A stand-and-aim plan at the unit's position against the enemies.

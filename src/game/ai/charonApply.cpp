@@ -12,6 +12,8 @@
 #include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 
+#include <cstdio>
+
 namespace
 {
 /// A new plan of the unit, named and marked as the planner's, starting at the turn start.
@@ -193,8 +195,46 @@ void Charon::applyWinningPlans()
              "hello my new AI plan has first wp: (%f, %f),   My pos: (%f, %f),  wp pos: (%f, %f)",
              F64(first.x), F64(first.y), F64(at.x), F64(at.y), F64(wFirst.x), F64(wFirst.y));
       }
+      if (gDebuggingAI && gShowOtherAIPossiblePlans)
+         addOtherChoices(*c, w, sideRoute, planned);
    }
    manager->saveEncounter(saveTurnFile ? saveTurnFile : "", "", false);
+}
+
+void Charon::addOtherChoices(GamePlayer& unit, const Plan* chosen, bool sideRoute, bool planned)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const PlanCandidateSet* set = unit.team == 1 ? playerPlans : unit.team == 2 ? chosenPlans : nullptr;
+   if (!manager || !set)
+      return;
+   TurnState* second = manager->getTurnStartState();
+   GamePlayer* mirror = second ? second->findUnit(unit.id) : nullptr;
+   for (S32 b = 0; b < set->maxCandidateCount(); b++)
+   {
+      Plan* other = set->candidatePlan(unit.id, b);
+      if (!other || other == chosen)
+         continue;
+      Plan* choice = startAITurn(unit, manager->turnStartTime, unit.getPosition());
+      choice->showAsOtherChoice = true;
+      if (mirror)
+         if (const PlanExecInfo* info = unit.plans.getCurrentExecInfo())
+            mirror->plans.addPlan(choice, *info);
+      const S32 count = S32(other->edges.size());
+      for (S32 k = 1; k < count; k++)
+      {
+         if (sideRoute && k < count - 3)
+            continue;
+         if (sideRoute && k == count - 3)
+            choice->addWaypoint(other->edges[k]->getStartWaypoint().position, 0.0f);
+         choice->appendEdge(other->edges[k]->clone(false));
+      }
+      if (planned && turnState)
+         aimPlanFinalOrder(*turnState, *choice, unit.team == 1 ? team2ArmedPositions : team1ArmedPositions,
+                           unit, *this);
+      char name[32];
+      std::snprintf(name, sizeof(name), "otherChoice_%i", b);
+      choice->name = gInternTable->intern(name);
+   }
 }
 
 void Charon::loadAIPlansInCurrentTurn()

@@ -5,6 +5,7 @@
 #include "game/plans/plan.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -188,6 +189,35 @@ TEST_F(ApplyFixture, ASpecificPlanToSeeWrapsOverTheCandidates)
    Plan* current = aiUnit->plans.getCurrentPlan();
    planner->applyWinningPlans();
    EXPECT_EQ(current->edges.last()->getStartWaypoint().position, Point2F(1070, 1000));
+}
+
+TEST_F(ApplyFixture, TheDebugViewShowsTheOtherCandidatesBesideTheChosenOne)
+{
+   StrongRefPtr<Plan> chosenPlan = walk({Point2F(1010, 1000), Point2F(1050, 1000)});
+   StrongRefPtr<Plan> second = walk({Point2F(1010, 1000), Point2F(1060, 1000)});
+   StrongRefPtr<Plan> third = walk({Point2F(1010, 1000), Point2F(1070, 1000)});
+   choose({chosenPlan, second, third});
+   const bool savedDebugging = gDebuggingAI;
+   const bool savedOthers = gShowOtherAIPossiblePlans;
+   gDebuggingAI = true;
+   gShowOtherAIPossiblePlans = true;
+   planner->applyWinningPlans();
+   gDebuggingAI = savedDebugging;
+   gShowOtherAIPossiblePlans = savedOthers;
+
+   // The other choices go to the planner's own copy of the unit, without the first edge.
+   GamePlayer* copy = planner->turnState->findUnit(100);
+   std::vector<std::string> names;
+   for (const StrongRefPtr<Plan>& plan : copy->plans.plans)
+      if (plan->showAsOtherChoice)
+      {
+         names.push_back(plan->name);
+         EXPECT_EQ(plan->edges.last()->getStartWaypoint().position.x,
+                   plan->name == std::string("otherChoice_1") ? 1060.0f : 1070.0f);
+      }
+   EXPECT_EQ(names, (std::vector<std::string>{"otherChoice_1", "otherChoice_2"}));
+   for (const StrongRefPtr<Plan>& plan : aiUnit->plans.plans)
+      EXPECT_FALSE(plan->showAsOtherChoice);
 }
 
 TEST_F(ApplyFixture, LoadingAIPlansAppliesFirstCandidatesNotWinners)
