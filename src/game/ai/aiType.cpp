@@ -1,8 +1,12 @@
 #include "game/ai/aiType.h"
 
 #include "console/consoleCalls.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 
 IMPLEMENT_CONOBJECT(AIType);
+SIM_REF_TYPE(AIType);
+DefineSimCreateExport(AIType);
 
 bool AIType::onAdd()
 {

@@ -213,6 +213,13 @@ TEST_F(PlannerFixture, SetAITypeTakesOnlyAITypes)
    EXPECT_EQ(planner->aiType, careful);
    callFunction({"setFinishAIFast", "true"});
    EXPECT_TRUE(planner->finishAIFast);
+
+   // A type made by a script is announced with its name before it joins the sim.
+   Con::evaluateScript("$aiTypeAdded = \"\"; function aiTypeAdd(%name) { $aiTypeAdded = %name; }"
+                       "new AIType(ScriptedAI);");
+   EXPECT_EQ(std::string(Con::readVariable("$aiTypeAdded")), "ScriptedAI");
+   callFunction({"setAIType", "ScriptedAI"});
+   EXPECT_EQ(planner->aiType, Sim::lookupObjectOf<AIType>("ScriptedAI"));
 }
 
 TEST_F(PlannerFixture, DefendersArePlannedAfterTheUnitTheyDefendWhoseFirstPlanIsForced)
