@@ -3,7 +3,9 @@
 #include "console/consoleTestSupport.h"
 #include "game/ai/charonTestSupport.h"
 #include "game/plans/plan.h"
+#include "game/world/gameProjectile.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -264,5 +266,47 @@ TEST_F(ApplyFixture, ATestRunLeavesTheMatchAsItWasAndRecordsOneResultPerRun)
                "UnitPlanCandidates::addTestResult - unit 100 has no room for a result of candidate 0"));
    // The planner's own copy was not stepped either.
    EXPECT_EQ(planner->turnState->findUnit(100)->getPosition(), Point2F(1000, 1000));
+}
+TEST_F(ApplyFixture, ATestRunRecordsDeathsAndKillsUpToSixteen)
+{
+   // Twenty enemies around a mine laid by unit 100, which sets it off when it walks.
+   for (S32 i = 0; i < 20; i++)
+   {
+      const F32 angle = 6.2831853f * F32(i) / 20.0f;
+      addUnit(300 + i, 1, Point2F(1000.0f + 60.0f * std::cos(angle), 1000.0f + 60.0f * std::sin(angle)));
+   }
+   // Beyond the blast's inner radius a unit dies when it sees the blast: everyone sees all round.
+   datablock->maxVisRange = 1000.0f;
+   for (GamePlayer* unit : state->units)
+      unit->visionAngle = 360.0f;
+   Mine* mine = new Mine();
+   mine->team = 2;
+   mine->shooter = 100;
+   mine->turnContext = state;
+   state->objects.push_back(mine);
+   mine->setPosition(Point2F(1000, 1000));
+   StrongRefPtr<Plan> winner = walk({Point2F(1000, 1000), Point2F(1100, 1000)});
+   StrongRefPtr<Plan> hold = walk({Point2F(1000, 1000)});
+   choose({winner, hold});
+   PlanCandidateSet players;
+
+   planner->runPlanTest(*planner->turnState, players, *chosen, 0, 0, planner->testObjective);
+   const PlanTestResult& run = chosen->findUnit(100)->tests[0][0];
+   EXPECT_TRUE(run.died);
+   ASSERT_EQ(run.kills, 16);
+   for (S32 k = 0; k < 16; k++)
+      EXPECT_EQ(run.killedIds[k], 300 + k);
+   EXPECT_EQ(run.friendlyFire, 0);
+   ASSERT_EQ(run.deaths, 21);
+   EXPECT_EQ(run.deadIds[0], 100);
+   EXPECT_EQ(run.deadIds[20], 319);
+
+   // A forced choice is played whatever the index: the unit holds and nothing goes off.
+   UnitPlanCandidates* entry = chosen->findUnit(100);
+   entry->forcedChoice = true;
+   entry->forcedIndex = 1;
+   planner->runPlanTest(*planner->turnState, players, *chosen, 0, 0, planner->testObjective);
+   EXPECT_FALSE(entry->tests[0][1].died);
+   EXPECT_EQ(entry->tests[0][1].deaths, 0);
 }
 } // namespace
