@@ -8,6 +8,7 @@
 #include "core/util/journal/simEventQueue.h"
 #include "platform/threads/mutex.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,24 @@ public:
    }
 
    static SimEvent* nextOfTarget(SimEvent* event) { return event->mNextOfTarget; }
+
+   /// Takes the queued cross-thread script calls out of the queue, whatever their time, in the
+   /// order they were queued.
+   std::vector<SimEvent*> takeCrossThreadCalls()
+   {
+      std::vector<SimEvent*> calls;
+      for (SimEvent* event : mHeap)
+         if (dynamic_cast<SimConsoleThreadExecEvent*>(event))
+            calls.push_back(event);
+      for (SimEvent* event : mWaiting)
+         if (event && dynamic_cast<SimConsoleThreadExecEvent*>(event))
+            calls.push_back(event);
+      std::sort(calls.begin(), calls.end(),
+                [](const SimEvent* a, const SimEvent* b) { return a->mOrder < b->mOrder; });
+      for (SimEvent* event : calls)
+         remove(event);
+      return calls;
+   }
 
 private:
    /// The next id: never 0, and never one a still-queued event holds (after the ids wrapped).
@@ -428,6 +447,22 @@ void runEventsUntil(U32 targetTime)
    q.currentTime = targetTime;
    if (--q.firingDepth == 0)
       q.releaseWaiting(targetTime);
+}
+
+U32 runCrossThreadCalls()
+{
+   std::vector<SimEvent*> calls;
+   {
+      QueueLock lock;
+      calls = queue().takeCrossThreadCalls();
+   }
+   for (SimEvent* event : calls)
+   {
+      if (!event->target->isDeleted())
+         event->fire(event->target);
+      delete event;
+   }
+   return U32(calls.size());
 }
 
 void advanceTime(U32 delta)

@@ -108,6 +108,9 @@ const U32 TimeNow = 0xFFFFFFFF;
 U32 queueEvent(SimObject* target, SimEvent* event, U32 time);
 /// Fires every event due by 'targetTime' in order, then makes it the current time.
 void runEventsUntil(U32 targetTime);
+/// Fires the script calls other threads are waiting on (and no other event) at once, in the order
+/// they were queued; answers how many ran. For a main thread that waits on such a thread.
+U32 runCrossThreadCalls();
 void advanceTime(U32 delta);
 void dropQueuedEvent(U32 id);
 void dropEventsOf(SimObject* object);

@@ -57,19 +57,21 @@ ConsoleFunction(testGetGoodMoveAimTarget, void, 1, 1, "")
    TurnState* state = nullptr;
    if (!matchPlannerAndTurn("testGetGoodMoveAimTarget", planner, state))
       return;
+   if (!planner->tryEntry("testGetGoodMoveAimTarget"))
+      return;
    planner->gameZoneRect = gameZoneRect();
    const Point2F from = selection.edge->getStartWaypoint().position;
    const Point2F target = getGoodMoveAimTarget(*planner, *unit, *state, from, from + order->offset, false);
    if (Plan* plan = unit->plans.getFirstPlan())
       plan->insertOrder(new MoveAimOrder2(target), selection, -1, false);
+   planner->releaseEntry();
 }
 
-ConsoleFunction(testFindGoodAimPosition, void, 1, 1, "")
+namespace
 {
-   Charon* planner = nullptr;
-   TurnState* state = nullptr;
-   if (!matchPlannerAndTurn("testFindGoodAimPosition", planner, state))
-      return;
+/// The body of testFindGoodAimPosition, run while the caller holds the planner.
+void findGoodAimPosition(Charon* planner, TurnState* state)
+{
    static bool gridMade = false;
    if (!gridMade || !planner->grid)
    {
@@ -98,4 +100,17 @@ ConsoleFunction(testFindGoodAimPosition, void, 1, 1, "")
    if (Plan* plan = selection.getPlan())
       plan->addOrderAtEnd(new MoveAimFocusOrder(aim));
    Con::normalPrintf("Score of this: %f", F64(score));
+}
+} // namespace
+
+ConsoleFunction(testFindGoodAimPosition, void, 1, 1, "")
+{
+   Charon* planner = nullptr;
+   TurnState* state = nullptr;
+   if (!matchPlannerAndTurn("testFindGoodAimPosition", planner, state))
+      return;
+   if (!planner->tryEntry("testFindGoodAimPosition"))
+      return;
+   findGoodAimPosition(planner, state);
+   planner->releaseEntry();
 }

@@ -5,7 +5,7 @@
 #include "game/ai/backupPlanRun.h"
 #include "game/ai/charon.h"
 #include "game/ai/planBuilder.h"
-#include "game/ai/planCandidateSet.h"
+#include "game/ai/planTestResult.h"
 #include "game/ai/unitModel.h"
 #include "game/encounter/objectiveInfo.h"
 #include "game/encounter/unitAIType.h"
@@ -302,12 +302,12 @@ void generateBackupPlans(Charon* planner, Vector<StrongRefPtr<Plan>>& output, S3
    if (made.plans.empty() && type && type->ifReallyNoHopeBeSuperAggressive && !opposing.entries.empty())
       for (S32 attempt = 0; attempt < kHyperTries; attempt++)
       {
-         const S32 pick = drawBetween(planner->generator, 0, S32(opposing.entries.size()) - 1);
+         const S32 pick = drawBetween(planner->random, 0, S32(opposing.entries.size()) - 1);
          const UnitPlanCandidates* entry = opposing.entries[U32(pick)];
          if (entry->plans.empty() || entry->plans.first()->edges.empty())
             continue;
          const Plan& enemyPlan = *entry->plans.first();
-         const S32 edge = drawBetween(planner->generator, 0, S32(enemyPlan.edges.size()) - 1);
+         const S32 edge = drawBetween(planner->random, 0, S32(enemyPlan.edges.size()) - 1);
          const Point2F point = enemyPlan.edges[U32(edge)]->getEndWaypoint().position;
          const Point2I target = grid.cellIndexOf(point.x, point.y);
          if (isUsed(*planner, target))
@@ -333,7 +333,7 @@ void generateBackupPlans(Charon* planner, Vector<StrongRefPtr<Plan>>& output, S3
       Plan* plan = nullptr;
       for (S32 attempt = 0; !plan && attempt < kWanderTries; attempt++)
          plan = run.buildPlanToCell(planner, startGrid, nowhere, 100000.0f, unit,
-                                    PlanBuilder::ModeSafeCellAfter, drawBetween(planner->generator, 4, 9));
+                                    PlanBuilder::ModeSafeCellAfter, drawBetween(planner->random, 4, 9));
       if (!plan)
          plan =
              run.buildPlanToCell(planner, startGrid, nowhere, 100000.0f, unit, PlanBuilder::ModeSafeCell, -1);
@@ -393,4 +393,12 @@ void DefaultUnitAI(Charon* planner, const Vector<GamePlayer*>& units, S32 unitIn
    UnitPlanCandidates* entry = output.findOrAddUnit(unitId);
    for (const StrongRefPtr<Plan>& plan : plans)
       entry->addPlan(plan);
+}
+
+void Charon::generatedCandidates(Charon& planner, Vector<GamePlayer*>& units, PlanCandidateSet& opposing,
+                                 TurnState& turn, S32 mode, S32 attempts, S32 variantLimit, bool flag,
+                                 PlanCandidateSet& out)
+{
+   ::DefaultUnitAI(&planner, units, planner.subStep, opposing, &turn, mode, attempts, variantLimit, flag,
+                   out);
 }

@@ -1,5 +1,9 @@
 #include "game/ai/charon.h"
 
+#include "game/ai/aiThread.h"
+#include "game/match/turnState.h"
+#include "platform/threads/mutex.h"
+
 #include "game/encounter/unitAIType.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -34,6 +38,22 @@ Charon* Charon::smMatchPlanner = nullptr;
 Charon::Charon()
 {
    resetWindowArrays();
+   loadTurnFile = gInternTable->intern("");
+   saveTurnFile = loadTurnFile;
+   mutex = new Mutex();
+   thread = new CharonIterationThread(this);
+}
+
+Charon::~Charon()
+{
+   stopThreadTerminally();
+   freeWorkingSets();
+   delete aiBasePlans;
+   delete playerBasePlans;
+   aiBasePlans = nullptr;
+   playerBasePlans = nullptr;
+   if (smMatchPlanner == this)
+      smMatchPlanner = nullptr;
 }
 
 void Charon::resetWindowArrays()

@@ -5,6 +5,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
+#include "game/ai/charon.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
@@ -36,6 +37,12 @@ std::atomic<U32> gMainThreadId{0};
 std::atomic<bool> gMainThreadKnown{false};
 } // namespace
 
+namespace
+{
+/// The planner the manager made and owns.
+Charon* sManagerPlanner = nullptr;
+} // namespace
+
 DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
 {
    team1Name = gInternTable->intern("Team 1");
@@ -48,6 +55,8 @@ DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
       smInstance = this;
       GamePlayer::setKillHandler(&killHandler);
       GameExplosion::setBlastHandler(&blastHandler);
+      sManagerPlanner = new Charon();
+      Charon::setMatchPlanner(sManagerPlanner);
    }
    mDefaultGameZoneTrigger = new GameTrigger("gameZone", RectF(0.0f, 0.0f, 100.0f, 100.0f));
    mGameZoneTrigger = mDefaultGameZoneTrigger;
@@ -55,6 +64,13 @@ DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
 
 DedavudeZozoroz::~DedavudeZozoroz()
 {
+   // The planner goes first: its worker is stopped while everything it may report to still lives.
+   if (smInstance == this && sManagerPlanner)
+   {
+      Charon* planner = sManagerPlanner;
+      sManagerPlanner = nullptr;
+      delete planner;
+   }
    mTurnState = nullptr;
    mTurnStartState = nullptr;
    clearAIRecords();

@@ -187,6 +187,13 @@ void DedavudeZozoroz::killUnit(GamePlayer* unit, bool removeFromList, S32 weapon
       callScript("callConfluxEvent", gInternTable->intern("gasFriendlyKilledByGas"));
    if (killer && gcmGetItemsOfPeopleYouKill)
       killer->takeItemsOf(unit);
+   // The killer's lists, which the planner's test runs read.
+   if (killer && killer != unit && unit->alive)
+   {
+      killer->killList.push_back(unit->id);
+      if (killer->team == unit->team)
+         killer->friendlyFireList.push_back(unit->id);
+   }
    unit->alive = false;
    unit->killerTeam = killer ? killer->team : 0;
    // Civilians who hear the death are alarmed.

@@ -40,6 +40,8 @@
 // - Plans: shared and never written by the simulation; they enter as which plan (name and unit
 //   id) and where execution stands. Their content is compared through the saved files.
 // - GameTerrain::wallMesh, revision: display geometry and the rebuild stamp.
+// - GamePlayerState::killList, friendlyFireList, aiControlledOnHumanSide, aiOverride, behaviourName:
+//   read only by the planner (its test runs empty the two lists first), never by the simulation.
 
 namespace
 {

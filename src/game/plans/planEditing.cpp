@@ -304,6 +304,9 @@ void Plan::copyTo(Plan* target, bool skipIndirectFire) const
    target->team = team;
    target->name = name;
    target->startsAtTurnStart = startsAtTurnStart;
+   target->madeByAI = madeByAI;
+   target->waiveDeathPenalty = waiveDeathPenalty;
+   target->greenScore = greenScore;
    for (const PlanEdge* edge : edges)
       target->edges.push_back(edge->clone(skipIndirectFire));
 }

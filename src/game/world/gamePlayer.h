@@ -396,6 +396,18 @@ struct GamePlayerState
    bool wasSideUnit = false;
    /// The names of the tag zones the unit stood in when the game started (each once).
    Vector<StringTableEntry> zoneTags;
+
+   // --- planner bookkeeping -------------------------------------------------------------------------
+   /// Ids of the units this unit killed, in the order they died; those of its own team are also
+   /// in the friendly-fire list. Read only by the planner's test runs, which empty them first.
+   Vector<S32> killList;
+   Vector<S32> friendlyFireList;
+   /// A unit of the active team that the planner plans and applies plans to.
+   bool aiControlledOnHumanSide = false;
+   /// Unit AI type and three objective strings that replace the unit's own when planning.
+   StringTableEntry aiOverride = nullptr;
+   /// Behaviour of a neutral (team 3) unit; the planner keeps neutral units only when it is set.
+   StringTableEntry behaviourName = nullptr;
 };
 
 class GamePlayer : public ObjectBase, public GamePlayerState

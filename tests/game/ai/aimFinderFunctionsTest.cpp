@@ -67,6 +67,8 @@ protected:
 TEST_F(AimTestFunctionsFixture, FindGoodAimPosition)
 {
    {
+      // The manager's own planner set aside: a match without one.
+      Charon::setMatchPlanner(nullptr);
       VL2Test::ConsoleCapture console;
       Con::evaluateScript("testFindGoodAimPosition();");
       EXPECT_TRUE(console.contains("testFindGoodAimPosition - no planner or no current turn"));

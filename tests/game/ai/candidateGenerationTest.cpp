@@ -4,7 +4,7 @@
 #include "game/ai/backupPlanRun.h"
 #include "game/ai/charon.h"
 #include "game/ai/grid.h"
-#include "game/ai/planCandidateSet.h"
+#include "game/ai/planTestResult.h"
 #include "game/encounter/objectiveInfo.h"
 #include "game/encounter/unitAIType.h"
 #include "game/gameTestSupport.h"

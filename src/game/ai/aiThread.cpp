@@ -1,0 +1,109 @@
+#include "game/ai/aiThread.h"
+
+#include "console/console.h"
+#include "console/consoleCalls.h"
+#include "console/sim.h"
+#include "console/simEvents.h"
+#include "game/ai/charon.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "platform/platform.h"
+#include "platform/threads/mutex.h"
+
+CharonIterationThread::~CharonIterationThread()
+{
+   join();
+}
+
+void CharonIterationThread::run()
+{
+   mPlanner->mutex->acquire(true);
+   if (priority != 0)
+      setPriority(priority);
+   bool stopped = false;
+   while (shouldStop.load() == 0)
+   {
+      if (mPlanner->stopRequested.load() != 0)
+      {
+         stopped = true;
+         break;
+      }
+      mPlanner->step();
+      if (mPlanner->atEndOfThreadableSteps)
+         break;
+   }
+   mPlanner->mutex->release();
+   // Posted to the main thread; this thread waits until it has run.
+   const char* argv[] = {stopped ? "onAIThreadStopped" : "getAITurnFinishedThreadedSteps"};
+   Con::executeFunction(1, argv);
+}
+
+void Charon::startThreadSteps()
+{
+   if (finished || !thread)
+      return;
+   // A body from an earlier turn has ended (its end was reported); join it before the next start.
+   thread->join();
+   thread->start(nullptr);
+}
+
+void Charon::stopThreadTerminally()
+{
+   if (thread)
+   {
+      S32 expected = 0;
+      stopRequested.compare_exchange_strong(expected, 1);
+      // The body may be waiting on a script call only this thread can run: run those while waiting.
+      while (thread->isAlive())
+      {
+         if (Sim::runCrossThreadCalls() == 0)
+            Platform::sleep(1);
+      }
+      thread->join();
+      delete thread;
+      thread = nullptr;
+   }
+   delete mutex;
+   mutex = nullptr;
+}
+
+bool Charon::tryEntry(const char* name)
+{
+   if (!mutex)
+      return true;
+   if (mutex->acquire(false))
+      return true;
+   Con::errorPrintf("%s - the AI thread is running, call refused", name);
+   return false;
+}
+
+void Charon::releaseEntry()
+{
+   if (mutex)
+      mutex->release();
+}
+
+void Charon::initPostThreadSteps(const char* turnFile)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager)
+      return;
+   const F32 turnStart = manager->turnStartTime;
+   const F32 turnEnd = manager->turnEndTime;
+   TurnState* loaded = manager->loadEncounterFile(turnFile ? turnFile : "", false);
+   if (loaded)
+      manager->resetMatch(true, loaded);
+   else
+      Con::errorPrintf("Charon::initPostThreadSteps - could not load the turn file %s",
+                       turnFile ? turnFile : "");
+   manager->turnStartTime = turnStart;
+   manager->turnEndTime = turnEnd;
+   manager->setPlaybackTime(turnStart);
+   const char* argv[] = {"redoAIStrategyStrings"};
+   Con::executeFunction(1, argv);
+   if (finishedEarly)
+   {
+      manager->saveEncounter(saveTurnFile ? saveTurnFile : "", "", false);
+      finished = true;
+   }
+}

@@ -1,0 +1,229 @@
+#include "game/ai/aiThread.h"
+
+#include "console/consoleTestSupport.h"
+#include "console/simEvents.h"
+#include "game/ai/charonTestSupport.h"
+#include "platform/platform.h"
+#include "platform/threads/thread.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using CharonTest::PlannerFixture;
+using ConsoleTest::LevelCapture;
+using SimTest::callFunction;
+
+/// Runs the worker's calls on this thread until the condition holds; false when it has not after
+/// 20000 passes of about a millisecond (a guard against hangs only).
+template<class Condition> bool pumpUntil(Condition condition)
+{
+   for (S32 pass = 0; pass < 20000; pass++)
+   {
+      if (condition())
+         return true;
+      if (Sim::runCrossThreadCalls() == 0)
+         Platform::sleep(1);
+   }
+   return condition();
+}
+
+class AIThreadFixture : public PlannerFixture
+{
+protected:
+   void SetUp() override
+   {
+      PlannerFixture::SetUp();
+      addSides(3, 2);
+      Charon::DefaultUnitAI = &CharonTest::holdAndMove;
+   }
+   void TearDown() override
+   {
+      if (Charon* charon = Charon::matchPlanner())
+         charon->stopThreadTerminally();
+      PlannerFixture::TearDown();
+   }
+   void startThreaded()
+   {
+      callFunction({"charonDoPreThreadSteps", "", turnFile("threaded.turn").c_str()});
+      callFunction({"charonDoThreadSteps"});
+   }
+};
+
+TEST_F(AIThreadFixture, TheWorkerRunsTheThreadableStagesAndReportsTheirEnd)
+{
+   startThreaded();
+   ASSERT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 1; }));
+   EXPECT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
+   EXPECT_EQ(planner->stepNumber, 7);
+   EXPECT_TRUE(planner->atEndOfThreadableSteps);
+   EXPECT_EQ(global("$stoppedCalls"), 0);
+   // Stages 1 to 6 reported their progress from the worker: one call each step after the first.
+   EXPECT_GT(global("$progressCalls"), 6);
+
+   // The main thread takes over: the rest of the pass one step per call.
+   callFunction({"charonInitPostThreadSteps", turnFile("threaded.turn").c_str()});
+   S32 calls = 0;
+   while (callFunction({"calcAIStep", "false"}) != "1" && calls < 100)
+      calls++;
+   EXPECT_TRUE(planner->finished);
+
+   // A second pass on the worker: the body of the first is joined before the next start.
+   startThreaded();
+   EXPECT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 2; }));
+}
+
+TEST_F(AIThreadFixture, AStopBetweenStepsEndsTheBodyOnceAndASecondStopFindsNothing)
+{
+   startThreaded();
+   ASSERT_TRUE(pumpUntil([] { return Con::readIntVariable("$progressCalls", 0) >= 2; }));
+   callFunction({"stopAIThreadTerminally"});
+   EXPECT_EQ(planner->thread, nullptr);
+   EXPECT_EQ(planner->mutex, nullptr);
+   EXPECT_EQ(global("$stoppedCalls") + global("$finishedCalls"), 1);
+   EXPECT_LT(planner->stepNumber, 8);
+
+   callFunction({"stopAIThreadTerminally"});
+   EXPECT_EQ(global("$stoppedCalls") + global("$finishedCalls"), 1);
+   // No worker any more: the threaded start does nothing, the unthreaded route still completes.
+   callFunction({"charonDoThreadSteps"});
+   EXPECT_EQ(callFunction({"calcAITurn", "", turnFile("after.turn").c_str(), "false"}), "29");
+   S32 calls = 0;
+   while (callFunction({"calcAIStep", "false"}) != "1" && calls < 100)
+      calls++;
+   EXPECT_TRUE(planner->finished);
+}
+
+TEST_F(AIThreadFixture, AStopWhileTheWorkerWaitsOnAProgressCallReturns)
+{
+   // The stop comes before the main thread has run any call of the worker: the worker waits on
+   // "showAIProgress" until the stopping thread runs it.
+   startThreaded();
+   callFunction({"stopAIThreadTerminally"});
+   EXPECT_EQ(planner->thread, nullptr);
+   EXPECT_EQ(global("$stoppedCalls") + global("$finishedCalls"), 1);
+}
+
+TEST_F(AIThreadFixture, EntriesThatStepThePlannerOrReplaceItsGridRefuseWhileTheWorkerHoldsIt)
+{
+   const char* const entries[][4] = {
+       {"calcAITurn", "", "", "false"},
+       {"calcAIStep", "false", nullptr, nullptr},
+       {"charonDoPreThreadSteps", "", "", nullptr},
+       {"doLoadAIPlansInCurrentTurn", nullptr, nullptr, nullptr},
+       {"testRateGrid", nullptr, nullptr, nullptr},
+       {"fullyDoPathfinding", nullptr, nullptr, nullptr},
+       {"initAIJustForPathfinding", nullptr, nullptr, nullptr},
+   };
+   // Each entry is called from the progress callback, which runs while the worker waits on it
+   // holding the planner.
+   std::string body;
+   for (const auto& entry : entries)
+   {
+      body += std::string(entry[0]) + "(";
+      for (S32 a = 1; a < 4 && entry[a]; a++)
+         body += std::string(a > 1 ? ", \"" : "\"") + entry[a] + "\"";
+      body += ");";
+   }
+   Con::evaluateScript(("$refusalsTried = 0; function showAIProgress(%s, %t, %e) { if (%s == 2 && "
+                        "!$refusalsTried) { $refusalsTried = 1; " +
+                        body + " } $progressCalls++; }")
+                           .c_str());
+   LevelCapture log;
+   callFunction({"charonDoPreThreadSteps", "", turnFile("threaded.turn").c_str()});
+   Grid* grid = planner->grid.get();
+   callFunction({"charonDoThreadSteps"});
+   ASSERT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 1; }));
+   for (const auto& entry : entries)
+      EXPECT_TRUE(
+          log.has(ConsoleLogLevelError, std::string(entry[0]) + " - the AI thread is running, call refused"))
+          << entry[0];
+   EXPECT_EQ(planner->grid.get(), grid);
+   EXPECT_EQ(planner->stepNumber, 7);
+}
+
+TEST_F(AIThreadFixture, DestroyingTheManagerWhileTheWorkerWaitsReturns)
+{
+   startThreaded();
+   manager->deleteObject();
+   EXPECT_EQ(Charon::matchPlanner(), nullptr);
+   EXPECT_EQ(global("$stoppedCalls") + global("$finishedCalls"), 1);
+   // A manager again for the fixture's own tear-down.
+   manager = new DedavudeZozoroz();
+   ASSERT_TRUE(manager->registerWithSim());
+   manager->setTurnState(state);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AIThreadFixture, OneSeedGivesTheSameTurnFileOnEitherRoute)
+{
+   const std::string start = turnFile("routesStart.turn");
+   ASSERT_TRUE(manager->saveEncounter(start.c_str(), "", false));
+   auto unthreaded = [&](const std::string& out)
+   {
+      Platform::setRandomSeed(4242);
+      callFunction({"calcAITurn", start.c_str(), out.c_str(), "true"});
+      S32 calls = 0;
+      while (callFunction({"calcAIStep", "false"}) != "1" && calls < 200)
+         calls++;
+   };
+   unthreaded(turnFile("routesA.turn"));
+   unthreaded(turnFile("routesB.turn"));
+
+   Platform::setRandomSeed(4242);
+   const std::string threadedOut = turnFile("routesC.turn");
+   callFunction({"charonDoPreThreadSteps", start.c_str(), threadedOut.c_str()});
+   callFunction({"charonDoThreadSteps"});
+   ASSERT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 1; }));
+   ASSERT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
+   callFunction({"charonInitPostThreadSteps", start.c_str()});
+   S32 calls = 0;
+   while (callFunction({"calcAIStep", "false"}) != "1" && calls < 200)
+      calls++;
+
+   const std::string a = ConsoleTest::readFile(nativeFile("routesA.turn"));
+   ASSERT_FALSE(a.empty());
+   EXPECT_EQ(a, ConsoleTest::readFile(nativeFile("routesB.turn")));
+   EXPECT_EQ(a, ConsoleTest::readFile(nativeFile("routesC.turn")));
+}
+} // namespace
+
+namespace
+{
+/// The state hash after each of 150 ticks of a copy of the state; between ticks the worker's calls
+/// run when asked, so the worker plans while the copy is stepped.
+std::vector<U64> hashesOfARun(TurnState& source, bool serveWorker)
+{
+   StrongRefPtr<TurnState> copy(new TurnState());
+   source.copyTo(*copy);
+   std::vector<U64> hashes;
+   for (S32 tick = 0; tick < 150; tick++)
+   {
+      copy->tick();
+      hashes.push_back(copy->stateHash());
+      if (serveWorker)
+         Sim::runCrossThreadCalls();
+   }
+   return hashes;
+}
+
+TEST_F(AIThreadFixture, StepsOfTheMatchAreTheSameWhileTheWorkerPlans)
+{
+   for (GamePlayer* unit : state->units)
+   {
+      StrongRefPtr<Plan> walk(new Plan());
+      walk->addWaypoint(unit->getPosition(), 0.0f);
+      walk->addWaypoint(unit->getPosition() + Point2F(0.0f, 150.0f), 500.0f);
+      unit->addPlan(walk.get());
+   }
+   const std::vector<U64> alone = hashesOfARun(*state, false);
+   startThreaded();
+   const std::vector<U64> withWorker = hashesOfARun(*state, true);
+   ASSERT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 1; }));
+   EXPECT_EQ(withWorker, alone);
+   EXPECT_NE(alone.front(), alone.back());
+}
+} // namespace

@@ -1,0 +1,251 @@
+#include "game/ai/charon.h"
+
+#include "console/consoleTestSupport.h"
+#include "console/simTestSupport.h"
+#include "game/ai/aiType.h"
+#include "game/ai/charonTestSupport.h"
+#include "game/plans/plan.h"
+
+#include <string>
+
+namespace
+{
+using CharonTest::PlannerFixture;
+using ConsoleTest::LevelCapture;
+using SimTest::callFunction;
+
+/// Runs calcAIStep until the planner is finished; the number of calls (at most 200).
+S32 stepToEnd()
+{
+   S32 calls = 0;
+   while (calls < 200 && callFunction({"calcAIStep", "false"}) != "1")
+      calls++;
+   return calls;
+}
+
+S32 makerCalls(const Charon& planner, S32 step, S32 mode)
+{
+   S32 count = 0;
+   for (const Point2I& call : planner.makerCalls)
+      if (call.x == step && call.y == mode)
+         count++;
+   return count;
+}
+
+/// Plans are built with the plan editor's helpers, which need the sim.
+class PlanCandidateSetFixture : public SimTest::SimFixture
+{
+};
+
+/// Held by a counted reference: the plan editor's selection lets go of the plan whose first
+/// waypoint was added when the next plan gets one.
+StrongRefPtr<Plan> planWithStarts(std::initializer_list<Point2F> starts)
+{
+   StrongRefPtr<Plan> plan(new Plan());
+   for (const Point2F& at : starts)
+      plan->addWaypoint(at, 0.0f);
+   return plan;
+}
+
+TEST_F(PlanCandidateSetFixture, CandidatePlanWrapsAndFindsTheFarthestMover)
+{
+   PlanCandidateSet set;
+   UnitPlanCandidates* entry = set.findOrAddUnit(7);
+   StrongRefPtr<Plan> stillRef = planWithStarts({Point2F(0, 0)});
+   StrongRefPtr<Plan> farRef = planWithStarts({Point2F(0, 0), Point2F(300, 0)});
+   StrongRefPtr<Plan> alsoFarRef = planWithStarts({Point2F(0, 0), Point2F(0, 300)});
+   Plan* still = stillRef.get();
+   Plan* far = farRef.get();
+   Plan* alsoFar = alsoFarRef.get();
+   entry->addPlan(still);
+   entry->addPlan(far);
+   entry->addPlan(alsoFar);
+
+   struct Case
+   {
+      S32 unit;
+      S32 index;
+      Plan* expected;
+   };
+   const Case cases[] = {
+       {7, 0, still}, {7, 2, alsoFar}, {7, 7, far},      {7, 3, still},
+       {7, -1, far},  {8, 0, nullptr}, {8, -1, nullptr},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(set.candidatePlan(c.unit, c.index), c.expected) << "unit " << c.unit << " index " << c.index;
+
+   PlanCandidateSet empty;
+   empty.findOrAddUnit(3);
+   EXPECT_EQ(empty.candidatePlan(3, 0), nullptr);
+   EXPECT_EQ(PlanCandidateSet().maxCandidateCount(), -1);
+   EXPECT_EQ(set.maxCandidateCount(), 3);
+}
+
+TEST_F(PlanCandidateSetFixture, MergeAppendsPerUnitAndStopsAtThirtyTwo)
+{
+   PlanCandidateSet target;
+   PlanCandidateSet source;
+   target.findOrAddUnit(1)->addPlan(new Plan());
+   for (S32 i = 0; i < 40; i++)
+      source.findOrAddUnit(1)->plans.push_back(StrongRefPtr<Plan>(new Plan()));
+   source.findOrAddUnit(2)->addPlan(new Plan());
+
+   LevelCapture log;
+   target.mergeFrom(source);
+   ASSERT_EQ(target.entries.size(), 2u);
+   EXPECT_EQ(target.findUnit(1)->plans.size(), 32u);
+   EXPECT_EQ(target.findUnit(1)->plans[1].get(), source.findUnit(1)->plans[0].get());
+   EXPECT_EQ(target.findUnit(2)->plans.size(), 1u);
+   EXPECT_TRUE(log.has(ConsoleLogLevelWarning,
+                       "UnitPlanCandidates::addPlan - unit 1 already holds 32 candidates, plan dropped"));
+
+   UnitPlanCandidates* entry = target.findUnit(2);
+   PlanTestResult result;
+   for (S32 i = 0; i < UnitPlanCandidates::kMaxTests; i++)
+      EXPECT_TRUE(entry->addTestResult(0, result));
+   EXPECT_FALSE(entry->addTestResult(0, result));
+   EXPECT_FALSE(entry->addTestResult(32, result));
+   EXPECT_EQ(entry->testCounts[0], UnitPlanCandidates::kMaxTests);
+}
+
+TEST_F(PlannerFixture, TotalStepsAndTheStagesOfOnePass)
+{
+   addSides(4, 3);
+   LevelCapture log;
+   EXPECT_EQ(callFunction({"calcAITurn", "", turnFile("pass.turn").c_str(), "false"}), "32");
+   EXPECT_EQ(planner->stepNumber, 1);
+   EXPECT_EQ(planner->aiUnits.size(), 4u);
+   EXPECT_EQ(planner->playerUnits.size(), 3u);
+   EXPECT_EQ(planner->aiBasePlans->entries.size(), 4u);
+   EXPECT_EQ(planner->playerBasePlans->entries.size(), 3u);
+   EXPECT_EQ(global("$progressCalls"), 1);
+   EXPECT_TRUE(
+       log.has(ConsoleLogLevelNormal,
+               "Charon::internalStep, step: 0, subStep: 0, atEndOfThreadableSteps: 0, finishAIFast: 0"));
+
+   Charon::DefaultUnitAI = &CharonTest::holdAndMove;
+   EXPECT_GT(stepToEnd(), 4);
+   EXPECT_TRUE(planner->finished);
+   EXPECT_EQ(makerCalls(*planner, 1, 1), 4);
+   // One AI base candidate index before step 1's candidates merge in: three of them after.
+   EXPECT_EQ(makerCalls(*planner, 2, 1), 3 * 3);
+   // Each player unit: two plans against each of three indices, and its base plan: seven indices.
+   EXPECT_EQ(makerCalls(*planner, 4, 3), 4 * 7);
+   EXPECT_EQ(makerCalls(*planner, 4, 5), 0);
+   EXPECT_EQ(planner->aiPlans, nullptr);
+   EXPECT_EQ(planner->chosenPlans, nullptr);
+   EXPECT_TRUE(log.has(ConsoleLogLevelNormal, "---------------"));
+}
+
+TEST_F(PlannerFixture, TheSideThatSeesTheOtherPlansDecidesStagesAndTesting)
+{
+   addSides(2, 2);
+   StrongRefPtr<Plan> real = planWithStarts({Point2F(300, 300), Point2F(300, 600)});
+   state->findUnit(200)->addPlan(real.get());
+   Charon::DefaultUnitAI = &CharonTest::holdAndMove;
+
+   // The planner's side sees the player's real plans: no stage 1, stage 4 in mode 5, real plans as
+   // the player's only candidates.
+   gcmTeamWhichCanSeeOppPlans = 2;
+   callFunction({"calcAITurn", "", turnFile("sees.turn").c_str(), "false"});
+   EXPECT_TRUE(planner->aiCanSeePlayerPlans);
+   EXPECT_FALSE(planner->playerCanSeeAIPlans);
+   const Plan* candidate = planner->playerBasePlans->candidatePlan(200, 0);
+   ASSERT_NE(candidate, nullptr);
+   EXPECT_EQ(candidate->edges.size(), real->edges.size());
+   callFunction({"calcAIStep", "false"});
+   EXPECT_EQ(planner->stepNumber, 2);
+   EXPECT_EQ(makerCalls(*planner, 1, 1), 0);
+   stepToEnd();
+   EXPECT_EQ(makerCalls(*planner, 2, 1), 0);
+   EXPECT_EQ(makerCalls(*planner, 4, 5), 2);
+
+   // The player sees the planner's plans: no test runs, every unit takes its first candidate.
+   gcmTeamWhichCanSeeOppPlans = 1;
+   callFunction({"calcAITurn", "", turnFile("seen.turn").c_str(), "false"});
+   EXPECT_TRUE(planner->playerCanSeeAIPlans);
+   while (planner->stepNumber < 10 && !planner->finished)
+      callFunction({"calcAIStep", "false"});
+   ASSERT_EQ(planner->stepNumber, 10);
+   for (UnitPlanCandidates* entry : planner->aiPlans->entries)
+      EXPECT_EQ(entry->testCounts[0], 0);
+   callFunction({"calcAIStep", "false"});
+   for (UnitPlanCandidates* entry : planner->aiPlans->entries)
+      EXPECT_EQ(entry->winningPlan.get(), entry->plans[0].get());
+}
+
+TEST_F(PlannerFixture, OneSideWithoutUnitsEndsAtTheFirstStep)
+{
+   addSides(3, 0);
+   EXPECT_EQ(callFunction({"calcAITurn", "", "", "false"}), "0");
+   EXPECT_TRUE(planner->finished);
+   EXPECT_TRUE(planner->finishedEarly);
+   EXPECT_TRUE(planner->atEndOfThreadableSteps);
+   EXPECT_EQ(global("$finishedCalls"), 1);
+   // A finished planner starts no worker, so no callback follows.
+   callFunction({"charonDoThreadSteps"});
+   EXPECT_EQ(global("$finishedCalls"), 1);
+   EXPECT_EQ(callFunction({"calcAIStep", "true"}), "1");
+   EXPECT_FALSE(planner->finishAIFast);
+}
+
+TEST_F(PlannerFixture, WithoutAGridEveryStepRefuses)
+{
+   addSides(1, 1);
+   planner->grid = nullptr;
+   LevelCapture log;
+   callFunction({"calcAITurn", "", "", "false"});
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "Charon::solve called when the grid hasn't been init"));
+   EXPECT_TRUE(planner->finished);
+   EXPECT_EQ(planner->turnState.get(), nullptr);
+   EXPECT_EQ(callFunction({"calcAIStep", "false"}), "1");
+}
+
+TEST_F(PlannerFixture, SetAITypeTakesOnlyAITypes)
+{
+   AIType* careful = SimTest::make<AIType>("CarefulAI");
+   SimTest::make<SimObject>("NotAnAIType");
+   LevelCapture log;
+   callFunction({"setAIType", "CarefulAI"});
+   EXPECT_EQ(planner->aiType, careful);
+   callFunction({"setAIType", "NotAnAIType"});
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "Could not find ai type: NotAnAIType"));
+   EXPECT_EQ(planner->aiType, careful);
+   callFunction({"setFinishAIFast", "true"});
+   EXPECT_TRUE(planner->finishAIFast);
+
+   // A type made by a script is announced with its name before it joins the sim.
+   Con::evaluateScript("$aiTypeAdded = \"\"; function aiTypeAdd(%name) { $aiTypeAdded = %name; }"
+                       "new AIType(ScriptedAI);");
+   EXPECT_EQ(std::string(Con::readVariable("$aiTypeAdded")), "ScriptedAI");
+   callFunction({"setAIType", "ScriptedAI"});
+   EXPECT_EQ(planner->aiType, Sim::lookupObjectOf<AIType>("ScriptedAI"));
+}
+
+TEST_F(PlannerFixture, DefendersArePlannedAfterTheUnitTheyDefendWhoseFirstPlanIsForced)
+{
+   UnitAIType* guard = new UnitAIType();
+   guard->unitAIClass = gInternTable->intern("AI_DefendUnit");
+   ASSERT_TRUE(guard->registerWithSimNamed("GuardAI"));
+   addSides(2, 1);
+   GamePlayer* defender = state->findUnit(100);
+   defender->unitAI.type = guard;
+   defender->unitAI.arguments[0] = gInternTable->intern("101");
+   Charon::DefaultUnitAI = &CharonTest::holdAndMove;
+   callFunction({"calcAITurn", "", turnFile("defend.turn").c_str(), "false"});
+   ASSERT_EQ(planner->aiUnitOrder.size(), 2u);
+   EXPECT_EQ(planner->aiUnitOrder.last()->id, 100);
+   const Charon::UnitObjective* protege = planner->objectiveOf(101);
+   ASSERT_NE(protege, nullptr);
+   EXPECT_TRUE(protege->isDefended);
+   EXPECT_FALSE(planner->objectiveOf(100)->isDefended);
+   while (planner->stepNumber < 5)
+      callFunction({"calcAIStep", "false"});
+   const UnitPlanCandidates* entry = planner->aiPlansVsPlayerPlans->findUnit(101);
+   ASSERT_NE(entry, nullptr);
+   EXPECT_TRUE(entry->forcedChoice);
+   EXPECT_EQ(entry->forcedIndex, 0);
+   EXPECT_EQ(planner->objectiveOf(100)->defendeePlan.get(), entry->plans[0].get());
+   stepToEnd();
+}
+} // namespace
