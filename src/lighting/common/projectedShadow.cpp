@@ -338,9 +338,11 @@ MatInstance* ProjectedShadow::shadowMaterialFor(void*, MatInstance* material)
 void ProjectedShadow::renderToTexture(F32 cameraDistance, const SceneRenderState* state)
 {
    GFXDevice* device = GFXDevice::get();
+   if (!device)
+      return;
    GFXDebugEventScope event(ColorF(1.0f, 0.0f, 0.0f, 1.0f), "ProjectedShadow_RenderToTexture");
    RenderPassManager* pass = init();
-   if (!pass || !device)
+   if (!pass)
       return;
 
    GFXMatrixStateGuard saved;

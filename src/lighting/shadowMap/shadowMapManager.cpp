@@ -10,8 +10,11 @@
 #include "lighting/shadowMap/lightShadowMap.h"
 #include "lighting/shadowMap/pssmLightShadowMap.h"
 #include "lighting/shadowMap/shadowMapParams.h"
+#include "lighting/shadowMap/shadowMapPass.h"
 #include "math/mRandom.h"
+#include "scene/sceneManager.h"
 #include "scene/sceneObject.h"
+#include "scene/sceneRenderState.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -74,7 +77,59 @@ ShadowMapManager::ShadowMapManager()
    mCasters.reserve(256);
 }
 
-ShadowMapManager::~ShadowMapManager() = default;
+ShadowMapManager::~ShadowMapManager()
+{
+   deactivate();
+}
+
+bool ShadowMapManager::activate(SceneManager* clientScene, LightManager* lightManager)
+{
+   mSceneManager = clientScene;
+   if (!clientScene)
+   {
+      Con::errorPrintf("This world has no scene manager!  Shadow manager not activating!");
+      return false;
+   }
+   if (mActive)
+      return true;
+   ShadowMapPass::registerConsoleVariables();
+   mPass = new ShadowMapPass(lightManager, this);
+   SceneManager::getSceneRenderSignal().insertByOrder(this, &ShadowMapManager::onSceneRender, 0.01f);
+   GFXTextureManager::eventSignal().insertByOrder(this, &ShadowMapManager::onTextureEvent, 0.5f);
+   mActive = true;
+   return true;
+}
+
+void ShadowMapManager::deactivate()
+{
+   if (!mActive)
+      return;
+   SceneManager::getSceneRenderSignal().removeDelegate(this, &ShadowMapManager::onSceneRender);
+   GFXTextureManager::eventSignal().removeDelegate(this, &ShadowMapManager::onTextureEvent);
+   delete mPass;
+   mPass = nullptr;
+   mCurrentShadowMap = nullptr;
+   mTapRotationTex.free();
+   LightShadowMap::releaseAllTextures();
+   if (GFXDevice* device = GFXDevice::get())
+      if (GFXTextureManager* textures = device->getTextureManager())
+         textures->cleanupPool();
+   mActive = false;
+}
+
+void ShadowMapManager::onSceneRender(SceneManager*, const SceneRenderState* state)
+{
+   if (mPass && state && state->isDiffusePass())
+      mPass->render(state);
+}
+
+void ShadowMapManager::onTextureEvent(GFXTexCallbackCode code)
+{
+   if (code != GFXTexZombify)
+      return;
+   mTapRotationTex.free();
+   LightShadowMap::releaseAllTextures();
+}
 
 void ShadowMapManager::createGlobal()
 {

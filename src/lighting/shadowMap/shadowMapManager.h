@@ -7,12 +7,16 @@
 #include "console/simObject.h"
 #include "core/util/signal.h"
 #include "gfx/gfxTextureHandle.h"
+#include "gfx/gfxTextureManager.h"
 #include "math/mBox.h"
 
 class LightInfo;
+class LightManager;
 class LightShadowMap;
 class SceneManager;
 class SceneObject;
+class SceneRenderState;
+class ShadowMapPass;
 
 class ShadowMapManager
 {
@@ -28,6 +32,15 @@ public:
    static void destroyGlobal();
    /// Binds the console variables; once per run.
    static void registerConsoleVariables();
+
+   /// Starts the shadow pass for the client scene: it runs before every diffuse scene render.
+   /// False (with an error line) without a scene manager.
+   bool activate(SceneManager* clientScene, LightManager* lightManager);
+   /// Stops the pass, drops the tap-rotation texture and every shadow texture.
+   void deactivate();
+   bool isActive() const { return mActive; }
+   ShadowMapPass* getShadowPass() const { return mPass; }
+   SceneManager* getSceneManager() const { return mSceneManager; }
 
    /// Appends the object unless it is listed already.
    void addShadowCaster(SceneObject* object);
@@ -60,10 +73,16 @@ public:
    static bool smDisableEditor;
 
 private:
+   void onSceneRender(SceneManager* manager, const SceneRenderState* state);
+   void onTextureEvent(GFXTexCallbackCode code);
+
    static ShadowMapManager* smInstance;
    static bool smShadowsDisabled;
 
+   SceneManager* mSceneManager = nullptr;
+   ShadowMapPass* mPass = nullptr;
    LightShadowMap* mCurrentShadowMap = nullptr;
+   bool mActive = false;
    GFXTexHandle mTapRotationTex;
    Vector<SimObjectPtr<SceneObject>> mCasters;
 };
