@@ -394,3 +394,60 @@ TEST(PSSMSplitTest, FadeStartAndTexelSnapping)
       EXPECT_FLOAT_EQ(snapped.z, 0.0f);
    }
 }
+
+TEST_F(LightShadowMapTest, TheSunsLightBoxCoversTheCastersNearTheCamera)
+{
+   ShadowMapManager::createGlobal();
+   ShadowMapManager* manager = ShadowMapManager::get();
+   SceneTest::PrivateScene scene;
+   ShadowedLight sun(LightInfo::Vector);
+   sun.light.setDirection(Point3F(0.0f, 0.0f, -1.0f));
+   sun.params->shadowDistance = 100.0f;
+   PSSMLightShadowMap map(&sun.light);
+   MatrixF camera;
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 1000.0f, camera);
+   SceneRenderState state(&scene.manager, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 600, 600), MatrixF(), MatrixF()), pass());
+
+   struct Case
+   {
+      const char* name;
+      Box3F caster;
+      bool shadowed;
+   };
+   const Case cases[] = {
+       {"no caster", Box3F(), false},
+       {"a flat caster", Box3F(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 0.0f)), false},
+       // Outside on two axes: two negative extents must not pass as a positive volume.
+       {"a caster beyond the shadow distance",
+        Box3F(Point3F(500.0f, 500.0f, 0.0f), Point3F(501.0f, 501.0f, 1.0f)), false},
+       {"a caster beside the camera", Box3F(Point3F(-1.0f, 4.0f, 0.0f), Point3F(1.0f, 6.0f, 2.0f)), true},
+   };
+   for (const Case& entry : cases)
+   {
+      SCOPED_TRACE(entry.name);
+      SceneObject* object = nullptr;
+      if (entry.caster.maxExtents.x > entry.caster.minExtents.x)
+      {
+         object = scene.addAt(entry.caster.minExtents, entry.caster.maxExtents);
+         manager->addShadowCaster(object);
+      }
+      ViewFrustum light(true, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 2.0f, MatrixF());
+      Box3F box;
+      EXPECT_EQ(map.getLightMatrices(&light, &box, &state), entry.shadowed);
+      if (entry.shadowed)
+      {
+         // Padded by half its size on each side (padding 1): 2 x 2 x 2 becomes 4 x 4 x 4.
+         EXPECT_FLOAT_EQ(box.minExtents.z, -1.0f);
+         EXPECT_FLOAT_EQ(box.maxExtents.z, 3.0f);
+         EXPECT_TRUE(light.isOrtho());
+         const F32 depth = sun.light.mRange.x;
+         EXPECT_NEAR(depth, 4.0f, 1e-3f);
+         // Placed above the box centre along the light, one unit inside the near plane.
+         EXPECT_NEAR(sun.light.getPosition().z, 1.0f + (depth * 0.5f - 1.0f), 1e-3f);
+      }
+      if (object)
+         manager->removeShadowCaster(object);
+   }
+   ShadowMapManager::destroyGlobal();
+}
