@@ -3,36 +3,22 @@
 
 #include "lighting/lightManager.h"
 
-#include "gfx/gl/glTestSupport.h"
 #include "materials/material.h"
-#include "materials/materialManager.h"
-#include "materials/processedMaterial.h"
-#include "renderBins/renderBinManager.h"
-#include "shaderGeneration/featureMgr.h"
+#include "materials/materialGLSupport.h"
 #include "shaderGeneration/featureType.h"
-#include "shaderGeneration/languageRegistration.h"
-#include "shaderGeneration/shaderGen.h"
 
 #include <memory>
 
 namespace
 {
-class BasicLightingGL : public GLTest::GLFixture
+class BasicLightingGL : public MaterialGLTest::ShaderGenFixture
 {
 protected:
    void SetUp() override
    {
-      GLTest::GLFixture::SetUp();
+      MaterialGLTest::ShaderGenFixture::SetUp();
       if (HasFatalFailure() || IsSkipped())
          return;
-      Con::writeVariable("$shaderGen::userCachePath", mCache.path().c_str());
-      Con::writeVariable("$shaderGen::cachePath", "");
-      mGenerator.reset(new ShaderGen);
-      mGenerator->registerLanguage(OpenGL, registerGLSLFeatures);
-      mGenerator->initialise();
-      mOwnsManager = MaterialManager::get() == nullptr;
-      if (mOwnsManager)
-         MaterialManager::createGlobal();
       mLights.reset(new BasicLightManager);
       mLights->activate(nullptr);
    }
@@ -41,45 +27,14 @@ protected:
       if (mLights)
          mLights->deactivate();
       mLights.reset();
-      if (mOwnsManager)
-         MaterialManager::destroyGlobal();
-      ShaderGenFeatureMgr::get().clear();
-      mGenerator.reset();
-      Korvex::FS::unmount("shadergen");
-      GLTest::GLFixture::TearDown();
-   }
-
-   /// Draws a quad over the left half of the window at depth 0.5 facing along the normal's z.
-   void drawLeftHalf(ProcessedMaterial& processed, F32 normalZ, const SceneData& data)
-   {
-      GFXVertBufferRef buffer;
-      buffer.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindVolatile);
-      GFXVertexPNT* vertices = nullptr;
-      buffer->lock(0, 4, reinterpret_cast<void**>(&vertices));
-      const F32 xs[4] = {-1.0f, 0.0f, -1.0f, 0.0f};
-      const F32 ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
-      for (U32 i = 0; i < 4; i++)
-      {
-         vertices[i].point.set(xs[i], ys[i], 0.5f);
-         vertices[i].normal.set(0.0f, 0.0f, normalZ);
-         vertices[i].texCoord.set(0.0f, 0.0f);
-      }
-      buffer->unlock();
-      const MatrixF identity;
-      for (U32 pass = 0; processed.preparePass(nullptr, data, pass); pass++)
-      {
-         processed.applyTransforms(identity, identity, identity, pass);
-         processed.applySceneConstants(nullptr, data, pass);
-         mDevice->bindVertexBuffer(buffer);
-         mDevice->drawPrims(GFXTriangleStrip, 0, 2);
-      }
+      MaterialGLTest::ShaderGenFixture::TearDown();
    }
 
    /// The pixel at the centre of the left half after drawing the quad once.
    GLTest::Rgb litCentre(ProcessedMaterial& processed, F32 normalZ, const SceneData& data)
    {
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
-      drawLeftHalf(processed, normalZ, data);
+      drawLeftHalf(processed, data, normalZ);
       GBitmap* frame = readFrame();
       const U8* at = frame->getAddress(U32(windowWidth() / 4), U32(windowHeight() / 2));
       const GLTest::Rgb colour{at[0], at[1], at[2]};
@@ -87,10 +42,7 @@ protected:
       return colour;
    }
 
-   VL2Test::TempFolder mCache;
-   std::unique_ptr<ShaderGen> mGenerator;
    std::unique_ptr<BasicLightManager> mLights;
-   bool mOwnsManager = false;
 };
 } // namespace
 

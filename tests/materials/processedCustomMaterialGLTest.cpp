@@ -8,9 +8,9 @@
 #include "console/sim.h"
 #include "core/stream/fileStream.h"
 #include "gfx/bitmap/gBitmap.h"
-#include "gfx/gl/glTestSupport.h"
 #include "materials/customMaterial.h"
 #include "materials/matInstance.h"
+#include "materials/materialGLSupport.h"
 #include "materials/materialManager.h"
 #include "platformPOSIX/posixVolume.h"
 #include "renderBins/renderBinManager.h"
@@ -100,39 +100,11 @@ protected:
       return dynamic_cast<CustomMaterial*>(Sim::lookupObject(name.c_str()));
    }
 
-   /// Draws a quad over the left half of the window through every pass.
-   void drawLeftHalf(ProcessedMaterial& processed)
-   {
-      GFXVertBufferRef buffer;
-      buffer.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindVolatile);
-      GFXVertexPNT* vertices = nullptr;
-      buffer->lock(0, 4, reinterpret_cast<void**>(&vertices));
-      const F32 xs[4] = {-1.0f, 0.0f, -1.0f, 0.0f};
-      const F32 ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
-      for (U32 i = 0; i < 4; i++)
-      {
-         vertices[i].point.set(xs[i], ys[i], 0.5f);
-         vertices[i].normal.set(0.0f, 0.0f, -1.0f);
-         vertices[i].texCoord.set(xs[i] + 1.0f, ys[i] * 0.5f + 0.5f);
-      }
-      buffer->unlock();
-
-      SceneData data;
-      data.init(nullptr);
-      const MatrixF identity;
-      for (U32 pass = 0; processed.preparePass(nullptr, data, pass); pass++)
-      {
-         processed.applyTransforms(identity, identity, identity, pass);
-         mDevice->bindVertexBuffer(buffer);
-         mDevice->drawPrims(GFXTriangleStrip, 0, 2);
-      }
-   }
-
    /// The colour drawn by the material in the left half, the right half black.
    void expectLeftHalf(ProcessedMaterial& processed, const GLTest::Rgb& colour)
    {
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
-      drawLeftHalf(processed);
+      MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData());
       const U32 half = U32(windowWidth() / 2);
       expectFrame(
           readFrame(),

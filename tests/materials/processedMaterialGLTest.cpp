@@ -3,14 +3,9 @@
 #include "materials/processedMaterial.h"
 
 #include "gfx/gfxTextureProfile.h"
-#include "gfx/gl/glTestSupport.h"
 #include "materials/material.h"
-#include "materials/materialManager.h"
-#include "renderBins/renderBinManager.h"
-#include "shaderGeneration/featureMgr.h"
+#include "materials/materialGLSupport.h"
 #include "shaderGeneration/featureType.h"
-#include "shaderGeneration/languageRegistration.h"
-#include "shaderGeneration/shaderGen.h"
 
 #include <memory>
 
@@ -27,72 +22,15 @@ public:
    void loadStageTextures() override { mStageTexturesLoaded = true; }
 };
 
-class MaterialGL : public GLTest::GLFixture
+class MaterialGL : public MaterialGLTest::ShaderGenFixture
 {
 protected:
-   void SetUp() override
-   {
-      GLTest::GLFixture::SetUp();
-      if (HasFatalFailure() || IsSkipped())
-         return;
-      Con::writeVariable("$shaderGen::userCachePath", mCache.path().c_str());
-      Con::writeVariable("$shaderGen::cachePath", "");
-      mGenerator.reset(new ShaderGen);
-      mGenerator->registerLanguage(OpenGL, registerGLSLFeatures);
-      mGenerator->initialise();
-      mOwnsManager = MaterialManager::get() == nullptr;
-      if (mOwnsManager)
-         MaterialManager::createGlobal();
-   }
-   void TearDown() override
-   {
-      if (mOwnsManager)
-         MaterialManager::destroyGlobal();
-      ShaderGenFeatureMgr::get().clear();
-      mGenerator.reset();
-      Korvex::FS::unmount("shadergen");
-      GLTest::GLFixture::TearDown();
-   }
-
-   /// Draws a quad over the left half of the window (clip space) through every pass of the material.
-   void drawLeftHalf(ProcessedMaterial& processed)
-   {
-      GFXVertBufferRef buffer;
-      buffer.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindVolatile);
-      GFXVertexPNT* vertices = nullptr;
-      buffer->lock(0, 4, reinterpret_cast<void**>(&vertices));
-      const F32 xs[4] = {-1.0f, 0.0f, -1.0f, 0.0f};
-      const F32 ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
-      for (U32 i = 0; i < 4; i++)
-      {
-         vertices[i].point.set(xs[i], ys[i], 0.5f);
-         vertices[i].normal.set(0.0f, 0.0f, -1.0f);
-         vertices[i].texCoord.set(xs[i] + 1.0f, ys[i] * 0.5f + 0.5f);
-      }
-      buffer->unlock();
-
-      SceneData data;
-      data.init(nullptr);
-      const MatrixF identity;
-      for (U32 pass = 0; processed.preparePass(nullptr, data, pass); pass++)
-      {
-         processed.applyTransforms(identity, identity, identity, pass);
-         processed.applySceneConstants(nullptr, data, pass);
-         mDevice->bindVertexBuffer(buffer);
-         mDevice->drawPrims(GFXTriangleStrip, 0, 2);
-      }
-   }
-
    /// The window pixel at (x, y), top row first.
    static GLTest::Rgb pixel(GBitmap* frame, U32 x, U32 y)
    {
       const U8* at = frame->getAddress(x, y);
       return GLTest::Rgb{at[0], at[1], at[2]};
    }
-
-   VL2Test::TempFolder mCache;
-   std::unique_ptr<ShaderGen> mGenerator;
-   bool mOwnsManager = false;
 };
 } // namespace
 

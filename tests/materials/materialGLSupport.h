@@ -1,0 +1,93 @@
+#pragma once
+
+// What the material tests on the OpenGL device (SDL's offscreen driver on Mesa) share: a fixture with
+// a GLSL shader generator caching into a temporary folder and a material manager, and a quad drawn
+// over the left half of the window through every pass of a processed material.
+
+#include "gfx/gl/glTestSupport.h"
+#include "materials/materialManager.h"
+#include "materials/processedMaterial.h"
+#include "renderBins/renderBinManager.h"
+#include "shaderGeneration/featureMgr.h"
+#include "shaderGeneration/languageRegistration.h"
+#include "shaderGeneration/shaderGen.h"
+
+#include <memory>
+
+namespace MaterialGLTest
+{
+/// Draws a quad over the left half of the window (clip space, depth 0.5, normal (0, 0, normalZ),
+/// texture coordinates spanning the quad) through every pass of the material.
+inline void drawLeftHalf(GFXDevice* device, ProcessedMaterial& processed, const SceneData& data,
+                         F32 normalZ = -1.0f)
+{
+   GFXVertBufferRef buffer;
+   buffer.allocate(device, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindVolatile);
+   GFXVertexPNT* vertices = nullptr;
+   buffer->lock(0, 4, reinterpret_cast<void**>(&vertices));
+   const F32 xs[4] = {-1.0f, 0.0f, -1.0f, 0.0f};
+   const F32 ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+   for (U32 i = 0; i < 4; i++)
+   {
+      vertices[i].point.set(xs[i], ys[i], 0.5f);
+      vertices[i].normal.set(0.0f, 0.0f, normalZ);
+      vertices[i].texCoord.set(xs[i] + 1.0f, ys[i] * 0.5f + 0.5f);
+   }
+   buffer->unlock();
+   const MatrixF identity;
+   for (U32 pass = 0; processed.preparePass(nullptr, data, pass); pass++)
+   {
+      processed.applyTransforms(identity, identity, identity, pass);
+      processed.applySceneConstants(nullptr, data, pass);
+      device->bindVertexBuffer(buffer);
+      device->drawPrims(GFXTriangleStrip, 0, 2);
+   }
+}
+
+/// The default scene data: no lights, no fog.
+inline SceneData plainSceneData()
+{
+   SceneData data;
+   data.init(nullptr);
+   return data;
+}
+
+/// A GL device with a GLSL shader generator (cache in a temporary folder) and a material manager.
+class ShaderGenFixture : public GLTest::GLFixture
+{
+protected:
+   void SetUp() override
+   {
+      GLTest::GLFixture::SetUp();
+      if (HasFatalFailure() || IsSkipped())
+         return;
+      Con::writeVariable("$shaderGen::userCachePath", mCache.path().c_str());
+      Con::writeVariable("$shaderGen::cachePath", "");
+      mGenerator.reset(new ShaderGen);
+      mGenerator->registerLanguage(OpenGL, registerGLSLFeatures);
+      mGenerator->initialise();
+      mOwnsManager = MaterialManager::get() == nullptr;
+      if (mOwnsManager)
+         MaterialManager::createGlobal();
+   }
+   void TearDown() override
+   {
+      if (mOwnsManager)
+         MaterialManager::destroyGlobal();
+      ShaderGenFeatureMgr::get().clear();
+      mGenerator.reset();
+      Korvex::FS::unmount("shadergen");
+      GLTest::GLFixture::TearDown();
+   }
+
+   void drawLeftHalf(ProcessedMaterial& processed, const SceneData& data = plainSceneData(),
+                     F32 normalZ = -1.0f)
+   {
+      MaterialGLTest::drawLeftHalf(mDevice, processed, data, normalZ);
+   }
+
+   VL2Test::TempFolder mCache;
+   std::unique_ptr<ShaderGen> mGenerator;
+   bool mOwnsManager = false;
+};
+} // namespace MaterialGLTest
