@@ -5,52 +5,35 @@
 
 #include "console/sim.h"
 #include "gfx/gfxVertexTypes.h"
-#include "gfx/gl/glTestSupport.h"
 #include "materials/material.h"
-#include "materials/materialManager.h"
-#include "renderBins/renderBinManager.h"
-#include "shaderGeneration/featureMgr.h"
+#include "materials/materialGLSupport.h"
 #include "shaderGeneration/featureType.h"
-#include "shaderGeneration/languageRegistration.h"
-#include "shaderGeneration/shaderGen.h"
 
 #include <filesystem>
 #include <memory>
 
 namespace
 {
-class ShadowMatHookGL : public GLTest::GLFixture
+class ShadowMatHookGL : public MaterialGLTest::ShaderGenFixture
 {
 protected:
    void SetUp() override
    {
-      GLTest::GLFixture::SetUp();
+      MaterialGLTest::ShaderGenFixture::SetUp();
       if (HasFatalFailure() || IsSkipped())
          return;
       std::filesystem::copy(std::string(VL2_SOURCE_DIR) + "/game/core", mGame->native("core"),
                             std::filesystem::copy_options::recursive);
       Sim::startUp();
       mSimStarted = true;
-      Con::writeVariable("$shaderGen::userCachePath", mCache.path().c_str());
-      Con::writeVariable("$shaderGen::cachePath", "");
-      mGenerator.reset(new ShaderGen);
-      mGenerator->registerLanguage(OpenGL, registerGLSLFeatures);
-      mGenerator->initialise();
-      mOwnsManager = MaterialManager::get() == nullptr;
-      if (mOwnsManager)
-         MaterialManager::createGlobal();
    }
    void TearDown() override
    {
       mInstances.clear();
-      if (mOwnsManager)
-         MaterialManager::destroyGlobal();
+      // The materials live in the sim, which outlasts the manager's instances of them.
+      MaterialGLTest::ShaderGenFixture::TearDown();
       if (mSimStarted)
          Sim::shutDown();
-      ShaderGenFeatureMgr::get().clear();
-      mGenerator.reset();
-      Korvex::FS::unmount("shadergen");
-      GLTest::GLFixture::TearDown();
    }
 
    /// A compiled instance of a material with a (missing, so checkered) diffuse map.
@@ -67,10 +50,7 @@ protected:
       return instance;
    }
 
-   VL2Test::TempFolder mCache;
-   std::unique_ptr<ShaderGen> mGenerator;
    std::vector<std::unique_ptr<MatInstance>> mInstances;
-   bool mOwnsManager = false;
    bool mSimStarted = false;
 };
 } // namespace
