@@ -7,6 +7,7 @@
 #include "gfx/gfxDevice.h"
 #include "lighting/common/decalManager.h"
 #include "lighting/common/projectedShadow.h"
+#include "lighting/common/shadowRenderOrder.h"
 #include "lighting/lightManager.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "platform/platformTimer.h"
@@ -114,16 +115,10 @@ void BasicSceneObjectLightingPlugin::updateShadows(const SceneRenderState* state
    for (U32 i = 0; i < list.size(); i++)
       list[i]->refreshShadow(state);
 
-   // A strict, total order: highest score first, equal scores in their previous order, NaN last.
+   // Equal scores keep their previous order.
    std::stable_sort(list.begin(), list.end(),
                     [](const BasicSceneObjectLightingPlugin* a, const BasicSceneObjectLightingPlugin* b)
-                    {
-                       const F32 sa = a->score();
-                       const F32 sb = b->score();
-                       if (std::isnan(sb))
-                          return !std::isnan(sa);
-                       return sa > sb;
-                    });
+                    { return rendersBefore(a->score(), b->score()); });
 
    timer.elapsedMs();
    timer.restart();

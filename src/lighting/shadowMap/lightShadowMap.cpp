@@ -211,6 +211,14 @@ MatInstance* LightShadowMap::shadowMaterialFor(void* map, MatInstance* material)
    return ShadowMaterialHook::shadowMaterialFor(material, static_cast<LightShadowMap*>(map)->getShadowType());
 }
 
+void LightShadowMap::fitTexture(U32 size, U32 width, const char* description)
+{
+   if (mShadowTex && mTexSize == size)
+      return;
+   mShadowTex.assignNew(width, size, GFXFormatR32F, &ShadowMapProfile, description, 1);
+   mTexSize = size;
+}
+
 void LightShadowMap::beginTarget(GFXTextureObject* color, U32 width, U32 height, GFXCubemap*, U32)
 {
    GFXDevice* device = GFXDevice::get();
@@ -246,11 +254,7 @@ void SingleLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneR
    if (!device)
       return;
    const U32 size = getBestTexSize(1);
-   if (!mShadowTex || mTexSize != size)
-   {
-      mShadowTex.assignNew(size, size, GFXFormatR32F, &ShadowMapProfile, "SingleLightShadowMap", 1);
-      mTexSize = size;
-   }
+   fitTexture(size, size, "SingleLightShadowMap");
    GFXMatrixStateGuard saved;
    device->pushTargetStack();
    beginTarget(mShadowTex, size, size);
@@ -295,11 +299,7 @@ void ParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, const Sc
    if (!device)
       return;
    const U32 size = getBestTexSize(1);
-   if (!mShadowTex || mTexSize != size)
-   {
-      mShadowTex.assignNew(size, size, GFXFormatR32F, &ShadowMapProfile, "ParaboloidLightShadowMap", 1);
-      mTexSize = size;
-   }
+   fitTexture(size, size, "ParaboloidLightShadowMap");
    GFXMatrixStateGuard saved;
    device->pushTargetStack();
    beginTarget(mShadowTex, size, size);
@@ -327,12 +327,7 @@ void DualParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, cons
    if (!device)
       return;
    const U32 size = getBestTexSize(2);
-   if (!mShadowTex || mTexSize != size)
-   {
-      mShadowTex.assignNew(size * 2, size, GFXFormatR32F, &ShadowMapProfile, "DualParaboloidLightShadowMap",
-                           1);
-      mTexSize = size;
-   }
+   fitTexture(size, size * 2, "DualParaboloidLightShadowMap");
    const bool singlePass = getShadowType() == ShadowType_DualParaboloidSinglePass;
    const F32 range = mLight->mRange.x;
    MatrixF inverse = mLight->mTransform;

@@ -6,6 +6,7 @@
 #include "console/simEvents.h"
 #include "console/simSet.h"
 #include "gfx/gfxDevice.h"
+#include "lighting/common/shadowRenderOrder.h"
 #include "lighting/lightManager.h"
 #include "lighting/shadowMap/lightShadowMap.h"
 #include "lighting/shadowMap/shadowMapManager.h"
@@ -156,16 +157,9 @@ void ShadowMapPass::render(const SceneRenderState* state)
 
 U32 ShadowMapPass::renderMaps(Vector<LightShadowMap*>& maps, const SceneRenderState* state)
 {
-   // Highest priority first; a NaN priority (a light's script priority) sorts last.
    std::stable_sort(maps.begin(), maps.end(),
                     [](const LightShadowMap* a, const LightShadowMap* b)
-                    {
-                       const F32 pa = a->getPriority();
-                       const F32 pb = b->getPriority();
-                       if (std::isnan(pb))
-                          return !std::isnan(pa);
-                       return pa > pb;
-                    });
+                    { return rendersBefore(a->getPriority(), b->getPriority()); });
    U32 rendered = 0;
    {
       OptionalEvent pass("ShadowMapPass_Render");
