@@ -5,6 +5,9 @@
 #include "lighting/shadowMap/lightShadowMap.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapParams.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
 #include "platform/timeSource.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderInst.h"
@@ -184,12 +187,48 @@ TEST_F(ShadowMapPassTest, TheShadowPassDropsMeshesThatCastNoShadow)
    EXPECT_EQ(eval("return ShadowRenderPassManager.getClassName();"), "ShadowRenderPassManager");
    EXPECT_EQ(pass->renderPass()->getManagerCount(), 3);
 
-   // Without a material instance a mesh adds nothing; other kinds pass through.
-   MeshRenderInst mesh;
-   mesh.clear();
-   mesh.type = RenderInstType::Mesh().key();
-   pass->renderPass()->addInstance(&mesh);
-   EXPECT_EQ(pass->renderPass()->getManager(0)->elements().size(), 0u);
+   const bool ownsMaterials = MaterialManager::get() == nullptr;
+   if (ownsMaterials)
+      MaterialManager::createGlobal();
+   {
+      struct Case
+      {
+         const char* name;
+         bool hasMaterial;
+         bool casts;
+         bool translucent;
+         bool added;
+      };
+      const Case cases[] = {
+          {"no material instance", false, true, false, false},
+          {"a material that casts no shadow", true, false, false, false},
+          {"a translucent material", true, true, true, false},
+          {"an opaque shadow caster", true, true, false, true},
+      };
+      for (const Case& entry : cases)
+      {
+         SCOPED_TRACE(entry.name);
+         Material material;
+         material.mCastShadows = entry.casts;
+         material.mTranslucent = entry.translucent;
+         MatInstance instance(material);
+         for (const RenderInstType* type : {&RenderInstType::Mesh(), &RenderInstType::Interior()})
+         {
+            MeshRenderInst mesh;
+            mesh.clear();
+            mesh.type = type->key();
+            mesh.materialInstance = entry.hasMaterial ? &instance : nullptr;
+            pass->renderPass()->addInstance(&mesh);
+         }
+         U32 elements = 0;
+         for (S32 bin = 0; bin < pass->renderPass()->getManagerCount(); bin++)
+            elements += pass->renderPass()->getManager(bin)->elements().size();
+         EXPECT_EQ(elements, entry.added ? 2u : 0u);
+         pass->renderPass()->removeAllObjects();
+      }
+   }
+   if (ownsMaterials)
+      MaterialManager::destroyGlobal();
 }
 
 TEST_F(ShadowMapPassTest, CastersAreListedOnceAndBoundTogether)
