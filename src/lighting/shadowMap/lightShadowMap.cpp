@@ -154,8 +154,11 @@ void LightShadowMap::render(RenderPassManager* pass, const SceneRenderState* sta
    mTarget.putTexture(0, nullptr);
    renderToTexture(pass, state);
    mTarget.putTexture(0, mShadowTex.get());
-   if (mLastUpdate == 0)
-      withTextures().push_back(this);
+   // Listed once: a render at sim time 0 leaves the last update at 0, which cannot tell whether
+   // the map is listed already.
+   Vector<LightShadowMap*>& listed = withTextures();
+   if (std::find(listed.begin(), listed.end(), this) == listed.end())
+      listed.push_back(this);
    mLastUpdate = Sim::currentTime();
 }
 
