@@ -203,6 +203,12 @@ bool LightShadowMap::getLightMatrices(ViewFrustum* frustum, Box3F*, const SceneR
    return true;
 }
 
+ShadowType LightShadowMap::settingsShadowType(ShadowType fallback) const
+{
+   const ShadowMapParams* settings = params();
+   return settings ? ShadowType(settings->shadowType) : fallback;
+}
+
 bool LightShadowMap::includesLightmapped() const
 {
    const LightMapParams* lightMap = mLight->getExtension<LightMapParams>();
@@ -292,8 +298,7 @@ void CubeLightShadowMap::renderToTexture(RenderPassManager*, const SceneRenderSt
 
 ShadowType ParaboloidLightShadowMap::getShadowType() const
 {
-   const ShadowMapParams* settings = params();
-   return settings ? ShadowType(settings->shadowType) : ShadowType_Paraboloid;
+   return settingsShadowType(ShadowType_Paraboloid);
 }
 
 void ParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneRenderState* state)
@@ -320,8 +325,7 @@ void ParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, const Sc
 
 ShadowType DualParaboloidLightShadowMap::getShadowType() const
 {
-   const ShadowMapParams* settings = params();
-   return settings ? ShadowType(settings->shadowType) : ShadowType_DualParaboloidSinglePass;
+   return settingsShadowType(ShadowType_DualParaboloidSinglePass);
 }
 
 void DualParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneRenderState* state)

@@ -87,6 +87,8 @@ protected:
    /// Renders the casters of the object types through a shadow state of the frustum.
    void renderCasters(RenderPassManager* pass, const SceneRenderState* camera, const ViewFrustum& frustum,
                       U32 objectMask);
+   /// The shadow type of the light's settings (point lights choose theirs), else the fallback.
+   ShadowType settingsShadowType(ShadowType fallback) const;
    /// Whether lightmapped geometry goes into the map.
    bool includesLightmapped() const;
 
