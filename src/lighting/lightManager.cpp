@@ -7,10 +7,12 @@
 #include "core/strings/stringFunctions.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
+#include "lighting/common/basicSceneObjectLightingPlugin.h"
 #include "lighting/sceneLight.h"
 #include "materials/materialManager.h"
 #include "math/mFrustum.h"
 #include "math/mPolyhedron.h"
+#include "platform/platformTimer.h"
 #include "renderBins/renderBinManager.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
@@ -411,11 +413,22 @@ struct BasicLightManager::LightConstantSet
    void onShaderReload() { init(shader); }
 };
 
-BasicLightManager::BasicLightManager() : LightManager("Basic Lighting", "BLM") {}
+BasicLightManager::BasicLightManager()
+    : LightManager("Basic Lighting", "BLM"), mUpdateTimer(PlatformTimer::makeNative())
+{
+}
 
 BasicLightManager::~BasicLightManager()
 {
+   SceneManager::getSceneRenderSignal().removeDelegate(this, &BasicLightManager::onScenePreRender);
    clearConstantSets();
+   delete mUpdateTimer;
+}
+
+void BasicLightManager::onScenePreRender(SceneManager*, const SceneRenderState* state)
+{
+   if (state)
+      BasicSceneObjectLightingPlugin::updateShadows(state, *mUpdateTimer);
 }
 
 bool BasicLightManager::isCompatible() const
@@ -440,6 +453,7 @@ void BasicLightManager::activate(SceneManager* sceneManager)
    if (MaterialManager* materials = MaterialManager::get())
       materials->setPrePassEnabled(false);
    GFXShader::addGlobalShaderMacro("KORVEX_BASIC_LIGHTING", String());
+   SceneManager::getSceneRenderSignal().insertByOrder(this, &BasicLightManager::onScenePreRender, 0.5f);
    activateSignal().raise(getId().chars(), true);
 }
 
@@ -448,6 +462,7 @@ void BasicLightManager::deactivate()
    Parent::deactivate();
    clearConstantSets();
    GFXShader::removeGlobalShaderMacro("KORVEX_BASIC_LIGHTING");
+   SceneManager::getSceneRenderSignal().removeDelegate(this, &BasicLightManager::onScenePreRender);
    activateSignal().raise(getId().chars(), false);
 }
 

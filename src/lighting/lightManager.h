@@ -15,6 +15,7 @@ class GFXShader;
 class GFXShaderConstBuffer;
 class GFXShaderConstHandle;
 class Material;
+class PlatformTimer;
 class ProcessedMaterial;
 class SceneManager;
 class SceneRenderState;
@@ -150,9 +151,13 @@ public:
 
 private:
    void clearConstantSets();
+   /// Refreshes the projected shadows and renders the best of them within the frame's budget.
+   void onScenePreRender(SceneManager* manager, const SceneRenderState* state);
 
    Vector<LightConstantSet*> mConstantSets;
    LightConstantSet* mLastSet = nullptr;
+   /// Measures the projected shadows' budget.
+   PlatformTimer* mUpdateTimer;
 };
 
 /// The deferred lighting path ("Advanced Lighting", "ADVLM").

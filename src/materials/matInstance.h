@@ -63,6 +63,7 @@ public:
    virtual void rebuildStateBlocks();
    /// Replaces the value of a macro of that name, else appends it; takes effect at the next build.
    virtual void addShaderMacro(const String& name, const String& value);
+   const Vector<GFXShaderMacro>& shaderMacros() const { return mMacros; }
    virtual bool hasPass(U32 pass) const { return mProcessedMaterial && mProcessedMaterial->hasPass(pass); }
    /// Sets the device up for the pass; false past the last pass or without a compiled form.
    virtual bool preparePass(SceneRenderState* state, const SceneData& sceneData, U32 pass);

@@ -22,6 +22,7 @@ class MatInstance;
 class SceneContainer;
 class SceneManager;
 class SceneObjectLink;
+class SceneObjectLightingPlugin;
 class SceneRenderState;
 class SFXAmbience;
 class SimPersistID;
@@ -244,6 +245,11 @@ public:
    bool hasPlaneReflector() const { return mHasPlaneReflector; }
    void setHasPlaneReflector(bool has) { mHasPlaneReflector = has; }
 
+   // --- lighting plugin -----------------------------------------------------------------------------
+   /// What the active light manager keeps on the object (its projected shadow); not owned here.
+   SceneObjectLightingPlugin* getLightingPlugin() const { return mLightPlugin; }
+   void setLightingPlugin(SceneObjectLightingPlugin* plugin) { mLightPlugin = plugin; }
+
    // --- tracker links -------------------------------------------------------------------------------
    SceneObjectLink* firstTrackerLink() const { return mTrackerLinks; }
    void setFirstTrackerLink(SceneObjectLink* link) { mTrackerLinks = link; }
@@ -315,7 +321,7 @@ protected:
    U32 mObjectFlags = RenderEnabledFlag | SelectionEnabledFlag;
    SceneManager* mSceneManager = nullptr;
    SceneObjectLink* mTrackerLinks = nullptr;
-   void* mLightPlugin = nullptr;
+   SceneObjectLightingPlugin* mLightPlugin = nullptr;
    U32 mTypeMask = DefaultObjectType;
    U32 mDefaultTypeMask = DefaultObjectType;
 

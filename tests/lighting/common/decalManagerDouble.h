@@ -1,0 +1,66 @@
+#pragma once
+
+// A decal manager for the shadow tests: it keeps the decals it is asked for and counts clips,
+// removals and notifications.
+
+#include "lighting/common/decalManager.h"
+
+#include <vector>
+
+namespace LightingTest
+{
+/// Keeps its decals and counts what the shadows ask of it.
+class RecordingDecalManager : public DecalManager
+{
+public:
+   ~RecordingDecalManager() override
+   {
+      for (DecalInstance* decal : decals)
+         delete decal;
+   }
+   DecalInstance* addDecalInstance(const Point3F& position, const Point3F& normal, const Point3F& tangent,
+                                   DecalData* data, F32 size, F32 rotation, U32 flags) override
+   {
+      if (refuse)
+         return nullptr;
+      DecalInstance* decal = new DecalInstance;
+      decal->position = position;
+      decal->normal = normal;
+      decal->tangent = tangent;
+      decal->data = data;
+      decal->size = size;
+      decal->rotation = rotation;
+      decal->flags = flags;
+      decals.push_back(decal);
+      return decal;
+   }
+   void removeDecalInstance(DecalInstance* decal) override
+   {
+      for (size_t i = 0; i < decals.size(); i++)
+      {
+         if (decals[i] == decal)
+         {
+            decals.erase(decals.begin() + i);
+            delete decal;
+            removed++;
+            return;
+         }
+      }
+   }
+   bool clipDecal(DecalInstance*, AbstractPolyList*, const Point2F* depthAndExtent) override
+   {
+      clips++;
+      if (depthAndExtent)
+         lastClip = *depthAndExtent;
+      return true;
+   }
+   void notifyDecalModified(DecalInstance*) override { modified++; }
+
+   std::vector<DecalInstance*> decals;
+   bool refuse = false;
+   int clips = 0;
+   int removed = 0;
+   int modified = 0;
+   Point2F lastClip = Point2F(0.0f, 0.0f);
+};
+} // namespace LightingTest

@@ -1,0 +1,137 @@
+// Projected shadow textures rendered on the OpenGL device (SDL's offscreen driver on Mesa): the
+// texture's size, its hand-over to the decal, and the messages for the script objects that are
+// missing.
+
+#include "lighting/common/projectedShadow.h"
+
+#include "console/consoleTestSupport.h"
+#include "console/sim.h"
+#include "lighting/common/basicSceneObjectLightingPlugin.h"
+#include "lighting/common/decalManagerDouble.h"
+#include "lighting/lightManager.h"
+#include "lighting/shadowMap/shadowMapManager.h"
+#include "materials/materialGLSupport.h"
+#include "math/mFrustum.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+
+#include <memory>
+
+namespace
+{
+const char* const MissingPass = "ProjectedShadow::init() - 'BL_ProjectedShadowRPM' not initialized";
+const char* const MissingFilter = "ProjectedShadow::_renderToTexture() - 'BL_ShadowFilterPostFx' not found!";
+
+class ProjectedShadowGL : public MaterialGLTest::ShaderGenFixture
+{
+protected:
+   void SetUp() override
+   {
+      MaterialGLTest::ShaderGenFixture::SetUp();
+      if (HasFatalFailure() || IsSkipped())
+         return;
+      Sim::startUp();
+      mSimStarted = true;
+      ShadowMapManager::registerConsoleVariables();
+      BasicSceneObjectLightingPlugin::registerConsoleVariables();
+      DecalManager::instance = &decals;
+      lighting = std::make_unique<BasicLightManager>();
+      lighting->activate(&scene.manager);
+      sun.mType = LightInfo::Vector;
+      sun.mCastShadows = true;
+      sun.setDirection(Point3F(0.0f, 0.0f, -1.0f));
+      lighting->setSpecialLight(0, &sun);
+
+      player = scene.addAt(Point3F(-0.5f, -0.5f, 0.0f), Point3F(0.5f, 0.5f, 2.0f), 0x8000);
+      pass = new RenderPassManager;
+      ASSERT_TRUE(pass->registerWithSim());
+   }
+   void TearDown() override
+   {
+      shadow.reset();
+      if (lighting)
+      {
+         lighting->unregisterAllLights();
+         lighting->deactivate();
+      }
+      lighting.reset();
+      DecalManager::instance = nullptr;
+      MaterialGLTest::ShaderGenFixture::TearDown();
+      if (mSimStarted)
+         Sim::shutDown();
+   }
+
+   /// A render from a camera at that distance in front of the player, looking at it.
+   std::unique_ptr<SceneRenderState> stateAt(F32 distance)
+   {
+      MatrixF camera;
+      camera.setPosition(Point3F(0.0f, -distance, 1.0f));
+      ViewFrustum frustum(false, -0.1f, 0.1f, 0.075f, -0.075f, 0.1f, 1000.0f, camera);
+      SceneViewState view(frustum, RectI(0, 0, 800, 600), MatrixF(), MatrixF());
+      return std::make_unique<SceneRenderState>(&scene.manager, SPT_Diffuse, view, pass);
+   }
+
+   /// Refreshes and draws the shadow for a camera at that distance; the lines printed meanwhile.
+   std::vector<std::string> drawFrom(F32 distance, bool placed = true)
+   {
+      std::unique_ptr<SceneRenderState> state = stateAt(distance);
+      if (!shadow)
+         shadow = std::make_unique<ProjectedShadow>(player);
+      shadow->refresh(state.get());
+      EXPECT_EQ(shadow->isValid(), placed);
+      ConsoleTest::LevelCapture capture;
+      if (shadow->wantsRender(state.get()))
+         shadow->draw(distance, state.get());
+      std::vector<std::string> lines;
+      for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+         lines.push_back(line.text);
+      return lines;
+   }
+
+   SceneTest::PrivateScene scene;
+   LightingTest::RecordingDecalManager decals;
+   std::unique_ptr<BasicLightManager> lighting;
+   LightInfo sun;
+   SceneObject* player = nullptr;
+   RenderPassManager* pass = nullptr;
+   std::unique_ptr<ProjectedShadow> shadow;
+   bool mSimStarted = false;
+};
+} // namespace
+
+TEST_F(ProjectedShadowGL, WithoutItsRenderPassTheShadowRendersNothing)
+{
+   EXPECT_EQ(drawFrom(20.0f), std::vector<std::string>{MissingPass});
+   EXPECT_FALSE(shadow->texture());
+   EXPECT_FALSE(shadow->decal()->customTexture);
+   EXPECT_EQ(shadow->lastDrawTime(), 0u);
+}
+
+TEST_F(ProjectedShadowGL, TheTextureGoesToTheDecalAndNearShadowsAskForTheirFilter)
+{
+   pass->assignName("BL_ProjectedShadowRPM");
+   struct Case
+   {
+      F32 distance;
+      bool filtered;
+   };
+   for (const Case& entry : {Case{20.0f, true}, Case{45.0f, false}})
+   {
+      SCOPED_TRACE(entry.distance);
+      const std::vector<std::string> lines = drawFrom(entry.distance);
+      EXPECT_EQ(lines, entry.filtered ? std::vector<std::string>{MissingFilter} : std::vector<std::string>{});
+      ASSERT_TRUE(shadow->texture());
+      // Without a datablock: "$pref::Shadows::textureScalar" (1) x 256.
+      EXPECT_EQ(shadow->texture().getWidth(), 256u);
+      EXPECT_EQ(shadow->texture().getHeight(), 256u);
+      EXPECT_EQ(shadow->decal()->customTexture.get(), shadow->texture().get());
+   }
+   EXPECT_TRUE(GLTest::glErrors().empty());
+
+   // Far enough for the decal to fall below the fade-end size: the texture goes until it grows.
+   EXPECT_TRUE(drawFrom(80.0f, false).empty());
+   EXPECT_FALSE(shadow->texture());
+   drawFrom(20.0f);
+   EXPECT_TRUE(shadow->texture());
+}
