@@ -266,7 +266,8 @@ TEST_F(SimEventsTest, QueueingCancellingAndFiringMatchAnOrderedReference)
       if (choice < 6)
       {
          const U32 time = Sim::currentTime() + next(60);
-         const std::string name = "e" + std::to_string(step);
+         std::string name = "e";
+         name += std::to_string(step);
          const U32 id = Sim::queueEvent(Sim::rootGroup(), new SimTestEvent(name), time);
          reference[{time, step}] = name + "@" + std::to_string(time);
          keyOfId[id] = {time, step};

@@ -50,7 +50,9 @@ TEST_F(NoTurnCommands, EachSaysSoWithoutAMatch)
       const std::string result = eval(c.call);
       EXPECT_TRUE(console.contains(std::string(c.command) + ": no current turn")) << c.call;
       if (c.result)
+      {
          EXPECT_EQ(result, c.result) << c.call;
+      }
    }
 }
 
