@@ -8,6 +8,7 @@
 #include "console/sim.h"
 #include "console/stringStack.h"
 #include "core/util/consoleSeam.h"
+#include "game/ai/charon.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/levelPreparation.h"
@@ -107,8 +108,15 @@ ConsoleMethod(ScriptEncounter, preGenStage, void, 2, 2, "")
       encounter->terrain->rebuildCells(object->pather.gameZone->rect, object->patherState);
    object->pather.encounter = encounter;
    gNeedToRedoNavNodesAndGrid = true;
-   // Doors count as open while the graph is built: routes may pass through them.
+   // Doors count as open while the grid and the graph are built: routes may pass through them.
    gIgnoreDoorsForPathing = true;
+   // The planner's grid is replaced only while its worker is not planning.
+   Charon* planner = Charon::matchPlanner();
+   if (planner && planner->tryEntry("preGenStage"))
+   {
+      planner->prepareGridForEncounter(object, object->patherState);
+      planner->releaseEntry();
+   }
    object->pather.calcNavNodes(true, object->patherState);
    Pather::aiPather()->copyFrom(object->pather);
    gIgnoreDoorsForPathing = false;

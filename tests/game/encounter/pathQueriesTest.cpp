@@ -1,6 +1,7 @@
 // Path and sight answers for an encounter being prepared: plan stops out of walls (doors opened for
 // the while), escape routes away from the enemies, and how far a line runs.
 
+#include "game/ai/charon.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/match/dedavudeZozoroz.h"
 
@@ -86,6 +87,9 @@ TEST_F(PathQueries, LegsAreRoutedAroundWallsOnTheGraphTheAIShares)
    ASSERT_GT(nodes, 0);
    EXPECT_TRUE(console.contains(("n nav nodes: " + std::to_string(nodes)).c_str()));
    EXPECT_EQ(S32(Pather::aiPather()->getNodes().size()), nodes);
+   // The planner's rating grid was rebuilt for this encounter.
+   ASSERT_NE(Charon::matchPlanner(), nullptr);
+   EXPECT_NE(Charon::matchPlanner()->grid.get(), nullptr);
 
    eval("prep.makeAllPathsValid();");
    const Plan& plan = *entry->plans[1];
