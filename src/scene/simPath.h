@@ -8,7 +8,7 @@
 #include "scene/sceneObject.h"
 
 class Marker;
-class ObjectRenderInst;
+struct ObjectRenderInst;
 
 namespace SimPath
 {

@@ -79,7 +79,7 @@ public:
    BasicShadowPluginFactory& operator=(const BasicShadowPluginFactory&) = delete;
 
    /// Player, item, vehicle and corpse objects.
-   static const U32 ShadowTypeMask = 0x238000;
+   static constexpr U32 ShadowTypeMask = 0x238000;
 
    static BasicShadowPluginFactory* get() { return smInstance; }
    static void createGlobal();

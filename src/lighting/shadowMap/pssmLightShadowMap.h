@@ -12,7 +12,7 @@
 class PSSMLightShadowMap : public LightShadowMap
 {
 public:
-   static const U32 MaxSplits = 4;
+   static constexpr U32 MaxSplits = 4;
 
    explicit PSSMLightShadowMap(LightInfo* light);
    /// Binds the split render's level-of-detail preferences; once per run.

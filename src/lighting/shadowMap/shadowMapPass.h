@@ -29,7 +29,7 @@ class ShadowMapPass
 {
 public:
    /// Frame budget of the maps that may wait.
-   static const S32 BudgetMs = 8;
+   static constexpr S32 BudgetMs = 8;
 
    ShadowMapPass(LightManager* lightManager, ShadowMapManager* shadowManager);
    ~ShadowMapPass();
