@@ -312,7 +312,7 @@ TEST(PlanCandidateSet, EntriesAndCandidates)
    for (S32 i = 0; i < 40; i++)
       full->addPlan(made[0]);
    EXPECT_EQ(full->plans.size(), 32u);
-   EXPECT_TRUE(capture.contains("unit 9 already has 32 candidate plans"));
+   EXPECT_TRUE(capture.contains("unit 9 already holds 32 candidates"));
 }
 } // namespace
 
