@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/dynamicTypes.h"
+#include "console/enumConsoleType.h"
 #include "gfx/gfxEngineTypes.h"
 #include "gfx/gfxStructs.h"
 #include "math/mathTypes.h"
@@ -167,34 +168,6 @@ const EngineEnumTable kAddressModeTable = tableOf(kAddressModeValues);
 const EngineEnumTable kFilterTypeTable = tableOf(kFilterTypeValues);
 const EngineEnumTable kTextureOpTable = tableOf(kTextureOpValues);
 
-/// The console type of one enumeration: the value is stored in the enumeration's own width (one
-/// byte or four). Setting takes exactly one value name (letter case ignored; any other name stores
-/// 0); the text of a value is its first name in the table, or "" when it has none.
-template<class T> class GFXEnumConsoleType : public ConsoleTypeOf<T>
-{
-public:
-   GFXEnumConsoleType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType)
-       : ConsoleTypeOf<T>(sizeof(T), typeId, typeName)
-   {
-      this->setEngineType(engineType);
-   }
-
-   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override
-   {
-      if (argc != 1)
-         return;
-      const EngineEnumTable::Value* entry = this->enumTable()->findByName(argv[0]);
-      *static_cast<T*>(dptr) = T(entry ? entry->value : 0);
-   }
-
-   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override
-   {
-      const EngineEnumTable::Value* entry = this->enumTable()->findByValue(S32(*static_cast<T*>(dptr)));
-      return entry ? entry->name : "";
-   }
-
-   const char* typeClassName() override { return this->engineType()->exportName(); }
-};
 } // namespace
 
 #define GFX_ENUM_TYPE(enumName, table, docString)                                                            \
@@ -205,8 +178,8 @@ public:
       return &type;                                                                                          \
    }                                                                                                         \
    S32 Type##enumName = -1;                                                                                  \
-   static GFXEnumConsoleType<enumName> sConsoleType##enumName(&Type##enumName, "Type" #enumName,             \
-                                                              engineType##enumName())
+   static EnumConsoleType<enumName> sConsoleType##enumName(&Type##enumName, "Type" #enumName,                \
+                                                           engineType##enumName())
 
 GFX_ENUM_TYPE(GFXAdapterType, kAdapterTypeTable,
               "Back-end graphics API used by the GFX subsystem.\n\n@ingroup GFX");

@@ -6,6 +6,7 @@
 #include "console/consoleCalls.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
+#include "console/enumConsoleType.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/volume.h"
@@ -93,33 +94,6 @@ const EngineTypeInfo* engineTypePostFXRenderMode()
    return &type;
 }
 
-/// The console type of one of the enumerations: set from one value name (letter case ignored; any
-/// other text gives 0), formatted as the value's name.
-class EffectEnumType : public ConsoleTypeOf<S32>
-{
-public:
-   EffectEnumType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType)
-       : ConsoleTypeOf<S32>(sizeof(S32), typeId, typeName)
-   {
-      setEngineType(engineType);
-   }
-
-   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override
-   {
-      if (argc != 1)
-         return;
-      const EngineEnumTable::Value* entry = enumTable()->findByName(argv[0]);
-      *static_cast<S32*>(dptr) = entry ? entry->value : 0;
-   }
-
-   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override
-   {
-      const EngineEnumTable::Value* entry = enumTable()->findByValue(*static_cast<S32*>(dptr));
-      return entry ? entry->name : "";
-   }
-
-   const char* typeClassName() override { return engineType()->exportName(); }
-};
 } // namespace
 
 S32 TypePFXRenderTime = -1;
@@ -128,9 +102,10 @@ S32 TypePostFXRenderMode = -1;
 
 namespace
 {
-EffectEnumType sRenderTimeType(&TypePFXRenderTime, "TypePFXRenderTime", engineTypePFXRenderTime());
-EffectEnumType sTargetClearType(&TypePFXTargetClear, "TypePFXTargetClear", engineTypePFXTargetClear());
-EffectEnumType sRenderModeType(&TypePostFXRenderMode, "TypePostFXRenderMode", engineTypePostFXRenderMode());
+EnumConsoleType<S32> sRenderTimeType(&TypePFXRenderTime, "TypePFXRenderTime", engineTypePFXRenderTime());
+EnumConsoleType<S32> sTargetClearType(&TypePFXTargetClear, "TypePFXTargetClear", engineTypePFXTargetClear());
+EnumConsoleType<S32> sRenderModeType(&TypePostFXRenderMode, "TypePostFXRenderMode",
+                                     engineTypePostFXRenderMode());
 
 /// Writing "isEnabled" enables or disables the effect; the written text itself is not kept.
 bool setEnabledField(void* object, void*, const char*, const char* data)

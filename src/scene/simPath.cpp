@@ -4,6 +4,7 @@
 #include "console/consoleConstructor.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
+#include "console/enumConsoleType.h"
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
@@ -79,40 +80,15 @@ const EngineTypeInfo* engineTypeMarkerSmoothingType()
    return &type;
 }
 
-/// A marker enumeration as a console type: set from a value name (letter case ignored; other
-/// texts give the first value), shown as the name.
-class MarkerEnumType : public ConsoleTypeOf<S32>
-{
-public:
-   MarkerEnumType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType)
-       : ConsoleTypeOf<S32>(sizeof(S32), typeId, typeName)
-   {
-      setEngineType(engineType);
-   }
-   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override
-   {
-      if (argc != 1)
-      {
-         Con::errorPrintf("(%s) Cannot set multiple args to a single enum value.", typeName());
-         return;
-      }
-      const EngineEnumTable::Value* entry = enumTable()->findByName(argv[0]);
-      *static_cast<S32*>(dptr) = entry ? entry->value : enumTable()->values[0].value;
-   }
-   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override
-   {
-      const EngineEnumTable::Value* entry = enumTable()->findByValue(*static_cast<S32*>(dptr));
-      return entry ? entry->name : "";
-   }
-   const char* typeClassName() override { return engineType()->exportName(); }
-};
 } // namespace
 
 S32 TypeMarkerKnotType = -1;
 S32 TypeMarkerSmoothingType = -1;
-static MarkerEnumType sKnotType(&TypeMarkerKnotType, "TypeMarkerKnotType", engineTypeMarkerKnotType());
-static MarkerEnumType sSmoothingType(&TypeMarkerSmoothingType, "TypeMarkerSmoothingType",
-                                     engineTypeMarkerSmoothingType());
+// A marker enumeration takes its first value for a name it does not know.
+static EnumConsoleType<S32> sKnotType(&TypeMarkerKnotType, "TypeMarkerKnotType", engineTypeMarkerKnotType(),
+                                      {true, true});
+static EnumConsoleType<S32> sSmoothingType(&TypeMarkerSmoothingType, "TypeMarkerSmoothingType",
+                                           engineTypeMarkerSmoothingType(), {true, true});
 
 // --- Path ----------------------------------------------------------------------------------------------
 

@@ -69,34 +69,6 @@ static SFXParameterNameConsoleType sParameterNameType;
 
 // --- enumerations --------------------------------------------------------------------------------
 
-SFXEnumConsoleType::SFXEnumConsoleType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType)
-    : ConsoleTypeOf<S32>(sizeof(S32), typeId, typeName)
-{
-   setEngineType(engineType);
-}
-
-void SFXEnumConsoleType::parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32)
-{
-   if (argc != 1)
-   {
-      Con::errorPrintf("(%s) Cannot set multiple args to a single enum value.", typeName());
-      return;
-   }
-   const EngineEnumTable::Value* entry = enumTable()->findByName(argv[0]);
-   *static_cast<S32*>(dptr) = entry ? entry->value : 0;
-}
-
-const char* SFXEnumConsoleType::formatFrom(void* dptr, const EngineEnumTable*, U32)
-{
-   const EngineEnumTable::Value* entry = enumTable()->findByValue(*static_cast<S32*>(dptr));
-   return entry ? entry->name : "";
-}
-
-const char* SFXEnumConsoleType::typeClassName()
-{
-   return engineType()->exportName();
-}
-
 namespace
 {
 const EngineEnumTable::Value kStatusValues[] = {

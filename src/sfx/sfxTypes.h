@@ -4,6 +4,7 @@
 // objects, and the network form of references to sound datablocks and sources.
 
 #include "console/dynamicTypes.h"
+#include "console/enumConsoleType.h"
 #include "core/util/str.h"
 
 class BitStream;
@@ -29,14 +30,15 @@ extern S32 TypeSFXDistanceModel;
 extern S32 TypeSFXChannel;
 
 /// A sound enumeration as a console type: set from exactly one value name (letter case ignored;
-/// an unknown name stores 0), read back as the value's name or "" for a value without one.
-class SFXEnumConsoleType : public ConsoleTypeOf<S32>
+/// an unknown name stores 0; more than one argument is reported), read back as the value's name or
+/// "" for a value without one.
+class SFXEnumConsoleType : public EnumConsoleType<S32>
 {
 public:
-   SFXEnumConsoleType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType);
-   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override;
-   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override;
-   const char* typeClassName() override;
+   SFXEnumConsoleType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType)
+       : EnumConsoleType<S32>(typeId, typeName, engineType, {true, false})
+   {
+   }
 };
 
 /// Writes a reference to any sound datablock: a presence flag, then the id in 10 bits when it is

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
+#include "console/enumConsoleType.h"
 #include "platform/nativeDialogs/msgBox.h"
 
 namespace
@@ -66,36 +67,6 @@ DECLARE_ENGINE_ENUM_TRAITS(MBReturnVal, engineTypeMBReturnVal);
 
 namespace
 {
-/// The console type of one of the enumerations: set from one value name (letter case ignored; any
-/// other text gives 0), formatted as the value's name ("" for a value outside the table).
-class MessageBoxEnumType : public ConsoleTypeOf<S32>
-{
-public:
-   MessageBoxEnumType(S32* typeId, const char* typeName, const EngineTypeInfo* engineType)
-       : ConsoleTypeOf<S32>(sizeof(S32), typeId, typeName)
-   {
-      setEngineType(engineType);
-   }
-
-   void parseInto(void* dptr, S32 argc, const char** argv, const EngineEnumTable*, U32) override
-   {
-      if (argc != 1)
-      {
-         Con::errorPrintf("(%s) Cannot set multiple args to a single enum value.", typeName());
-         return;
-      }
-      const EngineEnumTable::Value* entry = enumTable()->findByName(argv[0]);
-      *static_cast<S32*>(dptr) = entry ? entry->value : 0;
-   }
-
-   const char* formatFrom(void* dptr, const EngineEnumTable*, U32) override
-   {
-      const EngineEnumTable::Value* entry = enumTable()->findByValue(*static_cast<S32*>(dptr));
-      return entry ? entry->name : "";
-   }
-
-   const char* typeClassName() override { return engineType()->exportName(); }
-};
 } // namespace
 
 S32 TypeMBButtons = -1;
@@ -104,9 +75,9 @@ S32 TypeMBReturnVal = -1;
 
 namespace
 {
-MessageBoxEnumType sButtonsType(&TypeMBButtons, "TypeMBButtons", engineTypeMBButtons());
-MessageBoxEnumType sIconsType(&TypeMBIcons, "TypeMBIcons", engineTypeMBIcons());
-MessageBoxEnumType sReturnType(&TypeMBReturnVal, "TypeMBReturnVal", engineTypeMBReturnVal());
+EnumConsoleType<S32> sButtonsType(&TypeMBButtons, "TypeMBButtons", engineTypeMBButtons(), {true, false});
+EnumConsoleType<S32> sIconsType(&TypeMBIcons, "TypeMBIcons", engineTypeMBIcons(), {true, false});
+EnumConsoleType<S32> sReturnType(&TypeMBReturnVal, "TypeMBReturnVal", engineTypeMBReturnVal(), {true, false});
 
 // Constants bound to console variables; assignments to them are refused.
 S32 gOk = MROk;
