@@ -5,6 +5,7 @@
 // shadow map whose best texture size stays within that limit.
 
 #include "core/stream/bitStream.h"
+#include "core/util/frameScratch.h"
 #include "lighting/lightInfo.h"
 #include "lighting/shadowMap/lightShadowMap.h"
 #include "lighting/shadowMap/shadowMapParams.h"
@@ -48,6 +49,9 @@ void checkValidated(const LightInfo& light, const ShadowMapParams& params)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+   // Strings read from the stream (the cookie texture name) take their buffer from the scratch.
+   if (!FrameScratch::isInitialized())
+      FrameScratch::init(1u << 20);
    if (size < 1 || size > 512)
       return 0;
    LightInfo light;
