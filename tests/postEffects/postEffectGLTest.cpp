@@ -12,6 +12,7 @@
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/glTestSupport.h"
 #include "materials/customMaterial.h"
+#include "materials/materialGLSupport.h"
 #include "materials/materialManager.h"
 #include "materials/processedCustomMaterial.h"
 #include "platformPOSIX/posixVolume.h"
@@ -445,31 +446,10 @@ TEST_F(PostEffectGL, MaterialReadsAnOnDemandEffectsNamedTarget)
       // The first request makes the texture; later ones (the material's) find it made.
       ASSERT_NE(NamedTexTarget::findByName("pfxOut")->getTexture(0), nullptr);
       drawScene();
-      GFXVertBufferRef buffer;
-      buffer.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindVolatile);
-      GFXVertexPNT* vertices = nullptr;
-      buffer->lock(0, 4, reinterpret_cast<void**>(&vertices));
-      const F32 xs[4] = {-1.0f, 0.0f, -1.0f, 0.0f};
-      const F32 ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
-      for (U32 i = 0; i < 4; i++)
-      {
-         vertices[i].point.set(xs[i], ys[i], 0.5f);
-         vertices[i].normal.set(0.0f, 0.0f, -1.0f);
-         vertices[i].texCoord.set(xs[i] + 1.0f, ys[i] * 0.5f + 0.5f);
-      }
-      buffer->unlock();
       mDevice->setWorldMatrix(MatrixF());
       mDevice->setViewMatrix(MatrixF());
       mDevice->setProjectionMatrix(MatrixF());
-      SceneData data;
-      data.init(nullptr);
-      const MatrixF identity;
-      for (U32 pass = 0; processed.preparePass(nullptr, data, pass); pass++)
-      {
-         processed.applyTransforms(identity, identity, identity, pass);
-         mDevice->bindVertexBuffer(buffer);
-         mDevice->drawPrims(GFXTriangleStrip, 0, 2);
-      }
+      MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData());
       EXPECT_TRUE(effect->isValid());
       EXPECT_NE(effect->targetTexture(), nullptr);
       std::unique_ptr<GBitmap> scene(readFrame());
