@@ -9,6 +9,9 @@
 #include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 
+#include <algorithm>
+#include <iterator>
+
 RatingWindow::RatingWindow(const Grid& grid, S32 centreColumn, S32 centreRow)
     : origin(centreColumn - kSize / 2, centreRow - kSize / 2), mCells(new GridCell[kSize * kSize])
 {
@@ -27,6 +30,15 @@ RatingWindow::RatingWindow(const Grid& grid, S32 centreColumn, S32 centreRow)
       }
 }
 
+RatingWindow* RatingWindow::clone() const
+{
+   RatingWindow* copy = new RatingWindow();
+   copy->origin = origin;
+   copy->positiveCells = positiveCells;
+   std::copy(mCells.get(), mCells.get() + kSize * kSize, copy->mCells.get());
+   return copy;
+}
+
 BackupPlanRun::BackupPlanRun(Grid* grid_, S32 unitId_, TurnState* turnState_)
     : grid(grid_), turnState(turnState_), unitId(unitId_)
 {
@@ -37,6 +49,17 @@ BackupPlanRun::BackupPlanRun(Grid* grid_, S32 unitId_, TurnState* turnState_)
 BackupPlanRun::~BackupPlanRun()
 {
    clearWindows();
+}
+
+BackupPlanRun* BackupPlanRun::snapshot() const
+{
+   BackupPlanRun* copy = new BackupPlanRun(grid, unitId, nullptr);
+   copy->windows.reserve(windows.size());
+   for (const RatingWindow* window : windows)
+      copy->windows.push_back(window->clone());
+   std::copy(std::begin(candidateIndex), std::end(candidateIndex), std::begin(copy->candidateIndex));
+   copy->candidates = candidates;
+   return copy;
 }
 
 void BackupPlanRun::clearWindows()

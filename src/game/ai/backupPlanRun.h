@@ -30,6 +30,9 @@ public:
    RatingWindow(const RatingWindow&) = delete;
    RatingWindow& operator=(const RatingWindow&) = delete;
 
+   /// A new window with copies of this one's cells, origin and positive cells.
+   RatingWindow* clone() const;
+
    static bool inWindow(S32 column, S32 row)
    {
       return column >= 0 && column < kSize && row >= 0 && row < kSize;
@@ -43,6 +46,8 @@ public:
    Vector<Point2I> positiveCells;
 
 private:
+   RatingWindow() : mCells(new GridCell[kSize * kSize]) {}
+
    std::unique_ptr<GridCell[]> mCells;
 };
 
@@ -87,4 +92,8 @@ public:
    S32 candidateIndex[RatingWindow::kSize * RatingWindow::kSize];
    Vector<BackupCandidate> candidates;
    StrongRefPtr<Plan> lastPlan;
+
+   /// A new run holding copies of this run's windows and target cells, sharing its grid, for
+   /// looking at after the run is gone; it holds no turn state and no plan.
+   BackupPlanRun* snapshot() const;
 };

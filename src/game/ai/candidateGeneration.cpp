@@ -9,6 +9,7 @@
 #include "game/ai/unitModel.h"
 #include "game/encounter/objectiveInfo.h"
 #include "game/encounter/unitAIType.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
@@ -246,6 +247,10 @@ void generateBackupPlans(Charon* planner, Vector<StrongRefPtr<Plan>>& output, S3
       runs.push_back(run);
       run->simulate(planner, planner->lookAheadSteps, planner->lookAheadStepTime, objective);
    }
+   // The unit being debugged keeps a copy of its first run, as rated and, below, as searched.
+   const bool debugged = gDebuggingAI && unitId == gDebugAIPlayerId && !runs.empty();
+   if (debugged)
+      planner->debugSnapshot.reset(runs.first()->snapshot());
    // No windows, no plans.
    if (runs.empty() || runs.first()->windows.empty())
       return;
@@ -354,6 +359,8 @@ void generateBackupPlans(Charon* planner, Vector<StrongRefPtr<Plan>>& output, S3
       made.append(plan, 0.0f);
    }
 
+   if (debugged)
+      planner->debugSnapshot.reset(runs.first()->snapshot());
    for (const StrongRefPtr<Plan>& plan : made.plans)
       output.push_back(plan);
 }

@@ -15,8 +15,10 @@
 #include "math/mRect.h"
 
 #include <atomic>
+#include <memory>
 
 class AIType;
+class BackupPlanRun;
 class CharonIterationThread;
 class GamePlayer;
 class GameTrigger;
@@ -195,6 +197,9 @@ public:
    MRandomLCG random;
    /// Modes of the candidate maker calls of the last pass, for progress and tests (step, mode).
    Vector<Point2I> makerCalls;
+   /// With "gDebuggingAI", a copy of the first look-ahead run of the last generation for the unit
+   /// "gDebugAIPlayerId" names: its windows, and its target cells once they are listed.
+   std::shared_ptr<const BackupPlanRun> debugSnapshot;
 
 private:
    void stepInit();

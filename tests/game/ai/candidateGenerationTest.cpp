@@ -8,6 +8,7 @@
 #include "game/encounter/objectiveInfo.h"
 #include "game/encounter/unitAIType.h"
 #include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
@@ -219,6 +220,83 @@ TEST_F(CandidateFixture, FallbacksWhenNoCellIsGood)
    opposing.clear();
    planner = makePlanner();
    EXPECT_TRUE(generate(3, calm).empty());
+}
+
+TEST_F(CandidateFixture, DebuggedUnitKeepsACopyOfItsFirstRun)
+{
+   struct Restore
+   {
+      ~Restore()
+      {
+         gDebuggingAI = debugging;
+         gDebugAIPlayerId = id;
+      }
+      bool debugging = gDebuggingAI;
+      S32 id = gDebugAIPlayerId;
+   } restore;
+   winEverywhere();
+
+   struct Case
+   {
+      bool debugging;
+      S32 debuggedId;
+      bool kept;
+   };
+   const Case cases[] = {{true, 1, true}, {false, 1, false}, {true, 2, false}, {true, -1, false}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.debugging << " " << c.debuggedId);
+      gDebuggingAI = c.debugging;
+      gDebugAIPlayerId = c.debuggedId;
+      planner = makePlanner();
+      ASSERT_EQ(generate(1).size(), 1u);
+      if (!c.kept)
+      {
+         EXPECT_FALSE(planner->debugSnapshot);
+         continue;
+      }
+      // The copy outlives the run: its ten windows average to the planner's window arrays (with
+      // the attack objective's slight pull toward the unit's cell, 40, 40), and it holds the
+      // target cells listed after rating.
+      ASSERT_TRUE(planner->debugSnapshot);
+      const BackupPlanRun& kept = *planner->debugSnapshot;
+      EXPECT_EQ(kept.unitId, unit->id);
+      EXPECT_FALSE(kept.turnState);
+      EXPECT_FALSE(kept.lastPlan);
+      ASSERT_EQ(kept.windows.size(), 10u);
+      const F32 far = 40 * 1.414f;
+      const struct
+      {
+         S32 cell;
+         F32 distance;
+      } cells[] = {{40 * 80 + 40, 0.0f}, {38 * 80 + 43, 1 + 2 * 1.414f}, {0, far}};
+      for (const auto& c : cells)
+      {
+         F32 sum = 0.0f;
+         for (const RatingWindow* window : kept.windows)
+            sum += window->cell(c.cell / 80, c.cell % 80).rating;
+         const F32 pull = 0.995f + 0.005f * (1.0f - c.distance / far);
+         EXPECT_NEAR(sum / 10.0f * pull, planner->windowAverageRating[c.cell], 1e-5f) << c.cell;
+      }
+      EXPECT_FALSE(kept.windows[0]->positiveCells.empty());
+      ASSERT_FALSE(kept.candidates.empty());
+      const BackupCandidate& best = kept.candidates.first();
+      EXPECT_EQ(kept.candidateIndex[best.column * 80 + best.row], 0);
+      EXPECT_FLOAT_EQ(best.averageRating, planner->windowAverageRating[best.column * 80 + best.row]);
+   }
+
+   // When the unit has no free cell to start from the copy is the run as rated: no target cells.
+   gDebuggingAI = true;
+   gDebugAIPlayerId = unit->id;
+   planner = makePlanner();
+   const Point2I at = grid->cellIndexOf(810, 810);
+   for (S32 dc = -1; dc <= 1; dc++)
+      for (S32 dr = -1; dr <= 1; dr++)
+         grid->cell(at.x + dc, at.y + dr)->free = false;
+   EXPECT_TRUE(generate(1).empty());
+   ASSERT_TRUE(planner->debugSnapshot);
+   EXPECT_EQ(planner->debugSnapshot->windows.size(), 10u);
+   EXPECT_TRUE(planner->debugSnapshot->candidates.empty());
 }
 
 TEST_F(CandidateFixture, DefaultUnitAIFilesPlansUnderTheUnit)
