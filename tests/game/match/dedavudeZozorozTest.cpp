@@ -16,6 +16,7 @@
 #include "math/mRandom.h"
 #include "support/testSupport.h"
 
+#include <cmath>
 #include <thread>
 
 namespace
@@ -117,6 +118,10 @@ TEST_F(MatchManagerTests, DeterministicRandomDependsOnTheMatchAloneAndMovesNoGen
    EXPECT_EQ(globalRandomGenerator.getSeed(), globalBefore);
    EXPECT_EQ(manager->random().getSeed(), matchBefore);
 
+   manager->playbackTime = 672.0f;
+   EXPECT_NE(manager->deterministicRandom(3), first);
+   manager->playbackTime = 640.0f;
+   EXPECT_EQ(manager->deterministicRandom(3), first);
    state->units[1]->setPosition(Point2F(301.0f, 40.0f));
    EXPECT_NE(manager->deterministicRandom(3), first);
    manager->setTurnState(nullptr);
@@ -296,17 +301,55 @@ TEST_F(MatchManagerTests, SavingTheMatchAndReadingItBack)
 
 TEST_F(MatchManagerTests, Definitions)
 {
+   // The first thirteen colours travel as bytes; the other nine keep what the receiver had.
+   ColorF TeamDef::*const fields[] = {&TeamDef::ColorA,
+                                      &TeamDef::ColorB,
+                                      &TeamDef::ColorC,
+                                      &TeamDef::GradientAmbientStart,
+                                      &TeamDef::GradientAmbientEnd,
+                                      &TeamDef::PlanElementSelected,
+                                      &TeamDef::PlanElementTeamSelected,
+                                      &TeamDef::PlanElement,
+                                      &TeamDef::MouseOverPlayerHighlightColour,
+                                      &TeamDef::SelectedPlayerHighlightColour,
+                                      &TeamDef::mHudColour,
+                                      &TeamDef::mHoloColour,
+                                      &TeamDef::mHoloFaceColour,
+                                      &TeamDef::mLightColour,
+                                      &TeamDef::ALMTint1,
+                                      &TeamDef::ALMTint2,
+                                      &TeamDef::WaypointColor,
+                                      &TeamDef::WaypointOtherColor,
+                                      &TeamDef::WaypointLineColor,
+                                      &TeamDef::WaypointOtherLineColor,
+                                      &TeamDef::SameTeamMouseOverColor,
+                                      &TeamDef::OtherTeamMouseOverColor};
    TeamDef* reds = new TeamDef();
-   reds->ColorC = ColorF(0.3f, 0.0f, 0.0f, 1.0f);
-   reds->mLightColour = ColorF(0.1f, 0.2f, 0.3f, 1.0f);
+   TeamDef* received = new TeamDef();
+   for (U32 i = 0; i < 22; i++)
+   {
+      reds->*fields[i] = ColorF(0.3f, F32(i) / 100.0f, 0.5f, 1.0f);
+      received->*fields[i] = ColorF(0.9f, 0.8f, 0.7f, F32(i) / 50.0f);
+   }
    U8 buffer[512] = {};
    BitStream stream(buffer, sizeof(buffer));
    reds->packData(&stream);
    stream.setBitPosition(0);
-   TeamDef* received = new TeamDef();
    received->unpackData(&stream);
-   EXPECT_EQ(received->ColorC.red, 77.0f / 255.0f);
-   EXPECT_EQ(received->mLightColour, ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+   for (U32 i = 0; i < 22; i++)
+   {
+      const ColorF& got = received->*fields[i];
+      if (i < TeamDef::kTransferredColours)
+      {
+         EXPECT_EQ(got.red, 77.0f / 255.0f) << i;
+         EXPECT_EQ(got.green, std::round(F32(i) / 100.0f * 255.0f) / 255.0f) << i;
+         EXPECT_EQ(got.alpha, 1.0f) << i;
+      }
+      else
+      {
+         EXPECT_EQ(got, ColorF(0.9f, 0.8f, 0.7f, F32(i) / 50.0f)) << i;
+      }
+   }
    delete reds;
    delete received;
 
