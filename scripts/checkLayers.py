@@ -90,6 +90,9 @@ ALLOWED = [
       "gui/utility/textureAtlasCache.h"],
      "start-up makes the light managers and the sound ambience; each pass advances the process lists, the "
      "connection to the server, the sound system and the device's texture cache; shutdown frees the atlas"),
+    (["shaderGeneration/vertTransformFeatures.cpp"],
+     ["environment/groundCover.h", "environment/groundCoverShaderConstHandles.h"],
+     "the foliage feature makes the ground cover's shader constant handles for a ground cover's material"),
     (["windowManager/"], ["gfx/gfxStructs.h"],
      "windows take and report their video mode as GFXVideoMode"),
     (["platform/menus/popupMenu.h", "platform/menus/popupMenu.cpp"],

@@ -19,6 +19,7 @@ class LazyMatrixSet;
 class Material;
 class MatInstanceHook;
 class SceneRenderState;
+class SimObject;
 struct SceneData;
 
 /// The id of a hook class: names (ignoring case) receive 0, 1, 2 ... in the order they are first seen.
@@ -81,8 +82,8 @@ public:
    bool usesHardwareSkinning() const { return mUsesHardwareSkinning; }
    bool isForwardLit() const { return mIsForwardLit; }
    bool hasNormalMap() const { return mHasNormalMap; }
-   void setFeatureContext(void* context) { mFeatureContext = context; }
-   void* featureContext() const { return mFeatureContext; }
+   void setFeatureContext(SimObject* context) { mFeatureContext = context; }
+   SimObject* featureContext() const { return mFeatureContext; }
    Material* materialOf() const { return mMaterial; }
    bool hasGlow() const { return mProcessedMaterial && mProcessedMaterial->hasGlow(); }
    bool hasLensFlare() const { return mProcessedMaterial && mProcessedMaterial->hasLensFlare(); }
@@ -139,6 +140,6 @@ protected:
    bool mPreserveAtlas = false;
    S32 mCurrentPass = -1;
    GFXRenderStateDesc mUserStateDesc;
-   void* mFeatureContext = nullptr;
+   SimObject* mFeatureContext = nullptr;
    Vector<GFXShaderMacro> mMacros;
 };

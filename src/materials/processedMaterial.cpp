@@ -979,6 +979,8 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
    if (LightManager* lights = LightManager::getActiveLM())
       lights->setLightInfo(this, mMaterial, sceneData, const_cast<SceneRenderState*>(state), passIndex,
                            buffer);
+   for (ShaderFeatureConstHandles* featureConsts : pass.featureConsts)
+      featureConsts->setConsts(state, sceneData, buffer);
 
    if (buffer->wasLost())
       applyMaterialConstants(pass);

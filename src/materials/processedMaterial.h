@@ -20,6 +20,7 @@ class GFXVertFormat;
 class Material;
 class MatInstance;
 class SceneRenderState;
+class SimObject;
 struct GFXShaderMacro;
 struct SceneData;
 
@@ -100,7 +101,7 @@ public:
    virtual void bindTextures(SceneRenderState* state, const SceneData& sceneData, U32 pass);
    void storeUserStateDesc(const GFXRenderStateDesc& desc) { mUserStateDesc = desc; }
    void appendMacros(const Vector<GFXShaderMacro>& macros);
-   void storeFeatureContext(void* context) { mFeatureContext = context; }
+   void storeFeatureContext(SimObject* context) { mFeatureContext = context; }
    void setPreserveAtlas(bool value) { mPreserveAtlas = value; }
 
    /// Adds the stage's features to F, within the requested set.
@@ -157,7 +158,7 @@ protected:
    GFXCubemapRef mCubemap;
    GFXRenderStateDesc mUserStateDesc;
    Vector<GFXShaderMacro> mMacros;
-   void* mFeatureContext = nullptr;
+   SimObject* mFeatureContext = nullptr;
    bool mStageTexturesLoaded = false;
    bool mHasGlow = false;
    bool mHasLensFlare = false;

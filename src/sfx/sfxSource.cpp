@@ -200,7 +200,9 @@ void SFXSource::onRemove()
 void SFXSource::onGroupAdd()
 {
    Parent::onGroupAdd();
-   SFXSource* group = dynamic_cast<SFXSource*>(getGroup());
+   // A new group may sit where a deleted one did: the cached answer is computed again.
+   mGroupSeen = nullptr;
+   SFXSource* group = getSourceGroup();
    if (!group)
       return;
    SFXSource* descriptionGroup = mDescription ? mDescription->mSourceGroup : nullptr;
@@ -229,7 +231,13 @@ void SFXSource::onWatchedObjectDeleted(SimObject* object)
 
 SFXSource* SFXSource::getSourceGroup() const
 {
-   return dynamic_cast<SFXSource*>(getGroup());
+   SimGroup* group = getGroup();
+   if (group != mGroupSeen)
+   {
+      mGroupSeen = group;
+      mSourceGroup = dynamic_cast<SFXSource*>(group);
+   }
+   return mSourceGroup;
 }
 
 // --- status ---------------------------------------------------------------------------------------
@@ -482,11 +490,12 @@ void SFXSource::_stop()
 
 // --- values ---------------------------------------------------------------------------------------
 
-MatrixF SFXSource::listenerTransform()
+const MatrixF& SFXSource::listenerTransform()
 {
+   static const MatrixF identity;
    SFXSystem* system = SFXSystem::getSingleton();
    if (!system || system->getNumListeners() == 0)
-      return MatrixF();
+      return identity;
    return system->getListener(0).transform;
 }
 
@@ -658,7 +667,9 @@ void SFXSource::_update()
 void SFXSource::_updateVolume(const MatrixF& listener)
 {
    mFadedVolume = mPreFadeVolume;
-   F32 t = descriptionLoopsWithoutFading() ? _getElapsedPlayTime() : _getPlayPosition();
+   // The play time costs a clock read: only fades need it.
+   const bool fading = mFadeSegmentType != SFXStatusNull || mFadeInPoint != -1.0f || mFadeOutPoint != -1.0f;
+   F32 t = !fading ? 0.0f : descriptionLoopsWithoutFading() ? _getElapsedPlayTime() : _getPlayPosition();
 
    if (mFadeSegmentType != SFXStatusNull)
    {

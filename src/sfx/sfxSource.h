@@ -162,6 +162,12 @@ public:
    /// Moves the position by the description's scatter distance once.
    void _scatterTransform();
 
+private:
+   /// getSourceGroup's answer for the group it was computed for: sources read their group's
+   /// volume and priority at every update, and the class test is the costly part.
+   mutable SimGroup* mGroupSeen = nullptr;
+   mutable SFXSource* mSourceGroup = nullptr;
+
 protected:
    virtual void _setStatus(SFXStatus status);
    virtual void _updateStatus() {}
@@ -179,7 +185,7 @@ protected:
    virtual void _update();
 
    /// Listener 0 of the sound system, or the identity without one.
-   static MatrixF listenerTransform();
+   static const MatrixF& listenerTransform();
    /// The description's ease, or the linear default without a description.
    const EaseF& fadeInEase() const;
    const EaseF& fadeOutEase() const;

@@ -544,6 +544,18 @@ void SFXSystem::_update()
       mDevice->update();
 }
 
+namespace
+{
+/// The set member as a source, or null. The class record answers what a cast would, without
+/// the cast's search through a sound's several bases, which dominated every update.
+SFXSource* asSource(SimObject* object)
+{
+   AbstractClassRep* rep = object ? object->getOwnClassRep() : nullptr;
+   return rep && rep->isSubclassOf(SFXSource::getStaticClassRep()) ? static_cast<SFXSource*>(object)
+                                                                   : nullptr;
+}
+} // namespace
+
 void SFXSystem::_updateSources()
 {
    if (!Sim::isRunning())
@@ -556,7 +568,7 @@ void SFXSystem::_updateSources()
    // The count is read again at every step: status callbacks may add or delete sources.
    for (U32 i = 0; i < set->size(); i++)
    {
-      SFXSource* source = dynamic_cast<SFXSource*>(set->at(i));
+      SFXSource* source = asSource(set->at(i));
       if (!source)
          continue;
       SimObjectHold hold(source);
@@ -602,21 +614,23 @@ void SFXSystem::_assignVoices()
    // Each sound's status is read once and the keys are sorted as a snapshot: statuses may change
    // while sorting (voices end on other threads), and a comparator that changes its mind is not
    // a valid ordering. The sort is stable, so equal keys keep their list order.
+   // Keys are kept small (an index, not the sound) since the sort moves them about.
    struct Key
    {
-      SFXSound* sound;
+      U32 index;
       bool playing;
       F32 weight;
       U32 startTime;
    };
    Vector<Key> keys;
    keys.reserve(mSounds.size());
-   for (SFXSound* sound : mSounds)
+   for (U32 i = 0; i < mSounds.size(); i++)
    {
+      SFXSound* sound = mSounds[i];
       bool playing = sound->getStatus() == SFXStatusPlaying;
       F32 volume = sound->getAttenuatedVolume();
       keys.push_back(
-          {sound, playing, volume + volume * sound->getEffectivePriority(), sound->getPlayStartTime()});
+          {i, playing, volume + volume * sound->getEffectivePriority(), sound->getPlayStartTime()});
    }
    std::stable_sort(keys.begin(), keys.end(),
                     [](const Key& a, const Key& b)
@@ -629,18 +643,22 @@ void SFXSystem::_assignVoices()
                           return a.weight > b.weight;
                        return a.startTime > b.startTime;
                     });
-   for (U32 i = 0; i < keys.size(); i++)
-      mSounds[i] = keys[i].sound;
+   Vector<SFXSound*> sorted;
+   sorted.reserve(keys.size());
+   for (const Key& key : keys)
+      sorted.push_back(mSounds[key.index]);
+   for (U32 i = 0; i < sorted.size(); i++)
+      mSounds[i] = sorted[i];
 
    // Positions of the sounds that hold a voice, for the stealing walk from the back.
    Vector<U32> voiced;
    for (U32 i = 0; i < keys.size(); i++)
-      if (keys[i].sound->hasVoice())
+      if (sorted[i]->hasVoice())
          voiced.push_back(i);
 
    for (U32 i = 0; i < keys.size(); i++)
    {
-      SFXSound* sound = keys[i].sound;
+      SFXSound* sound = sorted[i];
       if (!keys[i].playing)
          break;
       if (sound->getAttenuatedVolume() <= 0.0f)
@@ -655,7 +673,7 @@ void SFXSystem::_assignVoices()
       bool released = false;
       for (S32 v = S32(voiced.size()) - 1; v >= 0 && voiced[U32(v)] > i; v--)
       {
-         SFXSound* candidate = keys[voiced[U32(v)]].sound;
+         SFXSound* candidate = sorted[voiced[U32(v)]];
          if (!candidate->hasVoice())
             continue;
          bool take = F64(candidate->getAttenuatedVolume()) < 0.1 ||
@@ -675,7 +693,7 @@ void SFXSystem::_assignVoices()
          // The device is full and nothing behind this sound may give up its voice; the sounds
          // further back have fewer candidates still, so every playing one of them goes without.
          for (U32 rest = i + 1; rest < keys.size() && keys[rest].playing; rest++)
-            if (keys[rest].sound->getAttenuatedVolume() <= 0.0f || !keys[rest].sound->hasVoice())
+            if (sorted[rest]->getAttenuatedVolume() <= 0.0f || !sorted[rest]->hasVoice())
                mStatNumCulled++;
          break;
       }

@@ -23,6 +23,7 @@ class GFXTextureObject;
 class MultiLine;
 class ShaderComponent;
 class ShaderFeatureConstHandles;
+class SimObject;
 class Stream;
 class Var;
 struct PassData;
@@ -144,7 +145,7 @@ public:
                               ShaderFeatureSet& outFeatures)
    {
    }
-   virtual ShaderFeatureConstHandles* newConstHandles(GFXShader* shader, void* userObject) { return nullptr; }
+   virtual ShaderFeatureConstHandles* newConstHandles(GFXShader* shader, SimObject* userObject) { return nullptr; }
    virtual void resetState();
 
    /// "col" for the default target, "col1" for any other.

@@ -1,5 +1,7 @@
 #include "shaderGeneration/vertTransformFeatures.h"
 
+#include "environment/groundCover.h"
+#include "environment/groundCoverShaderConstHandles.h"
 #include "gfx/gfxVertexFormat.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/langElement.h"
@@ -218,6 +220,14 @@ void FoliageFeature::chooseFeature(Material*, const GFXVertFormat*, U32, const M
 {
    if (stageFeatures.contains(MFT_Foliage))
       outFeatures.insert(ownType);
+}
+
+ShaderFeatureConstHandles* FoliageFeature::newConstHandles(GFXShader* shader, SimObject* userObject)
+{
+   GroundCoverShaderConstHandles* handles = new GroundCoverShaderConstHandles;
+   handles->mGroundCover = dynamic_cast<GroundCover*>(userObject);
+   handles->init(shader);
+   return handles;
 }
 
 // --- WindFeat ------------------------------------------------------------------------------------

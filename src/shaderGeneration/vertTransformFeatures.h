@@ -44,6 +44,8 @@ public:
    void chooseFeature(Material* material, const GFXVertFormat* vertexFormat, U32 stage,
                       const MaterialFeatureType& ownType, const ShaderFeatureSet& stageFeatures,
                       ShaderFeatureSet& outFeatures) override;
+   /// The ground cover's constants, bound to the user object when it is a ground cover.
+   ShaderFeatureConstHandles* newConstHandles(GFXShader* shader, SimObject* userObject) override;
 };
 
 class WindFeat : public ShaderFeatureCommon

@@ -1,6 +1,8 @@
 #include "materials/processedMaterial.h"
 
 #include "console/simTestSupport.h"
+#include "environment/groundCover.h"
+#include "environment/groundCoverShaderConstHandles.h"
 #include "lighting/lightManager.h"
 #include "materials/materialList.h"
 #include "materials/materialTestSupport.h"
@@ -10,12 +12,14 @@
 #include "scene/sceneTestSupport.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/generatorFixture.h"
+#include "shaderGeneration/vertTransformFeatures.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -584,6 +588,13 @@ public:
    {
       put(h, {F32(count)});
    }
+   void setFloat4Array(GFXShaderConstHandle* h, const Point4F* v, U32 count) override
+   {
+      std::vector<F32> flat;
+      for (U32 i = 0; i < count; i++)
+         flat.insert(flat.end(), {v[i].x, v[i].y, v[i].z, v[i].w});
+      put(h, std::move(flat));
+   }
    bool wasLost() const override { return lost; }
    void releaseForReset() override {}
    void resurrect() override {}
@@ -612,6 +623,8 @@ public:
    const Vector<GFXShaderConstDesc>& constantDescList() const override { return mDescs; }
    GFXShaderConstHandle* handleByName(const String& name) override
    {
+      if (missing.count(name.chars()))
+         return nullptr;
       mHandles.push_back(new NamedHandle(name));
       return mHandles.back();
    }
@@ -621,6 +634,8 @@ public:
    void resurrect() override {}
 
    RecordedConstants* buffer = nullptr;
+   /// Constants the shader does not have.
+   std::set<std::string> missing;
 
 private:
    Vector<GFXShaderConstDesc> mDescs;
@@ -638,6 +653,7 @@ public:
       mPasses.push_back(pass);
       lookUpHandles(*pass);
    }
+   void addFeatureConsts(ShaderFeatureConstHandles* handles) { mPasses[0]->featureConsts.push_back(handles); }
    UniformShader* shader;
 };
 } // namespace
@@ -690,6 +706,50 @@ TEST_F(ProcessedMaterialTest, PassConstantsFromTheMaterialAndTheDraw)
    expected.mul(world);
    EXPECT_EQ(constants.values["$modelview"], std::vector<F32>(expected.m, expected.m + 16));
    EXPECT_EQ(constants.values["$objTrans"], std::vector<F32>(world.m, world.m + 16));
+}
+
+TEST_F(ProcessedMaterialTest, FoliageConstantsComeFromTheGroundCoverAtEachDraw)
+{
+   Material* m = makeMaterial("Foliage");
+   OnePassMaterial processed(*m);
+   processed.shader->missing = {"$gc_turbInfo"};
+   RecordedConstants& constants = *processed.shader->buffer;
+   SceneData data;
+   data.init(nullptr);
+
+   GroundCover* cover = new GroundCover;
+   cover->shaderValues().typeRects[2] = RectF(Point2F(0.25f, 0.5f), Point2F(0.125f, 0.25f));
+   cover->shaderValues().windDirection.set(0.0f, 1.0f);
+   FoliageFeature foliage;
+   processed.addFeatureConsts(foliage.newConstHandles(processed.shader, cover));
+   processed.applySceneConstants(nullptr, data, 0);
+
+   std::vector<F32> rects(32, 0.0f);
+   rects[8] = 0.25f, rects[9] = 0.5f, rects[10] = 0.125f, rects[11] = 0.25f;
+   EXPECT_EQ(constants.values["$gc_typeRects"], rects);
+   EXPECT_EQ(constants.values["$gc_windDir"], (std::vector<F32>{0.0f, 1.0f}));
+   EXPECT_EQ(constants.values["$gc_camUp"], (std::vector<F32>{0.0f, 0.0f, 1.0f}));
+   // A constant the shader lacks is skipped.
+   EXPECT_EQ(constants.values.count("$gc_turbInfo"), 0u);
+
+   // The values are read at each draw, and a deleted cover leaves the constants alone.
+   cover->shaderValues().fadeParams.set(20.0f, 40.0f);
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values["$gc_fadeParams"], (std::vector<F32>{20.0f, 40.0f}));
+   delete cover;
+   constants.values.clear();
+   processed.applySceneConstants(nullptr, data, 0);
+   EXPECT_EQ(constants.values.count("$gc_fadeParams"), 0u);
+
+   // Any other user object, or none, still gets handles, holding no ground cover.
+   SimObject other;
+   for (SimObject* userObject : {&other, static_cast<SimObject*>(nullptr)})
+   {
+      std::unique_ptr<ShaderFeatureConstHandles> handles(
+          foliage.newConstHandles(processed.shader, userObject));
+      ASSERT_NE(handles, nullptr);
+      EXPECT_EQ(static_cast<GroundCoverShaderConstHandles&>(*handles).mGroundCover.get(), nullptr);
+   }
 }
 
 TEST_F(ProcessedMaterialTest, ListEntriesThatFailFallBackToTheWarningMaterial)

@@ -228,6 +228,41 @@ TEST_F(SFXSourceTest, TimelinesFollowTheFadesAndTheGroup)
    }
 }
 
+// The group a sound reads its volume from follows the sound from group to group.
+TEST_F(SFXSourceTest, ASoundFollowsTheGroupItIsIn)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXSound* played = sound(profile(description(), 10000));
+   ASSERT_NE(played, nullptr);
+   SFXSource* half = new SFXSource(nullptr, description());
+   SFXSource* quarter = new SFXSource(nullptr, description());
+   SimGroup* plain = new SimGroup();
+   for (SimObject* group :
+        {static_cast<SimObject*>(half), static_cast<SimObject*>(quarter), static_cast<SimObject*>(plain)})
+      ASSERT_TRUE(group->registerWithSim());
+   half->setVolume(0.5f);
+   quarter->setVolume(0.25f);
+   half->play();
+   quarter->play();
+   played->play();
+
+   struct Move
+   {
+      SimGroup* group;
+      F32 volume;
+   } moves[] = {{half, 0.5f}, {quarter, 0.25f}, {plain, 1.0f}, {half, 0.5f}};
+   for (const Move& move : moves)
+   {
+      move.group->addObject(played);
+      advanceInSteps(32);
+      EXPECT_NEAR(played->getAttenuatedVolume(), move.volume, 1e-4f) << move.group->getIdString();
+      EXPECT_EQ(played->getSourceGroup(), dynamic_cast<SFXSource*>(move.group));
+   }
+   half->deleteObject();
+   quarter->deleteObject();
+   plain->deleteObject();
+}
+
 TEST_F(SFXSourceTest, DistanceAttenuationFollowsTheModel)
 {
    struct Gain

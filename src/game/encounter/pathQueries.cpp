@@ -9,6 +9,7 @@
 #include "console/stringStack.h"
 #include "core/util/consoleSeam.h"
 #include "game/ai/charon.h"
+#include "game/ai/goodMoveAimTarget.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/levelPreparation.h"
@@ -235,6 +236,54 @@ ConsoleFunction(findEscapeRoute, const char*, 5, 5, "")
    const RectF& r = gameZone->rect;
    const F32 reach = std::sqrt(r.extent.x * r.extent.x + r.extent.y * r.extent.y);
    return Con::point2FToArgBuffer(from + GameMath::headingToDirection(escapeHeading(headings)) * reach);
+}
+
+// --- aim directions ----------------------------------------------------------------------------------------
+
+/// A point 100 units from (x, y) in the aim direction the planner rates best for the unit standing
+/// there: around the direction to the look point, or the whole circle when that point is (0, 0).
+ConsoleFunction(getIntelligentAngleFor, const char*, 7, 7, "")
+{
+   const Point2F from(floatArgument(argv[2]), floatArgument(argv[3]));
+   const Point2F lookAt(floatArgument(argv[4]), floatArgument(argv[5]));
+   const S32 id = S32(std::strtol(argv[6], nullptr, 10));
+   ScriptEncounter* named = Sim::lookupObjectOf<ScriptEncounter>(argv[1]);
+   Encounter* encounter = named ? named->getEncounter() : nullptr;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+
+   GamePlayer* unit = nullptr;
+   TurnState* state = nullptr;
+   GameTrigger* gameZone = nullptr;
+   if (encounter)
+   {
+      unit = encounter->findUnit(id);
+      state = named->patherState;
+      gameZone = encounter->findTrigger("gameZone");
+   }
+   else if (manager)
+   {
+      unit = manager->findUnit(id);
+      state = manager->getTurnState();
+      gameZone = manager->gameZoneTrigger();
+   }
+   if (!unit)
+   {
+      Con::errorPrintf("getIntelligentAngleFor : couldnt find player");
+      return "";
+   }
+   Charon* planner = Charon::matchPlanner();
+   if (!state || !planner)
+   {
+      Con::errorPrintf(
+          "getIntelligentAngleFor - no planner or no turn to rate against (run preGenStage first)");
+      return "";
+   }
+   if (!planner->tryEntry("getIntelligentAngleFor"))
+      return "";
+   planner->gameZoneRect = gameZone ? gameZone->rect : RectF(0.0f, 0.0f, 0.0f, 0.0f);
+   const Point2F target = getGoodMoveAimTarget(*planner, *unit, *state, from, lookAt, false);
+   planner->releaseEntry();
+   return Con::point2FToArgBuffer(target);
 }
 
 // --- cast limits -------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "console/sim.h"
 #include "core/util/consoleSeam.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/encounterContentCopy.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/levelPreparation.h"
 #include "game/encounter/scriptEncounter.h"
@@ -277,6 +278,7 @@ ConsoleMethod(ScriptEncounter, multiSelectContentFromZoneSet, void, 4, 4, "")
          if (!clear)
             continue;
          placed.push_back(new GameTrigger("", temp));
+         copyEncounterContentInZone(*encounter, *source, *zone, shift);
          break;
       }
    }

@@ -5,6 +5,8 @@
 #include "game/encounter/levelPrepFixture.h"
 #include "game/match/dedavudeZozoroz.h"
 
+#include <cstdio>
+
 namespace
 {
 using LevelPrepTest::LevelFixture;
@@ -142,6 +144,42 @@ TEST_F(PathQueries, EscapeRoutes)
    VL2Test::ConsoleCapture console;
    EXPECT_EQ(eval("findEscapeRoute(prep, 99, 100, 200);"), "");
    EXPECT_TRUE(console.contains("findEscapeRoute: no player with id 99"));
+}
+
+// A unit in a dead end of walls looks out of its open side; with a look point it keeps within its
+// view of that direction.
+TEST_F(PathQueries, IntelligentAnglesLookWhereTheViewIsOpen)
+{
+   zone("gameZone", 0, 0, 1000, 1000);
+   wall(380, 380, 240, 20);
+   wall(380, 600, 240, 20);
+   wall(380, 400, 20, 200);
+   GamePlayer* soldier = unit(1, 500, 500)->unit;
+   soldier->id = 10;
+   soldier->visionAngle = 90.0f;
+
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(eval("getIntelligentAngleFor(prep, 500, 500, 0, 0, 10);"), "");
+   EXPECT_TRUE(console.contains("run preGenStage first"));
+   eval("prep.preGenStage();");
+
+   auto pointOf = [](const std::string& text)
+   {
+      Point2F p;
+      EXPECT_EQ(std::sscanf(text.c_str(), "%f %f", &p.x, &p.y), 2) << text;
+      return p;
+   };
+   const Point2F open = pointOf(eval("getIntelligentAngleFor(prep, 500, 500, 0, 0, 10);"));
+   EXPECT_NEAR((open - Point2F(500, 500)).len(), 100.0f, 0.01f);
+   EXPECT_GT(open.x, 580.0f) << open.x << " " << open.y;
+
+   // Looking at the back wall the search stays within the unit's 90 degree view around it.
+   const Point2F back = pointOf(eval("getIntelligentAngleFor(prep, 500, 500, 300, 500, 10);"));
+   EXPECT_NEAR((back - Point2F(500, 500)).len(), 100.0f, 0.01f);
+   EXPECT_LT(back.x, 500.0f - 70.0f) << back.x << " " << back.y;
+
+   EXPECT_EQ(eval("getIntelligentAngleFor(prep, 500, 500, 0, 0, 99);"), "");
+   EXPECT_TRUE(console.contains("getIntelligentAngleFor : couldnt find player"));
 }
 
 TEST_F(PathQueries, CastLimits)

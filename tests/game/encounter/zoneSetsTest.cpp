@@ -1,7 +1,9 @@
 // Whole sets of zones reshaped: the game zone fitted, invisible walls, rotation and scaling, and
-// the refusals that leave the encounter as it was.
+// the content copied from select zones, and the refusals that leave the encounter as it was.
 
 #include "game/encounter/levelPrepFixture.h"
+#include "game/world/encounterLight.h"
+#include "game/world/objectBase.h"
 
 namespace
 {
@@ -101,6 +103,48 @@ TEST_F(ZoneSets, InvisibleWallsFromZones)
    eval("prep.makeInvisWallsOfZones(wallzone);");
    ASSERT_EQ(encounter->terrain->walls.size(), 1u);
    EXPECT_EQ(encounter->terrain->walls[0]->worldRect, RectF(10, 10, 50, 20));
+}
+
+// A select zone's walls, objects and lights land once in the only place of the target they fit,
+// moved with the zone; the source keeps its own and the copies get ids of their own.
+TEST_F(ZoneSets, SelectZonesCopyTheirContentIntoTheTarget)
+{
+   ScriptEncounter* other = new ScriptEncounter();
+   ASSERT_TRUE(other->registerWithSimNamed("selectSource"));
+   other->newEncounter();
+   Encounter& source = *other->getEncounter();
+   source.pushTrigger(new GameTrigger("select_house", RectF(0.0f, 0.0f, 40.0f, 40.0f)));
+   source.terrain->walls.push_back(GameTest::makeBoxWall(10.0f, 10.0f, 10.0f, 10.0f, false));
+   source.terrain->walls.push_back(GameTest::makeBoxWall(100.0f, 100.0f, 10.0f, 10.0f, false));
+   EncounterLight* light = new EncounterLight;
+   light->position.set(20.0f, 20.0f);
+   source.terrain->lights.push_back(light);
+   ObjectBase* mine = createNewObjectOfType(OT_Mine);
+   ASSERT_NE(mine, nullptr);
+   mine->setRect(RectF(28.0f, 28.0f, 4.0f, 4.0f));
+   mine->position.set(30.0f, 30.0f);
+   mine->id = 5;
+   source.objects.push_back(mine);
+   const std::string sourceBefore = GameTest::bytesOf([&](Stream& stream) { source.writeBody(stream); });
+
+   // Of the lattice points 50 apart, only (1050, 1050) holds the 40 x 40 zone inside the lot.
+   zone("lot", 1000.0f, 1000.0f, 100.0f, 100.0f);
+   unit(0, 500.0f, 500.0f);
+   const U32 wallsBefore = encounter->terrain->walls.size();
+   Con::evaluateScript("prep.multiSelectContentFromZoneSet(selectSource, lot);");
+
+   ASSERT_EQ(encounter->terrain->walls.size(), wallsBefore + 1);
+   const RectF& wallRect = encounter->terrain->walls.last()->worldRect;
+   EXPECT_NEAR(wallRect.point.x, 1040.0f, 0.01f);
+   EXPECT_NEAR(wallRect.point.y, 1040.0f, 0.01f);
+   ASSERT_EQ(encounter->terrain->lights.size(), 1u);
+   EXPECT_EQ(encounter->terrain->lights[0]->position, Point2F(1050.0f, 1050.0f));
+   ASSERT_EQ(encounter->objects.size(), 1u);
+   EXPECT_EQ(encounter->objects[0]->objectType, S32(OT_Mine));
+   EXPECT_EQ(encounter->objects[0]->position, Point2F(1060.0f, 1060.0f));
+   EXPECT_NE(encounter->objects[0]->id, encounter->unitEntries[0]->unit->id);
+   EXPECT_EQ(GameTest::bytesOf([&](Stream& stream) { source.writeBody(stream); }), sourceBefore);
+   other->deleteObject();
 }
 
 TEST_F(ZoneSets, RefusalsLeaveTheEncounterAsItWas)
