@@ -227,3 +227,43 @@ TEST_F(AIThreadFixture, StepsOfTheMatchAreTheSameWhileTheWorkerPlans)
    EXPECT_NE(alone.front(), alone.back());
 }
 } // namespace
+
+namespace
+{
+TEST_F(AIThreadFixture, APendingSideStatusReleaseFreesTheTeamOnTheLoadedTurn)
+{
+   // A side unit of each team; the file keeps their status in their names.
+   for (S32 id : {100, 200})
+      state->findUnit(id)->applyNameString("side*0*sideUnit");
+   const std::string file = turnFile("sides.turn");
+   ASSERT_TRUE(manager->saveEncounter(file.c_str(), "", false));
+   manager->pendingSideStatusRelease = true;
+   manager->pendingSideStatusReleaseTeam = 2;
+   planner->initPostThreadSteps(file.c_str());
+   EXPECT_FALSE(manager->pendingSideStatusRelease);
+   for (TurnState* loaded : {manager->getTurnState(), manager->getTurnStartState()})
+   {
+      ASSERT_NE(loaded, nullptr);
+      const GamePlayer* released = loaded->findUnit(100);
+      const GamePlayer* kept = loaded->findUnit(200);
+      ASSERT_TRUE(released && kept);
+      EXPECT_EQ(released->sideStatus, 0);
+      EXPECT_FALSE(released->deactivated);
+      EXPECT_EQ(kept->sideStatus, 1);
+      EXPECT_TRUE(kept->deactivated);
+   }
+
+   // Without a pending release the loaded side units stay as the file has them.
+   planner->initPostThreadSteps(file.c_str());
+   EXPECT_EQ(manager->getTurnState()->findUnit(100)->sideStatus, 1);
+
+   // A release reaches the turn-start snapshots too.
+   StrongRefPtr<TurnState> snapshot(new TurnState());
+   manager->getTurnState()->copyTo(*snapshot);
+   manager->addTurnStartSnapshot(snapshot, 0.0f);
+   manager->releaseTeamSideStatus(2);
+   ASSERT_FALSE(manager->turnStartSnapshots().empty());
+   EXPECT_EQ(manager->turnStartSnapshots().last().state->findUnit(100)->sideStatus, 0);
+   EXPECT_EQ(manager->getTurnState()->findUnit(100)->sideStatus, 0);
+}
+} // namespace
