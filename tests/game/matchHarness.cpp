@@ -610,9 +610,6 @@ bool AIMatch::playTurn()
    const S32 planningTime = S32(match->turnStartTime);
    const S32 turn = mTurn;
    const std::string start = mOptions.folder + "/turn" + std::to_string(turn) + "start.enc";
-   // As the match's scripts do when a turn has been played: the plans are split at the boundary.
-   if (turn > 0)
-      match->turnBoundaryStuff(false);
    if (!match->saveEncounter(start.c_str(), "", false))
    {
       mError = "cannot write " + start;
