@@ -14,6 +14,7 @@ namespace
 using CharonTest::PlannerFixture;
 using ConsoleTest::LevelCapture;
 using SimTest::callFunction;
+using SimTest::callMethod;
 
 /// Runs the worker's calls on this thread until the condition holds; false when it has not after
 /// 20000 passes of about a millisecond (a guard against hangs only).
@@ -126,6 +127,8 @@ TEST_F(AIThreadFixture, EntriesThatStepThePlannerOrReplaceItsGridRefuseWhileTheW
          body += std::string(a > 1 ? ", \"" : "\"") + entry[a] + "\"";
       body += ");";
    }
+   // The match manager's grid test is a method of the manager.
+   body += std::to_string(manager->getId()) + ".testGrid();";
    Con::evaluateScript(("$refusalsTried = 0; function showAIProgress(%s, %t, %e) { if (%s == 2 && "
                         "!$refusalsTried) { $refusalsTried = 1; " +
                         body + " } $progressCalls++; }")
@@ -139,8 +142,15 @@ TEST_F(AIThreadFixture, EntriesThatStepThePlannerOrReplaceItsGridRefuseWhileTheW
       EXPECT_TRUE(
           log.has(ConsoleLogLevelError, std::string(entry[0]) + " - the AI thread is running, call refused"))
           << entry[0];
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "testGrid - the AI thread is running, call refused"));
    EXPECT_EQ(planner->grid.get(), grid);
    EXPECT_EQ(planner->stepNumber, 7);
+
+   // Once the worker is done, the manager's grid test builds a new grid over the game zone.
+   ASSERT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
+   callMethod(manager, {"testGrid"});
+   ASSERT_NE(planner->grid.get(), grid);
+   EXPECT_GT(planner->grid->columns, 0);
 }
 
 TEST_F(AIThreadFixture, DestroyingTheManagerWhileTheWorkerWaitsReturns)
