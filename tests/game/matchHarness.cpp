@@ -1,13 +1,20 @@
 #include "game/matchHarness.h"
 
 #include "console/console.h"
+#include "console/consoleCalls.h"
+#include "console/scriptEval.h"
 #include "console/sim.h"
+#include "console/simEvents.h"
 #include "console/simObject.h"
 #include "core/util/refBase.h"
+#include "game/ai/aiThread.h"
+#include "game/ai/charon.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/unitAIType.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnFiles.h"
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
 #include "game/world/gamePlayer.h"
@@ -15,9 +22,13 @@
 #include "game/world/gameTerrain.h"
 #include "game/world/sceneryObject.h"
 #include "game/world/wallBase.h"
+#include "platform/platform.h"
+#include "platform/threads/thread.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
@@ -60,6 +71,9 @@ MatchHarness::~MatchHarness()
    for (const char* name : kStandardDatablocks)
       if (SimObject* object = Sim::lookupObject(name))
          object->deleteObject();
+   for (const auto& extra : mOptions.extraDatablocks)
+      if (SimObject* object = Sim::lookupObject(extra.first.c_str()))
+         object->deleteObject();
    for (const char* name : {"standardAnimDB", "DefaultUnitAI"})
       if (SimObject* object = Sim::lookupObject(name))
          object->deleteObject();
@@ -80,6 +94,13 @@ void MatchHarness::registerStandardDatablocks()
       GamePlayerData* data = new GamePlayerData();
       data->assignName(kStandardDatablocks[i]);
       data->setWeaponType(kStandardWeapons[i]);
+      data->registerWithSim();
+   }
+   for (const auto& extra : mOptions.extraDatablocks)
+   {
+      GamePlayerData* data = new GamePlayerData();
+      data->assignName(extra.first.c_str());
+      data->setWeaponType(extra.second.c_str());
       data->registerWithSim();
    }
 }
@@ -344,5 +365,314 @@ std::string runHarness(const HarnessOptions& options)
       return std::string();
    }
    return harness.run();
+}
+
+// --- the AI against AI match ---------------------------------------------------------------------
+
+U64 fileHash(const std::string& path)
+{
+   std::ifstream file(path, std::ios::binary);
+   if (!file)
+      return 0;
+   U64 hash = 0xcbf29ce484222325ull;
+   char byte = 0;
+   while (file.get(byte))
+   {
+      hash ^= U8(byte);
+      hash *= 0x100000001b3ull;
+   }
+   return hash;
+}
+
+namespace
+{
+HarnessOptions levelOptions(const AIMatchOptions& options)
+{
+   HarnessOptions level;
+   level.levelPath = options.levelPath;
+   level.seed = options.seed;
+   level.extraDatablocks.emplace_back("pistol", "Pistol");
+   return level;
+}
+
+/// Runs the worker's queued calls on this thread until the condition holds; false when it has not
+/// after about 20000 passes (a guard against hangs only).
+template<class Condition> bool serveWorkerUntil(Condition condition)
+{
+   for (S32 pass = 0; pass < 2000000 && !condition(); pass++)
+      if (Sim::runCrossThreadCalls() == 0)
+         Platform::sleep(1);
+   return condition();
+}
+} // namespace
+
+AIMatch::AIMatch(const AIMatchOptions& options) : mOptions(options), mHarness(levelOptions(options))
+{
+   mStepSeconds.assign(12, 0.0);
+   mStepCalls.assign(12, 0);
+}
+
+AIMatch::~AIMatch()
+{
+   if (Charon* planner = Charon::matchPlanner())
+      planner->stopThreadTerminally();
+}
+
+std::string AIMatch::sideFile(S32 turn, S32 team) const
+{
+   return mOptions.folder + "/turn" + std::to_string(turn) + "team" + std::to_string(team) + ".enc";
+}
+
+std::string AIMatch::turnFile(S32 turn) const
+{
+   return mOptions.folder + "/turn" + std::to_string(turn) + ".enc";
+}
+
+std::string AIMatch::native(const std::string& path) const
+{
+   return mOptions.nativeFolder + path.substr(std::min(path.size(), mOptions.folder.size()));
+}
+
+S32 AIMatch::deadOnTeam(S32 team) const
+{
+   S32 dead = 0;
+   if (TurnState* state = mHarness.turnState())
+      for (GamePlayer* unit : state->units)
+         dead += unit->team == team && !unit->alive ? 1 : 0;
+   return dead;
+}
+
+S32 AIMatch::aliveOnTeam(S32 team) const
+{
+   S32 alive = 0;
+   if (TurnState* state = mHarness.turnState())
+      for (GamePlayer* unit : state->units)
+         alive += unit->team == team && unit->alive ? 1 : 0;
+   return alive;
+}
+
+bool AIMatch::start()
+{
+   if (!mHarness.start())
+   {
+      mError = mHarness.error();
+      return false;
+   }
+   // The script side of a headless match: the planner's callbacks defined, neither side sees the
+   // other's plans, the grid rebuilt every turn, and a turn ends when its last tick is stepped.
+   Con::evaluateScript("function showAIProgress(%s, %t, %e) {}"
+                       "function getAITurnFinishedThreadedSteps() { $aiMatchThreadedDone = 1; }"
+                       "function onAIThreadStopped() {}"
+                       "function redoAIStrategyStrings() {}"
+                       "function aiTypeAdd() {}"
+                       "function testEndConditions(%stepsLeft, %onlyAtEnd) { return $aiMatchTurnEnds && "
+                       "%stepsLeft == 0; }");
+   Con::writeIntVariable("$aiMatchTurnEnds", 0);
+   gcmTeamWhichCanSeeOppPlans = 0;
+   gNeedToRedoNavNodesAndGrid = true;
+   gThisIsAnAITestRun = false;
+
+   DedavudeZozoroz* match = manager();
+   Encounter* encounter = match->getEncounter();
+   if (!encounter)
+   {
+      mError = "the level gave the match no encounter";
+      return false;
+   }
+   encounter->turnLength = F32(mOptions.turnLength);
+   match->turnStartTime = 0.0f;
+   match->turnEndTime = F32(mOptions.turnLength);
+   match->checkEndCons = true;
+   // The match as a peer sees it: the level saved as the first turn's file and loaded from there.
+   const std::string first = mOptions.folder + "/level.enc";
+   if (!match->saveEncounter(first.c_str(), "", false))
+   {
+      mError = "cannot write " + first;
+      return false;
+   }
+   TurnState* state = match->loadEncounterFile(first.c_str(), false);
+   if (!state)
+   {
+      mError = "cannot load " + first;
+      return false;
+   }
+   match->resetMatch(true, state);
+   appendf(mLog, "match seed %d turn length %d%s%s\n", mOptions.seed, mOptions.turnLength,
+           mOptions.idleTeam1 ? " team 1 idle" : "", mOptions.threaded ? " threaded" : "");
+   return true;
+}
+
+bool AIMatch::planSide(S32 team, const std::string& startFile, const std::string& outFile)
+{
+   typedef std::chrono::steady_clock Clock;
+   Charon* planner = Charon::matchPlanner();
+   DedavudeZozoroz* match = manager();
+   if (!planner)
+   {
+      mError = "the match has no planner";
+      return false;
+   }
+   // The planner plans the side that is not active.
+   match->activeTeam = 3 - team;
+   const Clock::time_point passStart = Clock::now();
+   auto timedStep = [&](bool first)
+   {
+      const S32 number = planner->stepNumber;
+      // Before the plans are applied, the candidate sets of the pass are complete.
+      if (!first && number == 11)
+         countCandidates();
+      const Clock::time_point at = Clock::now();
+      if (first)
+         planner->startPlanning(startFile.c_str(), outFile.c_str(), true);
+      else
+         planner->step();
+      const double seconds = std::chrono::duration<double>(Clock::now() - at).count();
+      if (number >= 0 && number < 12)
+      {
+         mStepSeconds[U32(number)] += seconds;
+         mStepCalls[U32(number)]++;
+      }
+      if (seconds > mSlowestStep)
+      {
+         mSlowestStep = seconds;
+         mSlowestStepNumber = number;
+      }
+   };
+   planner->finishAIFast = mOptions.finishAIFast;
+   // Each pass is seeded for itself: every trigger read from a file draws from the platform
+   // generator, and the threaded route reads the turn file once more than the unthreaded one, so a
+   // seed set once per match would give the later passes other seeds on that route.
+   Platform::setRandomSeed(mOptions.seed * 1000 + mTurn * 2 + team);
+   timedStep(true);
+   if (mOptions.threaded && !planner->finished)
+   {
+      Con::writeIntVariable("$aiMatchThreadedDone", 0);
+      planner->startThreadSteps();
+      if (!serveWorkerUntil([&] { return Con::readIntVariable("$aiMatchThreadedDone", 0) == 1; }) ||
+          !serveWorkerUntil([&] { return !planner->thread || !planner->thread->isAlive(); }))
+      {
+         mError = "the planner's worker did not finish";
+         return false;
+      }
+      planner->initPostThreadSteps(gInternTable->intern(startFile.c_str()));
+   }
+   for (S32 calls = 0; !planner->finished && calls < 10000; calls++)
+      timedStep(false);
+   mPassSeconds.push_back(std::chrono::duration<double>(Clock::now() - passStart).count());
+   if (!planner->finished)
+   {
+      mError = "the planner's pass did not finish";
+      return false;
+   }
+   return true;
+}
+
+void AIMatch::countCandidates()
+{
+   const Charon* planner = Charon::matchPlanner();
+   if (planner->aiPlans)
+      for (const UnitPlanCandidates* entry : planner->aiPlans->entries)
+      {
+         mPlannedCandidates += S32(entry->plans.size());
+         for (S32 i = 0; i < S32(entry->plans.size()) && i < UnitPlanCandidates::kMaxPlans; i++)
+            mTestRuns += entry->testCounts[i];
+      }
+   if (planner->playerPlans)
+      for (const UnitPlanCandidates* entry : planner->playerPlans->entries)
+         mOpposingCandidates += S32(entry->plans.size());
+}
+
+void AIMatch::logPlans(S32 team)
+{
+   TurnState* state = mHarness.turnState();
+   if (!state)
+      return;
+   for (GamePlayer* unit : state->units)
+   {
+      if (unit->team != team || !unit->alive)
+         continue;
+      const Plan* plan = unit->plans.getCurrentPlan();
+      if (!plan || plan->edges.empty())
+         continue;
+      U32 orders = 0;
+      for (const PlanEdge* edge : plan->edges)
+         for (const OrderStack* stack : edge->stacks)
+            orders += stack->orders.size();
+      const Point2F to = plan->edges.last()->getEndWaypoint().position;
+      appendf(mLog, "  plan team %d unit %d %s edges %u orders %u to %.3f %.3f\n", team, unit->id,
+              plan->name ? plan->name : "", plan->edges.size(), orders, F64(to.x), F64(to.y));
+   }
+}
+
+bool AIMatch::playTurn()
+{
+   DedavudeZozoroz* match = manager();
+   const S32 planningTime = S32(match->turnStartTime);
+   const S32 turn = mTurn;
+   const std::string start = mOptions.folder + "/turn" + std::to_string(turn) + "start.enc";
+   if (!match->saveEncounter(start.c_str(), "", false))
+   {
+      mError = "cannot write " + start;
+      return false;
+   }
+   appendf(mLog, "turn %d at %d start %016llx\n", turn, planningTime,
+           static_cast<unsigned long long>(fileHash(native(start))));
+
+   // Each side planned from the same saved turn start; an idle side's file is that start.
+   if (!planSide(2, start, sideFile(turn, 2)))
+      return false;
+   std::string side1 = start;
+   if (!mOptions.idleTeam1)
+   {
+      side1 = sideFile(turn, 1);
+      if (!planSide(1, start, side1))
+         return false;
+   }
+   match->activeTeam = 1;
+   const std::string collated = turnFile(turn);
+   if (!TurnFiles::collateFiles(*match, side1.c_str(), sideFile(turn, 2).c_str(), collated.c_str(), nullptr,
+                                true, 1, false))
+   {
+      mError = "cannot collate the files of turn " + std::to_string(turn);
+      return false;
+   }
+   appendf(mLog, "  files team1 %016llx team2 %016llx turn %016llx\n",
+           static_cast<unsigned long long>(fileHash(native(side1))),
+           static_cast<unsigned long long>(fileHash(native(sideFile(turn, 2)))),
+           static_cast<unsigned long long>(fileHash(native(collated))));
+
+   // The collated turn played as a peer plays it: loaded, re-simulated from 0 to the planning time,
+   // then one turn on, whose last tick ends the turn.
+   TurnState* state = match->loadEncounterFile(collated.c_str(), false);
+   if (!state)
+   {
+      mError = "cannot load " + collated;
+      return false;
+   }
+   match->resetMatch(true, state);
+   match->checkEndCons = true;
+   Con::writeIntVariable("$aiMatchTurnEnds", 0);
+   match->stepTicks(planningTime / 32, false);
+   appendf(mLog, "  replayed to %d state %016llx\n", S32(match->playbackTime),
+           static_cast<unsigned long long>(mHarness.turnState()->stateHash()));
+   // The plans each unit follows from here (a later turn's plan is taken up at its start).
+   if (mOptions.logPlans)
+      for (S32 team = 1; team <= 2; team++)
+         logPlans(team);
+   Con::writeIntVariable("$aiMatchTurnEnds", 1);
+   match->stepTicks(mOptions.turnLength / 32, false);
+   Con::writeIntVariable("$aiMatchTurnEnds", 0);
+   mTurn++;
+   appendf(mLog, "  end %d state %016llx dead team1 %d team2 %d\n", S32(match->playbackTime),
+           static_cast<unsigned long long>(mHarness.turnState()->stateHash()), deadOnTeam(1), deadOnTeam(2));
+   return true;
+}
+
+bool AIMatch::run()
+{
+   while (mTurn < mOptions.turns && aliveOnTeam(1) > 0 && aliveOnTeam(2) > 0)
+      if (!playTurn())
+         return false;
+   return true;
 }
 } // namespace GameTest

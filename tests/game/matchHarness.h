@@ -14,6 +14,7 @@
 #include "platform/types.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class DedavudeZozoroz;
@@ -38,6 +39,8 @@ struct HarnessOptions
    bool displayModels = false;
    /// Each unit's fight: alive, target, shots, aim clock and time of death.
    bool logCombat = false;
+   /// Unit datablocks registered after the standard ones: (name, weapon type) pairs.
+   std::vector<std::pair<std::string, std::string>> extraDatablocks;
 };
 
 class MatchHarness
@@ -79,4 +82,97 @@ private:
 std::string runHarness(const HarnessOptions& options);
 /// The fixture level's path.
 std::string harnessLevelPath();
+
+// A match of the AI planner against itself (or against a side that holds its plans), turn after
+// turn, through the match's own files: at each planning time the turn is saved, each planned side
+// is planned from that file (the planner's pass with the other team active) and writes its side's
+// turn file, the two side files are collated as in multiplayer, and the collated file is loaded,
+// re-simulated from 0 to the planning time and played for one turn. The log holds each turn's file
+// hashes, the planned plans, the state hashes and the deaths of each team.
+
+struct AIMatchOptions
+{
+   /// A level in the harness's format (see harnessLevel.txt); it may name the "pistol" datablock.
+   std::string levelPath;
+   /// Where the turn files are written, as the engine names it (a mounted volume such as "game:"),
+   /// and the same folder as a native path, where the files are read back for their hashes.
+   std::string folder;
+   std::string nativeFolder;
+   /// The match's seed: the level's first seed, and with the turn and team the platform generator's
+   /// seed before each planning pass.
+   S32 seed = 1;
+   S32 turns = 3;
+   /// Milliseconds of one turn (a multiple of the 32 ms tick).
+   S32 turnLength = 6400;
+   /// Team 1 is not planned: its units keep the plans they have (an idle side stands).
+   bool idleTeam1 = false;
+   /// The planner rates only the last look-ahead step.
+   bool finishAIFast = false;
+   /// Steps 1 to 6 of each pass run on the planner's worker thread.
+   bool threaded = false;
+   /// Log lines of the planner's passes (the plans chosen); off for long runs.
+   bool logPlans = true;
+};
+
+class AIMatch
+{
+public:
+   explicit AIMatch(const AIMatchOptions& options);
+   ~AIMatch();
+   AIMatch(const AIMatch&) = delete;
+   AIMatch& operator=(const AIMatch&) = delete;
+
+   /// Sets up the level and writes the first turn's file; false (with error()) on failure.
+   bool start();
+   /// Plans and plays one turn; false (with error()) when a file could not be written or read.
+   bool playTurn();
+   /// Plays the configured number of turns, stopping early once a team has no unit alive.
+   bool run();
+
+   /// Units of the team that are dead in the running match.
+   S32 deadOnTeam(S32 team) const;
+   S32 aliveOnTeam(S32 team) const;
+   S32 turnsPlayed() const { return mTurn; }
+   DedavudeZozoroz* manager() const { return mHarness.manager(); }
+   const std::string& log() const { return mLog; }
+   const std::string& error() const { return mError; }
+   /// The side file team 'team' wrote in turn 'turn' (from 0), and the collated turn file.
+   std::string sideFile(S32 turn, S32 team) const;
+   std::string turnFile(S32 turn) const;
+   /// The native path of a file the match wrote.
+   std::string native(const std::string& path) const;
+   /// Wall-clock seconds of each planning pass, and the slowest single step of any pass.
+   const std::vector<double>& passSeconds() const { return mPassSeconds; }
+   double slowestStepSeconds() const { return mSlowestStep; }
+   S32 slowestStepNumber() const { return mSlowestStepNumber; }
+   /// Seconds spent in each step number (0 to 11) over all passes, and the calls of each.
+   const std::vector<double>& stepSeconds() const { return mStepSeconds; }
+   const std::vector<S32>& stepCalls() const { return mStepCalls; }
+   /// Over all passes: candidate plans of the planned and of the opposing side, and test runs.
+   S32 plannedCandidates() const { return mPlannedCandidates; }
+   S32 opposingCandidates() const { return mOpposingCandidates; }
+   S32 testRuns() const { return mTestRuns; }
+
+private:
+   bool planSide(S32 team, const std::string& startFile, const std::string& outFile);
+   void logPlans(S32 team);
+   void countCandidates();
+
+   AIMatchOptions mOptions;
+   MatchHarness mHarness;
+   std::string mLog;
+   std::string mError;
+   S32 mTurn = 0;
+   std::vector<double> mPassSeconds;
+   std::vector<double> mStepSeconds;
+   std::vector<S32> mStepCalls;
+   S32 mPlannedCandidates = 0;
+   S32 mOpposingCandidates = 0;
+   S32 mTestRuns = 0;
+   double mSlowestStep = 0.0;
+   S32 mSlowestStepNumber = -1;
+};
+
+/// The file's bytes hashed (FNV-1a, 64 bits); 0 when it cannot be read.
+U64 fileHash(const std::string& path);
 } // namespace GameTest

@@ -96,6 +96,11 @@ void Charon::initPostThreadSteps(const char* turnFile)
    else
       Con::errorPrintf("Charon::initPostThreadSteps - could not load the turn file %s",
                        turnFile ? turnFile : "");
+   if (manager->pendingSideStatusRelease)
+   {
+      manager->releaseTeamSideStatus(manager->pendingSideStatusReleaseTeam);
+      manager->pendingSideStatusRelease = false;
+   }
    manager->turnStartTime = turnStart;
    manager->turnEndTime = turnEnd;
    manager->setPlaybackTime(turnStart);

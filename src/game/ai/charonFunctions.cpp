@@ -160,3 +160,14 @@ ConsoleFunction(testRateGrid, void, 1, 1, "")
    if (entry.get())
       entry.get()->prepareGrid(true);
 }
+
+// The match manager's grid test: the planner's grid is replaced by one built from the current turn.
+ConsoleMethod(DedavudeZozoroz, testGrid, void, 2, 2, "")
+{
+   (void)object;
+   PlannerEntry entry("testGrid");
+   if (!entry.get())
+      return;
+   entry.get()->grid = new Grid();
+   entry.get()->grid->init(nullptr, nullptr);
+}

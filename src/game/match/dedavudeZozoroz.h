@@ -121,6 +121,9 @@ public:
    UnitAIRecord* getOrCreateAIRecord(S32 unitId, Plan* plan);
    /// Drops every AI record with its plan references.
    void clearAIRecords();
+   /// Every unit of the team loses its side status and becomes active, in the current turn, the
+   /// turn-start record and every turn-start snapshot.
+   void releaseTeamSideStatus(S32 team);
    /// The substitute plans the turn filter shows for hidden enemy units, found by their unit id.
    Vector<StrongRefPtr<Plan>> placeholderPlans;
    const Vector<UnitAIRecord*>& aiRecords() const { return mAIRecords; }
@@ -547,6 +550,10 @@ public:
    bool casting = false;
    bool actionMode = false;
    // activeCoopPlayer: above
+   /// A side-status release waiting for the planner's next loaded turn (carried out and cleared
+   /// there), and the team it releases.
+   bool pendingSideStatusRelease = false;
+   S32 pendingSideStatusReleaseTeam = 0;
    S32 redMode = 0;
    StringTableEntry windSound = nullptr;
    // Editing and selection

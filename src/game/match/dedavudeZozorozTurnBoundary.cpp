@@ -209,3 +209,22 @@ bool DedavudeZozoroz::canAddOrderAtSelection()
       return false;
    return true;
 }
+
+void DedavudeZozoroz::releaseTeamSideStatus(S32 team)
+{
+   auto release = [team](TurnState* state)
+   {
+      if (!state)
+         return;
+      for (GamePlayer* unit : state->units)
+         if (unit->team == team)
+         {
+            unit->sideStatus = 0;
+            unit->setActivation(false);
+         }
+   };
+   release(mTurnState);
+   release(mTurnStartState);
+   for (const TurnStartSnapshot& snapshot : mTurnStartSnapshots)
+      release(snapshot.state);
+}

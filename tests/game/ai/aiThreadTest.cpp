@@ -14,6 +14,7 @@ namespace
 using CharonTest::PlannerFixture;
 using ConsoleTest::LevelCapture;
 using SimTest::callFunction;
+using SimTest::callMethod;
 
 /// Runs the worker's calls on this thread until the condition holds; false when it has not after
 /// 20000 passes of about a millisecond (a guard against hangs only).
@@ -126,6 +127,8 @@ TEST_F(AIThreadFixture, EntriesThatStepThePlannerOrReplaceItsGridRefuseWhileTheW
          body += std::string(a > 1 ? ", \"" : "\"") + entry[a] + "\"";
       body += ");";
    }
+   // The match manager's grid test is a method of the manager.
+   body += std::to_string(manager->getId()) + ".testGrid();";
    Con::evaluateScript(("$refusalsTried = 0; function showAIProgress(%s, %t, %e) { if (%s == 2 && "
                         "!$refusalsTried) { $refusalsTried = 1; " +
                         body + " } $progressCalls++; }")
@@ -139,8 +142,15 @@ TEST_F(AIThreadFixture, EntriesThatStepThePlannerOrReplaceItsGridRefuseWhileTheW
       EXPECT_TRUE(
           log.has(ConsoleLogLevelError, std::string(entry[0]) + " - the AI thread is running, call refused"))
           << entry[0];
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "testGrid - the AI thread is running, call refused"));
    EXPECT_EQ(planner->grid.get(), grid);
    EXPECT_EQ(planner->stepNumber, 7);
+
+   // Once the worker is done, the manager's grid test builds a new grid over the game zone.
+   ASSERT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
+   callMethod(manager, {"testGrid"});
+   ASSERT_NE(planner->grid.get(), grid);
+   EXPECT_GT(planner->grid->columns, 0);
 }
 
 TEST_F(AIThreadFixture, DestroyingTheManagerWhileTheWorkerWaitsReturns)
@@ -225,5 +235,45 @@ TEST_F(AIThreadFixture, StepsOfTheMatchAreTheSameWhileTheWorkerPlans)
    ASSERT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 1; }));
    EXPECT_EQ(withWorker, alone);
    EXPECT_NE(alone.front(), alone.back());
+}
+} // namespace
+
+namespace
+{
+TEST_F(AIThreadFixture, APendingSideStatusReleaseFreesTheTeamOnTheLoadedTurn)
+{
+   // A side unit of each team; the file keeps their status in their names.
+   for (S32 id : {100, 200})
+      state->findUnit(id)->applyNameString("side*0*sideUnit");
+   const std::string file = turnFile("sides.turn");
+   ASSERT_TRUE(manager->saveEncounter(file.c_str(), "", false));
+   manager->pendingSideStatusRelease = true;
+   manager->pendingSideStatusReleaseTeam = 2;
+   planner->initPostThreadSteps(file.c_str());
+   EXPECT_FALSE(manager->pendingSideStatusRelease);
+   for (TurnState* loaded : {manager->getTurnState(), manager->getTurnStartState()})
+   {
+      ASSERT_NE(loaded, nullptr);
+      const GamePlayer* released = loaded->findUnit(100);
+      const GamePlayer* kept = loaded->findUnit(200);
+      ASSERT_TRUE(released && kept);
+      EXPECT_EQ(released->sideStatus, 0);
+      EXPECT_FALSE(released->deactivated);
+      EXPECT_EQ(kept->sideStatus, 1);
+      EXPECT_TRUE(kept->deactivated);
+   }
+
+   // Without a pending release the loaded side units stay as the file has them.
+   planner->initPostThreadSteps(file.c_str());
+   EXPECT_EQ(manager->getTurnState()->findUnit(100)->sideStatus, 1);
+
+   // A release reaches the turn-start snapshots too.
+   StrongRefPtr<TurnState> snapshot(new TurnState());
+   manager->getTurnState()->copyTo(*snapshot);
+   manager->addTurnStartSnapshot(snapshot, 0.0f);
+   manager->releaseTeamSideStatus(2);
+   ASSERT_FALSE(manager->turnStartSnapshots().empty());
+   EXPECT_EQ(manager->turnStartSnapshots().last().state->findUnit(100)->sideStatus, 0);
+   EXPECT_EQ(manager->getTurnState()->findUnit(100)->sideStatus, 0);
 }
 } // namespace
