@@ -1,6 +1,6 @@
 // What the level editor and the interface change through the match manager: the zone selected for
 // editing and its drag state, the zone group colours, the dynamic plan-element prefabs scripts
-// register, and the editor's wall blocks.
+// register, the editor's walls and lights, and a debug explosion.
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
@@ -13,7 +13,10 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/world/encounterLight.h"
+#include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
+#include "game/world/placedObjects.h"
 #include "game/world/wallBase.h"
 
 #include <cmath>
@@ -302,4 +305,42 @@ ConsoleFunction(generateTerrain, void, 1, 1, "")
       return;
    state->terrain->clearWalls();
    state->terrain->refreshWallMeshes();
+}
+
+ConsoleFunction(explodeHere, void, 4, 4, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!state)
+      return;
+   // The explosion blasts as it is made; the debug call keeps nothing of it afterwards.
+   const Point2F centre(std::strtof(argv[1], nullptr), std::strtof(argv[2], nullptr));
+   const F32 radius = std::strtof(argv[3], nullptr);
+   GameExplosion* explosion =
+       new GameExplosion(*state, centre, radius, radius * 0.6f, 1000.0f, nullptr, nullptr);
+   state->explosions.remove(explosion);
+   delete explosion;
+   state->terrainChanged = true;
+}
+
+ConsoleFunction(setAllLightsColor, void, 5, 5, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!state || !state->terrain)
+      return;
+   const ColorF colour(std::strtof(argv[1], nullptr), std::strtof(argv[2], nullptr),
+                       std::strtof(argv[3], nullptr), std::strtof(argv[4], nullptr));
+   for (EncounterLight* light : state->terrain->lights)
+      light->colour = colour;
+}
+
+ConsoleFunction(dfpua, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!state || !gRefreshUnitDisplayHook)
+      return;
+   for (GamePlayer* unit : state->units)
+      gRefreshUnitDisplayHook(unit);
 }

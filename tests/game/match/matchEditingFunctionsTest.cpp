@@ -3,6 +3,8 @@
 #include "game/gameVariables.h"
 #include "game/match/matchFixture.h"
 #include "game/match/teamDefinitions.h"
+#include "game/world/encounterLight.h"
+#include "game/world/placedObjects.h"
 #include "game/world/sceneryObject.h"
 #include "game/world/wallBase.h"
 #include "support/testSupport.h"
@@ -293,5 +295,28 @@ TEST_F(EditingFunctions, SceneryKindsAndTheirPrefabTypes)
    database.entries[0].outline = {Point2F(0, 0), Point2F(0, 10), Point2F(10, 10)};
    run("Match.fixSceneryCollisionEntries();");
    EXPECT_EQ(database.entries[0].outline[0], Point2F(10, 10)); // turned to run the stored way round
+}
+
+S32 gRefreshedUnits = 0;
+
+TEST_F(EditingFunctions, LightsUnitDisplaysAndADebugExplosion)
+{
+   EncounterLight* light = new EncounterLight();
+   state->terrain->lights.push_back(light);
+   run("setAllLightsColor(0.25, 0.5, 0.75, 1);");
+   EXPECT_EQ(light->colour, ColorF(0.25f, 0.5f, 0.75f, 1.0f));
+
+   GamePlayer* near = addSmallUnit(1, 1, Point2F(500, 500));
+   GamePlayer* far = addSmallUnit(2, 2, Point2F(900, 900));
+   gRefreshUnitDisplayHook = [](GamePlayer*) { gRefreshedUnits++; };
+   run("dfpua();");
+   EXPECT_EQ(gRefreshedUnits, 2);
+   gRefreshUnitDisplayHook = nullptr;
+
+   run("explodeHere(505, 500, 100);");
+   EXPECT_FALSE(near->alive);
+   EXPECT_TRUE(far->alive);
+   EXPECT_TRUE(state->explosions.empty());
+   EXPECT_TRUE(state->terrainChanged);
 }
 } // namespace
