@@ -18,6 +18,7 @@
 #include "game/world/gamePlayerData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -956,8 +957,10 @@ ConsoleFunction(getWorldPosOfAimHandle, const char*, 2, 2, "")
       Con::errorPrintf("getWorldPosOfAimHandle: unit with id %i has no current plan", id);
       return "";
    }
+   // Whole halves of the size, added without integer overflow for any stored rectangle.
    const S32* r = plan->displayRect;
-   return positionText(Point2F(F32(r[0] + S32(F32(r[2]) * 0.5f)), F32(r[1] + S32(F32(r[3]) * 0.5f))));
+   const F64 x = F64(r[0]) + std::trunc(F64(r[2]) * 0.5), y = F64(r[1]) + std::trunc(F64(r[3]) * 0.5);
+   return positionText(Point2F(F32(x), F32(y)));
 }
 
 // --- a script encounter's own unit entries -----------------------------------------------------------------
