@@ -4,6 +4,7 @@
 #include "core/util/consoleSeam.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/valueTicker.h"
 #include "game/world/recordCounts.h"
 #include "platform/platform.h"
 
@@ -145,7 +146,12 @@ GameTrigger::GameTrigger(const char* triggerName, const GameTrigger& source)
 GameTrigger::~GameTrigger()
 {
    if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+   {
       manager->forgetTrigger(this);
+      manager->removeValueTicker(valueTicker);
+   }
+   else
+      delete valueTicker;
    delete attachedTriggers;
    delete attachedObjects;
 }

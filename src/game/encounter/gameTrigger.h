@@ -17,6 +17,7 @@ class ObjectBase;
 class Stream;
 class Encounter;
 class MRandomGenerator;
+class Ticker;
 
 /// Where a segment crosses a trigger's outline.
 struct EdgeCrossing
@@ -124,6 +125,8 @@ public:
    void setWorldSpaceVert(S32 i, const Point2F& p);
    S32 nextVertIndex(S32 i) const { return i + 1 >= S32(outline.size()) ? 0 : i + 1; }
    Vector<Point2F> getWorldOutline() const;
+   /// Prints the world outline's points to the console, one line each.
+   void dumpVerts() const;
    void moveBy(const Point2F& d);
    void setPosition(const Point2F& p);
    void snapToIntegers();
@@ -222,6 +225,8 @@ public:
    bool namedFlag = false;
    bool isBidActivated = false;
    bool fogCovered = false;
+   /// A ticker animating the zone's display (the flash ticker); removed from the manager with the zone.
+   Ticker* valueTicker = nullptr;
 
 private:
    void initLinks();

@@ -257,6 +257,14 @@ Vector<Point2F> GameTrigger::getWorldOutline() const
    return world;
 }
 
+void GameTrigger::dumpVerts() const
+{
+   const Vector<Point2F> world = getWorldOutline();
+   Con::normalPrintf("zone %s: %u points", name ? name : "", world.size());
+   for (U32 i = 0; i < world.size(); i++)
+      Con::normalPrintf("  %u: %g %g", i, double(world[i].x), double(world[i].y));
+}
+
 void GameTrigger::moveBy(const Point2F& d)
 {
    rect.point += d;

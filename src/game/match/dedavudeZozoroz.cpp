@@ -732,6 +732,10 @@ void DedavudeZozoroz::forgetTrigger(GameTrigger* trigger)
       mMissionTrigger = nullptr;
    if (mOverallCombinedTrigger == trigger)
       mOverallCombinedTrigger = nullptr;
+   if (selectedZone == trigger)
+      selectedZone = nullptr;
+   if (draggedZone == trigger)
+      draggedZone = nullptr;
 }
 
 // --- thread and time predicates ----------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "math/mRandom.h"
+#include "math/mRect.h"
 #include "platform/threads/mutex.h"
 
 class Encounter;
@@ -56,6 +57,18 @@ extern void (*gRefreshFogDisplayHook)(TurnState* state);
 
 /// The planning camera's key panning for the given milliseconds; set by the display side.
 extern void (*gPlanningCameraPanHook)(F32 milliseconds);
+
+/// The ground point under a screen point of the plan view; set by the display side, null without
+/// one. False when the point cannot be placed.
+extern bool (*gScreenToGroundPointHook)(const Point2F& screen, Point2F& ground);
+
+/// A dynamic plan-element prefab as scripts register it: four names and a flag. The display side
+/// builds its prefab type from it.
+struct DynamicPrefabRecord
+{
+   StringTableEntry names[4] = {};
+   bool flag = false;
+};
 
 /// The seed of turn k of a match: the first seed for k 0, otherwise a fixed mix of both (never 0).
 /// Every path that reaches a turn start reseeds with it, so live play and re-simulation draw alike.
@@ -350,6 +363,41 @@ public:
    GameTrigger* dragZoneHandle(const Point2F& offset);
    GameTrigger* draggedZone = nullptr;
    S32 draggedZoneHandle = 8;
+
+   // --- zone selection, zone colours, dynamic prefabs, terrain blocks (matchEditingFunctions.cpp) --------
+   /// Selects the encounter's trigger of the name for editing (none for "" or no match) and returns
+   /// what the script function "triggerSelectionChanged" answers.
+   const char* selectZone(const char* name);
+   GameTrigger* selectedZone = nullptr;
+   RectF selectedZoneRect;
+   S32 zoneDragMode = 0;
+   Point2F zoneDragPosition;
+   /// Registers a zone group name's three colours (line, fill, glow), replacing those of a name
+   /// already listed.
+   void addZoneNameColor(const char* name, const ColorF colours[3]);
+   Vector<StringTableEntry> zoneGroupNames;
+   Vector<ColorF> zoneGroupColours[3];
+   /// Appends a dynamic prefab and returns its prefab type (the first is 192).
+   S32 registerDynamicPrefab(const DynamicPrefabRecord& record);
+   /// Replaces a dynamic prefab; its prefab type, or 268435455 when the type names none.
+   S32 replaceDynamicPrefab(S32 type, const DynamicPrefabRecord& record);
+   Vector<DynamicPrefabRecord> dynamicPrefabs;
+   /// The editor's wall cycle at the ground point: a low wall there becomes full, a full one goes,
+   /// and an empty cell of the first wall's grid gets a low wall.
+   void changeTerrainBlockAt(const Point2F& ground);
+   /// Removes every wall but the first whose rectangle holds the point.
+   void deleteTerrainAt(const Point2F& ground);
+   /// Whether every living unit of the active team that is under the player's plans (not friendly
+   /// AI, no side status, not blocked this tick) has finished its current plan; true without a turn.
+   bool havePlayerUnitsFinishedPlans() const;
+
+   // --- scenery kinds and their prefab types (matchSceneryFunctions.cpp) ---------------------------------
+   /// Registers 'count' dynamic prefabs "PET_SCENERY<i>" as the scenery prefab types.
+   void registerSceneryPrefabs(S32 count);
+   /// Gives the scenery kinds the running state uses the scenery prefab types, in order of first use.
+   void updateActiveScenery(bool reloadPrefabs);
+   /// Every scenery object of the database index (every one for -1) rebuilds its collision.
+   void rebuildSceneryCollision(S32 index);
 
    // --- wall render settings (wallRenderTables.cpp) ----------------------------------------------------
    /// Per wall style and low flag (index style x 2 + low): how walls are drawn, for the normal view

@@ -275,6 +275,34 @@ ConsoleFunction(getStoredEscapedScoreFor, F32, 2, 2, "")
    return team >= 0 && team < 3 ? state->escapedScore[team] : 0.0f;
 }
 
+// A unit's stored score is what it carries: leaving by a dispute exit adds its carried items to its
+// team's escaped score.
+ConsoleFunction(getStoredScoreFor, F32, 2, 2, "")
+{
+   TurnState* state = currentTurn();
+   const S32 team = std::atoi(argv[1]);
+   if (!state)
+      return -1.0f;
+   F32 score = team >= 0 && team < 3 ? state->escapedScore[team] : 0.0f;
+   for (const GamePlayer* unit : state->units)
+      if (unit->alive && unit->team == team)
+         score += F32(unit->carriedItemIds.size());
+   return score;
+}
+
+// A unit's visibility value is the time its viewers last saw it (-100 before they ever did).
+ConsoleFunction(haveVisedAnEnemy, bool, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = currentTurn();
+   if (!state)
+      return false;
+   for (const GamePlayer* unit : state->units)
+      if (unit->team != manager->activeTeam && unit->lastSeenTime > 0.0f)
+         return true;
+   return false;
+}
+
 ConsoleFunction(getHeldBoxesFor, F32, 2, 2, "")
 {
    TurnState* state = currentTurn();

@@ -12,11 +12,13 @@
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/orders/flowOrders.h"
 #include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -850,6 +852,115 @@ ConsoleFunction(permanentlySuspendTurnBreak, void, 2, 2, "")
 ConsoleFunction(bcFinishedPlan, bool, 1, 1, "")
 {
    return false;
+}
+
+bool DedavudeZozoroz::havePlayerUnitsFinishedPlans() const
+{
+   if (!mTurnState)
+      return true;
+   for (const GamePlayer* unit : mTurnState->units)
+   {
+      if (!unit->alive || unit->team != activeTeam || unit->friendlyAI || unit->sideStatus != 0 ||
+          unit->wallClipFailed)
+         continue;
+      const PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+      if (info && !info->finishedPlan)
+         return false;
+   }
+   return true;
+}
+
+ConsoleFunction(hasPlayerUnitsFinishedTheirPlans, bool, 1, 1, "")
+{
+   return !manager() || manager()->havePlayerUnitsFinishedPlans();
+}
+
+ConsoleFunction(tutorialWaitOrderIdiocy, void, 1, 1, "")
+{
+   GamePlayer* unit = unitById(1, nullptr);
+   Plan* plan = unit ? unit->plans.getCurrentPlan() : nullptr;
+   if (!plan)
+      return;
+   const WaitOrder prototype(3000.0f);
+   plan->addOrderAtEnd(prototype.clone());
+}
+
+// --- fields kept for scripts ------------------------------------------------------------------------------
+
+ConsoleFunction(getUnitIdIsSpooked, bool, 2, 2, "")
+{
+   GamePlayer* unit = unitById(intArg(argv[1]), nullptr);
+   return unit && unit->spooked;
+}
+
+ConsoleFunction(getNFocusKillsForTeam, S32, 2, 2, "")
+{
+   const S32 team = intArg(argv[1]);
+   S32 sum = 0;
+   if (TurnState* state = currentTurn())
+      for (const GamePlayer* unit : state->units)
+         if (unit->team == team)
+            sum += unit->focusKills;
+   return sum;
+}
+
+ConsoleFunction(getUnitIdClassBitmap, const char*, 2, 2, "")
+{
+   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdClassBitmap");
+   return unit ? unit->getClassBitmap() : "";
+}
+
+ConsoleFunction(getDeployableUnitsList, const char*, 2, 2, "")
+{
+   const S32 team = intArg(argv[1]);
+   ListText list(512, '\t');
+   if (TurnState* state = currentTurn())
+      for (const GamePlayer* unit : state->units)
+         if (unit->team == team && unit->sideStatus == 0 && !unit->friendlyAI && unit->alive &&
+             !unit->deactivated)
+         {
+            char item[300];
+            std::snprintf(item, sizeof(item), "%i %i %s", unit->id, manager()->getUnitNumberInTeam(unit),
+                          unit->getClassBitmap());
+            list.add(item);
+         }
+   return list.result();
+}
+
+// The last established position is where the unit last stood still a while; the last untargetted
+// one where it last stood neither targeted nor moving.
+ConsoleFunction(getUnitIdLastEstablishedPos, const char*, 2, 2, "")
+{
+   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdLastEstablishedPos");
+   if (!unit)
+      return kNoPosition;
+   return positionText(manager()->playbackTime != 0.0f ? unit->lastStillPosition : unit->getPosition());
+}
+
+ConsoleFunction(getUnitIdLastUntargettedPos, const char*, 2, 2, "")
+{
+   GamePlayer* unit = unitById(intArg(argv[1]), "getUnitIdLastUntargettedPos");
+   return unit ? positionText(unit->lastUnengagedPosition) : kNoPosition;
+}
+
+ConsoleFunction(getWorldPosOfAimHandle, const char*, 2, 2, "")
+{
+   const S32 id = intArg(argv[1]);
+   if (id == 0)
+      return "";
+   GamePlayer* unit = unitById(id, "getWorldPosOfAimHandle");
+   if (!unit)
+      return "";
+   const Plan* plan = unit->plans.getCurrentPlan();
+   if (!plan)
+   {
+      Con::errorPrintf("getWorldPosOfAimHandle: unit with id %i has no current plan", id);
+      return "";
+   }
+   // Whole halves of the size, added without integer overflow for any stored rectangle.
+   const S32* r = plan->displayRect;
+   const F64 x = F64(r[0]) + std::trunc(F64(r[2]) * 0.5), y = F64(r[1]) + std::trunc(F64(r[3]) * 0.5);
+   return positionText(Point2F(F32(x), F32(y)));
 }
 
 // --- a script encounter's own unit entries -----------------------------------------------------------------

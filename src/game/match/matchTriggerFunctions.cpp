@@ -12,6 +12,7 @@
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/match/valueTicker.h"
 #include "game/world/gamePlayer.h"
 
 #include <cstdio>
@@ -274,4 +275,31 @@ ConsoleFunction(printTriggers, void, 1, 1, "")
 ConsoleFunction(printZones, void, 1, 1, "")
 {
    printTriggerList();
+}
+
+ConsoleFunction(printTrigger, void, 2, 2, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (GameTrigger* trigger = manager ? manager->findTrigger(argv[1]) : nullptr)
+      trigger->dumpVerts();
+}
+
+ConsoleMethod(ScriptEncounter, printTrigger, void, 3, 3, "")
+{
+   GameTrigger* trigger = object->getEncounter() ? object->getEncounter()->findTrigger(argv[2]) : nullptr;
+   if (trigger)
+      trigger->dumpVerts();
+   else
+      Con::errorPrintf("printTrigger: could not find trigger with name %s", argv[2]);
+}
+
+ConsoleFunction(giveTriggerFlashTicker, void, 3, 3, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   GameTrigger* trigger = manager ? manager->findTrigger(argv[1]) : nullptr;
+   if (!trigger)
+      return;
+   // A ticker given before is ended first: the zone holds one, and only the zone removes it.
+   manager->removeValueTicker(trigger->valueTicker);
+   trigger->valueTicker = manager->addValueTicker(argv[2]);
 }

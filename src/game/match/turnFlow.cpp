@@ -262,19 +262,7 @@ void DedavudeZozoroz::planningViewTurnLogic()
 {
    bool atEnd = mDisplayTime >= turnEndTime;
    if (atEnd && gcmDoTurnEndsWhenPlansEnd)
-   {
-      bool finished = true;
-      if (mTurnState)
-         for (GamePlayer* unit : mTurnState->units)
-         {
-            if (!unit->alive || unit->team != activeTeam || unit->friendlyAI || unit->sideStatus != 0)
-               continue;
-            const PlanExecInfo* info = unit->plans.getCurrentExecInfo();
-            if (info && !info->finishedPlan)
-               finished = false;
-         }
-      atEnd = (mDisplayTime - turnStartTime) > gMaxLongTurnLength || finished;
-   }
+      atEnd = (mDisplayTime - turnStartTime) > gMaxLongTurnLength || havePlayerUnitsFinishedPlans();
    if (atEnd)
    {
       callScript("reachedEndOfTurnInPlayback");

@@ -42,6 +42,8 @@
 // - GameTerrain::wallMesh, revision: display geometry and the rebuild stamp.
 // - GamePlayerState::killList, friendlyFireList, aiControlledOnHumanSide, aiOverride, behaviourName:
 //   read only by the planner (its test runs empty the two lists first), never by the simulation.
+// - GamePlayerState::spooked, focusKills: read only by script queries; the simulation neither sets
+//   nor reads them.
 
 namespace
 {

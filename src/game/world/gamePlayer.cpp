@@ -567,3 +567,19 @@ void GamePlayer::copyTo(ObjectBase* other) const
    if (gDebugPlanForUnit && gDebugPlanForUnitId == unit->id)
       unit->setCurrentPlan(unit->plans.current);
 }
+
+StringTableEntry GamePlayer::getIconName() const
+{
+   // Weapon types 2 to 19 have their own icon; an overridden icon or any other type has none.
+   static const char* const kIcons[] = {
+       "sniper.png",          "shotgun.png",      "rocket.png", "grenade.png",     "riotShield.png",
+       "machineGun.png",      "flameThrower.png", "rail.png",   "pistol.png",      "minigun.png",
+       "turret.png",          "knife.png",        "uzi.png",    "scopedrifle.png", "smokeGrenade.png",
+       "toxicGasGrenade.png", "mine.png",         "ak.png"};
+   const S32 first = 2, count = S32(sizeof(kIcons) / sizeof(kIcons[0]));
+   const char* icon = "invalid.png";
+   if (dataBlock && dataBlock->iconOverload < 0 && dataBlock->weaponTypeValue >= first &&
+       dataBlock->weaponTypeValue < first + count)
+      icon = kIcons[dataBlock->weaponTypeValue - first];
+   return gInternTable->intern(icon);
+}

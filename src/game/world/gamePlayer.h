@@ -390,6 +390,9 @@ struct GamePlayerState
    StringTableEntry pesName = nullptr;
    /// The unit's death leaves its team's signal counts as they are.
    bool deathKeepsSignals = false;
+   /// Flags scripts read about the unit: spooked, and the kills it made with focus shots.
+   bool spooked = false;
+   S32 focusKills = 0;
 
    // --- side status and tag zones at the game start ---------------------------------------------------
    /// Made a side unit by its name string; stays set when the side status ends.
@@ -470,6 +473,10 @@ public:
    /// start when no display model can be asked.
    MatrixF getEstimatedMuzzleTransform() const;
    bool hasSeenCheckPoint() const { return !checkPoints.empty() && checkPoints[0].state == 1; }
+   /// The interned file name of the weapon icon of the unit's datablock ("sniper.png" and so on).
+   StringTableEntry getIconName() const;
+   /// The bitmap the interface shows for the unit's class: its weapon icon.
+   StringTableEntry getClassBitmap() const { return getIconName(); }
 
    // --- the turn (gamePlayerTick.cpp) ----------------------------------------------------------------
    /// One 32 ms step of the unit's own decisions; the plan has set its targets for the tick before.

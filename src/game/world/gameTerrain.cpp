@@ -305,6 +305,10 @@ void GameTerrain::clearWalls()
    for (WallBase* wall : walls)
       delete wall;
    walls.clear();
+   // The grid must not keep listing the deleted walls.
+   if (grid)
+      for (GameTerrainCell& cell : grid->cells)
+         cell.walls.clear();
    wallMesh.clear();
    takeNewRevision();
 }

@@ -153,11 +153,20 @@ TEST_F(StartPlacement, ScoreFiguresWithAndWithoutATurn)
       const char* withTurn;
    };
    const Case cases[] = {
-       {"getStoredEscapedScoreFor(2);", "-1", "7.5"}, {"getHeldBoxesFor(1);", "-1", "3"},
-       {"getHeldSpecialBoxesFor(1);", "-1", "1"},     {"getNUnclaimedBoxes();", "0", "1"},
-       {"getChargerPenTime();", "0", "400"},          {"getClosestPenetration();", "", "12.000000 -3.500000"},
-       {"getClosestToTargetZone();", "-1", "5"},      {"getTimePenetrated();", "-1", "96"},
-       {"getStartedPenetrationTime();", "-1", "64"},  {"getLongestPenetrationTime();", "-1", "128"},
+       {"getStoredEscapedScoreFor(2);", "-1", "7.5"},
+       {"getHeldBoxesFor(1);", "-1", "3"},
+       {"getHeldSpecialBoxesFor(1);", "-1", "1"},
+       {"getNUnclaimedBoxes();", "0", "1"},
+       {"getChargerPenTime();", "0", "400"},
+       {"getClosestPenetration();", "", "12.000000 -3.500000"},
+       {"getClosestToTargetZone();", "-1", "5"},
+       {"getTimePenetrated();", "-1", "96"},
+       {"getStartedPenetrationTime();", "-1", "64"},
+       {"getLongestPenetrationTime();", "-1", "128"},
+       // Stored scores: the escaped score plus what the living units carry.
+       {"getStoredScoreFor(1);", "-1", "3"},
+       {"getStoredScoreFor(2);", "-1", "7.5"},
+       {"haveVisedAnEnemy();", "0", "1"},
    };
    state->escapedScore[2] = 7.5f;
    state->closestPenetration = Point2F(12.0f, -3.5f);
@@ -187,9 +196,14 @@ TEST_F(StartPlacement, ScoreFiguresWithAndWithoutATurn)
    dead->carriedItemIds = {102};
    dead->msInBidZone = 1000;
    manager->bidWinner = 1;
+   manager->activeTeam = 1;
+   enemy->lastSeenTime = 64.0f; // seen at 64 ms
+   dead->lastSeenTime = 96.0f;  // its own side's sightings do not count
 
    for (const Case& c : cases)
       EXPECT_EQ(eval(c.call), c.withTurn) << c.call;
+   enemy->lastSeenTime = -100.0f;
+   EXPECT_EQ(eval("haveVisedAnEnemy();"), "0");
    manager->setTurnState(nullptr);
    for (const Case& c : cases)
       EXPECT_EQ(eval(c.call), c.withoutTurn) << c.call;

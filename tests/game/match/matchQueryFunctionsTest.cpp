@@ -1,8 +1,11 @@
 #include "game/encounter/missionItem.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/match/matchFixture.h"
+#include "game/plans/orders/flowOrders.h"
 #include "support/testSupport.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 using GameTest::MatchLevelFixture;
@@ -341,5 +344,132 @@ TEST_F(Queries, AScriptEncountersOwnEntries)
    run("EntryHolder.clearTurnStartTimes();");
    EXPECT_TRUE(level->turnStarts.empty());
    holder->deleteObject();
+}
+
+TEST_F(Queries, UnitFieldsScriptsRead)
+{
+   datablock->weaponTypeValue = GPWT_Sniper;
+   a->spooked = true;
+   a->focusKills = 2;
+   dead->focusKills = 3; // the dead count too
+   hostage->focusKills = 4;
+   a->lastStillPosition = Point2F(5, 6);
+   a->lastUnengagedPosition = Point2F(7, 8);
+   manager->playbackTime = 0.0f;
+   expectAll({
+       {"getUnitIdIsSpooked(1);", "1"},
+       {"getUnitIdIsSpooked(7);", "0"},
+       {"getNFocusKillsForTeam(1);", "5"},
+       {"getNFocusKillsForTeam(2);", "4"},
+       {"getUnitIdClassBitmap(1);", "sniper.png"},
+       {"getUnitIdClassBitmap(4);", "invalid.png"},    // the hostage's datablock has no weapon
+       {"getUnitIdLastEstablishedPos(1);", "100 100"}, // at time 0: where it stands
+       {"getUnitIdLastUntargettedPos(1);", "7 8"},
+   });
+   manager->playbackTime = 64.0f;
+   EXPECT_EQ(eval("getUnitIdLastEstablishedPos(1);"), "5 6");
+   datablock->iconOverload = 0;
+   EXPECT_EQ(eval("getUnitIdClassBitmap(1);"), "invalid.png");
+   datablock->iconOverload = -1;
+
+   // Deployable: team 1's living, active units without side status: ids 1 and 7.
+   char expected[64];
+   std::snprintf(expected, sizeof(expected), "1 %i sniper.png\t7 %i sniper.png",
+                 manager->getUnitNumberInTeam(a), manager->getUnitNumberInTeam(exited));
+   EXPECT_EQ(eval("getDeployableUnitsList(1);"), expected);
+   exited->deactivated = true;
+   EXPECT_EQ(eval("getDeployableUnitsList(1);"),
+             std::string(expected).substr(0, std::strlen("1 1 sniper.png")));
+
+   struct Missing
+   {
+      const char* call;
+      const char* line; // null: no line
+   };
+   const Missing missing[] = {
+       {"getUnitIdIsSpooked(99);", nullptr},
+       {"getUnitIdClassBitmap(99);", "getUnitIdClassBitmap: could not find unit with id: 99"},
+       {"getUnitIdLastEstablishedPos(99);", "getUnitIdLastEstablishedPos: could not find unit with id: 99"},
+       {"getUnitIdLastUntargettedPos(99);", "getUnitIdLastUntargettedPos: could not find unit with id: 99"},
+   };
+   for (const Missing& m : missing)
+   {
+      VL2Test::ConsoleCapture capture;
+      const std::string answer = eval(m.call);
+      EXPECT_TRUE(answer == "" || answer == "0" || answer == "-1 -1") << m.call << " gave " << answer;
+      if (m.line)
+      {
+         EXPECT_TRUE(capture.contains(m.line)) << m.call;
+      }
+      else
+      {
+         EXPECT_FALSE(capture.contains("99")) << m.call;
+      }
+   }
+}
+
+TEST_F(Queries, PlansScriptsAskAbout)
+{
+   manager->activeTeam = 1;
+   Plan* plan = new Plan();
+   plan->addWaypoint(Point2F(100, 100), 0.0f);
+   plan->addWaypoint(Point2F(200, 100), 0.0f);
+   plan->displayRect[0] = 10;
+   plan->displayRect[1] = 20;
+   plan->displayRect[2] = 5;
+   plan->displayRect[3] = 7;
+   a->addPlan(plan);
+
+   // The aim handle's centre keeps whole halves of the size; F11: no unit or no plan answers "".
+   EXPECT_EQ(eval("getWorldPosOfAimHandle(1);"), "12 23");
+   struct Missing
+   {
+      const char* call;
+      const char* line;
+   };
+   const Missing missing[] = {
+       {"getWorldPosOfAimHandle(0);", nullptr},
+       {"getWorldPosOfAimHandle(99);", "getWorldPosOfAimHandle: could not find unit with id: 99"},
+       {"getWorldPosOfAimHandle(4);", "getWorldPosOfAimHandle: unit with id 4 has no current plan"},
+   };
+   for (const Missing& m : missing)
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(eval(m.call), "") << m.call;
+      if (m.line)
+      {
+         EXPECT_TRUE(capture.contains(m.line)) << m.call;
+      }
+   }
+
+   // Finished plans: unit 1 runs its plan; blocked this tick it does not hold the turn up.
+   PlanExecInfo* info = a->plans.getCurrentExecInfo();
+   ASSERT_NE(info, nullptr);
+   EXPECT_EQ(eval("hasPlayerUnitsFinishedTheirPlans();"), "0");
+   a->wallClipFailed = true;
+   EXPECT_EQ(eval("hasPlayerUnitsFinishedTheirPlans();"), "1");
+   a->wallClipFailed = false;
+   info->finishedPlan = true;
+   EXPECT_EQ(eval("hasPlayerUnitsFinishedTheirPlans();"), "1");
+   info->finishedPlan = false;
+   manager->activeTeam = 2;
+   EXPECT_EQ(eval("hasPlayerUnitsFinishedTheirPlans();"), "1");
+   manager->activeTeam = 1;
+
+   // The tutorial's wait order goes at the end of unit 1's plan.
+   run("tutorialWaitOrderIdiocy();");
+   const Order* lastOrder = nullptr;
+   for (const PlanEdge* edge : plan->edges)
+      for (const OrderStack* stack : edge->stacks)
+         for (const Order* order : stack->orders)
+            lastOrder = order;
+   const WaitOrder* wait = dynamic_cast<const WaitOrder*>(lastOrder);
+   ASSERT_NE(wait, nullptr);
+   EXPECT_EQ(wait->type, 77);
+   EXPECT_EQ(wait->waitTime, 3000.0f);
+
+   manager->setTurnState(nullptr);
+   EXPECT_EQ(eval("hasPlayerUnitsFinishedTheirPlans();"), "1");
+   run("tutorialWaitOrderIdiocy();"); // no unit 1: nothing happens
 }
 } // namespace

@@ -46,6 +46,23 @@ TEST_F(Registration, MethodsResolveWithTheirArgumentCounts)
        {"getUnitTeam();", false},
        {"getTriggerHere(1, 2);", false},
        {"getFirstTriggerWithPrefix(\"a\", 1);", true},
+       {"Match.selectZone(\"a\");", true},
+       {"Match.selectZone();", false},
+       {"Match.getSelectedZoneName();", true},
+       {"Match.getSelectedZoneScreenArea(1);", false},
+       {"Match.setZoneDragModePos(1, \"2 3\");", true},
+       {"Match.updateActiveScenery();", true},
+       {"Match.updateActiveScenery(true);", true},
+       {"Match.updateActiveScenery(true, 1);", false},
+       {"Match.setCurrentStadium(\"none\", false, 1);", false},
+       {"Match.registerSceneryPrefabs();", false},
+       {"Match.fixSceneryCollisionEntries();", true},
+       {"Match.resetDynamicPrefabs();", true},
+       {"registerDynamicPrefab(a, b, c, 0, d, e);", false},
+       {"replaceDynamicPrefab(192, a, b, c);", false},
+       {"addZoneNameColor(a, 1, 2, 3);", false},
+       {"changeTerrainBlockHere(1);", false},
+       {"printTrigger();", false},
    };
    for (const auto& c : cases)
       EXPECT_EQ(resolves(c.call), c.ok) << c.call;

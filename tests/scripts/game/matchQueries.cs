@@ -24,5 +24,14 @@ check(getT2CRed() == 1, "team 2's fallback colour");
 check(getTeamUnitIdString(1) $= "", "a call with too few arguments is refused");
 setWallRenderInfo(3, true, "top", "edge", "wall", 0, 10, 1, "5", true);
 check(getTimeOfNamedTurnBreak("never") == -1, "an unknown turn break");
+check(getStoredScoreFor(1) == -1, "stored score without a turn");
+check(!haveVisedAnEnemy(), "no enemy seen without a turn");
+check(getNFocusKillsForTeam(1) == 0, "no focus kills without a turn");
+check(getDeployableUnitsList(1) $= "", "nothing to deploy without a turn");
+check(hasPlayerUnitsFinishedTheirPlans(), "plans count as finished without a turn");
+check(getWorldPosOfAimHandle(0) $= "", "no aim handle for id 0");
+check(registerDynamicPrefab("fx", "mat", "opts", 1) == 192, "the first dynamic prefab is 192");
+check(replaceDynamicPrefab(191, "fx", "mat", "opts", 1) == 268435455, "191 is no dynamic prefab");
+check(Match.selectZone("roomA") $= "" && Match.getSelectedZoneName() $= "", "no zone to select without triggers");
 if (!$failed)
    quit();
