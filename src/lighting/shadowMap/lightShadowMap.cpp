@@ -120,15 +120,20 @@ bool LightShadowMap::setTextureStage(U32 kind, ShadowLightConstantSet* constants
    return false;
 }
 
-void LightShadowMap::setShaderParameters(GFXShaderConstBuffer* buffer, ShadowLightConstantSet* constants)
+void LightShadowMap::bindTapRotation(ShadowLightConstantSet* constants)
 {
-   if (!buffer || !constants)
-      return;
    if (ShadowLightConstantSet::valid(constants->tapRotationTex) &&
        constants->tapRotationTex->samplerRegister() >= 0)
       if (ShadowMapManager* manager = ShadowMapManager::get())
          GFXDevice::get()->bindTexture(U32(constants->tapRotationTex->samplerRegister()),
                                        manager->getTapRotationTex().get());
+}
+
+void LightShadowMap::setShaderParameters(GFXShaderConstBuffer* buffer, ShadowLightConstantSet* constants)
+{
+   if (!buffer || !constants)
+      return;
+   bindTapRotation(constants);
    const ShadowMapParams* settings = params();
    const F32 range = mLight ? mLight->mRange.x : 0.0f;
    const F32 overDark = settings ? settings->overDarkFactor.x : 0.0f;

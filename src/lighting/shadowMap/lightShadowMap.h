@@ -97,6 +97,8 @@ protected:
    /// Attaches the colour texture (or cube face) and a pooled depth texture of its size, makes the
    /// target active and clears to white, depth 1 and stencil 0.
    void beginTarget(GFXTextureObject* color, U32 width, U32 height, GFXCubemap* cube = nullptr, U32 face = 0);
+   /// Binds the shadow manager's tap-rotation texture at the light shader's sampler.
+   static void bindTapRotation(ShadowLightConstantSet* constants);
    /// Renders the casters of the object types through a shadow state of the frustum.
    void renderCasters(RenderPassManager* pass, const SceneRenderState* camera, const ViewFrustum& frustum,
                       U32 objectMask);

@@ -342,11 +342,7 @@ void PSSMLightShadowMap::setShaderParameters(GFXShaderConstBuffer* buffer, Shado
 {
    if (!buffer || !constants)
       return;
-   if (ShadowLightConstantSet::valid(constants->tapRotationTex) &&
-       constants->tapRotationTex->samplerRegister() >= 0)
-      if (ShadowMapManager* manager = ShadowMapManager::get())
-         GFXDevice::get()->bindTexture(U32(constants->tapRotationTex->samplerRegister()),
-                                       manager->getTapRotationTex().get());
+   bindTapRotation(constants);
 
    F32 scaleX[MaxSplits] = {0.0f, 0.0f, 0.0f, 0.0f};
    F32 scaleY[MaxSplits] = {0.0f, 0.0f, 0.0f, 0.0f};

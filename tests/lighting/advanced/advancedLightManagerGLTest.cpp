@@ -12,9 +12,11 @@
 #include "gfx/gfxShader.h"
 #include "lighting/advanced/deferredShadingFeatures.h"
 #include "lighting/sceneLight.h"
+#include "lighting/shadowMap/lightShadowMap.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapParams.h"
 #include "materials/customMaterial.h"
+#include "materials/material.h"
 #include "materials/materialGLSupport.h"
 #include "platformPOSIX/posixVolume.h"
 #include "renderBins/renderPassManager.h"
@@ -473,4 +475,35 @@ TEST_F(AdvancedLightingGL, ALightBakedIntoLightMapsDrawsAnExtraPass)
    EXPECT_EQ(lightmapped.blendDest, GFXBlendSrcColor);
    EXPECT_TRUE(lightmapped.separateAlphaBlendEnable);
    EXPECT_FALSE(staticLight.separateAlphaBlendEnable);
+}
+
+TEST_F(AdvancedLightingGL, ALightDrawnOverNoPixelMarksItsShadowMapOccluded)
+{
+   std::unique_ptr<LightInfo> spot(makeLight(LightInfo::Spot));
+   spot->mCastShadows = true;
+   LightShadowMap* map = spot->getExtension<ShadowMapParams>()->getOrCreateShadowMap();
+   ASSERT_NE(map, nullptr);
+   Material material;
+   material.mDiffuse[0] = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   material.mDoubleSided = true;
+   ProcessedMaterial processed(material);
+   ShaderFeatureSet requested;
+   requested.insert(MFT_VertTransform);
+   requested.insert(MFT_DiffuseColor);
+   ASSERT_TRUE(processed.build(requested, GFXVertexPNT::format()));
+
+   struct Case
+   {
+      bool draws;
+      bool occluded;
+   };
+   for (const Case& c : {Case{false, true}, Case{true, false}, Case{false, true}})
+   {
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+      map->beginOcclusionQuery();
+      if (c.draws)
+         drawLeftHalf(processed);
+      map->endOcclusionQuery();
+      EXPECT_EQ(map->isOccluded(), c.occluded) << "draws " << c.draws;
+   }
 }
