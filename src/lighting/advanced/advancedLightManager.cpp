@@ -238,17 +238,7 @@ bool AdvancedLightManager::setLightingTexture(ProcessedMaterial*, U32 kind, U32,
    if (kind == TexKindDynamicLightMask)
    {
       LightInfo* light = sceneData.lights[0];
-      ShadowMapParams* params = light ? light->getExtension<ShadowMapParams>() : nullptr;
-      if (params && ShadowLightConstantSet::valid(constants->cookieMap) &&
-          constants->cookieMap->samplerRegister() >= 0)
-      {
-         const U32 reg = U32(constants->cookieMap->samplerRegister());
-         // Cookie cube maps are not loaded yet: a cube sampler gets nothing.
-         if (constants->cookieMap->constType() == GFXConstSamplerCube)
-            device->bindCubemap(reg, nullptr);
-         else
-            device->bindTexture(reg, params->getCookieTex().get());
-      }
+      LightShadowMap::bindCookie(light ? light->getExtension<ShadowMapParams>() : nullptr, constants);
       return true;
    }
    return false;

@@ -104,20 +104,23 @@ bool LightShadowMap::setTextureStage(U32 kind, ShadowLightConstantSet* constants
    }
    if (kind == TexKindDynamicLightMask)
    {
-      ShadowMapParams* settings = params();
-      if (settings && ShadowLightConstantSet::valid(constants->cookieMap) &&
-          constants->cookieMap->samplerRegister() >= 0)
-      {
-         const U32 reg = U32(constants->cookieMap->samplerRegister());
-         // Cookie cube maps are not loaded yet: a cube sampler gets nothing.
-         if (constants->cookieMap->constType() == GFXConstSamplerCube)
-            device->bindCubemap(reg, nullptr);
-         else
-            device->bindTexture(reg, settings->getCookieTex().get());
-      }
+      bindCookie(params(), constants);
       return true;
    }
    return false;
+}
+
+void LightShadowMap::bindCookie(ShadowMapParams* settings, ShadowLightConstantSet* constants)
+{
+   if (!settings || !ShadowLightConstantSet::valid(constants->cookieMap) ||
+       constants->cookieMap->samplerRegister() < 0)
+      return;
+   const U32 reg = U32(constants->cookieMap->samplerRegister());
+   // Cookie cube maps are not loaded yet: a cube sampler gets nothing.
+   if (constants->cookieMap->constType() == GFXConstSamplerCube)
+      GFXDevice::get()->bindCubemap(reg, nullptr);
+   else
+      GFXDevice::get()->bindTexture(reg, settings->getCookieTex().get());
 }
 
 void LightShadowMap::bindTapRotation(ShadowLightConstantSet* constants)

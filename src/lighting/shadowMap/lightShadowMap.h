@@ -44,6 +44,8 @@ public:
    /// Binds the shadow texture (kind 14) or the cookie (kind 15) at the light shader's sampler;
    /// false for other kinds.
    virtual bool setTextureStage(U32 kind, ShadowLightConstantSet* constants);
+   /// Binds the light's cookie at the light shader's "$cookieMap" sampler.
+   static void bindCookie(ShadowMapParams* settings, ShadowLightConstantSet* constants);
    /// The light shader's parameters of this map: the tap-rotation texture, "$lightParams" and
    /// "$shadowSoftness", and the atlas of paraboloid kinds.
    virtual void setShaderParameters(GFXShaderConstBuffer* buffer, ShadowLightConstantSet* constants);

@@ -13,6 +13,7 @@
 #include "lighting/advanced/deferredShadingFeatures.h"
 #include "lighting/sceneLight.h"
 #include "lighting/shadowMap/lightShadowMap.h"
+#include "lighting/shadowMap/shadowLightConstantSet.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapParams.h"
 #include "materials/customMaterial.h"
@@ -506,4 +507,27 @@ TEST_F(AdvancedLightingGL, ALightDrawnOverNoPixelMarksItsShadowMapOccluded)
       map->endOcclusionQuery();
       EXPECT_EQ(map->isOccluded(), c.occluded) << "draws " << c.draws;
    }
+}
+
+TEST_F(AdvancedLightingGL, EachShaderKeepsOneSetOfLightConstantsWhileActive)
+{
+   SceneTest::PrivateScene scene;
+   lighting.activate(&scene.manager);
+   makePointLightMaterial();
+   AdvancedLightBinManager::LightMaterialInfo* point =
+       lighting.lightBin()->lightMaterialFor(LightInfo::Point, -1, false);
+   ASSERT_NE(point, nullptr);
+   GFXShaderConstBuffer* buffer = point->matInstance->processedMaterial()->constBuffer(0);
+   ASSERT_NE(buffer, nullptr);
+
+   ShadowLightConstantSet* first = lighting.lightingConstantsFor(buffer);
+   ASSERT_NE(first, nullptr);
+   EXPECT_TRUE(first->isInitialised());
+   EXPECT_EQ(first->shader(), buffer->shader());
+   EXPECT_EQ(lighting.lightingConstantsFor(buffer), first);
+   EXPECT_EQ(lighting.lightingConstantsFor(nullptr), nullptr);
+   EXPECT_EQ(lighting.constantSetCount(), 1u);
+
+   lighting.deactivate();
+   EXPECT_EQ(lighting.constantSetCount(), 0u);
 }
