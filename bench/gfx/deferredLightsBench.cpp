@@ -56,16 +56,7 @@ struct PlainPass
       SavedBindings saved;
       const char* vertex = "#version 150\nin vec4 vPosition;\nvoid main() { gl_Position = vPosition; }\n";
       const char* pixel = "#version 150\nout vec4 OUT_col;\nvoid main() { OUT_col = vec4(0.01); }\n";
-      program = gGL.glCreateProgram();
-      const char* sources[2] = {vertex, pixel};
-      const GLenum stages[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-      for (int i = 0; i < 2; i++)
-      {
-         GLuint shader = gGL.glCreateShader(stages[i]);
-         gGL.glShaderSource(shader, 1, &sources[i], nullptr);
-         gGL.glCompileShader(shader);
-         gGL.glAttachShader(program, shader);
-      }
+      program = GLBench::attachProgram(vertex, pixel);
       gGL.glBindAttribLocation(program, 0, "vPosition");
       gGL.glLinkProgram(program);
       const float quad[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
