@@ -85,7 +85,8 @@ ALLOWED = [
     (["game/encounter/"], ["materials/", "scene/"],
      "the city map's squads and shapes: material overrides and scene objects moved to a target"),
     (["app/mainLoop.cpp"],
-     ["lighting/lightManager.h", "sfx/sfxAmbience.h", "sfx/sfxSystem.h", "gameObjects/processList.h",
+     ["lighting/lightManager.h", "lighting/advanced/advancedLightManager.h", "sfx/sfxAmbience.h",
+      "sfx/sfxSystem.h", "gameObjects/processList.h",
       "gameObjects/gameConnection.h", "gfx/gfxDevice.h", "gfx/gfxTextureManager.h",
       "gui/utility/textureAtlasCache.h"],
      "start-up makes the light managers and the sound ambience; each pass advances the process lists, the "

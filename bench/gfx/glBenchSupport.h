@@ -24,6 +24,22 @@ inline double median(std::vector<double> values)
    return values[values.size() / 2];
 }
 
+/// A program with the two shaders attached, not linked yet, so attribute locations can be bound.
+inline GLuint attachProgram(const char* vertex, const char* pixel)
+{
+   GLuint program = gGL.glCreateProgram();
+   const char* sources[2] = {vertex, pixel};
+   const GLenum stages[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+   for (int i = 0; i < 2; i++)
+   {
+      GLuint shader = gGL.glCreateShader(stages[i]);
+      gGL.glShaderSource(shader, 1, &sources[i], nullptr);
+      gGL.glCompileShader(shader);
+      gGL.glAttachShader(program, shader);
+   }
+   return program;
+}
+
 /// The GL bindings the device caches, restored when the scope ends.
 struct SavedBindings
 {

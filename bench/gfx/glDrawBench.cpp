@@ -91,16 +91,7 @@ struct PlainGL
           "#version 150\nin vec4 vPosition; in vec4 vColor; uniform mat4 modelview;\n"
           "out vec4 color; void main() { gl_Position = modelview * vPosition; color = vColor; }\n";
       const char* pixel = "#version 150\nin vec4 color; out vec4 OUT_col; void main() { OUT_col = color; }\n";
-      program = gGL.glCreateProgram();
-      const char* sources[2] = {vertex, pixel};
-      const GLenum stages[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-      for (int i = 0; i < 2; i++)
-      {
-         GLuint shader = gGL.glCreateShader(stages[i]);
-         gGL.glShaderSource(shader, 1, &sources[i], nullptr);
-         gGL.glCompileShader(shader);
-         gGL.glAttachShader(program, shader);
-      }
+      program = GLBench::attachProgram(vertex, pixel);
       gGL.glBindAttribLocation(program, 0, "vPosition");
       gGL.glBindAttribLocation(program, 2, "vColor");
       gGL.glLinkProgram(program);

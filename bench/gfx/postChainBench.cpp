@@ -52,16 +52,7 @@ struct PlainGL
                            "void main() { gl_Position = vec4(vPosition.xyz, 1.0); uv = vTexCoord0; }\n";
       const char* pixel = "#version 150\nin vec2 uv; uniform sampler2D inputTex; out vec4 OUT_col;\n"
                           "void main() { OUT_col = texture(inputTex, uv); }\n";
-      program = gGL.glCreateProgram();
-      const char* sources[2] = {vertex, pixel};
-      const GLenum stages[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-      for (int i = 0; i < 2; i++)
-      {
-         GLuint shader = gGL.glCreateShader(stages[i]);
-         gGL.glShaderSource(shader, 1, &sources[i], nullptr);
-         gGL.glCompileShader(shader);
-         gGL.glAttachShader(program, shader);
-      }
+      program = GLBench::attachProgram(vertex, pixel);
       gGL.glBindAttribLocation(program, 0, "vPosition");
       gGL.glBindAttribLocation(program, 8, "vTexCoord0");
       gGL.glLinkProgram(program);

@@ -20,6 +20,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureManager.h"
 #include "gui/utility/textureAtlasCache.h"
+#include "lighting/advanced/advancedLightManager.h"
 #include "lighting/lightManager.h"
 #include "platform/menus/popupMenu.h"
 #include "platform/platform.h"

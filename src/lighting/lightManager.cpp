@@ -105,6 +105,12 @@ LightInfo* LightManager::createLightInfo(LightInfo* light)
    return result;
 }
 
+void LightManager::initLightFields(U32 storageOffset)
+{
+   for (LightManager* manager : registry())
+      manager->registerLightSettings(storageOffset);
+}
+
 namespace
 {
 void registerSceneLights(SceneManager*, const SceneRenderState* state)
@@ -507,25 +513,6 @@ void BasicLightManager::setLightInfo(ProcessedMaterial*, const Material*, const 
    packForwardLights(sceneData, mLastSet->position, mLastSet->diffuse, mLastSet->ambient,
                      mLastSet->invRadiusSq, mLastSet->spotDir, mLastSet->spotAngle, mLastSet->spotFalloff,
                      buffer);
-}
-
-AdvancedLightManager::AdvancedLightManager() : LightManager("Advanced Lighting", "ADVLM") {}
-
-void AdvancedLightManager::activate(SceneManager* sceneManager)
-{
-   Parent::activate(sceneManager);
-   activateSignal().raise(getId().chars(), true);
-}
-
-void AdvancedLightManager::deactivate()
-{
-   Parent::deactivate();
-   activateSignal().raise(getId().chars(), false);
-}
-
-void AdvancedLightManager::addLightInfoEx(LightInfo* light)
-{
-   light->addExtension(new LightMapParams);
 }
 
 // --- script face ----------------------------------------------------------------------------------

@@ -54,6 +54,9 @@ public:
    virtual void registerGlobalLights(const ViewFrustum* frustum, bool staticLighting);
    /// Attaches the manager's extensions to a new light.
    virtual void addLightInfoEx(LightInfo* light) = 0;
+   /// Declares the manager's light fields on the light class whose fields are being declared; they
+   /// point at the class's LightFieldStorage at 'storageOffset'.
+   virtual void registerLightSettings(U32 storageOffset) {}
    /// Sets the light constants of one draw of a processed material's pass.
    virtual void setLightInfo(ProcessedMaterial* processed, const Material* material,
                              const SceneData& sceneData, SceneRenderState* state, U32 pass,
@@ -86,6 +89,8 @@ public:
    static LightManager* getActiveLM();
    /// A new light (or the given one) with every registered manager's extensions.
    static LightInfo* createLightInfo(LightInfo* light = nullptr);
+   /// Every registered manager declares its light fields; called from a light class's field list.
+   static void initLightFields(U32 storageOffset);
    static ActivateSignal& activateSignal();
 
    /// The first four lights of the draw as rows of the forward light constants, and the ambient
@@ -158,18 +163,4 @@ private:
    LightConstantSet* mLastSet = nullptr;
    /// Measures the projected shadows' budget.
    PlatformTimer* mUpdateTimer;
-};
-
-/// The deferred lighting path ("Advanced Lighting", "ADVLM").
-class AdvancedLightManager : public LightManager
-{
-   typedef LightManager Parent;
-
-public:
-   AdvancedLightManager();
-   /// The deferred path does not run yet; nothing can switch to it.
-   bool isCompatible() const override { return false; }
-   void activate(SceneManager* sceneManager) override;
-   void deactivate() override;
-   void addLightInfoEx(LightInfo* light) override;
 };

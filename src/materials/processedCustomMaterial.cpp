@@ -321,9 +321,10 @@ bool ProcessedCustomMaterial::writeTargetParams(GFXShaderConstBuffer* buffer, GF
    if (!texture || !buffer)
       return false;
    const Point2I size(S32(texture->getWidth()), S32(texture->getHeight()));
+   // The answer says whether a half-texel offset was applied, not whether the parameters are valid.
    Point4F params;
-   if (computeTargetParams(size, viewport, params))
-      buffer->setFloat4(mTargetParamHandles[stage], params);
+   computeTargetParams(size, viewport, params);
+   buffer->setFloat4(mTargetParamHandles[stage], params);
    return true;
 }
 
@@ -384,6 +385,12 @@ void ProcessedCustomMaterial::bindTextures(SceneRenderState*, const SceneData& s
             writeTargetParams(buffer, texture, target->getViewport(), stage);
          break;
       }
+      case TexKindDynamicLight:
+      case TexKindDynamicLightMask:
+         // The active light manager binds the light's shadow map or cookie.
+         if (LightManager* lights = LightManager::getActiveLM())
+            lights->setLightingTexture(this, pass.texKinds[i], stage, sceneData, buffer);
+         break;
       default:
          break;
       }

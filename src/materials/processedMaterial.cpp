@@ -1,5 +1,7 @@
 #include "materials/processedMaterial.h"
 
+#include "gfx/util/screenSpace.h"
+
 #include "console/console.h"
 #include "gfx/cubemapData.h"
 #include "gfx/gfxCubemap.h"
@@ -791,6 +793,21 @@ bool ProcessedMaterial::preparePass(SceneRenderState* state, const SceneData& sc
    return true;
 }
 
+void ProcessedMaterial::writeTargetParams(const PassData& pass, U32 slot, GFXTextureObject* texture,
+                                          const NamedTexTarget* target)
+{
+   // Shaders map screen positions into the target's viewport through "$rtParams<slot>".
+   if (!texture || !target || !pass.constBuffer || !pass.shader)
+      return;
+   GFXShaderConstHandle* handle = pass.shader->handleByName(String::formatted("$rtParams%u", slot));
+   if (!handle || !handle->isValid())
+      return;
+   Point4F params;
+   computeTargetParams(Point2I(S32(texture->getWidth()), S32(texture->getHeight())), target->getViewport(),
+                       params);
+   pass.constBuffer->setFloat4(handle, params);
+}
+
 void ProcessedMaterial::bindTextures(SceneRenderState*, const SceneData& sceneData, U32 passIndex)
 {
    if (passIndex >= mPasses.size())
@@ -833,7 +850,9 @@ void ProcessedMaterial::bindTextures(SceneRenderState*, const SceneData& sceneDa
       case TexKindNamedTarget:
       {
          NamedTexTarget* target = pass.targets[i];
-         device->bindTexture(i, target ? target->getTexture(0) : nullptr);
+         GFXTextureObject* texture = target ? target->getTexture(0) : nullptr;
+         device->bindTexture(i, texture);
+         writeTargetParams(pass, i, texture, target);
          break;
       }
       default:

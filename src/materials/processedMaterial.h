@@ -19,6 +19,7 @@ class GFXTexProfile;
 class GFXVertFormat;
 class Material;
 class MatInstance;
+class NamedTexTarget;
 class SceneRenderState;
 class SimObject;
 struct GFXShaderMacro;
@@ -144,6 +145,9 @@ protected:
    /// Prints a build error once per material: the same material built again stays quiet.
    void reportOnce(const char* message) const;
    void clearPasses();
+   /// "$rtParams<slot>" of a named target's slot from the target's viewport in its texture.
+   static void writeTargetParams(const PassData& pass, U32 slot, GFXTextureObject* texture,
+                                 const NamedTexTarget* target);
    void lookUpHandles(PassData& pass);
    /// Material values of the pass's stage; written when the buffer's values were lost.
    void applyMaterialConstants(PassData& pass);

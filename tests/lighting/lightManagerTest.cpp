@@ -1,4 +1,5 @@
 #include "lighting/lightManager.h"
+#include "lighting/advanced/advancedLightManager.h"
 
 #include "console/scriptTestSupport.h"
 #include "lighting/sceneLight.h"

@@ -5,9 +5,11 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxFormat.h"
 #include "lighting/lightInfo.h"
+#include "lighting/shadowMap/shadowLightConstantSet.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapParams.h"
 #include "lighting/shadowMap/shadowMatHook.h"
+#include "materials/materialPassData.h"
 #include "math/mFrustum.h"
 #include "math/mathUtils.h"
 #include "scene/objectTypes.h"
@@ -58,7 +60,10 @@ LightShadowMap::LightShadowMap(LightInfo* light) : mLight(light)
 {
    registry().push_back(this);
    if (GFXDevice* device = GFXDevice::get())
+   {
       mRenderTarget = device->newTextureTarget();
+      mQuery = device->newOcclusionQuery();
+   }
 }
 
 LightShadowMap::~LightShadowMap()
@@ -84,6 +89,82 @@ const Vector<LightShadowMap*>& LightShadowMap::allShadowMaps()
 const Vector<LightShadowMap*>& LightShadowMap::mapsWithTextures()
 {
    return withTextures();
+}
+
+bool LightShadowMap::setTextureStage(U32 kind, ShadowLightConstantSet* constants)
+{
+   if (!constants)
+      return false;
+   GFXDevice* device = GFXDevice::get();
+   if (kind == TexKindDynamicLight)
+   {
+      if (ShadowLightConstantSet::valid(constants->shadowMap) && constants->shadowMap->samplerRegister() >= 0)
+         device->bindTexture(U32(constants->shadowMap->samplerRegister()), mShadowTex.get());
+      return true;
+   }
+   if (kind == TexKindDynamicLightMask)
+   {
+      bindCookie(params(), constants);
+      return true;
+   }
+   return false;
+}
+
+void LightShadowMap::bindCookie(ShadowMapParams* settings, ShadowLightConstantSet* constants)
+{
+   if (!settings || !ShadowLightConstantSet::valid(constants->cookieMap) ||
+       constants->cookieMap->samplerRegister() < 0)
+      return;
+   const U32 reg = U32(constants->cookieMap->samplerRegister());
+   // Cookie cube maps are not loaded yet: a cube sampler gets nothing.
+   if (constants->cookieMap->constType() == GFXConstSamplerCube)
+      GFXDevice::get()->bindCubemap(reg, nullptr);
+   else
+      GFXDevice::get()->bindTexture(reg, settings->getCookieTex().get());
+}
+
+void LightShadowMap::bindTapRotation(ShadowLightConstantSet* constants)
+{
+   if (ShadowLightConstantSet::valid(constants->tapRotationTex) &&
+       constants->tapRotationTex->samplerRegister() >= 0)
+      if (ShadowMapManager* manager = ShadowMapManager::get())
+         GFXDevice::get()->bindTexture(U32(constants->tapRotationTex->samplerRegister()),
+                                       manager->getTapRotationTex().get());
+}
+
+void LightShadowMap::setShaderParameters(GFXShaderConstBuffer* buffer, ShadowLightConstantSet* constants)
+{
+   if (!buffer || !constants)
+      return;
+   bindTapRotation(constants);
+   const ShadowMapParams* settings = params();
+   const F32 range = mLight ? mLight->mRange.x : 0.0f;
+   const F32 overDark = settings ? settings->overDarkFactor.x : 0.0f;
+   buffer->setFloat3(constants->lightParams, Point3F(range, overDark, 0.0f));
+   if (mTexSize > 0 && settings)
+      buffer->setFloat(constants->shadowSoftness, settings->shadowSoftness / F32(mTexSize));
+   const ShadowType type = getShadowType();
+   if (type == ShadowType_Paraboloid || type == ShadowType_DualParaboloid ||
+       type == ShadowType_DualParaboloidSinglePass)
+   {
+      buffer->setFloat2(constants->atlasScale, mAtlasScale);
+      buffer->setFloat2(constants->atlasXOffset, mAtlasOffset);
+   }
+}
+
+void LightShadowMap::beginOcclusionQuery()
+{
+   mOccluded = false;
+   mQueryRunning = mQuery && mQuery->begin();
+}
+
+void LightShadowMap::endOcclusionQuery()
+{
+   if (!mQueryRunning)
+      return;
+   mQuery->stop();
+   mQueryRunning = false;
+   mOccluded = mQuery->resultStatus(true) == GFXOcclusionQuery::Occluded;
 }
 
 U32 LightShadowMap::getBestTexSize(U32 multiplier) const
@@ -279,6 +360,16 @@ void SingleLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneR
 
    renderCasters(pass, state, frustum, CasterTypes);
    device->popTargetStack();
+}
+
+bool CubeLightShadowMap::setTextureStage(U32 kind, ShadowLightConstantSet* constants)
+{
+   if (kind != TexKindDynamicLight || !constants || !ShadowLightConstantSet::valid(constants->shadowMap))
+      return false;
+   const S32 reg = constants->shadowMap->samplerRegister();
+   if (reg >= 0)
+      GFXDevice::get()->bindCubemap(U32(reg), mCubemap.get());
+   return true;
 }
 
 void CubeLightShadowMap::releaseTextures()

@@ -8,6 +8,7 @@
 
 #include "core/util/refBase.h"
 #include "gfx/gfxCubemap.h"
+#include "gfx/gfxOcclusionQuery.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureHandle.h"
 #include "lighting/shadowMap/shadowType.h"
@@ -18,7 +19,9 @@
 class LightInfo;
 class MatInstance;
 class RenderPassManager;
+class GFXShaderConstBuffer;
 class SceneRenderState;
+class ShadowLightConstantSet;
 class ShadowMapParams;
 class ViewFrustum;
 struct Box3F;
@@ -38,6 +41,18 @@ public:
    virtual void renderToTexture(RenderPassManager* pass, const SceneRenderState* state) = 0;
    /// The multiplier of getBestTexSize for this kind.
    virtual U32 sizeMultiplier() const { return 1; }
+   /// Binds the shadow texture (kind 14) or the cookie (kind 15) at the light shader's sampler;
+   /// false for other kinds.
+   virtual bool setTextureStage(U32 kind, ShadowLightConstantSet* constants);
+   /// Binds the light's cookie at the light shader's "$cookieMap" sampler.
+   static void bindCookie(ShadowMapParams* settings, ShadowLightConstantSet* constants);
+   /// The light shader's parameters of this map: the tap-rotation texture, "$lightParams" and
+   /// "$shadowSoftness", and the atlas of paraboloid kinds.
+   virtual void setShaderParameters(GFXShaderConstBuffer* buffer, ShadowLightConstantSet* constants);
+   /// Brackets the drawing of the light; the end waits for the answer and notes whether no pixel
+   /// of the light was drawn.
+   void beginOcclusionQuery();
+   void endOcclusionQuery();
 
    /// The texture size to render at: the light's size, scaled by the map's share of the screen
    /// unless it is view dependent and by "$pref::Shadows::textureScalar", raised to a power of two,
@@ -84,6 +99,8 @@ protected:
    /// Attaches the colour texture (or cube face) and a pooled depth texture of its size, makes the
    /// target active and clears to white, depth 1 and stencil 0.
    void beginTarget(GFXTextureObject* color, U32 width, U32 height, GFXCubemap* cube = nullptr, U32 face = 0);
+   /// Binds the shadow manager's tap-rotation texture at the light shader's sampler.
+   static void bindTapRotation(ShadowLightConstantSet* constants);
    /// Renders the casters of the object types through a shadow state of the frustum.
    void renderCasters(RenderPassManager* pass, const SceneRenderState* camera, const ViewFrustum& frustum,
                       U32 objectMask);
@@ -97,6 +114,8 @@ protected:
    GFXTexHandle mShadowTex;
    U32 mTexSize = 0;
    StrongRefPtr<GFXTextureTarget> mRenderTarget;
+   StrongRefPtr<GFXOcclusionQuery> mQuery;
+   bool mQueryRunning = false;
    MatrixF mWorldToLightProj;
    bool mViewDependent = false;
    bool mOccluded = false;
@@ -123,6 +142,8 @@ class CubeLightShadowMap : public LightShadowMap
 public:
    explicit CubeLightShadowMap(LightInfo* light) : LightShadowMap(light) {}
    bool hasShadowTex() const override { return mCubemap.get() != nullptr; }
+   /// Only the cube texture (kind 14).
+   bool setTextureStage(U32 kind, ShadowLightConstantSet* constants) override;
    ShadowType getShadowType() const override { return ShadowType_CubeMap; }
    void releaseTextures() override;
    void renderToTexture(RenderPassManager* pass, const SceneRenderState* state) override;

@@ -4,7 +4,9 @@
 #include "console/consoleTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxFormat.h"
+#include "gfx/gfxShader.h"
 #include "lighting/lightInfo.h"
+#include "lighting/shadowMap/shadowLightConstantSet.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapParams.h"
 #include "math/mBox.h"
@@ -334,4 +336,53 @@ void PSSMLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneRen
       }
    }
    device->popTargetStack();
+}
+
+void PSSMLightShadowMap::setShaderParameters(GFXShaderConstBuffer* buffer, ShadowLightConstantSet* constants)
+{
+   if (!buffer || !constants)
+      return;
+   bindTapRotation(constants);
+
+   F32 scaleX[MaxSplits] = {0.0f, 0.0f, 0.0f, 0.0f};
+   F32 scaleY[MaxSplits] = {0.0f, 0.0f, 0.0f, 0.0f};
+   F32 offsetX[MaxSplits] = {0.0f, 0.0f, 0.0f, 0.0f};
+   F32 offsetY[MaxSplits] = {0.0f, 0.0f, 0.0f, 0.0f};
+   for (U32 i = 0; i < mNumSplits && i < MaxSplits; i++)
+   {
+      scaleX[i] = mScaleProj[i].x;
+      scaleY[i] = mScaleProj[i].y;
+      offsetX[i] = mOffsetProj[i].x;
+      offsetY[i] = mOffsetProj[i].y;
+   }
+   auto four = [](const F32* values) { return Point4F(values[0], values[1], values[2], values[3]); };
+   buffer->setFloat4(constants->scaleX, four(scaleX));
+   buffer->setFloat4(constants->scaleY, four(scaleY));
+   buffer->setFloat4(constants->offsetX, four(offsetX));
+   buffer->setFloat4(constants->offsetY, four(offsetY));
+
+   const U32 splits = std::max<U32>(1, std::min<U32>(mNumSplits, MaxSplits));
+   F32 atlasX[MaxSplits];
+   F32 atlasY[MaxSplits];
+   Point2F atlasScale;
+   atlasConstants(splits, atlasX, atlasY, &atlasScale);
+   buffer->setFloat4(constants->atlasXOffset, four(atlasX));
+   buffer->setFloat4(constants->atlasYOffset, four(atlasY));
+   buffer->setFloat2(constants->atlasScale, atlasScale);
+
+   const ShadowMapParams* settings = params();
+   const F32 range = mLight ? mLight->mRange.x : 0.0f;
+   buffer->setFloat3(constants->lightParams,
+                     Point3F(range, settings ? settings->overDarkFactor.x : 0.0f, 0.0f));
+   buffer->setFloat4(constants->farPlaneScalePSSM, four(mFarPlaneScale));
+   if (mNumSplits > 0)
+      buffer->setFloat2(
+          constants->fadeStartLength,
+          fadeStartLength(settings ? settings->fadeStartDistance : 0.0f, mSplitDist, mNumSplits));
+   if (settings)
+   {
+      buffer->setFloat4(constants->overDarkPSSM, settings->overDarkFactor);
+      if (mSplitSize > 0)
+         buffer->setFloat(constants->shadowSoftness, settings->shadowSoftness / F32(mSplitSize));
+   }
 }

@@ -20,6 +20,8 @@ public:
    ShadowType getShadowType() const override { return ShadowType_PSSM; }
    U32 sizeMultiplier() const override;
    void renderToTexture(RenderPassManager* pass, const SceneRenderState* state) override;
+   /// The split crops, the atlas, the fade and the darkening of the splits.
+   void setShaderParameters(GFXShaderConstBuffer* buffer, ShadowLightConstantSet* constants) override;
    /// The box of casters within the shadow distance around the camera, and the light's
    /// orthographic frustum over it; false when that box is empty.
    bool getLightMatrices(ViewFrustum* frustum, Box3F* box, const SceneRenderState* state) override;

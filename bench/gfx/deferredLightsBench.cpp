@@ -1,0 +1,282 @@
+// Deferred lighting's cost per light at 640 x 360: a screen-filling wall drawn through the pre-pass,
+// the light bin (the sun plus 1, 16 or 64 small point lights) and the forward pass reading the light
+// buffer, beside one plain GL full-screen pass in the same run. Goal: each added light costs less
+// than a full-screen pass. Medians of 9 frames, glFinish at the end of each. Run with
+// SDL_VIDEODRIVER=offscreen; compare runs with equal LP_NUM_THREADS.
+
+#include "console/consoleTestSupport.h"
+#include "console/scriptEval.h"
+#include "console/sim.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxVertexTypes.h"
+#include "gfx/gl/gfxGLDevice.h"
+#include "gfx/gl/glFunctions.h"
+#include "glBenchSupport.h"
+#include "lighting/advanced/advancedLightManager.h"
+#include "lighting/shadowMap/shadowMapManager.h"
+#include "lighting/shadowMap/shadowMapPass.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "platformPOSIX/posixVolume.h"
+#include "renderBins/renderInst.h"
+#include "renderBins/renderMeshMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
+#include "shaderGeneration/featureMgr.h"
+#include "shaderGeneration/featureType.h"
+#include "shaderGeneration/languageRegistration.h"
+#include "shaderGeneration/shaderGen.h"
+#include "windowManager/platformWindow.h"
+#include "windowManager/platformWindowMgr.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using GLBench::Clock;
+using GLBench::median;
+using GLBench::SavedBindings;
+using GLBench::secondsSince;
+const S32 kWidth = 640;
+const S32 kHeight = 360;
+const int kFrames = 9;
+
+/// One full-screen pass in plain GL: a flat-colour quad over the frame, blended as lights are.
+struct PlainPass
+{
+   GLuint program = 0, vao = 0, vbo = 0;
+
+   void setUp()
+   {
+      SavedBindings saved;
+      const char* vertex = "#version 150\nin vec4 vPosition;\nvoid main() { gl_Position = vPosition; }\n";
+      const char* pixel = "#version 150\nout vec4 OUT_col;\nvoid main() { OUT_col = vec4(0.01); }\n";
+      program = GLBench::attachProgram(vertex, pixel);
+      gGL.glBindAttribLocation(program, 0, "vPosition");
+      gGL.glLinkProgram(program);
+      const float quad[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+      gGL.glGenVertexArrays(1, &vao);
+      gGL.glBindVertexArray(vao);
+      gGL.glGenBuffers(1, &vbo);
+      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      gGL.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+      gGL.glEnableVertexAttribArray(0);
+      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+   }
+
+   double frame()
+   {
+      SavedBindings saved;
+      const Clock::time_point start = Clock::now();
+      gGL.glUseProgram(program);
+      gGL.glBindVertexArray(vao);
+      gGL.glViewport(0, 0, kWidth, kHeight);
+      gGL.glEnable(GL_BLEND);
+      gGL.glBlendFunc(GL_ONE, GL_ONE);
+      gGL.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      gGL.glDisable(GL_BLEND);
+      gGL.glFinish();
+      return secondsSince(start);
+   }
+};
+
+/// The wall, the pass and the lights of the measured frames.
+struct Scene
+{
+   GFXGLDevice* device;
+   PlatformWindow* window;
+   RenderPassManager* pass = nullptr;
+   SceneTest::PrivateScene scene;
+   AdvancedLightManager lighting;
+   Material wall;
+   std::unique_ptr<MatInstance> wallMaterial;
+   GFXVertBufferRef vertices;
+   GFXPrimBufferRef indices;
+   GFXPrimitive primitive;
+   MatrixF view;
+   MatrixF projection;
+   LightInfo* sun = nullptr;
+   std::vector<LightInfo*> lights;
+
+   Scene(GFXGLDevice* glDevice, PlatformWindow* frame) : device(glDevice), window(frame) {}
+   ~Scene()
+   {
+      wallMaterial.reset();
+      if (lighting.isActive())
+         lighting.deactivate();
+      for (LightInfo* light : lights)
+         delete light;
+      delete sun;
+   }
+
+   bool setUp()
+   {
+      pass = new RenderPassManager;
+      if (!pass->registerWithSimNamed("DiffuseRenderPassManager"))
+         return false;
+      RenderMeshMgr* meshes = new RenderMeshMgr("Mesh", 0.5f, 0.5f);
+      meshes->registerWithSim();
+      pass->addManager(meshes);
+      lighting.activate(&scene.manager);
+
+      device->setWorldMatrix(MatrixF());
+      device->applyFrustumPlanes(-1.0f, 1.0f, -F32(kHeight) / kWidth, F32(kHeight) / kWidth, 1.0f, 100.0f,
+                                 true);
+      view = device->worldMatrix();
+      projection = device->projectionMatrix();
+
+      wall.mDiffuse[0] = ColorF(0.6f, 0.6f, 0.6f, 1.0f);
+      wall.mDoubleSided = true;
+      wallMaterial = std::make_unique<MatInstance>(wall);
+      ShaderFeatureSet requested;
+      requested.addDefaults();
+      requested.erase(MFT_UseInstancing);
+      if (!wallMaterial->initFeatures(requested, GFXVertexPNT::format()))
+         return false;
+      vertices.allocate(device, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindStatic);
+      GFXVertexPNT* v = nullptr;
+      vertices->lock(0, 4, reinterpret_cast<void**>(&v));
+      const F32 xs[4] = {-6.0f, 6.0f, -6.0f, 6.0f};
+      const F32 zs[4] = {-4.0f, -4.0f, 4.0f, 4.0f};
+      for (U32 i = 0; i < 4; i++)
+      {
+         v[i].point.set(xs[i], 5.0f, zs[i]);
+         v[i].normal.set(0.0f, -1.0f, 0.0f);
+         v[i].texCoord.set(0.0f, 0.0f);
+      }
+      vertices->unlock();
+      indices.allocate(device, 4, 1, GFXBufferKindStatic);
+      U16* index = nullptr;
+      indices->lock(0, 4, &index);
+      for (U16 i = 0; i < 4; i++)
+         index[i] = i;
+      indices->unlock();
+      primitive.type = GFXTriangleStrip;
+      primitive.numPrimitives = 2;
+      primitive.numVertices = 4;
+
+      sun = LightManager::createLightInfo();
+      sun->mType = LightInfo::Vector;
+      sun->mColor = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
+      sun->setDirection(VectorF(0.3f, 1.0f, -0.4f));
+      // Small point lights in a grid of 8 x 8 just in front of the wall.
+      for (int i = 0; i < 64; i++)
+      {
+         LightInfo* light = LightManager::createLightInfo();
+         light->mType = LightInfo::Point;
+         light->mColor = ColorF(0.3f, 0.2f, 0.1f, 1.0f);
+         light->mRange.set(0.8f, 0.8f, 0.8f);
+         light->setPosition(Point3F(-4.9f + 1.4f * F32(i % 8), 4.6f, -2.8f + 0.8f * F32(i / 8)));
+         lights.push_back(light);
+      }
+      return true;
+   }
+
+   double frame(int lightCount)
+   {
+      const Clock::time_point start = Clock::now();
+      device->bindRenderTarget(window->gfxTarget());
+      device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f, 0);
+      lighting.setSpecialLight(0, sun);
+      for (int i = 0; i < lightCount; i++)
+         lighting.registerGlobalLight(lights[i], nullptr);
+      SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      state.setAmbientLightColor(ColorF(0.1f, 0.1f, 0.1f, 1.0f));
+      const MatrixF identity;
+      MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
+      inst->clear();
+      inst->type = RenderInstType::Mesh().key();
+      inst->vertexBuffer = vertices;
+      inst->primitiveBuffer = indices;
+      inst->primitive = &primitive;
+      inst->materialInstance = wallMaterial.get();
+      inst->objectToWorld = &identity;
+      inst->worldToCamera = &view;
+      inst->projection = &projection;
+      inst->distanceSquared = 25.0f;
+      pass->addInstance(inst);
+      pass->runPass(&state);
+      lighting.unregisterAllLights();
+      gGL.glFinish();
+      return secondsSince(start);
+   }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+   if (!getenv("SDL_VIDEODRIVER"))
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+   ConsoleTest::startConsole();
+   Korvex::Win32::mountDrives();
+   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2_SOURCE_DIR "/game/")));
+   GFXGLDevice* device = new GFXGLDevice(0);
+   GFXVideoMode mode;
+   mode.resolution.set(kWidth, kHeight);
+   PlatformWindow* window = PlatformWindowManager::singleton()->createWindow(device, mode, false);
+   if (!window || !device->isInitialized())
+   {
+      fprintf(stderr, "deferredLightsBench: no OpenGL context\n");
+      return 1;
+   }
+   device->bindRenderTarget(window->gfxTarget());
+   device->applyViewport(RectI(0, 0, kWidth, kHeight));
+   {
+      ShaderGen generator;
+      generator.registerLanguage(OpenGL, registerGLSLFeatures);
+      generator.initialise();
+      Sim::startUp();
+      MaterialManager::createGlobal();
+      ShadowMapManager::registerConsoleVariables();
+      ShadowMapManager::createGlobal();
+      for (const char* script : {"shaders.cs", "lighting.cs"})
+         Con::evaluateScript(
+             ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
+
+      {
+         Scene scene(device, window);
+         if (!scene.setUp())
+         {
+            fprintf(stderr, "deferredLightsBench: the scene could not be made\n");
+            return 1;
+         }
+         PlainPass plain;
+         plain.setUp();
+         plain.frame();
+         const int counts[] = {1, 16, 64};
+         double seconds[3];
+         for (int c = 0; c < 3; c++)
+         {
+            scene.frame(counts[c]);
+            std::vector<double> runs;
+            for (int i = 0; i < kFrames; i++)
+               runs.push_back(scene.frame(counts[c]));
+            seconds[c] = median(runs);
+         }
+         std::vector<double> plainRuns;
+         for (int i = 0; i < kFrames; i++)
+            plainRuns.push_back(plain.frame());
+         const double fullScreen = median(plainRuns);
+         for (int c = 0; c < 3; c++)
+            printf("sun + %d point lights at %d x %d: %.2f ms a frame\n", counts[c], kWidth, kHeight,
+                   seconds[c] * 1e3);
+         const double perLight = (seconds[2] - seconds[0]) / 63.0;
+         printf("each added light %.3f ms, one full-screen pass %.3f ms, ratio %.2f (goal below 1)\n",
+                perLight * 1e3, fullScreen * 1e3, perLight / fullScreen);
+         printf("shadow maps per frame: %d rendered of %d (budget 8 ms)\n", ShadowMapPass::smUpdatedMaps,
+                ShadowMapPass::smActiveMaps);
+      }
+      ShadowMapManager::destroyGlobal();
+      Sim::shutDown();
+      MaterialManager::destroyGlobal();
+      ShaderGenFeatureMgr::get().clear();
+   }
+   PlatformWindowManager::destroySingleton();
+   GFXDevice::destroyCurrent();
+   return 0;
+}

@@ -1,0 +1,255 @@
+// Deferred lighting end to end on the OpenGL device (SDL's offscreen driver on Mesa): a wall lit by
+// the sun, a point light and a spot light, drawn through the pre-pass, the light bin with the
+// game's light materials and the forward pass reading the light buffer, agrees with the same wall
+// drawn by forward lighting.
+
+#include "lighting/advanced/advancedLightBinManager.h"
+#include "lighting/advanced/advancedLightManager.h"
+
+#include "console/consoleTestSupport.h"
+#include "console/scriptEval.h"
+#include "console/sim.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "lighting/shadowMap/shadowMapManager.h"
+#include "materials/material.h"
+#include "materials/materialGLSupport.h"
+#include "platformPOSIX/posixVolume.h"
+#include "renderBins/renderInst.h"
+#include "renderBins/renderMeshMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
+#include "shaderGeneration/featureType.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+const F32 kFar = 100.0f;
+const S32 kSize = 64;
+
+/// What to light the wall with.
+struct Lights
+{
+   F32 pointBrightness = 1.0f;
+};
+
+class DeferredLightingGL : public MaterialGLTest::ShaderGenFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShaderGenFixture::SetUp();
+      if (HasFatalFailure() || IsSkipped())
+         return;
+      mRoot = Korvex::Win32::createNativeFileSystem("/");
+      Korvex::FS::mount("/", mRoot.get());
+      Sim::startUp();
+      mSimStarted = true;
+      ShadowMapManager::registerConsoleVariables();
+      ShadowMapManager::createGlobal();
+      AdvancedLightBinManager::registerConsoleVariables();
+      for (const char* script : {"shaders.cs", "lighting.cs"})
+         Con::evaluateScript(
+             ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
+      pass = new RenderPassManager;
+      ASSERT_TRUE(pass->registerWithSimNamed("DiffuseRenderPassManager"));
+      RenderMeshMgr* meshes = new RenderMeshMgr("Mesh", 0.5f, 0.5f);
+      ASSERT_TRUE(meshes->registerWithSim());
+      pass->addManager(meshes);
+      scene = std::make_unique<SceneTest::PrivateScene>();
+
+      // The camera at the origin looking along +y, a 90 degree view; the wall 5 ahead.
+      mDevice->setWorldMatrix(MatrixF());
+      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, kFar, true);
+      mView = mDevice->worldMatrix();
+      mProjection = mDevice->projectionMatrix();
+      makeWall();
+   }
+   void TearDown() override
+   {
+      if (mAdvanced.isActive())
+         mAdvanced.deactivate();
+      if (mBasic.isActive())
+         mBasic.deactivate();
+      mWallMaterial.reset();
+      mWall.reset();
+      scene.reset();
+      if (mSimStarted)
+      {
+         ShadowMapManager::destroyGlobal();
+         Sim::shutDown();
+      }
+      if (mRoot)
+         Korvex::FS::mountSystem().unmount(mRoot.get());
+      ShaderGenFixture::TearDown();
+   }
+   S32 windowWidth() const override { return kSize; }
+   S32 windowHeight() const override { return kSize; }
+
+   void makeWall()
+   {
+      mWall = std::make_unique<Material>();
+      mWall->mDiffuse[0] = ColorF(0.6f, 0.6f, 0.6f, 1.0f);
+      mWall->mDoubleSided = true;
+      mVertices.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindStatic);
+      GFXVertexPNT* v = nullptr;
+      mVertices->lock(0, 4, reinterpret_cast<void**>(&v));
+      const F32 xs[4] = {-6.0f, 6.0f, -6.0f, 6.0f};
+      const F32 zs[4] = {-6.0f, -6.0f, 6.0f, 6.0f};
+      for (U32 i = 0; i < 4; i++)
+      {
+         v[i].point.set(xs[i], 5.0f, zs[i]);
+         v[i].normal.set(0.0f, -1.0f, 0.0f);
+         v[i].texCoord.set(0.0f, 0.0f);
+      }
+      mVertices->unlock();
+      mIndices.allocate(mDevice, 4, 1, GFXBufferKindStatic);
+      U16* index = nullptr;
+      mIndices->lock(0, 4, &index);
+      for (U16 i = 0; i < 4; i++)
+         index[i] = i;
+      mIndices->unlock();
+      mPrimitive.type = GFXTriangleStrip;
+      mPrimitive.numPrimitives = 2;
+      mPrimitive.numVertices = 4;
+   }
+
+   /// The wall's material as a mesh asks for it, built under the active light manager.
+   void buildWallMaterial()
+   {
+      mWallMaterial = std::make_unique<MatInstance>(*mWall);
+      ShaderFeatureSet requested;
+      requested.addDefaults();
+      requested.erase(MFT_UseInstancing);
+      ASSERT_TRUE(mWallMaterial->initFeatures(requested, GFXVertexPNT::format()));
+   }
+
+   /// The sun from above-left, a point light left of the centre and a spot light right of it.
+   void makeLights(const Lights& settings)
+   {
+      for (std::unique_ptr<LightInfo>* light : {&mSun, &mPoint, &mSpot})
+         light->reset(LightManager::createLightInfo());
+      mSun->mType = LightInfo::Vector;
+      mSun->mColor = ColorF(0.5f, 0.45f, 0.4f, 1.0f);
+      mSun->mAmbient = kAmbient;
+      mSun->setDirection(VectorF(0.4f, 1.0f, -0.5f));
+      mPoint->mType = LightInfo::Point;
+      mPoint->mColor = ColorF(0.9f, 0.3f, 0.1f, 1.0f);
+      mPoint->mBrightness = settings.pointBrightness;
+      mPoint->mRange.set(4.0f, 4.0f, 4.0f);
+      mPoint->setPosition(Point3F(-2.0f, 3.0f, 0.0f));
+      mSpot->mType = LightInfo::Spot;
+      mSpot->mColor = ColorF(0.1f, 0.4f, 0.8f, 1.0f);
+      mSpot->mRange.set(6.0f, 6.0f, 6.0f);
+      mSpot->mInnerConeAngle = 40.0f;
+      mSpot->mOuterConeAngle = 70.0f;
+      mSpot->setDirection(VectorF(0.0f, 1.0f, 0.0f));
+      mSpot->setPosition(Point3F(2.0f, 2.0f, 0.0f));
+   }
+
+   /// Renders the wall once through the pass and reads the window back.
+   GBitmap* render(LightManager& manager)
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
+                            0);
+      manager.setSpecialLight(0, mSun.get());
+      // setSpecialLight places the sun for the cull position; the wall needs only its direction.
+      manager.registerGlobalLight(mPoint.get(), nullptr);
+      manager.registerGlobalLight(mSpot.get(), nullptr);
+
+      SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      state.setAmbientLightColor(kAmbient);
+      const MatrixF identity;
+      MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
+      inst->clear();
+      inst->type = RenderInstType::Mesh().key();
+      inst->vertexBuffer = mVertices;
+      inst->primitiveBuffer = mIndices;
+      inst->primitive = &mPrimitive;
+      inst->materialInstance = mWallMaterial.get();
+      inst->objectToWorld = &identity;
+      inst->worldToCamera = &mView;
+      inst->projection = &mProjection;
+      inst->distanceSquared = 25.0f;
+      inst->lights[0] = mSun.get();
+      inst->lights[1] = mPoint.get();
+      inst->lights[2] = mSpot.get();
+      pass->addInstance(inst);
+      pass->runPass(&state);
+      manager.unregisterAllLights();
+      return readFrame();
+   }
+
+   GBitmap* renderWith(LightManager& manager, const Lights& settings)
+   {
+      manager.activate(&scene->manager);
+      makeLights(settings);
+      buildWallMaterial();
+      GBitmap* frame = render(manager);
+      mWallMaterial.reset();
+      manager.deactivate();
+      return frame;
+   }
+
+   static const ColorF kAmbient;
+   BasicLightManager mBasic;
+   AdvancedLightManager mAdvanced;
+   RenderPassManager* pass = nullptr;
+   std::unique_ptr<SceneTest::PrivateScene> scene;
+   std::unique_ptr<Material> mWall;
+   std::unique_ptr<MatInstance> mWallMaterial;
+   std::unique_ptr<LightInfo> mSun, mPoint, mSpot;
+   GFXVertBufferRef mVertices;
+   GFXPrimBufferRef mIndices;
+   GFXPrimitive mPrimitive;
+   MatrixF mView;
+   MatrixF mProjection;
+   bool mSimStarted = false;
+   Korvex::FS::FileSystemRef mRoot;
+};
+
+const ColorF DeferredLightingGL::kAmbient(0.1f, 0.1f, 0.1f, 1.0f);
+} // namespace
+
+TEST_F(DeferredLightingGL, ForwardAndDeferredLightingAgree)
+{
+   std::unique_ptr<GBitmap> forward(renderWith(mBasic, Lights()));
+   std::unique_ptr<GBitmap> deferred(renderWith(mAdvanced, Lights()));
+   ASSERT_TRUE(forward && deferred);
+   // The point light, the spot light and the sun alone each brighten their part of the wall.
+   const U8* pointArea = forward->getAddress(kSize / 2 - 20, kSize / 2);
+   const U8* spotArea = forward->getAddress(kSize / 2 + 20, kSize / 2);
+   EXPECT_GT(pointArea[0], pointArea[2] + 20) << "the point light is red";
+   EXPECT_GT(spotArea[2], spotArea[0] + 20) << "the spot light is blue";
+   expectFrame(
+       deferred.release(),
+       [&forward](U32 x, U32 y)
+       {
+          const U8* at = forward->getAddress(x, y);
+          return GLTest::Rgb{at[0], at[1], at[2]};
+       },
+       3);
+}
+
+TEST_F(DeferredLightingGL, ALightTooDimToDrawLeavesItsAreaAsTheOtherLightsLeaveIt)
+{
+   Lights dim;
+   dim.pointBrightness = 0.001f;
+   Lights none;
+   none.pointBrightness = 0.0f;
+   for (LightManager* manager : {static_cast<LightManager*>(&mBasic), static_cast<LightManager*>(&mAdvanced)})
+   {
+      std::unique_ptr<GBitmap> withDim(renderWith(*manager, dim));
+      std::unique_ptr<GBitmap> without(renderWith(*manager, none));
+      const U8* a = withDim->getAddress(kSize / 2 - 20, kSize / 2);
+      const U8* b = without->getAddress(kSize / 2 - 20, kSize / 2);
+      for (U32 channel = 0; channel < 3; channel++)
+         EXPECT_NEAR(a[channel], b[channel], 1) << manager->getName().chars();
+   }
+}
