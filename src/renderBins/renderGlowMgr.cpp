@@ -1,0 +1,283 @@
+#include "renderBins/renderGlowMgr.h"
+
+#include "console/consoleTypes.h"
+#include "console/sim.h"
+#include "console/simEngineExports.h"
+#include "gfx/gfxDevice.h"
+#include "materials/material.h"
+#include "materials/processedMaterial.h"
+#include "math/mLazyMatrixSet.h"
+#include "postEffects/postEffect.h"
+#include "renderBins/renderInst.h"
+#include "renderBins/renderParticleMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
+#include "shaderGeneration/featureType.h"
+
+#include <algorithm>
+
+IMPLEMENT_CONOBJECT(RenderGlowMgr);
+DefineSimCreateExport(RenderGlowMgr);
+ConsoleDocClass(RenderGlowMgr, "@brief A render bin for the glow pass.\n\n"
+                               "When the glow buffer PostEffect is enabled this bin gathers mesh render "
+                               "instances with glow materials and renders them to the #glowbuffer offscreen "
+                               "render target.\n\n"
+                               "This render target is then used by the 'GlowPostFx' PostEffect to blur and "
+                               "render the glowing portions of the screen.\n\n"
+                               "@ingroup RenderBin\n");
+
+const MatHookTypeId RenderGlowMgr::GlowMaterialHook::Type("Glow");
+
+U32 RenderGlowMgr::truncatedDistance(F32 distanceSquared)
+{
+   // NaN and negatives count as 0, beyond the largest key as the largest.
+   if (!(distanceSquared > 0.0f))
+      return 0;
+   return distanceSquared >= 4294967040.0f ? 0xFFFFFFFFu : U32(distanceSquared);
+}
+
+RenderGlowMgr::GlowMaterialHook::GlowMaterialHook(MatInstance* source)
+{
+   Material* material = source->materialOf();
+   mGlowMatInst = material ? material->newMatInstance() : nullptr;
+   if (!mGlowMatInst)
+      return;
+   mGlowMatInst->setFeatureAdjust(ProcessedMaterial::FeatureAdjust(this, &GlowMaterialHook::adjustFeatures));
+   mGlowMatInst->initFeatures(source->requestedFeatures(), source->builtVertexFormat());
+}
+
+RenderGlowMgr::GlowMaterialHook::~GlowMaterialHook()
+{
+   delete mGlowMatInst;
+}
+
+void RenderGlowMgr::GlowMaterialHook::adjustFeatures(ProcessedMaterial* processed, U32 stage,
+                                                     ShaderFeatureSet& features, const ShaderFeatureSet&)
+{
+   // A stage without glow writes only the mask, so that it hides glow behind it.
+   if (!processed->getMaterial()->mGlow[stage])
+   {
+      features.insert(MFT_GlowMask);
+      for (const MaterialFeatureType* type :
+           {&MFT_DiffuseMap, &MFT_IllumMap, &MFT_PixSpecular, &MFT_SpecularMap, &MFT_RTLighting,
+            &MFT_LensFlare, &MFT_LensFlareWithGlow, &MFT_RimLighting, &MFT_GradientAmbient, &MFT_EndZone,
+            &MFT_PlanarReflection, &MFT_NormalExtrude, &MFT_FragmentIntensity, &MFT_SoftEdges,
+            &MFT_MotionBlur, &MFT_NormalMap, &MFT_Fog})
+         features.erase(*type);
+   }
+   features.erase(MFT_HDROut);
+}
+
+RenderGlowMgr::RenderGlowMgr()
+    : Parent(RenderInstType::Mesh().name().chars(), 1.0f, 1.0f, GFXFormatR8G8B8A8, Point2I(512, 512), 1)
+{
+   for (const char* type : {"Interior", "Decal", "Translucent", "Particle"})
+      addRenderInstType(type);
+   setTargetSizeType(WindowSize);
+   mNamedTarget.registerName("glowbuffer");
+}
+
+PostEffect* RenderGlowMgr::glowEffect()
+{
+   if (mGlowEffect.isNull())
+      mGlowEffect = Sim::lookupObjectOf<PostEffect>("GlowPostFx");
+   return mGlowEffect;
+}
+
+void RenderGlowMgr::ensureGlowHook(MatInstance* material)
+{
+   if (material && material->hasGlow() && !material->findHook(GlowMaterialHook::Type))
+      material->attachHook(new GlowMaterialHook(material));
+}
+
+MatInstance* RenderGlowMgr::glowMaterialFor(MatInstance* material)
+{
+   ensureGlowHook(material);
+   GlowMaterialHook* hook = static_cast<GlowMaterialHook*>(material->findHook(GlowMaterialHook::Type));
+   return hook ? hook->matInstance() : nullptr;
+}
+
+MatInstance* RenderGlowMgr::meshMaterialOf(RenderInst* inst)
+{
+   static const U32 meshTypes[] = {RenderInstType::Mesh().key(), RenderInstType::Interior().key(),
+                                   RenderInstType::Decal().key(), RenderInstType::Translucent().key(),
+                                   RenderInstType::ObjectTranslucent().key()};
+   if (!inst || std::find(std::begin(meshTypes), std::end(meshTypes), inst->type) == std::end(meshTypes))
+      return nullptr;
+   return static_cast<MeshRenderInst*>(inst)->materialInstance;
+}
+
+void RenderGlowMgr::submitInstance(RenderInst* inst)
+{
+   PostEffect* effect = glowEffect();
+   if (!effect || !effect->isEnabled())
+      return;
+   if (inst->type == RenderInstType::Particle().key())
+   {
+      ParticleRenderInst* particles = static_cast<ParticleRenderInst*>(inst);
+      if (particles->glow)
+         mGlowingParticles.push_back(particles);
+      return;
+   }
+   MatInstance* material = meshMaterialOf(inst);
+   if (!material || !material->hasGlow())
+      return;
+   // Opaque first, then each group farthest first.
+   const Material* source = material->materialOf();
+   const bool translucent = source && source->isTranslucent();
+   mElementList.push_back(
+       MainSortElem{inst, translucent ? 0u : 1u, truncatedDistance(inst->distanceSquared)});
+}
+
+void RenderGlowMgr::clearElements()
+{
+   Parent::clearElements();
+   mGlowingParticles.clear();
+}
+
+void RenderGlowMgr::renderElements(SceneRenderState* state)
+{
+   PostEffect* effect = glowEffect();
+   if (!effect || !effect->isEnabled())
+      return;
+   if (!mParticleBinSearched && mRenderPass)
+   {
+      mParticleBinSearched = true;
+      for (S32 i = 0; i < mRenderPass->getManagerCount(); i++)
+      {
+         RenderBinManager* bin = mRenderPass->getManager(i);
+         if (bin && bin->getBinType() == String("ParticleSystem"))
+         {
+            mParticleBin = bin;
+            break;
+         }
+      }
+   }
+   if (!state || !state->isDiffusePass() || mElementList.empty())
+   {
+      effect->mSkip = true;
+      return;
+   }
+
+   GFXDevice* device = GFXDevice::get();
+   GFXDebugEventScope event(ColorF(1.0f, 0.0f, 0.0f, 1.0f), "RenderGlowMgr_Render");
+   GFXMatrixStateGuard saved;
+   // Without its target the glow would land on the scene itself: nothing is drawn then.
+   const bool active = beginTargetRender(state);
+   if (active)
+   {
+      device->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 0), 1.0f, 0);
+      resetMatrixSet();
+      SceneData sceneData;
+      sceneData.init(state, SceneData::GlowBin);
+      renderMeshes(state, sceneData);
+      if (RenderParticleMgr* particleBin = dynamic_cast<RenderParticleMgr*>(mParticleBin.get()))
+         for (ParticleRenderInst* particles : mGlowingParticles)
+         {
+            particles->systemState = ParticleRenderInst::DrawWhereNotComposited;
+            particleBin->renderParticle(particles, state);
+         }
+      endTargetRender(state);
+   }
+   effect->mSkip = false;
+}
+
+void RenderGlowMgr::renderMeshes(SceneRenderState* state, SceneData& sceneData)
+{
+   LazyMatrixSet& matrices = mRenderPass->matrixSet();
+   mNextList = mElementList;
+   U32 pass = 0;
+   while (!mNextList.empty())
+   {
+      mCurrentList = mNextList;
+      mNextList.clear();
+      U32 i = 0;
+      while (i < mCurrentList.size())
+      {
+         MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[i].inst);
+         MatInstance* material = glowMaterialFor(first->materialInstance);
+         if (!material)
+         {
+            i++;
+            continue;
+         }
+         GFXDebugEventScope batchEvent(
+             ColorF(0.0f, 1.0f, 0.0f, 1.0f),
+             String::formatted("%s PASS %i", first->debugName ? first->debugName : "MESH", S32(pass))
+                 .chars());
+         setupSceneData(first, &sceneData);
+         ProcessedMaterial* processed = material->processedMaterial();
+         if (processed && processed->countStages() > 2)
+         {
+            i = renderAllPasses(state, sceneData, material, i, pass);
+            continue;
+         }
+         U32 j = i;
+         if (material->preparePass(state, sceneData, pass))
+         {
+            const bool lit = state->isLitPass();
+            const bool instanced = pass == 0 && material->isInstanced();
+            while (j < mCurrentList.size())
+            {
+               MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
+               if (needsNewBatch(first, d, pass))
+                  break;
+               if (material->hasPass(pass + 1))
+                  requeue(mCurrentList[j], material, pass + 1);
+               j++;
+               if (lit)
+                  continue;
+               setInstanceMatrices(matrices, d);
+               material->applyTransforms(matrices, state);
+               setupSceneData(d, &sceneData);
+               material->applySceneConstants(state, sceneData);
+               if (instanced)
+               {
+                  if (!material->advanceInstance())
+                     break;
+                  continue;
+               }
+               drawWithMaterial(material, d);
+            }
+            if (instanced && !lit)
+            {
+               material->bindBuffers(first->vertexBuffer, first->primitiveBuffer);
+               drawInstance(first);
+            }
+         }
+         i = j > i ? j : i + 1;
+      }
+      pass++;
+      std::sort(mNextList.begin(), mNextList.end(), elementPrecedes);
+   }
+}
+
+U32 RenderGlowMgr::renderAllPasses(SceneRenderState* state, SceneData& sceneData, MatInstance* material,
+                                   U32 start, U32 firstPass)
+{
+   LazyMatrixSet& matrices = mRenderPass->matrixSet();
+   MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[start].inst);
+   U32 end = start;
+   for (U32 p = firstPass; material->preparePass(state, sceneData, p); p++)
+   {
+      const bool lit = state->isLitPass();
+      U32 j = start;
+      while (j < mCurrentList.size())
+      {
+         MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
+         if (needsNewBatch(first, d, firstPass))
+            break;
+         j++;
+         if (lit)
+            continue;
+         setInstanceMatrices(matrices, d);
+         material->applyTransforms(matrices, state);
+         setupSceneData(d, &sceneData);
+         material->applySceneConstants(state, sceneData);
+         drawWithMaterial(material, d);
+      }
+      end = j;
+      setupSceneData(first, &sceneData);
+   }
+   return end > start ? end : start + 1;
+}
