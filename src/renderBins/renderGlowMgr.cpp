@@ -170,7 +170,12 @@ void RenderGlowMgr::renderElements(SceneRenderState* state)
       resetMatrixSet();
       SceneData sceneData;
       sceneData.init(state, SceneData::GlowBin);
-      renderMeshes(state, sceneData);
+      PassMajorDraw draw;
+      draw.materialFor = [](MeshRenderInst* inst) { return glowMaterialFor(inst->materialInstance); };
+      draw.setMatrices = &RenderBinManager::setInstanceMatrices;
+      draw.allPassesAboveStages = 2;
+      draw.instancedEverySweep = false;
+      renderPassMajor(state, sceneData, draw);
       if (RenderParticleMgr* particleBin = dynamic_cast<RenderParticleMgr*>(mParticleBin.get()))
          for (ParticleRenderInst* particles : mGlowingParticles)
          {
@@ -180,104 +185,4 @@ void RenderGlowMgr::renderElements(SceneRenderState* state)
       endTargetRender(state);
    }
    effect->mSkip = false;
-}
-
-void RenderGlowMgr::renderMeshes(SceneRenderState* state, SceneData& sceneData)
-{
-   LazyMatrixSet& matrices = mRenderPass->matrixSet();
-   mNextList = mElementList;
-   U32 pass = 0;
-   while (!mNextList.empty())
-   {
-      mCurrentList = mNextList;
-      mNextList.clear();
-      U32 i = 0;
-      while (i < mCurrentList.size())
-      {
-         MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[i].inst);
-         MatInstance* material = glowMaterialFor(first->materialInstance);
-         if (!material)
-         {
-            i++;
-            continue;
-         }
-         GFXDebugEventScope batchEvent(
-             ColorF(0.0f, 1.0f, 0.0f, 1.0f),
-             String::formatted("%s PASS %i", first->debugName ? first->debugName : "MESH", S32(pass))
-                 .chars());
-         setupSceneData(first, &sceneData);
-         ProcessedMaterial* processed = material->processedMaterial();
-         if (processed && processed->countStages() > 2)
-         {
-            i = renderAllPasses(state, sceneData, material, i, pass);
-            continue;
-         }
-         U32 j = i;
-         if (material->preparePass(state, sceneData, pass))
-         {
-            const bool lit = state->isLitPass();
-            const bool instanced = pass == 0 && material->isInstanced();
-            while (j < mCurrentList.size())
-            {
-               MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
-               if (needsNewBatch(first, d, pass))
-                  break;
-               if (material->hasPass(pass + 1))
-                  requeue(mCurrentList[j], material, pass + 1);
-               j++;
-               if (lit)
-                  continue;
-               setInstanceMatrices(matrices, d);
-               material->applyTransforms(matrices, state);
-               setupSceneData(d, &sceneData);
-               material->applySceneConstants(state, sceneData);
-               if (instanced)
-               {
-                  if (!material->advanceInstance())
-                     break;
-                  continue;
-               }
-               drawWithMaterial(material, d);
-            }
-            if (instanced && !lit)
-            {
-               material->bindBuffers(first->vertexBuffer, first->primitiveBuffer);
-               drawInstance(first);
-            }
-         }
-         i = j > i ? j : i + 1;
-      }
-      pass++;
-      std::sort(mNextList.begin(), mNextList.end(), elementPrecedes);
-   }
-}
-
-U32 RenderGlowMgr::renderAllPasses(SceneRenderState* state, SceneData& sceneData, MatInstance* material,
-                                   U32 start, U32 firstPass)
-{
-   LazyMatrixSet& matrices = mRenderPass->matrixSet();
-   MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[start].inst);
-   U32 end = start;
-   for (U32 p = firstPass; material->preparePass(state, sceneData, p); p++)
-   {
-      const bool lit = state->isLitPass();
-      U32 j = start;
-      while (j < mCurrentList.size())
-      {
-         MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
-         if (needsNewBatch(first, d, firstPass))
-            break;
-         j++;
-         if (lit)
-            continue;
-         setInstanceMatrices(matrices, d);
-         material->applyTransforms(matrices, state);
-         setupSceneData(d, &sceneData);
-         material->applySceneConstants(state, sceneData);
-         drawWithMaterial(material, d);
-      }
-      end = j;
-      setupSceneData(first, &sceneData);
-   }
-   return end > start ? end : start + 1;
 }

@@ -60,10 +60,6 @@ public:
 private:
    /// The instance's glow variant, its hook made on the spot when missing; null when none is made.
    static MatInstance* glowMaterialFor(MatInstance* material);
-   void renderMeshes(SceneRenderState* state, SceneData& sceneData);
-   /// Draws a batch in every pass from 'firstPass' on; the index after the batch.
-   U32 renderAllPasses(SceneRenderState* state, SceneData& sceneData, MatInstance* material, U32 start,
-                       U32 firstPass);
 
    SimObjectPtr<PostEffect> mGlowEffect;
    Vector<ParticleRenderInst*> mGlowingParticles;

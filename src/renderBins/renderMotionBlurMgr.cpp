@@ -281,7 +281,12 @@ void RenderMotionBlurMgr::renderElements(SceneRenderState* state)
    resetMatrixSet();
    SceneData sceneData;
    sceneData.init(state, SceneData::RegularBin);
-   renderMeshes(state, sceneData);
+   PassMajorDraw draw;
+   draw.materialFor = [this](MeshRenderInst* inst) { return motionMaterialFor(inst); };
+   draw.setMatrices = [this](LazyMatrixSet& matrices, MeshRenderInst* inst)
+   { applyMotionMatrices(matrices, inst); };
+   draw.skinned = false;
+   renderPassMajor(state, sceneData, draw);
    endTargetRender(state);
 }
 
@@ -316,72 +321,6 @@ void RenderMotionBlurMgr::applyMotionMatrices(LazyMatrixSet& matrices, MeshRende
       mPrevTransforms.emplace(inst->motionKey, current);
    matrices.setSource(LazyMatrixSet::M1, previous);
    setInstanceMatrices(matrices, inst);
-}
-
-void RenderMotionBlurMgr::renderMeshes(SceneRenderState* state, SceneData& sceneData)
-{
-   LazyMatrixSet& matrices = mRenderPass->matrixSet();
-   mNextList = mElementList;
-   U32 pass = 0;
-   while (!mNextList.empty())
-   {
-      mCurrentList = mNextList;
-      mNextList.clear();
-      U32 i = 0;
-      while (i < mCurrentList.size())
-      {
-         MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[i].inst);
-         MatInstance* material = motionMaterialFor(first);
-         if (!material)
-         {
-            i++;
-            continue;
-         }
-         GFXDebugEventScope batchEvent(
-             ColorF(0.0f, 1.0f, 0.0f, 1.0f),
-             String::formatted("%s PASS %i", first->debugName ? first->debugName : "MESH", S32(pass))
-                 .chars());
-         setupSceneData(first, &sceneData);
-         U32 j = i;
-         if (material->preparePass(state, sceneData, pass))
-         {
-            const bool lit = state->isLitPass();
-            const bool instanced = material->isInstanced();
-            while (j < mCurrentList.size())
-            {
-               MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
-               if (needsNewBatch(first, d, pass))
-                  break;
-               if (material->hasPass(pass + 1))
-                  requeue(mCurrentList[j], material, pass + 1);
-               j++;
-               if (lit)
-                  continue;
-               applyMotionMatrices(matrices, d);
-               material->applyTransforms(matrices, state);
-               setupSceneData(d, &sceneData);
-               material->applySceneConstants(state, sceneData);
-               if (instanced)
-               {
-                  if (!material->advanceInstance())
-                     break;
-                  continue;
-               }
-               material->bindBuffers(d->vertexBuffer, d->primitiveBuffer);
-               drawInstance(d);
-            }
-            if (instanced && !lit)
-            {
-               material->bindBuffers(first->vertexBuffer, first->primitiveBuffer);
-               drawInstance(first);
-            }
-            setupSceneData(first, &sceneData);
-         }
-         i = j > i ? j : i + 1;
-      }
-      pass++;
-      std::sort(mNextList.begin(), mNextList.end(), elementPrecedes);
-   }
 }
 
 // --- console methods -------------------------------------------------------------------------------

@@ -89,7 +89,6 @@ private:
    MatInstance* motionMaterialFor(MeshRenderInst* inst);
    /// Gives the matrix set the element's previous and current transforms and remembers the current.
    void applyMotionMatrices(LazyMatrixSet& matrices, MeshRenderInst* inst);
-   void renderMeshes(SceneRenderState* state, SceneData& sceneData);
 
    S32 mBlurType = Unset;
    SimObjectPtr<PostEffect> mCameraEffect;
