@@ -36,19 +36,24 @@ U32 RenderGlowMgr::truncatedDistance(F32 distanceSquared)
    return distanceSquared >= 4294967040.0f ? 0xFFFFFFFFu : U32(distanceSquared);
 }
 
-RenderGlowMgr::GlowMaterialHook::GlowMaterialHook(MatInstance* source)
+VariantMatInstanceHook::~VariantMatInstanceHook()
 {
-   Material* material = source->materialOf();
-   mGlowMatInst = material ? material->newMatInstance() : nullptr;
-   if (!mGlowMatInst)
-      return;
-   mGlowMatInst->setFeatureAdjust(ProcessedMaterial::FeatureAdjust(this, &GlowMaterialHook::adjustFeatures));
-   mGlowMatInst->initFeatures(source->requestedFeatures(), source->builtVertexFormat());
+   delete mVariant;
 }
 
-RenderGlowMgr::GlowMaterialHook::~GlowMaterialHook()
+void VariantMatInstanceHook::build(MatInstance* source, const ProcessedMaterial::FeatureAdjust& adjust)
 {
-   delete mGlowMatInst;
+   Material* material = source->materialOf();
+   mVariant = material ? material->newMatInstance() : nullptr;
+   if (!mVariant)
+      return;
+   mVariant->setFeatureAdjust(adjust);
+   mVariant->initFeatures(source->requestedFeatures(), source->builtVertexFormat());
+}
+
+RenderGlowMgr::GlowMaterialHook::GlowMaterialHook(MatInstance* source)
+{
+   build(source, ProcessedMaterial::FeatureAdjust(this, &GlowMaterialHook::adjustFeatures));
 }
 
 void RenderGlowMgr::GlowMaterialHook::adjustFeatures(ProcessedMaterial* processed, U32 stage,

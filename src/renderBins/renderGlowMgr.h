@@ -14,6 +14,27 @@ class PostEffect;
 struct MeshRenderInst;
 struct ParticleRenderInst;
 
+/// A hook that keeps a variant of its instance made from the same material with a feature adjustment;
+/// the glow, lens-flare and motion-blur bins draw through such variants.
+class VariantMatInstanceHook : public MatInstanceHook
+{
+public:
+   ~VariantMatInstanceHook() override;
+   VariantMatInstanceHook(const VariantMatInstanceHook&) = delete;
+   VariantMatInstanceHook& operator=(const VariantMatInstanceHook&) = delete;
+   /// The variant; null when the material could make none.
+   MatInstance* matInstance() const { return mVariant; }
+
+protected:
+   VariantMatInstanceHook() = default;
+   /// Makes the variant with the source's requested features and vertex format, every stage passing
+   /// through 'adjust'.
+   void build(MatInstance* source, const ProcessedMaterial::FeatureAdjust& adjust);
+
+private:
+   MatInstance* mVariant = nullptr;
+};
+
 class RenderGlowMgr : public RenderTexTargetBinManager
 {
    typedef RenderTexTargetBinManager Parent;
@@ -40,21 +61,16 @@ public:
    const Vector<ParticleRenderInst*>& glowingParticles() const { return mGlowingParticles; }
 
    /// Keeps a material instance's glow variant; the instance owns the hook.
-   class GlowMaterialHook : public MatInstanceHook
+   class GlowMaterialHook : public VariantMatInstanceHook
    {
    public:
       explicit GlowMaterialHook(MatInstance* source);
-      ~GlowMaterialHook() override;
-      GlowMaterialHook(const GlowMaterialHook&) = delete;
-      GlowMaterialHook& operator=(const GlowMaterialHook&) = delete;
       const MatHookTypeId& getHookType() const override { return Type; }
-      MatInstance* matInstance() const { return mGlowMatInst; }
       static const MatHookTypeId Type;
 
    private:
       void adjustFeatures(ProcessedMaterial* processed, U32 stage, ShaderFeatureSet& features,
                           const ShaderFeatureSet& requested);
-      MatInstance* mGlowMatInst = nullptr;
    };
 
 private:

@@ -25,18 +25,7 @@ const MatHookTypeId RenderLensFlareMgr::LensFlareMaterialHook::Type("LensFlare")
 
 RenderLensFlareMgr::LensFlareMaterialHook::LensFlareMaterialHook(MatInstance* source)
 {
-   Material* material = source->materialOf();
-   mLensFlareMatInst = material ? material->newMatInstance() : nullptr;
-   if (!mLensFlareMatInst)
-      return;
-   mLensFlareMatInst->setFeatureAdjust(
-       ProcessedMaterial::FeatureAdjust(this, &LensFlareMaterialHook::adjustFeatures));
-   mLensFlareMatInst->initFeatures(source->requestedFeatures(), source->builtVertexFormat());
-}
-
-RenderLensFlareMgr::LensFlareMaterialHook::~LensFlareMaterialHook()
-{
-   delete mLensFlareMatInst;
+   build(source, ProcessedMaterial::FeatureAdjust(this, &LensFlareMaterialHook::adjustFeatures));
 }
 
 void RenderLensFlareMgr::LensFlareMaterialHook::adjustFeatures(ProcessedMaterial* processed, U32,

@@ -6,6 +6,7 @@
 
 #include "console/simObject.h"
 #include "materials/matInstance.h"
+#include "renderBins/renderGlowMgr.h"
 #include "renderBins/renderTexTargetBinManager.h"
 
 class PostEffect;
@@ -28,21 +29,16 @@ public:
    static void ensureLensFlareHook(MatInstance* material);
 
    /// Keeps a material instance's lens-flare variant; the instance owns the hook.
-   class LensFlareMaterialHook : public MatInstanceHook
+   class LensFlareMaterialHook : public VariantMatInstanceHook
    {
    public:
       explicit LensFlareMaterialHook(MatInstance* source);
-      ~LensFlareMaterialHook() override;
-      LensFlareMaterialHook(const LensFlareMaterialHook&) = delete;
-      LensFlareMaterialHook& operator=(const LensFlareMaterialHook&) = delete;
       const MatHookTypeId& getHookType() const override { return Type; }
-      MatInstance* matInstance() const { return mLensFlareMatInst; }
       static const MatHookTypeId Type;
 
    private:
       void adjustFeatures(ProcessedMaterial* processed, U32 stage, ShaderFeatureSet& features,
                           const ShaderFeatureSet& requested);
-      MatInstance* mLensFlareMatInst = nullptr;
    };
 
 private:

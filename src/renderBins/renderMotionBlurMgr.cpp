@@ -55,18 +55,7 @@ GFXFormat velocityFormat()
 
 RenderMotionBlurMgr::MotionBlurMaterialHook::MotionBlurMaterialHook(MatInstance* source)
 {
-   Material* material = source->materialOf();
-   mMotionBlurMatInst = material ? material->newMatInstance() : nullptr;
-   if (!mMotionBlurMatInst)
-      return;
-   mMotionBlurMatInst->setFeatureAdjust(
-       ProcessedMaterial::FeatureAdjust(this, &MotionBlurMaterialHook::adjustFeatures));
-   mMotionBlurMatInst->initFeatures(source->requestedFeatures(), source->builtVertexFormat());
-}
-
-RenderMotionBlurMgr::MotionBlurMaterialHook::~MotionBlurMaterialHook()
-{
-   delete mMotionBlurMatInst;
+   build(source, ProcessedMaterial::FeatureAdjust(this, &MotionBlurMaterialHook::adjustFeatures));
 }
 
 void RenderMotionBlurMgr::MotionBlurMaterialHook::adjustFeatures(ProcessedMaterial*, U32 stage,

@@ -9,6 +9,7 @@
 
 #include "console/simObject.h"
 #include "materials/matInstance.h"
+#include "renderBins/renderGlowMgr.h"
 #include "renderBins/renderTexTargetBinManager.h"
 
 #include <unordered_map>
@@ -67,21 +68,16 @@ public:
    static bool smMaterialPreviewDrawing;
 
    /// Keeps a material instance's velocity variant; the instance owns the hook.
-   class MotionBlurMaterialHook : public MatInstanceHook
+   class MotionBlurMaterialHook : public VariantMatInstanceHook
    {
    public:
       explicit MotionBlurMaterialHook(MatInstance* source);
-      ~MotionBlurMaterialHook() override;
-      MotionBlurMaterialHook(const MotionBlurMaterialHook&) = delete;
-      MotionBlurMaterialHook& operator=(const MotionBlurMaterialHook&) = delete;
       const MatHookTypeId& getHookType() const override { return Type; }
-      MatInstance* matInstance() const { return mMotionBlurMatInst; }
       static const MatHookTypeId Type;
 
    private:
       void adjustFeatures(ProcessedMaterial* processed, U32 stage, ShaderFeatureSet& features,
                           const ShaderFeatureSet& requested);
-      MatInstance* mMotionBlurMatInst = nullptr;
    };
 
 private:

@@ -228,6 +228,17 @@ void RenderTexTargetBinManager::endTargetRender(SceneRenderState* state)
 
 // --- pass-major mesh drawing ----------------------------------------------------------------------
 
+void RenderTexTargetBinManager::applyElement(SceneRenderState* state, SceneData& sceneData,
+                                             MatInstance* material, MeshRenderInst* inst,
+                                             const PassMajorDraw& draw)
+{
+   LazyMatrixSet& matrices = mRenderPass->matrixSet();
+   draw.setMatrices(matrices, inst);
+   material->applyTransforms(matrices, state);
+   setupSceneData(inst, &sceneData);
+   material->applySceneConstants(state, sceneData);
+}
+
 void RenderTexTargetBinManager::drawElement(MatInstance* material, MeshRenderInst* inst, bool skinned)
 {
    if (skinned)
@@ -242,7 +253,6 @@ void RenderTexTargetBinManager::drawElement(MatInstance* material, MeshRenderIns
 void RenderTexTargetBinManager::renderPassMajor(SceneRenderState* state, SceneData& sceneData,
                                                 const PassMajorDraw& draw)
 {
-   LazyMatrixSet& matrices = mRenderPass->matrixSet();
    mNextList = mElementList;
    U32 pass = 0;
    while (!mNextList.empty())
@@ -286,10 +296,7 @@ void RenderTexTargetBinManager::renderPassMajor(SceneRenderState* state, SceneDa
                j++;
                if (lit)
                   continue;
-               draw.setMatrices(matrices, d);
-               material->applyTransforms(matrices, state);
-               setupSceneData(d, &sceneData);
-               material->applySceneConstants(state, sceneData);
+               applyElement(state, sceneData, material, d, draw);
                if (instanced)
                {
                   if (!material->advanceInstance())
@@ -315,7 +322,6 @@ U32 RenderTexTargetBinManager::renderAllPasses(SceneRenderState* state, SceneDat
                                                MatInstance* material, U32 start, U32 firstPass,
                                                const PassMajorDraw& draw)
 {
-   LazyMatrixSet& matrices = mRenderPass->matrixSet();
    MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[start].inst);
    U32 end = start;
    for (U32 p = firstPass; material->preparePass(state, sceneData, p); p++)
@@ -330,10 +336,7 @@ U32 RenderTexTargetBinManager::renderAllPasses(SceneRenderState* state, SceneDat
          j++;
          if (lit)
             continue;
-         draw.setMatrices(matrices, d);
-         material->applyTransforms(matrices, state);
-         setupSceneData(d, &sceneData);
-         material->applySceneConstants(state, sceneData);
+         applyElement(state, sceneData, material, d, draw);
          drawElement(material, d, draw.skinned);
       }
       end = j;

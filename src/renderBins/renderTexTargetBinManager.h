@@ -90,6 +90,9 @@ protected:
    /// Draws the element list pass-major: each sweep sets up pass p for every batch and queues the
    /// elements whose material has a further pass for the next sweep, re-keyed by that pass's state.
    void renderPassMajor(SceneRenderState* state, SceneData& sceneData, const PassMajorDraw& draw);
+   /// Gives the material an element's transforms and scene data.
+   void applyElement(SceneRenderState* state, SceneData& sceneData, MatInstance* material,
+                     MeshRenderInst* inst, const PassMajorDraw& draw);
    /// One element's draw: through the material's skinning transforms, or with its buffers alone.
    static void drawElement(MatInstance* material, MeshRenderInst* inst, bool skinned);
    /// Draws a batch in every pass from 'firstPass' on; the index after the batch.
