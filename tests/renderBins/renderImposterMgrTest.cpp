@@ -5,11 +5,10 @@
 #include "renderBins/renderImposterMgr.h"
 
 #include "console/simTestSupport.h"
-#include "materials/materialTestSupport.h"
+#include "renderBins/binMaterialFixture.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderPrePassMgr.h"
 #include "shaderGeneration/featureType.h"
-#include "shaderGeneration/generatorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +16,14 @@
 #include <string>
 #include <vector>
 
-using MaterialTest::MaterialFixture;
-
 namespace
 {
-class ImposterBinTest : public MaterialFixture
+class ImposterBinTest : public BinTest::BinMaterialFixture
 {
 protected:
    void SetUp() override
    {
-      MaterialFixture::SetUp();
-      generator.reset(new ShaderGenTest::GeneratorFixture(OpenGL));
-      generator->enrol(false);
-      format = ShaderGenTest::makeFormat(ShaderGenTest::MeshFormat);
-      requested.insert(MFT_VertTransform);
-      requested.insert(MFT_DiffuseColor);
+      BinMaterialFixture::SetUp();
       pass = SimTest::make<RenderPassManager>();
       bin = new RenderImposterMgr;
       ASSERT_TRUE(bin->registerWithSim());
@@ -44,22 +36,7 @@ protected:
       if (pass)
          pass->deleteObject();
       mImposters.clear();
-      mMaterials.clear();
-      generator.reset();
-      MaterialFixture::TearDown();
-   }
-   GFXTest::RecordingDevice& device() { return *generator->scope.device; }
-
-   MatInstance* makeMaterial(const std::string& name, const std::string& fields)
-   {
-      eval(("new Material(" + name + ") { " + fields + " };").c_str());
-      Material* m = material(name.c_str());
-      EXPECT_NE(m, nullptr) << name;
-      if (!m)
-         return nullptr;
-      mMaterials.emplace_back(new MatInstance(*m));
-      EXPECT_TRUE(mMaterials.back()->initFeatures(requested, &format)) << name;
-      return mMaterials.back().get();
+      BinMaterialFixture::TearDown();
    }
 
    /// Submits 'count' imposters of the material, keyed so that they keep their order.
@@ -91,12 +68,8 @@ protected:
       return triangles;
    }
 
-   std::unique_ptr<ShaderGenTest::GeneratorFixture> generator;
-   GFXVertFormat format;
-   ShaderFeatureSet requested;
    RenderPassManager* pass = nullptr;
    RenderImposterMgr* bin = nullptr;
-   std::vector<std::unique_ptr<MatInstance>> mMaterials;
    std::vector<std::unique_ptr<ImposterRenderInst>> mImposters;
 };
 } // namespace

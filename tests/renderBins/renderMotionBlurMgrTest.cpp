@@ -5,9 +5,9 @@
 #include "renderBins/renderMotionBlurMgr.h"
 
 #include "console/simTestSupport.h"
-#include "materials/materialTestSupport.h"
 #include "postEffects/postEffect.h"
 #include "postEffects/postEffectManager.h"
+#include "renderBins/binMaterialFixture.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderPrePassMgr.h"
@@ -16,7 +16,6 @@
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
 #include "shaderGeneration/featureType.h"
-#include "shaderGeneration/generatorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,34 +24,24 @@
 #include <string>
 #include <vector>
 
-using MaterialTest::MaterialFixture;
-
 namespace
 {
-class MotionBlurBinTest : public MaterialFixture
+class MotionBlurBinTest : public BinTest::BinMaterialFixture
 {
 protected:
    void SetUp() override
    {
-      MaterialFixture::SetUp();
-      generator.reset(new ShaderGenTest::GeneratorFixture(OpenGL));
-      generator->enrol(false);
-      format = ShaderGenTest::makeFormat(ShaderGenTest::MeshFormat);
-      requested.insert(MFT_VertTransform);
-      requested.insert(MFT_DiffuseColor);
+      BinMaterialFixture::SetUp();
       mOwnsEffects = PostEffectManager::get() == nullptr;
       if (mOwnsEffects)
          PostEffectManager::createGlobal();
    }
    void TearDown() override
    {
-      mMaterials.clear();
-      generator.reset();
       if (mOwnsEffects)
          PostEffectManager::destroyGlobal();
-      MaterialFixture::TearDown();
+      BinMaterialFixture::TearDown();
    }
-   GFXTest::RecordingDevice& device() { return *generator->scope.device; }
 
    /// Defines an effect of that name that accepts being enabled.
    PostEffect* effect(const char* name)
@@ -63,28 +52,12 @@ protected:
       return Sim::lookupObjectOf<PostEffect>(name);
    }
 
-   MatInstance* makeMaterial(const std::string& name, const std::string& fields)
-   {
-      eval(("new Material(" + name + ") { " + fields + " };").c_str());
-      Material* m = material(name.c_str());
-      EXPECT_NE(m, nullptr) << name;
-      if (!m)
-         return nullptr;
-      mMaterials.emplace_back(new MatInstance(*m));
-      EXPECT_TRUE(mMaterials.back()->initFeatures(requested, &format)) << name;
-      return mMaterials.back().get();
-   }
-
    bool printed(const std::string& text, U32 level) const
    {
       const std::vector<std::string> lines = linesAt(level);
       return std::find(lines.begin(), lines.end(), text) != lines.end();
    }
 
-   std::unique_ptr<ShaderGenTest::GeneratorFixture> generator;
-   GFXVertFormat format;
-   ShaderFeatureSet requested;
-   std::vector<std::unique_ptr<MatInstance>> mMaterials;
    bool mOwnsEffects = false;
 };
 } // namespace
