@@ -290,9 +290,14 @@ void RenderParticleMgr::renderElements(SceneRenderState* state)
    GFXMatrixStateGuard saved;
    for (U32 i = 0; i < mElementList.size() && i < mOffscreenSystems.size(); i++)
    {
-      // Without the quarter-size target the systems would draw over the scene: they wait instead.
+      // Without the quarter-size target the systems fall back to drawing in place.
       if (!beginTargetRender(state))
+      {
+         for (ParticleRenderInst* particles : mOffscreenSystems[i].particles)
+            if (particles->systemState == ParticleRenderInst::WantsOffscreen)
+               particles->systemState = ParticleRenderInst::DrawInPlace;
          continue;
+      }
       device->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 0), 1.0f, 0);
       for (ParticleRenderInst* particles : mOffscreenSystems[i].particles)
       {
