@@ -213,6 +213,9 @@ void MatInstance::applyTransforms(LazyMatrixSet& matrices, SceneRenderState* sta
       return;
    mProcessedMaterial->applyTransforms(matrices.get(LazyMatrixSet::M0), matrices.get(LazyMatrixSet::M2),
                                        matrices.get(LazyMatrixSet::M3), currentPass());
+   mProcessedMaterial->applyPreviousTransform(matrices.get(LazyMatrixSet::M1),
+                                              matrices.get(LazyMatrixSet::M2),
+                                              matrices.get(LazyMatrixSet::M3), currentPass());
    if (state)
       mProcessedMaterial->applyViewVector(state->getDepthVector(), currentPass());
 }

@@ -105,6 +105,8 @@ const char* const kPassConstantNames[PC_Count] = {
     "$_EmissionColor",
     "$_diffuseAlphaScale",
     "$vEye",
+    "$prevModelview",
+    "$prevObjTrans",
 };
 
 Point4F asPoint(const ColorF& color)
@@ -945,6 +947,20 @@ void ProcessedMaterial::applyTransforms(const MatrixF& world, const MatrixF& vie
    inverse = worldView;
    inverse.inverse();
    buffer->setMatrix(handles[PC_ViewToObj], inverse);
+}
+
+void ProcessedMaterial::applyPreviousTransform(const MatrixF& previousWorld, const MatrixF& view,
+                                               const MatrixF& projection, U32 passIndex)
+{
+   GFXShaderConstBuffer* buffer = constBuffer(passIndex);
+   if (!buffer)
+      return;
+   GFXShaderConstHandle* const* handles = mPasses[passIndex]->constHandles;
+   MatrixF previous = projection;
+   previous.mul(view);
+   previous.mul(previousWorld);
+   buffer->setMatrix(handles[PC_PrevModelview], previous);
+   buffer->setMatrix(handles[PC_PrevObjTrans], previousWorld);
 }
 
 void ProcessedMaterial::applyViewVector(const Point3F& vector, U32 passIndex)

@@ -63,6 +63,8 @@ enum PassConstant
    PC_EmissionColor,
    PC_DiffuseAlphaScale,
    PC_VEye,
+   PC_PrevModelview,
+   PC_PrevObjTrans,
    PC_Count,
 };
 
@@ -90,6 +92,9 @@ public:
    /// The object's transforms: the combined ones for the vertex stage, inverses for eye vectors.
    virtual void applyTransforms(const MatrixF& world, const MatrixF& view, const MatrixF& projection,
                                 U32 pass);
+   /// The object's transform of the frame before, for the velocity of motion blur.
+   void applyPreviousTransform(const MatrixF& previousWorld, const MatrixF& view, const MatrixF& projection,
+                               U32 passIndex);
    virtual void applyNodeTransforms(const MatrixF* transforms, U32 count, U32 pass);
    /// "$vEye": the render's view direction scaled by one over its far distance.
    void applyViewVector(const Point3F& vector, U32 pass);

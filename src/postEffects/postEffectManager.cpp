@@ -2,10 +2,12 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/sim.h"
 #include "core/module.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/gfxTextureProfile.h"
+#include "lighting/common/projectedShadow.h"
 #include "postEffects/postEffect.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
@@ -56,16 +58,27 @@ bool removeFrom(Vector<PostEffect*>& list, PostEffect* effect)
       }
    return false;
 }
+/// The projected shadows' filter: the effect of that name run over the texture, in and out.
+bool runEffectOnTexture(const char* effectName, const SceneRenderState* state, GFXTexHandle& texture)
+{
+   PostEffect* effect = Sim::lookupObjectOf<PostEffect>(effectName);
+   if (!effect)
+      return false;
+   effect->runEffect(state, texture);
+   return true;
+}
 } // namespace
 
 void PostEffectManager::createGlobal()
 {
    if (!smInstance)
       smInstance = new PostEffectManager;
+   ProjectedShadow::setTextureFilter(&runEffectOnTexture);
 }
 
 void PostEffectManager::destroyGlobal()
 {
+   ProjectedShadow::setTextureFilter(nullptr);
    delete smInstance;
    smInstance = nullptr;
 }

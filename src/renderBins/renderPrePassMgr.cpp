@@ -275,7 +275,16 @@ void RenderPrePassMgr::renderElements(SceneRenderState* state)
          device->drawPrimitiveRecord(terrain->primitive);
    }
 
-   renderMeshes(state, sceneData);
+   PassMajorDraw draw;
+   draw.materialFor = [this](MeshRenderInst* inst)
+   { return inst->materialInstance ? inst->materialInstance : mPrePassMatInstance; };
+   draw.setMatrices = &RenderBinManager::setInstanceMatrices;
+   draw.batchLabel = [](const MeshRenderInst* inst, U32)
+   {
+      return String::formatted("%s [%s]", inst->debugName ? inst->debugName : "MESH",
+                               inst->debugDetail ? inst->debugDetail : "??");
+   };
+   renderPassMajor(state, sceneData, draw);
 
    for (const MainSortElem& element : mObjectElementList)
    {
@@ -287,70 +296,6 @@ void RenderPrePassMgr::renderElements(SceneRenderState* state)
    renderSignal().raise(state, this, false);
    if (targetActive)
       endTargetRender(state);
-}
-
-void RenderPrePassMgr::renderMeshes(SceneRenderState* state, SceneData& sceneData)
-{
-   LazyMatrixSet& matrices = mRenderPass->matrixSet();
-   mNextList = mElementList;
-   U32 pass = 0;
-   while (!mNextList.empty())
-   {
-      mCurrentList = mNextList;
-      mNextList.clear();
-      U32 i = 0;
-      while (i < mCurrentList.size())
-      {
-         MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[i].inst);
-         MatInstance* material = first->materialInstance ? first->materialInstance : mPrePassMatInstance;
-         U32 j = i;
-         GFXDebugEventScope batchEvent(ColorF(0.0f, 1.0f, 0.0f, 1.0f),
-                                       String::formatted("%s [%s]",
-                                                         first->debugName ? first->debugName : "MESH",
-                                                         first->debugDetail ? first->debugDetail : "??")
-                                           .chars());
-         setupSceneData(first, &sceneData);
-         if (material && material->preparePass(state, sceneData, pass))
-         {
-            const bool lit = state && state->isLitPass();
-            while (j < mCurrentList.size())
-            {
-               MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
-               if (needsNewBatch(first, d, pass))
-                  break;
-               if (lit)
-               {
-                  if (material->hasPass(pass + 1))
-                     requeue(mCurrentList[j], material, pass + 1);
-                  j++;
-                  continue;
-               }
-               setInstanceMatrices(matrices, d);
-               material->applyTransforms(matrices, state);
-               setupSceneData(d, &sceneData);
-               material->applySceneConstants(state, sceneData);
-               if (material->hasPass(pass + 1))
-                  requeue(mCurrentList[j], material, pass + 1);
-               j++;
-               if (material->isInstanced())
-               {
-                  if (!material->advanceInstance())
-                     break;
-                  continue;
-               }
-               drawWithMaterial(material, d);
-            }
-            if (material->isInstanced())
-            {
-               material->bindBuffers(first->vertexBuffer, first->primitiveBuffer);
-               drawInstance(first);
-            }
-         }
-         i = j > i ? j : i + 1;
-      }
-      pass++;
-      std::sort(mNextList.begin(), mNextList.end(), elementPrecedes);
-   }
 }
 
 PrePassMatInstanceHook::PrePassMatInstanceHook(MatInstance* source, RenderPrePassMgr* bin)

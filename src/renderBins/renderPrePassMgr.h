@@ -53,8 +53,6 @@ protected:
    bool _updateTargets() override;
 
 private:
-   void renderMeshes(SceneRenderState* state, SceneData& sceneData);
-
    Vector<MainSortElem> mTerrainElementList;
    Vector<MainSortElem> mObjectElementList;
    PrePassMatInstance* mPrePassMatInstance = nullptr;

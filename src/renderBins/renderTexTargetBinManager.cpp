@@ -4,7 +4,12 @@
 #include "console/simEngineExports.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxTextureProfile.h"
+#include "materials/matInstance.h"
+#include "materials/processedMaterial.h"
+#include "math/mLazyMatrixSet.h"
+#include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
 #include "shaderGeneration/conditionerFeature.h"
 
 #include <algorithm>
@@ -219,4 +224,123 @@ void RenderTexTargetBinManager::endTargetRender(SceneRenderState* state)
    for (U32 i = 0; i < mNumRenderTargets && i < NamedTexTarget::MaxTextures; i++)
       mNamedTarget.putTexture(i, targetTextureAt(i));
    mNamedTarget.setViewport(mTargetViewport);
+}
+
+// --- pass-major mesh drawing ----------------------------------------------------------------------
+
+void RenderTexTargetBinManager::applyElement(SceneRenderState* state, SceneData& sceneData,
+                                             MatInstance* material, MeshRenderInst* inst,
+                                             const PassMajorDraw& draw)
+{
+   LazyMatrixSet& matrices = mRenderPass->matrixSet();
+   draw.setMatrices(matrices, inst);
+   material->applyTransforms(matrices, state);
+   setupSceneData(inst, &sceneData);
+   material->applySceneConstants(state, sceneData);
+}
+
+void RenderTexTargetBinManager::drawElement(MatInstance* material, MeshRenderInst* inst, bool skinned)
+{
+   if (skinned)
+   {
+      drawWithMaterial(material, inst);
+      return;
+   }
+   material->bindBuffers(inst->vertexBuffer, inst->primitiveBuffer);
+   drawInstance(inst);
+}
+
+void RenderTexTargetBinManager::renderPassMajor(SceneRenderState* state, SceneData& sceneData,
+                                                const PassMajorDraw& draw)
+{
+   mNextList = mElementList;
+   U32 pass = 0;
+   while (!mNextList.empty())
+   {
+      mCurrentList = mNextList;
+      mNextList.clear();
+      U32 i = 0;
+      while (i < mCurrentList.size())
+      {
+         MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[i].inst);
+         MatInstance* material = draw.materialFor(first);
+         if (!material)
+         {
+            i++;
+            continue;
+         }
+         const String label =
+             draw.batchLabel
+                 ? draw.batchLabel(first, pass)
+                 : String::formatted("%s PASS %i", first->debugName ? first->debugName : "MESH", S32(pass));
+         GFXDebugEventScope batchEvent(ColorF(0.0f, 1.0f, 0.0f, 1.0f), label.chars());
+         setupSceneData(first, &sceneData);
+         ProcessedMaterial* processed = material->processedMaterial();
+         if (draw.allPassesAboveStages && processed && processed->countStages() > draw.allPassesAboveStages)
+         {
+            i = renderAllPasses(state, sceneData, material, i, pass, draw);
+            continue;
+         }
+         U32 j = i;
+         if (material->preparePass(state, sceneData, pass))
+         {
+            const bool lit = state->isLitPass();
+            const bool instanced = (draw.instancedEverySweep || pass == 0) && material->isInstanced();
+            while (j < mCurrentList.size())
+            {
+               MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
+               if (needsNewBatch(first, d, pass))
+                  break;
+               if (material->hasPass(pass + 1))
+                  requeue(mCurrentList[j], material, pass + 1);
+               j++;
+               if (lit)
+                  continue;
+               applyElement(state, sceneData, material, d, draw);
+               if (instanced)
+               {
+                  if (!material->advanceInstance())
+                     break;
+                  continue;
+               }
+               drawElement(material, d, draw.skinned);
+            }
+            if (instanced && !lit)
+            {
+               material->bindBuffers(first->vertexBuffer, first->primitiveBuffer);
+               drawInstance(first);
+            }
+         }
+         i = j > i ? j : i + 1;
+      }
+      pass++;
+      std::sort(mNextList.begin(), mNextList.end(), elementPrecedes);
+   }
+}
+
+U32 RenderTexTargetBinManager::renderAllPasses(SceneRenderState* state, SceneData& sceneData,
+                                               MatInstance* material, U32 start, U32 firstPass,
+                                               const PassMajorDraw& draw)
+{
+   MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[start].inst);
+   U32 end = start;
+   for (U32 p = firstPass; material->preparePass(state, sceneData, p); p++)
+   {
+      const bool lit = state->isLitPass();
+      U32 j = start;
+      while (j < mCurrentList.size())
+      {
+         MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
+         if (needsNewBatch(first, d, firstPass))
+            break;
+         j++;
+         if (lit)
+            continue;
+         applyElement(state, sceneData, material, d, draw);
+         drawElement(material, d, draw.skinned);
+      }
+      end = j;
+      setupSceneData(first, &sceneData);
+   }
+   return end > start ? end : start + 1;
 }

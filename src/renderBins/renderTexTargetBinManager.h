@@ -15,6 +15,8 @@
 #include "math/mRect.h"
 #include "renderBins/renderBinManager.h"
 
+#include <functional>
+
 class ConditionerFeature;
 
 class RenderTexTargetBinManager : public RenderBinManager
@@ -69,6 +71,34 @@ public:
    void setConditioner(ConditionerFeature* conditioner) { mTargetConditioner = conditioner; }
 
 protected:
+   /// How a bin draws its mesh elements pass by pass.
+   struct PassMajorDraw
+   {
+      /// The material an element draws with; null passes the element over.
+      std::function<MatInstance*(MeshRenderInst*)> materialFor;
+      /// Points the matrix set at an element's transforms.
+      std::function<void(LazyMatrixSet&, MeshRenderInst*)> setMatrices;
+      /// Materials with more stages than this draw every pass of a batch at once; 0 for never.
+      U32 allPassesAboveStages = 0;
+      /// Instanced materials batch in every sweep; otherwise only in the first.
+      bool instancedEverySweep = true;
+      /// Elements draw through the material's skinning transforms; otherwise with its buffers alone.
+      bool skinned = true;
+      /// The debug event of a batch; "<mesh label> PASS <pass>" when empty.
+      std::function<String(const MeshRenderInst*, U32)> batchLabel;
+   };
+   /// Draws the element list pass-major: each sweep sets up pass p for every batch and queues the
+   /// elements whose material has a further pass for the next sweep, re-keyed by that pass's state.
+   void renderPassMajor(SceneRenderState* state, SceneData& sceneData, const PassMajorDraw& draw);
+   /// Gives the material an element's transforms and scene data.
+   void applyElement(SceneRenderState* state, SceneData& sceneData, MatInstance* material,
+                     MeshRenderInst* inst, const PassMajorDraw& draw);
+   /// One element's draw: through the material's skinning transforms, or with its buffers alone.
+   static void drawElement(MatInstance* material, MeshRenderInst* inst, bool skinned);
+   /// Draws a batch in every pass from 'firstPass' on; the index after the batch.
+   U32 renderAllPasses(SceneRenderState* state, SceneData& sceneData, MatInstance* material, U32 start,
+                       U32 firstPass, const PassMajorDraw& draw);
+
    virtual bool _updateTargets();
    virtual bool _setupTargets();
    virtual void _teardownTargets();

@@ -7,6 +7,7 @@
 #include "materials/material.h"
 #include "math/mLazyMatrixSet.h"
 #include "renderBins/renderInst.h"
+#include "renderBins/renderParticleMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 
@@ -97,7 +98,27 @@ bool RenderTranslucentMgr::renderOther(SceneRenderState* state, RenderInst* inst
       if (object->renderDelegate)
          object->renderDelegate(object, state, nullptr);
    }
-   // Particles wait for the pass's particle bin, which does not exist yet; other kinds are skipped.
+   else if (isType(inst, RenderInstType::Particle()))
+   {
+      if (mParticleBin.isNull() && mRenderPass)
+         for (S32 i = 0; i < mRenderPass->getManagerCount(); i++)
+         {
+            RenderBinManager* bin = mRenderPass->getManager(i);
+            if (bin && bin->getBinType() == String("ParticleSystem"))
+            {
+               mParticleBin = bin;
+               break;
+            }
+         }
+      // Without a particle bin in the pass the system is skipped.
+      if (RenderParticleMgr* particles = dynamic_cast<RenderParticleMgr*>(mParticleBin.get()))
+      {
+         GFXDebugEventScope event(ColorF(0.0f, 1.0f, 0.0f, 1.0f),
+                                  String::formatted("Particle PASS %i", S32(pass)).chars());
+         particles->renderParticle(static_cast<ParticleRenderInst*>(inst), state);
+      }
+   }
+   // Other kinds are skipped.
    return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // RenderTranslucentMgr draws translucent instances after the opaque ones, farthest first: meshes
-// with their materials in batches and objects through their delegates.
+// with their materials in batches, objects through their delegates and particle systems through
+// the pass's particle bin.
 // RenderTranslucentOverlayMgr draws overlay meshes and objects over the whole scene on a cleared
 // depth buffer.
 
@@ -39,6 +40,10 @@ protected:
    virtual bool startsBatch(const RenderInst* inst) const;
    /// Whether an instance without material inside a batch is passed over (else it ends the batch).
    virtual bool skipsWithoutMaterial() const { return true; }
+
+   /// The pass's particle bin, found on render while none is held; held weakly, so that a deleted
+   /// bin reads as none.
+   SimObjectPtr<RenderBinManager> mParticleBin;
 };
 
 class RenderTranslucentOverlayMgr : public RenderTranslucentMgr

@@ -30,6 +30,7 @@ F32 ProjectedShadow::smFadeEndPixelSize = 35.0f;
 namespace
 {
 ProjectedShadow::ShapeSettingsQuery gShapeSettingsQuery = nullptr;
+ProjectedShadow::TextureFilter gTextureFilter = nullptr;
 
 /// Decals of projected shadows do not fade by age.
 const U32 ShadowDecalFlags = 13;
@@ -97,6 +98,11 @@ U32 viewportHeight(const SceneRenderState* state)
 void ProjectedShadow::setShapeSettingsQuery(ShapeSettingsQuery query)
 {
    gShapeSettingsQuery = query;
+}
+
+void ProjectedShadow::setTextureFilter(TextureFilter filter)
+{
+   gTextureFilter = filter;
 }
 
 ProjectedShadow::ProjectedShadow(SceneObject* parent) : mParent(parent)
@@ -384,9 +390,15 @@ void ProjectedShadow::renderToTexture(F32 cameraDistance, const SceneRenderState
    }
    device->popTargetStack();
 
-   // Soft filtering needs the post effect, which no script can make yet.
    if (cameraDistance < smShadowFilterDistance)
-      Con::errorPrintf("ProjectedShadow::_renderToTexture() - 'BL_ShadowFilterPostFx' not found!");
+   {
+      GFXTexHandle filtered = mTexture;
+      if (!gTextureFilter || !gTextureFilter("BL_ShadowFilterPostFx", state, filtered))
+         Con::errorPrintf("ProjectedShadow::_renderToTexture() - 'BL_ShadowFilterPostFx' not found!");
+      // An effect that yields no texture leaves the shadow unfiltered rather than without one.
+      else if (filtered)
+         mTexture = filtered;
+   }
 
    if (frustum.isOrtho())
       device->applyOrthoPlanes(frustum.getNearLeft(), frustum.getNearRight(), frustum.getNearBottom(),

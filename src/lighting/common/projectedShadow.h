@@ -37,6 +37,12 @@ public:
    typedef bool (*ShapeSettingsQuery)(SceneObject* object, ShapeSettings* out);
    static void setShapeSettingsQuery(ShapeSettingsQuery query);
 
+   /// Runs the named post effect over a texture, in and out; false when no such effect exists.
+   /// Installed by the post effects, which sit above lighting.
+   typedef bool (*TextureFilter)(const char* effectName, const SceneRenderState* state,
+                                 GFXTexHandle& texture);
+   static void setTextureFilter(TextureFilter filter);
+
    explicit ProjectedShadow(SceneObject* parent);
    ~ProjectedShadow() override;
    ProjectedShadow(const ProjectedShadow&) = delete;

@@ -1,10 +1,11 @@
 // Projected shadow textures rendered on the OpenGL device (SDL's offscreen driver on Mesa): the
-// texture's size, its hand-over to the decal, and the messages for the script objects that are
-// missing.
+// texture's size, its hand-over to the decal, the messages for the script objects that are missing,
+// and the filter effect softening a near shadow.
 
 #include "lighting/common/projectedShadow.h"
 
 #include "console/consoleTestSupport.h"
+#include "console/scriptEval.h"
 #include "console/sim.h"
 #include "lighting/common/basicSceneObjectLightingPlugin.h"
 #include "lighting/common/decalManagerDouble.h"
@@ -12,14 +13,30 @@
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "materials/materialGLSupport.h"
 #include "math/mFrustum.h"
+#include "platformPOSIX/posixVolume.h"
+#include "postEffects/postEffectManager.h"
+#include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
 
+#include <functional>
 #include <memory>
 
 namespace
 {
+/// A bin that draws whatever its test gives it into the pass's target.
+class DrawingBin : public RenderBinManager
+{
+public:
+   void renderElements(SceneRenderState*) override
+   {
+      if (draw)
+         draw();
+   }
+   std::function<void()> draw;
+};
+
 const char* const MissingPass = "ProjectedShadow::init() - 'BL_ProjectedShadowRPM' not initialized";
 const char* const MissingFilter = "ProjectedShadow::_renderToTexture() - 'BL_ShadowFilterPostFx' not found!";
 
@@ -134,4 +151,80 @@ TEST_F(ProjectedShadowGL, TheTextureGoesToTheDecalAndNearShadowsAskForTheirFilte
    EXPECT_FALSE(shadow->texture());
    drawFrom(20.0f);
    EXPECT_TRUE(shadow->texture());
+}
+
+TEST_F(ProjectedShadowGL, TheFilterEffectSoftensANearShadowOnly)
+{
+   pass->assignName("BL_ProjectedShadowRPM");
+   // The shadow's render draws a hard white square over the middle half of its texture.
+   auto* square = new DrawingBin;
+   ASSERT_TRUE(square->registerWithSim());
+   pass->addManager(square);
+   square->draw = [this]
+   {
+      GFXRenderStateDesc desc;
+      desc.setDepthTest(false, false);
+      desc.setCulling(GFXCullNone);
+      mDevice->applyStateBlock(mDevice->stateBlockFor(desc));
+      mDevice->applyClipRect(RectI(0, 0, 256, 256));
+      fillRect(64, 64, 192, 192, ColorI(255, 255, 255, 255));
+   };
+
+   Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
+   Korvex::FS::mount("/", root.get());
+   const bool ownsEffects = PostEffectManager::get() == nullptr;
+   if (ownsEffects)
+      PostEffectManager::createGlobal();
+   ConsoleTest::LevelCapture capture;
+   const std::string scripts = std::string(VL2_SOURCE_DIR) + "/game/core/scripts/";
+   for (const char* file : {"shaders.cs", "postFx.cs"})
+      Con::evaluateScript(("exec(\"" + scripts + file + "\");").c_str());
+
+   // One row through the square's middle, read from the shadow's texture.
+   auto row = [this]
+   {
+      GFXTextureTargetRef target = mDevice->newTextureTarget();
+      target->attachTexture(GFXTextureTarget::Color0, shadow->texture());
+      mDevice->bindRenderTarget(target);
+      mDevice->flushRenderTarget();
+      std::vector<U8> pixels(256 * 4);
+      gGL.glReadPixels(0, 128, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      mDevice->bindRenderTarget(windowTarget());
+      std::vector<int> red;
+      for (U32 x = 0; x < 256; x++)
+         red.push_back(pixels[x * 4]);
+      return red;
+   };
+   auto isSoftAtTheEdge = [](const std::vector<int>& red)
+   {
+      int between = 0;
+      for (int value : red)
+         between += value > 8 && value < 247;
+      return between;
+   };
+
+   // Far: the edges stay hard. Near: a band of grey on each side of each edge, and the inside and
+   // the outside keep their values.
+   EXPECT_TRUE(drawFrom(45.0f).empty());
+   std::vector<int> hard = row();
+   EXPECT_EQ(isSoftAtTheEdge(hard), 0);
+   EXPECT_EQ(hard[32], 0);
+   EXPECT_EQ(hard[128], 255);
+
+   EXPECT_TRUE(drawFrom(20.0f).empty());
+   ASSERT_TRUE(shadow->texture());
+   EXPECT_EQ(shadow->decal()->customTexture.get(), shadow->texture().get());
+   EXPECT_EQ(shadow->texture().getWidth(), 256u);
+   std::vector<int> soft = row();
+   EXPECT_GE(isSoftAtTheEdge(soft), 4);
+   EXPECT_NEAR(soft[32], 0, 1);
+   EXPECT_NEAR(soft[128], 255, 1);
+   EXPECT_GT(soft[63], 8);
+   EXPECT_LT(soft[64], 247);
+
+   for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+      EXPECT_NE(line.level, 2u) << line.text;
+   if (ownsEffects)
+      PostEffectManager::destroyGlobal();
+   Korvex::FS::mountSystem().unmount(root.get());
 }
