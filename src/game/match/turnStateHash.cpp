@@ -40,6 +40,8 @@
 // - Plans: shared and never written by the simulation; they enter as which plan (name and unit
 //   id) and where execution stands. Their content is compared through the saved files.
 // - GameTerrain::wallMesh, revision: display geometry and the rebuild stamp.
+// - TurnState::sourceName: the path of the file the state was loaded from, read by nothing in the
+//   simulation; the same match loaded from another file hashes alike.
 // - GamePlayerState::killList, friendlyFireList, aiControlledOnHumanSide, aiOverride, behaviourName:
 //   read only by the planner (its test runs empty the two lists first), never by the simulation.
 // - GamePlayerState::spooked, focusKills: read only by script queries; the simulation neither sets
@@ -709,7 +711,6 @@ U64 TurnState::stateHash() const
    add(h, longestPenetration);
    for (bool fired : eventsFired)
       add(h, fired);
-   add(h, sourceName);
    add(h, playOverTime);
    for (bool taken : targetBoxTaken)
       add(h, taken);

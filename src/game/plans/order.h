@@ -37,6 +37,7 @@
 
 class GamePlayer;
 class PlanExecInfo;
+struct PlanTransform;
 class Stream;
 template<class T> class ValueTicker;
 
@@ -168,6 +169,14 @@ public:
    virtual void tickDuring(PlanExecInfo& info, GamePlayer* unit);
    /// Sets the kind's display fields, tooltip and tickers (only some kinds have one).
    virtual void setupDisplay() {}
+   /// A moved, turned or scaled plan takes the targets that lie relative to it along (Plan::transform);
+   /// the anchor is where the order sits in the plan before the move and after it. Most kinds keep
+   /// their target.
+   virtual void dragTarget(const PlanTransform&, const Point2F& /*anchor*/, const Point2F& /*newAnchor*/) {}
+   /// A mirrored plan: true negates the target's x, false its y. Most kinds keep their target.
+   virtual void mirrorTarget(bool /*mirrorX*/) {}
+   /// The player dragged the order's target to the map point.
+   virtual void setTargetPoint(const Point2F&) {}
    Point2F getIconCentre() const;
 
    S32 type = 0;

@@ -26,6 +26,7 @@
 #include "math/mPoint2.h"
 
 class GamePlayer;
+class GameTrigger;
 class Order;
 class Plan;
 class PlanExecInfo;
@@ -203,6 +204,24 @@ public:
    F32 elapsedDisplayTime = 0.0f;
 };
 
+/// A move of plan points as level pieces are moved: the offset is added, then the point turns about
+/// the centre by the angle (degrees, counter-clockwise with y up) and, with scaleDistance, its
+/// distance from the centre is multiplied by the factor. With a zone only the points inside it move.
+struct PlanTransform
+{
+   Point2F offset;
+   Point2F centre;
+   F32 angle = 0.0f;
+   bool scaleDistance = false;
+   F32 factor = 1.0f;
+   const GameTrigger* zone = nullptr;
+
+   /// The point moved (zone or not).
+   Point2F apply(const Point2F& point) const;
+   /// Whether a zone is given and the point lies outside it.
+   bool leavesOut(const Point2F& point) const;
+};
+
 class Plan : public PlanElementBase, public StrongRefBase
 {
 public:
@@ -224,6 +243,19 @@ public:
    const char* findMalformation() const;
    /// Moves every waypoint by the offset; order targets stay where they are.
    void translate(const Point2F& offset);
+   /// Moves the waypoints (those inside the transform's zone, when it has one) by the transform, and
+   /// lets every order take its target along.
+   void transform(const PlanTransform& transform);
+   /// Moves the waypoints inside the trigger by the offset; order targets stay where they are.
+   void translateInsideTrigger(const GameTrigger& trigger, const Point2F& offset);
+   /// Whether a waypoint lies inside the trigger or a move's bounding rectangle overlaps it.
+   bool touchesTrigger(const GameTrigger& trigger) const;
+   /// Whether any waypoint lies outside the trigger.
+   bool leavesTrigger(const GameTrigger& trigger) const;
+   /// The player drags the duration handle of the editor's selected time edge of this plan to the
+   /// point: 0.03 map units per millisecond along x from the handle for time 0, never below the
+   /// edge's two drag limits.
+   void setTimeEdgeDurationFromDrag(const Point2F& point);
 
    // --- execution ---------------------------------------------------------------------------------
    /// One tick of execution of this plan for the unit, through the unit's record for it.

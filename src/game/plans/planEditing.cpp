@@ -2,6 +2,7 @@
 // for orders of one type and the selection positions the editor and the turn flow use.
 
 #include "console/console.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/plans/order.h"
 #include "game/plans/orders/aimOrders.h"
@@ -9,6 +10,9 @@
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -614,4 +618,115 @@ void PlanTimeEdge::trimStacksAfterDuration(const Order* keep, bool includeAtDura
          return;
       }
    }
+}
+
+// --- moving plans
+// ---------------------------------------------------------------------------------------------
+
+Point2F PlanTransform::apply(const Point2F& point) const
+{
+   // Counter-clockwise with y up, as level pieces are turned; a point on the centre stays there.
+   const F32 radians = angle * 3.1415927f / 180.0f;
+   const F32 c = std::cos(radians);
+   const F32 s = std::sin(radians);
+   const Point2F d = point + offset - centre;
+   Point2F turned(d.x * c - d.y * s, d.x * s + d.y * c);
+   if (scaleDistance)
+      turned *= factor;
+   return centre + turned;
+}
+
+bool PlanTransform::leavesOut(const Point2F& point) const
+{
+   return zone && !zone->containsPoint(point);
+}
+
+void Plan::transform(const PlanTransform& transform)
+{
+   // Each edge's ends before and after the move, so that orders can be anchored on both.
+   Vector<Point2F> before;
+   Vector<Point2F> after;
+   for (PlanEdge* edge : edges)
+   {
+      const Point2F ends[2] = {edge->getStartWaypoint().position, edge->getEndWaypoint().position};
+      for (const Point2F& end : ends)
+      {
+         before.push_back(end);
+         after.push_back(transform.leavesOut(end) ? end : transform.apply(end));
+      }
+   }
+   for (U32 i = 0; i < edges.size(); i++)
+   {
+      PlanEdge* edge = edges[i];
+      const Point2F& from = before[2 * i];
+      const Point2F& to = before[2 * i + 1];
+      const Point2F& newFrom = after[2 * i];
+      const Point2F& newTo = after[2 * i + 1];
+      edge->setStartPosition(newFrom);
+      edge->setEndPosition(newTo);
+      for (OrderStack* stack : edge->stacks)
+      {
+         // A time edge is one point; a position edge's stack sits at its fraction of the move.
+         const F32 along = edge->isTimeEdge() ? 0.0f : stack->percent;
+         const Point2F anchor = from + (to - from) * along;
+         const Point2F newAnchor = newFrom + (newTo - newFrom) * along;
+         for (Order* order : stack->orders)
+            order->dragTarget(transform, anchor, newAnchor);
+      }
+   }
+}
+
+void Plan::translateInsideTrigger(const GameTrigger& trigger, const Point2F& offset)
+{
+   for (PlanEdge* edge : edges)
+   {
+      const Point2F from = edge->getStartWaypoint().position;
+      const Point2F to = edge->getEndWaypoint().position;
+      edge->setStartPosition(trigger.containsPoint(from) ? from + offset : from);
+      edge->setEndPosition(trigger.containsPoint(to) ? to + offset : to);
+   }
+}
+
+bool Plan::touchesTrigger(const GameTrigger& trigger) const
+{
+   for (PlanEdge* edge : edges)
+   {
+      const Point2F from = edge->getStartWaypoint().position;
+      const Point2F to = edge->getEndWaypoint().position;
+      if (trigger.containsPoint(from) || trigger.containsPoint(to))
+         return true;
+      if (!edge->isTimeEdge())
+      {
+         const Point2F low(std::min(from.x, to.x), std::min(from.y, to.y));
+         const Point2F high(std::max(from.x, to.x), std::max(from.y, to.y));
+         if (trigger.overlapsRect(RectF(low, high - low)))
+            return true;
+      }
+   }
+   return false;
+}
+
+bool Plan::leavesTrigger(const GameTrigger& trigger) const
+{
+   for (PlanEdge* edge : edges)
+      if (!trigger.containsPoint(edge->getStartWaypoint().position) ||
+          !trigger.containsPoint(edge->getEndWaypoint().position))
+         return true;
+   return false;
+}
+
+void Plan::setTimeEdgeDurationFromDrag(const Point2F& point)
+{
+   PlanSelection& selection = PlanEditor::get().selection;
+   PlanTimeEdge* edge =
+       selection.getPlan() == this && selection.edge ? selection.edge->asPlanTimeEdge() : nullptr;
+   if (!edge)
+      return;
+   // The handle for time 0 sits 19 units across and down from the waypoint, scaled by the heading.
+   const F32 handleBaseX = edge->start.position.x + 19.0f * std::fabs(edge->headingVector.y);
+   F32 duration = (point.x - handleBaseX) / 0.03f + edge->dragLimitA;
+   duration = std::max(duration, edge->dragLimitA);
+   duration = std::max(duration, edge->dragLimitB);
+   edge->duration = duration;
+   edge->durationChanged();
 }

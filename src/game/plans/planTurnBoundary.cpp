@@ -16,6 +16,7 @@
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -228,13 +229,21 @@ void Plan::splitAtTurnBoundary(PlanExecInfo& info, S32 boundaryTime, const Point
          const F32 edgeLength = move->length();
          const F32 reached =
              edgeLength == 0.0f ? 1.0f : 1.0f - (move->end.position - position).len() / edgeLength;
-         const F32 justBeyond = std::nextafter(info.percentIntoPosEdge, 2.0f);
+         // Never past the edge's end: a plan cut where the unit stands has it at 1 already, and a
+         // stack beyond 1 would make the saved plan unreadable.
+         const F32 justBeyond = std::min(std::nextafter(info.percentIntoPosEdge, 2.0f), 1.0f);
          OrderStack* stack = new OrderStack();
          stack->percent = reached > info.percentIntoPosEdge ? reached : justBeyond;
          stack->time = -1.0f;
          stack->orders.push_back(boundary);
-         const U32 insertAt = nextStack < 0 ? 0u : U32(nextStack);
-         move->stacks.insert(insertAt > move->stacks.size() ? move->stacks.size() : insertAt, stack);
+         // Behind the stacks not yet run that lie no further (an earlier boundary the unit has not
+         // passed, held up by a fight), so the stacks stay in order along the edge.
+         U32 insertAt = nextStack < 0 ? 0u : U32(nextStack);
+         if (insertAt > move->stacks.size())
+            insertAt = move->stacks.size();
+         while (insertAt < move->stacks.size() && move->stacks[insertAt]->percent <= stack->percent)
+            insertAt++;
+         move->stacks.insert(insertAt, stack);
          boundarySelection.stack = stack;
       }
       boundarySelection.edge = move;

@@ -467,6 +467,12 @@ public:
    bool isPlainActiveUnit() const;
    bool hasAim() const { return aimMode != 0; }
    Point2F firstCheckPoint() const;
+   /// Queues a place to look at for 'delay' ms once seen (gamePlayerCheckPoints.cpp); true when the
+   /// point could be seen neither directly nor over low obstacles, so it is looked for over them.
+   bool addCheckPoint(const Point2F& point, S32 delay);
+   /// The per-tick upkeep of the check points: the first seen one counts down, else the first that
+   /// can be seen now comes first.
+   void updateCheckPoints();
    /// The riot shield: centred weaponArg1 ahead along the heading, weaponArg2 to either side.
    void getShieldSegment(Point2F& left, Point2F& right) const;
    /// The unit's game transform moved by the estimated muzzle offset of its weapon type: where shots

@@ -292,6 +292,9 @@ void GamePlayer::tick()
       msSinceShot += kTickMs;
    const F32 startHeading = rotation;
 
+   // 17: check points.
+   updateCheckPoints();
+
    // 19: whether an enemy has this unit as its target.
    targetedByEnemy = false;
    for (GamePlayer* other : state->units)

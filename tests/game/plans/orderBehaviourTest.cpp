@@ -88,6 +88,22 @@ TEST_F(OrderBehaviours, CheckLocationHoldsTenTicksAndRestoresTheAim)
    }
 }
 
+TEST_F(OrderBehaviours, TheSecondCheckLocationGivesTheUnitACheckPointAndGoesOn)
+{
+   runLog.clear();
+   GamePlayer* unit =
+       unitWith(1, 1, {new CheckLocationOrder2(Point2F(300, 100)), new RecordingOrder(&runLog, "after")});
+   step();
+   EXPECT_EQ(runLog, std::vector<std::string>{"after"}) << "the plan does not wait";
+   ASSERT_EQ(unit->checkPoints.size(), 1u);
+   EXPECT_EQ(unit->checkPoints[0].point, Point2F(300, 100));
+   EXPECT_EQ(unit->checkPoints[0].state, 1) << "in the open it is seen at once";
+   // Held for 250 ms once seen; the unit's own tick counts it down.
+   for (S32 tick = 0; tick < 10 && !unit->checkPoints.empty(); tick++)
+      step();
+   EXPECT_TRUE(unit->checkPoints.empty());
+}
+
 TEST_F(OrderBehaviours, IndirectFireStopsAtTheShotLimit)
 {
    datablock->canIndirectFire = true;

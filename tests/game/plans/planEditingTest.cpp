@@ -1,4 +1,5 @@
 #include "console/scriptEval.h"
+#include "game/gameVariables.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/planTestSupport.h"
 #include "support/testSupport.h"
@@ -7,6 +8,12 @@ using namespace PlanTest;
 
 namespace
 {
+std::string eval(const std::string& text)
+{
+   const char* result = Con::evaluateScript(text.c_str());
+   return result ? result : "";
+}
+
 class PlanEditing : public PlanFixture
 {
 protected:
@@ -359,5 +366,243 @@ TEST_F(PlanEditing, ANewDirectionAimIsLaidOutWhenInserted)
       EXPECT_NEAR(aim->offset.x, c.expected.x, 1e-4f) << c.made.x << "," << c.made.y;
       EXPECT_NEAR(aim->offset.y, c.expected.y, 1e-4f) << c.made.x << "," << c.made.y;
    }
+}
+
+void expectNear(const Point2F& actual, const Point2F& expected, const std::string& what)
+{
+   EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
+   EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
+}
+
+TEST(PlanTransformTest, PointsMoveThenTurnAboutTheCentre)
+{
+   const struct
+   {
+      const char* what;
+      Point2F offset;
+      F32 angle;
+      bool scale;
+      F32 factor;
+      Point2F point;
+      Point2F expected;
+   } cases[] = {
+       {"an offset alone", Point2F(5, -3), 0.0f, false, 1.0f, Point2F(10, 10), Point2F(15, 7)},
+       // Counter-clockwise with y up: +x turns to +y.
+       {"a quarter turn", Point2F(0, 0), 90.0f, false, 1.0f, Point2F(110, 100), Point2F(100, 110)},
+       {"offset first, then the turn", Point2F(10, 0), 180.0f, false, 1.0f, Point2F(100, 100),
+        Point2F(90, 100)},
+       {"distance scaled", Point2F(0, 0), 0.0f, true, 2.0f, Point2F(103, 104), Point2F(106, 108)},
+       {"the factor without its flag", Point2F(0, 0), 0.0f, false, 2.0f, Point2F(103, 104),
+        Point2F(103, 104)},
+       {"the centre stays", Point2F(0, 0), 37.0f, true, 3.0f, Point2F(100, 100), Point2F(100, 100)},
+   };
+   for (const auto& c : cases)
+   {
+      PlanTransform transform;
+      transform.offset = c.offset;
+      transform.centre = Point2F(100, 100);
+      transform.angle = c.angle;
+      transform.scaleDistance = c.scale;
+      transform.factor = c.factor;
+      expectNear(transform.apply(c.point), c.expected, c.what);
+   }
+}
+
+TEST_F(PlanEditing, ATransformMovesWaypointsInsideItsZoneAndTargetsThatFollowThePlan)
+{
+   // A stay at (0, 0), a walk to (100, 0) with orders half way, a stay at (100, 0) with orders.
+   auto makePlan = []
+   {
+      StrongRefPtr<Plan> plan = new Plan();
+      plan->edges.push_back(timeEdge(Point2F(0, 0), 0.0f));
+      plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+      plan->edges.push_back(timeEdge(Point2F(100, 0), 500.0f));
+      MoveAimOrder3* relative = new MoveAimOrder3(Point2F(0, 20));
+      relative->offsetLaidOut = true;
+      addStack(plan->edges[1], 0.5f,
+               {relative, new IndirectFireOrder(Point2F(50, 50)), new MoveAimFocusOrder(Point2F(50, -50)),
+                new MoveAimOrder2(Point2F(7, 7))});
+      addStack(plan->edges[2], 100.0f, {new MoveAimFocusOrder(Point2F(120, 0))});
+      return plan;
+   };
+   auto orderAt = [](Plan* plan, U32 edge, U32 stack, U32 order)
+   { return plan->edges[edge]->stacks[stack]->orders[order]; };
+
+   // The whole plan moved by (0, 10) and turned a quarter about (0, 0).
+   StrongRefPtr<Plan> plan = makePlan();
+   PlanTransform turn;
+   turn.offset = Point2F(0, 10);
+   turn.angle = 90.0f;
+   plan->transform(turn);
+   expectNear(plan->edges[0]->getStartWaypoint().position, Point2F(-10, 0), "first stay");
+   expectNear(plan->edges[1]->getEndWaypoint().position, Point2F(-10, 100), "walk end");
+   expectNear(plan->edges[2]->getStartWaypoint().position, Point2F(-10, 100), "last stay");
+   // The relative aim pointed 20 to +y from (50, 0); it now points from (-10, 50) 20 to -x.
+   expectNear(static_cast<MoveAimOrder3*>(orderAt(plan, 1, 0, 0))->offset, Point2F(-20, 0), "relative aim");
+   expectNear(static_cast<IndirectFireOrder*>(orderAt(plan, 1, 0, 1))->point, Point2F(-60, 50),
+              "impact point");
+   expectNear(static_cast<MoveAimFocusOrder*>(orderAt(plan, 1, 0, 2))->point, Point2F(40, 50), "focus point");
+   expectNear(static_cast<MoveAimOrder2*>(orderAt(plan, 1, 0, 3))->point, Point2F(7, 7), "a map aim stays");
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+
+   // Only what lies inside the zone moves: the first stay and the walk's start, and the targets
+   // whose point (impact) or anchor (focus) lies inside.
+   plan = makePlan();
+   GameTrigger zone("moved", RectF(-20, -20, 90, 90));
+   PlanTransform shift;
+   shift.offset = Point2F(0, 5);
+   shift.zone = &zone;
+   plan->transform(shift);
+   expectNear(plan->edges[1]->getStartWaypoint().position, Point2F(0, 5), "start inside");
+   expectNear(plan->edges[1]->getEndWaypoint().position, Point2F(100, 0), "end outside");
+   expectNear(static_cast<IndirectFireOrder*>(orderAt(plan, 1, 0, 1))->point, Point2F(50, 55),
+              "impact inside");
+   expectNear(static_cast<MoveAimFocusOrder*>(orderAt(plan, 1, 0, 2))->point, Point2F(50, -45),
+              "focus anchored inside");
+   expectNear(static_cast<MoveAimFocusOrder*>(orderAt(plan, 2, 0, 0))->point, Point2F(120, 0),
+              "focus anchored outside");
+   // The relative aim's point (50, 20) is inside; its anchor moved half way with the start, to (50, 2.5).
+   expectNear(static_cast<MoveAimOrder3*>(orderAt(plan, 1, 0, 0))->offset, Point2F(0, 22.5f), "relative aim");
+}
+
+TEST_F(PlanEditing, ZoneTestsAndMovesOfPlans)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->edges.push_back(timeEdge(Point2F(0, 0), 0.0f));
+   plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(200, 20)));
+   plan->edges.push_back(timeEdge(Point2F(200, 20), 0.0f));
+   GameTrigger crossed("crossed", RectF(90, -10, 20, 20));
+   GameTrigger away("away", RectF(90, 50, 20, 20));
+   GameTrigger all("all", RectF(-10, -10, 300, 50));
+   EXPECT_TRUE(plan->touchesTrigger(crossed)) << "the walk crosses it";
+   EXPECT_FALSE(plan->touchesTrigger(away));
+   EXPECT_TRUE(plan->leavesTrigger(crossed));
+   EXPECT_FALSE(plan->leavesTrigger(all));
+
+   GameTrigger start("start", RectF(-10, -10, 20, 20));
+   MoveAimOrder2* aim = new MoveAimOrder2(Point2F(5, 5));
+   addStack(plan->edges[0], 0.0f, {aim});
+   plan->translateInsideTrigger(start, Point2F(3, 4));
+   EXPECT_EQ(plan->edges[0]->getStartWaypoint().position, Point2F(3, 4));
+   EXPECT_EQ(plan->edges[1]->getStartWaypoint().position, Point2F(3, 4));
+   EXPECT_EQ(plan->edges[1]->getEndWaypoint().position, Point2F(200, 20));
+   EXPECT_EQ(aim->point, Point2F(5, 5)) << "targets stay";
+}
+
+TEST_F(PlanEditing, MirroringTwiceGivesTheTargetBack)
+{
+   MoveAimOrder3 relative(Point2F(3, -4));
+   MoveAimFocusOrder focus(Point2F(30, 40));
+   relative.mirrorTarget(true);
+   focus.mirrorTarget(false);
+   EXPECT_EQ(relative.offset, Point2F(-3, -4));
+   EXPECT_EQ(focus.point, Point2F(30, -40));
+   relative.mirrorTarget(true);
+   focus.mirrorTarget(false);
+   EXPECT_EQ(relative.offset, Point2F(3, -4));
+   EXPECT_EQ(focus.point, Point2F(30, 40));
+}
+
+TEST_F(PlanEditing, DraggedTargetsSetTheOrdersValues)
+{
+   SimpleAimOrder heading(45.0f);
+   heading.origin = Point2F(100, 100);
+   heading.setTargetPoint(Point2F(100, 20));
+   EXPECT_NEAR(heading.heading, 0.0f, 1e-4f) << "straight north is heading 0";
+   heading.setTargetPoint(Point2F(150, 100));
+   EXPECT_NEAR(heading.heading, 90.0f, 1e-4f);
+
+   MoveAimDirectionOrder direction(Point2F(1, 0));
+   direction.origin = Point2F(10, 10);
+   direction.setTargetPoint(Point2F(13, 6));
+   EXPECT_EQ(direction.direction, Point2F(3, -4));
+   EXPECT_EQ(direction.targetPoint, Point2F(3, -4));
+
+   MoveAimOrder3 relative(Point2F(1, 1));
+   relative.offsetLaidOut = true;
+   relative.setTargetPoint(Point2F(-5, 8));
+   EXPECT_EQ(relative.offset, Point2F(-5, 8));
+   EXPECT_FALSE(relative.offsetLaidOut);
+   EXPECT_TRUE(relative.setByPlayer);
+
+   CheckLocationOrder2 look;
+   IndirectFireOrder fire;
+   MoveAimFocusOrder focus;
+   for (Order* order : std::vector<Order*>{&look, &fire, &focus})
+   {
+      order->setTargetPoint(Point2F(40, 60));
+      EXPECT_EQ(order->targetPoint, Point2F(40, 60)) << order->type;
+   }
+   EXPECT_EQ(look.point, Point2F(40, 60));
+   EXPECT_EQ(fire.point, Point2F(40, 60));
+   EXPECT_EQ(focus.point, Point2F(40, 60));
+}
+
+TEST_F(PlanEditing, TheWaitHandleSetsTheWaitTime)
+{
+   WaitOrder wait(1000.0f);
+   wait.handleAnchor = Point2F(100, 100);
+   wait.handleDirection = Point2F(0, 1);
+   const struct
+   {
+      Point2F handle;
+      F32 expected;
+   } cases[] = {
+       {Point2F(100, 150), 1000.0f}, // 20 beyond the icon, then 0.03 per millisecond
+       {Point2F(130, 150), 1000.0f}, // across the handle's line counts nothing
+       {Point2F(100, 120), 0.0f},
+       {Point2F(100, 60), 0.0f}, // behind the icon: no negative wait
+   };
+   for (const auto& c : cases)
+   {
+      wait.setTargetPoint(c.handle);
+      EXPECT_NEAR(wait.waitTime, c.expected, 0.01f) << c.handle.x << "," << c.handle.y;
+   }
+   // The tutorial hears of the new time.
+   eval("$adjusted = \"\"; function citStepCall(%what, %time) { $adjusted = %what SPC %time; }");
+   gcmIsTutorial = true;
+   wait.setTargetPoint(Point2F(100, 123));
+   gcmIsTutorial = false;
+   EXPECT_EQ(eval("return $adjusted;"), "OnAdjustedWaitTime 100");
+}
+
+TEST_F(PlanEditing, DraggingTheDurationHandleSetsTheSelectedStay)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->edges.push_back(timeEdge(Point2F(100, 0), 1000.0f));
+   PlanTimeEdge* stay = plan->edges[0]->asPlanTimeEdge();
+   addStack(stay, 50.0f, {new WaitOrder(1.0f)});
+   addStack(stay, 800.0f, {new WaitOrder(2.0f)});
+   PlanEditor::get().selection = at(plan, 0, 900.0f);
+   // The handle for time 0 lies 19 right of the waypoint (heading (0, -1)).
+   const struct
+   {
+      F32 x;
+      F32 limitA;
+      F32 limitB;
+      F32 expected;
+   } cases[] = {
+       {119.0f + 15.0f, 0.0f, 0.0f, 500.0f},
+       {119.0f + 15.0f, 100.0f, 0.0f, 600.0f},
+       {100.0f, 100.0f, 0.0f, 100.0f}, // never below limit A
+       {100.0f, 0.0f, 300.0f, 300.0f}, // nor below limit B
+   };
+   for (const auto& c : cases)
+   {
+      stay->dragLimitA = c.limitA;
+      stay->dragLimitB = c.limitB;
+      plan->setTimeEdgeDurationFromDrag(Point2F(c.x, 0));
+      EXPECT_NEAR(stay->duration, c.expected, 0.01f) << c.x << " " << c.limitA << " " << c.limitB;
+   }
+   EXPECT_EQ(stay->hasDuration, 1);
+   ASSERT_EQ(stay->stacks.size(), 1u) << "the stack beyond the new duration is gone";
+   EXPECT_EQ(stay->stacks[0]->time, 50.0f);
+   EXPECT_EQ(PlanEditor::get().selection.time, 100.0f) << "the selection came back with the shortest stay";
+
+   // Another plan's drag leaves this one alone.
+   StrongRefPtr<Plan> other = new Plan();
+   other->edges.push_back(timeEdge(Point2F(0, 0), 50.0f));
+   other->setTimeEdgeDurationFromDrag(Point2F(500, 0));
+   EXPECT_EQ(other->edges[0]->asPlanTimeEdge()->duration, 50.0f);
 }
 } // namespace

@@ -1,3 +1,5 @@
+#include "core/stream/memStream.h"
+#include "game/encounter/encounter.h"
 #include "game/match/turnState.h"
 #include "game/plans/planTestSupport.h"
 #include "support/testSupport.h"
@@ -75,6 +77,56 @@ TEST_F(PlanTurnBoundary, CuttingAMoveEndsItWhereTheUnitStands)
    EXPECT_EQ(plan->edges[2]->asPlanTimeEdge()->duration, 0.0f);
    EXPECT_EQ(info.percentIntoPosEdge, 1.0f);
    EXPECT_EQ(plan->findMalformation(), nullptr);
+}
+
+TEST_F(PlanTurnBoundary, SplitsOfAMoveKeepTheStacksOnTheEdgeAndInOrder)
+{
+   // Each plan is written and read back: a turn file holding it must load.
+   auto readsBack = [](Plan* plan)
+   {
+      MemStream stream(1024, true, true);
+      plan->write(stream, Encounter::kFileVersion);
+      stream.seek(0);
+      StrongRefPtr<Plan> copy = new Plan();
+      return copy->read(stream, Encounter::kFileVersion) && copy->findMalformation() == nullptr;
+   };
+   auto walk = []
+   {
+      StrongRefPtr<Plan> plan = new Plan();
+      plan->edges.push_back(timeEdge(Point2F(0, 0), 0.0f));
+      plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+      plan->edges.push_back(timeEdge(Point2F(100, 0), 0.0f));
+      return plan;
+   };
+   GamePlayer* unit = addUnit(1, 2, Point2F(40, 0));
+
+   // An opposing unit's plan is cut where it stands, then split there: the boundary sits at the
+   // end of the shortened move, not beyond it.
+   StrongRefPtr<Plan> cut = walk();
+   PlanExecInfo cutInfo(1, cut);
+   cutInfo.currentEdgeID = 1;
+   cutInfo.percentIntoPosEdge = 0.4f;
+   cut->cutOffAfter(cutInfo, Point2F(40, 0));
+   cut->splitAtTurnBoundary(cutInfo, 1600, Point2F(40, 0), unit);
+   ASSERT_EQ(cut->edges[1]->stacks.size(), 1u);
+   EXPECT_EQ(cut->edges[1]->stacks[0]->percent, 1.0f);
+   EXPECT_EQ(cut->findMalformation(), nullptr);
+   EXPECT_TRUE(readsBack(cut));
+
+   // A unit held up in a fight has not reached the boundary of the turn before; the next one goes
+   // behind it.
+   StrongRefPtr<Plan> held = walk();
+   PlanExecInfo heldInfo(1, held);
+   heldInfo.currentEdgeID = 1;
+   heldInfo.percentIntoPosEdge = 0.0f;
+   held->splitAtTurnBoundary(heldInfo, 1600, Point2F(0, 0), unit);
+   held->splitAtTurnBoundary(heldInfo, 3200, Point2F(0, 0), unit);
+   const Vector<OrderStack*>& stacks = held->edges[1]->stacks;
+   ASSERT_EQ(stacks.size(), 2u);
+   EXPECT_EQ(static_cast<TurnBoundaryOrder*>(stacks[0]->orders[0])->time, 1600.0f);
+   EXPECT_EQ(static_cast<TurnBoundaryOrder*>(stacks[1]->orders[0])->time, 3200.0f);
+   EXPECT_EQ(held->findMalformation(), nullptr);
+   EXPECT_TRUE(readsBack(held));
 }
 
 TEST_F(PlanTurnBoundary, SplittingAStayAddsTheBoundaryAndTheRestOfAWait)

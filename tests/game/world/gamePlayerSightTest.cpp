@@ -205,4 +205,47 @@ TEST_F(Sight, FieldOfViewAndStanceTables)
    EXPECT_EQ(viewer->stanceBulletsBeforeHit(), 0);
    EXPECT_TRUE(console.contains("what WRONG STANCE"));
 }
+TEST_F(Sight, CheckPointsAreHeldOnceSeenThenDropped)
+{
+   datablock->postBreachTTAPenalty = 300;
+   datablock->timeBetweenBreachChecks = 100;
+   // Nothing to look at: the time since the last check point grows.
+   viewer->msSinceCheckPoint = 0;
+   viewer->updateCheckPoints();
+   EXPECT_EQ(viewer->msSinceCheckPoint, 32);
+
+   // A point in the open is seen at once and held for its delay.
+   EXPECT_FALSE(viewer->addCheckPoint(Point2F(100, 300), 250));
+   ASSERT_EQ(viewer->checkPoints.size(), 1u);
+   EXPECT_EQ(viewer->checkPoints[0].state, 1);
+   const F32 tta = viewer->tta;
+   for (S32 tick = 1; tick <= 7; tick++)
+      viewer->updateCheckPoints();
+   ASSERT_EQ(viewer->checkPoints.size(), 1u) << "250 ms are not over after seven ticks";
+   EXPECT_EQ(viewer->msSinceCheckPoint, 0);
+   viewer->updateCheckPoints();
+   EXPECT_TRUE(viewer->checkPoints.empty());
+   EXPECT_EQ(viewer->tta, tta + 300.0f);
+
+   // Behind a full wall: waiting, looked for over low obstacles; the first point that comes into
+   // sight moves to the front.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(400, 400, 10, 200));
+   EXPECT_TRUE(viewer->addCheckPoint(Point2F(600, 580), 250));
+   EXPECT_TRUE(viewer->addCheckPoint(Point2F(600, 500), 250));
+   for (S32 tick = 0; tick < 4; tick++)
+      viewer->updateCheckPoints();
+   EXPECT_EQ(viewer->checkPoints[0].state, 0);
+   EXPECT_EQ(viewer->checkPoints[1].state, 0);
+   EXPECT_EQ(viewer->msSinceCheckPoint, 128);
+   EXPECT_FALSE(viewer->skipRotationPenalty);
+   // From across the wall's end the second point is in sight; the first stays behind the wall.
+   viewer->setPosition(Point2F(600, 300));
+   viewer->checkPoints[0].point = Point2F(100, 700);
+   viewer->updateCheckPoints();
+   EXPECT_EQ(viewer->checkPoints[0].point, Point2F(600, 500));
+   EXPECT_EQ(viewer->checkPoints[0].state, 1);
+   EXPECT_EQ(viewer->checkPoints[1].point, Point2F(100, 700));
+   EXPECT_EQ(viewer->checkPoints[1].state, 0);
+   EXPECT_TRUE(viewer->skipRotationPenalty) << "looked for longer than the time between checks";
+}
 } // namespace

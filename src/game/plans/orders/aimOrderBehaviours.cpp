@@ -26,6 +26,12 @@ void CheckLocationOrder::execute(PlanExecInfo&, GamePlayer* unit)
    unit->setAim(1, point);
 }
 
+void CheckLocationOrder2::execute(PlanExecInfo&, GamePlayer* unit)
+{
+   if (unit)
+      unit->addCheckPoint(point, 250);
+}
+
 void CheckLocationOrder::tickDuring(PlanExecInfo&, GamePlayer* unit)
 {
    if (unit)

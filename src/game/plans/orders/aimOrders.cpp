@@ -3,6 +3,8 @@
 #include "core/stream/stream.h"
 #include "game/match/valueTicker.h"
 #include "game/plans/orders/orderRecord.h"
+#include "game/plans/plan.h"
+#include "game/world/angleGeometry.h"
 
 namespace
 {
@@ -305,4 +307,92 @@ void IndirectFireOrder::copyOwnFrom(const IndirectFireOrder& other)
 {
    point = other.point;
    noTarget = other.noTarget;
+}
+
+// --- targets the player drags, and targets that follow a moved plan
+// -------------------------------------------
+
+void SimpleAimOrder::setTargetPoint(const Point2F& p)
+{
+   heading = GameMath::headingOf(p - origin);
+}
+
+void CheckLocationOrder::setTargetPoint(const Point2F& p)
+{
+   point = targetPoint = p;
+}
+
+void CheckLocationOrder2::setTargetPoint(const Point2F& p)
+{
+   point = targetPoint = p;
+}
+
+void MoveAimOrder::setTargetPoint(const Point2F& p)
+{
+   point = targetPoint = p;
+}
+
+void MoveAimDirectionOrder::setTargetPoint(const Point2F& p)
+{
+   direction = targetPoint = p - origin;
+}
+
+void IndirectFireOrder::setTargetPoint(const Point2F& p)
+{
+   point = targetPoint = p;
+}
+
+void IndirectFireOrder::dragTarget(const PlanTransform& transform, const Point2F&, const Point2F&)
+{
+   if (!transform.leavesOut(point))
+      point = transform.apply(point);
+}
+
+void MoveAimOrder2::setTargetPoint(const Point2F& p)
+{
+   point = targetPoint = p;
+}
+
+void MoveAimOrder3::setTargetPoint(const Point2F& p)
+{
+   offset = targetPoint = p;
+   offsetLaidOut = false;
+   setByPlayer = true;
+}
+
+void MoveAimOrder3::dragTarget(const PlanTransform& transform, const Point2F& anchor,
+                               const Point2F& newAnchor)
+{
+   // The aim point lies relative to where the order sits; it moves as the plan does.
+   const Point2F aim = anchor + offset;
+   if (!transform.leavesOut(aim))
+      offset = transform.apply(aim) - newAnchor;
+}
+
+void MoveAimOrder3::mirrorTarget(bool mirrorX)
+{
+   if (mirrorX)
+      offset.x = -offset.x;
+   else
+      offset.y = -offset.y;
+}
+
+void MoveAimFocusOrder::setTargetPoint(const Point2F& p)
+{
+   point = targetPoint = p;
+}
+
+void MoveAimFocusOrder::dragTarget(const PlanTransform& transform, const Point2F& anchor, const Point2F&)
+{
+   // Whether it moves follows where the order sits, not where it aims.
+   if (!transform.leavesOut(anchor))
+      point = transform.apply(point);
+}
+
+void MoveAimFocusOrder::mirrorTarget(bool mirrorX)
+{
+   if (mirrorX)
+      point.x = -point.x;
+   else
+      point.y = -point.y;
 }

@@ -17,6 +17,7 @@ public:
    void write(Stream& stream, S32 version) const override;
    SimpleAimOrder* makeFresh() const { return new SimpleAimOrder(heading); }
    void copyOwnFrom(const SimpleAimOrder& other);
+   void setTargetPoint(const Point2F& p) override;
 
    /// Degrees, as the unit's headings.
    F32 heading = 0.0f;
@@ -34,6 +35,7 @@ public:
    void execute(PlanExecInfo& info, GamePlayer* unit) override;
    bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
    void tickDuring(PlanExecInfo& info, GamePlayer* unit) override;
+   void setTargetPoint(const Point2F& p) override;
 };
 
 /// Record: F32 x, F32 y; files of version 6 and older carry one more byte, read and dropped.
@@ -43,6 +45,9 @@ public:
    explicit CheckLocationOrder2(const Point2F& value = Point2F());
    explicit CheckLocationOrder2(OrderReader& reader);
    void setupDisplay() override;
+   /// Gives the unit the point as a check point, looked at for 250 ms once seen.
+   void execute(PlanExecInfo& info, GamePlayer* unit) override;
+   void setTargetPoint(const Point2F& p) override;
 };
 
 class MoveAimOrder : public PointOrderKind<MoveAimOrder, OT_MoveAimOrder>
@@ -52,6 +57,7 @@ public:
    explicit MoveAimOrder(OrderReader& reader);
    void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void setupDisplay() override;
+   void setTargetPoint(const Point2F& p) override;
 };
 
 /// Record: the direction, F32 x, F32 y.
@@ -65,6 +71,7 @@ public:
    void setupDisplay() override;
    MoveAimDirectionOrder* makeFresh() const { return new MoveAimDirectionOrder(direction); }
    void copyOwnFrom(const MoveAimDirectionOrder& other);
+   void setTargetPoint(const Point2F& p) override;
 
    Point2F origin;
    /// The aim offset from the unit.
@@ -100,6 +107,8 @@ public:
    void execute(PlanExecInfo& info, GamePlayer* unit) override;
    bool isFinished(PlanExecInfo& info, GamePlayer* unit) override;
    void tickDuring(PlanExecInfo& info, GamePlayer* unit) override;
+   void setTargetPoint(const Point2F& p) override;
+   void dragTarget(const PlanTransform& transform, const Point2F& anchor, const Point2F& newAnchor) override;
 
    /// The impact point.
    Point2F point;
@@ -118,6 +127,7 @@ public:
    void setupDisplay() override;
    MoveAimOrder2* makeFresh() const { return new MoveAimOrder2(point, focused); }
    void copyOwnFrom(const MoveAimOrder2& other);
+   void setTargetPoint(const Point2F& p) override;
 
    Point2F point;
    bool focused = false;
@@ -137,6 +147,9 @@ public:
    void setupDisplay() override;
    MoveAimOrder3* makeFresh() const { return new MoveAimOrder3(offset); }
    void copyOwnFrom(const MoveAimOrder3& other);
+   void setTargetPoint(const Point2F& p) override;
+   void dragTarget(const PlanTransform& transform, const Point2F& anchor, const Point2F& newAnchor) override;
+   void mirrorTarget(bool mirrorX) override;
 
    bool offsetLaidOut = false;
    /// The aim point relative to the unit.
@@ -152,6 +165,9 @@ public:
    void execute(PlanExecInfo& info, GamePlayer* unit) override;
    void setupDisplay() override;
    void copyOwnFrom(const MoveAimFocusOrder& other);
+   void setTargetPoint(const Point2F& p) override;
+   void dragTarget(const PlanTransform& transform, const Point2F& anchor, const Point2F& newAnchor) override;
+   void mirrorTarget(bool mirrorX) override;
 
    /// Display word, cleared by the display set-up.
    S32 displayWord = 0;

@@ -1,5 +1,7 @@
 #include "game/plans/orders/flowOrders.h"
 
+#include "console/consoleCalls.h"
+#include "game/gameVariables.h"
 #include "game/match/valueTicker.h"
 
 #include <cstdio>
@@ -157,4 +159,17 @@ ScriptEvalOrder::ScriptEvalOrder(StringTableEntry value) : script(value ? value 
 ScriptEvalOrder::ScriptEvalOrder(OrderReader& reader) : ScriptEvalOrder()
 {
    reader.name(script);
+}
+
+void WaitOrder::setTargetPoint(const Point2F& p)
+{
+   const Point2F along = p - handleAnchor;
+   const F32 time = (along.x * handleDirection.x + along.y * handleDirection.y - 20.0f) / 0.03f;
+   waitTime = time < 0.0f ? 0.0f : time;
+   if (gcmIsTutorial)
+   {
+      char text[32];
+      std::snprintf(text, sizeof(text), "%g", F64(waitTime));
+      Con::executeFunction2("citStepCall", "OnAdjustedWaitTime", text);
+   }
 }

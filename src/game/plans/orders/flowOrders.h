@@ -142,6 +142,8 @@ public:
    void copyOwnFrom(const WaitOrder& other);
    /// The unit waits until the playback time plus the wait; the plan stops for this tick.
    void execute(PlanExecInfo& info, GamePlayer* unit) override;
+   /// The player dragged the wait handle: 0.03 map units per millisecond beyond 20 from the icon.
+   void setTargetPoint(const Point2F& p) override;
 
    /// Milliseconds.
    F32 waitTime = 0.0f;
