@@ -53,7 +53,6 @@ private:
    std::string* mLog;
 };
 
-/// A camera 20 units behind the origin looking along +y.
 MatrixF cameraAt(const Point3F& position)
 {
    MatrixF camera;
@@ -102,10 +101,21 @@ protected:
 
    void update(F32 share = 1.0f)
    {
-      const MatrixF camera = cameraAt(Point3F(0.0f, -20.0f, 1.0f));
-      ReflectionManager::get().update(share, Point2I(640, 480), camera, frustumOf(camera));
+      ReflectionManager::get().update(share, Point2I(640, 480), camera, frustum);
    }
 
+   /// The view of update(): a camera 20 units behind the origin looking along +y.
+   ReflectParams paramsAt(U32 startTime)
+   {
+      ReflectParams params;
+      params.cameraMatrix = &camera;
+      params.culler = &frustum;
+      params.startTime = startTime;
+      return params;
+   }
+
+   const MatrixF camera = cameraAt(Point3F(0.0f, -20.0f, 1.0f));
+   const ViewFrustum frustum = frustumOf(camera);
    DrivenTimer* timer = nullptr;
    ReflectorDesc* desc = nullptr;
    SceneTest::PrivateScene scene;
@@ -155,12 +165,7 @@ TEST_F(ReflectionManagerTest, BaseScoresFollowStalenessPriorityAndVisibility)
 {
    SceneObject* mirror = scene.addAt(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 1.0f));
    SceneObject* behind = scene.addAt(Point3F(-1.0f, -60.0f, 0.0f), Point3F(1.0f, -58.0f, 1.0f));
-   const MatrixF camera = cameraAt(Point3F(0.0f, -20.0f, 1.0f));
-   const ViewFrustum frustum = frustumOf(camera);
-   ReflectParams params;
-   params.cameraMatrix = &camera;
-   params.culler = &frustum;
-   params.startTime = 1000;
+   const ReflectParams params = paramsAt(1000);
 
    struct Case
    {
@@ -195,12 +200,7 @@ TEST_F(ReflectionManagerTest, BaseScoresFollowStalenessPriorityAndVisibility)
 TEST_F(ReflectionManagerTest, PlanesAddCameraTurnAndMoveAndStartInfinitelyStale)
 {
    SceneObject* mirror = scene.addAt(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 1.0f));
-   const MatrixF camera = cameraAt(Point3F(0.0f, -20.0f, 1.0f));
-   const ViewFrustum frustum = frustumOf(camera);
-   ReflectParams params;
-   params.cameraMatrix = &camera;
-   params.culler = &frustum;
-   params.startTime = 1000;
+   const ReflectParams params = paramsAt(1000);
    desc->priority = 2.0f;
 
    PlaneReflector plane;
@@ -225,12 +225,7 @@ TEST_F(ReflectionManagerTest, PlanesAddCameraTurnAndMoveAndStartInfinitelyStale)
 TEST_F(ReflectionManagerTest, CubeFacesWeighTheCubeScoreByTheirDirection)
 {
    SceneObject* ball = scene.addAt(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 1.0f));
-   const MatrixF camera = cameraAt(Point3F(0.0f, -20.0f, 1.0f));
-   const ViewFrustum frustum = frustumOf(camera);
-   ReflectParams params;
-   params.cameraMatrix = &camera;
-   params.culler = &frustum;
-   params.startTime = 1030;
+   const ReflectParams params = paramsAt(1030);
    CubeReflector cube;
    cube.base.registerReflector(ball, desc);
    cube.base.lastUpdateMs = 1000;
