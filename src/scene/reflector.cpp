@@ -91,6 +91,8 @@ ReflectorBase::ReflectorBase()
 
 ReflectorBase::~ReflectorBase()
 {
+   // The manager must not keep a reflector whose owner forgot to unregister it.
+   ReflectorBase::unregisterReflector();
    delete occlusionQuery;
 }
 

@@ -10,6 +10,7 @@
 #include "scene/sceneContainer.h"
 #include "scene/sceneObject.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -37,7 +38,8 @@ bool toRGB(GBitmap* bitmap)
       for (U32 x = 0; x < width; x++, from += step, to += 3)
          to[0] = to[1] = to[2] = from[0];
    }
-   bitmap->allocatePixels(width, height, false, GFXFormatR8G8B8);
+   if (!rgb.getBits() || !bitmap->allocatePixels(width, height, false, GFXFormatR8G8B8))
+      return false;
    std::memcpy(bitmap->getBits(), rgb.getBits(), rgb.getByteSize());
    return true;
 }
@@ -102,9 +104,10 @@ void blTerrainProxy::beginLighting()
       return;
    delete[] mLightmap;
    mLightMapSize = block->lightMapSize();
-   const U32 floats = mLightMapSize * mLightMapSize * 4;
-   mLightmap = new F32[floats ? floats : 1];
-   std::fill(mLightmap, mLightmap + (floats ? floats : 1), 0.0f);
+   // Counted in 64 bits: the size comes from the terrain file.
+   const size_t floats = std::max<size_t>(size_t(mLightMapSize) * mLightMapSize * 4, 1);
+   mLightmap = new F32[floats];
+   std::fill(mLightmap, mLightmap + floats, 0.0f);
 }
 
 bool blTerrainProxy::preLight(LightInfo* light)
@@ -126,15 +129,15 @@ void blTerrainProxy::lightWith(LightInfo* light)
        block->lightMapSize() != mLightMapSize || mLightMapSize == 0)
       return;
    const U32 start = nowMs();
-   const U32 size = mLightMapSize;
+   const size_t size = mLightMapSize;
 
    Point3F toLight = -light->getDirection();
    toLight.normalizeGuarded();
    const F32 spacing = (F32(block->blockSize()) / F32(size)) * block->squareSize();
    const MatrixF& transform = sceneObject->transformRef();
    SceneContainer* container = sceneObject->getContainer();
-   for (U32 y = 0; y < size; y++)
-      for (U32 x = 0; x < size; x++)
+   for (size_t y = 0; y < size; y++)
+      for (size_t x = 0; x < size; x++)
       {
          const Point2F position(F32(x) * spacing, F32(y) * spacing);
          F32 height = 0.0f;
@@ -154,20 +157,23 @@ void blTerrainProxy::lightWith(LightInfo* light)
 
    GBitmap* bitmap = block->lightMap();
    if (!bitmap || bitmap->getWidth() != size || bitmap->getHeight() != size ||
-       bitmap->getFormat() != GFXFormatR8G8B8)
+       bitmap->getFormat() != GFXFormatR8G8B8 || !bitmap->getBits())
    {
-      bitmap = new GBitmap(size, size, false, GFXFormatR8G8B8);
+      bitmap = new GBitmap(U32(size), U32(size), false, GFXFormatR8G8B8);
       block->setLightMap(bitmap);
    }
    else
       block->lightMapChanged();
+   // A size the bitmap refuses leaves it empty.
+   if (!bitmap->getBits())
+      return;
    std::memset(bitmap->getBits(), 0, bitmap->getByteSize());
 
    // The blur works in place: a texel sees the already blurred texels before it. The outer ring
    // keeps its values.
    static constexpr F32 kernel[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
-   for (U32 y = 1; y + 1 < size; y++)
-      for (U32 x = 1; x + 1 < size; x++)
+   for (size_t y = 1; y + 1 < size; y++)
+      for (size_t x = 1; x + 1 < size; x++)
          for (U32 c = 0; c < 4; c++)
          {
             F32 sum = 0.0f;
@@ -183,11 +189,12 @@ void blTerrainProxy::lightWith(LightInfo* light)
       const F32 scaled = value * 255.0f;
       return U8(scaled >= 255.0f ? 255 : (scaled > 0.0f ? U32(scaled) : 0));
    };
-   for (U32 y = 0; y < size; y++)
-      for (U32 x = 0; x < size; x++)
+   for (size_t y = 0; y < size; y++)
+      for (size_t x = 0; x < size; x++)
       {
          const F32* texel = mLightmap + (y * size + x) * 4;
-         bitmap->writePixel(x, y, ColorI(toByte(texel[0]), toByte(texel[1]), toByte(texel[2]), 255));
+         bitmap->writePixel(U32(x), U32(y),
+                            ColorI(toByte(texel[0]), toByte(texel[1]), toByte(texel[2]), 255));
       }
 
    Con::normalPrintf("    = terrain lit in %3.3f seconds", F32(nowMs() - start) / 1000.0f);

@@ -133,9 +133,12 @@ SceneLighting::SceneLighting(SceneLightingInterfaces* interfaces) : mInterfaces(
 
 SceneLighting::~SceneLighting()
 {
+   // A refused second bake must not touch the running one's state.
    if (smCurrent == this)
+   {
       smCurrent = nullptr;
-   smProgress = 0.0f;
+      smProgress = 0.0f;
+   }
    for (ObjectProxy* proxy : mProxies)
       delete proxy;
    mProxies.clear();
@@ -180,8 +183,11 @@ bool SceneLighting::lightScene(const char* callbackName, U32 modeFlags)
 
    if (light(modeFlags))
       return true;
+   SimObjectPtr<SceneLighting> self(this);
    finish(true);
-   deleteObject();
+   // The callback may have dropped the connection, and this object with it.
+   if (self)
+      deleteObject();
    return false;
 }
 
@@ -504,6 +510,9 @@ void SceneLighting::completeBake()
    Con::normalPrintf("Scene lighting complete (%3.3f seconds)", secondsSince(mBakeStart));
    Con::normalPrintf("//-----------------------------------------------");
    Con::normalPrintf("%s", "");
+   SimObjectPtr<SceneLighting> self(this);
    finish(true);
-   deleteObject();
+   // The callback may have dropped the connection, and this object with it.
+   if (self)
+      deleteObject();
 }
