@@ -237,10 +237,15 @@ TEST_F(SceneLightingTest, OnlyOneBakeRunsAtATime)
    addSun(Point3F(0.0f, 0.0f, -1.0f));
    ASSERT_TRUE(lighting.lightScene("onLit", 0));
    SceneLighting* first = SceneLighting::current();
+   for (U32 i = 0; i < 20 && SceneLighting::progress() < 0.5f; i++)
+      Sim::advanceTime(1);
+   ASSERT_EQ(SceneLighting::progress(), 0.5f);
    mCapture.clear();
    EXPECT_FALSE(lighting.lightScene("onLit", 0));
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "Lighting is already in progress!"));
    EXPECT_EQ(SceneLighting::current(), first);
+   // The refused request leaves the running bake's progress alone.
+   EXPECT_EQ(SceneLighting::progress(), 0.5f);
    EXPECT_EQ(first->getGroup(), connection);
    ASSERT_TRUE(runBake());
    EXPECT_EQ(callbacks(), 1);
