@@ -8,6 +8,8 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
 #include "lighting/common/basicSceneObjectLightingPlugin.h"
+#include "lighting/common/blTerrainSystem.h"
+#include "lighting/common/sceneLighting.h"
 #include "lighting/sceneLight.h"
 #include "materials/materialManager.h"
 #include "math/mFrustum.h"
@@ -47,13 +49,15 @@ void raiseCallback(const char* function, const String& name)
 }
 } // namespace
 
-LightManager::LightManager(const char* name, const char* id) : mName(name), mId(id)
+LightManager::LightManager(const char* name, const char* id)
+    : mName(name), mId(id), mLightingInterfaces(new SceneLightingInterfaces)
 {
    registry().push_back(this);
 }
 
 LightManager::~LightManager()
 {
+   delete mLightingInterfaces;
    Vector<LightManager*>& managers = registry();
    for (U32 i = 0; i < managers.size();)
    {
@@ -247,9 +251,9 @@ U32 LightManager::lightSceneMode(const char* text)
    return 0;
 }
 
-bool LightManager::lightScene(const char*, U32)
+bool LightManager::lightScene(const char* callbackName, U32 mode)
 {
-   return false;
+   return (new SceneLighting(mLightingInterfaces))->lightScene(callbackName, mode);
 }
 
 // --- light queries --------------------------------------------------------------------------------
@@ -422,6 +426,7 @@ struct BasicLightManager::LightConstantSet
 BasicLightManager::BasicLightManager()
     : LightManager("Basic Lighting", "BLM"), mUpdateTimer(PlatformTimer::makeNative())
 {
+   mLightingInterfaces->add(new blTerrainSystem);
 }
 
 BasicLightManager::~BasicLightManager()

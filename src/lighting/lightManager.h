@@ -17,6 +17,7 @@ class GFXShaderConstHandle;
 class Material;
 class PlatformTimer;
 class ProcessedMaterial;
+class SceneLightingInterfaces;
 class SceneManager;
 class SceneRenderState;
 class SimObject;
@@ -70,9 +71,11 @@ public:
       return false;
    }
    bool isActive() const { return mIsActive; }
-   /// Starts baking the scene's static lighting; true when it started. Scene lighting is not part of
-   /// the engine yet, so nothing starts.
+   /// Starts baking the scene's static lighting with the manager's lighting interfaces; true when
+   /// a bake started (false after a cache load, with the callback run).
    virtual bool lightScene(const char* callbackName, U32 mode);
+   /// The factories of scene lighting's proxies and cache chunks.
+   SceneLightingInterfaces& lightingInterfaces() { return *mLightingInterfaces; }
    /// "forceAlways" 1, "forceWritable" 2, "loadOnly" 4 (ignoring case), else 0.
    static U32 lightSceneMode(const char* text);
 
@@ -110,6 +113,7 @@ protected:
    LightInfoList mRegisteredLights;
    LightInfo* mSpecialLights[1] = {nullptr};
    Point3F mCullPos = Point3F(0.0f, 0.0f, 0.0f);
+   SceneLightingInterfaces* mLightingInterfaces;
 };
 
 /// The lights that matter most to a sphere, best first.

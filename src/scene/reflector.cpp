@@ -1,0 +1,216 @@
+#include "scene/reflector.h"
+
+#include "console/consoleTypes.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "core/stream/bitStream.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxOcclusionQuery.h"
+#include "math/mFrustum.h"
+#include "math/mMatrix.h"
+#include "scene/reflectionManager.h"
+#include "scene/sceneObject.h"
+
+#include <algorithm>
+#include <cfloat>
+
+IMPLEMENT_CO_DATABLOCK_V1(ReflectorDesc);
+DefineSimCreateExport(ReflectorDesc);
+SIM_REF_TYPE(ReflectorDesc);
+ConsoleDocClass(
+    ReflectorDesc,
+    "A datablock which defines performance and quality properties for dynamic reflections.\n"
+    "ReflectorDesc is not itself a reflection and does not render reflections. It is a dummy class "
+    "for holding and exposing to the user a set of reflection related properties. Objects which "
+    "support dynamic reflections may then reference a ReflectorDesc.\n@ingroup enviroMisc\n");
+
+void ReflectorDesc::initPersistFields()
+{
+   beginFieldGroup("ReflectorDesc");
+   registerField(
+       "texSize", TypeS32, Offset(texSize, ReflectorDesc),
+       "Size in pixels of the (square) reflection texture. For a cubemap this value is interpreted as "
+       "size of each face.");
+   registerField("nearDist", TypeF32, Offset(nearDist, ReflectorDesc),
+                 "Near plane distance to use when rendering this reflection. Adjust this to limit "
+                 "self-occlusion artifacts.");
+   registerField("farDist", TypeF32, Offset(farDist, ReflectorDesc),
+                 "Far plane distance to use when rendering reflections.");
+   registerField("objectTypeMask", TypeS32, Offset(objectTypeMask, ReflectorDesc),
+                 "Object types which render into this reflection.");
+   registerField("detailAdjust", TypeF32, Offset(detailAdjust, ReflectorDesc),
+                 "Scale applied to lod calculation of objects rendering into this reflection ( modulates "
+                 "$pref::TS::detailAdjust ).");
+   registerField("priority", TypeF32, Offset(priority, ReflectorDesc),
+                 "Priority for updating this reflection, relative to others.");
+   registerField(
+       "maxRateMs", TypeS32, Offset(maxRateMs, ReflectorDesc),
+       "If less than maxRateMs has elapsed since this relfection was last updated, then do not update "
+       "it again. This 'skip' can be disabled by setting maxRateMs to zero.");
+   registerField(
+       "useOcclusionQuery", TypeBool, Offset(useOcclusionQuery, ReflectorDesc),
+       "If available on the device use HOQs to determine if the reflective object is visible before "
+       "updating its reflection.");
+   endFieldGroup("ReflectorDesc");
+   Parent::initPersistFields();
+}
+
+void ReflectorDesc::packData(BitStream* stream)
+{
+   Parent::packData(stream);
+   stream->writeU32(U32(texSize));
+   stream->writeF32(nearDist);
+   stream->writeF32(farDist);
+   stream->writeU32(U32(objectTypeMask));
+   stream->writeF32(detailAdjust);
+   stream->writeF32(priority);
+   stream->writeU32(U32(maxRateMs));
+   stream->putFlag(useOcclusionQuery);
+}
+
+void ReflectorDesc::unpackData(BitStream* stream)
+{
+   Parent::unpackData(stream);
+   stream->readU32(texSize);
+   stream->readF32(nearDist);
+   stream->readF32(farDist);
+   stream->readU32(objectTypeMask);
+   stream->readF32(detailAdjust);
+   stream->readF32(priority);
+   stream->readU32(maxRateMs);
+   useOcclusionQuery = stream->getFlag();
+}
+
+// --- the base -------------------------------------------------------------------------------------------
+
+ReflectorBase::ReflectorBase()
+{
+   if (GFXDevice* device = GFXDevice::get())
+      occlusionQuery = device->newOcclusionQuery();
+}
+
+ReflectorBase::~ReflectorBase()
+{
+   // The manager must not keep a reflector whose owner forgot to unregister it.
+   ReflectorBase::unregisterReflector();
+   delete occlusionQuery;
+}
+
+void ReflectorBase::registerReflector(SceneObject* reflectiveObject, ReflectorDesc* reflectorDesc)
+{
+   if (mEnabled)
+      return;
+   object = reflectiveObject;
+   desc = reflectorDesc;
+   mEnabled = true;
+   ReflectionManager::get().registerReflector(this);
+}
+
+void ReflectorBase::unregisterReflector()
+{
+   if (!mEnabled)
+      return;
+   ReflectionManager::get().unregisterReflector(this);
+   mEnabled = false;
+}
+
+namespace
+{
+/// Whether the box lies wholly behind one of the frustum's planes.
+bool outsideFrustum(const Box3F& box, const ViewFrustum& frustum)
+{
+   const PlaneF* planes = frustum.getPlanes();
+   for (U32 i = 0; i < ViewFrustum::PlaneCount; i++)
+   {
+      const PlaneF& plane = planes[i];
+      const Point3F farthest(plane.x >= 0.0f ? box.maxExtents.x : box.minExtents.x,
+                             plane.y >= 0.0f ? box.maxExtents.y : box.minExtents.y,
+                             plane.z >= 0.0f ? box.maxExtents.z : box.minExtents.z);
+      if (plane.distToPlane(farthest) < 0.0f)
+         return true;
+   }
+   return false;
+}
+} // namespace
+
+F32 ReflectorBase::calcScore(const ReflectParams& params)
+{
+   if (desc && desc->useOcclusionQuery && occlusionQuery)
+   {
+      const GFXOcclusionQuery::OcclusionQueryStatus status = occlusionQuery->resultStatus(false);
+      mQueryPending = status == GFXOcclusionQuery::Waiting;
+      if (!mQueryPending)
+         mOccluded = status == GFXOcclusionQuery::Occluded;
+   }
+   const bool visible = mEnabled && !mOccluded && object && desc &&
+                        (!params.culler || !outsideFrustum(object->getWorldBox(), *params.culler));
+   if (!visible)
+      score = 0.0f;
+   else if (desc->priority == -1.0f)
+      score = 1000.0f;
+   else
+   {
+      const F32 stale = F32(S32(params.startTime - lastUpdateMs)) / F32(std::max(desc->maxRateMs, 1)) - 1.0f;
+      score = std::max(0.0f, stale) * desc->priority;
+   }
+   return score;
+}
+
+// --- planes ---------------------------------------------------------------------------------------------
+
+void PlaneReflector::attachToObject(SceneObject* reflectiveObject, ReflectorDesc* reflectorDesc)
+{
+   object = reflectiveObject;
+   desc = reflectorDesc;
+   mEnabled = true;
+   lastCamPos.set(FLT_MAX, FLT_MAX, FLT_MAX);
+   lastCamDir.set(1.0f, 1.0f, 1.0f);
+   ReflectionManager::get().registerReflector(this);
+}
+
+F32 PlaneReflector::calcScore(const ReflectParams& params)
+{
+   const F32 base = Parent::calcScore(params);
+   if (base <= 0.0f || base >= 1000.0f || !params.cameraMatrix)
+      return score;
+   const Point3F forward = params.cameraMatrix->getColumn(1);
+   const Point3F position = params.cameraMatrix->getPosition();
+   // A new reflector's last position is the largest float: its distance is infinite.
+   const Point3F moved = position - lastCamPos;
+   score = base + desc->priority * 1000.0f * (1.0f - mDot(forward, lastCamDir)) +
+           desc->priority * (moved.x * moved.x + moved.y * moved.y + moved.z * moved.z);
+   return score;
+}
+
+U32 PlaneReflector::textureSizeFor(S32 texSize, const Point2I& viewport)
+{
+   S32 size = std::max(texSize, 32);
+   size = std::min(size, std::min(viewport.x, viewport.y));
+   return U32(std::max(size, 1));
+}
+
+// --- cubes ----------------------------------------------------------------------------------------------
+
+CubeReflector::CubeReflector()
+{
+   for (U32 i = 0; i < 6; i++)
+   {
+      faces[i].faceIndex = i;
+      faces[i].cube = this;
+   }
+}
+
+F32 CubeReflector::CubeFaceReflector::calcScore(const ReflectParams& params)
+{
+   static constexpr F32 axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+   const F32 cubeScore = cube->base.calcScore(params);
+   mOccluded = cube->base.isOccluded();
+   score = 0.0f;
+   if (cubeScore > 0.0f && params.cameraMatrix)
+   {
+      const Point3F forward = params.cameraMatrix->getColumn(1);
+      const Point3F axis(axes[faceIndex][0], axes[faceIndex][1], axes[faceIndex][2]);
+      score = std::max(0.1f, (1.0f - mDot(axis, forward)) / 2.0f) * cubeScore;
+   }
+   return score;
+}

@@ -1,0 +1,325 @@
+#include "lighting/common/sceneLighting.h"
+
+#include "lighting/common/sceneLightingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using LightingTest::FakeTerrain;
+using LightingTest::SunObject;
+
+class SceneLightingTest : public LightingTest::SceneLightingFixture
+{
+protected:
+   void SetUp() override
+   {
+      SceneLightingFixture::SetUp();
+      eval("$lit = 0; function onLit() { $lit++; }");
+   }
+
+   S32 callbacks() { return std::stoi(eval("return $lit;")); }
+
+   /// The texts of the normal lines printed since the last call, with the level.
+   std::vector<std::string> linesOfLevel(U32 level)
+   {
+      std::vector<std::string> texts;
+      for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+         if (line.level == level)
+            texts.push_back(line.text);
+      return texts;
+   }
+};
+
+typedef std::vector<std::vector<F32>> Texels;
+
+/// 1 where the rays reach the sky, 0 under the box over texels [2, 4].
+Texels shadowPattern()
+{
+   Texels texels(8, std::vector<F32>(8, 1.0f));
+   for (U32 y = 2; y <= 4; y++)
+      for (U32 x = 2; x <= 4; x++)
+         texels[y][x] = 0.0f;
+   return texels;
+}
+
+/// The 3 × 3 blur (1 2 1, 2 4 2, 1 2 1) / 16 in place, rows then columns ascending, the outer
+/// ring untouched.
+void blurInPlace(Texels& texels)
+{
+   const F32 kernel[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+   for (U32 y = 1; y < 7; y++)
+      for (U32 x = 1; x < 7; x++)
+      {
+         F32 sum = 0.0f;
+         for (S32 dy = -1; dy <= 1; dy++)
+            for (S32 dx = -1; dx <= 1; dx++)
+               sum += kernel[dy + 1][dx + 1] * texels[y + dy][x + dx];
+         texels[y][x] = sum / 16.0f;
+      }
+}
+
+U8 toByte(F32 value)
+{
+   const F32 scaled = value * 255.0f;
+   return scaled >= 255.0f ? 255 : U8(U32(scaled));
+}
+
+void expectLightMap(const GBitmap& bitmap, const Texels& texels)
+{
+   ASSERT_EQ(bitmap.getWidth(), 8u);
+   ASSERT_EQ(bitmap.getHeight(), 8u);
+   ASSERT_EQ(bitmap.getFormat(), GFXFormatR8G8B8);
+   for (U32 y = 0; y < 8; y++)
+      for (U32 x = 0; x < 8; x++)
+      {
+         const U8* texel = bitmap.getAddress(S32(x), S32(y));
+         const U8 expected = toByte(texels[y][x]);
+         EXPECT_EQ(texel[0], expected) << x << ", " << y;
+         EXPECT_EQ(texel[1], expected) << x << ", " << y;
+         EXPECT_EQ(texel[2], expected) << x << ", " << y;
+      }
+}
+} // namespace
+
+TEST_F(SceneLightingTest, OneSunBakesTheBlurredShadowOfTheBox)
+{
+   FakeTerrain* terrain = addTerrain(0xABCD);
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   addBox(2, 4);
+   ASSERT_TRUE(lightScene());
+   ASSERT_TRUE(runBake());
+
+   Texels expected = shadowPattern();
+   blurInPlace(expected);
+   expectLightMap(*terrain->lightMap(), expected);
+   // The outer ring keeps its unblurred value: fully lit.
+   EXPECT_EQ(terrain->lightMap()->getAddress(0, 7)[0], 255);
+}
+
+TEST_F(SceneLightingTest, TwoSunsAddUpAndClampAt255)
+{
+   FakeTerrain* terrain = addTerrain(0xABCD);
+   SunObject* sun = addSun(Point3F(0.0f, 0.0f, -1.0f));
+   sun->addLight(Point3F(0.0f, 0.0f, -1.0f));
+   addBox(2, 4);
+   ASSERT_TRUE(lightScene());
+   ASSERT_TRUE(runBake());
+
+   // The second pass adds its rays to the blurred result of the first and blurs again.
+   Texels expected = shadowPattern();
+   blurInPlace(expected);
+   const Texels pattern = shadowPattern();
+   for (U32 y = 0; y < 8; y++)
+      for (U32 x = 0; x < 8; x++)
+         expected[y][x] += pattern[y][x];
+   blurInPlace(expected);
+   expectLightMap(*terrain->lightMap(), expected);
+   // A texel lit twice sums to 2: 255, where an unclamped byte would have wrapped to 254.
+   EXPECT_EQ(terrain->lightMap()->getAddress(7, 7)[0], 255);
+}
+
+TEST_F(SceneLightingTest, AnOldLightMapOfAnotherSizeIsReplacedAndTheTextureDropped)
+{
+   FakeTerrain* terrain = addTerrain(0xABCD);
+   terrain->mLightMap.reset(new GBitmap(4, 4, false, GFXFormatR8G8B8A8));
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   ASSERT_TRUE(lightScene());
+   ASSERT_TRUE(runBake());
+   Texels lit(8, std::vector<F32>(8, 1.0f));
+   expectLightMap(*terrain->lightMap(), lit);
+   EXPECT_GE(terrain->textureDrops, 1u);
+}
+
+TEST_F(SceneLightingTest, StepsLogTheirLinesInOrderAndProgressClimbsToOne)
+{
+   addTerrain(0x1111);
+   addTerrain(0x2222);
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   mCapture.clear();
+   ASSERT_TRUE(lighting.lightScene("onLit", 0));
+   EXPECT_EQ(Con::readFloatVariable("$sceneLighting::lightingProgress", -1.0f), 0.0f);
+
+   std::vector<F32> progress;
+   for (U32 i = 0; i < 100 && SceneLighting::current(); i++)
+   {
+      Sim::advanceTime(1);
+      const F32 value = Con::readFloatVariable("$sceneLighting::lightingProgress", -1.0f);
+      if (progress.empty() || progress.back() != value)
+         progress.push_back(value);
+   }
+   ASSERT_EQ(SceneLighting::current(), nullptr);
+   // Light phase: objects 0 and 1 of light 0 (c = 2), then its end; object phase likewise.
+   EXPECT_EQ(progress, (std::vector<F32>{0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.0f}));
+   EXPECT_EQ(callbacks(), 1);
+
+   std::vector<std::string> lines = linesOfLevel(ConsoleLogLevelNormal);
+   std::vector<std::string> expected = {
+       "",
+       "Starting scene lighting...",
+       "  Starting KVQ based scene lighting...",
+       "    Lighting with light #1 (KVQ vector light)...",
+       "      Lighting object 1 of 2...",
+       "      Object lighting complete (0.000 seconds)",
+       "      Lighting object 2 of 2...",
+       "      Object lighting complete (0.000 seconds)",
+       "  KVQ based scene lighting complete (0.000 seconds)",
+       "    Lighting object 1 of 2... SceneObject: ",
+       "    = terrain lit in 0.000 seconds",
+       "    Object lighting complete (0.000 seconds)",
+       "    Lighting object 2 of 2... SceneObject: ",
+       "    = terrain lit in 0.000 seconds",
+       "    Object lighting complete (0.000 seconds)",
+   };
+   ASSERT_GE(lines.size(), expected.size() + 4);
+   for (U32 i = 0; i < expected.size(); i++)
+      EXPECT_EQ(lines[i], expected[i]) << i;
+   EXPECT_EQ(lines[expected.size()].rfind("Successfully saved mission lighting file: '", 0), 0u);
+   EXPECT_EQ(lines[expected.size() + 1], "Scene lighting complete (0.000 seconds)");
+   EXPECT_EQ(lines[expected.size() + 2], "//-----------------------------------------------");
+   EXPECT_EQ(lines[expected.size() + 3], "");
+   EXPECT_TRUE(linesOfLevel(ConsoleLogLevelError).empty());
+}
+
+TEST_F(SceneLightingTest, AnObjectStepStartsNoFurtherLightAfter500Milliseconds)
+{
+   struct Case
+   {
+      U32 millisecondsPerLight;
+      U32 lights;
+      std::vector<U32> lightsPerEvent;
+   };
+   const Case cases[] = {
+       {300, 3, {2, 1}},
+       {100, 7, {5, 2}},
+       {600, 2, {1, 1}},
+       {499, 2, {2}},
+   };
+   U32 crc = 0x100;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.millisecondsPerLight);
+      FakeTerrain* terrain = addTerrain(crc++);
+      SunObject* sun = addSun(Point3F(0.0f, 0.0f, -1.0f));
+      for (U32 i = 1; i < c.lights; i++)
+         sun->addLight(Point3F(0.0f, 0.0f, -1.0f));
+      // 64 texels a pass; the whole pass takes the case's time (to the microsecond).
+      terrain->clock = &clock;
+      terrain->microsecondsPerTexel = c.millisecondsPerLight * 1000 / 64;
+      ASSERT_TRUE(lightScene("forceAlways"));
+
+      std::vector<U32> perEvent;
+      for (U32 i = 0; i < 1000 && SceneLighting::current(); i++)
+      {
+         mCapture.clear();
+         Sim::advanceTime(1);
+         U32 passes = 0;
+         for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+            if (line.text.rfind("    = terrain lit in", 0) == 0)
+               passes++;
+         if (passes)
+            perEvent.push_back(passes);
+      }
+      EXPECT_EQ(perEvent, c.lightsPerEvent);
+      scene.manager.extractObject(terrain);
+      scene.manager.extractObject(sun);
+   }
+}
+
+TEST_F(SceneLightingTest, OnlyOneBakeRunsAtATime)
+{
+   addTerrain(0xABCD);
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   ASSERT_TRUE(lighting.lightScene("onLit", 0));
+   SceneLighting* first = SceneLighting::current();
+   for (U32 i = 0; i < 20 && SceneLighting::progress() < 0.5f; i++)
+      Sim::advanceTime(1);
+   ASSERT_EQ(SceneLighting::progress(), 0.5f);
+   mCapture.clear();
+   EXPECT_FALSE(lighting.lightScene("onLit", 0));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "Lighting is already in progress!"));
+   EXPECT_EQ(SceneLighting::current(), first);
+   // The refused request leaves the running bake's progress alone.
+   EXPECT_EQ(SceneLighting::progress(), 0.5f);
+   EXPECT_EQ(first->getGroup(), connection);
+   ASSERT_TRUE(runBake());
+   EXPECT_EQ(callbacks(), 1);
+   // Once it ended, the next one starts.
+   EXPECT_TRUE(lighting.lightScene("", SceneLighting::ForceAlways));
+   ASSERT_TRUE(runBake());
+}
+
+TEST_F(SceneLightingTest, NothingToBakeRunsTheCallbackAtOnce)
+{
+   struct Case
+   {
+      const char* name;
+      bool terrain;
+      bool sun;
+      bool connection;
+      const char* error;
+      S32 callbacks;
+   };
+   const Case cases[] = {
+       {"no terrain", false, true, true, nullptr, 1},
+       {"no light", true, false, true, nullptr, 1},
+       {"no connection", true, true, false, "SceneLighting:: no GameConnection", 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      eval("$lit = 0;");
+      std::vector<SceneObject*> added;
+      if (c.terrain)
+         added.push_back(addTerrain(0xABCD));
+      if (c.sun)
+         added.push_back(addSun(Point3F(0.0f, 0.0f, -1.0f)));
+      gConnection = c.connection ? connection : nullptr;
+      mCapture.clear();
+      EXPECT_FALSE(lighting.lightScene("onLit", 0));
+      EXPECT_EQ(SceneLighting::current(), nullptr);
+      EXPECT_EQ(callbacks(), c.callbacks);
+      if (c.error)
+      {
+         EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, c.error));
+      }
+      for (SceneObject* object : added)
+         scene.manager.extractObject(object);
+      gConnection = connection;
+   }
+}
+
+TEST_F(SceneLightingTest, AMissingTerrainIsReportedAndSkipped)
+{
+   FakeTerrain* kept = addTerrain(0x1111);
+   FakeTerrain* gone = addTerrain(0x2222);
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   ASSERT_TRUE(lightScene("forceAlways"));
+   // The bake holds its objects weakly: one deleted in between is left out with an error.
+   scene.manager.extractObject(gone);
+   mObjects.erase(std::find(mObjects.begin(), mObjects.end(), gone));
+   delete gone;
+   mCapture.clear();
+   ASSERT_TRUE(runBake());
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "   SceneLighting:: missing sceneobject on light start"));
+   EXPECT_EQ(kept->lightMap()->getAddress(0, 0)[0], 255);
+}
+
+TEST_F(SceneLightingTest, TheConsoleFunctionTakesTheModeTexts)
+{
+   addTerrain(0xABCD);
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   EXPECT_EQ(eval("return lightScene(\"onLit\", \"forceAlways\");"), "1");
+   ASSERT_TRUE(runBake());
+   EXPECT_EQ(callbacks(), 1);
+   // The file now exists: the plain mode loads it and starts nothing.
+   EXPECT_EQ(eval("return lightScene(\"onLit\");"), "0");
+   EXPECT_EQ(callbacks(), 2);
+   EXPECT_EQ(eval("return lightScene(\"onLit\", \"LOADONLY\");"), "0");
+   EXPECT_EQ(callbacks(), 3);
+}

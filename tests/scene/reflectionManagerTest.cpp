@@ -1,0 +1,311 @@
+#include "scene/reflectionManager.h"
+
+#include "console/scriptEval.h"
+#include "console/simTestSupport.h"
+#include "math/mFrustum.h"
+#include "platform/platformTime.h"
+#include "platform/platformTimer.h"
+#include "postEffects/postEffect.h"
+#include "postEffects/postEffectManager.h"
+#include "scene/reflector.h"
+#include "scene/sceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// A timer the test moves: each rendered reflector adds its cost.
+class DrivenTimer : public PlatformTimer
+{
+public:
+   S32 elapsedMs() override { return now - start; }
+   void restart() override { start = now; }
+   S32 now = 0;
+   S32 start = 0;
+};
+
+/// A reflector with a fixed score whose render costs time on the driven timer.
+class FixedReflector : public ReflectorBase
+{
+public:
+   FixedReflector(const char* name, F32 fixedScore, S32 cost, DrivenTimer* timer, std::string* log)
+       : mName(name), mFixed(fixedScore), mCost(cost), mTimer(timer), mLog(log)
+   {
+   }
+   F32 calcScore(const ReflectParams&) override { return score = mFixed; }
+   void updateReflection(const ReflectParams&) override
+   {
+      *mLog += mName;
+      mTimer->now += mCost;
+   }
+
+private:
+   const char* mName;
+   F32 mFixed;
+   S32 mCost;
+   DrivenTimer* mTimer;
+   std::string* mLog;
+};
+
+MatrixF cameraAt(const Point3F& position)
+{
+   MatrixF camera;
+   camera.setPosition(position);
+   return camera;
+}
+
+ViewFrustum frustumOf(const MatrixF& camera)
+{
+   return ViewFrustum(false, -0.1f, 0.1f, 0.075f, -0.075f, 0.1f, 1000.0f, camera);
+}
+
+class ReflectionManagerTest : public SimTest::SimFixture
+{
+protected:
+   void SetUp() override
+   {
+      SimFixture::SetUp();
+      mOwnsManager = PostEffectManager::get() == nullptr;
+      if (mOwnsManager)
+         PostEffectManager::createGlobal();
+      timer = new DrivenTimer;
+      ReflectionManager::get().setTimer(timer);
+      desc = new ReflectorDesc;
+   }
+   void TearDown() override
+   {
+      for (ReflectorBase* reflector : Vector<ReflectorBase*>(ReflectionManager::get().reflectors()))
+         reflector->unregisterReflector();
+      ReflectionManager::get().setTimer(PlatformTimer::makeNative());
+      delete desc;
+      SimFixture::TearDown();
+      if (mOwnsManager)
+         PostEffectManager::destroyGlobal();
+   }
+
+   PostEffect* defineEffect(bool enabled)
+   {
+      Con::evaluateScript("function ReflectionPostFx::onEnabled(%this) { return true; }");
+      Con::evaluateScript("new PostEffect(ReflectionPostFx) { allowReflectPass = true; };");
+      PostEffect* effect = dynamic_cast<PostEffect*>(Sim::lookupObject("ReflectionPostFx"));
+      if (effect && enabled)
+         effect->enable();
+      return effect;
+   }
+
+   void update(F32 share = 1.0f)
+   {
+      ReflectionManager::get().update(share, Point2I(640, 480), camera, frustum);
+   }
+
+   /// The view of update(): a camera 20 units behind the origin looking along +y.
+   ReflectParams paramsAt(U32 startTime)
+   {
+      ReflectParams params;
+      params.cameraMatrix = &camera;
+      params.culler = &frustum;
+      params.startTime = startTime;
+      return params;
+   }
+
+   const MatrixF camera = cameraAt(Point3F(0.0f, -20.0f, 1.0f));
+   const ViewFrustum frustum = frustumOf(camera);
+   DrivenTimer* timer = nullptr;
+   ReflectorDesc* desc = nullptr;
+   SceneTest::PrivateScene scene;
+   bool mOwnsManager = false;
+};
+} // namespace
+
+TEST(ReflectorSizes, PlaneTexturesAreAtLeast32AndFitTheViewport)
+{
+   struct Case
+   {
+      S32 texSize;
+      Point2I viewport;
+      U32 expected;
+   };
+   const Case cases[] = {
+       {16, Point2I(640, 480), 32},   {1024, Point2I(640, 480), 480}, {256, Point2I(640, 480), 256},
+       {512, Point2I(300, 400), 300}, {-5, Point2I(640, 480), 32},    {64, Point2I(20, 10), 10},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(PlaneReflector::textureSizeFor(c.texSize, c.viewport), c.expected) << c.texSize;
+}
+
+TEST(ReflectorSizes, TheRefractionScaleIsHeldWithinZeroToOne)
+{
+   struct Case
+   {
+      S32 side;
+      F32 scale;
+      U32 expected;
+   };
+   const Case cases[] = {
+       {640, 0.5f, 320},
+       {641, 0.5f, 320},
+       {640, 1.0f, 640},
+       {640, 4.0f, 640},
+       {640, 0.0f, 1},
+       {640, -3.0f, 1},
+       {640, std::numeric_limits<F32>::quiet_NaN(), 1},
+       {1, 0.25f, 1},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(ReflectionManager::refractSize(c.side, c.scale), c.expected) << c.side << " " << c.scale;
+}
+
+TEST_F(ReflectionManagerTest, BaseScoresFollowStalenessPriorityAndVisibility)
+{
+   SceneObject* mirror = scene.addAt(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 1.0f));
+   SceneObject* behind = scene.addAt(Point3F(-1.0f, -60.0f, 0.0f), Point3F(1.0f, -58.0f, 1.0f));
+   const ReflectParams params = paramsAt(1000);
+
+   struct Case
+   {
+      const char* name;
+      SceneObject* object;
+      F32 priority;
+      S32 maxRateMs;
+      U32 sinceUpdate;
+      F32 expected;
+   };
+   const Case cases[] = {
+       {"20 ms of 15", mirror, 3.0f, 15, 20, (20.0f / 15.0f - 1.0f) * 3.0f},
+       {"10 ms of 15", mirror, 3.0f, 15, 10, 0.0f},
+       {"rate 0 counts as 1", mirror, 1.0f, 0, 5, 4.0f},
+       {"always", mirror, -1.0f, 15, 0, 1000.0f},
+       {"outside the view", behind, -1.0f, 15, 100, 0.0f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      desc->priority = c.priority;
+      desc->maxRateMs = c.maxRateMs;
+      ReflectorBase reflector;
+      reflector.registerReflector(c.object, desc);
+      reflector.lastUpdateMs = params.startTime - c.sinceUpdate;
+      EXPECT_FLOAT_EQ(reflector.calcScore(params), c.expected);
+      reflector.unregisterReflector();
+      EXPECT_FLOAT_EQ(reflector.calcScore(params), 0.0f);
+   }
+}
+
+TEST_F(ReflectionManagerTest, PlanesAddCameraTurnAndMoveAndStartInfinitelyStale)
+{
+   SceneObject* mirror = scene.addAt(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 1.0f));
+   const ReflectParams params = paramsAt(1000);
+   desc->priority = 2.0f;
+
+   PlaneReflector plane;
+   plane.attachToObject(mirror, desc);
+   plane.lastUpdateMs = 970;
+   EXPECT_TRUE(std::isinf(plane.calcScore(params)));
+
+   // Turned by 90 degrees and moved by (3, 4, 0): base 2 + 2 × 1000 × 1 + 2 × 25.
+   plane.lastCamDir.set(1.0f, 0.0f, 0.0f);
+   plane.lastCamPos.set(3.0f, -16.0f, 1.0f);
+   EXPECT_FLOAT_EQ(plane.calcScore(params), 2.0f + 2000.0f + 50.0f);
+   // Nothing left to add to a score of 0 or of 1000.
+   plane.lastUpdateMs = 995;
+   EXPECT_FLOAT_EQ(plane.calcScore(params), 0.0f);
+   desc->priority = -1.0f;
+   EXPECT_FLOAT_EQ(plane.calcScore(params), 1000.0f);
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 1u);
+   plane.attachToObject(mirror, desc);
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 1u);
+}
+
+TEST_F(ReflectionManagerTest, CubeFacesWeighTheCubeScoreByTheirDirection)
+{
+   SceneObject* ball = scene.addAt(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 1.0f));
+   const ReflectParams params = paramsAt(1030);
+   CubeReflector cube;
+   cube.base.registerReflector(ball, desc);
+   cube.base.lastUpdateMs = 1000;
+   const F32 cubeScore = 1.0f; // (30 / 15 - 1) × 1
+   // The camera looks along +y: the +y face a tenth, the -y face in full, the sides half.
+   const F32 expected[6] = {0.5f, 0.5f, 0.1f, 1.0f, 0.5f, 0.5f};
+   for (U32 face = 0; face < 6; face++)
+      EXPECT_FLOAT_EQ(cube.faces[face].calcScore(params), expected[face] * cubeScore) << face;
+}
+
+TEST_F(ReflectionManagerTest, SortingPutsNotANumberFirstAndKeepsEqualScoresInOrder)
+{
+   const F32 inf = std::numeric_limits<F32>::infinity();
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   const F32 scores[] = {1.0f, nan, inf, 5.0f, -inf, 5.0f, nan, 0.5f};
+   std::vector<ReflectorBase> reflectors(8);
+   Vector<ReflectorBase*> list;
+   for (U32 i = 0; i < 8; i++)
+   {
+      reflectors[i].score = scores[i];
+      list.push_back(&reflectors[i]);
+   }
+   ReflectionManager::sortByScore(list);
+   const U32 order[] = {1, 6, 2, 3, 5, 0, 7, 4};
+   for (U32 i = 0; i < 8; i++)
+      EXPECT_EQ(list[i], &reflectors[order[i]]) << i;
+}
+
+TEST_F(ReflectionManagerTest, UpdatesRenderBestFirstWithinTheBudget)
+{
+   struct Case
+   {
+      const char* name;
+      bool effect;
+      bool enabled;
+      F32 share;
+      std::vector<std::pair<F32, S32>> reflectors; // score, cost
+      std::string rendered;
+   };
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   const Case cases[] = {
+       {"no effect", false, false, 1.0f, {{5, 1}}, ""},
+       {"effect disabled", true, false, 1.0f, {{5, 1}}, ""},
+       {"one scoring 0 still renders", true, true, 1.0f, {{0, 50}}, "a"},
+       // Budget 20 × 0.5 = 10 ms: c and b fit, a would start after 12 ms.
+       {"best first until the budget", true, true, 0.5f, {{3, 6}, {4, 6}, {5, 6}}, "cb"},
+       {"the whole budget", true, true, 1.0f, {{3, 6}, {4, 6}, {5, 6}}, "cba"},
+       // Scoring 1000 never ends the loop; the one after it does.
+       {"always-update goes on", true, true, 0.5f, {{1000, 30}, {2, 30}, {1, 30}}, "ab"},
+       {"not-a-number first", true, true, 0.5f, {{1, 30}, {nan, 30}}, "b"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      PostEffect* effect = c.effect ? defineEffect(c.enabled) : nullptr;
+      std::string log;
+      std::vector<std::unique_ptr<FixedReflector>> reflectors;
+      const char* names[] = {"a", "b", "c"};
+      for (U32 i = 0; i < c.reflectors.size(); i++)
+      {
+         reflectors.emplace_back(
+             new FixedReflector(names[i], c.reflectors[i].first, c.reflectors[i].second, timer, &log));
+         reflectors.back()->registerReflector(nullptr, desc);
+         reflectors.back()->lastUpdateMs = 12345;
+      }
+      Platform::advanceTime(16);
+      update(c.share);
+      EXPECT_EQ(log, c.rendered);
+      if (effect)
+      {
+         EXPECT_EQ(effect->mSkip, !c.enabled);
+      }
+      for (U32 i = 0; i < reflectors.size(); i++)
+      {
+         const bool rendered = log.find(names[i]) != std::string::npos;
+         EXPECT_EQ(reflectors[i]->lastUpdateMs == ReflectionManager::get().lastUpdateMs(), rendered)
+             << names[i];
+         reflectors[i]->unregisterReflector();
+      }
+      if (effect)
+         effect->deleteObject();
+   }
+}
