@@ -18,25 +18,43 @@ Point2F vertexPoint(const PolygonSet::Vertex& vertex)
    return Point2F(vertex.x, vertex.y);
 }
 
-/// One edge step of the point-in-contour rule; returns true when the point lies on the edge. The
-/// tolerances are compared in double; the crossing's x is computed in single precision.
-inline bool edgeCrossingStep(const Point2F& p, const Point2F& prev, const Point2F& cur, bool& inside)
+/// The point-in-contour rule over a closed ring of points (anything with x and y): true when the point
+/// lies within 0.01 of an edge or an odd number of edges cross the horizontal ray to its right. The
+/// tolerances are compared in double; the crossing's x is computed in single precision. Most edges
+/// neither cross the point's row nor lie flat, so each edge costs one row test and one flatness test.
+template<class Point> inline bool pointInRing(const Point2F& p, const Point* ring, U32 count)
 {
-   // A single-precision difference above 0.0101 means a true difference above 0.01 (subtraction is
-   // correctly rounded), so the double test runs only for nearly flat edges.
-   F32 rise = cur.y - prev.y;
-   if (rise <= 0.0101f && rise >= -0.0101f && std::fabs(F64(cur.y) - F64(prev.y)) <= 0.01 &&
-       std::fabs(F64(prev.y) - F64(p.y)) <= 0.01 && (cur.x >= p.x) != (prev.x >= p.x))
-      return true;
-   if ((prev.y > p.y) != (cur.y > p.y))
+   if (count == 0)
+      return false;
+   const F32 px = p.x;
+   const F32 py = p.y;
+   F32 prevX = ring[count - 1].x;
+   F32 prevY = ring[count - 1].y;
+   bool prevAbove = prevY > py;
+   bool inside = false;
+#pragma GCC unroll 4
+   for (U32 i = 0; i < count; i++)
    {
-      F32 xc = (prev.x - cur.x) * (p.y - cur.y) / (prev.y - cur.y) + cur.x;
-      if (std::fabs(F64(p.x) - F64(xc)) <= 0.01)
+      const F32 curX = ring[i].x;
+      const F32 curY = ring[i].y;
+      const bool curAbove = curY > py;
+      // A single-precision difference above 0.0101 means a true difference above 0.01 (subtraction
+      // is correctly rounded), so the double test runs only for nearly flat edges.
+      if (std::fabs(curY - prevY) <= 0.0101f && std::fabs(F64(curY) - F64(prevY)) <= 0.01 &&
+          std::fabs(F64(prevY) - F64(py)) <= 0.01 && (curX >= px) != (prevX >= px))
          return true;
-      if (xc > p.x)
-         inside = !inside;
+      if (curAbove != prevAbove)
+      {
+         const F32 xc = (prevX - curX) * (py - curY) / (prevY - curY) + curX;
+         if (std::fabs(F64(px) - F64(xc)) <= 0.01)
+            return true;
+         inside ^= xc > px;
+      }
+      prevX = curX;
+      prevY = curY;
+      prevAbove = curAbove;
    }
-   return false;
+   return inside;
 }
 
 bool segmentNearPoint(const Point2F& a, const Point2F& b, const Point2F& p, F32 radius)
@@ -118,31 +136,14 @@ Vector<Point2F> PolygonSet::contourPoints(U32 index) const
 
 bool PolygonSet::pointInContour(const Point2F& p, const Contour& contour) const
 {
-   bool inside = false;
    if (contour.vertexCount == 0)
       return false;
-   const Vertex* vertices = mVertices.address() + contour.firstVertex;
-   Point2F previous(vertices[contour.vertexCount - 1].x, vertices[contour.vertexCount - 1].y);
-   for (U32 i = 0; i < contour.vertexCount; i++)
-   {
-      Point2F current(vertices[i].x, vertices[i].y);
-      if (edgeCrossingStep(p, previous, current, inside))
-         return true;
-      previous = current;
-   }
-   return inside;
+   return pointInRing(p, mVertices.address() + contour.firstVertex, contour.vertexCount);
 }
 
 bool pointInPointList(const Point2F& p, const Vector<Point2F>& points)
 {
-   bool inside = false;
-   for (U32 i = 0; i < points.size(); i++)
-   {
-      U32 previous = i == 0 ? points.size() - 1 : i - 1;
-      if (edgeCrossingStep(p, points[previous], points[i], inside))
-         return true;
-   }
-   return inside;
+   return pointInRing(p, points.address(), points.size());
 }
 
 namespace
