@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstdio>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Builds run on the main thread and on the planner's thread alike.
@@ -18,25 +22,129 @@ Point2F vertexPoint(const PolygonSet::Vertex& vertex)
    return Point2F(vertex.x, vertex.y);
 }
 
-/// One edge step of the point-in-contour rule; returns true when the point lies on the edge. The
-/// tolerances are compared in double; the crossing's x is computed in single precision.
-inline bool edgeCrossingStep(const Point2F& p, const Point2F& prev, const Point2F& cur, bool& inside)
+/// The state of a walk along a ring for the point-in-contour rule: the point, the previous vertex,
+/// its side of the point's row and the parity of the crossings so far.
+struct RingWalk
 {
-   // A single-precision difference above 0.0101 means a true difference above 0.01 (subtraction is
-   // correctly rounded), so the double test runs only for nearly flat edges.
-   F32 rise = cur.y - prev.y;
-   if (rise <= 0.0101f && rise >= -0.0101f && std::fabs(F64(cur.y) - F64(prev.y)) <= 0.01 &&
-       std::fabs(F64(prev.y) - F64(p.y)) <= 0.01 && (cur.x >= p.x) != (prev.x >= p.x))
-      return true;
-   if ((prev.y > p.y) != (cur.y > p.y))
+   F32 px;
+   F32 py;
+   F32 prevX;
+   F32 prevY;
+   bool prevAbove;
+   bool inside;
+
+   /// One edge to (curX, curY); true when the point lies on it (within 0.01). The tolerances are
+   /// compared in double; the crossing's x is computed in single precision.
+   bool step(F32 curX, F32 curY)
    {
-      F32 xc = (prev.x - cur.x) * (p.y - cur.y) / (prev.y - cur.y) + cur.x;
-      if (std::fabs(F64(p.x) - F64(xc)) <= 0.01)
+      const bool curAbove = curY > py;
+      // A single-precision rise above 0.0101 means a true rise above 0.01 (subtraction is correctly
+      // rounded), so the double test runs only for nearly flat edges.
+      if (std::fabs(curY - prevY) <= 0.0101f && std::fabs(F64(curY) - F64(prevY)) <= 0.01 &&
+          std::fabs(F64(prevY) - F64(py)) <= 0.01 && (curX >= px) != (prevX >= px))
          return true;
-      if (xc > p.x)
-         inside = !inside;
+      if (curAbove != prevAbove)
+      {
+         const F32 xc = (prevX - curX) * (py - curY) / (prevY - curY) + curX;
+         if (std::fabs(F64(px) - F64(xc)) <= 0.01)
+            return true;
+         inside ^= xc > px;
+      }
+      prevX = curX;
+      prevY = curY;
+      prevAbove = curAbove;
+      return false;
    }
-   return false;
+};
+
+#ifdef __SSE2__
+/// The x and y of four consecutive points.
+inline void loadFour(const Point2F* ring, __m128& x, __m128& y)
+{
+   static_assert(sizeof(Point2F) == 2 * sizeof(F32), "points are packed pairs");
+   const __m128 a = _mm_loadu_ps(&ring[0].x);
+   const __m128 b = _mm_loadu_ps(&ring[2].x);
+   x = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+   y = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+inline void loadFour(const PolygonSet::Vertex* ring, __m128& x, __m128& y)
+{
+   static_assert(sizeof(PolygonSet::Vertex) == 3 * sizeof(F32), "vertices are packed triples");
+   // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3
+   const __m128 a = _mm_loadu_ps(&ring[0].x);
+   const __m128 b = _mm_loadu_ps(&ring[1].y);
+   const __m128 c = _mm_loadu_ps(&ring[2].z);
+   x = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+   y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                      _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+}
+
+/// (first, v0, v1, v2): the values one place back.
+inline __m128 shiftIn(F32 first, __m128 v)
+{
+   return _mm_move_ss(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(first));
+}
+
+/// Four edges of the walk at once, the same operations lane by lane. Returns false, leaving the walk
+/// untouched, when an edge is nearly flat or the point lies on a crossing edge: the caller then takes
+/// those edges one by one.
+template<class Point> inline bool stepFour(RingWalk& walk, const Point* ring)
+{
+   __m128 curX;
+   __m128 curY;
+   loadFour(ring, curX, curY);
+   const __m128 prevX = shiftIn(walk.prevX, curX);
+   const __m128 prevY = shiftIn(walk.prevY, curY);
+   const __m128 px = _mm_set1_ps(walk.px);
+   const __m128 py = _mm_set1_ps(walk.py);
+   const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+   const __m128 flat = _mm_cmple_ps(_mm_and_ps(_mm_sub_ps(curY, prevY), absMask), _mm_set1_ps(0.0101f));
+   const __m128 curAbove = _mm_cmpgt_ps(curY, py);
+   const __m128 crosses = _mm_xor_ps(curAbove, _mm_cmpgt_ps(prevY, py));
+   const __m128 xc = _mm_add_ps(
+       _mm_div_ps(_mm_mul_ps(_mm_sub_ps(prevX, curX), _mm_sub_ps(py, curY)), _mm_sub_ps(prevY, curY)), curX);
+   const __m128d pxWide = _mm_set1_pd(F64(walk.px));
+   const __m128d absWide = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+   const __m128d tolerance = _mm_set1_pd(0.01);
+   const __m128d nearLow = _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(pxWide, _mm_cvtps_pd(xc)), absWide), tolerance);
+   const __m128d nearHigh =
+       _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(pxWide, _mm_cvtps_pd(_mm_movehl_ps(xc, xc))), absWide), tolerance);
+   const int crossBits = _mm_movemask_ps(crosses);
+   const int nearBits = _mm_movemask_pd(nearLow) | (_mm_movemask_pd(nearHigh) << 2);
+   if ((_mm_movemask_ps(flat) | (crossBits & nearBits)) != 0)
+      return false;
+   const int toggles = crossBits & _mm_movemask_ps(_mm_cmpgt_ps(xc, px));
+   walk.inside ^= (__builtin_popcount(unsigned(toggles)) & 1) != 0;
+   walk.prevX = ring[3].x;
+   walk.prevY = ring[3].y;
+   walk.prevAbove = ring[3].y > walk.py;
+   return true;
+}
+#endif
+
+/// The point-in-contour rule over a closed ring of points (anything with x and y): true when the point
+/// lies within 0.01 of an edge or an odd number of edges cross the horizontal ray to its right.
+template<class Point> inline bool pointInRing(const Point2F& p, const Point* ring, U32 count)
+{
+   if (count == 0)
+      return false;
+   RingWalk walk{p.x, p.y, ring[count - 1].x, ring[count - 1].y, ring[count - 1].y > p.y, false};
+   U32 i = 0;
+#ifdef __SSE2__
+   for (; count - i >= 4; i += 4)
+   {
+      if (stepFour(walk, ring + i))
+         continue;
+      for (U32 k = 0; k < 4; k++)
+         if (walk.step(ring[i + k].x, ring[i + k].y))
+            return true;
+   }
+#endif
+   for (; i < count; i++)
+      if (walk.step(ring[i].x, ring[i].y))
+         return true;
+   return walk.inside;
 }
 
 bool segmentNearPoint(const Point2F& a, const Point2F& b, const Point2F& p, F32 radius)
@@ -118,31 +226,14 @@ Vector<Point2F> PolygonSet::contourPoints(U32 index) const
 
 bool PolygonSet::pointInContour(const Point2F& p, const Contour& contour) const
 {
-   bool inside = false;
    if (contour.vertexCount == 0)
       return false;
-   const Vertex* vertices = mVertices.address() + contour.firstVertex;
-   Point2F previous(vertices[contour.vertexCount - 1].x, vertices[contour.vertexCount - 1].y);
-   for (U32 i = 0; i < contour.vertexCount; i++)
-   {
-      Point2F current(vertices[i].x, vertices[i].y);
-      if (edgeCrossingStep(p, previous, current, inside))
-         return true;
-      previous = current;
-   }
-   return inside;
+   return pointInRing(p, mVertices.address() + contour.firstVertex, contour.vertexCount);
 }
 
 bool pointInPointList(const Point2F& p, const Vector<Point2F>& points)
 {
-   bool inside = false;
-   for (U32 i = 0; i < points.size(); i++)
-   {
-      U32 previous = i == 0 ? points.size() - 1 : i - 1;
-      if (edgeCrossingStep(p, points[previous], points[i], inside))
-         return true;
-   }
-   return inside;
+   return pointInRing(p, points.address(), points.size());
 }
 
 namespace

@@ -9,6 +9,7 @@
 #include <clipper.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -157,6 +158,153 @@ TEST(PolygonSetTests, ARectangleZoneHoldsWhatItsContourHolds)
                                   held(Point2F(far.x, box.point.y));
             EXPECT_EQ(set.containsRect(box), expected) << box.point.x << ", " << box.point.y;
          }
+   }
+}
+
+/// The point rule written edge by edge without shortcuts, to hold the set's quicker loop against.
+bool plainPointInRing(const Point2F& p, const Vector<Point2F>& ring)
+{
+   bool inside = false;
+   for (U32 i = 0; i < ring.size(); i++)
+   {
+      const Point2F& prev = ring[i == 0 ? ring.size() - 1 : i - 1];
+      const Point2F& cur = ring[i];
+      if (std::fabs(F64(cur.y) - F64(prev.y)) <= 0.01 && std::fabs(F64(prev.y) - F64(p.y)) <= 0.01 &&
+          (cur.x >= p.x) != (prev.x >= p.x))
+         return true;
+      if ((prev.y > p.y) != (cur.y > p.y))
+      {
+         const F32 xc = (prev.x - cur.x) * (p.y - cur.y) / (prev.y - cur.y) + cur.x;
+         if (std::fabs(F64(p.x) - F64(xc)) <= 0.01)
+            return true;
+         if (xc > p.x)
+            inside = !inside;
+      }
+   }
+   return inside;
+}
+
+F32 distanceToRing(const Point2F& p, const Vector<Point2F>& ring)
+{
+   F32 best = std::numeric_limits<F32>::max();
+   for (U32 i = 0; i < ring.size(); i++)
+   {
+      const Point2F a = ring[i == 0 ? ring.size() - 1 : i - 1];
+      const Point2F ab = ring[i] - a;
+      const F32 lengthSquared = ab.lenSquared();
+      F32 t = lengthSquared > 0.0f ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / lengthSquared : 0.0f;
+      t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+      best = std::min(best, (p - (a + ab * t)).len());
+   }
+   return best;
+}
+
+TEST(PolygonSetTests, PointTestsAgreeWithThePlainRuleAndWithClipper)
+{
+   // Stars with and without a hole, nearly flat edges (rises just under and over the tolerance), far
+   // coordinates where a float step exceeds the tolerance, and contours too short to hold anything.
+   MRandomLCG random(91);
+   Vector<Point2F> star;
+   for (U32 i = 0; i < 24; i++)
+   {
+      const F32 angle = F32(i) * 6.2831855f / 24.0f;
+      const F32 radius = 20.0f + random.randomUnit() * 200.0f;
+      star.push_back(Point2F(400.0f + radius * std::cos(angle), -300.0f + radius * std::sin(angle)));
+   }
+   const Vector<Point2F> flatEdges = {Point2F(0, 0),        Point2F(10, 0.005f),   Point2F(20, 0),
+                                      Point2F(30, 0.0101f), Point2F(40, 0.0099f),  Point2F(50, 0.0199f),
+                                      Point2F(50, 10),      Point2F(40, 10.01f),   Point2F(30, 10),
+                                      Point2F(20, 10.009f), Point2F(10, 10.0199f), Point2F(0, 10)};
+   const Vector<Point2F> far = {Point2F(150000, -150000), Point2F(150000.5f, -149990),
+                                Point2F(150010, -150000.25f)};
+   const PolygonSet sets[] = {built({{star, true}}),
+                              built({{star, true}, {square(380, -320, 40), false}}),
+                              PolygonSet::fromPoints(flatEdges),
+                              PolygonSet::fromPoints(far),
+                              PolygonSet::fromPoints({Point2F(1, 1), Point2F(5, 5)}),
+                              PolygonSet::fromPoints({Point2F(3, 3)})};
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   const F32 inf = std::numeric_limits<F32>::infinity();
+   for (const PolygonSet& set : sets)
+   {
+      const Vector<PolygonSet::Contour>& contours = set.contours();
+      ASSERT_GE(contours.size(), 2u);
+      Vector<Vector<Point2F>> rings;
+      for (U32 c = 0; c < contours.size(); c++)
+         rings.push_back(set.contourPoints(c));
+
+      // Probes on and beside every vertex and edge, then random points over the box and around it.
+      Vector<Point2F> probes = {Point2F(nan, nan), Point2F(set.minX() + 1, nan), Point2F(nan, set.minY() + 1),
+                                Point2F(inf, set.minY()), Point2F(-inf, set.maxY())};
+      const F32 offsets[] = {0.0f, 0.004f, -0.004f, 0.0099f, -0.0099f, 0.0101f, -0.0101f, 0.02f, -0.02f};
+      for (const Vector<Point2F>& ring : rings)
+         for (U32 i = 0; i < ring.size(); i++)
+         {
+            const Point2F a = ring[i];
+            const Point2F b = ring[(i + 1) % ring.size()];
+            const Point2F along[] = {a, (a + b) * 0.5f, a + (b - a) * 0.25f};
+            for (const Point2F& q : along)
+            {
+               probes.push_back(Point2F(std::nextafter(q.x, inf), std::nextafter(q.y, -inf)));
+               for (F32 offset : offsets)
+               {
+                  probes.push_back(Point2F(q.x + offset, q.y));
+                  probes.push_back(Point2F(q.x, q.y + offset));
+               }
+            }
+         }
+      const F32 width = set.maxX() - set.minX();
+      const F32 height = set.maxY() - set.minY();
+      for (U32 i = 0; i < 4000; i++)
+         probes.push_back(Point2F(set.minX() - width * 0.1f + random.randomUnit() * width * 1.2f,
+                                  set.minY() - height * 0.1f + random.randomUnit() * height * 1.2f));
+
+      for (const Point2F& p : probes)
+      {
+         bool expected = false;
+         S32 expectedIndex = -1;
+         for (U32 c = 1; c < contours.size(); c++)
+         {
+            const bool plain = plainPointInRing(p, rings[c]);
+            ASSERT_EQ(set.pointInContour(p, contours[c]), plain) << c << ": " << p.x << ", " << p.y;
+            ASSERT_EQ(pointInPointList(p, rings[c]), plain) << c << ": " << p.x << ", " << p.y;
+            // These sets hold outer contours and their holes only.
+            if (!contours[c].isHole() && plain)
+            {
+               const PolygonSet::Contour& outer = contours[c];
+               expected = true;
+               expectedIndex = S32(c);
+               for (U32 h = outer.firstChild; h < outer.firstChild + outer.childCount; h++)
+                  if (plainPointInRing(p, rings[h]))
+                     expected = false;
+            }
+         }
+         const bool inBox = !(p.x < set.minX() || p.x >= set.minX() + width || p.y < set.minY() ||
+                              p.y >= set.minY() + height);
+         expected = expected && inBox;
+         S32 index = -5;
+         ASSERT_EQ(set.containsPoint(p, &index), expected) << p.x << ", " << p.y;
+         EXPECT_EQ(index, expected ? expectedIndex : -1);
+
+         // Away from the edges Clipper's own test on the same contours gives the same answer.
+         F32 clearance = std::numeric_limits<F32>::max();
+         for (U32 c = 1; c < contours.size(); c++)
+            clearance = std::min(clearance, distanceToRing(p, rings[c]));
+         if (!(clearance > 0.2f) || std::fabs(p.x) > 1e5f)
+            continue;
+         bool clipperInside = false;
+         const ClipperLib::IntPoint point(ClipperLib::cInt(std::trunc(F64(p.x) * 18.0)),
+                                          ClipperLib::cInt(std::trunc(F64(p.y) * 18.0)));
+         for (U32 c = 1; c < contours.size(); c++)
+         {
+            ClipperLib::Path path;
+            for (const Point2F& v : rings[c])
+               path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::trunc(F64(v.x) * 18.0)),
+                                                   ClipperLib::cInt(std::trunc(F64(v.y) * 18.0))));
+            clipperInside ^= ClipperLib::PointInPolygon(point, path) != 0;
+         }
+         EXPECT_EQ(set.containsPoint(p), clipperInside) << p.x << ", " << p.y;
+      }
    }
 }
 
