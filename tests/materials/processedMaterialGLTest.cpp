@@ -3,8 +3,10 @@
 #include "materials/processedMaterial.h"
 
 #include "gfx/gfxTextureProfile.h"
+#include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
+#include "materials/materialOverrideUniform.h"
 #include "shaderGeneration/featureType.h"
 
 #include <memory>
@@ -55,6 +57,41 @@ TEST_F(MaterialGL, DiffuseColourReachesThePixels)
           return x < U32(half) ? GLTest::Rgb{51, 153, 102} : GLTest::Rgb{0, 0, 0};
        },
        1);
+}
+
+TEST_F(MaterialGL, OverrideUniformReplacesTheMaterialsColour)
+{
+   // A float4 entry named like the material's colour constant replaces it in the instance's draw.
+   Material material;
+   material.mDiffuse[0] = ColorF(0.2f, 0.6f, 0.4f, 1.0f);
+   material.mDoubleSided = true;
+   MatInstance instance(material);
+   ShaderFeatureSet requested;
+   requested.insert(MFT_VertTransform);
+   requested.insert(MFT_DiffuseColor);
+   ASSERT_TRUE(instance.initFeatures(requested, GFXVertexPNT::format()));
+   ProcessedMaterial& processed = *instance.processedMaterial();
+   ASSERT_EQ(processed.getNumPasses(), 1u);
+
+   InternTable::createGlobal();
+   MaterialOverrideUniform overrides;
+   overrides.float4Entry(gInternTable->intern("$diffuseMaterialColor", true)).value =
+       Point4F(0.8f, 0.4f, 0.2f, 1.0f);
+   instance.setUserObject(&overrides);
+   mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+   MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData(), -1.0f, &instance);
+   std::unique_ptr<GBitmap> frame(readFrame());
+   const GLTest::Rgb overridden = pixel(frame.get(), 4, U32(windowHeight() / 2));
+   EXPECT_NEAR(overridden.r, 204, 1);
+   EXPECT_NEAR(overridden.g, 102, 1);
+   EXPECT_NEAR(overridden.b, 51, 1);
+
+   // Taken away, the material's own colour is back.
+   instance.clearUserObject();
+   mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+   MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData(), -1.0f, &instance);
+   frame.reset(readFrame());
+   EXPECT_NEAR(pixel(frame.get(), 4, U32(windowHeight() / 2)).g, 153, 1);
 }
 
 TEST_F(MaterialGL, DiffuseMapFiltersBetweenTexelCentres)
