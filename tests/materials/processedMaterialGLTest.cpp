@@ -2,6 +2,7 @@
 
 #include "materials/processedMaterial.h"
 
+#include "console/simEvents.h"
 #include "gfx/gfxTextureProfile.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
@@ -32,6 +33,60 @@ protected:
    {
       const U8* at = frame->getAddress(x, y);
       return GLTest::Rgb{at[0], at[1], at[2]};
+   }
+
+   /// Draws a 2x2 checker (rows from the bottom up: red green, then blue white) through the material
+   /// as its diffuse map, and checks that the left half shows it filtered between texel centres and
+   /// moved right by 'scrollU' of the texture (wrapping), the right half black.
+   void expectCheckerDrawn(Material& material, F32 scrollU)
+   {
+      GBitmap* checker = new GBitmap(2, 2, false, GFXFormatR8G8B8);
+      const U8 texels[2][2][3] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
+      for (U32 y = 0; y < 2; y++)
+         for (U32 x = 0; x < 2; x++)
+            memcpy(checker->getAddress(x, y), texels[y][x], 3);
+      GFXTexHandle texture = GFXTexHandle::fromBitmap(checker, &GFXDefaultStaticDiffuseProfile, true);
+      ASSERT_TRUE(bool(texture));
+
+      TexturedMaterial processed(material, texture);
+      ShaderFeatureSet requested;
+      requested.insert(MFT_VertTransform);
+      requested.insert(MFT_DiffuseMap);
+      requested.insert(MFT_TexAnim);
+      ASSERT_TRUE(processed.build(requested, GFXVertexPNT::format()));
+      ASSERT_EQ(processed.getNumPasses(), 1u);
+      EXPECT_EQ(processed.getPass(0)->textures[0].get(), texture.get());
+
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+      drawLeftHalf(processed);
+      std::unique_ptr<GBitmap> frame(readFrame());
+      ASSERT_NE(frame, nullptr);
+      const U32 w = U32(windowWidth()), h = U32(windowHeight());
+      // Linear filtering: the expected colour is the bilinear blend of the four texels around the
+      // pixel's centre, with wrapping across the texture's edge.
+      const U32 xs[] = {9, 16, 23};
+      const U32 ys[] = {13, 24, 34};
+      for (U32 x : xs)
+         for (U32 y : ys)
+         {
+            const F32 u = (F32(x) + 0.5f) / F32(w / 2) + scrollU;
+            const F32 v = 1.0f - (F32(y) + 0.5f) / F32(h);
+            const F32 su = u * 2.0f - 0.5f, fv = v * 2.0f - 0.5f;
+            const F32 left = floorf(su);
+            const F32 fu = su - left;
+            const U32 i0 = U32(S32(left) & 1), i1 = (i0 + 1) & 1;
+            const GLTest::Rgb got = pixel(frame.get(), x, y);
+            const int channels[3] = {got.r, got.g, got.b};
+            for (U32 c = 0; c < 3; c++)
+            {
+               const F32 bottom = texels[0][i0][c] * (1.0f - fu) + texels[0][i1][c] * fu;
+               const F32 top = texels[1][i0][c] * (1.0f - fu) + texels[1][i1][c] * fu;
+               EXPECT_NEAR(channels[c], bottom * (1.0f - fv) + top * fv, 1.0f)
+                   << x << "," << y << " channel " << c;
+            }
+         }
+      const GLTest::Rgb outside = pixel(frame.get(), w * 3 / 4, h / 2);
+      EXPECT_EQ(outside.r + outside.g + outside.b, 0);
    }
 };
 } // namespace
@@ -96,53 +151,22 @@ TEST_F(MaterialGL, OverrideUniformReplacesTheMaterialsColour)
 
 TEST_F(MaterialGL, DiffuseMapFiltersBetweenTexelCentres)
 {
-   // Rows from the bottom of the quad up: red green, then blue white.
-   GBitmap* checker = new GBitmap(2, 2, false, GFXFormatR8G8B8);
-   const U8 texels[2][2][3] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
-   for (U32 y = 0; y < 2; y++)
-      for (U32 x = 0; x < 2; x++)
-         memcpy(checker->getAddress(x, y), texels[y][x], 3);
-   GFXTexHandle texture = GFXTexHandle::fromBitmap(checker, &GFXDefaultStaticDiffuseProfile, true);
-   ASSERT_TRUE(bool(texture));
-
    Material material;
    material.mDoubleSided = true;
-   TexturedMaterial processed(material, texture);
-   ShaderFeatureSet requested;
-   requested.insert(MFT_VertTransform);
-   requested.insert(MFT_DiffuseMap);
-   ASSERT_TRUE(processed.build(requested, GFXVertexPNT::format()));
-   ASSERT_EQ(processed.getNumPasses(), 1u);
-   EXPECT_EQ(processed.getPass(0)->textures[0].get(), texture.get());
+   expectCheckerDrawn(material, 0.0f);
+}
 
-   mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
-   drawLeftHalf(processed);
-   GBitmap* frame = readFrame();
-   ASSERT_NE(frame, nullptr);
-   const U32 w = U32(windowWidth()), h = U32(windowHeight());
-   // Linear filtering between the texel centres (u and v from 0.25 to 0.75): the expected colour
-   // is the bilinear blend of the four texels at the pixel's centre.
-   const U32 xs[] = {9, 16, 23};
-   const U32 ys[] = {13, 24, 34};
-   for (U32 x : xs)
-      for (U32 y : ys)
-      {
-         const F32 u = (F32(x) + 0.5f) / F32(w / 2);
-         const F32 v = 1.0f - (F32(y) + 0.5f) / F32(h);
-         const F32 fu = u * 2.0f - 0.5f, fv = v * 2.0f - 0.5f;
-         const GLTest::Rgb got = pixel(frame, x, y);
-         const int channels[3] = {got.r, got.g, got.b};
-         for (U32 c = 0; c < 3; c++)
-         {
-            const F32 bottom = texels[0][0][c] * (1.0f - fu) + texels[0][1][c] * fu;
-            const F32 top = texels[1][0][c] * (1.0f - fu) + texels[1][1][c] * fu;
-            EXPECT_NEAR(channels[c], bottom * (1.0f - fv) + top * fv, 1.0f)
-                << x << "," << y << " channel " << c;
-         }
-      }
-   const GLTest::Rgb outside = pixel(frame, w * 3 / 4, h / 2);
-   EXPECT_EQ(outside.r + outside.g + outside.b, 0);
-   delete frame;
+TEST_F(MaterialGL, ScrollingMovesTheTextureWithTheDrivenClock)
+{
+   // Half a texture a second to the right: after one second the checker is drawn moved by half.
+   Material material;
+   material.mDoubleSided = true;
+   material.mAnimFlags[0] = Material::Scroll;
+   material.mScrollDir[0] = Point2F(1.0f, 0.0f);
+   material.mScrollSpeed[0] = 0.5f;
+   Sim::advanceTime(1000);
+   MaterialManager::get()->updateTime();
+   expectCheckerDrawn(material, 0.5f);
 }
 
 TEST_F(MaterialGL, MissingDiffuseMapShowsTheMissingTextureImage)
