@@ -142,12 +142,21 @@ void MaterialOverrideUniform::initPersistFields()
 }
 
 template<typename T>
-MaterialOverrideUniform::Entry<T>&
-MaterialOverrideUniform::findOrAdd(Vector<Entry<T>>& list, StringTableEntry name, S32 pass, U32& version)
+MaterialOverrideUniform::Entry<T>& MaterialOverrideUniform::findOrAdd(Vector<Entry<T>>& list,
+                                                                      StringTableEntry name, S32 pass,
+                                                                      U32& version, const char* kind)
 {
    for (Entry<T>& entry : list)
       if (entry.name == name && entry.pass == pass)
          return entry;
+   // Bindings count 255 entries of a kind at most: more would never be written.
+   if (list.size() >= MaxEntries)
+   {
+      Con::errorPrintf("MaterialOverrideUniform - too many %s entries", kind);
+      static Entry<T> refused;
+      refused = Entry<T>{name, T(), pass};
+      return refused;
+   }
    list.push_back(Entry<T>{name, T(), pass});
    version++;
    return list.back();
@@ -155,22 +164,22 @@ MaterialOverrideUniform::findOrAdd(Vector<Entry<T>>& list, StringTableEntry name
 
 MaterialOverrideUniform::Entry<F32>& MaterialOverrideUniform::floatEntry(StringTableEntry name, S32 pass)
 {
-   return findOrAdd(mFloats, name, pass, mVersion);
+   return findOrAdd(mFloats, name, pass, mVersion, "float");
 }
 
 MaterialOverrideUniform::Entry<Point2F>& MaterialOverrideUniform::float2Entry(StringTableEntry name)
 {
-   return findOrAdd(mFloat2s, name, -1, mVersion);
+   return findOrAdd(mFloat2s, name, -1, mVersion, "float2");
 }
 
 MaterialOverrideUniform::Entry<Point3F>& MaterialOverrideUniform::float3Entry(StringTableEntry name)
 {
-   return findOrAdd(mFloat3s, name, -1, mVersion);
+   return findOrAdd(mFloat3s, name, -1, mVersion, "float3");
 }
 
 MaterialOverrideUniform::Entry<Point4F>& MaterialOverrideUniform::float4Entry(StringTableEntry name)
 {
-   return findOrAdd(mFloat4s, name, -1, mVersion);
+   return findOrAdd(mFloat4s, name, -1, mVersion, "float4");
 }
 
 void MaterialOverrideUniform::dumpOverrides() const

@@ -72,8 +72,11 @@ public:
                      const MaterialOverrideUniform& overrides, bool forceBind, U32 pass);
 
 private:
+   /// Entries of one kind a binding can count.
+   static const U32 MaxEntries = 255;
    template<typename T>
-   static Entry<T>& findOrAdd(Vector<Entry<T>>& list, StringTableEntry name, S32 pass, U32& version);
+   static Entry<T>& findOrAdd(Vector<Entry<T>>& list, StringTableEntry name, S32 pass, U32& version,
+                              const char* kind);
 
    StringTableEntry mMaterial;
    Vector<Entry<F32>> mFloats;

@@ -206,6 +206,18 @@ TEST_F(OverrideTest, EntriesFoundByNameAndPass)
                                               "\tfloat2[$offset] == 3.000000 4.000000",
                                               "\tfloat4[$teamColor] == 1.000000 0.500000 0.250000 1.000000"};
    EXPECT_EQ(lines, expected);
+
+   // A kind takes 255 entries; the 256th is refused with an error and changes nothing.
+   for (U32 i = 0; i < 300; i++)
+      o->float3Entry(gInternTable->intern(("$many" + std::to_string(i)).c_str(), true));
+   EXPECT_EQ(o->float3s().size(), 255u);
+   EXPECT_EQ(linesAt(2).back(), "MaterialOverrideUniform - too many float3 entries");
+   const U32 full = o->version();
+   o->float3Entry(gInternTable->intern("$another", true)).value = Point3F(1.0f, 1.0f, 1.0f);
+   EXPECT_EQ(o->version(), full);
+   EXPECT_EQ(o->float3s().size(), 255u);
+   o->float3Entry(gInternTable->intern("$many0", true)).value = Point3F(2.0f, 2.0f, 2.0f);
+   EXPECT_EQ(o->float3s()[0].value.x, 2.0f);
 }
 
 TEST_F(OverrideTest, InstanceWritesItsOverridesIntoThePasses)
