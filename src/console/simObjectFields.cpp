@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
+#include "console/keyedFields.h"
 #include "console/scriptFilename.h"
 #include "console/simFieldDictionary.h"
 #include "console/simPersistID.h"
@@ -22,6 +23,18 @@
 
 namespace
 {
+struct KeyedGetter
+{
+   ConsoleFieldSetFn setter;
+   ConsoleFieldKeyedGetFn getter;
+};
+
+Vector<KeyedGetter>& keyedGetters()
+{
+   static Vector<KeyedGetter> getters;
+   return getters;
+}
+
 const char* const kBeginMarker = "//--- OBJECT WRITE BEGIN ---";
 const char* const kEndMarker = "//--- OBJECT WRITE END ---";
 
@@ -216,6 +229,25 @@ void SimObject::initPersistFields()
    endFieldGroup("Persistence");
 }
 
+void Con::registerKeyedFieldGetter(ConsoleFieldSetFn setter, ConsoleFieldKeyedGetFn getter)
+{
+   for (KeyedGetter& entry : keyedGetters())
+      if (entry.setter == setter)
+      {
+         entry.getter = getter;
+         return;
+      }
+   keyedGetters().push_back(KeyedGetter{setter, getter});
+}
+
+ConsoleFieldKeyedGetFn Con::keyedFieldGetter(ConsoleFieldSetFn setter)
+{
+   for (const KeyedGetter& entry : keyedGetters())
+      if (entry.setter == setter)
+         return entry.getter;
+   return nullptr;
+}
+
 // --- fields by name
 // --------------------------------------------------------------------------------------------
 
@@ -226,6 +258,12 @@ const char* SimObject::lookupFieldValue(StringTableEntry fieldName, const char* 
    {
       if (isMarker(*field))
          return "";
+      if (!keyedGetters().empty())
+         if (ConsoleFieldKeyedGetFn keyed = Con::keyedFieldGetter(field->setDataFn))
+         {
+            const char* value = keyed(this, index ? index : "");
+            return value ? value : "";
+         }
       S32 element = index ? std::atoi(index) : -1;
       if (element == -1)
       {

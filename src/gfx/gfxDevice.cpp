@@ -285,6 +285,17 @@ void GFXDevice::bindCubemap(U32 stage, GFXCubemap* cubemap)
    slot.appliedTexture = nullptr;
 }
 
+void GFXDevice::applyVertexFormat(const GFXVertFormat& format)
+{
+   GFXVertexDecl* decl = format.resolveDecl();
+   if (decl && decl != mCurrentVertexDecl)
+   {
+      mCurrentVertexDecl = decl;
+      mVertexDeclDirty = true;
+      mStateDirty = true;
+   }
+}
+
 void GFXDevice::bindVertexBuffer(GFXVertexBuffer* buffer, U32 stream, U32 frequency)
 {
    if (buffer && stream == 0)

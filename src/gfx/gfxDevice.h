@@ -263,6 +263,9 @@ public:
    void bindCubemap(U32 stage, GFXCubemap* cubemap);
    void bindVertexBuffer(GFXVertexBuffer* buffer, U32 stream = 0, U32 frequency = 0);
    void bindPrimitiveBuffer(GFXPrimitiveBuffer* buffer);
+   /// Makes the format's declaration current after the streams are bound: an instanced draw reads
+   /// its vertex and instance streams through one combined declaration.
+   void applyVertexFormat(const GFXVertFormat& format);
    void bindShaderConstBuffer(GFXShaderConstBuffer* buffer) { mCurrentConstBuffer = buffer; }
    /// Hands the pending state to the back-end; with 'force' everything is sent again.
    void applyPendingStates(bool force);

@@ -78,6 +78,14 @@ public:
    }
    /// True while the buffer's values are not known to the hardware (new, or its shader rebuilt).
    virtual bool wasLost() const { return false; }
+
+   /// Where the values of instancing constants go: the record of the instance being written, or
+   /// null (they are then dropped).
+   void setInstanceData(U8* data) { mInstanceData = data; }
+   U8* instanceData() const { return mInstanceData; }
+
+private:
+   U8* mInstanceData = nullptr;
 };
 
 class GFXShader : public StrongRefBase, public GFXResource

@@ -1,6 +1,7 @@
 #include "materials/matInstance.h"
 
 #include "console/console.h"
+#include "core/strings/internTable.h"
 #include "core/strings/stringFunctions.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexFormat.h"
@@ -86,6 +87,8 @@ MatInstance::~MatInstance()
       manager->removeInstance(this);
    deleteProcessedMaterial();
    dropAllHooks();
+   for (MaterialParameterHandle* handle : mParameterHandles)
+      delete handle;
 }
 
 void MatInstance::deleteProcessedMaterial()
@@ -100,6 +103,7 @@ bool MatInstance::initFeatures(const ShaderFeatureSet& features, const GFXVertFo
    mVertexFormat = canonicalFormat(vertexFormat);
    deleteProcessedMaterial();
    mIsValid = reinitFromMaterial();
+   rebindAfterBuild();
    return mIsValid;
 }
 
@@ -108,7 +112,70 @@ bool MatInstance::rebuild()
    deleteProcessedMaterial();
    dropAllHooks();
    mIsValid = reinitFromMaterial();
+   rebindAfterBuild();
    return mIsValid;
+}
+
+void MatInstance::rebindAfterBuild()
+{
+   if (!mProcessedMaterial)
+   {
+      // The handles stay the caller's; without passes they name nothing.
+      for (MaterialParameterHandle* handle : mParameterHandles)
+         handle->index = -1;
+      return;
+   }
+   mProcessedMaterial->parameters().rebindHandles(mParameterHandles);
+   mOverrideBinding.version = 0;
+   if (mUserObject)
+      userObjectChanged();
+}
+
+MaterialParameterHandle* MatInstance::getMaterialParameterHandle(const char* name, S16 tag)
+{
+   InternTable::createGlobal();
+   StringTableEntry interned = gInternTable->intern(name, true);
+   for (MaterialParameterHandle* handle : mParameterHandles)
+      if (handle->name == interned && handle->tag == tag)
+         return handle;
+   MaterialParameterHandle* handle = new MaterialParameterHandle;
+   if (mProcessedMaterial)
+      *handle = mProcessedMaterial->lookupParameter(interned);
+   handle->name = interned;
+   handle->tag = tag;
+   mParameterHandles.push_back(handle);
+   return handle;
+}
+
+void MatInstance::userObjectChanged()
+{
+   if (mProcessedMaterial)
+      mProcessedMaterial->refreshStateKeys(mUserObject ? mUserObject->getId() : 0);
+}
+
+void MatInstance::setUserObject(MaterialOverrideUniform* overrides)
+{
+   const bool changed = mUserObject.get() != overrides;
+   mUserObject = overrides;
+   mOverrideBinding.flags = 0;
+   // A new object binds at its first use even when its version equals the old one's.
+   mOverrideBinding.version = 0;
+   if (changed)
+      userObjectChanged();
+}
+
+void MatInstance::copyUserObjectFrom(const MatInstance* other)
+{
+   if (other)
+      setUserObject(other->mUserObject);
+}
+
+void MatInstance::clearUserObject()
+{
+   // An object deleted meanwhile has already cleared the reference; the keys still name it.
+   mUserObject = nullptr;
+   mOverrideBinding.flags = 0;
+   userObjectChanged();
 }
 
 ProcessedMaterial* MatInstance::newProcessedMaterial()
@@ -222,8 +289,17 @@ void MatInstance::applyTransforms(LazyMatrixSet& matrices, SceneRenderState* sta
 
 void MatInstance::applySceneConstants(SceneRenderState* state, const SceneData& sceneData)
 {
-   if (mProcessedMaterial)
-      mProcessedMaterial->applySceneConstants(state, sceneData, currentPass());
+   if (!mProcessedMaterial)
+      return;
+   MaterialOverrideUniform* overrides = mUserObject;
+   if (overrides && mOverrideBinding.version != overrides->version())
+      MaterialOverrideUniform::bind(mOverrideBinding, *this, *overrides);
+   const bool ownVisibility =
+       overrides && (mOverrideBinding.flags & MaterialOverrideBinding::ControlsVisibility);
+   mProcessedMaterial->setWritesVisibility(!ownVisibility);
+   mProcessedMaterial->applySceneConstants(state, sceneData, currentPass());
+   if (overrides)
+      MaterialOverrideUniform::apply(mOverrideBinding, *this, *overrides, false, currentPass());
 }
 
 void MatInstance::applyNodeTransforms(const MatrixF* transforms, U32 count)
@@ -234,6 +310,11 @@ void MatInstance::applyNodeTransforms(const MatrixF* transforms, U32 count)
 
 void MatInstance::bindBuffers(GFXVertexBuffer* vertexBuffer, GFXPrimitiveBuffer* primitiveBuffer)
 {
+   if (mProcessedMaterial)
+   {
+      mProcessedMaterial->bindBuffers(vertexBuffer, primitiveBuffer);
+      return;
+   }
    GFXDevice* device = GFXDevice::get();
    device->bindVertexBuffer(vertexBuffer);
    device->bindPrimitiveBuffer(primitiveBuffer);
@@ -241,8 +322,7 @@ void MatInstance::bindBuffers(GFXVertexBuffer* vertexBuffer, GFXPrimitiveBuffer*
 
 bool MatInstance::advanceInstance()
 {
-   // Instanced batches are not built: every instance draws on its own.
-   return false;
+   return mProcessedMaterial && mProcessedMaterial->advanceInstance();
 }
 
 const PassStateKey& MatInstance::passStateKey(U32 pass) const

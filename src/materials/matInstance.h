@@ -8,6 +8,7 @@
 #include "core/util/str.h"
 #include "core/util/vector.h"
 #include "gfx/gfxStructs.h"
+#include "materials/materialOverrideUniform.h"
 #include "materials/processedMaterial.h"
 #include "platform/types.h"
 #include "shaderGeneration/featureSet.h"
@@ -119,6 +120,17 @@ public:
    /// Prints the material's name and texture name and the state of the compiled form.
    void dumpInfo() const;
 
+   /// The instance's handle of a named constant for the caller's tag; the same record across rebuilds
+   /// (index -1 while no pass's shader has the constant).
+   MaterialParameterHandle* getMaterialParameterHandle(const char* name, S16 tag = -1);
+   /// The override object whose values replace the material's in the passes; held weakly.
+   void setUserObject(MaterialOverrideUniform* overrides);
+   /// Takes the other instance's override object; nothing when it is null.
+   void copyUserObjectFrom(const MatInstance* other);
+   void clearUserObject();
+   MaterialOverrideUniform* userObject() const { return mUserObject; }
+   const MaterialOverrideBinding& overrideBinding() const { return mOverrideBinding; }
+
 protected:
    /// Makes the compiled form from the material (or a custom material's fallback).
    virtual bool reinitFromMaterial();
@@ -142,4 +154,14 @@ protected:
    GFXRenderStateDesc mUserStateDesc;
    SimObject* mFeatureContext = nullptr;
    Vector<GFXShaderMacro> mMacros;
+   SimObjectPtr<MaterialOverrideUniform> mUserObject;
+   MaterialOverrideBinding mOverrideBinding;
+   /// Owned; callers keep the pointers.
+   Vector<MaterialParameterHandle*> mParameterHandles;
+
+private:
+   /// Points the parameter handles and the override binding at the new passes.
+   void rebindAfterBuild();
+   /// Rebuilds the state keys with the override object's id (0 without one).
+   void userObjectChanged();
 };

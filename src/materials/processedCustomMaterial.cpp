@@ -204,6 +204,7 @@ bool ProcessedCustomMaterial::build(const ShaderFeatureSet&, const GFXVertFormat
    }
    applyFieldConstants(*pass);
    refreshStateKeys(U32(-1));
+   assignParameters();
    return true;
 }
 
@@ -293,15 +294,9 @@ bool ProcessedCustomMaterial::preparePass(SceneRenderState* state, const SceneDa
 {
    if (pass >= mPasses.size())
       return false;
-   applyStateBlock(state, sceneData, pass);
-   GFXDevice* device = GFXDevice::get();
    PassData& data = *mPasses[pass];
-   if (data.shader)
-      device->applyShader(data.shader);
-   else
-      device->useGenericShader(2);
+   applyPassProgram(state, sceneData, pass);
    bindTextures(state, sceneData, pass);
-   device->bindShaderConstBuffer(data.constBuffer);
    if (state && data.constBuffer)
    {
       if (LightManager* lights = LightManager::getActiveLM())
@@ -328,15 +323,20 @@ bool ProcessedCustomMaterial::writeTargetParams(GFXShaderConstBuffer* buffer, GF
    return true;
 }
 
-void ProcessedCustomMaterial::bindTextures(SceneRenderState*, const SceneData& sceneData, U32 passIndex)
+void ProcessedCustomMaterial::bindTextures(SceneRenderState* state, const SceneData& sceneData, U32 passIndex)
 {
    if (passIndex >= mPasses.size())
       return;
    GFXDevice* device = GFXDevice::get();
    const PassData& pass = *mPasses[passIndex];
+   GFXTextureObject* targetTextures[PassData::MaxTexSlots];
+   produceTargetTextures(state, sceneData, passIndex, targetTextures);
    GFXShaderConstBuffer* buffer = pass.constBuffer;
+   LightManager* lights = state ? LightManager::getActiveLM() : nullptr;
    for (U32 i = 0; i < mUsedSlots && i < U32(MaxSlots); i++)
    {
+      if (lights && lights->setLightingTexture(this, pass.texKinds[i], i, sceneData, buffer))
+         continue;
       GFXShaderConstHandle* handle = mSamplerHandles[i];
       if (!handle || !handle->isValid())
          continue;
@@ -379,7 +379,7 @@ void ProcessedCustomMaterial::bindTextures(SceneRenderState*, const SceneData& s
       case TexKindNamedTarget:
       {
          NamedTexTarget* target = pass.targets[i];
-         GFXTextureObject* texture = target ? target->getTexture(0) : nullptr;
+         GFXTextureObject* texture = targetTextures[i];
          device->bindTexture(stage, texture);
          if (target)
             writeTargetParams(buffer, texture, target->getViewport(), stage);

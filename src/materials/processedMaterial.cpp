@@ -7,6 +7,7 @@
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
+#include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexFormat.h"
 #include "lighting/lightManager.h"
 #include "materials/matTextureTarget.h"
@@ -20,6 +21,8 @@
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/shaderFeature.h"
 #include "shaderGeneration/shaderGen.h"
+
+#include <cstring>
 
 namespace
 {
@@ -107,6 +110,9 @@ const char* const kPassConstantNames[PC_Count] = {
     "$vEye",
     "$prevModelview",
     "$prevObjTrans",
+    "$texMat",
+    "$nextFrameTexMat",
+    "$frameInterpolant",
 };
 
 Point4F asPoint(const ColorF& color)
@@ -158,6 +164,9 @@ void ProcessedMaterial::clearPasses()
    }
    mPasses.clear();
    mStateKeys.clear();
+   mParameters.releaseBuffers();
+   delete mInstanceBatch;
+   mInstanceBatch = nullptr;
 }
 
 void ProcessedMaterial::appendMacros(const Vector<GFXShaderMacro>& macros)
@@ -204,8 +213,91 @@ bool ProcessedMaterial::build(const ShaderFeatureSet& requested, const GFXVertFo
    }
    buildAllStateBlocks();
    refreshStateKeys(U32(-1));
-
+   assignParameters();
+   createInstanceBatch();
    return true;
+}
+
+void ProcessedMaterial::createInstanceBatch()
+{
+   if (!mFeatures.contains(MFT_UseInstancing))
+      return;
+   GFXShader* shader = mPasses.empty() ? nullptr : mPasses[0]->shader.get();
+   const U32 stride = shader ? shader->instancingFormat().sizeInBytes() : 0;
+   if (!shader || stride == 0 || !mVertexFormat)
+   {
+      // A shader that reads no per-instance values cannot draw a batch: instances draw one by one.
+      mFeatures.erase(MFT_UseInstancing);
+      return;
+   }
+   mInstanceBatch = new InstanceBatch;
+   mInstanceBatch->instanceFormat.copyFrom(shader->instancingFormat());
+   mInstanceBatch->combinedFormat.copyFrom(*mVertexFormat);
+   mInstanceBatch->combinedFormat.appendFormat(shader->instancingFormat(), 1);
+   mInstanceBatch->stride = stride;
+   mInstanceBatch->records.setSize(stride * InstanceBatchSize);
+}
+
+bool ProcessedMaterial::advanceInstance()
+{
+   if (!mInstanceBatch || mPasses.empty())
+      return false;
+   InstanceBatch& batch = *mInstanceBatch;
+   GFXShaderConstBuffer* buffer = mPasses[0]->constBuffer;
+   batch.count = batch.count < 0 ? 0 : batch.count + 1;
+   const bool room = U32(batch.count) < InstanceBatchSize;
+   // Past the last record the values have nowhere to go.
+   if (buffer)
+      buffer->setInstanceData(room ? batch.records.address() + U32(batch.count) * batch.stride : nullptr);
+   return room;
+}
+
+U32 ProcessedMaterial::pendingInstances() const
+{
+   return mInstanceBatch && mInstanceBatch->count > 0 ? U32(mInstanceBatch->count) : 0;
+}
+
+void ProcessedMaterial::bindBuffers(GFXVertexBuffer* vertexBuffer, GFXPrimitiveBuffer* primitiveBuffer)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!mInstanceBatch)
+   {
+      device->bindVertexBuffer(vertexBuffer);
+      device->bindPrimitiveBuffer(primitiveBuffer);
+      return;
+   }
+   InstanceBatch& batch = *mInstanceBatch;
+   const U32 count = pendingInstances();
+   device->bindPrimitiveBuffer(primitiveBuffer);
+   device->bindVertexBuffer(vertexBuffer, 0, count);
+   GFXVertBufferRef instances;
+   if (count)
+      instances.allocate(device, count, &batch.instanceFormat, batch.stride, GFXBufferKindVolatile);
+   void* destination = nullptr;
+   if (instances)
+      instances->lock(0, count, &destination);
+   if (destination)
+   {
+      memcpy(destination, batch.records.address(), count * batch.stride);
+      instances->unlock();
+      device->bindVertexBuffer(instances, 1, count);
+   }
+   device->applyVertexFormat(batch.combinedFormat);
+   batch.count = -1;
+   if (!mPasses.empty() && mPasses[0]->constBuffer)
+      mPasses[0]->constBuffer->setInstanceData(nullptr);
+}
+
+void ProcessedMaterial::assignParameters()
+{
+   Vector<GFXShader*> shaders;
+   Vector<GFXShaderConstBuffer*> buffers;
+   for (PassData* pass : mPasses)
+   {
+      shaders.push_back(pass->shader.get());
+      buffers.push_back(pass->constBuffer.get());
+   }
+   mParameters.assign(shaders, buffers);
 }
 
 void ProcessedMaterial::refreshStateKeys(U32 objectId)
@@ -778,7 +870,21 @@ void ProcessedMaterial::applyStateBlock(const SceneRenderState* state, const Sce
 bool ProcessedMaterial::preparePass(SceneRenderState* state, const SceneData& sceneData, U32 pass)
 {
    if (pass >= mPasses.size())
+   {
+      if (mInstanceBatch)
+         GFXDevice::get()->bindVertexBuffer(nullptr, 1, 0);
       return false;
+   }
+   applyPassProgram(state, sceneData, pass);
+   // The first instance of the batch is written at the first record.
+   if (mInstanceBatch)
+      advanceInstance();
+   bindTextures(state, sceneData, pass);
+   return true;
+}
+
+void ProcessedMaterial::applyPassProgram(const SceneRenderState* state, const SceneData& sceneData, U32 pass)
+{
    applyStateBlock(state, sceneData, pass);
    GFXDevice* device = GFXDevice::get();
    if (GFXShader* shader = mPasses[pass]->shader)
@@ -791,8 +897,6 @@ bool ProcessedMaterial::preparePass(SceneRenderState* state, const SceneData& sc
       device->useGenericShader(2);
       device->bindShaderConstBuffer(nullptr);
    }
-   bindTextures(state, sceneData, pass);
-   return true;
 }
 
 void ProcessedMaterial::writeTargetParams(const PassData& pass, U32 slot, GFXTextureObject* texture,
@@ -810,18 +914,47 @@ void ProcessedMaterial::writeTargetParams(const PassData& pass, U32 slot, GFXTex
    pass.constBuffer->setFloat4(handle, params);
 }
 
-void ProcessedMaterial::bindTextures(SceneRenderState*, const SceneData& sceneData, U32 passIndex)
+void ProcessedMaterial::produceTargetTextures(const SceneRenderState* state, const SceneData& sceneData,
+                                              U32 passIndex, GFXTextureObject** textures)
+{
+   const PassData& pass = *mPasses[passIndex];
+   GFXDevice* device = GFXDevice::get();
+   GFXShaderConstBuffer* before = device->currentConstBuffer();
+   GFXStateBlock* blockBefore = device->appliedStateBlock();
+   bool asked = false;
+   for (U32 i = 0; i < U32(PassData::MaxTexSlots); i++)
+   {
+      textures[i] = nullptr;
+      if (i < pass.numTex && pass.texKinds[i] == TexKindNamedTarget && pass.targets[i])
+      {
+         textures[i] = pass.targets[i]->getTexture(0);
+         asked = true;
+      }
+   }
+   // A target made on demand renders its producer, which binds its own shader, constants and states:
+   // the pass's are applied again so that its draw is not lost.
+   if (asked && (device->currentConstBuffer() != before || device->appliedStateBlock() != blockBefore))
+      applyPassProgram(state, sceneData, passIndex);
+}
+
+void ProcessedMaterial::bindTextures(SceneRenderState* state, const SceneData& sceneData, U32 passIndex)
 {
    if (passIndex >= mPasses.size())
       return;
    mUsesBackBuffer = false;
    GFXDevice* device = GFXDevice::get();
    const PassData& pass = *mPasses[passIndex];
+   GFXTextureObject* targetTextures[PassData::MaxTexSlots];
+   produceTargetTextures(state, sceneData, passIndex, targetTextures);
    for (U32 i = pass.numTex; i < GFXDevice::TextureStageCount; i++)
       device->bindTexture(i, nullptr);
    const U32 used = pass.numTex < U32(PassData::MaxTexSlots) ? pass.numTex : U32(PassData::MaxTexSlots);
+   LightManager* lights = LightManager::getActiveLM();
    for (U32 i = 0; i < used; i++)
    {
+      // The light manager binds its own textures (shadow maps, cookies) into the slots it takes.
+      if (lights && lights->setLightingTexture(this, pass.texKinds[i], i, sceneData, pass.constBuffer))
+         continue;
       switch (pass.texKinds[i])
       {
       case TexKindDynamicLight:
@@ -850,13 +983,9 @@ void ProcessedMaterial::bindTextures(SceneRenderState*, const SceneData& sceneDa
          device->bindTexture(i, sceneData.miscTexture);
          break;
       case TexKindNamedTarget:
-      {
-         NamedTexTarget* target = pass.targets[i];
-         GFXTextureObject* texture = target ? target->getTexture(0) : nullptr;
-         device->bindTexture(i, texture);
-         writeTargetParams(pass, i, texture, target);
+         device->bindTexture(i, targetTextures[i]);
+         writeTargetParams(pass, i, targetTextures[i], pass.targets[i]);
          break;
-      }
       default:
          // The texture features write no kind, so a slot of kind none binds its own texture.
          device->bindTexture(i, pass.textures[i]);
@@ -976,6 +1105,116 @@ void ProcessedMaterial::applyNodeTransforms(const MatrixF* transforms, U32 count
                              count < MaxNodeTransforms ? count : MaxNodeTransforms, GFXConstFloat3x4);
 }
 
+F32 ProcessedMaterial::waveValue(U32 stage) const
+{
+   const F32 position = mMaterial->stageAnimation(stage).wavePos;
+   const F32 amplitude = mMaterial->mWaveAmp[stage];
+   const F32 f = position - floorf(position);
+   switch (mMaterial->mWaveType[stage])
+   {
+   case Material::Sin:
+      return sinf(2.0f * 3.14159265f * position) * amplitude;
+   case Material::Triangle:
+      if (f > 0.0f && f <= 0.25f)
+         return 4.0f * f * amplitude;
+      if (f > 0.25f && f <= 0.5f)
+         return (1.0f - 4.0f * (f - 0.25f)) * amplitude;
+      if (f > 0.5f && f <= 0.75f)
+         return -4.0f * (f - 0.5f) * amplitude;
+      if (f > 0.75f && f <= 1.0f)
+         return -(1.0f - 4.0f * (f - 0.75f)) * amplitude;
+      return 0.0f;
+   case Material::Square:
+      return f > 0.0f && f <= 0.5f ? 0.0f : amplitude;
+   case Material::Pulse:
+      // A zero amplitude has no period: the remainder would be NaN.
+      if (amplitude == 0.0f)
+         return 0.0f;
+      return ((1.0f - amplitude) + amplitude) - fmodf(position, amplitude);
+   default:
+      return 0.0f;
+   }
+}
+
+void ProcessedMaterial::applyTextureTransforms(U32 passIndex)
+{
+   GFXShaderConstBuffer* buffer = constBuffer(passIndex);
+   if (!buffer)
+      return;
+   GFXShaderConstHandle* const* handles = mPasses[passIndex]->constHandles;
+   if (!handles[PC_TexMat] || !handles[PC_TexMat]->isValid())
+      return;
+   Material& mat = *mMaterial;
+   const U32 stage = mPasses[passIndex]->stageNum;
+   const U32 flags = mat.mAnimFlags[stage];
+   if (!mat.mCodeControlledAnim)
+      mat.updateTimeBasedParams();
+   const Material::StageAnimation& anim = mat.stageAnimation(stage);
+   const F32 wave = waveValue(stage);
+   const bool waving = (flags & Material::Wave) != 0;
+
+   MatrixF m;
+   if (flags & Material::Scroll)
+   {
+      const Point2F& dir = mat.mScrollDir[stage];
+      m.setPosition(waving ? Point3F(wave * dir.x, wave * dir.y, 1.0f)
+                           : Point3F(anim.scrollOffset.x, anim.scrollOffset.y, 1.0f));
+   }
+   if (flags & Material::Rotate)
+   {
+      const F32 angle = waving ? wave * 2.0f * 3.14159265f : anim.rotPos;
+      m = MatrixF();
+      m(0, 0) = cosf(angle);
+      m(0, 1) = -sinf(angle);
+      m(1, 0) = sinf(angle);
+      m(1, 1) = cosf(angle);
+      m.setPosition(Point3F(0.5f, 0.5f, 0.0f));
+      MatrixF pivot;
+      pivot.setPosition(Point3F(mat.mRotPivotOffset[stage].x, mat.mRotPivotOffset[stage].y, 0.0f));
+      m.mul(pivot);
+   }
+   if (waving && (flags & Material::Scale))
+   {
+      const F32 k = fabsf(wave);
+      m.setPosition(Point3F(0.5f, 0.5f, 0.0f));
+      MatrixF scale;
+      scale.scale(Point3F(k, k, k));
+      scale.setPosition(Point3F(-k / 2.0f, -k / 2.0f, 0.0f));
+      m.mul(scale);
+   }
+
+   MatrixF next = m;
+   F32 interpolant = 0.0f;
+   if (flags & Material::Sequence)
+   {
+      const F32 frames = anim.seqTime * mat.mSeqFramePerSec[stage];
+      const F32 segment = mat.mSeqSegSize[stage];
+      F32 ratio = 1.0f;
+      if (GFXTextureObject* texture = mPasses[passIndex]->textures[0])
+         if (texture->getWidth() > 0)
+            ratio = F32(texture->getBitmapSize().x) / F32(texture->getWidth());
+      auto atFrame = [&](MatrixF frame, F32 index)
+      {
+         if (flags & Material::Scale)
+            frame.scale(Point3F(segment, 1.0f, 1.0f));
+         frame.scale(Point3F(ratio, 1.0f, 1.0f));
+         frame(0, 3) += index * segment * ratio;
+         return frame;
+      };
+      const F32 frame = floorf(frames);
+      const MatrixF unsequenced = m;
+      m = atFrame(unsequenced, frame);
+      if (mat.mBlendImageSequence[stage])
+      {
+         next = atFrame(unsequenced, frame + 1.0f);
+         interpolant = frames - frame;
+      }
+   }
+   buffer->setMatrix(handles[PC_TexMat], m);
+   buffer->setMatrix(handles[PC_NextFrameTexMat], next);
+   buffer->setFloat(handles[PC_FrameInterpolant], interpolant);
+}
+
 void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const SceneData& sceneData,
                                             U32 passIndex)
 {
@@ -987,12 +1226,14 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
    const Material& mat = *mMaterial;
    const U32 stage = pass.stageNum;
 
+   applyTextureTransforms(passIndex);
    buffer->setFloat3(handles[PC_FogData],
                      Point3F(sceneData.fogDensity, sceneData.fogDensityOffset, sceneData.fogInverseHeight));
    buffer->setFloat4(handles[PC_FogColor], asPoint(sceneData.fogColor));
    if (MaterialManager* manager = MaterialManager::get())
       buffer->setFloat(handles[PC_AccumTime], manager->totalTime());
-   buffer->setFloat(handles[PC_Visibility], sceneData.visibility);
+   if (mWritesVisibility)
+      buffer->setFloat(handles[PC_Visibility], sceneData.visibility);
    buffer->setFloat(handles[PC_LineWidth], mat.mLineWidth[stage]);
    buffer->setFloat4(handles[PC_DiffuseMaterialColor], asPoint(mat.mDiffuse[stage]));
    buffer->setFloat4(handles[PC_TeamColor], Point4F(1.0f, 1.0f, 1.0f, 1.0f));

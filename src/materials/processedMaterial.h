@@ -11,11 +11,15 @@
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxStructs.h"
 #include "gfx/gfxTextureHandle.h"
+#include "gfx/gfxVertexFormat.h"
+#include "materials/materialParameters.h"
 #include "materials/materialPassData.h"
 #include "math/mMatrix.h"
 #include "shaderGeneration/featureSet.h"
 
+class GFXPrimitiveBuffer;
 class GFXTexProfile;
+class GFXVertexBuffer;
 class GFXVertFormat;
 class Material;
 class MatInstance;
@@ -65,6 +69,9 @@ enum PassConstant
    PC_VEye,
    PC_PrevModelview,
    PC_PrevObjTrans,
+   PC_TexMat,
+   PC_NextFrameTexMat,
+   PC_FrameInterpolant,
    PC_Count,
 };
 
@@ -98,6 +105,11 @@ public:
    virtual void applyNodeTransforms(const MatrixF* transforms, U32 count, U32 pass);
    /// "$vEye": the render's view direction scaled by one over its far distance.
    void applyViewVector(const Point3F& vector, U32 pass);
+   /// The stage's texture animation into "$texMat", "$nextFrameTexMat" and "$frameInterpolant";
+   /// advances the material's animation first unless code drives it.
+   void applyTextureTransforms(U32 pass);
+   /// The stage's wave at its current position, by the stage's wave type.
+   F32 waveValue(U32 stage) const;
    /// Fog, visibility, time and eye position of the draw.
    virtual void applySceneConstants(const SceneRenderState* state, const SceneData& sceneData, U32 pass);
    /// The pass's constant buffer; null without one.
@@ -121,6 +133,8 @@ public:
    /// Bit 0 reflect pass, 1 translucent outside the pre-pass, 2 glow bin, 3 lens-flare bin, 4 wireframe.
    virtual U32 stateBlockIndexFor(const SceneRenderState* state, const SceneData& sceneData) const;
    void applyStateBlock(const SceneRenderState* state, const SceneData& sceneData, U32 pass);
+   /// The pass's state block, shader and constant buffer on the device.
+   void applyPassProgram(const SceneRenderState* state, const SceneData& sceneData, U32 pass);
    /// Prints one line per pass with its shader's description.
    void dumpPasses() const;
    String describePass(U32 pass) const;
@@ -142,6 +156,23 @@ public:
    bool hasMotionBlur() const { return mHasMotionBlur; }
    bool usesBackBuffer() const { return mUsesBackBuffer; }
 
+   /// Instanced drawing: moves the instance write position to the next record (the first after a
+   /// draw); false once the batch is full.
+   bool advanceInstance();
+   /// Binds the buffers of a draw; an instanced batch adds its instance stream and then starts over.
+   void bindBuffers(GFXVertexBuffer* vertexBuffer, GFXPrimitiveBuffer* primitiveBuffer);
+   /// Instances written since the last draw (0 when not instanced).
+   U32 pendingInstances() const;
+   /// Instance records of one instanced draw.
+   static const U32 InstanceBatchSize = 200;
+
+   /// Sets named constants in every pass at once.
+   MaterialParameterTable& parameters() { return mParameters; }
+   /// A new handle of the constant in the passes; index -1 when no pass's shader has it.
+   MaterialParameterHandle lookupParameter(StringTableEntry name) { return mParameters.lookupHandle(name); }
+   /// While false the scene's visibility is left to the instance's own value.
+   void setWritesVisibility(bool value) { mWritesVisibility = value; }
+
 protected:
    bool createPasses(const ShaderFeatureSet& features, U32 stage, const ShaderFeatureSet& requested);
    bool createPass(PassData& pass, U32& texIndex, const ShaderFeatureSet& stageFeatures, U32 stage);
@@ -153,9 +184,15 @@ protected:
    /// "$rtParams<slot>" of a named target's slot from the target's viewport in its texture.
    static void writeTargetParams(const PassData& pass, U32 slot, GFXTextureObject* texture,
                                  const NamedTexTarget* target);
+   /// Asks the pass's named targets for their textures (slot order; null for other slots) before
+   /// anything is bound, and applies the pass again when producing them changed the device.
+   void produceTargetTextures(const SceneRenderState* state, const SceneData& sceneData, U32 pass,
+                              GFXTextureObject** textures);
    void lookUpHandles(PassData& pass);
    /// Material values of the pass's stage; written when the buffer's values were lost.
    void applyMaterialConstants(PassData& pass);
+   /// Hands the pass shaders and constant buffers to the parameter table.
+   void assignParameters();
 
    Material* mMaterial;
    Vector<PassData*> mPasses;
@@ -174,4 +211,23 @@ protected:
    bool mHasMotionBlur = false;
    bool mUsesBackBuffer = false;
    bool mPreserveAtlas = false;
+   bool mWritesVisibility = true;
+   MaterialParameterTable mParameters;
+
+   /// The instance records of an instanced material and the formats they are drawn with.
+   struct InstanceBatch
+   {
+      GFXVertFormat instanceFormat;
+      /// The vertex format with the instance elements as stream 1.
+      GFXVertFormat combinedFormat;
+      U32 stride = 0;
+      Vector<U8> records;
+      /// -1 while empty.
+      S32 count = -1;
+   };
+   InstanceBatch* mInstanceBatch = nullptr;
+
+   /// Makes the batch when the features ask for instancing and the first pass's shader reads
+   /// per-instance values; otherwise drops the instancing feature.
+   void createInstanceBatch();
 };

@@ -5,6 +5,7 @@
 // over the left half of the window through every pass of a processed material.
 
 #include "gfx/gl/glTestSupport.h"
+#include "materials/matInstance.h"
 #include "materials/materialManager.h"
 #include "materials/processedMaterial.h"
 #include "renderBins/renderBinManager.h"
@@ -19,7 +20,7 @@ namespace MaterialGLTest
 /// Draws a quad over the left half of the window (clip space, depth 0.5, normal (0, 0, normalZ),
 /// texture coordinates spanning the quad) through every pass of the material.
 inline void drawLeftHalf(GFXDevice* device, ProcessedMaterial& processed, const SceneData& data,
-                         F32 normalZ = -1.0f)
+                         F32 normalZ = -1.0f, MatInstance* instance = nullptr)
 {
    GFXVertBufferRef buffer;
    buffer.allocate(device, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindVolatile);
@@ -35,10 +36,16 @@ inline void drawLeftHalf(GFXDevice* device, ProcessedMaterial& processed, const 
    }
    buffer->unlock();
    const MatrixF identity;
-   for (U32 pass = 0; processed.preparePass(nullptr, data, pass); pass++)
+   // Through the instance when one is given, so that its overrides are written as well.
+   for (U32 pass = 0;
+        instance ? instance->preparePass(nullptr, data, pass) : processed.preparePass(nullptr, data, pass);
+        pass++)
    {
       processed.applyTransforms(identity, identity, identity, pass);
-      processed.applySceneConstants(nullptr, data, pass);
+      if (instance)
+         instance->applySceneConstants(nullptr, data);
+      else
+         processed.applySceneConstants(nullptr, data, pass);
       device->bindVertexBuffer(buffer);
       device->drawPrims(GFXTriangleStrip, 0, 2);
    }

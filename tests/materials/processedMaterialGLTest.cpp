@@ -2,9 +2,12 @@
 
 #include "materials/processedMaterial.h"
 
+#include "console/simEvents.h"
 #include "gfx/gfxTextureProfile.h"
+#include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
+#include "materials/materialOverrideUniform.h"
 #include "shaderGeneration/featureType.h"
 
 #include <memory>
@@ -30,6 +33,60 @@ protected:
    {
       const U8* at = frame->getAddress(x, y);
       return GLTest::Rgb{at[0], at[1], at[2]};
+   }
+
+   /// Draws a 2x2 checker (rows from the bottom up: red green, then blue white) through the material
+   /// as its diffuse map, and checks that the left half shows it filtered between texel centres and
+   /// moved right by 'scrollU' of the texture (wrapping), the right half black.
+   void expectCheckerDrawn(Material& material, F32 scrollU)
+   {
+      GBitmap* checker = new GBitmap(2, 2, false, GFXFormatR8G8B8);
+      const U8 texels[2][2][3] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
+      for (U32 y = 0; y < 2; y++)
+         for (U32 x = 0; x < 2; x++)
+            memcpy(checker->getAddress(x, y), texels[y][x], 3);
+      GFXTexHandle texture = GFXTexHandle::fromBitmap(checker, &GFXDefaultStaticDiffuseProfile, true);
+      ASSERT_TRUE(bool(texture));
+
+      TexturedMaterial processed(material, texture);
+      ShaderFeatureSet requested;
+      requested.insert(MFT_VertTransform);
+      requested.insert(MFT_DiffuseMap);
+      requested.insert(MFT_TexAnim);
+      ASSERT_TRUE(processed.build(requested, GFXVertexPNT::format()));
+      ASSERT_EQ(processed.getNumPasses(), 1u);
+      EXPECT_EQ(processed.getPass(0)->textures[0].get(), texture.get());
+
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+      drawLeftHalf(processed);
+      std::unique_ptr<GBitmap> frame(readFrame());
+      ASSERT_NE(frame, nullptr);
+      const U32 w = U32(windowWidth()), h = U32(windowHeight());
+      // Linear filtering: the expected colour is the bilinear blend of the four texels around the
+      // pixel's centre, with wrapping across the texture's edge.
+      const U32 xs[] = {9, 16, 23};
+      const U32 ys[] = {13, 24, 34};
+      for (U32 x : xs)
+         for (U32 y : ys)
+         {
+            const F32 u = (F32(x) + 0.5f) / F32(w / 2) + scrollU;
+            const F32 v = 1.0f - (F32(y) + 0.5f) / F32(h);
+            const F32 su = u * 2.0f - 0.5f, fv = v * 2.0f - 0.5f;
+            const F32 left = floorf(su);
+            const F32 fu = su - left;
+            const U32 i0 = U32(S32(left) & 1), i1 = (i0 + 1) & 1;
+            const GLTest::Rgb got = pixel(frame.get(), x, y);
+            const int channels[3] = {got.r, got.g, got.b};
+            for (U32 c = 0; c < 3; c++)
+            {
+               const F32 bottom = texels[0][i0][c] * (1.0f - fu) + texels[0][i1][c] * fu;
+               const F32 top = texels[1][i0][c] * (1.0f - fu) + texels[1][i1][c] * fu;
+               EXPECT_NEAR(channels[c], bottom * (1.0f - fv) + top * fv, 1.0f)
+                   << x << "," << y << " channel " << c;
+            }
+         }
+      const GLTest::Rgb outside = pixel(frame.get(), w * 3 / 4, h / 2);
+      EXPECT_EQ(outside.r + outside.g + outside.b, 0);
    }
 };
 } // namespace
@@ -57,55 +114,59 @@ TEST_F(MaterialGL, DiffuseColourReachesThePixels)
        1);
 }
 
-TEST_F(MaterialGL, DiffuseMapFiltersBetweenTexelCentres)
+TEST_F(MaterialGL, OverrideUniformReplacesTheMaterialsColour)
 {
-   // Rows from the bottom of the quad up: red green, then blue white.
-   GBitmap* checker = new GBitmap(2, 2, false, GFXFormatR8G8B8);
-   const U8 texels[2][2][3] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
-   for (U32 y = 0; y < 2; y++)
-      for (U32 x = 0; x < 2; x++)
-         memcpy(checker->getAddress(x, y), texels[y][x], 3);
-   GFXTexHandle texture = GFXTexHandle::fromBitmap(checker, &GFXDefaultStaticDiffuseProfile, true);
-   ASSERT_TRUE(bool(texture));
-
+   // A float4 entry named like the material's colour constant replaces it in the instance's draw.
    Material material;
+   material.mDiffuse[0] = ColorF(0.2f, 0.6f, 0.4f, 1.0f);
    material.mDoubleSided = true;
-   TexturedMaterial processed(material, texture);
+   MatInstance instance(material);
    ShaderFeatureSet requested;
    requested.insert(MFT_VertTransform);
-   requested.insert(MFT_DiffuseMap);
-   ASSERT_TRUE(processed.build(requested, GFXVertexPNT::format()));
+   requested.insert(MFT_DiffuseColor);
+   ASSERT_TRUE(instance.initFeatures(requested, GFXVertexPNT::format()));
+   ProcessedMaterial& processed = *instance.processedMaterial();
    ASSERT_EQ(processed.getNumPasses(), 1u);
-   EXPECT_EQ(processed.getPass(0)->textures[0].get(), texture.get());
 
+   InternTable::createGlobal();
+   MaterialOverrideUniform overrides;
+   overrides.float4Entry(gInternTable->intern("$diffuseMaterialColor", true)).value =
+       Point4F(0.8f, 0.4f, 0.2f, 1.0f);
+   instance.setUserObject(&overrides);
    mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
-   drawLeftHalf(processed);
-   GBitmap* frame = readFrame();
-   ASSERT_NE(frame, nullptr);
-   const U32 w = U32(windowWidth()), h = U32(windowHeight());
-   // Linear filtering between the texel centres (u and v from 0.25 to 0.75): the expected colour
-   // is the bilinear blend of the four texels at the pixel's centre.
-   const U32 xs[] = {9, 16, 23};
-   const U32 ys[] = {13, 24, 34};
-   for (U32 x : xs)
-      for (U32 y : ys)
-      {
-         const F32 u = (F32(x) + 0.5f) / F32(w / 2);
-         const F32 v = 1.0f - (F32(y) + 0.5f) / F32(h);
-         const F32 fu = u * 2.0f - 0.5f, fv = v * 2.0f - 0.5f;
-         const GLTest::Rgb got = pixel(frame, x, y);
-         const int channels[3] = {got.r, got.g, got.b};
-         for (U32 c = 0; c < 3; c++)
-         {
-            const F32 bottom = texels[0][0][c] * (1.0f - fu) + texels[0][1][c] * fu;
-            const F32 top = texels[1][0][c] * (1.0f - fu) + texels[1][1][c] * fu;
-            EXPECT_NEAR(channels[c], bottom * (1.0f - fv) + top * fv, 1.0f)
-                << x << "," << y << " channel " << c;
-         }
-      }
-   const GLTest::Rgb outside = pixel(frame, w * 3 / 4, h / 2);
-   EXPECT_EQ(outside.r + outside.g + outside.b, 0);
-   delete frame;
+   MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData(), -1.0f, &instance);
+   std::unique_ptr<GBitmap> frame(readFrame());
+   const GLTest::Rgb overridden = pixel(frame.get(), 4, U32(windowHeight() / 2));
+   EXPECT_NEAR(overridden.r, 204, 1);
+   EXPECT_NEAR(overridden.g, 102, 1);
+   EXPECT_NEAR(overridden.b, 51, 1);
+
+   // Taken away, the material's own colour is back.
+   instance.clearUserObject();
+   mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+   MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData(), -1.0f, &instance);
+   frame.reset(readFrame());
+   EXPECT_NEAR(pixel(frame.get(), 4, U32(windowHeight() / 2)).g, 153, 1);
+}
+
+TEST_F(MaterialGL, DiffuseMapFiltersBetweenTexelCentres)
+{
+   Material material;
+   material.mDoubleSided = true;
+   expectCheckerDrawn(material, 0.0f);
+}
+
+TEST_F(MaterialGL, ScrollingMovesTheTextureWithTheDrivenClock)
+{
+   // Half a texture a second to the right: after one second the checker is drawn moved by half.
+   Material material;
+   material.mDoubleSided = true;
+   material.mAnimFlags[0] = Material::Scroll;
+   material.mScrollDir[0] = Point2F(1.0f, 0.0f);
+   material.mScrollSpeed[0] = 0.5f;
+   Sim::advanceTime(1000);
+   MaterialManager::get()->updateTime();
+   expectCheckerDrawn(material, 0.5f);
 }
 
 TEST_F(MaterialGL, MissingDiffuseMapShowsTheMissingTextureImage)

@@ -6,6 +6,7 @@
 #include "lighting/lightManager.h"
 #include "materials/materialList.h"
 #include "materials/materialTestSupport.h"
+#include "materials/recordedConstants.h"
 #include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
@@ -557,90 +558,8 @@ TEST_F(ProcessedMaterialTest, CustomMaterialFallbacks)
 
 namespace
 {
-/// A handle to one named constant of the fake shader; every name is valid, arrays hold 16 elements.
-class NamedHandle : public GFXShaderConstHandle
-{
-public:
-   explicit NamedHandle(const String& name) : mName(name) { mValid = true; }
-   const String& name() const override { return mName; }
-   GFXConstType constType() const override { return GFXConstFloat4; }
-   U32 arraySize() const override { return 16; }
-   S32 samplerRegister() const override { return -1; }
-
-private:
-   String mName;
-};
-
-/// Keeps the last values written to each constant by name.
-class RecordedConstants : public GFXShaderConstBuffer
-{
-public:
-   GFXShader* shader() override { return nullptr; }
-   void setFloat(GFXShaderConstHandle* h, F32 v) override { put(h, {v}); }
-   void setFloat2(GFXShaderConstHandle* h, const Point2F& v) override { put(h, {v.x, v.y}); }
-   void setFloat3(GFXShaderConstHandle* h, const Point3F& v) override { put(h, {v.x, v.y, v.z}); }
-   void setFloat4(GFXShaderConstHandle* h, const Point4F& v) override { put(h, {v.x, v.y, v.z, v.w}); }
-   void setMatrix(GFXShaderConstHandle* h, const MatrixF& m, GFXConstType) override
-   {
-      put(h, std::vector<F32>(m.m, m.m + 16));
-   }
-   void setMatrixArray(GFXShaderConstHandle* h, const MatrixF*, U32 count, GFXConstType) override
-   {
-      put(h, {F32(count)});
-   }
-   void setFloat4Array(GFXShaderConstHandle* h, const Point4F* v, U32 count) override
-   {
-      std::vector<F32> flat;
-      for (U32 i = 0; i < count; i++)
-         flat.insert(flat.end(), {v[i].x, v[i].y, v[i].z, v[i].w});
-      put(h, std::move(flat));
-   }
-   bool wasLost() const override { return lost; }
-   void releaseForReset() override {}
-   void resurrect() override {}
-   String describe() const override { return String(); }
-
-   std::map<std::string, std::vector<F32>> values;
-   bool lost = true;
-
-private:
-   void put(GFXShaderConstHandle* h, std::vector<F32> v)
-   {
-      if (h)
-         values[h->name().chars()] = std::move(v);
-   }
-};
-
-class UniformShader : public GFXShader
-{
-public:
-   ~UniformShader() override
-   {
-      for (NamedHandle* handle : mHandles)
-         delete handle;
-   }
-   GFXShaderConstBuffer* newConstantBuffer() override { return buffer = new RecordedConstants; }
-   const Vector<GFXShaderConstDesc>& constantDescList() const override { return mDescs; }
-   GFXShaderConstHandle* handleByName(const String& name) override
-   {
-      if (missing.count(name.chars()))
-         return nullptr;
-      mHandles.push_back(new NamedHandle(name));
-      return mHandles.back();
-   }
-   U32 constantAlignment(GFXConstType) const override { return 16; }
-   bool init() override { return true; }
-   void releaseForReset() override {}
-   void resurrect() override {}
-
-   RecordedConstants* buffer = nullptr;
-   /// Constants the shader does not have.
-   std::set<std::string> missing;
-
-private:
-   Vector<GFXShaderConstDesc> mDescs;
-   std::vector<NamedHandle*> mHandles;
-};
+using MaterialTest::RecordedConstants;
+using MaterialTest::UniformShader;
 
 /// A processed material with one pass on the fake shader.
 class OnePassMaterial : public ProcessedMaterial
@@ -805,4 +724,193 @@ TEST_F(ProcessedMaterialTest, CompileDefinedMaterialsBuildsEveryFormatAndKeepsNo
    for (const std::string& call : device().takeCalls())
       compiles += call.rfind("compile ", 0) == 0 ? 1 : 0;
    EXPECT_GT(compiles, 0u);
+}
+
+TEST_F(ProcessedMaterialTest, TextureAnimationMatricesFollowTheStageAnimation)
+{
+   struct Case
+   {
+      const char* name;
+      const char* fields;
+      U32 advanceMs;
+      F32 x, y, z; // "$texMat" translation
+      F32 nextX;   // "$nextFrameTexMat" x translation
+      F32 interpolant;
+   };
+   // Flags: 1 scroll, 4 wave, 16 sequence.
+   const Case cases[] = {
+       {"scroll", "animFlags[0] = 1; scrollDir[0] = \"1 0.5\"; scrollSpeed[0] = 0.5;", 500, 0.25f,
+        0.125f, 1.0f, 0.25f, 0.0f},
+       // A quarter wave of amplitude 2 drives the scroll instead of the offset.
+       {"waveScroll",
+        "animFlags[0] = 5; scrollDir[0] = \"1 0.5\"; waveFreq[0] = 0.5; "
+        "waveAmp[0] = 2;",
+        500, 2.0f, 1.0f, 1.0f, 2.0f, 0.0f},
+       // Frame 2 of segments 0.25 wide; without blending the next matrix is the unsequenced one.
+       {"sequence",
+        "animFlags[0] = 16; sequenceFramePerSec[0] = 4; sequenceSegmentSize[0] = 0.25;", 500, 0.5f,
+        0.0f, 0.0f, 0.0f, 0.0f},
+       {"blended",
+        "animFlags[0] = 16; sequenceFramePerSec[0] = 4; sequenceSegmentSize[0] = 0.25; "
+        "blendImageSequence[0] = true;",
+        625, 0.5f, 0.0f, 0.0f, 0.75f, 0.5f},
+       // Code drives the animation: the clock does not move it.
+       {"codeControlled",
+        "animFlags[0] = 1; scrollDir[0] = \"1 0\"; scrollSpeed[0] = 1; "
+        "codeControlledAnim = true;",
+        500, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f},
+   };
+   for (const Case& test : cases)
+   {
+      SCOPED_TRACE(test.name);
+      eval((std::string("new Material(Anim_") + test.name + ") { " + test.fields + " };").c_str());
+      Material* m = material((std::string("Anim_") + test.name).c_str());
+      ASSERT_NE(m, nullptr);
+      OnePassMaterial processed(*m);
+      RecordedConstants& constants = *processed.shader->buffer;
+      Sim::advanceTime(test.advanceMs);
+      manager().updateTime();
+      SceneData data;
+      data.init(nullptr);
+      processed.applySceneConstants(nullptr, data, 0);
+      const std::vector<F32>& texMat = constants.values["$texMat"];
+      ASSERT_EQ(texMat.size(), 16u);
+      EXPECT_NEAR(texMat[3], test.x, 1e-5f);
+      EXPECT_NEAR(texMat[7], test.y, 1e-5f);
+      EXPECT_NEAR(texMat[11], test.z, 1e-5f);
+      ASSERT_EQ(constants.values["$nextFrameTexMat"].size(), 16u);
+      EXPECT_NEAR(constants.values["$nextFrameTexMat"][3], test.nextX, 1e-5f);
+      EXPECT_NEAR(constants.values["$frameInterpolant"][0], test.interpolant, 1e-5f);
+   }
+}
+
+TEST_F(ProcessedMaterialTest, WaveValuesByType)
+{
+   // The wave position after one second is the fraction of the frequency.
+   struct Case
+   {
+      const char* type;
+      F32 frequency;
+      F32 amplitude;
+      F32 expected;
+   };
+   const Case cases[] = {
+       {"Sin", 0.25f, 2.0f, 2.0f},       {"Sin", 0.5f, 2.0f, 0.0f},         {"Triangle", 0.125f, 2.0f, 1.0f},
+       {"Triangle", 0.375f, 2.0f, 1.0f}, {"Triangle", 0.625f, 2.0f, -1.0f}, {"Triangle", 0.875f, 2.0f, -1.0f},
+       {"Square", 0.25f, 2.0f, 0.0f},    {"Square", 0.75f, 2.0f, 2.0f},     {"Pulse", 0.25f, 0.5f, 0.75f},
+       {"Pulse", 0.25f, 0.0f, 0.0f},
+   };
+   for (const Case& test : cases)
+   {
+      SCOPED_TRACE(std::string(test.type) + " " + std::to_string(test.frequency));
+      Material* m = makeMaterial("Waving");
+      ASSERT_NE(m, nullptr);
+      eval((std::string("Waving.waveType[0] = ") + test.type + "; Waving.waveFreq[0] = " +
+            std::to_string(test.frequency) + "; Waving.waveAmp[0] = " + std::to_string(test.amplitude) + ";")
+               .c_str());
+      Sim::advanceTime(1000);
+      manager().updateTime();
+      m->updateTimeBasedParams();
+      OnePassMaterial processed(*m);
+      EXPECT_NEAR(processed.waveValue(0), test.expected, 1e-5f);
+      m->deleteObject();
+   }
+}
+
+namespace
+{
+/// A light manager that takes the dynamic-light slots and notes every slot offered to it.
+class SlotTakingLightManager : public LightManager
+{
+public:
+   SlotTakingLightManager() : LightManager("Slot Taking", "STLM") {}
+   bool isCompatible() const override { return true; }
+   void addLightInfoEx(LightInfo*) override {}
+   bool setLightingTexture(ProcessedMaterial*, U32 kind, U32 stage, const SceneData&,
+                           GFXShaderConstBuffer*) override
+   {
+      offered.push_back({kind, stage});
+      return kind == TexKindDynamicLight;
+   }
+   std::vector<std::pair<U32, U32>> offered;
+};
+} // namespace
+
+TEST_F(ProcessedMaterialTest, SlotsAreOfferedToTheLightManagerBeforeTheyAreBound)
+{
+   Material* m = makeMaterial("LightSlots");
+   OnePassMaterial processed(*m);
+   PassData& pass = *processed.getPass(0);
+   pass.numTex = 2;
+   pass.texKinds[0] = TexKindDynamicLight;
+   pass.texKinds[1] = TexKindLightmap;
+   SlotTakingLightManager lights;
+   lights.activate(nullptr);
+   SceneData data;
+   data.init(nullptr);
+   processed.bindTextures(nullptr, data, 0);
+   lights.deactivate();
+   EXPECT_EQ(lights.offered,
+             (std::vector<std::pair<U32, U32>>{{TexKindDynamicLight, 0}, {TexKindLightmap, 1}}));
+}
+
+namespace
+{
+/// One pass on a fake shader reading the given per-instance format, with instancing asked for.
+class InstancedMaterial : public ProcessedMaterial
+{
+public:
+   InstancedMaterial(Material& material, const GFXVertFormat& vertexFormat, const GFXVertFormat& instancing)
+       : ProcessedMaterial(material)
+   {
+      PassData* pass = new PassData;
+      pass->shader = shader = new UniformShader;
+      shader->setVertexFormats(vertexFormat, instancing);
+      mPasses.push_back(pass);
+      lookUpHandles(*pass);
+      mVertexFormat = &vertexFormat;
+      mFeatures.insert(MFT_UseInstancing);
+      createInstanceBatch();
+   }
+   bool instanced() const { return mFeatures.contains(MFT_UseInstancing); }
+   UniformShader* shader;
+};
+} // namespace
+
+TEST_F(ProcessedMaterialTest, InstancedBatchesHoldTwoHundredRecords)
+{
+   Material* m = makeMaterial("Instanced");
+   GFXVertFormat instancing;
+   for (U32 i = 0; i < 4; i++)
+      instancing.appendElement("objTrans", GFXDeclTypeFloat4, i, 1);
+   InstancedMaterial processed(*m, format, instancing);
+   ASSERT_TRUE(processed.instanced());
+   RecordedConstants& constants = *processed.shader->buffer;
+
+   SceneData data;
+   data.init(nullptr);
+   // Setting the pass up places the writes on the first record; each advance moves one record on.
+   ASSERT_TRUE(processed.preparePass(nullptr, data, 0));
+   U8* first = constants.instanceData();
+   ASSERT_NE(first, nullptr);
+   for (U32 i = 1; i < 200; i++)
+   {
+      ASSERT_TRUE(processed.advanceInstance()) << i;
+      EXPECT_EQ(constants.instanceData(), first + i * 64) << i;
+   }
+   // The 200th instance fills the batch: nothing may be written past it.
+   EXPECT_FALSE(processed.advanceInstance());
+   EXPECT_EQ(constants.instanceData(), nullptr);
+   EXPECT_EQ(processed.pendingInstances(), 200u);
+
+   // The draw takes the batch, and the next starts empty.
+   processed.bindBuffers(nullptr, nullptr);
+   EXPECT_EQ(processed.pendingInstances(), 0u);
+   EXPECT_TRUE(processed.advanceInstance());
+   EXPECT_EQ(constants.instanceData(), first);
+
+   // A shader reading nothing per instance (generated GLSL) draws instances one by one.
+   InstancedMaterial plain(*m, format, GFXVertFormat());
+   EXPECT_FALSE(plain.instanced());
+   EXPECT_FALSE(plain.advanceInstance());
 }

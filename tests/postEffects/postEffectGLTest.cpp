@@ -443,8 +443,8 @@ TEST_F(PostEffectGL, MaterialReadsAnOnDemandEffectsNamedTarget)
       ProcessedCustomMaterial processed(*custom);
       ASSERT_TRUE(processed.build(ShaderFeatureSet(), GFXVertexPNT::format()));
 
-      // The first request makes the texture; later ones (the material's) find it made.
-      ASSERT_NE(NamedTexTarget::findByName("pfxOut")->getTexture(0), nullptr);
+      // The texture is first made while the material binds it: the effect's own shader and states
+      // must not take the material's place for its draw.
       drawScene();
       mDevice->setWorldMatrix(MatrixF());
       mDevice->setViewMatrix(MatrixF());
@@ -452,6 +452,7 @@ TEST_F(PostEffectGL, MaterialReadsAnOnDemandEffectsNamedTarget)
       MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData());
       EXPECT_TRUE(effect->isValid());
       EXPECT_NE(effect->targetTexture(), nullptr);
+      EXPECT_EQ(NamedTexTarget::findByName("pfxOut")->getTexture(0), effect->targetTexture());
       std::unique_ptr<GBitmap> scene(readFrame());
       ASSERT_NE(scene, nullptr);
       const U8* left = scene->getAddress(4, U32(windowHeight() / 2));

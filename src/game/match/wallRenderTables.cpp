@@ -6,6 +6,7 @@
 #include "console/engineAPI.h"
 #include "game/match/dedavudeZozoroz.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +14,29 @@
 S32 wallRenderIndex(S32 curtain, bool low)
 {
    return (curtain & 0xff) * 2 + (low ? 1 : 0);
+}
+
+WallMaterialInstance (*gWallMaterialInstanceHook)(const char* materialName) = nullptr;
+
+void makeWallMaterialInstances(WallRenderRecord& record)
+{
+   if (!gWallMaterialInstanceHook)
+      return;
+   auto make = [](StringTableEntry name)
+   { return name ? gWallMaterialInstanceHook(name) : WallMaterialInstance(); };
+   record.topMaterial = make(record.topMaterialName);
+   record.edgeMaterial = make(record.edgeMaterialName);
+   record.wallMaterial = make(record.wallMaterialName);
+   char fadeName[512];
+   for (U32 i = 0; i < WallRenderRecord::kMaxExtrusions; i++)
+   {
+      std::snprintf(fadeName, sizeof(fadeName), "%s_Fade%u",
+                    record.edgeMaterialName ? record.edgeMaterialName : "", i);
+      record.edgeFadeMaterials[i] = gWallMaterialInstanceHook(fadeName);
+      std::snprintf(fadeName, sizeof(fadeName), "%s_Fade%u",
+                    record.topMaterialName ? record.topMaterialName : "", i);
+      record.topFadeMaterials[i] = gWallMaterialInstanceHook(fadeName);
+   }
 }
 
 void storeWallRenderRecord(Vector<WallRenderRecord>& table, S32 curtain, bool low,
@@ -64,6 +88,7 @@ void storeWallEntry(bool minimap, S32 curtain, bool low, const char* topMaterial
    record.extrudeCount = extrudeCount;
    parseExtrusionHeights(heights, record.extrusionHeights);
    record.wallEdges = wallEdges;
+   makeWallMaterialInstances(record);
    storeWallRenderRecord(minimap ? manager->wallMinimapRenderTable : manager->wallRenderTable, curtain, low,
                          record);
 }

@@ -9,6 +9,14 @@
 #include "core/util/vector.h"
 #include "platform/types.h"
 
+#include <memory>
+
+class MatInstance;
+
+/// A material instance of a wall look, shared by the copies of its record; null when no material of
+/// the name exists.
+typedef std::shared_ptr<MatInstance> WallMaterialInstance;
+
 struct WallRenderRecord
 {
    static const U32 kMaxExtrusions = 5;
@@ -23,7 +31,19 @@ struct WallRenderRecord
    bool wallEdges = false;
    /// False for an entry nothing was stored in.
    bool isSet = false;
+   WallMaterialInstance topMaterial;
+   WallMaterialInstance edgeMaterial;
+   WallMaterialInstance wallMaterial;
+   /// From "<name>_Fade0" to "<name>_Fade4" of the edge and of the top material.
+   WallMaterialInstance edgeFadeMaterials[kMaxExtrusions];
+   WallMaterialInstance topFadeMaterials[kMaxExtrusions];
 };
+
+/// Makes a material instance from a material name (null when there is none); the display sets it,
+/// and while it is unset records get no instances.
+extern WallMaterialInstance (*gWallMaterialInstanceHook)(const char* materialName);
+/// Fills the record's instances from its three material names through the hook.
+void makeWallMaterialInstances(WallRenderRecord& record);
 
 /// The table index of a wall style and low flag: (curtain mod 256) x 2 + low.
 S32 wallRenderIndex(S32 curtain, bool low);

@@ -126,8 +126,8 @@ void GFXD3D9ShaderConstBuffer::setValue(GFXShaderConstHandle* baseHandle, GFXCon
       return;
    if (handle->isInstancing())
    {
-      if (mInstanceData && instanceBytes)
-         std::memcpy(mInstanceData + handle->pixelPart().offset, data, instanceBytes);
+      if (instanceData() && instanceBytes)
+         std::memcpy(instanceData() + handle->pixelPart().offset, data, instanceBytes);
       return;
    }
    if (handle->hasVertexPart())
@@ -181,6 +181,38 @@ void GFXD3D9ShaderConstBuffer::setInt4(GFXShaderConstHandle* handle, const S32* 
    setValue(handle, GFXConstInt4, values, 16, true, 16);
 }
 
+void GFXD3D9ShaderConstBuffer::setInts(GFXShaderConstHandle* handle, const S32* values, U32 count)
+{
+   if (!values)
+      return;
+   switch (count)
+   {
+   case 1:
+      setInt(handle, values[0]);
+      break;
+   case 2:
+      setInt2(handle, Point2I(values[0], values[1]));
+      break;
+   case 3:
+      setInt3(handle, values);
+      break;
+   case 4:
+      setInt4(handle, values);
+      break;
+   default:
+      break;
+   }
+}
+
+void GFXD3D9ShaderConstBuffer::setFloat4Array(GFXShaderConstHandle* handle, const Point4F* values, U32 count)
+{
+   GFXD3D9StridedArray array;
+   array.stride = sizeof(Point4F);
+   array.count = count;
+   array.data = values;
+   setFloatArray(handle, array);
+}
+
 void GFXD3D9ShaderConstBuffer::setFloatArray(GFXShaderConstHandle* handle, const GFXD3D9StridedArray& values)
 {
    GFXD3D9ShaderConstHandle* d3dHandle = static_cast<GFXD3D9ShaderConstHandle*>(handle);
@@ -203,8 +235,8 @@ void GFXD3D9ShaderConstBuffer::setMatrix(GFXShaderConstHandle* baseHandle, const
       return;
    if (handle->isInstancing())
    {
-      if (type == GFXConstFloat4x4 && mInstanceData)
-         std::memcpy(mInstanceData + handle->pixelPart().offset, matrix.m, 64);
+      if (type == GFXConstFloat4x4 && instanceData())
+         std::memcpy(instanceData() + handle->pixelPart().offset, matrix.m, 64);
       return;
    }
    const MatrixF registers = converted(matrix, type);

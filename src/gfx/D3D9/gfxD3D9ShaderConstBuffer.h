@@ -73,6 +73,10 @@ public:
    void setFloat3(GFXShaderConstHandle* handle, const Point3F& value) override;
    void setFloat4(GFXShaderConstHandle* handle, const Point4F& value) override;
    void setInt(GFXShaderConstHandle* handle, S32 value) override;
+   /// One to four integers by the count (others write nothing).
+   void setInts(GFXShaderConstHandle* handle, const S32* values, U32 count) override;
+   /// Rows of four floats, 16 bytes apart.
+   void setFloat4Array(GFXShaderConstHandle* handle, const Point4F* values, U32 count) override;
    void setInt2(GFXShaderConstHandle* handle, const Point2I& value);
    void setInt3(GFXShaderConstHandle* handle, const S32* values);
    void setInt4(GFXShaderConstHandle* handle, const S32* values);
@@ -92,7 +96,6 @@ public:
    void rebuildStores();
 
    bool wasLost() const override { return mWasLost; }
-   void setInstanceData(U8* data) { mInstanceData = data; }
    GFXD3D9ConstStore* vertexFloatStore() const { return mVertexFloat; }
    GFXD3D9ConstStore* pixelFloatStore() const { return mPixelFloat; }
    GFXD3D9ConstStore* vertexIntStore() const { return mVertexInt; }
@@ -115,6 +118,5 @@ private:
    GFXD3D9ConstStore* mPixelFloat = nullptr;
    GFXD3D9ConstStore* mVertexInt = nullptr;
    GFXD3D9ConstStore* mPixelInt = nullptr;
-   U8* mInstanceData = nullptr;
    bool mWasLost = true;
 };

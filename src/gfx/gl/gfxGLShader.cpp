@@ -136,6 +136,12 @@ void GFXGLShaderConstBuffer::setBytes(GFXShaderConstHandle* handle, const void* 
    if (!handle || !handle->isValid())
       return;
    GFXGLShaderConstHandle* glHandle = static_cast<GFXGLShaderConstHandle*>(handle);
+   if (glHandle->isInstancing())
+   {
+      if (instanceData())
+         memcpy(instanceData() + glHandle->offset(), data, std::min(bytes, glHandle->size()));
+      return;
+   }
    // Handles outlive rebuilds: check against the block as it is now, not as it was.
    if (glHandle->offset() >= mValues.size())
       return;
@@ -145,6 +151,17 @@ void GFXGLShaderConstBuffer::setBytes(GFXShaderConstHandle* handle, const void* 
 
 void GFXGLShaderConstBuffer::setMatrix(GFXShaderConstHandle* handle, const MatrixF& matrix, GFXConstType type)
 {
+   if (handle && handle->isValid() && static_cast<GFXGLShaderConstHandle*>(handle)->isInstancing())
+   {
+      // An instance record holds a full matrix, transposed as the vertex stream reads it.
+      if (type == GFXConstFloat4x4)
+      {
+         MatrixF transposed = matrix;
+         transposed.transpose();
+         setBytes(handle, transposed.m, 64);
+      }
+      return;
+   }
    switch (type)
    {
    case GFXConstFloat2x2:
@@ -174,7 +191,8 @@ void GFXGLShaderConstBuffer::setMatrix(GFXShaderConstHandle* handle, const Matri
 void GFXGLShaderConstBuffer::setMatrixArray(GFXShaderConstHandle* handle, const MatrixF* matrices, U32 count,
                                             GFXConstType type)
 {
-   if (!handle || !handle->isValid() || (type != GFXConstFloat3x4 && type != GFXConstFloat4x4))
+   if (!handle || !handle->isValid() || (type != GFXConstFloat3x4 && type != GFXConstFloat4x4) ||
+       static_cast<GFXGLShaderConstHandle*>(handle)->isInstancing())
       return;
    const U32 stride = type == GFXConstFloat3x4 ? 48 : 64;
    Vector<U8> packed(count * stride);
@@ -503,7 +521,10 @@ void GFXGLShader::reflectUniforms()
 void GFXGLShader::bindUniformHandles()
 {
    for (GFXGLShaderConstHandle* handle : mHandles)
+   {
       handle->mValid = false;
+      handle->mInstancing = false;
+   }
    mActiveHandles.clear();
    U32 total = 0;
    for (const GFXShaderConstDesc& desc : mConstants)
@@ -539,9 +560,41 @@ void GFXGLShader::bindUniformHandles()
          gGL.glUniform1i(handle->mLocation, handle->mSamplerNumber);
       memcpy(mCurrentValues.address() + handle->mOffset, &handle->mSamplerNumber, 4);
    }
+   bindInstancingHandles();
    // The device no longer knows which program is in use.
    if (device)
       device->forgetProgram();
+}
+
+void GFXGLShader::bindInstancingHandles()
+{
+   U32 offset = 0;
+   const U32 count = mInstancingFormat.elementCount();
+   for (U32 i = 0; i < count;)
+   {
+      const GFXVertElement& first = mInstancingFormat.element(i);
+      U32 bytes = 0;
+      U32 end = i;
+      while (end < count && mInstancingFormat.element(end).semantic == first.semantic)
+         bytes += mInstancingFormat.element(end++).sizeInBytes();
+      GFXGLShaderConstHandle* handle =
+          static_cast<GFXGLShaderConstHandle*>(handleByName(String("$") + first.semantic));
+      handle->mName = String("$") + first.semantic;
+      handle->mType = bytes == 64 ? GFXConstFloat4x4 : GFXConstFloat4;
+      handle->mArraySize = 1;
+      handle->mLocation = -1;
+      handle->mSamplerNumber = -1;
+      handle->mOffset = offset;
+      handle->mSize = bytes;
+      handle->mValid = true;
+      handle->mInstancing = true;
+      // A uniform of the same name gives way: the value is per instance now.
+      for (U32 a = 0; a < mActiveHandles.size(); a++)
+         if (mActiveHandles[a] == handle)
+            mActiveHandles.erase(a--);
+      offset += bytes;
+      i = end;
+   }
 }
 
 void GFXGLShader::uploadChanged(GFXGLShaderConstBuffer* buffer)

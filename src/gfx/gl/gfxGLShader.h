@@ -26,6 +26,8 @@ public:
    U32 offset() const { return mOffset; }
    /// Bytes of the whole constant (all elements).
    U32 size() const { return mSize; }
+   /// A per-instance value: its offset is in the instance record, and it is no uniform.
+   bool isInstancing() const { return mInstancing; }
 
 private:
    friend class GFXGLShader;
@@ -37,6 +39,7 @@ private:
    S32 mSamplerNumber = -1;
    U32 mOffset = 0;
    U32 mSize = 0;
+   bool mInstancing = false;
 };
 
 class GFXGLShaderConstBuffer : public GFXShaderConstBuffer
@@ -136,6 +139,9 @@ private:
    bool buildStage(const Korvex::Path& path, bool vertexStage, const Vector<GFXShaderMacro>& macros);
    void reflectUniforms();
    void bindUniformHandles();
+   /// One valid instancing handle "$<semantic>" per run of instancing-format elements of one
+   /// semantic, at the run's offset in the instance record.
+   void bindInstancingHandles();
 
    GLuint mVertexShader = 0;
    GLuint mFragmentShader = 0;

@@ -493,6 +493,39 @@ TEST_F(D3D9ShaderTest, ConstantBufferWriteRules)
    EXPECT_EQ(buffer->vertexFloatStore()->size(), 192u);
 }
 
+TEST_F(D3D9ShaderTest, IntegerAndFloatRowSettersOfTheBufferInterfaceWriteTheStores)
+{
+   GFXD3D9Shader* shader = nullptr;
+   ASSERT_TRUE(build(shader));
+   // Materials set constants through the interface of every back-end.
+   GFXShaderConstBuffer* buffer = newBuffer(shader);
+   GFXD3D9ShaderConstBuffer* d3d = static_cast<GFXD3D9ShaderConstBuffer*>(buffer);
+   mDevice->applyConstBuffer(d3d);
+
+   const S32 counts[2] = {7, 9};
+   buffer->setInts(shader->handleByName("$counts"), counts, 2);
+   ASSERT_TRUE(d3d->vertexIntStore()->isDirty());
+   S32 stored[2] = {};
+   std::memcpy(stored, d3d->vertexIntStore()->bytes(), sizeof(stored));
+   EXPECT_EQ(stored[0], 7);
+   EXPECT_EQ(stored[1], 9);
+   // A count outside one to four writes nothing.
+   mDevice->applyConstBuffer(d3d);
+   const S32 five[5] = {1, 2, 3, 4, 5};
+   buffer->setInts(shader->handleByName("$counts"), five, 5);
+   EXPECT_FALSE(d3d->vertexIntStore()->isDirty());
+
+   // Rows past the constant's two registers are cut off.
+   const Point4F rows[3] = {{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}};
+   buffer->setFloat4Array(shader->handleByName("$tint"), rows, 3);
+   EXPECT_EQ(d3d->pixelFloatStore()->dirtyStart(), 64u);
+   EXPECT_EQ(d3d->pixelFloatStore()->dirtyEnd(), 96u);
+   float tint[8];
+   std::memcpy(tint, d3d->pixelFloatStore()->bytes() + 64, sizeof(tint));
+   EXPECT_EQ(tint[0], 1.0f);
+   EXPECT_EQ(tint[7], 2.0f);
+}
+
 TEST_F(D3D9ShaderTest, ABufferAfterAnEqualOneSendsNothingOfItsEqualStores)
 {
    GFXD3D9Shader* shader = nullptr;

@@ -177,6 +177,60 @@ TEST_F(GLShader, ConstantBuffersUploadChangesAndIgnoreInvalidHandles)
    EXPECT_EQ(scalars, 2);
 }
 
+TEST_F(GLShader, InstancingHandlesWriteTheInstanceRecord)
+{
+   // Four "objTrans" rows then one "visibility" float per instance.
+   mGame->folder().write("test/v.glsl", kPlainVertex);
+   mGame->folder().write("test/p.glsl", "uniform float visibility;\nout vec4 OUT_col;\n"
+                                        "void main() { OUT_col = vec4(visibility); }\n");
+   GFXGLShader* shader = static_cast<GFXGLShader*>(device()->newShader());
+   mShaders.push_back(shader);
+   GFXVertFormat vertexFormat, instancing;
+   vertexFormat.appendElement("POSITION", GFXDeclTypeFloat3);
+   for (U32 i = 0; i < 4; i++)
+      instancing.appendElement("objTrans", GFXDeclTypeFloat4, i, 1);
+   instancing.appendElement("visibility", GFXDeclTypeFloat, 0, 1);
+   shader->setVertexFormats(vertexFormat, instancing);
+   ASSERT_TRUE(shader->initFromFiles(Korvex::Path("test/v.glsl"), Korvex::Path("test/p.glsl"), 3.0f, {}, {}));
+
+   GFXGLShaderConstHandle* objTrans = static_cast<GFXGLShaderConstHandle*>(shader->handleByName("$objTrans"));
+   GFXGLShaderConstHandle* visibility =
+       static_cast<GFXGLShaderConstHandle*>(shader->handleByName("$visibility"));
+   ASSERT_TRUE(objTrans->isValid());
+   EXPECT_TRUE(objTrans->isInstancing());
+   EXPECT_EQ(objTrans->offset(), 0u);
+   EXPECT_EQ(objTrans->size(), 64u);
+   // The uniform of the same name gives way to the per-instance value.
+   EXPECT_TRUE(visibility->isInstancing());
+   EXPECT_EQ(visibility->offset(), 64u);
+
+   StrongRefPtr<GFXShaderConstBuffer> buffer = shader->newConstantBuffer();
+   F32 record[17] = {};
+   // Without a record the values are dropped; with one they land at their offsets.
+   buffer->setFloat(visibility, 0.5f);
+   buffer->setInstanceData(reinterpret_cast<U8*>(record));
+   buffer->setFloat(visibility, 0.75f);
+   MatrixF world;
+   world.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   buffer->setMatrix(objTrans, world);
+   EXPECT_EQ(record[16], 0.75f);
+   // Transposed: the translation is the last row.
+   EXPECT_EQ(record[12], 1.0f);
+   EXPECT_EQ(record[14], 3.0f);
+   // Only full matrices fit the record; arrays never go there.
+   record[12] = 0.0f;
+   buffer->setMatrix(objTrans, world, GFXConstFloat3x4);
+   buffer->setMatrixArray(objTrans, &world, 1);
+   EXPECT_EQ(record[12], 0.0f);
+
+   // No uniform is sent for the instancing values.
+   int scalars = 0;
+   GLTEST_COUNT(glUniform1fv, scalars);
+   device()->applyConstBuffer(static_cast<GFXGLShaderConstBuffer*>(buffer.get()));
+   EXPECT_EQ(scalars, 0);
+   buffer->setInstanceData(nullptr);
+}
+
 TEST_F(GLShader, TwoOutputsLandInTheirOwnTargets)
 {
    // Declared second-first: the locations come from the names, not from the order.

@@ -1,0 +1,91 @@
+#pragma once
+
+// MaterialOverrideUniform: named shader-constant values that replace what a processed material
+// writes into those constants, for the material instances it is attached to. Game code keeps one
+// per drawn thing needing its own values and changes them over time; each instance binds the entries
+// to its parameter handles and writes them while a pass's scene constants are set.
+
+#include "console/simObject.h"
+#include "core/util/vector.h"
+#include "math/mPoint2.h"
+#include "math/mPoint3.h"
+#include "math/mPoint4.h"
+
+class MatInstance;
+struct MaterialParameterHandle;
+
+/// How an instance's parameter handles stand for the entries of its override object.
+struct MaterialOverrideBinding
+{
+   /// Set while a float entry is named "$visibility": the instance then writes its visibility itself.
+   enum
+   {
+      ControlsVisibility = 1,
+   };
+
+   U8 flags = 0;
+   /// The entries of each kind taking part (at most 255 each).
+   U8 counts[4] = {0, 0, 0, 0};
+   U32 version = 0;
+   /// Floats first, then float2, float3 and float4 entries; owned by the instance.
+   Vector<MaterialParameterHandle*> handles;
+};
+
+class MaterialOverrideUniform : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(MaterialOverrideUniform);
+   static void initPersistFields();
+
+   template<typename T> struct Entry
+   {
+      StringTableEntry name;
+      T value;
+      /// The pass written, -1 for every pass (only float entries name one).
+      S32 pass;
+   };
+
+   /// Finds or adds the entry of the name (and pass, for floats); a new entry starts at zero.
+   Entry<F32>& floatEntry(StringTableEntry name, S32 pass = -1);
+   Entry<Point2F>& float2Entry(StringTableEntry name);
+   Entry<Point3F>& float3Entry(StringTableEntry name);
+   Entry<Point4F>& float4Entry(StringTableEntry name);
+
+   const Vector<Entry<F32>>& floats() const { return mFloats; }
+   const Vector<Entry<Point2F>>& float2s() const { return mFloat2s; }
+   const Vector<Entry<Point3F>>& float3s() const { return mFloat3s; }
+   const Vector<Entry<Point4F>>& float4s() const { return mFloat4s; }
+   /// Grows by one with every entry added.
+   U32 version() const { return mVersion; }
+   StringTableEntry materialName() const { return mMaterial; }
+
+   /// Prints the object's name (or id), then one line per entry.
+   void dumpOverrides() const;
+
+   /// Asks the instance for one parameter handle per entry (floats with their pass as tag).
+   static void bind(MaterialOverrideBinding& binding, MatInstance& instance,
+                    const MaterialOverrideUniform& overrides);
+   /// Rebinds when forced or when entries were added, then writes the entries for the pass.
+   static void apply(MaterialOverrideBinding& binding, MatInstance& instance,
+                     const MaterialOverrideUniform& overrides, bool forceBind, U32 pass);
+
+private:
+   /// Entries of one kind a binding can count.
+   static const U32 MaxEntries = 255;
+   template<typename T>
+   static Entry<T>& findOrAdd(Vector<Entry<T>>& list, StringTableEntry name, S32 pass, U32& version,
+                              const char* kind);
+
+   StringTableEntry mMaterial;
+   Vector<Entry<F32>> mFloats;
+   Vector<Entry<Point2F>> mFloat2s;
+   Vector<Entry<Point3F>> mFloat3s;
+   Vector<Entry<Point4F>> mFloat4s;
+   U32 mVersion = 1;
+   /// Storage the four keyed fields point at; their values live in the entry lists.
+   String mFieldStorage;
+};
+
+extern S32 TypeMaterialOverrideUniform;

@@ -1,0 +1,271 @@
+#include "materials/materialOverrideUniform.h"
+
+#include "materials/matInstance.h"
+#include "materials/materialParameters.h"
+#include "materials/materialTestSupport.h"
+#include "materials/recordedConstants.h"
+#include "renderBins/renderBinManager.h"
+#include "scene/sceneRenderState.h"
+#include "shaderGeneration/generatorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using MaterialTest::MaterialFixture;
+using MaterialTest::RecordedConstants;
+using MaterialTest::UniformShader;
+
+namespace
+{
+/// Passes on fake shaders: pass i declares the names of list i (an empty list declares every name).
+class FakePassMaterial : public ProcessedMaterial
+{
+public:
+   FakePassMaterial(Material& material, std::vector<std::vector<std::string>> passNames)
+       : ProcessedMaterial(material), mPassNames(std::move(passNames))
+   {
+   }
+   bool build(const ShaderFeatureSet&, const GFXVertFormat*, const FeatureAdjust&) override
+   {
+      clearPasses();
+      shaders.clear();
+      for (const std::vector<std::string>& names : mPassNames)
+      {
+         PassData* pass = new PassData;
+         UniformShader* shader = new UniformShader(names);
+         pass->shader = shader;
+         mPasses.push_back(pass);
+         lookUpHandles(*pass);
+         shaders.push_back(shader);
+      }
+      refreshStateKeys(U32(-1));
+      assignParameters();
+      return true;
+   }
+   bool preparePass(SceneRenderState*, const SceneData&, U32 pass) override { return pass < mPasses.size(); }
+
+   RecordedConstants& constants(U32 pass) { return *shaders[pass]->buffer; }
+   std::vector<UniformShader*> shaders;
+
+private:
+   std::vector<std::vector<std::string>> mPassNames;
+};
+
+class FakePassInstance : public MatInstance
+{
+public:
+   FakePassInstance(Material& material, std::vector<std::vector<std::string>> passNames)
+       : MatInstance(material), mPassNames(std::move(passNames))
+   {
+   }
+   FakePassMaterial& fake() { return *static_cast<FakePassMaterial*>(processedMaterial()); }
+
+   /// Sets up every pass and writes its scene constants, as a bin does.
+   void drawAllPasses(const SceneData& data)
+   {
+      for (U32 pass = 0; preparePass(nullptr, data, pass); pass++)
+         applySceneConstants(nullptr, data);
+   }
+
+protected:
+   ProcessedMaterial* newProcessedMaterial() override { return new FakePassMaterial(*mMaterial, mPassNames); }
+
+private:
+   std::vector<std::vector<std::string>> mPassNames;
+};
+
+class OverrideTest : public MaterialFixture
+{
+protected:
+   void SetUp() override
+   {
+      MaterialFixture::SetUp();
+      generator.reset(new ShaderGenTest::GeneratorFixture(OpenGL));
+      format = ShaderGenTest::makeFormat(ShaderGenTest::MeshFormat);
+      eval("new Material(Overridden) {};");
+      data.init(nullptr);
+      data.visibility = 0.25f;
+   }
+   void TearDown() override
+   {
+      generator.reset();
+      MaterialFixture::TearDown();
+   }
+
+   std::unique_ptr<FakePassInstance> makeInstance(std::vector<std::vector<std::string>> passNames)
+   {
+      std::unique_ptr<FakePassInstance> instance(new FakePassInstance(*material("Overridden"), passNames));
+      EXPECT_TRUE(instance->initFeatures(ShaderFeatureSet(), &format));
+      return instance;
+   }
+   MaterialOverrideUniform* overrides(const char* name)
+   {
+      return dynamic_cast<MaterialOverrideUniform*>(Sim::lookupObject(name));
+   }
+
+   std::unique_ptr<ShaderGenTest::GeneratorFixture> generator;
+   GFXVertFormat format;
+   SceneData data;
+};
+} // namespace
+
+TEST_F(OverrideTest, ParameterTableWritesThePassesOfItsMask)
+{
+   // "$a" is in both passes, "$b" only in pass 1, "$c" in none.
+   std::unique_ptr<FakePassInstance> instance = makeInstance({{"$a"}, {"$a", "$b"}});
+   MaterialParameterTable& table = instance->processedMaterial()->parameters();
+   ASSERT_EQ(table.passCount(), 2u);
+   MaterialParameterHandle* a = instance->getMaterialParameterHandle("$a");
+   MaterialParameterHandle* b = instance->getMaterialParameterHandle("$b");
+   MaterialParameterHandle* c = instance->getMaterialParameterHandle("$c");
+   EXPECT_EQ(a->index, 0);
+   EXPECT_EQ(b->index, 2);
+   EXPECT_EQ(c->index, -1);
+   // A missing name leaves no entries behind: the next name starts where it would have.
+   EXPECT_EQ(instance->getMaterialParameterHandle("$a", 7)->index, 4);
+
+   RecordedConstants& pass0 = instance->fake().constants(0);
+   RecordedConstants& pass1 = instance->fake().constants(1);
+   struct Case
+   {
+      U32 mask;
+      bool pass0Written;
+      bool pass1Written;
+   };
+   const Case cases[] = {{0u, true, true}, {1u, false, true}, {2u, true, false}, {~0u, false, false}};
+   for (const Case& test : cases)
+   {
+      SCOPED_TRACE(test.mask);
+      pass0.values.clear();
+      pass1.values.clear();
+      table.set(*a, 2.0f, test.mask);
+      table.set(*b, Point2F(1.0f, 2.0f), test.mask);
+      table.set(*c, 5.0f, test.mask);
+      EXPECT_EQ(pass0.values.count("$a"), test.pass0Written ? 1u : 0u);
+      EXPECT_EQ(pass1.values.count("$a"), test.pass1Written ? 1u : 0u);
+      EXPECT_EQ(pass0.values.count("$b"), 0u);
+      EXPECT_EQ(pass1.values.count("$b"), test.pass1Written ? 1u : 0u);
+      EXPECT_EQ(pass0.values.count("$c") + pass1.values.count("$c"), 0u);
+   }
+}
+
+TEST_F(OverrideTest, HandlesAreCachedByNameAndTagAndSurviveRebuilds)
+{
+   std::unique_ptr<FakePassInstance> instance = makeInstance({{"$a"}});
+   MaterialParameterHandle* first = instance->getMaterialParameterHandle("$a");
+   EXPECT_EQ(instance->getMaterialParameterHandle("$a"), first);
+   EXPECT_NE(instance->getMaterialParameterHandle("$a", 1), first);
+   // Names are compared with their case.
+   EXPECT_EQ(instance->getMaterialParameterHandle("$A")->index, -1);
+
+   ASSERT_TRUE(instance->rebuild());
+   EXPECT_EQ(instance->getMaterialParameterHandle("$a"), first);
+   EXPECT_EQ(first->index, 0);
+   EXPECT_EQ(first->tag, -1);
+   instance->processedMaterial()->parameters().set(*first, 3.0f);
+   EXPECT_EQ(instance->fake().constants(0).values["$a"], std::vector<F32>{3.0f});
+}
+
+TEST_F(OverrideTest, EntriesFoundByNameAndPass)
+{
+   eval("new MaterialOverrideUniform(Entries) {};");
+   MaterialOverrideUniform* o = overrides("Entries");
+   ASSERT_NE(o, nullptr);
+   const U32 version = o->version();
+   eval("Entries.setStageFloatOverride(\"$glow\", 1, 0.5);");
+   eval("Entries.setStageFloatOverride(\"$glow\", 1, 0.75);");
+   ASSERT_EQ(o->floats().size(), 1u);
+   EXPECT_EQ(o->floats()[0].value, 0.75f);
+   EXPECT_EQ(o->floats()[0].pass, 1);
+   eval("Entries.setStageFloatOverride(\"$glow\", 2, 0.25);");
+   EXPECT_EQ(o->floats().size(), 2u);
+   EXPECT_EQ(o->version(), version + 2);
+
+   // The keyed fields: writing finds or adds the entry, reading gives its value or "".
+   eval("Entries.float4[\"$teamColor\"] = \"1 0.5 0.25 1\";");
+   eval("Entries.float2[\"$offset\"] = \"3 4\";");
+   eval("Entries.float[\"$fade\"] = 0.5;");
+   EXPECT_EQ(eval("return Entries.float4[\"$teamColor\"];"), "1 0.5 0.25 1");
+   EXPECT_EQ(eval("return Entries.float2[\"$offset\"];"), "3 4");
+   EXPECT_EQ(eval("return Entries.float[\"$fade\"];"), "0.5");
+   EXPECT_EQ(eval("return Entries.float[\"$none\"];"), "");
+   // A float entry of one pass is not the field's entry.
+   EXPECT_EQ(eval("return Entries.float[\"$glow\"];"), "");
+   EXPECT_EQ(o->float4s().size(), 1u);
+
+   mCapture.clear();
+   eval("Entries.dumpOverrides();");
+   const std::vector<std::string> lines = linesAt(0);
+   const std::vector<std::string> expected = {"Entries dump...",
+                                              "\tfloat[$glow] == 0.750000",
+                                              "\tfloat[$glow] == 0.250000",
+                                              "\tfloat[$fade] == 0.500000",
+                                              "\tfloat2[$offset] == 3.000000 4.000000",
+                                              "\tfloat4[$teamColor] == 1.000000 0.500000 0.250000 1.000000"};
+   EXPECT_EQ(lines, expected);
+
+   // A kind takes 255 entries; the 256th is refused with an error and changes nothing.
+   for (U32 i = 0; i < 300; i++)
+      o->float3Entry(gInternTable->intern(("$many" + std::to_string(i)).c_str(), true));
+   EXPECT_EQ(o->float3s().size(), 255u);
+   EXPECT_EQ(linesAt(2).back(), "MaterialOverrideUniform - too many float3 entries");
+   const U32 full = o->version();
+   o->float3Entry(gInternTable->intern("$another", true)).value = Point3F(1.0f, 1.0f, 1.0f);
+   EXPECT_EQ(o->version(), full);
+   EXPECT_EQ(o->float3s().size(), 255u);
+   o->float3Entry(gInternTable->intern("$many0", true)).value = Point3F(2.0f, 2.0f, 2.0f);
+   EXPECT_EQ(o->float3s()[0].value.x, 2.0f);
+}
+
+TEST_F(OverrideTest, InstanceWritesItsOverridesIntoThePasses)
+{
+   eval("new MaterialOverrideUniform(Tint) {};");
+   eval("Tint.float4[\"$teamColor\"] = \"0.5 0.25 1 1\";");
+   eval("Tint.setStageFloatOverride(\"$glow\", 1, 0.75);");
+   std::unique_ptr<FakePassInstance> instance = makeInstance({{}, {}, {}});
+   const String keyBefore = instance->passStateKey(0).text;
+   instance->setUserObject(overrides("Tint"));
+   // The override object's id joins the state keys.
+   EXPECT_NE(instance->passStateKey(0).text, keyBefore);
+
+   instance->drawAllPasses(data);
+   for (U32 pass = 0; pass < 3; pass++)
+   {
+      SCOPED_TRACE(pass);
+      RecordedConstants& constants = instance->fake().constants(pass);
+      // The override replaces the material's white team colour.
+      EXPECT_EQ(constants.values["$teamColor"], (std::vector<F32>{0.5f, 0.25f, 1.0f, 1.0f}));
+      // The pass-1 entry reaches pass 1 only.
+      EXPECT_EQ(constants.values.count("$glow"), pass == 1 ? 1u : 0u);
+      EXPECT_EQ(constants.values["$visibility"], std::vector<F32>{0.25f});
+   }
+
+   // An entry added after binding is bound at the next draw; "$visibility" takes the scene's place.
+   eval("Tint.float[\"$visibility\"] = 0.5;");
+   instance->drawAllPasses(data);
+   EXPECT_EQ(instance->overrideBinding().flags & MaterialOverrideBinding::ControlsVisibility, 1);
+   EXPECT_EQ(instance->overrideBinding().counts[0], 2u);
+   for (U32 pass = 0; pass < 3; pass++)
+      EXPECT_EQ(instance->fake().constants(pass).values["$visibility"], std::vector<F32>{0.5f});
+
+   // A rebuild rebinds the entries to the new passes.
+   ASSERT_TRUE(instance->rebuild());
+   instance->drawAllPasses(data);
+   EXPECT_EQ(instance->fake().constants(2).values["$teamColor"], (std::vector<F32>{0.5f, 0.25f, 1.0f, 1.0f}));
+
+   // Deleting the object leaves the instance drawing the material's own values.
+   eval("Tint.delete();");
+   EXPECT_EQ(instance->userObject(), nullptr);
+   instance->drawAllPasses(data);
+   EXPECT_EQ(instance->fake().constants(0).values["$teamColor"], (std::vector<F32>{1.0f, 1.0f, 1.0f, 1.0f}));
+   EXPECT_EQ(instance->fake().constants(0).values["$visibility"], std::vector<F32>{0.25f});
+
+   // Clearing builds the keys with object id 0 in place of the unset id.
+   instance->clearUserObject();
+   const std::string unset = keyBefore.chars();
+   ASSERT_EQ(unset.substr(unset.size() - 10), "4294967295");
+   EXPECT_EQ(instance->passStateKey(0).text.chars(), unset.substr(0, unset.size() - 10) + "0");
+}

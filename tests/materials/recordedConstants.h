@@ -1,0 +1,105 @@
+#pragma once
+
+// A fake shader for constant tests on any device: its handles are named (every name, or a given
+// list), and its buffers keep the last values written to each constant by name.
+
+#include "gfx/gfxShader.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace MaterialTest
+{
+/// A handle to one named constant of the fake shader; arrays hold 16 elements.
+class NamedHandle : public GFXShaderConstHandle
+{
+public:
+   NamedHandle(const String& name, bool valid) : mName(name) { mValid = valid; }
+   const String& name() const override { return mName; }
+   GFXConstType constType() const override { return GFXConstFloat4; }
+   U32 arraySize() const override { return 16; }
+   S32 samplerRegister() const override { return -1; }
+
+private:
+   String mName;
+};
+
+/// Keeps the last values written to each constant by name.
+class RecordedConstants : public GFXShaderConstBuffer
+{
+public:
+   GFXShader* shader() override { return nullptr; }
+   void setFloat(GFXShaderConstHandle* h, F32 v) override { put(h, {v}); }
+   void setFloat2(GFXShaderConstHandle* h, const Point2F& v) override { put(h, {v.x, v.y}); }
+   void setFloat3(GFXShaderConstHandle* h, const Point3F& v) override { put(h, {v.x, v.y, v.z}); }
+   void setFloat4(GFXShaderConstHandle* h, const Point4F& v) override { put(h, {v.x, v.y, v.z, v.w}); }
+   void setMatrix(GFXShaderConstHandle* h, const MatrixF& m, GFXConstType) override
+   {
+      put(h, std::vector<F32>(m.m, m.m + 16));
+   }
+   void setMatrixArray(GFXShaderConstHandle* h, const MatrixF*, U32 count, GFXConstType) override
+   {
+      put(h, {F32(count)});
+   }
+   void setFloat4Array(GFXShaderConstHandle* h, const Point4F* v, U32 count) override
+   {
+      std::vector<F32> flat;
+      for (U32 i = 0; i < count; i++)
+         flat.insert(flat.end(), {v[i].x, v[i].y, v[i].z, v[i].w});
+      put(h, std::move(flat));
+   }
+   bool wasLost() const override { return lost; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override { return String(); }
+
+   std::map<std::string, std::vector<F32>> values;
+   bool lost = true;
+
+private:
+   void put(GFXShaderConstHandle* h, std::vector<F32> v)
+   {
+      if (h && h->isValid())
+         values[h->name().chars()] = std::move(v);
+   }
+};
+
+/// A shader that declares every constant asked for, or only the names it is given.
+class UniformShader : public GFXShader
+{
+public:
+   UniformShader() = default;
+   explicit UniformShader(std::vector<std::string> names) : mNames(std::move(names)) {}
+   ~UniformShader() override
+   {
+      for (NamedHandle* handle : mHandles)
+         delete handle;
+   }
+   GFXShaderConstBuffer* newConstantBuffer() override { return buffer = new RecordedConstants; }
+   const Vector<GFXShaderConstDesc>& constantDescList() const override { return mDescs; }
+   GFXShaderConstHandle* handleByName(const String& name) override
+   {
+      bool valid = mNames.empty();
+      for (const std::string& known : mNames)
+         valid |= known == name.chars();
+      valid = valid && !missing.count(name.chars());
+      mHandles.push_back(new NamedHandle(name, valid));
+      return mHandles.back();
+   }
+   U32 constantAlignment(GFXConstType) const override { return 16; }
+   bool init() override { return true; }
+   void releaseForReset() override {}
+   void resurrect() override {}
+
+   RecordedConstants* buffer = nullptr;
+   /// Constants the shader does not have, even when every other name is declared.
+   std::set<std::string> missing;
+
+private:
+   Vector<GFXShaderConstDesc> mDescs;
+   std::vector<NamedHandle*> mHandles;
+   std::vector<std::string> mNames;
+};
+} // namespace MaterialTest
