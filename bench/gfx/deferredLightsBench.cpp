@@ -210,20 +210,10 @@ struct Scene
 
 int main(int argc, char** argv)
 {
-   if (!getenv("SDL_VIDEODRIVER"))
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-   ConsoleTest::startConsole();
-   Korvex::Win32::mountDrives();
-   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2_SOURCE_DIR "/game/")));
-   GFXGLDevice* device = new GFXGLDevice(0);
-   GFXVideoMode mode;
-   mode.resolution.set(kWidth, kHeight);
-   PlatformWindow* window = PlatformWindowManager::singleton()->createWindow(device, mode, false);
-   if (!window || !device->isInitialized())
-   {
-      fprintf(stderr, "deferredLightsBench: no OpenGL context\n");
+   PlatformWindow* window = nullptr;
+   GFXGLDevice* device = GLBench::openDevice("deferredLightsBench", kWidth, kHeight, window);
+   if (!device)
       return 1;
-   }
    device->bindRenderTarget(window->gfxTarget());
    device->applyViewport(RectI(0, 0, kWidth, kHeight));
    {

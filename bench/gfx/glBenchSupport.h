@@ -1,17 +1,48 @@
 #pragma once
 
-// Helpers of the OpenGL benchmarks: a clock, medians of runs, and the GL bindings the device
-// caches, saved and put back around a plain GL loop so that device and plain frames can take turns.
+// Helpers of the OpenGL benchmarks: the device's start-up, a clock, medians of runs, and the GL
+// bindings the device caches, saved and put back around a plain GL loop so that device and plain
+// frames can take turns.
 
+#include "console/consoleTestSupport.h"
+#include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
+#include "platformPOSIX/posixVolume.h"
+#include "windowManager/platformWindow.h"
+#include "windowManager/platformWindowMgr.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace GLBench
 {
 using Clock = std::chrono::steady_clock;
+
+/// Starts the console in the game folder and opens an OpenGL device with a window of the size (the
+/// default mode for 0 x 0), on SDL's offscreen driver unless another is set. Null, after a line
+/// naming the benchmark, when no context opens.
+inline GFXGLDevice* openDevice(const char* name, S32 width, S32 height, PlatformWindow*& window)
+{
+   if (!getenv("SDL_VIDEODRIVER"))
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+   ConsoleTest::startConsole();
+   Korvex::Win32::mountDrives();
+   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2_SOURCE_DIR "/game/")));
+   GFXGLDevice* device = new GFXGLDevice(0);
+   GFXVideoMode mode;
+   if (width > 0 && height > 0)
+      mode.resolution.set(width, height);
+   window = PlatformWindowManager::singleton()->createWindow(device, mode, false);
+   if (!window || !device->isInitialized())
+   {
+      std::fprintf(stderr, "%s: no OpenGL context\n", name);
+      return nullptr;
+   }
+   return device;
+}
 
 inline double secondsSince(Clock::time_point start)
 {

@@ -231,18 +231,10 @@ double stateCallsPerSwitch(GFXGLDevice* device)
 
 int main(int argc, char** argv)
 {
-   if (!getenv("SDL_VIDEODRIVER"))
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-   ConsoleTest::startConsole();
-   Korvex::Win32::mountDrives();
-   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2_SOURCE_DIR "/game/")));
-   GFXGLDevice* device = new GFXGLDevice(0);
-   PlatformWindow* window = PlatformWindowManager::singleton()->createWindow(device, GFXVideoMode(), false);
-   if (!window || !device->isInitialized())
-   {
-      fprintf(stderr, "glDrawBench: no OpenGL context\n");
+   PlatformWindow* window = nullptr;
+   GFXGLDevice* device = GLBench::openDevice("glDrawBench", 0, 0, window);
+   if (!device)
       return 1;
-   }
    if (!device->genericShader(0))
    {
       fprintf(stderr, "glDrawBench: the generic shaders did not build\n");

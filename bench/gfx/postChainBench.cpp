@@ -115,20 +115,10 @@ double effectFrame(GFXGLDevice* device, PostEffect* chain, GFXTextureTarget* tar
 
 int main(int argc, char** argv)
 {
-   if (!getenv("SDL_VIDEODRIVER"))
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-   ConsoleTest::startConsole();
-   Korvex::Win32::mountDrives();
-   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2_SOURCE_DIR "/game/")));
-   GFXGLDevice* device = new GFXGLDevice(0);
-   GFXVideoMode mode;
-   mode.resolution.set(kWidth, kHeight);
-   PlatformWindow* window = PlatformWindowManager::singleton()->createWindow(device, mode, false);
-   if (!window || !device->isInitialized())
-   {
-      fprintf(stderr, "postChainBench: no OpenGL context\n");
+   PlatformWindow* window = nullptr;
+   GFXGLDevice* device = GLBench::openDevice("postChainBench", kWidth, kHeight, window);
+   if (!device)
       return 1;
-   }
    Sim::startUp();
    PostEffectManager::createGlobal();
    // Four effects passing their output on: a parent and three members, the last into the frame.
