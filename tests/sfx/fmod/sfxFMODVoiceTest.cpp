@@ -3,18 +3,23 @@
 
 #include "sfx/fmod/sfxFMODTestSupport.h"
 
+#include "platform/threads/threadPool.h"
 #include "platformPOSIX/posixVolume.h"
 #include "sfx/fmod/sfxFMODBuffer.h"
 #include "sfx/fmod/sfxFMODVoice.h"
 #include "sfx/media/sfxVorbisStream.h"
 #include "sfx/media/sfxWavStream.h"
 #include "sfx/sfxDescription.h"
+#include "sfx/sfxFakeStream.h"
+#include "sfx/sfxInternal.h"
 #include "sfx/sfxProperties.h"
 #include "sfx/sfxStreamTestSupport.h"
 #include "sfx/sfxTestMedia.h"
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 using namespace FmodEngineTest;
 
@@ -67,6 +72,51 @@ U32 zeroCrossings(const std::vector<float>& mix)
          ++count;
    return count;
 }
+
+/// A sound stream passing the first 'freeBytes' of another straight through; reads beyond them
+/// wait until the test opens the gate. Reads are serialised, as the stream below expects.
+class GatedStream : public SFXStream
+{
+public:
+   GatedStream(const ThreadSafeRef<SFXStream>& inner, U32 freeBytes) : mInner(inner), mFreeBytes(freeBytes) {}
+
+   U32 read(U8* buffer, U32 count) override
+   {
+      std::lock_guard<std::mutex> reading(mReadLock);
+      if (mRead >= mFreeBytes)
+      {
+         std::unique_lock<std::mutex> lock(mGateLock);
+         mGate.wait(lock, [this] { return mOpen; });
+      }
+      U32 read = mInner->read(buffer, count);
+      mRead += read;
+      return read;
+   }
+   void reset() override { mInner->reset(); }
+   const SFXFormat& getFormat() const override { return mInner->getFormat(); }
+   U32 getSampleCount() const override { return mInner->getSampleCount(); }
+   U32 getDataLength() const override { return mInner->getDataLength(); }
+   U32 getDuration() const override { return mInner->getDuration(); }
+   bool isEOS() const override { return mInner->isEOS(); }
+
+   void open()
+   {
+      {
+         std::lock_guard<std::mutex> lock(mGateLock);
+         mOpen = true;
+      }
+      mGate.notify_all();
+   }
+
+private:
+   ThreadSafeRef<SFXStream> mInner;
+   U32 mFreeBytes;
+   U32 mRead = 0;
+   std::mutex mReadLock;
+   std::mutex mGateLock;
+   std::condition_variable mGate;
+   bool mOpen = false;
+};
 
 MatrixF translation(F32 x, F32 y, F32 z)
 {
@@ -341,4 +391,97 @@ void SFXFMODVoiceTest::playStreamedVorbis(U32 rate, U32 seconds, U32 packetSecon
    voice->setPosition(frames * 6 / 10 + 123);
    voice->play(false);
    expectDecodeFrom(frames * 6 / 10 + 123);
+}
+
+TEST_F(SFXFMODVoiceTest, StreamThatRunsDryInItsFirstRingCycleStaysInStep)
+{
+   // A minute at the mix rate in packets of eight seconds, read on the pool; the reader delivers
+   // the first packet and then waits at a gate. The channel plays past the written end into the
+   // ring's unwritten part: that second is silent, the voice reports the written end as its
+   // position, and once the gate opens the rest of the stream plays in step with the decode.
+   ThreadPool::forceAllMainThread = false;
+   SFXInternal::createThreadPool();
+   const U32 rate = STANDIN_FMOD_MIX_RATE, frames = rate * 60, packetFrames = rate * 8, gapFrames = rate;
+   std::string ogg = SFXTestMedia::oggFile(1, rate, frames);
+   std::string decoded = SFXTestMedia::decodeOgg(ogg);
+   ASSERT_EQ(decoded.size(), size_t(frames) * 2);
+   SFXDescription description;
+   description.mIsStreaming = true;
+   description.mStreamPacketSize = 8;
+   description.mStreamReadAhead = 3;
+   ThreadSafeRef<SFXStream> vorbis(SFXVorbisStream::create(SFXStreamTest::memoryStream(ogg)));
+   ASSERT_FALSE(vorbis.isNull());
+   GatedStream* gated = new GatedStream(vorbis, packetFrames * 2);
+   ThreadSafeRef<SFXStream> stream(gated);
+   // Whatever happens below, no read stays blocked when the device goes.
+   struct OpenAtEnd
+   {
+      GatedStream* gate;
+      ~OpenAtEnd() { gate->open(); }
+   } openAtEnd{gated};
+   auto* buffer = static_cast<SFXFMODBuffer*>(device->createBuffer(stream, &description));
+   ASSERT_TRUE(buffer);
+   SFXFMODVoice* voice = voiceFor(buffer);
+
+   voice->play(false);
+   ASSERT_TRUE(waitUntil(
+       [&]
+       {
+          device->update();
+          return voice->getStatus() == SFXStatusPlaying;
+       }));
+   const U32 block = 400;
+   std::vector<float> played;
+   // Outside the dry second the mix never runs ahead of the reader: before each block the test
+   // waits until the ring holds it, so the outcome does not depend on how fast packets decode.
+   auto mixBlock = [&](bool fed)
+   {
+      const U32 wanted = std::min(frames, U32(played.size() / 2) + block);
+      ASSERT_TRUE(waitUntil(
+          [&]
+          {
+             device->update();
+             return !fed || buffer->getStatus() == SFXBuffer::STATUS_AtEnd ||
+                    buffer->getWriteOffset() / 2 >= wanted;
+          }));
+      std::vector<float> mix = fmod.mix(block);
+      played.insert(played.end(), mix.begin(), mix.end());
+   };
+   while (played.size() < size_t(packetFrames + gapFrames) * 2 && !HasFatalFailure())
+      mixBlock(played.size() + block * 2 <= size_t(packetFrames) * 2);
+   const U32 openFrame = U32(played.size() / 2);
+   // Dry: still playing, at the written end.
+   EXPECT_EQ(voice->getStatus(), SFXStatusPlaying);
+   EXPECT_EQ(voice->getPosition(), packetFrames);
+
+   gated->open();
+   ASSERT_TRUE(waitUntil(
+       [&]
+       {
+          device->update();
+          return buffer->getWriteOffset() >= packetFrames * 2 * 3;
+       }));
+   for (U32 guard = 0;
+        voice->getStatus() != SFXStatusStopped && guard < frames / block + 100 && !HasFatalFailure(); ++guard)
+      mixBlock(true);
+   EXPECT_EQ(voice->getStatus(), SFXStatusStopped);
+   // Nothing cut short: the whole stream went through.
+   ASSERT_GE(played.size(), size_t(frames) * 2);
+
+   U32 mismatches = 0;
+   for (U32 i = 0; i < frames; ++i)
+   {
+      const bool dry = i >= packetFrames && i < openFrame;
+      S16 sample = S16(U16(U8(decoded[i * 2]) | (U8(decoded[i * 2 + 1]) << 8)));
+      F32 expected = dry ? 0.0f : sample / 32768.0f;
+      F32 got = played[size_t(i) * 2];
+      if (std::fabs(got - expected) > 1.5f / 32768.0f)
+      {
+         if (mismatches == 0)
+            ADD_FAILURE() << "frame " << i << " is " << got * 32768.0f << ", expected "
+                          << expected * 32768.0f;
+         ++mismatches;
+      }
+   }
+   EXPECT_EQ(mismatches, 0u);
 }
