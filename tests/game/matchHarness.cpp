@@ -543,7 +543,10 @@ bool AIMatch::planSide(S32 team, const std::string& startFile, const std::string
    // generator, and the threaded route reads the turn file once more than the unthreaded one, so a
    // seed set once per match would give the later passes other seeds on that route.
    Platform::setRandomSeed(mOptions.seed * 1000 + mTurn * 2 + team);
+   if (mOptions.beside)
+      mOptions.beside();
    timedStep(true);
+   mPlannerSeeds.push_back(planner->random.getSeed());
    if (mOptions.threaded && !planner->finished)
    {
       Con::writeIntVariable("$aiMatchThreadedDone", 0);
@@ -557,7 +560,11 @@ bool AIMatch::planSide(S32 team, const std::string& startFile, const std::string
       planner->initPostThreadSteps(gInternTable->intern(startFile.c_str()));
    }
    for (S32 calls = 0; !planner->finished && calls < 10000; calls++)
+   {
       timedStep(false);
+      if (mOptions.beside)
+         mOptions.beside();
+   }
    mPassSeconds.push_back(std::chrono::duration<double>(Clock::now() - passStart).count());
    if (!planner->finished)
    {
@@ -652,6 +659,8 @@ bool AIMatch::playTurn()
    match->resetMatch(true, state);
    match->checkEndCons = true;
    Con::writeIntVariable("$aiMatchTurnEnds", 0);
+   if (mOptions.beside)
+      mOptions.beside();
    match->stepTicks(planningTime / 32, false);
    appendf(mLog, "  replayed to %d state %016llx\n", S32(match->playbackTime),
            static_cast<unsigned long long>(mHarness.turnState()->stateHash()));
@@ -660,6 +669,8 @@ bool AIMatch::playTurn()
       for (S32 team = 1; team <= 2; team++)
          logPlans(team);
    Con::writeIntVariable("$aiMatchTurnEnds", 1);
+   if (mOptions.beside)
+      mOptions.beside();
    match->stepTicks(mOptions.turnLength / 32, false);
    Con::writeIntVariable("$aiMatchTurnEnds", 0);
    mTurn++;

@@ -13,6 +13,7 @@
 #include "core/util/refBase.h"
 #include "platform/types.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,9 @@ struct AIMatchOptions
    bool threaded = false;
    /// Log lines of the planner's passes (the plans chosen); off for long runs.
    bool logPlans = true;
+   /// Called after each planning pass's reseed and after each of its steps, and before the turn's
+   /// ticks are stepped: work running beside the match that must not change it.
+   std::function<void()> beside;
 };
 
 class AIMatch
@@ -152,6 +156,8 @@ public:
    S32 plannedCandidates() const { return mPlannedCandidates; }
    S32 opposingCandidates() const { return mOpposingCandidates; }
    S32 testRuns() const { return mTestRuns; }
+   /// The planner's seed of each pass (its generator's seed once the first step ran), in order.
+   const std::vector<S32>& plannerSeeds() const { return mPlannerSeeds; }
 
 private:
    bool planSide(S32 team, const std::string& startFile, const std::string& outFile);
@@ -171,6 +177,7 @@ private:
    S32 mTestRuns = 0;
    double mSlowestStep = 0.0;
    S32 mSlowestStepNumber = -1;
+   std::vector<S32> mPlannerSeeds;
 };
 
 /// The file's bytes hashed (FNV-1a, 64 bits); 0 when it cannot be read.
