@@ -1,9 +1,11 @@
-// Mixing streamed sounds, in one run, medians of 5 (processor time of the whole process, so the
-// stream readers' threads count):
+// Mixing streamed sounds, in one run, medians of 5 (processor time of the whole process):
 //
 // - the sound system: 16 streamed Ogg Vorbis sounds of 60 s played through sources, their stream
-//   buffers and readers and the FMOD provider over its stand-in, whose mix is rendered by hand in
-//   blocks of 1,024 frames until every sound has stopped;
+//   buffers and the engine's own readers (FMOD does not open the files) and the FMOD provider over
+//   its stand-in, whose mix is rendered by hand in blocks of 1,024 frames until every sound has
+//   stopped. Everything runs on the main thread ("$_forceAllMainThread"): rendered far faster than
+//   real time, the mix would otherwise outrun readers and an update thread that keep real time;
+//   on one thread each update refills the rings before the next block is mixed;
 // - a plain program: the same files decoded with ov_read and summed into a float mix of the same
 //   format (48 kHz stereo, each mono sample to both channels).
 //
@@ -15,15 +17,18 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "core/volume.h"
+#include "platform/threads/threadPool.h"
 #include "platformPOSIX/posixVolume.h"
 #include "sfx/fmod/sfxFMODProvider.h"
 #include "sfx/media/sfxVorbisStream.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxFileStream.h"
+#include "sfx/sfxInternal.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxSound.h"
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTestMedia.h"
+#include "sfx/sfxVoice.h"
 
 #include "fmodControl.h"
 
@@ -106,9 +111,28 @@ double plainMix(const std::string& file, float* sink)
    return processSeconds() - start;
 }
 
+/// Whether every playing sound's ring holds the next block (a check that the measured mix is the
+/// stream's, not what a ring held from before).
+bool allFed(const std::vector<SFXSound*>& sounds)
+{
+   for (SFXSound* sound : sounds)
+   {
+      SFXVoice* voice = sound->getVoice();
+      auto* buffer = voice ? static_cast<SFXInternal::SFXWrapAroundBuffer*>(voice->getBuffer()) : nullptr;
+      // A voice waiting for its first packet does not advance.
+      if (!buffer || voice->getStatus() != SFXStatusPlaying || buffer->getStatus() == SFXBuffer::STATUS_AtEnd)
+         continue;
+      const U32 frameBytes = buffer->getFormat().getBytesPerSample();
+      const U32 wanted = std::min(voice->getPosition() + Block, buffer->getNumSamples());
+      if (frameBytes && buffer->getWriteOffset() / frameBytes < wanted)
+         return false;
+   }
+   return true;
+}
+
 /// The sound system: the sounds played from the start, the mix rendered until all have stopped.
 double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned, float*), float* sink,
-                 U32* blocks)
+                 U32* blocks, U32* starved)
 {
    const double start = processSeconds();
    std::vector<SFXSound*> sounds;
@@ -123,6 +147,8 @@ double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned
    for (U32 block = 0; block < limit; block++)
    {
       system->_update();
+      if (!allFed(sounds))
+         (*starved)++;
       render(Block, mix.data());
       sink[0] += mix[0];
       *blocks = block + 1;
@@ -158,6 +184,9 @@ int main(int argc, char** argv)
    provider.init();
    SFXSystem::init();
    SFXSystem* system = SFXSystem::getSingleton();
+   Con::writeVariable("$pref::SFX::FMOD::noCustomFileLoading", "1");
+   Con::writeVariable("$_forceAllMainThread", "1");
+   ThreadPool::forceAllMainThread = true;
    if (!system->createDevice("FMOD", "", false, 32, true))
    {
       std::fprintf(stderr, "no FMOD device\n");
@@ -177,19 +206,20 @@ int main(int argc, char** argv)
    profile->registerWithSim();
 
    float sink = 0.0f;
-   U32 blocks = 0;
+   U32 blocks = 0, starved = 0;
    std::vector<double> engineTimes, plainTimes;
    for (int run = 0; run < runs; run++)
    {
-      engineTimes.push_back(engineMix(system, profile, render, &sink, &blocks));
+      engineTimes.push_back(engineMix(system, profile, render, &sink, &blocks, &starved));
       plainTimes.push_back(plainMix(file, &sink));
    }
 
    const double engine = median(engineTimes), plain = median(plainTimes);
    std::printf("%u streamed voices of %u s, blocks of %u frames (checksum %g)\n", Voices, Seconds, Block,
                double(sink));
-   std::printf("sound system through FMOD: %.3f s processor time, %u blocks until all stopped\n", engine,
-               blocks);
+   std::printf("sound system through FMOD: %.3f s processor time, %u blocks until all stopped, %u mixed "
+               "while a ring lacked data\n",
+               engine, blocks, starved);
    std::printf("plain ov_read and float mix: %.3f s processor time\n", plain);
    std::printf("ratio: %.2f (goal <= 1.3)\n", engine / plain);
 

@@ -18,18 +18,48 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
+/// Sample memory that arrives zeroed from calloc, so that growing it to a size by default
+/// insertion writes nothing: fresh pages are already zero, and a ring of megabytes is touched only
+/// as it is filled. Elements inserted with a value are written as usual.
+template<class T> struct ZeroedAllocator
+{
+   using value_type = T;
+   ZeroedAllocator() = default;
+   template<class U> ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+   T* allocate(size_t count)
+   {
+      void* memory = std::calloc(count, sizeof(T));
+      if (!memory)
+         throw std::bad_alloc();
+      return static_cast<T*>(memory);
+   }
+   void deallocate(T* memory, size_t) noexcept { std::free(memory); }
+   /// Default insertion leaves the zero that calloc gave.
+   template<class U> void construct(U*) noexcept {}
+   template<class U, class... Args> void construct(U* at, Args&&... args)
+   {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+   }
+   template<class U> bool operator==(const ZeroedAllocator<U>&) const noexcept { return true; }
+   template<class U> bool operator!=(const ZeroedAllocator<U>&) const noexcept { return false; }
+};
+
 struct FMOD_SOUND
 {
-   std::vector<unsigned char> data;
+   /// Only ever filled from empty (a value-initialising resize of a used vector would not zero).
+   std::vector<unsigned char, ZeroedAllocator<unsigned char>> data;
    int channels = 1;
    int format = FMOD_SOUND_FORMAT_PCM16;
    int frequency = 48000;
@@ -518,6 +548,11 @@ bool decodeVorbis(const std::vector<unsigned char>& bytes, FMOD_SOUND& sound)
       sound.channels = info->channels;
       sound.frequency = int(info->rate);
       sound.format = FMOD_SOUND_FORMAT_PCM16;
+      // The whole decode is held: sized once from the stream's length, so the data is not
+      // copied again each time the vector grows (a minute of sound is megabytes).
+      const ogg_int64_t frames = ov_pcm_total(&vorbis, -1);
+      if (frames > 0 && size_t(frames) <= StandinFmodMaxFileBytes * 2 / size_t(info->channels))
+         sound.data.reserve(size_t(frames) * size_t(info->channels) * 2);
       char chunk[8192];
       int section = 0;
       for (;;)
@@ -1047,7 +1082,10 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM* system, const ch
       sound->frequency = info->defaultfrequency;
       sound->format = info->format;
       // Silence: unsigned 8-bit samples rest at 128.
-      sound->data.assign(info->length, info->format == FMOD_SOUND_FORMAT_PCM8 ? 128 : 0);
+      if (info->format == FMOD_SOUND_FORMAT_PCM8)
+         sound->data.assign(info->length, 128);
+      else
+         sound->data.resize(info->length);
    }
    else
    {
