@@ -132,12 +132,7 @@ ConsoleMethod(ScriptEncounter, addLight, void, 4, 4, "")
    // Level decoration: the colour and radius come from the C library's generator, never a match's.
    S32 pick = std::rand() % 100;
    EncounterLight* light = new EncounterLight();
-   if (pick < 33)
-      light->colour = ColorF(0.04f, 0.05f, 0.84f, 0.5f);
-   else if (pick < 66)
-      light->colour = ColorF(0.15f, 0.2f, 0.94f, 0.6f);
-   else
-      light->colour = ColorF(0.35f, 0.4f, 1.0f, 0.7f);
+   light->colour = EncounterLight::editorColour(U32(pick));
    light->radius = F32(200 + std::rand() % 50);
    light->flagB = false;
    light->position = Point2F(floatArgument(argv[2]), floatArgument(argv[3]));

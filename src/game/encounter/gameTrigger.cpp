@@ -192,6 +192,7 @@ GameTrigger& GameTrigger::operator=(GameTrigger& other)
    namedFlag = other.namedFlag;
    isBidActivated = other.isBidActivated;
    fogCovered = other.fogCovered;
+   groupIndex = other.groupIndex;
    static_cast<GameTriggerKinds&>(*this) = other;
 
    attachedTriggers = movedTriggers;

@@ -227,6 +227,9 @@ public:
    bool fogCovered = false;
    /// A ticker animating the zone's display (the flash ticker); removed from the manager with the zone.
    Ticker* valueTicker = nullptr;
+   /// The index of the zone group (the manager's zone colour table) the name's first part names;
+   /// -1 until the manager's trigger lists are built.
+   S32 groupIndex = -1;
 
 private:
    void initLinks();

@@ -640,6 +640,7 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    state->terrain->copyFrom(*encounter->terrain, nullptr, nullptr);
    mTurnState = state;
    flagAllLightsDirty();
+   rebuildTriggerLists();
 
    // The zones of the new encounter replace the cached ones; without them the old ones stay.
    for (GameTrigger* trigger : encounter->triggers)
@@ -736,6 +737,7 @@ void DedavudeZozoroz::forgetTrigger(GameTrigger* trigger)
       selectedZone = nullptr;
    if (draggedZone == trigger)
       draggedZone = nullptr;
+   dropFromTriggerLists(trigger);
 }
 
 // --- thread and time predicates ----------------------------------------------------------------------------

@@ -62,6 +62,10 @@ extern void (*gPlanningCameraPanHook)(F32 milliseconds);
 /// one. False when the point cannot be placed.
 extern bool (*gScreenToGroundPointHook)(const Point2F& screen, Point2F& ground);
 
+/// The encounter view's position and the render offset it holds, in world units; set by the display
+/// side, null without one. False when there is no encounter view.
+extern bool (*gEncounterViewOriginHook)(Point2F& viewPosition, Point2F& renderOffset);
+
 /// A dynamic plan-element prefab as scripts register it: four names and a flag. The display side
 /// builds its prefab type from it.
 struct DynamicPrefabRecord
@@ -390,6 +394,27 @@ public:
    /// Whether every living unit of the active team that is under the player's plans (not friendly
    /// AI, no side status, not blocked this tick) has finished its current plan; true without a turn.
    bool havePlayerUnitsFinishedPlans() const;
+
+   // --- the manager's trigger lists, editor switches and datablock clean-up (match*Functions.cpp) -------
+   /// Rebuilds the room centres and the timed and ticked trigger lists from the encounter's triggers,
+   /// gives each trigger its zone group index, and lists the triggers to the interface's scripts.
+   void rebuildTriggerLists();
+   /// Removes the trigger from the trigger lists (it is going away).
+   void dropFromTriggerLists(GameTrigger* trigger);
+   Vector<Point2F> roomCentres;
+   Vector<GameTrigger*> timedEventTriggers;
+   Vector<GameTrigger*> tickedTriggers;
+   /// The plan view shows every split of a unit, not only the current plan.
+   bool showAllSplits = false;
+   /// While set the interface draws nothing and only finishes each frame.
+   bool graphicsRefreshSuspended = false;
+   /// The accumulated camera shake (0 to 50; the tick lets it fade) and where it comes from.
+   F32 cameraShake = 0.0f;
+   Point2F cameraShakePosition;
+   void addCameraShake(F32 amount, const Point2F& position);
+   /// Deletes the datablocks that are not global, except those a unit of a match state still uses
+   /// (each kept one is named in an error line). Returns how many were deleted.
+   S32 deleteNonGlobalPlayerDBs();
 
    // --- scenery kinds and their prefab types (matchSceneryFunctions.cpp) ---------------------------------
    /// Registers 'count' dynamic prefabs "PET_SCENERY<i>" as the scenery prefab types.

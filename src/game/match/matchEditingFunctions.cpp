@@ -1,6 +1,6 @@
 // What the level editor and the interface change through the match manager: the zone selected for
 // editing and its drag state, the zone group colours, the dynamic plan-element prefabs scripts
-// register, the editor's walls and lights, and a debug explosion.
+// register, the editor's walls, lights and scenery, and a debug explosion.
 
 #include "console/console.h"
 #include "console/consoleCalls.h"
@@ -17,7 +17,9 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/placedObjects.h"
+#include "game/world/sceneryObject.h"
 #include "game/world/wallBase.h"
+#include "math/mRandom.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,7 +30,7 @@ bool (*gScreenToGroundPointHook)(const Point2F& screen, Point2F& ground) = nullp
 namespace
 {
 /// The prefab type of "no prefab".
-const S32 kNoPrefabType = 268435455;
+const S32 kNoPrefabType = SceneryEntry::kNoPrefabType;
 /// The plan-element types below this are the fixed ones; dynamic prefabs follow.
 const S32 kFirstDynamicPrefabType = 192;
 
@@ -343,4 +345,59 @@ ConsoleFunction(dfpua, void, 1, 1, "")
       return;
    for (GamePlayer* unit : state->units)
       gRefreshUnitDisplayHook(unit);
+}
+
+ConsoleFunction(deformBox, void, 5, 5, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!state || !state->terrain)
+      return;
+   const RectF box(std::strtof(argv[1], nullptr), std::strtof(argv[2], nullptr),
+                   std::strtof(argv[3], nullptr), std::strtof(argv[4], nullptr));
+   state->terrain->cutRect(box);
+}
+
+namespace
+{
+/// The editor's own generator for the look of the lights it adds: a level decoration, so no draw of
+/// a match's generators changes.
+MRandomLCG& editorRandom()
+{
+   static MRandomLCG generator(1);
+   return generator;
+}
+} // namespace
+
+ConsoleFunction(addLight, void, 3, 3, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!manager || !manager->mInEditor || !state || !state->terrain)
+      return;
+   EncounterLight* light = new EncounterLight();
+   light->position.set(std::strtof(argv[1], nullptr), std::strtof(argv[2], nullptr));
+   light->radius = F32(200 + S32(editorRandom().next31() % 50U));
+   light->colour = EncounterLight::editorColour(editorRandom().next31() % 100U);
+   state->terrain->lights.push_back(light);
+   state->terrainChanged = true;
+   manager->saveTurnStartState();
+}
+
+ConsoleFunction(addSceneryObject, void, 6, 6, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!manager || !manager->getEncounter() || !state)
+      return;
+   SceneryObject* scenery = new SceneryObject();
+   scenery->sceneryIndex = S32(std::strtol(argv[1], nullptr, 10));
+   scenery->setRotation(std::strtof(argv[4], nullptr));
+   scenery->setPosition(Point2F(std::strtof(argv[2], nullptr), std::strtof(argv[3], nullptr)));
+   scenery->rebuildCollision();
+   state->objects.push_back(scenery);
+   scenery->registerForDisplay();
+   // A kind without a prefab type yet gets one, so the new object can be shown.
+   if (manager->sceneryDatabase.getPrefabType(scenery->sceneryIndex) == SceneryEntry::kNoPrefabType)
+      manager->updateActiveScenery(true);
 }

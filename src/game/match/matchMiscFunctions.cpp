@@ -1,18 +1,22 @@
 // Smaller script functions of the match: frame lists for animation scripts, team definitions and
-// colours, ticker data, terrain clearing and a random wall, and a few switches and debug helpers.
+// colours, ticker data, terrain clearing and a random wall, a few switches and debug helpers, the
+// camera shake, clean-up of level datablocks and the encounter view's coordinates.
 
 #include "console/console.h"
 #include "console/engineAPI.h"
 #include "console/sim.h"
 #include "console/stringStack.h"
+#include "game/encounter/encounter.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
 #include "game/match/valueTicker.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
 #include "math/mRandom.h"
+#include "math/mathTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -311,4 +315,121 @@ ConsoleFunction(debugClearOnlyTickPlayer, void, 1, 1, "")
 ConsoleFunction(testRecent, void, 1, 1, "")
 {
    Con::errorPrintf("YES I AM RECENT");
+}
+
+ConsoleFunction(toggleViewAllSplits, bool, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager)
+      return false;
+   manager->showAllSplits = !manager->showAllSplits;
+   return manager->showAllSplits;
+}
+
+ConsoleFunction(suspendGraphicsRefresh, void, 1, 1, "")
+{
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->graphicsRefreshSuspended = true;
+}
+
+ConsoleFunction(unsuspendGraphicsRefresh, void, 1, 1, "")
+{
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->graphicsRefreshSuspended = false;
+}
+
+ConsoleFunction(crash2, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (TurnState* state = manager ? manager->getTurnState() : nullptr)
+   {
+      Vector<ObjectBase*> everything;
+      state->gatherAll(everything, nullptr, 0);
+   }
+}
+
+// --- camera shake
+// -------------------------------------------------------------------------------------------
+
+void DedavudeZozoroz::addCameraShake(F32 amount, const Point2F& position)
+{
+   cameraShake = std::min(cameraShake + amount, 50.0f);
+   cameraShakePosition = position;
+}
+
+DefineEngineMethodWithLimits(DedavudeZozoroz, addCameraShake, void, (float amount, Point2F pos),
+                             (0.0f, Point2F(0.0f, 0.0f)), 2, 4, "")
+{
+   object->addCameraShake(amount, pos);
+}
+
+// --- datablocks
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+bool stateUses(const TurnState* state, const GamePlayerData* datablock)
+{
+   if (state)
+      for (const GamePlayer* unit : state->units)
+         if (unit->dataBlock == datablock)
+            return true;
+   return false;
+}
+} // namespace
+
+S32 DedavudeZozoroz::deleteNonGlobalPlayerDBs()
+{
+   S32 deleted = 0;
+   for (U32 i = mPlayerDataList.size(); i-- > 0;)
+   {
+      GamePlayerData* datablock = mPlayerDataList[i];
+      if (datablock->isGlobalDB)
+         continue;
+      // A datablock a unit of a match state still points at stays, or that unit would dangle.
+      bool used = stateUses(mTurnState, datablock) || stateUses(mTurnStartState, datablock) ||
+                  stateUses(mEditorTurnState, datablock) || stateUses(mReplayCheckState, datablock);
+      for (const TurnStartSnapshot& snapshot : mTurnStartSnapshots)
+         used = used || stateUses(snapshot.state, datablock);
+      if (mEncounter)
+         for (const UnitEntry* entry : mEncounter->unitEntries)
+            used = used || (entry->unit && entry->unit->dataBlock == datablock);
+      if (used)
+      {
+         Con::errorPrintf("deleteNonGlobalPlayerDBs: %s is used by a unit of the match, kept",
+                          datablock->getName() ? datablock->getName() : "");
+         continue;
+      }
+      mPlayerDataList.erase(i);
+      if (datablock->isProperlyAdded())
+         datablock->deleteObject();
+      else
+         delete datablock;
+      deleted++;
+   }
+   return deleted;
+}
+
+ConsoleFunction(deleteNonGlobalPlayerDBs, void, 1, 1, "")
+{
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->deleteNonGlobalPlayerDBs();
+}
+
+// --- the encounter view
+// -------------------------------------------------------------------------------------
+
+bool (*gEncounterViewOriginHook)(Point2F& viewPosition, Point2F& renderOffset) = nullptr;
+
+ConsoleMethod(DedavudeZozoroz, encounterPositionToWorldPosition, const char*, 4, 4, "")
+{
+   (void)object;
+   const F32 x = std::strtof(argv[2], nullptr), y = std::strtof(argv[3], nullptr);
+   Point3F world(x, y, 0.0f);
+   Point2F view, offset;
+   if (gEncounterViewOriginHook && gEncounterViewOriginHook(view, offset))
+      world.set(view.x - offset.x + x * 0.1f, view.y - offset.y - y * 0.1f, 0.0f);
+   char* buffer = Con::reserveReturnBuffer(96);
+   std::snprintf(buffer, 96, "%g %g %g", double(world.x), double(world.y), double(world.z));
+   return buffer;
 }

@@ -3,10 +3,12 @@
 // the sides' movement zones, and debug listings.
 
 #include "console/console.h"
+#include "console/consoleCalls.h"
 #include "console/engineAPI.h"
 #include "console/scriptEval.h"
 #include "console/sim.h"
 #include "console/stringStack.h"
+#include "core/strings/internTable.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
@@ -302,4 +304,78 @@ ConsoleFunction(giveTriggerFlashTicker, void, 3, 3, "")
    // A ticker given before is ended first: the zone holds one, and only the zone removes it.
    manager->removeValueTicker(trigger->valueTicker);
    trigger->valueTicker = manager->addValueTicker(argv[2]);
+}
+
+// --- the manager's trigger lists
+// ----------------------------------------------------------------------------
+
+void DedavudeZozoroz::rebuildTriggerLists()
+{
+   roomCentres.clear();
+   timedEventTriggers.clear();
+   tickedTriggers.clear();
+   Encounter* encounter = mEncounter;
+   if (encounter)
+      for (GameTrigger* trigger : encounter->triggers)
+      {
+         if (trigger->isRoom)
+            roomCentres.push_back(trigger->rect.point + trigger->rect.extent * 0.5f);
+         if (trigger->isTimedEvent && trigger->creationTag == 0.0f)
+            timedEventTriggers.push_back(trigger);
+         if (trigger->isDoorTrigger && trigger->hasDoorId)
+            tickedTriggers.push_back(trigger);
+         if (!zoneGroupNames.empty() && trigger->name)
+         {
+            // The group is the name's part before its first '*'.
+            const char* star = std::strchr(trigger->name, '*');
+            const std::string group(trigger->name,
+                                    star ? size_t(star - trigger->name) : std::strlen(trigger->name));
+            const S32 index = zoneGroupNames.find_next(gInternTable->intern(group.c_str()));
+            if (index >= 0)
+               trigger->groupIndex = index;
+         }
+      }
+
+   // The interface's trigger list: the active team's triggers, or every trigger in the editor. A copy
+   // loaded on the planner's thread calls no script.
+   if (isOffMainThread())
+      return;
+   if (Con::functionExists("clearTriggerList"))
+   {
+      const char* argv[] = {"clearTriggerList"};
+      Con::executeFunction(1, argv);
+   }
+   if (!encounter || !Con::functionExists("addTriggerToList"))
+      return;
+   // By index: a script called here may change the list.
+   for (U32 i = 0; i < encounter->triggers.size(); i++)
+   {
+      const GameTrigger* trigger = encounter->triggers[i];
+      if (mInEditor || trigger->team == activeTeam)
+      {
+         const char* argv[] = {"addTriggerToList", trigger->name ? trigger->name : ""};
+         Con::executeFunction(2, argv);
+      }
+   }
+}
+
+void DedavudeZozoroz::dropFromTriggerLists(GameTrigger* trigger)
+{
+   // The lists hold triggers of the manager's encounter, which only the main thread changes; a
+   // trigger of a copy dying on the planner's thread is never listed.
+   if (isOffMainThread())
+      return;
+   timedEventTriggers.remove(trigger);
+   tickedTriggers.remove(trigger);
+}
+
+ConsoleFunction(redoScriptLists, void, 1, 1, "")
+{
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->rebuildTriggerLists();
+}
+
+ConsoleMethod(DedavudeZozoroz, initialiseGame, void, 2, 2, "")
+{
+   object->rebuildTriggerLists();
 }

@@ -165,6 +165,7 @@ void DedavudeZozoroz::processTick()
 {
    if (recordingYT)
       return;
+   cameraShake *= 0.8f;
    runDelayedScriptCalls();
    if (!grandServer)
       trackMouseIdle();

@@ -5,6 +5,7 @@
 // every insertion clears. One object for the process; the planning interface drives it.
 
 #include "game/plans/planSelection.h"
+#include "math/mPoint2.h"
 
 class PlanEditor
 {
@@ -27,4 +28,20 @@ public:
    bool mouseIdle = false;
    /// The mouse moved: the idle count starts again.
    void mouseMoved() { mouseIdleTicks = 0; }
+
+   /// Selects the unit and its current plan and tells the scripts ("scriptPlayerSelected").
+   void selectPlayer(GamePlayer* unit);
+   /// Points the selection at an edge of its plan (a time edge at time 0, a movement edge at its start).
+   void selectEdge(PlanEdge* edge);
+   /// Whether the player may select the unit now.
+   static bool canSelectUnit(const GamePlayer* unit);
+   /// The selection's time handle is the one being worked (the tutorial flips it).
+   bool selectedTimeHandle = false;
+   /// The two co-operative pings: shown or not, and where.
+   struct CoopPing
+   {
+      bool shown = false;
+      Point2F position;
+   };
+   CoopPing coopPings[2];
 };

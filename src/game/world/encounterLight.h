@@ -24,4 +24,7 @@ struct EncounterLight
    bool needsRebuild = true;
    /// Off while a locked fog holds the light.
    bool enabled = true;
+
+   /// The colour of a light the level editor adds, picked by a roll of 0 to 99.
+   static ColorF editorColour(U32 roll);
 };

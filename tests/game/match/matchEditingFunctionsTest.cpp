@@ -9,6 +9,9 @@
 #include "game/world/wallBase.h"
 #include "support/testSupport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 
 using GameTest::MatchLevelFixture;
@@ -319,4 +322,61 @@ TEST_F(EditingFunctions, LightsUnitDisplaysAndADebugExplosion)
    EXPECT_TRUE(state->explosions.empty());
    EXPECT_TRUE(state->terrainChanged);
 }
+TEST_F(EditingFunctions, BoxCutsLightsAndScenery)
+{
+   // The box cuts the wall in two.
+   GameTerrain& terrain = *state->terrain;
+   terrain.walls.push_back(GameTest::makeBoxWall(0, 0, 100, 100));
+   run("deformBox(40, -10, 20, 120);");
+   ASSERT_EQ(terrain.walls.size(), 2u);
+   ASSERT_NE(wallAt(terrain, Point2F(0, 0)), nullptr);
+   EXPECT_EQ(wallAt(terrain, Point2F(0, 0))->worldRect, RectF(0, 0, 40, 100));
+   ASSERT_NE(wallAt(terrain, Point2F(60, 0)), nullptr);
+   EXPECT_EQ(wallAt(terrain, Point2F(60, 0))->worldRect, RectF(60, 0, 40, 100));
+
+   // Lights only in the editor; their look draws on no generator of the match.
+   run("addLight(10, 20);");
+   EXPECT_TRUE(terrain.lights.empty());
+   manager->mInEditor = true;
+   const U32 matchSeed = manager->random().getSeed(), globalSeed = globalRandomGenerator.getSeed();
+   for (S32 i = 0; i < 20; i++)
+      run("addLight(10, 20);");
+   ASSERT_EQ(terrain.lights.size(), 20u);
+   EXPECT_EQ(manager->random().getSeed(), matchSeed);
+   EXPECT_EQ(globalRandomGenerator.getSeed(), globalSeed);
+   const ColorF looks[] = {ColorF(0.04f, 0.05f, 0.84f, 0.5f), ColorF(0.15f, 0.2f, 0.94f, 0.6f),
+                           ColorF(0.35f, 0.4f, 1.0f, 0.7f)};
+   for (const EncounterLight* light : terrain.lights)
+   {
+      EXPECT_EQ(light->position, Point2F(10, 20));
+      EXPECT_TRUE(light->radius >= 200.0f && light->radius < 250.0f &&
+                  light->radius == std::floor(light->radius))
+          << light->radius;
+      EXPECT_NE(std::find(std::begin(looks), std::end(looks), light->colour), std::end(looks));
+   }
+   EXPECT_TRUE(state->terrainChanged);
+   ASSERT_NE(manager->getTurnStartState(), nullptr);
+   EXPECT_EQ(manager->getTurnStartState()->terrain->lights.size(), 20u);
+
+   // Scenery of a kind the database knows, turned and placed; a kind without a prefab type gets one.
+   ASSERT_TRUE(manager->sceneryDatabase.parseDatabase(R"([{"name": "crate"}, {"name": "pillar"}])"));
+   manager->registerSceneryPrefabs(2);
+   run("addSceneryObject(1, 300, 400, 90, 0);");
+   ASSERT_EQ(state->objects.size(), 1u);
+   ASSERT_EQ(state->objects[0]->objectType, OT_SceneryObject);
+   SceneryObject* pillar = static_cast<SceneryObject*>(state->objects[0]);
+   EXPECT_EQ(pillar->sceneryIndex, 1);
+   EXPECT_EQ(pillar->getPosition(), Point2F(300, 400));
+   EXPECT_EQ(pillar->getRotation(), 90.0f);
+   const RectF& box = pillar->worldRect;
+   EXPECT_TRUE(box.point.x <= 300 && 300 <= box.point.x + box.extent.x && box.point.y <= 400 &&
+               400 <= box.point.y + box.extent.y);
+   EXPECT_EQ(manager->sceneryDatabase.getPrefabType(1), manager->sceneryDatabase.firstPrefabType);
+   // Without an encounter nothing is made.
+   manager->setEncounter(nullptr);
+   run("addSceneryObject(0, 300, 400, 0, 0);");
+   EXPECT_EQ(state->objects.size(), 1u);
+   manager->setEncounter(encounter);
+}
+
 } // namespace

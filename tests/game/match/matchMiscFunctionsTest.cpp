@@ -1,6 +1,11 @@
+#include "console/engineAPI.h"
+#include "console/scriptObjectTestSupport.h"
+#include "console/sim.h"
 #include "game/match/matchFixture.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/valueTicker.h"
+#include "game/world/gamePlayerData.h"
+#include "math/mathTypes.h"
 #include "support/testSupport.h"
 
 #include <string>
@@ -100,4 +105,114 @@ TEST_F(MiscFunctions, SwitchesAndDebug)
    run("testRecent();");
    EXPECT_TRUE(capture.contains("YES I AM RECENT"));
 }
+TEST_F(MiscFunctions, ViewSwitchesAndCameraShake)
+{
+   EXPECT_EQ(eval("toggleViewAllSplits();"), "1");
+   EXPECT_TRUE(manager->showAllSplits);
+   EXPECT_EQ(eval("toggleViewAllSplits();"), "0");
+   run("suspendGraphicsRefresh();");
+   EXPECT_TRUE(manager->graphicsRefreshSuspended);
+   run("unsuspendGraphicsRefresh();");
+   EXPECT_FALSE(manager->graphicsRefreshSuspended);
+
+   // The shake adds up to at most 50 and fades by a fifth each tick.
+   manager->assignName("Match");
+   run("Match.addCameraShake();");
+   EXPECT_EQ(manager->cameraShake, 0.0f);
+   run("Match.addCameraShake(30, \"5 6\");");
+   run("Match.addCameraShake(30);");
+   EXPECT_EQ(manager->cameraShake, 50.0f);
+   EXPECT_EQ(manager->cameraShakePosition, Point2F(0, 0));
+   manager->processTick();
+   EXPECT_FLOAT_EQ(manager->cameraShake, 40.0f);
+
+   typedef EngineMethodRecordOf<DedavudeZozoroz, void(float, Point2F)>::type ShakeRecord;
+   typedef void (*ShakeExport)(ShakeRecord);
+   const EngineFunctionInfo* shake = ConsoleTest::findExport("fnDedavudeZozoroz_addCameraShake");
+   ASSERT_NE(shake, nullptr);
+   EXPECT_STREQ(shake->prototypeString(), "virtual void addCameraShake(float amount, Point2F pos)");
+   VL2Test::ConsoleCapture capture;
+   ShakeRecord record{};
+   record.a0 = manager;
+   record.a1 = 5.0f;
+   ShakeExport(shake->address())(record);
+   EXPECT_TRUE(
+       capture.contains("EngineAPI: Engine not initialized when calling DedavudeZozoroz::addCameraShake"));
+   EXPECT_FLOAT_EQ(manager->cameraShake, 40.0f);
+}
+
+TEST_F(MiscFunctions, LevelDatablocksGoUnlessAUnitUsesThem)
+{
+   struct Case
+   {
+      const char* name;
+      bool global, usedNow, usedAtTurnStart, kept;
+   };
+   const Case cases[] = {
+       {"LevelOnlyA", false, false, false, false}, {"GlobalA", true, false, false, true},
+       {"LevelInPlay", false, true, false, true},  {"LevelAtTurnStart", false, false, true, true},
+       {"LevelOnlyB", false, false, false, false},
+   };
+   StrongRefPtr<TurnState> start = new TurnState();
+   manager->setTurnStartState(start);
+   S32 id = 1;
+   GamePlayer* inPlay = nullptr;
+   for (const Case& c : cases)
+   {
+      GamePlayerData* data = new GamePlayerData();
+      ASSERT_TRUE(data->registerWithSimNamed(c.name));
+      data->isGlobalDB = c.global;
+      manager->addPlayerData(data);
+      if (c.usedNow)
+      {
+         inPlay = addUnit(id++, 1, Point2F(100, 100));
+         inPlay->dataBlock = data;
+      }
+      if (c.usedAtTurnStart)
+      {
+         GamePlayer* unit = new GamePlayer();
+         unit->id = id++;
+         unit->dataBlock = data;
+         start->addUnit(unit);
+      }
+   }
+   VL2Test::ConsoleCapture capture;
+   run("deleteNonGlobalPlayerDBs();");
+   for (const Case& c : cases)
+   {
+      EXPECT_EQ(manager->findPlayerData(c.name) != nullptr, c.kept) << c.name;
+      EXPECT_EQ(Sim::lookupObject(c.name) != nullptr, c.kept) << c.name;
+   }
+   EXPECT_TRUE(
+       capture.contains("deleteNonGlobalPlayerDBs: LevelInPlay is used by a unit of the match, kept"));
+   EXPECT_TRUE(
+       capture.contains("deleteNonGlobalPlayerDBs: LevelAtTurnStart is used by a unit of the match, kept"));
+   // Once no unit uses them they go too.
+   inPlay->dataBlock = datablock;
+   manager->setTurnStartState(nullptr);
+   start = nullptr;
+   EXPECT_EQ(manager->deleteNonGlobalPlayerDBs(), 2);
+   for (const char* name : {"LevelInPlay", "LevelAtTurnStart"})
+      EXPECT_EQ(manager->findPlayerData(name), nullptr) << name;
+   manager->findPlayerData("GlobalA")->deleteObject();
+}
+
+bool gViewKnown = false;
+
+TEST_F(MiscFunctions, EncounterPositionsInTheWorld)
+{
+   manager->assignName("Match");
+   EXPECT_EQ(eval("Match.encounterPositionToWorldPosition(120, -30);"), "120 -30 0");
+   gEncounterViewOriginHook = [](Point2F& view, Point2F& offset)
+   {
+      view.set(1000, 2000);
+      offset.set(10, 20);
+      return gViewKnown;
+   };
+   EXPECT_EQ(eval("Match.encounterPositionToWorldPosition(120, -30);"), "120 -30 0");
+   gViewKnown = true;
+   EXPECT_EQ(eval("Match.encounterPositionToWorldPosition(120, -30);"), "1002 1983 0");
+   gEncounterViewOriginHook = nullptr;
+}
+
 } // namespace

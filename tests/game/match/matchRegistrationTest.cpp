@@ -63,6 +63,20 @@ TEST_F(Registration, MethodsResolveWithTheirArgumentCounts)
        {"addZoneNameColor(a, 1, 2, 3);", false},
        {"changeTerrainBlockHere(1);", false},
        {"printTrigger();", false},
+       {"Match.initialiseGame();", true},
+       {"Match.initialiseGame(1);", false},
+       {"Match.encounterPositionToWorldPosition(1, 2);", true},
+       {"Match.encounterPositionToWorldPosition(1);", false},
+       {"Match.addCameraShake();", true},
+       {"Match.addCameraShake(1);", true},
+       {"Match.addCameraShake(1, \"2 3\");", true},
+       {"Match.addCameraShake(1, \"2 3\", 4);", false},
+       {"redoScriptLists(1);", false},
+       {"addLight(1);", false},
+       {"addSceneryObject(1, 2, 3, 4);", false},
+       {"deformBox(1, 2, 3);", false},
+       {"selectUnitByNumber();", false},
+       {"setCoopPingLocation2(1, 2);", false},
    };
    for (const auto& c : cases)
       EXPECT_EQ(resolves(c.call), c.ok) << c.call;

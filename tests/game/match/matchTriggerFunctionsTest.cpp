@@ -2,6 +2,7 @@
 #include "game/match/matchFixture.h"
 #include "support/testSupport.h"
 
+#include <algorithm>
 #include <string>
 
 using GameTest::MatchLevelFixture;
@@ -154,4 +155,64 @@ TEST_F(TriggerFunctions, PrintingTriggers)
    EXPECT_TRUE(
        capture.contains("zone  bonusZone: 5.000000 6.000000,  score zone: 0, team: 2,  interacted: 1"));
 }
+TEST_F(TriggerFunctions, TheManagersTriggerListsAndZoneGroups)
+{
+   const ColorF colours[3] = {};
+   manager->addZoneNameColor("spawnArea", colours);
+   manager->addZoneNameColor("exit", colours);
+   struct Case
+   {
+      const char* name;
+      F32 created;
+      S32 team;
+      bool room, timed, ticked;
+      S32 group;
+   };
+   const Case cases[] = {
+       {"roomA", -11.1f, 1, true, false, false, -1},
+       {"timedEvent*100*boom", 0.0f, 2, false, true, false, -1},
+       {"timedEvent*200*bang", -11.1f, 1, false, false, false, -1}, // a level value other than 0
+       {"doorTrigger*4", -11.1f, 1, false, false, true, -1},
+       {"doorTrigger", -11.1f, 1, false, false, false, -1}, // no door id
+       {"exit*2", -11.1f, 2, false, false, false, 1},
+       {"SPAWNAREA", -11.1f, 1, false, false, false, 0}, // interned without case: "spawnArea"
+       {"spawnAreaB*1", -11.1f, 1, false, false, false, -1},
+   };
+   Vector<GameTrigger*> made;
+   for (const Case& c : cases)
+      made.push_back(owned(c.name, RectF(10, 20, 30, 40), c.team, c.created));
+   run("function clearTriggerList() { $triggerList = \"\"; }"
+       "function addTriggerToList(%name) { $triggerList = $triggerList @ %name @ \";\"; }");
+
+   run("redoScriptLists();");
+   for (U32 i = 0; i < made.size(); i++)
+   {
+      const Case& c = cases[i];
+      EXPECT_EQ(manager->timedEventTriggers.contains(made[i]), c.timed) << c.name;
+      EXPECT_EQ(manager->tickedTriggers.contains(made[i]), c.ticked) << c.name;
+      EXPECT_EQ(made[i]->groupIndex, c.group) << c.name;
+   }
+   ASSERT_EQ(manager->roomCentres.size(), 1u);
+   EXPECT_EQ(manager->roomCentres[0], Point2F(25, 40));
+   // The interface lists the active team's triggers; in the editor every trigger.
+   EXPECT_EQ(Con::readVariable("$triggerList"),
+             std::string("roomA;timedEvent*200*bang;doorTrigger*4;doorTrigger;spawnArea;spawnAreaB*1;"));
+   manager->activeTeam = 2;
+   manager->assignName("Match");
+   run("Match.initialiseGame();");
+   EXPECT_EQ(Con::readVariable("$triggerList"), std::string("timedEvent*100*boom;exit*2;"));
+   manager->mInEditor = true;
+   run("redoScriptLists();");
+   const std::string all = Con::readVariable("$triggerList");
+   EXPECT_EQ(std::count(all.begin(), all.end(), ';'), S32(made.size()));
+
+   // A deleted trigger leaves the lists.
+   encounter->removeTriggerAt(1);
+   delete made[1];
+   EXPECT_TRUE(manager->timedEventTriggers.empty());
+   encounter->removeTriggerAt(2);
+   delete made[3];
+   EXPECT_TRUE(manager->tickedTriggers.empty());
+}
+
 } // namespace

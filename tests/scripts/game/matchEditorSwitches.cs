@@ -1,0 +1,40 @@
+// The match's editor switches, trigger lists and selection calls from a script, without a level:
+// switches flip and answer, the interface's trigger list is cleared, and calls that need units or
+// walls do nothing.
+
+$failed = false;
+function check(%condition, %what)
+{
+   if (%condition || $failed)
+      return;
+   $failed = true;
+   quitWithErrorMessage("matchEditorSwitches: " @ %what);
+}
+
+function clearTriggerList()
+{
+   $listCleared++;
+}
+
+new DedavudeZozoroz(Match);
+check(toggleViewAllSplits() && !toggleViewAllSplits(), "view-all-splits switch");
+check(tutFlipSelTimeHandle() && !tutFlipSelTimeHandle(), "time-handle flip");
+redoScriptLists();
+Match.initialiseGame();
+check($listCleared == 2, "the trigger list is cleared on each rebuild: " @ $listCleared);
+check(Match.encounterPositionToWorldPosition(12.5, -4) $= "12.5 -4 0", "position without an encounter view");
+Match.addCameraShake(80, "1 2");
+suspendGraphicsRefresh();
+unsuspendGraphicsRefresh();
+selectOneOfMyUnits();
+selectPlayerById(3);
+selectUnitByNumber(1);
+cutOffAtEI();
+setCoopPingLocation(true, 1, 2);
+deleteNonGlobalPlayerDBs();
+deformBox(0, 0, 10, 10);
+addLight(5, 5);
+addSceneryObject(0, 1, 2, 0, 0);
+crash2();
+if (!$failed)
+   quit();
