@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
@@ -345,6 +346,41 @@ U32 PlaneReflector::textureSizeFor(S32 texSize, const Point2I& viewport)
    S32 size = std::max(texSize, 32);
    size = std::min(size, std::min(viewport.x, viewport.y));
    return U32(std::max(size, 1));
+}
+
+// --- planar reflections of objects ---------------------------------------------------------------------
+
+PlanarReflectionOwner::~PlanarReflectionOwner()
+{
+   detach();
+}
+
+bool PlanarReflectionOwner::attach(SceneObject* owner)
+{
+   if (mReflector || !owner || ReflectionManager::get().getReflectorCount() > 0)
+      return false;
+   ReflectorDesc* desc = Sim::lookupObjectOf<ReflectorDesc>("PlanarReflectorDesc");
+   if (!desc)
+   {
+      mDefaultDesc = new ReflectorDesc;
+      desc = mDefaultDesc;
+   }
+   mOwner = owner;
+   mReflector = new PlaneReflector;
+   mReflector->attachToObject(owner, desc);
+   owner->setHasPlaneReflector(true);
+   return true;
+}
+
+void PlanarReflectionOwner::detach()
+{
+   if (mOwner)
+      mOwner->setHasPlaneReflector(false);
+   delete mReflector;
+   delete mDefaultDesc;
+   mReflector = nullptr;
+   mDefaultDesc = nullptr;
+   mOwner = nullptr;
 }
 
 // --- cubes ----------------------------------------------------------------------------------------------

@@ -123,6 +123,30 @@ private:
    GFXTextureTargetRef mTarget;
 };
 
+/// What an object whose material asks for a planar reflection keeps: its plane reflector, made only
+/// while no reflector at all is registered, described by the datablock "PlanarReflectorDesc" or,
+/// without one, by a description of defaults of its own.
+class PlanarReflectionOwner
+{
+public:
+   PlanarReflectionOwner() = default;
+   ~PlanarReflectionOwner();
+   PlanarReflectionOwner(const PlanarReflectionOwner&) = delete;
+   PlanarReflectionOwner& operator=(const PlanarReflectionOwner&) = delete;
+
+   /// Makes and registers the reflector and flags the object; false when another reflector is
+   /// registered (or this one already is).
+   bool attach(SceneObject* owner);
+   /// Unregisters and drops the reflector and clears the object's flag.
+   void detach();
+   PlaneReflector* reflector() const { return mReflector; }
+
+private:
+   SceneObject* mOwner = nullptr;
+   PlaneReflector* mReflector = nullptr;
+   ReflectorDesc* mDefaultDesc = nullptr;
+};
+
 class CubeReflector
 {
 public:

@@ -404,3 +404,39 @@ TEST(ReflectorGeometry, TheObliqueNearPlaneIsTheMirror)
       EXPECT_NEAR(clipped.y / clipped.w, plain.y / plain.w, 1e-5f);
    }
 }
+
+TEST_F(ReflectionManagerTest, PlanarReflectionsTakeTheNamedDescriptionAndOnlyTheFirstIsMade)
+{
+   SceneTest::BoxObject* first = scene.addAt(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 0.0f));
+   SceneTest::BoxObject* second = scene.addAt(Point3F(2.0f, -1.0f, -1.0f), Point3F(3.0f, 1.0f, 0.0f));
+
+   // Without the named datablock a description of defaults is used.
+   {
+      PlanarReflectionOwner owner;
+      ASSERT_TRUE(owner.attach(first));
+      ASSERT_NE(owner.reflector(), nullptr);
+      EXPECT_EQ(owner.reflector()->desc->texSize, 256);
+      EXPECT_TRUE(first->hasPlaneReflector());
+      EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 1u);
+   }
+   EXPECT_FALSE(first->hasPlaneReflector());
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 0u);
+
+   Con::evaluateScript("new ReflectorDesc(PlanarReflectorDesc) { texSize = 128; priority = 2; };");
+   auto* named = Sim::lookupObjectOf<ReflectorDesc>("PlanarReflectorDesc");
+   ASSERT_NE(named, nullptr);
+   PlanarReflectionOwner owner;
+   ASSERT_TRUE(owner.attach(first));
+   EXPECT_EQ(owner.reflector()->desc, named);
+   EXPECT_EQ(owner.reflector()->desc->texSize, 128);
+   EXPECT_FALSE(owner.attach(first));
+
+   // While any reflector is registered no other object makes one.
+   PlanarReflectionOwner other;
+   EXPECT_FALSE(other.attach(second));
+   EXPECT_EQ(other.reflector(), nullptr);
+   EXPECT_FALSE(second->hasPlaneReflector());
+   owner.detach();
+   EXPECT_TRUE(other.attach(second));
+   named->deleteObject();
+}
