@@ -287,6 +287,9 @@ TEST_F(ReflectionSceneGL, AnObjectAboveTheMirrorAppearsMirroredAndWhatLiesBelowI
    quad(material(ColorF(1.0f, 0.0f, 0.0f, 1.0f)), -1.0f, 1.0f, -1.0f, 3.0f, 1.0f);
    quad(material(ColorF(0.0f, 1.0f, 0.0f, 1.0f)), -4.0f, 4.0f, -4.0f, 4.0f, -0.5f);
    reflector->attachToObject(mirror, &desc);
+   mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 50.0f, true);
+   const MatrixF projection = mDevice->projectionMatrix();
+   const MatrixF world = mDevice->worldMatrix();
    renderReflection();
    EXPECT_EQ(reflector->texSize, 64u);
    EXPECT_FALSE(reflector->isRendering());
@@ -318,6 +321,12 @@ TEST_F(ReflectionSceneGL, AnObjectAboveTheMirrorAppearsMirroredAndWhatLiesBelowI
              static_cast<GFXTextureObject*>(reflector->reflectTex));
    // The view's device state is back as it was.
    EXPECT_EQ(mDevice->targetStackDepth(), 0u);
+   for (U32 i = 0; i < 16; i++)
+   {
+      EXPECT_EQ(mDevice->projectionMatrix().m[i], projection.m[i]) << i;
+      EXPECT_EQ(mDevice->worldMatrix().m[i], world.m[i]) << i;
+   }
+   EXPECT_EQ(mDevice->frustumCopy().getFarDist(), 50.0f);
 }
 
 TEST_F(ReflectionSceneGL, MaterialsOutOfReflectionsAreNotDrawnAndVariantsAreKept)
