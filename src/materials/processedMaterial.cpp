@@ -113,6 +113,7 @@ const char* const kPassConstantNames[PC_Count] = {
     "$texMat",
     "$nextFrameTexMat",
     "$frameInterpolant",
+    "$fragmentIntensity",
 };
 
 Point4F asPoint(const ColorF& color)
@@ -1238,6 +1239,9 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
    buffer->setFloat4(handles[PC_DiffuseMaterialColor], asPoint(mat.mDiffuse[stage]));
    buffer->setFloat4(handles[PC_TeamColor], Point4F(1.0f, 1.0f, 1.0f, 1.0f));
    buffer->setFloat(handles[PC_EmissionGain], mat.mEmissionGain[stage]);
+   // Reflection variants scale their colour by the material's reflection strength.
+   const F32 intensity = mat.mReflectionIntensity;
+   buffer->setFloat4(handles[PC_FragmentIntensity], Point4F(intensity, intensity, intensity, intensity));
 
    if (state)
    {

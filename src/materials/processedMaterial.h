@@ -72,6 +72,7 @@ enum PassConstant
    PC_TexMat,
    PC_NextFrameTexMat,
    PC_FrameInterpolant,
+   PC_FragmentIntensity,
    PC_Count,
 };
 

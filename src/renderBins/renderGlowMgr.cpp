@@ -3,6 +3,7 @@
 #include "console/consoleTypes.h"
 #include "console/sim.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "materials/material.h"
 #include "materials/processedMaterial.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 
 IMPLEMENT_CONOBJECT(RenderGlowMgr);
+SIM_REF_TYPE(RenderGlowMgr);
 DefineSimCreateExport(RenderGlowMgr);
 ConsoleDocClass(RenderGlowMgr, "@brief A render bin for the glow pass.\n\n"
                                "When the glow buffer PostEffect is enabled this bin gathers mesh render "

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "gfx/gfxVertexFormat.h"
 #include "lighting/advanced/processedPrePassMaterial.h"
 #include "lighting/lightManager.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 
 IMPLEMENT_CONOBJECT(RenderImposterMgr);
+SIM_REF_TYPE(RenderImposterMgr);
 DefineSimCreateExport(RenderImposterMgr);
 ConsoleDocClass(RenderImposterMgr, "@brief A render bin for batch rendering imposters.\n\n"
                                    "This render bin gathers imposter render instances and renders them in "

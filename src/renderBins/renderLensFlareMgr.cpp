@@ -2,6 +2,7 @@
 
 #include "console/sim.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "materials/material.h"
 #include "materials/processedMaterial.h"
@@ -14,6 +15,7 @@
 #include "shaderGeneration/featureType.h"
 
 IMPLEMENT_CONOBJECT(RenderLensFlareMgr);
+SIM_REF_TYPE(RenderLensFlareMgr);
 DefineSimCreateExport(RenderLensFlareMgr);
 ConsoleDocClass(RenderLensFlareMgr, "@brief A render bin for the lens flare pass.\n\n"
                                     "When the 'LensFlarePostFx' PostEffect is enabled this bin gathers "

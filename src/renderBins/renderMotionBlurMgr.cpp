@@ -4,6 +4,7 @@
 #include "console/engineAPI.h"
 #include "console/sim.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
 #include "materials/material.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 
 IMPLEMENT_CONOBJECT(RenderMotionBlurMgr);
+SIM_REF_TYPE(RenderMotionBlurMgr);
 DefineSimCreateExport(RenderMotionBlurMgr);
 ConsoleDocClass(RenderMotionBlurMgr, "@brief A render bin for the motion blur velocity buffer.\n\n"
                                      "In object mode this bin renders the velocity of every mesh whose "

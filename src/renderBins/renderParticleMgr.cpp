@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/gfxVertexTypes.h"
@@ -21,6 +22,7 @@ void ParticleRenderInst::clear()
 }
 
 IMPLEMENT_CONOBJECT(RenderParticleMgr);
+SIM_REF_TYPE(RenderParticleMgr);
 DefineSimCreateExport(RenderParticleMgr);
 ConsoleDocClass(RenderParticleMgr, "@brief A render bin which renders particle geometry.\n\n"
                                    "This render bin gathers particle render instances, sorts, and renders "

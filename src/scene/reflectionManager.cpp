@@ -10,12 +10,14 @@
 #include "gfx/gfxTextureObject.h"
 #include "gfx/gfxTextureProfile.h"
 #include "materials/matTextureTarget.h"
+#include "materials/material.h"
 #include "math/mFrustum.h"
 #include "math/mMatrix.h"
 #include "math/mRandom.h"
 #include "platform/platformTime.h"
 #include "platform/platformTimer.h"
 #include "postEffects/postEffect.h"
+#include "scene/reflectionMatHook.h"
 #include "scene/reflector.h"
 
 #include <algorithm>
@@ -168,6 +170,25 @@ GFXTexHandle ReflectionManager::allocRenderTarget(U32 size)
                      "ReflectionManager::allocRenderTarget() - mReflectTex (line 254)");
    mReflectTarget->putTexture(0, texture);
    return texture;
+}
+
+void ReflectionManager::publishReflectTexture(GFXTextureObject* texture)
+{
+   mReflectTarget->putTexture(0, texture);
+}
+
+void ReflectionManager::ensureReflectionHook(MatInstance* instance)
+{
+   Material* material = instance ? instance->getMaterial() : nullptr;
+   if (material && material->isIncludedInReflections() && !instance->findHook(ReflectionMaterialHook::Type))
+      instance->attachHook(new ReflectionMaterialHook(instance));
+}
+
+MatInstance* ReflectionManager::getReflectionMaterial(MatInstance* instance)
+{
+   ensureReflectionHook(instance);
+   MatInstanceHook* hook = instance ? instance->findHook(ReflectionMaterialHook::Type) : nullptr;
+   return hook ? static_cast<ReflectionMaterialHook*>(hook)->matInstance() : nullptr;
 }
 
 U32 ReflectionManager::refractSize(S32 targetSide, F32 scale)

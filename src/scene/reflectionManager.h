@@ -13,6 +13,7 @@
 #include "gfx/gfxTextureHandle.h"
 #include "math/mPoint2.h"
 
+class MatInstance;
 class MatrixF;
 class NamedTexTarget;
 class PlatformTimer;
@@ -46,6 +47,13 @@ public:
 
    /// A new square texture in the reflect format, also texture 0 of "reflectTexture".
    GFXTexHandle allocRenderTarget(U32 size);
+   /// Makes a reflector's texture the one "reflectTexture" holds (the last one rendered).
+   void publishReflectTexture(GFXTextureObject* texture);
+   /// The instance to draw with in a reflection render: the instance's reflection variant (its
+   /// hook made on first need), or null when the material stays out of reflections.
+   MatInstance* getReflectionMaterial(MatInstance* instance);
+   /// Attaches the reflection hook to an instance whose material takes part in reflections.
+   static void ensureReflectionHook(MatInstance* instance);
    /// The active target scaled by "$pref::Reflect::refractTexScale", copied once a frame.
    GFXTextureObject* getRefractTex();
    /// 64 × 64 random directions, published as "RefractOffsetTexture".

@@ -1,15 +1,26 @@
 #include "scene/reflector.h"
 
+#include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "core/stream/bitStream.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxOcclusionQuery.h"
+#include "gfx/gfxTextureObject.h"
+#include "lighting/lightInfo.h"
+#include "lighting/lightManager.h"
+#include "materials/matTextureTarget.h"
 #include "math/mFrustum.h"
+#include "math/mMathFn.h"
 #include "math/mMatrix.h"
+#include "scene/objectTypes.h"
 #include "scene/reflectionManager.h"
+#include "scene/sceneManager.h"
 #include "scene/sceneObject.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -182,11 +193,194 @@ F32 PlaneReflector::calcScore(const ReflectParams& params)
    return score;
 }
 
+MatrixF PlaneReflector::mirrorTransform(const MatrixF& transform, const PlaneF& plane)
+{
+   const Point3F normal(plane.x, plane.y, plane.z);
+   MatrixF mirrored = transform;
+   for (U32 col = 0; col < 3; col++)
+   {
+      const Point3F c = transform.getColumn(col);
+      mirrored.setColumn(col, c - normal * (2.0f * mDot(normal, c)));
+   }
+   const Point3F p = transform.getPosition();
+   mirrored.setPosition(p - normal * (2.0f * (mDot(normal, p) + plane.d)));
+   return mirrored;
+}
+
+namespace
+{
+F32 signOf(F32 value)
+{
+   return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f);
+}
+} // namespace
+
+MatrixF PlaneReflector::obliqueProjection(const MatrixF& projection, const MatrixF& view, const PlaneF& plane,
+                                          bool glDepth)
+{
+   // The device's projection turns the engine's camera axes (y forward, z up) into those of a plain
+   // projection (y up, looking down -z) with a quarter turn about x; the plane is brought into that
+   // space and the turn is taken off the projection while its depth row is replaced.
+   const MatrixF toProjectionAxes(EulerAnglesF(M_HALFPI_F, 0.0f, 0.0f));
+   const MatrixF fromProjectionAxes(EulerAnglesF(-M_HALFPI_F, 0.0f, 0.0f));
+   const MatrixF toCamera = toProjectionAxes * view;
+   const Point3F normal(plane.x, plane.y, plane.z);
+   const Point3F point = toCamera.mulP(normal * -plane.d);
+   Point3F cameraNormal = toCamera.mulV(normal);
+   cameraNormal.normalize();
+   const F32 c[4] = {cameraNormal.x, cameraNormal.y, cameraNormal.z, -mDot(cameraNormal, point)};
+
+   MatrixF plain = projection * fromProjectionAxes;
+   F32* m = plain.m;
+   const F32 q[4] = {signOf(c[0]) / m[0], signOf(c[1]) / m[5], -1.0f, (1.0f - m[10]) / m[11]};
+   const F32 dot = c[0] * q[0] + c[1] * q[1] + c[2] * q[2] + c[3] * q[3];
+   F32 row[4] = {c[0] / dot, c[1] / dot, c[2] / dot, c[3] / dot};
+   // OpenGL clips depth at -w rather than 0: the plane's row becomes clip z plus w.
+   if (glDepth)
+      row[2] += 1.0f;
+   for (U32 i = 0; i < 4; i++)
+      m[8 + i] = row[i];
+   return plain * toProjectionAxes;
+}
+
+PlaneF PlaneReflector::worldPlane() const
+{
+   if (!objectSpace || !object)
+      return refplane;
+   // A plane given in the object's space, carried into the world by its render transform.
+   const MatrixF& toWorld = object->getRenderTransform();
+   Point3F normal = toWorld.mulV(Point3F(refplane.x, refplane.y, refplane.z));
+   normal.normalize();
+   const Point3F point = toWorld.mulP(Point3F(refplane.x, refplane.y, refplane.z) * -refplane.d);
+   return PlaneF(normal.x, normal.y, normal.z, -mDot(normal, point));
+}
+
+namespace
+{
+MatInstance* reflectionMaterialFor(void*, MatInstance* material)
+{
+   return ReflectionManager::get().getReflectionMaterial(material);
+}
+} // namespace
+
+void PlaneReflector::updateReflection(const ReflectParams& params)
+{
+   GFXDevice* device = GFXDevice::get();
+   SceneManager* scene = object ? object->getSceneManager() : nullptr;
+   if (!device || !desc || !scene || !params.cameraMatrix || !params.culler)
+      return;
+   GFXDebugEventScope event(ColorF(1.0f, 0.0f, 0.0f, 1.0f), "PlaneReflector_updateReflection");
+   mIsRendering = true;
+
+   ReflectionManager& manager = ReflectionManager::get();
+   const U32 size = textureSizeFor(desc->texSize, params.viewportExtent);
+   if (!reflectTex || texSize != size || reflectTex->getFormat() != manager.getReflectFormat())
+      reflectTex = manager.allocRenderTarget(size);
+   texSize = size;
+   GFXTexHandle depth = GFXTexHandle::fromSize(size, size, GFXFormatD24S8, &ShadowMapZProfile,
+                                               "LightShadowMap::_getDepthTarget()", 1);
+
+   GFXMatrixStateGuard savedMatrices;
+   const ViewFrustum savedFrustum = device->frustumCopy();
+   const ViewFrustum& view = *params.culler;
+   ViewFrustum frustum(false, view.getNearLeft(), view.getNearRight(), view.getNearTop(),
+                       view.getNearBottom(), view.getNearDist(), view.getFarDist(), MatrixF());
+   const MatrixF projection = device->applyFrustum(frustum, true);
+
+   const MatrixF& camera = *params.cameraMatrix;
+   lastCamDir = camera.getColumn(1);
+   lastCamPos = camera.getPosition();
+   const MatrixF savedNonClip = scene->getNonClipProjection();
+
+   const PlaneF plane = worldPlane();
+   const MatrixF mirrored = mirrorTransform(camera, plane);
+   MatrixF worldToCamera = mirrored;
+   worldToCamera.fullInverse();
+   device->setWorldMatrix(worldToCamera);
+   device->setProjectionMatrix(
+       obliqueProjection(projection, worldToCamera, plane, device->adapterKind() == OpenGL));
+
+   const F32 savedDetail = Con::readFloatVariable("$pref::TS::detailAdjust", 1.0f);
+   Con::writeFloatVariable("$pref::TS::detailAdjust", savedDetail * desc->detailAdjust);
+
+   if (!mTarget)
+      mTarget = device->newTextureTarget();
+   manager.publishReflectTexture(reflectTex);
+   mTarget->attachTexture(GFXTextureTarget::Color0, reflectTex);
+   mTarget->attachTexture(GFXTextureTarget::DepthStencil, depth);
+   device->pushTargetStack();
+   device->bindRenderTarget(mTarget);
+   device->applyViewport(RectI(0, 0, S32(size), S32(size)));
+
+   // The culling frustum stands at the mirrored camera; the state keeps the view's own camera.
+   frustum.setTransformMatrix(mirrored);
+   SceneRenderState state(
+       scene, SPT_Reflect,
+       SceneViewState(frustum, device->viewport(), worldToCamera, device->projectionMatrix()));
+   state.setMaterialOverride(nullptr, &reflectionMaterialFor);
+   state.setCameraTransform(camera);
+   LightManager* lights = LightManager::getActiveLM();
+   if (lights)
+      lights->registerGlobalLights(&state.getFrustum(), false);
+
+   const ColorF& background = scene->getFogData().color;
+   device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil,
+                        ColorI(U8(std::clamp(background.red, 0.0f, 1.0f) * 255.0f),
+                               U8(std::clamp(background.green, 0.0f, 1.0f) * 255.0f),
+                               U8(std::clamp(background.blue, 0.0f, 1.0f) * 255.0f), 255),
+                        1.0f, 0);
+   scene->renderSceneNoLights(&state, params.minimap ? U32(MinimapRenderableObjectType) : 0xEFFFFFFFu);
+
+   if (lights)
+      lights->unregisterAllLights();
+   device->flushRenderTarget();
+   device->popTargetStack();
+   Con::writeFloatVariable("$pref::TS::detailAdjust", savedDetail);
+   device->applyFrustum(savedFrustum, true);
+   scene->setNonClipProjection(savedNonClip);
+   mIsRendering = false;
+}
+
 U32 PlaneReflector::textureSizeFor(S32 texSize, const Point2I& viewport)
 {
    S32 size = std::max(texSize, 32);
    size = std::min(size, std::min(viewport.x, viewport.y));
    return U32(std::max(size, 1));
+}
+
+// --- planar reflections of objects ---------------------------------------------------------------------
+
+PlanarReflectionOwner::~PlanarReflectionOwner()
+{
+   detach();
+}
+
+bool PlanarReflectionOwner::attach(SceneObject* owner)
+{
+   if (mReflector || !owner || ReflectionManager::get().getReflectorCount() > 0)
+      return false;
+   ReflectorDesc* desc = Sim::lookupObjectOf<ReflectorDesc>("PlanarReflectorDesc");
+   if (!desc)
+   {
+      mDefaultDesc = new ReflectorDesc;
+      desc = mDefaultDesc;
+   }
+   mOwner = owner;
+   mReflector = new PlaneReflector;
+   mReflector->attachToObject(owner, desc);
+   owner->setHasPlaneReflector(true);
+   return true;
+}
+
+void PlanarReflectionOwner::detach()
+{
+   if (mOwner)
+      mOwner->setHasPlaneReflector(false);
+   delete mReflector;
+   delete mDefaultDesc;
+   mReflector = nullptr;
+   mDefaultDesc = nullptr;
+   mOwner = nullptr;
 }
 
 // --- cubes ----------------------------------------------------------------------------------------------

@@ -7,13 +7,16 @@
 // camera.
 
 #include "console/simDataBlock.h"
+#include "gfx/gfxCubemap.h"
+#include "gfx/gfxTarget.h"
+#include "gfx/gfxTextureHandle.h"
+#include "math/mMatrix.h"
 #include "math/mPlane.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "platform/types.h"
 
 class GFXOcclusionQuery;
-class MatrixF;
 class SceneObject;
 class ViewFrustum;
 
@@ -42,7 +45,7 @@ struct ReflectParams
 {
    /// The view camera's transform (forward in column 1, position in column 3).
    const MatrixF* cameraMatrix = nullptr;
-   /// The culling frustum of the view.
+   /// The culling frustum of the view; its near rectangle and distances shape reflection renders.
    const ViewFrustum* culler = nullptr;
    Point2I viewportExtent = Point2I(0, 0);
    /// The update's start on the virtual millisecond clock.
@@ -91,6 +94,16 @@ public:
    /// Stores both, registers, and makes the next score infinitely stale.
    void attachToObject(SceneObject* object, ReflectorDesc* desc);
    F32 calcScore(const ReflectParams& params) override;
+   /// Renders the scene as mirrored in the plane into the reflection texture, clipped at the plane.
+   void updateReflection(const ReflectParams& params) override;
+
+   /// The transform mirrored in a plane: every direction column c becomes c - 2 (n . c) n and the
+   /// position p becomes p - 2 (n . p + d) n.
+   static MatrixF mirrorTransform(const MatrixF& transform, const PlaneF& plane);
+   /// A projection whose near clipping plane is 'plane' (given in world space) for a camera placed by
+   /// 'camera'; 'glDepth' for a device whose clip depth runs from -w to w.
+   static MatrixF obliqueProjection(const MatrixF& projection, const MatrixF& camera, const PlaneF& plane,
+                                    bool glDepth);
 
    /// The square texture side for a description's size on a viewport: at least 32, at most
    /// either side of the viewport.
@@ -100,6 +113,38 @@ public:
    bool objectSpace = false;
    Point3F lastCamPos = Point3F(0.0f, 0.0f, 0.0f);
    Point3F lastCamDir = Point3F(0.0f, 0.0f, 0.0f);
+   U32 texSize = 0;
+   GFXTexHandle reflectTex;
+
+private:
+   /// The plane in world space.
+   PlaneF worldPlane() const;
+
+   GFXTextureTargetRef mTarget;
+};
+
+/// What an object whose material asks for a planar reflection keeps: its plane reflector, made only
+/// while no reflector at all is registered, described by the datablock "PlanarReflectorDesc" or,
+/// without one, by a description of defaults of its own.
+class PlanarReflectionOwner
+{
+public:
+   PlanarReflectionOwner() = default;
+   ~PlanarReflectionOwner();
+   PlanarReflectionOwner(const PlanarReflectionOwner&) = delete;
+   PlanarReflectionOwner& operator=(const PlanarReflectionOwner&) = delete;
+
+   /// Makes and registers the reflector and flags the object; false when another reflector is
+   /// registered (or this one already is).
+   bool attach(SceneObject* owner);
+   /// Unregisters and drops the reflector and clears the object's flag.
+   void detach();
+   PlaneReflector* reflector() const { return mReflector; }
+
+private:
+   SceneObject* mOwner = nullptr;
+   PlaneReflector* mReflector = nullptr;
+   ReflectorDesc* mDefaultDesc = nullptr;
 };
 
 class CubeReflector

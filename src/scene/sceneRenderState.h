@@ -48,6 +48,8 @@ public:
    const SceneCullingVolumeState& getCullingState() const { return mCullingState; }
    const ViewFrustum& getFrustum() const { return mCullingState.getFrustum(); }
    const MatrixF& getCameraTransform() const { return mCameraTransform; }
+   /// A render seen through a mirror keeps the view's own camera here.
+   void setCameraTransform(const MatrixF& transform) { mCameraTransform = transform; }
    const Point3F& getCameraPosition() const { return getFrustum().getPosition(); }
    const Point2F& getWorldToScreenScale() const { return mWorldToScreenScale; }
    const Box3F& getCullingBox() const { return mCullingBox; }

@@ -3,6 +3,7 @@
 // bin signal around every bin, the script face, the custom-bin table and the mesh type rule.
 
 #include "renderBins/renderPassManager.h"
+#include "console/consoleTypes.h"
 #include "console/simTestSupport.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/recordingDevice.h"
@@ -378,3 +379,10 @@ TEST_F(RenderPassManagerTest, DepthTargetFallsBackToTheDefaultDepthStencil)
    EXPECT_EQ(depth->refCount(), 1u);
 }
 } // namespace
+
+TEST(RenderBinTypes, SpecialBinsHaveReferenceTypes)
+{
+   for (const char* name : {"TypeRenderGlowMgrRef", "TypeRenderLensFlareMgrRef", "TypeRenderParticleMgrRef",
+                            "TypeRenderMotionBlurMgrRef", "TypeRenderImposterMgrRef"})
+      EXPECT_NE(ConsoleBaseType::lookupByName(name), nullptr) << name;
+}

@@ -1,10 +1,25 @@
 #include "scene/reflectionManager.h"
 
+#include "console/simTestSupport.h"
+#include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/gl/glTestSupport.h"
 #include "materials/matTextureTarget.h"
+#include "materials/material.h"
+#include "materials/materialGLSupport.h"
+#include "renderBins/renderInst.h"
+#include "renderBins/renderMeshMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/reflectionMatHook.h"
+#include "scene/reflector.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "shaderGeneration/featureType.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -83,4 +98,288 @@ TEST_F(ReflectionGL, SharedTexturesArePublishedByName)
    EXPECT_EQ(NamedTexTarget::findByName("reflectTexture")->getTexture(0),
              static_cast<GFXTextureObject*>(second));
    manager.setReflectFormat(GFXFormatR8G8B8A8);
+}
+
+namespace
+{
+/// A horizontal quad at height z over [x0, x1] x [y0, y1], drawn through the render state's choice of
+/// its material (nothing when that is none).
+class QuadObject : public SceneTest::BoxObject
+{
+public:
+   QuadObject(GFXDevice* device, MatInstance* material, F32 x0, F32 x1, F32 y0, F32 y1, F32 z)
+       : mMaterial(material)
+   {
+      setObjBox(Box3F(Point3F(x0, y0, z - 0.01f), Point3F(x1, y1, z + 0.01f)));
+      mVertices.allocate(device, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindStatic);
+      GFXVertexPNT* v = nullptr;
+      mVertices->lock(0, 4, reinterpret_cast<void**>(&v));
+      const F32 xs[4] = {x0, x1, x0, x1};
+      const F32 ys[4] = {y0, y0, y1, y1};
+      for (U32 i = 0; i < 4; i++)
+      {
+         v[i].point.set(xs[i], ys[i], z);
+         v[i].normal.set(0.0f, 0.0f, 1.0f);
+         v[i].texCoord.set(0.0f, 0.0f);
+      }
+      mVertices->unlock();
+      mIndices.allocate(device, 4, 1, GFXBufferKindStatic);
+      U16* index = nullptr;
+      mIndices->lock(0, 4, &index);
+      for (U16 i = 0; i < 4; i++)
+         index[i] = i;
+      mIndices->unlock();
+      mPrimitive.type = GFXTriangleStrip;
+      mPrimitive.numPrimitives = 2;
+      mPrimitive.numVertices = 4;
+   }
+
+   void submitRenderInstances(SceneRenderState* state) override
+   {
+      MatInstance* material = state->resolveMaterial(mMaterial);
+      submitted++;
+      if (!material)
+         return;
+      RenderPassManager* pass = state->getRenderPass();
+      MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
+      inst->clear();
+      inst->type = RenderInstType::Mesh().key();
+      inst->vertexBuffer = mVertices;
+      inst->primitiveBuffer = mIndices;
+      inst->primitive = &mPrimitive;
+      inst->materialInstance = material;
+      inst->objectToWorld = &mTransform;
+      inst->worldToCamera = &state->getWorldToCameraMatrix();
+      inst->projection = &state->getCameraToScreenMatrix();
+      pass->addInstance(inst);
+   }
+
+   U32 submitted = 0;
+
+private:
+   MatInstance* mMaterial;
+   GFXVertBufferRef mVertices;
+   GFXPrimBufferRef mIndices;
+   GFXPrimitive mPrimitive;
+   MatrixF mTransform;
+};
+
+/// A scene with a mesh bin in its diffuse pass and a camera above a mirror at z = 0 looking down
+/// at 37 degrees.
+class ReflectionSceneGL : public MaterialGLTest::ShaderGenFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShaderGenFixture::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      Sim::startUp();
+      mSimStarted = true;
+      pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
+      auto* meshes = new RenderMeshMgr;
+      ASSERT_TRUE(meshes->registerWithSim());
+      pass->addManager(meshes);
+      scene = std::make_unique<SceneTest::PrivateScene>();
+      Point3F forward(0.0f, 0.8f, -0.6f);
+      const Point3F right(1.0f, 0.0f, 0.0f);
+      camera.setColumn(0, right);
+      camera.setColumn(1, forward);
+      camera.setColumn(2, mCross(right, forward));
+      camera.setPosition(Point3F(0.0f, -4.0f, 4.0f));
+      frustum = std::make_unique<ViewFrustum>(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 100.0f, camera);
+      desc.texSize = 64;
+      mirror = scene->addAt(Point3F(-10.0f, -10.0f, -0.01f), Point3F(10.0f, 10.0f, 0.01f));
+   }
+   void TearDown() override
+   {
+      reflector.reset();
+      if (pass)
+         pass->deleteObject();
+      scene.reset();
+      mSources.clear();
+      mMaterials.clear();
+      if (mSimStarted)
+         Sim::shutDown();
+      ShaderGenFixture::TearDown();
+   }
+   S32 windowWidth() const override { return 64; }
+   S32 windowHeight() const override { return 64; }
+
+   /// An instance of a one-colour emissive material.
+   MatInstance* material(ColorF colour, bool inReflections = true, F32 reflectionIntensity = 1.0f)
+   {
+      mMaterials.push_back(std::make_unique<Material>());
+      Material* made = mMaterials.back().get();
+      made->mDoubleSided = true;
+      made->mEmissive[0] = true;
+      made->mDiffuse[0] = colour;
+      made->mIncludedInReflections = inReflections;
+      // Reflections draw at this strength; full strength keeps the colours exact.
+      made->mReflectionIntensity = reflectionIntensity;
+      mSources.push_back(std::make_unique<MatInstance>(*made));
+      ShaderFeatureSet requested;
+      requested.addDefaults();
+      requested.erase(MFT_UseInstancing);
+      EXPECT_TRUE(mSources.back()->initFeatures(requested, GFXVertexPNT::format()));
+      return mSources.back().get();
+   }
+
+   QuadObject* quad(MatInstance* instance, F32 x0, F32 x1, F32 y0, F32 y1, F32 z)
+   {
+      auto* object = new QuadObject(mDevice, instance, x0, x1, y0, y1, z);
+      scene->manager.insertObject(object);
+      scene->objects.push_back(object);
+      return object;
+   }
+
+   void renderReflection()
+   {
+      ReflectParams params;
+      params.cameraMatrix = &camera;
+      params.culler = frustum.get();
+      params.viewportExtent = Point2I(64, 64);
+      mDevice->bindRenderTarget(windowTarget());
+      reflector->updateReflection(params);
+      mDevice->bindRenderTarget(windowTarget());
+   }
+
+   /// The reflection texture read back (rows bottom up).
+   std::unique_ptr<GBitmap> readReflection()
+   {
+      GFXTextureObject* texture = NamedTexTarget::findByName("reflectTexture")->getTexture(0);
+      EXPECT_NE(texture, nullptr);
+      if (!texture)
+         return nullptr;
+      auto image =
+          std::make_unique<GBitmap>(texture->getWidth(), texture->getHeight(), false, GFXFormatR8G8B8A8);
+      EXPECT_TRUE(texture->readIntoBitmap(image.get()));
+      return image;
+   }
+
+   /// Where a point's mirror image lies on the view's screen, in texels of a 64-texel texture.
+   Point2I texelOfMirrorImage(const Point3F& point)
+   {
+      const Point3F image(point.x, point.y, -point.z);
+      MatrixF toCamera = camera;
+      toCamera.inverse();
+      const Point3F local = toCamera.mulP(image);
+      // The frustum's near rectangle is 0.1 wide at distance 0.1: a 90 degree view.
+      return Point2I(S32((local.x / local.y + 1.0f) * 32.0f), S32((local.z / local.y + 1.0f) * 32.0f));
+   }
+
+   RenderPassManager* pass = nullptr;
+   std::unique_ptr<SceneTest::PrivateScene> scene;
+   SceneTest::BoxObject* mirror = nullptr;
+   std::unique_ptr<PlaneReflector> reflector = std::make_unique<PlaneReflector>();
+   ReflectorDesc desc;
+   MatrixF camera;
+   std::unique_ptr<ViewFrustum> frustum;
+   std::vector<std::unique_ptr<Material>> mMaterials;
+   std::vector<std::unique_ptr<MatInstance>> mSources;
+   bool mSimStarted = false;
+};
+} // namespace
+
+TEST_F(ReflectionSceneGL, AnObjectAboveTheMirrorAppearsMirroredAndWhatLiesBelowIsClipped)
+{
+   // Red above the mirror; green below it, between the mirrored camera and the red quad.
+   quad(material(ColorF(1.0f, 0.0f, 0.0f, 1.0f)), -1.0f, 1.0f, -1.0f, 3.0f, 1.0f);
+   quad(material(ColorF(0.0f, 1.0f, 0.0f, 1.0f)), -4.0f, 4.0f, -4.0f, 4.0f, -0.5f);
+   reflector->attachToObject(mirror, &desc);
+   mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 50.0f, true);
+   const MatrixF projection = mDevice->projectionMatrix();
+   const MatrixF world = mDevice->worldMatrix();
+   renderReflection();
+   EXPECT_EQ(reflector->texSize, 64u);
+   EXPECT_FALSE(reflector->isRendering());
+   std::unique_ptr<GBitmap> image = readReflection();
+   ASSERT_TRUE(image);
+   ASSERT_EQ(image->getWidth(), 64u);
+   auto at = [&](const Point2I& texel) { return image->getAddress(texel.x, texel.y); };
+   const Point2I centre = texelOfMirrorImage(Point3F(0.0f, 1.0f, 1.0f));
+   const U8* red = at(centre);
+   EXPECT_EQ(red[0], 255) << centre.x << ", " << centre.y;
+   EXPECT_EQ(red[1], 0);
+   // Beyond the quad's far edge only the background (the fog colour) shows.
+   const Point2I beyond = texelOfMirrorImage(Point3F(0.0f, 6.0f, 1.0f));
+   EXPECT_NEAR(at(beyond)[0], 127, 1) << beyond.x << ", " << beyond.y;
+   EXPECT_NEAR(at(beyond)[1], 127, 1);
+   // The red patch is where the mirror image is, not where the quad itself is seen.
+   U32 redTexels = 0;
+   U32 greenTexels = 0;
+   for (U32 y = 0; y < 64; y++)
+      for (U32 x = 0; x < 64; x++)
+      {
+         const U8* texel = image->getAddress(S32(x), S32(y));
+         greenTexels += texel[1] > 200 ? 1 : 0;
+         redTexels += texel[0] == 255 && texel[1] == 0 ? 1 : 0;
+      }
+   EXPECT_EQ(greenTexels, 0u);
+   EXPECT_GT(redTexels, 40u);
+   EXPECT_EQ(NamedTexTarget::findByName("reflectTexture")->getTexture(0),
+             static_cast<GFXTextureObject*>(reflector->reflectTex));
+   // The view's device state is back as it was.
+   EXPECT_EQ(mDevice->targetStackDepth(), 0u);
+   for (U32 i = 0; i < 16; i++)
+   {
+      EXPECT_EQ(mDevice->projectionMatrix().m[i], projection.m[i]) << i;
+      EXPECT_EQ(mDevice->worldMatrix().m[i], world.m[i]) << i;
+   }
+   EXPECT_EQ(mDevice->frustumCopy().getFarDist(), 50.0f);
+}
+
+TEST_F(ReflectionSceneGL, MaterialsOutOfReflectionsAreNotDrawnAndVariantsAreKept)
+{
+   MatInstance* hidden = material(ColorF(1.0f, 0.0f, 0.0f, 1.0f), false);
+   QuadObject* object = quad(hidden, -1.0f, 1.0f, -1.0f, 3.0f, 1.0f);
+   MatInstance* shown = material(ColorF(0.0f, 0.0f, 1.0f, 1.0f));
+   quad(shown, -1.0f, 1.0f, 3.0f, 5.0f, 1.0f);
+   // A material's reflection strength scales what it gives the reflection.
+   quad(material(ColorF(0.0f, 1.0f, 0.0f, 1.0f), true, 0.5f), -1.0f, 1.0f, -3.0f, -1.0f, 1.0f);
+   reflector->attachToObject(mirror, &desc);
+   renderReflection();
+   EXPECT_EQ(object->submitted, 1u);
+   EXPECT_EQ(hidden->findHook(ReflectionMaterialHook::Type), nullptr);
+   EXPECT_EQ(ReflectionManager::get().getReflectionMaterial(hidden), nullptr);
+
+   auto* hook = static_cast<ReflectionMaterialHook*>(shown->findHook(ReflectionMaterialHook::Type));
+   ASSERT_NE(hook, nullptr);
+   MatInstance* variant = hook->matInstance();
+   ASSERT_NE(variant, nullptr);
+   EXPECT_TRUE(variant->isValid());
+   EXPECT_TRUE(variant->activeFeatures().contains(MFT_ForwardShading));
+   EXPECT_TRUE(variant->userStateDesc().zEnable);
+   EXPECT_TRUE(variant->userStateDesc().zWriteEnable);
+   // The next render draws with the same variant.
+   renderReflection();
+   EXPECT_EQ(ReflectionManager::get().getReflectionMaterial(shown), variant);
+
+   std::unique_ptr<GBitmap> image = readReflection();
+   ASSERT_TRUE(image);
+   const U8* centre = image->getAddress(texelOfMirrorImage(Point3F(0.0f, 1.0f, 1.0f)).x,
+                                        texelOfMirrorImage(Point3F(0.0f, 1.0f, 1.0f)).y);
+   EXPECT_NEAR(centre[0], 127, 1);
+   const Point2I blue = texelOfMirrorImage(Point3F(0.0f, 4.0f, 1.0f));
+   EXPECT_EQ(image->getAddress(blue.x, blue.y)[2], 255);
+   const Point2I dim = texelOfMirrorImage(Point3F(0.0f, -2.0f, 1.0f));
+   EXPECT_NEAR(image->getAddress(dim.x, dim.y)[1], 128, 2);
+}
+
+TEST_F(ReflectionSceneGL, AFailedVariantGetsAWarningInstanceOfItsOwn)
+{
+   Material* warning = MaterialManager::get()->allocateMaterial("WarningMaterial", "");
+   ASSERT_NE(warning, nullptr);
+   MatInstance* source = material(ColorF(1.0f, 0.0f, 0.0f, 1.0f));
+   ASSERT_TRUE(source->isValid());
+
+   // Without a shader generator no variant can compile.
+   mGenerator.reset();
+   MatInstance* variant = ReflectionManager::get().getReflectionMaterial(source);
+   ASSERT_NE(variant, nullptr);
+   EXPECT_EQ(variant->getMaterial(), warning);
+   EXPECT_NE(variant, MaterialManager::get()->warningMatInstance());
+   // The hook and the manager each free only their own instances.
+   source->dropHook(ReflectionMaterialHook::Type);
+   EXPECT_NE(MaterialManager::get()->warningMatInstance(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "math/mFrustum.h"
+#include "math/mPoint4.h"
 #include "platform/platformTime.h"
 #include "platform/platformTimer.h"
 #include "postEffects/postEffect.h"
@@ -308,4 +309,134 @@ TEST_F(ReflectionManagerTest, UpdatesRenderBestFirstWithinTheBudget)
       if (effect)
          effect->deleteObject();
    }
+}
+
+namespace
+{
+/// A camera at 'position' looking along 'forward' (not vertical), x to its right and z up.
+MatrixF cameraLooking(const Point3F& position, Point3F forward)
+{
+   forward.normalize();
+   Point3F right = mCross(forward, Point3F(0.0f, 0.0f, 1.0f));
+   right.normalize();
+   const Point3F up = mCross(right, forward);
+   MatrixF camera;
+   camera.setColumn(0, right);
+   camera.setColumn(1, forward);
+   camera.setColumn(2, up);
+   camera.setPosition(position);
+   return camera;
+}
+
+Point4F clipOf(const MatrixF& projection, const MatrixF& worldToCamera, const Point3F& point)
+{
+   const Point3F inCamera = worldToCamera.mulP(point);
+   const F32 v[4] = {inCamera.x, inCamera.y, inCamera.z, 1.0f};
+   F32 out[4] = {};
+   for (U32 row = 0; row < 4; row++)
+      for (U32 col = 0; col < 4; col++)
+         out[row] += projection.m[row * 4 + col] * v[col];
+   return Point4F(out[0], out[1], out[2], out[3]);
+}
+} // namespace
+
+TEST(ReflectorGeometry, CamerasMirrorInThePlane)
+{
+   const MatrixF camera = cameraLooking(Point3F(1.0f, 2.0f, 5.0f), Point3F(0.0f, 4.0f, -3.0f));
+   struct Case
+   {
+      PlaneF plane;
+      Point3F position;
+      Point3F forward;
+   } cases[] = {
+       {PlaneF(0.0f, 0.0f, 1.0f, 0.0f), Point3F(1.0f, 2.0f, -5.0f), Point3F(0.0f, 0.8f, 0.6f)},
+       {PlaneF(0.0f, 0.0f, 1.0f, -2.0f), Point3F(1.0f, 2.0f, -1.0f), Point3F(0.0f, 0.8f, 0.6f)},
+       {PlaneF(1.0f, 0.0f, 0.0f, 1.0f), Point3F(-3.0f, 2.0f, 5.0f), Point3F(0.0f, 0.8f, -0.6f)},
+   };
+   for (const Case& c : cases)
+   {
+      const MatrixF mirrored = PlaneReflector::mirrorTransform(camera, c.plane);
+      const Point3F position = mirrored.getPosition();
+      const Point3F forward = mirrored.getColumn(1);
+      EXPECT_NEAR((position - c.position).len(), 0.0f, 1e-5f) << c.plane.d;
+      EXPECT_NEAR((forward - c.forward).len(), 0.0f, 1e-5f) << c.plane.d;
+      // A mirror turns the frame's handedness; mirroring twice gives the camera back.
+      EXPECT_NEAR(mDot(mCross(mirrored.getColumn(0), mirrored.getColumn(1)), mirrored.getColumn(2)), -1.0f,
+                  1e-5f);
+      const MatrixF twice = PlaneReflector::mirrorTransform(mirrored, c.plane);
+      for (U32 i = 0; i < 16; i++)
+         EXPECT_NEAR(twice.m[i], camera.m[i], 1e-5f) << i;
+   }
+}
+
+TEST(ReflectorGeometry, TheObliqueNearPlaneIsTheMirror)
+{
+   // The view camera above a floor at z = 1, the reflection rendered from its mirror image below.
+   const PlaneF floor(0.0f, 0.0f, 1.0f, -1.0f);
+   const MatrixF camera = cameraLooking(Point3F(0.0f, -4.0f, 4.0f), Point3F(0.0f, 4.0f, -3.0f));
+   MatrixF worldToCamera = PlaneReflector::mirrorTransform(camera, floor);
+   worldToCamera.fullInverse();
+   const ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 100.0f, MatrixF());
+   MatrixF projection;
+   frustum.buildProjectionMatrix(&projection, true);
+
+   for (const bool glDepth : {true, false})
+   {
+      const MatrixF oblique = PlaneReflector::obliqueProjection(projection, worldToCamera, floor, glDepth);
+      // Inside the near plane: z >= -w on OpenGL, z >= 0 otherwise.
+      auto kept = [&](const Point3F& point)
+      {
+         const Point4F clip = clipOf(oblique, worldToCamera, point);
+         return glDepth ? clip.z >= -clip.w : clip.z >= 0.0f;
+      };
+      for (const F32 x : {-1.0f, 0.0f, 1.5f})
+         for (const F32 y : {-1.0f, 1.0f, 3.0f})
+         {
+            EXPECT_TRUE(kept(Point3F(x, y, 1.05f))) << glDepth << " " << x << ", " << y;
+            EXPECT_FALSE(kept(Point3F(x, y, 0.95f))) << glDepth << " " << x << ", " << y;
+            EXPECT_FALSE(kept(Point3F(x, y, -0.5f))) << glDepth << " " << x << ", " << y;
+         }
+      // Only depth changes: points land on the same place of the image.
+      const Point3F above(0.5f, 1.0f, 2.0f);
+      const Point4F plain = clipOf(projection, worldToCamera, above);
+      const Point4F clipped = clipOf(oblique, worldToCamera, above);
+      EXPECT_NEAR(clipped.x / clipped.w, plain.x / plain.w, 1e-5f);
+      EXPECT_NEAR(clipped.y / clipped.w, plain.y / plain.w, 1e-5f);
+   }
+}
+
+TEST_F(ReflectionManagerTest, PlanarReflectionsTakeTheNamedDescriptionAndOnlyTheFirstIsMade)
+{
+   SceneTest::BoxObject* first = scene.addAt(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 0.0f));
+   SceneTest::BoxObject* second = scene.addAt(Point3F(2.0f, -1.0f, -1.0f), Point3F(3.0f, 1.0f, 0.0f));
+
+   // Without the named datablock a description of defaults is used.
+   {
+      PlanarReflectionOwner owner;
+      ASSERT_TRUE(owner.attach(first));
+      ASSERT_NE(owner.reflector(), nullptr);
+      EXPECT_EQ(owner.reflector()->desc->texSize, 256);
+      EXPECT_TRUE(first->hasPlaneReflector());
+      EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 1u);
+   }
+   EXPECT_FALSE(first->hasPlaneReflector());
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 0u);
+
+   Con::evaluateScript("new ReflectorDesc(PlanarReflectorDesc) { texSize = 128; priority = 2; };");
+   auto* named = Sim::lookupObjectOf<ReflectorDesc>("PlanarReflectorDesc");
+   ASSERT_NE(named, nullptr);
+   PlanarReflectionOwner owner;
+   ASSERT_TRUE(owner.attach(first));
+   EXPECT_EQ(owner.reflector()->desc, named);
+   EXPECT_EQ(owner.reflector()->desc->texSize, 128);
+   EXPECT_FALSE(owner.attach(first));
+
+   // While any reflector is registered no other object makes one.
+   PlanarReflectionOwner other;
+   EXPECT_FALSE(other.attach(second));
+   EXPECT_EQ(other.reflector(), nullptr);
+   EXPECT_FALSE(second->hasPlaneReflector());
+   owner.detach();
+   EXPECT_TRUE(other.attach(second));
+   named->deleteObject();
 }
