@@ -301,9 +301,9 @@ TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)
       classes.push_back(diffuse->getManager(i)->getClassName());
    // Without the post effects loaded the velocity bin stays out.
    const std::vector<std::string> expected = {
-       "RenderObjectMgr",    "RenderTerrainMgr",   "RenderObjectMgr",   "RenderMeshMgr",
-       "RenderImposterMgr",  "RenderMeshMgr",      "RenderOcclusionMgr", "RenderGlowMgr",
-       "RenderLensFlareMgr", "RenderParticleMgr",  "RenderTranslucentMgr", "RenderTranslucentOverlayMgr"};
+       "RenderObjectMgr",    "RenderTerrainMgr",  "RenderObjectMgr",      "RenderMeshMgr",
+       "RenderImposterMgr",  "RenderMeshMgr",     "RenderOcclusionMgr",   "RenderGlowMgr",
+       "RenderLensFlareMgr", "RenderParticleMgr", "RenderTranslucentMgr", "RenderTranslucentOverlayMgr"};
    EXPECT_EQ(classes, expected);
    // Running it again makes nothing twice.
    eval("initRenderPass();");
