@@ -5,6 +5,9 @@
 // frames can take turns.
 
 #include "console/consoleTestSupport.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxVertexBuffer.h"
+#include "gfx/gfxVertexTypes.h"
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
 #include "platformPOSIX/posixVolume.h"
@@ -42,6 +45,34 @@ inline GFXGLDevice* openDevice(const char* name, S32 width, S32 height, Platform
       return nullptr;
    }
    return device;
+}
+
+/// A static quad facing -y at depth y, from (x0, z0) to (x1, z1), as a four-vertex strip with its
+/// index buffer and primitive.
+inline void makeQuad(GFXDevice* device, F32 x0, F32 x1, F32 y, F32 z0, F32 z1, GFXVertBufferRef& vertices,
+                     GFXPrimBufferRef& indices, GFXPrimitive& primitive)
+{
+   vertices.allocate(device, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindStatic);
+   GFXVertexPNT* v = nullptr;
+   vertices->lock(0, 4, reinterpret_cast<void**>(&v));
+   const F32 xs[4] = {x0, x1, x0, x1};
+   const F32 zs[4] = {z0, z0, z1, z1};
+   for (U32 i = 0; i < 4; i++)
+   {
+      v[i].point.set(xs[i], y, zs[i]);
+      v[i].normal.set(0.0f, -1.0f, 0.0f);
+      v[i].texCoord.set(0.0f, 0.0f);
+   }
+   vertices->unlock();
+   indices.allocate(device, 4, 1, GFXBufferKindStatic);
+   U16* index = nullptr;
+   indices->lock(0, 4, &index);
+   for (U16 i = 0; i < 4; i++)
+      index[i] = i;
+   indices->unlock();
+   primitive.type = GFXTriangleStrip;
+   primitive.numPrimitives = 2;
+   primitive.numVertices = 4;
 }
 
 inline double secondsSince(Clock::time_point start)

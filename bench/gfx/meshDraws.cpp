@@ -197,27 +197,7 @@ struct SceneDraws
          if (!instances.back()->initFeatures(requested, GFXVertexPNT::format()))
             return false;
       }
-      vertices.allocate(device, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindStatic);
-      GFXVertexPNT* v = nullptr;
-      vertices->lock(0, 4, reinterpret_cast<void**>(&v));
-      const F32 xs[4] = {-0.3f, 0.3f, -0.3f, 0.3f};
-      const F32 zs[4] = {-0.2f, -0.2f, 0.2f, 0.2f};
-      for (U32 i = 0; i < 4; i++)
-      {
-         v[i].point.set(xs[i], 0.0f, zs[i]);
-         v[i].normal.set(0.0f, -1.0f, 0.0f);
-         v[i].texCoord.set(0.0f, 0.0f);
-      }
-      vertices->unlock();
-      indices.allocate(device, 4, 1, GFXBufferKindStatic);
-      U16* index = nullptr;
-      indices->lock(0, 4, &index);
-      for (U16 i = 0; i < 4; i++)
-         index[i] = i;
-      indices->unlock();
-      primitive.type = GFXTriangleStrip;
-      primitive.numPrimitives = 2;
-      primitive.numVertices = 4;
+      GLBench::makeQuad(device, -0.3f, 0.3f, 0.0f, -0.2f, 0.2f, vertices, indices, primitive);
       const int perMaterial = kMeshes / materialCount;
       for (int i = 0; i < kMeshes; i++)
       {
