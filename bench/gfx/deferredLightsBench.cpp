@@ -197,13 +197,7 @@ int main(int argc, char** argv)
    device->bindRenderTarget(window->gfxTarget());
    device->applyViewport(RectI(0, 0, kWidth, kHeight));
    {
-      ShaderGen generator;
-      generator.registerLanguage(OpenGL, registerGLSLFeatures);
-      generator.initialise();
-      Sim::startUp();
-      MaterialManager::createGlobal();
-      ShadowMapManager::registerConsoleVariables();
-      ShadowMapManager::createGlobal();
+      GLBench::MaterialSession session(true);
       for (const char* script : {"shaders.cs", "lighting.cs"})
          Con::evaluateScript(
              ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
@@ -241,10 +235,6 @@ int main(int argc, char** argv)
          printf("shadow maps per frame: %d rendered of %d (budget 8 ms)\n", ShadowMapPass::smUpdatedMaps,
                 ShadowMapPass::smActiveMaps);
       }
-      ShadowMapManager::destroyGlobal();
-      Sim::shutDown();
-      MaterialManager::destroyGlobal();
-      ShaderGenFeatureMgr::get().clear();
    }
    PlatformWindowManager::destroySingleton();
    GFXDevice::destroyCurrent();

@@ -5,12 +5,18 @@
 // frames can take turns.
 
 #include "console/consoleTestSupport.h"
+#include "console/sim.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
+#include "lighting/shadowMap/shadowMapManager.h"
+#include "materials/materialManager.h"
 #include "platformPOSIX/posixVolume.h"
+#include "shaderGeneration/featureMgr.h"
+#include "shaderGeneration/languageRegistration.h"
+#include "shaderGeneration/shaderGen.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
 
@@ -74,6 +80,39 @@ inline void makeQuad(GFXDevice* device, F32 x0, F32 x1, F32 y, F32 z0, F32 z1, G
    primitive.numPrimitives = 2;
    primitive.numVertices = 4;
 }
+
+/// What a benchmark drawing materials on the GL device runs on: the GLSL shader generator, the sim,
+/// the material manager and, when asked, the shadow-map manager; taken down again in reverse.
+class MaterialSession
+{
+public:
+   explicit MaterialSession(bool shadowMaps) : mShadowMaps(shadowMaps)
+   {
+      mGenerator.registerLanguage(OpenGL, registerGLSLFeatures);
+      mGenerator.initialise();
+      Sim::startUp();
+      MaterialManager::createGlobal();
+      if (mShadowMaps)
+      {
+         ShadowMapManager::registerConsoleVariables();
+         ShadowMapManager::createGlobal();
+      }
+   }
+   ~MaterialSession()
+   {
+      if (mShadowMaps)
+         ShadowMapManager::destroyGlobal();
+      Sim::shutDown();
+      MaterialManager::destroyGlobal();
+      ShaderGenFeatureMgr::get().clear();
+   }
+   MaterialSession(const MaterialSession&) = delete;
+   MaterialSession& operator=(const MaterialSession&) = delete;
+
+private:
+   ShaderGen mGenerator;
+   bool mShadowMaps;
+};
 
 inline double secondsSince(Clock::time_point start)
 {

@@ -235,11 +235,7 @@ int main()
    device->applyViewport(RectI(0, 0, kWidth, kHeight));
    int status = 0;
    {
-      ShaderGen generator;
-      generator.registerLanguage(OpenGL, registerGLSLFeatures);
-      generator.initialise();
-      Sim::startUp();
-      MaterialManager::createGlobal();
+      GLBench::MaterialSession session(false);
       RenderPassManager* pass = new RenderPassManager;
       pass->registerWithSimNamed("DiffuseRenderPassManager");
       RenderMeshMgr* meshes = new RenderMeshMgr("Mesh", 0.5f, 0.5f);
@@ -285,9 +281,6 @@ int main()
                 kMeshes, materialCount, materialCount == 1 ? "" : "s", drawn, sceneTime * 1e3,
                 plainTime * 1e3, sceneTime / plainTime);
       }
-      Sim::shutDown();
-      MaterialManager::destroyGlobal();
-      ShaderGenFeatureMgr::get().clear();
    }
    PlatformWindowManager::destroySingleton();
    GFXDevice::destroyCurrent();

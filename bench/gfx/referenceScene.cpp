@@ -104,13 +104,7 @@ int main(int argc, char** argv)
    device->applyViewport(RectI(0, 0, ReferenceScene::kSize, ReferenceScene::kSize));
    bool good = false;
    {
-      ShaderGen generator;
-      generator.registerLanguage(OpenGL, registerGLSLFeatures);
-      generator.initialise();
-      Sim::startUp();
-      MaterialManager::createGlobal();
-      ShadowMapManager::registerConsoleVariables();
-      ShadowMapManager::createGlobal();
+      GLBench::MaterialSession session(true);
       AdvancedLightBinManager::registerConsoleVariables();
       PostEffectManager::createGlobal();
       ReferenceScene::loadPack();
@@ -129,10 +123,6 @@ int main(int argc, char** argv)
                               folder + "/referenceSceneAdvanced.png");
       }
       PostEffectManager::destroyGlobal();
-      ShadowMapManager::destroyGlobal();
-      Sim::shutDown();
-      MaterialManager::destroyGlobal();
-      ShaderGenFeatureMgr::get().clear();
    }
    PlatformWindowManager::destroySingleton();
    GFXDevice::destroyCurrent();
