@@ -303,3 +303,17 @@ TEST_F(ReferenceSceneGL, AMeshWithoutMaterialShowsTheWarningMaterialsMissingText
          EXPECT_NEAR(pixel[2], magenta ? 255 : 0, 2) << "cell " << column << "," << row;
       }
 }
+
+TEST_F(ReferenceSceneGL, BasicLightingFirstCompilesThePacksShadersWithoutAnError)
+{
+   // The particle shader includes the generated conditioner file, which must exist before any
+   // conditioner does: under basic lighting, first in the process, there is none.
+   ConsoleTest::LevelCapture capture;
+   mBasic.activate(&mPrivate->manager);
+   ASSERT_TRUE(mScene->buildMaterials());
+   mScene->draw(mBasic, mPrivate->manager, mPass, windowTarget());
+   mScene->dropMaterials();
+   mBasic.deactivate();
+   for (const auto& line : capture.all())
+      EXPECT_NE(line.level, 2u) << line.text;
+}
