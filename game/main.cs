@@ -9,12 +9,14 @@ unitTest_runTests("", true);
 
 // The core render data: the diffuse render pass, the materials the engine looks up by name, the
 // shaders' data, the materials of the lights and the post effects.
-exec("core/scripts/renderPass.cs");
-initRenderPass();
+// The passes come last: their bins find the post effects they feed.
 exec("core/scripts/defaultMaterials.cs");
 exec("core/scripts/shaders.cs");
 exec("core/scripts/lighting.cs");
 exec("core/scripts/postFx.cs");
+exec("core/scripts/renderPass.cs");
+initRenderPass();
+initProjectedShadowPass();
 
 // Sound: the FMOD device plays through the machine's audio output; without an output that opens (FMOD
 // then lists no driver) or without the FMOD libraries, the null device keeps sounds timed.

@@ -138,27 +138,7 @@ struct Scene
       requested.erase(MFT_UseInstancing);
       if (!wallMaterial->initFeatures(requested, GFXVertexPNT::format()))
          return false;
-      vertices.allocate(device, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindStatic);
-      GFXVertexPNT* v = nullptr;
-      vertices->lock(0, 4, reinterpret_cast<void**>(&v));
-      const F32 xs[4] = {-6.0f, 6.0f, -6.0f, 6.0f};
-      const F32 zs[4] = {-4.0f, -4.0f, 4.0f, 4.0f};
-      for (U32 i = 0; i < 4; i++)
-      {
-         v[i].point.set(xs[i], 5.0f, zs[i]);
-         v[i].normal.set(0.0f, -1.0f, 0.0f);
-         v[i].texCoord.set(0.0f, 0.0f);
-      }
-      vertices->unlock();
-      indices.allocate(device, 4, 1, GFXBufferKindStatic);
-      U16* index = nullptr;
-      indices->lock(0, 4, &index);
-      for (U16 i = 0; i < 4; i++)
-         index[i] = i;
-      indices->unlock();
-      primitive.type = GFXTriangleStrip;
-      primitive.numPrimitives = 2;
-      primitive.numVertices = 4;
+      GLBench::makeQuad(device, -6.0f, 6.0f, 5.0f, -4.0f, 4.0f, vertices, indices, primitive);
 
       sun = LightManager::createLightInfo();
       sun->mType = LightInfo::Vector;
@@ -217,13 +197,7 @@ int main(int argc, char** argv)
    device->bindRenderTarget(window->gfxTarget());
    device->applyViewport(RectI(0, 0, kWidth, kHeight));
    {
-      ShaderGen generator;
-      generator.registerLanguage(OpenGL, registerGLSLFeatures);
-      generator.initialise();
-      Sim::startUp();
-      MaterialManager::createGlobal();
-      ShadowMapManager::registerConsoleVariables();
-      ShadowMapManager::createGlobal();
+      GLBench::MaterialSession session(true);
       for (const char* script : {"shaders.cs", "lighting.cs"})
          Con::evaluateScript(
              ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
@@ -261,10 +235,6 @@ int main(int argc, char** argv)
          printf("shadow maps per frame: %d rendered of %d (budget 8 ms)\n", ShadowMapPass::smUpdatedMaps,
                 ShadowMapPass::smActiveMaps);
       }
-      ShadowMapManager::destroyGlobal();
-      Sim::shutDown();
-      MaterialManager::destroyGlobal();
-      ShaderGenFeatureMgr::get().clear();
    }
    PlatformWindowManager::destroySingleton();
    GFXDevice::destroyCurrent();

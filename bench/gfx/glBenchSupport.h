@@ -5,9 +5,18 @@
 // frames can take turns.
 
 #include "console/consoleTestSupport.h"
+#include "console/sim.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxVertexBuffer.h"
+#include "gfx/gfxVertexTypes.h"
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
+#include "lighting/shadowMap/shadowMapManager.h"
+#include "materials/materialManager.h"
 #include "platformPOSIX/posixVolume.h"
+#include "shaderGeneration/featureMgr.h"
+#include "shaderGeneration/languageRegistration.h"
+#include "shaderGeneration/shaderGen.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
 
@@ -43,6 +52,67 @@ inline GFXGLDevice* openDevice(const char* name, S32 width, S32 height, Platform
    }
    return device;
 }
+
+/// A static quad facing -y at depth y, from (x0, z0) to (x1, z1), as a four-vertex strip with its
+/// index buffer and primitive.
+inline void makeQuad(GFXDevice* device, F32 x0, F32 x1, F32 y, F32 z0, F32 z1, GFXVertBufferRef& vertices,
+                     GFXPrimBufferRef& indices, GFXPrimitive& primitive)
+{
+   vertices.allocate(device, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindStatic);
+   GFXVertexPNT* v = nullptr;
+   vertices->lock(0, 4, reinterpret_cast<void**>(&v));
+   const F32 xs[4] = {x0, x1, x0, x1};
+   const F32 zs[4] = {z0, z0, z1, z1};
+   for (U32 i = 0; i < 4; i++)
+   {
+      v[i].point.set(xs[i], y, zs[i]);
+      v[i].normal.set(0.0f, -1.0f, 0.0f);
+      v[i].texCoord.set(0.0f, 0.0f);
+   }
+   vertices->unlock();
+   indices.allocate(device, 4, 1, GFXBufferKindStatic);
+   U16* index = nullptr;
+   indices->lock(0, 4, &index);
+   for (U16 i = 0; i < 4; i++)
+      index[i] = i;
+   indices->unlock();
+   primitive.type = GFXTriangleStrip;
+   primitive.numPrimitives = 2;
+   primitive.numVertices = 4;
+}
+
+/// What a benchmark drawing materials on the GL device runs on: the GLSL shader generator, the sim,
+/// the material manager and, when asked, the shadow-map manager; taken down again in reverse.
+class MaterialSession
+{
+public:
+   explicit MaterialSession(bool shadowMaps) : mShadowMaps(shadowMaps)
+   {
+      mGenerator.registerLanguage(OpenGL, registerGLSLFeatures);
+      mGenerator.initialise();
+      Sim::startUp();
+      MaterialManager::createGlobal();
+      if (mShadowMaps)
+      {
+         ShadowMapManager::registerConsoleVariables();
+         ShadowMapManager::createGlobal();
+      }
+   }
+   ~MaterialSession()
+   {
+      if (mShadowMaps)
+         ShadowMapManager::destroyGlobal();
+      Sim::shutDown();
+      MaterialManager::destroyGlobal();
+      ShaderGenFeatureMgr::get().clear();
+   }
+   MaterialSession(const MaterialSession&) = delete;
+   MaterialSession& operator=(const MaterialSession&) = delete;
+
+private:
+   ShaderGen mGenerator;
+   bool mShadowMaps;
+};
 
 inline double secondsSince(Clock::time_point start)
 {

@@ -102,8 +102,11 @@ void RenderParticleMgr::onLightManagerActivate(const char*, bool activated)
 
 bool RenderParticleMgr::initShaders()
 {
+   // The depth-reading variant only while the pass has a pre-pass bin: a "prepass" target left
+   // registered after the advanced light manager went names a conditioner no longer written.
    Vector<GFXShaderMacro> macros;
-   if (NamedTexTarget* prePass = NamedTexTarget::findByName("prepass"))
+   NamedTexTarget* prePass = mOffscreenEnabled ? NamedTexTarget::findByName("prepass") : nullptr;
+   if (prePass)
       prePass->getShaderMacros(&macros);
 
    mParticleShader = nullptr;

@@ -16,7 +16,9 @@ Vector<ConditionerFeature*>& conditionerList()
    return list;
 }
 
-bool gConditionerFileOutOfDate = false;
+// Written before the first shader compiles, so that shaders including it compile while no
+// conditioner exists yet.
+bool gConditionerFileOutOfDate = true;
 
 /// Shaders compile through the generator's hook, which rewrites the file when it is stale.
 void writePendingConditionerFile()

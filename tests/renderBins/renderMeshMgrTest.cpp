@@ -299,9 +299,11 @@ TEST_F(MeshBinTest, TheGameFolderSetsUpThePassAndTheWarningMaterial)
    std::vector<std::string> classes;
    for (S32 i = 0; i < diffuse->getManagerCount(); i++)
       classes.push_back(diffuse->getManager(i)->getClassName());
+   // Without the post effects loaded the velocity bin stays out.
    const std::vector<std::string> expected = {
-       "RenderObjectMgr", "RenderTerrainMgr",   "RenderObjectMgr",      "RenderMeshMgr",
-       "RenderMeshMgr",   "RenderOcclusionMgr", "RenderTranslucentMgr", "RenderTranslucentOverlayMgr"};
+       "RenderObjectMgr",    "RenderTerrainMgr",  "RenderObjectMgr",      "RenderMeshMgr",
+       "RenderImposterMgr",  "RenderMeshMgr",     "RenderOcclusionMgr",   "RenderGlowMgr",
+       "RenderLensFlareMgr", "RenderParticleMgr", "RenderTranslucentMgr", "RenderTranslucentOverlayMgr"};
    EXPECT_EQ(classes, expected);
    // Running it again makes nothing twice.
    eval("initRenderPass();");

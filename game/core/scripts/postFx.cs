@@ -92,3 +92,28 @@ new PostEffect(BL_ShadowFilterPostFx)
    target = "$outTex";
    renderTime = "PFXTexGenOnDemand";
 };
+
+// Reflections re-render only while this effect is enabled and some reflector exists (the
+// reflection manager skips it otherwise); it draws the frame through unchanged.
+new PostEffect(ReflectionPostFx)
+{
+   shader = PFX_ReflectionShader;
+   stateBlock = PFX_ReplaceState;
+   texture[0] = "$backBuffer";
+   renderTime = "PFXAfterDiffuse";
+   renderPriority = 0.2;
+};
+function ReflectionPostFx::onEnabled(%this) { return true; }
+
+// The reflection of shapes whose material asks for a planar reflection.
+datablock ReflectorDesc(PlanarReflectorDesc)
+{
+   texSize = 256;
+   nearDist = 0.1;
+   farDist = 1000;
+   objectTypeMask = -1;
+   detailAdjust = 1.0;
+   priority = 1.0;
+   maxRateMs = 15;
+   useOcclusionQuery = true;
+};

@@ -15,6 +15,10 @@ function check(%condition, %what)
 $game = getWorkingDirectory() @ "/../../../game/";
 exec($game @ "core/scripts/shaders.cs");
 exec($game @ "core/scripts/lighting.cs");
+exec($game @ "core/scripts/postFx.cs");
+exec($game @ "core/scripts/renderPass.cs");
+initRenderPass();
+initProjectedShadowPass();
 
 // Name, class, and for materials the shader data they draw with.
 $expected[0] = "AL_PointLightMaterial CustomMaterial AL_PointLightShader";
@@ -32,6 +36,16 @@ $expected[11] = "PFX_MotionBlurObjectShader ShaderData";
 $expected[12] = "PFX_UnderwaterFogShader ShaderData";
 $expected[13] = "AL_ConvexLightState GFXStateBlockData";
 $expected[14] = "AL_VectorLightState GFXStateBlockData";
+$expected[15] = "GlowPostFx PostEffect PFX_GlowBlurShader";
+$expected[16] = "LensFlarePostFx PostEffect PFX_LensFlareShader";
+$expected[17] = "MotionBlurCameraFX PostEffect PFX_MotionBlurCameraShader";
+$expected[18] = "MotionBlurObjectFX PostEffect PFX_MotionBlurObjectShader";
+$expected[19] = "ReflectionPostFx PostEffect PFX_ReflectionShader";
+$expected[20] = "UnderwaterFogPostFx PostEffect PFX_UnderwaterFogShader";
+$expected[21] = "BL_ShadowFilterPostFx PostEffect BL_ShadowFilterShaderData";
+$expected[22] = "BL_ProjectedShadowRPM RenderPassManager";
+$expected[23] = "PlanarReflectorDesc ReflectorDesc";
+$expected[24] = "DiffuseRenderPassManager RenderPassManager";
 for (%i = 0; $expected[%i] !$= ""; %i++)
 {
    %name = getWord($expected[%i], 0);
@@ -40,6 +54,33 @@ for (%i = 0; $expected[%i] !$= ""; %i++)
    if (getWord($expected[%i], 2) !$= "")
       check(%name.shader $= getWord($expected[%i], 2), %name @ " draws with " @ %name.shader);
 }
+
+// The diffuse pass holds its bins in drawing order; the velocity bin found its camera effect.
+%bins = "";
+for (%i = 0; %i < DiffuseRenderPassManager.getManagerCount(); %i++)
+   %bins = %bins SPC DiffuseRenderPassManager.getManager(%i).getClassName();
+%wanted = " RenderObjectMgr RenderTerrainMgr RenderObjectMgr RenderMeshMgr RenderImposterMgr RenderMeshMgr"
+          @ " RenderOcclusionMgr RenderGlowMgr RenderLensFlareMgr RenderMotionBlurMgr RenderParticleMgr"
+          @ " RenderTranslucentMgr RenderTranslucentOverlayMgr";
+check(%bins $= %wanted, "diffuse bins:" @ %bins);
+check(MotionBlurMgr.getMotionBlurType() $= "Camera", "the velocity bin blurs by the camera");
+%bins = "";
+for (%i = 0; %i < BL_ProjectedShadowRPM.getManagerCount(); %i++)
+   %bins = %bins SPC BL_ProjectedShadowRPM.getManager(%i).getBinType();
+check(%bins $= " Mesh Interior Object", "shadow pass bins:" @ %bins);
+initRenderPass();
+initProjectedShadowPass();
+check(DiffuseRenderPassManager.getManagerCount() == 13 && BL_ProjectedShadowRPM.getManagerCount() == 3,
+      "running the set-up again adds nothing");
+
+// Each effect that can be switched on allows it; the on-demand shadow filter stays off.
+foreach$ (%effect in "GlowPostFx LensFlarePostFx MotionBlurCameraFX MotionBlurObjectFX ReflectionPostFx UnderwaterFogPostFx")
+{
+   %effect.enable();
+   check(%effect.isEnabled(), %effect @ " enables");
+   %effect.disable();
+}
+check(BL_ShadowFilterPostFx.renderTime $= "PFXTexGenOnDemand", "the shadow filter runs on demand");
 
 // Each name is defined once: loading the files defines no second object of a name.
 %count = 0;
