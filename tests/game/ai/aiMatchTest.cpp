@@ -97,6 +97,35 @@ TEST_F(AIMatchTests, BothSidesArePlannedAndEachTurnPlaysFromItsCollatedFile)
    EXPECT_EQ(match.manager()->playbackTime, 12800.0f);
 }
 
+TEST_F(AIMatchTests, FromTheSecondTurnOnUnitsTakeUpAndFollowThePlannersPlan)
+{
+   // A seed in which both sides still stand after the second turn.
+   GameTest::AIMatch match(options("aiMatch4v4.txt", 1, 3));
+   ASSERT_TRUE(match.start()) << match.error();
+   ASSERT_TRUE(match.playTurn()) << match.error();
+   for (S32 turn = 1; turn < 3; turn++)
+   {
+      ASSERT_TRUE(match.aliveOnTeam(1) > 0 && match.aliveOnTeam(2) > 0)
+          << "a side is gone before turn " << turn;
+      ASSERT_TRUE(match.playTurn()) << match.error();
+      // Every unit alive at the end of the turn played the plan the planner started for it at the
+      // turn start, and got past its first edge.
+      TurnState* state = match.manager()->getTurnState();
+      ASSERT_NE(state, nullptr);
+      for (GamePlayer* unit : state->units)
+      {
+         if (!unit->alive)
+            continue;
+         const Plan* plan = unit->plans.getCurrentPlan();
+         const PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+         ASSERT_TRUE(plan && info) << unit->id;
+         EXPECT_STREQ(plan->name, "AITurn") << "turn " << turn << " unit " << unit->id;
+         EXPECT_EQ(plan->turnStartTime, F32(turn * 6400)) << "turn " << turn << " unit " << unit->id;
+         EXPECT_GT(info->currentEdgeID, 0) << "turn " << turn << " unit " << unit->id;
+      }
+   }
+}
+
 /// Every file a match wrote, by name, read back after it.
 std::map<std::string, std::string> filesOf(const std::string& folder)
 {
