@@ -8,6 +8,7 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/orders/flowOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
@@ -25,14 +26,19 @@ Plan* startTurnPlan(GamePlayer& unit, const char* name, F32 turnStart)
    plan->unitId = unit.id;
    plan->team = unit.team;
    plan->turnStartTime = turnStart;
+   plan->startsAtTurnStart = true;
    return plan;
 }
 
-/// Adds "AITurn" with one waypoint at the point to the unit, as its current plan.
+/// Adds "AITurn" with one waypoint at the point to the unit, as its current plan. A turn boundary at
+/// the turn start heads the plan, so a unit loaded from the saved turn takes the plan up when that
+/// turn begins (the turn start looks for the plan holding a boundary at its time).
 Plan* startAITurn(GamePlayer& unit, F32 turnStart, const Point2F& point)
 {
    Plan* plan = startTurnPlan(unit, "AITurn", turnStart);
    plan->addWaypoint(point, 0.0f);
+   plan->addOrderAtStart(new TurnBoundaryOrder(turnStart));
+   plan->selectTurnBoundary(plan->turnBoundary);
    unit.addPlan(plan);
    return plan;
 }

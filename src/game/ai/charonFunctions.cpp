@@ -11,6 +11,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/gameTerrain.h"
 
 namespace
 {
@@ -153,6 +154,19 @@ ConsoleFunction(stopAIThreadTerminally, void, 1, 1, "")
 }
 
 ConsoleFunction(testGrenade, void, 1, 1, "") {}
+
+// Asks the current turn's terrain grid for what lies along a segment across the whole map and
+// drops the answer; the walk clears the marks it sets on walls.
+ConsoleFunction(testFreezeGrid, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!state || !state->terrain || !state->terrain->grid)
+      return;
+   Vector<ObjectBase*> found;
+   state->terrain->grid->gatherAlongSegment(Point2F(-1000000.0f, -1000000.0f),
+                                            Point2F(1000000.0f, 1000000.0f), found, nullptr, 0, true);
+}
 
 ConsoleFunction(testRateGrid, void, 1, 1, "")
 {

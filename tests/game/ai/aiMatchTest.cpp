@@ -10,12 +10,14 @@
 #include "game/world/gamePlayer.h"
 #include "support/testSupport.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -97,6 +99,44 @@ TEST_F(AIMatchTests, BothSidesArePlannedAndEachTurnPlaysFromItsCollatedFile)
    EXPECT_EQ(match.manager()->playbackTime, 12800.0f);
 }
 
+TEST_F(AIMatchTests, FromTheSecondTurnOnUnitsTakeUpAndFollowThePlannersPlan)
+{
+   // A seed in which both sides still stand after the second turn.
+   GameTest::AIMatchOptions settings = options("aiMatch4v4.txt", 1, 3);
+   settings.finishAIFast = true;
+   GameTest::AIMatch match(settings);
+   ASSERT_TRUE(match.start()) << match.error();
+   ASSERT_TRUE(match.playTurn()) << match.error();
+   for (S32 turn = 1; turn < 3; turn++)
+   {
+      ASSERT_TRUE(match.aliveOnTeam(1) > 0 && match.aliveOnTeam(2) > 0)
+          << "a side is gone before turn " << turn;
+      ASSERT_TRUE(match.playTurn()) << match.error();
+      // Every unit alive at the end of the turn that the planner gave a plan for it played that
+      // plan from the turn start on, and got past its first edge.
+      TurnState* state = match.manager()->getTurnState();
+      ASSERT_NE(state, nullptr);
+      S32 planned = 0;
+      for (GamePlayer* unit : state->units)
+      {
+         bool given = false;
+         for (const StrongRefPtr<Plan>& plan : unit->plans.plans)
+            given |=
+                plan->name && std::string(plan->name) == "AITurn" && plan->turnStartTime == F32(turn * 6400);
+         if (!unit->alive || !given)
+            continue;
+         planned++;
+         const Plan* plan = unit->plans.getCurrentPlan();
+         const PlanExecInfo* info = unit->plans.getCurrentExecInfo();
+         ASSERT_TRUE(plan && info) << unit->id;
+         EXPECT_STREQ(plan->name, "AITurn") << "turn " << turn << " unit " << unit->id;
+         EXPECT_EQ(plan->turnStartTime, F32(turn * 6400)) << "turn " << turn << " unit " << unit->id;
+         EXPECT_GT(info->currentEdgeID, 0) << "turn " << turn << " unit " << unit->id;
+      }
+      EXPECT_GT(planned, 0) << "no unit was given a plan in turn " << turn;
+   }
+}
+
 /// Every file a match wrote, by name, read back after it.
 std::map<std::string, std::string> filesOf(const std::string& folder)
 {
@@ -139,6 +179,52 @@ TEST_F(AIMatchTests, OneSeedGivesTheSameFilesOnEveryRouteAndInAnotherProcess)
        &output, {"VL2_AI_MATCH_LOG_OUT=" + out, "MALLOC_PERTURB_=165"});
    ASSERT_EQ(status, 0) << output;
    EXPECT_EQ(readFile(out), log);
+}
+} // namespace
+
+namespace
+{
+/// The soldiers of a harness level: team and position by line.
+struct Soldier
+{
+   S32 team;
+   F32 x;
+   F32 y;
+};
+
+TEST(AIMatchFixtures, TheFourAgainstFourLevelMirrorsOnThePlannersCells)
+{
+   // Each soldier stands on a cell centre and has a soldier of the other team on the mirrored
+   // place: a level that mirrors only in map units leaves one side nearer at the planner's cells.
+   std::istringstream level(readFile(fixture("aiMatch4v4.txt")));
+   std::vector<Soldier> soldiers;
+   F32 width = 0.0f;
+   for (std::string line; std::getline(level, line);)
+   {
+      std::istringstream words(line);
+      std::string kind, name;
+      words >> kind;
+      if (kind == "zone")
+      {
+         F32 left = 0.0f, top = 0.0f;
+         words >> name >> left >> top >> width;
+      }
+      Soldier soldier = {};
+      S32 id = 0;
+      if (kind == "soldier" && words >> id >> soldier.team >> soldier.x >> soldier.y)
+         soldiers.push_back(soldier);
+   }
+   ASSERT_EQ(soldiers.size(), 8u);
+   ASSERT_GT(width, 0.0f);
+   for (const Soldier& soldier : soldiers)
+   {
+      EXPECT_EQ(std::fmod(soldier.x, 20.0f), 10.0f) << soldier.x;
+      EXPECT_EQ(std::fmod(soldier.y, 20.0f), 10.0f) << soldier.y;
+      S32 mirrors = 0;
+      for (const Soldier& other : soldiers)
+         mirrors += other.team == 3 - soldier.team && other.x == width - soldier.x && other.y == soldier.y;
+      EXPECT_EQ(mirrors, 1) << soldier.x << " " << soldier.y;
+   }
 }
 } // namespace
 
@@ -196,9 +282,10 @@ TEST_F(AIStrengthTests, AgainstAnIdleSideTheAIKillsMoreThanItLoses)
    EXPECT_GE(tally.survived, 9) << tally.table;
 }
 
-// Disabled while it fails: the side on the left wins nearly every seed, whichever team stands there
-// (with the teams swapped in the level the same side wins at the same times), so the cause lies in
-// where the units stand, not in the team slots; it is not found yet.
+// Disabled while it fails. With the soldiers on cell edges the left side won every seed whichever
+// team stood there (it started half a cell nearer at the planner's resolution); on cell centres the
+// sides come out even over 40 seeds within chance (left 40 and right 32 wins over both placements of
+// the teams), but seeds 1 to 10 give team 1 six wins and team 2 two.
 TEST_F(AIStrengthTests, DISABLED_MirroredSidesWinAlike)
 {
    const Tally tally = playSeeds(false);

@@ -2,6 +2,7 @@
 
 #include "console/consoleTestSupport.h"
 #include "game/ai/charonTestSupport.h"
+#include "game/plans/orders/flowOrders.h"
 #include "game/plans/plan.h"
 #include "game/world/gameProjectile.h"
 
@@ -139,6 +140,19 @@ TEST_F(ApplyFixture, LaterTurnsStartAnAITurnPlanListedTwiceAndInTheSecondRecord)
       if (plan->name && std::string(plan->name) == "AITurn")
          aiTurns++;
    EXPECT_EQ(aiTurns, 2);
+
+   // The plan opens with the boundary of its turn, so the loaded unit takes it up when the turn
+   // starts rather than staying on its first plan.
+   const OrderStack* head = turn->edges.first()->stacks.empty() ? nullptr : turn->edges.first()->stacks[0];
+   ASSERT_TRUE(head && !head->orders.empty());
+   ASSERT_EQ(head->orders[0]->type, OT_TurnBoundaryOrder);
+   EXPECT_EQ(static_cast<const TurnBoundaryOrder*>(head->orders[0])->time, 6400.0f);
+   GamePlayer* reloaded = loaded->findUnit(100);
+   ASSERT_NE(reloaded->plans.getCurrentPlan(), nullptr);
+   EXPECT_STRNE(reloaded->plans.getCurrentPlan()->name, "AITurn");
+   loaded->startTurnForUnits(6400.0f);
+   ASSERT_NE(reloaded->plans.getCurrentPlan(), nullptr);
+   EXPECT_STREQ(reloaded->plans.getCurrentPlan()->name, "AITurn");
 }
 
 TEST_F(ApplyFixture, ASideUnitGetsAPotentialPlanOfTheLastThreeEdgesWithoutConnector)

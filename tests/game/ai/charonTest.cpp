@@ -249,3 +249,17 @@ TEST_F(PlannerFixture, DefendersArePlannedAfterTheUnitTheyDefendWhoseFirstPlanIs
    stepToEnd();
 }
 } // namespace
+
+namespace
+{
+TEST_F(PlannerFixture, TheGridWalkAcrossTheMapChangesNothing)
+{
+   // A segment far beyond the map is walked and its answer dropped, with or without a terrain.
+   const U64 before = state->stateHash();
+   ConsoleTest::LevelCapture log;
+   SimTest::callFunction({"testFreezeGrid"});
+   EXPECT_EQ(state->stateHash(), before);
+   for (const ConsoleTest::LevelCapture::Line& line : log.all())
+      EXPECT_NE(line.level, U32(ConsoleLogLevelError)) << line.text;
+}
+} // namespace
