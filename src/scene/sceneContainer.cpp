@@ -419,7 +419,25 @@ void SceneContainer::visitObjectsInPolyhedron(const Polyhedron& polyhedron, U32 
 
 void SceneContainer::findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out)
 {
-   walkBox(box, mask, [&](SceneObject* object) { out->push_back(object); });
+   if (!isFinite(box))
+      return;
+   S32 minX, maxX, minY, maxY;
+   getBinRange(box.minExtents.x, box.maxExtents.x, &minX, &maxX);
+   getBinRange(box.minExtents.y, box.maxExtents.y, &minY, &maxY);
+   if (maxX - minX + 1 < S32(BinCount) || maxY - minY + 1 < S32(BinCount))
+   {
+      walkBox(box, mask, [&](SceneObject* object) { out->push_back(object); });
+      return;
+   }
+   // A box over the whole grid (an overview of the level) would visit every bin and stamp each
+   // object once per bin it spans; every object is in the list exactly once, so the list is walked
+   // instead, with the same tests.
+   beginWalk();
+   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
+      if ((object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0 &&
+          (object->isGlobalBounds() || boxesTouch(object->getWorldBox(), box)))
+         out->push_back(object);
+   endWalk();
 }
 
 void SceneContainer::findObjectList(const Polyhedron& polyhedron, U32 mask, Vector<SceneObject*>* out)

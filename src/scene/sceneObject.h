@@ -307,22 +307,30 @@ protected:
    static const char* getFieldRenderEnabled(void* object, void* address, const char* index);
    static const char* getFieldSelectionEnabled(void* object, void* address, const char* index);
 
-   // Container link and bin fields, owned by the container.
+   // What every container walk and culling test reads of each object, kept together so a walk over
+   // thousands of objects touches one or two cache lines of each instead of four.
    SceneObject* mContainerNext = nullptr;
+   SceneZoneRef* mZoneRefHead = nullptr;
+   U32 mContainerStamp = 0;
+   U32 mTypeMask = DefaultObjectType;
+   U32 mObjectFlags = RenderEnabledFlag | SelectionEnabledFlag;
+   U32 mCollisionSuspendCount = 0;
+   Box3F mWorldBox;
+   bool mGlobalBounds = false;
+   bool mHasPlaneReflector = false;
+
+   // Container link and bin fields, owned by the container.
    SceneObject* mContainerPrev = nullptr;
    SceneContainer* mContainer = nullptr;
    SceneBinRef* mBinRefHead = nullptr;
-   U32 mContainerStamp = 0;
    S32 mBinMinX = -1;
    S32 mBinMaxX = -1;
    S32 mBinMinY = -1;
    S32 mBinMaxY = -1;
 
-   U32 mObjectFlags = RenderEnabledFlag | SelectionEnabledFlag;
    SceneManager* mSceneManager = nullptr;
    SceneObjectLink* mTrackerLinks = nullptr;
    SceneObjectLightingPlugin* mLightPlugin = nullptr;
-   U32 mTypeMask = DefaultObjectType;
    U32 mDefaultTypeMask = DefaultObjectType;
 
    SceneObject* mFirstMountedChild = nullptr;
@@ -332,30 +340,25 @@ protected:
    MatrixF mMountTransform;
    SimPersistID* mMountPID = nullptr;
 
-   bool mGlobalBounds = false;
    U8 mRenderType = 0;
 
    // Zone links, owned by the zone manager.
    bool mZoningDirty = false;
    U32 mNumCurrZones = 0;
-   SceneZoneRef* mZoneRefHead = nullptr;
 
    MatrixF mObjToWorld;
    MatrixF mWorldToObj;
    Point3F mObjScale = Point3F(1.0f, 1.0f, 1.0f);
    Box3F mObjBox;
-   Box3F mWorldBox;
    SphereF mWorldSphere;
    MatrixF mRenderObjToWorld;
    MatrixF mRenderWorldToObj;
    Box3F mRenderWorldBox;
    SphereF mRenderWorldSphere;
 
-   U32 mCollisionSuspendCount = 0;
    SimObjectPtr<SceneObject> mAfterObject;
    bool mTicking = false;
 
-   bool mHasPlaneReflector = false;
    bool mShadowRegistered = false;
    bool mScopeAlwaysAtAdd = false;
    /// What the console formats for the boolean fields before their accessors give the real value.

@@ -411,7 +411,11 @@ TEST(SceneContainerQueries, AgreeWithABruteForceOverARandomScene)
    for (U32 i = 0; i < 200; i++)
    {
       const Point3F center(uniform(-2100.0f, 2100.0f), uniform(-2100.0f, 2100.0f), uniform(-60.0f, 60.0f));
-      const Point3F half(uniform(1.0f, 600.0f), uniform(1.0f, 600.0f), uniform(1.0f, 60.0f));
+      // Every tenth box spans the whole grid, which walks the object list instead of the bins.
+      const bool wholeGrid = i % 10 == 9;
+      const F32 low = wholeGrid ? 520.0f : 1.0f;
+      const F32 high = wholeGrid ? 2200.0f : 600.0f;
+      const Point3F half(uniform(low, high), uniform(low, high), uniform(1.0f, 60.0f));
       const Box3F box(center - half, center + half);
       const U32 mask = i % 3 == 0 ? DebrisObjectType : ~0u;
 
