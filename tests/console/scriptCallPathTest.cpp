@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -286,20 +287,35 @@ TEST_F(ScriptFixture, NumberResultsReadAsNumbersMatchTheirTexts)
 TEST_F(ScriptFixture, TracedNumberResultsShowTheirTexts)
 {
    eval("function tracedInner(%v) { return %v * 2; }"
-        "function tracedOuter(%v) { return tracedInner(%v); }");
-   takeLines();
-   EXPECT_EQ(eval("trace(1); %r = tracedOuter(21) + 1; trace(0); return %r;"), "43");
-   const Lines lines = takeLines();
-   ASSERT_EQ(lines.size(), 6u);
-   EXPECT_EQ(lines[3].substr(lines[3].find_first_not_of(' ')), "Leaving tracedInner() - return 42");
-   EXPECT_EQ(lines[4].substr(lines[4].find_first_not_of(' ')), "Leaving tracedOuter() - return 42");
-   // Tracing turned on inside the call still shows the result of the calls it leaves.
-   eval("function tracingInner(%v) { trace(1); return %v - 1; }"
+        "function tracedOuter(%v) { return tracedInner(%v); }"
+        "function tracingInner(%v) { trace(1); return %v - 1; }"
         "function tracingOuter(%v) { return tracingInner(%v); }");
-   takeLines();
-   EXPECT_EQ(eval("%r = tracingOuter(10) * 1; trace(0); return %r;"), "9");
-   const Lines late = takeLines();
-   ASSERT_GE(late.size(), 3u);
-   EXPECT_EQ(late[1].substr(late[1].find_first_not_of(' ')), "Leaving tracingInner() - return 9");
-   EXPECT_EQ(late[2].substr(late[2].find_first_not_of(' ')), "Leaving tracingOuter() - return 9");
+   struct Case
+   {
+      const char* script;
+      const char* result;
+      Lines leaving;
+   };
+   // The second turns tracing on inside the call: the calls it leaves still show their results.
+   const Case cases[] = {
+       {"trace(1); %r = tracedOuter(21) + 1; trace(0); return %r;",
+        "43",
+        {"Leaving tracedInner() - return 42", "Leaving tracedOuter() - return 42"}},
+       {"%r = tracingOuter(10) * 1; trace(0); return %r;",
+        "9",
+        {"Leaving tracingInner() - return 9", "Leaving tracingOuter() - return 9"}},
+   };
+   for (const Case& c : cases)
+   {
+      takeLines();
+      EXPECT_EQ(eval(c.script), c.result) << c.script;
+      Lines leaving;
+      for (const std::string& line : takeLines())
+      {
+         const std::string text = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+         if (text.rfind("Leaving", 0) == 0)
+            leaving.push_back(text);
+      }
+      EXPECT_EQ(leaving, c.leaving) << c.script;
+   }
 }
