@@ -56,6 +56,14 @@ struct IteratorRecord
 std::deque<IteratorRecord> gIterators;
 U32 gIteratorCount = 0;
 U32 gCallDepth = 0;
+/// Set by a caller that reads the result of its script call as a number (the word after the call
+/// converts it); taken by the callee as it starts.
+bool gNumberResultWanted = false;
+/// Written by every script function as it ends: whether its result is the integer
+/// gNumberResultValue, handed over without its text (the top text is then stale). Only a callee
+/// that was asked returns that way, and only integers, whose texts read back exactly as them.
+bool gNumberResultHeld = false;
+S32 gNumberResultValue = 0;
 /// Component reads land here; the text is copied to the string stack at once.
 char sValueBuffer[ValueBufferSize];
 
@@ -262,6 +270,11 @@ struct Invocation
    char pendingClassName[ClassNameSize];
    const char* pendingClassDescription = nullptr;
    U32 loopCount = 0;
+   /// The caller takes an integer result without its text; 'holdsNumber' once the result is
+   /// 'numberResult' (see performCall).
+   bool numberWanted = false;
+   bool holdsNumber = false;
+   S32 numberResult = 0;
    ObjectCreationStack creation;
    LocalVariableCache locals;
 
@@ -345,6 +358,26 @@ struct Invocation
       pendingClassDescription = word[length] ? word + length + 1 : word + length;
    }
 };
+
+/// Stores the 'count' arguments of 'argv' in the variables the function declaration at 'ip' names,
+/// in the new frame; the frame's locals are remembered in 'locals'. Kept out of the dispatch loop.
+__attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count, const char** argv,
+                                             LocalVariableCache& locals)
+{
+   for (U32 i = 0; i < count; i++)
+   {
+      StringTableEntry variable = identAt(code, ip + 9 + 2 * i);
+      if (variable && variable[0] == '$')
+         gEvalState.globalVars.add(variable)->setStringValue(argv[i + 1]);
+      else
+      {
+         Dictionary::Entry* entry = gEvalState.currentFrame()->add(variable);
+         if (!storeArgumentQuickly(entry, argv[i + 1]))
+            entry->setStringValue(argv[i + 1]);
+         locals.remember(variable, entry);
+      }
+   }
+}
 
 /// Copies the text so it survives frames being popped below it.
 StringTableEntry internDoc(const char* text)
@@ -509,10 +542,12 @@ void dropCall(SimObject* savedThis, SimObject* heldObject)
 /// arguments of the innermost string-stack frame, and closes that frame. The result is the
 /// string-stack top, or a number on its stack when the next word converts it (that word is then
 /// consumed). 'entry' is the function CALL_RESOLVE found; 'thisNamespace' and 'functionName' are
-/// the calling function's. The stack tops are in their globals. Returns the ip to go on at, or
-/// CallDamaged.
+/// the calling function's. With 'passNumber' (the calling function may hand back a number and
+/// returns this result as it is) a script function's number result is not made text: 'numberHeld'
+/// then answers true and the result is in gNumberResultValue. The stack tops are in their globals.
+/// Returns the ip to go on at, or CallDamaged.
 U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry, Namespace* thisNamespace,
-                StringTableEntry functionName, bool noCalls)
+                StringTableEntry functionName, bool noCalls, bool passNumber, bool* numberHeld)
 {
    const U32 callIp = ip - 1;
    StringTableEntry calledName = identAt(code, ip);
@@ -581,15 +616,33 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    if (entry->mType == NamespaceEntry::ConsoleFunctionType)
    {
       const char* returned = "";
+      const U32 nextOpcode = code[ip];
+      const bool converted = nextOpcode == OP_STRING_TO_INT || nextOpcode == OP_STRING_TO_FLOAT;
+      bool room = true;
+      gNumberResultHeld = false;
       if (entry->mFunctionOffset && entry->mCode)
+      {
+         gNumberResultWanted = converted || (passNumber && nextOpcode == OP_RETURN_STRING);
          returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace, callArgc,
                                             callArgv, false, entry->mPackage, -1);
+      }
       gStringStack.popFrame();
-      gStringStack.setText(returned);
+      if (!gNumberResultHeld)
+         gStringStack.setText(returned);
+      else if (!converted)
+         *numberHeld = true;
+      else
+      {
+         // As the conversion reads the integer's text.
+         ip++;
+         room = nextOpcode == OP_STRING_TO_INT ? pushIntResult(S64(U32(gNumberResultValue)))
+                                               : pushFloatResult(F64(F32(gNumberResultValue)));
+      }
+      gNumberResultHeld = false;
       gEvalState.thisObject = savedThis;
       if (heldObject)
          heldObject->releaseHold();
-      return ip;
+      return room ? ip : CallDamaged;
    }
 
    const char* nsName = entry->mNamespace ? entry->mNamespace->displayName() : "";
@@ -790,6 +843,10 @@ U32 stepLoop(const U32* code, U32 ip)
 const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                                  const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
+   // The caller may take a number result without its text (see performCall).
+   const bool numberWanted = gNumberResultWanted;
+   gNumberResultWanted = false;
+
    // Function calls and runs of top-level code (exec and eval within each other) count alike.
    if (gCallDepth >= MaxCallDepth)
    {
@@ -804,6 +861,7 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    gStringStack.resetFunctionOffset();
    Invocation state;
    state.block = this;
+   state.numberWanted = numberWanted;
    // A run inside an existing frame is part of that frame: only frames of their own reach the debugger.
    bool ownFrame = false;
 
@@ -815,18 +873,7 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
          traceEntry(packageName, thisNamespace, functionName, count, argv);
       gEvalState.pushFrame(functionName, thisNamespace);
       ownFrame = true;
-      for (U32 i = 0; i < count; i++)
-      {
-         StringTableEntry variable = identAt(code, ip + 9 + 2 * i);
-         if (variable && variable[0] == '$')
-            gEvalState.globalVars.add(variable)->setStringValue(argv[i + 1]);
-         else
-         {
-            Dictionary::Entry* entry = gEvalState.currentFrame()->add(variable);
-            if (!storeArgumentQuickly(entry, argv[i + 1]))
-               entry->setStringValue(argv[i + 1]);
-         }
-      }
+      bindArguments(code, ip, count, argv, state.locals);
       ip += 9 + 2 * declared;
       state.strings = functionStrings;
       state.floats = functionFloats;
@@ -1273,6 +1320,23 @@ op_LOAD_VAR_FLOAT:
    NEXT;
 
 op_LOAD_VAR_STRING:
+   if (__builtin_expect(state.numberWanted, 0) && variable && variable->type < 0 &&
+       code[ip] == OP_RETURN_STRING)
+   {
+      if (variable->type == Dictionary::Entry::TypeInternalInt)
+      {
+         state.holdsNumber = true;
+         state.numberResult = S32(variable->ival);
+      }
+      else if (variable->type == Dictionary::Entry::TypeInternalFloat)
+         state.holdsNumber = ScriptNumbers::printsAsInteger(variable->fval, Dictionary::Entry::TextPrecision,
+                                                            &state.numberResult);
+      if (state.holdsNumber)
+      {
+         ip++;
+         goto op_RETURN_STRING;
+      }
+   }
    // Numbers of internal variables are written straight onto the stack, as textValue writes them.
    if (variable && variable->type == Dictionary::Entry::TypeInternalInt)
       gStringStack.setInt(S32(variable->ival));
@@ -1446,6 +1510,14 @@ op_FLOAT_TO_INT:
 
 op_FLOAT_TO_STRING:
    NEED_FLOATS(1);
+   if (__builtin_expect(state.numberWanted, 0) && code[ip] == OP_RETURN_STRING &&
+       ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &state.numberResult))
+   {
+      ftop--;
+      state.holdsNumber = true;
+      ip++;
+      goto op_RETURN_STRING;
+   }
    gStringStack.setFloat(gFloatStack[ftop--]);
    NEXT;
 
@@ -1464,6 +1536,13 @@ op_INT_TO_FLOAT:
 
 op_INT_TO_STRING:
    NEED_INTS(1);
+   if (__builtin_expect(state.numberWanted, 0) && code[ip] == OP_RETURN_STRING)
+   {
+      state.numberResult = S32(gIntStack[itop--]);
+      state.holdsNumber = true;
+      ip++;
+      goto op_RETURN_STRING;
+   }
    gStringStack.setInt(S32(gIntStack[itop--]));
    NEXT;
 
@@ -1525,11 +1604,23 @@ callWithEntry:
    // A call may delete variables and objects; nothing selected before it is used after it.
    state.forgetObjects();
    variable = gEvalState.currentVariable = nullptr;
-   ip = performCall(this, code, ip, callEntry, thisNamespace, functionName, noCalls);
-   SYNC_IN;
-   if (ip == CallDamaged)
-      goto damaged;
-   NEXT;
+   {
+      bool numberHeld = false;
+      ip = performCall(this, code, ip, callEntry, thisNamespace, functionName, noCalls, state.numberWanted,
+                       &numberHeld);
+      SYNC_IN;
+      if (ip == CallDamaged)
+         goto damaged;
+      if (numberHeld)
+      {
+         // The callee's number is this function's result too (the next word returns it).
+         state.holdsNumber = true;
+         state.numberResult = gNumberResultValue;
+         ip++;
+         goto op_RETURN_STRING;
+      }
+      NEXT;
+   }
 
 op_STRING_ADVANCE:
    gStringStack.advance();
@@ -1646,7 +1737,15 @@ done:
    if (argv)
    {
       if (gEvalState.traceOn)
+      {
+         // A number handed back without text is written out for the trace line.
+         if (state.holdsNumber)
+         {
+            gStringStack.setInt(state.numberResult);
+            result = gStringStack.topText();
+         }
          traceExit(packageName, thisNamespace, functionName, result);
+      }
    }
    else
    {
@@ -1663,5 +1762,8 @@ done:
       Con::currentFile = saveRunning->name;
       Con::currentRoot = saveRunning->modPath;
    }
+   // Last, after everything that may run other scripts (the trace line's consumers).
+   gNumberResultHeld = state.holdsNumber;
+   gNumberResultValue = state.numberResult;
    return result;
 }

@@ -25,13 +25,23 @@ inline U32 formatInt(char* buffer, S32 value)
    return U32(end.ptr - buffer);
 }
 
+/// True, with the integer, when formatFloat writes 'value' as that integer: a whole number with
+/// no more digits than the precision (-0 keeps its sign, so it is not one).
+inline bool printsAsInteger(F64 value, S32 precision, S32* integer)
+{
+   const F64 limit = precision >= 9 ? 1e9 : 1e6;
+   if (!(value > -limit && value < limit) || value != F64(S32(value)) || (value == 0 && std::signbit(value)))
+      return false;
+   *integer = S32(value);
+   return true;
+}
+
 /// printf's "%.{precision}g" (to_chars with the general format and a precision is defined as it).
 inline U32 formatFloat(char* buffer, F64 value, S32 precision)
 {
-   // Whole numbers with no more digits than the precision print as integers; -0 keeps its sign.
-   const F64 limit = precision >= 9 ? 1e9 : 1e6;
-   if (value > -limit && value < limit && value == F64(S32(value)) && !(value == 0 && std::signbit(value)))
-      return formatInt(buffer, S32(value));
+   S32 integer;
+   if (printsAsInteger(value, precision, &integer))
+      return formatInt(buffer, integer);
    const std::to_chars_result end =
        std::to_chars(buffer, buffer + TextSize - 1, value, std::chars_format::general, precision);
    *end.ptr = 0;

@@ -66,7 +66,15 @@ StringTableEntry dynamicFieldName(StringTableEntry fieldName, const char* index)
 {
    if (!index || !*index)
       return fieldName;
-   return intern((std::string(fieldName) + index).c_str());
+   // Most names fit a buffer on the stack: no text is built on the heap for each access.
+   char buffer[256];
+   const size_t nameLength = std::strlen(fieldName);
+   const size_t indexLength = std::strlen(index);
+   if (nameLength + indexLength >= sizeof(buffer))
+      return intern((std::string(fieldName) + index).c_str());
+   std::memcpy(buffer, fieldName, nameLength);
+   std::memcpy(buffer + nameLength, index, indexLength + 1);
+   return gInternTable->internBytes(buffer, U32(nameLength + indexLength));
 }
 
 // --- accessors of the fields SimObject declares

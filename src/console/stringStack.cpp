@@ -34,10 +34,6 @@ U32 gIntStackTop = 0;
 
 namespace
 {
-// Number texts get 32 bytes and a little more slack than other texts.
-const U32 NumberSlot = 32;
-const U32 NumberSlack = 2080;
-
 /// The text buffer is one reserved address range that never moves, so argument texts handed to
 /// native functions and the text a word loop splits stay valid while the stack grows; the system
 /// commits its pages as they are first touched.
@@ -73,10 +69,8 @@ StringStack::~StringStack()
    std::free(mReturnBuffer);
 }
 
-void StringStack::grow(U32 size, U32 slack)
+void StringStack::growTo(U32 size, U32 slack)
 {
-   if (mBufferSize >= size)
-      return;
    if (size_t(size) + slack > TextBufferReservation)
       Platform::outOfMemory();
    if (!mBuffer)
@@ -96,36 +90,6 @@ void StringStack::setText(const char* text)
    mLength = U32(std::strlen(text));
    grow(mStart + mLength + 2);
    std::memmove(mBuffer + mStart, text, mLength + 1);
-}
-
-void StringStack::setInt(S32 value)
-{
-   grow(mStart + NumberSlot, NumberSlack);
-   mLength = ScriptNumbers::formatInt(mBuffer + mStart, value);
-}
-
-void StringStack::setFloat(F64 value, S32 precision)
-{
-   grow(mStart + NumberSlot, NumberSlack);
-   mLength = ScriptNumbers::formatFloat(mBuffer + mStart, value, precision);
-}
-
-void StringStack::advance()
-{
-   saveStart();
-   mStart += mLength;
-   mLength = 0;
-}
-
-void StringStack::advanceChar(char c)
-{
-   saveStart();
-   mStart += mLength;
-   grow(mStart + 2);
-   mBuffer[mStart] = c;
-   mBuffer[mStart + 1] = 0;
-   mStart += 1;
-   mLength = 0;
 }
 
 void StringStack::rewind()
@@ -226,29 +190,29 @@ char* reserveArgBuffer(U32 size)
 
 char* intToArgBuffer(S32 value)
 {
-   char* slot = reserveArgBuffer(NumberSlot);
-   formatText(slot, NumberSlot, "%d", value);
+   char* slot = reserveArgBuffer(StringStack::NumberSlot);
+   formatText(slot, StringStack::NumberSlot, "%d", value);
    return slot;
 }
 
 char* floatToArgBuffer(F64 value)
 {
-   char* slot = reserveArgBuffer(NumberSlot);
-   formatText(slot, NumberSlot, "%.9g", value);
+   char* slot = reserveArgBuffer(StringStack::NumberSlot);
+   formatText(slot, StringStack::NumberSlot, "%.9g", value);
    return slot;
 }
 
 char* point2FToArgBuffer(const Point2F& point)
 {
-   char* slot = reserveArgBuffer(NumberSlot);
-   formatText(slot, NumberSlot, "%g %g", point.x, point.y);
+   char* slot = reserveArgBuffer(StringStack::NumberSlot);
+   formatText(slot, StringStack::NumberSlot, "%g %g", point.x, point.y);
    return slot;
 }
 
 char* point3FToArgBuffer(const Point3F& point)
 {
-   char* slot = reserveArgBuffer(NumberSlot);
-   formatText(slot, NumberSlot, "%g %g %g", point.x, point.y, point.z);
+   char* slot = reserveArgBuffer(StringStack::NumberSlot);
+   formatText(slot, StringStack::NumberSlot, "%g %g %g", point.x, point.y, point.z);
    return slot;
 }
 

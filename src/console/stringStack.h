@@ -5,6 +5,7 @@
 // space above its top to native functions for their results (the argument buffer) and owns the
 // return buffer for results that outlive the next push. Main thread only.
 
+#include "console/numberText.h"
 #include "core/util/str.h"
 #include "core/util/vector.h"
 #include "platform/types.h"
@@ -25,6 +26,9 @@ public:
       FrameGap = 512,
       InitialSize = 10240,
       ReturnBufferInitialSize = 4096,
+      /// Number texts get this much room and a little more slack than other texts.
+      NumberSlot = 32,
+      NumberSlack = 2080,
    };
 
    StringStack();
@@ -34,18 +38,40 @@ public:
 
    /// Replaces the top text (null empties it).
    void setText(const char* text);
-   void setInt(S32 value);
+   void setInt(S32 value)
+   {
+      grow(mStart + NumberSlot, NumberSlack);
+      mLength = ScriptNumbers::formatInt(mBuffer + mStart, value);
+   }
    /// The value as the console prints it with 'precision' significant digits.
-   void setFloat(F64 value, S32 precision = 9);
+   void setFloat(F64 value, S32 precision = 9)
+   {
+      grow(mStart + NumberSlot, NumberSlack);
+      mLength = ScriptNumbers::formatFloat(mBuffer + mStart, value, precision);
+   }
    /// The top text; valid until the stack is next written there.
    const char* topText() const { return mBuffer + mStart; }
    U32 topLength() const { return mLength; }
 
    /// Starts a new text right after the top one, without a separator: a later rewind joins them.
-   void advance();
+   void advance()
+   {
+      saveStart();
+      mStart += mLength;
+      mLength = 0;
+   }
    /// As advance with the character 'c' between the two texts; with 0 the top text stays a text of
    /// its own.
-   void advanceChar(char c);
+   void advanceChar(char c)
+   {
+      saveStart();
+      mStart += mLength;
+      grow(mStart + 2);
+      mBuffer[mStart] = c;
+      mBuffer[mStart + 1] = 0;
+      mStart += 1;
+      mLength = 0;
+   }
    /// Makes the top text everything written since the last advance's saved start.
    void rewind();
    /// Empties the top text, then rewinds.
@@ -73,7 +99,13 @@ public:
    U32 bufferSize() const { return mBufferSize; }
 
 private:
-   void grow(U32 size, U32 slack = 2048);
+   /// Makes the buffer at least 'size' bytes (and 'slack' more when it must grow).
+   void grow(U32 size, U32 slack = 2048)
+   {
+      if (mBufferSize < size)
+         growTo(size, slack);
+   }
+   void growTo(U32 size, U32 slack);
    void saveStart() { mStartOffsets.push_back(mStart); }
 
    char* mBuffer = nullptr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -15,6 +16,8 @@ using ScriptRunTest::ScriptFixture;
 
 namespace
 {
+using Lines = std::vector<std::string>;
+
 struct ScriptCase
 {
    const char* script;
@@ -234,4 +237,85 @@ TEST_F(ScriptFixture, FramesReusedAtEveryDepthStartEmpty)
    EXPECT_EQ(eval("return fill(30);"), "");
    EXPECT_EQ(eval("return readSmall(40);"), "");
    EXPECT_EQ(eval("return fill(5) @ \"|\" @ readSmall(3);"), "|");
+}
+
+TEST_F(ScriptFixture, NumberResultsReadAsNumbersMatchTheirTexts)
+{
+   // Results returned from integer, float and variable expressions, handed on by a second function
+   // and by a method, read at once as numbers by the caller: each must equal the same result read
+   // back from its text.
+   eval("function numInt(%v) { return %v | 0; }"
+        "function numFloat(%v) { return %v * 1; }"
+        "function numLocal(%v) { %w = %v; return %w; }"
+        "function numFloatLocal(%v) { %w = %v * 1; return %w; }"
+        "function numIntLocal(%v) { %w = %v | 0; return %w; }"
+        "function numHanded(%v) { return numFloat(%v); }"
+        "function numHandedTwice(%v) { return numHanded(%v); }"
+        "function NumClass::twice(%this, %v) { return %v * 2; }"
+        "function NumSub::twice(%this, %v) { return Parent::twice(%this, %v); }"
+        "new ScriptObject(NumProbe) { class = \"NumSub\"; };"
+        "linkNamespaces(\"NumClass\", \"ScriptObject\"); linkNamespaces(\"NumSub\", \"NumClass\");");
+   const char* const functions[] = {"numInt",      "numFloat",  "numLocal",       "numFloatLocal",
+                                    "numIntLocal", "numHanded", "numHandedTwice", "NumProbe.twice"};
+   const char* const arguments[] = {
+       "5",        "-5",        "0",         "0 * -1",     "-1",   "2147483647", "-2147483648", "999999",
+       "1000000",  "-999999.0", "999999999", "1000000000", "1e10", "1.5",        "1 / 3",       "0x1F",
+       "\"0x1F\"", "\"1e3\"",   "16777217",  "\"12abc\"",  "\"\"", "-1.5 * 2",   "\"-0\"",      "0.5 + 0.5"};
+   for (const char* function : functions)
+      for (const char* argument : arguments)
+      {
+         const std::string call = std::string(function) + "(" + argument + ")";
+         const std::string text = "(" + call + " @ \"\")";
+         const std::string asNumbers = "return (" + call + " + 0) @ \"|\" @ (" + call + " | 0) @ \"|\" @ (" +
+                                       call + " >> 1) @ \"|\" @ (" + call + " == 0);";
+         const std::string asTexts = "return (" + text + " + 0) @ \"|\" @ (" + text + " | 0) @ \"|\" @ (" +
+                                     text + " >> 1) @ \"|\" @ (" + text + " == 0);";
+         EXPECT_EQ(eval(asNumbers.c_str()), eval(asTexts.c_str())) << call;
+      }
+   // A few of them written out: the integer read keeps 32 bits, the shift sees them unsigned.
+   expectResults({
+       {"return numFloat(-2) >> 1;", "2147483647"},
+       {"return numHanded(7) + 0.5;", "7.5"},
+       {"return NumProbe.twice(21) | 0;", "42"},
+       {"return numLocal(\"-0\") + 1;", "1"},
+       {"return numFloat(0 * -1) @ \"\";", "-0"},
+       {"return numIntLocal(-3) * 1;", "-3"},
+   });
+   eval("NumProbe.delete();");
+}
+
+TEST_F(ScriptFixture, TracedNumberResultsShowTheirTexts)
+{
+   eval("function tracedInner(%v) { return %v * 2; }"
+        "function tracedOuter(%v) { return tracedInner(%v); }"
+        "function tracingInner(%v) { trace(1); return %v - 1; }"
+        "function tracingOuter(%v) { return tracingInner(%v); }");
+   struct Case
+   {
+      const char* script;
+      const char* result;
+      Lines leaving;
+   };
+   // The second turns tracing on inside the call: the calls it leaves still show their results.
+   const Case cases[] = {
+       {"trace(1); %r = tracedOuter(21) + 1; trace(0); return %r;",
+        "43",
+        {"Leaving tracedInner() - return 42", "Leaving tracedOuter() - return 42"}},
+       {"%r = tracingOuter(10) * 1; trace(0); return %r;",
+        "9",
+        {"Leaving tracingInner() - return 9", "Leaving tracingOuter() - return 9"}},
+   };
+   for (const Case& c : cases)
+   {
+      takeLines();
+      EXPECT_EQ(eval(c.script), c.result) << c.script;
+      Lines leaving;
+      for (const std::string& line : takeLines())
+      {
+         const std::string text = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+         if (text.rfind("Leaving", 0) == 0)
+            leaving.push_back(text);
+      }
+      EXPECT_EQ(leaving, c.leaving) << c.script;
+   }
 }
