@@ -186,12 +186,8 @@ bool GamePlayer::canSee(const Point2F& point, const GamePlayer* target, bool ski
    const Point2F from = getPosition();
    Point2F delta = point - from;
 
-   if (!skipRangeAndCone)
-   {
-      GameMath::ViewCone cone;
-      if (!inSightRangeAndCone(delta, cone))
-         return false;
-   }
+   if (!skipRangeAndCone && !inSightRangeAndCone(delta, GameMath::ViewCone::ofThisThread()))
+      return false;
 
    // Raised riot shields of other units.
    if (!ignoreShields)

@@ -465,8 +465,7 @@ void GamePlayer::scanForTargets(GamePlayer* held)
 
    const bool runs = team != 3 && state && !state->units.empty() && (sideStatus == 0 || time > 0.0f || aware);
    const bool blind = deactivated || (inFogZone && !aware) || wasInFogZone;
-   // One cone per thread serves every unit's scan: the half angle's cosines are worked out once.
-   static thread_local GameMath::ViewCone cone;
+   GameMath::ViewCone& cone = GameMath::ViewCone::ofThisThread();
    if (runs && !blind && dataBlock)
       for (U32 i = 0; i < state->units.size(); i++)
       {

@@ -25,6 +25,12 @@ U32 bitsOf(F32 value)
 }
 } // namespace
 
+ViewCone& ViewCone::ofThisThread()
+{
+   static thread_local ViewCone cone;
+   return cone;
+}
+
 void ViewCone::setHeading(F32 heading)
 {
    mHeadingBits = bitsOf(heading);

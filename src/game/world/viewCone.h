@@ -14,6 +14,9 @@ namespace GameMath
 class ViewCone
 {
 public:
+   /// The calling thread's cone: its cosines and heading carry over from one question to the next.
+   static ViewCone& ofThisThread();
+
    /// Whether `toward` lies outside half the view angle around the heading (degrees).
    bool outside(F32 heading, F32 halfAngle, const Point2F& toward);
 
