@@ -3,7 +3,8 @@
 // re-simulation speed as a multiple of real time (the goal is 1000x), the time of one copy of the
 // turn state at the planning time, and of one full save of the match to a file there (the save
 // writes the state at the start of the match and brings the clock back, re-simulating).
-// Medians of several runs.
+// Medians of several runs. The re-simulation is also given in the thread's processor time, which
+// a loaded machine stretches less than the wall clock.
 //
 //   turnFlowBench [runs]     default 7
 
@@ -29,11 +30,20 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include <unistd.h>
 
 namespace
 {
 typedef std::chrono::steady_clock Clock;
+
+double threadCpuMs()
+{
+   timespec now{};
+   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+   return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+}
 
 const S32 kTurns = 5;
 const F32 kTurnLength = 3200.0f;
@@ -109,16 +119,18 @@ int main(int argc, char** argv)
    Korvex::FS::FileSystemRef files = Korvex::Win32::createNativeFileSystem(folder);
    Korvex::FS::mount("bench", files.get());
 
-   std::vector<double> resimulation, copies, saves;
+   std::vector<double> resimulation, resimulationCpu, copies, saves;
    for (int run = 0; run < runs; run++)
    {
       StrongRefPtr<Encounter> encounter(buildMatch(datablock));
       manager->setEncounter(encounter);
       manager->resetMatch(true, manager->loadTurnStateFromEncounter(encounter));
       Clock::time_point start = Clock::now();
+      const double cpuStart = threadCpuMs();
       while (!manager->STSStep())
       {
       }
+      resimulationCpu.push_back(threadCpuMs() - cpuStart);
       resimulation.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       if (manager->playbackTime != F32(kTurns) * kTurnLength)
          std::fprintf(stderr, "turnFlowBench: the re-simulation stopped at %.3f\n",
@@ -142,6 +154,8 @@ int main(int argc, char** argv)
    const double resimulationMs = median(resimulation);
    std::printf("re-simulation of %d turns (%.0f ms of match, 10 units): %.2f ms, %.0fx real time\n", kTurns,
                simulatedMs, resimulationMs, simulatedMs / resimulationMs);
+   const double cpuMs = median(resimulationCpu);
+   std::printf("the same in processor time: %.2f ms, %.0fx real time\n", cpuMs, simulatedMs / cpuMs);
    std::printf("turn state copy: %.1f us\n", median(copies));
    std::printf("full save to a file: %.2f ms\n", median(saves));
    std::remove((std::string(folder) + "/match.enc").c_str());

@@ -91,7 +91,26 @@ void failNextThreadCreations(U32 count)
 }
 } // namespace PlatformThreads
 
+namespace
+{
+/// The calling thread's id once asked (0 before): gettid is a system call, and sight and movement
+/// ask for the id on every unit's tick. A thread keeps its id, except the one thread of a forked
+/// child, which asks anew.
+thread_local U32 tThreadId = 0;
+
+void forgetThreadIdInChild()
+{
+   tThreadId = 0;
+}
+} // namespace
+
 U32 currentThreadId()
 {
-   return U32(gettid());
+   if (tThreadId == 0)
+   {
+      static const int forkHook = pthread_atfork(nullptr, nullptr, forgetThreadIdInChild);
+      (void)forkHook;
+      tThreadId = U32(gettid());
+   }
+   return tThreadId;
 }

@@ -24,6 +24,10 @@ class MissionItem;
 struct LaunchRecord;
 struct SegmentHit;
 class PlayerAnimData;
+namespace GameMath
+{
+class ViewCone;
+}
 
 /// The plan-element types of the unit icons.
 enum UnitIconType : S32
@@ -516,6 +520,9 @@ public:
    /// rule. Low obstacles are seen over only when 'overLowObstacles'.
    bool canSee(const Point2F& point, const GamePlayer* target, bool skipRangeAndCone, bool overLowObstacles,
                bool ignoreShields, bool ignoreSmoke = false, bool ignoreFog = false) const;
+   /// The range and cone part of canSee for the direction from the unit to a point, through a cone
+   /// that remembers the last heading (one cone serves a whole scan).
+   bool inSightRangeAndCone(const Point2F& delta, GameMath::ViewCone& cone) const;
    /// Sight of an object for the planner and re-acquiring: active, inside the game zone, within the
    /// scan range for an unaware side unit, then canSee without range and cone.
    bool canSeeObject(const ObjectBase* object) const;

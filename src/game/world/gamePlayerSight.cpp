@@ -14,6 +14,7 @@
 #include "game/world/gameProjectile.h"
 #include "game/world/sceneryObject.h"
 #include "game/world/segmentHit.h"
+#include "game/world/viewCone.h"
 #include "game/world/wallBase.h"
 
 #include <cmath>
@@ -168,6 +169,14 @@ bool GamePlayer::obstaclesLetThrough(const Vector<SegmentHit>& castHits, const P
    return true;
 }
 
+bool GamePlayer::inSightRangeAndCone(const Point2F& delta, GameMath::ViewCone& cone) const
+{
+   const F32 range = dataBlock->maxVisRange;
+   if (delta.lenSquared() > range * range)
+      return false;
+   return !cone.outside(rotation, visionAngle / 2.0f, delta);
+}
+
 bool GamePlayer::canSee(const Point2F& point, const GamePlayer* target, bool skipRangeAndCone,
                         bool overLowObstacles, bool ignoreShields, bool ignoreSmoke, bool ignoreFog) const
 {
@@ -177,17 +186,8 @@ bool GamePlayer::canSee(const Point2F& point, const GamePlayer* target, bool ski
    const Point2F from = getPosition();
    Point2F delta = point - from;
 
-   // Range and cone.
-   if (!skipRangeAndCone)
-   {
-      const F32 range = dataBlock->maxVisRange;
-      if (delta.lenSquared() > range * range)
-         return false;
-      Point2F heading = GameMath::headingToDirection(rotation);
-      Point2F toward = delta;
-      if (GameMath::angleBetween2D(heading, toward) > visionAngle / 2.0f)
-         return false;
-   }
+   if (!skipRangeAndCone && !inSightRangeAndCone(delta, GameMath::ViewCone::ofThisThread()))
+      return false;
 
    // Raised riot shields of other units.
    if (!ignoreShields)

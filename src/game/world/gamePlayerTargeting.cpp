@@ -12,6 +12,7 @@
 #include "game/world/gamePlayerData.h"
 #include "game/world/segmentHit.h"
 #include "game/world/unitEstimates.h"
+#include "game/world/viewCone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -464,6 +465,7 @@ void GamePlayer::scanForTargets(GamePlayer* held)
 
    const bool runs = team != 3 && state && !state->units.empty() && (sideStatus == 0 || time > 0.0f || aware);
    const bool blind = deactivated || (inFogZone && !aware) || wasInFogZone;
+   GameMath::ViewCone& cone = GameMath::ViewCone::ofThisThread();
    if (runs && !blind && dataBlock)
       for (U32 i = 0; i < state->units.size(); i++)
       {
@@ -478,12 +480,15 @@ void GamePlayer::scanForTargets(GamePlayer* held)
          const F32 distanceSquared = (at - getPosition()).lenSquared();
          if (distanceSquared <= kNearEnemySquared)
             enemyWithin350 = true;
-         if (zone && !zone->containsPoint(at))
-            continue;
+         // The cheap refusals first; the order of these pure tests changes no answer.
          const F32 distance = std::sqrt(distanceSquared);
          if (!aware && enemy->team != 3 && distance > dataBlock->enemyScanRange)
             continue;
-         if (!canSee(at, enemy, false, false, false))
+         if (!inSightRangeAndCone(at - getPosition(), cone))
+            continue;
+         if (zone && !zone->containsPoint(at))
+            continue;
+         if (!canSee(at, enemy, true, false, false))
             continue;
          if (!(enemy->dataBlock && enemy->dataBlock->seeingMeDoesNotCauseAlarm) && enemy->team != 3)
          {

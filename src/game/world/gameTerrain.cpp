@@ -116,45 +116,60 @@ void GameTerrainGrid::cellsOfObject(ObjectBase& object, Vector<Point2I>& out) co
       }
 }
 
-void GameTerrainGrid::gatherInCells(const Vector<Point2I>& list, Vector<ObjectBase*>& candidates,
-                                    const ObjectBase* ignored, S32 flags, bool clearFlags)
+namespace
 {
-   U32 start = candidates.size();
-   for (const Point2I& c : list)
-   {
-      if (!isUsedCell(c.x, c.y))
-         continue;
-      for (ObjectBase* object : cell(c.x, c.y).walls)
-      {
-         WallBase* wall = static_cast<WallBase*>(object);
-         if (wall->isOpen || wall->visited || object == ignored)
-            continue;
-         wall->visited = true;
-         candidates.push_back(object);
-      }
-   }
+/// Gathers the closed walls, then (with CF_Scenery) the active scenery, of the used cells that
+/// 'forEachCell' visits, each object once and in the order of the cells; the visit marks are
+/// cleared again from 'start' on (or all of the list).
+template<typename ForEachCell>
+void gatherFromCells(ForEachCell forEachCell, Vector<ObjectBase*>& candidates, const ObjectBase* ignored,
+                     S32 flags, bool clearFlags)
+{
+   const U32 start = candidates.size();
+   forEachCell(
+       [&](GameTerrainCell& cell)
+       {
+          for (ObjectBase* object : cell.walls)
+          {
+             WallBase* wall = static_cast<WallBase*>(object);
+             if (wall->isOpen || wall->visited || object == ignored)
+                continue;
+             wall->visited = true;
+             candidates.push_back(object);
+          }
+       });
    if (flags & CF_Scenery)
-   {
-      for (const Point2I& c : list)
-      {
-         if (!isUsedCell(c.x, c.y))
-            continue;
-         for (ObjectBase* object : cell(c.x, c.y).scenery)
-         {
-            SceneryObject* scenery = static_cast<SceneryObject*>(object);
-            if (scenery->visited || object == ignored || object->deactivated)
-               continue;
-            scenery->visited = true;
-            candidates.push_back(object);
-         }
-      }
-   }
+      forEachCell(
+          [&](GameTerrainCell& cell)
+          {
+             for (ObjectBase* object : cell.scenery)
+             {
+                SceneryObject* scenery = static_cast<SceneryObject*>(object);
+                if (scenery->visited || object == ignored || object->deactivated)
+                   continue;
+                scenery->visited = true;
+                candidates.push_back(object);
+             }
+          });
    for (U32 k = clearFlags ? start : 0; k < candidates.size(); k++)
    {
       ObjectBase* object = candidates[k];
       if (object->objectType == OT_WallBase || object->objectType == OT_SceneryObject)
          visitFlag(object) = false;
    }
+}
+} // namespace
+
+void GameTerrainGrid::gatherInCells(const Vector<Point2I>& list, Vector<ObjectBase*>& candidates,
+                                    const ObjectBase* ignored, S32 flags, bool clearFlags)
+{
+   auto forEachCell = [&](auto visit)
+   {
+      for (const Point2I& c : list)
+         if (isUsedCell(c.x, c.y))
+            visit(cell(c.x, c.y));
+   };
+   gatherFromCells(forEachCell, candidates, ignored, flags, clearFlags);
 }
 
 void GameTerrainGrid::gatherAlongSegment(const Point2F& from, const Point2F& to,
@@ -178,20 +193,18 @@ void GameTerrainGrid::gatherAtPoint(const Point2F& point, Vector<ObjectBase*>& c
 void GameTerrainGrid::gatherInRect(const RectF& rect, Vector<ObjectBase*>& candidates,
                                    const ObjectBase* ignored, S32 flags)
 {
-   Vector<Point2I> list;
-   S32 i0 = floorCell((rect.point.x - originX) / cellSide);
-   S32 j0 = floorCell((rect.point.y - originY) / cellSide);
-   S32 i1 = floorCell((rect.point.x + rect.extent.x - originX) / cellSide);
-   S32 j1 = floorCell((rect.point.y + rect.extent.y - originY) / cellSide);
-   // Cells outside the grid hold nothing; clamping keeps a huge rectangle from listing millions.
-   i0 = std::max(i0, -1);
-   j0 = std::max(j0, -1);
-   i1 = std::min(i1, columns);
-   j1 = std::min(j1, rows);
-   for (S32 i = i0; i <= i1; i++)
-      for (S32 j = j0; j <= j1; j++)
-         list.push_back(Point2I(i, j));
-   gatherInCells(list, candidates, ignored, flags, true);
+   // The used cells the rectangle covers, column by column; cells outside the grid hold nothing.
+   const S32 i0 = std::max(floorCell((rect.point.x - originX) / cellSide), 0);
+   const S32 j0 = std::max(floorCell((rect.point.y - originY) / cellSide), 0);
+   const S32 i1 = std::min(floorCell((rect.point.x + rect.extent.x - originX) / cellSide), columns - 1);
+   const S32 j1 = std::min(floorCell((rect.point.y + rect.extent.y - originY) / cellSide), rows - 1);
+   auto forEachCell = [&](auto visit)
+   {
+      for (S32 i = i0; i <= i1; i++)
+         for (S32 j = j0; j <= j1; j++)
+            visit(cell(i, j));
+   };
+   gatherFromCells(forEachCell, candidates, ignored, flags, true);
 }
 
 ObjectBase* GameTerrainGrid::firstAlongSegment(const Point2F& from, const Point2F& to,
@@ -390,11 +403,9 @@ void GameTerrain::copyFrom(const GameTerrain& source, TurnState* sourceState, Tu
    wallMesh = source.wallMesh;
    delete grid;
    grid = nullptr;
+   // Copy-constructed: an empty grid made first would clear its 10,000 cells before the copy.
    if (source.grid)
-   {
-      grid = new GameTerrainGrid();
-      *grid = *source.grid;
-   }
+      grid = new GameTerrainGrid(*source.grid);
    for (WallBase* original : source.walls)
    {
       WallBase* copy = new WallBase(original->lowWall, original->curtain);

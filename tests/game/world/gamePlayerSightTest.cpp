@@ -66,6 +66,43 @@ TEST_F(Sight, RangeAndCone)
    gcmEveryoneHas360Vis = false;
 }
 
+// The scan's refusals, each alone: the near-enemy mark is set for every enemy, whatever refuses it.
+TEST_F(Sight, TheScanSeesOnlyEnemiesInConeRangeZoneAndScanRange)
+{
+   const struct
+   {
+      const char* name;
+      Point2F at;
+      bool aware;
+      bool smallZone;
+      bool seen;
+      bool near;
+   } cases[] = {
+       {"ahead", Point2F(300, 500), true, false, true, true},
+       {"off the cone", Point2F(100 + 200 * 0.695f, 500 + 200 * 0.719f), true, false, false, true},
+       {"out of range", Point2F(5200, 500), true, false, false, false},
+       {"beyond the scan range, unaware", Point2F(700, 500), false, false, false, false},
+       {"beyond the scan range, aware", Point2F(700, 500), true, false, true, false},
+       {"outside the game zone", Point2F(300, 500), true, true, false, true},
+   };
+   GameTrigger wholeMap("gameZone", RectF(0, 0, 8000, 1000));
+   GameTrigger smallZone("gameZone", RectF(0, 0, 250, 1000));
+   GamePlayer* enemy = addUnit(2, 2, Point2F(0, 0));
+   viewer->setFieldOfView(90.0f);
+   for (const auto& c : cases)
+   {
+      manager->setGameZoneTrigger(c.smallZone ? &smallZone : &wholeMap);
+      enemy->setPosition(c.at);
+      viewer->aware = c.aware;
+      viewer->sawEnemyThisTick = false;
+      viewer->enemyWithin350 = false;
+      viewer->scanForTargets(nullptr);
+      EXPECT_EQ(viewer->sawEnemyThisTick, c.seen) << c.name;
+      EXPECT_EQ(viewer->enemyWithin350, c.near) << c.name;
+   }
+   manager->setGameZoneTrigger(nullptr);
+}
+
 TEST_F(Sight, LowWallsAndTheStanceRule)
 {
    // The viewer stands 200 from the near face of a low wall 10 thick; the enemy is beyond it.

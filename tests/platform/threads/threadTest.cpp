@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using ThreadTest::waitFor;
 
@@ -198,6 +200,29 @@ TEST(Thread, MainThreadFollowsTheLastRecord)
    EXPECT_FALSE(isMainThread());
    recordMainThread();
    EXPECT_TRUE(isMainThread());
+}
+
+// The id is remembered per thread; a forked child's one thread must not answer with its parent's.
+TEST(Thread, EachThreadAndAForkedChildHaveTheirOwnId)
+{
+   const U32 mine = currentThreadId();
+   EXPECT_EQ(mine, U32(gettid()));
+   EXPECT_EQ(currentThreadId(), mine);
+   U32 other = 0;
+   std::thread worker([&] { other = currentThreadId(); });
+   worker.join();
+   EXPECT_NE(other, mine);
+   EXPECT_NE(other, 0u);
+
+   const pid_t child = fork();
+   ASSERT_GE(child, 0);
+   if (child == 0)
+      _exit(currentThreadId() == U32(gettid()) && currentThreadId() != mine ? 0 : 1);
+   int status = 0;
+   ASSERT_EQ(waitpid(child, &status, 0), child);
+   ASSERT_TRUE(WIFEXITED(status));
+   EXPECT_EQ(WEXITSTATUS(status), 0);
+   EXPECT_EQ(currentThreadId(), mine);
 }
 
 TEST(PlatformSleep, GoesThroughTheTimeSource)
