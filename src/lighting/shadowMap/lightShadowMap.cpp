@@ -309,6 +309,14 @@ void LightShadowMap::fitTexture(U32 size, U32 width, const char* description)
    mTexSize = size;
 }
 
+void LightShadowMap::setLightView(const MatrixF& view)
+{
+   // The casters' render state takes its world-to-camera matrix from the device's world matrix.
+   GFXDevice* device = GFXDevice::get();
+   device->setViewMatrix(view);
+   device->setWorldMatrix(view);
+}
+
 void LightShadowMap::beginTarget(GFXTextureObject* color, U32 width, U32 height, GFXCubemap*, U32)
 {
    GFXDevice* device = GFXDevice::get();
@@ -354,7 +362,7 @@ void SingleLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneR
    const MatrixF& projection = device->applyFrustum(frustum, true);
    MatrixF view = mLight->mTransform;
    view.affineInverse();
-   device->setViewMatrix(view);
+   setLightView(view);
    mWorldToLightProj = projection * view;
    device->applyViewport(RectI(0, 0, S32(size), S32(size)));
 
@@ -406,7 +414,7 @@ void ParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, const Sc
    MatrixF view = mLight->mTransform;
    view.affineInverse();
    mWorldToLightProj = view;
-   device->setViewMatrix(view);
+   setLightView(view);
    device->applyOrthoPlanes(-range, range, -range, range, 1.0f, range, true);
    device->applyViewport(RectI(0, 0, S32(size), S32(size)));
    ViewFrustum frustum(true, -range, range, range, -range, 1.0f, range, mLight->mTransform);
@@ -443,7 +451,7 @@ void DualParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, cons
       placed.setPosition(lightTransform.getPosition() - lightTransform.getColumn(1) * backOff);
       MatrixF view = placed;
       view.affineInverse();
-      device->setViewMatrix(view);
+      setLightView(view);
       device->applyOrthoPlanes(-range, range, -range, range, 0.01f, farDist, true);
       ViewFrustum frustum(true, -range, range, range, -range, 0.01f, farDist, placed);
       renderCasters(pass, state, frustum, objectMask);
