@@ -445,13 +445,16 @@ void DualParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, cons
    beginTarget(mShadowTex, size * 2, size);
    device->applyViewport(RectI(0, 0, S32(size * 2), S32(size)));
 
+   // The paraboloid shaders measure from the light itself, as the light shaders read the map: the
+   // view stays at the light and only the culling volume is moved back (by the range for the single
+   // pass, so that it spans both halves).
    auto renderHalf = [&](const MatrixF& lightTransform, F32 backOff, F32 farDist, U32 objectMask)
    {
-      MatrixF placed = lightTransform;
-      placed.setPosition(lightTransform.getPosition() - lightTransform.getColumn(1) * backOff);
-      MatrixF view = placed;
+      MatrixF view = lightTransform;
       view.affineInverse();
       setLightView(view);
+      MatrixF placed = lightTransform;
+      placed.setPosition(lightTransform.getPosition() - lightTransform.getColumn(1) * backOff);
       device->applyOrthoPlanes(-range, range, -range, range, 0.01f, farDist, true);
       ViewFrustum frustum(true, -range, range, range, -range, 0.01f, farDist, placed);
       renderCasters(pass, state, frustum, objectMask);
@@ -474,8 +477,6 @@ void DualParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, cons
       MatrixF back = mLight->mTransform;
       back.setColumn(0, -back.getColumn(0));
       back.setColumn(1, -back.getColumn(1));
-      // Moved 0.01 along the new forward axis.
-      back.setPosition(back.getPosition() + back.getColumn(1) * 0.02f);
       renderHalf(back, 0.01f, range, 0x4000E96);
    }
    device->popTargetStack();

@@ -35,10 +35,13 @@ namespace
 {
 const S32 kSize = 128;
 
-enum class Source
+/// A light that casts the box's shadow onto the floor patch at (2, 0, 0), and the shadow type its
+/// map takes.
+struct Source
 {
-   Sun,
-   Spot
+   const char* name;
+   LightInfo::Type type;
+   S32 shadowType;
 };
 
 class ShadowPixelsGL : public MaterialGLTest::ShaderGenFixture
@@ -152,11 +155,12 @@ protected:
       return mSun.get();
    }
 
-   /// A spot light up and to the -x side of the box, aimed 45 degrees down past it at (2, 0, 0).
-   LightInfo* makeSpot()
+   /// A spot or point light up and to the -x side of the box; a spot light aims 45 degrees down past
+   /// the box at (2, 0, 0).
+   LightInfo* makeLocal(LightInfo::Type type = LightInfo::Spot, S32 shadowType = ShadowType_Spot)
    {
       mSpot.reset(LightManager::createLightInfo());
-      mSpot->mType = LightInfo::Spot;
+      mSpot->mType = type;
       mSpot->mColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
       mSpot->mCastShadows = true;
       mSpot->mRange.set(20.0f, 20.0f, 20.0f);
@@ -164,8 +168,12 @@ protected:
       mSpot->mOuterConeAngle = 90.0f;
       mSpot->setDirection(VectorF(M_SQRT1_2, 0.0f, -M_SQRT1_2));
       mSpot->setPosition(Point3F(-4.0f, 0.0f, 6.0f));
+      ShadowMapParams* params = mSpot->getExtension<ShadowMapParams>();
+      params->shadowType = shadowType;
+      params->validate();
       return mSpot.get();
    }
+   LightInfo* makeSpot() { return makeLocal(); }
 
    /// One frame through the scene manager: the shadow pass runs inside the diffuse render.
    GBitmap* renderFrame()
@@ -243,14 +251,20 @@ protected:
 // misses and the same patch with shadows switched off keep their light.
 TEST_F(ShadowPixelsGL, ABoxShadowsTheFloorBehindItUnlessShadowsAreOff)
 {
-   for (Source source : {Source::Sun, Source::Spot})
+   const Source sources[] = {
+       {"sun", LightInfo::Vector, ShadowType_PSSM},
+       {"spot", LightInfo::Spot, ShadowType_Spot},
+       {"point, one pass", LightInfo::Point, ShadowType_DualParaboloidSinglePass},
+       {"point, two passes", LightInfo::Point, ShadowType_DualParaboloid},
+   };
+   for (const Source& source : sources)
    {
-      SCOPED_TRACE(source == Source::Sun ? "sun" : "spot");
+      SCOPED_TRACE(source.name);
       buildScene();
-      if (source == Source::Sun)
+      if (source.type == LightInfo::Vector)
          makeSun();
       else
-         makeSpot();
+         makeLocal(source.type, source.shadowType);
       const Point2I behind = pixelOf(Point3F(2.0f, 0.0f, 0.0f));
       const Point2I aside = pixelOf(Point3F(2.0f, -3.0f, 0.0f));
 
@@ -259,6 +273,9 @@ TEST_F(ShadowPixelsGL, ABoxShadowsTheFloorBehindItUnlessShadowsAreOff)
       delete renderFrame();
       std::unique_ptr<GBitmap> shadowed(renderFrame());
       EXPECT_GT(mBox->submitted[SPT_Shadow], 0u) << "the box was drawn into the shadow map";
+      LightShadowMap* map = mapOf(source.type == LightInfo::Vector ? mSun.get() : mSpot.get());
+      ASSERT_NE(map, nullptr);
+      EXPECT_EQ(map->getShadowType(), source.shadowType);
       Con::writeVariable("$pref::Shadows::disable", "1");
       std::unique_ptr<GBitmap> plain(renderFrame());
       Con::writeVariable("$pref::Shadows::disable", "0");
