@@ -256,6 +256,7 @@ TEST_F(ShadowPixelsGL, ABoxShadowsTheFloorBehindItUnlessShadowsAreOff)
        {"spot", LightInfo::Spot, ShadowType_Spot},
        {"point, one pass", LightInfo::Point, ShadowType_DualParaboloidSinglePass},
        {"point, two passes", LightInfo::Point, ShadowType_DualParaboloid},
+       {"point, cube", LightInfo::Point, ShadowType_CubeMap},
    };
    for (const Source& source : sources)
    {
