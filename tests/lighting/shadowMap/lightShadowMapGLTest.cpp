@@ -11,6 +11,7 @@
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "lighting/advanced/advancedLightBinManager.h"
 #include "lighting/advanced/advancedLightManager.h"
+#include "lighting/deferredSceneFixture.h"
 #include "lighting/shadowCasterSupport.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapParams.h"
@@ -44,30 +45,14 @@ struct Source
    S32 shadowType;
 };
 
-class ShadowPixelsGL : public MaterialGLTest::ShaderGenFixture
+class ShadowPixelsGL : public LightingGLTest::DeferredSceneFixture
 {
 protected:
    void SetUp() override
    {
-      ShaderGenFixture::SetUp();
+      DeferredSceneFixture::SetUp();
       if (HasFatalFailure() || IsSkipped())
          return;
-      mRoot = Korvex::Win32::createNativeFileSystem("/");
-      Korvex::FS::mount("/", mRoot.get());
-      Sim::startUp();
-      mSimStarted = true;
-      ShadowMapManager::registerConsoleVariables();
-      ShadowMapManager::createGlobal();
-      AdvancedLightBinManager::registerConsoleVariables();
-      for (const char* script : {"shaders.cs", "lighting.cs"})
-         Con::evaluateScript(
-             ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
-      pass = new RenderPassManager;
-      ASSERT_TRUE(pass->registerWithSimNamed("DiffuseRenderPassManager"));
-      RenderMeshMgr* meshes = new RenderMeshMgr("Mesh", 0.5f, 0.5f);
-      ASSERT_TRUE(meshes->registerWithSim());
-      pass->addManager(meshes);
-      scene = std::make_unique<SceneTest::PrivateScene>();
 
       // The camera 6 back and 6 up from the origin, looking at it 45 degrees down; a 90 degree view.
       MatrixF cameraToWorld;
@@ -100,14 +85,7 @@ protected:
       mFloorMaterial.reset();
       mBoxMaterial.reset();
       Con::writeVariable("$pref::Shadows::disable", "0");
-      if (mSimStarted)
-      {
-         ShadowMapManager::destroyGlobal();
-         Sim::shutDown();
-      }
-      if (mRoot)
-         Korvex::FS::mountSystem().unmount(mRoot.get());
-      ShaderGenFixture::TearDown();
+      DeferredSceneFixture::TearDown();
    }
    S32 windowWidth() const override { return kSize; }
    S32 windowHeight() const override { return kSize; }
@@ -235,15 +213,11 @@ protected:
    }
 
    AdvancedLightManager mAdvanced;
-   RenderPassManager* pass = nullptr;
-   std::unique_ptr<SceneTest::PrivateScene> scene;
    std::unique_ptr<Material> mFloorMaterial, mBoxMaterial;
    std::unique_ptr<MatInstance> mFloorInstance, mBoxInstance;
    ShadowCasterTest::MeshObject* mBox = nullptr;
    std::unique_ptr<LightInfo> mSun, mSpot;
    MatrixF mWorldToCamera;
-   bool mSimStarted = false;
-   Korvex::FS::FileSystemRef mRoot;
 };
 } // namespace
 
