@@ -9,6 +9,7 @@
 #include "gfx/gfxResource.h"
 #include "math/mPoint2.h"
 
+class GFXCubemap;
 class GFXTextureObject;
 class PlatformWindow;
 
@@ -61,6 +62,9 @@ public:
 
    /// Attaches a texture level (or nothing) to a slot.
    virtual void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 face = 0) = 0;
+   /// Attaches one face (0-5: +x, -x, +y, -y, +z, -z) of a cube map to a slot, or nothing; devices
+   /// that cannot render into cube faces ignore it.
+   virtual void attachCubeFace(RenderSlot slot, GFXCubemap* cubemap, U32 face) {}
 };
 
 /// The target that presents into a window.

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/gfxGLDevice.h"
+#include "gfx/gl/gfxGLEnumTranslate.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "gfx/gl/glFunctions.h"
 #include "windowManager/platformWindow.h"
@@ -39,7 +40,9 @@ void GFXGLTextureTarget::onTextureEvent(GFXTexCallbackCode code)
 Point2I GFXGLTextureTarget::targetSize() const
 {
    for (U32 slot = Color0; slot < SlotCount; slot++)
-      if (mAttachments[slot])
+      if (mCubeAttachments[slot])
+         return Point2I(S32(mCubeAttachments[slot]->getSize()), S32(mCubeAttachments[slot]->getSize()));
+      else if (mAttachments[slot])
          return Point2I(std::max(1, S32(mAttachments[slot]->getWidth() >> mMipLevels[slot])),
                         std::max(1, S32(mAttachments[slot]->getHeight() >> mMipLevels[slot])));
    if (mAttachments[DepthStencil])
@@ -49,6 +52,8 @@ Point2I GFXGLTextureTarget::targetSize() const
 
 GFXFormat GFXGLTextureTarget::targetFormat() const
 {
+   if (mCubeAttachments[Color0])
+      return mCubeAttachments[Color0]->getFormat();
    return mAttachments[Color0] ? mAttachments[Color0]->getFormat() : GFXFormatR8G8B8A8;
 }
 
@@ -58,13 +63,27 @@ void GFXGLTextureTarget::attachTexture(RenderSlot slot, GFXTextureObject* textur
       return;
    if (isDefaultDepthStencil(texture))
       texture = mDevice->windowDepthStencilTexture();
-   if (!texture && !mAttachments[slot])
+   if (!texture && !mAttachments[slot] && !mCubeAttachments[slot])
       return;
    if (texture && mAttachments[slot].get() == texture)
       return;
    markChanged();
    mAttachments[slot] = texture;
    mMipLevels[slot] = mipLevel;
+   mCubeAttachments[slot] = nullptr;
+}
+
+void GFXGLTextureTarget::attachCubeFace(RenderSlot slot, GFXCubemap* cubemap, U32 face)
+{
+   if (U32(slot) >= SlotCount || face >= 6)
+      return;
+   if (mCubeAttachments[slot].get() == cubemap && mCubeFaces[slot] == face && !mAttachments[slot])
+      return;
+   markChanged();
+   mAttachments[slot] = nullptr;
+   mMipLevels[slot] = 0;
+   mCubeAttachments[slot] = cubemap;
+   mCubeFaces[slot] = face;
 }
 
 void GFXGLTextureTarget::activate()
@@ -97,6 +116,14 @@ void GFXGLTextureTarget::activate()
          if (slot - 1 >= mDevice->renderTargetCount())
             continue;
          attachment = GL_COLOR_ATTACHMENT0 + (slot - 1);
+      }
+      if (GFXGLCubemap* cube = static_cast<GFXGLCubemap*>(mCubeAttachments[slot].get()))
+      {
+         gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GFXGLCubeFaces[mCubeFaces[slot]],
+                                    cube->glName(), 0);
+         if (slot != DepthStencil)
+            drawBuffers[drawCount++] = attachment;
+         continue;
       }
       GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(mAttachments[slot].get());
       gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture ? texture->glName() : 0,

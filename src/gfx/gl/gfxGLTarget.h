@@ -5,6 +5,7 @@
 // ("backBuffer" and "backBufferDepthStencil") and blits it to the window when it presents, so
 // read-backs work the same on every video driver.
 
+#include "gfx/gfxCubemap.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxTextureManager.h"
@@ -32,6 +33,8 @@ public:
    /// Makes the mip levels of attached mip-mapped textures.
    void deactivate() override;
    void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 face = 0) override;
+   /// A cube face takes the slot's place of a texture, and a texture that of a cube face.
+   void attachCubeFace(RenderSlot slot, GFXCubemap* cubemap, U32 face) override;
 
    /// Copies colour attachment 0 into the texture, stretched to its size.
    void resolveTo(GFXTextureObject* destination) override;
@@ -50,6 +53,8 @@ private:
    GLuint mCopyFramebuffers[2] = {};
    GFXTexHandle mAttachments[SlotCount];
    U32 mMipLevels[SlotCount] = {};
+   GFXCubemapRef mCubeAttachments[SlotCount];
+   U32 mCubeFaces[SlotCount] = {};
 };
 
 class GFXGLWindowTarget : public GFXWindowTarget

@@ -5,6 +5,7 @@
 #include "console/enumConsoleType.h"
 #include "console/sim.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
 #include "gfx/gfxVertexTypes.h"
@@ -27,6 +28,25 @@
 
 IMPLEMENT_CONOBJECT(AdvancedLightBinManager);
 DefineSimCreateExport(AdvancedLightBinManager);
+SIM_REF_TYPE(AdvancedLightBinManager);
+
+ConsoleType(AdvancedLightBinManager, TypeAdvancedLightBinManager, AdvancedLightBinManager*,
+            AdvancedLightBinManager::staticGetType());
+ConsoleGetType(TypeAdvancedLightBinManager)
+{
+   AdvancedLightBinManager* bin = *static_cast<AdvancedLightBinManager**>(dptr);
+   if (!bin)
+      return "";
+   return bin->getName() ? bin->getName() : Con::cstringToReturnBuffer(bin->getIdString());
+}
+ConsoleSetType(TypeAdvancedLightBinManager)
+{
+   if (argc == 1)
+      *static_cast<AdvancedLightBinManager**>(dptr) =
+          dynamic_cast<AdvancedLightBinManager*>(Sim::lookupObject(argv[0]));
+   else
+      Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
+}
 ConsoleDocClass(AdvancedLightBinManager,
                 "@brief Rendering Manager responsible for lighting, shadows, and global variables affecing "
                 "both.\n\nShould not be exposed to KorvexScript as a game object, meant for internal use "

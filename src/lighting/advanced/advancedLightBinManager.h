@@ -6,6 +6,7 @@
 // and cookie, compiled on first use and kept until a preference that shapes the light shaders
 // changes.
 
+#include "console/dynamicTypes.h"
 #include "core/util/signal.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxVertexBuffer.h"
@@ -142,3 +143,6 @@ private:
    MatrixF mLightTransform;
    bool mLightmapsInPrePass = false;
 };
+
+DefineConsoleType(TypeAdvancedLightBinManager, AdvancedLightBinManager*);
+extern S32 TypeAdvancedLightBinManagerRef;

@@ -12,6 +12,7 @@
 #include "materials/customMaterial.h"
 #include "materials/matInstance.h"
 #include "materials/materialManager.h"
+#include "materials/processedMaterial.h"
 #include "math/mFrustum.h"
 #include "platform/platformTime.h"
 #include "renderBins/renderPassManager.h"
@@ -198,6 +199,25 @@ void ProjectedShadow::refresh(const SceneRenderState* state)
       return;
    }
    computeScore(state);
+   setDecalParameters();
+}
+
+void ProjectedShadow::setDecalParameters()
+{
+   MatInstance* instance = mDecalData->matInstance;
+   if (!instance)
+      return;
+   if (!mCasterPositionHandle || !mCasterPositionHandle->isValid())
+      mCasterPositionHandle = instance->getMaterialParameterHandle("$shadowCasterPosition");
+   if (!mShadowLengthHandle || !mShadowLengthHandle->isValid())
+      mShadowLengthHandle = instance->getMaterialParameterHandle("$shadowLength");
+   ProcessedMaterial* processed = instance->processedMaterial();
+   if (!processed)
+      return;
+   if (mCasterPositionHandle->isValid())
+      processed->parameters().set(*mCasterPositionHandle, mParent->getDrawPosition());
+   if (mShadowLengthHandle->isValid())
+      processed->parameters().set(*mShadowLengthHandle, mShadowLength * 0.25f);
 }
 
 bool ProjectedShadow::placeDecal(const SceneRenderState* state)

@@ -15,6 +15,7 @@ class MatInstance;
 class RenderPassManager;
 class SceneObject;
 struct DecalData;
+struct MaterialParameterHandle;
 struct DecalInstance;
 
 class ProjectedShadow : public ShadowBase
@@ -77,6 +78,8 @@ public:
 
 private:
    bool placeDecal(const SceneRenderState* state);
+   /// The caster's position and a quarter of the shadow's length to the decal material's shader.
+   void setDecalParameters();
    void computeScore(const SceneRenderState* state);
    bool shapeSettings(ShapeSettings* out) const;
    void renderToTexture(F32 cameraDistance, const SceneRenderState* state);
@@ -94,6 +97,9 @@ private:
    Point3F mLastPosition;
    Point3F mLastLightDirection = Point3F(0.0f, 0.0f, 0.0f);
    DecalData* mDecalData = nullptr;
+   /// Handles of the decal material instance (owned by it), fetched on first use.
+   MaterialParameterHandle* mCasterPositionHandle = nullptr;
+   MaterialParameterHandle* mShadowLengthHandle = nullptr;
    DecalInstance* mDecal = nullptr;
    SceneObject* mParent;
    GFXTexHandle mTexture;

@@ -309,7 +309,15 @@ void LightShadowMap::fitTexture(U32 size, U32 width, const char* description)
    mTexSize = size;
 }
 
-void LightShadowMap::beginTarget(GFXTextureObject* color, U32 width, U32 height, GFXCubemap*, U32)
+void LightShadowMap::setLightView(const MatrixF& view)
+{
+   // The casters' render state takes its world-to-camera matrix from the device's world matrix.
+   GFXDevice* device = GFXDevice::get();
+   device->setViewMatrix(view);
+   device->setWorldMatrix(view);
+}
+
+void LightShadowMap::beginTarget(GFXTextureObject* color, U32 width, U32 height, GFXCubemap* cube, U32 face)
 {
    GFXDevice* device = GFXDevice::get();
    if (!mRenderTarget)
@@ -317,7 +325,10 @@ void LightShadowMap::beginTarget(GFXTextureObject* color, U32 width, U32 height,
    GFXTexHandle depth = GFXTexHandle::fromSize(width, height, GFXFormatD24S8, &ShadowMapZProfile,
                                                "LightShadowMap::_getDepthTarget()", 1);
    mRenderTarget->attachTexture(GFXTextureTarget::DepthStencil, depth);
-   mRenderTarget->attachTexture(GFXTextureTarget::Color0, color);
+   if (cube)
+      mRenderTarget->attachCubeFace(GFXTextureTarget::Color0, cube, face);
+   else
+      mRenderTarget->attachTexture(GFXTextureTarget::Color0, color);
    device->bindRenderTarget(mRenderTarget);
    device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(255, 255, 255, 255), 1.0f,
                         0);
@@ -354,7 +365,7 @@ void SingleLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneR
    const MatrixF& projection = device->applyFrustum(frustum, true);
    MatrixF view = mLight->mTransform;
    view.affineInverse();
-   device->setViewMatrix(view);
+   setLightView(view);
    mWorldToLightProj = projection * view;
    device->applyViewport(RectI(0, 0, S32(size), S32(size)));
 
@@ -378,13 +389,59 @@ void CubeLightShadowMap::releaseTextures()
    LightShadowMap::releaseTextures();
 }
 
-void CubeLightShadowMap::renderToTexture(RenderPassManager*, const SceneRenderState*)
+void CubeLightShadowMap::renderToTexture(RenderPassManager* pass, const SceneRenderState* state)
 {
-   // Cube faces cannot be attached to a texture target yet: the map keeps its light transform and
-   // renders nothing.
-   MatrixF view = mLight->mTransform;
-   view.affineInverse();
-   mWorldToLightProj = view;
+   GFXDevice* device = GFXDevice::get();
+   if (!device)
+      return;
+   const U32 size = getBestTexSize(1);
+   if (!mCubemap || mTexSize != size)
+   {
+      mCubemap = device->newCubemap();
+      mCubemap->initDynamic(size, GFXFormatR32F);
+      mTexSize = size;
+   }
+   MatrixF inverse = mLight->mTransform;
+   inverse.affineInverse();
+   mWorldToLightProj = inverse;
+
+   // Each face looks along one world axis from the light: (forward, up).
+   static const Point3F kFaces[6][2] = {
+       {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},  {{-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+       {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}}, {{0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+       {{0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}},  {{0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}},
+   };
+   const F32 range = mLight->mRange.x;
+   const Point3F origin = mLight->getPosition();
+   // OpenGL reads cube faces bottom row first: its light shader mirrors the look-up's y axis, which
+   // trades the +y and -y faces.
+   const bool mirrored = device->adapterKind() == OpenGL;
+   GFXMatrixStateGuard saved;
+   device->pushTargetStack();
+   for (U32 face = 0; face < 6; face++)
+   {
+      GFXDebugEventScope event(ColorF(1.0f, 0.0f, 0.0f, 1.0f), "CubeLightShadowMap_Render_Face");
+      // The faces turn with the light, as the light shader looks them up in the light's space.
+      const Point3F forward = mLight->mTransform.mulV(kFaces[face][0]);
+      const Point3F up = mLight->mTransform.mulV(kFaces[face][1]);
+      Point3F right = mCross(up, forward);
+      right.normalize();
+      MatrixF placed;
+      placed.setColumn(0, right);
+      placed.setColumn(1, forward);
+      placed.setColumn(2, up);
+      placed.setPosition(origin);
+      beginTarget(nullptr, size, size, mCubemap, mirrored && (face == 2 || face == 3) ? face ^ 1 : face);
+      ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, MatrixF());
+      frustum.setFromFov(false, 3.14159265f * 0.5f, 1.0f, 0.1f, range, placed);
+      device->applyFrustum(frustum, true);
+      MatrixF view = placed;
+      view.affineInverse();
+      setLightView(view);
+      device->applyViewport(RectI(0, 0, S32(size), S32(size)));
+      renderCasters(pass, state, frustum, CasterTypes);
+   }
+   device->popTargetStack();
 }
 
 ShadowType ParaboloidLightShadowMap::getShadowType() const
@@ -406,7 +463,7 @@ void ParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, const Sc
    MatrixF view = mLight->mTransform;
    view.affineInverse();
    mWorldToLightProj = view;
-   device->setViewMatrix(view);
+   setLightView(view);
    device->applyOrthoPlanes(-range, range, -range, range, 1.0f, range, true);
    device->applyViewport(RectI(0, 0, S32(size), S32(size)));
    ViewFrustum frustum(true, -range, range, range, -range, 1.0f, range, mLight->mTransform);
@@ -437,13 +494,16 @@ void DualParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, cons
    beginTarget(mShadowTex, size * 2, size);
    device->applyViewport(RectI(0, 0, S32(size * 2), S32(size)));
 
+   // The paraboloid shaders measure from the light itself, as the light shaders read the map: the
+   // view stays at the light and only the culling volume is moved back (by the range for the single
+   // pass, so that it spans both halves).
    auto renderHalf = [&](const MatrixF& lightTransform, F32 backOff, F32 farDist, U32 objectMask)
    {
+      MatrixF view = lightTransform;
+      view.affineInverse();
+      setLightView(view);
       MatrixF placed = lightTransform;
       placed.setPosition(lightTransform.getPosition() - lightTransform.getColumn(1) * backOff);
-      MatrixF view = placed;
-      view.affineInverse();
-      device->setViewMatrix(view);
       device->applyOrthoPlanes(-range, range, -range, range, 0.01f, farDist, true);
       ViewFrustum frustum(true, -range, range, range, -range, 0.01f, farDist, placed);
       renderCasters(pass, state, frustum, objectMask);
@@ -466,8 +526,6 @@ void DualParaboloidLightShadowMap::renderToTexture(RenderPassManager* pass, cons
       MatrixF back = mLight->mTransform;
       back.setColumn(0, -back.getColumn(0));
       back.setColumn(1, -back.getColumn(1));
-      // Moved 0.01 along the new forward axis.
-      back.setPosition(back.getPosition() + back.getColumn(1) * 0.02f);
       renderHalf(back, 0.01f, range, 0x4000E96);
    }
    device->popTargetStack();

@@ -96,6 +96,8 @@ public:
 protected:
    /// (Re)creates the floating-point texture, width x size texels, when missing or of another size.
    void fitTexture(U32 size, U32 width, const char* description);
+   /// Makes the light's view current for the casters: the device's view and world matrices.
+   static void setLightView(const MatrixF& view);
    /// Attaches the colour texture (or cube face) and a pooled depth texture of its size, makes the
    /// target active and clears to white, depth 1 and stencil 0.
    void beginTarget(GFXTextureObject* color, U32 width, U32 height, GFXCubemap* cube = nullptr, U32 face = 0);

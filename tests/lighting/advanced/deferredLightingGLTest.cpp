@@ -10,6 +10,7 @@
 #include "console/scriptEval.h"
 #include "console/sim.h"
 #include "gfx/gfxPrimitiveBuffer.h"
+#include "lighting/deferredSceneFixture.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
@@ -38,30 +39,14 @@ struct Lights
    F32 pointBrightness = 1.0f;
 };
 
-class DeferredLightingGL : public MaterialGLTest::ShaderGenFixture
+class DeferredLightingGL : public LightingGLTest::DeferredSceneFixture
 {
 protected:
    void SetUp() override
    {
-      ShaderGenFixture::SetUp();
+      DeferredSceneFixture::SetUp();
       if (HasFatalFailure() || IsSkipped())
          return;
-      mRoot = Korvex::Win32::createNativeFileSystem("/");
-      Korvex::FS::mount("/", mRoot.get());
-      Sim::startUp();
-      mSimStarted = true;
-      ShadowMapManager::registerConsoleVariables();
-      ShadowMapManager::createGlobal();
-      AdvancedLightBinManager::registerConsoleVariables();
-      for (const char* script : {"shaders.cs", "lighting.cs"})
-         Con::evaluateScript(
-             ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
-      pass = new RenderPassManager;
-      ASSERT_TRUE(pass->registerWithSimNamed("DiffuseRenderPassManager"));
-      RenderMeshMgr* meshes = new RenderMeshMgr("Mesh", 0.5f, 0.5f);
-      ASSERT_TRUE(meshes->registerWithSim());
-      pass->addManager(meshes);
-      scene = std::make_unique<SceneTest::PrivateScene>();
 
       // The camera at the origin looking along +y, a 90 degree view; the wall 5 ahead.
       mDevice->setWorldMatrix(MatrixF());
@@ -78,15 +63,7 @@ protected:
          mBasic.deactivate();
       mWallMaterial.reset();
       mWall.reset();
-      scene.reset();
-      if (mSimStarted)
-      {
-         ShadowMapManager::destroyGlobal();
-         Sim::shutDown();
-      }
-      if (mRoot)
-         Korvex::FS::mountSystem().unmount(mRoot.get());
-      ShaderGenFixture::TearDown();
+      DeferredSceneFixture::TearDown();
    }
    S32 windowWidth() const override { return kSize; }
    S32 windowHeight() const override { return kSize; }
@@ -200,8 +177,6 @@ protected:
    static const ColorF kAmbient;
    BasicLightManager mBasic;
    AdvancedLightManager mAdvanced;
-   RenderPassManager* pass = nullptr;
-   std::unique_ptr<SceneTest::PrivateScene> scene;
    std::unique_ptr<Material> mWall;
    std::unique_ptr<MatInstance> mWallMaterial;
    std::unique_ptr<LightInfo> mSun, mPoint, mSpot;
@@ -210,8 +185,6 @@ protected:
    GFXPrimitive mPrimitive;
    MatrixF mView;
    MatrixF mProjection;
-   bool mSimStarted = false;
-   Korvex::FS::FileSystemRef mRoot;
 };
 
 const ColorF DeferredLightingGL::kAmbient(0.1f, 0.1f, 0.1f, 1.0f);

@@ -7,11 +7,14 @@
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
 #include "console/sim.h"
+#include "gfx/gl/gfxGLShader.h"
 #include "lighting/common/basicSceneObjectLightingPlugin.h"
 #include "lighting/common/decalManagerDouble.h"
 #include "lighting/lightManager.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "materials/materialGLSupport.h"
+#include "materials/materialPassData.h"
+#include "materials/processedMaterial.h"
 #include "math/mFrustum.h"
 #include "platformPOSIX/posixVolume.h"
 #include "postEffects/postEffectManager.h"
@@ -19,6 +22,8 @@
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
+
+#include <SDL.h>
 
 #include <functional>
 #include <memory>
@@ -226,5 +231,41 @@ TEST_F(ProjectedShadowGL, TheFilterEffectSoftensANearShadowOnly)
       EXPECT_NE(line.level, 2u) << line.text;
    if (ownsEffects)
       PostEffectManager::destroyGlobal();
+   Korvex::FS::mountSystem().unmount(root.get());
+}
+
+// The decal material's shader gets the caster's draw position and a quarter of the shadow's length.
+TEST_F(ProjectedShadowGL, TheDecalShaderGetsTheCastersPositionAndAQuarterOfTheShadowLength)
+{
+   Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
+   Korvex::FS::mount("/", root.get());
+   for (const char* script : {"shaders.cs", "lighting.cs"})
+      Con::evaluateScript(
+          ConsoleTest::readFile(std::string(VL2_SOURCE_DIR) + "/game/core/scripts/" + script).c_str());
+   MatrixF placed;
+   placed.setPosition(Point3F(1.0f, 2.0f, 0.5f));
+   player->setTransform(placed);
+   pass->assignName("BL_ProjectedShadowRPM");
+   drawFrom(20.0f);
+
+   MatInstance* instance = shadow->decalData()->matInstance;
+   ASSERT_TRUE(instance && instance->processedMaterial());
+   ProcessedMaterial* processed = instance->processedMaterial();
+   ASSERT_TRUE(processed->getPass(0) && processed->getPass(0)->shader);
+   const GLuint program = static_cast<GFXGLShader*>(processed->getPass(0)->shader.get())->program();
+   gGL.glUseProgram(program);
+   static_cast<GFXGLShaderConstBuffer*>(processed->constBuffer(0))->activate();
+   F32 position[3] = {0.0f, 0.0f, 0.0f};
+   F32 length = 0.0f;
+   // The back-end's table has no uniform read-back: the entry comes from the context.
+   typedef void (*GetUniform)(GLuint, GLint, GLfloat*);
+   GetUniform getUniform = reinterpret_cast<GetUniform>(SDL_GL_GetProcAddress("glGetUniformfv"));
+   ASSERT_NE(getUniform, nullptr);
+   getUniform(program, gGL.glGetUniformLocation(program, "shadowCasterPosition"), position);
+   getUniform(program, gGL.glGetUniformLocation(program, "shadowLength"), &length);
+   EXPECT_EQ(Point3F(position[0], position[1], position[2]), player->getDrawPosition());
+   EXPECT_GT(shadow->shadowLength(), 0.0f);
+   EXPECT_FLOAT_EQ(length, shadow->shadowLength() * 0.25f);
+   shadow.reset();
    Korvex::FS::mountSystem().unmount(root.get());
 }

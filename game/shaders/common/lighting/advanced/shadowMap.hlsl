@@ -6,8 +6,9 @@
 // the tap-rotation texture. USE_COOKIE_TEX projects the cookie texture, USE_SSAO_MASK darkens by the
 // ambient-occlusion mask and PSSM_DEBUG_RENDER tints each shadow split.
 //
-// Shadow maps hold the caster's depth in red: the projected depth for spot and split maps, the
-// distance over the light's range for the paraboloid and cube maps.
+// Shadow maps hold the caster's depth in red: the projected depth for spot and split maps and for
+// each face of a cube map (a 90 degree view, near 0.1, far the range), the distance over the
+// light's range for the paraboloid maps.
 //
 // Registers: samplers s1 shadow map, s2 cookie, s3 occlusion mask, s4 tap rotation; constants from
 // c16 on (the light shaders keep c0-c15).
@@ -182,7 +183,11 @@ float lightShadow(float3 vsPosition, float2 screenUV, float viewDistance, out fl
 #endif
    lit = filterShadow(coord, depth, screenUV);
 #elif defined(SHADOW_CUBE)
-   float depth = length(lightPos.xyz) / max(lightParams.x, 0.0001);
+   // The face looking down the major axis holds the projected depth along that axis.
+   float3 axes = abs(lightPos.xyz);
+   float major = max(max(axes.x, axes.y), max(axes.z, 0.0001));
+   float range = max(lightParams.x, 0.1001);
+   float depth = range / (range - 0.1) * (1.0 - 0.1 / major);
    lit = filterShadow(lightPos.xyz, depth, screenUV);
 #endif
    // Over-darkening deepens the shadow: 0 keeps it as filtered.

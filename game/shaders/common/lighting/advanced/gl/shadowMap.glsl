@@ -6,8 +6,9 @@
 // the tap-rotation texture. USE_COOKIE_TEX projects the cookie texture, USE_SSAO_MASK darkens by the
 // ambient-occlusion mask and PSSM_DEBUG_RENDER tints each shadow split.
 //
-// Shadow maps hold the caster's depth in red: the projected depth for spot and split maps, the
-// distance over the light's range for the paraboloid and cube maps.
+// Shadow maps hold the caster's depth in red: the projected depth for spot and split maps and for
+// each face of a cube map (a 90 degree view, near 0.1, far the range), the distance over the
+// light's range for the paraboloid maps.
 
 #ifndef KORVEX_SHADOWMAP_GLSL
 #define KORVEX_SHADOWMAP_GLSL
@@ -180,8 +181,13 @@ float lightShadow(vec3 vsPosition, vec2 screenUV, float viewDistance, out vec3 d
 #endif
    lit = filterShadow(coord, depth, screenUV);
 #elif defined(SHADOW_CUBE)
-   float depth = length(lightPos.xyz) / max(lightParams.x, 0.0001);
-   lit = filterShadow(lightPos.xyz, depth, screenUV);
+   // The face looking down the major axis holds the projected depth along that axis.
+   vec3 axes = abs(lightPos.xyz);
+   float major = max(max(axes.x, axes.y), max(axes.z, 0.0001));
+   float range = max(lightParams.x, 0.1001);
+   float depth = range / (range - 0.1) * (1.0 - 0.1 / major);
+   // Cube faces are stored in the texture's own orientation: the y axis mirrored.
+   lit = filterShadow(lightPos.xyz * vec3(1.0, -1.0, 1.0), depth, screenUV);
 #endif
    // Over-darkening deepens the shadow: 0 keeps it as filtered.
    return clamp(pow(lit, 1.0 + overDark), 0.0, 1.0);

@@ -1,0 +1,357 @@
+// Shadows drawn end to end on the OpenGL device (SDL's offscreen driver on Mesa): a box on a floor
+// under advanced lighting, its shadow maps rendered by the shadow pass before the scene, the light
+// pass reading them, and the frame, the maps and the shadow statistics read back.
+
+#include "lighting/shadowMap/lightShadowMap.h"
+
+#include "console/consoleTestSupport.h"
+#include "console/scriptEval.h"
+#include "console/sim.h"
+#include "gfx/gl/gfxGLDevice.h"
+#include "gfx/gl/gfxGLTextureObject.h"
+#include "lighting/advanced/advancedLightBinManager.h"
+#include "lighting/advanced/advancedLightManager.h"
+#include "lighting/deferredSceneFixture.h"
+#include "lighting/shadowCasterSupport.h"
+#include "lighting/shadowMap/shadowMapManager.h"
+#include "lighting/shadowMap/shadowMapParams.h"
+#include "lighting/shadowMap/shadowMapPass.h"
+#include "materials/material.h"
+#include "materials/materialGLSupport.h"
+#include "platformPOSIX/posixVolume.h"
+#include "renderBins/renderMeshMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
+#include "shaderGeneration/featureType.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const S32 kSize = 128;
+
+/// A light that casts the box's shadow onto the floor patch at (2, 0, 0), and the shadow type its
+/// map takes.
+struct Source
+{
+   const char* name;
+   LightInfo::Type type;
+   S32 shadowType;
+};
+
+class ShadowPixelsGL : public LightingGLTest::DeferredSceneFixture
+{
+protected:
+   void SetUp() override
+   {
+      DeferredSceneFixture::SetUp();
+      if (HasFatalFailure() || IsSkipped())
+         return;
+
+      // The camera 6 back and 6 up from the origin, looking at it 45 degrees down; a 90 degree view.
+      MatrixF cameraToWorld;
+      cameraToWorld.setColumn(0, Point3F(1.0f, 0.0f, 0.0f));
+      cameraToWorld.setColumn(1, Point3F(0.0f, M_SQRT1_2, -M_SQRT1_2));
+      cameraToWorld.setColumn(2, Point3F(0.0f, M_SQRT1_2, M_SQRT1_2));
+      cameraToWorld.setPosition(Point3F(0.0f, -6.0f, 6.0f));
+      mWorldToCamera = cameraToWorld;
+      mWorldToCamera.affineInverse();
+
+      mFloorMaterial = std::make_unique<Material>();
+      mFloorMaterial->mDiffuse[0] = ColorF(0.6f, 0.6f, 0.6f, 1.0f);
+      mBoxMaterial = std::make_unique<Material>();
+      mBoxMaterial->mDiffuse[0] = ColorF(0.8f, 0.2f, 0.2f, 1.0f);
+      mBoxMaterial->mCastShadows = true;
+   }
+   void TearDown() override
+   {
+      if (mAdvanced.isActive())
+         mAdvanced.deactivate();
+      for (std::unique_ptr<LightInfo>* light : {&mSun, &mSpot})
+         light->reset();
+      if (scene)
+         for (SceneTest::BoxObject* object : scene->objects)
+            if (ShadowMapManager::get())
+               ShadowMapManager::get()->removeShadowCaster(object);
+      scene.reset();
+      mFloorInstance.reset();
+      mBoxInstance.reset();
+      mFloorMaterial.reset();
+      mBoxMaterial.reset();
+      Con::writeVariable("$pref::Shadows::disable", "0");
+      DeferredSceneFixture::TearDown();
+   }
+   S32 windowWidth() const override { return kSize; }
+   S32 windowHeight() const override { return kSize; }
+
+   std::unique_ptr<MatInstance> instanceOf(Material& material)
+   {
+      std::unique_ptr<MatInstance> instance = std::make_unique<MatInstance>(material);
+      ShaderFeatureSet requested;
+      requested.addDefaults();
+      requested.erase(MFT_UseInstancing);
+      EXPECT_TRUE(instance->initFeatures(requested, GFXVertexPNT::format()));
+      return instance;
+   }
+
+   /// Activates advanced lighting and places a 2 x 2 x 2 box on a 16 x 16 floor; the box casts.
+   void buildScene(bool registerCaster = true)
+   {
+      mAdvanced.activate(&scene->manager);
+      mFloorInstance = instanceOf(*mFloorMaterial);
+      mBoxInstance = instanceOf(*mBoxMaterial);
+      add(ShadowCasterTest::floorMesh(8.0f), mFloorInstance.get());
+      mBox = add(ShadowCasterTest::boxMesh(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 2.0f)),
+                 mBoxInstance.get());
+      if (registerCaster)
+         ShadowMapManager::get()->addShadowCaster(mBox);
+   }
+
+   ShadowCasterTest::MeshObject* add(const ShadowCasterTest::Mesh& mesh, MatInstance* material)
+   {
+      ShadowCasterTest::MeshObject* object = new ShadowCasterTest::MeshObject(mDevice, mesh, material);
+      scene->manager.insertObject(object);
+      scene->objects.push_back(object);
+      return object;
+   }
+
+   /// The sun from the -x side, 45 degrees above the floor: the box's shadow falls on x in [1, 3].
+   LightInfo* makeSun()
+   {
+      mSun.reset(LightManager::createLightInfo());
+      mSun->mType = LightInfo::Vector;
+      mSun->mColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+      mSun->mAmbient = ColorF(0.1f, 0.1f, 0.1f, 1.0f);
+      mSun->mCastShadows = true;
+      mSun->setDirection(VectorF(M_SQRT1_2, 0.0f, -M_SQRT1_2));
+      return mSun.get();
+   }
+
+   /// A spot or point light up and to the -x side of the box; a spot light aims 45 degrees down past
+   /// the box at (2, 0, 0).
+   LightInfo* makeLocal(LightInfo::Type type = LightInfo::Spot, S32 shadowType = ShadowType_Spot)
+   {
+      mSpot.reset(LightManager::createLightInfo());
+      mSpot->mType = type;
+      mSpot->mColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+      mSpot->mCastShadows = true;
+      mSpot->mRange.set(20.0f, 20.0f, 20.0f);
+      mSpot->mInnerConeAngle = 60.0f;
+      mSpot->mOuterConeAngle = 90.0f;
+      mSpot->setDirection(VectorF(M_SQRT1_2, 0.0f, -M_SQRT1_2));
+      mSpot->setPosition(Point3F(-4.0f, 0.0f, 6.0f));
+      ShadowMapParams* params = mSpot->getExtension<ShadowMapParams>();
+      params->shadowType = shadowType;
+      params->validate();
+      return mSpot.get();
+   }
+   LightInfo* makeSpot() { return makeLocal(); }
+
+   /// One frame through the scene manager: the shadow pass runs inside the diffuse render.
+   GBitmap* renderFrame()
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
+                            0);
+      mDevice->setWorldMatrix(mWorldToCamera);
+      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+      mDevice->applyViewport(RectI(0, 0, kSize, kSize));
+      if (mSun)
+         mAdvanced.setSpecialLight(0, mSun.get());
+      if (mSpot)
+         mAdvanced.registerGlobalLight(mSpot.get(), nullptr);
+      SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      scene->manager.renderScene(&state, 0xFFFFFFFF);
+      mAdvanced.unregisterAllLights();
+      return readFrame();
+   }
+
+   /// The window pixel (top row first) a world point lands on.
+   Point2I pixelOf(const Point3F& world) const
+   {
+      const Point3F camera = mWorldToCamera.mulP(world);
+      // x right, y forward, z up; a 90 degree view maps x / y and z / y to -1..1.
+      const F32 sx = camera.x / camera.y;
+      const F32 sy = camera.z / camera.y;
+      return Point2I(S32((sx * 0.5f + 0.5f) * kSize), S32((0.5f - sy * 0.5f) * kSize));
+   }
+
+   /// The mean brightness of the 5 x 5 pixels around a world point.
+   static F32 brightness(GBitmap* frame, const Point2I& at)
+   {
+      F32 sum = 0.0f;
+      for (S32 y = at.y - 2; y <= at.y + 2; y++)
+         for (S32 x = at.x - 2; x <= at.x + 2; x++)
+         {
+            const U8* rgb = frame->getAddress(x, y);
+            sum += F32(rgb[0]) + F32(rgb[1]) + F32(rgb[2]);
+         }
+      return sum / 25.0f / 3.0f;
+   }
+
+   /// The red channel of a single-channel float texture, rows bottom first.
+   std::vector<F32> readMap(GFXTextureObject* texture)
+   {
+      std::vector<F32> texels(texture->getWidth() * texture->getHeight());
+      static_cast<GFXGLDevice*>(mDevice)->bindTextureForUpdate(
+          GL_TEXTURE_2D, static_cast<GFXGLTextureObject*>(texture)->glName());
+      gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      gGL.glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_FLOAT, texels.data());
+      return texels;
+   }
+
+   LightShadowMap* mapOf(LightInfo* light)
+   {
+      ShadowMapParams* params = light->getExtension<ShadowMapParams>();
+      return params ? params->getShadowMap() : nullptr;
+   }
+
+   AdvancedLightManager mAdvanced;
+   std::unique_ptr<Material> mFloorMaterial, mBoxMaterial;
+   std::unique_ptr<MatInstance> mFloorInstance, mBoxInstance;
+   ShadowCasterTest::MeshObject* mBox = nullptr;
+   std::unique_ptr<LightInfo> mSun, mSpot;
+   MatrixF mWorldToCamera;
+};
+} // namespace
+
+// The box darkens the floor behind it, seen from each light, by at least 30 %; a patch the shadow
+// misses and the same patch with shadows switched off keep their light.
+TEST_F(ShadowPixelsGL, ABoxShadowsTheFloorBehindItUnlessShadowsAreOff)
+{
+   const Source sources[] = {
+       {"sun", LightInfo::Vector, ShadowType_PSSM},
+       {"spot", LightInfo::Spot, ShadowType_Spot},
+       {"point, one pass", LightInfo::Point, ShadowType_DualParaboloidSinglePass},
+       {"point, two passes", LightInfo::Point, ShadowType_DualParaboloid},
+       {"point, cube", LightInfo::Point, ShadowType_CubeMap},
+   };
+   for (const Source& source : sources)
+   {
+      SCOPED_TRACE(source.name);
+      buildScene();
+      if (source.type == LightInfo::Vector)
+         makeSun();
+      else
+         makeLocal(source.type, source.shadowType);
+      const Point2I behind = pixelOf(Point3F(2.0f, 0.0f, 0.0f));
+      const Point2I aside = pixelOf(Point3F(2.0f, -3.0f, 0.0f));
+
+      // A light joins the light bin before the frame's shadow maps render, so it is drawn with its
+      // map from the frame after the map first got a texture.
+      delete renderFrame();
+      std::unique_ptr<GBitmap> shadowed(renderFrame());
+      EXPECT_GT(mBox->submitted[SPT_Shadow], 0u) << "the box was drawn into the shadow map";
+      LightShadowMap* map = mapOf(source.type == LightInfo::Vector ? mSun.get() : mSpot.get());
+      ASSERT_NE(map, nullptr);
+      EXPECT_EQ(map->getShadowType(), source.shadowType);
+      Con::writeVariable("$pref::Shadows::disable", "1");
+      std::unique_ptr<GBitmap> plain(renderFrame());
+      Con::writeVariable("$pref::Shadows::disable", "0");
+
+      const F32 lit = brightness(plain.get(), behind);
+      EXPECT_GT(lit, 60.0f) << "the light reaches the floor";
+      EXPECT_LT(brightness(shadowed.get(), behind), lit * 0.7f);
+      EXPECT_NEAR(brightness(shadowed.get(), aside), brightness(plain.get(), aside), 3.0f);
+      if (HasFailure())
+      {
+         writePng(shadowed.get(), outputFolder() + "/shadowed.png");
+         writePng(plain.get(), outputFolder() + "/plain.png");
+      }
+      mAdvanced.deactivate();
+      mSun.reset();
+      mSpot.reset();
+      scene = std::make_unique<SceneTest::PrivateScene>();
+   }
+}
+
+// With no shadow caster registered the sun's split map stays cleared to 1.0 and the floor is lit
+// as with shadows off.
+TEST_F(ShadowPixelsGL, ASunWithoutCastersLeavesItsMapAtOneAndTheFloorLit)
+{
+   buildScene(false);
+   makeSun();
+   const Point2I behind = pixelOf(Point3F(2.0f, 0.0f, 0.0f));
+   std::unique_ptr<GBitmap> frame(renderFrame());
+   LightShadowMap* map = mapOf(mSun.get());
+   ASSERT_NE(map, nullptr);
+   EXPECT_EQ(map->getShadowType(), ShadowType_PSSM);
+   ASSERT_TRUE(map->getTexture());
+   const std::vector<F32> texels = readMap(map->getTexture());
+   U32 notOne = 0;
+   for (F32 texel : texels)
+      notOne += texel != 1.0f;
+   EXPECT_EQ(notOne, 0u);
+
+   Con::writeVariable("$pref::Shadows::disable", "1");
+   std::unique_ptr<GBitmap> plain(renderFrame());
+   EXPECT_NEAR(brightness(frame.get(), behind), brightness(plain.get(), behind), 2.0f);
+}
+
+// The spot map holds the box nearer the light than the floor around it.
+TEST_F(ShadowPixelsGL, ASpotMapHoldsItsCasterNearerThanTheFloor)
+{
+   buildScene();
+   mFloorMaterial->mCastShadows = true;
+   makeSpot();
+   renderFrame();
+   LightShadowMap* map = mapOf(mSpot.get());
+   ASSERT_NE(map, nullptr);
+   ASSERT_EQ(map->getShadowType(), ShadowType_Spot);
+   ASSERT_TRUE(map->getTexture());
+   const U32 size = map->getTexture()->getWidth();
+   const std::vector<F32> texels = readMap(map->getTexture());
+   auto projected = [&](const Point3F& world)
+   {
+      const Point4F clip = map->getWorldToLightProj().mul(Point4F(world.x, world.y, world.z, 1.0f));
+      return Point3F(clip.x / clip.w, clip.y / clip.w, clip.z / clip.w);
+   };
+   auto at = [&](const Point3F& world)
+   {
+      const Point3F clip = projected(world);
+      const U32 x = U32((clip.x * 0.5f + 0.5f) * F32(size));
+      const U32 y = U32((clip.y * 0.5f + 0.5f) * F32(size));
+      return texels[std::min(y, size - 1) * size + std::min(x, size - 1)];
+   };
+   const Point3F boxCorner(-0.9f, 0.0f, 1.9f);
+   const Point3F behind(2.0f, 0.0f, 0.0f);
+   const Point3F aside(2.0f, -3.0f, 0.0f);
+   // Each visible surface holds its own projected depth.
+   EXPECT_NEAR(at(boxCorner), projected(boxCorner).z, 1e-3f);
+   EXPECT_NEAR(at(aside), projected(aside).z, 1e-3f);
+   EXPECT_LT(at(boxCorner), at(aside));
+   // Seen from the light the box hides the floor patch behind it: the map holds something nearer.
+   EXPECT_LT(at(behind), projected(behind).z - 1e-3f);
+}
+
+// The statistics of a frame with a sun and a spot light casting, then with shadows off.
+TEST_F(ShadowPixelsGL, TheShadowStatisticsCountTheFramesMaps)
+{
+   buildScene();
+   makeSun();
+   makeSpot();
+   renderFrame();
+   EXPECT_EQ(Con::readIntVariable("$ShadowStats::activeMaps", -1), 2);
+   EXPECT_EQ(Con::readIntVariable("$ShadowStats::updatedMaps", -1), 2);
+   // The sun's map depends on the view; the spot light is near enough to fill the screen.
+   EXPECT_GE(Con::readIntVariable("$ShadowStats::nearMaps", -1), 1);
+   // The box in the spot map and in each of the sun's four splits that see it.
+   EXPECT_GE(Con::readIntVariable("$ShadowStats::drawCalls", -1), 2);
+   EXPECT_GE(Con::readIntVariable("$ShadowStats::polyCount", -1), 24);
+   EXPECT_GE(Con::readIntVariable("$ShadowStats::rtChanges", -1), 2);
+   EXPECT_EQ(Con::readIntVariable("$ShadowStats::poolTexCount", -1), S32(ShadowMapProfile.activeCount()));
+   EXPECT_GE(Con::readIntVariable("$ShadowStats::poolTexCount", -1), 2);
+   EXPECT_GT(Con::readFloatVariable("$ShadowStats::poolTexMemory", -1.0f), 0.0f);
+
+   Con::writeVariable("$pref::Shadows::disable", "1");
+   renderFrame();
+   EXPECT_EQ(Con::readIntVariable("$ShadowStats::activeMaps", -1), 0);
+   EXPECT_EQ(Con::readIntVariable("$ShadowStats::updatedMaps", -1), 0);
+   EXPECT_EQ(Con::readIntVariable("$ShadowStats::drawCalls", -1), 0);
+}
