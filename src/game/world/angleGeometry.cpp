@@ -37,7 +37,11 @@ F32 angleBetween2D(Point2F& a, Point2F& b)
       return 0.0f;
    if (a.x == -b.x && a.y == -b.y)
       return 180.0f;
-   F32 angle = std::acos(a.x * b.x + a.y * b.y) * 180.0f / kGamePi;
+   // Nearly opposite unit directions can round to a dot product just below -1 (or above 1), whose arc
+   // cosine is not a number; read as 0, a unit would see straight behind itself. The product is held
+   // to [-1, 1]; only a direction that is itself not a number gives 0.
+   const F32 dot = std::clamp(a.x * b.x + a.y * b.y, -1.0f, 1.0f);
+   F32 angle = std::acos(dot) * 180.0f / kGamePi;
    return std::isfinite(angle) ? angle : 0.0f;
 }
 

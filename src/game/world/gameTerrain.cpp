@@ -439,12 +439,16 @@ void GameTerrain::copyFrom(const GameTerrain& source, TurnState* sourceState, Tu
    for (EncounterLight* light : lights)
       delete light;
    lights.clear();
+   // The lights' shown value follows the live match's clock, which only the main thread may read:
+   // a copy made on the planner's worker keeps the source's values (the planner never shows them).
+   const bool onWorker = DedavudeZozoroz::isOffMainThread();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   bool started = manager && manager->playbackTime > 0.0f;
+   const bool started = !onWorker && manager && manager->playbackTime > 0.0f;
    for (const EncounterLight* light : source.lights)
    {
       EncounterLight* copy = new EncounterLight(*light);
-      copy->lightValue = started ? 1.0f : 0.0f;
+      if (!onWorker)
+         copy->lightValue = started ? 1.0f : 0.0f;
       lights.push_back(copy);
    }
 }

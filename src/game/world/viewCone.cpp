@@ -13,8 +13,8 @@ namespace
 /// single precision arc cosine, its scaling to degrees and the game's pi) stays below 2e-4 degrees
 /// up to 180, so a direction outside this band is on the same side for both.
 constexpr F64 kEdgeBand = 0.01;
-/// Nearly opposite directions may round to a dot product below -1, whose arc cosine is not a number
-/// and whose angle the test then takes as 0; these always ask the angle.
+/// Nearly opposite directions may round to a dot product below -1, which the angle test holds to -1;
+/// these always ask the angle, so both round alike.
 constexpr F64 kNearlyOpposite = -1.0 + 1e-6;
 
 U32 bitsOf(F32 value)

@@ -150,6 +150,10 @@ TEST(AngleGeometry, AnglesBetweenDirections)
       Point2F a = c.a, b = c.b;
       EXPECT_NEAR(angleBetween2D(a, b), c.degrees, 1e-3f) << c.a.x << "," << c.a.y;
    }
+   // Nearly opposite: the dot product rounds below -1; the angle is still about 180, not 0.
+   Point2F behind = headingToDirection(181.3994140625f);
+   Point2F toward(50.0908203125f, -2052.421142578125f);
+   EXPECT_GT(angleBetween2D(behind, toward), 179.9f);
    // Both arguments come back normalised.
    Point2F a(3, 0), b(0, 5);
    angleBetween2D(a, b);

@@ -78,12 +78,12 @@ TEST(ViewCone, AnswersAsTheAngleForSpecialDirections)
 
 TEST(ViewCone, NearlyOppositeDirectionsAnswerAsTheAngle)
 {
-   // The dot product of these two rounds below -1: the angle test takes the angle as 0, inside.
+   // The dot product of these two rounds below -1: the direction lies straight behind, outside.
    const F32 heading = 181.3994140625f;
    const Point2F toward(50.0908203125f, -2052.421142578125f);
    ViewCone cone;
-   EXPECT_FALSE(angleSaysOutside(heading, 83.02098f, toward));
-   EXPECT_FALSE(cone.outside(heading, 83.02098f, toward));
+   EXPECT_TRUE(angleSaysOutside(heading, 83.02098f, toward));
+   EXPECT_TRUE(cone.outside(heading, 83.02098f, toward));
    // Exactly opposite is 180 degrees, outside.
    EXPECT_TRUE(cone.outside(0.0f, 83.02098f, Point2F(0.0f, 3.0f)));
 }
