@@ -151,6 +151,16 @@ void MatInstance::userObjectChanged()
 {
    if (mProcessedMaterial)
       mProcessedMaterial->refreshStateKeys(mUserObject ? mUserObject->getId() : 0);
+   restoreOverriddenConstants();
+}
+
+void MatInstance::restoreOverriddenConstants()
+{
+   // Values the material writes only once (specular, alpha test, atlas...) would otherwise keep an
+   // override's value after the override went.
+   if (mOverridesWritten && mProcessedMaterial)
+      mProcessedMaterial->restoreMaterialConstants();
+   mOverridesWritten = false;
 }
 
 void MatInstance::setUserObject(MaterialOverrideUniform* overrides)
@@ -297,9 +307,15 @@ void MatInstance::applySceneConstants(SceneRenderState* state, const SceneData& 
    const bool ownVisibility =
        overrides && (mOverrideBinding.flags & MaterialOverrideBinding::ControlsVisibility);
    mProcessedMaterial->setWritesVisibility(!ownVisibility);
+   // An override object deleted since the last draw leaves no values behind.
+   if (!overrides)
+      restoreOverriddenConstants();
    mProcessedMaterial->applySceneConstants(state, sceneData, currentPass());
    if (overrides)
+   {
       MaterialOverrideUniform::apply(mOverrideBinding, *this, *overrides, false, currentPass());
+      mOverridesWritten = true;
+   }
 }
 
 void MatInstance::applyNodeTransforms(const MatrixF* transforms, U32 count)

@@ -155,6 +155,8 @@ protected:
    SimObject* mFeatureContext = nullptr;
    Vector<GFXShaderMacro> mMacros;
    SimObjectPtr<MaterialOverrideUniform> mUserObject;
+   /// Override values went into the pass constants since the material last wrote its own.
+   bool mOverridesWritten = false;
    MaterialOverrideBinding mOverrideBinding;
    /// Owned; callers keep the pointers.
    Vector<MaterialParameterHandle*> mParameterHandles;
@@ -164,4 +166,6 @@ private:
    void rebindAfterBuild();
    /// Rebuilds the state keys with the override object's id (0 without one).
    void userObjectChanged();
+   /// Lets the material write its own values again where override values went in.
+   void restoreOverriddenConstants();
 };

@@ -1266,6 +1266,13 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
       applyMaterialConstants(pass);
 }
 
+void ProcessedMaterial::restoreMaterialConstants()
+{
+   for (PassData* pass : mPasses)
+      if (pass->constBuffer)
+         applyMaterialConstants(*pass);
+}
+
 void ProcessedMaterial::applyMaterialConstants(PassData& pass)
 {
    GFXShaderConstBuffer* buffer = pass.constBuffer;

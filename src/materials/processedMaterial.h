@@ -173,6 +173,9 @@ public:
    MaterialParameterHandle lookupParameter(StringTableEntry name) { return mParameters.lookupHandle(name); }
    /// While false the scene's visibility is left to the instance's own value.
    void setWritesVisibility(bool value) { mWritesVisibility = value; }
+   /// Writes the material's own stage values into every pass again (after override values that
+   /// replaced some of them went away).
+   void restoreMaterialConstants();
 
 protected:
    bool createPasses(const ShaderFeatureSet& features, U32 stage, const ShaderFeatureSet& requested);

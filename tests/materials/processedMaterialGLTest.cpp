@@ -149,6 +149,58 @@ TEST_F(MaterialGL, OverrideUniformReplacesTheMaterialsColour)
    EXPECT_NEAR(pixel(frame.get(), 4, U32(windowHeight() / 2)).g, 153, 1);
 }
 
+TEST_F(MaterialGL, FloatOverrideOfPassOneSparesPassZero)
+{
+   // Two stages, two passes: red, then green added to it. Both alpha test against "$alphaTestValue";
+   // raising it above any alpha for pass 1 alone discards the green pass and leaves the red one.
+   Material material;
+   material.mDiffuse[0] = ColorF(1.0f, 0.0f, 0.0f, 1.0f);
+   material.mDiffuse[1] = ColorF(0.0f, 1.0f, 0.0f, 1.0f);
+   material.mDoubleSided = true;
+   material.mAlphaTest = true;
+   material.mAlphaRef = 1;
+   MatInstance instance(material);
+   ShaderFeatureSet requested;
+   requested.insert(MFT_VertTransform);
+   requested.insert(MFT_DiffuseColor);
+   requested.insert(MFT_AlphaTest);
+   ASSERT_TRUE(instance.initFeatures(requested, GFXVertexPNT::format()));
+   ProcessedMaterial& processed = *instance.processedMaterial();
+   ASSERT_EQ(processed.getNumPasses(), 2u);
+
+   InternTable::createGlobal();
+   const StringTableEntry alphaTestValue = gInternTable->intern("$alphaTestValue", true);
+   struct Case
+   {
+      S32 pass;
+      F32 value;
+      GLTest::Rgb expected;
+   } cases[] = {
+       {1, 0.0f, {255, 255, 0}}, // both passes drawn
+       {1, 2.0f, {255, 0, 0}},   // pass 1 discarded, pass 0 untouched
+       {0, 2.0f, {0, 255, 0}},   // pass 0 discarded, pass 1 untouched
+   };
+   for (const Case& c : cases)
+   {
+      // One entry, for one pass. Two frames: a value leaking into another pass's constants would
+      // show in the second.
+      MaterialOverrideUniform overrides;
+      overrides.floatEntry(alphaTestValue, c.pass).value = c.value;
+      instance.setUserObject(&overrides);
+      for (U32 frame = 0; frame < 2; frame++)
+      {
+         mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+         MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData(), -1.0f, &instance);
+      }
+      instance.clearUserObject();
+      std::unique_ptr<GBitmap> frame(readFrame());
+      const GLTest::Rgb got = pixel(frame.get(), U32(windowWidth() / 4), U32(windowHeight() / 2));
+      EXPECT_NEAR(got.r, c.expected.r, 1) << "pass " << c.pass << " value " << c.value;
+      EXPECT_NEAR(got.g, c.expected.g, 1) << "pass " << c.pass << " value " << c.value;
+      EXPECT_NEAR(got.b, c.expected.b, 1) << "pass " << c.pass << " value " << c.value;
+   }
+}
+
 TEST_F(MaterialGL, DiffuseMapFiltersBetweenTexelCentres)
 {
    Material material;
