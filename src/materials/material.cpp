@@ -330,6 +330,8 @@ void Material::initPersistFields()
                  "Impact sound that overrides impactSoundId.");
    endFieldGroup("Behavioral");
 
+   TickedFieldList::registerTickerFields("Material", Offset(mTickedFields, Material));
+   TickedFieldList::registerTickerMethods("Material");
    Parent::initPersistFields();
 }
 

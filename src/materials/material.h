@@ -8,6 +8,7 @@
 
 #include "console/simObject.h"
 #include "core/util/str.h"
+#include "game/match/tickedFieldList.h"
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxEnums.h"
 #include "math/mColor.h"
@@ -237,6 +238,9 @@ public:
 
    /// Texture rectangles of imposters; the first 64 reach the shaders.
    Vector<Point4F> mImposterUVs;
+
+   /// Fields following the match manager's ticker tables ("tickers", "startTicker").
+   TickedFieldList mTickedFields{this};
 
 protected:
    static bool setOverrideRenderType(void* object, void* fieldAddress, const char* index, const char* data);

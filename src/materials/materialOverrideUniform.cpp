@@ -138,6 +138,9 @@ void MaterialOverrideUniform::initPersistFields()
                                  setters[i], defaultFieldGetFn, "Values by uniform name.");
       Con::registerKeyedFieldGetter(setters[i], getters[i]);
    }
+   TickedFieldList::registerTickerMethods("MaterialOverrideUniform");
+   TickedFieldList::registerTickerFields("MaterialOverrideUniform",
+                                         Offset(mTickedFields, MaterialOverrideUniform));
    Parent::initPersistFields();
 }
 

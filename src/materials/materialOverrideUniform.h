@@ -7,6 +7,7 @@
 
 #include "console/simObject.h"
 #include "core/util/vector.h"
+#include "game/match/tickedFieldList.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "math/mPoint4.h"
@@ -86,6 +87,8 @@ private:
    U32 mVersion = 1;
    /// Storage the four keyed fields point at; their values live in the entry lists.
    String mFieldStorage;
+   /// Values following the match manager's ticker tables ("float $name tickerName").
+   TickedFieldList mTickedFields{this};
 };
 
 extern S32 TypeMaterialOverrideUniform;

@@ -1,6 +1,7 @@
 // The match manager's value tickers: the registered tables and the running tickers over them.
 
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/tickedFieldList.h"
 #include "game/match/valueTicker.h"
 #include "platform/platformAssert.h"
 
@@ -98,6 +99,8 @@ void DedavudeZozoroz::advanceValueTickers()
    for (U32 i = mValueTickers.size(); i > 0; i--)
       if (mValueTickers[i - 1]->finished)
          mValueTickers.erase(i - 1);
+   // Ticked script fields take their new values in the same tick.
+   TickedFieldList::applyAll();
 }
 
 bool DedavudeZozoroz::isTickerRunning(const Ticker* ticker)
