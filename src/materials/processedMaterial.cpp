@@ -1057,26 +1057,33 @@ void ProcessedMaterial::applyTransforms(const MatrixF& world, const MatrixF& vie
    if (!buffer)
       return;
    GFXShaderConstHandle* const* handles = mPasses[passIndex]->constHandles;
+   // Every draw comes here: only the matrices the pass's shader declares are made.
+   auto used = [handles](U32 constant) { return handles[constant] && handles[constant]->isValid(); };
    MatrixF worldView = view;
-   worldView.mul(world);
+   if (used(PC_WorldViewOnly) || used(PC_ViewToObj))
+      worldView.mul(world);
    MatrixF viewProj = projection;
    viewProj.mul(view);
-   MatrixF modelview = viewProj;
-   modelview.mul(world);
-   buffer->setMatrix(handles[PC_Modelview], modelview);
+   if (used(PC_Modelview))
+   {
+      MatrixF modelview = viewProj;
+      modelview.mul(world);
+      buffer->setMatrix(handles[PC_Modelview], modelview);
+   }
    buffer->setMatrix(handles[PC_ObjTrans], world);
    buffer->setMatrix(handles[PC_WorldToCamera], view);
    buffer->setMatrix(handles[PC_WorldViewOnly], worldView);
    buffer->setMatrix(handles[PC_ViewProj], viewProj);
-   MatrixF inverse = world;
-   inverse.inverse();
-   buffer->setMatrix(handles[PC_WorldToObj], inverse);
-   inverse = view;
-   inverse.inverse();
-   buffer->setMatrix(handles[PC_CameraToWorld], inverse);
-   inverse = worldView;
-   inverse.inverse();
-   buffer->setMatrix(handles[PC_ViewToObj], inverse);
+   const U32 inverted[3] = {PC_WorldToObj, PC_CameraToWorld, PC_ViewToObj};
+   const MatrixF* sources[3] = {&world, &view, &worldView};
+   for (U32 i = 0; i < 3; i++)
+   {
+      if (!used(inverted[i]))
+         continue;
+      MatrixF inverse = *sources[i];
+      inverse.inverse();
+      buffer->setMatrix(handles[inverted[i]], inverse);
+   }
 }
 
 void ProcessedMaterial::applyPreviousTransform(const MatrixF& previousWorld, const MatrixF& view,
@@ -1086,10 +1093,14 @@ void ProcessedMaterial::applyPreviousTransform(const MatrixF& previousWorld, con
    if (!buffer)
       return;
    GFXShaderConstHandle* const* handles = mPasses[passIndex]->constHandles;
-   MatrixF previous = projection;
-   previous.mul(view);
-   previous.mul(previousWorld);
-   buffer->setMatrix(handles[PC_PrevModelview], previous);
+   GFXShaderConstHandle* previousModelview = handles[PC_PrevModelview];
+   if (previousModelview && previousModelview->isValid())
+   {
+      MatrixF previous = projection;
+      previous.mul(view);
+      previous.mul(previousWorld);
+      buffer->setMatrix(previousModelview, previous);
+   }
    buffer->setMatrix(handles[PC_PrevObjTrans], previousWorld);
 }
 
@@ -1248,7 +1259,8 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
       const Point3F& camera = state->getCameraPosition();
       buffer->setFloat3(handles[PC_EyePosWorld], camera);
       Point3F eye = camera;
-      if (sceneData.objectToWorld)
+      // The object-space eye costs an inverse a draw: only for shaders that read it.
+      if (sceneData.objectToWorld && handles[PC_EyePos] && handles[PC_EyePos]->isValid())
       {
          MatrixF worldToObject = *sceneData.objectToWorld;
          worldToObject.inverse();

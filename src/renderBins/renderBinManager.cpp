@@ -139,7 +139,18 @@ void RenderBinManager::setupSceneData(MeshRenderInst* inst, SceneData* data)
    data->customData = inst->customData;
 }
 
+bool RenderBinManager::forceNewPass()
+{
+   return Con::readBoolVariable("$gForceNewPass", false);
+}
+
 bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass)
+{
+   return needsNewBatch(a, b, pass, a != b && forceNewPass());
+}
+
+bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass,
+                                     bool forceNewPass)
 {
    if (a == b)
       return false;
@@ -148,7 +159,7 @@ bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderIn
       return true;
    if (!a->materialInstance || !a->materialInstance->passStateKey(pass).sameAs(material->passStateKey(pass)))
       return true;
-   if (Con::readBoolVariable("$gForceNewPass", false))
+   if (forceNewPass)
       return true;
    if (a->vertexBuffer != b->vertexBuffer || a->primitiveBuffer != b->primitiveBuffer ||
        a->primitive != b->primitive || a->primitiveIndex != b->primitiveIndex)

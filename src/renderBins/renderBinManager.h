@@ -109,6 +109,9 @@ public:
    /// Whether 'b' needs its own pass set-up after 'a': another material pass state, "gForceNewPass",
    /// other buffers or primitive, or other lights.
    static bool needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass);
+   /// The same with "gForceNewPass" read by the caller, once for all the instances it batches.
+   static bool needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass, bool forceNewPass);
+   static bool forceNewPass();
 
    /// Larger primary key first, then larger secondary key; unsigned.
    static bool elementPrecedes(const MainSortElem& a, const MainSortElem& b);

@@ -92,6 +92,8 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
    SceneData sceneData;
    sceneData.init(state);
 
+   // Read once a render, not once a draw: the console lookup costs more than the rest of the test.
+   const bool forced = forceNewPass();
    mNextList = mElementList;
    U32 pass = 0;
    while (!mNextList.empty())
@@ -133,7 +135,7 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
             while (j < mCurrentList.size())
             {
                MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
-               if (needsNewBatch(first, d, pass) || d->miscTexture != batchMisc)
+               if (needsNewBatch(first, d, pass, forced) || d->miscTexture != batchMisc)
                {
                   lastLightmap = nullptr;
                   break;
