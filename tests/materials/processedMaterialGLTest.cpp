@@ -2,6 +2,7 @@
 
 #include "materials/processedMaterial.h"
 
+#include "console/sim.h"
 #include "console/simEvents.h"
 #include "gfx/gfxTextureProfile.h"
 #include "materials/matInstance.h"
@@ -180,25 +181,44 @@ TEST_F(MaterialGL, FloatOverrideOfPassOneSparesPassZero)
        {1, 2.0f, {255, 0, 0}},   // pass 1 discarded, pass 0 untouched
        {0, 2.0f, {0, 255, 0}},   // pass 0 discarded, pass 1 untouched
    };
-   for (const Case& c : cases)
+   // Two frames: a value leaking into another pass's constants would show in the second.
+   auto drawnCentre = [&]()
    {
-      // One entry, for one pass. Two frames: a value leaking into another pass's constants would
-      // show in the second.
-      MaterialOverrideUniform overrides;
-      overrides.floatEntry(alphaTestValue, c.pass).value = c.value;
-      instance.setUserObject(&overrides);
       for (U32 frame = 0; frame < 2; frame++)
       {
          mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
          MaterialGLTest::drawLeftHalf(mDevice, processed, MaterialGLTest::plainSceneData(), -1.0f, &instance);
       }
-      instance.clearUserObject();
       std::unique_ptr<GBitmap> frame(readFrame());
-      const GLTest::Rgb got = pixel(frame.get(), U32(windowWidth() / 4), U32(windowHeight() / 2));
-      EXPECT_NEAR(got.r, c.expected.r, 1) << "pass " << c.pass << " value " << c.value;
-      EXPECT_NEAR(got.g, c.expected.g, 1) << "pass " << c.pass << " value " << c.value;
-      EXPECT_NEAR(got.b, c.expected.b, 1) << "pass " << c.pass << " value " << c.value;
+      return pixel(frame.get(), U32(windowWidth() / 4), U32(windowHeight() / 2));
+   };
+   auto expectColour = [](const GLTest::Rgb& got, const GLTest::Rgb& expected, const char* what)
+   {
+      EXPECT_NEAR(got.r, expected.r, 1) << what;
+      EXPECT_NEAR(got.g, expected.g, 1) << what;
+      EXPECT_NEAR(got.b, expected.b, 1) << what;
+   };
+   for (const Case& c : cases)
+   {
+      // One entry, for one pass; taken away after the case.
+      MaterialOverrideUniform overrides;
+      overrides.floatEntry(alphaTestValue, c.pass).value = c.value;
+      instance.setUserObject(&overrides);
+      const GLTest::Rgb got = drawnCentre();
+      instance.clearUserObject();
+      expectColour(got, c.expected, c.pass ? "pass 1 entry" : "pass 0 entry");
    }
+
+   // Deleted while attached, an override leaves nothing behind either.
+   Sim::startUp();
+   MaterialOverrideUniform* deleted = new MaterialOverrideUniform;
+   ASSERT_TRUE(deleted->registerWithSim());
+   deleted->floatEntry(alphaTestValue, 1).value = 2.0f;
+   instance.setUserObject(deleted);
+   expectColour(drawnCentre(), GLTest::Rgb{255, 0, 0}, "attached");
+   deleted->deleteObject();
+   expectColour(drawnCentre(), GLTest::Rgb{255, 255, 0}, "deleted");
+   Sim::shutDown();
 }
 
 TEST_F(MaterialGL, DiffuseMapFiltersBetweenTexelCentres)
