@@ -296,8 +296,8 @@ bool GFont::write(Stream& stream)
       toFromBigEndian(indices.data(), count);
       std::vector<Bytef> packed(compressBound(sourceBytes));
       uLongf packedBytes = packed.size();
-      const int result = compress2(packed.data(), &packedBytes, reinterpret_cast<const Bytef*>(indices.data()),
-                                   sourceBytes, 9);
+      const int result = compress2(packed.data(), &packedBytes,
+                                   reinterpret_cast<const Bytef*>(indices.data()), sourceBytes, 9);
       if (result != Z_OK)
          return false;
       stream.writeU32(U32(packedBytes));
