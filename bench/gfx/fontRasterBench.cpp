@@ -1,8 +1,12 @@
-// Font rasterising against plain FreeType, on DejaVu Sans 14, each figure the median of five runs:
+// Font rasterising against plain FreeType, on DejaVu Sans 14, each figure the median of nine runs
+// in the thread's processor time (the machine is shared; wall time is printed beside it):
 //
 //   - glyphs per second of a new font populating 0x20-0x7F, and the Greek and Cyrillic ranges,
 //     against FT_Load_Glyph and FT_Render_Glyph over the same codes on a new face of the same
 //     file and size each run, as each engine run has a new font (goal: at most 2 times slower);
+//     beside them the same population into a new font whose first sheet already exists, and the
+//     page faults of a run: a new font's first glyph makes its 256 x 256 sheet, whose first
+//     touches (clearing, upload) are most of the difference on a virtual machine;
 //   - reading the font's .uft cache against rasterising the same glyphs anew (goal: at least 10
 //     times faster).
 
@@ -25,9 +29,12 @@
 #include <functional>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace
 {
-const int Runs = 5;
+const int Runs = 9;
 const char* const kFaceFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct Range
@@ -37,17 +44,45 @@ struct Range
    U32 last;
 };
 
-double medianSeconds(const std::function<void()>& work)
+double threadSeconds()
 {
-   std::vector<double> times;
+   timespec now;
+   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+long minorFaults()
+{
+   rusage usage;
+   getrusage(RUSAGE_THREAD, &usage);
+   return usage.ru_minflt;
+}
+
+/// Medians of the runs' wall and thread times, and the page faults of a run on average.
+struct Timing
+{
+   double wall;
+   double cpu;
+   double faults;
+};
+
+Timing measure(const std::function<void()>& work)
+{
+   std::vector<double> walls, cpus;
+   long faults = 0;
    for (int i = 0; i < Runs; i++)
    {
+      const long faultsBefore = minorFaults();
+      const double cpuStart = threadSeconds();
       const auto start = std::chrono::steady_clock::now();
       work();
-      times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      cpus.push_back(threadSeconds() - cpuStart);
+      faults += minorFaults() - faultsBefore;
    }
-   std::sort(times.begin(), times.end());
-   return times[Runs / 2];
+   std::sort(walls.begin(), walls.end());
+   std::sort(cpus.begin(), cpus.end());
+   return {walls[Runs / 2], cpus[Runs / 2], double(faults) / Runs};
 }
 
 /// A new font of the face with no glyphs yet: its cache folder is new and empty.
@@ -75,7 +110,7 @@ void populate(GFont* font, U32 first, U32 last)
 /// FreeType on new faces of the same file and size, one per run, made before the clock starts as
 /// the engine's new fonts are: both sides pay a new face's first glyphs (the hinting set-up runs
 /// on the first glyph of each size).
-double freeTypeSeconds(FT_Library library, U32 first, U32 last)
+Timing freeTypeTiming(FT_Library library, U32 first, U32 last)
 {
    std::vector<FT_Face> faces(Runs);
    for (FT_Face& face : faces)
@@ -88,7 +123,7 @@ double freeTypeSeconds(FT_Library library, U32 first, U32 last)
       FT_Set_Pixel_Sizes(face, 0, 14);
    }
    int run = 0;
-   const double seconds = medianSeconds(
+   const Timing timing = measure(
        [&]
        {
           FT_Face face = faces[run++];
@@ -101,7 +136,7 @@ double freeTypeSeconds(FT_Library library, U32 first, U32 last)
        });
    for (FT_Face face : faces)
       FT_Done_Face(face);
-   return seconds;
+   return timing;
 }
 } // namespace
 
@@ -133,18 +168,29 @@ int main()
    const Range ranges[] = {{"ASCII 0x20-0x7F", 0x20, 0x7F},
                            {"Greek 0x391-0x3C9", 0x391, 0x3C9},
                            {"Cyrillic 0x410-0x44F", 0x410, 0x44F}};
-   std::printf("%-22s %14s %14s %8s\n", "range", "engine glyph/s", "FT glyph/s", "ratio");
+   std::printf("%-21s %14s %12s %6s %6s | %17s %6s | %13s\n", "range", "engine glyph/s", "FT glyph/s",
+               "ratio", "(wall)", "sheet made before", "ratio", "faults/run");
    for (const Range& range : ranges)
    {
       const U32 glyphs = range.last - range.first + 1;
-      // Each run rasterises into a font of its own, so every glyph is new.
-      std::vector<Resource<GFont>> fonts;
+      // Each run rasterises into a font of its own, so every glyph is new; the second set of fonts
+      // gets its first sheet from a one-pixel glyph before the clock starts (no FreeType work).
+      std::vector<Resource<GFont>> fonts, sheeted;
       for (int i = 0; i < Runs; i++)
+      {
          fonts.push_back(freshFont(14));
+         sheeted.push_back(freshFont(14));
+         const U8 pixel = 255;
+         sheeted.back()->addGlyph(0xE000, &pixel, 1, 1, 0, 0, 1);
+      }
       int run = 0;
-      const double engine = medianSeconds([&] { populate(fonts[run++], range.first, range.last); });
-      const double plain = freeTypeSeconds(library, range.first, range.last);
-      std::printf("%-22s %14.0f %14.0f %8.2f\n", range.name, glyphs / engine, glyphs / plain, engine / plain);
+      const Timing engine = measure([&] { populate(fonts[run++], range.first, range.last); });
+      run = 0;
+      const Timing withSheet = measure([&] { populate(sheeted[run++], range.first, range.last); });
+      const Timing plain = freeTypeTiming(library, range.first, range.last);
+      std::printf("%-21s %14.0f %12.0f %6.2f %6.2f | %17.0f %6.2f | %5.1f / %5.1f\n", range.name,
+                  glyphs / engine.cpu, glyphs / plain.cpu, engine.cpu / plain.cpu, engine.wall / plain.wall,
+                  glyphs / withSheet.cpu, withSheet.cpu / plain.cpu, engine.faults, plain.faults);
    }
 
    // One font holding every range, written to memory, read back against rasterising it again.
@@ -154,7 +200,7 @@ int main()
    MemStream cache(1 << 20, true, true);
    full->write(cache);
    const U32 bytes = cache.tell();
-   const double reading = medianSeconds(
+   const Timing reading = measure(
        [&]
        {
           cache.seek(0);
@@ -165,15 +211,17 @@ int main()
    for (int i = 0; i < Runs; i++)
       fonts.push_back(freshFont(14));
    int run = 0;
-   const double rasterising = medianSeconds(
+   const Timing rasterising = measure(
        [&]
        {
           for (const Range& range : ranges)
              populate(fonts[run], range.first, range.last);
           run++;
        });
-   std::printf("\n.uft of %u glyphs (%u bytes): read %.3f ms, rasterise %.3f ms, %.1f times faster\n",
-               full->glyphCount(), bytes, reading * 1e3, rasterising * 1e3, rasterising / reading);
+   std::printf("\n.uft of %u glyphs (%u bytes): read %.3f ms, rasterise %.3f ms, %.1f times faster"
+               " (faults/run %.1f / %.1f)\n",
+               full->glyphCount(), bytes, reading.cpu * 1e3, rasterising.cpu * 1e3,
+               rasterising.cpu / reading.cpu, reading.faults, rasterising.faults);
 
    FT_Done_FreeType(library);
    Platform::destroyFontDeviceContext();

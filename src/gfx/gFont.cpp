@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 GFX_ImplementTextureProfile(GFXFontTextureProfile, GFXTexProfile::DiffuseMap,
@@ -106,9 +108,10 @@ UTF16Scratch::UTF16Scratch(const char* utf8, U32 byteCount)
 
 // --- life ---------------------------------------------------------------------------------------
 
-GFont::GFont() : mRemap(new S32[CodeCount])
+GFont::GFont() : mRemap(static_cast<S32*>(std::calloc(CodeCount, sizeof(S32))))
 {
-   std::fill(mRemap, mRemap + CodeCount, -1);
+   if (!mRemap)
+      throw std::bad_alloc();
 }
 
 GFont::~GFont()
@@ -119,7 +122,7 @@ GFont::~GFont()
       delete[] glyph.bitmap;
    mSheets.clear();
    delete mPlatformFont;
-   delete[] mRemap;
+   std::free(mRemap);
 }
 
 void GFont::attachPlatformFont(PlatformFont* font)
@@ -274,8 +277,8 @@ bool GFont::write(Stream& stream)
 
    U32 lowest = 0x7FFFFFFF;
    U32 highest = 0;
-   for (U32 code = 0; code < CodeCount; code++)
-      if (mRemap[code] != -1)
+   for (U32 code = mLowestMapped; code <= mHighestMapped && code < CodeCount; code++)
+      if (mRemap[code] != 0)
       {
          lowest = std::min(lowest, code);
          highest = std::max(highest, code);
@@ -286,12 +289,15 @@ bool GFont::write(Stream& stream)
    {
       const U32 count = highest - lowest + 1;
       const uLong sourceBytes = count * sizeof(S32);
+      // The file holds the glyph indices themselves, -1 for none.
+      std::vector<S32> indices(count);
+      for (U32 i = 0; i < count; i++)
+         indices[i] = mRemap[lowest + i] - 1;
+      toFromBigEndian(indices.data(), count);
       std::vector<Bytef> packed(compressBound(sourceBytes));
       uLongf packedBytes = packed.size();
-      toFromBigEndian(mRemap + lowest, count);
       const int result = compress2(packed.data(), &packedBytes,
-                                   reinterpret_cast<const Bytef*>(mRemap + lowest), sourceBytes, 9);
-      toFromBigEndian(mRemap + lowest, count);
+                                   reinterpret_cast<const Bytef*>(indices.data()), sourceBytes, 9);
       if (result != Z_OK)
          return false;
       stream.writeU32(U32(packedBytes));
@@ -387,7 +393,7 @@ bool GFont::read(Stream& stream)
    stream.readU32(highest);
    if (stream.getStatus() != Stream::Ok)
       return false;
-   std::fill(mRemap, mRemap + CodeCount, -1);
+   clearRemap();
    if (highest >= lowest)
    {
       if (highest >= CodeCount)
@@ -399,22 +405,26 @@ bool GFont::read(Stream& stream)
       if (!stream.readBytes(packedBytes, packed.data()))
          return false;
       const U32 count = highest - lowest + 1;
+      std::vector<S32> indices(count);
       uLongf unpackedBytes = count * sizeof(S32);
       const int result =
-          uncompress(reinterpret_cast<Bytef*>(mRemap + lowest), &unpackedBytes, packed.data(), packedBytes);
+          uncompress(reinterpret_cast<Bytef*>(indices.data()), &unpackedBytes, packed.data(), packedBytes);
       bool valid = result == Z_OK && unpackedBytes == count * sizeof(S32);
       if (valid)
       {
-         toFromBigEndian(mRemap + lowest, count);
-         for (U32 i = lowest; i <= highest && valid; i++)
-            valid = mRemap[i] >= -1 && mRemap[i] < S32(glyphCount);
+         toFromBigEndian(indices.data(), count);
+         for (U32 i = 0; i < count && valid; i++)
+            valid = indices[i] >= -1 && indices[i] < S32(glyphCount);
       }
       if (!valid)
       {
          Con::errorPrintf("GFont::read - invalid remap table data!");
-         std::fill(mRemap, mRemap + CodeCount, -1);
          return false;
       }
+      for (U32 i = 0; i < count; i++)
+         mRemap[lowest + i] = indices[i] + 1;
+      mLowestMapped = lowest;
+      mHighestMapped = highest;
    }
    return stream.getStatus() == Stream::Ok;
 }
@@ -439,13 +449,13 @@ bool GFont::writeCacheFile() const
 bool GFont::hasGlyph(U32 code) const
 {
    const U16 c = U16(code);
-   return mRemap[c] != -1 || (mPlatformFont && mPlatformFont->hasGlyph(c));
+   return mRemap[c] != 0 || (mPlatformFont && mPlatformFont->hasGlyph(c));
 }
 
 const GlyphInfo& GFont::glyphFor(U32 code)
 {
    const U16 c = U16(code);
-   if (mRemap[c] == -1)
+   if (mRemap[c] == 0)
    {
       if (Con::readBoolVariable("$Platform::logNewFontChars", false))
       {
@@ -455,14 +465,14 @@ const GlyphInfo& GFont::glyphFor(U32 code)
       }
       loadGlyph(c);
    }
-   const S32 index = mRemap[c];
+   const S32 index = mRemap[c] - 1;
    return index == -1 ? emptyGlyph() : mGlyphs[index];
 }
 
 bool GFont::loadGlyph(U32 code)
 {
    const U16 c = U16(code);
-   if (mRemap[c] != -1)
+   if (mRemap[c] != 0)
       return true;
    if (!mPlatformFont || !mPlatformFont->hasGlyph(c))
       return false;
@@ -492,7 +502,18 @@ U32 GFont::addGlyph(U32 code, const U8* pixels, U32 width, U32 height, S32 origi
 
 void GFont::mapCode(U32 code, U32 glyphIndex)
 {
-   mRemap[code & 0xFFFF] = S32(glyphIndex);
+   const U32 c = code & 0xFFFF;
+   mRemap[c] = S32(glyphIndex + 1);
+   mLowestMapped = std::min(mLowestMapped, c);
+   mHighestMapped = std::max(mHighestMapped, c);
+}
+
+void GFont::clearRemap()
+{
+   if (mLowestMapped <= mHighestMapped)
+      std::fill(mRemap + mLowestMapped, mRemap + mHighestMapped + 1, 0);
+   mLowestMapped = CodeCount;
+   mHighestMapped = 0;
 }
 
 GBitmap* GFont::sheetBitmap(S32 index) const
@@ -779,8 +800,8 @@ void GFont::dumpStatus() const
    U32 mapped = 0;
    U32 lowest = 0x7FFFFFFF;
    U32 highest = 0;
-   for (U32 code = 0; code < CodeCount; code++)
-      if (mRemap[code] != -1)
+   for (U32 code = mLowestMapped; code <= mHighestMapped && code < CodeCount; code++)
+      if (mRemap[code] != 0)
       {
          mapped++;
          lowest = std::min(lowest, code);

@@ -110,7 +110,7 @@ public:
    U32 glyphCount() const { return mGlyphs.size(); }
    const GlyphInfo& glyphAt(U32 index) const { return mGlyphs[index]; }
    /// The glyph index of a code, -1 when it has none.
-   S32 mappedIndex(U32 code) const { return mRemap[code & 0xFFFF]; }
+   S32 mappedIndex(U32 code) const { return mRemap[code & 0xFFFF] - 1; }
 
    U32 getHeight() const { return mHeight; }
    U32 getBaseline() const { return mBaseline; }
@@ -174,6 +174,8 @@ private:
    void addSheet(U32 side, const char* description);
    GBitmap* sheetBitmap(S32 index) const;
    void mapCode(U32 code, U32 glyphIndex);
+   /// Unmaps every code.
+   void clearRemap();
    U32 sumWidths(const UTF16* text, U32 count, U32* stoppedAt);
 
    PlatformFont* mPlatformFont = nullptr;
@@ -191,7 +193,12 @@ private:
    U32 mAscent = 0;
    U32 mDescent = 0;
    Vector<GlyphInfo> mGlyphs;
+   /// Glyph index + 1 of every code, 0 for none: a table of zeros from calloc takes no memory
+   /// until codes are mapped (a new font would otherwise touch 256 KB first).
    S32* mRemap;
+   /// Every mapped code lies within these (none when lowest > highest).
+   U32 mLowestMapped = CodeCount;
+   U32 mHighestMapped = 0;
 
    static U32 smSheetSize;
    static F32 smRenderScale;

@@ -607,10 +607,12 @@ GFXTextureObject* GFXTextureManager::createTextureFromBitmap(GBitmap* bitmap, co
       working = reduced;
    }
 
+   // A bitmap handed over ('deleteBitmap') that the texture keeps is taken, not copied.
+   bool bitmapTaken = false;
    auto finish = [&](GFXTextureObject* result)
    {
       delete reduced;
-      if (deleteBitmap)
+      if (deleteBitmap && !bitmapTaken)
          delete bitmap;
       return result;
    };
@@ -666,7 +668,8 @@ GFXTextureObject* GFXTextureManager::createTextureFromBitmap(GBitmap* bitmap, co
    {
       delete texture->mBitmap;
       delete texture->mDDS;
-      texture->mBitmap = dds ? nullptr : new GBitmap(*working);
+      bitmapTaken = !dds && deleteBitmap && working == bitmap;
+      texture->mBitmap = dds ? nullptr : bitmapTaken ? bitmap : new GBitmap(*working);
       texture->mDDS = dds;
    }
    else

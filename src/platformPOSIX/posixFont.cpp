@@ -6,6 +6,7 @@
 #include "core/util/consoleSeam.h"
 #include "platform/platformFont.h"
 
+#include <array>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -78,11 +79,20 @@ bool matchFace(const FontFaceStyle& style, FaceMatch& match)
 }
 
 // 8-bit coverage to the 65 levels of the system's grey glyphs, scaled by 4 with full as 255.
-U8 coverageLevel(U8 value)
+constexpr U8 coverageLevel(U8 value)
 {
-   U32 level = (U32(value) * 64 + 127) / 255;
+   const U32 level = (U32(value) * 64 + 127) / 255;
    return level == 64 ? 255 : U8(level * 4);
 }
+
+// The same for every 8-bit value, looked up per pixel.
+constexpr std::array<U8, 256> kCoverageLevels = []
+{
+   std::array<U8, 256> levels{};
+   for (U32 value = 0; value < 256; value++)
+      levels[value] = coverageLevel(U8(value));
+   return levels;
+}();
 
 U8* copyCoverage(const FT_Bitmap& source)
 {
@@ -96,7 +106,7 @@ U8* copyCoverage(const FT_Bitmap& source)
       const U8* line =
           pitch >= 0 ? source.buffer + row * U32(pitch) : source.buffer + (rows - 1 - row) * U32(-pitch);
       for (U32 x = 0; x < width; x++)
-         target[row * width + x] = coverageLevel(line[x]);
+         target[row * width + x] = kCoverageLevels[line[x]];
    }
    return target;
 }

@@ -189,6 +189,24 @@ TEST_F(GFontTest, EmptyAndCodeZeroMapsRoundTrip)
    }
 }
 
+// A font that read a cache file maps the file's codes and none of those it mapped before, and writes
+// the file's bytes again.
+TEST_F(GFontTest, ACacheFileReadOverAMappedFontLeavesOnlyItsOwnCodes)
+{
+   GFont source;
+   source.setMetrics("Z", 8, 0, 10, 8);
+   source.addGlyph('x', nullptr, 0, 0, 0, 0, 2);
+   const Bytes bytes = writeToBytes(source);
+
+   GFont font;
+   fillPlainFont(font);
+   ASSERT_TRUE(readFromBytes(font, bytes));
+   for (const U32 code : {U32(' '), U32('W'), U32('a'), U32('e')})
+      EXPECT_EQ(font.mappedIndex(code), -1) << code;
+   EXPECT_EQ(font.mappedIndex('x'), 0);
+   EXPECT_EQ(writeToBytes(font), bytes);
+}
+
 // Cache files come from outside: every field that indexes or sizes something is checked before it
 // is used, and a refused file reads as false without touching memory it does not own.
 TEST_F(GFontTest, HostileCacheFilesAreRefused)

@@ -523,6 +523,20 @@ TEST_F(TextureManagerTest, KeptBitmapsAreDumpedToDisk)
    EXPECT_EQ(written->getBits()[2], 30);
 }
 
+// A bitmap handed over to a texture that keeps its bitmap is kept itself, not copied and freed (a
+// font sheet's first upload copied 64 KB of fresh memory for nothing); freeing the texture frees it
+// once.
+TEST_F(TextureManagerTest, AHandedOverBitmapIsKeptWithoutACopy)
+{
+   GBitmap* bitmap = new GBitmap(4, 2, false, GFXFormatR8G8B8);
+   bitmap->fill(ColorI(10, 20, 30));
+   GFXTexHandle texture = GFXTexHandle::fromBitmap(bitmap, &TestKeepProfile, true);
+   ASSERT_EQ(texture.getBitmap(), bitmap);
+   EXPECT_EQ(texture.getBitmap()->getBits()[2], 30);
+   EXPECT_EQ(testTexture(texture)->uploadedPixels[1], 20);
+   texture.free();
+}
+
 TEST_F(TextureManagerTest, TexturesHeldPastTheirDeviceAreDeadNotDangling)
 {
    GFXTexHandle texture = GFXTexHandle::fromSize(8, 8, GFXFormatR8G8B8A8, &TestStatsProfile, "held");
