@@ -9,7 +9,8 @@
 // - a plain program: the same files decoded with ov_read and summed into a float mix of the same
 //   format (48 kHz stereo, each mono sample to both channels).
 //
-// It prints both medians and their ratio (the goal is at most 1.3).
+// It prints both medians and their ratio (the goal is at most 1.3), and the page faults and system
+// time of each side a run.
 //
 //   sfxMixBench [runs]
 
@@ -35,6 +36,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +57,21 @@ double processSeconds()
    timespec now;
    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+/// Page faults and system time of the process so far.
+struct Usage
+{
+   long faults;
+   double systemSeconds;
+};
+
+Usage usageNow()
+{
+   rusage usage;
+   getrusage(RUSAGE_SELF, &usage);
+   return {usage.ru_minflt + usage.ru_majflt,
+           double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) * 1e-6};
 }
 
 double median(std::vector<double> values)
@@ -208,10 +225,19 @@ int main(int argc, char** argv)
    float sink = 0.0f;
    U32 blocks = 0, starved = 0;
    std::vector<double> engineTimes, plainTimes;
+   long engineFaults = 0, plainFaults = 0;
+   double engineSystem = 0.0, plainSystem = 0.0;
    for (int run = 0; run < runs; run++)
    {
+      const Usage before = usageNow();
       engineTimes.push_back(engineMix(system, profile, render, &sink, &blocks, &starved));
+      const Usage between = usageNow();
       plainTimes.push_back(plainMix(file, &sink));
+      const Usage after = usageNow();
+      engineFaults += between.faults - before.faults;
+      engineSystem += between.systemSeconds - before.systemSeconds;
+      plainFaults += after.faults - between.faults;
+      plainSystem += after.systemSeconds - between.systemSeconds;
    }
 
    const double engine = median(engineTimes), plain = median(plainTimes);
@@ -221,6 +247,8 @@ int main(int argc, char** argv)
                "while a ring lacked data\n",
                engine, blocks, starved);
    std::printf("plain ov_read and float mix: %.3f s processor time\n", plain);
+   std::printf("page faults a run: %ld sound system, %ld plain; system time a run: %.3f s, %.3f s\n",
+               engineFaults / runs, plainFaults / runs, engineSystem / runs, plainSystem / runs);
    std::printf("ratio: %.2f (goal <= 1.3)\n", engine / plain);
 
    SFXSystem::shutdown();
