@@ -37,6 +37,7 @@
 
 #include <dlfcn.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -210,7 +211,9 @@ int main(int argc, char** argv)
       return 1;
    }
 
-   const std::string folder = (std::filesystem::temp_directory_path() / "sfxMixBench").string();
+   // A folder of this run's own: another run would delete it when it ends.
+   const std::string folder =
+       (std::filesystem::temp_directory_path() / ("sfxMixBench-" + std::to_string(getpid()))).string();
    std::filesystem::create_directories(folder);
    const std::string file = folder + "/minute.ogg";
    SFXTestMedia::writeFile(file,
