@@ -5,7 +5,8 @@
 //   its stand-in, whose mix is rendered by hand in blocks of 1,024 frames until every sound has
 //   stopped. Everything runs on the main thread ("$_forceAllMainThread"): rendered far faster than
 //   real time, the mix would otherwise outrun readers and an update thread that keep real time;
-//   on one thread each update refills the rings before the next block is mixed;
+//   on one thread each update refills the rings before the next block is mixed. The sound
+//   system's clock is driven by hand and advances by one block's time for each block;
 // - a plain program: the same files decoded with ov_read and summed into a float mix of the same
 //   format (48 kHz stereo, each mono sample to both channels).
 //
@@ -19,6 +20,7 @@
 #include "console/sim.h"
 #include "core/volume.h"
 #include "platform/threads/threadPool.h"
+#include "platform/timeSource.h"
 #include "platformPOSIX/posixVolume.h"
 #include "sfx/fmod/sfxFMODProvider.h"
 #include "sfx/media/sfxVorbisStream.h"
@@ -149,8 +151,8 @@ bool allFed(const std::vector<SFXSound*>& sounds)
 }
 
 /// The sound system: the sounds played from the start, the mix rendered until all have stopped.
-double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned, float*), float* sink,
-                 U32* blocks, U32* starved)
+double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned, float*),
+                 Platform::ManualTimeSource* clock, float* sink, U32* blocks, U32* starved)
 {
    const double start = processSeconds();
    std::vector<SFXSound*> sounds;
@@ -164,6 +166,7 @@ double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned
    const U32 limit = (Seconds + 30) * STANDIN_FMOD_MIX_RATE / Block;
    for (U32 block = 0; block < limit; block++)
    {
+      clock->advanceMilliseconds(1000.0 * Block / double(STANDIN_FMOD_MIX_RATE));
       system->_update();
       if (!allFed(sounds))
          (*starved)++;
@@ -193,6 +196,11 @@ int main(int argc, char** argv)
    auto render = reinterpret_cast<void (*)(unsigned, float*)>(dlsym(standin, "standinFmod_render"));
    setOutput(STANDIN_FMOD_OUTPUT_MANUAL);
 
+   // The sound system's clock follows the rendered mix: one block's time a block. On the
+   // machine's clock a millisecond passing between a sound's start and its voice would restart
+   // its stream at that position, decoding its first packets again, in some runs and not others.
+   Platform::ManualTimeSource clock;
+   Platform::setTimeSource(&clock);
    ConsoleBench::Engine started;
    Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
    Korvex::FS::mount("/", root.get());
@@ -233,7 +241,7 @@ int main(int argc, char** argv)
    for (int run = 0; run < runs; run++)
    {
       const Usage before = usageNow();
-      engineTimes.push_back(engineMix(system, profile, render, &sink, &blocks, &starved));
+      engineTimes.push_back(engineMix(system, profile, render, &clock, &sink, &blocks, &starved));
       const Usage between = usageNow();
       plainTimes.push_back(plainMix(file, &sink));
       const Usage after = usageNow();
@@ -256,5 +264,6 @@ int main(int argc, char** argv)
 
    SFXSystem::shutdown();
    std::filesystem::remove_all(folder);
+   Platform::setTimeSource(nullptr);
    return 0;
 }
