@@ -5,11 +5,13 @@
 //   its stand-in, whose mix is rendered by hand in blocks of 1,024 frames until every sound has
 //   stopped. Everything runs on the main thread ("$_forceAllMainThread"): rendered far faster than
 //   real time, the mix would otherwise outrun readers and an update thread that keep real time;
-//   on one thread each update refills the rings before the next block is mixed;
+//   on one thread each update refills the rings before the next block is mixed. The sound
+//   system's clock is driven by hand and advances by one block's time for each block;
 // - a plain program: the same files decoded with ov_read and summed into a float mix of the same
 //   format (48 kHz stereo, each mono sample to both channels).
 //
-// It prints both medians and their ratio (the goal is at most 1.3).
+// It prints both medians and their ratio (the goal is at most 1.3), and the page faults and system
+// time of each side a run.
 //
 //   sfxMixBench [runs]
 
@@ -18,6 +20,7 @@
 #include "console/sim.h"
 #include "core/volume.h"
 #include "platform/threads/threadPool.h"
+#include "platform/timeSource.h"
 #include "platformPOSIX/posixVolume.h"
 #include "sfx/fmod/sfxFMODProvider.h"
 #include "sfx/media/sfxVorbisStream.h"
@@ -35,6 +38,8 @@
 #include <vorbis/vorbisfile.h>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +60,21 @@ double processSeconds()
    timespec now;
    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+/// Page faults and system time of the process so far.
+struct Usage
+{
+   long faults;
+   double systemSeconds;
+};
+
+Usage usageNow()
+{
+   rusage usage;
+   getrusage(RUSAGE_SELF, &usage);
+   return {usage.ru_minflt + usage.ru_majflt,
+           double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) * 1e-6};
 }
 
 double median(std::vector<double> values)
@@ -131,8 +151,8 @@ bool allFed(const std::vector<SFXSound*>& sounds)
 }
 
 /// The sound system: the sounds played from the start, the mix rendered until all have stopped.
-double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned, float*), float* sink,
-                 U32* blocks, U32* starved)
+double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned, float*),
+                 Platform::ManualTimeSource* clock, float* sink, U32* blocks, U32* starved)
 {
    const double start = processSeconds();
    std::vector<SFXSound*> sounds;
@@ -146,6 +166,7 @@ double engineMix(SFXSystem* system, SFXProfile* profile, void (*render)(unsigned
    const U32 limit = (Seconds + 30) * STANDIN_FMOD_MIX_RATE / Block;
    for (U32 block = 0; block < limit; block++)
    {
+      clock->advanceMilliseconds(1000.0 * Block / double(STANDIN_FMOD_MIX_RATE));
       system->_update();
       if (!allFed(sounds))
          (*starved)++;
@@ -175,6 +196,11 @@ int main(int argc, char** argv)
    auto render = reinterpret_cast<void (*)(unsigned, float*)>(dlsym(standin, "standinFmod_render"));
    setOutput(STANDIN_FMOD_OUTPUT_MANUAL);
 
+   // The sound system's clock follows the rendered mix: one block's time a block. On the
+   // machine's clock a millisecond passing between a sound's start and its voice would restart
+   // its stream at that position, decoding its first packets again, in some runs and not others.
+   Platform::ManualTimeSource clock;
+   Platform::setTimeSource(&clock);
    ConsoleBench::Engine started;
    Korvex::FS::FileSystemRef root = Korvex::Win32::createNativeFileSystem("/");
    Korvex::FS::mount("/", root.get());
@@ -193,7 +219,9 @@ int main(int argc, char** argv)
       return 1;
    }
 
-   const std::string folder = (std::filesystem::temp_directory_path() / "sfxMixBench").string();
+   // A folder of this run's own: another run would delete it when it ends.
+   const std::string folder =
+       (std::filesystem::temp_directory_path() / ("sfxMixBench-" + std::to_string(getpid()))).string();
    std::filesystem::create_directories(folder);
    const std::string file = folder + "/minute.ogg";
    SFXTestMedia::writeFile(file,
@@ -208,10 +236,19 @@ int main(int argc, char** argv)
    float sink = 0.0f;
    U32 blocks = 0, starved = 0;
    std::vector<double> engineTimes, plainTimes;
+   long engineFaults = 0, plainFaults = 0;
+   double engineSystem = 0.0, plainSystem = 0.0;
    for (int run = 0; run < runs; run++)
    {
-      engineTimes.push_back(engineMix(system, profile, render, &sink, &blocks, &starved));
+      const Usage before = usageNow();
+      engineTimes.push_back(engineMix(system, profile, render, &clock, &sink, &blocks, &starved));
+      const Usage between = usageNow();
       plainTimes.push_back(plainMix(file, &sink));
+      const Usage after = usageNow();
+      engineFaults += between.faults - before.faults;
+      engineSystem += between.systemSeconds - before.systemSeconds;
+      plainFaults += after.faults - between.faults;
+      plainSystem += after.systemSeconds - between.systemSeconds;
    }
 
    const double engine = median(engineTimes), plain = median(plainTimes);
@@ -221,9 +258,12 @@ int main(int argc, char** argv)
                "while a ring lacked data\n",
                engine, blocks, starved);
    std::printf("plain ov_read and float mix: %.3f s processor time\n", plain);
+   std::printf("page faults a run: %ld sound system, %ld plain; system time a run: %.3f s, %.3f s\n",
+               engineFaults / runs, plainFaults / runs, engineSystem / runs, plainSystem / runs);
    std::printf("ratio: %.2f (goal <= 1.3)\n", engine / plain);
 
    SFXSystem::shutdown();
    std::filesystem::remove_all(folder);
+   Platform::setTimeSource(nullptr);
    return 0;
 }

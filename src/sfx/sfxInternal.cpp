@@ -6,6 +6,8 @@
 #include "sfx/sfxVoice.h"
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace SFXInternal
 {
@@ -48,7 +50,85 @@ S32 clampSetting(S32 value, S32 most)
 {
    return value < 1 ? 1 : (value > most ? most : value);
 }
+
+/// Memory of destroyed packets, kept for the next packets. A stream plays through a packet
+/// every few seconds; fresh memory for each would cost a page fault for every 4 KiB the decoder
+/// writes, and a whole stream's worth of kernel zeroing.
+class PacketMemory
+{
+public:
+   static constexpr size_t MostBytesKept = 16 * 1024 * 1024;
+
+   /// A block for a packet of 'size' data bytes, or null.
+   void* take(U32 size)
+   {
+      std::lock_guard<std::mutex> guard(mLock);
+      for (size_t i = mKept.size(); i-- > 0;)
+         if (mKept[i].size == size)
+         {
+            void* memory = mKept[i].memory;
+            mBytesKept -= blockBytes(size);
+            mKept.erase(mKept.begin() + long(i));
+            return memory;
+         }
+      return nullptr;
+   }
+
+   /// Keeps a block when there is room, else frees it.
+   void give(void* memory, U32 size)
+   {
+      {
+         std::lock_guard<std::mutex> guard(mLock);
+         if (mBytesKept + blockBytes(size) <= MostBytesKept)
+         {
+            mKept.push_back({memory, size});
+            mBytesKept += blockBytes(size);
+            return;
+         }
+      }
+      ::operator delete(memory);
+   }
+
+   static size_t blockBytes(U32 size) { return sizeof(SFXStreamPacket) + size; }
+
+private:
+   struct Block
+   {
+      void* memory;
+      U32 size;
+   };
+   std::mutex mLock;
+   std::vector<Block> mKept;
+   size_t mBytesKept = 0;
+};
+
+PacketMemory& packetMemory()
+{
+   // Never destroyed: packets may die during static destruction.
+   static PacketMemory* memory = new PacketMemory();
+   return *memory;
+}
 } // namespace
+
+SFXStreamPacket* SFXStreamPacket::create(U32 size)
+{
+   void* memory = packetMemory().take(size);
+   if (!memory)
+      return AsyncPacket::create<SFXStreamPacket>(size, false);
+   SFXStreamPacket* packet = new (memory) SFXStreamPacket();
+   packet->data = static_cast<char*>(memory) + sizeof(SFXStreamPacket);
+   packet->size = size;
+   return packet;
+}
+
+void SFXStreamPacket::destroy(SFXStreamPacket* packet)
+{
+   if (!packet)
+      return;
+   const U32 size = packet->size;
+   packet->~SFXStreamPacket();
+   packetMemory().give(packet, size);
+}
 
 AsyncUpdateList& getUpdateList()
 {
@@ -143,7 +223,7 @@ void SFXAsyncStream::onArrival(SFXStreamPacket* const& packet)
 
 SFXStreamPacket* SFXAsyncStream::newPacket(U32 size)
 {
-   SFXStreamPacket* packet = Parent::newPacket(size);
+   SFXStreamPacket* packet = SFXStreamPacket::create(size);
    packet->format = getSourceStream()->getFormat();
    return packet;
 }

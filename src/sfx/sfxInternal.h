@@ -18,8 +18,12 @@ namespace SFXInternal
 struct SFXStreamPacket : public AsyncPacket
 {
    SFXFormat format;
-   /// Frees the packet with its data.
-   static void destroy(SFXStreamPacket* packet) { AsyncPacket::destroy(packet); }
+   /// A packet of 'size' bytes whose data the caller fills; its memory may be that of a packet
+   /// destroyed before.
+   static SFXStreamPacket* create(U32 size);
+   /// Done with the packet: its memory is kept for the next packet of the same size while the
+   /// kept memory stays small, else freed.
+   static void destroy(SFXStreamPacket* packet);
 };
 
 // --- process-wide objects ------------------------------------------------------------------------

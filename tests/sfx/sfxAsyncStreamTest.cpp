@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+
 using SFXInternal::SFXAsyncStream;
 using SFXInternal::SFXStreamPacket;
 
@@ -85,6 +88,41 @@ TEST_F(SFXAsyncStreamTest, NonLoopingReaderFillsTheLastPacketWithSilence)
       reader->requestNext();
       EXPECT_EQ(reader->getNumBuffered(), 0u);
    }
+}
+
+TEST_F(SFXAsyncStreamTest, PacketsOnTheMemoryOfEarlierPacketsHoldOnlyTheirOwnBytes)
+{
+   ThreadPool::forceAllMainThread = true;
+   // Packets done with, their memory full of other bytes.
+   std::vector<SFXStreamPacket*> earlier;
+   for (int i = 0; i < 6; i++)
+   {
+      earlier.push_back(SFXStreamPacket::create(1000));
+      std::memset(earlier.back()->data, 0xAB, 1000);
+   }
+   std::set<const char*> earlierData;
+   for (SFXStreamPacket* packet : earlier)
+      earlierData.insert(packet->data);
+   freeAll(earlier);
+
+   const std::string data = FakeSFXStream::pattern(3500);
+   ThreadSafeRef<SFXStream> stream(new FakeSFXStream(ByteFormat, data));
+   ThreadSafeRef<SFXAsyncStream> reader(new SFXAsyncStream(stream, true, 1, 8, false));
+   reader->setReadSilenceAtEnd(true);
+   reader->requestNext();
+   std::vector<SFXStreamPacket*> packets = takeAll(reader.ptr());
+   ASSERT_EQ(packets.size(), 5u);
+   std::string expected = data;
+   expected.resize(5000, '\0');
+   size_t reused = 0;
+   for (U32 i = 0; i < packets.size(); i++)
+   {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(bytesOf(packets[i]), expected.substr(i * 1000, 1000));
+      reused += earlierData.count(packets[i]->data);
+   }
+   EXPECT_GT(reused, 0u) << "the reader used fresh memory only";
+   freeAll(packets);
 }
 
 TEST_F(SFXAsyncStreamTest, LoopingReaderWrapsIntoTheStartOfTheData)

@@ -29,7 +29,8 @@ void AsyncUpdateList::process(S32 timeoutMilliseconds)
          if (!firstPutBack)
             firstPutBack = item;
       }
-      if (timeoutMilliseconds != -1 && tickCount() >= end)
+      // The tick count wraps every 49.7 days: compare by signed difference.
+      if (timeoutMilliseconds != -1 && S32(tickCount() - end) >= 0)
          return;
    }
 }

@@ -12,11 +12,14 @@
 #include "fmodWavReader.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,27 +28,75 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
-/// Sample memory that arrives zeroed from calloc, so that growing it to a size by default
-/// insertion writes nothing: fresh pages are already zero, and a ring of megabytes is touched only
-/// as it is filled. Elements inserted with a value are written as usual.
+/// Zeroed pages of their own for 'bytes', starting on a huge-page boundary when they fill one;
+/// null when the system has no memory.
+static void* mapZeroed(size_t bytes)
+{
+   const size_t page = size_t(sysconf(_SC_PAGESIZE));
+   const size_t huge = size_t(2) << 20;
+   const size_t length = (bytes + page - 1) / page * page;
+   const size_t slack = length >= huge ? huge : 0;
+   void* mapped = mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+   if (mapped == MAP_FAILED)
+      return nullptr;
+   char* start = static_cast<char*>(mapped);
+   if (slack)
+   {
+      char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + huge - 1) & ~(huge - 1));
+      const size_t head = size_t(aligned - start);
+      if (head)
+         munmap(start, head);
+      if (slack - head)
+         munmap(aligned + length, slack - head);
+      start = aligned;
+   }
+   // Both are hints: without them the pages fault in one by one as they are first written.
+   madvise(start, length, MADV_HUGEPAGE);
+   madvise(start, length, MADV_POPULATE_WRITE);
+   return start;
+}
+
+/// Sample memory that arrives zeroed, so that growing it to a size by default insertion writes
+/// nothing. Small blocks come from calloc. Blocks of a megabyte and more (a stream's ring) are
+/// mapped on their own and their page tables filled at once, with huge pages where the system
+/// allows them: touching a fresh ring page by page as it is filled costs one fault for each page.
 template<class T> struct ZeroedAllocator
 {
+   static constexpr size_t MappedBytes = size_t(1) << 20;
+
    using value_type = T;
    ZeroedAllocator() = default;
    template<class U> ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
    T* allocate(size_t count)
    {
-      void* memory = std::calloc(count, sizeof(T));
+      if (count > size_t(-1) / sizeof(T))
+         throw std::bad_alloc();
+      const size_t bytes = count * sizeof(T);
+      if (bytes < MappedBytes)
+      {
+         void* memory = std::calloc(count, sizeof(T));
+         if (!memory)
+            throw std::bad_alloc();
+         return static_cast<T*>(memory);
+      }
+      void* memory = mapZeroed(bytes);
       if (!memory)
          throw std::bad_alloc();
       return static_cast<T*>(memory);
    }
-   void deallocate(T* memory, size_t) noexcept { std::free(memory); }
+   void deallocate(T* memory, size_t count) noexcept
+   {
+      if (count * sizeof(T) < MappedBytes)
+         std::free(memory);
+      else
+         munmap(memory, count * sizeof(T));
+   }
    /// Default insertion leaves the zero that calloc gave.
    template<class U> void construct(U*) noexcept {}
    template<class U, class... Args> void construct(U* at, Args&&... args)
@@ -143,7 +194,9 @@ struct State
    std::vector<Driver> drivers{{"Stand-in output", 0x1F0, 2}};
    /// Set when a test chose the driver list.
    bool driversSet = false;
-   std::map<std::string, Forced> forced;
+   // Both are looked up by function name on every call: without building a string.
+   std::map<std::string, Forced, std::less<>> forced;
+   std::map<std::string, int, std::less<>> calls;
    std::map<std::string, int> counters;
    std::map<std::string, std::string> strings;
    // System state.
@@ -170,13 +223,23 @@ State& state()
 
 typedef std::lock_guard<std::recursive_mutex> Guard;
 
+/// Counts a call of 'function' (read back as the counter "calls:<function>").
+void countCall(State& s, const char* function)
+{
+   const std::string_view name(function);
+   auto it = s.calls.find(name);
+   if (it == s.calls.end())
+      it = s.calls.emplace(std::string(name), 0).first;
+   ++it->second;
+}
+
 /// Counts the call and answers a forced code, if any.
 int enter(const char* function)
 {
    State& s = state();
    Guard guard(s.lock);
-   ++s.counters[std::string("calls:") + function];
-   auto it = s.forced.find(function);
+   countCall(s, function);
+   auto it = s.forced.find(std::string_view(function));
    if (it == s.forced.end() || it->second.times == 0)
       return FMOD_OK;
    if (it->second.times > 0)
@@ -642,6 +705,7 @@ STANDIN_EXPORT void standinFmod_reset(void)
    s.driversSet = false;
    s.forced.clear();
    s.counters.clear();
+   s.calls.clear();
    s.strings.clear();
 }
 
@@ -728,6 +792,12 @@ STANDIN_EXPORT int standinFmod_getInt(const char* name)
       return s.ambientReverb.Environment;
    if (key == "ambientReverbRoom")
       return s.ambientReverb.Room;
+   const std::string callsPrefix = "calls:";
+   if (key.compare(0, callsPrefix.size(), callsPrefix) == 0)
+   {
+      auto call = s.calls.find(std::string_view(key).substr(callsPrefix.size()));
+      return call == s.calls.end() ? 0 : call->second;
+   }
    auto it = s.counters.find(key);
    return it == s.counters.end() ? 0 : it->second;
 }
@@ -747,7 +817,7 @@ STANDIN_EXPORT void standinFmod_setString(const char* name, const char* value)
 STANDIN_EXPORT void standinFmod_countCall(const char* function)
 {
    Guard guard(state().lock);
-   ++state().counters[std::string("calls:") + function];
+   countCall(state(), function);
 }
 
 // --- system ----------------------------------------------------------------------------------------

@@ -79,6 +79,59 @@ TEST(AsyncUpdateList, ZeroTimeoutPollsOneItem)
    EXPECT_EQ(log.snapshot(), (std::vector<int>{1, 2, 1, 2}));
 }
 
+// An item whose update takes 'cost' milliseconds on the driven clock.
+class CostlyPolled : public IPolled
+{
+public:
+   CostlyPolled(Platform::ManualTimeSource* clock, U32 cost, int* polls)
+       : mClock(clock), mCost(cost), mPolls(polls)
+   {
+   }
+   bool update() override
+   {
+      (*mPolls)++;
+      mClock->advanceMilliseconds(mCost);
+      return true;
+   }
+
+private:
+   Platform::ManualTimeSource* mClock;
+   U32 mCost;
+   int* mPolls;
+};
+
+TEST(AsyncUpdateList, TimeoutCountsAcrossTheTickCountWrap)
+{
+   struct Case
+   {
+      U32 startTick;
+      U32 cost;
+      S32 timeout;
+      int expected;
+   };
+   const int Items = 6;
+   const Case cases[] = {
+       {1000, 30, 100, 4},           // stops with the first item that reaches the deadline
+       {1000, 0, 100, Items},        // a pass that stays within its time polls everything once
+       {0xFFFFFFF0u, 1, 100, Items}, // the deadline lies past the wrap, the pass before it
+       {0xFFFFFFCEu, 30, 100, 4},    // the pass crosses the wrap
+       {0xFFFFFF00u, 30, 100, 4},    // near the wrap but not reaching it
+       {0xFFFFFFFFu, 0, 0, 1},       // a zero timeout still polls one item
+   };
+   for (const Case& c : cases)
+   {
+      ThreadTest::ScopedManualClock manual;
+      manual.clock.reset(S64(c.startTick) * 1000000);
+      int polls = 0;
+      std::vector<CostlyPolled> items(Items, CostlyPolled(&manual.clock, c.cost, &polls));
+      ThreadSafeRef<AsyncUpdateList> list(new AsyncUpdateList);
+      for (CostlyPolled& item : items)
+         list->add(&item);
+      list->process(c.timeout);
+      EXPECT_EQ(polls, c.expected) << "start tick " << c.startTick << ", cost " << c.cost;
+   }
+}
+
 TEST(AsyncUpdateList, DestroyingForgetsItemsWithoutPolling)
 {
    PollLog log;
