@@ -4,7 +4,10 @@
 // differently gives it again; replays from 0 and from each snapshot equal the live turn. Damaged
 // copies of the peer's file play or are refused.
 
+#include "console/scriptEval.h"
 #include "core/gameVolume.h"
+#include "core/strings/internTable.h"
+#include "core/util/journal/process.h"
 #include "game/encounter/encounterFileFixture.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnFileTrial.h"
@@ -12,6 +15,7 @@
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/engagementOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
+#include "platform/platform.h"
 #include "support/testSupport.h"
 
 #include <cstdlib>
@@ -295,5 +299,59 @@ TEST_F(TurnDeterminismTests, EveryPlannerOrderTravelsInAPeerFile)
          out << in.rdbuf();
       }
    }
+}
+
+// A script order in a plan of the peer's file, here handed to a naive "evalFromScriptOrder" that
+// evaluates what it gets. Played alone the order is reached and its text runs; against a peer the
+// text never reaches the scripts, nothing quits, and the unit's plan and the match play on.
+TEST_F(TurnDeterminismTests, APeersScriptOrderNeverRunsAgainstAPeer)
+{
+   Con::evaluateScript("function evalFromScriptOrder(%text) { $scriptOrders = $scriptOrders @ %text @ \";\"; "
+                       "eval(%text); }"
+                       "function onQuit() { $quits++; }");
+   ASSERT_TRUE(TurnFileTrial::writeSideFile("game:/local.enc", 1));
+   ASSERT_TRUE(TurnFileTrial::writeSideFile("game:/peer.enc", 2,
+                                            new ScriptEvalOrder(gInternTable->intern("quit();"))));
+   // The peer's file is also the fixture of the script test that plays it in a fresh process.
+   if (const char* sides = std::getenv("VL2_TURN_SIDES_OUT"))
+      std::ofstream(std::string(sides) + "/side2Script.enc", std::ios::binary)
+          << readFile(volume.native("peer.enc"));
+   const struct
+   {
+      bool singlePlayer;
+      const char* handedToScripts;
+      S32 quits;
+   } cases[] = {{true, "quit();;", 1}, {false, "", 0}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.singlePlayer ? "played alone" : "against a peer");
+      Con::evaluateScript("$scriptOrders = \"\"; $quits = 0;");
+      manager->singlePlayer = c.singlePlayer;
+      VL2Test::ConsoleCapture capture;
+      bool finished = false;
+      F32 reached = 0.0f;
+      EXPECT_EQ(TurnFileTrial::playPeerFile(*manager, "game:/local.enc", "game:/peer.enc", "game:/out.enc",
+                                            [&](DedavudeZozoroz& played)
+                                            {
+                                               reached = played.playbackTime;
+                                               const GamePlayer* unit = played.getTurnState()->findUnit(20);
+                                               finished = unit && unit->plans.getCurrentExecInfo() &&
+                                                          unit->plans.getCurrentExecInfo()->finishedPlan;
+                                            }),
+                TurnFileTrial::Outcome::Played);
+      EXPECT_TRUE(finished) << "the unit carrying the order walked its plan to the end";
+      EXPECT_EQ(reached, 200.0f * 32.0f) << "every tick played from 0";
+      EXPECT_EQ(Con::evaluateScript("return $scriptOrders;"), std::string(c.handedToScripts));
+      EXPECT_EQ(Con::evaluateScript("return $quits;"), std::to_string(c.quits));
+      EXPECT_EQ(capture.contains("ScriptEvalOrder: quit();"), c.singlePlayer);
+      EXPECT_EQ(Process::isShutdownRequested(), c.quits > 0);
+      // The main loop's next pass takes a quit request up, as it would end the program.
+      if (Process::isShutdownRequested())
+      {
+         Process::processEvents();
+         Platform::setRequestedExitCode(0);
+      }
+   }
+   manager->singlePlayer = true;
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
+#include <functional>
 #include <string>
 
 namespace TurnFileTrial
@@ -36,7 +37,8 @@ inline GamePlayerData* registerWalker()
 
 /// A side's turn file: two walking units of each team (plans from the given side, the other
 /// team's units standing), the game zone, a trigger made in the match, three turn starts and a
-/// command. An extra order (taken over) joins the wait of the side's first unit.
+/// command. Each walker stays 500 ms at its end and waits 300 ms at 100 ms into the stay; an extra
+/// order (taken over) follows the wait of the side's first unit.
 inline bool writeSideFile(const char* path, S32 side, Order* extraOrder = nullptr)
 {
    GamePlayerData* datablock = dynamic_cast<GamePlayerData*>(Sim::lookupObject("trialWalker"));
@@ -65,6 +67,10 @@ inline bool writeSideFile(const char* path, S32 side, Order* extraOrder = nullpt
             plan->edges.push_back(move);
             PlanTimeEdge* stay = new PlanTimeEdge();
             stay->setStartPosition(from + Point2F(150.0f, 120.0f));
+            // The stay outlasts the wait and the order after it: a stack later than its time
+            // edge's duration never runs.
+            stay->duration = 500.0f;
+            stay->durationChanged();
             OrderStack* stack = new OrderStack();
             stack->time = 100.0f;
             stack->orders.push_back(new WaitOrder(300.0f));
@@ -93,8 +99,9 @@ enum class Outcome
 };
 
 /// Collates the local file (side 1) with the peer's file (side 2), loads the result and plays 200
-/// ticks; the match is dropped again afterwards.
-inline Outcome playPeerFile(DedavudeZozoroz& manager, const char* local, const char* peer, const char* out)
+/// ticks; 'played', when given, looks at the match before it is dropped again.
+inline Outcome playPeerFile(DedavudeZozoroz& manager, const char* local, const char* peer, const char* out,
+                            const std::function<void(DedavudeZozoroz&)>& played = nullptr)
 {
    manager.activeTeam = 1;
    Outcome outcome = Outcome::Refused;
@@ -104,6 +111,8 @@ inline Outcome playPeerFile(DedavudeZozoroz& manager, const char* local, const c
          manager.resetMatch(true, state);
          manager.stepTicks(200, false);
          outcome = Outcome::Played;
+         if (played)
+            played(manager);
       }
    manager.setEncounter(nullptr);
    manager.resetMatch(false, nullptr);

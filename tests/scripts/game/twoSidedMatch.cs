@@ -15,12 +15,14 @@ function check(%condition, %what)
    quitWithErrorMessage("twoSidedMatch: " @ %what);
 }
 
-$dir = getTemporaryDirectory() @ "/twoSidedMatch";
+// twoSidedPeerMatch.cs sets $twoSidedAgainstPeer and runs this script as a match against a peer.
+$dir = getTemporaryDirectory() @ "/twoSidedMatch" @ ($twoSidedAgainstPeer ? "Peer" : "");
 createPath($dir @ "/");
 $turnLength = 1600;
 $turns = 5;
 
 new DedavudeZozoroz(Match);
+Match.singlePlayer = !$twoSidedAgainstPeer;
 new GamePlayerData(sideWalker);
 sideWalker.standRunSpeed = 3;
 
