@@ -228,8 +228,8 @@ TEST_F(ReflectionManagerTest, CubeFacesWeighTheCubeScoreByTheirDirection)
    SceneObject* ball = scene.addAt(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 1.0f));
    const ReflectParams params = paramsAt(1030);
    CubeReflector cube;
-   cube.base.registerReflector(ball, desc);
-   cube.base.lastUpdateMs = 1000;
+   cube.registerReflector(ball, desc);
+   cube.lastUpdateMs = 1000;
    const F32 cubeScore = 1.0f; // (30 / 15 - 1) × 1
    // The camera looks along +y: the +y face a tenth, the -y face in full, the sides half.
    const F32 expected[6] = {0.5f, 0.5f, 0.1f, 1.0f, 0.5f, 0.5f};
