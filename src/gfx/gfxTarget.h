@@ -23,6 +23,10 @@ public:
    virtual void deactivate() = 0;
    /// Copies the colour the target holds into the texture; targets without colour copy nothing.
    virtual void resolveTo(GFXTextureObject* destination) {}
+   /// Copies the colour the target holds into another target's colour (a window's frame or a
+   /// texture target's colour texture), stretched to its size; 'srgbOff' keeps framebuffer sRGB
+   /// conversion off around the copy. Devices without target copies copy nothing.
+   virtual void copyToTarget(GFXTarget* other, bool srgbOff) {}
    /// The render scale, 1 by default.
    virtual void setScale(F32 scale) { mScale = scale; }
    F32 scale() const { return mScale; }

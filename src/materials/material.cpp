@@ -10,11 +10,14 @@
 #include "gfx/cubemapData.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexTypes.h"
+#include "lighting/shadowMap/shadowMatHook.h"
 #include "materials/matInstance.h"
+#include "materials/materialList.h"
 #include "materials/materialManager.h"
 #include "materials/processedMaterial.h"
 #include "materials/shaderData.h"
 #include "math/mathTypes.h"
+#include "renderBins/renderMotionBlurMgr.h"
 #include "renderBins/renderPassManager.h"
 
 #include <cmath>
@@ -578,6 +581,7 @@ void Material::precompile()
        {"GFXVertexPCNT", GFXVertexPCNT::format()}, {"GFXVertexPNTTB", GFXVertexPNTTB::format()},
    };
    MaterialManager* manager = MaterialManager::get();
+   RenderPrePassMgr* prePass = RenderMotionBlurMgr::findInDiffusePass();
    for (const Format& entry : formats)
    {
       MatInstance* instance = newMatInstance();
@@ -587,7 +591,12 @@ void Material::precompile()
       ShaderFeatureSet features;
       if (manager)
          features.assignFrom(manager->defaultFeatures());
-      instance->initFeatures(features, entry.format);
+      // The variants the renderers would draw it with compile too.
+      if (instance->initFeatures(features, entry.format))
+      {
+         MaterialList::attachRendererHooks(instance, prePass);
+         ShadowMaterialHook::forInstance(instance);
+      }
       delete instance;
    }
 }

@@ -9,6 +9,11 @@
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
+#include "renderBins/renderGlowMgr.h"
+#include "renderBins/renderLensFlareMgr.h"
+#include "renderBins/renderMotionBlurMgr.h"
+#include "renderBins/renderPrePassMgr.h"
+#include "scene/reflectionManager.h"
 
 namespace
 {
@@ -80,11 +85,17 @@ U32 MaterialList::push(const String& name, Material* material)
 void MaterialList::initMatInstances(const ShaderFeatureSet& features, const GFXVertFormat* vertexFormat)
 {
    MaterialManager* manager = MaterialManager::get();
+   RenderPrePassMgr* prePass = RenderMotionBlurMgr::findInDiffusePass();
    for (U32 i = 0; i < mMatInstList.size(); i++)
    {
       MatInstance* instance = mMatInstList[i];
-      if (!instance || instance->initFeatures(features, vertexFormat))
+      if (!instance)
          continue;
+      if (instance->initFeatures(features, vertexFormat))
+      {
+         attachRendererHooks(instance, prePass);
+         continue;
+      }
       Con::errorPrintf("MaterialList::initMatInstances - failed to initialize material instance for '%s'",
                        instance->getMaterial() && instance->getMaterial()->getName()
                            ? instance->getMaterial()->getName()
@@ -94,6 +105,16 @@ void MaterialList::initMatInstances(const ShaderFeatureSet& features, const GFXV
       if (mMatInstList[i])
          mMatInstList[i]->initFeatures(manager->defaultFeatures(), vertexFormat);
    }
+}
+
+void MaterialList::attachRendererHooks(MatInstance* instance, RenderPrePassMgr* prePass)
+{
+   RenderGlowMgr::ensureGlowHook(instance);
+   RenderLensFlareMgr::ensureLensFlareHook(instance);
+   RenderMotionBlurMgr::ensureMotionBlurHook(instance);
+   ReflectionManager::ensureReflectionHook(instance);
+   if (prePass)
+      RenderPrePassMgr::prePassMaterialFor(instance, prePass);
 }
 
 void MaterialList::mapMaterials()

@@ -11,6 +11,7 @@
 class GFXVertFormat;
 class Material;
 class MatInstance;
+class RenderPrePassMgr;
 class ShaderFeatureSet;
 class Stream;
 
@@ -38,6 +39,10 @@ public:
    /// Compiles every entry's instance; one that fails is replaced by a "WarningMaterial" instance
    /// built with the manager's default features (none without that material).
    void initMatInstances(const ShaderFeatureSet& features, const GFXVertFormat* vertexFormat);
+   /// Attaches to a compiled instance the hooks the renderers draw it with: glow, lens flare, motion
+   /// blur and reflection where its material asks for them, and the pre-pass variant of 'prePass'
+   /// when one is given.
+   static void attachRendererHooks(MatInstance* instance, RenderPrePassMgr* prePass);
 
    /// Reads either form; false on a malformed stream (the names read so far stay).
    bool read(Stream& stream);

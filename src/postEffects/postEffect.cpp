@@ -590,7 +590,14 @@ bool PostEffect::_setupShader()
 
 bool PostEffect::hasOwnTarget() const
 {
-   return mNamedTarget.isRegistered() || sameNoCase(mTargetName, "$outTex");
+   return mNamedTarget.isRegistered() || sameNoCase(mTargetName, "$outTex") || copiesToLinearBackBuffer();
+}
+
+bool PostEffect::copiesToLinearBackBuffer() const
+{
+   // Only the OpenGL device copies between targets; elsewhere the name draws into the active target.
+   GFXDevice* device = GFXDevice::get();
+   return device && device->adapterKind() == OpenGL && sameNoCase(mTargetName, "$backbufferLinear");
 }
 
 Point2I PostEffect::baseTargetSize() const
@@ -999,8 +1006,11 @@ void PostEffect::runEffect(const SceneRenderState* state, GFXTexHandle& inOutTex
       const bool clear = _setupTarget(false);
 
       const bool ownTarget = mTargetTex || mTargetDepthStencil;
+      GFXTargetRef copyDestination;
       if (ownTarget)
       {
+         if (copiesToLinearBackBuffer())
+            copyDestination = device->activeRenderTarget();
          device->pushTargetStack();
          mTarget->attachTexture(GFXTextureTarget::Color0, mTargetTex);
          GFXTextureObject* depth = mTargetDepthStencil;
@@ -1061,7 +1071,16 @@ void PostEffect::runEffect(const SceneRenderState* state, GFXTexHandle& inOutTex
       device->bindVertexBuffer(nullptr);
 
       if (ownTarget)
+      {
          device->popTargetStack();
+         if (copyDestination)
+         {
+            // The effect's linear colour goes into the target it was run over.
+            mTarget->copyToTarget(copyDestination, true);
+            if (PostEffectManager* manager = PostEffectManager::get())
+               manager->releaseBackBufferTex();
+         }
+      }
       else if (PostEffectManager* manager = PostEffectManager::get())
          manager->releaseBackBufferTex();
 

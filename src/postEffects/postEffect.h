@@ -141,6 +141,9 @@ public:
    Point2I computeTargetSize() const;
    /// Whether the effect draws into a colour texture of its own.
    bool hasOwnTarget() const;
+   /// Whether the effect draws into a texture of its own that is then copied into the target it ran
+   /// over ("$backbufferLinear" on the OpenGL device).
+   bool copiesToLinearBackBuffer() const;
 
    // --- fields --------------------------------------------------------------------------------------
    String mShaderName;

@@ -9,6 +9,7 @@
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/gfxTextureProfile.h"
+#include "gfx/screenshot.h"
 #include "materials/matTextureTarget.h"
 #include "materials/material.h"
 #include "math/mFrustum.h"
@@ -123,10 +124,16 @@ void ReflectionManager::update(F32 share, const Point2I& viewport, const MatrixF
       if (!effect->mSkip)
       {
          const U32 budget = U32(std::max(0.0f, F32(smFrameLimitMs) * share));
+         // While a tiled screenshot is taken, reflections see the current tile and all of them
+         // render whatever the time.
+         const bool tiling = gScreenShot && gScreenShot->isPending() && gScreenShot->tiles() > 1;
+         ViewFrustum tiled = culler;
+         if (tiling)
+            gScreenShot->tileFrustum(tiled);
          mLastUpdateMs = Platform::virtualMillis();
          ReflectParams params;
          params.cameraMatrix = &camera;
-         params.culler = &culler;
+         params.culler = &tiled;
          params.viewportExtent = viewport;
          params.startTime = mLastUpdateMs;
          params.minimap = minimap;
@@ -140,7 +147,7 @@ void ReflectionManager::update(F32 share, const Point2I& viewport, const MatrixF
             reflector->lastUpdateMs = params.startTime;
             // Over the budget only an always-update reflector lets the next one render; one
             // whose score is not a number ranks first but does not.
-            if (U32(std::max(mTimer->elapsedMs(), 0)) > budget && !(reflector->score >= 1000.0f))
+            if (U32(std::max(mTimer->elapsedMs(), 0)) > budget && !(reflector->score >= 1000.0f) && !tiling)
                break;
          }
       }

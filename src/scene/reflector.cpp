@@ -261,6 +261,42 @@ MatInstance* reflectionMaterialFor(void*, MatInstance* material)
 {
    return ReflectionManager::get().getReflectionMaterial(material);
 }
+
+/// The square depth buffer a reflection renders with, shared with the shadow maps' renders.
+GFXTexHandle reflectionDepthTarget(U32 size)
+{
+   return GFXTexHandle::fromSize(size, size, GFXFormatD24S8, &ShadowMapZProfile,
+                                 "LightShadowMap::_getDepthTarget()", 1);
+}
+
+/// Clears the active target to the scene's background (its fog colour) and renders the scene's
+/// objects of 'objectMask' into it as a reflection pass seen through 'frustum', with the view
+/// camera's transform as the state's camera.
+void renderReflectionScene(SceneManager* scene, const ViewFrustum& frustum, const MatrixF& worldToCamera,
+                           const MatrixF& viewCamera, U32 objectMask)
+{
+   GFXDevice* device = GFXDevice::get();
+   SceneRenderState state(
+       scene, SPT_Reflect,
+       SceneViewState(frustum, device->viewport(), worldToCamera, device->projectionMatrix()));
+   state.setMaterialOverride(nullptr, &reflectionMaterialFor);
+   state.setCameraTransform(viewCamera);
+   LightManager* lights = LightManager::getActiveLM();
+   if (lights)
+      lights->registerGlobalLights(&state.getFrustum(), false);
+
+   const ColorF& background = scene->getFogData().color;
+   device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil,
+                        ColorI(U8(std::clamp(background.red, 0.0f, 1.0f) * 255.0f),
+                               U8(std::clamp(background.green, 0.0f, 1.0f) * 255.0f),
+                               U8(std::clamp(background.blue, 0.0f, 1.0f) * 255.0f), 255),
+                        1.0f, 0);
+   scene->renderSceneNoLights(&state, objectMask);
+
+   if (lights)
+      lights->unregisterAllLights();
+   device->flushRenderTarget();
+}
 } // namespace
 
 void PlaneReflector::updateReflection(const ReflectParams& params)
@@ -277,8 +313,7 @@ void PlaneReflector::updateReflection(const ReflectParams& params)
    if (!reflectTex || texSize != size || reflectTex->getFormat() != manager.getReflectFormat())
       reflectTex = manager.allocRenderTarget(size);
    texSize = size;
-   GFXTexHandle depth = GFXTexHandle::fromSize(size, size, GFXFormatD24S8, &ShadowMapZProfile,
-                                               "LightShadowMap::_getDepthTarget()", 1);
+   GFXTexHandle depth = reflectionDepthTarget(size);
 
    GFXMatrixStateGuard savedMatrices;
    const ViewFrustum savedFrustum = device->frustumCopy();
@@ -314,26 +349,8 @@ void PlaneReflector::updateReflection(const ReflectParams& params)
 
    // The culling frustum stands at the mirrored camera; the state keeps the view's own camera.
    frustum.setTransformMatrix(mirrored);
-   SceneRenderState state(
-       scene, SPT_Reflect,
-       SceneViewState(frustum, device->viewport(), worldToCamera, device->projectionMatrix()));
-   state.setMaterialOverride(nullptr, &reflectionMaterialFor);
-   state.setCameraTransform(camera);
-   LightManager* lights = LightManager::getActiveLM();
-   if (lights)
-      lights->registerGlobalLights(&state.getFrustum(), false);
-
-   const ColorF& background = scene->getFogData().color;
-   device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil,
-                        ColorI(U8(std::clamp(background.red, 0.0f, 1.0f) * 255.0f),
-                               U8(std::clamp(background.green, 0.0f, 1.0f) * 255.0f),
-                               U8(std::clamp(background.blue, 0.0f, 1.0f) * 255.0f), 255),
-                        1.0f, 0);
-   scene->renderSceneNoLights(&state, params.minimap ? U32(MinimapRenderableObjectType) : 0xEFFFFFFFu);
-
-   if (lights)
-      lights->unregisterAllLights();
-   device->flushRenderTarget();
+   renderReflectionScene(scene, frustum, worldToCamera, camera,
+                         params.minimap ? U32(MinimapRenderableObjectType) : 0xEFFFFFFFu);
    device->popTargetStack();
    Con::writeFloatVariable("$pref::TS::detailAdjust", savedDetail);
    device->applyFrustum(savedFrustum, true);
@@ -341,7 +358,7 @@ void PlaneReflector::updateReflection(const ReflectParams& params)
    mIsRendering = false;
 }
 
-U32 PlaneReflector::textureSizeFor(S32 texSize, const Point2I& viewport)
+U32 ReflectorBase::textureSizeFor(S32 texSize, const Point2I& viewport)
 {
    S32 size = std::max(texSize, 32);
    size = std::min(size, std::min(viewport.x, viewport.y));
@@ -385,6 +402,20 @@ void PlanarReflectionOwner::detach()
 
 // --- cubes ----------------------------------------------------------------------------------------------
 
+namespace
+{
+/// Each face's camera: forward and up.
+constexpr F32 kCubeFaces[6][2][3] = {
+    {{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, -1}},
+    {{0, -1, 0}, {0, 0, 1}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}},
+};
+
+Point3F cubeFaceForward(U32 face)
+{
+   return Point3F(kCubeFaces[face][0][0], kCubeFaces[face][0][1], kCubeFaces[face][0][2]);
+}
+} // namespace
+
 CubeReflector::CubeReflector()
 {
    for (U32 i = 0; i < 6; i++)
@@ -396,15 +427,91 @@ CubeReflector::CubeReflector()
 
 F32 CubeReflector::CubeFaceReflector::calcScore(const ReflectParams& params)
 {
-   static constexpr F32 axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-   const F32 cubeScore = cube->base.calcScore(params);
-   mOccluded = cube->base.isOccluded();
+   const F32 cubeScore = cube->calcScore(params);
+   mOccluded = cube->isOccluded();
    score = 0.0f;
    if (cubeScore > 0.0f && params.cameraMatrix)
    {
       const Point3F forward = params.cameraMatrix->getColumn(1);
-      const Point3F axis(axes[faceIndex][0], axes[faceIndex][1], axes[faceIndex][2]);
-      score = std::max(0.1f, (1.0f - mDot(axis, forward)) / 2.0f) * cubeScore;
+      score = std::max(0.1f, (1.0f - mDot(cubeFaceForward(faceIndex), forward)) / 2.0f) * cubeScore;
    }
    return score;
+}
+
+MatrixF CubeReflector::faceTransform(U32 face, const Point3F& position)
+{
+   const Point3F forward = cubeFaceForward(face % 6);
+   const Point3F up(kCubeFaces[face % 6][1][0], kCubeFaces[face % 6][1][1], kCubeFaces[face % 6][1][2]);
+   MatrixF camera;
+   camera.setColumn(0, mCross(up, forward));
+   camera.setColumn(1, forward);
+   camera.setColumn(2, up);
+   camera.setPosition(position);
+   return camera;
+}
+
+void CubeReflector::updateReflection(const ReflectParams& params)
+{
+   GFXDevice* device = GFXDevice::get();
+   SceneManager* scene = object ? object->getSceneManager() : nullptr;
+   if (!device || !desc || !scene || !params.cameraMatrix)
+      return;
+   GFXDebugEventScope event(ColorF(1.0f, 0.0f, 0.0f, 1.0f), "CubeReflector_UpdateReflection");
+   mIsRendering = true;
+
+   const U32 size = textureSizeFor(desc->texSize, params.viewportExtent);
+   const GFXFormat format = ReflectionManager::get().getReflectFormat();
+   if (!mCubemap || size != faceSize || mCubemap->getFormat() != format)
+   {
+      mCubemap = device->newCubemap();
+      if (mCubemap)
+         mCubemap->initDynamic(size, format);
+   }
+   if (!mCubemap)
+   {
+      mIsRendering = false;
+      return;
+   }
+   GFXTexHandle depth = reflectionDepthTarget(size);
+   if (!mTarget)
+      mTarget = device->newTextureTarget();
+   device->pushTargetStack();
+   mTarget->attachTexture(GFXTextureTarget::DepthStencil, depth);
+
+   // The faces leave the view's frustum and the scene's projection as they found them.
+   const ViewFrustum savedFrustum = device->frustumCopy();
+   const MatrixF savedNonClip = scene->getNonClipProjection();
+   const F32 savedDistance = scene->getVisibleDistance();
+   scene->setVisibleDistance(desc->farDist);
+   for (U32 face = 0; face < 6; face++)
+      updateFace(params, face, size);
+   scene->setVisibleDistance(savedDistance);
+   scene->setNonClipProjection(savedNonClip);
+   device->applyFrustum(savedFrustum, true);
+
+   device->popTargetStack();
+   mIsRendering = false;
+   faceSize = size;
+}
+
+void CubeReflector::updateFace(const ReflectParams& params, U32 face, U32 size)
+{
+   GFXDevice* device = GFXDevice::get();
+   SceneManager* scene = object->getSceneManager();
+   GFXDebugEventScope event(ColorF(1.0f, 0.0f, 0.0f, 1.0f), "CubeReflector_UpdateFace");
+   GFXMatrixStateGuard savedMatrices;
+
+   const MatrixF camera = faceTransform(face, object->getDrawPosition());
+   ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, MatrixF());
+   frustum.setFromFov(false, M_HALFPI_F, 1.0f, desc->nearDist, desc->farDist, camera);
+   device->applyFrustum(frustum, true);
+   scene->setNonClipProjection(device->projectionMatrix());
+   MatrixF worldToCamera = camera;
+   worldToCamera.affineInverse();
+   device->setWorldMatrix(worldToCamera);
+
+   mTarget->attachCubeFace(GFXTextureTarget::Color0, mCubemap, face);
+   device->bindRenderTarget(mTarget);
+   device->applyViewport(RectI(0, 0, S32(size), S32(size)));
+   renderReflectionScene(scene, frustum, worldToCamera, *params.cameraMatrix, U32(desc->objectTypeMask));
 }

@@ -68,6 +68,10 @@ public:
    virtual F32 calcScore(const ReflectParams& params);
    virtual void updateReflection(const ReflectParams&) {}
 
+   /// The square texture (or cube face) side for a description's size on a viewport: at least 32,
+   /// at most either side of the viewport.
+   static U32 textureSizeFor(S32 texSize, const Point2I& viewport);
+
    bool isEnabled() const { return mEnabled; }
    bool isRendering() const { return mIsRendering; }
    bool isOccluded() const { return mOccluded; }
@@ -104,10 +108,6 @@ public:
    /// 'camera'; 'glDepth' for a device whose clip depth runs from -w to w.
    static MatrixF obliqueProjection(const MatrixF& projection, const MatrixF& camera, const PlaneF& plane,
                                     bool glDepth);
-
-   /// The square texture side for a description's size on a viewport: at least 32, at most
-   /// either side of the viewport.
-   static U32 textureSizeFor(S32 texSize, const Point2I& viewport);
 
    PlaneF refplane = PlaneF(0.0f, 0.0f, 1.0f, 0.0f);
    bool objectSpace = false;
@@ -147,8 +147,12 @@ private:
    ReflectorDesc* mDefaultDesc = nullptr;
 };
 
-class CubeReflector
+/// A dynamic cube map around an object: six 90-degree views from the object's position, rendered
+/// all at once when the manager picks the cube.
+class CubeReflector : public ReflectorBase
 {
+   typedef ReflectorBase Parent;
+
 public:
    /// One face: the cube's score weighed by the face's direction against the camera's forward.
    class CubeFaceReflector : public ReflectorBase
@@ -161,7 +165,22 @@ public:
    };
 
    CubeReflector();
-   /// The cube's own staleness score, as a reflector of the object.
-   ReflectorBase base;
+   /// Renders the six faces (+x, -x, +y, -y, +z, -z) into the cube map, remade when the face size or
+   /// the manager's reflect format changed.
+   void updateReflection(const ReflectParams& params) override;
+
+   /// The camera of a face (right = up x forward, forward, up) placed at 'position'.
+   static MatrixF faceTransform(U32 face, const Point3F& position);
+
+   GFXCubemap* getCubemap() const { return mCubemap; }
+
    CubeFaceReflector faces[6];
+   /// The face size of the last render; 0 before it.
+   U32 faceSize = 0;
+
+private:
+   void updateFace(const ReflectParams& params, U32 face, U32 size);
+
+   GFXCubemapRef mCubemap;
+   GFXTextureTargetRef mTarget;
 };

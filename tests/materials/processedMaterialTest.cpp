@@ -8,7 +8,9 @@
 #include "materials/materialTestSupport.h"
 #include "materials/recordedConstants.h"
 #include "renderBins/renderBinManager.h"
+#include "renderBins/renderGlowMgr.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/reflectionMatHook.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
 #include "shaderGeneration/featureType.h"
@@ -697,6 +699,35 @@ TEST_F(ProcessedMaterialTest, ListEntriesThatFailFallBackToTheWarningMaterial)
    EXPECT_EQ(linesAt(2), std::vector<std::string>(
                              {"MaterialList::initMatInstances - failed to initialize material instance for "
                               "'ListTooNew'"}));
+}
+
+TEST_F(ProcessedMaterialTest, CompiledListEntriesCarryTheHooksTheirMaterialsAskFor)
+{
+   eval("new Material(HookPlain) {};");
+   eval("new Material(HookHidden) { includedInReflections = false; };");
+   eval("new Material(HookGlowing) { glow[0] = true; };");
+   struct Case
+   {
+      const char* name;
+      bool reflection;
+      bool glow;
+   };
+   const Case cases[] = {
+       {"HookPlain", true, false}, {"HookHidden", false, false}, {"HookGlowing", true, true}};
+   MaterialList list;
+   for (const Case& c : cases)
+      list.push(c.name, material(c.name));
+   manager().updateFeatureSets();
+   list.initMatInstances(everything, &format);
+   for (U32 i = 0; i < 3; i++)
+   {
+      MatInstance* instance = list.getMaterialInst(i);
+      ASSERT_NE(instance, nullptr) << cases[i].name;
+      EXPECT_EQ(instance->findHook(ReflectionMaterialHook::Type) != nullptr, cases[i].reflection)
+          << cases[i].name;
+      EXPECT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type) != nullptr, cases[i].glow)
+          << cases[i].name;
+   }
 }
 
 TEST_F(ProcessedMaterialTest, CompileDefinedMaterialsBuildsEveryFormatAndKeepsNothing)

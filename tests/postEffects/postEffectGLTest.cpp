@@ -114,6 +114,17 @@ protected:
                                                   ColorI(kLeft.r, kLeft.g, kLeft.b, 255));
    }
 
+   /// Makes 'texture' a square colour texture, binds a texture target drawing into it and clears it.
+   GFXTextureTargetRef bindTextureTarget(GFXTexHandle& texture, U32 side, const ColorI& clear)
+   {
+      texture.assignNew(side, side, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "other");
+      GFXTextureTargetRef target = mDevice->newTextureTarget();
+      target->attachTexture(GFXTextureTarget::Color0, texture);
+      mDevice->bindRenderTarget(target);
+      mDevice->clearTargets(GFXClearTarget, clear, 1.0f, 0);
+      return target;
+   }
+
    U32 half() const { return U32(windowWidth() / 2); }
    static PostEffectManager& manager() { return *PostEffectManager::get(); }
 
@@ -320,6 +331,47 @@ TEST_F(PostEffectGL, OnDemandEffectsReadingEachOtherEnd)
    EXPECT_EQ(NamedTexTarget::findByName("demandA")->getTexture(0), texture);
 }
 
+TEST_F(PostEffectGL, LinearBackBufferTargetIsCopiedIntoTheTargetItRanOver)
+{
+   // A half-float texture of its own, smaller than any destination: the copy stretches it over all.
+   PostEffect* effect = define("PfxLinear", "shader = colourShader; target = \"$BackBufferLinear\"; "
+                                            "targetFormat = GFXFormatR16G16B16A16F; targetSize = \"8 4\";");
+   ASSERT_NE(effect, nullptr);
+   EXPECT_TRUE(effect->hasOwnTarget());
+   effect->setShaderConst("$colour", String("0.25 0.5 0.75 1"));
+   const GLTest::Rgb expected{64, 128, 191};
+   auto expectEverywhere = [&](GBitmap* image)
+   {
+      expectFrame(
+          image, [&](U32, U32) { return expected; }, 1);
+   };
+
+   // Over the window: its frame gets the colour, and the stale back-buffer copy is dropped.
+   drawScene();
+   EXPECT_NE(manager().getBackBufferTex(), nullptr);
+   GFXTexHandle chain;
+   effect->runEffect(nullptr, chain);
+   ASSERT_TRUE(chain);
+   EXPECT_EQ(chain->getFormat(), GFXFormatR16G16B16A16F);
+   EXPECT_EQ(chain->getWidth(), 8u);
+   EXPECT_EQ(effect->targetTexture(), nullptr);
+   EXPECT_EQ(mDevice->targetStackDepth(), 0u);
+   expectEverywhere(readFrame());
+   GBitmap copy(U32(windowWidth()), U32(windowHeight()), false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(manager().getBackBufferTex()->readIntoBitmap(&copy));
+   EXPECT_NEAR(copy.getAddress(1, 1)[0], expected.r, 1);
+
+   // Over a texture target: its colour texture gets it.
+   GFXTexHandle other;
+   GFXTextureTargetRef target = bindTextureTarget(other, 16, ColorI(0, 0, 0, 255));
+   chain = nullptr;
+   effect->runEffect(nullptr, chain);
+   EXPECT_EQ(mDevice->activeRenderTarget(), target.get());
+   auto image = std::make_unique<GBitmap>(16, 16, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(other->readIntoBitmap(image.get()));
+   expectEverywhere(image.release());
+}
+
 TEST_F(PostEffectGL, TargetSidesStayWithinTheLargestTexture)
 {
    PostEffect* effect = define("PfxHuge", "target = \"$outTex\"; targetScale = \"1e9 100\";");
@@ -394,11 +446,7 @@ TEST_F(PostEffectGL, BackBufferCopyIsRemadeOnlyWhenStale)
    EXPECT_EQ(copyColour(), 100);
    // Another target active: copied from it.
    GFXTexHandle other;
-   other.assignNew(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "other");
-   GFXTextureTargetRef target = mDevice->newTextureTarget();
-   target->attachTexture(GFXTextureTarget::Color0, other);
-   mDevice->bindRenderTarget(target);
-   mDevice->clearTargets(GFXClearTarget, ColorI(30, 0, 0, 255), 1.0f, 0);
+   GFXTextureTargetRef target = bindTextureTarget(other, 8, ColorI(30, 0, 0, 255));
    EXPECT_EQ(manager().getBackBufferTex()->getWidth(), 8u);
    EXPECT_EQ(copyColour(), 30);
    // A new frame drops the copy.

@@ -329,6 +329,10 @@ TEST_F(PostEffectTest, TargetSizeFromSizeOrScaleWithinLimits)
       effect->mTargetScale = c.scale;
       EXPECT_EQ(effect->computeTargetSize(), c.expected) << c.size.x << " " << c.size.y;
    }
+   // Only the OpenGL device gives the linear back-buffer target a texture of its own.
+   PostEffect* linear = define("PfxLinearHere", "target = \"$backbufferLinear\";");
+   ASSERT_NE(linear, nullptr);
+   EXPECT_FALSE(linear->hasOwnTarget());
 }
 
 TEST_F(PostEffectTest, ManagerListsRunHighestPriorityFirstAndIgnoreBinNameCase)

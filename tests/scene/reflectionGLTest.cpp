@@ -3,6 +3,7 @@
 #include "console/simTestSupport.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxTextureObject.h"
+#include "gfx/gl/gfxGLTextureObject.h"
 #include "gfx/gl/glTestSupport.h"
 #include "materials/matTextureTarget.h"
 #include "materials/material.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -102,24 +104,38 @@ TEST_F(ReflectionGL, SharedTexturesArePublishedByName)
 
 namespace
 {
-/// A horizontal quad at height z over [x0, x1] x [y0, y1], drawn through the render state's choice of
-/// its material (nothing when that is none).
+/// A quad with corners in triangle-strip order, drawn through the render state's choice of its
+/// material (nothing when that is none).
 class QuadObject : public SceneTest::BoxObject
 {
 public:
+   /// A horizontal quad at height z over [x0, x1] x [y0, y1].
    QuadObject(GFXDevice* device, MatInstance* material, F32 x0, F32 x1, F32 y0, F32 y1, F32 z)
+       : QuadObject(device, material,
+                    {Point3F(x0, y0, z), Point3F(x1, y0, z), Point3F(x0, y1, z), Point3F(x1, y1, z)})
+   {
+   }
+
+   QuadObject(GFXDevice* device, MatInstance* material, const std::array<Point3F, 4>& corners)
        : mMaterial(material)
    {
-      setObjBox(Box3F(Point3F(x0, y0, z - 0.01f), Point3F(x1, y1, z + 0.01f)));
+      Box3F box(corners[0], corners[0]);
+      for (const Point3F& corner : corners)
+         box.extend(corner);
+      box.minExtents -= Point3F(0.01f, 0.01f, 0.01f);
+      box.maxExtents += Point3F(0.01f, 0.01f, 0.01f);
+      setObjBox(box);
+      // Placing the object gives it its world box, which culling tests.
+      setTransform(MatrixF());
+      Point3F normal = mCross(corners[1] - corners[0], corners[2] - corners[0]);
+      normal.normalize();
       mVertices.allocate(device, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindStatic);
       GFXVertexPNT* v = nullptr;
       mVertices->lock(0, 4, reinterpret_cast<void**>(&v));
-      const F32 xs[4] = {x0, x1, x0, x1};
-      const F32 ys[4] = {y0, y0, y1, y1};
       for (U32 i = 0; i < 4; i++)
       {
-         v[i].point.set(xs[i], ys[i], z);
-         v[i].normal.set(0.0f, 0.0f, 1.0f);
+         v[i].point = corners[i];
+         v[i].normal = normal;
          v[i].texCoord.set(0.0f, 0.0f);
       }
       mVertices->unlock();
@@ -227,7 +243,11 @@ protected:
 
    QuadObject* quad(MatInstance* instance, F32 x0, F32 x1, F32 y0, F32 y1, F32 z)
    {
-      auto* object = new QuadObject(mDevice, instance, x0, x1, y0, y1, z);
+      return insert(new QuadObject(mDevice, instance, x0, x1, y0, y1, z));
+   }
+
+   QuadObject* insert(QuadObject* object)
+   {
       scene->manager.insertObject(object);
       scene->objects.push_back(object);
       return object;
@@ -382,4 +402,83 @@ TEST_F(ReflectionSceneGL, AFailedVariantGetsAWarningInstanceOfItsOwn)
    // The hook and the manager each free only their own instances.
    source->dropHook(ReflectionMaterialHook::Type);
    EXPECT_NE(MaterialManager::get()->warningMatInstance(), nullptr);
+}
+
+namespace
+{
+/// The texel at the centre of a cube face, read back from the GL cube texture.
+ColorI cubeFaceCentre(GFXGLDevice* device, GFXCubemap* cubemap, U32 face)
+{
+   const U32 size = cubemap->getSize();
+   std::vector<U8> texels(size * size * 4);
+   device->bindTextureForUpdate(GL_TEXTURE_CUBE_MAP, static_cast<GFXGLCubemap*>(cubemap)->glName());
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+   const U8* centre = &texels[((size / 2) * size + size / 2) * 4];
+   return ColorI(centre[0], centre[1], centre[2], centre[3]);
+}
+} // namespace
+
+TEST_F(ReflectionSceneGL, ACubeReflectorShowsWhatLiesOnEachSideInThatFace)
+{
+   // Walls 3 units from the cube's centre: red at +x, green at -x, white at -y, blue above.
+   auto wall = [&](ColorF colour, std::array<Point3F, 4> corners)
+   { insert(new QuadObject(mDevice, material(colour), corners)); };
+   wall(ColorF(1, 0, 0, 1), {Point3F(3, -2, -2), Point3F(3, 2, -2), Point3F(3, -2, 2), Point3F(3, 2, 2)});
+   wall(ColorF(0, 1, 0, 1), {Point3F(-3, -2, -2), Point3F(-3, 2, -2), Point3F(-3, -2, 2), Point3F(-3, 2, 2)});
+   wall(ColorF(1, 1, 1, 1), {Point3F(-2, -3, -2), Point3F(2, -3, -2), Point3F(-2, -3, 2), Point3F(2, -3, 2)});
+   wall(ColorF(0, 0, 1, 1), {Point3F(-2, -2, 3), Point3F(2, -2, 3), Point3F(-2, 2, 3), Point3F(2, 2, 3)});
+   SceneTest::BoxObject* ball = scene->addAt(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
+   CubeReflector cube;
+   desc.texSize = 16;
+   cube.registerReflector(ball, &desc);
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 1u);
+
+   mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 50.0f, true);
+   const MatrixF projection = mDevice->projectionMatrix();
+   const MatrixF world = mDevice->worldMatrix();
+   ReflectParams params;
+   params.cameraMatrix = &camera;
+   params.culler = frustum.get();
+   params.viewportExtent = Point2I(64, 64);
+   mDevice->bindRenderTarget(windowTarget());
+   cube.updateReflection(params);
+
+   GFXCubemap* cubemap = cube.getCubemap();
+   ASSERT_NE(cubemap, nullptr);
+   EXPECT_EQ(cube.faceSize, 32u);
+   EXPECT_EQ(cubemap->getSize(), 32u);
+   EXPECT_FALSE(cube.isRendering());
+   // The background is the scene's fog colour.
+   const ColorI background(127, 127, 127, 255);
+   const ColorI expected[6] = {ColorI(255, 0, 0, 255),     ColorI(0, 255, 0, 255), background,
+                               ColorI(255, 255, 255, 255), ColorI(0, 0, 255, 255), background};
+   for (U32 face = 0; face < 6; face++)
+   {
+      const ColorI texel = cubeFaceCentre(mDevice, cubemap, face);
+      EXPECT_NEAR(texel.red, expected[face].red, 1) << face;
+      EXPECT_NEAR(texel.green, expected[face].green, 1) << face;
+      EXPECT_NEAR(texel.blue, expected[face].blue, 1) << face;
+   }
+   // The view's device state is back as it was.
+   EXPECT_EQ(mDevice->targetStackDepth(), 0u);
+   for (U32 i = 0; i < 16; i++)
+   {
+      EXPECT_EQ(mDevice->projectionMatrix().m[i], projection.m[i]) << i;
+      EXPECT_EQ(mDevice->worldMatrix().m[i], world.m[i]) << i;
+   }
+   EXPECT_EQ(mDevice->frustumCopy().getFarDist(), 50.0f);
+   EXPECT_EQ(scene->manager.getVisibleDistance(), 500.0f);
+
+   // The same size keeps the cube map; a new size or reflect format makes a new one.
+   cube.updateReflection(params);
+   EXPECT_EQ(cube.getCubemap(), cubemap);
+   desc.texSize = 48;
+   cube.updateReflection(params);
+   EXPECT_EQ(cube.getCubemap()->getSize(), 48u);
+   ReflectionManager::get().setReflectFormat(GFXFormatR16G16B16A16F);
+   cube.updateReflection(params);
+   EXPECT_EQ(cube.getCubemap()->getFormat(), GFXFormatR16G16B16A16F);
+   ReflectionManager::get().setReflectFormat(GFXFormatR8G8B8A8);
+   EXPECT_EQ(cubeFaceCentre(mDevice, cube.getCubemap(), 3).red, 255);
 }

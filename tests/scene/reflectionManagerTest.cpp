@@ -2,6 +2,7 @@
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
+#include "gfx/screenshot.h"
 #include "math/mFrustum.h"
 #include "math/mPoint4.h"
 #include "platform/platformTime.h"
@@ -40,11 +41,16 @@ public:
    {
    }
    F32 calcScore(const ReflectParams&) override { return score = mFixed; }
-   void updateReflection(const ReflectParams&) override
+   void updateReflection(const ReflectParams& params) override
    {
       *mLog += mName;
       mTimer->now += mCost;
+      if (params.culler)
+         nearWidth = params.culler->getNearRight() - params.culler->getNearLeft();
    }
+
+   /// The width of the near rectangle of the last render's culling frustum.
+   F32 nearWidth = 0.0f;
 
 private:
    const char* mName;
@@ -228,8 +234,8 @@ TEST_F(ReflectionManagerTest, CubeFacesWeighTheCubeScoreByTheirDirection)
    SceneObject* ball = scene.addAt(Point3F(-1.0f, -1.0f, 0.0f), Point3F(1.0f, 1.0f, 1.0f));
    const ReflectParams params = paramsAt(1030);
    CubeReflector cube;
-   cube.base.registerReflector(ball, desc);
-   cube.base.lastUpdateMs = 1000;
+   cube.registerReflector(ball, desc);
+   cube.lastUpdateMs = 1000;
    const F32 cubeScore = 1.0f; // (30 / 15 - 1) × 1
    // The camera looks along +y: the +y face a tenth, the -y face in full, the sides half.
    const F32 expected[6] = {0.5f, 0.5f, 0.1f, 1.0f, 0.5f, 0.5f};
@@ -309,6 +315,43 @@ TEST_F(ReflectionManagerTest, UpdatesRenderBestFirstWithinTheBudget)
       if (effect)
          effect->deleteObject();
    }
+}
+
+TEST_F(ReflectionManagerTest, DuringATiledScreenshotEveryReflectorRendersTheCurrentTile)
+{
+   ScreenShot* saved = gScreenShot;
+   ScreenShot shot;
+   gScreenShot = &shot;
+   PostEffect* effect = defineEffect(true);
+   struct Case
+   {
+      U32 tiles;
+      std::string rendered;
+   };
+   // Each costs 30 ms against a budget of 10: only tiling lets the loop go on.
+   const Case cases[] = {{1, "a"}, {2, "abc"}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.tiles);
+      shot.setPending("shot", "PNG", c.tiles, 0.0f);
+      std::string log;
+      std::vector<std::unique_ptr<FixedReflector>> reflectors;
+      const char* names[] = {"a", "b", "c"};
+      for (U32 i = 0; i < 3; i++)
+      {
+         reflectors.emplace_back(new FixedReflector(names[i], F32(3 - i), 30, timer, &log));
+         reflectors.back()->registerReflector(nullptr, desc);
+      }
+      update(0.5f);
+      EXPECT_EQ(log, c.rendered);
+      // With two tiles across, reflections see a tile half as wide as the view.
+      EXPECT_FLOAT_EQ(reflectors[0]->nearWidth,
+                      (frustum.getNearRight() - frustum.getNearLeft()) / F32(c.tiles));
+      for (auto& reflector : reflectors)
+         reflector->unregisterReflector();
+   }
+   effect->deleteObject();
+   gScreenShot = saved;
 }
 
 namespace

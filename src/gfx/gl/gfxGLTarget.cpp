@@ -151,13 +151,33 @@ void GFXGLTextureTarget::deactivate()
 
 void GFXGLTextureTarget::resolveTo(GFXTextureObject* destination)
 {
-   GFXGLTextureObject* source = static_cast<GFXGLTextureObject*>(mAttachments[Color0].get());
-   GFXGLTextureObject* target = static_cast<GFXGLTextureObject*>(destination);
-   if (!source || !target)
+   if (!mAttachments[Color0] || !destination)
    {
       Con::errorPrintf("GFXGLTextureTarget::resolveTo - needs a colour attachment and a destination");
       return;
    }
+   copyColourTo(static_cast<GFXGLTextureObject*>(destination));
+}
+
+void GFXGLTextureTarget::copyToTarget(GFXTarget* other, bool srgbOff)
+{
+   GFXTextureObject* destination = nullptr;
+   if (auto* window = dynamic_cast<GFXGLWindowTarget*>(other))
+      destination = window->backBuffer();
+   else if (auto* texture = dynamic_cast<GFXGLTextureTarget*>(other))
+      destination = texture->mAttachments[Color0].get();
+   if (!destination || !mAttachments[Color0])
+      return;
+   if (srgbOff)
+      gGL.glDisable(GL_FRAMEBUFFER_SRGB);
+   copyColourTo(static_cast<GFXGLTextureObject*>(destination));
+   if (srgbOff)
+      gGL.glEnable(GL_FRAMEBUFFER_SRGB);
+}
+
+void GFXGLTextureTarget::copyColourTo(GFXGLTextureObject* target)
+{
+   GFXGLTextureObject* source = static_cast<GFXGLTextureObject*>(mAttachments[Color0].get());
    gGL.glDisable(GL_FRAMEBUFFER_SRGB);
    const GLuint read = mDevice->readFramebuffer();
    const GLuint draw = mDevice->drawFramebuffer();

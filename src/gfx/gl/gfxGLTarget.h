@@ -38,6 +38,9 @@ public:
 
    /// Copies colour attachment 0 into the texture, stretched to its size.
    void resolveTo(GFXTextureObject* destination) override;
+   /// Copies colour attachment 0 into a window target's frame or a texture target's colour
+   /// texture; other targets get nothing.
+   void copyToTarget(GFXTarget* other, bool srgbOff) override;
 
    void releaseForReset() override;
    void resurrect() override;
@@ -47,6 +50,8 @@ public:
 
 private:
    void onTextureEvent(GFXTexCallbackCode code);
+   /// Blits colour attachment 0 into the texture with framebuffer sRGB conversion off.
+   void copyColourTo(GFXGLTextureObject* destination);
 
    GFXGLDevice* mDevice;
    GLuint mFramebuffer = 0;
