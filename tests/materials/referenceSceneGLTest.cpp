@@ -255,12 +255,10 @@ TEST_F(ReferenceSceneGL, EachManagerStillDrawsTheCommittedImage)
    }
 }
 
-// Disabled: each switch to basic lighting recompiles every shader variant made so far
-// (`ShaderData::reloadAllShaders`), among them the particle shader's depth-reading variant made under
-// advanced lighting, whose macros name the pre-pass conditioner's method; that conditioner went with
-// the advanced manager and its method with it from the shared conditioner file, so the recompile
-// fails with two console errors per switch.
-TEST_F(ReferenceSceneGL, DISABLED_BothManagersSwitchTenTimesOverThePackWithoutAnError)
+// Each switch to basic lighting recompiles every shader variant made so far, among them the particle
+// shader's depth-reading variant made under advanced lighting, whose macros name the pre-pass
+// conditioner's method after that conditioner went with the advanced manager.
+TEST_F(ReferenceSceneGL, BothManagersSwitchTenTimesOverThePackWithoutAnError)
 {
    ConsoleTest::LevelCapture capture;
    for (int round = 0; round < 10; round++)
