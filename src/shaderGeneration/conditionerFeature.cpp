@@ -274,6 +274,11 @@ bool ConditionerFeature::conditionerFileOutOfDate()
    return gConditionerFileOutOfDate;
 }
 
+void ConditionerFeature::markConditionerFileOutOfDate()
+{
+   gConditionerFileOutOfDate = true;
+}
+
 const Vector<ConditionerFeature*>& ConditionerFeature::liveConditioners()
 {
    return conditionerList();

@@ -66,6 +66,8 @@ public:
    /// macros (a variant made under the other light manager recompiles when this one starts).
    static void writeConditionerFile();
    static bool conditionerFileOutOfDate();
+   /// Has the file written before the next shader compile (the generator deleted it).
+   static void markConditionerFileOutOfDate();
    static const Vector<ConditionerFeature*>& liveConditioners();
 
 protected:

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace ShaderGenTest;
 
 namespace
@@ -128,6 +130,22 @@ TEST(ConditionerFeatureTest, TheSharedFileKeepsAGoneConditionersMethodWhileAShad
    EXPECT_EQ(countOf(text, "Gone Conditioner"), 0u);
    EXPECT_EQ(countOf(text, "Passing Conditioner"), 0u);
    EXPECT_EQ(countOf(text, "Light Buffer Conditioner [RGB]"), 2u);
+}
+
+// A generator started anew deletes the shared file; the next compile writes it again although no
+// conditioner came or went, so shaders including it still compile.
+TEST(ConditionerFeatureTest, TheSharedFileIsWrittenAgainAfterAGeneratorDeletesIt)
+{
+   GeneratorFixture fixture(OpenGL);
+   const std::string file = fixture.folder.file("autogenConditioners.h");
+   ShaderGen::writePendingFile();
+   ASSERT_TRUE(std::filesystem::exists(file));
+   fixture.generator.reset(new ShaderGen);
+   fixture.generator->registerLanguage(OpenGL, registerGLSLFeatures);
+   fixture.generator->initialise();
+   EXPECT_FALSE(std::filesystem::exists(file));
+   ShaderGen::writePendingFile();
+   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST(ConditionerFeatureTest, AFeatureForgetsTheMethodOfADeadConditioner)
