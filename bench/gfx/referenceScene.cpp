@@ -61,7 +61,9 @@ bool runManager(ReferenceScene::Scene& scene, LightManager& manager, SceneManage
       manager.deactivate();
       return false;
    }
-   scene.draw(manager, sceneManager, pass, window->gfxTarget());
+   // The second frame shows the shadows the first made the maps for.
+   for (int warm = 0; warm < 2; warm++)
+      scene.draw(manager, sceneManager, pass, window->gfxTarget());
    std::unique_ptr<GBitmap> frame(scene.read(window->gfxTarget()));
    bool good = frame && litPixels(frame.get()) > 0;
    if (!good)

@@ -3,8 +3,9 @@
 // The reference scene: a ground quad, a box, a textured, a translucent and an alpha-tested quad,
 // lit by a sun, a point and a spot light, drawn at 128 x 128 through the game folder's diffuse pass
 // with the materials and light materials of the game's core scripts. The scene's objects are its
-// own render instances. Shared by the reference-scene program and its pixel test, which also
-// computes from here what the lighting should give.
+// own render instances; the ground and the box also stand in the scene as shadow casters, so that a
+// manager with shadow maps draws the sun's shadow of the box on the ground. Shared by the reference-scene
+// program and its pixel test, which also computes from here what the lighting should give.
 //
 // The camera sits at the origin looking along +y (x right, z up) with a 90 degree view; the ground
 // lies across the view at y = 10, the other meshes in front of it, one in each quarter of the frame.
@@ -22,6 +23,8 @@
 #include "gfx/screenshot.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
+#include "lighting/shadowCasterSupport.h"
+#include "lighting/shadowMap/shadowMapManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "platformPOSIX/posixVolume.h"
@@ -98,12 +101,18 @@ inline double clamp01(double v)
 
 /// The forward lighting model: the material's diffuse colour times the ambient light plus, per light,
 /// its colour by n.l, the range falloff 1 - d^2/r^2 (none for the sun) and the spot cone between
-/// the cosines of the half outer and half inner angles.
-inline Rgb litColor(const Rgb& diffuse, Point3F at, VectorF normal)
+/// the cosines of the half outer and half inner angles. A point in the sun's shadow gets no sun; a
+/// forward sun given takes the sun's place (see `Scene::forwardSun`).
+inline Rgb litColor(const Rgb& diffuse, Point3F at, VectorF normal, bool inSunShadow = false,
+                    const LightSetting* forwardSun = nullptr)
 {
    Rgb light = ambient();
-   for (const LightSetting& setting : lights())
+   for (LightSetting setting : lights())
    {
+      if (inSunShadow && setting.type == LightInfo::Vector)
+         continue;
+      if (forwardSun && setting.type == LightInfo::Vector)
+         setting = *forwardSun;
       VectorF toLight = setting.type == LightInfo::Vector ? -setting.direction : setting.position - at;
       const double distanceSquared = mDot(toLight, toLight);
       toLight.normalize();
@@ -147,6 +156,10 @@ const Rgb kTranslucentColor{0.2, 0.5, 0.9};
 const double kTranslucentAlpha = 0.5;
 /// The box: x and z from -4 to -1.6, y from 6 to 8.
 const Box3F kBox(Point3F(-4.0f, 6.0f, 1.6f), Point3F(-1.6f, 8.0f, 4.0f));
+/// Two points of the ground lit by the sun alone: the first in the middle of the box's shadow (the
+/// ray towards the sun passes through the box's middle), the second beside the shadow, in the open.
+const Point3F kShadowedGround(-1.5f, kGroundY, 1.0f);
+const Point3F kGroundBesideShadow(-4.5f, kGroundY, 1.0f);
 /// The quads at y = 8: textured upper right, translucent lower left, alpha-tested lower right.
 const Box3F kTexturedQuad(Point3F(2.0f, kQuadY, 2.0f), Point3F(6.0f, kQuadY, 6.0f));
 const Box3F kTranslucentQuad(Point3F(-6.0f, kQuadY, -6.0f), Point3F(-2.0f, kQuadY, -2.0f));
@@ -164,6 +177,21 @@ inline bool whiteCellAt(F32 u, F32 v)
    return (cx + cy) % 2 == 0;
 }
 
+/// A mesh of the scene as a scene object that takes part in shadow renders only: the frame draws the
+/// mesh itself, the shadow maps find it through the scene.
+class ShadowCaster : public ShadowCasterTest::MeshObject
+{
+public:
+   using MeshObject::MeshObject;
+   /// The scene material whose instance the caster draws with.
+   Material* material = nullptr;
+   void submitRenderInstances(SceneRenderState* state) override
+   {
+      if (state->isShadowPass())
+         MeshObject::submitRenderInstances(state);
+   }
+};
+
 /// One frame's objects, materials and lights.
 class Scene
 {
@@ -171,6 +199,7 @@ public:
    explicit Scene(GFXDevice* device) : mDevice(device) {}
    ~Scene()
    {
+      removeCasters();
       for (Mesh& mesh : mMeshes)
          mesh.instance.reset();
       if (mArt)
@@ -213,8 +242,11 @@ public:
          index[i] = U16(i);
       mIndices->unlock();
 
+      // The sun's split map covers what the casters span: the ground casts too, so the map reaches it.
       Material* ground = addMaterial(kGroundColor, 1.0);
+      ground->mCastShadows = true;
       Material* box = addMaterial(kBoxColor, 1.0);
+      box->mCastShadows = true;
       Material* textured = addMaterial({1.0, 1.0, 1.0}, 1.0);
       textured->mDiffuseMapFilename[0] = mTexturePath;
       Material* translucent = addMaterial(kTranslucentColor, kTranslucentAlpha);
@@ -250,6 +282,12 @@ public:
          mesh.primitive.minIndex = 0;
          mesh.primitive.numVertices = vertices.size();
       }
+      mCasterMeshes = {{ground, ShadowCasterTest::Mesh()},
+                       {box, ShadowCasterTest::boxMesh(kBox.minExtents, kBox.maxExtents)}};
+      const F32 g = 12.0f;
+      mCasterMeshes[0].second.addQuad(Point3F(-g, kGroundY, -g), Point3F(g, kGroundY, -g),
+                                      Point3F(g, kGroundY, g), Point3F(-g, kGroundY, g),
+                                      Point3F(0.0f, -1.0f, 0.0f));
 
       for (const LightSetting& setting : lights())
       {
@@ -262,6 +300,7 @@ public:
          light->mOuterConeAngle = setting.outerCone;
          light->setDirection(setting.direction);
          light->setPosition(setting.position);
+         light->mCastShadows = setting.type == LightInfo::Vector;
          mLights.push_back(std::move(light));
       }
       return true;
@@ -278,19 +317,49 @@ public:
          requested.erase(MFT_UseInstancing);
          if (!mesh.instance->initFeatures(requested, GFXVertexPNT::format()))
             return false;
+         for (ShadowCaster* caster : mCasters)
+            if (caster->material == mesh.material)
+               caster->setMaterial(mesh.instance.get());
       }
       return true;
    }
 
    void dropMaterials()
    {
+      for (ShadowCaster* caster : mCasters)
+         caster->setMaterial(nullptr);
       for (Mesh& mesh : mMeshes)
          mesh.instance.reset();
    }
 
-   /// Draws one frame into the target through the pass under the active manager.
+   /// Places the shadow casters in the scene of the frames to come, once.
+   void placeCasters(SceneManager& sceneManager)
+   {
+      if (!mCasters.empty())
+         return;
+      mCasterScene = &sceneManager;
+      for (const auto& [material, shape] : mCasterMeshes)
+      {
+         MatInstance* instance = nullptr;
+         for (const Mesh& mesh : mMeshes)
+            if (mesh.material == material)
+               instance = mesh.instance.get();
+         ShadowCaster* caster = new ShadowCaster(mDevice, shape, instance);
+         caster->material = material;
+         mCasters.push_back(caster);
+         sceneManager.insertObject(caster);
+         if (ShadowMapManager* shadows = ShadowMapManager::get())
+            shadows->addShadowCaster(caster);
+      }
+   }
+
+   /// Draws one frame into the target through the pass under the active manager. The frame's
+   /// shadow maps render first, as a scene render starts them; a manager with shadow maps shows a
+   /// light's shadow from the frame after the light first got its map, so a caller wanting the
+   /// shadows draws twice.
    void draw(LightManager& manager, SceneManager& sceneManager, RenderPassManager* pass, GFXTarget* target)
    {
+      placeCasters(sceneManager);
       mDevice->bindRenderTarget(target);
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
                             0);
@@ -301,6 +370,8 @@ public:
       SceneRenderState state(&sceneManager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
       const ColorF ambientColor(F32(ambient().r), F32(ambient().g), F32(ambient().b), 1.0f);
       state.setAmbientLightColor(ambientColor);
+      SceneManager::getSceneRenderSignal().raise(&sceneManager, &state);
+      mDevice->bindRenderTarget(target);
       for (Mesh& mesh : mMeshes)
       {
          MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
@@ -321,6 +392,17 @@ public:
       }
       pass->runPass(&state);
       manager.unregisterAllLights();
+   }
+
+   /// The sun as forward-lit meshes see it now. The split shadow map of a frame writes its shadow
+   /// box's position and depth into the sun as the sun's own position and range, so after a frame
+   /// with shadows the sun lights forward-shaded meshes as a point light there.
+   LightSetting forwardSun() const
+   {
+      const LightInfo* sun = mLights[0].get();
+      const LightSetting& setting = lights()[0];
+      return {
+          LightInfo::Point, setting.color, sun->getPosition(), setting.direction, sun->mRange.x, 0.0f, 0.0f};
    }
 
    /// Draws the ground alone, as a mesh without material.
@@ -352,6 +434,19 @@ public:
    }
 
 private:
+   void removeCasters()
+   {
+      for (ShadowCaster* caster : mCasters)
+      {
+         if (ShadowMapManager* shadows = ShadowMapManager::get())
+            shadows->removeShadowCaster(caster);
+         if (caster->getContainer())
+            mCasterScene->extractObject(caster);
+         delete caster;
+      }
+      mCasters.clear();
+   }
+
    struct Mesh
    {
       Material* material = nullptr;
@@ -453,6 +548,10 @@ private:
    std::vector<std::unique_ptr<LightInfo>> mLights;
    GFXVertBufferRef mVertices;
    GFXPrimBufferRef mIndices;
+   /// The casting meshes with their materials, and the scene objects made of them.
+   std::vector<std::pair<Material*, ShadowCasterTest::Mesh>> mCasterMeshes;
+   std::vector<ShadowCaster*> mCasters;
+   SceneManager* mCasterScene = nullptr;
    MatrixF mView;
    MatrixF mProjection;
    const MatrixF mIdentity;

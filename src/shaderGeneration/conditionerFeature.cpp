@@ -1,12 +1,19 @@
 #include "shaderGeneration/conditionerFeature.h"
 
 #include "core/stream/fileStream.h"
+#include "core/stream/memStream.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxShader.h"
 #include "gfx/gfxStringEnumTranslate.h"
 #include "materials/matTextureTarget.h"
 #include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/langElement.h"
 #include "shaderGeneration/shaderGen.h"
 #include "shaderGeneration/shaderGenPrinter.h"
+
+#include <map>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -19,6 +26,47 @@ Vector<ConditionerFeature*>& conditionerList()
 // Written before the first shader compiles, so that shaders including it compile while no
 // conditioner exists yet.
 bool gConditionerFileOutOfDate = true;
+
+/// Every method text the file has held, by method name. A shader compiled while a conditioner
+/// lived keeps naming its method through its macros after the conditioner is gone (its light
+/// manager left), and a recompile of that shader needs the method in the file still.
+std::map<std::string, std::string>& writtenMethods()
+{
+   static std::map<std::string, std::string> methods;
+   return methods;
+}
+
+/// Whether a shader of the device names the method as a macro value.
+bool namedByAShader(const std::string& method)
+{
+   GFXDevice* device = GFXDevice::get();
+   for (GFXResource* resource = device ? device->resourceListHead() : nullptr; resource;
+        resource = resource->nextResource())
+      if (GFXShader* shader = dynamic_cast<GFXShader*>(resource))
+         for (const GFXShaderMacro& macro : shader->macros())
+            if (method == macro.value.chars())
+               return true;
+   return false;
+}
+
+/// Appends the methods of conditioners that are gone while a shader still names them; the others
+/// are forgotten.
+void writeRetiredMethods(Stream& stream, const std::set<std::string>& liveNames)
+{
+   std::map<std::string, std::string>& methods = writtenMethods();
+   for (auto it = methods.begin(); it != methods.end();)
+   {
+      if (liveNames.count(it->first))
+         ++it;
+      else if (namedByAShader(it->first))
+      {
+         stream.writeBytes(U32(it->second.size()), it->second.data());
+         ++it;
+      }
+      else
+         it = methods.erase(it);
+   }
+}
 
 /// Shaders compile through the generator's hook, which rewrites the file when it is stale.
 void writePendingConditionerFile()
@@ -205,19 +253,30 @@ void ConditionerFeature::writeConditionerFile()
    const String path = String("shadergen:/") + ConditionerIncludeFileName;
    if (!stream.openPath(path.chars(), Korvex::FS::File::Write))
       return;
+   std::set<std::string> liveNames;
    for (ConditionerFeature* conditioner : conditionerList())
-   {
-      conditioner->printMethod(ConditionMethod, conditioner->methodName(ConditionMethod), stream);
-      LangElement::clearAll();
-      conditioner->printMethod(UnconditionMethod, conditioner->methodName(UnconditionMethod), stream);
-      LangElement::clearAll();
-   }
+      for (U32 kind : {ConditionMethod, UnconditionMethod})
+      {
+         const String name = conditioner->methodName(kind);
+         MemStream text(1024, false, true);
+         conditioner->printMethod(kind, name, text);
+         LangElement::clearAll();
+         stream.writeBytes(text.totalSize(), text.getBuffer());
+         liveNames.insert(name.chars());
+         writtenMethods()[name.chars()].assign(static_cast<const char*>(text.getBuffer()), text.totalSize());
+      }
+   writeRetiredMethods(stream, liveNames);
    stream.closeFile();
 }
 
 bool ConditionerFeature::conditionerFileOutOfDate()
 {
    return gConditionerFileOutOfDate;
+}
+
+void ConditionerFeature::markConditionerFileOutOfDate()
+{
+   gConditionerFileOutOfDate = true;
 }
 
 const Vector<ConditionerFeature*>& ConditionerFeature::liveConditioners()

@@ -61,9 +61,13 @@ public:
    /// Prints one method.
    virtual void printMethod(U32 kind, const String& name, Stream& stream);
 
-   /// Rewrites "shadergen:/autogenConditioners.h" with both methods of every live conditioner.
+   /// Rewrites "shadergen:/autogenConditioners.h" with both methods of every live conditioner,
+   /// then the methods of conditioners gone since that a shader of the device still names in its
+   /// macros (a variant made under the other light manager recompiles when this one starts).
    static void writeConditionerFile();
    static bool conditionerFileOutOfDate();
+   /// Has the file written before the next shader compile (the generator deleted it).
+   static void markConditionerFileOutOfDate();
    static const Vector<ConditionerFeature*>& liveConditioners();
 
 protected:

@@ -9,6 +9,7 @@
 #include "core/volume.h"
 #include "platform/platformFile.h"
 #include "platform/platformFilePaths.h"
+#include "shaderGeneration/conditionerFeature.h"
 #include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/langElement.h"
@@ -244,6 +245,8 @@ void ShaderGen::initialise()
    mountCachePath(cachePath, mounted, writable);
 
    Korvex::FS::removePath(Korvex::Path(String("shadergen:/") + ConditionerIncludeFileName));
+   // Written afresh before the next compile, whether or not a conditioner changed since the last write.
+   ConditionerFeature::markConditionerFileOutOfDate();
    if (!mMemoryStore && Con::readBoolVariable("Platform::isDevMode", false))
       removeGeneratedFiles();
 }

@@ -73,12 +73,13 @@ protected:
    S32 windowWidth() const override { return kSize; }
    S32 windowHeight() const override { return kSize; }
 
-   /// The scene drawn once under the manager, read back.
+   /// The scene's second frame under the manager (the first makes the shadow maps), read back.
    GBitmap* renderWith(LightManager& manager)
    {
       manager.activate(&mPrivate->manager);
       EXPECT_TRUE(mScene->buildMaterials());
-      mScene->draw(manager, mPrivate->manager, mPass, windowTarget());
+      for (int frame = 0; frame < 2; frame++)
+         mScene->draw(manager, mPrivate->manager, mPass, windowTarget());
       GBitmap* frame = mScene->read(windowTarget());
       mScene->dropMaterials();
       manager.deactivate();
@@ -118,7 +119,9 @@ Rgb groundAt(Point2I pixel)
    return litColor(kGroundColor, pointAt(pixel.x, pixel.y, kGroundY), VectorF(0, -1, 0));
 }
 
-std::vector<PixelCase> formulaCases()
+/// The pixels to check; with shadows the ground behind the box gets no sun, and the translucent
+/// quad, lit forward, gets the sun as the shadow map left it.
+std::vector<PixelCase> formulaCases(bool shadows, const LightSetting& forwardSun)
 {
    const VectorF facing(0, -1, 0);
    std::vector<PixelCase> cases;
@@ -131,6 +134,11 @@ std::vector<PixelCase> formulaCases()
    onGround("the floor under the point light", 0.0f, 4.0f);
    onGround("the floor inside the spot light", 0.0f, -4.0f);
    onGround("the floor at the spot cone's edge", 1.2f, -4.0f);
+   onGround("the floor beside the box's shadow", kGroundBesideShadow.x, kGroundBesideShadow.z);
+   const Point2I shadowed = pixelOf(kShadowedGround.x, kShadowedGround.y, kShadowedGround.z);
+   cases.push_back({shadows ? "the floor in the box's shadow" : "the floor behind the box, unshadowed",
+                    shadowed,
+                    litColor(kGroundColor, pointAt(shadowed.x, shadowed.y, kGroundY), facing, shadows)});
 
    const Point2I boxFront = pixelOf(-2.8f, kBox.minExtents.y, 2.8f);
    cases.push_back({"the box's front face", boxFront,
@@ -151,7 +159,8 @@ std::vector<PixelCase> formulaCases()
 
    // Source by its alpha over what lies behind.
    const Point2I blend = pixelOf(-4.0f, kQuadY, -4.0f);
-   const Rgb front = litColor(kTranslucentColor, pointAt(blend.x, blend.y, kQuadY), facing);
+   const Rgb front = litColor(kTranslucentColor, pointAt(blend.x, blend.y, kQuadY), facing, false,
+                              shadows ? &forwardSun : nullptr);
    const Rgb back = groundAt(blend);
    const double a = kTranslucentAlpha;
    cases.push_back(
@@ -195,18 +204,38 @@ std::unique_ptr<GBitmap> readPng(const std::string& path)
 
 TEST_F(ReferenceSceneGL, EachManagerLightsTheSceneAsTheFormulasSay)
 {
-   // The deferred managers' shadows are not drawn for this scene yet: both give the forward model.
+   // Both follow the forward model; under advanced lighting the sun's shadow map takes the sun off
+   // the ground behind the box (basic lighting draws no shadow in this scene).
    for (const char* name : {"Basic", "Advanced"})
    {
+      const bool shadows = std::string(name) == "Advanced";
       std::unique_ptr<GBitmap> frame(renderWith(manager(name)));
       ASSERT_NE(frame, nullptr);
-      for (const PixelCase& c : formulaCases())
+      for (const PixelCase& c : formulaCases(shadows, mScene->forwardSun()))
       {
          const U8* at = frame->getAddress(c.pixel.x, c.pixel.y);
          const U8 expected[3] = {byte(c.expected.r), byte(c.expected.g), byte(c.expected.b)};
          for (U32 channel = 0; channel < 3; channel++)
             EXPECT_NEAR(at[channel], expected[channel], 3) << name << ": " << c.what << " at (" << c.pixel.x
                                                            << "," << c.pixel.y << ") channel " << channel;
+      }
+      if (shadows)
+      {
+         // The shadow patch against the lit floor beside it, over 5 x 5 pixels each.
+         auto brightness = [&](const Point3F& ground)
+         {
+            const Point2I centre = pixelOf(ground.x, ground.y, ground.z);
+            double sum = 0.0;
+            for (S32 y = centre.y - 2; y <= centre.y + 2; y++)
+               for (S32 x = centre.x - 2; x <= centre.x + 2; x++)
+               {
+                  const U8* rgb = frame->getAddress(x, y);
+                  sum += rgb[0] + rgb[1] + rgb[2];
+               }
+            return sum / 75.0;
+         };
+         EXPECT_LT(brightness(kShadowedGround), brightness(kGroundBesideShadow) * 0.7)
+             << name << ": the shadow patch is at least 30 % darker than the floor beside it";
       }
    }
 }
@@ -255,12 +284,10 @@ TEST_F(ReferenceSceneGL, EachManagerStillDrawsTheCommittedImage)
    }
 }
 
-// Disabled: each switch to basic lighting recompiles every shader variant made so far
-// (`ShaderData::reloadAllShaders`), among them the particle shader's depth-reading variant made under
-// advanced lighting, whose macros name the pre-pass conditioner's method; that conditioner went with
-// the advanced manager and its method with it from the shared conditioner file, so the recompile
-// fails with two console errors per switch.
-TEST_F(ReferenceSceneGL, DISABLED_BothManagersSwitchTenTimesOverThePackWithoutAnError)
+// Each switch to basic lighting recompiles every shader variant made so far, among them the particle
+// shader's depth-reading variant made under advanced lighting, whose macros name the pre-pass
+// conditioner's method after that conditioner went with the advanced manager.
+TEST_F(ReferenceSceneGL, BothManagersSwitchTenTimesOverThePackWithoutAnError)
 {
    ConsoleTest::LevelCapture capture;
    for (int round = 0; round < 10; round++)
