@@ -101,12 +101,16 @@ S32 textToS32(const char* text)
    return S32(value);
 }
 
-/// Sim::lookupObject, with object ids (the usual object texts of scripts) read here directly.
-SimObject* lookupObjectText(const char* text)
+/// Sim::lookupObject, with object ids (the usual object texts of scripts) read here directly. With
+/// 'refuseWords' a text of several words finds nothing (field access on a word list).
+SimObject* lookupObjectText(const char* text, bool refuseWords = false)
 {
    S32 id;
    if (text[0] != '-' && ScriptNumbers::parseShortInteger(text, &id))
       return Sim::objectById(SimObjectId(id));
+   // An id has no space, so only other texts are searched for one.
+   if (refuseWords && std::strchr(text, ' '))
+      return nullptr;
    return Sim::lookupObject(text);
 }
 
@@ -1374,7 +1378,7 @@ op_SELECT_OBJECT:
 {
    state.previousObject = state.currentObject;
    const char* text = gStringStack.topText();
-   state.currentObject = std::strchr(text, ' ') ? nullptr : lookupObjectText(text);
+   state.currentObject = lookupObjectText(text, true);
    NEXT;
 }
 
@@ -1404,7 +1408,10 @@ op_SELECT_CHILD_BY_INTERNAL_NAME:
 
 op_SELECT_FIELD:
    state.previousField = state.field;
-   std::memcpy(state.previousFieldIndex, state.fieldIndex, std::strlen(state.fieldIndex) + 1);
+   if (state.fieldIndex[0])
+      std::memcpy(state.previousFieldIndex, state.fieldIndex, std::strlen(state.fieldIndex) + 1);
+   else
+      state.previousFieldIndex[0] = 0;
    state.field = identAt(code, ip);
    state.fieldIndex[0] = 0;
    ip += 2;

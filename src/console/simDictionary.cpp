@@ -2,6 +2,8 @@
 
 #include "console/simObject.h"
 
+#include <atomic>
+
 namespace
 {
 /// Holds a Mutex for a scope; a null mutex is not locked.
@@ -24,6 +26,31 @@ public:
 private:
    Mutex* mMutex;
 };
+
+/// Counts the changes of every id index (entered, removed, an id written in place, gone).
+/// Starts above zero so that a thread's empty remembered finds never match.
+std::atomic<U64> gIdIndexChanges{1};
+
+/// A find remembered by one thread: it holds while the change count is the same.
+struct RememberedFind
+{
+   U64 changes;
+   const SimIdIndex* index;
+   SimObjectId id;
+   SimObject* object;
+};
+
+enum
+{
+   RememberedFindCount = 32,
+};
+
+thread_local RememberedFind tRememberedFinds[RememberedFindCount];
+
+void noteIdIndexChange()
+{
+   gIdIndexChanges.fetch_add(1, std::memory_order_release);
+}
 } // namespace
 
 // --- SimIdIndex --------------------------------------------------------------------------------------------
@@ -34,12 +61,18 @@ SimIdIndex::SimIdIndex()
       bucket = nullptr;
 }
 
+SimIdIndex::~SimIdIndex()
+{
+   noteIdIndexChange();
+}
+
 void SimIdIndex::insert(SimObject* object)
 {
    IndexLock lock(&mMutex);
    SimObject*& bucket = mBuckets[object->mId & BucketMask];
    object->mNextInIds = bucket;
    bucket = object;
+   noteIdIndexChange();
 }
 
 void SimIdIndex::remove(SimObject* object)
@@ -49,13 +82,38 @@ void SimIdIndex::remove(SimObject* object)
       if (*walk == object)
       {
          *walk = object->mNextInIds;
+         noteIdIndexChange();
          return;
       }
 }
 
-SimObject* SimIdIndex::find(SimObjectId id)
+void SimIdIndex::noteIdChanged()
 {
    IndexLock lock(&mMutex);
+   noteIdIndexChange();
+}
+
+SimObject* SimIdIndex::find(SimObjectId id)
+{
+   const RememberedFind& remembered = tRememberedFinds[id & (RememberedFindCount - 1)];
+   if (remembered.changes == gIdIndexChanges.load(std::memory_order_acquire) && remembered.index == this &&
+       remembered.id == id)
+      return remembered.object;
+   return findAndRemember(id);
+}
+
+SimObject* SimIdIndex::findAndRemember(SimObjectId id)
+{
+   IndexLock lock(&mMutex);
+   SimObject* object = findLocked(id);
+   // Changes wait for the lock, so the count read here is the one the result belongs to.
+   tRememberedFinds[id & (RememberedFindCount - 1)] =
+       RememberedFind{gIdIndexChanges.load(std::memory_order_acquire), this, id, object};
+   return object;
+}
+
+SimObject* SimIdIndex::findLocked(SimObjectId id)
+{
    for (SimObject* walk = mBuckets[id & BucketMask]; walk; walk = walk->mNextInIds)
       if (walk->mId == id)
          return walk;

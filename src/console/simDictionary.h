@@ -3,7 +3,9 @@
 // The indexes that find registered objects: by id (one global index), by global name (one global
 // index) and by name inside a group (one index per group). Chains run through link members of the
 // objects themselves, so entering an object allocates nothing. The two global indexes lock their
-// own mutex on every operation so that other threads may look objects up.
+// own mutex on every operation so that other threads may look objects up, except that the id index
+// answers a find it remembers without the lock: each thread remembers its recent finds until the
+// next change of any id index, since scripts find the same few objects again and again.
 
 #include "console/sim.h"
 #include "core/strings/internTable.h"
@@ -36,12 +38,21 @@ public:
    SimIdIndex(const SimIdIndex&) = delete;
    SimIdIndex& operator=(const SimIdIndex&) = delete;
 
+   ~SimIdIndex();
+
    /// Puts the object at the front of its bucket, so the newest of equal ids is found first.
    void insert(SimObject* object);
    void remove(SimObject* object);
    SimObject* find(SimObjectId id);
+   /// An entered object's id was written in place (an object changing its id inside its onAdd):
+   /// finds remembered before no longer hold.
+   void noteIdChanged();
 
 private:
+   /// Kept out of line so that a remembered find costs no register saves.
+   __attribute__((noinline)) SimObject* findAndRemember(SimObjectId id);
+   SimObject* findLocked(SimObjectId id);
+
    SimObject* mBuckets[BucketCount];
    Mutex mMutex;
 };

@@ -144,7 +144,13 @@ void SimObject::setId(SimObjectId id)
       Sim::idIndex()->insert(this);
    }
    else
+   {
       mId = id;
+      // The object may be entered but not yet added (inside its onAdd): finds remembered by id
+      // must not outlive the change.
+      if (SimIdIndex* ids = Sim::idIndex())
+         ids->noteIdChanged();
+   }
    writeIdText();
 }
 

@@ -12,6 +12,7 @@
 #include "console/simPersistID.h"
 #include "console/simSet.h"
 #include "core/stream/replacementFileStream.h"
+#include "core/strings/internTableSerial.h"
 #include "core/strings/stringFunctions.h"
 #include "core/util/path.h"
 #include "core/volume.h"
@@ -61,20 +62,75 @@ bool isFileNameField(const ConsoleField& field)
           field.type == TypePrefabFilename || field.type == TypeShapeFilename;
 }
 
-/// The dynamic field behind a name and an index text: pos and 2 name the field pos2.
-StringTableEntry dynamicFieldName(StringTableEntry fieldName, const char* index)
+/// The interned name of a field name followed by an index text of 'indexLength' bytes.
+StringTableEntry joinFieldName(StringTableEntry fieldName, const char* index, size_t indexLength)
 {
-   if (!index || !*index)
-      return fieldName;
    // Most names fit a buffer on the stack: no text is built on the heap for each access.
    char buffer[256];
    const size_t nameLength = std::strlen(fieldName);
-   const size_t indexLength = std::strlen(index);
    if (nameLength + indexLength >= sizeof(buffer))
       return intern((std::string(fieldName) + index).c_str());
    std::memcpy(buffer, fieldName, nameLength);
    std::memcpy(buffer + nameLength, index, indexLength + 1);
    return gInternTable->internBytes(buffer, U32(nameLength + indexLength));
+}
+
+enum
+{
+   JoinedNameCount = 256,
+   JoinedIndexSize = 16,
+};
+
+/// A field name and a short index text lately joined: scripts walk a few indexes of an array
+/// field over and over, and a remembered name is found without hashing and comparing the whole
+/// text in the intern table.
+struct JoinedFieldName
+{
+   StringTableEntry field;
+   StringTableEntry joined;
+   U32 indexLength;
+   char index[JoinedIndexSize];
+};
+
+/// Each thread's own: reading an existing field's name from several threads stays free of writes
+/// to shared memory, as it is in the intern table.
+struct JoinedFieldNames
+{
+   /// The serial of the intern table the remembered names come from.
+   U32 table;
+   JoinedFieldName names[JoinedNameCount];
+};
+
+thread_local JoinedFieldNames tJoinedNames;
+
+/// The dynamic field behind a name and an index text: pos and 2 name the field pos2.
+StringTableEntry dynamicFieldName(StringTableEntry fieldName, const char* index)
+{
+   if (!index || !*index)
+      return fieldName;
+   U32 indexLength = 0;
+   U32 hash = U32(uintptr_t(fieldName) >> 4);
+   for (; index[indexLength] && indexLength < JoinedIndexSize; indexLength++)
+      hash = hash * 31 + U8(index[indexLength]);
+   if (indexLength == JoinedIndexSize)
+      return joinFieldName(fieldName, index, std::strlen(index));
+
+   JoinedFieldNames& joinedNames = tJoinedNames;
+   if (joinedNames.table != internTableSerial())
+   {
+      for (JoinedFieldName& name : joinedNames.names)
+         name.field = nullptr;
+      joinedNames.table = internTableSerial();
+   }
+   JoinedFieldName& remembered = joinedNames.names[hash & (JoinedNameCount - 1)];
+   if (remembered.field == fieldName && remembered.indexLength == indexLength &&
+       std::memcmp(remembered.index, index, indexLength) == 0)
+      return remembered.joined;
+   remembered.field = fieldName;
+   remembered.joined = joinFieldName(fieldName, index, indexLength);
+   remembered.indexLength = indexLength;
+   std::memcpy(remembered.index, index, indexLength);
+   return remembered.joined;
 }
 
 // --- accessors of the fields SimObject declares

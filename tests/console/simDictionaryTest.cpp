@@ -5,10 +5,36 @@
 #include "console/simFieldDictionary.h"
 
 #include <algorithm>
+#include <future>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace SimTest;
+
+namespace
+{
+/// Finds itself by id, then takes another id, while its onAdd runs: entered in the id index, not
+/// yet added.
+class SimTestRenumbered : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(SimTestRenumbered);
+   SimObjectId idOnAdd = 0;
+   SimObject* foundOnAdd = nullptr;
+
+   bool onAdd() override
+   {
+      foundOnAdd = Sim::objectById(getId());
+      setId(idOnAdd);
+      return Parent::onAdd();
+   }
+};
+IMPLEMENT_CONOBJECT(SimTestRenumbered);
+} // namespace
 
 class SimLookupTest : public SimFixture
 {
@@ -91,6 +117,123 @@ TEST_F(SimLookupTest, TheNewestOfTwoEqualIdsIsFound)
    second->deleteObject();
    EXPECT_EQ(Sim::objectById(7000), first);
    first->deleteObject();
+}
+
+// Finds by id are remembered per thread; each step checks that a change shows in the very next find
+// after the previous find of the same id.
+TEST_F(SimLookupTest, FindsByIdFollowEveryChangeOfTheIndex)
+{
+   Sim::forceNextObjectId(7100);
+   SimObject* object = make("SimTestFound");
+   EXPECT_EQ(Sim::objectById(7100), object);
+   object->assignName("SimTestRenamed");
+   EXPECT_EQ(Sim::objectById(7100), object);
+   EXPECT_EQ(Sim::lookupObject("SimTestRenamed"), object);
+   EXPECT_EQ(Sim::lookupObject("SimTestFound"), nullptr);
+
+   object->deleteObject();
+   EXPECT_EQ(Sim::objectById(7100), nullptr);
+   EXPECT_EQ(Sim::lookupObject("7100"), nullptr);
+
+   Sim::forceNextObjectId(7100);
+   SimObject* reused = make();
+   EXPECT_EQ(Sim::objectById(7100), reused);
+
+   // A plain registration (no forced id) after a find of its id that failed.
+   SimObject* plain = make();
+   const SimObjectId nextId = plain->getId() + 1;
+   EXPECT_EQ(Sim::objectById(nextId), nullptr);
+   SimObject* next = make();
+   ASSERT_EQ(next->getId(), nextId);
+   EXPECT_EQ(Sim::objectById(nextId), next);
+   next->deleteObject();
+   plain->deleteObject();
+
+   Sim::forceNextObjectId(7100);
+   SimObject* newer = make();
+   EXPECT_EQ(Sim::objectById(7100), newer);
+   newer->deleteObject();
+   EXPECT_EQ(Sim::objectById(7100), reused);
+
+   reused->setId(7200);
+   EXPECT_EQ(Sim::objectById(7100), nullptr);
+   EXPECT_EQ(Sim::objectById(7200), reused);
+
+   // 7232 shares 7200's place among the remembered finds: each find still answers for its own id.
+   Sim::forceNextObjectId(7232);
+   SimObject* neighbour = make();
+   for (int round = 0; round < 2; round++)
+   {
+      EXPECT_EQ(Sim::objectById(7200), reused);
+      EXPECT_EQ(Sim::objectById(7232), neighbour);
+      EXPECT_EQ(Sim::objectById(7264), nullptr);
+   }
+   neighbour->deleteObject();
+   reused->deleteObject();
+}
+
+TEST_F(SimLookupTest, AnIdTakenInsideOnAddNoLongerFindsTheObjectByTheOldId)
+{
+   SimTestRenumbered* object = new SimTestRenumbered();
+   Sim::forceNextObjectId(7300);
+   object->idOnAdd = 7301;
+   EXPECT_TRUE(object->registerWithSim());
+   EXPECT_EQ(object->foundOnAdd, object);
+   EXPECT_EQ(Sim::objectById(7300), nullptr);
+   EXPECT_EQ(object->getId(), 7301u);
+   object->deleteObject();
+}
+
+// A thread finds the object, the main thread deletes it, the same thread finds again.
+TEST_F(SimLookupTest, AnotherThreadsFindsFollowDeletionOnTheMainThread)
+{
+   SimObject* object = make();
+   const SimObjectId id = object->getId();
+   std::promise<void> found;
+   std::promise<void> deleted;
+   SimObject* before = nullptr;
+   SimObject* after = object;
+   std::thread finder(
+       [&]
+       {
+          before = Sim::objectById(id);
+          found.set_value();
+          deleted.get_future().wait();
+          after = Sim::objectById(id);
+       });
+   found.get_future().wait();
+   object->deleteObject();
+   deleted.set_value();
+   finder.join();
+   EXPECT_EQ(before, object);
+   EXPECT_EQ(after, nullptr);
+}
+
+TEST_F(SimLookupTest, EachIdIndexAnswersForItsOwnObjects)
+{
+   SimObject first;
+   SimObject second;
+   first.setId(7400);
+   second.setId(7400);
+   SimIdIndex one;
+   SimIdIndex other;
+   one.insert(&first);
+   other.insert(&second);
+   EXPECT_EQ(one.find(7400), &first);
+   EXPECT_EQ(other.find(7400), &second);
+   EXPECT_EQ(one.find(7400), &first);
+   one.remove(&first);
+   other.remove(&second);
+
+   // An index made where a gone one was does not answer with the gone one's objects.
+   alignas(SimIdIndex) unsigned char storage[sizeof(SimIdIndex)];
+   SimIdIndex* index = new (storage) SimIdIndex();
+   index->insert(&first);
+   EXPECT_EQ(index->find(7400), &first);
+   index->~SimIdIndex();
+   index = new (storage) SimIdIndex();
+   EXPECT_EQ(index->find(7400), nullptr);
+   index->~SimIdIndex();
 }
 
 TEST_F(SimLookupTest, DeclarationsAreFoundByFileAndLine)

@@ -181,6 +181,61 @@ TEST_F(SimObjectFieldsTest, FieldNamesTakeAnIndex)
    object->deleteObject();
 }
 
+// Joined names of indexed fields are remembered: each write and read below must still reach the
+// field its own name and index join to, whatever was joined before.
+TEST_F(SimObjectFieldsTest, IndexedFieldsReachTheFieldTheirJoinedNameNames)
+{
+   SimObject* object = make();
+   struct Case
+   {
+      const char* field;
+      const char* index;
+      const char* joined;
+   };
+   const Case cases[] = {
+       {"v", "1", "v1"},
+       {"v", "01", "v01"},
+       {"v1", "0", "v10"},
+       {"v", "10", "v10"},
+       {"w", "1", "w1"},
+       {"v", "a", "va"},
+       {"v", "A", "va"},
+       {"v", "x y", "vx y"},
+       {"v", "123456789012345", "v123456789012345"},
+       {"v", "1234567890123456", "v1234567890123456"},
+       {"v", "12345678901234567890", "v12345678901234567890"},
+       {"v", "1234567890123457", "v1234567890123457"},
+   };
+   for (int round = 0; round < 2; round++)
+      for (const Case& c : cases)
+      {
+         const std::string value = std::string(c.field) + "[" + c.index + "]#" + std::to_string(round);
+         object->storeFieldValue(name(c.field), c.index, value.c_str());
+         EXPECT_STREQ(object->lookupFieldValue(name(c.joined), nullptr), value.c_str()) << c.joined;
+         EXPECT_STREQ(object->lookupFieldValue(name(c.field), c.index), value.c_str()) << c.joined;
+      }
+
+   // More indexes than names remembered, walked twice in a cycle: every read finds its own field.
+   for (int round = 0; round < 2; round++)
+      for (int i = 0; i < 1000; i++)
+      {
+         const std::string index = std::to_string(i);
+         if (round == 0)
+            object->storeFieldValue(name("many"), index.c_str(), (index + "!").c_str());
+         EXPECT_EQ(object->lookupFieldValue(name("many"), index.c_str()), index + "!") << index;
+      }
+   // More field names than names remembered, all with one index: some share a place.
+   for (int round = 0; round < 2; round++)
+      for (int i = 0; i < 300; i++)
+      {
+         const std::string field = "field" + std::to_string(i);
+         if (round == 0)
+            object->storeFieldValue(name(field.c_str()), "1", field.c_str());
+         EXPECT_EQ(object->lookupFieldValue(name(field.c_str()), "1"), field) << field;
+      }
+   object->deleteObject();
+}
+
 TEST_F(SimObjectFieldsTest, StaticFieldsGoThroughTheirAccessors)
 {
    SimObject* object = make("SimTestAccessed");

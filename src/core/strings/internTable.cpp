@@ -1,4 +1,5 @@
 #include "core/strings/internTable.h"
+#include "core/strings/internTableSerial.h"
 
 #include "core/strings/stringFunctions.h"
 
@@ -57,16 +58,30 @@ U32 hashTextNoCase(const char* text)
    return hashTextBytes(text, U32_MAX);
 }
 
+namespace
+{
+U32 sGlobalTablesMade = 0;
+U32 sGlobalTableSerial = 0;
+} // namespace
+
+U32 internTableSerial()
+{
+   return sGlobalTableSerial;
+}
+
 void InternTable::createGlobal()
 {
-   if (!gInternTable)
-      gInternTable = new InternTable();
+   if (gInternTable)
+      return;
+   gInternTable = new InternTable();
+   sGlobalTableSerial = ++sGlobalTablesMade;
 }
 
 void InternTable::destroyGlobal()
 {
    delete gInternTable;
    gInternTable = nullptr;
+   sGlobalTableSerial = 0;
 }
 
 InternTable::InternTable() : mStorage(DataChunker::DefaultChunkSize)
