@@ -21,7 +21,7 @@ RatingWindow::RatingWindow(const Grid& grid, S32 centreColumn, S32 centreRow)
       {
          GridCell& target = cell(column, row);
          if (const GridCell* source = grid.cell(origin.x + column, origin.y + row))
-            target = *source;
+            target.copyFields(*source);
          else
          {
             target.free = false;

@@ -24,8 +24,9 @@ class RatingWindow
 public:
    static constexpr S32 kSize = 80;
 
-   /// Copies the cells around the centre cell; window cells off the grid are taken (not free) and
-   /// centred where the grid's cell of that column and row would be.
+   /// Copies the cells around the centre cell, without their outlines and memos (those are read
+   /// from the grid's own cells); window cells off the grid are taken (not free) and centred where
+   /// the grid's cell of that column and row would be.
    RatingWindow(const Grid& grid, S32 centreColumn, S32 centreRow);
    RatingWindow(const RatingWindow&) = delete;
    RatingWindow& operator=(const RatingWindow&) = delete;

@@ -65,13 +65,13 @@ PolygonSet wallOutline(WallBase& wall)
 
 // --- GridCell --------------------------------------------------------------------------------------------
 
-GridCell::GridCell()
+GridCellFields::GridCellFields()
 {
    resetRating();
    engageTime = 0.0f;
 }
 
-void GridCell::resetRating()
+void GridCellFields::resetRating()
 {
    focusPoint = Point2F(0.0f, 0.0f);
    rating = 0.0f;

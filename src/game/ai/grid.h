@@ -19,7 +19,10 @@ class ObjectBase;
 class ScriptEncounter;
 class TurnState;
 
-class GridCell
+/// What a rating window copies of a cell: flags, geometry, rating fields and walking distances.
+/// The outlines and the sight and throw memos are read only from the grid's own cells, so they live
+/// in GridCell alone and a window's copy stays cheap however full the memos grow.
+class GridCellFields
 {
 public:
    static constexpr F32 kSize = 20.0f;
@@ -27,16 +30,12 @@ public:
    static constexpr F32 kCornerRadius = 8.0f;
    static constexpr F32 kInitialTeamDistance = 3000.0f;
 
-   /// Flags, centre, rectangles and planner fields cleared, lists empty, flood distance -1; the
-   /// grid that builds the cell fills in the rest.
-   GridCell();
-   GridCell(const GridCell& other) = default;
-   GridCell& operator=(const GridCell& other) = default;
+   /// Flags, centre, rectangles and planner fields cleared, flood distance -1; the grid that builds
+   /// the cell fills in the rest.
+   GridCellFields();
 
    /// Rating fields back to their cleared values (engage time 10000).
    void resetRating();
-   /// Whether the middle of the edge in the given unit direction lies within 8 units of an outline.
-   bool wallNearEdge(const Point2F& direction) const;
    bool cornerClear(S32 corner) const { return corners[corner]; }
 
    enum Corner
@@ -78,6 +77,22 @@ public:
    F32 floodDistance = -1.0f;
    /// Shortest walking distance from any unit of each team.
    F32 teamDistance[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+/// A grid cell: its fields, the outlines that cross it and the planner's memos. Copies are deep.
+class GridCell : public GridCellFields
+{
+public:
+   GridCell() = default;
+   GridCell(const GridCell& other) = default;
+   GridCell& operator=(const GridCell& other) = default;
+
+   /// Copies only the fields, leaving this cell's outlines and memos as they are.
+   void copyFields(const GridCell& other) { static_cast<GridCellFields&>(*this) = other; }
+
+   /// Whether the middle of the edge in the given unit direction lies within 8 units of an outline.
+   bool wallNearEdge(const Point2F& direction) const;
+
    Vector<PolygonSet> wallOutlines;
 
    // Indirect-fire memo (parallel lists).

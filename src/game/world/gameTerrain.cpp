@@ -121,6 +121,18 @@ namespace
 /// Gathers the closed walls, then (with CF_Scenery) the active scenery, of the used cells that
 /// 'forEachCell' visits, each object once and in the order of the cells; the visit marks are
 /// cleared again from 'start' on (or all of the list).
+/// The cell list of one segment walk, kept per thread so that the many casts of the planner do not
+/// allocate and grow a list each time. No walk runs inside another. A list grown by a very long
+/// segment is freed again rather than kept.
+Vector<Point2I>& segmentCells()
+{
+   thread_local Vector<Point2I> cells;
+   if (cells.capacity() > 1024)
+      cells.freeStorage();
+   cells.clear();
+   return cells;
+}
+
 template<typename ForEachCell>
 void gatherFromCells(ForEachCell forEachCell, Vector<ObjectBase*>& candidates, const ObjectBase* ignored,
                      S32 flags, bool clearFlags)
@@ -176,7 +188,7 @@ void GameTerrainGrid::gatherAlongSegment(const Point2F& from, const Point2F& to,
                                          Vector<ObjectBase*>& candidates, const ObjectBase* ignored,
                                          S32 flags, bool clearFlags)
 {
-   Vector<Point2I> list;
+   Vector<Point2I>& list = segmentCells();
    cellsAlongSegment(from, to, list);
    gatherInCells(list, candidates, ignored, flags, clearFlags);
 }
@@ -210,7 +222,7 @@ void GameTerrainGrid::gatherInRect(const RectF& rect, Vector<ObjectBase*>& candi
 ObjectBase* GameTerrainGrid::firstAlongSegment(const Point2F& from, const Point2F& to,
                                                const ObjectBase* ignored, bool exact, S32 flags)
 {
-   Vector<Point2I> list;
+   Vector<Point2I>& list = segmentCells();
    cellsAlongSegment(from, to, list);
    SegmentHit hit;
    if (flags & CF_Walls)

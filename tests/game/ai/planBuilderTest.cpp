@@ -452,14 +452,20 @@ TEST_F(PlanSearchFixture, WindowsCopyTheGridAroundTheirCell)
    makeRun(0);
    grid->cell(3, 4)->rating = 2.5f;
    grid->cell(3, 4)->sightUnitIds.push_back(9);
+   grid->cell(3, 4)->throwWeaponTypes.push_back(2);
+   grid->cell(3, 4)->wallOutlines.push_back(PolygonSet());
    // Centred on (10, 10): window cell (0, 0) is grid cell (-30, -30).
    RatingWindow window(*grid, 10, 10);
    EXPECT_EQ(window.origin, Point2I(-30, -30));
    const GridCell& copied = window.cell(33, 34);
    EXPECT_TRUE(copied.free);
    EXPECT_EQ(copied.rating, 2.5f);
-   ASSERT_EQ(copied.sightUnitIds.size(), 1u);
    EXPECT_EQ(copied.column, 3);
+   // The memos and outlines are read from the grid's own cells: the window leaves them out.
+   EXPECT_TRUE(copied.sightUnitIds.empty());
+   EXPECT_TRUE(copied.throwWeaponTypes.empty());
+   EXPECT_TRUE(copied.wallOutlines.empty());
+   EXPECT_EQ(grid->cell(3, 4)->sightUnitIds.size(), 1u);
    const GridCell& off = window.cell(5, 6);
    EXPECT_FALSE(off.free);
    EXPECT_EQ(off.centre, grid->cellCentre(-25, -24));
