@@ -118,9 +118,6 @@ void GameTerrainGrid::cellsOfObject(ObjectBase& object, Vector<Point2I>& out) co
 
 namespace
 {
-/// Gathers the closed walls, then (with CF_Scenery) the active scenery, of the used cells that
-/// 'forEachCell' visits, each object once and in the order of the cells; the visit marks are
-/// cleared again from 'start' on (or all of the list).
 /// The cell list of one segment walk, kept per thread so that the many casts of the planner do not
 /// allocate and grow a list each time. No walk runs inside another. A list grown by a very long
 /// segment is freed again rather than kept.
@@ -133,6 +130,9 @@ Vector<Point2I>& segmentCells()
    return cells;
 }
 
+/// Gathers the closed walls, then (with CF_Scenery) the active scenery, of the used cells that
+/// 'forEachCell' visits, each object once and in the order of the cells; the visit marks are
+/// cleared again from 'start' on (or all of the list).
 template<typename ForEachCell>
 void gatherFromCells(ForEachCell forEachCell, Vector<ObjectBase*>& candidates, const ObjectBase* ignored,
                      S32 flags, bool clearFlags)

@@ -168,11 +168,8 @@ void GFXGLTextureTarget::copyToTarget(GFXTarget* other, bool srgbOff)
       destination = texture->mAttachments[Color0].get();
    if (!destination || !mAttachments[Color0])
       return;
-   if (srgbOff)
-      gGL.glDisable(GL_FRAMEBUFFER_SRGB);
+   // The copy always runs with sRGB writes off ('srgbOff' asks for no more than that).
    copyColourTo(static_cast<GFXGLTextureObject*>(destination));
-   if (srgbOff)
-      gGL.glEnable(GL_FRAMEBUFFER_SRGB);
 }
 
 void GFXGLTextureTarget::copyColourTo(GFXGLTextureObject* target)
