@@ -84,7 +84,10 @@ void DedavudeZozoroz::applyExplosion(GameExplosion& explosion, TurnState& state)
       // Beyond the inner radius only a unit that sees the blast's point is reached.
       if (!(distance < outer) || !(distance < inner || unit->canSee(centre, nullptr, false, false, false)))
          continue;
-      if (unit->dataBlock && unit->dataBlock->isHostage && owner && owner->team != unit->team)
+      // A held hostage is safe from the other side's blasts; a freed one (outside every hostage
+      // zone) is exposed to them, as it is to their aim.
+      if (unit->dataBlock && unit->dataBlock->isHostage && !unit->hostageFree && owner &&
+          owner->team != unit->team)
          continue;
       unit->kill(&explosion, owner);
       if (unit->team == activeTeam && duringRealTick && replayingLastTurn)
@@ -96,8 +99,8 @@ void DedavudeZozoroz::applyExplosion(GameExplosion& explosion, TurnState& state)
    for (U32 i = 0; i < state.objects.size(); i++)
    {
       ObjectBase* object = state.objects[i];
-      // A removed object is out of play.
-      if ((gcmNoBlowingUpFog && object->inFogZone) || object->deleted)
+      // A removed object is out of play; one an earlier blast set off is not set off again.
+      if ((gcmNoBlowingUpFog && object->inFogZone) || object->deleted || object->chainDetonated)
          continue;
       SegmentHit nearest;
       if (!object->withinRadius(centre, outer, nearest))

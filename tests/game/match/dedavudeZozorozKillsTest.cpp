@@ -198,13 +198,15 @@ TEST_F(Kills, ExplosionOwnersAndHostagesDecideWhoCounts)
       const char* name;
       S32 ownerTeam;
       bool hostage;
+      bool freed;
       S32 victimTeam;
       bool dies;
       bool listed;
    } cases[] = {
-       {"a civilian owner lists nothing", 3, false, 2, true, false},
-       {"an enemy's hostage is spared", 1, true, 2, false, false},
-       {"the owner's own hostage dies", 2, true, 2, true, true},
+       {"a civilian owner lists nothing", 3, false, false, 2, true, false},
+       {"an enemy's hostage is spared", 1, true, false, 2, false, false},
+       {"an enemy's freed hostage dies", 1, true, true, 2, true, true},
+       {"the owner's own hostage dies", 2, true, false, 2, true, true},
    };
    for (const auto& c : cases)
    {
@@ -212,6 +214,7 @@ TEST_F(Kills, ExplosionOwnersAndHostagesDecideWhoCounts)
       GamePlayer* victim = addUnit(2, c.victimTeam, Point2F(1000, 1010));
       if (c.hostage)
          victim->dataBlock = hostageData;
+      victim->hostageFree = c.freed;
       new GameExplosion(*state, Point2F(1000, 1000), 100.0f, 60.0f, 500.0f, owner, nullptr);
       EXPECT_EQ(!victim->alive, c.dies) << c.name;
       EXPECT_EQ(owner->meleeKilledFriendIds.size() + owner->meleeKilledEnemyIds.size(), c.listed ? 1u : 0u)
@@ -306,3 +309,25 @@ TEST_F(Kills, TheColourClassFollowsTheFirstRuleThatFits)
    EXPECT_EQ(manager->getUnitColourClass(nullptr), 1);
 }
 } // namespace
+
+TEST_F(Kills, AnObjectAnEarlierBlastSetOffIsPassedOver)
+{
+   struct Charge : public ObjectBase
+   {
+      S32 detonations = 0;
+      void detonateByExplosion(GameExplosion*, SegmentHit*, TurnState*) override { detonations++; }
+   };
+   for (const bool chained : {false, true})
+   {
+      Charge* charge = new Charge();
+      charge->setPosition(Point2F(1020, 1000));
+      charge->chainDetonated = chained;
+      state->objects.push_back(charge);
+      new GameExplosion(*state, Point2F(1000, 1000), 100.0f, 60.0f, 500.0f, nullptr, nullptr);
+      EXPECT_EQ(charge->detonations, chained ? 0 : 1) << (chained ? "chained" : "fresh");
+      for (U32 i = 0; i < state->objects.size(); i++)
+         if (state->objects[i] == charge)
+            state->objects.erase(i--);
+      delete charge;
+   }
+}
