@@ -175,10 +175,9 @@ ConsoleFunction(testRateGrid, void, 1, 1, "")
       entry.get()->prepareGrid(true);
 }
 
-// The match manager's grid test: the planner's grid is replaced by one built from the current turn.
-ConsoleMethod(DedavudeZozoroz, testGrid, void, 2, 2, "")
+// The match's grid test: the planner's grid is replaced by one built from the current turn.
+ConsoleFunction(testGrid, void, 1, 1, "")
 {
-   (void)object;
    PlannerEntry entry("testGrid");
    if (!entry.get())
       return;

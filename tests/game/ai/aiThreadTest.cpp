@@ -127,8 +127,7 @@ TEST_F(AIThreadFixture, EntriesThatStepThePlannerOrReplaceItsGridRefuseWhileTheW
          body += std::string(a > 1 ? ", \"" : "\"") + entry[a] + "\"";
       body += ");";
    }
-   // The match manager's grid test is a method of the manager.
-   body += std::to_string(manager->getId()) + ".testGrid();";
+   body += "testGrid();";
    Con::evaluateScript(("$refusalsTried = 0; function showAIProgress(%s, %t, %e) { if (%s == 2 && "
                         "!$refusalsTried) { $refusalsTried = 1; " +
                         body + " } $progressCalls++; }")
@@ -146,9 +145,9 @@ TEST_F(AIThreadFixture, EntriesThatStepThePlannerOrReplaceItsGridRefuseWhileTheW
    EXPECT_EQ(planner->grid.get(), grid);
    EXPECT_EQ(planner->stepNumber, 7);
 
-   // Once the worker is done, the manager's grid test builds a new grid over the game zone.
+   // Once the worker is done, the grid test builds a new grid over the game zone.
    ASSERT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
-   callMethod(manager, {"testGrid"});
+   callFunction({"testGrid"});
    ASSERT_NE(planner->grid.get(), grid);
    EXPECT_GT(planner->grid->columns, 0);
 }
