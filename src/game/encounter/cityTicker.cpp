@@ -7,8 +7,10 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/simSet.h"
 #include "core/util/consoleSeam.h"
 #include "game/encounter/levelPreparation.h"
+#include "materials/materialOverrideUniform.h"
 #include "math/mathTypes.h"
 #include "platform/timeSource.h"
 #include "scene/sceneObject.h"
@@ -187,4 +189,31 @@ void MoveToTargetComponent::advance(SceneObject& object, F32 dt)
       return;
    placeAt(object, target);
    active = false;
+}
+
+// --- material overrides -------------------------------------------------------------------------------
+
+void ensureMaterialOverride(MaterialOverrideSlot& slot, SimObject* owner, TSShapeInstance* shapeInstance,
+                            MaterialOverrideUniform* uniform, bool apply)
+{
+   if (!uniform)
+   {
+      uniform = new MaterialOverrideUniform();
+      // The owner's id tells owners apart, named or not.
+      const String name = String::formatted("%s_%i", owner && owner->getName() ? owner->getName() : "",
+                                           owner ? S32(owner->getId()) : 0);
+      if (!uniform->registerWithSimNamed(name.chars()))
+      {
+         Con::errorPrintf("ensureMaterialOverride: could not register the override \"%s\"", name.chars());
+         delete uniform;
+         return;
+      }
+      if (SimGroup* cleanup = Sim::lookupObjectOf<SimGroup>("MaterialCleanup"))
+         cleanup->addObject(uniform);
+   }
+   slot = uniform;
+   // Binding the override to a shape instance's materials comes with the shape runtime; until then
+   // there is no instance to give it to.
+   (void)shapeInstance;
+   (void)apply;
 }

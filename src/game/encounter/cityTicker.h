@@ -6,11 +6,14 @@
 // MoveToTargetComponent slides a scene object to a point over a given time.
 
 #include "console/simObject.h"
+#include "core/util/refBase.h"
 #include "core/util/tickable.h"
 #include "core/util/vector.h"
 #include "math/mPoint3.h"
 
+class MaterialOverrideUniform;
 class SceneObject;
+class TSShapeInstance;
 
 class Squad : public SimObject
 {
@@ -73,3 +76,13 @@ struct MoveToTargetComponent
    void start(SceneObject& object, const Point3F& to, F32 time);
    void advance(SceneObject& object, F32 dt);
 };
+
+/// A drawn thing's own material override, held by its owner: the slot keeps a counted reference that
+/// reads null once the override object is deleted.
+typedef StrongWeakRefPtr<MaterialOverrideUniform> MaterialOverrideSlot;
+
+/// Puts 'uniform' in the slot, or, without one, a new override named "<owner's name>_<owner's id>"
+/// (kept in the "MaterialCleanup" group when it exists). 'apply' asks for the shape instance's
+/// materials to take the override, which waits for the shape runtime.
+void ensureMaterialOverride(MaterialOverrideSlot& slot, SimObject* owner, TSShapeInstance* shapeInstance,
+                            MaterialOverrideUniform* uniform, bool apply);

@@ -5,6 +5,8 @@
 #include "console/dynamicTypes.h"
 #include "console/scriptEval.h"
 #include "console/simObjectTypes.h"
+#include "console/simSet.h"
+#include "materials/materialOverrideUniform.h"
 #include "console/simTestSupport.h"
 #include "math/mMatrix.h"
 #include "platform/timeSource.h"
@@ -165,4 +167,43 @@ TEST_F(CityTickerTest, ReferenceTypesFindTheirObjectsByName)
       type->parseInto(&ref, 1, argv, nullptr, 0);
       EXPECT_STREQ(type->formatFrom(&ref, nullptr, 0), c.formatted) << c.type << " " << c.reference;
    }
+}
+
+TEST_F(CityTickerTest, AnOwnersOverrideIsMadeOnceNamedAfterItAndCounted)
+{
+   // Without a cleanup group the new override still lives under its name.
+   MaterialOverrideSlot slot;
+   ensureMaterialOverride(slot, squad, nullptr, nullptr, false);
+   ASSERT_TRUE(slot.get());
+   const std::string first = std::string("alpha_").append(std::to_string(squad->getId()));
+   EXPECT_EQ(Sim::lookupObject(first.c_str()), slot.get());
+   EXPECT_EQ(slot->refCount(), 1u);
+
+   // With the group, a new one of a nameless owner joins it; the old one loses the slot's count.
+   SimGroup* cleanup = new SimGroup();
+   ASSERT_TRUE(cleanup->registerWithSimNamed("MaterialCleanup"));
+   MaterialOverrideUniform* old = slot.get();
+   ensureMaterialOverride(slot, ticker, nullptr, nullptr, true);
+   ASSERT_TRUE(slot.get());
+   EXPECT_NE(slot.get(), old);
+   EXPECT_EQ(std::string(slot->getName()), std::string("city_").append(std::to_string(ticker->getId())));
+   EXPECT_EQ(slot->getGroup(), cleanup);
+   EXPECT_EQ(old->refCount(), 0u);
+   SimObject* nameless = new SimObject();
+   ASSERT_TRUE(nameless->registerWithSim());
+   MaterialOverrideSlot other;
+   ensureMaterialOverride(other, nameless, nullptr, nullptr, false);
+   ASSERT_TRUE(other.get());
+   EXPECT_EQ(std::string(other->getName()), std::string("_").append(std::to_string(nameless->getId())));
+
+   // A given override is taken as it is; deleting it empties the slot.
+   ensureMaterialOverride(slot, squad, nullptr, old, false);
+   EXPECT_EQ(slot.get(), old);
+   EXPECT_EQ(old->refCount(), 1u);
+   old->deleteObject();
+   EXPECT_EQ(slot.get(), nullptr);
+   nameless->deleteObject();
+   // The group takes its overrides with it.
+   cleanup->deleteObject();
+   EXPECT_EQ(other.get(), nullptr);
 }
