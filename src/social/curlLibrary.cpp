@@ -20,27 +20,15 @@ template<typename Function> bool bind(void* handle, const char* name, Function& 
    slot = reinterpret_cast<Function>(dlsym(handle, name));
    return slot != nullptr;
 }
+
 bool bindAll(void* handle, CurlLibrary& library)
 {
-   return bind(handle, "curl_global_init", library.globalInit) &&
-          bind(handle, "curl_global_cleanup", library.globalCleanup) &&
-          bind(handle, "curl_easy_init", library.easyInit) &&
-          bind(handle, "curl_easy_setopt", library.easySetopt) &&
-          bind(handle, "curl_easy_perform", library.easyPerform) &&
-          bind(handle, "curl_easy_getinfo", library.easyGetinfo) &&
-          bind(handle, "curl_easy_strerror", library.easyStrerror) &&
-          bind(handle, "curl_easy_cleanup", library.easyCleanup) &&
-          bind(handle, "curl_easy_escape", library.easyEscape) &&
-          bind(handle, "curl_easy_unescape", library.easyUnescape) &&
-          bind(handle, "curl_free", library.free) && bind(handle, "curl_slist_append", library.slistAppend) &&
-          bind(handle, "curl_slist_free_all", library.slistFreeAll) &&
-          bind(handle, "curl_mime_init", library.mimeInit) &&
-          bind(handle, "curl_mime_addpart", library.mimeAddpart) &&
-          bind(handle, "curl_mime_name", library.mimeName) &&
-          bind(handle, "curl_mime_data", library.mimeData) &&
-          bind(handle, "curl_mime_filedata", library.mimeFiledata) &&
-          bind(handle, "curl_mime_type", library.mimeType) &&
-          bind(handle, "curl_mime_free", library.mimeFree);
+#define KORVEX_CURL_BIND(member, function)                                                                   \
+   if (!bind(handle, #function, library.member))                                                             \
+      return false;
+   KORVEX_CURL_FUNCTIONS(KORVEX_CURL_BIND)
+#undef KORVEX_CURL_BIND
+   return true;
 }
 
 /// Opens the library; null after a console error when that fails. The library stays mapped for the

@@ -6,32 +6,38 @@
 
 #include <curl/curl.h>
 
+/// The functions the engine calls: the member that holds each, and its name in the library.
+#define KORVEX_CURL_FUNCTIONS(X)                                                                             \
+   X(globalInit, curl_global_init)                                                                           \
+   X(globalCleanup, curl_global_cleanup)                                                                     \
+   X(easyInit, curl_easy_init)                                                                               \
+   X(easySetopt, curl_easy_setopt)                                                                           \
+   X(easyPerform, curl_easy_perform)                                                                         \
+   X(easyGetinfo, curl_easy_getinfo)                                                                         \
+   X(easyStrerror, curl_easy_strerror)                                                                       \
+   X(easyCleanup, curl_easy_cleanup)                                                                         \
+   X(easyEscape, curl_easy_escape)                                                                           \
+   X(easyUnescape, curl_easy_unescape)                                                                       \
+   X(free, curl_free)                                                                                        \
+   X(slistAppend, curl_slist_append)                                                                         \
+   X(slistFreeAll, curl_slist_free_all)                                                                      \
+   X(mimeInit, curl_mime_init)                                                                               \
+   X(mimeAddpart, curl_mime_addpart)                                                                         \
+   X(mimeName, curl_mime_name)                                                                               \
+   X(mimeData, curl_mime_data)                                                                               \
+   X(mimeFiledata, curl_mime_filedata)                                                                       \
+   X(mimeType, curl_mime_type)                                                                               \
+   X(mimeFree, curl_mime_free)
+
 struct CurlLibrary
 {
-   decltype(&::curl_global_init) globalInit;
-   decltype(&::curl_global_cleanup) globalCleanup;
-   decltype(&::curl_easy_init) easyInit;
-   decltype(&::curl_easy_setopt) easySetopt;
-   decltype(&::curl_easy_perform) easyPerform;
-   decltype(&::curl_easy_getinfo) easyGetinfo;
-   decltype(&::curl_easy_strerror) easyStrerror;
-   decltype(&::curl_easy_cleanup) easyCleanup;
-   decltype(&::curl_easy_escape) easyEscape;
-   decltype(&::curl_easy_unescape) easyUnescape;
-   decltype(&::curl_free) free;
-   decltype(&::curl_slist_append) slistAppend;
-   decltype(&::curl_slist_free_all) slistFreeAll;
-   decltype(&::curl_mime_init) mimeInit;
-   decltype(&::curl_mime_addpart) mimeAddpart;
-   decltype(&::curl_mime_name) mimeName;
-   decltype(&::curl_mime_data) mimeData;
-   decltype(&::curl_mime_filedata) mimeFiledata;
-   decltype(&::curl_mime_type) mimeType;
-   decltype(&::curl_mime_free) mimeFree;
+#define KORVEX_CURL_MEMBER(member, function) decltype(&::function) member;
+   KORVEX_CURL_FUNCTIONS(KORVEX_CURL_MEMBER)
+#undef KORVEX_CURL_MEMBER
 };
 
 /// The library with its global initialisation done, opened on the first call; null when it cannot
-/// be opened or started (reported once on the console). Any thread.
+/// be opened (reported once on the console) or started (reported at each attempt). Any thread.
 const CurlLibrary* curlLibrary();
 /// Ends the library's global state when it was opened (after the last transfer).
 void closeCurlLibrary();
