@@ -6,6 +6,7 @@
 #include "console/stringStack.h"
 #include "core/strings/stringFunctions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,8 +38,15 @@ StringTableEntry intern(const char* text)
 /// The interned name of a group or array delimiter: blanks become '_', then the suffix.
 StringTableEntry delimiterName(const char* name, const char* suffix)
 {
+   // Joined by hand: a formatted print of every group's two delimiters took a third of their cost
+   // at start-up. Cut at the buffer's size, as a bounded print would.
    char buffer[1024];
-   std::snprintf(buffer, sizeof(buffer), "%s%s", name ? name : "", suffix);
+   const size_t nameLength = name ? std::min(std::strlen(name), sizeof(buffer) - 1) : 0;
+   const size_t suffixLength = std::min(std::strlen(suffix), sizeof(buffer) - 1 - nameLength);
+   if (nameLength)
+      std::memcpy(buffer, name, nameLength);
+   std::memcpy(buffer + nameLength, suffix, suffixLength);
+   buffer[nameLength + suffixLength] = 0;
    for (char* p = buffer; *p; p++)
       if (*p == ' ')
          *p = '_';

@@ -4,9 +4,8 @@
 #include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
 #include "core/util/consoleSeam.h"
+#include "social/curlLibrary.h"
 #include "social/requestPartyWorkItem.h"
-
-#include <curl/curl.h>
 
 #include <atomic>
 #include <cstring>
@@ -29,7 +28,8 @@ RequestPartyModule gRequestPartyModule;
 
 curl_slist* appendLine(curl_slist* list, const String& line)
 {
-   return curl_slist_append(list, line.chars());
+   const CurlLibrary* curl = curlLibrary();
+   return curl ? curl->slistAppend(list, line.chars()) : list;
 }
 
 curl_slist* appendPairs(curl_slist* list, HTTEnumerator* pairs)
@@ -63,14 +63,13 @@ S32 hexValue(char c)
 
 void RequestParty::initGlobal()
 {
+   // libcurl itself is opened and started by the first request that needs it.
    gTransfersAborted = false;
-   if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK)
-      Con::errorPrintf("RequestParty::initGlobal - libcurl could not start; web requests will fail");
 }
 
 void RequestParty::shutdownGlobal()
 {
-   curl_global_cleanup();
+   closeCurlLibrary();
 }
 
 void RequestParty::abortTransfers()
@@ -151,7 +150,8 @@ S32 RequestParty::post(const char* path, const Vector<RequestFormEntry>* form, H
       upload = FileStream::openNew(single->data.chars(), Korvex::FS::File::Read);
       if (!upload)
       {
-         curl_slist_free_all(headers);
+         if (const CurlLibrary* curl = curlLibrary())
+            curl->slistFreeAll(headers);
          return -1;
       }
    }
@@ -218,19 +218,25 @@ U32 RequestHeaderIterator::next(const char** name, const char** value, U32 token
 
 String RequestParty::HTTPEscape(const char* text)
 {
+   const CurlLibrary* curl = curlLibrary();
+   if (!curl)
+      return String();
    // The handle argument has been unused since libcurl 7.82.
-   char* escaped = curl_easy_escape(nullptr, text, 0);
+   char* escaped = curl->easyEscape(nullptr, text, 0);
    String result(escaped ? escaped : "");
-   curl_free(escaped);
+   curl->free(escaped);
    return result;
 }
 
 String RequestParty::HTTPUnescape(const char* text)
 {
+   const CurlLibrary* curl = curlLibrary();
+   if (!curl)
+      return String();
    int length = 0;
-   char* unescaped = curl_easy_unescape(nullptr, text, 0, &length);
+   char* unescaped = curl->easyUnescape(nullptr, text, 0, &length);
    String result(unescaped ? unescaped : "", unescaped ? U32(length) : 0);
-   curl_free(unescaped);
+   curl->free(unescaped);
    return result;
 }
 

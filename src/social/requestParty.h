@@ -62,9 +62,11 @@ public:
    /// The preference naming a CA bundle for HTTPS instead of the system's certificate store.
    static const char* const CertificateBundlePref;
 
-   /// libcurl's global initialisation with every feature; once, before any request.
+   /// Lets transfers run; once, before any request. libcurl itself is opened and started with every
+   /// feature by the first request or escape that needs it (curlLibrary.h).
    static void initGlobal();
-   /// libcurl's global clean-up; once, after the thread pool has stopped taking work.
+   /// libcurl's global clean-up when it was started; once, after the thread pool has stopped taking
+   /// work.
    static void shutdownGlobal();
    /// Makes every running and later transfer end at its next progress report (the process quits);
    /// initGlobal lets transfers run again.

@@ -20,7 +20,7 @@ const long MaxRedirects = 6;
 
 RequestPartyGetWorkItem::RequestPartyGetWorkItem(const RequestParty& party, const char* url,
                                                  curl_slist* headers, StringTableEntry callbackName)
-    : mHandle(curl_easy_init()), mUrl(url),
+    : mCurl(curlLibrary()), mHandle(mCurl ? mCurl->easyInit() : nullptr), mUrl(url),
       mCertificateBundle(Con::readVariable(RequestParty::CertificateBundlePref)), mHeaders(headers),
       mFollowRedirect(party.followRedirect), mStreams(party.responseStreams), mCallbackName(callbackName),
       mRequestId(++gLastRequestId), mProgressCallback(party.progressCallback),
@@ -31,8 +31,10 @@ RequestPartyGetWorkItem::RequestPartyGetWorkItem(const RequestParty& party, cons
 
 RequestPartyGetWorkItem::~RequestPartyGetWorkItem()
 {
-   curl_easy_cleanup(mHandle);
-   curl_slist_free_all(mHeaders);
+   if (!mCurl)
+      return;
+   mCurl->easyCleanup(mHandle);
+   mCurl->slistFreeAll(mHeaders);
 }
 
 void RequestPartyGetWorkItem::setOptions()
@@ -40,37 +42,37 @@ void RequestPartyGetWorkItem::setOptions()
    // HTTPS peers and host names are verified, against the system's certificate store unless the
    // preference names another bundle.
    if (!mCertificateBundle.empty())
-      curl_easy_setopt(mHandle, CURLOPT_CAINFO, mCertificateBundle.c_str());
-   curl_easy_setopt(mHandle, CURLOPT_URL, mUrl.c_str());
-   curl_easy_setopt(mHandle, CURLOPT_HTTPHEADER, mHeaders);
-   curl_easy_setopt(mHandle, CURLOPT_FOLLOWLOCATION, long(mFollowRedirect));
-   curl_easy_setopt(mHandle, CURLOPT_MAXREDIRS, MaxRedirects);
-   curl_easy_setopt(mHandle, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
-   curl_easy_setopt(mHandle, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);
+      mCurl->easySetopt(mHandle, CURLOPT_CAINFO, mCertificateBundle.c_str());
+   mCurl->easySetopt(mHandle, CURLOPT_URL, mUrl.c_str());
+   mCurl->easySetopt(mHandle, CURLOPT_HTTPHEADER, mHeaders);
+   mCurl->easySetopt(mHandle, CURLOPT_FOLLOWLOCATION, long(mFollowRedirect));
+   mCurl->easySetopt(mHandle, CURLOPT_MAXREDIRS, MaxRedirects);
+   mCurl->easySetopt(mHandle, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
+   mCurl->easySetopt(mHandle, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);
    // Workers share the process with other threads: no signals for name look-up time-outs.
-   curl_easy_setopt(mHandle, CURLOPT_NOSIGNAL, 1L);
+   mCurl->easySetopt(mHandle, CURLOPT_NOSIGNAL, 1L);
    // The pool has few workers; a silent server must not hold one for ever.
-   curl_easy_setopt(mHandle, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
-   curl_easy_setopt(mHandle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-   curl_easy_setopt(mHandle, CURLOPT_LOW_SPEED_TIME, LowSpeedTimeSeconds);
-   curl_easy_setopt(mHandle, CURLOPT_ERRORBUFFER, mErrorText);
+   mCurl->easySetopt(mHandle, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+   mCurl->easySetopt(mHandle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+   mCurl->easySetopt(mHandle, CURLOPT_LOW_SPEED_TIME, LowSpeedTimeSeconds);
+   mCurl->easySetopt(mHandle, CURLOPT_ERRORBUFFER, mErrorText);
    setBodyOptions();
 
-   curl_easy_setopt(mHandle, CURLOPT_NOPROGRESS, 0L);
-   curl_easy_setopt(mHandle, CURLOPT_XFERINFODATA, this);
-   curl_easy_setopt(mHandle, CURLOPT_XFERINFOFUNCTION, &RequestPartyGetWorkItem::progress);
+   mCurl->easySetopt(mHandle, CURLOPT_NOPROGRESS, 0L);
+   mCurl->easySetopt(mHandle, CURLOPT_XFERINFODATA, this);
+   mCurl->easySetopt(mHandle, CURLOPT_XFERINFOFUNCTION, &RequestPartyGetWorkItem::progress);
 
    Stream* body = mStreams.isNull() ? nullptr : &mStreams->body;
    MemStream* headerLines = mStreams.isNull() ? nullptr : &mStreams->headers;
    if (body)
       body->seek(0);
-   curl_easy_setopt(mHandle, CURLOPT_WRITEFUNCTION, &RequestPartyGetWorkItem::writeBody);
-   curl_easy_setopt(mHandle, CURLOPT_WRITEDATA, body);
+   mCurl->easySetopt(mHandle, CURLOPT_WRITEFUNCTION, &RequestPartyGetWorkItem::writeBody);
+   mCurl->easySetopt(mHandle, CURLOPT_WRITEDATA, body);
    if (headerLines)
    {
       headerLines->seek(0);
-      curl_easy_setopt(mHandle, CURLOPT_HEADERFUNCTION, &RequestPartyGetWorkItem::writeHeader);
-      curl_easy_setopt(mHandle, CURLOPT_HEADERDATA, headerLines);
+      mCurl->easySetopt(mHandle, CURLOPT_HEADERFUNCTION, &RequestPartyGetWorkItem::writeHeader);
+      mCurl->easySetopt(mHandle, CURLOPT_HEADERDATA, headerLines);
    }
 }
 
@@ -79,17 +81,17 @@ void RequestPartyGetWorkItem::performWork()
    if (mHandle)
    {
       setOptions();
-      const CURLcode result = curl_easy_perform(mHandle);
+      const CURLcode result = mCurl->easyPerform(mHandle);
       if (result == CURLE_OK)
       {
          long code = 0;
-         curl_easy_getinfo(mHandle, CURLINFO_RESPONSE_CODE, &code);
+         mCurl->easyGetinfo(mHandle, CURLINFO_RESPONSE_CODE, &code);
          mResponseCode = S32(code);
       }
       else
          // A transfer cut off part way must not look like a success: it reports no response.
          Con::errorPrintf("RequestParty - transfer failed: %s",
-                          mErrorText[0] ? mErrorText : curl_easy_strerror(result));
+                          mErrorText[0] ? mErrorText : mCurl->easyStrerror(result));
    }
    else
       Con::errorPrintf("RequestParty - transfer failed: %s", "libcurl could not make a handle");
@@ -143,48 +145,56 @@ RequestPartyPostWorkItem::RequestPartyPostWorkItem(const RequestParty& party, co
 RequestPartyPostWorkItem::~RequestPartyPostWorkItem()
 {
    // The form outlives the handle that sends it.
-   curl_easy_cleanup(mHandle);
-   mHandle = nullptr;
-   curl_mime_free(mForm);
+   if (mCurl)
+   {
+      mCurl->easyCleanup(mHandle);
+      mHandle = nullptr;
+      mCurl->mimeFree(mForm);
+   }
    delete mUpload;
 }
 
 curl_mimepart* RequestPartyPostWorkItem::addFormPart(const char* name)
 {
+   if (!mHandle)
+      return nullptr;
    if (!mForm)
-      mForm = curl_mime_init(mHandle);
-   curl_mimepart* part = curl_mime_addpart(mForm);
-   curl_mime_name(part, name);
+      mForm = mCurl->mimeInit(mHandle);
+   curl_mimepart* part = mCurl->mimeAddpart(mForm);
+   mCurl->mimeName(part, name);
    return part;
 }
 
 void RequestPartyPostWorkItem::addFormString(const char* name, const char* value)
 {
-   curl_mime_data(addFormPart(name), value, CURL_ZERO_TERMINATED);
+   if (curl_mimepart* part = addFormPart(name))
+      mCurl->mimeData(part, value, CURL_ZERO_TERMINATED);
 }
 
 void RequestPartyPostWorkItem::addFormFile(const char* name, const char* path, const char* contentType)
 {
-   curl_mimepart* part = addFormPart(name);
-   curl_mime_filedata(part, path);
-   curl_mime_type(part, contentType);
+   if (curl_mimepart* part = addFormPart(name))
+   {
+      mCurl->mimeFiledata(part, path);
+      mCurl->mimeType(part, contentType);
+   }
 }
 
 void RequestPartyPostWorkItem::setBodyOptions()
 {
-   curl_easy_setopt(mHandle, CURLOPT_POST, 1L);
+   mCurl->easySetopt(mHandle, CURLOPT_POST, 1L);
    if (mForm)
-      curl_easy_setopt(mHandle, CURLOPT_MIMEPOST, mForm);
+      mCurl->easySetopt(mHandle, CURLOPT_MIMEPOST, mForm);
    else if (mUpload)
    {
-      curl_easy_setopt(mHandle, CURLOPT_READFUNCTION, &RequestPartyPostWorkItem::readUpload);
-      curl_easy_setopt(mHandle, CURLOPT_READDATA, mUpload);
-      curl_easy_setopt(mHandle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(mUpload->totalSize()));
+      mCurl->easySetopt(mHandle, CURLOPT_READFUNCTION, &RequestPartyPostWorkItem::readUpload);
+      mCurl->easySetopt(mHandle, CURLOPT_READDATA, mUpload);
+      mCurl->easySetopt(mHandle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(mUpload->totalSize()));
    }
    else
    {
-      curl_easy_setopt(mHandle, CURLOPT_POSTFIELDS, "");
-      curl_easy_setopt(mHandle, CURLOPT_POSTFIELDSIZE, 0L);
+      mCurl->easySetopt(mHandle, CURLOPT_POSTFIELDS, "");
+      mCurl->easySetopt(mHandle, CURLOPT_POSTFIELDSIZE, 0L);
    }
 }
 

@@ -8,7 +8,7 @@
 #include "platform/threads/threadPool.h"
 #include "social/requestParty.h"
 
-#include <curl/curl.h>
+#include "social/curlLibrary.h"
 
 #include <string>
 
@@ -39,6 +39,8 @@ protected:
    /// Sets the options of the request's body; a GET has none.
    virtual void setBodyOptions() {}
 
+   /// Null, with a null handle, when libcurl could not be opened.
+   const CurlLibrary* mCurl;
    CURL* mHandle;
 
 private:
