@@ -8,6 +8,7 @@
 #include "core/strings/unicode.h"
 #include "core/util/frameScratch.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "gfx/bitmap/loaders/bitmapPng.h"
 #include "math/mRect.h"
 
 #include <zlib.h>
@@ -267,7 +268,9 @@ bool GFont::write(Stream& stream)
    for (U32 i = 0; i < mSheets.size(); i++)
    {
       GBitmap* bitmap = sheetBitmap(S32(i));
-      if (!bitmap || !bitmap->writeBitmap("png", stream))
+      // Stored, unfiltered PNG: reading a cache is mostly decoding its sheets, and stored blocks
+      // decode by copying (a sheet takes about its 64 KB of pixels in the file).
+      if (!bitmap || !writePNGStored(bitmap, stream))
          return false;
    }
 

@@ -207,6 +207,71 @@ TEST_F(GFontTest, ACacheFileReadOverAMappedFontLeavesOnlyItsOwnCodes)
    EXPECT_EQ(writeToBytes(font), bytes);
 }
 
+// Sheets are written stored; files whose sheets were written compressed and filtered (as earlier
+// writers did) read to the same font, which writes the stored file byte for byte.
+TEST_F(GFontTest, CacheFilesWithCompressedSheetsReadToTheSameFont)
+{
+   ASSERT_TRUE(GFont::setFontScale(0.25f));
+   Resource<GFont> source = GFont::acquire("DejaVu Sans", 14);
+   ASSERT_TRUE(source.getPointer());
+   for (U32 c = 0x20; c < 0x7F; c++)
+      source->glyphFor(c);
+   ASSERT_GE(source->sheetCount(), 2u);
+   const Bytes stored = writeToBytes(*source);
+   const U32 sheetCountAt = Layout(U32(std::strlen("DejaVu Sans")), source->glyphCount()).sheetCount;
+   ASSERT_EQ(getU32(stored, sheetCountAt), source->sheetCount());
+   // Where each sheet's image ends: the reader stops at its IEND chunk.
+   std::vector<U32> sheetEnds;
+   {
+      MemStream stream(U32(stored.size()), const_cast<U8*>(stored.data()), true, false);
+      stream.seek(sheetCountAt + 4);
+      for (U32 i = 0; i < source->sheetCount(); i++)
+      {
+         GBitmap sheet;
+         ASSERT_TRUE(sheet.readBitmap("png", stream));
+         sheetEnds.push_back(stream.tell());
+      }
+   }
+   // Stored sheets hold about their pixels' bytes.
+   EXPECT_GE(sheetEnds.back() - sheetCountAt, source->sheetCount() * 64 * 64);
+
+   for (const U32 level : {6u, 1u, 9u})
+   {
+      SCOPED_TRACE(level);
+      MemStream compressed(1024, true, true);
+      compressed.writeBytes(sheetCountAt + 4, stored.data());
+      for (U32 i = 0; i < source->sheetCount(); i++)
+         ASSERT_TRUE(source->sheetTexture(i).getBitmap()->writeBitmap("png", compressed, level));
+      compressed.writeBytes(U32(stored.size()) - sheetEnds.back(), stored.data() + sheetEnds.back());
+      const U8* data = static_cast<const U8*>(compressed.getBuffer());
+      const Bytes file(data, data + compressed.totalSize());
+      EXPECT_LT(file.size(), stored.size());
+
+      GFont font;
+      ASSERT_TRUE(readFromBytes(font, file));
+      ASSERT_EQ(font.glyphCount(), source->glyphCount());
+      for (U32 i = 0; i < font.glyphCount(); i++)
+      {
+         const GlyphInfo& a = font.glyphAt(i);
+         const GlyphInfo& b = source->glyphAt(i);
+         EXPECT_TRUE(a.bitmapIndex == b.bitmapIndex && a.xOffset == b.xOffset && a.yOffset == b.yOffset &&
+                     a.width == b.width && a.height == b.height && a.xOrigin == b.xOrigin &&
+                     a.yOrigin == b.yOrigin && a.xIncrement == b.xIncrement)
+             << i;
+      }
+      ASSERT_EQ(font.sheetCount(), source->sheetCount());
+      for (U32 i = 0; i < font.sheetCount(); i++)
+      {
+         const GBitmap* read = font.sheetTexture(i).getBitmap();
+         const GBitmap* made = source->sheetTexture(i).getBitmap();
+         ASSERT_TRUE(read && made);
+         ASSERT_EQ(read->getByteSize(), made->getByteSize());
+         EXPECT_EQ(std::memcmp(read->getBits(), made->getBits(), made->getByteSize()), 0) << i;
+      }
+      EXPECT_EQ(writeToBytes(font), stored);
+   }
+}
+
 // Cache files come from outside: every field that indexes or sizes something is checked before it
 // is used, and a refused file reads as false without touching memory it does not own.
 TEST_F(GFontTest, HostileCacheFilesAreRefused)
