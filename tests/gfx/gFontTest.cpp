@@ -424,6 +424,39 @@ TEST_F(GFontTest, GlyphsPackIntoRowsAndSheets)
    }
 }
 
+// A sheet's texture is made when first asked for, holding the glyphs placed so far, and is
+// refreshed once when asked for after more glyphs arrived, not once per glyph.
+TEST_F(GFontTest, SheetTexturesFollowTheirGlyphsWhenAskedFor)
+{
+   GFont font;
+   fillPlainFont(font);
+   GFXTest::RecordingTextureManager* textures = device->textures;
+   const U32 created = textures->created;
+   const U32 refreshes = textures->refreshes;
+   ASSERT_EQ(font.sheetCount(), 1u);
+   EXPECT_EQ(textures->created, created);
+
+   const GFXTexHandle sheet = font.sheetTexture(0);
+   ASSERT_FALSE(sheet.isNull());
+   EXPECT_EQ(textures->created, created + 1);
+   const auto* texture = static_cast<const GFXTest::TestTexture*>(sheet.get());
+   ASSERT_EQ(texture->uploadedPixels.size(), 256u * 256u);
+   const GlyphInfo& w = font.glyphFor('W');
+   EXPECT_EQ(texture->uploadedPixels[(w.yOffset + 8) * 256 + w.xOffset + 9], 200);
+   EXPECT_EQ(texture->uploadedPixels[255 * 256 + 255], 0);
+
+   font.addGlyph('f', block(6, 8, 77).data(), 6, 8, 0, 8, 7);
+   font.addGlyph('g', block(6, 8, 78).data(), 6, 8, 0, 8, 7);
+   EXPECT_EQ(textures->refreshes, refreshes);
+   EXPECT_EQ(font.sheetTexture(0).get(), sheet.get());
+   EXPECT_EQ(textures->refreshes, refreshes + 1);
+   font.sheetTexture(0);
+   EXPECT_EQ(textures->refreshes, refreshes + 1);
+   const GlyphInfo& g = font.glyphFor('g');
+   EXPECT_EQ(*sheet.getBitmap()->getAddress(S32(g.xOffset) + 5, S32(g.yOffset) + 7), 78);
+   EXPECT_EQ(textures->created, created + 1);
+}
+
 TEST_F(GFontTest, AGlyphExactlyFillingTheRowStartsANewRow)
 {
    GFont font;
