@@ -145,17 +145,9 @@ U32 GBitmap::bytesPerPixelOf(GFXFormat format)
    }
 }
 
-bool GBitmap::allocatePixels(U32 width, U32 height, bool extrudeMipLevels, GFXFormat format)
+U32 GBitmap::setLayout(U32 width, U32 height, bool extrudeMipLevels, GFXFormat format)
 {
    const U32 bytesPerPixel = bytesPerPixelOf(format);
-   if (!checkAllocation(width, height, bytesPerPixel, "GBitmap::allocatePixels"))
-   {
-      deallocate();
-      return false;
-   }
-   U8* oldBits = mBits;
-   const U32 oldSize = mByteSize;
-
    mInternalFormat = format;
    mWidth = width;
    mHeight = height;
@@ -179,7 +171,19 @@ bool GBitmap::allocatePixels(U32 width, U32 height, bool extrudeMipLevels, GFXFo
          size += w * h * bytesPerPixel;
       } while (w != 1 || h != 1);
    }
+   return size;
+}
 
+bool GBitmap::allocatePixels(U32 width, U32 height, bool extrudeMipLevels, GFXFormat format)
+{
+   if (!checkAllocation(width, height, bytesPerPixelOf(format), "GBitmap::allocatePixels"))
+   {
+      deallocate();
+      return false;
+   }
+   U8* oldBits = mBits;
+   const U32 oldSize = mByteSize;
+   const U32 size = setLayout(width, height, extrudeMipLevels, format);
    mBits = newBits(size);
    std::memset(mBits, 0xFF, size);
    if (oldBits)
@@ -194,18 +198,9 @@ bool GBitmap::allocatePixels(U32 width, U32 height, bool extrudeMipLevels, GFXFo
 bool GBitmap::allocateZeroed(U32 width, U32 height, GFXFormat format)
 {
    deallocate();
-   const U32 bytesPerPixel = bytesPerPixelOf(format);
-   if (!checkAllocation(width, height, bytesPerPixel, "GBitmap::allocateZeroed"))
+   if (!checkAllocation(width, height, bytesPerPixelOf(format), "GBitmap::allocateZeroed"))
       return false;
-   mInternalFormat = format;
-   mWidth = width;
-   mHeight = height;
-   mIsSRGB = gfxFormatIsSRGB(format);
-   mBytesPerPixel = bytesPerPixel;
-   std::fill(std::begin(mMipLevelOffsets), std::end(mMipLevelOffsets), 0xFFFFFFFF);
-   mNumMipLevels = 1;
-   mMipLevelOffsets[0] = 0;
-   mByteSize = width * height * bytesPerPixel;
+   mByteSize = setLayout(width, height, false, format);
    // calloc leaves memory fresh from the system untouched (it is zero already).
    mBits = static_cast<U8*>(std::calloc(mByteSize, 1));
    if (!mBits)

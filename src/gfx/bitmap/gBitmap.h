@@ -159,6 +159,9 @@ private:
    static Vector<Registration>& registrations();
    /// Offsets of every level as running sums of the level sizes at the current bytes per pixel.
    void computeMipOffsets();
+   /// Sets format, size and level offsets (levels down to 1 x 1 when asked); answers the bytes
+   /// they take. The array is left to the caller.
+   U32 setLayout(U32 width, U32 height, bool extrudeMipLevels, GFXFormat format);
    U32 totalPixelCount() const;
    void extrudeLevel(U32 sourceLevel);
    void clearLevelBorder(U32 level);
