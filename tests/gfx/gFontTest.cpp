@@ -102,6 +102,18 @@ protected:
       font.addGlyph('W', block(10, 9, 200).data(), 10, 9, 0, 9, 10);
    }
 
+   /// DejaVu Sans 14 holding 0x20-0x7E on sheets of 64 pixels (several of them).
+   Resource<GFont> asciiOnSmallSheets()
+   {
+      if (!GFont::setFontScale(0.25f))
+         return Resource<GFont>();
+      Resource<GFont> font = GFont::acquire("DejaVu Sans", 14);
+      if (font.getPointer())
+         for (U32 c = 0x20; c < 0x7F; c++)
+            font->glyphFor(c);
+      return font;
+   }
+
    /// A path inside the mounted folder.
    std::string file(const std::string& name) const { return "game:/" + name; }
    std::string native(const std::string& name) const { return volume.native(name); }
@@ -211,11 +223,8 @@ TEST_F(GFontTest, ACacheFileReadOverAMappedFontLeavesOnlyItsOwnCodes)
 // writers did) read to the same font, which writes the stored file byte for byte.
 TEST_F(GFontTest, CacheFilesWithCompressedSheetsReadToTheSameFont)
 {
-   ASSERT_TRUE(GFont::setFontScale(0.25f));
-   Resource<GFont> source = GFont::acquire("DejaVu Sans", 14);
+   Resource<GFont> source = asciiOnSmallSheets();
    ASSERT_TRUE(source.getPointer());
-   for (U32 c = 0x20; c < 0x7F; c++)
-      source->glyphFor(c);
    ASSERT_GE(source->sheetCount(), 2u);
    const Bytes stored = writeToBytes(*source);
    const U32 sheetCountAt = Layout(U32(std::strlen("DejaVu Sans")), source->glyphCount()).sheetCount;
@@ -739,11 +748,8 @@ TEST_F(GFontTest, ExportedStripsImportBack)
 
 TEST_F(GFontTest, EverySheetInACacheFileIsAWholePNG)
 {
-   ASSERT_TRUE(GFont::setFontScale(0.25f));
-   Resource<GFont> font = GFont::acquire("DejaVu Sans", 14);
+   Resource<GFont> font = asciiOnSmallSheets();
    ASSERT_TRUE(font.getPointer());
-   for (U32 c = 0x20; c < 0x7F; c++)
-      font->glyphFor(c);
    ASSERT_GE(font->sheetCount(), 2u);
    const Bytes bytes = writeToBytes(*font);
    // Split the images out at their signatures and IEND chunks.
