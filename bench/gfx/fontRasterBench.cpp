@@ -5,8 +5,9 @@
 //     against FT_Load_Glyph and FT_Render_Glyph over the same codes on a new face of the same
 //     file and size each run, as each engine run has a new font (goal: at most 2 times slower);
 //     beside them the same population into a new font whose first sheet already exists, and the
-//     page faults of a run: a new font's first glyph makes its 256 x 256 sheet, whose first
-//     touches (clearing, upload) are most of the difference on a virtual machine;
+//     page faults of a run: a new font's first glyph makes its 256 x 256 sheet, whose fresh pages
+//     are most of the difference on a virtual machine (the sheet becomes a texture only when a
+//     draw asks for it, so no upload is timed on either side);
 //   - reading the font's .uft cache against rasterising the same glyphs anew (goal: at least 10
 //     times faster).
 

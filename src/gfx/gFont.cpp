@@ -8,6 +8,8 @@
 #include "core/strings/unicode.h"
 #include "core/util/frameScratch.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "gfx/bitmap/loaders/bitmapPng.h"
+#include "gfx/gfxDevice.h"
 #include "math/mRect.h"
 
 #include <zlib.h>
@@ -120,7 +122,7 @@ GFont::~GFont()
       writeCacheFile();
    for (GlyphInfo& glyph : mGlyphs)
       delete[] glyph.bitmap;
-   mSheets.clear();
+   clearSheets();
    delete mPlatformFont;
    std::free(mRemap);
 }
@@ -267,7 +269,9 @@ bool GFont::write(Stream& stream)
    for (U32 i = 0; i < mSheets.size(); i++)
    {
       GBitmap* bitmap = sheetBitmap(S32(i));
-      if (!bitmap || !bitmap->writeBitmap("png", stream))
+      // Stored, unfiltered PNG: reading a cache is mostly decoding its sheets, and stored blocks
+      // decode by copying (a sheet takes about its 64 KB of pixels in the file).
+      if (!bitmap || !writePNGStored(bitmap, stream))
          return false;
    }
 
@@ -355,7 +359,7 @@ bool GFont::read(Stream& stream)
    U32 sheetCount = 0;
    if (!stream.readU32(sheetCount) || U64(sheetCount) * 8 > bytesLeft(stream))
       return false;
-   mSheets.clear();
+   clearSheets();
    for (U32 i = 0; i < sheetCount; i++)
    {
       GBitmap* bitmap = new GBitmap;
@@ -364,10 +368,7 @@ bool GFont::read(Stream& stream)
          delete bitmap;
          return false;
       }
-      GFXTexHandle sheet;
-      if (!sheet.assignBitmap(bitmap, &GFXFontTextureProfile, true))
-         return false;
-      mSheets.push_back(sheet);
+      appendSheet(bitmap);
    }
 
    // A glyph with pixels lies inside its sheet; the batcher and the strip tools rely on that.
@@ -520,22 +521,52 @@ GBitmap* GFont::sheetBitmap(S32 index) const
 {
    if (index < 0 || U32(index) >= mSheets.size())
       return nullptr;
-   return mSheets[index].getBitmap();
+   const Sheet& sheet = mSheets[index];
+   return sheet.texture.isNull() ? sheet.bitmap : sheet.texture.getBitmap();
 }
 
 GFXTexHandle GFont::sheetTexture(U32 index) const
 {
-   return index < mSheets.size() ? mSheets[index] : GFXTexHandle();
+   if (index >= mSheets.size())
+      return GFXTexHandle();
+   Sheet& sheet = mSheets[index];
+   if (sheet.texture.isNull())
+   {
+      // The texture keeps the bitmap (KeepBitmap), taken without a copy; a texture that cannot
+      // be made takes the bitmap with it, as a sheet made without a device never had pixels.
+      if (sheet.bitmap && GFXDevice::get() &&
+          !sheet.texture.assignBitmap(sheet.bitmap, &GFXFontTextureProfile, true))
+         sheet.bitmap = nullptr;
+   }
+   else if (sheet.stale)
+      sheet.texture.refresh();
+   if (!sheet.texture.isNull())
+      sheet.stale = false;
+   return sheet.texture;
+}
+
+void GFont::appendSheet(GBitmap* bitmap)
+{
+   Sheet sheet;
+   sheet.bitmap = bitmap;
+   mSheets.push_back(sheet);
+}
+
+void GFont::clearSheets()
+{
+   for (Sheet& sheet : mSheets)
+      if (sheet.texture.isNull())
+         delete sheet.bitmap;
+   mSheets.clear();
 }
 
 void GFont::addSheet(U32 side, const char* description)
 {
-   GBitmap* bitmap = new GBitmap(side, side, false, GFXFormatA8);
-   std::memset(bitmap->getBits(), 0, bitmap->getByteSize());
-   GFXTexHandle sheet;
-   // The texture keeps the bitmap (KeepBitmap): glyphs are copied into it and uploaded again.
-   sheet.assignBitmap(bitmap, &GFXFontTextureProfile, true);
-   mSheets.push_back(sheet);
+   GBitmap* bitmap = new GBitmap;
+   // All zeros without touching fresh memory: only the rows glyphs reach are written before the
+   // texture is made.
+   bitmap->allocateZeroed(side, side, GFXFormatA8);
+   appendSheet(bitmap);
    mCursorX = 0;
    mCursorY = 0;
    mCurrentSheet = S32(mSheets.size() - 1);
@@ -592,7 +623,7 @@ void GFont::placeGlyphBitmap(GlyphInfo& glyph, const U8* pixels)
    for (U32 y = 0; y < glyph.height; y++)
       std::memcpy(bitmap->getAddress(S32(glyph.xOffset), S32(glyph.yOffset + y)), pixels + y * glyph.width,
                   glyph.width);
-   mSheets[mCurrentSheet].refresh();
+   mSheets[mCurrentSheet].stale = true;
 }
 
 // --- widths ---------------------------------------------------------------------------------------
@@ -867,7 +898,7 @@ bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
    mCursorX = 0;
    mCursorY = 0;
    mCurrentSheet = 0;
-   mSheets.clear();
+   clearSheets();
 
    Resource<GBitmap> strip = GBitmap::load(Korvex::Path(fileName));
    if (!strip.getPointer())
@@ -943,11 +974,9 @@ bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
    const U32 side = std::max<U32>(smSheetSize, 256);
    for (U32 i = 0; i < sheetCount; i++)
    {
-      GBitmap* bitmap = new GBitmap(side, side, false, format);
-      std::memset(bitmap->getBits(), 0, bitmap->getByteSize());
-      GFXTexHandle sheet;
-      sheet.assignBitmap(bitmap, &GFXFontTextureProfile, true);
-      mSheets.push_back(sheet);
+      GBitmap* bitmap = new GBitmap;
+      bitmap->allocateZeroed(side, side, format);
+      appendSheet(bitmap);
    }
    for (const Cut& cut : cuts)
    {
@@ -957,8 +986,6 @@ bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
                            Point2I(S32(glyph.xOffset), S32(glyph.yOffset)));
       delete cut.bitmap;
    }
-   for (GFXTexHandle& sheet : mSheets)
-      sheet.refresh();
    mNeedsSave = true;
    return true;
 }

@@ -104,7 +104,8 @@ public:
    bool loadGlyph(U32 code);
    /// The code has a glyph, or the platform font can render it.
    bool hasGlyph(U32 code) const;
-   /// A new reference to sheet 'index'; empty when there is no such sheet.
+   /// A new reference to sheet 'index'; empty when there is no such sheet. The texture is made on
+   /// the first request and brought up to date here when glyphs were added since.
    GFXTexHandle sheetTexture(U32 index) const;
    U32 sheetCount() const { return mSheets.size(); }
    U32 glyphCount() const { return mGlyphs.size(); }
@@ -167,7 +168,22 @@ public:
 private:
    friend class GFontTestAccess;
 
+   /// One sheet: its pixels, and the texture made from them when first asked for. Glyphs are
+   /// copied into the pixels; the texture is made or refreshed only when someone asks for it, so
+   /// filling a sheet neither uploads it per glyph nor makes a texture nobody draws with.
+   struct Sheet
+   {
+      /// The font's until the texture is made; the texture keeps it from then on.
+      GBitmap* bitmap = nullptr;
+      GFXTexHandle texture;
+      /// The pixels changed since the texture was made or refreshed.
+      bool stale = false;
+   };
+
    void attachPlatformFont(PlatformFont* font);
+   /// Adds a sheet of the bitmap, which the font takes.
+   void appendSheet(GBitmap* bitmap);
+   void clearSheets();
    /// Packs the glyph's pixels into the current sheet (a new one when they do not fit).
    void placeGlyphBitmap(GlyphInfo& glyph, const U8* pixels);
    /// A new empty sheet of the given side, made current with the cursor at its start.
@@ -179,7 +195,7 @@ private:
    U32 sumWidths(const UTF16* text, U32 count, U32* stoppedAt);
 
    PlatformFont* mPlatformFont = nullptr;
-   Vector<GFXTexHandle> mSheets;
+   mutable std::vector<Sheet> mSheets;
    U32 mCursorX = U32(-1);
    U32 mCursorY = U32(-1);
    S32 mCurrentSheet = -1;

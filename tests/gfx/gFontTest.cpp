@@ -102,6 +102,18 @@ protected:
       font.addGlyph('W', block(10, 9, 200).data(), 10, 9, 0, 9, 10);
    }
 
+   /// DejaVu Sans 14 holding 0x20-0x7E on sheets of 64 pixels (several of them).
+   Resource<GFont> asciiOnSmallSheets()
+   {
+      if (!GFont::setFontScale(0.25f))
+         return Resource<GFont>();
+      Resource<GFont> font = GFont::acquire("DejaVu Sans", 14);
+      if (font.getPointer())
+         for (U32 c = 0x20; c < 0x7F; c++)
+            font->glyphFor(c);
+      return font;
+   }
+
    /// A path inside the mounted folder.
    std::string file(const std::string& name) const { return "game:/" + name; }
    std::string native(const std::string& name) const { return volume.native(name); }
@@ -205,6 +217,68 @@ TEST_F(GFontTest, ACacheFileReadOverAMappedFontLeavesOnlyItsOwnCodes)
       EXPECT_EQ(font.mappedIndex(code), -1) << code;
    EXPECT_EQ(font.mappedIndex('x'), 0);
    EXPECT_EQ(writeToBytes(font), bytes);
+}
+
+// Sheets are written stored; files whose sheets were written compressed and filtered (as earlier
+// writers did) read to the same font, which writes the stored file byte for byte.
+TEST_F(GFontTest, CacheFilesWithCompressedSheetsReadToTheSameFont)
+{
+   Resource<GFont> source = asciiOnSmallSheets();
+   ASSERT_TRUE(source.getPointer());
+   ASSERT_GE(source->sheetCount(), 2u);
+   const Bytes stored = writeToBytes(*source);
+   const U32 sheetCountAt = Layout(U32(std::strlen("DejaVu Sans")), source->glyphCount()).sheetCount;
+   ASSERT_EQ(getU32(stored, sheetCountAt), source->sheetCount());
+   // Where each sheet's image ends: the reader stops at its IEND chunk.
+   std::vector<U32> sheetEnds;
+   {
+      MemStream stream(U32(stored.size()), const_cast<U8*>(stored.data()), true, false);
+      stream.seek(sheetCountAt + 4);
+      for (U32 i = 0; i < source->sheetCount(); i++)
+      {
+         GBitmap sheet;
+         ASSERT_TRUE(sheet.readBitmap("png", stream));
+         sheetEnds.push_back(stream.tell());
+      }
+   }
+   // Stored sheets hold about their pixels' bytes.
+   EXPECT_GE(sheetEnds.back() - sheetCountAt, source->sheetCount() * 64 * 64);
+
+   for (const U32 level : {6u, 1u, 9u})
+   {
+      SCOPED_TRACE(level);
+      MemStream compressed(1024, true, true);
+      compressed.writeBytes(sheetCountAt + 4, stored.data());
+      for (U32 i = 0; i < source->sheetCount(); i++)
+         ASSERT_TRUE(source->sheetTexture(i).getBitmap()->writeBitmap("png", compressed, level));
+      compressed.writeBytes(U32(stored.size()) - sheetEnds.back(), stored.data() + sheetEnds.back());
+      const U8* data = static_cast<const U8*>(compressed.getBuffer());
+      const Bytes file(data, data + compressed.totalSize());
+      EXPECT_LT(file.size(), stored.size());
+
+      GFont font;
+      ASSERT_TRUE(readFromBytes(font, file));
+      ASSERT_EQ(font.glyphCount(), source->glyphCount());
+      for (U32 i = 0; i < font.glyphCount(); i++)
+      {
+         const GlyphInfo& a = font.glyphAt(i);
+         const GlyphInfo& b = source->glyphAt(i);
+         EXPECT_TRUE(a.bitmapIndex == b.bitmapIndex && a.xOffset == b.xOffset && a.yOffset == b.yOffset &&
+                     a.width == b.width && a.height == b.height && a.xOrigin == b.xOrigin &&
+                     a.yOrigin == b.yOrigin && a.xIncrement == b.xIncrement)
+             << i;
+      }
+      ASSERT_EQ(font.sheetCount(), source->sheetCount());
+      for (U32 i = 0; i < font.sheetCount(); i++)
+      {
+         const GBitmap* read = font.sheetTexture(i).getBitmap();
+         const GBitmap* made = source->sheetTexture(i).getBitmap();
+         ASSERT_TRUE(read && made);
+         ASSERT_EQ(read->getByteSize(), made->getByteSize());
+         EXPECT_EQ(std::memcmp(read->getBits(), made->getBits(), made->getByteSize()), 0) << i;
+      }
+      EXPECT_EQ(writeToBytes(font), stored);
+   }
 }
 
 // Cache files come from outside: every field that indexes or sizes something is checked before it
@@ -357,6 +431,39 @@ TEST_F(GFontTest, GlyphsPackIntoRowsAndSheets)
       EXPECT_EQ(font.glyphAt(perRow * rows).bitmapIndex, 1);
       EXPECT_EQ(font.glyphAt(perRow * rows).yOffset, 0u);
    }
+}
+
+// A sheet's texture is made when first asked for, holding the glyphs placed so far, and is
+// refreshed once when asked for after more glyphs arrived, not once per glyph.
+TEST_F(GFontTest, SheetTexturesFollowTheirGlyphsWhenAskedFor)
+{
+   GFont font;
+   fillPlainFont(font);
+   GFXTest::RecordingTextureManager* textures = device->textures;
+   const U32 created = textures->created;
+   const U32 refreshes = textures->refreshes;
+   ASSERT_EQ(font.sheetCount(), 1u);
+   EXPECT_EQ(textures->created, created);
+
+   const GFXTexHandle sheet = font.sheetTexture(0);
+   ASSERT_FALSE(sheet.isNull());
+   EXPECT_EQ(textures->created, created + 1);
+   const auto* texture = static_cast<const GFXTest::TestTexture*>(sheet.get());
+   ASSERT_EQ(texture->uploadedPixels.size(), 256u * 256u);
+   const GlyphInfo& w = font.glyphFor('W');
+   EXPECT_EQ(texture->uploadedPixels[(w.yOffset + 8) * 256 + w.xOffset + 9], 200);
+   EXPECT_EQ(texture->uploadedPixels[255 * 256 + 255], 0);
+
+   font.addGlyph('f', block(6, 8, 77).data(), 6, 8, 0, 8, 7);
+   font.addGlyph('g', block(6, 8, 78).data(), 6, 8, 0, 8, 7);
+   EXPECT_EQ(textures->refreshes, refreshes);
+   EXPECT_EQ(font.sheetTexture(0).get(), sheet.get());
+   EXPECT_EQ(textures->refreshes, refreshes + 1);
+   font.sheetTexture(0);
+   EXPECT_EQ(textures->refreshes, refreshes + 1);
+   const GlyphInfo& g = font.glyphFor('g');
+   EXPECT_EQ(*sheet.getBitmap()->getAddress(S32(g.xOffset) + 5, S32(g.yOffset) + 7), 78);
+   EXPECT_EQ(textures->created, created + 1);
 }
 
 TEST_F(GFontTest, AGlyphExactlyFillingTheRowStartsANewRow)
@@ -641,11 +748,8 @@ TEST_F(GFontTest, ExportedStripsImportBack)
 
 TEST_F(GFontTest, EverySheetInACacheFileIsAWholePNG)
 {
-   ASSERT_TRUE(GFont::setFontScale(0.25f));
-   Resource<GFont> font = GFont::acquire("DejaVu Sans", 14);
+   Resource<GFont> font = asciiOnSmallSheets();
    ASSERT_TRUE(font.getPointer());
-   for (U32 c = 0x20; c < 0x7F; c++)
-      font->glyphFor(c);
    ASSERT_GE(font->sheetCount(), 2u);
    const Bytes bytes = writeToBytes(*font);
    // Split the images out at their signatures and IEND chunks.

@@ -9,7 +9,9 @@
 #include "math/mRect.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -60,6 +62,14 @@ void extrudeLine(const U8* source, U8* destination, U32 count, U32 bytesPerPixel
             out[c] = U8((a[c] + b[c] + 1) >> 1);
    }
 }
+/// The pixel array: malloc'd, so that allocateZeroed can take zeros from calloc.
+U8* newBits(size_t bytes)
+{
+   U8* bits = static_cast<U8*>(std::malloc(bytes ? bytes : 1));
+   if (!bits)
+      throw std::bad_alloc();
+   return bits;
+}
 } // namespace
 
 // --- construction and storage -----------------------------------------------------------------------
@@ -77,7 +87,7 @@ GBitmap::GBitmap(const GBitmap& other)
    std::copy(std::begin(other.mMipLevelOffsets), std::end(other.mMipLevelOffsets), mMipLevelOffsets);
    if (other.mBits)
    {
-      mBits = new U8[mByteSize];
+      mBits = newBits(mByteSize);
       std::memcpy(mBits, other.mBits, mByteSize);
    }
 }
@@ -135,17 +145,9 @@ U32 GBitmap::bytesPerPixelOf(GFXFormat format)
    }
 }
 
-bool GBitmap::allocatePixels(U32 width, U32 height, bool extrudeMipLevels, GFXFormat format)
+U32 GBitmap::setLayout(U32 width, U32 height, bool extrudeMipLevels, GFXFormat format)
 {
    const U32 bytesPerPixel = bytesPerPixelOf(format);
-   if (!checkAllocation(width, height, bytesPerPixel, "GBitmap::allocatePixels"))
-   {
-      deallocate();
-      return false;
-   }
-   U8* oldBits = mBits;
-   const U32 oldSize = mByteSize;
-
    mInternalFormat = format;
    mWidth = width;
    mHeight = height;
@@ -169,21 +171,46 @@ bool GBitmap::allocatePixels(U32 width, U32 height, bool extrudeMipLevels, GFXFo
          size += w * h * bytesPerPixel;
       } while (w != 1 || h != 1);
    }
+   return size;
+}
 
-   mBits = new U8[size];
+bool GBitmap::allocatePixels(U32 width, U32 height, bool extrudeMipLevels, GFXFormat format)
+{
+   if (!checkAllocation(width, height, bytesPerPixelOf(format), "GBitmap::allocatePixels"))
+   {
+      deallocate();
+      return false;
+   }
+   U8* oldBits = mBits;
+   const U32 oldSize = mByteSize;
+   const U32 size = setLayout(width, height, extrudeMipLevels, format);
+   mBits = newBits(size);
    std::memset(mBits, 0xFF, size);
    if (oldBits)
    {
       std::memcpy(mBits, oldBits, std::min(oldSize, size));
-      delete[] oldBits;
+      std::free(oldBits);
    }
    mByteSize = size;
    return true;
 }
 
+bool GBitmap::allocateZeroed(U32 width, U32 height, GFXFormat format)
+{
+   deallocate();
+   if (!checkAllocation(width, height, bytesPerPixelOf(format), "GBitmap::allocateZeroed"))
+      return false;
+   mByteSize = setLayout(width, height, false, format);
+   // calloc leaves memory fresh from the system untouched (it is zero already).
+   mBits = static_cast<U8*>(std::calloc(mByteSize, 1));
+   if (!mBits)
+      throw std::bad_alloc();
+   return true;
+}
+
 void GBitmap::deallocate()
 {
-   delete[] mBits;
+   std::free(mBits);
    mBits = nullptr;
    mByteSize = 0;
    mWidth = 0;
@@ -450,9 +477,9 @@ bool GBitmap::setFormat(GFXFormat format)
    // The conversions into a new array of another pixel size.
    auto convertInto = [&](void (*convert)(const U8*, U8*, U32), U32 bytesPerPixel)
    {
-      U8* bits = new U8[pixels * bytesPerPixel];
+      U8* bits = newBits(pixels * bytesPerPixel);
       convert(mBits, bits, pixels);
-      delete[] mBits;
+      std::free(mBits);
       mBits = bits;
       mBytesPerPixel = bytesPerPixel;
       mByteSize = pixels * bytesPerPixel;
@@ -494,11 +521,11 @@ bool GBitmap::compressTo(GFXFormat format)
       offsets[level] = size;
       size += dxtLevelSize(format, mWidth, mHeight, level);
    }
-   U8* bits = new U8[size];
+   U8* bits = newBits(size);
    for (U32 level = 0; level < mNumMipLevels; level++)
       dxtCompressLevel(getBits(level), getWidth(level), getHeight(level), format, weightByAlpha,
                        bits + offsets[level]);
-   delete[] mBits;
+   std::free(mBits);
    mBits = bits;
    mByteSize = size;
    mInternalFormat = format;

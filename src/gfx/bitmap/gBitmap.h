@@ -57,6 +57,10 @@ public:
    /// refused by checkAllocation empties the bitmap and answers false.
    bool allocatePixels(U32 width, U32 height, bool extrudeMipLevels = false,
                        GFXFormat format = GFXFormatR8G8B8);
+   /// Sets format and size (one level) and makes a new array of zeros; memory fresh from the
+   /// system is not written, so its pages are taken only where pixels are written. The old bytes
+   /// go. A refused size empties the bitmap and answers false.
+   bool allocateZeroed(U32 width, U32 height, GFXFormat format);
    /// Frees the array; format, bytes per pixel and offsets stay.
    void deallocate();
 
@@ -155,6 +159,9 @@ private:
    static Vector<Registration>& registrations();
    /// Offsets of every level as running sums of the level sizes at the current bytes per pixel.
    void computeMipOffsets();
+   /// Sets format, size and level offsets (levels down to 1 x 1 when asked); answers the bytes
+   /// they take. The array is left to the caller.
+   U32 setLayout(U32 width, U32 height, bool extrudeMipLevels, GFXFormat format);
    U32 totalPixelCount() const;
    void extrudeLevel(U32 sourceLevel);
    void clearLevelBorder(U32 level);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <squish.h>
 
 #include <cstring>
@@ -72,6 +74,30 @@ TEST(GBitmapLayout, ReallocationKeepsBytesAndFollowsTheFormat)
    EXPECT_EQ(bitmap.getBits(), nullptr);
    EXPECT_EQ(bitmap.getWidth(), 0u);
    EXPECT_EQ(bitmap.getFormat(), GFXFormatR8G8B8A8_SRGB);
+}
+
+// A zeroed allocation holds only zeros, also where it reuses memory just freed full of 0xFF, and
+// drops the old levels; a refused size empties the bitmap.
+TEST(GBitmapLayout, ZeroedAllocationsHoldOnlyZeros)
+{
+   for (int round = 0; round < 2; round++)
+   {
+      {
+         GBitmap dirty(256, 256, true, GFXFormatA8);
+      }
+      GBitmap bitmap(8, 8, true, GFXFormatR8G8B8A8);
+      ASSERT_TRUE(bitmap.allocateZeroed(256, 256, GFXFormatA8));
+      EXPECT_EQ(bitmap.getNumMipLevels(), 1u);
+      EXPECT_EQ(bitmap.getFormat(), GFXFormatA8);
+      ASSERT_EQ(bitmap.getByteSize(), 65536u);
+      const U8* bits = bitmap.getBits();
+      EXPECT_TRUE(std::all_of(bits, bits + 65536, [](U8 b) { return b == 0; }));
+   }
+   VL2Test::ConsoleCapture console;
+   GBitmap bitmap(4, 4, false, GFXFormatR8G8B8);
+   EXPECT_FALSE(bitmap.allocateZeroed(70000, 1, GFXFormatA8));
+   EXPECT_EQ(bitmap.getBits(), nullptr);
+   EXPECT_EQ(bitmap.getWidth(), 0u);
 }
 
 TEST(GBitmapLayout, SizeCheckRefusesEmptyAndHugeImages)

@@ -288,6 +288,11 @@ bool writePNG(GBitmap* bitmap, Stream& stream, U32 compressionLevel)
    return writePNGWith(bitmap, stream, bestLevel, bestStrategy, bestFilters);
 }
 
+bool writePNGStored(GBitmap* bitmap, Stream& stream)
+{
+   return writePNGWith(bitmap, stream, 0, 0, PNG_FILTER_NONE);
+}
+
 // --- row-band writing -----------------------------------------------------------------------------
 
 PNGRowWriter::~PNGRowWriter()

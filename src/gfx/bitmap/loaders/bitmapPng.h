@@ -9,6 +9,11 @@
 class GBitmap;
 class Stream;
 
+/// Writes the bitmap without compression: stored deflate blocks and no row filters. The file is
+/// about as large as the pixels, and reads back several times faster than a compressed one (the
+/// inflater copies stored blocks, where compressed rows decode a byte at a time).
+bool writePNGStored(GBitmap* bitmap, Stream& stream);
+
 class PNGRowWriter
 {
 public:
