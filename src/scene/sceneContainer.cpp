@@ -17,6 +17,8 @@ namespace
 const F32 kAllBinsSpan = 16.0f * SceneContainer::TileSize;
 /// Bin ranges of an object whose world box is not finite: it lives in the overflow bin only.
 const S32 kNonFiniteRange = -2;
+/// How many objects ahead a whole-grid walk loads objects' data.
+const U32 kWalkPrefetchDistance = 16;
 
 bool isFinite(const Point3F& p)
 {
@@ -248,6 +250,8 @@ bool SceneContainer::addObject(SceneObject* object)
    if (mObjectHead)
       mObjectHead->mContainerPrev = object;
    mObjectHead = object;
+   object->mContainerIndex = mObjects.size();
+   mObjects.push_back(object);
 
    insertIntoBins(object);
    const U32 type = object->getTypeMask();
@@ -268,6 +272,14 @@ bool SceneContainer::removeObject(SceneObject* object)
    if (index >= 0)
       mTerrain.erase_fast(U32(index));
 
+   if (object->mContainer == this)
+   {
+      // The last object takes the removed one's place.
+      SceneObject* last = mObjects.last();
+      mObjects[object->mContainerIndex] = last;
+      last->mContainerIndex = object->mContainerIndex;
+      mObjects.pop_back();
+   }
    object->mContainer = nullptr;
    if (object->mContainerPrev)
       object->mContainerPrev->mContainerNext = object->mContainerNext;
@@ -431,12 +443,18 @@ void SceneContainer::findObjectList(const Box3F& box, U32 mask, Vector<SceneObje
    }
    // A box over the whole grid (an overview of the level) would visit every bin and stamp each
    // object once per bin it spans; every object is in the list exactly once, so the list is walked
-   // instead, with the same tests.
+   // instead, with the same tests. Newest first while no object has left.
    beginWalk();
-   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
+   SceneObject* const* objects = mObjects.address();
+   for (U32 i = mObjects.size(); i-- > 0;)
+   {
+      if (i >= kWalkPrefetchDistance)
+         objects[i - kWalkPrefetchDistance]->prefetchCullingData();
+      SceneObject* object = objects[i];
       if ((object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0 &&
           (object->isGlobalBounds() || boxesTouch(object->getWorldBox(), box)))
          out->push_back(object);
+   }
    endWalk();
 }
 

@@ -150,6 +150,9 @@ private:
    void sortSearchResults();
 
    SceneObject* mObjectHead = nullptr;
+   /// The same objects in no particular order: whole-grid walks read this array, whose loads the
+   /// processor can run ahead of, instead of following the list one object after another.
+   Vector<SceneObject*> mObjects;
    U32 mSearchStamp = 0;
    U32 mWalkDepth = 0;
    U32 mBinVisits = 0;

@@ -64,28 +64,58 @@ void SceneZoneCullingState::addVolume(const SceneCullingVolume& volume)
    else
       mHasIncluders = true;
    mSorted = false;
-   mWholeVisible = -1;
+   mBoxState = BoxUnprepared;
 }
 
-void SceneZoneCullingState::decideWholeBox(const Box3F& box, bool insideNearFar, S32 maxOccluders)
+void SceneZoneCullingState::reduceForBox(const Box3F& box, const PlaneF* nearFar, S32 maxOccluders,
+                                         DataChunker& storage)
 {
-   mWholeBox = box;
-   mWholeVisible = 0;
-   if (!insideNearFar || !mHasIncluders)
-      return;
    if (!mSorted)
       sortVolumes(maxOccluders);
-   bool included = false;
+   mBox = box;
+   mBoxState = BoxReduced;
+   mBoxBeyondNearFar = false;
+   mBoxNearFarCount = 0;
+   for (U32 i = 0; i < 2; i++)
+   {
+      const S32 side = CullingTests::planeTest(nearFar[i], box);
+      if (side == -1)
+         mBoxBeyondNearFar = true;
+      else if (side == 0)
+         mBoxNearFar[mBoxNearFarCount++] = nearFar[i];
+   }
+
+   SceneCullingVolume* volumes = static_cast<SceneCullingVolume*>(
+       storage.allocBytes(sizeof(SceneCullingVolume) * (mVolumes.size() + 1)));
+   U32 count = 0;
+   U32 firstIncluder = 0;
    for (const SceneCullingVolume& volume : mVolumes)
    {
-      const S32 side = volume.classify(box);
-      // An occluder reaching into the box could hide part of what lies inside it.
-      if (volume.isOccluder() && side != -1)
-         return;
-      if (volume.isIncluder() && side == 1)
-         included = true;
+      PlaneF* planes = static_cast<PlaneF*>(storage.allocBytes(sizeof(PlaneF) * (volume.planeCount + 1)));
+      U32 kept = 0;
+      bool outside = false;
+      for (U32 i = 0; i < volume.planeCount && !outside; i++)
+      {
+         const S32 side = CullingTests::planeTest(volume.planes[i], box);
+         outside = side == -1;
+         if (side == 0)
+            planes[kept++] = volume.planes[i];
+      }
+      if (outside)
+         continue;
+      if (volume.isOccluder())
+         firstIncluder = count + 1;
+      volumes[count++] = SceneCullingVolume(volume.type, volume.sortPoint, planes, kept);
    }
-   mWholeVisible = included ? 1 : 0;
+   // Any including volume that shows the shape shows it, so they may go in any order: fewest planes
+   // first, and one without planes shows every shape that gets to it.
+   std::stable_sort(volumes + firstIncluder, volumes + count,
+                    [](const SceneCullingVolume& a, const SceneCullingVolume& b)
+                    { return a.planeCount < b.planeCount; });
+   if (firstIncluder < count && volumes[firstIncluder].planeCount == 0)
+      count = firstIncluder + 1;
+   mBoxVolumes = volumes;
+   mBoxVolumeCount = count;
 }
 
 bool SceneZoneCullingState::holdsEquivalent(const SceneCullingVolume& volume) const
@@ -136,6 +166,8 @@ SceneCullingVolumeState::TerrainOcclusionTest gTerrainOcclusionTest = nullptr;
 constexpr U32 ZoneCulledTypes = WallObjectType | ZoneObjectType | StaticShapeObjectType |
                                 DynamicShapeObjectType | GameBaseObjectType | 0x4000000;
 constexpr U32 NeverZoneCulledTypes = EnvironmentObjectType | TerrainObjectType;
+/// How many objects ahead culling loads objects' data.
+constexpr U32 CullPrefetchDistance = 16;
 
 /// The volume is a reflection render's: plane reflectors never see themselves.
 bool isReflectionPass(SceneManager* manager)
@@ -202,9 +234,22 @@ S32 SceneCullingVolumeState::testZones(const Shape& shape, ZoneWalk&& nextZone)
          continue;
       if constexpr (std::is_same_v<Shape, Box3F>)
       {
-         // Most objects sit inside a zone the view sees whole: no plane test is needed for them.
-         if (visibleWithinZoneSpace(zoneId, *zone, shape))
-            return SceneZoneCullingState::Visible;
+         // Most objects sit inside their zone space's bounds, whose tests this render reduced.
+         if (!zone->boxReduced())
+            reduceForZoneSpace(zoneId, *zone);
+         if (zone->withinReducedBox(shape))
+         {
+            if (!nearFarTested)
+            {
+               nearFarTested = true;
+               if (!zone->reducedNearFarPasses(shape))
+                  return SceneZoneCullingState::Occluded;
+            }
+            const S32 result = zone->reducedTest(shape);
+            if (result != SceneZoneCullingState::Undecided)
+               return result;
+            continue;
+         }
       }
       if (!nearFarTested)
       {
@@ -220,20 +265,18 @@ S32 SceneCullingVolumeState::testZones(const Shape& shape, ZoneWalk&& nextZone)
    return SceneZoneCullingState::Undecided;
 }
 
-void SceneCullingVolumeState::decideZoneSpace(U32 zoneId, SceneZoneCullingState& zone)
+void SceneCullingVolumeState::reduceForZoneSpace(U32 zoneId, SceneZoneCullingState& zone)
 {
    SceneZoneSpaceManager* zones = mSceneManager ? mSceneManager->getZoneManager() : nullptr;
    SceneZoneSpace* owner = zones ? zones->getZoneOwner(zoneId) : nullptr;
    if (!owner || owner == static_cast<SceneZoneSpace*>(zones->getRootZone()))
    {
-      zone.decideWholeBox(Box3F(), false, maxOccluders());
+      zone.skipBoxReduction();
       return;
    }
-   const Box3F& bounds = owner->getWorldBox();
    const PlaneF* planes = mView.frustum.getPlanes();
-   const bool insideNearFar = CullingTests::planeTest(planes[ViewFrustum::PlaneNear], bounds) == 1 &&
-                              CullingTests::planeTest(planes[ViewFrustum::PlaneFar], bounds) == 1;
-   zone.decideWholeBox(bounds, insideNearFar, maxOccluders());
+   const PlaneF nearFar[2] = {planes[ViewFrustum::PlaneNear], planes[ViewFrustum::PlaneFar]};
+   zone.reduceForBox(owner->getWorldBox(), nearFar, maxOccluders(), mChunker);
 }
 
 template<class Shape>
@@ -294,8 +337,17 @@ U32 SceneCullingVolumeState::cullObjects(SceneObject** objects, U32 count, U32 o
    const bool editorOverrides = !(options & CullEditorOverrides) && SceneManager::isEditorEnabled();
    U32 kept = 0;
    for (U32 i = 0; i < count; i++)
+   {
+      // Objects lie scattered in memory: load a few ahead, and their first zone link once the
+      // object itself has had time to arrive.
+      if (i + CullPrefetchDistance < count)
+         objects[i + CullPrefetchDistance]->prefetchCullingData();
+      if (i + CullPrefetchDistance / 2 < count)
+         if (const SceneZoneRef* ref = objects[i + CullPrefetchDistance / 2]->firstZoneRef())
+            __builtin_prefetch(ref);
       if (!cullObject(objects[i], options, editorOverrides))
          objects[kept++] = objects[i];
+   }
    return kept;
 }
 

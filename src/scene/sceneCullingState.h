@@ -36,18 +36,37 @@ public:
    /// occluders stay.
    void sortVolumes(S32 maxOccluders);
 
-   /// Decides, once per render, whether every box inside 'box' (the zone space's bounds) tests
-   /// Visible here: 'box' lies wholly inside the near and far planes ('insideNearFar'), wholly
-   /// outside every occluder kept after sorting, and wholly inside one including volume. Plane tests
-   /// only grow more decided for a box inside another, so the answer holds for every such box.
-   void decideWholeBox(const Box3F& box, bool insideNearFar, S32 maxOccluders);
-   bool wholeBoxDecided() const { return mWholeVisible >= 0; }
-   /// Whether the shape lies inside a box decided to be wholly visible: test would answer Visible.
-   bool visibleWithinWholeBox(const Box3F& shape) const
+   /// Prepares, once per render, the test of boxes inside 'box' (the zone space's bounds): a plane
+   /// that 'box' lies wholly in front of is passed by every box inside it, and a volume with a
+   /// plane 'box' lies wholly behind can never include or hide such a box; both are left out.
+   /// 'nearFar' are the frustum's near and far planes, reduced the same way. 'storage' holds the
+   /// reduced volumes for the render. Plane tests only grow more decided for a box inside
+   /// another, so the reduced tests answer as the full ones do.
+   void reduceForBox(const Box3F& box, const PlaneF* nearFar, S32 maxOccluders, DataChunker& storage);
+   /// No box for this render: every shape takes the full tests.
+   void skipBoxReduction() { mBoxState = BoxNone; }
+   bool boxReduced() const { return mBoxState != BoxUnprepared; }
+   /// Whether the shape lies inside the box the zone's tests were reduced for.
+   bool withinReducedBox(const Box3F& shape) const
    {
-      return mWholeVisible == 1 && shape.minExtents.x <= shape.maxExtents.x &&
+      return mBoxState == BoxReduced && shape.minExtents.x <= shape.maxExtents.x &&
              shape.minExtents.y <= shape.maxExtents.y && shape.minExtents.z <= shape.maxExtents.z &&
-             mWholeBox.isContained(shape);
+             mBox.isContained(shape);
+   }
+   /// For a shape within the reduced box: the near and far test (false when the shape lies behind
+   /// either plane) and the zone's test, each answering as the full one.
+   bool reducedNearFarPasses(const Box3F& shape) const
+   {
+      if (mBoxBeyondNearFar)
+         return false;
+      for (U32 i = 0; i < mBoxNearFarCount; i++)
+         if (CullingTests::planeTest(mBoxNearFar[i], shape) == -1)
+            return false;
+      return true;
+   }
+   TestResult reducedTest(const Box3F& shape) const
+   {
+      return testVolumes(mBoxVolumes, mBoxVolumeCount, shape, false);
    }
 
    template<class Shape> TestResult test(const Shape& shape, bool occludersOnly, S32 maxOccluders)
@@ -56,8 +75,28 @@ public:
          return Undecided;
       if (!mSorted)
          sortVolumes(maxOccluders);
-      for (const SceneCullingVolume& volume : mVolumes)
+      return testVolumes(mVolumes.address(), mVolumes.size(), shape, occludersOnly);
+   }
+
+private:
+   enum BoxState : U8
+   {
+      /// reduceForBox has not run since the last volume came in.
+      BoxUnprepared,
+      /// No box: every shape takes the full tests.
+      BoxNone,
+      BoxReduced,
+   };
+
+   /// Occluders first: the first occluder wholly holding the shape hides it; then the first
+   /// including volume the shape is not wholly outside of shows it.
+   template<class Shape>
+   static TestResult testVolumes(const SceneCullingVolume* volumes, U32 count, const Shape& shape,
+                                 bool occludersOnly)
+   {
+      for (U32 i = 0; i < count; i++)
       {
+         const SceneCullingVolume& volume = volumes[i];
          if (volume.isOccluder())
          {
             if (volume.isContained(shape))
@@ -74,12 +113,14 @@ public:
       return Undecided;
    }
 
-private:
    Vector<SceneCullingVolume> mVolumes;
-   /// -1 until decideWholeBox ran since the last volume came in, then 1 when mWholeBox is wholly
-   /// visible, else 0.
-   S8 mWholeVisible = -1;
-   Box3F mWholeBox;
+   BoxState mBoxState = BoxUnprepared;
+   bool mBoxBeyondNearFar = false;
+   U8 mBoxNearFarCount = 0;
+   U32 mBoxVolumeCount = 0;
+   Box3F mBox;
+   PlaneF mBoxNearFar[2];
+   const SceneCullingVolume* mBoxVolumes = nullptr;
    bool mSorted = false;
    bool mHasIncluders = false;
    bool mHasOccluders = false;
@@ -144,15 +185,8 @@ private:
    template<class Shape, class ZoneWalk> S32 testZones(const Shape& shape, ZoneWalk&& nextZone);
    /// 'editorOverrides': the editor is on and this pass honours what it shows regardless.
    bool cullObject(SceneObject* object, U32 options, bool editorOverrides);
-   /// Whether the box lies inside the zone's space bounds and all of those test Visible in the
-   /// zone (decided on first use in a render); never for the root zone.
-   bool visibleWithinZoneSpace(U32 zoneId, SceneZoneCullingState& zone, const Box3F& box)
-   {
-      if (!zone.wholeBoxDecided())
-         decideZoneSpace(zoneId, zone);
-      return zone.visibleWithinWholeBox(box);
-   }
-   void decideZoneSpace(U32 zoneId, SceneZoneCullingState& zone);
+   /// Reduces the zone's tests for boxes inside its zone space's bounds (never for the root zone).
+   void reduceForZoneSpace(U32 zoneId, SceneZoneCullingState& zone);
    S32 maxOccluders() const;
 
    SceneManager* mSceneManager;

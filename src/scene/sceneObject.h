@@ -206,6 +206,15 @@ public:
    const SphereF& getRenderWorldSphere() const { return mRenderWorldSphere; }
    Point3F getDrawPosition() const { return mRenderObjToWorld.getPosition(); }
    bool isGlobalBounds() const { return mGlobalBounds; }
+   /// Asks the processor to start loading what container walks and culling read of the object
+   /// (its class pointer and the fields kept together below), so that walks over many objects
+   /// overlap their cache misses.
+   void prefetchCullingData() const
+   {
+      __builtin_prefetch(this);
+      __builtin_prefetch(&mContainerNext);
+      __builtin_prefetch(&mHasPlaneReflector);
+   }
    /// Makes the object infinitely large for searches and culling.
    void useGlobalBounds();
    /// World box and sphere from the object box, scale and transform; updates the trackers.
@@ -323,6 +332,8 @@ protected:
    SceneObject* mContainerPrev = nullptr;
    SceneContainer* mContainer = nullptr;
    SceneBinRef* mBinRefHead = nullptr;
+   /// The object's place in the container's object array.
+   U32 mContainerIndex = 0;
    S32 mBinMinX = -1;
    S32 mBinMaxX = -1;
    S32 mBinMinY = -1;

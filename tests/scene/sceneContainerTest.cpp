@@ -407,6 +407,15 @@ TEST(SceneContainerQueries, AgreeWithABruteForceOverARandomScene)
    EXPECT_GT(compared, 9000u);
    EXPECT_GT(hits, 2000u);
 
+   // Objects leaving the scene (the first, the newest and some between) must leave every search.
+   const U32 added = U32(refs.size());
+   for (U32 i = added; i-- > 0;)
+      if (i % 9 == 0 || i + 1 == added)
+      {
+         scene.manager.extractObject(refs[i].object);
+         refs.erase(refs.begin() + i);
+      }
+
    // Box, polyhedron, radius and type searches.
    for (U32 i = 0; i < 200; i++)
    {

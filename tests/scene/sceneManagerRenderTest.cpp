@@ -250,6 +250,84 @@ TEST_F(SceneRenderTest, ZonesSeenWholeStillHonourTheirOccluders)
    }
 }
 
+TEST_F(SceneRenderTest, ZoneCullingAnswersAsEveryVolumeOfTheObjectsZonesWould)
+{
+   // A 4 x 4 grid of overlapping rooms in front of the camera, walls hiding parts of three of them
+   // and boxes everywhere, many across rooms or the view's edges. Each box's fate is worked out
+   // again from the volumes its zones hold after the render, with no shortcut.
+   std::vector<SceneSimpleZone*> zones;
+   for (U32 row = 0; row < 4; row++)
+      for (U32 column = 0; column < 4; column++)
+      {
+         SceneSimpleZone* made = new SceneSimpleZone;
+         made->setZoneGroup(1);
+         made->setScale(Point3F(41.0f, 41.0f, 41.0f));
+         made->setTransform(MatrixF(EulerAnglesF(0.0f, 0.0f, 0.0f),
+                                    Point3F(-60.0f + 40.0f * F32(column), 20.0f + 40.0f * F32(row), 0.0f)));
+         scene.manager.insertObject(made);
+         zones.push_back(made);
+      }
+   wallBox(Point3F(-30.0f, 50.0f, -15.0f), Point3F(-5.0f, 51.0f, 12.0f));
+   wallBox(Point3F(5.0f, 90.0f, -12.0f), Point3F(40.0f, 91.0f, 15.0f));
+   wallBox(Point3F(-25.0f, 120.0f, -18.0f), Point3F(25.0f, 121.0f, 18.0f));
+   std::mt19937 random(4040);
+   std::uniform_real_distribution<F32> across(-80.0f, 80.0f), ahead(0.0f, 160.0f), height(-20.0f, 20.0f);
+   std::uniform_real_distribution<F32> size(0.2f, 3.0f);
+   for (U32 i = 0; i < 600; i++)
+   {
+      const Point3F at(across(random), ahead(random), height(random));
+      const F32 half = size(random);
+      box(at - Point3F(half, half, half), at + Point3F(half, half, half));
+   }
+   scene.manager.getZoneManager()->updateZoningState();
+
+   const SceneViewState view = SceneViewState::fromDevice();
+   for (int frame = 0; frame < 2; frame++)
+   {
+      drawn.clear();
+      SceneRenderState state(&scene.manager, SPT_Diffuse, view, pass);
+      scene.manager.renderScene(&state, 0xFFFFFFFF);
+
+      SceneCullingVolumeState& culling = state.getCullingState();
+      const PlaneF* planes = culling.getFrustum().getPlanes();
+      std::set<SceneObject*> expected;
+      for (SceneTest::BoxObject* object : scene.objects)
+      {
+         const Box3F& worldBox = object->getWorldBox();
+         bool nearFarTested = false;
+         S32 result = SceneZoneCullingState::Undecided;
+         for (const SceneZoneRef* ref = object->firstZoneRef();
+              ref && result == SceneZoneCullingState::Undecided; ref = ref->nextInObject)
+         {
+            SceneZoneCullingState* zone = culling.zoneState(ref->zone);
+            if (!zone || !zone->hasIncluders())
+               continue;
+            if (!nearFarTested)
+            {
+               nearFarTested = true;
+               if (CullingTests::planeTest(planes[ViewFrustum::PlaneNear], worldBox) == -1 ||
+                   CullingTests::planeTest(planes[ViewFrustum::PlaneFar], worldBox) == -1)
+                  break;
+            }
+            result = zone->test(worldBox, false, SceneManager::smMaxOccludersPerZone);
+         }
+         if (result == SceneZoneCullingState::Visible)
+            expected.insert(object);
+      }
+      EXPECT_EQ(expected, drawn) << frame;
+      // The walls hide something, and the view's edges cut through rooms.
+      const std::set<SceneObject*> inFrustum = bruteForce();
+      EXPECT_LT(expected.size() + 20, inFrustum.size()) << frame;
+      EXPECT_GT(expected.size(), 150u) << frame;
+   }
+
+   for (SceneSimpleZone* made : zones)
+   {
+      scene.manager.extractObject(made);
+      delete made;
+   }
+}
+
 TEST_F(SceneRenderTest, DeferredBatchesDrawOnceAfterEveryObjectSubmittedAndBeforeThePassRuns)
 {
    std::vector<std::string> log;
