@@ -144,11 +144,6 @@ bool RenderBinManager::forceNewPass()
    return Con::readBoolVariable("$gForceNewPass", false);
 }
 
-bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass)
-{
-   return needsNewBatch(a, b, pass, a != b && forceNewPass());
-}
-
 bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass,
                                      bool forceNewPass)
 {
