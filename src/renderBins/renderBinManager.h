@@ -114,7 +114,12 @@ public:
    static bool forceNewPass();
 
    /// Larger primary key first, then larger secondary key; unsigned.
-   static bool elementPrecedes(const MainSortElem& a, const MainSortElem& b);
+   static bool elementPrecedes(const MainSortElem& a, const MainSortElem& b)
+   {
+      if (a.key != b.key)
+         return a.key > b.key;
+      return a.key2 > b.key2;
+   }
 
 protected:
    /// With a depth offset, stores a projection biased by it as the pass's scene projection and keeps
