@@ -4,6 +4,10 @@
 // GL loop making the same draws with the same uniform updates (a matrix and a colour per draw, a
 // program switch per material). Medians of 5 frames, glFinish at the end of each, the two taking
 // turns. Goal: at most 1.5 times the plain loop's time. Run with SDL_VIDEODRIVER=offscreen.
+//
+// "--recording" draws the same scenes on the recording device instead (no driver, no window) and
+// prints the draws made, for an instruction count a draw of the engine's own work:
+//   valgrind --tool=callgrind --toggle-collect='SceneManager::renderView*' meshDraws --recording
 
 #include "console/consoleTestSupport.h"
 #include "console/sim.h"
@@ -14,6 +18,7 @@
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
+#include "gfx/recordingDevice.h"
 #include "gfx/screenshot.h"
 #include "glBenchSupport.h"
 #include "lighting/lightManager.h"
@@ -33,6 +38,7 @@
 #include "windowManager/platformWindowMgr.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -46,6 +52,8 @@ const S32 kWidth = 640;
 const S32 kHeight = 360;
 const int kMeshes = 2000;
 const int kFrames = 5;
+/// Frames a scene draws on the recording device.
+const int kRecordedFrames = 10;
 
 /// Where mesh i stands: a grid of 50 x 40 quads across the view, 20 units ahead.
 Point3F meshPosition(int i)
@@ -160,7 +168,7 @@ struct PlainDraws
 /// The device side: materials, quads and their scene objects.
 struct SceneDraws
 {
-   GFXGLDevice* device;
+   GFXDevice* device;
    PlatformWindow* window;
    SceneTest::PrivateScene scene;
    BasicLightManager lighting;
@@ -171,7 +179,7 @@ struct SceneDraws
    GFXPrimBufferRef indices;
    GFXPrimitive primitive;
 
-   SceneDraws(GFXGLDevice* glDevice, PlatformWindow* frame) : device(glDevice), window(frame) {}
+   SceneDraws(GFXDevice* drawingDevice, PlatformWindow* frame) : device(drawingDevice), window(frame) {}
    ~SceneDraws()
    {
       for (std::unique_ptr<MeshObject>& object : objects)
@@ -223,10 +231,68 @@ struct SceneDraws
       return secondsSince(start);
    }
 };
+
+/// The diffuse pass of the scenes: a mesh bin alone; the session deletes it.
+void makeDiffusePass()
+{
+   RenderPassManager* pass = new RenderPassManager;
+   pass->registerWithSimNamed("DiffuseRenderPassManager");
+   RenderMeshMgr* meshes = new RenderMeshMgr("Mesh", 0.5f, 0.5f);
+   meshes->registerWithSim();
+   pass->addManager(meshes);
+}
+
+/// The camera at the origin looking along +y, 640 x 360 over a 90 degree width.
+void placeCamera(GFXDevice* device)
+{
+   device->setWorldMatrix(MatrixF());
+   device->applyFrustumPlanes(-1.0f, 1.0f, -F32(kHeight) / kWidth, F32(kHeight) / kWidth, 1.0f, 100.0f, true);
+}
+
+/// Both scenes on the recording device, its records dropped after each frame.
+int recordedRun()
+{
+   ConsoleTest::startConsole();
+   // The generator keeps its files in memory.
+   Con::writeVariable("$shaderGen::userCachePath", "");
+   Con::writeVariable("$shaderGen::cachePath", "");
+   GFXTest::RecordingDevice device;
+   device.adapterType = OpenGL;
+   device.setInitialized();
+   int status = 0;
+   {
+      GLBench::MaterialSession session(false);
+      makeDiffusePass();
+      placeCamera(&device);
+      for (int materialCount : {1, 50})
+      {
+         SceneDraws scene(&device, nullptr);
+         if (!scene.setUp(materialCount))
+         {
+            fprintf(stderr, "meshDraws: the scene could not be made\n");
+            status = 1;
+            break;
+         }
+         size_t draws = 0;
+         for (int i = 0; i < kRecordedFrames; i++)
+         {
+            scene.scene.manager.renderView(SPT_Diffuse, 0xFFFFFFFF);
+            draws += device.draws.size();
+            device.draws.clear();
+            device.takeCalls();
+         }
+         printf("%d meshes of %d material%s on the recording device: %d frames, %zu draws\n", kMeshes,
+                materialCount, materialCount == 1 ? "" : "s", kRecordedFrames, draws);
+      }
+   }
+   return status;
+}
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+   if (argc > 1 && strcmp(argv[1], "--recording") == 0)
+      return recordedRun();
    PlatformWindow* window = nullptr;
    GFXGLDevice* device = GLBench::openDevice("meshDraws", kWidth, kHeight, window);
    if (!device)
@@ -236,16 +302,8 @@ int main()
    int status = 0;
    {
       GLBench::MaterialSession session(false);
-      RenderPassManager* pass = new RenderPassManager;
-      pass->registerWithSimNamed("DiffuseRenderPassManager");
-      RenderMeshMgr* meshes = new RenderMeshMgr("Mesh", 0.5f, 0.5f);
-      meshes->registerWithSim();
-      pass->addManager(meshes);
-
-      // The camera at the origin looking along +y, 640 x 360 over a 90 degree width.
-      device->setWorldMatrix(MatrixF());
-      device->applyFrustumPlanes(-1.0f, 1.0f, -F32(kHeight) / kWidth, F32(kHeight) / kWidth, 1.0f, 100.0f,
-                                 true);
+      makeDiffusePass();
+      placeCamera(device);
       MatrixF viewProjection = device->projectionMatrix();
       viewProjection.mul(device->worldMatrix());
 

@@ -288,11 +288,8 @@ void MatInstance::applyTransforms(LazyMatrixSet& matrices, SceneRenderState* sta
 {
    if (!mProcessedMaterial)
       return;
-   mProcessedMaterial->applyTransforms(matrices.get(LazyMatrixSet::M0), matrices.get(LazyMatrixSet::M2),
-                                       matrices.get(LazyMatrixSet::M3), currentPass());
-   mProcessedMaterial->applyPreviousTransform(matrices.get(LazyMatrixSet::M1),
-                                              matrices.get(LazyMatrixSet::M2),
-                                              matrices.get(LazyMatrixSet::M3), currentPass());
+   mProcessedMaterial->applyTransforms(matrices, currentPass());
+   mProcessedMaterial->applyPreviousTransform(matrices, currentPass());
    if (state)
       mProcessedMaterial->applyViewVector(state->getDepthVector(), currentPass());
 }

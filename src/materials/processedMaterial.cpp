@@ -14,6 +14,7 @@
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "materials/shaderFeatureConstHandles.h"
+#include "math/mLazyMatrixSet.h"
 #include "renderBins/renderBinManager.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
@@ -27,6 +28,12 @@
 namespace
 {
 U32 gLiveCount = 0;
+
+/// Whether the pass's shader declares the constant: values for others are not made.
+bool declares(GFXShaderConstHandle* const* handles, U32 constant)
+{
+   return handles[constant] && handles[constant]->isValid();
+}
 
 /// Material ids and messages already reported, so a material rebuilt many times reports once.
 Vector<String>& reportedErrors()
@@ -1053,27 +1060,35 @@ GFXShaderConstBuffer* ProcessedMaterial::constBuffer(U32 pass) const
 void ProcessedMaterial::applyTransforms(const MatrixF& world, const MatrixF& view, const MatrixF& projection,
                                         U32 passIndex)
 {
+   LazyMatrixSet matrices;
+   matrices.setSource(LazyMatrixSet::M0, world);
+   matrices.setViewSource(&view);
+   matrices.setProjectionSource(&projection);
+   applyTransforms(matrices, passIndex);
+}
+
+void ProcessedMaterial::applyTransforms(LazyMatrixSet& matrices, U32 passIndex)
+{
    GFXShaderConstBuffer* buffer = constBuffer(passIndex);
    if (!buffer)
       return;
    GFXShaderConstHandle* const* handles = mPasses[passIndex]->constHandles;
    // Every draw comes here: only the matrices the pass's shader declares are made.
-   auto used = [handles](U32 constant) { return handles[constant] && handles[constant]->isValid(); };
-   MatrixF worldView = view;
-   if (used(PC_WorldViewOnly) || used(PC_ViewToObj))
-      worldView.mul(world);
-   MatrixF viewProj = projection;
-   viewProj.mul(view);
+   auto used = [handles](U32 constant) { return declares(handles, constant); };
+   const MatrixF& world = matrices.get(LazyMatrixSet::M0);
+   const MatrixF& view = matrices.get(LazyMatrixSet::M2);
    if (used(PC_Modelview))
-   {
-      MatrixF modelview = viewProj;
-      modelview.mul(world);
-      buffer->setMatrix(handles[PC_Modelview], modelview);
-   }
-   buffer->setMatrix(handles[PC_ObjTrans], world);
-   buffer->setMatrix(handles[PC_WorldToCamera], view);
-   buffer->setMatrix(handles[PC_WorldViewOnly], worldView);
-   buffer->setMatrix(handles[PC_ViewProj], viewProj);
+      buffer->setMatrix(handles[PC_Modelview], matrices.get(LazyMatrixSet::M4));
+   if (used(PC_ObjTrans))
+      buffer->setMatrix(handles[PC_ObjTrans], world);
+   if (used(PC_WorldToCamera))
+      buffer->setMatrix(handles[PC_WorldToCamera], view);
+   const bool worldViewUsed = used(PC_WorldViewOnly) || used(PC_ViewToObj);
+   const MatrixF& worldView = worldViewUsed ? matrices.get(LazyMatrixSet::M6) : view;
+   if (used(PC_WorldViewOnly))
+      buffer->setMatrix(handles[PC_WorldViewOnly], worldView);
+   if (used(PC_ViewProj))
+      buffer->setMatrix(handles[PC_ViewProj], matrices.get(LazyMatrixSet::M10));
    const U32 inverted[3] = {PC_WorldToObj, PC_CameraToWorld, PC_ViewToObj};
    const MatrixF* sources[3] = {&world, &view, &worldView};
    for (U32 i = 0; i < 3; i++)
@@ -1086,22 +1101,17 @@ void ProcessedMaterial::applyTransforms(const MatrixF& world, const MatrixF& vie
    }
 }
 
-void ProcessedMaterial::applyPreviousTransform(const MatrixF& previousWorld, const MatrixF& view,
-                                               const MatrixF& projection, U32 passIndex)
+void ProcessedMaterial::applyPreviousTransform(LazyMatrixSet& matrices, U32 passIndex)
 {
    GFXShaderConstBuffer* buffer = constBuffer(passIndex);
    if (!buffer)
       return;
    GFXShaderConstHandle* const* handles = mPasses[passIndex]->constHandles;
-   GFXShaderConstHandle* previousModelview = handles[PC_PrevModelview];
-   if (previousModelview && previousModelview->isValid())
-   {
-      MatrixF previous = projection;
-      previous.mul(view);
-      previous.mul(previousWorld);
-      buffer->setMatrix(previousModelview, previous);
-   }
-   buffer->setMatrix(handles[PC_PrevObjTrans], previousWorld);
+   auto used = [handles](U32 constant) { return declares(handles, constant); };
+   if (used(PC_PrevModelview))
+      buffer->setMatrix(handles[PC_PrevModelview], matrices.get(LazyMatrixSet::M5));
+   if (used(PC_PrevObjTrans))
+      buffer->setMatrix(handles[PC_PrevObjTrans], matrices.get(LazyMatrixSet::M1));
 }
 
 void ProcessedMaterial::applyViewVector(const Point3F& vector, U32 passIndex)
@@ -1154,7 +1164,7 @@ void ProcessedMaterial::applyTextureTransforms(U32 passIndex)
    if (!buffer)
       return;
    GFXShaderConstHandle* const* handles = mPasses[passIndex]->constHandles;
-   if (!handles[PC_TexMat] || !handles[PC_TexMat]->isValid())
+   if (!declares(handles, PC_TexMat))
       return;
    Material& mat = *mMaterial;
    const U32 stage = mPasses[passIndex]->stageNum;
@@ -1260,7 +1270,7 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
       buffer->setFloat3(handles[PC_EyePosWorld], camera);
       Point3F eye = camera;
       // The object-space eye costs an inverse a draw: only for shaders that read it.
-      if (sceneData.objectToWorld && handles[PC_EyePos] && handles[PC_EyePos]->isValid())
+      if (sceneData.objectToWorld && declares(handles, PC_EyePos))
       {
          MatrixF worldToObject = *sceneData.objectToWorld;
          worldToObject.inverse();

@@ -21,6 +21,7 @@ class GFXPrimitiveBuffer;
 class GFXTexProfile;
 class GFXVertexBuffer;
 class GFXVertFormat;
+class LazyMatrixSet;
 class Material;
 class MatInstance;
 class NamedTexTarget;
@@ -98,11 +99,12 @@ public:
    static const U32 MaxNodeTransforms = 70;
 
    /// The object's transforms: the combined ones for the vertex stage, inverses for eye vectors.
-   virtual void applyTransforms(const MatrixF& world, const MatrixF& view, const MatrixF& projection,
-                                U32 pass);
-   /// The object's transform of the frame before, for the velocity of motion blur.
-   void applyPreviousTransform(const MatrixF& previousWorld, const MatrixF& view, const MatrixF& projection,
-                               U32 passIndex);
+   void applyTransforms(const MatrixF& world, const MatrixF& view, const MatrixF& projection, U32 pass);
+   /// The same from the set's world (M0), view (M2) and projection (M3); products come from the
+   /// set, so that the view-projection is made once for all draws sharing view and projection.
+   void applyTransforms(LazyMatrixSet& matrices, U32 pass);
+   /// The object's transform of the frame before (the set's M1), for the velocity of motion blur.
+   void applyPreviousTransform(LazyMatrixSet& matrices, U32 passIndex);
    virtual void applyNodeTransforms(const MatrixF* transforms, U32 count, U32 pass);
    /// "$vEye": the render's view direction scaled by one over its far distance.
    void applyViewVector(const Point3F& vector, U32 pass);

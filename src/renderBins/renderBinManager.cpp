@@ -109,16 +109,11 @@ void RenderBinManager::addRenderInstType(const String& type)
    attachType(type, true);
 }
 
-bool RenderBinManager::elementPrecedes(const MainSortElem& a, const MainSortElem& b)
-{
-   if (a.key != b.key)
-      return a.key > b.key;
-   return a.key2 > b.key2;
-}
-
 void RenderBinManager::sortElements()
 {
-   std::sort(mElementList.begin(), mElementList.end(), elementPrecedes);
+   // A lambda rather than the function's address, so that the comparison is inlined.
+   std::sort(mElementList.begin(), mElementList.end(),
+             [](const MainSortElem& a, const MainSortElem& b) { return elementPrecedes(a, b); });
 }
 
 void RenderBinManager::storeElement(RenderInst* inst)
@@ -144,11 +139,6 @@ bool RenderBinManager::forceNewPass()
    return Con::readBoolVariable("$gForceNewPass", false);
 }
 
-bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass)
-{
-   return needsNewBatch(a, b, pass, a != b && forceNewPass());
-}
-
 bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass,
                                      bool forceNewPass)
 {
@@ -157,7 +147,9 @@ bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderIn
    MatInstance* material = b->materialInstance;
    if (!material || !material->passAt(pass))
       return true;
-   if (!a->materialInstance || !a->materialInstance->passStateKey(pass).sameAs(material->passStateKey(pass)))
+   // One instance has one key: only other instances are compared.
+   if (!a->materialInstance || (a->materialInstance != material &&
+                                !a->materialInstance->passStateKey(pass).sameAs(material->passStateKey(pass))))
       return true;
    if (forceNewPass)
       return true;

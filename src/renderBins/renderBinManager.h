@@ -106,15 +106,20 @@ public:
    void setMatOverrideDelegate(const MaterialOverride& value) { mMatOverrideDelegate = value; }
    const MaterialOverride& getMatOverrideDelegate() const { return mMatOverrideDelegate; }
 
-   /// Whether 'b' needs its own pass set-up after 'a': another material pass state, "gForceNewPass",
-   /// other buffers or primitive, or other lights.
-   static bool needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass);
-   /// The same with "gForceNewPass" read by the caller, once for all the instances it batches.
+   /// Whether 'b' needs its own pass set-up after 'a': another material pass state, "gForceNewPass"
+   /// (read by the caller through forceNewPass(), once a render), other buffers or primitive, or
+   /// other lights.
    static bool needsNewBatch(const MeshRenderInst* a, const MeshRenderInst* b, U32 pass, bool forceNewPass);
+   /// "gForceNewPass": a console lookup, costlier than the rest of the batch test.
    static bool forceNewPass();
 
    /// Larger primary key first, then larger secondary key; unsigned.
-   static bool elementPrecedes(const MainSortElem& a, const MainSortElem& b);
+   static bool elementPrecedes(const MainSortElem& a, const MainSortElem& b)
+   {
+      if (a.key != b.key)
+         return a.key > b.key;
+      return a.key2 > b.key2;
+   }
 
 protected:
    /// With a depth offset, stores a projection biased by it as the pass's scene projection and keeps

@@ -100,6 +100,7 @@ void RenderLensFlareMgr::renderElements(SceneRenderState* state)
    SceneData sceneData;
    sceneData.init(state, SceneData::LensFlareBin);
 
+   const bool forced = forceNewPass();
    U32 i = 0;
    while (i < mElementList.size())
    {
@@ -120,7 +121,7 @@ void RenderLensFlareMgr::renderElements(SceneRenderState* state)
          while (j < mElementList.size())
          {
             MeshRenderInst* d = static_cast<MeshRenderInst*>(mElementList[j].inst);
-            if (needsNewBatch(first, d, pass))
+            if (needsNewBatch(first, d, pass, forced))
                break;
             setInstanceMatrices(matrices, d);
             material->applyTransforms(matrices, state);

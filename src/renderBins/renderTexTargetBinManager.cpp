@@ -253,6 +253,7 @@ void RenderTexTargetBinManager::drawElement(MatInstance* material, MeshRenderIns
 void RenderTexTargetBinManager::renderPassMajor(SceneRenderState* state, SceneData& sceneData,
                                                 const PassMajorDraw& draw)
 {
+   const bool forced = forceNewPass();
    mNextList = mElementList;
    U32 pass = 0;
    while (!mNextList.empty())
@@ -278,7 +279,7 @@ void RenderTexTargetBinManager::renderPassMajor(SceneRenderState* state, SceneDa
          ProcessedMaterial* processed = material->processedMaterial();
          if (draw.allPassesAboveStages && processed && processed->countStages() > draw.allPassesAboveStages)
          {
-            i = renderAllPasses(state, sceneData, material, i, pass, draw);
+            i = renderAllPasses(state, sceneData, material, i, pass, draw, forced);
             continue;
          }
          U32 j = i;
@@ -289,7 +290,7 @@ void RenderTexTargetBinManager::renderPassMajor(SceneRenderState* state, SceneDa
             while (j < mCurrentList.size())
             {
                MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
-               if (needsNewBatch(first, d, pass))
+               if (needsNewBatch(first, d, pass, forced))
                   break;
                if (material->hasPass(pass + 1))
                   requeue(mCurrentList[j], material, pass + 1);
@@ -320,7 +321,7 @@ void RenderTexTargetBinManager::renderPassMajor(SceneRenderState* state, SceneDa
 
 U32 RenderTexTargetBinManager::renderAllPasses(SceneRenderState* state, SceneData& sceneData,
                                                MatInstance* material, U32 start, U32 firstPass,
-                                               const PassMajorDraw& draw)
+                                               const PassMajorDraw& draw, bool forced)
 {
    MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[start].inst);
    U32 end = start;
@@ -331,7 +332,7 @@ U32 RenderTexTargetBinManager::renderAllPasses(SceneRenderState* state, SceneDat
       while (j < mCurrentList.size())
       {
          MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
-         if (needsNewBatch(first, d, firstPass))
+         if (needsNewBatch(first, d, firstPass, forced))
             break;
          j++;
          if (lit)

@@ -96,8 +96,9 @@ protected:
    /// One element's draw: through the material's skinning transforms, or with its buffers alone.
    static void drawElement(MatInstance* material, MeshRenderInst* inst, bool skinned);
    /// Draws a batch in every pass from 'firstPass' on; the index after the batch.
+   /// 'forced': "gForceNewPass" as read at the start of the render.
    U32 renderAllPasses(SceneRenderState* state, SceneData& sceneData, MatInstance* material, U32 start,
-                       U32 firstPass, const PassMajorDraw& draw);
+                       U32 firstPass, const PassMajorDraw& draw, bool forced);
 
    virtual bool _updateTargets();
    virtual bool _setupTargets();

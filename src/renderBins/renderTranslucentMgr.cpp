@@ -122,7 +122,8 @@ bool RenderTranslucentMgr::renderOther(SceneRenderState* state, RenderInst* inst
    return true;
 }
 
-U32 RenderTranslucentMgr::renderMeshBatch(SceneRenderState* state, SceneData& sceneData, U32 b, U32 pass)
+U32 RenderTranslucentMgr::renderMeshBatch(SceneRenderState* state, SceneData& sceneData, U32 b, U32 pass,
+                                          bool forced)
 {
    MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[b].inst);
    GFXDebugEventScope event(
@@ -149,7 +150,7 @@ U32 RenderTranslucentMgr::renderMeshBatch(SceneRenderState* state, SceneData& sc
          j++;
          continue;
       }
-      if (needsNewBatch(first, d, pass))
+      if (needsNewBatch(first, d, pass, forced))
          break;
       if (lit)
       {
@@ -184,6 +185,7 @@ U32 RenderTranslucentMgr::renderMeshBatch(SceneRenderState* state, SceneData& sc
 
 void RenderTranslucentMgr::renderPasses(SceneRenderState* state, SceneData& sceneData)
 {
+   const bool forced = forceNewPass();
    mNextList = mElementList;
    U32 pass = 0;
    while (!mNextList.empty())
@@ -195,7 +197,7 @@ void RenderTranslucentMgr::renderPasses(SceneRenderState* state, SceneData& scen
       {
          RenderInst* inst = mCurrentList[b].inst;
          if (startsBatch(inst))
-            b = renderMeshBatch(state, sceneData, b, pass);
+            b = renderMeshBatch(state, sceneData, b, pass, forced);
          else
          {
             renderOther(state, inst, pass);

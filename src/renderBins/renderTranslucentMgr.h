@@ -32,7 +32,8 @@ protected:
    /// Whether the instance may continue a mesh batch.
    virtual bool continuesBatch(const RenderInst* inst) const;
    /// Draws the run of mesh instances starting at element b under one pass set-up; the next b.
-   U32 renderMeshBatch(SceneRenderState* state, SceneData& sceneData, U32 b, U32 pass);
+   /// 'forced': "gForceNewPass" as read at the start of the render.
+   U32 renderMeshBatch(SceneRenderState* state, SceneData& sceneData, U32 b, U32 pass, bool forced);
    /// The passes over the element list with the kinds the bin draws.
    void renderPasses(SceneRenderState* state, SceneData& sceneData);
    /// Draws element b of a kind other than a mesh batch; false when it is a mesh batch's start.

@@ -8,7 +8,11 @@
 #include "materials/materialTestSupport.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
+#include "renderBins/renderTexTargetBinManager.h"
 #include "renderBins/renderTranslucentMgr.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/generatorFixture.h"
 
@@ -119,6 +123,23 @@ private:
    std::vector<MeshRenderInst*> mInstances;
    GFXPrimitive mPrimitive[16];
 };
+
+/// The pass-major drawing of the texture-target bins (glow, pre-pass, motion blur) without a
+/// target: each element with its own material.
+class PassMajorBin : public RenderTexTargetBinManager
+{
+public:
+   void renderElements(SceneRenderState* state) override
+   {
+      SceneData sceneData;
+      sceneData.init(state);
+      resetMatrixSet();
+      PassMajorDraw draw;
+      draw.materialFor = [](MeshRenderInst* inst) { return inst->materialInstance; };
+      draw.setMatrices = &RenderBinManager::setInstanceMatrices;
+      renderPassMajor(state, sceneData, draw);
+   }
+};
 } // namespace
 
 TEST_F(MeshBinTest, BatchesShareOnePassSetUp)
@@ -173,6 +194,50 @@ TEST_F(MeshBinTest, BatchesShareOnePassSetUp)
       Con::writeBoolVariable("$gForceNewPass", false);
       EXPECT_EQ(takeDraws().size(), 2u) << entry.what;
       EXPECT_EQ(red->prepared, std::vector<int>({2})) << entry.what;
+   }
+}
+
+TEST_F(MeshBinTest, EachRenderReadsTheForcingVariableAnew)
+{
+   CountingInstance* red = makeMaterial("Red", "diffuseColor[0] = \"1 0 0 1\"; translucent = true;");
+   ASSERT_TRUE(red);
+   GFXPrimitive shared;
+   shared.numVertices = 3;
+   shared.numPrimitives = 1;
+   struct Case
+   {
+      const char* what;
+      RenderBinManager* bin;
+      const RenderInstType& type;
+   };
+   const Case cases[] = {
+       {"mesh", SimTest::make<RenderMeshMgr>(), RenderInstType::Mesh()},
+       {"translucent", SimTest::make<RenderTranslucentMgr>(), RenderInstType::Translucent()},
+       {"pass-major", SimTest::make<PassMajorBin>(), RenderInstType::Mesh()},
+   };
+   SceneTest::PrivateScene scene;
+   SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   for (const Case& entry : cases)
+   {
+      pass->addManager(entry.bin);
+      // Three instances batch together unless the variable, as set before that render, is on.
+      for (bool forced : {false, true, false})
+      {
+         red->prepared.clear();
+         for (U32 id = 0; id < 3; id++)
+         {
+            MeshRenderInst* inst = makeInstance(red, id, entry.type);
+            inst->primitive = &shared;
+            entry.bin->submitInstance(inst);
+         }
+         Con::writeBoolVariable("$gForceNewPass", forced);
+         entry.bin->sortElements();
+         entry.bin->renderElements(&state);
+         entry.bin->clearElements();
+         Con::writeBoolVariable("$gForceNewPass", false);
+         EXPECT_EQ(takeDraws().size(), 3u) << entry.what << " forced " << forced;
+         EXPECT_EQ(red->prepared, std::vector<int>({forced ? 3 : 1})) << entry.what << " forced " << forced;
+      }
    }
 }
 
