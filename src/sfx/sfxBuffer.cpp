@@ -56,13 +56,23 @@ SFXBuffer::~SFXBuffer()
 {
    getDestroyedSignal().raise(this);
    // The voice detaches from the status signal, which still exists here.
-   mUniqueVoice = nullptr;
+   setUniqueVoice(nullptr);
    exchangeLoadState(nullptr);
 }
 
 SFXVoice* SFXBuffer::getUniqueVoice() const
 {
+   std::lock_guard<std::mutex> guard(mUniqueVoiceLock);
    return mUniqueVoice.get();
+}
+
+void SFXBuffer::setUniqueVoice(SFXVoice* voice)
+{
+   // The reference replaced goes after the lock: dropping it may destroy the voice.
+   StrongWeakRefPtr<SFXVoice> previous;
+   std::lock_guard<std::mutex> guard(mUniqueVoiceLock);
+   previous = mUniqueVoice;
+   mUniqueVoice = voice;
 }
 
 ThreadSafeRef<SFXBuffer::LoadState> SFXBuffer::getLoadState() const
@@ -160,7 +170,7 @@ bool SFXBuffer::update()
    if (getStatus() == STATUS_AtEnd && state->mQueue)
       return true;
 
-   SFXVoice* voice = mUniqueVoice.get();
+   SFXVoice* voice = getUniqueVoice();
    if (!state->mQueue && voice)
    {
       setStatus(STATUS_Loading);

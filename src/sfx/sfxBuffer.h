@@ -18,6 +18,7 @@
 #include "sfx/sfxCommon.h"
 
 #include <atomic>
+#include <mutex>
 
 class SFXStream;
 class SFXVoice;
@@ -123,6 +124,8 @@ protected:
    /// swaps states on the main thread while the update thread copies them; the short lock keeps a
    /// copy from counting on a state that the swap is just releasing (a spin of a few instructions).
    ThreadSafeRef<LoadState> exchangeLoadState(LoadState* state);
+   /// Sets the voice of a unique buffer (null: none).
+   void setUniqueVoice(SFXVoice* voice);
 
    std::atomic<Status> mStatus{STATUS_Null};
    SFXFormat mFormat;
@@ -134,6 +137,8 @@ protected:
    std::atomic<bool> mDeletionClaimed{false};
    mutable std::atomic_flag mLoadStateLock = ATOMIC_FLAG_INIT;
    ThreadSafeRef<LoadState> mLoadState;
+   /// Guards mUniqueVoice: the voice attaches on the main thread while the update thread reads it.
+   mutable std::mutex mUniqueVoiceLock;
    StrongWeakRefPtr<SFXVoice> mUniqueVoice;
    StatusChangeSignal mStatusChangeSignal;
 };

@@ -51,12 +51,14 @@ void SFXVoice::attachToBuffer()
    SFXBuffer* buffer = mBuffer.get();
    if (!buffer)
       return;
+   // Listening before the update thread can see the voice: it raises the buffer's statuses for
+   // a unique buffer only once it has found the voice, so the signal is never changed under it.
+   buffer->getStatusChangeSignal().insertByOrder(this, &SFXVoice::handleBufferStatus, 0.5f);
    if (buffer->isUnique())
    {
-      buffer->mUniqueVoice = this;
+      buffer->setUniqueVoice(this);
       wakeUpdateThread();
    }
-   buffer->getStatusChangeSignal().insertByOrder(this, &SFXVoice::handleBufferStatus, 0.5f);
 }
 
 SFXStatus SFXVoice::getStatus()

@@ -17,9 +17,9 @@ SFXFMODVoice::SFXFMODVoice(SFXFMODDevice* device, SFXFMODBuffer* buffer) : SFXVo
 
 SFXFMODVoice::~SFXFMODVoice()
 {
-   if (mChannel)
-      FMODCall(functions().FMOD_Channel_Stop, mChannel);
-   mChannel = nullptr;
+   if (FMOD_CHANNEL* channel = mChannel.load())
+      FMODCall(functions().FMOD_Channel_Stop, channel);
+   mChannel.store(nullptr);
 }
 
 SFXFMODBuffer* SFXFMODVoice::fmodBuffer() const
@@ -71,84 +71,85 @@ bool SFXFMODVoice::createChannel()
            FMOD_OK ||
        !channel)
       return false;
-   mChannel = channel;
-   FMODCall(f.FMOD_Channel_SetMode, mChannel, mMode);
-   FMODCall(f.FMOD_Channel_SetLoopCount, mChannel, (mMode & FMOD_LOOP_NORMAL) ? -1 : 0);
+   mChannel.store(channel);
+   FMODCall(f.FMOD_Channel_SetMode, channel, mMode);
+   FMODCall(f.FMOD_Channel_SetLoopCount, channel, (mMode & FMOD_LOOP_NORMAL) ? -1 : 0);
    if (mDirtyFlags & Velocity)
-      FMODCall(f.FMOD_Channel_Set3DAttributes, mChannel, static_cast<const FMOD_VECTOR*>(nullptr),
+      FMODCall(f.FMOD_Channel_Set3DAttributes, channel, static_cast<const FMOD_VECTOR*>(nullptr),
                static_cast<const FMOD_VECTOR*>(&mVelocity));
    if (mDirtyFlags & MinMaxDistance)
-      FMODCall(f.FMOD_Channel_Set3DMinMaxDistance, mChannel, mMinDistance, mMaxDistance);
+      FMODCall(f.FMOD_Channel_Set3DMinMaxDistance, channel, mMinDistance, mMaxDistance);
    if (mDirtyFlags & Transform)
    {
-      FMODCall(f.FMOD_Channel_Set3DAttributes, mChannel, static_cast<const FMOD_VECTOR*>(&mPosition),
+      FMODCall(f.FMOD_Channel_Set3DAttributes, channel, static_cast<const FMOD_VECTOR*>(&mPosition),
                static_cast<const FMOD_VECTOR*>(nullptr));
-      FMODCall(f.FMOD_Channel_Set3DConeOrientation, mChannel, &mOrientation);
+      FMODCall(f.FMOD_Channel_Set3DConeOrientation, channel, &mOrientation);
    }
    if (mDirtyFlags & Volume)
-      FMODCall(f.FMOD_Channel_SetVolume, mChannel, mVolume);
+      FMODCall(f.FMOD_Channel_SetVolume, channel, mVolume);
    if (mDirtyFlags & Frequency)
-      FMODCall(f.FMOD_Channel_SetFrequency, mChannel, mFrequency);
+      FMODCall(f.FMOD_Channel_SetFrequency, channel, mFrequency);
    if (mDirtyFlags & Cone)
-      FMODCall(f.FMOD_Channel_Set3DConeSettings, mChannel, mConeInsideAngle, mConeOutsideAngle,
+      FMODCall(f.FMOD_Channel_Set3DConeSettings, channel, mConeInsideAngle, mConeOutsideAngle,
                mConeOutsideVolume);
    if (mDirtyFlags & Priority)
-      FMODCall(f.FMOD_Channel_SetPriority, mChannel, toFMODPriority(mPriority));
+      FMODCall(f.FMOD_Channel_SetPriority, channel, toFMODPriority(mPriority));
    if (mDirtyFlags & Reverb)
-      FMODCall(f.FMOD_Channel_SetReverbProperties, mChannel,
+      FMODCall(f.FMOD_Channel_SetReverbProperties, channel,
                static_cast<const FMOD_REVERB_CHANNELPROPERTIES*>(&mReverb));
    return true;
 }
 
 SFXStatus SFXFMODVoice::queryDeviceStatus()
 {
-   if (mChannel)
+   if (FMOD_CHANNEL* channel = mChannel.load())
    {
       FMOD_BOOL flag = 0;
-      if (FMODCall(functions().FMOD_Channel_GetPaused, mChannel, &flag) == FMOD_OK && flag)
+      if (FMODCall(functions().FMOD_Channel_GetPaused, channel, &flag) == FMOD_OK && flag)
          return SFXStatusPaused;
       flag = 0;
-      if (FMODCall(functions().FMOD_Channel_IsPlaying, mChannel, &flag) == FMOD_OK && flag)
+      if (FMODCall(functions().FMOD_Channel_IsPlaying, channel, &flag) == FMOD_OK && flag)
          return SFXStatusPlaying;
-      FMODCall(functions().FMOD_Channel_Stop, mChannel);
+      FMODCall(functions().FMOD_Channel_Stop, channel);
    }
-   mChannel = nullptr;
+   mChannel.store(nullptr);
    return SFXStatusStopped;
 }
 
 void SFXFMODVoice::deviceStop()
 {
-   if (mChannel)
-      FMODCall(functions().FMOD_Channel_Stop, mChannel);
-   mChannel = nullptr;
+   if (FMOD_CHANNEL* channel = mChannel.load())
+      FMODCall(functions().FMOD_Channel_Stop, channel);
+   mChannel.store(nullptr);
 }
 
 void SFXFMODVoice::devicePlay()
 {
-   if (!mChannel && !createChannel())
+   if (!mChannel.load() && !createChannel())
       return;
-   FMODCall(functions().FMOD_Channel_SetPaused, mChannel, 0);
+   FMODCall(functions().FMOD_Channel_SetPaused, mChannel.load(), 0);
 }
 
 void SFXFMODVoice::devicePause()
 {
-   if (mChannel)
-      FMODCall(functions().FMOD_Channel_SetPaused, mChannel, 1);
+   if (FMOD_CHANNEL* channel = mChannel.load())
+      FMODCall(functions().FMOD_Channel_SetPaused, channel, 1);
 }
 
 void SFXFMODVoice::deviceSeek(U32 sample)
 {
-   if (!mChannel && !createChannel())
+   if (!mChannel.load() && !createChannel())
       return;
-   FMODCall(functions().FMOD_Channel_SetPosition, mChannel, sample, U32(FMOD_TIMEUNIT_PCM));
+   FMODCall(functions().FMOD_Channel_SetPosition, mChannel.load(), sample, U32(FMOD_TIMEUNIT_PCM));
 }
 
 U32 SFXFMODVoice::deviceTell()
 {
-   if (!mChannel)
+   FMOD_CHANNEL* channel = mChannel.load();
+   if (!channel)
       return 0;
    U32 position = 0;
-   FMODCall(functions().FMOD_Channel_GetPosition, mChannel, &position, U32(FMOD_TIMEUNIT_PCMBYTES));
+   FMODCall(functions().FMOD_Channel_GetPosition, channel, &position, U32(FMOD_TIMEUNIT_PCMBYTES));
    SFXFMODBuffer* buffer = fmodBuffer();
    if (!buffer)
       return 0;
@@ -172,11 +173,11 @@ void SFXFMODVoice::setTransform(const MatrixF& transform)
    mPosition = toFMODVector(transform.getColumn(3));
    mOrientation = toFMODVector(transform.getColumn(1));
    mDirtyFlags |= Transform;
-   if (mChannel)
+   if (FMOD_CHANNEL* channel = mChannel.load())
    {
-      FMODCall(functions().FMOD_Channel_Set3DAttributes, mChannel,
+      FMODCall(functions().FMOD_Channel_Set3DAttributes, channel,
                static_cast<const FMOD_VECTOR*>(&mPosition), static_cast<const FMOD_VECTOR*>(nullptr));
-      FMODCall(functions().FMOD_Channel_Set3DConeOrientation, mChannel, &mOrientation);
+      FMODCall(functions().FMOD_Channel_Set3DConeOrientation, channel, &mOrientation);
    }
 }
 
@@ -186,8 +187,8 @@ void SFXFMODVoice::setVelocity(const VectorF& velocity)
       return;
    mVelocity = toFMODVector(velocity);
    mDirtyFlags |= Velocity;
-   if (mChannel)
-      FMODCall(functions().FMOD_Channel_Set3DAttributes, mChannel, static_cast<const FMOD_VECTOR*>(nullptr),
+   if (FMOD_CHANNEL* channel = mChannel.load())
+      FMODCall(functions().FMOD_Channel_Set3DAttributes, channel, static_cast<const FMOD_VECTOR*>(nullptr),
                static_cast<const FMOD_VECTOR*>(&mVelocity));
 }
 
@@ -198,16 +199,16 @@ void SFXFMODVoice::setMinMaxDistance(F32 minDistance, F32 maxDistance)
    mMinDistance = minDistance;
    mMaxDistance = maxDistance;
    mDirtyFlags |= MinMaxDistance;
-   if (mChannel)
-      FMODCall(functions().FMOD_Channel_Set3DMinMaxDistance, mChannel, mMinDistance, mMaxDistance);
+   if (FMOD_CHANNEL* channel = mChannel.load())
+      FMODCall(functions().FMOD_Channel_Set3DMinMaxDistance, channel, mMinDistance, mMaxDistance);
 }
 
 void SFXFMODVoice::setVolume(F32 volume)
 {
    mVolume = volume;
    mDirtyFlags |= Volume;
-   if (mChannel)
-      FMODCall(functions().FMOD_Channel_SetVolume, mChannel, mVolume);
+   if (FMOD_CHANNEL* channel = mChannel.load())
+      FMODCall(functions().FMOD_Channel_SetVolume, channel, mVolume);
 }
 
 void SFXFMODVoice::setPitch(F32 pitch)
@@ -217,8 +218,8 @@ void SFXFMODVoice::setPitch(F32 pitch)
       return;
    mFrequency = F32(buffer->getFormat().getSamplesPerSecond()) * pitch;
    mDirtyFlags |= Frequency;
-   if (mChannel)
-      FMODCall(functions().FMOD_Channel_SetFrequency, mChannel, mFrequency);
+   if (FMOD_CHANNEL* channel = mChannel.load())
+      FMODCall(functions().FMOD_Channel_SetFrequency, channel, mFrequency);
 }
 
 void SFXFMODVoice::setCone(F32 innerAngle, F32 outerAngle, F32 outerVolume)
@@ -227,8 +228,8 @@ void SFXFMODVoice::setCone(F32 innerAngle, F32 outerAngle, F32 outerVolume)
    mConeOutsideAngle = outerAngle;
    mConeOutsideVolume = outerVolume;
    mDirtyFlags |= Cone;
-   if (mChannel)
-      FMODCall(functions().FMOD_Channel_Set3DConeSettings, mChannel, mConeInsideAngle, mConeOutsideAngle,
+   if (FMOD_CHANNEL* channel = mChannel.load())
+      FMODCall(functions().FMOD_Channel_Set3DConeSettings, channel, mConeInsideAngle, mConeOutsideAngle,
                mConeOutsideVolume);
 }
 
@@ -239,8 +240,8 @@ void SFXFMODVoice::setReverb(const SFXSoundReverbProperties& reverb)
    mReverb.Flags = U32(reverb.flags);
    mReverb.ConnectionPoint = nullptr;
    mDirtyFlags |= Reverb;
-   if (mChannel)
-      FMODCall(functions().FMOD_Channel_SetReverbProperties, mChannel,
+   if (FMOD_CHANNEL* channel = mChannel.load())
+      FMODCall(functions().FMOD_Channel_SetReverbProperties, channel,
                static_cast<const FMOD_REVERB_CHANNELPROPERTIES*>(&mReverb));
 }
 
@@ -248,15 +249,16 @@ void SFXFMODVoice::setPriority(F32 priority)
 {
    mPriority = priority;
    mDirtyFlags |= Priority;
-   if (mChannel)
-      FMODCall(functions().FMOD_Channel_SetPriority, mChannel, toFMODPriority(mPriority));
+   if (FMOD_CHANNEL* channel = mChannel.load())
+      FMODCall(functions().FMOD_Channel_SetPriority, channel, toFMODPriority(mPriority));
 }
 
 bool SFXFMODVoice::isVirtual() const
 {
-   if (!mChannel)
+   FMOD_CHANNEL* channel = mChannel.load();
+   if (!channel)
       return false;
    FMOD_BOOL flag = 0;
-   FMODCall(functions().FMOD_Channel_IsVirtual, mChannel, &flag);
+   FMODCall(functions().FMOD_Channel_IsVirtual, channel, &flag);
    return flag != 0;
 }

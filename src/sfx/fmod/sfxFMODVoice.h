@@ -7,6 +7,8 @@
 #include "sfx/sfxProperties.h"
 #include "sfx/sfxVoice.h"
 
+#include <atomic>
+
 class SFXFMODBuffer;
 class SFXFMODDevice;
 
@@ -40,7 +42,7 @@ public:
    void setPriority(F32 priority) override;
    bool isVirtual() const override;
 
-   FMOD_CHANNEL* getChannel() const { return mChannel; }
+   FMOD_CHANNEL* getChannel() const { return mChannel.load(); }
    U32 getDirtyFlags() const { return mDirtyFlags; }
    U32 getMode() const { return mMode; }
 
@@ -65,7 +67,8 @@ private:
    bool createChannel();
 
    SFXFMODDevice* mDevice;
-   FMOD_CHANNEL* mChannel = nullptr;
+   /// Read by the sound update thread (positions, flushes) while the main thread plays and stops.
+   std::atomic<FMOD_CHANNEL*> mChannel{nullptr};
    U32 mDirtyFlags = 0;
    U32 mMode = 0;
    F32 mMinDistance = 1.0f;

@@ -118,8 +118,37 @@ struct FMOD_SOUND
    int loopCount = -1;
    float minDistance = 1.0f;
    float maxDistance = 10000.0f;
+   /// Frames handed out by Sound_Lock and not yet unlocked, as [from, to) pairs. The mixer reads
+   /// none of them (they play as silence), so a caller filling the ring of a playing stream never
+   /// writes bytes the mixing thread is reading.
+   unsigned int locked[2][2] = {};
+   int lockedRegions = 0;
    unsigned int frameBytes() const { return unsigned(channels) * unsigned(format); }
    unsigned int frames() const { return frameBytes() ? unsigned(data.size()) / frameBytes() : 0; }
+   bool isLocked(unsigned int frame) const
+   {
+      for (int i = 0; i < lockedRegions; ++i)
+         if (frame >= locked[i][0] && frame < locked[i][1])
+            return true;
+      return false;
+   }
+   /// Shortens 'run' frames from 'frame' so that they lie wholly inside or wholly outside the
+   /// locked regions; answers whether they lie inside.
+   bool clipToLocks(unsigned int frame, unsigned int& run) const
+   {
+      bool inside = false;
+      for (int i = 0; i < lockedRegions; ++i)
+      {
+         if (frame >= locked[i][0] && frame < locked[i][1])
+         {
+            inside = true;
+            run = std::min(run, locked[i][1] - frame);
+         }
+         else if (locked[i][0] > frame)
+            run = std::min(run, locked[i][0] - frame);
+      }
+      return inside;
+   }
 };
 
 struct FMOD_DSP
@@ -358,8 +387,9 @@ bool mixChannel(Channel& channel, const FMOD_SOUND& sound, unsigned int length, 
       double fraction = channel.position - double(index);
       if (step == 1.0 && fraction == 0.0)
       {
-         const unsigned int run = std::min(frames - i, length - index);
-         if (!channel.isVirtual)
+         unsigned int run = std::min(frames - i, length - index);
+         const bool locked = sound.lockedRegions && sound.clipToLocks(index, run);
+         if (!channel.isVirtual && !locked)
          {
             const unsigned char* p = data + size_t(index) * frameBytes;
             float* o = out + size_t(i) * 2;
@@ -383,11 +413,13 @@ bool mixChannel(Channel& channel, const FMOD_SOUND& sound, unsigned int length, 
                next = looping ? 0 : index;
             const unsigned char* pa = data + size_t(index) * frameBytes;
             const unsigned char* pb = data + size_t(next) * frameBytes;
+            const bool lockedA = sound.lockedRegions && sound.isLocked(index);
+            const bool lockedB = sound.lockedRegions && sound.isLocked(next);
             for (int c = 0; c < 2; ++c)
             {
                const size_t offset = stereo ? size_t(c) * Format : 0;
-               const float a = decodeSample<Format>(pa + offset);
-               const float b = decodeSample<Format>(pb + offset);
+               const float a = lockedA ? 0.0f : decodeSample<Format>(pa + offset);
+               const float b = lockedB ? 0.0f : decodeSample<Format>(pb + offset);
                out[i * 2 + c] += gain * float(a + (b - a) * fraction);
             }
          }
@@ -1185,13 +1217,23 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Sound_Lock(FMOD_SOUND* sound, unsigned int offse
    *len1 = unsigned(std::min<size_t>(length, size - offset));
    *len2 = length - *len1;
    *ptr2 = *len2 ? sound->data.data() : nullptr;
+   // Whole frames touched by either region stay out of the mix until the unlock.
+   const unsigned int frameBytes = std::max(sound->frameBytes(), 1u);
+   sound->locked[0][0] = offset / frameBytes;
+   sound->locked[0][1] = unsigned((size_t(offset) + *len1 + frameBytes - 1) / frameBytes);
+   sound->locked[1][0] = 0;
+   sound->locked[1][1] = (*len2 + frameBytes - 1) / frameBytes;
+   sound->lockedRegions = *len2 ? 2 : 1;
    return FMOD_OK;
 }
 
 STANDIN_EXPORT FMOD_RESULT FMOD_Sound_Unlock(FMOD_SOUND* sound, void* ptr1, void*, unsigned int, unsigned int)
 {
    ENTER(FMOD_Sound_Unlock);
-   return knownSound(sound) && ptr1 ? FMOD_OK : FMOD_ERR_INVALID_PARAM;
+   if (!knownSound(sound) || !ptr1)
+      return FMOD_ERR_INVALID_PARAM;
+   sound->lockedRegions = 0;
+   return FMOD_OK;
 }
 
 STANDIN_EXPORT FMOD_RESULT FMOD_Sound_Release(FMOD_SOUND* sound)

@@ -399,8 +399,26 @@ TEST_F(SFXFMODVoiceTest, StreamThatRunsDryInItsFirstRingCycleStaysInStep)
    // the first packet and then waits at a gate. The channel plays past the written end into the
    // ring's unwritten part: that second is silent, the voice reports the written end as its
    // position, and once the gate opens the rest of the stream plays in step with the decode.
-   ThreadPool::forceAllMainThread = false;
-   SFXInternal::createThreadPool();
+   // Reads on the pool for this test only: later tests in the process read on the thread that
+   // asks, as they do without a pool. The device goes first, so no read is left for the pool.
+   struct PoolForThisTest
+   {
+      std::unique_ptr<SFXFMODDevice>& device;
+      bool forced = ThreadPool::forceAllMainThread;
+      bool made = SFXInternal::getThreadPool() == nullptr;
+      explicit PoolForThisTest(std::unique_ptr<SFXFMODDevice>& testDevice) : device(testDevice)
+      {
+         ThreadPool::forceAllMainThread = false;
+         SFXInternal::createThreadPool();
+      }
+      ~PoolForThisTest()
+      {
+         device.reset();
+         if (made)
+            SFXInternal::destroyThreadPool();
+         ThreadPool::forceAllMainThread = forced;
+      }
+   } poolForThisTest(device);
    const U32 rate = STANDIN_FMOD_MIX_RATE, frames = rate * 60, packetFrames = rate * 8, gapFrames = rate;
    std::string ogg = SFXTestMedia::oggFile(1, rate, frames);
    std::string decoded = SFXTestMedia::decodeOgg(ogg);

@@ -6,6 +6,7 @@
 #include "sfx/sfxTestMedia.h"
 #include "support/testSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -143,6 +144,62 @@ TEST_F(FmodStandin, LockGivesTwoRegionsAcrossTheEndOfTheSound)
       EXPECT_EQ(a, c.firstLength);
       EXPECT_EQ(b, c.secondLength);
       EXPECT_EQ(second, c.secondLength ? static_cast<void*>(base) : nullptr);
+   }
+}
+
+TEST_F(FmodStandin, FramesLockedForWritingStayOutOfTheMixUntilUnlocked)
+{
+   // A caller fills a playing ring through a lock while the mix runs on another thread: the
+   // frames it holds are not read (they mix as silence) until it unlocks them.
+   init();
+   struct Case
+   {
+      unsigned offset, length;
+      U32 silentFrom, silentTo, silentFrom2, silentTo2;
+   };
+   const Case cases[] = {
+       {200, 200, 100, 200, 0, 0},  // within the sound
+       {901, 200, 450, 480, 0, 71}, // across its end, starting inside a frame
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.offset << "+" << c.length);
+      FMOD_SOUND* sound = constantSound(16384, 480);
+      // With a step of 1.0 and with resampling (a fraction between frames).
+      for (float frequency : {48000.0f, 24000.0f})
+      {
+         FMOD_CHANNEL* channel = play(sound);
+         ASSERT_EQ(fmod.FMOD_Channel_SetFrequency(channel, frequency), FMOD_OK);
+         void *first = nullptr, *second = nullptr;
+         unsigned a = 0, b = 0;
+         ASSERT_EQ(fmod.FMOD_Sound_Lock(sound, c.offset, c.length, &first, &second, &a, &b), FMOD_OK);
+         const U32 step = frequency == 48000.0f ? 1 : 2;
+         auto level = [&](U32 frame)
+         {
+            frame %= 480;
+            const bool locked = (frame >= c.silentFrom && frame < c.silentTo) ||
+                                (frame >= c.silentFrom2 && frame < c.silentTo2);
+            return locked ? 0.0f : 0.5f;
+         };
+         std::vector<float> mix = fmod.mix(480 * step);
+         for (U32 i = 0; i < 480 * step; ++i)
+         {
+            // Halfway between two frames (resampled), the interpolation of both.
+            const U32 frame = i / step;
+            const float expected = i % step ? (level(frame) + level(frame + 1)) * 0.5f : level(frame);
+            if (mix[i * 2] != expected || mix[i * 2 + 1] != expected)
+            {
+               ADD_FAILURE() << "frequency " << frequency << ", output frame " << i << " is " << mix[i * 2]
+                             << ", expected " << expected;
+               break;
+            }
+         }
+         fmod.FMOD_Sound_Unlock(sound, first, second, a, b);
+         mix = fmod.mix(480 * step);
+         EXPECT_TRUE(std::all_of(mix.begin(), mix.end(), [](float v) { return v == 0.5f; }));
+         fmod.FMOD_Channel_Stop(channel);
+      }
+      fmod.FMOD_Sound_Release(sound);
    }
 }
 
