@@ -860,7 +860,7 @@ U32 ProcessedMaterial::stateBlockIndexFor(const SceneRenderState* state, const S
       index |= 4;
    else if (sceneData.binType == SceneData::LensFlareBin)
       index |= 8;
-   if (state && state->isReflectPass())
+   if (state && state->invertsCulling())
       index |= 1;
    if (sceneData.binType != SceneData::PrePassBin && mMaterial->isTranslucent())
       index |= 2;

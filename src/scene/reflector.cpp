@@ -271,9 +271,10 @@ GFXTexHandle reflectionDepthTarget(U32 size)
 
 /// Clears the active target to the scene's background (its fog colour) and renders the scene's
 /// objects of 'objectMask' into it as a reflection pass seen through 'frustum', with the view
-/// camera's transform as the state's camera.
+/// camera's transform as the state's camera. 'mirrored' tells whether the camera and projection
+/// together mirror the image, which turns the winding of front faces over.
 void renderReflectionScene(SceneManager* scene, const ViewFrustum& frustum, const MatrixF& worldToCamera,
-                           const MatrixF& viewCamera, U32 objectMask)
+                           const MatrixF& viewCamera, U32 objectMask, bool mirrored)
 {
    GFXDevice* device = GFXDevice::get();
    SceneRenderState state(
@@ -281,6 +282,7 @@ void renderReflectionScene(SceneManager* scene, const ViewFrustum& frustum, cons
        SceneViewState(frustum, device->viewport(), worldToCamera, device->projectionMatrix()));
    state.setMaterialOverride(nullptr, &reflectionMaterialFor);
    state.setCameraTransform(viewCamera);
+   state.setInvertCulling(mirrored);
    LightManager* lights = LightManager::getActiveLM();
    if (lights)
       lights->registerGlobalLights(&state.getFrustum(), false);
@@ -350,7 +352,7 @@ void PlaneReflector::updateReflection(const ReflectParams& params)
    // The culling frustum stands at the mirrored camera; the state keeps the view's own camera.
    frustum.setTransformMatrix(mirrored);
    renderReflectionScene(scene, frustum, worldToCamera, camera,
-                         params.minimap ? U32(MinimapRenderableObjectType) : 0xEFFFFFFFu);
+                         params.minimap ? U32(MinimapRenderableObjectType) : 0xEFFFFFFFu, true);
    device->popTargetStack();
    Con::writeFloatVariable("$pref::TS::detailAdjust", savedDetail);
    device->applyFrustum(savedFrustum, true);
@@ -504,8 +506,19 @@ void CubeReflector::updateFace(const ReflectParams& params, U32 face, U32 size)
    const MatrixF camera = faceTransform(face, object->getDrawPosition());
    ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, MatrixF());
    frustum.setFromFov(false, M_HALFPI_F, 1.0f, desc->nearDist, desc->farDist, camera);
-   device->applyFrustum(frustum, true);
-   scene->setNonClipProjection(device->projectionMatrix());
+   MatrixF projection = device->applyFrustum(frustum, true);
+   // The face cameras are mirrored (right is up x forward), as cube-map faces are laid out. OpenGL
+   // looks a face up with the face's up direction in its first rows, which a render fills with the
+   // bottom of the image: there the projection turns the image upside down, which mirrors it once
+   // more, so front faces wind as in an ordinary view.
+   const bool turnedOver = device->adapterKind() == OpenGL;
+   if (turnedOver)
+   {
+      for (U32 i = 4; i < 8; i++)
+         projection.m[i] = -projection.m[i];
+      device->setProjectionMatrix(projection);
+   }
+   scene->setNonClipProjection(projection);
    MatrixF worldToCamera = camera;
    worldToCamera.affineInverse();
    device->setWorldMatrix(worldToCamera);
@@ -513,5 +526,6 @@ void CubeReflector::updateFace(const ReflectParams& params, U32 face, U32 size)
    mTarget->attachCubeFace(GFXTextureTarget::Color0, mCubemap, face);
    device->bindRenderTarget(mTarget);
    device->applyViewport(RectI(0, 0, S32(size), S32(size)));
-   renderReflectionScene(scene, frustum, worldToCamera, *params.cameraMatrix, U32(desc->objectTypeMask));
+   renderReflectionScene(scene, frustum, worldToCamera, *params.cameraMatrix, U32(desc->objectTypeMask),
+                         !turnedOver);
 }

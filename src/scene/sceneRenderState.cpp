@@ -48,7 +48,7 @@ SceneRenderState::SceneRenderState(SceneManager* manager, ScenePassType passType
                                    RenderPassManager* renderPass, bool usePostEffects)
     : mSceneManager(manager), mPassType(passType),
       mRenderPass(renderPass ? renderPass : (manager ? manager->fetchDefaultRenderPass() : nullptr)),
-      mCullingState(manager, view), mUsePostEffects(usePostEffects)
+      mCullingState(manager, view), mUsePostEffects(usePostEffects), mInvertCulling(passType == SPT_Reflect)
 {
    const ViewFrustum& frustum = mCullingState.getFrustum();
    mCameraTransform = frustum.getTransform();

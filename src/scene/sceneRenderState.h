@@ -66,6 +66,10 @@ public:
    void setRenderNonLightmappedMeshes(bool on) { mRenderNonLightmappedMeshes = on; }
    bool isLitPass() const { return mLitPass; }
    void setLitPass(bool lit) { mLitPass = lit; }
+   /// Whether the view is mirrored, so that front faces wind the other way and materials cull the
+   /// other side; a reflection pass is unless its renderer says otherwise.
+   bool invertsCulling() const { return mInvertCulling; }
+   void setInvertCulling(bool invert) { mInvertCulling = invert; }
    void setMaterialOverride(void* target, MaterialOverride function)
    {
       mOverrideTarget = target;
@@ -101,4 +105,5 @@ private:
    bool mRenderLightmappedMeshes = true;
    bool mRenderNonLightmappedMeshes = true;
    bool mLitPass = false;
+   bool mInvertCulling;
 };

@@ -170,34 +170,15 @@ std::vector<PixelCase> formulaCases(bool shadows, const LightSetting& forwardSun
    return cases;
 }
 
-/// Writes the bitmap as a PNG at a native path, through a volume mounted on its folder.
-void savePng(GBitmap* bitmap, const std::string& path)
-{
-   const std::filesystem::path native(path);
-   Korvex::FS::FileSystemRef folder = Korvex::Win32::createNativeFileSystem(native.parent_path().c_str());
-   Korvex::FS::mount("referenceOut", folder.get());
-   FileStream stream;
-   if (stream.openPath(("referenceOut:/" + native.filename().string()).c_str(), Korvex::FS::File::Write))
-   {
-      bitmap->writeBitmap("png", stream);
-      stream.closeFile();
-   }
-   Korvex::FS::mountSystem().unmount(folder.get());
-}
-
 /// Reads a committed image; null when it does not exist or cannot be read.
 std::unique_ptr<GBitmap> readPng(const std::string& path)
 {
-   const std::filesystem::path native(path);
-   Korvex::FS::FileSystemRef folder = Korvex::Win32::createNativeFileSystem(native.parent_path().c_str());
-   Korvex::FS::mount("referenceIn", folder.get());
+   GLTest::NativeFolderMount folder(path);
    auto bitmap = std::make_unique<GBitmap>();
    FileStream stream;
-   const bool read =
-       stream.openPath(("referenceIn:/" + native.filename().string()).c_str(), Korvex::FS::File::Read) &&
-       bitmap->readBitmap("png", stream);
+   const bool read = stream.openPath(folder.fileInVolume().c_str(), Korvex::FS::File::Read) &&
+                     bitmap->readBitmap("png", stream);
    stream.closeFile();
-   Korvex::FS::mountSystem().unmount(folder.get());
    return read ? std::move(bitmap) : nullptr;
 }
 } // namespace
@@ -251,7 +232,7 @@ TEST_F(ReferenceSceneGL, EachManagerStillDrawsTheCommittedImage)
       if (!committed || committed->getWidth() != frame->getWidth() ||
           committed->getHeight() != frame->getHeight())
       {
-         savePng(frame, outputFolder() + "/" + name + "-actual.png");
+         writePng(frame, outputFolder() + "/" + name + "-actual.png");
          delete frame;
          ADD_FAILURE() << "no readable image of the right size at " << path;
          continue;
@@ -275,8 +256,8 @@ TEST_F(ReferenceSceneGL, EachManagerStillDrawsTheCommittedImage)
       if (off > allowed)
       {
          const std::string folder = outputFolder();
-         savePng(frame, folder + "/" + name + "-actual.png");
-         savePng(committed.get(), folder + "/" + name + "-expected.png");
+         writePng(frame, folder + "/" + name + "-actual.png");
+         writePng(committed.get(), folder + "/" + name + "-expected.png");
          ADD_FAILURE() << name << ": " << off << " pixels differ (at most " << allowed << "); images in "
                        << folder;
       }
@@ -315,7 +296,7 @@ TEST_F(ReferenceSceneGL, AMeshWithoutMaterialShowsTheWarningMaterialsMissingText
    std::unique_ptr<GBitmap> frame(mScene->read(windowTarget()));
    mBasic.deactivate();
    ASSERT_NE(frame, nullptr);
-   savePng(frame.get(), outputFolder() + "/frame.png");
+   writePng(frame.get(), outputFolder() + "/frame.png");
    // The texture spans the 24 units of the ground once: a cell covers 6 units, the frame shows
    // the middle 20. At each cell's centre the filtered texels are the cell's own: magenta where
    // (column + row) is even, from the top left.

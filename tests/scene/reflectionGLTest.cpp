@@ -2,6 +2,8 @@
 
 #include "console/simTestSupport.h"
 #include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxShader.h"
+#include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "gfx/gl/glTestSupport.h"
@@ -223,11 +225,12 @@ protected:
    S32 windowHeight() const override { return 64; }
 
    /// An instance of a one-colour emissive material.
-   MatInstance* material(ColorF colour, bool inReflections = true, F32 reflectionIntensity = 1.0f)
+   MatInstance* material(ColorF colour, bool inReflections = true, F32 reflectionIntensity = 1.0f,
+                         bool doubleSided = true)
    {
       mMaterials.push_back(std::make_unique<Material>());
       Material* made = mMaterials.back().get();
-      made->mDoubleSided = true;
+      made->mDoubleSided = doubleSided;
       made->mEmissive[0] = true;
       made->mDiffuse[0] = colour;
       made->mIncludedInReflections = inReflections;
@@ -253,14 +256,20 @@ protected:
       return object;
    }
 
-   void renderReflection()
+   /// What the view hands a reflector: its camera and frustum on a 64 x 64 viewport.
+   ReflectParams viewParams()
    {
       ReflectParams params;
       params.cameraMatrix = &camera;
       params.culler = frustum.get();
       params.viewportExtent = Point2I(64, 64);
+      return params;
+   }
+
+   void renderReflection()
+   {
       mDevice->bindRenderTarget(windowTarget());
-      reflector->updateReflection(params);
+      reflector->updateReflection(viewParams());
       mDevice->bindRenderTarget(windowTarget());
    }
 
@@ -437,10 +446,7 @@ TEST_F(ReflectionSceneGL, ACubeReflectorShowsWhatLiesOnEachSideInThatFace)
    mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 50.0f, true);
    const MatrixF projection = mDevice->projectionMatrix();
    const MatrixF world = mDevice->worldMatrix();
-   ReflectParams params;
-   params.cameraMatrix = &camera;
-   params.culler = frustum.get();
-   params.viewportExtent = Point2I(64, 64);
+   const ReflectParams params = viewParams();
    mDevice->bindRenderTarget(windowTarget());
    cube.updateReflection(params);
 
@@ -481,4 +487,142 @@ TEST_F(ReflectionSceneGL, ACubeReflectorShowsWhatLiesOnEachSideInThatFace)
    EXPECT_EQ(cube.getCubemap()->getFormat(), GFXFormatR16G16B16A16F);
    ReflectionManager::get().setReflectFormat(GFXFormatR8G8B8A8);
    EXPECT_EQ(cubeFaceCentre(mDevice, cube.getCubemap(), 3).red, 255);
+}
+
+namespace
+{
+/// Looks a cube map up the way material shaders do, through a samplerCube in a GLSL program, one
+/// direction per draw into a 1 x 1 target.
+class CubeLookup
+{
+public:
+   CubeLookup(GFXGLDevice* device, GameVolume& game) : mDevice(device)
+   {
+      game.folder().write("test/cubeLookupV.glsl", "in vec4 vPosition;\n"
+                                                   "void main() { gl_Position = vPosition; }\n");
+      game.folder().write("test/cubeLookupP.glsl", "uniform samplerCube cubeMap;\n"
+                                                   "uniform vec3 direction;\n"
+                                                   "out vec4 OUT_col;\n"
+                                                   "void main() { OUT_col = texture(cubeMap, direction); }\n");
+      mShader = device->newShader();
+      mBuilt = mShader->initFromFiles(Korvex::Path("test/cubeLookupV.glsl"), Korvex::Path("test/cubeLookupP.glsl"),
+                                      3.0f, {}, {String("$cubeMap")});
+      if (!mBuilt)
+         return;
+      mConstants = mShader->newConstantBuffer();
+      mTexel.assignNew(1, 1, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "cube lookup");
+      mTarget = device->newTextureTarget();
+      mTarget->attachTexture(GFXTextureTarget::Color0, mTexel);
+      GFXRenderStateDesc desc;
+      desc.setCulling(GFXCullNone);
+      desc.samplersDefined = true;
+      desc.samplers[0] = GFXSamplerDesc::clampPoint();
+      mState = device->stateBlockFor(desc);
+      std::vector<GFXVertexPC> corners(4);
+      const F32 xs[4] = {-1, 1, -1, 1};
+      const F32 ys[4] = {-1, -1, 1, 1};
+      for (U32 i = 0; i < 4; i++)
+         corners[i].point.set(xs[i], ys[i], 0);
+      mQuad.allocate(device, 4, GFXVertexPC::format(), sizeof(GFXVertexPC), GFXBufferKindStatic);
+      void* memory = nullptr;
+      mQuad->lock(0, 4, &memory);
+      memcpy(memory, corners.data(), sizeof(GFXVertexPC) * 4);
+      mQuad->unlock();
+   }
+
+   bool built() const { return mBuilt; }
+
+   ColorI operator()(GFXCubemap* cubemap, const Point3F& direction)
+   {
+      mDevice->bindRenderTarget(mTarget);
+      mDevice->applyViewport(RectI(0, 0, 1, 1));
+      mDevice->applyStateBlock(mState);
+      mDevice->applyShader(mShader);
+      mConstants->setFloat3(mShader->handleByName("$direction"), direction);
+      mDevice->bindShaderConstBuffer(mConstants);
+      mDevice->bindCubemap(0, cubemap);
+      mDevice->bindVertexBuffer(mQuad);
+      mDevice->drawPrims(GFXTriangleStrip, 0, 2);
+      GBitmap texel(1, 1, false, GFXFormatR8G8B8A8);
+      EXPECT_TRUE(mTexel->readIntoBitmap(&texel));
+      const U8* c = texel.getAddress(0, 0);
+      return ColorI(c[0], c[1], c[2], c[3]);
+   }
+
+private:
+   GFXGLDevice* mDevice;
+   GFXShaderRef mShader;
+   StrongRefPtr<GFXShaderConstBuffer> mConstants;
+   GFXTexHandle mTexel;
+   GFXTextureTargetRef mTarget;
+   GFXStateBlockRef mState;
+   GFXVertBufferRef mQuad;
+   bool mBuilt = false;
+};
+} // namespace
+
+TEST_F(ReflectionSceneGL, ACubeMapLookUpSeesWhatLiesInItsDirectionFromTheReflector)
+{
+   // Six walls 3 units from the cube's centre along each axis, each cut into four one-sided quads
+   // facing the centre, every quarter in a colour of its own: red tells the wall, green and blue
+   // the quarter's side along the wall's two other axes.
+   struct Quarter
+   {
+      Point3F direction;
+      ColorI colour;
+   };
+   std::vector<Quarter> quarters;
+   for (U32 wall = 0; wall < 6; wall++)
+   {
+      const U32 axis = wall / 2;
+      const F32 side = wall % 2 ? -1.0f : 1.0f;
+      const U32 u = (axis + 1) % 3;
+      const U32 v = (axis + 2) % 3;
+      for (U32 quarter = 0; quarter < 4; quarter++)
+      {
+         const F32 du = quarter & 1 ? 1.0f : -1.0f;
+         const F32 dv = quarter & 2 ? 1.0f : -1.0f;
+         auto at = [&](F32 pu, F32 pv)
+         {
+            Point3F point;
+            point[axis] = 3.0f * side;
+            point[u] = pu;
+            point[v] = pv;
+            return point;
+         };
+         // Seen from the centre the corners run clockwise: the quad faces inwards.
+         const F32 u0 = du > 0 ? 0.0f : -2.0f, v0 = dv > 0 ? 0.0f : -2.0f;
+         std::array<Point3F, 4> corners = {at(u0, v0), at(u0 + 2, v0), at(u0, v0 + 2), at(u0 + 2, v0 + 2)};
+         if (side < 0)
+            std::swap(corners[1], corners[2]);
+         const ColorI colour(U8(30 + 40 * wall), quarter & 1 ? 220 : 40, quarter & 2 ? 220 : 40, 255);
+         const ColorF shade(colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f, 1.0f);
+         insert(new QuadObject(mDevice, material(shade, true, 1.0f, false), corners));
+         Point3F direction;
+         direction[axis] = side;
+         direction[u] = 0.5f * du;
+         direction[v] = 0.5f * dv;
+         quarters.push_back({direction, colour});
+      }
+   }
+   SceneTest::BoxObject* ball = scene->addAt(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
+   CubeReflector cube;
+   desc.texSize = 32;
+   cube.registerReflector(ball, &desc);
+   mDevice->bindRenderTarget(windowTarget());
+   cube.updateReflection(viewParams());
+   ASSERT_NE(cube.getCubemap(), nullptr);
+
+   CubeLookup lookUp(mDevice, *mGame);
+   ASSERT_TRUE(lookUp.built());
+   for (const Quarter& quarter : quarters)
+   {
+      const ColorI seen = lookUp(cube.getCubemap(), quarter.direction);
+      const Point3F& d = quarter.direction;
+      SCOPED_TRACE(::testing::Message() << "direction " << d.x << " " << d.y << " " << d.z);
+      EXPECT_NEAR(seen.red, quarter.colour.red, 1);
+      EXPECT_NEAR(seen.green, quarter.colour.green, 1);
+      EXPECT_NEAR(seen.blue, quarter.colour.blue, 1);
+   }
+   mDevice->bindRenderTarget(windowTarget());
 }

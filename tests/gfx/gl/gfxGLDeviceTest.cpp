@@ -12,6 +12,10 @@
 #include "gfx/gl/gfxGLTarget.h"
 #include "gfx/primBuilder.h"
 
+#include <gtest/gtest-spi.h>
+
+#include <utility>
+
 using namespace GLTest;
 
 namespace
@@ -175,6 +179,37 @@ TEST_F(GLDevice, ScreenshotOfAThreeByTwoTargetIsTopRowFirst)
    EXPECT_EQ(frame->getWidth(), 64u);
    EXPECT_EQ(frame->getHeight(), 48u);
    expectFrame(frame, [](U32, U32 y) { return y == 0 ? Rgb{255, 255, 0} : Rgb{0, 0, 0}; });
+}
+
+TEST_F(GLDevice, AFrameThatDiffersLeavesItsActualAndExpectedImagesBehind)
+{
+   device()->clearTargets(GFXClearTarget, ColorI(0, 0, 255, 255), 1.0f, 0);
+   const std::string folder = outputFolder();
+   std::filesystem::remove_all(folder);
+   ::testing::TestPartResultArray failures;
+   {
+      ::testing::ScopedFakeTestPartResultReporter intercept(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      expectFrame(readFrame(), [](U32, U32) { return kRed; });
+   }
+   ASSERT_EQ(failures.size(), 1);
+   EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("3072 pixels differ"), std::string::npos);
+   // Both images are real PNG files holding what was seen and what was wanted.
+   for (const auto& [name, colour] : {std::pair{"actual.png", Rgb{0, 0, 255}}, std::pair{"expected.png", kRed}})
+   {
+      GLTest::NativeFolderMount mounted(folder + "/" + name);
+      FileStream stream;
+      GBitmap image;
+      ASSERT_TRUE(stream.openPath(mounted.fileInVolume().c_str(), Korvex::FS::File::Read)) << name;
+      ASSERT_TRUE(image.readBitmap("png", stream)) << name;
+      stream.closeFile();
+      EXPECT_EQ(image.getWidth(), 64u);
+      EXPECT_EQ(image.getHeight(), 48u);
+      const U8* texel = image.getAddress(10, 10);
+      EXPECT_EQ(texel[0], colour.r) << name;
+      EXPECT_EQ(texel[2], colour.b) << name;
+   }
+   std::filesystem::remove_all(folder);
 }
 
 TEST_F(GLDevice, CycleResourcesKeepsStaticBuffersAndTextures)

@@ -18,6 +18,7 @@
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
 #include "gfx/screenshot.h"
+#include "platformPOSIX/posixVolume.h"
 #include "support/testSupport.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
@@ -72,6 +73,30 @@ inline void GLAPIENTRY debugCallback(GLenum source, GLenum type, GLuint id, GLen
 struct Rgb
 {
    int r, g, b;
+};
+
+/// Mounts the folder of a file at a native path as a volume of its own for as long as it lives, so
+/// that file streams, which open only volume paths, can reach the file.
+class NativeFolderMount
+{
+public:
+   explicit NativeFolderMount(const std::string& nativePath)
+       : mFile(std::filesystem::path(nativePath).filename().string()),
+         mFolder(Korvex::Win32::createNativeFileSystem(std::filesystem::path(nativePath).parent_path().c_str()))
+   {
+      Korvex::FS::mount(kRoot, mFolder.get());
+   }
+   ~NativeFolderMount() { Korvex::FS::mountSystem().unmount(mFolder.get()); }
+   NativeFolderMount(const NativeFolderMount&) = delete;
+   NativeFolderMount& operator=(const NativeFolderMount&) = delete;
+
+   /// The file's path through the mounted volume.
+   std::string fileInVolume() const { return std::string(kRoot) + ":/" + mFile; }
+
+private:
+   static constexpr const char* kRoot = "glTestFiles";
+   std::string mFile;
+   Korvex::FS::FileSystemRef mFolder;
 };
 
 /// A device on a window of the offscreen driver, with the game's shaders on the working path.
@@ -179,10 +204,12 @@ protected:
       return folder.str();
    }
 
+   /// Writes the bitmap as a PNG at a native path (its folder must exist).
    static void writePng(GBitmap* bitmap, const std::string& path)
    {
+      NativeFolderMount folder(path);
       FileStream stream;
-      if (stream.openPath(path.c_str(), Korvex::FS::File::Write))
+      if (stream.openPath(folder.fileInVolume().c_str(), Korvex::FS::File::Write))
       {
          bitmap->writeBitmap("png", stream);
          stream.closeFile();
