@@ -542,7 +542,7 @@ bool AIMatch::planSide(S32 team, const std::string& startFile, const std::string
    // Each pass is seeded for itself: every trigger read from a file draws from the platform
    // generator, and the threaded route reads the turn file once more than the unthreaded one, so a
    // seed set once per match would give the later passes other seeds on that route.
-   Platform::setRandomSeed(mOptions.seed * 1000 + mTurn * 2 + team);
+   Platform::setRandomSeed(mOptions.seed * 1000 + mTurn * 2 + (mOptions.exchangeTeamSeeds ? 3 - team : team));
    if (mOptions.beside)
       mOptions.beside();
    timedStep(true);

@@ -107,6 +107,8 @@ struct AIMatchOptions
    S32 turnLength = 6400;
    /// Team 1 is not planned: its units keep the plans they have (an idle side stands).
    bool idleTeam1 = false;
+   /// Each team's passes are seeded as the other team's would be.
+   bool exchangeTeamSeeds = false;
    /// The planner rates only the last look-ahead step.
    bool finishAIFast = false;
    /// Steps 1 to 6 of each pass run on the planner's worker thread.

@@ -386,7 +386,10 @@ void Charon::stepInit()
       else
          continue;
       if (!aiCanSeePlayerPlans || unit->team != activeTeam)
+      {
          unit->clearPlans();
+         unit->plans.setPlanId(0);
+      }
    }
 
    if (team1Units.empty() || team2Units.empty())
@@ -486,6 +489,7 @@ void Charon::stepInit()
             for (U32 e = info ? U32(info->currentEdgeID) : 0; e < current->edges.size(); e++)
                plan->edges.push_back(current->edges[e]->clone(false));
          unit->clearPlans();
+         unit->plans.setPlanId(0);
       }
       else
          plan = standAndAimPlan(*unit, playerEnemies);
@@ -494,6 +498,10 @@ void Charon::stepInit()
 
    testObjective = ObjectiveInfo();
    testObjective.aiType = findUnitAIType("DefaultUnitAI");
+   // The throw searches of the ratings cast their headings as far as a full-speed throw carries.
+   for (GamePlayer* unit : turnState->units)
+      if (unit->throwsGrenades())
+         unit->grenadeRange = unit->grenadeTravel(unit->dataBlock->weaponArg3, false, -1.0f);
 
    totalSteps = S32(aiUnits.size()) + 2 * S32(playerUnits.size()) + 22;
    stepNumber = 1;

@@ -3,6 +3,7 @@
 // radius or point test. Hits are kept in the state's hit list, nearest first.
 
 #include "game/match/turnState.h"
+#include "core/util/threadScratchVector.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
@@ -13,6 +14,14 @@
 
 namespace
 {
+/// The candidate list of one segment cast, kept per thread: a cast does not allocate one. No cast
+/// runs inside another (the candidates' own segment tests cast nothing).
+struct CastCandidatesTag;
+Vector<ObjectBase*>& castCandidates()
+{
+   return threadScratchVector<ObjectBase*, CastCandidatesTag>();
+}
+
 bool survivesBoxRejection(const ObjectBase& object, const Point2F& from, const Point2F& to)
 {
    F32 minX = std::min(from.x, to.x);
@@ -266,7 +275,7 @@ bool TurnState::castSegment(const Point2F& from, const Point2F& to, const Object
                             bool firstHitOnly, bool skipSeeThrough)
 {
    hits.clear();
-   Vector<ObjectBase*> list(100);
+   Vector<ObjectBase*>& list = castCandidates();
    if (firstHitOnly)
    {
       ObjectBase* blocker = findFirstBlocker(from, to, ignored, mode != 0, true);
@@ -313,7 +322,7 @@ bool TurnState::castSegmentByFlags(const Point2F& from, const Point2F& to, const
       SegmentHit hit;
       return blocker && blocker->intersectSegment(from, to, hit);
    }
-   Vector<ObjectBase*> list(100);
+   Vector<ObjectBase*>& list = castCandidates();
    gatherAlongSegmentByFlags(list, ignored, from, to, flags);
    for (ObjectBase* candidate : list)
    {

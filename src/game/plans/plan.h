@@ -399,6 +399,8 @@ public:
    void addPlanForUnit(Plan* plan, S32 unitId);
    /// Drops every plan and record; the current index becomes 0.
    void clear();
+   /// Makes the plan at that index the current one; the caller keeps it in range.
+   void setPlanId(S32 id) { current = id; }
 
    Plan* getCurrentPlan() const;
    PlanExecInfo* getCurrentExecInfo();

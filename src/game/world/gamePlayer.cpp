@@ -413,7 +413,7 @@ void GamePlayer::addPlan(Plan* plan)
 
 void GamePlayer::setCurrentPlan(S32 index)
 {
-   plans.current = index;
+   plans.setPlanId(index);
    if (gDebugPlanForUnit && gDebugPlanForUnitId == id)
       Con::normalPrintf("  %.1f\t\tHello I am setting a new plan id: %i", F64(now()), index);
 }

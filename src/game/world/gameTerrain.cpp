@@ -2,6 +2,7 @@
 
 #include "core/stream/stream.h"
 #include "core/util/consoleSeam.h"
+#include "core/util/threadScratchVector.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
@@ -118,16 +119,11 @@ void GameTerrainGrid::cellsOfObject(ObjectBase& object, Vector<Point2I>& out) co
 
 namespace
 {
-/// The cell list of one segment walk, kept per thread so that the many casts of the planner do not
-/// allocate and grow a list each time. No walk runs inside another. A list grown by a very long
-/// segment is freed again rather than kept.
+/// The cell list of one segment walk, kept per thread. No walk runs inside another.
+struct SegmentCellsTag;
 Vector<Point2I>& segmentCells()
 {
-   thread_local Vector<Point2I> cells;
-   if (cells.capacity() > 1024)
-      cells.freeStorage();
-   cells.clear();
-   return cells;
+   return threadScratchVector<Point2I, SegmentCellsTag>();
 }
 
 /// Gathers the closed walls, then (with CF_Scenery) the active scenery, of the used cells that

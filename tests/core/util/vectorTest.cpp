@@ -1,11 +1,13 @@
 // Vector: growth in steps of 16, element lifetimes, ordered and fast removal, and values taken
-// from the vector itself while it grows.
+// from the vector itself while it grows; the list each thread keeps for repeated scratch use.
 
 #include "core/util/vector.h"
+#include "core/util/threadScratchVector.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -111,4 +113,32 @@ TEST(VectorTest, EveryElementIsDestroyedOnceWhateverTheOperation)
       EXPECT_EQ(Tracked::live, 10);
    }
    EXPECT_EQ(Tracked::live, 0);
+}
+
+namespace
+{
+struct ScratchA;
+struct ScratchB;
+}
+
+TEST(ThreadScratchVectorTest, ComesBackEmptyKeepingItsRoomUnlessItGrewPastTheLimit)
+{
+   Vector<int>& first = threadScratchVector<int, ScratchA, 64>();
+   for (int i = 0; i < 40; i++)
+      first.push_back(i);
+   const int* room = first.address();
+   Vector<int>& again = threadScratchVector<int, ScratchA, 64>();
+   EXPECT_EQ(&again, &first);
+   EXPECT_EQ(again.size(), 0u);
+   EXPECT_EQ(again.address(), room) << "a small list is kept for the next use";
+
+   for (int i = 0; i < 100; i++)
+      again.push_back(i);
+   EXPECT_EQ((threadScratchVector<int, ScratchA, 64>().capacity()), 0u) << "a grown list is freed";
+
+   // Another tag and another thread each have a list of their own.
+   EXPECT_NE((&threadScratchVector<int, ScratchB, 64>()), &first);
+   const Vector<int>* other = nullptr;
+   std::thread([&] { other = &threadScratchVector<int, ScratchA, 64>(); }).join();
+   EXPECT_NE(other, &first);
 }

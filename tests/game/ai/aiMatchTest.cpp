@@ -245,12 +245,35 @@ protected:
       std::string table;
    };
 
-   Tally playSeeds(bool idleTeam1)
+   /// The 4 against 4 level with the teams' places exchanged (the soldiers keep their ids and
+   /// places, so the list of units still starts with the left side).
+   std::string swappedLevel()
+   {
+      std::istringstream level(readFile(fixture("aiMatch4v4.txt")));
+      const std::string path = volume.native("aiMatch4v4Swapped.txt");
+      std::ofstream out(path);
+      for (std::string line; std::getline(level, line);)
+      {
+         std::istringstream words(line);
+         std::string kind, rest;
+         S32 id = 0, team = 0;
+         if (words >> kind && kind == "soldier" && words >> id >> team && std::getline(words, rest))
+            out << "soldier " << id << " " << 3 - team << rest << "\n";
+         else
+            out << line << "\n";
+      }
+      return path;
+   }
+
+   Tally playSeeds(bool idleTeam1, const std::string& levelPath = fixture("aiMatch4v4.txt"),
+                   bool exchangeTeamSeeds = false)
    {
       Tally tally;
       for (S32 seed = 1; seed <= 10; seed++)
       {
          GameTest::AIMatchOptions match = options("aiMatch4v4.txt", seed, 8);
+         match.levelPath = levelPath;
+         match.exchangeTeamSeeds = exchangeTeamSeeds;
          match.idleTeam1 = idleTeam1;
          match.finishAIFast = std::getenv("VL2_AI_FULL_SEARCH") == nullptr;
          match.logPlans = false;
@@ -282,13 +305,30 @@ TEST_F(AIStrengthTests, AgainstAnIdleSideTheAIKillsMoreThanItLoses)
    EXPECT_GE(tally.survived, 9) << tally.table;
 }
 
-// Disabled while it fails. With the soldiers on cell edges the left side won every seed whichever
-// team stood there (it started half a cell nearer at the planner's resolution); on cell centres the
-// sides come out even over 40 seeds within chance (left 40 and right 32 wins over both placements of
-// the teams), but seeds 1 to 10 give team 1 six wins and team 2 two.
-TEST_F(AIStrengthTests, DISABLED_MirroredSidesWinAlike)
+// Over seeds 1 to 10 team 1 wins 6 and team 2 2; that follows the generator seeds the harness gives
+// each team's passes, not the team or the side: with the two teams' seeds exchanged the same seeds
+// give 5 and 5, and on the level with the teams' places exchanged 5 and 3, then 4 and 4. Ten games
+// are too few for a floor of 2 against that spread, so the floor's rate (at most 2 of 10) is held
+// over all four: both placements of the teams, each with both seedings. A one-sided fault (a team
+// slot or a side favoured) shows in every one of them and adds up.
+TEST_F(AIStrengthTests, MirroredSidesWinAlike)
 {
-   const Tally tally = playSeeds(false);
-   EXPECT_LE(std::abs(tally.wins[1] - tally.wins[2]), 2) << tally.table;
+   S32 teamWins[3] = {};
+   S32 leftWins = 0, rightWins = 0;
+   std::string table;
+   const std::string swapped = swappedLevel();
+   for (bool placesExchanged : {false, true})
+      for (bool seedsExchanged : {false, true})
+      {
+         const Tally tally =
+             playSeeds(false, placesExchanged ? swapped : fixture("aiMatch4v4.txt"), seedsExchanged);
+         teamWins[1] += tally.wins[1];
+         teamWins[2] += tally.wins[2];
+         leftWins += tally.wins[placesExchanged ? 2 : 1];
+         rightWins += tally.wins[placesExchanged ? 1 : 2];
+         table += tally.table;
+      }
+   EXPECT_LE(std::abs(teamWins[1] - teamWins[2]), 8) << table;
+   EXPECT_LE(std::abs(leftWins - rightWins), 8) << table;
 }
 } // namespace

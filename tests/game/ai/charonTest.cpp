@@ -252,6 +252,68 @@ TEST_F(PlannerFixture, DefendersArePlannedAfterTheUnitTheyDefendWhoseFirstPlanIs
 
 namespace
 {
+TEST_F(PlannerFixture, TheTurnStartEmptiesThePlanListsOfPlannedUnitsOnTheCopyOnly)
+{
+   addSides(1, 1);
+   StrongRefPtr<Plan> base = planWithStarts({Point2F(1500, 300), Point2F(1400, 300)});
+   StrongRefPtr<Plan> split = planWithStarts({Point2F(1500, 300), Point2F(1500, 400)});
+   for (S32 id : {100, 200})
+   {
+      GamePlayer* live = state->findUnit(id);
+      live->addPlan(base.get());
+      live->addPlan(split.get());
+      ASSERT_EQ(live->plans.current, 1);
+   }
+   // Unseen plans are dropped on both sides; plans the planner's side sees become the player's
+   // candidate and are dropped from the unit as well. Each list then starts again at plan 0.
+   for (S32 sees : {0, 2})
+   {
+      gcmTeamWhichCanSeeOppPlans = sees;
+      callFunction({"calcAITurn", "", "", "false"});
+      ASSERT_NE(planner->turnState.get(), nullptr);
+      for (S32 id : {100, 200})
+      {
+         const GamePlayer* copy = planner->turnState->findUnit(id);
+         ASSERT_NE(copy, nullptr);
+         EXPECT_EQ(copy->plans.size(), 0u) << "sees " << sees << " unit " << id;
+         EXPECT_EQ(copy->plans.current, 0) << "sees " << sees << " unit " << id;
+         EXPECT_EQ(copy->plans.getCurrentPlan(), nullptr);
+         EXPECT_EQ(state->findUnit(id)->plans.size(), 2u) << "the live unit lost its plans";
+         EXPECT_EQ(state->findUnit(id)->plans.current, 1);
+      }
+   }
+}
+
+TEST_F(PlannerFixture, TheTurnStartGivesThrowersOnTheCopyTheReachOfAFullSpeedThrow)
+{
+   addSides(1, 1);
+   datablock->weaponArg2 = 3000.0f;
+   datablock->weaponArg3 = 600.0f;
+   ASSERT_GT(state->findUnit(100)->grenadeTravel(600.0f, false, -1.0f), 500.0f);
+   const struct
+   {
+      S32 projectile;
+      bool throws;
+   } cases[] = {
+       {GPPT_Grenade, true},      {GPPT_ThrownMine, true}, {GPPT_ToxicGasGrenade, true},
+       {GPPT_SmokeGrenade, true}, {GPPT_Bullet, false},    {GPPT_Mine, false},
+       {GPPT_FlashBang, false},   {GPPT_Rocket, false},
+   };
+   for (const auto& c : cases)
+   {
+      datablock->projectileType = c.projectile;
+      callFunction({"calcAITurn", "", "", "false"});
+      ASSERT_NE(planner->turnState.get(), nullptr);
+      const F32 reach = c.throws ? state->findUnit(100)->grenadeTravel(600.0f, false, -1.0f) : 0.0f;
+      for (S32 id : {100, 200})
+      {
+         EXPECT_EQ(planner->turnState->findUnit(id)->grenadeRange, reach)
+             << "projectile " << c.projectile << " unit " << id;
+         EXPECT_EQ(state->findUnit(id)->grenadeRange, 0.0f) << "the live unit was changed";
+      }
+   }
+}
+
 TEST_F(PlannerFixture, TheGridWalkAcrossTheMapChangesNothing)
 {
    // A segment far beyond the map is walked and its answer dropped, with or without a terrain.
