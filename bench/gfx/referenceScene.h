@@ -101,18 +101,14 @@ inline double clamp01(double v)
 
 /// The forward lighting model: the material's diffuse colour times the ambient light plus, per light,
 /// its colour by n.l, the range falloff 1 - d^2/r^2 (none for the sun) and the spot cone between
-/// the cosines of the half outer and half inner angles. A point in the sun's shadow gets no sun; a
-/// forward sun given takes the sun's place (see `Scene::forwardSun`).
-inline Rgb litColor(const Rgb& diffuse, Point3F at, VectorF normal, bool inSunShadow = false,
-                    const LightSetting* forwardSun = nullptr)
+/// the cosines of the half outer and half inner angles. A point in the sun's shadow gets no sun.
+inline Rgb litColor(const Rgb& diffuse, Point3F at, VectorF normal, bool inSunShadow = false)
 {
    Rgb light = ambient();
-   for (LightSetting setting : lights())
+   for (const LightSetting& setting : lights())
    {
       if (inSunShadow && setting.type == LightInfo::Vector)
          continue;
-      if (forwardSun && setting.type == LightInfo::Vector)
-         setting = *forwardSun;
       VectorF toLight = setting.type == LightInfo::Vector ? -setting.direction : setting.position - at;
       const double distanceSquared = mDot(toLight, toLight);
       toLight.normalize();
@@ -392,17 +388,6 @@ public:
       }
       pass->runPass(&state);
       manager.unregisterAllLights();
-   }
-
-   /// The sun as forward-lit meshes see it now. The split shadow map of a frame writes its shadow
-   /// box's position and depth into the sun as the sun's own position and range, so after a frame
-   /// with shadows the sun lights forward-shaded meshes as a point light there.
-   LightSetting forwardSun() const
-   {
-      const LightInfo* sun = mLights[0].get();
-      const LightSetting& setting = lights()[0];
-      return {
-          LightInfo::Point, setting.color, sun->getPosition(), setting.direction, sun->mRange.x, 0.0f, 0.0f};
    }
 
    /// Draws the ground alone, as a mesh without material.

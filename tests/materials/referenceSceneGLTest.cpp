@@ -119,9 +119,10 @@ Rgb groundAt(Point2I pixel)
    return litColor(kGroundColor, pointAt(pixel.x, pixel.y, kGroundY), VectorF(0, -1, 0));
 }
 
-/// The pixels to check; with shadows the ground behind the box gets no sun, and the translucent
-/// quad, lit forward, gets the sun as the shadow map left it.
-std::vector<PixelCase> formulaCases(bool shadows, const LightSetting& forwardSun)
+/// The pixels to check; with shadows the ground behind the box gets no sun. The translucent quad,
+/// lit forward, gets the sun as a directional light under both managers: the sun's shadow map must
+/// not turn it into a point light.
+std::vector<PixelCase> formulaCases(bool shadows)
 {
    const VectorF facing(0, -1, 0);
    std::vector<PixelCase> cases;
@@ -159,8 +160,7 @@ std::vector<PixelCase> formulaCases(bool shadows, const LightSetting& forwardSun
 
    // Source by its alpha over what lies behind.
    const Point2I blend = pixelOf(-4.0f, kQuadY, -4.0f);
-   const Rgb front = litColor(kTranslucentColor, pointAt(blend.x, blend.y, kQuadY), facing, false,
-                              shadows ? &forwardSun : nullptr);
+   const Rgb front = litColor(kTranslucentColor, pointAt(blend.x, blend.y, kQuadY), facing);
    const Rgb back = groundAt(blend);
    const double a = kTranslucentAlpha;
    cases.push_back(
@@ -192,7 +192,7 @@ TEST_F(ReferenceSceneGL, EachManagerLightsTheSceneAsTheFormulasSay)
       const bool shadows = std::string(name) == "Advanced";
       std::unique_ptr<GBitmap> frame(renderWith(manager(name)));
       ASSERT_NE(frame, nullptr);
-      for (const PixelCase& c : formulaCases(shadows, mScene->forwardSun()))
+      for (const PixelCase& c : formulaCases(shadows))
       {
          const U8* at = frame->getAddress(c.pixel.x, c.pixel.y);
          const U8 expected[3] = {byte(c.expected.r), byte(c.expected.g), byte(c.expected.b)};

@@ -448,6 +448,9 @@ void GFXGLDevice::setupInitialState()
    for (GLint i = 0; i < count; i++)
       if (const GLubyte* name = gGL.glGetStringi(GL_EXTENSIONS, i))
          mExtensions.push_back(String(reinterpret_cast<const char*>(name)));
+   // Debug events come many times a frame: look their extensions up once.
+   mHasDebugMarker = hasExtension("GL_EXT_debug_marker");
+   mHasKhrDebug = hasExtension("GL_KHR_debug");
 
    GFXGLCardProfiler* profiler = new GFXGLCardProfiler;
    delete mCardProfiler;
@@ -677,25 +680,25 @@ GFXFormat GFXGLDevice::pickSupportedFormat(GFXTexProfile* profile, const Vector<
 
 void GFXGLDevice::beginDebugEvent(const ColorI& color, const char* name)
 {
-   if (gGL.glPushGroupMarkerEXT && hasExtension("GL_EXT_debug_marker"))
+   if (gGL.glPushGroupMarkerEXT && mHasDebugMarker)
       gGL.glPushGroupMarkerEXT(GLsizei(strlen(name)), name);
-   else if (gGL.glPushDebugGroup && hasExtension("GL_KHR_debug"))
+   else if (gGL.glPushDebugGroup && mHasKhrDebug)
       gGL.glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, name);
 }
 
 void GFXGLDevice::endDebugEvent()
 {
-   if (gGL.glPopGroupMarkerEXT && hasExtension("GL_EXT_debug_marker"))
+   if (gGL.glPopGroupMarkerEXT && mHasDebugMarker)
       gGL.glPopGroupMarkerEXT();
-   else if (gGL.glPopDebugGroup && hasExtension("GL_KHR_debug"))
+   else if (gGL.glPopDebugGroup && mHasKhrDebug)
       gGL.glPopDebugGroup();
 }
 
 void GFXGLDevice::markDebugEvent(const ColorI& color, const char* name)
 {
-   if (gGL.glInsertEventMarkerEXT && hasExtension("GL_EXT_debug_marker"))
+   if (gGL.glInsertEventMarkerEXT && mHasDebugMarker)
       gGL.glInsertEventMarkerEXT(GLsizei(strlen(name)), name);
-   else if (gGL.glDebugMessageInsert && hasExtension("GL_KHR_debug"))
+   else if (gGL.glDebugMessageInsert && mHasKhrDebug)
       gGL.glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0,
                                GL_DEBUG_SEVERITY_NOTIFICATION, -1, name);
 }

@@ -278,4 +278,6 @@ private:
    ScreenShot* mScreenShot = nullptr;
    VideoFrameGrabberGL* mFrameGrabber = nullptr;
    Vector<String> mExtensions;
+   bool mHasDebugMarker = false;
+   bool mHasKhrDebug = false;
 };

@@ -171,6 +171,8 @@ bool PSSMLightShadowMap::getLightMatrices(ViewFrustum* frustum, Box3F* box, cons
    ShadowMapManager* manager = ShadowMapManager::get();
    if (!settings || !manager)
       return false;
+   mLightBoxPosition = mLight->getPosition();
+   mLightBoxDepth = mLight->mRange.x;
 
    const Box3F casters = manager->getCastersBounds();
    const F32 d = settings->shadowDistance;
@@ -199,9 +201,11 @@ bool PSSMLightShadowMap::getLightMatrices(ViewFrustum* frustum, Box3F* box, cons
    const F32 depth = measure.maxExtents.z - measure.minExtents.z;
    const F32 width = std::max(measure.getExtents().x, measure.getExtents().y) * 0.5f;
 
+   // The view's place and depth are the map's: written into the light they would make forward-lit
+   // meshes see the sun as a point light of the box's depth.
    const Point3F position = padded.getCenter() - mLight->getDirection() * (depth * 0.5f - 1.0f);
-   mLight->setPosition(position);
-   mLight->mRange.set(depth, depth, depth);
+   mLightBoxPosition = position;
+   mLightBoxDepth = depth;
 
    orientation.setPosition(position);
    frustum->setAll(true, -width, width, width, -width, 1.0f, depth, orientation);
@@ -371,9 +375,8 @@ void PSSMLightShadowMap::setShaderParameters(GFXShaderConstBuffer* buffer, Shado
    buffer->setFloat2(constants->atlasScale, atlasScale);
 
    const ShadowMapParams* settings = params();
-   const F32 range = mLight ? mLight->mRange.x : 0.0f;
    buffer->setFloat3(constants->lightParams,
-                     Point3F(range, settings ? settings->overDarkFactor.x : 0.0f, 0.0f));
+                     Point3F(mLightBoxDepth, settings ? settings->overDarkFactor.x : 0.0f, 0.0f));
    buffer->setFloat4(constants->farPlaneScalePSSM, four(mFarPlaneScale));
    if (mNumSplits > 0)
       buffer->setFloat2(

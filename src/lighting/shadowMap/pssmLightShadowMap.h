@@ -23,8 +23,14 @@ public:
    /// The split crops, the atlas, the fade and the darkening of the splits.
    void setShaderParameters(GFXShaderConstBuffer* buffer, ShadowLightConstantSet* constants) override;
    /// The box of casters within the shadow distance around the camera, and the light's
-   /// orthographic frustum over it; false when that box is empty.
+   /// orthographic frustum over it; false when that box is empty. The frustum's place and depth
+   /// stay with the map: the light keeps its own position and range, which forward-lit meshes read
+   /// as a directional light's.
    bool getLightMatrices(ViewFrustum* frustum, Box3F* box, const SceneRenderState* state) override;
+   /// Where the last light box placed the light's view, and its depth (the light's own range
+   /// before the first box or when there was nothing to shadow).
+   const Point3F& lightBoxPosition() const { return mLightBoxPosition; }
+   F32 lightBoxDepth() const { return mLightBoxDepth; }
 
    U32 splitCount() const { return mNumSplits; }
    const F32* splitDistances() const { return mSplitDist; }
@@ -60,4 +66,6 @@ private:
    Point3F mOffsetProj[MaxSplits];
    F32 mFarPlaneScale[MaxSplits];
    F32 mLogWeight = 0.91f;
+   Point3F mLightBoxPosition = Point3F(0.0f, 0.0f, 0.0f);
+   F32 mLightBoxDepth = 0.0f;
 };

@@ -403,6 +403,10 @@ TEST_F(LightShadowMapTest, TheSunsLightBoxCoversTheCastersNearTheCamera)
    ShadowedLight sun(LightInfo::Vector);
    sun.light.setDirection(Point3F(0.0f, 0.0f, -1.0f));
    sun.params->shadowDistance = 100.0f;
+   sun.light.setPosition(Point3F(0.0f, 0.0f, 10000.0f));
+   sun.light.mRange.set(2000000.0f, 2000000.0f, 2000000.0f);
+   const Point3F sunPosition = sun.light.getPosition();
+   const Point3F sunRange = sun.light.mRange;
    PSSMLightShadowMap map(&sun.light);
    MatrixF camera;
    ViewFrustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 1000.0f, camera);
@@ -441,11 +445,15 @@ TEST_F(LightShadowMapTest, TheSunsLightBoxCoversTheCastersNearTheCamera)
          EXPECT_FLOAT_EQ(box.minExtents.z, -1.0f);
          EXPECT_FLOAT_EQ(box.maxExtents.z, 3.0f);
          EXPECT_TRUE(light.isOrtho());
-         const F32 depth = sun.light.mRange.x;
+         const F32 depth = map.lightBoxDepth();
          EXPECT_NEAR(depth, 4.0f, 1e-3f);
          // Placed above the box centre along the light, one unit inside the near plane.
-         EXPECT_NEAR(sun.light.getPosition().z, 1.0f + (depth * 0.5f - 1.0f), 1e-3f);
+         EXPECT_NEAR(map.lightBoxPosition().z, 1.0f + (depth * 0.5f - 1.0f), 1e-3f);
+         EXPECT_NEAR(light.getTransform().getPosition().z, map.lightBoxPosition().z, 1e-3f);
       }
+      // The light itself keeps its place and range: forward-lit meshes read them.
+      EXPECT_EQ(sun.light.getPosition(), sunPosition);
+      EXPECT_EQ(sun.light.mRange, sunRange);
       if (object)
          manager->removeShadowCaster(object);
    }
