@@ -21,9 +21,6 @@
 #include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace
 {
 const char* const kMacro = "KORVEX_ADVANCED_LIGHTING";
@@ -122,7 +119,6 @@ void AdvancedLightManager::deactivate()
       shadows->deactivate();
    clearConstantSets();
    mSphereVerts = nullptr;
-   mSpherePrims = nullptr;
    mConeVerts = nullptr;
    mConePrims = nullptr;
    unregisterDeferredFeatures();
@@ -318,49 +314,30 @@ GFXVertBufferRef AdvancedLightManager::sphereMesh(U32* primCount, GFXPrimBufferR
       static SphereTessellation sphere(8);
       const SphereTessellation::Level& level = sphere.detailLevel(3);
       mSpherePrimCount = level.numTriangles;
-      // Neighbouring triangles share their corners: each corner is one vertex, which the light
-      // pass transforms once instead of once per triangle.
-      std::vector<Point3F> corners;
-      std::vector<U16> indices;
-      indices.reserve(level.numTriangles * 3);
-      for (U32 i = 0; i < level.numTriangles; i++)
-      {
-         const SphereTessellation::Triangle& triangle = level.triangles[i];
-         for (const Point3F& corner : {triangle.a, triangle.b, triangle.c})
-         {
-            const auto found = std::find(corners.begin(), corners.end(), corner);
-            indices.push_back(U16(found - corners.begin()));
-            if (found == corners.end())
-               corners.push_back(corner);
-         }
-      }
-      const U32 count = U32(corners.size());
+      const U32 count = level.numTriangles * 3;
       mSphereVerts.allocate(device, count, GFXVertexPC::format(), sizeof(GFXVertexPC), GFXBufferKindStatic);
       GFXVertexPC* vertices = nullptr;
       if (mSphereVerts)
          mSphereVerts->lock(0, count, reinterpret_cast<void**>(&vertices));
       if (vertices)
-         for (U32 i = 0; i < count; i++)
+      {
+         for (U32 i = 0; i < level.numTriangles; i++)
          {
-            vertices[i].point = corners[i];
-            vertices[i].color = GFXVertexColor(ColorI(255, 255, 255, 255));
+            const SphereTessellation::Triangle& triangle = level.triangles[i];
+            vertices[i * 3 + 0].point = triangle.a;
+            vertices[i * 3 + 1].point = triangle.b;
+            vertices[i * 3 + 2].point = triangle.c;
          }
+         for (U32 i = 0; i < count; i++)
+            vertices[i].color = GFXVertexColor(ColorI(255, 255, 255, 255));
+      }
       if (mSphereVerts)
          mSphereVerts->unlock();
-
-      mSpherePrims.allocate(device, U32(indices.size()), mSpherePrimCount, GFXBufferKindStatic);
-      U16* index = nullptr;
-      if (mSpherePrims)
-         mSpherePrims->lock(0, U32(indices.size()), &index);
-      if (index)
-         std::copy(indices.begin(), indices.end(), index);
-      if (mSpherePrims)
-         mSpherePrims->unlock();
    }
    if (primCount)
       *primCount = mSpherePrimCount;
    if (primBuffer)
-      *primBuffer = mSpherePrims;
+      *primBuffer = nullptr;
    return mSphereVerts;
 }
 

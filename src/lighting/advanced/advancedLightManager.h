@@ -52,7 +52,7 @@ public:
    GFXVertBufferRef coneMesh(U32* primCount, GFXPrimBufferRef* primBuffer);
    /// The cone's 90 indices: the 16 side triangles from the apex, then the 14 of the base.
    static void coneIndices(U16 out[90]);
-   /// The point-light sphere, unit radius: 512 triangles indexing 258 shared corners.
+   /// The point-light sphere, unit radius, drawn without indices (the primitive buffer is null).
    GFXVertBufferRef sphereMesh(U32* primCount, GFXPrimBufferRef* primBuffer);
    /// The shader's constant set, made and initialised on first use; null without a buffer.
    ShadowLightConstantSet* lightingConstantsFor(GFXShaderConstBuffer* buffer);
@@ -75,7 +75,6 @@ private:
    StrongRefPtr<GFXShader> mLastShader;
    ShadowLightConstantSet* mLastConstants = nullptr;
    GFXVertBufferRef mSphereVerts;
-   GFXPrimBufferRef mSpherePrims;
    U32 mSpherePrimCount = 0;
    GFXVertBufferRef mConeVerts;
    GFXPrimBufferRef mConePrims;

@@ -236,15 +236,13 @@ TEST_F(AdvancedLightingGL, SceneLightsReachTheBinInDrawingOrderAndAreCounted)
    EXPECT_EQ(list[0].light, pointB.get());
    EXPECT_EQ(list[1].light, pointA.get());
    EXPECT_EQ(list[2].light, spot.get());
-   // Both volumes are indexed: the sphere's 512 triangles share its 258 corners.
+   // The cone is indexed; the sphere is drawn from its vertices alone.
    EXPECT_EQ(list[2].primCount, 30u);
    EXPECT_NE(list[2].primBuffer, nullptr);
    EXPECT_EQ(list[0].primCount, 512u);
-   ASSERT_NE(list[0].primBuffer, nullptr);
-   EXPECT_EQ(list[0].primBuffer->indexCount(), 1536u);
-   EXPECT_EQ(list[1].primBuffer, list[0].primBuffer);
+   EXPECT_EQ(list[0].primBuffer, nullptr);
    ASSERT_NE(list[0].vertBuffer, nullptr);
-   EXPECT_EQ(list[0].vertBuffer->vertexCount(), 258u);
+   EXPECT_EQ(list[0].vertBuffer->vertexCount(), 1536u);
    EXPECT_EQ(list[2].vertBuffer->vertexCount(), 17u);
 
    // A light too dim to draw still counts; nothing is ever culled.
