@@ -318,6 +318,8 @@ TEST_F(AdvancedLightingGL, ShadowVisualisationNeedsTheActiveManagerAndARenderedM
    ASSERT_NE(object->light->getExtension<ShadowMapParams>()->getOrCreateShadowMap(), nullptr);
    EXPECT_EQ(eval("return setShadowVizLight(VizSpot);"), "");
    EXPECT_EQ(NamedTexTarget::findByName("AL_ShadowVizTexture"), nullptr);
+   // The light takes its shadow map with it, so later tests in this process start without one.
+   object->deleteObject();
 }
 
 TEST_F(AdvancedLightingGL, LightMaterialMacrosFollowShadowFilterCookieAndDebugSettings)
