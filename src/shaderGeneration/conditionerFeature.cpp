@@ -258,11 +258,14 @@ void ConditionerFeature::writeConditionerFile()
       for (U32 kind : {ConditionMethod, UnconditionMethod})
       {
          const String name = conditioner->methodName(kind);
+         // Conditioners of one kind and format share their methods' names and texts: the file
+         // defines each method once, or every shader including it fails to compile.
+         if (!liveNames.insert(name.chars()).second)
+            continue;
          MemStream text(1024, false, true);
          conditioner->printMethod(kind, name, text);
          LangElement::clearAll();
          stream.writeBytes(text.totalSize(), text.getBuffer());
-         liveNames.insert(name.chars());
          writtenMethods()[name.chars()].assign(static_cast<const char*>(text.getBuffer()), text.totalSize());
       }
    writeRetiredMethods(stream, liveNames);
