@@ -4,12 +4,16 @@
 
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
+#include "game/ai/charon.h"
+#include "game/ai/planTestResult.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/matchHarness.h"
+#include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "support/testSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -224,6 +228,85 @@ TEST(AIMatchFixtures, TheFourAgainstFourLevelMirrorsOnThePlannersCells)
       for (const Soldier& other : soldiers)
          mirrors += other.team == 3 - soldier.team && other.x == width - soldier.x && other.y == soldier.y;
       EXPECT_EQ(mirrors, 1) << soldier.x << " " << soldier.y;
+   }
+}
+} // namespace
+
+namespace
+{
+// Each side's planned units get the mirror images of the other side's target cells, but the path
+// search tries a cell's neighbours lower column first and equally rated cells are listed lower
+// column first, on both sides. Where a path must step around (its last step may not start in a cell
+// rated lost) it goes by the lower column: the right side toward its enemies, the left side away from
+// them, and the first candidates of the pistols both go to a lower column. Those orders are the
+// game's rules; with the full search the path order is what lets the side standing right win more of
+// the mirrored matches (the long run), and this pins them.
+TEST_F(AIMatchTests, MirroredUnitsGetMirroredTargetsReachedByTheLowerColumn)
+{
+   GameTest::AIMatchOptions settings = options("aiMatch4v4.txt", 1, 1);
+   settings.logPlans = false;
+   // The waypoints of the planned side's candidates, by unit, once the candidates are complete.
+   typedef std::vector<Point2F> Path;
+   std::map<S32, std::vector<Path>> paths;
+   settings.beside = [&]()
+   {
+      const Charon* planner = Charon::matchPlanner();
+      if (!planner || planner->stepNumber != 7 || !planner->aiPlans)
+         return;
+      for (const UnitPlanCandidates* entry : planner->aiPlans->entries)
+      {
+         std::vector<Path>& list = paths[entry->unitId];
+         list.clear();
+         for (const StrongRefPtr<Plan>& plan : entry->plans)
+         {
+            Path path;
+            for (const PlanEdge* edge : plan->edges)
+               if (path.empty() || !(path.back() == edge->getEndWaypoint().position))
+                  path.push_back(edge->getEndWaypoint().position);
+            list.push_back(path);
+         }
+      }
+   };
+   GameTest::AIMatch match(settings);
+   ASSERT_TRUE(match.start()) << match.error();
+   ASSERT_TRUE(match.playTurn()) << match.error();
+
+   const auto lower = [](const Point2F& a, const Point2F& b)
+   { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+   for (S32 left = 1; left <= 4; left++)
+   {
+      SCOPED_TRACE(left);
+      std::vector<Point2F> mirrored, right;
+      for (const Path& path : paths[left])
+         mirrored.push_back(Point2F(1200.0f - path.back().x, path.back().y));
+      for (const Path& path : paths[left + 4])
+         right.push_back(path.back());
+      ASSERT_FALSE(right.empty());
+      std::sort(mirrored.begin(), mirrored.end(), lower);
+      std::sort(right.begin(), right.end(), lower);
+      EXPECT_TRUE(mirrored == right);
+   }
+
+   // The pistols (units 1 and 5 at x 310 and 890, y 210) each have a candidate three cells up, which
+   // steps around into it from the lower column.
+   const struct
+   {
+      S32 unit;
+      Point2F end;
+      Point2F before;
+   } stepsAround[] = {{1, Point2F(310, 150), Point2F(290, 150)}, {5, Point2F(890, 150), Point2F(870, 150)}};
+   for (const auto& c : stepsAround)
+   {
+      SCOPED_TRACE(c.unit);
+      const Path* found = nullptr;
+      for (const Path& path : paths[c.unit])
+         if (path.size() >= 2 && path.back() == c.end)
+            found = &path;
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ((*found)[found->size() - 2].x, c.before.x);
+      EXPECT_EQ((*found)[found->size() - 2].y, c.before.y);
+      ASSERT_FALSE(paths[c.unit].empty());
+      EXPECT_LT(paths[c.unit][0].back().x, c.end.x);
    }
 }
 } // namespace
