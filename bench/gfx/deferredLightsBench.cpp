@@ -69,9 +69,18 @@ struct PlainPass
       gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
    }
 
+   /// Draws into the bound target with no depth, stencil, culling or scissor test, whatever the
+   /// engine's last draw left on, and puts those switches back for the engine's state cache.
    double frame()
    {
       SavedBindings saved;
+      const GLenum tests[] = {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_SCISSOR_TEST};
+      GLint wasOn[4] = {};
+      for (int i = 0; i < 4; i++)
+      {
+         gGL.glGetIntegerv(tests[i], &wasOn[i]);
+         gGL.glDisable(tests[i]);
+      }
       const Clock::time_point start = Clock::now();
       gGL.glUseProgram(program);
       gGL.glBindVertexArray(vao);
@@ -81,7 +90,11 @@ struct PlainPass
       gGL.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
       gGL.glDisable(GL_BLEND);
       gGL.glFinish();
-      return secondsSince(start);
+      const double seconds = secondsSince(start);
+      for (int i = 0; i < 4; i++)
+         if (wasOn[i])
+            gGL.glEnable(tests[i]);
+      return seconds;
    }
 };
 
@@ -209,9 +222,6 @@ int main(int argc, char** argv)
             fprintf(stderr, "deferredLightsBench: the scene could not be made\n");
             return 1;
          }
-         PlainPass plain;
-         plain.setUp();
-         plain.frame();
          const int counts[] = {1, 16, 64};
          double seconds[3];
          for (int c = 0; c < 3; c++)
@@ -222,6 +232,11 @@ int main(int argc, char** argv)
                runs.push_back(scene.frame(counts[c]));
             seconds[c] = median(runs);
          }
+         // The plain pass draws into the frame's target the scene frames left bound, warmed up there
+         // as the scene was, so that its measured runs compile nothing.
+         PlainPass plain;
+         plain.setUp();
+         plain.frame();
          std::vector<double> plainRuns;
          for (int i = 0; i < kFrames; i++)
             plainRuns.push_back(plain.frame());

@@ -56,12 +56,27 @@ protected:
       mSources.clear();
       mMaterials.clear();
       scene.reset();
+      // Bins and materials a test made hold named targets, conditioners and shader macros that
+      // would reach later tests of the process: delete them before the simulation stops.
+      for (auto it = mOwned.rbegin(); it != mOwned.rend(); ++it)
+         (*it)->deleteObject();
+      mOwned.clear();
+      if (pass)
+         pass->deleteObject(); // and with it the bins it still holds
       if (mSimStarted)
          Sim::shutDown();
       ShaderGenFixture::TearDown();
    }
    S32 windowWidth() const override { return 128; }
    S32 windowHeight() const override { return 128; }
+
+   /// Registers the object and deletes it at the end of the test.
+   template<class T> T* own(T* object)
+   {
+      EXPECT_TRUE(object->registerWithSim());
+      mOwned.push_back(object);
+      return object;
+   }
 
    Material* material()
    {
@@ -174,6 +189,7 @@ protected:
    MatrixF mView;
    MatrixF mProjection;
    bool mSimStarted = false;
+   std::vector<SimObject*> mOwned;
 };
 } // namespace
 
@@ -257,8 +273,7 @@ TEST_F(PrePassGLTest, ABinWithoutDepthGatheringHasNoTargetAndNoMacro)
    bin = nullptr;
    EXPECT_FALSE(macroPresent()) << "removed with the bin";
 
-   RenderPrePassMgr* noDepth = new RenderPrePassMgr(false);
-   ASSERT_TRUE(noDepth->registerWithSim());
+   RenderPrePassMgr* noDepth = own(new RenderPrePassMgr(false));
    EXPECT_FALSE(macroPresent());
    EXPECT_EQ(noDepth->chainLength(), 0u);
    EXPECT_EQ(noDepth->targetAt(0), nullptr);
@@ -320,7 +335,7 @@ TEST_F(PrePassGLTest, WithoutTheDefaultMaterialObjectsGetNoOverrideAndCustomMesh
    // Once the material exists, objects draw with it and custom materials get a variant of it.
    Material* fallback = new Material;
    fallback->assignName("AL_DefaultPrePassMaterial");
-   ASSERT_TRUE(fallback->registerWithSim());
+   own(fallback);
    customSource.dropAllHooks();
    submitBoth();
    SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
@@ -435,7 +450,7 @@ TEST_F(PrePassGLTest, WithLightMapsInThePrePassTheLightBinsBufferIsTheSecondTarg
    RenderTexTargetBinManager* lightBin =
        new RenderTexTargetBinManager("LightInfo", 1.0f, 1.0f, GFXFormatR8G8B8A8);
    lightBin->assignName("AL_LightBinMgr");
-   ASSERT_TRUE(lightBin->registerWithSim());
+   own(lightBin);
 
    // The switch off: the light bin is left alone.
    render();

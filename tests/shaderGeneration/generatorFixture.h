@@ -28,15 +28,35 @@
 namespace ShaderGenTest
 {
 /// Mounts the machine's root volume once, so test folders are reachable.
-inline void mountMachineRoot()
+inline bool mountMachineRoot()
 {
    for (const Korvex::FS::MountSystem::MountEntry& entry : Korvex::FS::mountSystem().mounts())
    {
       if (entry.root == String("/"))
-         return;
+         return false;
    }
    Korvex::Win32::mountDrives();
+   return true;
 }
+
+/// Mounts the machine's root volume while it lives, unless one is mounted already. A root left
+/// mounted after its test sits beside the one a later fixture mounts, and files written through
+/// the two no longer replace each other (the lighting cache tests fail).
+class MachineRootMount
+{
+public:
+   MachineRootMount() : mMounted(mountMachineRoot()) {}
+   ~MachineRootMount()
+   {
+      if (mMounted)
+         Korvex::FS::unmount("/");
+   }
+   MachineRootMount(const MachineRootMount&) = delete;
+   MachineRootMount& operator=(const MachineRootMount&) = delete;
+
+private:
+   bool mMounted;
+};
 
 /// The text of a file the generator wrote into the test folder.
 inline std::string generatedText(const VL2Test::TempFolder& folder, const Korvex::Path& path)
@@ -53,7 +73,6 @@ public:
    explicit GeneratorFixture(GFXAdapterType kind) : scope(kind)
    {
       ConsoleTest::startConsole();
-      mountMachineRoot();
       Korvex::FS::setWorkingPath(Korvex::Path(VL2_SOURCE_DIR "/game/"));
       Con::writeVariable("$shaderGen::userCachePath", folder.path().c_str());
       Con::writeVariable("$shaderGen::cachePath", "");
@@ -118,6 +137,7 @@ public:
    /// The text of a generated file.
    std::string text(const Korvex::Path& path) const { return generatedText(folder, path); }
 
+   MachineRootMount rootMount;
    VL2Test::TempFolder folder;
    DeviceScope scope;
    std::unique_ptr<ShaderGen> generator;

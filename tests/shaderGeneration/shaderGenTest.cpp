@@ -55,7 +55,7 @@ protected:
    void start(GFXAdapterType kind, bool userFolder = true)
    {
       ConsoleTest::startConsole();
-      mountMachineRoot();
+      rootMount = std::make_unique<MachineRootMount>();
       scope.reset(new DeviceScope(kind));
       Con::writeVariable("$shaderGen::userCachePath", userFolder ? folder.path().c_str() : "");
       Con::writeVariable("$shaderGen::cachePath", "");
@@ -71,6 +71,7 @@ protected:
       generator.reset();
       scope.reset();
       Korvex::FS::unmount("shadergen");
+      rootMount.reset();
       Con::writeVariable("ShaderGen::GenNewShaders", "1");
       Con::writeVariable("Platform::isDevMode", "0");
    }
@@ -93,6 +94,7 @@ protected:
    }
 
    VL2Test::TempFolder folder;
+   std::unique_ptr<MachineRootMount> rootMount;
    std::unique_ptr<DeviceScope> scope;
    std::unique_ptr<ShaderGen> generator;
    GFXVertFormat format;
@@ -300,7 +302,7 @@ TEST_F(ShaderGenTest, TheGameFolderIsNoCache)
 {
    VL2Test::ConsoleCapture capture;
    ConsoleTest::startConsole();
-   mountMachineRoot();
+   MachineRootMount rootMount;
    DeviceScope deviceScope(OpenGL);
    Con::writeVariable("$shaderGen::userCachePath", "/");
    Con::writeVariable("$shaderGen::cachePath", "");

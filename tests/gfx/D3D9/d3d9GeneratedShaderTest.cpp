@@ -7,6 +7,7 @@
 #include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
 #include "shaderGeneration/generatorFixture.h"
 
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ protected:
    void SetUp() override
    {
       ConsoleTest::startConsole();
-      mountMachineRoot();
+      mRootMount = std::make_unique<MachineRootMount>();
       D3D9DeviceFixture::SetUp();
       Con::writeBoolVariable("shaders::allowCSF", false);
       selectShaderTypeNames(D3D9);
@@ -64,6 +65,7 @@ protected:
       mGenerator.reset();
       Korvex::FS::unmount("shadergen");
       LangElement::clearAll();
+      mRootMount.reset();
    }
 
    GFXShader* generate(const std::vector<const MaterialFeatureType*>& features)
@@ -76,6 +78,7 @@ protected:
       return mGenerator->shaderFor(fd, &mFormat, nullptr, Vector<String>());
    }
 
+   std::unique_ptr<MachineRootMount> mRootMount;
    VL2Test::TempFolder mFolder;
    std::unique_ptr<ShaderGen> mGenerator;
    NamedTexTarget mPrepass;

@@ -18,6 +18,13 @@ class AdvancedLightBinScriptTest : public ConsoleTest::ScriptObjectFixture<Advan
 {
 protected:
    AdvancedLightBinScriptTest() : ScriptObjectFixture("LightBin") {}
+   // The bin registers the "lightinfo" target by name: it must not outlive the test, or later
+   // lighting tests in the same process find that name taken.
+   void TearDown() override
+   {
+      mObject->deleteObject();
+      ScriptObjectFixture::TearDown();
+   }
 
    /// Sets a value of the console type from the argument texts and answers the value's text.
    template<class T> std::string setAndRead(const char* typeName, T& value, std::vector<const char*> argv)
