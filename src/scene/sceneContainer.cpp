@@ -17,8 +17,6 @@ namespace
 const F32 kAllBinsSpan = 16.0f * SceneContainer::TileSize;
 /// Bin ranges of an object whose world box is not finite: it lives in the overflow bin only.
 const S32 kNonFiniteRange = -2;
-/// How many objects ahead a whole-grid walk loads objects' data.
-const U32 kWalkPrefetchDistance = 16;
 
 bool isFinite(const Point3F& p)
 {
@@ -429,31 +427,34 @@ void SceneContainer::visitObjectsInPolyhedron(const Polyhedron& polyhedron, U32 
       walkBox(box, mask, take);
 }
 
+bool SceneContainer::spansGrid(const Box3F& box)
+{
+   S32 minX, maxX, minY, maxY;
+   getBinRange(box.minExtents.x, box.maxExtents.x, &minX, &maxX);
+   getBinRange(box.minExtents.y, box.maxExtents.y, &minY, &maxY);
+   return isFinite(box) && maxX - minX + 1 >= S32(BinCount) && maxY - minY + 1 >= S32(BinCount);
+}
+
 void SceneContainer::findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out)
 {
    if (!isFinite(box))
       return;
-   S32 minX, maxX, minY, maxY;
-   getBinRange(box.minExtents.x, box.maxExtents.x, &minX, &maxX);
-   getBinRange(box.minExtents.y, box.maxExtents.y, &minY, &maxY);
-   if (maxX - minX + 1 < S32(BinCount) || maxY - minY + 1 < S32(BinCount))
+   if (!spansGrid(box))
    {
       walkBox(box, mask, [&](SceneObject* object) { out->push_back(object); });
       return;
    }
    // A box over the whole grid (an overview of the level) would visit every bin and stamp each
-   // object once per bin it spans; every object is in the list exactly once, so the list is walked
-   // instead, with the same tests. Newest first while no object has left.
+   // object once per bin it spans; every object is in the array exactly once, so the array is
+   // walked instead, with the same tests. Newest first while no object has left.
    beginWalk();
    SceneObject* const* objects = mObjects.address();
    for (U32 i = mObjects.size(); i-- > 0;)
    {
-      if (i >= kWalkPrefetchDistance)
-         objects[i - kWalkPrefetchDistance]->prefetchCullingData();
-      SceneObject* object = objects[i];
-      if ((object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0 &&
-          (object->isGlobalBounds() || boxesTouch(object->getWorldBox(), box)))
-         out->push_back(object);
+      if (i >= WalkPrefetchDistance)
+         objects[i - WalkPrefetchDistance]->prefetchCullingData();
+      if (qualifies(objects[i], box, mask))
+         out->push_back(objects[i]);
    }
    endWalk();
 }

@@ -59,6 +59,8 @@ public:
    static const U32 BinCount = 16;
    static const U32 TileSize = BinSize * BinCount;
    static const U32 RefChunkSize = 4096;
+   /// How many objects ahead a walk of the object array loads objects' data.
+   static const U32 WalkPrefetchDistance = 16;
 
    typedef void (*FindCallback)(SceneObject* object, void* key);
    /// Sees a candidate hit of a ray cast; false rejects it.
@@ -88,6 +90,10 @@ public:
    void visitObjectsInPolyhedron(const Polyhedron& polyhedron, U32 mask, FindCallback callback, void* key);
    void findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out);
    void findObjectList(const Polyhedron& polyhedron, U32 mask, Vector<SceneObject*>* out);
+   /// The box search, listing only the found objects 'keep' answers true for, in the same order.
+   /// A box over the whole grid reads each object once, deciding as it finds. 'keep' runs with no
+   /// walk open (it may search) and must not take objects out of the container.
+   template<class Keep> void findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out, Keep&& keep);
    /// Every object of the list whose type qualifies, without a bounds test.
    void findObjects(U32 mask, Vector<SceneObject*>* out);
    void visitAllOfType(U32 mask, FindCallback callback, void* key);
@@ -141,6 +147,14 @@ private:
    bool stampObject(SceneObject* object);
 
    template<class Take> void walkBox(const Box3F& box, U32 mask, Take&& take);
+   /// Whether a finite box spans every bin in x and y, so that its search reads the object array.
+   static bool spansGrid(const Box3F& box);
+   /// The object array's test of the box search: the type, no suspended collision, the bounds.
+   static bool qualifies(const SceneObject* object, const Box3F& box, U32 mask)
+   {
+      return (object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0 &&
+             (object->isGlobalBounds() || object->getWorldBox().isOverlapped(box));
+   }
    void walkBinForBox(SceneBinRef* head, const Box3F& box, U32 mask, Vector<SceneObject*>& found);
    bool castInMode(const Point3F& start, const Point3F& end, U32 mask, RayHitInfo* info, CastRayFilter filter,
                    U32 mode);
@@ -169,3 +183,34 @@ private:
    S32 mSearchIndex = -1;
    Point3F mSearchCenter;
 };
+
+template<class Keep>
+void SceneContainer::findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out, Keep&& keep)
+{
+   const U32 first = out->size();
+   if (!spansGrid(box))
+   {
+      findObjectList(box, mask, out);
+      U32 kept = first;
+      for (U32 i = first; i < out->size(); i++)
+         if (keep((*out)[i]))
+            (*out)[kept++] = (*out)[i];
+      out->setSize(kept);
+      return;
+   }
+   // The whole-grid search of findObjectList with the decision taken while the object's data is
+   // loaded: one pass over the objects instead of two.
+   mBinVisits = 0;
+   for (U32 i = mObjects.size(); i-- > 0;)
+   {
+      if (i >= WalkPrefetchDistance)
+         mObjects[i - WalkPrefetchDistance]->prefetchCullingData();
+      // Culling reads the object's first zone link next.
+      if (i >= WalkPrefetchDistance / 2)
+         if (const SceneZoneRef* ref = mObjects[i - WalkPrefetchDistance / 2]->firstZoneRef())
+            __builtin_prefetch(ref);
+      SceneObject* object = mObjects[i];
+      if (qualifies(object, box, mask) && keep(object))
+         out->push_back(object);
+   }
+}

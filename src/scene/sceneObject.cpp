@@ -186,20 +186,9 @@ void SceneObject::setObjectFlagBit0(bool on)
    markDirtyBits(FlagMask);
 }
 
-bool SceneObject::isRenderEnabled() const
-{
-   return (mObjectFlags & RenderEnabledFlag) != 0;
-}
-
 bool SceneObject::isSelectionEnabled() const
 {
    return (mObjectFlags & SelectionEnabledFlag) != 0;
-}
-
-bool SceneObject::isRenderable() const
-{
-   AbstractClassRep* rep = getOwnClassRep();
-   return isRenderEnabled() && (!rep || rep->mRenderEnabled);
 }
 
 bool SceneObject::isSelectable() const

@@ -176,10 +176,16 @@ public:
    void setObjectFlagBit0(bool on);
    U32 getObjectFlags() const { return mObjectFlags; }
    void setObjectFlags(U32 flags) { mObjectFlags = flags; }
-   bool isRenderEnabled() const;
+   bool isRenderEnabled() const { return (mObjectFlags & RenderEnabledFlag) != 0; }
    bool isSelectionEnabled() const;
    /// The flag together with the class's "$<class>::isRenderable" and "isSelectable" switches.
-   bool isRenderable() const;
+   bool isRenderable() const
+   {
+      if (!isRenderEnabled())
+         return false;
+      const AbstractClassRep* rep = getOwnClassRep();
+      return !rep || rep->mRenderEnabled;
+   }
    bool isSelectable() const;
 
    U32 getTypeMask() const { return mTypeMask; }

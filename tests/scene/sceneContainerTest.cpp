@@ -438,6 +438,19 @@ TEST(SceneContainerQueries, AgreeWithABruteForceOverARandomScene)
       EXPECT_EQ(found.size(), expectedBox.size()) << "box " << i;
       EXPECT_EQ(asSet(found), expectedBox) << "box " << i;
 
+      // Deciding on each object as it is found: the same list in the same order, less the refused.
+      auto keep = [&](SceneObject* object) { return object->getWorldBox().minExtents.x < center.x; };
+      std::vector<SceneObject*> expectedKept;
+      for (SceneObject* object : found)
+         if (keep(object))
+            expectedKept.push_back(object);
+      Vector<SceneObject*> kept;
+      kept.push_back(nullptr);
+      scene.container->findObjectList(box, mask, &kept, keep);
+      ASSERT_FALSE(kept.empty());
+      EXPECT_EQ(kept[0], nullptr) << "box " << i;
+      EXPECT_EQ(std::vector<SceneObject*>(kept.begin() + 1, kept.end()), expectedKept) << "box " << i;
+
       // The same box as a polyhedron: the same set.
       Polyhedron polyhedron;
       polyhedron.pointList.push_back(box.minExtents);
