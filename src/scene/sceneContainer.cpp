@@ -243,11 +243,6 @@ bool SceneContainer::addObject(SceneObject* object)
 {
    AssertFatal(!object->mContainer, "SceneContainer::addObject - object is already in a container");
    object->mContainer = this;
-   object->mContainerPrev = nullptr;
-   object->mContainerNext = mObjectHead;
-   if (mObjectHead)
-      mObjectHead->mContainerPrev = object;
-   mObjectHead = object;
    object->mContainerIndex = mObjects.size();
    mObjects.push_back(object);
 
@@ -272,21 +267,23 @@ bool SceneContainer::removeObject(SceneObject* object)
 
    if (object->mContainer == this)
    {
+      U32 index = object->mContainerIndex;
+      if (mVisitUnvisited && index < *mVisitUnvisited)
+      {
+         // Not yet visited: the last object still to visit takes its place, and the freed slot
+         // joins the visited ones.
+         const U32 lastUnvisited = --*mVisitUnvisited;
+         mObjects[index] = mObjects[lastUnvisited];
+         mObjects[index]->mContainerIndex = index;
+         index = lastUnvisited;
+      }
       // The last object takes the removed one's place.
       SceneObject* last = mObjects.last();
-      mObjects[object->mContainerIndex] = last;
-      last->mContainerIndex = object->mContainerIndex;
+      mObjects[index] = last;
+      last->mContainerIndex = index;
       mObjects.pop_back();
    }
    object->mContainer = nullptr;
-   if (object->mContainerPrev)
-      object->mContainerPrev->mContainerNext = object->mContainerNext;
-   else if (mObjectHead == object)
-      mObjectHead = object->mContainerNext;
-   if (object->mContainerNext)
-      object->mContainerNext->mContainerPrev = object->mContainerPrev;
-   object->mContainerNext = nullptr;
-   object->mContainerPrev = nullptr;
    return true;
 }
 
@@ -308,11 +305,13 @@ void SceneContainer::checkBins(SceneObject* object)
 
 void SceneContainer::deleteAllObjects()
 {
-   while (SceneObject* object = mObjectHead)
+   while (!mObjects.empty())
    {
-      // Deleting normally takes the object out through detachFromScene; make sure it leaves.
+      // Deleting normally takes the object out through detachFromScene (and may take others out
+      // with it); make sure it leaves.
+      SceneObject* object = mObjects.last();
       object->deleteObject();
-      if (mObjectHead == object)
+      if (!mObjects.empty() && mObjects.last() == object)
          removeObject(object);
    }
 }
@@ -327,7 +326,7 @@ void SceneContainer::beginWalk()
    if (++mSearchStamp == 0)
    {
       // Wrapped: an object stamped 2^32 walks ago would be skipped once.
-      for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
+      for (SceneObject* object : mObjects)
          object->mContainerStamp = 0;
       mSearchStamp = 1;
    }
@@ -475,21 +474,19 @@ void SceneContainer::findObjectList(const Polyhedron& polyhedron, U32 mask, Vect
 
 void SceneContainer::findObjects(U32 mask, Vector<SceneObject*>* out)
 {
-   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
-      if (object->getTypeMask() & mask)
-         out->push_back(object);
+   for (U32 i = mObjects.size(); i-- > 0;)
+      if (mObjects[i]->getTypeMask() & mask)
+         out->push_back(mObjects[i]);
 }
 
 void SceneContainer::visitAllOfType(U32 mask, FindCallback callback, void* key)
 {
-   for (SceneObject* object = mObjectHead; object;)
-   {
-      // The callback may take the object out of the scene.
-      SceneObject* next = object->mContainerNext;
-      if ((object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0)
-         callback(object, key);
-      object = next;
-   }
+   forEachObject(
+       [&](SceneObject* object)
+       {
+          if ((object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0)
+             callback(object, key);
+       });
 }
 
 bool SceneContainer::gatherPolyList(U32 context, const Box3F& box, U32 mask, AbstractPolyList* list)
@@ -654,8 +651,9 @@ bool SceneContainer::collideBoxAll(const Point3F& start, const Point3F& end, U32
 {
    F32 best = 2.0f;
    bool found = false;
-   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
+   for (U32 i = mObjects.size(); i-- > 0;)
    {
+      SceneObject* object = mObjects[i];
       if (!(object->getTypeMask() & mask) || object->getCollisionSuspendCount() != 0)
          continue;
       RayHitInfo candidate;
@@ -678,8 +676,9 @@ bool SceneContainer::castRayNearestToPosition(const Point3F& start, const Point3
    F32 best = FLT_MAX;
    const Point3F direction = end - start;
    const F32 lengthSquared = direction.lenSquared();
-   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
+   for (U32 i = mObjects.size(); i-- > 0;)
    {
+      SceneObject* object = mObjects[i];
       if (!(object->getTypeMask() & mask) || object->getCollisionSuspendCount() != 0)
          continue;
       RayHitInfo candidate;
@@ -703,8 +702,9 @@ bool SceneContainer::castRayAll(const Point3F& start, const Point3F& end, U32 ma
 {
    F32 best = FLT_MAX;
    bool found = false;
-   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
+   for (U32 i = mObjects.size(); i-- > 0;)
    {
+      SceneObject* object = mObjects[i];
       if (!(object->getTypeMask() & mask) || object->getCollisionSuspendCount() != 0)
          continue;
       const Point3F objectStart = object->worldToObjectSpace(start);
@@ -761,9 +761,9 @@ void SceneContainer::initTypeSearch(U32 mask)
 {
    mSearchList.clear();
    mSearchIndex = -1;
-   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
-      if ((object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0)
-         mSearchList.push_back(SimObjectPtr<SceneObject>(object));
+   for (U32 i = mObjects.size(); i-- > 0;)
+      if ((mObjects[i]->getTypeMask() & mask) && mObjects[i]->getCollisionSuspendCount() == 0)
+         mSearchList.push_back(SimObjectPtr<SceneObject>(mObjects[i]));
    sortSearchResults();
 }
 

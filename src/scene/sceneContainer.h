@@ -1,7 +1,7 @@
 #pragma once
 
 // SceneContainer: the spatial database of the scene. Every scene object in the scene is listed
-// here (newest first) and binned in a grid of 16 × 16 bins of 64 × 64 units that repeats every
+// here (in one array, newest last while no object has left) and binned in a grid of 16 × 16 bins of 64 × 64 units that repeats every
 // 1024 units in x and y (z is ignored), so objects far apart may share bins and every query
 // confirms with its own test. Objects too large for the grid, or with global bounds, sit in one
 // overflow bin. Walks visit rows, then columns, then the references of a bin newest first, then
@@ -14,6 +14,7 @@
 #include "core/util/vector.h"
 #include "math/mBox.h"
 #include "math/mPoint2.h"
+#include "platform/platformAssert.h"
 #include "scene/sceneObject.h"
 
 class AbstractPolyList;
@@ -79,11 +80,26 @@ public:
    bool removeObject(SceneObject* object);
    /// Re-bins an object whose world box changed, when its bin range changed.
    void checkBins(SceneObject* object);
-   /// Deletes every object still in the list.
+   /// Deletes every object still in the container, newest first.
    void deleteAllObjects();
-   /// The newest object; the list goes on through nextObject.
-   SceneObject* firstObject() const { return mObjectHead; }
-   static SceneObject* nextObject(const SceneObject* object) { return object->mContainerNext; }
+   /// Every object in the container. An object leaving takes the last one into its place, so the
+   /// order is that of adding (newest last) only while no object has left.
+   const Vector<SceneObject*>& objects() const { return mObjects; }
+   /// Visits every object once, newest first while no object has left. 'visit' may take objects
+   /// out of the container (those not yet visited are then never visited) and add objects (they
+   /// are not visited); it must not start another visit of every object.
+   template<class Visit> void forEachObject(Visit&& visit)
+   {
+      AssertFatal(!mVisitUnvisited, "SceneContainer::forEachObject - a visit started inside another one");
+      U32 unvisited = mObjects.size();
+      mVisitUnvisited = &unvisited;
+      while (unvisited > 0)
+      {
+         unvisited--;
+         visit(mObjects[unvisited]);
+      }
+      mVisitUnvisited = nullptr;
+   }
 
    // --- queries -------------------------------------------------------------------------------------
    void visitObjectsInBox(const Box3F& box, U32 mask, FindCallback callback, void* key);
@@ -94,8 +110,10 @@ public:
    /// A box over the whole grid reads each object once, deciding as it finds. 'keep' runs with no
    /// walk open (it may search) and must not take objects out of the container.
    template<class Keep> void findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out, Keep&& keep);
-   /// Every object of the list whose type qualifies, without a bounds test.
+   /// Every object whose type qualifies, without a bounds test, newest first.
    void findObjects(U32 mask, Vector<SceneObject*>* out);
+   /// Calls back, newest first, for every object whose type qualifies and whose collision is not
+   /// suspended; the callback may take objects out (as forEachObject).
    void visitAllOfType(U32 mask, FindCallback callback, void* key);
    /// Asks every qualifying object that touches the box for its polygons; true when the list then
    /// holds any.
@@ -163,10 +181,11 @@ private:
    void castAllBins(RayState& state);
    void sortSearchResults();
 
-   SceneObject* mObjectHead = nullptr;
-   /// The same objects in no particular order: whole-grid walks read this array, whose loads the
-   /// processor can run ahead of, instead of following the list one object after another.
+   /// The objects, each knowing its index: walks over every object read this array, whose loads
+   /// the processor can run ahead of.
    Vector<SceneObject*> mObjects;
+   /// During forEachObject: the objects below this index are still to be visited.
+   U32* mVisitUnvisited = nullptr;
    U32 mSearchStamp = 0;
    U32 mWalkDepth = 0;
    U32 mBinVisits = 0;

@@ -604,8 +604,7 @@ void SceneObject::queryScope(NetConnection* connection, ScopeQuery* query)
    SceneContainer& container = mContainer ? *mContainer : SceneContainer::global();
    if (!mSceneManager)
    {
-      for (SceneObject* object = container.firstObject(); object; object = SceneContainer::nextObject(object))
-         scopeIfGhostable(object);
+      container.forEachObject(scopeIfGhostable);
       return;
    }
 

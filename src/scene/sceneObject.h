@@ -218,7 +218,7 @@ public:
    void prefetchCullingData() const
    {
       __builtin_prefetch(this);
-      __builtin_prefetch(&mContainerNext);
+      __builtin_prefetch(&mZoneRefHead);
       __builtin_prefetch(&mHasPlaneReflector);
    }
    /// Makes the object infinitely large for searches and culling.
@@ -324,7 +324,6 @@ protected:
 
    // What every container walk and culling test reads of each object, kept together so a walk over
    // thousands of objects touches one or two cache lines of each instead of four.
-   SceneObject* mContainerNext = nullptr;
    SceneZoneRef* mZoneRefHead = nullptr;
    U32 mContainerStamp = 0;
    U32 mTypeMask = DefaultObjectType;
@@ -334,8 +333,7 @@ protected:
    bool mGlobalBounds = false;
    bool mHasPlaneReflector = false;
 
-   // Container link and bin fields, owned by the container.
-   SceneObject* mContainerPrev = nullptr;
+   // Container place and bin fields, owned by the container.
    SceneContainer* mContainer = nullptr;
    SceneBinRef* mBinRefHead = nullptr;
    /// The object's place in the container's object array.
