@@ -22,7 +22,23 @@ public:
 
    /// -1, 0 or 1 for one plane: the corner farthest along the normal behind by the tolerance, the
    /// nearest corner in front by it, or neither.
-   static S32 classifyBoxAgainstPlane(const PlaneF& plane, const Box3F& box);
+   /// Inline: culling runs it for most objects of every render.
+   static S32 classifyBoxAgainstPlane(const PlaneF& plane, const Box3F& box)
+   {
+      Point3F farthest;
+      Point3F nearest;
+      for (U32 axis = 0; axis < 3; axis++)
+      {
+         const bool positive = plane.getNormal()[axis] > 0.0f;
+         farthest[axis] = positive ? box.maxExtents[axis] : box.minExtents[axis];
+         nearest[axis] = positive ? box.minExtents[axis] : box.maxExtents[axis];
+      }
+      if (plane.distToPlane(farthest) <= -BoxTolerance)
+         return -1;
+      if (plane.distToPlane(nearest) >= BoxTolerance)
+         return 1;
+      return 0;
+   }
 
 private:
    const PlaneF* mPlanes = nullptr;

@@ -17,8 +17,6 @@ namespace
 const F32 kAllBinsSpan = 16.0f * SceneContainer::TileSize;
 /// Bin ranges of an object whose world box is not finite: it lives in the overflow bin only.
 const S32 kNonFiniteRange = -2;
-/// How many objects ahead a whole-grid walk loads objects' data.
-const U32 kWalkPrefetchDistance = 16;
 
 bool isFinite(const Point3F& p)
 {
@@ -245,11 +243,6 @@ bool SceneContainer::addObject(SceneObject* object)
 {
    AssertFatal(!object->mContainer, "SceneContainer::addObject - object is already in a container");
    object->mContainer = this;
-   object->mContainerPrev = nullptr;
-   object->mContainerNext = mObjectHead;
-   if (mObjectHead)
-      mObjectHead->mContainerPrev = object;
-   mObjectHead = object;
    object->mContainerIndex = mObjects.size();
    mObjects.push_back(object);
 
@@ -274,21 +267,23 @@ bool SceneContainer::removeObject(SceneObject* object)
 
    if (object->mContainer == this)
    {
+      U32 index = object->mContainerIndex;
+      if (mVisitUnvisited && index < *mVisitUnvisited)
+      {
+         // Not yet visited: the last object still to visit takes its place, and the freed slot
+         // joins the visited ones.
+         const U32 lastUnvisited = --*mVisitUnvisited;
+         mObjects[index] = mObjects[lastUnvisited];
+         mObjects[index]->mContainerIndex = index;
+         index = lastUnvisited;
+      }
       // The last object takes the removed one's place.
       SceneObject* last = mObjects.last();
-      mObjects[object->mContainerIndex] = last;
-      last->mContainerIndex = object->mContainerIndex;
+      mObjects[index] = last;
+      last->mContainerIndex = index;
       mObjects.pop_back();
    }
    object->mContainer = nullptr;
-   if (object->mContainerPrev)
-      object->mContainerPrev->mContainerNext = object->mContainerNext;
-   else if (mObjectHead == object)
-      mObjectHead = object->mContainerNext;
-   if (object->mContainerNext)
-      object->mContainerNext->mContainerPrev = object->mContainerPrev;
-   object->mContainerNext = nullptr;
-   object->mContainerPrev = nullptr;
    return true;
 }
 
@@ -310,11 +305,13 @@ void SceneContainer::checkBins(SceneObject* object)
 
 void SceneContainer::deleteAllObjects()
 {
-   while (SceneObject* object = mObjectHead)
+   while (!mObjects.empty())
    {
-      // Deleting normally takes the object out through detachFromScene; make sure it leaves.
+      // Deleting normally takes the object out through detachFromScene (and may take others out
+      // with it); make sure it leaves.
+      SceneObject* object = mObjects.last();
       object->deleteObject();
-      if (mObjectHead == object)
+      if (!mObjects.empty() && mObjects.last() == object)
          removeObject(object);
    }
 }
@@ -329,7 +326,7 @@ void SceneContainer::beginWalk()
    if (++mSearchStamp == 0)
    {
       // Wrapped: an object stamped 2^32 walks ago would be skipped once.
-      for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
+      for (SceneObject* object : mObjects)
          object->mContainerStamp = 0;
       mSearchStamp = 1;
    }
@@ -429,31 +426,34 @@ void SceneContainer::visitObjectsInPolyhedron(const Polyhedron& polyhedron, U32 
       walkBox(box, mask, take);
 }
 
+bool SceneContainer::spansGrid(const Box3F& box)
+{
+   S32 minX, maxX, minY, maxY;
+   getBinRange(box.minExtents.x, box.maxExtents.x, &minX, &maxX);
+   getBinRange(box.minExtents.y, box.maxExtents.y, &minY, &maxY);
+   return isFinite(box) && maxX - minX + 1 >= S32(BinCount) && maxY - minY + 1 >= S32(BinCount);
+}
+
 void SceneContainer::findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out)
 {
    if (!isFinite(box))
       return;
-   S32 minX, maxX, minY, maxY;
-   getBinRange(box.minExtents.x, box.maxExtents.x, &minX, &maxX);
-   getBinRange(box.minExtents.y, box.maxExtents.y, &minY, &maxY);
-   if (maxX - minX + 1 < S32(BinCount) || maxY - minY + 1 < S32(BinCount))
+   if (!spansGrid(box))
    {
       walkBox(box, mask, [&](SceneObject* object) { out->push_back(object); });
       return;
    }
    // A box over the whole grid (an overview of the level) would visit every bin and stamp each
-   // object once per bin it spans; every object is in the list exactly once, so the list is walked
-   // instead, with the same tests. Newest first while no object has left.
+   // object once per bin it spans; every object is in the array exactly once, so the array is
+   // walked instead, with the same tests. Newest first while no object has left.
    beginWalk();
    SceneObject* const* objects = mObjects.address();
    for (U32 i = mObjects.size(); i-- > 0;)
    {
-      if (i >= kWalkPrefetchDistance)
-         objects[i - kWalkPrefetchDistance]->prefetchCullingData();
-      SceneObject* object = objects[i];
-      if ((object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0 &&
-          (object->isGlobalBounds() || boxesTouch(object->getWorldBox(), box)))
-         out->push_back(object);
+      if (i >= WalkPrefetchDistance)
+         objects[i - WalkPrefetchDistance]->prefetchCullingData();
+      if (qualifies(objects[i], box, mask))
+         out->push_back(objects[i]);
    }
    endWalk();
 }
@@ -474,21 +474,19 @@ void SceneContainer::findObjectList(const Polyhedron& polyhedron, U32 mask, Vect
 
 void SceneContainer::findObjects(U32 mask, Vector<SceneObject*>* out)
 {
-   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
-      if (object->getTypeMask() & mask)
-         out->push_back(object);
+   for (U32 i = mObjects.size(); i-- > 0;)
+      if (mObjects[i]->getTypeMask() & mask)
+         out->push_back(mObjects[i]);
 }
 
 void SceneContainer::visitAllOfType(U32 mask, FindCallback callback, void* key)
 {
-   for (SceneObject* object = mObjectHead; object;)
-   {
-      // The callback may take the object out of the scene.
-      SceneObject* next = object->mContainerNext;
-      if ((object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0)
-         callback(object, key);
-      object = next;
-   }
+   forEachObject(
+       [&](SceneObject* object)
+       {
+          if ((object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0)
+             callback(object, key);
+       });
 }
 
 bool SceneContainer::gatherPolyList(U32 context, const Box3F& box, U32 mask, AbstractPolyList* list)
@@ -653,8 +651,9 @@ bool SceneContainer::collideBoxAll(const Point3F& start, const Point3F& end, U32
 {
    F32 best = 2.0f;
    bool found = false;
-   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
+   for (U32 i = mObjects.size(); i-- > 0;)
    {
+      SceneObject* object = mObjects[i];
       if (!(object->getTypeMask() & mask) || object->getCollisionSuspendCount() != 0)
          continue;
       RayHitInfo candidate;
@@ -677,8 +676,9 @@ bool SceneContainer::castRayNearestToPosition(const Point3F& start, const Point3
    F32 best = FLT_MAX;
    const Point3F direction = end - start;
    const F32 lengthSquared = direction.lenSquared();
-   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
+   for (U32 i = mObjects.size(); i-- > 0;)
    {
+      SceneObject* object = mObjects[i];
       if (!(object->getTypeMask() & mask) || object->getCollisionSuspendCount() != 0)
          continue;
       RayHitInfo candidate;
@@ -702,8 +702,9 @@ bool SceneContainer::castRayAll(const Point3F& start, const Point3F& end, U32 ma
 {
    F32 best = FLT_MAX;
    bool found = false;
-   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
+   for (U32 i = mObjects.size(); i-- > 0;)
    {
+      SceneObject* object = mObjects[i];
       if (!(object->getTypeMask() & mask) || object->getCollisionSuspendCount() != 0)
          continue;
       const Point3F objectStart = object->worldToObjectSpace(start);
@@ -760,9 +761,9 @@ void SceneContainer::initTypeSearch(U32 mask)
 {
    mSearchList.clear();
    mSearchIndex = -1;
-   for (SceneObject* object = mObjectHead; object; object = object->mContainerNext)
-      if ((object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0)
-         mSearchList.push_back(SimObjectPtr<SceneObject>(object));
+   for (U32 i = mObjects.size(); i-- > 0;)
+      if ((mObjects[i]->getTypeMask() & mask) && mObjects[i]->getCollisionSuspendCount() == 0)
+         mSearchList.push_back(SimObjectPtr<SceneObject>(mObjects[i]));
    sortSearchResults();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // SceneContainer: the spatial database of the scene. Every scene object in the scene is listed
-// here (newest first) and binned in a grid of 16 × 16 bins of 64 × 64 units that repeats every
+// here (in one array, newest last while no object has left) and binned in a grid of 16 × 16 bins of 64 × 64 units that repeats every
 // 1024 units in x and y (z is ignored), so objects far apart may share bins and every query
 // confirms with its own test. Objects too large for the grid, or with global bounds, sit in one
 // overflow bin. Walks visit rows, then columns, then the references of a bin newest first, then
@@ -14,6 +14,7 @@
 #include "core/util/vector.h"
 #include "math/mBox.h"
 #include "math/mPoint2.h"
+#include "platform/platformAssert.h"
 #include "scene/sceneObject.h"
 
 class AbstractPolyList;
@@ -59,6 +60,8 @@ public:
    static const U32 BinCount = 16;
    static const U32 TileSize = BinSize * BinCount;
    static const U32 RefChunkSize = 4096;
+   /// How many objects ahead a walk of the object array loads objects' data.
+   static const U32 WalkPrefetchDistance = 16;
 
    typedef void (*FindCallback)(SceneObject* object, void* key);
    /// Sees a candidate hit of a ray cast; false rejects it.
@@ -77,19 +80,40 @@ public:
    bool removeObject(SceneObject* object);
    /// Re-bins an object whose world box changed, when its bin range changed.
    void checkBins(SceneObject* object);
-   /// Deletes every object still in the list.
+   /// Deletes every object still in the container, newest first.
    void deleteAllObjects();
-   /// The newest object; the list goes on through nextObject.
-   SceneObject* firstObject() const { return mObjectHead; }
-   static SceneObject* nextObject(const SceneObject* object) { return object->mContainerNext; }
+   /// Every object in the container. An object leaving takes the last one into its place, so the
+   /// order is that of adding (newest last) only while no object has left.
+   const Vector<SceneObject*>& objects() const { return mObjects; }
+   /// Visits every object once, newest first while no object has left. 'visit' may take objects
+   /// out of the container (those not yet visited are then never visited) and add objects (they
+   /// are not visited); it must not start another visit of every object.
+   template<class Visit> void forEachObject(Visit&& visit)
+   {
+      AssertFatal(!mVisitUnvisited, "SceneContainer::forEachObject - a visit started inside another one");
+      U32 unvisited = mObjects.size();
+      mVisitUnvisited = &unvisited;
+      while (unvisited > 0)
+      {
+         unvisited--;
+         visit(mObjects[unvisited]);
+      }
+      mVisitUnvisited = nullptr;
+   }
 
    // --- queries -------------------------------------------------------------------------------------
    void visitObjectsInBox(const Box3F& box, U32 mask, FindCallback callback, void* key);
    void visitObjectsInPolyhedron(const Polyhedron& polyhedron, U32 mask, FindCallback callback, void* key);
    void findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out);
    void findObjectList(const Polyhedron& polyhedron, U32 mask, Vector<SceneObject*>* out);
-   /// Every object of the list whose type qualifies, without a bounds test.
+   /// The box search, listing only the found objects 'keep' answers true for, in the same order.
+   /// A box over the whole grid reads each object once, deciding as it finds. 'keep' runs with no
+   /// walk open (it may search) and must not take objects out of the container.
+   template<class Keep> void findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out, Keep&& keep);
+   /// Every object whose type qualifies, without a bounds test, newest first.
    void findObjects(U32 mask, Vector<SceneObject*>* out);
+   /// Calls back, newest first, for every object whose type qualifies and whose collision is not
+   /// suspended; the callback may take objects out (as forEachObject).
    void visitAllOfType(U32 mask, FindCallback callback, void* key);
    /// Asks every qualifying object that touches the box for its polygons; true when the list then
    /// holds any.
@@ -141,6 +165,14 @@ private:
    bool stampObject(SceneObject* object);
 
    template<class Take> void walkBox(const Box3F& box, U32 mask, Take&& take);
+   /// Whether a finite box spans every bin in x and y, so that its search reads the object array.
+   static bool spansGrid(const Box3F& box);
+   /// The object array's test of the box search: the type, no suspended collision, the bounds.
+   static bool qualifies(const SceneObject* object, const Box3F& box, U32 mask)
+   {
+      return (object->getTypeMask() & mask) && object->getCollisionSuspendCount() == 0 &&
+             (object->isGlobalBounds() || object->getWorldBox().isOverlapped(box));
+   }
    void walkBinForBox(SceneBinRef* head, const Box3F& box, U32 mask, Vector<SceneObject*>& found);
    bool castInMode(const Point3F& start, const Point3F& end, U32 mask, RayHitInfo* info, CastRayFilter filter,
                    U32 mode);
@@ -149,10 +181,11 @@ private:
    void castAllBins(RayState& state);
    void sortSearchResults();
 
-   SceneObject* mObjectHead = nullptr;
-   /// The same objects in no particular order: whole-grid walks read this array, whose loads the
-   /// processor can run ahead of, instead of following the list one object after another.
+   /// The objects, each knowing its index: walks over every object read this array, whose loads
+   /// the processor can run ahead of.
    Vector<SceneObject*> mObjects;
+   /// During forEachObject: the objects below this index are still to be visited.
+   U32* mVisitUnvisited = nullptr;
    U32 mSearchStamp = 0;
    U32 mWalkDepth = 0;
    U32 mBinVisits = 0;
@@ -169,3 +202,34 @@ private:
    S32 mSearchIndex = -1;
    Point3F mSearchCenter;
 };
+
+template<class Keep>
+void SceneContainer::findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out, Keep&& keep)
+{
+   const U32 first = out->size();
+   if (!spansGrid(box))
+   {
+      findObjectList(box, mask, out);
+      U32 kept = first;
+      for (U32 i = first; i < out->size(); i++)
+         if (keep((*out)[i]))
+            (*out)[kept++] = (*out)[i];
+      out->setSize(kept);
+      return;
+   }
+   // The whole-grid search of findObjectList with the decision taken while the object's data is
+   // loaded: one pass over the objects instead of two.
+   mBinVisits = 0;
+   for (U32 i = mObjects.size(); i-- > 0;)
+   {
+      if (i >= WalkPrefetchDistance)
+         mObjects[i - WalkPrefetchDistance]->prefetchCullingData();
+      // Culling reads the object's first zone link next.
+      if (i >= WalkPrefetchDistance / 2)
+         if (const SceneZoneRef* ref = mObjects[i - WalkPrefetchDistance / 2]->firstZoneRef())
+            __builtin_prefetch(ref);
+      SceneObject* object = mObjects[i];
+      if (qualifies(object, box, mask) && keep(object))
+         out->push_back(object);
+   }
+}

@@ -1,6 +1,7 @@
 #include "scene/sceneCullingState.h"
 
 #include "math/mConvexPlaneList.h"
+#include "scene/sceneContainer.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneObject.h"
 #include "scene/sceneRenderState.h"
@@ -16,11 +17,6 @@
 
 namespace CullingTests
 {
-S32 planeTest(const PlaneF& plane, const Box3F& box)
-{
-   return ConvexPlaneList::classifyBoxAgainstPlane(plane, box);
-}
-
 S32 planeTest(const PlaneF& plane, const OrientedBox3F& box)
 {
    const Point3F normal = plane.getNormal();
@@ -188,7 +184,7 @@ SceneCullingVolumeState::SceneCullingVolumeState(SceneManager* manager, const Sc
    const U32 zones = manager && manager->getZoneManager() ? manager->getZoneManager()->getNumZones() : 1;
    mZoneStates.setSize(zones);
 
-   const PlaneF* planes = mView.frustum.getPlanes();
+   const PlaneF* planes = mFrustumPlanes = mView.frustum.getPlanes();
    mRootPlanes[0] = planes[ViewFrustum::PlaneLeft];
    mRootPlanes[1] = planes[ViewFrustum::PlaneRight];
    mRootPlanes[2] = planes[ViewFrustum::PlaneTop];
@@ -222,9 +218,9 @@ bool SceneCullingVolumeState::addCullingVolumeToZone(U32 zoneId, const SceneCull
 }
 
 template<class Shape, class ZoneWalk>
-S32 SceneCullingVolumeState::testZones(const Shape& shape, ZoneWalk&& nextZone)
+inline S32 SceneCullingVolumeState::testZones(const Shape& shape, ZoneWalk&& nextZone)
 {
-   const PlaneF* planes = mView.frustum.getPlanes();
+   const PlaneF* planes = mFrustumPlanes;
    bool nearFarTested = false;
    U32 zoneId;
    while (nextZone(zoneId))
@@ -274,7 +270,7 @@ void SceneCullingVolumeState::reduceForZoneSpace(U32 zoneId, SceneZoneCullingSta
       zone.skipBoxReduction();
       return;
    }
-   const PlaneF* planes = mView.frustum.getPlanes();
+   const PlaneF* planes = mFrustumPlanes;
    const PlaneF nearFar[2] = {planes[ViewFrustum::PlaneNear], planes[ViewFrustum::PlaneFar]};
    zone.reduceForBox(owner->getWorldBox(), nearFar, maxOccluders(), mChunker);
 }
@@ -293,7 +289,7 @@ S32 SceneCullingVolumeState::testZones(const Shape& shape, const U32* zones, U32
                     });
 }
 
-bool SceneCullingVolumeState::cullObject(SceneObject* object, U32 options, bool editorOverrides)
+inline bool SceneCullingVolumeState::cullObject(SceneObject* object, U32 options, bool editorOverrides)
 {
    if (editorOverrides)
    {
@@ -329,12 +325,17 @@ bool SceneCullingVolumeState::cullObject(SceneObject* object, U32 options, bool 
                                    });
       return result != SceneZoneCullingState::Visible;
    }
-   return CullingTests::classify(mView.frustum.getPlanes(), ViewFrustum::PlaneCount, box) == -1;
+   return CullingTests::classify(mFrustumPlanes, ViewFrustum::PlaneCount, box) == -1;
+}
+
+bool SceneCullingVolumeState::editorOverridesFor(U32 options)
+{
+   return !(options & CullEditorOverrides) && SceneManager::isEditorEnabled();
 }
 
 U32 SceneCullingVolumeState::cullObjects(SceneObject** objects, U32 count, U32 options)
 {
-   const bool editorOverrides = !(options & CullEditorOverrides) && SceneManager::isEditorEnabled();
+   const bool editorOverrides = editorOverridesFor(options);
    U32 kept = 0;
    for (U32 i = 0; i < count; i++)
    {
@@ -351,17 +352,25 @@ U32 SceneCullingVolumeState::cullObjects(SceneObject** objects, U32 count, U32 o
    return kept;
 }
 
+void SceneCullingVolumeState::findUnculledObjects(SceneContainer& container, const Box3F& box, U32 mask,
+                                                  U32 options, Vector<SceneObject*>* out)
+{
+   const bool editorOverrides = editorOverridesFor(options);
+   container.findObjectList(box, mask, out,
+                            [&](SceneObject* object) __attribute__((always_inline)) { return !cullObject(object, options, editorOverrides); });
+}
+
 bool SceneCullingVolumeState::isCulled(const OrientedBox3F& box, const U32* zones, U32 zoneCount)
 {
    if (mDisableZoneCulling)
-      return CullingTests::classify(mView.frustum.getPlanes(), ViewFrustum::PlaneCount, box) == -1;
+      return CullingTests::classify(mFrustumPlanes, ViewFrustum::PlaneCount, box) == -1;
    return testZones(box, zones, zoneCount) != SceneZoneCullingState::Visible;
 }
 
 bool SceneCullingVolumeState::isCulled(const SphereF& sphere, const U32* zones, U32 zoneCount)
 {
    if (mDisableZoneCulling)
-      return CullingTests::classify(mView.frustum.getPlanes(), ViewFrustum::PlaneCount, sphere) == -1;
+      return CullingTests::classify(mFrustumPlanes, ViewFrustum::PlaneCount, sphere) == -1;
    return testZones(sphere, zones, zoneCount) != SceneZoneCullingState::Visible;
 }
 

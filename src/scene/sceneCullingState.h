@@ -11,6 +11,7 @@
 #include "scene/sceneCullingVolume.h"
 #include "scene/sceneViewState.h"
 
+class SceneContainer;
 class SceneManager;
 class SceneObject;
 
@@ -160,6 +161,10 @@ public:
 
    /// Compacts the array in place to the objects that survive; returns their count.
    U32 cullObjects(SceneObject** objects, U32 count, U32 options);
+   /// The container's box search for the mask, appending to 'out' the found objects that
+   /// cullObjects would keep, in the same order; each object is decided as it is found.
+   void findUnculledObjects(SceneContainer& container, const Box3F& box, U32 mask, U32 options,
+                            Vector<SceneObject*>* out);
    /// Whether the shape is invisible through all of the listed zones.
    bool isCulled(const OrientedBox3F& box, const U32* zones, U32 zoneCount);
    bool isCulled(const SphereF& sphere, const U32* zones, U32 zoneCount);
@@ -182,15 +187,18 @@ private:
    /// The zone walk of zone-culled objects: 0 keep, 1 drop, 2 nothing decided.
    template<class Shape> S32 testZones(const Shape& shape, const U32* zones, U32 zoneCount);
    /// The same over the zones 'nextZone' hands out one by one until it answers false.
-   template<class Shape, class ZoneWalk> S32 testZones(const Shape& shape, ZoneWalk&& nextZone);
+   template<class Shape, class ZoneWalk> [[gnu::always_inline]] inline S32 testZones(const Shape& shape, ZoneWalk&& nextZone);
    /// 'editorOverrides': the editor is on and this pass honours what it shows regardless.
-   bool cullObject(SceneObject* object, U32 options, bool editorOverrides);
+   [[gnu::always_inline]] inline bool cullObject(SceneObject* object, U32 options, bool editorOverrides);
+   static bool editorOverridesFor(U32 options);
    /// Reduces the zone's tests for boxes inside its zone space's bounds (never for the root zone).
    void reduceForZoneSpace(U32 zoneId, SceneZoneCullingState& zone);
    S32 maxOccluders() const;
 
    SceneManager* mSceneManager;
    SceneViewState mView;
+   /// The view frustum's planes, worked out once: the view does not change during the render.
+   const PlaneF* mFrustumPlanes;
    Vector<SceneZoneCullingState> mZoneStates;
    Vector<SceneObject*> mOccluderObjects;
    DataChunker mChunker;

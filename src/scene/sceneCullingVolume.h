@@ -6,6 +6,7 @@
 // records; their planes live in the culling state's per-render storage.
 
 #include "math/mBox.h"
+#include "math/mConvexPlaneList.h"
 #include "math/mOrientedBox.h"
 #include "math/mPlane.h"
 #include "math/mSphere.h"
@@ -14,7 +15,10 @@
 /// 0.005; oriented boxes and spheres none.
 namespace CullingTests
 {
-S32 planeTest(const PlaneF& plane, const Box3F& box);
+inline S32 planeTest(const PlaneF& plane, const Box3F& box)
+{
+   return ConvexPlaneList::classifyBoxAgainstPlane(plane, box);
+}
 S32 planeTest(const PlaneF& plane, const OrientedBox3F& box);
 S32 planeTest(const PlaneF& plane, const SphereF& sphere);
 

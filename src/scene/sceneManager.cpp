@@ -374,10 +374,9 @@ void SceneManager::cullAndRenderScene(SceneRenderState* state, U32 objectMask, S
    }
 
    mBatchList.clear();
-   mContainer->findObjectList(queryBox, objectMask, &mBatchList);
-   U32 count = culling.cullObjects(mBatchList.address(), mBatchList.size(),
-                                   diffuse ? 0u : U32(SceneCullingVolumeState::CullEditorOverrides));
-   mBatchList.setSize(count);
+   culling.findUnculledObjects(*mContainer, queryBox, objectMask,
+                               diffuse ? 0u : U32(SceneCullingVolumeState::CullEditorOverrides), &mBatchList);
+   U32 count = mBatchList.size();
 
    if (gControlObjectQuery)
       if (SceneObject* control = gControlObjectQuery(); control && !mBatchList.contains(control))

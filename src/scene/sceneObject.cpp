@@ -186,20 +186,9 @@ void SceneObject::setObjectFlagBit0(bool on)
    markDirtyBits(FlagMask);
 }
 
-bool SceneObject::isRenderEnabled() const
-{
-   return (mObjectFlags & RenderEnabledFlag) != 0;
-}
-
 bool SceneObject::isSelectionEnabled() const
 {
    return (mObjectFlags & SelectionEnabledFlag) != 0;
-}
-
-bool SceneObject::isRenderable() const
-{
-   AbstractClassRep* rep = getOwnClassRep();
-   return isRenderEnabled() && (!rep || rep->mRenderEnabled);
 }
 
 bool SceneObject::isSelectable() const
@@ -615,8 +604,7 @@ void SceneObject::queryScope(NetConnection* connection, ScopeQuery* query)
    SceneContainer& container = mContainer ? *mContainer : SceneContainer::global();
    if (!mSceneManager)
    {
-      for (SceneObject* object = container.firstObject(); object; object = SceneContainer::nextObject(object))
-         scopeIfGhostable(object);
+      container.forEachObject(scopeIfGhostable);
       return;
    }
 

@@ -176,10 +176,16 @@ public:
    void setObjectFlagBit0(bool on);
    U32 getObjectFlags() const { return mObjectFlags; }
    void setObjectFlags(U32 flags) { mObjectFlags = flags; }
-   bool isRenderEnabled() const;
+   bool isRenderEnabled() const { return (mObjectFlags & RenderEnabledFlag) != 0; }
    bool isSelectionEnabled() const;
    /// The flag together with the class's "$<class>::isRenderable" and "isSelectable" switches.
-   bool isRenderable() const;
+   bool isRenderable() const
+   {
+      if (!isRenderEnabled())
+         return false;
+      const AbstractClassRep* rep = getOwnClassRep();
+      return !rep || rep->mRenderEnabled;
+   }
    bool isSelectable() const;
 
    U32 getTypeMask() const { return mTypeMask; }
@@ -212,7 +218,7 @@ public:
    void prefetchCullingData() const
    {
       __builtin_prefetch(this);
-      __builtin_prefetch(&mContainerNext);
+      __builtin_prefetch(&mZoneRefHead);
       __builtin_prefetch(&mHasPlaneReflector);
    }
    /// Makes the object infinitely large for searches and culling.
@@ -318,7 +324,6 @@ protected:
 
    // What every container walk and culling test reads of each object, kept together so a walk over
    // thousands of objects touches one or two cache lines of each instead of four.
-   SceneObject* mContainerNext = nullptr;
    SceneZoneRef* mZoneRefHead = nullptr;
    U32 mContainerStamp = 0;
    U32 mTypeMask = DefaultObjectType;
@@ -328,8 +333,7 @@ protected:
    bool mGlobalBounds = false;
    bool mHasPlaneReflector = false;
 
-   // Container link and bin fields, owned by the container.
-   SceneObject* mContainerPrev = nullptr;
+   // Container place and bin fields, owned by the container.
    SceneContainer* mContainer = nullptr;
    SceneBinRef* mBinRefHead = nullptr;
    /// The object's place in the container's object array.

@@ -64,8 +64,10 @@ bool SceneTracker::isTrackableObject(SceneObject* object) const
 
 void SceneTracker::init()
 {
-   const SceneContainer& container = SceneContainer::global();
-   for (SceneObject* object = container.firstObject(); object; object = SceneContainer::nextObject(object))
-      if (object->getTypeMask() & mTypeMask)
-         registerObject(object);
+   SceneContainer::global().forEachObject(
+       [this](SceneObject* object)
+       {
+          if (object->getTypeMask() & mTypeMask)
+             registerObject(object);
+       });
 }

@@ -98,7 +98,80 @@ TEST(SceneContainerBins, MovingRebinsAndRemovingFreesTheReferences)
    EXPECT_EQ(binsOf(*scene.container, object), (std::set<std::pair<S32, S32>>{{3, 4}}));
    scene.manager.extractObject(object);
    EXPECT_TRUE(binsOf(*scene.container, object).empty());
-   EXPECT_EQ(scene.container->firstObject(), nullptr);
+   EXPECT_TRUE(scene.container->objects().empty());
+}
+
+TEST(SceneContainerWalks, VisitsEveryObjectOnceWhileObjectsLeaveAndCome)
+{
+   // What the callback does when it meets the object added 'at' (0 the oldest).
+   enum Action
+   {
+      TakeItself,
+      TakeTheOldest,
+      TakeTheNewestTwo,
+      AddOne,
+   };
+   struct Case
+   {
+      Action action;
+      U32 at;
+   } cases[] = {{TakeItself, 3}, {TakeItself, 7}, {TakeItself, 0}, {TakeTheOldest, 5},
+                {TakeTheNewestTwo, 2}, {AddOne, 4}};
+   for (const Case& c : cases)
+   {
+      PrivateScene scene;
+      for (U32 i = 0; i < 8; i++)
+         scene.addAt(Point3F(F32(i) * 100.0f, 0, 0), Point3F(F32(i) * 100.0f + 5.0f, 5, 5));
+      const std::vector<BoxObject*> added = scene.objects;
+      struct Walk
+      {
+         PrivateScene* scene;
+         const Case* c;
+         std::vector<BoxObject*> added;
+         std::vector<SceneObject*> visited;
+      } walk{&scene, &c, added, {}};
+      scene.container->visitAllOfType(
+          ~0u,
+          [](SceneObject* object, void* key)
+          {
+             Walk& walk = *static_cast<Walk*>(key);
+             walk.visited.push_back(object);
+             if (object != walk.added[walk.c->at])
+                return;
+             switch (walk.c->action)
+             {
+             case TakeItself:
+                walk.scene->manager.extractObject(object);
+                break;
+             case TakeTheOldest:
+                walk.scene->manager.extractObject(walk.added[0]);
+                break;
+             case TakeTheNewestTwo:
+                walk.scene->manager.extractObject(walk.added[7]);
+                walk.scene->manager.extractObject(walk.added[6]);
+                break;
+             case AddOne:
+                walk.scene->addAt(Point3F(0, 50, 0), Point3F(5, 55, 5));
+                break;
+             }
+          },
+          &walk);
+
+      // Nothing twice, and an object taken out before its turn never; newest first while no object
+      // waiting for its turn has left.
+      std::vector<SceneObject*> expected;
+      for (U32 i = 8; i-- > 0;)
+         if (!(c.action == TakeTheOldest && i == 0))
+            expected.push_back(added[i]);
+      if (c.action == TakeTheOldest)
+      {
+         std::sort(expected.begin(), expected.end());
+         std::sort(walk.visited.begin(), walk.visited.end());
+      }
+      EXPECT_EQ(walk.visited, expected) << "action " << c.action << " at " << c.at;
+      EXPECT_EQ(scene.container->objects().size(),
+                c.action == AddOne ? 9u : c.action == TakeTheNewestTwo ? 6u : 7u);
+   }
 }
 
 TEST(SceneContainerQueries, ObjectsATileApartShareBinsButNotResults)
@@ -437,6 +510,19 @@ TEST(SceneContainerQueries, AgreeWithABruteForceOverARandomScene)
       scene.container->findObjectList(box, mask, &found);
       EXPECT_EQ(found.size(), expectedBox.size()) << "box " << i;
       EXPECT_EQ(asSet(found), expectedBox) << "box " << i;
+
+      // Deciding on each object as it is found: the same list in the same order, less the refused.
+      auto keep = [&](SceneObject* object) { return object->getWorldBox().minExtents.x < center.x; };
+      std::vector<SceneObject*> expectedKept;
+      for (SceneObject* object : found)
+         if (keep(object))
+            expectedKept.push_back(object);
+      Vector<SceneObject*> kept;
+      kept.push_back(nullptr);
+      scene.container->findObjectList(box, mask, &kept, keep);
+      ASSERT_FALSE(kept.empty());
+      EXPECT_EQ(kept[0], nullptr) << "box " << i;
+      EXPECT_EQ(std::vector<SceneObject*>(kept.begin() + 1, kept.end()), expectedKept) << "box " << i;
 
       // The same box as a polyhedron: the same set.
       Polyhedron polyhedron;
