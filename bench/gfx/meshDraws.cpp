@@ -138,7 +138,7 @@ struct PlainDraws
       }
    }
 
-   double frame(int materials)
+   [[gnu::noinline]] double frame(int materials)
    {
       SavedBindings saved;
       const Clock::time_point start = Clock::now();

@@ -1116,7 +1116,8 @@ void ProcessedMaterial::applyPreviousTransform(LazyMatrixSet& matrices, U32 pass
 
 void ProcessedMaterial::applyViewVector(const Point3F& vector, U32 passIndex)
 {
-   if (GFXShaderConstBuffer* buffer = constBuffer(passIndex))
+   GFXShaderConstBuffer* buffer = constBuffer(passIndex);
+   if (buffer && declares(mPasses[passIndex]->constHandles, PC_VEye))
       buffer->setFloat3(mPasses[passIndex]->constHandles[PC_VEye], vector);
 }
 
@@ -1237,6 +1238,22 @@ void ProcessedMaterial::applyTextureTransforms(U32 passIndex)
    buffer->setFloat(handles[PC_FrameInterpolant], interpolant);
 }
 
+void ProcessedMaterial::applyEyePosition(const Point3F& camera, const SceneData& sceneData, PassData& pass)
+{
+   GFXShaderConstBuffer* buffer = pass.constBuffer;
+   GFXShaderConstHandle* const* handles = pass.constHandles;
+   buffer->setFloat3(handles[PC_EyePosWorld], camera);
+   Point3F eye = camera;
+   // The object-space eye costs an inverse a draw: only for shaders that read it.
+   if (sceneData.objectToWorld && declares(handles, PC_EyePos))
+   {
+      MatrixF worldToObject = *sceneData.objectToWorld;
+      worldToObject.inverse();
+      worldToObject.mulP(eye);
+   }
+   buffer->setFloat3(handles[PC_EyePos], eye);
+}
+
 void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const SceneData& sceneData,
                                             U32 passIndex)
 {
@@ -1248,36 +1265,37 @@ void ProcessedMaterial::applySceneConstants(const SceneRenderState* state, const
    const Material& mat = *mMaterial;
    const U32 stage = pass.stageNum;
 
-   applyTextureTransforms(passIndex);
-   buffer->setFloat3(handles[PC_FogData],
-                     Point3F(sceneData.fogDensity, sceneData.fogDensityOffset, sceneData.fogInverseHeight));
-   buffer->setFloat4(handles[PC_FogColor], asPoint(sceneData.fogColor));
-   if (MaterialManager* manager = MaterialManager::get())
-      buffer->setFloat(handles[PC_AccumTime], manager->totalTime());
-   if (mWritesVisibility)
+   // Every draw comes here: constants the pass's shader does not declare are not even passed on.
+   auto used = [handles](U32 constant) { return declares(handles, constant); };
+   if (used(PC_TexMat))
+      applyTextureTransforms(passIndex);
+   if (used(PC_FogData))
+      buffer->setFloat3(handles[PC_FogData], Point3F(sceneData.fogDensity, sceneData.fogDensityOffset,
+                                                     sceneData.fogInverseHeight));
+   if (used(PC_FogColor))
+      buffer->setFloat4(handles[PC_FogColor], asPoint(sceneData.fogColor));
+   if (used(PC_AccumTime))
+      if (MaterialManager* manager = MaterialManager::get())
+         buffer->setFloat(handles[PC_AccumTime], manager->totalTime());
+   if (mWritesVisibility && used(PC_Visibility))
       buffer->setFloat(handles[PC_Visibility], sceneData.visibility);
-   buffer->setFloat(handles[PC_LineWidth], mat.mLineWidth[stage]);
-   buffer->setFloat4(handles[PC_DiffuseMaterialColor], asPoint(mat.mDiffuse[stage]));
-   buffer->setFloat4(handles[PC_TeamColor], Point4F(1.0f, 1.0f, 1.0f, 1.0f));
-   buffer->setFloat(handles[PC_EmissionGain], mat.mEmissionGain[stage]);
+   if (used(PC_LineWidth))
+      buffer->setFloat(handles[PC_LineWidth], mat.mLineWidth[stage]);
+   if (used(PC_DiffuseMaterialColor))
+      buffer->setFloat4(handles[PC_DiffuseMaterialColor], asPoint(mat.mDiffuse[stage]));
+   if (used(PC_TeamColor))
+      buffer->setFloat4(handles[PC_TeamColor], Point4F(1.0f, 1.0f, 1.0f, 1.0f));
+   if (used(PC_EmissionGain))
+      buffer->setFloat(handles[PC_EmissionGain], mat.mEmissionGain[stage]);
    // Reflection variants scale their colour by the material's reflection strength.
-   const F32 intensity = mat.mReflectionIntensity;
-   buffer->setFloat4(handles[PC_FragmentIntensity], Point4F(intensity, intensity, intensity, intensity));
-
-   if (state)
+   if (used(PC_FragmentIntensity))
    {
-      const Point3F& camera = state->getCameraPosition();
-      buffer->setFloat3(handles[PC_EyePosWorld], camera);
-      Point3F eye = camera;
-      // The object-space eye costs an inverse a draw: only for shaders that read it.
-      if (sceneData.objectToWorld && declares(handles, PC_EyePos))
-      {
-         MatrixF worldToObject = *sceneData.objectToWorld;
-         worldToObject.inverse();
-         worldToObject.mulP(eye);
-      }
-      buffer->setFloat3(handles[PC_EyePos], eye);
+      const F32 intensity = mat.mReflectionIntensity;
+      buffer->setFloat4(handles[PC_FragmentIntensity], Point4F(intensity, intensity, intensity, intensity));
    }
+
+   if (state && (used(PC_EyePosWorld) || used(PC_EyePos)))
+      applyEyePosition(state->getCameraPosition(), sceneData, pass);
    if (LightManager* lights = LightManager::getActiveLM())
       lights->setLightInfo(this, mMaterial, sceneData, const_cast<SceneRenderState*>(state), passIndex,
                            buffer);

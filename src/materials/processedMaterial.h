@@ -197,6 +197,8 @@ protected:
    void lookUpHandles(PassData& pass);
    /// Material values of the pass's stage; written when the buffer's values were lost.
    void applyMaterialConstants(PassData& pass);
+   /// "$eyePosWorld" and, through the inverse of the object's transform, "$eyePos".
+   void applyEyePosition(const Point3F& camera, const SceneData& sceneData, PassData& pass);
    /// Hands the pass shaders and constant buffers to the parameter table.
    void assignParameters();
 

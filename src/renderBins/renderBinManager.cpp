@@ -148,15 +148,20 @@ bool RenderBinManager::needsNewBatch(const MeshRenderInst* a, const MeshRenderIn
    if (!material || !material->passAt(pass))
       return true;
    // One instance has one key: only other instances are compared.
-   if (!a->materialInstance || (a->materialInstance != material &&
-                                !a->materialInstance->passStateKey(pass).sameAs(material->passStateKey(pass))))
+   if (!a->materialInstance ||
+       (a->materialInstance != material &&
+        !a->materialInstance->passStateKey(pass).sameAs(material->passStateKey(pass))))
       return true;
    if (forceNewPass)
       return true;
    if (a->vertexBuffer != b->vertexBuffer || a->primitiveBuffer != b->primitiveBuffer ||
        a->primitive != b->primitive || a->primitiveIndex != b->primitiveIndex)
       return true;
-   return std::memcmp(a->lights, b->lights, sizeof(a->lights)) != 0;
+   // Compared in place: the library's memcmp would be one more function fetched at every draw.
+   for (U32 i = 0; i < sizeof(a->lights) / sizeof(a->lights[0]); i++)
+      if (a->lights[i] != b->lights[i])
+         return true;
+   return false;
 }
 
 bool RenderBinManager::applyDepthOffset(SceneRenderState* state, MatrixF& saved)

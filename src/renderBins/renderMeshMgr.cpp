@@ -132,6 +132,9 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
          if (mat && mat->preparePass(state, sceneData, pass))
          {
             const bool lit = state && state->isLitPass();
+            // Fixed for the batch: asked once, not once a draw.
+            const bool morePasses = mat->hasPass(pass + 1);
+            const bool instanced = mat->isInstanced();
             while (j < mCurrentList.size())
             {
                MeshRenderInst* d = static_cast<MeshRenderInst*>(mCurrentList[j].inst);
@@ -142,7 +145,7 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
                }
                if (lit)
                {
-                  if (mat->hasPass(pass + 1))
+                  if (morePasses)
                      requeue(mCurrentList[j], mat, pass + 1);
                   j++;
                   continue;
@@ -152,10 +155,10 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
                mat->applyTransforms(matrices, state);
                setupSceneData(d, &sceneData);
                mat->applySceneConstants(state, sceneData);
-               if (mat->hasPass(pass + 1))
+               if (morePasses)
                   requeue(mCurrentList[j], mat, pass + 1);
 
-               if (mat->isInstanced())
+               if (instanced)
                {
                   j++;
                   // The instance buffer is full: draw what the batch holds.
@@ -192,7 +195,7 @@ void RenderMeshMgr::renderElements(SceneRenderState* state)
                drawWithMaterial(mat, d);
                j++;
             }
-            if (mat->isInstanced())
+            if (instanced)
             {
                mat->bindBuffers(first->vertexBuffer, first->primitiveBuffer);
                drawInstance(first);

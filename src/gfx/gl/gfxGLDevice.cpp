@@ -885,12 +885,17 @@ GFXVertexDecl* GFXGLDevice::newVertexDecl(const GFXVertFormat* format)
 void GFXGLDevice::applyVertexDecl(GFXVertexDecl* decl)
 {
    mCurrentDecl = static_cast<GFXGLVertexDecl*>(decl);
+   mCommittedArray = nullptr;
 }
 
-void GFXGLDevice::applyVertexBuffer(U32 stream, GFXVertexBuffer* buffer) {}
+void GFXGLDevice::applyVertexBuffer(U32 stream, GFXVertexBuffer* buffer)
+{
+   mCommittedArray = nullptr;
+}
 
 void GFXGLDevice::applyStreamFrequency(U32 stream, U32 frequency)
 {
+   mCommittedArray = nullptr;
    if (stream == 0)
       mInstanceCount = frequency;
 }
@@ -905,12 +910,15 @@ void GFXGLDevice::bindVertexArray(GLuint name)
 
 void GFXGLDevice::forgetVertexArray(GFXGLVertexArray* array)
 {
+   if (mCommittedArray == array)
+      mCommittedArray = nullptr;
    if (mCurrentVAO == array->name)
       bindVertexArray(mDefaultVAO);
 }
 
 void GFXGLDevice::commitVertexInput()
 {
+   mCommittedArray = nullptr;
    GFXGLVertexBuffer* buffer = static_cast<GFXGLVertexBuffer*>(mVertexStreams[0].buffer.get());
    if (!buffer || !mCurrentDecl)
       return;
@@ -922,14 +930,19 @@ void GFXGLDevice::commitVertexInput()
    GLuint names[VertexStreamCount];
    U32 divisors[VertexStreamCount];
    U32 offsets[VertexStreamCount] = {};
+   bool allStatic = array != &mDefaultVertexArray;
    for (U32 i = 0; i < VertexStreamCount; i++)
    {
       GFXGLVertexBuffer* streamBuffer = static_cast<GFXGLVertexBuffer*>(mVertexStreams[i].buffer.get());
       names[i] = streamBuffer ? streamBuffer->glName() : 0;
       divisors[i] = i == 0 ? 0 : mVertexStreams[i].frequency;
       // Stream 0's volatile start goes into the draw's first vertex; the other streams have none.
-      if (i > 0 && streamBuffer && streamBuffer->kind() == GFXBufferKindVolatile)
-         offsets[i] = streamBuffer->volatileStart() * streamBuffer->vertexSize();
+      if (streamBuffer && streamBuffer->kind() == GFXBufferKindVolatile)
+      {
+         allStatic = false;
+         if (i > 0)
+            offsets[i] = streamBuffer->volatileStart() * streamBuffer->vertexSize();
+      }
    }
    bool respecify = array->stale || array->decl != mCurrentDecl;
    for (U32 i = 0; i < VertexStreamCount && !respecify; i++)
@@ -976,6 +989,8 @@ void GFXGLDevice::commitVertexInput()
       array->elementBuffer = elementBuffer;
    }
    array->stale = false;
+   if (allStatic && (!indices || indices->kind() != GFXBufferKindVolatile))
+      mCommittedArray = array;
 }
 
 // --- drawing -----------------------------------------------------------------------------------------
@@ -992,7 +1007,8 @@ void GFXGLDevice::drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiv
       return;
    if (mStateDirty)
       applyPendingStates(false);
-   commitVertexInput();
+   if (!vertexInputCurrent())
+      commitVertexInput();
    if (mCurrentConstBuffer)
       applyConstBuffer(mCurrentConstBuffer);
    startVertex += volatileStartVertex();
@@ -1010,7 +1026,8 @@ void GFXGLDevice::drawIndexedPrims(GFXPrimitiveType type, U32 startVertex, U32 m
       return;
    if (mStateDirty)
       applyPendingStates(false);
-   commitVertexInput();
+   if (!vertexInputCurrent())
+      commitVertexInput();
    if (mCurrentConstBuffer)
       applyConstBuffer(mCurrentConstBuffer);
    startVertex += volatileStartVertex();
@@ -1290,6 +1307,7 @@ void GFXGLDevice::releaseAllForReset()
       resource->releaseForReset();
    for (U32 location = 0; location < 16; location++)
       gGL.glDisableVertexAttribArray(location);
+   mCommittedArray = nullptr;
    mDefaultVertexArray = GFXGLVertexArray();
    mDefaultVertexArray.name = mDefaultVAO;
 }

@@ -222,6 +222,12 @@ private:
    void setupInitialState();
    /// The pool position of the volatile buffer on stream 0, added to every draw's first vertex.
    U32 volatileStartVertex() const;
+   /// Whether the vertex input the last commit specified is still bound and complete, so that a
+   /// draw need not check it again.
+   bool vertexInputCurrent() const
+   {
+      return mCommittedArray && mCurrentVAO == mCommittedArray->name && !mCommittedArray->stale;
+   }
    void destroyContext();
 
    U32 mAdapterIndex;
@@ -242,6 +248,10 @@ private:
    GLuint mCurrentVAO = 0;
    GLuint mDefaultVAO = 0;
    GFXGLVertexArray mDefaultVertexArray;
+   /// The array the last commit left bound when only static buffers fed it (volatile data moves
+   /// at every lock without a new commit); null after any change of declaration, stream or
+   /// frequency, and when the array goes away.
+   GFXGLVertexArray* mCommittedArray = nullptr;
    GLenum mUnitTarget[TextureStageCount] = {};
    GLuint mUnitTexture[TextureStageCount] = {};
 

@@ -45,6 +45,25 @@ bool readText(const Korvex::Path& path, String& text)
    return true;
 }
 
+/// memcmp's answer for equality, inline: constants are a few words, and the library call's code
+/// would be fetched again at every draw.
+bool sameBytes(const U8* a, const U8* b, U32 size)
+{
+   U32 i = 0;
+   for (; i + 4 <= size; i += 4)
+   {
+      U32 x, y;
+      memcpy(&x, a + i, 4);
+      memcpy(&y, b + i, 4);
+      if (x != y)
+         return false;
+   }
+   for (; i < size; i++)
+      if (a[i] != b[i])
+         return false;
+   return true;
+}
+
 bool isSpace(char c)
 {
    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -605,7 +624,7 @@ void GFXGLShader::uploadChanged(GFXGLShaderConstBuffer* buffer)
    {
       U8* current = mCurrentValues.address() + handle->mOffset;
       const U8* wanted = buffer->mValues.address() + handle->mOffset;
-      if (memcmp(current, wanted, handle->mSize) == 0)
+      if (sameBytes(current, wanted, handle->mSize))
          continue;
       memcpy(current, wanted, handle->mSize);
       const GLint location = handle->mLocation;

@@ -193,9 +193,11 @@ TEST_F(GLDevice, AFrameThatDiffersLeavesItsActualAndExpectedImagesBehind)
       expectFrame(readFrame(), [](U32, U32) { return kRed; });
    }
    ASSERT_EQ(failures.size(), 1);
-   EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("3072 pixels differ"), std::string::npos);
+   EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("3072 pixels differ"),
+             std::string::npos);
    // Both images are real PNG files holding what was seen and what was wanted.
-   for (const auto& [name, colour] : {std::pair{"actual.png", Rgb{0, 0, 255}}, std::pair{"expected.png", kRed}})
+   for (const auto& [name, colour] :
+        {std::pair{"actual.png", Rgb{0, 0, 255}}, std::pair{"expected.png", kRed}})
    {
       GLTest::NativeFolderMount mounted(folder + "/" + name);
       FileStream stream;
@@ -495,6 +497,69 @@ TEST_F(GLDevice, IndexedDrawsCountInTheStatistics)
    EXPECT_EQ(device()->statistics().polyCount, 2);
    buffer->decRefCount();
    expectFrame(readFrame(), [](U32, U32) { return Rgb{9, 99, 199}; });
+}
+
+// Draws skip the vertex-input check while the last commit still stands: the same static buffers
+// draw again without a vertex-array call, and whatever moves the input in between (another index
+// upload through the default array, a volatile draw, a resource cycle) is specified again.
+TEST_F(GLDevice, StaticVertexInputIsSpecifiedAgainOnlyAfterSomethingMovesIt)
+{
+   GFXVertBufferRef buffer;
+   buffer.allocate(device(), 4, GFXVertexPC::format(), sizeof(GFXVertexPC), GFXBufferKindStatic);
+   GFXVertexPC* vertex = nullptr;
+   buffer->lock(0, 4, reinterpret_cast<void**>(&vertex));
+   const F32 xs[4] = {0, 64, 0, 64};
+   const F32 ys[4] = {0, 0, 48, 48};
+   for (U32 i = 0; i < 4; i++)
+   {
+      vertex[i].point.set(xs[i], ys[i], 0);
+      vertex[i].color = ColorI(30, 160, 90, 255);
+   }
+   buffer->unlock();
+   auto indexBuffer = [this](const std::vector<U16>& values)
+   {
+      GFXPrimBufferRef indices;
+      indices.allocate(device(), values.size(), 1, GFXBufferKindStatic);
+      U16* index = nullptr;
+      indices->lock(0, values.size(), &index);
+      memcpy(index, values.data(), values.size() * sizeof(U16));
+      indices->unlock();
+      return indices;
+   };
+   GFXPrimBufferRef indices = indexBuffer({0, 1, 2, 2, 1, 3});
+   pixelProjection();
+   device()->bindVertexBuffer(buffer);
+   device()->bindPrimitiveBuffer(indices);
+   device()->useGenericShader(0);
+   device()->drawIndexedPrims(GFXTriangleList, 0, 0, 4, 0, 2);
+
+   int vertexCalls = 0;
+   GLTEST_COUNT(glBindVertexArray, vertexCalls);
+   GLTEST_COUNT(glVertexAttribPointer, vertexCalls);
+   GLTEST_COUNT(glBindBuffer, vertexCalls);
+   device()->drawIndexedPrims(GFXTriangleList, 0, 0, 4, 0, 2);
+   EXPECT_EQ(vertexCalls, 0);
+
+   GFXPrimBufferRef other;
+   const std::pair<const char*, std::function<void()>> disturbances[] = {
+       {"another index upload",
+        [&] {
+           other = indexBuffer({3, 2, 1});
+        }},
+       {"a volatile draw", [&] { fillRect(0, 0, 8, 8, ColorI(255, 0, 0, 255)); }},
+       {"a resource cycle", [&] { device()->cycleResources(); }},
+   };
+   for (const auto& [name, disturb] : disturbances)
+   {
+      SCOPED_TRACE(name);
+      disturb();
+      device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+      // Only a volatile draw changed the bound buffer: the others draw with the bindings as they were.
+      device()->bindVertexBuffer(buffer);
+      device()->useGenericShader(0);
+      device()->drawIndexedPrims(GFXTriangleList, 0, 0, 4, 0, 2);
+      expectFrame(readFrame(), [](U32, U32) { return Rgb{30, 160, 90}; });
+   }
 }
 
 TEST_F(GLDevice, ImmediatePrimitivesDrawThroughTheDevice)
