@@ -517,7 +517,7 @@ void GFont::clearRemap()
    mHighestMapped = 0;
 }
 
-GBitmap* GFont::sheetBitmap(S32 index) const
+GBitmap* GFont::sheetPixels(S32 index) const
 {
    if (index < 0 || U32(index) >= mSheets.size())
       return nullptr;
@@ -525,11 +525,34 @@ GBitmap* GFont::sheetBitmap(S32 index) const
    return sheet.texture.isNull() ? sheet.bitmap : sheet.texture.getBitmap();
 }
 
+GBitmap* GFont::sheetBitmap(S32 index) const
+{
+   GBitmap* bitmap = sheetPixels(index);
+   if (bitmap)
+      defineSheetRows(mSheets[index], bitmap->getHeight());
+   return bitmap;
+}
+
+void GFont::defineSheetRows(Sheet& sheet, U32 rows) const
+{
+   GBitmap* bitmap = sheet.texture.isNull() ? sheet.bitmap : sheet.texture.getBitmap();
+   if (!bitmap)
+      return;
+   rows = std::min(rows, bitmap->getHeight());
+   if (rows <= sheet.definedRows)
+      return;
+   const U32 rowBytes = bitmap->getWidth() * bitmap->getBytesPerPixel();
+   std::memset(bitmap->getAddress(0, S32(sheet.definedRows)), 0, size_t(rows - sheet.definedRows) * rowBytes);
+   sheet.definedRows = rows;
+}
+
 GFXTexHandle GFont::sheetTexture(U32 index) const
 {
    if (index >= mSheets.size())
       return GFXTexHandle();
    Sheet& sheet = mSheets[index];
+   // The texture takes every row: those no glyph reached are cleared now.
+   sheetBitmap(S32(index));
    if (sheet.texture.isNull())
    {
       // The texture keeps the bitmap (KeepBitmap), taken without a copy; a texture that cannot
@@ -549,6 +572,7 @@ void GFont::appendSheet(GBitmap* bitmap)
 {
    Sheet sheet;
    sheet.bitmap = bitmap;
+   sheet.definedRows = bitmap ? bitmap->getHeight() : 0;
    mSheets.push_back(sheet);
 }
 
@@ -563,10 +587,11 @@ void GFont::clearSheets()
 void GFont::addSheet(U32 side, const char* description)
 {
    GBitmap* bitmap = new GBitmap;
-   // All zeros without touching fresh memory: only the rows glyphs reach are written before the
-   // texture is made.
-   bitmap->allocateZeroed(side, side, GFXFormatA8);
+   // Not cleared here: rows are cleared as glyphs reach them (placeGlyphBitmap) and the rest when
+   // the pixels are first handed out, so only the pages glyphs use are touched while filling.
+   bitmap->allocateUncleared(side, side, GFXFormatA8);
    appendSheet(bitmap);
+   mSheets.back().definedRows = 0;
    mCursorX = 0;
    mCursorY = 0;
    mCurrentSheet = S32(mSheets.size() - 1);
@@ -579,7 +604,7 @@ void GFont::placeGlyphBitmap(GlyphInfo& glyph, const U8* pixels)
    // setFontScale may differ from the size new sheets get.
    auto side = [this]() -> U32
    {
-      const GBitmap* bitmap = sheetBitmap(mCurrentSheet);
+      const GBitmap* bitmap = sheetPixels(mCurrentSheet);
       return bitmap ? std::min(bitmap->getWidth(), bitmap->getHeight()) : smSheetSize;
    };
 
@@ -617,9 +642,10 @@ void GFont::placeGlyphBitmap(GlyphInfo& glyph, const U8* pixels)
    glyph.yOffset = mCursorY;
    mCursorX = nextX;
 
-   GBitmap* bitmap = sheetBitmap(mCurrentSheet);
+   GBitmap* bitmap = sheetPixels(mCurrentSheet);
    if (!bitmap)
       return;
+   defineSheetRows(mSheets[mCurrentSheet], glyph.yOffset + glyph.height);
    for (U32 y = 0; y < glyph.height; y++)
       std::memcpy(bitmap->getAddress(S32(glyph.xOffset), S32(glyph.yOffset + y)), pixels + y * glyph.width,
                   glyph.width);
