@@ -340,17 +340,26 @@ bool GFont::read(Stream& stream)
    for (GlyphInfo& glyph : mGlyphs)
       delete[] glyph.bitmap;
    mGlyphs.setSize(glyphCount);
+   // The records in one read, then taken apart field by field (a 16-bit sheet index and seven
+   // 32-bit fields, as the stream would read them one at a time).
+   std::vector<U8> records(size_t(glyphCount) * GlyphRecordBytes);
+   if (glyphCount && !stream.readBytes(U32(records.size()), records.data()))
+      return false;
+   const U8* record = records.data();
    for (GlyphInfo& glyph : mGlyphs)
    {
-      stream.readU16(glyph.bitmapIndex);
-      stream.readU32(glyph.xOffset);
-      stream.readU32(glyph.yOffset);
-      stream.readU32(glyph.width);
-      stream.readU32(glyph.height);
-      stream.readU32(glyph.xOrigin);
-      stream.readU32(glyph.yOrigin);
-      stream.readU32(glyph.xIncrement);
+      std::memcpy(&glyph.bitmapIndex, record, 2);
+      U32 fields[7];
+      std::memcpy(fields, record + 2, sizeof(fields));
+      glyph.xOffset = fields[0];
+      glyph.yOffset = fields[1];
+      glyph.width = fields[2];
+      glyph.height = fields[3];
+      glyph.xOrigin = S32(fields[4]);
+      glyph.yOrigin = S32(fields[5]);
+      glyph.xIncrement = S32(fields[6]);
       glyph.bitmap = nullptr;
+      record += GlyphRecordBytes;
    }
    if (stream.getStatus() != Stream::Ok)
       return false;
