@@ -538,15 +538,16 @@ GBitmap* GFont::sheetBitmap(S32 index) const
 {
    GBitmap* bitmap = sheetPixels(index);
    if (bitmap)
-      defineSheetRows(mSheets[index], bitmap->getHeight());
+      defineSheetRows(index, bitmap->getHeight());
    return bitmap;
 }
 
-void GFont::defineSheetRows(Sheet& sheet, U32 rows) const
+void GFont::defineSheetRows(S32 index, U32 rows) const
 {
-   GBitmap* bitmap = sheet.texture.isNull() ? sheet.bitmap : sheet.texture.getBitmap();
+   GBitmap* bitmap = sheetPixels(index);
    if (!bitmap)
       return;
+   Sheet& sheet = mSheets[index];
    rows = std::min(rows, bitmap->getHeight());
    if (rows <= sheet.definedRows)
       return;
@@ -654,7 +655,7 @@ void GFont::placeGlyphBitmap(GlyphInfo& glyph, const U8* pixels)
    GBitmap* bitmap = sheetPixels(mCurrentSheet);
    if (!bitmap)
       return;
-   defineSheetRows(mSheets[mCurrentSheet], glyph.yOffset + glyph.height);
+   defineSheetRows(mCurrentSheet, glyph.yOffset + glyph.height);
    for (U32 y = 0; y < glyph.height; y++)
       std::memcpy(bitmap->getAddress(S32(glyph.xOffset), S32(glyph.yOffset + y)), pixels + y * glyph.width,
                   glyph.width);

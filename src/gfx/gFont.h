@@ -198,7 +198,7 @@ private:
    /// The sheet's pixels as they stand, rows below definedRows undefined; null for no such sheet.
    GBitmap* sheetPixels(S32 index) const;
    /// Clears the rows of the sheet from definedRows up to 'rows' (at most its height).
-   void defineSheetRows(Sheet& sheet, U32 rows) const;
+   void defineSheetRows(S32 index, U32 rows) const;
    void mapCode(U32 code, U32 glyphIndex);
    /// Unmaps every code.
    void clearRemap();
