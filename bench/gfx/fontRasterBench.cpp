@@ -1,13 +1,19 @@
 // Font rasterising against plain FreeType, on DejaVu Sans 14, each figure the median of nine runs
-// in the thread's processor time (the machine is shared; wall time is printed beside it):
+// in the thread's processor time (the machine is shared; wall time is printed beside it). The
+// works compared run in turn, one run of each per round with the one going first moving on each
+// round, so changes in the machine's load fall on all of them alike, and none always finds the
+// memory the set-up freed (the cache read runs all its runs first, then the rasterising, so that
+// each read reuses the memory the one before freed, as a program reading its fonts one after
+// another does):
 //
 //   - glyphs per second of a new font populating 0x20-0x7F, and the Greek and Cyrillic ranges,
 //     against FT_Load_Glyph and FT_Render_Glyph over the same codes on a new face of the same
 //     file and size each run, as each engine run has a new font (goal: at most 2 times slower);
 //     beside them the same population into a new font whose first sheet already exists, and the
 //     page faults of a run: a new font's first glyph makes its 256 x 256 sheet, whose fresh pages
-//     are most of the difference on a virtual machine (the sheet becomes a texture only when a
-//     draw asks for it, so no upload is timed on either side);
+//     cost several microseconds each on a virtual machine (the sheet is cleared only as far as
+//     glyphs reach until its pixels are handed out, and becomes a texture only when a draw asks
+//     for it, so no upload is timed on either side);
 //   - reading the font's .uft cache against rasterising the same glyphs anew (goal: at least 10
 //     times faster).
 
@@ -67,23 +73,39 @@ struct Timing
    double faults;
 };
 
+/// Runs the works in turn, each 'Runs' times, the one going first moving on by one each round:
+/// whichever work runs first after the set-up takes the memory the set-up freed and grows the
+/// heap for the others, so each work goes first equally often.
+std::vector<Timing> measureInTurn(const std::vector<std::function<void()>>& works)
+{
+   const size_t count = works.size();
+   std::vector<std::vector<double>> walls(count), cpus(count);
+   std::vector<long> faults(count, 0);
+   for (int i = 0; i < Runs; i++)
+      for (size_t k = 0; k < count; k++)
+      {
+         const size_t w = (size_t(i) + k) % count;
+         const long faultsBefore = minorFaults();
+         const double cpuStart = threadSeconds();
+         const auto start = std::chrono::steady_clock::now();
+         works[w]();
+         walls[w].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+         cpus[w].push_back(threadSeconds() - cpuStart);
+         faults[w] += minorFaults() - faultsBefore;
+      }
+   std::vector<Timing> timings;
+   for (size_t w = 0; w < count; w++)
+   {
+      std::sort(walls[w].begin(), walls[w].end());
+      std::sort(cpus[w].begin(), cpus[w].end());
+      timings.push_back({walls[w][Runs / 2], cpus[w][Runs / 2], double(faults[w]) / Runs});
+   }
+   return timings;
+}
+
 Timing measure(const std::function<void()>& work)
 {
-   std::vector<double> walls, cpus;
-   long faults = 0;
-   for (int i = 0; i < Runs; i++)
-   {
-      const long faultsBefore = minorFaults();
-      const double cpuStart = threadSeconds();
-      const auto start = std::chrono::steady_clock::now();
-      work();
-      walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      cpus.push_back(threadSeconds() - cpuStart);
-      faults += minorFaults() - faultsBefore;
-   }
-   std::sort(walls.begin(), walls.end());
-   std::sort(cpus.begin(), cpus.end());
-   return {walls[Runs / 2], cpus[Runs / 2], double(faults) / Runs};
+   return measureInTurn({work})[0];
 }
 
 /// A new font of the face with no glyphs yet: its cache folder is new and empty.
@@ -111,34 +133,42 @@ void populate(GFont* font, U32 first, U32 last)
 /// FreeType on new faces of the same file and size, one per run, made before the clock starts as
 /// the engine's new fonts are: both sides pay a new face's first glyphs (the hinting set-up runs
 /// on the first glyph of each size).
-Timing freeTypeTiming(FT_Library library, U32 first, U32 last)
+struct FreeTypeRuns
 {
-   std::vector<FT_Face> faces(Runs);
-   for (FT_Face& face : faces)
+   FreeTypeRuns(FT_Library library, U32 first, U32 last) : first(first), last(last), faces(Runs)
    {
-      if (FT_New_Face(library, kFaceFile, 0, &face))
+      for (FT_Face& face : faces)
       {
-         std::printf("cannot open %s\n", kFaceFile);
-         std::exit(1);
+         if (FT_New_Face(library, kFaceFile, 0, &face))
+         {
+            std::printf("cannot open %s\n", kFaceFile);
+            std::exit(1);
+         }
+         FT_Set_Pixel_Sizes(face, 0, 14);
       }
-      FT_Set_Pixel_Sizes(face, 0, 14);
    }
-   int run = 0;
-   const Timing timing = measure(
-       [&]
-       {
-          FT_Face face = faces[run++];
-          for (U32 code = first; code <= last; code++)
-          {
-             const FT_UInt index = FT_Get_Char_Index(face, code);
-             if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0)
-                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
-          }
-       });
-   for (FT_Face face : faces)
-      FT_Done_Face(face);
-   return timing;
-}
+   ~FreeTypeRuns()
+   {
+      for (FT_Face face : faces)
+         FT_Done_Face(face);
+   }
+   /// One run: every code of the range on the next new face.
+   void operator()()
+   {
+      FT_Face face = faces[run++];
+      for (U32 code = first; code <= last; code++)
+      {
+         const FT_UInt index = FT_Get_Char_Index(face, code);
+         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0)
+            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+      }
+   }
+
+   U32 first;
+   U32 last;
+   std::vector<FT_Face> faces;
+   size_t run = 0;
+};
 } // namespace
 
 int main()
@@ -184,11 +214,14 @@ int main()
          const U8 pixel = 255;
          sheeted.back()->addGlyph(0xE000, &pixel, 1, 1, 0, 0, 1);
       }
-      int run = 0;
-      const Timing engine = measure([&] { populate(fonts[run++], range.first, range.last); });
-      run = 0;
-      const Timing withSheet = measure([&] { populate(sheeted[run++], range.first, range.last); });
-      const Timing plain = freeTypeTiming(library, range.first, range.last);
+      FreeTypeRuns freeType(library, range.first, range.last);
+      int run = 0, sheetedRun = 0;
+      const std::vector<Timing> timings =
+          measureInTurn({[&] { populate(fonts[run++], range.first, range.last); },
+                         [&] { populate(sheeted[sheetedRun++], range.first, range.last); }, std::ref(freeType)});
+      const Timing& engine = timings[0];
+      const Timing& withSheet = timings[1];
+      const Timing& plain = timings[2];
       std::printf("%-21s %14.0f %12.0f %6.2f %6.2f | %17.0f %6.2f | %5.1f / %5.1f\n", range.name,
                   glyphs / engine.cpu, glyphs / plain.cpu, engine.cpu / plain.cpu, engine.wall / plain.wall,
                   glyphs / withSheet.cpu, withSheet.cpu / plain.cpu, engine.faults, plain.faults);

@@ -340,17 +340,26 @@ bool GFont::read(Stream& stream)
    for (GlyphInfo& glyph : mGlyphs)
       delete[] glyph.bitmap;
    mGlyphs.setSize(glyphCount);
+   // The records in one read, then taken apart field by field (a 16-bit sheet index and seven
+   // 32-bit fields, as the stream would read them one at a time).
+   std::vector<U8> records(size_t(glyphCount) * GlyphRecordBytes);
+   if (glyphCount && !stream.readBytes(U32(records.size()), records.data()))
+      return false;
+   const U8* record = records.data();
    for (GlyphInfo& glyph : mGlyphs)
    {
-      stream.readU16(glyph.bitmapIndex);
-      stream.readU32(glyph.xOffset);
-      stream.readU32(glyph.yOffset);
-      stream.readU32(glyph.width);
-      stream.readU32(glyph.height);
-      stream.readU32(glyph.xOrigin);
-      stream.readU32(glyph.yOrigin);
-      stream.readU32(glyph.xIncrement);
+      std::memcpy(&glyph.bitmapIndex, record, 2);
+      U32 fields[7];
+      std::memcpy(fields, record + 2, sizeof(fields));
+      glyph.xOffset = fields[0];
+      glyph.yOffset = fields[1];
+      glyph.width = fields[2];
+      glyph.height = fields[3];
+      glyph.xOrigin = S32(fields[4]);
+      glyph.yOrigin = S32(fields[5]);
+      glyph.xIncrement = S32(fields[6]);
       glyph.bitmap = nullptr;
+      record += GlyphRecordBytes;
    }
    if (stream.getStatus() != Stream::Ok)
       return false;
@@ -517,7 +526,7 @@ void GFont::clearRemap()
    mHighestMapped = 0;
 }
 
-GBitmap* GFont::sheetBitmap(S32 index) const
+GBitmap* GFont::sheetPixels(S32 index) const
 {
    if (index < 0 || U32(index) >= mSheets.size())
       return nullptr;
@@ -525,11 +534,35 @@ GBitmap* GFont::sheetBitmap(S32 index) const
    return sheet.texture.isNull() ? sheet.bitmap : sheet.texture.getBitmap();
 }
 
+GBitmap* GFont::sheetBitmap(S32 index) const
+{
+   GBitmap* bitmap = sheetPixels(index);
+   if (bitmap)
+      defineSheetRows(index, bitmap->getHeight());
+   return bitmap;
+}
+
+void GFont::defineSheetRows(S32 index, U32 rows) const
+{
+   GBitmap* bitmap = sheetPixels(index);
+   if (!bitmap)
+      return;
+   Sheet& sheet = mSheets[index];
+   rows = std::min(rows, bitmap->getHeight());
+   if (rows <= sheet.definedRows)
+      return;
+   const U32 rowBytes = bitmap->getWidth() * bitmap->getBytesPerPixel();
+   std::memset(bitmap->getAddress(0, S32(sheet.definedRows)), 0, size_t(rows - sheet.definedRows) * rowBytes);
+   sheet.definedRows = rows;
+}
+
 GFXTexHandle GFont::sheetTexture(U32 index) const
 {
    if (index >= mSheets.size())
       return GFXTexHandle();
    Sheet& sheet = mSheets[index];
+   // The texture takes every row: those no glyph reached are cleared now.
+   sheetBitmap(S32(index));
    if (sheet.texture.isNull())
    {
       // The texture keeps the bitmap (KeepBitmap), taken without a copy; a texture that cannot
@@ -549,6 +582,7 @@ void GFont::appendSheet(GBitmap* bitmap)
 {
    Sheet sheet;
    sheet.bitmap = bitmap;
+   sheet.definedRows = bitmap ? bitmap->getHeight() : 0;
    mSheets.push_back(sheet);
 }
 
@@ -563,10 +597,11 @@ void GFont::clearSheets()
 void GFont::addSheet(U32 side, const char* description)
 {
    GBitmap* bitmap = new GBitmap;
-   // All zeros without touching fresh memory: only the rows glyphs reach are written before the
-   // texture is made.
-   bitmap->allocateZeroed(side, side, GFXFormatA8);
+   // Not cleared here: rows are cleared as glyphs reach them (placeGlyphBitmap) and the rest when
+   // the pixels are first handed out, so only the pages glyphs use are touched while filling.
+   bitmap->allocateUncleared(side, side, GFXFormatA8);
    appendSheet(bitmap);
+   mSheets.back().definedRows = 0;
    mCursorX = 0;
    mCursorY = 0;
    mCurrentSheet = S32(mSheets.size() - 1);
@@ -579,7 +614,7 @@ void GFont::placeGlyphBitmap(GlyphInfo& glyph, const U8* pixels)
    // setFontScale may differ from the size new sheets get.
    auto side = [this]() -> U32
    {
-      const GBitmap* bitmap = sheetBitmap(mCurrentSheet);
+      const GBitmap* bitmap = sheetPixels(mCurrentSheet);
       return bitmap ? std::min(bitmap->getWidth(), bitmap->getHeight()) : smSheetSize;
    };
 
@@ -617,9 +652,10 @@ void GFont::placeGlyphBitmap(GlyphInfo& glyph, const U8* pixels)
    glyph.yOffset = mCursorY;
    mCursorX = nextX;
 
-   GBitmap* bitmap = sheetBitmap(mCurrentSheet);
+   GBitmap* bitmap = sheetPixels(mCurrentSheet);
    if (!bitmap)
       return;
+   defineSheetRows(mCurrentSheet, glyph.yOffset + glyph.height);
    for (U32 y = 0; y < glyph.height; y++)
       std::memcpy(bitmap->getAddress(S32(glyph.xOffset), S32(glyph.yOffset + y)), pixels + y * glyph.width,
                   glyph.width);

@@ -178,6 +178,11 @@ private:
       GFXTexHandle texture;
       /// The pixels changed since the texture was made or refreshed.
       bool stale = false;
+      /// Rows from the top that hold defined pixels; the rows below were never written and hold
+      /// whatever the heap gave. A new sheet is cleared a row band at a time as glyphs reach it,
+      /// and wholly before anyone else sees its pixels, so filling it touches only the pages its
+      /// glyphs use.
+      U32 definedRows = 0;
    };
 
    void attachPlatformFont(PlatformFont* font);
@@ -188,7 +193,12 @@ private:
    void placeGlyphBitmap(GlyphInfo& glyph, const U8* pixels);
    /// A new empty sheet of the given side, made current with the cursor at its start.
    void addSheet(U32 side, const char* description);
+   /// The sheet's pixels, every row defined (the rows no glyph reached cleared first).
    GBitmap* sheetBitmap(S32 index) const;
+   /// The sheet's pixels as they stand, rows below definedRows undefined; null for no such sheet.
+   GBitmap* sheetPixels(S32 index) const;
+   /// Clears the rows of the sheet from definedRows up to 'rows' (at most its height).
+   void defineSheetRows(S32 index, U32 rows) const;
    void mapCode(U32 code, U32 glyphIndex);
    /// Unmaps every code.
    void clearRemap();

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -464,6 +465,78 @@ TEST_F(GFontTest, SheetTexturesFollowTheirGlyphsWhenAskedFor)
    const GlyphInfo& g = font.glyphFor('g');
    EXPECT_EQ(*sheet.getBitmap()->getAddress(S32(g.xOffset) + 5, S32(g.yOffset) + 7), 78);
    EXPECT_EQ(textures->created, created + 1);
+}
+
+// A new sheet is not cleared when made: rows are cleared as glyphs reach them and the rest when
+// the pixels are handed out. Wherever the sheet is seen, only glyph pixels may be non-zero, even
+// when the heap hands the sheet memory full of old bytes.
+TEST_F(GFontTest, SheetsHoldZerosOutsideTheirGlyphsWhereverTheyAreSeen)
+{
+   struct Route
+   {
+      const char* name;
+      /// Adds the glyphs (by the function given) and answers the 256 x 256 sheet as seen.
+      std::function<std::vector<U8>(GFont&, const std::function<void(U32, U32)>&)> sheet;
+   };
+   auto bitmapBytes = [](const GBitmap* bitmap)
+   { return std::vector<U8>(bitmap->getBits(), bitmap->getBits() + bitmap->getByteSize()); };
+   const Route routes[] = {
+       {"the texture made after the glyphs",
+        [](GFont& font, const std::function<void(U32, U32)>& add)
+        {
+           add(0, 12);
+           const GFXTexHandle texture = font.sheetTexture(0);
+           return static_cast<const GFXTest::TestTexture*>(texture.get())->uploadedPixels;
+        }},
+       {"the texture's pixels after more glyphs",
+        [&](GFont& font, const std::function<void(U32, U32)>& add)
+        {
+           add(0, 5);
+           const GFXTexHandle texture = font.sheetTexture(0);
+           add(5, 12);
+           return bitmapBytes(font.sheetTexture(0).getBitmap());
+        }},
+       {"the cache file",
+        [&](GFont& font, const std::function<void(U32, U32)>& add)
+        {
+           add(0, 12);
+           GFont read;
+           EXPECT_TRUE(readFromBytes(read, writeToBytes(font)));
+           return read.sheetCount() ? bitmapBytes(read.sheetTexture(0).getBitmap()) : std::vector<U8>();
+        }},
+   };
+   for (const Route& route : routes)
+   {
+      SCOPED_TRACE(route.name);
+      // Old bytes where the sheet is likely to be made: a freed block the heap keeps (the block
+      // after it stops the heap from giving the memory back to the system).
+      const size_t oldBytes = 120 * 1024;
+      void* old = std::malloc(oldBytes);
+      void* after = std::malloc(64);
+      std::memset(old, 0xAB, oldBytes);
+      std::free(old);
+
+      GFont font;
+      font.setMetrics("Rows", 12, 0, 12, 9);
+      // Glyphs of 60 pixels and 8 to 11 rows: four a row, three rows of 12.
+      auto add = [&](U32 from, U32 to)
+      {
+         for (U32 i = from; i < to; i++)
+            font.addGlyph(0x100 + i, block(60, 8 + i % 4, U8(10 + i)).data(), 60, 8 + i % 4, 0, 8, 60);
+      };
+      const std::vector<U8> seen = route.sheet(font, add);
+      ASSERT_EQ(seen.size(), 256u * 256u);
+      std::vector<U8> expected(256 * 256, 0);
+      for (U32 i = 0; i < font.glyphCount(); i++)
+      {
+         const GlyphInfo& glyph = font.glyphAt(i);
+         for (U32 y = 0; y < glyph.height; y++)
+            std::fill_n(expected.begin() + (glyph.yOffset + y) * 256 + glyph.xOffset, glyph.width, U8(10 + i));
+      }
+      std::free(after);
+      ASSERT_EQ(font.glyphAt(11).yOffset, 24u);
+      EXPECT_EQ(seen, expected);
+   }
 }
 
 TEST_F(GFontTest, AGlyphExactlyFillingTheRowStartsANewRow)

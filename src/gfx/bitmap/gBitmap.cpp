@@ -197,12 +197,23 @@ bool GBitmap::allocatePixels(U32 width, U32 height, bool extrudeMipLevels, GFXFo
 
 bool GBitmap::allocateZeroed(U32 width, U32 height, GFXFormat format)
 {
+   return allocateOneLevel(width, height, format, true, "GBitmap::allocateZeroed");
+}
+
+bool GBitmap::allocateUncleared(U32 width, U32 height, GFXFormat format)
+{
+   return allocateOneLevel(width, height, format, false, "GBitmap::allocateUncleared");
+}
+
+bool GBitmap::allocateOneLevel(U32 width, U32 height, GFXFormat format, bool zeroed, const char* who)
+{
    deallocate();
-   if (!checkAllocation(width, height, bytesPerPixelOf(format), "GBitmap::allocateZeroed"))
+   if (!checkAllocation(width, height, bytesPerPixelOf(format), who))
       return false;
    mByteSize = setLayout(width, height, false, format);
-   // calloc leaves memory fresh from the system untouched (it is zero already).
-   mBits = static_cast<U8*>(std::calloc(mByteSize, 1));
+   // calloc leaves memory fresh from the system untouched (it is zero already); malloc writes
+   // nothing at all, where calloc still clears memory the heap had taken from the system before.
+   mBits = zeroed ? static_cast<U8*>(std::calloc(mByteSize, 1)) : static_cast<U8*>(std::malloc(mByteSize));
    if (!mBits)
       throw std::bad_alloc();
    return true;

@@ -61,6 +61,9 @@ public:
    /// system is not written, so its pages are taken only where pixels are written. The old bytes
    /// go. A refused size empties the bitmap and answers false.
    bool allocateZeroed(U32 width, U32 height, GFXFormat format);
+   /// As allocateZeroed, but the array is left as the heap hands it out (any bytes): for a caller
+   /// that writes every pixel before reading any, and so touches only the pages it writes.
+   bool allocateUncleared(U32 width, U32 height, GFXFormat format);
    /// Frees the array; format, bytes per pixel and offsets stay.
    void deallocate();
 
@@ -162,6 +165,8 @@ private:
    /// Sets format, size and level offsets (levels down to 1 x 1 when asked); answers the bytes
    /// they take. The array is left to the caller.
    U32 setLayout(U32 width, U32 height, bool extrudeMipLevels, GFXFormat format);
+   /// One level of the given size, zeroed or left as the heap gives it; 'who' names a refusal.
+   bool allocateOneLevel(U32 width, U32 height, GFXFormat format, bool zeroed, const char* who);
    U32 totalPixelCount() const;
    void extrudeLevel(U32 sourceLevel);
    void clearLevelBorder(U32 level);

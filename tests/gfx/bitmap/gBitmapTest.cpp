@@ -100,6 +100,22 @@ TEST(GBitmapLayout, ZeroedAllocationsHoldOnlyZeros)
    EXPECT_EQ(bitmap.getWidth(), 0u);
 }
 
+// An uncleared allocation has the layout of a zeroed one (one level, the new format and size) with
+// any bytes in it; a refused size empties the bitmap the same way.
+TEST(GBitmapLayout, UnclearedAllocationsTakeTheZeroedLayout)
+{
+   GBitmap bitmap(8, 8, true, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(bitmap.allocateUncleared(64, 32, GFXFormatR8G8B8A8));
+   EXPECT_EQ(bitmap.getNumMipLevels(), 1u);
+   EXPECT_EQ(bitmap.getFormat(), GFXFormatR8G8B8A8);
+   EXPECT_EQ(bitmap.getByteSize(), 64u * 32u * 4u);
+   EXPECT_EQ(bitmap.getAddress(0, 31) + 64 * 4, bitmap.getBits() + bitmap.getByteSize());
+   VL2Test::ConsoleCapture console;
+   EXPECT_FALSE(bitmap.allocateUncleared(1, 70000, GFXFormatA8));
+   EXPECT_EQ(bitmap.getBits(), nullptr);
+   EXPECT_EQ(bitmap.getHeight(), 0u);
+}
+
 TEST(GBitmapLayout, SizeCheckRefusesEmptyAndHugeImages)
 {
    VL2Test::ConsoleCapture console;
