@@ -86,3 +86,34 @@ TEST_F(ScriptFixture, NumbersStoredInFieldsAreDumpedAndCopiedAsTheirTexts)
                   "%c.delete(); FieldNumbersSource.delete(); return %r;"),
              "6 5");
 }
+
+TEST_F(ScriptFixture, ObjectsSelectedThroughNumberVariablesAreTheObjectsTheirTextsName)
+{
+   // Ids held as numbers find their objects directly; a number no object has keeps its text for
+   // component reads and writes.
+   struct Case
+   {
+      const char* body;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"%o = new ScriptObject(); %o.f = 3; %r = %o.f; %o.delete(); return %r;", "3"},
+       {"%o = new ScriptObject(); %p = %o; %o.delete(); return %p.f @ \"|\" @ isObject(%p);", "|0"},
+       {"%v = 123456789; return %v.x @ \"|\" @ %v.y;", "123456789|"},
+       {"%v = 1234567890; return %v.x @ \"|\" @ %v.y;", "1234567890|"},
+       {"%v = -3; return %v.x;", "-3"},
+       {"%v = 0; %v = %v - 3; return %v.x @ \"|\" @ %v.y;", "-3|"},
+       {"%o = new ScriptObject(); %o.f = 2; %n = %o + 0; %r = %n.f; %o.delete(); return %r;", "2"},
+       {"%v = 7; %v.y = 2; return %v;", "7 2"},
+       {"%o = new ScriptObject(); %o.v[2] = 5; %o.v[2] += %o.v2; %r = %o.v[2] SPC %o.v2; %o.delete(); return "
+        "%r;",
+        "10 10"},
+       {"%o = new ScriptObject(); %q = new ScriptObject(); %q.f = 9; %o.f = %q.f + 1; %r = %o.f; "
+        "%o.delete(); %q.delete(); return %r;",
+        "10"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(eval(("function selectCase() {" + std::string(c.body) + "} return selectCase();").c_str()),
+                c.expected)
+          << c.body;
+}
