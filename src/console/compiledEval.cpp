@@ -14,6 +14,7 @@
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
 #include "console/scriptTags.h"
+#include "console/simFieldDictionary.h"
 #include "console/simObject.h"
 #include "console/simSet.h"
 #include "console/stringStack.h"
@@ -175,6 +176,30 @@ std::string replaceWord(const char* text, S32 index, const char* value)
    return result;
 }
 
+// Field reads and writes are kept out of the dispatch loop so that its other paths compile as
+// they would without them.
+
+/// An object's field read as an integer (LOAD_FIELD_INT).
+__attribute__((noinline)) S32 fieldAsInt(SimObject* object, StringTableEntry field, const char* index)
+{
+   S32 integer;
+   const char* text;
+   if (!lookupFieldInteger(object, field, index, &integer, &text))
+      integer = textToS32(text);
+   return integer;
+}
+
+/// An object's field read as a float (LOAD_FIELD_FLOAT): a whole number reads as its text would, at
+/// single precision.
+__attribute__((noinline)) F64 fieldAsFloat(SimObject* object, StringTableEntry field, const char* index)
+{
+   S32 integer;
+   const char* text;
+   if (lookupFieldInteger(object, field, index, &integer, &text))
+      return F64(F32(integer));
+   return textToFloat(text);
+}
+
 bool isWordBreak(char c)
 {
    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -279,6 +304,9 @@ struct Invocation
    bool numberWanted = false;
    bool holdsNumber = false;
    S32 numberResult = 0;
+   /// Set by a number store just before its text is stored: the text is that of 'storedInteger'.
+   bool storedWhole = false;
+   S32 storedInteger = 0;
    ObjectCreationStack creation;
    LocalVariableCache locals;
 
@@ -362,6 +390,23 @@ struct Invocation
       pendingClassDescription = word[length] ? word + length + 1 : word + length;
    }
 };
+
+/// STORE_FIELD_* other than a text into an object's field: a whole number a number store left in
+/// the state goes into the selected object's field beside its text, any value into the component
+/// the selection names. Out of the dispatch loop, as the field reads are.
+__attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary::Entry* variable)
+{
+   const bool whole = state.storedWhole;
+   state.storedWhole = false;
+   if (!state.currentObject)
+      state.writeComponent(variable);
+   else if (whole)
+      storeFieldInteger(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex),
+                        gStringStack.topText(), state.storedInteger);
+   else
+      state.currentObject->storeFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex),
+                                           gStringStack.topText());
+}
 
 /// Stores the 'count' arguments of 'argv' in the variables the function declaration at 'ip' names,
 /// in the new frame; the frame's locals are remembered in 'locals'. Kept out of the dispatch loop.
@@ -1343,7 +1388,18 @@ op_LOAD_VAR_STRING:
    }
    // Numbers of internal variables are written straight onto the stack, as textValue writes them.
    if (variable && variable->type == Dictionary::Entry::TypeInternalInt)
+   {
       gStringStack.setInt(S32(variable->ival));
+      // An object id held as a number selects its object without its text being read back (the
+      // text stays for a component read when no object has the id).
+      if (code[ip] == OP_SELECT_OBJECT && S32(variable->ival) >= 0)
+      {
+         ip++;
+         state.previousObject = state.currentObject;
+         state.currentObject = Sim::objectById(SimObjectId(S32(variable->ival)));
+         NEXT;
+      }
+   }
    else if (variable && variable->type == Dictionary::Entry::TypeInternalFloat)
       gStringStack.setFloat(variable->fval, Dictionary::Entry::TextPrecision);
    else
@@ -1444,8 +1500,8 @@ op_SET_FIELD_TYPE:
 op_LOAD_FIELD_INT:
    SYNC_OUT;
    if (state.currentObject)
-      PUSH_INT(S64(U32(textToS32(nonNull(
-          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)))))));
+      PUSH_INT(
+          S64(U32(fieldAsInt(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex)))));
    else
    {
       state.readComponent(valueBuffer);
@@ -1456,8 +1512,7 @@ op_LOAD_FIELD_INT:
 op_LOAD_FIELD_FLOAT:
    SYNC_OUT;
    if (state.currentObject)
-      PUSH_FLOAT(textToFloat(nonNull(
-          state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)))));
+      PUSH_FLOAT(fieldAsFloat(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex)));
    else
    {
       state.readComponent(valueBuffer);
@@ -1480,20 +1535,23 @@ op_LOAD_FIELD_STRING:
 op_STORE_FIELD_INT:
    NEED_INTS(1);
    gStringStack.setInt(S32(INT_TOP));
+   state.storedWhole = true;
+   state.storedInteger = S32(INT_TOP);
    goto op_STORE_FIELD_STRING;
 
 op_STORE_FIELD_FLOAT:
    NEED_FLOATS(1);
    gStringStack.setFloat(FLOAT_TOP);
+   state.storedWhole = ScriptNumbers::printsAsInteger(FLOAT_TOP, 9, &state.storedInteger);
    goto op_STORE_FIELD_STRING;
 
 op_STORE_FIELD_STRING:
    SYNC_OUT;
-   if (state.currentObject)
+   if (state.currentObject && !state.storedWhole)
       state.currentObject->storeFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex),
                                            gStringStack.topText());
    else
-      state.writeComponent(variable);
+      storeSelectedField(state, variable);
    NEXT;
 
 op_STRING_TO_INT:

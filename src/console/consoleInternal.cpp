@@ -29,11 +29,32 @@ struct NamespaceKeyHash
    U32 operator()(const NamespaceKey& key) const { return computeJenkinsHash(&key, sizeof(key), 0); }
 };
 
+/// A namespace's own entry of one name.
+struct LocalEntryKey
+{
+   const Namespace* ns;
+   StringTableEntry name;
+   bool operator==(const LocalEntryKey& other) const = default;
+};
+
+struct LocalEntryKeyHash
+{
+   U32 operator()(const LocalEntryKey& key) const
+   {
+      const U64 mixed = (U64(reinterpret_cast<uintptr_t>(key.ns)) * 0x9E3779B97F4A7C15ull) ^
+                        U64(reinterpret_cast<uintptr_t>(key.name));
+      return U32((mixed * 0xFF51AFD7ED558CCDull) >> 32);
+   }
+};
+
 struct NamespaceState
 {
    bool initialized = false;
    Namespace* global = nullptr;
    ChunkedHashTable<NamespaceKey, Namespace*, NamespaceKeyHash> map{512};
+   /// Every namespace's own entries by name, so that defining a function finds the entry it
+   /// replaces without walking the namespace's list. Entries are never taken out of a list.
+   ChunkedHashTable<LocalEntryKey, NamespaceEntry*, LocalEntryKeyHash> localEntries{4096};
    Vector<Namespace*> list;
    StringTableEntry activePackages[Namespace::MaxActivePackages] = {};
    U32 numActivePackages = 0;
@@ -346,20 +367,32 @@ const char* Namespace::tabComplete(const char* prevText, S32 baseLen, bool forwa
 
 NamespaceEntry* Namespace::createLocalEntry(StringTableEntry name)
 {
-   for (Entry* walk = mEntryList; walk; walk = walk->mNext)
-      if (walk->mFunctionName == name)
-      {
-         walk->clear();
-         return walk;
-      }
+   NamespaceState& s = state();
+   // A package's root copy shares its base's list (buildHashTable hands it over): it is searched.
+   if (mPackage && mPackage == s.rootPackage)
+   {
+      for (Entry* walk = mEntryList; walk; walk = walk->mNext)
+         if (walk->mFunctionName == name)
+         {
+            walk->clear();
+            return walk;
+         }
+   }
+   else if (auto* node = s.localEntries.find(LocalEntryKey{this, name}))
+   {
+      node->value->clear();
+      return node->value;
+   }
 
-   Entry* entry = new (state().namespaceAllocator.allocBytes(sizeof(Entry))) Entry();
+   Entry* entry = new (s.namespaceAllocator.allocBytes(sizeof(Entry))) Entry();
    entry->mNamespace = this;
    entry->mFunctionName = name;
    entry->mPackage = mPackage;
    entry->mNext = mEntryList;
    mEntryList = entry;
    mEntryCount++;
+   if (!mPackage || mPackage != s.rootPackage)
+      s.localEntries.insertUnique(LocalEntryKey{this, name}, entry);
    return entry;
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/numberText.h"
 #include "console/scriptLexer.h"
 #include "console/simDictionary.h"
 #include "console/simObject.h"
@@ -112,6 +113,8 @@ SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, c
    entry->slotName = name;
    entry->value = value ? duplicateText(value) : nullptr;
    entry->type = type;
+   entry->integerState = IntegerUnknown;
+   entry->integer = 0;
    Entry*& bucket = mHashTable[bucketOf(name)];
    entry->next = bucket;
    bucket = entry;
@@ -133,33 +136,57 @@ void SimFieldDictionary::removeEntry(Entry** link)
 
 void SimFieldDictionary::setField(StringTableEntry name, const char* value)
 {
+   storeText(name, value);
+}
+
+void SimFieldDictionary::setIntegerField(StringTableEntry name, const char* text, S32 integer)
+{
+   if (Entry* entry = storeText(name, text))
+   {
+      entry->integerState = integer > -1000000000 && integer < 1000000000 ? IntegerHeld : IntegerAbsent;
+      entry->integer = integer;
+   }
+}
+
+void SimFieldDictionary::learnInteger(Entry* entry)
+{
+   S32 value = 0;
+   const bool plain = entry->value && ScriptNumbers::parseShortInteger(entry->value, &value);
+   entry->integerState = plain ? IntegerHeld : IntegerAbsent;
+   entry->integer = value;
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::storeText(StringTableEntry name, const char* value)
+{
    Entry** link = &mHashTable[bucketOf(name)];
    while (*link && (*link)->slotName != name)
       link = &(*link)->next;
 
-   if (value && *value)
+   if (!value || !*value)
    {
-      if (!*link)
-      {
-         addEntry(name, value, nullptr);
-         return;
-      }
-      // A new value about as long as the old one takes its place: counters and flags change
-      // often and keep their length.
-      char* old = (*link)->value;
-      const size_t length = std::strlen(value);
-      const size_t oldLength = old ? std::strlen(old) : 0;
-      if (old && length <= oldLength && oldLength <= length + ReusedSlack)
-      {
-         std::memmove(old, value, length + 1);
-         return;
-      }
-      char* copy = duplicateText(value);
-      std::free(old);
-      (*link)->value = copy;
+      if (*link)
+         removeEntry(link);
+      return nullptr;
    }
-   else if (*link)
-      removeEntry(link);
+   if (!*link)
+      return addEntry(name, value, nullptr);
+
+   Entry* entry = *link;
+   entry->integerState = IntegerUnknown;
+   // A new value about as long as the old one takes its place: counters and flags change
+   // often and keep their length.
+   char* old = entry->value;
+   const size_t length = std::strlen(value);
+   const size_t oldLength = old ? std::strlen(old) : 0;
+   if (old && length <= oldLength && oldLength <= length + ReusedSlack)
+   {
+      std::memmove(old, value, length + 1);
+      return entry;
+   }
+   char* copy = duplicateText(value);
+   std::free(old);
+   entry->value = copy;
+   return entry;
 }
 
 void SimFieldDictionary::setFieldType(StringTableEntry name, ConsoleBaseType* type)

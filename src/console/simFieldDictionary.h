@@ -25,6 +25,15 @@ bool isWritableFieldName(const char* operation, SimObject* object, const char* n
 /// as one identifier (ScriptLexer::isPlainName), else as a string literal, so that no name becomes code.
 String declaredNameText(const char* name);
 
+/// An object's field for reading as a number: true with 'integer' when its value is a plain whole
+/// number of at most nine digits (a dynamic field stored from a number answers without parsing),
+/// else false with its text as SimObject::lookupFieldValue gives it in 'text'.
+bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, S32* integer,
+                        const char** text);
+/// SimObject::storeFieldValue of the whole number 'integer' whose "%d" text is 'text'.
+void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
+                       S32 integer);
+
 class SimFieldDictionary
 {
 public:
@@ -36,6 +45,18 @@ public:
       Entry* next;
       /// Null for a plain string.
       ConsoleBaseType* type;
+      /// Whether the value is a plain whole number of at most nine digits ('integer'), as reading
+      /// it as a number would find: learnt when it is stored from a number or first read as one,
+      /// forgotten when it is written as text.
+      U8 integerState;
+      S32 integer;
+   };
+
+   enum IntegerState
+   {
+      IntegerUnknown,
+      IntegerHeld,
+      IntegerAbsent,
    };
 
    enum
@@ -50,6 +71,18 @@ public:
 
    /// A non-empty value creates or replaces the field; a null or empty value removes it.
    void setField(StringTableEntry name, const char* value);
+   /// As setField with 'text' the console's writing of the whole number 'integer' ("%d"), which
+   /// is kept beside it so that reading the field as a number does not parse it.
+   void setIntegerField(StringTableEntry name, const char* text, S32 integer);
+   /// The value of the entry read as a whole number when it is a plain one of at most nine digits
+   /// (the value to use for it as an integer or a float); false for any other text.
+   static bool integerOf(Entry* entry, S32* integer)
+   {
+      if (entry->integerState == IntegerUnknown)
+         learnInteger(entry);
+      *integer = entry->integer;
+      return entry->integerState == IntegerHeld;
+   }
    /// Gives the field a type, creating it without a value when missing.
    void setFieldType(StringTableEntry name, ConsoleBaseType* type);
    void setFieldTypeByName(StringTableEntry name, const char* typeName);
@@ -81,7 +114,11 @@ private:
    friend class SimFieldDictionaryCursor;
 
    static U32 bucketOf(StringTableEntry name);
+   /// Reads the entry's text as a plain whole number once, for integerOf.
+   static void learnInteger(Entry* entry);
    Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);
+   /// setField's work: the entry now holding the text, or null when the value removed it.
+   Entry* storeText(StringTableEntry name, const char* value);
    void removeEntry(Entry** link);
    /// The unshadowed entries sorted by name ignoring case.
    void sortedUnshadowed(SimObject* object, Vector<Entry*>& list) const;

@@ -315,35 +315,40 @@ ConsoleFieldKeyedGetFn Con::keyedFieldGetter(ConsoleFieldSetFn setter)
 // --- fields by name
 // --------------------------------------------------------------------------------------------
 
+namespace
+{
+/// The text of a static field (of element 'index', null for the whole field).
+const char* staticFieldValue(SimObject* object, const ConsoleField* field, const char* index)
+{
+   if (isMarker(*field))
+      return "";
+   if (!keyedGetters().empty())
+      if (ConsoleFieldKeyedGetFn keyed = Con::keyedFieldGetter(field->setDataFn))
+      {
+         const char* value = keyed(object, index ? index : "");
+         return value ? value : "";
+      }
+   S32 element = index ? std::atoi(index) : -1;
+   if (element == -1)
+   {
+      if (field->elementCount > 1)
+         return "";
+      element = 0;
+   }
+   if (element < 0 || element >= field->elementCount)
+      return "";
+   void* address = reinterpret_cast<U8*>(object) + field->offset;
+   const char* value = Con::formatTypedValue(field->type, address, element, field->table, field->flags);
+   if (field->getDataFn)
+      value = field->getDataFn(object, address, value);
+   return value ? value : "";
+}
+} // namespace
+
 const char* SimObject::lookupFieldValue(StringTableEntry fieldName, const char* index)
 {
-   const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr;
-   if (field)
-   {
-      if (isMarker(*field))
-         return "";
-      if (!keyedGetters().empty())
-         if (ConsoleFieldKeyedGetFn keyed = Con::keyedFieldGetter(field->setDataFn))
-         {
-            const char* value = keyed(this, index ? index : "");
-            return value ? value : "";
-         }
-      S32 element = index ? std::atoi(index) : -1;
-      if (element == -1)
-      {
-         if (field->elementCount > 1)
-            return "";
-         element = 0;
-      }
-      if (element < 0 || element >= field->elementCount)
-         return "";
-      void* address = reinterpret_cast<U8*>(this) + field->offset;
-      const char* value = Con::formatTypedValue(field->type, address, element, field->table, field->flags);
-      if (field->getDataFn)
-         value = field->getDataFn(this, address, value);
-      return value ? value : "";
-   }
-
+   if (const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr)
+      return staticFieldValue(this, field, index);
    if (!isFlagSet(dynamicFieldAccess) || !mFieldDictionary)
       return "";
    const char* value = mFieldDictionary->valueOf(dynamicFieldName(fieldName, index));
@@ -380,6 +385,44 @@ void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, c
    StringTableEntry name = dynamicFieldName(fieldName, index);
    mFieldDictionary->setField(name, value);
    onDynamicFieldModified(name, value);
+}
+
+bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, S32* integer,
+                        const char** text)
+{
+   *text = "";
+   const bool staticAccess = object->isFlagSet(SimObject::staticFieldAccess);
+   if (const ConsoleField* field = staticAccess ? object->findField(fieldName) : nullptr)
+   {
+      *text = staticFieldValue(object, field, index);
+      return false;
+   }
+   SimFieldDictionary* dictionary = object->getFieldDictionary();
+   if (!object->isFlagSet(SimObject::dynamicFieldAccess) || !dictionary)
+      return false;
+   SimFieldDictionary::Entry* entry = dictionary->findEntry(dynamicFieldName(fieldName, index));
+   if (!entry || !entry->value)
+      return false;
+   if (SimFieldDictionary::integerOf(entry, integer))
+      return true;
+   *text = entry->value;
+   return false;
+}
+
+void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
+                       S32 integer)
+{
+   SimFieldDictionary* dictionary = object->getFieldDictionary();
+   // Static fields, objects without dynamic fields yet and objects that refuse them take the text.
+   if (!dictionary || (object->isFlagSet(SimObject::staticFieldAccess) && object->findField(fieldName)) ||
+       !object->isFlagSet(SimObject::dynamicFieldAccess))
+   {
+      object->storeFieldValue(fieldName, index, text);
+      return;
+   }
+   StringTableEntry name = dynamicFieldName(fieldName, index);
+   dictionary->setIntegerField(name, text, integer);
+   object->onDynamicFieldModified(name, text);
 }
 
 bool SimObject::hasField(const char* name, bool lookStatic, bool lookDynamic)

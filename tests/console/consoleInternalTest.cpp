@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using ConsoleTest::call;
 using ConsoleTest::intern;
@@ -101,6 +102,41 @@ TEST_F(ConsoleNamespaces, RedefinitionReplacesTheEntry)
    EXPECT_EQ(count, ns->mEntryCount);
    EXPECT_STREQ("B", call({"twice"}, ns));
    EXPECT_STREQ("second", ns->entryNamed(intern("twice"))->mUsage);
+}
+
+TEST_F(ConsoleNamespaces, RedefinitionsKeepEveryEntryInItsPlace)
+{
+   // Many names, so that finding the entry to replace cannot be a walk that happens to be short.
+   Namespace* ns = Con::namespaceByName("NsManyEntries");
+   Namespace* other = Con::namespaceByName("NsManyEntriesOther");
+   const int count = 600;
+   std::vector<NamespaceEntry*> first;
+   for (int i = 0; i < count; i++)
+   {
+      const std::string name = "many" + std::to_string(i);
+      ns->addStringCommand(intern(name.c_str()), answerA, "first", 0, 0);
+      first.push_back(ns->entryNamed(intern(name.c_str())));
+   }
+   // The same names elsewhere are entries of their own.
+   other->addStringCommand(intern("many7"), answerBase, "other", 0, 0);
+   for (int i = 0; i < count; i += 3)
+      ns->addStringCommand(intern(("many" + std::to_string(i)).c_str()), answerB, "second", 0, 0);
+
+   EXPECT_EQ(count, ns->mEntryCount);
+   int index = count;
+   for (NamespaceEntry* walk = ns->mEntryList; walk; walk = walk->mNext)
+   {
+      // Newest first, each replaced entry where it was.
+      ASSERT_GT(index, 0);
+      index--;
+      EXPECT_EQ(first[size_t(index)], walk) << index;
+      EXPECT_STREQ(index % 3 == 0 ? "second" : "first", walk->mUsage) << index;
+   }
+   EXPECT_EQ(0, index);
+   EXPECT_STREQ("B", call({"many300"}, ns));
+   EXPECT_STREQ("A", call({"many301"}, ns));
+   EXPECT_STREQ("base", call({"many7"}, other));
+   EXPECT_EQ(1, other->mEntryCount);
 }
 
 TEST_F(ConsoleNamespaces, MethodsFallThroughTheParentChain)

@@ -1,0 +1,119 @@
+// Numbers in objects' dynamic fields: a field stored from a number and read as one skips the text,
+// so every way of reading a field must still see exactly what the text would give.
+
+#include "console/scriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using ScriptRunTest::ScriptFixture;
+
+TEST_F(ScriptFixture, DynamicFieldsReadAlikeHoweverTheirNumbersWereStored)
+{
+   // The field as text, as a float plus one and times one, as an integer, compared with 0, through
+   // getFieldValue and through the dynamic field list.
+   eval("function fieldProbe(%o) { return %o.f @ \"|\" @ (%o.f + 1) @ \"|\" @ (%o.f * 1) @ \"|\" @ "
+        "(%o.f | 0) @ \"|\" @ (%o.f == 0) @ \"|\" @ %o.getFieldValue(\"f\") @ \"|\" @ "
+        "%o.getDynamicField(0); }");
+   struct Case
+   {
+      const char* statements;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"%o.f += 5;", "5|6|5|5|0|5|f\t5"},
+       {"%o.f -= 5;", "-5|-4|-5|-5|0|-5|f\t-5"},
+       {"%o.f = 0; %o.f *= -1;", "-0|1|-0|0|1|-0|f\t-0"},
+       {"%o.f += 999999999;", "999999999|1e+09|1e+09|999999999|0|999999999|f\t999999999"},
+       {"%o.f -= 999999999;", "-999999999|-999999999|-1e+09|-999999999|0|-999999999|f\t-999999999"},
+       {"%o.f += 1e9;", "1e+09|1e+09|1e+09|1|0|1e+09|f\t1e+09"},
+       {"%o.f |= 7;", "7|8|7|7|0|7|f\t7"},
+       {"%o.f = 1; %o.f <<= 31;",
+        "-2147483648|-2.14748365e+09|-2.14748365e+09|-2147483648|0|-2147483648|f\t-2147483648"},
+       {"%o.f = 2147483647; %o.f |= 0;",
+        "2147483647|2.14748365e+09|2.14748365e+09|2147483647|0|2147483647|f\t2147483647"},
+       {"%o.f += 16777217;", "16777217|16777217|16777216|16777217|0|16777217|f\t16777217"},
+       {"%o.f += 0.5;", "0.5|1.5|0.5|0|0|0.5|f\t0.5"},
+       {"%o.f += 1; %o.f /= 3;", "0.333333333|1.33333334|0.333333343|0|0|0.333333333|f\t0.333333333"},
+       {"%o.f += 5; %o.f = \"abc\";", "abc|1|0|0|1|abc|f\tabc"},
+       {"%o.f += 5; %o.f = \"007\";", "007|8|7|7|0|007|f\t007"},
+       {"%o.f = \"0x10\"; %o.f += 1;", "17|18|17|17|0|17|f\t17"},
+       {"%o.f = \" 7\";", " 7|8|7|7|0| 7|f\t 7"},
+       {"%o.f = \"-0\";", "-0|1|-0|0|1|-0|f\t-0"},
+       {"%o.f += 5; %o.f += 5;", "10|11|10|10|0|10|f\t10"},
+       {"%o.f = 5; %o.f++;", "6|7|6|6|0|6|f\t6"},
+       {"%o.f = 5; %o.f--; %o.f--;", "3|4|3|3|0|3|f\t3"},
+       // The second field is emptied again: the list order of two fields is the hash table's.
+       {"%o.f[1] += 3; %o.f = %o.f1 + %o.f[1]; %o.f1 = \"\";", "6|7|6|6|0|6|f\t6"},
+       {"%o.f += 5; %o.f = \"\";", "|1|0|0|1||"},
+       {"%o.f += 123456789; %o.f += 1;", "123456793|123456793|123456792|123456793|0|123456793|f\t123456793"},
+       {"%o.f = \"12abc\"; %o.f %= 5;", "2|3|2|2|0|2|f\t2"},
+       {"%o.f = 7; %o.f %= 0;", "0|1|0|0|1|0|f\t0"},
+       {"%o.f += -1000000000;", "-1e+09|-999999999|-1e+09|-1|0|-1e+09|f\t-1e+09"},
+       {"%o.f += 5; %o.f = %o.f @ \"\";", "5|6|5|5|0|5|f\t5"},
+       {"%o.f += 5; %o.f = %o.f + 0.25;", "5.25|6.25|5.25|5|0|5.25|f\t5.25"},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string script = std::string("%o = new ScriptObject();") + c.statements +
+                                 "%r = fieldProbe(%o); %o.delete(); return %r;";
+      EXPECT_EQ(eval(("function fieldCase() {" + script + "} return fieldCase();").c_str()), c.expected)
+          << c.statements;
+   }
+}
+
+TEST_F(ScriptFixture, NumbersStoredInFieldsAreDumpedAndCopiedAsTheirTexts)
+{
+   eval("%o = new ScriptObject(FieldNumbersSource); %o.f += 5; %o.g = 1; %o.g *= 0.5; %o.h[2] += 7;"
+        "%o.k = 1; %o.k <<= 31;");
+   takeLines();
+   eval("FieldNumbersSource.dump();");
+   const std::vector<std::string> lines = takeLines();
+   for (const char* line :
+        {"  string f = \"5\"", "  string g = \"0.5\"", "  string h2 = \"7\"", "  string k = \"-2147483648\""})
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+
+   EXPECT_EQ(
+       eval("%c = new ScriptObject(FieldNumbersCopy : FieldNumbersSource);"
+            "%r = %c.f + %c.g + %c.h2 SPC %c.getFieldValue(\"g\") SPC (%c.k | 0); %c.delete(); return %r;"),
+       "12.5 0.5 -2147483648");
+   // A copy's numbers are texts until read: changing one after copying leaves the other alone.
+   EXPECT_EQ(eval("%c = new ScriptObject(FieldNumbersOtherCopy : FieldNumbersSource); %c.f += 1; %r = %c.f "
+                  "SPC FieldNumbersSource.f;"
+                  "%c.delete(); FieldNumbersSource.delete(); return %r;"),
+             "6 5");
+}
+
+TEST_F(ScriptFixture, ObjectsSelectedThroughNumberVariablesAreTheObjectsTheirTextsName)
+{
+   // Ids held as numbers find their objects directly; a number no object has keeps its text for
+   // component reads and writes.
+   struct Case
+   {
+      const char* body;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"%o = new ScriptObject(); %o.f = 3; %r = %o.f; %o.delete(); return %r;", "3"},
+       {"%o = new ScriptObject(); %p = %o; %o.delete(); return %p.f @ \"|\" @ isObject(%p);", "|0"},
+       {"%v = 123456789; return %v.x @ \"|\" @ %v.y;", "123456789|"},
+       {"%v = 1234567890; return %v.x @ \"|\" @ %v.y;", "1234567890|"},
+       {"%v = -3; return %v.x;", "-3"},
+       {"%v = 0; %v = %v - 3; return %v.x @ \"|\" @ %v.y;", "-3|"},
+       {"%o = new ScriptObject(); %o.f = 2; %n = %o + 0; %r = %n.f; %o.delete(); return %r;", "2"},
+       {"%v = 7; %v.y = 2; return %v;", "7 2"},
+       {"%o = new ScriptObject(); %o.v[2] = 5; %o.v[2] += %o.v2; %r = %o.v[2] SPC %o.v2; %o.delete(); return "
+        "%r;",
+        "10 10"},
+       {"%o = new ScriptObject(); %q = new ScriptObject(); %q.f = 9; %o.f = %q.f + 1; %r = %o.f; "
+        "%o.delete(); %q.delete(); return %r;",
+        "10"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(eval(("function selectCase() {" + std::string(c.body) + "} return selectCase();").c_str()),
+                c.expected)
+          << c.body;
+}
