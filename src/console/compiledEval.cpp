@@ -1254,6 +1254,17 @@ op_FLOAT_NEG:
    NEXT;
 
 op_SELECT_VAR:
+   // The commonest selection, a local this invocation has found and reads as a number, goes
+   // straight on to its load.
+   if (code[ip + 2] == OP_LOAD_VAR_FLOAT)
+      if (Dictionary::Entry* local = state.locals.find(identAt(code, ip)))
+      {
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = local;
+         ip += 3;
+         PUSH_FLOAT(local->type < 0 ? F64(local->fval) : F64(local->floatValue()));
+         NEXT;
+      }
    byString = create = false;
    goto selectVariable;
 op_SELECT_VAR_CREATE:

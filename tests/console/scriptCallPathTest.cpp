@@ -348,6 +348,7 @@ TEST_F(ScriptFixture, ALocalWithAConstantComputesAsAGlobalDoes)
          both(std::string("while (%v ") + comparison + ") return \"in\"; return \"out\";");
          both(std::string("return (%v ") + comparison + ") @ \"\";");
       }
+      both("return (%v * %v - %v) @ \"\";");
       both("%v++; return %v;");
       both("%v--; return %v @ \"|\" @ (%v + 0);");
       both("%v += 0.5; return %v;");
