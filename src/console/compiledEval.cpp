@@ -1299,6 +1299,17 @@ op_FLOAT_NEG:
    NEXT;
 
 op_SELECT_VAR:
+   // The commonest selection, a local this invocation has found and reads as a number, goes
+   // straight on to its load.
+   if (code[ip + 2] == OP_LOAD_VAR_FLOAT)
+      if (Dictionary::Entry* local = state.locals.find(identAt(code, ip)))
+      {
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = local;
+         ip += 3;
+         PUSH_FLOAT(local->type < 0 ? F64(local->fval) : F64(local->floatValue()));
+         NEXT;
+      }
    byString = create = false;
    goto selectVariable;
 op_SELECT_VAR_CREATE:
@@ -1621,8 +1632,83 @@ op_PUSH_INT_CONST:
    NEXT;
 
 op_PUSH_FLOAT_CONST:
-   PUSH_FLOAT(state.floats[code[ip++]]);
+{
+   const F64 constant = state.floats[code[ip]];
+   // A constant, a local variable read as a number and the arithmetic or comparison that takes both
+   // (as in "%i + 1" and "%i < 10") run here in one step, with the effects of each instruction. The
+   // words are read as they come, so a breakpoint placed on any of them runs them one by one.
+   static_assert(OP_FLOAT_EQ < OP_FLOAT_NE && OP_FLOAT_NE - OP_FLOAT_EQ == 5 &&
+                     OP_FLOAT_SUB == OP_FLOAT_ADD + 1 && OP_FLOAT_MUL == OP_FLOAT_ADD + 2 &&
+                     OP_FLOAT_DIV == OP_FLOAT_ADD + 3,
+                 "the comparisons and the four operations are each numbered in a row");
+   const U32 select = code[ip + 1];
+   if ((select == OP_SELECT_VAR || select == OP_SELECT_VAR_CREATE) && code[ip + 4] == OP_LOAD_VAR_FLOAT)
+   {
+      const U32 operation = code[ip + 5];
+      Dictionary::Entry* local;
+      if (operation >= OP_FLOAT_EQ && operation <= OP_FLOAT_DIV &&
+          (operation <= OP_FLOAT_NE || operation >= OP_FLOAT_ADD) &&
+          (local = state.locals.find(identAt(code, ip + 2))) != nullptr)
+      {
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = local;
+         const F64 x = variable->type < 0 ? F64(variable->fval) : F64(variable->floatValue());
+         ip += 6;
+         if (operation >= OP_FLOAT_ADD)
+         {
+            const F64 value = operation == OP_FLOAT_ADD   ? x + constant
+                              : operation == OP_FLOAT_SUB ? x - constant
+                              : operation == OP_FLOAT_MUL ? x * constant
+                                                          : x / constant;
+            // "%i++" and "%i += 1" store the sum back and drop it.
+            if (code[ip] == OP_STORE_VAR_FLOAT && code[ip + 1] == OP_FLOAT_TO_NONE)
+            {
+               ip += 2;
+               if (!storeFloatQuickly(variable, F32(value)))
+               {
+                  SYNC_OUT;
+                  variable->storeFloat(F32(value));
+               }
+               NEXT;
+            }
+            PUSH_FLOAT(value);
+            NEXT;
+         }
+         bool holds;
+         switch (operation)
+         {
+         case OP_FLOAT_EQ:
+            holds = x == constant;
+            break;
+         case OP_FLOAT_GT:
+            holds = x > constant;
+            break;
+         case OP_FLOAT_GE:
+            holds = x >= constant;
+            break;
+         case OP_FLOAT_LT:
+            holds = x < constant;
+            break;
+         case OP_FLOAT_LE:
+            holds = x <= constant;
+            break;
+         default:
+            holds = x != constant;
+            break;
+         }
+         if (code[ip] == OP_JUMP_IF_INT_FALSE)
+            ip = holds ? ip + 2 : code[ip + 1];
+         else if (code[ip] == OP_JUMP_IF_INT_TRUE)
+            ip = holds ? code[ip + 1] : ip + 2;
+         else
+            PUSH_INT(holds);
+         NEXT;
+      }
+   }
+   ip++;
+   PUSH_FLOAT(constant);
    NEXT;
+}
 
 op_LOAD_TAGGED_STRING:
 {

@@ -139,23 +139,4 @@ U32 instructionSize(const U32* code, U32 codeSize, U32 ip)
    }
    return ip + size <= codeSize ? U32(size) : 0;
 }
-
-S64 floatToInt(F64 value)
-{
-   if (std::isnan(value))
-      return 0;
-   // 2^63 is the first double beyond the signed 64-bit range; -2^63 itself is representable.
-   if (value >= 9223372036854775808.0)
-      return INT64_MAX;
-   if (value < -9223372036854775808.0)
-      return INT64_MIN;
-   return S64(value);
-}
-
-S64 intModulo(S64 x, S64 y)
-{
-   if (y == 0 || y == -1)
-      return 0;
-   return x % y;
-}
 } // namespace ScriptOpcodes

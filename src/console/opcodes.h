@@ -14,6 +14,9 @@
 
 #include "platform/types.h"
 
+#include <cmath>
+#include <cstdint>
+
 enum ScriptOpcode : U32
 {
    OP_DECLARE_FUNCTION = 0, // name, namespace, package identifiers; flags word (bit 0: has a body,
@@ -139,9 +142,24 @@ U32 instructionSize(const U32* code, U32 codeSize, U32 ip);
 
 /// Float to integer as OP_FLOAT_TO_INT and constant folding do it: truncation toward zero into 64
 /// bits, NaN giving 0 and values beyond the 64-bit range saturating.
-S64 floatToInt(F64 value);
+inline S64 floatToInt(F64 value)
+{
+   if (std::isnan(value))
+      return 0;
+   // 2^63 is the first double beyond the signed 64-bit range; -2^63 itself is representable.
+   if (value >= 9223372036854775808.0)
+      return INT64_MAX;
+   if (value < -9223372036854775808.0)
+      return INT64_MIN;
+   return S64(value);
+}
 
 /// Integer modulo as OP_INT_MOD does it: the sign follows x; 0 when y is 0 or -1 (which also keeps
 /// the smallest value modulo -1 from trapping).
-S64 intModulo(S64 x, S64 y);
+inline S64 intModulo(S64 x, S64 y)
+{
+   if (y == 0 || y == -1)
+      return 0;
+   return x % y;
+}
 } // namespace ScriptOpcodes

@@ -319,3 +319,47 @@ TEST_F(ScriptFixture, TracedNumberResultsShowTheirTexts)
       EXPECT_EQ(leaving, c.leaving) << c.script;
    }
 }
+
+TEST_F(ScriptFixture, ALocalWithAConstantComputesAsAGlobalDoes)
+{
+   // "%v op constant" on a local takes a shorter path than on a global ($ variables); both must
+   // give the same text, the same branch and the same stored value, whatever the variable holds.
+   const char* const values[] = {"5",          "-5",       "0",       "0 * -1", "\"-0\"",  "0.1 + 0.2",
+                                 "1e20",       "16777217", "\"abc\"", "\"\"",   "\"12x\"", "-1.5",
+                                 "2147483647", "\"nan\"",  "1 / 3",   "0x10"};
+   const char* const operations[] = {"+ 1", "- 1", "* 3", "/ 2", "/ 0", "+ 0.5", "- 1e20"};
+   const char* const comparisons[] = {"< 2", "> 0", "<= 5", ">= -5", "== 0", "!= 0.5", "< 16777217"};
+   // The result as text, as a branch and as a value; then the stored forms of each operation.
+   for (const char* value : values)
+   {
+      const auto both = [&](const std::string& body)
+      {
+         const std::string local = "%v = " + std::string(value) + "; " + body;
+         std::string global = local;
+         for (size_t at = global.find("%v"); at != std::string::npos; at = global.find("%v", at))
+            global.replace(at, 2, "$CallPathV");
+         EXPECT_EQ(eval(local.c_str()), eval(global.c_str())) << local;
+      };
+      for (const char* operation : operations)
+         both(std::string("return (%v ") + operation + ") @ \"\";");
+      for (const char* comparison : comparisons)
+      {
+         both(std::string("if (%v ") + comparison + ") return \"yes\"; return \"no\";");
+         both(std::string("while (%v ") + comparison + ") return \"in\"; return \"out\";");
+         both(std::string("return (%v ") + comparison + ") @ \"\";");
+      }
+      both("return (%v * %v - %v) @ \"\";");
+      both("%v++; return %v;");
+      both("%v--; return %v @ \"|\" @ (%v + 0);");
+      both("%v += 0.5; return %v;");
+      both("%v -= 2; %v *= 3; %v /= 4; return %v;");
+      both("%r = %v++; return %r @ \"|\" @ %v;");
+   }
+   expectResults({
+       {"%n = 0; for (%i = 0; %i < 1000; %i++) %n += 2; return %n @ \"|\" @ %i;", "2000|1000"},
+       {"%i = 16777216; %i++; return %i;", "1.67772e+07"},
+       {"%i = -1; %i++; return %i @ \"|\" @ (%i $= \"0\");", "0|1"},
+       {"%x = 0.1; %x += 0.2; return %x;", "0.3"},
+       {"%v = \"7\"; return (%v + 1) @ %v;", "87"},
+   });
+}

@@ -22,7 +22,8 @@ namespace
 using Lines = std::vector<std::string>;
 
 // Line 3 starts a statement that goes on over line 4; dbgOuter calls dbgAdd on line 9; line 14
-// starts with a tagged string, whose instruction rewrites itself the first time it runs.
+// starts with a tagged string, whose instruction rewrites itself the first time it runs; lines 19
+// and 20 compare and add a local and a constant (run as one step when no breakpoint is among them).
 const char* const kScript = "function dbgAdd(%a, %b)\n"
                             "{\n"
                             "   %c = %a +\n"
@@ -37,6 +38,13 @@ const char* const kScript = "function dbgAdd(%a, %b)\n"
                             "function dbgTagged()\n"
                             "{\n"
                             "   $dbgTag = 'dbgTagText';\n"
+                            "}\n"
+                            "function dbgCount()\n"
+                            "{\n"
+                            "   %i = 0;\n"
+                            "   while (%i < 3)\n"
+                            "      %i += 1;\n"
+                            "   $dbgCounted = %i;\n"
                             "}\n";
 
 /// The "BREAK" lines of a transcript, without their line ends.
@@ -271,6 +279,20 @@ TEST_F(TelnetDebuggerTest, ABreakpointStaysOnAnInstructionThatRewritesItself)
              (Lines{"BREAK dbgtest.cs 14 dbgTagged dbgmain.cs 1 <none>",
                     "BREAK dbgtest.cs 14 dbgTagged dbgmain.cs 2 <none>"}));
    EXPECT_EQ(eval("return $dbgTag;").substr(0, 1), "\x01");
+}
+
+TEST_F(TelnetDebuggerTest, ABreakpointOnALocalPlusAConstantStopsAtEveryPass)
+{
+   // Each pass of the loop stops on line 20 and sees the local before the addition.
+   auto debugger =
+       debugWith("BRKSET dbgtest.cs 20 false 1 true\n",
+                 {"EVAL a 0 %i\nCONTINUE\n", "EVAL b 0 %i\nCONTINUE\n", "EVAL c 0 %i\nCONTINUE\n"});
+   runOuter("dbgCount();\n");
+   const std::string transcript = debugger->finish(*mDebugger);
+   EXPECT_EQ(breakReports(transcript), Lines(3, "BREAK dbgtest.cs 20 dbgCount dbgmain.cs 1 <none>"));
+   for (const char* reply : {"EVALOUT a 0\r\n", "EVALOUT b 1\r\n", "EVALOUT c 2\r\n"})
+      EXPECT_NE(transcript.find(reply), std::string::npos) << reply << " in " << transcript;
+   EXPECT_EQ(eval("return $dbgCounted;"), "3");
 }
 
 TEST_F(TelnetDebuggerTest, EvaluationsDuringAStopSeeTheChosenFrame)
