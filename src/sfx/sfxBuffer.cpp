@@ -183,10 +183,6 @@ bool SFXBuffer::update()
    SFXStreamQueue* queue = state->mQueue;
    if (!queue)
       return true;
-   // Nothing more of this stream plays for a stopped voice (playing again starts a new stream):
-   // no packet is taken, so its reader pauses once its read-ahead is full.
-   if (voice && voice->loadStatus() == SFXStatusStopped)
-      return true;
 
    while (queue->needsPacket())
    {

@@ -381,46 +381,6 @@ TEST_F(SFXBufferTest, FinishedStreamPlaysAgain)
    EXPECT_EQ(buffer->packetLast, firstRun);
 }
 
-TEST_F(SFXBufferTest, AStoppedStreamReadsNoFurtherAndPlaysAgainFromItsStart)
-{
-   // Data read for a stopped voice is never played: playing again starts a new stream. Once the
-   // voice stops, its buffer takes no more packets and its reader, whose read-ahead is full, reads
-   // no more, instead of decoding the rest of the stream.
-   TestDevice device;
-   SFXDescription description = testDescription(true, false, 1, 3);
-   FakeSFXStream* stream = byteStream(10000);
-   StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(stream, &description);
-   StatusRecorder recorder(buffer);
-   StrongRefPtr<TestVoice> voice = device.makeVoice(buffer);
-   voice->play(false);
-   device.update();
-   voice->devicePosition = 1500;
-   device.update();
-   ASSERT_EQ(buffer->packetSizes.size(), 4u);
-   const U32 readsBefore = stream->readCount();
-
-   voice->stop();
-   // A stopped channel answers position 0, which the queue takes for the end of the ring.
-   voice->devicePosition = 0;
-   for (int i = 0; i < 20; i++)
-      device.update();
-   EXPECT_EQ(buffer->packetSizes.size(), 4u);
-   EXPECT_EQ(stream->readCount(), readsBefore);
-   EXPECT_EQ(buffer->getStatus(), Ready);
-   EXPECT_EQ(voice->getStatus(), SFXStatusStopped);
-   EXPECT_EQ(recorder.changes, (Statuses{Ready}));
-
-   buffer->packetSizes.clear();
-   voice->play(false);
-   device.update();
-   EXPECT_EQ(voice->getStatus(), SFXStatusPlaying);
-   playToTheEnd(device, buffer, voice, 10000);
-   EXPECT_EQ(voice->getStatus(), SFXStatusStopped);
-   EXPECT_EQ(recorder.changes, (Statuses{Ready, Loading, Ready, AtEnd}));
-   EXPECT_EQ(buffer->packetSizes,
-             (std::vector<U32>{1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 0}));
-}
-
 TEST_F(SFXBufferTest, DeviceReleaseDeletesVoicesAndBuffersStillHeld)
 {
    TestDevice device;
