@@ -100,7 +100,7 @@ struct PlainDraws
 {
    std::vector<GLuint> programs;
    std::vector<GLint> matrixLocations, colorLocations;
-   GLuint vao = 0, vbo = 0;
+   GLuint vao = 0, vbo = 0, ibo = 0;
    std::vector<std::vector<float>> matrices;
 
    void setUp(int materials, const MatrixF& viewProjection)
@@ -119,14 +119,21 @@ struct PlainDraws
          matrixLocations.push_back(gGL.glGetUniformLocation(program, "modelViewProj"));
          colorLocations.push_back(gGL.glGetUniformLocation(program, "diffuseMaterialColor"));
       }
-      const float quad[] = {-0.3f, 0, -0.2f, 0.3f, 0, -0.2f, -0.3f, 0, 0.2f, 0.3f, 0, 0.2f};
+      // The device's quad: position, normal and texture coordinate (32 bytes a vertex), drawn as an
+      // indexed strip, as the engine draws it.
+      const float quad[] = {-0.3f, 0, -0.2f, 0, -1, 0, 0, 0, 0.3f, 0, -0.2f, 0, -1, 0, 0, 0,
+                            -0.3f, 0, 0.2f,  0, -1, 0, 0, 0, 0.3f, 0, 0.2f,  0, -1, 0, 0, 0};
+      const GLushort strip[] = {0, 1, 2, 3};
       gGL.glGenVertexArrays(1, &vao);
       gGL.glBindVertexArray(vao);
       gGL.glGenBuffers(1, &vbo);
       gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
       gGL.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+      gGL.glGenBuffers(1, &ibo);
+      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(strip), strip, GL_STATIC_DRAW);
       gGL.glEnableVertexAttribArray(0);
-      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, nullptr);
       for (int i = 0; i < kMeshes; i++)
       {
          MatrixF model;
@@ -157,7 +164,7 @@ struct PlainDraws
             const GLfloat color[4] = {0.5f, F32(m) / 50.0f, 0.25f, 1.0f};
             gGL.glUniformMatrix4fv(matrixLocations[m], 1, GL_TRUE, matrices[i].data());
             gGL.glUniform4fv(colorLocations[m], 1, color);
-            gGL.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            gGL.glDrawElementsBaseVertex(GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT, nullptr, 0);
          }
       }
       gGL.glFinish();
