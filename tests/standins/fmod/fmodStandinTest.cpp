@@ -69,9 +69,8 @@ protected:
    {
       ASSERT_EQ(fmod.FMOD_System_Init(system, channels, flags, nullptr), FMOD_OK);
    }
-   /// A user sound of 16-bit mono frames all of 'value'.
-   FMOD_SOUND* constantSound(S16 value, U32 frames = 48000,
-                             unsigned mode = FMOD_OPENUSER | FMOD_2D | FMOD_LOOP_NORMAL)
+   /// The description of a user sound of 'frames' 16-bit mono frames at 48 kHz.
+   static FMOD_CREATESOUNDEXINFO pcm16MonoInfo(U32 frames)
    {
       FMOD_CREATESOUNDEXINFO info;
       std::memset(&info, 0, sizeof(info));
@@ -80,6 +79,13 @@ protected:
       info.numchannels = 1;
       info.defaultfrequency = 48000;
       info.format = FMOD_SOUND_FORMAT_PCM16;
+      return info;
+   }
+   /// A user sound of 16-bit mono frames all of 'value'.
+   FMOD_SOUND* constantSound(S16 value, U32 frames = 48000,
+                             unsigned mode = FMOD_OPENUSER | FMOD_2D | FMOD_LOOP_NORMAL)
+   {
+      FMOD_CREATESOUNDEXINFO info = pcm16MonoInfo(frames);
       FMOD_SOUND* sound = nullptr;
       EXPECT_EQ(fmod.FMOD_System_CreateSound(system, nullptr, mode, &info, &sound), FMOD_OK);
       void *first = nullptr, *second = nullptr;
@@ -414,13 +420,7 @@ TEST_F(FmodStandin, ARingMadeWhereAReleasedOneWasStartsSilent)
       SCOPED_TRACE(round);
       FMOD_SOUND* loud = constantSound(20000, frames, FMOD_OPENUSER | FMOD_2D);
       ASSERT_EQ(fmod.FMOD_Sound_Release(loud), FMOD_OK);
-      FMOD_CREATESOUNDEXINFO info;
-      std::memset(&info, 0, sizeof(info));
-      info.cbsize = sizeof(info);
-      info.length = frames * 2;
-      info.numchannels = 1;
-      info.defaultfrequency = 48000;
-      info.format = FMOD_SOUND_FORMAT_PCM16;
+      FMOD_CREATESOUNDEXINFO info = pcm16MonoInfo(frames);
       FMOD_SOUND* fresh = nullptr;
       ASSERT_EQ(fmod.FMOD_System_CreateSound(system, nullptr, FMOD_OPENUSER | FMOD_2D, &info, &fresh), FMOD_OK);
       void *first = nullptr, *second = nullptr;
