@@ -88,12 +88,12 @@ public:
       std::lock_guard<std::mutex> lock(mLock);
       mGateOpen = false;
    }
+   /// Notifies under the lock: a reader let through may drop the last reference to this stream
+   /// as soon as the lock is free, so nothing of it is touched after that.
    void openGate()
    {
-      {
-         std::lock_guard<std::mutex> lock(mLock);
-         mGateOpen = true;
-      }
+      std::lock_guard<std::mutex> lock(mLock);
+      mGateOpen = true;
       mGate.notify_all();
    }
 
