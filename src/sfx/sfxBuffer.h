@@ -176,6 +176,9 @@ protected:
    /// swaps states on the main thread while the update thread copies them; the short lock keeps a
    /// copy from counting on a state that the swap is just releasing (a spin of a few instructions).
    ThreadSafeRef<LoadState> exchangeLoadState(LoadState* state);
+   /// Drops the load state unless the buffer is dead (then true, and the state stays), in one
+   /// step with the disposal's check of it.
+   bool releaseLoadStateUnlessDead();
    /// Sets the voice of a unique buffer (null: none).
    void setUniqueVoice(SFXVoice* voice);
 
