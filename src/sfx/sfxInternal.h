@@ -22,8 +22,7 @@ struct SFXStreamPacket : public AsyncPacket
    /// destroyed before.
    static SFXStreamPacket* create(U32 size);
    /// Done with the packet: its memory is kept for the next packet of the same size while the
-   /// memory kept and alive stays within what the packets alive at once took at their most
-   /// (at least 16 MiB), else freed.
+   /// kept memory stays small, else freed.
    static void destroy(SFXStreamPacket* packet);
 };
 

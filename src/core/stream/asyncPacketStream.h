@@ -45,8 +45,7 @@ struct AsyncPacket : public RawData
    }
 };
 
-/// Reads packets of type Packet (an AsyncPacket) from a source of bytes held as Stream. Packets are
-/// freed through Packet::destroy, so a packet type that keeps its memory for reuse gets it back.
+/// Reads packets of type Packet (an AsyncPacket) from a source of bytes held as Stream.
 template<class Packet, class Stream>
 class AsyncPacketBufferedInputStream : public AsyncBufferedInputStream<Packet*, Stream>
 {
@@ -66,11 +65,11 @@ public:
             mReader(reader), mPacket(packet)
       {
       }
-      ~PacketReadItem() override { Packet::destroy(mPacket); }
+      ~PacketReadItem() override { AsyncPacket::destroy(mPacket); }
 
       void onCancelled() override
       {
-         Packet::destroy(mPacket);
+         AsyncPacket::destroy(mPacket);
          mPacket = nullptr;
          mReader = nullptr;
       }
@@ -142,7 +141,7 @@ public:
    {
       Packet* packet = nullptr;
       while (this->mBuffered.tryPopFront(packet))
-         Packet::destroy(packet);
+         AsyncPacket::destroy(packet);
    }
 
    U32 getPacketSize() const { return mPacketSize; }

@@ -17,7 +17,6 @@ SFXFMODVoice::SFXFMODVoice(SFXFMODDevice* device, SFXFMODBuffer* buffer) : SFXVo
 
 SFXFMODVoice::~SFXFMODVoice()
 {
-   detachFromBuffer();
    if (FMOD_CHANNEL* channel = mChannel.load())
       FMODCall(functions().FMOD_Channel_Stop, channel);
    mChannel.store(nullptr);

@@ -4,11 +4,6 @@
 
 SFXNullVoice::SFXNullVoice(SFXNullBuffer* buffer) : SFXVoice(buffer) {}
 
-SFXNullVoice::~SFXNullVoice()
-{
-   detachFromBuffer();
-}
-
 SFXStatus SFXNullVoice::getStatus()
 {
    if (loadStatus() == SFXStatusPlaying && queryDeviceStatus() == SFXStatusStopped)
