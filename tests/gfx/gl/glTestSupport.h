@@ -34,6 +34,22 @@
 
 namespace GLTest
 {
+/// What puts counted GL table entries back; run when a GL test ends, since a test's counters live
+/// in its body and the device's teardown still makes GL calls.
+inline std::vector<std::function<void()>>& countedEntryRestorers()
+{
+   static std::vector<std::function<void()>> restorers;
+   return restorers;
+}
+
+inline void restoreCountedEntries()
+{
+   auto& restorers = countedEntryRestorers();
+   for (auto it = restorers.rbegin(); it != restorers.rend(); ++it)
+      (*it)();
+   restorers.clear();
+}
+
 /// Counts calls of one GL table entry and forwards them.
 template<auto Member, typename F> struct CountedEntry;
 template<auto Member, typename R, typename... A> struct CountedEntry<Member, R (*)(A...)>
@@ -47,9 +63,11 @@ template<auto Member, typename R, typename... A> struct CountedEntry<Member, R (
    }
    static void install(int& count)
    {
-      real = GLFunctions::table().*Member;
+      R (*previous)(A...) = GLFunctions::table().*Member;
+      real = previous;
       counter = &count;
       GLFunctions::table().*Member = &call;
+      countedEntryRestorers().push_back([previous] { GLFunctions::table().*Member = previous; });
    }
 };
 #define GLTEST_COUNT(name, counter)                                                                          \
@@ -126,6 +144,7 @@ protected:
 
    void TearDown() override
    {
+      restoreCountedEntries();
       if (mDevice && mDevice->isInitialized())
       {
          gGL.glFinish();
