@@ -39,12 +39,7 @@ struct LocalEntryKey
 
 struct LocalEntryKeyHash
 {
-   U32 operator()(const LocalEntryKey& key) const
-   {
-      const U64 mixed = (U64(reinterpret_cast<uintptr_t>(key.ns)) * 0x9E3779B97F4A7C15ull) ^
-                        U64(reinterpret_cast<uintptr_t>(key.name));
-      return U32((mixed * 0xFF51AFD7ED558CCDull) >> 32);
-   }
+   U32 operator()(const LocalEntryKey& key) const { return computeJenkinsHash(&key, sizeof(key), 0); }
 };
 
 struct NamespaceState
