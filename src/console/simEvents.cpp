@@ -138,10 +138,10 @@ public:
    {
       std::vector<SimEvent*> calls;
       for (SimEvent* event : mHeap)
-         if (dynamic_cast<SimConsoleThreadExecEvent*>(event))
+         if (event->isCrossThreadCall())
             calls.push_back(event);
       for (SimEvent* event : mWaiting)
-         if (event && dynamic_cast<SimConsoleThreadExecEvent*>(event))
+         if (event && event->isCrossThreadCall())
             calls.push_back(event);
       std::sort(calls.begin(), calls.end(),
                 [](const SimEvent* a, const SimEvent* b) { return a->mOrder < b->mOrder; });

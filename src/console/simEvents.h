@@ -22,6 +22,8 @@ public:
    virtual ~SimEvent() = default;
    /// Acts on the target when the event's time comes.
    virtual void fire(SimObject* target) = 0;
+   /// True for a script call another thread waits on: runCrossThreadCalls fires those early.
+   virtual bool isCrossThreadCall() const { return false; }
 
    U32 postTime = 0;
    U32 time = 0;
@@ -85,6 +87,7 @@ public:
    SimConsoleThreadExecEvent(S32 argc, const char** argv, bool onObject, CrossThreadCallResult* result);
    ~SimConsoleThreadExecEvent() override;
    void fire(SimObject* target) override;
+   bool isCrossThreadCall() const override { return true; }
 
 private:
    CrossThreadCallResult* mResult;

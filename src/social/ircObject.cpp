@@ -3,12 +3,14 @@
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/simEvents.h"
 #include "console/simSet.h"
 #include "core/util/consoleSeam.h"
 #include "core/util/vector.h"
 #include "platform/threads/semaphore.h"
 #include "platform/threads/thread.h"
 #include "platform/threads/threadPool.h"
+#include "platform/timeSource.h"
 
 #include <cstdlib>
 
@@ -30,7 +32,7 @@ public:
    /// step's number, or 0 on time-out.
    U32 beginStep(S32 timeout)
    {
-      if (!mGate.acquire(true, timeout))
+      if (!acquireGate(timeout))
          return 0;
       U32 step = mLastStep.fetch_add(1) + 1;
       if (step == 0)
@@ -51,7 +53,7 @@ public:
    /// Waits until no step is in flight; false when 'timeout' ran out first.
    bool waitForStep(S32 timeout)
    {
-      if (!mGate.acquire(true, timeout))
+      if (!acquireGate(timeout))
          return false;
       mGate.release();
       return true;
@@ -80,6 +82,29 @@ public:
    }
 
 private:
+   /// Takes the gate within 'timeout' milliseconds. A connect thread raising a failure holds the
+   /// gate while its script handlers run on the main thread, so a main thread waiting here runs
+   /// the script calls other threads wait on; waiting on the gate alone would hold both threads
+   /// until the time-out.
+   bool acquireGate(S32 timeout)
+   {
+      if (!isMainThread())
+         return mGate.acquire(true, timeout);
+      const U32 deadline = Platform::timeSource().tickMilliseconds() + U32(timeout);
+      for (;;)
+      {
+         Sim::runCrossThreadCalls();
+         S32 remaining = S32(deadline - Platform::timeSource().tickMilliseconds());
+         if (remaining <= 0)
+            return mGate.acquire(false);
+         if (mGate.acquire(true, remaining < CrossThreadPollMilliseconds ? remaining : CrossThreadPollMilliseconds))
+            return true;
+      }
+   }
+
+   /// How long a main thread waits on the gate between looks for script calls to run.
+   static const S32 CrossThreadPollMilliseconds = 5;
+
    /// Ends the step in flight, which is the one the connection reports on.
    void settleOpenStep(bool connected)
    {

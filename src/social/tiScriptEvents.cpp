@@ -95,6 +95,7 @@ public:
       mResult = nullptr;
       result->release("");
    }
+   bool isCrossThreadCall() const override { return true; }
 
 private:
    CrossThreadCallResult* mResult;

@@ -87,7 +87,7 @@ protected:
    void connectAndRegister()
    {
       eval("Irc.Connect(Info.getId());");
-      ASSERT_TRUE(server.waitForClient());
+      ASSERT_TRUE(server.waitForClient()) << describe();
       ASSERT_TRUE(waitForLine("USER u 0 * :the info")) << describe();
       server.sendLine(":srv 001 n :Welcome");
       server.sendLine(":srv 004 n srv.example ircd-2.0 iw ov");
@@ -233,19 +233,39 @@ TEST_F(IRCObjectTest, FailuresDisconnectsAndReconnects)
    // The server closing; the info stays attached.
    connectAndRegister();
    server.closeClient();
-   ASSERT_TRUE(pumpUntil([&] { return var("$irc::log") == "IRC.Disconnect||||;"; }));
+   ASSERT_TRUE(pumpUntil([&] { return var("$irc::log") == "IRC.Disconnect||||;"; })) << describe();
    EXPECT_EQ(ask("Irc.IsConnected()"), "0");
    EXPECT_EQ(ask("Irc.ISPendingConnect()"), "1");
    EXPECT_EQ(ask("Irc.GetConnInfo() == Irc.getId()"), "1");
 
    // Disconnect, then Connect with the same info, connects again.
    eval("Irc.Connect(Info.getId());");
-   ASSERT_TRUE(server.waitForClient());
+   ASSERT_TRUE(server.waitForClient()) << describe();
    ASSERT_TRUE(pumpUntil([&] { return ask("Irc.IsConnected()") == "1"; }));
    eval("Irc.Disconnect();");
-   ASSERT_TRUE(pumpUntil([&] { return var("$irc::log") == "IRC.Disconnect||||;IRC.Disconnect||||;"; }));
+   ASSERT_TRUE(pumpUntil([&] { return var("$irc::log") == "IRC.Disconnect||||;IRC.Disconnect||||;"; })) << describe();
    EXPECT_TRUE(server.waitForClientGone());
    EXPECT_EQ(var("$irc::failed"), "1");
+}
+
+TEST_F(IRCObjectTest, AConnectWhileTheLastFailureIsStillReportedGoesAhead)
+{
+   // The connect thread holds the connect gate while the failure's script handlers run on the main
+   // thread; a Connect made before the main thread handles events must run them while it waits.
+   eval("function IRCObject::onFailConnect(%this) { $irc::failed++; }");
+   IRCTest::ClosedLoopbackPort closed;
+   Con::evaluateScriptFormatted("new IRCConnectInfo(Closed) { serverName = \"127.0.0.1\"; port = %d; };",
+                                closed.port());
+   eval("Irc.Connect(Closed.getId());");
+   // The failure detached the info on the connect thread, which then waits for the main thread.
+   ASSERT_TRUE(pollUntil([&] { return ask("Irc.GetConnInfo()") == "0"; }));
+   eval("Irc.Connect(Info.getId());");
+   EXPECT_FALSE(printed("IRCObject::connect - an earlier connect is still under way; this connect is dropped"));
+   ASSERT_TRUE(server.waitForClient()) << describe();
+   ASSERT_TRUE(waitForLine("USER u 0 * :the info")) << describe();
+   ASSERT_TRUE(pumpUntil([&] { return var("$irc::failed") == "1"; }));
+   EXPECT_NE(var("$irc::defaults"), "0");
+   EXPECT_EQ(ask("Irc.GetConnInfo() == Irc.getId()"), "1");
 }
 
 TEST_F(IRCObjectTest, AConnectThatHangsHoldsUpConnectAndDeleteOnlyForTheirWait)
