@@ -18,9 +18,14 @@ SFXVoice::SFXVoice(SFXBuffer* buffer) : mBuffer(buffer) {}
 SFXVoice::~SFXVoice()
 {
    getDestroyedSignal().raise(this);
+   detachFromBuffer();
+   mBuffer = nullptr;
+}
+
+void SFXVoice::detachFromBuffer()
+{
    if (SFXBuffer* buffer = mBuffer.get())
       buffer->getStatusChangeSignal().removeDelegate(this, &SFXVoice::handleBufferStatus);
-   mBuffer = nullptr;
 }
 
 U32 SFXVoice::getSampleCount() const
@@ -52,7 +57,7 @@ void SFXVoice::attachToBuffer()
    if (!buffer)
       return;
    // Listening before the update thread can see the voice: it raises the buffer's statuses for
-   // a unique buffer only once it has found the voice, so the signal is never changed under it.
+   // a unique buffer only once it has found the voice, so no status is missed.
    buffer->getStatusChangeSignal().insertByOrder(this, &SFXVoice::handleBufferStatus, 0.5f);
    if (buffer->isUnique())
    {

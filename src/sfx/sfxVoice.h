@@ -88,6 +88,10 @@ protected:
    /// Called when the device takes the voice: a unique buffer keeps it, and the voice listens to
    /// the buffer's status.
    void attachToBuffer();
+   /// Stops listening to the buffer's status; once it returns, no status change reaches the voice.
+   /// Device voices call it first in their destructors: a change raised on the update thread
+   /// must not reach a voice whose device part is being destroyed.
+   void detachFromBuffer();
    /// Restarts a streaming buffer's stream at 'sample' through a clone of its stream.
    void _resetStream(U32 sample, bool wakeUpdateThread = true);
 
