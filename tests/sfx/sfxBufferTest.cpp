@@ -352,6 +352,57 @@ TEST_F(SFXBufferTest, VoiceStatusMachine)
    }
 }
 
+namespace
+{
+/// A byte stream that runs a step of the test as it is destroyed.
+class StreamWithLastStep : public FakeSFXStream
+{
+public:
+   using FakeSFXStream::FakeSFXStream;
+   ~StreamWithLastStep() override
+   {
+      if (lastStep)
+         lastStep();
+   }
+   std::function<void()> lastStep;
+};
+} // namespace
+
+// A seek of a playing stream holds the voice in Transition while it swaps in the new stream, and
+// the buffer may take that stream up and raise Ready before the voice is Blocked: the voice must
+// still come back to Playing. The step runs when the seek drops the old stream, inside that window.
+TEST_F(SFXBufferTest, ReadyRaisedWhileASeekHoldsTheVoiceBringsItBack)
+{
+   TestDevice device;
+   SFXDescription description = testDescription(true, false);
+   auto* stream = new StreamWithLastStep(ByteFormat, FakeSFXStream::pattern(4000));
+   StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(stream, &description);
+   StatusRecorder recorder(buffer);
+   StrongRefPtr<TestVoice> voice = device.makeVoice(buffer);
+   voice->play(false);
+   device.update();
+   ASSERT_EQ(voice->getStatus(), SFXStatusPlaying);
+
+   SFXStatus statusDuringUpdate = SFXStatusNull;
+   stream->lastStep = [&]
+   {
+      statusDuringUpdate = voice->statusField();
+      recorder.changes.clear();
+      device.update();
+   };
+   voice->setPosition(2500);
+   ASSERT_EQ(statusDuringUpdate, SFXStatusTransition);
+   EXPECT_EQ(recorder.changes, (Statuses{Loading, Ready}));
+   EXPECT_EQ(voice->getStatus(), SFXStatusPlaying);
+   EXPECT_EQ(voice->calls, (std::vector<std::string>{"play", "play"}));
+   EXPECT_EQ(voice->getPosition(), 2500u);
+
+   // Nothing is left over for later: the stream plays on to its end.
+   voice->devicePosition = 0;
+   playToTheEnd(device, buffer, voice, 1500);
+   EXPECT_EQ(voice->getStatus(), SFXStatusStopped);
+}
+
 TEST_F(SFXBufferTest, FinishedStreamPlaysAgain)
 {
    TestDevice device;
