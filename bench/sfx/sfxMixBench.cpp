@@ -237,6 +237,7 @@ int main(int argc, char** argv)
    U32 blocks = 0, starved = 0;
    std::vector<double> engineTimes, plainTimes;
    long engineFaults = 0, plainFaults = 0;
+   std::string runsText;
    double engineSystem = 0.0, plainSystem = 0.0;
    for (int run = 0; run < runs; run++)
    {
@@ -246,6 +247,10 @@ int main(int argc, char** argv)
       plainTimes.push_back(plainMix(file, &sink));
       const Usage after = usageNow();
       engineFaults += between.faults - before.faults;
+      char line[96];
+      std::snprintf(line, sizeof(line), "%s%.3f/%.3f s (%ld faults)", run ? ", " : "", engineTimes.back(),
+                    plainTimes.back(), between.faults - before.faults);
+      runsText += line;
       engineSystem += between.systemSeconds - before.systemSeconds;
       plainFaults += after.faults - between.faults;
       plainSystem += after.systemSeconds - between.systemSeconds;
@@ -260,6 +265,7 @@ int main(int argc, char** argv)
    std::printf("plain ov_read and float mix: %.3f s processor time\n", plain);
    std::printf("page faults a run: %ld sound system, %ld plain; system time a run: %.3f s, %.3f s\n",
                engineFaults / runs, plainFaults / runs, engineSystem / runs, plainSystem / runs);
+   std::printf("by run, sound system/plain: %s\n", runsText.c_str());
    std::printf("ratio: %.2f (goal <= 1.3)\n", engine / plain);
 
    SFXSystem::shutdown();

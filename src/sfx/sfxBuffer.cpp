@@ -92,6 +92,17 @@ ThreadSafeRef<SFXBuffer::LoadState> SFXBuffer::exchangeLoadState(LoadState* stat
    return previous;
 }
 
+bool SFXBuffer::releaseLoadStateUnlessDead()
+{
+   ThreadSafeRef<LoadState> previous;
+   SpinGuard guard(mLoadStateLock);
+   if (isDead())
+      return true;
+   previous = mLoadState;
+   mLoadState = nullptr;
+   return false;
+}
+
 void SFXBuffer::setStatus(Status status)
 {
    if (mStatus.exchange(status) != status)
@@ -130,9 +141,11 @@ void SFXBuffer::disposeSelf()
 
 bool SFXBuffer::update()
 {
+   // A disposal deletes the buffer at once when it finds no load state, so the update thread
+   // never clears the state of a dead buffer: the destructor, on the main thread, does.
    if (isDead())
    {
-      ThreadSafeRef<LoadState> state = exchangeLoadState(nullptr);
+      ThreadSafeRef<LoadState> state = getLoadState();
       if (!state.isNull())
          state->mStream->setStopped(true);
       retire();
@@ -156,10 +169,10 @@ bool SFXBuffer::update()
          write(&packet, 1);
          if (isLast)
          {
-            exchangeLoadState(nullptr);
             setStatus(STATUS_Ready);
-            // Disposed of while the last packet was written: nobody else deletes it now.
-            if (isDead())
+            // Once the state is gone a disposal deletes the buffer at once, so clearing it is the
+            // last touch; a buffer disposed before that keeps its state and is retired here.
+            if (releaseLoadStateUnlessDead())
                retire();
             return false;
          }

@@ -47,7 +47,59 @@ public:
       STATUS_AtEnd = 4,
    };
 
-   typedef SignalBaseT<void(SFXBuffer*, Status)> StatusChangeSignal;
+   /// The status-change signal, safe across threads: the update thread raises it while voices
+   /// come and go on the main thread. A raise holds the lock while it calls the delegates, so a
+   /// delegate removed on another thread is never called once the removal has returned; the lock
+   /// is recursive, so a delegate may add or remove delegates on the raising thread.
+   class StatusChangeSignal : public SignalBaseT<void(SFXBuffer*, Status)>
+   {
+      typedef SignalBaseT<void(SFXBuffer*, Status)> Parent;
+
+   public:
+      void insertByOrder(const DelegateSig& delegate, F32 order = 0.5f)
+      {
+         std::lock_guard<std::recursive_mutex> guard(mLock);
+         Parent::insertByOrder(delegate, order);
+      }
+      template<class T, class U>
+      void insertByOrder(U* object, void (T::*method)(SFXBuffer*, Status), F32 order = 0.5f)
+      {
+         insertByOrder(DelegateSig(object, method), order);
+      }
+      void removeDelegate(const DelegateSig& delegate)
+      {
+         std::lock_guard<std::recursive_mutex> guard(mLock);
+         Parent::removeDelegate(delegate);
+      }
+      template<class T, class U> void removeDelegate(U* object, void (T::*method)(SFXBuffer*, Status))
+      {
+         removeDelegate(DelegateSig(object, method));
+      }
+      bool contains(const DelegateSig& delegate) const
+      {
+         std::lock_guard<std::recursive_mutex> guard(mLock);
+         return Parent::contains(delegate);
+      }
+      bool isEmpty() const
+      {
+         std::lock_guard<std::recursive_mutex> guard(mLock);
+         return Parent::isEmpty();
+      }
+      void removeAll()
+      {
+         std::lock_guard<std::recursive_mutex> guard(mLock);
+         Parent::removeAll();
+      }
+      void raise(SFXBuffer* buffer, Status status)
+      {
+         std::lock_guard<std::recursive_mutex> guard(mLock);
+         Parent::raise(buffer, status);
+      }
+      void raiseTwoArgs(SFXBuffer* buffer, Status status) { raise(buffer, status); }
+
+   private:
+      mutable std::recursive_mutex mLock;
+   };
    typedef SignalBaseT<void(SFXBuffer*)> DestroyedSignal;
 
    /// The reader of a loading or streaming buffer and, for a streaming buffer, its queue.
@@ -124,6 +176,9 @@ protected:
    /// swaps states on the main thread while the update thread copies them; the short lock keeps a
    /// copy from counting on a state that the swap is just releasing (a spin of a few instructions).
    ThreadSafeRef<LoadState> exchangeLoadState(LoadState* state);
+   /// Drops the load state unless the buffer is dead (then true, and the state stays), in one
+   /// step with the disposal's check of it.
+   bool releaseLoadStateUnlessDead();
    /// Sets the voice of a unique buffer (null: none).
    void setUniqueVoice(SFXVoice* voice);
 

@@ -122,6 +122,12 @@ void SFXFileStream::close()
 
 bool SFXFileStream::isEOS() const
 {
+   std::lock_guard<std::mutex> guard(mSourceLock);
+   return sourceEnded();
+}
+
+bool SFXFileStream::sourceEnded() const
+{
    return !mSource || mSource->getStatus() != Stream::Ok;
 }
 

@@ -8,6 +8,8 @@
 #include "core/util/str.h"
 #include "sfx/sfxStream.h"
 
+#include <mutex>
+
 class Stream;
 
 class SFXFileStream : public SFXStream
@@ -46,8 +48,12 @@ public:
 
 protected:
    SFXFileStream() = default;
-   /// Another handle on the other stream's source (its duplicate), with the same format.
+   /// Another handle on the other stream's source (its duplicate), with the same format. The
+   /// caller holds the other stream's source lock.
    SFXFileStream(const SFXFileStream& other);
+
+   /// The source has failed or ended; the caller holds the source lock.
+   bool sourceEnded() const;
 
    /// Parses the header from the source, fills format and sample count and leaves the reader
    /// ready to decode.
@@ -58,6 +64,10 @@ protected:
    /// The common body of the readers' create functions.
    static SFXFileStream* openOrDelete(SFXFileStream* reader, Stream* source);
 
+   /// Guards the source and the reader's decoding state: a voice clones or moves the stream on the
+   /// main thread while the reader reads it on the pool. Readers take it in their reads, moves,
+   /// resets, end checks and clones.
+   mutable std::mutex mSourceLock;
    Stream* mSource = nullptr;
    bool mOwnsSource = false;
    SFXFormat mFormat;

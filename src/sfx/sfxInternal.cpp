@@ -5,6 +5,10 @@
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxVoice.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -53,22 +57,27 @@ S32 clampSetting(S32 value, S32 most)
 
 /// Memory of destroyed packets, kept for the next packets. A stream plays through a packet
 /// every few seconds; fresh memory for each would cost a page fault for every 4 KiB the decoder
-/// writes, and a whole stream's worth of kernel zeroing.
+/// writes, and a whole stream's worth of kernel zeroing. The blocks kept, with the packets alive,
+/// never take more than the packets alive at once took at their most (or 16 MiB when that was
+/// less): streams that start again find their memory, and the process holds no more than its
+/// streams needed together.
 class PacketMemory
 {
 public:
-   static constexpr size_t MostBytesKept = 16 * 1024 * 1024;
+   static constexpr size_t LeastBytesKept = 16 * 1024 * 1024;
 
-   /// A block for a packet of 'size' data bytes, or null.
+   /// A block for a packet of 'size' data bytes, or null (the caller allocates one).
    void* take(U32 size)
    {
       std::lock_guard<std::mutex> guard(mLock);
+      addLive(blockBytes(size));
       for (size_t i = mKept.size(); i-- > 0;)
          if (mKept[i].size == size)
          {
             void* memory = mKept[i].memory;
             mBytesKept -= blockBytes(size);
-            mKept.erase(mKept.begin() + long(i));
+            mKept[i] = mKept.back();
+            mKept.pop_back();
             return memory;
          }
       return nullptr;
@@ -77,12 +86,16 @@ public:
    /// Keeps a block when there is room, else frees it.
    void give(void* memory, U32 size)
    {
+      const size_t bytes = blockBytes(size);
       {
          std::lock_guard<std::mutex> guard(mLock);
-         if (mBytesKept + blockBytes(size) <= MostBytesKept)
+         // Packets made outside create (tests) are not counted as alive.
+         mBytesLive -= bytes < mBytesLive ? bytes : mBytesLive;
+         const size_t most = mMostBytesLive > LeastBytesKept ? mMostBytesLive : LeastBytesKept;
+         if (mBytesLive + mBytesKept + bytes <= most)
          {
             mKept.push_back({memory, size});
-            mBytesKept += blockBytes(size);
+            mBytesKept += bytes;
             return;
          }
       }
@@ -97,10 +110,38 @@ private:
       void* memory;
       U32 size;
    };
+
+   void addLive(size_t bytes)
+   {
+      mBytesLive += bytes;
+      if (mBytesLive > mMostBytesLive)
+         mMostBytesLive = mBytesLive;
+   }
+
    std::mutex mLock;
    std::vector<Block> mKept;
    size_t mBytesKept = 0;
+   size_t mBytesLive = 0;
+   size_t mMostBytesLive = 0;
 };
+
+/// Fills in the page tables of a fresh large block at once: the decoder would otherwise fault on
+/// every page it first writes, which costs far more than the pages themselves. A hint only.
+void populatePages(char* data, U32 size)
+{
+#ifdef MADV_POPULATE_WRITE
+   static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+   if (size < 64 * page)
+      return;
+   const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+   const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+   if (end > start)
+      madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+   (void)data;
+   (void)size;
+#endif
+}
 
 PacketMemory& packetMemory()
 {
@@ -114,7 +155,11 @@ SFXStreamPacket* SFXStreamPacket::create(U32 size)
 {
    void* memory = packetMemory().take(size);
    if (!memory)
-      return AsyncPacket::create<SFXStreamPacket>(size, false);
+   {
+      SFXStreamPacket* packet = AsyncPacket::create<SFXStreamPacket>(size, false);
+      populatePages(packet->data, size);
+      return packet;
+   }
    SFXStreamPacket* packet = new (memory) SFXStreamPacket();
    packet->data = static_cast<char*>(memory) + sizeof(SFXStreamPacket);
    packet->size = size;

@@ -22,7 +22,8 @@ struct SFXStreamPacket : public AsyncPacket
    /// destroyed before.
    static SFXStreamPacket* create(U32 size);
    /// Done with the packet: its memory is kept for the next packet of the same size while the
-   /// kept memory stays small, else freed.
+   /// memory kept and alive stays within what the packets alive at once took at their most
+   /// (at least 16 MiB), else freed.
    static void destroy(SFXStreamPacket* packet);
 };
 

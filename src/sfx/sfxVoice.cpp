@@ -18,9 +18,14 @@ SFXVoice::SFXVoice(SFXBuffer* buffer) : mBuffer(buffer) {}
 SFXVoice::~SFXVoice()
 {
    getDestroyedSignal().raise(this);
+   detachFromBuffer();
+   mBuffer = nullptr;
+}
+
+void SFXVoice::detachFromBuffer()
+{
    if (SFXBuffer* buffer = mBuffer.get())
       buffer->getStatusChangeSignal().removeDelegate(this, &SFXVoice::handleBufferStatus);
-   mBuffer = nullptr;
 }
 
 U32 SFXVoice::getSampleCount() const
@@ -52,7 +57,7 @@ void SFXVoice::attachToBuffer()
    if (!buffer)
       return;
    // Listening before the update thread can see the voice: it raises the buffer's statuses for
-   // a unique buffer only once it has found the voice, so the signal is never changed under it.
+   // a unique buffer only once it has found the voice, so no status is missed.
    buffer->getStatusChangeSignal().insertByOrder(this, &SFXVoice::handleBufferStatus, 0.5f);
    if (buffer->isUnique())
    {
@@ -88,14 +93,20 @@ void SFXVoice::play(bool looping)
          if (changeStatus(SFXStatusNull, SFXStatusBlocked) ||
              changeStatus(SFXStatusStopped, SFXStatusBlocked) ||
              changeStatus(SFXStatusPaused, SFXStatusBlocked))
+         {
+            // The buffer may have turned Ready between the check and the change, when its signal
+            // found the voice not yet Blocked and left it alone: the voice would wait for good.
+            if (buffer && buffer->getStatus() == SFXBuffer::STATUS_Ready)
+               handleBufferStatus(buffer, SFXBuffer::STATUS_Ready);
             return;
+         }
       }
       if (changeStatus(SFXStatusNull, SFXStatusTransition) ||
           changeStatus(SFXStatusStopped, SFXStatusTransition) ||
           changeStatus(SFXStatusPaused, SFXStatusTransition))
       {
          devicePlay();
-         changeStatus(SFXStatusTransition, SFXStatusPlaying);
+         leaveTransition(SFXStatusPlaying);
          return;
       }
       if (loadStatus() == SFXStatusPlaying)
@@ -118,7 +129,7 @@ void SFXVoice::stop()
           changeStatus(SFXStatusBlocked, SFXStatusTransition))
       {
          deviceStop();
-         changeStatus(SFXStatusTransition, SFXStatusStopped);
+         leaveTransition(SFXStatusStopped);
          return;
       }
       if (loadStatus() == SFXStatusStopped)
@@ -140,7 +151,7 @@ void SFXVoice::pause()
           changeStatus(SFXStatusBlocked, SFXStatusTransition))
       {
          devicePause();
-         changeStatus(SFXStatusTransition, SFXStatusPaused);
+         leaveTransition(SFXStatusPaused);
          return;
       }
       if (loadStatus() == SFXStatusPaused)
@@ -149,34 +160,58 @@ void SFXVoice::pause()
    }
 }
 
-void SFXVoice::handleBufferStatus(SFXBuffer* buffer, SFXBuffer::Status status)
+void SFXVoice::leaveTransition(SFXStatus to)
 {
+   changeStatus(SFXStatusTransition, to);
+   U32 pending = mPendingBufferStatus.exchange(SFXBuffer::STATUS_Null);
+   if (pending != SFXBuffer::STATUS_Null)
+      handleBufferStatus(mBuffer.get(), SFXBuffer::Status(pending));
+}
+
+bool SFXVoice::followBufferStatus(SFXBuffer::Status status)
+{
+   SFXStatus from = status == SFXBuffer::STATUS_Ready ? SFXStatusBlocked : SFXStatusPlaying;
+   U32 expected = from;
+   if (!mStatus.compare_exchange_strong(expected, SFXStatusTransition))
+      return expected != SFXStatusTransition;
    switch (status)
    {
    case SFXBuffer::STATUS_Ready:
-      if (changeStatus(SFXStatusBlocked, SFXStatusTransition))
-      {
-         devicePlay();
-         changeStatus(SFXStatusTransition, SFXStatusPlaying);
-      }
+      devicePlay();
+      leaveTransition(SFXStatusPlaying);
       break;
    case SFXBuffer::STATUS_Blocked:
-      if (changeStatus(SFXStatusPlaying, SFXStatusTransition))
-      {
-         devicePause();
-         changeStatus(SFXStatusTransition, SFXStatusBlocked);
-      }
-      break;
-   case SFXBuffer::STATUS_AtEnd:
-      if (changeStatus(SFXStatusPlaying, SFXStatusTransition))
-      {
-         deviceStop();
-         mOffset.store(0);
-         changeStatus(SFXStatusTransition, SFXStatusStopped);
-      }
+      devicePause();
+      leaveTransition(SFXStatusBlocked);
       break;
    default:
+      deviceStop();
+      mOffset.store(0);
+      leaveTransition(SFXStatusStopped);
       break;
+   }
+   return true;
+}
+
+void SFXVoice::handleBufferStatus(SFXBuffer* buffer, SFXBuffer::Status status)
+{
+   if (status != SFXBuffer::STATUS_Ready && status != SFXBuffer::STATUS_Blocked &&
+       status != SFXBuffer::STATUS_AtEnd)
+      return;
+   // A voice that another thread holds in Transition gets the status when that thread leaves
+   // Transition: a seek of a playing stream ends Blocked, and the Ready of its new data, raised
+   // meanwhile, must still bring it back.
+   while (!followBufferStatus(status))
+   {
+      mPendingBufferStatus.store(status);
+      if (loadStatus() == SFXStatusTransition)
+         return;
+      // It left Transition meanwhile: take the status back and try again, unless the thread
+      // that left has taken it.
+      U32 pending = mPendingBufferStatus.exchange(SFXBuffer::STATUS_Null);
+      if (pending == SFXBuffer::STATUS_Null)
+         return;
+      status = SFXBuffer::Status(pending);
    }
 }
 
@@ -212,7 +247,7 @@ void SFXVoice::setPosition(U32 sample)
    SFXStatus old = enterTransition();
    _resetStream(target, false);
    // The new stream has no data yet; the buffer's Ready brings a playing voice back.
-   changeStatus(SFXStatusTransition, old == SFXStatusPlaying ? SFXStatusBlocked : old);
+   leaveTransition(old == SFXStatusPlaying ? SFXStatusBlocked : old);
    wakeUpdateThread();
 }
 

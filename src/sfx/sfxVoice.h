@@ -83,11 +83,16 @@ protected:
    virtual U32 deviceTell() = 0;
 
    /// Follows the buffer: Ready starts a waiting voice, Blocked pauses a playing one, AtEnd stops it.
+   /// A status that finds the voice in Transition is taken up by the thread that leaves it.
    virtual void handleBufferStatus(SFXBuffer* buffer, SFXBuffer::Status status);
 
    /// Called when the device takes the voice: a unique buffer keeps it, and the voice listens to
    /// the buffer's status.
    void attachToBuffer();
+   /// Stops listening to the buffer's status; once it returns, no status change reaches the voice.
+   /// Device voices call it first in their destructors: a change raised on the update thread
+   /// must not reach a voice whose device part is being destroyed.
+   void detachFromBuffer();
    /// Restarts a streaming buffer's stream at 'sample' through a clone of its stream.
    void _resetStream(U32 sample, bool wakeUpdateThread = true);
 
@@ -95,8 +100,16 @@ protected:
    bool changeStatus(SFXStatus from, SFXStatus to);
    /// Moves the status, whatever it is once it has left Transition, to Transition; answers it.
    SFXStatus enterTransition();
+   /// Moves the status from Transition to 'to', then follows a buffer status that arrived
+   /// meanwhile.
+   void leaveTransition(SFXStatus to);
+   /// Tries once the change a Ready, Blocked or AtEnd of the buffer asks for; false when the
+   /// voice was in Transition, so nothing was tried.
+   bool followBufferStatus(SFXBuffer::Status status);
 
    std::atomic<U32> mStatus{SFXStatusNull};
+   /// A buffer status that found the voice in Transition (STATUS_Null: none).
+   std::atomic<U32> mPendingBufferStatus{SFXBuffer::STATUS_Null};
    WeakRefPtr<SFXBuffer> mBuffer;
    std::atomic<U32> mOffset{0};
 };

@@ -352,6 +352,57 @@ TEST_F(SFXBufferTest, VoiceStatusMachine)
    }
 }
 
+namespace
+{
+/// A byte stream that runs a step of the test as it is destroyed.
+class StreamWithLastStep : public FakeSFXStream
+{
+public:
+   using FakeSFXStream::FakeSFXStream;
+   ~StreamWithLastStep() override
+   {
+      if (lastStep)
+         lastStep();
+   }
+   std::function<void()> lastStep;
+};
+} // namespace
+
+// A seek of a playing stream holds the voice in Transition while it swaps in the new stream, and
+// the buffer may take that stream up and raise Ready before the voice is Blocked: the voice must
+// still come back to Playing. The step runs when the seek drops the old stream, inside that window.
+TEST_F(SFXBufferTest, ReadyRaisedWhileASeekHoldsTheVoiceBringsItBack)
+{
+   TestDevice device;
+   SFXDescription description = testDescription(true, false);
+   auto* stream = new StreamWithLastStep(ByteFormat, FakeSFXStream::pattern(4000));
+   StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(stream, &description);
+   StatusRecorder recorder(buffer);
+   StrongRefPtr<TestVoice> voice = device.makeVoice(buffer);
+   voice->play(false);
+   device.update();
+   ASSERT_EQ(voice->getStatus(), SFXStatusPlaying);
+
+   SFXStatus statusDuringUpdate = SFXStatusNull;
+   stream->lastStep = [&]
+   {
+      statusDuringUpdate = voice->statusField();
+      recorder.changes.clear();
+      device.update();
+   };
+   voice->setPosition(2500);
+   ASSERT_EQ(statusDuringUpdate, SFXStatusTransition);
+   EXPECT_EQ(recorder.changes, (Statuses{Loading, Ready}));
+   EXPECT_EQ(voice->getStatus(), SFXStatusPlaying);
+   EXPECT_EQ(voice->calls, (std::vector<std::string>{"play", "play"}));
+   EXPECT_EQ(voice->getPosition(), 2500u);
+
+   // Nothing is left over for later: the stream plays on to its end.
+   voice->devicePosition = 0;
+   playToTheEnd(device, buffer, voice, 1500);
+   EXPECT_EQ(voice->getStatus(), SFXStatusStopped);
+}
+
 TEST_F(SFXBufferTest, FinishedStreamPlaysAgain)
 {
    TestDevice device;
@@ -429,4 +480,95 @@ TEST_F(SFXBufferTest, BufferDisposedDuringItsFirstReadIsDeletedByTheNextUpdate)
    // The read still in flight finishes into a reader that nobody takes from.
    stream->openGate();
    SFXInternal::getThreadPool()->waitForAllItems(-1);
+}
+
+namespace
+{
+/// Listens once: the first status it hears removes it from the signal, on the raising thread.
+struct OneShotListener
+{
+   SFXBuffer* buffer = nullptr;
+   U32 heard = 0;
+   void onChange(SFXBuffer*, SFXBuffer::Status)
+   {
+      heard++;
+      buffer->getStatusChangeSignal().removeDelegate(this, &OneShotListener::onChange);
+   }
+};
+} // namespace
+
+TEST_F(SFXBufferTest, ListenerMayRemoveItselfWhileTheStatusIsRaised)
+{
+   TestDevice device;
+   SFXDescription description = testDescription(false, false);
+   StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(byteStream(100), &description);
+   OneShotListener listener{buffer.get()};
+   buffer->getStatusChangeSignal().insertByOrder(&listener, &OneShotListener::onChange, 0.25f);
+   StatusRecorder recorder(buffer);
+
+   device.update();
+   EXPECT_EQ(listener.heard, 1u);
+   EXPECT_FALSE(buffer->getStatusChangeSignal().contains(
+       SFXBuffer::StatusChangeSignal::DelegateSig(&listener, &OneShotListener::onChange)));
+   // The listener after it in the same raise was still called.
+   EXPECT_EQ(recorder.changes, Statuses{Ready});
+}
+
+// Whole buffers are loaded by the update thread, which raises their Ready, while the main thread
+// keeps making, playing and destroying voices on them. A voice must be on the signal or off it,
+// never half, and none may be called once its destruction has begun; every voice still alive ends
+// up playing.
+TEST_F(SFXBufferTest, VoicesComeAndGoWhileTheUpdateThreadLoadsWholeBuffers)
+{
+   ThreadPool::forceAllMainThread = false;
+   SFXInternal::createThreadPool();
+   TestDevice device;
+   ThreadSafeRef<AsyncUpdateThread> thread(
+       new AsyncUpdateThread("SFX Test Update", &SFXInternal::getUpdateList()));
+   SFXInternal::getUpdateThread() = thread;
+   thread->start();
+
+   const U32 NumBuffers = 64, VoicesKept = 3, VoicesPerBuffer = 12;
+   SFXDescription description = testDescription(false, false);
+   std::vector<StrongRefPtr<TestRingBuffer>> buffers;
+   // Destroyed before the device, which would otherwise release them under the references.
+   std::vector<StrongRefPtr<TestVoice>> kept;
+   for (U32 i = 0; i < NumBuffers; i++)
+   {
+      buffers.push_back(device.makeBuffer(byteStream(64 + i), &description));
+      // Voices on this buffer and the few before it, some still loading, some just turned Ready.
+      for (U32 back = 0; back < VoicesKept && back <= i; back++)
+      {
+         TestRingBuffer* buffer = buffers[i - back];
+         for (U32 n = 0; n < VoicesPerBuffer; n++)
+         {
+            StrongRefPtr<TestVoice> voice = device.makeVoice(buffer);
+            voice->play(false);
+            if (back == 0 && n + 1 == VoicesPerBuffer)
+               kept.push_back(voice);
+         }
+      }
+   }
+
+   ASSERT_TRUE(waitUntil(
+       [&]
+       {
+          for (const StrongRefPtr<TestRingBuffer>& buffer : buffers)
+             if (buffer->getStatus() != Ready)
+                return false;
+          return true;
+       }));
+   ASSERT_TRUE(waitUntil(
+       [&]
+       {
+          for (const StrongRefPtr<TestVoice>& voice : kept)
+             if (voice->statusField() != SFXStatusPlaying)
+                return false;
+          return true;
+       }));
+   for (const StrongRefPtr<TestVoice>& voice : kept)
+      EXPECT_EQ(voice->calls, std::vector<std::string>{"play"});
+   EXPECT_EQ(statistic("SFX::Device::numVoices"), S32(NumBuffers));
+   kept.clear();
+   EXPECT_EQ(statistic("SFX::Device::numVoices"), 0);
 }

@@ -4,11 +4,14 @@
 #include "sfx/media/sfxVorbisStream.h"
 #include "sfx/media/sfxWavStream.h"
 #include "sfx/sfxResource.h"
+#include "sfx/sfxStreamTestSupport.h"
 #include "sfx/sfxTestMedia.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <sys/stat.h>
 
 using namespace SFXTestMedia;
@@ -112,4 +115,51 @@ TEST_F(SFXFileStreamTest, ResourceKeepsNameFormatAndDuration)
    EXPECT_EQ(stream->getSampleCount(), 33075u);
 
    EXPECT_TRUE(SFXResource::load(mFolder.file("nothing").c_str()).isNull());
+}
+
+TEST_F(SFXFileStreamTest, ClonesMadeWhileAnotherThreadReadsStartWhereTheReaderStood)
+{
+   // A voice that moves its stream clones it on the main thread while the pool reads the same
+   // stream from its file. Each clone starts on a whole frame the reader had reached and reads on
+   // from there, and the reader's own data is unharmed.
+   std::string wavSamples;
+   const std::string wav = wavFile(2, 8000, 16, 40000, &wavSamples);
+   const std::string ogg = oggFile(2, 8000, 40000);
+   writeFile(mFolder.file("clonedWave.wav"), wav);
+   writeFile(mFolder.file("clonedVorbis.ogg"), ogg);
+   struct Case
+   {
+      const char* name;
+      std::string samples;
+   };
+   const Case cases[] = {{"clonedWave.wav", wavSamples}, {"clonedVorbis.ogg", decodeOgg(ogg)}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      ASSERT_FALSE(c.samples.empty());
+      std::unique_ptr<SFXFileStream> stream(SFXFileStream::create(mFolder.file(c.name).c_str()));
+      ASSERT_TRUE(stream);
+      std::atomic<bool> done{false};
+      std::string readByThread;
+      std::thread reader(
+          [&]
+          {
+             readByThread = SFXStreamTest::readAll(stream.get(), 12);
+             done.store(true);
+          });
+      U32 clones = 0, bad = 0;
+      while (!done.load() || clones == 0)
+      {
+         std::unique_ptr<SFXStream> clone(stream->clone());
+         auto* positionable = dynamic_cast<IPositionable<U32>*>(clone.get());
+         const U32 start = positionable ? positionable->getPosition() : U32_MAX;
+         if (start % 4 != 0 || start > c.samples.size() ||
+             SFXStreamTest::readSome(clone.get(), 4096) != c.samples.substr(start, 4096))
+            ++bad;
+         ++clones;
+      }
+      reader.join();
+      EXPECT_EQ(bad, 0u) << "of " << clones << " clones";
+      EXPECT_TRUE(readByThread == c.samples) << readByThread.size() << " bytes read of " << c.samples.size();
+   }
 }

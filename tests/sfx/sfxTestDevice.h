@@ -67,6 +67,7 @@ class TestVoice : public SFXVoice
 {
 public:
    explicit TestVoice(SFXBuffer* buffer) : SFXVoice(buffer) {}
+   ~TestVoice() override { detachFromBuffer(); }
 
    /// What deviceTell answers: sample frames since the last flush of the buffer.
    std::atomic<U32> devicePosition{0};

@@ -45,7 +45,8 @@ struct AsyncPacket : public RawData
    }
 };
 
-/// Reads packets of type Packet (an AsyncPacket) from a source of bytes held as Stream.
+/// Reads packets of type Packet (an AsyncPacket) from a source of bytes held as Stream. Packets are
+/// freed through Packet::destroy, so a packet type that keeps its memory for reuse gets it back.
 template<class Packet, class Stream>
 class AsyncPacketBufferedInputStream : public AsyncBufferedInputStream<Packet*, Stream>
 {
@@ -65,11 +66,11 @@ public:
             mReader(reader), mPacket(packet)
       {
       }
-      ~PacketReadItem() override { AsyncPacket::destroy(mPacket); }
+      ~PacketReadItem() override { Packet::destroy(mPacket); }
 
       void onCancelled() override
       {
-         AsyncPacket::destroy(mPacket);
+         Packet::destroy(mPacket);
          mPacket = nullptr;
          mReader = nullptr;
       }
@@ -141,7 +142,7 @@ public:
    {
       Packet* packet = nullptr;
       while (this->mBuffered.tryPopFront(packet))
-         AsyncPacket::destroy(packet);
+         Packet::destroy(packet);
    }
 
    U32 getPacketSize() const { return mPacketSize; }

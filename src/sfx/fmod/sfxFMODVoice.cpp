@@ -17,6 +17,7 @@ SFXFMODVoice::SFXFMODVoice(SFXFMODDevice* device, SFXFMODBuffer* buffer) : SFXVo
 
 SFXFMODVoice::~SFXFMODVoice()
 {
+   detachFromBuffer();
    if (FMOD_CHANNEL* channel = mChannel.load())
       FMODCall(functions().FMOD_Channel_Stop, channel);
    mChannel.store(nullptr);

@@ -129,7 +129,7 @@ void SFXVorbisStream::closeFormat()
 
 U32 SFXVorbisStream::read(U8* buffer, U32 count)
 {
-   std::lock_guard<std::mutex> guard(mDecoderLock);
+   std::lock_guard<std::mutex> guard(mSourceLock);
    if (!mDecoder)
       return 0;
    U32 sum = 0;
@@ -149,7 +149,7 @@ U32 SFXVorbisStream::read(U8* buffer, U32 count)
 
 void SFXVorbisStream::reset()
 {
-   std::lock_guard<std::mutex> guard(mDecoderLock);
+   std::lock_guard<std::mutex> guard(mSourceLock);
    // A stream that was moved without decoding anything must still go back to its start.
    if (!mDecoder || (mBytesDecoded == 0 && ov_pcm_tell(mDecoder) == 0))
       return;
@@ -160,13 +160,13 @@ void SFXVorbisStream::reset()
 
 bool SFXVorbisStream::isEOS() const
 {
-   std::lock_guard<std::mutex> guard(mDecoderLock);
-   return SFXFileStream::isEOS() || !mDecoder || ov_pcm_tell(mDecoder) == ogg_int64_t(mSampleCount);
+   std::lock_guard<std::mutex> guard(mSourceLock);
+   return sourceEnded() || !mDecoder || ov_pcm_tell(mDecoder) == ogg_int64_t(mSampleCount);
 }
 
 SFXStream* SFXVorbisStream::clone() const
 {
-   std::lock_guard<std::mutex> guard(mDecoderLock);
+   std::lock_guard<std::mutex> guard(mSourceLock);
    SFXVorbisStream* copy = new SFXVorbisStream(*this);
    if (copy->mDecoder)
       return copy;
@@ -176,7 +176,7 @@ SFXStream* SFXVorbisStream::clone() const
 
 U32 SFXVorbisStream::getPosition()
 {
-   std::lock_guard<std::mutex> guard(mDecoderLock);
+   std::lock_guard<std::mutex> guard(mSourceLock);
    if (!mDecoder)
       return 0;
    U64 position = U64(ov_pcm_tell(mDecoder)) * mFormat.getBytesPerSample();
@@ -185,7 +185,7 @@ U32 SFXVorbisStream::getPosition()
 
 void SFXVorbisStream::setPosition(U32 position)
 {
-   std::lock_guard<std::mutex> guard(mDecoderLock);
+   std::lock_guard<std::mutex> guard(mSourceLock);
    if (mDecoder)
       ov_pcm_seek(mDecoder, position / mFormat.getBytesPerSample());
 }

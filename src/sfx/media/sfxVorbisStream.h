@@ -5,8 +5,6 @@
 
 #include "sfx/sfxFileStream.h"
 
-#include <mutex>
-
 struct OggVorbis_File;
 
 class SFXVorbisStream : public SFXFileStream, public IPositionable<U32>
@@ -42,9 +40,6 @@ private:
    /// source is no Ogg Vorbis file this stream can serve.
    bool openDecoder();
 
-   /// Guards the decoder and the source: a voice clones or moves the stream on the main thread
-   /// while the reader decodes it on the pool.
-   mutable std::mutex mDecoderLock;
    OggVorbis_File* mDecoder = nullptr;
    /// The logical bitstream the decoder reports; -1 when closed.
    int mBitstream = -1;

@@ -111,6 +111,7 @@ void SFXWavStream::closeFormat()
 
 U32 SFXWavStream::read(U8* buffer, U32 count)
 {
+   std::lock_guard<std::mutex> guard(mSourceLock);
    if (!mSource || mDataStart == NoData)
       return 0;
    const U32 frameBytes = mFormat.getBytesPerSample();
@@ -132,12 +133,14 @@ U32 SFXWavStream::read(U8* buffer, U32 count)
 
 void SFXWavStream::reset()
 {
+   std::lock_guard<std::mutex> guard(mSourceLock);
    if (mSource && mDataStart != NoData)
       mSource->seek(mDataStart);
 }
 
 SFXStream* SFXWavStream::clone() const
 {
+   std::lock_guard<std::mutex> guard(mSourceLock);
    SFXWavStream* copy = new SFXWavStream(*this);
    if (copy->mSource)
       return copy;
@@ -147,6 +150,7 @@ SFXStream* SFXWavStream::clone() const
 
 U32 SFXWavStream::getPosition()
 {
+   std::lock_guard<std::mutex> guard(mSourceLock);
    if (!mSource || mDataStart == NoData)
       return 0;
    U32 position = mSource->tell();
@@ -155,6 +159,7 @@ U32 SFXWavStream::getPosition()
 
 void SFXWavStream::setPosition(U32 position)
 {
+   std::lock_guard<std::mutex> guard(mSourceLock);
    if (!mSource || mDataStart == NoData)
       return;
    U32 frameBytes = mFormat.getBytesPerSample();

@@ -4,6 +4,11 @@
 
 SFXNullVoice::SFXNullVoice(SFXNullBuffer* buffer) : SFXVoice(buffer) {}
 
+SFXNullVoice::~SFXNullVoice()
+{
+   detachFromBuffer();
+}
+
 SFXStatus SFXNullVoice::getStatus()
 {
    if (loadStatus() == SFXStatusPlaying && queryDeviceStatus() == SFXStatusStopped)

@@ -13,6 +13,7 @@ class SFXNullVoice : public SFXVoice
 {
 public:
    explicit SFXNullVoice(SFXNullBuffer* buffer);
+   ~SFXNullVoice() override;
 
    /// Asks the clock for every playing voice: the null buffer has no stream to signal its end.
    SFXStatus getStatus() override;

@@ -62,6 +62,66 @@ static void* mapZeroed(size_t bytes)
    return start;
 }
 
+namespace
+{
+/// Mappings of released rings, kept for the next sound of the same size: a stream's sound is made
+/// and released each time it plays, and a fresh mapping costs the kernel's zeroing, its page
+/// tables and their teardown each time. A mapping taken again is cleared here instead.
+class MappingCache
+{
+public:
+   static constexpr size_t MostBytesKept = size_t(64) << 20;
+
+   /// A zeroed mapping of 'bytes' that was kept, or null.
+   void* take(size_t bytes)
+   {
+      void* memory = nullptr;
+      {
+         std::lock_guard<std::mutex> guard(mLock);
+         for (size_t i = mKept.size(); i-- > 0;)
+            if (mKept[i].second == bytes)
+            {
+               memory = mKept[i].first;
+               mKept[i] = mKept.back();
+               mKept.pop_back();
+               mBytesKept -= bytes;
+               break;
+            }
+      }
+      if (memory)
+         std::memset(memory, 0, bytes);
+      return memory;
+   }
+
+   /// Keeps the mapping while there is room, else unmaps it.
+   void give(void* memory, size_t bytes)
+   {
+      {
+         std::lock_guard<std::mutex> guard(mLock);
+         if (mBytesKept + bytes <= MostBytesKept)
+         {
+            mKept.push_back({memory, bytes});
+            mBytesKept += bytes;
+            return;
+         }
+      }
+      munmap(memory, bytes);
+   }
+
+private:
+   std::mutex mLock;
+   std::vector<std::pair<void*, size_t>> mKept;
+   size_t mBytesKept = 0;
+};
+} // namespace
+
+static MappingCache& mappingCache()
+{
+   // Never destroyed: sounds may be released during static destruction.
+   static MappingCache* cache = new MappingCache();
+   return *cache;
+}
+
 /// Sample memory that arrives zeroed, so that growing it to a size by default insertion writes
 /// nothing. Small blocks come from calloc. Blocks of a megabyte and more (a stream's ring) are
 /// mapped on their own and their page tables filled at once, with huge pages where the system
@@ -85,7 +145,9 @@ template<class T> struct ZeroedAllocator
             throw std::bad_alloc();
          return static_cast<T*>(memory);
       }
-      void* memory = mapZeroed(bytes);
+      void* memory = mappingCache().take(bytes);
+      if (!memory)
+         memory = mapZeroed(bytes);
       if (!memory)
          throw std::bad_alloc();
       return static_cast<T*>(memory);
@@ -95,7 +157,7 @@ template<class T> struct ZeroedAllocator
       if (count * sizeof(T) < MappedBytes)
          std::free(memory);
       else
-         munmap(memory, count * sizeof(T));
+         mappingCache().give(memory, count * sizeof(T));
    }
    /// Default insertion leaves the zero that calloc gave.
    template<class U> void construct(U*) noexcept {}
@@ -319,6 +381,23 @@ template<int Format> float decodeSample(const unsigned char* p)
    }
 }
 
+/// Adds 'run' 16-bit frames of one or two channels to the stereo mix at 'gain': the same
+/// arithmetic as decodeSample, frame by frame, in a loop of fixed stride the compiler vectorises
+/// (a stream at the mix rate spends most of the mix here).
+template<int Channels>
+void addPcm16Run(const unsigned char* __restrict p, unsigned int run, float gain, float* __restrict o)
+{
+   for (unsigned int k = 0; k < run; ++k)
+   {
+      const unsigned char* frame = p + size_t(k) * Channels * 2;
+      const float left = float(int16_t(uint16_t(frame[0] | (frame[1] << 8)))) / 32768.0f;
+      const float right =
+          Channels > 1 ? float(int16_t(uint16_t(frame[2] | (frame[3] << 8)))) / 32768.0f : left;
+      o[size_t(k) * 2] += gain * left;
+      o[size_t(k) * 2 + 1] += gain * right;
+   }
+}
+
 bool isLooping(const Channel& channel)
 {
    return channel.loopCount != 0 && (channel.mode & FMOD_LOOP_NORMAL);
@@ -393,13 +472,18 @@ bool mixChannel(Channel& channel, const FMOD_SOUND& sound, unsigned int length, 
          {
             const unsigned char* p = data + size_t(index) * frameBytes;
             float* o = out + size_t(i) * 2;
-            for (unsigned int k = 0; k < run; ++k, p += frameBytes, o += 2)
-            {
-               const float left = decodeSample<Format>(p);
-               const float right = stereo ? decodeSample<Format>(p + Format) : left;
-               o[0] += gain * left;
-               o[1] += gain * right;
-            }
+            if (Format == FMOD_SOUND_FORMAT_PCM16 && frameBytes == 2)
+               addPcm16Run<1>(p, run, gain, o);
+            else if (Format == FMOD_SOUND_FORMAT_PCM16 && frameBytes == 4)
+               addPcm16Run<2>(p, run, gain, o);
+            else
+               for (unsigned int k = 0; k < run; ++k, p += frameBytes, o += 2)
+               {
+                  const float left = decodeSample<Format>(p);
+                  const float right = stereo ? decodeSample<Format>(p + Format) : left;
+                  o[0] += gain * left;
+                  o[1] += gain * right;
+               }
          }
          i += run;
          channel.position += double(run);

@@ -324,7 +324,9 @@ TEST_F(SFXFMODLongStreamTest, FourVoicesStreamThroughTheUpdateThreadPoolAndSdlMi
          ThreadSafeRef<SFXStream> stream(new TalliedStream(vorbis, &tallies[i]));
          buffers[i] = device->createBuffer(stream, &description);
          ASSERT_TRUE(buffers[i]);
-         buffers[i]->getStatusChangeSignal().insertByOrder(&logs[i], &StatusLog::onStatus, 1.0f);
+         // Ahead of the voice (0.5): a status is logged before the voice reacts to it, so a voice
+         // seen stopped has its buffer's end logged.
+         buffers[i]->getStatusChangeSignal().insertByOrder(&logs[i], &StatusLog::onStatus, 0.25f);
          voices[i] = static_cast<SFXFMODVoice*>(device->createVoice(false, buffers[i]));
          ASSERT_TRUE(voices[i]);
       }

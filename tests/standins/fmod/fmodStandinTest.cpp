@@ -69,9 +69,8 @@ protected:
    {
       ASSERT_EQ(fmod.FMOD_System_Init(system, channels, flags, nullptr), FMOD_OK);
    }
-   /// A user sound of 16-bit mono frames all of 'value'.
-   FMOD_SOUND* constantSound(S16 value, U32 frames = 48000,
-                             unsigned mode = FMOD_OPENUSER | FMOD_2D | FMOD_LOOP_NORMAL)
+   /// The description of a user sound of 'frames' 16-bit mono frames at 48 kHz.
+   static FMOD_CREATESOUNDEXINFO pcm16MonoInfo(U32 frames)
    {
       FMOD_CREATESOUNDEXINFO info;
       std::memset(&info, 0, sizeof(info));
@@ -80,6 +79,13 @@ protected:
       info.numchannels = 1;
       info.defaultfrequency = 48000;
       info.format = FMOD_SOUND_FORMAT_PCM16;
+      return info;
+   }
+   /// A user sound of 16-bit mono frames all of 'value'.
+   FMOD_SOUND* constantSound(S16 value, U32 frames = 48000,
+                             unsigned mode = FMOD_OPENUSER | FMOD_2D | FMOD_LOOP_NORMAL)
+   {
+      FMOD_CREATESOUNDEXINFO info = pcm16MonoInfo(frames);
       FMOD_SOUND* sound = nullptr;
       EXPECT_EQ(fmod.FMOD_System_CreateSound(system, nullptr, mode, &info, &sound), FMOD_OK);
       void *first = nullptr, *second = nullptr;
@@ -351,6 +357,83 @@ TEST_F(FmodStandin, MixHasTheVolumeAndPitchOfTheChannel)
    fmod.mix(10);
    FMOD_BOOL playing = 1;
    EXPECT_EQ(fmod.FMOD_Channel_IsPlaying(channel, &playing), FMOD_ERR_INVALID_HANDLE);
+}
+
+TEST_F(FmodStandin, SixteenBitFramesMixExactlyToTheirSides)
+{
+   // Unresampled runs of mono and stereo 16-bit frames: each frame's own values at the channel's
+   // volume, left to the left and right to the right, from the first frame to the last.
+   init();
+   struct Case
+   {
+      U32 channels;
+      S16 left, right;
+   };
+   const Case cases[] = {{1, 12345, 12345}, {1, -32768, -32768}, {2, 16384, -8192}, {2, -1, 32767}};
+   const U32 frames = 1031;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.channels << " channel(s), " << c.left << "/" << c.right);
+      FMOD_CREATESOUNDEXINFO info;
+      std::memset(&info, 0, sizeof(info));
+      info.cbsize = sizeof(info);
+      info.length = frames * 2 * c.channels;
+      info.numchannels = int(c.channels);
+      info.defaultfrequency = 48000;
+      info.format = FMOD_SOUND_FORMAT_PCM16;
+      FMOD_SOUND* sound = nullptr;
+      ASSERT_EQ(fmod.FMOD_System_CreateSound(system, nullptr, FMOD_OPENUSER | FMOD_2D, &info, &sound), FMOD_OK);
+      void *first = nullptr, *second = nullptr;
+      unsigned a = 0, b = 0;
+      ASSERT_EQ(fmod.FMOD_Sound_Lock(sound, 0, info.length, &first, &second, &a, &b), FMOD_OK);
+      for (U32 i = 0; i < frames; ++i)
+      {
+         std::memcpy(static_cast<char*>(first) + i * 2 * c.channels, &c.left, 2);
+         if (c.channels == 2)
+            std::memcpy(static_cast<char*>(first) + i * 4 + 2, &c.right, 2);
+      }
+      fmod.FMOD_Sound_Unlock(sound, first, second, a, b);
+      FMOD_CHANNEL* channel = play(sound, true);
+      ASSERT_EQ(fmod.FMOD_Channel_SetVolume(channel, 0.75f), FMOD_OK);
+      ASSERT_EQ(fmod.FMOD_Channel_SetPaused(channel, 0), FMOD_OK);
+      std::vector<float> mix = fmod.mix(frames + 5);
+      const float left = 0.75f * (float(c.left) / 32768.0f), right = 0.75f * (float(c.right) / 32768.0f);
+      U32 wrong = 0;
+      for (U32 i = 0; i < frames + 5; ++i)
+      {
+         const bool inside = i < frames;
+         wrong += mix[i * 2] != (inside ? left : 0.0f) || mix[i * 2 + 1] != (inside ? right : 0.0f);
+      }
+      EXPECT_EQ(wrong, 0u);
+      EXPECT_EQ(fmod.FMOD_Sound_Release(sound), FMOD_OK);
+   }
+}
+
+TEST_F(FmodStandin, ARingMadeWhereAReleasedOneWasStartsSilent)
+{
+   // Rings of a megabyte and more reuse the memory of released ones of the same size: what the
+   // earlier sound held must not play from the new one.
+   init();
+   const U32 frames = 700000; // 1.4 MB of 16-bit mono
+   for (int round = 0; round < 3; ++round)
+   {
+      SCOPED_TRACE(round);
+      FMOD_SOUND* loud = constantSound(20000, frames, FMOD_OPENUSER | FMOD_2D);
+      ASSERT_EQ(fmod.FMOD_Sound_Release(loud), FMOD_OK);
+      FMOD_CREATESOUNDEXINFO info = pcm16MonoInfo(frames);
+      FMOD_SOUND* fresh = nullptr;
+      ASSERT_EQ(fmod.FMOD_System_CreateSound(system, nullptr, FMOD_OPENUSER | FMOD_2D, &info, &fresh), FMOD_OK);
+      void *first = nullptr, *second = nullptr;
+      unsigned a = 0, b = 0;
+      ASSERT_EQ(fmod.FMOD_Sound_Lock(fresh, 0, info.length, &first, &second, &a, &b), FMOD_OK);
+      const char* bytes = static_cast<const char*>(first);
+      EXPECT_TRUE(std::all_of(bytes, bytes + a, [](char v) { return v == 0; }));
+      fmod.FMOD_Sound_Unlock(fresh, first, second, a, b);
+      play(fresh);
+      std::vector<float> mix = fmod.mix(4096);
+      EXPECT_TRUE(std::all_of(mix.begin(), mix.end(), [](float v) { return v == 0.0f; }));
+      ASSERT_EQ(fmod.FMOD_Sound_Release(fresh), FMOD_OK);
+   }
 }
 
 TEST_F(FmodStandin, DistanceAttenuatesByTheChannelsRolloff)
