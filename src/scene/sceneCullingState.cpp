@@ -312,7 +312,23 @@ inline bool SceneCullingVolumeState::cullObject(SceneObject* object, U32 options
    {
       if (object->hasPlaneReflector() && isReflectionPass(mSceneManager))
          return true;
-      // The object's own zone links, walked in place: this runs for every object of every render.
+      // Most objects sit in one zone, kept beside their box; the others' zone links are walked in
+      // place. This runs for every object of every render.
+      const U32 onlyZone = object->onlyZone();
+      if (onlyZone != SceneObject::NotInOneZone)
+      {
+         bool given = false;
+         const S32 result = testZones(box,
+                                      [&](U32& zone)
+                                      {
+                                         if (given)
+                                            return false;
+                                         zone = onlyZone;
+                                         given = true;
+                                         return true;
+                                      });
+         return result != SceneZoneCullingState::Visible;
+      }
       const SceneZoneRef* ref = object->firstZoneRef();
       const S32 result = testZones(box,
                                    [&](U32& zone)
@@ -344,8 +360,7 @@ U32 SceneCullingVolumeState::cullObjects(SceneObject** objects, U32 count, U32 o
       if (i + CullPrefetchDistance < count)
          objects[i + CullPrefetchDistance]->prefetchCullingData();
       if (i + CullPrefetchDistance / 2 < count)
-         if (const SceneZoneRef* ref = objects[i + CullPrefetchDistance / 2]->firstZoneRef())
-            __builtin_prefetch(ref);
+         objects[i + CullPrefetchDistance / 2]->prefetchZoneLinks();
       if (!cullObject(objects[i], options, editorOverrides))
          objects[kept++] = objects[i];
    }

@@ -221,6 +221,14 @@ public:
       __builtin_prefetch(&mZoneRefHead);
       __builtin_prefetch(&mHasPlaneReflector);
    }
+   /// Starts loading the first zone link of an object in several zones, which culling follows
+   /// (an object in one zone is culled from its onlyZone()). Best once the object itself has had
+   /// time to arrive.
+   void prefetchZoneLinks() const
+   {
+      if (mOnlyZone == NotInOneZone && mZoneRefHead)
+         __builtin_prefetch(mZoneRefHead);
+   }
    /// Makes the object infinitely large for searches and culling.
    void useGlobalBounds();
    /// World box and sphere from the object box, scale and transform; updates the trackers.
@@ -290,6 +298,10 @@ public:
    // --- zones ---------------------------------------------------------------------------------------
    /// The head of the object's list of zone links (newest first).
    SceneZoneRef* firstZoneRef() const { return mZoneRefHead; }
+   static constexpr U32 NotInOneZone = 0xFFFFFFFF;
+   /// The object's zone while it is in exactly one, else NotInOneZone: culling reads it beside the
+   /// object's other culling data instead of following the zone link.
+   U32 onlyZone() const { return mOnlyZone; }
    U32 getNumCurrZones() const { return mNumCurrZones; }
    /// Queued for zoning.
    bool isZoningDirty() const { return mZoningDirty; }
@@ -332,6 +344,8 @@ protected:
    Box3F mWorldBox;
    bool mGlobalBounds = false;
    bool mHasPlaneReflector = false;
+   /// Kept by the zone manager with the zone links.
+   U32 mOnlyZone = NotInOneZone;
 
    // Container place and bin fields, owned by the container.
    SceneContainer* mContainer = nullptr;
