@@ -298,15 +298,24 @@ inline bool SceneCullingVolumeState::cullObject(SceneObject* object, U32 options
       if (object->isSelected())
          return false;
    }
+   // The view's tests read only the object's culling data (box, type, zone), so an object outside
+   // the view drops without its class being loaded for the render switch; the terrain is asked
+   // only about objects the view keeps. Every test here only drops, so their order decides
+   // nothing but the work.
+   const bool global = object->isGlobalBounds();
+   if (!global && isOutsideView(object))
+      return true;
    if (!(options & DontCullUnrenderable) && !object->isRenderable())
       return true;
-   if (object->isGlobalBounds())
+   if (global)
       return false;
+   return !mDisableTerrainOcclusion && object->getWorldBox().minExtents.x > -100000.0f &&
+          isOccludedByTerrain(object);
+}
 
+inline bool SceneCullingVolumeState::isOutsideView(SceneObject* object)
+{
    const Box3F& box = object->getWorldBox();
-   if (!mDisableTerrainOcclusion && box.minExtents.x > -100000.0f && isOccludedByTerrain(object))
-      return true;
-
    const U32 type = object->getTypeMask();
    if ((type & ZoneCulledTypes) && !(type & NeverZoneCulledTypes) && !mDisableZoneCulling)
    {

@@ -190,6 +190,9 @@ private:
    template<class Shape, class ZoneWalk> [[gnu::always_inline]] inline S32 testZones(const Shape& shape, ZoneWalk&& nextZone);
    /// 'editorOverrides': the editor is on and this pass honours what it shows regardless.
    [[gnu::always_inline]] inline bool cullObject(SceneObject* object, U32 options, bool editorOverrides);
+   /// The view's part of cullObject for an object without global bounds: outside every zone
+   /// volume it is culled through (zone-culled types) or outside the frustum (the others).
+   [[gnu::always_inline]] inline bool isOutsideView(SceneObject* object);
    static bool editorOverridesFor(U32 options);
    /// Reduces the zone's tests for boxes inside its zone space's bounds (never for the root zone).
    void reduceForZoneSpace(U32 zoneId, SceneZoneCullingState& zone);
