@@ -112,6 +112,8 @@ void SceneZoneCullingState::reduceForBox(const Box3F& box, const PlaneF* nearFar
       count = firstIncluder + 1;
    mBoxVolumes = volumes;
    mBoxVolumeCount = count;
+   mBoxShowsAll = !mBoxBeyondNearFar && mBoxNearFarCount == 0 && count > 0 && !volumes[0].isOccluder() &&
+                  volumes[0].planeCount == 0;
 }
 
 bool SceneZoneCullingState::holdsEquivalent(const SceneCullingVolume& volume) const
@@ -235,6 +237,8 @@ inline S32 SceneCullingVolumeState::testZones(const Shape& shape, ZoneWalk&& nex
             reduceForZoneSpace(zoneId, *zone);
          if (zone->withinReducedBox(shape))
          {
+            if (zone->reducedShowsAll())
+               return SceneZoneCullingState::Visible;
             if (!nearFarTested)
             {
                nearFarTested = true;

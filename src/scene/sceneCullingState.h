@@ -65,6 +65,9 @@ public:
             return false;
       return true;
    }
+   /// Whether every shape within the reduced box passes the near and far planes and shows: no
+   /// plane of the near, far or including volumes cuts the box and no occluder reaches it.
+   bool reducedShowsAll() const { return mBoxShowsAll; }
    TestResult reducedTest(const Box3F& shape) const
    {
       return testVolumes(mBoxVolumes, mBoxVolumeCount, shape, false);
@@ -117,6 +120,7 @@ private:
    Vector<SceneCullingVolume> mVolumes;
    BoxState mBoxState = BoxUnprepared;
    bool mBoxBeyondNearFar = false;
+   bool mBoxShowsAll = false;
    U8 mBoxNearFarCount = 0;
    U32 mBoxVolumeCount = 0;
    Box3F mBox;

@@ -143,6 +143,53 @@ TEST(ZoneCullingStateTest, KeepsTheLargestOccludersUpToTheLimit)
    }
 }
 
+TEST(ZoneCullingStateTest, ReducedBoxShowsAllOnlyWhenNoPlaneCutsItAndNoOccluderReachesIt)
+{
+   // The zone's box spans x and z -5..5, y 10..20; the view looks along +y.
+   const Box3F box(Point3F(-5.0f, 10.0f, -5.0f), Point3F(5.0f, 20.0f, 5.0f));
+   const PlaneF nearAt1(0.0f, 1.0f, 0.0f, -1.0f);
+   const PlaneF passed[] = {PlaneF(1.0f, 0.0f, 0.0f, 50.0f)};   // x >= -50: the box is inside
+   const PlaneF cutting[] = {PlaneF(1.0f, 0.0f, 0.0f, 0.0f)};   // x >= 0: through the box
+   const PlaneF missing[] = {PlaneF(1.0f, 0.0f, 0.0f, -50.0f)}; // x >= 50: the box is outside
+   struct Case
+   {
+      const char* name;
+      F32 farY;
+      const PlaneF* includer;
+      const PlaneF* occluder;
+      bool showsAll;
+   };
+   const Case cases[] = {
+       {"nothing cuts", 100.0f, passed, nullptr, true},
+       {"an including plane cuts", 100.0f, cutting, nullptr, false},
+       {"the far plane cuts", 15.0f, passed, nullptr, false},
+       {"beyond the far plane", 5.0f, passed, nullptr, false},
+       {"an occluder reaches the box", 100.0f, passed, cutting, false},
+       {"an occluder misses the box", 100.0f, passed, missing, true},
+       {"an occluder holds the box", 100.0f, passed, passed, false},
+       {"no including volume", 100.0f, nullptr, nullptr, false},
+   };
+   for (const Case& c : cases)
+   {
+      DataChunker storage;
+      SceneZoneCullingState zone;
+      if (c.includer)
+         zone.addVolume(SceneCullingVolume(SceneCullingVolume::Includer, 1.0f, c.includer, 1));
+      if (c.occluder)
+         zone.addVolume(SceneCullingVolume(SceneCullingVolume::Occluder, 1.0f, c.occluder, 1));
+      const PlaneF nearFar[2] = {nearAt1, PlaneF(0.0f, -1.0f, 0.0f, c.farY)};
+      zone.reduceForBox(box, nearFar, 4, storage);
+      EXPECT_EQ(c.showsAll, zone.reducedShowsAll()) << c.name;
+      // What the shortcut stands for: every shape inside passes both planes and shows.
+      if (zone.reducedShowsAll())
+         for (const Box3F& shape : {box, Box3F(Point3F(4.0f, 19.0f, 4.0f), Point3F(5.0f, 20.0f, 5.0f))})
+         {
+            EXPECT_TRUE(zone.reducedNearFarPasses(shape)) << c.name;
+            EXPECT_EQ(SceneZoneCullingState::Visible, zone.reducedTest(shape)) << c.name;
+         }
+   }
+}
+
 // --- the object filter ---------------------------------------------------------------------------------
 
 class CullObjectsTest : public ::testing::Test
