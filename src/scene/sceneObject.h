@@ -183,7 +183,7 @@ public:
    {
       if (!isRenderEnabled())
          return false;
-      const AbstractClassRep* rep = getOwnClassRep();
+      const AbstractClassRep* rep = mClassRepKnown ? mClassRep : getOwnClassRep();
       return !rep || rep->mRenderEnabled;
    }
    bool isSelectable() const;
@@ -213,13 +213,12 @@ public:
    Point3F getDrawPosition() const { return mRenderObjToWorld.getPosition(); }
    bool isGlobalBounds() const { return mGlobalBounds; }
    /// Asks the processor to start loading what container walks and culling read of the object
-   /// (its class pointer and the fields kept together below), so that walks over many objects
-   /// overlap their cache misses.
+   /// (the fields kept together below, its class's render switch included), so that walks over
+   /// many objects overlap their cache misses.
    void prefetchCullingData() const
    {
-      __builtin_prefetch(this);
-      __builtin_prefetch(&mZoneRefHead);
-      __builtin_prefetch(&mHasPlaneReflector);
+      __builtin_prefetch(&mTypeMask);
+      __builtin_prefetch(&mClassRep);
    }
    /// Starts loading the first zone link of an object in several zones, which culling follows
    /// (an object in one zone is culled from its onlyZone()). Best once the object itself has had
@@ -344,8 +343,12 @@ protected:
    Box3F mWorldBox;
    bool mGlobalBounds = false;
    bool mHasPlaneReflector = false;
+   /// Whether mClassRep holds getOwnClassRep(): set by the container when the object joins it,
+   /// so that culling reads the class's render switch without the object's class pointer.
+   bool mClassRepKnown = false;
    /// Kept by the zone manager with the zone links.
    U32 mOnlyZone = NotInOneZone;
+   const AbstractClassRep* mClassRep = nullptr;
 
    // Container place and bin fields, owned by the container.
    SceneContainer* mContainer = nullptr;

@@ -259,6 +259,28 @@ TEST_F(CullObjectsTest, FrustumZonesRenderFlagAndGlobalBounds)
              cull(state, all, SceneCullingVolumeState::DontCullUnrenderable));
 }
 
+TEST_F(CullObjectsTest, TheClassRenderSwitchIsReadAsItStandsAtEachRender)
+{
+   SceneObject* plain = at(0.0f, 20.0f, StaticObjectType);
+   SceneObject* shape = at(2.0f, 30.0f, StaticShapeObjectType);
+   scene.manager.getZoneManager()->updateZoningState();
+   SceneCullingVolumeState state(&scene.manager, viewAlongY());
+   state.addCullingVolumeToZone(0, state.rootVolume());
+   const std::vector<SceneObject*> all = {plain, shape};
+
+   // The objects joined the scene with the switch on; it goes off and on again afterwards.
+   AbstractClassRep* rep = plain->getOwnClassRep();
+   ASSERT_TRUE(rep && rep->mRenderEnabled);
+   rep->mRenderEnabled = false;
+   const std::vector<SceneObject*> whileOff = cull(state, all, 0);
+   const std::vector<SceneObject*> whileOffKeepingUnrenderable =
+       cull(state, all, SceneCullingVolumeState::DontCullUnrenderable);
+   rep->mRenderEnabled = true;
+   EXPECT_TRUE(whileOff.empty());
+   EXPECT_EQ(all, whileOffKeepingUnrenderable);
+   EXPECT_EQ(all, cull(state, all, 0));
+}
+
 TEST_F(CullObjectsTest, ZoneCullingOffMatchesTheSixPlanes)
 {
    SceneManager::smDisableZoneCulling = true;
