@@ -244,6 +244,8 @@ bool SceneContainer::addObject(SceneObject* object)
    AssertFatal(!object->mContainer, "SceneContainer::addObject - object is already in a container");
    object->mContainer = this;
    object->mContainerIndex = mObjects.size();
+   object->mClassRep = object->getOwnClassRep();
+   object->mClassRepKnown = true;
    mObjects.push_back(object);
 
    insertIntoBins(object);

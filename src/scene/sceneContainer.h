@@ -224,10 +224,8 @@ void SceneContainer::findObjectList(const Box3F& box, U32 mask, Vector<SceneObje
    {
       if (i >= WalkPrefetchDistance)
          mObjects[i - WalkPrefetchDistance]->prefetchCullingData();
-      // Culling reads the object's first zone link next.
       if (i >= WalkPrefetchDistance / 2)
-         if (const SceneZoneRef* ref = mObjects[i - WalkPrefetchDistance / 2]->firstZoneRef())
-            __builtin_prefetch(ref);
+         mObjects[i - WalkPrefetchDistance / 2]->prefetchZoneLinks();
       SceneObject* object = mObjects[i];
       if (qualifies(object, box, mask) && keep(object))
          out->push_back(object);

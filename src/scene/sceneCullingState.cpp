@@ -112,6 +112,8 @@ void SceneZoneCullingState::reduceForBox(const Box3F& box, const PlaneF* nearFar
       count = firstIncluder + 1;
    mBoxVolumes = volumes;
    mBoxVolumeCount = count;
+   mBoxShowsAll = !mBoxBeyondNearFar && mBoxNearFarCount == 0 && count > 0 && !volumes[0].isOccluder() &&
+                  volumes[0].planeCount == 0;
 }
 
 bool SceneZoneCullingState::holdsEquivalent(const SceneCullingVolume& volume) const
@@ -235,6 +237,8 @@ inline S32 SceneCullingVolumeState::testZones(const Shape& shape, ZoneWalk&& nex
             reduceForZoneSpace(zoneId, *zone);
          if (zone->withinReducedBox(shape))
          {
+            if (zone->reducedShowsAll())
+               return SceneZoneCullingState::Visible;
             if (!nearFarTested)
             {
                nearFarTested = true;
@@ -298,21 +302,46 @@ inline bool SceneCullingVolumeState::cullObject(SceneObject* object, U32 options
       if (object->isSelected())
          return false;
    }
+   // The view's tests read only the object's culling data (box, type, zone), so an object outside
+   // the view drops without its class being loaded for the render switch; the terrain is asked
+   // only about objects the view keeps. Every test here only drops, so their order decides
+   // nothing but the work.
+   const bool global = object->isGlobalBounds();
+   if (!global && isOutsideView(object))
+      return true;
    if (!(options & DontCullUnrenderable) && !object->isRenderable())
       return true;
-   if (object->isGlobalBounds())
+   if (global)
       return false;
+   return !mDisableTerrainOcclusion && object->getWorldBox().minExtents.x > -100000.0f &&
+          isOccludedByTerrain(object);
+}
 
+inline bool SceneCullingVolumeState::isOutsideView(SceneObject* object)
+{
    const Box3F& box = object->getWorldBox();
-   if (!mDisableTerrainOcclusion && box.minExtents.x > -100000.0f && isOccludedByTerrain(object))
-      return true;
-
    const U32 type = object->getTypeMask();
    if ((type & ZoneCulledTypes) && !(type & NeverZoneCulledTypes) && !mDisableZoneCulling)
    {
       if (object->hasPlaneReflector() && isReflectionPass(mSceneManager))
          return true;
-      // The object's own zone links, walked in place: this runs for every object of every render.
+      // Most objects sit in one zone, kept beside their box; the others' zone links are walked in
+      // place. This runs for every object of every render.
+      const U32 onlyZone = object->onlyZone();
+      if (onlyZone != SceneObject::NotInOneZone)
+      {
+         bool given = false;
+         const S32 result = testZones(box,
+                                      [&](U32& zone)
+                                      {
+                                         if (given)
+                                            return false;
+                                         zone = onlyZone;
+                                         given = true;
+                                         return true;
+                                      });
+         return result != SceneZoneCullingState::Visible;
+      }
       const SceneZoneRef* ref = object->firstZoneRef();
       const S32 result = testZones(box,
                                    [&](U32& zone)
@@ -344,8 +373,7 @@ U32 SceneCullingVolumeState::cullObjects(SceneObject** objects, U32 count, U32 o
       if (i + CullPrefetchDistance < count)
          objects[i + CullPrefetchDistance]->prefetchCullingData();
       if (i + CullPrefetchDistance / 2 < count)
-         if (const SceneZoneRef* ref = objects[i + CullPrefetchDistance / 2]->firstZoneRef())
-            __builtin_prefetch(ref);
+         objects[i + CullPrefetchDistance / 2]->prefetchZoneLinks();
       if (!cullObject(objects[i], options, editorOverrides))
          objects[kept++] = objects[i];
    }

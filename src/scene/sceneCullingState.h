@@ -65,6 +65,9 @@ public:
             return false;
       return true;
    }
+   /// Whether every shape within the reduced box passes the near and far planes and shows: no
+   /// plane of the near, far or including volumes cuts the box and no occluder reaches it.
+   bool reducedShowsAll() const { return mBoxShowsAll; }
    TestResult reducedTest(const Box3F& shape) const
    {
       return testVolumes(mBoxVolumes, mBoxVolumeCount, shape, false);
@@ -117,6 +120,7 @@ private:
    Vector<SceneCullingVolume> mVolumes;
    BoxState mBoxState = BoxUnprepared;
    bool mBoxBeyondNearFar = false;
+   bool mBoxShowsAll = false;
    U8 mBoxNearFarCount = 0;
    U32 mBoxVolumeCount = 0;
    Box3F mBox;
@@ -190,6 +194,9 @@ private:
    template<class Shape, class ZoneWalk> [[gnu::always_inline]] inline S32 testZones(const Shape& shape, ZoneWalk&& nextZone);
    /// 'editorOverrides': the editor is on and this pass honours what it shows regardless.
    [[gnu::always_inline]] inline bool cullObject(SceneObject* object, U32 options, bool editorOverrides);
+   /// The view's part of cullObject for an object without global bounds: outside every zone
+   /// volume it is culled through (zone-culled types) or outside the frustum (the others).
+   [[gnu::always_inline]] inline bool isOutsideView(SceneObject* object);
    static bool editorOverridesFor(U32 options);
    /// Reduces the zone's tests for boxes inside its zone space's bounds (never for the root zone).
    void reduceForZoneSpace(U32 zoneId, SceneZoneCullingState& zone);

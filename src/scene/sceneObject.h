@@ -183,7 +183,7 @@ public:
    {
       if (!isRenderEnabled())
          return false;
-      const AbstractClassRep* rep = getOwnClassRep();
+      const AbstractClassRep* rep = mClassRepKnown ? mClassRep : getOwnClassRep();
       return !rep || rep->mRenderEnabled;
    }
    bool isSelectable() const;
@@ -213,13 +213,20 @@ public:
    Point3F getDrawPosition() const { return mRenderObjToWorld.getPosition(); }
    bool isGlobalBounds() const { return mGlobalBounds; }
    /// Asks the processor to start loading what container walks and culling read of the object
-   /// (its class pointer and the fields kept together below), so that walks over many objects
-   /// overlap their cache misses.
+   /// (the fields kept together below, its class's render switch included), so that walks over
+   /// many objects overlap their cache misses.
    void prefetchCullingData() const
    {
-      __builtin_prefetch(this);
-      __builtin_prefetch(&mZoneRefHead);
-      __builtin_prefetch(&mHasPlaneReflector);
+      __builtin_prefetch(&mTypeMask);
+      __builtin_prefetch(&mClassRep);
+   }
+   /// Starts loading the first zone link of an object in several zones, which culling follows
+   /// (an object in one zone is culled from its onlyZone()). Best once the object itself has had
+   /// time to arrive.
+   void prefetchZoneLinks() const
+   {
+      if (mOnlyZone == NotInOneZone && mZoneRefHead)
+         __builtin_prefetch(mZoneRefHead);
    }
    /// Makes the object infinitely large for searches and culling.
    void useGlobalBounds();
@@ -290,6 +297,10 @@ public:
    // --- zones ---------------------------------------------------------------------------------------
    /// The head of the object's list of zone links (newest first).
    SceneZoneRef* firstZoneRef() const { return mZoneRefHead; }
+   static constexpr U32 NotInOneZone = 0xFFFFFFFF;
+   /// The object's zone while it is in exactly one, else NotInOneZone: culling reads it beside the
+   /// object's other culling data instead of following the zone link.
+   U32 onlyZone() const { return mOnlyZone; }
    U32 getNumCurrZones() const { return mNumCurrZones; }
    /// Queued for zoning.
    bool isZoningDirty() const { return mZoningDirty; }
@@ -332,6 +343,12 @@ protected:
    Box3F mWorldBox;
    bool mGlobalBounds = false;
    bool mHasPlaneReflector = false;
+   /// Whether mClassRep holds getOwnClassRep(): set by the container when the object joins it,
+   /// so that culling reads the class's render switch without the object's class pointer.
+   bool mClassRepKnown = false;
+   /// Kept by the zone manager with the zone links.
+   U32 mOnlyZone = NotInOneZone;
+   const AbstractClassRep* mClassRep = nullptr;
 
    // Container place and bin fields, owned by the container.
    SceneContainer* mContainer = nullptr;

@@ -143,6 +143,53 @@ TEST(ZoneCullingStateTest, KeepsTheLargestOccludersUpToTheLimit)
    }
 }
 
+TEST(ZoneCullingStateTest, ReducedBoxShowsAllOnlyWhenNoPlaneCutsItAndNoOccluderReachesIt)
+{
+   // The zone's box spans x and z -5..5, y 10..20; the view looks along +y.
+   const Box3F box(Point3F(-5.0f, 10.0f, -5.0f), Point3F(5.0f, 20.0f, 5.0f));
+   const PlaneF nearAt1(0.0f, 1.0f, 0.0f, -1.0f);
+   const PlaneF passed[] = {PlaneF(1.0f, 0.0f, 0.0f, 50.0f)};   // x >= -50: the box is inside
+   const PlaneF cutting[] = {PlaneF(1.0f, 0.0f, 0.0f, 0.0f)};   // x >= 0: through the box
+   const PlaneF missing[] = {PlaneF(1.0f, 0.0f, 0.0f, -50.0f)}; // x >= 50: the box is outside
+   struct Case
+   {
+      const char* name;
+      F32 farY;
+      const PlaneF* includer;
+      const PlaneF* occluder;
+      bool showsAll;
+   };
+   const Case cases[] = {
+       {"nothing cuts", 100.0f, passed, nullptr, true},
+       {"an including plane cuts", 100.0f, cutting, nullptr, false},
+       {"the far plane cuts", 15.0f, passed, nullptr, false},
+       {"beyond the far plane", 5.0f, passed, nullptr, false},
+       {"an occluder reaches the box", 100.0f, passed, cutting, false},
+       {"an occluder misses the box", 100.0f, passed, missing, true},
+       {"an occluder holds the box", 100.0f, passed, passed, false},
+       {"no including volume", 100.0f, nullptr, nullptr, false},
+   };
+   for (const Case& c : cases)
+   {
+      DataChunker storage;
+      SceneZoneCullingState zone;
+      if (c.includer)
+         zone.addVolume(SceneCullingVolume(SceneCullingVolume::Includer, 1.0f, c.includer, 1));
+      if (c.occluder)
+         zone.addVolume(SceneCullingVolume(SceneCullingVolume::Occluder, 1.0f, c.occluder, 1));
+      const PlaneF nearFar[2] = {nearAt1, PlaneF(0.0f, -1.0f, 0.0f, c.farY)};
+      zone.reduceForBox(box, nearFar, 4, storage);
+      EXPECT_EQ(c.showsAll, zone.reducedShowsAll()) << c.name;
+      // What the shortcut stands for: every shape inside passes both planes and shows.
+      if (zone.reducedShowsAll())
+         for (const Box3F& shape : {box, Box3F(Point3F(4.0f, 19.0f, 4.0f), Point3F(5.0f, 20.0f, 5.0f))})
+         {
+            EXPECT_TRUE(zone.reducedNearFarPasses(shape)) << c.name;
+            EXPECT_EQ(SceneZoneCullingState::Visible, zone.reducedTest(shape)) << c.name;
+         }
+   }
+}
+
 // --- the object filter ---------------------------------------------------------------------------------
 
 class CullObjectsTest : public ::testing::Test
@@ -210,6 +257,28 @@ TEST_F(CullObjectsTest, FrustumZonesRenderFlagAndGlobalBounds)
    EXPECT_EQ((std::vector<SceneObject*>{inView, shapeInView, global}), cull(state, all, 0));
    EXPECT_EQ((std::vector<SceneObject*>{inView, shapeInView, hidden, global}),
              cull(state, all, SceneCullingVolumeState::DontCullUnrenderable));
+}
+
+TEST_F(CullObjectsTest, TheClassRenderSwitchIsReadAsItStandsAtEachRender)
+{
+   SceneObject* plain = at(0.0f, 20.0f, StaticObjectType);
+   SceneObject* shape = at(2.0f, 30.0f, StaticShapeObjectType);
+   scene.manager.getZoneManager()->updateZoningState();
+   SceneCullingVolumeState state(&scene.manager, viewAlongY());
+   state.addCullingVolumeToZone(0, state.rootVolume());
+   const std::vector<SceneObject*> all = {plain, shape};
+
+   // The objects joined the scene with the switch on; it goes off and on again afterwards.
+   AbstractClassRep* rep = plain->getOwnClassRep();
+   ASSERT_TRUE(rep && rep->mRenderEnabled);
+   rep->mRenderEnabled = false;
+   const std::vector<SceneObject*> whileOff = cull(state, all, 0);
+   const std::vector<SceneObject*> whileOffKeepingUnrenderable =
+       cull(state, all, SceneCullingVolumeState::DontCullUnrenderable);
+   rep->mRenderEnabled = true;
+   EXPECT_TRUE(whileOff.empty());
+   EXPECT_EQ(all, whileOffKeepingUnrenderable);
+   EXPECT_EQ(all, cull(state, all, 0));
 }
 
 TEST_F(CullObjectsTest, ZoneCullingOffMatchesTheSixPlanes)

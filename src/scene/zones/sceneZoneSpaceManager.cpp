@@ -293,6 +293,7 @@ void SceneZoneSpaceManager::linkIntoZone(SceneObject* object, U32 zone)
    ref->nextInObject = object->mZoneRefHead;
    object->mZoneRefHead = ref;
    object->mNumCurrZones++;
+   object->mOnlyZone = object->mNumCurrZones == 1 ? zone : SceneObject::NotInOneZone;
 }
 
 void SceneZoneSpaceManager::insertIntoZones(SceneObject* object, bool queried)
@@ -357,6 +358,7 @@ void SceneZoneSpaceManager::removeFromZones(SceneObject* object)
    }
    object->mZoneRefHead = nullptr;
    object->mNumCurrZones = 0;
+   object->mOnlyZone = SceneObject::NotInOneZone;
    object->mZoningDirty = false;
 }
 
@@ -379,6 +381,7 @@ void SceneZoneSpaceManager::clearZoneList(U32 zone)
       // Left in no zone: the dirty area that follows brings it back into one.
       if (--object->mNumCurrZones == 0)
          object->mZoningDirty = true;
+      object->mOnlyZone = object->mNumCurrZones == 1 ? object->mZoneRefHead->zone : SceneObject::NotInOneZone;
       if (list.owner)
          list.owner->unregisterObject(object);
       ref = next;

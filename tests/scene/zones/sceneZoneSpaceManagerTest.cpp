@@ -54,6 +54,8 @@ protected:
       SceneZoneSpaceManager::zonesOf(object, ids);
       std::vector<U32> sorted(ids.begin(), ids.end());
       std::sort(sorted.begin(), sorted.end());
+      // Culling reads the zone of an object in one zone without following its links.
+      EXPECT_EQ(sorted.size() == 1 ? sorted[0] : SceneObject::NotInOneZone, object->onlyZone());
       return sorted;
    }
 
@@ -90,6 +92,7 @@ TEST_F(ZoneTest, ObjectsJoinTheZonesTheyOverlapAndZoneZeroWhenReachingOut)
    EXPECT_EQ((std::vector<U32>{1}), zonesOf(staying));
    removeZone(room);
    EXPECT_EQ((std::vector<U32>{0}), zonesOf(staying));
+   EXPECT_EQ((std::vector<U32>{0}), zonesOf(straddling));
 }
 
 TEST_F(ZoneTest, ZonesConnectOnlyWithinAnEqualNonZeroGroup)
