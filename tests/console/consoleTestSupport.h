@@ -32,6 +32,14 @@ inline StringTableEntry intern(const char* text)
    return gInternTable->intern(text);
 }
 
+/// How a name prints once interned: the intern table ignores letter case and keeps the first
+/// spelling the process gave it, so a name a test writes as "nothing" prints as "Nothing" when
+/// some earlier code wrote it so.
+inline std::string spelling(const char* text)
+{
+   return intern(text);
+}
+
 /// The whole contents of a file ("" when it cannot be read).
 inline std::string readFile(const std::string& path)
 {

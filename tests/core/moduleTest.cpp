@@ -1,4 +1,5 @@
 #include "core/module.h"
+#include "windowManager/platformWindowMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ TEST(ModuleTest, SystemStartsAndStopsEachModuleOnce)
 {
    TestModule::initialized.clear();
    TestModule::shutDown.clear();
+   const bool windowManagerBefore = PlatformWindowManager::exists();
    TestModule low("TestLow"), high("TestHigh");
    high.after("TestLow");
    high.before("TestLow", Module::ModeShutdown);
@@ -95,4 +97,8 @@ TEST(ModuleTest, SystemStartsAndStopsEachModuleOnce)
    EXPECT_TRUE(high.isInitialized());
    ModuleManager::shutdownSystem();
    EXPECT_EQ(TestModule::shutDown, (std::vector<std::string>{"TestHigh", "TestLow"}));
+   // Starting the graphics module asks the window manager for the desktop; the manager made for
+   // that would read the quit requests of the tests after this one.
+   if (!windowManagerBefore)
+      PlatformWindowManager::destroySingleton();
 }

@@ -13,6 +13,7 @@
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexTypes.h"
+#include "windowManager/platformWindowMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ protected:
    void SetUp() override
    {
       ScriptRunTest::ScriptFixture::SetUp();
+      mWindowManagerBefore = PlatformWindowManager::exists();
       GFXInit::cleanup();
       eval("GFXInit::createNullDevice();");
       mDevice = GFXDevice::get();
@@ -48,6 +50,10 @@ protected:
    {
       GFXDevice::destroyCurrent();
       GFXInit::cleanup();
+      // Making the device asks the window manager for the desktop; the manager made for that
+      // would read the quit requests of the tests after this one.
+      if (!mWindowManagerBefore)
+         PlatformWindowManager::destroySingleton();
       ScriptRunTest::ScriptFixture::TearDown();
    }
 
@@ -68,6 +74,7 @@ protected:
    }
 
    GFXDevice* mDevice = nullptr;
+   bool mWindowManagerBefore = false;
 };
 } // namespace
 

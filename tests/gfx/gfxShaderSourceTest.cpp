@@ -1,7 +1,7 @@
 #include "gfx/gfxShaderSource.h"
 
 #include "core/volume.h"
-#include "platformPOSIX/posixVolume.h"
+#include "support/machineRootMount.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-void mountMachineRoot()
-{
-   for (const Korvex::FS::MountSystem::MountEntry& entry : Korvex::FS::mountSystem().mounts())
-   {
-      if (entry.root == String("/"))
-         return;
-   }
-   Korvex::Win32::mountDrives();
-}
-} // namespace
-
 TEST(GFXShaderSourceTest, IncludesExpandWithinBounds)
 {
-   mountMachineRoot();
+   VL2Test::MachineRootMount rootMount;
    VL2Test::TempFolder folder;
    folder.write("lib/a.h", "float a;\n");
    folder.write("lib/nested.h", "#include \"a.h\"\nfloat nested;\n");

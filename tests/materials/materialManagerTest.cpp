@@ -118,7 +118,7 @@ TEST_F(MaterialManagerTest, DumpsListEveryInstanceOrThoseOfOneMaterial)
    const std::vector<std::string> all = takeLines();
    ASSERT_EQ(all.size(), 8u);
    EXPECT_EQ(all[0], "--------------------- MatInstances 2 ---------------------");
-   EXPECT_EQ(all[4], "Material Info for object Other - ");
+   EXPECT_EQ(all[4], "Material Info for object " + ConsoleTest::spelling("Other") + " - ");
    delete dumped;
    delete other;
 }

@@ -159,7 +159,7 @@ TEST_F(ShaderDataTest, CompiledShaderCacheCopiesNameTheShaderTwiceBeforeThePixel
    ASSERT_NE(data->getShader(), nullptr);
    const std::vector<std::string> calls = compiles();
    ASSERT_EQ(calls.size(), 1u);
-   EXPECT_NE(calls[0].find("game:/shaders/_Fx"), std::string::npos) << calls[0];
+   EXPECT_NE(calls[0].find("game:/shaders/_" + ConsoleTest::spelling("Fx")), std::string::npos) << calls[0];
    EXPECT_EQ(calls[0].find("v.hlsl game:/shaders/p.hlsl"), std::string::npos) << calls[0];
    EXPECT_EQ(eval("return $shaders::allowCSF;"), "1");
    eval("$shaders::allowCSF = false;");

@@ -261,8 +261,8 @@ TEST_F(SFXDescriptionTest, ReferencesTravelByIdOrByName)
    SFXDescription* named =
        reinterpret_cast<SFXDescription*>(const_cast<char*>(ConsoleTest::intern("Nowhere")));
    EXPECT_FALSE(sfxResolve(&named, error));
-   EXPECT_STREQ(error.chars(),
-                "sfxResolve - Could not resolve local SFXDescription datablock with name 'Nowhere'");
+   EXPECT_EQ(error.chars(), "sfxResolve - Could not resolve local SFXDescription datablock with name '" +
+                                ConsoleTest::spelling("Nowhere") + "'");
 
    // A track's description that does not resolve fails its preload.
    std::memset(buffer, 0, sizeof(buffer));

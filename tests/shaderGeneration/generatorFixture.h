@@ -18,6 +18,7 @@
 #include "shaderGeneration/shaderGen.h"
 #include "shaderGeneration/shaderGenTestSupport.h"
 #include "shaderGeneration/sweepCases.h"
+#include "support/machineRootMount.h"
 #include "support/testSupport.h"
 
 #include <fstream>
@@ -27,36 +28,7 @@
 
 namespace ShaderGenTest
 {
-/// Mounts the machine's root volume once, so test folders are reachable.
-inline bool mountMachineRoot()
-{
-   for (const Korvex::FS::MountSystem::MountEntry& entry : Korvex::FS::mountSystem().mounts())
-   {
-      if (entry.root == String("/"))
-         return false;
-   }
-   Korvex::Win32::mountDrives();
-   return true;
-}
-
-/// Mounts the machine's root volume while it lives, unless one is mounted already. A root left
-/// mounted after its test sits beside the one a later fixture mounts, and files written through
-/// the two no longer replace each other (the lighting cache tests fail).
-class MachineRootMount
-{
-public:
-   MachineRootMount() : mMounted(mountMachineRoot()) {}
-   ~MachineRootMount()
-   {
-      if (mMounted)
-         Korvex::FS::unmount("/");
-   }
-   MachineRootMount(const MachineRootMount&) = delete;
-   MachineRootMount& operator=(const MachineRootMount&) = delete;
-
-private:
-   bool mMounted;
-};
+using VL2Test::MachineRootMount;
 
 /// The text of a file the generator wrote into the test folder.
 inline std::string generatedText(const VL2Test::TempFolder& folder, const Korvex::Path& path)

@@ -48,7 +48,8 @@ TEST_F(ZoneSets, DeformKeepsTheOutline)
    EXPECT_EQ(room->outline, before);
    VL2Test::ConsoleCapture console;
    eval("prep.deformTriggerInterestingly(nothing);");
-   EXPECT_TRUE(console.contains("deformTriggerInterestingly: couldn't find trigger: nothing"));
+   EXPECT_TRUE(console.contains("deformTriggerInterestingly: couldn't find trigger: " +
+                                ConsoleTest::spelling("nothing")));
 }
 
 TEST_F(ZoneSets, GameZoneFitsTheFamily)
@@ -67,7 +68,8 @@ TEST_F(ZoneSets, GameZoneFitsTheFamily)
 
    VL2Test::ConsoleCapture console;
    eval("prep.getGamezoneToContain(nothing);");
-   EXPECT_TRUE(console.contains("getGamezoneToBeContain: couldn't find trigger: nothing"));
+   EXPECT_TRUE(console.contains("getGamezoneToBeContain: couldn't find trigger: " +
+                                ConsoleTest::spelling("nothing")));
 }
 
 TEST_F(ZoneSets, ScalingLeavesGameZonesAndVolumes)
@@ -154,15 +156,15 @@ TEST_F(ZoneSets, RefusalsLeaveTheEncounterAsItWas)
    struct Row
    {
       const char* call;
-      const char* line;
+      std::string line;
    } rows[] = {
        {"prep.rotateAllZonesBy(90);", "rotateAllZonesBy - no game zone"},
        {"testScaleAroundPoint(2, \"1 1\");", "testScaleAroundPoint: no zone 2"},
        {"testScaleAroundPoint(-1, \"1 1\");", "testScaleAroundPoint: no zone -1"},
        {"prep.multiSelectContentFromZoneSet(nobody, room_a);",
-        "selectContentFromZoneSet: couldn't find other enc: nobody"},
+        "selectContentFromZoneSet: couldn't find other enc: " + ConsoleTest::spelling("nobody")},
        {"prep.multiSelectContentFromZoneSet(prep, nothing);",
-        "selectContentFromZoneSet: couldn't find trigger: nothing"},
+        "selectContentFromZoneSet: couldn't find trigger: " + ConsoleTest::spelling("nothing")},
    };
    for (const Row& row : rows)
    {

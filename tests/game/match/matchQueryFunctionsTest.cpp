@@ -15,8 +15,17 @@ namespace
 struct Query
 {
    const char* call;
-   const char* answer;
+   std::string answer;
 };
+
+/// Unit names as a list prints them: each in the spelling the intern table keeps.
+std::string nameList(std::initializer_list<const char*> names, const char* separator)
+{
+   std::string text;
+   for (const char* name : names)
+      text += (text.empty() ? "" : separator) + ConsoleTest::spelling(name);
+   return text;
+}
 
 /// A level of six units: team 1 ids 1, 2 (dead), 3 (side unit, untargetable), 7 (exited); team 2
 /// id 4 (hostage type); team 3 id 5.
@@ -191,8 +200,8 @@ TEST_F(Queries, ListsAndTheirLimits)
        {"getTeamUnitIdString(1, false);", "1\t3\t7"},
        {"getTeamUnitString(1, true);", "MatchLevelUnit MatchLevelUnit"},
        {"getTeamDeadUnitsDBString(1, false);", "MatchLevelUnit"},
-       {"getTeamUnitNamesString(1, true);", "alpha none alphaTwo"},
-       {"getUnitNamesString();", "alpha\thostage\tciv\talphaTwo"},
+       {"getTeamUnitNamesString(1, true);", nameList({"alpha", "none", "alphaTwo"}, " ")},
+       {"getUnitNamesString();", nameList({"alpha", "hostage", "civ", "alphaTwo"}, "\t")},
        {"findUnitIDByName(\"BRAVO\", -1);", "2"},
        {"findUnitIDByName(\"bravo\", 2);", "-1"},
        {"findUnitIDByName(\"hostage\", 2);", "4"},
@@ -201,7 +210,7 @@ TEST_F(Queries, ListsAndTheirLimits)
    });
    // The first name is written even when it is "none".
    a->name = gInternTable->intern("none");
-   EXPECT_EQ(eval("getUnitNamesString();"), "none\thostage\tciv\talphaTwo");
+   EXPECT_EQ(eval("getUnitNamesString();"), nameList({"none", "hostage", "civ", "alphaTwo"}, "\t"));
 
    // Distance order, ties in list order.
    dead->alive = true;

@@ -83,8 +83,8 @@ TEST_F(ReactionOrderFunctions, ArgumentsParseAsTheirKinds)
                               .c_str());
       EXPECT_EQ(eval("getSelReactOrderJustWait();"), c.waits ? "1" : "0") << c.justWait;
       EXPECT_EQ(eval("getSelReactOrderActionType();"), c.actionName) << c.action;
-      EXPECT_EQ(eval("getSelReactOrderSpecUnit();"), "Bravo");
-      EXPECT_EQ(eval("getSelReactOrderZone();"), "zoneA");
+      EXPECT_EQ(eval("getSelReactOrderSpecUnit();"), ConsoleTest::spelling("Bravo"));
+      EXPECT_EQ(eval("getSelReactOrderZone();"), ConsoleTest::spelling("zoneA"));
       EXPECT_EQ(eval("getSelReactOrderTargetSplit();"), "none");
    }
 }

@@ -25,9 +25,9 @@ TEST_F(WallRenderTables, EntriesGoToStyleTimesTwoPlusLow)
    run("setWallRenderInfo(3, true, \"top\", \"edge\", \"side\", 1.5, 9, 2, \"1 2\", true);");
    ASSERT_EQ(manager->wallRenderTable.size(), 8u);
    const WallRenderRecord& entry = manager->wallRenderTable[7];
-   EXPECT_STREQ(entry.topMaterialName, "top");
-   EXPECT_STREQ(entry.edgeMaterialName, "edge");
-   EXPECT_STREQ(entry.wallMaterialName, "side");
+   EXPECT_EQ(entry.topMaterialName, ConsoleTest::intern("top"));
+   EXPECT_EQ(entry.edgeMaterialName, ConsoleTest::intern("edge"));
+   EXPECT_EQ(entry.wallMaterialName, ConsoleTest::intern("side"));
    EXPECT_EQ(entry.startZ, 1.5f);
    EXPECT_EQ(entry.topZ, 9.0f);
    EXPECT_EQ(entry.extrudeCount, 2);
@@ -41,7 +41,7 @@ TEST_F(WallRenderTables, EntriesGoToStyleTimesTwoPlusLow)
    // The same style again replaces its entry; 259 is style 3 again.
    run("setWallRenderInfo(259, true, \"again\", \"b\", \"c\", 0, 1, 0, \"4 5 6 7 8 9 10\", false);");
    EXPECT_EQ(manager->wallRenderTable.size(), 8u);
-   EXPECT_STREQ(manager->wallRenderTable[7].topMaterialName, "again");
+   EXPECT_EQ(manager->wallRenderTable[7].topMaterialName, ConsoleTest::intern("again"));
    EXPECT_EQ(manager->wallRenderTable[7].extrusionHeights[4], 8.0f);
    EXPECT_TRUE(manager->wallMinimapRenderTable.empty());
 

@@ -91,7 +91,7 @@ TEST_F(GamePlayerTests, NameStrings)
       unit->sideUnitLocked = c.locked;
       unit->setDataBlock(datablock);
       unit->applyNameString(c.text);
-      EXPECT_STREQ(unit->nameString, c.text);
+      EXPECT_EQ(unit->nameString, ConsoleTest::intern(c.text));
       c.check(*unit);
    }
 }

@@ -7,6 +7,7 @@
 #include "math/mMatrix.h"
 #include "math/mPoint4.h"
 #include "platformPOSIX/posixVolume.h"
+#include "support/machineRootMount.h"
 #include "support/testSupport.h"
 #include "windowManager/sdl/win32Window.h"
 
@@ -46,17 +47,6 @@ const char kPixelText[] = "sampler2D diffuseMap : register(s2);\n"
                           "          float4(mul(float4(uv, 0, 1), frame), 1);\n"
                           "}\n";
 
-/// The shader files live in a temporary folder of the machine's file system.
-void mountMachineRoot()
-{
-   for (const Korvex::FS::MountSystem::MountEntry& entry : Korvex::FS::mountSystem().mounts())
-   {
-      if (entry.root == String("/"))
-         return;
-   }
-   Korvex::Win32::mountDrives();
-}
-
 std::size_t compileCount()
 {
    return D3D9Standin::callsStartingWith("D3DCompile ").size();
@@ -76,7 +66,6 @@ class D3D9ShaderTest : public D3D9DeviceFixture
 protected:
    void SetUp() override
    {
-      mountMachineRoot();
       D3D9DeviceFixture::SetUp();
       Con::writeBoolVariable("shaders::allowCSF", false);
       mFolder.write("shader_V.hlsl", kVertexText);
@@ -118,6 +107,7 @@ protected:
       return buffer;
    }
 
+   MachineRootMount mRootMount;
    TempFolder mFolder;
    Vector<StrongRefPtr<GFXShaderConstBuffer>> mBuffers;
    Vector<StrongRefPtr<GFXShader>> mShaders;

@@ -478,11 +478,13 @@ TEST_F(D3D9DeviceTest, PresentationParametersFollowTheModeAndTheSettings)
       mode.antialiasLevel = c.antialias;
       mode.refreshRate = c.refresh;
       mode.fullScreen = c.fullScreen;
+      const bool borderless = GFXDevice::smBorderlessFullscreen;
+      const bool noVSync = GFXDevice::smDisableVSync;
       GFXDevice::smBorderlessFullscreen = c.borderless;
       GFXDevice::smDisableVSync = c.noVSync;
       const D3DPRESENT_PARAMETERS params = mDevice->setupPresentParams(mode, nullptr);
-      GFXDevice::smBorderlessFullscreen = false;
-      GFXDevice::smDisableVSync = false;
+      GFXDevice::smBorderlessFullscreen = borderless;
+      GFXDevice::smDisableVSync = noVSync;
       EXPECT_EQ(params.BackBufferFormat, c.format);
       EXPECT_EQ(params.MultiSampleType, c.type);
       EXPECT_EQ(params.MultiSampleQuality, c.quality);

@@ -17,6 +17,7 @@
 #include "platform/timeSource.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneTestSupport.h"
+#include "shaderGeneration/featureMgr.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,8 @@ protected:
       if (SceneLighting* bake = SceneLighting::current())
          bake->deleteObject();
       lighting.deactivate();
+      // The forward lighting features enrolled at activation stay registered after deactivation.
+      ShaderGenFeatureMgr::get().clear();
       for (SceneObject* object : mObjects)
       {
          if (object->getContainer())

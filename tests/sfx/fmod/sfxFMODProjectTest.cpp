@@ -205,7 +205,7 @@ TEST_F(SFXFMODProjectTest, EventsKeepEightParametersAndShareThemByName)
    ASSERT_TRUE(wide);
    const char* kept[] = {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7"};
    for (U32 i = 0; i < 8; ++i)
-      EXPECT_STREQ(wide->getParameter(i), kept[i]);
+      EXPECT_EQ(wide->getParameter(i), ConsoleTest::intern(kept[i]));
    EXPECT_FALSE(SFXParameter::find(ConsoleTest::intern("p8")));
 
    // The event made first decides a shared parameter's range and value.
