@@ -306,6 +306,26 @@ TEST(VolumeTest, TwoFileSystemsUnderOneRoot)
    EXPECT_EQ(found.size(), 2u);
 }
 
+TEST(VolumeTest, AReplacementInAnotherFileSystemThanItsTargetIsRefused)
+{
+   // The new file goes to the older folder; put in place there it would stay hidden behind the
+   // target the newer one holds.
+   GameVolume older(false, "multi");
+   GameVolume newer(false, "multi");
+   newer.folder().write("saved.txt", "kept");
+   VL2Test::ConsoleCapture console;
+   {
+      ReplacementFileStream stream;
+      ASSERT_TRUE(stream.openReplacing("multi:/saved.txt"));
+      stream.writeRawText("lost");
+      EXPECT_FALSE(stream.commit());
+   }
+   EXPECT_TRUE(console.contains("Cannot put multi:/saved.txt.tmp in place of multi:/saved.txt"));
+   EXPECT_EQ(readThroughFS("multi:/saved.txt"), "kept");
+   EXPECT_FALSE(std::filesystem::exists(older.native("saved.txt.tmp")));
+   EXPECT_FALSE(std::filesystem::exists(older.native("saved.txt")));
+}
+
 // Denied access is checked by a child process that runs as an unprivileged user, so the check
 // also holds when the tests run as root.
 TEST(VolumeTest, DeniedAccessStatuses)
