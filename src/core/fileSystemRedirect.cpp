@@ -57,10 +57,11 @@ bool FileSystemRedirect::renamePath(const Path& from, const Path& to)
 
 bool FileSystemRedirect::replacePath(const Path& from, const Path& to)
 {
-   Path mergedFrom, mergedTo;
-   FS::FileSystemRef fromSystem = targetFor(from, mergedFrom);
-   FS::FileSystemRef toSystem = targetFor(to, mergedTo);
-   return fromSystem && fromSystem == toSystem && fromSystem->replacePath(mergedFrom, mergedTo);
+   const Path mergedFrom = mergePath(from);
+   const Path mergedTo = mergePath(to);
+   FS::FileSystemRef target = mMountSystem->replacingFileSystemFor(mMountSystem->normalizePath(mergedFrom),
+                                                                   mMountSystem->normalizePath(mergedTo));
+   return target && target->replacePath(mergedFrom, mergedTo);
 }
 
 bool FileSystemRedirect::resolvesWithin(const Path& path, const Path& folder)

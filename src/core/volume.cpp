@@ -296,12 +296,20 @@ bool MountSystem::renamePath(const Path& from, const Path& to)
    return fromSystem->renamePath(normalizedFrom, normalizedTo);
 }
 
+FileSystemRef MountSystem::replacingFileSystemFor(const Path& from, const Path& to)
+{
+   FileSystemRef fileSystem = fileSystemFor(to);
+   if (!fileSystem || (fileSystem != fileSystemFor(from) && !resolveIn(fileSystem, from)))
+      return nullptr;
+   return fileSystem;
+}
+
 bool MountSystem::replacePath(const Path& from, const Path& to)
 {
    Path normalizedFrom = normalizePath(from);
    Path normalizedTo = normalizePath(to);
-   FileSystemRef fileSystem = fileSystemFor(normalizedFrom);
-   if (!fileSystem || fileSystem != fileSystemFor(normalizedTo))
+   FileSystemRef fileSystem = replacingFileSystemFor(normalizedFrom, normalizedTo);
+   if (!fileSystem)
    {
       logMessage(String::formatted("Cannot put %s in place of %s: they are not on one filesystem",
                                    fullTextOf(from).chars(), fullTextOf(to).chars()));

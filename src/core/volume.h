@@ -263,8 +263,13 @@ public:
    DirectoryRef openDirectory(const Path& path);
    bool removePath(const Path& path);
    bool renamePath(const Path& from, const Path& to);
-   /// Both paths must be served by one writable file system.
+   /// Both paths must be served by one writable file system (replacingFileSystemFor).
    bool replacePath(const Path& from, const Path& to);
+   /// The file system that puts 'from' in place of 'to' (both normalised): the one serving 'to'
+   /// when it serves 'from' too or holds it; else null. Two mounts of one folder reach the same
+   /// files, yet a new target is served by the older while the finished file beside it is found
+   /// in the newer.
+   FileSystemRef replacingFileSystemFor(const Path& from, const Path& to);
    /// False when the two paths are served by different file systems.
    bool resolvesWithin(const Path& path, const Path& folder);
    bool setWorkingPath(const Path& path);

@@ -5,6 +5,7 @@
 #include "core/gameVolume.h"
 #include "core/memVolume.h"
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,26 @@ TEST(VolumeTest, TwoFileSystemsUnderOneRoot)
    EXPECT_EQ(found.size(), 2u);
 }
 
+TEST(VolumeTest, AReplacementInAnotherFileSystemThanItsTargetIsRefused)
+{
+   // The new file goes to the older folder; put in place there it would stay hidden behind the
+   // target the newer one holds.
+   GameVolume older(false, "multi");
+   GameVolume newer(false, "multi");
+   newer.folder().write("saved.txt", "kept");
+   VL2Test::ConsoleCapture console;
+   {
+      ReplacementFileStream stream;
+      ASSERT_TRUE(stream.openReplacing("multi:/saved.txt"));
+      stream.writeRawText("lost");
+      EXPECT_FALSE(stream.commit());
+   }
+   EXPECT_TRUE(console.contains("Cannot put multi:/saved.txt.tmp in place of multi:/saved.txt"));
+   EXPECT_EQ(readThroughFS("multi:/saved.txt"), "kept");
+   EXPECT_FALSE(std::filesystem::exists(older.native("saved.txt.tmp")));
+   EXPECT_FALSE(std::filesystem::exists(older.native("saved.txt")));
+}
+
 // Denied access is checked by a child process that runs as an unprivileged user, so the check
 // also holds when the tests run as root.
 TEST(VolumeTest, DeniedAccessStatuses)
@@ -360,4 +381,104 @@ TEST(VolumeDeniedChildTest, ReportsAccessDenied)
    EXPECT_FALSE(stream.openPath("denied:/locked/new.txt", File::Write));
    EXPECT_EQ(stream.getStatus(), Stream::IOError);
    FS::mountSystem().unmount(volume.get());
+}
+
+namespace
+{
+/// The machine's root mounted twice, as two helpers that each mount it and leave it mounted do.
+class DoubleRootVolumeTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      mWorkingPath = FS::workingPath();
+      for (FS::FileSystemRef& root : mRoots)
+      {
+         Win32::mountDrives();
+         const Vector<FS::MountSystem::MountEntry>& mounts = FS::mountSystem().mounts();
+         root = mounts[mounts.size() - 1].fileSystem;
+      }
+   }
+   void TearDown() override
+   {
+      FS::unmount("doubled");
+      for (FS::FileSystemRef& root : mRoots)
+         FS::mountSystem().unmount(root.get());
+      FS::setWorkingPath(mWorkingPath);
+   }
+
+   Path mWorkingPath;
+   FS::FileSystemRef mRoots[2];
+   VL2Test::TempFolder mFolder;
+};
+
+/// The text of 'path' read through one file system alone.
+std::string readThroughFileSystem(FS::FileSystem* fileSystem, const std::string& path)
+{
+   FS::FileNodeRef node = fileSystem->resolvePath(Path(path.c_str()));
+   FS::FileRef file = dynamic_cast<File*>(node.get());
+   if (!file || !file->openWith(File::Read))
+      return "<missing>";
+   std::string text(file->byteSize(), '\0');
+   text.resize(file->readBytes(text.data(), U32(text.size())));
+   return text;
+}
+} // namespace
+
+TEST_F(DoubleRootVolumeTest, WrittenFilesHoldTheirTextThroughEitherMount)
+{
+   enum Way
+   {
+      Plain,
+      Replacing,
+      Appending,
+   };
+   struct Case
+   {
+      const char* name;
+      Way way;
+      /// Written natively first, when given.
+      const char* existing;
+      /// Written through a redirect mounted over the folder.
+      bool redirected;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"plain new", Plain, nullptr, false, "text"},
+       {"plain over a file", Plain, "old", false, "text"},
+       {"replacing new", Replacing, nullptr, false, "text"},
+       {"replacing a file", Replacing, "old", false, "text"},
+       {"appending to a file", Appending, "old", false, "oldtext"},
+       {"replacing new through a redirect", Replacing, nullptr, true, "text"},
+       {"replacing a file through a redirect", Replacing, "old", true, "text"},
+   };
+   ASSERT_TRUE(FS::mount("doubled", Path((mFolder.path() + "/").c_str())));
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      const std::string name = std::string(c.name) + ".txt";
+      const std::string native = mFolder.file(name);
+      const std::string target = c.redirected ? "doubled:/" + name : native;
+      if (c.existing)
+         mFolder.write(name, c.existing);
+      if (c.way == Plain)
+      {
+         FileStream* stream = FileStream::openNew(target.c_str(), File::Write);
+         ASSERT_NE(stream, nullptr);
+         stream->writeRawText("text");
+         delete stream;
+      }
+      else
+      {
+         ReplacementFileStream stream;
+         ASSERT_TRUE(stream.openReplacing(target.c_str(), c.way == Appending));
+         stream.writeRawText("text");
+         EXPECT_TRUE(stream.commit());
+      }
+      EXPECT_EQ(readNative(native), c.expected);
+      EXPECT_EQ(readThroughFS(target.c_str()), c.expected);
+      for (FS::FileSystemRef& root : mRoots)
+         EXPECT_EQ(readThroughFileSystem(root.get(), native), c.expected);
+      EXPECT_FALSE(std::filesystem::exists(native + ".tmp"));
+   }
 }
