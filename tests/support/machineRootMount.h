@@ -8,9 +8,8 @@
 namespace VL2Test
 {
 /// Mounts the machine's root volume while it lives, unless one is mounted already, and puts the
-/// working path back when it mounted. A root left mounted after its test sits beside the one a
-/// later fixture mounts, and files written through the two no longer replace each other (the
-/// lighting cache tests fail).
+/// working path back when it mounted, so that no test leaves a second root mount behind for the
+/// tests after it.
 class MachineRootMount
 {
 public:
