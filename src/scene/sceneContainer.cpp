@@ -245,7 +245,6 @@ bool SceneContainer::addObject(SceneObject* object)
    object->mContainer = this;
    object->mContainerIndex = mObjects.size();
    object->mClassRep = object->getOwnClassRep();
-   object->mClassRepKnown = true;
    mObjects.push_back(object);
 
    insertIntoBins(object);

@@ -183,7 +183,7 @@ public:
    {
       if (!isRenderEnabled())
          return false;
-      const AbstractClassRep* rep = mClassRepKnown ? mClassRep : getOwnClassRep();
+      const AbstractClassRep* rep = mClassRep ? mClassRep : getOwnClassRep();
       return !rep || rep->mRenderEnabled;
    }
    bool isSelectable() const;
@@ -343,11 +343,10 @@ protected:
    Box3F mWorldBox;
    bool mGlobalBounds = false;
    bool mHasPlaneReflector = false;
-   /// Whether mClassRep holds getOwnClassRep(): set by the container when the object joins it,
-   /// so that culling reads the class's render switch without the object's class pointer.
-   bool mClassRepKnown = false;
    /// Kept by the zone manager with the zone links.
    U32 mOnlyZone = NotInOneZone;
+   /// getOwnClassRep(), kept by the container when the object joins it, so that culling reads the
+   /// class's render switch without the object's class pointer; null until then.
    const AbstractClassRep* mClassRep = nullptr;
 
    // Container place and bin fields, owned by the container.
