@@ -200,8 +200,15 @@ private:
          MethodCall(T* object, Method method) : mObject(object), mMethod(method) {}
          bool read(Stream& stream) override
          {
-            return std::apply([&](auto&... values) { return (readOne(stream, values) & ... & true); },
-                              mArguments);
+            // Every argument is read, in order, even after one fails.
+            return std::apply(
+                [&](auto&... values)
+                {
+                   bool ok = true;
+                   ((ok = readOne(stream, values) && ok), ...);
+                   return ok;
+                },
+                mArguments);
          }
          void dispatch() override
          {
