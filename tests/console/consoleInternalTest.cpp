@@ -210,18 +210,23 @@ TEST_F(ConsoleNamespaces, PackagesOverrideInActivationOrder)
 
 TEST_F(ConsoleNamespaces, TheNinthPackageIsRefused)
 {
+   // Names print as the process first spelled them.
    char name[32];
+   std::string expected;
    for (S32 i = 1; i <= 8; i++)
    {
       std::snprintf(name, sizeof(name), "P%d", i);
       Namespace::activatePackage(intern(name));
+      if (i > 1)
+         expected += ' ';
+      expected += intern(name);
    }
    ConsoleTest::LevelCapture capture;
    Namespace::activatePackage(intern("P9"));
-   EXPECT_TRUE(
-       capture.has(ConsoleLogLevelNormal, "ActivatePackage(P9) failed - Max package limit reached: 8"));
+   EXPECT_TRUE(capture.has(ConsoleLogLevelNormal, "ActivatePackage(" + ConsoleTest::spelling("P9") +
+                                                      ") failed - Max package limit reached: 8"));
    EXPECT_EQ(8u, Namespace::activePackageCount());
-   EXPECT_STREQ("P1 P2 P3 P4 P5 P6 P7 P8", Namespace::getPackageList());
+   EXPECT_EQ(expected, Namespace::getPackageList());
    for (S32 i = 1; i <= 8; i++)
    {
       std::snprintf(name, sizeof(name), "P%d", i);

@@ -96,7 +96,8 @@ TEST_F(PersistenceTest, RemovingADeclarationTakesItsAssignmentAlong)
    EXPECT_EQ(ConsoleTest::readFile(path),
              "// kept\r\nnew ScriptObject(Stays) {\r\n   b = \"2\";\r\n};\r\n// after\r\n");
    eval("PM.removeObjectFromFile(Gone);");
-   EXPECT_TRUE(printed("PersistenceManager::removeObjectFromFile(): Unable to find ScriptObject Gone ("));
+   EXPECT_TRUE(printed("PersistenceManager::removeObjectFromFile(): Unable to find ScriptObject " +
+                       ConsoleTest::spelling("Gone") + " ("));
 }
 
 TEST_F(PersistenceTest, StoredValuesNeverBecomeCode)

@@ -317,14 +317,17 @@ TEST_F(SimFieldDictionaryTest, WrittenFieldsAreSortedTypedAndUnshadowed)
 
    std::string text =
        written([&](Stream& stream) { object->getFieldDictionary()->writeFields(object, stream, 1); });
-   EXPECT_EQ(text, "      Alpha = \"a\\\"b\";\r\n"
-                   "      TypeF32 speed = \"1.5\";\r\n"
-                   "      zeta = \"last\";\r\n");
+   // Names print as the process first spelled them.
+   const std::string alpha = ConsoleTest::spelling("Alpha");
+   EXPECT_EQ(text, "      " + alpha +
+                       " = \"a\\\"b\";\r\n"
+                       "      TypeF32 speed = \"1.5\";\r\n"
+                       "      zeta = \"last\";\r\n");
 
    VL2Test::ConsoleCapture capture;
    object->getFieldDictionary()->printFields(object);
    EXPECT_EQ(capture.lines(),
-             (std::vector<std::string>{"  string Alpha = \"a\\\"b\"", "  float speed = \"1.5\"",
+             (std::vector<std::string>{"  string " + alpha + " = \"a\\\"b\"", "  float speed = \"1.5\"",
                                        "  string zeta = \"last\""}));
    object->deleteObject();
 }

@@ -1,3 +1,4 @@
+#include "console/consoleTestSupport.h"
 #include "console/simSet.h"
 #include "game/encounter/encounterFileFixture.h"
 #include "support/testSupport.h"
@@ -104,7 +105,7 @@ TEST_F(EncounterFileTests, OlderVersionsReadAsStored)
       ASSERT_EQ(encounter->unitEntries.size(), 1u);
       const UnitEntry* entry = encounter->unitEntries[0];
       EXPECT_EQ(entry->unit->dataBlock, rifle);
-      EXPECT_STREQ(entry->unit->unitName, "Bob");
+      EXPECT_EQ(std::string(entry->unit->unitName), ConsoleTest::spelling("Bob"));
       EXPECT_EQ(entry->unit->id, 3);
       EXPECT_EQ(entry->unit->carriedItemIds.size(), c.items);
       ASSERT_EQ(entry->plans.size(), 1u);

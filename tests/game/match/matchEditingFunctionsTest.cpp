@@ -1,3 +1,4 @@
+#include "console/consoleTestSupport.h"
 #include "core/gameVolume.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/gameVariables.h"
@@ -96,12 +97,13 @@ TEST_F(EditingFunctions, DynamicPrefabs)
    ASSERT_EQ(manager->dynamicPrefabs.size(), 3u);
    const DynamicPrefabRecord& first = manager->dynamicPrefabs[0];
    EXPECT_STREQ(first.names[0], "");
-   EXPECT_STREQ(first.names[1], "fx");
-   EXPECT_STREQ(first.names[3], "opts");
+   // Names read back as the process first spelled them.
+   EXPECT_EQ(std::string(first.names[1]), ConsoleTest::spelling("fx"));
+   EXPECT_EQ(std::string(first.names[3]), ConsoleTest::spelling("opts"));
    EXPECT_TRUE(first.flag);
    const DynamicPrefabRecord& replaced = manager->dynamicPrefabs[1];
-   EXPECT_STREQ(replaced.names[0], "zero");
-   EXPECT_STREQ(replaced.names[2], "b");
+   EXPECT_EQ(std::string(replaced.names[0]), ConsoleTest::spelling("zero"));
+   EXPECT_EQ(std::string(replaced.names[2]), ConsoleTest::spelling("b"));
    EXPECT_TRUE(replaced.flag);
    const DynamicPrefabRecord& reserved = manager->dynamicPrefabs[2];
    for (StringTableEntry name : reserved.names)

@@ -1,3 +1,4 @@
+#include "console/consoleTestSupport.h"
 #include "game/gameVariables.h"
 #include "game/plans/planTestSupport.h"
 #include "support/testSupport.h"
@@ -96,7 +97,7 @@ TEST_F(PlanSplits, TwoSplitsToOneStartComputeOnePath)
    unit->splitTo("right");
    EXPECT_EQ(unit->planFlags.waitingUntil, 1.0f);
    unit->splitTo("nowhere");
-   EXPECT_TRUE(capture.contains("Split couldn't find split: nowhere"));
+   EXPECT_TRUE(capture.contains("Split couldn't find split: " + ConsoleTest::spelling("nowhere")));
    EXPECT_EQ(unit->plans.current, 2);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/world/gamePlayer.h"
+#include "console/consoleTestSupport.h"
 #include "console/simSet.h"
 #include "game/gameTestSupport.h"
 #include "game/world/gamePlayerData.h"
@@ -33,7 +34,7 @@ TEST_F(GamePlayerTests, NameStrings)
        {"Bob*90", false,
         [](const GamePlayer& u)
         {
-           EXPECT_STREQ(u.unitName, "Bob");
+           EXPECT_EQ(std::string(u.unitName), ConsoleTest::spelling("Bob"));
            EXPECT_TRUE(u.hasUnitName);
            EXPECT_EQ(u.getRotation(), 90.0f);
            EXPECT_EQ(u.sideStatus, 0);
