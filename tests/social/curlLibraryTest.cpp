@@ -47,8 +47,10 @@ TEST(CurlLibraryTest, NothingLoadedAtStartNeedsLibcurl)
    std::vector<std::string> needed;
    dl_iterate_phdr(collectNeeded, &needed);
    ASSERT_FALSE(needed.empty());
+   // libcurl itself may be loaded already (an earlier use in this process): what matters is that
+   // nothing names it as needed.
    for (const std::string& line : needed)
-      EXPECT_EQ(line.find("libcurl"), std::string::npos) << line;
+      EXPECT_EQ(line.find("libcurl", line.find(" needs ")), std::string::npos) << line;
 }
 
 TEST(CurlLibraryTest, OpensOnFirstUseAndStartsAgainAfterClosing)
