@@ -15,6 +15,9 @@ struct PassCounter
 
 TEST(ProcessTest, PassesRaiseTheSignalAndAQuitRequestEndsOne)
 {
+   // A quit an earlier test in this process requested and no pass took up goes first.
+   if (Process::isShutdownRequested())
+      Process::processEvents();
    PassCounter counter;
    Process::processSignal().insertByOrder(&counter, &PassCounter::onPass);
    EXPECT_TRUE(Process::processEvents());
