@@ -621,20 +621,20 @@ TEST_F(TurnFlowTests, TheGameStartsAtTimeZeroOnEveryPath)
    encounter->triggers.push_back(new GameTrigger("tus_alpha", RectF(50, 50, 100, 100)));
    encounter->triggers.push_back(new GameTrigger("tus_beta", RectF(0, 0, 2000, 2000)));
    encounter->triggers.push_back(new GameTrigger("TUS_gamma", RectF(0, 0, 2000, 2000)));
-   eval("$starts = 0; function gameModeStartGame() { $starts++; }");
+   eval("$gameStarts = 0; function gameModeStartGame() { $gameStarts++; }");
    manager->stepTicks(15, false);
    const StringTableEntry alpha = gInternTable->intern("alpha");
    const StringTableEntry beta = gInternTable->intern("beta");
    EXPECT_EQ(manager->findUnit(3)->zoneTags, (Vector<StringTableEntry>{alpha, beta}));
    EXPECT_EQ(manager->findUnit(7)->zoneTags, (Vector<StringTableEntry>{beta})) << "only where it stands";
-   EXPECT_EQ(eval("return $starts;"), "1");
+   EXPECT_EQ(eval("return $gameStarts;"), "1");
    const U64 first = manager->matchHash();
    // Back through the snapshot-less restart: the game starts again on a fresh copy, the same way.
    manager->setPlaybackTime(0.0f);
    manager->stepTicks(15, false);
    EXPECT_EQ(manager->matchHash(), first);
    EXPECT_EQ(manager->findUnit(3)->zoneTags.size(), 2u);
-   EXPECT_EQ(eval("return $starts;"), "2");
+   EXPECT_EQ(eval("return $gameStarts;"), "2");
 }
 
 TEST_F(TurnFlowTests, UnitsThatAskToBeIgnoredAreIgnoredByTheOtherTeams)
