@@ -133,6 +133,78 @@ StringTableEntry dynamicFieldName(StringTableEntry fieldName, const char* index)
    return remembered.joined;
 }
 
+enum
+{
+   RememberedFieldCount = 64,
+};
+
+/// A plain (not indexed) dynamic field lately reached through its object: reading or writing it
+/// again skips the search of the class's static fields and of the dictionary's buckets. A find
+/// holds while no dictionary entry has been given back anywhere (so the entry is alive and is
+/// still its object's entry of the name), the object still takes static and dynamic fields, and
+/// its class's field list is the one that was searched.
+struct RememberedField
+{
+   SimObject* object;
+   StringTableEntry name;
+   SimFieldDictionary::Entry* entry;
+   /// The object's class: the same while the object is, which the entry's life vouches for.
+   const AbstractClassRep* rep;
+   const ConsoleField* fieldList;
+   U32 fieldCount;
+   U32 entriesFreed;
+};
+
+/// Each thread's own, as the joined names are.
+thread_local RememberedField tRememberedFields[RememberedFieldCount];
+
+RememberedField& rememberedSlot(SimObject* object, StringTableEntry name)
+{
+   const uintptr_t key = (uintptr_t(object) >> 4) ^ (uintptr_t(name) >> 3);
+   return tRememberedFields[(key ^ (key >> 6)) & (RememberedFieldCount - 1)];
+}
+
+bool takesBothFieldKinds(const SimObject* object)
+{
+   const U32 both = SimObject::staticFieldAccess | SimObject::dynamicFieldAccess;
+   return (object->getFlags() & both) == both;
+}
+
+/// The remembered entry of the object's plain dynamic field, or null when none holds.
+SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTableEntry name)
+{
+   const RememberedField& slot = rememberedSlot(object, name);
+   if (slot.object != object || slot.name != name ||
+       slot.entriesFreed != SimFieldDictionary::entriesFreed() || !takesBothFieldKinds(object))
+      return nullptr;
+   const ConsoleField* list = slot.rep ? slot.rep->mFieldList.address() : nullptr;
+   const U32 count = slot.rep ? slot.rep->mFieldList.size() : 0;
+   return list == slot.fieldList && count == slot.fieldCount ? slot.entry : nullptr;
+}
+
+/// Remembers the entry a full search found for a plain field name: the class had no static field
+/// of the name (the search looked, as the object takes both kinds).
+void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
+                   SimFieldDictionary::Entry* entry)
+{
+   if ((index && *index) || !entry || !takesBothFieldKinds(object))
+      return;
+   const AbstractClassRep* rep = object->getOwnClassRep();
+   RememberedField& slot = rememberedSlot(object, name);
+   slot.object = object;
+   slot.name = name;
+   slot.entry = entry;
+   slot.rep = rep;
+   slot.fieldList = rep ? rep->mFieldList.address() : nullptr;
+   slot.fieldCount = rep ? rep->mFieldList.size() : 0;
+   slot.entriesFreed = SimFieldDictionary::entriesFreed();
+}
+
+bool isPlainName(const char* index)
+{
+   return !index || !*index;
+}
+
 // --- accessors of the fields SimObject declares
 // ---------------------------------------------------------------
 
@@ -347,16 +419,28 @@ const char* staticFieldValue(SimObject* object, const ConsoleField* field, const
 
 const char* SimObject::lookupFieldValue(StringTableEntry fieldName, const char* index)
 {
-   if (const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr)
-      return staticFieldValue(this, field, index);
-   if (!isFlagSet(dynamicFieldAccess) || !mFieldDictionary)
-      return "";
-   const char* value = mFieldDictionary->valueOf(dynamicFieldName(fieldName, index));
-   return value ? value : "";
+   SimFieldDictionary::Entry* entry = isPlainName(index) ? rememberedEntry(this, fieldName) : nullptr;
+   if (!entry)
+   {
+      if (const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr)
+         return staticFieldValue(this, field, index);
+      if (!isFlagSet(dynamicFieldAccess) || !mFieldDictionary)
+         return "";
+      entry = mFieldDictionary->findEntry(dynamicFieldName(fieldName, index));
+      rememberEntry(this, fieldName, index, entry);
+   }
+   return entry && entry->value ? entry->value : "";
 }
 
 void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, const char* value)
 {
+   if (value && *value && isPlainName(index))
+      if (SimFieldDictionary::Entry* entry = rememberedEntry(this, fieldName))
+      {
+         SimFieldDictionary::replaceValue(entry, value);
+         onDynamicFieldModified(fieldName, value);
+         return;
+      }
    const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr;
    if (field)
    {
@@ -383,7 +467,7 @@ void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, c
    if (!mFieldDictionary)
       mFieldDictionary = new SimFieldDictionary();
    StringTableEntry name = dynamicFieldName(fieldName, index);
-   mFieldDictionary->setField(name, value);
+   rememberEntry(this, fieldName, index, mFieldDictionary->setField(name, value));
    onDynamicFieldModified(name, value);
 }
 
@@ -391,16 +475,21 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
                         const char** text)
 {
    *text = "";
-   const bool staticAccess = object->isFlagSet(SimObject::staticFieldAccess);
-   if (const ConsoleField* field = staticAccess ? object->findField(fieldName) : nullptr)
+   SimFieldDictionary::Entry* entry = isPlainName(index) ? rememberedEntry(object, fieldName) : nullptr;
+   if (!entry)
    {
-      *text = staticFieldValue(object, field, index);
-      return false;
+      const bool staticAccess = object->isFlagSet(SimObject::staticFieldAccess);
+      if (const ConsoleField* field = staticAccess ? object->findField(fieldName) : nullptr)
+      {
+         *text = staticFieldValue(object, field, index);
+         return false;
+      }
+      SimFieldDictionary* dictionary = object->getFieldDictionary();
+      if (!object->isFlagSet(SimObject::dynamicFieldAccess) || !dictionary)
+         return false;
+      entry = dictionary->findEntry(dynamicFieldName(fieldName, index));
+      rememberEntry(object, fieldName, index, entry);
    }
-   SimFieldDictionary* dictionary = object->getFieldDictionary();
-   if (!object->isFlagSet(SimObject::dynamicFieldAccess) || !dictionary)
-      return false;
-   SimFieldDictionary::Entry* entry = dictionary->findEntry(dynamicFieldName(fieldName, index));
    if (!entry || !entry->value)
       return false;
    if (SimFieldDictionary::integerOf(entry, integer))
@@ -412,6 +501,13 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        S32 integer)
 {
+   if (isPlainName(index))
+      if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName))
+      {
+         SimFieldDictionary::replaceInteger(entry, text, integer);
+         object->onDynamicFieldModified(fieldName, text);
+         return;
+      }
    SimFieldDictionary* dictionary = object->getFieldDictionary();
    // Static fields, objects without dynamic fields yet and objects that refuse them take the text.
    if (!dictionary || (object->isFlagSet(SimObject::staticFieldAccess) && object->findField(fieldName)) ||
