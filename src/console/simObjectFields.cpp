@@ -171,32 +171,34 @@ bool takesBothFieldKinds(const SimObject* object)
 }
 
 /// The remembered entry of the object's plain dynamic field, or null when none holds.
-SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTableEntry name)
+inline SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTableEntry name)
 {
    const RememberedField& slot = rememberedSlot(object, name);
+   // Read once: the class's list could be the slot's memory as far as the compiler knows.
+   const AbstractClassRep* rep = slot.rep;
+   const ConsoleField* list = slot.fieldList;
+   const U32 count = slot.fieldCount;
+   SimFieldDictionary::Entry* entry = slot.entry;
    if (slot.object != object || slot.name != name ||
        slot.entriesFreed != SimFieldDictionary::entriesFreed() || !takesBothFieldKinds(object))
       return nullptr;
-   const ConsoleField* list = slot.rep ? slot.rep->mFieldList.address() : nullptr;
-   const U32 count = slot.rep ? slot.rep->mFieldList.size() : 0;
-   return list == slot.fieldList && count == slot.fieldCount ? slot.entry : nullptr;
+   return rep->mFieldList.address() == list && rep->mFieldList.size() == count ? entry : nullptr;
 }
 
 /// Remembers the entry a full search found for a plain field name: the class had no static field
 /// of the name (the search looked, as the object takes both kinds).
-void rememberEntry(SimObject* object, StringTableEntry name, const char* index,
-                   SimFieldDictionary::Entry* entry)
+void rememberEntry(SimObject* object, StringTableEntry name, SimFieldDictionary::Entry* entry)
 {
-   if ((index && *index) || !entry || !takesBothFieldKinds(object))
-      return;
    const AbstractClassRep* rep = object->getOwnClassRep();
+   if (!entry || !rep || !takesBothFieldKinds(object))
+      return;
    RememberedField& slot = rememberedSlot(object, name);
    slot.object = object;
    slot.name = name;
    slot.entry = entry;
    slot.rep = rep;
-   slot.fieldList = rep ? rep->mFieldList.address() : nullptr;
-   slot.fieldCount = rep ? rep->mFieldList.size() : 0;
+   slot.fieldList = rep->mFieldList.address();
+   slot.fieldCount = rep->mFieldList.size();
    slot.entriesFreed = SimFieldDictionary::entriesFreed();
 }
 
@@ -417,18 +419,44 @@ const char* staticFieldValue(SimObject* object, const ConsoleField* field, const
 }
 } // namespace
 
+namespace
+{
+/// The full search behind a field name: the class's static field when the object takes them and
+/// has one ('*field'), else the entry of the dynamic field (null when there is none), remembered
+/// for a plain name.
+__attribute__((noinline)) SimFieldDictionary::Entry*
+searchField(SimObject* object, StringTableEntry fieldName, const char* index, const ConsoleField** field)
+{
+   *field = object->isFlagSet(SimObject::staticFieldAccess) ? object->findField(fieldName) : nullptr;
+   SimFieldDictionary* dictionary = object->getFieldDictionary();
+   if (*field || !object->isFlagSet(SimObject::dynamicFieldAccess) || !dictionary)
+      return nullptr;
+   SimFieldDictionary::Entry* entry = dictionary->findEntry(dynamicFieldName(fieldName, index));
+   if (isPlainName(index))
+      rememberEntry(object, fieldName, entry);
+   return entry;
+}
+
+/// searchField, answered from the remembered finds when it can be.
+inline SimFieldDictionary::Entry* findFieldEntry(SimObject* object, StringTableEntry fieldName,
+                                                 const char* index, const ConsoleField** field)
+{
+   if (isPlainName(index))
+      if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName))
+      {
+         *field = nullptr;
+         return entry;
+      }
+   return searchField(object, fieldName, index, field);
+}
+} // namespace
+
 const char* SimObject::lookupFieldValue(StringTableEntry fieldName, const char* index)
 {
-   SimFieldDictionary::Entry* entry = isPlainName(index) ? rememberedEntry(this, fieldName) : nullptr;
-   if (!entry)
-   {
-      if (const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr)
-         return staticFieldValue(this, field, index);
-      if (!isFlagSet(dynamicFieldAccess) || !mFieldDictionary)
-         return "";
-      entry = mFieldDictionary->findEntry(dynamicFieldName(fieldName, index));
-      rememberEntry(this, fieldName, index, entry);
-   }
+   const ConsoleField* field;
+   SimFieldDictionary::Entry* entry = findFieldEntry(this, fieldName, index, &field);
+   if (field)
+      return staticFieldValue(this, field, index);
    return entry && entry->value ? entry->value : "";
 }
 
@@ -467,7 +495,9 @@ void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, c
    if (!mFieldDictionary)
       mFieldDictionary = new SimFieldDictionary();
    StringTableEntry name = dynamicFieldName(fieldName, index);
-   rememberEntry(this, fieldName, index, mFieldDictionary->setField(name, value));
+   SimFieldDictionary::Entry* entry = mFieldDictionary->setField(name, value);
+   if (isPlainName(index))
+      rememberEntry(this, fieldName, entry);
    onDynamicFieldModified(name, value);
 }
 
@@ -475,20 +505,12 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
                         const char** text)
 {
    *text = "";
-   SimFieldDictionary::Entry* entry = isPlainName(index) ? rememberedEntry(object, fieldName) : nullptr;
-   if (!entry)
+   const ConsoleField* field;
+   SimFieldDictionary::Entry* entry = findFieldEntry(object, fieldName, index, &field);
+   if (field)
    {
-      const bool staticAccess = object->isFlagSet(SimObject::staticFieldAccess);
-      if (const ConsoleField* field = staticAccess ? object->findField(fieldName) : nullptr)
-      {
-         *text = staticFieldValue(object, field, index);
-         return false;
-      }
-      SimFieldDictionary* dictionary = object->getFieldDictionary();
-      if (!object->isFlagSet(SimObject::dynamicFieldAccess) || !dictionary)
-         return false;
-      entry = dictionary->findEntry(dynamicFieldName(fieldName, index));
-      rememberEntry(object, fieldName, index, entry);
+      *text = staticFieldValue(object, field, index);
+      return false;
    }
    if (!entry || !entry->value)
       return false;
