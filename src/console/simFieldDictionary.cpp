@@ -85,6 +85,7 @@ void SimFieldDictionary::freeEntry(Entry* entry)
    sEntriesFreed++;
    std::free(entry->value);
    entry->value = nullptr;
+   entry->length = 0;
    entry->next = entryPool().freeList;
    entryPool().freeList = entry;
 }
@@ -114,6 +115,7 @@ SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, c
 {
    Entry* entry = allocEntry();
    entry->slotName = name;
+   entry->length = value ? U32(std::strlen(value)) : 0;
    entry->value = value ? duplicateText(value) : nullptr;
    entry->type = type;
    entry->integerState = IntegerUnknown;
@@ -193,7 +195,8 @@ void SimFieldDictionary::replaceValue(Entry* entry, const char* value)
    // often and keep their length.
    char* old = entry->value;
    const size_t length = std::strlen(value);
-   const size_t oldLength = old ? std::strlen(old) : 0;
+   const size_t oldLength = old ? entry->length : 0;
+   entry->length = U32(length);
    if (old && length <= oldLength && oldLength <= length + ReusedSlack)
    {
       std::memmove(old, value, length + 1);

@@ -50,6 +50,8 @@ public:
       /// forgotten when it is written as text.
       U8 integerState;
       S32 integer;
+      /// The length of 'value' (0 without one): a new value written over it needs no count of the old.
+      U32 length;
    };
 
    enum IntegerState
