@@ -1400,16 +1400,19 @@ op_LOAD_VAR_STRING:
    // Numbers of internal variables are written straight onto the stack, as textValue writes them.
    if (variable && variable->type == Dictionary::Entry::TypeInternalInt)
    {
-      gStringStack.setInt(S32(variable->ival));
-      // An object id held as a number selects its object without its text being read back (the
-      // text stays for a component read when no object has the id).
+      // An object id held as a number selects its object without its text being written and read
+      // back: the code after a selection writes the stack top before reading it, but for a
+      // component read when no object has the id, which reads the id's text.
       if (code[ip] == OP_SELECT_OBJECT && S32(variable->ival) >= 0)
       {
          ip++;
          state.previousObject = state.currentObject;
          state.currentObject = Sim::objectById(SimObjectId(S32(variable->ival)));
+         if (!state.currentObject)
+            gStringStack.setInt(S32(variable->ival));
          NEXT;
       }
+      gStringStack.setInt(S32(variable->ival));
    }
    else if (variable && variable->type == Dictionary::Entry::TypeInternalFloat)
       gStringStack.setFloat(variable->fval, Dictionary::Entry::TextPrecision);

@@ -45,14 +45,6 @@ SimFieldDictionary::Entry* allocEntry()
    return entry;
 }
 
-void freeEntry(SimFieldDictionary::Entry* entry)
-{
-   std::free(entry->value);
-   entry->value = nullptr;
-   entry->next = entryPool().freeList;
-   entryPool().freeList = entry;
-}
-
 /// True when a static field of the object's class has the entry's name.
 bool isShadowed(SimObject* object, const SimFieldDictionary::Entry* entry)
 {
@@ -86,6 +78,18 @@ String declaredNameText(const char* name)
    return String("\"") + escapedScriptText(name) + "\"";
 }
 
+U32 SimFieldDictionary::sEntriesFreed = 0;
+
+void SimFieldDictionary::freeEntry(Entry* entry)
+{
+   sEntriesFreed++;
+   std::free(entry->value);
+   entry->value = nullptr;
+   entry->length = 0;
+   entry->next = entryPool().freeList;
+   entryPool().freeList = entry;
+}
+
 SimFieldDictionary::SimFieldDictionary() = default;
 
 SimFieldDictionary::~SimFieldDictionary()
@@ -111,6 +115,7 @@ SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, c
 {
    Entry* entry = allocEntry();
    entry->slotName = name;
+   entry->length = value ? U32(std::strlen(value)) : 0;
    entry->value = value ? duplicateText(value) : nullptr;
    entry->type = type;
    entry->integerState = IntegerUnknown;
@@ -134,18 +139,27 @@ void SimFieldDictionary::removeEntry(Entry** link)
    mDirty = true;
 }
 
-void SimFieldDictionary::setField(StringTableEntry name, const char* value)
+SimFieldDictionary::Entry* SimFieldDictionary::setField(StringTableEntry name, const char* value)
 {
-   storeText(name, value);
+   return storeText(name, value);
 }
 
 void SimFieldDictionary::setIntegerField(StringTableEntry name, const char* text, S32 integer)
 {
    if (Entry* entry = storeText(name, text))
-   {
-      entry->integerState = integer > -1000000000 && integer < 1000000000 ? IntegerHeld : IntegerAbsent;
-      entry->integer = integer;
-   }
+      holdInteger(entry, integer);
+}
+
+void SimFieldDictionary::replaceInteger(Entry* entry, const char* text, S32 integer)
+{
+   replaceValue(entry, text);
+   holdInteger(entry, integer);
+}
+
+void SimFieldDictionary::holdInteger(Entry* entry, S32 integer)
+{
+   entry->integerState = integer > -1000000000 && integer < 1000000000 ? IntegerHeld : IntegerAbsent;
+   entry->integer = integer;
 }
 
 void SimFieldDictionary::learnInteger(Entry* entry)
@@ -170,23 +184,27 @@ SimFieldDictionary::Entry* SimFieldDictionary::storeText(StringTableEntry name, 
    }
    if (!*link)
       return addEntry(name, value, nullptr);
+   replaceValue(*link, value);
+   return *link;
+}
 
-   Entry* entry = *link;
+void SimFieldDictionary::replaceValue(Entry* entry, const char* value)
+{
    entry->integerState = IntegerUnknown;
    // A new value about as long as the old one takes its place: counters and flags change
    // often and keep their length.
    char* old = entry->value;
    const size_t length = std::strlen(value);
-   const size_t oldLength = old ? std::strlen(old) : 0;
+   const size_t oldLength = old ? entry->length : 0;
+   entry->length = U32(length);
    if (old && length <= oldLength && oldLength <= length + ReusedSlack)
    {
       std::memmove(old, value, length + 1);
-      return entry;
+      return;
    }
    char* copy = duplicateText(value);
    std::free(old);
    entry->value = copy;
-   return entry;
 }
 
 void SimFieldDictionary::setFieldType(StringTableEntry name, ConsoleBaseType* type)

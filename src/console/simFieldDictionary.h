@@ -50,6 +50,8 @@ public:
       /// forgotten when it is written as text.
       U8 integerState;
       S32 integer;
+      /// The length of 'value' (0 without one): a new value written over it needs no count of the old.
+      U32 length;
    };
 
    enum IntegerState
@@ -69,8 +71,9 @@ public:
    SimFieldDictionary(const SimFieldDictionary&) = delete;
    SimFieldDictionary& operator=(const SimFieldDictionary&) = delete;
 
-   /// A non-empty value creates or replaces the field; a null or empty value removes it.
-   void setField(StringTableEntry name, const char* value);
+   /// A non-empty value creates or replaces the field; a null or empty value removes it. Answers
+   /// the entry now holding the value, null when it was removed.
+   Entry* setField(StringTableEntry name, const char* value);
    /// As setField with 'text' the console's writing of the whole number 'integer' ("%d"), which
    /// is kept beside it so that reading the field as a number does not parse it.
    void setIntegerField(StringTableEntry name, const char* text, S32 integer);
@@ -83,6 +86,13 @@ public:
       *integer = entry->integer;
       return entry->integerState == IntegerHeld;
    }
+   /// setField of a non-empty value over the existing 'entry' of this dictionary.
+   static void replaceValue(Entry* entry, const char* value);
+   /// setIntegerField over the existing 'entry' of this dictionary.
+   static void replaceInteger(Entry* entry, const char* text, S32 integer);
+   /// How many entries have been given back in the process. An entry found earlier is still its
+   /// dictionary's entry of that name while the count stays the same: entries never move.
+   static U32 entriesFreed() { return sEntriesFreed; }
    /// Gives the field a type, creating it without a value when missing.
    void setFieldType(StringTableEntry name, ConsoleBaseType* type);
    void setFieldTypeByName(StringTableEntry name, const char* typeName);
@@ -116,12 +126,17 @@ private:
    static U32 bucketOf(StringTableEntry name);
    /// Reads the entry's text as a plain whole number once, for integerOf.
    static void learnInteger(Entry* entry);
+   static void holdInteger(Entry* entry, S32 integer);
+   static void freeEntry(Entry* entry);
    Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);
    /// setField's work: the entry now holding the text, or null when the value removed it.
    Entry* storeText(StringTableEntry name, const char* value);
    void removeEntry(Entry** link);
    /// The unshadowed entries sorted by name ignoring case.
    void sortedUnshadowed(SimObject* object, Vector<Entry*>& list) const;
+
+   /// Counted by every entry given back to the pool.
+   static U32 sEntriesFreed;
 
    Entry* mHashTable[HashTableSize] = {};
    S32 mEntryCount = 0;

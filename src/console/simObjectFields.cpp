@@ -133,6 +133,80 @@ StringTableEntry dynamicFieldName(StringTableEntry fieldName, const char* index)
    return remembered.joined;
 }
 
+enum
+{
+   RememberedFieldCount = 64,
+};
+
+/// A plain (not indexed) dynamic field lately reached through its object: reading or writing it
+/// again skips the search of the class's static fields and of the dictionary's buckets. A find
+/// holds while no dictionary entry has been given back anywhere (so the entry is alive and is
+/// still its object's entry of the name), the object still takes static and dynamic fields, and
+/// its class's field list is the one that was searched.
+struct RememberedField
+{
+   SimObject* object;
+   StringTableEntry name;
+   SimFieldDictionary::Entry* entry;
+   /// The object's class: the same while the object is, which the entry's life vouches for.
+   const AbstractClassRep* rep;
+   const ConsoleField* fieldList;
+   U32 fieldCount;
+   U32 entriesFreed;
+};
+
+/// Each thread's own, as the joined names are.
+thread_local RememberedField tRememberedFields[RememberedFieldCount];
+
+RememberedField& rememberedSlot(SimObject* object, StringTableEntry name)
+{
+   const uintptr_t key = (uintptr_t(object) >> 4) ^ (uintptr_t(name) >> 3);
+   return tRememberedFields[(key ^ (key >> 6)) & (RememberedFieldCount - 1)];
+}
+
+bool takesBothFieldKinds(const SimObject* object)
+{
+   const U32 both = SimObject::staticFieldAccess | SimObject::dynamicFieldAccess;
+   return (object->getFlags() & both) == both;
+}
+
+/// The remembered entry of the object's plain dynamic field, or null when none holds.
+inline SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTableEntry name)
+{
+   const RememberedField& slot = rememberedSlot(object, name);
+   // Read once: the class's list could be the slot's memory as far as the compiler knows.
+   const AbstractClassRep* rep = slot.rep;
+   const ConsoleField* list = slot.fieldList;
+   const U32 count = slot.fieldCount;
+   SimFieldDictionary::Entry* entry = slot.entry;
+   if (slot.object != object || slot.name != name ||
+       slot.entriesFreed != SimFieldDictionary::entriesFreed() || !takesBothFieldKinds(object))
+      return nullptr;
+   return rep->mFieldList.address() == list && rep->mFieldList.size() == count ? entry : nullptr;
+}
+
+/// Remembers the entry a full search found for a plain field name: the class had no static field
+/// of the name (the search looked, as the object takes both kinds).
+void rememberEntry(SimObject* object, StringTableEntry name, SimFieldDictionary::Entry* entry)
+{
+   const AbstractClassRep* rep = object->getOwnClassRep();
+   if (!entry || !rep || !takesBothFieldKinds(object))
+      return;
+   RememberedField& slot = rememberedSlot(object, name);
+   slot.object = object;
+   slot.name = name;
+   slot.entry = entry;
+   slot.rep = rep;
+   slot.fieldList = rep->mFieldList.address();
+   slot.fieldCount = rep->mFieldList.size();
+   slot.entriesFreed = SimFieldDictionary::entriesFreed();
+}
+
+bool isPlainName(const char* index)
+{
+   return !index || !*index;
+}
+
 // --- accessors of the fields SimObject declares
 // ---------------------------------------------------------------
 
@@ -345,18 +419,56 @@ const char* staticFieldValue(SimObject* object, const ConsoleField* field, const
 }
 } // namespace
 
+namespace
+{
+/// The full search behind a field name: the class's static field when the object takes them and
+/// has one ('*field'), else the entry of the dynamic field (null when there is none), remembered
+/// for a plain name.
+__attribute__((noinline)) SimFieldDictionary::Entry*
+searchField(SimObject* object, StringTableEntry fieldName, const char* index, const ConsoleField** field)
+{
+   *field = object->isFlagSet(SimObject::staticFieldAccess) ? object->findField(fieldName) : nullptr;
+   SimFieldDictionary* dictionary = object->getFieldDictionary();
+   if (*field || !object->isFlagSet(SimObject::dynamicFieldAccess) || !dictionary)
+      return nullptr;
+   SimFieldDictionary::Entry* entry = dictionary->findEntry(dynamicFieldName(fieldName, index));
+   if (isPlainName(index))
+      rememberEntry(object, fieldName, entry);
+   return entry;
+}
+
+/// searchField, answered from the remembered finds when it can be.
+inline SimFieldDictionary::Entry* findFieldEntry(SimObject* object, StringTableEntry fieldName,
+                                                 const char* index, const ConsoleField** field)
+{
+   if (isPlainName(index))
+      if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName))
+      {
+         *field = nullptr;
+         return entry;
+      }
+   return searchField(object, fieldName, index, field);
+}
+} // namespace
+
 const char* SimObject::lookupFieldValue(StringTableEntry fieldName, const char* index)
 {
-   if (const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr)
+   const ConsoleField* field;
+   SimFieldDictionary::Entry* entry = findFieldEntry(this, fieldName, index, &field);
+   if (field)
       return staticFieldValue(this, field, index);
-   if (!isFlagSet(dynamicFieldAccess) || !mFieldDictionary)
-      return "";
-   const char* value = mFieldDictionary->valueOf(dynamicFieldName(fieldName, index));
-   return value ? value : "";
+   return entry && entry->value ? entry->value : "";
 }
 
 void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, const char* value)
 {
+   if (value && *value && isPlainName(index))
+      if (SimFieldDictionary::Entry* entry = rememberedEntry(this, fieldName))
+      {
+         SimFieldDictionary::replaceValue(entry, value);
+         onDynamicFieldModified(fieldName, value);
+         return;
+      }
    const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr;
    if (field)
    {
@@ -383,7 +495,9 @@ void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, c
    if (!mFieldDictionary)
       mFieldDictionary = new SimFieldDictionary();
    StringTableEntry name = dynamicFieldName(fieldName, index);
-   mFieldDictionary->setField(name, value);
+   SimFieldDictionary::Entry* entry = mFieldDictionary->setField(name, value);
+   if (isPlainName(index))
+      rememberEntry(this, fieldName, entry);
    onDynamicFieldModified(name, value);
 }
 
@@ -391,16 +505,13 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
                         const char** text)
 {
    *text = "";
-   const bool staticAccess = object->isFlagSet(SimObject::staticFieldAccess);
-   if (const ConsoleField* field = staticAccess ? object->findField(fieldName) : nullptr)
+   const ConsoleField* field;
+   SimFieldDictionary::Entry* entry = findFieldEntry(object, fieldName, index, &field);
+   if (field)
    {
       *text = staticFieldValue(object, field, index);
       return false;
    }
-   SimFieldDictionary* dictionary = object->getFieldDictionary();
-   if (!object->isFlagSet(SimObject::dynamicFieldAccess) || !dictionary)
-      return false;
-   SimFieldDictionary::Entry* entry = dictionary->findEntry(dynamicFieldName(fieldName, index));
    if (!entry || !entry->value)
       return false;
    if (SimFieldDictionary::integerOf(entry, integer))
@@ -412,6 +523,13 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        S32 integer)
 {
+   if (isPlainName(index))
+      if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName))
+      {
+         SimFieldDictionary::replaceInteger(entry, text, integer);
+         object->onDynamicFieldModified(fieldName, text);
+         return;
+      }
    SimFieldDictionary* dictionary = object->getFieldDictionary();
    // Static fields, objects without dynamic fields yet and objects that refuse them take the text.
    if (!dictionary || (object->isFlagSet(SimObject::staticFieldAccess) && object->findField(fieldName)) ||

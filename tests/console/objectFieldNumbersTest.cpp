@@ -117,3 +117,42 @@ TEST_F(ScriptFixture, ObjectsSelectedThroughNumberVariablesAreTheObjectsTheirTex
                 c.expected)
           << c.body;
 }
+
+TEST_F(ScriptFixture, OneFieldReadingPlaceFollowsEveryChangeBetweenItsReads)
+{
+   // One place in the code reads a field as text and as a number, again and again, while the field,
+   // its object and the objects around it change.
+   eval("function fieldSite(%o) { return %o.f @ \"/\" @ (%o.f + 0) @ \"/\" @ (%o.f | 0); }");
+   struct Case
+   {
+      const char* body;
+      const char* expected;
+   };
+   const Case cases[] = {
+       {"%a = new ScriptObject(); %b = new ScriptObject(); %a.f = 1; %b.f = \"2.5\";"
+        "for (%i = 0; %i < 2; %i++) %r = %r @ fieldSite(%a) SPC fieldSite(%b) @ \";\";"
+        "%a.delete(); %b.delete(); return %r;",
+        "1/1/1 2.5/2.5/2;1/1/1 2.5/2.5/2;"},
+       {"%a = new ScriptObject(); %r = fieldSite(%a); %a.f = 0 * -1; %r = %r SPC fieldSite(%a); %a.f = 1e20;"
+        "%r = %r SPC fieldSite(%a); %a.f = 0.1 + 0.2; %r = %r SPC fieldSite(%a); %a.f = \"007\";"
+        "%r = %r SPC fieldSite(%a); %a.f = 999999999 + 1; %r = %r SPC fieldSite(%a); %a.f = 2147483647;"
+        "%r = %r SPC fieldSite(%a); %a.f = \"\"; %r = %r SPC fieldSite(%a); %a.f += 7;"
+        "%r = %r SPC fieldSite(%a); %a.delete(); return %r;",
+        "/0/0 -0/0/0 1.00000002e+20/1.00000002e+20/1 0.300000004/0.300000012/0 007/7/7 1e+09/1e+09/1 "
+        "2147483647/2.14748365e+09/2147483647 /0/0 7/7/7"},
+       {"for (%i = 0; %i < 4; %i++) { %a = new ScriptObject(); if (%i % 2) %a.f = %i; "
+        "%r = %r @ fieldSite(%a) @ \";\"; %a.delete(); } return %r;",
+        "/0/0;1/1/1;/0/0;3/3/3;"},
+       {"%a = new ScriptObject(); for (%i = 0; %i < 4; %i++) { %a.f = %i % 2 ? \"\" : %i + 10;"
+        "%r = %r @ fieldSite(%a) @ \";\"; } %a.delete(); return %r;",
+        "10/10/10;/0/0;12/12/12;/0/0;"},
+       {"%a = new ScriptObject(); %a.f = 4; %r = fieldSite(%a); %a.setFieldValue(\"f\", \"x\");"
+        "%r = %r SPC fieldSite(%a) SPC %a.getFieldValue(\"f\"); %a.f[\"\"] = 9; %r = %r SPC fieldSite(%a);"
+        "%a.delete(); return %r;",
+        "4/4/4 x/0/0 x 9/9/9"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(eval(("function siteCase() {" + std::string(c.body) + "} return siteCase();").c_str()),
+                c.expected)
+          << c.body;
+}

@@ -11,6 +11,7 @@
 #include "support/faultVolume.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -503,4 +504,76 @@ TEST_F(SimObjectFieldsTest, ReferenceTypesShowTheNameOrTheId)
    EXPECT_STREQ(Con::formatTypedValue(TypeSimSetRef, &ref, 0, nullptr, 0), "") << "not a set";
    named->deleteObject();
    unnamed->deleteObject();
+}
+
+TEST_F(SimObjectFieldsTest, FieldsReadAgainFollowChangesToTheirObjectAndItsClass)
+{
+   SimObject* first = make();
+   SimObject* second = make();
+   // Every way of reading a field agrees: as text, and as a whole number or its text.
+   auto read = [](SimObject* object, const char* field)
+   {
+      S32 integer = 0;
+      const char* text = nullptr;
+      const bool whole = lookupFieldInteger(object, name(field), nullptr, &integer, &text);
+      const std::string plain = object->lookupFieldValue(name(field), nullptr);
+      if (whole)
+         EXPECT_EQ(integer, std::atoi(plain.c_str())) << field;
+      else
+         EXPECT_EQ(std::string(text), plain) << field;
+      return plain;
+   };
+   first->storeFieldValue(name("f"), nullptr, "1");
+   second->storeFieldValue(name("f"), nullptr, "2");
+   for (int round = 0; round < 2; round++)
+   {
+      EXPECT_EQ(read(first, "f"), "1");
+      EXPECT_EQ(read(second, "f"), "2");
+   }
+   storeFieldInteger(first, name("f"), nullptr, "12", 12);
+   EXPECT_EQ(read(first, "f"), "12");
+   first->storeFieldValue(name("f"), nullptr, "007");
+   EXPECT_EQ(read(first, "f"), "007");
+
+   // Emptied, the field is gone; written again, it is back.
+   first->storeFieldValue(name("f"), nullptr, "");
+   EXPECT_EQ(read(first, "f"), "");
+   EXPECT_EQ(first->getFieldDictionary()->findEntry(name("f")), nullptr);
+   EXPECT_EQ(read(second, "f"), "2");
+   storeFieldInteger(first, name("f"), nullptr, "3", 3);
+   EXPECT_EQ(read(first, "f"), "3");
+   EXPECT_STREQ(first->getFieldDictionary()->valueOf(name("f")), "3");
+
+   // An object that stops taking dynamic fields reads none and keeps them for later.
+   first->setFlag(SimObject::dynamicFieldAccess, false);
+   EXPECT_EQ(read(first, "f"), "");
+   first->storeFieldValue(name("f"), nullptr, "4");
+   storeFieldInteger(first, name("f"), nullptr, "5", 5);
+   first->setFlag(SimObject::dynamicFieldAccess, true);
+   EXPECT_EQ(read(first, "f"), "3");
+
+   // A static field the class gains hides the dynamic field of its name, until it goes again.
+   first->storeFieldValue(name("late"), nullptr, "dynamic");
+   EXPECT_EQ(read(first, "late"), "dynamic");
+   AbstractClassRep* rep = first->getOwnClassRep();
+   const U32 declared = rep->mFieldList.size();
+   ConsoleField late = *rep->findField(name("internalName"));
+   late.name = name("late");
+   rep->mFieldList.push_back(late);
+   first->storeFieldValue(name("internalName"), nullptr, "inner");
+   EXPECT_EQ(read(first, "late"), "inner");
+   first->storeFieldValue(name("late"), nullptr, "outer");
+   EXPECT_STREQ(first->getInternalName(), "outer");
+   rep->mFieldList.setSize(declared);
+   EXPECT_EQ(read(first, "late"), "dynamic");
+
+   // An object made after one is deleted, perhaps in its place, has none of its fields.
+   first->deleteObject();
+   SimObject* third = make();
+   EXPECT_EQ(read(third, "f"), "");
+   third->storeFieldValue(name("f"), nullptr, "6");
+   EXPECT_EQ(read(third, "f"), "6");
+   EXPECT_EQ(read(second, "f"), "2");
+   third->deleteObject();
+   second->deleteObject();
 }
