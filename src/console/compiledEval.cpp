@@ -603,12 +603,9 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    const U32 callKind = code[ip + 4];
    ip += 5;
    recordFrameIp(block, callIp);
-   U32 callArgc = 0;
-   const char** vector = nullptr;
-   gStringStack.argumentVector(calledName, &callArgc, &vector, false);
-   // Nested calls reuse the string stack's vector: keep a copy for this call.
+   // This call's own vector: nested calls reuse the string stack's.
    const char* callArgv[StringStack::MaxArgs];
-   std::memcpy(callArgv, vector, callArgc * sizeof(const char*));
+   const U32 callArgc = gStringStack.copyArguments(calledName, callArgv);
 
    SimObject* savedThis = gEvalState.thisObject;
    // The object of a method call, held while the call runs: the call may delete it.
