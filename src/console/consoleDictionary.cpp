@@ -562,6 +562,15 @@ void Dictionary::exportVariablesToLists(const char* pattern, Vector<String>* nam
    }
 }
 
+namespace
+{
+/// Entry::release for the few entries that own something, kept out of the frame reset's loop.
+__attribute__((noinline)) void releaseOwned(Dictionary::Entry* entry)
+{
+   entry->release();
+}
+} // namespace
+
 void Dictionary::emptyBucket(U32 bucket)
 {
    Entry*& head = ownHashTable.data[bucket];
@@ -570,7 +579,7 @@ void Dictionary::emptyBucket(U32 bucket)
       Entry* next = walk->nextEntry;
       // Entries on the free list are initialised again when taken: only what they own is freed.
       if (walk->notify || (walk->type < 0 && !walk->holdsNoAllocatedText()))
-         walk->release();
+         releaseOwned(walk);
       walk->nextEntry = ownHashTable.freeList;
       ownHashTable.freeList = walk;
       walk = next;
