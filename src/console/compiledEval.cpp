@@ -413,6 +413,7 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
 __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count, const char** argv,
                                              LocalVariableCache& locals)
 {
+   Dictionary* frame = gEvalState.currentFrame();
    for (U32 i = 0; i < count; i++)
    {
       StringTableEntry variable = identAt(code, ip + 9 + 2 * i);
@@ -420,7 +421,7 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
          gEvalState.globalVars.add(variable)->setStringValue(argv[i + 1]);
       else
       {
-         Dictionary::Entry* entry = gEvalState.currentFrame()->add(variable);
+         Dictionary::Entry* entry = frame->add(variable);
          if (!storeArgumentQuickly(entry, argv[i + 1]))
             entry->setStringValue(argv[i + 1]);
          locals.remember(variable, entry);
@@ -525,16 +526,24 @@ CallSiteLookup& callSiteSlot(const U32* code, U32 ip)
    return sCallSites[((key >> 2) ^ (key >> 12)) & (CallSiteSlots - 1)];
 }
 
+/// The lookup entryAtSite makes when the site's slot does not hold it; out of line, so that a hit
+/// saves no registers.
+__attribute__((noinline)) NamespaceEntry* lookUpAtSite(CallSiteLookup& slot, U32 changeCount, U32 kind,
+                                                       Namespace* ns, StringTableEntry name)
+{
+   NamespaceEntry* entry = kind == CallParent ? ns->parentEntryNamed(name) : ns->entryNamed(name);
+   slot = CallSiteLookup{changeCount, kind, ns, name, entry};
+   return entry;
+}
+
 /// Namespace::entryNamed (or parentEntryNamed for a Parent call), remembered at the call site at 'ip'.
-NamespaceEntry* entryAtSite(const U32* code, U32 ip, U32 kind, Namespace* ns, StringTableEntry name)
+inline NamespaceEntry* entryAtSite(const U32* code, U32 ip, U32 kind, Namespace* ns, StringTableEntry name)
 {
    CallSiteLookup& slot = callSiteSlot(code, ip);
    const U32 changeCount = Namespace::changeCount();
    if (slot.changeCount == changeCount && slot.kind == kind && slot.scope == ns && slot.name == name)
       return slot.entry;
-   NamespaceEntry* entry = kind == CallParent ? ns->parentEntryNamed(name) : ns->entryNamed(name);
-   slot = CallSiteLookup{changeCount, kind, ns, name, entry};
-   return entry;
+   return lookUpAtSite(slot, changeCount, kind, ns, name);
 }
 
 /// The function a CALL_RESOLVE names, or null after the warning.
@@ -603,12 +612,9 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    const U32 callKind = code[ip + 4];
    ip += 5;
    recordFrameIp(block, callIp);
-   U32 callArgc = 0;
-   const char** vector = nullptr;
-   gStringStack.argumentVector(calledName, &callArgc, &vector, false);
-   // Nested calls reuse the string stack's vector: keep a copy for this call.
+   // This call's own vector: nested calls reuse the string stack's.
    const char* callArgv[StringStack::MaxArgs];
-   std::memcpy(callArgv, vector, callArgc * sizeof(const char*));
+   const U32 callArgc = gStringStack.copyArguments(calledName, callArgv);
 
    SimObject* savedThis = gEvalState.thisObject;
    // The object of a method call, held while the call runs: the call may delete it.

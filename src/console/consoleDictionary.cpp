@@ -369,12 +369,19 @@ void Dictionary::rehash(U32 newSize)
 Dictionary::Entry* Dictionary::add(StringTableEntry name)
 {
    ensureTable();
-   if (Entry* existing = lookup(name))
-      return existing;
+   // The bucket is found once: a frame's add runs for every argument of every call.
+   U32 bucket = bucketOf(name);
+   if (name)
+      for (Entry* walk = hashTable->data[bucket]; walk; walk = walk->nextEntry)
+         if (walk->name == name)
+            return walk;
 
    hashTable->count++;
    if (hashTable->count > hashTable->size * 2)
+   {
       rehash(hashTable->size * 4 - 1);
+      bucket = bucketOf(name);
+   }
 
    Entry* entry = hashTable->freeList;
    if (entry)
@@ -382,7 +389,6 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name)
    else
       entry = static_cast<Entry*>(hashTable->chunker.allocBytes(sizeof(Entry)));
    entry->init(name);
-   U32 bucket = bucketOf(name);
    if (!hashTable->data[bucket] && hashTable->usedBucketCount <= UsedBucketRecordSize)
    {
       if (hashTable->usedBucketCount < UsedBucketRecordSize)
@@ -556,27 +562,43 @@ void Dictionary::exportVariablesToLists(const char* pattern, Vector<String>* nam
    }
 }
 
+namespace
+{
+/// Entry::release for the few entries that own something, kept out of the frame reset's loop.
+__attribute__((noinline)) void releaseOwned(Dictionary::Entry* entry)
+{
+   entry->release();
+}
+} // namespace
+
+void Dictionary::emptyBucket(U32 bucket)
+{
+   Entry*& head = ownHashTable.data[bucket];
+   for (Entry* walk = head; walk;)
+   {
+      Entry* next = walk->nextEntry;
+      // Entries on the free list are initialised again when taken: only what they own is freed.
+      if (walk->notify || (walk->type < 0 && !walk->holdsNoAllocatedText()))
+         releaseOwned(walk);
+      walk->nextEntry = ownHashTable.freeList;
+      ownHashTable.freeList = walk;
+      walk = next;
+   }
+   head = nullptr;
+}
+
 void Dictionary::reset()
 {
    if (hashTable != &ownHashTable)
       hashTable = &ownHashTable;
    else if (ownHashTable.data)
    {
-      const bool recorded = ownHashTable.usedBucketCount <= UsedBucketRecordSize;
-      const U32 visits = recorded ? ownHashTable.usedBucketCount : ownHashTable.size;
-      for (U32 visit = 0; visit < visits; visit++)
-      {
-         const U32 i = recorded ? ownHashTable.usedBuckets[visit] : visit;
-         for (Entry* walk = ownHashTable.data[i]; walk;)
-         {
-            Entry* next = walk->nextEntry;
-            walk->release();
-            walk->nextEntry = ownHashTable.freeList;
-            ownHashTable.freeList = walk;
-            walk = next;
-         }
-         ownHashTable.data[i] = nullptr;
-      }
+      if (ownHashTable.usedBucketCount <= UsedBucketRecordSize)
+         for (U32 visit = 0; visit < ownHashTable.usedBucketCount; visit++)
+            emptyBucket(ownHashTable.usedBuckets[visit]);
+      else
+         for (U32 i = 0; i < ownHashTable.size; i++)
+            emptyBucket(i);
       // The entries stay with the table for its next use: a frame reused for every call of a
       // function allocates nothing once it has held that function's locals.
       ownHashTable.usedBucketCount = 0;

@@ -179,6 +179,8 @@ private:
    U32 bucketOf(StringTableEntry name) const;
    void collectMatching(const char* pattern, Vector<Entry*>& out) const;
    void unlinkAndFree(Entry* entry);
+   /// Moves the entries of one bucket of the own table to the free list.
+   void emptyBucket(U32 bucket);
 
    HashTableData* hashTable;
    HashTableData ownHashTable;

@@ -146,18 +146,7 @@ void StringStack::popFrame()
 
 void StringStack::argumentVector(const char* name, U32* argc, const char*** argv, bool pop)
 {
-   U32 count = 0;
-   if (!mFrameOffsets.empty())
-   {
-      U32 frameStart = mFrameOffsets.last();
-      count = mStartOffsets.size() - frameStart - 1;
-      if (count > MaxArgs - 1)
-         count = MaxArgs - 1;
-      for (U32 i = 1; i <= count; i++)
-         mArgV[i] = mBuffer + mStartOffsets[frameStart + i];
-   }
-   mArgV[0] = name;
-   *argc = count + 1;
+   *argc = copyArguments(name, mArgV);
    *argv = mArgV;
    if (pop && !mFrameOffsets.empty())
       popFrame();

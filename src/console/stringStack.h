@@ -86,6 +86,23 @@ public:
    /// The arguments pushed into the innermost frame, with 'name' as argv[0] (at most MaxArgs - 1
    /// arguments). The vector is overwritten by the next call. With 'pop' the frame is closed.
    void argumentVector(const char* name, U32* argc, const char*** argv, bool pop);
+   /// As argumentVector into the caller's 'argv' of MaxArgs entries, which nested calls leave
+   /// alone; the frame stays open. Returns the count including the name.
+   U32 copyArguments(const char* name, const char** argv) const
+   {
+      U32 count = 0;
+      if (!mFrameOffsets.empty())
+      {
+         const U32 frameStart = mFrameOffsets.last();
+         count = mStartOffsets.size() - frameStart - 1;
+         if (count > MaxArgs - 1)
+            count = MaxArgs - 1;
+         for (U32 i = 1; i <= count; i++)
+            argv[i] = mBuffer + mStartOffsets[frameStart + i];
+      }
+      argv[0] = name;
+      return count + 1;
+   }
 
    /// Bytes of the argument buffer lent since the interpreter last entered an invocation.
    void resetFunctionOffset() { mFunctionOffset = 0; }

@@ -24,6 +24,15 @@ struct ScriptCase
    const char* expected;
 };
 
+/// True when a captured line contains 'text'.
+bool logged(const ConsoleTest::LevelCapture& capture, const char* text)
+{
+   for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+      if (line.text.find(text) != std::string::npos)
+         return true;
+   return false;
+}
+
 /// Evaluates each script and expects its result.
 void expectResults(std::initializer_list<ScriptCase> cases)
 {
@@ -129,10 +138,7 @@ TEST_F(ScriptFixture, ACallSiteFollowsRedefinitionsPackagesAndLinks)
    // One method site, objects of other classes, and a class linked to a parent between calls.
    mCapture.clear();
    EXPECT_EQ(eval("return methodSite(SiteA);"), "");
-   bool unknown = false;
-   for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
-      unknown = unknown || line.text.find("Unknown command act.") != std::string::npos;
-   EXPECT_TRUE(unknown);
+   EXPECT_TRUE(logged(mCapture, "Unknown command act."));
    eval("linkNamespaces(\"SiteBase\", \"ScriptObject\"); linkNamespaces(\"SiteA\", \"SiteBase\");");
    EXPECT_EQ(eval("return methodSite(SiteA);"), "base");
    EXPECT_EQ(eval("return methodSite(SiteB);"), "other");
@@ -140,6 +146,41 @@ TEST_F(ScriptFixture, ACallSiteFollowsRedefinitionsPackagesAndLinks)
    eval("function SiteA::act(%this) { return \"own\"; }");
    EXPECT_EQ(eval("return methodSite(SiteA);"), "own");
    eval("SiteA.delete(); SiteB.delete();");
+}
+
+TEST_F(ScriptFixture, ArgumentsReachTheirCalleesAsWritten)
+{
+   eval("function joinAll(%a, %b, %c, %d, %e, %f, %g, %h, %i, %j, %k, %l, %m, %n, %o, %p, %q, %r, %s, %t,"
+        "  %u) { return %a @ %b @ %c @ %d @ %e @ %f @ %g @ %h @ %i @ %j @ %k @ %l @ %m @ %n @ %o @ %p @ %q @"
+        "  %r @ %s @ \"|\" @ %t @ %u; }"
+        "function pair(%x, %y) { return %x @ \"-\" @ %y; }"
+        "function passOn(%t) { return strlen(%t) @ \":\" @ getWord(%t, 1); }"
+        "function setGlobal($callGlobal, %x) { return $callGlobal @ %x; }"
+        "function CallPathDoomed::vanish(%this, %x) { %this.delete(); return %x @ isObject(%this); }"
+        "function CallPathDoomed::twice(%this) { return %this.vanish(1) @ %this.vanish(2); }");
+   expectResults({
+       // Arguments past the nineteenth are dropped; the parameters they would fill stay empty.
+       {"return joinAll(1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9);", "1234567890123456789|"},
+       {"return joinAll(1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21);",
+        "1234567890123456789|"},
+       // Calls among the arguments leave the arguments before and after them in place.
+       {"return pair(pair(1, pair(2, 3)), pair(4, 5));", "1-2-3-4-5"},
+       {"return pair(strlen(pair(10, 20)), getWord(pair(\"a b\", \"c\"), 1));", "5-b-c"},
+       {"return pair(eval(\"return pair(6, 7);\"), 8);", "6-7-8"},
+       // A native function sees the texts the script wrote, whatever numbers they look like.
+       {"return passOn(\"007 x\");", "5:x"},
+       {"return passOn(\"-0 y\");", "4:y"},
+       {"return passOn(1e3 @ \" z\");", "6:z"},
+       // A global parameter takes its argument as the global's value.
+       {"return setGlobal(\"g\", 1) @ $callGlobal;", "g1g"},
+       // An object deleted by the method it runs: the method finishes, the next call on it fails.
+       {"%o = new ScriptObject() { class = \"CallPathDoomed\"; }; return %o.vanish(3);", "30"},
+   });
+   mCapture.clear();
+   EXPECT_EQ(eval("%o = new ScriptObject() { class = \"CallPathDoomed\"; }; return %o.twice();"), "10");
+   EXPECT_TRUE(logged(mCapture, "Unable to find object"));
+   EXPECT_EQ(gStringStack.frameCount(), 0u);
+   EXPECT_EQ(gEvalState.stackDepth, 0u);
 }
 
 TEST_F(ScriptFixture, EveryCallStartsWithEmptyLocals)

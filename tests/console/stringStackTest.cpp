@@ -62,6 +62,12 @@ TEST(StringStack, ArgumentFramesCollectArgumentsAndRestoreTheTop)
       stack.setInt(i);
       stack.advanceChar(0);
    }
+   // A caller's own copy: the same vector, the frame still open.
+   const char* copied[StringStack::MaxArgs] = {};
+   ASSERT_EQ(20u, stack.copyArguments("fn", copied));
+   EXPECT_STREQ("fn", copied[0]);
+   EXPECT_STREQ("19", copied[19]);
+   EXPECT_EQ(1u, stack.frameCount());
    U32 argc = 0;
    const char** argv = nullptr;
    stack.argumentVector("fn", &argc, &argv, true);
