@@ -59,6 +59,8 @@ enum Kind : U8
    JumpIfFalseKeep,
    JumpIfTrueKeep,
    LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
+   LocalLocalBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, then the same of another local ('local')
+                          // after the first ('firstLocal')
    LocalConstBinary,      // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
    LocalConstBinaryStore, // ... then STORE_VAR_FLOAT, FLOAT_TO_NONE ("%i++", "%x *= 2")
    LocalConstCompareJump, // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE,
@@ -76,6 +78,9 @@ struct Instruction
    /// A compare-and-jump's branch sense: jumps when the comparison gives this.
    bool jumpWhen = false;
    U16 local = 0;
+   U16 firstLocal = 0;
+   /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
+   U16 handler = 0;
    /// Where the instruction's first word is: the interpreter goes on there when it leaves before it.
    U32 ip = 0;
    /// A jump's instruction index (while translating: its compiled target).
@@ -192,6 +197,58 @@ U32 loopEnd(const Reader& reader, U32 start)
    return end;
 }
 
+// Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
+// instructions branch once.
+const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
+const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
+const U32 sIntOperations = 8;
+const U32 sIntOpcodes[sIntOperations] = {OP_INT_XOR,         OP_INT_MOD,        OP_INT_BIT_AND, OP_INT_BIT_OR,
+                                         OP_INT_SHIFT_RIGHT, OP_INT_SHIFT_LEFT, OP_INT_AND,     OP_INT_OR};
+
+U32 operationsOf(Kind kind)
+{
+   switch (kind)
+   {
+   case FloatBinary:
+   case LocalFloatBinary:
+   case LocalLocalBinary:
+   case LocalConstBinary:
+   case LocalConstBinaryStore:
+      return sFloatOperations;
+   case FloatCompare:
+   case FloatCompareJump:
+   case LocalConstCompareJump:
+      return sFloatComparisons;
+   case IntBinary:
+      return sIntOperations;
+   default:
+      return 1;
+   }
+}
+
+U32 operationIndex(const Instruction& instruction)
+{
+   switch (operationsOf(instruction.kind))
+   {
+   case sFloatOperations:
+      return instruction.operation - OP_FLOAT_ADD;
+   case sFloatComparisons:
+      return instruction.operation - OP_FLOAT_EQ;
+   case sIntOperations:
+      return U32(std::find(sIntOpcodes, sIntOpcodes + sIntOperations, instruction.operation) - sIntOpcodes);
+   default:
+      return 0;
+   }
+}
+
+U16 handlerOf(const Instruction& instruction)
+{
+   U32 first = 0;
+   for (U32 kind = 0; kind < instruction.kind; kind++)
+      first += operationsOf(Kind(kind));
+   return U16(first + operationIndex(instruction));
+}
+
 class Translator
 {
 public:
@@ -213,6 +270,8 @@ public:
       mLoop->code.push_back(leaveAt(mEnd));
       if (!resolveJumps() || !measureDepths())
          return nullptr;
+      for (Instruction& instruction : mLoop->code)
+         instruction.handler = handlerOf(instruction);
       return std::move(mLoop);
    }
 
@@ -428,6 +487,17 @@ private:
          add(made, ip);
          return 1;
       case OP_LOAD_VAR_FLOAT:
+         if (isSelection(opcodeFollowing(useIp + 1)) && follows(useIp + 4, OP_LOAD_VAR_FLOAT) &&
+             isFloatArithmetic(opcodeFollowing(useIp + 5)))
+         {
+            made.kind = LocalLocalBinary;
+            made.firstLocal = made.local;
+            if (!localAt(useIp + 1, &made.local))
+               return 0;
+            made.operation = U8(mReader.opcodeAt(useIp + 5));
+            add(made, ip);
+            return 6;
+         }
          if (isFloatArithmetic(opcodeFollowing(useIp + 1)))
          {
             made.kind = LocalFloatBinary;
@@ -570,6 +640,7 @@ private:
       case PushFloat:
       case LoadFloat:
       case LocalConstBinary:
+      case LocalLocalBinary:
          *floats = 1;
          break;
       case StoreInt:
@@ -662,100 +733,49 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U
    return loop;
 }
 
-F64 floatOperation(U32 operation, F64 x, F64 y)
-{
-   switch (operation)
-   {
-   case OP_FLOAT_ADD:
-      return x + y;
-   case OP_FLOAT_SUB:
-      return x - y;
-   case OP_FLOAT_MUL:
-      return x * y;
-   default:
-      return x / y;
-   }
-}
-
-bool floatComparison(U32 operation, F64 x, F64 y)
-{
-   switch (operation)
-   {
-   case OP_FLOAT_EQ:
-      return x == y;
-   case OP_FLOAT_GT:
-      return x > y;
-   case OP_FLOAT_GE:
-      return x >= y;
-   case OP_FLOAT_LT:
-      return x < y;
-   case OP_FLOAT_LE:
-      return x <= y;
-   default:
-      return x != y;
-   }
-}
-
-S64 intOperation(U32 operation, S64 x, S64 y)
-{
-   switch (operation)
-   {
-   case OP_INT_XOR:
-      return x ^ y;
-   case OP_INT_MOD:
-      return ScriptOpcodes::intModulo(x, y);
-   case OP_INT_BIT_AND:
-      return x & y;
-   case OP_INT_BIT_OR:
-      return x | y;
-   case OP_INT_SHIFT_RIGHT:
-      return x >> (y & 63);
-   case OP_INT_SHIFT_LEFT:
-      return S64(U64(x) << (y & 63));
-   case OP_INT_AND:
-      return (x && y) ? 1 : 0;
-   default:
-      return (x || y) ? 1 : 0;
-   }
-}
+// The operations of the handler families, in the order of their opcodes.
+#define FLOAT_OPERATIONS(X, family) X(family, Add, +) X(family, Sub, -) X(family, Mul, *) X(family, Div, /)
+#define FLOAT_COMPARISONS(X, family)                                                                         \
+   X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
+#define INT_OPERATIONS(X, family)                                                                            \
+   X(family, Xor, x ^ y)                                                                                     \
+   X(family, Mod, ScriptOpcodes::intModulo(x, y))                                                            \
+   X(family, BitAnd, x& y)                                                                                   \
+   X(family, BitOr, x | y)                                                                                   \
+   X(family, ShiftRight, x >> (y & 63))                                                                      \
+   X(family, ShiftLeft, S64(U64(x) << (y & 63)))                                                             \
+   X(family, And, (x && y) ? 1 : 0)                                                                          \
+   X(family, Or, (x || y) ? 1 : 0)
+#define HANDLER_ADDRESS(family, name, operation) &&family##name,
 
 /// Runs 'loop' from its first instruction until it leaves.
 void execute(const Loop& loop, Run& run)
 {
-   static void* const sHandlers[KindCount] = {
-       &&PushInt,
-       &&PushFloat,
-       &&LoadInt,
-       &&LoadFloat,
-       &&StoreInt,
-       &&StoreFloat,
-       &&StoreIntDrop,
-       &&StoreFloatDrop,
-       &&FloatBinary,
-       &&FloatCompare,
-       &&IntBinary,
-       &&IntNot,
-       &&FloatNot,
-       &&IntComplement,
-       &&FloatNeg,
-       &&FloatToInt,
-       &&IntToFloat,
-       &&FloatToNone,
-       &&IntToNone,
-       &&Jump,
-       &&JumpIfFloatFalse,
-       &&JumpIfIntFalse,
-       &&JumpIfFloatTrue,
-       &&JumpIfIntTrue,
-       &&JumpIfFalseKeep,
-       &&JumpIfTrueKeep,
-       &&LocalFloatBinary,
-       &&LocalConstBinary,
-       &&LocalConstBinaryStore,
-       &&LocalConstCompareJump,
-       &&FloatCompareJump,
+   // In the order handlerOf numbers them.
+   // clang-format off
+   static void* const sHandlers[] = {
+       &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,
+       &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,
+       FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)
+       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)
+       INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)
+       &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,
+       &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,
+       &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,
+       &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,
+       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)
+       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalLocalBinary)
+       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)
+       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinaryStore)
+       FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
+       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
        &&Leave,
    };
+   // clang-format on
+   static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == KindCount + 5 * (sFloatOperations - 1) +
+                                                                 3 * (sFloatComparisons - 1) +
+                                                                 (sIntOperations - 1),
+                 "one handler per kind and operation");
    const Instruction* const code = loop.code.data();
    const Instruction* at = code;
    S64* const ints = gIntStack;
@@ -765,9 +785,12 @@ void execute(const Loop& loop, Run& run)
    Dictionary::Entry* selected = nullptr;
    Dictionary::Entry* entries[MaxLocals];
    std::fill_n(entries, loop.locals.size(), nullptr);
+   // The locals this run has seen to take number stores directly; a store keeps that so.
+   U64 storable = 0;
    Dictionary::Entry* local;
+   Dictionary::Entry* first;
 
-#define DISPATCH goto* sHandlers[at->kind]
+#define DISPATCH goto* sHandlers[at->handler]
 #define NEXT_INSTRUCTION                                                                                     \
    do                                                                                                        \
    {                                                                                                         \
@@ -780,16 +803,80 @@ void execute(const Loop& loop, Run& run)
       at = (condition) ? code + at->target : at + 1;                                                         \
       DISPATCH;                                                                                              \
    } while (0)
-// The local of the instruction, found on its first use in this run; the interpreter selects a
-// local that is not there (or not a plain variable) itself.
-#define SELECT_LOCAL                                                                                         \
-   local = entries[at->local];                                                                               \
-   if (__builtin_expect(!local, 0))                                                                          \
+// A local, found on its first use in this run; the interpreter selects a local that is not there
+// (or not a plain variable) itself.
+#define FIND_LOCAL(entry, slot)                                                                              \
+   entry = entries[slot];                                                                                    \
+   if (__builtin_expect(!entry, 0))                                                                          \
    {                                                                                                         \
-      local = run.findLocal(run.context, loop.locals[at->local]);                                            \
-      if (!local)                                                                                            \
+      entry = run.findLocal(run.context, loop.locals[slot]);                                                 \
+      if (!entry)                                                                                            \
          goto Leave;                                                                                         \
-      entries[at->local] = local;                                                                            \
+      entries[slot] = entry;                                                                                 \
+   }
+#define SELECT_LOCAL FIND_LOCAL(local, at->local)
+// A store the interpreter would pass on to the variable (constants, watchers, own texts) is left
+// to it.
+#define NEED_STORABLE                                                                                        \
+   if (__builtin_expect(!(storable >> at->local & 1), 0))                                                    \
+   {                                                                                                         \
+      if (!ScriptVariables::isPlainNumberVariable(local))                                                    \
+         goto Leave;                                                                                         \
+      storable |= U64(1) << at->local;                                                                       \
+   }
+
+#define FLOAT_BINARY(family, name, op)                                                                       \
+   family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
+   ftop--;                                                                                                   \
+   NEXT_INSTRUCTION;
+#define FLOAT_COMPARE(family, name, op)                                                                      \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      ftop -= 2;                                                                                             \
+      ints[++itop] = holds;                                                                                  \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define INT_BINARY(family, name, expression)                                                                 \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const S64 x = ints[itop];                                                                              \
+      const S64 y = ints[itop - 1];                                                                          \
+      ints[--itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define LOCAL_FLOAT_BINARY(family, name, op)                                                                 \
+   family##name : SELECT_LOCAL;                                                                              \
+   selected = local;                                                                                         \
+   floats[ftop] = F64(local->fval) op floats[ftop];                                                          \
+   NEXT_INSTRUCTION;
+#define LOCAL_LOCAL_BINARY(family, name, op)                                                                 \
+   family##name : FIND_LOCAL(first, at->firstLocal);                                                         \
+   SELECT_LOCAL;                                                                                             \
+   selected = local;                                                                                         \
+   floats[++ftop] = F64(local->fval) op F64(first->fval);                                                    \
+   NEXT_INSTRUCTION;
+#define LOCAL_CONST_BINARY(family, name, op)                                                                 \
+   family##name : SELECT_LOCAL;                                                                              \
+   selected = local;                                                                                         \
+   floats[++ftop] = F64(local->fval) op at->floatValue;                                                      \
+   NEXT_INSTRUCTION;
+#define LOCAL_CONST_BINARY_STORE(family, name, op)                                                           \
+   family##name : SELECT_LOCAL;                                                                              \
+   NEED_STORABLE;                                                                                            \
+   selected = local;                                                                                         \
+   ScriptVariables::storeFloatPlain(local, F32(F64(local->fval) op at->floatValue));                         \
+   NEXT_INSTRUCTION;
+#define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
+   family##name : SELECT_LOCAL;                                                                              \
+   selected = local;                                                                                         \
+   JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
+#define FLOAT_COMPARE_JUMP(family, name, op)                                                                 \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      ftop -= 2;                                                                                             \
+      JUMP_IF(holds == at->jumpWhen);                                                                        \
    }
 
    DISPATCH;
@@ -813,34 +900,22 @@ LoadFloat:
 StoreInt:
 StoreIntDrop:
    SELECT_LOCAL;
-   if (!ScriptVariables::storeIntQuickly(local, S32(ints[itop])))
-      goto Leave;
+   NEED_STORABLE;
+   ScriptVariables::storeIntPlain(local, S32(ints[itop]));
    selected = local;
    itop -= at->kind == StoreIntDrop;
    NEXT_INSTRUCTION;
 StoreFloat:
 StoreFloatDrop:
    SELECT_LOCAL;
-   if (!ScriptVariables::storeFloatQuickly(local, F32(floats[ftop])))
-      goto Leave;
+   NEED_STORABLE;
+   ScriptVariables::storeFloatPlain(local, F32(floats[ftop]));
    selected = local;
    ftop -= at->kind == StoreFloatDrop;
    NEXT_INSTRUCTION;
-FloatBinary:
-   floats[ftop - 1] = floatOperation(at->operation, floats[ftop], floats[ftop - 1]);
-   ftop--;
-   NEXT_INSTRUCTION;
-FloatCompare:
-{
-   const bool holds = floatComparison(at->operation, floats[ftop], floats[ftop - 1]);
-   ftop -= 2;
-   ints[++itop] = holds;
-   NEXT_INSTRUCTION;
-}
-IntBinary:
-   ints[itop - 1] = intOperation(at->operation, ints[itop], ints[itop - 1]);
-   itop--;
-   NEXT_INSTRUCTION;
+   FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
+   FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
+   INT_OPERATIONS(INT_BINARY, IntBinary)
 IntNot:
    ints[itop] = ints[itop] == 0;
    NEXT_INSTRUCTION;
@@ -903,34 +978,12 @@ JumpIfTrueKeep:
       at++;
    }
    DISPATCH;
-LocalFloatBinary:
-   SELECT_LOCAL;
-   selected = local;
-   floats[ftop] = floatOperation(at->operation, F64(local->fval), floats[ftop]);
-   NEXT_INSTRUCTION;
-LocalConstBinary:
-   SELECT_LOCAL;
-   selected = local;
-   floats[++ftop] = floatOperation(at->operation, F64(local->fval), at->floatValue);
-   NEXT_INSTRUCTION;
-LocalConstBinaryStore:
-   SELECT_LOCAL;
-   if (!ScriptVariables::isPlainNumberVariable(local))
-      goto Leave;
-   selected = local;
-   ScriptVariables::storeFloatQuickly(local,
-                                      F32(floatOperation(at->operation, F64(local->fval), at->floatValue)));
-   NEXT_INSTRUCTION;
-LocalConstCompareJump:
-   SELECT_LOCAL;
-   selected = local;
-   JUMP_IF(floatComparison(at->operation, F64(local->fval), at->floatValue) == at->jumpWhen);
-FloatCompareJump:
-{
-   const bool holds = floatComparison(at->operation, floats[ftop], floats[ftop - 1]);
-   ftop -= 2;
-   JUMP_IF(holds == at->jumpWhen);
-}
+   FLOAT_OPERATIONS(LOCAL_FLOAT_BINARY, LocalFloatBinary)
+   FLOAT_OPERATIONS(LOCAL_LOCAL_BINARY, LocalLocalBinary)
+   FLOAT_OPERATIONS(LOCAL_CONST_BINARY, LocalConstBinary)
+   FLOAT_OPERATIONS(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
+   FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
+   FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
 Leave:
    run.ip = at->ip;
    run.intTop = itop;
@@ -940,7 +993,18 @@ Leave:
 #undef DISPATCH
 #undef NEXT_INSTRUCTION
 #undef JUMP_IF
+#undef FIND_LOCAL
 #undef SELECT_LOCAL
+#undef NEED_STORABLE
+#undef FLOAT_BINARY
+#undef FLOAT_COMPARE
+#undef INT_BINARY
+#undef LOCAL_FLOAT_BINARY
+#undef LOCAL_LOCAL_BINARY
+#undef LOCAL_CONST_BINARY
+#undef LOCAL_CONST_BINARY_STORE
+#undef LOCAL_CONST_COMPARE_JUMP
+#undef FLOAT_COMPARE_JUMP
 }
 } // namespace
 

@@ -25,13 +25,26 @@ inline bool isPlainNumberVariable(const Dictionary::Entry* entry)
    return entry->type < 0 && !entry->isConstant && !entry->notify && entry->holdsNoAllocatedText();
 }
 
+/// The store of a variable known to be plain.
+inline void storeIntPlain(Dictionary::Entry* entry, S32 value)
+{
+   entry->ival = U32(value);
+   entry->fval = F32(U32(value));
+   entry->type = Dictionary::Entry::TypeInternalInt;
+}
+
+inline void storeFloatPlain(Dictionary::Entry* entry, F32 value)
+{
+   entry->fval = value;
+   entry->ival = U32(ScriptOpcodes::floatToInt(value));
+   entry->type = Dictionary::Entry::TypeInternalFloat;
+}
+
 inline bool storeIntQuickly(Dictionary::Entry* entry, S32 value)
 {
    if (!isPlainNumberVariable(entry))
       return false;
-   entry->ival = U32(value);
-   entry->fval = F32(U32(value));
-   entry->type = Dictionary::Entry::TypeInternalInt;
+   storeIntPlain(entry, value);
    return true;
 }
 
@@ -39,9 +52,7 @@ inline bool storeFloatQuickly(Dictionary::Entry* entry, F32 value)
 {
    if (!isPlainNumberVariable(entry))
       return false;
-   entry->fval = value;
-   entry->ival = U32(ScriptOpcodes::floatToInt(value));
-   entry->type = Dictionary::Entry::TypeInternalFloat;
+   storeFloatPlain(entry, value);
    return true;
 }
 } // namespace ScriptVariables
