@@ -74,6 +74,8 @@ public:
    CodeBlock* nextFile = nullptr;
    /// The internal code of the block's numeric loops, made as they are first run.
    ScriptLoopCode::Table* loopCode = nullptr;
+   /// The start of the last loop found to have no internal code: its jump back asks no more.
+   U32 untranslatedLoop = ~0u;
 
    // --- the list of loaded blocks ----------------------------------------------------------------------
    static CodeBlock* findLoaded(StringTableEntry name);

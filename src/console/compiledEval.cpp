@@ -1881,26 +1881,27 @@ op_FOREACH_END:
    NEXT;
 
 enterLoop:
-{
-   ScriptLoopCode::Run loop;
-   loop.ip = ip;
-   loop.intTop = itop;
-   loop.floatTop = ftop;
-   loop.findLocal = findLoopLocal;
-   loop.context = &state.locals;
-   if (ScriptLoopCode::run(this, state.floats, loop))
+   if (ip != untranslatedLoop)
    {
-      ip = loop.ip;
-      itop = loop.intTop;
-      ftop = loop.floatTop;
-      if (loop.selected)
+      ScriptLoopCode::Run loop;
+      loop.ip = ip;
+      loop.intTop = itop;
+      loop.floatTop = ftop;
+      loop.findLocal = findLoopLocal;
+      loop.context = &state.locals;
+      if (ScriptLoopCode::run(this, state.floats, loop))
       {
-         state.forgetSelection();
-         variable = gEvalState.currentVariable = loop.selected;
+         ip = loop.ip;
+         itop = loop.intTop;
+         ftop = loop.floatTop;
+         if (loop.selected)
+         {
+            state.forgetSelection();
+            variable = gEvalState.currentVariable = loop.selected;
+         }
       }
    }
    NEXT;
-}
 
 damaged:
    Con::errorPrintf("%s: damaged code, execution stopped.", describeLocation(ip ? ip - 1 : 0));

@@ -1042,7 +1042,10 @@ bool run(CodeBlock* block, const F64* floats, Run& run)
       table->lastLoop = loop;
    }
    if (!loop)
+   {
+      block->untranslatedLoop = run.ip;
       return false;
+   }
    for (const U32 ip : loop->lineStarts)
       if (block->code[ip] == OP_BREAKPOINT)
          return false;
