@@ -81,6 +81,8 @@ struct Instruction
    U16 firstLocal = 0;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
    U16 handler = 0;
+   /// The handler's address, filled in at the first run.
+   const void* address = nullptr;
    /// Where the instruction's first word is: the interpreter goes on there when it leaves before it.
    U32 ip = 0;
    /// A jump's instruction index (while translating: its compiled target).
@@ -749,7 +751,7 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U
 #define HANDLER_ADDRESS(family, name, operation) &&family##name,
 
 /// Runs 'loop' from its first instruction until it leaves.
-void execute(const Loop& loop, Run& run)
+void execute(Loop& loop, Run& run)
 {
    // In the order handlerOf numbers them.
    // clang-format off
@@ -776,6 +778,9 @@ void execute(const Loop& loop, Run& run)
                                                                  3 * (sFloatComparisons - 1) +
                                                                  (sIntOperations - 1),
                  "one handler per kind and operation");
+   if (!loop.code[0].address)
+      for (Instruction& instruction : loop.code)
+         instruction.address = sHandlers[instruction.handler];
    const Instruction* const code = loop.code.data();
    const Instruction* at = code;
    S64* const ints = gIntStack;
@@ -790,7 +795,7 @@ void execute(const Loop& loop, Run& run)
    Dictionary::Entry* local;
    Dictionary::Entry* first;
 
-#define DISPATCH goto* sHandlers[at->handler]
+#define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
    do                                                                                                        \
    {                                                                                                         \
@@ -898,20 +903,28 @@ LoadFloat:
    floats[++ftop] = F64(local->fval);
    NEXT_INSTRUCTION;
 StoreInt:
-StoreIntDrop:
    SELECT_LOCAL;
    NEED_STORABLE;
    ScriptVariables::storeIntPlain(local, S32(ints[itop]));
    selected = local;
-   itop -= at->kind == StoreIntDrop;
    NEXT_INSTRUCTION;
 StoreFloat:
-StoreFloatDrop:
    SELECT_LOCAL;
    NEED_STORABLE;
    ScriptVariables::storeFloatPlain(local, F32(floats[ftop]));
    selected = local;
-   ftop -= at->kind == StoreFloatDrop;
+   NEXT_INSTRUCTION;
+StoreIntDrop:
+   SELECT_LOCAL;
+   NEED_STORABLE;
+   ScriptVariables::storeIntPlain(local, S32(ints[itop--]));
+   selected = local;
+   NEXT_INSTRUCTION;
+StoreFloatDrop:
+   SELECT_LOCAL;
+   NEED_STORABLE;
+   ScriptVariables::storeFloatPlain(local, F32(floats[ftop--]));
+   selected = local;
    NEXT_INSTRUCTION;
    FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
    FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
