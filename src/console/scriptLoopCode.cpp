@@ -343,6 +343,20 @@ private:
       mLoop->code.push_back(instruction);
    }
 
+   /// 'made' as the compare-and-jump 'kind' starting at 'ip' when the instruction at 'jumpIp' branches
+   /// on the comparison: the words taken, 0 when it does not.
+   U32 addCompareJump(Instruction made, Kind kind, U32 ip, U32 jumpIp)
+   {
+      const U32 next = opcodeFollowing(jumpIp);
+      if (next != OP_JUMP_IF_INT_FALSE && next != OP_JUMP_IF_INT_TRUE)
+         return 0;
+      made.kind = kind;
+      made.jumpWhen = next == OP_JUMP_IF_INT_TRUE;
+      made.target = mReader.word(jumpIp + 1);
+      add(made, ip);
+      return jumpIp + 2 - ip;
+   }
+
    /// Translates the instruction (or fused run) at 'ip'; the words it took, 0 when the loop cannot
    /// be translated.
    U32 translateAt(U32 ip)
@@ -373,14 +387,8 @@ private:
                add(made, ip);
                return 7;
             }
-            if (next == OP_JUMP_IF_INT_FALSE || next == OP_JUMP_IF_INT_TRUE)
-            {
-               made.kind = LocalConstCompareJump;
-               made.jumpWhen = next == OP_JUMP_IF_INT_TRUE;
-               made.target = mReader.word(ip + 8);
-               add(made, ip);
-               return 9;
-            }
+            if (const U32 size = addCompareJump(made, LocalConstCompareJump, ip, ip + 7))
+               return size;
          }
          made.kind = PushFloat;
          add(made, ip);
@@ -398,15 +406,8 @@ private:
       if (isFloatComparison(opcode))
       {
          made.operation = U8(opcode);
-         const U32 next = opcodeFollowing(ip + 1);
-         if (next == OP_JUMP_IF_INT_FALSE || next == OP_JUMP_IF_INT_TRUE)
-         {
-            made.kind = FloatCompareJump;
-            made.jumpWhen = next == OP_JUMP_IF_INT_TRUE;
-            made.target = mReader.word(ip + 2);
-            add(made, ip);
-            return 3;
-         }
+         if (const U32 size = addCompareJump(made, FloatCompareJump, ip, ip + 1))
+            return size;
          made.kind = FloatCompare;
          add(made, ip);
          return 1;
@@ -830,6 +831,13 @@ void execute(Loop& loop, Run& run)
       storable |= U64(1) << at->local;                                                                       \
    }
 
+#define STORE(label, store, value)                                                                           \
+   label:                                                                                                    \
+   SELECT_LOCAL;                                                                                             \
+   NEED_STORABLE;                                                                                            \
+   ScriptVariables::store(local, value);                                                                     \
+   selected = local;                                                                                         \
+   NEXT_INSTRUCTION;
 #define FLOAT_BINARY(family, name, op)                                                                       \
    family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
    ftop--;                                                                                                   \
@@ -902,30 +910,10 @@ LoadFloat:
    selected = local;
    floats[++ftop] = F64(local->fval);
    NEXT_INSTRUCTION;
-StoreInt:
-   SELECT_LOCAL;
-   NEED_STORABLE;
-   ScriptVariables::storeIntPlain(local, S32(ints[itop]));
-   selected = local;
-   NEXT_INSTRUCTION;
-StoreFloat:
-   SELECT_LOCAL;
-   NEED_STORABLE;
-   ScriptVariables::storeFloatPlain(local, F32(floats[ftop]));
-   selected = local;
-   NEXT_INSTRUCTION;
-StoreIntDrop:
-   SELECT_LOCAL;
-   NEED_STORABLE;
-   ScriptVariables::storeIntPlain(local, S32(ints[itop--]));
-   selected = local;
-   NEXT_INSTRUCTION;
-StoreFloatDrop:
-   SELECT_LOCAL;
-   NEED_STORABLE;
-   ScriptVariables::storeFloatPlain(local, F32(floats[ftop--]));
-   selected = local;
-   NEXT_INSTRUCTION;
+   STORE(StoreInt, storeIntPlain, S32(ints[itop]))
+   STORE(StoreFloat, storeFloatPlain, F32(floats[ftop]))
+   STORE(StoreIntDrop, storeIntPlain, S32(ints[itop--]))
+   STORE(StoreFloatDrop, storeFloatPlain, F32(floats[ftop--]))
    FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
    FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
    INT_OPERATIONS(INT_BINARY, IntBinary)
@@ -1009,6 +997,7 @@ Leave:
 #undef FIND_LOCAL
 #undef SELECT_LOCAL
 #undef NEED_STORABLE
+#undef STORE
 #undef FLOAT_BINARY
 #undef FLOAT_COMPARE
 #undef INT_BINARY
