@@ -95,6 +95,10 @@ TEST_F(ScriptLoopCodeTest, IntegerAndFloatArithmeticMatchesTheInterpreter)
         "}",
         "%big SPC %f SPC %nz SPC %l SPC %m SPC %k SPC %h"},
        {"%x = 1; for (%i = 0; %i < 200; %i++) %x = %x * 1.37 - 0.5 / %x;", "%x"},
+       // Operands in both orders: local and local, local and expression, constant and local.
+       {"%x = 1000; for (%i = 1; %i < 9; %i++) { %u = %x - %i; %v = %i / %x; %w = %x - %i * 2; "
+        "%z = %x / (%i + 1); %c = 3 - %x; %d = 2 / %i; %x -= %i; }",
+        "%u SPC %v SPC %w SPC %z SPC %c SPC %d SPC %x"},
    });
 }
 
