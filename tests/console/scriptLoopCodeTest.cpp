@@ -1,6 +1,11 @@
 #include "console/scriptLoopCode.h"
 
+#include "console/opcodes.h"
 #include "console/scriptTestSupport.h"
+#include "console/stringStack.h"
+#include "core/stream/memStream.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -156,4 +161,39 @@ TEST_F(ScriptLoopCodeTest, TopLevelLoopsAndTheSelectionAfterTheLoop)
                 "1 6 3 4")
           << internalCode;
    }
+}
+
+TEST_F(ScriptLoopCodeTest, ALoopThatLeavesAValueOnTheStackEachTurnRunsAsBefore)
+{
+   // The drop after the first loop store becomes a negation: every turn leaves one more float on
+   // the stack, which the internal code must not take on.
+   MemStream stream(4096, true, true);
+   ASSERT_TRUE(CodeBlock::compileToStream(stream, "damaged.cs",
+                                          "for (%i = 0; %i < 5; %i++) %n += %i; $loopResult = %n SPC %i;"));
+   std::vector<U8> image(static_cast<const U8*>(stream.getBuffer()),
+                         static_cast<const U8*>(stream.getBuffer()) + stream.tell());
+   const U8 storeAndDrop[] = {OP_STORE_VAR_FLOAT, OP_FLOAT_TO_NONE};
+   const auto found = std::search(image.begin() + 4, image.end(), storeAndDrop, storeAndDrop + 2);
+   ASSERT_NE(found, image.end());
+   *(found + 1) = OP_FLOAT_NEG;
+
+   std::vector<std::string> results;
+   for (const bool internalCode : {false, true})
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      std::vector<U8> bytes(image);
+      MemStream reader(U32(bytes.size()), bytes.data(), true, false);
+      U32 version = 0;
+      reader.readU32(version);
+      StrongRefPtr<CodeBlock> block = new CodeBlock();
+      ASSERT_TRUE(block->loadCompiled("damaged.cs", reader));
+      const U32 before = ScriptLoopCode::sRunCount;
+      block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
+      EXPECT_EQ(ScriptLoopCode::sRunCount, before);
+      results.push_back(eval("return $loopResult;"));
+      EXPECT_EQ(gFloatStackTop, 0u);
+      block->unlinkLoaded();
+   }
+   EXPECT_EQ(results[0], "10 5");
+   EXPECT_EQ(results[1], results[0]);
 }
