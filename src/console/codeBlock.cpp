@@ -5,6 +5,7 @@
 #include "console/nodeMemory.h"
 #include "console/scriptGrammar.h"
 #include "console/scriptLexer.h"
+#include "console/scriptLoopCode.h"
 #include "console/telnetDebugger.h"
 #include "core/stream/memStream.h"
 #include "core/stream/replacementFileStream.h"
@@ -186,6 +187,7 @@ CodeBlock::~CodeBlock()
    if (name)
       unlinkLoaded();
    freeTables();
+   ScriptLoopCode::destroy(loopCode);
    delete[] code;
    delete[] breakList;
    code = nullptr;

@@ -30,6 +30,10 @@
 
 class Namespace;
 class Stream;
+namespace ScriptLoopCode
+{
+struct Table;
+}
 
 class CodeBlock : public StrongRefBase
 {
@@ -68,6 +72,10 @@ public:
    /// (gap, length) runs of the lines that have code.
    U32* breakList = nullptr;
    CodeBlock* nextFile = nullptr;
+   /// The internal code of the block's numeric loops, made as they are first run.
+   ScriptLoopCode::Table* loopCode = nullptr;
+   /// The start of the last loop found to have no internal code: its jump back asks no more.
+   U32 untranslatedLoop = ~0u;
 
    // --- the list of loaded blocks ----------------------------------------------------------------------
    static CodeBlock* findLoaded(StringTableEntry name);

@@ -13,6 +13,7 @@
 #include "console/numberText.h"
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
+#include "console/scriptLoopCode.h"
 #include "console/scriptTags.h"
 #include "console/simFieldDictionary.h"
 #include "console/simObject.h"
@@ -238,22 +239,24 @@ struct LocalVariableCache
    }
 };
 
-// Number stores of internal variables without constants or watchers are done here, with the
-// values Dictionary::Entry::storeInt and storeFloat keep; everything else goes through them.
-bool isPlainNumberVariable(const Dictionary::Entry* entry)
+/// A local for a loop on the internal code: as the interpreter's selection finds it, when it is
+/// there and holds a number or text of its own (not a binding).
+Dictionary::Entry* findLoopLocal(void* context, StringTableEntry name)
 {
-   return entry->type < 0 && !entry->isConstant && !entry->notify && entry->holdsNoAllocatedText();
+   LocalVariableCache& locals = *static_cast<LocalVariableCache*>(context);
+   Dictionary::Entry* entry = locals.find(name);
+   if (!entry)
+   {
+      entry = gEvalState.currentFrame()->lookup(name);
+      if (entry)
+         locals.remember(name, entry);
+   }
+   return entry && entry->type < 0 ? entry : nullptr;
 }
 
-bool storeIntQuickly(Dictionary::Entry* entry, S32 value)
-{
-   if (!isPlainNumberVariable(entry))
-      return false;
-   entry->ival = U32(value);
-   entry->fval = F32(U32(value));
-   entry->type = Dictionary::Entry::TypeInternalInt;
-   return true;
-}
+using ScriptVariables::isPlainNumberVariable;
+using ScriptVariables::storeFloatQuickly;
+using ScriptVariables::storeIntQuickly;
 
 /// An argument that is an integer written as "%d" writes it (no sign on 0, no leading zeros) is
 /// kept as that integer: its text reads back the same, and the call copies and parses nothing.
@@ -267,16 +270,6 @@ bool storeArgumentQuickly(Dictionary::Entry* entry, const char* text)
    entry->ival = U32(value);
    entry->fval = F32(value);
    entry->type = Dictionary::Entry::TypeInternalInt;
-   return true;
-}
-
-bool storeFloatQuickly(Dictionary::Entry* entry, F32 value)
-{
-   if (!isPlainNumberVariable(entry))
-      return false;
-   entry->fval = value;
-   entry->ival = U32(ScriptOpcodes::floatToInt(value));
-   entry->type = Dictionary::Entry::TypeInternalFloat;
    return true;
 }
 
@@ -1122,6 +1115,20 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       goto* sDispatch[opcode];                                                                               \
    } while (0)
 
+// Takes the jump whose target word is at 'at'. A jump back may start a loop that runs on the
+// internal code.
+#define TAKE_JUMP(at)                                                                                        \
+   do                                                                                                        \
+   {                                                                                                         \
+      const U32 target = code[at];                                                                           \
+      if (__builtin_expect(target < (at), 0))                                                                \
+      {                                                                                                      \
+         ip = target;                                                                                        \
+         goto enterLoop;                                                                                     \
+      }                                                                                                      \
+      ip = target;                                                                                           \
+   } while (0)
+
    NEXT;
 
 op_DECLARE_FUNCTION:
@@ -1179,12 +1186,18 @@ op_JUMP_IF_INT_FALSE:
 
 op_JUMP_IF_FLOAT_TRUE:
    NEED_FLOATS(1);
-   ip = !(gFloatStack[ftop--] == 0) ? code[ip] : ip + 1;
+   if (!(gFloatStack[ftop--] == 0))
+      TAKE_JUMP(ip);
+   else
+      ip++;
    NEXT;
 
 op_JUMP_IF_INT_TRUE:
    NEED_INTS(1);
-   ip = gIntStack[itop--] != 0 ? code[ip] : ip + 1;
+   if (gIntStack[itop--] != 0)
+      TAKE_JUMP(ip);
+   else
+      ip++;
    NEXT;
 
 op_JUMP_IF_FALSE_KEEP:
@@ -1210,7 +1223,7 @@ op_JUMP_IF_TRUE_KEEP:
    NEXT;
 
 op_JUMP:
-   ip = code[ip];
+   TAKE_JUMP(ip);
    NEXT;
 
 op_RETURN_EMPTY:
@@ -1234,7 +1247,12 @@ op_RETURN_STRING:
       if (code[ip] == OP_JUMP_IF_INT_FALSE)                                                                  \
          ip = holds ? ip + 2 : code[ip + 1];                                                                 \
       else if (code[ip] == OP_JUMP_IF_INT_TRUE)                                                              \
-         ip = holds ? code[ip + 1] : ip + 2;                                                                 \
+      {                                                                                                      \
+         if (holds)                                                                                          \
+            TAKE_JUMP(ip + 1);                                                                               \
+         else                                                                                                \
+            ip += 2;                                                                                         \
+      }                                                                                                      \
       else                                                                                                   \
          PUSH_INT(holds);                                                                                    \
    }                                                                                                         \
@@ -1708,7 +1726,12 @@ op_PUSH_FLOAT_CONST:
          if (code[ip] == OP_JUMP_IF_INT_FALSE)
             ip = holds ? ip + 2 : code[ip + 1];
          else if (code[ip] == OP_JUMP_IF_INT_TRUE)
-            ip = holds ? code[ip + 1] : ip + 2;
+         {
+            if (holds)
+               TAKE_JUMP(ip + 1);
+            else
+               ip += 2;
+         }
          else
             PUSH_INT(holds);
          NEXT;
@@ -1864,6 +1887,29 @@ op_FOREACH_END:
    gIterators[--gIteratorCount] = IteratorRecord();
    state.loopCount--;
    gStringStack.rewind();
+   NEXT;
+
+enterLoop:
+   if (ip != untranslatedLoop)
+   {
+      ScriptLoopCode::Run loop;
+      loop.ip = ip;
+      loop.intTop = itop;
+      loop.floatTop = ftop;
+      loop.findLocal = findLoopLocal;
+      loop.context = &state.locals;
+      if (ScriptLoopCode::run(this, state.floats, loop))
+      {
+         ip = loop.ip;
+         itop = loop.intTop;
+         ftop = loop.floatTop;
+         if (loop.selected)
+         {
+            state.forgetSelection();
+            variable = gEvalState.currentVariable = loop.selected;
+         }
+      }
+   }
    NEXT;
 
 damaged:

@@ -295,6 +295,24 @@ TEST_F(TelnetDebuggerTest, ABreakpointOnALocalPlusAConstantStopsAtEveryPass)
    EXPECT_EQ(eval("return $dbgCounted;"), "3");
 }
 
+TEST_F(TelnetDebuggerTest, ALoopThatRanWithoutBreakpointsStopsInItsBodyAndAfterIt)
+{
+   // The first call runs the loop without any breakpoint; the second stops in its body at every
+   // pass, and after it with the local's final value.
+   eval("dbgCount();");
+   auto debugger = debugWith("BRKSET dbgtest.cs 20 false 1 true\nBRKSET dbgtest.cs 21 false 1 true\n",
+                             {"EVAL a 0 %i\nCONTINUE\n", "EVAL b 0 %i\nCONTINUE\n", "EVAL c 0 %i\nCONTINUE\n",
+                              "EVAL d 0 %i\nCONTINUE\n"});
+   runOuter("dbgCount();\n");
+   const std::string transcript = debugger->finish(*mDebugger);
+   Lines expected(3, "BREAK dbgtest.cs 20 dbgCount dbgmain.cs 1 <none>");
+   expected.push_back("BREAK dbgtest.cs 21 dbgCount dbgmain.cs 1 <none>");
+   EXPECT_EQ(breakReports(transcript), expected);
+   for (const char* reply : {"EVALOUT a 0\r\n", "EVALOUT b 1\r\n", "EVALOUT c 2\r\n", "EVALOUT d 3\r\n"})
+      EXPECT_NE(transcript.find(reply), std::string::npos) << reply << " in " << transcript;
+   EXPECT_EQ(eval("return $dbgCounted;"), "3");
+}
+
 TEST_F(TelnetDebuggerTest, EvaluationsDuringAStopSeeTheChosenFrame)
 {
    auto debugger = debugWith("BRKSET dbgtest.cs 5 false 1 true\n",

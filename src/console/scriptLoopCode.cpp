@@ -1,0 +1,1060 @@
+// The internal code of numeric loops (see scriptLoopCode.h): translation of a loop's compiled words
+// and the small loop that runs them. Every instruction does what the interpreter's handlers do with
+// the same words, on the same number stacks and the same variable entries; an instruction that
+// cannot finish alone leaves before it has changed anything, with the stacks as the interpreter
+// would have them at its first word.
+
+#include "console/scriptLoopCode.h"
+
+#include "console/codeBlock.h"
+#include "console/stringStack.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace ScriptLoopCode
+{
+bool sEnabled = true;
+U32 sRunCount = 0;
+
+namespace
+{
+enum
+{
+   /// Longer loops are left to the interpreter: the translation is bounded.
+   MaxLoopWords = 4096,
+   MaxLocals = 64,
+   LineShift = 8,
+   OpcodeMask = 0xFF,
+};
+
+enum Kind : U8
+{
+   PushInt,
+   PushFloat,
+   LoadInt,        // SELECT_VAR, LOAD_VAR_INT
+   LoadFloat,      // SELECT_VAR, LOAD_VAR_FLOAT
+   StoreInt,       // SELECT_VAR, STORE_VAR_INT
+   StoreFloat,     // SELECT_VAR, STORE_VAR_FLOAT
+   StoreIntDrop,   // ... then INT_TO_NONE
+   StoreFloatDrop, // ... then FLOAT_TO_NONE
+   FloatBinary,    // FLOAT_ADD .. FLOAT_DIV ('operation')
+   FloatCompare,   // FLOAT_EQ .. FLOAT_NE, the result pushed
+   IntBinary,      // INT_XOR .. INT_OR
+   IntNot,
+   FloatNot,
+   IntComplement,
+   FloatNeg,
+   FloatToInt,
+   IntToFloat,
+   FloatToNone,
+   IntToNone,
+   Jump,
+   JumpIfFloatFalse,
+   JumpIfIntFalse,
+   JumpIfFloatTrue,
+   JumpIfIntTrue,
+   JumpIfFalseKeep,
+   JumpIfTrueKeep,
+   LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
+   LocalLocalBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, then the same of another local ('local')
+                          // after the first ('firstLocal')
+   LocalConstBinary,      // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
+   LocalConstBinaryStore, // ... then STORE_VAR_FLOAT, FLOAT_TO_NONE ("%i++", "%x *= 2")
+   LocalConstCompareJump, // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE,
+                          // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
+   FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
+   Leave,                 // back to the interpreter at 'ip'
+   KindCount,
+};
+
+struct Instruction
+{
+   Kind kind;
+   /// The compiled opcode of the arithmetic or comparison.
+   U8 operation = 0;
+   /// A compare-and-jump's branch sense: jumps when the comparison gives this.
+   bool jumpWhen = false;
+   U16 local = 0;
+   U16 firstLocal = 0;
+   /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
+   U16 handler = 0;
+   /// The handler's address, filled in at the first run.
+   const void* address = nullptr;
+   /// Where the instruction's first word is: the interpreter goes on there when it leaves before it.
+   U32 ip = 0;
+   /// A jump's instruction index (while translating: its compiled target).
+   U32 target = 0;
+   F64 floatValue = 0;
+   S64 intValue = 0;
+};
+
+struct Loop
+{
+   std::vector<Instruction> code;
+   std::vector<StringTableEntry> locals;
+   /// The line starts inside the loop: a breakpoint armed on any of them keeps the loop out.
+   std::vector<U32> lineStarts;
+   U32 intDepth = 0;
+   U32 floatDepth = 0;
+};
+
+bool isFloatArithmetic(U32 opcode)
+{
+   return opcode >= OP_FLOAT_ADD && opcode <= OP_FLOAT_DIV;
+}
+
+bool isFloatComparison(U32 opcode)
+{
+   return opcode >= OP_FLOAT_EQ && opcode <= OP_FLOAT_NE;
+}
+
+bool isIntBinary(U32 opcode)
+{
+   return (opcode >= OP_INT_XOR && opcode <= OP_INT_BIT_OR) ||
+          (opcode >= OP_INT_SHIFT_RIGHT && opcode <= OP_INT_OR);
+}
+
+bool isJump(U32 opcode)
+{
+   return opcode >= OP_JUMP_IF_FLOAT_FALSE && opcode <= OP_JUMP;
+}
+
+/// Words of the instructions a loop may hold; 0 for every other opcode.
+U32 supportedSize(U32 opcode)
+{
+   if (opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST || isJump(opcode))
+      return 2;
+   if (opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE)
+      return 3;
+   if (isFloatArithmetic(opcode) || isFloatComparison(opcode) || isIntBinary(opcode))
+      return 1;
+   switch (opcode)
+   {
+   case OP_LOAD_VAR_INT:
+   case OP_LOAD_VAR_FLOAT:
+   case OP_STORE_VAR_INT:
+   case OP_STORE_VAR_FLOAT:
+   case OP_INT_NOT:
+   case OP_FLOAT_NOT:
+   case OP_INT_COMPLEMENT:
+   case OP_FLOAT_NEG:
+   case OP_FLOAT_TO_INT:
+   case OP_INT_TO_FLOAT:
+   case OP_FLOAT_TO_NONE:
+   case OP_INT_TO_NONE:
+      return 1;
+   default:
+      return 0;
+   }
+}
+
+/// Reads a block's words for translation: an armed breakpoint reads as the opcode it covers.
+class Reader
+{
+public:
+   explicit Reader(const CodeBlock* block) : mBlock(block) {}
+
+   U32 opcodeAt(U32 ip) const
+   {
+      if (ip >= mBlock->codeSize)
+         return OP_INVALID;
+      const U32 word = mBlock->code[ip];
+      if (word != OP_BREAKPOINT)
+         return word;
+      const U32* pairs = mBlock->lineBreakPairs;
+      for (U32 i = 0; i < mBlock->lineBreakPairCount; i++)
+         if (pairs[2 * i + 1] == ip)
+            return pairs[2 * i] & OpcodeMask;
+      return OP_BREAKPOINT;
+   }
+   U32 word(U32 ip) const { return mBlock->code[ip]; }
+   StringTableEntry identAt(U32 ip) const
+   {
+      return reinterpret_cast<StringTableEntry>(uintptr_t(U64(word(ip)) | U64(word(ip + 1)) << 32));
+   }
+   U32 codeSize() const { return mBlock->codeSize; }
+
+private:
+   const CodeBlock* mBlock;
+};
+
+/// The end of the loop that starts at 'start': just past the last jump back to 'start' before the
+/// first instruction a loop may not hold. 0 when there is none.
+U32 loopEnd(const Reader& reader, U32 start)
+{
+   U32 end = 0;
+   for (U32 ip = start; ip < reader.codeSize() && ip - start < MaxLoopWords;)
+   {
+      const U32 opcode = reader.opcodeAt(ip);
+      const U32 size = supportedSize(opcode);
+      if (!size || ip + size > reader.codeSize())
+         break;
+      if (isJump(opcode) && reader.word(ip + 1) == start)
+         end = ip + size;
+      ip += size;
+   }
+   return end;
+}
+
+// Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
+// instructions branch once.
+const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
+const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
+const U32 sIntOperations = 8;
+const U32 sIntOpcodes[sIntOperations] = {OP_INT_XOR,         OP_INT_MOD,        OP_INT_BIT_AND, OP_INT_BIT_OR,
+                                         OP_INT_SHIFT_RIGHT, OP_INT_SHIFT_LEFT, OP_INT_AND,     OP_INT_OR};
+
+U32 operationsOf(Kind kind)
+{
+   switch (kind)
+   {
+   case FloatBinary:
+   case LocalFloatBinary:
+   case LocalLocalBinary:
+   case LocalConstBinary:
+   case LocalConstBinaryStore:
+      return sFloatOperations;
+   case FloatCompare:
+   case FloatCompareJump:
+   case LocalConstCompareJump:
+      return sFloatComparisons;
+   case IntBinary:
+      return sIntOperations;
+   default:
+      return 1;
+   }
+}
+
+U32 operationIndex(const Instruction& instruction)
+{
+   switch (operationsOf(instruction.kind))
+   {
+   case sFloatOperations:
+      return instruction.operation - OP_FLOAT_ADD;
+   case sFloatComparisons:
+      return instruction.operation - OP_FLOAT_EQ;
+   case sIntOperations:
+      return U32(std::find(sIntOpcodes, sIntOpcodes + sIntOperations, instruction.operation) - sIntOpcodes);
+   default:
+      return 0;
+   }
+}
+
+U16 handlerOf(const Instruction& instruction)
+{
+   U32 first = 0;
+   for (U32 kind = 0; kind < instruction.kind; kind++)
+      first += operationsOf(Kind(kind));
+   return U16(first + operationIndex(instruction));
+}
+
+class Translator
+{
+public:
+   Translator(const Reader& reader, const F64* floats, U32 start, U32 end)
+       : mReader(reader), mFloats(floats), mStart(start), mEnd(end), mTargets(end - start, false)
+   {
+   }
+
+   std::unique_ptr<Loop> translate()
+   {
+      markTargets();
+      for (U32 ip = mStart; ip < mEnd;)
+      {
+         const U32 size = translateAt(ip);
+         if (!size)
+            return nullptr;
+         ip += size;
+      }
+      mLoop->code.push_back(leaveAt(mEnd));
+      if (!resolveJumps() || !measureDepths())
+         return nullptr;
+      for (Instruction& instruction : mLoop->code)
+         instruction.handler = handlerOf(instruction);
+      return std::move(mLoop);
+   }
+
+private:
+   static Instruction leaveAt(U32 ip)
+   {
+      Instruction leave{Leave};
+      leave.ip = ip;
+      return leave;
+   }
+
+   void markTargets()
+   {
+      for (U32 ip = mStart; ip < mEnd; ip += supportedSize(mReader.opcodeAt(ip)))
+         if (isJump(mReader.opcodeAt(ip)))
+         {
+            const U32 target = mReader.word(ip + 1);
+            if (target >= mStart && target < mEnd)
+               mTargets[target - mStart] = true;
+         }
+   }
+
+   /// True when the instruction at 'ip' (after the first of a fused run) may join the run: inside
+   /// the loop, no jump lands on it, and its opcode is one of 'opcodes'.
+   bool follows(U32 ip, U32 opcode) const
+   {
+      return ip < mEnd && !mTargets[ip - mStart] && mReader.opcodeAt(ip) == opcode;
+   }
+   U32 opcodeFollowing(U32 ip) const
+   {
+      return ip < mEnd && !mTargets[ip - mStart] ? mReader.opcodeAt(ip) : OP_INVALID;
+   }
+
+   /// The local a selection at 'ip' names; false for a global.
+   bool localAt(U32 ip, U16* slot)
+   {
+      StringTableEntry name = mReader.identAt(ip + 1);
+      if (!name || name[0] == '$')
+         return false;
+      for (U32 i = 0; i < mLoop->locals.size(); i++)
+         if (mLoop->locals[i] == name)
+         {
+            *slot = U16(i);
+            return true;
+         }
+      if (mLoop->locals.size() >= MaxLocals)
+         return false;
+      *slot = U16(mLoop->locals.size());
+      mLoop->locals.push_back(name);
+      return true;
+   }
+
+   bool isSelection(U32 opcode) const { return opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE; }
+
+   static bool selects(Kind kind)
+   {
+      return (kind >= LoadInt && kind <= StoreFloatDrop) ||
+             (kind >= LocalFloatBinary && kind <= LocalConstCompareJump);
+   }
+
+   void add(Instruction instruction, U32 ip)
+   {
+      instruction.ip = ip;
+      if (selects(instruction.kind))
+         mSelected = instruction.local;
+      mIndexOf.emplace(ip, U32(mLoop->code.size()));
+      mLoop->code.push_back(instruction);
+   }
+
+   /// 'made' as the compare-and-jump 'kind' starting at 'ip' when the instruction at 'jumpIp' branches
+   /// on the comparison: the words taken, 0 when it does not.
+   U32 addCompareJump(Instruction made, Kind kind, U32 ip, U32 jumpIp)
+   {
+      const U32 next = opcodeFollowing(jumpIp);
+      if (next != OP_JUMP_IF_INT_FALSE && next != OP_JUMP_IF_INT_TRUE)
+         return 0;
+      made.kind = kind;
+      made.jumpWhen = next == OP_JUMP_IF_INT_TRUE;
+      made.target = mReader.word(jumpIp + 1);
+      add(made, ip);
+      return jumpIp + 2 - ip;
+   }
+
+   /// Translates the instruction (or fused run) at 'ip'; the words it took, 0 when the loop cannot
+   /// be translated.
+   U32 translateAt(U32 ip)
+   {
+      const U32 opcode = mReader.opcodeAt(ip);
+      // The variable the instruction before selected, known when nothing jumps in between.
+      const S32 selected = mTargets[ip - mStart] ? -1 : mSelected;
+      mSelected = -1;
+      Instruction made{Leave};
+      if (opcode == OP_PUSH_FLOAT_CONST)
+      {
+         made.floatValue = mFloats[mReader.word(ip + 1)];
+         const U32 operation = opcodeFollowing(ip + 6);
+         if (isSelection(opcodeFollowing(ip + 2)) && follows(ip + 5, OP_LOAD_VAR_FLOAT) &&
+             (isFloatArithmetic(operation) || isFloatComparison(operation)) && localAt(ip + 2, &made.local))
+         {
+            made.operation = U8(operation);
+            const U32 next = opcodeFollowing(ip + 7);
+            if (isFloatArithmetic(operation))
+            {
+               if (next == OP_STORE_VAR_FLOAT && follows(ip + 8, OP_FLOAT_TO_NONE))
+               {
+                  made.kind = LocalConstBinaryStore;
+                  add(made, ip);
+                  return 9;
+               }
+               made.kind = LocalConstBinary;
+               add(made, ip);
+               return 7;
+            }
+            if (const U32 size = addCompareJump(made, LocalConstCompareJump, ip, ip + 7))
+               return size;
+         }
+         made.kind = PushFloat;
+         add(made, ip);
+         return 2;
+      }
+      if (opcode == OP_PUSH_INT_CONST)
+      {
+         made.kind = PushInt;
+         made.intValue = S64(mReader.word(ip + 1));
+         add(made, ip);
+         return 2;
+      }
+      if (isSelection(opcode))
+         return translateSelection(ip);
+      if (isFloatComparison(opcode))
+      {
+         made.operation = U8(opcode);
+         if (const U32 size = addCompareJump(made, FloatCompareJump, ip, ip + 1))
+            return size;
+         made.kind = FloatCompare;
+         add(made, ip);
+         return 1;
+      }
+      if (isJump(opcode))
+      {
+         static const Kind sJumps[] = {JumpIfFloatFalse,
+                                       JumpIfIntFalse,
+                                       JumpIfFloatTrue,
+                                       JumpIfIntTrue,
+                                       JumpIfFalseKeep,
+                                       JumpIfTrueKeep,
+                                       Jump};
+         made.kind = sJumps[opcode - OP_JUMP_IF_FLOAT_FALSE];
+         made.target = mReader.word(ip + 1);
+         add(made, ip);
+         return 2;
+      }
+      made.operation = U8(opcode);
+      if (isFloatArithmetic(opcode))
+         made.kind = FloatBinary;
+      else if (isIntBinary(opcode))
+         made.kind = IntBinary;
+      else
+         switch (opcode)
+         {
+         case OP_INT_NOT:
+            made.kind = IntNot;
+            break;
+         case OP_FLOAT_NOT:
+            made.kind = FloatNot;
+            break;
+         case OP_INT_COMPLEMENT:
+            made.kind = IntComplement;
+            break;
+         case OP_FLOAT_NEG:
+            made.kind = FloatNeg;
+            break;
+         case OP_FLOAT_TO_INT:
+            made.kind = FloatToInt;
+            break;
+         case OP_INT_TO_FLOAT:
+            made.kind = IntToFloat;
+            break;
+         case OP_FLOAT_TO_NONE:
+            made.kind = FloatToNone;
+            break;
+         case OP_INT_TO_NONE:
+            made.kind = IntToNone;
+            break;
+         default:
+            // A load or store of the variable selected just before; any other is not known here.
+            if (selected < 0)
+               return 0;
+            made.local = U16(selected);
+            return translateUse(ip, ip, opcode, made);
+         }
+      add(made, ip);
+      return 1;
+   }
+
+   /// A selection with the load or store that uses it.
+   U32 translateSelection(U32 ip)
+   {
+      Instruction made{Leave};
+      if (!localAt(ip, &made.local))
+         return 0;
+      const U32 size = translateUse(ip, ip + 3, opcodeFollowing(ip + 3), made);
+      return size ? size + 3 : 0;
+   }
+
+   /// The load or store 'use' at 'useIp' of the local in 'made', with what fuses with it; the
+   /// instruction starts at 'ip'. The words from 'useIp' on that it took.
+   U32 translateUse(U32 ip, U32 useIp, U32 use, Instruction made)
+   {
+      switch (use)
+      {
+      case OP_LOAD_VAR_INT:
+         made.kind = LoadInt;
+         add(made, ip);
+         return 1;
+      case OP_LOAD_VAR_FLOAT:
+         if (isSelection(opcodeFollowing(useIp + 1)) && follows(useIp + 4, OP_LOAD_VAR_FLOAT) &&
+             isFloatArithmetic(opcodeFollowing(useIp + 5)))
+         {
+            made.kind = LocalLocalBinary;
+            made.firstLocal = made.local;
+            if (!localAt(useIp + 1, &made.local))
+               return 0;
+            made.operation = U8(mReader.opcodeAt(useIp + 5));
+            add(made, ip);
+            return 6;
+         }
+         if (isFloatArithmetic(opcodeFollowing(useIp + 1)))
+         {
+            made.kind = LocalFloatBinary;
+            made.operation = U8(mReader.opcodeAt(useIp + 1));
+            add(made, ip);
+            return 2;
+         }
+         made.kind = LoadFloat;
+         add(made, ip);
+         return 1;
+      case OP_STORE_VAR_INT:
+      case OP_STORE_VAR_FLOAT:
+      {
+         const bool isInt = use == OP_STORE_VAR_INT;
+         if (follows(useIp + 1, isInt ? OP_INT_TO_NONE : OP_FLOAT_TO_NONE))
+         {
+            made.kind = isInt ? StoreIntDrop : StoreFloatDrop;
+            add(made, ip);
+            return 2;
+         }
+         made.kind = isInt ? StoreInt : StoreFloat;
+         add(made, ip);
+         return 1;
+      }
+      default:
+         return 0;
+      }
+   }
+
+   /// Jump targets become instruction indices; a target outside the loop leaves there.
+   bool resolveJumps()
+   {
+      std::unordered_map<U32, U32> leaves;
+      const size_t count = mLoop->code.size();
+      for (size_t i = 0; i < count; i++)
+      {
+         Instruction& instruction = mLoop->code[i];
+         if (!jumps(instruction.kind))
+            continue;
+         const U32 target = instruction.target;
+         if (target >= mStart && target < mEnd)
+         {
+            const auto found = mIndexOf.find(target);
+            if (found == mIndexOf.end())
+               return false;
+            instruction.target = found->second;
+            continue;
+         }
+         const auto known = leaves.find(target);
+         if (known != leaves.end())
+         {
+            instruction.target = known->second;
+            continue;
+         }
+         const U32 index = U32(mLoop->code.size());
+         leaves.emplace(target, index);
+         mLoop->code.push_back(leaveAt(target));
+         // push_back may have moved the instructions.
+         mLoop->code[i].target = index;
+      }
+      return true;
+   }
+
+   static bool jumps(Kind kind)
+   {
+      return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
+             kind == FloatCompareJump;
+   }
+
+   struct Depth
+   {
+      S32 ints = -1;
+      S32 floats = 0;
+   };
+
+   /// The stack depths every instruction starts with, relative to the loop's start: they must
+   /// agree wherever paths meet, never go below the start, and be back at the start when the loop
+   /// jumps back. Code that does otherwise (damaged) is left to the interpreter's checks.
+   bool measureDepths()
+   {
+      std::vector<Depth> depths(mLoop->code.size());
+      depths[0] = Depth{0, 0};
+      std::vector<U32> pending{0};
+      S32 maxInts = 0;
+      S32 maxFloats = 0;
+      while (!pending.empty())
+      {
+         const U32 index = pending.back();
+         pending.pop_back();
+         const Instruction& instruction = mLoop->code[index];
+         if (instruction.kind == Leave)
+            continue;
+         Depth in = depths[index];
+         S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
+         effect(instruction, &needInts, &needFloats, &ints, &floats);
+         if (in.ints < needInts || in.floats < needFloats)
+            return false;
+         Depth out{in.ints + ints, in.floats + floats};
+         maxInts = std::max(maxInts, std::max(in.ints, out.ints));
+         maxFloats = std::max(maxFloats, std::max(in.floats, out.floats));
+         const auto reach = [&](U32 to, Depth depth)
+         {
+            if (depths[to].ints < 0)
+            {
+               depths[to] = depth;
+               pending.push_back(to);
+               return true;
+            }
+            return depths[to].ints == depth.ints && depths[to].floats == depth.floats;
+         };
+         if (jumps(instruction.kind))
+         {
+            Depth taken = out;
+            // A kept value stays on the stack on the jump only.
+            if (instruction.kind == JumpIfFalseKeep || instruction.kind == JumpIfTrueKeep)
+               taken.ints++;
+            if (!reach(instruction.target, taken))
+               return false;
+            if (instruction.kind == Jump)
+               continue;
+         }
+         if (!reach(index + 1, out))
+            return false;
+      }
+      mLoop->intDepth = U32(maxInts);
+      mLoop->floatDepth = U32(maxFloats);
+      return true;
+   }
+
+   /// What an instruction needs on the stacks and how it changes them (on a keep-jump, the path
+   /// that falls through).
+   static void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32* ints, S32* floats)
+   {
+      switch (instruction.kind)
+      {
+      case PushInt:
+      case LoadInt:
+         *ints = 1;
+         break;
+      case PushFloat:
+      case LoadFloat:
+      case LocalConstBinary:
+      case LocalLocalBinary:
+         *floats = 1;
+         break;
+      case StoreInt:
+         *needInts = 1;
+         break;
+      case StoreFloat:
+      case FloatNeg:
+      case LocalFloatBinary:
+         *needFloats = 1;
+         break;
+      case StoreIntDrop:
+      case IntToNone:
+      case JumpIfIntFalse:
+      case JumpIfIntTrue:
+      case JumpIfFalseKeep:
+      case JumpIfTrueKeep:
+         *needInts = 1;
+         *ints = -1;
+         break;
+      case StoreFloatDrop:
+      case FloatToNone:
+      case JumpIfFloatFalse:
+      case JumpIfFloatTrue:
+         *needFloats = 1;
+         *floats = -1;
+         break;
+      case FloatBinary:
+         *needFloats = 2;
+         *floats = -1;
+         break;
+      case FloatCompare:
+         *needFloats = 2;
+         *floats = -2;
+         *ints = 1;
+         break;
+      case FloatCompareJump:
+         *needFloats = 2;
+         *floats = -2;
+         break;
+      case IntBinary:
+         *needInts = 2;
+         *ints = -1;
+         break;
+      case IntNot:
+      case IntComplement:
+         *needInts = 1;
+         break;
+      case FloatNot:
+      case FloatToInt:
+         *needFloats = 1;
+         *floats = -1;
+         *ints = 1;
+         break;
+      case IntToFloat:
+         *needInts = 1;
+         *ints = -1;
+         *floats = 1;
+         break;
+      default:
+         break;
+      }
+   }
+
+   const Reader& mReader;
+   const F64* mFloats;
+   const U32 mStart;
+   const U32 mEnd;
+   std::vector<bool> mTargets;
+   std::unordered_map<U32, U32> mIndexOf;
+   std::unique_ptr<Loop> mLoop = std::make_unique<Loop>();
+   /// The local the last instruction translated selected, -1 when it selected none.
+   S32 mSelected = -1;
+};
+
+std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U32 start)
+{
+   const Reader reader(block);
+   const U32 end = loopEnd(reader, start);
+   if (!end)
+      return nullptr;
+   std::unique_ptr<Loop> loop = Translator(reader, floats, start, end).translate();
+   if (!loop)
+      return nullptr;
+   for (U32 i = 0; i < block->lineBreakPairCount; i++)
+   {
+      const U32 ip = block->lineBreakPairs[2 * i + 1];
+      if (ip >= start && ip < end)
+         loop->lineStarts.push_back(ip);
+   }
+   return loop;
+}
+
+// The operations of the handler families, in the order of their opcodes.
+#define FLOAT_OPERATIONS(X, family) X(family, Add, +) X(family, Sub, -) X(family, Mul, *) X(family, Div, /)
+#define FLOAT_COMPARISONS(X, family)                                                                         \
+   X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
+#define INT_OPERATIONS(X, family)                                                                            \
+   X(family, Xor, x ^ y)                                                                                     \
+   X(family, Mod, ScriptOpcodes::intModulo(x, y))                                                            \
+   X(family, BitAnd, x& y)                                                                                   \
+   X(family, BitOr, x | y)                                                                                   \
+   X(family, ShiftRight, x >> (y & 63))                                                                      \
+   X(family, ShiftLeft, S64(U64(x) << (y & 63)))                                                             \
+   X(family, And, (x && y) ? 1 : 0)                                                                          \
+   X(family, Or, (x || y) ? 1 : 0)
+#define HANDLER_ADDRESS(family, name, operation) &&family##name,
+
+/// Runs 'loop' from its first instruction until it leaves.
+void execute(Loop& loop, Run& run)
+{
+   // In the order handlerOf numbers them.
+   // clang-format off
+   static void* const sHandlers[] = {
+       &&PushInt, &&PushFloat, &&LoadInt, &&LoadFloat,
+       &&StoreInt, &&StoreFloat, &&StoreIntDrop, &&StoreFloatDrop,
+       FLOAT_OPERATIONS(HANDLER_ADDRESS, FloatBinary)
+       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompare)
+       INT_OPERATIONS(HANDLER_ADDRESS, IntBinary)
+       &&IntNot, &&FloatNot, &&IntComplement, &&FloatNeg,
+       &&FloatToInt, &&IntToFloat, &&FloatToNone, &&IntToNone,
+       &&Jump, &&JumpIfFloatFalse, &&JumpIfIntFalse, &&JumpIfFloatTrue,
+       &&JumpIfIntTrue, &&JumpIfFalseKeep, &&JumpIfTrueKeep,
+       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)
+       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalLocalBinary)
+       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinary)
+       FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinaryStore)
+       FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
+       FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
+       &&Leave,
+   };
+   // clang-format on
+   static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == KindCount + 5 * (sFloatOperations - 1) +
+                                                                 3 * (sFloatComparisons - 1) +
+                                                                 (sIntOperations - 1),
+                 "one handler per kind and operation");
+   if (!loop.code[0].address)
+      for (Instruction& instruction : loop.code)
+         instruction.address = sHandlers[instruction.handler];
+   const Instruction* const code = loop.code.data();
+   const Instruction* at = code;
+   S64* const ints = gIntStack;
+   F64* const floats = gFloatStack;
+   U32 itop = run.intTop;
+   U32 ftop = run.floatTop;
+   Dictionary::Entry* selected = nullptr;
+   Dictionary::Entry* entries[MaxLocals];
+   std::fill_n(entries, loop.locals.size(), nullptr);
+   // The locals this run has seen to take number stores directly; a store keeps that so.
+   U64 storable = 0;
+   Dictionary::Entry* local;
+   Dictionary::Entry* first;
+
+#define DISPATCH goto * at->address
+#define NEXT_INSTRUCTION                                                                                     \
+   do                                                                                                        \
+   {                                                                                                         \
+      ++at;                                                                                                  \
+      DISPATCH;                                                                                              \
+   } while (0)
+#define JUMP_IF(condition)                                                                                   \
+   do                                                                                                        \
+   {                                                                                                         \
+      at = (condition) ? code + at->target : at + 1;                                                         \
+      DISPATCH;                                                                                              \
+   } while (0)
+// A local, found on its first use in this run; the interpreter selects a local that is not there
+// (or not a plain variable) itself.
+#define FIND_LOCAL(entry, slot)                                                                              \
+   entry = entries[slot];                                                                                    \
+   if (__builtin_expect(!entry, 0))                                                                          \
+   {                                                                                                         \
+      entry = run.findLocal(run.context, loop.locals[slot]);                                                 \
+      if (!entry)                                                                                            \
+         goto Leave;                                                                                         \
+      entries[slot] = entry;                                                                                 \
+   }
+#define SELECT_LOCAL FIND_LOCAL(local, at->local)
+// A store the interpreter would pass on to the variable (constants, watchers, own texts) is left
+// to it.
+#define NEED_STORABLE                                                                                        \
+   if (__builtin_expect(!(storable >> at->local & 1), 0))                                                    \
+   {                                                                                                         \
+      if (!ScriptVariables::isPlainNumberVariable(local))                                                    \
+         goto Leave;                                                                                         \
+      storable |= U64(1) << at->local;                                                                       \
+   }
+
+#define STORE(label, store, value)                                                                           \
+   label:                                                                                                    \
+   SELECT_LOCAL;                                                                                             \
+   NEED_STORABLE;                                                                                            \
+   ScriptVariables::store(local, value);                                                                     \
+   selected = local;                                                                                         \
+   NEXT_INSTRUCTION;
+#define FLOAT_BINARY(family, name, op)                                                                       \
+   family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
+   ftop--;                                                                                                   \
+   NEXT_INSTRUCTION;
+#define FLOAT_COMPARE(family, name, op)                                                                      \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      ftop -= 2;                                                                                             \
+      ints[++itop] = holds;                                                                                  \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define INT_BINARY(family, name, expression)                                                                 \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const S64 x = ints[itop];                                                                              \
+      const S64 y = ints[itop - 1];                                                                          \
+      ints[--itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define LOCAL_FLOAT_BINARY(family, name, op)                                                                 \
+   family##name : SELECT_LOCAL;                                                                              \
+   selected = local;                                                                                         \
+   floats[ftop] = F64(local->fval) op floats[ftop];                                                          \
+   NEXT_INSTRUCTION;
+#define LOCAL_LOCAL_BINARY(family, name, op)                                                                 \
+   family##name : FIND_LOCAL(first, at->firstLocal);                                                         \
+   SELECT_LOCAL;                                                                                             \
+   selected = local;                                                                                         \
+   floats[++ftop] = F64(local->fval) op F64(first->fval);                                                    \
+   NEXT_INSTRUCTION;
+#define LOCAL_CONST_BINARY(family, name, op)                                                                 \
+   family##name : SELECT_LOCAL;                                                                              \
+   selected = local;                                                                                         \
+   floats[++ftop] = F64(local->fval) op at->floatValue;                                                      \
+   NEXT_INSTRUCTION;
+#define LOCAL_CONST_BINARY_STORE(family, name, op)                                                           \
+   family##name : SELECT_LOCAL;                                                                              \
+   NEED_STORABLE;                                                                                            \
+   selected = local;                                                                                         \
+   ScriptVariables::storeFloatPlain(local, F32(F64(local->fval) op at->floatValue));                         \
+   NEXT_INSTRUCTION;
+#define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
+   family##name : SELECT_LOCAL;                                                                              \
+   selected = local;                                                                                         \
+   JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
+#define FLOAT_COMPARE_JUMP(family, name, op)                                                                 \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      ftop -= 2;                                                                                             \
+      JUMP_IF(holds == at->jumpWhen);                                                                        \
+   }
+
+   DISPATCH;
+
+PushInt:
+   ints[++itop] = at->intValue;
+   NEXT_INSTRUCTION;
+PushFloat:
+   floats[++ftop] = at->floatValue;
+   NEXT_INSTRUCTION;
+LoadInt:
+   SELECT_LOCAL;
+   selected = local;
+   ints[++itop] = S64(S32(local->ival));
+   NEXT_INSTRUCTION;
+LoadFloat:
+   SELECT_LOCAL;
+   selected = local;
+   floats[++ftop] = F64(local->fval);
+   NEXT_INSTRUCTION;
+   STORE(StoreInt, storeIntPlain, S32(ints[itop]))
+   STORE(StoreFloat, storeFloatPlain, F32(floats[ftop]))
+   STORE(StoreIntDrop, storeIntPlain, S32(ints[itop--]))
+   STORE(StoreFloatDrop, storeFloatPlain, F32(floats[ftop--]))
+   FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
+   FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
+   INT_OPERATIONS(INT_BINARY, IntBinary)
+IntNot:
+   ints[itop] = ints[itop] == 0;
+   NEXT_INSTRUCTION;
+FloatNot:
+{
+   const F64 value = floats[ftop--];
+   ints[++itop] = value == 0;
+   NEXT_INSTRUCTION;
+}
+IntComplement:
+   ints[itop] = ~ints[itop];
+   NEXT_INSTRUCTION;
+FloatNeg:
+   floats[ftop] = -floats[ftop];
+   NEXT_INSTRUCTION;
+FloatToInt:
+{
+   const F64 value = floats[ftop--];
+   ints[++itop] = ScriptOpcodes::floatToInt(value);
+   NEXT_INSTRUCTION;
+}
+IntToFloat:
+{
+   const S64 value = ints[itop--];
+   floats[++ftop] = F64(F32(value));
+   NEXT_INSTRUCTION;
+}
+FloatToNone:
+   ftop--;
+   NEXT_INSTRUCTION;
+IntToNone:
+   itop--;
+   NEXT_INSTRUCTION;
+Jump:
+   at = code + at->target;
+   DISPATCH;
+JumpIfFloatFalse:
+   JUMP_IF(floats[ftop--] == 0);
+JumpIfIntFalse:
+   JUMP_IF(ints[itop--] == 0);
+JumpIfFloatTrue:
+   JUMP_IF(!(floats[ftop--] == 0));
+JumpIfIntTrue:
+   JUMP_IF(ints[itop--] != 0);
+JumpIfFalseKeep:
+   if (ints[itop] == 0)
+      at = code + at->target;
+   else
+   {
+      itop--;
+      at++;
+   }
+   DISPATCH;
+JumpIfTrueKeep:
+   if (ints[itop] != 0)
+      at = code + at->target;
+   else
+   {
+      itop--;
+      at++;
+   }
+   DISPATCH;
+   FLOAT_OPERATIONS(LOCAL_FLOAT_BINARY, LocalFloatBinary)
+   FLOAT_OPERATIONS(LOCAL_LOCAL_BINARY, LocalLocalBinary)
+   FLOAT_OPERATIONS(LOCAL_CONST_BINARY, LocalConstBinary)
+   FLOAT_OPERATIONS(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
+   FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
+   FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
+Leave:
+   run.ip = at->ip;
+   run.intTop = itop;
+   run.floatTop = ftop;
+   run.selected = selected;
+
+#undef DISPATCH
+#undef NEXT_INSTRUCTION
+#undef JUMP_IF
+#undef FIND_LOCAL
+#undef SELECT_LOCAL
+#undef NEED_STORABLE
+#undef STORE
+#undef FLOAT_BINARY
+#undef FLOAT_COMPARE
+#undef INT_BINARY
+#undef LOCAL_FLOAT_BINARY
+#undef LOCAL_LOCAL_BINARY
+#undef LOCAL_CONST_BINARY
+#undef LOCAL_CONST_BINARY_STORE
+#undef LOCAL_CONST_COMPARE_JUMP
+#undef FLOAT_COMPARE_JUMP
+}
+} // namespace
+
+struct Table
+{
+   /// By start: the loop, or null where no loop can be translated.
+   std::unordered_map<U32, std::unique_ptr<Loop>> loops;
+   /// The last start asked for, to skip the search in a loop that keeps jumping back.
+   U32 lastStart = ~0u;
+   Loop* lastLoop = nullptr;
+};
+
+void destroy(Table* table)
+{
+   delete table;
+}
+
+bool run(CodeBlock* block, const F64* floats, Run& run)
+{
+   if (!sEnabled)
+      return false;
+   Table*& table = block->loopCode;
+   if (!table)
+      table = new Table;
+   Loop* loop;
+   if (table->lastStart == run.ip)
+      loop = table->lastLoop;
+   else
+   {
+      auto found = table->loops.find(run.ip);
+      if (found == table->loops.end())
+         found = table->loops.emplace(run.ip, translateLoop(block, floats, run.ip)).first;
+      loop = found->second.get();
+      table->lastStart = run.ip;
+      table->lastLoop = loop;
+   }
+   if (!loop)
+   {
+      block->untranslatedLoop = run.ip;
+      return false;
+   }
+   for (const U32 ip : loop->lineStarts)
+      if (block->code[ip] == OP_BREAKPOINT)
+         return false;
+   if (run.intTop + loop->intDepth >= ValueStackSize || run.floatTop + loop->floatDepth >= ValueStackSize)
+      return false;
+   sRunCount++;
+   execute(*loop, run);
+   return true;
+}
+} // namespace ScriptLoopCode

@@ -1,0 +1,90 @@
+#pragma once
+
+// Loops of local numeric work run on an internal code of their own. A loop qualifies when every
+// instruction from a backward jump's target to that jump works on numbers and local variables only
+// (constants, local loads and stores, number arithmetic, comparisons and conversions, jumps); its
+// words are translated once per code block, at the first backward jump that reaches it, into
+// instructions with decoded operands, several compiled instructions fused into one where they
+// usually follow each other. The interpreter enters a loop at its backward jump, so the first turn
+// and everything else run as compiled; the compiled words are never rewritten. Nothing inside a
+// loop can run script: an instruction it cannot finish alone (a local not yet there, a store that
+// needs the full path) hands back to the interpreter at that instruction.
+
+#include "console/consoleDictionary.h"
+#include "console/opcodes.h"
+#include "platform/types.h"
+
+class CodeBlock;
+
+namespace ScriptVariables
+{
+// Number stores of internal variables without constants or watchers are done here, with the
+// values Dictionary::Entry::storeInt and storeFloat keep; everything else goes through them.
+inline bool isPlainNumberVariable(const Dictionary::Entry* entry)
+{
+   return entry->type < 0 && !entry->isConstant && !entry->notify && entry->holdsNoAllocatedText();
+}
+
+/// The store of a variable known to be plain.
+inline void storeIntPlain(Dictionary::Entry* entry, S32 value)
+{
+   entry->ival = U32(value);
+   entry->fval = F32(U32(value));
+   entry->type = Dictionary::Entry::TypeInternalInt;
+}
+
+inline void storeFloatPlain(Dictionary::Entry* entry, F32 value)
+{
+   entry->fval = value;
+   entry->ival = U32(ScriptOpcodes::floatToInt(value));
+   entry->type = Dictionary::Entry::TypeInternalFloat;
+}
+
+inline bool storeIntQuickly(Dictionary::Entry* entry, S32 value)
+{
+   if (!isPlainNumberVariable(entry))
+      return false;
+   storeIntPlain(entry, value);
+   return true;
+}
+
+inline bool storeFloatQuickly(Dictionary::Entry* entry, F32 value)
+{
+   if (!isPlainNumberVariable(entry))
+      return false;
+   storeFloatPlain(entry, value);
+   return true;
+}
+} // namespace ScriptVariables
+
+namespace ScriptLoopCode
+{
+/// Loops run on the internal code; tests turn it off to compare with the plain interpreter.
+extern bool sEnabled;
+/// Loops entered so far: tests check that their loops ran on the internal code.
+extern U32 sRunCount;
+
+/// What a loop run takes and gives back.
+struct Run
+{
+   /// In: the target of the backward jump. Out: where the interpreter goes on.
+   U32 ip = 0;
+   /// The number stack tops, in and out.
+   U32 intTop = 0;
+   U32 floatTop = 0;
+   /// Out: the last variable selected, null when the loop selected none.
+   Dictionary::Entry* selected = nullptr;
+   /// The entry of local 'name' as the interpreter would select it, or null when the interpreter
+   /// must do the selection (missing, or not a plain variable).
+   Dictionary::Entry* (*findLocal)(void* context, StringTableEntry name) = nullptr;
+   void* context = nullptr;
+};
+
+/// Runs the loop that starts at run.ip, when there is one and no breakpoint is armed in it; false
+/// (and nothing changed) otherwise. 'floats' is the float table of the code running.
+bool run(CodeBlock* block, const F64* floats, Run& run);
+
+/// The translated loops of a block, made on first use.
+struct Table;
+void destroy(Table* table);
+} // namespace ScriptLoopCode

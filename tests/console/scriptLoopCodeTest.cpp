@@ -1,0 +1,199 @@
+#include "console/scriptLoopCode.h"
+
+#include "console/opcodes.h"
+#include "console/scriptTestSupport.h"
+#include "console/stringStack.h"
+#include "core/stream/memStream.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using ScriptRunTest::ScriptFixture;
+typedef std::vector<std::string> Lines;
+
+namespace
+{
+struct LoopCase
+{
+   const char* body;
+   /// The locals after the loop, as one text.
+   const char* result;
+   /// False when the loop leaves the internal code at once each time (it must still run right).
+   bool entered = true;
+};
+
+class ScriptLoopCodeTest : public ScriptFixture
+{
+protected:
+   void TearDown() override
+   {
+      ScriptLoopCode::sEnabled = true;
+      eval("$Con::warnUndefinedVariables = false;");
+      ScriptFixture::TearDown();
+   }
+
+   struct Outcome
+   {
+      std::string result;
+      Lines lines;
+      U32 runs = 0;
+   };
+
+   Outcome runCase(bool internalCode)
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      takeLines();
+      const U32 before = ScriptLoopCode::sRunCount;
+      Outcome outcome;
+      outcome.result = eval("return loopCase();");
+      outcome.lines = takeLines();
+      outcome.runs = ScriptLoopCode::sRunCount - before;
+      return outcome;
+   }
+
+   /// Runs every case with the interpreter alone and with the internal code, and compares the
+   /// locals' texts and the printed lines.
+   void expectSameOutcome(const std::vector<LoopCase>& cases)
+   {
+      for (const LoopCase& c : cases)
+      {
+         const std::string function =
+             std::string("function loopCase() {") + c.body + " return " + c.result + "; }";
+         eval(function.c_str());
+         const Outcome plain = runCase(false);
+         const Outcome fast = runCase(true);
+         EXPECT_EQ(fast.result, plain.result) << c.body;
+         EXPECT_EQ(fast.lines, plain.lines) << c.body;
+         EXPECT_EQ(plain.runs, 0u);
+         if (c.entered)
+         {
+            EXPECT_GT(fast.runs, 0u) << c.body;
+         }
+      }
+   }
+};
+} // namespace
+
+TEST_F(ScriptLoopCodeTest, IntegerAndFloatArithmeticMatchesTheInterpreter)
+{
+   expectSameOutcome({
+       {"%sum = 0; for (%i = 0; %i < 1000; %i++) %sum = (%sum + %i * %i) % 1000003;", "%sum SPC %i"},
+       {"%x = 0.5; for (%i = 0; %i < 40; %i++) %x = %x * 1.5 + 0.1;", "%x SPC %i"},
+       {"%i = 50; %n = 0; while (%i > 0) { %i--; %n += 3; %m -= 0.25; %p *= 2; %q /= 3; }",
+        "%i SPC %n SPC %m SPC %p SPC %q"},
+       {"%p = 1; %q = 1000; for (%i = 0; %i < 30; %i++) { %p *= 2; %q /= 3; %r = %i / 7; %s = -%i; }",
+        "%p SPC %q SPC %r SPC %s"},
+       // Modulo and division by zero, modulo by -1.
+       {"for (%i = -5; %i < 5; %i++) { %a = %i % 0; %b = %i / 0; %c = %i % -1; %d = %i % 3; %e = 0 / %i; }",
+        "%a SPC %b SPC %c SPC %d SPC %e"},
+       // Shifts (the count masked), bitwise operations and complements.
+       {"for (%i = 0; %i < 70; %i++) { %s = 1 << %i; %r = -1024 >> %i; %t = %i << 70; %x = %x ^ %i | 3 & "
+        "~%i; }",
+        "%s SPC %r SPC %t SPC %x"},
+       // Float values beyond single precision, negative zero, integers beyond 32 bits.
+       {"%big = 16777216; %f = 0.1; for (%i = 0; %i < 5; %i++) { %big += 1; %f = %f * 3 + 0.000001; "
+        "%nz = -%i * 0; %l = %i * 4294967296 + 5; %m = (%i << 40) | 7; %k = 3000000000 + %i; %h = 1e20 * %i; "
+        "}",
+        "%big SPC %f SPC %nz SPC %l SPC %m SPC %k SPC %h"},
+       {"%x = 1; for (%i = 0; %i < 200; %i++) %x = %x * 1.37 - 0.5 / %x;", "%x"},
+       // Operands in both orders: local and local, local and expression, constant and local.
+       {"%x = 1000; for (%i = 1; %i < 9; %i++) { %u = %x - %i; %v = %i / %x; %w = %x - %i * 2; "
+        "%z = %x / (%i + 1); %c = 3 - %x; %d = 2 / %i; %x -= %i; }",
+        "%u SPC %v SPC %w SPC %z SPC %c SPC %d SPC %x"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, LogicComparisonsAndJumpsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       {"for (%i = 0; %i < 12; %i++) { if (%i > 3 && %i < 7 || %i == 9) %n++; %z = !%i; %y = !(%i - 2.5); }",
+        "%n SPC %z SPC %y"},
+       {"for (%i = 0; %i < 10; %i++) { %eq += %i == 4; %ne += %i != 4; %lt += %i < 4; %le += %i <= 4; "
+        "%gt += %i > 4; %ge += %i >= 4; %ft += 4 < %i; }",
+        "%eq SPC %ne SPC %lt SPC %le SPC %gt SPC %ge SPC %ft"},
+       {"for (%i = 0; %i < 10; %i++) { if (%i & 1) continue; if (%i == 8) break; %n += %i; }", "%n SPC %i"},
+       {"for (%i = 0; %i < 6; %i++) for (%j = 0; %j < %i; %j++) { %n += %i * %j; if (%j == 3) break; }",
+        "%n SPC %i SPC %j"},
+       {"%i = 0; while (true) { %i++; if (%i >= 25) break; }", "%i"},
+       {"%i = 0; while (%i < 5 || %k) { %i++; %k = %i == 3 && !%k; }", "%i SPC %k"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, LocalsThatAreNotPlainNumbersMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // Texts read as numbers before the loop turns them into numbers.
+       {"%s = \"007\"; %t = \"1e3\"; %u = \" 5\"; %w = \"abc\"; for (%i = 0; %i < 3; %i++) "
+        "{ %a += %s; %b = %t * 2; %c = %u + %i; %d = %w + 1; }",
+        "%a SPC %b SPC %c SPC %d SPC %s"},
+       {"%s = \"007\"; for (%i = 0; %i < 3; %i++) %s += 1;", "%s"},
+       // A text too long to live in the variable takes the full store path once.
+       {"%long = \"123456789012345678901234567890\"; for (%i = 0; %i < 3; %i++) %long = %long + 1;", "%long"},
+       // A local made inside the loop, and one read before it exists (the warning is printed).
+       {"for (%i = 0; %i < 6; %i++) { if (%i == 3) %made = 10; %made += %i; %w = %w + %nothing + 1; }",
+        "%made SPC %w"},
+       {"for (%i = 0; %i < 3; %i++) %x = %neverSet;", "%x", false},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, LoopsWithOtherWorkRunAsBefore)
+{
+   expectSameOutcome({
+       {"for (%i = 0; %i < 3; %i++) { %t = %t @ %i; }", "%t", false},
+       {"$loopGlobal = 0; for (%i = 0; %i < 3; %i++) { $loopGlobal += %i; }", "$loopGlobal", false},
+       {"for (%i = 0; %i < 3; %i++) echo(%i);", "%i", false},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, TopLevelLoopsAndTheSelectionAfterTheLoop)
+{
+   // A loop of top-level code in an evaluated text, then a component write that relies on the last
+   // variable selected by the loop being forgotten correctly.
+   for (const bool internalCode : {false, true})
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      EXPECT_EQ(eval("%v = \"1 2 3\"; for (%i = 0; %i < 4; %i++) %n += %i; %v.y = %n; return %v SPC %i;"),
+                "1 6 3 4")
+          << internalCode;
+   }
+}
+
+TEST_F(ScriptLoopCodeTest, ALoopThatLeavesAValueOnTheStackEachTurnRunsAsBefore)
+{
+   // The drop after the first loop store becomes a negation: every turn leaves one more float on
+   // the stack, which the internal code must not take on.
+   MemStream stream(4096, true, true);
+   ASSERT_TRUE(CodeBlock::compileToStream(stream, "damaged.cs",
+                                          "for (%i = 0; %i < 5; %i++) %n += %i; $loopResult = %n SPC %i;"));
+   std::vector<U8> image(static_cast<const U8*>(stream.getBuffer()),
+                         static_cast<const U8*>(stream.getBuffer()) + stream.tell());
+   const U8 storeAndDrop[] = {OP_STORE_VAR_FLOAT, OP_FLOAT_TO_NONE};
+   const auto found = std::search(image.begin() + 4, image.end(), storeAndDrop, storeAndDrop + 2);
+   ASSERT_NE(found, image.end());
+   *(found + 1) = OP_FLOAT_NEG;
+
+   std::vector<std::string> results;
+   for (const bool internalCode : {false, true})
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      std::vector<U8> bytes(image);
+      MemStream reader(U32(bytes.size()), bytes.data(), true, false);
+      U32 version = 0;
+      reader.readU32(version);
+      StrongRefPtr<CodeBlock> block = new CodeBlock();
+      ASSERT_TRUE(block->loadCompiled("damaged.cs", reader));
+      const U32 before = ScriptLoopCode::sRunCount;
+      block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
+      EXPECT_EQ(ScriptLoopCode::sRunCount, before);
+      results.push_back(eval("return $loopResult;"));
+      EXPECT_EQ(gFloatStackTop, 0u);
+      block->unlinkLoaded();
+   }
+   EXPECT_EQ(results[0], "10 5");
+   EXPECT_EQ(results[1], results[0]);
+}
