@@ -1115,6 +1115,17 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       goto* sDispatch[opcode];                                                                               \
    } while (0)
 
+// An object selection goes straight on to the field selection that nearly always follows it. The
+// words are read as they stand, so a breakpoint on any of them runs them one by one.
+#define GO_ON_TO_FIELD                                                                                       \
+   do                                                                                                        \
+   {                                                                                                         \
+      if (code[ip] != OP_SELECT_FIELD)                                                                       \
+         NEXT;                                                                                               \
+      ip++;                                                                                                  \
+      goto op_SELECT_FIELD;                                                                                  \
+   } while (0)
+
 // Takes the jump whose target word is at 'at'. A jump back may start a loop that runs on the
 // internal code.
 #define TAKE_JUMP(at)                                                                                        \
@@ -1334,6 +1345,15 @@ op_SELECT_VAR:
          PUSH_FLOAT(local->type < 0 ? F64(local->fval) : F64(local->floatValue()));
          NEXT;
       }
+   // So does a local read as text, as the object of a field read or store is.
+   if (code[ip + 2] == OP_LOAD_VAR_STRING)
+      if (Dictionary::Entry* local = state.locals.find(identAt(code, ip)))
+      {
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = local;
+         ip += 3;
+         goto op_LOAD_VAR_STRING;
+      }
    byString = create = false;
    goto selectVariable;
 op_SELECT_VAR_CREATE:
@@ -1434,7 +1454,7 @@ op_LOAD_VAR_STRING:
          state.currentObject = Sim::objectById(SimObjectId(S32(variable->ival)));
          if (!state.currentObject)
             gStringStack.setInt(S32(variable->ival));
-         NEXT;
+         GO_ON_TO_FIELD;
       }
       gStringStack.setInt(S32(variable->ival));
    }
@@ -1473,7 +1493,7 @@ op_SELECT_OBJECT:
    state.previousObject = state.currentObject;
    const char* text = gStringStack.topText();
    state.currentObject = lookupObjectText(text, true);
-   NEXT;
+   GO_ON_TO_FIELD;
 }
 
 op_SELECT_NEW_OBJECT:
@@ -1509,7 +1529,28 @@ op_SELECT_FIELD:
    state.field = identAt(code, ip);
    state.fieldIndex[0] = 0;
    ip += 2;
-   NEXT;
+   // A plain field selection is nearly always followed by its load or by the end of a store.
+   switch (code[ip])
+   {
+   case OP_LOAD_FIELD_FLOAT:
+      ip++;
+      goto op_LOAD_FIELD_FLOAT;
+   case OP_LOAD_FIELD_STRING:
+      ip++;
+      goto op_LOAD_FIELD_STRING;
+   case OP_LOAD_FIELD_INT:
+      ip++;
+      goto op_LOAD_FIELD_INT;
+   case OP_STRING_DROP_REWIND:
+      if (code[ip + 1] != OP_STORE_FIELD_STRING)
+         NEXT;
+      NEED_STARTS;
+      gStringStack.dropAndRewind();
+      ip += 2;
+      goto op_STORE_FIELD_STRING;
+   default:
+      NEXT;
+   }
 
 op_SELECT_FIELD_INDEX:
 {
@@ -1590,6 +1631,8 @@ op_STORE_FIELD_STRING:
                                            gStringStack.topText());
    else
       storeSelectedField(state, variable);
+   if (code[ip] == OP_STRING_TO_NONE)
+      ip++;
    NEXT;
 
 op_STRING_TO_INT:
