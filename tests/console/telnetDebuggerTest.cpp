@@ -23,7 +23,8 @@ using Lines = std::vector<std::string>;
 
 // Line 3 starts a statement that goes on over line 4; dbgOuter calls dbgAdd on line 9; line 14
 // starts with a tagged string, whose instruction rewrites itself the first time it runs; lines 19
-// and 20 compare and add a local and a constant (run as one step when no breakpoint is among them).
+// and 20 compare and add a local and a constant (run as one step when no breakpoint is among them);
+// line 26 reads and stores a field (its selections run as one step too).
 const char* const kScript = "function dbgAdd(%a, %b)\n"
                             "{\n"
                             "   %c = %a +\n"
@@ -45,6 +46,12 @@ const char* const kScript = "function dbgAdd(%a, %b)\n"
                             "   while (%i < 3)\n"
                             "      %i += 1;\n"
                             "   $dbgCounted = %i;\n"
+                            "}\n"
+                            "function dbgFields(%o)\n"
+                            "{\n"
+                            "   for (%i = 0; %i < 2; %i++)\n"
+                            "      %o.f = %o.f + 1;\n"
+                            "   $dbgFielded = %o.f;\n"
                             "}\n";
 
 /// The "BREAK" lines of a transcript, without their line ends.
@@ -311,6 +318,21 @@ TEST_F(TelnetDebuggerTest, ALoopThatRanWithoutBreakpointsStopsInItsBodyAndAfterI
    for (const char* reply : {"EVALOUT a 0\r\n", "EVALOUT b 1\r\n", "EVALOUT c 2\r\n", "EVALOUT d 3\r\n"})
       EXPECT_NE(transcript.find(reply), std::string::npos) << reply << " in " << transcript;
    EXPECT_EQ(eval("return $dbgCounted;"), "3");
+}
+
+TEST_F(TelnetDebuggerTest, ABreakpointOnAFieldStoreStopsAtEveryPassBeforeTheStore)
+{
+   // The first call runs without a breakpoint; the second stops at each pass and sees the field
+   // as it was before the pass.
+   eval("$dbgFieldObject = new ScriptObject(); $dbgFieldObject.f = 5; dbgFields($dbgFieldObject);");
+   auto debugger = debugWith("BRKSET dbgtest.cs 26 false 1 true\n",
+                             {"EVAL a 0 %o.f\nCONTINUE\n", "EVAL b 0 %o.f\nCONTINUE\n"});
+   runOuter("dbgFields($dbgFieldObject);\n");
+   const std::string transcript = debugger->finish(*mDebugger);
+   EXPECT_EQ(breakReports(transcript), Lines(2, "BREAK dbgtest.cs 26 dbgFields dbgmain.cs 1 <none>"));
+   for (const char* reply : {"EVALOUT a 7\r\n", "EVALOUT b 8\r\n"})
+      EXPECT_NE(transcript.find(reply), std::string::npos) << reply << " in " << transcript;
+   EXPECT_EQ(eval("%r = $dbgFielded SPC $dbgFieldObject.f; $dbgFieldObject.delete(); return %r;"), "9 9");
 }
 
 TEST_F(TelnetDebuggerTest, EvaluationsDuringAStopSeeTheChosenFrame)
