@@ -1850,6 +1850,12 @@ callWithEntry:
 
 op_STRING_ADVANCE:
    gStringStack.advance();
+   // The value of a field store is followed by the selection of the field's object.
+   if (code[ip] == OP_SELECT_VAR)
+   {
+      ip++;
+      goto op_SELECT_VAR;
+   }
    NEXT;
 
 op_STRING_ADVANCE_CHAR:
