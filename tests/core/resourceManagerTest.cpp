@@ -197,9 +197,11 @@ TEST_F(ResourceManagerTest, EnumerationFiltersBySignature)
         r = manager().nextResource())
       texts++;
    EXPECT_EQ(texts, 1u);
+   // Resources other tests in this process left loaded are listed too: count this test's own.
    U32 all = 0;
    for (ResourceBase r = manager().startResourceList(); !r.header()->isBlank(); r = manager().nextResource())
-      all++;
+      if (r.header() == a.header() || r.header() == other.header())
+         all++;
    EXPECT_EQ(all, 2u);
 }
 
