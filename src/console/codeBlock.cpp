@@ -162,10 +162,7 @@ void writeIdentifierAddress(U32* code, U32 index, StringTableEntry text)
    code[index + 1] = U32(address >> 32);
 }
 
-StringTableEntry identifierAt(const U32* code, U32 index)
-{
-   return reinterpret_cast<StringTableEntry>(uintptr_t(U64(code[index]) | U64(code[index + 1]) << 32));
-}
+using ScriptOpcodes::identifierAt;
 
 /// Writes the image of a compiled file to 'path' through a file beside it that replaces it whole,
 /// so a reader never sees half a file.

@@ -74,10 +74,7 @@ StringTableEntry intern(const char* text)
    return gInternTable->intern(text);
 }
 
-StringTableEntry identAt(const U32* code, U32 ip)
-{
-   return reinterpret_cast<StringTableEntry>(uintptr_t(U64(code[ip]) | U64(code[ip + 1]) << 32));
-}
+using ScriptOpcodes::identifierAt;
 
 /// Where the current frame is, for the debugger's stack report and for backtraces.
 void recordFrameIp(CodeBlock* block, U32 ip)
@@ -409,7 +406,7 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
    Dictionary* frame = gEvalState.currentFrame();
    for (U32 i = 0; i < count; i++)
    {
-      StringTableEntry variable = identAt(code, ip + 9 + 2 * i);
+      StringTableEntry variable = identifierAt(code, ip + 9 + 2 * i);
       if (variable && variable[0] == '$')
          gEvalState.globalVars.add(variable)->setStringValue(argv[i + 1]);
       else
@@ -430,9 +427,9 @@ StringTableEntry internDoc(const char* text)
 
 void declareFunction(CodeBlock* block, const U32* code, U32 ip, Invocation& state)
 {
-   StringTableEntry name = identAt(code, ip);
-   StringTableEntry nameSpace = identAt(code, ip + 2);
-   StringTableEntry package = identAt(code, ip + 4);
+   StringTableEntry name = identifierAt(code, ip);
+   StringTableEntry nameSpace = identifierAt(code, ip + 2);
+   StringTableEntry package = identifierAt(code, ip + 4);
    const U32 flags = code[ip + 6];
    Namespace* ns = Namespace::obtain(nameSpace, package);
    ns->addFunction(name, block, (flags & 1) ? ip : 0, internDoc(state.pendingDoc), flags >> 1);
@@ -542,8 +539,8 @@ inline NamespaceEntry* entryAtSite(const U32* code, U32 ip, U32 kind, Namespace*
 /// The function a CALL_RESOLVE names, or null after the warning.
 NamespaceEntry* resolveCall(CodeBlock* block, const U32* code, U32 ip)
 {
-   StringTableEntry functionName = identAt(code, ip);
-   StringTableEntry nameSpace = identAt(code, ip + 2);
+   StringTableEntry functionName = identifierAt(code, ip);
+   StringTableEntry nameSpace = identifierAt(code, ip + 2);
    CallSiteLookup& slot = callSiteSlot(code, ip);
    const U32 changeCount = Namespace::changeCount();
    if (slot.changeCount == changeCount && slot.kind == CallKindResolve && slot.scope == nameSpace &&
@@ -601,7 +598,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
                 StringTableEntry functionName, bool noCalls, bool passNumber, bool* numberHeld)
 {
    const U32 callIp = ip - 1;
-   StringTableEntry calledName = identAt(code, ip);
+   StringTableEntry calledName = identifierAt(code, ip);
    const U32 callKind = code[ip + 4];
    ip += 5;
    recordFrameIp(block, callIp);
@@ -830,7 +827,7 @@ U32 stopAtBreakpoint(CodeBlock* block, U32 ip)
 /// returns the ip of the loop's first step, or its exit when there is no such set.
 U32 beginLoop(const U32* code, U32 ip, bool wordLoop, Invocation& state)
 {
-   StringTableEntry variable = identAt(code, ip);
+   StringTableEntry variable = identifierAt(code, ip);
    const U32 exitIp = code[ip + 2];
    if (gIteratorCount == gIterators.size())
       gIterators.emplace_back();
@@ -1337,7 +1334,7 @@ op_SELECT_VAR:
    // The commonest selection, a local this invocation has found and reads as a number, goes
    // straight on to its load.
    if (code[ip + 2] == OP_LOAD_VAR_FLOAT)
-      if (Dictionary::Entry* local = state.locals.find(identAt(code, ip)))
+      if (Dictionary::Entry* local = state.locals.find(identifierAt(code, ip)))
       {
          state.forgetSelection();
          variable = gEvalState.currentVariable = local;
@@ -1347,7 +1344,7 @@ op_SELECT_VAR:
       }
    // So does a local read as text, as the object of a field read or store is.
    if (code[ip + 2] == OP_LOAD_VAR_STRING)
-      if (Dictionary::Entry* local = state.locals.find(identAt(code, ip)))
+      if (Dictionary::Entry* local = state.locals.find(identifierAt(code, ip)))
       {
          state.forgetSelection();
          variable = gEvalState.currentVariable = local;
@@ -1371,7 +1368,7 @@ selectVariable:
    StringTableEntry name;
    if (!byString)
    {
-      name = identAt(code, ip);
+      name = identifierAt(code, ip);
       ip += 2;
    }
    else
@@ -1526,7 +1523,7 @@ op_SELECT_FIELD:
       std::memcpy(state.previousFieldIndex, state.fieldIndex, std::strlen(state.fieldIndex) + 1);
    else
       state.previousFieldIndex[0] = 0;
-   state.field = identAt(code, ip);
+   state.field = identifierAt(code, ip);
    state.fieldIndex[0] = 0;
    ip += 2;
    // A plain field selection is nearly always followed by its load or by the end of a store.
@@ -1718,7 +1715,7 @@ op_PUSH_FLOAT_CONST:
       Dictionary::Entry* local;
       if (operation >= OP_FLOAT_EQ && operation <= OP_FLOAT_DIV &&
           (operation <= OP_FLOAT_NE || operation >= OP_FLOAT_ADD) &&
-          (local = state.locals.find(identAt(code, ip + 2))) != nullptr)
+          (local = state.locals.find(identifierAt(code, ip + 2))) != nullptr)
       {
          state.forgetSelection();
          variable = gEvalState.currentVariable = local;
@@ -1805,7 +1802,7 @@ op_DOC_BLOCK:
    NEXT;
 
 op_LOAD_IDENT:
-   gStringStack.setText(identAt(code, ip));
+   gStringStack.setText(identifierAt(code, ip));
    ip += 2;
    NEXT;
 

@@ -3,6 +3,7 @@
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleObject.h"
+#include "console/opcodes.h"
 #include "console/simDataBlock.h"
 #include "console/simObject.h"
 #include "console/simSet.h"
@@ -259,8 +260,7 @@ bool ObjectCreationStack::pop(SimObject** newObject, U32* failIp)
 U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip, bool noCalls,
                         SimObject** newObject, U32* failIp)
 {
-   StringTableEntry parentName =
-       reinterpret_cast<StringTableEntry>(uintptr_t(U64(code[ip]) | U64(code[ip + 1]) << 32));
+   StringTableEntry parentName = ScriptOpcodes::identifierAt(code, ip);
    const bool isDatablock = code[ip + 2] != 0;
    const bool isInternal = code[ip + 3] != 0;
    const bool isSingleton = code[ip + 4] != 0;

@@ -140,6 +140,12 @@ const char* operandLayout(U32 opcode);
 /// or the instruction runs past codeSize. Words of 90 or more count as one word.
 U32 instructionSize(const U32* code, U32 codeSize, U32 ip);
 
+/// The interned text of the identifier operand at 'ip': its two words, low word first.
+inline const char* identifierAt(const U32* code, U32 ip)
+{
+   return reinterpret_cast<const char*>(uintptr_t(U64(code[ip]) | U64(code[ip + 1]) << 32));
+}
+
 /// Float to integer as OP_FLOAT_TO_INT and constant folding do it: truncation toward zero into 64
 /// bits, NaN giving 0 and values beyond the 64-bit range saturating.
 inline S64 floatToInt(F64 value)

@@ -26,8 +26,6 @@ enum
    /// Longer loops are left to the interpreter: the translation is bounded.
    MaxLoopWords = 4096,
    MaxLocals = 64,
-   LineShift = 8,
-   OpcodeMask = 0xFF,
 };
 
 enum Kind : U8
@@ -164,17 +162,13 @@ public:
       const U32 word = mBlock->code[ip];
       if (word != OP_BREAKPOINT)
          return word;
-      const U32* pairs = mBlock->lineBreakPairs;
-      for (U32 i = 0; i < mBlock->lineBreakPairCount; i++)
-         if (pairs[2 * i + 1] == ip)
-            return pairs[2 * i] & OpcodeMask;
-      return OP_BREAKPOINT;
+      // The opcode the interpreter runs when it meets this breakpoint.
+      U32 line, covered;
+      mBlock->lineAtIp(ip, &line, &covered);
+      return covered;
    }
    U32 word(U32 ip) const { return mBlock->code[ip]; }
-   StringTableEntry identAt(U32 ip) const
-   {
-      return reinterpret_cast<StringTableEntry>(uintptr_t(U64(word(ip)) | U64(word(ip + 1)) << 32));
-   }
+   StringTableEntry identAt(U32 ip) const { return ScriptOpcodes::identifierAt(mBlock->code, ip); }
    U32 codeSize() const { return mBlock->codeSize; }
 
 private:
