@@ -16,6 +16,7 @@
 #include "game/plans/orders/engagementOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
 #include "platform/platform.h"
+#include "platform/postedQuit.h"
 #include "support/testSupport.h"
 
 #include <cstdlib>
@@ -344,7 +345,11 @@ TEST_F(TurnDeterminismTests, APeersScriptOrderNeverRunsAgainstAPeer)
       EXPECT_EQ(Con::evaluateScript("return $scriptOrders;"), std::string(c.handedToScripts));
       EXPECT_EQ(Con::evaluateScript("return $quits;"), std::to_string(c.quits));
       EXPECT_EQ(capture.contains("ScriptEvalOrder: quit();"), c.singlePlayer);
-      EXPECT_EQ(Process::isShutdownRequested(), c.quits > 0);
+      // With a window manager alive (another test may have left one) the quit is posted to its
+      // pump instead of requested at once; either way it is taken up here.
+      S32 postedCode = 0;
+      const bool quitPosted = Platform::takePostedQuit(&postedCode);
+      EXPECT_EQ(Process::isShutdownRequested() || quitPosted, c.quits > 0);
       // The main loop's next pass takes a quit request up, as it would end the program.
       if (Process::isShutdownRequested())
       {

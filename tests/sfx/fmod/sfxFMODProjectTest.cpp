@@ -4,6 +4,8 @@
 
 #include "sfx/fmod/sfxFMODEventTestSupport.h"
 
+#include "console/consoleTestSupport.h"
+
 #include "core/stream/bitStream.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxParameter.h"
@@ -37,8 +39,12 @@ TEST_F(SFXFMODProjectTest, GeneratesTheEventScriptUnderFMOD)
       groups.push_back(group->getName());
    for (SFXFMODEvent* event : project->getEvents())
       eventNames.push_back(event->getName());
-   EXPECT_EQ(groups, (std::vector<std::string>{"P_music", "P_music_calm", "P_ui"}));
-   EXPECT_EQ(eventNames, (std::vector<std::string>{"P_music_theme", "P_music_calm_pad", "P_ui_click"}));
+   // Object names are interned: they print as the process first spelled them ("P_Music" once
+   // another test's group named "Music" came first).
+   using ConsoleTest::spelling;
+   EXPECT_EQ(groups, (std::vector<std::string>{spelling("P_music"), spelling("P_music_calm"), "P_ui"}));
+   EXPECT_EQ(eventNames, (std::vector<std::string>{spelling("P_music_theme"), spelling("P_music_calm_pad"),
+                                                   "P_ui_click"}));
 
    SFXFMODEvent* theme = Sim::lookupObjectOf<SFXFMODEvent>("P_music_theme");
    ASSERT_TRUE(theme);
