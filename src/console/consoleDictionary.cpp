@@ -4,6 +4,7 @@
 #include "console/dynamicTypes.h"
 #include "console/engineTypeInfo.h"
 #include "console/numberText.h"
+#include "console/opcodes.h"
 #include "console/scriptLexer.h"
 #include "console/stringStack.h"
 #include "core/stream/replacementFileStream.h"
@@ -27,19 +28,6 @@ char sEmptyText[1] = {0};
 const U32 InitialBucketCount = 15;
 const U32 LongTextLimit = 256;
 const U32 ExportLineSize = 1024;
-
-// Float to integer as scripts see it: truncated toward 0, low 32 bits; NaN gives 0 and values
-// beyond 64 bits saturate, so no conversion is undefined.
-U32 truncateFloatToU32(F32 value)
-{
-   if (std::isnan(value))
-      return 0;
-   if (value >= 9.2233720368547758e18f)
-      return U32(S64(INT64_MAX));
-   if (value <= -9.2233720368547758e18f)
-      return U32(S64(INT64_MIN));
-   return U32(S64(value));
-}
 
 // The text of a variable as a script string literal that reads back as the same text. A leading
 // byte 1 marks a tagged string; its colour escape would read back with a byte 2 put in front.
@@ -305,7 +293,7 @@ void Dictionary::Entry::storeFloat(F32 value)
    char text[32] = "";
    if (type >= 0)
       std::snprintf(text, sizeof(text), "%g", value);
-   storeNumber(TypeInternalFloat, truncateFloatToU32(value), value, text);
+   storeNumber(TypeInternalFloat, U32(ScriptOpcodes::floatToInt(value)), value, text);
 }
 
 // --- the dictionary ---
