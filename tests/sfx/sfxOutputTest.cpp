@@ -133,12 +133,21 @@ protected:
       return readFile(mFolder.file("capture.raw"));
    }
 
-   /// The capture holds the sound from its first byte, then only silence.
+   /// The capture holds the sound whole, then only silence. Before it may stand silence: the disk
+   /// driver writes silence while the device is still paused, for as long as the machine takes
+   /// between opening and starting it.
    static void expectSoundThenSilence(const std::string& capture, const std::string& sound)
    {
       ASSERT_GE(capture.size(), sound.size());
-      EXPECT_TRUE(capture.compare(0, sound.size(), sound) == 0);
-      EXPECT_EQ(capture.find_first_not_of('\0', sound.size()), std::string::npos);
+      const size_t soundStart = sound.find_first_not_of('\0');
+      ASSERT_NE(soundStart, std::string::npos) << "the test sound is not silent";
+      const size_t captureStart = capture.find_first_not_of('\0');
+      ASSERT_NE(captureStart, std::string::npos) << "nothing was played";
+      ASSERT_GE(captureStart, soundStart);
+      const size_t lead = captureStart - soundStart;
+      ASSERT_GE(capture.size(), lead + sound.size());
+      EXPECT_TRUE(capture.compare(lead, sound.size(), sound) == 0);
+      EXPECT_EQ(capture.find_first_not_of('\0', lead + sound.size()), std::string::npos);
    }
 
    VL2Test::TempFolder mFolder;
