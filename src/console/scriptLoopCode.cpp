@@ -7,6 +7,7 @@
 #include "console/scriptLoopCode.h"
 
 #include "console/codeBlock.h"
+#include "console/scriptNumericCalls.h"
 #include "console/stringStack.h"
 
 #include <algorithm>
@@ -1011,11 +1012,21 @@ struct Table
    /// The last start asked for, to skip the search in a loop that keeps jumping back.
    U32 lastStart = ~0u;
    Loop* lastLoop = nullptr;
+   ScriptNumericCalls::Table* functions = nullptr;
 };
 
 void destroy(Table* table)
 {
+   if (table)
+      ScriptNumericCalls::destroy(table->functions);
    delete table;
+}
+
+ScriptNumericCalls::Table*& functionTable(CodeBlock* block)
+{
+   if (!block->loopCode)
+      block->loopCode = new Table;
+   return block->loopCode->functions;
 }
 
 bool run(CodeBlock* block, const F64* floats, Run& run)
