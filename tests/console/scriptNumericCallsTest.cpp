@@ -212,3 +212,24 @@ TEST_F(ScriptNumericCallsTest, TraceOutputComesFromTheInterpreter)
    EXPECT_EQ(fast.result, "6");
    EXPECT_EQ(fast.runs, 0u);
 }
+
+TEST_F(ScriptNumericCallsTest, AnArmedBreakpointKeepsTheRunOnTheInterpreter)
+{
+   StrongRefPtr<CodeBlock> code = new CodeBlock();
+   code->compileAndRun("ncbreak.cs",
+                       "function ncCaller(%n) { return ncArmed(%n) + 1; }\n"
+                       "function ncArmed(%n)\n"
+                       "{\n"
+                       "   return %n * 2;\n"
+                       "}\n",
+                       false);
+   EXPECT_EQ(run("return ncCaller(4);", true).runs, 1u);
+   // Armed in a callee, with no debugger to report the stop: the words it covers run as before.
+   ASSERT_TRUE(code->armBreakpointAtLine(4));
+   const Outcome armed = run("return ncCaller(4);", true);
+   EXPECT_EQ(armed.result, "9");
+   EXPECT_EQ(armed.runs, 0u);
+   code->disarmBreakpointAtLine(4);
+   EXPECT_EQ(run("return ncCaller(5);", true).runs, 1u);
+   code->unlinkLoaded();
+}
