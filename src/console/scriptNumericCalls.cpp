@@ -149,8 +149,9 @@ struct Function
    CodeBlock* block = nullptr;
    std::vector<Instruction> code;
    std::vector<StringTableEntry> locals;
-   /// The slots of the declared parameters, in order.
-   std::vector<U16> parameters;
+   U32 localCount = 0;
+   /// The declared parameters are the first locals.
+   U32 parameterCount = 0;
    std::vector<Site> sites;
    /// The line starts of the body: a breakpoint armed on any of them keeps runs out.
    std::vector<U32> lineStarts;
@@ -354,8 +355,8 @@ public:
             return nullptr;
          if (!localAt(name, &slot))
             return nullptr;
-         mFunction->parameters.push_back(slot);
       }
+      mFunction->parameterCount = declared;
       if (!markTargets())
          return nullptr;
       for (U32 ip = mStart; ip < mEnd;)
@@ -373,6 +374,7 @@ public:
          if (ip >= mStart && ip < mEnd)
             mFunction->lineStarts.push_back(ip);
       }
+      mFunction->localCount = U32(mFunction->locals.size());
       for (Instruction& instruction : mFunction->code)
       {
          instruction.handler = handlerOf(instruction);
@@ -945,7 +947,7 @@ private:
    {
       const std::vector<Instruction>& code = mFunction->code;
       U64 parameters = 0;
-      for (const U16 slot : mFunction->parameters)
+      for (U32 slot = 0; slot < mFunction->parameterCount; slot++)
          parameters |= U64(1) << slot;
       const U64 unknown = ~U64(0);
       std::vector<U64> there(code.size(), unknown);
@@ -1071,7 +1073,7 @@ Function* resolveSite(const Site& site, bool* lasting)
       return nullptr;
    Function* callee = functionAt(entry->mCode, entry->mFunctionOffset);
    // Parameters the call does not pass are missing variables in the callee.
-   if (!callee || site.arguments.size() < callee->parameters.size())
+   if (!callee || site.arguments.size() < callee->parameterCount)
       return nullptr;
    return callee;
 }
@@ -1320,6 +1322,46 @@ inline void storeWhole(Dictionary::Entry* entry, S32 value)
    entry->type = Dictionary::Entry::TypeInternalInt;
 }
 
+/// Makes the frame of the call 'call' from the frame 'frame': the callee's variables fresh, each
+/// parameter bound as the interpreter binds the text its argument makes (a whole number "%d"
+/// writes with at most nine digits is kept as that integer, anything else as its text). 'ints' and
+/// 'floats' point at the stack tops. Out of the running loop, which keeps its registers.
+__attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::Entry* frame,
+                                         Dictionary::Entry* calleeFrame, const S64* ints, const F64* floats,
+                                         char* emptyText)
+{
+   const Function* callee = call.callee;
+   const U32 localCount = callee->localCount;
+   for (U32 slot = 0; slot < localCount; slot++)
+      resetLocal(calleeFrame + slot, callee->locals[slot], emptyText);
+   // The parameters are the first locals, in order.
+   const U32 parameterCount = callee->parameterCount;
+   const Argument* const arguments = call.arguments;
+   for (U32 i = 0; i < parameterCount; i++)
+   {
+      Dictionary::Entry* const parameter = calleeFrame + i;
+      if (__builtin_expect(arguments[i].form == Argument::Float, 1))
+      {
+         const F64 value = floats[-S32(arguments[i].depth)];
+         S32 whole;
+         if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
+            storeWhole(parameter, whole);
+         else
+            bindFloatText(parameter, value);
+      }
+      else if (arguments[i].form == Argument::Int)
+      {
+         const S32 whole = S32(ints[-S32(arguments[i].depth)]);
+         if (whole > -1000000000 && whole < 1000000000)
+            storeWhole(parameter, whole);
+         else
+            bindIntText(parameter, whole);
+      }
+      else
+         bindLocalText(parameter, frame + arguments[i].depth);
+   }
+}
+
 __attribute__((noinline)) void reportOverflow()
 {
    Con::errorPrintf("Script call stack overflow");
@@ -1554,37 +1596,8 @@ CallFunction:
       goto consume;
    }
    Function* const callee = at->callee;
-   Dictionary::Entry* const calleeFrame = frame + function->locals.size();
-   const U32 localCount = U32(callee->locals.size());
-   for (U32 slot = 0; slot < localCount; slot++)
-      resetLocal(calleeFrame + slot, callee->locals[slot], emptyText);
-   // Each parameter is bound as the interpreter binds the text its argument makes: a whole number
-   // "%d" writes with at most nine digits is kept as that integer, anything else as its text.
-   const U32 parameterCount = U32(callee->parameters.size());
-   const Argument* const arguments = at->arguments;
-   for (U32 i = 0; i < parameterCount; i++)
-   {
-      Dictionary::Entry* const parameter = calleeFrame + callee->parameters[i];
-      if (__builtin_expect(arguments[i].form == Argument::Float, 1))
-      {
-         const F64 value = floats[ftop - arguments[i].depth];
-         S32 whole;
-         if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
-            storeWhole(parameter, whole);
-         else
-            bindFloatText(parameter, value);
-      }
-      else if (arguments[i].form == Argument::Int)
-      {
-         const S32 whole = S32(ints[itop - arguments[i].depth]);
-         if (whole > -1000000000 && whole < 1000000000)
-            storeWhole(parameter, whole);
-         else
-            bindIntText(parameter, whole);
-      }
-      else
-         bindLocalText(parameter, frame + arguments[i].depth);
-   }
+   Dictionary::Entry* const calleeFrame = frame + function->localCount;
+   openFrame(*at, frame, calleeFrame, ints + itop, floats + ftop, emptyText);
    ftop -= at->floatArguments;
    itop -= at->intArguments;
    records[depth] = Record{at, frame, function, itop, ftop};
@@ -1681,7 +1694,7 @@ namespace
 /// Runs a qualifying function when it and everything it reaches can run now.
 __attribute__((noinline)) bool runFunction(Function* root, Call& call)
 {
-   if (call.argc - 1 < root->parameters.size() || !resolveClosure(root, Namespace::changeCount()) ||
+   if (call.argc - 1 < root->parameterCount || !resolveClosure(root, Namespace::changeCount()) ||
        breakpointArmed(root))
       return false;
    // Every frame of the run fits on the number stacks and in the entry pool.
@@ -1697,8 +1710,8 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
    const U32 localCount = U32(root->locals.size());
    for (U32 slot = 0; slot < localCount; slot++)
       resetLocal(frame + slot, root->locals[slot], sPool.emptyText);
-   for (U32 i = 0; i < root->parameters.size(); i++)
-      bindText(frame + root->parameters[i], call.argv[i + 1]);
+   for (U32 i = 0; i < root->parameterCount; i++)
+      bindText(frame + i, call.argv[i + 1]);
 
    sRunCount++;
    // The loops of the functions run on an internal code too.

@@ -63,8 +63,8 @@ extern Known sKnown[KnownSlots];
 
 inline Known& knownSlot(CodeBlock* block, U32 offset)
 {
-   const uintptr_t key = reinterpret_cast<uintptr_t>(block) >> 4 ^ offset;
-   return sKnown[(key ^ key >> 6) & (KnownSlots - 1)];
+   // Functions of one block differ in their offsets, blocks in their addresses' higher bits.
+   return sKnown[(U32(reinterpret_cast<uintptr_t>(block) >> 6) ^ offset) & (KnownSlots - 1)];
 }
 
 /// False when the function at 'offset' of 'block' is known not to qualify.
