@@ -11,6 +11,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleInternal.h"
 #include "console/numberText.h"
+#include "console/numericCode.h"
 #include "console/opcodes.h"
 #include "console/scriptLoopCode.h"
 #include "console/stringStack.h"
@@ -30,6 +31,8 @@ Known sKnown[KnownSlots];
 
 namespace
 {
+using namespace NumericCode;
+
 enum
 {
    /// Longer functions are left to the interpreter: the translation is bounded.
@@ -175,83 +178,23 @@ struct Function
    U32 visit = 0;
 };
 
-/// The words of a block for translation: an armed breakpoint reads as the opcode it covers.
-class Reader
-{
-public:
-   explicit Reader(const CodeBlock* block) : mBlock(block) {}
-
-   U32 opcodeAt(U32 ip) const
-   {
-      if (ip >= mBlock->codeSize)
-         return OP_INVALID;
-      const U32 word = mBlock->code[ip];
-      if (word != OP_BREAKPOINT)
-         return word;
-      U32 line, covered;
-      mBlock->lineAtIp(ip, &line, &covered);
-      return covered;
-   }
-   U32 word(U32 ip) const { return mBlock->code[ip]; }
-   StringTableEntry identAt(U32 ip) const { return ScriptOpcodes::identifierAt(mBlock->code, ip); }
-
-private:
-   const CodeBlock* mBlock;
-};
-
-bool isFloatArithmetic(U32 opcode)
-{
-   return opcode >= OP_FLOAT_ADD && opcode <= OP_FLOAT_DIV;
-}
-
-bool isFloatComparison(U32 opcode)
-{
-   return opcode >= OP_FLOAT_EQ && opcode <= OP_FLOAT_NE;
-}
-
-bool isIntBinary(U32 opcode)
-{
-   return (opcode >= OP_INT_XOR && opcode <= OP_INT_BIT_OR) ||
-          (opcode >= OP_INT_SHIFT_RIGHT && opcode <= OP_INT_OR);
-}
-
-bool isJump(U32 opcode)
-{
-   return opcode >= OP_JUMP_IF_FLOAT_FALSE && opcode <= OP_JUMP;
-}
-
 bool isSelection(U32 opcode)
 {
    return opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE;
 }
 
 /// Words of the instructions a function may hold; 0 for every other opcode.
-U32 supportedSize(U32 opcode)
+U32 functionWordSize(U32 opcode)
 {
-   if (opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST || opcode == OP_LOAD_STRING_CONST ||
-       isJump(opcode))
+   if (const U32 size = supportedSize(opcode))
+      return size;
+   if (opcode == OP_LOAD_STRING_CONST)
       return 2;
-   if (isSelection(opcode))
-      return 3;
    if (opcode == OP_CALL_RESOLVE)
       return 6;
-   if (isFloatArithmetic(opcode) || isFloatComparison(opcode) || isIntBinary(opcode))
-      return 1;
    switch (opcode)
    {
-   case OP_LOAD_VAR_INT:
-   case OP_LOAD_VAR_FLOAT:
    case OP_LOAD_VAR_STRING:
-   case OP_STORE_VAR_INT:
-   case OP_STORE_VAR_FLOAT:
-   case OP_INT_NOT:
-   case OP_FLOAT_NOT:
-   case OP_INT_COMPLEMENT:
-   case OP_FLOAT_NEG:
-   case OP_FLOAT_TO_INT:
-   case OP_INT_TO_FLOAT:
-   case OP_FLOAT_TO_NONE:
-   case OP_INT_TO_NONE:
    case OP_FLOAT_TO_STRING:
    case OP_INT_TO_STRING:
    case OP_STRING_TO_INT:
@@ -268,12 +211,6 @@ U32 supportedSize(U32 opcode)
 }
 
 // Handlers: one per kind, and one per operation for the kinds that carry one.
-const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
-const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
-const U32 sIntOperations = 8;
-const U32 sIntOpcodes[sIntOperations] = {OP_INT_XOR,         OP_INT_MOD,        OP_INT_BIT_AND, OP_INT_BIT_OR,
-                                         OP_INT_SHIFT_RIGHT, OP_INT_SHIFT_LEFT, OP_INT_AND,     OP_INT_OR};
-
 U32 operationsOf(Kind kind)
 {
    switch (kind)
@@ -305,8 +242,7 @@ U16 handlerOf(const Instruction& instruction)
    case sFloatComparisons:
       return U16(first + instruction.operation - OP_FLOAT_EQ);
    case sIntOperations:
-      return U16(first +
-                 (std::find(sIntOpcodes, sIntOpcodes + sIntOperations, instruction.operation) - sIntOpcodes));
+      return U16(first + intOperationIndex(instruction.operation));
    default:
       return U16(first);
    }
@@ -328,6 +264,9 @@ bool ends(const Instruction& instruction)
 
 class Translator
 {
+   template<class Code, class Any>
+   friend bool NumericCode::measureDepths(const std::vector<Any>& code, U32* intDepth, U32* floatDepth);
+
 public:
    Translator(const CodeBlock* block, U32 offset) : mBlock(block), mReader(block), mOffset(offset) {}
 
@@ -391,13 +330,13 @@ private:
       mTargets.assign(mEnd - mStart, false);
       for (U32 ip = mStart; ip < mEnd;)
       {
-         const U32 size = supportedSize(mReader.opcodeAt(ip));
+         const U32 size = functionWordSize(mReader.opcodeAt(ip));
          if (!size || ip + size > mEnd)
             return false;
          mStarts[ip - mStart] = true;
          ip += size;
       }
-      for (U32 ip = mStart; ip < mEnd; ip += supportedSize(mReader.opcodeAt(ip)))
+      for (U32 ip = mStart; ip < mEnd; ip += functionWordSize(mReader.opcodeAt(ip)))
          if (isJump(mReader.opcodeAt(ip)))
          {
             const U32 target = mReader.word(ip + 1);
@@ -798,65 +737,26 @@ private:
       return true;
    }
 
-   struct Depth
-   {
-      S32 ints = -1;
-      S32 floats = 0;
-   };
-
-   /// The stack depths every instruction starts with: they must agree wherever paths meet and
-   /// never go below the function's start, and no path may run past the end.
+   /// The stack depths of the function, with room for a call's result.
    bool measureDepths()
    {
-      std::vector<Instruction>& code = mFunction->code;
-      std::vector<Depth> depths(code.size());
-      depths[0] = Depth{0, 0};
-      std::vector<U32> pending{0};
-      S32 maxInts = 0, maxFloats = 0;
-      while (!pending.empty())
-      {
-         const U32 index = pending.back();
-         pending.pop_back();
-         const Instruction& instruction = code[index];
-         const Depth in = depths[index];
-         S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
-         effect(instruction, &needInts, &needFloats, &ints, &floats);
-         if (in.ints < needInts || in.floats < needFloats)
-            return false;
-         const Depth out{in.ints + ints, in.floats + floats};
-         maxInts = std::max(maxInts, std::max(in.ints, out.ints));
-         maxFloats = std::max(maxFloats, std::max(in.floats, out.floats));
-         if (ends(instruction))
-            continue;
-         const auto reach = [&](U32 to, Depth depth)
-         {
-            if (to >= code.size())
-               return false;
-            if (depths[to].ints < 0)
-            {
-               depths[to] = depth;
-               pending.push_back(to);
-               return true;
-            }
-            return depths[to].ints == depth.ints && depths[to].floats == depth.floats;
-         };
-         if (jumps(instruction.kind))
-         {
-            Depth taken = out;
-            if (instruction.kind == JumpIfFalseKeep || instruction.kind == JumpIfTrueKeep)
-               taken.ints++;
-            if (!reach(instruction.target, taken))
-               return false;
-            if (instruction.kind == Jump)
-               continue;
-         }
-         if (!reach(index + 1, out))
-            return false;
-      }
-      mFunction->intDepth = U32(maxInts) + 1;
-      mFunction->floatDepth = U32(maxFloats) + 1;
+      if (!NumericCode::measureDepths<Translator>(mFunction->code, &mFunction->intDepth,
+                                                  &mFunction->floatDepth))
+         return false;
+      mFunction->intDepth++;
+      mFunction->floatDepth++;
       return true;
    }
+
+   // What measureDepths asks of an instruction.
+   static bool ends(const Instruction& instruction) { return ScriptNumericCalls::ends(instruction); }
+   static bool jumps(Kind kind) { return ScriptNumericCalls::jumps(kind); }
+   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
+   static bool keeps(const Instruction& instruction)
+   {
+      return instruction.kind == JumpIfFalseKeep || instruction.kind == JumpIfTrueKeep;
+   }
+   static bool always(const Instruction& instruction) { return instruction.kind == Jump; }
 
    static void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32* ints, S32* floats)
    {
@@ -1377,21 +1277,6 @@ __attribute__((noinline)) void storeIntSlowly(Dictionary::Entry* entry, S32 valu
    entry->storeInt(value);
 }
 
-// The operations of the handler families, in the order of their opcodes.
-#define FLOAT_OPERATIONS(X, family) X(family, Add, +) X(family, Sub, -) X(family, Mul, *) X(family, Div, /)
-#define FLOAT_COMPARISONS(X, family)                                                                         \
-   X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
-#define INT_OPERATIONS(X, family)                                                                            \
-   X(family, Xor, x ^ y)                                                                                     \
-   X(family, Mod, ScriptOpcodes::intModulo(x, y))                                                            \
-   X(family, BitAnd, x& y)                                                                                   \
-   X(family, BitOr, x | y)                                                                                   \
-   X(family, ShiftRight, x >> (y & 63))                                                                      \
-   X(family, ShiftLeft, S64(U64(x) << (y & 63)))                                                             \
-   X(family, And, (x && y) ? 1 : 0)                                                                          \
-   X(family, Or, (x || y) ? 1 : 0)
-#define HANDLER_ADDRESS(family, name, operation) &&family##name,
-
 /// Runs 'root' in the frame at 'frame' until it returns; null 'root' only publishes the handlers.
 Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft)
 {
@@ -1423,7 +1308,8 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
       return Result();
    }
    Function* function = root;
-   const Instruction* at = root->code.data();
+   const Instruction* code = root->code.data();
+   const Instruction* at = code;
    S64* const ints = gIntStack;
    F64* const floats = gFloatStack;
    U32 itop = intTop;
@@ -1444,7 +1330,7 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
 #define JUMP_IF(condition)                                                                                   \
    do                                                                                                        \
    {                                                                                                         \
-      at = (condition) ? function->code.data() + at->target : at + 1;                                        \
+      at = (condition) ? code + at->target : at + 1;                                                         \
       DISPATCH;                                                                                              \
    } while (0)
 #define SELECT_LOCAL local = frame + at->local
@@ -1454,26 +1340,6 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
    if (!ScriptVariables::store(local, value))                                                                \
       slow(local, value);                                                                                    \
    NEXT_INSTRUCTION;
-#define FLOAT_BINARY(family, name, op)                                                                       \
-   family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
-   ftop--;                                                                                                   \
-   NEXT_INSTRUCTION;
-#define FLOAT_COMPARE(family, name, op)                                                                      \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
-      ftop -= 2;                                                                                             \
-      ints[++itop] = holds;                                                                                  \
-      NEXT_INSTRUCTION;                                                                                      \
-   }
-#define INT_BINARY(family, name, expression)                                                                 \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const S64 x = ints[itop];                                                                              \
-      const S64 y = ints[itop - 1];                                                                          \
-      ints[--itop] = (expression);                                                                           \
-      NEXT_INSTRUCTION;                                                                                      \
-   }
 #define LOCAL_CONST_BINARY(family, name, op)                                                                 \
    family##name : SELECT_LOCAL;                                                                              \
    floats[++ftop] = F64(local->fval) op at->floatValue;                                                      \
@@ -1485,13 +1351,6 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
 #define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
    family##name : SELECT_LOCAL;                                                                              \
    JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
-#define FLOAT_COMPARE_JUMP(family, name, op)                                                                 \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
-      ftop -= 2;                                                                                             \
-      JUMP_IF(holds == at->jumpWhen);                                                                        \
-   }
 
    DISPATCH;
 
@@ -1516,68 +1375,7 @@ LoadFloat:
    FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
    FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
    INT_OPERATIONS(INT_BINARY, IntBinary)
-IntNot:
-   ints[itop] = ints[itop] == 0;
-   NEXT_INSTRUCTION;
-FloatNot:
-{
-   const F64 value = floats[ftop--];
-   ints[++itop] = value == 0;
-   NEXT_INSTRUCTION;
-}
-IntComplement:
-   ints[itop] = ~ints[itop];
-   NEXT_INSTRUCTION;
-FloatNeg:
-   floats[ftop] = -floats[ftop];
-   NEXT_INSTRUCTION;
-FloatToInt:
-{
-   const F64 value = floats[ftop--];
-   ints[++itop] = ScriptOpcodes::floatToInt(value);
-   NEXT_INSTRUCTION;
-}
-IntToFloat:
-{
-   const S64 value = ints[itop--];
-   floats[++ftop] = F64(F32(value));
-   NEXT_INSTRUCTION;
-}
-FloatToNone:
-   ftop--;
-   NEXT_INSTRUCTION;
-IntToNone:
-   itop--;
-   NEXT_INSTRUCTION;
-Jump:
-   at = function->code.data() + at->target;
-   DISPATCH;
-JumpIfFloatFalse:
-   JUMP_IF(floats[ftop--] == 0);
-JumpIfIntFalse:
-   JUMP_IF(ints[itop--] == 0);
-JumpIfFloatTrue:
-   JUMP_IF(!(floats[ftop--] == 0));
-JumpIfIntTrue:
-   JUMP_IF(ints[itop--] != 0);
-JumpIfFalseKeep:
-   if (ints[itop] == 0)
-      at = function->code.data() + at->target;
-   else
-   {
-      itop--;
-      at++;
-   }
-   DISPATCH;
-JumpIfTrueKeep:
-   if (ints[itop] != 0)
-      at = function->code.data() + at->target;
-   else
-   {
-      itop--;
-      at++;
-   }
-   DISPATCH;
+   PLAIN_HANDLERS
    FLOAT_OPERATIONS(LOCAL_CONST_BINARY, LocalConstBinary)
    FLOAT_OPERATIONS(LOCAL_FLOAT_BINARY, LocalFloatBinary)
    FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
@@ -1604,7 +1402,8 @@ CallFunction:
    depth++;
    function = callee;
    frame = calleeFrame;
-   at = callee->code.data();
+   code = callee->code.data();
+   at = code;
    DISPATCH;
 }
 
@@ -1636,6 +1435,7 @@ returned:
       at = record.call;
       frame = record.frame;
       function = record.function;
+      code = function->code.data();
       itop = record.intTop;
       ftop = record.floatTop;
    }
@@ -1660,13 +1460,9 @@ consume:
 #undef JUMP_IF
 #undef SELECT_LOCAL
 #undef STORE
-#undef FLOAT_BINARY
-#undef FLOAT_COMPARE
-#undef INT_BINARY
 #undef LOCAL_CONST_BINARY
 #undef LOCAL_FLOAT_BINARY
 #undef LOCAL_CONST_COMPARE_JUMP
-#undef FLOAT_COMPARE_JUMP
 }
 
 void publishHandlers()
