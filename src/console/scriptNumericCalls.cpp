@@ -97,7 +97,8 @@ enum Conversion : U8
 struct Function;
 
 /// One argument of a call: a number left on its stack by the code that made it, 'depth' below the
-/// stack's top when the call starts, or the text of a local (the local 'depth').
+/// stack's top when the call starts, the text of a local (the local 'depth'), or a constant text
+/// ('whole' when it is a whole number as "%d" writes it).
 struct Argument
 {
    enum Form : U8
@@ -105,9 +106,13 @@ struct Argument
       Float,
       Int,
       Local,
+      Whole,
+      Text,
    };
    Form form = Float;
    U16 depth = 0;
+   S32 whole = 0;
+   const char* text = nullptr;
 };
 
 /// A call of a plain function, resolved when a run starts.
@@ -612,17 +617,32 @@ private:
       }
    }
 
-   /// A constant text returned: a whole number that reads back as its text is returned as that.
+   /// A constant text returned or passed: a whole number that reads back as its text is handed on
+   /// as that.
    U32 translateConstantResult(U32 ip)
    {
+      const char* text = mBlock->functionStrings + mReader.word(ip + 1);
+      S32 whole = 0;
+      char written[ScriptNumbers::TextSize];
+      const bool isWhole = ScriptNumbers::parseShortInteger(text, &whole) &&
+                           ScriptNumbers::formatInt(written, whole) && std::strcmp(written, text) == 0;
+      if (opcodeFollowing(ip + 2) == OP_PUSH_ARG)
+      {
+         if (mOpenCalls.empty() || mOpenCalls.back().size() >= MaxArguments)
+            return 0;
+         Argument argument;
+         argument.form = isWhole ? Argument::Whole : Argument::Text;
+         argument.whole = whole;
+         argument.text = text;
+         mOpenCalls.back().push_back(argument);
+         addNothing(ip);
+         return 3;
+      }
       if (opcodeFollowing(ip + 2) != OP_RETURN_STRING)
          return 0;
       Instruction made{ReturnText};
-      made.text = mBlock->functionStrings + mReader.word(ip + 1);
-      S32 whole;
-      char written[ScriptNumbers::TextSize];
-      if (ScriptNumbers::parseShortInteger(made.text, &whole) && ScriptNumbers::formatInt(written, whole) &&
-          std::strcmp(written, made.text) == 0)
+      made.text = text;
+      if (isWhole)
       {
          made.kind = ReturnWhole;
          made.intValue = whole;
@@ -707,7 +727,7 @@ private:
       // Each argument's place below the stack tops when the call starts.
       U16 floatsAbove = 0, intsAbove = 0;
       for (auto argument = site.arguments.rbegin(); argument != site.arguments.rend(); ++argument)
-         if (argument->form != Argument::Local)
+         if (argument->form == Argument::Float || argument->form == Argument::Int)
             argument->depth = argument->form == Argument::Int ? intsAbove++ : floatsAbove++;
       site.floatArguments = floatsAbove;
       site.intArguments = intsAbove;
@@ -1257,8 +1277,12 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          else
             bindIntText(parameter, whole);
       }
-      else
+      else if (arguments[i].form == Argument::Local)
          bindLocalText(parameter, frame + arguments[i].depth);
+      else if (arguments[i].form == Argument::Whole)
+         storeWhole(parameter, arguments[i].whole);
+      else
+         bindText(parameter, arguments[i].text);
    }
 }
 

@@ -132,6 +132,11 @@ TEST_F(ScriptNumericCallsTest, NumbersPassedAndReturnedReadAsTheirTexts)
         "echo(ncEcho(\"a text longer than a variable holds in itself\") SPC ncEchoPassed(\"2.50\"));"
         "%v = ncEcho(\"12abc\") + 1; %w = ncEcho(\"1e3\") * 1; echo(%v SPC %w SPC ncEchoPassed(\"-0\"));"
         "return ncEcho(\"4294967296\") + ncEcho(\"-7\");"},
+       // Constants as arguments: whole numbers, other numbers and texts.
+       {"function ncAddC(%a, %b) { return %a + %b; }"
+        "function ncConsts(%x) { return ncAddC(%x, \"0x10\") + ncAddC(%x, 2.50) * ncAddC(%x, \"007\") - "
+        "ncAddC(-3, 1e3); }",
+        "echo(ncConsts(1)); return ncConsts(-1.5);"},
        // Integer arguments and results past 32 bits, and conversions of texts to integers.
        {"function ncIntOf(%x) { return %x | 0; }"
         "function ncShifted(%x) { return ncIntOf(%x << 40) + ncIntOf(-%x << 62); }"
