@@ -167,6 +167,9 @@ struct Function
    U32 floatDepth = 0;
    /// Some jump goes back: the function loops.
    bool loops = false;
+   /// The block has a file name, which the interpreter makes the current file as the function
+   /// starts and as a call of it returns.
+   bool named = false;
 
    /// The namespace change count the calls were resolved under; 'resolved' says whether they were.
    bool resolved = false;
@@ -289,6 +292,7 @@ public:
       if (mEnd > codeSize || mEnd <= mStart || mEnd - mStart > MaxFunctionWords)
          return nullptr;
       mFunction->block = const_cast<CodeBlock*>(mBlock);
+      mFunction->named = mBlock->name != nullptr;
       for (U32 i = 0; i < declared; i++)
       {
          StringTableEntry name = mReader.identAt(mOffset + 9 + 2 * i);
@@ -1302,7 +1306,9 @@ __attribute__((noinline)) void storeIntSlowly(Dictionary::Entry* entry, S32 valu
 }
 
 /// Runs 'root' in the frame at 'frame' until it returns; null 'root' only publishes the handlers.
-Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft)
+/// 'lastNamed' receives the function of a named block the interpreter would have made current last.
+Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
+               Function** lastNamed)
 {
    // clang-format off
    static const void* const sTable[] = {
@@ -1332,6 +1338,7 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
       return Result();
    }
    Function* function = root;
+   Function* named = root->named ? root : nullptr;
    const Instruction* code = root->code.data();
    const Instruction* at = code;
    S64* const ints = gIntStack;
@@ -1424,6 +1431,8 @@ CallFunction:
    itop -= at->intArguments;
    records[depth] = Record{at, frame, function, itop, ftop};
    depth++;
+   if (callee->named)
+      named = callee;
    function = callee;
    frame = calleeFrame;
    code = callee->code.data();
@@ -1453,13 +1462,18 @@ ReturnText:
 
 returned:
    if (!depth)
+   {
+      *lastNamed = named;
       return result;
+   }
    {
       const Record& record = records[--depth];
       at = record.call;
       frame = record.frame;
       function = record.function;
       code = function->code.data();
+      if (function->named)
+         named = function;
       itop = record.intTop;
       ftop = record.floatTop;
    }
@@ -1491,7 +1505,7 @@ consume:
 
 void publishHandlers()
 {
-   execute(nullptr, nullptr, 0, 0, 0);
+   execute(nullptr, nullptr, 0, 0, 0, nullptr);
 }
 
 /// The result handed back to the interpreter: its text in a buffer that lasts until the next run.
@@ -1533,13 +1547,24 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
    for (U32 i = 0; i < root->parameterCount; i++)
       bindText(frame + i, call.argv[i + 1]);
 
+   // As the interpreter does at every entry: the argument buffer starts again.
+   gStringStack.resetFunctionOffset();
    sRunCount++;
    // The loops of the functions run on an internal code too.
    if (root->closureLoops)
       ScriptLoopCode::sRunCount++;
    sRunning = true;
-   const Result result = execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft);
+   Function* lastNamed = nullptr;
+   const Result result = execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, &lastNamed);
    sRunning = false;
+   // The current file the calls would have left: the caller's when it has one (the interpreter set
+   // it and restores it), else that of the last named block made current.
+   const CodeBlock* caller = CodeBlock::running();
+   if (!(caller && caller->name) && lastNamed)
+   {
+      Con::currentFile = lastNamed->block->name;
+      Con::currentRoot = lastNamed->block->modPath;
+   }
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
    call.number = result.whole;
    call.text = result.textIn(sResultText);

@@ -238,3 +238,26 @@ TEST_F(ScriptNumericCallsTest, AnArmedBreakpointKeepsTheRunOnTheInterpreter)
    EXPECT_EQ(run("return ncCaller(5);", true).runs, 1u);
    code->unlinkLoaded();
 }
+
+TEST_F(ScriptNumericCallsTest, TheCurrentFileIsLeftAsTheInterpreterLeavesIt)
+{
+   StrongRefPtr<CodeBlock> first = new CodeBlock();
+   first->compileAndRun("ncfirst.cs", "function ncFirst(%n) { return ncSecond(%n) + ncUnnamed(%n); }", false);
+   StrongRefPtr<CodeBlock> second = new CodeBlock();
+   second->compileAndRun("ncsecond.cs", "function ncSecond(%n) { return %n * 2; }", false);
+   eval(
+       "function ncUnnamed(%n) { return %n + 1; } function ncUnnamedCaller(%n) { return ncSecond(%n) - 1; }");
+   // Typed code has no file of its own: a call leaves the file its functions made current.
+   for (const char* calls : {"$Con::File = \"typed\"; %r = ncFirst(1); return %r SPC $Con::File;",
+                             "$Con::File = \"typed\"; %r = ncSecond(1); return %r SPC $Con::File;",
+                             "$Con::File = \"typed\"; %r = ncUnnamed(1); return %r SPC $Con::File;",
+                             "$Con::File = \"typed\"; %r = ncUnnamedCaller(1); return %r SPC $Con::File;"})
+   {
+      const Outcome plain = run(calls, false);
+      const Outcome fast = run(calls, true);
+      EXPECT_EQ(fast.result, plain.result) << calls;
+      EXPECT_EQ(fast.runs, 1u) << calls;
+   }
+   first->unlinkLoaded();
+   second->unlinkLoaded();
+}
