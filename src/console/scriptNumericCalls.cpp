@@ -121,8 +121,6 @@ struct Site
    StringTableEntry name = nullptr;
    StringTableEntry nameSpace = nullptr;
    std::vector<Argument> arguments;
-   U16 floatArguments = 0;
-   U16 intArguments = 0;
 };
 
 struct Instruction
@@ -148,6 +146,7 @@ struct Instruction
    /// A call's function and arguments, filled in by the resolution.
    Function* callee = nullptr;
    const Argument* arguments = nullptr;
+   /// The numbers a call takes off the stacks.
    U16 floatArguments = 0;
    U16 intArguments = 0;
 };
@@ -733,8 +732,6 @@ private:
       for (auto argument = site.arguments.rbegin(); argument != site.arguments.rend(); ++argument)
          if (argument->form == Argument::Float || argument->form == Argument::Int)
             argument->depth = argument->form == Argument::Int ? intsAbove++ : floatsAbove++;
-      site.floatArguments = floatsAbove;
-      site.intArguments = intsAbove;
       made.site = U32(mFunction->sites.size());
       made.floatArguments = floatsAbove;
       made.intArguments = intsAbove;
