@@ -27,6 +27,7 @@
 namespace ScriptNumericCalls
 {
 U32 sRunCount = 0;
+bool sEnabled = true;
 Known sKnown[KnownSlots];
 
 namespace
@@ -1571,8 +1572,8 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
 
 bool run(Call& call)
 {
-   if (!ScriptLoopCode::sEnabled || TelnetDebugger::instance() || gEvalState.traceOn || sRunning ||
-       !call.depthLeft)
+   if (!ScriptLoopCode::sEnabled || !sEnabled || TelnetDebugger::instance() || gEvalState.traceOn ||
+       sRunning || !call.depthLeft)
       return false;
    Function* root = functionAt(call.block, call.offset);
    return root && runFunction(root, call);

@@ -20,6 +20,9 @@ namespace ScriptNumericCalls
 {
 /// Runs entered so far: tests check that their functions ran on the internal code.
 extern U32 sRunCount;
+/// Whole functions run on the internal code (when ScriptLoopCode::sEnabled too); tests turn it off
+/// to run loops on the loop code alone.
+extern bool sEnabled;
 
 /// A call of a script function from the interpreter.
 struct Call

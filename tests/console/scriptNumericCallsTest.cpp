@@ -30,6 +30,7 @@ protected:
    void TearDown() override
    {
       ScriptLoopCode::sEnabled = true;
+      ScriptNumericCalls::sEnabled = true;
       eval("$Con::warnUndefinedVariables = false;");
       ScriptFixture::TearDown();
    }
@@ -260,4 +261,42 @@ TEST_F(ScriptNumericCallsTest, TheCurrentFileIsLeftAsTheInterpreterLeavesIt)
    }
    first->unlinkLoaded();
    second->unlinkLoaded();
+}
+
+TEST_F(ScriptNumericCallsTest, LoopsInNumericFunctionsMatchOnEitherInternalCode)
+{
+   // The loops run on the loop code alone, then with the whole functions on their own code.
+   // Each returns one number made of what its loop computed. Every local is set before the loop:
+   // one the loop alone sets may be missing after it, which keeps a function on the interpreter.
+   const char* const bodies[] = {
+       "%sum = 0; for (%i = 0; %i < 300; %i++) %sum = (%sum + %i * %i) % 1000003; return %sum * 1000 + %i;",
+       "%x = 0.5; for (%i = 0; %i < 40; %i++) %x = %x * 1.5 + 0.1; return %x;",
+       "%a = %b = %c = %e = 0; for (%i = -5; %i < 5; %i++) { %a = %i % 0; %b = %i / 0; %c = %i % -1; %e = 0 "
+       "/ %i; } "
+       "return %a + %b * 10 + %c * 100 + %e;",
+       "%s = %r = %x = 0; for (%i = 0; %i < 70; %i++) { %s = 1 << %i; %r = -1024 >> %i; %x = %x ^ %i | 3 & "
+       "~%i; } "
+       "return (%s ^ %r) + %x * 0.5;",
+       "%k = %n = 0; for (%i = 0; %i < 12; %i++) { if (%i > 3 && %i < 7 || %i == 9) %n++; %k += !%i; } "
+       "return %n * 100 + %k;",
+       "%big = 16777216; %l = %h = %nz = 0; for (%i = 0; %i < 5; %i++) { %big += 1; %l = %i * 4294967296 + "
+       "5; %h = 1e20 * %i; "
+       "%nz = -%i * 0; } return %big + %l + %h + %nz;",
+       "%nz = 1; for (%i = 0; %i < 5; %i++) %nz = -%i * 0; return %nz;",
+   };
+   for (const char* body : bodies)
+   {
+      eval((std::string("function ncLoop() {") + body + " }").c_str());
+      const Outcome plain = run("return ncLoop();", false);
+      ScriptNumericCalls::sEnabled = false;
+      const U32 loopsBefore = ScriptLoopCode::sRunCount;
+      const Outcome loopCode = run("return ncLoop();", true);
+      EXPECT_GT(ScriptLoopCode::sRunCount, loopsBefore) << body;
+      EXPECT_EQ(loopCode.runs, 0u) << body;
+      ScriptNumericCalls::sEnabled = true;
+      const Outcome whole = run("return ncLoop();", true);
+      EXPECT_EQ(whole.runs, 1u) << body;
+      EXPECT_EQ(loopCode.result, plain.result) << body;
+      EXPECT_EQ(whole.result, plain.result) << body;
+   }
 }
