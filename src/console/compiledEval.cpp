@@ -90,15 +90,7 @@ void recordFrameIp(CodeBlock* block, U32 ip)
 /// Base-10 leading number of a text as a signed 32-bit value: 0 without one, saturated beyond.
 S32 textToS32(const char* text)
 {
-   S32 shortValue;
-   if (ScriptNumbers::parseShortInteger(text, &shortValue))
-      return shortValue;
-   const long long value = std::strtoll(text, nullptr, 10);
-   if (value > INT_MAX)
-      return INT_MAX;
-   if (value < INT_MIN)
-      return INT_MIN;
-   return S32(value);
+   return ScriptNumbers::parseSaturatedInt(text);
 }
 
 /// Sim::lookupObject, with object ids (the usual object texts of scripts) read here directly. With

@@ -1171,16 +1171,6 @@ Result localResult(const Dictionary::Entry* local)
    return Result::ofText(local->textValue());
 }
 
-/// The base-10 leading number of a text, saturated to 32 bits, as STRING_TO_INT reads it.
-S32 textToS32(const char* text)
-{
-   S32 shortValue;
-   if (ScriptNumbers::parseShortInteger(text, &shortValue))
-      return shortValue;
-   const long long value = std::strtoll(text, nullptr, 10);
-   return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : S32(value);
-}
-
 /// STRING_TO_FLOAT and STRING_TO_INT of a result that is not a whole number.
 __attribute__((noinline)) F64 resultAsFloat(const Result& result)
 {
@@ -1191,7 +1181,7 @@ __attribute__((noinline)) F64 resultAsFloat(const Result& result)
 __attribute__((noinline)) S32 resultAsInt(const Result& result)
 {
    char buffer[ScriptNumbers::TextSize];
-   return textToS32(result.textIn(buffer));
+   return ScriptNumbers::parseSaturatedInt(result.textIn(buffer));
 }
 
 /// Binds an argument text as the interpreter binds it.
