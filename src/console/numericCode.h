@@ -278,3 +278,73 @@ bool measureDepths(const std::vector<Instruction>& code, U32* intDepth, U32* flo
       at++;                                                                                                  \
    }                                                                                                         \
    DISPATCH;
+
+// The stack effects of the kinds both codes have, as cases of a switch over an instruction's kind
+// that sets what it needs on the stacks ('needInts', 'needFloats') and how it changes them ('ints',
+// 'floats'; on a keep-jump, the path that falls through).
+#define PLAIN_EFFECTS                                                                                        \
+   case PushInt:                                                                                             \
+   case LoadInt:                                                                                             \
+      *ints = 1;                                                                                             \
+      break;                                                                                                 \
+   case PushFloat:                                                                                           \
+   case LoadFloat:                                                                                           \
+   case LocalConstBinary:                                                                                    \
+      *floats = 1;                                                                                           \
+      break;                                                                                                 \
+   case StoreInt:                                                                                            \
+      *needInts = 1;                                                                                         \
+      break;                                                                                                 \
+   case StoreFloat:                                                                                          \
+   case FloatNeg:                                                                                            \
+   case LocalFloatBinary:                                                                                    \
+      *needFloats = 1;                                                                                       \
+      break;                                                                                                 \
+   case StoreIntDrop:                                                                                        \
+   case IntToNone:                                                                                           \
+   case JumpIfIntFalse:                                                                                      \
+   case JumpIfIntTrue:                                                                                       \
+   case JumpIfFalseKeep:                                                                                     \
+   case JumpIfTrueKeep:                                                                                      \
+      *needInts = 1;                                                                                         \
+      *ints = -1;                                                                                            \
+      break;                                                                                                 \
+   case StoreFloatDrop:                                                                                      \
+   case FloatToNone:                                                                                         \
+   case JumpIfFloatFalse:                                                                                    \
+   case JumpIfFloatTrue:                                                                                     \
+      *needFloats = 1;                                                                                       \
+      *floats = -1;                                                                                          \
+      break;                                                                                                 \
+   case FloatBinary:                                                                                         \
+      *needFloats = 2;                                                                                       \
+      *floats = -1;                                                                                          \
+      break;                                                                                                 \
+   case FloatCompare:                                                                                        \
+      *needFloats = 2;                                                                                       \
+      *floats = -2;                                                                                          \
+      *ints = 1;                                                                                             \
+      break;                                                                                                 \
+   case FloatCompareJump:                                                                                    \
+      *needFloats = 2;                                                                                       \
+      *floats = -2;                                                                                          \
+      break;                                                                                                 \
+   case IntBinary:                                                                                           \
+      *needInts = 2;                                                                                         \
+      *ints = -1;                                                                                            \
+      break;                                                                                                 \
+   case IntNot:                                                                                              \
+   case IntComplement:                                                                                       \
+      *needInts = 1;                                                                                         \
+      break;                                                                                                 \
+   case FloatNot:                                                                                            \
+   case FloatToInt:                                                                                          \
+      *needFloats = 1;                                                                                       \
+      *floats = -1;                                                                                          \
+      *ints = 1;                                                                                             \
+      break;                                                                                                 \
+   case IntToFloat:                                                                                          \
+      *needInts = 1;                                                                                         \
+      *ints = -1;                                                                                            \
+      *floats = 1;                                                                                           \
+      break;

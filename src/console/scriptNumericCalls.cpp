@@ -784,72 +784,12 @@ private:
    {
       switch (instruction.kind)
       {
-      case PushInt:
-      case LoadInt:
-         *ints = 1;
-         break;
-      case PushFloat:
-      case LoadFloat:
-      case LocalConstBinary:
-         *floats = 1;
-         break;
-      case StoreInt:
+         PLAIN_EFFECTS
       case ReturnInt:
          *needInts = 1;
          break;
-      case StoreFloat:
-      case FloatNeg:
-      case LocalFloatBinary:
       case ReturnFloat:
          *needFloats = 1;
-         break;
-      case StoreIntDrop:
-      case IntToNone:
-      case JumpIfIntFalse:
-      case JumpIfIntTrue:
-      case JumpIfFalseKeep:
-      case JumpIfTrueKeep:
-         *needInts = 1;
-         *ints = -1;
-         break;
-      case StoreFloatDrop:
-      case FloatToNone:
-      case JumpIfFloatFalse:
-      case JumpIfFloatTrue:
-         *needFloats = 1;
-         *floats = -1;
-         break;
-      case FloatBinary:
-         *needFloats = 2;
-         *floats = -1;
-         break;
-      case FloatCompare:
-         *needFloats = 2;
-         *floats = -2;
-         *ints = 1;
-         break;
-      case FloatCompareJump:
-         *needFloats = 2;
-         *floats = -2;
-         break;
-      case IntBinary:
-         *needInts = 2;
-         *ints = -1;
-         break;
-      case IntNot:
-      case IntComplement:
-         *needInts = 1;
-         break;
-      case FloatNot:
-      case FloatToInt:
-         *needFloats = 1;
-         *floats = -1;
-         *ints = 1;
-         break;
-      case IntToFloat:
-         *needInts = 1;
-         *ints = -1;
-         *floats = 1;
          break;
       case Invoke:
          *needInts = instruction.intArguments;
