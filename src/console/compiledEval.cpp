@@ -14,6 +14,7 @@
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
 #include "console/scriptLoopCode.h"
+#include "console/scriptNumericCalls.h"
 #include "console/scriptTags.h"
 #include "console/simFieldDictionary.h"
 #include "console/simObject.h"
@@ -89,15 +90,7 @@ void recordFrameIp(CodeBlock* block, U32 ip)
 /// Base-10 leading number of a text as a signed 32-bit value: 0 without one, saturated beyond.
 S32 textToS32(const char* text)
 {
-   S32 shortValue;
-   if (ScriptNumbers::parseShortInteger(text, &shortValue))
-      return shortValue;
-   const long long value = std::strtoll(text, nullptr, 10);
-   if (value > INT_MAX)
-      return INT_MAX;
-   if (value < INT_MIN)
-      return INT_MIN;
-   return S32(value);
+   return ScriptNumbers::parseSaturatedInt(text);
 }
 
 /// Sim::lookupObject, with object ids (the usual object texts of scripts) read here directly. With
@@ -252,23 +245,9 @@ Dictionary::Entry* findLoopLocal(void* context, StringTableEntry name)
 }
 
 using ScriptVariables::isPlainNumberVariable;
+using ScriptVariables::storeArgumentQuickly;
 using ScriptVariables::storeFloatQuickly;
 using ScriptVariables::storeIntQuickly;
-
-/// An argument that is an integer written as "%d" writes it (no sign on 0, no leading zeros) is
-/// kept as that integer: its text reads back the same, and the call copies and parses nothing.
-bool storeArgumentQuickly(Dictionary::Entry* entry, const char* text)
-{
-   S32 value;
-   const char* digits = text[0] == '-' ? text + 1 : text;
-   if (!isPlainNumberVariable(entry) || (digits[0] == '0' && digits[1]) ||
-       !ScriptNumbers::parseShortInteger(text, &value))
-      return false;
-   entry->ival = U32(value);
-   entry->fval = F32(value);
-   entry->type = Dictionary::Entry::TypeInternalInt;
-   return true;
-}
 
 /// The per-invocation state that opcodes share.
 struct Invocation
@@ -586,6 +565,26 @@ void dropCall(SimObject* savedThis, SimObject* heldObject)
       heldObject->releaseHold();
 }
 
+/// A script function whose body is number work only, called from here, runs on the internal
+/// code when it can: true with its result as interpret would give it.
+__attribute__((noinline)) bool runNumericCall(NamespaceEntry* entry, U32 argc, const char** argv,
+                                              bool numberWanted, const char** returned)
+{
+   ScriptNumericCalls::Call call;
+   call.block = entry->mCode;
+   call.offset = entry->mFunctionOffset;
+   call.argc = argc;
+   call.argv = argv;
+   call.numberWanted = numberWanted;
+   call.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
+   if (!ScriptNumericCalls::run(call))
+      return false;
+   *returned = call.text;
+   gNumberResultHeld = call.numberHeld;
+   gNumberResultValue = call.number;
+   return true;
+}
+
 /// Runs the call of the CALL or CALL_RESOLVE words at 'ip' (just after the opcode) with the
 /// arguments of the innermost string-stack frame, and closes that frame. The result is the
 /// string-stack top, or a number on its stack when the next word converts it (that word is then
@@ -667,9 +666,14 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       gNumberResultHeld = false;
       if (entry->mFunctionOffset && entry->mCode)
       {
-         gNumberResultWanted = converted || (passNumber && nextOpcode == OP_RETURN_STRING);
-         returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace, callArgc,
-                                            callArgv, false, entry->mPackage, -1);
+         const bool wanted = converted || (passNumber && nextOpcode == OP_RETURN_STRING);
+         if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset) ||
+             !runNumericCall(entry, callArgc, callArgv, wanted, &returned))
+         {
+            gNumberResultWanted = wanted;
+            returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace,
+                                               callArgc, callArgv, false, entry->mPackage, -1);
+         }
       }
       gStringStack.popFrame();
       if (!gNumberResultHeld)

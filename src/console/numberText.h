@@ -78,6 +78,21 @@ inline S32 parseInt(const char* text)
    return S32(parsed);
 }
 
+/// The base-10 leading number of a text as a signed 32-bit value: 0 without one, saturated beyond
+/// (as STRING_TO_INT reads a text).
+inline S32 parseSaturatedInt(const char* text)
+{
+   S32 shortValue;
+   if (parseShortInteger(text, &shortValue))
+      return shortValue;
+   const long long value = std::strtoll(text, nullptr, 10);
+   if (value > INT_MAX)
+      return INT_MAX;
+   if (value < INT_MIN)
+      return INT_MIN;
+   return S32(value);
+}
+
 /// strtof(text, 0): single precision.
 inline F32 parseFloat(const char* text)
 {

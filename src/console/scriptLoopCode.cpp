@@ -7,6 +7,8 @@
 #include "console/scriptLoopCode.h"
 
 #include "console/codeBlock.h"
+#include "console/numericCode.h"
+#include "console/scriptNumericCalls.h"
 #include "console/stringStack.h"
 
 #include <algorithm>
@@ -21,6 +23,8 @@ U32 sRunCount = 0;
 
 namespace
 {
+using namespace NumericCode;
+
 enum
 {
    /// Longer loops are left to the interpreter: the translation is bounded.
@@ -99,82 +103,6 @@ struct Loop
    U32 floatDepth = 0;
 };
 
-bool isFloatArithmetic(U32 opcode)
-{
-   return opcode >= OP_FLOAT_ADD && opcode <= OP_FLOAT_DIV;
-}
-
-bool isFloatComparison(U32 opcode)
-{
-   return opcode >= OP_FLOAT_EQ && opcode <= OP_FLOAT_NE;
-}
-
-bool isIntBinary(U32 opcode)
-{
-   return (opcode >= OP_INT_XOR && opcode <= OP_INT_BIT_OR) ||
-          (opcode >= OP_INT_SHIFT_RIGHT && opcode <= OP_INT_OR);
-}
-
-bool isJump(U32 opcode)
-{
-   return opcode >= OP_JUMP_IF_FLOAT_FALSE && opcode <= OP_JUMP;
-}
-
-/// Words of the instructions a loop may hold; 0 for every other opcode.
-U32 supportedSize(U32 opcode)
-{
-   if (opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST || isJump(opcode))
-      return 2;
-   if (opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE)
-      return 3;
-   if (isFloatArithmetic(opcode) || isFloatComparison(opcode) || isIntBinary(opcode))
-      return 1;
-   switch (opcode)
-   {
-   case OP_LOAD_VAR_INT:
-   case OP_LOAD_VAR_FLOAT:
-   case OP_STORE_VAR_INT:
-   case OP_STORE_VAR_FLOAT:
-   case OP_INT_NOT:
-   case OP_FLOAT_NOT:
-   case OP_INT_COMPLEMENT:
-   case OP_FLOAT_NEG:
-   case OP_FLOAT_TO_INT:
-   case OP_INT_TO_FLOAT:
-   case OP_FLOAT_TO_NONE:
-   case OP_INT_TO_NONE:
-      return 1;
-   default:
-      return 0;
-   }
-}
-
-/// Reads a block's words for translation: an armed breakpoint reads as the opcode it covers.
-class Reader
-{
-public:
-   explicit Reader(const CodeBlock* block) : mBlock(block) {}
-
-   U32 opcodeAt(U32 ip) const
-   {
-      if (ip >= mBlock->codeSize)
-         return OP_INVALID;
-      const U32 word = mBlock->code[ip];
-      if (word != OP_BREAKPOINT)
-         return word;
-      // The opcode the interpreter runs when it meets this breakpoint.
-      U32 line, covered;
-      mBlock->lineAtIp(ip, &line, &covered);
-      return covered;
-   }
-   U32 word(U32 ip) const { return mBlock->code[ip]; }
-   StringTableEntry identAt(U32 ip) const { return ScriptOpcodes::identifierAt(mBlock->code, ip); }
-   U32 codeSize() const { return mBlock->codeSize; }
-
-private:
-   const CodeBlock* mBlock;
-};
-
 /// The end of the loop that starts at 'start': just past the last jump back to 'start' before the
 /// first instruction a loop may not hold. 0 when there is none.
 U32 loopEnd(const Reader& reader, U32 start)
@@ -195,12 +123,6 @@ U32 loopEnd(const Reader& reader, U32 start)
 
 // Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
 // instructions branch once.
-const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
-const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
-const U32 sIntOperations = 8;
-const U32 sIntOpcodes[sIntOperations] = {OP_INT_XOR,         OP_INT_MOD,        OP_INT_BIT_AND, OP_INT_BIT_OR,
-                                         OP_INT_SHIFT_RIGHT, OP_INT_SHIFT_LEFT, OP_INT_AND,     OP_INT_OR};
-
 U32 operationsOf(Kind kind)
 {
    switch (kind)
@@ -231,7 +153,7 @@ U32 operationIndex(const Instruction& instruction)
    case sFloatComparisons:
       return instruction.operation - OP_FLOAT_EQ;
    case sIntOperations:
-      return U32(std::find(sIntOpcodes, sIntOpcodes + sIntOperations, instruction.operation) - sIntOpcodes);
+      return intOperationIndex(instruction.operation);
    default:
       return 0;
    }
@@ -247,6 +169,9 @@ U16 handlerOf(const Instruction& instruction)
 
 class Translator
 {
+   template<class Code, class Any>
+   friend bool NumericCode::measureDepths(const std::vector<Any>& code, U32* intDepth, U32* floatDepth);
+
 public:
    Translator(const Reader& reader, const F64* floats, U32 start, U32 end)
        : mReader(reader), mFloats(floats), mStart(start), mEnd(end), mTargets(end - start, false)
@@ -564,65 +489,20 @@ private:
              kind == FloatCompareJump;
    }
 
-   struct Depth
-   {
-      S32 ints = -1;
-      S32 floats = 0;
-   };
-
-   /// The stack depths every instruction starts with, relative to the loop's start: they must
-   /// agree wherever paths meet, never go below the start, and be back at the start when the loop
-   /// jumps back. Code that does otherwise (damaged) is left to the interpreter's checks.
+   /// The stack depths of the loop, which must be back at the start when the loop jumps back.
    bool measureDepths()
    {
-      std::vector<Depth> depths(mLoop->code.size());
-      depths[0] = Depth{0, 0};
-      std::vector<U32> pending{0};
-      S32 maxInts = 0;
-      S32 maxFloats = 0;
-      while (!pending.empty())
-      {
-         const U32 index = pending.back();
-         pending.pop_back();
-         const Instruction& instruction = mLoop->code[index];
-         if (instruction.kind == Leave)
-            continue;
-         Depth in = depths[index];
-         S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
-         effect(instruction, &needInts, &needFloats, &ints, &floats);
-         if (in.ints < needInts || in.floats < needFloats)
-            return false;
-         Depth out{in.ints + ints, in.floats + floats};
-         maxInts = std::max(maxInts, std::max(in.ints, out.ints));
-         maxFloats = std::max(maxFloats, std::max(in.floats, out.floats));
-         const auto reach = [&](U32 to, Depth depth)
-         {
-            if (depths[to].ints < 0)
-            {
-               depths[to] = depth;
-               pending.push_back(to);
-               return true;
-            }
-            return depths[to].ints == depth.ints && depths[to].floats == depth.floats;
-         };
-         if (jumps(instruction.kind))
-         {
-            Depth taken = out;
-            // A kept value stays on the stack on the jump only.
-            if (instruction.kind == JumpIfFalseKeep || instruction.kind == JumpIfTrueKeep)
-               taken.ints++;
-            if (!reach(instruction.target, taken))
-               return false;
-            if (instruction.kind == Jump)
-               continue;
-         }
-         if (!reach(index + 1, out))
-            return false;
-      }
-      mLoop->intDepth = U32(maxInts);
-      mLoop->floatDepth = U32(maxFloats);
-      return true;
+      return NumericCode::measureDepths<Translator>(mLoop->code, &mLoop->intDepth, &mLoop->floatDepth);
    }
+
+   // What measureDepths asks of an instruction.
+   static bool ends(const Instruction& instruction) { return instruction.kind == Leave; }
+   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
+   static bool keeps(const Instruction& instruction)
+   {
+      return instruction.kind == JumpIfFalseKeep || instruction.kind == JumpIfTrueKeep;
+   }
+   static bool always(const Instruction& instruction) { return instruction.kind == Jump; }
 
    /// What an instruction needs on the stacks and how it changes them (on a keep-jump, the path
    /// that falls through).
@@ -630,70 +510,8 @@ private:
    {
       switch (instruction.kind)
       {
-      case PushInt:
-      case LoadInt:
-         *ints = 1;
-         break;
-      case PushFloat:
-      case LoadFloat:
-      case LocalConstBinary:
+         PLAIN_EFFECTS
       case LocalLocalBinary:
-         *floats = 1;
-         break;
-      case StoreInt:
-         *needInts = 1;
-         break;
-      case StoreFloat:
-      case FloatNeg:
-      case LocalFloatBinary:
-         *needFloats = 1;
-         break;
-      case StoreIntDrop:
-      case IntToNone:
-      case JumpIfIntFalse:
-      case JumpIfIntTrue:
-      case JumpIfFalseKeep:
-      case JumpIfTrueKeep:
-         *needInts = 1;
-         *ints = -1;
-         break;
-      case StoreFloatDrop:
-      case FloatToNone:
-      case JumpIfFloatFalse:
-      case JumpIfFloatTrue:
-         *needFloats = 1;
-         *floats = -1;
-         break;
-      case FloatBinary:
-         *needFloats = 2;
-         *floats = -1;
-         break;
-      case FloatCompare:
-         *needFloats = 2;
-         *floats = -2;
-         *ints = 1;
-         break;
-      case FloatCompareJump:
-         *needFloats = 2;
-         *floats = -2;
-         break;
-      case IntBinary:
-         *needInts = 2;
-         *ints = -1;
-         break;
-      case IntNot:
-      case IntComplement:
-         *needInts = 1;
-         break;
-      case FloatNot:
-      case FloatToInt:
-         *needFloats = 1;
-         *floats = -1;
-         *ints = 1;
-         break;
-      case IntToFloat:
-         *needInts = 1;
-         *ints = -1;
          *floats = 1;
          break;
       default:
@@ -729,21 +547,6 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U
    }
    return loop;
 }
-
-// The operations of the handler families, in the order of their opcodes.
-#define FLOAT_OPERATIONS(X, family) X(family, Add, +) X(family, Sub, -) X(family, Mul, *) X(family, Div, /)
-#define FLOAT_COMPARISONS(X, family)                                                                         \
-   X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
-#define INT_OPERATIONS(X, family)                                                                            \
-   X(family, Xor, x ^ y)                                                                                     \
-   X(family, Mod, ScriptOpcodes::intModulo(x, y))                                                            \
-   X(family, BitAnd, x& y)                                                                                   \
-   X(family, BitOr, x | y)                                                                                   \
-   X(family, ShiftRight, x >> (y & 63))                                                                      \
-   X(family, ShiftLeft, S64(U64(x) << (y & 63)))                                                             \
-   X(family, And, (x && y) ? 1 : 0)                                                                          \
-   X(family, Or, (x || y) ? 1 : 0)
-#define HANDLER_ADDRESS(family, name, operation) &&family##name,
 
 /// Runs 'loop' from its first instruction until it leaves.
 void execute(Loop& loop, Run& run)
@@ -832,26 +635,6 @@ void execute(Loop& loop, Run& run)
    ScriptVariables::store(local, value);                                                                     \
    selected = local;                                                                                         \
    NEXT_INSTRUCTION;
-#define FLOAT_BINARY(family, name, op)                                                                       \
-   family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
-   ftop--;                                                                                                   \
-   NEXT_INSTRUCTION;
-#define FLOAT_COMPARE(family, name, op)                                                                      \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
-      ftop -= 2;                                                                                             \
-      ints[++itop] = holds;                                                                                  \
-      NEXT_INSTRUCTION;                                                                                      \
-   }
-#define INT_BINARY(family, name, expression)                                                                 \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const S64 x = ints[itop];                                                                              \
-      const S64 y = ints[itop - 1];                                                                          \
-      ints[--itop] = (expression);                                                                           \
-      NEXT_INSTRUCTION;                                                                                      \
-   }
 #define LOCAL_FLOAT_BINARY(family, name, op)                                                                 \
    family##name : SELECT_LOCAL;                                                                              \
    selected = local;                                                                                         \
@@ -878,13 +661,6 @@ void execute(Loop& loop, Run& run)
    family##name : SELECT_LOCAL;                                                                              \
    selected = local;                                                                                         \
    JUMP_IF((F64(local->fval) op at->floatValue) == at->jumpWhen);
-#define FLOAT_COMPARE_JUMP(family, name, op)                                                                 \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
-      ftop -= 2;                                                                                             \
-      JUMP_IF(holds == at->jumpWhen);                                                                        \
-   }
 
    DISPATCH;
 
@@ -911,68 +687,7 @@ LoadFloat:
    FLOAT_OPERATIONS(FLOAT_BINARY, FloatBinary)
    FLOAT_COMPARISONS(FLOAT_COMPARE, FloatCompare)
    INT_OPERATIONS(INT_BINARY, IntBinary)
-IntNot:
-   ints[itop] = ints[itop] == 0;
-   NEXT_INSTRUCTION;
-FloatNot:
-{
-   const F64 value = floats[ftop--];
-   ints[++itop] = value == 0;
-   NEXT_INSTRUCTION;
-}
-IntComplement:
-   ints[itop] = ~ints[itop];
-   NEXT_INSTRUCTION;
-FloatNeg:
-   floats[ftop] = -floats[ftop];
-   NEXT_INSTRUCTION;
-FloatToInt:
-{
-   const F64 value = floats[ftop--];
-   ints[++itop] = ScriptOpcodes::floatToInt(value);
-   NEXT_INSTRUCTION;
-}
-IntToFloat:
-{
-   const S64 value = ints[itop--];
-   floats[++ftop] = F64(F32(value));
-   NEXT_INSTRUCTION;
-}
-FloatToNone:
-   ftop--;
-   NEXT_INSTRUCTION;
-IntToNone:
-   itop--;
-   NEXT_INSTRUCTION;
-Jump:
-   at = code + at->target;
-   DISPATCH;
-JumpIfFloatFalse:
-   JUMP_IF(floats[ftop--] == 0);
-JumpIfIntFalse:
-   JUMP_IF(ints[itop--] == 0);
-JumpIfFloatTrue:
-   JUMP_IF(!(floats[ftop--] == 0));
-JumpIfIntTrue:
-   JUMP_IF(ints[itop--] != 0);
-JumpIfFalseKeep:
-   if (ints[itop] == 0)
-      at = code + at->target;
-   else
-   {
-      itop--;
-      at++;
-   }
-   DISPATCH;
-JumpIfTrueKeep:
-   if (ints[itop] != 0)
-      at = code + at->target;
-   else
-   {
-      itop--;
-      at++;
-   }
-   DISPATCH;
+   PLAIN_HANDLERS
    FLOAT_OPERATIONS(LOCAL_FLOAT_BINARY, LocalFloatBinary)
    FLOAT_OPERATIONS(LOCAL_LOCAL_BINARY, LocalLocalBinary)
    FLOAT_OPERATIONS(LOCAL_CONST_BINARY, LocalConstBinary)
@@ -992,15 +707,11 @@ Leave:
 #undef SELECT_LOCAL
 #undef NEED_STORABLE
 #undef STORE
-#undef FLOAT_BINARY
-#undef FLOAT_COMPARE
-#undef INT_BINARY
 #undef LOCAL_FLOAT_BINARY
 #undef LOCAL_LOCAL_BINARY
 #undef LOCAL_CONST_BINARY
 #undef LOCAL_CONST_BINARY_STORE
 #undef LOCAL_CONST_COMPARE_JUMP
-#undef FLOAT_COMPARE_JUMP
 }
 } // namespace
 
@@ -1011,11 +722,21 @@ struct Table
    /// The last start asked for, to skip the search in a loop that keeps jumping back.
    U32 lastStart = ~0u;
    Loop* lastLoop = nullptr;
+   ScriptNumericCalls::Table* functions = nullptr;
 };
 
 void destroy(Table* table)
 {
+   if (table)
+      ScriptNumericCalls::destroy(table->functions);
    delete table;
+}
+
+ScriptNumericCalls::Table*& functionTable(CodeBlock* block)
+{
+   if (!block->loopCode)
+      block->loopCode = new Table;
+   return block->loopCode->functions;
 }
 
 bool run(CodeBlock* block, const F64* floats, Run& run)

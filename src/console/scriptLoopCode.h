@@ -11,10 +11,15 @@
 // needs the full path) hands back to the interpreter at that instruction.
 
 #include "console/consoleDictionary.h"
+#include "console/numberText.h"
 #include "console/opcodes.h"
 #include "platform/types.h"
 
 class CodeBlock;
+namespace ScriptNumericCalls
+{
+struct Table;
+}
 
 namespace ScriptVariables
 {
@@ -55,13 +60,29 @@ inline bool storeFloatQuickly(Dictionary::Entry* entry, F32 value)
    storeFloatPlain(entry, value);
    return true;
 }
+
+/// An argument that is an integer written as "%d" writes it (no sign on 0, no leading zeros) is
+/// kept as that integer: its text reads back the same, and the call copies and parses nothing.
+inline bool storeArgumentQuickly(Dictionary::Entry* entry, const char* text)
+{
+   S32 value;
+   const char* digits = text[0] == '-' ? text + 1 : text;
+   if (!isPlainNumberVariable(entry) || (digits[0] == '0' && digits[1]) ||
+       !ScriptNumbers::parseShortInteger(text, &value))
+      return false;
+   entry->ival = U32(value);
+   entry->fval = F32(value);
+   entry->type = Dictionary::Entry::TypeInternalInt;
+   return true;
+}
 } // namespace ScriptVariables
 
 namespace ScriptLoopCode
 {
 /// Loops run on the internal code; tests turn it off to compare with the plain interpreter.
 extern bool sEnabled;
-/// Loops entered so far: tests check that their loops ran on the internal code.
+/// Loops entered so far, and runs of whole numeric functions with loops (scriptNumericCalls.h):
+/// tests check that their loops ran on an internal code.
 extern U32 sRunCount;
 
 /// What a loop run takes and gives back.
@@ -87,4 +108,7 @@ bool run(CodeBlock* block, const F64* floats, Run& run);
 /// The translated loops of a block, made on first use.
 struct Table;
 void destroy(Table* table);
+
+/// The block's translated numeric functions, kept with its loops.
+ScriptNumericCalls::Table*& functionTable(CodeBlock* block);
 } // namespace ScriptLoopCode

@@ -1,6 +1,7 @@
 #include "console/telnetDebugger.h"
 
 #include "console/codeBlock.h"
+#include "console/scriptNumericCalls.h"
 #include "console/scriptTestSupport.h"
 #include "console/telnetTestSupport.h"
 #include "platform/platformAssert.h"
@@ -24,7 +25,8 @@ using Lines = std::vector<std::string>;
 // Line 3 starts a statement that goes on over line 4; dbgOuter calls dbgAdd on line 9; line 14
 // starts with a tagged string, whose instruction rewrites itself the first time it runs; lines 19
 // and 20 compare and add a local and a constant (run as one step when no breakpoint is among them);
-// line 26 reads and stores a field (its selections run as one step too).
+// line 26 reads and stores a field (its selections run as one step too); dbgFib (lines 29-34) does
+// number work only, which runs on an internal code when nothing observes its frames.
 const char* const kScript = "function dbgAdd(%a, %b)\n"
                             "{\n"
                             "   %c = %a +\n"
@@ -52,6 +54,12 @@ const char* const kScript = "function dbgAdd(%a, %b)\n"
                             "   for (%i = 0; %i < 2; %i++)\n"
                             "      %o.f = %o.f + 1;\n"
                             "   $dbgFielded = %o.f;\n"
+                            "}\n"
+                            "function dbgFib(%n)\n"
+                            "{\n"
+                            "   if (%n < 2)\n"
+                            "      return %n;\n"
+                            "   return dbgFib(%n - 1) + dbgFib(%n - 2);\n"
                             "}\n";
 
 /// The "BREAK" lines of a transcript, without their line ends.
@@ -333,6 +341,28 @@ TEST_F(TelnetDebuggerTest, ABreakpointOnAFieldStoreStopsAtEveryPassBeforeTheStor
    for (const char* reply : {"EVALOUT a 7\r\n", "EVALOUT b 8\r\n"})
       EXPECT_NE(transcript.find(reply), std::string::npos) << reply << " in " << transcript;
    EXPECT_EQ(eval("%r = $dbgFielded SPC $dbgFieldObject.f; $dbgFieldObject.delete(); return %r;"), "9 9");
+}
+
+TEST_F(TelnetDebuggerTest, ABreakpointInANumericFunctionStopsInEveryFrameWithItsLocals)
+{
+   const U32 runs = ScriptNumericCalls::sRunCount;
+   auto debugger = debugWith("BRKSET dbgtest.cs 32 false 1 true\n",
+                             {"EVAL a 0 %n\nEVAL b 1 %n\nCONTINUE\n", "EVAL c 0 %n\nCONTINUE\n",
+                              "EVAL d 0 %n\nEVAL e 1 %n\nCONTINUE\n"});
+   runOuter("$dbgFibResult = dbgFib(3);\n");
+   const std::string transcript = debugger->finish(*mDebugger);
+   const std::string inFib = " dbgFib dbgtest.cs 33";
+   EXPECT_EQ(breakReports(transcript),
+             Lines({"BREAK dbgtest.cs 32" + inFib + " dbgFib dbgmain.cs 1 <none>",
+                    "BREAK dbgtest.cs 32" + inFib + inFib + " dbgFib dbgmain.cs 1 <none>",
+                    "BREAK dbgtest.cs 32" + inFib + inFib + " dbgFib dbgmain.cs 1 <none>"}));
+   // The second operand is called first: dbgFib(1) from dbgFib(3), then dbgFib(0) and dbgFib(1)
+   // from dbgFib(2).
+   for (const char* reply :
+        {"EVALOUT a 1\r\n", "EVALOUT b 3\r\n", "EVALOUT c 0\r\n", "EVALOUT d 1\r\n", "EVALOUT e 2\r\n"})
+      EXPECT_NE(transcript.find(reply), std::string::npos) << reply << " in " << transcript;
+   EXPECT_EQ(eval("return $dbgFibResult;"), "2");
+   EXPECT_EQ(ScriptNumericCalls::sRunCount, runs);
 }
 
 TEST_F(TelnetDebuggerTest, EvaluationsDuringAStopSeeTheChosenFrame)

@@ -1,0 +1,350 @@
+#pragma once
+
+// What the internal codes of numeric loops (scriptLoopCode.cpp) and of whole numeric functions
+// (scriptNumericCalls.cpp) share: the reading of a block's words, the opcodes they take, the order
+// of their operation handlers and the handlers of the instructions both run alike. Only those two
+// files include it.
+
+#include "console/codeBlock.h"
+#include "console/opcodes.h"
+#include "platform/types.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace NumericCode
+{
+inline bool isFloatArithmetic(U32 opcode)
+{
+   return opcode >= OP_FLOAT_ADD && opcode <= OP_FLOAT_DIV;
+}
+
+inline bool isFloatComparison(U32 opcode)
+{
+   return opcode >= OP_FLOAT_EQ && opcode <= OP_FLOAT_NE;
+}
+
+inline bool isIntBinary(U32 opcode)
+{
+   return (opcode >= OP_INT_XOR && opcode <= OP_INT_BIT_OR) ||
+          (opcode >= OP_INT_SHIFT_RIGHT && opcode <= OP_INT_OR);
+}
+
+inline bool isJump(U32 opcode)
+{
+   return opcode >= OP_JUMP_IF_FLOAT_FALSE && opcode <= OP_JUMP;
+}
+
+/// Words of the instructions a numeric loop may hold; 0 for every other opcode.
+inline U32 supportedSize(U32 opcode)
+{
+   if (opcode == OP_PUSH_INT_CONST || opcode == OP_PUSH_FLOAT_CONST || isJump(opcode))
+      return 2;
+   if (opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE)
+      return 3;
+   if (isFloatArithmetic(opcode) || isFloatComparison(opcode) || isIntBinary(opcode))
+      return 1;
+   switch (opcode)
+   {
+   case OP_LOAD_VAR_INT:
+   case OP_LOAD_VAR_FLOAT:
+   case OP_STORE_VAR_INT:
+   case OP_STORE_VAR_FLOAT:
+   case OP_INT_NOT:
+   case OP_FLOAT_NOT:
+   case OP_INT_COMPLEMENT:
+   case OP_FLOAT_NEG:
+   case OP_FLOAT_TO_INT:
+   case OP_INT_TO_FLOAT:
+   case OP_FLOAT_TO_NONE:
+   case OP_INT_TO_NONE:
+      return 1;
+   default:
+      return 0;
+   }
+}
+
+/// Reads a block's words for translation: an armed breakpoint reads as the opcode it covers.
+class Reader
+{
+public:
+   explicit Reader(const CodeBlock* block) : mBlock(block) {}
+
+   U32 opcodeAt(U32 ip) const
+   {
+      if (ip >= mBlock->codeSize)
+         return OP_INVALID;
+      const U32 word = mBlock->code[ip];
+      if (word != OP_BREAKPOINT)
+         return word;
+      // The opcode the interpreter runs when it meets this breakpoint.
+      U32 line, covered;
+      mBlock->lineAtIp(ip, &line, &covered);
+      return covered;
+   }
+   U32 word(U32 ip) const { return mBlock->code[ip]; }
+   StringTableEntry identAt(U32 ip) const { return ScriptOpcodes::identifierAt(mBlock->code, ip); }
+   U32 codeSize() const { return mBlock->codeSize; }
+
+private:
+   const CodeBlock* mBlock;
+};
+
+const U32 sFloatOperations = 4;  // FLOAT_ADD .. FLOAT_DIV
+const U32 sFloatComparisons = 6; // FLOAT_EQ .. FLOAT_NE
+const U32 sIntOperations = 8;
+const U32 sIntOpcodes[sIntOperations] = {OP_INT_XOR,         OP_INT_MOD,        OP_INT_BIT_AND, OP_INT_BIT_OR,
+                                         OP_INT_SHIFT_RIGHT, OP_INT_SHIFT_LEFT, OP_INT_AND,     OP_INT_OR};
+
+/// The handler index of an integer operation among sIntOpcodes.
+inline U32 intOperationIndex(U32 opcode)
+{
+   return U32(std::find(sIntOpcodes, sIntOpcodes + sIntOperations, opcode) - sIntOpcodes);
+}
+
+/// The stack depths every instruction of 'code' starts with, relative to its start: they must agree
+/// wherever paths meet, never go below the start, and no path may run past the last instruction.
+/// Code that does otherwise (damaged) is left to the interpreter's checks. 'Code' tells, for an
+/// instruction, what it needs on the stacks and how it changes them (effect; on a keep-jump the
+/// path that falls through), whether it ends its path (ends), jumps (jumps), always jumps (always)
+/// or keeps its value on the jump (keeps). False when the depths do not agree; else the deepest
+/// depths reached.
+template<class Code, class Instruction>
+bool measureDepths(const std::vector<Instruction>& code, U32* intDepth, U32* floatDepth)
+{
+   struct Depth
+   {
+      S32 ints = -1;
+      S32 floats = 0;
+   };
+   std::vector<Depth> depths(code.size());
+   depths[0] = Depth{0, 0};
+   std::vector<U32> pending{0};
+   S32 maxInts = 0;
+   S32 maxFloats = 0;
+   while (!pending.empty())
+   {
+      const U32 index = pending.back();
+      pending.pop_back();
+      const Instruction& instruction = code[index];
+      const Depth in = depths[index];
+      S32 needInts = 0, needFloats = 0, ints = 0, floats = 0;
+      Code::effect(instruction, &needInts, &needFloats, &ints, &floats);
+      if (in.ints < needInts || in.floats < needFloats)
+         return false;
+      const Depth out{in.ints + ints, in.floats + floats};
+      maxInts = std::max(maxInts, std::max(in.ints, out.ints));
+      maxFloats = std::max(maxFloats, std::max(in.floats, out.floats));
+      if (Code::ends(instruction))
+         continue;
+      const auto reach = [&](U32 to, Depth depth)
+      {
+         if (to >= code.size())
+            return false;
+         if (depths[to].ints < 0)
+         {
+            depths[to] = depth;
+            pending.push_back(to);
+            return true;
+         }
+         return depths[to].ints == depth.ints && depths[to].floats == depth.floats;
+      };
+      if (Code::jumps(instruction))
+      {
+         Depth taken = out;
+         // A kept value stays on the stack on the jump only.
+         if (Code::keeps(instruction))
+            taken.ints++;
+         if (!reach(instruction.target, taken))
+            return false;
+         if (Code::always(instruction))
+            continue;
+      }
+      if (!reach(index + 1, out))
+         return false;
+   }
+   *intDepth = U32(maxInts);
+   *floatDepth = U32(maxFloats);
+   return true;
+}
+} // namespace NumericCode
+
+// The operations of the handler families, in the order of their opcodes.
+#define FLOAT_OPERATIONS(X, family) X(family, Add, +) X(family, Sub, -) X(family, Mul, *) X(family, Div, /)
+#define FLOAT_COMPARISONS(X, family)                                                                         \
+   X(family, Eq, ==) X(family, Gt, >) X(family, Ge, >=) X(family, Lt, <) X(family, Le, <=) X(family, Ne, !=)
+#define INT_OPERATIONS(X, family)                                                                            \
+   X(family, Xor, x ^ y)                                                                                     \
+   X(family, Mod, ScriptOpcodes::intModulo(x, y))                                                            \
+   X(family, BitAnd, x& y)                                                                                   \
+   X(family, BitOr, x | y)                                                                                   \
+   X(family, ShiftRight, x >> (y & 63))                                                                      \
+   X(family, ShiftLeft, S64(U64(x) << (y & 63)))                                                             \
+   X(family, And, (x && y) ? 1 : 0)                                                                          \
+   X(family, Or, (x || y) ? 1 : 0)
+#define HANDLER_ADDRESS(family, name, operation) &&family##name,
+
+// Handlers for an execute loop that names its stacks 'ints' and 'floats', their tops 'itop' and
+// 'ftop', its instructions 'code' and the running one 'at', and defines DISPATCH, NEXT_INSTRUCTION
+// and JUMP_IF.
+#define FLOAT_BINARY(family, name, op)                                                                       \
+   family##name : floats[ftop - 1] = floats[ftop] op floats[ftop - 1];                                       \
+   ftop--;                                                                                                   \
+   NEXT_INSTRUCTION;
+#define FLOAT_COMPARE(family, name, op)                                                                      \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      ftop -= 2;                                                                                             \
+      ints[++itop] = holds;                                                                                  \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define INT_BINARY(family, name, expression)                                                                 \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const S64 x = ints[itop];                                                                              \
+      const S64 y = ints[itop - 1];                                                                          \
+      ints[--itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FLOAT_COMPARE_JUMP(family, name, op)                                                                 \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const bool holds = floats[ftop] op floats[ftop - 1];                                                   \
+      ftop -= 2;                                                                                             \
+      JUMP_IF(holds == at->jumpWhen);                                                                        \
+   }
+// The instructions without operands or locals, and the jumps.
+#define PLAIN_HANDLERS                                                                                       \
+   IntNot:                                                                                                   \
+   ints[itop] = ints[itop] == 0;                                                                             \
+   NEXT_INSTRUCTION;                                                                                         \
+   FloatNot:                                                                                                 \
+   {                                                                                                         \
+      const F64 value = floats[ftop--];                                                                      \
+      ints[++itop] = value == 0;                                                                             \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   IntComplement:                                                                                            \
+   ints[itop] = ~ints[itop];                                                                                 \
+   NEXT_INSTRUCTION;                                                                                         \
+   FloatNeg:                                                                                                 \
+   floats[ftop] = -floats[ftop];                                                                             \
+   NEXT_INSTRUCTION;                                                                                         \
+   FloatToInt:                                                                                               \
+   {                                                                                                         \
+      const F64 value = floats[ftop--];                                                                      \
+      ints[++itop] = ScriptOpcodes::floatToInt(value);                                                       \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   IntToFloat:                                                                                               \
+   {                                                                                                         \
+      const S64 value = ints[itop--];                                                                        \
+      floats[++ftop] = F64(F32(value));                                                                      \
+      NEXT_INSTRUCTION;                                                                                      \
+   }                                                                                                         \
+   FloatToNone:                                                                                              \
+   ftop--;                                                                                                   \
+   NEXT_INSTRUCTION;                                                                                         \
+   IntToNone:                                                                                                \
+   itop--;                                                                                                   \
+   NEXT_INSTRUCTION;                                                                                         \
+   Jump:                                                                                                     \
+   at = code + at->target;                                                                                   \
+   DISPATCH;                                                                                                 \
+   JumpIfFloatFalse:                                                                                         \
+   JUMP_IF(floats[ftop--] == 0);                                                                             \
+   JumpIfIntFalse:                                                                                           \
+   JUMP_IF(ints[itop--] == 0);                                                                               \
+   JumpIfFloatTrue:                                                                                          \
+   JUMP_IF(!(floats[ftop--] == 0));                                                                          \
+   JumpIfIntTrue:                                                                                            \
+   JUMP_IF(ints[itop--] != 0);                                                                               \
+   JumpIfFalseKeep:                                                                                          \
+   if (ints[itop] == 0)                                                                                      \
+      at = code + at->target;                                                                                \
+   else                                                                                                      \
+   {                                                                                                         \
+      itop--;                                                                                                \
+      at++;                                                                                                  \
+   }                                                                                                         \
+   DISPATCH;                                                                                                 \
+   JumpIfTrueKeep:                                                                                           \
+   if (ints[itop] != 0)                                                                                      \
+      at = code + at->target;                                                                                \
+   else                                                                                                      \
+   {                                                                                                         \
+      itop--;                                                                                                \
+      at++;                                                                                                  \
+   }                                                                                                         \
+   DISPATCH;
+
+// The stack effects of the kinds both codes have, as cases of a switch over an instruction's kind
+// that sets what it needs on the stacks ('needInts', 'needFloats') and how it changes them ('ints',
+// 'floats'; on a keep-jump, the path that falls through).
+#define PLAIN_EFFECTS                                                                                        \
+   case PushInt:                                                                                             \
+   case LoadInt:                                                                                             \
+      *ints = 1;                                                                                             \
+      break;                                                                                                 \
+   case PushFloat:                                                                                           \
+   case LoadFloat:                                                                                           \
+   case LocalConstBinary:                                                                                    \
+      *floats = 1;                                                                                           \
+      break;                                                                                                 \
+   case StoreInt:                                                                                            \
+      *needInts = 1;                                                                                         \
+      break;                                                                                                 \
+   case StoreFloat:                                                                                          \
+   case FloatNeg:                                                                                            \
+   case LocalFloatBinary:                                                                                    \
+      *needFloats = 1;                                                                                       \
+      break;                                                                                                 \
+   case StoreIntDrop:                                                                                        \
+   case IntToNone:                                                                                           \
+   case JumpIfIntFalse:                                                                                      \
+   case JumpIfIntTrue:                                                                                       \
+   case JumpIfFalseKeep:                                                                                     \
+   case JumpIfTrueKeep:                                                                                      \
+      *needInts = 1;                                                                                         \
+      *ints = -1;                                                                                            \
+      break;                                                                                                 \
+   case StoreFloatDrop:                                                                                      \
+   case FloatToNone:                                                                                         \
+   case JumpIfFloatFalse:                                                                                    \
+   case JumpIfFloatTrue:                                                                                     \
+      *needFloats = 1;                                                                                       \
+      *floats = -1;                                                                                          \
+      break;                                                                                                 \
+   case FloatBinary:                                                                                         \
+      *needFloats = 2;                                                                                       \
+      *floats = -1;                                                                                          \
+      break;                                                                                                 \
+   case FloatCompare:                                                                                        \
+      *needFloats = 2;                                                                                       \
+      *floats = -2;                                                                                          \
+      *ints = 1;                                                                                             \
+      break;                                                                                                 \
+   case FloatCompareJump:                                                                                    \
+      *needFloats = 2;                                                                                       \
+      *floats = -2;                                                                                          \
+      break;                                                                                                 \
+   case IntBinary:                                                                                           \
+      *needInts = 2;                                                                                         \
+      *ints = -1;                                                                                            \
+      break;                                                                                                 \
+   case IntNot:                                                                                              \
+   case IntComplement:                                                                                       \
+      *needInts = 1;                                                                                         \
+      break;                                                                                                 \
+   case FloatNot:                                                                                            \
+   case FloatToInt:                                                                                          \
+      *needFloats = 1;                                                                                       \
+      *floats = -1;                                                                                          \
+      *ints = 1;                                                                                             \
+      break;                                                                                                 \
+   case IntToFloat:                                                                                          \
+      *needInts = 1;                                                                                         \
+      *ints = -1;                                                                                            \
+      *floats = 1;                                                                                           \
+      break;

@@ -1,0 +1,83 @@
+#pragma once
+
+// Whole numeric functions run on an internal code of their own. A script function qualifies when
+// its whole body does number work on its parameters and locals only (the instructions a numeric
+// loop may hold), returns a number, a local's text or nothing, and calls only plain functions with
+// arguments made from numbers. Its words are translated once per code block. A call of such a
+// function from the interpreter runs it, and every function it calls, on that code: frames are
+// flat arrays of variable entries, and calls between such functions go from one function's code
+// straight to the other's. Nothing inside such a run can run script or native code, so the
+// functions it reaches are resolved when it starts; what the run leaves (texts, results, messages)
+// is what the interpreter leaves. The compiled words are never rewritten.
+
+#include "platform/types.h"
+
+#include <cstdint>
+
+class CodeBlock;
+
+namespace ScriptNumericCalls
+{
+/// Runs entered so far: tests check that their functions ran on the internal code.
+extern U32 sRunCount;
+/// Whole functions run on the internal code (when ScriptLoopCode::sEnabled too); tests turn it off
+/// to run loops on the loop code alone.
+extern bool sEnabled;
+
+/// A call of a script function from the interpreter.
+struct Call
+{
+   /// The function: its block and the offset of its declaration's operands.
+   CodeBlock* block = nullptr;
+   U32 offset = 0;
+   /// The arguments as the interpreter hands them (argv[0] is the function's name).
+   U32 argc = 0;
+   const char** argv = nullptr;
+   /// The caller takes a whole-number result without its text.
+   bool numberWanted = false;
+   /// The script runs that may still be nested (the call itself counts as one).
+   U32 depthLeft = 0;
+
+   /// Out: the result text (the interpreter copies it at once), or the whole number when
+   /// 'numberHeld'.
+   const char* text = nullptr;
+   bool numberHeld = false;
+   S32 number = 0;
+};
+
+/// Runs the call on the internal code when the function and everything it calls qualify and
+/// nothing could observe the frames it does not make (no debugger, no trace, no armed
+/// breakpoint); false, with nothing done, otherwise.
+bool run(Call& call);
+
+/// The functions asked for lately, qualifying or not, by block and offset, so that the call of a
+/// function known not to qualify costs the interpreter one probe.
+struct Known
+{
+   CodeBlock* block = nullptr;
+   U32 offset = 0;
+   /// Null when the function does not qualify.
+   void* function = nullptr;
+   /// The block's table, which owns the function.
+   void* table = nullptr;
+};
+const U32 KnownSlots = 64;
+extern Known sKnown[KnownSlots];
+
+inline Known& knownSlot(CodeBlock* block, U32 offset)
+{
+   // Functions of one block differ in their offsets, blocks in their addresses' higher bits.
+   return sKnown[(U32(reinterpret_cast<uintptr_t>(block) >> 6) ^ offset) & (KnownSlots - 1)];
+}
+
+/// False when the function at 'offset' of 'block' is known not to qualify.
+inline bool mayRun(CodeBlock* block, U32 offset)
+{
+   const Known& known = knownSlot(block, offset);
+   return known.function || known.block != block || known.offset != offset;
+}
+
+/// The translated functions of a block, made on first use.
+struct Table;
+void destroy(Table* table);
+} // namespace ScriptNumericCalls

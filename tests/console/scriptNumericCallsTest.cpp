@@ -1,0 +1,302 @@
+#include "console/scriptNumericCalls.h"
+
+#include "console/scriptLoopCode.h"
+#include "console/scriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using ScriptRunTest::ScriptFixture;
+typedef std::vector<std::string> Lines;
+
+namespace
+{
+struct CallCase
+{
+   /// Function definitions, evaluated once.
+   const char* functions;
+   /// Ordinary code that calls them and prints what they give.
+   const char* calls;
+   /// Whether the calls run on the internal code (false: a function does not qualify).
+   bool entered = true;
+};
+
+class ScriptNumericCallsTest : public ScriptFixture
+{
+protected:
+   void TearDown() override
+   {
+      ScriptLoopCode::sEnabled = true;
+      ScriptNumericCalls::sEnabled = true;
+      eval("$Con::warnUndefinedVariables = false;");
+      ScriptFixture::TearDown();
+   }
+
+   struct Outcome
+   {
+      std::string result;
+      Lines lines;
+      U32 runs = 0;
+   };
+
+   Outcome run(const char* calls, bool internalCode)
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      takeLines();
+      const U32 before = ScriptNumericCalls::sRunCount;
+      Outcome outcome;
+      outcome.result = eval(calls);
+      outcome.lines = takeLines();
+      outcome.runs = ScriptNumericCalls::sRunCount - before;
+      return outcome;
+   }
+
+   /// Runs every case's calls with the interpreter alone and with the internal code, and compares
+   /// the printed lines and the result.
+   void expectSameOutcome(const std::vector<CallCase>& cases)
+   {
+      for (const CallCase& c : cases)
+      {
+         eval(c.functions);
+         const Outcome plain = run(c.calls, false);
+         const Outcome fast = run(c.calls, true);
+         EXPECT_EQ(fast.lines, plain.lines) << c.functions;
+         EXPECT_EQ(fast.result, plain.result) << c.functions;
+         EXPECT_FALSE(plain.lines.empty()) << c.functions;
+         EXPECT_EQ(plain.runs, 0u);
+         if (c.entered)
+         {
+            EXPECT_GT(fast.runs, 0u) << c.functions;
+         }
+         else
+         {
+            EXPECT_EQ(fast.runs, 0u) << c.functions;
+         }
+      }
+   }
+};
+} // namespace
+
+TEST_F(ScriptNumericCallsTest, RecursionAndCallsBetweenFunctionsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       {"function ncFib(%n) { if (%n < 2) return %n; return ncFib(%n - 1) + ncFib(%n - 2); }",
+        "echo(ncFib(15)); echo(ncFib(0) SPC ncFib(1) SPC ncFib(-3)); %x = ncFib(10) + 1; echo(%x);"
+        "return ncFib(12);"},
+       {"function ncEven(%n) { if (%n == 0) return 1; return ncOdd(%n - 1); }"
+        "function ncOdd(%n) { if (%n == 0) return 0; return ncEven(%n - 1); }",
+        "echo(ncEven(10) SPC ncOdd(10) SPC ncEven(7)); return ncOdd(301);"},
+       // A loop inside, locals made by the loop, a callee with a loop of its own.
+       {"function ncSumTo(%n) { %s = 0; for (%i = 1; %i <= %n; %i++) %s += %i; return %s; }"
+        "function ncSums(%k) { %t = 0; for (%j = 0; %j < %k; %j++) %t += ncSumTo(%j) * 0.5; return %t; }",
+        "echo(ncSumTo(100)); echo(ncSums(20)); return ncSums(7) / 3;"},
+       {"function ncGcd(%a, %b) { while (%b != 0) { %t = %b; %b = %a % %b; %a = %t; } return %a; }"
+        "function ncClamp(%x, %lo, %hi) { if (%x < %lo) return %lo; if (%x > %hi) return %hi; return %x; }"
+        "function ncBoth(%a, %b) { return ncClamp(ncGcd(%a, %b), 2, 6) * 10; }",
+        "echo(ncGcd(1071, 462) SPC ncGcd(17, 5) SPC ncClamp(-4, 0, 9) SPC ncClamp(3.5, 0, 9));"
+        "return ncBoth(48, 36) SPC ncBoth(7, 3);"},
+       // A result used as an integer, a result dropped, a function that returns nothing.
+       {"function ncHalf(%x) { return %x >> 1; }"
+        "function ncNothing(%x) { %y = %x + 0; }"
+        "function ncUses(%x) { ncNothing(%x); ncHalf(%x); return (ncHalf(%x) | 0) + ncNothing(%x) + "
+        "(ncNothing(%x) | 0); }",
+        "echo(ncHalf(9) SPC ncNothing(3) @ \"|\" SPC ncUses(21)); return ncUses(-7);"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, NumbersPassedAndReturnedReadAsTheirTexts)
+{
+   expectSameOutcome({
+       // Non-integral floats, large values and negative zero through arguments and results.
+       {"function ncAdd(%a, %b) { return %a + %b; }"
+        "function ncDiv(%a, %b) { return %a / %b; }"
+        "function ncNeg(%x) { return -%x; }"
+        "function ncPass(%x) { return ncAdd(%x, 0); }"
+        "function ncThird() { return ncDiv(1, 3) * 3; }"
+        "function ncTwice(%x) { return ncPass(ncPass(%x)) * 2; }",
+        "echo(ncAdd(0.1, 0.2) SPC ncPass(ncAdd(0.1, 0.2)) SPC ncThird() SPC ncDiv(1, 3));"
+        "echo(ncPass(1e20) SPC ncTwice(1e20) SPC ncNeg(0) SPC ncPass(ncNeg(0)) SPC ncNeg(ncNeg(0)));"
+        "echo(ncTwice(16777217) SPC ncPass(2147483648) SPC ncTwice(-2147483649) SPC ncPass(999999999));"
+        "echo(ncPass(1000000000) SPC ncTwice(123456.789) SPC ncDiv(1, 0) SPC ncDiv(0, 0) SPC ncPass(3.5e-7));"
+        "return ncTwice(0.1) + 1;"},
+       // Texts from ordinary code: hexadecimal, exponents, leading zeros and blanks, words.
+       {"function ncTwiceText(%x) { return %x * 2; }"
+        "function ncEcho(%x) { return %x; }"
+        "function ncEchoPassed(%x) { return ncEcho(%x + 0); }",
+        "echo(ncTwiceText(\"0x10\") SPC ncTwiceText(\"1e3\") SPC ncTwiceText(\"007\") SPC ncTwiceText(\" "
+        "5\"));"
+        "echo(ncEcho(\"0x10\") SPC ncEcho(\"007\") SPC ncEcho(\"abc\") SPC ncEcho(\"-0\") SPC ncEcho(\"\") @ "
+        "\"|\");"
+        "echo(ncEcho(\"a text longer than a variable holds in itself\") SPC ncEchoPassed(\"2.50\"));"
+        "%v = ncEcho(\"12abc\") + 1; %w = ncEcho(\"1e3\") * 1; echo(%v SPC %w SPC ncEchoPassed(\"-0\"));"
+        "return ncEcho(\"4294967296\") + ncEcho(\"-7\");"},
+       // Constants as arguments: whole numbers, other numbers and texts.
+       {"function ncAddC(%a, %b) { return %a + %b; }"
+        "function ncConsts(%x) { return ncAddC(%x, \"0x10\") + ncAddC(%x, 2.50) * ncAddC(%x, \"007\") - "
+        "ncAddC(-3, 1e3); }",
+        "echo(ncConsts(1)); return ncConsts(-1.5);"},
+       // Integer arguments and results past 32 bits, and conversions of texts to integers.
+       {"function ncIntOf(%x) { return %x | 0; }"
+        "function ncShifted(%x) { return ncIntOf(%x << 40) + ncIntOf(-%x << 62); }"
+        "function ncIntArg(%x) { return ncIntOf(%x | 0) + ncIntOf(%x * 1.5) % 7; }"
+        "function ncBig(%x) { return ncIntOf(%x * 4294967296 + 5); }"
+        "function ncSat(%x) { return ncIntOf(ncTimes(%x, 1e10)) | 0; }"
+        "function ncTimes(%a, %b) { return %a * %b; }",
+        "echo(ncIntArg(3000000000) SPC ncIntArg(-5) SPC ncIntArg(999999999) SPC ncIntArg(1000000000));"
+        "echo(ncShifted(3) SPC ncBig(3) SPC ncSat(3) SPC ncSat(-3) SPC ncIntOf(\"0x10\") SPC ncIntOf(\" "
+        "12\"));"
+        "return ncIntArg(2.75);",
+        true},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, FunctionsThatDoNotQualifyRunAsBefore)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       // A parameter the caller does not pass: the warning, from the interpreter.
+       {"function ncTwo(%a, %b) { return %a + %b; }"
+        "function ncCallsTwo(%x) { return ncTwo(%x) + 1; }",
+        "echo(ncTwo(1) SPC ncCallsTwo(2));", false},
+       // A local read before it is set.
+       {"function ncUnset(%x) { if (%x) %y = 1; return %y + %x; }", "echo(ncUnset(0) SPC ncUnset(1));",
+        false},
+       // A callee that prints, one that works on texts, a global, a method call, an unknown one.
+       {"function ncPrints(%x) { echo(%x); return %x; }"
+        "function ncCallsPrints(%x) { return ncPrints(%x) + 1; }"
+        "function ncGlobal(%x) { return %x + $ncGlobalValue; }"
+        "function ncMissing(%x) { return ncNotDefinedAnywhere(%x) + 1; }",
+        "$ncGlobalValue = 4; echo(ncCallsPrints(2) SPC ncGlobal(1) SPC ncMissing(3));", false},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, TheDepthLimitGivesTheSameErrorAndResults)
+{
+   expectSameOutcome({
+       {"function ncDeep(%n) { if (%n <= 0) return 0; return ncDeep(%n - 1) + 1; }"
+        "function ncDeepPass(%n) { if (%n <= 0) return 7; return ncDeepPass(%n - 1); }"
+        "function ncDeepInt(%n) { if (%n <= 0) return 7; return ncDeepInt(%n - 1) | 0; }",
+        "echo(ncDeep(2000)); echo(ncDeepPass(3000) @ \"|\"); echo(ncDeepInt(1500)); echo(ncDeep(10));"
+        "return ncDeep(1100);"},
+   });
+   // The error appears once for each run that reaches the limit.
+   const Outcome fast = run("ncDeep(5000);", true);
+   EXPECT_EQ(std::count(fast.lines.begin(), fast.lines.end(), std::string("Script call stack overflow")), 1);
+}
+
+TEST_F(ScriptNumericCallsTest, ARedefinedFunctionOrAnActivatedPackageIsCalledFromTheNextRun)
+{
+   eval("function ncInner(%x) { return %x + 1; }"
+        "function ncOuter(%x) { return ncInner(%x) * 10; }"
+        "package ncPackage { function ncInner(%x) { return %x + 3; } };");
+   const std::vector<std::pair<const char*, const char*>> steps = {
+       {"", "20"},
+       {"function ncInner(%x) { return %x + 2; }", "30"},
+       {"activatePackage(ncPackage);", "40"},
+       {"deactivatePackage(ncPackage);", "30"},
+       // A callee that no longer qualifies keeps the caller on the interpreter.
+       {"function ncInner(%x) { echo(\"inner\"); return %x; }", "10"},
+       {"function ncInner(%x) { return %x - 1; }", "0"},
+   };
+   for (const auto& step : steps)
+   {
+      eval(step.first);
+      for (const bool internalCode : {false, true})
+         EXPECT_EQ(run("return ncOuter(1);", internalCode).result, step.second) << step.first;
+   }
+}
+
+TEST_F(ScriptNumericCallsTest, TraceOutputComesFromTheInterpreter)
+{
+   eval("function ncTraced(%n) { if (%n < 1) return 0; return ncTraced(%n - 1) + 2; }");
+   const Outcome plain = run("trace(true); %r = ncTraced(3); trace(false); return %r;", false);
+   const Outcome fast = run("trace(true); %r = ncTraced(3); trace(false); return %r;", true);
+   EXPECT_EQ(fast.lines, plain.lines);
+   EXPECT_EQ(fast.result, "6");
+   EXPECT_EQ(fast.runs, 0u);
+}
+
+TEST_F(ScriptNumericCallsTest, AnArmedBreakpointKeepsTheRunOnTheInterpreter)
+{
+   StrongRefPtr<CodeBlock> code = new CodeBlock();
+   code->compileAndRun("ncbreak.cs",
+                       "function ncCaller(%n) { return ncArmed(%n) + 1; }\n"
+                       "function ncArmed(%n)\n"
+                       "{\n"
+                       "   return %n * 2;\n"
+                       "}\n",
+                       false);
+   EXPECT_EQ(run("return ncCaller(4);", true).runs, 1u);
+   // Armed in a callee, with no debugger to report the stop: the words it covers run as before.
+   ASSERT_TRUE(code->armBreakpointAtLine(4));
+   const Outcome armed = run("return ncCaller(4);", true);
+   EXPECT_EQ(armed.result, "9");
+   EXPECT_EQ(armed.runs, 0u);
+   code->disarmBreakpointAtLine(4);
+   EXPECT_EQ(run("return ncCaller(5);", true).runs, 1u);
+   code->unlinkLoaded();
+}
+
+TEST_F(ScriptNumericCallsTest, TheCurrentFileIsLeftAsTheInterpreterLeavesIt)
+{
+   StrongRefPtr<CodeBlock> first = new CodeBlock();
+   first->compileAndRun("ncfirst.cs", "function ncFirst(%n) { return ncSecond(%n) + ncUnnamed(%n); }", false);
+   StrongRefPtr<CodeBlock> second = new CodeBlock();
+   second->compileAndRun("ncsecond.cs", "function ncSecond(%n) { return %n * 2; }", false);
+   eval(
+       "function ncUnnamed(%n) { return %n + 1; } function ncUnnamedCaller(%n) { return ncSecond(%n) - 1; }");
+   // Typed code has no file of its own: a call leaves the file its functions made current.
+   for (const char* calls : {"$Con::File = \"typed\"; %r = ncFirst(1); return %r SPC $Con::File;",
+                             "$Con::File = \"typed\"; %r = ncSecond(1); return %r SPC $Con::File;",
+                             "$Con::File = \"typed\"; %r = ncUnnamed(1); return %r SPC $Con::File;",
+                             "$Con::File = \"typed\"; %r = ncUnnamedCaller(1); return %r SPC $Con::File;"})
+   {
+      const Outcome plain = run(calls, false);
+      const Outcome fast = run(calls, true);
+      EXPECT_EQ(fast.result, plain.result) << calls;
+      EXPECT_EQ(fast.runs, 1u) << calls;
+   }
+   first->unlinkLoaded();
+   second->unlinkLoaded();
+}
+
+TEST_F(ScriptNumericCallsTest, LoopsInNumericFunctionsMatchOnEitherInternalCode)
+{
+   // The loops run on the loop code alone, then with the whole functions on their own code.
+   // Each returns one number made of what its loop computed. Every local is set before the loop:
+   // one the loop alone sets may be missing after it, which keeps a function on the interpreter.
+   const char* const bodies[] = {
+       "%sum = 0; for (%i = 0; %i < 300; %i++) %sum = (%sum + %i * %i) % 1000003; return %sum * 1000 + %i;",
+       "%x = 0.5; for (%i = 0; %i < 40; %i++) %x = %x * 1.5 + 0.1; return %x;",
+       "%a = %b = %c = %e = 0; for (%i = -5; %i < 5; %i++) { %a = %i % 0; %b = %i / 0; %c = %i % -1; %e = 0 "
+       "/ %i; } "
+       "return %a + %b * 10 + %c * 100 + %e;",
+       "%s = %r = %x = 0; for (%i = 0; %i < 70; %i++) { %s = 1 << %i; %r = -1024 >> %i; %x = %x ^ %i | 3 & "
+       "~%i; } "
+       "return (%s ^ %r) + %x * 0.5;",
+       "%k = %n = 0; for (%i = 0; %i < 12; %i++) { if (%i > 3 && %i < 7 || %i == 9) %n++; %k += !%i; } "
+       "return %n * 100 + %k;",
+       "%big = 16777216; %l = %h = %nz = 0; for (%i = 0; %i < 5; %i++) { %big += 1; %l = %i * 4294967296 + "
+       "5; %h = 1e20 * %i; "
+       "%nz = -%i * 0; } return %big + %l + %h + %nz;",
+       "%nz = 1; for (%i = 0; %i < 5; %i++) %nz = -%i * 0; return %nz;",
+   };
+   for (const char* body : bodies)
+   {
+      eval((std::string("function ncLoop() {") + body + " }").c_str());
+      const Outcome plain = run("return ncLoop();", false);
+      ScriptNumericCalls::sEnabled = false;
+      const U32 loopsBefore = ScriptLoopCode::sRunCount;
+      const Outcome loopCode = run("return ncLoop();", true);
+      EXPECT_GT(ScriptLoopCode::sRunCount, loopsBefore) << body;
+      EXPECT_EQ(loopCode.runs, 0u) << body;
+      ScriptNumericCalls::sEnabled = true;
+      const Outcome whole = run("return ncLoop();", true);
+      EXPECT_EQ(whole.runs, 1u) << body;
+      EXPECT_EQ(loopCode.result, plain.result) << body;
+      EXPECT_EQ(whole.result, plain.result) << body;
+   }
+}
