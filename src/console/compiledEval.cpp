@@ -255,19 +255,31 @@ using ScriptVariables::isPlainNumberVariable;
 using ScriptVariables::storeFloatQuickly;
 using ScriptVariables::storeIntQuickly;
 
-/// An argument that is an integer written as "%d" writes it (no sign on 0, no leading zeros) is
-/// kept as that integer: its text reads back the same, and the call copies and parses nothing.
-bool storeArgumentQuickly(Dictionary::Entry* entry, const char* text)
+/// Whether a text parseShortInteger accepts is the one "%d" writes for its value (no leading zeros).
+inline bool writesAsInteger(const char* text)
 {
-   S32 value;
    const char* digits = text[0] == '-' ? text + 1 : text;
-   if (!isPlainNumberVariable(entry) || (digits[0] == '0' && digits[1]) ||
-       !ScriptNumbers::parseShortInteger(text, &value))
+   return !(digits[0] == '0' && digits[1]);
+}
+
+/// Keeps the whole number 'value' in a plain variable as the store of its "%d" text would leave it
+/// (the float read as that text parses), without the text; false for other variables.
+inline bool storeWholeQuickly(Dictionary::Entry* entry, S32 value)
+{
+   if (!isPlainNumberVariable(entry))
       return false;
    entry->ival = U32(value);
    entry->fval = F32(value);
    entry->type = Dictionary::Entry::TypeInternalInt;
    return true;
+}
+
+/// An argument that is an integer written as "%d" writes it (no sign on 0, no leading zeros) is
+/// kept as that integer: its text reads back the same, and the call copies and parses nothing.
+bool storeArgumentQuickly(Dictionary::Entry* entry, const char* text)
+{
+   S32 value;
+   return writesAsInteger(text) && ScriptNumbers::parseShortInteger(text, &value) && storeWholeQuickly(entry, value);
 }
 
 /// The per-invocation state that opcodes share.
@@ -396,6 +408,36 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
    else
       state.currentObject->storeFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex),
                                            gStringStack.topText());
+}
+
+/// `%r = f();` when the call's result is the whole number 'value', whose text the string-stack top
+/// holds already: selects the variable as SELECT_VAR_CREATE at 'ip' does and stores the number, as
+/// the store of that text would leave it. Returns the variable.
+__attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state, const U32* code, U32 ip,
+                                                              S32 value)
+{
+   StringTableEntry name = identifierAt(code, ip + 1);
+   state.forgetSelection();
+   Dictionary::Entry* variable = state.locals.find(name);
+   if (!variable)
+   {
+      const bool global = name && name[0] == '$';
+      variable = (global ? gEvalState.globalVars : *gEvalState.currentFrame()).add(name);
+      if (!global)
+         state.locals.remember(name, variable);
+   }
+   gEvalState.currentVariable = variable;
+   if (!storeWholeQuickly(variable, value))
+      variable->setStringValue(gStringStack.topText());
+   return variable;
+}
+
+/// An object's field as the whole number its text writes, for a result handed back without text.
+__attribute__((noinline)) bool fieldAsWholeNumber(SimObject* object, StringTableEntry field, const char* index,
+                                                  S32* integer)
+{
+   const char* text;
+   return lookupFieldInteger(object, field, index, integer, &text) && writesAsInteger(text);
 }
 
 /// Stores the 'count' arguments of 'argv' in the variables the function declaration at 'ip' names,
@@ -663,17 +705,25 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       const char* returned = "";
       const U32 nextOpcode = code[ip];
       const bool converted = nextOpcode == OP_STRING_TO_INT || nextOpcode == OP_STRING_TO_FLOAT;
+      // `%r = f();`: a whole-number result goes into the variable as a number.
+      const bool stored = nextOpcode == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING;
       bool room = true;
       gNumberResultHeld = false;
       if (entry->mFunctionOffset && entry->mCode)
       {
-         gNumberResultWanted = converted || (passNumber && nextOpcode == OP_RETURN_STRING);
+         gNumberResultWanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
          returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace, callArgc,
                                             callArgv, false, entry->mPackage, -1);
       }
       gStringStack.popFrame();
       if (!gNumberResultHeld)
          gStringStack.setText(returned);
+      else if (stored)
+      {
+         // The text stays on the top as the store leaves it; the store itself takes the number.
+         gStringStack.setInt(gNumberResultValue);
+         *numberHeld = true;
+      }
       else if (!converted)
          *numberHeld = true;
       else
@@ -1598,6 +1648,14 @@ op_LOAD_FIELD_FLOAT:
 
 op_LOAD_FIELD_STRING:
    SYNC_OUT;
+   if (__builtin_expect(state.numberWanted, 0) && code[ip] == OP_RETURN_STRING && state.currentObject &&
+       fieldAsWholeNumber(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex),
+                          &state.numberResult))
+   {
+      state.holdsNumber = true;
+      ip++;
+      goto op_RETURN_STRING;
+   }
    if (state.currentObject)
       gStringStack.setText(
           state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)));
@@ -1836,6 +1894,12 @@ callWithEntry:
          goto damaged;
       if (numberHeld)
       {
+         if (code[ip] == OP_SELECT_VAR_CREATE)
+         {
+            variable = storeWholeResult(state, code, ip, gNumberResultValue);
+            ip += 4;
+            NEXT;
+         }
          // The callee's number is this function's result too (the next word returns it).
          state.holdsNumber = true;
          state.numberResult = gNumberResultValue;
