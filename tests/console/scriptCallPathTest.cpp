@@ -419,6 +419,7 @@ TEST_F(ScriptFixture, CallResultsStoredIntoVariablesReadBackAsTheirTexts)
         "function StoreBase::get(%this, %v) { %this.held = %v; return %this.held; }"
         "function StoreBase::getSum(%this, %v) { %this.sum = 0; %this.sum = %this.sum + %v; return %this.sum; }"
         "function StoreSub::get(%this, %v) { return Parent::get(%this, %v); }"
+        "function StoreDoomed::last(%this) { %v = %this.held; %this.delete(); return %v + 1; }"
         "new ScriptObject(StoreProbe) { class = \"StoreSub\"; };"
         "linkNamespaces(\"StoreBase\", \"ScriptObject\"); linkNamespaces(\"StoreSub\", \"StoreBase\");");
    const char* const functions[] = {"keepValue",  "keepInt",        "keepFloat",          "keepLocal",
@@ -453,6 +454,10 @@ TEST_F(ScriptFixture, CallResultsStoredIntoVariablesReadBackAsTheirTexts)
        {"%r = keepValue(\"-0\"); return %r;", "-0"},
        {"return (%r = keepInt(6)) + 1;", "7"},
        {"%s = %r = keepInt(8); return %s @ %r;", "88"},
+       // A method that deletes its own object.
+       {"%o = new ScriptObject() { class = \"StoreDoomed\"; held = 4; }; %r = %o.last(); "
+        "return %r @ isObject(%o);",
+        "50"},
    });
    eval("StoreProbe.delete();");
 }
