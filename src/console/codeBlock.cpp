@@ -25,7 +25,6 @@
 namespace
 {
 CodeBlock* gLoadedHead = nullptr;
-CodeBlock* gRunning = nullptr;
 ScriptParser* gParsers = nullptr;
 ScriptParser* gDefaultParser = nullptr;
 
@@ -253,24 +252,16 @@ void CodeBlock::unlinkLoaded()
 // --- the running block
 // --------------------------------------------------------------------------------------------
 
-CodeBlock* CodeBlock::running()
-{
-   return gRunning;
-}
-
-void CodeBlock::setRunning(CodeBlock* block)
-{
-   gRunning = block;
-}
+CodeBlock* CodeBlock::sRunning = nullptr;
 
 StringTableEntry CodeBlock::runningName()
 {
-   return gRunning ? gRunning->name : nullptr;
+   return sRunning ? sRunning->name : nullptr;
 }
 
 StringTableEntry CodeBlock::runningFullPath()
 {
-   return gRunning ? gRunning->fullPath : nullptr;
+   return sRunning ? sRunning->fullPath : nullptr;
 }
 
 StringTableEntry CodeBlock::modNameFromPath(const char* path)

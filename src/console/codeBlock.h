@@ -86,8 +86,8 @@ public:
    void unlinkLoaded();
 
    // --- the running block -------------------------------------------------------------------------------
-   static CodeBlock* running();
-   static void setRunning(CodeBlock* block);
+   static CodeBlock* running() { return sRunning; }
+   static void setRunning(CodeBlock* block) { sRunning = block; }
    static StringTableEntry runningName();
    static StringTableEntry runningFullPath();
 
@@ -138,6 +138,8 @@ protected:
    void destroySelf() override { delete this; }
 
 private:
+   /// The block whose code runs now (set by every invocation around its run).
+   static CodeBlock* sRunning;
    void setNamesFrom(const char* fileName);
    /// Builds the break runs and stores the opcodes in the line words.
    void prepareForRunning();

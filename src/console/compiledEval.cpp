@@ -248,6 +248,8 @@ using ScriptVariables::isPlainNumberVariable;
 using ScriptVariables::storeArgumentQuickly;
 using ScriptVariables::storeFloatQuickly;
 using ScriptVariables::storeIntQuickly;
+using ScriptVariables::storeWholeQuickly;
+using ScriptVariables::writesAsInteger;
 
 /// The per-invocation state that opcodes share.
 struct Invocation
@@ -375,6 +377,36 @@ __attribute__((noinline)) void storeSelectedField(Invocation& state, Dictionary:
    else
       state.currentObject->storeFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex),
                                            gStringStack.topText());
+}
+
+/// `%r = f();` when the call's result is the whole number 'value', whose text the string-stack top
+/// holds already: selects the variable as SELECT_VAR_CREATE at 'ip' does and stores the number, as
+/// the store of that text would leave it. Returns the variable.
+__attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state, const U32* code, U32 ip,
+                                                              S32 value)
+{
+   StringTableEntry name = identifierAt(code, ip + 1);
+   state.forgetSelection();
+   Dictionary::Entry* variable = state.locals.find(name);
+   if (!variable)
+   {
+      const bool global = name && name[0] == '$';
+      variable = (global ? gEvalState.globalVars : *gEvalState.currentFrame()).add(name);
+      if (!global)
+         state.locals.remember(name, variable);
+   }
+   gEvalState.currentVariable = variable;
+   if (!storeWholeQuickly(variable, value))
+      variable->setStringValue(gStringStack.topText());
+   return variable;
+}
+
+/// An object's field as the whole number its text writes, for a result handed back without text.
+__attribute__((noinline)) bool fieldAsWholeNumber(SimObject* object, StringTableEntry field, const char* index,
+                                                  S32* integer)
+{
+   const char* text;
+   return lookupFieldInteger(object, field, index, integer, &text) && writesAsInteger(text);
 }
 
 /// Stores the 'count' arguments of 'argv' in the variables the function declaration at 'ip' names,
@@ -662,11 +694,13 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       const char* returned = "";
       const U32 nextOpcode = code[ip];
       const bool converted = nextOpcode == OP_STRING_TO_INT || nextOpcode == OP_STRING_TO_FLOAT;
+      // `%r = f();`: a whole-number result goes into the variable as a number.
+      const bool stored = nextOpcode == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING;
       bool room = true;
       gNumberResultHeld = false;
       if (entry->mFunctionOffset && entry->mCode)
       {
-         const bool wanted = converted || (passNumber && nextOpcode == OP_RETURN_STRING);
+         const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
          if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset) ||
              !runNumericCall(entry, callArgc, callArgv, wanted, &returned))
          {
@@ -678,6 +712,12 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       gStringStack.popFrame();
       if (!gNumberResultHeld)
          gStringStack.setText(returned);
+      else if (stored)
+      {
+         // The text stays on the top as the store leaves it; the store itself takes the number.
+         gStringStack.setInt(gNumberResultValue);
+         *numberHeld = true;
+      }
       else if (!converted)
          *numberHeld = true;
       else
@@ -1602,6 +1642,14 @@ op_LOAD_FIELD_FLOAT:
 
 op_LOAD_FIELD_STRING:
    SYNC_OUT;
+   if (__builtin_expect(state.numberWanted, 0) && code[ip] == OP_RETURN_STRING && state.currentObject &&
+       fieldAsWholeNumber(state.currentObject, state.field, state.fieldIndexOrNull(state.fieldIndex),
+                          &state.numberResult))
+   {
+      state.holdsNumber = true;
+      ip++;
+      goto op_RETURN_STRING;
+   }
    if (state.currentObject)
       gStringStack.setText(
           state.currentObject->lookupFieldValue(state.field, state.fieldIndexOrNull(state.fieldIndex)));
@@ -1840,6 +1888,12 @@ callWithEntry:
          goto damaged;
       if (numberHeld)
       {
+         if (code[ip] == OP_SELECT_VAR_CREATE)
+         {
+            variable = storeWholeResult(state, code, ip, gNumberResultValue);
+            ip += 4;
+            NEXT;
+         }
          // The callee's number is this function's result too (the next word returns it).
          state.holdsNumber = true;
          state.numberResult = gNumberResultValue;

@@ -633,16 +633,6 @@ Dictionary* ExprEvalState::takeFrame()
    return stack[stackDepth];
 }
 
-void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
-{
-   Dictionary* frame = takeFrame();
-   frame->setState(this);
-   frame->scopeName = frameName;
-   frame->scopeNamespace = ns;
-   stackDepth++;
-   currentVariable = nullptr;
-}
-
 void ExprEvalState::pushFrameRef(S32 stackIndex)
 {
    AssertFatal(stackIndex >= 0 && U32(stackIndex) < stackDepth,
@@ -654,12 +644,7 @@ void ExprEvalState::pushFrameRef(S32 stackIndex)
    currentVariable = nullptr;
 }
 
-void ExprEvalState::popFrame()
+void ExprEvalState::refuseEmptyPop()
 {
    AssertFatal(stackDepth > 0, "ExprEvalState::popFrame - no frame");
-   if (stackDepth == 0)
-      return;
-   stackDepth--;
-   stack[stackDepth]->reset();
-   currentVariable = nullptr;
 }

@@ -135,6 +135,12 @@ public:
    void reset();
    /// Shares the table of another dictionary (a frame that sees another frame's locals).
    void setState(ExprEvalState* state, Dictionary* ref = nullptr);
+   /// setState(state) without a reference; a frame in use again after a reset is ready as it is.
+   void useOwnTable(ExprEvalState* state)
+   {
+      if (hashTable != &ownHashTable || !ownHashTable.data || exprState != state)
+         setState(state);
+   }
 
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward) const;
 
@@ -205,16 +211,36 @@ public:
    Vector<Dictionary*> stack;
    Dictionary globalVars;
 
-   void pushFrame(StringTableEntry frameName, Namespace* ns);
+   /// Inline: every script call opens and closes one.
+   void pushFrame(StringTableEntry frameName, Namespace* ns)
+   {
+      Dictionary* frame = stackDepth < stack.size() ? stack[stackDepth] : takeFrame();
+      frame->useOwnTable(this);
+      frame->scopeName = frameName;
+      frame->scopeNamespace = ns;
+      stackDepth++;
+      currentVariable = nullptr;
+   }
    /// A frame that shares the locals of the frame at 'stackIndex'.
    void pushFrameRef(S32 stackIndex);
-   void popFrame();
+   void popFrame()
+   {
+      if (stackDepth == 0)
+      {
+         refuseEmptyPop();
+         return;
+      }
+      stackDepth--;
+      stack[stackDepth]->reset();
+      currentVariable = nullptr;
+   }
 
    /// The innermost active frame, or null.
    Dictionary* currentFrame() const { return stackDepth ? stack[stackDepth - 1] : nullptr; }
 
 private:
    Dictionary* takeFrame();
+   void refuseEmptyPop();
 };
 
 extern ExprEvalState gEvalState;

@@ -61,19 +61,32 @@ inline bool storeFloatQuickly(Dictionary::Entry* entry, F32 value)
    return true;
 }
 
-/// An argument that is an integer written as "%d" writes it (no sign on 0, no leading zeros) is
-/// kept as that integer: its text reads back the same, and the call copies and parses nothing.
-inline bool storeArgumentQuickly(Dictionary::Entry* entry, const char* text)
+/// Whether a text parseShortInteger accepts is the one "%d" writes for its value (no leading zeros).
+inline bool writesAsInteger(const char* text)
 {
-   S32 value;
    const char* digits = text[0] == '-' ? text + 1 : text;
-   if (!isPlainNumberVariable(entry) || (digits[0] == '0' && digits[1]) ||
-       !ScriptNumbers::parseShortInteger(text, &value))
+   return !(digits[0] == '0' && digits[1]);
+}
+
+/// Keeps the whole number 'value' in a plain variable as the store of its "%d" text would leave it
+/// (the float read as that text parses), without the text; false for other variables.
+inline bool storeWholeQuickly(Dictionary::Entry* entry, S32 value)
+{
+   if (!isPlainNumberVariable(entry))
       return false;
    entry->ival = U32(value);
    entry->fval = F32(value);
    entry->type = Dictionary::Entry::TypeInternalInt;
    return true;
+}
+
+/// An argument that is an integer written as "%d" writes it (no sign on 0, no leading zeros) is
+/// kept as that integer: its text reads back the same, and the call copies and parses nothing.
+inline bool storeArgumentQuickly(Dictionary::Entry* entry, const char* text)
+{
+   S32 value;
+   return isPlainNumberVariable(entry) && writesAsInteger(text) &&
+          ScriptNumbers::parseShortInteger(text, &value) && storeWholeQuickly(entry, value);
 }
 } // namespace ScriptVariables
 

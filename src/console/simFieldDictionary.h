@@ -27,7 +27,7 @@ String declaredNameText(const char* name);
 
 /// An object's field for reading as a number: true with 'integer' when its value is a plain whole
 /// number of at most nine digits (a dynamic field stored from a number answers without parsing),
-/// else false with its text as SimObject::lookupFieldValue gives it in 'text'.
+/// else false; 'text' is its text as SimObject::lookupFieldValue gives it either way.
 bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, S32* integer,
                         const char** text);
 /// SimObject::storeFieldValue of the whole number 'integer' whose "%d" text is 'text'.

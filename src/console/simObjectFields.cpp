@@ -514,10 +514,8 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
    }
    if (!entry || !entry->value)
       return false;
-   if (SimFieldDictionary::integerOf(entry, integer))
-      return true;
    *text = entry->value;
-   return false;
+   return SimFieldDictionary::integerOf(entry, integer);
 }
 
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,

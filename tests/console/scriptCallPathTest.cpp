@@ -404,3 +404,60 @@ TEST_F(ScriptFixture, ALocalWithAConstantComputesAsAGlobalDoes)
        {"%v = \"7\"; return (%v + 1) @ %v;", "87"},
    });
 }
+
+TEST_F(ScriptFixture, CallResultsStoredIntoVariablesReadBackAsTheirTexts)
+{
+   // A call's result assigned straight to a variable, then read as text, as numbers and compared;
+   // each must equal the same result stored through its text. The results come from integer and
+   // float expressions, locals, fields and calls handed on by a second function, a method and a
+   // Parent:: call.
+   eval("function keepValue(%v) { return %v; }"
+        "function keepInt(%v) { return %v | 0; }"
+        "function keepFloat(%v) { return %v * 1; }"
+        "function keepLocal(%v) { %w = %v * 1; return %w; }"
+        "function keepHanded(%v) { return keepFloat(%v); }"
+        "function StoreBase::get(%this, %v) { %this.held = %v; return %this.held; }"
+        "function StoreBase::getSum(%this, %v) { %this.sum = 0; %this.sum = %this.sum + %v; return %this.sum; }"
+        "function StoreSub::get(%this, %v) { return Parent::get(%this, %v); }"
+        "function StoreDoomed::last(%this) { %v = %this.held; %this.delete(); return %v + 1; }"
+        "new ScriptObject(StoreProbe) { class = \"StoreSub\"; };"
+        "linkNamespaces(\"StoreBase\", \"ScriptObject\"); linkNamespaces(\"StoreSub\", \"StoreBase\");");
+   const char* const functions[] = {"keepValue",  "keepInt",        "keepFloat",          "keepLocal",
+                                    "keepHanded", "StoreProbe.get", "StoreProbe.getSum"};
+   const char* const arguments[] = {
+       "5",        "-5",      "0",          "0 * -1",     "\"-0\"",       "\"007\"",      "\"-05\"",
+       "1e20",     "1.5",     "1 / 3",      "-2.5 * 2",   "2147483647",   "-2147483648",  "999999999",
+       "16777217", "\"\"",    "\"words\"",  "\"12abc\"",  "\"0x1F\"",     "\"5 6\"",      "-1"};
+   for (const char* function : functions)
+      for (const char* argument : arguments)
+      {
+         const std::string call = std::string(function) + "(" + argument + ")";
+         const std::string readBack = " return %r @ \"|\" @ (%r + 0) @ \"|\" @ (%r | 0) @ \"|\" @ (%r * 1) @ "
+                                      "\"|\" @ (%r $= \"0\") @ \"|\" @ (%r == 0) @ \"|\" @ strlen(%r);";
+         const std::string stored = "%r = " + call + ";" + readBack;
+         const std::string throughText = "%r = " + call + " @ \"\";" + readBack;
+         EXPECT_EQ(eval(stored.c_str()), eval(throughText.c_str())) << call;
+         // A global, and a local that held a long text before.
+         const std::string global = "$CallPathStored = " + call + "; return $CallPathStored @ \"|\" @ "
+                                    "($CallPathStored * 1);";
+         const std::string globalText = "$CallPathStored = " + call + " @ \"\"; return $CallPathStored @ \"|\" @ "
+                                        "($CallPathStored * 1);";
+         EXPECT_EQ(eval(global.c_str()), eval(globalText.c_str())) << call;
+         const std::string overLong = "%r = \"a text longer than the room of a variable\"; " + stored;
+         EXPECT_EQ(eval(overLong.c_str()), eval(throughText.c_str())) << call;
+      }
+   // A few written out; a stored result goes on as the value of the assignment.
+   expectResults({
+       {"%r = keepFloat(-3); return %r * 1;", "-3"},
+       {"%r = StoreProbe.get(\"007\"); return %r;", "007"},
+       {"%r = StoreProbe.getSum(41); %r++; return %r;", "42"},
+       {"%r = keepValue(\"-0\"); return %r;", "-0"},
+       {"return (%r = keepInt(6)) + 1;", "7"},
+       {"%s = %r = keepInt(8); return %s @ %r;", "88"},
+       // A method that deletes its own object.
+       {"%o = new ScriptObject() { class = \"StoreDoomed\"; held = 4; }; %r = %o.last(); "
+        "return %r @ isObject(%o);",
+        "50"},
+   });
+   eval("StoreProbe.delete();");
+}
