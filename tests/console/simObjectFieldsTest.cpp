@@ -577,3 +577,115 @@ TEST_F(SimObjectFieldsTest, FieldsReadAgainFollowChangesToTheirObjectAndItsClass
    third->deleteObject();
    second->deleteObject();
 }
+
+// Indexed fields are remembered by object, name and index text: each read below must follow the
+// changes made between two reads of the same place.
+TEST_F(SimObjectFieldsTest, IndexedFieldsReadAgainFollowChangesToTheirObjectAndItsClass)
+{
+   SimObject* first = make();
+   SimObject* second = make();
+   auto read = [](SimObject* object, const char* field, const char* index)
+   {
+      S32 integer = 0;
+      const char* text = nullptr;
+      const bool whole = lookupFieldInteger(object, name(field), index, &integer, &text);
+      const std::string plain = object->lookupFieldValue(name(field), index);
+      if (whole)
+         EXPECT_EQ(integer, std::atoi(plain.c_str())) << field << "[" << index << "]";
+      else
+         EXPECT_EQ(std::string(text), plain) << field << "[" << index << "]";
+      return plain;
+   };
+   first->storeFieldValue(name("v"), "3", "1");
+   second->storeFieldValue(name("v"), "3", "2");
+   for (int round = 0; round < 2; round++)
+   {
+      EXPECT_EQ(read(first, "v", "3"), "1");
+      EXPECT_EQ(read(second, "v", "3"), "2");
+   }
+   // The joined name and the indexed name are one field, however it is written.
+   first->storeFieldValue(name("v3"), nullptr, "4");
+   EXPECT_EQ(read(first, "v", "3"), "4");
+   storeFieldInteger(first, name("v"), "3", "12", 12);
+   EXPECT_EQ(read(first, "v3", nullptr), "12");
+   EXPECT_EQ(read(first, "v", "3"), "12");
+
+   // Index texts are compared as texts: "03" is a field of its own, "a" and "A" are one. "aa" and
+   // "bB" hash alike, as do the longer pair, so each pair shares one remembered place.
+   struct Case
+   {
+      const char* index;
+      const char* value;
+   };
+   const Case cases[] = {
+       {"03", "zero three"},
+       {"-3", "minus three"},
+       {"a", "lower"},
+       {"A", "upper"},
+       {"1,2", "pair"},
+       {"1_2", "joined"},
+       {"aa", "short first"},
+       {"bB", "short second"},
+       {"12345678aa", "long first"},
+       {"12345678bB", "long second"},
+       {"1234567890123456", "sixteen"},
+       {"12345678901234567", "seventeen"},
+   };
+   for (const Case& c : cases)
+      first->storeFieldValue(name("v"), c.index, c.value);
+   for (int round = 0; round < 2; round++)
+   {
+      EXPECT_EQ(read(first, "v", "3"), "12");
+      EXPECT_EQ(read(first, "v", "03"), "zero three");
+      EXPECT_EQ(read(first, "v", "-3"), "minus three");
+      EXPECT_EQ(read(first, "v", "a"), "upper");
+      EXPECT_EQ(read(first, "v", "1,2"), "pair");
+      EXPECT_EQ(read(first, "v", "1_2"), "joined");
+      EXPECT_EQ(read(first, "v", "aa"), "short first");
+      EXPECT_EQ(read(first, "v", "bB"), "short second");
+      EXPECT_EQ(read(first, "v", "12345678aa"), "long first");
+      EXPECT_EQ(read(first, "v", "12345678bB"), "long second");
+      EXPECT_EQ(read(first, "v", "1234567890123456"), "sixteen");
+      EXPECT_EQ(read(first, "v", "12345678901234567"), "seventeen");
+      EXPECT_EQ(read(first, "v", "123456789012345"), "");
+   }
+
+   // Emptied, the field is gone; written again, it is back.
+   first->storeFieldValue(name("v"), "3", "");
+   EXPECT_EQ(read(first, "v", "3"), "");
+   EXPECT_EQ(first->getFieldDictionary()->findEntry(name("v3")), nullptr);
+   EXPECT_EQ(read(second, "v", "3"), "2");
+   storeFieldInteger(first, name("v"), "3", "5", 5);
+   EXPECT_EQ(read(first, "v", "3"), "5");
+
+   // An object that stops taking dynamic fields reads none and keeps them for later.
+   first->setFlag(SimObject::dynamicFieldAccess, false);
+   EXPECT_EQ(read(first, "v", "3"), "");
+   first->storeFieldValue(name("v"), "3", "6");
+   first->setFlag(SimObject::dynamicFieldAccess, true);
+   EXPECT_EQ(read(first, "v", "3"), "5");
+
+   // A static field the class gains takes the indexed name's elements, until it goes again.
+   AbstractClassRep* rep = first->getOwnClassRep();
+   const U32 declared = rep->mFieldList.size();
+   ConsoleField late = *rep->findField(name("internalName"));
+   late.name = name("v");
+   rep->mFieldList.push_back(late);
+   first->storeFieldValue(name("v"), "0", "inner");
+   EXPECT_STREQ(first->getInternalName(), "inner");
+   EXPECT_EQ(read(first, "v", "0"), "inner");
+   EXPECT_EQ(read(first, "v", "3"), "");
+   rep->mFieldList.setSize(declared);
+   EXPECT_EQ(read(first, "v", "3"), "5");
+   EXPECT_EQ(read(first, "v", "0"), "");
+
+   // An object made after one is deleted, perhaps in its place, has none of its fields.
+   first->deleteObject();
+   SimObject* third = make();
+   EXPECT_EQ(read(third, "v", "3"), "");
+   third->storeFieldValue(name("v"), "3", "7");
+   EXPECT_EQ(read(third, "v", "3"), "7");
+   EXPECT_EQ(read(second, "v", "3"), "2");
+   third->deleteObject();
+   second->deleteObject();
+}
