@@ -520,27 +520,74 @@ searchField(SimObject* object, StringTableEntry fieldName, const char* index, co
    return entry;
 }
 
-/// searchField, answered from the remembered finds when it can be.
-inline SimFieldDictionary::Entry* findFieldEntry(SimObject* object, StringTableEntry fieldName,
-                                                 const char* index, const ConsoleField** field)
+/// A dynamic field's entry (null for none) read as lookupFieldInteger reads it.
+inline bool entryInteger(SimFieldDictionary::Entry* entry, S32* integer, const char** text)
 {
-   if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
+   if (!entry || !entry->value)
+      return false;
+   if (SimFieldDictionary::integerOf(entry, integer))
+      return true;
+   *text = entry->value;
+   return false;
+}
+
+/// lookupFieldValue of a field no remembered find answers.
+__attribute__((noinline)) const char* searchFieldValue(SimObject* object, StringTableEntry fieldName,
+                                                       const char* index)
+{
+   const ConsoleField* field;
+   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field);
+   if (field)
+      return staticFieldValue(object, field, index);
+   return entry && entry->value ? entry->value : "";
+}
+
+/// lookupFieldInteger of a field no remembered find answers.
+__attribute__((noinline)) bool searchFieldInteger(SimObject* object, StringTableEntry fieldName,
+                                                  const char* index, S32* integer, const char** text)
+{
+   const ConsoleField* field;
+   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field);
+   if (field)
    {
-      *field = nullptr;
-      return entry;
+      *text = staticFieldValue(object, field, index);
+      return false;
    }
-   return searchField(object, fieldName, index, field);
+   return entryInteger(entry, integer, text);
 }
 } // namespace
 
 const char* SimObject::lookupFieldValue(StringTableEntry fieldName, const char* index)
 {
-   const ConsoleField* field;
-   SimFieldDictionary::Entry* entry = findFieldEntry(this, fieldName, index, &field);
-   if (field)
-      return staticFieldValue(this, field, index);
-   return entry && entry->value ? entry->value : "";
+   if (SimFieldDictionary::Entry* entry = rememberedEntry(this, fieldName, index))
+      return entry->value ? entry->value : "";
+   return searchFieldValue(this, fieldName, index);
 }
+
+namespace
+{
+/// The store of a static field's element, out of line with its buffer so that a store of a
+/// remembered dynamic field sets up no room for it.
+__attribute__((noinline)) void storeStaticField(SimObject* object, const ConsoleField* field,
+                                                StringTableEntry fieldName, const char* index, const char* value)
+{
+   if (isMarker(*field))
+      return;
+   void* address = reinterpret_cast<U8*>(object) + field->offset;
+   S32 element = index ? std::atoi(index) : 0;
+   if (element >= 0 && element < field->elementCount)
+   {
+      char buffer[2048];
+      ConsoleBaseType* type = ConsoleBaseType::lookupById(field->type);
+      const char* prepared = type ? type->prepareText(value, buffer, sizeof(buffer)) : value;
+      if (!field->setDataFn || field->setDataFn(object, address, index, prepared))
+         Con::parseTypedValue(field->type, address, element, 1, &value, field->table, field->flags);
+   }
+   if (field->validator)
+      field->validator->validateType(object, address);
+   object->onStaticFieldModified(fieldName, value);
+}
+} // namespace
 
 void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, const char* value)
 {
@@ -551,26 +598,12 @@ void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, c
          onDynamicFieldModified(entry->slotName, value);
          return;
       }
-   const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr;
-   if (field)
-   {
-      if (isMarker(*field))
-         return;
-      void* address = reinterpret_cast<U8*>(this) + field->offset;
-      S32 element = index ? std::atoi(index) : 0;
-      if (element >= 0 && element < field->elementCount)
+   if (isFlagSet(staticFieldAccess))
+      if (const ConsoleField* field = findField(fieldName))
       {
-         char buffer[2048];
-         ConsoleBaseType* type = ConsoleBaseType::lookupById(field->type);
-         const char* prepared = type ? type->prepareText(value, buffer, sizeof(buffer)) : value;
-         if (!field->setDataFn || field->setDataFn(this, address, index, prepared))
-            Con::parseTypedValue(field->type, address, element, 1, &value, field->table, field->flags);
+         storeStaticField(this, field, fieldName, index, value);
+         return;
       }
-      if (field->validator)
-         field->validator->validateType(this, address);
-      onStaticFieldModified(fieldName, value);
-      return;
-   }
 
    if (!isFlagSet(dynamicFieldAccess))
       return;
@@ -586,19 +619,9 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
                         const char** text)
 {
    *text = "";
-   const ConsoleField* field;
-   SimFieldDictionary::Entry* entry = findFieldEntry(object, fieldName, index, &field);
-   if (field)
-   {
-      *text = staticFieldValue(object, field, index);
-      return false;
-   }
-   if (!entry || !entry->value)
-      return false;
-   if (SimFieldDictionary::integerOf(entry, integer))
-      return true;
-   *text = entry->value;
-   return false;
+   if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
+      return entryInteger(entry, integer, text);
+   return searchFieldInteger(object, fieldName, index, integer, text);
 }
 
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
