@@ -615,40 +615,32 @@ TEST_F(SimObjectFieldsTest, IndexedFieldsReadAgainFollowChangesToTheirObjectAndI
    struct Case
    {
       const char* index;
-      const char* value;
+      /// Stored in the order of the table; null stores nothing.
+      const char* stored;
+      const char* read;
    };
    const Case cases[] = {
-       {"03", "zero three"},
-       {"-3", "minus three"},
-       {"a", "lower"},
-       {"A", "upper"},
-       {"1,2", "pair"},
-       {"1_2", "joined"},
-       {"aa", "short first"},
-       {"bB", "short second"},
-       {"12345678aa", "long first"},
-       {"12345678bB", "long second"},
-       {"1234567890123456", "sixteen"},
-       {"12345678901234567", "seventeen"},
+       {"3", nullptr, "12"},
+       {"03", "zero three", "zero three"},
+       {"-3", "minus three", "minus three"},
+       {"a", "lower", "upper"},
+       {"A", "upper", "upper"},
+       {"1,2", "pair", "pair"},
+       {"1_2", "joined", "joined"},
+       {"aa", "short first", "short first"},
+       {"bB", "short second", "short second"},
+       {"12345678aa", "long first", "long first"},
+       {"12345678bB", "long second", "long second"},
+       {"1234567890123456", "sixteen", "sixteen"},
+       {"12345678901234567", "seventeen", "seventeen"},
+       {"123456789012345", nullptr, ""},
    };
    for (const Case& c : cases)
-      first->storeFieldValue(name("v"), c.index, c.value);
+      if (c.stored)
+         first->storeFieldValue(name("v"), c.index, c.stored);
    for (int round = 0; round < 2; round++)
-   {
-      EXPECT_EQ(read(first, "v", "3"), "12");
-      EXPECT_EQ(read(first, "v", "03"), "zero three");
-      EXPECT_EQ(read(first, "v", "-3"), "minus three");
-      EXPECT_EQ(read(first, "v", "a"), "upper");
-      EXPECT_EQ(read(first, "v", "1,2"), "pair");
-      EXPECT_EQ(read(first, "v", "1_2"), "joined");
-      EXPECT_EQ(read(first, "v", "aa"), "short first");
-      EXPECT_EQ(read(first, "v", "bB"), "short second");
-      EXPECT_EQ(read(first, "v", "12345678aa"), "long first");
-      EXPECT_EQ(read(first, "v", "12345678bB"), "long second");
-      EXPECT_EQ(read(first, "v", "1234567890123456"), "sixteen");
-      EXPECT_EQ(read(first, "v", "12345678901234567"), "seventeen");
-      EXPECT_EQ(read(first, "v", "123456789012345"), "");
-   }
+      for (const Case& c : cases)
+         EXPECT_EQ(read(first, "v", c.index), c.read) << c.index;
 
    // Emptied, the field is gone; written again, it is back.
    first->storeFieldValue(name("v"), "3", "");
