@@ -17,6 +17,7 @@
 #include "console/scriptNumericCalls.h"
 #include "console/scriptTags.h"
 #include "console/simFieldDictionary.h"
+#include "console/simIdFinds.h"
 #include "console/simObject.h"
 #include "console/simSet.h"
 #include "console/stringStack.h"
@@ -93,13 +94,21 @@ S32 textToS32(const char* text)
    return ScriptNumbers::parseSaturatedInt(text);
 }
 
+/// Sim::objectById, answered here when this thread remembers the find.
+inline SimObject* objectById(S32 id)
+{
+   bool known;
+   SimObject* object = SimIdFinds::rememberedObject(SimObjectId(id), &known);
+   return known ? object : Sim::objectById(SimObjectId(id));
+}
+
 /// Sim::lookupObject, with object ids (the usual object texts of scripts) read here directly. With
 /// 'refuseWords' a text of several words finds nothing (field access on a word list).
 SimObject* lookupObjectText(const char* text, bool refuseWords = false)
 {
    S32 id;
    if (text[0] != '-' && ScriptNumbers::parseShortInteger(text, &id))
-      return Sim::objectById(SimObjectId(id));
+      return objectById(id);
    // An id has no space, so only other texts are searched for one.
    if (refuseWords && std::strchr(text, ' '))
       return nullptr;
@@ -1492,7 +1501,7 @@ op_LOAD_VAR_STRING:
       {
          ip++;
          state.previousObject = state.currentObject;
-         state.currentObject = Sim::objectById(SimObjectId(S32(variable->ival)));
+         state.currentObject = objectById(S32(variable->ival));
          if (!state.currentObject)
             gStringStack.setInt(S32(variable->ival));
          GO_ON_TO_FIELD;

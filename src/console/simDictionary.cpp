@@ -27,29 +27,9 @@ private:
    Mutex* mMutex;
 };
 
-/// Counts the changes of every id index (entered, removed, an id written in place, gone).
-/// Starts above zero so that a thread's empty remembered finds never match.
-std::atomic<U64> gIdIndexChanges{1};
-
-/// A find remembered by one thread: it holds while the change count is the same.
-struct RememberedFind
-{
-   U64 changes;
-   const SimIdIndex* index;
-   SimObjectId id;
-   SimObject* object;
-};
-
-enum
-{
-   RememberedFindCount = 32,
-};
-
-thread_local RememberedFind tRememberedFinds[RememberedFindCount];
-
 void noteIdIndexChange()
 {
-   gIdIndexChanges.fetch_add(1, std::memory_order_release);
+   SimIdFinds::gChanges.fetch_add(1, std::memory_order_release);
 }
 } // namespace
 
@@ -93,22 +73,13 @@ void SimIdIndex::noteIdChanged()
    noteIdIndexChange();
 }
 
-SimObject* SimIdIndex::find(SimObjectId id)
-{
-   const RememberedFind& remembered = tRememberedFinds[id & (RememberedFindCount - 1)];
-   if (remembered.changes == gIdIndexChanges.load(std::memory_order_acquire) && remembered.index == this &&
-       remembered.id == id)
-      return remembered.object;
-   return findAndRemember(id);
-}
-
 SimObject* SimIdIndex::findAndRemember(SimObjectId id)
 {
    IndexLock lock(&mMutex);
    SimObject* object = findLocked(id);
    // Changes wait for the lock, so the count read here is the one the result belongs to.
-   tRememberedFinds[id & (RememberedFindCount - 1)] =
-       RememberedFind{gIdIndexChanges.load(std::memory_order_acquire), this, id, object};
+   SimIdFinds::tRemembered[id & (SimIdFinds::RememberedFindCount - 1)] =
+       SimIdFinds::RememberedFind{SimIdFinds::gChanges.load(std::memory_order_acquire), this, id, object};
    return object;
 }
 

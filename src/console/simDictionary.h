@@ -11,6 +11,7 @@
 #include "core/strings/internTable.h"
 #include "platform/threads/mutex.h"
 
+#include <atomic>
 #include <cstdint>
 
 /// The hash of an interned string: its address shifted right by two.
@@ -24,6 +25,32 @@ inline SimObject* simNotInNameIndex()
 {
    return reinterpret_cast<SimObject*>(~uintptr_t(0));
 }
+
+class SimIdIndex;
+
+namespace SimIdFinds
+{
+/// Counts the changes of every id index (entered, removed, an id written in place, gone).
+/// Starts above zero so that a thread's empty remembered finds never match.
+inline std::atomic<U64> gChanges{1};
+
+/// A find remembered by one thread: it holds while the change count is the same.
+struct RememberedFind
+{
+   U64 changes;
+   const SimIdIndex* index;
+   SimObjectId id;
+   SimObject* object;
+};
+
+enum
+{
+   RememberedFindCount = 32,
+};
+
+/// Each thread's own finds, in the slot of their id's low bits.
+inline thread_local RememberedFind tRemembered[RememberedFindCount];
+} // namespace SimIdFinds
 
 class SimIdIndex
 {
@@ -43,7 +70,15 @@ public:
    /// Puts the object at the front of its bucket, so the newest of equal ids is found first.
    void insert(SimObject* object);
    void remove(SimObject* object);
-   SimObject* find(SimObjectId id);
+   SimObject* find(SimObjectId id)
+   {
+      const SimIdFinds::RememberedFind& remembered =
+          SimIdFinds::tRemembered[id & (SimIdFinds::RememberedFindCount - 1)];
+      if (remembered.changes == SimIdFinds::gChanges.load(std::memory_order_acquire) && remembered.index == this &&
+          remembered.id == id)
+         return remembered.object;
+      return findAndRemember(id);
+   }
    /// An entered object's id was written in place (an object changing its id inside its onAdd):
    /// finds remembered before no longer hold.
    void noteIdChanged();

@@ -144,10 +144,13 @@ SimFieldDictionary::Entry* SimFieldDictionary::setField(StringTableEntry name, c
    return storeText(name, value);
 }
 
-void SimFieldDictionary::setIntegerField(StringTableEntry name, const char* text, S32 integer)
+SimFieldDictionary::Entry* SimFieldDictionary::setIntegerField(StringTableEntry name, const char* text,
+                                                               S32 integer)
 {
-   if (Entry* entry = storeText(name, text))
+   Entry* entry = storeText(name, text);
+   if (entry)
       holdInteger(entry, integer);
+   return entry;
 }
 
 void SimFieldDictionary::replaceInteger(Entry* entry, const char* text, S32 integer)

@@ -75,8 +75,9 @@ public:
    /// the entry now holding the value, null when it was removed.
    Entry* setField(StringTableEntry name, const char* value);
    /// As setField with 'text' the console's writing of the whole number 'integer' ("%d"), which
-   /// is kept beside it so that reading the field as a number does not parse it.
-   void setIntegerField(StringTableEntry name, const char* text, S32 integer);
+   /// is kept beside it so that reading the field as a number does not parse it. Answers the entry
+   /// as setField does.
+   Entry* setIntegerField(StringTableEntry name, const char* text, S32 integer);
    /// The value of the entry read as a whole number when it is a plain one of at most nine digits
    /// (the value to use for it as an integer or a float); false for any other text.
    static bool integerOf(Entry* entry, S32* integer)

@@ -8,8 +8,8 @@
 #include "console/consoleDictionary.h"
 #include "console/scriptEval.h"
 #include "console/simDataBlock.h"
-#include "console/simDictionary.h"
 #include "console/simEvents.h"
+#include "console/simIdFinds.h"
 #include "console/simSet.h"
 #include "core/module.h"
 #include "core/strings/stringFunctions.h"
@@ -148,6 +148,7 @@ void startUp()
    gSim.shuttingDown = false;
    startEventQueue();
    gSim.idIndex = new SimIdIndex();
+   SimIdFinds::gSimIndex = gSim.idIndex;
    gSim.nameIndex = new SimGlobalNameIndex();
    gSim.running = true;
 
@@ -185,6 +186,7 @@ void shutDown()
    gSim.running = false;
    delete gSim.nameIndex;
    gSim.nameIndex = nullptr;
+   SimIdFinds::gSimIndex = nullptr;
    delete gSim.idIndex;
    gSim.idIndex = nullptr;
    clearEventQueue();

@@ -136,13 +136,15 @@ StringTableEntry dynamicFieldName(StringTableEntry fieldName, const char* index)
 enum
 {
    RememberedFieldCount = 64,
+   RememberedIndexedCount = 256,
+   RememberedIndexSize = 16,
 };
 
-/// A plain (not indexed) dynamic field lately reached through its object: reading or writing it
-/// again skips the search of the class's static fields and of the dictionary's buckets. A find
-/// holds while no dictionary entry has been given back anywhere (so the entry is alive and is
-/// still its object's entry of the name), the object still takes static and dynamic fields, and
-/// its class's field list is the one that was searched.
+/// A dynamic field lately reached through its object: reading or writing it again skips the
+/// search of the class's static fields and of the dictionary's buckets (and for an indexed field
+/// the joining of its name and index). A find holds while no dictionary entry has been given back
+/// anywhere (so the entry is alive and is still its object's entry of the name), the object still
+/// takes static and dynamic fields, and its class's field list is the one that was searched.
 struct RememberedField
 {
    SimObject* object;
@@ -155,13 +157,58 @@ struct RememberedField
    U32 entriesFreed;
 };
 
-/// Each thread's own, as the joined names are.
+/// An indexed field's find (pos[2] is the field pos2) with its index text.
+struct RememberedIndexedField
+{
+   RememberedField field;
+   U64 indexLow;
+   U64 indexHigh;
+};
+
+/// An index text of at most RememberedIndexSize bytes packed into two words, zero past its end
+/// (a text has no zero byte, so two texts are equal exactly when their words are), with a hash
+/// that puts neighbouring indexes (3, 4, 5) in neighbouring slots.
+struct IndexKey
+{
+   U64 low = 0;
+   U64 high = 0;
+   U32 hash = 0;
+};
+
+/// The key of the index text; false for a longer text, which is never remembered.
+bool indexKeyOf(const char* index, IndexKey* key)
+{
+   U32 i = 0;
+   for (; i < RememberedIndexSize && index[i]; i++)
+   {
+      const U64 byte = U8(index[i]);
+      if (i < 8)
+         key->low |= byte << (8 * i);
+      else
+         key->high |= byte << (8 * (i - 8));
+      key->hash = key->hash * 31 + U32(byte);
+   }
+   return i < RememberedIndexSize || !index[i];
+}
+
+// Each thread's own, as the joined names are.
 thread_local RememberedField tRememberedFields[RememberedFieldCount];
+thread_local RememberedIndexedField tRememberedIndexedFields[RememberedIndexedCount];
+
+U32 slotKey(SimObject* object, StringTableEntry name)
+{
+   const uintptr_t key = (uintptr_t(object) >> 4) ^ (uintptr_t(name) >> 3);
+   return U32(key ^ (key >> 6));
+}
 
 RememberedField& rememberedSlot(SimObject* object, StringTableEntry name)
 {
-   const uintptr_t key = (uintptr_t(object) >> 4) ^ (uintptr_t(name) >> 3);
-   return tRememberedFields[(key ^ (key >> 6)) & (RememberedFieldCount - 1)];
+   return tRememberedFields[slotKey(object, name) & (RememberedFieldCount - 1)];
+}
+
+RememberedIndexedField& rememberedIndexedSlot(SimObject* object, StringTableEntry name, const IndexKey& index)
+{
+   return tRememberedIndexedFields[(slotKey(object, name) + index.hash) & (RememberedIndexedCount - 1)];
 }
 
 bool takesBothFieldKinds(const SimObject* object)
@@ -170,10 +217,9 @@ bool takesBothFieldKinds(const SimObject* object)
    return (object->getFlags() & both) == both;
 }
 
-/// The remembered entry of the object's plain dynamic field, or null when none holds.
-inline SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTableEntry name)
+/// The slot's entry when the slot holds a find of the object's field of that name, else null.
+inline SimFieldDictionary::Entry* heldEntry(const RememberedField& slot, SimObject* object, StringTableEntry name)
 {
-   const RememberedField& slot = rememberedSlot(object, name);
    // Read once: the class's list could be the slot's memory as far as the compiler knows.
    const AbstractClassRep* rep = slot.rep;
    const ConsoleField* list = slot.fieldList;
@@ -185,14 +231,9 @@ inline SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTable
    return rep->mFieldList.address() == list && rep->mFieldList.size() == count ? entry : nullptr;
 }
 
-/// Remembers the entry a full search found for a plain field name: the class had no static field
-/// of the name (the search looked, as the object takes both kinds).
-void rememberEntry(SimObject* object, StringTableEntry name, SimFieldDictionary::Entry* entry)
+void holdEntry(RememberedField& slot, SimObject* object, StringTableEntry name, SimFieldDictionary::Entry* entry,
+               const AbstractClassRep* rep)
 {
-   const AbstractClassRep* rep = object->getOwnClassRep();
-   if (!entry || !rep || !takesBothFieldKinds(object))
-      return;
-   RememberedField& slot = rememberedSlot(object, name);
    slot.object = object;
    slot.name = name;
    slot.entry = entry;
@@ -205,6 +246,50 @@ void rememberEntry(SimObject* object, StringTableEntry name, SimFieldDictionary:
 bool isPlainName(const char* index)
 {
    return !index || !*index;
+}
+
+/// rememberedEntry of a name with an index text.
+__attribute__((noinline)) SimFieldDictionary::Entry* rememberedIndexedEntry(SimObject* object,
+                                                                           StringTableEntry name,
+                                                                           const char* index)
+{
+   IndexKey key;
+   if (!indexKeyOf(index, &key))
+      return nullptr;
+   const RememberedIndexedField& slot = rememberedIndexedSlot(object, name, key);
+   if (slot.indexLow != key.low || slot.indexHigh != key.high)
+      return nullptr;
+   return heldEntry(slot.field, object, name);
+}
+
+/// The remembered entry of the object's dynamic field of that name and index (null or empty for
+/// a plain name), or null when none holds.
+inline SimFieldDictionary::Entry* rememberedEntry(SimObject* object, StringTableEntry name, const char* index)
+{
+   if (!isPlainName(index))
+      return rememberedIndexedEntry(object, name, index);
+   return heldEntry(rememberedSlot(object, name), object, name);
+}
+
+/// Remembers the entry a full search found for a name and index: the class had no static field of
+/// the name (the search looked, as the object takes both kinds).
+void rememberEntry(SimObject* object, StringTableEntry name, const char* index, SimFieldDictionary::Entry* entry)
+{
+   const AbstractClassRep* rep = object->getOwnClassRep();
+   if (!entry || !rep || !takesBothFieldKinds(object))
+      return;
+   if (isPlainName(index))
+   {
+      holdEntry(rememberedSlot(object, name), object, name, entry, rep);
+      return;
+   }
+   IndexKey key;
+   if (!indexKeyOf(index, &key))
+      return;
+   RememberedIndexedField& slot = rememberedIndexedSlot(object, name, key);
+   holdEntry(slot.field, object, name, entry, rep);
+   slot.indexLow = key.low;
+   slot.indexHigh = key.high;
 }
 
 // --- accessors of the fields SimObject declares
@@ -422,8 +507,7 @@ const char* staticFieldValue(SimObject* object, const ConsoleField* field, const
 namespace
 {
 /// The full search behind a field name: the class's static field when the object takes them and
-/// has one ('*field'), else the entry of the dynamic field (null when there is none), remembered
-/// for a plain name.
+/// has one ('*field'), else the entry of the dynamic field (null when there is none), remembered.
 __attribute__((noinline)) SimFieldDictionary::Entry*
 searchField(SimObject* object, StringTableEntry fieldName, const char* index, const ConsoleField** field)
 {
@@ -432,63 +516,92 @@ searchField(SimObject* object, StringTableEntry fieldName, const char* index, co
    if (*field || !object->isFlagSet(SimObject::dynamicFieldAccess) || !dictionary)
       return nullptr;
    SimFieldDictionary::Entry* entry = dictionary->findEntry(dynamicFieldName(fieldName, index));
-   if (isPlainName(index))
-      rememberEntry(object, fieldName, entry);
+   rememberEntry(object, fieldName, index, entry);
    return entry;
 }
 
-/// searchField, answered from the remembered finds when it can be.
-inline SimFieldDictionary::Entry* findFieldEntry(SimObject* object, StringTableEntry fieldName,
-                                                 const char* index, const ConsoleField** field)
+/// A dynamic field's entry (null for none) read as lookupFieldInteger reads it.
+inline bool entryInteger(SimFieldDictionary::Entry* entry, S32* integer, const char** text)
 {
-   if (isPlainName(index))
-      if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName))
-      {
-         *field = nullptr;
-         return entry;
-      }
-   return searchField(object, fieldName, index, field);
+   if (!entry || !entry->value)
+      return false;
+   *text = entry->value;
+   return SimFieldDictionary::integerOf(entry, integer);
+}
+
+/// lookupFieldValue of a field no remembered find answers.
+__attribute__((noinline)) const char* searchFieldValue(SimObject* object, StringTableEntry fieldName,
+                                                       const char* index)
+{
+   const ConsoleField* field;
+   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field);
+   if (field)
+      return staticFieldValue(object, field, index);
+   return entry && entry->value ? entry->value : "";
+}
+
+/// lookupFieldInteger of a field no remembered find answers.
+__attribute__((noinline)) bool searchFieldInteger(SimObject* object, StringTableEntry fieldName,
+                                                  const char* index, S32* integer, const char** text)
+{
+   const ConsoleField* field;
+   SimFieldDictionary::Entry* entry = searchField(object, fieldName, index, &field);
+   if (field)
+   {
+      *text = staticFieldValue(object, field, index);
+      return false;
+   }
+   return entryInteger(entry, integer, text);
 }
 } // namespace
 
 const char* SimObject::lookupFieldValue(StringTableEntry fieldName, const char* index)
 {
-   const ConsoleField* field;
-   SimFieldDictionary::Entry* entry = findFieldEntry(this, fieldName, index, &field);
-   if (field)
-      return staticFieldValue(this, field, index);
-   return entry && entry->value ? entry->value : "";
+   if (SimFieldDictionary::Entry* entry = rememberedEntry(this, fieldName, index))
+      return entry->value ? entry->value : "";
+   return searchFieldValue(this, fieldName, index);
 }
+
+namespace
+{
+/// The store of a static field's element, out of line with its buffer so that a store of a
+/// remembered dynamic field sets up no room for it.
+__attribute__((noinline)) void storeStaticField(SimObject* object, const ConsoleField* field,
+                                                StringTableEntry fieldName, const char* index, const char* value)
+{
+   if (isMarker(*field))
+      return;
+   void* address = reinterpret_cast<U8*>(object) + field->offset;
+   S32 element = index ? std::atoi(index) : 0;
+   if (element >= 0 && element < field->elementCount)
+   {
+      char buffer[2048];
+      ConsoleBaseType* type = ConsoleBaseType::lookupById(field->type);
+      const char* prepared = type ? type->prepareText(value, buffer, sizeof(buffer)) : value;
+      if (!field->setDataFn || field->setDataFn(object, address, index, prepared))
+         Con::parseTypedValue(field->type, address, element, 1, &value, field->table, field->flags);
+   }
+   if (field->validator)
+      field->validator->validateType(object, address);
+   object->onStaticFieldModified(fieldName, value);
+}
+} // namespace
 
 void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, const char* value)
 {
-   if (value && *value && isPlainName(index))
-      if (SimFieldDictionary::Entry* entry = rememberedEntry(this, fieldName))
+   if (value && *value)
+      if (SimFieldDictionary::Entry* entry = rememberedEntry(this, fieldName, index))
       {
          SimFieldDictionary::replaceValue(entry, value);
-         onDynamicFieldModified(fieldName, value);
+         onDynamicFieldModified(entry->slotName, value);
          return;
       }
-   const ConsoleField* field = isFlagSet(staticFieldAccess) ? findField(fieldName) : nullptr;
-   if (field)
-   {
-      if (isMarker(*field))
-         return;
-      void* address = reinterpret_cast<U8*>(this) + field->offset;
-      S32 element = index ? std::atoi(index) : 0;
-      if (element >= 0 && element < field->elementCount)
+   if (isFlagSet(staticFieldAccess))
+      if (const ConsoleField* field = findField(fieldName))
       {
-         char buffer[2048];
-         ConsoleBaseType* type = ConsoleBaseType::lookupById(field->type);
-         const char* prepared = type ? type->prepareText(value, buffer, sizeof(buffer)) : value;
-         if (!field->setDataFn || field->setDataFn(this, address, index, prepared))
-            Con::parseTypedValue(field->type, address, element, 1, &value, field->table, field->flags);
+         storeStaticField(this, field, fieldName, index, value);
+         return;
       }
-      if (field->validator)
-         field->validator->validateType(this, address);
-      onStaticFieldModified(fieldName, value);
-      return;
-   }
 
    if (!isFlagSet(dynamicFieldAccess))
       return;
@@ -496,8 +609,7 @@ void SimObject::storeFieldValue(StringTableEntry fieldName, const char* index, c
       mFieldDictionary = new SimFieldDictionary();
    StringTableEntry name = dynamicFieldName(fieldName, index);
    SimFieldDictionary::Entry* entry = mFieldDictionary->setField(name, value);
-   if (isPlainName(index))
-      rememberEntry(this, fieldName, entry);
+   rememberEntry(this, fieldName, index, entry);
    onDynamicFieldModified(name, value);
 }
 
@@ -505,29 +617,20 @@ bool lookupFieldInteger(SimObject* object, StringTableEntry fieldName, const cha
                         const char** text)
 {
    *text = "";
-   const ConsoleField* field;
-   SimFieldDictionary::Entry* entry = findFieldEntry(object, fieldName, index, &field);
-   if (field)
-   {
-      *text = staticFieldValue(object, field, index);
-      return false;
-   }
-   if (!entry || !entry->value)
-      return false;
-   *text = entry->value;
-   return SimFieldDictionary::integerOf(entry, integer);
+   if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
+      return entryInteger(entry, integer, text);
+   return searchFieldInteger(object, fieldName, index, integer, text);
 }
 
 void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char* index, const char* text,
                        S32 integer)
 {
-   if (isPlainName(index))
-      if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName))
-      {
-         SimFieldDictionary::replaceInteger(entry, text, integer);
-         object->onDynamicFieldModified(fieldName, text);
-         return;
-      }
+   if (SimFieldDictionary::Entry* entry = rememberedEntry(object, fieldName, index))
+   {
+      SimFieldDictionary::replaceInteger(entry, text, integer);
+      object->onDynamicFieldModified(entry->slotName, text);
+      return;
+   }
    SimFieldDictionary* dictionary = object->getFieldDictionary();
    // Static fields, objects without dynamic fields yet and objects that refuse them take the text.
    if (!dictionary || (object->isFlagSet(SimObject::staticFieldAccess) && object->findField(fieldName)) ||
@@ -537,7 +640,7 @@ void storeFieldInteger(SimObject* object, StringTableEntry fieldName, const char
       return;
    }
    StringTableEntry name = dynamicFieldName(fieldName, index);
-   dictionary->setIntegerField(name, text, integer);
+   rememberEntry(object, fieldName, index, dictionary->setIntegerField(name, text, integer));
    object->onDynamicFieldModified(name, text);
 }
 

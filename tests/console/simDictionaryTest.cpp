@@ -1,6 +1,7 @@
 #include "console/simTestSupport.h"
 
 #include "console/consoleTypes.h"
+#include "console/scriptEval.h"
 #include "console/simDictionary.h"
 #include "console/simFieldDictionary.h"
 
@@ -222,6 +223,21 @@ TEST_F(SimLookupTest, EachIdIndexAnswersForItsOwnObjects)
    EXPECT_EQ(one.find(7400), &first);
    EXPECT_EQ(other.find(7400), &second);
    EXPECT_EQ(one.find(7400), &first);
+
+   // A find another index remembers does not answer for the simulation's object of that id, as a
+   // script selects it by a number or by a text.
+   Sim::forceNextObjectId(7400);
+   SimObject* registered = make();
+   registered->storeFieldValue(ConsoleTest::intern("f"), nullptr, "registered");
+   for (const char* script : {"%o = 7400; return %o.f;", "return \"7400\".f;"})
+   {
+      EXPECT_EQ(one.find(7400), &first);
+      EXPECT_STREQ(Con::evaluateScript(script), "registered") << script;
+   }
+   registered->deleteObject();
+   EXPECT_EQ(one.find(7400), &first);
+   EXPECT_STREQ(Con::evaluateScript("%o = 7400; return %o.f;"), "");
+
    one.remove(&first);
    other.remove(&second);
 

@@ -577,3 +577,107 @@ TEST_F(SimObjectFieldsTest, FieldsReadAgainFollowChangesToTheirObjectAndItsClass
    third->deleteObject();
    second->deleteObject();
 }
+
+// Indexed fields are remembered by object, name and index text: each read below must follow the
+// changes made between two reads of the same place.
+TEST_F(SimObjectFieldsTest, IndexedFieldsReadAgainFollowChangesToTheirObjectAndItsClass)
+{
+   SimObject* first = make();
+   SimObject* second = make();
+   auto read = [](SimObject* object, const char* field, const char* index)
+   {
+      S32 integer = 0;
+      const char* text = nullptr;
+      const bool whole = lookupFieldInteger(object, name(field), index, &integer, &text);
+      const std::string plain = object->lookupFieldValue(name(field), index);
+      if (whole)
+         EXPECT_EQ(integer, std::atoi(plain.c_str())) << field << "[" << index << "]";
+      else
+         EXPECT_EQ(std::string(text), plain) << field << "[" << index << "]";
+      return plain;
+   };
+   first->storeFieldValue(name("v"), "3", "1");
+   second->storeFieldValue(name("v"), "3", "2");
+   for (int round = 0; round < 2; round++)
+   {
+      EXPECT_EQ(read(first, "v", "3"), "1");
+      EXPECT_EQ(read(second, "v", "3"), "2");
+   }
+   // The joined name and the indexed name are one field, however it is written.
+   first->storeFieldValue(name("v3"), nullptr, "4");
+   EXPECT_EQ(read(first, "v", "3"), "4");
+   storeFieldInteger(first, name("v"), "3", "12", 12);
+   EXPECT_EQ(read(first, "v3", nullptr), "12");
+   EXPECT_EQ(read(first, "v", "3"), "12");
+
+   // Index texts are compared as texts: "03" is a field of its own, "a" and "A" are one. "aa" and
+   // "bB" hash alike, as do the longer pair, so each pair shares one remembered place.
+   struct Case
+   {
+      const char* index;
+      /// Stored in the order of the table; null stores nothing.
+      const char* stored;
+      const char* read;
+   };
+   const Case cases[] = {
+       {"3", nullptr, "12"},
+       {"03", "zero three", "zero three"},
+       {"-3", "minus three", "minus three"},
+       {"a", "lower", "upper"},
+       {"A", "upper", "upper"},
+       {"1,2", "pair", "pair"},
+       {"1_2", "joined", "joined"},
+       {"aa", "short first", "short first"},
+       {"bB", "short second", "short second"},
+       {"12345678aa", "long first", "long first"},
+       {"12345678bB", "long second", "long second"},
+       {"1234567890123456", "sixteen", "sixteen"},
+       {"12345678901234567", "seventeen", "seventeen"},
+       {"123456789012345", nullptr, ""},
+   };
+   for (const Case& c : cases)
+      if (c.stored)
+         first->storeFieldValue(name("v"), c.index, c.stored);
+   for (int round = 0; round < 2; round++)
+      for (const Case& c : cases)
+         EXPECT_EQ(read(first, "v", c.index), c.read) << c.index;
+
+   // Emptied, the field is gone; written again, it is back.
+   first->storeFieldValue(name("v"), "3", "");
+   EXPECT_EQ(read(first, "v", "3"), "");
+   EXPECT_EQ(first->getFieldDictionary()->findEntry(name("v3")), nullptr);
+   EXPECT_EQ(read(second, "v", "3"), "2");
+   storeFieldInteger(first, name("v"), "3", "5", 5);
+   EXPECT_EQ(read(first, "v", "3"), "5");
+
+   // An object that stops taking dynamic fields reads none and keeps them for later.
+   first->setFlag(SimObject::dynamicFieldAccess, false);
+   EXPECT_EQ(read(first, "v", "3"), "");
+   first->storeFieldValue(name("v"), "3", "6");
+   first->setFlag(SimObject::dynamicFieldAccess, true);
+   EXPECT_EQ(read(first, "v", "3"), "5");
+
+   // A static field the class gains takes the indexed name's elements, until it goes again.
+   AbstractClassRep* rep = first->getOwnClassRep();
+   const U32 declared = rep->mFieldList.size();
+   ConsoleField late = *rep->findField(name("internalName"));
+   late.name = name("v");
+   rep->mFieldList.push_back(late);
+   first->storeFieldValue(name("v"), "0", "inner");
+   EXPECT_STREQ(first->getInternalName(), "inner");
+   EXPECT_EQ(read(first, "v", "0"), "inner");
+   EXPECT_EQ(read(first, "v", "3"), "");
+   rep->mFieldList.setSize(declared);
+   EXPECT_EQ(read(first, "v", "3"), "5");
+   EXPECT_EQ(read(first, "v", "0"), "");
+
+   // An object made after one is deleted, perhaps in its place, has none of its fields.
+   first->deleteObject();
+   SimObject* third = make();
+   EXPECT_EQ(read(third, "v", "3"), "");
+   third->storeFieldValue(name("v"), "3", "7");
+   EXPECT_EQ(read(third, "v", "3"), "7");
+   EXPECT_EQ(read(second, "v", "3"), "2");
+   third->deleteObject();
+   second->deleteObject();
+}
