@@ -2,14 +2,16 @@
 
 // What the internal codes of numeric loops (scriptLoopCode.cpp) and of whole numeric functions
 // (scriptNumericCalls.cpp) share: the reading of a block's words, the opcodes they take, the order
-// of their operation handlers and the handlers of the instructions both run alike. Only those two
-// files include it.
+// of their operation handlers, the translation of the instructions both have and the handlers of the
+// instructions both run alike. Only those two files include it.
 
 #include "console/codeBlock.h"
 #include "console/opcodes.h"
 #include "platform/types.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
 #include <vector>
 
 namespace NumericCode
@@ -102,6 +104,27 @@ inline U32 intOperationIndex(U32 opcode)
    return U32(std::find(sIntOpcodes, sIntOpcodes + sIntOperations, opcode) - sIntOpcodes);
 }
 
+/// The handler of 'instruction' where handlers come one per kind, in the order of the kinds, and
+/// one per operation for the kinds 'operationsOf' gives several.
+template<class Instruction, class Kind>
+U16 handlerOf(const Instruction& instruction, U32 (*operationsOf)(Kind))
+{
+   U32 first = 0;
+   for (U32 kind = 0; kind < instruction.kind; kind++)
+      first += operationsOf(Kind(kind));
+   switch (operationsOf(instruction.kind))
+   {
+   case sFloatOperations:
+      return U16(first + instruction.operation - OP_FLOAT_ADD);
+   case sFloatComparisons:
+      return U16(first + instruction.operation - OP_FLOAT_EQ);
+   case sIntOperations:
+      return U16(first + intOperationIndex(instruction.operation));
+   default:
+      return U16(first);
+   }
+}
+
 /// The stack depths every instruction of 'code' starts with, relative to its start: they must agree
 /// wherever paths meet, never go below the start, and no path may run past the last instruction.
 /// Code that does otherwise (damaged) is left to the interpreter's checks. 'Code' tells, for an
@@ -167,6 +190,258 @@ bool measureDepths(const std::vector<Instruction>& code, U32* intDepth, U32* flo
    *floatDepth = U32(maxFloats);
    return true;
 }
+
+/// The translation both codes share: constants, comparisons with the jumps that branch on them,
+/// jumps, arithmetic, conversions and the loads and stores of a selected local. 'Derived' adds what
+/// is its own through these hooks:
+///   code()                          the instructions made so far
+///   place(instruction, ip)          appends an instruction that starts at 'ip'
+///   selects(kind)                   whether an instruction of 'kind' selects its local
+///   floatConstant(index)            a float constant of the block
+///   selectOperand(ip, made)         the local of the selection at 'ip' in a fused run, into 'made'
+///   plainConstant(made)             undoes what selectOperand set when the run is not fused
+///   fuseConstantStore(ip, made)     a constant operation on a local stored back to it: words or 0
+///   translateSelection(ip)          a selection with what uses it
+///   translateOwn(ip, opcode, size)  the code's own instructions: false when 'opcode' is not one,
+///                                   else the words taken (0: untranslatable)
+///   useSelected(made)               a use of the local the instruction before selected
+///   fuseLoad(ip, useIp, made, size) a float load fused with the selection after it: false when it
+///                                   does not fuse, else the words from 'useIp' (0: untranslatable)
+///   mayStore(local)                 whether a store to 'local' may be translated here
+template<class Derived, class Instruction> class Translation
+{
+public:
+   using Kind = decltype(Instruction::kind);
+
+   /// What selectOperand found.
+   enum Operand
+   {
+      Selected,
+      NotLocal,
+      Untranslatable,
+   };
+
+   static bool jumps(Kind kind)
+   {
+      return (kind >= Kind::Jump && kind <= Kind::JumpIfTrueKeep) || kind == Kind::LocalConstCompareJump ||
+             kind == Kind::FloatCompareJump;
+   }
+
+   // What measureDepths asks of an instruction, besides whether it ends its path.
+   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
+   static bool keeps(const Instruction& instruction)
+   {
+      return instruction.kind == Kind::JumpIfFalseKeep || instruction.kind == Kind::JumpIfTrueKeep;
+   }
+   static bool always(const Instruction& instruction) { return instruction.kind == Kind::Jump; }
+
+protected:
+   explicit Translation(const Reader& reader) : mReader(reader) {}
+
+   Derived& self() { return *static_cast<Derived*>(this); }
+
+   /// The opcode at 'ip' when it may join the run before it: inside the code and no jump lands on it.
+   U32 opcodeFollowing(U32 ip) const
+   {
+      return ip < mEnd && !mTargets[ip - mStart] ? mReader.opcodeAt(ip) : OP_INVALID;
+   }
+   bool follows(U32 ip, U32 opcode) const { return opcodeFollowing(ip) == opcode; }
+
+   static bool isSelection(U32 opcode) { return opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE; }
+
+   void add(Instruction instruction, U32 ip)
+   {
+      if (Derived::selects(instruction.kind))
+         mSelected = instruction.local;
+      mIndexOf.emplace(ip, U32(self().code().size()));
+      self().place(instruction, ip);
+   }
+
+   /// 'made' as the compare-and-jump 'kind' starting at 'ip' when the instruction at 'jumpIp' branches
+   /// on the comparison: the words taken, 0 when it does not.
+   U32 addCompareJump(Instruction made, Kind kind, U32 ip, U32 jumpIp)
+   {
+      const U32 next = opcodeFollowing(jumpIp);
+      if (next != OP_JUMP_IF_INT_FALSE && next != OP_JUMP_IF_INT_TRUE)
+         return 0;
+      made.kind = kind;
+      made.jumpWhen = next == OP_JUMP_IF_INT_TRUE;
+      made.target = mReader.word(jumpIp + 1);
+      add(made, ip);
+      return jumpIp + 2 - ip;
+   }
+
+   /// Translates the instruction (or fused run) at 'ip'; the words it took, 0 when the code cannot
+   /// be translated.
+   U32 translateAt(U32 ip)
+   {
+      const U32 opcode = mReader.opcodeAt(ip);
+      // The variable the instruction before selected, known when nothing jumps in between.
+      const S32 selected = mTargets[ip - mStart] ? -1 : mSelected;
+      mSelected = -1;
+      Instruction made{Kind::PushInt};
+      if (opcode == OP_PUSH_FLOAT_CONST)
+      {
+         made.floatValue = self().floatConstant(mReader.word(ip + 1));
+         const U32 operation = opcodeFollowing(ip + 6);
+         if (isSelection(opcodeFollowing(ip + 2)) && follows(ip + 5, OP_LOAD_VAR_FLOAT) &&
+             (isFloatArithmetic(operation) || isFloatComparison(operation)))
+         {
+            const Operand operand = self().selectOperand(ip + 2, &made);
+            if (operand == Untranslatable)
+               return 0;
+            if (operand == Selected)
+            {
+               made.operation = U8(operation);
+               if (isFloatArithmetic(operation))
+               {
+                  if (const U32 size = self().fuseConstantStore(ip, made))
+                     return size;
+                  made.kind = Kind::LocalConstBinary;
+                  add(made, ip);
+                  return 7;
+               }
+               if (const U32 size = addCompareJump(made, Kind::LocalConstCompareJump, ip, ip + 7))
+                  return size;
+            }
+         }
+         self().plainConstant(&made);
+         made.kind = Kind::PushFloat;
+         add(made, ip);
+         return 2;
+      }
+      if (opcode == OP_PUSH_INT_CONST)
+      {
+         made.kind = Kind::PushInt;
+         made.intValue = S64(mReader.word(ip + 1));
+         add(made, ip);
+         return 2;
+      }
+      if (isSelection(opcode))
+         return self().translateSelection(ip);
+      if (isFloatComparison(opcode))
+      {
+         made.operation = U8(opcode);
+         if (const U32 size = addCompareJump(made, Kind::FloatCompareJump, ip, ip + 1))
+            return size;
+         made.kind = Kind::FloatCompare;
+         add(made, ip);
+         return 1;
+      }
+      if (isJump(opcode))
+      {
+         static const Kind sJumps[] = {Kind::JumpIfFloatFalse,
+                                       Kind::JumpIfIntFalse,
+                                       Kind::JumpIfFloatTrue,
+                                       Kind::JumpIfIntTrue,
+                                       Kind::JumpIfFalseKeep,
+                                       Kind::JumpIfTrueKeep,
+                                       Kind::Jump};
+         made.kind = sJumps[opcode - OP_JUMP_IF_FLOAT_FALSE];
+         made.target = mReader.word(ip + 1);
+         add(made, ip);
+         return 2;
+      }
+      U32 size;
+      if (self().translateOwn(ip, opcode, &size))
+         return size;
+      made.operation = U8(opcode);
+      if (isFloatArithmetic(opcode))
+         made.kind = Kind::FloatBinary;
+      else if (isIntBinary(opcode))
+         made.kind = Kind::IntBinary;
+      else
+      {
+         // The instructions without operands.
+         static const struct
+         {
+            U32 opcode;
+            Kind kind;
+         } sPlain[] = {
+             {OP_INT_NOT, Kind::IntNot},
+             {OP_FLOAT_NOT, Kind::FloatNot},
+             {OP_INT_COMPLEMENT, Kind::IntComplement},
+             {OP_FLOAT_NEG, Kind::FloatNeg},
+             {OP_FLOAT_TO_INT, Kind::FloatToInt},
+             {OP_INT_TO_FLOAT, Kind::IntToFloat},
+             {OP_FLOAT_TO_NONE, Kind::FloatToNone},
+             {OP_INT_TO_NONE, Kind::IntToNone},
+         };
+         const auto plain = std::find_if(std::begin(sPlain), std::end(sPlain),
+                                         [opcode](const auto& entry) { return entry.opcode == opcode; });
+         if (plain == std::end(sPlain))
+         {
+            // A load or store of the variable selected just before; any other is not known here.
+            if (selected < 0)
+               return 0;
+            made.local = U16(selected);
+            self().useSelected(&made);
+            return translateUse(ip, ip, opcode, made);
+         }
+         made.kind = plain->kind;
+      }
+      add(made, ip);
+      return 1;
+   }
+
+   /// The load or store 'use' at 'useIp' of the local in 'made', with what fuses with it; the
+   /// instruction starts at 'ip'. The words from 'useIp' on that it took.
+   U32 translateUse(U32 ip, U32 useIp, U32 use, Instruction made)
+   {
+      switch (use)
+      {
+      case OP_LOAD_VAR_INT:
+         made.kind = Kind::LoadInt;
+         add(made, ip);
+         return 1;
+      case OP_LOAD_VAR_FLOAT:
+         if (isSelection(opcodeFollowing(useIp + 1)))
+         {
+            U32 size;
+            if (self().fuseLoad(ip, useIp, made, &size))
+               return size;
+         }
+         if (isFloatArithmetic(opcodeFollowing(useIp + 1)))
+         {
+            made.kind = Kind::LocalFloatBinary;
+            made.operation = U8(mReader.opcodeAt(useIp + 1));
+            add(made, ip);
+            return 2;
+         }
+         made.kind = Kind::LoadFloat;
+         add(made, ip);
+         return 1;
+      case OP_STORE_VAR_INT:
+      case OP_STORE_VAR_FLOAT:
+      {
+         if (!self().mayStore(made.local))
+            return 0;
+         const bool isInt = use == OP_STORE_VAR_INT;
+         if (follows(useIp + 1, isInt ? OP_INT_TO_NONE : OP_FLOAT_TO_NONE))
+         {
+            made.kind = isInt ? Kind::StoreIntDrop : Kind::StoreFloatDrop;
+            add(made, ip);
+            return 2;
+         }
+         made.kind = isInt ? Kind::StoreInt : Kind::StoreFloat;
+         add(made, ip);
+         return 1;
+      }
+      default:
+         return 0;
+      }
+   }
+
+   Reader mReader;
+   U32 mStart = 0;
+   U32 mEnd = 0;
+   /// Per word of the code: whether a jump lands there.
+   std::vector<bool> mTargets;
+   /// The instruction index of each instruction start.
+   std::unordered_map<U32, U32> mIndexOf;
+   /// The local the last instruction translated selected, -1 when it selected none.
+   S32 mSelected = -1;
+};
 } // namespace NumericCode
 
 // The operations of the handler families, in the order of their opcodes.

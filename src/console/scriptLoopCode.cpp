@@ -144,38 +144,19 @@ U32 operationsOf(Kind kind)
    }
 }
 
-U32 operationIndex(const Instruction& instruction)
-{
-   switch (operationsOf(instruction.kind))
-   {
-   case sFloatOperations:
-      return instruction.operation - OP_FLOAT_ADD;
-   case sFloatComparisons:
-      return instruction.operation - OP_FLOAT_EQ;
-   case sIntOperations:
-      return intOperationIndex(instruction.operation);
-   default:
-      return 0;
-   }
-}
-
-U16 handlerOf(const Instruction& instruction)
-{
-   U32 first = 0;
-   for (U32 kind = 0; kind < instruction.kind; kind++)
-      first += operationsOf(Kind(kind));
-   return U16(first + operationIndex(instruction));
-}
-
-class Translator
+class Translator : public Translation<Translator, Instruction>
 {
    template<class Code, class Any>
    friend bool NumericCode::measureDepths(const std::vector<Any>& code, U32* intDepth, U32* floatDepth);
+   friend class Translation<Translator, Instruction>;
 
 public:
    Translator(const Reader& reader, const F64* floats, U32 start, U32 end)
-       : mReader(reader), mFloats(floats), mStart(start), mEnd(end), mTargets(end - start, false)
+       : Translation(reader), mFloats(floats)
    {
+      mStart = start;
+      mEnd = end;
+      mTargets.assign(end - start, false);
    }
 
    std::unique_ptr<Loop> translate()
@@ -192,7 +173,7 @@ public:
       if (!resolveJumps() || !measureDepths())
          return nullptr;
       for (Instruction& instruction : mLoop->code)
-         instruction.handler = handlerOf(instruction);
+         instruction.handler = handlerOf(instruction, operationsOf);
       return std::move(mLoop);
    }
 
@@ -215,17 +196,6 @@ private:
          }
    }
 
-   /// True when the instruction at 'ip' (after the first of a fused run) may join the run: inside
-   /// the loop, no jump lands on it, and its opcode is one of 'opcodes'.
-   bool follows(U32 ip, U32 opcode) const
-   {
-      return ip < mEnd && !mTargets[ip - mStart] && mReader.opcodeAt(ip) == opcode;
-   }
-   U32 opcodeFollowing(U32 ip) const
-   {
-      return ip < mEnd && !mTargets[ip - mStart] ? mReader.opcodeAt(ip) : OP_INVALID;
-   }
-
    /// The local a selection at 'ip' names; false for a global.
    bool localAt(U32 ip, U16* slot)
    {
@@ -245,148 +215,38 @@ private:
       return true;
    }
 
-   bool isSelection(U32 opcode) const { return opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE; }
-
    static bool selects(Kind kind)
    {
       return (kind >= LoadInt && kind <= StoreFloatDrop) ||
              (kind >= LocalFloatBinary && kind <= LocalConstCompareJump);
    }
 
-   void add(Instruction instruction, U32 ip)
+   // What the shared translation asks of the loop code.
+   std::vector<Instruction>& code() { return mLoop->code; }
+   void place(Instruction instruction, U32 ip)
    {
       instruction.ip = ip;
-      if (selects(instruction.kind))
-         mSelected = instruction.local;
-      mIndexOf.emplace(ip, U32(mLoop->code.size()));
       mLoop->code.push_back(instruction);
    }
-
-   /// 'made' as the compare-and-jump 'kind' starting at 'ip' when the instruction at 'jumpIp' branches
-   /// on the comparison: the words taken, 0 when it does not.
-   U32 addCompareJump(Instruction made, Kind kind, U32 ip, U32 jumpIp)
+   F64 floatConstant(U32 index) const { return mFloats[index]; }
+   /// A global in a fused run leaves the constant alone.
+   Operand selectOperand(U32 ip, Instruction* made)
    {
-      const U32 next = opcodeFollowing(jumpIp);
-      if (next != OP_JUMP_IF_INT_FALSE && next != OP_JUMP_IF_INT_TRUE)
+      return localAt(ip, &made->local) ? Selected : NotLocal;
+   }
+   static void plainConstant(Instruction*) {}
+   /// "%i++", "%x *= 2": the operation stored back and its value dropped.
+   U32 fuseConstantStore(U32 ip, Instruction made)
+   {
+      if (opcodeFollowing(ip + 7) != OP_STORE_VAR_FLOAT || !follows(ip + 8, OP_FLOAT_TO_NONE))
          return 0;
-      made.kind = kind;
-      made.jumpWhen = next == OP_JUMP_IF_INT_TRUE;
-      made.target = mReader.word(jumpIp + 1);
+      made.kind = LocalConstBinaryStore;
       add(made, ip);
-      return jumpIp + 2 - ip;
+      return 9;
    }
-
-   /// Translates the instruction (or fused run) at 'ip'; the words it took, 0 when the loop cannot
-   /// be translated.
-   U32 translateAt(U32 ip)
-   {
-      const U32 opcode = mReader.opcodeAt(ip);
-      // The variable the instruction before selected, known when nothing jumps in between.
-      const S32 selected = mTargets[ip - mStart] ? -1 : mSelected;
-      mSelected = -1;
-      Instruction made{Leave};
-      if (opcode == OP_PUSH_FLOAT_CONST)
-      {
-         made.floatValue = mFloats[mReader.word(ip + 1)];
-         const U32 operation = opcodeFollowing(ip + 6);
-         if (isSelection(opcodeFollowing(ip + 2)) && follows(ip + 5, OP_LOAD_VAR_FLOAT) &&
-             (isFloatArithmetic(operation) || isFloatComparison(operation)) && localAt(ip + 2, &made.local))
-         {
-            made.operation = U8(operation);
-            const U32 next = opcodeFollowing(ip + 7);
-            if (isFloatArithmetic(operation))
-            {
-               if (next == OP_STORE_VAR_FLOAT && follows(ip + 8, OP_FLOAT_TO_NONE))
-               {
-                  made.kind = LocalConstBinaryStore;
-                  add(made, ip);
-                  return 9;
-               }
-               made.kind = LocalConstBinary;
-               add(made, ip);
-               return 7;
-            }
-            if (const U32 size = addCompareJump(made, LocalConstCompareJump, ip, ip + 7))
-               return size;
-         }
-         made.kind = PushFloat;
-         add(made, ip);
-         return 2;
-      }
-      if (opcode == OP_PUSH_INT_CONST)
-      {
-         made.kind = PushInt;
-         made.intValue = S64(mReader.word(ip + 1));
-         add(made, ip);
-         return 2;
-      }
-      if (isSelection(opcode))
-         return translateSelection(ip);
-      if (isFloatComparison(opcode))
-      {
-         made.operation = U8(opcode);
-         if (const U32 size = addCompareJump(made, FloatCompareJump, ip, ip + 1))
-            return size;
-         made.kind = FloatCompare;
-         add(made, ip);
-         return 1;
-      }
-      if (isJump(opcode))
-      {
-         static const Kind sJumps[] = {JumpIfFloatFalse,
-                                       JumpIfIntFalse,
-                                       JumpIfFloatTrue,
-                                       JumpIfIntTrue,
-                                       JumpIfFalseKeep,
-                                       JumpIfTrueKeep,
-                                       Jump};
-         made.kind = sJumps[opcode - OP_JUMP_IF_FLOAT_FALSE];
-         made.target = mReader.word(ip + 1);
-         add(made, ip);
-         return 2;
-      }
-      made.operation = U8(opcode);
-      if (isFloatArithmetic(opcode))
-         made.kind = FloatBinary;
-      else if (isIntBinary(opcode))
-         made.kind = IntBinary;
-      else
-         switch (opcode)
-         {
-         case OP_INT_NOT:
-            made.kind = IntNot;
-            break;
-         case OP_FLOAT_NOT:
-            made.kind = FloatNot;
-            break;
-         case OP_INT_COMPLEMENT:
-            made.kind = IntComplement;
-            break;
-         case OP_FLOAT_NEG:
-            made.kind = FloatNeg;
-            break;
-         case OP_FLOAT_TO_INT:
-            made.kind = FloatToInt;
-            break;
-         case OP_INT_TO_FLOAT:
-            made.kind = IntToFloat;
-            break;
-         case OP_FLOAT_TO_NONE:
-            made.kind = FloatToNone;
-            break;
-         case OP_INT_TO_NONE:
-            made.kind = IntToNone;
-            break;
-         default:
-            // A load or store of the variable selected just before; any other is not known here.
-            if (selected < 0)
-               return 0;
-            made.local = U16(selected);
-            return translateUse(ip, ip, opcode, made);
-         }
-      add(made, ip);
-      return 1;
-   }
+   static bool translateOwn(U32, U32, U32*) { return false; }
+   static void useSelected(Instruction*) {}
+   static bool mayStore(U16) { return true; }
 
    /// A selection with the load or store that uses it.
    U32 translateSelection(U32 ip)
@@ -398,55 +258,20 @@ private:
       return size ? size + 3 : 0;
    }
 
-   /// The load or store 'use' at 'useIp' of the local in 'made', with what fuses with it; the
-   /// instruction starts at 'ip'. The words from 'useIp' on that it took.
-   U32 translateUse(U32 ip, U32 useIp, U32 use, Instruction made)
+   /// A float load of one local, one of another and an operation on the two.
+   bool fuseLoad(U32 ip, U32 useIp, Instruction made, U32* size)
    {
-      switch (use)
-      {
-      case OP_LOAD_VAR_INT:
-         made.kind = LoadInt;
-         add(made, ip);
-         return 1;
-      case OP_LOAD_VAR_FLOAT:
-         if (isSelection(opcodeFollowing(useIp + 1)) && follows(useIp + 4, OP_LOAD_VAR_FLOAT) &&
-             isFloatArithmetic(opcodeFollowing(useIp + 5)))
-         {
-            made.kind = LocalLocalBinary;
-            made.firstLocal = made.local;
-            if (!localAt(useIp + 1, &made.local))
-               return 0;
-            made.operation = U8(mReader.opcodeAt(useIp + 5));
-            add(made, ip);
-            return 6;
-         }
-         if (isFloatArithmetic(opcodeFollowing(useIp + 1)))
-         {
-            made.kind = LocalFloatBinary;
-            made.operation = U8(mReader.opcodeAt(useIp + 1));
-            add(made, ip);
-            return 2;
-         }
-         made.kind = LoadFloat;
-         add(made, ip);
-         return 1;
-      case OP_STORE_VAR_INT:
-      case OP_STORE_VAR_FLOAT:
-      {
-         const bool isInt = use == OP_STORE_VAR_INT;
-         if (follows(useIp + 1, isInt ? OP_INT_TO_NONE : OP_FLOAT_TO_NONE))
-         {
-            made.kind = isInt ? StoreIntDrop : StoreFloatDrop;
-            add(made, ip);
-            return 2;
-         }
-         made.kind = isInt ? StoreInt : StoreFloat;
-         add(made, ip);
-         return 1;
-      }
-      default:
-         return 0;
-      }
+      if (!follows(useIp + 4, OP_LOAD_VAR_FLOAT) || !isFloatArithmetic(opcodeFollowing(useIp + 5)))
+         return false;
+      *size = 0;
+      made.kind = LocalLocalBinary;
+      made.firstLocal = made.local;
+      if (!localAt(useIp + 1, &made.local))
+         return true;
+      made.operation = U8(mReader.opcodeAt(useIp + 5));
+      add(made, ip);
+      *size = 6;
+      return true;
    }
 
    /// Jump targets become instruction indices; a target outside the loop leaves there.
@@ -483,12 +308,6 @@ private:
       return true;
    }
 
-   static bool jumps(Kind kind)
-   {
-      return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
-             kind == FloatCompareJump;
-   }
-
    /// The stack depths of the loop, which must be back at the start when the loop jumps back.
    bool measureDepths()
    {
@@ -497,12 +316,6 @@ private:
 
    // What measureDepths asks of an instruction.
    static bool ends(const Instruction& instruction) { return instruction.kind == Leave; }
-   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
-   static bool keeps(const Instruction& instruction)
-   {
-      return instruction.kind == JumpIfFalseKeep || instruction.kind == JumpIfTrueKeep;
-   }
-   static bool always(const Instruction& instruction) { return instruction.kind == Jump; }
 
    /// What an instruction needs on the stacks and how it changes them (on a keep-jump, the path
    /// that falls through).
@@ -519,15 +332,8 @@ private:
       }
    }
 
-   const Reader& mReader;
    const F64* mFloats;
-   const U32 mStart;
-   const U32 mEnd;
-   std::vector<bool> mTargets;
-   std::unordered_map<U32, U32> mIndexOf;
    std::unique_ptr<Loop> mLoop = std::make_unique<Loop>();
-   /// The local the last instruction translated selected, -1 when it selected none.
-   S32 mSelected = -1;
 };
 
 std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U32 start)

@@ -186,11 +186,6 @@ struct Function
    U32 visit = 0;
 };
 
-bool isSelection(U32 opcode)
-{
-   return opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE;
-}
-
 /// Words of the instructions a function may hold; 0 for every other opcode.
 U32 functionWordSize(U32 opcode)
 {
@@ -238,45 +233,24 @@ U32 operationsOf(Kind kind)
    }
 }
 
-U16 handlerOf(const Instruction& instruction)
-{
-   U32 first = 0;
-   for (U32 kind = 0; kind < instruction.kind; kind++)
-      first += operationsOf(Kind(kind));
-   switch (operationsOf(instruction.kind))
-   {
-   case sFloatOperations:
-      return U16(first + instruction.operation - OP_FLOAT_ADD);
-   case sFloatComparisons:
-      return U16(first + instruction.operation - OP_FLOAT_EQ);
-   case sIntOperations:
-      return U16(first + intOperationIndex(instruction.operation));
-   default:
-      return U16(first);
-   }
-}
-
 /// The handler addresses of the running loop, in the order handlerOf numbers them.
 const void* const* sHandlers = nullptr;
-
-bool jumps(Kind kind)
-{
-   return (kind >= Jump && kind <= JumpIfTrueKeep) || kind == LocalConstCompareJump ||
-          kind == FloatCompareJump;
-}
 
 bool ends(const Instruction& instruction)
 {
    return instruction.kind >= ReturnFloat || (instruction.kind == Invoke && instruction.conversion == PassOn);
 }
 
-class Translator
+class Translator : public Translation<Translator, Instruction>
 {
    template<class Code, class Any>
    friend bool NumericCode::measureDepths(const std::vector<Any>& code, U32* intDepth, U32* floatDepth);
+   friend class Translation<Translator, Instruction>;
 
 public:
-   Translator(const CodeBlock* block, U32 offset) : mBlock(block), mReader(block), mOffset(offset) {}
+   Translator(const CodeBlock* block, U32 offset) : Translation(Reader(block)), mBlock(block), mOffset(offset)
+   {
+   }
 
    std::unique_ptr<Function> translate()
    {
@@ -325,7 +299,7 @@ public:
       mFunction->localCount = U32(mFunction->locals.size());
       for (Instruction& instruction : mFunction->code)
       {
-         instruction.handler = handlerOf(instruction);
+         instruction.handler = handlerOf(instruction, operationsOf);
          instruction.address = sHandlers[instruction.handler];
       }
       return std::move(mFunction);
@@ -354,12 +328,6 @@ private:
             mTargets[target - mStart] = true;
          }
       return true;
-   }
-
-   /// The opcode at 'ip' when it may join the run before it: inside the body and no jump lands on it.
-   U32 opcodeFollowing(U32 ip) const
-   {
-      return ip < mEnd && !mTargets[ip - mStart] ? mReader.opcodeAt(ip) : OP_INVALID;
    }
 
    bool localAt(StringTableEntry name, U16* slot)
@@ -393,14 +361,25 @@ private:
              kind == LocalFloatBinary || kind == LocalConstCompareJump;
    }
 
-   void add(const Instruction& instruction, U32 ip)
+   // What the shared translation asks of the function code.
+   std::vector<Instruction>& code() { return mFunction->code; }
+   void place(const Instruction& instruction, U32 ip)
    {
-      if (selects(instruction.kind))
-         mSelected = instruction.local;
-      mIndexOf.emplace(ip, U32(mFunction->code.size()));
       mJumpNesting.emplace(ip, U32(mOpenCalls.size()));
       mFunction->code.push_back(instruction);
+      if (jumps(instruction.kind))
+         mJumpSources.push_back(ip);
    }
+   F64 floatConstant(U32 index) const { return mBlock->functionFloats[index]; }
+   Operand selectOperand(U32 ip, Instruction* made)
+   {
+      return selectionAt(ip, made) ? Selected : Untranslatable;
+   }
+   static void plainConstant(Instruction* made) { made->creates = false; }
+   static U32 fuseConstantStore(U32, const Instruction&) { return 0; }
+   static void useSelected(Instruction* made) { made->creates = true; }
+   static bool fuseLoad(U32, U32, const Instruction&, U32*) { return false; }
+   bool mayStore(U16 local) const { return !takenAsArgument(local); }
 
    /// Words that make no instruction still map to the next one a jump to them reaches.
    void addNothing(U32 ip)
@@ -409,147 +388,33 @@ private:
       mJumpNesting.emplace(ip, U32(mOpenCalls.size()));
    }
 
-   U32 addCompareJump(Instruction made, Kind kind, U32 ip, U32 jumpIp)
+   /// The instructions only functions have: calls and their arguments, and returns.
+   bool translateOwn(U32 ip, U32 opcode, U32* size)
    {
-      const U32 next = opcodeFollowing(jumpIp);
-      if (next != OP_JUMP_IF_INT_FALSE && next != OP_JUMP_IF_INT_TRUE)
-         return 0;
-      made.kind = kind;
-      made.jumpWhen = next == OP_JUMP_IF_INT_TRUE;
-      made.target = mReader.word(jumpIp + 1);
-      add(made, ip);
-      mJumpSources.push_back(ip);
-      return jumpIp + 2 - ip;
-   }
-
-   /// Translates the instruction (or fused run) at 'ip'; the words it took, 0 when the function
-   /// cannot be translated.
-   U32 translateAt(U32 ip)
-   {
-      const U32 opcode = mReader.opcodeAt(ip);
-      // The variable the instruction before selected, known when nothing jumps in between.
-      const S32 selected = mTargets[ip - mStart] ? -1 : mSelected;
-      mSelected = -1;
-      Instruction made{PushInt};
-      if (opcode == OP_PUSH_FLOAT_CONST)
-      {
-         made.floatValue = mBlock->functionFloats[mReader.word(ip + 1)];
-         const U32 operation = opcodeFollowing(ip + 6);
-         if (isSelection(opcodeFollowing(ip + 2)) && opcodeFollowing(ip + 5) == OP_LOAD_VAR_FLOAT &&
-             (isFloatArithmetic(operation) || isFloatComparison(operation)))
-         {
-            if (!selectionAt(ip + 2, &made))
-               return 0;
-            made.operation = U8(operation);
-            if (isFloatArithmetic(operation))
-            {
-               made.kind = LocalConstBinary;
-               add(made, ip);
-               return 7;
-            }
-            if (const U32 size = addCompareJump(made, LocalConstCompareJump, ip, ip + 7))
-               return size;
-         }
-         made.creates = false;
-         made.kind = PushFloat;
-         add(made, ip);
-         return 2;
-      }
-      if (opcode == OP_PUSH_INT_CONST)
-      {
-         made.kind = PushInt;
-         made.intValue = S64(mReader.word(ip + 1));
-         add(made, ip);
-         return 2;
-      }
-      if (isSelection(opcode))
-         return translateSelection(ip);
-      if (isFloatComparison(opcode))
-      {
-         made.operation = U8(opcode);
-         if (const U32 size = addCompareJump(made, FloatCompareJump, ip, ip + 1))
-            return size;
-         made.kind = FloatCompare;
-         add(made, ip);
-         return 1;
-      }
-      if (isJump(opcode))
-      {
-         static const Kind sJumps[] = {JumpIfFloatFalse,
-                                       JumpIfIntFalse,
-                                       JumpIfFloatTrue,
-                                       JumpIfIntTrue,
-                                       JumpIfFalseKeep,
-                                       JumpIfTrueKeep,
-                                       Jump};
-         made.kind = sJumps[opcode - OP_JUMP_IF_FLOAT_FALSE];
-         made.target = mReader.word(ip + 1);
-         add(made, ip);
-         mJumpSources.push_back(ip);
-         return 2;
-      }
       switch (opcode)
       {
       case OP_BEGIN_CALL_ARGS:
          addNothing(ip);
          mOpenCalls.emplace_back();
-         return 1;
+         *size = 1;
+         return true;
       case OP_FLOAT_TO_STRING:
       case OP_INT_TO_STRING:
-         return translateText(ip, opcode == OP_INT_TO_STRING);
+         *size = translateText(ip, opcode == OP_INT_TO_STRING);
+         return true;
       case OP_CALL_RESOLVE:
-         return translateCall(ip);
+         *size = translateCall(ip);
+         return true;
       case OP_RETURN_EMPTY:
-         made.kind = ReturnEmpty;
-         add(made, ip);
-         return 1;
+         add(Instruction{ReturnEmpty}, ip);
+         *size = 1;
+         return true;
       case OP_LOAD_STRING_CONST:
-         return translateConstantResult(ip);
+         *size = translateConstantResult(ip);
+         return true;
       default:
-         break;
+         return false;
       }
-      made.operation = U8(opcode);
-      if (isFloatArithmetic(opcode))
-         made.kind = FloatBinary;
-      else if (isIntBinary(opcode))
-         made.kind = IntBinary;
-      else
-         switch (opcode)
-         {
-         case OP_INT_NOT:
-            made.kind = IntNot;
-            break;
-         case OP_FLOAT_NOT:
-            made.kind = FloatNot;
-            break;
-         case OP_INT_COMPLEMENT:
-            made.kind = IntComplement;
-            break;
-         case OP_FLOAT_NEG:
-            made.kind = FloatNeg;
-            break;
-         case OP_FLOAT_TO_INT:
-            made.kind = FloatToInt;
-            break;
-         case OP_INT_TO_FLOAT:
-            made.kind = IntToFloat;
-            break;
-         case OP_FLOAT_TO_NONE:
-            made.kind = FloatToNone;
-            break;
-         case OP_INT_TO_NONE:
-            made.kind = IntToNone;
-            break;
-         default:
-            // A load or store of the variable selected just before; any other is not known here.
-            if (selected < 0)
-               return 0;
-            made.local = U16(selected);
-            made.creates = true;
-            return translateUse(ip, ip, opcode, made);
-         }
-      add(made, ip);
-      return 1;
    }
 
    /// A selection with the load, store or return that uses it.
@@ -577,48 +442,6 @@ private:
       }
       const U32 size = translateUse(ip, ip + 3, opcodeFollowing(ip + 3), made);
       return size ? size + 3 : 0;
-   }
-
-   /// The load or store 'use' at 'useIp' of the local in 'made', with what fuses with it; the
-   /// instruction starts at 'ip'. The words from 'useIp' on that it took.
-   U32 translateUse(U32 ip, U32 useIp, U32 use, Instruction made)
-   {
-      switch (use)
-      {
-      case OP_LOAD_VAR_INT:
-         made.kind = LoadInt;
-         add(made, ip);
-         return 1;
-      case OP_LOAD_VAR_FLOAT:
-         if (isFloatArithmetic(opcodeFollowing(useIp + 1)))
-         {
-            made.kind = LocalFloatBinary;
-            made.operation = U8(mReader.opcodeAt(useIp + 1));
-            add(made, ip);
-            return 2;
-         }
-         made.kind = LoadFloat;
-         add(made, ip);
-         return 1;
-      case OP_STORE_VAR_INT:
-      case OP_STORE_VAR_FLOAT:
-      {
-         if (takenAsArgument(made.local))
-            return 0;
-         const bool isInt = use == OP_STORE_VAR_INT;
-         if (opcodeFollowing(useIp + 1) == (isInt ? OP_INT_TO_NONE : OP_FLOAT_TO_NONE))
-         {
-            made.kind = isInt ? StoreIntDrop : StoreFloatDrop;
-            add(made, ip);
-            return 2;
-         }
-         made.kind = isInt ? StoreInt : StoreFloat;
-         add(made, ip);
-         return 1;
-      }
-      default:
-         return 0;
-      }
    }
 
    /// A constant text returned or passed: a whole number that reads back as its text is handed on
@@ -772,13 +595,6 @@ private:
 
    // What measureDepths asks of an instruction.
    static bool ends(const Instruction& instruction) { return ScriptNumericCalls::ends(instruction); }
-   static bool jumps(Kind kind) { return ScriptNumericCalls::jumps(kind); }
-   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
-   static bool keeps(const Instruction& instruction)
-   {
-      return instruction.kind == JumpIfFalseKeep || instruction.kind == JumpIfTrueKeep;
-   }
-   static bool always(const Instruction& instruction) { return instruction.kind == Jump; }
 
    static void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32* ints, S32* floats)
    {
@@ -863,13 +679,8 @@ private:
    static bool usesLocal(Kind kind) { return selects(kind) || kind == ReturnLocal; }
 
    const CodeBlock* mBlock;
-   Reader mReader;
    const U32 mOffset;
-   U32 mStart = 0;
-   U32 mEnd = 0;
    std::vector<bool> mStarts;
-   std::vector<bool> mTargets;
-   std::unordered_map<U32, U32> mIndexOf;
    /// The call nesting at each instruction start: jumps stay at one nesting.
    std::unordered_map<U32, U32> mJumpNesting;
    std::vector<U32> mJumpSources;
@@ -882,8 +693,6 @@ private:
    };
    std::vector<PendingRead> mLocalArguments;
    U32 mSelectionIp = 0;
-   /// The local the last instruction translated selected, -1 when it selected none.
-   S32 mSelected = -1;
    std::unique_ptr<Function> mFunction = std::make_unique<Function>();
 };
 } // namespace
