@@ -317,6 +317,8 @@ TEST(ShaderGenNullDeviceTest, NoLanguageMeansNoShader)
 {
    ConsoleTest::startConsole();
    VL2Test::ConsoleCapture capture;
+   // Features an earlier generator of the process registered are not this one's.
+   ShaderGenFeatureMgr::get().clear();
    GFXNullDevice* device = new GFXNullDevice;
    ShaderGen gen;
    gen.registerLanguage(OpenGL, registerGLSLFeatures);

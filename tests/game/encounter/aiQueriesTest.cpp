@@ -1,5 +1,6 @@
 #include "console/scriptEval.h"
 #include "console/simSet.h"
+#include "game/ai/pather.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/missionItem.h"
@@ -146,6 +147,9 @@ TEST_F(AIQueries, UnitAIClassesByName)
 
 TEST_F(AIQueries, BreachPointsNearestFirstWithinReach)
 {
+   // The query searches on a copy of the AI's pather: nodes another test left there would lead
+   // round the wall below.
+   Pather::aiPather()->clearNodes();
    GameTrigger gameZone("gameZone", RectF(0, 0, 2000, 2000));
    manager->setGameZoneTrigger(&gameZone);
    addUnit(7, 1, Point2F(100, 100));
