@@ -88,12 +88,6 @@ void recordFrameIp(CodeBlock* block, U32 ip)
    }
 }
 
-/// Base-10 leading number of a text as a signed 32-bit value: 0 without one, saturated beyond.
-S32 textToS32(const char* text)
-{
-   return ScriptNumbers::parseSaturatedInt(text);
-}
-
 /// Sim::objectById, answered here when this thread remembers the find.
 inline SimObject* objectById(S32 id)
 {
@@ -185,7 +179,7 @@ __attribute__((noinline)) S32 fieldAsInt(SimObject* object, StringTableEntry fie
    S32 integer;
    const char* text;
    if (!lookupFieldInteger(object, field, index, &integer, &text))
-      integer = textToS32(text);
+      integer = ScriptNumbers::parseSaturatedInt(text);
    return integer;
 }
 
@@ -253,8 +247,8 @@ Dictionary::Entry* findLoopLocal(void* context, StringTableEntry name)
    return entry && entry->type < 0 ? entry : nullptr;
 }
 
+using ScriptVariables::bindArgument;
 using ScriptVariables::isPlainNumberVariable;
-using ScriptVariables::storeArgumentQuickly;
 using ScriptVariables::storeFloatQuickly;
 using ScriptVariables::storeIntQuickly;
 using ScriptVariables::storeWholeQuickly;
@@ -432,8 +426,7 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
       else
       {
          Dictionary::Entry* entry = frame->add(variable);
-         if (!storeArgumentQuickly(entry, argv[i + 1]))
-            entry->setStringValue(argv[i + 1]);
+         bindArgument(entry, argv[i + 1]);
          locals.remember(variable, entry);
       }
    }
@@ -1634,7 +1627,7 @@ op_LOAD_FIELD_INT:
    else
    {
       state.readComponent(valueBuffer);
-      PUSH_INT(S64(textToS32(valueBuffer)));
+      PUSH_INT(S64(ScriptNumbers::parseSaturatedInt(valueBuffer)));
    }
    NEXT;
 
@@ -1694,7 +1687,7 @@ op_STORE_FIELD_STRING:
    NEXT;
 
 op_STRING_TO_INT:
-   PUSH_INT(S64(U32(textToS32(gStringStack.topText()))));
+   PUSH_INT(S64(U32(ScriptNumbers::parseSaturatedInt(gStringStack.topText()))));
    NEXT;
 
 op_STRING_TO_FLOAT:

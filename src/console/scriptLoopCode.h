@@ -70,13 +70,18 @@ inline bool writesAsInteger(const char* text)
 
 /// Keeps the whole number 'value' in a plain variable as the store of its "%d" text would leave it
 /// (the float read as that text parses), without the text; false for other variables.
+inline void storeWholePlain(Dictionary::Entry* entry, S32 value)
+{
+   entry->ival = U32(value);
+   entry->fval = F32(value);
+   entry->type = Dictionary::Entry::TypeInternalInt;
+}
+
 inline bool storeWholeQuickly(Dictionary::Entry* entry, S32 value)
 {
    if (!isPlainNumberVariable(entry))
       return false;
-   entry->ival = U32(value);
-   entry->fval = F32(value);
-   entry->type = Dictionary::Entry::TypeInternalInt;
+   storeWholePlain(entry, value);
    return true;
 }
 
@@ -87,6 +92,13 @@ inline bool storeArgumentQuickly(Dictionary::Entry* entry, const char* text)
    S32 value;
    return isPlainNumberVariable(entry) && writesAsInteger(text) &&
           ScriptNumbers::parseShortInteger(text, &value) && storeWholeQuickly(entry, value);
+}
+
+/// Binds an argument text to a parameter as a call does.
+inline void bindArgument(Dictionary::Entry* entry, const char* text)
+{
+   if (!storeArgumentQuickly(entry, text))
+      entry->setStringValue(text);
 }
 } // namespace ScriptVariables
 

@@ -933,11 +933,10 @@ __attribute__((noinline)) S32 resultAsInt(const Result& result)
    return ScriptNumbers::parseSaturatedInt(result.textIn(buffer));
 }
 
-/// Binds an argument text as the interpreter binds it.
-void bindText(Dictionary::Entry* entry, const char* text)
+/// A text argument: bound as a call binds it, out of the running loop's way.
+__attribute__((noinline)) void bindText(Dictionary::Entry* entry, const char* text)
 {
-   if (!ScriptVariables::storeArgumentQuickly(entry, text))
-      entry->setStringValue(text);
+   ScriptVariables::bindArgument(entry, text);
 }
 
 /// An argument made by FLOAT_TO_STRING or INT_TO_STRING that is not a short whole number.
@@ -976,13 +975,6 @@ inline void resetLocal(Dictionary::Entry* entry, StringTableEntry name, char* em
    entry->fval = 0;
 }
 
-inline void storeWhole(Dictionary::Entry* entry, S32 value)
-{
-   entry->ival = U32(value);
-   entry->fval = F32(value);
-   entry->type = Dictionary::Entry::TypeInternalInt;
-}
-
 /// Makes the frame of the call 'call' from the frame 'frame': the callee's variables fresh, each
 /// parameter bound as the interpreter binds the text its argument makes (a whole number "%d"
 /// writes with at most nine digits is kept as that integer, anything else as its text). 'ints' and
@@ -1006,7 +998,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          const F64 value = floats[-S32(arguments[i].depth)];
          S32 whole;
          if (__builtin_expect(ScriptNumbers::printsAsInteger(value, 9, &whole), 1))
-            storeWhole(parameter, whole);
+            ScriptVariables::storeWholePlain(parameter, whole);
          else
             bindFloatText(parameter, value);
       }
@@ -1014,14 +1006,14 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
       {
          const S32 whole = S32(ints[-S32(arguments[i].depth)]);
          if (whole > -1000000000 && whole < 1000000000)
-            storeWhole(parameter, whole);
+            ScriptVariables::storeWholePlain(parameter, whole);
          else
             bindIntText(parameter, whole);
       }
       else if (arguments[i].form == Argument::Local)
          bindLocalText(parameter, frame + arguments[i].depth);
       else if (arguments[i].form == Argument::Whole)
-         storeWhole(parameter, arguments[i].whole);
+         ScriptVariables::storeWholePlain(parameter, arguments[i].whole);
       else
          bindText(parameter, arguments[i].text);
    }
