@@ -50,6 +50,15 @@ enum
 
 /// Each thread's own finds, in the slot of their id's low bits.
 inline thread_local RememberedFind tRemembered[RememberedFindCount];
+
+/// This thread's find of 'id' in 'index' when it still holds, else null.
+inline const RememberedFind* remembered(const SimIdIndex* index, SimObjectId id)
+{
+   const RememberedFind& find = tRemembered[id & (RememberedFindCount - 1)];
+   return find.changes == gChanges.load(std::memory_order_acquire) && find.index == index && find.id == id
+              ? &find
+              : nullptr;
+}
 } // namespace SimIdFinds
 
 class SimIdIndex
@@ -72,12 +81,8 @@ public:
    void remove(SimObject* object);
    SimObject* find(SimObjectId id)
    {
-      const SimIdFinds::RememberedFind& remembered =
-          SimIdFinds::tRemembered[id & (SimIdFinds::RememberedFindCount - 1)];
-      if (remembered.changes == SimIdFinds::gChanges.load(std::memory_order_acquire) && remembered.index == this &&
-          remembered.id == id)
-         return remembered.object;
-      return findAndRemember(id);
+      const SimIdFinds::RememberedFind* find = SimIdFinds::remembered(this, id);
+      return find ? find->object : findAndRemember(id);
    }
    /// An entered object's id was written in place (an object changing its id inside its onAdd):
    /// finds remembered before no longer hold.

@@ -13,9 +13,8 @@ inline const SimIdIndex* gSimIndex = nullptr;
 /// Sim::objectById's answer when this thread remembers it, else null with 'known' false.
 inline SimObject* rememberedObject(SimObjectId id, bool* known)
 {
-   const RememberedFind& remembered = tRemembered[id & (RememberedFindCount - 1)];
-   *known = remembered.changes == gChanges.load(std::memory_order_acquire) && remembered.id == id &&
-            remembered.index == gSimIndex;
-   return *known ? remembered.object : nullptr;
+   const RememberedFind* find = remembered(gSimIndex, id);
+   *known = find != nullptr;
+   return find ? find->object : nullptr;
 }
 } // namespace SimIdFinds
