@@ -13,6 +13,7 @@
 #include "console/numberText.h"
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
+#include "console/scriptFieldAccess.h"
 #include "console/scriptLoopCode.h"
 #include "console/scriptNumericCalls.h"
 #include "console/scriptTags.h"
@@ -607,6 +608,7 @@ __attribute__((noinline)) bool runNumericCall(NamespaceEntry* entry, U32 argc, c
    ScriptNumericCalls::Call call;
    call.block = entry->mCode;
    call.offset = entry->mFunctionOffset;
+   call.thisNamespace = entry->mNamespace;
    call.argc = argc;
    call.argv = argv;
    call.numberWanted = numberWanted;
@@ -2078,4 +2080,29 @@ done:
    gNumberResultHeld = state.holdsNumber;
    gNumberResultValue = state.numberResult;
    return result;
+}
+
+SimObject* ScriptFieldAccess::objectOfId(S32 id)
+{
+   return objectById(id);
+}
+
+SimObject* ScriptFieldAccess::objectOfText(const char* text)
+{
+   return lookupObjectText(text, true);
+}
+
+F64 ScriptFieldAccess::fieldAsFloat(SimObject* object, StringTableEntry field)
+{
+   return ::fieldAsFloat(object, field, nullptr);
+}
+
+S32 ScriptFieldAccess::fieldAsInt(SimObject* object, StringTableEntry field)
+{
+   return ::fieldAsInt(object, field, nullptr);
+}
+
+bool ScriptFieldAccess::fieldAsWholeNumber(SimObject* object, StringTableEntry field, S32* integer)
+{
+   return ::fieldAsWholeNumber(object, field, nullptr, integer);
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class CodeBlock;
+class Namespace;
 
 namespace ScriptNumericCalls
 {
@@ -30,6 +31,8 @@ struct Call
    /// The function: its block and the offset of its declaration's operands.
    CodeBlock* block = nullptr;
    U32 offset = 0;
+   /// The namespace the function was found in (its Parent:: calls look in its parents).
+   Namespace* thisNamespace = nullptr;
    /// The arguments as the interpreter hands them (argv[0] is the function's name).
    U32 argc = 0;
    const char** argv = nullptr;
