@@ -1341,6 +1341,20 @@ __attribute__((noinline)) void bindLocalText(Dictionary::Entry* entry, const Dic
    bindText(entry, localResult(local).textIn(text));
 }
 
+/// A local as an argument: its text, and the object it may name with it (see objectAt).
+__attribute__((noinline)) void bindLocal(Dictionary::Entry* entry, const Dictionary::Entry* frame, U32 local)
+{
+   const Dictionary::Entry* variable = frame + local;
+   // A whole number "%d" writes with at most nine digits binds as that integer.
+   if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
+       S32(variable->ival) < 1000000000)
+      ScriptVariables::storeWholePlain(entry, S32(variable->ival));
+   else
+      bindLocalText(entry, variable);
+   const U32 base = U32(frame - sPool.entries.get());
+   sPool.objects[U32(entry - sPool.entries.get())] = sPool.objects[base + local];
+}
+
 /// A fresh frame's variable, as Dictionary::add makes it. A text it held in the last run that used
 /// it is freed now: the interpreter has copied the result that may have been that text.
 inline void resetLocal(Dictionary::Entry* entry, StringTableEntry name, char* emptyText)
@@ -1370,14 +1384,9 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
    // The parameters are the first locals, in order.
    const U32 parameterCount = callee->parameterCount;
    const Argument* const arguments = call.arguments;
-   SimObject** const objects = sPool.objects.get() + (frame - sPool.entries.get());
-   SimObject** const calleeObjects = objects + (calleeFrame - frame);
    for (U32 i = 0; i < parameterCount; i++)
    {
       Dictionary::Entry* const parameter = calleeFrame + i;
-      // A parameter's object goes with its text to a parameter that may use it as an object.
-      if (arguments[i].form == Argument::Local)
-         calleeObjects[i] = objects[arguments[i].depth];
       if (__builtin_expect(arguments[i].form == Argument::Float, 1))
       {
          const F64 value = floats[-S32(arguments[i].depth)];
@@ -1396,7 +1405,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
             bindIntText(parameter, whole);
       }
       else if (arguments[i].form == Argument::Local)
-         bindLocalText(parameter, frame + arguments[i].depth);
+         bindLocal(parameter, frame, arguments[i].depth);
       else if (arguments[i].form == Argument::Whole)
          ScriptVariables::storeWholePlain(parameter, arguments[i].whole);
       else
@@ -1798,7 +1807,8 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
    }
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
    call.number = result.whole;
-   call.text = result.textIn(sResultText);
+   // A number handed back as a number needs no text.
+   call.text = call.numberHeld ? "" : result.textIn(sResultText);
    return true;
 }
 } // namespace
