@@ -2,6 +2,9 @@
 
 #include "console/scriptLoopCode.h"
 #include "console/scriptTestSupport.h"
+#include "console/sim.h"
+#include "console/simFieldDictionary.h"
+#include "console/simObject.h"
 
 #include <gtest/gtest.h>
 
@@ -299,4 +302,232 @@ TEST_F(ScriptNumericCallsTest, LoopsInNumericFunctionsMatchOnEitherInternalCode)
       EXPECT_EQ(loopCode.result, plain.result) << body;
       EXPECT_EQ(whole.result, plain.result) << body;
    }
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsOnObjectFieldsMatchTheInterpreter)
+{
+   eval("linkNamespaces(\"NcBase\", \"ScriptObject\"); linkNamespaces(\"NcCounter\", \"NcBase\");");
+   expectSameOutcome({
+       // The shape of the method-call benchmark: a method, Parent::, a field read, stored and returned.
+       {"function NcBase::inc(%this, %n) { %this.count = %this.count + %n; return %this.count; }"
+        "function NcCounter::inc(%this, %n) { return Parent::inc(%this, %n * 2); }",
+        "%c = new ScriptObject() { class = \"NcCounter\"; count = 0; };"
+        "for (%i = 0; %i < 5; %i++) %r = %c.inc(1); echo(%r SPC %c.count);"
+        "%c.count = 2.5; echo(%c.inc(1.25)); %d = %c.inc(1) + 1; echo(%d SPC %c.inc(\"0x10\"));"
+        "%c.count = 2147483647; echo(%c.inc(1) SPC %c.inc(-0.5) SPC %c.count);"
+        "%c.delete(); return %r;"},
+       // Compound stores, integer fields, methods called inside the run, a plain function given the
+       // object.
+       {"function NcBase::acc(%this, %n) { %this.sum += %n; %this.bits = %n | 1; %this.mask |= %n;"
+        " %this.hits++; %this.scaled = %this.bits * 0.5 - %this.hits; return %this.sum; }"
+        "function NcBase::twice(%this, %n) { return %this.acc(%n) + %this.acc(%n); }"
+        "function ncFieldSum(%o) { return %o.sum + %o.hits + %o.mask; }",
+        "%o = new ScriptObject() { class = \"NcBase\"; };"
+        "echo(%o.acc(3) SPC %o.twice(4) SPC %o.twice(0.25) SPC ncFieldSum(%o));"
+        "echo(%o.sum SPC %o.bits SPC %o.mask SPC %o.hits SPC %o.scaled);"
+        "%o.delete();"},
+       // Objects by name, and a function that works on two objects.
+       {"function ncMove(%from, %to, %n) { %from.stock -= %n; %to.stock += %n; return %to.stock; }",
+        "new ScriptObject(NcShelf) { stock = 10; }; %b = new ScriptObject() { stock = 1; };"
+        "echo(ncMove(NcShelf, %b, 3) SPC ncMove(%b, \"NcShelf\", 1.5) SPC NcShelf.stock SPC %b.stock);"
+        "NcShelf.delete(); %b.delete();"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, FieldTextsReadAsTheInterpreterReadsThem)
+{
+   eval("function NcText::twice(%this) { return %this.v * 2; }"
+        "function NcText::text(%this) { return %this.v; }"
+        "function NcText::bump(%this) { %this.v += 1; return %this.v; }"
+        "function NcText::ored(%this) { return %this.v | 0; }"
+        "function ncTextOf(%o) { return NcText::text(%o); }");
+   const std::string longText(300, 'x');
+   const std::vector<std::string> values = {"\"abc\"",
+                                            "\"\"",
+                                            "\"-0\"",
+                                            "\"1e3\"",
+                                            "\"0x10\"",
+                                            "\"007\"",
+                                            "\" 5\"",
+                                            "2147483648",
+                                            "1.5",
+                                            "-12",
+                                            "\"" + longText + "\"",
+                                            ""};
+   for (const std::string& value : values)
+   {
+      // An empty value leaves the field never set.
+      const std::string calls =
+          "%o = new ScriptObject() { class = \"NcText\"; };" +
+          (value.empty() ? "" : "%o.v = " + value + ";") +
+          "echo(%o.twice() SPC %o.text() @ \"|\" SPC (%o.text() + 0) SPC %o.ored() SPC ncTextOf(%o));"
+          "%x = %o.text(); %y = ncTextOf(%o) * 1; echo(%x SPC %y SPC %o.bump() SPC %o.v SPC %o.twice());"
+          "%o.delete();";
+      expectSameOutcome({{"", calls.c_str()}});
+   }
+}
+
+TEST_F(ScriptNumericCallsTest, ObjectsTheRunCannotTakeStayWithTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function NcPlain::get(%this) { return %this.v + 1; }"
+        "function NcPlain::two(%this, %a, %b) { return %this.v + %a + %b; }"
+        "function ncGet(%o) { return %o.v * 3; }");
+   expectSameOutcome({
+       // A static field of the class, read and stored.
+       {"function NcPlain::internal(%this, %n) { %this.internalName = %n + 1; return %this.internalName; }",
+        "%o = new ScriptObject() { class = \"NcPlain\"; }; echo(%o.internal(4) SPC %o.internalName);"
+        "%o.delete();",
+        false},
+       // No object, a deleted one, and a missing parameter (the interpreter's warnings).
+       {"", "echo(ncGet(\"NcNoSuchObject\") SPC ncGet(\"\"));", false},
+       {"", "%o = new ScriptObject() { v = 2; }; %id = %o.getId(); %o.delete(); echo(ncGet(%id));", false},
+       {"", "%o = new ScriptObject() { class = \"NcPlain\"; v = 1; }; echo(%o.two(2)); %o.delete();", false},
+       // A method the object lacks.
+       {"function NcPlain::callsMissing(%this) { return %this.noSuchMethod() + 1; }"
+        "new ScriptObject(NcMissingMethodObject) { class = \"NcPlain\"; };",
+        "echo(NcMissingMethodObject.callsMissing());", false},
+       // An object parameter stored to.
+       {"function NcPlain::reassigns(%this) { %x = %this.v; %this = 0; return %x; }",
+        "%o = new ScriptObject() { class = \"NcPlain\"; v = 4; }; echo(%o.reassigns()); %o.delete();", false},
+   });
+   // The same function runs on the internal code for an object that qualifies.
+   expectSameOutcome({{"", "%o = new ScriptObject() { v = 2; }; echo(ncGet(%o)); %o.delete();"}});
+}
+
+TEST_F(ScriptNumericCallsTest, LoggedChangesStillCallTheScriptInOrder)
+{
+   eval("function logMapChange(%name, %field, %value) { echo(\"changed\" SPC %name SPC %field SPC %value); }"
+        "function NcLogged::set(%this, %n) { %this.a = %n + 0; %this.b += %n; return %this.a + %this.b; }");
+   expectSameOutcome({
+       {"", "$gLogChangesToMap = true; %o = new ScriptObject(NcLoggedObject) { class = \"NcLogged\"; };"
+            "%o.logChanges = true; echo(%o.set(2) SPC %o.set(3)); %o.logChanges = false; echo(%o.set(1));"
+            "%o.delete(); $gLogChangesToMap = false;"},
+   });
+   // With logging on, no run; with it off, the same function runs.
+   eval("$gLogChangesToMap = true; new ScriptObject(NcLoggedObject) { class = \"NcLogged\"; logChanges = 1; "
+        "};");
+   EXPECT_EQ(run("return NcLoggedObject.set(5);", true).runs, 0u);
+   eval("NcLoggedObject.logChanges = false;");
+   EXPECT_EQ(run("return NcLoggedObject.set(5);", true).runs, 1u);
+   eval("NcLoggedObject.delete(); $gLogChangesToMap = false;");
+}
+
+TEST_F(ScriptNumericCallsTest, AnObjectThatRefusesDynamicFieldsStaysWithTheInterpreter)
+{
+   eval("function ncDynamic(%o) { %o.w = %o.w + 5; return %o.w + 1; }"
+        "new ScriptObject(NcClosedObject); new ScriptObject(NcOpenObject);");
+   SimObject* closed = Sim::lookupObject("NcClosedObject");
+   ASSERT_TRUE(closed);
+   closed->setFlag(SimObject::dynamicFieldAccess, false);
+   for (const char* calls : {"return ncDynamic(NcClosedObject) SPC NcClosedObject.w;",
+                             "NcOpenObject.w = \"\"; return ncDynamic(NcOpenObject) SPC NcOpenObject.w;"})
+   {
+      const Outcome plain = run(calls, false);
+      const Outcome fast = run(calls, true);
+      EXPECT_EQ(fast.result, plain.result) << calls;
+      EXPECT_EQ(fast.lines, plain.lines) << calls;
+      EXPECT_EQ(fast.runs, std::string(calls).find("Closed") == std::string::npos ? 1u : 0u) << calls;
+   }
+   eval("NcClosedObject.delete(); NcOpenObject.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsRedefinedRelinkedOrInAPackageAreCalledFromTheNextRun)
+{
+   eval("linkNamespaces(\"NcStepBase\", \"ScriptObject\"); linkNamespaces(\"NcStepOther\", \"ScriptObject\");"
+        "linkNamespaces(\"NcStep\", \"NcStepBase\");"
+        "function NcStepBase::val(%this) { return %this.v + 1; }"
+        "function NcStepOther::val(%this) { return %this.v + 5; }"
+        "function NcStep::val(%this) { return Parent::val(%this) * 10; }"
+        "function NcStep::outer(%this) { return %this.val() + 1; }"
+        "package ncStepPackage { function NcStepBase::val(%this) { return %this.v + 3; } };"
+        "new ScriptObject(NcStepObject) { class = \"NcStep\"; v = 1; };");
+   const std::vector<std::pair<const char*, const char*>> steps = {
+       {"", "21"},
+       {"function NcStepBase::val(%this) { return %this.v + 2; }", "31"},
+       {"activatePackage(ncStepPackage);", "41"},
+       {"deactivatePackage(ncStepPackage);", "31"},
+       {"linkNamespaces(\"NcStep\", \"NcStepOther\");", "61"},
+       {"function NcStep::val(%this) { return %this.v - 1; }", "1"},
+       // A callee that no longer qualifies keeps the run on the interpreter.
+       {"function NcStep::val(%this) { echo(\"val\"); return %this.v; }", "2"},
+   };
+   for (const auto& step : steps)
+   {
+      eval(step.first);
+      for (const bool internalCode : {false, true})
+         EXPECT_EQ(run("return NcStepObject.outer();", internalCode).result, step.second) << step.first;
+   }
+   eval("NcStepObject.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodRecursionReachesTheDepthLimitAsBefore)
+{
+   expectSameOutcome({
+       {"function NcDeep::down(%this, %n) { if (%n <= 0) return %this.v; return %this.down(%n - 1) + 1; }",
+        "%o = new ScriptObject() { class = \"NcDeep\"; v = 7; };"
+        "echo(%o.down(10)); echo(%o.down(2000)); echo(%o.down(1100)); %o.delete();"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, TraceAndBreakpointsKeepMethodsOnTheInterpreter)
+{
+   eval("function NcTraced::get(%this, %n) { if (%n < 1) return %this.v; return %this.get(%n - 1) + 2; }"
+        "new ScriptObject(NcTracedObject) { class = \"NcTraced\"; v = 3; };");
+   const char* traced = "trace(true); %r = NcTracedObject.get(2); trace(false); return %r;";
+   const Outcome plain = run(traced, false);
+   const Outcome fast = run(traced, true);
+   EXPECT_EQ(fast.lines, plain.lines);
+   EXPECT_EQ(fast.result, "7");
+   EXPECT_EQ(fast.runs, 0u);
+
+   StrongRefPtr<CodeBlock> code = new CodeBlock();
+   code->compileAndRun("ncmethodbreak.cs",
+                       "function NcTraced::caller(%this) { return %this.armed() + 1; }\n"
+                       "function NcTraced::armed(%this)\n"
+                       "{\n"
+                       "   return %this.v * 2;\n"
+                       "}\n",
+                       false);
+   EXPECT_EQ(run("return NcTracedObject.caller();", true).runs, 1u);
+   ASSERT_TRUE(code->armBreakpointAtLine(4));
+   const Outcome armed = run("return NcTracedObject.caller();", true);
+   EXPECT_EQ(armed.result, "7");
+   EXPECT_EQ(armed.runs, 0u);
+   code->disarmBreakpointAtLine(4);
+   EXPECT_EQ(run("return NcTracedObject.caller();", true).runs, 1u);
+   code->unlinkLoaded();
+   eval("NcTracedObject.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, FieldsKeepTheTextsAndWholeNumbersTheInterpreterLeaves)
+{
+   eval("function NcKept::work(%this, %n) { %this.sum += %n; %this.half = %n / 2; %this.bits = %n | 4;"
+        " %this.mask |= %n; %this.hits++; %this.total += %n * 2; %this.read = %this.hits * 1; %this.late = "
+        "%this.late + 0;"
+        " return %this.sum; }"
+        "new ScriptObject(NcKeptPlain) { class = \"NcKept\"; read = 7; late = \"0x10\"; };"
+        "new ScriptObject(NcKeptFast) { class = \"NcKept\"; read = 7; late = \"0x10\"; };");
+   const char* work = "%o.work(3); %o.work(2.5); %o.work(-4); return %o.work(8);";
+   const Outcome plain = run((std::string("%o = NcKeptPlain;") + work).c_str(), false);
+   const Outcome fast = run((std::string("%o = NcKeptFast;") + work).c_str(), true);
+   EXPECT_EQ(fast.result, plain.result);
+   EXPECT_EQ(fast.runs, 4u);
+   SimFieldDictionary* plainFields = Sim::lookupObject("NcKeptPlain")->getFieldDictionary();
+   SimFieldDictionary* fastFields = Sim::lookupObject("NcKeptFast")->getFieldDictionary();
+   ASSERT_TRUE(plainFields && fastFields);
+   for (const char* name : {"sum", "half", "bits", "mask", "hits", "total", "read", "late"})
+   {
+      StringTableEntry field = gInternTable->intern(name);
+      const SimFieldDictionary::Entry* plainEntry = plainFields->findEntry(field);
+      const SimFieldDictionary::Entry* fastEntry = fastFields->findEntry(field);
+      ASSERT_TRUE(plainEntry && fastEntry) << name;
+      EXPECT_STREQ(fastEntry->value, plainEntry->value) << name;
+      EXPECT_EQ(fastEntry->integerState, plainEntry->integerState) << name;
+      if (plainEntry->integerState == SimFieldDictionary::IntegerHeld)
+      {
+         EXPECT_EQ(fastEntry->integer, plainEntry->integer) << name;
+      }
+   }
+   eval("NcKeptPlain.delete(); NcKeptFast.delete();");
 }
