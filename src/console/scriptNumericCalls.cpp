@@ -228,14 +228,14 @@ struct Function
 
    /// The verdict on runs from here, valid under 'closureAt' while the objects named by the
    /// parameters in 'objectSlots' are of the kinds in 'objectKinds' (see ObjectKind), the
-   /// function's namespace is 'closureNamespace' and, when a method call's callee depends on an
-   /// object ('closureMethods'), no other run has resolved one differently since.
+   /// function's namespace is 'closureNamespace' and no resolution has given a call another callee
+   /// since ('closureCalleeStamp': a method's callee depends on its object, so a run on objects of
+   /// another kind may have changed one).
    bool closureKnown = false;
    bool closureUsable = false;
    U32 closureAt = 0;
    Namespace* closureNamespace = nullptr;
-   bool closureMethods = false;
-   U32 closureMethodStamp = 0;
+   U32 closureCalleeStamp = 0;
    U64 objectSlots = 0;
    std::vector<ObjectKind> objectKinds;
    /// Methods called on the objects of those parameters: none may be routed to components.
@@ -944,9 +944,9 @@ inline Function* functionAt(CodeBlock* block, U32 offset)
    return findFunction(block, offset);
 }
 
-/// Bumped whenever a resolution gives a method call another callee than it had: runs whose callees
-/// depend on objects are then resolved again.
-U32 sMethodStamp = 0;
+/// Bumped whenever a resolution gives a call another callee than it had: the runs resolved before
+/// are resolved again.
+U32 sCalleeStamp = 0;
 U32 sVisitStamp = 0;
 
 /// The function the entry names when it qualifies for a call with 'argumentCount' arguments.
@@ -1034,8 +1034,7 @@ public:
       root.closureKnown = usable || mLasting;
       root.closureAt = mChangeCount;
       root.closureNamespace = mCall.thisNamespace;
-      root.closureMethods = !mMethodsCalled.empty();
-      root.closureMethodStamp = sMethodStamp;
+      root.closureCalleeStamp = sCalleeStamp;
       root.objectSlots = mObjectSlots;
       root.objectKinds.clear();
       for (U32 slot = 0; slot < root.parameterCount; slot++)
@@ -1125,8 +1124,8 @@ private:
          Function* callee = calleeOf(visit, site, &calleeNamespace);
          if (!callee || (instruction.resolvedIn == stamp && instruction.callee != callee))
             return false;
-         if (site.kind == CallMethod && instruction.callee != callee)
-            sMethodStamp++;
+         if (instruction.callee != callee)
+            sCalleeStamp++;
          instruction.callee = callee;
          instruction.arguments = site.arguments.data();
          instruction.resolvedIn = stamp;
@@ -1158,8 +1157,7 @@ private:
 bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimObject** objects)
 {
    if (!root->closureKnown || root->closureAt != changeCount ||
-       root->closureNamespace != call.thisNamespace ||
-       (root->closureMethods && root->closureMethodStamp != sMethodStamp))
+       root->closureNamespace != call.thisNamespace || root->closureCalleeStamp != sCalleeStamp)
       return false;
    for (const ObjectKind& kind : root->objectKinds)
    {

@@ -326,6 +326,15 @@ TEST_F(ScriptNumericCallsTest, MethodsOnObjectFieldsMatchTheInterpreter)
         "echo(%o.acc(3) SPC %o.twice(4) SPC %o.twice(0.25) SPC ncFieldSum(%o));"
         "echo(%o.sum SPC %o.bits SPC %o.mask SPC %o.hits SPC %o.scaled);"
         "%o.delete();"},
+       // One call site reaching methods of objects of different classes, in turns and in one run.
+       {"function NcKindA::val(%this) { return %this.v + 1; }"
+        "function NcKindB::val(%this) { return %this.v * 10; }"
+        "function ncPoke(%o) { return %o.val() + 1; }"
+        "function ncPokeTwo(%a, %b) { return ncPoke(%a) + ncPoke(%b); }",
+        "%a = new ScriptObject() { class = \"NcKindA\"; v = 2; };"
+        "%b = new ScriptObject() { class = \"NcKindB\"; v = 3; };"
+        "echo(ncPoke(%a) SPC ncPoke(%b) SPC ncPoke(%a) SPC ncPokeTwo(%a, %b) SPC ncPokeTwo(%a, %a));"
+        "echo(ncPoke(%b) SPC ncPokeTwo(%b, %b) SPC ncPoke(%a)); %a.delete(); %b.delete();"},
        // Objects by name, and a function that works on two objects.
        {"function ncMove(%from, %to, %n) { %from.stock -= %n; %to.stock += %n; return %to.stock; }",
         "new ScriptObject(NcShelf) { stock = 10; }; %b = new ScriptObject() { stock = 1; };"
