@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleInternal.h"
+#include "console/consoleObject.h"
 #include "console/numberText.h"
 #include "console/numericCode.h"
 #include "console/opcodes.h"
@@ -174,7 +175,7 @@ struct ObjectKind
 {
    U32 slot = 0;
    Namespace* nameSpace = nullptr;
-   const void* classRep = nullptr;
+   const AbstractClassRep* classRep = nullptr;
    U32 fieldCount = 0;
    U32 flags = 0;
 
@@ -182,8 +183,9 @@ struct ObjectKind
    {
       const U32 relevant =
           SimObject::staticFieldAccess | SimObject::dynamicFieldAccess | SimObject::logChanges;
-      return ObjectKind{slot, object->getNamespace(), object->getOwnClassRep(),
-                        U32(object->getFieldList().size()), object->getFlags() & relevant};
+      const AbstractClassRep* rep = object->getOwnClassRep();
+      return ObjectKind{slot, object->getNamespace(), rep, rep ? U32(rep->mFieldList.size()) : 0,
+                        object->getFlags() & relevant};
    }
    bool operator==(const ObjectKind& other) const
    {
