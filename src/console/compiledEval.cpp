@@ -2082,11 +2082,6 @@ done:
    return result;
 }
 
-SimObject* ScriptFieldAccess::objectOfId(S32 id)
-{
-   return objectById(id);
-}
-
 SimObject* ScriptFieldAccess::objectOfText(const char* text)
 {
    return lookupObjectText(text, true);

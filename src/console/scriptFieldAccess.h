@@ -10,9 +10,8 @@ class SimObject;
 
 namespace ScriptFieldAccess
 {
-/// The object SELECT_OBJECT selects after a variable's LOAD_VAR_STRING: by id for a variable that
-/// holds a whole number of at least 0 ('id'), else by the variable's text. Null when there is none.
-SimObject* objectOfId(S32 id);
+/// The object SELECT_OBJECT selects after the LOAD_VAR_STRING of a variable bound to 'text' (an id
+/// held as a number finds the same object its text names). Null when there is none.
 SimObject* objectOfText(const char* text);
 /// LOAD_FIELD_FLOAT and LOAD_FIELD_INT of a field without index.
 F64 fieldAsFloat(SimObject* object, StringTableEntry field);
