@@ -179,8 +179,12 @@ struct ObjectKind
    U32 fieldCount = 0;
    U32 flags = 0;
 
+   /// The kind of 'object', or of no object (null): a run refused for want of it stays refused while
+   /// there is none.
    static ObjectKind of(U32 slot, const SimObject* object)
    {
+      if (!object)
+         return ObjectKind{slot, nullptr, nullptr, 0, ~0u};
       const U32 relevant =
           SimObject::staticFieldAccess | SimObject::dynamicFieldAccess | SimObject::logChanges;
       const AbstractClassRep* rep = object->getOwnClassRep();
@@ -1066,12 +1070,10 @@ private:
    SimObject* objectOf(const Visit& visit, U32 slot)
    {
       const Bound& bound = visit.binding[slot];
-      if (!bound.object)
-      {
-         // An object made later may take the id or the name.
-         mLasting = false;
+      // A parameter not passed down from the first call never names an object here.
+      if (bound.rootSlot < 0)
          return nullptr;
-      }
+      // The verdict depends on the object, or on there being none.
       mObjectSlots |= U64(1) << bound.rootSlot;
       return bound.object;
    }
@@ -1164,7 +1166,7 @@ bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimOb
    for (const ObjectKind& kind : root->objectKinds)
    {
       SimObject* object = ScriptFieldAccess::objectOfText(call.argv[kind.slot + 1]);
-      if (!object || !(ObjectKind::of(kind.slot, object) == kind))
+      if (!(ObjectKind::of(kind.slot, object) == kind))
          return false;
       objects[kind.slot] = object;
    }

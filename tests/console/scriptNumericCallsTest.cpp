@@ -402,6 +402,15 @@ TEST_F(ScriptNumericCallsTest, ObjectsTheRunCannotTakeStayWithTheInterpreter)
    });
    // The same function runs on the internal code for an object that qualifies.
    expectSameOutcome({{"", "%o = new ScriptObject() { v = 2; }; echo(ncGet(%o)); %o.delete();"}});
+   // A run refused for want of its object runs once the object is there, and not after it goes.
+   const char* later = "return ncGet(\"NcLaterObject\");";
+   EXPECT_EQ(run(later, true).runs, 0u);
+   eval("new ScriptObject(NcLaterObject) { v = 2; };");
+   const Outcome found = run(later, true);
+   EXPECT_EQ(found.result, "6");
+   EXPECT_EQ(found.runs, 1u);
+   eval("NcLaterObject.delete();");
+   EXPECT_EQ(run(later, true).runs, 0u);
 }
 
 TEST_F(ScriptNumericCallsTest, LoggedChangesStillCallTheScriptInOrder)
