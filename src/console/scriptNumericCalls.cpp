@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -979,6 +980,16 @@ bool isFieldInstruction(Kind kind)
    return (kind >= FieldFloat && kind <= FieldStoreInt) || kind == ReturnField;
 }
 
+/// The object the argument for the parameter 'slot' names, as the object selection of the
+/// parameter finds it.
+SimObject* objectOfArgument(const Call& call, U32 slot)
+{
+   const char* text = call.argv[slot + 1];
+   if (slot == 0 && call.methodObject && !std::strchr(text, ' '))
+      return call.methodObject;
+   return ScriptFieldAccess::objectOfText(text);
+}
+
 /// Resolves everything a run of 'root' for 'call' may reach: every call's function (as the
 /// interpreter would find it: the namespace named, the object's namespace for a method, the
 /// calling function's parents for Parent::) and every object a field instruction or a method call
@@ -1001,7 +1012,7 @@ public:
       std::vector<Bound> binding(mRoot->parameterCount);
       for (U32 slot = 0; slot < mRoot->parameterCount; slot++)
          if (!(mRoot->storedLocals >> slot & 1))
-            binding[slot] = Bound{ScriptFieldAccess::objectOfText(mCall.argv[slot + 1]), S32(slot)};
+            binding[slot] = Bound{objectOfArgument(mCall, slot), S32(slot)};
       std::vector<Visit> pending{Visit{mRoot, mCall.thisNamespace, binding}};
       bool usable = true;
       U32 visits = 0;
@@ -1165,7 +1176,7 @@ bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimOb
       return false;
    for (const ObjectKind& kind : root->objectKinds)
    {
-      SimObject* object = ScriptFieldAccess::objectOfText(call.argv[kind.slot + 1]);
+      SimObject* object = objectOfArgument(call, kind.slot);
       if (!(ObjectKind::of(kind.slot, object) == kind))
          return false;
       objects[kind.slot] = object;

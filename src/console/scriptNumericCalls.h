@@ -19,6 +19,7 @@
 
 class CodeBlock;
 class Namespace;
+class SimObject;
 
 namespace ScriptNumericCalls
 {
@@ -39,6 +40,9 @@ struct Call
    /// The arguments as the interpreter hands them (argv[0] is the function's name).
    U32 argc = 0;
    const char** argv = nullptr;
+   /// For a method call, the object the interpreter found by argv[1] (as an object selection finds
+   /// it, but for a text of several words, which a selection refuses).
+   SimObject* methodObject = nullptr;
    /// The caller takes a whole-number result without its text.
    bool numberWanted = false;
    /// The script runs that may still be nested (the call itself counts as one).
