@@ -57,6 +57,38 @@ protected:
       return outcome;
    }
 
+   /// Evaluates each step's text, then 'calls' with the interpreter alone and with the internal
+   /// code: both give the step's result.
+   void expectResultsAfterSteps(const char* calls,
+                                const std::vector<std::pair<const char*, const char*>>& steps)
+   {
+      for (const auto& step : steps)
+      {
+         eval(step.first);
+         for (const bool internalCode : {false, true})
+            EXPECT_EQ(run(calls, internalCode).result, step.second) << step.first;
+      }
+   }
+
+   /// Loads 'source' as 'fileName': 'calls' run on the internal code, then with a breakpoint armed
+   /// at line 4 (in a callee, with no debugger to report the stop: the words it covers run as
+   /// before) on the interpreter with 'armedResult', and 'callsAfter' on the internal code once it
+   /// is disarmed.
+   void expectArmedBreakpointKeepsRunsOut(const char* fileName, const char* source, const char* calls,
+                                          const char* armedResult, const char* callsAfter)
+   {
+      StrongRefPtr<CodeBlock> code = new CodeBlock();
+      code->compileAndRun(fileName, source, false);
+      EXPECT_EQ(run(calls, true).runs, 1u);
+      ASSERT_TRUE(code->armBreakpointAtLine(4));
+      const Outcome armed = run(calls, true);
+      EXPECT_EQ(armed.result, armedResult);
+      EXPECT_EQ(armed.runs, 0u);
+      code->disarmBreakpointAtLine(4);
+      EXPECT_EQ(run(callsAfter, true).runs, 1u);
+      code->unlinkLoaded();
+   }
+
    /// Runs every case's calls with the interpreter alone and with the internal code, and compares
    /// the printed lines and the result.
    void expectSameOutcome(const std::vector<CallCase>& cases)
@@ -195,21 +227,16 @@ TEST_F(ScriptNumericCallsTest, ARedefinedFunctionOrAnActivatedPackageIsCalledFro
    eval("function ncInner(%x) { return %x + 1; }"
         "function ncOuter(%x) { return ncInner(%x) * 10; }"
         "package ncPackage { function ncInner(%x) { return %x + 3; } };");
-   const std::vector<std::pair<const char*, const char*>> steps = {
-       {"", "20"},
-       {"function ncInner(%x) { return %x + 2; }", "30"},
-       {"activatePackage(ncPackage);", "40"},
-       {"deactivatePackage(ncPackage);", "30"},
-       // A callee that no longer qualifies keeps the caller on the interpreter.
-       {"function ncInner(%x) { echo(\"inner\"); return %x; }", "10"},
-       {"function ncInner(%x) { return %x - 1; }", "0"},
-   };
-   for (const auto& step : steps)
-   {
-      eval(step.first);
-      for (const bool internalCode : {false, true})
-         EXPECT_EQ(run("return ncOuter(1);", internalCode).result, step.second) << step.first;
-   }
+   expectResultsAfterSteps("return ncOuter(1);",
+                           {
+                               {"", "20"},
+                               {"function ncInner(%x) { return %x + 2; }", "30"},
+                               {"activatePackage(ncPackage);", "40"},
+                               {"deactivatePackage(ncPackage);", "30"},
+                               // A callee that no longer qualifies keeps the caller on the interpreter.
+                               {"function ncInner(%x) { echo(\"inner\"); return %x; }", "10"},
+                               {"function ncInner(%x) { return %x - 1; }", "0"},
+                           });
 }
 
 TEST_F(ScriptNumericCallsTest, TraceOutputComesFromTheInterpreter)
@@ -224,23 +251,13 @@ TEST_F(ScriptNumericCallsTest, TraceOutputComesFromTheInterpreter)
 
 TEST_F(ScriptNumericCallsTest, AnArmedBreakpointKeepsTheRunOnTheInterpreter)
 {
-   StrongRefPtr<CodeBlock> code = new CodeBlock();
-   code->compileAndRun("ncbreak.cs",
-                       "function ncCaller(%n) { return ncArmed(%n) + 1; }\n"
-                       "function ncArmed(%n)\n"
-                       "{\n"
-                       "   return %n * 2;\n"
-                       "}\n",
-                       false);
-   EXPECT_EQ(run("return ncCaller(4);", true).runs, 1u);
-   // Armed in a callee, with no debugger to report the stop: the words it covers run as before.
-   ASSERT_TRUE(code->armBreakpointAtLine(4));
-   const Outcome armed = run("return ncCaller(4);", true);
-   EXPECT_EQ(armed.result, "9");
-   EXPECT_EQ(armed.runs, 0u);
-   code->disarmBreakpointAtLine(4);
-   EXPECT_EQ(run("return ncCaller(5);", true).runs, 1u);
-   code->unlinkLoaded();
+   expectArmedBreakpointKeepsRunsOut("ncbreak.cs",
+                                     "function ncCaller(%n) { return ncArmed(%n) + 1; }\n"
+                                     "function ncArmed(%n)\n"
+                                     "{\n"
+                                     "   return %n * 2;\n"
+                                     "}\n",
+                                     "return ncCaller(4);", "9", "return ncCaller(5);");
 }
 
 TEST_F(ScriptNumericCallsTest, TheCurrentFileIsLeftAsTheInterpreterLeavesIt)
@@ -460,22 +477,17 @@ TEST_F(ScriptNumericCallsTest, MethodsRedefinedRelinkedOrInAPackageAreCalledFrom
         "function NcStep::outer(%this) { return %this.val() + 1; }"
         "package ncStepPackage { function NcStepBase::val(%this) { return %this.v + 3; } };"
         "new ScriptObject(NcStepObject) { class = \"NcStep\"; v = 1; };");
-   const std::vector<std::pair<const char*, const char*>> steps = {
-       {"", "21"},
-       {"function NcStepBase::val(%this) { return %this.v + 2; }", "31"},
-       {"activatePackage(ncStepPackage);", "41"},
-       {"deactivatePackage(ncStepPackage);", "31"},
-       {"linkNamespaces(\"NcStep\", \"NcStepOther\");", "61"},
-       {"function NcStep::val(%this) { return %this.v - 1; }", "1"},
-       // A callee that no longer qualifies keeps the run on the interpreter.
-       {"function NcStep::val(%this) { echo(\"val\"); return %this.v; }", "2"},
-   };
-   for (const auto& step : steps)
-   {
-      eval(step.first);
-      for (const bool internalCode : {false, true})
-         EXPECT_EQ(run("return NcStepObject.outer();", internalCode).result, step.second) << step.first;
-   }
+   expectResultsAfterSteps("return NcStepObject.outer();",
+                           {
+                               {"", "21"},
+                               {"function NcStepBase::val(%this) { return %this.v + 2; }", "31"},
+                               {"activatePackage(ncStepPackage);", "41"},
+                               {"deactivatePackage(ncStepPackage);", "31"},
+                               {"linkNamespaces(\"NcStep\", \"NcStepOther\");", "61"},
+                               {"function NcStep::val(%this) { return %this.v - 1; }", "1"},
+                               // A callee that no longer qualifies keeps the run on the interpreter.
+                               {"function NcStep::val(%this) { echo(\"val\"); return %this.v; }", "2"},
+                           });
    eval("NcStepObject.delete();");
 }
 
@@ -499,22 +511,14 @@ TEST_F(ScriptNumericCallsTest, TraceAndBreakpointsKeepMethodsOnTheInterpreter)
    EXPECT_EQ(fast.result, "7");
    EXPECT_EQ(fast.runs, 0u);
 
-   StrongRefPtr<CodeBlock> code = new CodeBlock();
-   code->compileAndRun("ncmethodbreak.cs",
-                       "function NcTraced::caller(%this) { return %this.armed() + 1; }\n"
-                       "function NcTraced::armed(%this)\n"
-                       "{\n"
-                       "   return %this.v * 2;\n"
-                       "}\n",
-                       false);
-   EXPECT_EQ(run("return NcTracedObject.caller();", true).runs, 1u);
-   ASSERT_TRUE(code->armBreakpointAtLine(4));
-   const Outcome armed = run("return NcTracedObject.caller();", true);
-   EXPECT_EQ(armed.result, "7");
-   EXPECT_EQ(armed.runs, 0u);
-   code->disarmBreakpointAtLine(4);
-   EXPECT_EQ(run("return NcTracedObject.caller();", true).runs, 1u);
-   code->unlinkLoaded();
+   expectArmedBreakpointKeepsRunsOut("ncmethodbreak.cs",
+                                     "function NcTraced::caller(%this) { return %this.armed() + 1; }\n"
+                                     "function NcTraced::armed(%this)\n"
+                                     "{\n"
+                                     "   return %this.v * 2;\n"
+                                     "}\n",
+                                     "return NcTracedObject.caller();", "7",
+                                     "return NcTracedObject.caller();");
    eval("NcTracedObject.delete();");
 }
 
