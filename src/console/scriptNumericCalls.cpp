@@ -247,8 +247,9 @@ struct Function
    std::vector<ObjectKind> objectKinds;
    /// Methods called on the objects of those parameters: none may be routed to components.
    std::vector<std::pair<U32, StringTableEntry>> methodsCalled;
-   /// The functions a run from here reaches, with what they need.
-   std::vector<Function*> closure;
+   /// What the functions a run from here reaches need: the words at their line starts (where a
+   /// breakpoint is armed), locals, stack depths, and whether one loops.
+   std::vector<const U32*> closureLineStarts;
    U32 closureLocals = 0;
    U32 closureIntDepth = 0;
    U32 closureFloatDepth = 0;
@@ -1006,7 +1007,7 @@ public:
    bool run()
    {
       const U32 stamp = ++sVisitStamp;
-      mRoot->closure.clear();
+      mRoot->closureLineStarts.clear();
       mRoot->closureLocals = mRoot->closureIntDepth = mRoot->closureFloatDepth = 0;
       mRoot->closureLoops = false;
       std::vector<Bound> binding(mRoot->parameterCount);
@@ -1026,7 +1027,8 @@ public:
             function->visit = stamp;
             function->nameSpace = visit.nameSpace;
             function->seen.clear();
-            mRoot->closure.push_back(function);
+            for (const U32 ip : function->lineStarts)
+               mRoot->closureLineStarts.push_back(function->block->code + ip);
             mRoot->closureLocals = std::max(mRoot->closureLocals, U32(function->locals.size()));
             mRoot->closureIntDepth = std::max(mRoot->closureIntDepth, function->intDepth);
             mRoot->closureFloatDepth = std::max(mRoot->closureFloatDepth, function->floatDepth);
@@ -1200,10 +1202,9 @@ bool resolveClosure(Function* root, const Call& call, U32 changeCount, SimObject
 
 bool breakpointArmed(const Function* root)
 {
-   for (const Function* function : root->closure)
-      for (const U32 ip : function->lineStarts)
-         if (function->block->code[ip] == OP_BREAKPOINT)
-            return true;
+   for (const U32* word : root->closureLineStarts)
+      if (*word == OP_BREAKPOINT)
+         return true;
    return false;
 }
 
