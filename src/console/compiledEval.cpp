@@ -13,6 +13,7 @@
 #include "console/numberText.h"
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
+#include "console/scriptFieldAccess.h"
 #include "console/scriptLoopCode.h"
 #include "console/scriptNumericCalls.h"
 #include "console/scriptTags.h"
@@ -405,8 +406,8 @@ __attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state,
 }
 
 /// An object's field as the whole number its text writes, for a result handed back without text.
-__attribute__((noinline)) bool fieldAsWholeNumber(SimObject* object, StringTableEntry field, const char* index,
-                                                  S32* integer)
+__attribute__((noinline)) bool fieldAsWholeNumber(SimObject* object, StringTableEntry field,
+                                                  const char* index, S32* integer)
 {
    const char* text;
    return lookupFieldInteger(object, field, index, integer, &text) && writesAsInteger(text);
@@ -600,15 +601,19 @@ void dropCall(SimObject* savedThis, SimObject* heldObject)
 }
 
 /// A script function whose body is number work only, called from here, runs on the internal
-/// code when it can: true with its result as interpret would give it.
+/// code when it can: true with its result as interpret would give it. 'methodObject' is the object
+/// a method call found by its first argument (null for other calls).
 __attribute__((noinline)) bool runNumericCall(NamespaceEntry* entry, U32 argc, const char** argv,
-                                              bool numberWanted, const char** returned)
+                                              SimObject* methodObject, bool numberWanted,
+                                              const char** returned)
 {
    ScriptNumericCalls::Call call;
    call.block = entry->mCode;
    call.offset = entry->mFunctionOffset;
+   call.thisNamespace = entry->mNamespace;
    call.argc = argc;
    call.argv = argv;
+   call.methodObject = methodObject;
    call.numberWanted = numberWanted;
    call.depthLeft = gCallDepth < MaxCallDepth ? MaxCallDepth - gCallDepth : 0;
    if (!ScriptNumericCalls::run(call))
@@ -704,7 +709,7 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       {
          const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
          if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset) ||
-             !runNumericCall(entry, callArgc, callArgv, wanted, &returned))
+             !runNumericCall(entry, callArgc, callArgv, heldObject, wanted, &returned))
          {
             gNumberResultWanted = wanted;
             returned = entry->mCode->interpret(entry->mFunctionOffset, calledName, entry->mNamespace,
@@ -2078,4 +2083,24 @@ done:
    gNumberResultHeld = state.holdsNumber;
    gNumberResultValue = state.numberResult;
    return result;
+}
+
+SimObject* ScriptFieldAccess::objectOfText(const char* text)
+{
+   return lookupObjectText(text, true);
+}
+
+F64 ScriptFieldAccess::fieldAsFloat(SimObject* object, StringTableEntry field)
+{
+   return ::fieldAsFloat(object, field, nullptr);
+}
+
+S32 ScriptFieldAccess::fieldAsInt(SimObject* object, StringTableEntry field)
+{
+   return ::fieldAsInt(object, field, nullptr);
+}
+
+bool ScriptFieldAccess::fieldAsWholeNumber(SimObject* object, StringTableEntry field, S32* integer)
+{
+   return ::fieldAsWholeNumber(object, field, nullptr, integer);
 }

@@ -10,16 +10,21 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleInternal.h"
+#include "console/consoleObject.h"
 #include "console/numberText.h"
 #include "console/numericCode.h"
 #include "console/opcodes.h"
+#include "console/scriptFieldAccess.h"
 #include "console/scriptLoopCode.h"
+#include "console/simFieldDictionary.h"
+#include "console/simObject.h"
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -75,13 +80,21 @@ enum Kind : U8
    LocalFloatBinary,      // SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_ADD .. FLOAT_DIV
    LocalConstCompareJump, // ... FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
    FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   Invoke,                // CALL_RESOLVE of a plain function and the conversion of its result
-   ReturnFloat,           // FLOAT_TO_STRING, RETURN_STRING
-   ReturnInt,             // INT_TO_STRING, RETURN_STRING
-   ReturnLocal,           // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
+   Invoke,     // CALL_RESOLVE of a plain function, CALL of a method or Parent::, and the result's conversion
+   FieldFloat, // SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f, LOAD_FIELD_FLOAT
+   FieldInt,   // ... LOAD_FIELD_INT
+   FieldSetFloat, // FLOAT_TO_STRING, STRING_ADVANCE, (the selection), STRING_DROP_REWIND, STORE_FIELD_STRING,
+                  // STRING_TO_NONE
+   FieldSetInt,   // INT_TO_STRING, ... as FieldSetFloat
+   FieldStoreFloat, // STORE_FIELD_FLOAT into the field the last selection chose
+   FieldStoreInt,   // STORE_FIELD_INT
+   ReturnFloat,     // FLOAT_TO_STRING, RETURN_STRING
+   ReturnInt,       // INT_TO_STRING, RETURN_STRING
+   ReturnLocal,     // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
    ReturnEmpty,
    ReturnWhole, // LOAD_STRING_CONST of a whole number as "%d" writes it, RETURN_STRING
    ReturnText,  // LOAD_STRING_CONST, RETURN_STRING
+   ReturnField, // (the selection), LOAD_FIELD_STRING, RETURN_STRING
    KindCount,
 };
 
@@ -116,9 +129,11 @@ struct Argument
    const char* text = nullptr;
 };
 
-/// A call of a plain function, resolved when a run starts.
+/// A call of a function, resolved when a run starts.
 struct Site
 {
+   /// CallFunction, CallMethod (the first argument is the object) or CallParent.
+   U32 kind = CallFunction;
    StringTableEntry name = nullptr;
    StringTableEntry nameSpace = nullptr;
    std::vector<Argument> arguments;
@@ -144,12 +159,54 @@ struct Instruction
    F64 floatValue = 0;
    S64 intValue = 0;
    const char* text = nullptr;
-   /// A call's function and arguments, filled in by the resolution.
+   /// A field instruction's field (of the object in the parameter 'local').
+   StringTableEntry field = nullptr;
+   /// A call's function and arguments, filled in by the resolution ('resolvedIn' its stamp).
    Function* callee = nullptr;
+   U32 resolvedIn = 0;
    const Argument* arguments = nullptr;
    /// The numbers a call takes off the stacks.
    U16 floatArguments = 0;
    U16 intArguments = 0;
+};
+
+/// What a run's verdict depends on of an object: where its methods are found, its class's fields
+/// (static ones are refused) and its flags.
+struct ObjectKind
+{
+   U32 slot = 0;
+   Namespace* nameSpace = nullptr;
+   const AbstractClassRep* classRep = nullptr;
+   U32 fieldCount = 0;
+   U32 flags = 0;
+
+   /// The kind of 'object', or of no object (null): a run refused for want of it stays refused while
+   /// there is none.
+   static ObjectKind of(U32 slot, const SimObject* object)
+   {
+      if (!object)
+         return ObjectKind{slot, nullptr, nullptr, 0, ~0u};
+      const U32 relevant =
+          SimObject::staticFieldAccess | SimObject::dynamicFieldAccess | SimObject::logChanges;
+      const AbstractClassRep* rep = object->getOwnClassRep();
+      return ObjectKind{slot, object->getNamespace(), rep, rep ? U32(rep->mFieldList.size()) : 0,
+                        object->getFlags() & relevant};
+   }
+   bool operator==(const ObjectKind& other) const
+   {
+      return slot == other.slot && nameSpace == other.nameSpace && classRep == other.classRep &&
+             fieldCount == other.fieldCount && flags == other.flags;
+   }
+};
+
+/// The object a parameter holds during a resolution, with the parameter of the run's first call
+/// it came from (-1 for none: the parameter is not an object passed down).
+struct Bound
+{
+   SimObject* object = nullptr;
+   S32 rootSlot = -1;
+
+   bool operator==(const Bound& other) const { return object == other.object && rootSlot == other.rootSlot; }
 };
 
 struct Function
@@ -171,19 +228,37 @@ struct Function
    /// starts and as a call of it returns.
    bool named = false;
 
-   /// The namespace change count the calls were resolved under; 'resolved' says whether they were.
-   bool resolved = false;
-   U32 resolvedAt = 0;
-   /// The functions a run from here reaches, with what they need, valid under 'closureAt'.
+   /// Parameters used as objects here (fields, methods called on them), and locals stored or
+   /// created anywhere in the body, by slot.
+   U64 objectUses = 0;
+   U64 storedLocals = 0;
+
+   /// The verdict on runs from here, valid under 'closureAt' while the objects named by the
+   /// parameters in 'objectSlots' are of the kinds in 'objectKinds' (see ObjectKind), the
+   /// function's namespace is 'closureNamespace' and no resolution has given a call another callee
+   /// since ('closureCalleeStamp': a method's callee depends on its object, so a run on objects of
+   /// another kind may have changed one).
    bool closureKnown = false;
    bool closureUsable = false;
    U32 closureAt = 0;
-   std::vector<Function*> closure;
+   Namespace* closureNamespace = nullptr;
+   U32 closureCalleeStamp = 0;
+   U64 objectSlots = 0;
+   std::vector<ObjectKind> objectKinds;
+   /// Methods called on the objects of those parameters: none may be routed to components.
+   std::vector<std::pair<U32, StringTableEntry>> methodsCalled;
+   /// What the functions a run from here reaches need: the words at their line starts (where a
+   /// breakpoint is armed), locals, stack depths, and whether one loops.
+   std::vector<const U32*> closureLineStarts;
    U32 closureLocals = 0;
    U32 closureIntDepth = 0;
    U32 closureFloatDepth = 0;
    bool closureLoops = false;
+   /// During a resolution: the namespace the function was found in and the objects its
+   /// parameters were seen holding.
    U32 visit = 0;
+   Namespace* nameSpace = nullptr;
+   std::vector<std::vector<Bound>> seen;
 };
 
 /// Words of the instructions a function may hold; 0 for every other opcode.
@@ -193,10 +268,21 @@ U32 functionWordSize(U32 opcode)
       return size;
    if (opcode == OP_LOAD_STRING_CONST)
       return 2;
-   if (opcode == OP_CALL_RESOLVE)
+   if (opcode == OP_CALL_RESOLVE || opcode == OP_CALL)
       return 6;
+   if (opcode == OP_SELECT_FIELD)
+      return 3;
    switch (opcode)
    {
+   case OP_SELECT_OBJECT:
+   case OP_LOAD_FIELD_FLOAT:
+   case OP_LOAD_FIELD_INT:
+   case OP_LOAD_FIELD_STRING:
+   case OP_STORE_FIELD_FLOAT:
+   case OP_STORE_FIELD_INT:
+   case OP_STORE_FIELD_STRING:
+   case OP_STRING_ADVANCE:
+   case OP_STRING_DROP_REWIND:
    case OP_LOAD_VAR_STRING:
    case OP_FLOAT_TO_STRING:
    case OP_INT_TO_STRING:
@@ -288,7 +374,8 @@ public:
             return nullptr;
          ip += size;
       }
-      if (!mOpenCalls.empty() || !resolveJumps() || !measureDepths() || !checkAssignments())
+      if (!mOpenCalls.empty() || !resolveJumps() || !measureDepths() || !checkAssignments() ||
+          !checkObjectParameters())
          return nullptr;
       for (U32 i = 0; i < mBlock->lineBreakPairCount; i++)
       {
@@ -403,7 +490,12 @@ private:
          *size = translateText(ip, opcode == OP_INT_TO_STRING);
          return true;
       case OP_CALL_RESOLVE:
-         *size = translateCall(ip);
+      case OP_CALL:
+         *size = translateCall(ip, opcode);
+         return true;
+      case OP_STORE_FIELD_FLOAT:
+      case OP_STORE_FIELD_INT:
+         *size = translateFieldStore(ip, opcode == OP_STORE_FIELD_INT);
          return true;
       case OP_RETURN_EMPTY:
          add(Instruction{ReturnEmpty}, ip);
@@ -423,6 +515,8 @@ private:
       Instruction made{PushInt};
       if (!selectionAt(ip, &made))
          return 0;
+      if (isFieldSelection(ip))
+         return translateField(ip, made);
       if (opcodeFollowing(ip + 3) == OP_LOAD_VAR_STRING)
       {
          if (opcodeFollowing(ip + 4) == OP_PUSH_ARG)
@@ -483,6 +577,8 @@ private:
    U32 translateText(U32 ip, bool isInt)
    {
       const U32 next = opcodeFollowing(ip + 1);
+      if (next == OP_STRING_ADVANCE)
+         return translateFieldSet(ip, isInt);
       if (next == OP_RETURN_STRING)
       {
          Instruction made{isInt ? ReturnInt : ReturnFloat};
@@ -522,10 +618,94 @@ private:
       return false;
    }
 
-   U32 translateCall(U32 ip)
+   /// SELECT_VAR p, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD f at 'ip' (the selection of p read).
+   bool isFieldSelection(U32 ip) const
    {
-      if (mOpenCalls.empty() || mReader.word(ip + 5) != CallFunction)
+      return mReader.opcodeAt(ip) == OP_SELECT_VAR && follows(ip + 3, OP_LOAD_VAR_STRING) &&
+             follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
+   }
+
+   /// The field of a selection at 'ip' on the object of a parameter the body never stores.
+   bool fieldOf(U32 ip, Instruction* made)
+   {
+      made->kind = PushInt;
+      if (!selectionAt(ip, made) || made->creates || made->local >= mFunction->parameterCount)
+         return false;
+      made->field = mReader.identAt(ip + 6);
+      if (!made->field)
+         return false;
+      mFunction->objectUses |= U64(1) << made->local;
+      // STORE_FIELD_FLOAT and STORE_FIELD_INT store into the field the interpreter selected last.
+      mLastField = *made;
+      mLastFieldEnd = ip + 8;
+      mLastFieldValid = true;
+      return true;
+   }
+
+   /// A field selection with its load or the return of its text.
+   U32 translateField(U32 ip, Instruction made)
+   {
+      if (!fieldOf(ip, &made))
          return 0;
+      switch (opcodeFollowing(ip + 8))
+      {
+      case OP_LOAD_FIELD_FLOAT:
+         made.kind = FieldFloat;
+         break;
+      case OP_LOAD_FIELD_INT:
+         made.kind = FieldInt;
+         break;
+      case OP_LOAD_FIELD_STRING:
+         if (opcodeFollowing(ip + 9) != OP_RETURN_STRING)
+            return 0;
+         made.kind = ReturnField;
+         add(made, ip);
+         return 10;
+      default:
+         return 0;
+      }
+      mLastFieldEnd = ip + 9;
+      add(made, ip);
+      return 9;
+   }
+
+   /// `%p.f = <number>;`: the number made text, the field selected and the text stored.
+   U32 translateFieldSet(U32 ip, bool isInt)
+   {
+      Instruction made{PushInt};
+      if (!follows(ip + 2, OP_SELECT_VAR) || !isFieldSelection(ip + 2) ||
+          !follows(ip + 10, OP_STRING_DROP_REWIND) || !follows(ip + 11, OP_STORE_FIELD_STRING) ||
+          !follows(ip + 12, OP_STRING_TO_NONE) || !fieldOf(ip + 2, &made))
+         return 0;
+      made.kind = isInt ? FieldSetInt : FieldSetFloat;
+      mLastFieldEnd = ip + 13;
+      add(made, ip);
+      return 13;
+   }
+
+   /// `%p.f += <number>;`: the number stays on its stack for what follows, but for a dropped text.
+   U32 translateFieldStore(U32 ip, bool isInt)
+   {
+      if (!mLastFieldValid)
+         return 0;
+      // Every path to the store comes from the selection.
+      for (U32 word = mLastFieldEnd; word <= ip; word++)
+         if (mTargets[word - mStart])
+            return 0;
+      Instruction made = mLastField;
+      made.kind = isInt ? FieldStoreInt : FieldStoreFloat;
+      add(made, ip);
+      return follows(ip + 1, OP_STRING_TO_NONE) ? 2 : 1;
+   }
+
+   U32 translateCall(U32 ip, U32 opcode)
+   {
+      const U32 callKind = mReader.word(ip + 5);
+      if (mOpenCalls.empty() || (opcode == OP_CALL_RESOLVE) != (callKind == CallFunction) ||
+          (callKind != CallFunction && callKind != CallMethod && callKind != CallParent))
+         return 0;
+      // A call leaves the interpreter no field selected.
+      mLastFieldValid = false;
       Instruction made{Invoke};
       switch (opcodeFollowing(ip + 6))
       {
@@ -545,12 +725,21 @@ private:
          return 0;
       }
       Site site;
+      site.kind = callKind;
       site.name = mReader.identAt(ip + 1);
       site.nameSpace = mReader.identAt(ip + 3);
       if (!site.name)
          return 0;
       site.arguments = std::move(mOpenCalls.back());
       mOpenCalls.pop_back();
+      if (callKind == CallMethod)
+      {
+         // The object is a parameter's text.
+         if (site.arguments.empty() || site.arguments[0].form != Argument::Local ||
+             site.arguments[0].depth >= mFunction->parameterCount)
+            return 0;
+         mFunction->objectUses |= U64(1) << site.arguments[0].depth;
+      }
       // Each argument's place below the stack tops when the call starts.
       U16 floatsAbove = 0, intsAbove = 0;
       for (auto argument = site.arguments.rbegin(); argument != site.arguments.rend(); ++argument)
@@ -605,7 +794,25 @@ private:
          *needInts = 1;
          break;
       case ReturnFloat:
+      case FieldStoreFloat:
          *needFloats = 1;
+         break;
+      case FieldStoreInt:
+         *needInts = 1;
+         break;
+      case FieldFloat:
+         *floats = 1;
+         break;
+      case FieldInt:
+         *ints = 1;
+         break;
+      case FieldSetFloat:
+         *needFloats = 1;
+         *floats = -1;
+         break;
+      case FieldSetInt:
+         *needInts = 1;
+         *ints = -1;
          break;
       case Invoke:
          *needInts = instruction.intArguments;
@@ -678,6 +885,18 @@ private:
 
    static bool usesLocal(Kind kind) { return selects(kind) || kind == ReturnLocal; }
 
+   /// A parameter used as an object is never stored: its object is known when a run starts.
+   bool checkObjectParameters()
+   {
+      for (const Instruction& instruction : mFunction->code)
+      {
+         const bool stores = instruction.kind >= StoreInt && instruction.kind <= StoreFloatDrop;
+         if (selects(instruction.kind) && (stores || instruction.creates))
+            mFunction->storedLocals |= U64(1) << instruction.local;
+      }
+      return !(mFunction->storedLocals & mFunction->objectUses);
+   }
+
    const CodeBlock* mBlock;
    const U32 mOffset;
    std::vector<bool> mStarts;
@@ -693,6 +912,10 @@ private:
    };
    std::vector<PendingRead> mLocalArguments;
    U32 mSelectionIp = 0;
+   /// The field the last field selection chose, and where the words after that selection start.
+   Instruction mLastField{PushInt};
+   U32 mLastFieldEnd = 0;
+   bool mLastFieldValid = false;
    std::unique_ptr<Function> mFunction = std::make_unique<Function>();
 };
 } // namespace
@@ -729,91 +952,259 @@ inline Function* functionAt(CodeBlock* block, U32 offset)
    return findFunction(block, offset);
 }
 
-/// The function a call site reaches now, when it qualifies for the call: null otherwise, with
-/// 'lasting' false when the miss may end without the namespaces changing (a namespace made later).
-Function* resolveSite(const Site& site, bool* lasting)
+/// Bumped whenever a resolution gives a call another callee than it had: the runs resolved before
+/// are resolved again.
+U32 sCalleeStamp = 0;
+U32 sVisitStamp = 0;
+
+/// The function the entry names when it qualifies for a call with 'argumentCount' arguments.
+Function* qualifyingCallee(const NamespaceEntry* entry, size_t argumentCount)
 {
-   Namespace* ns = site.nameSpace ? Namespace::findExisting(site.nameSpace) : Namespace::global();
-   NamespaceEntry* entry = ns ? ns->entryNamed(site.name) : nullptr;
-   if (!entry)
-   {
-      *lasting = false;
-      return nullptr;
-   }
    if (entry->mType != NamespaceEntry::ConsoleFunctionType || !entry->mFunctionOffset || !entry->mCode)
       return nullptr;
    Function* callee = functionAt(entry->mCode, entry->mFunctionOffset);
    // Parameters the call does not pass are missing variables in the callee.
-   if (!callee || site.arguments.size() < callee->parameterCount)
-      return nullptr;
-   return callee;
+   return callee && argumentCount >= callee->parameterCount ? callee : nullptr;
 }
 
-bool resolveCalls(Function* function, U32 changeCount, bool* lasting)
+/// A field the run reads or stores on 'object' runs no native code that could run script or print:
+/// not a static field (it may have a setter, a validator and a modification callback), dynamic
+/// fields allowed, and no change logging (which calls a script function).
+bool fieldIsPlain(SimObject* object, StringTableEntry field)
 {
-   if (function->resolved && function->resolvedAt == changeCount)
-      return true;
-   for (Instruction& instruction : function->code)
-      if (instruction.kind == Invoke)
+   return object->isFlagSet(SimObject::dynamicFieldAccess) && !object->isFlagSet(SimObject::logChanges) &&
+          !(object->isFlagSet(SimObject::staticFieldAccess) && object->findField(field));
+}
+
+bool isFieldInstruction(Kind kind)
+{
+   return (kind >= FieldFloat && kind <= FieldStoreInt) || kind == ReturnField;
+}
+
+/// The object the argument for the parameter 'slot' names, as the object selection of the
+/// parameter finds it.
+SimObject* objectOfArgument(const Call& call, U32 slot)
+{
+   const char* text = call.argv[slot + 1];
+   if (slot == 0 && call.methodObject && !std::strchr(text, ' '))
+      return call.methodObject;
+   return ScriptFieldAccess::objectOfText(text);
+}
+
+/// Resolves everything a run of 'root' for 'call' may reach: every call's function (as the
+/// interpreter would find it: the namespace named, the object's namespace for a method, the
+/// calling function's parents for Parent::) and every object a field instruction or a method call
+/// uses (passed down from the parameters of the first call), and records the verdict on 'root'.
+/// 'objects' receives the objects of the first call's parameters.
+class Resolution
+{
+public:
+   Resolution(Function* root, const Call& call, U32 changeCount, SimObject** objects)
+       : mRoot(root), mCall(call), mChangeCount(changeCount), mObjects(objects)
+   {
+   }
+
+   bool run()
+   {
+      const U32 stamp = ++sVisitStamp;
+      mRoot->closureLineStarts.clear();
+      mRoot->closureLocals = mRoot->closureIntDepth = mRoot->closureFloatDepth = 0;
+      mRoot->closureLoops = false;
+      std::vector<Bound> binding(mRoot->parameterCount);
+      for (U32 slot = 0; slot < mRoot->parameterCount; slot++)
+         if (!(mRoot->storedLocals >> slot & 1))
+            binding[slot] = Bound{objectOfArgument(mCall, slot), S32(slot)};
+      std::vector<Visit> pending{Visit{mRoot, mCall.thisNamespace, binding}};
+      bool usable = true;
+      U32 visits = 0;
+      while (!pending.empty() && usable)
       {
-         const Site& site = function->sites[instruction.site];
-         instruction.callee = resolveSite(site, lasting);
-         if (!instruction.callee)
+         Visit visit = std::move(pending.back());
+         pending.pop_back();
+         Function* function = visit.function;
+         if (function->visit != stamp)
          {
-            function->resolved = false;
-            return false;
+            function->visit = stamp;
+            function->nameSpace = visit.nameSpace;
+            function->seen.clear();
+            for (const U32 ip : function->lineStarts)
+               mRoot->closureLineStarts.push_back(function->block->code + ip);
+            mRoot->closureLocals = std::max(mRoot->closureLocals, U32(function->locals.size()));
+            mRoot->closureIntDepth = std::max(mRoot->closureIntDepth, function->intDepth);
+            mRoot->closureFloatDepth = std::max(mRoot->closureFloatDepth, function->floatDepth);
+            mRoot->closureLoops = mRoot->closureLoops || function->loops;
          }
-         instruction.arguments = site.arguments.data();
+         else if (function->nameSpace != visit.nameSpace)
+            usable = false;
+         if (!usable ||
+             std::find(function->seen.begin(), function->seen.end(), visit.binding) != function->seen.end())
+            continue;
+         // Objects passed around in circles could make the bindings many: such runs are refused.
+         if (++visits > MaxVisits)
+         {
+            usable = false;
+            break;
+         }
+         function->seen.push_back(visit.binding);
+         usable = resolveFunction(visit, stamp, &pending);
       }
-   function->resolved = true;
-   function->resolvedAt = changeCount;
+      Function& root = *mRoot;
+      root.closureUsable = usable;
+      root.closureKnown = usable || mLasting;
+      root.closureAt = mChangeCount;
+      root.closureNamespace = mCall.thisNamespace;
+      root.closureCalleeStamp = sCalleeStamp;
+      root.objectSlots = mObjectSlots;
+      root.objectKinds.clear();
+      for (U32 slot = 0; slot < root.parameterCount; slot++)
+         if (mObjectSlots >> slot & 1)
+         {
+            root.objectKinds.push_back(ObjectKind::of(slot, binding[slot].object));
+            mObjects[slot] = binding[slot].object;
+         }
+      root.methodsCalled = std::move(mMethodsCalled);
+      return usable;
+   }
+
+private:
+   enum
+   {
+      MaxVisits = 256,
+   };
+
+   struct Visit
+   {
+      Function* function;
+      Namespace* nameSpace;
+      std::vector<Bound> binding;
+   };
+
+   /// The object of the parameter 'slot' where 'visit' needs one; null when it has none.
+   SimObject* objectOf(const Visit& visit, U32 slot)
+   {
+      const Bound& bound = visit.binding[slot];
+      // A parameter not passed down from the first call never names an object here.
+      if (bound.rootSlot < 0)
+         return nullptr;
+      // The verdict depends on the object, or on there being none.
+      mObjectSlots |= U64(1) << bound.rootSlot;
+      return bound.object;
+   }
+
+   /// The function the call 'site' of 'visit' reaches, null when it does not qualify.
+   Function* calleeOf(const Visit& visit, const Site& site, Namespace** calleeNamespace)
+   {
+      NamespaceEntry* entry = nullptr;
+      if (site.kind == CallFunction)
+      {
+         Namespace* ns = site.nameSpace ? Namespace::findExisting(site.nameSpace) : Namespace::global();
+         entry = ns ? ns->entryNamed(site.name) : nullptr;
+         // A namespace or function made later may answer.
+         if (!entry)
+            mLasting = false;
+      }
+      else if (site.kind == CallParent)
+         entry = visit.nameSpace ? visit.nameSpace->parentEntryNamed(site.name) : nullptr;
+      else
+      {
+         SimObject* object = objectOf(visit, site.arguments[0].depth);
+         if (!object)
+            return nullptr;
+         S32 routing = 0;
+         if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
+            return nullptr;
+         mMethodsCalled.emplace_back(U32(visit.binding[site.arguments[0].depth].rootSlot), site.name);
+         entry = object->getNamespace() ? object->getNamespace()->entryNamed(site.name) : nullptr;
+      }
+      if (!entry)
+         return nullptr;
+      *calleeNamespace = entry->mNamespace;
+      return qualifyingCallee(entry, site.arguments.size());
+   }
+
+   bool resolveFunction(const Visit& visit, U32 stamp, std::vector<Visit>* pending)
+   {
+      Function* function = visit.function;
+      for (Instruction& instruction : function->code)
+      {
+         if (isFieldInstruction(instruction.kind))
+         {
+            SimObject* object = objectOf(visit, instruction.local);
+            if (!object || !fieldIsPlain(object, instruction.field))
+               return false;
+            continue;
+         }
+         if (instruction.kind != Invoke)
+            continue;
+         const Site& site = function->sites[instruction.site];
+         Namespace* calleeNamespace = nullptr;
+         Function* callee = calleeOf(visit, site, &calleeNamespace);
+         if (!callee || (instruction.resolvedIn == stamp && instruction.callee != callee))
+            return false;
+         if (instruction.callee != callee)
+            sCalleeStamp++;
+         instruction.callee = callee;
+         instruction.arguments = site.arguments.data();
+         instruction.resolvedIn = stamp;
+         // A parameter passed on unchanged hands its object on.
+         std::vector<Bound> binding(callee->parameterCount);
+         for (U32 i = 0; i < callee->parameterCount; i++)
+         {
+            const Argument& argument = site.arguments[i];
+            if (argument.form == Argument::Local && argument.depth < function->parameterCount &&
+                !(function->storedLocals >> argument.depth & 1))
+               binding[i] = visit.binding[argument.depth];
+         }
+         pending->push_back(Visit{callee, calleeNamespace, std::move(binding)});
+      }
+      return true;
+   }
+
+   Function* const mRoot;
+   const Call& mCall;
+   const U32 mChangeCount;
+   SimObject** const mObjects;
+   bool mLasting = true;
+   U64 mObjectSlots = 0;
+   std::vector<std::pair<U32, StringTableEntry>> mMethodsCalled;
+};
+
+/// Whether the verdict of the last resolution holds for this call: the namespaces as they were and
+/// the objects of the same kinds. Fills 'objects' with the objects of the call's parameters.
+bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimObject** objects)
+{
+   if (!root->closureKnown || root->closureAt != changeCount ||
+       root->closureNamespace != call.thisNamespace || root->closureCalleeStamp != sCalleeStamp)
+      return false;
+   for (const ObjectKind& kind : root->objectKinds)
+   {
+      SimObject* object = objectOfArgument(call, kind.slot);
+      if (!(ObjectKind::of(kind.slot, object) == kind))
+         return false;
+      objects[kind.slot] = object;
+   }
+   for (const auto& method : root->methodsCalled)
+   {
+      S32 routing = 0;
+      if (objects[method.first]->handlesConsoleMethod(method.second, &routing) && routing == -2)
+         return false;
+   }
    return true;
 }
 
-U32 sVisitStamp = 0;
-
-/// Resolves every function a run from 'root' reaches; false when one does not qualify.
-bool resolveClosure(Function* root, U32 changeCount)
+/// Resolves what a run from 'root' reaches; false when something does not qualify.
+bool resolveClosure(Function* root, const Call& call, U32 changeCount, SimObject** objects)
 {
-   if (root->closureKnown && root->closureAt == changeCount)
+   if (verdictHolds(root, call, changeCount, objects))
       return root->closureUsable;
-   const U32 stamp = ++sVisitStamp;
-   root->closure.clear();
-   root->closureLocals = root->closureIntDepth = root->closureFloatDepth = 0;
-   root->closureLoops = false;
-   bool lasting = true;
-   bool usable = true;
-   std::vector<Function*> pending{root};
-   while (!pending.empty() && usable)
-   {
-      Function* function = pending.back();
-      pending.pop_back();
-      if (function->visit == stamp)
-         continue;
-      function->visit = stamp;
-      root->closure.push_back(function);
-      root->closureLocals = std::max(root->closureLocals, U32(function->locals.size()));
-      root->closureIntDepth = std::max(root->closureIntDepth, function->intDepth);
-      root->closureFloatDepth = std::max(root->closureFloatDepth, function->floatDepth);
-      root->closureLoops = root->closureLoops || function->loops;
-      usable = resolveCalls(function, changeCount, &lasting);
-      if (usable)
-         for (const Instruction& instruction : function->code)
-            if (instruction.kind == Invoke)
-               pending.push_back(instruction.callee);
-   }
-   root->closureUsable = usable;
-   root->closureKnown = usable || lasting;
-   root->closureAt = changeCount;
-   return usable;
+   return Resolution(root, call, changeCount, objects).run();
 }
 
 bool breakpointArmed(const Function* root)
 {
-   for (const Function* function : root->closure)
-      for (const U32 ip : function->lineStarts)
-         if (function->block->code[ip] == OP_BREAKPOINT)
-            return true;
+   for (const U32* word : root->closureLineStarts)
+      if (*word == OP_BREAKPOINT)
+         return true;
    return false;
 }
 
@@ -822,6 +1213,8 @@ bool breakpointArmed(const Function* root)
 struct EntryPool
 {
    std::unique_ptr<Dictionary::Entry[]> entries;
+   /// Beside each entry of a parameter used as an object, that object.
+   std::unique_ptr<SimObject*[]> objects;
    U32 size = 0;
    char* emptyText = nullptr;
 
@@ -832,6 +1225,7 @@ struct EntryPool
       for (U32 i = 0; i < size; i++)
          entries[i].freeText();
       entries.reset(new Dictionary::Entry[needed]);
+      objects.reset(new SimObject*[needed]());
       for (U32 i = 0; i < needed; i++)
          entries[i].init(nullptr);
       emptyText = entries[0].textBuffer;
@@ -961,6 +1355,20 @@ __attribute__((noinline)) void bindLocalText(Dictionary::Entry* entry, const Dic
    bindText(entry, localResult(local).textIn(text));
 }
 
+/// A local as an argument: its text, and the object it may name with it (see objectAt).
+__attribute__((noinline)) void bindLocal(Dictionary::Entry* entry, const Dictionary::Entry* frame, U32 local)
+{
+   const Dictionary::Entry* variable = frame + local;
+   // A whole number "%d" writes with at most nine digits binds as that integer.
+   if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
+       S32(variable->ival) < 1000000000)
+      ScriptVariables::storeWholePlain(entry, S32(variable->ival));
+   else
+      bindLocalText(entry, variable);
+   const U32 base = U32(frame - sPool.entries.get());
+   sPool.objects[U32(entry - sPool.entries.get())] = sPool.objects[base + local];
+}
+
 /// A fresh frame's variable, as Dictionary::add makes it. A text it held in the last run that used
 /// it is freed now: the interpreter has copied the result that may have been that text.
 inline void resetLocal(Dictionary::Entry* entry, StringTableEntry name, char* emptyText)
@@ -1011,7 +1419,7 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
             bindIntText(parameter, whole);
       }
       else if (arguments[i].form == Argument::Local)
-         bindLocalText(parameter, frame + arguments[i].depth);
+         bindLocal(parameter, frame, arguments[i].depth);
       else if (arguments[i].form == Argument::Whole)
          ScriptVariables::storeWholePlain(parameter, arguments[i].whole);
       else
@@ -1034,10 +1442,97 @@ __attribute__((noinline)) void storeIntSlowly(Dictionary::Entry* entry, S32 valu
    entry->storeInt(value);
 }
 
+// Field instructions, out of the running loop as the interpreter keeps its own: each calls what the
+// interpreter's handlers of the same words call, so that a field ends as they leave it.
+
+/// The object of the parameter 'slot' of the frame at 'frame'.
+inline SimObject* objectAt(const Dictionary::Entry* frame, U32 slot)
+{
+   return sPool.objects[U32(frame - sPool.entries.get()) + slot];
+}
+
+__attribute__((noinline)) F64 readFieldFloat(const Dictionary::Entry* frame, const Instruction& at)
+{
+   return ScriptFieldAccess::fieldAsFloat(objectAt(frame, at.local), at.field);
+}
+
+__attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const Instruction& at)
+{
+   return S64(U32(ScriptFieldAccess::fieldAsInt(objectAt(frame, at.local), at.field)));
+}
+
+/// STORE_FIELD_STRING of the text FLOAT_TO_STRING or INT_TO_STRING made.
+__attribute__((noinline)) void setFieldFloat(const Dictionary::Entry* frame, const Instruction& at, F64 value)
+{
+   char text[ScriptNumbers::TextSize];
+   ScriptNumbers::formatFloat(text, value, 9);
+   objectAt(frame, at.local)->storeFieldValue(at.field, nullptr, text);
+}
+
+__attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
+{
+   char text[ScriptNumbers::TextSize];
+   ScriptNumbers::formatInt(text, value);
+   objectAt(frame, at.local)->storeFieldValue(at.field, nullptr, text);
+}
+
+/// STORE_FIELD_FLOAT and STORE_FIELD_INT: a whole number goes in beside its text.
+__attribute__((noinline)) void storeFieldFloat(const Dictionary::Entry* frame, const Instruction& at,
+                                               F64 value)
+{
+   char text[ScriptNumbers::TextSize];
+   ScriptNumbers::formatFloat(text, value, 9);
+   SimObject* object = objectAt(frame, at.local);
+   S32 whole;
+   if (ScriptNumbers::printsAsInteger(value, 9, &whole))
+      storeFieldInteger(object, at.field, nullptr, text, whole);
+   else
+      object->storeFieldValue(at.field, nullptr, text);
+}
+
+__attribute__((noinline)) void storeFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
+{
+   char text[ScriptNumbers::TextSize];
+   ScriptNumbers::formatInt(text, value);
+   storeFieldInteger(objectAt(frame, at.local), at.field, nullptr, text, value);
+}
+
+/// Whether the caller of the function at 'depth' takes its result as a number, as the interpreter
+/// asks: a conversion, or a return of it from a function whose own caller asks.
+bool numberWanted(const Record* records, U32 depth, bool rootWanted)
+{
+   for (; depth; depth--)
+      switch (records[depth - 1].call->conversion)
+      {
+      case ToFloat:
+      case ToInt:
+         return true;
+      case ToNone:
+         return false;
+      default:
+         break;
+      }
+   return rootWanted;
+}
+
+/// LOAD_FIELD_STRING, RETURN_STRING: the field's whole number when the caller takes one, else its
+/// text (which lasts until the field is next written, after the result is read).
+__attribute__((noinline)) Result fieldResult(const Dictionary::Entry* frame, const Instruction& at,
+                                             const Record* records, U32 depth, bool rootWanted)
+{
+   SimObject* object = objectAt(frame, at.local);
+   S32 whole;
+   if (numberWanted(records, depth, rootWanted) &&
+       ScriptFieldAccess::fieldAsWholeNumber(object, at.field, &whole))
+      return Result::ofWhole(whole);
+   return Result::ofText(object->lookupFieldValue(at.field, nullptr));
+}
+
 /// Runs 'root' in the frame at 'frame' until it returns; null 'root' only publishes the handlers.
 /// 'lastNamed' receives the function of a named block the interpreter would have made current last.
+/// 'numberWanted' tells whether the interpreter takes the result as a number.
 Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTop, U32 depthLeft,
-               Function** lastNamed)
+               bool rootWanted, Function** lastNamed)
 {
    // clang-format off
    static const void* const sTable[] = {
@@ -1054,8 +1549,10 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
        FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalFloatBinary)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
-       &&CallFunction, &&ReturnFloat, &&ReturnInt, &&ReturnLocal, &&ReturnEmpty,
-       &&ReturnWhole, &&ReturnText,
+       &&CallFunction, &&FieldFloat, &&FieldInt, &&FieldSetFloat, &&FieldSetInt,
+       &&FieldStoreFloat, &&FieldStoreInt,
+       &&ReturnFloat, &&ReturnInt, &&ReturnLocal, &&ReturnEmpty,
+       &&ReturnWhole, &&ReturnText, &&ReturnField,
    };
    // clang-format on
    static_assert(sizeof(sTable) / sizeof(sTable[0]) == KindCount + 3 * (sFloatOperations - 1) +
@@ -1169,6 +1666,25 @@ CallFunction:
    DISPATCH;
 }
 
+FieldFloat:
+   floats[++ftop] = readFieldFloat(frame, *at);
+   NEXT_INSTRUCTION;
+FieldInt:
+   ints[++itop] = readFieldInt(frame, *at);
+   NEXT_INSTRUCTION;
+FieldSetFloat:
+   setFieldFloat(frame, *at, floats[ftop--]);
+   NEXT_INSTRUCTION;
+FieldSetInt:
+   setFieldInt(frame, *at, S32(ints[itop--]));
+   NEXT_INSTRUCTION;
+FieldStoreFloat:
+   storeFieldFloat(frame, *at, floats[ftop]);
+   NEXT_INSTRUCTION;
+FieldStoreInt:
+   storeFieldInt(frame, *at, S32(ints[itop]));
+   NEXT_INSTRUCTION;
+
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);
    goto returned;
@@ -1187,6 +1703,9 @@ ReturnWhole:
    goto returned;
 ReturnText:
    result = Result::ofText(at->text);
+   goto returned;
+ReturnField:
+   result = fieldResult(frame, *at, records, depth, rootWanted);
    goto returned;
 
 returned:
@@ -1234,7 +1753,7 @@ consume:
 
 void publishHandlers()
 {
-   execute(nullptr, nullptr, 0, 0, 0, nullptr);
+   execute(nullptr, nullptr, 0, 0, 0, false, nullptr);
 }
 
 /// The result handed back to the interpreter: its text in a buffer that lasts until the next run.
@@ -1257,8 +1776,10 @@ namespace
 /// Runs a qualifying function when it and everything it reaches can run now.
 __attribute__((noinline)) bool runFunction(Function* root, Call& call)
 {
-   if (call.argc - 1 < root->parameterCount || !resolveClosure(root, Namespace::changeCount()) ||
-       breakpointArmed(root))
+   // The objects the parameters name, where the run uses them as objects.
+   SimObject* objects[MaxArguments];
+   if (call.argc - 1 < root->parameterCount ||
+       !resolveClosure(root, call, Namespace::changeCount(), objects) || breakpointArmed(root))
       return false;
    // Every frame of the run fits on the number stacks and in the entry pool.
    const U64 frames = call.depthLeft;
@@ -1274,7 +1795,10 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
    for (U32 slot = 0; slot < localCount; slot++)
       resetLocal(frame + slot, root->locals[slot], sPool.emptyText);
    for (U32 i = 0; i < root->parameterCount; i++)
+   {
       bindText(frame + i, call.argv[i + 1]);
+      sPool.objects[i] = root->objectSlots >> i & 1 ? objects[i] : nullptr;
+   }
 
    // As the interpreter does at every entry: the argument buffer starts again.
    gStringStack.resetFunctionOffset();
@@ -1284,7 +1808,8 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
       ScriptLoopCode::sRunCount++;
    sRunning = true;
    Function* lastNamed = nullptr;
-   const Result result = execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, &lastNamed);
+   const Result result =
+       execute(root, frame, gIntStackTop, gFloatStackTop, call.depthLeft, call.numberWanted, &lastNamed);
    sRunning = false;
    // The current file the calls would have left: the caller's when it has one (the interpreter set
    // it and restores it), else that of the last named block made current.
@@ -1296,7 +1821,8 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
    }
    call.numberHeld = call.numberWanted && result.form == Result::Whole;
    call.number = result.whole;
-   call.text = result.textIn(sResultText);
+   // A number handed back as a number needs no text.
+   call.text = call.numberHeld ? "" : result.textIn(sResultText);
    return true;
 }
 } // namespace

@@ -2,19 +2,24 @@
 
 // Whole numeric functions run on an internal code of their own. A script function qualifies when
 // its whole body does number work on its parameters and locals only (the instructions a numeric
-// loop may hold), returns a number, a local's text or nothing, and calls only plain functions with
-// arguments made from numbers. Its words are translated once per code block. A call of such a
-// function from the interpreter runs it, and every function it calls, on that code: frames are
-// flat arrays of variable entries, and calls between such functions go from one function's code
-// straight to the other's. Nothing inside such a run can run script or native code, so the
-// functions it reaches are resolved when it starts; what the run leaves (texts, results, messages)
-// is what the interpreter leaves. The compiled words are never rewritten.
+// loop may hold) and on the fields of objects its parameters name (number reads and stores, the
+// return of a field's text), returns a number, a local's text or nothing, and calls only plain
+// functions, methods of those objects or Parent:: with arguments made from numbers or locals. Its
+// words are translated once per code block. A call of such a function from the interpreter runs
+// it, and every function it calls, on that code: frames are flat arrays of variable entries, and
+// calls between such functions go from one function's code straight to the other's. Nothing inside
+// such a run can run script or native code (a run whose objects have static fields, change logging
+// or methods routed elsewhere is refused), so the functions and objects it reaches are resolved
+// when it starts; what the run leaves (texts, fields, results, messages) is what the interpreter
+// leaves. The compiled words are never rewritten.
 
 #include "platform/types.h"
 
 #include <cstdint>
 
 class CodeBlock;
+class Namespace;
+class SimObject;
 
 namespace ScriptNumericCalls
 {
@@ -30,9 +35,14 @@ struct Call
    /// The function: its block and the offset of its declaration's operands.
    CodeBlock* block = nullptr;
    U32 offset = 0;
+   /// The namespace the function was found in (its Parent:: calls look in its parents).
+   Namespace* thisNamespace = nullptr;
    /// The arguments as the interpreter hands them (argv[0] is the function's name).
    U32 argc = 0;
    const char** argv = nullptr;
+   /// For a method call, the object the interpreter found by argv[1] (as an object selection finds
+   /// it, but for a text of several words, which a selection refuses).
+   SimObject* methodObject = nullptr;
    /// The caller takes a whole-number result without its text.
    bool numberWanted = false;
    /// The script runs that may still be nested (the call itself counts as one).

@@ -2,6 +2,9 @@
 
 #include "console/scriptLoopCode.h"
 #include "console/scriptTestSupport.h"
+#include "console/sim.h"
+#include "console/simFieldDictionary.h"
+#include "console/simObject.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,38 @@ protected:
       outcome.lines = takeLines();
       outcome.runs = ScriptNumericCalls::sRunCount - before;
       return outcome;
+   }
+
+   /// Evaluates each step's text, then 'calls' with the interpreter alone and with the internal
+   /// code: both give the step's result.
+   void expectResultsAfterSteps(const char* calls,
+                                const std::vector<std::pair<const char*, const char*>>& steps)
+   {
+      for (const auto& step : steps)
+      {
+         eval(step.first);
+         for (const bool internalCode : {false, true})
+            EXPECT_EQ(run(calls, internalCode).result, step.second) << step.first;
+      }
+   }
+
+   /// Loads 'source' as 'fileName': 'calls' run on the internal code, then with a breakpoint armed
+   /// at line 4 (in a callee, with no debugger to report the stop: the words it covers run as
+   /// before) on the interpreter with 'armedResult', and 'callsAfter' on the internal code once it
+   /// is disarmed.
+   void expectArmedBreakpointKeepsRunsOut(const char* fileName, const char* source, const char* calls,
+                                          const char* armedResult, const char* callsAfter)
+   {
+      StrongRefPtr<CodeBlock> code = new CodeBlock();
+      code->compileAndRun(fileName, source, false);
+      EXPECT_EQ(run(calls, true).runs, 1u);
+      ASSERT_TRUE(code->armBreakpointAtLine(4));
+      const Outcome armed = run(calls, true);
+      EXPECT_EQ(armed.result, armedResult);
+      EXPECT_EQ(armed.runs, 0u);
+      code->disarmBreakpointAtLine(4);
+      EXPECT_EQ(run(callsAfter, true).runs, 1u);
+      code->unlinkLoaded();
    }
 
    /// Runs every case's calls with the interpreter alone and with the internal code, and compares
@@ -192,21 +227,16 @@ TEST_F(ScriptNumericCallsTest, ARedefinedFunctionOrAnActivatedPackageIsCalledFro
    eval("function ncInner(%x) { return %x + 1; }"
         "function ncOuter(%x) { return ncInner(%x) * 10; }"
         "package ncPackage { function ncInner(%x) { return %x + 3; } };");
-   const std::vector<std::pair<const char*, const char*>> steps = {
-       {"", "20"},
-       {"function ncInner(%x) { return %x + 2; }", "30"},
-       {"activatePackage(ncPackage);", "40"},
-       {"deactivatePackage(ncPackage);", "30"},
-       // A callee that no longer qualifies keeps the caller on the interpreter.
-       {"function ncInner(%x) { echo(\"inner\"); return %x; }", "10"},
-       {"function ncInner(%x) { return %x - 1; }", "0"},
-   };
-   for (const auto& step : steps)
-   {
-      eval(step.first);
-      for (const bool internalCode : {false, true})
-         EXPECT_EQ(run("return ncOuter(1);", internalCode).result, step.second) << step.first;
-   }
+   expectResultsAfterSteps("return ncOuter(1);",
+                           {
+                               {"", "20"},
+                               {"function ncInner(%x) { return %x + 2; }", "30"},
+                               {"activatePackage(ncPackage);", "40"},
+                               {"deactivatePackage(ncPackage);", "30"},
+                               // A callee that no longer qualifies keeps the caller on the interpreter.
+                               {"function ncInner(%x) { echo(\"inner\"); return %x; }", "10"},
+                               {"function ncInner(%x) { return %x - 1; }", "0"},
+                           });
 }
 
 TEST_F(ScriptNumericCallsTest, TraceOutputComesFromTheInterpreter)
@@ -221,23 +251,13 @@ TEST_F(ScriptNumericCallsTest, TraceOutputComesFromTheInterpreter)
 
 TEST_F(ScriptNumericCallsTest, AnArmedBreakpointKeepsTheRunOnTheInterpreter)
 {
-   StrongRefPtr<CodeBlock> code = new CodeBlock();
-   code->compileAndRun("ncbreak.cs",
-                       "function ncCaller(%n) { return ncArmed(%n) + 1; }\n"
-                       "function ncArmed(%n)\n"
-                       "{\n"
-                       "   return %n * 2;\n"
-                       "}\n",
-                       false);
-   EXPECT_EQ(run("return ncCaller(4);", true).runs, 1u);
-   // Armed in a callee, with no debugger to report the stop: the words it covers run as before.
-   ASSERT_TRUE(code->armBreakpointAtLine(4));
-   const Outcome armed = run("return ncCaller(4);", true);
-   EXPECT_EQ(armed.result, "9");
-   EXPECT_EQ(armed.runs, 0u);
-   code->disarmBreakpointAtLine(4);
-   EXPECT_EQ(run("return ncCaller(5);", true).runs, 1u);
-   code->unlinkLoaded();
+   expectArmedBreakpointKeepsRunsOut("ncbreak.cs",
+                                     "function ncCaller(%n) { return ncArmed(%n) + 1; }\n"
+                                     "function ncArmed(%n)\n"
+                                     "{\n"
+                                     "   return %n * 2;\n"
+                                     "}\n",
+                                     "return ncCaller(4);", "9", "return ncCaller(5);");
 }
 
 TEST_F(ScriptNumericCallsTest, TheCurrentFileIsLeftAsTheInterpreterLeavesIt)
@@ -299,4 +319,237 @@ TEST_F(ScriptNumericCallsTest, LoopsInNumericFunctionsMatchOnEitherInternalCode)
       EXPECT_EQ(loopCode.result, plain.result) << body;
       EXPECT_EQ(whole.result, plain.result) << body;
    }
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsOnObjectFieldsMatchTheInterpreter)
+{
+   eval("linkNamespaces(\"NcBase\", \"ScriptObject\"); linkNamespaces(\"NcCounter\", \"NcBase\");");
+   expectSameOutcome({
+       // The shape of the method-call benchmark: a method, Parent::, a field read, stored and returned.
+       {"function NcBase::inc(%this, %n) { %this.count = %this.count + %n; return %this.count; }"
+        "function NcCounter::inc(%this, %n) { return Parent::inc(%this, %n * 2); }",
+        "%c = new ScriptObject() { class = \"NcCounter\"; count = 0; };"
+        "for (%i = 0; %i < 5; %i++) %r = %c.inc(1); echo(%r SPC %c.count);"
+        "%c.count = 2.5; echo(%c.inc(1.25)); %d = %c.inc(1) + 1; echo(%d SPC %c.inc(\"0x10\"));"
+        "%c.count = 2147483647; echo(%c.inc(1) SPC %c.inc(-0.5) SPC %c.count);"
+        "%c.delete(); return %r;"},
+       // Compound stores, integer fields, methods called inside the run, a plain function given the
+       // object.
+       {"function NcBase::acc(%this, %n) { %this.sum += %n; %this.bits = %n | 1; %this.mask |= %n;"
+        " %this.hits++; %this.scaled = %this.bits * 0.5 - %this.hits; return %this.sum; }"
+        "function NcBase::twice(%this, %n) { return %this.acc(%n) + %this.acc(%n); }"
+        "function ncFieldSum(%o) { return %o.sum + %o.hits + %o.mask; }",
+        "%o = new ScriptObject() { class = \"NcBase\"; };"
+        "echo(%o.acc(3) SPC %o.twice(4) SPC %o.twice(0.25) SPC ncFieldSum(%o));"
+        "echo(%o.sum SPC %o.bits SPC %o.mask SPC %o.hits SPC %o.scaled);"
+        "%o.delete();"},
+       // One call site reaching methods of objects of different classes, in turns and in one run.
+       {"function NcKindA::val(%this) { return %this.v + 1; }"
+        "function NcKindB::val(%this) { return %this.v * 10; }"
+        "function ncPoke(%o) { return %o.val() + 1; }"
+        "function ncPokeTwo(%a, %b) { return ncPoke(%a) + ncPoke(%b); }",
+        "%a = new ScriptObject() { class = \"NcKindA\"; v = 2; };"
+        "%b = new ScriptObject() { class = \"NcKindB\"; v = 3; };"
+        "echo(ncPoke(%a) SPC ncPoke(%b) SPC ncPoke(%a) SPC ncPokeTwo(%a, %b) SPC ncPokeTwo(%a, %a));"
+        "echo(ncPoke(%b) SPC ncPokeTwo(%b, %b) SPC ncPoke(%a)); %a.delete(); %b.delete();"},
+       // Objects by name, and a function that works on two objects.
+       {"function ncMove(%from, %to, %n) { %from.stock -= %n; %to.stock += %n; return %to.stock; }",
+        "new ScriptObject(NcShelf) { stock = 10; }; %b = new ScriptObject() { stock = 1; };"
+        "echo(ncMove(NcShelf, %b, 3) SPC ncMove(%b, \"NcShelf\", 1.5) SPC NcShelf.stock SPC %b.stock);"
+        "NcShelf.delete(); %b.delete();"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, FieldTextsReadAsTheInterpreterReadsThem)
+{
+   eval("function NcText::twice(%this) { return %this.v * 2; }"
+        "function NcText::text(%this) { return %this.v; }"
+        "function NcText::bump(%this) { %this.v += 1; return %this.v; }"
+        "function NcText::ored(%this) { return %this.v | 0; }"
+        "function ncTextOf(%o) { return NcText::text(%o); }");
+   const std::string longText(300, 'x');
+   const std::vector<std::string> values = {"\"abc\"",
+                                            "\"\"",
+                                            "\"-0\"",
+                                            "\"1e3\"",
+                                            "\"0x10\"",
+                                            "\"007\"",
+                                            "\" 5\"",
+                                            "2147483648",
+                                            "1.5",
+                                            "-12",
+                                            "\"" + longText + "\"",
+                                            ""};
+   for (const std::string& value : values)
+   {
+      // An empty value leaves the field never set.
+      const std::string calls =
+          "%o = new ScriptObject() { class = \"NcText\"; };" +
+          (value.empty() ? "" : "%o.v = " + value + ";") +
+          "echo(%o.twice() SPC %o.text() @ \"|\" SPC (%o.text() + 0) SPC %o.ored() SPC ncTextOf(%o));"
+          "%x = %o.text(); %y = ncTextOf(%o) * 1; echo(%x SPC %y SPC %o.bump() SPC %o.v SPC %o.twice());"
+          "%o.delete();";
+      expectSameOutcome({{"", calls.c_str()}});
+   }
+}
+
+TEST_F(ScriptNumericCallsTest, ObjectsTheRunCannotTakeStayWithTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval("function NcPlain::get(%this) { return %this.v + 1; }"
+        "function NcPlain::two(%this, %a, %b) { return %this.v + %a + %b; }"
+        "function ncGet(%o) { return %o.v * 3; }");
+   expectSameOutcome({
+       // A static field of the class, read and stored.
+       {"function NcPlain::internal(%this, %n) { %this.internalName = %n + 1; return %this.internalName; }",
+        "%o = new ScriptObject() { class = \"NcPlain\"; }; echo(%o.internal(4) SPC %o.internalName);"
+        "%o.delete();",
+        false},
+       // No object, a deleted one, and a missing parameter (the interpreter's warnings).
+       {"", "echo(ncGet(\"NcNoSuchObject\") SPC ncGet(\"\"));", false},
+       {"", "%o = new ScriptObject() { v = 2; }; %id = %o.getId(); %o.delete(); echo(ncGet(%id));", false},
+       {"", "%o = new ScriptObject() { class = \"NcPlain\"; v = 1; }; echo(%o.two(2)); %o.delete();", false},
+       // A method the object lacks.
+       {"function NcPlain::callsMissing(%this) { return %this.noSuchMethod() + 1; }"
+        "new ScriptObject(NcMissingMethodObject) { class = \"NcPlain\"; };",
+        "echo(NcMissingMethodObject.callsMissing());", false},
+       // An object parameter stored to.
+       {"function NcPlain::reassigns(%this) { %x = %this.v; %this = 0; return %x; }",
+        "%o = new ScriptObject() { class = \"NcPlain\"; v = 4; }; echo(%o.reassigns()); %o.delete();", false},
+   });
+   // The same function runs on the internal code for an object that qualifies.
+   expectSameOutcome({{"", "%o = new ScriptObject() { v = 2; }; echo(ncGet(%o)); %o.delete();"}});
+   // A run refused for want of its object runs once the object is there, and not after it goes.
+   const char* later = "return ncGet(\"NcLaterObject\");";
+   EXPECT_EQ(run(later, true).runs, 0u);
+   eval("new ScriptObject(NcLaterObject) { v = 2; };");
+   const Outcome found = run(later, true);
+   EXPECT_EQ(found.result, "6");
+   EXPECT_EQ(found.runs, 1u);
+   eval("NcLaterObject.delete();");
+   EXPECT_EQ(run(later, true).runs, 0u);
+}
+
+TEST_F(ScriptNumericCallsTest, LoggedChangesStillCallTheScriptInOrder)
+{
+   eval("function logMapChange(%name, %field, %value) { echo(\"changed\" SPC %name SPC %field SPC %value); }"
+        "function NcLogged::set(%this, %n) { %this.a = %n + 0; %this.b += %n; return %this.a + %this.b; }");
+   expectSameOutcome({
+       {"", "$gLogChangesToMap = true; %o = new ScriptObject(NcLoggedObject) { class = \"NcLogged\"; };"
+            "%o.logChanges = true; echo(%o.set(2) SPC %o.set(3)); %o.logChanges = false; echo(%o.set(1));"
+            "%o.delete(); $gLogChangesToMap = false;"},
+   });
+   // With logging on, no run; with it off, the same function runs.
+   eval("$gLogChangesToMap = true; new ScriptObject(NcLoggedObject) { class = \"NcLogged\"; logChanges = 1; "
+        "};");
+   EXPECT_EQ(run("return NcLoggedObject.set(5);", true).runs, 0u);
+   eval("NcLoggedObject.logChanges = false;");
+   EXPECT_EQ(run("return NcLoggedObject.set(5);", true).runs, 1u);
+   eval("NcLoggedObject.delete(); $gLogChangesToMap = false;");
+}
+
+TEST_F(ScriptNumericCallsTest, AnObjectThatRefusesDynamicFieldsStaysWithTheInterpreter)
+{
+   eval("function ncDynamic(%o) { %o.w = %o.w + 5; return %o.w + 1; }"
+        "new ScriptObject(NcClosedObject); new ScriptObject(NcOpenObject);");
+   SimObject* closed = Sim::lookupObject("NcClosedObject");
+   ASSERT_TRUE(closed);
+   closed->setFlag(SimObject::dynamicFieldAccess, false);
+   for (const char* calls : {"return ncDynamic(NcClosedObject) SPC NcClosedObject.w;",
+                             "NcOpenObject.w = \"\"; return ncDynamic(NcOpenObject) SPC NcOpenObject.w;"})
+   {
+      const Outcome plain = run(calls, false);
+      const Outcome fast = run(calls, true);
+      EXPECT_EQ(fast.result, plain.result) << calls;
+      EXPECT_EQ(fast.lines, plain.lines) << calls;
+      EXPECT_EQ(fast.runs, std::string(calls).find("Closed") == std::string::npos ? 1u : 0u) << calls;
+   }
+   eval("NcClosedObject.delete(); NcOpenObject.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsRedefinedRelinkedOrInAPackageAreCalledFromTheNextRun)
+{
+   eval("linkNamespaces(\"NcStepBase\", \"ScriptObject\"); linkNamespaces(\"NcStepOther\", \"ScriptObject\");"
+        "linkNamespaces(\"NcStep\", \"NcStepBase\");"
+        "function NcStepBase::val(%this) { return %this.v + 1; }"
+        "function NcStepOther::val(%this) { return %this.v + 5; }"
+        "function NcStep::val(%this) { return Parent::val(%this) * 10; }"
+        "function NcStep::outer(%this) { return %this.val() + 1; }"
+        "package ncStepPackage { function NcStepBase::val(%this) { return %this.v + 3; } };"
+        "new ScriptObject(NcStepObject) { class = \"NcStep\"; v = 1; };");
+   expectResultsAfterSteps("return NcStepObject.outer();",
+                           {
+                               {"", "21"},
+                               {"function NcStepBase::val(%this) { return %this.v + 2; }", "31"},
+                               {"activatePackage(ncStepPackage);", "41"},
+                               {"deactivatePackage(ncStepPackage);", "31"},
+                               {"linkNamespaces(\"NcStep\", \"NcStepOther\");", "61"},
+                               {"function NcStep::val(%this) { return %this.v - 1; }", "1"},
+                               // A callee that no longer qualifies keeps the run on the interpreter.
+                               {"function NcStep::val(%this) { echo(\"val\"); return %this.v; }", "2"},
+                           });
+   eval("NcStepObject.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodRecursionReachesTheDepthLimitAsBefore)
+{
+   expectSameOutcome({
+       {"function NcDeep::down(%this, %n) { if (%n <= 0) return %this.v; return %this.down(%n - 1) + 1; }",
+        "%o = new ScriptObject() { class = \"NcDeep\"; v = 7; };"
+        "echo(%o.down(10)); echo(%o.down(2000)); echo(%o.down(1100)); %o.delete();"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, TraceAndBreakpointsKeepMethodsOnTheInterpreter)
+{
+   eval("function NcTraced::get(%this, %n) { if (%n < 1) return %this.v; return %this.get(%n - 1) + 2; }"
+        "new ScriptObject(NcTracedObject) { class = \"NcTraced\"; v = 3; };");
+   const char* traced = "trace(true); %r = NcTracedObject.get(2); trace(false); return %r;";
+   const Outcome plain = run(traced, false);
+   const Outcome fast = run(traced, true);
+   EXPECT_EQ(fast.lines, plain.lines);
+   EXPECT_EQ(fast.result, "7");
+   EXPECT_EQ(fast.runs, 0u);
+
+   expectArmedBreakpointKeepsRunsOut("ncmethodbreak.cs",
+                                     "function NcTraced::caller(%this) { return %this.armed() + 1; }\n"
+                                     "function NcTraced::armed(%this)\n"
+                                     "{\n"
+                                     "   return %this.v * 2;\n"
+                                     "}\n",
+                                     "return NcTracedObject.caller();", "7",
+                                     "return NcTracedObject.caller();");
+   eval("NcTracedObject.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, FieldsKeepTheTextsAndWholeNumbersTheInterpreterLeaves)
+{
+   eval("function NcKept::work(%this, %n) { %this.sum += %n; %this.half = %n / 2; %this.bits = %n | 4;"
+        " %this.mask |= %n; %this.hits++; %this.total += %n * 2; %this.read = %this.hits * 1; %this.late = "
+        "%this.late + 0;"
+        " return %this.sum; }"
+        "new ScriptObject(NcKeptPlain) { class = \"NcKept\"; read = 7; late = \"0x10\"; };"
+        "new ScriptObject(NcKeptFast) { class = \"NcKept\"; read = 7; late = \"0x10\"; };");
+   const char* work = "%o.work(3); %o.work(2.5); %o.work(-4); return %o.work(8);";
+   const Outcome plain = run((std::string("%o = NcKeptPlain;") + work).c_str(), false);
+   const Outcome fast = run((std::string("%o = NcKeptFast;") + work).c_str(), true);
+   EXPECT_EQ(fast.result, plain.result);
+   EXPECT_EQ(fast.runs, 4u);
+   SimFieldDictionary* plainFields = Sim::lookupObject("NcKeptPlain")->getFieldDictionary();
+   SimFieldDictionary* fastFields = Sim::lookupObject("NcKeptFast")->getFieldDictionary();
+   ASSERT_TRUE(plainFields && fastFields);
+   for (const char* name : {"sum", "half", "bits", "mask", "hits", "total", "read", "late"})
+   {
+      StringTableEntry field = gInternTable->intern(name);
+      const SimFieldDictionary::Entry* plainEntry = plainFields->findEntry(field);
+      const SimFieldDictionary::Entry* fastEntry = fastFields->findEntry(field);
+      ASSERT_TRUE(plainEntry && fastEntry) << name;
+      EXPECT_STREQ(fastEntry->value, plainEntry->value) << name;
+      EXPECT_EQ(fastEntry->integerState, plainEntry->integerState) << name;
+      if (plainEntry->integerState == SimFieldDictionary::IntegerHeld)
+      {
+         EXPECT_EQ(fastEntry->integer, plainEntry->integer) << name;
+      }
+   }
+   eval("NcKeptPlain.delete(); NcKeptFast.delete();");
 }
