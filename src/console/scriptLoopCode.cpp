@@ -83,8 +83,14 @@ struct Instruction
    U16 firstLocal = 0;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
    U16 handler = 0;
-   /// The handler's address, filled in at the first run.
+   /// The handler's address for the run under way: the kind's handler, or the leave to the
+   /// interpreter when a local the instruction needs is not there or a store must take the full path.
    const void* address = nullptr;
+   /// The entries of 'local' and 'firstLocal' in the run under way.
+   Dictionary::Entry* entry = nullptr;
+   Dictionary::Entry* firstEntry = nullptr;
+   /// A jump's instruction.
+   const Instruction* jumpTo = nullptr;
    /// Where the instruction's first word is: the interpreter goes on there when it leaves before it.
    U32 ip = 0;
    /// A jump's instruction index (while translating: its compiled target).
@@ -119,6 +125,17 @@ U32 loopEnd(const Reader& reader, U32 start)
       ip += size;
    }
    return end;
+}
+
+bool selectsLocal(Kind kind)
+{
+   return (kind >= LoadInt && kind <= StoreFloatDrop) ||
+          (kind >= LocalFloatBinary && kind <= LocalConstCompareJump);
+}
+
+bool storesLocal(Kind kind)
+{
+   return (kind >= StoreInt && kind <= StoreFloatDrop) || kind == LocalConstBinaryStore;
 }
 
 // Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
@@ -173,7 +190,11 @@ public:
       if (!resolveJumps() || !measureDepths())
          return nullptr;
       for (Instruction& instruction : mLoop->code)
+      {
          instruction.handler = handlerOf(instruction, operationsOf);
+         if (jumps(instruction.kind))
+            instruction.jumpTo = &mLoop->code[instruction.target];
+      }
       return std::move(mLoop);
    }
 
@@ -215,12 +236,7 @@ private:
       return true;
    }
 
-   static bool selects(Kind kind)
-   {
-      return (kind >= LoadInt && kind <= StoreFloatDrop) ||
-             (kind >= LocalFloatBinary && kind <= LocalConstCompareJump);
-   }
-
+   static bool selects(Kind kind) { return selectsLocal(kind); }
    // What the shared translation asks of the loop code.
    std::vector<Instruction>& code() { return mLoop->code; }
    void place(Instruction instruction, U32 ip)
@@ -354,6 +370,27 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U
    return loop;
 }
 
+/// Readies 'instruction' for a run on the locals 'entries' (null where not found): it runs
+/// 'handler', or leaves to the interpreter at once when a local it uses is not there or a store it
+/// does must take the full path. Nothing a loop runs changes either during the run.
+void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
+             const void* leave)
+{
+   instruction.address = handler;
+   if (!selectsLocal(instruction.kind))
+      return;
+   Dictionary::Entry* const entry = entries[instruction.local];
+   instruction.entry = entry;
+   bool runs = entry && (!storesLocal(instruction.kind) || ScriptVariables::isPlainNumberVariable(entry));
+   if (instruction.kind == LocalLocalBinary)
+   {
+      instruction.firstEntry = entries[instruction.firstLocal];
+      runs = runs && instruction.firstEntry;
+   }
+   if (!runs)
+      instruction.address = leave;
+}
+
 /// Runs 'loop' from its first instruction until it leaves.
 void execute(Loop& loop, Run& run)
 {
@@ -382,9 +419,11 @@ void execute(Loop& loop, Run& run)
                                                                  3 * (sFloatComparisons - 1) +
                                                                  (sIntOperations - 1),
                  "one handler per kind and operation");
-   if (!loop.code[0].address)
-      for (Instruction& instruction : loop.code)
-         instruction.address = sHandlers[instruction.handler];
+   Dictionary::Entry* entries[MaxLocals];
+   for (U32 i = 0; i < loop.locals.size(); i++)
+      entries[i] = run.findLocal(run.context, loop.locals[i]);
+   for (Instruction& instruction : loop.code)
+      prepare(instruction, entries, sHandlers[instruction.handler], &&Leave);
    const Instruction* const code = loop.code.data();
    const Instruction* at = code;
    S64* const ints = gIntStack;
@@ -392,12 +431,7 @@ void execute(Loop& loop, Run& run)
    U32 itop = run.intTop;
    U32 ftop = run.floatTop;
    Dictionary::Entry* selected = nullptr;
-   Dictionary::Entry* entries[MaxLocals];
-   std::fill_n(entries, loop.locals.size(), nullptr);
-   // The locals this run has seen to take number stores directly; a store keeps that so.
-   U64 storable = 0;
    Dictionary::Entry* local;
-   Dictionary::Entry* first;
 
 #define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
@@ -409,35 +443,14 @@ void execute(Loop& loop, Run& run)
 #define JUMP_IF(condition)                                                                                   \
    do                                                                                                        \
    {                                                                                                         \
-      at = (condition) ? code + at->target : at + 1;                                                         \
+      at = (condition) ? at->jumpTo : at + 1;                                                                \
       DISPATCH;                                                                                              \
    } while (0)
-// A local, found on its first use in this run; the interpreter selects a local that is not there
-// (or not a plain variable) itself.
-#define FIND_LOCAL(entry, slot)                                                                              \
-   entry = entries[slot];                                                                                    \
-   if (__builtin_expect(!entry, 0))                                                                          \
-   {                                                                                                         \
-      entry = run.findLocal(run.context, loop.locals[slot]);                                                 \
-      if (!entry)                                                                                            \
-         goto Leave;                                                                                         \
-      entries[slot] = entry;                                                                                 \
-   }
-#define SELECT_LOCAL FIND_LOCAL(local, at->local)
-// A store the interpreter would pass on to the variable (constants, watchers, own texts) is left
-// to it.
-#define NEED_STORABLE                                                                                        \
-   if (__builtin_expect(!(storable >> at->local & 1), 0))                                                    \
-   {                                                                                                         \
-      if (!ScriptVariables::isPlainNumberVariable(local))                                                    \
-         goto Leave;                                                                                         \
-      storable |= U64(1) << at->local;                                                                       \
-   }
+#define SELECT_LOCAL local = at->entry
 
 #define STORE(label, store, value)                                                                           \
    label:                                                                                                    \
    SELECT_LOCAL;                                                                                             \
-   NEED_STORABLE;                                                                                            \
    ScriptVariables::store(local, value);                                                                     \
    selected = local;                                                                                         \
    NEXT_INSTRUCTION;
@@ -447,10 +460,9 @@ void execute(Loop& loop, Run& run)
    floats[ftop] = F64(local->fval) op floats[ftop];                                                          \
    NEXT_INSTRUCTION;
 #define LOCAL_LOCAL_BINARY(family, name, op)                                                                 \
-   family##name : FIND_LOCAL(first, at->firstLocal);                                                         \
-   SELECT_LOCAL;                                                                                             \
+   family##name : SELECT_LOCAL;                                                                              \
    selected = local;                                                                                         \
-   floats[++ftop] = F64(local->fval) op F64(first->fval);                                                    \
+   floats[++ftop] = F64(local->fval) op F64(at->firstEntry->fval);                                           \
    NEXT_INSTRUCTION;
 #define LOCAL_CONST_BINARY(family, name, op)                                                                 \
    family##name : SELECT_LOCAL;                                                                              \
@@ -459,7 +471,6 @@ void execute(Loop& loop, Run& run)
    NEXT_INSTRUCTION;
 #define LOCAL_CONST_BINARY_STORE(family, name, op)                                                           \
    family##name : SELECT_LOCAL;                                                                              \
-   NEED_STORABLE;                                                                                            \
    selected = local;                                                                                         \
    ScriptVariables::storeFloatPlain(local, F32(F64(local->fval) op at->floatValue));                         \
    NEXT_INSTRUCTION;
@@ -509,9 +520,7 @@ Leave:
 #undef DISPATCH
 #undef NEXT_INSTRUCTION
 #undef JUMP_IF
-#undef FIND_LOCAL
 #undef SELECT_LOCAL
-#undef NEED_STORABLE
 #undef STORE
 #undef LOCAL_FLOAT_BINARY
 #undef LOCAL_LOCAL_BINARY
