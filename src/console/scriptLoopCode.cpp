@@ -12,6 +12,7 @@
 #include "console/stringStack.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -68,7 +69,11 @@ enum Kind : U8
    LocalConstCompareJump, // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE,
                           // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
    FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   Leave,                 // back to the interpreter at 'ip'
+   // FLOAT_TO_INT, INT_XOR .. INT_OR on the integer constant pushed before the float work that
+   // made the value ('intValue'; its PUSH_INT_CONST has no instruction of its own).
+   FloatToIntConstBinary,
+   FloatToIntConstBinaryStore, // ... then SELECT_VAR, STORE_VAR_INT, INT_TO_NONE ("%x = %y % 7")
+   Leave,                      // back to the interpreter at 'ip'
    KindCount,
 };
 
@@ -79,6 +84,9 @@ struct Instruction
    U8 operation = 0;
    /// A compare-and-jump's branch sense: jumps when the comparison gives this.
    bool jumpWhen = false;
+   /// The instruction comes after a PUSH_INT_CONST that a later FloatToIntConstBinary took in: a
+   /// leave before that instruction's end pushes the constant ('intValue') first.
+   bool pendingConstant = false;
    U16 local = 0;
    U16 firstLocal = 0;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
@@ -130,12 +138,41 @@ U32 loopEnd(const Reader& reader, U32 start)
 bool selectsLocal(Kind kind)
 {
    return (kind >= LoadInt && kind <= StoreFloatDrop) ||
-          (kind >= LocalFloatBinary && kind <= LocalConstCompareJump);
+          (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore;
 }
 
 bool storesLocal(Kind kind)
 {
-   return (kind >= StoreInt && kind <= StoreFloatDrop) || kind == LocalConstBinaryStore;
+   return (kind >= StoreInt && kind <= StoreFloatDrop) || kind == LocalConstBinaryStore ||
+          kind == FloatToIntConstBinaryStore;
+}
+
+/// Whether an instruction of 'kind' leaves the integer stack alone and runs on (no jump).
+bool keepsToFloats(Kind kind)
+{
+   switch (kind)
+   {
+   case PushFloat:
+   case LoadFloat:
+   case StoreFloat:
+   case FloatBinary:
+   case FloatNeg:
+   case LocalFloatBinary:
+   case LocalLocalBinary:
+   case LocalConstBinary:
+      return true;
+   default:
+      return false;
+   }
+}
+
+/// The float-to-integer conversion of the interpreter, with no checks for the values that convert
+/// plainly (NaN is not one of them).
+inline S64 floatToIntQuickly(F64 value)
+{
+   if (__builtin_expect(std::fabs(value) < 9223372036854775808.0, 1))
+      return S64(value);
+   return ScriptOpcodes::floatToInt(value);
 }
 
 // Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
@@ -155,6 +192,8 @@ U32 operationsOf(Kind kind)
    case LocalConstCompareJump:
       return sFloatComparisons;
    case IntBinary:
+   case FloatToIntConstBinary:
+   case FloatToIntConstBinaryStore:
       return sIntOperations;
    default:
       return 1;
@@ -260,7 +299,59 @@ private:
       add(made, ip);
       return 9;
    }
-   static bool translateOwn(U32, U32, U32*) { return false; }
+   bool translateOwn(U32 ip, U32 opcode, U32* size)
+   {
+      if (opcode != OP_FLOAT_TO_INT)
+         return false;
+      *size = translateConstantOperation(ip);
+      return *size != 0;
+   }
+
+   /// FLOAT_TO_INT and an integer operation on a constant pushed before the float work that made
+   /// the value, with the store of the result that may follow: the words taken, 0 when they do not
+   /// fuse. The constant's instruction goes; the instructions between remember it for a leave.
+   U32 translateConstantOperation(U32 ip)
+   {
+      const U32 operation = opcodeFollowing(ip + 1);
+      if (!isIntBinary(operation))
+         return 0;
+      std::vector<Instruction>& code = mLoop->code;
+      size_t constant = code.size();
+      while (constant > 0 && keepsToFloats(code[constant - 1].kind))
+         constant--;
+      if (constant == 0 || code[constant - 1].kind != PushInt)
+         return 0;
+      constant--;
+      // A jump into the float work would come with a constant of its own.
+      for (U32 word = code[constant].ip + 1; word <= ip; word++)
+         if (mTargets[word - mStart])
+            return 0;
+      Instruction made{FloatToIntConstBinary};
+      made.operation = U8(operation);
+      made.intValue = code[constant].intValue;
+      made.pendingConstant = true;
+      U32 size = 2;
+      if (isSelection(opcodeFollowing(ip + 2)) && follows(ip + 5, OP_STORE_VAR_INT) &&
+          follows(ip + 6, OP_INT_TO_NONE) && localAt(ip + 2, &made.local))
+      {
+         made.kind = FloatToIntConstBinaryStore;
+         size = 7;
+      }
+      const U32 constantIp = code[constant].ip;
+      code.erase(code.begin() + ptrdiff_t(constant));
+      for (auto& start : mIndexOf)
+         if (start.second > constant)
+            start.second--;
+      mIndexOf[constantIp] = U32(constant);
+      for (size_t i = constant; i < code.size(); i++)
+      {
+         code[i].pendingConstant = true;
+         code[i].intValue = made.intValue;
+      }
+      mHasPendingConstants = true;
+      add(made, ip);
+      return size;
+   }
    static void useSelected(Instruction*) {}
    static bool mayStore(U16) { return true; }
 
@@ -327,7 +418,12 @@ private:
    /// The stack depths of the loop, which must be back at the start when the loop jumps back.
    bool measureDepths()
    {
-      return NumericCode::measureDepths<Translator>(mLoop->code, &mLoop->intDepth, &mLoop->floatDepth);
+      if (!NumericCode::measureDepths<Translator>(mLoop->code, &mLoop->intDepth, &mLoop->floatDepth))
+         return false;
+      // A leave with a constant pending pushes it.
+      if (mHasPendingConstants)
+         mLoop->intDepth++;
+      return true;
    }
 
    // What measureDepths asks of an instruction.
@@ -343,6 +439,15 @@ private:
       case LocalLocalBinary:
          *floats = 1;
          break;
+      case FloatToIntConstBinary:
+         *needFloats = 1;
+         *floats = -1;
+         *ints = 1;
+         break;
+      case FloatToIntConstBinaryStore:
+         *needFloats = 1;
+         *floats = -1;
+         break;
       default:
          break;
       }
@@ -350,6 +455,7 @@ private:
 
    const F64* mFloats;
    std::unique_ptr<Loop> mLoop = std::make_unique<Loop>();
+   bool mHasPendingConstants = false;
 };
 
 std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U32 start)
@@ -412,12 +518,14 @@ void execute(Loop& loop, Run& run)
        FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinaryStore)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
+       INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinary)
+       INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinaryStore)
        &&Leave,
    };
    // clang-format on
    static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == KindCount + 5 * (sFloatOperations - 1) +
                                                                  3 * (sFloatComparisons - 1) +
-                                                                 (sIntOperations - 1),
+                                                                 3 * (sIntOperations - 1),
                  "one handler per kind and operation");
    Dictionary::Entry* entries[MaxLocals];
    for (U32 i = 0; i < loop.locals.size(); i++)
@@ -474,6 +582,24 @@ void execute(Loop& loop, Run& run)
    selected = local;                                                                                         \
    ScriptVariables::storeFloatPlain(local, F32(F64(local->fval) op at->floatValue));                         \
    NEXT_INSTRUCTION;
+#define FLOAT_TO_INT_CONST_BINARY(family, name, expression)                                                  \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const S64 x = floatToIntQuickly(floats[ftop--]);                                                       \
+      const S64 y = at->intValue;                                                                            \
+      ints[++itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                            \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const S64 x = floatToIntQuickly(floats[ftop--]);                                                       \
+      const S64 y = at->intValue;                                                                            \
+      SELECT_LOCAL;                                                                                          \
+      ScriptVariables::storeIntPlain(local, S32(expression));                                                \
+      selected = local;                                                                                      \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 #define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
    family##name : SELECT_LOCAL;                                                                              \
    selected = local;                                                                                         \
@@ -511,7 +637,11 @@ LoadFloat:
    FLOAT_OPERATIONS(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
    FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
    FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
+   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
+   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
 Leave:
+   if (at->pendingConstant)
+      ints[++itop] = at->intValue;
    run.ip = at->ip;
    run.intTop = itop;
    run.floatTop = ftop;
@@ -527,6 +657,8 @@ Leave:
 #undef LOCAL_CONST_BINARY
 #undef LOCAL_CONST_BINARY_STORE
 #undef LOCAL_CONST_COMPARE_JUMP
+#undef FLOAT_TO_INT_CONST_BINARY
+#undef FLOAT_TO_INT_CONST_BINARY_STORE
 }
 } // namespace
 
