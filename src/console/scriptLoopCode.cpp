@@ -73,7 +73,10 @@ enum Kind : U8
    // made the value ('intValue'; its PUSH_INT_CONST has no instruction of its own).
    FloatToIntConstBinary,
    FloatToIntConstBinaryStore, // ... then SELECT_VAR, STORE_VAR_INT, INT_TO_NONE ("%x = %y % 7")
-   Leave,                      // back to the interpreter at 'ip'
+   // A LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same local
+   // ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with.
+   LocalStepCompareJump,
+   Leave, // back to the interpreter at 'ip'
    KindCount,
 };
 
@@ -105,6 +108,7 @@ struct Instruction
    U32 target = 0;
    F64 floatValue = 0;
    S64 intValue = 0;
+   F64 limit = 0;
 };
 
 struct Loop
@@ -138,13 +142,14 @@ U32 loopEnd(const Reader& reader, U32 start)
 bool selectsLocal(Kind kind)
 {
    return (kind >= LoadInt && kind <= StoreFloatDrop) ||
-          (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore;
+          (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
+          kind == LocalStepCompareJump;
 }
 
 bool storesLocal(Kind kind)
 {
    return (kind >= StoreInt && kind <= StoreFloatDrop) || kind == LocalConstBinaryStore ||
-          kind == FloatToIntConstBinaryStore;
+          kind == FloatToIntConstBinaryStore || kind == LocalStepCompareJump;
 }
 
 /// Whether an instruction of 'kind' leaves the integer stack alone and runs on (no jump).
@@ -190,6 +195,7 @@ U32 operationsOf(Kind kind)
    case FloatCompare:
    case FloatCompareJump:
    case LocalConstCompareJump:
+   case LocalStepCompareJump:
       return sFloatComparisons;
    case IntBinary:
    case FloatToIntConstBinary:
@@ -295,10 +301,37 @@ private:
    {
       if (opcodeFollowing(ip + 7) != OP_STORE_VAR_FLOAT || !follows(ip + 8, OP_FLOAT_TO_NONE))
          return 0;
+      if (const U32 size = fuseStepCompare(ip, made))
+         return size;
       made.kind = LocalConstBinaryStore;
       add(made, ip);
       return 9;
    }
+
+   /// A step of a local ("%i++", "%i -= 2") and the comparison of that local with a constant that
+   /// branches: the words taken, 0 when they do not fuse.
+   U32 fuseStepCompare(U32 ip, Instruction made)
+   {
+      const U32 compareIp = ip + 9;
+      if (made.operation != OP_FLOAT_ADD && made.operation != OP_FLOAT_SUB)
+         return 0;
+      const U32 comparison = opcodeFollowing(compareIp + 6);
+      U16 local;
+      if (!follows(compareIp, OP_PUSH_FLOAT_CONST) || !isSelection(opcodeFollowing(compareIp + 2)) ||
+          !follows(compareIp + 5, OP_LOAD_VAR_FLOAT) || !isFloatComparison(comparison) ||
+          !localAt(compareIp + 2, &local) || local != made.local)
+         return 0;
+      // x - c is x + -c, to the last bit.
+      if (made.operation == OP_FLOAT_SUB)
+         made.floatValue = -made.floatValue;
+      made.operation = U8(comparison);
+      made.limit = floatConstant(mReader.word(compareIp + 1));
+      return addCompareJump(made, LocalStepCompareJump, ip, compareIp + 7);
+   }
+
+   /// The jumps of the shared kinds and the loop code's own.
+   static bool jumps(Kind kind) { return Translation::jumps(kind) || kind == LocalStepCompareJump; }
+   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
    bool translateOwn(U32 ip, U32 opcode, U32* size)
    {
       if (opcode != OP_FLOAT_TO_INT)
@@ -520,11 +553,12 @@ void execute(Loop& loop, Run& run)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
        INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinary)
        INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinaryStore)
+       FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalStepCompareJump)
        &&Leave,
    };
    // clang-format on
    static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == KindCount + 5 * (sFloatOperations - 1) +
-                                                                 3 * (sFloatComparisons - 1) +
+                                                                 4 * (sFloatComparisons - 1) +
                                                                  3 * (sIntOperations - 1),
                  "one handler per kind and operation");
    Dictionary::Entry* entries[MaxLocals];
@@ -600,6 +634,15 @@ void execute(Loop& loop, Run& run)
       selected = local;                                                                                      \
       NEXT_INSTRUCTION;                                                                                      \
    }
+#define LOCAL_STEP_COMPARE_JUMP(family, name, op)                                                            \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F32 value = F32(F64(local->fval) + at->floatValue);                                              \
+      ScriptVariables::storeFloatPlain(local, value);                                                        \
+      selected = local;                                                                                      \
+      JUMP_IF((F64(value) op at->limit) == at->jumpWhen);                                                    \
+   }
 #define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
    family##name : SELECT_LOCAL;                                                                              \
    selected = local;                                                                                         \
@@ -639,6 +682,7 @@ LoadFloat:
    FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
    INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
    INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
+   FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
 Leave:
    if (at->pendingConstant)
       ints[++itop] = at->intValue;
@@ -659,6 +703,7 @@ Leave:
 #undef LOCAL_CONST_COMPARE_JUMP
 #undef FLOAT_TO_INT_CONST_BINARY
 #undef FLOAT_TO_INT_CONST_BINARY_STORE
+#undef LOCAL_STEP_COMPARE_JUMP
 }
 } // namespace
 

@@ -182,6 +182,14 @@ TEST_F(ScriptLoopCodeTest, LogicComparisonsAndJumpsMatchTheInterpreter)
        {"for (%i = 0; %i < 6; %i++) for (%j = 0; %j < %i; %j++) { %n += %i * %j; if (%j == 3) break; }",
         "%n SPC %i SPC %j"},
        {"%i = 0; while (true) { %i++; if (%i >= 25) break; }", "%i"},
+       // A step of a local followed by a comparison of it with a constant, in each comparison and
+       // both branch senses, past 2^24 and with fractions.
+       {"for (%i = 0; %i <= 10; %i += 2) %a++; for (%i = 10; %i > 0; %i--) %b++; "
+        "for (%i = 10; %i >= -3.5; %i -= 0.75) %c++; for (%i = 0; %i != 12; %i += 3) %d++; "
+        "for (%i = 16777210; %i < 16777222; %i += 2) %e++; for (%i = 16777213; %i < 16777219.5; %i += 3) "
+        "%e++; for (%i = 0.1; %i < 1; %i += 0.1) %f++; "
+        "for (%j = 0; %j < 10; %j++) { %i += 2; if (%i > 7) %g++; %k -= 1; if (%k == -4) %h++; }",
+        "%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g SPC %h SPC %i SPC %j SPC %k"},
        {"%i = 0; while (%i < 5 || %k) { %i++; %k = %i == 3 && !%k; }", "%i SPC %k"},
    });
 }
