@@ -76,6 +76,9 @@ enum Kind : U8
    // A LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same local
    // ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with.
    LocalStepCompareJump,
+   // A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore
+   // ("%sum = (%sum + %x) % 7"): the sum goes to the conversion without the stack between.
+   LocalFloatToIntConstBinaryStore,
    Leave, // back to the interpreter at 'ip'
    KindCount,
 };
@@ -85,6 +88,8 @@ struct Instruction
    Kind kind;
    /// The compiled opcode of the arithmetic or comparison.
    U8 operation = 0;
+   /// The float arithmetic before a LocalFloatToIntConstBinaryStore.
+   U8 floatOperation = 0;
    /// A compare-and-jump's branch sense: jumps when the comparison gives this.
    bool jumpWhen = false;
    /// The instruction comes after a PUSH_INT_CONST that a later FloatToIntConstBinary took in: a
@@ -143,13 +148,14 @@ bool selectsLocal(Kind kind)
 {
    return (kind >= LoadInt && kind <= StoreFloatDrop) ||
           (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
-          kind == LocalStepCompareJump;
+          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore;
 }
 
 bool storesLocal(Kind kind)
 {
    return (kind >= StoreInt && kind <= StoreFloatDrop) || kind == LocalConstBinaryStore ||
-          kind == FloatToIntConstBinaryStore || kind == LocalStepCompareJump;
+          kind == FloatToIntConstBinaryStore || kind == LocalStepCompareJump ||
+          kind == LocalFloatToIntConstBinaryStore;
 }
 
 /// Whether an instruction of 'kind' leaves the integer stack alone and runs on (no jump).
@@ -200,6 +206,7 @@ U32 operationsOf(Kind kind)
    case IntBinary:
    case FloatToIntConstBinary:
    case FloatToIntConstBinaryStore:
+   case LocalFloatToIntConstBinaryStore:
       return sIntOperations;
    default:
       return 1;
@@ -370,6 +377,18 @@ private:
          made.kind = FloatToIntConstBinaryStore;
          size = 7;
       }
+      U32 first = ip;
+      // The float operation with a local just before joins in.
+      if (made.kind == FloatToIntConstBinaryStore && code.size() > constant + 1 &&
+          code.back().kind == LocalFloatBinary)
+      {
+         made.kind = LocalFloatToIntConstBinaryStore;
+         made.firstLocal = code.back().local;
+         made.floatOperation = code.back().operation;
+         first = code.back().ip;
+         mIndexOf.erase(first);
+         code.pop_back();
+      }
       const U32 constantIp = code[constant].ip;
       code.erase(code.begin() + ptrdiff_t(constant));
       for (auto& start : mIndexOf)
@@ -382,7 +401,7 @@ private:
          code[i].intValue = made.intValue;
       }
       mHasPendingConstants = true;
-      add(made, ip);
+      add(made, first);
       return size;
    }
    static void useSelected(Instruction*) {}
@@ -478,6 +497,7 @@ private:
          *ints = 1;
          break;
       case FloatToIntConstBinaryStore:
+      case LocalFloatToIntConstBinaryStore:
          *needFloats = 1;
          *floats = -1;
          break;
@@ -509,6 +529,23 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U
    return loop;
 }
 
+/// What a LocalFloatBinary of 'operation' gives for 'local' and the stack top 'top'.
+inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
+{
+   const F64 value = local->fval;
+   switch (operation)
+   {
+   case OP_FLOAT_ADD:
+      return value + top;
+   case OP_FLOAT_SUB:
+      return value - top;
+   case OP_FLOAT_MUL:
+      return value * top;
+   default:
+      return value / top;
+   }
+}
+
 /// Readies 'instruction' for a run on the locals 'entries' (null where not found): it runs
 /// 'handler', or leaves to the interpreter at once when a local it uses is not there or a store it
 /// does must take the full path. Nothing a loop runs changes either during the run.
@@ -521,7 +558,7 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
    Dictionary::Entry* const entry = entries[instruction.local];
    instruction.entry = entry;
    bool runs = entry && (!storesLocal(instruction.kind) || ScriptVariables::isPlainNumberVariable(entry));
-   if (instruction.kind == LocalLocalBinary)
+   if (instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore)
    {
       instruction.firstEntry = entries[instruction.firstLocal];
       runs = runs && instruction.firstEntry;
@@ -554,12 +591,13 @@ void execute(Loop& loop, Run& run)
        INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinary)
        INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinaryStore)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalStepCompareJump)
+       INT_OPERATIONS(HANDLER_ADDRESS, LocalFloatToIntConstBinaryStore)
        &&Leave,
    };
    // clang-format on
    static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == KindCount + 5 * (sFloatOperations - 1) +
                                                                  4 * (sFloatComparisons - 1) +
-                                                                 3 * (sIntOperations - 1),
+                                                                 4 * (sIntOperations - 1),
                  "one handler per kind and operation");
    Dictionary::Entry* entries[MaxLocals];
    for (U32 i = 0; i < loop.locals.size(); i++)
@@ -634,6 +672,16 @@ void execute(Loop& loop, Run& run)
       selected = local;                                                                                      \
       NEXT_INSTRUCTION;                                                                                      \
    }
+#define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                      \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const S64 x = floatToIntQuickly(floatOperation(at->floatOperation, at->firstEntry, floats[ftop--]));   \
+      const S64 y = at->intValue;                                                                            \
+      SELECT_LOCAL;                                                                                          \
+      ScriptVariables::storeIntPlain(local, S32(expression));                                                \
+      selected = local;                                                                                      \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 #define LOCAL_STEP_COMPARE_JUMP(family, name, op)                                                            \
    family##name:                                                                                             \
    {                                                                                                         \
@@ -683,6 +731,7 @@ LoadFloat:
    INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
    INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
    FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
+   INT_OPERATIONS(LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE, LocalFloatToIntConstBinaryStore)
 Leave:
    if (at->pendingConstant)
       ints[++itop] = at->intValue;
@@ -704,6 +753,7 @@ Leave:
 #undef FLOAT_TO_INT_CONST_BINARY
 #undef FLOAT_TO_INT_CONST_BINARY_STORE
 #undef LOCAL_STEP_COMPARE_JUMP
+#undef LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE
 }
 } // namespace
 

@@ -120,6 +120,10 @@ TEST_F(ScriptLoopCodeTest, IntegerOperationsOnAConstantAfterFloatWorkMatchTheInt
         "0; "
         "%r = ((%i * 3) % 7) * 2; %s = %s + (%i * 5) % 3; if ((%i * 3) % 7 == 2) %n++; }",
         "%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g SPC %h SPC %r SPC %s SPC %n"},
+       // A local's float operation on the work before, converted, operated on and stored.
+       {"%k = 1; for (%i = 1; %i < 30; %i++) { %a = (%a + %i * 3) % 17; %b = (%b - %i * 3) % 17; "
+        "%c = (%c * (%i + 1)) % 1000 + 1; %d = (%k / (%i + 0.5)) & 7; %e = (%k / (%i - %i)) % 5; %k += 5; }",
+        "%a SPC %b SPC %c SPC %d SPC %e"},
        // Values past 2^24 where the variable's single precision rounds, past 2^63 where the conversion
        // saturates, infinities and NaN.
        {"%big = 16777217; %inf = 1e308 * 10; %nan = %inf - %inf; for (%i = 0; %i < 4; %i++) { "
@@ -148,6 +152,7 @@ TEST_F(ScriptLoopCodeTest, ALoopLeavingAtEachKindOfInstructionMatchesTheInterpre
          "%a = (%i + %late * 3) % 4 + 1;", "%a = (%i * 3) % (%late + 4);", "if (%i > 4) %new1 = %i * 2;",
          "if (%i > 4) %new2 = %i & 1;", "if (%i > 4) %new3 = %new4 = %i * 2;",
          "if (%i > 4) %new5 = (%i * 3) % 4;", "if (%i > 4) %new6 = (%i * 3) % 4 + 1;",
+         "%a = (%late + %i * 3) % 4;", "if (%i > 4) %new7 = (%i + %i * 3) % 4;",
          "%long = (%long + %i) % 1000;"})
    {
       static std::vector<std::string> bodies;
@@ -156,7 +161,7 @@ TEST_F(ScriptLoopCodeTest, ALoopLeavingAtEachKindOfInstructionMatchesTheInterpre
                        use + " }");
       cases.push_back({bodies.back().c_str(),
                        "%a SPC %late SPC %long SPC %new1 SPC %new2 SPC %new3 SPC %new4 "
-                       "SPC %new5 SPC %new6"});
+                       "SPC %new5 SPC %new6 SPC %new7"});
    }
    expectSameOutcome(cases);
 }
