@@ -533,17 +533,12 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U
 inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
 {
    const F64 value = local->fval;
-   switch (operation)
-   {
-   case OP_FLOAT_ADD:
+   // The sum first: it is the usual one.
+   if (operation == OP_FLOAT_ADD)
       return value + top;
-   case OP_FLOAT_SUB:
+   if (operation == OP_FLOAT_SUB)
       return value - top;
-   case OP_FLOAT_MUL:
-      return value * top;
-   default:
-      return value / top;
-   }
+   return operation == OP_FLOAT_MUL ? value * top : value / top;
 }
 
 /// Readies 'instruction' for a run on the locals 'entries' (null where not found): it runs
