@@ -289,6 +289,7 @@ private:
    }
 
    static bool selects(Kind kind) { return selectsLocal(kind); }
+
    // What the shared translation asks of the loop code.
    std::vector<Instruction>& code() { return mLoop->code; }
    void place(Instruction instruction, U32 ip)
@@ -657,26 +658,22 @@ void execute(Loop& loop, Run& run)
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
    }
+// The store of an integer operation on a constant and the integer of the float 'value'.
+#define CONST_BINARY_STORE(label, value, expression)                                                         \
+   label:                                                                                                    \
+   {                                                                                                         \
+      const S64 x = floatToIntQuickly(value);                                                                \
+      const S64 y = at->intValue;                                                                            \
+      SELECT_LOCAL;                                                                                          \
+      ScriptVariables::storeIntPlain(local, S32(expression));                                                \
+      selected = local;                                                                                      \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 #define FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                            \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const S64 x = floatToIntQuickly(floats[ftop--]);                                                       \
-      const S64 y = at->intValue;                                                                            \
-      SELECT_LOCAL;                                                                                          \
-      ScriptVariables::storeIntPlain(local, S32(expression));                                                \
-      selected = local;                                                                                      \
-      NEXT_INSTRUCTION;                                                                                      \
-   }
+   CONST_BINARY_STORE(family##name, floats[ftop--], expression)
 #define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                      \
-   family##name:                                                                                             \
-   {                                                                                                         \
-      const S64 x = floatToIntQuickly(floatOperation(at->floatOperation, at->firstEntry, floats[ftop--]));   \
-      const S64 y = at->intValue;                                                                            \
-      SELECT_LOCAL;                                                                                          \
-      ScriptVariables::storeIntPlain(local, S32(expression));                                                \
-      selected = local;                                                                                      \
-      NEXT_INSTRUCTION;                                                                                      \
-   }
+   CONST_BINARY_STORE(family##name, floatOperation(at->floatOperation, at->firstEntry, floats[ftop--]),      \
+                      expression)
 #define LOCAL_STEP_COMPARE_JUMP(family, name, op)                                                            \
    family##name:                                                                                             \
    {                                                                                                         \
@@ -746,6 +743,7 @@ Leave:
 #undef LOCAL_CONST_BINARY_STORE
 #undef LOCAL_CONST_COMPARE_JUMP
 #undef FLOAT_TO_INT_CONST_BINARY
+#undef CONST_BINARY_STORE
 #undef FLOAT_TO_INT_CONST_BINARY_STORE
 #undef LOCAL_STEP_COMPARE_JUMP
 #undef LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE
