@@ -12,6 +12,7 @@
 #include "console/stringStack.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -68,7 +69,17 @@ enum Kind : U8
    LocalConstCompareJump, // PUSH_FLOAT_CONST, SELECT_VAR, LOAD_VAR_FLOAT, FLOAT_EQ .. FLOAT_NE,
                           // JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
    FloatCompareJump,      // FLOAT_EQ .. FLOAT_NE, JUMP_IF_INT_FALSE or JUMP_IF_INT_TRUE
-   Leave,                 // back to the interpreter at 'ip'
+   // FLOAT_TO_INT, INT_XOR .. INT_OR on the integer constant pushed before the float work that
+   // made the value ('intValue'; its PUSH_INT_CONST has no instruction of its own).
+   FloatToIntConstBinary,
+   FloatToIntConstBinaryStore, // ... then SELECT_VAR, STORE_VAR_INT, INT_TO_NONE ("%x = %y % 7")
+   // A LocalConstBinaryStore adding or subtracting, then a LocalConstCompareJump of the same local
+   // ("%i++" and "%i < 10" of a for loop): 'floatValue' is added, 'limit' compared with.
+   LocalStepCompareJump,
+   // A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore
+   // ("%sum = (%sum + %x) % 7"): the sum goes to the conversion without the stack between.
+   LocalFloatToIntConstBinaryStore,
+   Leave, // back to the interpreter at 'ip'
    KindCount,
 };
 
@@ -77,20 +88,32 @@ struct Instruction
    Kind kind;
    /// The compiled opcode of the arithmetic or comparison.
    U8 operation = 0;
+   /// The float arithmetic before a LocalFloatToIntConstBinaryStore.
+   U8 floatOperation = 0;
    /// A compare-and-jump's branch sense: jumps when the comparison gives this.
    bool jumpWhen = false;
+   /// The instruction comes after a PUSH_INT_CONST that a later FloatToIntConstBinary took in: a
+   /// leave before that instruction's end pushes the constant ('intValue') first.
+   bool pendingConstant = false;
    U16 local = 0;
    U16 firstLocal = 0;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
    U16 handler = 0;
-   /// The handler's address, filled in at the first run.
+   /// The handler's address for the run under way: the kind's handler, or the leave to the
+   /// interpreter when a local the instruction needs is not there or a store must take the full path.
    const void* address = nullptr;
+   /// The entries of 'local' and 'firstLocal' in the run under way.
+   Dictionary::Entry* entry = nullptr;
+   Dictionary::Entry* firstEntry = nullptr;
+   /// A jump's instruction.
+   const Instruction* jumpTo = nullptr;
    /// Where the instruction's first word is: the interpreter goes on there when it leaves before it.
    U32 ip = 0;
    /// A jump's instruction index (while translating: its compiled target).
    U32 target = 0;
    F64 floatValue = 0;
    S64 intValue = 0;
+   F64 limit = 0;
 };
 
 struct Loop
@@ -121,6 +144,48 @@ U32 loopEnd(const Reader& reader, U32 start)
    return end;
 }
 
+bool selectsLocal(Kind kind)
+{
+   return (kind >= LoadInt && kind <= StoreFloatDrop) ||
+          (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
+          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore;
+}
+
+bool storesLocal(Kind kind)
+{
+   return (kind >= StoreInt && kind <= StoreFloatDrop) || kind == LocalConstBinaryStore ||
+          kind == FloatToIntConstBinaryStore || kind == LocalStepCompareJump ||
+          kind == LocalFloatToIntConstBinaryStore;
+}
+
+/// Whether an instruction of 'kind' leaves the integer stack alone and runs on (no jump).
+bool keepsToFloats(Kind kind)
+{
+   switch (kind)
+   {
+   case PushFloat:
+   case LoadFloat:
+   case StoreFloat:
+   case FloatBinary:
+   case FloatNeg:
+   case LocalFloatBinary:
+   case LocalLocalBinary:
+   case LocalConstBinary:
+      return true;
+   default:
+      return false;
+   }
+}
+
+/// The float-to-integer conversion of the interpreter, with no checks for the values that convert
+/// plainly (NaN is not one of them).
+inline S64 floatToIntQuickly(F64 value)
+{
+   if (__builtin_expect(std::fabs(value) < 9223372036854775808.0, 1))
+      return S64(value);
+   return ScriptOpcodes::floatToInt(value);
+}
+
 // Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
 // instructions branch once.
 U32 operationsOf(Kind kind)
@@ -136,8 +201,12 @@ U32 operationsOf(Kind kind)
    case FloatCompare:
    case FloatCompareJump:
    case LocalConstCompareJump:
+   case LocalStepCompareJump:
       return sFloatComparisons;
    case IntBinary:
+   case FloatToIntConstBinary:
+   case FloatToIntConstBinaryStore:
+   case LocalFloatToIntConstBinaryStore:
       return sIntOperations;
    default:
       return 1;
@@ -173,7 +242,11 @@ public:
       if (!resolveJumps() || !measureDepths())
          return nullptr;
       for (Instruction& instruction : mLoop->code)
+      {
          instruction.handler = handlerOf(instruction, operationsOf);
+         if (jumps(instruction.kind))
+            instruction.jumpTo = &mLoop->code[instruction.target];
+      }
       return std::move(mLoop);
    }
 
@@ -215,11 +288,7 @@ private:
       return true;
    }
 
-   static bool selects(Kind kind)
-   {
-      return (kind >= LoadInt && kind <= StoreFloatDrop) ||
-             (kind >= LocalFloatBinary && kind <= LocalConstCompareJump);
-   }
+   static bool selects(Kind kind) { return selectsLocal(kind); }
 
    // What the shared translation asks of the loop code.
    std::vector<Instruction>& code() { return mLoop->code; }
@@ -240,11 +309,102 @@ private:
    {
       if (opcodeFollowing(ip + 7) != OP_STORE_VAR_FLOAT || !follows(ip + 8, OP_FLOAT_TO_NONE))
          return 0;
+      if (const U32 size = fuseStepCompare(ip, made))
+         return size;
       made.kind = LocalConstBinaryStore;
       add(made, ip);
       return 9;
    }
-   static bool translateOwn(U32, U32, U32*) { return false; }
+
+   /// A step of a local ("%i++", "%i -= 2") and the comparison of that local with a constant that
+   /// branches: the words taken, 0 when they do not fuse.
+   U32 fuseStepCompare(U32 ip, Instruction made)
+   {
+      const U32 compareIp = ip + 9;
+      if (made.operation != OP_FLOAT_ADD && made.operation != OP_FLOAT_SUB)
+         return 0;
+      const U32 comparison = opcodeFollowing(compareIp + 6);
+      U16 local;
+      if (!follows(compareIp, OP_PUSH_FLOAT_CONST) || !isSelection(opcodeFollowing(compareIp + 2)) ||
+          !follows(compareIp + 5, OP_LOAD_VAR_FLOAT) || !isFloatComparison(comparison) ||
+          !localAt(compareIp + 2, &local) || local != made.local)
+         return 0;
+      // x - c is x + -c, to the last bit.
+      if (made.operation == OP_FLOAT_SUB)
+         made.floatValue = -made.floatValue;
+      made.operation = U8(comparison);
+      made.limit = floatConstant(mReader.word(compareIp + 1));
+      return addCompareJump(made, LocalStepCompareJump, ip, compareIp + 7);
+   }
+
+   /// The jumps of the shared kinds and the loop code's own.
+   static bool jumps(Kind kind) { return Translation::jumps(kind) || kind == LocalStepCompareJump; }
+   static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
+   bool translateOwn(U32 ip, U32 opcode, U32* size)
+   {
+      if (opcode != OP_FLOAT_TO_INT)
+         return false;
+      *size = translateConstantOperation(ip);
+      return *size != 0;
+   }
+
+   /// FLOAT_TO_INT and an integer operation on a constant pushed before the float work that made
+   /// the value, with the store of the result that may follow: the words taken, 0 when they do not
+   /// fuse. The constant's instruction goes; the instructions between remember it for a leave.
+   U32 translateConstantOperation(U32 ip)
+   {
+      const U32 operation = opcodeFollowing(ip + 1);
+      if (!isIntBinary(operation))
+         return 0;
+      std::vector<Instruction>& code = mLoop->code;
+      size_t constant = code.size();
+      while (constant > 0 && keepsToFloats(code[constant - 1].kind))
+         constant--;
+      if (constant == 0 || code[constant - 1].kind != PushInt)
+         return 0;
+      constant--;
+      // A jump into the float work would come with a constant of its own.
+      for (U32 word = code[constant].ip + 1; word <= ip; word++)
+         if (mTargets[word - mStart])
+            return 0;
+      Instruction made{FloatToIntConstBinary};
+      made.operation = U8(operation);
+      made.intValue = code[constant].intValue;
+      made.pendingConstant = true;
+      U32 size = 2;
+      if (isSelection(opcodeFollowing(ip + 2)) && follows(ip + 5, OP_STORE_VAR_INT) &&
+          follows(ip + 6, OP_INT_TO_NONE) && localAt(ip + 2, &made.local))
+      {
+         made.kind = FloatToIntConstBinaryStore;
+         size = 7;
+      }
+      U32 first = ip;
+      // The float operation with a local just before joins in.
+      if (made.kind == FloatToIntConstBinaryStore && code.size() > constant + 1 &&
+          code.back().kind == LocalFloatBinary)
+      {
+         made.kind = LocalFloatToIntConstBinaryStore;
+         made.firstLocal = code.back().local;
+         made.floatOperation = code.back().operation;
+         first = code.back().ip;
+         mIndexOf.erase(first);
+         code.pop_back();
+      }
+      const U32 constantIp = code[constant].ip;
+      code.erase(code.begin() + ptrdiff_t(constant));
+      for (auto& start : mIndexOf)
+         if (start.second > constant)
+            start.second--;
+      mIndexOf[constantIp] = U32(constant);
+      for (size_t i = constant; i < code.size(); i++)
+      {
+         code[i].pendingConstant = true;
+         code[i].intValue = made.intValue;
+      }
+      mHasPendingConstants = true;
+      add(made, first);
+      return size;
+   }
    static void useSelected(Instruction*) {}
    static bool mayStore(U16) { return true; }
 
@@ -311,7 +471,12 @@ private:
    /// The stack depths of the loop, which must be back at the start when the loop jumps back.
    bool measureDepths()
    {
-      return NumericCode::measureDepths<Translator>(mLoop->code, &mLoop->intDepth, &mLoop->floatDepth);
+      if (!NumericCode::measureDepths<Translator>(mLoop->code, &mLoop->intDepth, &mLoop->floatDepth))
+         return false;
+      // A leave with a constant pending pushes it.
+      if (mHasPendingConstants)
+         mLoop->intDepth++;
+      return true;
    }
 
    // What measureDepths asks of an instruction.
@@ -327,6 +492,16 @@ private:
       case LocalLocalBinary:
          *floats = 1;
          break;
+      case FloatToIntConstBinary:
+         *needFloats = 1;
+         *floats = -1;
+         *ints = 1;
+         break;
+      case FloatToIntConstBinaryStore:
+      case LocalFloatToIntConstBinaryStore:
+         *needFloats = 1;
+         *floats = -1;
+         break;
       default:
          break;
       }
@@ -334,6 +509,7 @@ private:
 
    const F64* mFloats;
    std::unique_ptr<Loop> mLoop = std::make_unique<Loop>();
+   bool mHasPendingConstants = false;
 };
 
 std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U32 start)
@@ -352,6 +528,39 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U
          loop->lineStarts.push_back(ip);
    }
    return loop;
+}
+
+/// What a LocalFloatBinary of 'operation' gives for 'local' and the stack top 'top'.
+inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
+{
+   const F64 value = local->fval;
+   // The sum first: it is the usual one.
+   if (operation == OP_FLOAT_ADD)
+      return value + top;
+   if (operation == OP_FLOAT_SUB)
+      return value - top;
+   return operation == OP_FLOAT_MUL ? value * top : value / top;
+}
+
+/// Readies 'instruction' for a run on the locals 'entries' (null where not found): it runs
+/// 'handler', or leaves to the interpreter at once when a local it uses is not there or a store it
+/// does must take the full path. Nothing a loop runs changes either during the run.
+void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
+             const void* leave)
+{
+   instruction.address = handler;
+   if (!selectsLocal(instruction.kind))
+      return;
+   Dictionary::Entry* const entry = entries[instruction.local];
+   instruction.entry = entry;
+   bool runs = entry && (!storesLocal(instruction.kind) || ScriptVariables::isPlainNumberVariable(entry));
+   if (instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore)
+   {
+      instruction.firstEntry = entries[instruction.firstLocal];
+      runs = runs && instruction.firstEntry;
+   }
+   if (!runs)
+      instruction.address = leave;
 }
 
 /// Runs 'loop' from its first instruction until it leaves.
@@ -375,16 +584,22 @@ void execute(Loop& loop, Run& run)
        FLOAT_OPERATIONS(HANDLER_ADDRESS, LocalConstBinaryStore)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
+       INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinary)
+       INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinaryStore)
+       FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalStepCompareJump)
+       INT_OPERATIONS(HANDLER_ADDRESS, LocalFloatToIntConstBinaryStore)
        &&Leave,
    };
    // clang-format on
    static_assert(sizeof(sHandlers) / sizeof(sHandlers[0]) == KindCount + 5 * (sFloatOperations - 1) +
-                                                                 3 * (sFloatComparisons - 1) +
-                                                                 (sIntOperations - 1),
+                                                                 4 * (sFloatComparisons - 1) +
+                                                                 4 * (sIntOperations - 1),
                  "one handler per kind and operation");
-   if (!loop.code[0].address)
-      for (Instruction& instruction : loop.code)
-         instruction.address = sHandlers[instruction.handler];
+   Dictionary::Entry* entries[MaxLocals];
+   for (U32 i = 0; i < loop.locals.size(); i++)
+      entries[i] = run.findLocal(run.context, loop.locals[i]);
+   for (Instruction& instruction : loop.code)
+      prepare(instruction, entries, sHandlers[instruction.handler], &&Leave);
    const Instruction* const code = loop.code.data();
    const Instruction* at = code;
    S64* const ints = gIntStack;
@@ -392,12 +607,7 @@ void execute(Loop& loop, Run& run)
    U32 itop = run.intTop;
    U32 ftop = run.floatTop;
    Dictionary::Entry* selected = nullptr;
-   Dictionary::Entry* entries[MaxLocals];
-   std::fill_n(entries, loop.locals.size(), nullptr);
-   // The locals this run has seen to take number stores directly; a store keeps that so.
-   U64 storable = 0;
    Dictionary::Entry* local;
-   Dictionary::Entry* first;
 
 #define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
@@ -409,35 +619,14 @@ void execute(Loop& loop, Run& run)
 #define JUMP_IF(condition)                                                                                   \
    do                                                                                                        \
    {                                                                                                         \
-      at = (condition) ? code + at->target : at + 1;                                                         \
+      at = (condition) ? at->jumpTo : at + 1;                                                                \
       DISPATCH;                                                                                              \
    } while (0)
-// A local, found on its first use in this run; the interpreter selects a local that is not there
-// (or not a plain variable) itself.
-#define FIND_LOCAL(entry, slot)                                                                              \
-   entry = entries[slot];                                                                                    \
-   if (__builtin_expect(!entry, 0))                                                                          \
-   {                                                                                                         \
-      entry = run.findLocal(run.context, loop.locals[slot]);                                                 \
-      if (!entry)                                                                                            \
-         goto Leave;                                                                                         \
-      entries[slot] = entry;                                                                                 \
-   }
-#define SELECT_LOCAL FIND_LOCAL(local, at->local)
-// A store the interpreter would pass on to the variable (constants, watchers, own texts) is left
-// to it.
-#define NEED_STORABLE                                                                                        \
-   if (__builtin_expect(!(storable >> at->local & 1), 0))                                                    \
-   {                                                                                                         \
-      if (!ScriptVariables::isPlainNumberVariable(local))                                                    \
-         goto Leave;                                                                                         \
-      storable |= U64(1) << at->local;                                                                       \
-   }
+#define SELECT_LOCAL local = at->entry
 
 #define STORE(label, store, value)                                                                           \
    label:                                                                                                    \
    SELECT_LOCAL;                                                                                             \
-   NEED_STORABLE;                                                                                            \
    ScriptVariables::store(local, value);                                                                     \
    selected = local;                                                                                         \
    NEXT_INSTRUCTION;
@@ -447,10 +636,9 @@ void execute(Loop& loop, Run& run)
    floats[ftop] = F64(local->fval) op floats[ftop];                                                          \
    NEXT_INSTRUCTION;
 #define LOCAL_LOCAL_BINARY(family, name, op)                                                                 \
-   family##name : FIND_LOCAL(first, at->firstLocal);                                                         \
-   SELECT_LOCAL;                                                                                             \
+   family##name : SELECT_LOCAL;                                                                              \
    selected = local;                                                                                         \
-   floats[++ftop] = F64(local->fval) op F64(first->fval);                                                    \
+   floats[++ftop] = F64(local->fval) op F64(at->firstEntry->fval);                                           \
    NEXT_INSTRUCTION;
 #define LOCAL_CONST_BINARY(family, name, op)                                                                 \
    family##name : SELECT_LOCAL;                                                                              \
@@ -459,10 +647,42 @@ void execute(Loop& loop, Run& run)
    NEXT_INSTRUCTION;
 #define LOCAL_CONST_BINARY_STORE(family, name, op)                                                           \
    family##name : SELECT_LOCAL;                                                                              \
-   NEED_STORABLE;                                                                                            \
    selected = local;                                                                                         \
    ScriptVariables::storeFloatPlain(local, F32(F64(local->fval) op at->floatValue));                         \
    NEXT_INSTRUCTION;
+#define FLOAT_TO_INT_CONST_BINARY(family, name, expression)                                                  \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      const S64 x = floatToIntQuickly(floats[ftop--]);                                                       \
+      const S64 y = at->intValue;                                                                            \
+      ints[++itop] = (expression);                                                                           \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+// The store of an integer operation on a constant and the integer of the float 'value'.
+#define CONST_BINARY_STORE(label, value, expression)                                                         \
+   label:                                                                                                    \
+   {                                                                                                         \
+      const S64 x = floatToIntQuickly(value);                                                                \
+      const S64 y = at->intValue;                                                                            \
+      SELECT_LOCAL;                                                                                          \
+      ScriptVariables::storeIntPlain(local, S32(expression));                                                \
+      selected = local;                                                                                      \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
+#define FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                            \
+   CONST_BINARY_STORE(family##name, floats[ftop--], expression)
+#define LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE(family, name, expression)                                      \
+   CONST_BINARY_STORE(family##name, floatOperation(at->floatOperation, at->firstEntry, floats[ftop--]),      \
+                      expression)
+#define LOCAL_STEP_COMPARE_JUMP(family, name, op)                                                            \
+   family##name:                                                                                             \
+   {                                                                                                         \
+      SELECT_LOCAL;                                                                                          \
+      const F32 value = F32(F64(local->fval) + at->floatValue);                                              \
+      ScriptVariables::storeFloatPlain(local, value);                                                        \
+      selected = local;                                                                                      \
+      JUMP_IF((F64(value) op at->limit) == at->jumpWhen);                                                    \
+   }
 #define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
    family##name : SELECT_LOCAL;                                                                              \
    selected = local;                                                                                         \
@@ -500,7 +720,13 @@ LoadFloat:
    FLOAT_OPERATIONS(LOCAL_CONST_BINARY_STORE, LocalConstBinaryStore)
    FLOAT_COMPARISONS(LOCAL_CONST_COMPARE_JUMP, LocalConstCompareJump)
    FLOAT_COMPARISONS(FLOAT_COMPARE_JUMP, FloatCompareJump)
+   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY, FloatToIntConstBinary)
+   INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
+   FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
+   INT_OPERATIONS(LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE, LocalFloatToIntConstBinaryStore)
 Leave:
+   if (at->pendingConstant)
+      ints[++itop] = at->intValue;
    run.ip = at->ip;
    run.intTop = itop;
    run.floatTop = ftop;
@@ -509,15 +735,18 @@ Leave:
 #undef DISPATCH
 #undef NEXT_INSTRUCTION
 #undef JUMP_IF
-#undef FIND_LOCAL
 #undef SELECT_LOCAL
-#undef NEED_STORABLE
 #undef STORE
 #undef LOCAL_FLOAT_BINARY
 #undef LOCAL_LOCAL_BINARY
 #undef LOCAL_CONST_BINARY
 #undef LOCAL_CONST_BINARY_STORE
 #undef LOCAL_CONST_COMPARE_JUMP
+#undef FLOAT_TO_INT_CONST_BINARY
+#undef CONST_BINARY_STORE
+#undef FLOAT_TO_INT_CONST_BINARY_STORE
+#undef LOCAL_STEP_COMPARE_JUMP
+#undef LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE
 }
 } // namespace
 

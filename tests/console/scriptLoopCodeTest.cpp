@@ -107,6 +107,74 @@ TEST_F(ScriptLoopCodeTest, IntegerAndFloatArithmeticMatchesTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, IntegerOperationsOnAConstantAfterFloatWorkMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // Modulo by 0, by -1 and by negatives, of negative values and of fractions.
+       {"for (%i = 0; %i < 9; %i++) { %a = (%i * 3) % 0; %b = (%i - 4) % -1; %c = (%i * 5 - 20) % -7; "
+        "%d = (%i - 10.5) % 3; %e = (-%i * 2) % 4; }",
+        "%a SPC %b SPC %c SPC %d SPC %e"},
+       // Every operation, and the result used again instead of stored.
+       {"for (%i = 0; %i < 70; %i++) { %a = (%i * 7) & 255; %b = (%i + 0.5) | 1; %c = (%i * 3) ^ 5; "
+        "%d = (%i * 2) << 3; %e = (%i * -99) >> 2; %f = (%i + 1) << 70; %g = (%i * 2) && 1; %h = (%i - 3) || "
+        "0; "
+        "%r = ((%i * 3) % 7) * 2; %s = %s + (%i * 5) % 3; if ((%i * 3) % 7 == 2) %n++; }",
+        "%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g SPC %h SPC %r SPC %s SPC %n"},
+       // A local's float operation on the work before, converted, operated on and stored.
+       {"%k = 1; for (%i = 1; %i < 30; %i++) { %a = (%a + %i * 3) % 17; %b = (%b - %i * 3) % 17; "
+        "%c = (%c * (%i + 1)) % 1000 + 1; %d = (%k / (%i + 0.5)) & 7; %e = (%k / (%i - %i)) % 5; %k += 5; }",
+        "%a SPC %b SPC %c SPC %d SPC %e"},
+       // Values past 2^24 where the variable's single precision rounds, past 2^63 where the conversion
+       // saturates, infinities and NaN.
+       {"%big = 16777217; %inf = 1e308 * 10; %nan = %inf - %inf; for (%i = 0; %i < 4; %i++) { "
+        "%a = (%big + %i) % 1000003; %b = (%big * %big * %big + %i) % 1000003; %c = (1e19 + %i) % 1000; "
+        "%d = (-1e19 - %i) % 1000; %e = (%inf + %i) % 7; %f = (-%inf - %i) % 7; %g = (%nan + %i) % 7; "
+        "%h = (9.2e18 + %i) % 1000; %k = (%big * 3 + %i) & 15; %m = (%big + 1) % 65536; "
+        // The integer view of floats stored past 2^63 and of NaN.
+        "%u = 1e19 * (%i + 1); %v = %u | 0; %w = -%u; %x = %w | 0; %y = %nan * %i; %z = %y | 0; }",
+        "%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g SPC %h SPC %k SPC %m SPC %v SPC %x SPC %z"},
+   });
+   // The integer view a float store leaves: saturated past 2^63, 0 for NaN.
+   EXPECT_EQ(eval("%u = 1e19; %w = -%u; %inf = 1e308 * 10; %n = %inf - %inf; "
+                  "return (%u | 0) SPC (%w | 0) SPC (%n | 0) SPC (%inf | 0);"),
+             "-1 0 0 -1");
+}
+
+TEST_F(ScriptLoopCodeTest, ALoopLeavingAtEachKindOfInstructionMatchesTheInterpreter)
+{
+   // '%late' appears in the fourth turn: until then each instruction that uses it leaves the
+   // internal code, as does a store to a local not made yet or one that holds a long text.
+   eval("$Con::warnUndefinedVariables = true;");
+   std::vector<LoopCase> cases;
+   for (const char* use :
+        {"%a = %late & 3;", "%a = %late + 0.5;", "%a = %late * %i;", "%a = %i * %late;",
+         "%a = %late - %i * 2;", "%late++;", "if (%late < 5) %a++;", "%a = (%late * 3) % 4;",
+         "%a = (%i + %late * 3) % 4 + 1;", "%a = (%i * 3) % (%late + 4);", "if (%i > 4) %new1 = %i * 2;",
+         "if (%i > 4) %new2 = %i & 1;", "if (%i > 4) %new3 = %new4 = %i * 2;",
+         "if (%i > 4) %new5 = (%i * 3) % 4;", "if (%i > 4) %new6 = (%i * 3) % 4 + 1;",
+         "%a = (%late + %i * 3) % 4;", "if (%i > 4) %new7 = (%i + %i * 3) % 4;",
+         "%long = (%long + %i) % 1000;"})
+   {
+      static std::vector<std::string> bodies;
+      bodies.push_back(std::string("%long = \"123456789012345678901234567890\"; %a = 0; for (%i = 0; %i < 8; "
+                                   "%i++) { if (%i == 3) %late = 7; ") +
+                       use + " }");
+      cases.push_back({bodies.back().c_str(),
+                       "%a SPC %late SPC %long SPC %new1 SPC %new2 SPC %new3 SPC %new4 "
+                       "SPC %new5 SPC %new6 SPC %new7"});
+   }
+   expectSameOutcome(cases);
+}
+
+TEST_F(ScriptLoopCodeTest, EachRunWorksOnItsOwnFrame)
+{
+   // The inner call's loop runs first, on another frame; the outer loop must not reach its locals.
+   eval("function loopInFrames(%n, %deep) { %t = \"x\"; if (%deep) %inner = loopInFrames(%n + 3, false); "
+        "for (%i = 0; %i < %n; %i++) %s = (%s + %i * %n) % 1000; return %s SPC %inner; }");
+   expectSameOutcome({{"%r = loopInFrames(6, true) SPC loopInFrames(4, true);", "%r", false}});
+   EXPECT_EQ(eval("return loopInFrames(6, true);"), "90 324 ");
+}
+
 TEST_F(ScriptLoopCodeTest, LogicComparisonsAndJumpsMatchTheInterpreter)
 {
    expectSameOutcome({
@@ -119,6 +187,14 @@ TEST_F(ScriptLoopCodeTest, LogicComparisonsAndJumpsMatchTheInterpreter)
        {"for (%i = 0; %i < 6; %i++) for (%j = 0; %j < %i; %j++) { %n += %i * %j; if (%j == 3) break; }",
         "%n SPC %i SPC %j"},
        {"%i = 0; while (true) { %i++; if (%i >= 25) break; }", "%i"},
+       // A step of a local followed by a comparison of it with a constant, in each comparison and
+       // both branch senses, past 2^24 and with fractions.
+       {"for (%i = 0; %i <= 10; %i += 2) %a++; for (%i = 10; %i > 0; %i--) %b++; "
+        "for (%i = 10; %i >= -3.5; %i -= 0.75) %c++; for (%i = 0; %i != 12; %i += 3) %d++; "
+        "for (%i = 16777210; %i < 16777222; %i += 2) %e++; for (%i = 16777213; %i < 16777219.5; %i += 3) "
+        "%e++; for (%i = 0.1; %i < 1; %i += 0.1) %f++; "
+        "for (%j = 0; %j < 10; %j++) { %i += 2; if (%i > 7) %g++; %k -= 1; if (%k == -4) %h++; }",
+        "%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g SPC %h SPC %i SPC %j SPC %k"},
        {"%i = 0; while (%i < 5 || %k) { %i++; %k = %i == 3 && !%k; }", "%i SPC %k"},
    });
 }
