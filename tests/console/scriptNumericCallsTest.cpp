@@ -553,3 +553,41 @@ TEST_F(ScriptNumericCallsTest, FieldsKeepTheTextsAndWholeNumbersTheInterpreterLe
    }
    eval("NcKeptPlain.delete(); NcKeptFast.delete();");
 }
+
+TEST_F(ScriptNumericCallsTest, ARepeatedRefusalHoldsOnlyWhileNothingItDependsOnChanged)
+{
+   eval("function ncKind(%o) { return %o.w + 1; }"
+        "function NcKind::get(%this) { return %this.w + 2; }"
+        "function NcKind::callsLater(%this) { return %this.later() + 3; }"
+        "new ScriptObject(NcKindClosed) { class = \"NcKind\"; w = 1; };"
+        "new ScriptObject(NcKindOpen) { class = \"NcKind\"; w = 4; };");
+   SimObject* closed = Sim::lookupObject("NcKindClosed");
+   ASSERT_TRUE(closed);
+   closed->setFlag(SimObject::dynamicFieldAccess, false);
+   // Through the same call sites: objects of a refused kind around one of an accepted kind, by id
+   // and by name.
+   const char* calls = "%c = NcKindClosed.getId(); %r = \"\";"
+                       "for (%i = 0; %i < 5; %i++) {"
+                       "   %o = %i == 2 ? NcKindOpen : (%i == 4 ? \"NcKindClosed\" : %c);"
+                       "   %r = %r SPC ncKind(%o) SPC %o.get(); }"
+                       "return %r;";
+   const Outcome plain = run(calls, false);
+   const Outcome fast = run(calls, true);
+   EXPECT_EQ(fast.result, plain.result);
+   EXPECT_EQ(fast.result, " 1 2 1 2 5 6 1 2 1 2");
+   EXPECT_EQ(fast.lines, plain.lines);
+   EXPECT_EQ(fast.runs, 2u);
+   EXPECT_EQ(run(calls, true).runs, 2u);
+   // A flag the refusal read changes: the object qualifies.
+   closed->setFlag(SimObject::dynamicFieldAccess, true);
+   EXPECT_EQ(run(calls, true).runs, 10u);
+   // A method missing at first is defined later (a namespace change).
+   const char* later = "return NcKindOpen.callsLater() SPC NcKindOpen.callsLater();";
+   EXPECT_EQ(run(later, true).runs, 0u);
+   EXPECT_EQ(run(later, true).runs, 0u);
+   eval("function NcKind::later(%this) { return %this.w; }");
+   const Outcome defined = run(later, true);
+   EXPECT_EQ(defined.result, "7 7");
+   EXPECT_EQ(defined.runs, 2u);
+   eval("NcKindClosed.delete(); NcKindOpen.delete();");
+}
