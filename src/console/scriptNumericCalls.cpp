@@ -246,9 +246,11 @@ struct Function
    U32 closureCalleeStamp = 0;
    U64 objectSlots = 0;
    std::vector<ObjectKind> objectKinds;
-   /// The verdict is a refusal depending on one object at most: a repeat is a few compares (see
-   /// refusedAgain).
+   /// The verdict is a refusal depending on one object at most ('refusedOnObject': the one of
+   /// 'refusedKind'): a repeat is a few compares (see refusedAgain).
    bool quickRefusal = false;
+   bool refusedOnObject = false;
+   ObjectKind refusedKind;
    /// Methods called on the objects of those parameters: none may be routed to components.
    std::vector<std::pair<U32, StringTableEntry>> methodsCalled;
    /// What the functions a run from here reaches need: the words at their line starts (where a
@@ -1069,6 +1071,9 @@ public:
          }
       root.methodsCalled = std::move(mMethodsCalled);
       root.quickRefusal = root.closureKnown && !usable && root.objectKinds.size() <= 1;
+      root.refusedOnObject = !root.objectKinds.empty();
+      if (root.refusedOnObject)
+         root.refusedKind = root.objectKinds[0];
       return usable;
    }
 
@@ -1838,18 +1843,18 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
 }
 } // namespace
 
-bool refusedAgain(CodeBlock* block, U32 offset, Namespace* thisNamespace, U32 argc, const char** argv,
+bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv,
                   SimObject* methodObject)
 {
-   const Function* root = static_cast<const Function*>(knownSlot(block, offset).function);
+   const Function* root = static_cast<const Function*>(function);
    // Too few arguments is refused at once by run.
    if (argc - 1 < root->parameterCount || !root->quickRefusal ||
        root->closureAt != Namespace::changeCount() || root->closureNamespace != thisNamespace ||
        root->closureCalleeStamp != sCalleeStamp)
       return false;
-   if (root->objectKinds.empty())
+   if (!root->refusedOnObject)
       return true;
-   const ObjectKind& kind = root->objectKinds[0];
+   const ObjectKind& kind = root->refusedKind;
    // The object a method call found stands for its first parameter even where the text names
    // several words: no object there is refused too (each use of a missing object is).
    SimObject* object = methodObject;

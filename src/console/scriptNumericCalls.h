@@ -82,12 +82,12 @@ inline Known& knownSlot(CodeBlock* block, U32 offset)
    return sKnown[(U32(reinterpret_cast<uintptr_t>(block) >> 6) ^ offset) & (KnownSlots - 1)];
 }
 
-/// True when the call of the function at 'offset' of 'block' (known to qualify, and marked
-/// 'refused' by the resolution that refused its last call), found in 'thisNamespace', with the
+/// True when the call of the qualifying 'function' of a Known slot (marked 'refused' by the
+/// resolution that refused its last call), found in 'thisNamespace', with the
 /// arguments in 'argv' (argv[0] is its name) and, for a method call, the object the interpreter
 /// found, is refused as that call was: the namespaces, the functions the calls reached and the
 /// object the verdict depends on are as they were.
-bool refusedAgain(CodeBlock* block, U32 offset, Namespace* thisNamespace, U32 argc, const char** argv,
+bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv,
                   SimObject* methodObject);
 
 /// False when the function at 'offset' of 'block' is known not to qualify, or when its call is
@@ -99,7 +99,7 @@ inline bool mayRun(CodeBlock* block, U32 offset, Namespace* thisNamespace, U32 a
    if (known.block != block || known.offset != offset)
       return true;
    return known.function &&
-          !(known.refused && refusedAgain(block, offset, thisNamespace, argc, argv, methodObject));
+          !(known.refused && refusedAgain(known.function, thisNamespace, argc, argv, methodObject));
 }
 
 /// The translated functions of a block, made on first use.
