@@ -89,6 +89,18 @@ protected:
       code->unlinkLoaded();
    }
 
+   /// 'calls' stay with the interpreter (twice: the second call repeats the first one's refusal)
+   /// until 'change' is evaluated, then run on the internal code 'runs' times with 'result'.
+   void expectRefusedUntil(const char* calls, const char* change, const char* result, U32 runs)
+   {
+      EXPECT_EQ(run(calls, true).runs, 0u);
+      EXPECT_EQ(run(calls, true).runs, 0u);
+      eval(change);
+      const Outcome after = run(calls, true);
+      EXPECT_EQ(after.result, result);
+      EXPECT_EQ(after.runs, runs);
+   }
+
    /// Runs every case's calls with the interpreter alone and with the internal code, and compares
    /// the printed lines and the result.
    void expectSameOutcome(const std::vector<CallCase>& cases)
@@ -421,11 +433,7 @@ TEST_F(ScriptNumericCallsTest, ObjectsTheRunCannotTakeStayWithTheInterpreter)
    expectSameOutcome({{"", "%o = new ScriptObject() { v = 2; }; echo(ncGet(%o)); %o.delete();"}});
    // A run refused for want of its object runs once the object is there, and not after it goes.
    const char* later = "return ncGet(\"NcLaterObject\");";
-   EXPECT_EQ(run(later, true).runs, 0u);
-   eval("new ScriptObject(NcLaterObject) { v = 2; };");
-   const Outcome found = run(later, true);
-   EXPECT_EQ(found.result, "6");
-   EXPECT_EQ(found.runs, 1u);
+   expectRefusedUntil(later, "new ScriptObject(NcLaterObject) { v = 2; };", "6", 1);
    eval("NcLaterObject.delete();");
    EXPECT_EQ(run(later, true).runs, 0u);
 }
@@ -582,12 +590,7 @@ TEST_F(ScriptNumericCallsTest, ARepeatedRefusalHoldsOnlyWhileNothingItDependsOnC
    closed->setFlag(SimObject::dynamicFieldAccess, true);
    EXPECT_EQ(run(calls, true).runs, 10u);
    // A method missing at first is defined later (a namespace change).
-   const char* later = "return NcKindOpen.callsLater() SPC NcKindOpen.callsLater();";
-   EXPECT_EQ(run(later, true).runs, 0u);
-   EXPECT_EQ(run(later, true).runs, 0u);
-   eval("function NcKind::later(%this) { return %this.w; }");
-   const Outcome defined = run(later, true);
-   EXPECT_EQ(defined.result, "7 7");
-   EXPECT_EQ(defined.runs, 2u);
+   expectRefusedUntil("return NcKindOpen.callsLater() SPC NcKindOpen.callsLater();",
+                      "function NcKind::later(%this) { return %this.w; }", "7 7", 2);
    eval("NcKindClosed.delete(); NcKindOpen.delete();");
 }
