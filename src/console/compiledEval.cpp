@@ -708,7 +708,8 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       if (entry->mFunctionOffset && entry->mCode)
       {
          const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
-         if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset) ||
+         if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset, entry->mNamespace,
+                                         callArgc, callArgv, heldObject) ||
              !runNumericCall(entry, callArgc, callArgv, heldObject, wanted, &returned))
          {
             gNumberResultWanted = wanted;

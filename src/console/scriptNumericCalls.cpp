@@ -17,6 +17,7 @@
 #include "console/scriptFieldAccess.h"
 #include "console/scriptLoopCode.h"
 #include "console/simFieldDictionary.h"
+#include "console/simIdFinds.h"
 #include "console/simObject.h"
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
@@ -245,6 +246,11 @@ struct Function
    U32 closureCalleeStamp = 0;
    U64 objectSlots = 0;
    std::vector<ObjectKind> objectKinds;
+   /// The verdict is a refusal depending on one object at most ('refusedOnObject': the one of
+   /// 'refusedKind'): a repeat is a few compares (see refusedAgain).
+   bool quickRefusal = false;
+   bool refusedOnObject = false;
+   ObjectKind refusedKind;
    /// Methods called on the objects of those parameters: none may be routed to components.
    std::vector<std::pair<U32, StringTableEntry>> methodsCalled;
    /// What the functions a run from here reaches need: the words at their line starts (where a
@@ -940,7 +946,8 @@ __attribute__((noinline)) Function* findFunction(CodeBlock* block, U32 offset)
    auto found = table->functions.find(offset);
    if (found == table->functions.end())
       found = table->functions.emplace(offset, Translator(block, offset).translate()).first;
-   knownSlot(block, offset) = Known{block, offset, found->second.get(), table};
+   Function* function = found->second.get();
+   knownSlot(block, offset) = Known{block, offset, function && function->quickRefusal, function, table};
    return found->second.get();
 }
 
@@ -1063,6 +1070,10 @@ public:
             mObjects[slot] = binding[slot].object;
          }
       root.methodsCalled = std::move(mMethodsCalled);
+      root.quickRefusal = root.closureKnown && !usable && root.objectKinds.size() <= 1;
+      root.refusedOnObject = !root.objectKinds.empty();
+      if (root.refusedOnObject)
+         root.refusedKind = root.objectKinds[0];
       return usable;
    }
 
@@ -1197,7 +1208,12 @@ bool resolveClosure(Function* root, const Call& call, U32 changeCount, SimObject
 {
    if (verdictHolds(root, call, changeCount, objects))
       return root->closureUsable;
-   return Resolution(root, call, changeCount, objects).run();
+   const bool usable = Resolution(root, call, changeCount, objects).run();
+   // The interpreter checks a repeat of a quick refusal before it calls here.
+   Known& known = knownSlot(call.block, call.offset);
+   if (known.function == root)
+      known.refused = root->quickRefusal;
+   return usable;
 }
 
 bool breakpointArmed(const Function* root)
@@ -1826,6 +1842,34 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
    return true;
 }
 } // namespace
+
+bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv,
+                  SimObject* methodObject)
+{
+   const Function* root = static_cast<const Function*>(function);
+   // Too few arguments is refused at once by run.
+   if (argc - 1 < root->parameterCount || !root->quickRefusal ||
+       root->closureAt != Namespace::changeCount() || root->closureNamespace != thisNamespace ||
+       root->closureCalleeStamp != sCalleeStamp)
+      return false;
+   if (!root->refusedOnObject)
+      return true;
+   const ObjectKind& kind = root->refusedKind;
+   // The object a method call found stands for its first parameter even where the text names
+   // several words: no object there is refused too (each use of a missing object is).
+   SimObject* object = methodObject;
+   if (kind.slot != 0 || !object)
+   {
+      const char* text = argv[kind.slot + 1];
+      S32 id;
+      bool known = false;
+      if (text[0] != '-' && ScriptNumbers::parseShortInteger(text, &id))
+         object = SimIdFinds::rememberedObject(SimObjectId(id), &known);
+      if (!known)
+         object = ScriptFieldAccess::objectOfText(text);
+   }
+   return ObjectKind::of(kind.slot, object) == kind;
+}
 
 bool run(Call& call)
 {

@@ -66,6 +66,8 @@ struct Known
 {
    CodeBlock* block = nullptr;
    U32 offset = 0;
+   /// The function's last call was refused in a way refusedAgain checks.
+   bool refused = false;
    /// Null when the function does not qualify.
    void* function = nullptr;
    /// The block's table, which owns the function.
@@ -80,11 +82,24 @@ inline Known& knownSlot(CodeBlock* block, U32 offset)
    return sKnown[(U32(reinterpret_cast<uintptr_t>(block) >> 6) ^ offset) & (KnownSlots - 1)];
 }
 
-/// False when the function at 'offset' of 'block' is known not to qualify.
-inline bool mayRun(CodeBlock* block, U32 offset)
+/// True when the call of the qualifying 'function' of a Known slot (marked 'refused' by the
+/// resolution that refused its last call), found in 'thisNamespace', with the
+/// arguments in 'argv' (argv[0] is its name) and, for a method call, the object the interpreter
+/// found, is refused as that call was: the namespaces, the functions the calls reached and the
+/// object the verdict depends on are as they were.
+bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, const char** argv,
+                  SimObject* methodObject);
+
+/// False when the function at 'offset' of 'block' is known not to qualify, or when its call is
+/// refused as its last one was (a repeated refusal costs a few compares); 'run' decides otherwise.
+inline bool mayRun(CodeBlock* block, U32 offset, Namespace* thisNamespace, U32 argc, const char** argv,
+                   SimObject* methodObject)
 {
    const Known& known = knownSlot(block, offset);
-   return known.function || known.block != block || known.offset != offset;
+   if (known.block != block || known.offset != offset)
+      return true;
+   return known.function &&
+          !(known.refused && refusedAgain(known.function, thisNamespace, argc, argv, methodObject));
 }
 
 /// The translated functions of a block, made on first use.

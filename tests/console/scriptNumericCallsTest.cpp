@@ -89,6 +89,18 @@ protected:
       code->unlinkLoaded();
    }
 
+   /// 'calls' stay with the interpreter (twice: the second call repeats the first one's refusal)
+   /// until 'change' is evaluated, then run on the internal code 'runs' times with 'result'.
+   void expectRefusedUntil(const char* calls, const char* change, const char* result, U32 runs)
+   {
+      EXPECT_EQ(run(calls, true).runs, 0u);
+      EXPECT_EQ(run(calls, true).runs, 0u);
+      eval(change);
+      const Outcome after = run(calls, true);
+      EXPECT_EQ(after.result, result);
+      EXPECT_EQ(after.runs, runs);
+   }
+
    /// Runs every case's calls with the interpreter alone and with the internal code, and compares
    /// the printed lines and the result.
    void expectSameOutcome(const std::vector<CallCase>& cases)
@@ -421,11 +433,7 @@ TEST_F(ScriptNumericCallsTest, ObjectsTheRunCannotTakeStayWithTheInterpreter)
    expectSameOutcome({{"", "%o = new ScriptObject() { v = 2; }; echo(ncGet(%o)); %o.delete();"}});
    // A run refused for want of its object runs once the object is there, and not after it goes.
    const char* later = "return ncGet(\"NcLaterObject\");";
-   EXPECT_EQ(run(later, true).runs, 0u);
-   eval("new ScriptObject(NcLaterObject) { v = 2; };");
-   const Outcome found = run(later, true);
-   EXPECT_EQ(found.result, "6");
-   EXPECT_EQ(found.runs, 1u);
+   expectRefusedUntil(later, "new ScriptObject(NcLaterObject) { v = 2; };", "6", 1);
    eval("NcLaterObject.delete();");
    EXPECT_EQ(run(later, true).runs, 0u);
 }
@@ -552,4 +560,37 @@ TEST_F(ScriptNumericCallsTest, FieldsKeepTheTextsAndWholeNumbersTheInterpreterLe
       }
    }
    eval("NcKeptPlain.delete(); NcKeptFast.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, ARepeatedRefusalHoldsOnlyWhileNothingItDependsOnChanged)
+{
+   eval("function ncKind(%o) { return %o.w + 1; }"
+        "function NcKind::get(%this) { return %this.w + 2; }"
+        "function NcKind::callsLater(%this) { return %this.later() + 3; }"
+        "new ScriptObject(NcKindClosed) { class = \"NcKind\"; w = 1; };"
+        "new ScriptObject(NcKindOpen) { class = \"NcKind\"; w = 4; };");
+   SimObject* closed = Sim::lookupObject("NcKindClosed");
+   ASSERT_TRUE(closed);
+   closed->setFlag(SimObject::dynamicFieldAccess, false);
+   // Through the same call sites: objects of a refused kind around one of an accepted kind, by id
+   // and by name.
+   const char* calls = "%c = NcKindClosed.getId(); %r = \"\";"
+                       "for (%i = 0; %i < 5; %i++) {"
+                       "   %o = %i == 2 ? NcKindOpen : (%i == 4 ? \"NcKindClosed\" : %c);"
+                       "   %r = %r SPC ncKind(%o) SPC %o.get(); }"
+                       "return %r;";
+   const Outcome plain = run(calls, false);
+   const Outcome fast = run(calls, true);
+   EXPECT_EQ(fast.result, plain.result);
+   EXPECT_EQ(fast.result, " 1 2 1 2 5 6 1 2 1 2");
+   EXPECT_EQ(fast.lines, plain.lines);
+   EXPECT_EQ(fast.runs, 2u);
+   EXPECT_EQ(run(calls, true).runs, 2u);
+   // A flag the refusal read changes: the object qualifies.
+   closed->setFlag(SimObject::dynamicFieldAccess, true);
+   EXPECT_EQ(run(calls, true).runs, 10u);
+   // A method missing at first is defined later (a namespace change).
+   expectRefusedUntil("return NcKindOpen.callsLater() SPC NcKindOpen.callsLater();",
+                      "function NcKind::later(%this) { return %this.w; }", "7 7", 2);
+   eval("NcKindClosed.delete(); NcKindOpen.delete();");
 }
