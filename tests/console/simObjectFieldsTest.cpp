@@ -560,10 +560,11 @@ TEST_F(SimObjectFieldsTest, FieldsReadAgainFollowChangesToTheirObjectAndItsClass
    ConsoleField late = *rep->findField(name("internalName"));
    late.name = name("late");
    rep->mFieldList.push_back(late);
+   // The internal name is interned: it prints as the process first spelled it.
    first->storeFieldValue(name("internalName"), nullptr, "inner");
-   EXPECT_EQ(read(first, "late"), "inner");
+   EXPECT_EQ(read(first, "late"), ConsoleTest::spelling("inner"));
    first->storeFieldValue(name("late"), nullptr, "outer");
-   EXPECT_STREQ(first->getInternalName(), "outer");
+   EXPECT_EQ(first->getInternalName(), ConsoleTest::spelling("outer"));
    rep->mFieldList.setSize(declared);
    EXPECT_EQ(read(first, "late"), "dynamic");
 
@@ -664,8 +665,8 @@ TEST_F(SimObjectFieldsTest, IndexedFieldsReadAgainFollowChangesToTheirObjectAndI
    late.name = name("v");
    rep->mFieldList.push_back(late);
    first->storeFieldValue(name("v"), "0", "inner");
-   EXPECT_STREQ(first->getInternalName(), "inner");
-   EXPECT_EQ(read(first, "v", "0"), "inner");
+   EXPECT_EQ(first->getInternalName(), ConsoleTest::spelling("inner"));
+   EXPECT_EQ(read(first, "v", "0"), ConsoleTest::spelling("inner"));
    EXPECT_EQ(read(first, "v", "3"), "");
    rep->mFieldList.setSize(declared);
    EXPECT_EQ(read(first, "v", "3"), "5");

@@ -96,5 +96,5 @@ TEST_F(CustomMaterialTest, TheFallbackFieldTakesMaterialsOnly)
         "new CustomMaterial(BadFallback) { fallback = NotAMaterial; };");
    EXPECT_EQ(custom("WithFallback")->mFallback, material("Plain"));
    EXPECT_EQ(custom("BadFallback")->mFallback, nullptr);
-   EXPECT_EQ(eval("return WithFallback.fallback;"), "Plain");
+   EXPECT_EQ(eval("return WithFallback.fallback;"), ConsoleTest::spelling("Plain"));
 }

@@ -545,7 +545,8 @@ TEST_F(ProcessedMaterialTest, CustomMaterialFallbacks)
       mCapture.clear();
       MatInstance instance(*material(c.name));
       EXPECT_EQ(instance.initFeatures(everything, &format), c.valid);
-      EXPECT_STREQ(instance.materialOf()->getName(), c.drawnWith);
+      // Object names are interned: they print as the process first spelled them.
+      EXPECT_EQ(instance.materialOf()->getName(), ConsoleTest::spelling(c.drawnWith));
       EXPECT_TRUE(linesAt(2).empty());
    }
 
