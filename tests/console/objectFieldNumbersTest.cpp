@@ -72,9 +72,14 @@ TEST_F(ScriptFixture, NumbersStoredInFieldsAreDumpedAndCopiedAsTheirTexts)
    takeLines();
    eval("FieldNumbersSource.dump();");
    const std::vector<std::string> lines = takeLines();
-   for (const char* line :
-        {"  string f = \"5\"", "  string g = \"0.5\"", "  string h2 = \"7\"", "  string k = \"-2147483648\""})
+   // Field names print as the process first spelled them.
+   const std::pair<const char*, const char*> fields[] = {
+       {"f", "5"}, {"g", "0.5"}, {"h2", "7"}, {"k", "-2147483648"}};
+   for (const auto& [field, value] : fields)
+   {
+      const std::string line = "  string " + ConsoleTest::spelling(field) + " = \"" + value + "\"";
       EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+   }
 
    EXPECT_EQ(
        eval("%c = new ScriptObject(FieldNumbersCopy : FieldNumbersSource);"

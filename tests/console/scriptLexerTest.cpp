@@ -378,7 +378,9 @@ std::string contextAfterQ(const std::string& text)
    ScriptLexer::setScanBuffer(text.c_str(), "long.cs");
    ScriptLexer::restart();
    ScriptToken token;
-   while (ScriptLexer::nextToken(&token) == TOK_IDENTIFIER && std::string(token.name) != "q")
+   // Identifiers are interned: "q" reads as the process first spelled it.
+   while (ScriptLexer::nextToken(&token) == TOK_IDENTIFIER &&
+          std::string(token.name) != ConsoleTest::spelling("q"))
    {
    }
    ScriptLexer::reportError("here");

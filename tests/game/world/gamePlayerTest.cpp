@@ -80,7 +80,7 @@ TEST_F(GamePlayerTests, NameStrings)
        {"x*0*none*teamType=red*startDucking*panicType=PanicAtMissionStart", false,
         [](const GamePlayer& u)
         {
-           EXPECT_STREQ(u.teamType, "red");
+           EXPECT_EQ(u.teamType, ConsoleTest::spelling("red"));
            EXPECT_EQ(u.stance, 1);
            EXPECT_EQ(u.panicType, 3);
         }},
