@@ -150,14 +150,13 @@ inline const char* identifierAt(const U32* code, U32 ip)
 /// bits, NaN giving 0 and values beyond the 64-bit range saturating.
 inline S64 floatToInt(F64 value)
 {
+   // Within 2^63 either way (NaN is not) the value converts plainly; 2^63 is the first double
+   // beyond the signed 64-bit range, and -2^63 itself saturates to what it converts to.
+   if (__builtin_expect(std::fabs(value) < 9223372036854775808.0, 1))
+      return S64(value);
    if (std::isnan(value))
       return 0;
-   // 2^63 is the first double beyond the signed 64-bit range; -2^63 itself is representable.
-   if (value >= 9223372036854775808.0)
-      return INT64_MAX;
-   if (value < -9223372036854775808.0)
-      return INT64_MIN;
-   return S64(value);
+   return value > 0 ? INT64_MAX : INT64_MIN;
 }
 
 /// Integer modulo as OP_INT_MOD does it: the sign follows x; 0 when y is 0 or -1 (which also keeps

@@ -12,7 +12,6 @@
 #include "console/stringStack.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -175,15 +174,6 @@ bool keepsToFloats(Kind kind)
    default:
       return false;
    }
-}
-
-/// The float-to-integer conversion of the interpreter, with no checks for the values that convert
-/// plainly (NaN is not one of them).
-inline S64 floatToIntQuickly(F64 value)
-{
-   if (__builtin_expect(std::fabs(value) < 9223372036854775808.0, 1))
-      return S64(value);
-   return ScriptOpcodes::floatToInt(value);
 }
 
 // Handlers: one per kind, and one per operation for the kinds that carry one, so that the hot
@@ -653,7 +643,7 @@ void execute(Loop& loop, Run& run)
 #define FLOAT_TO_INT_CONST_BINARY(family, name, expression)                                                  \
    family##name:                                                                                             \
    {                                                                                                         \
-      const S64 x = floatToIntQuickly(floats[ftop--]);                                                       \
+      const S64 x = ScriptOpcodes::floatToInt(floats[ftop--]);                                               \
       const S64 y = at->intValue;                                                                            \
       ints[++itop] = (expression);                                                                           \
       NEXT_INSTRUCTION;                                                                                      \
@@ -662,7 +652,7 @@ void execute(Loop& loop, Run& run)
 #define CONST_BINARY_STORE(label, value, expression)                                                         \
    label:                                                                                                    \
    {                                                                                                         \
-      const S64 x = floatToIntQuickly(value);                                                                \
+      const S64 x = ScriptOpcodes::floatToInt(value);                                                        \
       const S64 y = at->intValue;                                                                            \
       SELECT_LOCAL;                                                                                          \
       ScriptVariables::storeIntPlain(local, S32(expression));                                                \

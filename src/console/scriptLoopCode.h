@@ -15,8 +15,6 @@
 #include "console/opcodes.h"
 #include "platform/types.h"
 
-#include <cmath>
-
 class CodeBlock;
 namespace ScriptNumericCalls
 {
@@ -43,10 +41,7 @@ inline void storeIntPlain(Dictionary::Entry* entry, S32 value)
 inline void storeFloatPlain(Dictionary::Entry* entry, F32 value)
 {
    entry->fval = value;
-   // Within 2^63 either way (NaN is not), the value converts without the checks.
-   entry->ival = __builtin_expect(std::fabs(value) < 9223372036854775808.0f, 1)
-                     ? U32(S64(value))
-                     : U32(ScriptOpcodes::floatToInt(value));
+   entry->ival = U32(ScriptOpcodes::floatToInt(value));
    entry->type = Dictionary::Entry::TypeInternalFloat;
 }
 

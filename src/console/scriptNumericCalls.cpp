@@ -1180,12 +1180,19 @@ private:
    std::vector<std::pair<U32, StringTableEntry>> mMethodsCalled;
 };
 
+/// Whether the last resolution of 'root' was made under these namespaces: the same change count, the
+/// function found in the same namespace and no call given another callee since.
+inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace* thisNamespace)
+{
+   return root->closureAt == changeCount && root->closureNamespace == thisNamespace &&
+          root->closureCalleeStamp == sCalleeStamp;
+}
+
 /// Whether the verdict of the last resolution holds for this call: the namespaces as they were and
 /// the objects of the same kinds. Fills 'objects' with the objects of the call's parameters.
 bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimObject** objects)
 {
-   if (!root->closureKnown || root->closureAt != changeCount ||
-       root->closureNamespace != call.thisNamespace || root->closureCalleeStamp != sCalleeStamp)
+   if (!root->closureKnown || !resolvedUnder(root, changeCount, call.thisNamespace))
       return false;
    for (const ObjectKind& kind : root->objectKinds)
    {
@@ -1849,8 +1856,7 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
    const Function* root = static_cast<const Function*>(function);
    // Too few arguments is refused at once by run.
    if (argc - 1 < root->parameterCount || !root->quickRefusal ||
-       root->closureAt != Namespace::changeCount() || root->closureNamespace != thisNamespace ||
-       root->closureCalleeStamp != sCalleeStamp)
+       !resolvedUnder(root, Namespace::changeCount(), thisNamespace))
       return false;
    if (!root->refusedOnObject)
       return true;
