@@ -111,6 +111,11 @@ public:
    /// encounter). False when the file cannot be opened or is damaged: one error line names the file
    /// and the record, and what was read before the damage stays.
    bool loadFrom(const char* path, bool flag, bool skipZoneRefresh, EncounterReadResult* result = nullptr);
+   /// Reads a turn file as loadFrom does: a file of the current version must also reach its final
+   /// stop byte (older ones are levels, which may end at any stop flag), and with 'everyVersion' any
+   /// file must. False with an error line naming the file otherwise. Read into a new encounter, a
+   /// refused file leaves no trace in the running match.
+   bool loadTurnFile(const char* path, const char* caller, bool skipZoneRefresh, bool everyVersion = false);
    /// The header of an encounter file: "" for files before version 5 (with an error line) and for a
    /// file that cannot be opened or read.
    static StringTableEntry readHeader(const char* path);
