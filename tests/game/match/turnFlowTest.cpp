@@ -642,6 +642,88 @@ TEST_F(TurnFlowTests, ATurnSplitMidWalkReplaysAsItWasPlayed)
    EXPECT_GT(later.y, stoppedAt.y);
 }
 
+TEST_F(TurnFlowTests, TheBoundaryAppliedAgainAtItsPlanningTimeChangesNothing)
+{
+   // Unit 3 of the active team is still walking at the boundary (split on its movement edge), unit 5
+   // stands on its last stay (split on the time edge, which adds two edges), unit 7 of the other team
+   // is cut and split, and unit 9 of the other team is a side unit (given a planning plan).
+   encounter = new Encounter();
+   encounter->turnStarts = {0};
+   encounter->turnLength = 1600.0f;
+   encounter->randomSeed = 77.0f;
+   manager->setEncounter(encounter);
+   addUnit(3, 1, Point2F(100, 100))
+       ->addPlan(GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(900, 100)));
+   addUnit(5, 1, Point2F(100, 300))
+       ->addPlan(GameTest::stayMoveStayPlan(Point2F(100, 300), Point2F(150, 300)));
+   addUnit(7, 2, Point2F(100, 600))
+       ->addPlan(GameTest::stayMoveStayPlan(Point2F(100, 600), Point2F(700, 900)));
+   addUnit(9, 2, Point2F(600, 600))
+       ->addPlan(GameTest::stayMoveStayPlan(Point2F(600, 600), Point2F(650, 650)));
+   manager->resetMatch(true, state);
+   manager->activeTeam = 1;
+   manager->stepTicks(50, false);
+   ASSERT_EQ(manager->playbackTime, manager->turnStartTime);
+   // A side unit from the turn's start on, so that the re-simulation below keeps it one.
+   for (TurnState* turn : {manager->getTurnState(), manager->getTurnStartState()})
+   {
+      GamePlayer* side = turn->findUnit(9);
+      ASSERT_NE(side, nullptr);
+      side->wasSideUnit = true;
+      side->sideStatus = 1;
+   }
+
+   // Every unit's plans as a file holds them, with where execution stands.
+   auto plans = [&]
+   {
+      std::string text;
+      for (const GamePlayer* unit : manager->getTurnState()->units)
+      {
+         text += "unit " + std::to_string(unit->id) + " current " + std::to_string(unit->plans.current) + ":";
+         for (const StrongRefPtr<Plan>& plan : unit->plans.plans)
+         {
+            MemStream stream(256, true, true);
+            plan->write(stream, Encounter::kFileVersion);
+            text.append(static_cast<const char*>(stream.getBuffer()), stream.tell());
+         }
+         if (const PlanExecInfo* info = unit->plans.getCurrentExecInfo())
+            text += " at " + std::to_string(info->currentEdgeID) + "/" +
+                    std::to_string(info->lastOrderStackExecuted);
+      }
+      return text;
+   };
+   const std::string before = plans();
+   const Vector<U32> edgesBefore = {manager->findUnit(3)->plans.getCurrentPlan()->edges.size(),
+                                    manager->findUnit(5)->plans.getCurrentPlan()->edges.size()};
+   manager->turnBoundaryStuff(false);
+   const std::string once = plans();
+   ASSERT_NE(once, before);
+   EXPECT_EQ(manager->findUnit(3)->plans.getCurrentPlan()->edges.size(), edgesBefore[0]);
+   EXPECT_EQ(manager->findUnit(5)->plans.getCurrentPlan()->edges.size(), edgesBefore[1] + 2);
+   EXPECT_EQ(manager->findUnit(9)->plans.size(), 2u);
+   const U64 stateOnce = manager->getTurnState()->stateHash();
+   const U64 matchOnce = manager->matchHash();
+
+   manager->turnBoundaryStuff(false);
+   EXPECT_EQ(plans(), once);
+   EXPECT_EQ(manager->getTurnState()->stateHash(), stateOnce);
+   EXPECT_EQ(manager->matchHash(), matchOnce);
+
+   // Re-simulated to the planning time, as a saved match is after a reload, the boundary is there
+   // already as well.
+   manager->setPlaybackTime(0.0f);
+   manager->stepTicks(50, false);
+   ASSERT_EQ(manager->playbackTime, manager->turnStartTime);
+   const std::string replayed = plans();
+   const U64 stateReplayed = manager->getTurnState()->stateHash();
+   manager->turnBoundaryStuff(false);
+   EXPECT_EQ(plans(), replayed);
+   EXPECT_EQ(manager->getTurnState()->stateHash(), stateReplayed);
+   for (const GamePlayer* unit : manager->getTurnState()->units)
+      for (const StrongRefPtr<Plan>& plan : unit->plans.plans)
+         EXPECT_EQ(plan->findMalformation(), nullptr) << "unit " << unit->id;
+}
+
 TEST_F(TurnFlowTests, DelayedScriptCallsRunWhenTheirCountdownEnds)
 {
    // A call made by a delayed call may schedule another: it waits for the next tick.
