@@ -520,20 +520,10 @@ TEST_F(DoubleRootVolumeTest, WrittenFilesHoldTheirTextThroughEitherMount)
 
 namespace
 {
-class WholeFileReadersTest : public ScriptRunTest::ScriptFixture
-{
-protected:
-   /// Runs the script with every "%p" replaced by the path.
-   std::string run(std::string script, const std::string& path)
-   {
-      for (size_t at; (at = script.find("%p")) != std::string::npos;)
-         script.replace(at, 2, path);
-      return eval(script.c_str());
-   }
-};
+using WholeFileReadersTest = ScriptRunTest::ScriptFixture;
 
-/// Each reader, its script (answering the reader's result) and the line that refuses a file beyond
-/// its cap.
+/// Each reader, its script reading "game:/big.file" (answering the reader's result) and the line
+/// that refuses a file beyond its cap.
 struct WholeFileReader
 {
    const char* name;
@@ -543,22 +533,24 @@ struct WholeFileReader
 
 const WholeFileReader kWholeFileReaders[] = {
     {"SimJSONDocument.loadFile",
-     "%j = new SimJSONDocument(); %r = %j.loadFile(\"%p\"); %j.delete(); return %r;",
+     "%j = new SimJSONDocument(); %r = %j.loadFile(\"game:/big.file\"); %j.delete(); return %r;",
      "SimJSONDocument::loadFile - game:/big.file is larger than 67108864 bytes, refused"},
     {"CommMessageProcessor.loadFromStream",
-     "%c = new CommMessageProcessor(); %r = %c.loadFromStream(\"%p\"); %c.delete(); return %r;",
+     "%c = new CommMessageProcessor(); %r = %c.loadFromStream(\"game:/big.file\"); %c.delete(); return %r;",
      "CommMessageProcessor::loadFromStream - game:/big.file is larger than 67108864 bytes, refused"},
     {"storeFileInDB",
      "%d = new SQLiteObject(DB); %d.openDatabase(\":memory:\");"
      "%d.query(\"CREATE TABLE fileTable(name TEXT, contents BLOB, team TEXT)\", 0);"
-     "storeFileInDB(\"%p\", \"big\", \"1\"); %q = %d.query(\"SELECT name FROM fileTable\", 0);"
+     "storeFileInDB(\"game:/big.file\", \"big\", \"1\"); %q = %d.query(\"SELECT name FROM fileTable\", 0);"
      "%r = %d.numRows(%q); %d.clearResult(%q); %d.delete(); return %r;",
      "storeFileInDB - game:/big.file is larger than 268435456 bytes, not stored"},
     {"DedavudeZozoroz.loadScenery",
-     "%m = new DedavudeZozoroz(ReaderMatch); %r = %m.loadScenery(\"%p\"); %m.delete(); return %r;",
+     "%m = new DedavudeZozoroz(ReaderMatch); %r = %m.loadScenery(\"game:/big.file\"); %m.delete(); return "
+     "%r;",
      "SceneryDatabase::loadFromStream - game:/big.file is larger than 67108864 bytes, refused"},
     {"DedavudeZozoroz.loadSceneryCollision",
-     "%m = new DedavudeZozoroz(ReaderMatch); %r = %m.loadSceneryCollision(\"%p\"); %m.delete(); return %r;",
+     "%m = new DedavudeZozoroz(ReaderMatch); %r = %m.loadSceneryCollision(\"game:/big.file\"); %m.delete(); "
+     "return %r;",
      "SceneryDatabase::loadOutlinesFromStream - game:/big.file is larger than 67108864 bytes, refused"},
 };
 } // namespace
@@ -575,7 +567,7 @@ TEST_F(WholeFileReadersTest, FilesBeyondTheCapOrFourGigabytesAreRefusedUnread)
       for (const WholeFileReader& reader : kWholeFileReaders)
       {
          takeLines();
-         EXPECT_EQ(run(reader.script, "game:/big.file"), "0") << reader.name << " " << bytes;
+         EXPECT_EQ(eval(reader.script), "0") << reader.name << " " << bytes;
          const std::vector<std::string> lines = takeLines();
          EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(reader.refusal)), 1)
              << reader.name << " " << bytes;
