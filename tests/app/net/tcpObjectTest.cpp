@@ -459,13 +459,21 @@ TEST_F(TCPObjectTest, HTTPObjectSendsOneRequestAndDeliversTheResponseLineByLine)
    {
       std::string call;
       const char* requestLine;
+      const char* queryLines; // as the server decodes the query
       const char* bodyLine;
    } cases[] = {
-       {"Http.get(\"" + address + "\", \"/a b\", \"x=1\");", "[REQUEST GET /a%20b?x=1 HTTP/1.1]", "[BODY ]"},
-       {"Http.get(\"" + address + "\", \"/p-q_r~\", \"\");", "[REQUEST GET /p%2Dq%5Fr%7E HTTP/1.1]",
+       {"Http.get(\"" + address + "\", \"/a b\", \"x=1\");", "[REQUEST GET /a%20b?x=1 HTTP/1.1]",
+        "[QUERY x=1]", "[BODY ]"},
+       {"Http.get(\"" + address + "\", \"/p-q_r~\", \"\");", "[REQUEST GET /p%2Dq%5Fr%7E HTTP/1.1]", "",
         "[BODY ]"},
-       {"Http.post(\"" + address + "\", \"/form\", \"\", \"a=1&b=2\");", "[REQUEST POST /form HTTP/1.1]",
+       {"Http.post(\"" + address + "\", \"/form\", \"\", \"a=1&b=2\");", "[REQUEST POST /form HTTP/1.1]", "",
         "[BODY a=1&b=2]"},
+       // A query given escaped arrives as given; one given raw is escaped once.
+       {"Http.get(\"" + address + "\", \"/q\", \"a=%20b&c=%2Fd%2b\");",
+        "[REQUEST GET /q?a=%20b&c=%2Fd%2b HTTP/1.1]", "[QUERY a= b][QUERY c=/d+]", "[BODY ]"},
+       {"Http.get(\"" + address + "\", \"/q\", \"a= b&c=/d+&p=50%\");",
+        "[REQUEST GET /q?a=%20b&c=/d%2B&p=50%25 HTTP/1.1]", "[QUERY a= b][QUERY c=/d+][QUERY p=50%]",
+        "[BODY ]"},
    };
    for (const Case& c : cases)
    {
@@ -477,6 +485,7 @@ TEST_F(TCPObjectTest, HTTPObjectSendsOneRequestAndDeliversTheResponseLineByLine)
       EXPECT_EQ(lines.rfind("[HTTP/1.1 200 OK]", 0), 0u) << lines;
       EXPECT_NE(lines.find("[Content-Type: text/html]"), std::string::npos) << lines;
       EXPECT_NE(lines.find(c.requestLine), std::string::npos) << lines;
+      EXPECT_NE(lines.find(std::string(c.queryLines) + c.bodyLine), std::string::npos) << lines;
       EXPECT_NE(lines.find("[HEADER Host: 127.0.0.1]"), std::string::npos) << lines;
       EXPECT_NE(lines.find("[HEADER Connection: close]"), std::string::npos) << lines;
       // The body's last line has no line end; it still comes before the end.
@@ -682,6 +691,11 @@ TEST(HTTPObjectUrlEncodeTest, EscapesItsOwnSetAndStopsShortOfTheEnd)
        {"\t\x7f\xc3\xa9", 64, "%09\x7f%C3%A9"},
        {"abcdef", 5, "ab"},
        {"a b", 6, "a%20"},
+       // Escapes made already are kept; a '%' that starts none is escaped.
+       {"a%20b%2fc%C3%A9", 64, "a%20b%2fc%C3%A9"},
+       {"50%", 64, "50%25"},
+       {"%4", 64, "%254"},
+       {"%zz%2", 64, "%25zz%252"},
    };
    for (const Case& c : cases)
    {
