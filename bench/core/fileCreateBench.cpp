@@ -5,7 +5,10 @@
 // with the folder shows as a rising row. Each side works in a fresh folder of its own per run;
 // Python's time is taken inside Python, so its start is not counted.
 //
-//   fileCreateBench [COUNT]
+// The safe save's two syncs per file make it slow on a real disk, so it runs fewer times (three
+// unless SAFE_RUNS, 1 to 5, says otherwise).
+//
+//   fileCreateBench [COUNT [SAFE_RUNS]]
 
 #include "core/stream/fileStream.h"
 #include "core/stream/replacementFileStream.h"
@@ -144,6 +147,7 @@ std::vector<double> medianBlocks(const std::vector<std::vector<double>>& runs)
 int main(int argc, char** argv)
 {
    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+   const int safeRuns = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, Runs) : 3;
    FS::FileSystemRef root = Win32::createNativeFileSystem("/");
    FS::mount("/", root.get());
    char base[] = "/tmp/fileCreateBench.XXXXXX";
@@ -159,9 +163,12 @@ int main(int argc, char** argv)
       std::string pythonFolder = std::string(base) + "/python" + std::to_string(run);
       std::filesystem::create_directories(safeFolder);
       oursBlocks.push_back(blockSeconds(engineFolder, count, createPlain));
-      safeBlocks.push_back(blockSeconds(safeFolder, count, createSafely));
       ours.push_back(total(oursBlocks.back()));
-      safe.push_back(total(safeBlocks.back()));
+      if (run < safeRuns)
+      {
+         safeBlocks.push_back(blockSeconds(safeFolder, count, createSafely));
+         safe.push_back(total(safeBlocks.back()));
+      }
       python.push_back(pythonSeconds(pythonFolder, count));
       std::filesystem::remove_all(engineFolder);
       std::filesystem::remove_all(safeFolder);
