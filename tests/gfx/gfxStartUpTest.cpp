@@ -1,4 +1,4 @@
-// The "GFX" module as a real start-up runs it.
+// The "GFX" module as a real start-up runs it: its report comes with the first use of the adapters.
 
 #include "support/runFolder.h"
 
@@ -26,7 +26,7 @@ protected:
 
 TEST_F(GFXStartUp, ReportsOnceAndWarnsAboutTheOneUnnamedFormat)
 {
-   folder.write("main.cs", "quit();\n");
+   folder.write("main.cs", "GFXInit::getAdapterCount();\nGFXInit::getDefaultAdapterIndex();\nquit();\n");
    std::string output;
    ASSERT_EQ(run({}, &output), 0) << output;
    const std::vector<std::string> lines = linesOf(output);
