@@ -1,6 +1,7 @@
 // What a real start-up prints before and after the graphics adapters and the sound providers are
 // first asked for: their reports wait for that first use, appear once, in their own order, and no
-// sound library writes its own error text (a machine without a sound card makes ALSA try).
+// sound library writes its own error text (a machine without a sound card makes ALSA try). The
+// libraries only some runs need are not loaded by a run that needs none of them.
 
 #include "support/runFolder.h"
 
@@ -15,13 +16,15 @@ namespace
 class StartUpProbes : public VL2Test::RunFolder
 {
 protected:
-   /// Runs main.cs with the graphics scripts' headless video driver and the machine's own sound
-   /// output; the combined output.
-   std::string runScript(const std::string& script)
+   /// Runs main.cs with the graphics scripts' headless video driver, the machine's own sound output
+   /// and the extra environment; the combined output.
+   std::string runScript(const std::string& script, const std::vector<std::string>& environment = {})
    {
       folder.write("main.cs", script);
+      std::vector<std::string> settings = {"SDL_VIDEODRIVER=dummy"};
+      settings.insert(settings.end(), environment.begin(), environment.end());
       std::string output;
-      EXPECT_EQ(VL2Test::runProgram({folder.file("vl2")}, &output, {"SDL_VIDEODRIVER=dummy"}), 0) << output;
+      EXPECT_EQ(VL2Test::runProgram({folder.file("vl2")}, &output, settings), 0) << output;
       return output;
    }
 
@@ -110,4 +113,24 @@ TEST_F(StartUpProbes, EachReportAppearsOnceWhereItsDeviceIsFirstAskedFor)
       EXPECT_EQ(count(lines, kDesignerVersion), 1u) << output;
       EXPECT_FALSE(has(output, "ALSA")) << output;
    }
+}
+
+TEST_F(StartUpProbes, ARunThatQuitsAtOnceLoadsNoneOfTheLibrariesOpenedAtFirstUse)
+{
+   // The loader reports each object it maps, at start-up or later, with a line "file=<name> [0];
+   // generating link map" (a look that loads nothing, such as asking whether SDL runs already, has
+   // no such line).
+   const std::vector<std::string> lines = linesOf(runScript("quit();\n", {"LD_DEBUG=files"}));
+   auto mapped = [&](const std::string& library)
+   {
+      for (const std::string& line : lines)
+         if (line.find("file=" + library) != std::string::npos &&
+             line.find("generating link map") != std::string::npos)
+            return true;
+      return false;
+   };
+   ASSERT_TRUE(mapped("libVL2_64.so")) << "the loader's report is missing";
+   for (const char* library : {"libSDL2", "libsqlite3", "libmng", "libvorbisfile", "libcurl", "libEGL_mesa",
+                               "libfmodex64", "libasound", "libpulse", "libX11"})
+      EXPECT_FALSE(mapped(library)) << library;
 }
