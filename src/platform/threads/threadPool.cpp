@@ -165,6 +165,11 @@ void ThreadPool::waitForAllItems(S32 timeoutMilliseconds)
 
 void ThreadPool::shutdown()
 {
+   {
+      // No worker starts once the pool shuts down.
+      std::lock_guard<std::mutex> guard(mStartLock);
+      mWorkersStarted = true;
+   }
    for (WorkerThread* worker = mWorkers; worker; worker = worker->next)
       worker->shouldStop.store(1);
    for (U32 i = mWorkerCount.load(); i > 0; i--)
