@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,15 +25,6 @@ protected:
       std::string output;
       EXPECT_EQ(VL2Test::runProgram({folder.file("vl2")}, &output, settings), 0) << output;
       return output;
-   }
-
-   static std::vector<std::string> linesOf(const std::string& output)
-   {
-      std::vector<std::string> lines;
-      std::istringstream stream(output);
-      for (std::string line; std::getline(stream, line);)
-         lines.push_back(line);
-      return lines;
    }
 
    static U32 count(const std::vector<std::string>& lines, const std::string& wanted)

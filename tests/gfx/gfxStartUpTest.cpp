@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,15 +11,6 @@ namespace
 {
 class GFXStartUp : public VL2Test::RunFolder
 {
-protected:
-   static std::vector<std::string> linesOf(const std::string& output)
-   {
-      std::vector<std::string> lines;
-      std::istringstream stream(output);
-      for (std::string line; std::getline(stream, line);)
-         lines.push_back(line);
-      return lines;
-   }
 };
 } // namespace
 
