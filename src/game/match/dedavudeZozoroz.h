@@ -122,9 +122,11 @@ public:
    MRandomLCG& random() { return mRandom; }
    /// Reseeds the match generator (and the global one, which always follows it).
    void reseedRandom(S32 seed);
-   /// A value in (0, 1] that depends only on the salt, the match clock and the first two units'
-   /// positions. Drawn from a local generator, so no process-wide generator moves.
-   F32 deterministicRandom(S32 salt) const;
+   /// A value in (0, 1] that depends only on the salt and the state asked about: its clock and its
+   /// first two units' positions (time 0 and no units without a state). Drawn from a local
+   /// generator and reading nothing but the state, so the planner's copies draw on their thread
+   /// what the live match would draw, and no process-wide generator moves.
+   static F32 deterministicRandom(const TurnState* state, S32 salt);
 
    // --- definitions --------------------------------------------------------------------------------------
    StadiumDef* getCurrentStadium() const { return mCurrentStadium; }
