@@ -3,7 +3,7 @@
 // (none in the first round, planned at time 0), edit their own team's plans at the new turn start
 // and save; the two files are collated into the next round's file. Every tick's hashes are logged
 // and compared: both sides play alike, and the final file re-simulated from 0 meets every live
-// tick with the same hashes and hooks.
+// tick, turn starts included, with the same hashes and hooks.
 
 $failed = false;
 function check(%condition, %what)
@@ -82,14 +82,6 @@ $units = trim($units);
 Level.setTurnStartAndLength(0, $turnLength);
 
 // --- one side's turn: load, re-simulate, play live, plan, save --------------------------------------
-function unitPlaces()
-{
-   %places = "";
-   for (%u = 0; %u < getWordCount($units); %u++)
-      %places = %places @ getUnitIdPos(getWord($units, %u)) @ ";";
-   return %places;
-}
-
 function resimulate()
 {
    %i = 0;
@@ -114,14 +106,13 @@ function playSide(%side, %turn)
       %t = Match.playbackTime;
       $live[$run, %side, %t] = getMatchHash();
       $liveState[%side, %t] = getTurnStateHash();
-      $livePlaces[%side, %t] = unitPlaces();
    }
    $hookPhase = "";
    check(Match.playbackTime == Match.turnStartTime, "side " @ %side @ " stops on the turn start");
-   // Saving goes back to 0 and plays to here again: the turn has ended already.
-   Match.checkEndCons = false;
    $planTime[%turn + 1] = Match.playbackTime;
    turnBoundaryStuff();
+   // The next turn is played from the state the boundary made: the turn start as every replay has it.
+   $liveState[%side, Match.playbackTime] = getTurnStateHash();
    // Each side plans its own team: one more waypoint, and a wait for the second unit.
    %n = getWordCount($units);
    for (%u = 0; %u < %n; %u++)
@@ -135,7 +126,11 @@ function playSide(%side, %turn)
    }
    if (%side == 1)
       pushMPCommand("fromOne" @ %turn);
+   // Saving goes back to 0 and plays to here again, with the end conditions asked: the turn that
+   // ended here ends no second time.
+   %starts = getTurnStartTimes(true);
    check(saveEncounter($dir @ "/side" @ %side @ "turn" @ %turn @ ".enc", "turn"), "side " @ %side @ " saves");
+   check(getTurnStartTimes(true) $= %starts, "saving starts no turn: " @ getTurnStartTimes(true) @ " / " @ %starts);
 }
 
 // Round 0 plans the first turn at time 0; rounds 1 to 5 each play a turn and plan the next.
@@ -179,13 +174,7 @@ for (%i = 0; %i < 400 && Match.playbackTime < $turns * $turnLength; %i++)
    if ($liveState[1, %t] !$= "")
    {
       $compared++;
-      // A turn start is where the live run planned: it ran the planning time's turn start there,
-      // which re-simulation passes as an ordinary tick; the units stand in the same places.
-      if (%t % $turnLength == 0)
-         check($livePlaces[1, %t] $= unitPlaces(), "re-simulated places at turn start " @ %t @ ": " @
-               unitPlaces() @ " live " @ $livePlaces[1, %t]);
-      else
-         check($liveState[1, %t] $= getTurnStateHash(), "re-simulated tick " @ %t @ " equals the live one");
+      check($liveState[1, %t] $= getTurnStateHash(), "re-simulated tick " @ %t @ " equals the live one");
       check($hooks["again", %t] $= $hooks["live1", %t], "the hooks of tick " @ %t @ " ran as live: " @
             $hooks["again", %t] @ "/ " @ $hooks["live1", %t]);
    }
