@@ -181,6 +181,14 @@ for (%i = 0; %i < 400 && Match.playbackTime < $turns * $turnLength; %i++)
 }
 $hookPhase = "";
 check($compared == $turns * $turnLength / 32, "every live tick was compared: " @ $compared);
+// The live hashes, one line per tick, for twoSidedMatchReload.cs, which replays the final file in a
+// fresh process.
+%log = new FileObject();
+check(%log.openForWrite($dir @ "/liveStates.txt"), "the live hashes are written");
+for (%t = 32; %t <= $turns * $turnLength; %t += 32)
+   %log.writeLine(%t SPC $liveState[1, %t]);
+%log.close();
+%log.delete();
 check(Match.playbackTime == $turns * $turnLength, "the re-simulation reaches the last turn start");
 
 // A saved and reloaded match saves again byte for byte.
