@@ -86,8 +86,8 @@ std::string runHarness(const HarnessOptions& options);
 std::string harnessLevelPath();
 
 // A match played turn after turn in one process through the manager's own turn flow: each turn's
-// ticks are stepped live (the end condition ends the turn at its last tick), the plans are cut and
-// split at the boundary as for the next planning phase, and the next turn is played on. The state
+// ticks are stepped live (the end condition ends the turn at its last tick), the plans are split at
+// the boundary as for the next planning phase, and the next turn is played on. The state
 // hash of every tick is kept, at a turn start the one of the state the next turn is played from.
 // Replays step the match again from its first turn start and give the hash of every tick.
 
@@ -101,7 +101,7 @@ struct TurnReplayOptions
    S32 turns = 3;
    /// Milliseconds of one turn (a multiple of the 32 ms tick).
    S32 turnLength = 1600;
-   /// The side that plans: at each boundary the other side's plans are cut where its units stand.
+   /// The side that plans.
    S32 activeTeam = 1;
 };
 

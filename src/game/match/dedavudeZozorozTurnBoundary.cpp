@@ -126,6 +126,10 @@ void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
          continue;
       plan->splitAtTurnBoundary(*info, S32(playbackTime), unit->getPosition(), unit);
    }
+   // The tick that ended the turn started it before any boundary existed. The units now take up the
+   // boundaries just made, as every re-simulation does when it reaches this turn start, so the next
+   // turn goes on from the same state on every path.
+   mTurnState->startTurnForUnits(playbackTime);
 }
 
 void DedavudeZozoroz::giveSideUnitPlanningPlan(GamePlayer& unit)

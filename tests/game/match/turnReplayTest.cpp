@@ -2,7 +2,7 @@
 // where turns start included, is the same when the match is stepped again from its first turn
 // start, and also while the planner's worker plans on its own copies of the match beside it. The
 // fixture's walkers stand in the middle of their moves (diagonal ones among them, on both sides) at
-// every boundary, and a zone is made while the match steps.
+// the boundaries, and a zone is made while the match steps.
 
 #include "console/console.h"
 #include "console/scriptEval.h"
@@ -77,19 +77,18 @@ TEST_F(TurnReplayTests, EveryTickReplaysAsItWasPlayed)
    match.playLive();
    ASSERT_EQ(match.live().size(), 3u * 50u);
 
-   // The fixture does what it is for: the zone made by the timed event, a diagonal walker of the
-   // planning side stopped in the middle of its move at a boundary, and one of the other side whose
-   // plan the boundary cut there.
+   // The fixture does what it is for: the zone made by the timed event, and a diagonal walker of
+   // each side stopped in the middle of its move at a boundary.
    Encounter* encounter = match.manager()->getEncounter();
    ASSERT_NE(encounter, nullptr);
    EXPECT_NE(encounter->findTrigger("replayZone"), nullptr);
    TurnState* state = match.manager()->getTurnState();
    ASSERT_NE(state, nullptr);
-   ASSERT_NE(state->findUnit(1), nullptr);
-   EXPECT_TRUE(boundaryMidMove(*state->findUnit(1)));
-   const GamePlayer* cut = state->findUnit(3);
-   ASSERT_NE(cut, nullptr);
-   EXPECT_NE(cut->getPosition().x, 500.0f);
+   for (S32 walker : {1, 3})
+   {
+      ASSERT_NE(state->findUnit(walker), nullptr);
+      EXPECT_TRUE(boundaryMidMove(*state->findUnit(walker))) << walker;
+   }
 
    for (S32 pass = 0; pass < 2; pass++)
    {
