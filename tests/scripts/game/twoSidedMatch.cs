@@ -97,6 +97,9 @@ function playSide(%side, %turn)
    resimulate();
    $startHash[%side, %turn] = getMatchHash();
    $startTime[%side, %turn] = Match.playbackTime;
+   // The turn is played from its collated file stepped to its start: the live state of the turn
+   // start (the tick that ended the turn before ran before the boundary orders existed).
+   $liveState[%side, Match.playbackTime] = getTurnStateHash();
    %last = getWordCount(getTurnStartTimes(true)) - 1;
    check(getTurnLenFor(%last) == $turnLength, "turn length stays " @ $turnLength @ ": " @ getTurnLenFor(%last));
    $hookPhase = "live" @ %side;
@@ -111,8 +114,6 @@ function playSide(%side, %turn)
    check(Match.playbackTime == Match.turnStartTime, "side " @ %side @ " stops on the turn start");
    $planTime[%turn + 1] = Match.playbackTime;
    turnBoundaryStuff();
-   // The next turn is played from the state the boundary made: the turn start as every replay has it.
-   $liveState[%side, Match.playbackTime] = getTurnStateHash();
    // Each side plans its own team: one more waypoint, and a wait for the second unit.
    %n = getWordCount($units);
    for (%u = 0; %u < %n; %u++)
@@ -166,6 +167,10 @@ for (%k = 0; %k <= $turns; %k++)
 check(getTurnLenFor($turns) == $turnLength, "the turn length stays after five turns: " @ getTurnLenFor($turns));
 check(Match.turnStartTime == ($turns + 1) * $turnLength, "the next planning time is one turn on: " @
       Match.turnStartTime);
+// The last turn start as the next turn would be played from it: the final file stepped to it.
+resimulate();
+$liveState[1, $turns * $turnLength] = getTurnStateHash();
+check(loadEncounterForActiveTeam($dir @ "/turn" @ %final @ ".enc", 0), "the final file loads again");
 $hookPhase = "again";
 for (%i = 0; %i < 400 && Match.playbackTime < $turns * $turnLength; %i++)
 {
@@ -181,10 +186,13 @@ for (%i = 0; %i < 400 && Match.playbackTime < $turns * $turnLength; %i++)
 }
 $hookPhase = "";
 check($compared == $turns * $turnLength / 32, "every live tick was compared: " @ $compared);
-// The live hashes, one line per tick, for twoSidedMatchReload.cs, which replays the final file in a
-// fresh process.
+// The final file and the live hashes, one line per tick, for twoSidedMatchReload.cs, which replays
+// the file in a fresh process (CTest gives it this test's user data folder).
+$shared = getUserDataDirectory() @ "/twoSidedMatchFinal";
+createPath($shared @ "/");
+check(pathCopy($dir @ "/turn" @ %final @ ".enc", $shared @ "/final.enc", false), "the final file is shared");
 %log = new FileObject();
-check(%log.openForWrite($dir @ "/liveStates.txt"), "the live hashes are written");
+check(%log.openForWrite($shared @ "/liveStates.txt"), "the live hashes are written");
 for (%t = 32; %t <= $turns * $turnLength; %t += 32)
    %log.writeLine(%t SPC $liveState[1, %t]);
 %log.close();

@@ -1,5 +1,6 @@
 // The final file of the five-turn match of twoSidedMatch.cs, loaded in a fresh process and
 // re-simulated from 0: every tick, turn starts included, has the state hash the live match had.
+// CTest runs it after that test, in that test's user data folder, where the file and hashes are.
 
 $failed = false;
 function check(%condition, %what)
@@ -11,7 +12,7 @@ function check(%condition, %what)
    quitWithErrorMessage("twoSidedMatchReload: " @ %what);
 }
 
-$dir = getTemporaryDirectory() @ "/twoSidedMatch";
+$dir = getUserDataDirectory() @ "/twoSidedMatchFinal";
 $turns = 5;
 $turnLength = 1600;
 
@@ -45,7 +46,7 @@ function execMPCommand(%command)
 
 Match.activeTeam = 1;
 Match.checkEndCons = true;
-check(loadEncounterForActiveTeam($dir @ "/turn" @ ($turns + 1) @ ".enc", 0), "the final file loads");
+check(loadEncounterForActiveTeam($dir @ "/final.enc", 0), "the final file loads");
 %compared = 0;
 for (%i = 0; %i < 400 && Match.playbackTime < $turns * $turnLength; %i++)
 {
