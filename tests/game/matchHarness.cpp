@@ -448,9 +448,12 @@ void TurnReplay::playLive()
          mLive[S32(match->playbackTime)] = hashNow();
       }
       Con::writeIntVariable("$turnReplayEnds", 0);
-      // The next turn is played from the state its boundary made.
+      // The next turn is played from the state its boundary made, with the next planning time one
+      // turn on, as a match loaded from this turn's file has it.
       match->turnBoundaryStuff(false);
       mLive[end] = hashNow();
+      match->turnStartTime = F32(end + mOptions.turnLength);
+      match->turnEndTime = F32(end + 2 * mOptions.turnLength);
    }
 }
 
