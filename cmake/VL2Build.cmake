@@ -16,16 +16,18 @@ target_compile_options(vl2_options INTERFACE -Wall -Wextra -Wno-unused-parameter
    -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 target_compile_definitions(vl2_options INTERFACE _GNU_SOURCE)
 
+# The sanitizer builds carry line tables only (-g1): enough for the file and line of every frame
+# of a report, at a fraction of the compile time and disk of full debug information.
 if(VL2_SANITIZE)
    target_compile_options(vl2_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-      -fno-sanitize-recover=undefined -g -O1)
+      -fno-sanitize-recover=undefined -g1 -O1)
    target_link_options(vl2_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(VL2_TSAN)
    if(VL2_SANITIZE)
       message(FATAL_ERROR "VL2_TSAN and VL2_SANITIZE cannot be combined")
    endif()
-   target_compile_options(vl2_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -g -O1)
+   target_compile_options(vl2_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -g1 -O1)
    target_link_options(vl2_options INTERFACE -fsanitize=thread)
 endif()
 
