@@ -33,3 +33,21 @@ endif()
 
 find_package(Threads REQUIRED)
 target_link_libraries(vl2_options INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
+
+# Unity builds: the unit tests are compiled in batches, each batch one translation unit that
+# includes its files in turn (in name order, so a batch mostly holds one folder). GoogleTest's
+# headers are then parsed and its inline functions generated once a batch instead of once a file,
+# which more than halves the tests' share of a cold build. The files of a batch share one scope:
+# names at file scope (static functions, anonymous namespaces, using directives, macros) must not
+# clash with those of the files beside them. -DVL2_UNITY_BUILD=OFF compiles every file on its own.
+# The engine's sources stay one translation unit each: their objects are the same in every clone,
+# so ccache shares them between clones (a unity batch names its files by absolute path).
+option(VL2_UNITY_BUILD "Compile the unit tests in batches of sources" ON)
+function(vl2_unity_build target batchSize)
+   if(VL2_UNITY_BUILD)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batchSize})
+      # g++ warns when a test of an included source derives from a fixture in an anonymous
+      # namespace, as it does for any header; in a unity batch every source is included.
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+   endif()
+endfunction()
