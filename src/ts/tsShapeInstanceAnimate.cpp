@@ -514,21 +514,22 @@ void TSShapeInstance::animateNodes(S32 subShape)
       if (!hasKeys(thread))
          continue;
       const TSShape::Sequence& s = thread->getSequence();
-      for (U32 n = s.rotationMatters.next(start); n < end; s.rotationMatters.advance(n))
+      // The ordinal of a node among the sequence's animated ones counts up with the walk.
+      U32 ordinal = s.rotationMatters.count(start);
+      for (U32 n = s.rotationMatters.next(start); n < end; s.rotationMatters.advance(n), ordinal++)
       {
          if (rotationSet.test(n))
             continue;
-         const U32 ordinal = s.rotationMatters.count(n);
          a.rotations[n] = quatBlend(keyRotation(shape, s, ordinal, thread->keyNum1),
                                     keyRotation(shape, s, ordinal, thread->keyNum2), thread->keyPos);
          a.rotationThreads[n] = thread;
          rotationSet.set(n);
       }
-      for (U32 n = s.translationMatters.next(start); n < end; s.translationMatters.advance(n))
+      ordinal = s.translationMatters.count(start);
+      for (U32 n = s.translationMatters.next(start); n < end; s.translationMatters.advance(n), ordinal++)
       {
          if (translationSet.test(n))
             continue;
-         const U32 ordinal = s.translationMatters.count(n);
          const Point3F value = lerp(keyTranslation(shape, s, ordinal, thread->keyNum1),
                                     keyTranslation(shape, s, ordinal, thread->keyNum2), thread->keyPos);
          Point3F& current = a.translations[n];
@@ -544,11 +545,12 @@ void TSShapeInstance::animateNodes(S32 subShape)
       if (!scaled)
          continue;
       const U32 kind = s.scaleKind();
-      for (U32 n = s.scaleMatters.next(start); n < end; s.scaleMatters.advance(n))
+      ordinal = s.scaleMatters.count(start);
+      for (U32 n = s.scaleMatters.next(start); n < end; s.scaleMatters.advance(n), ordinal++)
       {
          if (scaleSet.test(n) || !kind)
             continue;
-         const U32 at = U32(s.baseScale) + s.scaleMatters.count(n) * U32(s.numKeyframes);
+         const U32 at = U32(s.baseScale) + ordinal * U32(s.numKeyframes);
          const TSShape::AnimationData& d = shape.anim();
          const U32 k1 = U32(thread->keyNum1), k2 = U32(thread->keyNum2);
          if (kind == TSShape::UniformScale)
