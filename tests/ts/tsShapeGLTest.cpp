@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <fstream>
@@ -677,6 +678,35 @@ TEST_F(TSShapeGLTest, ImposterImagesAreMadeBesideTheShapeAndRemadeWhenStale)
       }
    }
 
+   // The normal atlas (DXT5) holds the faces' normals, not an empty picture.
+   {
+      std::ifstream file(detail.normalImagePath().chars(), std::ios::binary);
+      std::vector<U8> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+      DDSFile dds;
+      ASSERT_TRUE(dds.read(stream, 0));
+      EXPECT_EQ(dds.getFormat(), GFXFormatDXT5);
+      std::vector<U8> normals(64 * 64 * 4);
+      dxtDecompressLevel(dds.getSurfaceBits(0, 0), 64, 64, GFXFormatDXT5, normals.data());
+      EXPECT_TRUE(std::any_of(normals.begin(), normals.end(), [](U8 value) { return value != 0; }));
+   }
+
+   // Asked to, generation also writes both atlases as PNG files beside the shape.
+   {
+      const std::string stem = colorPath.substr(0, colorPath.size() - std::string(".dds").size());
+      Con::writeVariable("$TSLastDetail::dumpImposters", "1");
+      detail.update(true);
+      Con::writeVariable("$TSLastDetail::dumpImposters", "");
+      for (const std::string& png :
+           {stem + ".png", stem.substr(0, stem.size() - 9) + ".imposter_normals.png"})
+      {
+         ASSERT_TRUE(std::ifstream(png).good()) << png;
+         std::string output;
+         EXPECT_EQ(VL2Test::runProgram({"/usr/bin/pngcheck", png}, &output), 0) << output;
+         std::remove(png.c_str());
+      }
+   }
+
    // Newer pictures stay; pictures older than the shape are made again; a forced update always
    // makes them.
    setModifyTime(colorPath, 5000);
@@ -773,5 +803,63 @@ TEST_F(TSShapeGLTest, AnImposterLevelFadesInAsTheMeshLevelBeforeItFadesOut)
          ADD_FAILURE() << "the centre shows neither level";
       delete frame;
    }
+
+   // The cards leave shadow passes while $pref::imposter::canShadow is off; other passes keep them.
+   RenderImposterMgr* imposters = nullptr;
+   for (S32 b = 0; b < pass->getManagerCount() && !imposters; b++)
+      imposters = dynamic_cast<RenderImposterMgr*>(pass->getManager(b));
+   ASSERT_NE(imposters, nullptr);
+   const bool canShadow = TSPreferences::imposterCanShadow;
+   for (const bool allowed : {true, false})
+      for (const ScenePassType type : {SPT_Shadow, SPT_Diffuse})
+      {
+         TSPreferences::imposterCanShadow = allowed;
+         SceneRenderState state(nullptr, type, SceneViewState::fromDevice(), pass, false);
+         TSRenderOptions options;
+         options.sceneState = &state;
+         // The cards at full strength, the mesh level faded out.
+         instance->setCurrentDetail(1, 0.0f);
+         instance->draw(options);
+         EXPECT_EQ(imposters->elements().size(), allowed || type != SPT_Shadow ? 1u : 0u)
+             << allowed << " " << int(type);
+         pass->removeAllObjects();
+      }
+   TSPreferences::imposterCanShadow = canShadow;
+}
+
+TEST_F(TSShapeGLTest, ASkinSwapRenamesTheBaseMaterialsOfOneInstance)
+{
+   material("SkinBase", "base.hull", ColorF(0.0f, 1.0f, 0.0f, 1.0f));
+   material("SkinRed", "red.hull", ColorF(1.0f, 0.0f, 0.0f, 1.0f));
+   auto made = makeCubeShape();
+   const char* names[1] = {"base.hull"};
+   const U32 flags[1] = {3};
+   const S32 none[1] = {-1};
+   const F32 one[1] = {1.0f};
+   made->materialList = std::make_shared<TSMaterialList>(1, names, flags, none, none, none, one, one);
+   TSShape* shape = keep(std::move(made));
+   TSShapeInstance* plain = instanceOf(shape);
+   TSShapeInstance* swapped = instanceOf(shape);
+   plain->setCurrentDetail(0);
+   swapped->setCurrentDetail(0);
+
+   // An empty text stands for "base" on both sides, so these change nothing.
+   TSMaterialList* before = swapped->getMaterialList();
+   swapped->swapSkin("", "");
+   swapped->swapSkin("BASE", "");
+   EXPECT_EQ(swapped->getMaterialList(), before);
+
+   swapped->swapSkin("red", "");
+   EXPECT_EQ(std::string(swapped->getMaterialList()->getMaterialName(0).chars()), "red.hull");
+   EXPECT_EQ(std::string(shape->materialList->getMaterialName(0).chars()), "base.hull");
+   // Left of the camera the untouched instance, right of it the swapped one.
+   GBitmap* frame = render({{plain, at(Point3F(-1, 3, 0))}, {swapped, at(Point3F(1, 3, 0))}});
+   const U8* left = frame->getAddress(19, 32);
+   const U8* right = frame->getAddress(45, 32);
+   EXPECT_GT(left[1], 250);
+   EXPECT_LT(left[0], 5);
+   EXPECT_GT(right[0], 250);
+   EXPECT_LT(right[1], 5);
+   delete frame;
 }
 } // namespace
