@@ -164,6 +164,9 @@ public:
    void setThreadPriority(TSThread* thread, F32 priority);
    void clearTransition(TSThread* thread);
    void updateTransitions();
+   /// Adds the nodes a transitioning thread moves (those of its old and its new sequence) to the
+   /// transition sets.
+   void addTransitionNodes(const TSThread* thread);
 
    // --- the node animation pass -------------------------------------------------------------------
    void refreshDetail(S32 detail);

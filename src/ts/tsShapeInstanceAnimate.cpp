@@ -209,13 +209,7 @@ void TSShapeInstance::blendToSequence(TSThread* thread, S32 sequence, F32 positi
    flagAllSubShapes(AllDirty);
    mGroundThread = nullptr;
    updateScaleAnimated(sequence);
-   const TSShape::Sequence& s = thread->getSequence();
-   transitionRotationNodes |= thread->oldRotationNodes;
-   transitionRotationNodes |= s.rotationMatters;
-   transitionTranslationNodes |= thread->oldTranslationNodes;
-   transitionTranslationNodes |= s.translationMatters;
-   transitionScaleNodes |= thread->oldScaleNodes;
-   transitionScaleNodes |= s.scaleMatters;
+   addTransitionNodes(thread);
    if (!mTransitionThreads.contains(thread))
       mTransitionThreads.push_back(thread);
    updateTransitions();
@@ -238,17 +232,20 @@ void TSShapeInstance::clearTransition(TSThread* thread)
    transitionTranslationNodes.clearAll();
    transitionScaleNodes.clearAll();
    for (const TSThread* other : mTransitionThreads)
-   {
-      const TSShape::Sequence& s = other->getSequence();
-      transitionRotationNodes |= other->oldRotationNodes;
-      transitionRotationNodes |= s.rotationMatters;
-      transitionTranslationNodes |= other->oldTranslationNodes;
-      transitionTranslationNodes |= s.translationMatters;
-      transitionScaleNodes |= other->oldScaleNodes;
-      transitionScaleNodes |= s.scaleMatters;
-   }
+      addTransitionNodes(other);
    flagAllSubShapes(ThreadDirty);
    updateTransitions();
+}
+
+void TSShapeInstance::addTransitionNodes(const TSThread* thread)
+{
+   const TSShape::Sequence& s = thread->getSequence();
+   transitionRotationNodes |= thread->oldRotationNodes;
+   transitionRotationNodes |= s.rotationMatters;
+   transitionTranslationNodes |= thread->oldTranslationNodes;
+   transitionTranslationNodes |= s.translationMatters;
+   transitionScaleNodes |= thread->oldScaleNodes;
+   transitionScaleNodes |= s.scaleMatters;
 }
 
 void TSShapeInstance::updateTransitions()
