@@ -678,7 +678,8 @@ TEST_F(TSShapeGLTest, ImposterImagesAreMadeBesideTheShapeAndRemadeWhenStale)
       }
    }
 
-   // The normal atlas (DXT5) holds the faces' normals, not an empty picture.
+   // The normal atlas (DXT5) holds the faces' normals, not an empty picture, and ImageMagick decodes it as
+   // the engine's decoder does.
    {
       std::ifstream file(detail.normalImagePath().chars(), std::ios::binary);
       std::vector<U8> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -689,6 +690,12 @@ TEST_F(TSShapeGLTest, ImposterImagesAreMadeBesideTheShapeAndRemadeWhenStale)
       std::vector<U8> normals(64 * 64 * 4);
       dxtDecompressLevel(dds.getSurfaceBits(0, 0), 64, 64, GFXFormatDXT5, normals.data());
       EXPECT_TRUE(std::any_of(normals.begin(), normals.end(), [](U8 value) { return value != 0; }));
+      if (ImageTest::haveImageMagick())
+      {
+         const std::vector<U8> magick = ImageTest::decodeWithMagick(detail.normalImagePath().chars());
+         ASSERT_EQ(magick.size(), normals.size());
+         EXPECT_LE(ImageTest::maxDifference(magick, normals), 1u);
+      }
    }
 
    // Asked to, generation also writes both atlases as PNG files beside the shape.
