@@ -128,7 +128,7 @@ void decompose(const MatrixF& local, RotationQuatF& rotation, Point3F& translati
    translation = local.getPosition();
 }
 
-/// Whether a thread's keys can be read (F3: sequences without keyframes animate nothing).
+/// Whether a thread's keys can be read: sequences without keyframes animate nothing.
 bool hasKeys(const TSThread* thread)
 {
    return thread->getSequence().numKeyframes > 0;

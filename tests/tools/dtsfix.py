@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Builds and reads DTS shape files and DSQ sequence files, independently of the engine's reader.
 
-    dtsfix.py build SPEC.json VERSION OUT.dts   write the shape described by SPEC as a DTS file of VERSION
+    dtsfix.py build DESC.json VERSION OUT.dts   write the shape described by DESC as a DTS file of VERSION
     dtsfix.py dump FILE.dts                      read a DTS file and print what a reader must hold
-    dtsfix.py dsq SPEC.json VERSION OUT.dsq      write the sequences described by SPEC as a DSQ file
+    dtsfix.py dsq DESC.json VERSION OUT.dsq      write the sequences described by DESC as a DSQ file
 
 Versions 19 to 26 and 28 are written; every version from 19 to 28 except 27 is read. The dump is the
 shape as a reader holds it after loading: old versions converted (node states, skins, packed imposter
@@ -17,7 +17,7 @@ byte stream in words), the body of three parallel streams (32-bit words, 16-bit 
 padded to a whole word), the sequence records and the material list. Checkpoints stand at the same
 place in all three streams.
 
-The shape description (SPEC) is a JSON object; names are given as texts and gathered into the name
+The shape description (DESC) is a JSON object; names are given as texts and gathered into the name
 table in the order they first appear (nodes, objects, details, sequences).
 """
 
@@ -266,22 +266,22 @@ def write_skin_part(s, mesh, version, own):
     s.checkpoint()
 
 
-def build(spec, version):
-    """The bytes of the DTS file of SPEC in VERSION."""
+def build(desc, version):
+    """The bytes of the DTS file of DESC in VERSION."""
     if version < 19 or version > 28 or version == 27:
         raise ValueError('cannot write version %d' % version)
     names = Names()
-    nodes = spec.get('nodes', [])
-    objects = [dict(o) for o in spec.get('objects', [])]
-    meshes = list(spec.get('meshes', []))
-    details = spec.get('details', [])
-    sequences = [dict(q) for q in spec.get('sequences', [])]
-    object_states = [list(o) for o in spec.get('objectStates', [])]
-    subshapes = [list(x) for x in spec.get('subShapes', [])]
-    keys = spec.get('keys', {})
+    nodes = desc.get('nodes', [])
+    objects = [dict(o) for o in desc.get('objects', [])]
+    meshes = list(desc.get('meshes', []))
+    details = desc.get('details', [])
+    sequences = [dict(q) for q in desc.get('sequences', [])]
+    object_states = [list(o) for o in desc.get('objectStates', [])]
+    subshapes = [list(x) for x in desc.get('subShapes', [])]
+    keys = desc.get('keys', {})
     key_rotations = list(keys.get('rotations', []))
     key_translations = list(keys.get('translations', []))
-    ground = spec.get('ground', {})
+    ground = desc.get('ground', {})
     ground_rotations = ground.get('rotations', [])
     ground_translations = ground.get('translations', [])
 
@@ -293,10 +293,10 @@ def build(spec, version):
         names.index(d.get('name'))
     for q in sequences:
         names.index(q.get('name'))
-    for name in spec.get('extraNames', []):
+    for name in desc.get('extraNames', []):
         names.index(name)
 
-    # Skins of files before version 23 are a list of their own; the spec's last object, when its
+    # Skins of files before version 23 are a list of their own; the description's last object, when its
     # meshes are skins, becomes that list (one skin per detail level).
     skins = []
     detail_first_skin = [0] * len(details)
@@ -365,7 +365,7 @@ def build(spec, version):
         s.w(len(ground_translations))
     s.w(len(object_states))
     s.w(0)
-    s.w(len(spec.get('triggers', [])))
+    s.w(len(desc.get('triggers', [])))
     s.w(len(details))
     s.w(len(meshes))
     if version < 23:
@@ -376,9 +376,9 @@ def build(spec, version):
     s.w(0)
     s.checkpoint()
 
-    s.wf(spec.get('radius', 0.0))
-    s.wf(spec.get('auxRadius', 0.0))
-    for value in spec.get('center', [0, 0, 0]) + spec.get('bounds', [0] * 6):
+    s.wf(desc.get('radius', 0.0))
+    s.wf(desc.get('auxRadius', 0.0))
+    for value in desc.get('center', [0, 0, 0]) + desc.get('bounds', [0] * 6):
         s.wf(value)
     s.checkpoint()
     for n in nodes:
@@ -399,7 +399,7 @@ def build(spec, version):
         for x in subshapes:
             s.w(x[part] if part is not None else 0)
     s.checkpoint()
-    root = spec.get('rootPose', {})
+    root = desc.get('rootPose', {})
     for q in root.get('rotations', []):
         for c in q:
             s.h(c)
@@ -429,7 +429,7 @@ def build(spec, version):
         s.w(state[2])
     s.checkpoint()
     s.checkpoint()
-    for t in spec.get('triggers', []):
+    for t in desc.get('triggers', []):
         s.w(t[0])
         s.wf(t[1])
     s.checkpoint()
@@ -476,13 +476,13 @@ def build(spec, version):
         s.checkpoint()
 
     body, start16, start8 = s.body()
-    out = bytearray(struct.pack('<IIII', version | ((spec.get('exporterVersion', 0) & 0xFFFF) << 16),
+    out = bytearray(struct.pack('<IIII', version | ((desc.get('exporterVersion', 0) & 0xFFFF) << 16),
                                 len(body) // 4, start16, start8))
     out += body
     out += struct.pack('<I', len(sequences))
     for q in sequences:
         write_sequence(out, q, version, names)
-    materials = spec.get('materials', [])
+    materials = desc.get('materials', [])
     out += struct.pack('<BI', 1, len(materials))
     for m in materials:
         encoded = m['name'].encode()
@@ -1198,19 +1198,19 @@ def dump(shape):
 # --- DSQ ----------------------------------------------------------------------------------------------------
 
 
-def build_dsq(spec, version):
+def build_dsq(desc, version):
     """The bytes of a DSQ file: node names, keys, sequences (no name index) and triggers."""
     out = bytearray(struct.pack('<I', version))
-    nodes = spec.get('nodes', [])
+    nodes = desc.get('nodes', [])
     out += struct.pack('<I', len(nodes))
     for name in nodes:
         encoded = name.encode()
         out += struct.pack('<I', len(encoded)) + encoded
     out += struct.pack('<II', 0, 0)
-    keys = spec.get('keys', {})
+    keys = desc.get('keys', {})
     rotations = keys.get('rotations', [])
     translations = keys.get('translations', [])
-    ground = spec.get('ground', {})
+    ground = desc.get('ground', {})
     if version >= 22:
         out += struct.pack('<I', len(rotations))
         for q in rotations:
@@ -1244,7 +1244,7 @@ def build_dsq(spec, version):
         for q, p in zip(rotations, translations):
             out += struct.pack('<hhhh', *q) + struct.pack('<fff', *p)
     out += struct.pack('<I', 0)
-    sequences = spec.get('sequences', [])
+    sequences = desc.get('sequences', [])
     out += struct.pack('<I', len(sequences))
     for q in sequences:
         q = dict(q)
@@ -1254,7 +1254,7 @@ def build_dsq(spec, version):
         encoded = q.get('name', '').encode()
         out += struct.pack('<I', len(encoded)) + encoded
         write_sequence(out, q, version, None, name_index=False)
-    triggers = spec.get('triggers', [])
+    triggers = desc.get('triggers', [])
     out += struct.pack('<I', len(triggers))
     for t in triggers:
         out += struct.pack('<If', t[0], t[1])
@@ -1264,9 +1264,9 @@ def build_dsq(spec, version):
 def main(argv):
     if len(argv) == 5 and argv[1] == 'build':
         with open(argv[2]) as f:
-            spec = json.load(f)
+            desc = json.load(f)
         with open(argv[4], 'wb') as f:
-            f.write(build(spec, int(argv[3])))
+            f.write(build(desc, int(argv[3])))
         return 0
     if len(argv) == 3 and argv[1] == 'dump':
         with open(argv[2], 'rb') as f:
@@ -1274,9 +1274,9 @@ def main(argv):
         return 0
     if len(argv) == 5 and argv[1] == 'dsq':
         with open(argv[2]) as f:
-            spec = json.load(f)
+            desc = json.load(f)
         with open(argv[4], 'wb') as f:
-            f.write(build_dsq(spec, int(argv[3])))
+            f.write(build_dsq(desc, int(argv[3])))
         return 0
     sys.stderr.write(__doc__)
     return 2

@@ -253,14 +253,14 @@ protected:
 
 TEST_F(DtsfixTest, EveryVersionItWritesReadsToItsDump)
 {
-   const std::string spec = std::string(VL2_FIXTURES_DIR) + "/ts/dtsfixShape.json";
+   const std::string description = std::string(VL2_FIXTURES_DIR) + "/ts/dtsfixShape.json";
    for (int version : {19, 20, 21, 22, 23, 24, 25, 26, 28})
    {
       std::string name = "v";
       name += std::to_string(version);
       name += ".dts";
       const std::string path = folder.file(name);
-      ASSERT_EQ(runDtsfix({"build", spec, std::to_string(version), path}), 0) << version;
+      ASSERT_EQ(runDtsfix({"build", description, std::to_string(version), path}), 0) << version;
       std::string expected;
       ASSERT_EQ(runDtsfix({"dump", path}, &expected), 0) << version << expected;
       auto shape = readShape(readFile(path));
@@ -273,11 +273,11 @@ TEST_F(DtsfixTest, AChildAskingMoreThanItsParentHasIsRefused)
 {
    // Mesh 2 shares mesh 1's arrays in the fixture; sharing the four-vertex panel's instead asks for
    // eight positions of four.
-   std::string spec = readFile(std::string(VL2_FIXTURES_DIR) + "/ts/dtsfixShape.json");
-   const size_t at = spec.find("\"parent\": 1");
+   std::string description = readFile(std::string(VL2_FIXTURES_DIR) + "/ts/dtsfixShape.json");
+   const size_t at = description.find("\"parent\": 1");
    ASSERT_NE(at, std::string::npos);
-   spec.replace(at, 11, "\"parent\": 3");
-   folder.write("child.json", spec);
+   description.replace(at, 11, "\"parent\": 3");
+   folder.write("child.json", description);
    const std::string path = folder.file("child.dts");
    ASSERT_EQ(runDtsfix({"build", folder.file("child.json"), "24", path}), 0);
    VL2Test::ConsoleCapture console;

@@ -133,14 +133,14 @@ TEST(DtsMutationTest, SequenceFileMutantsAppendWholeOrChangeNothing)
    if (!dtsfixAvailable())
       GTEST_SKIP() << "python3 is not available";
    VL2Test::TempFolder folder;
-   folder.write("spec.json", R"({"nodes": ["root", "Cube", "other"],
+   folder.write("shape.json", R"({"nodes": ["root", "Cube", "other"],
       "keys": {"rotations": [[0,0,0,32767],[0,0,9,32767],[0,0,3,32767],[0,0,4,32767]],
                "translations": [[0,0,0],[1,0,0]], "uniformScales": [1.0, 2.0]},
       "ground": {"rotations": [[0,0,0,32767]], "translations": [[0,1,0]]},
       "sequences": [{"name": "spin", "flags": 17, "numKeyframes": 2, "duration": 1.0, "rotationMatters": [0, 2],
                      "translationMatters": [0], "scaleMatters": [1], "numGroundFrames": 1, "numTriggers": 1}],
       "triggers": [[1, 0.5]]})");
-   ASSERT_EQ(runDtsfix({"dsq", folder.file("spec.json"), "24", folder.file("spin.dsq")}), 0);
+   ASSERT_EQ(runDtsfix({"dsq", folder.file("shape.json"), "24", folder.file("spin.dsq")}), 0);
    std::ifstream file(folder.file("spin.dsq"), std::ios::binary);
    const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 

@@ -33,7 +33,7 @@ std::unique_ptr<TSShape> makeSkeleton()
 }
 
 /// Keys of the file: rotation k of node r is (0, 0, r*10 + k, 32767); translation (r, k, 0).
-const char* const kRunSpec = R"({
+const char* const kRunDescription = R"({
  "nodes": ["Bip01 Spine", "ghost", "root"],
  "keys": {"rotations": [[0,0,0,32767],[0,0,1,32767],[0,0,10,32767],[0,0,11,32767],[0,0,20,32767],[0,0,21,32767]],
           "translations": [[0,0,0],[0,1,0],[2,0,0],[2,1,0],[9,9,9],[9,9,9]]},
@@ -57,12 +57,12 @@ protected:
       if (!dtsfixAvailable())
          GTEST_SKIP() << "python3 is not available";
    }
-   /// The bytes of the DSQ file dtsfix makes from the spec.
-   std::string dsq(const std::string& spec, int version)
+   /// The bytes of the DSQ file dtsfix makes from the description.
+   std::string dsq(const std::string& description, int version)
    {
-      folder.write("spec.json", spec);
+      folder.write("run.json", description);
       const std::string path = folder.file("file.dsq");
-      EXPECT_EQ(runDtsfix({"dsq", folder.file("spec.json"), std::to_string(version), path}), 0);
+      EXPECT_EQ(runDtsfix({"dsq", folder.file("run.json"), std::to_string(version), path}), 0);
       std::ifstream file(path, std::ios::binary);
       return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
    }
@@ -79,7 +79,7 @@ protected:
 TEST_F(TSSequenceImportTest, NodesMatchByNameAndKeysFollowThem)
 {
    auto shape = makeSkeleton();
-   ASSERT_TRUE(import(*shape, dsq(kRunSpec, 24)));
+   ASSERT_TRUE(import(*shape, dsq(kRunDescription, 24)));
    ASSERT_EQ(shape->sequences().size(), 1u);
    const TSShape::Sequence& run = shape->sequences()[0];
    EXPECT_STREQ(shape->nameAt(run.nameIndex), "run");
@@ -102,7 +102,7 @@ TEST_F(TSSequenceImportTest, NodesMatchByNameAndKeysFollowThem)
    EXPECT_TRUE(shape->validate());
 
    // The same file again adds the same sequence again.
-   ASSERT_TRUE(import(*shape, dsq(kRunSpec, 24)));
+   ASSERT_TRUE(import(*shape, dsq(kRunDescription, 24)));
    ASSERT_EQ(shape->sequences().size(), 2u);
    EXPECT_EQ(shape->sequences()[1].nameIndex, run.nameIndex);
    EXPECT_EQ(shape->keyRotations().size(), 8u);
@@ -113,10 +113,10 @@ TEST_F(TSSequenceImportTest, NodesMatchByNameAndKeysFollowThem)
 TEST_F(TSSequenceImportTest, NodesTheShapeLacksAddNoKeys)
 {
    auto shape = makeSkeleton();
-   const std::string spec =
-       replaced(kRunSpec, "\"Bip01 Spine\", \"ghost\", \"root\"", "\"one\", \"two\", \"three\"");
+   const std::string description =
+       replaced(kRunDescription, "\"Bip01 Spine\", \"ghost\", \"root\"", "\"one\", \"two\", \"three\"");
    const U32 names = shape->names.size();
-   ASSERT_TRUE(import(*shape, dsq(spec, 26)));
+   ASSERT_TRUE(import(*shape, dsq(description, 26)));
    const TSShape::Sequence& run = shape->sequences()[0];
    EXPECT_FALSE(run.rotationMatters.testAll());
    EXPECT_FALSE(run.translationMatters.testAll());
@@ -129,8 +129,9 @@ TEST_F(TSSequenceImportTest, OldFilesTakeGroundFramesFromTheirKeys)
 {
    auto shape = makeSkeleton();
    // Before version 22 translations ride with rotations, one each; ground frame 0 is key 5.
-   const std::string spec = replaced(kRunSpec, "\"firstGroundFrame\": 0", "\"firstGroundFrame\": 5");
-   ASSERT_TRUE(import(*shape, dsq(spec, 21)));
+   const std::string description =
+       replaced(kRunDescription, "\"firstGroundFrame\": 0", "\"firstGroundFrame\": 5");
+   ASSERT_TRUE(import(*shape, dsq(description, 21)));
    const TSShape::Sequence& run = shape->sequences()[0];
    ASSERT_EQ(run.numGroundFrames, 1);
    EXPECT_EQ(shape->groundRotations()[U32(run.firstGroundFrame)].z, 21);
@@ -142,7 +143,7 @@ TEST_F(TSSequenceImportTest, OldFilesTakeGroundFramesFromTheirKeys)
 TEST_F(TSSequenceImportTest, RefusedFilesChangeNothing)
 {
    auto shape = makeSkeleton();
-   const std::string good = dsq(kRunSpec, 24);
+   const std::string good = dsq(kRunDescription, 24);
    struct Row
    {
       const char* what;
