@@ -12,6 +12,19 @@ namespace
 {
 class PlanTurnBoundary : public PlanFixture
 {
+protected:
+   /// A new running state at the first tick of a match of 640 ms turns, team 1 active.
+   StrongRefPtr<TurnState> startMatch()
+   {
+      manager->turnStartTime = 0.0f;
+      manager->turnEndTime = 640.0f;
+      manager->activeTeam = 1;
+      manager->playbackTime = 0.0f;
+      StrongRefPtr<TurnState> live = new TurnState();
+      manager->setTurnState(live);
+      state = live;
+      return live;
+   }
 };
 
 TEST_F(PlanTurnBoundary, CuttingStopsAtALaterBoundaryWhichThenHoldsThePlan)
@@ -213,13 +226,7 @@ TEST_F(PlanTurnBoundary, ASplitMidMoveReplaysTheTurnAndWalksOnToTheEnd)
 {
    for (bool reload : {false, true})
    {
-      manager->turnStartTime = 0.0f;
-      manager->turnEndTime = 640.0f;
-      manager->activeTeam = 1;
-      manager->playbackTime = 0.0f;
-      StrongRefPtr<TurnState> live = new TurnState();
-      manager->setTurnState(live);
-      state = live;
+      StrongRefPtr<TurnState> live = startMatch();
       GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
       PlanPosEdge* move = posEdge(Point2F(100, 100), Point2F(400, 100));
       addStack(move, 0.1f, {new ActionOrder()});
@@ -311,13 +318,7 @@ TEST_F(PlanTurnBoundary, TheFinishedTurnsReplayAfterEveryBoundaryChange)
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.what);
-      manager->turnStartTime = 0.0f;
-      manager->turnEndTime = 640.0f;
-      manager->activeTeam = 1;
-      manager->playbackTime = 0.0f;
-      StrongRefPtr<TurnState> live = new TurnState();
-      manager->setTurnState(live);
-      state = live;
+      StrongRefPtr<TurnState> live = startMatch();
       GamePlayer* unit = addUnit(1, c.cut ? 2 : 1, Point2F(100, 100));
       PlanPosEdge* move = posEdge(Point2F(100, 100), c.moveEnd);
       addStack(move, 0.1f,
