@@ -913,7 +913,6 @@ TEST_F(TurnFlowTests, SideUnitsGetAPlanForTheNextPlanningPhase)
       gcmSeeSideunitPlansWhileTruce = true;
       gcmIsTutorial = c.tutorial;
       const U32 plansBefore = unit->plans.size();
-      const S32 currentBefore = unit->plans.current;
       GamePlayer* atStart = manager->getTurnStartState()->findUnit(unit->id);
       ASSERT_NE(atStart, nullptr);
       const U32 plansAtStartBefore = atStart->plans.size();
@@ -926,7 +925,9 @@ TEST_F(TurnFlowTests, SideUnitsGetAPlanForTheNextPlanningPhase)
       if (c.given)
       {
          EXPECT_EQ(unit->plans.size(), plansBefore + 1) << c.what;
-         EXPECT_EQ(unit->plans.current, currentBefore) << c.what << ": the unit goes on with its plan";
+         // The new plan holds the boundary: the unit takes it up, as every re-simulation reaching
+         // this turn start does.
+         EXPECT_EQ(unit->plans.current, S32(unit->plans.size()) - 1) << c.what;
          EXPECT_EQ(last->team, manager->activeTeam);
          EXPECT_EQ(last->unitId, unit->id);
          ASSERT_EQ(last->edges.size(), 1u);
