@@ -71,8 +71,10 @@ TEST_F(SimObjectRefTest, ASlotOfADeletedObjectReadsNullAndCanBeReused)
    object->deleteObject();
    EXPECT_EQ(slot.get(), nullptr);
    SimObject* next = makeAutoDelete();
+   const SimObjectId nextId = next->getId();
    slot.assign(next);
    EXPECT_EQ(slot.get(), next);
+   // Letting go of an auto-delete object frees it: only its id may be looked at afterwards.
    slot.assign(nullptr);
-   EXPECT_EQ(Sim::objectById(next->getId()), nullptr);
+   EXPECT_EQ(Sim::objectById(nextId), nullptr);
 }

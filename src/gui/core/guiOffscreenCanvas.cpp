@@ -120,8 +120,10 @@ void GuiOffscreenCanvas::renderFrame(bool preRenderOnly, bool)
    if (!device)
       return;
    SimObjectHold hold(this);
-   const String eventName =
-       String::formatted("OffsceenCanvas %s", getName() ? getName() : getIdString()).subString(0, 256);
+   // The debug event's name is cut at 256 bytes.
+   String eventName = String::formatted("OffsceenCanvas %s", getName() ? getName() : getIdString());
+   if (eventName.byteLength() > 256)
+      eventName = eventName.subString(0, 256);
    device->beginDebugEvent(ColorI(0, 255, 0, 255), eventName.chars());
 
    if (mTarget && mTarget->targetSize() != mTargetSize)
