@@ -9,6 +9,7 @@
 #include "core/stream/stream.h"
 #include "core/util/journal/journal.h"
 #include "core/util/journal/process.h"
+#include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxInit.h"
 #include "gui/core/guiControlProfile.h"
@@ -35,7 +36,25 @@ S32 clampedFenceCount(S32 count)
 {
    return std::clamp(count, 0, kMaxFences);
 }
+
+/// The side a window may have when the device does not say how large its textures can be.
+const S32 kLargestSide = 16384;
 } // namespace
+
+GFXVideoMode GuiCanvas::boundedMode(GFXVideoMode mode)
+{
+   // The preferred mode comes from the preferences file, which may be damaged or edited by hand: a
+   // window larger than the device's largest texture cannot be drawn into, and one of no pixels
+   // cannot be made.
+   S32 largest = kLargestSide;
+   if (GFXDevice* device = GFXDevice::get())
+      if (GFXCardProfiler* profiler = device->cardProfiler())
+         largest = S32(std::clamp<U32>(profiler->queryOrDefault("maxTextureSize", U32(kLargestSide)), 1,
+                                       U32(kLargestSide)));
+   mode.resolution.x = std::clamp(mode.resolution.x, 1, largest);
+   mode.resolution.y = std::clamp(mode.resolution.y, 1, largest);
+   return mode;
+}
 
 GuiCanvas::GuiCanvas()
 {
@@ -89,7 +108,7 @@ bool GuiCanvas::onAdd()
       device->setAllowRender(false);
 
    Journal::disable();
-   GFXVideoMode mode = GFXInit::initialVideoMode();
+   GFXVideoMode mode = boundedMode(GFXInit::initialVideoMode());
    if (Stream* record = Journal::recordingStream())
    {
       record->writeU32(S32(mode.resolution.x));

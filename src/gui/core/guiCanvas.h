@@ -173,6 +173,9 @@ public:
    static Vector<GuiOffscreenCanvas*>& offscreenCanvases();
    /// The GUI scale from "$pref::Video::guiScale", kept within 0.25 to 4 (non-finite values give 1).
    static F32 guiScalePreference();
+   /// The mode with each side kept within 1 and the device's largest texture side (16384 when the
+   /// device does not say); a preferred mode passes through this before a window takes it.
+   static GFXVideoMode boundedMode(GFXVideoMode mode);
 
 protected:
    /// A "no window present!" line, printed once per canvas and operation.

@@ -161,7 +161,7 @@ void GuiCanvas::applyAntialiasRule()
       GFXVideoMode mode = current;
       mode.parseText(modeText.chars());
       mode.antialiasLevel = 0;
-      mPlatformWindow->setVideoMode(mode);
+      mPlatformWindow->setVideoMode(boundedMode(mode));
       Con::normalPrintf("AntiAliasing has been disabled; it is not compatible with AdvancedLighting.");
       mAntialiasRuleActed = true;
       mAntialiasModeText = modeText;
@@ -176,7 +176,7 @@ void GuiCanvas::applyAntialiasRule()
       {
          GFXVideoMode mode = current;
          mode.parseText(modeText.chars());
-         mPlatformWindow->setVideoMode(mode);
+         mPlatformWindow->setVideoMode(boundedMode(mode));
          Con::normalPrintf("AntiAliasing has been enabled while running BasicLighting.");
          mAntialiasRuleActed = true;
          mAntialiasModeText = modeText;

@@ -401,7 +401,41 @@ TEST_F(GuiCanvasTest, TheAntialiasRuleActsOncePerModeText)
    for (const auto& line : mCapture.all())
       said += line.text == "AntiAliasing has been enabled while running BasicLighting." ? 1 : 0;
    EXPECT_EQ(said, 1u);
+
+   // A hand-edited mode cannot ask for a window larger than the device's textures; a sound one is
+   // taken as it stands.
+   eval("$pref::Video::mode = \"100000 70000 false 32 60 4\";");
+   eval("Canvas.repaint();");
+   const Point2I huge = canvas->platformWindow()->videoMode().resolution;
+   EXPECT_GE(huge.x, 1);
+   EXPECT_LE(huge.x, 16384);
+   EXPECT_LE(huge.y, 16384);
+   eval("$pref::Video::mode = \"800 600 false 32 60 2\";");
+   eval("Canvas.repaint();");
+   EXPECT_EQ(canvas->platformWindow()->videoMode().resolution, Point2I(800, 600));
    lighting.deactivate();
+}
+
+TEST(GuiCanvasModeTest, PreferredModesKeepTheirSidesWithinTheLargestTexture)
+{
+   struct Row
+   {
+      Point2I asked;
+      Point2I kept;
+   };
+   // Without a device no limit is known but the common one.
+   for (const Row& row : std::vector<Row>{{{800, 600}, {800, 600}},
+                                          {{100000, 600}, {16384, 600}},
+                                          {{0, -3}, {1, 1}},
+                                          {{16384, 16385}, {16384, 16384}}})
+   {
+      GFXVideoMode mode;
+      mode.resolution = row.asked;
+      mode.antialiasLevel = 4;
+      const GFXVideoMode kept = GuiCanvas::boundedMode(mode);
+      EXPECT_EQ(kept.resolution, row.kept) << row.asked.x << " x " << row.asked.y;
+      EXPECT_EQ(kept.antialiasLevel, 4u);
+   }
 }
 
 TEST_F(GuiCanvasTest, WithoutAnAdapterTheWindowMethodsDoNothingAndSaySoOnce)
