@@ -5,7 +5,11 @@
 #include "ts/tsMaterialList.h"
 #include "ts/tsSkinMesh.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace TSShapeTest
 {
@@ -361,5 +365,14 @@ int runDtsfix(const std::vector<std::string>& args, std::string* output)
 bool dtsfixAvailable()
 {
    return VL2Test::runProgram({"/usr/bin/python3", "-c", "import struct, json"}) == 0;
+}
+
+void setModifyTime(const std::string& path, time_t seconds)
+{
+   struct timespec times[2];
+   times[0].tv_sec = seconds;
+   times[0].tv_nsec = 0;
+   times[1] = times[0];
+   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 } // namespace TSShapeTest

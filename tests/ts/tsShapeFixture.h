@@ -4,6 +4,7 @@
 
 #include "ts/tsShape.h"
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,4 +39,8 @@ std::unique_ptr<TSShape> readShape(const std::string& bytes);
 int runDtsfix(const std::vector<std::string>& args, std::string* output = nullptr);
 /// Whether python3 can run the tool on this machine.
 bool dtsfixAvailable();
+
+/// Sets a file's access and modification times to 'seconds' after the epoch (a test failure when
+/// the file cannot be touched).
+void setModifyTime(const std::string& path, time_t seconds);
 } // namespace TSShapeTest

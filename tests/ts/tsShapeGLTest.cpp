@@ -606,15 +606,6 @@ TEST_F(TSShapeGLTest, ImposterPicturesShowTheFaceTurnedToTheCamera)
    capture.end();
 }
 
-void setModifyTime(const std::string& path, time_t seconds)
-{
-   struct timespec times[2];
-   times[0].tv_sec = seconds;
-   times[0].tv_nsec = 0;
-   times[1] = times[0];
-   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
 time_t modifyTime(const std::string& path)
 {
    struct stat info;

@@ -37,15 +37,6 @@ TSShape* importCube(const Korvex::Path&)
    return gImportFails ? nullptr : makeCubeShape().release();
 }
 
-void setModifyTime(const std::string& path, time_t seconds)
-{
-   struct timespec times[2];
-   times[0].tv_sec = seconds;
-   times[0].tv_nsec = 0;
-   times[1] = times[0];
-   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
 class TSShapeResourceTest : public ::testing::Test
 {
 protected:
