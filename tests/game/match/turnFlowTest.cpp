@@ -702,7 +702,8 @@ TEST_F(TurnFlowTests, TheBoundaryAppliedAgainAtItsPlanningTimeChangesNothing)
    const std::string once = plans();
    ASSERT_NE(once, before);
    EXPECT_EQ(manager->findUnit(3)->plans.getCurrentPlan()->edges.size(), edgesBefore[0]);
-   EXPECT_EQ(manager->findUnit(5)->plans.getCurrentPlan()->edges.size(), edgesBefore[1] + 2);
+   // Unit 5 has ended its plan by then: the split places the boundary in its last stay.
+   EXPECT_EQ(manager->findUnit(5)->plans.getCurrentPlan()->edges.size(), edgesBefore[1]);
    EXPECT_EQ(manager->findUnit(9)->plans.size(), 2u);
    const U64 stateOnce = manager->getTurnState()->stateHash();
    const U64 matchOnce = manager->matchHash();
@@ -713,15 +714,30 @@ TEST_F(TurnFlowTests, TheBoundaryAppliedAgainAtItsPlanningTimeChangesNothing)
    EXPECT_EQ(manager->matchHash(), matchOnce);
 
    // Re-simulated to the planning time, as a saved match is after a reload, the boundary is there
-   // already as well.
+   // already as well: applied again it adds nothing to any plan. It places the units as a turn
+   // start does (the re-simulation stops on the turn-start tick before it), and then gives the
+   // state it gave the first time.
    manager->setPlaybackTime(0.0f);
    manager->stepTicks(50, false);
    ASSERT_EQ(manager->playbackTime, manager->turnStartTime);
-   const std::string replayed = plans();
-   const U64 stateReplayed = manager->getTurnState()->stateHash();
+   // The plans alone, without which is current and where execution stands.
+   auto planBytes = [&]
+   {
+      std::string text;
+      for (const GamePlayer* unit : manager->getTurnState()->units)
+         for (const StrongRefPtr<Plan>& plan : unit->plans.plans)
+         {
+            MemStream stream(256, true, true);
+            plan->write(stream, Encounter::kFileVersion);
+            text.append(static_cast<const char*>(stream.getBuffer()), stream.tell());
+         }
+      return text;
+   };
+   const std::string replayed = planBytes();
    manager->turnBoundaryStuff(false);
-   EXPECT_EQ(plans(), replayed);
-   EXPECT_EQ(manager->getTurnState()->stateHash(), stateReplayed);
+   EXPECT_EQ(planBytes(), replayed);
+   EXPECT_EQ(plans(), once);
+   EXPECT_EQ(manager->getTurnState()->stateHash(), stateOnce);
    for (const GamePlayer* unit : manager->getTurnState()->units)
       for (const StrongRefPtr<Plan>& plan : unit->plans.plans)
          EXPECT_EQ(plan->findMalformation(), nullptr) << "unit " << unit->id;
