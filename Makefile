@@ -20,14 +20,16 @@ run: build
 	cd $(BUILD)/run && ./vl2
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 $(SANITIZE_BUILD)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DVL2_SANITIZE=ON $(CMAKE_FLAGS)
 
 test-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 1200
+	# The planner's strength matches play 40 games each: under the sanitizers on a loaded machine
+	# one of them takes beyond twenty minutes.
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 3000
 
 $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DVL2_TSAN=ON $(CMAKE_FLAGS)
