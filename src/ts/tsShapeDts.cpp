@@ -450,10 +450,12 @@ void TSShape::convertOldSkins(Vector<TSMesh*>& skins, const Vector<S32>& detailF
       return;
    for (U32 k = 0; k < added; k++)
       objectStates.insert(oldObjectCount + k, ObjectState());
+   // Counts read from a damaged file may stand anywhere: the sums wrap as the file's words would,
+   // and validation refuses what they then name.
    for (Sequence& sequence : animation->sequences)
-      sequence.baseObjectState += S32(added);
+      sequence.baseObjectState = S32(U32(sequence.baseObjectState) + added);
    if (subShapeObjectCount.size() == 1)
-      subShapeObjectCount[0] += S32(added);
+      subShapeObjectCount[0] = S32(U32(subShapeObjectCount[0]) + added);
 }
 
 bool TSShape::readDts(Stream& stream)
