@@ -376,3 +376,30 @@ TEST_F(PlanTurnBoundary, TheFinishedTurnsReplayAfterEveryBoundaryChange)
    }
 }
 } // namespace
+
+// A plan's own boundary position never holds the plan, however it is pointed at it again: a plan
+// that held itself would never be freed.
+TEST_F(PlanTurnBoundary, TheOwnBoundaryPositionNeverHoldsItsPlan)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->edges.push_back(timeEdge(Point2F(0, 0), 100.0f));
+   addStack(plan->edges[0], 0.0f, {new TurnBoundaryOrder(0.0f)});
+   EXPECT_EQ(plan->refCount(), 1u);
+
+   plan->selectTurnBoundary(plan->turnBoundary);
+   EXPECT_EQ(plan->refCount(), 1u);
+
+   PlanSelection place;
+   place.setPlan(plan);
+   EXPECT_EQ(plan->refCount(), 2u);
+   plan->turnBoundary = place;
+   EXPECT_EQ(plan->refCount(), 2u);
+   EXPECT_TRUE(plan->turnBoundary.holdsOwnPlan());
+
+   // A copy of the own position is an ordinary selection and holds the plan.
+   PlanSelection copy(plan->turnBoundary);
+   EXPECT_EQ(plan->refCount(), 3u);
+   plan->turnBoundary.reset();
+   plan->turnBoundary.setPlan(plan);
+   EXPECT_EQ(plan->refCount(), 3u);
+}
