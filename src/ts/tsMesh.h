@@ -179,6 +179,9 @@ public:
    virtual void prepareForEditing();
    virtual void dropSourceArrays();
    U32 storedVertexCount() const { return vertexView.bound ? vertexCount : positions.size(); }
+   /// The position and normal of every vertex: from the editable vectors while they are kept, else
+   /// from the packed slice.
+   void readPointsAndNormals(Vector<Point3F>& points, Vector<Point3F>& pointNormals) const;
    U32 countTriangles() const;
    virtual void measureBounds(const MatrixF& transform, Box3F& box, S32 frame, Point3F* centerOut,
                               F32* radiusOut) const;

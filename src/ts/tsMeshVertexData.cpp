@@ -194,6 +194,31 @@ void TSMesh::importVertexData(const TSMesh& source)
    }
 }
 
+void TSMesh::readPointsAndNormals(Vector<Point3F>& points, Vector<Point3F>& pointNormals) const
+{
+   points.clear();
+   pointNormals.clear();
+   if (!positions.empty() || !vertexView.bound)
+   {
+      points = positions;
+      pointNormals = normals;
+      // A mesh read without normals (or with fewer) shows zero-length ones.
+      pointNormals.setSize(points.size());
+      for (U32 i = normals.size(); i < points.size(); i++)
+         pointNormals[i] = Point3F(0, 0, 0);
+      return;
+   }
+   const U32 readable = vertexView.data ? std::min(vertexCount, vertexView.count) : 0;
+   points.setSize(readable);
+   pointNormals.setSize(readable);
+   for (U32 i = 0; i < readable; i++)
+   {
+      const U8* v = vertexView.vertex(i);
+      points[i] = getPoint(v);
+      pointNormals[i] = getPoint(v + 16);
+   }
+}
+
 void TSMesh::prepareForEditing()
 {
    if (vertexView.bound && positions.empty())

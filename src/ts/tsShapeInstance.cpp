@@ -2,6 +2,7 @@
 
 #include "console/simEvents.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/primBuilder.h"
 #include "materials/matInstance.h"
 #include "materials/materialManager.h"
 #include "math/mConvexPlaneList.h"
@@ -437,5 +438,48 @@ void TSShapeInstance::renderDetail(const TSRenderOptions& options, S32 detail, F
       copy.meshObject = mMeshObjects[o].get();
       mMeshObjects[o]->render(level.objectDetail, buffer, mMaterialList.get(), copy, fade,
                               shape.nameAt(shape.objects[o].nameIndex));
+   }
+}
+
+void TSShapeInstance::drawNormals(S32 detail, F32 length)
+{
+   GFXDevice* device = GFXDevice::get();
+   const TSShape& shape = *mShape;
+   if (!device || detail < 0 || U32(detail) >= shape.detailLevels.size())
+      return;
+   const TSShape::Detail& level = shape.detailLevels[detail];
+   if (level.subShape < 0 || U32(level.subShape) >= shape.subShapeObjectStart.size())
+      return;
+
+   // Lines seen from both sides, hidden by what lies in front of them; the device keeps the block.
+   GFXRenderStateDesc desc;
+   desc.setCulling(GFXCullNone);
+   desc.setDepthTest(true, true);
+   device->applyStateBlock(device->stateBlockFor(desc));
+
+   const S32 first = shape.subShapeObjectStart[level.subShape];
+   const S32 end = first + shape.subShapeObjectCount[level.subShape];
+   Vector<Point3F> points;
+   Vector<Point3F> normals;
+   for (S32 o = first; o < end && U32(o) < mMeshObjects.size(); o++)
+   {
+      const MeshObjectInstance& object = *mMeshObjects[o];
+      const TSMesh* mesh = object.getMesh(level.objectDetail);
+      if (!mesh)
+         continue;
+      mesh->readPointsAndNormals(points, normals);
+      if (points.empty())
+         continue;
+      const MatrixF& transform = object.transform();
+      ImmediatePrim::start(GFXLineList, points.size() * 2);
+      for (U32 i = 0; i < points.size(); i++)
+      {
+         const Point3F from = transform.mulP(points[i]);
+         const Point3F normal = transform.mulV(normals[i]);
+         ImmediatePrim::setColor4f(std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z), 1.0f);
+         ImmediatePrim::addVertex3fv(from);
+         ImmediatePrim::addVertex3fv(from + normal * length);
+      }
+      ImmediatePrim::finish();
    }
 }

@@ -137,6 +137,9 @@ public:
    /// Draws the current detail, cross-fading with the next one inside the shape's windows.
    void draw(const TSRenderOptions& options);
    void renderDetail(const TSRenderOptions& options, S32 detail, F32 intra);
+   /// Debug drawing: one line per vertex of the detail's meshes, from the vertex along its normal
+   /// scaled by 'length', coloured by the normal's absolute components.
+   void drawNormals(S32 detail, F32 length);
    /// The fade the detail being drawn uses (1 between draws).
    F32 currentFade() const { return mFadeActive ? mFadeValue : 1.0f; }
    bool useOwnVertexBuffer = false;

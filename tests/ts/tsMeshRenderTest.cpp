@@ -3,6 +3,7 @@
 // instancing variant of a material instance.
 
 #include "console/sim.h"
+#include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
@@ -229,6 +230,65 @@ TEST_F(TSMeshRenderTest, ALevelBeforeAnImposterCrossFades)
       EXPECT_NEAR(current, row.current, 1e-5f) << row.intra;
       EXPECT_EQ(instance->currentFade(), 1.0f);
    }
+}
+
+TEST_F(TSMeshRenderTest, NormalsDrawAsOneColouredLinePerVertex)
+{
+   auto shape = makeCubeShape();
+   TSMesh* cube = shape->meshes[0];
+   TSShapeInstance instance(shape.get(), false);
+   // The cube's node turned a quarter about z and moved: normals turn with it.
+   MatrixF node;
+   node.setColumn(0, Point3F(0, 1, 0));
+   node.setColumn(1, Point3F(-1, 0, 0));
+   node.setPosition(Point3F(1, 2, 3));
+   instance.nodeTransforms()[0] = node;
+
+   // Drawn from the packed vertices as loaded, then from the editable vectors: the same lines.
+   for (const bool editing : {false, true})
+   {
+      if (editing)
+         cube->prepareForEditing();
+      device.draws.clear();
+      instance.drawNormals(0, 0.25f);
+      ASSERT_EQ(device.draws.size(), 1u) << editing;
+      const GFXTest::RecordingDevice::Draw& draw = device.draws[0];
+      EXPECT_EQ(draw.type, GFXLineList);
+      ASSERT_EQ(draw.primitiveCount, 8u);
+      EXPECT_EQ(draw.state.cullMode, GFXCullNone);
+      EXPECT_TRUE(draw.state.zEnable);
+      ASSERT_EQ(draw.vertexSize, sizeof(GFXVertexPCT));
+      ASSERT_GE(draw.vertices.size(), (draw.startVertex + 16) * sizeof(GFXVertexPCT));
+      const auto* lines = reinterpret_cast<const GFXVertexPCT*>(draw.vertices.data()) + draw.startVertex;
+      for (U32 i = 0; i < 8; i++)
+      {
+         // The fixture's corners: x changes fastest, then y, then z, each -1 or 1.
+         const Point3F unit(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+         const Point3F corner = unit * 0.5f;
+         Point3F normal = unit;
+         normal.normalize();
+         const Point3F turned(-normal.y, normal.x, normal.z);
+         const Point3F from = Point3F(1, 2, 3) + Point3F(-corner.y, corner.x, corner.z);
+         const Point3F to = from + turned * 0.25f;
+         for (U32 axis = 0; axis < 3; axis++)
+         {
+            EXPECT_NEAR(lines[2 * i].point[axis], from[axis], 1e-5f) << i;
+            EXPECT_NEAR(lines[2 * i + 1].point[axis], to[axis], 1e-5f) << i;
+         }
+         // Every corner normal has components of 1/sqrt(3): grey, opaque, on both ends.
+         const GFXVertexColor grey(ColorI(147, 147, 147, 255));
+         EXPECT_EQ(lines[2 * i].color.packed, grey.packed) << i;
+         EXPECT_EQ(lines[2 * i + 1].color.packed, grey.packed) << i;
+      }
+   }
+
+   // Nothing for a level past the shape's, for a hidden object, or without a device's draw.
+   device.draws.clear();
+   instance.drawNormals(1, 0.25f);
+   instance.drawNormals(-1, 0.25f);
+   instance.setMeshForceHidden(0, true);
+   instance.drawNormals(0, 0.25f);
+   EXPECT_TRUE(device.draws.empty());
 }
 
 TEST_F(TSMeshRenderTest, TheInstancingVariantIsMadeOnceEvenWhenItFails)
