@@ -30,6 +30,9 @@ GFXVertFormat buildFormat(std::initializer_list<ElementSpec> elements)
    GFXVertFormat format;
    for (const ElementSpec& element : elements)
       format.appendElement(element.semantic, element.type, element.semanticIndex, 0);
+   // Described here, inside the one-time construction: a query of a clean format only reads it, so
+   // threads may share the format from its first use on.
+   format.rebuildDescription();
    return format;
 }
 
@@ -63,3 +66,8 @@ BUILT_IN_FORMAT(GFXVertexPNTTB, {POSITION, GFXDeclTypeFloat3, 0}, {NORMAL, GFXDe
                 {TANGENT, GFXDeclTypeFloat3, 0}, {BINORMAL, GFXDeclTypeFloat3, 0},
                 {TEXCOORD, GFXDeclTypeFloat2, 0}, {TEXCOORD, GFXDeclTypeFloat2, 1});
 BUILT_IN_FORMAT(GFXVertexPT, {POSITION, GFXDeclTypeFloat3, 0}, {TEXCOORD, GFXDeclTypeFloat2, 0});
+
+const GFXVertFormat* vertexFormatPositionColor()
+{
+   return GFXVertexPC::format();
+}

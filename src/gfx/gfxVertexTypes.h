@@ -26,6 +26,11 @@ struct GFXVertexPC
    static const GFXVertFormat* format();
 };
 
+/// The process-wide format of position (three floats) and colour (four bytes), 16 bytes a vertex:
+/// GFXVertexPC's, for lines and points with per-vertex colours. Built once on first use, also when
+/// several threads ask for it first at the same time.
+const GFXVertFormat* vertexFormatPositionColor();
+
 struct GFXVertexPCN
 {
    Point3F point;

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using GFXTest::RecordingDevice;
@@ -91,6 +92,43 @@ TEST(GFXVertFormat, BuiltInTypesMatchTheirStructs)
    EXPECT_EQ(pnttb, GFXVertexPNTTB::format());
    // The colour comes after the normal although the name lists it first.
    EXPECT_EQ(lines(GFXVertexPCN::format()->descriptionText())[2], "0,COLOR,0,4");
+}
+
+TEST(GFXVertFormat, ThePositionColourFormatIsBuiltOnceForEveryThread)
+{
+   // Asked for first from several threads at once: each gets the one format, already described,
+   // so reading it writes nothing.
+   const U32 count = 8;
+   std::vector<const GFXVertFormat*> seen(count, nullptr);
+   std::vector<char> dirty(count, 1);
+   std::vector<std::thread> threads;
+   for (U32 i = 0; i < count; i++)
+      threads.emplace_back(
+          [&seen, &dirty, i]
+          {
+             seen[i] = vertexFormatPositionColor();
+             dirty[i] = seen[i]->isDirty();
+          });
+   for (std::thread& thread : threads)
+      thread.join();
+   for (U32 i = 0; i < count; i++)
+   {
+      EXPECT_EQ(seen[i], GFXVertexPC::format()) << i;
+      EXPECT_FALSE(dirty[i]) << i;
+   }
+
+   const GFXVertFormat& format = *vertexFormatPositionColor();
+   ASSERT_EQ(format.elementCount(), 2u);
+   EXPECT_EQ(format.element(0).semantic, GFXSemantic::POSITION);
+   EXPECT_EQ(format.element(0).type, GFXDeclTypeFloat3);
+   EXPECT_EQ(format.element(1).semantic, GFXSemantic::COLOR);
+   EXPECT_EQ(format.element(1).type, GFXDeclTypeColor);
+   for (U32 i = 0; i < 2; i++)
+   {
+      EXPECT_EQ(format.element(i).semanticIndex, 0u);
+      EXPECT_EQ(format.element(i).stream, 0u);
+   }
+   EXPECT_EQ(format.sizeInBytes(), 16u);
 }
 
 TEST(GFXVertFormat, AppendingAndCopying)

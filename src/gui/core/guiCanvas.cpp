@@ -9,6 +9,7 @@
 #include "core/stream/stream.h"
 #include "core/util/journal/journal.h"
 #include "core/util/journal/process.h"
+#include "core/util/strongRefSlot.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxInit.h"
@@ -75,7 +76,7 @@ GuiCanvas::~GuiCanvas()
       mPlatformWindow = nullptr;
    }
    for (GFXFence* fence : mFences)
-      fence->decRefCount();
+      releaseStrongRef(fence);
    mFences.clear();
 }
 

@@ -8,6 +8,7 @@
 #include "console/consoleCalls.h"
 #include "core/util/journal/journal.h"
 #include "core/util/journal/process.h"
+#include "core/util/strongRefSlot.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
@@ -77,7 +78,7 @@ RectI GuiCanvas::takeDirtyUnion()
 void GuiCanvas::createFences()
 {
    for (GFXFence* fence : mFences)
-      fence->decRefCount();
+      releaseStrongRef(fence);
    mFences.clear();
    mNextFenceIdx = -1;
    GFXDevice* device = GFXDevice::get();
