@@ -3,10 +3,12 @@
 #
 # Adding a target, in tests/fuzz/CMakeLists.txt:
 #
-#    vl2_add_fuzz_target(<name> <source>... [RUNS <count>])
+#    vl2_add_fuzz_target(<name> <source>... [RUNS <count>] [MEMORY_MB <megabytes>])
 #
 # The sources hold the entry point and are linked against a shared library of the engine's
-# objects. RUNS overrides VL2_FUZZ_RUNS for a target whose inputs are slow. The target's seed
+# objects. RUNS overrides VL2_FUZZ_RUNS for a target whose inputs are slow. MEMORY_MB caps the
+# run's resident size and each single allocation below libFuzzer's default of 2048 MB, for readers
+# whose allocations must stay bounded by their input: an input that passes the cap fails the test. The target's seed
 # corpus lives in tests/fuzz/corpus/<name>/ (commit a few small inputs; an empty folder works).
 # CTest gets the test "fuzz/<name>": it replays the whole corpus, then runs VL2_FUZZ_RUNS inputs
 # mutated from the fixed seed 1, so every run does the same work and a failure reproduces. The
@@ -37,7 +39,7 @@ if(VL2_FUZZ_BUILD)
       -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1)
    target_link_options(vl2_options INTERFACE -fsanitize=address,undefined)
    function(vl2_add_fuzz_target name)
-      cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "RUNS" "")
+      cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "RUNS;MEMORY_MB" "")
       # The targets share one library of the engine's objects: two dozen executables each holding
       # the whole engine with its debug information would fill a small disk.
       if(NOT TARGET vl2_fuzz_engine)
@@ -79,7 +81,7 @@ ExternalProject_Add(vl2_fuzz_build
    USES_TERMINAL_BUILD ON)
 
 function(vl2_add_fuzz_target name)
-   cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "RUNS" "")
+   cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "RUNS;MEMORY_MB" "")
    if(NOT FUZZ_RUNS)
       set(FUZZ_RUNS ${VL2_FUZZ_RUNS})
    endif()
@@ -89,6 +91,7 @@ function(vl2_add_fuzz_target name)
          -DCORPUS=${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}
          -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}.work
          -DRUNS=${FUZZ_RUNS}
+         -DMEMORY_MB=${FUZZ_MEMORY_MB}
          -P ${VL2_FUZZ_ROOT}/cmake/VL2FuzzRun.cmake)
    set_tests_properties(fuzz/${name} PROPERTIES TIMEOUT 900)
 endfunction()

@@ -1,6 +1,6 @@
 # Runs one fuzz target the same way every time (see VL2Fuzz.cmake): the committed corpus, then
 # RUNS inputs mutated from seed 1. New inputs go to a scratch folder, never into the corpus.
-# Arguments: FUZZER, CORPUS, WORK, RUNS.
+# Arguments: FUZZER, CORPUS, WORK, RUNS, and MEMORY_MB (empty for libFuzzer's own limits).
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/new)
@@ -21,9 +21,14 @@ if(SETARCH)
    endif()
 endif()
 
+set(limits)
+if(MEMORY_MB)
+   set(limits -rss_limit_mb=${MEMORY_MB} -malloc_limit_mb=${MEMORY_MB})
+endif()
+
 execute_process(
    COMMAND ${launcher} ${FUZZER} ${WORK}/new ${CORPUS} -seed=1 -runs=${RUNS} -reload=0
-      -artifact_prefix=${WORK}/ -print_final_stats=1
+      -artifact_prefix=${WORK}/ -print_final_stats=1 ${limits}
    RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
    message(FATAL_ERROR "${FUZZER} failed (${result}); the failing input is in ${WORK}")

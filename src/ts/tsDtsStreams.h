@@ -116,7 +116,26 @@ public:
    /// start of the 16-bit and byte streams in words.
    void assemble(Vector<U32>& body, U32& start16, U32& start8) const;
 
+   /// The mesh records written so far, by mesh index. A reader knows only the records before the
+   /// one it reads, so a mesh leaves its arrays to its parent only when the parent's came first.
+   void markMeshWritten(U32 index)
+   {
+      if (index >= mMeshesWritten.size())
+      {
+         const U32 from = mMeshesWritten.size();
+         mMeshesWritten.setSize(index + 1);
+         for (U32 i = from; i <= index; i++)
+            mMeshesWritten[i] = false;
+      }
+      mMeshesWritten[index] = true;
+   }
+   bool meshWritten(S32 index) const
+   {
+      return index >= 0 && U32(index) < mMeshesWritten.size() && mMeshesWritten[index];
+   }
+
 private:
+   Vector<bool> mMeshesWritten;
    Vector<U32> mWords;
    Vector<U16> mHalves;
    Vector<U8> mBytes;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 bool TSMesh::smJoinStrips = true;
 S32 TSMesh::smMinStripLength = 1;
@@ -464,11 +465,23 @@ void TSMesh::skipDecalRecord(TSDtsReader& reader)
 
 // --- writing records ----------------------------------------------------------------------------------
 
+S32 TSMesh::writtenParentIndex(const TSDtsWriter& writer) const
+{
+   return writer.meshWritten(parentMeshIndex) && parentHoldsArrays() ? parentMeshIndex : -1;
+}
+
+bool TSMesh::bytesEqual(const void* a, const void* b, U64 count)
+{
+   return count == 0 || std::memcmp(a, b, size_t(count)) == 0;
+}
+
 bool TSMesh::parentHoldsArrays() const
 {
+   // A reader gives the child the start of each of the parent's arrays: they must be the child's.
    const TSMesh* parent = parentMeshObject;
-   return parent && positions.size() <= parent->positions.size() && uvs.size() <= parent->uvs.size() &&
-          uvs2.size() <= parent->uvs2.size() && vertexColors.size() <= parent->vertexColors.size();
+   return parent && parent != this && startsWith(parent->positions, positions) &&
+          startsWith(parent->uvs, uvs) && startsWith(parent->uvs2, uvs2) &&
+          startsWith(parent->vertexColors, vertexColors) && startsWith(parent->normals, normals);
 }
 
 void TSMesh::writeBaseRecord(TSDtsWriter& writer)
@@ -516,7 +529,7 @@ void TSMesh::writeBaseRecord(TSDtsWriter& writer)
    }
    else
    {
-      const S32 writtenParent = writtenParentIndex();
+      const S32 writtenParent = writtenParentIndex(writer);
       writer.patchWord(parentWord, U32(writtenParent));
       const bool ownData = writtenParent < 0;
       writer.writeU32(positions.size());

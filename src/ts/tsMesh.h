@@ -219,14 +219,19 @@ protected:
                       U32 wordsPerItem, void* out);
    void readBaseRecord(TSDtsReader& reader, const TSMeshSharing& sharing, TSMeshSharedArrays& mine);
    void writeBaseRecord(TSDtsWriter& writer);
-   /// The record can leave its arrays to its parent: the parent holds at least as many of each.
+   /// The record can leave its arrays to its parent: each of the parent's arrays begins with the
+   /// mesh's.
    virtual bool parentHoldsArrays() const;
-   /// The parent index the record is written with: the mesh's own, or -1 when its parent cannot
-   /// hold its arrays (the record then carries them itself).
-   S32 writtenParentIndex() const
+   /// Whether 'whole' begins with the elements of 'part', byte for byte.
+   template<class T> static bool startsWith(const Vector<T>& whole, const Vector<T>& part)
    {
-      return parentMeshIndex >= 0 && parentHoldsArrays() ? parentMeshIndex : -1;
+      return part.size() <= whole.size() &&
+             bytesEqual(whole.address(), part.address(), U64(part.size()) * sizeof(T));
    }
+   static bool bytesEqual(const void* a, const void* b, U64 count);
+   /// The parent index a record names: the parent's, when its record came before and its arrays
+   /// begin with this mesh's; else -1 and the mesh writes its own arrays.
+   S32 writtenParentIndex(const TSDtsWriter& writer) const;
    /// Packs the record's primitives (joining strips or one by one) into drawPrims and indexList.
    void packPrimitives(const Vector<TSPrimitive>& prims, const Vector<U32>& indices);
    /// Writes the vectors into the view (the vertices of 'points' and 'pointNormals').

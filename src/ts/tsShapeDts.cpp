@@ -505,8 +505,12 @@ bool TSShape::readDts(Stream& stream)
       for (Sequence& sequence : list)
       {
          ok = ok && sequence.read(stream, true);
-         sequence.sourceEnd = sequence.numKeyframes - 1;
-         sequence.sourceTotal = sequence.numKeyframes;
+         // A negative count is refused by the validator; it must not wrap here first.
+         if (sequence.numKeyframes >= 0)
+         {
+            sequence.sourceEnd = sequence.numKeyframes - 1;
+            sequence.sourceTotal = sequence.numKeyframes;
+         }
       }
    }
    if (ok)
@@ -608,7 +612,23 @@ void TSShape::writeBody(TSDtsWriter& w)
    w.checkpoint();
 
    for (const Detail& level : detailLevels)
-      w.writeWords(&level, version >= 26 ? 13 : 7);
+   {
+      if (version >= 26 || level.subShape >= 0)
+      {
+         w.writeWords(&level, version >= 26 ? 13 : 7);
+         continue;
+      }
+      // Old records hold an imposter level's settings packed in objectDetail, as the reader unpacks
+      // them; a shape read from a newer file may hold anything there.
+      Detail packed = level;
+      const F64 steps = F64(level.polarAngle) / F64(0.024543693f);
+      const U32 angleSteps = steps >= 0.0 && steps < 63.5 ? U32(steps + 0.5) : 0;
+      packed.objectDetail =
+          S32(U32(level.equatorSteps & 0x7F) | (U32(level.polarSteps & 0x3F) << 7) |
+              ((angleSteps & 0x3F) << 13) | (U32(level.imposterDetail & 0x0F) << 19) |
+              (U32(level.imposterDimension & 0xFF) << 23) | (U32(level.includePoles != 0) << 31));
+      w.writeWords(&packed, 7);
+   }
    w.checkpoint();
 
    if (version >= 27)
@@ -636,6 +656,7 @@ void TSShape::writeBody(TSDtsWriter& w)
       }
       w.writeU32(mesh->kind());
       mesh->writeRecord(w);
+      w.markMeshWritten(i);
    }
    w.checkpoint();
 

@@ -5,6 +5,7 @@
 #include "ts/tsShape.h"
 
 #include <cmath>
+#include <cstring>
 
 void TSSkinMesh::buildInfluenceTable()
 {
@@ -125,6 +126,11 @@ void TSSkinMesh::writeBoneData()
 {
    if (!vertexView.data || !vertexView.boneOffset)
       return;
+   // Vertices are packed bound to bone 0; a skin without bones has none to name, and its vertices
+   // keep no weight rather than reading a matrix the skin never hands over.
+   if (boneNodes.empty())
+      for (U32 i = 0; i < vertexCount && i < vertexView.count; i++)
+         std::memset(vertexView.vertex(i) + vertexView.boneOffset + 4, 0, 4);
    // The layout holds the groups the shape gave room for.
    const U32 groupRoom = vertexSize > vertexView.boneOffset ? (vertexSize - vertexView.boneOffset) / 20 : 0;
    for (const VertexInfluences& record : influenceTable)
@@ -317,16 +323,17 @@ bool TSSkinMesh::parentHoldsArrays() const
    if (!TSMesh::parentHoldsArrays() || parentMeshObject->kind() != SkinKind)
       return false;
    const TSSkinMesh* parent = static_cast<const TSSkinMesh*>(parentMeshObject);
-   return bindTransforms.size() <= parent->bindTransforms.size() &&
-          influenceVertices.size() <= parent->influenceVertices.size() &&
-          boneNodes.size() <= parent->boneNodes.size();
+   return startsWith(parent->bindTransforms, bindTransforms) &&
+          startsWith(parent->influenceVertices, influenceVertices) &&
+          startsWith(parent->influenceBones, influenceBones) &&
+          startsWith(parent->influenceWeights, influenceWeights) && startsWith(parent->boneNodes, boneNodes);
 }
 
 void TSSkinMesh::writeRecord(TSDtsWriter& writer)
 {
    const S32 version = TSShape::smVersion;
    writeBaseRecord(writer);
-   const bool ownData = writtenParentIndex() < 0;
+   const bool ownData = writtenParentIndex(writer) < 0;
    if (version >= 27)
       writer.writeS32(maxInfluences);
    else

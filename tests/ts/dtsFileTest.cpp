@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -159,6 +160,8 @@ TEST(DtsFileTest, DamagedFilesAreRefusedWithOneLine)
        {"a detail size of 1e9", [](TSShape& s) { s.detailLevels[0].size = 1e9f; }, nullptr, false},
        {"an index past the vertices", [](TSShape& s) { s.meshes[2]->indexList[0] = 8; }, nullptr, true},
        {"keys past their array", [](TSShape& s) { s.sequences()[0].baseRotation = 4; }, nullptr, false},
+       {"a sequence of -2^31 keyframes", [](TSShape& s) { s.sequences()[0].numKeyframes = INT32_MIN; },
+        nullptr, false},
        {"a trigger past its array", [](TSShape& s) { s.sequences()[0].numTriggers = 3; }, nullptr, false},
        {"an object past the meshes", [](TSShape& s) { s.objects[2].meshCount = 6; }, nullptr, false},
        {"2049 nodes",
@@ -217,6 +220,87 @@ TEST(DtsFileTest, StreamsPadToWholeWords)
    ASSERT_EQ(body.size(), 4u);
    EXPECT_EQ(body[2], 3u);
    EXPECT_EQ(body[3], 9u);
+}
+
+TEST(DtsFileTest, OldFormatPacksImposterSettingsIntoTheObjectDetail)
+{
+   // An imposter level as a newer file gives it: settings in their own words, objectDetail -1.
+   auto shape = makeFixtureShape();
+   TSShape::Detail imposter;
+   imposter.nameIndex = 0;
+   imposter.subShape = -1;
+   imposter.objectDetail = -1;
+   imposter.size = 1.0f;
+   imposter.equatorSteps = 8;
+   imposter.polarSteps = 2;
+   imposter.polarAngle = F32(10) * 0.024543693f;
+   imposter.imposterDetail = 1;
+   imposter.imposterDimension = 64;
+   imposter.includePoles = 1;
+   shape->detailLevels.insert(3, imposter);
+   shape->rebuildDerivedData();
+
+   auto back = readShape(writeShape(*shape, true));
+   ASSERT_NE(back, nullptr);
+   ASSERT_EQ(back->detailLevels.size(), 5u);
+   const TSShape::Detail& read = back->detailLevels[3];
+   EXPECT_EQ(read.subShape, -1);
+   EXPECT_EQ(read.equatorSteps, 8);
+   EXPECT_EQ(read.polarSteps, 2);
+   EXPECT_EQ(read.polarAngle, imposter.polarAngle);
+   EXPECT_EQ(read.imposterDetail, 1);
+   EXPECT_EQ(read.imposterDimension, 64);
+   EXPECT_EQ(read.includePoles, 1);
+   // The packed word is kept, and written again unchanged.
+   EXPECT_EQ(U32(read.objectDetail), 8u | (2u << 7) | (10u << 13) | (1u << 19) | (64u << 23) | (1u << 31));
+   auto again = readShape(writeShape(*back, true));
+   ASSERT_NE(again, nullptr);
+   EXPECT_EQ(again->detailLevels[3].objectDetail, read.objectDetail);
+}
+
+TEST(DtsFileTest, OldFormatMeshesLeaveTheirArraysOnlyToAnEarlierEqualParent)
+{
+   // A version 24 record naming a parent carries no arrays: the reader copies the start of the
+   // parent's, and knows only the records before the one it reads.
+   struct Row
+   {
+      const char* what;
+      S32 mesh;
+      S32 parent;
+      bool otherVertices;
+      S32 parentReadBack;
+   };
+   const Row rows[] = {
+       {"an earlier mesh with the same arrays", 2, 1, false, 1},
+       {"the mesh itself", 2, 2, false, -1},
+       {"a later mesh", 1, 2, false, -1},
+       {"an earlier mesh with other vertices", 2, 1, true, -1},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      auto shape = makeFixtureShape();
+      TSMesh* mesh = shape->meshes[row.mesh];
+      mesh->prepareForEditing();
+      if (row.otherVertices)
+         mesh->positions[3] = Point3F(0.25f, 0.5f, 0.75f);
+      mesh->parentMeshIndex = row.parent;
+      shape->rebuildDerivedData();
+      mesh->prepareForEditing();
+      const Vector<Point3F> positions = mesh->positions;
+      const Vector<Point3F> normals = mesh->normals;
+
+      auto back = readShape(writeShape(*shape, true));
+      ASSERT_NE(back, nullptr);
+      const TSMesh* read = back->meshes[row.mesh];
+      EXPECT_EQ(read->parentMeshIndex, row.parentReadBack);
+      ASSERT_EQ(read->positions.size(), positions.size());
+      for (U32 i = 0; i < positions.size(); i++)
+      {
+         EXPECT_EQ(read->positions[i], positions[i]) << i;
+         EXPECT_EQ(read->normals[i], normals[i]) << i;
+      }
+   }
 }
 
 TEST(DtsFileTest, OldFormatRefusesIndicesAboveSixteenBits)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -95,6 +96,8 @@ TEST(TSSkinMeshTest, OnlyConsecutiveInfluencesMergeAndEmptyOnesAreIgnored)
 TEST(TSSkinMeshTest, FiveInfluencesFillTwoBoneGroups)
 {
    TSSkinMesh skin;
+   for (S32 bone = 0; bone < 5; bone++)
+      skin.boneNodes.push_back(bone);
    for (U32 i = 0; i < 2; i++)
    {
       skin.positions.push_back(Point3F(F32(i), 0, 0));
@@ -132,6 +135,32 @@ TEST(TSSkinMeshTest, FiveInfluencesFillTwoBoneGroups)
    skin.readBoneData();
    EXPECT_EQ(skin.influenceVertices.size(), 6u);
    EXPECT_EQ(skin.influenceBones[4], 4);
+}
+
+TEST(TSSkinMeshTest, ASkinWithoutBonesPacksNoWeightedBone)
+{
+   // Vertices are packed bound to bone 0 unless an influence says otherwise; a skin that has no
+   // bones must name none (the structural check refuses a weighted slot past the skin's bones, and
+   // the draw hands over no matrix for it).
+   TSSkinMesh skin;
+   for (U32 i = 0; i < 3; i++)
+   {
+      skin.positions.push_back(Point3F(F32(i), 0, 0));
+      skin.normals.push_back(Point3F(0, 0, 1));
+   }
+   const U32 size = 48 + 20;
+   std::vector<U8> bytes(size * 3, 0xEE);
+   skin.vertexCount = 3;
+   skin.vertexSize = size;
+   skin.vertexView.set(bytes.data(), size, 3, -1, 48, false);
+   skin.packVertexData();
+   for (U32 i = 0; i < 3; i++)
+   {
+      F32 weights[4];
+      std::memcpy(weights, bytes.data() + size * i + 48 + 4, 16);
+      for (F32 weight : weights)
+         EXPECT_EQ(weight, 0.0f) << i;
+   }
 }
 
 TEST(TSSkinMeshTest, BonesPastTheNodeTransformsKeepTheirMatrix)
