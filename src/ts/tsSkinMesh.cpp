@@ -296,7 +296,7 @@ void TSSkinMesh::readRecord(TSDtsReader& reader, const TSMeshSharing& sharing, T
       reader.readWords(influenceBones.address(), influenceCount);
       reader.readWords(influenceWeights.address(), influenceCount);
    }
-   else if (const TSMeshSharedArrays* parent = sharing.find(parentMeshIndex))
+   else if (const TSMeshSharedArrays* parent = sharing.find(parentMeshIndex); parent && influenceCount)
    {
       mine.influences = TSMeshSharedArrays::Run{parent->influences.position, influenceCount};
       const U32* words = reader.wordsAt(parent->influences.position);
