@@ -1,12 +1,14 @@
 // Files kept in the SQLite database of the script object "DB": storeFileInDB copies a file into
 // the table fileTable(name, contents, team) and fetchFileFromDB writes the contents of a (name, team)
-// row back out through the mount system. Statements are parameterised; every step is checked.
+// row back out through the mount system. Statements are parameterised; every step is checked. Files
+// larger than 256 MiB are not stored.
 
 #include "console/console.h"
 #include "console/sim.h"
 #include "console/sqliteObject.h"
-#include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/util/consoleSeam.h"
+#include "core/volume.h"
 
 #include <cstring>
 #include <memory>
@@ -17,6 +19,8 @@ namespace
 /// A schema change between prepare and finalize asks for the statement again; a few tries are
 /// enough, and a database that keeps changing must not hold the caller for ever.
 const S32 kMaxStatementTries = 10;
+/// The largest file stored: far beyond any encounter file, and well within what SQLite binds.
+const U32 kMaxStoredFileBytes = 256u * 1024u * 1024u;
 
 sqlite3* findDatabase(const char* who)
 {
@@ -53,25 +57,24 @@ template<class Run> bool runStatement(sqlite3* database, const char* sql, Run ru
 ConsoleFunction(storeFileInDB, void, 4, 4, "")
 {
    const char* path = argv[1];
-   std::unique_ptr<FileStream> stream(FileStream::openNew(path, Korvex::FS::File::Read));
-   if (!stream || stream->getStatus() != Stream::Ok)
+   void* bytes = nullptr;
+   U32 size = 0;
+   const Korvex::FS::WholeFileRead read =
+       Korvex::FS::readWholeFileUpTo(Korvex::Path(path), kMaxStoredFileBytes, bytes, size);
+   std::unique_ptr<U8[]> contents(static_cast<U8*>(bytes));
+   if (read == Korvex::FS::WholeFileRead::TooLarge)
    {
-      Con::errorPrintf("Could not open %s for reading because %s", path,
-                       Stream::statusName(stream ? stream->getStatus() : Stream::IOError));
+      Con::errorPrintf("storeFileInDB - %s is larger than %u bytes, not stored", path, kMaxStoredFileBytes);
       return;
    }
-   U32 size = stream->totalSize();
+   if (read != Korvex::FS::WholeFileRead::Read)
+   {
+      Con::errorPrintf("Could not open %s for reading because %s", path, Stream::statusName(Stream::IOError));
+      return;
+   }
    if (size == 0)
    {
       Con::errorPrintf("%s was empty file?", path);
-      return;
-   }
-   std::unique_ptr<U8[]> contents(new U8[size]);
-   bool read = stream->readBytes(size, contents.get());
-   stream.reset();
-   if (!read)
-   {
-      Con::errorPrintf("Could not open %s for reading because %s", path, Stream::statusName(Stream::IOError));
       return;
    }
    sqlite3* database = findDatabase("loadFileToDB");
@@ -130,14 +133,14 @@ ConsoleFunction(fetchFileFromDB, void, 4, 4, "")
       Con::errorPrintf("Unable to find file in database: %s", name);
       return;
    }
-   // Written through the mount system, as every file the game makes.
-   std::unique_ptr<FileStream> stream(FileStream::openNew(path, Korvex::FS::File::Write));
-   if (!stream || stream->getStatus() != Stream::Ok)
+   // Written through the mount system, as every file the game makes, beside the target and put in
+   // its place only when whole: a full disk leaves the old file.
+   ReplacementFileStream stream;
+   if (!stream.openReplacing(path))
    {
       Con::errorPrintf("Could not open %s for writing", path);
       return;
    }
-   if (!stream->writeBytes(U32(size), contents.get()) || !stream->flush())
-      Con::errorPrintf("Could not open %s for writing", path);
-   stream->closeFile();
+   if (!stream.writeBytes(U32(size), contents.get()) || !stream.commit())
+      Con::errorPrintf("fetchFileFromDB - could not write %s; the old file is left as it was", path);
 }

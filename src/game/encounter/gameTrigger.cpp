@@ -540,15 +540,13 @@ void GameTrigger::writeRecord(Stream& stream) const
 bool GameTrigger::readRecord(Stream& stream)
 {
    S32 readTeam = 0;
-   // The tag is read as the float every writer stored.
+   // The tag is read as the float every writer stored. Every float of the record must be a number:
+   // records come from the other player's turn files as often as from our own disk.
    F32 readTag = 0.0f;
    F32 x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
-   stream.readU32(readTeam);
-   stream.readF32(readTag);
-   stream.readF32(x);
-   stream.readF32(y);
-   stream.readF32(w);
-   stream.readF32(h);
+   if (!readS32(stream, readTeam) || !readFiniteF32(stream, readTag) || !readFinitePoint(stream, x, y) ||
+       !readFinitePoint(stream, w, h))
+      return false;
    char text[256];
    stream.readShortString(text);
    S32 version = 0;
@@ -569,22 +567,16 @@ bool GameTrigger::readRecord(Stream& stream)
       setRect(RectF(x, y, w, h));
    else
    {
-      stream.readF32(offset.x);
-      stream.readF32(offset.y);
-      stream.readF32(scale.x);
-      stream.readF32(scale.y);
-      stream.readF32(rotation);
+      if (!readFinitePoint(stream, offset.x, offset.y) || !readFinitePoint(stream, scale.x, scale.y) ||
+          !readFiniteF32(stream, rotation))
+         return false;
       S32 count = 0;
       if (!readRecordCount(stream, 8, count))
          return false;
       outline.setSize(U32(count));
       for (Point2F& point : outline)
-      {
-         stream.readF32(point.x);
-         stream.readF32(point.y);
-      }
-      if (stream.getStatus() != Stream::Ok)
-         return false;
+         if (!readFinitePoint(stream, point.x, point.y))
+            return false;
       if (!isPositiveWinding(outline))
          reversePoints(outline);
       rebuildVolume();

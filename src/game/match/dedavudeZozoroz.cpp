@@ -594,10 +594,11 @@ void DedavudeZozoroz::noteWallsChanged(const Point2F& point)
          light->needsRebuild = true;
 }
 
-TurnState* DedavudeZozoroz::loadEncounterFile(const char* path, bool flag)
+TurnState* DedavudeZozoroz::loadEncounterFile(const char* path, bool)
 {
+   // Read whole into an encounter of its own; only a file that validated replaces the match's.
    StrongRefPtr<Encounter> encounter(new Encounter());
-   if (!encounter->loadFrom(path, flag, false))
+   if (!encounter->loadTurnFile(path, "DedavudeZozoroz::loadEncounterFile", false))
       return nullptr;
    return loadTurnStateFromEncounter(encounter);
 }

@@ -15,6 +15,8 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
+#include <algorithm>
+
 namespace
 {
 /// Whether the unit was a side unit and its side status ended before the last turn start.
@@ -94,6 +96,27 @@ bool holdsBoundaryAt(Plan& plan, const PlanExecInfo& info, F32 time)
    }
    return false;
 }
+
+/// Whether the boundary at the time was applied to the unit already: its plan holds a turn-boundary
+/// order at the time from where execution stands, or its last plan is the side-unit planning plan
+/// given at the time. Applying it again would add a second split (two more edges on a time edge,
+/// a second boundary order on a movement edge) or a second planning plan.
+bool boundaryAppliedAt(GamePlayer& unit, F32 time)
+{
+   Plan* plan = unit.plans.getCurrentPlan();
+   PlanExecInfo* info = unit.plans.getCurrentExecInfo();
+   if (plan && info && holdsBoundaryAt(*plan, *info, time))
+      return true;
+   const Plan* last = unit.plans.plans.empty() ? nullptr : unit.plans.plans.last().get();
+   if (!last || last == plan || last->name != gInternTable->intern("enemySideUnitPlanningPlan") ||
+       last->edges.empty() || last->edges[0]->stacks.empty())
+      return false;
+   for (const Order* order : last->edges[0]->stacks[0]->orders)
+      if (const TurnBoundaryOrder* boundary = orderAs<TurnBoundaryOrder>(order))
+         if (boundary->time == time)
+            return true;
+   return false;
+}
 } // namespace
 
 void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
@@ -101,17 +124,26 @@ void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
    Con::normalPrintf("turnBoundaryStuff");
    if (!mTurnState)
       return;
+   // The boundary at a planning time it was applied at already (again after a save and a reload)
+   // changes nothing: the units it reached are left as they are.
+   Vector<GamePlayer*> done;
+   if (!carryOver)
+      for (GamePlayer* unit : mTurnState->units)
+         if (boundaryAppliedAt(*unit, playbackTime))
+            done.push_back(unit);
+   auto isDone = [&done](GamePlayer* unit)
+   { return std::find(done.begin(), done.end(), unit) != done.end(); };
    if (!dontDeleteOppPlans)
       for (GamePlayer* unit : mTurnState->units)
       {
          Plan* plan = unit->plans.getCurrentPlan();
          PlanExecInfo* info = unit->plans.getCurrentExecInfo();
-         if (plan && info && planIsCut(*this, *unit, carryOver))
+         if (plan && info && !isDone(unit) && planIsCut(*this, *unit, carryOver))
             plan->cutOffAfter(*info, unit->getPosition());
       }
    for (GamePlayer* unit : mTurnState->units)
    {
-      if (!unit->alive || unit->placeholder)
+      if (!unit->alive || unit->placeholder || isDone(unit))
          continue;
       Plan* plan = unit->plans.getCurrentPlan();
       PlanExecInfo* info = unit->plans.getCurrentExecInfo();
