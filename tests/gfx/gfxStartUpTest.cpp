@@ -1,10 +1,9 @@
-// The "GFX" module as a real start-up runs it.
+// The "GFX" module as a real start-up runs it: its report comes with the first use of the adapters.
 
 #include "support/runFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,21 +11,12 @@ namespace
 {
 class GFXStartUp : public VL2Test::RunFolder
 {
-protected:
-   static std::vector<std::string> linesOf(const std::string& output)
-   {
-      std::vector<std::string> lines;
-      std::istringstream stream(output);
-      for (std::string line; std::getline(stream, line);)
-         lines.push_back(line);
-      return lines;
-   }
 };
 } // namespace
 
 TEST_F(GFXStartUp, ReportsOnceAndWarnsAboutTheOneUnnamedFormat)
 {
-   folder.write("main.cs", "quit();\n");
+   folder.write("main.cs", "GFXInit::getAdapterCount();\nGFXInit::getDefaultAdapterIndex();\nquit();\n");
    std::string output;
    ASSERT_EQ(run({}, &output), 0) << output;
    const std::vector<std::string> lines = linesOf(output);

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/sqliteLibrary.h"
 #include "console/sqliteObject.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/util/consoleSeam.h"
@@ -12,7 +13,6 @@
 
 #include <cstring>
 #include <memory>
-#include <sqlite3.h>
 
 namespace
 {
@@ -40,14 +40,14 @@ template<class Run> bool runStatement(sqlite3* database, const char* sql, Run ru
    for (S32 attempt = 0; attempt < kMaxStatementTries; attempt++)
    {
       sqlite3_stmt* statement = nullptr;
-      S32 prepared = sqlite3_prepare(database, sql, -1, &statement, nullptr);
+      S32 prepared = sqlite().sqlite3_prepare(database, sql, -1, &statement, nullptr);
       if (prepared != SQLITE_OK)
       {
          Con::errorPrintf("Failed to prepare statement: %d", prepared);
          return false;
       }
       run(statement);
-      if (sqlite3_finalize(statement) != SQLITE_SCHEMA)
+      if (sqlite().sqlite3_finalize(statement) != SQLITE_SCHEMA)
          return true;
    }
    return true;
@@ -85,10 +85,10 @@ ConsoleFunction(storeFileInDB, void, 4, 4, "")
    runStatement(database, "INSERT INTO fileTable(name, contents, team) VALUES(?,?,?)",
                 [&](sqlite3_stmt* insert)
                 {
-                   sqlite3_bind_text(insert, 1, name, -1, SQLITE_STATIC);
-                   sqlite3_bind_blob(insert, 2, contents.get(), S32(size), SQLITE_STATIC);
-                   sqlite3_bind_text(insert, 3, team, -1, SQLITE_STATIC);
-                   S32 stepped = sqlite3_step(insert);
+                   sqlite().sqlite3_bind_text(insert, 1, name, -1, SQLITE_STATIC);
+                   sqlite().sqlite3_bind_blob(insert, 2, contents.get(), S32(size), SQLITE_STATIC);
+                   sqlite().sqlite3_bind_text(insert, 3, team, -1, SQLITE_STATIC);
+                   S32 stepped = sqlite().sqlite3_step(insert);
                    if (stepped != SQLITE_DONE)
                       Con::errorPrintf("Failed to step statement: %d", stepped);
                 });
@@ -107,15 +107,15 @@ ConsoleFunction(fetchFileFromDB, void, 4, 4, "")
    bool prepared = runStatement(database, "SELECT contents FROM fileTable WHERE name = ? AND team = ?",
                                 [&](sqlite3_stmt* select)
                                 {
-                                   sqlite3_bind_text(select, 1, name, -1, SQLITE_STATIC);
-                                   sqlite3_bind_text(select, 2, team, -1, SQLITE_STATIC);
-                                   S32 stepped = sqlite3_step(select);
+                                   sqlite().sqlite3_bind_text(select, 1, name, -1, SQLITE_STATIC);
+                                   sqlite().sqlite3_bind_text(select, 2, team, -1, SQLITE_STATIC);
+                                   S32 stepped = sqlite().sqlite3_step(select);
                                    contents.reset();
                                    size = 0;
                                    if (stepped == SQLITE_ROW)
                                    {
-                                      const void* blob = sqlite3_column_blob(select, 0);
-                                      S32 bytes = sqlite3_column_bytes(select, 0);
+                                      const void* blob = sqlite().sqlite3_column_blob(select, 0);
+                                      S32 bytes = sqlite().sqlite3_column_bytes(select, 0);
                                       if (blob && bytes > 0)
                                       {
                                          contents.reset(new U8[U32(bytes)]);
