@@ -63,6 +63,8 @@ public:
    void releaseAllPlans();
 
    GameTrigger* findTrigger(const char* name) const;
+   /// The trigger with the serial (GameTrigger::serial); null when it is not in the list.
+   GameTrigger* findTriggerBySerial(S32 serial) const;
    GameTrigger* findTriggerWithPrefix(const char* prefix) const;
    GameTrigger* findNthTriggerWithPrefix(const char* prefix, S32 n) const;
    S32 countTriggersWithPrefix(const char* prefix) const;
@@ -77,7 +79,9 @@ public:
    ObjectBase* findObject(S32 id) const;
    S32 nextFreeObjectId() const;
 
-   void pushTrigger(GameTrigger* trigger) { triggers.push_back(trigger); }
+   /// Appends a trigger made at run time (commands, zone rules, level tools), which draws its naming
+   /// values now; triggers copied from files are appended to the list directly.
+   void pushTrigger(GameTrigger* trigger);
    void removeTriggerAt(U32 index);
    void deleteTriggersNamed(const char* name);
    void deleteTriggersWithPrefix(const char* prefix);

@@ -373,14 +373,14 @@ S32 seedOf(F32 v)
 }
 } // namespace
 
-F32 DedavudeZozoroz::deterministicRandom(S32 salt) const
+F32 DedavudeZozoroz::deterministicRandom(const TurnState* state, S32 salt)
 {
-   F32 v = F32(salt) * 10000.0f + playbackTime;
+   F32 v = F32(salt) * 10000.0f + (state ? state->now() : 0.0f);
    S32 seed = seedOf(v);
-   if (mTurnState && mTurnState->units.size() >= 2)
+   if (state && state->units.size() >= 2)
    {
-      Point2F first = mTurnState->units[0]->getPosition();
-      Point2F second = mTurnState->units[1]->getPosition();
+      Point2F first = state->units[0]->getPosition();
+      Point2F second = state->units[1]->getPosition();
       seed = seedOf(first.x + first.y + second.x + second.y + F32(seed));
    }
    // The same draws the platform generator would make after being seeded with the value, taken

@@ -63,9 +63,11 @@ bool getsSideUnitPlanningPlan(const DedavudeZozoroz& manager, const GamePlayer& 
 }
 
 /// A plan of one time edge where the unit stands, with a turn boundary at the time at its start.
-Plan* makeSideUnitPlanningPlan(const DedavudeZozoroz& manager, const GamePlayer& unit, F32 boundary)
+StrongRefPtr<Plan> makeSideUnitPlanningPlan(const DedavudeZozoroz& manager, const GamePlayer& unit,
+                                            F32 boundary)
 {
-   Plan* plan = new Plan();
+   // Held from the start: editing makes selections of the plan, which hold it for a while.
+   StrongRefPtr<Plan> plan(new Plan());
    plan->name = gInternTable->intern("enemySideUnitPlanningPlan");
    plan->startsAtTurnStart = true;
    plan->unitId = unit.id;
@@ -157,6 +159,20 @@ void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
       if (!plan || !info || unit->sideStatus != 0)
          continue;
       plan->splitAtTurnBoundary(*info, S32(playbackTime), unit->getPosition(), unit);
+      // The tick that ended the turn started it before the boundary existed. Execution now stands at
+      // the boundary just made, where every re-simulation reaching this turn start places it, so
+      // the next turn goes on from the same state on every path.
+      // (The place is looked up as the turn start looks it up, so it is the same to the last field.)
+      Vector<Order*> found;
+      Vector<PlanSelection> places;
+      plan->findOrdersOfType(OT_TurnBoundaryOrder, found, false, nullptr, false, true, &places, false);
+      for (U32 i = 0; i < found.size() && i < places.size(); i++)
+         if (static_cast<const TurnBoundaryOrder*>(found[i])->time == playbackTime)
+         {
+            info->setFromSelection(places[i]);
+            unit->enterNewTurn(true);
+            break;
+         }
    }
 }
 

@@ -95,7 +95,7 @@ void takeMatchTriggers(Encounter& from, bool teamTwo, Encounter& out)
                           from.fileName, trigger->name ? trigger->name : "");
          continue;
       }
-      out.pushTrigger(trigger);
+      out.triggers.push_back(trigger);
    }
 }
 
@@ -315,7 +315,7 @@ bool TurnFiles::collateFiles(const DedavudeZozoroz& manager, const char* file1, 
 
    for (GameTrigger* trigger : local.triggers)
       if (isLevelTrigger(*trigger))
-         out->pushTrigger(trigger);
+         out->triggers.push_back(trigger);
    takeMatchTriggers(*first, false, *out);
    if (!onlyFile1)
       takeMatchTriggers(*second, true, *out);
