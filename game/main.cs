@@ -7,6 +7,9 @@ echo(getEngineName() SPC getVersionString() @ " (version " @ getVersionNumber() 
 
 unitTest_runTests("", true);
 
+// The default preferences come before anything that reads them.
+exec("core/scripts/defaults.cs");
+
 // The core render data: the diffuse render pass, the materials the engine looks up by name, the
 // shaders' data, the materials of the lights and the post effects.
 // The passes come last: their bins find the post effects they feed.

@@ -1,11 +1,17 @@
 // Creates 10,000 small files in one new folder through the engine's mount system (FileStream over
-// the native volume) and the same with Python, and prints both times and their ratio. Each side
-// works in a fresh folder of its own per run; Python's time is taken inside Python, so its start
-// is not counted.
+// the native volume), the same with the safe save every saver uses (ReplacementFileStream: a new
+// file beside the target, synced and renamed into place), and the same with Python, and prints the
+// times and their ratio. The engine's times are also given per thousand files, so a cost that grows
+// with the folder shows as a rising row. Each side works in a fresh folder of its own per run;
+// Python's time is taken inside Python, so its start is not counted.
 //
-//   fileCreateBench [COUNT]
+// The safe save's two syncs per file make it slow on a real disk, so it runs fewer times (three
+// unless SAFE_RUNS, 1 to 5, says otherwise).
+//
+//   fileCreateBench [COUNT [SAFE_RUNS]]
 
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/volume.h"
 #include "platformPOSIX/posixVolume.h"
 
@@ -30,21 +36,45 @@ namespace
 const int Runs = 5;
 const char* const Contents = "a small file\n";
 
-double engineSeconds(const std::string& folder, int count)
+const int Block = 1000;
+
+/// Seconds per block of 'Block' files, creating 'count' files in 'folder' with 'create'.
+template<class Create> std::vector<double> blockSeconds(const std::string& folder, int count, Create create)
 {
+   std::vector<double> blocks;
    auto start = std::chrono::steady_clock::now();
    for (int i = 0; i < count; i++)
    {
       std::string path = folder + "/file" + std::to_string(i) + ".txt";
-      FileStream* stream = FileStream::openNew(path.c_str(), FS::File::Write);
-      if (!stream || !stream->writeBytes(U32(std::strlen(Contents)), Contents))
+      if (!create(path))
       {
          std::fprintf(stderr, "fileCreateBench: cannot write %s\n", path.c_str());
          std::exit(1);
       }
-      delete stream;
+      if ((i + 1) % Block == 0 || i + 1 == count)
+      {
+         auto now = std::chrono::steady_clock::now();
+         blocks.push_back(std::chrono::duration<double>(now - start).count());
+         start = now;
+      }
    }
-   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   return blocks;
+}
+
+bool createPlain(const std::string& path)
+{
+   FileStream* stream = FileStream::openNew(path.c_str(), FS::File::Write);
+   const bool written = stream && stream->writeBytes(U32(std::strlen(Contents)), Contents);
+   delete stream;
+   return written;
+}
+
+bool createSafely(const std::string& path)
+{
+   // The folder is made first, as a saver's caller does.
+   ReplacementFileStream stream;
+   return stream.openReplacing(path.c_str()) && stream.writeBytes(U32(std::strlen(Contents)), Contents) &&
+          stream.commit();
 }
 
 /// Python's own measure of the same work, read from its output.
@@ -90,31 +120,76 @@ double median(std::vector<double> values)
    std::sort(values.begin(), values.end());
    return values[values.size() / 2];
 }
+
+double total(const std::vector<double>& blocks)
+{
+   double sum = 0;
+   for (double block : blocks)
+      sum += block;
+   return sum;
+}
+
+/// The median of each block over the runs.
+std::vector<double> medianBlocks(const std::vector<std::vector<double>>& runs)
+{
+   std::vector<double> medians;
+   for (size_t block = 0; block < runs[0].size(); block++)
+   {
+      std::vector<double> values;
+      for (const std::vector<double>& run : runs)
+         values.push_back(run[block]);
+      medians.push_back(median(values));
+   }
+   return medians;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+   const int safeRuns = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, Runs) : 3;
    FS::FileSystemRef root = Win32::createNativeFileSystem("/");
    FS::mount("/", root.get());
    char base[] = "/tmp/fileCreateBench.XXXXXX";
    if (!mkdtemp(base))
       return 1;
 
-   std::vector<double> ours, python;
+   std::vector<double> ours, safe, python;
+   std::vector<std::vector<double>> oursBlocks, safeBlocks;
    for (int run = 0; run < Runs; run++)
    {
       std::string engineFolder = std::string(base) + "/engine" + std::to_string(run);
+      std::string safeFolder = std::string(base) + "/safe" + std::to_string(run);
       std::string pythonFolder = std::string(base) + "/python" + std::to_string(run);
-      ours.push_back(engineSeconds(engineFolder, count));
+      std::filesystem::create_directories(safeFolder);
+      oursBlocks.push_back(blockSeconds(engineFolder, count, createPlain));
+      ours.push_back(total(oursBlocks.back()));
+      if (run < safeRuns)
+      {
+         safeBlocks.push_back(blockSeconds(safeFolder, count, createSafely));
+         safe.push_back(total(safeBlocks.back()));
+      }
       python.push_back(pythonSeconds(pythonFolder, count));
       std::filesystem::remove_all(engineFolder);
+      std::filesystem::remove_all(safeFolder);
       std::filesystem::remove_all(pythonFolder);
    }
    std::filesystem::remove_all(base);
    std::printf("%d files of %zu bytes in one folder\n", count, std::strlen(Contents));
    std::printf("engine (FileStream): median %.3f s\n", median(ours));
+   std::printf("engine safe save (ReplacementFileStream): median %.3f s\n", median(safe));
    std::printf("python open/write:   median %.3f s\n", median(python));
    std::printf("ratio engine / python: %.2f\n", median(ours) / median(python));
+
+   const std::vector<double> plainMedians = medianBlocks(oursBlocks);
+   const std::vector<double> safeMedians = medianBlocks(safeBlocks);
+   std::printf("per %d files (median ms)   FileStream   safe save\n", Block);
+   for (size_t block = 0; block < plainMedians.size(); block++)
+      std::printf("  files %5zu-%5zu        %10.1f  %10.1f\n", block * Block + 1,
+                  std::min<size_t>((block + 1) * Block, size_t(count)), plainMedians[block] * 1000.0,
+                  safeMedians[block] * 1000.0);
+   if (plainMedians.size() > 1)
+      std::printf("last / first block: FileStream %.2f, safe save %.2f\n",
+                  plainMedians.back() / plainMedians.front(), safeMedians.back() / safeMedians.front());
    return 0;
 }

@@ -3,7 +3,7 @@
 //
 //   startupBench [runs]     each command once to warm up, then 'runs' times (default 20)
 //
-// Prints the minimum and the median wall time of each in milliseconds.
+// Prints the minimum and the median wall time of each in milliseconds, and the ratio of the medians.
 
 #include <algorithm>
 #include <chrono>
@@ -69,16 +69,17 @@ bool measure(const std::vector<std::string>& argv, int runs, Timing& timing)
    return true;
 }
 
-void report(const char* label, const std::vector<std::string>& argv, int runs)
+/// Measures and prints one command; false when it did not run cleanly.
+bool report(const char* label, const std::vector<std::string>& argv, int runs, Timing& timing)
 {
-   Timing timing;
    if (!measure(argv, runs, timing))
    {
       std::printf("%-22s did not run cleanly\n", label);
-      return;
+      return false;
    }
    std::printf("%-22s min %7.1f ms   median %7.1f ms   (%d runs)\n", label, timing.minimum, timing.median,
                runs);
+   return true;
 }
 } // namespace
 
@@ -96,8 +97,10 @@ int main(int argc, char** argv)
    const std::string script = folder + "/main.cs";
    std::ofstream(script) << "quit();\n";
 
-   report("vl2 main.cs (quit)", {std::string(VL2_RUN_DIR) + "/vl2", script}, runs);
-   report("lua5.4 -e ''", {"lua5.4", "-e", ""}, runs);
+   Timing engine, lua;
+   if (report("vl2 main.cs (quit)", {std::string(VL2_RUN_DIR) + "/vl2", script}, runs, engine) &&
+       report("lua5.4 -e ''", {"lua5.4", "-e", ""}, runs, lua) && lua.median > 0.0)
+      std::printf("%-22s %.1f\n", "ratio of the medians", engine.median / lua.median);
 
    std::filesystem::remove_all(folder);
    return 0;

@@ -4,8 +4,8 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "console/stringStack.h"
-#include "core/stream/fileStream.h"
 #include "core/stream/replacementFileStream.h"
+#include "core/volume.h"
 
 #include <jansson.h>
 
@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 IMPLEMENT_CONOBJECT(SimJSONDocument);
 SIM_REF_TYPE(SimJSONDocument);
@@ -28,6 +28,8 @@ namespace
 /// How deep a document may nest. Printing and freeing walk the tree recursively, and the parser
 /// refuses documents nested 2048 deep, so a document built here stays within what it reads back.
 const U32 MaxDepth = 2000;
+/// The largest file read: far beyond any document, and within what the parser's buffers take.
+const U32 MaxFileBytes = 64u * 1024u * 1024u;
 
 /// A real as the shortest text that reads back as the same double, starting from the six
 /// significant digits of "%g": 2.5 stays "2.5", 3.14159265 is no longer cut to 3.14159.
@@ -108,14 +110,16 @@ bool SimJSONDocument::parse(const char* text)
 bool SimJSONDocument::loadFile(const char* fileName)
 {
    reset();
-   FileStream* stream = FileStream::openNew(fileName, Korvex::FS::File::Read);
-   if (!stream)
-      return false;
-   const U32 size = stream->totalSize();
-   std::vector<char> text(size + 1, 0);
-   const bool read = size > 0 && stream->readBytes(size, text.data());
-   delete stream;
-   return read && parse(text.data());
+   void* bytes = nullptr;
+   U32 size = 0;
+   const Korvex::FS::WholeFileRead read =
+       Korvex::FS::readWholeFileUpTo(Korvex::Path(fileName), MaxFileBytes, bytes, size, true);
+   std::unique_ptr<U8[]> text(static_cast<U8*>(bytes));
+   if (read == Korvex::FS::WholeFileRead::TooLarge)
+      Con::errorPrintf("SimJSONDocument::loadFile - %s is larger than %u bytes, refused", fileName,
+                       MaxFileBytes);
+   return read == Korvex::FS::WholeFileRead::Read && size > 0 &&
+          parse(reinterpret_cast<const char*>(text.get()));
 }
 
 String SimJSONDocument::getString() const

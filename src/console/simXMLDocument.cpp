@@ -4,6 +4,7 @@
 #include "console/simEngineExports.h"
 #include "console/simFieldDictionary.h"
 #include "console/simObjectTypes.h"
+#include "console/xmlFileText.h"
 #include "console/xmlText.h"
 #include "core/stream/replacementFileStream.h"
 
@@ -68,15 +69,32 @@ U32 lineOf(const std::string& text, size_t position)
    return line;
 }
 
-/// A document type that declares entities or elements inline: the reader takes the declaration up
-/// to its first '>' and would read on with the rest of it lost.
-bool hasInternalSubset(const TiXmlDocument& document)
+TiXmlUnknown* doctypeOf(TiXmlDocument& document)
 {
-   for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
-      if (node->ToUnknown() && std::strncmp(node->Value(), "!DOCTYPE", 8) == 0 &&
-          std::strchr(node->Value(), '['))
-         return true;
-   return false;
+   for (TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
+      if (node->ToUnknown() && std::strncmp(node->Value(), "!DOCTYPE", 8) == 0)
+         return node->ToUnknown();
+   return nullptr;
+}
+
+/// A document type that still declares entities or elements inline: the reader takes the
+/// declaration up to its first '>' and would read on with the rest of it lost.
+bool hasInternalSubset(TiXmlDocument& document)
+{
+   const TiXmlUnknown* doctype = doctypeOf(document);
+   return doctype && std::strchr(doctype->Value(), '[');
+}
+
+/// The document type as read, without the blanks its skipped internal subset left at its end.
+void trimDoctype(TiXmlDocument& document)
+{
+   TiXmlUnknown* doctype = doctypeOf(document);
+   if (!doctype)
+      return;
+   std::string value = doctype->Value();
+   const size_t last = value.find_last_not_of(" \t\n\r");
+   value.erase(last == std::string::npos ? 0 : last + 1);
+   doctype->SetValue(value.c_str());
 }
 } // namespace
 
@@ -151,10 +169,22 @@ bool SimXMLDocument::parseWhole(const char* method, const char* source, const st
    // The reader recurses once per level: deeper text would exhaust the stack.
    if (!XMLText::nestsWithin(text.c_str(), XMLText::MaxDepth))
       return refuse(method, source, String::formatted("elements nest more than %u deep", XMLText::MaxDepth));
+   // The reader reads no internal subset of a document type: it is skipped, and the entities it
+   // declares stay unknown, so a document that uses one cannot be read as meant.
+   std::string padded(text);
+   std::vector<std::string> entities;
+   std::string problem;
+   if (!XMLFileText::blankInternalSubset(padded, entities, problem))
+      return refuse(method, source, problem.c_str());
+   const std::string reference = XMLFileText::firstReferenceTo(padded, entities);
+   if (!reference.empty())
+      return refuse(method, source,
+                    String::formatted("the document uses the entity \"%s\" of its document type's internal "
+                                      "subset, which is not read",
+                                      reference.c_str()));
    // The reader steps over a whole UTF-8 sequence from its lead byte without looking at the bytes
    // it skips, so a sequence cut off by the end of the text stepped past the terminator: zero
    // bytes after the end stop it there.
-   std::string padded(text);
    padded.append(4, '\0');
    const char* start = padded.c_str();
    const char* end = mDocument->Parse(start, nullptr, TIXML_DEFAULT_ENCODING);
@@ -164,6 +194,7 @@ bool SimXMLDocument::parseWhole(const char* method, const char* source, const st
       end++;
    if (hasInternalSubset(*mDocument))
       return refuse(method, source, "a document type with an internal subset cannot be read");
+   trimDoctype(*mDocument);
    if (end && *end)
       return refuse(method, source,
                     String::formatted("the document cannot be read whole (reading stopped on line %u)",
@@ -185,6 +216,10 @@ bool SimXMLDocument::loadFile(const char* fileName)
       mDocument->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
       return false;
    }
+   // The reader reads UTF-8, or single bytes taken as they are.
+   std::string problem;
+   if (!XMLFileText::convertToUtf8(text, problem))
+      return refuse("loadFile", fileName, problem.c_str());
    normalizeLineEnds(text);
    return parseWhole("loadFile", fileName, text);
 }

@@ -4,11 +4,10 @@
 #include "console/consoleCalls.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/sqliteLibrary.h"
 #include "console/stringStack.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/threads/thread.h"
-
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -185,10 +184,10 @@ bool SQLiteObject::openDatabase(const char* fileName)
 {
    closeDatabase();
    releaseQueryError();
-   if (sqlite3_open(fileName, &mDatabase) != SQLITE_OK)
+   if (sqlite().sqlite3_open(fileName, &mDatabase) != SQLITE_OK)
    {
       // The failed handle stays until the next open, close or removal releases it.
-      const String message = sqlite3_errmsg(mDatabase);
+      const String message = sqlite().sqlite3_errmsg(mDatabase);
       Con::executeMethod1(this, "onOpenFailed", message.chars());
       return false;
    }
@@ -199,20 +198,20 @@ bool SQLiteObject::openDatabase(const char* fileName)
 void SQLiteObject::closeDatabase()
 {
    if (mDatabase)
-      sqlite3_close(mDatabase);
+      sqlite().sqlite3_close(mDatabase);
    mDatabase = nullptr;
 }
 
 S32 SQLiteObject::getLastAutoInsertId() const
 {
-   return mDatabase ? S32(sqlite3_last_insert_rowid(mDatabase)) : 0;
+   return mDatabase ? S32(sqlite().sqlite3_last_insert_rowid(mDatabase)) : 0;
 }
 
 S32 SQLiteObject::copyDatabase(const char* fileName, bool intoConnection)
 {
    if (!mDatabase)
    {
-      Con::errorPrintf("SQLiteObject: %s", sqlite3_errstr(SQLITE_MISUSE));
+      Con::errorPrintf("SQLiteObject: %s", sqlite().sqlite3_errstr(SQLITE_MISUSE));
       return SQLITE_MISUSE;
    }
    char expanded[ExpandedNameSize];
@@ -220,22 +219,22 @@ S32 SQLiteObject::copyDatabase(const char* fileName, bool intoConnection)
       return SQLITE_CANTOPEN;
 
    sqlite3* file = nullptr;
-   const int opened = sqlite3_open(expanded, &file);
+   const int opened = sqlite().sqlite3_open(expanded, &file);
    if (opened != SQLITE_OK)
    {
-      Con::errorPrintf("SQLiteObject: %s", sqlite3_errmsg(file));
-      sqlite3_close(file);
+      Con::errorPrintf("SQLiteObject: %s", sqlite().sqlite3_errmsg(file));
+      sqlite().sqlite3_close(file);
       return opened;
    }
    sqlite3* destination = intoConnection ? mDatabase : file;
    sqlite3* source = intoConnection ? file : mDatabase;
-   if (sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main"))
+   if (sqlite3_backup* backup = sqlite().sqlite3_backup_init(destination, "main", source, "main"))
    {
-      sqlite3_backup_step(backup, -1);
-      sqlite3_backup_finish(backup);
+      sqlite().sqlite3_backup_step(backup, -1);
+      sqlite().sqlite3_backup_finish(backup);
    }
-   const S32 result = sqlite3_errcode(destination);
-   sqlite3_close(file);
+   const S32 result = sqlite().sqlite3_errcode(destination);
+   sqlite().sqlite3_close(file);
    return result;
 }
 
@@ -266,7 +265,9 @@ S32 SQLiteObject::query(const char* sql, S32 argCount, const char** args)
 
 void SQLiteObject::releaseQueryError()
 {
-   sqlite3_free(mQueryError);
+   // Without an error there is nothing to free, and no need to open the library.
+   if (mQueryError)
+      sqlite().sqlite3_free(mQueryError);
    mQueryError = nullptr;
 }
 
@@ -300,7 +301,7 @@ S32 SQLiteObject::executeQuery(const char* sql, S32 mode)
       for (S32 retries = 0;; retries++)
       {
          releaseQueryError();
-         result = sqlite3_exec(mDatabase, sql, rowCallback, set, &mQueryError);
+         result = sqlite().sqlite3_exec(mDatabase, sql, rowCallback, set, &mQueryError);
          if (!isBusy(result) || retries >= BusyRetries)
             break;
          Platform::sleep(BusyWaitMilliseconds);
@@ -315,7 +316,7 @@ S32 SQLiteObject::executeQuery(const char* sql, S32 mode)
    }
    delete set;
    // The callback may delete this object: nothing of it is touched afterwards.
-   const String error = mDatabase ? (mQueryError ? mQueryError : "") : sqlite3_errstr(result);
+   const String error = mDatabase ? (mQueryError ? mQueryError : "") : sqlite().sqlite3_errstr(result);
    char code[16];
    formatIntDecimal(result, code);
    Con::executeMethod2(this, "onQueryFailed", error.chars(), code);

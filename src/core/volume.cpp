@@ -536,31 +536,36 @@ FileRef openFileForPath(const Path& path, File::AccessMode mode)
    return mountSystem().openFile(path, mode);
 }
 
-bool readWholeFile(const Path& path, void*& buffer, U32& size, bool zeroTerminate)
+WholeFileRead readWholeFileUpTo(const Path& path, U64 maxSize, void*& buffer, U32& size, bool zeroTerminate)
 {
    buffer = nullptr;
    size = 0;
    FileRef file = openFileForPath(path, File::Read);
    if (!file)
-      return false;
-   U64 fileSize = file->byteSize();
+      return WholeFileRead::NotOpened;
+   const U64 fileSize = file->byteSize();
    if (fileSize == 0)
-      return true;
-   // Sizes travel as 32 bits: a file of 4 GiB or more cannot be read whole.
-   if (fileSize > U64(U32_MAX) - 1)
-      return false;
+      return WholeFileRead::Read;
+   // Sizes travel as 32 bits, and the terminator needs one more byte.
+   if (fileSize > maxSize || fileSize > U64(U32_MAX) - 1)
+      return WholeFileRead::TooLarge;
    U8* data = new U8[fileSize + (zeroTerminate ? 1 : 0)];
-   U32 read = file->readBytes(data, U32(fileSize));
+   const U32 read = file->readBytes(data, U32(fileSize));
    if (read < fileSize)
    {
       delete[] data;
-      return false;
+      return WholeFileRead::Failed;
    }
    if (zeroTerminate)
       data[fileSize] = 0;
    buffer = data;
    size = U32(fileSize);
-   return true;
+   return WholeFileRead::Read;
+}
+
+bool readWholeFile(const Path& path, void*& buffer, U32& size, bool zeroTerminate)
+{
+   return readWholeFileUpTo(path, U64(U32_MAX), buffer, size, zeroTerminate) == WholeFileRead::Read;
 }
 
 S32 compareModifiedTimes(const Path& a, const Path& b)

@@ -316,6 +316,18 @@ FileRef openFileForPath(const Path& path, File::AccessMode mode);
 /// byte follows the data. An empty file gives true with a null buffer. Files of 4 GiB or more
 /// are refused.
 bool readWholeFile(const Path& path, void*& buffer, U32& size, bool zeroTerminate = false);
+/// What readWholeFileUpTo found.
+enum class WholeFileRead
+{
+   Read,      ///< the bytes are in the buffer (an empty file gives a null buffer)
+   NotOpened, ///< no such file, or it cannot be opened for reading
+   TooLarge,  ///< larger than the cap: refused before anything is allocated
+   Failed,    ///< the file gave fewer bytes than its size
+};
+/// readWholeFile for files of at most 'maxSize' bytes (and below 4 GiB whatever the cap). The size
+/// is taken as the volume reports it, so a file beyond 4 GiB is never mistaken for a small one.
+WholeFileRead readWholeFileUpTo(const Path& path, U64 maxSize, void*& buffer, U32& size,
+                                bool zeroTerminate = false);
 /// -1, 0 or 1 as a's modification time is earlier, equal or later; -1 when either is missing.
 S32 compareModifiedTimes(const Path& a, const Path& b);
 bool nativePathFor(const Path& path, Path& out);

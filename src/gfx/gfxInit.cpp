@@ -5,10 +5,10 @@
 #include "core/strings/stringFunctions.h"
 #include "gfx/D3D9/pc/gfxPCD3D9Device.h"
 #include "gfx/Null/gfxNullDevice.h"
-#include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxEngineTypes.h"
 #include "gfx/gfxTextureManager.h"
+#include "gfx/gl/gfxGLDevice.h"
 #include "math/mathTypes.h"
 #include "windowManager/platformWindowMgr.h"
 
@@ -24,6 +24,21 @@ Vector<GFXAdapter*>& adapterList()
 
 GFXInit::RegisterDeviceSignal* gRegisterDeviceSignal = nullptr;
 
+/// Set once the start-up report has run.
+bool gReported = false;
+/// Set by the "GFX" module's start: the report, and with it the enumeration, waits for the first
+/// use of the adapter list. Probing the drivers loads them (about a tenth of a second for Mesa's),
+/// which a run that never asks for an adapter does not need.
+bool gReportPending = false;
+
+/// The adapter list as every reader sees it: after the start-up report when that is pending.
+Vector<GFXAdapter*>& knownAdapters()
+{
+   if (gReportPending)
+      GFXInit::init();
+   return adapterList();
+}
+
 const char* const kAdapterTypeNames[GFXAdapterTypeCount] = {"OpenGL", "D3D11", "D3D9", "NullDevice", "Xenon"};
 
 /// The adapter of that type with the highest shader model above 0; the earlier one on a tie.
@@ -31,7 +46,7 @@ GFXAdapter* bestOfType(GFXAdapterType type)
 {
    GFXAdapter* best = nullptr;
    F32 bestModel = 0.0f;
-   for (GFXAdapter* adapter : adapterList())
+   for (GFXAdapter* adapter : knownAdapters())
    {
       if (adapter->type == type && adapter->shaderModel > bestModel)
       {
@@ -44,7 +59,7 @@ GFXAdapter* bestOfType(GFXAdapterType type)
 
 GFXAdapter* firstOfType(GFXAdapterType type)
 {
-   for (GFXAdapter* adapter : adapterList())
+   for (GFXAdapter* adapter : knownAdapters())
       if (adapter->type == type)
          return adapter;
    return nullptr;
@@ -78,16 +93,23 @@ void GFXInit::attachBackEnds(RegisterDeviceSignal& signal)
 
 void GFXInit::enumerateAdapters()
 {
-   if (adapterList().empty())
+   if (gReportPending)
+      init();
+   else if (adapterList().empty())
       registerDeviceSignal().raise(adapterList());
+}
+
+void GFXInit::deferInit()
+{
+   gReportPending = !gReported;
 }
 
 void GFXInit::init()
 {
-   static bool sInitialized = false;
-   if (sInitialized)
+   if (gReported)
       return;
-   sInitialized = true;
+   gReported = true;
+   gReportPending = false;
 
    Con::normalPrintf("GFX Init:");
    enumerateAdapters();
@@ -129,23 +151,25 @@ void GFXInit::cleanup()
    }
    delete gRegisterDeviceSignal;
    gRegisterDeviceSignal = nullptr;
+   gReportPending = false;
 }
 
 void GFXInit::getAdapters(Vector<GFXAdapter*>& adapters)
 {
-   adapters = adapterList();
+   adapters = knownAdapters();
 }
 
 U32 GFXInit::adapterCount()
 {
-   return adapterList().size();
+   return knownAdapters().size();
 }
 
 GFXAdapter* GFXInit::adapterAt(S32 index)
 {
-   if (index < 0 || U32(index) >= adapterList().size())
+   Vector<GFXAdapter*>& adapters = knownAdapters();
+   if (index < 0 || U32(index) >= adapters.size())
       return nullptr;
-   return adapterList()[index];
+   return adapters[index];
 }
 
 const char* GFXInit::getAdapterNameFromType(GFXAdapterType type)
@@ -197,7 +221,7 @@ GFXAdapter* GFXInit::bestAdapter()
       return adapter;
    if (GFXAdapter* adapter = bestOfType(OpenGL))
       return adapter;
-   for (GFXAdapter* adapter : adapterList())
+   for (GFXAdapter* adapter : knownAdapters())
       if (adapter->type != NullDevice)
          return adapter;
    return nullptr;
@@ -250,7 +274,7 @@ public:
    const char* moduleName() const override { return "GFX"; }
    void initialize() override
    {
-      GFXInit::init();
+      GFXInit::deferInit();
       GFXDevice::registerConsoleVariables();
       GFXTextureManager::registerConsoleVariables();
    }

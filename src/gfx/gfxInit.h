@@ -3,7 +3,7 @@
 // GFXInit: the front door of the renderer. It keeps the list of adapters the back-ends report,
 // picks the adapter to start with from the user's preference with a fixed fallback order, creates
 // the device for an adapter and supplies the initial and desktop video modes. It owns the start-up
-// module "GFX".
+// module "GFX", whose report (and the enumeration it runs) waits for the first use of the adapters.
 
 #include "core/util/signal.h"
 #include "core/util/vector.h"
@@ -21,11 +21,15 @@ public:
    /// The signal the back-ends subscribe to; raised with the adapter list, each appends its adapters.
    /// Made on first use, with the back-ends attached.
    static RegisterDeviceSignal& registerDeviceSignal();
-   /// Raises the register signal when the adapter list is empty.
+   /// Raises the register signal when the adapter list is empty; runs a pending start-up report
+   /// instead, which enumerates.
    static void enumerateAdapters();
-   /// The start-up report, once per process.
+   /// The start-up report with the enumeration, once per process.
    static void init();
-   /// Deletes every adapter, last first, and the register signal.
+   /// Leaves the start-up report to the first use of the adapter list (enumeration, the readers
+   /// below, the choice of an adapter), so a run that never asks for one never probes the drivers.
+   static void deferInit();
+   /// Deletes every adapter, last first, and the register signal, and forgets a pending report.
    static void cleanup();
 
    /// Replaces the contents of 'adapters' with the adapters.

@@ -11,6 +11,9 @@ namespace Net
 bool createStreamSocket(NetSocket handle, U32 addressType);
 /// Lets a listener bind its port while connections of an earlier listener linger.
 Error setSocketReuseAddress(NetSocket handle);
+/// Ends the sending side of a connection (the peer reads the end of the stream); the receiving
+/// side stays open.
+Error shutdownSending(NetSocket handle);
 /// Starts a connect on a non-blocking socket: NoError when it completed at once, WouldBlock while
 /// it is in progress, otherwise the failure.
 Error connectSocket(NetSocket handle, const NetAddress& address);

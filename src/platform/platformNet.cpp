@@ -10,6 +10,7 @@
 #include "core/util/journal/process.h"
 #include "core/util/vector.h"
 #include "platform/threads/threadPool.h"
+#include "platform/timeSource.h"
 
 #include <atomic>
 #include <cerrno>
@@ -90,6 +91,17 @@ private:
    ThreadSafeRef<LookupEntry> mEntry;
 };
 
+/// A connection that finishes sending before it closes; no longer reported to anyone.
+struct ClosingSocket
+{
+   NetSocket handle;
+   Vector<U8> bytes;
+   U32 sent = 0;
+   /// The sending side has ended.
+   bool shut = false;
+   U32 startTick = 0;
+};
+
 /// State of the network pass (main thread only).
 struct NetState
 {
@@ -102,6 +114,7 @@ struct NetState
    Vector<PolledSocket*> polled;
    /// Each entry holds one reference.
    Vector<LookupEntry*> lookups;
+   Vector<ClosingSocket*> closing;
 };
 
 NetState gNet;
@@ -311,6 +324,75 @@ void processPolled(U32 index)
    }
 }
 
+// --- connections that finish sending before they close --------------------------------------
+
+/// Bytes a closing connection reads and drops per pass at most, so a flooding peer cannot hold
+/// the pass.
+const S32 kClosingReadLimit = 4 * kConnectionReadSize;
+
+void closeClosingAt(U32 index)
+{
+   ClosingSocket* socket = gNet.closing[index];
+   gNet.closing.erase(index);
+   NetSocket::closeHandle(socket->handle);
+   delete socket;
+}
+
+/// Reads and drops what the peer sent; false once the peer has ended its side or is gone.
+bool dropReceived(NetSocket handle)
+{
+   U8 buffer[kConnectionReadSize];
+   for (S32 total = 0; total < kClosingReadLimit;)
+   {
+      S32 count = 0;
+      const Net::Error error = Net::receiveBytes(handle, buffer, kConnectionReadSize, &count);
+      if (error == Net::WouldBlock)
+         return true;
+      if (error != Net::NoError || count == 0)
+         return false;
+      total += count;
+   }
+   return true;
+}
+
+/// Sends what the socket takes of the rest and ends the sending side once all is out; false when
+/// the connection failed.
+bool sendRest(ClosingSocket& socket)
+{
+   while (socket.sent < socket.bytes.size())
+   {
+      S32 sent = 0;
+      const Net::Error error = NetSocket::sendData(socket.handle, socket.bytes.address() + socket.sent,
+                                                   S32(socket.bytes.size() - socket.sent), &sent);
+      if (error == Net::WouldBlock)
+         return true;
+      if (error != Net::NoError)
+         return false;
+      socket.sent += U32(sent);
+   }
+   socket.shut = Net::shutdownSending(socket.handle) == Net::NoError;
+   return socket.shut;
+}
+
+/// One step of the closing connection at 'index'; it is closed once done.
+void processClosing(U32 index)
+{
+   ClosingSocket& socket = *gNet.closing[index];
+   const bool peerOpen = dropReceived(socket.handle);
+   // The bytes still go to a peer that has only ended its own side.
+   const bool alive = socket.shut || sendRest(socket);
+   const bool expired =
+       Platform::timeSource().tickMilliseconds() - socket.startTick >= Net::ClosingTimeoutMilliseconds;
+   if (!alive || (socket.shut && !peerOpen) || expired)
+      closeClosingAt(index);
+}
+
+void processClosingSockets()
+{
+   for (U32 index = gNet.closing.size(); index-- > 0;)
+      processClosing(index);
+}
+
 // --- connects and listeners -------------------------------------------------------------------
 
 /// A connect to a host name: the handle is reserved now and the look-up runs on the pool.
@@ -452,6 +534,8 @@ void shutdown()
    }
    while (!gNet.lookups.empty())
       removeLookupAt(0);
+   while (!gNet.closing.empty())
+      closeClosingAt(gNet.closing.size() - 1);
    closeUdpPorts();
    delete gNet.packetReceive;
    delete gNet.connectionNotify;
@@ -478,6 +562,7 @@ void process()
       if (index < gNet.polled.size() && gNet.polled[index])
          index++;
    }
+   processClosingSockets();
 }
 
 PacketReceiveSignal& packetReceiveSignal()
@@ -521,6 +606,44 @@ void closeConnection(NetSocket handle)
          return;
       }
    NetSocket::closeHandle(handle);
+}
+
+void closeConnectionAfterSending(NetSocket handle, const U8* bytes, U32 count)
+{
+   if (Journal::isPlaying())
+      return;
+   PolledSocket* polled = nullptr;
+   U32 index = 0;
+   for (; index < gNet.polled.size() && !polled; index++)
+      if (gNet.polled[index] && gNet.polled[index]->handle == handle)
+         polled = gNet.polled[index];
+   // Only a connection, made or on its way, has a peer to finish with.
+   if (!polled || (polled->state != ConnectedState && polled->state != PendingState))
+   {
+      closeConnection(handle);
+      return;
+   }
+   gNet.polled[index - 1] = nullptr;
+   dropLookups(handle);
+   delete polled;
+
+   ClosingSocket* socket = new ClosingSocket;
+   socket->handle = handle;
+   socket->startTick = Platform::timeSource().tickMilliseconds();
+   if (count > 0)
+   {
+      socket->bytes.setSize(count);
+      std::memcpy(socket->bytes.address(), bytes, count);
+   }
+   gNet.closing.push_back(socket);
+   // What the socket takes now goes at once; the rest follows in the network passes.
+   if (!sendRest(*socket))
+      closeClosingAt(gNet.closing.size() - 1);
+}
+
+U32 closingConnectionCount()
+{
+   return gNet.closing.size();
 }
 
 void setHostLookupFunction(HostLookupFunction function)

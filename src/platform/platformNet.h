@@ -168,6 +168,18 @@ NetSocket connectTo(const char* addressText);
 NetSocket listenOnPort(U16 port, U32 addressType);
 /// Stops watching the connection and closes it; nothing while a journal plays back.
 void closeConnection(NetSocket handle);
+/// How long a connection closed by closeConnectionAfterSending may take to finish.
+const U32 ClosingTimeoutMilliseconds = 10000;
+/// Stops reporting the connection and closes it once the 'count' bytes (copied here) have gone
+/// out: each network pass sends what the socket takes and drops what arrives; when all is sent
+/// the sending side ends, and the socket closes once the peer has ended its side too, the peer is
+/// gone, or ClosingTimeoutMilliseconds have passed (on the time source), sent or not. Closing
+/// this way, bytes the peer sends late never reset the connection before it has read everything.
+/// A listener, or a connect still looking up its host, is closed at once. Nothing while a journal
+/// plays back.
+void closeConnectionAfterSending(NetSocket handle, const U8* bytes, U32 count);
+/// Connections closed by closeConnectionAfterSending that are still open.
+U32 closingConnectionCount();
 
 /// NoError with the count (0 when the peer closed), WouldBlock, UnknownError or NotASocket.
 Error receiveBytes(NetSocket handle, U8* buffer, S32 size, S32* count);

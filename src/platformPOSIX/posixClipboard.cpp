@@ -1,8 +1,7 @@
 #include "platform/platformClipboard.h"
 
 #include "platformPOSIX/posixSDL.h"
-
-#include <SDL.h>
+#include "platformPOSIX/sdlLibrary.h"
 
 namespace
 {
@@ -16,11 +15,11 @@ String getClipboard()
 {
    if (!PlatformSDL::isVideoStarted())
       return gProcessClipboard;
-   if (!SDL_HasClipboardText())
+   if (!sdl().SDL_HasClipboardText())
       return String();
-   char* text = SDL_GetClipboardText();
+   char* text = sdl().SDL_GetClipboardText();
    String result(text ? text : "");
-   SDL_free(text);
+   sdl().SDL_free(text);
    return result;
 }
 
@@ -33,6 +32,6 @@ bool setClipboard(const char* text)
       gProcessClipboard = text;
       return true;
    }
-   return SDL_SetClipboardText(text) == 0;
+   return sdl().SDL_SetClipboardText(text) == 0;
 }
 } // namespace Platform

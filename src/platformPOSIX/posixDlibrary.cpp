@@ -1,5 +1,6 @@
 #include "platform/platformDlibrary.h"
 
+#include "platform/platformAssert.h"
 #include "platform/platformFile.h"
 
 #include <dlfcn.h>
@@ -85,5 +86,15 @@ DLibraryRef loadDynamicLibrary(const char* fileName)
       return nullptr;
    }
    return new Win32DLibrary(handle);
+}
+
+void loadRequiredLibrary(const char* fileName, const char* (*bindAll)(DLibrary& library))
+{
+   DLibraryRef library = loadDynamicLibrary(fileName);
+   AssertISV(library, formatToScratch("Platform - %s could not be loaded (%s)", fileName, dlerror()));
+   const char* missing = bindAll(*library);
+   AssertISV(!missing, formatToScratch("Platform - %s lacks %s", fileName, missing));
+   // Never unloaded: the bound functions stay valid until the process ends.
+   library->incRefCount();
 }
 } // namespace Platform

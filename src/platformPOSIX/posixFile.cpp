@@ -435,9 +435,7 @@ bool deletePath(const char* path)
    std::string resolved;
    if (!path || !NativeFile::resolveExisting(NativeFile::nativeText(path), resolved))
       return false;
-   const bool removed = (pathIsFile(path) ? unlink(resolved.c_str()) : rmdir(resolved.c_str())) == 0;
-   NativeFile::forgetFolderOf(resolved);
-   return removed;
+   return NativeFile::removeEntry(resolved, !pathIsFile(path));
 }
 
 bool pathCopy(const char* from, const char* to, bool noOverwrite)

@@ -96,18 +96,29 @@ FolderStamp stampOf(const std::string& folder)
    return stamp;
 }
 
-/// The names of one folder by their letters folded to lower case; of names that differ only in
-/// case, the one a sorted listing gives first.
+/// The names of one folder by their letters folded to lower case; each folded name has its
+/// spellings in sorted order, and a look-up answers the first, as a sorted listing gives it.
 struct FolderIndex
 {
    FolderStamp stamp;
-   std::unordered_map<std::string, std::string> names;
+   std::unordered_map<std::string, std::vector<std::string>> names;
 
    void add(const std::string& name)
    {
-      auto inserted = names.emplace(folded(name), name);
-      if (!inserted.second && name < inserted.first->second)
-         inserted.first->second = name;
+      std::vector<std::string>& spellings = names[folded(name)];
+      auto at = std::lower_bound(spellings.begin(), spellings.end(), name);
+      if (at == spellings.end() || *at != name)
+         spellings.insert(at, name);
+   }
+   void remove(const std::string& name)
+   {
+      auto entry = names.find(folded(name));
+      if (entry == names.end())
+         return;
+      std::vector<std::string>& spellings = entry->second;
+      spellings.erase(std::remove(spellings.begin(), spellings.end(), name), spellings.end());
+      if (spellings.empty())
+         names.erase(entry);
    }
    static std::string folded(std::string name)
    {
@@ -164,7 +175,7 @@ bool findNoCase(const std::string& folder, const FolderStamp& stamp, const std::
    auto match = entry->second.names.find(FolderIndex::folded(name));
    if (match == entry->second.names.end())
       return false;
-   found = match->second;
+   found = match->second.front();
    return true;
 }
 
@@ -173,14 +184,19 @@ bool findNoCase(const std::string& folder, const std::string& name, std::string&
    return findNoCase(folder, stampOf(folderKey(folder)), name, found);
 }
 
-/// After this process made 'path': when the folder's index was current just before ('before'),
-/// it takes the new name and the folder's new stamp; otherwise it is dropped.
-void noteCreated(const std::string& path, const FolderStamp& before)
+std::string lastComponent(const std::string& path)
 {
-   const std::string key = folderKey(parentOf(path));
+   const size_t slash = path.find_last_of('/');
+   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// After this process changed 'folder', whose stamp was 'before' just ahead of the change: when
+/// the folder's index was current then, 'change' brings it up to date and it takes the folder's
+/// new stamp; otherwise it is dropped.
+template<class Change> void noteChange(const std::string& folder, const FolderStamp& before, Change change)
+{
+   const std::string key = folderKey(folder);
    const FolderStamp after = stampOf(key);
-   if (after == before)
-      return;
    std::lock_guard<std::mutex> guard(gIndexLock);
    auto& indexes = folderIndexes();
    auto entry = indexes.find(key);
@@ -191,9 +207,15 @@ void noteCreated(const std::string& path, const FolderStamp& before)
       indexes.erase(entry);
       return;
    }
-   size_t slash = path.find_last_of('/');
-   entry->second.add(slash == std::string::npos ? path : path.substr(slash + 1));
+   change(entry->second);
    entry->second.stamp = after;
+}
+
+/// After this process made 'path'. (Its folder's times may not have moved: they count in ticks of
+/// the file-system clock, and an open of an existing file moves nothing.)
+void noteCreated(const std::string& path, const FolderStamp& before)
+{
+   noteChange(parentOf(path), before, [&](FolderIndex& index) { index.add(lastComponent(path)); });
 }
 
 /// Walks the components of 'path', resolving each as an existing entry. With 'allowMissingLast'
@@ -360,6 +382,42 @@ bool makeFolder(const std::string& path)
    if (mkdir(path.c_str(), 0777) != 0)
       return false;
    noteCreated(path, before);
+   return true;
+}
+
+bool renameEntry(const std::string& from, const std::string& to, bool replace)
+{
+   const std::string fromFolder = parentOf(from);
+   const std::string toFolder = parentOf(to);
+   const FolderStamp fromBefore = stampOf(folderKey(fromFolder));
+   const FolderStamp toBefore = stampOf(folderKey(toFolder));
+   const int result = replace ? rename(from.c_str(), to.c_str())
+                              : renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+   if (result != 0)
+      return false;
+   const std::string fromName = lastComponent(from);
+   const std::string toName = lastComponent(to);
+   if (folderKey(fromFolder) == folderKey(toFolder))
+      noteChange(fromFolder, fromBefore,
+                 [&](FolderIndex& index)
+                 {
+                    index.remove(fromName);
+                    index.add(toName);
+                 });
+   else
+   {
+      noteChange(fromFolder, fromBefore, [&](FolderIndex& index) { index.remove(fromName); });
+      noteChange(toFolder, toBefore, [&](FolderIndex& index) { index.add(toName); });
+   }
+   return true;
+}
+
+bool removeEntry(const std::string& path, bool folder)
+{
+   const FolderStamp before = stampOf(folderKey(parentOf(path)));
+   if ((folder ? rmdir(path.c_str()) : unlink(path.c_str())) != 0)
+      return false;
+   noteChange(parentOf(path), before, [&](FolderIndex& index) { index.remove(lastComponent(path)); });
    return true;
 }
 

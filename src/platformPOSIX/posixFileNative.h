@@ -7,8 +7,9 @@
 //
 // A look-up without regard to case needs the names of a folder. They are kept in an index per
 // folder, trusted while the folder's identity and change times are those it was read with; files
-// and folders this process creates go into the index as they are made. Only a folder changed by
-// someone else is listed again, so creating N files in one folder costs O(N), not O(N^2).
+// and folders this process creates, renames or removes change the index as they are made. Only a
+// folder changed by someone else is listed again, so creating N files in one folder (saved safely
+// through a new file renamed into place, or not) costs O(N), not O(N^2).
 
 #include "platform/types.h"
 
@@ -56,6 +57,11 @@ std::string resolveParent(const std::string& path);
 int openFile(const std::string& path, int flags);
 /// mkdir(2) (mode 0777 before the umask), keeping the look-up index of the parent up to date.
 bool makeFolder(const std::string& path);
+/// rename(2), or with 'replace' false one that refuses an existing target; the look-up indexes
+/// of both folders follow.
+bool renameEntry(const std::string& from, const std::string& to, bool replace);
+/// unlink(2), or rmdir(2) for a folder, keeping the look-up index of the parent up to date.
+bool removeEntry(const std::string& path, bool folder);
 /// How many times folders were read for look-ups without regard to case, since the start.
 U32 folderIndexBuilds();
 /// Drops the look-up index of the folder holding 'path', after this process removed or renamed

@@ -17,6 +17,8 @@
 namespace
 {
 FT_Library gLibrary = nullptr;
+/// fontconfig's configuration, loaded at the first face lookup of a context: loading it parses some
+/// forty configuration files and the font caches, which a run that draws no text never needs.
 FcConfig* gConfig = nullptr;
 // Faces belong to the library they were opened with; a font outliving its context must not close
 // its face in a newer one.
@@ -50,17 +52,27 @@ void readSynthesis(FcPattern* found, FaceMatch& match)
    }
 }
 
+FcConfig* loadedConfig()
+{
+   if (!gConfig && gLibrary)
+      gConfig = FcInitLoadConfigAndFonts();
+   return gConfig;
+}
+
 bool matchFace(const FontFaceStyle& style, FaceMatch& match)
 {
+   FcConfig* config = loadedConfig();
+   if (!config)
+      return false;
    FcPattern* pattern = FcPatternCreate();
    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(style.face.chars()));
    FcPatternAddInteger(pattern, FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
    FcPatternAddInteger(pattern, FC_SLANT, style.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-   FcConfigSubstitute(gConfig, pattern, FcMatchPattern);
+   FcConfigSubstitute(config, pattern, FcMatchPattern);
    FcDefaultSubstitute(pattern);
    FcResult result;
-   FcPattern* found = FcFontMatch(gConfig, pattern, &result);
+   FcPattern* found = FcFontMatch(config, pattern, &result);
    FcPatternDestroy(pattern);
    if (!found)
       return false;
@@ -241,13 +253,6 @@ bool createFontDeviceContext()
       gLibrary = nullptr;
       return false;
    }
-   gConfig = FcInitLoadConfigAndFonts();
-   if (!gConfig)
-   {
-      FT_Done_FreeType(gLibrary);
-      gLibrary = nullptr;
-      return false;
-   }
    gContextGeneration++;
    return true;
 }
@@ -256,7 +261,8 @@ void destroyFontDeviceContext()
 {
    if (!gLibrary)
       return;
-   FcConfigDestroy(gConfig);
+   if (gConfig)
+      FcConfigDestroy(gConfig);
    gConfig = nullptr;
    FT_Done_FreeType(gLibrary);
    gLibrary = nullptr;

@@ -4,8 +4,7 @@
 #include "platform/nativeDialogs/modalAnswers.h"
 #include "platform/platformWindowSeam.h"
 #include "platformPOSIX/posixSDL.h"
-
-#include <SDL.h>
+#include "platformPOSIX/sdlLibrary.h"
 
 #include <cstring>
 
@@ -52,7 +51,7 @@ bool isRealDisplay()
 {
    if (!PlatformSDL::isVideoStarted())
       return false;
-   const char* driver = SDL_GetCurrentVideoDriver();
+   const char* driver = sdl().SDL_GetCurrentVideoDriver();
    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
 } // namespace
@@ -89,7 +88,7 @@ bool showToPerson(const Question& question, S32* answer)
    box.numbuttons = count;
    box.buttons = buttons;
    int pressed = -1;
-   if (SDL_ShowMessageBox(&box, &pressed) != 0)
+   if (sdl().SDL_ShowMessageBox(&box, &pressed) != 0)
       return false;
    // Closing the box without a button is the escape answer.
    *answer = pressed < 0 ? question.fallback : pressed;

@@ -422,6 +422,14 @@ Error setSocketReuseAddress(NetSocket handle)
    return setIntOption(handle, SOL_SOCKET, SO_REUSEADDR, 1);
 }
 
+Error shutdownSending(NetSocket handle)
+{
+   int socket = socketOf(handle);
+   if (socket == -1)
+      return NotASocket;
+   return resultOf(shutdown(socket, SHUT_WR));
+}
+
 Error setSocketBufferSize(NetSocket handle, S32 bytes)
 {
    Error error = setIntOption(handle, SOL_SOCKET, SO_RCVBUF, bytes);

@@ -1,8 +1,7 @@
 #include "platformPOSIX/posixSDL.h"
 
 #include "core/util/consoleSeam.h"
-
-#include <SDL.h>
+#include "platformPOSIX/sdlLibrary.h"
 
 namespace
 {
@@ -14,20 +13,20 @@ void applyHints()
    if (applied)
       return;
    applied = true;
-   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+   sdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+   sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+   sdl().SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+   sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+   sdl().SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
 }
 
 bool startVideoWith(const char* driver)
 {
    if (driver)
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-   bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+   bool started = sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
    if (driver)
-      SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+      sdl().SDL_ResetHint(SDL_HINT_VIDEODRIVER);
    return started;
 }
 } // namespace
@@ -44,12 +43,12 @@ bool startVideo(bool offscreen)
    {
       if (!offscreen)
          Con::warnPrintf("PlatformSDL::startVideo - no display (%s), windows stay off the screen",
-                         SDL_GetError());
+                         sdl().SDL_GetError());
       gVideoStarted = startVideoWith("offscreen") || startVideoWith("dummy");
    }
    if (!gVideoStarted)
    {
-      Con::errorPrintf("PlatformSDL::startVideo - %s", SDL_GetError());
+      Con::errorPrintf("PlatformSDL::startVideo - %s", sdl().SDL_GetError());
       return false;
    }
    return true;
@@ -64,18 +63,20 @@ void stopVideo()
 {
    if (!gVideoStarted)
       return;
-   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+   sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
    gVideoStarted = false;
 }
 
 bool startSubsystem(U32 flags)
 {
    applyHints();
-   return SDL_InitSubSystem(flags) == 0;
+   return sdl().SDL_InitSubSystem(flags) == 0;
 }
 
 void stopSubsystem(U32 flags)
 {
-   SDL_QuitSubSystem(flags);
+   // Nothing was started before SDL was opened.
+   if (sdlOpened())
+      sdl().SDL_QuitSubSystem(flags);
 }
 } // namespace PlatformSDL

@@ -158,9 +158,7 @@ bool Win32FileSystem::removePath(const Path& path)
    EntryInfo info;
    if (!lookUp(nativeTextOf(path), resolved, info))
       return false;
-   const bool removed = (info.isDirectory ? rmdir(resolved.c_str()) : unlink(resolved.c_str())) == 0;
-   NativeFile::forgetFolderOf(resolved);
-   return removed;
+   return NativeFile::removeEntry(resolved, info.isDirectory);
 }
 
 bool Win32FileSystem::renamePath(const Path& from, const Path& to)
@@ -173,10 +171,7 @@ bool Win32FileSystem::renamePath(const Path& from, const Path& to)
    if (target == source)
       target = NativeFile::resolveParent(nativeTextOf(to));
    // Like the platform's move, an existing target is not replaced.
-   const bool renamed = renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
-   NativeFile::forgetFolderOf(source);
-   NativeFile::forgetFolderOf(target);
-   return renamed;
+   return NativeFile::renameEntry(source, target, false);
 }
 
 namespace
@@ -247,7 +242,7 @@ bool Win32FileSystem::replacePath(const Path& from, const Path& to)
       return false;
    if (targetExists)
       chmod(source.c_str(), targetInfo.st_mode & 07777);
-   if (rename(source.c_str(), target.c_str()) != 0)
+   if (!NativeFile::renameEntry(source, target, true))
       return false;
    syncToDisk(folderOf(target), O_RDONLY | O_DIRECTORY);
    return true;

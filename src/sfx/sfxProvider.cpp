@@ -3,6 +3,8 @@
 namespace
 {
 SFXProvider* gFirstProvider = nullptr;
+/// Set by the sound module's start: the providers enumerate when the registry is first read.
+bool gInitPending = false;
 
 Vector<SFXProvider*>& allProviders()
 {
@@ -41,9 +43,26 @@ SFXProvider::~SFXProvider()
 
 void SFXProvider::initAllProviders()
 {
+   gInitPending = false;
    Vector<SFXProvider*> providers = allProviders();
    for (SFXProvider* provider : providers)
       provider->init();
+}
+
+void SFXProvider::deferInitAllProviders()
+{
+   gInitPending = true;
+}
+
+void SFXProvider::cancelPendingInit()
+{
+   gInitPending = false;
+}
+
+void SFXProvider::initPendingProviders()
+{
+   if (gInitPending)
+      initAllProviders();
 }
 
 void SFXProvider::registerProvider(SFXProvider* provider)
@@ -59,6 +78,7 @@ SFXProvider* SFXProvider::findProvider(const String& name)
 {
    if (name.hasNoChars())
       return nullptr;
+   initPendingProviders();
    for (SFXProvider* provider = gFirstProvider; provider; provider = provider->mNext)
       if (provider->mName.equalsWithMode(name, String::IgnoreCase))
          return provider;
@@ -67,6 +87,7 @@ SFXProvider* SFXProvider::findProvider(const String& name)
 
 SFXProvider* SFXProvider::getFirstProvider()
 {
+   initPendingProviders();
    return gFirstProvider;
 }
 

@@ -31,6 +31,14 @@ class SFXProvider
 public:
    /// Lets every constructed provider enumerate its devices and register, in construction order.
    static void initAllProviders();
+   /// Leaves initAllProviders to the first read of the registry (findProvider, getFirstProvider):
+   /// opening a back-end probes the sound output, which a run that plays nothing does not need.
+   /// The providers' messages then appear when that read happens, in the same order.
+   static void deferInitAllProviders();
+   /// Runs a deferred initAllProviders now; nothing when none is pending.
+   static void initPendingProviders();
+   /// Forgets a deferred initAllProviders that has not run.
+   static void cancelPendingInit();
    /// Puts the provider at the head of the registry; a provider already there stays where it is.
    static void registerProvider(SFXProvider* provider);
    /// The newest registered provider of that name (any letter case); null for the empty name.

@@ -1,6 +1,7 @@
 #include "social/curlLibrary.h"
 
 #include "core/util/consoleSeam.h"
+#include "platform/platformDlibrary.h"
 
 #include <dlfcn.h>
 
@@ -15,16 +16,10 @@ bool gStarted = false;
 const CurlLibrary* gOpened = nullptr;
 CurlLibrary gLibrary;
 
-template<typename Function> bool bind(void* handle, const char* name, Function& slot)
-{
-   slot = reinterpret_cast<Function>(dlsym(handle, name));
-   return slot != nullptr;
-}
-
-bool bindAll(void* handle, CurlLibrary& library)
+bool bindAll(DLibrary& library, CurlLibrary& table)
 {
 #define KORVEX_CURL_BIND(member, function)                                                                   \
-   if (!bind(handle, #function, library.member))                                                             \
+   if (!Platform::bindFunction(library, #function, table.member))                                            \
       return false;
    KORVEX_CURL_FUNCTIONS(KORVEX_CURL_BIND)
 #undef KORVEX_CURL_BIND
@@ -35,17 +30,18 @@ bool bindAll(void* handle, CurlLibrary& library)
 /// rest of the process.
 const CurlLibrary* openLibrary()
 {
-   void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-   if (!handle)
+   DLibraryRef library = Platform::loadDynamicLibrary("libcurl.so.4");
+   if (!library)
    {
       Con::errorPrintf("RequestParty - libcurl could not be loaded (%s); web requests will fail", dlerror());
       return nullptr;
    }
-   if (!bindAll(handle, gLibrary))
+   if (!bindAll(*library, gLibrary))
    {
       Con::errorPrintf("RequestParty - libcurl lacks a needed function; web requests will fail");
       return nullptr;
    }
+   library->incRefCount();
    return &gLibrary;
 }
 } // namespace

@@ -19,7 +19,10 @@ RequestPartyBuffer::RequestPartyBuffer()
 RequestResponseStreams* RequestPartyBuffer::lock()
 {
    if (mStreams->lock())
+   {
+      mBinaryWarned = false;
       return mStreams.ptr();
+   }
    Con::warnPrintf("Couldn't lock request buffer, buffer is still in use");
    return nullptr;
 }
@@ -28,8 +31,21 @@ const char* RequestPartyBuffer::getString() const
 {
    if (isInUse() || mStreams->body.totalSize() == 0)
       return "";
-   // The body ends with a zero byte; scripts see the text up to the first one.
-   return static_cast<const char*>(mStreams->body.getBuffer());
+   // The body ends with a zero byte; scripts see the text up to the first one. A body with one
+   // before its end is binary, and the text is only its start.
+   const char* body = static_cast<const char*>(mStreams->body.getBuffer());
+   const U32 size = mStreams->body.totalSize() - 1;
+   const void* zero = std::memchr(body, 0, size);
+   const U32 length = zero ? U32(static_cast<const char*>(zero) - body) : size;
+   if (zero && !mBinaryWarned)
+   {
+      mBinaryWarned = true;
+      Con::warnPrintf(
+          "RequestPartyBuffer::getString - the body is binary (%u bytes, a zero byte at %u); only "
+          "the %u bytes before it are returned",
+          size, length, length);
+   }
+   return body;
 }
 
 void RequestPartyBuffer::setString(const char* text)
@@ -39,12 +55,15 @@ void RequestPartyBuffer::setString(const char* text)
    mStreams->empty();
    mStreams->body.writeBytes(U32(std::strlen(text)), text);
    mStreams->body.writeByte(U8(0));
+   mBinaryWarned = false;
 }
 
 void RequestPartyBuffer::reset()
 {
-   if (!isInUse())
-      mStreams->empty();
+   if (isInUse())
+      return;
+   mStreams->empty();
+   mBinaryWarned = false;
 }
 
 void RequestPartyBuffer::forEachHeader(const char* lines, U32 size, const HeaderVisitor& visit)

@@ -30,7 +30,8 @@ public:
    bool isInUse() const { return mStreams->isLocked(); }
    RequestResponseStreams* streams() const { return mStreams.ptr(); }
 
-   /// The body text; empty while in use.
+   /// The body text; empty while in use. A body holding a zero byte is binary: the bytes before
+   /// it are returned, and the first read of such a body warns that it is binary.
    const char* getString() const;
    /// Replaces the body (and drops the header lines) unless in use.
    void setString(const char* text);
@@ -54,4 +55,6 @@ private:
    std::unordered_map<StringTableEntry, String> mHeaderTable;
    /// The table's names in the order they were entered, for printing.
    Vector<StringTableEntry> mHeaderOrder;
+   /// The binary body in the buffer has been warned about.
+   mutable bool mBinaryWarned = false;
 };

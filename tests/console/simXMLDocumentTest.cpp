@@ -224,10 +224,10 @@ TEST_F(SimXMLDocumentTest, WhatCannotBeReadWholeFailsWithAnErrorLine)
       const char* problem;
    } cases[] = {
        {"nested 100,000 deep", nestedElements(100000), "elements nest more than 1000 deep"},
-       {"an internal DTD subset", "<!DOCTYPE r [ <!ENTITY e \"text\"> ]><r>&e;</r>",
-        "a document type with an internal subset cannot be read"},
-       {"an internal subset without markup", "<!DOCTYPE r [ %pe; ]><r/>",
-        "a document type with an internal subset cannot be read"},
+       {"an entity of the internal subset", "<!DOCTYPE r [ <!ENTITY e \"text\"> ]><r a='&e;'/>",
+        "the document uses the entity \"&e;\" of its document type's internal subset, which is not read"},
+       {"an internal subset that does not end", "<!DOCTYPE r [ <!ENTITY e \"]>\"> <r/>",
+        "the document type's internal subset does not end"},
        {"text after the root", "<r/> trailing",
         "the document cannot be read whole (reading stopped on line 1)"},
        {"a zero byte", std::string("<r>a\0b</r>", 10), "the text holds a zero byte"},
@@ -257,6 +257,133 @@ TEST_F(SimXMLDocumentTest, WhatCannotBeReadWholeFailsWithAnErrorLine)
    call({"parse", nestedElements(XMLText::MaxDepth).c_str()});
    EXPECT_EQ(call({"getErrorDesc"}), "");
    EXPECT_EQ(call({"pushChildElement", "0"}), "1");
+}
+
+namespace
+{
+/// What a loaded document of the shape "<r a=...><t>...</t></r>" holds: the attribute and the text.
+std::string attributeAndText(SimXMLDocument& document)
+{
+   if (!document.pushFirstChildElement("r"))
+      return "<no r>";
+   std::string result = std::string(document.attribute("a")) + "|";
+   if (document.pushFirstChildElement("t"))
+      result += document.getText();
+   return result;
+}
+
+/// What xmllint reads in the same places, as UTF-8.
+std::string attributeAndTextByXmllint(const std::string& xmllint, const std::string& path)
+{
+   std::string attribute, text;
+   VL2Test::runProgram({xmllint, "--xpath", "string(/r/@a)", path}, &attribute);
+   VL2Test::runProgram({xmllint, "--xpath", "string(/r/t)", path}, &text);
+   // Each answer ends with a line end of xmllint's.
+   attribute.pop_back();
+   text.pop_back();
+   return attribute + "|" + text;
+}
+} // namespace
+
+TEST_F(SimXMLDocumentTest, FilesInUtf16OrLatin1LoadAsTheirUtf8Twin)
+{
+   VL2_REQUIRE_PROGRAM(xmllint, "xmllint");
+   VL2_REQUIRE_PROGRAM(iconv, "iconv");
+   VL2Test::TempFolder folder;
+   const std::string body =
+       "<r a=\"caf\xC3\xA9\">\r\n  <t>\xC3\x84rger \xC3\xBC\x62\x65r \xC3\x9F</t>\r\n</r>\n";
+   const std::string expected = "caf\xC3\xA9|\xC3\x84rger \xC3\xBC\x62\x65r \xC3\x9F";
+   const struct
+   {
+      const char* declared;
+      const char* encoding; // as iconv names it
+      std::string mark;
+   } cases[] = {
+       {"UTF-8", "UTF-8", ""},     {"UTF-16", "UTF-16LE", "\xFF\xFE"}, {"UTF-16", "UTF-16BE", "\xFE\xFF"},
+       {"UTF-16", "UTF-16LE", ""}, {"ISO-8859-1", "ISO-8859-1", ""},   {"latin1", "ISO-8859-1", ""},
+   };
+   for (const auto& c : cases)
+   {
+      const std::string name = std::string(c.encoding) + (c.mark.empty() ? "" : "-marked");
+      SCOPED_TRACE(name);
+      folder.write("twin.xml",
+                   "<?xml version=\"1.0\" encoding=\"" + std::string(c.declared) + "\"?>\n" + body);
+      std::string converted;
+      ASSERT_EQ(
+          VL2Test::runProgram({iconv, "-f", "UTF-8", "-t", c.encoding, folder.file("twin.xml")}, &converted),
+          0);
+      const std::string path = folder.file(name + ".xml");
+      folder.write(name + ".xml", c.mark + converted);
+      EXPECT_EQ(attributeAndTextByXmllint(xmllint, path), expected);
+
+      SimXMLDocument* loaded = SimTest::make<SimXMLDocument>();
+      ASSERT_TRUE(loaded->loadFile(path.c_str())) << loaded->getErrorDesc();
+      EXPECT_EQ(attributeAndText(*loaded), expected);
+      // Saved again it is UTF-8, and says so.
+      const std::string saved = folder.file(name + "-saved.xml");
+      ASSERT_TRUE(loaded->saveFile(saved.c_str()));
+      EXPECT_EQ(ConsoleTest::readFile(saved).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", 0), 0u)
+          << ConsoleTest::readFile(saved);
+      EXPECT_EQ(attributeAndTextByXmllint(xmllint, saved), expected);
+   }
+
+   // Another encoding is read only when the text holds nothing beyond ASCII.
+   const std::string cp1252 = folder.file("cp1252.xml");
+   folder.write("cp1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r a=\"caf\xE9\"/>");
+   takeLines();
+   EXPECT_EQ(call({"loadFile", cp1252.c_str()}), "0");
+   EXPECT_TRUE(anyLineHas(takeLines(), "SimXMLDocument::loadFile - " + cp1252 +
+                                           ": the encoding \"windows-1252\" cannot be read"));
+   folder.write("cp1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r a=\"cafe\"/>");
+   EXPECT_EQ(call({"loadFile", cp1252.c_str()}), "1");
+   const std::string broken = folder.file("broken.xml");
+   folder.write("broken.xml", std::string("\xFF\xFE<\0r\0/\0>\0\x00\xDC", 12));
+   EXPECT_EQ(call({"loadFile", broken.c_str()}), "0");
+   EXPECT_EQ(call({"getErrorDesc"}), "the text is not valid \"UTF-16\"");
+}
+
+TEST_F(SimXMLDocumentTest, AnInternalSubsetIsSkippedAndItsEntitiesAreNotKnown)
+{
+   VL2_REQUIRE_PROGRAM(xmllint, "xmllint");
+   VL2Test::TempFolder folder;
+   const std::string path = folder.file("subset.xml");
+   // Literals and comments in the subset hold the characters that end it and its declarations.
+   folder.write("subset.xml", "<?xml version=\"1.0\"?>\n"
+                              "<!DOCTYPE r SYSTEM \"r.dtd\" [\n"
+                              "  <!ELEMENT r (item*)>\n"
+                              "  <!ATTLIST item name CDATA #REQUIRED>\n"
+                              "  <!ENTITY company \"Korvex ]> Co\">\n"
+                              "  <!-- a comment with ]> in it -->\n"
+                              "  <?note ]> ?>\n"
+                              "]>\n"
+                              "<r><item name=\"one\"/><item name=\"two\">text &amp; more</item></r>\n");
+   std::string output;
+   EXPECT_TRUE(VL2Test::readerAccepts(xmllint, {"--noout"}, path, output)) << output;
+   ASSERT_EQ(call({"loadFile", path.c_str()}), "1") << call({"getErrorDesc"});
+   ASSERT_EQ(call({"pushFirstChildElement", "r"}), "1");
+   ASSERT_EQ(call({"pushChildElement", "1"}), "1");
+   EXPECT_EQ(call({"attribute", "name"}), "two");
+   EXPECT_EQ(call({"getText"}), "text & more");
+   call({"popElement"});
+   EXPECT_EQ(call({"pushChildElement", "2"}), "0");
+
+   // Written again, the document type keeps its name and identifier, without the subset.
+   const std::string saved = folder.file("saved.xml");
+   ASSERT_EQ(call({"saveFile", saved.c_str()}), "1");
+   EXPECT_NE(ConsoleTest::readFile(saved).find("<!DOCTYPE r SYSTEM \"r.dtd\">\n<r>"), std::string::npos)
+       << ConsoleTest::readFile(saved);
+   EXPECT_TRUE(VL2Test::readerAccepts(xmllint, {"--noout"}, saved, output)) << output;
+
+   // The subset is found after an identifier that holds a bracket.
+   takeLines();
+   call({"parse", "<!DOCTYPE r SYSTEM 'a[b' [ <!ENTITY e 'x'> ]><r>&e;</r>"});
+   EXPECT_TRUE(
+       anyLineHas(takeLines(), "SimXMLDocument::parse - the text: the document uses the entity \"&e;\""));
+
+   // Errors still count lines as the file has them.
+   folder.write("late.xml", "<!DOCTYPE r [\n<!ENTITY e \"x\">\n]>\n<r/>\ntrailing");
+   EXPECT_EQ(call({"loadFile", folder.file("late.xml").c_str()}), "0");
+   EXPECT_EQ(call({"getErrorDesc"}), "the document cannot be read whole (reading stopped on line 5)");
 }
 
 TEST_F(SimXMLDocumentTest, BuildingDeeperThanAllowedStopsWithAnErrorLine)

@@ -2,6 +2,7 @@
 
 #include "core/volume.h"
 
+#include "console/scriptTestSupport.h"
 #include "core/gameVolume.h"
 #include "core/memVolume.h"
 #include "core/stream/fileStream.h"
@@ -10,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -270,6 +273,36 @@ TEST(VolumeTest, WholeFilesAndUniqueNames)
    EXPECT_EQ(std::string(FS::makeUniquePath("shots", "other", "png").chars()), "shots/other.png");
 }
 
+TEST(VolumeTest, WholeFilesBeyondTheirCapOrFourGigabytesAreRefusedUnread)
+{
+   GameVolume game(false);
+   game.folder().write("small.txt", "0123456789");
+   void* buffer = nullptr;
+   U32 size = 0;
+   EXPECT_EQ(FS::readWholeFileUpTo(Path("game:/small.txt"), 10, buffer, size, true), FS::WholeFileRead::Read);
+   ASSERT_NE(buffer, nullptr);
+   EXPECT_EQ(size, 10u);
+   EXPECT_EQ(static_cast<const char*>(buffer)[10], '\0');
+   delete[] static_cast<U8*>(buffer);
+   EXPECT_EQ(FS::readWholeFileUpTo(Path("game:/small.txt"), 9, buffer, size), FS::WholeFileRead::TooLarge);
+   EXPECT_EQ(buffer, nullptr);
+   EXPECT_EQ(FS::readWholeFileUpTo(Path("game:/missing.txt"), 9, buffer, size), FS::WholeFileRead::NotOpened);
+
+   // Sparse files: the sizes a 32-bit size wraps to nothing or to a few bytes. Neither is read, and
+   // a stream tells the size as the largest it can.
+   for (U64 bytes : {(U64(1) << 32) - 1, U64(1) << 32, (U64(1) << 32) + 15})
+   {
+      std::filesystem::resize_file(game.native("small.txt"), bytes);
+      EXPECT_EQ(FS::readWholeFileUpTo(Path("game:/small.txt"), ~U64(0), buffer, size, true),
+                FS::WholeFileRead::TooLarge)
+          << bytes;
+      EXPECT_FALSE(FS::readWholeFile(Path("game:/small.txt"), buffer, size)) << bytes;
+      std::unique_ptr<FileStream> stream(FileStream::openNew("game:/small.txt", File::Read));
+      ASSERT_TRUE(stream);
+      EXPECT_EQ(stream->totalSize(), bytes > U32_MAX ? U32_MAX : U32(bytes)) << bytes;
+   }
+}
+
 TEST(VolumeTest, ReadOnlyFileSystemsRefuseChangesWithAMessage)
 {
    GameVolume game;
@@ -480,5 +513,64 @@ TEST_F(DoubleRootVolumeTest, WrittenFilesHoldTheirTextThroughEitherMount)
       for (FS::FileSystemRef& root : mRoots)
          EXPECT_EQ(readThroughFileSystem(root.get(), native), c.expected);
       EXPECT_FALSE(std::filesystem::exists(native + ".tmp"));
+   }
+}
+
+// --- the whole-file readers of JSON, messages, scenery and the file store ----------------------------
+
+namespace
+{
+using WholeFileReadersTest = ScriptRunTest::ScriptFixture;
+
+/// Each reader, its script reading "game:/big.file" (answering the reader's result) and the line
+/// that refuses a file beyond its cap.
+struct WholeFileReader
+{
+   const char* name;
+   const char* script;
+   const char* refusal;
+};
+
+const WholeFileReader kWholeFileReaders[] = {
+    {"SimJSONDocument.loadFile",
+     "%j = new SimJSONDocument(); %r = %j.loadFile(\"game:/big.file\"); %j.delete(); return %r;",
+     "SimJSONDocument::loadFile - game:/big.file is larger than 67108864 bytes, refused"},
+    {"CommMessageProcessor.loadFromStream",
+     "%c = new CommMessageProcessor(); %r = %c.loadFromStream(\"game:/big.file\"); %c.delete(); return %r;",
+     "CommMessageProcessor::loadFromStream - game:/big.file is larger than 67108864 bytes, refused"},
+    {"storeFileInDB",
+     "%d = new SQLiteObject(DB); %d.openDatabase(\":memory:\");"
+     "%d.query(\"CREATE TABLE fileTable(name TEXT, contents BLOB, team TEXT)\", 0);"
+     "storeFileInDB(\"game:/big.file\", \"big\", \"1\"); %q = %d.query(\"SELECT name FROM fileTable\", 0);"
+     "%r = %d.numRows(%q); %d.clearResult(%q); %d.delete(); return %r;",
+     "storeFileInDB - game:/big.file is larger than 268435456 bytes, not stored"},
+    {"DedavudeZozoroz.loadScenery",
+     "%m = new DedavudeZozoroz(ReaderMatch); %r = %m.loadScenery(\"game:/big.file\"); %m.delete(); return "
+     "%r;",
+     "SceneryDatabase::loadFromStream - game:/big.file is larger than 67108864 bytes, refused"},
+    {"DedavudeZozoroz.loadSceneryCollision",
+     "%m = new DedavudeZozoroz(ReaderMatch); %r = %m.loadSceneryCollision(\"game:/big.file\"); %m.delete(); "
+     "return %r;",
+     "SceneryDatabase::loadOutlinesFromStream - game:/big.file is larger than 67108864 bytes, refused"},
+};
+} // namespace
+
+TEST_F(WholeFileReadersTest, FilesBeyondTheCapOrFourGigabytesAreRefusedUnread)
+{
+   GameVolume game(false);
+   game.folder().write("big.file", "{}");
+   // Just over each cap, and sparse files of the sizes a 32-bit size wraps to nothing or to a few
+   // bytes (which hold a document that would parse).
+   for (U64 bytes : {U64(256) * 1024 * 1024 + 1, (U64(1) << 32) - 1, (U64(1) << 32) + 15})
+   {
+      std::filesystem::resize_file(game.native("big.file"), bytes);
+      for (const WholeFileReader& reader : kWholeFileReaders)
+      {
+         takeLines();
+         EXPECT_EQ(eval(reader.script), "0") << reader.name << " " << bytes;
+         const std::vector<std::string> lines = takeLines();
+         EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(reader.refusal)), 1)
+             << reader.name << " " << bytes;
+      }
    }
 }

@@ -367,6 +367,125 @@ std::string runHarness(const HarnessOptions& options)
    return harness.run();
 }
 
+// --- the turn replay ---------------------------------------------------------------------------
+
+namespace
+{
+HarnessOptions replayLevelOptions(const TurnReplayOptions& options)
+{
+   HarnessOptions level;
+   level.levelPath = options.levelPath;
+   level.seed = options.seed;
+   return level;
+}
+} // namespace
+
+TurnReplay::TurnReplay(const TurnReplayOptions& options)
+    : mOptions(options), mHarness(replayLevelOptions(options))
+{
+}
+
+bool TurnReplay::start()
+{
+   if (!mHarness.start())
+   {
+      mError = mHarness.error();
+      return false;
+   }
+   // The turn ends when the harness says so; a timed event makes a zone from a room while the match
+   // steps, live and in every replay alike (the room is picked with a draw, the zone draws its own).
+   Con::evaluateScript("function testEndConditions(%stepsLeft, %onlyAtEnd) { return $turnReplayEnds; }"
+                       "function replayTimedEvent(%x, %y, %w, %h, %beforeTurnStart) "
+                       "{ addRandomSpawnZones(1, \"replayZone\", false, \"\", false); }");
+   Con::writeIntVariable("$turnReplayEnds", 0);
+   DedavudeZozoroz* match = manager();
+   Encounter* encounter = match->getEncounter();
+   if (!encounter)
+   {
+      mError = "the level gave the match no encounter";
+      return false;
+   }
+   encounter->turnLength = F32(mOptions.turnLength);
+   match->turnStartTime = 0.0f;
+   match->turnEndTime = F32(mOptions.turnLength);
+   const std::string file = mOptions.folder + "/replayLevel.enc";
+   if (!match->saveEncounter(file.c_str(), "", false))
+   {
+      mError = "cannot write " + file;
+      return false;
+   }
+   TurnState* state = match->loadEncounterFile(file.c_str(), false);
+   if (!state)
+   {
+      mError = "cannot load " + file;
+      return false;
+   }
+   match->resetMatch(true, state);
+   match->activeTeam = mOptions.activeTeam;
+   match->checkEndCons = true;
+   // Both sides' plans are split at each boundary, none cut: a cut moves the end of the edge being
+   // walked to where the unit stands, which changes a diagonal walk's steps in their last bits.
+   match->dontDeleteOppPlans = true;
+   return true;
+}
+
+U64 TurnReplay::hashNow() const
+{
+   const TurnState* state = mHarness.turnState();
+   return state ? state->stateHash() : 0;
+}
+
+void TurnReplay::playLive()
+{
+   DedavudeZozoroz* match = manager();
+   for (S32 turn = 0; turn < mOptions.turns; turn++)
+   {
+      const S32 end = (turn + 1) * mOptions.turnLength;
+      while (S32(match->playbackTime) < end)
+      {
+         Con::writeIntVariable("$turnReplayEnds", S32(match->playbackTime) + 32 >= end ? 1 : 0);
+         match->stepTicks(1, false);
+         mLive[S32(match->playbackTime)] = hashNow();
+      }
+      Con::writeIntVariable("$turnReplayEnds", 0);
+      // The next turn is played from the state its boundary made, with the next planning time one
+      // turn on, as a match loaded from this turn's file has it.
+      match->turnBoundaryStuff(false);
+      mLive[end] = hashNow();
+      match->turnStartTime = F32(end + mOptions.turnLength);
+      match->turnEndTime = F32(end + 2 * mOptions.turnLength);
+   }
+}
+
+std::map<S32, U64> TurnReplay::replay(const std::function<void()>& beside)
+{
+   DedavudeZozoroz* match = manager();
+   std::map<S32, U64> replayed;
+   match->setPlaybackTime(0.0f);
+   const S32 end = mOptions.turns * mOptions.turnLength;
+   while (S32(match->playbackTime) < end)
+   {
+      match->stepTicks(1, false);
+      replayed[S32(match->playbackTime)] = hashNow();
+      if (beside)
+         beside();
+   }
+   return replayed;
+}
+
+std::string TurnReplay::firstDifference(const std::map<S32, U64>& replayed) const
+{
+   for (const auto& tick : mLive)
+   {
+      const auto found = replayed.find(tick.first);
+      if (found == replayed.end())
+         return "tick " + std::to_string(tick.first) + " was not replayed";
+      if (found->second != tick.second)
+         return "tick " + std::to_string(tick.first) + " differs";
+   }
+   return "";
+}
+
 // --- the AI against AI match ---------------------------------------------------------------------
 
 U64 fileHash(const std::string& path)

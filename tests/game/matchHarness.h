@@ -14,6 +14,7 @@
 #include "platform/types.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,56 @@ private:
 std::string runHarness(const HarnessOptions& options);
 /// The fixture level's path.
 std::string harnessLevelPath();
+
+// A match played turn after turn in one process through the manager's own turn flow: each turn's
+// ticks are stepped live (the end condition ends the turn at its last tick), the plans are split at
+// the boundary as for the next planning phase, and the next turn is played on. The state
+// hash of every tick is kept, at a turn start the one of the state the next turn is played from.
+// Replays step the match again from its first turn start and give the hash of every tick.
+
+struct TurnReplayOptions
+{
+   /// A level in the harness's format.
+   std::string levelPath;
+   /// Where the level's file is written, as the engine names it (a mounted volume such as "game:").
+   std::string folder;
+   S32 seed = 1;
+   S32 turns = 3;
+   /// Milliseconds of one turn (a multiple of the 32 ms tick).
+   S32 turnLength = 1600;
+   /// The side that plans.
+   S32 activeTeam = 1;
+};
+
+class TurnReplay
+{
+public:
+   explicit TurnReplay(const TurnReplayOptions& options);
+   TurnReplay(const TurnReplay&) = delete;
+   TurnReplay& operator=(const TurnReplay&) = delete;
+
+   /// Sets the level up as a match loaded from its file; false (with error()) on failure.
+   bool start();
+   /// Plays every turn live.
+   void playLive();
+   /// Steps the match again from its first turn start to the end of the last turn and returns the
+   /// hash of every tick by its time; 'beside' runs after each tick.
+   std::map<S32, U64> replay(const std::function<void()>& beside = nullptr);
+   /// The live hashes by the time of their tick.
+   const std::map<S32, U64>& live() const { return mLive; }
+   /// The first tick whose replayed hash differs from the live one, described; "" when none does.
+   std::string firstDifference(const std::map<S32, U64>& replayed) const;
+   DedavudeZozoroz* manager() const { return mHarness.manager(); }
+   const std::string& error() const { return mError; }
+
+private:
+   U64 hashNow() const;
+
+   TurnReplayOptions mOptions;
+   MatchHarness mHarness;
+   std::map<S32, U64> mLive;
+   std::string mError;
+};
 
 // A match of the AI planner against itself (or against a side that holds its plans), turn after
 // turn, through the match's own files: at each planning time the turn is saved, each planned side

@@ -1,5 +1,7 @@
 #include "gfx/gfxInit.h"
 
+#include "console/consoleTestSupport.h"
+#include "console/scriptEval.h"
 #include "console/scriptObjectTestSupport.h"
 #include "gfx/recordingDevice.h"
 
@@ -161,13 +163,30 @@ TEST_F(GFXInitTest, WithoutTheNamedOrFallbackAdaptersTheBestShaderModelWins)
 
 TEST_F(GFXInitTest, TheShippedPreferenceNamesOpenGLWithoutAnError)
 {
-   registerOnly({&openGL, &null});
-   Con::writeVariable("$pref::Video::displayDevice", "OpenGL");
-   errors();
-   GFXAdapter* adapter = GFXInit::bestAdapter();
-   ASSERT_NE(adapter, nullptr);
-   EXPECT_EQ(adapter->type, OpenGL);
-   EXPECT_TRUE(errors().empty());
+   // The game's own default preferences, as the game folder ships them.
+   Con::writeVariable("$pref::Video::displayDevice", "");
+   const std::string shipped = ConsoleTest::readFile(VL2_SOURCE_DIR "/game/core/scripts/defaults.cs");
+   ASSERT_FALSE(shipped.empty());
+   Con::evaluateScript(shipped.c_str());
+   EXPECT_STREQ(Con::readVariable("$pref::Video::displayDevice"), "OpenGL");
+   // Even where a Direct3D 9 adapter exists, which the engine would otherwise prefer.
+   for (bool withD3D9 : {false, true})
+   {
+      SCOPED_TRACE(withD3D9 ? "with Direct3D 9" : "without Direct3D 9");
+      if (withD3D9)
+         registerOnly({&d3d9, &openGL, &null});
+      else
+         registerOnly({&openGL, &null});
+      errors();
+      GFXAdapter* adapter = GFXInit::bestAdapter();
+      ASSERT_NE(adapter, nullptr);
+      EXPECT_EQ(adapter->type, OpenGL);
+      GFXDevice* device = GFXInit::createDevice(adapter);
+      ASSERT_NE(device, nullptr);
+      EXPECT_EQ(device->adapterKind(), OpenGL);
+      GFXDevice::destroyCurrent();
+      EXPECT_TRUE(errors().empty());
+   }
 }
 
 TEST_F(GFXInitTest, TypeNames)

@@ -1,9 +1,10 @@
-// The "GFX" module as a real start-up runs it.
+// The "GFX" module as a real start-up runs it: its report comes with the first use of the adapters.
 
 #include "support/runFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,21 +13,12 @@ namespace
 {
 class GFXStartUp : public VL2Test::RunFolder
 {
-protected:
-   static std::vector<std::string> linesOf(const std::string& output)
-   {
-      std::vector<std::string> lines;
-      std::istringstream stream(output);
-      for (std::string line; std::getline(stream, line);)
-         lines.push_back(line);
-      return lines;
-   }
 };
 } // namespace
 
 TEST_F(GFXStartUp, ReportsOnceAndWarnsAboutTheOneUnnamedFormat)
 {
-   folder.write("main.cs", "quit();\n");
+   folder.write("main.cs", "GFXInit::getAdapterCount();\nGFXInit::getDefaultAdapterIndex();\nquit();\n");
    std::string output;
    ASSERT_EQ(run({}, &output), 0) << output;
    const std::vector<std::string> lines = linesOf(output);
@@ -44,4 +36,23 @@ TEST_F(GFXStartUp, ReportsOnceAndWarnsAboutTheOneUnnamedFormat)
        translateWarnings,
        std::vector<std::string>{"GFXStringEnumTranslate: Unassigned value in GFXStringTextureFormat: 16"})
        << output;
+}
+
+TEST_F(GFXStartUp, TheShippedPreferencesStartOnOpenGLWithoutAnError)
+{
+   // The game folder's default preferences, as a fresh install has them.
+   std::ifstream shipped(VL2_SOURCE_DIR "/game/core/scripts/defaults.cs");
+   std::stringstream text;
+   text << shipped.rdbuf();
+   ASSERT_FALSE(text.str().empty());
+   folder.write("core/scripts/defaults.cs", text.str());
+   folder.write("main.cs",
+                "exec(\"core/scripts/defaults.cs\");\n"
+                "echo(\"default adapter: \" @ GFXInit::getAdapterType(GFXInit::getDefaultAdapterIndex()));\n"
+                "quit();\n");
+   std::string output;
+   ASSERT_EQ(run({}, &output), 0) << output;
+   EXPECT_TRUE(has(output, "default adapter: OpenGL")) << output;
+   for (const char* error : {"Invalid renderer name", "doesn't seem to be available"})
+      EXPECT_FALSE(has(output, error)) << output;
 }

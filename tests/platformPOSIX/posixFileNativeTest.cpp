@@ -1,11 +1,12 @@
 // Look-ups without regard to case through the per-folder name index: what the process creates,
 // removes and renames shows at once, changes by others show once the folder's times move, and
-// creating many files in one folder reads it only once.
+// creating many files in one folder, saved safely or not, reads it only once.
 
 #include "platformPOSIX/posixFileNative.h"
 
 #include "core/gameVolume.h"
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,14 +57,29 @@ TEST(NativeFileIndexTest, LookupsSeeEveryChangeInOrder)
    createWithEngine(folder, "beta.txt");
    EXPECT_EQ(found(folder, "BETA.TXT"), "Beta.txt");
 
-   // Removed and renamed by this process.
-   unlink(folder.file("Beta.txt").c_str());
-   NativeFile::forgetFolderOf(folder.file("Beta.txt"));
+   // Removed and renamed by this process: the index follows without reading the folder again.
+   const U32 builds = NativeFile::folderIndexBuilds();
+   ASSERT_TRUE(NativeFile::removeEntry(folder.file("Beta.txt"), false));
    EXPECT_EQ(found(folder, "BETA.TXT"), "beta.txt");
-   rename(folder.file("beta.txt").c_str(), folder.file("Gamma.txt").c_str());
-   NativeFile::forgetFolderOf(folder.file("Gamma.txt"));
+   ASSERT_TRUE(NativeFile::renameEntry(folder.file("beta.txt"), folder.file("Gamma.txt"), false));
    EXPECT_EQ(found(folder, "BETA.TXT"), "<none>");
    EXPECT_EQ(found(folder, "gamma.txt"), "Gamma.txt");
+   createWithEngine(folder, "Epsilon.txt");
+   EXPECT_FALSE(NativeFile::renameEntry(folder.file("Gamma.txt"), folder.file("Epsilon.txt"), false));
+   ASSERT_TRUE(NativeFile::renameEntry(folder.file("Gamma.txt"), folder.file("Epsilon.txt"), true));
+   EXPECT_EQ(found(folder, "GAMMA.txt"), "<none>");
+   EXPECT_EQ(found(folder, "EPSILON.txt"), "Epsilon.txt");
+   ASSERT_TRUE(NativeFile::renameEntry(folder.file("Epsilon.txt"), folder.file("Sub/Zeta.txt"), false));
+   EXPECT_EQ(found(folder, "epsilon.txt"), "<none>");
+   EXPECT_EQ(found(folder, "SUB/ZETA.TXT"), "Sub/Zeta.txt");
+   ASSERT_TRUE(NativeFile::removeEntry(folder.file("Sub/Zeta.txt"), false));
+   EXPECT_EQ(found(folder, "SUB/ZETA.TXT"), "<none>");
+   EXPECT_EQ(NativeFile::folderIndexBuilds() - builds, 1u) << "only the new folder Sub was read";
+   // Removed and renamed by hand: the index is told to forget.
+   createWithEngine(folder, "Eta.txt");
+   unlink(folder.file("Eta.txt").c_str());
+   NativeFile::forgetFolderOf(folder.file("Eta.txt"));
+   EXPECT_EQ(found(folder, "ETA.TXT"), "<none>");
 
    // Made by another program: seen once the folder's time moves.
    folder.write("Delta.txt", "");
@@ -79,18 +95,33 @@ TEST(NativeFileIndexTest, LookupsSeeEveryChangeInOrder)
 TEST(NativeFileIndexTest, CreatingManyFilesReadsTheFolderOnce)
 {
    GameVolume game(false);
-   game.folder().write("many/First.txt", "");
-   const U32 before = NativeFile::folderIndexBuilds();
-   for (int i = 0; i < 2000; i++)
+   // Written straight, and saved safely: through a new file beside the target, renamed into place.
+   for (const char* folder : {"plain", "safe"})
    {
-      std::string name = "game:/many/file" + std::to_string(i) + ".txt";
-      FileStream* stream = FileStream::openNew(name.c_str(), Korvex::FS::File::Write);
-      ASSERT_NE(stream, nullptr) << name;
-      EXPECT_TRUE(stream->writeBytes(5, "hello"));
+      SCOPED_TRACE(folder);
+      const bool safe = std::string(folder) == "safe";
+      game.folder().write(std::string(folder) + "/First.txt", "");
+      const U32 before = NativeFile::folderIndexBuilds();
+      for (int i = 0; i < 2000; i++)
+      {
+         std::string name = "game:/" + std::string(folder) + "/file" + std::to_string(i) + ".txt";
+         if (safe)
+         {
+            ReplacementFileStream stream;
+            ASSERT_TRUE(stream.openReplacing(name.c_str())) << name;
+            EXPECT_TRUE(stream.writeBytes(5, "hello"));
+            ASSERT_TRUE(stream.commit()) << name;
+            continue;
+         }
+         FileStream* stream = FileStream::openNew(name.c_str(), Korvex::FS::File::Write);
+         ASSERT_NE(stream, nullptr) << name;
+         EXPECT_TRUE(stream->writeBytes(5, "hello"));
+         delete stream;
+      }
+      EXPECT_LE(NativeFile::folderIndexBuilds() - before, 2u);
+      const std::string last = "game:/" + std::string(safe ? "SAFE" : "PLAIN") + "/FILE1999.TXT";
+      FileStream* stream = FileStream::openNew(last.c_str(), Korvex::FS::File::Read);
+      ASSERT_NE(stream, nullptr);
       delete stream;
    }
-   EXPECT_LE(NativeFile::folderIndexBuilds() - before, 2u);
-   FileStream* stream = FileStream::openNew("game:/MANY/FILE1999.TXT", Korvex::FS::File::Read);
-   ASSERT_NE(stream, nullptr);
-   delete stream;
 }

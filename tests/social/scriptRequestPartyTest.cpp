@@ -7,6 +7,7 @@
 #include "social/requestPartyBuffer.h"
 #include "social/webTestServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -251,6 +252,39 @@ TEST_F(ScriptRequestPartyTest, ProgressArrivesAndPendingRequestsKnowTheirBuffer)
    EXPECT_GT(std::atoi(variable("progress").c_str()), 0);
    EXPECT_EQ(variable("body").size(), 300000u);
    EXPECT_EQ(value("Web.getResponseBuffer(" + id + ")"), std::string("0"));
+}
+
+TEST_F(ScriptRequestPartyTest, ABinaryBodyReadsUpToItsFirstZeroByteWithOneWarning)
+{
+   VL2Test::ConsoleCapture console;
+   const auto warnings = [&]
+   {
+      return std::count_if(console.lines().begin(), console.lines().end(),
+                           [](const std::string& line)
+                           {
+                              return line ==
+                                     "RequestPartyBuffer::getString - the body is binary (16 bytes, a "
+                                     "zero byte at 6); only the 6 bytes before it are returned";
+                           });
+   };
+   makeParty(mServer.url());
+   for (int request = 1; request <= 2; request++)
+   {
+      SCOPED_TRACE(request);
+      eval("$responses = \"\";");
+      value("Web.get(\"/binary\")");
+      waitForResponses(1);
+      // The callback read the body once; reading it again warns no more, a new body warns again.
+      EXPECT_EQ(variable("body"), "GIF89a");
+      EXPECT_EQ(value("WebBuffer.getString()"), "GIF89a");
+      EXPECT_EQ(warnings(), request);
+   }
+   // A text body is no binary one.
+   eval("$responses = \"\";");
+   value("Web.get(\"/status/200\")");
+   waitForResponses(1);
+   EXPECT_EQ(variable("body"), "status body");
+   EXPECT_EQ(warnings(), 2);
 }
 
 TEST_F(ScriptRequestPartyTest, ABusyBufferIsNotSharedByASecondRequest)

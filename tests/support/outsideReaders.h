@@ -1,8 +1,8 @@
 #pragma once
 
 // Readers nobody here wrote, for checking the files the engine writes: xmllint for XML and jq for
-// JSON. A test asks for one and skips with a message when it is not installed (the set-up script
-// installs both).
+// JSON, and the other programs tests talk to. A test asks for one and skips with a message when it
+// is not installed (the set-up script installs them all; CI makes a missing one a failure).
 
 #include "support/testSupport.h"
 
@@ -37,10 +37,25 @@ inline bool readerAccepts(const std::string& program, const std::vector<std::str
    argv.push_back(file);
    return runProgram(argv, &output) == 0;
 }
+
+/// True when the environment asks that tests needing an outside program fail rather than skip
+/// when it is missing (VL2_REQUIRE_PEERS=1; CI sets it, so a peer dropped from the set-up cannot
+/// pass unnoticed).
+inline bool peersRequired()
+{
+   const char* value = std::getenv("VL2_REQUIRE_PEERS");
+   return value && value[0] && std::string(value) != "0";
+}
 } // namespace VL2Test
 
-/// Skips the running test when the program is missing; else stores its path in 'variable'.
+/// Leaves the running test when the program is missing (a failure under VL2_REQUIRE_PEERS, else
+/// a skip); otherwise stores its path in 'variable'.
 #define VL2_REQUIRE_PROGRAM(variable, name)                                                                  \
    const std::string variable = VL2Test::findProgram(name);                                                  \
    if (variable.empty())                                                                                     \
-   GTEST_SKIP() << name << " is not installed (scripts/install-deps installs it)"
+   {                                                                                                         \
+      if (VL2Test::peersRequired())                                                                          \
+         FAIL() << name << " is not installed, and VL2_REQUIRE_PEERS is set (scripts/install-deps installs " \
+                << "it)";                                                                                    \
+      GTEST_SKIP() << name << " is not installed (scripts/install-deps installs it)";                        \
+   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,15 @@ protected:
    static bool has(const std::string& output, const std::string& text)
    {
       return output.find(text) != std::string::npos;
+   }
+   /// The output's lines, without their line feeds.
+   static std::vector<std::string> linesOf(const std::string& output)
+   {
+      std::vector<std::string> lines;
+      std::istringstream stream(output);
+      for (std::string line; std::getline(stream, line);)
+         lines.push_back(line);
+      return lines;
    }
 
    TempFolder folder;

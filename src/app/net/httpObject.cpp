@@ -22,9 +22,19 @@ const U32 RequestBufferSize = 8192;
 /// A chunk-size or trailer line longer than this is not HTTP: the rest is taken as plain body.
 const U32 LongestFramingLine = 1024;
 
-bool needsEscape(U8 byte)
+bool isHexDigit(U8 byte)
 {
-   return byte <= 32 || byte >= 128 || std::strchr("\"#$%'+-_~", byte) != nullptr;
+   return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') || (byte >= 'a' && byte <= 'f');
+}
+
+/// Whether the byte at 'at' must be escaped. A '%' that starts an escape ('%' and two hex digits)
+/// is one made already and stays as it is, so a query given escaped reaches the server as given.
+bool needsEscape(const U8* at)
+{
+   const U8 byte = *at;
+   if (byte == '%')
+      return !(isHexDigit(at[1]) && isHexDigit(at[2]));
+   return byte <= 32 || byte >= 128 || std::strchr("\"#$'+-_~", byte) != nullptr;
 }
 
 /// The length of the whole encoding of 'text'.
@@ -32,7 +42,7 @@ size_t encodedLength(const char* text)
 {
    size_t length = 0;
    for (const U8* walk = reinterpret_cast<const U8*>(text); *walk; walk++)
-      length += needsEscape(*walk) ? 3 : 1;
+      length += needsEscape(walk) ? 3 : 1;
    return length;
 }
 } // namespace
@@ -43,7 +53,7 @@ void HTTPObject::urlEncode(char* destination, const char* text, U32 size)
    U32 at = 0;
    for (const U8* walk = reinterpret_cast<const U8*>(text); *walk && at + 4 <= size; walk++)
    {
-      if (needsEscape(*walk))
+      if (needsEscape(walk))
       {
          destination[at++] = '%';
          destination[at++] = hex[*walk >> 4];

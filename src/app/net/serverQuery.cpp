@@ -39,6 +39,28 @@ U32 gHeartbeatSequence = 0;
 
 const U32 MasterServerSlots = 10;
 
+/// The master list is read again for every master-type datagram, which anybody can send: its error
+/// lines go out at most once a second, the next one telling how many reads were not reported.
+struct ListReportLimit
+{
+   bool reported = false;
+   U32 lastReport = 0;
+   U32 unreported = 0;
+
+   bool allow(U32 now)
+   {
+      if (reported && now - lastReport < 1000)
+      {
+         unreported++;
+         return false;
+      }
+      reported = true;
+      lastReport = now;
+      return true;
+   }
+};
+ListReportLimit gListReportLimit;
+
 /// Runs the heartbeat chain of its sequence once more, unless a newer chain has started.
 class HeartbeatEvent : public SimEvent
 {
@@ -121,18 +143,14 @@ void writePlayerIds(BitStream* stream, U8 playerCount)
 }
 
 /// A master entry "region:address"; false (and the error) when it cannot be used.
+/// Reads "region:address"; false when the entry is not one.
 bool parseMasterEntry(const char* text, ServerQuery::MasterInfo& out)
 {
    const char* colon = std::strchr(text, ':');
    char* end = nullptr;
    const unsigned long region = std::strtoul(text, &end, 10);
    out.region = end == text ? 1 : U32(region);
-   if (!colon || out.region == 0 || Net::parseAddress(colon + 1, &out.address, true, 0) != Net::NoError)
-   {
-      Con::errorPrintf("Bad master server address: %s", text);
-      return false;
-   }
-   return true;
+   return colon && out.region != 0 && Net::parseAddress(colon + 1, &out.address, true, 0) == Net::NoError;
 }
 } // namespace
 
@@ -218,16 +236,29 @@ void readRawString(BitStream* stream, char* out)
 Vector<MasterInfo> getMasterServerList()
 {
    Vector<MasterInfo> masters;
+   Vector<String> bad;
    for (U32 i = 0; i < MasterServerSlots; i++)
    {
       char name[32];
       std::snprintf(name, sizeof(name), "pref::Master%u", i);
       const char* text = Con::readVariable(name);
       MasterInfo master;
-      if (text[0] && parseMasterEntry(text, master))
+      if (!text[0])
+         continue;
+      if (parseMasterEntry(text, master))
          masters.push_back(master);
+      else
+         bad.push_back(String(text));
    }
-   if (masters.empty())
+   if ((bad.empty() && !masters.empty()) || !gListReportLimit.allow(Platform::virtualMillis()))
+      return masters;
+   for (const String& text : bad)
+      Con::errorPrintf("Bad master server address: %s", text.chars());
+   const U32 unreported = gListReportLimit.unreported;
+   gListReportLimit.unreported = 0;
+   if (masters.empty() && unreported > 0)
+      Con::errorPrintf("No master servers found (%u more times since the last report)", unreported);
+   else if (masters.empty())
       Con::errorPrintf("No master servers found");
    return masters;
 }

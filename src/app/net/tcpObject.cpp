@@ -120,6 +120,7 @@ void TCPObject::setSocket(NetSocket socket)
 {
    unlinkFromTable();
    mSocket = socket;
+   mSocketChanges++;
    if (!mSocket.isValid())
       return;
    TCPObject*& head = gSocketTable[tableSlot(mSocket)];
@@ -155,8 +156,20 @@ void TCPObject::onNotify(NetSocket socket, U32 kind)
       return;
    // After these reports the network pass closes the handle and may hand it to a new connection:
    // the object lets go of it now, so that it never closes or receives for another connection.
-   if (kind == Net::DNSFailed || kind == Net::ConnectFailed || kind == Net::Disconnected)
+   if (kind == Net::DNSFailed || kind == Net::ConnectFailed)
       owner->setSocket(NetSocket::INVALID);
+   if (kind == Net::Disconnected)
+   {
+      // The peer has ended its side, but may still read: the object keeps the socket through its
+      // callbacks, so what they send is queued as before, and then closes it after what is queued
+      // has gone out.
+      SimObjectPtr<TCPObject> alive(owner);
+      const U32 socketChanges = owner->mSocketChanges;
+      owner->handleDisconnected();
+      if (alive && owner->mSocketChanges == socketChanges)
+         owner->disconnect();
+      return;
+   }
    switch (kind)
    {
    case Net::DNSResolved:
@@ -171,9 +184,6 @@ void TCPObject::onNotify(NetSocket socket, U32 kind)
    case Net::ConnectFailed:
       owner->handleConnectFailed();
       break;
-   case Net::Disconnected:
-      owner->handleDisconnected();
-      break;
    default:
       break;
    }
@@ -181,8 +191,13 @@ void TCPObject::onNotify(NetSocket socket, U32 kind)
 
 void TCPObject::onAccepted(NetSocket listening, NetSocket newSocket, NetAddress address)
 {
-   if (TCPObject* owner = findOwner(listening))
-      owner->handleConnectionRequest(address, newSocket);
+   TCPObject* owner = findOwner(listening);
+   if (!owner)
+      return;
+   owner->handleConnectionRequest(address, newSocket);
+   // A connection no object took would stay open, unanswered, until the engine quits.
+   if (!findOwner(newSocket))
+      Net::closeConnection(newSocket);
 }
 
 void TCPObject::onReceived(NetSocket socket, RawData data)
@@ -221,8 +236,36 @@ void TCPObject::disconnect()
       return;
    const NetSocket socket = mSocket;
    setSocket(NetSocket::INVALID);
-   Net::closeConnection(socket);
    mState = NotConnected;
+   // What was sent before the disconnect still reaches the peer: the network pass sends it and
+   // then closes the connection.
+   Vector<U8> pending;
+   takeUnsent(pending);
+   Net::closeConnectionAfterSending(socket, pending.address(), pending.size());
+}
+
+void TCPObject::takeUnsent(Vector<U8>& bytes)
+{
+   const U32 queued = mSendQueue.size();
+   Vector<U8> text;
+   text.setSize(queued);
+   mSendQueue.peek(text.address(), queued);
+   mSendQueue.consume(queued);
+   // Text queued before a file being sent goes first, then the rest of the file, then the text
+   // queued after it.
+   const FileObject* file = mSendingFile ? static_cast<FileObject*>(mFile) : nullptr;
+   const U32 fileRest = file && mFileBytesSent < file->bufferSize() ? file->bufferSize() - mFileBytesSent : 0;
+   const U32 before = mSendingFile && mQueuedBeforeFile < queued ? mQueuedBeforeFile : queued;
+   bytes.setSize(queued + fileRest);
+   if (before > 0)
+      std::memcpy(bytes.address(), text.address(), before);
+   if (fileRest > 0)
+      std::memcpy(bytes.address() + before, file->buffer() + mFileBytesSent, fileRest);
+   if (queued > before)
+      std::memcpy(bytes.address() + before + fileRest, text.address() + before, queued - before);
+   mQueuedBeforeFile = 0;
+   mSendingFile = false;
+   mFile = nullptr;
 }
 
 void TCPObject::listen(U16 port)

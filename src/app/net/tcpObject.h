@@ -49,7 +49,8 @@ public:
    // --- what scripts do -------------------------------------------------------------------------------
    /// Starts a connection to "host:port"; an earlier connection of the object is closed first.
    void connectTo(const char* address);
-   /// Closes the connection and leaves the object without a socket; no callback.
+   /// Leaves the object without a socket; no callback. What is queued, and the rest of a file
+   /// being sent, still goes out before the connection closes (within ten seconds).
    void disconnect();
    void listen(U16 port);
    /// Queues the bytes (no terminator added) and sends what the socket takes.
@@ -120,8 +121,14 @@ private:
    /// Sends the next piece of the file being sent.
    void pumpFile();
    void pumpQueue();
+   /// Moves everything not sent yet, in the order it would go out, into 'bytes', and ends a
+   /// file send without a callback.
+   void takeUnsent(Vector<U8>& bytes);
 
    NetSocket mSocket;
+   /// Counts setSocket calls, so a callback that gave the object another socket is noticed even
+   /// when the new handle has the old one's number.
+   U32 mSocketChanges = 0;
    TCPObject* mNextInTable = nullptr;
    U32 mState = NotConnected;
    TCPLineSplitter mLineSplitter;

@@ -137,7 +137,9 @@ U32 FileStream::totalSize()
 {
    if (!mFile)
       return 0;
-   U32 size = U32(mFile->byteSize());
+   // A file of 4 GiB or more is as large as a size can say, never its size wrapped to a small one.
+   const U64 fileSize = mFile->byteSize();
+   U32 size = fileSize > U64(U32_MAX) ? U32_MAX : U32(fileSize);
    if (mDirty)
       size = std::max(size, mBufferTail + 1);
    return size;

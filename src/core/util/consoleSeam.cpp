@@ -111,7 +111,9 @@ void emitLine(ConsoleLogLevel level, ConsoleLogKind kind, const char* format, va
       return;
    gActive = false;
 
-   static thread_local char buffer[LineBufferSize];
+   // One buffer serves every thread: the log lock is held while it is filled and handed out. A
+   // buffer per thread would be cleared at every thread's start (80 KB, twenty pages each).
+   static char buffer[LineBufferSize];
    U32 offset = 0;
 
    U32 depth = gPrinterHooks.traceDepth ? gPrinterHooks.traceDepth() : 0;

@@ -215,5 +215,5 @@ private:
    /// Frees the working sets of steps 1 to 6, each once.
    void freeWorkingSets();
    /// A stand-and-aim plan at the unit's position against the enemies.
-   Plan* standAndAimPlan(GamePlayer& unit, const Vector<Point2F>& enemies);
+   StrongRefPtr<Plan> standAndAimPlan(GamePlayer& unit, const Vector<Point2F>& enemies);
 };

@@ -35,12 +35,13 @@ Plan* startTurnPlan(GamePlayer& unit, const char* name, F32 turnStart)
 /// turn begins (the turn start looks for the plan holding a boundary at its time).
 Plan* startAITurn(GamePlayer& unit, F32 turnStart, const Point2F& point)
 {
-   Plan* plan = startTurnPlan(unit, "AITurn", turnStart);
+   // Held from the start: editing makes selections of the plan, which hold it for a while.
+   StrongRefPtr<Plan> plan(startTurnPlan(unit, "AITurn", turnStart));
    plan->addWaypoint(point, 0.0f);
    plan->addOrderAtStart(new TurnBoundaryOrder(turnStart));
    plan->selectTurnBoundary(plan->turnBoundary);
    unit.addPlan(plan);
-   return plan;
+   return plan.get();
 }
 
 /// Adds an empty "AIPotentialTurn" to the unit, as its current plan.

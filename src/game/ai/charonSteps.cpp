@@ -233,9 +233,10 @@ void Charon::internalStep()
    }
 }
 
-Plan* Charon::standAndAimPlan(GamePlayer& unit, const Vector<Point2F>& enemies)
+StrongRefPtr<Plan> Charon::standAndAimPlan(GamePlayer& unit, const Vector<Point2F>& enemies)
 {
-   Plan* plan = new Plan();
+   // Held from the start: editing makes selections of the plan, which hold it for a while.
+   StrongRefPtr<Plan> plan(new Plan());
    plan->unitId = unit.id;
    plan->team = unit.team;
    plan->madeByAI = true;
@@ -470,14 +471,14 @@ void Charon::stepInit()
    const Vector<Point2F>& playerEnemies = activeTeam == 1 ? team2Positions : team1Positions;
    for (GamePlayer* unit : aiUnits)
    {
-      Plan* plan = standAndAimPlan(*unit, aiEnemies);
+      StrongRefPtr<Plan> plan = standAndAimPlan(*unit, aiEnemies);
       aiBasePlans->findOrAddUnit(unit->id)->addPlan(plan);
    }
    delete playerBasePlans;
    playerBasePlans = new PlanCandidateSet();
    for (GamePlayer* unit : playerUnits)
    {
-      Plan* plan = nullptr;
+      StrongRefPtr<Plan> plan;
       if (aiCanSeePlayerPlans)
       {
          plan = new Plan();

@@ -4,7 +4,7 @@
 #include "console/simEngineExports.h"
 #include "console/simFieldDictionary.h"
 #include "console/stringStack.h"
-#include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
 #include "game/world/angleGeometry.h"
@@ -86,20 +86,61 @@ bool CommMessageProcessor::parseText(const char* text)
 
 bool CommMessageProcessor::loadFromFile(const char* fileName)
 {
-   std::unique_ptr<FileStream> stream(FileStream::openNew(fileName, Korvex::FS::File::Read));
-   if (!stream)
+   void* bytes = nullptr;
+   U32 size = 0;
+   const Korvex::FS::WholeFileRead read =
+       Korvex::FS::readWholeFileUpTo(Korvex::Path(fileName), kMaxFileBytes, bytes, size, true);
+   std::unique_ptr<U8[]> text(static_cast<U8*>(bytes));
+   switch (read)
    {
+   case Korvex::FS::WholeFileRead::NotOpened:
       Con::errorPrintf("CommMessageProcessor::loadFromStream - could not open %s", fileName);
       return true;
+   case Korvex::FS::WholeFileRead::TooLarge:
+      Con::errorPrintf("CommMessageProcessor::loadFromStream - %s is larger than %u bytes, refused", fileName,
+                       kMaxFileBytes);
+      return false;
+   case Korvex::FS::WholeFileRead::Failed:
+      Con::errorPrintf("CommMessageProcessor::loadFromStream - could not read %s", fileName);
+      return false;
+   case Korvex::FS::WholeFileRead::Read:
+      break;
    }
-   U32 size = stream->totalSize();
-   if (size == 0)
+   if (size == 0 || !parseText(reinterpret_cast<const char*>(text.get())))
       return false;
-   std::unique_ptr<char[]> text(new char[size + 1]);
-   if (!stream->readBytes(size, text.get()))
+   // Each key of an item becomes a dynamic field, whose table is slow to fill beyond a few thousand.
+   U32 keys = 0;
+   if (const char* section = findLargeItem(keys))
+   {
+      Con::errorPrintf("CommMessageProcessor::loadFromStream - %s: an item of section \"%s\" holds %u keys, "
+                       "more than %u; refused",
+                       fileName, section, keys, kMaxItemKeys);
+      reset();
       return false;
-   text[size] = 0;
-   return parseText(text.get());
+   }
+   return true;
+}
+
+const char* CommMessageProcessor::findLargeItem(U32& keys) const
+{
+   const char* name = nullptr;
+   json_t* section = nullptr;
+   json_object_foreach(mDocument, name, section)
+   {
+      if (!json_is_array(section) || std::strcmp(name, "keys") == 0)
+         continue;
+      for (size_t i = 0; i < json_array_size(section); i++)
+      {
+         json_t* item = json_array_get(section, i);
+         const size_t pairs = json_is_array(item) ? json_array_size(item) / 2 : 0;
+         if (pairs > kMaxItemKeys)
+         {
+            keys = U32(pairs);
+            return name;
+         }
+      }
+   }
+   return nullptr;
 }
 
 void CommMessageProcessor::writeKeysArray()
@@ -130,8 +171,9 @@ String CommMessageProcessor::toText()
 
 bool CommMessageProcessor::dumpToFile(const char* fileName)
 {
-   std::unique_ptr<FileStream> stream(FileStream::openNew(fileName, Korvex::FS::File::Write));
-   if (!stream)
+   // Written beside the file and put in its place only when whole: a full disk leaves the old one.
+   ReplacementFileStream stream;
+   if (!stream.openReplacing(fileName))
    {
       Con::errorPrintf("CommMessageProcessor::dumpToStream - could not open %s", fileName);
       return true;
@@ -142,8 +184,12 @@ bool CommMessageProcessor::dumpToFile(const char* fileName)
    char* text = json_dumps(mDocument, JSON_COMPACT);
    if (!text)
       return false;
-   bool written = stream->writeBytes(U32(std::strlen(text)), text);
+   const bool written = stream.writeBytes(U32(std::strlen(text)), text) && stream.commit();
    std::free(text);
+   if (!written)
+      Con::errorPrintf(
+          "CommMessageProcessor::dumpToStream - could not write %s; the old file is left as it was",
+          fileName);
    return written;
 }
 

@@ -26,8 +26,15 @@ public:
 
    /// Parses a document; false (with a "JSON: ..." line, document released) when it is not one.
    bool parseText(const char* text);
+   /// The largest message file read, and the most keys one item may hold: each becomes a dynamic
+   /// field when the item is loaded.
+   static const U32 kMaxFileBytes = 64u * 1024u * 1024u;
+   static const U32 kMaxItemKeys = 4096;
+
    /// Reads the file through the mount system. A file that cannot be opened answers true with nothing
-   /// changed (scripts rely on it) and an error line; an empty file answers false.
+   /// changed (scripts rely on it) and an error line; an empty file answers false. A file larger than
+   /// kMaxFileBytes, or with an item of more than kMaxItemKeys keys, is refused with an error line
+   /// naming it.
    bool loadFromFile(const char* fileName);
    /// Writes the compact document; true with an error line when the file cannot be made, false
    /// without a document.
@@ -53,6 +60,9 @@ public:
 
 private:
    void writeKeysArray();
+   /// The name of a section with an item of more than kMaxItemKeys keys (their count in 'keys'),
+   /// or null.
+   const char* findLargeItem(U32& keys) const;
    /// The item at the index of the current section, or null.
    json_t* itemAt(S32 index) const;
 

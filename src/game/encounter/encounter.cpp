@@ -86,6 +86,22 @@ void Encounter::releaseAllPlans()
 
 // --- lookups -----------------------------------------------------------------------------------------------
 
+void Encounter::pushTrigger(GameTrigger* trigger)
+{
+   if (!trigger)
+      return;
+   trigger->drawNamingValues();
+   triggers.push_back(trigger);
+}
+
+GameTrigger* Encounter::findTriggerBySerial(S32 serial) const
+{
+   for (GameTrigger* trigger : triggers)
+      if (trigger && trigger->serial == serial)
+         return trigger;
+   return nullptr;
+}
+
 GameTrigger* Encounter::findTrigger(const char* name) const
 {
    // Trigger names are interned without regard to case, so the lookup is too: a case-sensitive

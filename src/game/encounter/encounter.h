@@ -63,6 +63,8 @@ public:
    void releaseAllPlans();
 
    GameTrigger* findTrigger(const char* name) const;
+   /// The trigger with the serial (GameTrigger::serial); null when it is not in the list.
+   GameTrigger* findTriggerBySerial(S32 serial) const;
    GameTrigger* findTriggerWithPrefix(const char* prefix) const;
    GameTrigger* findNthTriggerWithPrefix(const char* prefix, S32 n) const;
    S32 countTriggersWithPrefix(const char* prefix) const;
@@ -77,7 +79,9 @@ public:
    ObjectBase* findObject(S32 id) const;
    S32 nextFreeObjectId() const;
 
-   void pushTrigger(GameTrigger* trigger) { triggers.push_back(trigger); }
+   /// Appends a trigger made at run time (commands, zone rules, level tools), which draws its naming
+   /// values now; triggers copied from files are appended to the list directly.
+   void pushTrigger(GameTrigger* trigger);
    void removeTriggerAt(U32 index);
    void deleteTriggersNamed(const char* name);
    void deleteTriggersWithPrefix(const char* prefix);
@@ -103,14 +107,23 @@ public:
    // --- files -------------------------------------------------------------------------------------------
    /// The version every file is written with.
    static constexpr S32 kFileVersion = 14;
-   /// Writes the encounter file (always the current version); false with an error line when the file
-   /// cannot be made.
+   /// Writes the encounter file (always the current version) beside the target and puts it in place
+   /// when whole; false with an error line, the old file left as it was, when it cannot be made or
+   /// written, or when a plan is one the reader would refuse.
    bool saveTo(const char* path) const;
    void writeBody(Stream& stream) const;
    /// Reads an encounter file into this encounter (lists are appended to: load into a new or cleared
    /// encounter). False when the file cannot be opened or is damaged: one error line names the file
-   /// and the record, and what was read before the damage stays.
+   /// and the record, and what was read before the damage stays, but for the units of inline
+   /// datablocks: those are registered only when the whole file was read, and the match's generator,
+   /// which the zones read draw from, is put back.
    bool loadFrom(const char* path, bool flag, bool skipZoneRefresh, EncounterReadResult* result = nullptr);
+   /// Reads a turn file as loadFrom does: a file of the current version must also reach its final
+   /// stop byte (older ones are levels, which may end at any stop flag), and with 'everyVersion' any
+   /// file must. False with an error line naming the file otherwise. Read into a new encounter, the
+   /// file leaves no trace in the running match: what its zones draw from the match's generator is put
+   /// back whether it is taken or refused.
+   bool loadTurnFile(const char* path, const char* caller, bool skipZoneRefresh, bool everyVersion = false);
    /// The header of an encounter file: "" for files before version 5 (with an error line) and for a
    /// file that cannot be opened or read.
    static StringTableEntry readHeader(const char* path);

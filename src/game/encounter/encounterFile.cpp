@@ -13,6 +13,7 @@
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/stream/stream.h"
 #include "core/util/consoleSeam.h"
 #include "game/encounter/encounter.h"
@@ -57,9 +58,9 @@ StrongRefPtr<Plan> readCheckedPlan(Stream& stream, S32 version, const char*& rea
    return plan;
 }
 
-/// A unit datablock read inline from a file. It is registered under the name its record holds when
-/// that name is free or names another unit datablock; any other name would let a file put an object
-/// in the place of whatever scripts or the engine look up by that name.
+/// A unit datablock read inline from a file, not registered yet. It may be registered under the name
+/// its record holds when that name is free or names another unit datablock; any other name would
+/// let a file put an object in the place of whatever scripts or the engine look up by that name.
 GamePlayerData* readInlineDatablock(Stream& stream, S32 version, const char*& reason)
 {
    std::unique_ptr<GamePlayerData> datablock(new GamePlayerData());
@@ -81,22 +82,42 @@ GamePlayerData* readInlineDatablock(Stream& stream, S32 version, const char*& re
       reason = "inline datablock names another object";
       return nullptr;
    }
-   if (!datablock->registerWithSimNamed(name))
-   {
-      reason = "inline datablock could not be registered";
-      return nullptr;
-   }
-   // Kept in the object tree, which the sim deletes when it shuts down.
-   Sim::rootGroup()->addObject(datablock.get());
    return datablock.release();
 }
 
+/// The match generator as it stood before a file was read: every zone made while reading draws from
+/// it, and a file refused as a whole must leave the running match as it was.
+class MatchDraws
+{
+public:
+   MatchDraws()
+   {
+      if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+         mSeed = manager->random().getSeed();
+   }
+   void undo() const
+   {
+      if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+         manager->random().reseed(mSeed);
+   }
+
+private:
+   S32 mSeed = 0;
+};
+
 struct BodyReader
 {
+   BodyReader(Encounter& into, Stream& from, EncounterReadResult& outcome)
+       : encounter(into), stream(from), result(outcome)
+   {
+   }
+
    Encounter& encounter;
    Stream& stream;
    EncounterReadResult& result;
    S32 version = Encounter::kFileVersion;
+   /// The inline datablocks read: registered only once the whole file has been read.
+   Vector<GamePlayerData*> inlineDatablocks;
 
    bool fail(const char* record, S32 index, const char* reason)
    {
@@ -181,6 +202,7 @@ struct BodyReader
          datablock = readInlineDatablock(stream, version, reason);
          if (!datablock)
             return fail("unit", index, reason);
+         inlineDatablocks.push_back(datablock);
       }
       StringTableEntry nameString = nullptr;
       if (!readName(stream, nameString))
@@ -432,6 +454,42 @@ struct BodyReader
       }
       return true;
    }
+
+   /// Registers the inline datablocks of a file read whole, kept in the object tree, which the sim
+   /// deletes when it shuts down. Those of a refused file never reach the sim: they go, with the
+   /// units made of them, and a name they would have taken stays with what holds it.
+   bool settleInlineDatablocks(bool whole)
+   {
+      U32 registered = 0;
+      for (; whole && registered < inlineDatablocks.size(); registered++)
+      {
+         GamePlayerData* datablock = inlineDatablocks[registered];
+         if (!datablock->registerWithSimNamed(datablock->name))
+         {
+            whole = fail("unit", -1, "inline datablock could not be registered");
+            break;
+         }
+         Sim::rootGroup()->addObject(datablock);
+      }
+      if (registered == inlineDatablocks.size())
+         return whole;
+      const auto unregistered = [&](const GamePlayerData* datablock)
+      {
+         for (U32 i = registered; i < inlineDatablocks.size(); i++)
+            if (inlineDatablocks[i] == datablock)
+               return true;
+         return false;
+      };
+      for (UnitEntry* entry : encounter.unitEntries)
+         if (entry->unit && unregistered(entry->unit->dataBlock))
+         {
+            entry->unit->deleteSelf();
+            entry->unit = nullptr;
+         }
+      for (U32 i = registered; i < inlineDatablocks.size(); i++)
+         delete inlineDatablocks[i];
+      return whole;
+   }
 };
 } // namespace
 
@@ -525,30 +583,75 @@ bool Encounter::saveTo(const char* path) const
 {
    if (Con::readBoolVariable("Platform::isDevMode", false))
       Con::warnPrintf("[DEV]Encounter being saved to %s!", path);
-   std::unique_ptr<FileStream> stream(FileStream::openNew(path, Korvex::FS::File::Write));
-   if (!stream)
+   // What the reader would refuse is not written: the old file stays, and it loads.
+   for (const UnitEntry* entry : unitEntries)
+      for (U32 i = 0; i < entry->plans.size(); i++)
+         if (const char* malformation = entry->plans[i]->findMalformation())
+         {
+            Con::errorPrintf("Encounter::saveTo - %s not written: plan %u of unit %d: %s", path, i,
+                             entry->unit ? entry->unit->id : -1, malformation);
+            return false;
+         }
+   // Written beside the target and put in its place only when whole: a full disk leaves the old file.
+   ReplacementFileStream stream;
+   if (!stream.openReplacing(path))
    {
       Con::errorPrintf("Encounter::saveTo: could not open save file, presume directory not existing");
       return false;
    }
-   writeBody(*stream);
-   bool written = stream->getStatus() == Stream::Ok && stream->flush();
-   stream->closeFile();
-   if (!written)
-      Con::errorPrintf("Encounter::saveTo - could not write %s", path);
-   return written;
+   writeBody(stream);
+   if (!stream.commit())
+   {
+      Con::errorPrintf("Encounter::saveTo - could not write %s; the old file is left as it was", path);
+      return false;
+   }
+   return true;
 }
 
 // --- reading -----------------------------------------------------------------------------------------------
 
-bool Encounter::readBody(Stream& stream, bool skipZoneRefresh, EncounterReadResult& result)
+namespace
+{
+/// Which files must reach their final stop byte: none (levels may end at any stop flag), those of
+/// the current version (turn files), or every file.
+enum class FinalStop
+{
+   Optional,
+   CurrentVersion,
+   EveryVersion,
+};
+
+/// Reads the body whole: a file that is damaged or lacks a final stop byte it must have is refused
+/// and leaves no trace (no datablock registered, the match's generator as it was).
+bool readWholeBody(Encounter& encounter, Stream& stream, bool skipZoneRefresh, EncounterReadResult& result,
+                   FinalStop finalStop)
 {
    result = EncounterReadResult();
-   BodyReader reader{*this, stream, result};
-   return reader.read(skipZoneRefresh);
+   const MatchDraws draws;
+   BodyReader reader(encounter, stream, result);
+   bool whole = reader.read(skipZoneRefresh);
+   const bool stopRequired =
+       finalStop == FinalStop::EveryVersion ||
+       (finalStop == FinalStop::CurrentVersion && encounter.version >= Encounter::kFileVersion);
+   if (stopRequired && !result.finalStopRead)
+      whole = false;
+   whole = reader.settleInlineDatablocks(whole);
+   if (!whole)
+      draws.undo();
+   return whole;
 }
 
-bool Encounter::loadFrom(const char* path, bool, bool skipZoneRefresh, EncounterReadResult* result)
+enum class FileRead
+{
+   Whole,
+   NotOpened,
+   Refused,
+};
+
+/// Opens and reads the file whole; a damaged file gets its error line here, a missing final stop
+/// byte is the caller's to report.
+FileRead readEncounterFile(Encounter& encounter, const char* path, bool skipZoneRefresh,
+                           EncounterReadResult& result, FinalStop finalStop)
 {
    if (Con::readBoolVariable("Platform::isDevMode", false))
       Con::normalPrintf("[DEV]Encounter::loadFrom(%s)", path);
@@ -556,19 +659,47 @@ bool Encounter::loadFrom(const char* path, bool, bool skipZoneRefresh, Encounter
    if (!stream)
    {
       Con::errorPrintf("[DEV]Encounter::loadFrom: could not open file: %s", path);
-      return false;
+      return FileRead::NotOpened;
    }
-   fileName = gInternTable->intern(path);
-   EncounterReadResult local;
-   EncounterReadResult& outcome = result ? *result : local;
-   if (readBody(*stream, skipZoneRefresh, outcome))
-      return true;
-   if (outcome.index >= 0)
-      Con::errorPrintf("Encounter::loadFrom - %s is damaged: %s %d: %s", path, outcome.record, outcome.index,
-                       outcome.reason);
+   encounter.fileName = gInternTable->intern(path);
+   if (readWholeBody(encounter, *stream, skipZoneRefresh, result, finalStop))
+      return FileRead::Whole;
+   if (!result.damaged)
+      return FileRead::Refused;
+   if (result.index >= 0)
+      Con::errorPrintf("Encounter::loadFrom - %s is damaged: %s %d: %s", path, result.record, result.index,
+                       result.reason);
    else
-      Con::errorPrintf("Encounter::loadFrom - %s is damaged: %s: %s", path, outcome.record, outcome.reason);
-   return false;
+      Con::errorPrintf("Encounter::loadFrom - %s is damaged: %s: %s", path, result.record, result.reason);
+   return FileRead::Refused;
+}
+} // namespace
+
+bool Encounter::readBody(Stream& stream, bool skipZoneRefresh, EncounterReadResult& result)
+{
+   return readWholeBody(*this, stream, skipZoneRefresh, result, FinalStop::Optional);
+}
+
+bool Encounter::loadFrom(const char* path, bool, bool skipZoneRefresh, EncounterReadResult* result)
+{
+   EncounterReadResult local;
+   return readEncounterFile(*this, path, skipZoneRefresh, result ? *result : local, FinalStop::Optional) ==
+          FileRead::Whole;
+}
+
+bool Encounter::loadTurnFile(const char* path, const char* caller, bool skipZoneRefresh, bool everyVersion)
+{
+   // A turn file is read beside the running match, which it never touches: what its zones drew from
+   // the match's generator is given back whether it is taken or refused.
+   const MatchDraws draws;
+   EncounterReadResult result;
+   const FileRead read =
+       readEncounterFile(*this, path, skipZoneRefresh, result,
+                         everyVersion ? FinalStop::EveryVersion : FinalStop::CurrentVersion);
+   draws.undo();
+   if (read == FileRead::Refused && !result.damaged)
+      Con::errorPrintf("%s - %s ends before its final stop byte", caller, path);
+   return read == FileRead::Whole;
 }
 
 StringTableEntry Encounter::readHeader(const char* path)

@@ -1,22 +1,26 @@
 // Files kept in the SQLite database of the script object "DB": storeFileInDB copies a file into
 // the table fileTable(name, contents, team) and fetchFileFromDB writes the contents of a (name, team)
-// row back out through the mount system. Statements are parameterised; every step is checked.
+// row back out through the mount system. Statements are parameterised; every step is checked. Files
+// larger than 256 MiB are not stored.
 
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/sqliteLibrary.h"
 #include "console/sqliteObject.h"
-#include "core/stream/fileStream.h"
+#include "core/stream/replacementFileStream.h"
 #include "core/util/consoleSeam.h"
+#include "core/volume.h"
 
 #include <cstring>
 #include <memory>
-#include <sqlite3.h>
 
 namespace
 {
 /// A schema change between prepare and finalize asks for the statement again; a few tries are
 /// enough, and a database that keeps changing must not hold the caller for ever.
 const S32 kMaxStatementTries = 10;
+/// The largest file stored: far beyond any encounter file, and well within what SQLite binds.
+const U32 kMaxStoredFileBytes = 256u * 1024u * 1024u;
 
 sqlite3* findDatabase(const char* who)
 {
@@ -36,14 +40,14 @@ template<class Run> bool runStatement(sqlite3* database, const char* sql, Run ru
    for (S32 attempt = 0; attempt < kMaxStatementTries; attempt++)
    {
       sqlite3_stmt* statement = nullptr;
-      S32 prepared = sqlite3_prepare(database, sql, -1, &statement, nullptr);
+      S32 prepared = sqlite().sqlite3_prepare(database, sql, -1, &statement, nullptr);
       if (prepared != SQLITE_OK)
       {
          Con::errorPrintf("Failed to prepare statement: %d", prepared);
          return false;
       }
       run(statement);
-      if (sqlite3_finalize(statement) != SQLITE_SCHEMA)
+      if (sqlite().sqlite3_finalize(statement) != SQLITE_SCHEMA)
          return true;
    }
    return true;
@@ -53,25 +57,24 @@ template<class Run> bool runStatement(sqlite3* database, const char* sql, Run ru
 ConsoleFunction(storeFileInDB, void, 4, 4, "")
 {
    const char* path = argv[1];
-   std::unique_ptr<FileStream> stream(FileStream::openNew(path, Korvex::FS::File::Read));
-   if (!stream || stream->getStatus() != Stream::Ok)
+   void* bytes = nullptr;
+   U32 size = 0;
+   const Korvex::FS::WholeFileRead read =
+       Korvex::FS::readWholeFileUpTo(Korvex::Path(path), kMaxStoredFileBytes, bytes, size);
+   std::unique_ptr<U8[]> contents(static_cast<U8*>(bytes));
+   if (read == Korvex::FS::WholeFileRead::TooLarge)
    {
-      Con::errorPrintf("Could not open %s for reading because %s", path,
-                       Stream::statusName(stream ? stream->getStatus() : Stream::IOError));
+      Con::errorPrintf("storeFileInDB - %s is larger than %u bytes, not stored", path, kMaxStoredFileBytes);
       return;
    }
-   U32 size = stream->totalSize();
+   if (read != Korvex::FS::WholeFileRead::Read)
+   {
+      Con::errorPrintf("Could not open %s for reading because %s", path, Stream::statusName(Stream::IOError));
+      return;
+   }
    if (size == 0)
    {
       Con::errorPrintf("%s was empty file?", path);
-      return;
-   }
-   std::unique_ptr<U8[]> contents(new U8[size]);
-   bool read = stream->readBytes(size, contents.get());
-   stream.reset();
-   if (!read)
-   {
-      Con::errorPrintf("Could not open %s for reading because %s", path, Stream::statusName(Stream::IOError));
       return;
    }
    sqlite3* database = findDatabase("loadFileToDB");
@@ -82,10 +85,10 @@ ConsoleFunction(storeFileInDB, void, 4, 4, "")
    runStatement(database, "INSERT INTO fileTable(name, contents, team) VALUES(?,?,?)",
                 [&](sqlite3_stmt* insert)
                 {
-                   sqlite3_bind_text(insert, 1, name, -1, SQLITE_STATIC);
-                   sqlite3_bind_blob(insert, 2, contents.get(), S32(size), SQLITE_STATIC);
-                   sqlite3_bind_text(insert, 3, team, -1, SQLITE_STATIC);
-                   S32 stepped = sqlite3_step(insert);
+                   sqlite().sqlite3_bind_text(insert, 1, name, -1, SQLITE_STATIC);
+                   sqlite().sqlite3_bind_blob(insert, 2, contents.get(), S32(size), SQLITE_STATIC);
+                   sqlite().sqlite3_bind_text(insert, 3, team, -1, SQLITE_STATIC);
+                   S32 stepped = sqlite().sqlite3_step(insert);
                    if (stepped != SQLITE_DONE)
                       Con::errorPrintf("Failed to step statement: %d", stepped);
                 });
@@ -104,15 +107,15 @@ ConsoleFunction(fetchFileFromDB, void, 4, 4, "")
    bool prepared = runStatement(database, "SELECT contents FROM fileTable WHERE name = ? AND team = ?",
                                 [&](sqlite3_stmt* select)
                                 {
-                                   sqlite3_bind_text(select, 1, name, -1, SQLITE_STATIC);
-                                   sqlite3_bind_text(select, 2, team, -1, SQLITE_STATIC);
-                                   S32 stepped = sqlite3_step(select);
+                                   sqlite().sqlite3_bind_text(select, 1, name, -1, SQLITE_STATIC);
+                                   sqlite().sqlite3_bind_text(select, 2, team, -1, SQLITE_STATIC);
+                                   S32 stepped = sqlite().sqlite3_step(select);
                                    contents.reset();
                                    size = 0;
                                    if (stepped == SQLITE_ROW)
                                    {
-                                      const void* blob = sqlite3_column_blob(select, 0);
-                                      S32 bytes = sqlite3_column_bytes(select, 0);
+                                      const void* blob = sqlite().sqlite3_column_blob(select, 0);
+                                      S32 bytes = sqlite().sqlite3_column_bytes(select, 0);
                                       if (blob && bytes > 0)
                                       {
                                          contents.reset(new U8[U32(bytes)]);
@@ -130,14 +133,14 @@ ConsoleFunction(fetchFileFromDB, void, 4, 4, "")
       Con::errorPrintf("Unable to find file in database: %s", name);
       return;
    }
-   // Written through the mount system, as every file the game makes.
-   std::unique_ptr<FileStream> stream(FileStream::openNew(path, Korvex::FS::File::Write));
-   if (!stream || stream->getStatus() != Stream::Ok)
+   // Written through the mount system, as every file the game makes, beside the target and put in
+   // its place only when whole: a full disk leaves the old file.
+   ReplacementFileStream stream;
+   if (!stream.openReplacing(path))
    {
       Con::errorPrintf("Could not open %s for writing", path);
       return;
    }
-   if (!stream->writeBytes(U32(size), contents.get()) || !stream->flush())
-      Con::errorPrintf("Could not open %s for writing", path);
-   stream->closeFile();
+   if (!stream.writeBytes(U32(size), contents.get()) || !stream.commit())
+      Con::errorPrintf("fetchFileFromDB - could not write %s; the old file is left as it was", path);
 }

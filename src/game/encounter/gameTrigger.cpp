@@ -4,10 +4,12 @@
 #include "core/util/consoleSeam.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
 #include "game/match/valueTicker.h"
 #include "game/world/recordCounts.h"
 #include "platform/platform.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
@@ -104,8 +106,14 @@ void readFogPairs(const char* name, S32 first, F32& turnLenPost, StringTableEntr
 
 // --- construction ------------------------------------------------------------------------------------------
 
+namespace
+{
+std::atomic<S32> gNextTriggerSerial{1};
+} // namespace
+
 void GameTrigger::initLinks()
 {
+   serial = gNextTriggerSerial.fetch_add(1);
    team = -1;
    offset = Point2F(0.0f, 0.0f);
    isAxisAlignedRect = true;
@@ -210,6 +218,20 @@ GameTrigger* GameTrigger::cloneGeometry() const
 
 // --- naming ------------------------------------------------------------------------------------------------
 
+void GameTrigger::drawNamingValues()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (TurnState* stepped = manager ? manager->steppedState() : nullptr)
+   {
+      MRandomLCG& generator = stepped->random();
+      randomFraction = F32(generator.next31() % 100u) * 0.01f;
+      randomPercent = S32(generator.next31() % 101u);
+      return;
+   }
+   randomFraction = F32(Platform::randomIntBetween(0, 99)) * 0.01f;
+   randomPercent = Platform::randomIntBetween(0, 100);
+}
+
 void GameTrigger::parseName(const char* text)
 {
    if (!text)
@@ -234,9 +256,9 @@ void GameTrigger::parseName(const char* text)
    zoneColours[0] = ColorF(0.08203125f, 0.1875f, 0.90234375f, 1.0f);
    zoneColours[1] = ColorF(0.25f, 0.53f, 0.86f, 0.0f);
    zoneColours[2] = ColorF(0.45f, 0.78f, 1.0f, 0.0f);
+   randomFraction = 0.0f;
+   randomPercent = 0;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   randomFraction = manager ? F32(manager->random().next31() % 100u) * 0.01f : 0.0f;
-   randomPercent = Platform::randomIntBetween(0, 100);
    reservedA = -1;
    reservedB = 0;
    reservedC = -1;
@@ -343,7 +365,9 @@ void GameTrigger::parseName(const char* text)
    }
    isBallSpawn = beginsWith(n, "ballSpawn");
    isTargetZone = beginsWith(n, "targetZone");
-   if (isTargetZone && manager)
+   // The running match's link belongs to the main thread: a trigger named on the planner's thread
+   // (in its copy of a turn file) leaves it alone.
+   if (isTargetZone && manager && !DedavudeZozoroz::isOffMainThread())
       manager->setTargetZoneTrigger(this);
    isBlockHole = beginsWith(n, "blockHole");
    isScrimmage = beginsWith(n, "scrimmage");
@@ -540,15 +564,13 @@ void GameTrigger::writeRecord(Stream& stream) const
 bool GameTrigger::readRecord(Stream& stream)
 {
    S32 readTeam = 0;
-   // The tag is read as the float every writer stored.
+   // The tag is read as the float every writer stored. Every float of the record must be a number:
+   // records come from the other player's turn files as often as from our own disk.
    F32 readTag = 0.0f;
    F32 x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
-   stream.readU32(readTeam);
-   stream.readF32(readTag);
-   stream.readF32(x);
-   stream.readF32(y);
-   stream.readF32(w);
-   stream.readF32(h);
+   if (!readS32(stream, readTeam) || !readFiniteF32(stream, readTag) || !readFinitePoint(stream, x, y) ||
+       !readFinitePoint(stream, w, h))
+      return false;
    char text[256];
    stream.readShortString(text);
    S32 version = 0;
@@ -569,22 +591,16 @@ bool GameTrigger::readRecord(Stream& stream)
       setRect(RectF(x, y, w, h));
    else
    {
-      stream.readF32(offset.x);
-      stream.readF32(offset.y);
-      stream.readF32(scale.x);
-      stream.readF32(scale.y);
-      stream.readF32(rotation);
+      if (!readFinitePoint(stream, offset.x, offset.y) || !readFinitePoint(stream, scale.x, scale.y) ||
+          !readFiniteF32(stream, rotation))
+         return false;
       S32 count = 0;
       if (!readRecordCount(stream, 8, count))
          return false;
       outline.setSize(U32(count));
       for (Point2F& point : outline)
-      {
-         stream.readF32(point.x);
-         stream.readF32(point.y);
-      }
-      if (stream.getStatus() != Stream::Ok)
-         return false;
+         if (!readFinitePoint(stream, point.x, point.y))
+            return false;
       if (!isPositiveWinding(outline))
          reversePoints(outline);
       rebuildVolume();

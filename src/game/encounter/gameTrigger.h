@@ -106,8 +106,14 @@ public:
    /// Copies every field; the attached lists move here (one owner each).
    GameTrigger& operator=(GameTrigger& other);
 
-   /// Interns the name and derives every kind flag and parameter from it.
+   /// Interns the name and derives every kind flag and parameter from it. Naming draws nothing: a
+   /// trigger read from a file or made on any thread takes no number from any generator.
    void parseName(const char* name);
+   /// Draws randomFraction and randomPercent for a trigger added to an encounter at run time: from
+   /// the running state's generator when the simulation makes it (a script hook called from a match
+   /// step, so re-simulation draws the same), else from the platform generator (scripts, the editor,
+   /// level tools), which the match never reads.
+   void drawNamingValues();
    GameTrigger* cloneGeometry() const;
 
    void writeRecord(Stream& stream) const;
@@ -209,6 +215,10 @@ public:
    bool isAxisAlignedRect = true;
 
    // --- identity and links --------------------------------------------------------------------------
+   /// A number no other trigger made in this process has; what the simulation holds a zone by across
+   /// ticks (a pointer would dangle once the zone is deleted). Never stored or hashed: its value
+   /// depends on how many triggers the process made before.
+   S32 serial = 0;
    S32 team = -1;
    F32 creationTag = 0.0f;
    Vector<S32> buildingIds;

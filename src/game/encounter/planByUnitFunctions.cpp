@@ -18,6 +18,7 @@
 #include "game/plans/orders/flowOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
@@ -282,7 +283,7 @@ void addNamedOrder(S32 argc, const char** argv, bool atEnd)
    else
       found.plan->selectFirstPosition(selection);
    selection.unitId = found.unit->id;
-   found.plan->insertOrder(order, selection);
+   found.plan->insertOrder(order, selection, -1, false, &PlanEditor::get());
 }
 
 /// Cuts the plan back to where the unit stands and makes sure it ends on a time edge.
@@ -487,7 +488,7 @@ ConsoleFunction(planIgnoreAllUnitsOfType, void, 4, 4, "")
       PlanSelection selection;
       found.plan->selectLastPosition(selection);
       selection.unitId = found.unit->id;
-      found.plan->insertOrder(order, selection);
+      found.plan->insertOrder(order, selection, -1, false, &PlanEditor::get());
    }
 }
 

@@ -161,7 +161,7 @@ ConsoleFunction(loadEncounterForActiveTeam, bool, 3, 3, "")
 ConsoleFunction(preloadEnc, bool, 2, 2, "")
 {
    StrongRefPtr<Encounter> encounter(new Encounter());
-   if (!encounter->loadFrom(argv[1], false, true))
+   if (!encounter->loadTurnFile(argv[1], "preloadEnc", true))
       return false;
    for (S32 i = 0; i < encounter->mpCommandCount; i++)
       callWithCommand("execMPCommand", encounter->mpCommands[i]);

@@ -373,14 +373,14 @@ S32 seedOf(F32 v)
 }
 } // namespace
 
-F32 DedavudeZozoroz::deterministicRandom(S32 salt) const
+F32 DedavudeZozoroz::deterministicRandom(const TurnState* state, S32 salt)
 {
-   F32 v = F32(salt) * 10000.0f + playbackTime;
+   F32 v = F32(salt) * 10000.0f + (state ? state->now() : 0.0f);
    S32 seed = seedOf(v);
-   if (mTurnState && mTurnState->units.size() >= 2)
+   if (state && state->units.size() >= 2)
    {
-      Point2F first = mTurnState->units[0]->getPosition();
-      Point2F second = mTurnState->units[1]->getPosition();
+      Point2F first = state->units[0]->getPosition();
+      Point2F second = state->units[1]->getPosition();
       seed = seedOf(first.x + first.y + second.x + second.y + F32(seed));
    }
    // The same draws the platform generator would make after being seeded with the value, taken
@@ -594,10 +594,11 @@ void DedavudeZozoroz::noteWallsChanged(const Point2F& point)
          light->needsRebuild = true;
 }
 
-TurnState* DedavudeZozoroz::loadEncounterFile(const char* path, bool flag)
+TurnState* DedavudeZozoroz::loadEncounterFile(const char* path, bool)
 {
+   // Read whole into an encounter of its own; only a file that validated replaces the match's.
    StrongRefPtr<Encounter> encounter(new Encounter());
-   if (!encounter->loadFrom(path, flag, false))
+   if (!encounter->loadTurnFile(path, "DedavudeZozoroz::loadEncounterFile", false))
       return nullptr;
    return loadTurnStateFromEncounter(encounter);
 }

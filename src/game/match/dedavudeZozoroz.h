@@ -122,9 +122,11 @@ public:
    MRandomLCG& random() { return mRandom; }
    /// Reseeds the match generator (and the global one, which always follows it).
    void reseedRandom(S32 seed);
-   /// A value in (0, 1] that depends only on the salt, the match clock and the first two units'
-   /// positions. Drawn from a local generator, so no process-wide generator moves.
-   F32 deterministicRandom(S32 salt) const;
+   /// A value in (0, 1] that depends only on the salt and the state asked about: its clock and its
+   /// first two units' positions (time 0 and no units without a state). Drawn from a local
+   /// generator and reading nothing but the state, so the planner's copies draw on their thread
+   /// what the live match would draw, and no process-wide generator moves.
+   static F32 deterministicRandom(const TurnState* state, S32 salt);
 
    // --- definitions --------------------------------------------------------------------------------------
    StadiumDef* getCurrentStadium() const { return mCurrentStadium; }
@@ -214,6 +216,9 @@ public:
    void advanceTime(F32 seconds) override;
    /// Runs n steps of 32 ms (nothing for n <= 0), with the visibility update at every step or once.
    void stepTicks(S32 n, bool updateEachStep = false);
+   /// The running state while the main thread steps it (script hooks called from a step run inside
+   /// the simulation, live and in re-simulation alike); null at any other time and on other threads.
+   TurnState* steppedState() const;
    /// Moves the simulation to time t: forward by stepping, back through a snapshot or a restart.
    void setPlaybackTime(F32 t);
    /// setPlaybackTime to the turn start; with animate the view rewinds there from where it stood.
@@ -696,7 +701,8 @@ private:
    Vector<Ticker*> mValueTickers;
 
    // The match clock and turn flow.
-   void endTurnAt(S32 time);
+   /// Ends the turn at the time; false (nothing changes) when a turn has started there or later already.
+   bool endTurnAt(S32 time);
    /// Asks the scripts whether the turn ends; true when it ended (the step is the last).
    bool checkEndConditions(S32 stepsLeft);
    void onTurnStartCrossed();
@@ -710,6 +716,8 @@ private:
    F32 mDisplayTime = 0.0f;
    S32 mCurrentTurnIndex = 0;
    S32 mPendingEndTime = 0;
+   /// How many stepTicks calls are running (a hook may step again).
+   S32 mSteppingDepth = 0;
    S32 mStartOfTurnHold = 0;
    bool mPauseRequested = false;
    bool mRewinding = false;

@@ -137,7 +137,14 @@ bool DedavudeZozoroz::saveEncounter(const char* path, const char* header, bool n
          if (copy->readRecord(record))
             saved->triggers.push_back(copy);
          else
+         {
+            // A value that is not a number would make the whole file unreadable.
+            Con::errorPrintf(
+                "DedavudeZozoroz::saveEncounter - %s: trigger \"%s\" holds a value that is not a "
+                "number and is left out",
+                path, trigger->name ? trigger->name : "");
             delete copy;
+         }
       }
       saved->turnStarts = mEncounter->turnStarts;
       // The multiplayer commands travel with the turn file.

@@ -15,6 +15,8 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
+#include <algorithm>
+
 namespace
 {
 /// Whether the unit was a side unit and its side status ended before the last turn start.
@@ -61,9 +63,11 @@ bool getsSideUnitPlanningPlan(const DedavudeZozoroz& manager, const GamePlayer& 
 }
 
 /// A plan of one time edge where the unit stands, with a turn boundary at the time at its start.
-Plan* makeSideUnitPlanningPlan(const DedavudeZozoroz& manager, const GamePlayer& unit, F32 boundary)
+StrongRefPtr<Plan> makeSideUnitPlanningPlan(const DedavudeZozoroz& manager, const GamePlayer& unit,
+                                            F32 boundary)
 {
-   Plan* plan = new Plan();
+   // Held from the start: editing makes selections of the plan, which hold it for a while.
+   StrongRefPtr<Plan> plan(new Plan());
    plan->name = gInternTable->intern("enemySideUnitPlanningPlan");
    plan->startsAtTurnStart = true;
    plan->unitId = unit.id;
@@ -94,6 +98,27 @@ bool holdsBoundaryAt(Plan& plan, const PlanExecInfo& info, F32 time)
    }
    return false;
 }
+
+/// Whether the boundary at the time was applied to the unit already: its plan holds a turn-boundary
+/// order at the time from where execution stands, or its last plan is the side-unit planning plan
+/// given at the time. Applying it again would add a second split (two more edges on a time edge,
+/// a second boundary order on a movement edge) or a second planning plan.
+bool boundaryAppliedAt(GamePlayer& unit, F32 time)
+{
+   Plan* plan = unit.plans.getCurrentPlan();
+   PlanExecInfo* info = unit.plans.getCurrentExecInfo();
+   if (plan && info && holdsBoundaryAt(*plan, *info, time))
+      return true;
+   const Plan* last = unit.plans.plans.empty() ? nullptr : unit.plans.plans.last().get();
+   if (!last || last == plan || last->name != gInternTable->intern("enemySideUnitPlanningPlan") ||
+       last->edges.empty() || last->edges[0]->stacks.empty())
+      return false;
+   for (const Order* order : last->edges[0]->stacks[0]->orders)
+      if (const TurnBoundaryOrder* boundary = orderAs<TurnBoundaryOrder>(order))
+         if (boundary->time == time)
+            return true;
+   return false;
+}
 } // namespace
 
 void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
@@ -101,17 +126,26 @@ void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
    Con::normalPrintf("turnBoundaryStuff");
    if (!mTurnState)
       return;
+   // The boundary at a planning time it was applied at already (again after a save and a reload)
+   // changes nothing: the units it reached are left as they are.
+   Vector<GamePlayer*> done;
+   if (!carryOver)
+      for (GamePlayer* unit : mTurnState->units)
+         if (boundaryAppliedAt(*unit, playbackTime))
+            done.push_back(unit);
+   auto isDone = [&done](GamePlayer* unit)
+   { return std::find(done.begin(), done.end(), unit) != done.end(); };
    if (!dontDeleteOppPlans)
       for (GamePlayer* unit : mTurnState->units)
       {
          Plan* plan = unit->plans.getCurrentPlan();
          PlanExecInfo* info = unit->plans.getCurrentExecInfo();
-         if (plan && info && planIsCut(*this, *unit, carryOver))
+         if (plan && info && !isDone(unit) && planIsCut(*this, *unit, carryOver))
             plan->cutOffAfter(*info, unit->getPosition());
       }
    for (GamePlayer* unit : mTurnState->units)
    {
-      if (!unit->alive || unit->placeholder)
+      if (!unit->alive || unit->placeholder || isDone(unit))
          continue;
       Plan* plan = unit->plans.getCurrentPlan();
       PlanExecInfo* info = unit->plans.getCurrentExecInfo();
@@ -125,6 +159,20 @@ void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
       if (!plan || !info || unit->sideStatus != 0)
          continue;
       plan->splitAtTurnBoundary(*info, S32(playbackTime), unit->getPosition(), unit);
+      // The tick that ended the turn started it before the boundary existed. Execution now stands at
+      // the boundary just made, where every re-simulation reaching this turn start places it, so
+      // the next turn goes on from the same state on every path.
+      // (The place is looked up as the turn start looks it up, so it is the same to the last field.)
+      Vector<Order*> found;
+      Vector<PlanSelection> places;
+      plan->findOrdersOfType(OT_TurnBoundaryOrder, found, false, nullptr, false, true, &places, false);
+      for (U32 i = 0; i < found.size() && i < places.size(); i++)
+         if (static_cast<const TurnBoundaryOrder*>(found[i])->time == playbackTime)
+         {
+            info->setFromSelection(places[i]);
+            unit->enterNewTurn(true);
+            break;
+         }
    }
 }
 

@@ -18,7 +18,7 @@ void addOrderAtEditorSelection(Order* order)
       delete order;
       return;
    }
-   plan->insertOrder(order, editor.selection);
-   if (editor.lastInsertion.order == order)
-      editor.selection = editor.lastInsertion;
+   const PlanSelection made = plan->insertOrder(order, editor.selection, -1, false, &editor);
+   if (made.order == order)
+      editor.selection = made;
 }

@@ -101,7 +101,7 @@ ConsoleMethod(DedavudeZozoroz, loadScenery, bool, 3, 3, "")
 ConsoleMethod(DedavudeZozoroz, loadSceneryCollision, bool, 3, 3, "")
 {
    std::unique_ptr<FileStream> stream = openFile(argv[2], Korvex::FS::File::Read);
-   if (!stream || !object->sceneryDatabase.loadOutlinesFromStream(*stream))
+   if (!stream || !object->sceneryDatabase.loadOutlinesFromStream(*stream, argv[2]))
       return false;
    object->updateActiveScenery(true);
    object->rebuildSceneryCollision(-1);

@@ -9,13 +9,23 @@
 
 namespace
 {
-/// The stream's bytes from the current position to the end; false when empty or unreadable.
-bool readAll(Stream& stream, std::string& out)
+/// The largest scenery file read: far beyond any level's scenery.
+const U32 kMaxFileBytes = 64u * 1024u * 1024u;
+
+/// The stream's bytes from the current position to the end; false when empty, unreadable or larger
+/// than kMaxFileBytes (with an error line naming the file).
+bool readAll(Stream& stream, std::string& out, const char* who, const char* fileName)
 {
    U32 size = stream.totalSize();
    U32 at = stream.tell();
    if (size <= at)
       return false;
+   if (size - at > kMaxFileBytes)
+   {
+      Con::errorPrintf("%s - %s is larger than %u bytes, refused", who, fileName ? fileName : "the stream",
+                       kMaxFileBytes);
+      return false;
+   }
    out.assign(size - at, '\0');
    return stream.readBytes(size - at, &out[0]);
 }
@@ -62,15 +72,15 @@ bool SceneryDatabase::loadFromStream(Stream& stream, const char* fileName)
    if (name == loadedFileName)
       return false;
    std::string text;
-   if (!readAll(stream, text))
+   if (!readAll(stream, text, "SceneryDatabase::loadFromStream", fileName))
       return false;
    return parseDatabase(text.c_str());
 }
 
-bool SceneryDatabase::loadOutlinesFromStream(Stream& stream)
+bool SceneryDatabase::loadOutlinesFromStream(Stream& stream, const char* fileName)
 {
    std::string text;
-   if (!readAll(stream, text))
+   if (!readAll(stream, text, "SceneryDatabase::loadOutlinesFromStream", fileName))
       return false;
    return parseOutlines(text.c_str());
 }

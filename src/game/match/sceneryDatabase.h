@@ -33,9 +33,11 @@ class SceneryDatabase
 {
 public:
    /// Reads the whole stream and parses it as the database; false for an empty or unreadable
-   /// stream, for a file name equal to the one loaded last, and for a parse failure.
+   /// stream, for one of more than 64 MiB (with an error line naming the file), for a file name
+   /// equal to the one loaded last, and for a parse failure.
    bool loadFromStream(Stream& stream, const char* fileName);
-   bool loadOutlinesFromStream(Stream& stream);
+   /// Reads the whole stream as an outline file, as loadFromStream reads a database.
+   bool loadOutlinesFromStream(Stream& stream, const char* fileName = nullptr);
    /// Replaces the entries by the database text; false (with an error line) when it is malformed.
    bool parseDatabase(const char* text);
    /// Merges outlines into the entries by name; false (with an error line) when malformed.

@@ -26,18 +26,11 @@
 namespace
 {
 /// Reads a whole turn file into the empty encounter: false (with an error line from the reader or
-/// here) when it cannot be opened, is damaged or stops before its final stop byte.
+/// here) when it cannot be opened, is damaged or stops before its final stop byte, whatever its
+/// version.
 bool readWholeTurnFile(Encounter& encounter, const char* path, const char* caller, bool quiet = false)
 {
-   EncounterReadResult result;
-   if (!encounter.loadFrom(path, false, quiet, &result))
-      return false;
-   if (!result.finalStopRead)
-   {
-      Con::errorPrintf("%s - %s ends before its final stop byte", caller, path);
-      return false;
-   }
-   return true;
+   return encounter.loadTurnFile(path, caller, quiet, true);
 }
 
 /// Whether the unit record belongs to the side of the given team: its own units, and the friendly
@@ -102,7 +95,7 @@ void takeMatchTriggers(Encounter& from, bool teamTwo, Encounter& out)
                           from.fileName, trigger->name ? trigger->name : "");
          continue;
       }
-      out.pushTrigger(trigger);
+      out.triggers.push_back(trigger);
    }
 }
 
@@ -322,7 +315,7 @@ bool TurnFiles::collateFiles(const DedavudeZozoroz& manager, const char* file1, 
 
    for (GameTrigger* trigger : local.triggers)
       if (isLevelTrigger(*trigger))
-         out->pushTrigger(trigger);
+         out->triggers.push_back(trigger);
    takeMatchTriggers(*first, false, *out);
    if (!onlyFile1)
       takeMatchTriggers(*second, true, *out);
@@ -334,6 +327,8 @@ bool TurnFiles::collateFiles(const DedavudeZozoroz& manager, const char* file1, 
    out->terrain = local.terrain;
 
    const bool written = out->saveTo(outFile);
+   if (!written)
+      Con::errorPrintf("DedavudeZozoroz::collateFiles - %s not written", outFile);
    // The units and triggers stay with the files they came from and go with them; the object
    // copies go with the output.
    out->unitEntries.clear();

@@ -401,8 +401,10 @@ void DedavudeZozoroz::runTimedTriggers()
    Encounter* encounter = getEncounter();
    if (!encounter)
       return;
-   for (GameTrigger* trigger : encounter->triggers)
+   // By index: the script a trigger calls may add or delete triggers.
+   for (U32 i = 0; i < encounter->triggers.size(); i++)
    {
+      GameTrigger* trigger = encounter->triggers[i];
       if (!trigger || !trigger->isTimedEvent || !trigger->timedEventName)
          continue;
       const F32 at = F32(trigger->timedEventTime);
@@ -420,21 +422,26 @@ void DedavudeZozoroz::runTimedTriggers()
    }
 }
 
-void DedavudeZozoroz::endTurnAt(S32 time)
+bool DedavudeZozoroz::endTurnAt(S32 time)
 {
+   Encounter* encounter = getEncounter();
+   // A turn that has ended at the time already does not end there again: re-simulation asks the end
+   // conditions at the tick of the last turn start (a save steps back to it), and a second entry
+   // would start the turn twice, with a length of 0, and stop the stepping there.
+   if (encounter && !encounter->turnStarts.empty() && time <= encounter->turnStarts.last())
+      return false;
    playing = false;
-   if (Encounter* encounter = getEncounter())
+   if (encounter)
    {
       encounter->turnStarts.push_back(time);
       turnStartTime = F32(time);
       turnEndTime = F32(time) + encounter->turnLength;
+      return true;
    }
-   else
-   {
-      const F32 length = turnEndTime - turnStartTime;
-      turnStartTime = F32(time);
-      turnEndTime = F32(time) + length;
-   }
+   const F32 length = turnEndTime - turnStartTime;
+   turnStartTime = F32(time);
+   turnEndTime = F32(time) + length;
+   return true;
 }
 
 bool DedavudeZozoroz::checkEndConditions(S32 stepsLeft)
@@ -459,13 +466,11 @@ bool DedavudeZozoroz::checkEndConditions(S32 stepsLeft)
    {
       if (onlyEndOnGameEnd)
          return false;
-      endTurnAt(mPendingEndTime);
-      return true;
+      return endTurnAt(mPendingEndTime);
    }
    if (code != 1 && onlyEndOnGameEnd)
       return false;
-   endTurnAt(S32(playbackTime));
-   return true;
+   return endTurnAt(S32(playbackTime));
 }
 
 void DedavudeZozoroz::onTurnStartCrossed()
@@ -494,8 +499,14 @@ void DedavudeZozoroz::onTurnStartCrossed()
    callScript("onStartOfCurrentTurn");
 }
 
+TurnState* DedavudeZozoroz::steppedState() const
+{
+   return mSteppingDepth > 0 && !isOffMainThread() ? mTurnState.get() : nullptr;
+}
+
 void DedavudeZozoroz::stepTicks(S32 n, bool updateEachStep)
 {
+   mSteppingDepth++;
    while (n > 0 && mTurnState)
    {
       runTimedTriggers();
@@ -557,6 +568,7 @@ void DedavudeZozoroz::stepTicks(S32 n, bool updateEachStep)
    }
    if (!updateEachStep && mTurnState)
       mTurnState->updateVisibility(activeTeam);
+   mSteppingDepth--;
 }
 
 // --- moving the playback -----------------------------------------------------------------------------------

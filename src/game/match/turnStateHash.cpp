@@ -266,7 +266,8 @@ void add(Bytes& h, const UnitReaction& reaction)
    addName(h, data.secondUnitName);
    add(h, data.secondUnitId);
    addName(h, data.zoneName);
-   add(h, data.zone != nullptr);
+   // The serial itself depends on the process; whether the name found a zone does not.
+   add(h, data.zoneSerial != -1);
    addName(h, data.targetSplit);
    add(h, data.justWait);
    add(h, reaction.primed);

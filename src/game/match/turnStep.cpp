@@ -117,7 +117,7 @@ void TurnState::spawn(TurnSpawnerRecord& record)
          Con::errorPrintf("SERIOUS ERROR: TurnState::spawn given an invalid spawn split");
          continue;
       }
-      Plan* plan = new Plan();
+      StrongRefPtr<Plan> plan(new Plan());
       spawnPlan->copyTo(plan, false);
       GamePlayerData* datablock = manager ? manager->findPlayerData(order->datablockName) : nullptr;
       GamePlayer* unit = new GamePlayer();

@@ -29,6 +29,7 @@ class GamePlayer;
 class GameTrigger;
 class Order;
 class Plan;
+class PlanEditor;
 class PlanExecInfo;
 class PlanPosEdge;
 class PlanTimeEdge;
@@ -266,11 +267,14 @@ public:
    void printOut(S32 edgeFilter) const;
 
    // --- editing -----------------------------------------------------------------------------------
-   /// Inserts the order (the plan takes it over) at the selection. 'indexLimit' (-1 for none) puts
-   /// it before a selected order below that index; 'afterBoundary' puts it behind the turn-boundary
-   /// order of a stack at the selected time.
-   void insertOrder(Order* order, const PlanSelection& selection, S32 indexLimit = -1,
-                    bool afterBoundary = false);
+   /// Inserts the order (the plan takes it over) at the selection and returns where it went (no
+   /// order when it was dropped). 'indexLimit' (-1 for none) puts it before a selected order below
+   /// that index; 'afterBoundary' puts it behind the turn-boundary order of a stack at the selected
+   /// time. An insertion made for the plan editor (the player's edits, on the main thread) obeys its
+   /// confine-to-boundary setting and becomes its last insertion; every other caller, the planner's
+   /// thread included, keeps the place it is handed and touches no editor.
+   PlanSelection insertOrder(Order* order, const PlanSelection& selection, S32 indexLimit = -1,
+                             bool afterBoundary = false, PlanEditor* editor = nullptr);
    void addOrderAtEnd(Order* order);
    void addOrderAtStart(Order* order);
    /// Appends a move to the point and a time edge of the duration there.

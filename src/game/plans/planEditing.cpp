@@ -104,13 +104,13 @@ void layOutAimOffset(MoveAimOrder3& aim, const PlanSelection& made)
 
 // --- orders ------------------------------------------------------------------------------------------------
 
-void Plan::insertOrder(Order* order, const PlanSelection& given, S32 indexLimit, bool afterBoundary)
+PlanSelection Plan::insertOrder(Order* order, const PlanSelection& given, S32 indexLimit, bool afterBoundary,
+                                PlanEditor* editor)
 {
    if (!order)
-      return;
+      return PlanSelection();
    PlanSelection selection = given;
-   PlanEditor& editor = PlanEditor::get();
-   if (editor.confineToAfterBoundary)
+   if (editor && editor->confineToAfterBoundary)
       clampSelectionToTurnBoundary(selection, true);
    PlanSelection made = selection;
    made.order = order;
@@ -142,13 +142,17 @@ void Plan::insertOrder(Order* order, const PlanSelection& given, S32 indexLimit,
       // Nowhere to put it: the plan was to own the order, so it goes.
       Con::errorPrintf("Plan::insertOrder - the selection has no edge; the order is dropped");
       delete order;
-      return;
+      return PlanSelection();
    }
    if (MoveAimOrder3* aim = orderAs<MoveAimOrder3>(order))
       if (made.stack && made.edge)
          layOutAimOffset(*aim, made);
-   editor.lastInsertion = made;
-   editor.insertionFlag = false;
+   if (editor)
+   {
+      editor->lastInsertion = made;
+      editor->insertionFlag = false;
+   }
+   return made;
 }
 
 namespace
@@ -196,8 +200,8 @@ void Plan::removeOrder(PlanSelection& selection, bool destroy)
       return;
    }
    Order* order = selection.order;
-   if (destroy)
-      PlanEditor::get().forgetOrder(order);
+   if (PlanEditor* editor = destroy ? PlanEditor::mainThreadEditor() : nullptr)
+      editor->forgetOrder(order);
    stack->orders.erase(U32(index));
    if (destroy)
       delete order;
@@ -218,21 +222,25 @@ void Plan::removeOrder(PlanSelection& selection, bool destroy)
       delete stack;
       selection.stack = nullptr;
    }
-   PlanEditor::get().lastInsertion.reset();
+   if (PlanEditor* editor = PlanEditor::mainThreadEditor())
+      editor->lastInsertion.reset();
 }
 
 // --- waypoints ---------------------------------------------------------------------------------------------
 
 void Plan::addWaypoint(const Point2F& point, F32 duration)
 {
-   PlanEditor& editor = PlanEditor::get();
+   PlanEditor* editor = PlanEditor::mainThreadEditor();
    if (edges.empty())
    {
       PlanTimeEdge* first = new PlanTimeEdge();
       first->start.position = point;
       edges.push_back(first);
-      editor.selection.setPlan(this);
-      editor.selection.setEdge(first);
+      if (editor)
+      {
+         editor->selection.setPlan(this);
+         editor->selection.setEdge(first);
+      }
       return;
    }
    PlanEdge* last = edges.last();
@@ -249,10 +257,10 @@ void Plan::addWaypoint(const Point2F& point, F32 duration)
    stay->start.position = point;
    stay->duration = duration;
    edges.push_back(stay);
-   if (!DedavudeZozoroz::isOffMainThread())
+   if (editor)
    {
-      editor.selection.setPlan(this);
-      editor.selection.setEdge(stay);
+      editor->selection.setPlan(this);
+      editor->selection.setEdge(stay);
    }
 }
 
@@ -577,12 +585,12 @@ Point2F Plan::selectionPoint(const PlanSelection& selection)
 void PlanTimeEdge::durationChanged()
 {
    hasDuration = duration != 0.0f;
-   PlanSelection& selection = PlanEditor::get().selection;
-   if (selection.edge == this && selection.time > duration)
+   PlanEditor* editor = PlanEditor::mainThreadEditor();
+   if (editor && editor->selection.edge == this && editor->selection.time > duration)
    {
-      selection.time = duration;
-      selection.stack = nullptr;
-      selection.order = nullptr;
+      editor->selection.time = duration;
+      editor->selection.stack = nullptr;
+      editor->selection.order = nullptr;
    }
    trimStacksAfterDuration(nullptr);
 }
@@ -603,7 +611,8 @@ void PlanTimeEdge::trimStacksAfterDuration(const Order* keep, bool includeAtDura
             stopped = true;
             break;
          }
-         PlanEditor::get().forgetOrder(order);
+         if (PlanEditor* editor = PlanEditor::mainThreadEditor())
+            editor->forgetOrder(order);
          stack->orders.erase(U32(o));
          delete order;
       }

@@ -16,6 +16,11 @@ PlanEditor& PlanEditor::get()
    return editor;
 }
 
+PlanEditor* PlanEditor::mainThreadEditor()
+{
+   return DedavudeZozoroz::isOffMainThread() ? nullptr : &get();
+}
+
 void PlanEditor::forgetOrder(const Order* order)
 {
    if (!order)

@@ -2,7 +2,8 @@
 
 // The plan editor's state that plan editing reads and writes: its selection, the place of the last
 // inserted order, the setting that confines new orders to after a plan's turn boundary and the flag
-// every insertion clears. One object for the process; the planning interface drives it.
+// every insertion clears. One object for the process, belonging to the planning interface on the main
+// thread: code that also runs on the planner's thread reaches it through mainThreadEditor() only.
 
 #include "game/plans/planSelection.h"
 #include "math/mPoint2.h"
@@ -11,6 +12,9 @@ class PlanEditor
 {
 public:
    static PlanEditor& get();
+   /// The editor when called on the main thread; null on any other (the planner's thread edits its
+   /// own plans, which no selection of the editor points into).
+   static PlanEditor* mainThreadEditor();
 
    /// Every selection of the editor that points at the order lets go of it.
    void forgetOrder(const Order* order);

@@ -133,9 +133,9 @@ void Plan::cutOffAfter(PlanExecInfo& info, const Point2F& point)
                turnBoundary.percent = 1.0f;
             break;
          }
-         PlanEditor& editor = PlanEditor::get();
-         for (Order* order : stack->orders)
-            editor.forgetOrder(order);
+         if (PlanEditor* editor = PlanEditor::mainThreadEditor())
+            for (Order* order : stack->orders)
+               editor->forgetOrder(order);
          if (turnBoundary.stack == stack)
             turnBoundary.stack = nullptr;
          move->stacks.erase(U32(s));
@@ -200,8 +200,7 @@ void Plan::splitAtTurnBoundary(PlanExecInfo& info, S32 boundaryTime, const Point
       }
       else
       {
-         Plan::insertOrder(boundary, boundarySelection);
-         boundarySelection = PlanEditor::get().lastInsertion;
+         boundarySelection = Plan::insertOrder(boundary, boundarySelection);
       }
       if (!waitSelection.edge)
          waitSelection = boundarySelection;

@@ -95,7 +95,7 @@ void GamePlayer::createPanicPlan(bool noWander)
    plan->name = gInternTable->intern("panic");
    S32 legs = 0;
    if (!noWander && locationTypeAtIn(*encounter, getPosition()) != 0)
-      legs = S32(std::floor(3.1f * manager->deterministicRandom(salt(id, 7, 1))));
+      legs = S32(std::floor(3.1f * DedavudeZozoroz::deterministicRandom(state, salt(id, 7, 1))));
 
    // The planner's graph searched on the state this unit is stepped in; a private copy, since
    // planner copies of the match may panic units on other threads.
@@ -112,7 +112,7 @@ void GamePlayer::createPanicPlan(bool noWander)
       const Point2F from = endOfPlan(*plan);
       while (j < 100)
       {
-         const F32 r = manager->deterministicRandom(salt(j, id, 7));
+         const F32 r = DedavudeZozoroz::deterministicRandom(state, salt(j, id, 7));
          const Point2F wander(from.x - 700.0f + 700.0f * r, from.y - 700.0f + 700.0f * r);
          j++;
          if (pather.findPath(from, wander, route))
@@ -125,7 +125,7 @@ void GamePlayer::createPanicPlan(bool noWander)
    }
    while (j < 10)
    {
-      const F32 r = manager->deterministicRandom(salt(j, id, 1));
+      const F32 r = DedavudeZozoroz::deterministicRandom(state, salt(j, id, 1));
       const S32 count = S32(zones.size());
       const S32 index = std::min(count - 1, S32(std::floor(F32(count) * r)));
       target = randomPointInTrigger(*zones[index], 1.0f, false, nullptr, &state->random());
@@ -196,7 +196,7 @@ void GamePlayer::schedulePanic()
       return;
    if (!manager->getTurnStartState() && manager->isAtOrPastTurnStart())
       return;
-   panicStartTime = now() + 32.0f * std::floor(10.0f * manager->deterministicRandom(id));
+   panicStartTime = now() + 32.0f * std::floor(10.0f * DedavudeZozoroz::deterministicRandom(tickState(), id));
 }
 
 void TurnState::alertCivilians(const Point2F& point, F32 radius, bool needsSight, F32 chance)
@@ -212,7 +212,7 @@ void TurnState::alertCivilians(const Point2F& point, F32 radius, bool needsSight
          continue;
       if (needsSight && !unit->canSee(point, nullptr, false, false, false))
          continue;
-      if (chance >= 1.0f || (manager && manager->deterministicRandom(0) <= chance))
+      if (chance >= 1.0f || (manager && DedavudeZozoroz::deterministicRandom(this, 0) <= chance))
          unit->schedulePanic();
    }
 }

@@ -58,16 +58,29 @@ bool UnitReaction::registeredBy(const Plan* inPlan, S32 edge, S32 stack, S32 ord
 
 namespace
 {
-GameTrigger* findEncounterTrigger(StringTableEntry name)
+Encounter* currentEncounter()
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   Encounter* encounter = manager ? manager->getEncounter() : nullptr;
+   return manager ? manager->getEncounter() : nullptr;
+}
+
+/// The serial of the current encounter's trigger of that name; -1 when there is none.
+S32 findEncounterTrigger(StringTableEntry name)
+{
+   Encounter* encounter = currentEncounter();
    if (!encounter || !name || !name[0])
-      return nullptr;
+      return -1;
    for (GameTrigger* trigger : encounter->triggers)
       if (trigger && trigger->name == name)
-         return trigger;
-   return nullptr;
+         return trigger->serial;
+   return -1;
+}
+
+/// The zone a reaction registered with; null when it found none or the zone is gone since.
+const GameTrigger* reactionZone(const ReactionData& data)
+{
+   Encounter* encounter = data.zoneSerial != -1 ? currentEncounter() : nullptr;
+   return encounter ? encounter->findTriggerBySerial(data.zoneSerial) : nullptr;
 }
 
 bool fogNameMatches(StringTableEntry a, StringTableEntry b)
@@ -97,7 +110,7 @@ bool GamePlayer::addReaction(const ReactionData& given, PlanExecInfo& info)
    TurnState* state = tickState();
    const F32 time = now();
    ReactionData data = given;
-   if (data.trigger == RT_DiceRoll && manager && manager->deterministicRandom(id) < 0.5f)
+   if (data.trigger == RT_DiceRoll && manager && DedavudeZozoroz::deterministicRandom(state, id) < 0.5f)
       return false;
    if (data.trigger == RT_TimePassed)
       data.float2 = time + data.float1;
@@ -125,7 +138,7 @@ bool GamePlayer::addReaction(const ReactionData& given, PlanExecInfo& info)
          if (GamePlayer* unit = state->findUnitByName(data.secondUnitName))
             data.secondUnitId = unit->id;
    }
-   data.zone = findEncounterTrigger(data.zoneName);
+   data.zoneSerial = findEncounterTrigger(data.zoneName);
 
    UnitReaction reaction;
    reaction.data = data;
@@ -162,10 +175,13 @@ bool GamePlayer::addReaction(const ReactionData& given, PlanExecInfo& info)
    UnitReaction& added = reactions.last();
    if (data.trigger == RT_BecomeGenerallyAware && aware)
       added.primed = true;
-   else if (data.trigger == RT_MyFogZoneUnlocked &&
-            (!data.zone || (!(manager && manager->mInEditor) && data.zone->isFogZone &&
-                            fogIsUnlocked(state, data.zone->fogName))))
-      added.primed = true;
+   else if (data.trigger == RT_MyFogZoneUnlocked)
+   {
+      const GameTrigger* zone = reactionZone(data);
+      if (!zone ||
+          (!(manager && manager->mInEditor) && zone->isFogZone && fogIsUnlocked(state, zone->fogName)))
+         added.primed = true;
+   }
    return true;
 }
 
@@ -187,7 +203,8 @@ bool watchesUnit(const ReactionData& data, const GamePlayer* seen)
 {
    if (data.specUnitId != -1 && seen->id != data.specUnitId && seen->id != data.secondUnitId)
       return false;
-   return !data.zone || data.zone->containsPoint(seen->getPosition());
+   const GameTrigger* zone = reactionZone(data);
+   return !zone || zone->containsPoint(seen->getPosition());
 }
 } // namespace
 
@@ -278,7 +295,7 @@ void GamePlayer::primeFogZoneUnlocked(StringTableEntry fogName)
    {
       if (reaction.fired || reaction.data.trigger != RT_MyFogZoneUnlocked)
          continue;
-      const GameTrigger* zone = reaction.data.zone;
+      const GameTrigger* zone = reactionZone(reaction.data);
       if (!zone || ((zone->isFogZone || zone->isFogUnlockZone) && fogNameMatches(zone->fogName, fogName)))
          reaction.primed = true;
    }
@@ -324,7 +341,8 @@ bool zoneHoldsUnit(const GamePlayer& watcher, const ReactionData& data, bool fri
 {
    TurnState* state = watcher.tickState();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!data.zone || !state)
+   const GameTrigger* zone = reactionZone(data);
+   if (!zone || !state)
       return false;
    const S32 activeTeam = manager ? manager->activeTeam : 1;
    for (const GamePlayer* unit : state->units)
@@ -344,7 +362,7 @@ bool zoneHoldsUnit(const GamePlayer& watcher, const ReactionData& data, bool fri
       else if (unit == &watcher || unit->team == 3 ||
                (friends ? unit->team != watcher.team : unit->team == watcher.team))
          continue;
-      if (data.zone->containsPoint(unit->getPosition()))
+      if (zone->containsPoint(unit->getPosition()))
          return true;
    }
    return false;
@@ -363,6 +381,7 @@ bool itemCondition(const GamePlayer& watcher, const ReactionData& data, bool car
    TurnState* state = watcher.tickState();
    if (!state)
       return false;
+   const GameTrigger* zone = reactionZone(data);
    const S32 teamLimit = S32(data.float1);
    const bool limitTeam = data.float1 == 1.0f || data.float1 == 2.0f;
    for (const ObjectBase* object : state->objects)
@@ -374,7 +393,7 @@ bool itemCondition(const GamePlayer& watcher, const ReactionData& data, bool car
          continue;
       if (!carried)
       {
-         if (!data.zone || data.zone->containsPoint(item->getPosition()))
+         if (!zone || zone->containsPoint(item->getPosition()))
             return true;
          continue;
       }
@@ -382,7 +401,7 @@ bool itemCondition(const GamePlayer& watcher, const ReactionData& data, bool car
       if (!carrier || (limitTeam && carrier->team != teamLimit) ||
           (data.specUnitId != -1 && carrier->id != data.specUnitId))
          continue;
-      if (!data.zone || data.zone->containsPoint(carrier->getPosition()))
+      if (!zone || zone->containsPoint(carrier->getPosition()))
          return true;
    }
    return false;

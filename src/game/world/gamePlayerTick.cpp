@@ -87,7 +87,7 @@ F32 GamePlayer::initiateTurnPlaying()
    else if (info && plan && info->currentEdgeID >= 0 && U32(info->currentEdgeID) < plan->edges.size())
       plan->edges[U32(info->currentEdgeID)]->setUnitMoveTarget(this);
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   panicSpeedRandom = manager ? manager->deterministicRandom(id) : 0.0f;
+   panicSpeedRandom = manager ? DedavudeZozoroz::deterministicRandom(tickState(), id) : 0.0f;
    return panicSpeedRandom;
 }
 

@@ -13,11 +13,11 @@
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "gfx/gl/glFunctions.h"
 #include "gfx/gl/videoFrameGrabberGL.h"
+#include "platformPOSIX/sdlLibrary.h"
 #include "windowManager/platformWindow.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <SDL.h>
 #include <algorithm>
 
 #include <math.h>
@@ -34,16 +34,22 @@ const char* const kGenericShaderFiles[GFXGLDevice::GenericShaderCount] = {
 };
 const char* const kGenericShaderFolder = "shaders/common/fixedFunction/gl/";
 
+/// Whether SDL's video runs (asking does not open SDL).
+bool sdlVideoRuns()
+{
+   return sdlOpened() && sdl().SDL_WasInit(SDL_INIT_VIDEO);
+}
+
 /// The video driver SDL uses or will use; the dummy driver has no OpenGL.
 bool videoDriverHasGL()
 {
-   const char* name = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : getenv("SDL_VIDEODRIVER");
+   const char* name = sdlVideoRuns() ? sdl().SDL_GetCurrentVideoDriver() : getenv("SDL_VIDEODRIVER");
    return !(name && strcasecmp(name, "dummy") == 0);
 }
 
 void* sdlResolver(const char* name)
 {
-   return SDL_GL_GetProcAddress(name);
+   return sdl().SDL_GL_GetProcAddress(name);
 }
 
 void* eglResolver(const char* name)
@@ -102,13 +108,13 @@ bool probeThroughEGL(String& renderer, U32& version)
 /// Without EGL: a hidden SDL window with a context.
 bool probeThroughSDL(String& renderer, U32& version)
 {
-   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+   if (!sdlVideoRuns() && sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       return false;
-   SDL_Window* window = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+   SDL_Window* window = sdl().SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
    if (!window)
       return false;
    bool found = false;
-   SDL_GLContext context = SDL_GL_CreateContext(window);
+   SDL_GLContext context = sdl().SDL_GL_CreateContext(window);
    if (context)
    {
       GLFunctions::load(sdlResolver);
@@ -116,10 +122,10 @@ bool probeThroughSDL(String& renderer, U32& version)
       const GLubyte* text = gGL.glGetString ? gGL.glGetString(GL_RENDERER) : nullptr;
       renderer = text ? String(reinterpret_cast<const char*>(text)) : String();
       found = true;
-      SDL_GL_MakeCurrent(window, nullptr);
-      SDL_GL_DeleteContext(context);
+      sdl().SDL_GL_MakeCurrent(window, nullptr);
+      sdl().SDL_GL_DeleteContext(context);
    }
-   SDL_DestroyWindow(window);
+   sdl().SDL_DestroyWindow(window);
    GLFunctions::table() = GLFunctionTable();
    return found;
 }
@@ -129,13 +135,13 @@ bool probeThroughSDL(String& renderer, U32& version)
 void collectVideoModes(Vector<GFXVideoMode>& modes, bool fullScreen)
 {
    modes.clear();
-   if (SDL_WasInit(SDL_INIT_VIDEO))
+   if (sdlVideoRuns())
    {
-      const int count = SDL_GetNumDisplayModes(0);
+      const int count = sdl().SDL_GetNumDisplayModes(0);
       for (int i = 0; i < count; i++)
       {
          SDL_DisplayMode displayMode;
-         if (SDL_GetDisplayMode(0, i, &displayMode) != 0)
+         if (sdl().SDL_GetDisplayMode(0, i, &displayMode) != 0)
             continue;
          // SDL reports 24 bits for four-byte modes: the byte count tells the depth.
          const U32 bits = 8 * SDL_BYTESPERPIXEL(displayMode.format);
@@ -342,8 +348,8 @@ void GFXGLDevice::destroyContext()
    if (mContext)
    {
       // The window may be gone already; releasing the context needs none.
-      SDL_GL_MakeCurrent(nullptr, nullptr);
-      SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+      sdl().SDL_GL_MakeCurrent(nullptr, nullptr);
+      sdl().SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
    }
    mContext = nullptr;
    GLFunctions::table() = GLFunctionTable();
@@ -396,16 +402,17 @@ void GFXGLDevice::init(const GFXVideoMode& mode, PlatformWindow* window)
       Con::errorPrintf("GFXGLDevice::init - no window to draw into");
       return;
    }
-   SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+   SDL_GLContext context = sdl().SDL_GL_CreateContext(sdlWindow);
    if (!context)
    {
-      Con::errorPrintf("GFXGLDevice::init - could not create an OpenGL context: %s", SDL_GetError());
+      Con::errorPrintf("GFXGLDevice::init - could not create an OpenGL context: %s", sdl().SDL_GetError());
       return;
    }
-   if (SDL_GL_MakeCurrent(sdlWindow, context) != 0)
+   if (sdl().SDL_GL_MakeCurrent(sdlWindow, context) != 0)
    {
-      Con::errorPrintf("GFXGLDevice::init - could not make the OpenGL context current: %s", SDL_GetError());
-      SDL_GL_DeleteContext(context);
+      Con::errorPrintf("GFXGLDevice::init - could not make the OpenGL context current: %s",
+                       sdl().SDL_GetError());
+      sdl().SDL_GL_DeleteContext(context);
       return;
    }
    mContext = context;
@@ -426,7 +433,7 @@ void GFXGLDevice::init(const GFXVideoMode& mode, PlatformWindow* window)
    }
    setupInitialState();
    // Failing is harmless: some drivers refuse to change the interval.
-   SDL_GL_SetSwapInterval(0);
+   sdl().SDL_GL_SetSwapInterval(0);
    setProjectionMatrix(MatrixF());
    mInitialized = true;
    completeInit();

@@ -6,9 +6,9 @@
 #include "gfx/gl/gfxGLEnumTranslate.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "gfx/gl/glFunctions.h"
+#include "platformPOSIX/sdlLibrary.h"
 #include "windowManager/platformWindow.h"
 
-#include <SDL.h>
 #include <algorithm>
 
 GFX_ImplementTextureProfile(BackBufferDepthProfile, GFXTexProfile::DiffuseMap,
@@ -237,7 +237,7 @@ Point2I GFXGLWindowTarget::targetSize() const
    int width = 0, height = 0;
    SDL_Window* window = static_cast<SDL_Window*>(mWindow->nativeHandle());
    if (window)
-      SDL_GL_GetDrawableSize(window, &width, &height);
+      sdl().SDL_GL_GetDrawableSize(window, &width, &height);
    if (width <= 0 || height <= 0)
       return mWindow->clientExtent();
    return Point2I(width, height);
@@ -294,7 +294,7 @@ bool GFXGLWindowTarget::presentFrame()
    mDevice->bindReadFramebuffer(mFramebuffer);
    gGL.glBlitFramebuffer(0, 0, source.x, source.y, 0, 0, destination.x, destination.y, GL_COLOR_BUFFER_BIT,
                          GL_NEAREST);
-   SDL_GL_SwapWindow(static_cast<SDL_Window*>(mWindow->nativeHandle()));
+   sdl().SDL_GL_SwapWindow(static_cast<SDL_Window*>(mWindow->nativeHandle()));
 
    if (destination.x == source.x && destination.y == source.y && mDepthStencil &&
        S32(mDepthStencil->getWidth()) == destination.x && S32(mDepthStencil->getHeight()) == destination.y)

@@ -81,7 +81,7 @@ void init()
    gRememberedJoystickActivation = true;
    InputManager::startUp();
    modifierKeys = 0;
-   buildCharacterTable();
+   scheduleCharacterTable();
    Con::normalPrintf("%s", "");
    Process::processSignal().insertByOrder(Delegate<void()>(&processFrame), 0.4f);
 }

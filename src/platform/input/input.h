@@ -38,6 +38,12 @@ U32 keyCodeToScanCode(U16 keyCode);
 
 /// Fills the character table from the keyboard layout in force.
 void buildCharacterTable();
+/// Leaves buildCharacterTable to the first read of the table (or the next change of the active
+/// layout, which builds it from the layout it replaces): reading the system's layout compiles its
+/// keymap, which a run that takes no typed text does not need. The table reads the same either way.
+void scheduleCharacterTable();
+/// Runs a scheduled buildCharacterTable now; nothing when none is pending.
+void buildPendingCharacterTable();
 /// The character of a key code in a state: 0 lower, 1 upper (shift), 2 goofy (ctrl and alt).
 /// 0 for key codes above 128 and for other states.
 U16 getAscii(U16 keyCode, U16 state);

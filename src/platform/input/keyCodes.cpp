@@ -184,11 +184,14 @@ struct CharacterEntry
 };
 
 CharacterEntry gCharacterTable[KEY_LAST_CHARACTER_KEY + 1];
+/// Set while the table waits for its first read (see scheduleCharacterTable).
+bool gCharacterTablePending = false;
 
 const CharacterSlot* characterSlot(U16 keyCode, U16 state)
 {
    if (keyCode > KEY_LAST_CHARACTER_KEY)
       return nullptr;
+   Input::buildPendingCharacterTable();
    const CharacterEntry& entry = gCharacterTable[keyCode];
    switch (state)
    {
@@ -235,8 +238,20 @@ U32 keyCodeToScanCode(U16 keyCode)
    return keyCode <= KEY_LAST_CHARACTER_KEY ? keyTables().scanCodeOf[keyCode] : 0;
 }
 
+void scheduleCharacterTable()
+{
+   gCharacterTablePending = true;
+}
+
+void buildPendingCharacterTable()
+{
+   if (gCharacterTablePending)
+      buildCharacterTable();
+}
+
 void buildCharacterTable()
 {
+   gCharacterTablePending = false;
    std::memset(gCharacterTable, 0, sizeof(gCharacterTable));
    const KeyboardLayout& layout = KeyboardLayout::active();
    for (U16 keyCode = KEY_ESCAPE; keyCode <= KEY_LAST_CHARACTER_KEY; keyCode++)

@@ -1,5 +1,6 @@
 #include "platform/input/keyboardLayout.h"
 
+#include "platform/input/input.h"
 #include "platform/input/inputEvent.h"
 
 namespace
@@ -67,5 +68,8 @@ const KeyboardLayout& KeyboardLayout::active()
 
 void KeyboardLayout::setActive(const KeyboardLayout* layout)
 {
+   // A table still waiting for its first read holds the characters of the layout in force when it
+   // was asked for.
+   Input::buildPendingCharacterTable();
    gActiveLayout = layout;
 }

@@ -107,13 +107,21 @@ ThreadPool::ThreadPool(const char* name, S32 workerCount) : mName(name)
    mWorkerCount.store(count);
    mUnblockedCount.store(count);
    mBusyCount.store(count);
-   for (U32 index = 0; index < count; index++)
+}
+
+void ThreadPool::startWorkers()
+{
+   std::lock_guard<std::mutex> guard(mStartLock);
+   if (mWorkersStarted)
+      return;
+   for (U32 index = 0; index < mWorkerCount.load(); index++)
    {
       WorkerThread* worker = new WorkerThread(index, this);
       worker->next = mWorkers;
       mWorkers = worker;
       worker->start();
    }
+   mWorkersStarted = true;
 }
 
 ThreadPool::~ThreadPool()
@@ -133,6 +141,9 @@ void ThreadPool::queueWorkItem(WorkItem* item)
    }
    mWorkQueue.insert(item->workPriority(), reference);
    reference.clear();
+   // A worker looks at the queue before it first parks, so one started now finds the item.
+   if (!mWorkersStarted)
+      startWorkers();
 
    if (perItemDebugLinesWanted())
       Platform::outputDebugLine("dCompare: %u %u %u\n", mBusyCount.load(), mUnblockedCount.load(),
@@ -154,6 +165,11 @@ void ThreadPool::waitForAllItems(S32 timeoutMilliseconds)
 
 void ThreadPool::shutdown()
 {
+   {
+      // No worker starts once the pool shuts down.
+      std::lock_guard<std::mutex> guard(mStartLock);
+      mWorkersStarted = true;
+   }
    for (WorkerThread* worker = mWorkers; worker; worker = worker->next)
       worker->shouldStop.store(1);
    for (U32 i = mWorkerCount.load(); i > 0; i--)

@@ -12,6 +12,7 @@
 #include "platform/threads/updatingPriorityQueue.h"
 
 #include <atomic>
+#include <mutex>
 
 class ThreadPool
 {
@@ -106,6 +107,8 @@ private:
    class WorkerThread;
    typedef UpdatingPriorityQueue<WorkItem> WorkQueue;
 
+   /// Starts the workers, once: a pool no item was queued on never starts a thread.
+   void startWorkers();
    void runWorker(WorkerThread* worker);
    /// Takes the next item that is to run, dropping emptied nodes and cancelled items.
    static bool takeRunnable(WorkQueue& queue, ThreadSafeRef<WorkItem>& item);
@@ -120,4 +123,6 @@ private:
    WorkQueue mWorkQueue;
    /// Newest first.
    WorkerThread* mWorkers = nullptr;
+   std::mutex mStartLock;
+   std::atomic<bool> mWorkersStarted{false};
 };

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "core/stream/stream.h"
+#include "platform/platformDlibrary.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -9,6 +10,21 @@
 
 namespace
 {
+/// libvorbisfile (with libvorbis and libogg), opened at the first Ogg Vorbis file read rather than
+/// linked: a run that plays none never loads them.
+#define KORVEX_VORBISFILE_FUNCTIONS(X)                                                                       \
+   X(ov_clear)                                                                                               \
+   X(ov_info)                                                                                                \
+   X(ov_open_callbacks)                                                                                      \
+   X(ov_pcm_seek)                                                                                            \
+   X(ov_pcm_seek_page)                                                                                       \
+   X(ov_pcm_tell)                                                                                            \
+   X(ov_pcm_total)                                                                                           \
+   X(ov_read)
+
+KORVEX_LIBRARY_TABLE(VorbisFileLibrary, KORVEX_VORBISFILE_FUNCTIONS)
+KORVEX_REQUIRED_LIBRARY(VorbisFileLibrary, KORVEX_VORBISFILE_FUNCTIONS, vorbisFile, "libvorbisfile.so.3")
+
 // The decoder reads the engine stream through these; it never closes it (the stream belongs to
 // the sound stream, not to the decoder).
 size_t readCallback(void* pointer, size_t size, size_t count, void* dataSource)
@@ -77,7 +93,7 @@ SFXVorbisStream::SFXVorbisStream(const SFXVorbisStream& other) : SFXFileStream(o
       Con::errorPrintf("SFXVorbisStream::SFXVorbisStream() - Opening Vorbis stream failed");
       return;
    }
-   ov_pcm_seek(mDecoder, ov_pcm_tell(other.mDecoder));
+   vorbisFile().ov_pcm_seek(mDecoder, vorbisFile().ov_pcm_tell(other.mDecoder));
    mBitstream = other.mBitstream;
    mBytesDecoded = other.mBytesDecoded;
 }
@@ -90,15 +106,15 @@ SFXVorbisStream::~SFXVorbisStream()
 bool SFXVorbisStream::openDecoder()
 {
    mDecoder = static_cast<OggVorbis_File*>(std::calloc(1, sizeof(OggVorbis_File)));
-   if (ov_open_callbacks(mSource, mDecoder, nullptr, 0, callbacksFor(mSource)) < 0)
+   if (vorbisFile().ov_open_callbacks(mSource, mDecoder, nullptr, 0, callbacksFor(mSource)) < 0)
    {
       // A failed open has already cleared the decoder state.
       std::free(mDecoder);
       mDecoder = nullptr;
       return false;
    }
-   vorbis_info* info = ov_info(mDecoder, -1);
-   ogg_int64_t total = ov_pcm_total(mDecoder, -1);
+   vorbis_info* info = vorbisFile().ov_info(mDecoder, -1);
+   ogg_int64_t total = vorbisFile().ov_pcm_total(mDecoder, -1);
    // A negative total (an unseekable or damaged source) or one beyond 32 bits cannot be served.
    if (!info || info->channels < 1 || U32(info->channels) > MaxChannels || info->rate < 1 || total < 0 ||
        total > ogg_int64_t(U32_MAX))
@@ -121,7 +137,7 @@ void SFXVorbisStream::closeFormat()
 {
    if (!mDecoder)
       return;
-   ov_clear(mDecoder);
+   vorbisFile().ov_clear(mDecoder);
    std::free(mDecoder);
    mDecoder = nullptr;
    mBitstream = -1;
@@ -136,8 +152,8 @@ U32 SFXVorbisStream::read(U8* buffer, U32 count)
    while (sum < count)
    {
       U32 chunk = count - sum < DecodeChunk ? count - sum : DecodeChunk;
-      long result =
-          ov_read(mDecoder, reinterpret_cast<char*>(buffer + sum), int(chunk), 0, 2, 1, &mBitstream);
+      long result = vorbisFile().ov_read(mDecoder, reinterpret_cast<char*>(buffer + sum), int(chunk), 0, 2, 1,
+                                         &mBitstream);
       // A hole or a decoding error ends the read with what was decoded before it.
       if (result <= 0)
          break;
@@ -151,9 +167,9 @@ void SFXVorbisStream::reset()
 {
    std::lock_guard<std::mutex> guard(mSourceLock);
    // A stream that was moved without decoding anything must still go back to its start.
-   if (!mDecoder || (mBytesDecoded == 0 && ov_pcm_tell(mDecoder) == 0))
+   if (!mDecoder || (mBytesDecoded == 0 && vorbisFile().ov_pcm_tell(mDecoder) == 0))
       return;
-   ov_pcm_seek_page(mDecoder, 0);
+   vorbisFile().ov_pcm_seek_page(mDecoder, 0);
    mBitstream = 0;
    mBytesDecoded = 0;
 }
@@ -161,7 +177,7 @@ void SFXVorbisStream::reset()
 bool SFXVorbisStream::isEOS() const
 {
    std::lock_guard<std::mutex> guard(mSourceLock);
-   return sourceEnded() || !mDecoder || ov_pcm_tell(mDecoder) == ogg_int64_t(mSampleCount);
+   return sourceEnded() || !mDecoder || vorbisFile().ov_pcm_tell(mDecoder) == ogg_int64_t(mSampleCount);
 }
 
 SFXStream* SFXVorbisStream::clone() const
@@ -179,7 +195,7 @@ U32 SFXVorbisStream::getPosition()
    std::lock_guard<std::mutex> guard(mSourceLock);
    if (!mDecoder)
       return 0;
-   U64 position = U64(ov_pcm_tell(mDecoder)) * mFormat.getBytesPerSample();
+   U64 position = U64(vorbisFile().ov_pcm_tell(mDecoder)) * mFormat.getBytesPerSample();
    return position < U32_MAX ? U32(position) : U32_MAX;
 }
 
@@ -187,5 +203,5 @@ void SFXVorbisStream::setPosition(U32 position)
 {
    std::lock_guard<std::mutex> guard(mSourceLock);
    if (mDecoder)
-      ov_pcm_seek(mDecoder, position / mFormat.getBytesPerSample());
+      vorbisFile().ov_pcm_seek(mDecoder, position / mFormat.getBytesPerSample());
 }

@@ -1,7 +1,8 @@
 #include "dinput.h"
 
-#include <SDL.h>
+#include "standinSDL.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -9,6 +10,8 @@ namespace DInput
 {
 namespace
 {
+using StandinSDL::sdl;
+
 const std::uint32_t kKeyboardGuid = 1;
 const std::uint32_t kMouseGuid = 2;
 /// Joystick guids are this plus SDL's instance id.
@@ -123,9 +126,9 @@ public:
       }
       auto motor = [](std::uint32_t value)
       { return std::uint16_t((value > 10000 ? 10000 : value) * 65535 / 10000); };
-      if (!SDL_JoystickGetAttached(mJoystick))
+      if (!sdl().SDL_JoystickGetAttached(mJoystick))
          return InputLost;
-      return SDL_JoystickRumble(mJoystick, motor(low), motor(high), 0xFFFFFFFF) == 0 ? Ok : Failed;
+      return sdl().SDL_JoystickRumble(mJoystick, motor(low), motor(high), 0xFFFFFFFF) == 0 ? Ok : Failed;
    }
 
 private:
@@ -136,16 +139,16 @@ class JoystickDevice : public Device
 {
 public:
    explicit JoystickDevice(SDL_Joystick* joystick) : mJoystick(joystick) {}
-   ~JoystickDevice() override { SDL_JoystickClose(mJoystick); }
+   ~JoystickDevice() override { sdl().SDL_JoystickClose(mJoystick); }
 
    Result getCapabilities(Capabilities* capabilities) override
    {
       *capabilities = Capabilities();
       capabilities->flags =
-          CapPolled | (SDL_JoystickHasRumble(mJoystick) ? std::uint32_t(CapForceFeedback) : 0u);
-      capabilities->axes = count(SDL_JoystickNumAxes(mJoystick), kMaxAxes);
-      capabilities->buttons = count(SDL_JoystickNumButtons(mJoystick), kMaxButtons);
-      capabilities->povs = count(SDL_JoystickNumHats(mJoystick), kMaxPovs);
+          CapPolled | (sdl().SDL_JoystickHasRumble(mJoystick) ? std::uint32_t(CapForceFeedback) : 0u);
+      capabilities->axes = count(sdl().SDL_JoystickNumAxes(mJoystick), kMaxAxes);
+      capabilities->buttons = count(sdl().SDL_JoystickNumButtons(mJoystick), kMaxButtons);
+      capabilities->povs = count(sdl().SDL_JoystickNumHats(mJoystick), kMaxPovs);
       return Ok;
    }
    Result enumObjects(std::vector<ObjectInstance>* objects) override
@@ -187,7 +190,7 @@ public:
    {
       if (mAcquired)
          return AlreadyAcquired;
-      if (!SDL_JoystickGetAttached(mJoystick))
+      if (!sdl().SDL_JoystickGetAttached(mJoystick))
          return NotInitialized;
       mAcquired = true;
       return Ok;
@@ -201,8 +204,8 @@ public:
    {
       if (!mAcquired)
          return NotAcquired;
-      SDL_JoystickUpdate();
-      if (!SDL_JoystickGetAttached(mJoystick))
+      sdl().SDL_JoystickUpdate();
+      if (!sdl().SDL_JoystickGetAttached(mJoystick))
       {
          mAcquired = false;
          return InputLost;
@@ -229,7 +232,7 @@ public:
    Result createConstantForce(const std::uint32_t*, std::uint32_t, Effect** effect) override
    {
       *effect = nullptr;
-      if (!SDL_JoystickHasRumble(mJoystick))
+      if (!sdl().SDL_JoystickHasRumble(mJoystick))
          return Unsupported;
       *effect = new RumbleEffect(mJoystick);
       return Ok;
@@ -246,15 +249,15 @@ private:
       if (object.guid == GuidButton)
       {
          bytes[object.offset] =
-             SDL_JoystickGetButton(mJoystick, std::int32_t(object.id - kButtonIdBase)) ? 0x80 : 0;
+             sdl().SDL_JoystickGetButton(mJoystick, std::int32_t(object.id - kButtonIdBase)) ? 0x80 : 0;
          return;
       }
       std::uint32_t value;
       if (object.guid == GuidPov)
-         value =
-             hatToHundredthsOfDegrees(SDL_JoystickGetHat(mJoystick, std::int32_t(object.id - kPovIdBase)));
+         value = hatToHundredthsOfDegrees(
+             sdl().SDL_JoystickGetHat(mJoystick, std::int32_t(object.id - kPovIdBase)));
       else
-         value = std::uint32_t(std::int32_t(SDL_JoystickGetAxis(mJoystick, std::int32_t(object.id))));
+         value = std::uint32_t(std::int32_t(sdl().SDL_JoystickGetAxis(mJoystick, std::int32_t(object.id))));
       std::memcpy(bytes + object.offset, &value, sizeof(value));
    }
 
@@ -266,7 +269,11 @@ private:
 class SDLInterface : public Interface
 {
 public:
-   ~SDLInterface() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+   ~SDLInterface() override
+   {
+      if (mJoysticks)
+         StandinSDL::stop(SDL_INIT_JOYSTICK);
+   }
 
    Result enumDevices(std::uint32_t deviceClass, std::vector<DeviceInstance>* devices) override
    {
@@ -277,14 +284,16 @@ public:
          devices->push_back(instance(kMouseGuid, "Mouse", DeviceMouse));
       else if (deviceClass == ClassGameController)
       {
-         SDL_JoystickUpdate();
-         for (std::int32_t index = 0; index < SDL_NumJoysticks(); index++)
+         if (!startJoysticks())
+            return Ok;
+         sdl().SDL_JoystickUpdate();
+         for (std::int32_t index = 0; index < sdl().SDL_NumJoysticks(); index++)
          {
-            if (SDL_IsGameController(index))
+            if (sdl().SDL_IsGameController(index))
                continue;
-            const char* name = SDL_JoystickNameForIndex(index);
+            const char* name = sdl().SDL_JoystickNameForIndex(index);
             devices->push_back(
-                instance(kJoystickGuidBase + std::uint32_t(SDL_JoystickGetDeviceInstanceID(index)),
+                instance(kJoystickGuidBase + std::uint32_t(sdl().SDL_JoystickGetDeviceInstanceID(index)),
                          name ? name : "Joystick", DeviceJoystick));
          }
       }
@@ -301,11 +310,13 @@ public:
          *device = new SystemDevice(instanceGuid == kKeyboardGuid);
          return Ok;
       }
-      for (std::int32_t index = 0; index < SDL_NumJoysticks(); index++)
+      if (!startJoysticks())
+         return NotInitialized;
+      for (std::int32_t index = 0; index < sdl().SDL_NumJoysticks(); index++)
       {
-         if (kJoystickGuidBase + std::uint32_t(SDL_JoystickGetDeviceInstanceID(index)) != instanceGuid)
+         if (kJoystickGuidBase + std::uint32_t(sdl().SDL_JoystickGetDeviceInstanceID(index)) != instanceGuid)
             continue;
-         SDL_Joystick* joystick = SDL_JoystickOpen(index);
+         SDL_Joystick* joystick = sdl().SDL_JoystickOpen(index);
          if (!joystick)
             return Failed;
          *device = new JoystickDevice(joystick);
@@ -315,27 +326,34 @@ public:
    }
 
 private:
+   /// SDL's joysticks, started at the first question about them where one may exist; asked again
+   /// at later questions until they start.
+   bool startJoysticks()
+   {
+      if (mJoysticks)
+         return true;
+      mJoysticks = StandinSDL::start(SDL_INIT_JOYSTICK) != nullptr;
+      // Devices are read by polling; no events pile up in SDL's queue.
+      if (mJoysticks)
+         sdl().SDL_JoystickEventState(SDL_IGNORE);
+      return mJoysticks;
+   }
+
    static DeviceInstance instance(std::uint32_t guid, const char* name, std::uint32_t type)
    {
       DeviceInstance result;
       result.instanceGuid = guid;
-      SDL_strlcpy(result.productName, name, sizeof(result.productName));
+      std::snprintf(result.productName, sizeof(result.productName), "%s", name);
       result.deviceType = type;
       return result;
    }
+
+   bool mJoysticks = false;
 };
 } // namespace
 
 Result directInput8Create(Interface** result)
 {
-   *result = nullptr;
-   // SDL's own defaults that would change the program's behaviour stay off.
-   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
-      return Failed;
-   // Devices are read by polling; no events pile up in SDL's queue.
-   SDL_JoystickEventState(SDL_IGNORE);
    *result = new SDLInterface();
    return Ok;
 }

@@ -4,7 +4,8 @@
 // keyboard and a mouse (which give no data: the window's messages carry them) and every SDL
 // joystick that is not a game controller; game controllers are read through the XInput calls
 // (xinput.h). Joysticks are polled devices: their state is read whole, in the layout the caller
-// set with its data format. Tests attach SDL virtual joysticks.
+// set with its data format. SDL's joysticks start at the first question about them, where one may
+// exist (standinSDL.h). Tests attach SDL virtual joysticks.
 
 #include <cstdint>
 

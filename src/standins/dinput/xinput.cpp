@@ -1,6 +1,6 @@
 #include "xinput.h"
 
-#include <SDL.h>
+#include "standinSDL.h"
 
 #include <cstring>
 
@@ -8,6 +8,8 @@ namespace XInput
 {
 namespace
 {
+using StandinSDL::sdl;
+
 struct Slot
 {
    SDL_GameController* controller = nullptr;
@@ -16,7 +18,20 @@ struct Slot
 };
 
 bool gLoaded = false;
+/// Whether SDL's game controllers run: they start at the first read or rumble after load().
+bool gStarted = false;
 Slot gSlots[MaxControllers];
+
+/// Starts SDL's game controllers once a slot is first asked for, where a controller may exist.
+bool startControllers()
+{
+   if (!gStarted && StandinSDL::start(SDL_INIT_GAMECONTROLLER))
+   {
+      sdl().SDL_GameControllerEventState(SDL_IGNORE);
+      gStarted = true;
+   }
+   return gStarted;
+}
 
 bool isInSlot(SDL_JoystickID instance)
 {
@@ -29,25 +44,25 @@ bool isInSlot(SDL_JoystickID instance)
 /// Frees the slots of removed controllers and gives new controllers the first free slots.
 void refreshSlots()
 {
-   SDL_GameControllerUpdate();
+   sdl().SDL_GameControllerUpdate();
    for (Slot& slot : gSlots)
    {
-      if (slot.controller && !SDL_GameControllerGetAttached(slot.controller))
+      if (slot.controller && !sdl().SDL_GameControllerGetAttached(slot.controller))
       {
-         SDL_GameControllerClose(slot.controller);
+         sdl().SDL_GameControllerClose(slot.controller);
          slot = Slot();
       }
    }
-   for (std::int32_t index = 0; index < SDL_NumJoysticks(); index++)
+   for (std::int32_t index = 0; index < sdl().SDL_NumJoysticks(); index++)
    {
-      if (!SDL_IsGameController(index) || isInSlot(SDL_JoystickGetDeviceInstanceID(index)))
+      if (!sdl().SDL_IsGameController(index) || isInSlot(sdl().SDL_JoystickGetDeviceInstanceID(index)))
          continue;
       for (Slot& slot : gSlots)
       {
          if (slot.controller)
             continue;
-         slot.controller = SDL_GameControllerOpen(index);
-         slot.instance = SDL_JoystickGetDeviceInstanceID(index);
+         slot.controller = sdl().SDL_GameControllerOpen(index);
+         slot.instance = sdl().SDL_JoystickGetDeviceInstanceID(index);
          break;
       }
    }
@@ -55,7 +70,7 @@ void refreshSlots()
 
 std::int16_t axis(SDL_GameController* controller, SDL_GameControllerAxis which, bool flip)
 {
-   std::int32_t value = SDL_GameControllerGetAxis(controller, which);
+   std::int32_t value = sdl().SDL_GameControllerGetAxis(controller, which);
    // The system's y axes grow upwards.
    if (flip)
       value = -value > 32767 ? 32767 : -value;
@@ -64,7 +79,7 @@ std::int16_t axis(SDL_GameController* controller, SDL_GameControllerAxis which, 
 
 std::uint8_t trigger(SDL_GameController* controller, SDL_GameControllerAxis which)
 {
-   std::int32_t value = SDL_GameControllerGetAxis(controller, which);
+   std::int32_t value = sdl().SDL_GameControllerGetAxis(controller, which);
    return std::uint8_t(value <= 0 ? 0 : value * 255 / 32767);
 }
 
@@ -93,7 +108,7 @@ std::uint16_t buttons(SDL_GameController* controller)
    };
    std::uint16_t bits = 0;
    for (const Row& row : kRows)
-      if (SDL_GameControllerGetButton(controller, row.button))
+      if (sdl().SDL_GameControllerGetButton(controller, row.button))
          bits |= row.bit;
    return bits;
 }
@@ -101,13 +116,6 @@ std::uint16_t buttons(SDL_GameController* controller)
 
 bool load()
 {
-   if (gLoaded)
-      return true;
-   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-      return false;
-   SDL_GameControllerEventState(SDL_IGNORE);
    gLoaded = true;
    return true;
 }
@@ -119,16 +127,18 @@ void unload()
    for (Slot& slot : gSlots)
    {
       if (slot.controller)
-         SDL_GameControllerClose(slot.controller);
+         sdl().SDL_GameControllerClose(slot.controller);
       slot = Slot();
    }
-   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+   if (gStarted)
+      StandinSDL::stop(SDL_INIT_GAMECONTROLLER);
+   gStarted = false;
    gLoaded = false;
 }
 
 bool getState(std::uint32_t index, State* state)
 {
-   if (!gLoaded || index >= MaxControllers)
+   if (!gLoaded || index >= MaxControllers || !startControllers())
       return false;
    refreshSlots();
    Slot& slot = gSlots[index];
@@ -153,11 +163,11 @@ bool getState(std::uint32_t index, State* state)
 
 bool setState(std::uint32_t index, std::uint16_t leftMotor, std::uint16_t rightMotor)
 {
-   if (!gLoaded || index >= MaxControllers)
+   if (!gLoaded || index >= MaxControllers || !startControllers())
       return false;
    refreshSlots();
    Slot& slot = gSlots[index];
    return slot.controller &&
-          SDL_GameControllerRumble(slot.controller, leftMotor, rightMotor, 0xFFFFFFFF) == 0;
+          sdl().SDL_GameControllerRumble(slot.controller, leftMotor, rightMotor, 0xFFFFFFFF) == 0;
 }
 } // namespace XInput

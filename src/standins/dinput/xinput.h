@@ -43,7 +43,8 @@ enum
    MaxControllers = 4,
 };
 
-/// Starts SDL's game controllers; false when they cannot start (no controller is ever read then).
+/// Makes the controller slots available (always true). SDL's game controllers start at the first
+/// read or rumble, where a controller may exist (standinSDL.h); until they do, no slot has one.
 bool load();
 void unload();
 /// Reads a controller; false when no controller has that slot.

@@ -12,6 +12,7 @@
 #include "fmodWavReader.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
@@ -591,6 +592,44 @@ void SDLCALL sdlCallback(void*, Uint8* stream, int length)
    render(unsigned(length) / 8, reinterpret_cast<float*>(stream));
 }
 
+/// ALSA's error handler type: where the library sends the text of each error it meets.
+typedef void (*AlsaErrorHandler)(const char* file, int line, const char* function, int error,
+                                 const char* format, ...);
+
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+/// Sets ALSA's error handler (null: its own, which writes to standard error). SDL opens ALSA as
+/// the same shared instance, whether it links it or loads it itself; without ALSA nothing is done.
+void setAlsaErrorHandler(AlsaErrorHandler handler)
+{
+   typedef int (*SetHandler)(AlsaErrorHandler);
+   static const SetHandler setHandler = []() -> SetHandler
+   {
+      void* library = dlopen("libasound.so.2", RTLD_LAZY);
+      return library ? reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler")) : nullptr;
+   }();
+   if (setHandler)
+      setHandler(handler);
+}
+
+/// Starts SDL's audio with ALSA's own messages dropped until stopSdlAudio: on a machine without
+/// a sound card ALSA writes some ten lines while SDL looks for a device, and the result SDL gives
+/// already says whether one opened.
+bool startSdlAudio()
+{
+   setAlsaErrorHandler(dropAlsaMessage);
+   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+      return true;
+   setAlsaErrorHandler(nullptr);
+   return false;
+}
+
+void stopSdlAudio()
+{
+   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+   setAlsaErrorHandler(nullptr);
+}
+
 void closeOutput(State& s)
 {
    // Closing waits for the callback, which takes the lock: never close while holding it.
@@ -604,7 +643,7 @@ void closeOutput(State& s)
       SDL_CloseAudioDevice(device);
    if (s.sdlInitialised)
    {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      stopSdlAudio();
       s.sdlInitialised = false;
    }
 }
@@ -617,7 +656,7 @@ void sdlSilence(void*, Uint8* stream, int length)
 /// Whether SDL opens an audio device for the mix (opened and closed again at once).
 bool sdlOutputOpens()
 {
-   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+   if (!startSdlAudio())
       return false;
    SDL_AudioSpec want{};
    want.freq = STANDIN_FMOD_MIX_RATE;
@@ -628,7 +667,7 @@ bool sdlOutputOpens()
    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
    if (device)
       SDL_CloseAudioDevice(device);
-   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+   stopSdlAudio();
    return device != 0;
 }
 
@@ -638,7 +677,7 @@ void openOutput(State& s)
    s.lastUpdate = std::chrono::steady_clock::now();
    if (s.output != STANDIN_FMOD_OUTPUT_SDL)
       return;
-   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+   if (startSdlAudio())
    {
       s.sdlInitialised = true;
       SDL_AudioSpec want{};
@@ -655,7 +694,7 @@ void openOutput(State& s)
                    SDL_GetError());
       if (s.sdlInitialised)
       {
-         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+         stopSdlAudio();
          s.sdlInitialised = false;
       }
       s.output = STANDIN_FMOD_OUTPUT_NOTHING;

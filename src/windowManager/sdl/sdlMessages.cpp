@@ -2,8 +2,7 @@
 
 #include "platform/input/screenTouchEvent.h"
 #include "platformPOSIX/posixSDLKeys.h"
-
-#include <SDL.h>
+#include "platformPOSIX/sdlLibrary.h"
 
 namespace
 {
@@ -22,7 +21,7 @@ void push(Vector<WindowMessage>& out, SDL_Window* window, U32 message, U64 wPara
 
 void windowEventMessages(const SDL_WindowEvent& event, Vector<WindowMessage>& out)
 {
-   SDL_Window* window = SDL_GetWindowFromID(event.windowID);
+   SDL_Window* window = sdl().SDL_GetWindowFromID(event.windowID);
    if (!window)
       return;
    switch (event.event)
@@ -32,7 +31,7 @@ void windowEventMessages(const SDL_WindowEvent& event, Vector<WindowMessage>& ou
       break;
    case SDL_WINDOWEVENT_SIZE_CHANGED:
    {
-      U64 kind = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+      U64 kind = (sdl().SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED;
       push(out, window, WM_SIZE, kind, makeMessageParam(event.data1, event.data2));
       break;
    }
@@ -57,7 +56,7 @@ void windowEventMessages(const SDL_WindowEvent& event, Vector<WindowMessage>& ou
    case SDL_WINDOWEVENT_FOCUS_LOST:
    {
       // By the time the event is read SDL already knows where the focus went.
-      SDL_Window* next = SDL_GetKeyboardFocus();
+      SDL_Window* next = sdl().SDL_GetKeyboardFocus();
       if (next == window)
          next = nullptr;
       if (gFocusWindow == window)
@@ -72,7 +71,7 @@ void windowEventMessages(const SDL_WindowEvent& event, Vector<WindowMessage>& ou
 
 void keyMessages(const SDL_KeyboardEvent& event, Vector<WindowMessage>& out)
 {
-   SDL_Window* window = SDL_GetWindowFromID(event.windowID);
+   SDL_Window* window = sdl().SDL_GetWindowFromID(event.windowID);
    PlatformSDL::KeyMessageCode code = PlatformSDL::keyMessageCodeOfScancode(event.keysym.scancode);
    if (!window || code.virtualKey == 0)
       return;
@@ -86,7 +85,7 @@ void keyMessages(const SDL_KeyboardEvent& event, Vector<WindowMessage>& out)
 
 void buttonMessages(const SDL_MouseButtonEvent& event, Vector<WindowMessage>& out)
 {
-   SDL_Window* window = SDL_GetWindowFromID(event.windowID);
+   SDL_Window* window = sdl().SDL_GetWindowFromID(event.windowID);
    if (!window)
       return;
    bool down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -110,7 +109,7 @@ void buttonMessages(const SDL_MouseButtonEvent& event, Vector<WindowMessage>& ou
 
 void wheelMessages(const SDL_MouseWheelEvent& event, Vector<WindowMessage>& out)
 {
-   SDL_Window* window = SDL_GetWindowFromID(event.windowID);
+   SDL_Window* window = sdl().SDL_GetWindowFromID(event.windowID);
    if (!window)
       return;
    // The system counts 120 per notch of the wheel.
@@ -136,7 +135,7 @@ void messagesOfEvent(const SDL_Event& event, Vector<WindowMessage>& out)
       keyMessages(event.key, out);
       break;
    case SDL_MOUSEMOTION:
-      if (SDL_Window* window = SDL_GetWindowFromID(event.motion.windowID))
+      if (SDL_Window* window = sdl().SDL_GetWindowFromID(event.motion.windowID))
          push(out, window, WM_MOUSEMOVE, 0, makeMessageParam(event.motion.x, event.motion.y));
       break;
    case SDL_MOUSEBUTTONDOWN:
@@ -170,13 +169,14 @@ bool touchOfEvent(const SDL_Event& event, void** window, ScreenTouchEvent* touch
    }
    const SDL_TouchFingerEvent& finger = event.tfinger;
    // Some touch devices report no window; their touches go to the window with the focus.
-   SDL_Window* sdlWindow = finger.windowID ? SDL_GetWindowFromID(finger.windowID) : SDL_GetKeyboardFocus();
+   SDL_Window* sdlWindow =
+       finger.windowID ? sdl().SDL_GetWindowFromID(finger.windowID) : sdl().SDL_GetKeyboardFocus();
    if (!sdlWindow)
       return false;
    // SDL gives positions and motion as fractions of the window.
    S32 width = 0;
    S32 height = 0;
-   SDL_GetWindowSize(sdlWindow, &width, &height);
+   sdl().SDL_GetWindowSize(sdlWindow, &width, &height);
    *touch = ScreenTouchEvent();
    touch->action = action;
    touch->numPoints = 1;

@@ -1,9 +1,8 @@
 #include "windowManager/splashWindow.h"
 
 #include "platformPOSIX/posixSDL.h"
+#include "platformPOSIX/sdlLibrary.h"
 #include "windowManager/platformWindowMgr.h"
-
-#include <SDL.h>
 
 namespace
 {
@@ -17,25 +16,26 @@ namespace Platform
 {
 bool displaySplashWindow()
 {
-   SDL_Surface* picture = SDL_LoadBMP(kSplashPath);
+   SDL_Surface* picture = sdl().SDL_LoadBMP_RW(sdl().SDL_RWFromFile(kSplashPath, "rb"), 1);
    if (!picture)
       return false;
    closeSplashWindow();
    SDL_Rect monitor;
-   bool shown = PlatformSDL::startVideo(false) && SDL_GetDisplayBounds(0, &monitor) == 0;
+   bool shown = PlatformSDL::startVideo(false) && sdl().SDL_GetDisplayBounds(0, &monitor) == 0;
    if (shown)
    {
       S32 x = (monitor.w - picture->w) / 2 + monitor.x;
       S32 y = (monitor.h - picture->h) / 2 + monitor.y;
-      gSplash = SDL_CreateWindow("", x, y, picture->w, picture->h,
+      gSplash =
+          sdl().SDL_CreateWindow("", x, y, picture->w, picture->h,
                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP);
-      SDL_Surface* surface = gSplash ? SDL_GetWindowSurface(gSplash) : nullptr;
-      shown = surface && SDL_BlitSurface(picture, nullptr, surface, nullptr) == 0 &&
-              SDL_UpdateWindowSurface(gSplash) == 0;
+      SDL_Surface* surface = gSplash ? sdl().SDL_GetWindowSurface(gSplash) : nullptr;
+      shown = surface && sdl().SDL_UpperBlit(picture, nullptr, surface, nullptr) == 0 &&
+              sdl().SDL_UpdateWindowSurface(gSplash) == 0;
       if (!shown)
          closeSplashWindow();
    }
-   SDL_FreeSurface(picture);
+   sdl().SDL_FreeSurface(picture);
    return shown;
 }
 
@@ -43,7 +43,7 @@ void closeSplashWindow()
 {
    if (!gSplash)
       return;
-   SDL_DestroyWindow(gSplash);
+   sdl().SDL_DestroyWindow(gSplash);
    gSplash = nullptr;
 }
 

@@ -1,9 +1,8 @@
 #include "windowManager/sdl/win32CursorController.h"
 
 #include "platformPOSIX/posixSDL.h"
+#include "platformPOSIX/sdlLibrary.h"
 #include "windowManager/platformWindow.h"
-
-#include <SDL.h>
 
 #include <cstring>
 #include <vector>
@@ -73,23 +72,23 @@ SDL_Surface* loadCursorFileImage(const std::vector<U8>& file, S32* hotX, S32* ho
    bitmap[1] = 'M';
    writeU32(&bitmap[2], U32(bitmap.size()));
    writeU32(&bitmap[10], fileHeaderSize + readU32(info) + paletteColours * 4);
-   return SDL_LoadBMP_RW(SDL_RWFromConstMem(bitmap.data(), S32(bitmap.size())), 1);
+   return sdl().SDL_LoadBMP_RW(sdl().SDL_RWFromConstMem(bitmap.data(), S32(bitmap.size())), 1);
 }
 
 SDL_Surface* loadCursorImage(const char* fileName, S32* hotX, S32* hotY)
 {
    *hotX = *hotY = 0;
-   SDL_RWops* stream = SDL_RWFromFile(fileName, "rb");
+   SDL_RWops* stream = sdl().SDL_RWFromFile(fileName, "rb");
    if (!stream)
       return nullptr;
-   Sint64 length = SDL_RWsize(stream);
+   Sint64 length = sdl().SDL_RWsize(stream);
    std::vector<U8> file(length > 0 ? size_t(length) : 0);
-   bool read = !file.empty() && SDL_RWread(stream, file.data(), 1, file.size()) == file.size();
-   SDL_RWclose(stream);
+   bool read = !file.empty() && sdl().SDL_RWread(stream, file.data(), 1, file.size()) == file.size();
+   sdl().SDL_RWclose(stream);
    if (!read)
       return nullptr;
    if (file.size() > 2 && file[0] == 'B' && file[1] == 'M')
-      return SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), S32(file.size())), 1);
+      return sdl().SDL_LoadBMP_RW(sdl().SDL_RWFromConstMem(file.data(), S32(file.size())), 1);
    return loadCursorFileImage(file, hotX, hotY);
 }
 } // namespace
@@ -99,10 +98,10 @@ void Win32CursorController::setCursorPosition(S32 x, S32 y)
    if (!PlatformSDL::isVideoStarted())
       return;
    // Drivers that cannot move the cursor on the desktop move it within the window.
-   if (SDL_WarpMouseGlobal(x, y) != 0 && mOwner && mOwner->nativeHandle())
+   if (sdl().SDL_WarpMouseGlobal(x, y) != 0 && mOwner && mOwner->nativeHandle())
    {
       Point2I client = mOwner->screenToClient(Point2I(x, y));
-      SDL_WarpMouseInWindow(static_cast<SDL_Window*>(mOwner->nativeHandle()), client.x, client.y);
+      sdl().SDL_WarpMouseInWindow(static_cast<SDL_Window*>(mOwner->nativeHandle()), client.x, client.y);
    }
 }
 
@@ -114,15 +113,15 @@ Point2I Win32CursorController::cursorPosition()
    // Drivers without a desktop (dummy, offscreen) know the cursor only within its window: its
    // place there is turned into screen coordinates through the window, as setCursorPosition does
    // the other way.
-   const char* driver = SDL_GetCurrentVideoDriver();
+   const char* driver = sdl().SDL_GetCurrentVideoDriver();
    const bool windowOnly =
        driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
    if (windowOnly && mOwner)
    {
-      SDL_GetMouseState(&x, &y);
+      sdl().SDL_GetMouseState(&x, &y);
       return mOwner->clientToScreen(Point2I(x, y));
    }
-   SDL_GetGlobalMouseState(&x, &y);
+   sdl().SDL_GetGlobalMouseState(&x, &y);
    return Point2I(x, y);
 }
 
@@ -134,12 +133,12 @@ void Win32CursorController::setCursorVisible(bool visible)
       while (gDisplayCount >= 0)
          gDisplayCount--;
    if (PlatformSDL::isVideoStarted())
-      SDL_ShowCursor(gDisplayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+      sdl().SDL_ShowCursor(gDisplayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
 bool Win32CursorController::isCursorVisible()
 {
-   return PlatformSDL::isVideoStarted() && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+   return PlatformSDL::isVideoStarted() && sdl().SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
 
 void Win32CursorController::setCursorFromFile(const char* fileName, bool reload)
@@ -148,20 +147,20 @@ void Win32CursorController::setCursorFromFile(const char* fileName, bool reload)
    {
       S32 hotX, hotY;
       SDL_Surface* image = PlatformSDL::isVideoStarted() ? loadCursorImage(fileName, &hotX, &hotY) : nullptr;
-      SDL_Cursor* cursor = image ? SDL_CreateColorCursor(image, hotX, hotY) : nullptr;
+      SDL_Cursor* cursor = image ? sdl().SDL_CreateColorCursor(image, hotX, hotY) : nullptr;
       if (image)
-         SDL_FreeSurface(image);
+         sdl().SDL_FreeSurface(image);
       if (cursor)
       {
          if (gFileCursor)
-            SDL_FreeCursor(gFileCursor);
+            sdl().SDL_FreeCursor(gFileCursor);
          gFileCursor = cursor;
          gFileCursorName = fileName;
          gFileCursorLoads++;
       }
    }
    if (gFileCursor)
-      SDL_SetCursor(gFileCursor);
+      sdl().SDL_SetCursor(gFileCursor);
 }
 
 void Win32CursorController::setStandardCursor(S32 id)
@@ -169,12 +168,12 @@ void Win32CursorController::setStandardCursor(S32 id)
    if (id < 0 || U32(id) >= sizeof(kStandardCursors) / sizeof(kStandardCursors[0]) ||
        !PlatformSDL::isVideoStarted())
       return;
-   SDL_Cursor* cursor = SDL_CreateSystemCursor(kStandardCursors[id]);
+   SDL_Cursor* cursor = sdl().SDL_CreateSystemCursor(kStandardCursors[id]);
    if (!cursor)
       return;
-   SDL_SetCursor(cursor);
+   sdl().SDL_SetCursor(cursor);
    if (gStandardCursor)
-      SDL_FreeCursor(gStandardCursor);
+      sdl().SDL_FreeCursor(gStandardCursor);
    gStandardCursor = cursor;
 }
 
@@ -203,9 +202,9 @@ S32 Win32CursorController::doubleClickHeight()
 void Win32CursorController::releaseCursors()
 {
    if (gFileCursor)
-      SDL_FreeCursor(gFileCursor);
+      sdl().SDL_FreeCursor(gFileCursor);
    if (gStandardCursor)
-      SDL_FreeCursor(gStandardCursor);
+      sdl().SDL_FreeCursor(gStandardCursor);
    gFileCursor = nullptr;
    gStandardCursor = nullptr;
    gFileCursorName = String();

@@ -4,12 +4,11 @@
 #include "platform/input/input.h"
 #include "platform/menus/nativeMenu.h"
 #include "platformPOSIX/posixSDL.h"
+#include "platformPOSIX/sdlLibrary.h"
 #include "windowManager/sdl/win32CursorController.h"
 #include "windowManager/sdl/win32WindowMgr.h"
 #include "windowManager/sdl/winDispatch.h"
 #include "windowManager/splashWindow.h"
-
-#include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +55,7 @@ Point2I scaledPoint(const Point2I& point, const Point2I& to, const Point2I& from
 void dropOneSystemMouseEvent()
 {
    SDL_Event event;
-   SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+   sdl().SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
 }
 } // namespace
 
@@ -94,7 +93,7 @@ Win32Window::~Win32Window()
    if (mWindow)
    {
       WindowMessageQueue::dropWindow(mWindow);
-      SDL_DestroyWindow(mWindow);
+      sdl().SDL_DestroyWindow(mWindow);
       mWindow = nullptr;
    }
    if (mOwningManager)
@@ -112,16 +111,16 @@ bool Win32Window::createNativeWindow()
    // The graphics device draws through OpenGL where the video driver has it: 8 bits per channel,
    // double buffered, no depth or stencil (those live in the device's own frame textures). The
    // attributes only count when set before the window exists.
-   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-   mWindow = SDL_CreateWindow("Velmora 2", 0, 0, 1, 1, flags | SDL_WINDOW_OPENGL);
+   sdl().SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+   sdl().SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+   sdl().SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+   sdl().SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+   sdl().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+   sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+   sdl().SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+   mWindow = sdl().SDL_CreateWindow("Velmora 2", 0, 0, 1, 1, flags | SDL_WINDOW_OPENGL);
    if (!mWindow)
-      mWindow = SDL_CreateWindow("Velmora 2", 0, 0, 1, 1, flags);
+      mWindow = sdl().SDL_CreateWindow("Velmora 2", 0, 0, 1, 1, flags);
    return mWindow != nullptr;
 }
 
@@ -129,17 +128,17 @@ void Win32Window::refreshMonitorRect()
 {
    if (!PlatformSDL::isVideoStarted())
       return;
-   S32 display = mWindow ? SDL_GetWindowDisplayIndex(mWindow) : 0;
+   S32 display = mWindow ? sdl().SDL_GetWindowDisplayIndex(mWindow) : 0;
    SDL_Rect bounds;
-   if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0)
+   if (display >= 0 && sdl().SDL_GetDisplayBounds(display, &bounds) == 0)
       mMonitorRect = RectI(bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
 RectI Win32Window::workArea()
 {
-   S32 display = mWindow ? SDL_GetWindowDisplayIndex(mWindow) : 0;
+   S32 display = mWindow ? sdl().SDL_GetWindowDisplayIndex(mWindow) : 0;
    SDL_Rect area;
-   if (display >= 0 && SDL_GetDisplayUsableBounds(display, &area) == 0)
+   if (display >= 0 && sdl().SDL_GetDisplayUsableBounds(display, &area) == 0)
       return RectI(area.x, area.y, area.w, area.h);
    return mMonitorRect;
 }
@@ -147,7 +146,7 @@ RectI Win32Window::workArea()
 Point2I Win32Window::borderSize(S32* right, S32* bottom)
 {
    int top = 0, left = 0, lower = 0, rightSide = 0;
-   if (!mWindow || SDL_GetWindowBordersSize(mWindow, &top, &left, &lower, &rightSide) != 0)
+   if (!mWindow || sdl().SDL_GetWindowBordersSize(mWindow, &top, &left, &lower, &rightSide) != 0)
       top = left = lower = rightSide = 0;
    if (right)
       *right = rightSide;
@@ -163,8 +162,8 @@ RectI Win32Window::outerRect()
    S32 right, bottom;
    Point2I topLeft = borderSize(&right, &bottom);
    int x, y, width, height;
-   SDL_GetWindowPosition(mWindow, &x, &y);
-   SDL_GetWindowSize(mWindow, &width, &height);
+   sdl().SDL_GetWindowPosition(mWindow, &x, &y);
+   sdl().SDL_GetWindowSize(mWindow, &width, &height);
    return RectI(x - topLeft.x, y - topLeft.y, width + topLeft.x + right, height + topLeft.y + bottom);
 }
 
@@ -182,18 +181,18 @@ void Win32Window::storeClientSize(const Point2I& size)
 
 void Win32Window::applyWindowedStyle()
 {
-   SDL_SetWindowFullscreen(mWindow, 0);
-   SDL_SetWindowBordered(mWindow, SDL_TRUE);
+   sdl().SDL_SetWindowFullscreen(mWindow, 0);
+   sdl().SDL_SetWindowBordered(mWindow, SDL_TRUE);
 }
 
 void Win32Window::applyFullscreenStyle()
 {
-   SDL_SetWindowBordered(mWindow, SDL_FALSE);
+   sdl().SDL_SetWindowBordered(mWindow, SDL_FALSE);
    if (mShown)
-      SDL_ShowWindow(mWindow);
+      sdl().SDL_ShowWindow(mWindow);
    if (mBorderless)
    {
-      SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      sdl().SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
       return;
    }
    SDL_DisplayMode display = {};
@@ -201,9 +200,9 @@ void Win32Window::applyFullscreenStyle()
    display.h = mVideoMode.resolution.y;
    display.refresh_rate = S32(mVideoMode.refreshRate);
    // A display that cannot switch its mode shows the window over the whole desktop instead.
-   if (SDL_SetWindowDisplayMode(mWindow, &display) != 0 ||
-       SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) != 0)
-      SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+   if (sdl().SDL_SetWindowDisplayMode(mWindow, &display) != 0 ||
+       sdl().SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) != 0)
+      sdl().SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void Win32Window::setVideoMode(const GFXVideoMode& mode)
@@ -240,7 +239,7 @@ void Win32Window::setVideoMode(const GFXVideoMode& mode)
          applyWindowedStyle();
       setClientExtent(mVideoMode.resolution);
       if (!mOffscreen && mShown)
-         SDL_ShowWindow(mWindow);
+         sdl().SDL_ShowWindow(mWindow);
       mFullscreen = false;
    }
 
@@ -248,7 +247,7 @@ void Win32Window::setVideoMode(const GFXVideoMode& mode)
    if (needCurtain && mOwningManager)
       mOwningManager->hideCurtain();
    if (!mOffscreen && mShown)
-      SDL_RaiseWindow(mWindow);
+      sdl().SDL_RaiseWindow(mWindow);
 }
 
 void Win32Window::setFullscreen(bool fullscreen)
@@ -259,17 +258,17 @@ void Win32Window::setFullscreen(bool fullscreen)
    if (fullscreen && !mOffscreen)
    {
       Con::normalPrintf("Win32Window::setFullscreen (full) enter");
-      SDL_SetWindowBordered(mWindow, SDL_FALSE);
+      sdl().SDL_SetWindowBordered(mWindow, SDL_FALSE);
    }
    else
    {
       Con::normalPrintf("Win32Window::setFullscreen (windowed) enter");
       if (!mOffscreen)
       {
-         SDL_SetWindowBordered(mWindow, SDL_TRUE);
-         SDL_SetWindowPosition(mWindow, 0, 0);
-         SDL_SetWindowSize(mWindow, mVideoMode.resolution.x, mVideoMode.resolution.y);
-         SDL_ShowWindow(mWindow);
+         sdl().SDL_SetWindowBordered(mWindow, SDL_TRUE);
+         sdl().SDL_SetWindowPosition(mWindow, 0, 0);
+         sdl().SDL_SetWindowSize(mWindow, mVideoMode.resolution.x, mVideoMode.resolution.y);
+         sdl().SDL_ShowWindow(mWindow);
       }
       setClientExtent(mVideoMode.resolution);
    }
@@ -280,21 +279,21 @@ void Win32Window::takeFocus()
 {
    if (!mWindow)
       return;
-   SDL_RaiseWindow(mWindow);
-   SDL_SetWindowInputFocus(mWindow);
+   sdl().SDL_RaiseWindow(mWindow);
+   sdl().SDL_SetWindowInputFocus(mWindow);
 }
 
 void Win32Window::flashAttention(U32 flags, U32 count)
 {
    if (mWindow)
-      SDL_FlashWindow(mWindow, (flags & 0x18) ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_BRIEFLY);
+      sdl().SDL_FlashWindow(mWindow, (flags & 0x18) ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_BRIEFLY);
 }
 
 bool Win32Window::setTitleText(const char* title)
 {
    if (!mWindow)
       return false;
-   SDL_SetWindowTitle(mWindow, title ? title : "");
+   sdl().SDL_SetWindowTitle(mWindow, title ? title : "");
    return true;
 }
 
@@ -303,7 +302,7 @@ StringTableEntry Win32Window::titleText()
    if (!mWindow)
       return nullptr;
    char title[512];
-   std::strncpy(title, SDL_GetWindowTitle(mWindow), sizeof(title) - 1);
+   std::strncpy(title, sdl().SDL_GetWindowTitle(mWindow), sizeof(title) - 1);
    title[sizeof(title) - 1] = 0;
    if (!title[0])
       return nullptr;
@@ -314,20 +313,20 @@ StringTableEntry Win32Window::titleText()
 void Win32Window::showMinimized()
 {
    if (!mOffscreen && mWindow)
-      SDL_MinimizeWindow(mWindow);
+      sdl().SDL_MinimizeWindow(mWindow);
 }
 
 void Win32Window::showMaximized()
 {
    if (!mOffscreen && mWindow)
-      SDL_MaximizeWindow(mWindow);
+      sdl().SDL_MaximizeWindow(mWindow);
 }
 
 void Win32Window::hideWindow()
 {
    if (mOffscreen || !mWindow)
       return;
-   SDL_HideWindow(mWindow);
+   sdl().SDL_HideWindow(mWindow);
    mShown = false;
 }
 
@@ -335,8 +334,8 @@ void Win32Window::showNormal()
 {
    if (mOffscreen || !mWindow)
       return;
-   SDL_ShowWindow(mWindow);
-   SDL_RestoreWindow(mWindow);
+   sdl().SDL_ShowWindow(mWindow);
+   sdl().SDL_RestoreWindow(mWindow);
    Platform::closeSplashWindow();
    mShown = true;
 }
@@ -349,7 +348,7 @@ void Win32Window::destroyWindow()
 void Win32Window::restoreWindow()
 {
    if (!mOffscreen && mWindow)
-      SDL_RestoreWindow(mWindow);
+      sdl().SDL_RestoreWindow(mWindow);
 }
 
 bool Win32Window::resizeToClientExtent(const Point2I& size)
@@ -357,7 +356,7 @@ bool Win32Window::resizeToClientExtent(const Point2I& size)
    if (!mWindow)
       return false;
    if (clientExtent() != size)
-      SDL_SetWindowSize(mWindow, size.x, size.y);
+      sdl().SDL_SetWindowSize(mWindow, size.x, size.y);
    return true;
 }
 
@@ -367,7 +366,7 @@ Point2I Win32Window::clientExtent()
       return mVideoMode.resolution;
    int width = 0, height = 0;
    if (mWindow)
-      SDL_GetWindowSize(mWindow, &width, &height);
+      sdl().SDL_GetWindowSize(mWindow, &width, &height);
    return Point2I(width, height);
 }
 
@@ -377,8 +376,8 @@ void Win32Window::placeInRect(const RectI& rect)
       return;
    S32 right, bottom;
    Point2I topLeft = borderSize(&right, &bottom);
-   SDL_SetWindowPosition(mWindow, rect.point.x + topLeft.x, rect.point.y + topLeft.y);
-   SDL_SetWindowSize(mWindow, rect.extent.x - topLeft.x - right, rect.extent.y - topLeft.y - bottom);
+   sdl().SDL_SetWindowPosition(mWindow, rect.point.x + topLeft.x, rect.point.y + topLeft.y);
+   sdl().SDL_SetWindowSize(mWindow, rect.extent.x - topLeft.x - right, rect.extent.y - topLeft.y - bottom);
 }
 
 RectI Win32Window::boundsRect()
@@ -393,7 +392,7 @@ void Win32Window::moveTo(const Point2I& position)
    if (!mWindow)
       return;
    Point2I topLeft = borderSize();
-   SDL_SetWindowPosition(mWindow, position.x + topLeft.x, position.y + topLeft.y);
+   sdl().SDL_SetWindowPosition(mWindow, position.x + topLeft.x, position.y + topLeft.y);
 }
 
 Point2I Win32Window::screenPosition()
@@ -446,7 +445,7 @@ bool Win32Window::isVisible()
       return false;
    if (mOffscreen)
       return true;
-   U32 flags = SDL_GetWindowFlags(mWindow);
+   U32 flags = sdl().SDL_GetWindowFlags(mWindow);
    return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
 }
 
@@ -454,28 +453,28 @@ bool Win32Window::hasFocus()
 {
    if (mOffscreen)
       return true;
-   return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS);
+   return mWindow && (sdl().SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS);
 }
 
 bool Win32Window::isShownMinimized()
 {
    if (mOffscreen)
       return false;
-   return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED);
+   return mWindow && (sdl().SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED);
 }
 
 bool Win32Window::isShownMaximized()
 {
    if (mOffscreen)
       return true;
-   return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MAXIMIZED);
+   return mWindow && (sdl().SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MAXIMIZED);
 }
 
 Point2I Win32Window::clientOrigin()
 {
    int x = 0, y = 0;
    if (mWindow)
-      SDL_GetWindowPosition(mWindow, &x, &y);
+      sdl().SDL_GetWindowPosition(mWindow, &x, &y);
    return Point2I(x, y);
 }
 
@@ -505,24 +504,24 @@ void Win32Window::applySizeLimits()
       minimum = Point2I(mMinimumSize.x - frame.x, mMinimumSize.y - frame.y);
    if (mSizeLocked)
       minimum = maximum = Point2I(mLockedSize.x - frame.x, mLockedSize.y - frame.y);
-   SDL_SetWindowMinimumSize(mWindow, minimum.x > 0 ? minimum.x : 1, minimum.y > 0 ? minimum.y : 1);
-   SDL_SetWindowMaximumSize(mWindow, maximum.x, maximum.y);
+   sdl().SDL_SetWindowMinimumSize(mWindow, minimum.x > 0 ? minimum.x : 1, minimum.y > 0 ? minimum.y : 1);
+   sdl().SDL_SetWindowMaximumSize(mWindow, maximum.x, maximum.y);
 }
 
 void Win32Window::clipCursorToWindow()
 {
    RectI outer = outerRect();
    int x = 0, y = 0;
-   SDL_GetWindowPosition(mWindow, &x, &y);
+   sdl().SDL_GetWindowPosition(mWindow, &x, &y);
    SDL_Rect clip = {outer.point.x + 32 - x, outer.point.y + 32 - y, outer.extent.x - 96, outer.extent.y - 96};
    if (clip.w > 0 && clip.h > 0)
-      SDL_SetWindowMouseRect(mWindow, &clip);
+      sdl().SDL_SetWindowMouseRect(mWindow, &clip);
 }
 
 void Win32Window::releaseCursorClip()
 {
    if (mWindow)
-      SDL_SetWindowMouseRect(mWindow, nullptr);
+      sdl().SDL_SetWindowMouseRect(mWindow, nullptr);
 }
 
 void Win32Window::centerCursor()
@@ -533,8 +532,8 @@ void Win32Window::centerCursor()
    Point2I centre((outer.point.x + outer.point.x + outer.extent.x) / 2,
                   (outer.point.y + outer.point.y + outer.extent.y) / 2);
    int x = 0, y = 0;
-   SDL_GetWindowPosition(mWindow, &x, &y);
-   SDL_WarpMouseInWindow(mWindow, centre.x - x, centre.y - y);
+   sdl().SDL_GetWindowPosition(mWindow, &x, &y);
+   sdl().SDL_WarpMouseInWindow(mWindow, centre.x - x, centre.y - y);
 }
 
 void Win32Window::setMouseLocked(bool locked)

@@ -6,13 +6,12 @@
 #include "platform/platformAssert.h"
 #include "platform/postedQuit.h"
 #include "platformPOSIX/posixSDL.h"
+#include "platformPOSIX/sdlLibrary.h"
 #include "windowManager/sdl/sdlMessages.h"
 #include "windowManager/sdl/win32CursorController.h"
 #include "windowManager/sdl/win32Window.h"
 #include "windowManager/sdl/winDispatch.h"
 #include "windowManager/splashWindow.h"
-
-#include <SDL.h>
 
 #include <cerrno>
 #include <climits>
@@ -52,7 +51,7 @@ bool Win32WindowManager::startVideo()
 RectI Win32WindowManager::workAreaRect()
 {
    SDL_Rect area;
-   if (!PlatformSDL::isVideoStarted() || SDL_GetDisplayUsableBounds(0, &area) != 0)
+   if (!PlatformSDL::isVideoStarted() || sdl().SDL_GetDisplayUsableBounds(0, &area) != 0)
       return RectI();
    return RectI(area.x, area.y, area.w, area.h);
 }
@@ -60,7 +59,7 @@ RectI Win32WindowManager::workAreaRect()
 S32 Win32WindowManager::desktopColourDepth()
 {
    SDL_DisplayMode mode;
-   if (!PlatformSDL::isVideoStarted() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+   if (!PlatformSDL::isVideoStarted() || sdl().SDL_GetDesktopDisplayMode(0, &mode) != 0)
       return -1;
    return S32(SDL_BITSPERPIXEL(mode.format));
 }
@@ -68,7 +67,7 @@ S32 Win32WindowManager::desktopColourDepth()
 Point2I Win32WindowManager::desktopSize()
 {
    SDL_DisplayMode mode;
-   if (!PlatformSDL::isVideoStarted() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+   if (!PlatformSDL::isVideoStarted() || sdl().SDL_GetDesktopDisplayMode(0, &mode) != 0)
       return Point2I(-1, -1);
    return Point2I(mode.w, mode.h);
 }
@@ -118,7 +117,7 @@ PlatformWindow* Win32WindowManager::createWindow(GFXDevice* device, const GFXVid
 
    if (!mOffscreen && show)
    {
-      SDL_ShowWindow(window->mWindow);
+      sdl().SDL_ShowWindow(window->mWindow);
       Platform::closeSplashWindow();
    }
    return window;
@@ -184,23 +183,24 @@ void Win32WindowManager::showCurtain()
 {
    if (mCurtain || !startVideo())
       return;
-   S32 display =
-       mWindowListHead && mWindowListHead->mWindow ? SDL_GetWindowDisplayIndex(mWindowListHead->mWindow) : 0;
+   S32 display = mWindowListHead && mWindowListHead->mWindow
+                     ? sdl().SDL_GetWindowDisplayIndex(mWindowListHead->mWindow)
+                     : 0;
    SDL_Rect bounds;
-   if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
+   if (display < 0 || sdl().SDL_GetDisplayBounds(display, &bounds) != 0)
       return;
    U32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
    if (!mOffscreen)
       flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-   mCurtain = SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, flags);
+   mCurtain = sdl().SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, flags);
    if (!mCurtain || mOffscreen)
       return;
-   SDL_ShowWindow(mCurtain);
+   sdl().SDL_ShowWindow(mCurtain);
    // The curtain is black, so the screen stays black while the device switches modes.
-   if (SDL_Surface* surface = SDL_GetWindowSurface(mCurtain))
+   if (SDL_Surface* surface = sdl().SDL_GetWindowSurface(mCurtain))
    {
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-      SDL_UpdateWindowSurface(mCurtain);
+      sdl().SDL_FillRect(surface, nullptr, sdl().SDL_MapRGB(surface->format, 0, 0, 0));
+      sdl().SDL_UpdateWindowSurface(mCurtain);
    }
 }
 
@@ -208,7 +208,7 @@ void Win32WindowManager::hideCurtain()
 {
    if (!mCurtain)
       return;
-   SDL_DestroyWindow(mCurtain);
+   sdl().SDL_DestroyWindow(mCurtain);
    mCurtain = nullptr;
 }
 
@@ -248,13 +248,13 @@ void Win32WindowManager::rebuildMonitorList()
    mMonitors.clear();
    if (!PlatformSDL::isVideoStarted())
       return;
-   S32 count = SDL_GetNumVideoDisplays();
+   S32 count = sdl().SDL_GetNumVideoDisplays();
    for (S32 i = 0; i < count; i++)
    {
       SDL_Rect bounds;
-      if (SDL_GetDisplayBounds(i, &bounds) != 0)
+      if (sdl().SDL_GetDisplayBounds(i, &bounds) != 0)
          continue;
-      const char* name = SDL_GetDisplayName(i);
+      const char* name = sdl().SDL_GetDisplayName(i);
       mMonitors.push_back(
           MonitorRecord{i, RectI(bounds.x, bounds.y, bounds.w, bounds.h), String(name ? name : "")});
    }
@@ -290,7 +290,7 @@ void Win32WindowManager::takeSystemMessages()
 {
    Vector<WindowMessage> messages;
    SDL_Event event;
-   while (SDL_PollEvent(&event))
+   while (sdl().SDL_PollEvent(&event))
    {
       void* touchWindow = nullptr;
       ScreenTouchEvent touch;

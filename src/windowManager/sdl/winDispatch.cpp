@@ -7,11 +7,10 @@
 #include "platform/input/input.h"
 #include "platform/input/keyboardLayout.h"
 #include "platformPOSIX/posixSDL.h"
+#include "platformPOSIX/sdlLibrary.h"
 #include "windowManager/platformCursorController.h"
 #include "windowManager/sdl/win32Window.h"
 #include "windowManager/sdl/win32WindowMgr.h"
-
-#include <SDL.h>
 
 #include <cstring>
 
@@ -55,7 +54,7 @@ void dropOneSystemMouseEvent()
    if (!PlatformSDL::isVideoStarted())
       return;
    SDL_Event event;
-   SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+   sdl().SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
 }
 
 U32 windowBitOfKey(U16 keyCode)
@@ -211,9 +210,9 @@ void translateButton(const WindowMessage& message, Win32Window* window, U16 butt
    if (PlatformSDL::isVideoStarted())
    {
       if (down)
-         SDL_CaptureMouse(SDL_TRUE);
+         sdl().SDL_CaptureMouse(SDL_TRUE);
       else if (!gButtonsDown[0] && !gButtonsDown[1] && !gButtonsDown[2])
-         SDL_CaptureMouse(SDL_FALSE);
+         sdl().SDL_CaptureMouse(SDL_FALSE);
    }
    if (window)
       window->buttonEvent.trigger(window->windowIdentifier(), gWindowModifiers, down ? SI_MAKE : SI_BREAK,

@@ -8,6 +8,7 @@
 #include "core/stream/bitStream.h"
 #include "core/util/journal/journaledSignal.h"
 #include "platform/platformTime.h"
+#include "sim/netInterface.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -465,6 +466,53 @@ TEST_F(ServerQueryTest, AnswersToOneAddressAreRateLimited)
    flooder.sendTo(mPort, encode(ServerQuery::GameInfoRequest, 0, 100));
    Packet answer;
    EXPECT_TRUE(waitFor(flooder, answer));
+}
+
+TEST_F(ServerQueryTest, AFloodOfMasterRequestsReportsTheMissingMasterListOnceASecond)
+{
+   // Without masters, every master-type datagram (which anybody can send) reads the list again.
+   auto flood = [](U32 count)
+   {
+      for (U32 i = 0; i < count; i++)
+      {
+         NetAddress address = {};
+         address.type = NetAddress::IPv4;
+         address.address.address[0] = 10;
+         address.address.address[2] = U8(i >> 8);
+         address.address.address[3] = U8(i);
+         address.port = 40000;
+         std::string bytes = encode(ServerQuery::GameMasterInfoRequest, 0, i);
+         RawData data;
+         data.data = bytes.data();
+         data.size = U32(bytes.size());
+         NetInterface::global()->dispatchDatagram(address, data);
+      }
+   };
+   auto reports = [this]
+   {
+      std::vector<std::string> found;
+      for (const std::string& line : takeLines())
+         if (line == "No master servers found" || line.rfind("No master servers found (", 0) == 0)
+            found.push_back(line);
+      return found;
+   };
+   // A second after whatever reported last, the first datagram reports again.
+   advance(1000);
+   takeLines();
+   flood(1000);
+   EXPECT_EQ(reports().size(), 1u);
+   flood(2000);
+   EXPECT_TRUE(reports().empty()) << "the same second";
+   advance(999);
+   flood(1);
+   EXPECT_TRUE(reports().empty()) << "still within the second";
+   advance(1);
+   flood(1);
+   EXPECT_EQ(reports(),
+             std::vector<std::string>{"No master servers found (3000 more times since the last report)"});
+   advance(1000);
+   flood(1);
+   EXPECT_EQ(reports(), std::vector<std::string>{"No master servers found"});
 }
 
 TEST_F(ServerQueryTest, HeartbeatsRunInOneChainEveryTwoMinutes)

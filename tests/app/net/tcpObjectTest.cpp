@@ -5,10 +5,15 @@
 #include "app/net/netTestSupport.h"
 #include "console/console.h"
 #include "console/scriptTestSupport.h"
+#include "core/fileObject.h"
 #include "platform/threads/threadPool.h"
 #include "social/webTestServer.h"
 
+#include "platform/timeSource.h"
+#include "support/outsideReaders.h"
+
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -76,7 +81,15 @@ public:
       ssize_t got;
       while ((got = recv(mFd, block, sizeof(block), 0)) > 0)
          mReceived.append(block, size_t(got));
+      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+         mEnded = true;
       return mReceived;
+   }
+   /// Whether the other end has closed the connection, after reading what it sent.
+   bool ended()
+   {
+      received();
+      return mEnded;
    }
    void closeNow()
    {
@@ -88,6 +101,7 @@ public:
 private:
    int mFd;
    std::string mReceived;
+   bool mEnded = false;
 };
 
 class TCPObjectTest : public ScriptRunTest::ScriptFixture
@@ -237,6 +251,139 @@ TEST_F(TCPObjectTest, AListenerHandsEachConnectionToANewObject)
    eval("$pref::Net::BindAddress = \"\";");
 }
 
+TEST_F(TCPObjectTest, AConnectionNoObjectTakesIsClosedAtOnce)
+{
+   const U16 port = PeerSocket::freePort();
+   eval("$pref::Net::BindAddress = \"127.0.0.1\"; $requests = 0;"
+        "function Server::onConnectionRequest(%this, %address, %id) { $requests++; }");
+   eval(("new TCPObject(Server); Server.listen(" + std::to_string(port) + ");").c_str());
+   PeerSocket client(PeerSocket::connectTo(port));
+   ASSERT_TRUE(client.valid());
+   EXPECT_TRUE(pumpUntil([&] { return client.ended(); }));
+   EXPECT_EQ(variable("requests"), "1");
+   eval("$pref::Net::BindAddress = \"\";");
+}
+
+TEST_F(TCPObjectTest, WhatIsQueuedGoesOutInOrderBeforeTheConnectionCloses)
+{
+   VL2Test::TempFolder folder;
+   const std::string contents = pattern(70000);
+   folder.write("big.bin", contents);
+   eval(("new FileObject(Big); Big.openForRead(\"" + folder.file("big.bin") + "\");").c_str());
+   FileObject* big = Sim::lookupObjectOf<FileObject>("Big");
+   ASSERT_NE(big, nullptr);
+   const std::string head = "head ";
+   const std::string tail = pattern(20000);
+   // Deleting the object ends the connection as disconnecting does.
+   for (const char* end : {"Line.disconnect();", "Line.delete();"})
+   {
+      SCOPED_TRACE(end);
+      eval("$events = \"\"; if (!isObject(Line)) new TCPObject(Line);");
+      std::unique_ptr<PeerSocket> peer = connectLine();
+      TCPObject* line = Sim::lookupObjectOf<TCPObject>("Line");
+      line->send(reinterpret_cast<const U8*>(head.data()), U32(head.size()));
+      ASSERT_TRUE(line->sendFile(big, 0));
+      line->send(reinterpret_cast<const U8*>(tail.data()), U32(tail.size()));
+      eval(end);
+      EXPECT_TRUE(pumpUntil([&] { return peer->ended(); }));
+      EXPECT_TRUE(peer->received() == head + contents + tail) << peer->received().size();
+      // The engine's side closes once the peer has closed too.
+      EXPECT_EQ(Net::closingConnectionCount(), 1u);
+      peer->closeNow();
+      EXPECT_TRUE(pumpUntil([&] { return Net::closingConnectionCount() == 0; }));
+   }
+}
+
+TEST_F(TCPObjectTest, AClosingConnectionWhosePeerStopsReadingIsClosedAfterTenSeconds)
+{
+   struct ClockGuard
+   {
+      Platform::ManualTimeSource clock;
+      ClockGuard() { Platform::setTimeSource(&clock); }
+      ~ClockGuard() { Platform::setTimeSource(nullptr); }
+   } time;
+   std::unique_ptr<PeerSocket> peer = connectLine();
+   // More than loopback buffers hold while the peer reads nothing.
+   const std::string bytes(32u << 20, 'x');
+   Sim::lookupObjectOf<TCPObject>("Line")->send(reinterpret_cast<const U8*>(bytes.data()), U32(bytes.size()));
+   eval("Line.disconnect();");
+   for (int pass = 0; pass < 10; pass++)
+      Net::process();
+   EXPECT_EQ(Net::closingConnectionCount(), 1u);
+   time.clock.advanceMilliseconds(Net::ClosingTimeoutMilliseconds - 1);
+   Net::process();
+   EXPECT_EQ(Net::closingConnectionCount(), 1u);
+   time.clock.advanceMilliseconds(1);
+   Net::process();
+   EXPECT_EQ(Net::closingConnectionCount(), 0u);
+   // The peer reads what reached it, and then the end.
+   EXPECT_TRUE(pumpUntil([&] { return peer->ended(); }));
+   EXPECT_LT(peer->received().size(), bytes.size());
+}
+
+namespace
+{
+/// "127.0.0.1" as the listen address while it lives.
+struct LoopbackBind
+{
+   LoopbackBind() { Con::writeVariable("pref::Net::BindAddress", "127.0.0.1"); }
+   ~LoopbackBind() { Con::writeVariable("pref::Net::BindAddress", ""); }
+};
+} // namespace
+
+TEST_F(TCPObjectTest, CurlGetsTheWholePageAScriptSendsAndAtOnceDisconnects)
+{
+   VL2_REQUIRE_PROGRAM(curl, "curl");
+   VL2Test::TempFolder folder;
+   LoopbackBind bind;
+   const U16 port = PeerSocket::freePort();
+   eval("function Server::onConnectionRequest(%this, %address, %id) { new TCPObject(Page, %id); }"
+        "function Page::onLine(%this, %line)"
+        "{"
+        "   if (%line !$= \"\") return;"
+        "   %body = \"0123456789abcdef\";"
+        "   for (%i = 0; %i < 16; %i++) %body = %body @ %body;"
+        "   %this.send(\"HTTP/1.1 200 OK\\r\\nContent-Length: 1048576\\r\\nConnection: close\\r\\n\\r\\n\" @ "
+        "%body);"
+        "   %this.disconnect();"
+        "}");
+   eval(("new TCPObject(Server); Server.listen(" + std::to_string(port) + ");").c_str());
+   NetTest::PeerProgram client({curl, "-sS", "--noproxy", "*", "--max-time", "60", "-o", folder.file("page"),
+                                "http://127.0.0.1:" + std::to_string(port) + "/page"},
+                               "/dev/null", folder.file("out"));
+   ASSERT_TRUE(client.started());
+   ASSERT_TRUE(pumpUntil([&] { return client.ended(); }));
+   EXPECT_EQ(client.exitStatus(), 0) << ConsoleTest::readFile(folder.file("out.errors"));
+   std::string expected;
+   for (int i = 0; i < 65536; i++)
+      expected += "0123456789abcdef";
+   const std::string page = ConsoleTest::readFile(folder.file("page"));
+   EXPECT_EQ(page.size(), expected.size());
+   EXPECT_TRUE(page == expected);
+}
+
+TEST_F(TCPObjectTest, NcHalfClosingAfterALongLineGetsTheWholeEcho)
+{
+   VL2_REQUIRE_PROGRAM(nc, "nc");
+   VL2Test::TempFolder folder;
+   LoopbackBind bind;
+   const U16 port = PeerSocket::freePort();
+   eval("function Server::onConnectionRequest(%this, %address, %id) { new TCPObject(Echo, %id); }"
+        "function Echo::onLine(%this, %line) { %this.send(%line @ \"\\n\"); }");
+   eval(("new TCPObject(Server); Server.listen(" + std::to_string(port) + ");").c_str());
+   const std::string line = pattern(65000) + "\n";
+   folder.write("line", line);
+   // -N: at the end of its input nc ends its sending side and reads on until the engine closes.
+   NetTest::PeerProgram client({nc, "-N", "127.0.0.1", std::to_string(port)}, folder.file("line"),
+                               folder.file("echo"));
+   ASSERT_TRUE(client.started());
+   ASSERT_TRUE(pumpUntil([&] { return client.ended(); }));
+   EXPECT_EQ(client.exitStatus(), 0) << ConsoleTest::readFile(folder.file("echo.errors"));
+   const std::string echo = ConsoleTest::readFile(folder.file("echo"));
+   EXPECT_EQ(echo.size(), line.size());
+   EXPECT_TRUE(echo == line);
+}
+
 TEST_F(TCPObjectTest, AFailedConnectionIsReported)
 {
    eval(("Line.connect(\"127.0.0.1:" + std::to_string(PeerSocket::freePort()) + "\");").c_str());
@@ -312,13 +459,21 @@ TEST_F(TCPObjectTest, HTTPObjectSendsOneRequestAndDeliversTheResponseLineByLine)
    {
       std::string call;
       const char* requestLine;
+      const char* queryLines; // as the server decodes the query
       const char* bodyLine;
    } cases[] = {
-       {"Http.get(\"" + address + "\", \"/a b\", \"x=1\");", "[REQUEST GET /a%20b?x=1 HTTP/1.1]", "[BODY ]"},
-       {"Http.get(\"" + address + "\", \"/p-q_r~\", \"\");", "[REQUEST GET /p%2Dq%5Fr%7E HTTP/1.1]",
+       {"Http.get(\"" + address + "\", \"/a b\", \"x=1\");", "[REQUEST GET /a%20b?x=1 HTTP/1.1]",
+        "[QUERY x=1]", "[BODY ]"},
+       {"Http.get(\"" + address + "\", \"/p-q_r~\", \"\");", "[REQUEST GET /p%2Dq%5Fr%7E HTTP/1.1]", "",
         "[BODY ]"},
-       {"Http.post(\"" + address + "\", \"/form\", \"\", \"a=1&b=2\");", "[REQUEST POST /form HTTP/1.1]",
+       {"Http.post(\"" + address + "\", \"/form\", \"\", \"a=1&b=2\");", "[REQUEST POST /form HTTP/1.1]", "",
         "[BODY a=1&b=2]"},
+       // A query given escaped arrives as given; one given raw is escaped once.
+       {"Http.get(\"" + address + "\", \"/q\", \"a=%20b&c=%2Fd%2b\");",
+        "[REQUEST GET /q?a=%20b&c=%2Fd%2b HTTP/1.1]", "[QUERY a= b][QUERY c=/d+]", "[BODY ]"},
+       {"Http.get(\"" + address + "\", \"/q\", \"a= b&c=/d+&p=50%\");",
+        "[REQUEST GET /q?a=%20b&c=/d%2B&p=50%25 HTTP/1.1]", "[QUERY a= b][QUERY c=/d+][QUERY p=50%]",
+        "[BODY ]"},
    };
    for (const Case& c : cases)
    {
@@ -330,6 +485,7 @@ TEST_F(TCPObjectTest, HTTPObjectSendsOneRequestAndDeliversTheResponseLineByLine)
       EXPECT_EQ(lines.rfind("[HTTP/1.1 200 OK]", 0), 0u) << lines;
       EXPECT_NE(lines.find("[Content-Type: text/html]"), std::string::npos) << lines;
       EXPECT_NE(lines.find(c.requestLine), std::string::npos) << lines;
+      EXPECT_NE(lines.find(std::string(c.queryLines) + c.bodyLine), std::string::npos) << lines;
       EXPECT_NE(lines.find("[HEADER Host: 127.0.0.1]"), std::string::npos) << lines;
       EXPECT_NE(lines.find("[HEADER Connection: close]"), std::string::npos) << lines;
       // The body's last line has no line end; it still comes before the end.
@@ -535,6 +691,11 @@ TEST(HTTPObjectUrlEncodeTest, EscapesItsOwnSetAndStopsShortOfTheEnd)
        {"\t\x7f\xc3\xa9", 64, "%09\x7f%C3%A9"},
        {"abcdef", 5, "ab"},
        {"a b", 6, "a%20"},
+       // Escapes made already are kept; a '%' that starts none is escaped.
+       {"a%20b%2fc%C3%A9", 64, "a%20b%2fc%C3%A9"},
+       {"50%", 64, "50%25"},
+       {"%4", 64, "%254"},
+       {"%zz%2", 64, "%25zz%252"},
    };
    for (const Case& c : cases)
    {

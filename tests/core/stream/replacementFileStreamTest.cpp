@@ -162,23 +162,28 @@ protected:
       BanList::destroyGlobal();
       ScriptRunTest::ScriptFixture::TearDown();
    }
-   /// Runs the script with every "%p" replaced by the path.
+   /// Runs the script with every "%p" replaced by the path and "{fixtures}" by the fixture folder.
    std::string run(std::string script, const std::string& path)
    {
       for (size_t at; (at = script.find("%p")) != std::string::npos;)
          script.replace(at, 2, path);
+      const std::string fixtures = "{fixtures}";
+      for (size_t at; (at = script.find(fixtures)) != std::string::npos;)
+         script.replace(at, fixtures.size(), VL2_FIXTURES_DIR);
       return eval(script.c_str());
    }
 };
 
 /// Each saver, its script (answering the saver's result, "" for savers without one) and the error
-/// line a failure to write prints; a failure to create the file may print its own (openError).
+/// line a failure to write prints; a failure to create the file may print its own (openError), and
+/// a saver may answer true for it (scripts rely on that of dumpToStream).
 struct Saver
 {
    const char* name;
    const char* script;
    const char* errorLine;
    const char* openError;
+   bool trueWhenItCannotCreate = false;
 };
 
 const Saver kSavers[] = {
@@ -211,6 +216,26 @@ const Saver kSavers[] = {
      "%m = new ActionMap(SaverMap); %m.bindCmd(keyboard, \"a\", \"echo(1);\", \"\"); %m.save(\"%p\");"
      "%m.delete();",
      "ActionMap::save - could not write", "Unable to open file 'saving:/saved.file' for writing."},
+    // The game's savers: a match, collated turn files, a message and a file from the store.
+    {"saveEncounter",
+     "%m = new DedavudeZozoroz(SaverMatch); %r = saveEncounter(\"%p\", \"turn\"); %m.delete(); return %r;",
+     "Encounter::saveTo - could not write", "Encounter::saveTo: could not open save file"},
+    {"collateTurnFiles",
+     "%m = new DedavudeZozoroz(SaverMatch); %d = new GamePlayerData(trialWalker);"
+     "%r = collateTurnFiles(\"{fixtures}/game/turnSide1.enc\", \"{fixtures}/game/turnSide2.enc\", \"%p\", 2);"
+     "%d.delete(); %m.delete(); return %r;",
+     "DedavudeZozoroz::collateFiles - saving:/saved.file not written", nullptr},
+    {"CommMessageProcessor.dumpToStream",
+     "%c = new CommMessageProcessor(); %c.setSection(\"s\"); %c.appendData(); %c.datax = \"new contents\";"
+     "%c.saveData(0); %r = %c.dumpToStream(\"%p\"); %c.delete(); return %r;",
+     "CommMessageProcessor::dumpToStream - could not write",
+     "CommMessageProcessor::dumpToStream - could not open", true},
+    {"fetchFileFromDB",
+     "%d = new SQLiteObject(DB); %d.openDatabase(\":memory:\");"
+     "%d.query(\"CREATE TABLE fileTable(name TEXT, contents BLOB, team TEXT)\", 0);"
+     "%d.query(\"INSERT INTO fileTable VALUES('saved', 'new contents', '1')\", 0);"
+     "fetchFileFromDB(\"saved\", \"1\", \"%p\"); %d.delete();",
+     "fetchFileFromDB - could not write", "Could not open saving:/saved.file for writing"},
 };
 } // namespace
 
@@ -232,7 +257,9 @@ TEST_F(SaversTest, EverySaverOnAFullDiskOrInAReadOnlyFolderKeepsTheOldFile)
          mount.volume().readOnlyFolder = fault == ReadOnlyFolder;
          takeLines();
          const std::string result = run(saver.script, "saving:/saved.file");
-         EXPECT_TRUE(result == "0" || result.empty()) << saver.name << " " << fault << ": " << result;
+         const bool answersTrue = fault == ReadOnlyFolder && saver.trueWhenItCannotCreate;
+         EXPECT_TRUE(result == (answersTrue ? "1" : "0") || result.empty())
+             << saver.name << " " << fault << ": " << result;
          const std::vector<std::string> lines = takeLines();
          const char* expected =
              fault == ReadOnlyFolder && saver.openError ? saver.openError : saver.errorLine;

@@ -115,4 +115,52 @@ TEST_F(CommMessageTests, UnopenableFilesAnswerTrueWithALine)
    EXPECT_TRUE(processor->loadFromFile("game:/out.json"));
    EXPECT_TRUE(processor->hasSection("s"));
 }
+TEST_F(CommMessageTests, AnItemOfMoreThan4096KeysIsRefusedWithTheFileName)
+{
+   // An item whose keys are the first 'keys' of the key table, each with the value "v".
+   auto message = [](U32 keys)
+   {
+      std::string text = "{\"keys\":[";
+      for (U32 i = 0; i < keys; i++)
+      {
+         text += i ? ",\"k" : "\"k";
+         text += std::to_string(i);
+         text += "\"";
+      }
+      text += "],\"s\":[[],[";
+      for (U32 i = 0; i < keys; i++)
+      {
+         text += i ? "," : "";
+         text += std::to_string(i);
+         text += ",\"v\"";
+      }
+      return text + "]]}";
+   };
+   GameVolume volume(false);
+   std::ofstream(volume.native("most.json")) << message(CommMessageProcessor::kMaxItemKeys);
+   std::ofstream(volume.native("more.json")) << message(CommMessageProcessor::kMaxItemKeys + 1);
+   std::ofstream(volume.native("flood.json")) << message(100000);
+
+   ASSERT_TRUE(processor->loadFromFile("game:/most.json"));
+   processor->setSection("s");
+   ASSERT_TRUE(processor->loadItemToFields(1));
+   EXPECT_EQ(field("datak0"), "v");
+   EXPECT_EQ(field("datak4095"), "v");
+
+   for (const char* name : {"more.json", "flood.json"})
+   {
+      const std::string path = std::string("game:/") + name;
+      VL2Test::ConsoleCapture console;
+      EXPECT_FALSE(processor->loadFromFile(path.c_str())) << name;
+      ASSERT_EQ(console.lines().size(), 1u) << name;
+      EXPECT_EQ(console.lines()[0].rfind("CommMessageProcessor::loadFromStream - " + path +
+                                             ": an item of section \"s\" holds ",
+                                         0),
+                0u)
+          << console.lines()[0];
+      // Refused whole: no document, no key table.
+      EXPECT_FALSE(processor->hasSection("s")) << name;
+      EXPECT_TRUE(processor->getKeys().empty()) << name;
+   }
+}
 } // namespace

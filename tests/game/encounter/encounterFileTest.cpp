@@ -1,5 +1,6 @@
 #include "console/consoleTestSupport.h"
 #include "console/simSet.h"
+#include "core/gameVolume.h"
 #include "game/encounter/encounterFileFixture.h"
 #include "support/testSupport.h"
 
@@ -302,6 +303,28 @@ TEST_F(EncounterFileTests, DamagedFilesAreRefused)
    load(saved(*broken), false, &ok);
    EXPECT_FALSE(ok);
    EXPECT_STREQ(result.reason, "an order stack outside its edge");
+}
+
+// What the reader refuses is never written: the old file stays and loads.
+TEST_F(EncounterFileTests, APlanTheReaderRefusesIsNotWritten)
+{
+   GameVolume volume(false);
+   StrongRefPtr<Encounter> source = build();
+   ASSERT_TRUE(source->saveTo("game:/kept.enc"));
+   const std::string kept = saved(*source);
+   // The plan ends on a movement edge.
+   Plan& plan = *source->unitEntries[1]->plans[0];
+   PlanPosEdge* move = new PlanPosEdge();
+   move->setStartPosition(plan.edges.last()->getEndWaypoint().position);
+   move->setEndPosition(Point2F(300.0f, 300.0f));
+   plan.edges.push_back(move);
+   VL2Test::ConsoleCapture console;
+   EXPECT_FALSE(source->saveTo("game:/kept.enc"));
+   EXPECT_TRUE(console.contains("Encounter::saveTo - game:/kept.enc not written: plan 0 of unit " +
+                                std::to_string(source->unitEntries[1]->unit->id) +
+                                ": not a time edge at both ends"));
+   std::ifstream file(volume.native("kept.enc"), std::ios::binary);
+   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), kept);
 }
 
 // An inline datablock takes a free name or that of another unit datablock, never another object's.

@@ -186,10 +186,11 @@ TEST_F(EncounterTests, DeterministicRandomLeavesGeneratorsAlone)
    setGlobalRandomSeed(1234);
    U32 before = MRandomLCG(globalRandomGenerator).next31();
    manager->playbackTime = 640.0f;
-   F32 first = manager->deterministicRandom(3);
-   F32 second = manager->deterministicRandom(3);
+   TurnState* state = manager->getTurnState();
+   F32 first = DedavudeZozoroz::deterministicRandom(state, 3);
+   F32 second = DedavudeZozoroz::deterministicRandom(state, 3);
    EXPECT_EQ(first, second);
-   EXPECT_NE(manager->deterministicRandom(4), first);
+   EXPECT_NE(DedavudeZozoroz::deterministicRandom(state, 4), first);
    EXPECT_EQ(MRandomLCG(globalRandomGenerator).next31(), before);
    EXPECT_GT(first, 0.0f);
    EXPECT_LE(first, 1.0f);

@@ -328,8 +328,8 @@ TEST_F(TriggerShapes, RandomPointsInZones)
       Point2F p = randomPointInTrigger(*zone, 10.0f, false, nullptr);
       EXPECT_TRUE(p.x >= 10.0f && p.x <= 90.0f && p.y >= 10.0f && p.y <= 90.0f) << p.x << "," << p.y;
    }
-   // A zone the margin shrinks to nothing: all 200 tries (two draws each) are made after the copy's
-   // naming draw, and the last is returned. (Shrinking past the centre turns a square inside out
+   // A zone the margin shrinks to nothing: all 200 tries (two draws each) are made (naming the copy
+   // draws nothing), and the last is returned. (Shrinking past the centre turns a square inside out
    // into a larger one, which is not "too small".)
    std::unique_ptr<GameTrigger> tiny(squareZone(0, 0, 10));
    Platform::setRandomSeed(5);
@@ -339,7 +339,7 @@ TEST_F(TriggerShapes, RandomPointsInZones)
    int draws = 0;
    while (draws < 1000 && Platform::randomUnitFloat() != after)
       draws++;
-   EXPECT_EQ(draws, 401);
+   EXPECT_EQ(draws, 400);
 }
 
 TEST_F(TriggerShapes, ScriptFunctions)

@@ -152,7 +152,7 @@ TEST_F(WallWise, FixedSeedsGiveSpacedHiddenSpots)
    buildLevel();
    EXPECT_EQ(eval("prep.spawnUnitsWallWise(-1, 2, rifle, rifle, rifle, rifle);"), "1");
    EXPECT_EQ(positions(), first);
-   EXPECT_EQ(first, "1:189.348,400 1:120,692.191 2:120,141.5 2:439.833,120 ");
+   EXPECT_EQ(first, "1:186.956,400 1:120,687.518 2:120,136.983 2:436.777,120 ");
 }
 
 TEST_F(WallWise, MirroredTwins)

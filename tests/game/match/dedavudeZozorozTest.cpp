@@ -97,7 +97,7 @@ TEST_F(MatchManagerTests, AQueuedUnitOfAnotherStateIsDeletedToo)
    EXPECT_TRUE(deleted);
 }
 
-TEST_F(MatchManagerTests, DeterministicRandomDependsOnTheMatchAloneAndMovesNoGenerator)
+TEST_F(MatchManagerTests, DeterministicRandomDependsOnTheStateAloneAndMovesNoGenerator)
 {
    StrongRefPtr<TurnState> state(new TurnState());
    state->addUnit(unitAt(1, Point2F(10.5f, 20.25f)));
@@ -108,22 +108,30 @@ TEST_F(MatchManagerTests, DeterministicRandomDependsOnTheMatchAloneAndMovesNoGen
    S32 globalBefore = globalRandomGenerator.getSeed();
    S32 matchBefore = manager->random().getSeed();
 
-   F32 first = manager->deterministicRandom(3);
-   EXPECT_EQ(manager->deterministicRandom(3), first);
-   EXPECT_NE(manager->deterministicRandom(4), first);
+   const F32 first = DedavudeZozoroz::deterministicRandom(state, 3);
+   EXPECT_EQ(DedavudeZozoroz::deterministicRandom(state, 3), first);
+   EXPECT_NE(DedavudeZozoroz::deterministicRandom(state, 4), first);
    F32 onWorker = -1.0f;
-   std::thread worker([&]() { onWorker = manager->deterministicRandom(3); });
+   std::thread worker([&]() { onWorker = DedavudeZozoroz::deterministicRandom(state, 3); });
    worker.join();
    EXPECT_EQ(onWorker, first);
    EXPECT_EQ(globalRandomGenerator.getSeed(), globalBefore);
    EXPECT_EQ(manager->random().getSeed(), matchBefore);
 
+   // A copy draws by its own clock and units: what the live match does meanwhile changes nothing.
+   StrongRefPtr<TurnState> copy(new TurnState());
+   state->copyTo(*copy);
+   EXPECT_EQ(DedavudeZozoroz::deterministicRandom(copy, 3), first);
    manager->playbackTime = 672.0f;
-   EXPECT_NE(manager->deterministicRandom(3), first);
-   manager->playbackTime = 640.0f;
-   EXPECT_EQ(manager->deterministicRandom(3), first);
+   EXPECT_NE(DedavudeZozoroz::deterministicRandom(state, 3), first);
    state->units[1]->setPosition(Point2F(301.0f, 40.0f));
-   EXPECT_NE(manager->deterministicRandom(3), first);
+   EXPECT_EQ(DedavudeZozoroz::deterministicRandom(copy, 3), first);
+   manager->playbackTime = 640.0f;
+   EXPECT_NE(DedavudeZozoroz::deterministicRandom(state, 3), first);
+   state->units[1]->setPosition(Point2F(300.0f, 40.0f));
+   EXPECT_EQ(DedavudeZozoroz::deterministicRandom(state, 3), first);
+   copy->setNow(672.0f);
+   EXPECT_NE(DedavudeZozoroz::deterministicRandom(copy, 3), first);
    manager->setTurnState(nullptr);
 }
 

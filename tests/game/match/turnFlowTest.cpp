@@ -1,5 +1,6 @@
 #include "console/scriptEval.h"
 #include "core/gameVolume.h"
+#include "core/stream/memStream.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
@@ -15,6 +16,7 @@
 #include "support/testSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -445,6 +447,94 @@ TEST_F(TurnFlowTests, ARefusedTurnFileIsNeverPlayed)
    }
    EXPECT_EQ(eval("return $runs;"), "0");
 }
+TEST_F(TurnFlowTests, DamagedTurnFilesAreRefusedOnEveryPathAndChangeNothing)
+{
+   startMatch({0}, 5000.0f);
+   GameTrigger* zone = new GameTrigger("damageZone", RectF(50.0f, 50.0f, 100.0f, 100.0f));
+   zone->team = 1;
+   encounter->pushTrigger(zone);
+   manager->stepTicks(10, false);
+   GameVolume volume(false);
+   ASSERT_TRUE(manager->saveEncounter("game:/good.enc", "turn", false));
+   std::ifstream in(volume.native("good.enc"), std::ios::binary);
+   const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   // The trigger's record around its name: team, tag, x, y, width and height before it; offset,
+   // scale, rotation, the outline's point count and its points after it. The turn data and the
+   // command count follow the last trigger.
+   const size_t name = good.find("\x0a"
+                                 "damageZone");
+   ASSERT_NE(name, std::string::npos);
+   const size_t after = name + 11;
+   U32 points = 0;
+   std::memcpy(&points, &good[after + 20], 4);
+   ASSERT_GT(points, 0u);
+   const size_t commandCount = after + 24 + 8 * points + 1 + 12 + 1;
+   struct Damage
+   {
+      std::string what;
+      std::string bytes;
+   };
+   std::vector<Damage> damages = {{"no final stop byte", good.substr(0, good.size() - 1)},
+                                  {"cut short late", good.substr(0, good.size() - 6)}};
+   Damage huge{"a huge command count", good};
+   const U32 count = 0x7FFFFFFF;
+   std::memcpy(&huge.bytes[commandCount], &count, 4);
+   damages.push_back(huge);
+   const std::pair<const char*, size_t> floats[] = {
+       {"tag", name - 20},      {"x", name - 16},         {"y", name - 12},        {"width", name - 8},
+       {"height", name - 4},    {"offset x", after},      {"offset y", after + 4}, {"scale x", after + 8},
+       {"scale y", after + 12}, {"rotation", after + 16}, {"point x", after + 24}, {"point y", after + 28},
+   };
+   const std::pair<const char*, F32> values[] = {{"NaN", std::numeric_limits<F32>::quiet_NaN()},
+                                                 {"inf", std::numeric_limits<F32>::infinity()},
+                                                 {"-inf", -std::numeric_limits<F32>::infinity()}};
+   for (const auto& field : floats)
+      for (const auto& value : values)
+      {
+         Damage damage{std::string(value.first) + " as the trigger's " + field.first, good};
+         std::memcpy(&damage.bytes[field.second], &value.second, 4);
+         damages.push_back(damage);
+      }
+
+   eval("$runs = 0; function execMPCommand(%c) { $runs++; return 1; }");
+   const Encounter* playing = manager->getEncounter();
+   const U64 matchBefore = manager->matchHash();
+   const U64 stateBefore = manager->getTurnState()->stateHash();
+   const char* const calls[] = {
+       "loadEncounter(\"%s\")",
+       "loadEncounterForActiveTeam(\"%s\", 0)",
+       "preloadEnc(\"%s\")",
+       "collateTurnFiles(\"%s\", \"game:/good.enc\", \"game:/out.enc\")",
+       "collateTurnFiles(\"game:/good.enc\", \"%s\", \"game:/out.enc\")",
+       "loadPlansForTeamFromFile(1, \"%s\")",
+       "loadEnemyCoopPlansFrom(\"%s\")",
+       "loadOtherCoopPlansFrom(\"%s\")",
+       "hotswapToEncounter(\"%s\")",
+   };
+   for (const Damage& damage : damages)
+   {
+      volume.folder().write("damaged.enc", damage.bytes);
+      for (const char* call : calls)
+      {
+         char text[256];
+         std::snprintf(text, sizeof text, call, "game:/damaged.enc");
+         VL2Test::ConsoleCapture capture;
+         const std::string result = eval(std::string("return ") + text + ";");
+         EXPECT_TRUE(result == "0" || result.empty()) << damage.what << ": " << text;
+         EXPECT_TRUE(capture.contains("game:/damaged.enc is damaged") ||
+                     capture.contains("game:/damaged.enc ends before its final stop byte"))
+             << damage.what << ": " << text;
+         EXPECT_EQ(manager->getEncounter(), playing) << damage.what << ": " << text;
+         EXPECT_EQ(manager->getTurnState()->stateHash(), stateBefore) << damage.what << ": " << text;
+         EXPECT_EQ(manager->matchHash(), matchBefore) << damage.what << ": " << text;
+         EXPECT_FALSE(std::ifstream(volume.native("out.enc")).good()) << damage.what << ": " << text;
+      }
+   }
+   EXPECT_EQ(eval("return $runs;"), "0");
+   // The good file still loads on every path.
+   EXPECT_EQ(eval("return loadEncounter(\"game:/good.enc\");"), "1");
+}
+
 TEST_F(TurnFlowTests, ThePlanSelectionFollowsExecutionOnPause)
 {
    startMatch({0}, 3200.0f);
@@ -550,6 +640,88 @@ TEST_F(TurnFlowTests, ATurnSplitMidWalkReplaysAsItWasPlayed)
    const Point2F later = manager->findUnit(7)->getPosition();
    EXPECT_GT(later.x, stoppedAt.x);
    EXPECT_GT(later.y, stoppedAt.y);
+}
+
+TEST_F(TurnFlowTests, TheBoundaryAppliedAgainAtItsPlanningTimeChangesNothing)
+{
+   // Unit 3 of the active team is still walking at the boundary (split on its movement edge), unit 5
+   // stands on its last stay (split on the time edge, which adds two edges), unit 7 of the other team
+   // is cut and split, and unit 9 of the other team is a side unit (given a planning plan).
+   encounter = new Encounter();
+   encounter->turnStarts = {0};
+   encounter->turnLength = 1600.0f;
+   encounter->randomSeed = 77.0f;
+   manager->setEncounter(encounter);
+   addUnit(3, 1, Point2F(100, 100))
+       ->addPlan(GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(900, 100)));
+   addUnit(5, 1, Point2F(100, 300))
+       ->addPlan(GameTest::stayMoveStayPlan(Point2F(100, 300), Point2F(150, 300)));
+   addUnit(7, 2, Point2F(100, 600))
+       ->addPlan(GameTest::stayMoveStayPlan(Point2F(100, 600), Point2F(700, 900)));
+   addUnit(9, 2, Point2F(600, 600))
+       ->addPlan(GameTest::stayMoveStayPlan(Point2F(600, 600), Point2F(650, 650)));
+   manager->resetMatch(true, state);
+   manager->activeTeam = 1;
+   manager->stepTicks(50, false);
+   ASSERT_EQ(manager->playbackTime, manager->turnStartTime);
+   // A side unit from the turn's start on, so that the re-simulation below keeps it one.
+   for (TurnState* turn : {manager->getTurnState(), manager->getTurnStartState()})
+   {
+      GamePlayer* side = turn->findUnit(9);
+      ASSERT_NE(side, nullptr);
+      side->wasSideUnit = true;
+      side->sideStatus = 1;
+   }
+
+   // Every unit's plans as a file holds them, with where execution stands.
+   auto plans = [&]
+   {
+      std::string text;
+      for (const GamePlayer* unit : manager->getTurnState()->units)
+      {
+         text += "unit " + std::to_string(unit->id) + " current " + std::to_string(unit->plans.current) + ":";
+         for (const StrongRefPtr<Plan>& plan : unit->plans.plans)
+         {
+            MemStream stream(256, true, true);
+            plan->write(stream, Encounter::kFileVersion);
+            text.append(static_cast<const char*>(stream.getBuffer()), stream.tell());
+         }
+         if (const PlanExecInfo* info = unit->plans.getCurrentExecInfo())
+            text += " at " + std::to_string(info->currentEdgeID) + "/" +
+                    std::to_string(info->lastOrderStackExecuted);
+      }
+      return text;
+   };
+   const std::string before = plans();
+   const Vector<U32> edgesBefore = {manager->findUnit(3)->plans.getCurrentPlan()->edges.size(),
+                                    manager->findUnit(5)->plans.getCurrentPlan()->edges.size()};
+   manager->turnBoundaryStuff(false);
+   const std::string once = plans();
+   ASSERT_NE(once, before);
+   EXPECT_EQ(manager->findUnit(3)->plans.getCurrentPlan()->edges.size(), edgesBefore[0]);
+   EXPECT_EQ(manager->findUnit(5)->plans.getCurrentPlan()->edges.size(), edgesBefore[1] + 2);
+   EXPECT_EQ(manager->findUnit(9)->plans.size(), 2u);
+   const U64 stateOnce = manager->getTurnState()->stateHash();
+   const U64 matchOnce = manager->matchHash();
+
+   manager->turnBoundaryStuff(false);
+   EXPECT_EQ(plans(), once);
+   EXPECT_EQ(manager->getTurnState()->stateHash(), stateOnce);
+   EXPECT_EQ(manager->matchHash(), matchOnce);
+
+   // Re-simulated to the planning time, as a saved match is after a reload, the boundary is there
+   // already as well.
+   manager->setPlaybackTime(0.0f);
+   manager->stepTicks(50, false);
+   ASSERT_EQ(manager->playbackTime, manager->turnStartTime);
+   const std::string replayed = plans();
+   const U64 stateReplayed = manager->getTurnState()->stateHash();
+   manager->turnBoundaryStuff(false);
+   EXPECT_EQ(plans(), replayed);
+   EXPECT_EQ(manager->getTurnState()->stateHash(), stateReplayed);
+   for (const GamePlayer* unit : manager->getTurnState()->units)
+      for (const StrongRefPtr<Plan>& plan : unit->plans.plans)
+         EXPECT_EQ(plan->findMalformation(), nullptr) << "unit " << unit->id;
 }
 
 TEST_F(TurnFlowTests, DelayedScriptCallsRunWhenTheirCountdownEnds)

@@ -73,7 +73,8 @@ TEST_F(PlanEditing, OrdersJoinAStackAtTheSamePlaceOrMakeOne)
    plan->insertOrder(a, at(plan, 0, 200.0f));
    plan->insertOrder(b, at(plan, 0, 100.0f));
    plan->insertOrder(c, at(plan, 0, 200.0f));
-   plan->insertOrder(d, at(plan, 1, 0.5f));
+   PlanEditor::get().lastInsertion.reset();
+   const PlanSelection placed = plan->insertOrder(d, at(plan, 1, 0.5f));
    PlanTimeEdge* stay = plan->edges[0]->asPlanTimeEdge();
    ASSERT_EQ(stay->stacks.size(), 2u);
    EXPECT_EQ(stay->stacks[0]->time, 100.0f);
@@ -82,8 +83,16 @@ TEST_F(PlanEditing, OrdersJoinAStackAtTheSamePlaceOrMakeOne)
    ASSERT_EQ(plan->edges[1]->stacks.size(), 1u);
    EXPECT_EQ(plan->edges[1]->stacks[0]->percent, 0.5f);
    EXPECT_EQ(plan->edges[1]->stacks[0]->time, -1.0f);
-   EXPECT_EQ(PlanEditor::get().lastInsertion.order, d);
-   EXPECT_EQ(PlanEditor::get().lastInsertion.stack, plan->edges[1]->stacks[0]);
+   // The caller learns where the order went; the plan editor hears only of its own insertions.
+   EXPECT_EQ(placed.order, d);
+   EXPECT_EQ(placed.stack, plan->edges[1]->stacks[0]);
+   EXPECT_EQ(PlanEditor::get().lastInsertion.order, nullptr);
+   Order* g = new WaitOrder(7.0f);
+   const PlanSelection edited = plan->insertOrder(g, at(plan, 1, 0.75f), -1, false, &PlanEditor::get());
+   EXPECT_EQ(PlanEditor::get().lastInsertion.order, g);
+   EXPECT_EQ(PlanEditor::get().lastInsertion.stack, edited.stack);
+   EXPECT_EQ(edited.stack, plan->edges[1]->stacks[1]);
+   PlanEditor::get().lastInsertion.reset();
 
    // Around a selected order: after it, before it when asked or below the limit.
    Order* e = new WaitOrder(5.0f);

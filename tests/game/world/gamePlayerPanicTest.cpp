@@ -178,7 +178,10 @@ protected:
    }
 
    /// The number of wander legs the unit's id draws now.
-   S32 legsFor(S32 id) const { return S32(std::floor(3.1f * manager->deterministicRandom(id * 7))); }
+   S32 legsFor(S32 id) const
+   {
+      return S32(std::floor(3.1f * DedavudeZozoroz::deterministicRandom(state, id * 7)));
+   }
 
    /// An id from 1 up whose draw gives wander legs (or none).
    S32 idWithLegs(bool wanted) const
@@ -277,7 +280,7 @@ TEST_F(PanicPlans, AWalledInUnitWhoseWanderFailsLooksForNoExit)
    auto farDraws = [&](S32 id)
    {
       for (S32 j = 0; j < 100; j++)
-         if (manager->deterministicRandom(j * id * 7) > 0.99f)
+         if (DedavudeZozoroz::deterministicRandom(state, j * id * 7) > 0.99f)
             return false;
       return true;
    };

@@ -410,6 +410,18 @@ TEST_F(UnitReactions, TriggerConditions)
    EXPECT_FALSE(watcher->reactionConditionHolds(watcher->reactions[0]));
    watcher->aware = true;
    EXPECT_TRUE(watcher->reactionConditionHolds(watcher->reactions[0]));
+
+   // The registered zone is held by its serial: a zone deleted since holds nobody (as a name that
+   // named no zone), and nothing reads the deleted trigger.
+   enemy->setPosition(Point2F(150, 150));
+   ReactionData enemyThere = reactionOf(RT_EnemyIsInZone);
+   enemyThere.zoneName = gInternTable->intern("holdZone");
+   watcher->clearReactions();
+   watcher->addReaction(enemyThere, info);
+   EXPECT_TRUE(watcher->reactionConditionHolds(watcher->reactions[0]));
+   encounter->triggers.clear();
+   delete zone;
+   EXPECT_FALSE(watcher->reactionConditionHolds(watcher->reactions[0]));
    (void)friendInZone;
    manager->setEncounter(nullptr);
 }

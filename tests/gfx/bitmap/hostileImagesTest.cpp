@@ -3,10 +3,14 @@
 
 #include "gfx/bitmap/imageTestSupport.h"
 
+#include "core/gameVolume.h"
+#include "core/stream/fileStream.h"
+
 #include <zlib.h>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 using namespace ImageTest;
 
@@ -156,6 +160,54 @@ std::vector<U8> jpegGarbage()
    return file;
 }
 
+/// An 18-byte TGA header.
+std::vector<U8> tgaHeader(U8 imageType, U16 width, U16 height, U8 depth, U8 mapType = 0, U16 mapLength = 0,
+                          U8 mapEntrySize = 0)
+{
+   return {0,     mapType, imageType, 0, 0,         U8(mapLength),  U8(mapLength >> 8), mapEntrySize,
+           0,     0,       0,         0, U8(width), U8(width >> 8), U8(height),         U8(height >> 8),
+           depth, 0x20};
+}
+
+/// 58 bytes that claim a 16384 x 16384 run-length image: ten packets of 128 pixels follow.
+std::vector<U8> tgaRunLengthFiller()
+{
+   std::vector<U8> file = tgaHeader(10, 16384, 16384, 24);
+   for (U32 i = 0; i < 10; i++)
+      file.insert(file.end(), {0xFF, 1, 2, 3});
+   return file;
+}
+
+/// A 64 x 64 raw image with 100 bytes of its 12288.
+std::vector<U8> tgaShortPixels()
+{
+   std::vector<U8> file = tgaHeader(2, 64, 64, 24);
+   file.resize(file.size() + 100, 0x40);
+   return file;
+}
+
+/// A colour-mapped image whose 256-entry map stops after ten entries.
+std::vector<U8> tgaShortColourMap()
+{
+   std::vector<U8> file = tgaHeader(1, 2, 1, 8, 1, 256, 24);
+   file.resize(file.size() + 30, 0x80);
+   return file;
+}
+
+/// A small JPEG whose frame header claims 16384 x 16384 pixels: its data cannot hold them.
+std::vector<U8> jpegClaimingALargeImage(GFXFormat format)
+{
+   std::vector<U8> file = writtenAs(format, "jpg");
+   for (size_t i = 2; i + 9 < file.size(); i++)
+      if (file[i] == 0xFF && file[i + 1] == 0xC0)
+      {
+         file[i + 5] = file[i + 7] = 0x40;
+         file[i + 6] = file[i + 8] = 0x00;
+         break;
+      }
+   return file;
+}
+
 enum class Outcome
 {
    Refused,
@@ -257,6 +309,9 @@ const HostileCase kHostileCases[] = {
     {"TgaTruncated", "tga",
      [] { return std::vector<U8>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 64, 0, 32}; }, Outcome::Refused,
      nullptr},
+    {"TgaRunLengthFiller", "tga", tgaRunLengthFiller, Outcome::Refused, nullptr},
+    {"TgaShortPixels", "tga", tgaShortPixels, Outcome::Refused, nullptr},
+    {"TgaShortColourMap", "tga", tgaShortColourMap, Outcome::Refused, nullptr},
     {"PngWideHeader", "png", [] { return pngHeaderOnly(1000000, 1); }, Outcome::Refused, nullptr},
     {"PngJustOverTheLimit", "png", [] { return pngHeaderOnly(16385, 1); }, Outcome::Refused, nullptr},
     {"PngNoImageData", "png", [] { return pngHeaderOnly(16, 16); }, Outcome::Refused, nullptr},
@@ -280,7 +335,9 @@ const HostileCase kHostileCases[] = {
     {"JpegGarbage", "jpg", jpegGarbage, Outcome::Refused, nullptr},
     {"JpegHuge", "jpg", jpegHuge, Outcome::Refused, nullptr},
     {"JpegTruncated", "jpg", [] { return truncated(writtenAs(GFXFormatR8G8B8, "jpg", 64, 64), 400); },
-     Outcome::Survives, nullptr},
+     Outcome::Refused, nullptr},
+    {"JpegClaimingALargeImage", "jpg", [] { return jpegClaimingALargeImage(GFXFormatR8G8B8); },
+     Outcome::Refused, nullptr},
     {"JpegHeaderOnly", "jpg", [] { return truncated(writtenAs(GFXFormatA8, "jpg"), 20); }, Outcome::Refused,
      nullptr},
     {"MngEmpty", "mng", [] { return std::vector<U8>{0x8A, 'M', 'N', 'G', '\r', '\n', 0x1A, '\n'}; },
@@ -296,6 +353,59 @@ const HostileCase kHostileCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, HostileImages, testing::ValuesIn(kHostileCases),
                          [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 } // namespace
+
+TEST(HostileImageSizes, ImagesWhoseDataEndsEarlyAreRefusedWithOneLineBeforeTheirPixelsAreMade)
+{
+   struct Case
+   {
+      const char* name;
+      const char* extension;
+      std::vector<U8> file;
+      const char* line;
+   };
+   const char* const jpegEnd = "Error reading JPEG file:\n Premature end of JPEG file";
+   const Case cases[] = {
+       {"TGA run-length filler", "tga", tgaRunLengthFiller(), "readTGA - the pixel data ends early"},
+       {"TGA short raw pixels", "tga", tgaShortPixels(), "readTGA - the pixel data ends early"},
+       {"TGA short colour map", "tga", tgaShortColourMap(), "readTGA - the colour map ends early"},
+       {"TGA run-length pixels ending after a packet", "tga",
+        []
+        {
+           std::vector<U8> file = tgaHeader(10, 4, 4, 24);
+           file.insert(file.end(), {0x83, 1, 2, 3});
+           return file;
+        }(),
+        "readTGA - the pixel data ends early"},
+       {"JPEG claiming a large RGB image", "jpg", jpegClaimingALargeImage(GFXFormatR8G8B8), jpegEnd},
+       {"JPEG claiming a large grey image", "jpg", jpegClaimingALargeImage(GFXFormatA8), jpegEnd},
+       {"JPEG cut short", "jpg", truncated(writtenAs(GFXFormatR8G8B8, "jpg", 64, 64), 400), jpegEnd},
+   };
+   // Through a stream over memory and a file's stream, which reads as zeros what the file lacks.
+   GameVolume game(false);
+   for (const Case& c : cases)
+   {
+      game.folder().write("short.image", std::string(c.file.begin(), c.file.end()));
+      for (bool fromFile : {false, true})
+      {
+         VL2Test::ConsoleCapture console;
+         GBitmap bitmap;
+         bool read = false;
+         if (fromFile)
+         {
+            std::unique_ptr<FileStream> stream(
+                FileStream::openNew("game:/short.image", Korvex::FS::File::Read));
+            ASSERT_TRUE(stream);
+            read = bitmap.readBitmap(c.extension, *stream);
+         }
+         else
+            read = readBytes(c.file, c.extension, bitmap);
+         EXPECT_FALSE(read) << c.name << (fromFile ? " from a file" : "");
+         EXPECT_EQ(bitmap.getBits(), nullptr) << c.name;
+         EXPECT_EQ(console.lines(), std::vector<std::string>{c.line})
+             << c.name << (fromFile ? " from a file" : "");
+      }
+   }
+}
 
 TEST(HostileImageSizes, AnMngFrameBeyondTheLimitIsRefused)
 {

@@ -48,6 +48,28 @@ TEST(KeyCodesTest, LookupsOutsideTheTableGiveNothing)
    EXPECT_EQ(Input::getKeyCode(0x20AC), 0);
 }
 
+TEST(KeyCodesTest, AScheduledTableReadsAsTheLayoutInForceWhenItWasAskedFor)
+{
+   TableLayout first;
+   first.keys[KEY_A] = {'x', 'X', 0};
+   TableLayout second;
+   second.keys[KEY_A] = {'y', 'Y', 0};
+   LayoutScope scope(&first);
+
+   // Built at the first read, from the layout in force.
+   KeyboardLayout::setActive(&second);
+   Input::scheduleCharacterTable();
+   EXPECT_EQ(Input::getAscii(KEY_A, 0), 'y');
+
+   // A change of layout before the first read builds it from the layout it replaces.
+   Input::scheduleCharacterTable();
+   KeyboardLayout::setActive(&first);
+   EXPECT_EQ(Input::getKeyCode('Y'), KEY_A);
+   EXPECT_EQ(Input::getAscii(KEY_A, 1), 'Y');
+   Input::buildCharacterTable();
+   EXPECT_EQ(Input::getAscii(KEY_A, 1), 'X');
+}
+
 TEST(KeyCodesTest, CharacterTypedOnlyWithCtrlAltIsFoundThroughTheGoofySlot)
 {
    TableLayout layout;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -268,10 +269,35 @@ TEST_F(PoolTest, DestroyingReleasesWaitingItemsWithoutRunningThem)
 
 TEST(ThreadPool, DestroyingParkedWorkersReturns)
 {
+   RunLog log;
    ThreadPool pool("T", 3);
    EXPECT_EQ(pool.workerCount(), 3u);
+   // The workers start with the first item and park once it has run.
+   pool.queueWorkItem(new LoggedItem(&log, 1));
+   ASSERT_TRUE(waitFor([&] { return log.snapshot().size() == 1; }));
    pool.shutdown();
    EXPECT_EQ(pool.workerCount(), 0u);
+}
+
+TEST(ThreadPool, WorkersStartWithTheFirstQueuedItem)
+{
+   // Other tests' threads may end meanwhile, never start: the count can only fall by itself.
+   auto threadCount = []
+   {
+      std::ifstream status("/proc/self/status");
+      for (std::string line; std::getline(status, line);)
+         if (line.rfind("Threads:", 0) == 0)
+            return std::atoi(line.c_str() + 8);
+      return -1;
+   };
+   const int before = threadCount();
+   ASSERT_GT(before, 0);
+   RunLog log;
+   ThreadPool pool("T", 16);
+   EXPECT_LT(threadCount(), before + 16) << "a pool with nothing to do started its workers";
+   pool.queueWorkItem(new LoggedItem(&log, 1));
+   EXPECT_TRUE(waitFor([&] { return log.snapshot().size() == 1; }));
+   EXPECT_GT(threadCount(), before);
 }
 
 TEST(ThreadPool, WorkerCountChoice)

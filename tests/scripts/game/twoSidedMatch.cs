@@ -3,7 +3,7 @@
 // (none in the first round, planned at time 0), edit their own team's plans at the new turn start
 // and save; the two files are collated into the next round's file. Every tick's hashes are logged
 // and compared: both sides play alike, and the final file re-simulated from 0 meets every live
-// tick with the same hashes and hooks.
+// tick, turn starts included, with the same hashes and hooks.
 
 $failed = false;
 function check(%condition, %what)
@@ -82,14 +82,6 @@ $units = trim($units);
 Level.setTurnStartAndLength(0, $turnLength);
 
 // --- one side's turn: load, re-simulate, play live, plan, save --------------------------------------
-function unitPlaces()
-{
-   %places = "";
-   for (%u = 0; %u < getWordCount($units); %u++)
-      %places = %places @ getUnitIdPos(getWord($units, %u)) @ ";";
-   return %places;
-}
-
 function resimulate()
 {
    %i = 0;
@@ -105,6 +97,9 @@ function playSide(%side, %turn)
    resimulate();
    $startHash[%side, %turn] = getMatchHash();
    $startTime[%side, %turn] = Match.playbackTime;
+   // The turn is played from its collated file stepped to its start: the live state of the turn
+   // start (the tick that ended the turn before ran before the boundary orders existed).
+   $liveState[%side, Match.playbackTime] = getTurnStateHash();
    %last = getWordCount(getTurnStartTimes(true)) - 1;
    check(getTurnLenFor(%last) == $turnLength, "turn length stays " @ $turnLength @ ": " @ getTurnLenFor(%last));
    $hookPhase = "live" @ %side;
@@ -114,12 +109,9 @@ function playSide(%side, %turn)
       %t = Match.playbackTime;
       $live[$run, %side, %t] = getMatchHash();
       $liveState[%side, %t] = getTurnStateHash();
-      $livePlaces[%side, %t] = unitPlaces();
    }
    $hookPhase = "";
    check(Match.playbackTime == Match.turnStartTime, "side " @ %side @ " stops on the turn start");
-   // Saving goes back to 0 and plays to here again: the turn has ended already.
-   Match.checkEndCons = false;
    $planTime[%turn + 1] = Match.playbackTime;
    turnBoundaryStuff();
    // Each side plans its own team: one more waypoint, and a wait for the second unit.
@@ -135,7 +127,11 @@ function playSide(%side, %turn)
    }
    if (%side == 1)
       pushMPCommand("fromOne" @ %turn);
+   // Saving goes back to 0 and plays to here again, with the end conditions asked: the turn that
+   // ended here ends no second time.
+   %starts = getTurnStartTimes(true);
    check(saveEncounter($dir @ "/side" @ %side @ "turn" @ %turn @ ".enc", "turn"), "side " @ %side @ " saves");
+   check(getTurnStartTimes(true) $= %starts, "saving starts no turn: " @ getTurnStartTimes(true) @ " / " @ %starts);
 }
 
 // Round 0 plans the first turn at time 0; rounds 1 to 5 each play a turn and plan the next.
@@ -171,6 +167,10 @@ for (%k = 0; %k <= $turns; %k++)
 check(getTurnLenFor($turns) == $turnLength, "the turn length stays after five turns: " @ getTurnLenFor($turns));
 check(Match.turnStartTime == ($turns + 1) * $turnLength, "the next planning time is one turn on: " @
       Match.turnStartTime);
+// The last turn start as the next turn would be played from it: the final file stepped to it.
+resimulate();
+$liveState[1, $turns * $turnLength] = getTurnStateHash();
+check(loadEncounterForActiveTeam($dir @ "/turn" @ %final @ ".enc", 0), "the final file loads again");
 $hookPhase = "again";
 for (%i = 0; %i < 400 && Match.playbackTime < $turns * $turnLength; %i++)
 {
@@ -179,19 +179,24 @@ for (%i = 0; %i < 400 && Match.playbackTime < $turns * $turnLength; %i++)
    if ($liveState[1, %t] !$= "")
    {
       $compared++;
-      // A turn start is where the live run planned: it ran the planning time's turn start there,
-      // which re-simulation passes as an ordinary tick; the units stand in the same places.
-      if (%t % $turnLength == 0)
-         check($livePlaces[1, %t] $= unitPlaces(), "re-simulated places at turn start " @ %t @ ": " @
-               unitPlaces() @ " live " @ $livePlaces[1, %t]);
-      else
-         check($liveState[1, %t] $= getTurnStateHash(), "re-simulated tick " @ %t @ " equals the live one");
+      check($liveState[1, %t] $= getTurnStateHash(), "re-simulated tick " @ %t @ " equals the live one");
       check($hooks["again", %t] $= $hooks["live1", %t], "the hooks of tick " @ %t @ " ran as live: " @
             $hooks["again", %t] @ "/ " @ $hooks["live1", %t]);
    }
 }
 $hookPhase = "";
 check($compared == $turns * $turnLength / 32, "every live tick was compared: " @ $compared);
+// The final file and the live hashes, one line per tick, for twoSidedMatchReload.cs, which replays
+// the file in a fresh process (CTest gives it this test's user data folder).
+$shared = getUserDataDirectory() @ "/twoSidedMatchFinal";
+createPath($shared @ "/");
+check(pathCopy($dir @ "/turn" @ %final @ ".enc", $shared @ "/final.enc", false), "the final file is shared");
+%log = new FileObject();
+check(%log.openForWrite($shared @ "/liveStates.txt"), "the live hashes are written");
+for (%t = 32; %t <= $turns * $turnLength; %t += 32)
+   %log.writeLine(%t SPC $liveState[1, %t]);
+%log.close();
+%log.delete();
 check(Match.playbackTime == $turns * $turnLength, "the re-simulation reaches the last turn start");
 
 // A saved and reloaded match saves again byte for byte.

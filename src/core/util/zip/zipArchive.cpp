@@ -228,7 +228,9 @@ bool ZipArchive::readCentralDirectory()
    mEndRecordFound = mEndRecordFound && mEndRecord.read(mStream);
    if (!mEndRecordFound)
       return false;
-   if (mEndRecord.hasZip64Markers() || hasZip64Locator(endRecordOffset))
+   // Some writers add zip64 records although the plain record holds every value (Info-ZIP does
+   // when it writes from a stream): only values at their markers need the zip64 records.
+   if (mEndRecord.hasZip64Markers() || (mEndRecord.hasCountMarkers() && hasZip64Locator(endRecordOffset)))
    {
       reportZip64("openArchive", displayName());
       return false;
@@ -499,7 +501,7 @@ Stream* ZipArchive::openFileForRead(ZipEntry* entry)
 Stream* ZipArchive::openFileForWrite(const char* path, Compressor* compressor)
 {
    ZipEntry* entry = newEntry();
-   entry->record.filename = path;
+   entry->record.filename = String(path).replaceChar('\\', '/');
    if (nameNeedsUtf8Flag(entry->record.filename))
       entry->record.flags |= FlagUtf8Name;
    insertEntry(entry);
@@ -569,6 +571,7 @@ void ZipArchive::finishWrittenEntry(ZipTempStream* stream)
    record.internalFlags = (record.internalFlags & ~U32(CentralDir::OpenedForWrite)) | CentralDir::Dirty;
    record.versionNeeded = VersionNeededToExtract;
    record.versionMadeBy = VersionMadeBy;
+   record.prepareForWriting();
    stampNow(record);
    mTempStreams.push_back(stream);
 }
@@ -722,8 +725,9 @@ bool ZipArchive::rebuildInPlace()
    ReplacementFileStream destination;
    if (!destination.openReplacing(mFilename.chars()))
    {
-      Con::errorPrintf("ZipArchive::closeArchive - %s: Could not create the new archive, it is left unchanged",
-                       displayName());
+      Con::errorPrintf(
+          "ZipArchive::closeArchive - %s: Could not create the new archive, it is left unchanged",
+          displayName());
       return false;
    }
    if (!writeArchiveTo(&destination) || !destination.isSound())
@@ -781,6 +785,7 @@ bool ZipArchive::copyUnchangedEntry(Stream* destination, ZipEntry* entry)
    bool descriptor = (record.flags & FlagDataDescriptor) && record.isEncrypted();
    if (!descriptor)
       record.flags &= ~U16(FlagDataDescriptor);
+   record.prepareForWriting();
    FileHeader header(record);
 
    record.localHeaderOffset = destination->tell();

@@ -159,6 +159,19 @@ bool CentralDir::write(Stream* stream)
           (commentLength == 0 || stream->writeBytes(commentLength, comment.chars()));
 }
 
+void CentralDir::prepareForWriting()
+{
+   filename.replaceChar('\\', '/');
+   // Records of other writers keep their maker; this code's own older records said MS-DOS.
+   if (!(flags & FlagUtf8Name) || (versionMadeBy != VersionMadeBy && versionMadeBy != VersionMadeByUnix))
+      return;
+   versionMadeBy = VersionMadeByUnix;
+   // Unix readers take the high half as the file's mode; without one they would make the file
+   // unreadable.
+   if ((externalAttributes >> 16) == 0)
+      externalAttributes |= UnixRegularFileAttributes;
+}
+
 bool CentralDir::needsZip64() const
 {
    return compressedSize == Zip64Marker32 || uncompressedSize == Zip64Marker32 ||
@@ -235,6 +248,11 @@ bool EndOfCentralDir::hasZip64Markers() const
    // A count of 0xFFFF alone is no marker: writers store 65,535 members without zip64.
    return diskNumber == Zip64Marker16 || centralDirDiskNumber == Zip64Marker16 ||
           centralDirSize == Zip64Marker32 || centralDirOffset == Zip64Marker32;
+}
+
+bool EndOfCentralDir::hasCountMarkers() const
+{
+   return recordsOnDisk == Zip64Marker16 || totalRecords == Zip64Marker16;
 }
 
 void EndOfCentralDir::setComment(const void* bytes, U32 length)

@@ -61,6 +61,11 @@ bool nameNeedsUtf8Flag(const String& name);
 /// Version written into records of members this code writes ("2.0" needed; made by engine 1100).
 static constexpr U16 VersionNeededToExtract = 20;
 static constexpr U16 VersionMadeBy = 11;
+/// "Made by" of members whose name is marked UTF-8: Unix, zip 2.0. Info-ZIP's unzip takes the
+/// names of members made by MS-DOS as OEM text even when they are marked UTF-8.
+static constexpr U16 VersionMadeByUnix = 3 << 8 | 20;
+/// The external attributes of a member made by Unix: a regular file, rw-r--r--, in the high half.
+static constexpr U32 UnixRegularFileAttributes = 0100644u << 16;
 
 /// Size of the traditional encryption header in front of an encrypted member's data.
 static constexpr U32 EncryptionHeaderSize = 12;
@@ -121,6 +126,10 @@ public:
    bool write(Stream* stream) override;
 
    bool isEncrypted() const { return (flags & FlagEncrypted) != 0; }
+   /// Marks a record this code writes: '/' separators in the name (backslashes become slashes),
+   /// and made by Unix, with its file mode, when the name is marked UTF-8. Records of other
+   /// writers keep their "made by".
+   void prepareForWriting();
    /// Whether a field holds a zip64 marker, so the member's real sizes or offset lie in a zip64
    /// extra field.
    bool needsZip64() const;
@@ -160,6 +169,8 @@ public:
    virtual void setComment(const char* text);
    /// Whether a disk number, the directory size or its offset holds a zip64 marker.
    bool hasZip64Markers() const;
+   /// Whether a record count holds 0xFFFF, which is a zip64 marker only when zip64 records follow.
+   bool hasCountMarkers() const;
 
    U32 signature = EndOfCentralDirSignature;
    U16 diskNumber = 0;

@@ -10,8 +10,6 @@
 
 #include "game/plans/orders/orderKinds.h"
 
-class GameTrigger;
-
 enum ReactionTrigger : S32
 {
    RT_None = 0,
@@ -64,7 +62,9 @@ struct ReactionData
    StringTableEntry secondUnitName = nullptr;
    S32 secondUnitId = -1;
    StringTableEntry zoneName = nullptr;
-   GameTrigger* zone = nullptr;
+   /// The zone of the current encounter the name resolved to when the reaction was registered, held
+   /// by its serial; -1 when none was found.
+   S32 zoneSerial = -1;
    StringTableEntry targetSplit = nullptr;
    bool justWait = false;
 };

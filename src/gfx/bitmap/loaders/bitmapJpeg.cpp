@@ -4,6 +4,11 @@
 // setjmp of the call that started the work, which then fails. The functions holding that setjmp
 // keep no object with a destructor. Bytes pass through source and destination managers with a
 // 4096-byte buffer over the stream.
+//
+// A file whose data ends early is refused: the library's warnings that the file or a data segment
+// ended prematurely are errors here. A single-scan Huffman file (the usual kind) is also measured
+// against its size before the pixels are allocated: every block costs at least two bits, so a small
+// file never claims a large bitmap. Files of several scans are read whole by the library first.
 
 #include "core/stream/stream.h"
 #include "core/util/consoleSeam.h"
@@ -25,6 +30,7 @@ struct JpegErrorManager
 {
    jpeg_error_mgr pub;
    jmp_buf jump;
+   void (*libraryEmit)(j_common_ptr, int);
 };
 
 struct JpegSource
@@ -58,11 +64,34 @@ void jpegOutputMessage(j_common_ptr info)
    Con::warnPrintf("JPEG: %s", message);
 }
 
+/// Warnings (level -1) that the data ended early end the work as errors do; the rest go to the
+/// library's own handling.
+void jpegEmitMessage(j_common_ptr info, int level)
+{
+   const int code = info->err->msg_code;
+   if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+      (*info->err->error_exit)(info);
+   reinterpret_cast<JpegErrorManager*>(info->err)->libraryEmit(info, level);
+}
+
 void installErrorManager(j_common_ptr info, JpegErrorManager& manager)
 {
    info->err = jpeg_std_error(&manager.pub);
    manager.pub.error_exit = jpegErrorExit;
    manager.pub.output_message = jpegOutputMessage;
+   manager.libraryEmit = manager.pub.emit_message;
+   manager.pub.emit_message = jpegEmitMessage;
+}
+
+/// Whether a single-scan Huffman file is too small for its blocks: each needs a DC and an AC code of
+/// at least one bit. Only known once decompression has started.
+bool tooSmallForItsBlocks(const jpeg_decompress_struct& info, Stream& stream)
+{
+   if (info.progressive_mode || info.arith_code || info.comps_in_scan != info.num_components ||
+       !stream.supports(Stream::StreamPosition))
+      return false;
+   const U64 blocks = U64(info.MCUs_per_row) * info.MCU_rows_in_scan * U64(info.blocks_in_MCU);
+   return U64(stream.totalSize()) * 4 < blocks;
 }
 
 // --- source ---
@@ -168,6 +197,7 @@ bool readJPEG(Stream& stream, GBitmap* bitmap)
    if (setjmp(errors.jump))
    {
       jpeg_destroy_decompress(&info);
+      bitmap->deallocate();
       return false;
    }
    jpeg_create_decompress(&info);
@@ -195,13 +225,24 @@ bool readJPEG(Stream& stream, GBitmap* bitmap)
       return false;
    }
    jpeg_start_decompress(&info);
+   if (tooSmallForItsBlocks(info, stream))
+   {
+      // Reported as the library reports the file ending early.
+      info.err->msg_code = JWRN_JPEG_EOF;
+      (*info.err->error_exit)(reinterpret_cast<j_common_ptr>(&info));
+   }
    bitmap->deallocate();
    bitmap->allocatePixels(info.output_width, info.output_height, false, format);
    while (info.output_scanline < info.output_height)
    {
       JSAMPROW row = bitmap->getAddress(0, S32(info.output_scanline));
       if (jpeg_read_scanlines(&info, &row, 1) != 1)
-         break;
+      {
+         // Only a suspending source returns no row, and ours never suspends.
+         bitmap->deallocate();
+         jpeg_destroy_decompress(&info);
+         return false;
+      }
    }
    jpeg_finish_decompress(&info);
    jpeg_destroy_decompress(&info);

@@ -6,6 +6,7 @@
 #include "core/util/consoleSeam.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/bitmap/loaders/imageLoaders.h"
+#include "platform/platformDlibrary.h"
 
 #include <libmng.h>
 
@@ -13,6 +14,30 @@
 
 namespace
 {
+/// libmng (with the colour-management library it brings), opened at the first MNG or JNG file read
+/// rather than linked: a run that reads none never loads it.
+#define KORVEX_MNG_FUNCTIONS(X)                                                                              \
+   X(mng_cleanup)                                                                                            \
+   X(mng_get_alphadepth)                                                                                     \
+   X(mng_get_colortype)                                                                                      \
+   X(mng_get_sigtype)                                                                                        \
+   X(mng_get_userdata)                                                                                       \
+   X(mng_initialize)                                                                                         \
+   X(mng_readdisplay)                                                                                        \
+   X(mng_set_canvasstyle)                                                                                    \
+   X(mng_setcb_closestream)                                                                                  \
+   X(mng_setcb_errorproc)                                                                                    \
+   X(mng_setcb_getcanvasline)                                                                                \
+   X(mng_setcb_gettickcount)                                                                                 \
+   X(mng_setcb_openstream)                                                                                   \
+   X(mng_setcb_processheader)                                                                                \
+   X(mng_setcb_readdata)                                                                                     \
+   X(mng_setcb_refresh)                                                                                      \
+   X(mng_setcb_settimer)
+
+KORVEX_LIBRARY_TABLE(MngLibrary, KORVEX_MNG_FUNCTIONS)
+KORVEX_REQUIRED_LIBRARY(MngLibrary, KORVEX_MNG_FUNCTIONS, mng, "libmng.so.1")
+
 struct MngRead
 {
    Stream* stream;
@@ -23,7 +48,7 @@ struct MngRead
 
 MngRead& readOf(mng_handle handle)
 {
-   return *static_cast<MngRead*>(mng_get_userdata(handle));
+   return *static_cast<MngRead*>(mng().mng_get_userdata(handle));
 }
 
 // libmng asks for zero-filled memory. Its buffers grow with the images inside the file, so a
@@ -69,9 +94,9 @@ mng_bool MNG_DECL mngProcessHeader(mng_handle handle, mng_uint32 width, mng_uint
    MngRead& read = readOf(handle);
    // An MNG stream's header comes before any image, so its colour type is not known yet (it
    // reads as grey); only whether alpha is needed is. It is drawn as colour.
-   const bool mngStream = mng_get_sigtype(handle) == mng_it_mng;
-   const mng_uint8 colorType = mngStream ? mng_uint8(MNG_COLORTYPE_RGB) : mng_get_colortype(handle);
-   const bool alpha = mng_get_alphadepth(handle) != 0;
+   const bool mngStream = mng().mng_get_sigtype(handle) == mng_it_mng;
+   const mng_uint8 colorType = mngStream ? mng_uint8(MNG_COLORTYPE_RGB) : mng().mng_get_colortype(handle);
+   const bool alpha = mng().mng_get_alphadepth(handle) != 0;
    GFXFormat format;
    mng_uint32 style;
    switch (colorType)
@@ -101,7 +126,7 @@ mng_bool MNG_DECL mngProcessHeader(mng_handle handle, mng_uint32 width, mng_uint
    if (read.bitmap->getBits() ||
        !GBitmap::checkAllocation(width, height, GBitmap::bytesPerPixelOf(format), "readMNG"))
       return MNG_FALSE;
-   mng_set_canvasstyle(handle, style);
+   mng().mng_set_canvasstyle(handle, style);
    return read.bitmap->allocatePixels(width, height, false, format) ? MNG_TRUE : MNG_FALSE;
 }
 
@@ -144,21 +169,21 @@ bool readMNG(Stream& stream, GBitmap* bitmap)
 {
    MngRead read = {&stream, bitmap, false, false};
    bitmap->deallocate();
-   mng_handle handle = mng_initialize(&read, mngAlloc, mngFree, MNG_NULL);
+   mng_handle handle = mng().mng_initialize(&read, mngAlloc, mngFree, MNG_NULL);
    if (handle == MNG_NULL)
       return false;
-   mng_setcb_errorproc(handle, mngError);
-   mng_setcb_openstream(handle, mngOpenStream);
-   mng_setcb_closestream(handle, mngCloseStream);
-   mng_setcb_readdata(handle, mngReadData);
-   mng_setcb_processheader(handle, mngProcessHeader);
-   mng_setcb_getcanvasline(handle, mngCanvasLine);
-   mng_setcb_refresh(handle, mngRefresh);
-   mng_setcb_gettickcount(handle, mngTickCount);
-   mng_setcb_settimer(handle, mngSetTimer);
+   mng().mng_setcb_errorproc(handle, mngError);
+   mng().mng_setcb_openstream(handle, mngOpenStream);
+   mng().mng_setcb_closestream(handle, mngCloseStream);
+   mng().mng_setcb_readdata(handle, mngReadData);
+   mng().mng_setcb_processheader(handle, mngProcessHeader);
+   mng().mng_setcb_getcanvasline(handle, mngCanvasLine);
+   mng().mng_setcb_refresh(handle, mngRefresh);
+   mng().mng_setcb_gettickcount(handle, mngTickCount);
+   mng().mng_setcb_settimer(handle, mngSetTimer);
 
-   const mng_retcode result = mng_readdisplay(handle);
-   mng_cleanup(&handle);
+   const mng_retcode result = mng().mng_readdisplay(handle);
+   mng().mng_cleanup(&handle);
    const bool drawn = result == MNG_NOERROR || result == MNG_NEEDTIMERWAIT || result == MNG_NEEDSECTIONWAIT;
    if (read.failed || !drawn || !bitmap->getBits())
       return false;

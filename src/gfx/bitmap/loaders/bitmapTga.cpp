@@ -5,6 +5,10 @@
 // width and height (U16), pixel depth in bits, image descriptor (bits 0-3 alpha bits, bits 4-5 the
 // origin corner). Image types: 1 colour-mapped, 2 true colour, 3 grey; 9, 10 and 11 the same
 // run-length encoded. Colour channels come out premultiplied by alpha.
+//
+// A file whose colour map or pixel data ends early is refused with one line. Where the stream knows
+// its size, that is found before the pixels are allocated: raw pixels need all their bytes, and a
+// run-length packet gives at most 128 pixels, so a small file never claims a large bitmap.
 
 #include "core/stream/stream.h"
 #include "core/util/consoleSeam.h"
@@ -50,8 +54,9 @@ public:
       mMapFirst = h.colorMapFirst;
       mMapLength = h.colorMapLength;
       mMapEntryBytes = (h.colorMapEntrySize + 7) / 8;
-      mColorMap = new U8[U32(mMapLength) * mMapEntryBytes + 1];
-      return mStream.readBytes(U32(mMapLength) * mMapEntryBytes, mColorMap);
+      const U32 bytes = U32(mMapLength) * mMapEntryBytes;
+      mColorMap = new U8[bytes + 1];
+      return imageStreamRead(mStream, mColorMap, bytes) == bytes;
    }
 
    /// The depth of the values that become colours, and its alpha bits.
@@ -61,7 +66,15 @@ public:
       mAlphaBits = (depth == 32 && alphaBits == 0) ? 8 : alphaBits;
    }
 
-   /// Raw pixels, read in batches of up to 1024 bytes.
+   /// The fewest bytes that can hold the pixel data: every byte of raw pixels, one packet header
+   /// and one pixel value for every 128 run-length pixels.
+   U64 leastPixelBytes(bool rle) const
+   {
+      const U64 total = U64(mWidth) * mHeight;
+      return rle ? (total + 127) / 128 * (1 + mPixelBytes) : total * mPixelBytes;
+   }
+
+   /// Raw pixels, read in batches of up to 1024 bytes; false when the data ends early.
    bool decodeRaw()
    {
       if (!mColorMap && (mSourceDepth == 24 || mSourceDepth == 32) && mPixelBytes * 8 == mSourceDepth)
@@ -77,7 +90,7 @@ public:
             if (!store(n, valueOf(batch + i * mPixelBytes)))
                return false;
          if (delivered < count)
-            break;
+            return endedEarly();
       }
       return true;
    }
@@ -113,13 +126,16 @@ public:
                out[3] = U8(alpha);
          }
          if (delivered < mWidth)
-            break;
+         {
+            delete[] row;
+            return endedEarly();
+         }
       }
       delete[] row;
       return true;
    }
 
-   /// Run-length packets; a packet never runs past the last pixel.
+   /// Run-length packets; a packet never runs past the last pixel. False when the data ends early.
    bool decodeRLE()
    {
       const U32 total = mWidth * mHeight;
@@ -127,15 +143,15 @@ public:
       for (U32 n = 0; n < total;)
       {
          U8 packet = 1;
-         if (!mStream.readByte(packet))
-            break;
+         if (imageStreamRead(mStream, &packet, 1) != 1)
+            return endedEarly();
          U32 count = (packet & 0x7F) + 1;
          if (count > total - n)
             count = total - n;
          if (packet & 0x80)
          {
-            if (!mStream.readBytes(mPixelBytes, bytes))
-               break;
+            if (imageStreamRead(mStream, bytes, mPixelBytes) != mPixelBytes)
+               return endedEarly();
             const U32 value = valueOf(bytes);
             for (U32 i = 0; i < count; i++, n++)
                if (!store(n, value))
@@ -144,8 +160,8 @@ public:
          else
             for (U32 i = 0; i < count; i++, n++)
             {
-               if (!mStream.readBytes(mPixelBytes, bytes))
-                  return true;
+               if (imageStreamRead(mStream, bytes, mPixelBytes) != mPixelBytes)
+                  return endedEarly();
                if (!store(n, valueOf(bytes)))
                   return false;
             }
@@ -154,6 +170,12 @@ public:
    }
 
 private:
+   static bool endedEarly()
+   {
+      Con::errorPrintf("readTGA - the pixel data ends early");
+      return false;
+   }
+
    U32 valueOf(const U8* bytes) const
    {
       U32 value = 0;
@@ -281,12 +303,24 @@ bool readTGA(Stream& stream, GBitmap* bitmap)
 
    TgaDecoder decoder(stream, bitmap, h);
    if (hasMap && !decoder.readColorMap(h))
+   {
+      Con::errorPrintf("readTGA - the colour map ends early");
       return false;
+   }
+   if (stream.supports(Stream::StreamPosition) &&
+       U64(stream.totalSize() - stream.tell()) < decoder.leastPixelBytes(rle))
+   {
+      Con::errorPrintf("readTGA - the pixel data ends early");
+      return false;
+   }
    decoder.setSource(sourceDepth, h.descriptor & 0xF);
    bitmap->deallocate();
    bitmap->allocatePixels(h.width, h.height, false, format);
    if (!(rle ? decoder.decodeRLE() : decoder.decodeRaw()))
+   {
+      bitmap->deallocate();
       return false;
+   }
    bitmap->setHasTransparency(h.pixelDepth == 32);
    return true;
 }

@@ -173,7 +173,8 @@ TEST_F(ZipArchiveTest, ARewriteLeavesFilesNamedLikeItsTemporaryAlone)
    ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::ReadWrite));
    EXPECT_TRUE(writeMember(archive, "added.txt", "stored"));
    ASSERT_TRUE(archive.closeArchive());
-   EXPECT_EQ(ZipTest::readWithPython(path, mFolder), (Members{{"added.txt", "stored"}, {"keep.txt", "keep me"}}));
+   EXPECT_EQ(ZipTest::readWithPython(path, mFolder),
+             (Members{{"added.txt", "stored"}, {"keep.txt", "keep me"}}));
    EXPECT_EQ(ZipTest::readFile(path + ".tmp"), "not ours");
    EXPECT_TRUE(std::filesystem::exists(path + ".tmp1/blocker"));
    EXPECT_FALSE(std::filesystem::exists(path + ".tmp2"));
@@ -431,6 +432,27 @@ TEST_F(ZipArchiveTest, NamesBeyondAsciiAreStoredAsMarkedUtf8)
    // Python takes unmarked names as code page 437, where 0xE9 is the letter theta.
    EXPECT_EQ(read["latin\xCE\x98.txt"], "latin-1");
 
+   // Marked names are made by Unix, with a file mode, so that Info-ZIP's unzip takes them as UTF-8
+   // too; the others stay made by MS-DOS. Archives written before get their marked names so when
+   // rewritten.
+   const char* const makers = "import sys, zipfile\n"
+                              "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                              "   print(i.create_system, i.create_version, oct(i.external_attr >> 16))\n";
+   const std::string expectedMakers = "3 20 0o100644\n0 11 0o0\n3 20 0o100644\n0 11 0o0\n";
+   EXPECT_EQ(ZipTest::python(makers, {path}), expectedMakers);
+   ZipTest::python("import struct, sys\n"
+                   "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                   "at = data.find(b'PK\\x01\\x02')\n"
+                   "while at >= 0:\n"
+                   "   struct.pack_into('<H', data, at + 4, 11)\n"
+                   "   struct.pack_into('<I', data, at + 38, 0)\n"
+                   "   at = data.find(b'PK\\x01\\x02', at + 4)\n"
+                   "open(sys.argv[1], 'wb').write(data)\n",
+                   {path});
+   ASSERT_TRUE(archive.openArchive(path.c_str(), ZipArchive::ReadWrite));
+   ASSERT_TRUE(archive.closeArchive());
+   EXPECT_EQ(ZipTest::python(makers, {path}), expectedMakers);
+
    // Names marked UTF-8 by another tool are found as the UTF-8 text.
    std::string python = mFolder.file("python.zip");
    ZipTest::pythonZip(mFolder, members, python, false);
@@ -508,6 +530,52 @@ TEST_F(ZipArchiveTest, ArchivesThatNeedZip64AreRefusedWhenRead)
    // A file of 4 GiB or more (sparse here) cannot be addressed by the 32-bit records.
    std::filesystem::resize_file(small, 5ull << 30);
    expectZip64Refusal(small);
+}
+
+TEST_F(ZipArchiveTest, ArchivesInfoZipWritesFromAStreamOpenAndRewrite)
+{
+   // Writing a member from its input ("zip out.zip -") or the archive to its output ("zip - -")
+   // into a file, Info-ZIP adds zip64 records although every value fits the plain ones. Into a
+   // pipe it writes data descriptors instead.
+   const std::string text = ZipTest::compressibleText(5000, 7);
+   mFolder.write("input.txt", text);
+   const struct
+   {
+      std::string path;
+      bool zip64Records;
+   } cases[] = {
+       {mFolder.file("from-input.zip"), true},
+       {mFolder.file("to-output-file.zip"), true},
+       {mFolder.file("to-output-pipe.zip"), false},
+   };
+   ZipTest::python(
+       "import subprocess, sys\n"
+       "data = open(sys.argv[1], 'rb').read()\n"
+       "subprocess.run(['zip', '-q', sys.argv[2], '-'], input=data, check=True)\n"
+       "with open(sys.argv[3], 'wb') as out:\n"
+       "   subprocess.run(['zip', '-q', '-', '-'], input=data, check=True, stdout=out)\n"
+       "piped = subprocess.run(['zip', '-q', '-', '-'], input=data, check=True, stdout=subprocess.PIPE)\n"
+       "open(sys.argv[4], 'wb').write(piped.stdout)\n",
+       {mFolder.file("input.txt"), cases[0].path, cases[1].path, cases[2].path});
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.path);
+      const std::string bytes = ZipTest::readFile(c.path);
+      EXPECT_EQ(bytes.find(std::string("PK\x06\x06", 4)) != std::string::npos, c.zip64Records);
+      EXPECT_EQ(bytes.find(std::string("PK\x06\x07", 4)) != std::string::npos, c.zip64Records);
+
+      ZipArchive archive;
+      ASSERT_TRUE(archive.openArchive(c.path.c_str(), ZipArchive::Read));
+      EXPECT_EQ(readMember(archive, "-"), text);
+      ASSERT_TRUE(archive.closeArchive());
+
+      ASSERT_TRUE(archive.openArchive(c.path.c_str(), ZipArchive::ReadWrite));
+      EXPECT_TRUE(writeMember(archive, "added.txt", "added"));
+      ASSERT_TRUE(archive.closeArchive());
+      EXPECT_NE(unzipTest(c.path).find("No errors detected"), std::string::npos);
+      EXPECT_EQ(ZipTest::localAndCentralDisagree(c.path), "");
+      EXPECT_EQ(ZipTest::readWithPython(c.path, mFolder), (Members{{"-", text}, {"added.txt", "added"}}));
+   }
 }
 
 TEST_F(ZipArchiveTest, RewritesThatWouldNeedZip64AreRefusedAndKeepTheArchive)

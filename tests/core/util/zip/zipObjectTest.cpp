@@ -116,6 +116,47 @@ TEST_F(ZipObjectTest, EditsInReadWriteMode)
    EXPECT_EQ(run("return $zip.extractFile(\"missing.txt\", " + quoted("out/missing.txt") + ");"), "0");
 }
 
+TEST_F(ZipObjectTest, NamesBeyondAsciiReadTheSameInEveryTool)
+{
+   const std::string umlaut = "donn\xC3\xA9\x65s/\xC3\x84rger.txt";
+   const std::string kanji = "\xE6\x97\xA5\xE6\x9C\xAC.txt";
+   mFolder.write("source.txt", "from disk\n");
+   EXPECT_EQ(run("return $zip.openArchive(" + quoted("names.zip") + ", \"WRITE\");"), "1");
+   run("$s = $zip.openFileForWrite(\"" + umlaut + "\"); $s.writeLine(\"umlaut\"); $zip.closeFile($s);");
+   EXPECT_EQ(run("return $zip.addFile(" + quoted("source.txt") + ", \"" + kanji + "\");"), "1");
+   // A backslash separates nothing in a zip file: it is stored as a slash.
+   EXPECT_EQ(run("return $zip.addFile(" + quoted("source.txt") + ", \"docs\\\\read.txt\");"), "1");
+   run("$zip.closeArchive();");
+
+   const std::vector<std::string> utf8 = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+   std::string unzipListing, sevenZipListing;
+   EXPECT_EQ(VL2Test::runProgram({"/usr/bin/unzip", "-l", path("names.zip")}, &unzipListing, utf8), 0);
+   EXPECT_EQ(VL2Test::runProgram({"/usr/bin/7z", "l", path("names.zip")}, &sevenZipListing, utf8), 0);
+   const std::string pythonNames =
+       ZipTest::python("import sys, zipfile\n"
+                       "names = zipfile.ZipFile(sys.argv[1]).namelist()\n"
+                       "sys.stdout.buffer.write('\\n'.join(names).encode() + b'\\n')\n",
+                       {path("names.zip")});
+   EXPECT_EQ(pythonNames, umlaut + "\n" + kanji + "\ndocs/read.txt\n");
+   for (const std::string& name : {umlaut, kanji, std::string("docs/read.txt")})
+   {
+      EXPECT_NE(unzipListing.find(name), std::string::npos) << name << "\n" << unzipListing;
+      EXPECT_NE(sevenZipListing.find(name), std::string::npos) << name << "\n" << sevenZipListing;
+   }
+
+   // unzip makes the files under those names, readable.
+   std::string output;
+   ASSERT_EQ(
+       VL2Test::runProgram({"/usr/bin/unzip", "-q", path("names.zip"), "-d", path("out")}, &output, utf8), 0)
+       << output;
+   EXPECT_EQ(ZipTest::readFile(path("out/" + umlaut)), "umlaut\r\n");
+   EXPECT_EQ(ZipTest::readFile(path("out/" + kanji)), "from disk\n");
+   EXPECT_EQ(ZipTest::readFile(path("out/docs/read.txt")), "from disk\n");
+   const auto permissions = std::filesystem::status(path("out/" + kanji)).permissions();
+   EXPECT_EQ(permissions & std::filesystem::perms::owner_read, std::filesystem::perms::owner_read);
+   EXPECT_EQ(permissions & std::filesystem::perms::others_read, std::filesystem::perms::others_read);
+}
+
 TEST_F(ZipObjectTest, UnknownAccessWordsRead)
 {
    makeStoredArchive("words.zip", {{"a.txt", "hello"}});
@@ -225,11 +266,10 @@ TEST_F(ZipObjectTest, AnArchiveThatCannotBeWrittenLeavesTheOldOneWhole)
          ZipTest::FileSizeLimit limit(200000);
          run("$zip.closeArchive();");
       }
-      EXPECT_TRUE(
-          hasLine("ZipArchive::closeArchive - " + path("keep.zip") +
-                  (std::string(mode) == "write"
-                       ? ": Could not write the archive, the old file is left unchanged"
-                       : ": Could not write the new archive, it is left unchanged")));
+      EXPECT_TRUE(hasLine("ZipArchive::closeArchive - " + path("keep.zip") +
+                          (std::string(mode) == "write"
+                               ? ": Could not write the archive, the old file is left unchanged"
+                               : ": Could not write the new archive, it is left unchanged")));
       EXPECT_EQ(ZipTest::readFile(path("keep.zip")), original);
       EXPECT_FALSE(std::filesystem::exists(path("keep.zip.tmp")));
    }

@@ -1,0 +1,126 @@
+// What a real start-up prints before and after the graphics adapters and the sound providers are
+// first asked for: their reports wait for that first use, appear once, in their own order, and no
+// sound library writes its own error text (a machine without a sound card makes ALSA try). The
+// libraries only some runs need are not loaded by a run that needs none of them.
+
+#include "support/runFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class StartUpProbes : public VL2Test::RunFolder
+{
+protected:
+   /// Runs main.cs with the graphics scripts' headless video driver, the machine's own sound output
+   /// and the extra environment; the combined output.
+   std::string runScript(const std::string& script, const std::vector<std::string>& environment = {})
+   {
+      folder.write("main.cs", script);
+      std::vector<std::string> settings = {"SDL_VIDEODRIVER=dummy"};
+      settings.insert(settings.end(), environment.begin(), environment.end());
+      std::string output;
+      EXPECT_EQ(VL2Test::runProgram({folder.file("vl2")}, &output, settings), 0) << output;
+      return output;
+   }
+
+   static U32 count(const std::vector<std::string>& lines, const std::string& wanted)
+   {
+      U32 found = 0;
+      for (const std::string& line : lines)
+         found += line == wanted ? 1 : 0;
+      return found;
+   }
+
+   /// Whether 'wanted' appear in that order (other lines may come between).
+   static bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
+   {
+      size_t next = 0;
+      for (const std::string& line : lines)
+         if (next < wanted.size() && line == wanted[next])
+            next++;
+      return next == wanted.size();
+   }
+};
+
+const char* const kGFXReport = "GFX Init:";
+const char* const kExVersion = "SFXFMODProvider - FMOD Ex API version: 4.44.30";
+const char* const kDesignerVersion = "SFXFMODProvider - FMOD Designer API version: 4.44.30";
+} // namespace
+
+TEST_F(StartUpProbes, ARunThatQuitsAtOnceProbesNeitherAdaptersNorSoundAndPrintsNoLibraryErrors)
+{
+   const std::string output = runScript("quit();\n");
+   const std::vector<std::string> lines = linesOf(output);
+   EXPECT_EQ(count(lines, kGFXReport), 0u) << output;
+   EXPECT_EQ(count(lines, kExVersion), 0u) << output;
+   EXPECT_FALSE(has(output, "ALSA")) << output;
+   // The rest of the start-up still reports as before.
+   EXPECT_TRUE(inOrder(lines, {"Input Init:", "   keyboard0 input device created.",
+                               "   mouse0 input device created.", "   DirectInput enabled."}))
+       << output;
+}
+
+TEST_F(StartUpProbes, EachReportAppearsOnceWhereItsDeviceIsFirstAskedFor)
+{
+   // Adapters first, then sound; then sound first, then adapters: each report comes at its own
+   // first use, whichever that is, and a second use repeats nothing.
+   const struct
+   {
+      const char* script;
+      std::vector<std::string> order;
+   } cases[] = {
+       {"echo(\"first\");\n"
+        "GFXInit::getAdapterCount();\n"
+        "echo(\"second\");\n"
+        "sfxGetAvailableDevices();\n"
+        "echo(\"third\");\n"
+        "GFXInit::getAdapterName(0);\n"
+        "sfxCreateDevice(\"Null\", \"\", false, 8);\n"
+        "quit();\n",
+        {"first", kGFXReport, "   Null device found", "", "second", kExVersion, kDesignerVersion, "third"}},
+       {"echo(\"first\");\n"
+        "sfxCreateDevice(\"Null\", \"\", false, 8);\n"
+        "echo(\"second\");\n"
+        "getDisplayDeviceList();\n"
+        "echo(\"third\");\n"
+        "sfxGetAvailableDevices();\n"
+        "GFXInit::createNullDevice();\n"
+        "quit();\n",
+        {"first", kExVersion, kDesignerVersion, "SFXSystem::createDevice - created Null device ''", "second",
+         kGFXReport, "   Null device found", "", "third"}},
+   };
+   for (const auto& row : cases)
+   {
+      const std::string output = runScript(row.script);
+      const std::vector<std::string> lines = linesOf(output);
+      EXPECT_TRUE(inOrder(lines, row.order)) << output;
+      EXPECT_EQ(count(lines, kGFXReport), 1u) << output;
+      EXPECT_EQ(count(lines, kExVersion), 1u) << output;
+      EXPECT_EQ(count(lines, kDesignerVersion), 1u) << output;
+      EXPECT_FALSE(has(output, "ALSA")) << output;
+   }
+}
+
+TEST_F(StartUpProbes, ARunThatQuitsAtOnceLoadsNoneOfTheLibrariesOpenedAtFirstUse)
+{
+   // The loader reports each object it maps, at start-up or later, with a line "file=<name> [0];
+   // generating link map" (a look that loads nothing, such as asking whether SDL runs already, has
+   // no such line).
+   const std::vector<std::string> lines = linesOf(runScript("quit();\n", {"LD_DEBUG=files"}));
+   auto mapped = [&](const std::string& library)
+   {
+      for (const std::string& line : lines)
+         if (line.find("file=" + library) != std::string::npos &&
+             line.find("generating link map") != std::string::npos)
+            return true;
+      return false;
+   };
+   ASSERT_TRUE(mapped("libVL2_64.so")) << "the loader's report is missing";
+   for (const char* library : {"libSDL2", "libsqlite3", "libmng", "libvorbisfile", "libcurl", "libEGL_mesa",
+                               "libfmodex64", "libasound", "libpulse", "libX11"})
+      EXPECT_FALSE(mapped(library)) << library;
+}
