@@ -230,6 +230,9 @@ public:
 
    // The device's records, for the checks.
    bool stateDirty() const { return mStateDirty; }
+   GFXVertexDecl* currentVertexDecl() const { return mCurrentVertexDecl; }
+   bool vertexDeclDirty() const { return mVertexDeclDirty; }
+   GFXVertexBuffer* streamBuffer(U32 stream) const { return mVertexStreams[stream].buffer.get(); }
    bool texturesDirty() const { return mTexturesDirty; }
    bool stageDirty(U32 stage) const { return mTextureStages[stage].dirty; }
    bool stateBlockDirty() const { return mStateBlockDirty; }
