@@ -388,3 +388,39 @@ TEST_F(GuiCanvasGLTest, CellGridsDrawTheirHeaderBandCellsSelectionAndRevealedRow
       EXPECT_TRUE(near(at(image.get(), check.at.x, check.at.y), check.color))
           << check.what << ": " << text(at(image.get(), check.at.x, check.at.y));
 }
+
+TEST_F(GuiCanvasGLTest, ControlsDrawnTogetherStillCoverWhatCameBefore)
+{
+   // A label, a panel over its text, and a label beside them: fills and text are drawn in few
+   // draws, but the panel must still hide the text under it, and the text beside it must still
+   // lie over its own fill.
+   eval("new GuiControlProfile(Label) { opaque = true; fillColor = \"0 0 0 255\"; border = 1;"
+        "   borderColor = \"0 255 0 255\"; fontType = \"Arial\"; fontSize = 24; justify = \"Center\";"
+        "   fontColor = \"255 255 255 255\"; };"
+        "new GuiControlProfile(Panel) { opaque = true; fillColor = \"0 0 255 255\"; };"
+        "new GuiControl(Board) { profile = Backdrop; };"
+        "Canvas.setContent(Board);");
+   auto add = [&](const RectI& bounds, const char* profile, const char* text)
+   {
+      PaintCtrl* control = new PaintCtrl();
+      control->text = text;
+      control->setBounds(bounds);
+      control->setProfile(named<GuiControlProfile>(profile));
+      ASSERT_TRUE(control->registerWithSim());
+      named("Board")->addObject(control);
+   };
+   add(RectI(10, 10, 120, 30), "Label", "MMMMM");
+   add(RectI(5, 5, 130, 40), "Panel", "");
+   add(RectI(200, 10, 120, 30), "Label", "MMMMM");
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   S32 notBlue = 0, ink = 0;
+   for (S32 y = 6; y < 44; y++)
+      for (S32 x = 6; x < 133; x++)
+         notBlue += near(at(image.get(), x, y), Rgb{0, 0, 255}) ? 0 : 1;
+   for (S32 y = 11; y < 39; y++)
+      for (S32 x = 201; x < 318; x++)
+         ink += at(image.get(), x, y).r > 128 ? 1 : 0;
+   EXPECT_EQ(notBlue, 0);
+   EXPECT_GT(ink, 100);
+}
