@@ -274,6 +274,7 @@ void GFXDevice::flushQueuedDraws()
       cubemaps[i] = slot.dirty ? slot.pendingCubemap : slot.appliedCubemap;
    }
    const StrongRefPtr<GFXVertexBuffer> stream = mVertexStreams[0].buffer;
+   const U32 frequency = mVertexStreams[0].frequency;
    mDrawUtil->flushQueuedDraws();
    if (block)
       applyStateBlock(block);
@@ -282,7 +283,7 @@ void GFXDevice::flushQueuedDraws()
          bindCubemap(i, cubemaps[i]);
       else
          bindTexture(i, textures[i]);
-   bindVertexBuffer(stream, 0, mVertexStreams[0].frequency);
+   bindVertexBuffer(stream, 0, frequency);
 }
 
 void GFXDevice::bindTexture(U32 stage, GFXTextureObject* texture)
