@@ -3,8 +3,9 @@
 // draws the same quads, lines and glyph quads (from the same font sheet) in one upload and three
 // draws a frame; for comparison the plain program also draws each control's three pieces on their
 // own (1500 draws, as the canvas makes). They take turns; each run is 10 frames with glFinish at
-// the end of each, and the medians of 5 runs are compared. Run with SDL_VIDEODRIVER=offscreen;
-// compare runs with equal LP_NUM_THREADS.
+// the end of each, and the medians of 5 runs are compared, in wall time and in the process's CPU
+// time (the main thread and llvmpipe's threads together, which a busy machine disturbs less). Run
+// with SDL_VIDEODRIVER=offscreen; compare runs with equal LP_NUM_THREADS.
 
 #include "../gfx/glBenchSupport.h"
 #include "console/scriptEval.h"
@@ -16,6 +17,7 @@
 #include "platform/platformFont.h"
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,14 @@ public:
 RectI cellOf(S32 index)
 {
    return RectI((index % kColumns) * 51 + 1, (index / kColumns) * 36 + 1, 48, 32);
+}
+
+/// The CPU seconds the process has used, all its threads together.
+double processSeconds()
+{
+   timespec now = {};
+   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 String labelOf(S32 index)
@@ -266,24 +276,31 @@ int main()
       gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
    }
 
-   std::vector<double> canvasRuns, plainRuns, perControlRuns;
+   std::vector<double> canvasRuns, plainRuns, perControlRuns, canvasCpu, plainCpu;
    for (int run = 0; run < kRuns; run++)
    {
       const Clock::time_point start = Clock::now();
+      double cpu = processSeconds();
       for (int f = 0; f < kFramesPerRun; f++)
       {
          canvas->renderFrame(false, true);
          gGL.glFinish();
       }
       canvasRuns.push_back(secondsSince(start) / kFramesPerRun);
+      canvasCpu.push_back((processSeconds() - cpu) / kFramesPerRun);
+      cpu = processSeconds();
       plainRuns.push_back(plain.frame(framebuffer, false));
+      plainCpu.push_back(processSeconds() - cpu);
       perControlRuns.push_back(plain.frame(framebuffer, true));
    }
    const double guiMs = median(canvasRuns) * 1000.0, plainMs = median(plainRuns) * 1000.0,
                 perControlMs = median(perControlRuns) * 1000.0;
+   const double guiCpuMs = median(canvasCpu) * 1000.0, plainCpuMs = median(plainCpu) * 1000.0 / kFramesPerRun;
    std::printf("canvasFrame: %d controls at %d x %d: canvas %.2f ms a frame, plain GL %.2f ms, ratio %.2f "
                "(goal at most 2); plain GL drawing each control on its own %.2f ms\n",
                kColumns * kRows, kWidth, kHeight, guiMs, plainMs, guiMs / plainMs, perControlMs);
+   std::printf("canvasFrame: CPU time a frame: canvas %.2f ms, plain GL %.2f ms, ratio %.2f\n", guiCpuMs,
+               plainCpuMs, guiCpuMs / plainCpuMs);
    Sim::shutDown();
    PlatformWindowManager::destroySingleton();
    GFXDevice::destroyCurrent();

@@ -7,10 +7,13 @@
 #include "core/strings/stringFunctions.h"
 #include "core/strings/unicode.h"
 #include "core/util/frameScratch.h"
+#include "core/util/path.h"
+#include "core/volume.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/bitmap/loaders/bitmapPng.h"
 #include "gfx/gfxDevice.h"
 #include "math/mRect.h"
+#include "platform/platformFilePaths.h"
 
 #include <zlib.h>
 
@@ -89,9 +92,31 @@ const char* charsetName(U32 charset)
 
 String cacheDirectoryOr(const char* cacheDirectory)
 {
-   if (cacheDirectory && cacheDirectory[0])
+   if (!cacheDirectory || !cacheDirectory[0])
+      return GFont::cacheDirectory();
+   if (GFont::isAllowedCacheDirectory(cacheDirectory))
       return cacheDirectory;
-   return Con::readVariable("$GUI::fontCacheDirectory");
+   // The variable's own value is refused (and reset) by cacheDirectory().
+   const bool fromVariable = std::strcmp(cacheDirectory, Con::readVariable("$GUI::fontCacheDirectory")) == 0;
+   const String folder = GFont::cacheDirectory();
+   if (!fromVariable)
+      Con::warnPrintf(
+          "GFont::acquire - the font cache folder '%s' is outside the game and user data folders; "
+          "'%s' is used instead",
+          cacheDirectory, folder.chars());
+   return folder;
+}
+
+/// Whether the compressed absolute path lies in 'folder' (a native folder) or is it.
+bool isInsideFolder(const String& path, String folder)
+{
+   while (folder.byteLength() > 1 && folder.chars()[folder.byteLength() - 1] == '/')
+      folder = String(folder.chars(), folder.byteLength() - 1);
+   if (folder.byteLength() == 0 || folder.chars()[0] != '/')
+      return false;
+   const U32 length = folder.byteLength();
+   return std::strncmp(path.chars(), folder.chars(), length) == 0 &&
+          (path.chars()[length] == 0 || path.chars()[length] == '/' || length == 1);
 }
 } // namespace
 
@@ -155,8 +180,46 @@ bool GFont::isStorableFaceName(const char* faceName)
 
 String GFont::cacheFilePath(const char* faceName, U32 size)
 {
-   return String::formatted("%s/%s %d (%s).uft", Con::readVariable("$GUI::fontCacheDirectory"), faceName,
-                            S32(size), getCharSetName(0));
+   return String::formatted("%s/%s %d (%s).uft", cacheDirectory().chars(), faceName, S32(size),
+                            getCharSetName(0));
+}
+
+const char* const GFont::DefaultCacheDirectory = "game:/fonts";
+
+bool GFont::isAllowedCacheDirectory(const char* folder)
+{
+   if (!folder || !folder[0])
+      return false;
+   String text = Korvex::Path::withForwardSlashes(folder);
+   // A relative folder lies below the working path.
+   if (text.chars()[0] != '/' && text.findChar(':') < 0)
+      text = Korvex::Path::joinWith(Korvex::FS::mountSystem().workingPath().fullPathString(), '/', text);
+   const S32 colon = text.findChar(':');
+   if (colon >= 0)
+   {
+      // Nothing climbs above a volume's root, so every folder of the game volume is inside it.
+      return String(text.chars(), U32(colon)).equalsWithMode("game", String::IgnoreCase);
+   }
+   const String path = Korvex::Path::compressPath(text);
+   Korvex::Path game;
+   if (Korvex::FS::nativePathFor(Korvex::Path("game:/"), game) &&
+       isInsideFolder(path, Korvex::Path::withForwardSlashes(game.fullPathString())))
+      return true;
+   return isInsideFolder(path, Platform::userDataDirectory());
+}
+
+String GFont::cacheDirectory()
+{
+   const char* folder = Con::readVariable("$GUI::fontCacheDirectory");
+   if (!folder[0])
+      return DefaultCacheDirectory;
+   if (isAllowedCacheDirectory(folder))
+      return folder;
+   Con::warnPrintf("GFont - the font cache folder '%s' is outside the game and user data folders; '%s' is "
+                   "used instead",
+                   folder, DefaultCacheDirectory);
+   Con::writeVariable("$GUI::fontCacheDirectory", DefaultCacheDirectory);
+   return DefaultCacheDirectory;
 }
 
 // --- resources ------------------------------------------------------------------------------------

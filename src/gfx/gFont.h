@@ -77,14 +77,24 @@ public:
    // --- resources -------------------------------------------------------------------------------
 
    /// The font of the face, size and character set: its cache file when one loads, else a new font
-   /// around the platform rasteriser, else the fall-back faces. Without 'cacheDirectory' the value
-   /// of $GUI::fontCacheDirectory is used. An empty handle when no font can be made.
+   /// around the platform rasteriser, else the fall-back faces. Without 'cacheDirectory', or with
+   /// one outside the allowed folders, cacheDirectory() is used. An empty handle when no font can
+   /// be made.
    static Resource<GFont> acquire(const char* faceName, U32 size, const char* cacheDirectory = nullptr,
                                   U32 charset = 0);
    /// The resource loader: a font read from the cache file, or null.
    static GFont* load(const Korvex::Path& path);
-   /// "<$GUI::fontCacheDirectory>/<face> <size> (ansi).uft".
+   /// "<cache folder>/<face> <size> (ansi).uft", the folder being cacheDirectory()'s.
    static String cacheFilePath(const char* faceName, U32 size);
+   /// The folder font caches are read from and written to: $GUI::fontCacheDirectory when it lies
+   /// inside the game folder or the user's data folder. Another folder is refused with a warning
+   /// and the variable takes the default folder back; unset, the default is used.
+   static String cacheDirectory();
+   /// Whether the folder (a path of the engine, relative ones taken from the working path) lies
+   /// inside the game folder or the user's data folder.
+   static bool isAllowedCacheDirectory(const char* folder);
+   /// The folder used when none or a refused one is set.
+   static const char* const DefaultCacheDirectory;
    /// Whether a face name may become part of a cache file name: no folder separators, no "..",
    /// shorter than 255 bytes.
    static bool isStorableFaceName(const char* faceName);

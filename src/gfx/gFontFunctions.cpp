@@ -25,7 +25,7 @@ template<class Visit> void forEachLoadedFont(Visit visit)
 
 Resource<GFont> acquireCached(const char* faceName, S32 size)
 {
-   return GFont::acquire(faceName, U32(size), Con::readVariable("$GUI::fontCacheDirectory"), 0);
+   return GFont::acquire(faceName, U32(size), GFont::cacheDirectory().chars(), 0);
 }
 
 /// Generates the glyphs of codes start..end-1 that the font can render; warns about the others.

@@ -2,6 +2,7 @@
 
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxStructs.h"
 #include "gfx/gfxTextureObject.h"
@@ -9,7 +10,9 @@
 #include "gfx/gfxVertexTypes.h"
 #include "math/mMatrix.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -83,30 +86,20 @@ void FontRenderBatcher::render(F32 rotation, const Point2F& offset)
    if (mLength == 0 || !mFont || !device)
       return;
 
-   device->beginDebugEvent(ColorI(0, 255, 0, 255), "FontRenderBatcher_render");
-   device->applyStateBlock(mStateBlock);
-   device->useGenericShader(2);
-   for (U32 stage = 0; stage < device->samplerCount(); stage++)
-      device->bindTexture(stage, nullptr);
-
    // NaN counts as a rotation too.
    const bool rotate = !(rotation == 0.0f);
    MatrixF rotationMatrix;
    if (rotate)
       rotationMatrix.set(EulerAnglesF(0.0f, 0.0f, rotation * 3.14159274f / 180.0f));
 
-   GFXVertBufferRef buffer;
-   buffer.allocate(device, 6 * mLength, GFXVertexPCT::format(), sizeof(GFXVertexPCT), GFXBufferKindVolatile);
-   void* memory = nullptr;
-   if (buffer)
-      buffer->lock(0, 6 * mLength, &memory);
-   GFXVertexPCT* vertices = static_cast<GFXVertexPCT*>(memory);
-
+   // The glyph quads of every sheet, one after the other.
+   Vector<GFXVertexPCT> vertices;
+   vertices.setSize(6 * mLength);
    const F32 baseline = F32(mFont->getBaseline());
    const F32 centre = device->pixelCenterOffset();
    const F32 scale = GFont::renderScale();
    U32 v = 0;
-   for (U32 i = 0; i < mSheets.size() && vertices; i++)
+   for (U32 i = 0; i < mSheets.size(); i++)
    {
       SheetBatch* batch = mSheets[i];
       if (!batch || batch->glyphCount == 0)
@@ -145,13 +138,76 @@ void FontRenderBatcher::render(F32 rotation, const Point2F& offset)
          }
       }
    }
-   if (vertices)
-      buffer->unlock();
+   if (v == 0)
+      return;
+   const U32 shaderKind = device->adapterKind() == OpenGL ? 6 : 3;
 
-   if (v > 0)
+   // Unrotated text waits in the draw utility's queue, a run per sheet, its glyph quads cut to the
+   // clip rectangle (at whole pixels, so the same pixels and texels are drawn).
+   GFXDrawUtil* draw = rotate ? nullptr : device->drawUtilOnDemand();
+   if (draw && draw->canQueue(RectI(0, 0, 0, 0), false))
    {
+      const RectI& clip = device->currentClipRect();
+      const F32 clipLeft = F32(clip.point.x), clipTop = F32(clip.point.y);
+      const F32 clipRight = F32(clip.point.x + clip.extent.x), clipBottom = F32(clip.point.y + clip.extent.y);
+      Vector<GFXVertexPCT> kept;
+      for (U32 i = 0; i < mSheets.size(); i++)
+      {
+         SheetBatch* batch = mSheets[i];
+         if (!batch || batch->glyphCount == 0)
+            continue;
+         kept.clear();
+         for (S32 c = 0; c < batch->glyphCount; c++)
+         {
+            const GFXVertexPCT* quad = vertices.address() + batch->startVertex + 6 * c;
+            // Corners: 0 top left, 2 bottom right.
+            const F32 l = quad[0].point.x, t = quad[0].point.y, r = quad[2].point.x, b = quad[2].point.y;
+            if (l >= clipLeft && t >= clipTop && r <= clipRight && b <= clipBottom)
+            {
+               for (U32 k = 0; k < 6; k++)
+                  kept.push_back(quad[k]);
+               continue;
+            }
+            const F32 nl = std::max(l, clipLeft), nr = std::min(r, clipRight);
+            const F32 nt = std::max(t, clipTop), nb = std::min(b, clipBottom);
+            if (!(nl < nr && nt < nb))
+               continue;
+            const F32 u0 = quad[0].texCoord.x, v0 = quad[0].texCoord.y;
+            const F32 u1 = quad[2].texCoord.x, v1 = quad[2].texCoord.y;
+            auto u = [&](F32 x) { return x == l ? u0 : x == r ? u1 : u0 + (x - l) / (r - l) * (u1 - u0); };
+            auto w = [&](F32 y) { return y == t ? v0 : y == b ? v1 : v0 + (y - t) / (b - t) * (v1 - v0); };
+            const F32 corners[6][2] = {{nl, nt}, {nl, nb}, {nr, nb}, {nr, nb}, {nr, nt}, {nl, nt}};
+            for (U32 k = 0; k < 6; k++)
+            {
+               GFXVertexPCT out = quad[k];
+               out.point.set(corners[k][0], corners[k][1], 0.0f);
+               out.texCoord.set(u(corners[k][0]), w(corners[k][1]));
+               kept.push_back(out);
+            }
+         }
+         if (!kept.empty())
+            draw->queueTriangles(mStateBlock, shaderKind, mFont->sheetTexture(i), kept.address(),
+                                 kept.size());
+      }
+      return;
+   }
+
+   device->beginDebugEvent(ColorI(0, 255, 0, 255), "FontRenderBatcher_render");
+   device->applyStateBlock(mStateBlock);
+   device->useGenericShader(2);
+   for (U32 stage = 0; stage < device->samplerCount(); stage++)
+      device->bindTexture(stage, nullptr);
+   GFXVertBufferRef buffer;
+   buffer.allocate(device, v, GFXVertexPCT::format(), sizeof(GFXVertexPCT), GFXBufferKindVolatile);
+   void* memory = nullptr;
+   if (buffer)
+      buffer->lock(0, v, &memory);
+   if (memory)
+   {
+      std::memcpy(memory, vertices.address(), v * sizeof(GFXVertexPCT));
+      buffer->unlock();
       device->bindVertexBuffer(buffer);
-      device->useGenericShader(device->adapterKind() == OpenGL ? 6 : 3);
+      device->useGenericShader(shaderKind);
       for (U32 i = 0; i < mSheets.size(); i++)
       {
          SheetBatch* batch = mSheets[i];

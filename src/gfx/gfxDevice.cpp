@@ -255,8 +255,40 @@ void GFXDevice::finishRender()
 
 // --- binding -------------------------------------------------------------------------------------------
 
+void GFXDevice::flushQueuedDraws()
+{
+   if (mQueueFlushBlocks != 0 || !mDrawUtil || !mDrawUtil->hasQueuedDraws())
+      return;
+   // The queue draws with its own state; what the caller had set (the state block, the textures,
+   // the first vertex stream) is set again afterwards. A state block alone therefore need not
+   // draw the queue.
+   const StrongRefPtr<GFXStateBlock> block = mStateBlockDirty ? mPendingStateBlock : mAppliedStateBlock;
+   StrongRefPtr<GFXTextureObject> textures[TextureStageCount];
+   StrongRefPtr<GFXCubemap> cubemaps[TextureStageCount];
+   TextureStageKind kinds[TextureStageCount];
+   for (U32 i = 0; i < TextureStageCount; i++)
+   {
+      const TextureStage& slot = mTextureStages[i];
+      kinds[i] = slot.kind;
+      textures[i] = slot.dirty ? slot.pendingTexture : slot.appliedTexture;
+      cubemaps[i] = slot.dirty ? slot.pendingCubemap : slot.appliedCubemap;
+   }
+   const StrongRefPtr<GFXVertexBuffer> stream = mVertexStreams[0].buffer;
+   const U32 frequency = mVertexStreams[0].frequency;
+   mDrawUtil->flushQueuedDraws();
+   if (block)
+      applyStateBlock(block);
+   for (U32 i = 0; i < TextureStageCount; i++)
+      if (kinds[i] == StageCubemap)
+         bindCubemap(i, cubemaps[i]);
+      else
+         bindTexture(i, textures[i]);
+   bindVertexBuffer(stream, 0, frequency);
+}
+
 void GFXDevice::bindTexture(U32 stage, GFXTextureObject* texture)
 {
+   flushQueuedDraws();
    TextureStage& slot = mTextureStages[stage];
    GFXTextureObject* current = slot.dirty ? slot.pendingTexture.get() : slot.appliedTexture.get();
    if (slot.kind == StagePlainTexture && current == texture)
@@ -272,6 +304,7 @@ void GFXDevice::bindTexture(U32 stage, GFXTextureObject* texture)
 
 void GFXDevice::bindCubemap(U32 stage, GFXCubemap* cubemap)
 {
+   flushQueuedDraws();
    TextureStage& slot = mTextureStages[stage];
    GFXCubemap* current = slot.dirty ? slot.pendingCubemap.get() : slot.appliedCubemap.get();
    if (slot.kind == StageCubemap && current == cubemap)
@@ -298,6 +331,7 @@ void GFXDevice::applyVertexFormat(const GFXVertFormat& format)
 
 void GFXDevice::bindVertexBuffer(GFXVertexBuffer* buffer, U32 stream, U32 frequency)
 {
+   flushQueuedDraws();
    if (buffer && stream == 0)
    {
       GFXVertexDecl* decl = buffer->format().resolveDecl();
@@ -325,6 +359,7 @@ void GFXDevice::bindVertexBuffer(GFXVertexBuffer* buffer, U32 stream, U32 freque
 
 void GFXDevice::bindPrimitiveBuffer(GFXPrimitiveBuffer* buffer)
 {
+   flushQueuedDraws();
    if (mCurrentPrimitiveBuffer.get() == buffer)
       return;
    mCurrentPrimitiveBuffer = buffer;
@@ -509,6 +544,7 @@ void GFXDevice::drawAllPrimBufferPrims()
 
 void GFXDevice::bindRenderTarget(GFXTarget* target)
 {
+   flushQueuedDraws();
    if (mActiveTarget.get() == target)
       return;
    if (!mTargetDirty)
@@ -525,17 +561,20 @@ void GFXDevice::bindRenderTarget(GFXTarget* target)
 
 void GFXDevice::pushTargetStack()
 {
+   flushQueuedDraws();
    mTargetStack.push_back(mActiveTarget);
 }
 
 void GFXDevice::popTargetStack()
 {
+   flushQueuedDraws();
    bindRenderTarget(mTargetStack.last());
    mTargetStack.pop_back();
 }
 
 void GFXDevice::applyViewport(const RectI& rect)
 {
+   flushQueuedDraws();
    // Without a bound target there is nothing to clip against yet: the rectangle is kept as given
    // and clipped when a target is bound. A rectangle wholly outside the target has no extent.
    const S32 left = std::max(rect.point.x, 0);
@@ -560,6 +599,8 @@ void GFXDevice::applyViewport(const RectI& rect)
 
 void GFXDevice::pushWorldMatrix()
 {
+   flushQueuedDraws();
+   mClipSpace = false;
    mWorldMatrix[mWorldStackTop + 1] = mWorldMatrix[mWorldStackTop];
    mWorldStackTop++;
    mStateDirty = true;
@@ -567,30 +608,40 @@ void GFXDevice::pushWorldMatrix()
 
 void GFXDevice::popWorldMatrix()
 {
+   flushQueuedDraws();
+   mClipSpace = false;
    mWorldStackTop--;
    mStateDirty = true;
 }
 
 void GFXDevice::setWorldMatrix(const MatrixF& matrix)
 {
+   flushQueuedDraws();
+   mClipSpace = false;
    mWorldMatrix[mWorldStackTop] = matrix;
    mStateDirty = true;
 }
 
 void GFXDevice::multiplyWorld(const MatrixF& matrix)
 {
+   flushQueuedDraws();
+   mClipSpace = false;
    mWorldMatrix[mWorldStackTop].mul(matrix);
    mStateDirty = true;
 }
 
 void GFXDevice::setViewMatrix(const MatrixF& matrix)
 {
+   flushQueuedDraws();
+   mClipSpace = false;
    mViewMatrix = matrix;
    mStateDirty = true;
 }
 
 void GFXDevice::setProjectionMatrix(const MatrixF& matrix)
 {
+   flushQueuedDraws();
+   mClipSpace = false;
    mProjectionMatrix = matrix;
    mStateDirty = true;
 }

@@ -254,11 +254,18 @@ public:
    virtual void useGenericShader(U32 kind) {}
    virtual F32 pixelCenterOffset() const = 0;
    /// The largest vertex and index counts of one draw from the volatile buffers.
+   /// Whether the draw utility may queue 2D fills, outlines and text and draw them together.
+   virtual bool queuesDrawUtilBatches() const { return false; }
    virtual U32 maxDynamicVertices() const = 0;
    virtual U32 maxDynamicIndices() const = 0;
 
    // --- recording -----------------------------------------------------------------------------
 
+   /// Draws what the draw utility queued; every change of state, target or transform does this
+   /// first, so queued draws keep their place before what follows.
+   void flushQueuedDraws();
+   /// Whether the transforms are still those the last clip rectangle set: the canvas's 2D space.
+   bool inClipSpace() const { return mClipSpace; }
    void bindTexture(U32 stage, GFXTextureObject* texture);
    void bindCubemap(U32 stage, GFXCubemap* cubemap);
    void bindVertexBuffer(GFXVertexBuffer* buffer, U32 stream = 0, U32 frequency = 0);
@@ -433,6 +440,11 @@ protected:
    bool mViewportDirty = false;
 
    GFXDrawUtil* mDrawUtil = nullptr;
+   /// Set by a clip rectangle's transforms, cleared by any other change of a transform.
+   bool mClipSpace = false;
+   /// Above 0 while a clip rectangle is applied: its own changes of transforms and viewport do not
+   /// draw the queue.
+   U32 mQueueFlushBlocks = 0;
 
 private:
    void applyPendingChanges();

@@ -16,7 +16,9 @@
 #include "math/mSphereTessellation.h"
 #include "math/mathUtils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -106,6 +108,17 @@ F32 angleBetween2D(const Point2F& a, const Point2F& b)
    return std::isfinite(angle) ? angle : 0.0f;
 }
 
+/// Triangles of one look waiting to be drawn, with the pixel rectangles they may touch.
+struct GFXDrawUtil::QueuedRun
+{
+   StrongRefPtr<GFXStateBlock> block;
+   U32 shaderKind = 0;
+   StrongRefPtr<GFXTextureObject> texture;
+   Vector<GFXVertexPCT> vertices;
+   Vector<RectI> rects;
+   RectI bounds;
+};
+
 // --- construction and state ---------------------------------------------------------------------------
 
 GFXDrawUtil::GFXDrawUtil(GFXDevice* device)
@@ -117,7 +130,188 @@ GFXDrawUtil::GFXDrawUtil(GFXDevice* device)
 
 GFXDrawUtil::~GFXDrawUtil()
 {
+   for (QueuedRun* run : mQueue)
+      delete run;
    delete mFontBatcher;
+}
+
+// --- queued 2D draws ----------------------------------------------------------------------------------
+
+namespace
+{
+bool overlaps(const RectI& a, const RectI& b)
+{
+   return a.extent.x > 0 && a.extent.y > 0 && b.extent.x > 0 && b.extent.y > 0 &&
+          a.point.x < b.point.x + b.extent.x && b.point.x < a.point.x + a.extent.x &&
+          a.point.y < b.point.y + b.extent.y && b.point.y < a.point.y + a.extent.y;
+}
+
+RectI unionOf(const RectI& a, const RectI& b)
+{
+   if (a.extent.x <= 0 || a.extent.y <= 0)
+      return b;
+   const S32 left = std::min(a.point.x, b.point.x), top = std::min(a.point.y, b.point.y);
+   const S32 right = std::max(a.point.x + a.extent.x, b.point.x + b.extent.x);
+   const S32 bottom = std::max(a.point.y + a.extent.y, b.point.y + b.extent.y);
+   return RectI(left, top, right - left, bottom - top);
+}
+} // namespace
+
+void GFXDrawUtil::beginQueuedDraws()
+{
+   mQueueing = true;
+}
+
+void GFXDrawUtil::endQueuedDraws()
+{
+   flushQueuedDraws();
+   mQueueing = false;
+}
+
+RectI GFXDrawUtil::pixelBounds(const GFXVertexPCT* vertices, U32 count)
+{
+   if (count == 0)
+      return RectI();
+   F32 minX = vertices[0].point.x, maxX = minX, minY = vertices[0].point.y, maxY = minY;
+   for (U32 i = 1; i < count; i++)
+   {
+      minX = std::min(minX, vertices[i].point.x);
+      maxX = std::max(maxX, vertices[i].point.x);
+      minY = std::min(minY, vertices[i].point.y);
+      maxY = std::max(maxY, vertices[i].point.y);
+   }
+   if (!(minX >= -1.0e6f && maxX <= 1.0e6f && minY >= -1.0e6f && maxY <= 1.0e6f))
+      return RectI(0, 0, -1, -1);
+   const S32 left = S32(std::floor(minX)), top = S32(std::floor(minY));
+   return RectI(left, top, S32(std::ceil(maxX)) - left, S32(std::ceil(maxY)) - top);
+}
+
+bool GFXDrawUtil::canQueue(const RectI& pixels, bool insideClip) const
+{
+   if (!mQueueing || !mDevice->queuesDrawUtilBatches() || !mDevice->inClipSpace())
+      return false;
+   if (!insideClip)
+      return true;
+   if (pixels.extent.x < 0 || pixels.extent.y < 0)
+      return false;
+   // Only what its own clip rectangle would not cut may wait for another one.
+   const RectI& clip = mDevice->currentClipRect();
+   return pixels.point.x >= clip.point.x && pixels.point.y >= clip.point.y &&
+          pixels.point.x + pixels.extent.x <= clip.point.x + clip.extent.x &&
+          pixels.point.y + pixels.extent.y <= clip.point.y + clip.extent.y;
+}
+
+bool GFXDrawUtil::queueTriangles(GFXStateBlock* block, U32 shaderKind, GFXTextureObject* texture,
+                                 const GFXVertexPCT* vertices, U32 count)
+{
+   const RectI pixels = pixelBounds(vertices, count);
+   if (count == 0 || count % 3 != 0 || !canQueue(pixels))
+      return false;
+   // The newest run of this look that nothing queued after it overlaps takes the triangles.
+   QueuedRun* target = nullptr;
+   for (U32 i = mQueue.size(); i-- > 0;)
+   {
+      QueuedRun* run = mQueue[i];
+      if (run->block.get() == block && run->shaderKind == shaderKind && run->texture.get() == texture)
+      {
+         target = run;
+         break;
+      }
+      bool blocked = false;
+      if (overlaps(run->bounds, pixels))
+         for (const RectI& rect : run->rects)
+            if (overlaps(rect, pixels))
+            {
+               blocked = true;
+               break;
+            }
+      if (blocked)
+         break;
+   }
+   if (!target)
+   {
+      target = new QueuedRun();
+      target->block = block;
+      target->shaderKind = shaderKind;
+      target->texture = texture;
+      mQueue.push_back(target);
+   }
+   for (U32 i = 0; i < count; i++)
+      target->vertices.push_back(vertices[i]);
+   target->rects.push_back(pixels);
+   target->bounds = unionOf(target->bounds, pixels);
+   return true;
+}
+
+void GFXDrawUtil::flushQueuedDraws()
+{
+   if (mQueue.empty())
+      return;
+   // Taken off first: the state changes below would otherwise draw the queue again.
+   Vector<QueuedRun*> runs;
+   runs.swap(mQueue);
+   RectI area;
+   for (const QueuedRun* run : runs)
+      area = unionOf(area, run->bounds);
+   const RectI saved = mDevice->currentClipRect();
+   mDevice->applyClipRect(area);
+
+   const U32 capacity = std::max<U32>(3, mDevice->maxDynamicVertices() / 3 * 3);
+   struct Piece
+   {
+      const QueuedRun* run;
+      U32 first, count;
+   };
+   U32 r = 0, offset = 0;
+   while (r < runs.size())
+   {
+      // As many runs (or pieces of one) as one volatile buffer holds.
+      Vector<Piece> pieces;
+      U32 used = 0;
+      while (r < runs.size() && used < capacity)
+      {
+         const QueuedRun* run = runs[r];
+         const U32 take = std::min(run->vertices.size() - offset, (capacity - used) / 3 * 3);
+         if (take == 0)
+            break;
+         pieces.push_back(Piece{run, offset, take});
+         used += take;
+         offset += take;
+         if (offset == run->vertices.size())
+         {
+            r++;
+            offset = 0;
+         }
+      }
+      GFXVertBufferRef buffer;
+      GFXVertexPCT* v = lockVertices(buffer, used);
+      if (!v)
+         break;
+      for (const Piece& piece : pieces)
+      {
+         std::memcpy(v, piece.run->vertices.address() + piece.first, piece.count * sizeof(GFXVertexPCT));
+         v += piece.count;
+      }
+      buffer->unlock();
+      U32 start = 0;
+      for (const Piece& piece : pieces)
+      {
+         mDevice->applyStateBlock(piece.run->block);
+         if (piece.run->texture)
+         {
+            for (U32 stage = 1; stage < mDevice->samplerCount(); stage++)
+               mDevice->bindTexture(stage, nullptr);
+            mDevice->bindTexture(0, piece.run->texture);
+         }
+         mDevice->bindVertexBuffer(buffer);
+         mDevice->useGenericShader(piece.run->shaderKind);
+         mDevice->drawPrims(GFXTriangleList, start, piece.count / 3);
+         start += piece.count;
+      }
+   }
+   for (QueuedRun* run : runs)
+      delete run;
+   mDevice->applyClipRect(saved);
 }
 
 void GFXDrawUtil::buildStateBlocks()
@@ -191,6 +385,21 @@ void GFXDrawUtil::bindForDraw(GFXVertBufferRef& buffer, U32 shaderKind)
 void GFXDrawUtil::drawPoints(const Point3F* points, U32 count, const ColorI& color, GFXPrimitiveType type,
                              U32 primitives, const GFXRenderStateDesc* desc)
 {
+   if (mQueueing && !desc && type == GFXTriangleStrip && count >= 3 && count <= 16)
+   {
+      // The strip as the list of the same triangles, every second one turned back as a strip has it.
+      const GFXVertexColor packed(color);
+      GFXVertexPCT list[3 * 14];
+      U32 n = 0;
+      for (U32 t = 0; t < primitives && t + 2 < count; t++)
+      {
+         const U32 order[3] = {t % 2 ? t + 1 : t, t % 2 ? t : t + 1, t + 2};
+         for (U32 k : order)
+            setVertex(list[n++], points[k].x, points[k].y, points[k].z, packed);
+      }
+      if (queueTriangles(mFillBlock, 0, nullptr, list, n))
+         return;
+   }
    GFXVertBufferRef buffer;
    GFXVertexPCT* v = lockVertices(buffer, count);
    if (!v)

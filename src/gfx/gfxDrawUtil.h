@@ -68,6 +68,28 @@ public:
 
    explicit GFXDrawUtil(GFXDevice* device);
    ~GFXDrawUtil();
+
+   // --- queued 2D draws ---------------------------------------------------------------------------
+   // Between beginQueuedDraws and endQueuedDraws, on a device that allows it, filled rectangles,
+   // outlines and unrotated text that lie inside the clip rectangle are not drawn at once but
+   // queued in runs of one look (state, shader, texture). A draw joins the newest run of its look
+   // that nothing queued after that run overlaps, so the picture is the same as drawn in order while
+   // a frame of controls takes a few draws. Any change of the device's state draws the queue first.
+
+   void beginQueuedDraws();
+   /// Draws the queue and stops queueing.
+   void endQueuedDraws();
+   bool hasQueuedDraws() const { return !mQueue.empty(); }
+   /// Draws the queued runs in order.
+   void flushQueuedDraws();
+   /// Whether triangles covering 'pixels' may be queued now; without 'insideClip', whether
+   /// triangles the caller cuts to the clip rectangle may be.
+   bool canQueue(const RectI& pixels, bool insideClip = true) const;
+   /// Queues a triangle list of one look; false (nothing queued) when it must be drawn now.
+   bool queueTriangles(GFXStateBlock* block, U32 shaderKind, GFXTextureObject* texture,
+                       const GFXVertexPCT* vertices, U32 count);
+   /// The pixels the vertices can touch.
+   static RectI pixelBounds(const GFXVertexPCT* vertices, U32 count);
    GFXDrawUtil(const GFXDrawUtil&) = delete;
    GFXDrawUtil& operator=(const GFXDrawUtil&) = delete;
 
@@ -205,4 +227,7 @@ private:
    StrongRefPtr<GFXStateBlock> mBitmapLinearWrapBlock;
    StrongRefPtr<GFXStateBlock> mFillBlock;
    FontRenderBatcher* mFontBatcher;
+   struct QueuedRun;
+   Vector<QueuedRun*> mQueue;
+   bool mQueueing = false;
 };

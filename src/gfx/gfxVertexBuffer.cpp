@@ -36,5 +36,8 @@ String GFXVertexBuffer::describe() const
 void GFXVertBufferRef::allocate(GFXDevice* device, U32 vertexCount, const GFXVertFormat* format,
                                 U32 vertexSize, GFXBufferKind kind)
 {
+   // Queued draws go first: they may share the volatile buffer this one comes from.
+   if (kind == GFXBufferKindVolatile)
+      device->flushQueuedDraws();
    *this = device->newVertexBuffer(vertexCount, format, vertexSize, kind);
 }

@@ -7,6 +7,8 @@
 #include "core/stream/memStream.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/textureTestDevice.h"
+#include "platform/platformFilePaths.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -405,6 +407,72 @@ TEST_F(GFontTest, FaceNamesThatLeaveTheCacheFolderGetNoFile)
    EXPECT_TRUE(GFont::isStorableFaceName(std::string(254, 'a').c_str()));
 }
 
+TEST_F(GFontTest, TheCacheFolderStaysInsideTheGameOrTheUserDataFolder)
+{
+   const std::string data = Platform::userDataDirectory();
+   const std::string game = native("fonts");
+   const struct
+   {
+      std::string folder;
+      bool allowed;
+   } cases[] = {
+       {"game:/fonts", true},
+       {"fonts", true},
+       {"fonts/../cache", true},
+       // A volume's paths never climb above its root.
+       {"game:/../../etc", true},
+       {game, true},
+       {game + "/../../elsewhere", false},
+       {"/tmp/fonts", false},
+       {"/", false},
+       {"other:/fonts", false},
+       {"", false},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(GFont::isAllowedCacheDirectory(c.folder.c_str()), c.allowed) << c.folder;
+   if (!data.empty())
+   {
+      EXPECT_TRUE(GFont::isAllowedCacheDirectory(data.c_str()));
+      EXPECT_TRUE(GFont::isAllowedCacheDirectory((data + "/Velmora2/fonts").c_str()));
+      EXPECT_FALSE(GFont::isAllowedCacheDirectory((data + "x/fonts").c_str()));
+      EXPECT_FALSE(GFont::isAllowedCacheDirectory((data + "/../fonts").c_str()));
+   }
+
+   // A folder outside is refused once with a warning; the default takes its place and gets the file.
+   std::filesystem::create_directories(native("fonts"));
+   VL2Test::TempFolder outside;
+   Con::writeVariable("$GUI::fontCacheDirectory", outside.path().c_str());
+   LevelCapture capture;
+   {
+      Resource<GFont> font = GFont::acquire("DejaVu Sans", 15);
+      ASSERT_TRUE(font.getPointer());
+      font->glyphFor('A');
+      EXPECT_STREQ(font->cacheFile().chars(), "game:/fonts/DejaVu Sans 15 (ansi).uft");
+   }
+   EXPECT_TRUE(capture.has(1, "GFont - the font cache folder '" + outside.path() +
+                                  "' is outside the game and user data folders; "
+                                  "'game:/fonts' is used instead"));
+   EXPECT_STREQ(Con::readVariable("$GUI::fontCacheDirectory"), GFont::DefaultCacheDirectory);
+   EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+   EXPECT_TRUE(std::filesystem::exists(native("fonts/DejaVu Sans 15 (ansi).uft")));
+
+   // A folder handed to acquire is held to the same rule.
+   capture.clear();
+   {
+      Resource<GFont> font = GFont::acquire("DejaVu Sans", 16, outside.path().c_str());
+      ASSERT_TRUE(font.getPointer());
+      EXPECT_STREQ(font->cacheFile().chars(), "game:/fonts/DejaVu Sans 16 (ansi).uft");
+   }
+   EXPECT_EQ(capture.all().size(), 1u);
+   EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+
+   // Unset, the default is used without a word.
+   Con::writeVariable("$GUI::fontCacheDirectory", "");
+   capture.clear();
+   EXPECT_STREQ(GFont::cacheDirectory().chars(), "game:/fonts");
+   EXPECT_TRUE(capture.all().empty());
+}
+
 // --- glyphs and sheets ----------------------------------------------------------------------------
 
 TEST_F(GFontTest, GlyphsPackIntoRowsAndSheets)
@@ -531,7 +599,8 @@ TEST_F(GFontTest, SheetsHoldZerosOutsideTheirGlyphsWhereverTheyAreSeen)
       {
          const GlyphInfo& glyph = font.glyphAt(i);
          for (U32 y = 0; y < glyph.height; y++)
-            std::fill_n(expected.begin() + (glyph.yOffset + y) * 256 + glyph.xOffset, glyph.width, U8(10 + i));
+            std::fill_n(expected.begin() + (glyph.yOffset + y) * 256 + glyph.xOffset, glyph.width,
+                        U8(10 + i));
       }
       std::free(after);
       ASSERT_EQ(font.glyphAt(11).yOffset, 24u);

@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers of the GUI tests: a script fixture with the null device, the base profiles and cursor
-// every control needs ("GuiDefaultProfile", "GuiTooltipProfile", "DefaultCursor"), font caches in a
-// folder of the test's own, and small helpers to make controls.
+// every control needs ("GuiDefaultProfile", "GuiTooltipProfile", "DefaultCursor"), font caches in the
+// test's game folder, and small helpers to make controls.
 
 #include "console/scriptTestSupport.h"
 #include "core/gameVolume.h"
@@ -48,7 +48,7 @@ protected:
       beforeDevice();
       if (!GFXDevice::get())
          new GFXNullDevice;
-      Con::writeVariable("$GUI::fontCacheDirectory", mFonts.path().c_str());
+      Con::writeVariable("$GUI::fontCacheDirectory", gameFile("fonts").c_str());
       eval(baseProfiles());
       afterProfiles();
    }
@@ -97,7 +97,6 @@ protected:
       ASSERT_EQ(VL2Test::runProgram(args, &output), 0) << output;
    }
 
-   VL2Test::TempFolder mFonts;
    std::unique_ptr<GameVolume> mGame;
 };
 } // namespace GuiTest

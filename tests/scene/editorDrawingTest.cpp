@@ -4,6 +4,7 @@
 #include "collision/concretePolyList.h"
 #include "collision/convex.h"
 #include "console/simTestSupport.h"
+#include "core/gameVolume.h"
 #include "core/strings/internTable.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
@@ -13,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace
@@ -24,15 +25,16 @@ protected:
    void SetUp() override
    {
       SimFixture::SetUp();
-      mFonts = std::filesystem::temp_directory_path() / "vl2EditorDrawingFonts";
-      Con::writeVariable("$GUI::fontCacheDirectory", mFonts.string().c_str());
+      // Font caches go to a game folder of the test's own.
+      mGame = std::make_unique<GameVolume>(false);
+      Con::writeVariable("$GUI::fontCacheDirectory", "game:/fonts");
    }
    void TearDown() override
    {
       SceneManager::setEditorEnabled(false);
       Marker::releaseSharedGeometry();
       SimFixture::TearDown();
-      std::filesystem::remove_all(mFonts);
+      mGame.reset();
    }
 
    /// The debug drawer's queue, newest first.
@@ -55,7 +57,7 @@ protected:
    }
 
    GFXTest::RecordingDevice device;
-   std::filesystem::path mFonts;
+   std::unique_ptr<GameVolume> mGame;
 };
 
 /// A convex whose collision polygons are one triangle.

@@ -560,6 +560,7 @@ void GFXGLDevice::clearTargets(U32 flags, const ColorI& color, F32 z, U32 stenci
 {
    if (!mInitialized)
       return;
+   flushQueuedDraws();
    flushRenderTarget();
    const GFXRenderStateDesc* desc = mCurrentStateBlock ? &mCurrentStateBlock->desc() : nullptr;
    if (desc)
@@ -606,6 +607,9 @@ void GFXGLDevice::clearTargets(U32 flags, const ColorI& color, F32 z, U32 stenci
 
 void GFXGLDevice::applyClipRect(const RectI& rect)
 {
+   // Queued 2D draws lie inside the clip they were queued under: a new clip rectangle need not
+   // draw them.
+   mQueueFlushBlocks++;
    GFXTarget* target = activeRenderTarget();
    const Point2I size = target ? target->targetSize() : Point2I(0, 0);
    const F32 scale = target ? target->scale() : 1.0f;
@@ -644,6 +648,8 @@ void GFXGLDevice::applyClipRect(const RectI& rect)
       mViewportDirty = true;
       mStateDirty = true;
    }
+   mClipSpace = true;
+   mQueueFlushBlocks--;
 }
 
 void GFXGLDevice::flushRenderTarget()

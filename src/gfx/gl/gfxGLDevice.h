@@ -143,6 +143,7 @@ public:
 
    void useGenericShader(U32 kind) override;
    F32 pixelCenterOffset() const override { return 0.0f; }
+   bool queuesDrawUtilBatches() const override { return true; }
    U32 maxDynamicVertices() const override { return MaxDynamicCount; }
    U32 maxDynamicIndices() const override { return MaxDynamicCount; }
 

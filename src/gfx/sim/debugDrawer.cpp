@@ -326,7 +326,7 @@ void DebugDrawer::render()
    if (!mDepthBlock)
    {
       setupStateBlocks();
-      mFont = GFont::acquire("Arial Bold", 18, Con::readVariable("$GUI::fontCacheDirectory"), 0);
+      mFont = GFont::acquire("Arial Bold", 18, GFont::cacheDirectory().chars(), 0);
    }
    const U32 now = Sim::currentTime();
    device->useGenericShader(2);

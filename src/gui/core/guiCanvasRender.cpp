@@ -293,6 +293,8 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool)
    {
       if (empty())
          device->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 0), 1.0f, 0);
+      // The controls' fills, borders and text are drawn together where the device allows it.
+      draw->beginQueuedDraws();
       for (U32 i = 0; i < size() && !isDeleted(); i++)
       {
          GuiControl* child = dynamic_cast<GuiControl*>(at(i));
@@ -305,6 +307,7 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool)
       }
       if (isDeleted())
       {
+         draw->endQueuedDraws();
          device->finishRender();
          return;
       }
@@ -316,6 +319,7 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool)
       PlatformCursorController* controller = mPlatformWindow->cursorController();
       if (cursor && (!controller || (mCursorEnabled && mShowCursor && !controller->isCursorVisible())))
          cursor->render(Point2I(S32(mCursorPt.x), S32(mCursorPt.y)) - cursor->hotSpot());
+      draw->endQueuedDraws();
    }
 
    if (Journal::isPlaying())

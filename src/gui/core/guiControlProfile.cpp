@@ -293,7 +293,7 @@ void GuiControlProfile::incLoadCount()
 {
    if (mLoadCount == 0)
    {
-      mFontCacheDirectory = Con::readVariable("$GUI::fontCacheDirectory");
+      mFontCacheDirectory = GFont::cacheDirectory();
       if (!mFont.getPointer())
          loadFont();
       if (!mAtlasAttached)

@@ -81,6 +81,7 @@ public:
    // --- resources ---------------------------------------------------------------------------------------
    bool loadFont();
    GFont* font() const;
+   const Resource<GFont>& fontResource() const { return mFont; }
    /// The number of cells, building the array once.
    S32 constructBitmapArray();
    /// The cell of that number; (0, 0, 0, 0) past the end.

@@ -1,10 +1,14 @@
-// The script face of texture atlases: packing listed image files into an atlas and its index, and
-// writing every image of an atlas back out as its own PNG.
+// The script face of texture atlases: packing listed image files, or the cells of every GUI
+// profile's bitmap array and nine-part images, into an atlas and its index, and writing every image
+// of an atlas back out as its own PNG.
 
 #include "console/console.h"
+#include "console/sim.h"
+#include "console/simSet.h"
 #include "core/stream/fileStream.h"
 #include "core/util/path.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "gui/core/guiControlProfile.h"
 #include "gui/utility/textureAtlas.h"
 #include "platform/platformFilePaths.h"
 
@@ -70,6 +74,32 @@ ConsoleFunction(packTextureAtlas, void, 6, 6, "")
          break;
    }
    TextureAtlasPacker::packAndWrite(list.images, border, argv[1], argv[2]);
+}
+
+ConsoleFunction(packTextureAtlasFromGuiProfiles, void, 3, 4, "")
+{
+   const S32 border = S32(std::strtol(argv[1], nullptr, 10));
+   const S32 alignment = S32(std::strtol(argv[2], nullptr, 10));
+   const S32 solidSize = argc > 3 ? S32(std::strtol(argv[3], nullptr, 10)) : 8;
+   if (!TextureAtlasPacker::checkPackingArguments(border, alignment, "packTextureAtlasFromGuiProfiles"))
+      return;
+   ImageList list;
+   Vector<GBitmap*> bitmaps;
+   SimSet* profiles = Sim::getGuiDataGroup();
+   // Collecting loads images, which can add objects to the group: walk by index.
+   for (U32 i = 0; i < profiles->size(); i++)
+   {
+      GuiControlProfile* profile = dynamic_cast<GuiControlProfile*>(profiles->at(i));
+      if (profile && profile->bitmapName() && *profile->bitmapName())
+         profile->collectAtlasPieces(list.images, bitmaps, solidSize);
+   }
+   for (TextureAtlasImage* image : list.images)
+   {
+      image->packedWidth = TextureAtlasPacker::packedSide(image->width, border, alignment);
+      image->packedHeight = TextureAtlasPacker::packedSide(image->height, border, alignment);
+   }
+   TextureAtlasPacker::packAndWrite(list.images, border, "art/gui/profileBitmaps.tai",
+                                    "art/gui/profileBitmaps.png");
 }
 
 ConsoleFunction(unpackTextureAtlas, void, 3, 3, "")

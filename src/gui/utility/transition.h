@@ -33,6 +33,7 @@ public:
       ChannelTextCount = 6,
       ChannelOffsetX = 7,
       ChannelOffsetY = 8,
+      ChannelRows = 10,
       ChannelReveal = 11,
    };
 

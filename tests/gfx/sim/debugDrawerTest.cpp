@@ -5,14 +5,15 @@
 #include "console/console.h"
 #include "console/simEvents.h"
 #include "console/simTestSupport.h"
+#include "core/gameVolume.h"
 #include "core/util/consoleSeam.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,14 +25,15 @@ protected:
    void SetUp() override
    {
       SimFixture::SetUp();
-      mFonts = std::filesystem::temp_directory_path() / "vl2DebugDrawerFonts";
-      Con::writeVariable("$GUI::fontCacheDirectory", mFonts.string().c_str());
+      // Font caches go to a game folder of the test's own.
+      mGame = std::make_unique<GameVolume>(false);
+      Con::writeVariable("$GUI::fontCacheDirectory", "game:/fonts");
       drawer = SimTest::make<DebugDrawer>();
    }
    void TearDown() override
    {
       SimFixture::TearDown();
-      std::filesystem::remove_all(mFonts);
+      mGame.reset();
    }
 
    /// The batched draws of one render as "type start count" with "z" for a depth-tested run.
@@ -68,7 +70,7 @@ protected:
 
    GFXTest::RecordingDevice device;
    DebugDrawer* drawer = nullptr;
-   std::filesystem::path mFonts;
+   std::unique_ptr<GameVolume> mGame;
 };
 
 const Point3F kO(0, 0, 0), kX(1, 0, 0), kY(0, 1, 0);

@@ -2,13 +2,14 @@
 // from the window target and compared with pixels computed from the rules: border styles and
 // bitmap frames, clipping one pixel past a child, a parent's alpha, tooltips kept inside the
 // canvas, the cursor at its hot spot, an empty canvas, aligned text where the font's metrics put
-// it, and a screenshot of a canvas frame.
+// it, a screenshot of a canvas frame, and the cells and header band of a cell grid.
 
 #include "gui/core/guiCanvas.h"
 
 #include "gfx/gFont.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/screenshot.h"
+#include "gui/core/guiArrayCtrl.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/core/guiCursor.h"
 #include "gui/guiGLTestSupport.h"
@@ -339,4 +340,87 @@ TEST_F(GuiCanvasGLTest, AScreenshotOfACanvasFrameIsTheFrame)
    canvas->repaint(0);
    std::string output;
    EXPECT_EQ(VL2Test::runProgram({"/usr/bin/pngcheck", gameFile("shots/tiled.png")}, &output), 0) << output;
+}
+
+TEST_F(GuiCanvasGLTest, CellGridsDrawTheirHeaderBandCellsSelectionAndRevealedRows)
+{
+   // Two grids of 3 x 4 cells of 20 x 10 under a header band of 8 and a header column of 10; the
+   // second reveals rows through its transition: 2.5 rows draw three.
+   eval("new GuiControlProfile(GridLook) { border = 1; borderColor = \"255 255 0 255\"; };"
+        "new Transition(TwoAndAHalfRows) { dataString[10] = \"2.5\"; };"
+        "new GuiControl(Board) { profile = Backdrop;"
+        "   new GuiControl(HolderA) { position = \"100 100\"; extent = \"200 100\"; profile = Backdrop;"
+        "      new GuiArrayCtrl(GridA) { profile = GridLook; }; };"
+        "   new GuiControl(HolderB) { position = \"300 100\"; extent = \"200 100\"; profile = Backdrop;"
+        "      new GuiArrayCtrl(GridB) { profile = GridLook; normalTransition = TwoAndAHalfRows; }; }; };"
+        "Canvas.setContent(Board);");
+   for (const char* name : {"GridA", "GridB"})
+   {
+      GuiArrayCtrl* grid = named<GuiArrayCtrl>(name);
+      ASSERT_NE(grid, nullptr);
+      grid->setCellSize(Point2I(20, 10));
+      grid->setHeaderSize(Point2I(10, 8));
+      grid->setGridSize(Point2I(3, 4));
+      EXPECT_EQ(grid->getExtent(), Point2I(70, 48));
+      grid->setSelectedCell(Point2I(2, 1));
+   }
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   // Cell (c, r) of a grid at x0 starts at (x0 + 10 + 20c, 108 + 10r); a pixel inside it is 5 px in.
+   auto cell = [](S32 x0, S32 c, S32 r) { return Point2I(x0 + 15 + 20 * c, 113 + 10 * r); };
+   const struct
+   {
+      Point2I at;
+      Rgb color;
+      const char* what;
+   } checks[] = {
+       {{125, 104}, {255, 255, 0}, "the header band in the border colour"},
+       {{105, 104}, {0, 0, 0}, "no band above the header column"},
+       {cell(100, 1, 0), {255, 0, 255}, "cell 1 0"},
+       {cell(100, 0, 1), {0, 255, 255}, "cell 0 1"},
+       {cell(100, 1, 1), {255, 255, 0}, "cell 1 1"},
+       {cell(100, 2, 1), {255, 0, 0}, "the selected cell"},
+       {cell(100, 1, 3), {255, 255, 0}, "the last row"},
+       {cell(300, 1, 2), {255, 0, 255}, "the third revealed row"},
+       {cell(300, 1, 3), {0, 0, 0}, "the row past the reveal"},
+   };
+   for (const auto& check : checks)
+      EXPECT_TRUE(near(at(image.get(), check.at.x, check.at.y), check.color))
+          << check.what << ": " << text(at(image.get(), check.at.x, check.at.y));
+}
+
+TEST_F(GuiCanvasGLTest, ControlsDrawnTogetherStillCoverWhatCameBefore)
+{
+   // A label, a panel over its text, and a label beside them: fills and text are drawn in few
+   // draws, but the panel must still hide the text under it, and the text beside it must still
+   // lie over its own fill.
+   eval("new GuiControlProfile(Label) { opaque = true; fillColor = \"0 0 0 255\"; border = 1;"
+        "   borderColor = \"0 255 0 255\"; fontType = \"Arial\"; fontSize = 24; justify = \"Center\";"
+        "   fontColor = \"255 255 255 255\"; };"
+        "new GuiControlProfile(Panel) { opaque = true; fillColor = \"0 0 255 255\"; };"
+        "new GuiControl(Board) { profile = Backdrop; };"
+        "Canvas.setContent(Board);");
+   auto add = [&](const RectI& bounds, const char* profile, const char* text)
+   {
+      PaintCtrl* control = new PaintCtrl();
+      control->text = text;
+      control->setBounds(bounds);
+      control->setProfile(named<GuiControlProfile>(profile));
+      ASSERT_TRUE(control->registerWithSim());
+      named("Board")->addObject(control);
+   };
+   add(RectI(10, 10, 120, 30), "Label", "MMMMM");
+   add(RectI(5, 5, 130, 40), "Panel", "");
+   add(RectI(200, 10, 120, 30), "Label", "MMMMM");
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   S32 notBlue = 0, ink = 0;
+   for (S32 y = 6; y < 44; y++)
+      for (S32 x = 6; x < 133; x++)
+         notBlue += near(at(image.get(), x, y), Rgb{0, 0, 255}) ? 0 : 1;
+   for (S32 y = 11; y < 39; y++)
+      for (S32 x = 201; x < 318; x++)
+         ink += at(image.get(), x, y).r > 128 ? 1 : 0;
+   EXPECT_EQ(notBlue, 0);
+   EXPECT_GT(ink, 100);
 }

@@ -1,12 +1,14 @@
 // A canvas on a window of SDL's dummy driver with the null device: its layers of dialogs, input as
 // a user's (SDL events pushed into the window manager's queue, a clock the test drives), window
-// events, the frame's rules (GUI scale, fences, antialiasing) and a canvas without an adapter.
+// events, the frame's rules (GUI scale, fences, antialiasing), a canvas without an adapter, and a
+// cell grid driven by keys and the mouse.
 
 #include "gui/core/guiCanvas.h"
 
 #include "core/util/journal/process.h"
 #include "gfx/gfxInit.h"
 #include "gfx/recordingDevice.h"
+#include "gui/core/guiArrayCtrl.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/guiTestSupport.h"
 #include "lighting/lightManager.h"
@@ -594,4 +596,126 @@ TEST_F(GuiCanvasTest, AClickWhoseCommandDeletesItsControlAndADeletedDefaultProfi
    click(SDL_BUTTON_LEFT);
    named("Page")->deleteObject();
    pump();
+}
+
+TEST_F(GuiCanvasTest, CellGridsSelectWithKeysAndReleasesAndReportTheCellUnderTheMouse)
+{
+   // A grid of 5 x 30 cells of 80 x 30 below a header band of 16 and beside a header column of
+   // 20, in a parent 300 high; every script callback is logged.
+   eval(
+       "new GuiControl(Screen) { profile = PassiveProfile;"
+       "   new GuiControl(Frame) { position = \"0 0\"; extent = \"600 300\"; profile = PassiveProfile;"
+       "      new GuiArrayCtrl(Grid) { position = \"0 0\"; profile = TabProfile; command = \"$log = $log @ "
+       "\\\" command\\\";\";"
+       "         altCommand = \"$log = $log @ \\\" alt\\\";\"; }; }; };"
+       "function Grid::onSelect(%this, %c, %r) { $log = $log @ \" select\" SPC %c SPC %r; }"
+       "function Grid::onCellSelected(%this, %cell) { $log = $log @ \" selected\" SPC %cell; }"
+       "function Grid::onCellHighlighted(%this, %cell) { $log = $log @ \" over\" SPC %cell; }"
+       "function Grid::onRightMouseDown(%this, %c, %r, %p) { $log = $log @ \" right\" SPC %c SPC %r SPC %p; }"
+       "Canvas.setContent(Screen);");
+   GuiArrayCtrl* grid = named<GuiArrayCtrl>("Grid");
+   ASSERT_NE(grid, nullptr);
+   grid->setHeaderSize(Point2I(20, 16));
+   grid->setGridSize(Point2I(5, 30));
+   EXPECT_EQ(grid->getExtent(), Point2I(420, 916));
+   auto takeScriptLog = [this]()
+   {
+      const std::string text = Con::readVariable("$log");
+      Con::writeVariable("$log", "");
+      return text;
+   };
+
+   takeScriptLog();
+   // Outside the grid: the selection is cleared and nobody hears of it.
+   EXPECT_FALSE(grid->setSelectedCell(Point2I(5, 0)));
+   EXPECT_EQ(grid->getSelectedCell(), Point2I(-1, -1));
+   EXPECT_EQ(takeScriptLog(), "");
+
+   // Keys reach the first responder; with nothing selected any move selects the first cell.
+   grid->setFirstResponder();
+   ASSERT_EQ(responder(), "Grid");
+   struct KeyCase
+   {
+      SDL_Scancode key;
+      Point2I from, to;
+   } keys[] = {
+       {SDL_SCANCODE_DOWN, {-1, -1}, {0, 0}},     {SDL_SCANCODE_PAGEUP, {-1, -1}, {0, 0}},
+       {SDL_SCANCODE_LEFT, {2, 3}, {1, 3}},       {SDL_SCANCODE_RIGHT, {4, 3}, {4, 3}},
+       {SDL_SCANCODE_UP, {2, 0}, {2, 0}},         {SDL_SCANCODE_PAGEDOWN, {2, 3}, {2, 12}},
+       {SDL_SCANCODE_PAGEDOWN, {2, 25}, {2, 29}}, {SDL_SCANCODE_END, {2, 3}, {0, 29}},
+       {SDL_SCANCODE_HOME, {2, 3}, {0, 0}},
+   };
+   for (const KeyCase& k : keys)
+   {
+      if (k.from.x < 0)
+         grid->setSelectedCell(k.from);
+      else
+         ASSERT_TRUE(grid->setSelectedCell(k.from));
+      takeScriptLog();
+      tap(k.key);
+      EXPECT_EQ(grid->getSelectedCell(), k.to)
+          << SDL_GetScancodeName(k.key) << " from " << k.from.x << "," << k.from.y;
+   }
+   EXPECT_EQ(takeScriptLog(), " select 0 0 selected 0 0 command");
+
+   // A parent lower than two cells pages by one row.
+   named("Frame")->setExtent(Point2I(600, 50));
+   grid->setSelectedCell(Point2I(1, 5));
+   tap(SDL_SCANCODE_PAGEDOWN);
+   EXPECT_EQ(grid->getSelectedCell(), Point2I(1, 6));
+   named("Frame")->setExtent(Point2I(600, 300));
+
+   // The mouse: every move over the grid reports the cell under it, also within one cell; over
+   // the header column no cell.
+   takeScriptLog();
+   // (A move through the dummy driver arrives more than once, so only the kinds are compared.)
+   auto onlyRepeats = [](const std::string& log, const std::string& entry)
+   {
+      if (log.empty() || log.size() % entry.size() != 0)
+         return false;
+      for (size_t at = 0; at < log.size(); at += entry.size())
+         if (log.compare(at, entry.size(), entry) != 0)
+            return false;
+      return true;
+   };
+   moveTo(25, 20);
+   EXPECT_TRUE(onlyRepeats(takeScriptLog(), " over 0 0"));
+   moveTo(26, 21);
+   EXPECT_TRUE(onlyRepeats(takeScriptLog(), " over 0 0"));
+   moveTo(10, 40);
+   EXPECT_TRUE(onlyRepeats(takeScriptLog(), " over -1 -1"));
+   EXPECT_EQ(grid->mouseOverCell(), Point2I(-1, -1));
+
+   // Selection happens on release; a double click on the same cell runs the alternate command
+   // once, on the second release.
+   grid->setSelectedCell(Point2I(-1, -1));
+   moveTo(105, 50);
+   takeScriptLog();
+   click(SDL_BUTTON_LEFT);
+   Platform::advanceTime(100);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(grid->getSelectedCell(), Point2I(1, 1));
+   EXPECT_EQ(takeScriptLog(), " select 1 1 selected 1 1 command select 1 1 selected 1 1 command alt");
+   button(SDL_BUTTON_LEFT, true);
+   EXPECT_EQ(takeScriptLog(), "");
+   button(SDL_BUTTON_LEFT, false);
+   Platform::advanceTime(1000);
+
+   // The right button names the cell and the point; over the header column nothing.
+   takeScriptLog();
+   click(SDL_BUTTON_RIGHT);
+   EXPECT_EQ(takeScriptLog(), " right 1 1 105 50");
+   moveTo(10, 50);
+   takeScriptLog();
+   click(SDL_BUTTON_RIGHT);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(takeScriptLog(), "");
+
+   // Asleep or inactive grids swallow keys and ignore releases.
+   grid->setActive(false);
+   grid->setSelectedCell(Point2I(2, 2));
+   takeScriptLog();
+   moveTo(105, 50);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(grid->getSelectedCell(), Point2I(2, 2));
 }

@@ -4,14 +4,19 @@
 
 #include "gui/core/guiControlProfile.h"
 
+#include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureObject.h"
 #include "gui/guiTestSupport.h"
+#include "gui/utility/ninePart.h"
 #include "gui/utility/textureAtlas.h"
 #include "gui/utility/textureAtlasCache.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -251,4 +256,99 @@ TEST_F(GuiControlProfileTest, PackedCellsReadBackThroughTheAtlasWithTheirPixels)
             ASSERT_EQ(got, want) << "cell " << i << " at " << x << "," << y;
          }
    }
+}
+
+TEST_F(GuiControlProfileTest, PackingEveryProfileGivesOneAtlasOfTheirCellsAndNinePartImages)
+{
+   TextureAtlasCache::smEnabled = false;
+   NinePart::clearCache();
+   writeImage("art/one.png", gridPicture(16, 9, gridCells(3, 2, 4, 3)));
+   // Cell 0 is one colour, cell 1 two colours.
+   writeImage("art/flat.png",
+              {"-size", "11x6", "xc:red", "-fill", "yellow", "-draw", "rectangle 0,1 4,5", "-fill", "blue",
+               "-draw", "rectangle 6,1 7,5", "-fill", "lime", "-draw", "rectangle 8,1 10,5"});
+   writeImage("art/frame.png", gridPicture(15, 13, gridCells(3, 3, 4, 3)));
+   profile("PackOne", "bitmap = \"art/one\";");
+   profile("PackFlat", "bitmap = \"art/flat\";");
+   profile("PackFramed", "bitmap = \"art/one\"; ninePart1Image = \"art/frame\";");
+
+   mCapture.clear();
+   eval("packTextureAtlasFromGuiProfiles(1, 4, 6);");
+   std::string output;
+   ASSERT_EQ(VL2Test::runProgram({"/usr/bin/pngcheck", gameFile("art/gui/profileBitmaps.png")}, &output), 0)
+       << output;
+
+   TextureAtlas atlas;
+   {
+      std::unique_ptr<FileStream> index(
+          FileStream::openNew("art/gui/profileBitmaps.tai", Korvex::FS::File::Read));
+      ASSERT_TRUE(index);
+      TextureAtlas::read(atlas, *index);
+   }
+   // Six cells of the shared bitmap (once), two of the flat one, nine of the frame.
+   ASSERT_EQ(atlas.entries.size(), 17u);
+   Resource<GBitmap> packed = GBitmap::load(Korvex::Path("art/gui/profileBitmaps"));
+   ASSERT_TRUE(packed.getPointer());
+   EXPECT_EQ(F32(packed->getWidth()), atlas.width);
+
+   const struct
+   {
+      const char* bitmap;
+      std::vector<RectI> cells;
+   } sources[] = {{"art/one", gridCells(3, 2, 4, 3)},
+                  {"art/flat", {RectI(0, 1, 5, 5), RectI(6, 1, 5, 5)}},
+                  {"art/frame", gridCells(3, 3, 4, 3)}};
+   U32 checked = 0;
+   for (const auto& source : sources)
+   {
+      Resource<GBitmap> picture = GBitmap::load(Korvex::Path(source.bitmap));
+      ASSERT_TRUE(picture.getPointer()) << source.bitmap;
+      Vector<RectI> cells;
+      ASSERT_TRUE(GuiControlProfile::atlasCells(
+          atlas, source.bitmap, Point2I(S32(packed->getWidth()), S32(packed->getHeight())), cells));
+      ASSERT_EQ(cells.size(), source.cells.size()) << source.bitmap;
+      for (U32 i = 0; i < cells.size(); i++, checked++)
+      {
+         const RectI& got = cells[i];
+         const RectI& want = source.cells[i];
+         // The cell starts one border pixel into a slot aligned to 4.
+         EXPECT_EQ((got.point.x - 1) % 4, 0) << source.bitmap << " " << i;
+         EXPECT_EQ((got.point.y - 1) % 4, 0) << source.bitmap << " " << i;
+         const bool solid = std::string(source.bitmap) == "art/flat" && i == 0;
+         ASSERT_EQ(got.extent, solid ? Point2I(6, 6) : want.extent) << source.bitmap << " " << i;
+         for (S32 y = -1; y <= got.extent.y; y++)
+            for (S32 x = -1; x <= got.extent.x; x++)
+            {
+               // The border repeats the edge rows and columns; its corners stay clear.
+               const bool outX = x < 0 || x == got.extent.x, outY = y < 0 || y == got.extent.y;
+               ColorI expected(0, 0, 0, 0), actual;
+               if (!(outX && outY))
+               {
+                  const S32 sx = solid ? 0 : std::clamp(x, 0, want.extent.x - 1);
+                  const S32 sy = solid ? 0 : std::clamp(y, 0, want.extent.y - 1);
+                  picture->readPixel(U32(want.point.x + sx), U32(want.point.y + sy), expected);
+               }
+               packed->readPixel(U32(got.point.x + x), U32(got.point.y + y), actual);
+               ASSERT_EQ(actual, expected) << source.bitmap << " cell " << i << " at " << x << "," << y;
+            }
+      }
+   }
+   EXPECT_EQ(checked, 17u);
+
+   // With the atlas on, the nine-part image takes its pieces from it.
+   TextureAtlasCache::smEnabled = true;
+   TextureAtlasCache::release();
+   NinePart::clearCache();
+   NinePart* frame = NinePart::find("art/frame");
+   EXPECT_EQ(frame->rects().size(), 9u);
+   ASSERT_NE(frame->texture(), nullptr);
+   EXPECT_EQ(frame->texture()->getBitmapSize().x, packed->getWidth());
+   NinePart::clearCache();
+
+   // Refused arguments write nothing new.
+   std::filesystem::remove(gameFile("art/gui/profileBitmaps.tai"));
+   mCapture.clear();
+   eval("packTextureAtlasFromGuiProfiles(1, 0);");
+   EXPECT_FALSE(std::filesystem::exists(gameFile("art/gui/profileBitmaps.tai")));
+   ASSERT_FALSE(takeLines().empty());
 }
