@@ -248,30 +248,111 @@ TEST_F(GuiControlTest, SetExtentTakesOneTextOrTwoNumbers)
 
 TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
 {
-   eval("new GuiControl(Fresh);");
-   GuiControl* fresh = named("Fresh");
+   struct ClassCase
+   {
+      const char* name;
+      const char* parent;
+   } classes[] = {
+       {"GuiControl", "SimGroup"},
+       {"GuiControlProfile", "SimObject"},
+       {"GuiCursor", "SimObject"},
+       {"GuiCanvas", "GuiControl"},
+       {"GuiOffscreenCanvas", "GuiCanvas"},
+       {"GuiArrayCtrl", "GuiControl"},
+       {"GuiScriptNotifyCtrl", "GuiControl"},
+   };
+   for (const ClassCase& c : classes)
+   {
+      AbstractClassRep* rep = AbstractClassRep::findByName(c.name);
+      ASSERT_NE(rep, nullptr) << c.name;
+      ASSERT_NE(rep->getParentClass(), nullptr) << c.name;
+      EXPECT_STREQ(rep->getParentClass()->getClassName(), c.parent) << c.name;
+      for (const char* binding : {"create", "staticGetType"})
+         EXPECT_NE(ConsoleTest::findExport((std::string("fn") + c.name + "_" + binding).c_str()), nullptr)
+             << c.name << " " << binding;
+   }
+   // The array control adds callbacks, no fields of its own.
+   EXPECT_EQ(AbstractClassRep::findByName("GuiArrayCtrl")->mFieldList.size(),
+             AbstractClassRep::findByName("GuiControl")->mFieldList.size());
+
+   // A profile made while "GuiDefaultProfile" exists copies it, so the defaults are read from one made
+   // while that name is free.
+   SimObject* defaults = Sim::lookupObject("GuiDefaultProfile");
+   defaults->assignName("");
+   eval("new GuiControlProfile(FreshGuiControlProfile);");
+   defaults->assignName("GuiDefaultProfile");
+   const char* classNames[] = {"GuiControl",   "GuiCursor",          "GuiCanvas",
+                               "GuiArrayCtrl", "GuiOffscreenCanvas", "GuiScriptNotifyCtrl"};
+   for (const char* className : classNames)
+      eval((std::string("new ") + className + "(Fresh" + className + ");").c_str());
+
    struct FieldCase
    {
+      const char* className;
       const char* name;
       const char* value;
    } fields[] = {
-       {"position", "0 0"},
-       {"extent", "64 64"},
-       {"minExtent", "0 0"},
-       {"horizSizing", "right"},
-       {"vertSizing", "bottom"},
-       {"visible", "1"},
-       {"active", "1"},
-       {"hovertime", "300"},
-       {"isContainer", "1"},
-       {"mouseThrough", "0"},
-       {"profile", "GuiDefaultProfile"},
-       {"command", ""},
-       {"tooltip", ""},
-       {"nextTabbable", ""},
+       {"GuiControl", "position", "0 0"},
+       {"GuiControl", "extent", "64 64"},
+       {"GuiControl", "minExtent", "0 0"},
+       {"GuiControl", "horizSizing", "right"},
+       {"GuiControl", "vertSizing", "bottom"},
+       {"GuiControl", "visible", "1"},
+       {"GuiControl", "active", "1"},
+       {"GuiControl", "hovertime", "300"},
+       {"GuiControl", "isContainer", "1"},
+       {"GuiControl", "mouseThrough", "0"},
+       {"GuiControl", "profile", "GuiDefaultProfile"},
+       {"GuiControl", "command", ""},
+       {"GuiControl", "tooltip", ""},
+       {"GuiControl", "nextTabbable", ""},
+       {"GuiArrayCtrl", "extent", "64 64"},
+       {"GuiArrayCtrl", "horizSizing", "right"},
+       {"GuiControlProfile", "tab", "0"},
+       {"GuiControlProfile", "canKeyFocus", "0"},
+       {"GuiControlProfile", "mouseOverSelected", "0"},
+       {"GuiControlProfile", "modal", "0"},
+       {"GuiControlProfile", "opaque", "0"},
+       {"GuiControlProfile", "fillColor", "255 0 255 255"},
+       {"GuiControlProfile", "fillColorSEL", "255 0 255 255"},
+       {"GuiControlProfile", "border", "1"},
+       {"GuiControlProfile", "borderThickness", "1"},
+       {"GuiControlProfile", "bevelColorLL", "255 0 255 255"},
+       {"GuiControlProfile", "fontType", "Arial"},
+       {"GuiControlProfile", "fontSize", "10"},
+       {"GuiControlProfile", "fontCharset", "ANSI"},
+       {"GuiControlProfile", "fontColorLinkHL", "255 0 255 255"},
+       {"GuiControlProfile", "justify", "Left"},
+       {"GuiControlProfile", "textOffset", "0 0"},
+       {"GuiControlProfile", "returnTab", "0"},
+       {"GuiControlProfile", "cursorColor", "255 0 255 255"},
+       {"GuiControlProfile", "bitmap", ""},
+       {"GuiControlProfile", "hasBitmapArray", "0"},
+       {"GuiControlProfile", "ninePart4Offset", "0 0"},
+       {"GuiControlProfile", "stretchBG", "1"},
+       {"GuiControlProfile", "profileForChildren", ""},
+       {"GuiControlProfile", "category", ""},
+       {"GuiCursor", "hotSpot", "0 0"},
+       {"GuiCursor", "renderOffset", "0 0"},
+       {"GuiCursor", "bitmapName", ""},
+       {"GuiCanvas", "alwaysHandleMouseButtons", "0"},
+       {"GuiCanvas", "numFences", "0"},
+       {"GuiCanvas", "showWhenCreated", "0"},
+       {"GuiOffscreenCanvas", "targetSize", "256 256"},
+       {"GuiOffscreenCanvas", "targetFormat", "GFXFormatR8G8B8A8"},
+       {"GuiOffscreenCanvas", "targetName", "offscreenCanvas"},
+       {"GuiOffscreenCanvas", "dynamicTarget", "0"},
+       {"GuiOffscreenCanvas", "useDepth", "0"},
+       {"GuiScriptNotifyCtrl", "onChildAdded", "0"},
+       {"GuiScriptNotifyCtrl", "onResize", "0"},
+       {"GuiScriptNotifyCtrl", "onGainFirstResponder", "0"},
    };
    for (const FieldCase& f : fields)
-      EXPECT_EQ(field(fresh, f.name), f.value) << f.name;
+   {
+      SimObject* fresh = Sim::lookupObject((std::string("Fresh") + f.className).c_str());
+      ASSERT_NE(fresh, nullptr) << f.className;
+      EXPECT_EQ(field(fresh, f.name), f.value) << f.className << "." << f.name;
+   }
 
    struct MethodCase
    {
@@ -297,7 +378,21 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiCanvas", "getModifiedTouches", 3, 3, nullptr},
        {"GuiCanvas", "repaint", 2, 3, "virtual void repaint( S32 elapsedMS )"},
        {"GuiCanvas", "getMode", 3, 3, "virtual const char* getMode(S32 modeId)"},
+       {"GuiCanvas", "attachControlToCursor", 3, 3, nullptr},
+       {"GuiCanvas", "clientToScreen", 3, 3, "virtual Point2I clientToScreen( Point2I coordinate )"},
+       {"GuiCanvas", "cursorOff", 0, 0, "virtual void cursorOff()"},
+       {"GuiCanvas", "getContent", 0, 0, "virtual S32 getContent()"},
+       {"GuiCanvas", "getModifiedTouchCount", 2, 2, nullptr},
+       {"GuiCanvas", "popDialog", 2, 3, nullptr},
+       {"GuiCanvas", "popLayer", 2, 3, nullptr},
+       {"GuiCanvas", "renderFront", 3, 3, "virtual void renderFront( bool enable )"},
+       {"GuiCanvas", "setCursor", 3, 3, "virtual void setCursor(GuiCursor* cursor)"},
+       {"GuiCanvas", "setCursorPos", 3, 4, nullptr},
+       {"GuiCanvas", "setMenuBar", 3, 3, "virtual void setMenuBar( GuiControl* menu )"},
+       {"GuiCanvas", "setWindowTitle", 3, 3, "virtual void setWindowTitle( const char* newTitle)"},
+       {"GuiCanvas", "toggleFullscreen", 0, 0, "virtual void toggleFullscreen()"},
        {"GuiOffscreenCanvas", "markDirty", 0, 0, "virtual void markDirty()"},
+       {"GuiOffscreenCanvas", "resetTarget", 0, 0, "virtual void resetTarget()"},
    };
    for (const MethodCase& m : methods)
    {
@@ -354,6 +449,9 @@ TEST_F(GuiControlTest, ExportsNeedAStartedEngineAndTheLibraryListsThemWithTheSlo
        "cbGuiControl_onControlDropped",
        "cbGuiScriptNotifyCtrl_onResize",
        "set_cbGuiScriptNotifyCtrl_onGainFirstResponder",
+       "fnGuiArrayCtrl_create",
+       "cbGuiArrayCtrl_onCellHighlighted",
+       "set_cbGuiArrayCtrl_onCellSelected",
        "fnstartVideoCapture",
        "fnTransition_create",
    };
