@@ -1,0 +1,344 @@
+// GameBase and GameBaseData: datablock switching and reloading, the datablock and scale in ghost
+// updates, update priority, the datablock callbacks and the process lists.
+
+#include "gameObjects/gameBase.h"
+#include "console/scriptTestSupport.h"
+#include "console/sim.h"
+#include "core/stream/bitStream.h"
+#include "gameObjects/processList.h"
+#include "sim/netConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// Counts datablock switches and ticks, and writes a fixed control state.
+class CountingGameBase : public GameBase
+{
+public:
+   bool onNewDataBlock(GameBaseData* data, bool reload) override
+   {
+      (reload ? reloads : switches)++;
+      return GameBase::onNewDataBlock(data, reload);
+   }
+   void processTick(const Move*) override { tickLog->push_back(label); }
+   void writeControlState(GameConnection*, BitStream* stream) override
+   {
+      stream->writeIntBits(controlWord, 32);
+   }
+
+   int switches = 0;
+   int reloads = 0;
+   U32 controlWord = 0;
+   std::string label;
+   std::vector<std::string>* tickLog = nullptr;
+};
+
+class GameBaseTest : public ScriptRunTest::ScriptFixture
+{
+protected:
+   void SetUp() override
+   {
+      ScriptRunTest::ScriptFixture::SetUp();
+      NetConnection::recordPacketError("%s", "");
+   }
+   void TearDown() override
+   {
+      NetConnection::recordPacketError("%s", "");
+      ScriptRunTest::ScriptFixture::TearDown();
+   }
+
+   GameBaseData* makeData(const char* name = nullptr, S32 id = 0)
+   {
+      GameBaseData* data = new GameBaseData();
+      if (name)
+         data->assignName(name);
+      if (!id)
+         data->assignDataBlockId();
+      const bool registered = id ? data->registerWithSimAsId(SimObjectId(id)) : data->registerWithSim();
+      EXPECT_TRUE(registered);
+      return data;
+   }
+   CountingGameBase* makeObject(GameBaseData* data)
+   {
+      CountingGameBase* object = new CountingGameBase();
+      object->assignDataBlock(data);
+      EXPECT_TRUE(object->registerWithSim());
+      // In the RootGroup, so that the sim's shutdown deletes it and it leaves the process list.
+      Sim::rootGroup()->addObject(object);
+      return object;
+   }
+
+   /// Packs 'mask' of the server object and reads it into the ghost.
+   static void transfer(GameBase* server, GameBase* ghost, U32 mask)
+   {
+      U8 buffer[512] = {};
+      BitStream out(buffer, sizeof(buffer));
+      server->packUpdate(nullptr, mask, &out);
+      BitStream in(buffer, sizeof(buffer));
+      ghost->unpackUpdate(nullptr, &in);
+   }
+   static CountingGameBase* unregisteredGhost()
+   {
+      CountingGameBase* ghost = new CountingGameBase();
+      ghost->becomeGhost(1);
+      return ghost;
+   }
+};
+} // namespace
+
+TEST_F(GameBaseTest, DatablockIdsTravelInTenBitsAcrossTheWholeRange)
+{
+   for (S32 id : {3, 1026})
+   {
+      GameBaseData* data = makeData(nullptr, id);
+      ASSERT_EQ(S32(data->getId()), id);
+      CountingGameBase* server = makeObject(data);
+      CountingGameBase* ghost = unregisteredGhost();
+      transfer(server, ghost, GameBase::DataBlockMask);
+      EXPECT_FALSE(NetConnection::hasPacketError()) << NetConnection::lastPacketError();
+      EXPECT_EQ(ghost->getDataBlock(), data) << id;
+      delete ghost;
+   }
+}
+
+TEST_F(GameBaseTest, TheOrderKeyTravelsOnlyForOrderedUpdates)
+{
+   CountingGameBase* server = makeObject(makeData());
+   server->orderKey = 0x12345;
+   for (bool ordered : {false, true})
+   {
+      if (ordered)
+         server->addNetFlags(GameBase::OrderedUpdateFlag);
+      CountingGameBase* ghost = unregisteredGhost();
+      transfer(server, ghost, GameBase::DataBlockMask);
+      EXPECT_EQ(ghost->orderKey, ordered ? 0x2345u : 0u);
+      delete ghost;
+   }
+}
+
+TEST_F(GameBaseTest, AnUpdateNamingTheSameDatablockSwitchesNothing)
+{
+   GameBaseData* data = makeData();
+   CountingGameBase* server = makeObject(data);
+   CountingGameBase* ghost = unregisteredGhost();
+   transfer(server, ghost, GameBase::DataBlockMask);
+   transfer(server, ghost, GameBase::DataBlockMask);
+   EXPECT_EQ(ghost->switches, 1);
+   GameBaseData* other = makeData();
+   server->assignDataBlock(other);
+   transfer(server, ghost, GameBase::DataBlockMask);
+   EXPECT_EQ(ghost->switches, 2);
+   EXPECT_EQ(ghost->getDataBlock(), other);
+   delete ghost;
+}
+
+TEST_F(GameBaseTest, UpdatesNamingNoDatablockOrANonFiniteScaleAreInvalidPackets)
+{
+   CountingGameBase* server = makeObject(makeData());
+   CountingGameBase* ghost = unregisteredGhost();
+
+   // A datablock id that names no datablock: the only datablock is deleted before the read.
+   U8 buffer[512] = {};
+   BitStream out(buffer, sizeof(buffer));
+   server->packUpdate(nullptr, GameBase::DataBlockMask, &out);
+   server->getDataBlock()->deleteObject();
+   BitStream in(buffer, sizeof(buffer));
+   ghost->unpackUpdate(nullptr, &in);
+   EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet GameBase::unpackUpdate()");
+
+   NetConnection::recordPacketError("%s", "");
+   server->setScale(Point3F(NAN, 1.0f, 1.0f));
+   transfer(server, ghost, SceneObject::ScaleMask);
+   EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet GameBase::unpackUpdate()");
+   delete ghost;
+}
+
+TEST_F(GameBaseTest, ScaleTravelsAndAUnitScaleSectionResetsIt)
+{
+   CountingGameBase* server = makeObject(makeData());
+   CountingGameBase* ghost = unregisteredGhost();
+   server->setScale(Point3F(2.0f, 3.0f, 0.5f));
+   transfer(server, ghost, SceneObject::ScaleMask);
+   EXPECT_EQ(ghost->getScale(), Point3F(2.0f, 3.0f, 0.5f));
+   server->setScale(Point3F(1.0f, 1.0f, 1.0f));
+   transfer(server, ghost, SceneObject::ScaleMask);
+   EXPECT_EQ(ghost->getScale(), Point3F(1.0f, 1.0f, 1.0f));
+   // Without the scale bit the ghost keeps its scale.
+   ghost->setScale(Point3F(4.0f, 4.0f, 4.0f));
+   transfer(server, ghost, 0);
+   EXPECT_EQ(ghost->getScale(), Point3F(4.0f, 4.0f, 4.0f));
+   delete ghost;
+}
+
+TEST_F(GameBaseTest, InspectorEditsReloadEveryUserThroughOneDelegate)
+{
+   GameBaseData* data = makeData();
+   CountingGameBase* a = makeObject(data);
+   CountingGameBase* b = makeObject(data);
+   EXPECT_EQ(a->switches, 1);
+   for (int edit = 1; edit <= 3; edit++)
+   {
+      data->inspectPostApply();
+      EXPECT_EQ(a->reloads, edit);
+      EXPECT_EQ(b->reloads, edit);
+   }
+   // After a switch away the old datablock's edits reach the object no more.
+   a->assignDataBlock(makeData());
+   data->inspectPostApply();
+   EXPECT_EQ(a->reloads, 3);
+   EXPECT_EQ(b->reloads, 4);
+}
+
+TEST_F(GameBaseTest, ADeletedDatablockLeavesItsUsersWithoutOne)
+{
+   GameBaseData* data = makeData("DoomedData");
+   CountingGameBase* users[3] = {makeObject(data), makeObject(data), makeObject(data)};
+   data->deleteObject();
+   for (CountingGameBase* user : users)
+   {
+      EXPECT_EQ(user->getDataBlock(), nullptr);
+      EXPECT_EQ(SimTest::callMethod(user, {"getDataBlock"}), "0");
+   }
+   // Removal of the users after the datablock touches nothing of it.
+   for (CountingGameBase* user : users)
+      user->deleteObject();
+}
+
+TEST_F(GameBaseTest, TheDatablockFieldAndMethodRefuseWhatIsNoGameBaseData)
+{
+   GameBaseData* data = makeData("FieldData");
+   CountingGameBase* object = makeObject(data);
+   object->assignName("FieldObject");
+   takeLines();
+   eval("FieldObject.dataBlock = \"\";");
+   eval("FieldObject.dataBlock = \"NoSuchData\";");
+   const std::vector<std::string> lines = takeLines();
+   ASSERT_EQ(lines.size(), 2u);
+   EXPECT_EQ(lines[0], "GameBase::setDataBlockProperty - Can't unset datablock on GameBase objects");
+   EXPECT_EQ(lines[1], "GameBase::setDatablockProperty - Could not find data block \"NoSuchData\"");
+   EXPECT_EQ(object->getDataBlock(), data);
+   EXPECT_EQ(eval("return FieldObject.setDataBlock(FieldObject);"), "0");
+   GameBaseData* other = makeData("OtherData");
+   EXPECT_EQ(eval("return FieldObject.setDataBlock(OtherData);"), "1");
+   EXPECT_EQ(object->getDataBlock(), other);
+   EXPECT_EQ(eval("return FieldObject.getDataBlock();"), std::to_string(other->getId()));
+}
+
+TEST_F(GameBaseTest, DatablockCallbacksReachScriptsForServerObjectsOnly)
+{
+   eval("function CallbackData::onAdd(%this, %obj) { $log = $log @ \"add \" @ %obj @ \";\"; }"
+        "function CallbackData::onMount(%this, %obj, %mount, %node) { $log = $log @ \"mount \" @ %node @ "
+        "\";\"; }"
+        "function CallbackData::onUnmount(%this, %obj, %mount, %node) { $log = $log @ \"unmount \" @ %node @ "
+        "\";\"; }"
+        "function GameBase::setControl(%this, %on) { $control = $control @ %on; }");
+   GameBaseData* data = makeData("CallbackData");
+   CountingGameBase* object = makeObject(data);
+   object->callDataBlockOnAdd();
+   CountingGameBase* mount = makeObject(data);
+   mount->attachMountedObject(object, 2, MatrixF::Identity);
+   mount->detachMountedObject(object);
+   EXPECT_EQ(Con::readVariable("$log"), "add " + std::string(object->getIdString()) + ";mount 2;unmount 2;");
+
+   // A ghost raises no datablock callback but hears when it becomes controlled.
+   CountingGameBase* ghost = unregisteredGhost();
+   ghost->assignDataBlock(data);
+   ASSERT_TRUE(ghost->registerWithSim());
+   Sim::rootGroup()->addObject(ghost);
+   ghost->callDataBlockOnAdd();
+   EXPECT_EQ(Con::readVariable("$log"), "add " + std::string(object->getIdString()) + ";mount 2;unmount 2;");
+   GameConnection* fakeConnection = reinterpret_cast<GameConnection*>(object);
+   ghost->assignControllingConnection(fakeConnection);
+   ghost->assignControllingConnection(nullptr);
+   object->assignControllingConnection(fakeConnection);
+   EXPECT_EQ(std::string(Con::readVariable("$control")), "10");
+   object->assignControllingConnection(nullptr);
+   ghost->deleteObject();
+}
+
+TEST_F(GameBaseTest, UpdatePriorityStaysFiniteForDegenerateViewers)
+{
+   CountingGameBase* object = makeObject(makeData());
+   object->setTypeMask(object->getTypeMask() | PlayerObjectType);
+   ScopeQuery query;
+   query.visibleDistance = 100.0f;
+   query.cosFov = std::cos(query.halfFov);
+   const Point3F centre = object->getWorldBox().getCenter();
+
+   // In view 50 units ahead: 1 + 0.4 * 0.5 + 0.2 * 0.75, and 0.2 * 0.5 per skipped update.
+   query.position[1] = centre.y - 50.0f;
+   EXPECT_NEAR(object->updatePriority(&query, 0, 0), 1.35f, 1e-5f);
+   EXPECT_NEAR(object->updatePriority(&query, 0, 2), 1.55f, 1e-5f);
+
+   // Behind the viewer: not in view.
+   query.position[1] = centre.y + 50.0f;
+   EXPECT_NEAR(object->updatePriority(&query, 0, 0), 0.35f, 1e-5f);
+
+   // At the camera position, and with no field of view and no visible distance.
+   const struct
+   {
+      F32 y;
+      F32 halfFov;
+      F32 visible;
+   } cases[] = {{centre.y, 0.785f, 100.0f}, {centre.y - 10.0f, 0.0f, 0.0f}, {centre.y - 10.0f, 0.785f, 0.0f}};
+   for (const auto& c : cases)
+   {
+      query.position[1] = c.y;
+      query.halfFov = c.halfFov;
+      query.cosFov = std::cos(c.halfFov) - 1e-3f;
+      query.visibleDistance = c.visible;
+      EXPECT_TRUE(std::isfinite(object->updatePriority(&query, 0, 0))) << c.y << " " << c.visible;
+   }
+}
+
+TEST_F(GameBaseTest, DefaultsOfTheControlQueries)
+{
+   CountingGameBase* object = makeObject(makeData());
+   EXPECT_EQ(object->damageFlashLevel(), 1.0f);
+   EXPECT_EQ(object->whiteOutLevel(), 1.0f);
+   EXPECT_EQ(object->cameraFovValue(), 90.0f);
+   EXPECT_EQ(object->getTypeMask() & GameBaseObjectType, U32(GameBaseObjectType));
+   EXPECT_TRUE(object->isGhostable());
+   // The checksum covers the control state and nothing else.
+   object->controlWord = 7;
+   const U32 first = object->controlStateChecksum(nullptr);
+   EXPECT_EQ(object->controlStateChecksum(nullptr), first);
+   object->controlWord = 8;
+   EXPECT_NE(object->controlStateChecksum(nullptr), first);
+}
+
+TEST_F(GameBaseTest, ObjectsTickInTheListOfTheirSideInOrder)
+{
+   std::vector<std::string> log;
+   GameBaseData* data = makeData();
+   const U32 before = ServerProcessList::get()->objectCount();
+   CountingGameBase* a = makeObject(data);
+   CountingGameBase* b = makeObject(data);
+   CountingGameBase* c = makeObject(data);
+   for (auto [object, label] : {std::pair{a, "a"}, std::pair{b, "b"}, std::pair{c, "c"}})
+   {
+      object->label = label;
+      object->tickLog = &log;
+   }
+   EXPECT_EQ(ServerProcessList::get()->objectCount(), before + 3);
+   c->orderKey = 5;
+   b->orderKey = 2;
+   a->tickAfter(c);
+   ServerProcessList::get()->advanceTime(ProcessList::TickMs);
+   EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "a"}));
+
+   CountingGameBase* ghost = unregisteredGhost();
+   ASSERT_TRUE(ghost->registerWithSim());
+   Sim::rootGroup()->addObject(ghost);
+   EXPECT_TRUE(ClientProcessList::get()->containsObject(ghost));
+   EXPECT_FALSE(ServerProcessList::get()->containsObject(ghost));
+   ghost->deleteObject();
+   EXPECT_FALSE(ClientProcessList::get()->containsObject(ghost));
+   c->deleteObject();
+   EXPECT_EQ(ServerProcessList::get()->objectCount(), before + 2);
+}
