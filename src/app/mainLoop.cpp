@@ -461,7 +461,7 @@ bool tickClientSide(U32 timeDelta)
    ITickable::advanceTickables(timeDelta);
    const bool ticked = ClientProcessList::get()->advanceTime(timeDelta);
    if (GameConnection* connection = GameConnection::getConnectionToServer())
-      connection->detectLag();
+      connection->checkLagging();
    SFXSystem::update();
    return ticked;
 }

@@ -1,15 +1,145 @@
 #pragma once
 
-// GameConnection: the game's connection between a client and a server. Until the connection layer
-// and the game-object framework arrive there is never a connection to a server; they replace this
-// file with the real connection.
+// GameConnection: the connection between a game client and a game server. A client holds one
+// connection to its server; the server holds one per client. Over the net layer's connection it
+// runs the game's handshake, tells scripts of every stage of the connection's life, and keeps the
+// per-client state of a game: the control and camera objects and the view settings.
+//
+// Connect request, after the net layer's fields (class group and class-table checksum), in order:
+//    game string "Velmora2" (packed string), current and minimum protocol (U32 each, both 12),
+//    join password (packed string), argument count (U32, at most 16), the arguments (packed
+//    strings of at most 255 characters).
+// Connect accept: the protocol version (U32, 12).
+// A single-player game runs the same request and checks over the net layer's local connection.
+//
+// The join password is compared in constant time and is never printed.
+//
+// Main thread only.
 
-class GameConnection
+#include "core/util/vector.h"
+#include "sim/netConnection.h"
+
+#include <string>
+
+class GameBase;
+class SimDataBlock;
+
+class GameConnection : public NetConnection
 {
+   typedef NetConnection Parent;
+
 public:
+   DECLARE_CONOBJECT(GameConnection);
+
+   static const U32 CurrentProtocolVersion = 12;
+   static const U32 MinRequiredProtocolVersion = 12;
+   static const U32 MaxConnectArgs = 16;
+   static const U32 MaxDisconnectReason = 255;
+   /// The game string a request must carry.
+   static const char* const GameString;
+
+   GameConnection();
+   ~GameConnection() override;
+
+   static void consoleInit();
+   void onRemove() override;
+
    /// This process's connection to the server, or null.
    static GameConnection* getConnectionToServer();
+   /// The server end of this process's local connection, or null.
+   static GameConnection* getLocalClientConnection();
 
-   /// Updates the connection's lag state once per pass.
-   void detectLag() {}
+   // --- handshake and life cycle ------------------------------------------------------------------
+   bool allowsRemoteCreation() override { return true; }
+   void composeConnectRequest(BitStream* stream) override;
+   bool checkConnectRequest(BitStream* stream, const char** errorText) override;
+   void composeConnectAccept(BitStream* stream) override;
+   bool checkConnectAccept(BitStream* stream, const char** errorText) override;
+   void reportConnectionEstablished(bool isInitiator) override;
+   void reportTimeout() override;
+   void reportConnectRequestTimeout() override;
+   void reportConnectionLost(const char* reason) override;
+   void reportConnectRequestRejected(const char* reason) override;
+   void reportStartupError(const char* errorText) override;
+   void reportConnectionError(const char* text) override;
+   void onPacketDelivered(PacketNotifyRecord* note) override;
+
+   /// Client: the password the request carries (null or empty for none).
+   void setJoinPassword(const char* password);
+   /// Client: the arguments the request carries (a server refuses more than MaxConnectArgs).
+   void setConnectArgs(U32 count, const char* const* args);
+   U32 connectArgCount() const { return mConnectArgs.size(); }
+   const char* connectArg(U32 index) const { return mConnectArgs[index].c_str(); }
+   /// Stores at most MaxDisconnectReason characters of the text.
+   void setDisconnectReason(const char* reason);
+   const char* disconnectReason() const { return mDisconnectReason; }
+   /// What the request claims to be: game string and protocol pair. Tools and tests that play
+   /// other or older clients set it; a game client keeps the defaults.
+   void setRequestIdentity(const char* gameString, U32 current, U32 minimum)
+   {
+      mRequestGameString = gameString;
+      mRequestCurrentProtocol = current;
+      mRequestMinimumProtocol = minimum;
+   }
+   bool isAIControlled() const { return mAIControlled; }
+   void setAIControlled(bool on) { mAIControlled = on; }
+
+   // --- script callbacks (the host's function when one is installed) -----------------------------
+   virtual void onConnectionTimedOut();
+   virtual void onConnectionAccepted();
+   virtual void onConnectRequestTimedOut();
+   virtual void onConnectionDropped(const char* reason);
+   virtual void onConnectRequestRejected(const char* reason);
+   virtual void onConnectionError(const char* errorString);
+   virtual void onDrop(const char* disconnectReason);
+   virtual void initialControlSet();
+   virtual void onControlObjectChange();
+   virtual void setLagIcon(bool state);
+   virtual void onDataBlocksDone(U32 sequence);
+   virtual void onFlash(bool state);
+
+   // --- view and lag --------------------------------------------------------------------------------
+   /// Client, once per frame: raises setLagIcon when the lag state changes ("$pref::Net::LagThreshold"
+   /// milliseconds without an acknowledged packet count as lag).
+   void checkLagging();
+   bool isLagging() const { return mLagging; }
+   GameBase* getControlObject() const;
+   U32 missionCRC() const { return mMissionCRC; }
+
+   /// "$pref::Net::LagThreshold".
+   static S32 lagThresholdMs;
+
+protected:
+   SimObjectPtr<GameBase> mControlObject;
+   SimObjectPtr<GameBase> mCameraObject;
+   U32 mDataBlockSequence = 0;
+   char mDisconnectReason[MaxDisconnectReason + 1] = {};
+   U32 mMissionCRC = 0xFFFFFFFFu;
+   U32 mLastControlRefreshTime = 0;
+   S32 mLastSentDataBlockKey = 0;
+   S32 mMaxDataBlockKey = 0;
+   bool mFirstPerson = true;
+   bool mUpdateFirstPerson = false;
+   bool mUpdateCameraFov = false;
+   F32 mCameraFov = 90.0f;
+   F32 mCameraPosition = 0.0f;
+   F32 mCameraSpeed = 10.0f;
+   Vector<std::string> mConnectArgs;
+   std::string mJoinPassword;
+   bool mForceControlUpdate = false;
+   Vector<SimDataBlock*> mDataBlockLoadQueue;
+   bool mAIControlled = false;
+   S32 mLastPacketDeliveredTime = 0;
+   bool mLagging = false;
+   F32 mDamageFlash = 0.0f;
+   F32 mWhiteOut = 0.0f;
+   F32 mBlackOut = 0.0f;
+   S32 mBlackOutTimeMs = 0;
+   S32 mBlackOutStartTime = 0;
+   bool mFadeToBlack = false;
+   std::string mRequestGameString = GameString;
+   U32 mRequestCurrentProtocol = CurrentProtocolVersion;
+   U32 mRequestMinimumProtocol = MinRequiredProtocolVersion;
+   /// The reject reason of the last request check; it outlives the check.
+   std::string mRejectReason;
 };

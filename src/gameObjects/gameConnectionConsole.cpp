@@ -1,0 +1,198 @@
+// The script face of GameConnection: its console class and types, the callbacks with their host
+// slots, the console methods with their engine-API exports, and "getServerConnection".
+
+#include "console/console.h"
+#include "console/consoleCalls.h"
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "core/util/consoleSeam.h"
+#include "gameObjects/gameBase.h"
+#include "gameObjects/gameConnection.h"
+
+#include <cstdio>
+
+IMPLEMENT_CONOBJECT(GameConnection);
+SIM_REF_TYPE(GameConnection);
+DefineSimCreateExport(GameConnection);
+ConsoleDocClass(GameConnection, "The game's connection between a client and a server.");
+
+ConsoleType(GameConnection, TypeGameConnection, GameConnection*, GameConnection::staticGetType());
+ConsoleGetType(TypeGameConnection)
+{
+   GameConnection* connection = *static_cast<GameConnection**>(dptr);
+   return connection ? (connection->getName() ? connection->getName() : connection->getIdString()) : "";
+}
+ConsoleSetType(TypeGameConnection)
+{
+   if (argc == 1)
+      *static_cast<GameConnection**>(dptr) = dynamic_cast<GameConnection*>(Sim::lookupObject(argv[0]));
+   else
+      Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
+}
+
+// clang-format off
+typedef void (*ConnectionHost)(SimObject* connection);
+typedef void (*ConnectionTextHost)(SimObject* connection, const char* text);
+typedef void (*ConnectionBoolHost)(SimObject* connection, bool state);
+typedef void (*ConnectionU32Host)(SimObject* connection, U32 value);
+DefineSimCallbackSlot(GameConnection, onConnectionTimedOut, ConnectionHost, (), "");
+DefineSimCallbackSlot(GameConnection, onConnectionAccepted, ConnectionHost, (), "");
+DefineSimCallbackSlot(GameConnection, onConnectRequestTimedOut, ConnectionHost, (), "");
+DefineSimCallbackSlot(GameConnection, onConnectionDropped, ConnectionTextHost, ( const char* reason ), "");
+DefineSimCallbackSlot(GameConnection, onConnectRequestRejected, ConnectionTextHost, ( const char* reason ), "");
+DefineSimCallbackSlot(GameConnection, onConnectionError, ConnectionTextHost, ( const char* errorString ), "");
+DefineSimCallbackSlot(GameConnection, onDrop, ConnectionTextHost, ( const char* disconnectReason ), "");
+DefineSimCallbackSlot(GameConnection, initialControlSet, ConnectionHost, (), "");
+DefineSimCallbackSlot(GameConnection, onControlObjectChange, ConnectionHost, (), "");
+DefineSimCallbackSlot(GameConnection, setLagIcon, ConnectionBoolHost, ( bool state ), "");
+DefineSimCallbackSlot(GameConnection, onDataBlocksDone, ConnectionU32Host, ( U32 sequence ), "");
+DefineSimCallbackSlot(GameConnection, onFlash, ConnectionBoolHost, ( bool state ), "");
+// clang-format on
+
+namespace
+{
+void raise(ConnectionHost host, GameConnection* connection, const char* name)
+{
+   if (host)
+      host(connection);
+   else if (connection->isProperlyAdded())
+      Con::executeMethod0(connection, name);
+}
+
+void raise(ConnectionTextHost host, GameConnection* connection, const char* name, const char* text)
+{
+   if (host)
+      host(connection, text);
+   else if (connection->isProperlyAdded())
+      Con::executeMethod1(connection, name, text);
+}
+
+void raise(ConnectionBoolHost host, GameConnection* connection, const char* name, bool state)
+{
+   if (host)
+      host(connection, state);
+   else if (connection->isProperlyAdded())
+      Con::executeMethod1(connection, name, state ? "1" : "0");
+}
+
+void raise(ConnectionU32Host host, GameConnection* connection, const char* name, U32 value)
+{
+   if (host)
+      host(connection, value);
+   else if (connection->isProperlyAdded())
+   {
+      char text[16];
+      std::snprintf(text, sizeof(text), "%u", value);
+      Con::executeMethod1(connection, name, text);
+   }
+}
+} // namespace
+
+void GameConnection::onConnectionTimedOut()
+{
+   raise(cbGameConnection_onConnectionTimedOut, this, "onConnectionTimedOut");
+}
+
+void GameConnection::onConnectionAccepted()
+{
+   raise(cbGameConnection_onConnectionAccepted, this, "onConnectionAccepted");
+}
+
+void GameConnection::onConnectRequestTimedOut()
+{
+   raise(cbGameConnection_onConnectRequestTimedOut, this, "onConnectRequestTimedOut");
+}
+
+void GameConnection::onConnectionDropped(const char* reason)
+{
+   raise(cbGameConnection_onConnectionDropped, this, "onConnectionDropped", reason);
+}
+
+void GameConnection::onConnectRequestRejected(const char* reason)
+{
+   raise(cbGameConnection_onConnectRequestRejected, this, "onConnectRequestRejected", reason);
+}
+
+void GameConnection::onConnectionError(const char* errorString)
+{
+   raise(cbGameConnection_onConnectionError, this, "onConnectionError", errorString);
+}
+
+void GameConnection::onDrop(const char* disconnectReason)
+{
+   raise(cbGameConnection_onDrop, this, "onDrop", disconnectReason);
+}
+
+void GameConnection::initialControlSet()
+{
+   raise(cbGameConnection_initialControlSet, this, "initialControlSet");
+}
+
+void GameConnection::onControlObjectChange()
+{
+   raise(cbGameConnection_onControlObjectChange, this, "onControlObjectChange");
+}
+
+void GameConnection::setLagIcon(bool state)
+{
+   raise(cbGameConnection_setLagIcon, this, "setLagIcon", state);
+}
+
+void GameConnection::onDataBlocksDone(U32 sequence)
+{
+   raise(cbGameConnection_onDataBlocksDone, this, "onDataBlocksDone", sequence);
+}
+
+void GameConnection::onFlash(bool state)
+{
+   raise(cbGameConnection_onFlash, this, "onFlash", state);
+}
+
+void GameConnection::consoleInit()
+{
+   Con::bindTypedVariable("$pref::Net::LagThreshold", TypeS32, &lagThresholdMs,
+                          "How many milliseconds without an acknowledged packet count as lag.");
+}
+
+// --- methods -------------------------------------------------------------------------------------------
+
+DefineSimMethod(GameConnection, setJoinPassword, void, (const char* password), , 3, 3,
+                "Sets the password a connection request sends to the server.")
+{
+   object->setJoinPassword(password);
+}
+
+ConsoleMethod(GameConnection, setConnectArgs, void, 3, 17, "")
+{
+   object->setConnectArgs(U32(argc - 2), argv + 2);
+}
+
+ConsoleMethod(GameConnection, delete, void, 2, 3, "")
+{
+   object->setDisconnectReason(argc > 2 ? argv[2] : "");
+   object->deleteObject();
+}
+
+DefineSimMethod(GameConnection, isAIControlled, bool, (), , 2, 2, "Whether an AI controls the connection.")
+{
+   return object->isAIControlled();
+}
+
+DefineSimMethod(GameConnection, getControlObject, const char*, (), , 2, 2,
+                "The object this connection controls, or \"\".")
+{
+   GameBase* control = object->getControlObject();
+   return control ? control->getIdString() : "";
+}
+
+DefineEngineStaticFunction(GameConnection, engineTypeScope(GameConnection::staticGetType()),
+                           getServerConnection, S32, (), , 1, 1,
+                           "The id of the connection to the server, or -1 when there is none.")
+{
+   if (GameConnection* connection = GameConnection::getConnectionToServer())
+      return S32(connection->getId());
+   Con::errorPrintf("GameConnection::getServerConnection - no connection available.");
+   return -1;
+}

@@ -1,0 +1,228 @@
+// GameConnection in one process: the game's handshake over the local connection, the life-cycle
+// reports and the script face of connecting.
+
+#include "gameObjects/gameConnection.h"
+#include "sim/netTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+class GameConnectionTest : public NetTest::NetFixture
+{
+protected:
+   void SetUp() override
+   {
+      NetTest::NetFixture::SetUp();
+      eval(
+          "function GameConnection::onConnectRequest(%this, %address, %a0, %a1, %a2, %a3, %a4, %a5, %a6, %a7,"
+          "   %a8, %a9, %a10, %a11, %a12, %a13, %a14, %a15)"
+          "{ $request = %a0 @ \"|\" @ %a15; return $rejectText; }"
+          "function GameConnection::onConnect(%this, %a0, %a1, %a2, %a3, %a4, %a5, %a6, %a7, %a8, %a9,"
+          "   %a10, %a11, %a12, %a13, %a14, %a15)"
+          "{ $server = %this; $connectArgs = %a0 @ \"|\" @ %a15; }"
+          "function GameConnection::onConnectionAccepted(%this) { $log = $log @ \"accepted;\"; }"
+          "function GameConnection::onConnectRequestRejected(%this, %reason)"
+          "{ $log = $log @ \"rejected \" @ %reason @ \";\"; }"
+          "function GameConnection::onDrop(%this, %reason) { $log = $log @ \"drop \" @ %reason @ \";\"; }"
+          "function GameConnection::setLagIcon(%this, %on) { $log = $log @ \"lag \" @ %on @ \";\"; }");
+   }
+   void TearDown() override
+   {
+      eval("$pref::Server::Password = \"\"; $rejectText = \"\"; $log = \"\";");
+      NetTest::NetFixture::TearDown();
+   }
+
+   /// A client made in code with the password and arguments given, connected locally.
+   GameConnection* connectLocal(const char* password, const std::vector<std::string>& args, U32 current = 12,
+                                U32 minimum = 12, const char* gameString = "Velmora2")
+   {
+      GameConnection* client = new GameConnection();
+      EXPECT_TRUE(client->registerWithSim());
+      client->setJoinPassword(password);
+      std::vector<const char*> argv;
+      for (const std::string& arg : args)
+         argv.push_back(arg.c_str());
+      client->setConnectArgs(U32(argv.size()), argv.data());
+      client->setRequestIdentity(gameString, current, minimum);
+      client->connectLocal();
+      return client;
+   }
+   std::string log() { return Con::readVariable("$log"); }
+};
+} // namespace
+
+TEST_F(GameConnectionTest, TheLocalHandshakeChecksProtocolPasswordAndArguments)
+{
+   const struct
+   {
+      U32 current, minimum;
+      const char* serverPassword;
+      const char* password;
+      U32 argCount;
+      const char* rejectText;
+      const char* expected;
+      const char* gameString = "Velmora2";
+   } cases[] = {
+       {12, 12, "", "", 0, "", "accepted;"},
+       {11, 11, "", "", 0, "", "rejected CHR_PROTOCOL_LESS;"},
+       {12, 13, "", "", 0, "", "rejected CHR_PROTOCOL_GREATER;"},
+       {13, 12, "", "", 0, "", "accepted;"},
+       {12, 12, "", "anything", 0, "", "accepted;"},
+       {12, 12, "Secret", "Secret", 0, "", "accepted;"},
+       {12, 12, "Secret", "secret", 0, "", "rejected CHR_PASSWORD;"},
+       {12, 12, "Secret", "", 0, "", "rejected CHR_PASSWORD;"},
+       {12, 12, "Secret", "Secret!", 0, "", "rejected CHR_PASSWORD;"},
+       {12, 12, "", "", 16, "", "accepted;"},
+       {12, 12, "", "", 17, "", "rejected CR_INVALID_ARGS;"},
+       {12, 12, "", "", 1, "Server is full", "rejected Server is full;"},
+       {12, 12, "", "", 0, "", "rejected CHR_GAME;", "velmora2"},
+       {12, 12, "", "", 0, "", "rejected CHR_GAME;", ""},
+   };
+   for (const auto& c : cases)
+   {
+      Con::writeVariable("$pref::Server::Password", c.serverPassword);
+      Con::writeVariable("$rejectText", c.rejectText);
+      Con::writeVariable("$log", "");
+      Con::writeVariable("$connectArgs", "");
+      std::vector<std::string> args;
+      for (U32 i = 0; i < c.argCount; i++)
+         args.push_back("arg" + std::to_string(i));
+      GameConnection* client = connectLocal(c.password, args, c.current, c.minimum, c.gameString);
+      EXPECT_EQ(log(), c.expected) << c.current << "," << c.minimum << " " << c.password << " " << c.argCount
+                                   << " " << c.gameString;
+      const bool accepted = std::string(c.expected) == "accepted;";
+      EXPECT_EQ(GameConnection::getConnectionToServer() == client, accepted);
+      if (accepted && c.argCount == 16)
+      {
+         EXPECT_EQ(std::string(Con::readVariable("$connectArgs")), "arg0|arg15");
+      }
+      client->deleteObject();
+      Sim::advanceTime(2);
+   }
+   // The join password never reaches the console.
+   for (const std::string& line : takeLines())
+      EXPECT_EQ(line.find("ecret"), std::string::npos) << line;
+}
+
+TEST_F(GameConnectionTest, ARejectionReasonLongerThanTheLimitIsCutTo255Characters)
+{
+   const std::string reason(300, 'r');
+   Con::writeVariable("$rejectText", reason.c_str());
+   GameConnection* client = connectLocal("", {});
+   EXPECT_EQ(log(), "rejected " + reason + ";");
+   client->deleteObject();
+
+   // The disconnect reason of a dropped client is kept to 255 characters.
+   Con::writeVariable("$rejectText", "");
+   Con::writeVariable("$log", "");
+   client = connectLocal("", {});
+   GameConnection* server = GameConnection::getLocalClientConnection();
+   ASSERT_NE(server, nullptr);
+   EXPECT_EQ(server->getName() ? std::string(server->getName()) : "", "LocalClientConnection");
+   SimTest::callMethod(server, {"delete", reason.c_str()});
+   EXPECT_EQ(log(), "accepted;drop " + reason.substr(0, 255) + ";");
+   client->deleteObject();
+}
+
+TEST_F(GameConnectionTest, DeletingTheClientTakesTheLocalServerEndWithItAMomentLater)
+{
+   GameConnection* client = connectLocal("", {});
+   SimObjectPtr<GameConnection> server = GameConnection::getLocalClientConnection();
+   ASSERT_FALSE(server.isNull());
+   EXPECT_TRUE(Sim::getClientGroup()->isMember(server));
+   client->deleteObject();
+   EXPECT_FALSE(server.isNull());
+   Sim::advanceTime(2);
+   EXPECT_TRUE(server.isNull());
+   EXPECT_EQ(log(), "accepted;drop ;");
+}
+
+TEST_F(GameConnectionTest, GetServerConnectionAnswersTheClientOrMinusOne)
+{
+   takeLines();
+   EXPECT_EQ(eval("return GameConnection::getServerConnection();"), "-1");
+   const std::vector<std::string> lines = takeLines();
+   ASSERT_EQ(lines.size(), 1u);
+   EXPECT_EQ(lines[0], "GameConnection::getServerConnection - no connection available.");
+   GameConnection* client = connectLocal("", {});
+   EXPECT_EQ(eval("return GameConnection::getServerConnection();"), client->getIdString());
+   client->deleteObject();
+}
+
+TEST_F(GameConnectionTest, TheLagIconFollowsAcknowledgementsOnTheSimClock)
+{
+   GameConnection* client = connectLocal("", {});
+   Con::writeVariable("$log", "");
+   Con::writeVariable("$pref::Net::LagThreshold", "100");
+   passes(2);
+   client->checkLagging();
+   EXPECT_EQ(log(), "");
+   Sim::advanceTime(101);
+   client->checkLagging();
+   client->checkLagging();
+   EXPECT_EQ(log(), "lag 1;");
+   passes(2);
+   client->checkLagging();
+   EXPECT_EQ(log(), "lag 1;lag 0;");
+   Con::writeVariable("$pref::Net::LagThreshold", "0");
+   client->deleteObject();
+}
+
+TEST_F(GameConnectionTest, LifeCycleReportsPrintAndDropWithTheirReasons)
+{
+   eval("function GameConnection::onConnectionTimedOut(%this) { $log = $log @ \"timed out;\"; }"
+        "function GameConnection::onConnectionDropped(%this, %reason) { $log = $log @ \"dropped \" @ %reason "
+        "@ \";\"; }"
+        "function GameConnection::onConnectionError(%this, %text) { $log = $log @ \"error \" @ %text @ "
+        "\";\"; }");
+   const struct
+   {
+      const char* report;
+      const char* clientLine;
+      const char* clientLog;
+      const char* serverLine;
+      const char* serverReason;
+   } cases[] = {
+       {"timeout", "Connection to server timed out", "timed out;", "Client %d timed out.", "TimedOut"},
+       {"lost", "Connection with server lost.", "dropped Server quit;", "Client %d disconnected.",
+        "Server quit"},
+       {"error", "Connection error: Invalid packet..", "error Invalid packet.;",
+        "Client %d packet error: Invalid packet..", "Packet Error."},
+   };
+   for (const auto& c : cases)
+   {
+      for (bool clientSide : {true, false})
+      {
+         GameConnection* client = connectLocal("", {});
+         SimObjectPtr<GameConnection> server = GameConnection::getLocalClientConnection();
+         GameConnection* end = clientSide ? client : server.get();
+         SimObjectPtr<GameConnection> alive(end);
+         char expectedLine[160];
+         std::snprintf(expectedLine, sizeof(expectedLine), clientSide ? c.clientLine : c.serverLine,
+                       S32(end->getId()));
+         Con::writeVariable("$log", "");
+         takeLines();
+         if (std::string(c.report) == "timeout")
+            end->reportTimeout();
+         else if (std::string(c.report) == "lost")
+            end->reportConnectionLost("Server quit");
+         else
+            end->reportConnectionError("Invalid packet.");
+         // The net layer deletes the connection after a report; a packet error deletes itself.
+         if (!alive.isNull())
+            end->deleteObject();
+         const std::vector<std::string> lines = takeLines();
+         EXPECT_NE(std::find(lines.begin(), lines.end(), expectedLine), lines.end()) << expectedLine;
+         EXPECT_EQ(log(), clientSide ? std::string(c.clientLog) : std::string("drop ") + c.serverReason + ";")
+             << c.report;
+         if (!clientSide)
+            client->deleteObject();
+         Sim::advanceTime(2);
+      }
+   }
+}
