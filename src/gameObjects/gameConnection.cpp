@@ -8,6 +8,7 @@
 #include "core/stream/bitStream.h"
 #include "core/util/consoleSeam.h"
 #include "gameObjects/gameBase.h"
+#include "gameObjects/moveList.h"
 
 #include <cstring>
 
@@ -34,7 +35,7 @@ bool constantTimeEquals(const char* a, const char* b)
 }
 } // namespace
 
-GameConnection::GameConnection() {}
+GameConnection::GameConnection() : mMoveList(std::make_unique<MoveList>(this)) {}
 
 GameConnection::~GameConnection()
 {
@@ -50,11 +51,6 @@ GameConnection* GameConnection::getConnectionToServer()
 GameConnection* GameConnection::getLocalClientConnection()
 {
    return dynamic_cast<GameConnection*>(NetConnection::localClientConnection());
-}
-
-GameBase* GameConnection::getControlObject() const
-{
-   return mControlObject;
 }
 
 // --- handshake ---------------------------------------------------------------------------------------

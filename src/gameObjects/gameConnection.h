@@ -16,13 +16,23 @@
 //
 // Main thread only.
 
+#include "core/util/signal.h"
 #include "core/util/vector.h"
+#include "math/mMatrix.h"
 #include "sim/netConnection.h"
 
+#include <memory>
 #include <string>
 
 class GameBase;
+class MoveList;
 class SimDataBlock;
+
+/// A packet of a game connection: the field of view the server sent in it, -1 for none.
+struct GamePacketNotify : PacketNotifyRecord
+{
+   S32 cameraFovSent = 0;
+};
 
 class GameConnection : public NetConnection
 {
@@ -98,12 +108,49 @@ public:
    virtual void onDataBlocksDone(U32 sequence);
    virtual void onFlash(bool state);
 
-   // --- view and lag --------------------------------------------------------------------------------
+   // --- control and camera objects (gameConnectionControl.cpp) -------------------------------------
+   /// The object the client controls; it becomes the scope object while no camera is set.
+   void setControlObject(GameBase* object);
+   /// The object viewed through in third person; it becomes the scope object.
+   void setCameraObject(GameBase* object);
+   GameBase* getControlObject() const;
+   GameBase* getCameraObject() const;
+   /// The camera object when there is no control object or in third person, else the control
+   /// object.
+   GameBase* getViewObject() const;
+   /// The view's eye transform; 'dt' (seconds) moves the camera between first and third person.
+   bool computeCameraTransform(F32 dt, MatrixF* out);
+   bool getControlCameraFov(F32* fov);
+   F32 getControlCameraDefaultFov();
+   /// Clamps to 1..179 and hands the value to the innermost controlled object; false without one.
+   bool setControlCameraFov(F32 fov);
+   bool isValidControlCameraFov(F32 fov);
+   bool getViewObjectVelocity(Point3F* velocity);
+   void setFirstPerson(bool firstPerson);
+   bool isFirstPerson() const { return mCameraPosition == 0.0f; }
+   void setBlackOut(bool doFade, S32 timeMs);
+   F32 updateBlackOut();
+   F32 damageFlash() const { return mDamageFlash; }
+   F32 whiteOut() const { return mWhiteOut; }
+   MoveList* moveList() const { return mMoveList.get(); }
+   /// Resizes the chase-camera queue shared by all connections; false when the size is unchanged
+   /// or 0 (a negative size counts as 0).
+   static bool resizeChaseCam(S32 size);
+   /// Raised with a field of view (degrees) when the view's field of view changes on a client.
+   static SignalBaseT<void(F32)>& cameraFovChanged();
+
+   // --- packets (gameConnectionControl.cpp) ---------------------------------------------------------
+   PacketNotifyRecord* newPacketNotify() override { return new GamePacketNotify(); }
+   void writePacket(BitStream* stream, PacketNotifyRecord* note) override;
+   void readPacket(BitStream* stream) override;
+   void onPacketDropped(PacketNotifyRecord* note) override;
+   void onGhostingEnded() override;
+
+   // --- lag -------------------------------------------------------------------------------------------
    /// Client, once per frame: raises setLagIcon when the lag state changes ("$pref::Net::LagThreshold"
    /// milliseconds without an acknowledged packet count as lag).
    void checkLagging();
    bool isLagging() const { return mLagging; }
-   GameBase* getControlObject() const;
    U32 missionCRC() const { return mMissionCRC; }
 
    /// "$pref::Net::LagThreshold".
@@ -128,6 +175,7 @@ protected:
    std::string mJoinPassword;
    bool mForceControlUpdate = false;
    Vector<SimDataBlock*> mDataBlockLoadQueue;
+   std::unique_ptr<MoveList> mMoveList;
    bool mAIControlled = false;
    S32 mLastPacketDeliveredTime = 0;
    bool mLagging = false;
@@ -142,4 +190,13 @@ protected:
    U32 mRequestMinimumProtocol = MinRequiredProtocolVersion;
    /// The reject reason of the last request check; it outlives the check.
    std::string mRejectReason;
+
+private:
+   /// The innermost object controlled from the view object (a control cycle ends the walk).
+   GameBase* innermostControlled() const;
+   void writeClientSection(BitStream* stream);
+   void writeServerSection(BitStream* stream, GamePacketNotify* note);
+   /// False when the packet was bad (the error is recorded).
+   bool readClientSection(BitStream* stream);
+   bool readServerSection(BitStream* stream);
 };

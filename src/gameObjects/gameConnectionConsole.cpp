@@ -180,11 +180,118 @@ DefineSimMethod(GameConnection, isAIControlled, bool, (), , 2, 2, "Whether an AI
    return object->isAIControlled();
 }
 
+namespace
+{
+const char* idTextOrEmpty(SimObject* object)
+{
+   return object ? object->getIdString() : "";
+}
+} // namespace
+
 DefineSimMethod(GameConnection, getControlObject, const char*, (), , 2, 2,
                 "The object this connection controls, or \"\".")
 {
-   GameBase* control = object->getControlObject();
-   return control ? control->getIdString() : "";
+   return idTextOrEmpty(object->getControlObject());
+}
+
+DefineSimMethod(GameConnection, setControlObject, bool, (GameBase * ctrlObj), , 3, 3,
+                "Sets the object this connection controls; false when the argument is no GameBase.")
+{
+   if (!ctrlObj)
+      return false;
+   object->setControlObject(ctrlObj);
+   return true;
+}
+
+DefineSimMethod(GameConnection, getCameraObject, const char*, (), , 2, 2,
+                "The object the connection's view looks through, or \"\".")
+{
+   return idTextOrEmpty(object->getViewObject());
+}
+
+DefineSimMethod(GameConnection, setCameraObject, bool, (GameBase * camera), , 3, 3,
+                "Sets the object viewed through in third person; false when the argument is no GameBase.")
+{
+   if (!camera)
+      return false;
+   object->setCameraObject(camera);
+   return true;
+}
+
+DefineSimMethod(GameConnection, clearCameraObject, void, (), , 2, 2, "Clears the camera object.")
+{
+   object->setCameraObject(nullptr);
+}
+
+DefineSimMethod(GameConnection, getControlCameraFov, F32, (), , 2, 2,
+                "The field of view of the innermost controlled object, 0 when there is none.")
+{
+   F32 fov = 0.0f;
+   return object->getControlCameraFov(&fov) ? fov : 0.0f;
+}
+
+DefineSimMethod(GameConnection, getControlCameraDefaultFov, F32, (), , 2, 2,
+                "The default field of view of the innermost controlled object, 0 when there is none.")
+{
+   return object->getControlCameraDefaultFov();
+}
+
+DefineSimMethod(GameConnection, setControlCameraFov, void, (F32 newFOV), , 3, 3,
+                "Sets the field of view of the innermost controlled object (clamped to 1..179).")
+{
+   object->setControlCameraFov(newFOV);
+}
+
+DefineSimMethod(GameConnection, getDamageFlash, F32, (), , 2, 2, "The damage flash level last received.")
+{
+   return object->damageFlash();
+}
+
+DefineSimMethod(GameConnection, getWhiteOut, F32, (), , 2, 2, "The white-out level last received.")
+{
+   return object->whiteOut();
+}
+
+DefineSimMethod(GameConnection, isControlObjectRotDampedCamera, bool, (), , 2, 2,
+                "Whether the view object is a camera with damped rotation.")
+{
+   // No camera class damps its rotation yet.
+   return false;
+}
+
+DefineSimMethod(GameConnection, isFirstPerson, bool, (), , 2, 2,
+                "Whether the view has finished moving into first person.")
+{
+   return object->isFirstPerson();
+}
+
+DefineSimMethod(GameConnection, setFirstPerson, void, (bool firstPerson), , 3, 3,
+                "Views through the control object (true) or the camera object (false).")
+{
+   object->setFirstPerson(firstPerson);
+}
+
+DefineSimMethod(GameConnection, setBlackOut, void, (bool doFade, S32 timeMS), , 4, 4,
+                "Fades the view to black (true) or back over timeMS milliseconds.")
+{
+   object->setBlackOut(doFade, timeMS);
+}
+
+DefineSimMethod(GameConnection, chaseCam, bool, (S32 size), , 3, 3,
+                "Resizes the chase-camera queue; false when the size is unchanged or 0.")
+{
+   return GameConnection::resizeChaseCam(size);
+}
+
+DefineSimMethod(GameConnection, activateGhosting, void, (), , 2, 2, "Starts ghosting objects to the client.")
+{
+   object->startGhosting();
+}
+
+DefineSimMethod(GameConnection, resetGhosting, void, (), , 2, 2,
+                "Stops ghosting; the client deletes its ghosts.")
+{
+   object->stopGhosting();
 }
 
 DefineEngineStaticFunction(GameConnection, engineTypeScope(GameConnection::staticGetType()),

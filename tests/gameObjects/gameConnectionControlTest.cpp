@@ -1,0 +1,303 @@
+// GameConnection's control and camera objects over a local connection: what the client learns of
+// them, the field of view, the flashes, the view object and the chase camera.
+
+#include "core/stream/bitStream.h"
+#include "gameObjects/gameBase.h"
+#include "gameObjects/gameConnection.h"
+#include "sim/netTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+class ControlTestObject;
+
+namespace
+{
+std::vector<ControlTestObject*>& liveControlTestObjects()
+{
+   static std::vector<ControlTestObject*> objects;
+   return objects;
+}
+} // namespace
+
+/// A game object with a field of view, flash levels, a control state (one number) and an eye
+/// transform that counts its calls; it scopes every object of its class.
+class ControlTestObject : public GameBase
+{
+   typedef GameBase Parent;
+
+public:
+   DECLARE_CONOBJECT(ControlTestObject);
+
+   ControlTestObject() { liveControlTestObjects().push_back(this); }
+   ~ControlTestObject() override
+   {
+      auto& live = liveControlTestObjects();
+      live.erase(std::find(live.begin(), live.end(), this));
+   }
+
+   void queryScope(NetConnection* connection, ScopeQuery* query) override
+   {
+      for (ControlTestObject* object : liveControlTestObjects())
+         if (object->isServerObject() && object->isProperlyAdded())
+            connection->markInScope(object);
+   }
+   F32 cameraFovValue() override { return fov; }
+   void assignCameraFov(F32 value) override { fov = value; }
+   F32 damageFlashLevel() override { return flash; }
+   F32 whiteOutLevel() override { return white; }
+   GameBase* controlObject() override { return controlled; }
+   void writeControlState(GameConnection*, BitStream* stream) override { stream->writeIntBits(state, 16); }
+   void readControlState(GameConnection*, BitStream* stream) override { state = stream->readIntBits(16); }
+   void eyeCameraTransform(F32*, MatrixF* out) override
+   {
+      out->setIdentity();
+      out->setPosition(Point3F(F32(++eyeCalls), 0.0f, 0.0f));
+   }
+
+   F32 fov = 90.0f;
+   F32 flash = 0.0f;
+   F32 white = 0.0f;
+   GameBase* controlled = nullptr;
+   U32 state = 0;
+   U32 eyeCalls = 0;
+};
+
+IMPLEMENT_CO_NETOBJECT_V1(ControlTestObject);
+
+namespace
+{
+class GameConnectionControlTest : public NetTest::NetFixture
+{
+protected:
+   void SetUp() override
+   {
+      NetTest::NetFixture::SetUp();
+      eval("function GameConnection::initialControlSet(%this) { $log = $log @ \"initial;\"; }"
+           "function GameConnection::onControlObjectChange(%this) { $log = $log @ \"change;\"; }"
+           "function GameConnection::onFlash(%this, %on) { $log = $log @ \"flash \" @ %on @ \";\"; }");
+      client = new GameConnection();
+      EXPECT_TRUE(client->registerWithSim());
+      EXPECT_STREQ(client->connectLocal(), "");
+      server = GameConnection::getLocalClientConnection();
+   }
+   void TearDown() override
+   {
+      GameConnection::resizeChaseCam(0);
+      Con::writeVariable("$log", "");
+      NetTest::NetFixture::TearDown();
+   }
+
+   ControlTestObject* makeObject(U32 state = 0)
+   {
+      ControlTestObject* object = new ControlTestObject();
+      object->state = state;
+      EXPECT_TRUE(object->registerWithSim());
+      Sim::rootGroup()->addObject(object);
+      return object;
+   }
+   /// The client's copy of a server object, or null.
+   GameBase* ghostOf(GameBase* object) { return dynamic_cast<GameBase*>(object->clientObject()); }
+   std::string log() { return Con::readVariable("$log"); }
+
+   GameConnection* client = nullptr;
+   GameConnection* server = nullptr;
+};
+} // namespace
+
+TEST_F(GameConnectionControlTest, TheClientLearnsItsControlObjectWithItsFullStateOnChange)
+{
+   ControlTestObject* a = makeObject(7);
+   ControlTestObject* b = makeObject(9);
+   server->setControlObject(a);
+   server->startGhosting();
+   passes(12);
+   ASSERT_NE(ghostOf(a), nullptr);
+   EXPECT_EQ(client->getControlObject(), ghostOf(a));
+   EXPECT_EQ(static_cast<ControlTestObject*>(ghostOf(a))->state, 7u);
+   EXPECT_EQ(log(), "initial;change;");
+
+   // Later packets carry only the position: a changed state stays unseen until the next change.
+   a->state = 8;
+   passes(4);
+   EXPECT_EQ(static_cast<ControlTestObject*>(ghostOf(a))->state, 7u);
+   // Setting the same object again sends nothing new.
+   server->setControlObject(a);
+   passes(4);
+   EXPECT_EQ(static_cast<ControlTestObject*>(ghostOf(a))->state, 7u);
+
+   server->setControlObject(b);
+   passes(12);
+   EXPECT_EQ(client->getControlObject(), ghostOf(b));
+   EXPECT_EQ(static_cast<ControlTestObject*>(ghostOf(b))->state, 9u);
+   EXPECT_EQ(log(), "initial;change;change;");
+   EXPECT_EQ(a->controllingConnection(), nullptr);
+   EXPECT_EQ(b->controllingConnection(), server);
+}
+
+TEST_F(GameConnectionControlTest, TheCameraObjectTravelsAndTheViewFollowsFirstPerson)
+{
+   ControlTestObject* control = makeObject();
+   ControlTestObject* camera = makeObject(3);
+   server->setControlObject(control);
+   server->setCameraObject(camera);
+   server->startGhosting();
+   passes(12);
+   ASSERT_NE(ghostOf(camera), nullptr);
+   EXPECT_EQ(client->getCameraObject(), ghostOf(camera));
+   EXPECT_EQ(static_cast<ControlTestObject*>(ghostOf(camera))->state, 3u);
+   // First person views through the control object, third person through the camera.
+   EXPECT_EQ(client->getViewObject(), ghostOf(control));
+   EXPECT_EQ(SimTest::callMethod(client, {"getCameraObject"}), ghostOf(control)->getIdString());
+   server->setFirstPerson(false);
+   passes(4);
+   EXPECT_EQ(client->getViewObject(), ghostOf(camera));
+   server->setCameraObject(nullptr);
+   passes(4);
+   EXPECT_EQ(client->getCameraObject(), nullptr);
+}
+
+TEST_F(GameConnectionControlTest, AnObjectControlledElsewhereIsTakenAwayFromThatConnection)
+{
+   ControlTestObject* object = makeObject();
+   GameConnection* second = new GameConnection();
+   ASSERT_TRUE(second->registerWithSim());
+   Sim::rootGroup()->addObject(second);
+   server->setControlObject(object);
+   second->setControlObject(object);
+   EXPECT_EQ(server->getControlObject(), nullptr);
+   EXPECT_EQ(second->getControlObject(), object);
+   EXPECT_EQ(object->controllingConnection(), second);
+   // A deleted control object reads as none.
+   object->deleteObject();
+   EXPECT_EQ(second->getControlObject(), nullptr);
+}
+
+TEST_F(GameConnectionControlTest, TheFieldOfViewIsClampedSentAsItsIntegerPartAndNotEchoed)
+{
+   ControlTestObject* object = makeObject();
+   server->setControlObject(object);
+   server->startGhosting();
+   passes(12);
+   const struct
+   {
+      F32 requested;
+      F32 onServer;
+   } cases[] = {{200.0f, 179.0f}, {0.5f, 1.0f}, {75.6f, 75.6f}};
+   for (const auto& c : cases)
+   {
+      EXPECT_TRUE(server->setControlCameraFov(c.requested));
+      EXPECT_FLOAT_EQ(object->fov, c.onServer);
+      passes(4);
+      F32 fov = 0.0f;
+      ASSERT_TRUE(client->getControlCameraFov(&fov));
+      EXPECT_FLOAT_EQ(fov, F32(S32(c.onServer))) << c.requested;
+      // The client does not send the value back: the server keeps its own.
+      passes(4);
+      EXPECT_FLOAT_EQ(object->fov, c.onServer) << c.requested;
+   }
+   // The client's own change reaches the server.
+   EXPECT_TRUE(client->setControlCameraFov(60.0f));
+   passes(4);
+   EXPECT_FLOAT_EQ(object->fov, 60.0f);
+   EXPECT_EQ(SimTest::callMethod(server, {"getControlCameraFov"}), "60");
+}
+
+TEST_F(GameConnectionControlTest, FlashesAreClampedAndSwitchOnAndOff)
+{
+   ControlTestObject* object = makeObject();
+   server->setControlObject(object);
+   server->startGhosting();
+   passes(12);
+   EXPECT_EQ(log(), "initial;change;");
+   Con::writeVariable("$log", "");
+   object->flash = 0.5f;
+   object->white = 1.5f;
+   passes(2);
+   EXPECT_NEAR(client->damageFlash(), 0.5f, 1.0f / 127.0f);
+   EXPECT_FLOAT_EQ(client->whiteOut(), 1.5f);
+   // Out-of-range levels travel clamped.
+   object->flash = 7.0f;
+   object->white = -2.0f;
+   passes(2);
+   EXPECT_FLOAT_EQ(client->damageFlash(), 1.0f);
+   EXPECT_FLOAT_EQ(client->whiteOut(), 0.0f);
+   object->flash = 0.0f;
+   object->white = 0.0f;
+   passes(2);
+   EXPECT_EQ(client->damageFlash(), 0.0f);
+   EXPECT_EQ(log(), "flash 1;flash 0;");
+}
+
+TEST_F(GameConnectionControlTest, AControlIndexNamingNoGameObjectIsAnInvalidPacket)
+{
+   client->enableGhostingFrom(true);
+   for (bool camera : {false, true})
+   {
+      NetTest::PacketBuffer packet;
+      BitStream& stream = packet.stream;
+      stream.putFlag(false); // no flash section
+      if (camera)
+         stream.putFlag(false); // no control object
+      else
+      {
+         stream.putFlag(true);
+         stream.putFlag(true);
+         stream.writeIntBits(5, 12);
+      }
+      if (camera)
+      {
+         stream.putFlag(true);
+         stream.writeIntBits(6, 12);
+      }
+      stream.putFlag(false);
+      stream.putFlag(false);
+      stream.setBitPosition(0);
+      clearPacketError();
+      client->readPacket(&stream);
+      EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (bad control object)") << camera;
+   }
+}
+
+TEST_F(GameConnectionControlTest, TheChaseCameraShowsTheViewOfTwoFramesEarlier)
+{
+   ControlTestObject* object = makeObject();
+   client->setControlObject(object);
+   client->setFirstPerson(false);
+   EXPECT_TRUE(SimTest::callMethod(client, {"chaseCam", "3"}) == "1");
+   EXPECT_TRUE(SimTest::callMethod(client, {"chaseCam", "3"}) == "0");
+   MatrixF view;
+   std::vector<F32> seen;
+   for (int frame = 0; frame < 6; frame++)
+   {
+      ASSERT_TRUE(client->computeCameraTransform(0.032f, &view));
+      seen.push_back(view.getPosition().x);
+   }
+   // Frames 1 and 2 show the queue's empty entries; from then on each frame shows the eye of two
+   // frames before.
+   EXPECT_EQ(seen[3], 2.0f);
+   EXPECT_EQ(seen[4], 3.0f);
+   EXPECT_EQ(seen[5], 4.0f);
+   EXPECT_TRUE(SimTest::callMethod(client, {"chaseCam", "0"}) == "0");
+   EXPECT_TRUE(SimTest::callMethod(client, {"chaseCam", "-4"}) == "0");
+   ASSERT_TRUE(client->computeCameraTransform(0.032f, &view));
+   EXPECT_EQ(view.getPosition().x, 7.0f);
+}
+
+TEST_F(GameConnectionControlTest, AControlCycleStillAnswersTheViewQueries)
+{
+   ControlTestObject* a = makeObject();
+   ControlTestObject* b = makeObject();
+   a->controlled = b;
+   b->controlled = a;
+   client->setControlObject(a);
+   b->fov = 45.0f;
+   F32 fov = 0.0f;
+   EXPECT_TRUE(client->getControlCameraFov(&fov));
+   EXPECT_EQ(fov, 45.0f);
+   MatrixF view;
+   EXPECT_TRUE(client->computeCameraTransform(0.0f, &view));
+}
