@@ -146,6 +146,34 @@ public:
    void onPacketDropped(PacketNotifyRecord* note) override;
    void onGhostingEnded() override;
 
+   // --- datablocks and mission (gameConnectionDataBlocks.cpp) ------------------------------------------
+   /// Connection messages of the datablock download: the server's "all sent" and the client's
+   /// "all loaded", each with the download's sequence.
+   enum : U32
+   {
+      DataBlocksDoneMessage = 6,
+      DataBlocksLoadedMessage = 7,
+   };
+   /// Server: sends the datablocks the client lacks (all of them through its own wire form on the
+   /// local connection), then the "all sent" message.
+   void transmitDataBlocks(S32 sequence);
+   /// Client: a received datablock waits for its preload behind the ones before it.
+   void queueReceivedDataBlock(SimDataBlock* data);
+   /// Client: preloads the queued datablocks in order; a failing one asks the server once for the
+   /// files it lacks, and a second failure drops the connection with the first failure's text.
+   void loadNextDataBlock(bool hadNewFiles);
+   /// Server: sends the mission checksum (nothing on the connection to the server).
+   void setMissionCRC(U32 crc);
+   U32 dataBlockSequence() const { return mDataBlockSequence; }
+   void applyConnectionMessage(U32 kind, U32 sequence, U32 ghostCount) override;
+   void onDownloadBatchDone() override;
+   /// During a preload of the load queue: whether files were downloaded for it (preloads treat a
+   /// missing file as an error only then); false at all other times.
+   static bool dataBlockPreloadRetry();
+   /// During a preload of the load queue: the connection whose queue runs (preloads add the files
+   /// they lack to it), else null.
+   static GameConnection* preloadingConnection();
+
    // --- lag -------------------------------------------------------------------------------------------
    /// Client, once per frame: raises setLagIcon when the lag state changes ("$pref::Net::LagThreshold"
    /// milliseconds without an acknowledged packet count as lag).
@@ -192,6 +220,12 @@ protected:
    std::string mRejectReason;
 
 private:
+   friend class SimDataBlockEvent;
+   friend class SetMissionCRCEvent;
+
+   /// The first preload failure of the datablock at the head of the queue asked for files.
+   bool mFilesRequestedForHead = false;
+
    /// The innermost object controlled from the view object (a control cycle ends the walk).
    GameBase* innermostControlled() const;
    void writeClientSection(BitStream* stream);

@@ -294,6 +294,23 @@ DefineSimMethod(GameConnection, resetGhosting, void, (), , 2, 2,
    object->stopGhosting();
 }
 
+DefineSimMethod(GameConnection, transmitDataBlocks, void, (S32 sequence), , 3, 3,
+                "Sends the client the datablocks it lacks; onDataBlocksDone follows once it has loaded them.")
+{
+   object->transmitDataBlocks(sequence);
+}
+
+DefineSimMethod(GameConnection, setMissionCRC, void, (S32 CRC), , 3, 3,
+                "Sends the client the mission checksum (ignored on the connection to the server).")
+{
+   object->setMissionCRC(U32(CRC));
+}
+
+DefineSimMethod(GameConnection, getMissionCRC, S32, (), , 2, 2, "The mission checksum the server sent.")
+{
+   return S32(object->missionCRC());
+}
+
 DefineEngineStaticFunction(GameConnection, engineTypeScope(GameConnection::staticGetType()),
                            getServerConnection, S32, (), , 1, 1,
                            "The id of the connection to the server, or -1 when there is none.")

@@ -76,6 +76,7 @@ protected:
    void SetUp() override
    {
       NetTest::NetFixture::SetUp();
+      Con::writeVariable("$log", "");
       eval("function GameConnection::initialControlSet(%this) { $log = $log @ \"initial;\"; }"
            "function GameConnection::onControlObjectChange(%this) { $log = $log @ \"change;\"; }"
            "function GameConnection::onFlash(%this, %on) { $log = $log @ \"flash \" @ %on @ \";\"; }");

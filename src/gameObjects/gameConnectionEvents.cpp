@@ -1,0 +1,183 @@
+#include "gameObjects/gameConnectionEvents.h"
+
+#include "console/consoleCalls.h"
+#include "console/sim.h"
+#include "console/simDataBlock.h"
+#include "core/stream/bitStream.h"
+#include "core/util/consoleSeam.h"
+#include "gameObjects/gameBase.h"
+#include "gameObjects/gameConnection.h"
+
+#include <cstdio>
+
+IMPLEMENT_CO_NETEVENT_V1(SimDataBlockEvent, NetEvent::DirectionServerToClient);
+IMPLEMENT_CO_NETEVENT_V1(SetMissionCRCEvent, NetEvent::DirectionServerToClient);
+DefineNetEventCreateExport(SimDataBlockEvent);
+DefineNetEventCreateExport(SetMissionCRCEvent);
+ConsoleDocClass(SimDataBlockEvent, "@brief Sends one datablock to a client.\n\nFor internal use only.");
+ConsoleDocClass(SetMissionCRCEvent,
+                "@brief Tells a client the checksum of the mission.\n\nFor internal use only.");
+
+namespace
+{
+const char* const kInvalidDataBlockPacket = "Invalid packet in SimDataBlockEvent::unpack()";
+} // namespace
+
+// --- SimDataBlockEvent ---------------------------------------------------------------------------------
+
+SimDataBlockEvent::SimDataBlockEvent(SimDataBlock* data, U32 index, U32 total, U32 missionSequence)
+    : mId(data ? S32(data->getId()) : 0), mIndex(index), mTotal(total), mMissionSequence(missionSequence)
+{
+}
+
+SimDataBlockEvent::~SimDataBlockEvent()
+{
+   if (mOwnsObject)
+      delete mObject;
+}
+
+void SimDataBlockEvent::packBody(NetConnection* connection, BitStream* stream, SimDataBlock* data)
+{
+   const U32 group = connection->netClassGroup();
+   stream->writeIntBits(U32(mId - GameBase::FirstDataBlockId), GameBase::DataBlockIdBits);
+   stream->putNetClassId(U32(data->getOwnClassRep()->mClassId[group]),
+                         AbstractClassRep::NetClassTypeDataBlock, group);
+   stream->writeIntBits(mIndex, 10);
+   stream->writeIntBits(mTotal, 11);
+   data->packData(stream);
+}
+
+void SimDataBlockEvent::pack(NetConnection* connection, BitStream* stream)
+{
+   GameConnection* game = dynamic_cast<GameConnection*>(connection);
+   SimDataBlock* data = dynamic_cast<SimDataBlock*>(Sim::objectById(SimObjectId(mId)));
+   const bool present = game && data && game->mLastSentDataBlockKey < S32(data->getModifiedKey());
+   if (!stream->putFlag(present))
+      return;
+   if (S32(data->getModifiedKey()) > game->mMaxDataBlockKey)
+      game->mMaxDataBlockKey = S32(data->getModifiedKey());
+   packBody(connection, stream, data);
+}
+
+void SimDataBlockEvent::writeForDemo(NetConnection* connection, BitStream* stream)
+{
+   if (stream->putFlag(mProcess && mObject))
+      packBody(connection, stream, mObject);
+}
+
+void SimDataBlockEvent::unpack(NetConnection* connection, BitStream* stream)
+{
+   if (!stream->getFlag())
+      return;
+   mProcess = true;
+   mId = S32(stream->readIntBits(GameBase::DataBlockIdBits)) + GameBase::FirstDataBlockId;
+   const U32 group = connection->netClassGroup();
+   const S32 classId = stream->getNetClassId(AbstractClassRep::NetClassTypeDataBlock, group);
+   mIndex = stream->readIntBits(10);
+   mTotal = stream->readIntBits(11);
+   AbstractClassRep* rep =
+       classId >= 0 ? AbstractClassRep::classAt(group, AbstractClassRep::NetClassTypeDataBlock, U32(classId))
+                    : nullptr;
+
+   SimObject* existing = Sim::objectById(SimObjectId(mId));
+   if (existing)
+   {
+      // Only a datablock may be replaced or reused: any other object that holds the id stays.
+      SimDataBlock* existingData = dynamic_cast<SimDataBlock*>(existing);
+      if (!existingData)
+      {
+         NetConnection::recordPacketError("%s", kInvalidDataBlockPacket);
+         return;
+      }
+      if (!rep || rep->isClassNamed(existing->getClassName()))
+         mObject = existingData;
+      else
+      {
+         Con::warnPrintf(
+             "A '%s' datablock with id: %d already existed. Clobbering it with new '%s' datablock "
+             "from server.",
+             existing->getClassName(), mId, rep->getClassName());
+         existing->deleteObject();
+      }
+   }
+   if (!mObject)
+   {
+      ConsoleObject* created = rep ? rep->create() : nullptr;
+      mObject = dynamic_cast<SimDataBlock*>(created);
+      if (!mObject)
+      {
+         delete created;
+         NetConnection::recordPacketError("%s", kInvalidDataBlockPacket);
+         return;
+      }
+      mOwnsObject = true;
+   }
+   mObject->unpackData(stream);
+   if (stream->hasError())
+      NetConnection::recordPacketError("%s", kInvalidDataBlockPacket);
+}
+
+void SimDataBlockEvent::applyOnReceiver(NetConnection* connection)
+{
+   if (!mProcess || !mObject)
+      return;
+   char index[16];
+   char total[16];
+   std::snprintf(index, sizeof(index), "%u", mIndex);
+   std::snprintf(total, sizeof(total), "%u", mTotal);
+   Con::executeFunction2("onDataBlockObjectReceived", index, total);
+
+   if (mObject->isProperlyAdded())
+   {
+      // A datablock the client had already: only its preload runs again.
+      String errorText;
+      mObject->preload(false, errorText);
+      return;
+   }
+   GameConnection* game = dynamic_cast<GameConnection*>(connection);
+   if (!game || !mObject->registerWithSimAsId(SimObjectId(mId)))
+      return;
+   SimDataBlock* data = mObject;
+   mOwnsObject = false;
+   mObject = nullptr;
+   game->addObject(data);
+   game->queueReceivedDataBlock(data);
+}
+
+void SimDataBlockEvent::onDeliveryResult(NetConnection* connection, bool)
+{
+   GameConnection* game = dynamic_cast<GameConnection*>(connection);
+   if (!game || game->isDeleted() || game->isRemoved() || game->mDataBlockSequence != mMissionSequence)
+      return;
+   SimDataBlockGroup* group = Sim::dataBlockGroup();
+   const U32 count = group->size();
+   if (count != 0 && mIndex == count - 1)
+   {
+      game->mLastSentDataBlockKey = game->mMaxDataBlockKey;
+      game->postConnectionMessage(GameConnection::DataBlocksDoneMessage, game->mDataBlockSequence, 0);
+   }
+   if (count > mIndex + Window)
+   {
+      SimDataBlock* next = dynamic_cast<SimDataBlock*>(group->at(mIndex + Window));
+      if (next)
+         game->queueNetEvent(new SimDataBlockEvent(next, mIndex + Window, count, mMissionSequence));
+   }
+}
+
+// --- SetMissionCRCEvent --------------------------------------------------------------------------------
+
+void SetMissionCRCEvent::pack(NetConnection*, BitStream* stream)
+{
+   stream->writeU32(mCrc);
+}
+
+void SetMissionCRCEvent::unpack(NetConnection*, BitStream* stream)
+{
+   stream->readU32(mCrc);
+}
+
+void SetMissionCRCEvent::applyOnReceiver(NetConnection* connection)
+{
+   if (GameConnection* game = dynamic_cast<GameConnection*>(connection))
+      game->mMissionCRC = mCrc;
+}

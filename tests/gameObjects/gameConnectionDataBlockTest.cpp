@@ -1,0 +1,269 @@
+// GameConnection's datablock download and mission checksum in one process: the event window and the
+// messages over a linked pair of connection ends, the local download through the wire form, and the
+// client's load queue with its failure handling.
+
+#include "console/simDataBlock.h"
+#include "core/stream/bitStream.h"
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/gameConnectionEvents.h"
+#include "sim/netTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+/// A datablock with a text payload whose preloads are logged and can be made to fail.
+class DownloadTestData : public SimDataBlock
+{
+   typedef SimDataBlock Parent;
+
+public:
+   DECLARE_CONOBJECT(DownloadTestData);
+
+   void packData(BitStream* stream) override
+   {
+      stream->writeU32(U32(payload.size()));
+      stream->writeBytes(U32(payload.size()), payload.data());
+   }
+   void unpackData(BitStream* stream) override
+   {
+      U32 size = 0;
+      stream->readU32(size);
+      if (size > U32(stream->readRoom()))
+      {
+         stream->setError();
+         return;
+      }
+      payload.assign(size, '\0');
+      stream->readBytes(size, payload.data());
+   }
+   bool preload(bool server, String& errorText) override
+   {
+      preloadLog().push_back(label + (GameConnection::dataBlockPreloadRetry() ? "+" : ""));
+      if (failPreload && failuresLeft != 0)
+      {
+         if (failuresLeft > 0)
+            failuresLeft--;
+         errorText = failText.c_str();
+         return false;
+      }
+      return true;
+   }
+   static std::vector<std::string>& preloadLog()
+   {
+      static std::vector<std::string> log;
+      return log;
+   }
+
+   std::string payload;
+   std::string label;
+   bool failPreload = false;
+   /// Failures before preloads succeed; -1 for always.
+   int failuresLeft = -1;
+   std::string failText;
+};
+
+IMPLEMENT_CO_DATABLOCK_V1(DownloadTestData);
+
+namespace
+{
+class GameConnectionDataBlockTest : public NetTest::NetFixture
+{
+protected:
+   void SetUp() override
+   {
+      NetTest::NetFixture::SetUp();
+      DownloadTestData::preloadLog().clear();
+      eval("function onDataBlockObjectReceived(%index, %total) { $received = $received @ %index @ \"/\" @ "
+           "%total @ \" \"; }"
+           "function GameConnection::onDataBlocksDone(%this, %sequence) { $done = $done @ %sequence @ \";\"; "
+           "}");
+   }
+   void TearDown() override
+   {
+      eval("$received = \"\"; $done = \"\";");
+      NetTest::NetFixture::TearDown();
+   }
+
+   DownloadTestData* makeData(const std::string& label, size_t payloadBytes = 8)
+   {
+      DownloadTestData* data = new DownloadTestData();
+      data->label = label;
+      data->payload.assign(payloadBytes, 'p');
+      EXPECT_TRUE(data->assignDataBlockId());
+      EXPECT_TRUE(data->registerWithSim());
+      return data;
+   }
+   void makeData(U32 count)
+   {
+      for (U32 i = 0; i < count; i++)
+      {
+         char label[16];
+         std::snprintf(label, sizeof(label), "d%u", i);
+         makeData(label);
+      }
+   }
+   GameConnection* connectLocal()
+   {
+      GameConnection* client = new GameConnection();
+      EXPECT_TRUE(client->registerWithSim());
+      EXPECT_STREQ(client->connectLocal(), "");
+      return client;
+   }
+   /// A linked pair whose server end is not the process's local client connection (a second local
+   /// connection took that place), so that datablocks travel as events.
+   std::pair<GameConnection*, GameConnection*> eventPair()
+   {
+      GameConnection* client = connectLocal();
+      GameConnection* server = GameConnection::getLocalClientConnection();
+      connectLocal();
+      return {client, server};
+   }
+   static std::string var(const char* name) { return Con::readVariable(name); }
+   static U32 receivedCount()
+   {
+      const std::string text = Con::readVariable("$received");
+      return U32(std::count(text.begin(), text.end(), '/'));
+   }
+};
+} // namespace
+
+TEST_F(GameConnectionDataBlockTest, TwentyDatablocksTravelInAWindowOfSixteen)
+{
+   makeData(20);
+   auto [client, server] = eventPair();
+   server->transmitDataBlocks(5);
+   passes(1);
+   // At most 16 events leave before the first deliveries.
+   EXPECT_LE(receivedCount(), 16u) << var("$received");
+   passes(20);
+   std::string expected;
+   for (U32 i = 0; i < 20; i++)
+      expected += std::to_string(i) + "/20 ";
+   EXPECT_EQ(var("$received"), expected);
+   EXPECT_EQ(var("$done"), "5;");
+
+   // A second transmission finds nothing new: no event, and the answer comes at once.
+   Con::writeVariable("$received", "");
+   server->transmitDataBlocks(6);
+   passes(6);
+   EXPECT_EQ(var("$received"), "");
+   EXPECT_EQ(var("$done"), "5;6;");
+}
+
+TEST_F(GameConnectionDataBlockTest, TheLoadedAnswerOfAnOldDownloadIsIgnored)
+{
+   makeData(2);
+   auto [client, server] = eventPair();
+   server->transmitDataBlocks(1);
+   server->transmitDataBlocks(2);
+   passes(10);
+   EXPECT_EQ(var("$done"), "2;");
+}
+
+TEST_F(GameConnectionDataBlockTest, TheLocalDownloadPassesEveryDatablockThroughItsWireForm)
+{
+   makeData(19);
+   DownloadTestData* large = makeData("large", 20 * 1024);
+   large->payload[20 * 1024 - 1] = 'z';
+   GameConnection* client = connectLocal();
+   GameConnection* server = GameConnection::getLocalClientConnection();
+   server->transmitDataBlocks(3);
+   EXPECT_EQ(receivedCount(), 20u);
+   // A datablock larger than one packet comes back whole.
+   EXPECT_EQ(large->payload.size(), 20u * 1024u);
+   EXPECT_EQ(large->payload.back(), 'z');
+   passes(4);
+   EXPECT_EQ(var("$done"), "3;");
+   EXPECT_TRUE(client->isEstablished());
+
+   // With no datablock at all the client still answers.
+   Con::writeVariable("$done", "");
+   for (S32 i = S32(Sim::dataBlockGroup()->size()) - 1; i >= 0; i--)
+      Sim::dataBlockGroup()->at(U32(i))->deleteObject();
+   server->transmitDataBlocks(4);
+   passes(4);
+   EXPECT_EQ(var("$done"), "4;");
+}
+
+TEST_F(GameConnectionDataBlockTest, ADatablockThatFailsOnceIsPreloadedAgainAfterTheFileRequest)
+{
+   GameConnection* client = new GameConnection();
+   ASSERT_TRUE(client->registerWithSim());
+   client->setTypeFlag(NetConnection::ConnectionToServer);
+   DownloadTestData a, b;
+   a.label = "a";
+   b.label = "b";
+   a.failPreload = true;
+   a.failuresLeft = 1;
+   client->queueReceivedDataBlock(&a);
+   client->queueReceivedDataBlock(&b);
+   EXPECT_EQ(DownloadTestData::preloadLog(), (std::vector<std::string>{"a", "a", "b"}));
+   EXPECT_FALSE(NetConnection::hasPacketError()) << NetConnection::lastPacketError();
+   client->deleteObject();
+}
+
+TEST_F(GameConnectionDataBlockTest, AnAlwaysFailingDatablockAsksForFilesOnceThenDropsWithItsText)
+{
+   const struct
+   {
+      const char* failText;
+      const char* error;
+   } cases[] = {{"a lacks its file", "a lacks its file"}, {"", "Invalid packet. (object preload)"}};
+   for (const auto& c : cases)
+   {
+      GameConnection* client = new GameConnection();
+      ASSERT_TRUE(client->registerWithSim());
+      client->setTypeFlag(NetConnection::ConnectionToServer);
+      DownloadTestData a;
+      a.label = "a";
+      a.failPreload = true;
+      a.failText = c.failText;
+      DownloadTestData::preloadLog().clear();
+      clearPacketError();
+      // Nothing is missing, so the request for files ends at once and the preload runs again.
+      client->queueReceivedDataBlock(&a);
+      EXPECT_EQ(DownloadTestData::preloadLog(), (std::vector<std::string>{"a", "a"}));
+      EXPECT_STREQ(NetConnection::lastPacketError(), c.error);
+      client->deleteObject();
+   }
+   clearPacketError();
+}
+
+TEST_F(GameConnectionDataBlockTest, DatablockEventsReplaceOnlyDatablocksAndGoOnlyToClients)
+{
+   auto [client, server] = eventPair();
+   SimObject* plain = new SimObject();
+   ASSERT_TRUE(plain->registerWithSimAsId(40));
+   DownloadTestData* data = makeData("x");
+
+   // A packet naming the id of an object that is no datablock.
+   NetTest::PacketBuffer packet;
+   packet.stream.putFlag(true);
+   packet.stream.writeIntBits(40 - 3, 10);
+   packet.stream.putNetClassId(U32(data->getOwnClassRep()->mClassId[client->netClassGroup()]),
+                               AbstractClassRep::NetClassTypeDataBlock, client->netClassGroup());
+   packet.stream.writeIntBits(0, 10);
+   packet.stream.writeIntBits(1, 11);
+   data->packData(&packet.stream);
+   packet.stream.setBitPosition(0);
+   SimDataBlockEvent event;
+   event.incRefCount();
+   clearPacketError();
+   event.unpack(client, &packet.stream);
+   EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet in SimDataBlockEvent::unpack()");
+   EXPECT_EQ(Sim::objectById(40), plain);
+   plain->deleteObject();
+   clearPacketError();
+
+   // The mission checksum: set on the client, ignored toward the server.
+   server->setMissionCRC(0xABCD1234u);
+   client->setMissionCRC(77);
+   passes(6);
+   EXPECT_EQ(client->missionCRC(), 0xABCD1234u);
+   EXPECT_EQ(server->missionCRC(), 0xFFFFFFFFu);
+   EXPECT_TRUE(client->isEstablished());
+}
