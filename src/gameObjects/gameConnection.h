@@ -26,6 +26,7 @@
 
 class GameBase;
 class MoveList;
+class SFXProfile;
 class SimDataBlock;
 
 /// A packet of a game connection: the field of view the server sent in it, -1 for none.
@@ -162,6 +163,9 @@ public:
    /// Client: preloads the queued datablocks in order; a failing one asks the server once for the
    /// files it lacks, and a second failure drops the connection with the first failure's text.
    void loadNextDataBlock(bool hadNewFiles);
+   /// Server: plays a sound once on the client, at a place when 'transform' is given. A placed sound
+   /// at least its description's maxDistance from the control object is not sent.
+   void sendSoundEvent(SFXProfile* profile, const MatrixF* transform);
    /// Server: sends the mission checksum (nothing on the connection to the server).
    void setMissionCRC(U32 crc);
    U32 dataBlockSequence() const { return mDataBlockSequence; }

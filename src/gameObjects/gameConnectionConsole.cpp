@@ -10,6 +10,9 @@
 #include "core/util/consoleSeam.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
+#include "math/mTransform.h"
+#include "math/mathTypes.h"
+#include "sfx/sfxProfile.h"
 
 #include <cstdio>
 
@@ -309,6 +312,27 @@ DefineSimMethod(GameConnection, setMissionCRC, void, (S32 CRC), , 3, 3,
 DefineSimMethod(GameConnection, getMissionCRC, S32, (), , 2, 2, "The mission checksum the server sent.")
 {
    return S32(object->missionCRC());
+}
+
+DefineSimMethod(GameConnection, play2D, bool, (SFXProfile * profile), , 3, 3,
+                "Plays the sound once on the client; false without a profile.")
+{
+   if (!profile)
+      return false;
+   object->sendSoundEvent(profile, nullptr);
+   return true;
+}
+
+DefineSimMethod(
+    GameConnection, play3D, bool, (SFXProfile * profile, TransformF location), , 4, 4,
+    "Plays the sound once on the client at \"x y z ax ay az aa\"; false without a profile (true also "
+    "when it was too far away to be sent).")
+{
+   if (!profile)
+      return false;
+   const MatrixF transform = location.getMatrix();
+   object->sendSoundEvent(profile, &transform);
+   return true;
 }
 
 DefineEngineStaticFunction(GameConnection, engineTypeScope(GameConnection::staticGetType()),

@@ -12,8 +12,11 @@
 #include "console/sim.h"
 #include "console/simDataBlock.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/gameConnectionEvents.h"
+#include "sfx/sfxDescription.h"
+#include "sfx/sfxProfile.h"
 
 #include <cstdio>
 #include <vector>
@@ -205,4 +208,24 @@ void GameConnection::setMissionCRC(U32 crc)
    if (isConnectionToServer())
       return;
    queueNetEvent(new SetMissionCRCEvent(crc));
+}
+
+void GameConnection::sendSoundEvent(SFXProfile* profile, const MatrixF* transform)
+{
+   if (!profile)
+      return;
+   if (!transform)
+   {
+      queueNetEvent(new Sim2DAudioEvent(profile));
+      return;
+   }
+   if (GameBase* control = mControlObject)
+   {
+      SFXDescription* description = profile->getDescription();
+      const F32 maxDistance = description ? description->mMaxDistance : 0.0f;
+      const Point3F offset = transform->getPosition() - control->transformRef().getPosition();
+      if (!(offset.len() < maxDistance))
+         return;
+   }
+   queueNetEvent(new Sim3DAudioEvent(profile, transform));
 }

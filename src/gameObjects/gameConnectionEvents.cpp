@@ -7,11 +7,22 @@
 #include "core/util/consoleSeam.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
+#include "math/mQuat.h"
+#include "sfx/sfxDescription.h"
+#include "sfx/sfxProfile.h"
+#include "sfx/sfxSystem.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <cstdio>
 
 IMPLEMENT_CO_NETEVENT_V1(SimDataBlockEvent, NetEvent::DirectionServerToClient);
 IMPLEMENT_CO_NETEVENT_V1(SetMissionCRCEvent, NetEvent::DirectionServerToClient);
+IMPLEMENT_CO_NETEVENT_V1(Sim2DAudioEvent, NetEvent::DirectionServerToClient);
+IMPLEMENT_CO_NETEVENT_V1(Sim3DAudioEvent, NetEvent::DirectionServerToClient);
+DefineNetEventCreateExport(Sim2DAudioEvent);
+DefineNetEventCreateExport(Sim3DAudioEvent);
 DefineNetEventCreateExport(SimDataBlockEvent);
 DefineNetEventCreateExport(SetMissionCRCEvent);
 ConsoleDocClass(SimDataBlockEvent, "@brief Sends one datablock to a client.\n\nFor internal use only.");
@@ -21,6 +32,35 @@ ConsoleDocClass(SetMissionCRCEvent,
 namespace
 {
 const char* const kInvalidDataBlockPacket = "Invalid packet in SimDataBlockEvent::unpack()";
+
+SFXProfile* profileById(S32 id)
+{
+   return dynamic_cast<SFXProfile*>(Sim::objectById(SimObjectId(id)));
+}
+
+/// Writes a profile's id in the datablock range (an id outside it travels as the first id, which
+/// names no profile on a well-formed client).
+void writeProfileId(BitStream* stream, S32 id)
+{
+   const S32 offset = id - GameBase::FirstDataBlockId;
+   stream->writeIntBits(U32(std::clamp(offset, 0, (1 << GameBase::DataBlockIdBits) - 1)),
+                        GameBase::DataBlockIdBits);
+}
+
+void playOnce(SFXProfile* profile, const MatrixF* transform)
+{
+   if (!profile)
+      return;
+   if (SFXSystem* system = SFXSystem::getSingleton())
+      system->playOneShot(profile, transform, nullptr, -1.0f);
+}
+
+/// Whether the profile's description has a cone.
+bool isOriented(SFXProfile* profile)
+{
+   SFXDescription* description = profile ? profile->getDescription() : nullptr;
+   return description && (description->mConeInsideAngle != 0 || description->mConeOutsideAngle != 0);
+}
 } // namespace
 
 // --- SimDataBlockEvent ---------------------------------------------------------------------------------
@@ -180,4 +220,81 @@ void SetMissionCRCEvent::applyOnReceiver(NetConnection* connection)
 {
    if (GameConnection* game = dynamic_cast<GameConnection*>(connection))
       game->mMissionCRC = mCrc;
+}
+
+// --- Sim2DAudioEvent -----------------------------------------------------------------------------------
+
+Sim2DAudioEvent::Sim2DAudioEvent(SFXProfile* profile)
+    : mProfileId(profile ? S32(profile->getId()) : 0), mProfile(profile)
+{
+}
+
+void Sim2DAudioEvent::pack(NetConnection*, BitStream* stream)
+{
+   writeProfileId(stream, mProfileId);
+}
+
+void Sim2DAudioEvent::unpack(NetConnection*, BitStream* stream)
+{
+   mProfileId = S32(stream->readIntBits(GameBase::DataBlockIdBits)) + GameBase::FirstDataBlockId;
+   mProfile = profileById(mProfileId);
+}
+
+void Sim2DAudioEvent::applyOnReceiver(NetConnection*)
+{
+   playOnce(mProfile, nullptr);
+}
+
+// --- Sim3DAudioEvent -----------------------------------------------------------------------------------
+
+Sim3DAudioEvent::Sim3DAudioEvent(SFXProfile* profile, const MatrixF* transform)
+    : mProfileId(profile ? S32(profile->getId()) : 0), mProfile(profile)
+{
+   if (transform)
+      mTransform = *transform;
+}
+
+void Sim3DAudioEvent::pack(NetConnection*, BitStream* stream)
+{
+   writeProfileId(stream, mProfileId);
+   if (stream->putFlag(isOriented(profileById(mProfileId))))
+   {
+      RotationQuatF rotation;
+      rotation.setFromMatrix(mTransform);
+      rotation.normalizeInPlace();
+      stream->writeSignedFloat(rotation.x, 8);
+      stream->writeSignedFloat(rotation.y, 8);
+      stream->writeSignedFloat(rotation.z, 8);
+      stream->putFlag(rotation.w < 0.0f);
+   }
+   stream->putPackedPoint(mTransform.getPosition(), 0.5f);
+}
+
+void Sim3DAudioEvent::unpack(NetConnection*, BitStream* stream)
+{
+   mProfileId = S32(stream->readIntBits(GameBase::DataBlockIdBits)) + GameBase::FirstDataBlockId;
+   mProfile = profileById(mProfileId);
+   mTransform = MatrixF::Identity;
+   if (stream->getFlag())
+   {
+      RotationQuatF rotation;
+      rotation.x = stream->readSignedFloat(8);
+      rotation.y = stream->readSignedFloat(8);
+      rotation.z = stream->readSignedFloat(8);
+      const F32 sum = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z;
+      rotation.w = std::sqrt(1.0f - std::min(1.0f, sum));
+      if (stream->getFlag())
+         rotation.w = -rotation.w;
+      rotation.toMatrix(&mTransform);
+   }
+   Point3F position;
+   stream->getPackedPoint(&position, 0.5f);
+   if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+      position = Point3F(0.0f, 0.0f, 0.0f);
+   mTransform.setPosition(position);
+}
+
+void Sim3DAudioEvent::applyOnReceiver(NetConnection*)
+{
+   playOnce(mProfile, &mTransform);
 }

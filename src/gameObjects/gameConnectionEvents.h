@@ -7,13 +7,19 @@
 //                         datablock's packData]; present only while the client lacks the
 //                         datablock's current version
 //    SetMissionCRCEvent   32 mission checksum
+//    Sim2DAudioEvent      10 profile id - 3
+//    Sim3DAudioEvent      10 profile id - 3, 1 oriented [3 x 8 signed rotation quaternion x, y, z,
+//                         1 w negative], packed position (scale 0.5, from the reference point);
+//                         oriented when the profile's description has a cone
 //
 // A datablock event that arrives builds or reuses the client's datablock of that id and hands it to
 // the connection's load queue; only a SimDataBlock may take the id (any other object there is an
 // invalid packet). Delivered datablock events keep the download going, 16 in flight at most.
 
+#include "math/mMatrix.h"
 #include "sim/netEvent.h"
 
+class SFXProfile;
 class SimDataBlock;
 
 class SimDataBlockEvent : public NetEvent
@@ -68,4 +74,44 @@ public:
 
 private:
    U32 mCrc;
+};
+
+class Sim2DAudioEvent : public NetEvent
+{
+   typedef NetEvent Parent;
+
+public:
+   DECLARE_CONOBJECT(Sim2DAudioEvent);
+
+   explicit Sim2DAudioEvent(SFXProfile* profile = nullptr);
+
+   void pack(NetConnection* connection, BitStream* stream) override;
+   void unpack(NetConnection* connection, BitStream* stream) override;
+   void applyOnReceiver(NetConnection* connection) override;
+
+private:
+   /// The profile by id: it is looked up when the event is packed and when it is read.
+   S32 mProfileId = 0;
+   SFXProfile* mProfile = nullptr;
+};
+
+class Sim3DAudioEvent : public NetEvent
+{
+   typedef NetEvent Parent;
+
+public:
+   DECLARE_CONOBJECT(Sim3DAudioEvent);
+
+   explicit Sim3DAudioEvent(SFXProfile* profile = nullptr, const MatrixF* transform = nullptr);
+
+   void pack(NetConnection* connection, BitStream* stream) override;
+   void unpack(NetConnection* connection, BitStream* stream) override;
+   void applyOnReceiver(NetConnection* connection) override;
+
+   const MatrixF& transform() const { return mTransform; }
+
+private:
+   S32 mProfileId = 0;
+   SFXProfile* mProfile = nullptr;
+   MatrixF mTransform = MatrixF::Identity;
 };

@@ -1,0 +1,91 @@
+// The game connection's sound events: what play2D and play3D send, and the wire form of a placed
+// sound with and without a cone.
+
+#include "core/stream/bitStream.h"
+#include "gameObjects/gameBase.h"
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/gameConnectionEvents.h"
+#include "math/mQuat.h"
+#include "sfx/sfxProfile.h"
+#include "sim/netTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class GameConnectionSoundTest : public NetTest::NetFixture
+{
+protected:
+   void SetUp() override
+   {
+      NetTest::NetFixture::SetUp();
+      eval("datablock SFXDescription(ConeDescription) { coneInsideAngle = 90; coneOutsideAngle = 120; "
+           "maxDistance = 100; };"
+           "datablock SFXDescription(PlainDescription) { coneInsideAngle = 0; coneOutsideAngle = 0; "
+           "maxDistance = 100; };"
+           "datablock SFXProfile(ConeProfile) { description = ConeDescription; };"
+           "datablock SFXProfile(PlainProfile) { description = PlainDescription; };");
+      cone = dynamic_cast<SFXProfile*>(Sim::lookupObject("ConeProfile"));
+      plain = dynamic_cast<SFXProfile*>(Sim::lookupObject("PlainProfile"));
+      ASSERT_NE(cone, nullptr);
+      ASSERT_NE(plain, nullptr);
+   }
+
+   /// The transform a 3D event carries after its trip through the wire form.
+   MatrixF roundTrip(SFXProfile* profile, const MatrixF& transform)
+   {
+      GameConnection connection;
+      Sim3DAudioEvent sent(profile, &transform);
+      NetTest::PacketBuffer packet;
+      sent.pack(&connection, &packet.stream);
+      packet.stream.setBitPosition(0);
+      Sim3DAudioEvent received;
+      received.unpack(&connection, &packet.stream);
+      return received.transform();
+   }
+
+   SFXProfile* cone = nullptr;
+   SFXProfile* plain = nullptr;
+};
+} // namespace
+
+TEST_F(GameConnectionSoundTest, APlacedSoundCarriesItsOrientationOnlyWithACone)
+{
+   MatrixF transform;
+   RotationQuatF(-0.5f, 0.5f, -0.5f, -0.5f).toMatrix(&transform);
+   transform.setPosition(Point3F(10.25f, -3.5f, 2.0f));
+
+   const MatrixF coneResult = roundTrip(cone, transform);
+   // The rotation (with its negative components) comes back within the 8-bit steps; the position
+   // within the packed point's steps of the scale 0.5.
+   for (U32 i : {0u, 1u, 2u, 4u, 5u, 6u, 8u, 9u, 10u})
+      EXPECT_NEAR(coneResult[i], transform[i], 0.02f) << i;
+   EXPECT_NEAR(coneResult.getPosition().x, 10.25f, 0.5f);
+   EXPECT_NEAR(coneResult.getPosition().y, -3.5f, 0.5f);
+   EXPECT_NEAR(coneResult.getPosition().z, 2.0f, 0.5f);
+
+   const MatrixF plainResult = roundTrip(plain, transform);
+   MatrixF expected = MatrixF::Identity;
+   expected.setPosition(plainResult.getPosition());
+   EXPECT_TRUE(plainResult == expected);
+}
+
+TEST_F(GameConnectionSoundTest, PlayReturnsFalseOnlyWithoutAProfile)
+{
+   GameConnection* client = new GameConnection();
+   ASSERT_TRUE(client->registerWithSim());
+   EXPECT_STREQ(client->connectLocal(), "");
+   GameConnection* server = GameConnection::getLocalClientConnection();
+   EXPECT_EQ(SimTest::callMethod(server, {"play2D", "NoSuchProfile"}), "0");
+   EXPECT_EQ(SimTest::callMethod(server, {"play2D", "PlainProfile"}), "1");
+   EXPECT_EQ(SimTest::callMethod(server, {"play3D", "NoSuchProfile", "0 0 0 0 0 1 0"}), "0");
+   // Far beyond maxDistance from the control object: nothing is sent, and the answer is still true.
+   GameBase* control = new GameBase();
+   ASSERT_TRUE(control->registerWithSim());
+   Sim::rootGroup()->addObject(control);
+   server->setControlObject(control);
+   EXPECT_EQ(SimTest::callMethod(server, {"play3D", "PlainProfile", "200 0 0 0 0 1 0"}), "1");
+   EXPECT_EQ(SimTest::callMethod(server, {"play3D", "PlainProfile", "20 0 0 0 0 1 0"}), "1");
+   passes(4);
+   EXPECT_TRUE(client->isEstablished());
+}
