@@ -188,6 +188,8 @@ void GameConnection::reportConnectionEstablished(bool isInitiator)
       enableStringTranslation(true);
       setTypeFlag(ConnectionToServer);
       setConnectionToServer(this);
+      // The protocol the accept carried; a demo recorded by this client names it in its header.
+      setProtocolVersion(CurrentProtocolVersion);
       Con::normalPrintf("Connection established %d", S32(getId()));
       onConnectionAccepted();
       return;

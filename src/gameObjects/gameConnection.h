@@ -178,6 +178,21 @@ public:
    /// they lack to it), else null.
    static GameConnection* preloadingConnection();
 
+   // --- demos (gameConnectionDemo.cpp) -----------------------------------------------------------------
+   /// Block type of a move in a demo file.
+   static const U32 MoveDemoBlock = 2;
+   /// Client: records the connection into the file (a path relative to the running script may be
+   /// given); false when the file cannot be written.
+   bool startRecording(const char* fileName);
+   /// Makes this fresh connection the client's connection to the server and plays the demo into
+   /// it; false (with "Unable to open demo file %s.") after which the connection is deleted.
+   bool playDemo(const char* fileName);
+   void saveDemoStartState(BitStream* stream) override;
+   bool loadDemoStartState(BitStream* stream) override;
+   void handleDemoBlock(U32 type, U32 size, const void* data) override;
+   /// Runs the script function "demoPlaybackComplete" at the current sim time.
+   void onDemoPlaybackEnded() override;
+
    // --- lag -------------------------------------------------------------------------------------------
    /// Client, once per frame: raises setLagIcon when the lag state changes ("$pref::Net::LagThreshold"
    /// milliseconds without an acknowledged packet count as lag).

@@ -335,6 +335,33 @@ DefineSimMethod(
    return true;
 }
 
+DefineSimMethod(GameConnection, startRecording, void, (const char* fileName), , 3, 3,
+                "Records the connection into a demo file.")
+{
+   object->startRecording(fileName);
+}
+
+DefineSimMethod(GameConnection, stopRecording, void, (), , 2, 2, "Ends the demo recording.")
+{
+   object->stopDemoRecording();
+}
+
+DefineSimMethod(GameConnection, playDemo, bool, (const char* demoFileName), , 3, 3,
+                "Plays a demo file into this fresh connection; false when the file cannot be opened.")
+{
+   return object->playDemo(demoFileName);
+}
+
+DefineSimMethod(GameConnection, isDemoPlaying, bool, (), , 2, 2, "Whether a demo plays into the connection.")
+{
+   return object->isPlayingDemo();
+}
+
+DefineSimMethod(GameConnection, isDemoRecording, bool, (), , 2, 2, "Whether the connection records a demo.")
+{
+   return object->isRecordingDemo();
+}
+
 DefineEngineStaticFunction(GameConnection, engineTypeScope(GameConnection::staticGetType()),
                            getServerConnection, S32, (), , 1, 1,
                            "The id of the connection to the server, or -1 when there is none.")
