@@ -1,0 +1,75 @@
+// The game's handshake across processes on loopback UDP: a vl2_netpeer server and client in
+// lockstep (tests/fixtures/sim/net/gameServer.cs and gameClient.cs).
+
+#include "sim/netpeer/loopbackFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using NetPeerTest::Peer;
+
+namespace
+{
+class GameConnectionLoopback : public NetPeerTest::LoopbackFixture
+{
+protected:
+   void start(std::vector<std::string> serverArguments, std::vector<std::string> clientArguments)
+   {
+      serverArguments.push_back("port=" + std::to_string(port));
+      clientArguments.push_back("port=" + std::to_string(port));
+      ASSERT_TRUE(launchServer("gameServer.cs", serverArguments).isAlive());
+      ASSERT_TRUE(launchClient("gameClient.cs", clientArguments).isAlive());
+      runUntilClientsDone(20000);
+   }
+};
+} // namespace
+
+TEST_F(GameConnectionLoopback, TheHandshakeChecksProtocolPasswordAndGame)
+{
+   const std::string longReason(300, 'q');
+   const struct
+   {
+      std::vector<std::string> server;
+      std::vector<std::string> client;
+      std::string clientLine;
+      std::string serverLine;
+   } cases[] = {
+       {{}, {"game=Velmora2", "current=11", "minimum=11"}, "CLIENT rejected [CHR_PROTOCOL_LESS]", ""},
+       {{}, {"game=Velmora2", "current=12", "minimum=13"}, "CLIENT rejected [CHR_PROTOCOL_GREATER]", ""},
+       {{},
+        {"game=Velmora2", "current=13", "minimum=12", "quit=bye"},
+        "CLIENT accepted",
+        "SERVER drop [bye]"},
+       {{}, {"game=velmora2", "current=12", "minimum=12"}, "CLIENT rejected [CHR_GAME]", ""},
+       {{"pref::Server::Password=Open Sesame"},
+        {"password=open sesame"},
+        "CLIENT rejected [CHR_PASSWORD]",
+        ""},
+       {{"pref::Server::Password=Open Sesame"},
+        {"password=Open Sesame"},
+        "CLIENT accepted",
+        "SERVER connect alpha,beta,gamma"},
+       {{}, {"password=anything"}, "CLIENT accepted", "SERVER request from IP:127.0.0.1:"},
+       {{"rejectText=Server is full"}, {}, "CLIENT rejected [Server is full]", ""},
+       {{}, {"quit=" + longReason}, "CLIENT accepted", "SERVER drop [" + longReason.substr(0, 255) + "]"},
+   };
+   for (const auto& c : cases)
+   {
+      clients.clear();
+      server.reset();
+      start(c.server, c.client);
+      if (HasFatalFailure())
+         return;
+      const std::string where = c.client.empty() ? "" : c.client.back();
+      EXPECT_EQ(clients[0]->linesWith(c.clientLine).size(), 1u) << where << "\n" << logs();
+      if (!c.serverLine.empty())
+      {
+         EXPECT_EQ(server->linesWith(c.serverLine).size(), 1u) << where << "\n" << logs();
+      }
+      // The join password never reaches a log.
+      EXPECT_TRUE(server->linesWith("esame").empty()) << logs();
+      EXPECT_TRUE(clients[0]->linesWith("esame").empty()) << logs();
+   }
+}
