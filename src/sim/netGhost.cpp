@@ -9,6 +9,7 @@
 #include "sim/netPacketRoom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 // Ghost replication: the server end of a connection keeps a GhostRecord per ghost index and writes
@@ -455,7 +456,12 @@ void NetConnection::prioritizeGhosts(ScopeQuery* query, U32& maxIndex)
       else if (record->flags & GhostRecord::KillGhost)
          record->priority = 10000.0f;
       else
-         record->priority = record->object->updatePriority(query, record->updateMask, S32(record->skipCount));
+      {
+         // A priority that is not a number would break the sort's ordering: it ranks as 0.
+         const F32 priority =
+             record->object->updatePriority(query, record->updateMask, S32(record->skipCount));
+         record->priority = std::isnan(priority) ? 0.0f : priority;
+      }
    }
    std::sort(mGhostOrder, mGhostOrder + mGhostUpdateBoundary,
              [](const GhostRecord* a, const GhostRecord* b) { return a->priority < b->priority; });
