@@ -9,6 +9,8 @@
 #include "core/util/consoleSeam.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/moveList.h"
+#include "lighting/common/sceneLighting.h"
+#include "scene/sceneManager.h"
 
 #include <cstring>
 
@@ -17,6 +19,32 @@ S32 GameConnection::lagThresholdMs = 0;
 
 namespace
 {
+/// What the scene and the lighting ask of the connection to the server.
+SceneObject* controlObjectOfServerConnection()
+{
+   GameConnection* connection = GameConnection::getConnectionToServer();
+   return connection ? connection->getControlObject() : nullptr;
+}
+
+bool lightingConnection(SimGroup** group, U32* missionCrc)
+{
+   GameConnection* connection = GameConnection::getConnectionToServer();
+   if (!connection)
+      return false;
+   *group = connection;
+   *missionCrc = connection->missionCRC();
+   return true;
+}
+
+struct SceneHookInstaller
+{
+   SceneHookInstaller()
+   {
+      SceneManager::setControlObjectQuery(controlObjectOfServerConnection);
+      SceneLighting::connectionHook = lightingConnection;
+   }
+} gSceneHookInstaller;
+
 /// Equal texts, compared without an early exit so that the time taken says nothing about where
 /// two passwords differ.
 bool constantTimeEquals(const char* a, const char* b)

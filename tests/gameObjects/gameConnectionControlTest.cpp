@@ -4,6 +4,7 @@
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
+#include "lighting/common/sceneLighting.h"
 #include "sim/netTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -301,4 +302,18 @@ TEST_F(GameConnectionControlTest, AControlCycleStillAnswersTheViewQueries)
    EXPECT_EQ(fov, 45.0f);
    MatrixF view;
    EXPECT_TRUE(client->computeCameraTransform(0.0f, &view));
+}
+
+TEST_F(GameConnectionControlTest, TheLightingFindsTheConnectionToTheServerAndItsMissionCrc)
+{
+   ASSERT_NE(SceneLighting::connectionHook, nullptr);
+   server->setMissionCRC(0x5EED);
+   passes(4);
+   SimGroup* group = nullptr;
+   U32 crc = 0;
+   ASSERT_TRUE(SceneLighting::connectionHook(&group, &crc));
+   EXPECT_EQ(group, client);
+   EXPECT_EQ(crc, 0x5EEDu);
+   client->deleteObject();
+   EXPECT_FALSE(SceneLighting::connectionHook(&group, &crc));
 }

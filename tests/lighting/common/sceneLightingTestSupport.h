@@ -106,6 +106,7 @@ protected:
       connection = SimTest::make<SimGroup>();
       gConnection = connection;
       gMissionCrc = 0x1234;
+      mSavedConnectionHook = SceneLighting::connectionHook;
       SceneLighting::connectionHook = &connectionOf;
       setMission("levels/test.mis");
       lighting.activate(&scene.manager);
@@ -124,7 +125,8 @@ protected:
          delete object;
       }
       mObjects.clear();
-      SceneLighting::connectionHook = nullptr;
+      // The game's own hook (installed at start-up) comes back for the tests that follow.
+      SceneLighting::connectionHook = mSavedConnectionHook;
       gConnection = nullptr;
       Platform::setMainScriptDirectory(Platform::executablePath());
       Platform::setTimeSource(nullptr);
@@ -203,6 +205,7 @@ protected:
    SimGroup* connection = nullptr;
    std::string missionBase;
    std::vector<SceneObject*> mObjects;
+   SceneLighting::ConnectionHook mSavedConnectionHook = nullptr;
 };
 
 inline SimGroup* SceneLightingFixture::gConnection = nullptr;
