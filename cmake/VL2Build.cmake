@@ -16,18 +16,101 @@ target_compile_options(vl2_options INTERFACE -Wall -Wextra -Wno-unused-parameter
    -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 target_compile_definitions(vl2_options INTERFACE _GNU_SOURCE)
 
+# The sanitizer builds carry line tables only (-g1): enough for the file and line of every frame
+# of a report, at a fraction of the compile time and disk of full debug information.
 if(VL2_SANITIZE)
    target_compile_options(vl2_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-      -fno-sanitize-recover=undefined -g -O1)
+      -fno-sanitize-recover=undefined -g1 -O1)
    target_link_options(vl2_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(VL2_TSAN)
    if(VL2_SANITIZE)
       message(FATAL_ERROR "VL2_TSAN and VL2_SANITIZE cannot be combined")
    endif()
-   target_compile_options(vl2_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -g -O1)
+   target_compile_options(vl2_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -g1 -O1)
    target_link_options(vl2_options INTERFACE -fsanitize=thread)
 endif()
 
 find_package(Threads REQUIRED)
 target_link_libraries(vl2_options INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
+
+# Unity builds: the unit tests are compiled in batches, each batch one translation unit that
+# includes its files in turn. GoogleTest's headers are then parsed and its inline functions
+# generated once a batch instead of once a file, which more than halves the tests' share of a cold
+# build. The files of a batch share one scope: names at file scope (static functions, anonymous
+# namespaces, using directives, macros) must not clash with those of the files beside them.
+#
+# A batch holds files of one folder only, in name order, each folder cut into batches of at most
+# batchSize files. A file added to a folder therefore meets only files of its own folder, never
+# those of an unrelated one. A source marked SKIP_UNITY_BUILD_INCLUSION is compiled on its own;
+# -DVL2_UNITY_BUILD=OFF compiles every file on its own.
+#
+# The batch files (<build folder>/unity/<folder>_<n>.cpp) include their files by the path below
+# the calling folder, which must be an include folder of the target: the batches read the same in
+# every clone, so ccache shares their objects between clones as it does the engine's. The engine's
+# sources stay one translation unit each.
+#
+#    vl2_unity_sources(<variable> <batchSize> <source>...)
+#
+# sets <variable> to what the target compiles: the batches and the sources compiled on their own.
+option(VL2_UNITY_BUILD "Compile the unit tests in batches of sources" ON)
+function(vl2_unity_sources variable batchSize)
+   if(NOT VL2_UNITY_BUILD)
+      set(${variable} ${ARGN} PARENT_SCOPE)
+      return()
+   endif()
+   set(compiled)
+   set(folders)
+   foreach(source ${ARGN})
+      get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
+      if(alone)
+         list(APPEND compiled ${source})
+         continue()
+      endif()
+      get_filename_component(path ${source} ABSOLUTE)
+      file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${path})
+      get_filename_component(folder ${relative} DIRECTORY)
+      if(folder STREQUAL "")
+         set(folder top)
+      endif()
+      string(MAKE_C_IDENTIFIER ${folder} key)
+      list(APPEND folders ${key})
+      list(APPEND files_${key} ${relative})
+      set(folder_${key} ${folder})
+   endforeach()
+   list(REMOVE_DUPLICATES folders)
+   set(batchFolder ${CMAKE_CURRENT_BINARY_DIR}/unity)
+   set(batches)
+   foreach(key ${folders})
+      list(SORT files_${key})
+      list(LENGTH files_${key} count)
+      math(EXPR batchCount "(${count} + ${batchSize} - 1) / ${batchSize}")
+      # Files spread evenly over the folder's batches.
+      set(index 0)
+      foreach(relative ${files_${key}})
+         math(EXPR batch "${index} * ${batchCount} / ${count}")
+         string(APPEND text_${batch} "#include \"${relative}\"\n")
+         math(EXPR index "${index} + 1")
+      endforeach()
+      math(EXPR last "${batchCount} - 1")
+      foreach(batch RANGE ${last})
+         set(batchFile ${batchFolder}/${key}_${batch}.cpp)
+         # Rewritten only when its list changes, so that a new configure compiles nothing again.
+         file(CONFIGURE OUTPUT ${batchFile} @ONLY
+            CONTENT "// The unit tests of ${folder_${key}}/, batch ${batch} (cmake/VL2Build.cmake).\n${text_${batch}}")
+         set(text_${batch})
+         list(APPEND batches ${batchFile})
+      endforeach()
+   endforeach()
+   # Batches of a folder that has fewer files now would still be compiled by nobody: remove them.
+   file(GLOB existing ${batchFolder}/*.cpp)
+   foreach(batchFile ${existing})
+      if(NOT batchFile IN_LIST batches)
+         file(REMOVE ${batchFile})
+      endif()
+   endforeach()
+   # g++ warns when a test of an included source derives from a fixture in an anonymous namespace,
+   # as it does for any header; in a batch every source is included.
+   set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+   set(${variable} ${compiled} ${batches} PARENT_SCOPE)
+endfunction()

@@ -32,8 +32,9 @@ get_filename_component(VL2_FUZZ_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 if(VL2_FUZZ_BUILD)
    # Inside the clang build.
+   # Line tables only, as in the sanitizer builds: every frame of a report keeps its file and line.
    target_compile_options(vl2_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-      -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+      -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1)
    target_link_options(vl2_options INTERFACE -fsanitize=address,undefined)
    function(vl2_add_fuzz_target name)
       cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "RUNS" "")

@@ -18,6 +18,7 @@ exec("core/scripts/shaders.cs");
 exec("core/scripts/lighting.cs");
 exec("core/scripts/postFx.cs");
 exec("core/scripts/renderPass.cs");
+exec("core/scripts/guiProfiles.cs");
 initRenderPass();
 initProjectedShadowPass();
 

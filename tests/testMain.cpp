@@ -24,9 +24,13 @@ class JournalReset : public testing::EmptyTestEventListener
 /// (classes, fields, namespaces) are the first spellings in the process's intern table, which
 /// ignores letter case and keeps the first spelling for good. Tests that intern texts without a
 /// console ("Name" in a compiled script) must not choose those spellings for the tests after them.
+/// At the end of the program the console is shut down as the engine shuts it down: the code blocks
+/// that script functions hold are released with them, instead of outliving the namespace tables
+/// that the process's exit frees (the leak checker reports them otherwise).
 class ConsoleFirst : public testing::Environment
 {
    void SetUp() override { ConsoleTest::startConsole(); }
+   void TearDown() override { Con::shutDown(); }
 };
 } // namespace
 

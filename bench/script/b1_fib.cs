@@ -5,4 +5,13 @@ function fib(%n)
       return %n;
    return fib(%n - 1) + fib(%n - 2);
 }
-echo(fib(30));
+function main()
+{
+   %start = getRealTime();
+   %result = fib(35);
+   %time = getRealTime() - %start;
+   echo("result" SPC %result);
+   echo("time_ms" SPC %time);
+}
+main();
+quit();

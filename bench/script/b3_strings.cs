@@ -1,6 +1,7 @@
 // b3_strings.cs: string building, word loops and string functions.
 function main()
 {
+   %start = getRealTime();
    %s = "0";
    for (%i = 1; %i <= 20000; %i++)
       %s = %s SPC %i;
@@ -12,6 +13,9 @@ function main()
       %count++;
    }
    %t = strreplace(%s, " ", ",");
-   echo(%total SPC %count SPC strlen(%s) SPC strlen(%t) SPC getWordCount(%s));
+   %time = getRealTime() - %start;
+   echo("result" SPC %total SPC %count SPC strlen(%s) SPC strlen(%t) SPC getWordCount(%s));
+   echo("time_ms" SPC %time);
 }
 main();
+quit();

@@ -13,9 +13,13 @@ function main()
    linkNamespaces("CounterBase", "ScriptObject");
    linkNamespaces("Counter", "CounterBase");
    %c = new ScriptObject() { class = "Counter"; count = 0; };
-   for (%i = 0; %i < 1000000; %i++)
+   %start = getRealTime();
+   for (%i = 0; %i < 8000000; %i++)
       %r = %c.inc(1);
-   echo(%r);
+   %time = getRealTime() - %start;
+   echo("result" SPC %r);
+   echo("time_ms" SPC %time);
    %c.delete();
 }
 main();
+quit();

@@ -1,6 +1,7 @@
-// b6_vectors.cs
+// b6_vectors.cs: vector texts through the vector functions.
 function main()
 {
+   %start = getRealTime();
    %v = "0 0 0";
    %acc = 0;
    for (%i = 0; %i < 200000; %i++)
@@ -11,6 +12,9 @@ function main()
       if (%i % 1000 == 999)
          %v = "0 0 0";
    }
-   echo(%v SPC %acc SPC VectorLen("3 4 0"));
+   %time = getRealTime() - %start;
+   echo("result" SPC %v SPC %acc SPC VectorLen("3 4 0"));
+   echo("time_ms" SPC %time);
 }
 main();
+quit();

@@ -1,1 +1,2 @@
 // empty.cs: start-up cost of the runner.
+quit();

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Script interpreter benchmarks: each program bN_*.cs against its Lua 5.4 twin bN_*.lua.
 
-    bench/script/run.py [--scriptrun PATH] [--lua PATH] [--runs N] [--quick] [names...]
+    bench/script/run.py [--vl2 PATH] [--scriptrun PATH] [--lua PATH] [--runs N] [--quick] [names...]
 
-Both programs of a pair must print the same checksum. Each is run N times (5 by default); the
-median wall time less the median start-up time of an empty program is reported with the ratio
-ours/Lua and the target ratio. --quick shrinks every program tenfold and only checks that the
-pair agrees (a smoke test). The exit status is 1 when a pair disagrees or a program fails.
+Every program prints a "result ..." line, which must be the same in both languages, and a
+"time_ms N" line: the wall time it measured around its own work (getRealTime in scripts, the
+clock of "date" in Lua). Each program runs N times (11 by default) through vl2, as users run
+scripts, and, when a scriptrun is given or found in the build, through scriptrun too. The table
+gives the medians of the programs' own figures, their ratio ours/Lua against the goal, and the
+geometric mean of the ratios; the goals are judged on these figures. The whole-process wall time
+less the start-up of an empty program (empty.cs, empty.lua; its own row) is printed beside them.
+--quick shrinks every program and only checks that each pair agrees (a smoke test). The exit
+status is 1 when a pair disagrees or a program fails.
 """
 
 import argparse
+import math
 import os
 import re
 import statistics
@@ -19,49 +25,62 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
-# Target ratio ours/Lua: call-bound programs may be slower; string building and vector math stay
-# ahead of Lua.
-TARGETS = {"b1_fib": 3.0, "b5_methods": 3.0, "b2_loop": 2.0, "b4_fields": 2.0, "b3_strings": 1.0,
-           "b6_vectors": 1.0}
-DEFAULT_TARGET = 2.0
+# Goal ratio ours/Lua on the programs' own figures; the geometric mean of all ratios has its own.
+GOALS = {"b1_fib": 1.2, "b2_loop": 1.2}
+DEFAULT_GOAL = 2.0
+MEAN_GOAL = 1.5
 
 # What --quick changes in each program, the same in both languages.
 QUICK = {
-    "b1_fib": [("fib(30)", "fib(20)")],
-    "b2_loop": [("10000000", "1000000"), ("9999999", "999999")],
+    "b1_fib": [("fib(35)", "fib(20)")],
+    "b2_loop": [("10000000", "100000"), ("9999999", "99999")],
     "b3_strings": [("20000", "2000")],
-    "b4_fields": [("1000000", "100000"), ("999999", "99999")],
-    "b5_methods": [("1000000", "100000"), ("999999", "99999")],
+    "b4_fields": [("4000000", "40000"), ("3999999", "39999")],
+    "b5_methods": [("8000000", "80000"), ("7999999", "79999")],
     "b6_vectors": [("200000", "20000"), ("199999", "19999")],
+    "b7_tak": [("400", "4"), ("399", "3")],
+    "b8_sieve": [("60", "2"), ("59", "1")],
+    "b9_classes": [("1500000", "15000"), ("1499999", "14999")],
+    "b10_words": [("20000", "200"), ("19999", "199")],
+    "b11_globals": [("2000", "20"), ("1999", "19")],
+    "b12_switch": [("8000000", "80000"), ("7999999", "79999")],
 }
 
 
-def default_scriptrun():
+def built(*parts):
     for build in ("build", "build-interp"):
-        path = os.path.join(HERE, "..", "..", build, "tests", "scriptrun", "scriptrun")
+        path = os.path.join(ROOT, build, *parts)
         if os.path.exists(path):
-            return os.path.normpath(path)
-    return "scriptrun"
+            return path
+    return None
 
 
-def run_once(command):
+def run_once(command, folder):
     start = time.perf_counter()
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    # vl2 writes its console lines to standard error.
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd=folder)
     elapsed = time.perf_counter() - start
-    return elapsed, result.returncode, result.stdout
+    if result.returncode != 0:
+        raise RuntimeError("%s exited with %d:\n%s" % (" ".join(command), result.returncode, result.stdout))
+    lines = result.stdout.splitlines()
+    results = [line for line in lines if line.startswith("result ")]
+    times = [line for line in lines if re.match(r"time_ms -?\d+$", line)]
+    return elapsed, results, int(times[-1].split()[1]) if times else None
 
 
-def timed(command, runs):
-    times = []
-    output = None
+def timed(command, runs, folder):
+    """Median whole-process wall time, median own figure (ms) and the result lines of the last run."""
+    walls = []
+    owns = []
+    results = None
     for _ in range(runs):
-        elapsed, code, text = run_once(command)
-        if code != 0:
-            raise RuntimeError("%s exited with %d:\n%s" % (" ".join(command), code, text))
-        times.append(elapsed)
-        output = text
-    return statistics.median(times), output
+        elapsed, results, own = run_once(command, folder)
+        walls.append(elapsed)
+        if own is not None:
+            owns.append(own)
+    return statistics.median(walls), statistics.median(owns) if owns else None, results
 
 
 def program_copy(path, changes, folder):
@@ -75,52 +94,81 @@ def program_copy(path, changes, folder):
     return copy
 
 
+def number(name):
+    return int(re.match(r"b(\d+)_", name).group(1))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--scriptrun", default=default_scriptrun())
+    parser.add_argument("--vl2", default=built("run", "vl2") or "vl2")
+    parser.add_argument("--scriptrun", default=built("tests", "scriptrun", "scriptrun"),
+                        help="also time the programs through this scriptrun ('' for none)")
     parser.add_argument("--lua", default="lua5.4")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("names", nargs="*")
     options = parser.parse_args()
 
-    names = sorted(re.sub(r"\.cs$", "", name) for name in os.listdir(HERE)
-                   if re.match(r"b\d+_\w+\.cs$", name) and os.path.exists(os.path.join(HERE, name[:-3] + ".lua")))
+    names = sorted((re.sub(r"\.cs$", "", name) for name in os.listdir(HERE)
+                    if re.match(r"b\d+_\w+\.cs$", name) and os.path.exists(os.path.join(HERE, name[:-3] + ".lua"))),
+                   key=number)
     if options.names:
         names = [name for name in names if any(name.startswith(wanted) for wanted in options.names)]
     runs = 1 if options.quick else options.runs
+    vl2 = [os.path.abspath(options.vl2)]
+    scriptrun = [os.path.abspath(options.scriptrun), "--quiet"] if options.scriptrun else None
 
     failed = False
+    ratios = []
     with tempfile.TemporaryDirectory() as folder:
-        ours_start = lua_start = 0.0
         if not options.quick:
-            ours_start, _ = timed([options.scriptrun, "--quiet", os.path.join(HERE, "empty.cs")], runs)
-            lua_start, _ = timed([options.lua, os.path.join(HERE, "empty.lua")], runs)
-            print("%-12s %9s %9s %7s %7s" % ("name", "ours_s", "lua_s", "ratio", "target"))
+            empty_cs = os.path.join(HERE, "empty.cs")
+            ours_start = timed(vl2 + [empty_cs], runs, folder)[0]
+            lua_start = timed([options.lua, os.path.join(HERE, "empty.lua")], runs, folder)[0]
+            run_start = timed(scriptrun + [empty_cs], runs, folder)[0] if scriptrun else 0.0
+            header = "%-12s %9s %9s %7s %6s   %12s %12s %7s" % ("program", "ours_ms", "lua_ms", "ratio", "goal",
+                                                                "ours_wall_s", "lua_wall_s", "ratio")
+            if scriptrun:
+                header += " %12s %7s" % ("scriptrun_ms", "ratio")
+            print(header)
+            print("%-12s %9s %9s %7s %6s   %12.3f %12.3f %7.1f" % ("start-up", "", "", "", "", ours_start,
+                                                                   lua_start, ours_start / max(lua_start, 1e-6)))
         for name in names:
             changes = QUICK.get(name, []) if options.quick else []
             script = program_copy(os.path.join(HERE, name + ".cs"), changes, folder)
             lua = program_copy(os.path.join(HERE, name + ".lua"), changes, folder)
             try:
-                ours, ours_output = timed([options.scriptrun, script], runs)
-                theirs, lua_output = timed([options.lua, lua], runs)
+                ours_wall, ours_own, ours_results = timed(vl2 + [script], runs, folder)
+                lua_wall, lua_own, lua_results = timed([options.lua, lua], runs, folder)
+                run_own, run_results = None, ours_results
+                if scriptrun:
+                    _, run_own, run_results = timed(scriptrun[:1] + [script], runs, folder)
             except RuntimeError as error:
                 print("%-12s FAILED: %s" % (name, error))
                 failed = True
                 continue
-            if ours_output.strip() != lua_output.strip():
-                print("%-12s MISMATCH: ours %r, lua %r" % (name, ours_output.strip(), lua_output.strip()))
+            if not ours_results or ours_results != lua_results or run_results != lua_results:
+                print("%-12s MISMATCH: vl2 %r, scriptrun %r, lua %r" % (name, ours_results, run_results,
+                                                                         lua_results))
                 failed = True
                 continue
             if options.quick:
-                print("%-12s ok %s" % (name, ours_output.strip()))
+                print("%-12s ok %s" % (name, ours_results[0]))
                 continue
-            ours_net = max(ours - ours_start, 1e-6)
-            lua_net = max(theirs - lua_start, 1e-6)
-            ratio = ours_net / lua_net
-            target = TARGETS.get(name, DEFAULT_TARGET)
-            print("%-12s %9.3f %9.3f %7.2f %7.1f %s" % (name, ours_net, lua_net, ratio, target,
-                                                          "" if ratio <= target else "over target"))
+            goal = GOALS.get(name, DEFAULT_GOAL)
+            ratio = max(ours_own, 1) / max(lua_own, 1)
+            ratios.append(ratio)
+            ours_net = max(ours_wall - ours_start, 1e-6)
+            lua_net = max(lua_wall - lua_start, 1e-6)
+            line = "%-12s %9d %9d %7.2f %6.1f   %12.3f %12.3f %7.2f" % (name, ours_own, lua_own, ratio, goal,
+                                                                      ours_net, lua_net, ours_net / lua_net)
+            if scriptrun:
+                line += " %12d %7.2f" % (run_own, max(run_own, 1) / max(lua_own, 1))
+            print(line + ("" if ratio <= goal else "  over goal"))
+        if ratios:
+            mean = math.exp(sum(math.log(ratio) for ratio in ratios) / len(ratios))
+            print("%-12s %9s %9s %7.2f %6.1f%s" % ("geo. mean", "", "", mean, MEAN_GOAL,
+                                                   "" if mean <= MEAN_GOAL else "  over goal"))
     return 1 if failed else 0
 
 

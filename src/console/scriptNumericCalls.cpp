@@ -1879,7 +1879,7 @@ bool refusedAgain(const void* function, Namespace* thisNamespace, U32 argc, cons
 
 bool run(Call& call)
 {
-   if (!ScriptLoopCode::sEnabled || !sEnabled || TelnetDebugger::instance() || gEvalState.traceOn ||
+   if (!ScriptLoopCode::sEnabled || !sEnabled || TelnetDebugger::observesScripts() || gEvalState.traceOn ||
        sRunning || !call.depthLeft)
       return false;
    Function* root = functionAt(call.block, call.offset);

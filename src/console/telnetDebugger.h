@@ -67,6 +67,11 @@ public:
    /// Drops the client and every breakpoint.
    void disconnect();
    bool isConnected() const { return mState == Attached; }
+   /// A client has logged in (it may set breakpoints, step and evaluate in frames).
+   bool hasClient() const { return mState == WaitingForStart || mState == Attached; }
+   /// True when a logged-in client may watch script runs: only then must every call run with the
+   /// frames the debugger sees. A debugger that waits for a client costs the interpreter nothing.
+   static bool observesScripts() { return sInstance && sInstance->hasClient(); }
    State state() const { return mState; }
 
    // --- hooks of the interpreter ---

@@ -481,25 +481,57 @@ void GFXDrawUtil::drawTextureRegionBatch(const Vector<GFXTextureRegion>& regions
 {
    if (regions.empty() || !regions[0].texture)
       return;
+   drawRegions(regions, filter, wrap, false);
+}
+
+void GFXDrawUtil::drawTexturePartsBatch(const Vector<GFXTextureRegion>& parts, GFXTextureFilterType filter,
+                                        bool wrap)
+{
+   drawRegions(parts, filter, wrap, true);
+}
+
+void GFXDrawUtil::drawRegions(const Vector<GFXTextureRegion>& regions, GFXTextureFilterType filter, bool wrap,
+                              bool ownTextures)
+{
+   // With their own textures, regions without one are left out; otherwise they take the first's.
+   U32 count = 0;
+   for (const GFXTextureRegion& region : regions)
+      if (region.texture || !ownTextures)
+         count++;
+   if (count == 0)
+      return;
    GFXVertBufferRef buffer;
-   GFXVertexPCT* v = lockVertices(buffer, 6 * regions.size());
+   GFXVertexPCT* v = lockVertices(buffer, 6 * count);
    if (!v)
       return;
    const GFXVertexColor color(mModulationColor);
    const F32 offset = mDevice->pixelCenterOffset();
    static const U32 order[6] = {0, 1, 2, 2, 1, 3};
+   Vector<GFXTextureObject*> textures;
    for (const GFXTextureRegion& region : regions)
    {
-      F32 corners[4][4] = {};
       GFXTextureObject* own = region.texture ? region.texture.get() : regions[0].texture.get();
+      if (ownTextures && !region.texture)
+         continue;
+      F32 corners[4][4] = {};
       quadCorners(own, region.destination, region.source, region.flip, offset, corners);
       for (U32 k : order)
          setVertex(*v++, corners[k][0], corners[k][1], 0.0f, color, corners[k][2], corners[k][3]);
+      textures.push_back(ownTextures ? own : regions[0].texture.get());
    }
    mDevice->applyStateBlock(textureBlock(filter, wrap));
    bindForDraw(buffer, 2);
-   mDevice->bindTexture(0, regions[0].texture);
-   mDevice->drawPrims(GFXTriangleList, 0, 2 * regions.size());
+   // One draw per run of regions sharing a texture, in list order.
+   U32 first = 0;
+   while (first < textures.size())
+   {
+      U32 end = first + 1;
+      while (end < textures.size() && textures[end] == textures[first])
+         end++;
+      mDevice->bindTexture(0, textures[first]);
+      mDevice->drawPrims(GFXTriangleList, 6 * first, 2 * (end - first));
+      first = end;
+   }
 }
 
 // --- 2D -----------------------------------------------------------------------------------------------

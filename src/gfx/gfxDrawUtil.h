@@ -121,6 +121,10 @@ public:
    /// Every region is drawn with the first region's texture; an empty list draws nothing.
    void drawTextureRegionBatch(const Vector<GFXTextureRegion>& regions, GFXTextureFilterType filter,
                                bool wrap);
+   /// Every part with its own texture, from one vertex buffer, in list order, in the modulation
+   /// colour; parts without a texture are left out.
+   void drawTexturePartsBatch(const Vector<GFXTextureRegion>& parts,
+                              GFXTextureFilterType filter = GFXTextureFilterPoint, bool wrap = false);
 
    // --- 2D --------------------------------------------------------------------------------------
    void drawLine2I(const Point2I& start, const Point2I& end, const ColorI& color);
@@ -182,6 +186,9 @@ private:
    GFXVertexPCT* lockVertices(GFXVertBufferRef& buffer, U32 count);
    /// Unlocks, binds and selects the shader for a draw with the caller's (or own) state.
    void bindForDraw(GFXVertBufferRef& buffer, U32 shaderKind);
+   /// The region batches: with own textures each region draws with its texture, else with the first's.
+   void drawRegions(const Vector<GFXTextureRegion>& regions, GFXTextureFilterType filter, bool wrap,
+                    bool ownTextures);
    /// Draws the points with one colour and the vertex-colour shader, under the caller's description
    /// or (without one) the fill block.
    void drawPoints(const Point3F* points, U32 count, const ColorI& color, GFXPrimitiveType type,

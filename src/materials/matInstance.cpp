@@ -74,6 +74,8 @@ MatHookTypeId::MatHookTypeId(const char* name)
    names.push_back(String(name));
 }
 
+bool MatInstance::smHardwareSkinning = true;
+
 MatInstance::MatInstance(Material& material) : mMaterial(&material)
 {
    mIsCustom = dynamic_cast<CustomMaterial*>(&material) != nullptr;
@@ -232,6 +234,8 @@ bool MatInstance::reinitFromMaterial()
    features.assignFrom(mRequestedFeatures);
    if (MaterialManager* manager = MaterialManager::get())
       features.removeAll(manager->excludedFeatures());
+   if (mVertexFormat->hasBlendIndices() && smHardwareSkinning)
+      features.insert(MFT_HardwareSkinning);
    if (!mVertexFormat->hasNormal())
       features.erase(MFT_RTLighting);
 

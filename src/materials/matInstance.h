@@ -81,6 +81,9 @@ public:
    const PassStateKey& passStateKey(U32 pass) const;
    bool isInstanced() const;
    bool usesHardwareSkinning() const { return mUsesHardwareSkinning; }
+   /// The shape runtime's hardware-skinning switch (on by default): while it is on, an instance whose
+   /// vertex format has blend indices skins on the GPU.
+   static bool smHardwareSkinning;
    bool isForwardLit() const { return mIsForwardLit; }
    bool hasNormalMap() const { return mHasNormalMap; }
    void setFeatureContext(SimObject* context) { mFeatureContext = context; }

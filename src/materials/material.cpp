@@ -566,20 +566,25 @@ ConsoleMethod(Material, setDebug, void, 2, 2, "")
       manager->reloadInstancesOf(object);
 }
 
+const GFXVertFormat* (*Material::smShapeMeshFormatHook)(U32 variant) = nullptr;
+
 void Material::precompile()
 {
    Con::normalPrintf("Precompiling material %s...", getName() ? getName() : "");
    struct Format
    {
-      const char* name;
+      String name;
       const GFXVertFormat* format;
    };
-   const Format formats[] = {
+   Vector<Format> formats = {
        {"GFXVertexPT", GFXVertexPT::format()},     {"GFXVertexPC", GFXVertexPC::format()},
        {"GFXVertexPCN", GFXVertexPCN::format()},   {"GFXVertexPCT", GFXVertexPCT::format()},
        {"GFXVertexPNT", GFXVertexPNT::format()},   {"GFXVertexPNTT", GFXVertexPNTT::format()},
        {"GFXVertexPCNT", GFXVertexPCNT::format()}, {"GFXVertexPNTTB", GFXVertexPNTTB::format()},
    };
+   for (U32 variant = 1; variant <= 6 && smShapeMeshFormatHook; variant++)
+      if (const GFXVertFormat* format = smShapeMeshFormatHook(variant))
+         formats.push_back({String::formatted("TSMesh Variant %u", variant), format});
    MaterialManager* manager = MaterialManager::get();
    RenderPrePassMgr* prePass = RenderMotionBlurMgr::findInDiffusePass();
    for (const Format& entry : formats)
@@ -587,7 +592,7 @@ void Material::precompile()
       MatInstance* instance = newMatInstance();
       if (!instance)
          continue;
-      Con::normalPrintf("**%s...", entry.name);
+      Con::normalPrintf("**%s...", entry.name.chars());
       ShaderFeatureSet features;
       if (manager)
          features.assignFrom(manager->defaultFeatures());

@@ -17,6 +17,7 @@
 #include "math/mPoint4.h"
 
 class CubemapData;
+class GFXVertFormat;
 class MatInstance;
 class SFXTrack;
 
@@ -73,9 +74,12 @@ public:
 
    /// A new instance bound to this material; the caller owns it.
    virtual MatInstance* newMatInstance();
-   /// Compiles an instance for each common vertex format and drops it, so later draws find their
-   /// shaders made.
+   /// Compiles an instance for each common vertex format and each shape-mesh format and drops it, so
+   /// later draws find their shaders made.
    void precompile();
+   /// The shape-mesh vertex format of a variant from 1 to 6 ("TSMesh Variant N"), or null; the shape
+   /// runtime sets it.
+   static const GFXVertFormat* (*smShapeMeshFormatHook)(U32 variant);
    virtual bool isTranslucent() const { return mTranslucent && mTranslucentBlendOp != None; }
    virtual bool isUIOverlay() const { return mUIOverlay; }
    virtual bool isDoubleSided() const { return mDoubleSided; }
@@ -238,6 +242,8 @@ public:
 
    /// Texture rectangles of imposters; the first 64 reach the shaders.
    Vector<Point4F> mImposterUVs;
+   /// The imposter settings the shaders read: ring count, equator steps, polar angle, poles.
+   Point4F mImposterLimits;
 
    /// Fields following the match manager's ticker tables ("tickers", "startTicker").
    TickedFieldList mTickedFields{this};

@@ -15,6 +15,8 @@
 #include "renderBins/renderPrePassMgr.h"
 #include "scene/reflectionManager.h"
 
+bool MaterialList::smPreparingShapeMaterials = false;
+
 namespace
 {
 const U8 kBinaryVersion = 1;

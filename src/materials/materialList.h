@@ -49,6 +49,9 @@ public:
    /// Writes the binary form; true when the stream is ok afterwards.
    bool write(Stream& stream) const;
 
+   /// Raised by the shape runtime while it prepares a shape instance's materials.
+   static bool smPreparingShapeMaterials;
+
    U32 size() const { return mMaterialNames.size(); }
    const String& getMaterialName(U32 index) const { return mMaterialNames[index]; }
    MatInstance* getMaterialInst(U32 index) const

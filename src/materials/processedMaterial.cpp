@@ -12,6 +12,7 @@
 #include "lighting/lightManager.h"
 #include "materials/matTextureTarget.h"
 #include "materials/material.h"
+#include "materials/materialList.h"
 #include "materials/materialManager.h"
 #include "materials/shaderFeatureConstHandles.h"
 #include "math/mLazyMatrixSet.h"
@@ -121,6 +122,8 @@ const char* const kPassConstantNames[PC_Count] = {
     "$nextFrameTexMat",
     "$frameInterpolant",
     "$fragmentIntensity",
+    "$imposterUVs",
+    "$imposterLimits",
 };
 
 Point4F asPoint(const ColorF& color)
@@ -218,6 +221,16 @@ bool ProcessedMaterial::build(const ShaderFeatureSet& requested, const GFXVertFo
          adjust(this, stage, features, requested);
       if (!features.isEmpty() && !createPasses(features, stage, requested))
          return false;
+   }
+   // A shape's material whose diffuse map names "#target" draws what that target holds at the time
+   // of drawing. The samplers then follow the target's.
+   const String& diffuseName = mMaterial->mDiffuseMapFilename[0];
+   if (MaterialList::smPreparingShapeMaterials && diffuseName.chars()[0] == '#' && !mPasses.empty())
+   {
+      PassData& first = *mPasses[0];
+      first.targets[0] = NamedTexTarget::findByName(String(diffuseName.chars() + 1));
+      first.texKinds[0] = TexKindNamedTarget;
+      first.samplerNames[0] = "diffuseMap";
    }
    buildAllStateBlocks();
    refreshStateKeys(U32(-1));
@@ -1339,4 +1352,8 @@ void ProcessedMaterial::applyMaterialConstants(PassData& pass)
    buffer->setFloat4(handles[PC_BumpAtlasTileParams], tile);
    buffer->setFloat(handles[PC_DiffuseAlphaScale], mat.mDiffuseAlphaScale[stage]);
    buffer->setFloat4(handles[PC_EmissionColor], asPoint(mat.mEmissionColor[stage]));
+   if (!mat.mImposterUVs.empty())
+      buffer->setFloat4Array(handles[PC_ImposterUVs], mat.mImposterUVs.address(),
+                             mat.mImposterUVs.size() < 64 ? mat.mImposterUVs.size() : 64);
+   buffer->setFloat4(handles[PC_ImposterLimits], mat.mImposterLimits);
 }

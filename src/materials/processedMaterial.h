@@ -74,6 +74,8 @@ enum PassConstant
    PC_NextFrameTexMat,
    PC_FrameInterpolant,
    PC_FragmentIntensity,
+   PC_ImposterUVs,
+   PC_ImposterLimits,
    PC_Count,
 };
 

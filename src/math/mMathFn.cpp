@@ -5,6 +5,7 @@
 #include "math/mPoint2.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -313,10 +314,31 @@ void matrixMultiply(const MatrixF* a, const MatrixF* b, MatrixF* out)
    const F32* x = a->m;
    const F32* y = b->m;
    F32* o = out->m;
+#if defined(__SSE__)
+   // Row r of the product is the rows of b weighted by row r of a, added in the scalar form's order
+   // (((x0 y0 + x1 y1) + x2 y2) + x3 y3), so the results agree to the bit. b's rows are read before
+   // anything is written and each row of a just before its own row is, so out may be a or b.
+   const __m128 y0 = _mm_loadu_ps(y);
+   const __m128 y1 = _mm_loadu_ps(y + 4);
+   const __m128 y2 = _mm_loadu_ps(y + 8);
+   const __m128 y3 = _mm_loadu_ps(y + 12);
+   for (U32 r = 0; r < 4; r++)
+   {
+      const __m128 row = _mm_loadu_ps(x + r * 4);
+      __m128 sum = _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(0, 0, 0, 0)), y0);
+      sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(1, 1, 1, 1)), y1));
+      sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(2, 2, 2, 2)), y2));
+      sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, _MM_SHUFFLE(3, 3, 3, 3)), y3));
+      _mm_storeu_ps(o + r * 4, sum);
+   }
+#else
+   F32 product[16];
    for (U32 r = 0; r < 4; r++)
       for (U32 c = 0; c < 4; c++)
-         o[r * 4 + c] =
+         product[r * 4 + c] =
              x[r * 4] * y[c] + x[r * 4 + 1] * y[4 + c] + x[r * 4 + 2] * y[8 + c] + x[r * 4 + 3] * y[12 + c];
+   std::memcpy(o, product, sizeof(product));
+#endif
 }
 
 void matrixMulPoint4F(const MatrixF* mat, const Point4F* p, Point4F* out)

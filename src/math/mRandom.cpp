@@ -1,8 +1,11 @@
 #include "math/mRandom.h"
 
+#include <atomic>
+
 namespace
 {
-U32 gProcessSeedState = 1376312589u;
+// Generators are made on any thread (the planner's worker makes turn states too): one atomic step.
+std::atomic<U32> gProcessSeedState{1376312589u};
 S32 gGlobalSeed = 1376312589;
 
 S32 nonZeroSeed(S32 seed)
@@ -15,9 +18,12 @@ S32 (*gJournalRandomSeedHook)(S32 seed) = nullptr;
 
 U32 nextProcessSeed()
 {
-   gProcessSeedState = gProcessSeedState * 22695477u + 1u;
-   gProcessSeedState = (gProcessSeedState >> 16) & 0x7fffu;
-   return gProcessSeedState;
+   U32 current = gProcessSeedState.load(std::memory_order_relaxed);
+   U32 next = 0;
+   do
+      next = ((current * 22695477u + 1u) >> 16) & 0x7fffu;
+   while (!gProcessSeedState.compare_exchange_weak(current, next, std::memory_order_relaxed));
+   return next;
 }
 
 MRandomLCG::MRandomLCG()

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -94,7 +95,10 @@ void loadRequiredLibrary(const char* fileName, const char* (*bindAll)(DLibrary& 
    AssertISV(library, formatToScratch("Platform - %s could not be loaded (%s)", fileName, dlerror()));
    const char* missing = bindAll(*library);
    AssertISV(!missing, formatToScratch("Platform - %s lacks %s", fileName, missing));
-   // Never unloaded: the bound functions stay valid until the process ends.
+   // Never unloaded: the bound functions stay valid until the process ends. The kept libraries stay
+   // reachable from this list, so a leak checker sees them kept rather than lost.
+   static std::vector<DLibrary*>* kept = new std::vector<DLibrary*>;
    library->incRefCount();
+   kept->push_back(library.get());
 }
 } // namespace Platform

@@ -39,6 +39,7 @@
    X(SDL_GetError)                                                                                           \
    X(SDL_GetGlobalMouseState)                                                                                \
    X(SDL_GetKeyboardFocus)                                                                                   \
+   X(SDL_GetMouseState)                                                                                      \
    X(SDL_GetNumDisplayModes)                                                                                 \
    X(SDL_GetNumVideoDisplays)                                                                                \
    X(SDL_GetWindowBordersSize)                                                                               \

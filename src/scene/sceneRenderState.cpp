@@ -52,6 +52,7 @@ SceneRenderState::SceneRenderState(SceneManager* manager, ScenePassType passType
 {
    const ViewFrustum& frustum = mCullingState.getFrustum();
    mCameraTransform = frustum.getTransform();
+   mViewport = view.scaledViewport;
    const F32 nearDist = frustum.getNearDist();
    const F32 width = frustum.getNearRight() - frustum.getNearLeft();
    const F32 height = frustum.getNearTop() - frustum.getNearBottom();

@@ -52,6 +52,8 @@ public:
    void setCameraTransform(const MatrixF& transform) { mCameraTransform = transform; }
    const Point3F& getCameraPosition() const { return getFrustum().getPosition(); }
    const Point2F& getWorldToScreenScale() const { return mWorldToScreenScale; }
+   /// The viewport of the view, in the target's pixels.
+   const RectI& getViewport() const { return mViewport; }
    const Box3F& getCullingBox() const { return mCullingBox; }
    void setCullingBox(const Box3F& box) { mCullingBox = box; }
    const Point3F& getDepthVector() const { return mDepthVector; }
@@ -97,6 +99,7 @@ private:
    MaterialOverride mOverrideFunction = nullptr;
    MatrixF mCameraTransform;
    Point2F mWorldToScreenScale;
+   RectI mViewport;
    Box3F mCullingBox;
    Point3F mDepthVector;
    ColorF mAmbientLightColor;

@@ -124,7 +124,7 @@ bool runTests(const char* prefix, bool skipInteractive)
 }
 } // namespace UnitTesting
 
-ConsoleFunction(unitTest_runTests, void, 1, 3, "")
+ConsoleFunction(unitTest_runTests, bool, 1, 3, "")
 {
-   UnitTesting::runTests(argc > 1 ? argv[1] : "", argc > 2 && Con::textToBool(argv[2]));
+   return UnitTesting::runTests(argc > 1 ? argv[1] : "", argc > 2 && Con::textToBool(argv[2]));
 }

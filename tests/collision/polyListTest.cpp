@@ -160,21 +160,21 @@ TEST(PolyList, BuildingAPolyhedronFromOddInput)
 
 namespace
 {
-struct DVec
+struct ExactVec
 {
    double x, y, z;
 };
 
 /// Sutherland-Hodgman in double against outward planes (inside: n·p + d ≤ 0).
-std::vector<DVec> clipReference(std::vector<DVec> polygon, const std::vector<PlaneF>& planes)
+std::vector<ExactVec> clipReference(std::vector<ExactVec> polygon, const std::vector<PlaneF>& planes)
 {
    for (const PlaneF& plane : planes)
    {
-      std::vector<DVec> out;
+      std::vector<ExactVec> out;
       for (size_t i = 0; i < polygon.size(); i++)
       {
-         const DVec& p = polygon[(i + polygon.size() - 1) % polygon.size()];
-         const DVec& c = polygon[i];
+         const ExactVec& p = polygon[(i + polygon.size() - 1) % polygon.size()];
+         const ExactVec& c = polygon[i];
          const double dp = plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.d;
          const double dc = plane.x * c.x + plane.y * c.y + plane.z * c.z + plane.d;
          if ((dp > 0) != (dc > 0))
@@ -192,14 +192,14 @@ std::vector<DVec> clipReference(std::vector<DVec> polygon, const std::vector<Pla
    return polygon;
 }
 
-double area(const std::vector<DVec>& polygon)
+double area(const std::vector<ExactVec>& polygon)
 {
-   DVec sum{0, 0, 0};
+   ExactVec sum{0, 0, 0};
    for (size_t i = 1; i + 1 < polygon.size(); i++)
    {
-      const DVec a{polygon[i].x - polygon[0].x, polygon[i].y - polygon[0].y, polygon[i].z - polygon[0].z};
-      const DVec b{polygon[i + 1].x - polygon[0].x, polygon[i + 1].y - polygon[0].y,
-                   polygon[i + 1].z - polygon[0].z};
+      const ExactVec a{polygon[i].x - polygon[0].x, polygon[i].y - polygon[0].y, polygon[i].z - polygon[0].z};
+      const ExactVec b{polygon[i + 1].x - polygon[0].x, polygon[i + 1].y - polygon[0].y,
+                       polygon[i + 1].z - polygon[0].z};
       sum.x += a.y * b.z - a.z * b.y;
       sum.y += a.z * b.x - a.x * b.z;
       sum.z += a.x * b.y - a.y * b.x;
@@ -238,7 +238,7 @@ TEST(ClippedPolyList, RandomConvexPolygonsAgreeWithAnIndependentClip)
       u.normalize();
       w = mCross(n, u);
       const U32 corners = 3 + round % 6;
-      std::vector<DVec> reference;
+      std::vector<ExactVec> reference;
       list.startPoly(nullptr, 0);
       for (U32 i = 0; i < corners; i++)
       {
@@ -250,7 +250,7 @@ TEST(ClippedPolyList, RandomConvexPolygonsAgreeWithAnIndependentClip)
       list.setPolyPlane(planeThrough(center, n));
       list.finishPoly();
 
-      const std::vector<DVec> expected = clipReference(reference, planes);
+      const std::vector<ExactVec> expected = clipReference(reference, planes);
       const double expectedArea = expected.empty() ? 0.0 : area(expected);
       if (list.mPolyList.empty())
       {
@@ -259,7 +259,7 @@ TEST(ClippedPolyList, RandomConvexPolygonsAgreeWithAnIndependentClip)
       }
       ASSERT_EQ(list.mPolyList.size(), 1u);
       const ClippedPolyList::Poly& poly = list.mPolyList[0];
-      std::vector<DVec> clipped;
+      std::vector<ExactVec> clipped;
       for (U32 i = 0; i < poly.vertexCount; i++)
       {
          const Point3F& p = list.mVertexList[list.mIndexList[poly.vertexStart + i]].point;

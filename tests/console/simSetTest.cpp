@@ -26,7 +26,7 @@ std::string lower(const char* name)
 }
 
 /// Script stand-ins for the set callbacks of sets whose class is SimTestSetClass.
-const char* recordCallback(SimObject* object, S32, const char** argv)
+const char* recordSetCallback(SimObject* object, S32, const char** argv)
 {
    gEvents.push_back(lower(object->getName()) + "." + argv[0] + "(" + argv[2] + ")");
    return "";
@@ -39,14 +39,14 @@ const char* recordMember(SimObject* object, S32 argc, const char** argv)
    return "";
 }
 
-void registerStandIns()
+void registerSetStandIns()
 {
    static bool registered = false;
    if (registered)
       return;
    registered = true;
-   Con::addStringCommand("SimTestSetClass", "onObjectAdded", recordCallback, "", 3, 3);
-   Con::addStringCommand("SimTestSetClass", "onObjectRemoved", recordCallback, "", 3, 3);
+   Con::addStringCommand("SimTestSetClass", "onObjectAdded", recordSetCallback, "", 3, 3);
+   Con::addStringCommand("SimTestSetClass", "onObjectRemoved", recordSetCallback, "", 3, 3);
    Con::addStringCommand("SimTestMemberClass", "simTestVisit", recordMember, "", 0, 0);
 }
 
@@ -91,7 +91,7 @@ protected:
    void SetUp() override
    {
       SimFixture::SetUp();
-      registerStandIns();
+      registerSetStandIns();
       gEvents.clear();
    }
 };

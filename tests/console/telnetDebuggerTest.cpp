@@ -365,6 +365,28 @@ TEST_F(TelnetDebuggerTest, ABreakpointInANumericFunctionStopsInEveryFrameWithIts
    EXPECT_EQ(ScriptNumericCalls::sRunCount, runs);
 }
 
+TEST_F(TelnetDebuggerTest, ANumericFunctionRunsFastUntilAClientStepsThroughIt)
+{
+   // Listening, no client: the debugger costs the run nothing.
+   U32 runs = ScriptNumericCalls::sRunCount;
+   runOuter("$dbgFibResult = dbgFib(10);\n");
+   EXPECT_EQ(eval("return $dbgFibResult;"), "55");
+   EXPECT_GT(ScriptNumericCalls::sRunCount, runs);
+
+   // A client with a one-shot breakpoint steps line by line through every frame, as before.
+   runs = ScriptNumericCalls::sRunCount;
+   auto debugger =
+       debugWith("BRKSET dbgtest.cs 31 true 1 true\n", {"STEPOVER\n", "STEPIN\n", "STEPIN\n", "CONTINUE\n"});
+   runOuter("$dbgFibResult = dbgFib(2);\n");
+   const std::string inFib = " dbgFib dbgtest.cs 33";
+   const std::string main = " dbgFib dbgmain.cs 1 <none>";
+   EXPECT_EQ(breakReports(debugger->finish(*mDebugger)),
+             Lines({"BREAK dbgtest.cs 31" + main, "BREAK dbgtest.cs 33" + main,
+                    "BREAK dbgtest.cs 31" + inFib + main, "BREAK dbgtest.cs 32" + inFib + main}));
+   EXPECT_EQ(eval("return $dbgFibResult;"), "1");
+   EXPECT_EQ(ScriptNumericCalls::sRunCount, runs);
+}
+
 TEST_F(TelnetDebuggerTest, EvaluationsDuringAStopSeeTheChosenFrame)
 {
    auto debugger = debugWith("BRKSET dbgtest.cs 5 false 1 true\n",

@@ -13,7 +13,7 @@ using namespace Korvex;
 
 namespace
 {
-struct ChangeLog
+struct RedirectChangeLog
 {
    std::vector<std::string> paths;
    void changed(const Path& path) { paths.push_back(path.fullPathString().chars()); }
@@ -65,13 +65,13 @@ TEST(FileSystemRedirectTest, ChangesAreReportedWithTheMergedPath)
    timespec earlier[2] = {{1000000, 0}, {1000000, 0}};
    utimensat(AT_FDCWD, game.native("cache/s.txt").c_str(), earlier, 0);
    FS::mount("shadergen", Path("game:/cache/"));
-   ChangeLog log;
-   ASSERT_TRUE(FS::addChangeNotification(Path("shadergen:/s.txt"), {&log, &ChangeLog::changed}));
+   RedirectChangeLog log;
+   ASSERT_TRUE(FS::addChangeNotification(Path("shadergen:/s.txt"), {&log, &RedirectChangeLog::changed}));
    FS::startFileChangeNotifications();
    timespec later[2] = {{4000000, 0}, {4000000, 0}};
    utimensat(AT_FDCWD, game.native("cache/s.txt").c_str(), later, 0);
    Process::processEvents();
    EXPECT_EQ(log.paths, (std::vector<std::string>{"game:/cache/s.txt"}));
-   EXPECT_TRUE(FS::removeChangeNotification(Path("shadergen:/s.txt"), {&log, &ChangeLog::changed}));
+   EXPECT_TRUE(FS::removeChangeNotification(Path("shadergen:/s.txt"), {&log, &RedirectChangeLog::changed}));
    FS::unmount("shadergen");
 }

@@ -33,7 +33,7 @@ void setModified(const std::string& path, S64 seconds)
    utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-struct ChangeLog
+struct ResourceChangeLog
 {
    std::vector<std::string> paths;
    void changed(const Korvex::Path& path) { paths.push_back(path.fullPathString().chars()); }
@@ -142,8 +142,8 @@ TEST_F(ResourceManagerTest, AFailedLoadIsTriedAgain)
 TEST_F(ResourceManagerTest, ReloadRetiresTheHeaderAndOldHandlesKeepTheirObject)
 {
    VL2Test::ConsoleCapture console;
-   ChangeLog log;
-   manager().changedSignal().insertByOrder(&log, &ChangeLog::changed);
+   ResourceChangeLog log;
+   manager().changedSignal().insertByOrder(&log, &ResourceChangeLog::changed);
    Korvex::Path path("game:/a.txt");
    Resource<TextFile> old = manager().loadResource(path);
    mGame.folder().write("a.txt", "second");
@@ -159,7 +159,7 @@ TEST_F(ResourceManagerTest, ReloadRetiresTheHeaderAndOldHandlesKeepTheirObject)
 
    manager().notifiedFileChanged(Korvex::Path("game:/never.txt"), false);
    EXPECT_EQ(log.paths.size(), 2u);
-   manager().changedSignal().removeDelegate(&log, &ChangeLog::changed);
+   manager().changedSignal().removeDelegate(&log, &ResourceChangeLog::changed);
 }
 
 TEST_F(ResourceManagerTest, RetiringTwiceForgetsTheOlderHeader)
@@ -227,9 +227,9 @@ TEST_F(ResourceManagerTest, AChangedFileOnDiskRetiresItsResourceInOnePass)
 
 TEST_F(ResourceManagerTest, ChangesMadeWhileStoppedAreNotReported)
 {
-   ChangeLog log;
+   ResourceChangeLog log;
    Korvex::Path path("game:/a.txt");
-   ASSERT_TRUE(Korvex::FS::addChangeNotification(path, {&log, &ChangeLog::changed}));
+   ASSERT_TRUE(Korvex::FS::addChangeNotification(path, {&log, &ResourceChangeLog::changed}));
    setModified(mGame.native("a.txt"), 3000000);
    Korvex::FS::startFileChangeNotifications();
    Process::processEvents();
@@ -237,7 +237,7 @@ TEST_F(ResourceManagerTest, ChangesMadeWhileStoppedAreNotReported)
    setModified(mGame.native("a.txt"), 1000);
    Process::processEvents();
    EXPECT_TRUE(log.paths.empty());
-   Korvex::FS::removeChangeNotification(path, {&log, &ChangeLog::changed});
+   Korvex::FS::removeChangeNotification(path, {&log, &ResourceChangeLog::changed});
 }
 
 TEST_F(ResourceManagerTest, ChecksumOfAMissingFileIsAnError)

@@ -423,9 +423,6 @@ bool TurnReplay::start()
    match->resetMatch(true, state);
    match->activeTeam = mOptions.activeTeam;
    match->checkEndCons = true;
-   // Both sides' plans are split at each boundary, none cut: a cut moves the end of the edge being
-   // walked to where the unit stands, which changes a diagonal walk's steps in their last bits.
-   match->dontDeleteOppPlans = true;
    return true;
 }
 

@@ -364,6 +364,51 @@ TEST_F(DrawUtilTest, TextureRegions)
    EXPECT_FLOAT_EQ(angleBetween2D(Point2F(0, -1), Point2F(0, 10)), 180.0f);
 }
 
+// A batch of parts draws each with its own texture from one vertex buffer: one draw per run of
+// parts sharing a texture, in list order; parts without a texture are left out, and the first
+// part's texture serves the others only in the region batch.
+TEST_F(DrawUtilTest, PartBatchesDrawEachRunOfATextureInListOrder)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> a = device->makeTexture("a");
+   StrongRefPtr<GFXTest::RecordingTexture> b = device->makeTexture("b");
+   for (GFXTest::RecordingTexture* t : {a.get(), b.get()})
+      t->mTextureSize = t->mBitmapSize = {16, 16, 0};
+   auto part = [](GFXTextureObject* texture, F32 x)
+   {
+      GFXTextureRegion region;
+      region.texture = texture;
+      region.source = RectF(0, 0, 16, 16);
+      region.destination = RectF(x, 0, 16, 16);
+      return region;
+   };
+   Vector<GFXTextureRegion> parts;
+   for (const auto& [texture, x] :
+        std::vector<std::pair<GFXTextureObject*, F32>>{{a, 0}, {a, 20}, {nullptr, 40}, {b, 60}, {a, 80}})
+      parts.push_back(part(texture, x));
+   draw->setModulationColor(ColorI(10, 20, 30, 40));
+   device->draws.clear();
+   draw->drawTexturePartsBatch(parts);
+   std::vector<std::string> draws;
+   for (const RecordingDevice::Draw& d : device->draws)
+   {
+      const std::vector<GFXVertexPCT> v = verticesOf(d);
+      EXPECT_EQ(v[d.startVertex].color.packed, GFXVertexColor(ColorI(10, 20, 30, 40)).packed);
+      EXPECT_EQ(d.type, GFXTriangleList);
+      draws.push_back(device->label(d.textures[0]) + " from " + std::to_string(v[d.startVertex].point.x) +
+                      " x" + std::to_string(d.primitiveCount));
+   }
+   EXPECT_EQ(draws,
+             (std::vector<std::string>{"a from 0.000000 x4", "b from 60.000000 x2", "a from 80.000000 x2"}));
+
+   // The region batch draws every region with the first's texture, in one draw.
+   device->draws.clear();
+   draw->drawTextureRegionBatch(parts, GFXTextureFilterPoint, false);
+   ASSERT_EQ(device->draws.size(), 1u);
+   EXPECT_EQ(device->draws[0].textures[0], a.get());
+   EXPECT_EQ(device->draws[0].primitiveCount, 10u);
+   draw->resetModulationColor();
+}
+
 TEST_F(DrawUtilTest, TimedFloatCurves)
 {
    TimedFloatCurve curve;

@@ -33,7 +33,7 @@ GFXTexProfile TestKeepProfile("TestKeepProfile", GFXTexProfile::DiffuseMap,
 
 const S64 kSecond = 1000000000LL;
 
-void setModified(const std::string& path, S64 seconds)
+void setTextureModified(const std::string& path, S64 seconds)
 {
    timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
    utimensat(AT_FDCWD, path.c_str(), times, 0);
@@ -484,14 +484,14 @@ TEST_F(TextureManagerTest, FailuresAreReportedAndLeaveNothingBehind)
 TEST_F(TextureManagerTest, ChangedFilesReloadIntoTheSameTexture)
 {
    writeImage("art/rock.png", 4, 4, GFXFormatR8G8B8, ColorI(1, 2, 3));
-   setModified(mGame.native("art/rock.png"), 1000000);
+   setTextureModified(mGame.native("art/rock.png"), 1000000);
    GFXTexHandle texture("game:/art/rock", &GFXDefaultStaticDiffuseProfile, "test");
    ASSERT_FALSE(texture.isNull());
    GFXTextureObject* original = texture;
    Korvex::FS::startFileChangeNotifications();
 
    writeImage("art/rock.png", 8, 8, GFXFormatR8G8B8, ColorI(4, 5, 6));
-   setModified(mGame.native("art/rock.png"), 2000000);
+   setTextureModified(mGame.native("art/rock.png"), 2000000);
    Process::processEvents();
 
    EXPECT_EQ(texture.get(), original);

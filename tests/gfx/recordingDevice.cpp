@@ -25,6 +25,28 @@ void RecordingCubemap::setToTexUnit(U32 stage)
    mDevice->record("cubemap " + number(stage) + " " + mDevice->label(this));
 }
 
+void RecordingFence::issue()
+{
+   mDevice->record("issue " + mDevice->label(this));
+}
+
+void RecordingFence::block()
+{
+   mDevice->record("block " + mDevice->label(this));
+}
+
+void RecordingWindowTarget::activate()
+{
+   markApplied();
+   mDevice->record("activate window");
+}
+
+bool RecordingWindowTarget::presentFrame()
+{
+   mDevice->record("present");
+   return true;
+}
+
 void RecordingTarget::activate()
 {
    markApplied();
@@ -307,7 +329,21 @@ GFXTextureTarget* RecordingDevice::newTextureTarget()
 
 GFXWindowTarget* RecordingDevice::newWindowTarget(PlatformWindow* window)
 {
-   return nullptr;
+   if (!makeWindowTargets)
+      return nullptr;
+   RecordingWindowTarget* target = new RecordingWindowTarget(this, window, windowTargetSize);
+   target->attachToDevice(this);
+   return target;
+}
+
+GFXFence* RecordingDevice::newFence()
+{
+   if (!makeFences)
+      return nullptr;
+   RecordingFence* fence = new RecordingFence(this);
+   fence->attachToDevice(this);
+   setLabel(fence, "fence" + number(++fencesMade));
+   return fence;
 }
 
 void RecordingDevice::clearTargets(U32 flags, const ColorI& color, F32 z, U32 stencil)

@@ -7,6 +7,7 @@
 
 #include "gfx/gfxCubemap.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxFence.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxShader.h"
 #include "gfx/gfxStateBlock.h"
@@ -80,6 +81,45 @@ public:
    String describe() const override { return String(); }
    /// Makes the target report a change since it was last activated.
    void touch() { markChanged(); }
+
+private:
+   RecordingDevice* mDevice;
+   Point2I mSize;
+};
+
+/// A fence that records "issue <name>" and "block <name>".
+class RecordingFence : public GFXFence
+{
+public:
+   explicit RecordingFence(RecordingDevice* device) : mDevice(device) {}
+   void issue() override;
+   FenceStatus getStatus() const override { return Processed; }
+   void block() override;
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override { return String(); }
+
+private:
+   RecordingDevice* mDevice;
+};
+
+/// A window's target of a fixed size that records its activations and presents.
+class RecordingWindowTarget : public GFXWindowTarget
+{
+public:
+   RecordingWindowTarget(RecordingDevice* device, PlatformWindow* window, Point2I size)
+       : GFXWindowTarget(window), mDevice(device), mSize(size)
+   {
+   }
+   Point2I targetSize() const override { return mSize; }
+   GFXFormat targetFormat() const override { return GFXFormatR8G8B8A8; }
+   void activate() override;
+   void deactivate() override {}
+   bool presentFrame() override;
+   void resetMode() override {}
+   void releaseForReset() override {}
+   void resurrect() override {}
+   String describe() const override { return String(); }
 
 private:
    RecordingDevice* mDevice;
@@ -180,10 +220,19 @@ public:
    /// The blocks made by newStateBlockObject, in order.
    std::vector<RecordingStateBlock*> madeStateBlocks;
    U32 samplers = GFXDevice::TextureStageCount;
+   /// Whether newFence and newWindowTarget make recording objects (else they answer none), and the
+   /// size of the window targets.
+   bool makeFences = false;
+   bool makeWindowTargets = false;
+   Point2I windowTargetSize = Point2I(64, 48);
+   U32 fencesMade = 0;
    bool halfTexelOffset = true;
 
    // The device's records, for the checks.
    bool stateDirty() const { return mStateDirty; }
+   GFXVertexDecl* currentVertexDecl() const { return mCurrentVertexDecl; }
+   bool vertexDeclDirty() const { return mVertexDeclDirty; }
+   GFXVertexBuffer* streamBuffer(U32 stream) const { return mVertexStreams[stream].buffer.get(); }
    bool texturesDirty() const { return mTexturesDirty; }
    bool stageDirty(U32 stage) const { return mTextureStages[stage].dirty; }
    bool stateBlockDirty() const { return mStateBlockDirty; }
@@ -242,7 +291,8 @@ public:
    void drawPrims(GFXPrimitiveType type, U32 startVertex, U32 primitiveCount) override;
    void drawIndexedPrims(GFXPrimitiveType type, U32 startVertex, U32 minIndex, U32 vertexCount,
                          U32 startIndex, U32 primitiveCount) override;
-   GFXFence* newFence() override { return nullptr; }
+   /// Without makeFences no fence is made; with it each is named "fence1", "fence2" ...
+   GFXFence* newFence() override;
    void applyClipRect(const RectI& rect) override { mClipRect = rect; }
    const RectI& currentClipRect() const override { return mClipRect; }
    F32 pixelCenterOffset() const override { return pixelOffset; }

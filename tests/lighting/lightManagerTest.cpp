@@ -34,10 +34,10 @@ private:
    bool mCompatible;
 };
 
-std::vector<std::string> gSignals;
-void recordSignal(const char* id, bool activated)
+std::vector<std::string> gLightSignals;
+void recordLightSignal(const char* id, bool activated)
 {
-   gSignals.push_back(std::string(id) + (activated ? "+" : "-"));
+   gLightSignals.push_back(std::string(id) + (activated ? "+" : "-"));
 }
 
 class LightManagerTest : public ScriptRunTest::ScriptFixture
@@ -108,8 +108,8 @@ TEST_F(LightManagerTest, ActivatingBasicLightingAsksForARebuildOfEveryMaterial)
    if (ownsMaterials)
       MaterialManager::createGlobal();
    MaterialManager::get()->setPrePassEnabled(true);
-   gSignals.clear();
-   LightManager::activateSignal().insertByOrder(&recordSignal);
+   gLightSignals.clear();
+   LightManager::activateSignal().insertByOrder(&recordLightSignal);
    {
       BasicLightManager basic;
       EXPECT_EQ(std::string(basic.getName().chars()), "Basic Lighting");
@@ -118,8 +118,8 @@ TEST_F(LightManagerTest, ActivatingBasicLightingAsksForARebuildOfEveryMaterial)
       EXPECT_TRUE(MaterialManager::get()->isReinitPending());
       basic.deactivate();
    }
-   EXPECT_EQ(gSignals, (std::vector<std::string>{"BLM+", "BLM-"}));
-   LightManager::activateSignal().removeDelegate(&recordSignal);
+   EXPECT_EQ(gLightSignals, (std::vector<std::string>{"BLM+", "BLM-"}));
+   LightManager::activateSignal().removeDelegate(&recordLightSignal);
    if (ownsMaterials)
       MaterialManager::destroyGlobal();
 }

@@ -489,6 +489,22 @@ TEST_F(ProcessedMaterialTest, InstanceCompilesWithinTheFormatAndReportsFailureOn
       ASSERT_TRUE(other.initFeatures(everything, &flat));
       EXPECT_FALSE(other.activeFeatures().contains(MFT_RTLighting));
       EXPECT_TRUE(other.requestedFeatures().contains(MFT_RTLighting));
+
+      // Blend indices skin on the GPU while the shape runtime's switch is on, unasked.
+      ShaderFeatureSet unskinned;
+      unskinned.assignFrom(everything);
+      unskinned.erase(MFT_HardwareSkinning);
+      GFXVertFormat skinned = ShaderGenTest::makeFormat(ShaderGenTest::MeshFormat);
+      skinned.appendElement(GFXSemantic::BLENDINDICES, GFXDeclTypeUByte4, 0);
+      skinned.appendElement(GFXSemantic::BLENDWEIGHT, GFXDeclTypeFloat4, 0);
+      ASSERT_TRUE(instance.initFeatures(unskinned, &format));
+      EXPECT_FALSE(instance.usesHardwareSkinning());
+      ASSERT_TRUE(other.initFeatures(unskinned, &skinned));
+      EXPECT_TRUE(other.usesHardwareSkinning());
+      MatInstance::smHardwareSkinning = false;
+      ASSERT_TRUE(other.initFeatures(unskinned, &skinned));
+      MatInstance::smHardwareSkinning = true;
+      EXPECT_FALSE(other.usesHardwareSkinning());
    }
 
    // Shaders that do not compile: the instance is invalid, and the material says so once.
@@ -748,7 +764,13 @@ TEST_F(ProcessedMaterialTest, CompileDefinedMaterialsBuildsEveryFormatAndKeepsNo
                                               "**GFXVertexPNT...",
                                               "**GFXVertexPNTT...",
                                               "**GFXVertexPCNT...",
-                                              "**GFXVertexPNTTB..."};
+                                              "**GFXVertexPNTTB...",
+                                              "**TSMesh Variant 1...",
+                                              "**TSMesh Variant 2...",
+                                              "**TSMesh Variant 3...",
+                                              "**TSMesh Variant 4...",
+                                              "**TSMesh Variant 5...",
+                                              "**TSMesh Variant 6..."};
    EXPECT_EQ(lines, expected);
    EXPECT_EQ(ProcessedMaterial::liveCount(), before);
    // The shaders stay compiled for the draws to come.
@@ -771,17 +793,16 @@ TEST_F(ProcessedMaterialTest, TextureAnimationMatricesFollowTheStageAnimation)
    };
    // Flags: 1 scroll, 4 wave, 16 sequence.
    const Case cases[] = {
-       {"scroll", "animFlags[0] = 1; scrollDir[0] = \"1 0.5\"; scrollSpeed[0] = 0.5;", 500, 0.25f,
-        0.125f, 1.0f, 0.25f, 0.0f},
+       {"scroll", "animFlags[0] = 1; scrollDir[0] = \"1 0.5\"; scrollSpeed[0] = 0.5;", 500, 0.25f, 0.125f,
+        1.0f, 0.25f, 0.0f},
        // A quarter wave of amplitude 2 drives the scroll instead of the offset.
        {"waveScroll",
         "animFlags[0] = 5; scrollDir[0] = \"1 0.5\"; waveFreq[0] = 0.5; "
         "waveAmp[0] = 2;",
         500, 2.0f, 1.0f, 1.0f, 2.0f, 0.0f},
        // Frame 2 of segments 0.25 wide; without blending the next matrix is the unsequenced one.
-       {"sequence",
-        "animFlags[0] = 16; sequenceFramePerSec[0] = 4; sequenceSegmentSize[0] = 0.25;", 500, 0.5f,
-        0.0f, 0.0f, 0.0f, 0.0f},
+       {"sequence", "animFlags[0] = 16; sequenceFramePerSec[0] = 4; sequenceSegmentSize[0] = 0.25;", 500,
+        0.5f, 0.0f, 0.0f, 0.0f, 0.0f},
        {"blended",
         "animFlags[0] = 16; sequenceFramePerSec[0] = 4; sequenceSegmentSize[0] = 0.25; "
         "blendImageSequence[0] = true;",

@@ -284,6 +284,39 @@ TEST(MathRoutines, MulPoint4FAddsEachRowInOrderToTheBit)
    }
 }
 
+TEST(MathRoutines, MatrixProductAddsEachElementInOrderToTheBitAndMayOverwriteAnOperand)
+{
+   MRandomLCG random(78);
+   auto value = [&]()
+   {
+      const F32 special[] = {0.0f, -0.0f, 1e-40f, -3e38f, 3e38f, 1.0f / 3.0f};
+      const U32 pick = U32(random.randomUnit() * 12.0f);
+      return pick < 6 ? special[pick] : (random.randomUnit() - 0.5f) * 1e4f;
+   };
+   for (U32 round = 0; round < 1000; round++)
+   {
+      MatrixF a, b, expected;
+      for (U32 i = 0; i < 16; i++)
+      {
+         a.m[i] = value();
+         b.m[i] = value();
+      }
+      for (U32 r = 0; r < 4; r++)
+         for (U32 c = 0; c < 4; c++)
+            expected.m[r * 4 + c] = a.m[r * 4] * b.m[c] + a.m[r * 4 + 1] * b.m[4 + c] +
+                                    a.m[r * 4 + 2] * b.m[8 + c] + a.m[r * 4 + 3] * b.m[12 + c];
+      MatrixF out;
+      gMathRoutines.matrixMultiply(&a, &b, &out);
+      EXPECT_EQ(std::memcmp(out.m, expected.m, sizeof(out.m)), 0) << round;
+      MatrixF left = a;
+      gMathRoutines.matrixMultiply(&left, &b, &left);
+      EXPECT_EQ(std::memcmp(left.m, expected.m, sizeof(left.m)), 0) << round;
+      MatrixF right = b;
+      gMathRoutines.matrixMultiply(&a, &right, &right);
+      EXPECT_EQ(std::memcmp(right.m, expected.m, sizeof(right.m)), 0) << round;
+   }
+}
+
 TEST(MathRoutines, DumpMatrixPrintsOneColumnPerLine)
 {
    VL2Test::ConsoleCapture capture;

@@ -27,15 +27,15 @@
 
 namespace
 {
-std::map<std::string, std::string> gVariables;
+std::map<std::string, std::string> gNetVariables;
 
 const char* readVariable(const char* name)
 {
-   auto found = gVariables.find(name);
-   return found == gVariables.end() ? "" : found->second.c_str();
+   auto found = gNetVariables.find(name);
+   return found == gNetVariables.end() ? "" : found->second.c_str();
 }
 
-std::string display(const NetAddress& address)
+std::string displayAddress(const NetAddress& address)
 {
    char text[256];
    NetAddress::toDisplayString(address, text);
@@ -64,12 +64,12 @@ struct Events
 
    void onPacket(NetAddress from, RawData data)
    {
-      packets.push_back({display(from), std::string(data.data, data.size)});
+      packets.push_back({displayAddress(from), std::string(data.data, data.size)});
    }
    void onNotify(NetSocket handle, U32 state) { notifies.push_back({handle.getHandle(), state}); }
    void onAccept(NetSocket listening, NetSocket accepted, NetAddress remote)
    {
-      accepts.push_back({listening.getHandle(), accepted.getHandle(), display(remote)});
+      accepts.push_back({listening.getHandle(), accepted.getHandle(), displayAddress(remote)});
    }
    void onReceive(NetSocket handle, RawData data)
    {
@@ -201,7 +201,7 @@ class NetTest : public testing::Test
 protected:
    void SetUp() override
    {
-      gVariables.clear();
+      gNetVariables.clear();
       mSavedVariableHooks = Con::variableHooks();
       Con::VariableHooks hooks;
       hooks.read = &readVariable;
@@ -256,8 +256,8 @@ protected:
 
 TEST_F(NetTest, DatagramsTravelBothWaysOverIPv4AndIPv6)
 {
-   gVariables["pref::Net::IPV6Enabled"] = "1";
-   gVariables["pref::Net::Multicast6Enabled"] = "0";
+   gNetVariables["pref::Net::IPV6Enabled"] = "1";
+   gNetVariables["pref::Net::Multicast6Enabled"] = "0";
    U16 port = freeUdpPort();
    VL2Test::ConsoleCapture console;
    ASSERT_TRUE(Net::openUdpPorts(port));
@@ -328,12 +328,12 @@ TEST_F(NetTest, OwnDatagramsAndOversizedOnesAreNotReported)
 TEST_F(NetTest, UdpPreferences)
 {
    VL2Test::ConsoleCapture console;
-   gVariables["pref::Net::IPV4Enabled"] = "false";
+   gNetVariables["pref::Net::IPV4Enabled"] = "false";
    EXPECT_FALSE(Net::openUdpPorts(freeUdpPort()));
 
-   gVariables["pref::Net::IPV4Enabled"] = "true";
-   gVariables["pref::Net::IPV6Enabled"] = "true";
-   gVariables["pref::Net::BindAddress"] = "not an address at all";
+   gNetVariables["pref::Net::IPV4Enabled"] = "true";
+   gNetVariables["pref::Net::IPV6Enabled"] = "true";
+   gNetVariables["pref::Net::BindAddress"] = "not an address at all";
    EXPECT_TRUE(Net::openUdpPorts(freeUdpPort()));
    EXPECT_TRUE(console.contains("Unable to initialize UDP on ipv4 - invalid address."));
    EXPECT_FALSE(Net::addressTypeAvailable(NetAddress::IPv4));

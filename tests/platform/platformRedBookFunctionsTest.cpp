@@ -8,7 +8,7 @@
 
 namespace
 {
-std::string call(std::initializer_list<const char*> args)
+std::string callRedBook(std::initializer_list<const char*> args)
 {
    const char* result = ConsoleTest::call(args);
    return result ? result : "(missing)";
@@ -21,11 +21,11 @@ TEST(RedBookFunctionsTest, WithoutADriveScriptsSeeNoDevice)
    RedBook::destroy();
    RedBook::installWin32Devices();
 
-   EXPECT_EQ(call({"redbookGetDeviceCount"}), "0");
-   EXPECT_EQ(call({"redbookOpen"}), "0");
-   EXPECT_EQ(call({"redbookGetLastError"}), "Failed to find device");
-   EXPECT_EQ(call({"redbookGetDeviceName", "0"}), "");
-   EXPECT_EQ(call({"redbookGetLastError"}), "Invalid device index");
+   EXPECT_EQ(callRedBook({"redbookGetDeviceCount"}), "0");
+   EXPECT_EQ(callRedBook({"redbookOpen"}), "0");
+   EXPECT_EQ(callRedBook({"redbookGetLastError"}), "Failed to find device");
+   EXPECT_EQ(callRedBook({"redbookGetDeviceName", "0"}), "");
+   EXPECT_EQ(callRedBook({"redbookGetLastError"}), "Invalid device index");
 
    for (std::initializer_list<const char*> args : {std::initializer_list<const char*>{"redbookClose"},
                                                    {"redbookPlay", "0"},
@@ -35,8 +35,8 @@ TEST(RedBookFunctionsTest, WithoutADriveScriptsSeeNoDevice)
                                                    {"redbookSetVolume", "0.5"}})
    {
       RedBook::setLastError("");
-      EXPECT_EQ(call(args), "0") << *args.begin();
-      EXPECT_EQ(call({"redbookGetLastError"}), "No device is currently open") << *args.begin();
+      EXPECT_EQ(callRedBook(args), "0") << *args.begin();
+      EXPECT_EQ(callRedBook({"redbookGetLastError"}), "No device is currently open") << *args.begin();
    }
 }
 
@@ -45,13 +45,13 @@ TEST(RedBookFunctionsTest, ScriptsDriveTheCurrentDevice)
    ConsoleTest::startConsole();
    RedBook::destroy();
    RedBook::installDevice(new VL2Test::FakeRedBookDevice("D:\\"));
-   EXPECT_EQ(call({"redbookGetDeviceCount"}), "1");
-   EXPECT_EQ(call({"redbookGetDeviceName", "0"}), "D:\\");
-   EXPECT_EQ(call({"redbookOpen", "d:\\"}), "1");
-   EXPECT_EQ(call({"redbookGetTrackCount"}), "3");
-   EXPECT_EQ(call({"redbookGetVolume"}), "0.5");
-   EXPECT_EQ(call({"redbookPlay", "1"}), "1");
-   EXPECT_EQ(call({"redbookClose"}), "1");
+   EXPECT_EQ(callRedBook({"redbookGetDeviceCount"}), "1");
+   EXPECT_EQ(callRedBook({"redbookGetDeviceName", "0"}), "D:\\");
+   EXPECT_EQ(callRedBook({"redbookOpen", "d:\\"}), "1");
+   EXPECT_EQ(callRedBook({"redbookGetTrackCount"}), "3");
+   EXPECT_EQ(callRedBook({"redbookGetVolume"}), "0.5");
+   EXPECT_EQ(callRedBook({"redbookPlay", "1"}), "1");
+   EXPECT_EQ(callRedBook({"redbookClose"}), "1");
    RedBook::destroy();
 }
 
@@ -59,9 +59,9 @@ TEST(RedBookFunctionsTest, ArgumentCountsAreChecked)
 {
    ConsoleTest::startConsole();
    ConsoleTest::LevelCapture capture;
-   EXPECT_EQ(call({"redbookOpen", "a", "b"}), "");
-   EXPECT_EQ(call({"redbookPlay"}), "");
-   EXPECT_EQ(call({"redbookGetLastError", "x"}), "");
+   EXPECT_EQ(callRedBook({"redbookOpen", "a", "b"}), "");
+   EXPECT_EQ(callRedBook({"redbookPlay"}), "");
+   EXPECT_EQ(callRedBook({"redbookGetLastError", "x"}), "");
    U32 complaints = 0;
    for (const auto& line : capture.all())
       if (line.text.find("wrong number of arguments") != std::string::npos)

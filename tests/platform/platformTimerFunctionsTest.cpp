@@ -12,9 +12,9 @@
 namespace
 {
 /// 2018-03-05 14:07:30 UTC.
-const S64 kMarch5th2018 = 1520258850;
+const S64 kTimerMarch5th2018 = 1520258850;
 
-std::string call(std::initializer_list<const char*> args)
+std::string callTimer(std::initializer_list<const char*> args)
 {
    const char* result = ConsoleTest::call(args);
    return result ? result : "(missing)";
@@ -44,7 +44,7 @@ protected:
       tzset();
    }
 
-   Platform::ManualTimeSource mClock{0, kMarch5th2018 * 1000000000LL};
+   Platform::ManualTimeSource mClock{0, kTimerMarch5th2018 * 1000000000LL};
    bool mHadZone = false;
    std::string mZone;
 };
@@ -52,23 +52,23 @@ protected:
 
 TEST_F(PlatformTimerFunctionsTest, DatesAndSecondsSinceFixedDays)
 {
-   EXPECT_EQ(call({"getCurrentDate"}), "118 2 5 14 7");
-   EXPECT_EQ(call({"getSecsSince05"}), std::to_string(kMarch5th2018 - 1103760000));
-   EXPECT_EQ(call({"getSecsSince12"}), std::to_string(kMarch5th2018 - 1324512000));
-   EXPECT_EQ(call({"getSecsSince18"}), std::to_string(kMarch5th2018 - 1513728000));
+   EXPECT_EQ(callTimer({"getCurrentDate"}), "118 2 5 14 7");
+   EXPECT_EQ(callTimer({"getSecsSince05"}), std::to_string(kTimerMarch5th2018 - 1103760000));
+   EXPECT_EQ(callTimer({"getSecsSince12"}), std::to_string(kTimerMarch5th2018 - 1324512000));
+   EXPECT_EQ(callTimer({"getSecsSince18"}), std::to_string(kTimerMarch5th2018 - 1513728000));
 }
 
 TEST_F(PlatformTimerFunctionsTest, PrecisionTimersCountFromTheirStart)
 {
-   const std::string first = call({"startPrecisionTimer"});
+   const std::string first = callTimer({"startPrecisionTimer"});
    mClock.advanceMilliseconds(25.4);
-   const std::string second = call({"startPrecisionTimer"});
+   const std::string second = callTimer({"startPrecisionTimer"});
    EXPECT_NE(first, second);
    mClock.advanceMilliseconds(10);
-   EXPECT_EQ(call({"peekPrecisionTimer", first.c_str()}), "35");
-   EXPECT_EQ(call({"peekPrecisionTimer", second.c_str()}), "10");
-   EXPECT_EQ(call({"stopPrecisionTimer", first.c_str()}), "35");
-   EXPECT_EQ(call({"stopPrecisionTimer", first.c_str()}), "-1");
-   EXPECT_EQ(call({"peekPrecisionTimer", "0"}), "-1");
-   EXPECT_EQ(call({"stopPrecisionTimer", second.c_str()}), "10");
+   EXPECT_EQ(callTimer({"peekPrecisionTimer", first.c_str()}), "35");
+   EXPECT_EQ(callTimer({"peekPrecisionTimer", second.c_str()}), "10");
+   EXPECT_EQ(callTimer({"stopPrecisionTimer", first.c_str()}), "35");
+   EXPECT_EQ(callTimer({"stopPrecisionTimer", first.c_str()}), "-1");
+   EXPECT_EQ(callTimer({"peekPrecisionTimer", "0"}), "-1");
+   EXPECT_EQ(callTimer({"stopPrecisionTimer", second.c_str()}), "10");
 }

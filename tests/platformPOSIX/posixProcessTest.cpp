@@ -24,7 +24,7 @@ namespace
 {
 std::vector<std::string> gCalls;
 std::mutex gPostedMutex;
-std::vector<MainThreadWork*> gPosted;
+std::vector<MainThreadWork*> gPostedWork;
 
 /// Stands in for the sim: work posted from other threads waits here for a main-thread pass.
 class MainThreadQueue
@@ -36,7 +36,7 @@ public:
           [](MainThreadWork* work)
           {
              std::lock_guard<std::mutex> lock(gPostedMutex);
-             gPosted.push_back(work);
+             gPostedWork.push_back(work);
              return true;
           });
    }
@@ -52,7 +52,7 @@ public:
       std::vector<MainThreadWork*> work;
       {
          std::lock_guard<std::mutex> lock(gPostedMutex);
-         work.swap(gPosted);
+         work.swap(gPostedWork);
       }
       for (MainThreadWork* item : work)
       {

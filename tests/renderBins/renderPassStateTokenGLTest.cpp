@@ -31,10 +31,10 @@ const char* const kCopyShader = "in vec2 uv0;\n"
                                 "}\n";
 
 /// A quad in front of the camera over the left part of the view, drawn by its delegate.
-class QuadObject : public SceneTest::BoxObject
+class TokenQuad : public SceneTest::BoxObject
 {
 public:
-   QuadObject() : BoxObject(StaticShapeObjectType)
+   TokenQuad() : BoxObject(StaticShapeObjectType)
    {
       setObjBox(Box3F(Point3F(-2.0f, 4.9f, -2.0f), Point3F(2.0f, 5.1f, 2.0f)));
       setTransform(MatrixF());
@@ -43,7 +43,7 @@ public:
    {
       ObjectRenderInst* inst = state->getRenderPass()->allocInst<ObjectRenderInst>();
       inst->type = RenderInstType::Object().key();
-      inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &QuadObject::draw);
+      inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &TokenQuad::draw);
       state->getRenderPass()->addInstance(inst);
    }
    void draw(ObjectRenderInst*, SceneRenderState*, MatInstance*)
@@ -90,7 +90,7 @@ protected:
       token = dynamic_cast<RenderFormatToken*>(Sim::lookupObject("HdrToken"));
       pass = dynamic_cast<RenderPassManager*>(Sim::lookupObject("DiffuseRenderPassManager"));
       scene = std::make_unique<SceneTest::PrivateScene>();
-      mQuad = std::make_unique<QuadObject>();
+      mQuad = std::make_unique<TokenQuad>();
       scene->manager.insertObject(mQuad.get());
       mDevice->setWorldMatrix(MatrixF());
       mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
@@ -136,7 +136,7 @@ protected:
    RenderPassManager* pass = nullptr;
    std::unique_ptr<SceneTest::PrivateScene> scene;
    Korvex::FS::FileSystemRef mRoot;
-   std::unique_ptr<QuadObject> mQuad;
+   std::unique_ptr<TokenQuad> mQuad;
    std::vector<GFXTexHandle> mTextures;
    bool mSimStarted = false;
    bool mOwnsManager = false;

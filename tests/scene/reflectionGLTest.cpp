@@ -3,8 +3,8 @@
 #include "console/simTestSupport.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxShader.h"
-#include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxTextureObject.h"
+#include "gfx/gfxTextureProfile.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "gfx/gl/glTestSupport.h"
 #include "materials/matTextureTarget.h"
@@ -108,17 +108,17 @@ namespace
 {
 /// A quad with corners in triangle-strip order, drawn through the render state's choice of its
 /// material (nothing when that is none).
-class QuadObject : public SceneTest::BoxObject
+class ReflectedQuad : public SceneTest::BoxObject
 {
 public:
    /// A horizontal quad at height z over [x0, x1] x [y0, y1].
-   QuadObject(GFXDevice* device, MatInstance* material, F32 x0, F32 x1, F32 y0, F32 y1, F32 z)
-       : QuadObject(device, material,
-                    {Point3F(x0, y0, z), Point3F(x1, y0, z), Point3F(x0, y1, z), Point3F(x1, y1, z)})
+   ReflectedQuad(GFXDevice* device, MatInstance* material, F32 x0, F32 x1, F32 y0, F32 y1, F32 z)
+       : ReflectedQuad(device, material,
+                       {Point3F(x0, y0, z), Point3F(x1, y0, z), Point3F(x0, y1, z), Point3F(x1, y1, z)})
    {
    }
 
-   QuadObject(GFXDevice* device, MatInstance* material, const std::array<Point3F, 4>& corners)
+   ReflectedQuad(GFXDevice* device, MatInstance* material, const std::array<Point3F, 4>& corners)
        : mMaterial(material)
    {
       Box3F box(corners[0], corners[0]);
@@ -244,12 +244,12 @@ protected:
       return mSources.back().get();
    }
 
-   QuadObject* quad(MatInstance* instance, F32 x0, F32 x1, F32 y0, F32 y1, F32 z)
+   ReflectedQuad* quad(MatInstance* instance, F32 x0, F32 x1, F32 y0, F32 y1, F32 z)
    {
-      return insert(new QuadObject(mDevice, instance, x0, x1, y0, y1, z));
+      return insert(new ReflectedQuad(mDevice, instance, x0, x1, y0, y1, z));
    }
 
-   QuadObject* insert(QuadObject* object)
+   ReflectedQuad* insert(ReflectedQuad* object)
    {
       scene->manager.insertObject(object);
       scene->objects.push_back(object);
@@ -361,7 +361,7 @@ TEST_F(ReflectionSceneGL, AnObjectAboveTheMirrorAppearsMirroredAndWhatLiesBelowI
 TEST_F(ReflectionSceneGL, MaterialsOutOfReflectionsAreNotDrawnAndVariantsAreKept)
 {
    MatInstance* hidden = material(ColorF(1.0f, 0.0f, 0.0f, 1.0f), false);
-   QuadObject* object = quad(hidden, -1.0f, 1.0f, -1.0f, 3.0f, 1.0f);
+   ReflectedQuad* object = quad(hidden, -1.0f, 1.0f, -1.0f, 3.0f, 1.0f);
    MatInstance* shown = material(ColorF(0.0f, 0.0f, 1.0f, 1.0f));
    quad(shown, -1.0f, 1.0f, 3.0f, 5.0f, 1.0f);
    // A material's reflection strength scales what it gives the reflection.
@@ -432,7 +432,7 @@ TEST_F(ReflectionSceneGL, ACubeReflectorShowsWhatLiesOnEachSideInThatFace)
 {
    // Walls 3 units from the cube's centre: red at +x, green at -x, white at -y, blue above.
    auto wall = [&](ColorF colour, std::array<Point3F, 4> corners)
-   { insert(new QuadObject(mDevice, material(colour), corners)); };
+   { insert(new ReflectedQuad(mDevice, material(colour), corners)); };
    wall(ColorF(1, 0, 0, 1), {Point3F(3, -2, -2), Point3F(3, 2, -2), Point3F(3, -2, 2), Point3F(3, 2, 2)});
    wall(ColorF(0, 1, 0, 1), {Point3F(-3, -2, -2), Point3F(-3, 2, -2), Point3F(-3, -2, 2), Point3F(-3, 2, 2)});
    wall(ColorF(1, 1, 1, 1), {Point3F(-2, -3, -2), Point3F(2, -3, -2), Point3F(-2, -3, 2), Point3F(2, -3, 2)});
@@ -500,13 +500,14 @@ public:
    {
       game.folder().write("test/cubeLookupV.glsl", "in vec4 vPosition;\n"
                                                    "void main() { gl_Position = vPosition; }\n");
-      game.folder().write("test/cubeLookupP.glsl", "uniform samplerCube cubeMap;\n"
-                                                   "uniform vec3 direction;\n"
-                                                   "out vec4 OUT_col;\n"
-                                                   "void main() { OUT_col = texture(cubeMap, direction); }\n");
+      game.folder().write("test/cubeLookupP.glsl",
+                          "uniform samplerCube cubeMap;\n"
+                          "uniform vec3 direction;\n"
+                          "out vec4 OUT_col;\n"
+                          "void main() { OUT_col = texture(cubeMap, direction); }\n");
       mShader = device->newShader();
-      mBuilt = mShader->initFromFiles(Korvex::Path("test/cubeLookupV.glsl"), Korvex::Path("test/cubeLookupP.glsl"),
-                                      3.0f, {}, {String("$cubeMap")});
+      mBuilt = mShader->initFromFiles(Korvex::Path("test/cubeLookupV.glsl"),
+                                      Korvex::Path("test/cubeLookupP.glsl"), 3.0f, {}, {String("$cubeMap")});
       if (!mBuilt)
          return;
       mConstants = mShader->newConstantBuffer();
@@ -597,7 +598,7 @@ TEST_F(ReflectionSceneGL, ACubeMapLookUpSeesWhatLiesInItsDirectionFromTheReflect
             std::swap(corners[1], corners[2]);
          const ColorI colour(U8(30 + 40 * wall), quarter & 1 ? 220 : 40, quarter & 2 ? 220 : 40, 255);
          const ColorF shade(colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f, 1.0f);
-         insert(new QuadObject(mDevice, material(shade, true, 1.0f, false), corners));
+         insert(new ReflectedQuad(mDevice, material(shade, true, 1.0f, false), corners));
          Point3F direction;
          direction[axis] = side;
          direction[u] = 0.5f * du;

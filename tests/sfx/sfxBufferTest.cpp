@@ -17,7 +17,7 @@ using SFXInternal::SFXStreamPacket;
 namespace
 {
 /// 8-bit mono at 1000 Hz: one sample frame is one byte and one second is 1000 frames.
-const SFXFormat ByteFormat(1, 8, 1000);
+const SFXFormat BufferByteFormat(1, 8, 1000);
 
 /// Records the status changes of a buffer.
 class StatusRecorder
@@ -55,7 +55,7 @@ protected:
 
    static FakeSFXStream* byteStream(U32 bytes)
    {
-      return new FakeSFXStream(ByteFormat, FakeSFXStream::pattern(bytes));
+      return new FakeSFXStream(BufferByteFormat, FakeSFXStream::pattern(bytes));
    }
    static S32 statistic(const char* name) { return Con::readIntVariable(name, -1); }
    static SFXInternal::SFXAsyncStream* readerOf(SFXBuffer* buffer)
@@ -375,7 +375,7 @@ TEST_F(SFXBufferTest, ReadyRaisedWhileASeekHoldsTheVoiceBringsItBack)
 {
    TestDevice device;
    SFXDescription description = testDescription(true, false);
-   auto* stream = new StreamWithLastStep(ByteFormat, FakeSFXStream::pattern(4000));
+   auto* stream = new StreamWithLastStep(BufferByteFormat, FakeSFXStream::pattern(4000));
    StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(stream, &description);
    StatusRecorder recorder(buffer);
    StrongRefPtr<TestVoice> voice = device.makeVoice(buffer);

@@ -15,7 +15,7 @@ using namespace ShaderGenTest;
 
 namespace
 {
-size_t countOf(const std::string& text, const std::string& part)
+size_t featureCountOf(const std::string& text, const std::string& part)
 {
    size_t count = 0;
    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
@@ -205,7 +205,8 @@ TEST(ShaderFeaturesTest, RulesThatChangeTheText)
       GFXShader* shader = fixture.generate(rule.features, rule.format, false, rule.stageFeatures);
       ASSERT_NE(shader, nullptr) << rule.rule;
       const std::string text = fixture.text(rule.vertex ? shader->vertexFile() : shader->pixelFile());
-      EXPECT_EQ(countOf(text, rule.part), rule.count) << rule.rule << ": " << rule.part << "\n" << text;
+      EXPECT_EQ(featureCountOf(text, rule.part), rule.count) << rule.rule << ": " << rule.part << "\n"
+                                                             << text;
    }
 }
 

@@ -29,7 +29,7 @@ S32 record(TinyIRCEvent*, void* data)
    return step->answer;
 }
 
-void recordDefault(TinyIRCEvent* event)
+void recordDefaultEvent(TinyIRCEvent* event)
 {
    gDefaultSaw.push_back(event->name);
 }
@@ -42,7 +42,7 @@ protected:
       gRan.clear();
       gDefaultSaw.clear();
       ASSERT_TRUE(createEventRegistry());
-      setDefaultEventHandler(recordDefault);
+      setDefaultEventHandler(recordDefaultEvent);
    }
    void TearDown() override { destroyEventRegistry(); }
 

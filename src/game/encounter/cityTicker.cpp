@@ -201,7 +201,7 @@ void ensureMaterialOverride(MaterialOverrideSlot& slot, SimObject* owner, TSShap
       uniform = new MaterialOverrideUniform();
       // The owner's id tells owners apart, named or not.
       const String name = String::formatted("%s_%i", owner && owner->getName() ? owner->getName() : "",
-                                           owner ? S32(owner->getId()) : 0);
+                                            owner ? S32(owner->getId()) : 0);
       if (!uniform->registerWithSimNamed(name.chars()))
       {
          Con::errorPrintf("ensureMaterialOverride: could not register the override \"%s\"", name.chars());
@@ -212,8 +212,15 @@ void ensureMaterialOverride(MaterialOverrideSlot& slot, SimObject* owner, TSShap
          cleanup->addObject(uniform);
    }
    slot = uniform;
-   // Binding the override to a shape instance's materials comes with the shape runtime; until then
-   // there is no instance to give it to.
-   (void)shapeInstance;
-   (void)apply;
+   if (apply)
+      applyMaterialOverride(slot, shapeInstance);
+}
+
+void (*gApplyMaterialOverrideHook)(MaterialOverrideUniform* uniform,
+                                   TSShapeInstance* shapeInstance) = nullptr;
+
+void applyMaterialOverride(MaterialOverrideSlot& slot, TSShapeInstance* shapeInstance)
+{
+   if (shapeInstance && gApplyMaterialOverrideHook)
+      gApplyMaterialOverrideHook(slot.get(), shapeInstance);
 }

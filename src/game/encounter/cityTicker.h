@@ -82,7 +82,13 @@ struct MoveToTargetComponent
 typedef StrongWeakRefPtr<MaterialOverrideUniform> MaterialOverrideSlot;
 
 /// Puts 'uniform' in the slot, or, without one, a new override named "<owner's name>_<owner's id>"
-/// (kept in the "MaterialCleanup" group when it exists). 'apply' asks for the shape instance's
-/// materials to take the override, which waits for the shape runtime.
+/// (kept in the "MaterialCleanup" group when it exists). With 'apply' the shape instance's materials
+/// take the override (applyMaterialOverride).
 void ensureMaterialOverride(MaterialOverrideSlot& slot, SimObject* owner, TSShapeInstance* shapeInstance,
                             MaterialOverrideUniform* uniform, bool apply);
+/// Gives the shape instance its own copy of its material list whose materials take the slot's
+/// override; nothing without an instance.
+void applyMaterialOverride(MaterialOverrideSlot& slot, TSShapeInstance* shapeInstance);
+/// Binds an override to a shape instance's own material list; the shape runtime sets it (the
+/// simulation holds shape instances only by pointer).
+extern void (*gApplyMaterialOverrideHook)(MaterialOverrideUniform* uniform, TSShapeInstance* shapeInstance);

@@ -574,6 +574,29 @@ S32 DedavudeZozoroz::precacheEffectFile(const char* name)
    return S32(mEffectNames.size()) - 1;
 }
 
+ResourceBase (*DedavudeZozoroz::smLoadShapeHook)(const char* path) = nullptr;
+
+void DedavudeZozoroz::precacheShapeFile(const char* path)
+{
+   StringTableEntry key = gInternTable->intern(path);
+   for (StringTableEntry cached : mShapeCachePaths)
+      if (cached == key)
+         return;
+   if (!smLoadShapeHook)
+      return;
+   mShapeCachePaths.push_back(key);
+   mShapeCache.push_back(smLoadShapeHook(path));
+}
+
+ResourceBase DedavudeZozoroz::cachedShape(const char* path) const
+{
+   StringTableEntry key = gInternTable->intern(path);
+   for (U32 i = 0; i < mShapeCachePaths.size(); i++)
+      if (mShapeCachePaths[i] == key)
+         return mShapeCache[i];
+   return ResourceBase();
+}
+
 void DedavudeZozoroz::flagAllLightsDirty()
 {
    mLightsDirty = true;

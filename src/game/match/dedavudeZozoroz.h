@@ -9,6 +9,7 @@
 // turn files and the rest of the turn flow are added beside it.
 
 #include "console/simObject.h"
+#include "core/resource.h"
 #include "core/util/refBase.h"
 #include "core/util/tickable.h"
 #include "core/util/vector.h"
@@ -150,6 +151,13 @@ public:
    S32 precacheEffectFile(const char* name);
    /// The effect's index; -1 when the name is not registered.
    S32 findEffect(const char* name) const;
+   /// Loads the shape file at the path into the shape cache unless the cache holds it already; the
+   /// cached handle keeps the shape loaded while the manager lives.
+   void precacheShapeFile(const char* path);
+   /// The cached handle of the path; an empty handle when the path was never cached.
+   ResourceBase cachedShape(const char* path) const;
+   /// Loads a shape by path; the shape runtime sets it (the simulation holds shapes only as handles).
+   static ResourceBase (*smLoadShapeHook)(const char* path);
    /// Flags every light of the working terrain for rebuilding and gives the terrain a new stamp.
    void flagAllLightsDirty();
    bool lightsDirty() const { return mLightsDirty; }
@@ -681,6 +689,9 @@ private:
    /// Kinds 1, 2, 3 in slots 0 to 2, kinds 13 to 18 in slots 3 to 8; slot 9 belongs to a colour class.
    SimObjectPtr<TeamDef> mTeamDefs[10];
    Vector<StringTableEntry> mEffectNames;
+   /// Shapes kept loaded for the match, by path as given.
+   Vector<StringTableEntry> mShapeCachePaths;
+   Vector<ResourceBase> mShapeCache;
    bool mLightsDirty = true;
    bool mWallsChanged = false;
    /// Unit id to position at the last turn start, in the order the units were recorded.

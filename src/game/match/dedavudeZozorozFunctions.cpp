@@ -1,5 +1,5 @@
 // Script face of the match manager object: the functions registered with it that have no effect
-// of their own, and precaching effects.
+// of their own, and precaching effects and shapes.
 
 #include "console/console.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -24,4 +24,10 @@ ConsoleFunction(precacheEffectFile, S32, 2, 2, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    return manager ? manager->precacheEffectFile(argv[1]) : -1;
+}
+
+ConsoleFunction(precacheShapeFile, void, 2, 2, "")
+{
+   if (DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      manager->precacheShapeFile(argv[1]);
 }

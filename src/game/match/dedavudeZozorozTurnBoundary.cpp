@@ -159,21 +159,11 @@ void DedavudeZozoroz::turnBoundaryStuff(bool carryOver)
       if (!plan || !info || unit->sideStatus != 0)
          continue;
       plan->splitAtTurnBoundary(*info, S32(playbackTime), unit->getPosition(), unit);
-      // The tick that ended the turn started it before the boundary existed. Execution now stands at
-      // the boundary just made, where every re-simulation reaching this turn start places it, so
-      // the next turn goes on from the same state on every path.
-      // (The place is looked up as the turn start looks it up, so it is the same to the last field.)
-      Vector<Order*> found;
-      Vector<PlanSelection> places;
-      plan->findOrdersOfType(OT_TurnBoundaryOrder, found, false, nullptr, false, true, &places, false);
-      for (U32 i = 0; i < found.size() && i < places.size(); i++)
-         if (static_cast<const TurnBoundaryOrder*>(found[i])->time == playbackTime)
-         {
-            info->setFromSelection(places[i]);
-            unit->enterNewTurn(true);
-            break;
-         }
    }
+   // The tick that ended the turn started it before these boundaries existed. The units now take
+   // them up as every re-simulation reaching this turn start does, so the next turn goes on from the
+   // same state on every path.
+   mTurnState->startTurnForUnits(playbackTime);
 }
 
 void DedavudeZozoroz::giveSideUnitPlanningPlan(GamePlayer& unit)

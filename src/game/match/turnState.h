@@ -92,6 +92,9 @@ public:
    bool canProceedOnSignal(S32 signal, S32 team);
    /// Places every unit's plan execution at its turn-boundary order for the turn start.
    void startTurnForUnits(F32 turnStart);
+   /// Places the unit's execution at the first turn-boundary order for the turn start in its plans
+   /// (the plan holding it becomes current); false when no plan holds one.
+   static bool placeAtTurnBoundary(GamePlayer& unit, F32 turnStart);
 
    // --- what a team sees (teamVisibility.cpp) -----------------------------------------------------------
    /// Visible flags and last sightings of the others as the team sees them (before the turn start).

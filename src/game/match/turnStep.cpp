@@ -256,32 +256,8 @@ void TurnState::startTurnForUnits(F32 turnStart)
           (unit->team != manager->debugOnlyTickTeam ||
            manager->getUnitNumberInTeam(unit) != manager->debugOnlyTickNumber))
          continue;
-      UnitPlanList& list = unit->plans;
-      bool placed = false;
       // A placeholder's plan is a substitute: it has no boundary to look for.
-      for (U32 p = 0; p < list.plans.size() && !placed && !unit->placeholder; p++)
-      {
-         Plan* plan = list.plans[p].get();
-         if (!plan || p >= list.execInfos.size())
-            continue;
-         PlanExecInfo& info = list.execInfos[p];
-         if (info.inDuringOrder && info.duringOrder && info.duringOrder->type == OT_TurnBoundaryOrder)
-            continue;
-         Vector<Order*> found;
-         Vector<PlanSelection> selections;
-         plan->findOrdersOfType(OT_TurnBoundaryOrder, found, false, nullptr, false, true, &selections, false);
-         for (U32 i = 0; i < found.size(); i++)
-         {
-            const F32 at = static_cast<const TurnBoundaryOrder*>(found[i])->time;
-            if (at < turnStart - 64.0f || at >= turnStart + 64.0f)
-               continue;
-            info.setFromSelection(selections[i]);
-            if (list.current != S32(p))
-               unit->setCurrentSplit(S32(p));
-            placed = true;
-            break;
-         }
-      }
+      const bool placed = !unit->placeholder && placeAtTurnBoundary(*unit, turnStart);
       // Without a boundary found (or without plans) the unit begins the turn without one.
       unit->enterNewTurn(placed);
    }
@@ -290,6 +266,34 @@ void TurnState::startTurnForUnits(F32 turnStart)
       const char* argv[] = {"updateUnitCounters"};
       Con::executeFunction(1, argv);
    }
+}
+
+bool TurnState::placeAtTurnBoundary(GamePlayer& unit, F32 turnStart)
+{
+   UnitPlanList& list = unit.plans;
+   for (U32 p = 0; p < list.plans.size(); p++)
+   {
+      Plan* plan = list.plans[p].get();
+      if (!plan || p >= list.execInfos.size())
+         continue;
+      PlanExecInfo& info = list.execInfos[p];
+      if (info.inDuringOrder && info.duringOrder && info.duringOrder->type == OT_TurnBoundaryOrder)
+         continue;
+      Vector<Order*> found;
+      Vector<PlanSelection> selections;
+      plan->findOrdersOfType(OT_TurnBoundaryOrder, found, false, nullptr, false, true, &selections, false);
+      for (U32 i = 0; i < found.size() && i < selections.size(); i++)
+      {
+         const F32 at = static_cast<const TurnBoundaryOrder*>(found[i])->time;
+         if (at < turnStart - 64.0f || at >= turnStart + 64.0f)
+            continue;
+         info.setFromSelection(selections[i]);
+         if (list.current != S32(p))
+            unit.setCurrentSplit(S32(p));
+         return true;
+      }
+   }
+   return false;
 }
 
 // --- execution records -------------------------------------------------------------------------------------

@@ -19,7 +19,8 @@ PlanSelection::~PlanSelection() = default;
 
 void PlanSelection::copyFrom(const PlanSelection& other)
 {
-   // A copy is never a plan's own position: it counts its reference like any other selection.
+   // A copy made from a plan's own position counts its reference like any other selection; a plan's
+   // own position assigned another selection keeps holding none.
    setPlan(other.mPlan);
    unitId = other.unitId;
    secondUnitId = other.secondUnitId;
@@ -53,8 +54,9 @@ void PlanSelection::reset()
 
 void PlanSelection::setPlan(Plan* plan, bool ownPlan)
 {
+   mOwnPosition = mOwnPosition || ownPlan;
    mPlan = plan;
-   mPlanRef = ownPlan ? nullptr : plan;
+   mPlanRef = mOwnPosition ? nullptr : plan;
 }
 
 GamePlayer* PlanSelection::getUnit() const

@@ -26,10 +26,11 @@ public:
    /// Unit -1, no plan, edge, stack or order, flags clear.
    void reset();
    /// Points the selection at the plan. 'ownPlan' marks the plan's own turn-boundary position, which
-   /// holds no counted reference.
+   /// holds no counted reference; the mark stays through resets and through every later pointing and
+   /// assignment, so that no edit can make a plan hold itself.
    void setPlan(Plan* plan, bool ownPlan = false);
    Plan* getPlan() const { return mPlan; }
-   bool holdsOwnPlan() const { return mPlan && !mPlanRef; }
+   bool holdsOwnPlan() const { return mPlan && mOwnPosition; }
    void setEdge(PlanEdge* edge) { this->edge = edge; }
    /// The unit of the running turn with the selection's unit id (or its second id); null for -1.
    GamePlayer* getUnit() const;
@@ -55,4 +56,6 @@ private:
 
    Plan* mPlan = nullptr;
    StrongRefPtr<Plan> mPlanRef;
+   /// A plan's own position (see setPlan); a copy made from it is an ordinary selection.
+   bool mOwnPosition = false;
 };

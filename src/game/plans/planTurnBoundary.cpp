@@ -2,11 +2,13 @@
 // execution stands when a turn ends (with the boundary order of the next turn), deleting what lies
 // after a boundary and confining edits to after it.
 //
-// The split of a movement edge keeps the edge exactly as it was run: the new boundary order goes
-// into the edge right behind what has run, at the fraction the unit has reached. Re-simulating the
-// finished turn therefore walks the same geometry and runs the same stacks, and the next turn,
-// which starts at the boundary order, walks on along the rest of the edge to its end with the
-// later stacks where they were.
+// Neither operation changes what execution has already run, so re-simulating the finished turn
+// walks the same geometry, runs the same stacks and ends the same edges at the same ticks.
+// The split of a movement edge puts the new boundary order into the edge right behind what has run,
+// at the fraction the unit has reached; the next turn, which starts at the boundary order, walks on
+// along the rest of the edge to its end with the later stacks where they were. A cut keeps the edge
+// being walked as it is and adds a way from its end back to where the unit stands; execution is put
+// at the end of that way, which is never walked, so the unit stays where it was stopped.
 
 #include "console/console.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -46,6 +48,97 @@ bool holdsBoundary(const OrderStack* stack)
    return false;
 }
 
+/// Takes the stack's orders out of the editor's hands before they are destroyed.
+void forgetOrders(const OrderStack& stack)
+{
+   if (PlanEditor* editor = PlanEditor::mainThreadEditor())
+      for (Order* order : stack.orders)
+         editor->forgetOrder(order);
+}
+
+/// Whether the order is the turn boundary of a turn that has started by 'now'.
+bool isPastBoundary(const Order* order, F32 now)
+{
+   return order->type == OT_TurnBoundaryOrder && static_cast<const TurnBoundaryOrder*>(order)->time <= now;
+}
+
+/// The last order of the edge that has run or holds the plan, by its stack and place in it; false
+/// when execution has run nothing of the edge. The boundaries of started turns that execution
+/// stands at count as reached: a turn start placed execution there, and every replay of that turn
+/// start looks for them where they are.
+bool lastOrderReached(const PlanEdge& edge, const PlanExecInfo& info, F32 now, S32& stackIndex,
+                      S32& orderIndex)
+{
+   const S32 inProgress = info.lastOrderStackExecuted + 1;
+   if (inProgress >= 0 && U32(inProgress) < edge.stacks.size())
+   {
+      const OrderStack* stack = edge.stacks[U32(inProgress)];
+      const S32 during = info.inDuringOrder ? stack->indexOf(info.duringOrder) : -1;
+      S32 last = std::max(during, std::min(info.lastOrderExecuted, S32(stack->orders.size()) - 1));
+      while (U32(last + 1) < stack->orders.size() && isPastBoundary(stack->orders[U32(last + 1)], now))
+         last++;
+      if (last >= 0)
+      {
+         stackIndex = inProgress;
+         orderIndex = last;
+         return true;
+      }
+   }
+   for (S32 s = std::min(info.lastOrderStackExecuted, S32(edge.stacks.size()) - 1); s >= 0; s--)
+      if (!edge.stacks[U32(s)]->orders.empty())
+      {
+         stackIndex = s;
+         orderIndex = S32(edge.stacks[U32(s)]->orders.size()) - 1;
+         return true;
+      }
+   return false;
+}
+
+/// Takes off the move what execution has not run: the rest of the stack in progress as a stack of
+/// its own, then the later stacks up to the last one holding a turn boundary, in order; the stacks
+/// beyond are destroyed. What has run stays where it is.
+Vector<OrderStack*> takeUnrunStacks(PlanPosEdge& move, const PlanExecInfo& info, F32 now,
+                                    PlanSelection& turnBoundary)
+{
+   Vector<OrderStack*> taken;
+   S32 firstUnrun = std::max(info.lastOrderStackExecuted + 1, 0);
+   S32 stackIndex = -1, orderIndex = -1;
+   if (lastOrderReached(move, info, now, stackIndex, orderIndex) && stackIndex == firstUnrun)
+   {
+      OrderStack* started = move.stacks[U32(stackIndex)];
+      if (U32(orderIndex) + 1 < started->orders.size())
+      {
+         OrderStack* rest = new OrderStack();
+         for (U32 o = U32(orderIndex) + 1; o < started->orders.size(); o++)
+            rest->orders.push_back(started->orders[o]);
+         started->orders.setSize(U32(orderIndex) + 1);
+         taken.push_back(rest);
+      }
+      firstUnrun++;
+   }
+   for (S32 s = S32(move.stacks.size()) - 1; s >= firstUnrun; s--)
+   {
+      OrderStack* stack = move.stacks[U32(s)];
+      if (info.inDuringOrder && stack->indexOf(info.duringOrder) >= 0)
+      {
+         Con::errorPrintf("trying to delete a during order BAD!");
+         break;
+      }
+      if (holdsBoundary(stack))
+         break;
+      if (turnBoundary.stack == stack)
+         turnBoundary.stack = nullptr;
+      forgetOrders(*stack);
+      move.stacks.erase(U32(s));
+      delete stack;
+   }
+   for (U32 s = U32(firstUnrun); s < move.stacks.size(); s++)
+      taken.push_back(move.stacks[s]);
+   if (U32(firstUnrun) < move.stacks.size())
+      move.stacks.setSize(U32(firstUnrun));
+   return taken;
+}
+
 TurnBoundaryOrder* makeBoundaryOrder(S32 boundaryTime)
 {
    TurnBoundaryOrder* order = new TurnBoundaryOrder(F32(boundaryTime));
@@ -57,6 +150,8 @@ void Plan::cutOffAfter(PlanExecInfo& info, const Point2F& point)
 {
    if (info.currentEdgeID < 0 || U32(info.currentEdgeID) >= edges.size())
       return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const F32 now = manager ? manager->playbackTime : 0.0f;
    const U32 keep = U32(info.currentEdgeID) + (edges[U32(info.currentEdgeID)]->isTimeEdge() ? 1 : 2);
    while (edges.size() > keep)
    {
@@ -84,13 +179,20 @@ void Plan::cutOffAfter(PlanExecInfo& info, const Point2F& point)
    PlanEdge* current = edges[U32(info.currentEdgeID)];
    if (PlanTimeEdge* stay = current->asPlanTimeEdge())
    {
+      // A plan that has ended already ends where the unit stands. Its last stay ran past its
+      // duration and the stacks there, so it keeps both.
+      if (info.finishedPlan)
+         return;
+      // What has run stays, even where the last tick ran it beyond the time the record counts.
+      S32 stackIndex = -1, orderIndex = -1;
+      const Order* kept = lastOrderReached(*stay, info, now, stackIndex, orderIndex)
+                              ? stay->stacks[U32(stackIndex)]->orders[U32(orderIndex)]
+                              : nullptr;
       stay->duration = info.timeIntoTimeEdge;
-      const Order* kept = info.inDuringOrder ? info.duringOrder : nullptr;
       stay->trimStacksAfterDuration(kept, info.timeIntoTimeEdge == 0.0f && !kept);
       return;
    }
 
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    GamePlayer* unit = manager ? manager->findUnit(info.unitId) : nullptr;
    if (unit && unit->planFlags.reactionMove && unit->planFlags.returningToStart)
       return;
@@ -101,49 +203,47 @@ void Plan::cutOffAfter(PlanExecInfo& info, const Point2F& point)
       return;
    }
    for (OrderStack* stack : endTe->stacks)
+   {
+      if (turnBoundary.stack == stack)
+         turnBoundary.stack = nullptr;
+      forgetOrders(*stack);
       delete stack;
+   }
    endTe->stacks.clear();
    endTe->duration = 0.0f;
 
+   // The move keeps the geometry it was walked with, so re-simulating it takes the same steps; what
+   // has not run of it comes off, to be run where the unit stands (below) or dropped.
    PlanPosEdge* move = current->asPlanPosEdge();
-   const F32 edgeLength = move->length();
-   const F32 walked = (point - move->start.position).len();
-   if (edgeLength != 0.0f)
+   Vector<OrderStack*> unrun = takeUnrunStacks(*move, info, now, turnBoundary);
+
+   // The plan goes on to where the unit stands: from the end of the move back to the point, a way
+   // execution is put at the end of and never walks, and a stay there that ends the plan.
+   PlanTimeEdge* there = endTe;
+   if (move->end.position != point)
    {
-      const F32 reached = walked / edgeLength;
-      for (S32 s = S32(move->stacks.size()) - 1; s >= 0; s--)
+      PlanPosEdge* back = new PlanPosEdge();
+      back->start.position = move->end.position;
+      back->end.position = point;
+      there = new PlanTimeEdge();
+      there->start.position = point;
+      edges.push_back(back);
+      edges.push_back(there);
+      info.currentEdgeID = S32(edges.size()) - 2;
+      info.lastOrderStackExecuted = -1;
+      info.lastOrderExecuted = -1;
+   }
+   for (OrderStack* stack : unrun)
+   {
+      stack->time = 0.0f;
+      stack->percent = -1.0f;
+      there->stacks.push_back(stack);
+      if (turnBoundary.stack == stack)
       {
-         OrderStack* stack = move->stacks[U32(s)];
-         if (stack->percent <= reached)
-         {
-            stack->percent = walked == 0.0f ? 0.0f : stack->percent * edgeLength / walked;
-            if (holdsBoundary(stack) && turnBoundary.stack == stack)
-               turnBoundary.percent = stack->percent;
-            continue;
-         }
-         if (info.inDuringOrder && stack->indexOf(info.duringOrder) >= 0)
-         {
-            Con::errorPrintf("trying to delete a during order BAD!");
-            break;
-         }
-         if (holdsBoundary(stack))
-         {
-            stack->percent = 1.0f;
-            if (turnBoundary.stack == stack)
-               turnBoundary.percent = 1.0f;
-            break;
-         }
-         if (PlanEditor* editor = PlanEditor::mainThreadEditor())
-            for (Order* order : stack->orders)
-               editor->forgetOrder(order);
-         if (turnBoundary.stack == stack)
-            turnBoundary.stack = nullptr;
-         move->stacks.erase(U32(s));
-         delete stack;
+         turnBoundary.edge = there;
+         turnBoundary.time = 0.0f;
       }
    }
-   move->end.position = point;
-   endTe->start.position = point;
    info.percentIntoPosEdge = 1.0f;
    info.timeIntoTimeEdge = 0.0f;
 }
@@ -169,7 +269,26 @@ void Plan::splitAtTurnBoundary(PlanExecInfo& info, S32 boundaryTime, const Point
 
    if (PlanTimeEdge* stay = current->asPlanTimeEdge())
    {
-      if (boundaryTime != 0)
+      if (boundaryTime != 0 && info.finishedPlan)
+      {
+         // The plan ended before the boundary. The stay keeps its length, so the finished turn ends
+         // the plan at the same tick, and the boundary goes on the stay just beyond the time spent
+         // there, where the ended plan never comes back to.
+         OrderStack* stack = new OrderStack();
+         stack->time = std::nextafter(info.timeIntoTimeEdge, HUGE_VALF);
+         stack->percent = -1.0f;
+         stack->orders.push_back(boundary);
+         U32 insertAt = 0;
+         while (insertAt < stay->stacks.size() && stay->stacks[insertAt]->time <= info.timeIntoTimeEdge)
+            insertAt++;
+         stay->stacks.insert(insertAt, stack);
+         boundarySelection.edge = stay;
+         boundarySelection.stack = stack;
+         boundarySelection.order = boundary;
+         boundarySelection.time = stack->time;
+         waitSelection = boundarySelection;
+      }
+      else if (boundaryTime != 0)
       {
          stay->duration = 100000.0f;
          PlanPosEdge* move = new PlanPosEdge();
@@ -198,7 +317,7 @@ void Plan::splitAtTurnBoundary(PlanExecInfo& info, S32 boundaryTime, const Point
          boundarySelection.stack = stay->stacks[0];
          boundarySelection.order = boundary;
       }
-      else
+      else if (!boundarySelection.order)
       {
          boundarySelection = Plan::insertOrder(boundary, boundarySelection);
       }
@@ -217,8 +336,13 @@ void Plan::splitAtTurnBoundary(PlanExecInfo& info, S32 boundaryTime, const Point
       const bool started = inProgress && (info.lastOrderExecuted >= 0 || duringIndex >= 0);
       if (started)
       {
-         const S32 at = duringIndex >= 0 ? duringIndex + 1 : info.lastOrderExecuted + 1;
-         inProgress->orders.insert(U32(at), boundary);
+         U32 at = U32(duringIndex >= 0 ? duringIndex + 1 : info.lastOrderExecuted + 1);
+         // Behind the boundaries of earlier turns the unit has not passed (an order that held it
+         // through a whole turn), so each turn start finds its own boundary where it was put.
+         while (at < inProgress->orders.size() && inProgress->orders[at]->type == OT_TurnBoundaryOrder &&
+                static_cast<const TurnBoundaryOrder*>(inProgress->orders[at])->time <= F32(boundaryTime))
+            at++;
+         inProgress->orders.insert(at, boundary);
          boundarySelection.stack = inProgress;
       }
       else

@@ -214,7 +214,8 @@ void GFXGLShaderConstBuffer::setMatrixArray(GFXShaderConstHandle* handle, const 
        static_cast<GFXGLShaderConstHandle*>(handle)->isInstancing())
       return;
    const U32 stride = type == GFXConstFloat3x4 ? 48 : 64;
-   Vector<U8> packed(count * stride);
+   Vector<U8> packed;
+   packed.setSize(count * stride);
    for (U32 i = 0; i < count; i++)
       memcpy(packed.address() + i * stride, matrices[i].m, stride);
    setBytes(handle, packed.address(), packed.size());

@@ -487,7 +487,8 @@ bool GFXGLTextureManager::loadFromDDS(GFXTextureObject* object, DDSFile* dds)
    GFXCardProfiler* profiler = device->cardProfiler();
    if (profiler && profiler->queryOrDefault("GL::Workaround::noManualMips", 0))
       levels = 1;
-   levels = std::min(levels, texture->mMipLevels > 0 ? std::max(levels, 1u) : 1u);
+   // Only the levels the texture has: a file may carry a longer chain than the storage made for it.
+   levels = std::min(levels, std::max(texture->mMipLevels, 1u));
 
    const bool compressed = gfxFormatIsDXT(dds->getFormat());
    const GLenum internalFormat = GFXGLTextureInternalFormat[dds->getFormat()];

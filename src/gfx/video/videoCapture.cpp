@@ -98,6 +98,7 @@ bool VideoCapture::selectEncoder(const char* name)
 
 void VideoCapture::beginRecording(VideoCaptureCanvas* canvas)
 {
+   mWaitingForCanvas = false;
    if (mFilename.hasNoChars())
    {
       Con::errorPrintf("VideoCapture: no file specified!");

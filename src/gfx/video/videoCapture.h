@@ -88,6 +88,9 @@ public:
    VideoFrameGrabber* frameGrabber() const { return mFrameGrabber; }
    void setAudioGrabber(VideoAudioGrabber* grabber) { mAudioGrabber = grabber; }
    void requestFrame() { mFrameRequested = true; }
+   /// A capture that waits for a canvas begins with the next canvas that renders a frame.
+   void setWaitingForCanvas(bool waiting) { mWaitingForCanvas = waiting; }
+   bool isWaitingForCanvas() const { return mWaitingForCanvas; }
 
    void beginRecording(VideoCaptureCanvas* canvas);
    void captureFrame();
@@ -113,6 +116,7 @@ private:
    bool mRecordAudio = false;
    bool mStepped = false;
    bool mFrameRequested = false;
+   bool mWaitingForCanvas = false;
    U32 mStartTime = 0;
    F32 mNextFramePosition = 0.0f;
    F32 mFramePeriod = 1000.0f / 30.0f;

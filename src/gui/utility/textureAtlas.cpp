@@ -4,6 +4,7 @@
 #include "core/stream/fileStream.h"
 #include "gfx/bitmap/gBitmap.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,8 +19,17 @@ TextureAtlasImage::~TextureAtlasImage()
 
 namespace
 {
+/// A rectangle value of the index kept within what a 16-bit field holds; not a number gives 0.
+U16 clampedU16(F64 value)
+{
+   if (!(value > 0.0))
+      return 0;
+   return value >= 65535.0 ? U16(65535) : U16(value);
+}
+
 /// One image line of an index; false unless all eight fields read. Fraction mode gives the
-/// rectangle as parts of the atlas size.
+/// rectangle as parts of the atlas size. Index files come with mods and downloads: values outside
+/// 0..65535, and sizes that are not finite, are clamped rather than converted as they are.
 bool parseImageLine(const char* line, bool pixels, const TextureAtlas& atlas, TextureAtlasEntry& entry)
 {
    // The field widths keep the name and the kind token inside their buffers.
@@ -32,10 +42,10 @@ bool parseImageLine(const char* line, bool pixels, const TextureAtlas& atlas, Te
       if (std::sscanf(line, "%1023s\t\t,\t%u,\t%63s\t%i,\t%i,\t%i,\t%i,\t%i", name, &unused, kind, &x, &y,
                       &sixth, &w, &h) != 8)
          return false;
-      entry.x = U16(x);
-      entry.y = U16(y);
-      entry.width = U16(w);
-      entry.height = U16(h);
+      entry.x = clampedU16(x);
+      entry.y = clampedU16(y);
+      entry.width = clampedU16(w);
+      entry.height = clampedU16(h);
    }
    else
    {
@@ -43,12 +53,13 @@ bool parseImageLine(const char* line, bool pixels, const TextureAtlas& atlas, Te
       if (std::sscanf(line, "%1023s\t\t,\t%u,\t%63s\t%f,\t%f,\t%f,\t%f,\t%f", name, &unused, kind, &x, &y,
                       &sixth, &w, &h) != 8)
          return false;
-      const F32 left = F32(S32(atlas.width * x));
-      const F32 top = F32(S32(atlas.height * y));
-      entry.x = U16(S32(left));
-      entry.y = U16(S32(top));
-      entry.width = U16(S32((x + w) * atlas.width - left));
-      entry.height = U16(S32((y + h) * atlas.height - top));
+      // Float arithmetic as the index was written with; only the conversions are guarded.
+      const F32 left = std::trunc(atlas.width * x);
+      const F32 top = std::trunc(atlas.height * y);
+      entry.x = clampedU16(left);
+      entry.y = clampedU16(top);
+      entry.width = clampedU16((x + w) * atlas.width - left);
+      entry.height = clampedU16((y + h) * atlas.height - top);
    }
    entry.name = gInternTable->intern(name);
    entry.solid = std::strcmp(kind, "0D,") == 0 ? 1 : 0;

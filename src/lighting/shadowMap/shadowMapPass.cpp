@@ -14,6 +14,7 @@
 #include "materials/matInstance.h"
 #include "materials/material.h"
 #include "platform/platformTimer.h"
+#include "renderBins/renderImposterMgr.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderTerrainMgr.h"
@@ -68,6 +69,7 @@ ShadowMapPass::ShadowMapPass(LightManager* lightManager, ShadowMapManager* shado
    mRenderPass->addManager(new RenderMeshMgr("Mesh", 0.3f, 0.3f));
    mRenderPass->addManager(new RenderMeshMgr("Interior", 0.4f, 0.4f));
    mRenderPass->addManager(new RenderTerrainMgr(0.5f, 0.5f));
+   mRenderPass->addManager(new RenderImposterMgr(0.6f, 0.6f));
 }
 
 ShadowMapPass::~ShadowMapPass()

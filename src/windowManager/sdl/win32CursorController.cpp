@@ -108,8 +108,20 @@ void Win32CursorController::setCursorPosition(S32 x, S32 y)
 Point2I Win32CursorController::cursorPosition()
 {
    int x = 0, y = 0;
-   if (PlatformSDL::isVideoStarted())
-      sdl().SDL_GetGlobalMouseState(&x, &y);
+   if (!PlatformSDL::isVideoStarted())
+      return Point2I(x, y);
+   // Drivers without a desktop (dummy, offscreen) know the cursor only within its window: its
+   // place there is turned into screen coordinates through the window, as setCursorPosition does
+   // the other way.
+   const char* driver = sdl().SDL_GetCurrentVideoDriver();
+   const bool windowOnly =
+       driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+   if (windowOnly && mOwner)
+   {
+      sdl().SDL_GetMouseState(&x, &y);
+      return mOwner->clientToScreen(Point2I(x, y));
+   }
+   sdl().SDL_GetGlobalMouseState(&x, &y);
    return Point2I(x, y);
 }
 

@@ -4,7 +4,7 @@
 
 namespace
 {
-struct Ticker : ITickable
+struct CountingTickable : ITickable
 {
    U32 ticks = 0;
    F32 lastFraction = -1.0f;
@@ -24,7 +24,7 @@ void alignToTick()
 TEST(TickableTest, WholeTicksAndInterpolation)
 {
    alignToTick();
-   Ticker ticker;
+   CountingTickable ticker;
    EXPECT_TRUE(ITickable::advanceTickables(10));
    EXPECT_EQ(ticker.ticks, 1u);
    EXPECT_FLOAT_EQ(ticker.lastFraction, 22.0f / 32.0f);
@@ -43,7 +43,7 @@ TEST(TickableTest, WholeTicksAndInterpolation)
 TEST(TickableTest, DisabledObjectsOnlyAdvanceTime)
 {
    alignToTick();
-   Ticker ticker;
+   CountingTickable ticker;
    ticker.enableTicking(false);
    ITickable::advanceTickables(40);
    EXPECT_EQ(ticker.ticks, 0u);
@@ -54,19 +54,19 @@ TEST(TickableTest, DisabledObjectsOnlyAdvanceTime)
 TEST(TickableTest, AnObjectDeletedDuringATickIsNotCalledAgain)
 {
    alignToTick();
-   struct Deleter : Ticker
+   struct Deleter : CountingTickable
    {
-      Ticker* victim = nullptr;
+      CountingTickable* victim = nullptr;
       void processTick() override
       {
-         Ticker::processTick();
+         CountingTickable::processTick();
          delete victim;
          victim = nullptr;
       }
    };
    Deleter* deleter = new Deleter();
-   Ticker* victim = new Ticker();
-   Ticker after;
+   CountingTickable* victim = new CountingTickable();
+   CountingTickable after;
    deleter->victim = victim;
    ITickable::advanceTickables(64);
    EXPECT_EQ(deleter->ticks, 2u);

@@ -8,7 +8,7 @@
 
 namespace
 {
-std::string readFile(const std::string& path)
+std::string readHarnessFile(const std::string& path)
 {
    std::ifstream file(path, std::ios::binary);
    std::stringstream text;
@@ -39,7 +39,7 @@ TEST_F(MatchHarnessTests, LogMatchesGolden)
       std::ofstream(out, std::ios::binary) << log;
       return;
    }
-   EXPECT_EQ(log, readFile(std::string(VL2_FIXTURES_DIR) + "/game/harnessLevel.log"));
+   EXPECT_EQ(log, readHarnessFile(std::string(VL2_FIXTURES_DIR) + "/game/harnessLevel.log"));
 }
 
 TEST_F(MatchHarnessTests, CopyingTheStateChangesNothing)
@@ -78,7 +78,7 @@ TEST_F(MatchHarnessTests, SecondProcessWithPerturbedHeapGivesTheSameLog)
    int status = VL2Test::runProgram({"/proc/self/exe", "--gtest_filter=MatchHarnessTests.LogMatchesGolden"},
                                     &output, {"VL2_HARNESS_LOG_OUT=" + out, "MALLOC_PERTURB_=165"});
    ASSERT_EQ(status, 0) << output;
-   EXPECT_EQ(readFile(out), straight);
+   EXPECT_EQ(readHarnessFile(out), straight);
 }
 
 TEST_F(MatchHarnessTests, BadLevelIsReported)

@@ -25,7 +25,7 @@
 
 namespace
 {
-std::string eval(const std::string& text)
+std::string evalInTurnFlow(const std::string& text)
 {
    const char* result = Con::evaluateScript(text.c_str());
    return result ? result : "";
@@ -150,16 +150,16 @@ TEST_F(TurnFlowTests, EndConditionsEndTheTurn)
       startMatch({0}, 5000.0f);
       manager->checkEndCons = true;
       manager->onlyEndOnGameEnd = c.onlyOnGameEnd;
-      eval(std::string("$answers = \"") + c.answers +
-           "\"; $step = 0;"
-           "function testEndConditions(%left, %only) { %a = getWord($answers, $step); $step++;"
-           " return %a $= \"\" ? 0 : %a; }");
+      evalInTurnFlow(std::string("$answers = \"") + c.answers +
+                     "\"; $step = 0;"
+                     "function testEndConditions(%left, %only) { %a = getWord($answers, $step); $step++;"
+                     " return %a $= \"\" ? 0 : %a; }");
       manager->playing = true;
       manager->stepTicks(6, false);
       if (c.endsAt < 0)
       {
          EXPECT_EQ(encounter->turnStarts.size(), 1u) << c.answers;
-         EXPECT_EQ(eval("return $step;"), "6") << c.answers;
+         EXPECT_EQ(evalInTurnFlow("return $step;"), "6") << c.answers;
       }
       else
       {
@@ -181,22 +181,22 @@ TEST_F(TurnFlowTests, SnapshotsAreTakenAtEachTurnStart)
    manager->turnStartTime = 6400.0f;
    manager->turnEndTime = 9600.0f;
    manager->checkEndCons = true;
-   eval("$ends = 0; $starts = 0; function testEndConditions(%a, %b) { $ends++; return 0; }"
-        "function onStartOfCurrentTurn() { $starts++; }");
+   evalInTurnFlow("$ends = 0; $starts = 0; function testEndConditions(%a, %b) { $ends++; return 0; }"
+                  "function onStartOfCurrentTurn() { $starts++; }");
    EXPECT_FALSE(manager->STSStep());
    ASSERT_EQ(manager->turnStartSnapshots().size(), 1u);
    EXPECT_EQ(manager->turnStartSnapshots()[0].time, 3200.0f);
-   EXPECT_EQ(eval("return $starts;"), "0");
+   EXPECT_EQ(evalInTurnFlow("return $starts;"), "0");
    EXPECT_EQ(manager->startOfTurnHold(), 0);
    // The turns before the last start are decided: no end condition is asked until its tick.
    manager->stepTicks(S32((6368.0f - manager->playbackTime) / 32.0f), true);
-   EXPECT_EQ(eval("return $ends;"), "0");
+   EXPECT_EQ(evalInTurnFlow("return $ends;"), "0");
    EXPECT_FALSE(manager->STSStep());
-   EXPECT_EQ(eval("return $ends;"), "1") << "asked at the tick of the last start";
+   EXPECT_EQ(evalInTurnFlow("return $ends;"), "1") << "asked at the tick of the last start";
    ASSERT_EQ(manager->turnStartSnapshots().size(), 2u);
    EXPECT_EQ(manager->turnStartSnapshots()[1].time, 6400.0f);
    EXPECT_EQ(manager->getThisTurnsSTS(), manager->turnStartSnapshots()[1].state.get());
-   EXPECT_EQ(eval("return $starts;"), "1");
+   EXPECT_EQ(evalInTurnFlow("return $starts;"), "1");
    EXPECT_EQ(manager->startOfTurnHold(), 2500);
    EXPECT_TRUE(manager->STSStep());
    EXPECT_EQ(manager->turnStartSnapshots()[1].state->seed, snapshotSeed(manager->getTurnState()->seed));
@@ -252,7 +252,7 @@ TEST_F(TurnFlowTests, PlayingStopsExactlyOnTheTurnStart)
 TEST_F(TurnFlowTests, TheReplayCheckNeverPausesASoundMatch)
 {
    startMatch({0}, 3200.0f);
-   eval("testDeterminism();");
+   evalInTurnFlow("testDeterminism();");
    ASSERT_TRUE(manager->replayCheck());
    VL2Test::ConsoleCapture capture;
    manager->play();
@@ -262,10 +262,10 @@ TEST_F(TurnFlowTests, TheReplayCheckNeverPausesASoundMatch)
    EXPECT_EQ(manager->playbackTime, 60 * 32.0f);
    EXPECT_FALSE(capture.contains("replay differs"));
    const U64 live = manager->matchHash();
-   eval("determinismSwitchTS();");
+   evalInTurnFlow("determinismSwitchTS();");
    EXPECT_EQ(manager->matchHash(), live) << "the replayed state equals the live one";
-   eval("determinismSwitchTS();");
-   eval("testDeterminism();");
+   evalInTurnFlow("determinismSwitchTS();");
+   evalInTurnFlow("testDeterminism();");
    EXPECT_FALSE(manager->replayCheck());
 }
 
@@ -308,13 +308,13 @@ TEST_F(TurnFlowTests, NextAndPreviousTurnMoveByWholeTurns)
    {
       manager->setPlaybackTime(0.0f);
       manager->playbackTime = c.from;
-      eval(std::string(c.function) + "();");
+      evalInTurnFlow(std::string(c.function) + "();");
       EXPECT_EQ(manager->displayTime(), c.to) << c.function << " from " << c.from;
    }
    manager->turnEndTime = manager->turnStartTime;
    manager->setPlaybackTime(0.0f);
    VL2Test::ConsoleCapture capture;
-   eval("doNextTurn(); doPrevTurn();");
+   evalInTurnFlow("doNextTurn(); doPrevTurn();");
    EXPECT_EQ(manager->displayTime(), 0.0f);
    EXPECT_TRUE(capture.contains("doNextTurn - turn length 0 is not positive"));
    EXPECT_TRUE(capture.contains("doPrevTurn - turn length 0 is not positive"));
@@ -324,10 +324,10 @@ TEST_F(TurnFlowTests, GuardedFunctionsIdleWhilePlayingIsDisabled)
 {
    startMatch({0}, 5000.0f);
    manager->disablePlaying = true;
-   eval("doPlay(); doTick(); doGoToTime(640); doFastForward(); doGoToEndOfTurn(); doNextTurn();");
+   evalInTurnFlow("doPlay(); doTick(); doGoToTime(640); doFastForward(); doGoToEndOfTurn(); doNextTurn();");
    EXPECT_FALSE(manager->playing);
    EXPECT_EQ(manager->playbackTime, 0.0f);
-   eval("tickOneFrame(); doPlayOneFrame();");
+   evalInTurnFlow("tickOneFrame(); doPlayOneFrame();");
    EXPECT_EQ(manager->playbackTime, 64.0f) << "the frame steps are not guarded";
    EXPECT_FALSE(manager->playing);
 }
@@ -335,15 +335,15 @@ TEST_F(TurnFlowTests, GuardedFunctionsIdleWhilePlayingIsDisabled)
 TEST_F(TurnFlowTests, TurnStartQueries)
 {
    startMatch({0, 5000, 10000}, 5000.0f);
-   EXPECT_EQ(eval("return getTurnStartTimes();"), "0\t5000\t10000");
-   EXPECT_EQ(eval("return getTurnStartTimes(true);"), "0 5000 10000");
-   EXPECT_EQ(eval("return getTurnLenFor(0);"), "5000");
-   EXPECT_EQ(eval("return getTurnLenFor(2);"), "5000");
-   EXPECT_EQ(eval("return getTurnStartFor(7);"), "20000");
+   EXPECT_EQ(evalInTurnFlow("return getTurnStartTimes();"), "0\t5000\t10000");
+   EXPECT_EQ(evalInTurnFlow("return getTurnStartTimes(true);"), "0 5000 10000");
+   EXPECT_EQ(evalInTurnFlow("return getTurnLenFor(0);"), "5000");
+   EXPECT_EQ(evalInTurnFlow("return getTurnLenFor(2);"), "5000");
+   EXPECT_EQ(evalInTurnFlow("return getTurnStartFor(7);"), "20000");
    EXPECT_EQ(manager->turnIndexOf(4999.0f), 0);
    EXPECT_EQ(manager->turnIndexOf(5000.0f), 1);
    VL2Test::ConsoleCapture capture;
-   EXPECT_EQ(eval("return getTurnLenFor(3);"), "10");
+   EXPECT_EQ(evalInTurnFlow("return getTurnLenFor(3);"), "10");
    EXPECT_TRUE(capture.contains("getTurnLenFor called for too large turn"));
 }
 
@@ -363,7 +363,7 @@ TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
    EXPECT_TRUE(manager->canAddOrderAtSelection());
 
    // A plan that ends with a walk cannot take orders.
-   eval("$edgesErrors = 0; function EdgesError() { $edgesErrors++; }");
+   evalInTurnFlow("$edgesErrors = 0; function EdgesError() { $edgesErrors++; }");
    Plan* open = DedavudeZozoroz::makeBasePlan(Point2F(1, 1));
    PlanPosEdge* walk = new PlanPosEdge();
    walk->setStartPosition(Point2F(1, 1));
@@ -372,7 +372,7 @@ TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
    StrongRefPtr<Plan> keep(open);
    selection.setPlan(open);
    EXPECT_FALSE(manager->canAddOrderAtSelection());
-   EXPECT_EQ(eval("return $edgesErrors;"), "1");
+   EXPECT_EQ(evalInTurnFlow("return $edgesErrors;"), "1");
 
    manager->disableOrders = true;
    // The restart to the turn start replaced the state's units.
@@ -385,41 +385,44 @@ TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
 TEST_F(TurnFlowTests, ConsumedCommandsLeaveTheQueue)
 {
    startMatch({0}, 5000.0f);
-   eval("pushMPCommand(qA); pushMPCommand(qB); pushMPCommand(qC); pushMPCommand(qD);"
-        "$seen = \"\"; function execMPCommand(%c) { $seen = $seen @ %c; return %c $= \"qA\" || %c $= \"qC\"; "
-        "}");
+   evalInTurnFlow(
+       "pushMPCommand(qA); pushMPCommand(qB); pushMPCommand(qC); pushMPCommand(qD);"
+       "$seen = \"\"; function execMPCommand(%c) { $seen = $seen @ %c; return %c $= \"qA\" || %c $= \"qC\"; "
+       "}");
    Encounter* queue = manager->getEncounter();
    // Consuming works on the loaded encounter's queue; here the one in play.
    GameVolume volume(false);
    const std::string path = "game:/turn.enc";
    ASSERT_TRUE(manager->saveEncounter(path.c_str(), "turn", false));
-   ASSERT_EQ(eval("return loadEncounterForActiveTeam(\"" + path + "\", 0);"), "1");
+   ASSERT_EQ(evalInTurnFlow("return loadEncounterForActiveTeam(\"" + path + "\", 0);"), "1");
    EXPECT_NE(manager->getEncounter(), queue);
-   EXPECT_EQ(eval("return $seen;"), "qAqBqCqD");
-   EXPECT_EQ(eval("return getNMPCommands();"), "2");
-   EXPECT_EQ(eval("return getMPCommand(0) @ getMPCommand(1);"), "qDqB");
+   EXPECT_EQ(evalInTurnFlow("return $seen;"), "qAqBqCqD");
+   EXPECT_EQ(evalInTurnFlow("return getNMPCommands();"), "2");
+   EXPECT_EQ(evalInTurnFlow("return getMPCommand(0) @ getMPCommand(1);"), "qDqB");
 
-   eval("clearMPCommands(); setMPCommand(0, storedAtZero);");
-   EXPECT_EQ(eval("return getNMPCommands();"), "0");
-   EXPECT_EQ(eval("return getMPCommand(0);"), "storedAtZero");
+   evalInTurnFlow("clearMPCommands(); setMPCommand(0, storedAtZero);");
+   EXPECT_EQ(evalInTurnFlow("return getNMPCommands();"), "0");
+   EXPECT_EQ(evalInTurnFlow("return getMPCommand(0);"), "storedAtZero");
    // Commands are the scripts' own text: each comes back in the spelling it was given, from a
    // file too.
-   eval("pushMPCommand(\"caseProbeCommand\"); pushMPCommand(\"CASEPROBECOMMAND\");"
-        "setMPCommand(0, \"CaseProbeCommand\");");
-   EXPECT_EQ(eval("return getMPCommand(0) @ \"|\" @ getMPCommand(1);"), "CaseProbeCommand|CASEPROBECOMMAND");
+   evalInTurnFlow("pushMPCommand(\"caseProbeCommand\"); pushMPCommand(\"CASEPROBECOMMAND\");"
+                  "setMPCommand(0, \"CaseProbeCommand\");");
+   EXPECT_EQ(evalInTurnFlow("return getMPCommand(0) @ \"|\" @ getMPCommand(1);"),
+             "CaseProbeCommand|CASEPROBECOMMAND");
    ASSERT_TRUE(manager->saveEncounter(path.c_str(), "turn", false));
-   ASSERT_EQ(eval("return loadEncounterForActiveTeam(\"" + path + "\", 0);"), "1");
-   EXPECT_EQ(eval("return getMPCommand(0) @ \"|\" @ getMPCommand(1);"), "CaseProbeCommand|CASEPROBECOMMAND");
-   eval("clearMPCommands();");
+   ASSERT_EQ(evalInTurnFlow("return loadEncounterForActiveTeam(\"" + path + "\", 0);"), "1");
+   EXPECT_EQ(evalInTurnFlow("return getMPCommand(0) @ \"|\" @ getMPCommand(1);"),
+             "CaseProbeCommand|CASEPROBECOMMAND");
+   evalInTurnFlow("clearMPCommands();");
    VL2Test::ConsoleCapture capture;
-   eval("setMPCommand(512, Y);");
+   evalInTurnFlow("setMPCommand(512, Y);");
    EXPECT_TRUE(capture.contains("setMPCommand - no queue position 512"));
-   EXPECT_EQ(eval("return getMPCommand(-1) @ getMPCommand(512);"), "");
+   EXPECT_EQ(evalInTurnFlow("return getMPCommand(-1) @ getMPCommand(512);"), "");
    for (S32 i = 0; i < 512; i++)
-      eval("pushMPCommand(c);");
-   eval("pushMPCommand(extra);");
+      evalInTurnFlow("pushMPCommand(c);");
+   evalInTurnFlow("pushMPCommand(extra);");
    EXPECT_TRUE(capture.contains("pushMPCommand - queue full (512)"));
-   EXPECT_EQ(eval("return getNMPCommands();"), "512");
+   EXPECT_EQ(evalInTurnFlow("return getNMPCommands();"), "512");
 }
 
 TEST_F(TurnFlowTests, ARefusedTurnFileIsNeverPlayed)
@@ -428,7 +431,7 @@ TEST_F(TurnFlowTests, ARefusedTurnFileIsNeverPlayed)
    manager->stepTicks(10, false);
    const U64 before = manager->matchHash();
    Encounter* playing = manager->getEncounter();
-   eval("$runs = 0; function execMPCommand(%c) { $runs++; return 1; }");
+   evalInTurnFlow("$runs = 0; function execMPCommand(%c) { $runs++; return 1; }");
    GameVolume volume(false);
    ASSERT_TRUE(manager->saveEncounter("game:/good.enc", "turn", false));
    std::ifstream good(volume.native("good.enc"), std::ios::binary);
@@ -441,11 +444,11 @@ TEST_F(TurnFlowTests, ARefusedTurnFileIsNeverPlayed)
         {"loadEncounter(\"" + damaged + "\")", "loadEncounterForActiveTeam(\"" + damaged + "\", 0)",
          std::string("preloadEnc(\"game:/missing.enc\")")})
    {
-      EXPECT_EQ(eval("return " + call + ";"), "0") << call;
+      EXPECT_EQ(evalInTurnFlow("return " + call + ";"), "0") << call;
       EXPECT_EQ(manager->getEncounter(), playing) << call;
       EXPECT_EQ(manager->matchHash(), before) << call;
    }
-   EXPECT_EQ(eval("return $runs;"), "0");
+   EXPECT_EQ(evalInTurnFlow("return $runs;"), "0");
 }
 TEST_F(TurnFlowTests, DamagedTurnFilesAreRefusedOnEveryPathAndChangeNothing)
 {
@@ -596,13 +599,13 @@ TEST_F(TurnFlowTests, AddedOrdersPassTheEditingGuard)
       plan->findOrdersOfType(OT_ClearReactionsOrder, found, false, nullptr, false, false, nullptr, false);
       return found.size();
    };
-   eval("addClearReactionsOrder();");
+   evalInTurnFlow("addClearReactionsOrder();");
    EXPECT_EQ(added(), 0u) << "the first call only brings the clock to the turn start";
    EXPECT_EQ(manager->playbackTime, 1600.0f);
-   eval("addClearReactionsOrder();");
+   evalInTurnFlow("addClearReactionsOrder();");
    EXPECT_EQ(added(), 1u);
    manager->disableOrders = true;
-   eval("addClearReactionsOrder();");
+   evalInTurnFlow("addClearReactionsOrder();");
    EXPECT_EQ(added(), 1u) << "locked editing adds nothing";
 }
 TEST_F(TurnFlowTests, ATurnSplitMidWalkReplaysAsItWasPlayed)
@@ -699,7 +702,8 @@ TEST_F(TurnFlowTests, TheBoundaryAppliedAgainAtItsPlanningTimeChangesNothing)
    const std::string once = plans();
    ASSERT_NE(once, before);
    EXPECT_EQ(manager->findUnit(3)->plans.getCurrentPlan()->edges.size(), edgesBefore[0]);
-   EXPECT_EQ(manager->findUnit(5)->plans.getCurrentPlan()->edges.size(), edgesBefore[1] + 2);
+   // Unit 5 has ended its plan by then: the split places the boundary in its last stay.
+   EXPECT_EQ(manager->findUnit(5)->plans.getCurrentPlan()->edges.size(), edgesBefore[1]);
    EXPECT_EQ(manager->findUnit(9)->plans.size(), 2u);
    const U64 stateOnce = manager->getTurnState()->stateHash();
    const U64 matchOnce = manager->matchHash();
@@ -710,15 +714,30 @@ TEST_F(TurnFlowTests, TheBoundaryAppliedAgainAtItsPlanningTimeChangesNothing)
    EXPECT_EQ(manager->matchHash(), matchOnce);
 
    // Re-simulated to the planning time, as a saved match is after a reload, the boundary is there
-   // already as well.
+   // already as well: applied again it adds nothing to any plan. It places the units as a turn
+   // start does (the re-simulation stops on the turn-start tick before it), and then gives the
+   // state it gave the first time.
    manager->setPlaybackTime(0.0f);
    manager->stepTicks(50, false);
    ASSERT_EQ(manager->playbackTime, manager->turnStartTime);
-   const std::string replayed = plans();
-   const U64 stateReplayed = manager->getTurnState()->stateHash();
+   // The plans alone, without which is current and where execution stands.
+   auto planBytes = [&]
+   {
+      std::string text;
+      for (const GamePlayer* unit : manager->getTurnState()->units)
+         for (const StrongRefPtr<Plan>& plan : unit->plans.plans)
+         {
+            MemStream stream(256, true, true);
+            plan->write(stream, Encounter::kFileVersion);
+            text.append(static_cast<const char*>(stream.getBuffer()), stream.tell());
+         }
+      return text;
+   };
+   const std::string replayed = planBytes();
    manager->turnBoundaryStuff(false);
-   EXPECT_EQ(plans(), replayed);
-   EXPECT_EQ(manager->getTurnState()->stateHash(), stateReplayed);
+   EXPECT_EQ(planBytes(), replayed);
+   EXPECT_EQ(plans(), once);
+   EXPECT_EQ(manager->getTurnState()->stateHash(), stateOnce);
    for (const GamePlayer* unit : manager->getTurnState()->units)
       for (const StrongRefPtr<Plan>& plan : unit->plans.plans)
          EXPECT_EQ(plan->findMalformation(), nullptr) << "unit " << unit->id;
@@ -727,24 +746,24 @@ TEST_F(TurnFlowTests, TheBoundaryAppliedAgainAtItsPlanningTimeChangesNothing)
 TEST_F(TurnFlowTests, DelayedScriptCallsRunWhenTheirCountdownEnds)
 {
    // A call made by a delayed call may schedule another: it waits for the next tick.
-   eval("$calls = \"\"; function da() { $calls = $calls @ \"a\"; }"
-        "function db() { $calls = $calls @ \"b\"; pmSchedule(10, \"dc\"); }"
-        "function dc() { $calls = $calls @ \"c\"; }");
-   eval("pmSchedule(100, \"da\"); pmSchedule(33, \"db\"); pmSchedule(0, \"dc\"); pmSchedule(40, "
-        "\"nowhere\");");
+   evalInTurnFlow("$calls = \"\"; function da() { $calls = $calls @ \"a\"; }"
+                  "function db() { $calls = $calls @ \"b\"; pmSchedule(10, \"dc\"); }"
+                  "function dc() { $calls = $calls @ \"c\"; }");
+   evalInTurnFlow("pmSchedule(100, \"da\"); pmSchedule(33, \"db\"); pmSchedule(0, \"dc\"); pmSchedule(40, "
+                  "\"nowhere\");");
    const char* after[] = {"c", "cb", "cbc", "cbca"};
    for (const char* expected : after)
    {
       manager->processTick();
-      EXPECT_EQ(eval("return $calls;"), expected);
+      EXPECT_EQ(evalInTurnFlow("return $calls;"), expected);
    }
    EXPECT_EQ(manager->delayedScriptCallCount(), 0u) << "a missing function is dropped too";
 }
 
 TEST_F(TurnFlowTests, AnIdleMouseIsToldOnceEachWay)
 {
-   eval("$ages = 0; $back = 0; function mouseUnmovedForAges() { $ages++; }"
-        "function mouseMovedForFirstTimeInAwhile() { $back++; }");
+   evalInTurnFlow("$ages = 0; $back = 0; function mouseUnmovedForAges() { $ages++; }"
+                  "function mouseMovedForFirstTimeInAwhile() { $back++; }");
    PlanEditor& editor = PlanEditor::get();
    editor.mouseIdleTicks = 5624;
    editor.mouseIdle = false;
@@ -761,8 +780,8 @@ TEST_F(TurnFlowTests, AnIdleMouseIsToldOnceEachWay)
       if (step.moveFirst)
          editor.mouseMoved();
       manager->processTick();
-      EXPECT_EQ(eval("return $ages;"), step.ages);
-      EXPECT_EQ(eval("return $back;"), step.back);
+      EXPECT_EQ(evalInTurnFlow("return $ages;"), step.ages);
+      EXPECT_EQ(evalInTurnFlow("return $back;"), step.back);
    }
    manager->grandServer = true;
    const S32 before = editor.mouseIdleTicks;
@@ -793,20 +812,20 @@ TEST_F(TurnFlowTests, TheGameStartsAtTimeZeroOnEveryPath)
    encounter->triggers.push_back(new GameTrigger("tus_alpha", RectF(50, 50, 100, 100)));
    encounter->triggers.push_back(new GameTrigger("tus_beta", RectF(0, 0, 2000, 2000)));
    encounter->triggers.push_back(new GameTrigger("TUS_gamma", RectF(0, 0, 2000, 2000)));
-   eval("$gameStarts = 0; function gameModeStartGame() { $gameStarts++; }");
+   evalInTurnFlow("$gameStarts = 0; function gameModeStartGame() { $gameStarts++; }");
    manager->stepTicks(15, false);
    const StringTableEntry alpha = gInternTable->intern("alpha");
    const StringTableEntry beta = gInternTable->intern("beta");
    EXPECT_EQ(manager->findUnit(3)->zoneTags, (Vector<StringTableEntry>{alpha, beta}));
    EXPECT_EQ(manager->findUnit(7)->zoneTags, (Vector<StringTableEntry>{beta})) << "only where it stands";
-   EXPECT_EQ(eval("return $gameStarts;"), "1");
+   EXPECT_EQ(evalInTurnFlow("return $gameStarts;"), "1");
    const U64 first = manager->matchHash();
    // Back through the snapshot-less restart: the game starts again on a fresh copy, the same way.
    manager->setPlaybackTime(0.0f);
    manager->stepTicks(15, false);
    EXPECT_EQ(manager->matchHash(), first);
    EXPECT_EQ(manager->findUnit(3)->zoneTags.size(), 2u);
-   EXPECT_EQ(eval("return $gameStarts;"), "2");
+   EXPECT_EQ(evalInTurnFlow("return $gameStarts;"), "2");
 }
 
 TEST_F(TurnFlowTests, UnitsThatAskToBeIgnoredAreIgnoredByTheOtherTeams)
@@ -910,7 +929,6 @@ TEST_F(TurnFlowTests, SideUnitsGetAPlanForTheNextPlanningPhase)
       gcmSeeSideunitPlansWhileTruce = true;
       gcmIsTutorial = c.tutorial;
       const U32 plansBefore = unit->plans.size();
-      const S32 currentBefore = unit->plans.current;
       GamePlayer* atStart = manager->getTurnStartState()->findUnit(unit->id);
       ASSERT_NE(atStart, nullptr);
       const U32 plansAtStartBefore = atStart->plans.size();
@@ -923,7 +941,9 @@ TEST_F(TurnFlowTests, SideUnitsGetAPlanForTheNextPlanningPhase)
       if (c.given)
       {
          EXPECT_EQ(unit->plans.size(), plansBefore + 1) << c.what;
-         EXPECT_EQ(unit->plans.current, currentBefore) << c.what << ": the unit goes on with its plan";
+         // The new plan holds the boundary: the unit takes it up, as every re-simulation reaching
+         // this turn start does.
+         EXPECT_EQ(unit->plans.current, S32(unit->plans.size()) - 1) << c.what;
          EXPECT_EQ(last->team, manager->activeTeam);
          EXPECT_EQ(last->unitId, unit->id);
          ASSERT_EQ(last->edges.size(), 1u);

@@ -67,6 +67,26 @@ protected:
       return false;
    }
 
+   /// Whether the unit stands well inside a movement edge of its current plan, away from both of
+   /// its ends: its plan was cut where it stood in the middle of a move.
+   static bool stoppedMidMove(const GamePlayer& unit)
+   {
+      const Plan* plan = unit.plans.getCurrentPlan();
+      if (!plan)
+         return false;
+      const Point2F at = unit.getPosition();
+      for (PlanEdge* edge : plan->edges)
+         if (const PlanPosEdge* move = edge->asPlanPosEdge())
+         {
+            const Point2F along = move->end.position - move->start.position;
+            const F32 length = along.len();
+            const F32 walked = mDot(at - move->start.position, along) / (length > 0.0f ? length : 1.0f);
+            if (walked > 1.0f && walked < length - 1.0f)
+               return true;
+         }
+      return false;
+   }
+
    GameVolume volume{false};
 };
 
@@ -78,17 +98,18 @@ TEST_F(TurnReplayTests, EveryTickReplaysAsItWasPlayed)
    ASSERT_EQ(match.live().size(), 3u * 50u);
 
    // The fixture does what it is for: the zone made by the timed event, and a diagonal walker of
-   // each side stopped in the middle of its move at a boundary.
+   // each side in the middle of its move at a boundary.
    Encounter* encounter = match.manager()->getEncounter();
    ASSERT_NE(encounter, nullptr);
    EXPECT_NE(encounter->findTrigger("replayZone"), nullptr);
    TurnState* state = match.manager()->getTurnState();
    ASSERT_NE(state, nullptr);
-   for (S32 walker : {1, 3})
-   {
-      ASSERT_NE(state->findUnit(walker), nullptr);
-      EXPECT_TRUE(boundaryMidMove(*state->findUnit(walker))) << walker;
-   }
+   // Walker 1 plans (its plan is split at each boundary); walker 3 is on the other side, whose plans
+   // are cut where the units stand.
+   ASSERT_NE(state->findUnit(1), nullptr);
+   EXPECT_TRUE(boundaryMidMove(*state->findUnit(1)));
+   ASSERT_NE(state->findUnit(3), nullptr);
+   EXPECT_TRUE(stoppedMidMove(*state->findUnit(3)));
 
    for (S32 pass = 0; pass < 2; pass++)
    {

@@ -8,7 +8,7 @@ using namespace PlanTest;
 
 namespace
 {
-std::string eval(const std::string& text)
+std::string evalInPlanTest(const std::string& text)
 {
    const char* result = Con::evaluateScript(text.c_str());
    return result ? result : "";
@@ -568,11 +568,11 @@ TEST_F(PlanEditing, TheWaitHandleSetsTheWaitTime)
       EXPECT_NEAR(wait.waitTime, c.expected, 0.01f) << c.handle.x << "," << c.handle.y;
    }
    // The tutorial hears of the new time.
-   eval("$adjusted = \"\"; function citStepCall(%what, %time) { $adjusted = %what SPC %time; }");
+   evalInPlanTest("$adjusted = \"\"; function citStepCall(%what, %time) { $adjusted = %what SPC %time; }");
    gcmIsTutorial = true;
    wait.setTargetPoint(Point2F(100, 123));
    gcmIsTutorial = false;
-   EXPECT_EQ(eval("return $adjusted;"), "OnAdjustedWaitTime 100");
+   EXPECT_EQ(evalInPlanTest("return $adjusted;"), "OnAdjustedWaitTime 100");
 }
 
 TEST_F(PlanEditing, DraggingTheDurationHandleSetsTheSelectedStay)

@@ -12,6 +12,19 @@ namespace
 {
 class PlanTurnBoundary : public PlanFixture
 {
+protected:
+   /// A new running state at the first tick of a match of 640 ms turns, team 1 active.
+   StrongRefPtr<TurnState> startMatch()
+   {
+      manager->turnStartTime = 0.0f;
+      manager->turnEndTime = 640.0f;
+      manager->activeTeam = 1;
+      manager->playbackTime = 0.0f;
+      StrongRefPtr<TurnState> live = new TurnState();
+      manager->setTurnState(live);
+      state = live;
+      return live;
+   }
 };
 
 TEST_F(PlanTurnBoundary, CuttingStopsAtALaterBoundaryWhichThenHoldsThePlan)
@@ -54,7 +67,7 @@ TEST_F(PlanTurnBoundary, CuttingATimeEdgeKeepsTheTimeSpent)
    EXPECT_EQ(stay->stacks[0]->time, 100.0f);
 }
 
-TEST_F(PlanTurnBoundary, CuttingAMoveEndsItWhereTheUnitStands)
+TEST_F(PlanTurnBoundary, CuttingAMoveKeepsWhatRanAndEndsWhereTheUnitStands)
 {
    StrongRefPtr<Plan> plan = new Plan();
    plan->edges.push_back(timeEdge(Point2F(0, 0), 0.0f));
@@ -66,15 +79,21 @@ TEST_F(PlanTurnBoundary, CuttingAMoveEndsItWhereTheUnitStands)
    PlanExecInfo info(1, plan);
    info.currentEdgeID = 1;
    info.percentIntoPosEdge = 0.4f;
+   info.lastOrderStackExecuted = 0;
    plan->cutOffAfter(info, Point2F(40, 0));
-   ASSERT_EQ(plan->edges.size(), 3u);
-   EXPECT_EQ(plan->edges[1]->getEndWaypoint().position, Point2F(40, 0));
-   EXPECT_EQ(plan->edges[2]->getStartWaypoint().position, Point2F(40, 0));
+   // The move keeps its geometry and the stack that ran; the one beyond the point is gone.
+   ASSERT_EQ(plan->edges.size(), 5u);
+   EXPECT_EQ(plan->edges[1]->getEndWaypoint().position, Point2F(100, 0));
    ASSERT_EQ(plan->edges[1]->stacks.size(), 1u);
-   // The stack that stays keeps its distance from the start on the shorter edge.
-   EXPECT_FLOAT_EQ(plan->edges[1]->stacks[0]->percent, 0.5f);
+   EXPECT_EQ(plan->edges[1]->stacks[0]->percent, 0.2f);
    EXPECT_TRUE(plan->edges[2]->stacks.empty());
    EXPECT_EQ(plan->edges[2]->asPlanTimeEdge()->duration, 0.0f);
+   // The plan ends where the unit stands, and execution stands at the end of the way there.
+   EXPECT_EQ(plan->edges[3]->getStartWaypoint().position, Point2F(100, 0));
+   EXPECT_EQ(plan->edges[3]->getEndWaypoint().position, Point2F(40, 0));
+   EXPECT_EQ(plan->edges[4]->getStartWaypoint().position, Point2F(40, 0));
+   EXPECT_TRUE(plan->edges[4]->stacks.empty());
+   EXPECT_EQ(info.currentEdgeID, 3);
    EXPECT_EQ(info.percentIntoPosEdge, 1.0f);
    EXPECT_EQ(plan->findMalformation(), nullptr);
 }
@@ -101,15 +120,17 @@ TEST_F(PlanTurnBoundary, SplitsOfAMoveKeepTheStacksOnTheEdgeAndInOrder)
    GamePlayer* unit = addUnit(1, 2, Point2F(40, 0));
 
    // An opposing unit's plan is cut where it stands, then split there: the boundary sits at the
-   // end of the shortened move, not beyond it.
+   // end of the way to where the unit stands, not beyond it.
    StrongRefPtr<Plan> cut = walk();
    PlanExecInfo cutInfo(1, cut);
    cutInfo.currentEdgeID = 1;
    cutInfo.percentIntoPosEdge = 0.4f;
    cut->cutOffAfter(cutInfo, Point2F(40, 0));
    cut->splitAtTurnBoundary(cutInfo, 1600, Point2F(40, 0), unit);
-   ASSERT_EQ(cut->edges[1]->stacks.size(), 1u);
-   EXPECT_EQ(cut->edges[1]->stacks[0]->percent, 1.0f);
+   ASSERT_EQ(cut->edges.size(), 5u);
+   EXPECT_TRUE(cut->edges[1]->stacks.empty());
+   ASSERT_EQ(cut->edges[3]->stacks.size(), 1u);
+   EXPECT_EQ(cut->edges[3]->stacks[0]->percent, 1.0f);
    EXPECT_EQ(cut->findMalformation(), nullptr);
    EXPECT_TRUE(readsBack(cut));
 
@@ -205,13 +226,7 @@ TEST_F(PlanTurnBoundary, ASplitMidMoveReplaysTheTurnAndWalksOnToTheEnd)
 {
    for (bool reload : {false, true})
    {
-      manager->turnStartTime = 0.0f;
-      manager->turnEndTime = 640.0f;
-      manager->activeTeam = 1;
-      manager->playbackTime = 0.0f;
-      StrongRefPtr<TurnState> live = new TurnState();
-      manager->setTurnState(live);
-      state = live;
+      StrongRefPtr<TurnState> live = startMatch();
       GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
       PlanPosEdge* move = posEdge(Point2F(100, 100), Point2F(400, 100));
       addStack(move, 0.1f, {new ActionOrder()});
@@ -272,4 +287,119 @@ TEST_F(PlanTurnBoundary, ASplitMidMoveReplaysTheTurnAndWalksOnToTheEnd)
       EXPECT_LT(lateRanAt, 377.0f);
    }
 }
+/// Every way the turn boundary changes a plan (the active side's split, the other side's cut and
+/// split) leaves the finished turns as they ran, wherever execution stood: stepped again from the
+/// first turn start, placed at each boundary as every turn start places it, the match goes through
+/// the same states as live, tick by tick.
+TEST_F(PlanTurnBoundary, TheFinishedTurnsReplayAfterEveryBoundaryChange)
+{
+   struct Case
+   {
+      const char* what;
+      bool cut;
+      Point2F moveEnd;
+      F32 stay;
+      bool held;
+   };
+   // The long move is still walked at the boundaries; the short one ends before the first, in a
+   // stay that has ended (0) or still runs (2000 ms). A held unit stands in an order that holds it
+   // through both turns.
+   const Point2F longMove(400, 170), shortMove(130, 106);
+   const Case cases[] = {
+       {"split mid-move", false, longMove, 0.0f, false},
+       {"cut mid-move", true, longMove, 0.0f, false},
+       {"split after the plan ended", false, shortMove, 0.0f, false},
+       {"cut after the plan ended", true, shortMove, 0.0f, false},
+       {"split mid-stay", false, shortMove, 2000.0f, false},
+       {"cut mid-stay", true, shortMove, 2000.0f, false},
+       {"split while an order holds the unit", false, longMove, 0.0f, true},
+       {"cut while an order holds the unit", true, longMove, 0.0f, true},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      StrongRefPtr<TurnState> live = startMatch();
+      GamePlayer* unit = addUnit(1, c.cut ? 2 : 1, Point2F(100, 100));
+      PlanPosEdge* move = posEdge(Point2F(100, 100), c.moveEnd);
+      addStack(move, 0.1f,
+               {c.held ? static_cast<Order*>(new ActionOrder()) : new RecordingOrder(&runLog, "a")});
+      addStack(move, 0.9f, {new RecordingOrder(&runLog, "b")});
+      PlanTimeEdge* stay = timeEdge(c.moveEnd, c.stay);
+      addStack(stay, 1500.0f, {new RecordingOrder(&runLog, "c")});
+      Plan* plan = givePlan(unit, {timeEdge(Point2F(100, 100), 0.0f), move, stay});
+      StrongRefPtr<TurnState> start = new TurnState();
+      live->copyTo(*start);
+
+      // Three turns of 20 ticks, the plan changed at the two boundaries between them; the hash of
+      // every tick, at a boundary the one after the turn start placed execution.
+      std::vector<U64> played;
+      Point2F stoppedAt;
+      for (S32 turn = 1; turn <= 3; turn++)
+      {
+         for (S32 tick = 0; tick < 20; tick++)
+         {
+            step();
+            played.push_back(live->stateHash());
+         }
+         if (turn == 3)
+            break;
+         if (turn == 1)
+            stoppedAt = unit->getPosition();
+         PlanExecInfo& info = *unit->plans.getCurrentExecInfo();
+         if (c.cut)
+            plan->cutOffAfter(info, unit->getPosition());
+         plan->splitAtTurnBoundary(info, 640 * turn, unit->getPosition(), unit);
+         EXPECT_EQ(plan->findMalformation(), nullptr);
+         manager->turnStartTime = F32(640 * (turn + 1));
+         manager->turnEndTime = F32(640 * (turn + 2));
+         live->startTurnForUnits(F32(640 * turn));
+         played.back() = live->stateHash();
+      }
+      // The cut side stays where it was stopped.
+      if (c.cut)
+      {
+         EXPECT_EQ(unit->getPosition(), stoppedAt);
+      }
+
+      StrongRefPtr<TurnState> replay = new TurnState();
+      start->copyTo(*replay);
+      manager->setTurnState(replay);
+      state = replay;
+      manager->playbackTime = 0.0f;
+      for (U32 tick = 0; tick < played.size(); tick++)
+      {
+         step();
+         if ((tick + 1) % 20 == 0 && tick + 1 < played.size())
+            replay->startTurnForUnits(manager->playbackTime);
+         EXPECT_EQ(replay->stateHash(), played[tick]) << "tick " << tick;
+      }
+   }
+}
 } // namespace
+
+// A plan's own boundary position never holds the plan, however it is pointed at it again: a plan
+// that held itself would never be freed.
+TEST_F(PlanTurnBoundary, TheOwnBoundaryPositionNeverHoldsItsPlan)
+{
+   StrongRefPtr<Plan> plan = new Plan();
+   plan->edges.push_back(timeEdge(Point2F(0, 0), 100.0f));
+   addStack(plan->edges[0], 0.0f, {new TurnBoundaryOrder(0.0f)});
+   EXPECT_EQ(plan->refCount(), 1u);
+
+   plan->selectTurnBoundary(plan->turnBoundary);
+   EXPECT_EQ(plan->refCount(), 1u);
+
+   PlanSelection place;
+   place.setPlan(plan);
+   EXPECT_EQ(plan->refCount(), 2u);
+   plan->turnBoundary = place;
+   EXPECT_EQ(plan->refCount(), 2u);
+   EXPECT_TRUE(plan->turnBoundary.holdsOwnPlan());
+
+   // A copy of the own position is an ordinary selection and holds the plan.
+   PlanSelection copy(plan->turnBoundary);
+   EXPECT_EQ(plan->refCount(), 3u);
+   plan->turnBoundary.reset();
+   plan->turnBoundary.setPlan(plan);
+   EXPECT_EQ(plan->refCount(), 3u);
+}

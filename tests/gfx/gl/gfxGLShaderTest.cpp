@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL.h>
+
 using namespace GLTest;
 
 namespace
@@ -175,6 +177,32 @@ TEST_F(GLShader, ConstantBuffersUploadChangesAndIgnoreInvalidHandles)
    device()->applyConstBuffer(buffer);
    EXPECT_EQ(vectors, 1);
    EXPECT_EQ(scalars, 2);
+}
+
+TEST_F(GLShader, MatrixArraysUploadEveryMatrix)
+{
+   GFXGLShader* shader = build("in vec4 vPosition;\nuniform mat4x3 bones[3];\n"
+                               "void main() { gl_Position = vec4(bones[2] * vPosition, 1.0); }\n",
+                               "out vec4 OUT_col;\nvoid main() { OUT_col = vec4(1); }\n");
+   ASSERT_TRUE(mBuilt);
+   StrongRefPtr<GFXShaderConstBuffer> hold = shader->newConstantBuffer();
+   GFXGLShaderConstBuffer* buffer = static_cast<GFXGLShaderConstBuffer*>(hold.get());
+   int uploads = 0;
+   GLTEST_COUNT(glUniformMatrix4x3fv, uploads);
+   MatrixF bones[2];
+   bones[1].setPosition(Point3F(4.0f, 5.0f, 6.0f));
+   buffer->setMatrixArray(shader->handleByName("$bones"), bones, 2, GFXConstFloat3x4);
+   device()->applyConstBuffer(buffer);
+   EXPECT_EQ(uploads, 1);
+   // The second matrix reached the program: three rows of four, the translation last in each.
+   GLfloat values[12] = {};
+   auto getUniform =
+       reinterpret_cast<void (*)(GLuint, GLint, GLfloat*)>(SDL_GL_GetProcAddress("glGetUniformfv"));
+   ASSERT_NE(getUniform, nullptr);
+   getUniform(shader->program(), gGL.glGetUniformLocation(shader->program(), "bones[1]"), values);
+   EXPECT_EQ(values[9], 4.0f);
+   EXPECT_EQ(values[10], 5.0f);
+   EXPECT_EQ(values[11], 6.0f);
 }
 
 TEST_F(GLShader, InstancingHandlesWriteTheInstanceRecord)

@@ -388,6 +388,28 @@ TEST_F(GLTexture, CompressedTexturesOfOddSizesAreDecodedUnderTheWorkaround)
    EXPECT_EQ(read, decoded);
 }
 
+// A DDS file's levels down to 1 x 1 go into storage that stops at 2 x 2: the levels past it are left
+// out rather than sent to GL (which refuses them).
+TEST_F(GLTexture, ADDSChainLongerThanTheStorageLoadsWithoutAnError)
+{
+   GBitmap* source = new GBitmap(64, 64, true, GFXFormatR8G8B8A8);
+   source->fill(ColorI(40, 160, 220, 255));
+   source->extrudeMipLevels();
+   DDSFile* dds = DDSFile::createFromBitmap(source);
+   delete source;
+   ASSERT_NE(dds, nullptr);
+   ASSERT_TRUE(dds->compressToDXT(GFXFormatDXT1));
+   EXPECT_EQ(dds->getMipLevels(), 7u);
+   GFXTexHandle texture(
+       device()->getTextureManager()->createTexture(dds, &GFXDefaultStaticDiffuseProfile, true));
+   ASSERT_TRUE(texture);
+   std::vector<U8> read(2 * 2 * 4);
+   device()->bindTextureForUpdate(GL_TEXTURE_2D, static_cast<GFXGLTextureObject*>(texture.get())->glName());
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glGetTexImage(GL_TEXTURE_2D, 5, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+   EXPECT_NEAR(read[1], 160, 4);
+}
+
 // DDS files that ImageMagick compresses load as compressed textures, and GL decodes them to what
 // ImageMagick decodes, within 2 per channel.
 TEST_F(GLTexture, ImageMagickDXTFilesDecodeAsImageMagickDecodesThem)

@@ -100,7 +100,8 @@ class NativeFolderMount
 public:
    explicit NativeFolderMount(const std::string& nativePath)
        : mFile(std::filesystem::path(nativePath).filename().string()),
-         mFolder(Korvex::Win32::createNativeFileSystem(std::filesystem::path(nativePath).parent_path().c_str()))
+         mFolder(
+             Korvex::Win32::createNativeFileSystem(std::filesystem::path(nativePath).parent_path().c_str()))
    {
       Korvex::FS::mount(kRoot, mFolder.get());
    }
@@ -176,7 +177,8 @@ protected:
 
    /// Compares every pixel with the expectation (within 'tolerance' per channel); on a difference
    /// writes actual.png and expected.png under the test's output folder and fails.
-   void expectFrame(GBitmap* actual, const std::function<Rgb(U32 x, U32 y)>& expected, int tolerance = 2)
+   static void expectFrame(GBitmap* actual, const std::function<Rgb(U32 x, U32 y)>& expected,
+                           int tolerance = 2)
    {
       ASSERT_NE(actual, nullptr);
       GBitmap wanted(actual->getWidth(), actual->getHeight(), false, GFXFormatR8G8B8);

@@ -10,6 +10,7 @@
 #include "materials/materialManager.h"
 #include "platform/timeSource.h"
 #include "renderBins/renderBinManager.h"
+#include "renderBins/renderImposterMgr.h"
 #include "renderBins/renderInst.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
@@ -185,7 +186,11 @@ TEST_F(ShadowMapPassTest, TheFrameCountsOnlyShadowingVisibleLights)
 TEST_F(ShadowMapPassTest, TheShadowPassDropsMeshesThatCastNoShadow)
 {
    EXPECT_EQ(eval("return ShadowRenderPassManager.getClassName();"), "ShadowRenderPassManager");
-   EXPECT_EQ(pass->renderPass()->getManagerCount(), 3);
+   // Meshes, interiors, terrain, and imposters last.
+   ASSERT_EQ(pass->renderPass()->getManagerCount(), 4);
+   auto* imposters = dynamic_cast<RenderImposterMgr*>(pass->renderPass()->getManager(3));
+   ASSERT_NE(imposters, nullptr);
+   EXPECT_FLOAT_EQ(imposters->getRenderOrder(), 0.6f);
 
    const bool ownsMaterials = MaterialManager::get() == nullptr;
    if (ownsMaterials)

@@ -111,3 +111,15 @@ TEST_F(CursorControllerTest, SplashNeedsItsPictureAndGoesWithTheFirstShownWindow
    EXPECT_FALSE(Platform::isSplashWindowShown());
    std::filesystem::current_path(previous);
 }
+
+// Without a desktop the driver knows the pointer only within the window; the controller answers it
+// in screen coordinates, which the window turns back into the place the pointer was put.
+TEST_F(CursorControllerTest, ThePositionWithoutADesktopIsTheWindowsPlaceOnTheScreen)
+{
+   mWindow->moveTo(Point2I(50, 70));
+   ASSERT_NE(mWindow->clientToScreen(Point2I(30, 40)), Point2I(30, 40));
+   SDL_WarpMouseInWindow(static_cast<SDL_Window*>(mWindow->nativeHandle()), 30, 40);
+   const Point2I screen = mWindow->cursorController()->cursorPosition();
+   EXPECT_EQ(screen, mWindow->clientToScreen(Point2I(30, 40)));
+   EXPECT_EQ(mWindow->screenToClient(screen), Point2I(30, 40));
+}

@@ -1,0 +1,54 @@
+// The GUI's base data: the profile every control falls back to, the tooltip profile and the
+// default cursor. Controls look for "GuiDefaultProfile" and "GuiTooltipProfile" when they
+// register, and a canvas takes "DefaultCursor" as its cursor.
+
+new GuiControlProfile(GuiDefaultProfile)
+{
+   tab = false;
+   canKeyFocus = false;
+   modal = true;
+   opaque = false;
+   fillColor = "242 241 240 255";
+   fillColorHL = "228 228 235 255";
+   fillColorNA = "200 200 200 255";
+   fillColorSEL = "98 100 137 255";
+   border = 0;
+   borderThickness = 1;
+   borderColor = "100 100 100 255";
+   borderColorHL = "50 50 50 255";
+   borderColorNA = "75 75 75 255";
+   bevelColorHL = "255 255 255 255";
+   bevelColorLL = "0 0 0 255";
+   fontType = "Arial";
+   fontSize = 14;
+   fontCharset = ANSI;
+   fontColor = "0 0 0 255";
+   fontColorHL = "0 0 0 255";
+   fontColorNA = "128 128 128 255";
+   fontColorSEL = "255 255 255 255";
+   fontColorLink = "0 0 204 255";
+   fontColorLinkHL = "85 26 139 255";
+   justify = "Left";
+   textOffset = "0 0";
+   cursorColor = "0 0 0 255";
+   category = "Core";
+};
+
+new GuiControlProfile(GuiTooltipProfile)
+{
+   opaque = true;
+   fillColor = "239 237 222 255";
+   border = 1;
+   borderColor = "138 134 122 255";
+   fontType = "Arial";
+   fontSize = 14;
+   fontColor = "0 0 0 255";
+   category = "Core";
+};
+
+new GuiCursor(DefaultCursor)
+{
+   hotSpot = "1 1";
+   renderOffset = "0 0";
+   bitmapName = "core/art/gui/defaultCursor";
+};

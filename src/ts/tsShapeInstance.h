@@ -1,0 +1,259 @@
+#pragma once
+
+// TSShapeInstance: one drawable, animatable use of a shared TSShape. The instance holds what differs
+// per use: node transforms, per-object visibility and frames, its material list (the shape's or its
+// own copy), its animation threads, the chosen detail level and the cross-fade state.
+//
+// The node animation pass turns the sorted threads into node transforms, object visibility and
+// frames. It keeps process-wide scratch arrays, so instances are animated one at a time, on the main
+// thread.
+
+#include "core/resource.h"
+#include "ts/tsRenderState.h"
+#include "ts/tsShape.h"
+
+#include <memory>
+
+class MaterialOverrideUniform;
+class SceneRenderState;
+class ShaderFeatureSet;
+class TSMaterialList;
+class TSShapeInstance;
+class TSThread;
+
+/// Supplies the local transform of a node instead of its animation (set per node).
+class TSCallback
+{
+public:
+   virtual ~TSCallback() = default;
+   virtual void setNodeTransform(TSShapeInstance* instance, S32 node, MatrixF& localTransform) = 0;
+};
+
+class TSShapeInstance
+{
+public:
+   /// One object of the shape as this instance shows it.
+   class ObjectInstance
+   {
+   public:
+      virtual ~ObjectInstance() = default;
+      virtual void render(S32 objectDetail, GFXVertexBuffer* vertexBuffer, TSMaterialList* materials,
+                          TSRenderOptions& options, F32 fade, const char* name)
+      {
+      }
+      virtual void updateVertexBuffer(S32 objectDetail, U8* vertices) {}
+      virtual bool bufferNeedsUpdate(S32 objectDetail) { return false; }
+
+      S32 nodeIndex = -1;
+      S32 frame = 0;
+      S32 matFrame = 0;
+      F32 visible = 1.0f;
+      bool forceHidden = false;
+   };
+
+   class MeshObjectInstance : public ObjectInstance
+   {
+   public:
+      MeshObjectInstance(TSShapeInstance* owner, S32 objectIndex);
+
+      /// The mesh drawn at an object detail; null past the object's meshes, for an empty slot, for a
+      /// hidden object or one not above visibility 0.01.
+      TSMesh* getMesh(S32 objectDetail) const;
+      /// The object's transform: its node's, or the identity without a node.
+      const MatrixF& transform() const;
+
+      void render(S32 objectDetail, GFXVertexBuffer* vertexBuffer, TSMaterialList* materials,
+                  TSRenderOptions& options, F32 fade, const char* name) override;
+      bool bufferNeedsUpdate(S32 objectDetail) override;
+
+      TSShapeInstance* owner;
+      S32 objectIndex;
+      U32 lastSkinUpdateTime = 0;
+      bool skinUpdated = false;
+      Vector<MatrixF> skinTransforms;
+   };
+
+   enum DirtyFlags : U32
+   {
+      TransformDirty = 1,
+      VisDirty = 2,
+      FrameDirty = 4,
+      MatFrameDirty = 8,
+      ThreadDirty = 16,
+      AllDirty = 31,
+   };
+
+   TSShapeInstance(const Resource<TSShape>& resource, bool loadMaterials);
+   TSShapeInstance(TSShape* shape, bool loadMaterials);
+   virtual ~TSShapeInstance();
+   TSShapeInstance(const TSShapeInstance&) = delete;
+   TSShapeInstance& operator=(const TSShapeInstance&) = delete;
+
+   TSShape* getShape() const { return mShape; }
+   const Resource<TSShape>& getShapeResource() const { return mShapeResource; }
+   TSMaterialList* getMaterialList() const { return mMaterialList.get(); }
+   const std::shared_ptr<TSMaterialList>& materialListRef() const { return mMaterialList; }
+   bool ownsMaterialList() const { return mOwnMaterialList; }
+
+   // --- mesh objects ------------------------------------------------------------------------------
+   void initMeshObjects();
+   void resizeNodeTransforms();
+   void setMeshForceHidden(S32 objectIndex, bool hidden);
+   U32 meshObjectCount() const { return U32(mMeshObjects.size()); }
+   MeshObjectInstance& meshObject(U32 index) { return *mMeshObjects[index]; }
+
+   // --- materials ---------------------------------------------------------------------------------
+   /// Installs a list (shared), dropping any own copy; maps and prepares its materials when its last
+   /// entry has none yet.
+   void replaceMaterialList(const std::shared_ptr<TSMaterialList>& list);
+   /// Gives the instance its own copy of the list, prepared for the features (the default ones for
+   /// null). Nothing when it has one already.
+   void cloneMaterialList(const ShaderFeatureSet* features = nullptr);
+   void prepareMaterials(const ShaderFeatureSet* features = nullptr);
+   /// Renames materials whose names begin with the old skin text (empty stands for "base").
+   void swapSkin(const String& newSkin, const String& oldSkin);
+   /// Gives the instance a new copy of its material list, prepared with the default features, whose
+   /// material instances take the override object (or drop theirs for null). The list the instance
+   /// had, which other instances may share, stays untouched.
+   void applyMaterialOverride(MaterialOverrideUniform* overrides);
+
+   // --- detail ------------------------------------------------------------------------------------
+   void chooseDetail(S32 level, F32 intra);
+   S32 pickDetailForDistance(const SceneRenderState* state, F32 distance);
+   S32 pickDetailForPoint(const SceneRenderState* state, const Point3F& point, const Point3F& scale);
+   S32 getCurrentDetail() const { return mCurrentDetailLevel; }
+   F32 getCurrentIntraDetail() const { return mCurrentIntraDetailLevel; }
+   void setCurrentDetail(S32 level, F32 intra = 1.0f)
+   {
+      mCurrentDetailLevel = level;
+      mCurrentIntraDetailLevel = intra;
+   }
+   /// The values of the last choice by distance (shown by previews).
+   static F32 smLastDistance;
+   static F32 smLastPixelSize;
+   static F32 smLastScreenError;
+
+   // --- drawing -----------------------------------------------------------------------------------
+   /// Draws the current detail, cross-fading with the next one inside the shape's windows.
+   void draw(const TSRenderOptions& options);
+   void renderDetail(const TSRenderOptions& options, S32 detail, F32 intra);
+   /// The fade the detail being drawn uses (1 between draws).
+   F32 currentFade() const { return mFadeActive ? mFadeValue : 1.0f; }
+   bool useOwnVertexBuffer = false;
+
+   // --- animation threads -------------------------------------------------------------------------
+   TSThread* newThread();
+   void removeThread(TSThread* thread);
+   U32 threadCount() const { return U32(mThreadList.size()); }
+   TSThread* getThread(U32 index) const { return mThreadList[index]; }
+   void startSequence(TSThread* thread, S32 sequence, F32 position);
+   void blendToSequence(TSThread* thread, S32 sequence, F32 position, F32 duration, bool keepPlaying);
+   void advanceTime(F32 seconds);
+   void stepThread(F32 seconds, TSThread* thread);
+   void advanceThreadPos(F32 delta, TSThread* thread);
+   void moveThreadTo(TSThread* thread, F32 position);
+   void setThreadTime(TSThread* thread, F32 seconds);
+   F32 threadPos(const TSThread* thread) const;
+   F32 threadTime(const TSThread* thread) const;
+   F32 threadDuration(const TSThread* thread) const;
+   F32 threadScaledDuration(const TSThread* thread) const;
+   S32 threadSequence(const TSThread* thread) const;
+   F32 threadSpeed(const TSThread* thread) const;
+   void setThreadSpeed(TSThread* thread, F32 speed);
+   bool threadInTransition(const TSThread* thread) const;
+   void setThreadPriority(TSThread* thread, F32 priority);
+   void clearTransition(TSThread* thread);
+   void updateTransitions();
+   /// Adds the nodes a transitioning thread moves (those of its old and its new sequence) to the
+   /// transition sets.
+   void addTransitionNodes(const TSThread* thread);
+
+   // --- the node animation pass -------------------------------------------------------------------
+   void refreshDetail(S32 detail);
+   void animateSubtrees(bool force = true);
+   void refreshAllNodeTransforms(bool force = true);
+   void flagAllSubShapes(U32 bits);
+   void sortThreads();
+   void animateNodes(S32 subShape);
+   void animateVisibility(S32 subShape);
+   void animateFrame(S32 subShape);
+   void animateMatFrame(S32 subShape);
+   void captureCurrentPose();
+   void animateGround();
+   const MatrixF& getGroundTransform() const { return mGroundTransform; }
+
+   enum NodeControl : U32
+   {
+      MaskNodeRotation = 1 << 0,
+      MaskNodePosX = 1 << 1,
+      MaskNodePosY = 1 << 2,
+      MaskNodePosZ = 1 << 3,
+      MaskNodeBlend = 1 << 4,
+      MaskNodeHandsOff = 1 << 5,
+      MaskNodeCallback = 1 << 6,
+   };
+   void setNodeAnimationState(S32 node, U32 controls, TSCallback* callback = nullptr);
+
+   /// ORs (or clears) a 30-bit mask of trigger states.
+   void setTriggerState(U32 mask, bool on);
+   /// Trigger state k (1-based), cleared afterwards when asked.
+   bool getTriggerState(U32 state, bool clearState = true);
+   U32 triggerStates() const { return mTriggerStates; }
+
+   const Vector<MatrixF>& nodeTransforms() const { return mNodeTransforms; }
+   Vector<MatrixF>& nodeTransforms() { return mNodeTransforms; }
+   U32 dirtyFlags(U32 subShape) const { return mDirtyFlags[subShape]; }
+   bool scaleCurrentlyAnimated() const { return mScaleCurrentlyAnimated; }
+   const Vector<TSThread*>& transitionThreads() const { return mTransitionThreads; }
+
+   // The transition sets and node masks.
+   NodeBitSet transitionRotationNodes;
+   NodeBitSet transitionTranslationNodes;
+   NodeBitSet transitionScaleNodes;
+   NodeBitSet maskRotationNodes;
+   NodeBitSet maskPosXNodes;
+   NodeBitSet maskPosYNodes;
+   NodeBitSet maskPosZNodes;
+   NodeBitSet disableBlendNodes;
+   NodeBitSet handsOffNodes;
+   NodeBitSet callbackNodes;
+
+   /// The reference pose captured when a transition starts.
+   Vector<PackedQuat> nodeReferenceRotations;
+   Vector<Point3F> nodeReferenceTranslations;
+   Vector<F32> nodeReferenceUniformScales;
+   Vector<Point3F> nodeReferenceScaleFactors;
+   Vector<PackedQuat> nodeReferenceArbitraryScaleRots;
+
+private:
+   friend class TSThread;
+   void initialise(bool loadMaterials);
+   void updateScaleAnimated(S32 newSequence);
+   /// Sets one frame field of every object of the subshape from the first thread animating it (the
+   /// nearer key's value), or from the object's default state.
+   void animateObjectFrames(S32 subShape, const NodeBitSet TSShape::Sequence::*matters,
+                            const S32 TSShape::ObjectState::*state, S32 MeshObjectInstance::*frame);
+   /// The vertex buffer the current draw uses (the shape's shared one, made at the first draw when
+   /// the shape was loaded with no device).
+   GFXVertexBuffer* drawBuffer();
+
+   Vector<std::unique_ptr<MeshObjectInstance>> mMeshObjects;
+   Vector<MatrixF> mNodeTransforms;
+   std::shared_ptr<TSMaterialList> mMaterialList;
+   MatrixF mGroundTransform;
+   TSThread* mGroundThread = nullptr;
+   bool mScaleCurrentlyAnimated = false;
+   S32 mCurrentDetailLevel = 0;
+   F32 mCurrentIntraDetailLevel = 1.0f;
+   Resource<TSShape> mShapeResource;
+   TSShape* mShape = nullptr;
+   GFXVertBufferRef mOwnVertexBuffer;
+   bool mOwnMaterialList = false;
+   bool mFadeActive = false;
+   F32 mFadeValue = 1.0f;
+   Vector<TSThread*> mThreadList;
+   Vector<TSThread*> mTransitionThreads;
+   Vector<std::pair<TSCallback*, S32>> mNodeCallbacks;
+   U32 mTriggerStates = 0;
+   Vector<U32> mDirtyFlags;
+};

@@ -1,0 +1,342 @@
+// The canvas drawing for real: OpenGL on a window of SDL's offscreen driver, each frame read back
+// from the window target and compared with pixels computed from the rules: border styles and
+// bitmap frames, clipping one pixel past a child, a parent's alpha, tooltips kept inside the
+// canvas, the cursor at its hot spot, an empty canvas, aligned text where the font's metrics put
+// it, and a screenshot of a canvas frame.
+
+#include "gui/core/guiCanvas.h"
+
+#include "gfx/gFont.h"
+#include "gfx/gfxDrawUtil.h"
+#include "gfx/screenshot.h"
+#include "gui/core/guiControlProfile.h"
+#include "gui/core/guiCursor.h"
+#include "gui/guiGLTestSupport.h"
+
+#include <fstream>
+#include <string>
+
+namespace
+{
+using GLTest::Rgb;
+
+/// A control that draws a white texture over its rectangle in the modulation colour its parent's
+/// alpha leaves, or one line of text when given one.
+class PaintCtrl : public GuiControl
+{
+public:
+   GFXTexHandle white;
+   String text;
+   void onRender(const Point2I& offset, const RectI& updateRect) override
+   {
+      GuiControl::onRender(offset, updateRect);
+      GFXDrawUtil* draw = GFXDevice::get()->drawUtilOnDemand();
+      draw->setModulationColorF(ColorF(1.0f, 1.0f, 1.0f, getAlpha()));
+      if (white)
+         draw->drawTextureStretched(white, RectI(offset, getExtent()));
+      if (!text.hasNoChars())
+         drawAlignedText(offset, getExtent(), text.chars(), true);
+   }
+};
+
+class GuiCanvasGLTest : public GuiTest::GuiGLFixture
+{
+protected:
+   void beforeCanvas() override
+   {
+      // The window's frame starts red and a canvas with content does not clear it: the contents
+      // paint it black.
+      eval("new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; };");
+   }
+
+   /// Draws a frame and reads the window target back, top row first.
+   GBitmap* frame()
+   {
+      canvas->renderFrame(false, true);
+      mDevice->bindRenderTarget(canvas->platformWindow()->gfxTarget());
+      mDevice->flushRenderTarget();
+      return gScreenShot->captureBackBuffer();
+   }
+   static Rgb at(GBitmap* bitmap, S32 x, S32 y)
+   {
+      const U8* p = bitmap->getAddress(U32(x), U32(y));
+      return Rgb{p[0], p[1], p[2]};
+   }
+   static bool near(const Rgb& a, const Rgb& b, int tolerance = 3)
+   {
+      return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+             std::abs(a.b - b.b) <= tolerance;
+   }
+   static std::string text(const Rgb& c)
+   {
+      return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+   }
+};
+
+/// Opens the GL fixture's comparison of whole frames.
+struct FrameCompare : GLTest::GLFixture
+{
+   using GLTest::GLFixture::expectFrame;
+};
+
+/// Names a pixel and the colour it must have.
+struct PixelCheck
+{
+   S32 x, y;
+   Rgb color;
+   const char* what;
+};
+} // namespace
+
+TEST_F(GuiCanvasGLTest, AnEmptyCanvasIsClearedToTransparentBlack)
+{
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   EXPECT_EQ(image->getWidth(), 640u);
+   FrameCompare::expectFrame(
+       image.release(),
+       [](U32, U32) {
+          return Rgb{0, 0, 0};
+       },
+       0);
+}
+
+TEST_F(GuiCanvasGLTest, OutlineAndFilledBorderCoverTheirPixels)
+{
+   // The outline and the filled border are rectangles; the pixels checked have their centres well
+   // inside or outside them. (The bevelled styles' lines run along pixel edges, where the
+   // rasteriser picks the pixel: their end points are checked on the recording device.)
+   eval("new GuiControlProfile(BorderLook) { opaque = true; fillColor = \"10 20 30 255\";"
+        "   borderColor = \"255 0 0 255\"; borderThickness = 3; };"
+        "new GuiControl(Borders) { profile = Backdrop; };"
+        "Canvas.setContent(Borders);");
+   const Rgb red{255, 0, 0}, fill{10, 20, 30}, black{0, 0, 0};
+   struct Style
+   {
+      S32 border;
+      std::vector<PixelCheck> checks;
+   };
+   // The control lies at (100, 100), 40 x 30: x..r is 100..139 and y..b 100..129.
+   const std::vector<Style> styles = {
+       {1,
+        {{120, 100, red, "top"},
+         {100, 115, red, "left"},
+         {101, 101, fill, "inside the corner"},
+         {120, 115, fill, "inside"},
+         {99, 115, black, "outside"}}},
+       {5,
+        {{101, 101, red, "thick edge"},
+         {102, 115, red, "third pixel"},
+         {120, 102, red, "third row"},
+         {103, 115, fill, "inside"},
+         {120, 103, fill, "below the third row"}}},
+   };
+   for (const Style& style : styles)
+   {
+      eval(("BorderLook.border = " + std::to_string(style.border) + ";").c_str());
+      eval("if (isObject(Boxed)) Boxed.delete();"
+           "Borders.addGuiControl(new GuiControl(Boxed) { profile = BorderLook; position = \"100 100\";"
+           "   extent = \"40 30\"; });");
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr);
+      for (const PixelCheck& check : style.checks)
+         EXPECT_TRUE(near(at(image.get(), check.x, check.y), check.color))
+             << "style " << style.border << " " << check.what << ": "
+             << text(at(image.get(), check.x, check.y));
+   }
+}
+
+TEST_F(GuiCanvasGLTest, BitmapFramesDrawTheirCellsAndTooFewCellsDrawNothing)
+{
+   // Eight cells of 4 x 4 in a row below a magenta separator row, each its own colour, each followed
+   // by a magenta column.
+   std::vector<std::string> args = {"-size", "40x6", "xc:magenta"};
+   const char* colours[] = {"red", "lime", "blue", "yellow", "cyan", "white", "gray", "orange"};
+   for (int i = 0; i < 8; i++)
+      args.insert(args.end(),
+                  {"-fill", colours[i], "-draw",
+                   "rectangle " + std::to_string(i * 5) + ",1 " + std::to_string(3 + i * 5) + ",4"});
+   writeImage("art/frame8.png", args);
+   std::vector<std::string> seven = {"-size", "35x6", "xc:magenta"};
+   for (int i = 0; i < 7; i++)
+      seven.insert(seven.end(),
+                   {"-fill", colours[i], "-draw",
+                    "rectangle " + std::to_string(i * 5) + ",1 " + std::to_string(3 + i * 5) + ",4"});
+   writeImage("art/frame7.png", seven);
+   eval("new GuiControlProfile(FrameLook) { border = -1; bitmap = \"art/frame8\"; };"
+        "new GuiControlProfile(ShortLook) { border = -1; bitmap = \"art/frame7\"; };"
+        "new GuiControl(Frames) { profile = Backdrop; new GuiControl(Framed) { profile = FrameLook; position "
+        "= \"20 20\";"
+        "   extent = \"30 30\"; }; new GuiControl(Short) { profile = ShortLook; position = \"100 20\";"
+        "   extent = \"30 30\"; }; };"
+        "Canvas.setContent(Frames);");
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   const PixelCheck checks[] = {
+       {21, 21, {255, 0, 0}, "top-left corner"},
+       {47, 21, {0, 0, 255}, "top-right corner"},
+       {21, 47, {255, 255, 255}, "bottom-left corner"},
+       {47, 47, {255, 165, 0}, "bottom-right corner"},
+       {35, 21, {0, 255, 0}, "top edge"},
+       {21, 35, {255, 255, 0}, "left edge"},
+       {47, 35, {0, 255, 255}, "right edge"},
+       {35, 47, {128, 128, 128}, "bottom edge"},
+       {35, 35, {0, 0, 0}, "no centre"},
+       {115, 21, {0, 0, 0}, "seven cells draw nothing"},
+   };
+   for (const PixelCheck& check : checks)
+      EXPECT_TRUE(near(at(image.get(), check.x, check.y), check.color, 4))
+          << check.what << ": " << text(at(image.get(), check.x, check.y));
+}
+
+TEST_F(GuiCanvasGLTest, ChildrenAreClippedOnePixelPastTheirParent)
+{
+   eval("new GuiControlProfile(RedFill) { opaque = true; fillColor = \"255 0 0 255\"; };"
+        "new GuiControl(Clip) { profile = Backdrop; new GuiControl(Parent) { position = \"10 10\"; extent = "
+        "\"50 50\";"
+        "   new GuiControl(Child) { profile = RedFill; position = \"40 40\"; extent = \"40 40\"; }; }; };"
+        "Canvas.setContent(Clip);");
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   const PixelCheck checks[] = {
+       {55, 55, {255, 0, 0}, "inside the parent"},
+       {60, 55, {255, 0, 0}, "one pixel past the parent's right edge"},
+       {61, 55, {0, 0, 0}, "two pixels past"},
+       {55, 60, {255, 0, 0}, "one pixel past the bottom"},
+       {55, 61, {0, 0, 0}, "two pixels past the bottom"},
+   };
+   for (const PixelCheck& check : checks)
+      EXPECT_TRUE(near(at(image.get(), check.x, check.y), check.color))
+          << check.what << ": " << text(at(image.get(), check.x, check.y));
+}
+
+TEST_F(GuiCanvasGLTest, AParentsAlphaModulatesItsChildren)
+{
+   eval("new Transition(Half) { dataString[3] = \"0.5\"; };"
+        "new GuiControl(Faded) { profile = Backdrop; new GuiControl(HalfPane) { normalTransition = Half;"
+        "   extent = \"100 100\"; }; };"
+        "Canvas.setContent(Faded);");
+   GBitmap white(4, 4, false, GFXFormatR8G8B8A8);
+   white.fill(ColorI(255, 255, 255, 255));
+   PaintCtrl* child = new PaintCtrl();
+   child->white = GFXTexHandle::fromBitmap(&white, &GFXDefaultGUIProfile, false, "white");
+   child->setExtent(Point2I(40, 40));
+   ASSERT_TRUE(child->registerWithSim());
+   ASSERT_NE(named("HalfPane"), nullptr);
+   named("HalfPane")->addObject(child);
+   PaintCtrl* solid = new PaintCtrl();
+   solid->white = child->white;
+   solid->setBounds(RectI(200, 0, 40, 40));
+   ASSERT_TRUE(solid->registerWithSim());
+   named("Faded")->addObject(solid);
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   EXPECT_TRUE(near(at(image.get(), 20, 20), Rgb{128, 128, 128}, 2)) << text(at(image.get(), 20, 20));
+   EXPECT_TRUE(near(at(image.get(), 220, 20), Rgb{255, 255, 255}, 0)) << text(at(image.get(), 220, 20));
+}
+
+TEST_F(GuiCanvasGLTest, TooltipsStayInsideTheCanvasAndTheCursorDrawsAtItsHotSpot)
+{
+   // A 5 x 5 cursor whose top-left pixel is the hot spot's neighbour.
+   writeImage("art/cursor.png", {"-size", "5x5", "xc:lime"});
+   eval("new GuiCursor(GreenCursor) { bitmapName = \"art/cursor\"; hotSpot = \"2 2\"; };"
+        "new GuiControl(Tips) { profile = Backdrop; new GuiControl(Corner) { position = \"600 440\"; extent "
+        "= \"40 40\";"
+        "   tooltip = \"tip\"; hovertime = 0; }; };"
+        "Canvas.setContent(Tips); Canvas.setCursor(GreenCursor); Canvas.enableCustomCursorDrawing(1);");
+   canvas->setCursorPos(Point2I(620, 460));
+   canvas->syncCursorFromWindow();
+   canvas->refreshMouseControl();
+   ASSERT_EQ(canvas->getMouseControl(), named("Corner"));
+   // The first frame starts the hover, the next shows the tooltip.
+   delete frame();
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   GFont* font = named<GuiControlProfile>("GuiTooltipProfile")->font();
+   ASSERT_NE(font, nullptr);
+   const S32 w = S32(font->textWidthN("tip", 3)) + 8;
+   const S32 h = S32(font->getHeight()) + 4;
+   // Pushed in by 5 pixels at the right, and above the hover point at the bottom.
+   const S32 x = 640 - w - 5, y = 460 - h - 5;
+   const Rgb border{0, 0, 0}, fill{255, 255, 200};
+   EXPECT_TRUE(near(at(image.get(), x + w / 2, y), border)) << text(at(image.get(), x + w / 2, y));
+   EXPECT_TRUE(near(at(image.get(), x + w - 1, y + h / 2), border))
+       << text(at(image.get(), x + w - 1, y + h / 2));
+   EXPECT_TRUE(near(at(image.get(), x + 1, y + 1), fill)) << text(at(image.get(), x + 1, y + 1));
+   EXPECT_TRUE(near(at(image.get(), x + w + 1, y + 1), Rgb{0, 0, 0}))
+       << "right of the tooltip: " << text(at(image.get(), x + w + 1, y + 1));
+   // The cursor covers 618..622 x 458..462.
+   EXPECT_TRUE(near(at(image.get(), 618, 458), Rgb{0, 255, 0})) << text(at(image.get(), 618, 458));
+   EXPECT_TRUE(near(at(image.get(), 622, 462), Rgb{0, 255, 0})) << text(at(image.get(), 622, 462));
+   EXPECT_FALSE(near(at(image.get(), 623, 463), Rgb{0, 255, 0}));
+   EXPECT_FALSE(near(at(image.get(), 617, 457), Rgb{0, 255, 0}));
+}
+
+TEST_F(GuiCanvasGLTest, AlignedTextInkLiesInTheGlyphBoxesTheFontPuts)
+{
+   eval("new GuiControlProfile(TextLook) { fontType = \"Arial\"; fontSize = 24; justify = \"Center\";"
+        "   fontColor = \"255 255 255 255\"; };"
+        "new GuiControl(Texts) { profile = Backdrop; };"
+        "Canvas.setContent(Texts);");
+   PaintCtrl* label = new PaintCtrl();
+   label->text = "H";
+   label->setBounds(RectI(100, 100, 120, 60));
+   label->setProfile(named<GuiControlProfile>("TextLook"));
+   ASSERT_TRUE(label->registerWithSim());
+   named("Texts")->addObject(label);
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   GFont* font = named<GuiControlProfile>("TextLook")->font();
+   ASSERT_NE(font, nullptr);
+   EXPECT_NE(font->getFaceName().chars(), nullptr);
+   const S32 width = S32(font->textWidthPrecise("H"));
+   const S32 penX = 100 + (120 - width) / 2;
+   const S32 penY = 100 + S32((60u - font->getHeight()) >> 1);
+   const GlyphInfo& glyph = font->glyphFor('H');
+   const S32 left = penX + glyph.xOrigin, top = penY + S32(font->getBaseline()) - glyph.yOrigin;
+   const S32 right = left + S32(glyph.width), bottom = top + S32(glyph.height);
+   S32 ink = 0, outside = 0;
+   for (S32 y = 100; y < 160; y++)
+      for (S32 x = 100; x < 220; x++)
+         if (at(image.get(), x, y).r > 16)
+         {
+            ink++;
+            if (x < left - 1 || x > right || y < top - 1 || y > bottom)
+               outside++;
+         }
+   EXPECT_GT(ink, 20);
+   EXPECT_EQ(outside, 0) << "glyph box " << left << "," << top << " to " << right << "," << bottom;
+}
+
+TEST_F(GuiCanvasGLTest, AScreenshotOfACanvasFrameIsTheFrame)
+{
+   eval("new GuiControlProfile(Shot) { opaque = true; fillColor = \"30 60 90 255\"; border = 1;"
+        "   borderColor = \"200 10 10 255\"; };"
+        "new GuiControl(ShotScreen) { profile = Backdrop; new GuiControl() { profile = Shot; position = \"50 "
+        "40\"; extent = "
+        "\"200 100\"; }; };"
+        "Canvas.setContent(ShotScreen);");
+   std::unique_ptr<GBitmap> shown(frame());
+   ASSERT_NE(shown, nullptr);
+   std::filesystem::create_directories(gameFile("shots"));
+   eval("screenShot(\"shots/frame\", \"PNG\", 1, 0);");
+   canvas->repaint(0);
+   Resource<GBitmap> saved = GBitmap::load(Korvex::Path("shots/frame.png"));
+   ASSERT_TRUE(saved.getPointer());
+   GBitmap* read = saved.getPointer();
+   ASSERT_EQ(read->getWidth(), shown->getWidth());
+   for (U32 y = 0; y < shown->getHeight(); y += 7)
+      for (U32 x = 0; x < shown->getWidth(); x += 7)
+      {
+         ColorI a, b;
+         shown->readPixel(x, y, a);
+         read->readPixel(x, y, b);
+         ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue) << x << "," << y;
+      }
+
+   // A tiled capture of 2 x 2 tiles writes a PNG that pngcheck passes.
+   eval("screenShot(\"shots/tiled\", \"PNG\", 2, 0);");
+   canvas->repaint(0);
+   std::string output;
+   EXPECT_EQ(VL2Test::runProgram({"/usr/bin/pngcheck", gameFile("shots/tiled.png")}, &output), 0) << output;
+}

@@ -1,0 +1,597 @@
+// A canvas on a window of SDL's dummy driver with the null device: its layers of dialogs, input as
+// a user's (SDL events pushed into the window manager's queue, a clock the test drives), window
+// events, the frame's rules (GUI scale, fences, antialiasing) and a canvas without an adapter.
+
+#include "gui/core/guiCanvas.h"
+
+#include "core/util/journal/process.h"
+#include "gfx/gfxInit.h"
+#include "gfx/recordingDevice.h"
+#include "gui/core/guiControlProfile.h"
+#include "gui/guiTestSupport.h"
+#include "lighting/lightManager.h"
+#include "platform/input/input.h"
+#include "platform/platformTime.h"
+#include "platform/timeSource.h"
+#include "windowManager/windowTestSupport.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string>& eventLog()
+{
+   static std::vector<std::string> log;
+   return log;
+}
+
+/// A control that writes the mouse and pad events it receives into the log as "<name>:<event>".
+class RecordingCtrl : public GuiControl
+{
+public:
+   bool lockOnDown = false;
+   std::string tag() const { return getName() ? getName() : "?"; }
+   void note(const std::string& what) { eventLog().push_back(tag() + ":" + what); }
+   void onMouseDown(const GuiInputEvent& event) override
+   {
+      note("down" + std::to_string(event.mouseClickCount));
+      if (lockOnDown)
+         lockMouse();
+   }
+   void onMouseUp(const GuiInputEvent&) override
+   {
+      note("up");
+      unlockMouse();
+   }
+   void onMouseEnter(const GuiInputEvent&) override { note("enter"); }
+   void onMouseLeave(const GuiInputEvent&) override { note("leave"); }
+   void onRightMouseDown(const GuiInputEvent& event) override
+   {
+      note("right" + std::to_string(event.mouseClickCount));
+   }
+   bool onPadUp(const GuiInputEvent&) override
+   {
+      note("padUp");
+      return true;
+   }
+   bool onPadOther(const GuiInputEvent&) override
+   {
+      note("padOther");
+      return true;
+   }
+};
+
+class GuiCanvasTest : public GuiTest::GuiFixture
+{
+protected:
+   void beforeDevice() override
+   {
+      WindowTest::useDummyVideo();
+      Con::writeVariable("$pref::Video::mode", "640 480 false 32 60 0");
+      mClock.reset(S64(100) * 1000000000);
+      Platform::setTimeSource(&mClock);
+   }
+   void afterProfiles() override
+   {
+      eval("new GuiControlProfile(TabProfile) { tab = true; canKeyFocus = true; modal = true; };"
+           "new GuiControlProfile(PassiveProfile) { modal = false; };");
+      if (!makeCanvas)
+         return;
+      eval("new GuiCanvas(Canvas) { showWhenCreated = true; };");
+      canvas = named<GuiCanvas>("Canvas");
+      ASSERT_NE(canvas, nullptr);
+      ASSERT_NE(canvas->platformWindow(), nullptr);
+      SDL_Event event = {};
+      event.type = SDL_WINDOWEVENT;
+      event.window.windowID = windowId();
+      event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+      push(event);
+      pump();
+      eventLog().clear();
+   }
+   void TearDown() override
+   {
+      GuiTest::GuiFixture::TearDown();
+      Platform::setTimeSource(nullptr);
+      Con::writeVariable("$pref::Video::mode", "");
+      Con::writeVariable("$pref::Video::guiScale", "1");
+   }
+
+   SDL_Window* sdlWindow() { return static_cast<SDL_Window*>(canvas->platformWindow()->nativeHandle()); }
+   Uint32 windowId() { return SDL_GetWindowID(sdlWindow()); }
+   void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+   /// One main-loop pass: the window manager's pump and the canvas's frame.
+   void pump() { Process::processEvents(); }
+   /// Moves SDL's mouse (which the cursor position reads) and pushes the motion the dummy driver
+   /// leaves without a window.
+   void moveTo(S32 x, S32 y)
+   {
+      SDL_WarpMouseInWindow(sdlWindow(), x, y);
+      SDL_Event event = {};
+      event.type = SDL_MOUSEMOTION;
+      event.motion.windowID = windowId();
+      event.motion.x = x;
+      event.motion.y = y;
+      push(event);
+      pump();
+   }
+   void button(Uint8 which, bool down)
+   {
+      SDL_Event event = {};
+      event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      event.button.windowID = windowId();
+      event.button.button = which;
+      event.button.clicks = 1;
+      push(event);
+      pump();
+   }
+   void click(Uint8 which)
+   {
+      button(which, true);
+      button(which, false);
+   }
+   void key(SDL_Scancode code, bool down, Uint16 mod = 0)
+   {
+      SDL_Event event = {};
+      event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      event.key.windowID = windowId();
+      event.key.keysym.scancode = code;
+      event.key.keysym.mod = mod;
+      push(event);
+      pump();
+   }
+   void tap(SDL_Scancode code, SDL_Scancode modifier = SDL_SCANCODE_UNKNOWN)
+   {
+      if (modifier != SDL_SCANCODE_UNKNOWN)
+         key(modifier, true);
+      key(code, true);
+      key(code, false);
+      if (modifier != SDL_SCANCODE_UNKNOWN)
+         key(modifier, false);
+   }
+   RecordingCtrl* recorder(const char* name, GuiControl* parent, RectI bounds, const char* profile = nullptr)
+   {
+      RecordingCtrl* control = new RecordingCtrl();
+      control->assignName(name);
+      control->setBounds(bounds);
+      if (profile)
+         control->setProfile(named<GuiControlProfile>(profile));
+      EXPECT_TRUE(control->registerWithSim());
+      parent->addObject(control);
+      return control;
+   }
+   std::string responder()
+   {
+      GuiControl* first = canvas->getFirstResponder();
+      return first && first->getName() ? first->getName() : "none";
+   }
+   std::vector<std::string> takeLog()
+   {
+      std::vector<std::string> taken = eventLog();
+      eventLog().clear();
+      return taken;
+   }
+
+   bool makeCanvas = true;
+   GuiCanvas* canvas = nullptr;
+   Platform::ManualTimeSource mClock;
+};
+
+std::vector<std::string> childNames(GuiControl* parent)
+{
+   std::vector<std::string> names;
+   for (U32 i = 0; i < parent->size(); i++)
+      names.push_back(parent->at(i)->getName() ? parent->at(i)->getName() : "?");
+   return names;
+}
+} // namespace
+
+TEST_F(GuiCanvasTest, DialogsKeepTheirLayersAroundTheContent)
+{
+   eval("new GuiControl(Content); new GuiControl(Other); new GuiControl(Low) { extent = \"101 50\"; };"
+        "new GuiControl(High); new GuiControl(Middle); new GuiControl(Menu);");
+   eval("Canvas.setContent(Content); Canvas.pushDialog(Low, 0, \"TRUE\"); Canvas.pushDialog(High, 2);"
+        "Canvas.pushDialog(Middle, 1); Canvas.setMenuBar(Menu);");
+   // A layer-1 dialog goes below the open layer-2 one; centring uses integer halves.
+   EXPECT_EQ(childNames(canvas), (std::vector<std::string>{"Content", "Low", "Middle", "High", "Menu"}));
+   EXPECT_EQ(named("Low")->getPosition(), Point2I(270, 215));
+
+   // New content keeps the later layers and drops layer-0 dialogs; the menu bar stays last.
+   eval("Canvas.setContent(Other);");
+   EXPECT_EQ(childNames(canvas), (std::vector<std::string>{"Other", "Middle", "High", "Menu"}));
+   EXPECT_EQ(named("Low")->getGroup(), Sim::getGuiGroup());
+   // With a menu bar the content lies below it.
+   EXPECT_EQ(named("Other")->getBounds(), RectI(0, 32, 640, 448));
+   EXPECT_EQ(named("Middle")->getBounds(), RectI(0, 0, 640, 480));
+
+   // No control on layer 3: nothing goes.
+   eval("Canvas.popLayer(3);");
+   EXPECT_EQ(canvas->size(), 4u);
+   eval("Canvas.popLayer(1);");
+   EXPECT_EQ(childNames(canvas), (std::vector<std::string>{"Other", "High", "Menu"}));
+   // popDialog without a control pops the top of layer 0: the content itself.
+   eval("Canvas.setMenuBar(0); Canvas.popLayer(2); Canvas.popDialog();");
+   EXPECT_EQ(canvas->size(), 0u);
+   EXPECT_EQ(eval("return Canvas.getContent();"), "-1");
+
+   mCapture.clear();
+   eval("Canvas.setContent(NoSuchControl); Canvas.pushDialog(NoSuchDialog);");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "GuiCanvas::setContent - Invalid control specified')"));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelNormal, "pushDialog(): Invalid control: NoSuchDialog"));
+}
+
+TEST_F(GuiCanvasTest, MouseInputCountsClicksAndTracksTheControlUnderTheCursor)
+{
+   // The screen itself is not modal, so a press over nothing modal reaches nobody.
+   eval("new GuiControl(Screen) { profile = PassiveProfile; }; $globalUps = 0;"
+        "function globalMouseUp() { $globalUps++; }");
+   GuiControl* screen = named("Screen");
+   recorder("Left", screen, RectI(0, 0, 100, 100));
+   RecordingCtrl* right = recorder("Right", screen, RectI(200, 0, 100, 100));
+   recorder("Passive", screen, RectI(400, 0, 100, 100), "PassiveProfile");
+   eval("Canvas.setContent(Screen);");
+
+   moveTo(10, 10);
+   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Left:enter"}));
+   // Left, right, left, right within the double-click time: the count is shared by the buttons.
+   click(SDL_BUTTON_LEFT);
+   Platform::advanceTime(100);
+   click(SDL_BUTTON_RIGHT);
+   Platform::advanceTime(100);
+   click(SDL_BUTTON_LEFT);
+   Platform::advanceTime(100);
+   click(SDL_BUTTON_RIGHT);
+   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Left:down1", "Left:up", "Left:right1", "Left:down2",
+                                                  "Left:up", "Left:right3"}));
+   // A move beyond the double-click area starts counting again.
+   moveTo(30, 30);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Left:down1", "Left:up"}));
+   EXPECT_EQ(Con::readIntVariable("$globalUps", 0), 3);
+
+   // While a control holds the capture only it hears enter and leave.
+   right->lockOnDown = true;
+   moveTo(210, 10);
+   button(SDL_BUTTON_LEFT, true);
+   moveTo(10, 10);
+   moveTo(220, 20);
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Left:leave", "Right:enter", "Right:down1", "Right:leave",
+                                                  "Right:enter", "Right:up"}));
+
+   // A press over a control that is not modal reaches nobody; the global release still runs.
+   moveTo(410, 10);
+   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Right:leave"}));
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(takeLog(), (std::vector<std::string>{}));
+   EXPECT_EQ(Con::readIntVariable("$globalUps", 0), 5);
+   EXPECT_EQ(eval("return Canvas.getCursorPos();"), "410 10");
+}
+
+TEST_F(GuiCanvasTest, TabCyclesThroughActiveVisibleStopsAndWraps)
+{
+   eval("new GuiControl(Form) {"
+        "   new GuiControl(NameField) { profile = TabProfile; };"
+        "   new GuiControl(AgeField) { profile = TabProfile; active = false; };"
+        "   new GuiControl(HiddenField) { profile = TabProfile; visible = false; };"
+        "   new GuiControl(CityField) { profile = TabProfile; }; };"
+        "Canvas.setContent(Form);");
+   EXPECT_EQ(responder(), "none");
+   named("NameField")->setFirstResponder();
+   struct Step
+   {
+      SDL_Scancode modifier;
+      const char* expected;
+   } steps[] = {
+       {SDL_SCANCODE_UNKNOWN, "CityField"}, // inactive and hidden are passed over
+       {SDL_SCANCODE_UNKNOWN, "NameField"}, // past the last stop focus wraps to the first
+       {SDL_SCANCODE_LSHIFT, "CityField"},  // backwards from the first: the last stop
+       {SDL_SCANCODE_RSHIFT, "NameField"},
+       {SDL_SCANCODE_LCTRL, "NameField"}, // another modifier does no tabbing
+   };
+   for (const Step& step : steps)
+   {
+      tap(SDL_SCANCODE_TAB, step.modifier);
+      EXPECT_EQ(responder(), step.expected) << step.expected;
+   }
+   // The first responder's nextTabbable wins.
+   eval("NameField.nextTabbable = \"AgeField\";");
+   tap(SDL_SCANCODE_TAB);
+   EXPECT_EQ(responder(), "AgeField");
+}
+
+TEST_F(GuiCanvasTest, AcceleratorsMatchEitherSideOfAModifier)
+{
+   eval("$pressed = 0; new GuiControl(Keys) { new GuiControl(Save) { accelerator = \"shift s\";"
+        "   command = \"$pressed++;\"; }; new GuiControl(Gone) { accelerator = \"ctrl g\"; command = "
+        "\"$pressed += 10;\"; }; };"
+        "Canvas.setContent(Keys);");
+   tap(SDL_SCANCODE_S, SDL_SCANCODE_LSHIFT);
+   tap(SDL_SCANCODE_S, SDL_SCANCODE_RSHIFT);
+   tap(SDL_SCANCODE_S);
+   EXPECT_EQ(Con::readIntVariable("$pressed", 0), 2);
+   // A control deleted while its dialog is open is passed over by the table.
+   named("Gone")->deleteObject();
+   tap(SDL_SCANCODE_G, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(Con::readIntVariable("$pressed", 0), 2);
+}
+
+TEST_F(GuiCanvasTest, HeldSticksRepeatFasterUntilReleased)
+{
+   eval("new GuiControl(Pad);");
+   RecordingCtrl* pad = recorder("Stick", named("Pad"), RectI(0, 0, 10, 10), "TabProfile");
+   eval("Canvas.setContent(Pad);");
+   pad->setFirstResponder();
+   ASSERT_EQ(responder(), "Stick");
+   auto stick = [](F32 value, U32 code = XI_THUMBLY)
+   { Input::inputEventSignal().trigger(0, value, GamepadDeviceType, SI_AXIS, 0, U16(code), SI_MOVE, 0); };
+   // Full deflection fires at once, then after waits of 450, 405 and 364.5 ms: each wait must be
+   // passed. The factor is a float, so the second wait falls a sliver short of 405.
+   std::vector<std::string> fired;
+   const S32 times[] = {0, 450, 451, 855, 856, 1220, 1221};
+   S32 previous = 0;
+   for (S32 t : times)
+   {
+      mClock.advanceMilliseconds(t - previous);
+      previous = t;
+      stick(1.0f);
+      std::vector<std::string> log = takeLog();
+      fired.push_back(std::to_string(t) + (log.empty() ? "-" : "+"));
+   }
+   EXPECT_EQ(fired, (std::vector<std::string>{"0+", "450-", "451+", "855-", "856+", "1220-", "1221+"}));
+   // Below half deflection the wait starts over.
+   stick(0.2f);
+   mClock.advanceMilliseconds(1001);
+   stick(0.5f);
+   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Stick:padUp"}));
+   mClock.advanceMilliseconds(2000);
+   stick(0.9f, XI_LEFT_TRIGGER);
+   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Stick:padOther"}));
+}
+
+TEST_F(GuiCanvasTest, ClosingTheWindowWithoutAHandlerEndsTheProgramWithZero)
+{
+   SDL_Event event = {};
+   event.type = SDL_WINDOWEVENT;
+   event.window.windowID = windowId();
+   event.window.event = SDL_WINDOWEVENT_CLOSE;
+   push(event);
+   EXPECT_FALSE(Process::processEvents());
+   EXPECT_EQ(Process::exitCode(), 0);
+
+   // With a canvas method the method decides. (Script functions outlive the test: the method
+   // belongs to a canvas of this test's own.)
+   eval("$closed = 0; function HandledCanvas::onWindowClose(%this) { $closed++; }"
+        "new GuiCanvas(HandledCanvas);");
+   GuiCanvas* handled = named<GuiCanvas>("HandledCanvas");
+   ASSERT_NE(handled, nullptr);
+   ASSERT_NE(handled->platformWindow(), nullptr);
+   event.window.windowID =
+       SDL_GetWindowID(static_cast<SDL_Window*>(handled->platformWindow()->nativeHandle()));
+   push(event);
+   EXPECT_TRUE(Process::processEvents());
+   EXPECT_EQ(Con::readIntVariable("$closed", 0), 1);
+}
+
+TEST_F(GuiCanvasTest, AChangedGuiScaleResizesTheChildrenAtTheNextFrame)
+{
+   eval("$sizes = \"\"; function Canvas::onResize(%this, %w, %h) { $sizes = $sizes SPC %w @ \"x\" @ %h; }"
+        "new GuiControl(Scaled); Canvas.setContent(Scaled);");
+   EXPECT_EQ(named("Scaled")->getExtent(), Point2I(640, 480));
+   eval("$pref::Video::guiScale = 2; Canvas.repaint(-5);");
+   EXPECT_EQ(std::string(Con::readVariable("$sizes")), " 1280x960");
+   EXPECT_EQ(named("Scaled")->getExtent(), Point2I(1280, 960));
+   // A damaged preference is kept within bounds.
+   eval("$pref::Video::guiScale = 0; Canvas.repaint();");
+   EXPECT_EQ(named("Scaled")->getExtent(), Point2I(160, 120));
+}
+
+TEST_F(GuiCanvasTest, TheAntialiasRuleActsOncePerModeText)
+{
+   BasicLightManager lighting;
+   lighting.activate(nullptr);
+   eval("$pref::Video::mode = \"640 480 false 32 60 8\";");
+   mCapture.clear();
+   for (int frame = 0; frame < 3; frame++)
+      eval("Canvas.repaint();");
+   U32 said = 0;
+   for (const auto& line : mCapture.all())
+      said += line.text == "AntiAliasing has been enabled while running BasicLighting." ? 1 : 0;
+   EXPECT_EQ(said, 1u);
+
+   // A hand-edited mode cannot ask for a window larger than the device's textures; a sound one is
+   // taken as it stands.
+   eval("$pref::Video::mode = \"100000 70000 false 32 60 4\";");
+   eval("Canvas.repaint();");
+   const Point2I huge = canvas->platformWindow()->videoMode().resolution;
+   EXPECT_GE(huge.x, 1);
+   EXPECT_LE(huge.x, 16384);
+   EXPECT_LE(huge.y, 16384);
+   eval("$pref::Video::mode = \"800 600 false 32 60 2\";");
+   eval("Canvas.repaint();");
+   EXPECT_EQ(canvas->platformWindow()->videoMode().resolution, Point2I(800, 600));
+   lighting.deactivate();
+}
+
+TEST(GuiCanvasModeTest, PreferredModesKeepTheirSidesWithinTheLargestTexture)
+{
+   struct Row
+   {
+      Point2I asked;
+      Point2I kept;
+   };
+   // Without a device no limit is known but the common one.
+   for (const Row& row : std::vector<Row>{{{800, 600}, {800, 600}},
+                                          {{100000, 600}, {16384, 600}},
+                                          {{0, -3}, {1, 1}},
+                                          {{16384, 16385}, {16384, 16384}}})
+   {
+      GFXVideoMode mode;
+      mode.resolution = row.asked;
+      mode.antialiasLevel = 4;
+      const GFXVideoMode kept = GuiCanvas::boundedMode(mode);
+      EXPECT_EQ(kept.resolution, row.kept) << row.asked.x << " x " << row.asked.y;
+      EXPECT_EQ(kept.antialiasLevel, 4u);
+   }
+}
+
+TEST_F(GuiCanvasTest, WithoutAnAdapterTheWindowMethodsDoNothingAndSaySoOnce)
+{
+   GFXInit::cleanup();
+   GFXInit::registerDeviceSignal().removeAll();
+   eval("new GuiCanvas(Bare);");
+   GFXInit::cleanup();
+   GuiCanvas* bare = named<GuiCanvas>("Bare");
+   ASSERT_NE(bare, nullptr);
+   EXPECT_EQ(bare->platformWindow(), nullptr);
+   mCapture.clear();
+   eval("Bare.showWindow(); Bare.setWindowTitle(\"x\"); Bare.repaint();");
+   EXPECT_EQ(eval("return Bare.getVideoMode();"), "");
+   EXPECT_EQ(eval("return Bare.getModeCount();"), "0");
+   EXPECT_EQ(eval("return Bare.isFullscreen();"), "0");
+   EXPECT_EQ(eval("return Bare.getWindowPosition();"), "0 0");
+   EXPECT_EQ(eval("return Bare.clientToScreen(\"3 4\");"), "3 4");
+   bare->renderFrame(false, true);
+   bare->renderFrame(false, true);
+   bare->enableKeyboardTranslation();
+   bare->setCursorPos(Point2I(1, 1));
+   U32 frames = 0;
+   for (const auto& line : mCapture.all())
+      frames += line.text == "GuiCanvas::renderFrame - no window present!" ? 1 : 0;
+   EXPECT_EQ(frames, 1u);
+   EXPECT_TRUE(
+       mCapture.has(ConsoleLogLevelError, "GuiCanvas::enableKeyboardTranslation - no window present!"));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "GuiCanvas::setCursorPos - no window present!"));
+}
+
+TEST_F(GuiCanvasTest, TouchQueriesAnswerEmptyWhileTouchesAreIgnored)
+{
+   eval("new GuiControl(Touched); Canvas.setContent(Touched);");
+   EXPECT_TRUE(canvas->ignoresTouches());
+   EXPECT_EQ(eval("return Canvas.getActiveTouchCount(Touched);"), "0");
+   EXPECT_EQ(eval("return Canvas.getActiveTouches(Touched);"), "");
+   EXPECT_EQ(eval("return Canvas.getModifiedTouchCount();"), "0");
+   EXPECT_EQ(eval("return Canvas.getModifiedTouches(0);"), "");
+   EXPECT_EQ(eval("return Canvas.getModifiedTouch(0);"), "0");
+}
+
+namespace
+{
+/// The same canvas on the recording device, with fences and a window target it records.
+class GuiCanvasFrameTest : public GuiCanvasTest
+{
+protected:
+   void beforeDevice() override
+   {
+      GuiCanvasTest::beforeDevice();
+      mDevice = new GFXTest::RecordingDevice;
+      mDevice->makeFences = true;
+      mDevice->makeWindowTargets = true;
+      mDevice->setInitialized();
+   }
+   std::vector<std::string> fenceCalls()
+   {
+      std::vector<std::string> calls;
+      for (const std::string& call : mDevice->takeCalls())
+         if (call.rfind("issue", 0) == 0 || call.rfind("block", 0) == 0 || call == "present")
+            calls.push_back(call);
+      return calls;
+   }
+   GFXTest::RecordingDevice* mDevice = nullptr;
+};
+} // namespace
+
+TEST_F(GuiCanvasFrameTest, ThreeFencesWaitOnTheFenceOfTwoFramesBefore)
+{
+   eval("Canvas.numFences = 3;");
+   ASSERT_EQ(canvas->fenceCount(), 3);
+   mDevice->takeCalls();
+   std::vector<std::string> calls;
+   for (int frame = 0; frame < 4; frame++)
+   {
+      eval("Canvas.repaint();");
+      for (const std::string& call : fenceCalls())
+         calls.push_back(call);
+   }
+   const std::string f1 = mDevice->label(canvas->fence(0)), f2 = mDevice->label(canvas->fence(1)),
+                     f3 = mDevice->label(canvas->fence(2));
+   EXPECT_EQ(calls, (std::vector<std::string>{"issue " + f1, "block " + f2, "present", "issue " + f2,
+                                              "block " + f3, "present", "issue " + f3, "block " + f1,
+                                              "present", "issue " + f1, "block " + f2, "present"}));
+   // A damaged preference count is bounded.
+   eval("Canvas.numFences = 100000;");
+   EXPECT_EQ(canvas->fenceCount(), 8);
+}
+
+TEST_F(GuiCanvasTest, ScriptsMayDeleteControlsFromEveryCallback)
+{
+   // Each case defines a callback that deletes a control, runs what raises it, then draws a frame.
+   struct Case
+   {
+      const char* setup;
+      const char* trigger;
+      const char* gone;
+   } cases[] = {
+       {"function Old::onUnsetContent(%this, %new) { %this.delete(); }", "Canvas.setContent(New);", "Old"},
+       {"function Old::onUnsetContent(%this, %new) { %new.delete(); }", "Canvas.setContent(New);", "New"},
+       {"function New::onSetContent(%this, %old) { Old.delete(); %this.delete(); }",
+        "Canvas.setContent(New);", "New"},
+       {"function Dlg::onDialogPush(%this) { %this.delete(); }", "Canvas.pushDialog(Dlg);", "Dlg"},
+       {"function Dlg::onDialogPop(%this) { %this.delete(); }",
+        "Canvas.pushDialog(Dlg); Canvas.popDialog(Dlg);", "Dlg"},
+       {"function Kid::onWake(%this) { Holder.delete(); }", "Old.addGuiControl(Holder);", "Holder"},
+       {"function Kid::onSleep(%this) { Holder.delete(); }",
+        "Old.addGuiControl(Holder); Canvas.setContent(New);", "Holder"},
+       {"function Kid::onVisible(%this, %on) { Holder.delete(); }",
+        "Old.addGuiControl(Holder); Kid.setVisible(false);", "Holder"},
+       {"function Kid::onActive(%this, %on) { Holder.delete(); }",
+        "Old.addGuiControl(Holder); Holder.setActive(false);", "Holder"},
+       {"function Notify::onResize(%this, %id) { Old.delete(); }",
+        "Old.addGuiControl(Notify); Notify.setExtent(9, 9);", "Old"},
+       {"function Old::onRemove(%this) { Canvas.popDialog(); }", "Old.delete();", "Old"},
+   };
+   for (const Case& c : cases)
+   {
+      eval("new GuiControl(Old) { new GuiControl(Inside); }; new GuiControl(New); new GuiControl(Dlg);"
+           "new GuiControl(Holder) { new GuiControl(Kid); };"
+           "new GuiScriptNotifyCtrl(Notify) { onResize = true; };"
+           "Canvas.setContent(Old);");
+      eval(c.setup);
+      eval(c.trigger);
+      pump();
+      EXPECT_EQ(named(c.gone), nullptr) << c.trigger;
+      // Clean up for the next case, callbacks first.
+      for (const char* name : {"Old", "New", "Dlg", "Holder", "Notify"})
+         if (GuiControl* left = named(name))
+            left->deleteObject();
+      eval("function Old::onUnsetContent() {} function Old::onRemove() {} function New::onSetContent() {}"
+           "function Dlg::onDialogPush() {} function Dlg::onDialogPop() {} function Kid::onWake() {}"
+           "function Kid::onSleep() {} function Kid::onVisible() {} function Kid::onActive() {}"
+           "function Notify::onResize() {}");
+   }
+}
+
+TEST_F(GuiCanvasTest, AClickWhoseCommandDeletesItsControlAndADeletedDefaultProfile)
+{
+   eval("new GuiControl(Page) { new GuiControl(Doomed) { extent = \"50 50\"; command = \"Doomed.delete();\"; "
+        "};"
+        "   new GuiControl(Survivor) { position = \"100 0\"; extent = \"50 50\"; tooltip = \"tip\"; }; };"
+        "Canvas.setContent(Page);");
+   moveTo(10, 10);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(named("Doomed"), nullptr);
+   moveTo(110, 10);
+   mClock.advanceMilliseconds(400);
+   pump();
+   // Every control of the awake tree loses its profile and still draws, hits and sleeps.
+   named<GuiControlProfile>("GuiDefaultProfile")->deleteObject();
+   EXPECT_EQ(named("Survivor")->getProfile(), nullptr);
+   eval("Canvas.repaint();");
+   moveTo(120, 20);
+   click(SDL_BUTTON_LEFT);
+   named("Page")->deleteObject();
+   pump();
+}

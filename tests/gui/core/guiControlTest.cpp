@@ -1,0 +1,384 @@
+// The control base without a canvas: registration and profiles by class name, creation arguments,
+// the tree and waking, profile replacement, transition start times, hit testing, the script face's
+// registrations and the GUI-file writer's header forms.
+
+#include "gui/core/guiControl.h"
+
+#include "console/consoleInternal.h"
+#include "console/scriptObjectTestSupport.h"
+#include "console/simEvents.h"
+#include "gfx/gfxDrawUtil.h"
+#include "gui/containers/guiContainer.h"
+#include "gui/core/guiScriptNotifyCtrl.h"
+#include "gui/guiTestSupport.h"
+#include "gui/utility/transition.h"
+
+#include <dlfcn.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+class GuiControlTest : public GuiTest::GuiFixture
+{
+protected:
+   std::string field(SimObject* object, const char* name)
+   {
+      return object->lookupFieldValue(ConsoleTest::intern(name), nullptr);
+   }
+   std::string written(SimObject* object)
+   {
+      return SimTest::written([&](Stream& stream) { object->write(stream, 0); });
+   }
+};
+} // namespace
+
+TEST_F(GuiControlTest, ControlsFindTheirProfileByClassName)
+{
+   eval("new GuiControlProfile(GuiScriptNotifyProfile) {};");
+   struct Case
+   {
+      const char* statement;
+      const char* profile;
+   } cases[] = {
+       // "GuiControl" has no "Ctrl": "Profile" is appended, and without that profile the default.
+       {"new GuiControl(A);", "GuiDefaultProfile"},
+       {"new GuiScriptNotifyCtrl(A);", "GuiScriptNotifyProfile"},
+       {"new GuiContainer(A);", "GuiDefaultProfile"},
+       {"new GuiControl(A) { profile = GuiTooltipProfile; };", "GuiTooltipProfile"},
+       {"new GuiControl(A) { profile = NoSuchProfile; };", "GuiDefaultProfile"},
+   };
+   for (const Case& c : cases)
+   {
+      eval(c.statement);
+      GuiControl* control = named("A");
+      ASSERT_NE(control, nullptr) << c.statement;
+      EXPECT_EQ(field(control, "profile"), c.profile) << c.statement;
+      EXPECT_EQ(field(control, "tooltipProfile"), "GuiTooltipProfile") << c.statement;
+      control->deleteObject();
+   }
+   eval("new GuiControlProfile(GuiControlProfile) {}; new GuiControl(B);");
+   EXPECT_EQ(field(named("B"), "profile"), "GuiControlProfile");
+   // Only GuiControl itself is a container by class.
+   EXPECT_TRUE(named("B")->isContainer());
+   eval("new GuiScriptNotifyCtrl(C);");
+   EXPECT_FALSE(named("C")->isContainer());
+}
+
+TEST_F(GuiControlTest, ACreationArgumentFilesTheControlInAGroupOfThatInternalName)
+{
+   eval("new GuiControl(First, Menus); new GuiControl(Second, Menus); new GuiControl(Third);");
+   SimGroup* menus =
+       dynamic_cast<SimGroup*>(Sim::getGuiGroup()->findByInternalName(ConsoleTest::intern("Menus")));
+   ASSERT_NE(menus, nullptr);
+   EXPECT_EQ(menus->size(), 2u);
+   EXPECT_EQ(named("First")->getGroup(), menus);
+   EXPECT_EQ(named("Second")->getOwningGroup(), menus);
+   EXPECT_EQ(named("Third")->getGroup(), Sim::getGuiGroup());
+}
+
+TEST_F(GuiControlTest, ChildrenWakeFromTheLeavesUpAndHiddenOnesStayAsleep)
+{
+   eval("$order = \"\";"
+        "function GuiControl::onWake(%this) { $order = $order SPC %this.getName(); }"
+        "new GuiControl(Root);"
+        "new GuiControl(Branch) { new GuiControl(Leaf1); new GuiControl(Hidden) { visible = false;"
+        "   new GuiControl(Under); }; new GuiControl(Leaf2); };");
+   GuiControl* root = named("Root");
+   root->awaken();
+   root->addObject(named("Branch"));
+   EXPECT_EQ(std::string(Con::readVariable("$order")), " Root Leaf1 Leaf2 Branch");
+   EXPECT_FALSE(named("Hidden")->isAwake());
+   EXPECT_FALSE(named("Under")->isAwake());
+
+   // Adding a hidden child to an awake parent wakes it; its hidden children stay asleep.
+   eval("$order = \"\"; new GuiControl(Lone) { visible = false; new GuiControl(Deep) { visible = false; }; "
+        "};");
+   root->addObject(named("Lone"));
+   EXPECT_TRUE(named("Lone")->isAwake());
+   EXPECT_FALSE(named("Deep")->isAwake());
+
+   // Adding a child to the parent it has changes nothing.
+   eval("$order = \"\";");
+   root->addObject(named("Lone"));
+   EXPECT_EQ(std::string(Con::readVariable("$order")), "");
+   EXPECT_EQ(root->getRoot(), nullptr);
+}
+
+TEST_F(GuiControlTest, DeletedProfilesAreReplacedWithTheirCountsMoved)
+{
+   eval("new GuiControlProfile(Look) {}; new GuiControl(Panel) { profile = Look; tooltipProfile = Look; };");
+   GuiControl* panel = named("Panel");
+   GuiControlProfile* defaultProfile = named<GuiControlProfile>("GuiDefaultProfile");
+   panel->awaken();
+   const S32 uses = defaultProfile->useCount();
+   const S32 loads = defaultProfile->loadCount();
+   named<GuiControlProfile>("Look")->deleteObject();
+   EXPECT_EQ(panel->getProfile(), defaultProfile);
+   EXPECT_EQ(panel->getTooltipProfile(), defaultProfile);
+   EXPECT_EQ(defaultProfile->useCount(), uses + 2);
+   EXPECT_EQ(defaultProfile->loadCount(), loads + 2);
+
+   // Deleting the default profile leaves the control without one: it sleeps and wakes unharmed.
+   defaultProfile->deleteObject();
+   EXPECT_EQ(panel->getProfile(), nullptr);
+   EXPECT_EQ(panel->getTooltipProfile(), nullptr);
+   panel->sleep();
+   panel->awaken();
+   EXPECT_EQ(panel->findHitControl(Point2I(1, 1)), panel);
+   EXPECT_EQ(panel->measureText("text"), 0u);
+   panel->setFirstResponder();
+}
+
+TEST_F(GuiControlTest, NestedTransitionsDelayTheChildsStart)
+{
+   eval("new Transition(Slow) { dataString[3] = \"0 1\"; childOffsetFrames = 2; };"
+        "new Transition(Slower) { dataString[3] = \"0 1\"; childOffsetFrames = 3; };"
+        "new GuiControl(Outer) { normalTransition = Slow;"
+        "   new GuiControl(Middle) { normalTransition = Slower;"
+        "      new GuiControl(Inner) { normalTransition = Slow; }; }; };");
+   const S32 now = S32(Sim::currentTime());
+   named("Outer")->awaken();
+   EXPECT_EQ(named("Inner")->getWakeTime(), now + 160);
+   EXPECT_EQ(named("Middle")->getWakeTime(), now + 64);
+
+   // A control that never transitions starts at once; poke delays only the direct children.
+   named("Inner")->setNeverTransition(true);
+   named("Inner")->sleep();
+   named("Inner")->awaken();
+   EXPECT_EQ(named("Inner")->getWakeTime(), now);
+   named("Middle")->poke();
+   EXPECT_EQ(named("Middle")->getWakeTime(), now);
+   EXPECT_EQ(named("Inner")->getWakeTime(), now + 96);
+   EXPECT_EQ(field(named("Outer"), "normalTransition"), "Slow");
+   // A name that is no transition leaves the field as it was.
+   eval("Outer.normalTransition = NoSuchTransition;");
+   EXPECT_EQ(field(named("Outer"), "normalTransition"), "Slow");
+}
+
+TEST_F(GuiControlTest, TransitionChannelsSampleTheirKeys)
+{
+   eval("new Transition(Fade) { dataString[3] = \"0 1\"; dataStep[3] = 10; dataString[6] = \"0 20\";"
+        "   dataString[1] = \"1  2\"; dataString[0] = \"1\"; };");
+   Transition* fade = named<Transition>("Fade");
+   struct Case
+   {
+      U32 channel;
+      S32 time;
+      F32 value;
+   } cases[] = {
+       {3, -5, 0.0f}, {3, 160, 0.5f}, {3, 320, 1.0f}, {3, 1000, 1.0f}, {6, 16, 10.0f},
+       {1, 32, 0.0f}, {1, 64, 2.0f},  {0, 500, 1.0f}, {5, 100, 7.0f},
+   };
+   for (const Case& c : cases)
+      EXPECT_FLOAT_EQ(fade->sample(c.channel, c.time, 7.0f), c.value) << c.channel << " at " << c.time;
+   EXPECT_EQ(fade->channel(1)->keys.size(), 3u);
+}
+
+TEST_F(GuiControlTest, HitTestingFindsTheTopModalControlUnderThePoint)
+{
+   eval("new GuiControlProfile(Passive) { modal = false; };"
+        "new Transition(Dim) { dataString[3] = \"0.05\"; };"
+        "new GuiControl(Root) { extent = \"100 100\";"
+        "   new GuiControl(Bottom) { extent = \"50 50\"; };"
+        "   new GuiControl(Faint) { extent = \"50 50\"; normalTransition = Dim; };"
+        "   new GuiControl(Through) { extent = \"50 50\"; mouseThrough = true; };"
+        "   new GuiControl(Plain) { extent = \"50 50\"; profile = Passive; }; };");
+   GuiControl* root = named("Root");
+   // The control's alpha is set by rendering; a faint one is passed over with its subtree.
+   named("Faint")->onRender(Point2I(0, 0), RectI(0, 0, 100, 100));
+   EXPECT_FLOAT_EQ(named("Faint")->getAlpha(), 0.05f);
+   struct Case
+   {
+      Point2I point;
+      const char* expected;
+   } cases[] = {
+       {Point2I(10, 10), "Bottom"},
+       {Point2I(50, 10), "Root"},
+       {Point2I(49, 49), "Bottom"},
+   };
+   for (const Case& c : cases)
+      EXPECT_STREQ(root->findHitControl(c.point)->getName(), c.expected) << c.point.x << "," << c.point.y;
+
+   // The edge point (x = position + extent) is outside.
+   EXPECT_TRUE(named("Bottom")->pointInControl(Point2I(49, 0)));
+   EXPECT_FALSE(named("Bottom")->pointInControl(Point2I(50, 0)));
+
+   // findHitControls: only the control itself answers "".
+   EXPECT_EQ(SimTest::callMethod(named("Bottom"), {"findHitControls", "0", "0", "5", "5"}), "");
+   std::string hits = SimTest::callMethod(root, {"findHitControls", "0", "0", "10", "10"});
+   EXPECT_EQ(hits, std::string(named("Plain")->getIdString()) + " " + named("Through")->getIdString() + " " +
+                       named("Faint")->getIdString() + " " + named("Bottom")->getIdString());
+   Vector<GuiControl*> list;
+   EXPECT_TRUE(root->findHitControls(RectI(0, 0, 10, 10), list, GuiControl::HitParentsOfHits));
+   EXPECT_EQ(list.last(), root);
+}
+
+TEST_F(GuiControlTest, SetExtentTakesOneTextOrTwoNumbers)
+{
+   eval("new GuiControl(Box);");
+   GuiControl* box = named("Box");
+   struct Case
+   {
+      std::vector<const char*> args;
+      Point2I extent;
+      bool complains;
+   } cases[] = {
+       {{"setExtent", "100 40"}, Point2I(100, 40), false},
+       {{"setExtent", "30", "20"}, Point2I(30, 20), false},
+       {{"setExtent", "100"}, Point2I(30, 20), true},
+       {{"setExtent", "100.9 40.2"}, Point2I(100, 40), false},
+   };
+   for (const Case& c : cases)
+   {
+      mCapture.clear();
+      std::vector<const char*> argv = c.args;
+      argv.insert(argv.begin() + 1, box->getIdString());
+      Con::execute(box, S32(argv.size()), argv.data());
+      EXPECT_EQ(box->getExtent(), c.extent) << c.args[1];
+      EXPECT_EQ(mCapture.has(ConsoleLogLevelError, "GuiControl::setExtent, not enough parameters!"),
+                c.complains);
+   }
+   eval("Box.modal = true; Box.setFirstResponder = true;");
+   EXPECT_EQ(field(box, "modal"), "");
+   EXPECT_EQ(SimTest::callMethod(box, {"getAspect"}), "2.5");
+   box->setExtent(Point2I(10, 0));
+   EXPECT_EQ(SimTest::callMethod(box, {"getAspect"}), "0");
+}
+
+TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
+{
+   eval("new GuiControl(Fresh);");
+   GuiControl* fresh = named("Fresh");
+   struct FieldCase
+   {
+      const char* name;
+      const char* value;
+   } fields[] = {
+       {"position", "0 0"},
+       {"extent", "64 64"},
+       {"minExtent", "0 0"},
+       {"horizSizing", "right"},
+       {"vertSizing", "bottom"},
+       {"visible", "1"},
+       {"active", "1"},
+       {"hovertime", "300"},
+       {"isContainer", "1"},
+       {"mouseThrough", "0"},
+       {"profile", "GuiDefaultProfile"},
+       {"command", ""},
+       {"tooltip", ""},
+       {"nextTabbable", ""},
+   };
+   for (const FieldCase& f : fields)
+      EXPECT_EQ(field(fresh, f.name), f.value) << f.name;
+
+   struct MethodCase
+   {
+      const char* className;
+      const char* name;
+      S32 minArgs, maxArgs;
+      const char* prototype;
+   } methods[] = {
+       {"GuiControl", "addGuiControl", 3, 3, "virtual void addGuiControl( GuiControl* control )"},
+       {"GuiControl", "clearFirstResponder", 2, 3, "virtual void clearFirstResponder( bool ignored )"},
+       {"GuiControl", "findHitControl", 4, 4, "virtual GuiControl* findHitControl( S32 x, S32 y )"},
+       {"GuiControl", "findHitControls", 6, 6,
+        "virtual const char* findHitControls( S32 x, S32 y, S32 width, S32 height )"},
+       {"GuiControl", "getAspect", 0, 0, "virtual F32 getAspect()"},
+       {"GuiControl", "getRoot", 0, 0, "virtual GuiCanvas* getRoot()"},
+       {"GuiControl", "setExtent", 3, 4, nullptr},
+       {"GuiControl", "setNeverFuckingTransition", 2, 2, nullptr},
+       {"GuiControl", "setVisible", 2, 3, "virtual void setVisible( bool state )"},
+       {"GuiControlProfile", "getStringWidth", 3, 3, nullptr},
+       {"GuiCanvas", "setContent", 3, 3, "virtual void setContent(GuiControl* ctrl)"},
+       {"GuiCanvas", "pushDialog", 3, 5, nullptr},
+       {"GuiCanvas", "setVideoMode", 5, 8, nullptr},
+       {"GuiCanvas", "getModifiedTouches", 3, 3, nullptr},
+       {"GuiCanvas", "repaint", 2, 3, "virtual void repaint( S32 elapsedMS )"},
+       {"GuiCanvas", "getMode", 3, 3, "virtual const char* getMode(S32 modeId)"},
+       {"GuiOffscreenCanvas", "markDirty", 0, 0, "virtual void markDirty()"},
+   };
+   for (const MethodCase& m : methods)
+   {
+      Namespace* ns = Namespace::findExisting(ConsoleTest::intern(m.className));
+      ASSERT_NE(ns, nullptr) << m.className;
+      NamespaceEntry* entry = ns->entryNamed(ConsoleTest::intern(m.name));
+      ASSERT_NE(entry, nullptr) << m.name;
+      EXPECT_EQ(entry->mMinArgs, m.minArgs) << m.name;
+      EXPECT_EQ(entry->mMaxArgs, m.maxArgs) << m.name;
+      const std::string binding = std::string("fn") + m.className + "_" + m.name;
+      if (m.prototype)
+         EXPECT_STREQ(ConsoleTest::exportPrototype(binding.c_str()), m.prototype) << binding;
+      else
+         EXPECT_EQ(ConsoleTest::findExport(binding.c_str()), nullptr) << binding;
+   }
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnexcludeOtherInstance"),
+                "bool excludeOtherInstance(const char* appIdentifer)");
+}
+
+TEST_F(GuiControlTest, ExportsNeedAStartedEngineAndTheLibraryListsThemWithTheSlots)
+{
+   eval("new GuiControl(Shown);");
+   GuiControl* shown = named("Shown");
+   typedef void (*SetVisible)(EngineArgRecord<GuiControl*, bool>);
+   SetVisible setVisible = SetVisible(ConsoleTest::findExport("fnGuiControl_setVisible")->address());
+   ConsoleTest::LevelCapture capture;
+   setVisible({shown, false});
+   EXPECT_TRUE(shown->isVisible());
+   EXPECT_TRUE(capture.has(ConsoleLogLevelError,
+                           "EngineAPI: Engine not initialized when calling GuiControl::setVisible"));
+   {
+      ConsoleTest::EngineInitializedScope started;
+      setVisible({shown, false});
+      EXPECT_FALSE(shown->isVisible());
+   }
+
+   // What "nm -D" lists of the library: the exports, the callback slots and their setters.
+   void* library = dlopen(VL2_RUN_DIR "/lib/libVL2_64.so", RTLD_NOW | RTLD_LOCAL);
+   ASSERT_NE(library, nullptr) << dlerror();
+   const char* symbols[] = {
+       "fnGuiControl_create",
+       "fnGuiControl_staticGetType",
+       "fnGuiControl_findHitControls",
+       "fnGuiControlProfile_create",
+       "fnGuiCursor_create",
+       "fnGuiCanvas_create",
+       "fnGuiCanvas_toggleFullscreen",
+       "fnGuiOffscreenCanvas_resetTarget",
+       "fnGuiScriptNotifyCtrl_create",
+       "fnGuiContainer_create",
+       "fnexcludeOtherInstance",
+       "cbGuiControl_onWake",
+       "set_cbGuiControl_onWake",
+       "cbGuiControl_onControlDropped",
+       "cbGuiScriptNotifyCtrl_onResize",
+       "set_cbGuiScriptNotifyCtrl_onGainFirstResponder",
+       "fnstartVideoCapture",
+       "fnTransition_create",
+   };
+   for (const char* symbol : symbols)
+      EXPECT_NE(dlsym(library, symbol), nullptr) << symbol;
+}
+
+TEST_F(GuiControlTest, NamedControlsInNamedGroupsWriteTheThreeArgumentForm)
+{
+   eval("new GuiControl(Dialog, Menus) { extent = \"10 20\"; new GuiControl(Inner); };"
+        "new GuiControl(Loose);");
+   const std::string dialog = written(named("Dialog"));
+   EXPECT_EQ(dialog.rfind("new GuiControl(Dialog,Menus) {\r\n", 0), 0u) << dialog;
+   EXPECT_NE(dialog.find("   extent = \"10 20\";\r\n"), std::string::npos);
+   EXPECT_NE(dialog.find("\r\n   new GuiControl(Inner) {\r\n"), std::string::npos);
+   EXPECT_EQ(written(named("Loose")).rfind("new GuiControl(Loose) {\r\n", 0), 0u);
+
+   // An internal name that is no identifier would become script code: the plain form is written.
+   SimGroup* menus =
+       dynamic_cast<SimGroup*>(Sim::getGuiGroup()->findByInternalName(ConsoleTest::intern("Menus")));
+   menus->assignInternalName("x); quit(); (");
+   EXPECT_EQ(written(named("Dialog")).rfind("new GuiControl(Dialog) {\r\n", 0), 0u);
+   menus->assignInternalName("null");
+   EXPECT_EQ(written(named("Dialog")).rfind("new GuiControl(Dialog) {\r\n", 0), 0u);
+   // A control below an unsavable one is not written.
+   named("Dialog")->setFlag(SimObject::notSavable, true);
+   EXPECT_EQ(written(named("Inner")), "");
+}

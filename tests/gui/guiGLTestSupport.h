@@ -1,0 +1,52 @@
+#pragma once
+
+// The GUI tests on OpenGL: the GUI fixture with a real device on SDL's offscreen driver, the game's
+// shaders, a 640 x 480 video mode and a canvas named "Canvas" on its window; OpenGL's debug output is
+// gathered and a test that leaves an error fails.
+
+#include "gfx/gl/glTestSupport.h"
+#include "gui/guiTestSupport.h"
+
+namespace GuiTest
+{
+class GuiGLFixture : public GuiFixture
+{
+protected:
+   void beforeDevice() override
+   {
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      Con::writeVariable("$pref::Video::mode", "640 480 false 32 60 0");
+      copyGameShaders();
+      mDevice = new GFXGLDevice(0);
+   }
+   void afterProfiles() override
+   {
+      beforeCanvas();
+      eval("new GuiCanvas(Canvas) { showWhenCreated = true; };");
+      canvas = named<GuiCanvas>("Canvas");
+      VL2_REQUIRE_GL_CONTEXT(canvas && canvas->platformWindow() && mDevice->isInitialized());
+      GLTest::glErrors().clear();
+      gGL.glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+      gGL.glEnable(GL_DEBUG_OUTPUT);
+      gGL.glDebugMessageCallback(GLTest::debugCallback, nullptr);
+      afterCanvas();
+   }
+   void TearDown() override
+   {
+      if (mDevice && mDevice->isInitialized())
+      {
+         gGL.glFinish();
+         EXPECT_TRUE(GLTest::glErrors().empty())
+             << (GLTest::glErrors().empty() ? "" : GLTest::glErrors().front());
+      }
+      GuiFixture::TearDown();
+      Con::writeVariable("$pref::Video::mode", "");
+   }
+   /// Run before the canvas is made and after it.
+   virtual void beforeCanvas() {}
+   virtual void afterCanvas() {}
+
+   GFXGLDevice* mDevice = nullptr;
+   GuiCanvas* canvas = nullptr;
+};
+} // namespace GuiTest

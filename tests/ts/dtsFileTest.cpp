@@ -1,0 +1,303 @@
+// DTS files: round trips through the writer and the reader, version words, damaged files refused
+// with one line, and the independent fixture tool (tests/tools/dtsfix.py) reading and writing the
+// same files as the engine.
+
+#include "core/stream/memStream.h"
+#include "support/testSupport.h"
+#include "ts/tsDtsStreams.h"
+#include "ts/tsMesh.h"
+#include "ts/tsShapeDump.h"
+#include "ts/tsShapeFixture.h"
+#include "ts/tsSkinMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+namespace
+{
+using namespace TSShapeTest;
+
+/// The dump without the lines of the keys (the meshes line runs to the end of the dump).
+std::string without(std::string dump, std::initializer_list<const char*> keys)
+{
+   for (const char* key : keys)
+   {
+      const size_t start = dump.find(std::string("\"") + key + "\":");
+      if (start == std::string::npos)
+         continue;
+      const size_t end = std::string(key) == "meshes" ? dump.size() : dump.find('\n', start) + 1;
+      dump.erase(start, end - start);
+   }
+   return dump;
+}
+
+U32 wordAt(const std::string& bytes, size_t offset)
+{
+   U32 value;
+   std::memcpy(&value, bytes.data() + offset, 4);
+   return value;
+}
+
+void putWord(std::string& bytes, size_t offset, U32 value)
+{
+   std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+TEST(DtsFileTest, RoundTripsAsVersion28FieldByField)
+{
+   auto shape = makeFixtureShape();
+   const std::string bytes = writeShape(*shape);
+   ASSERT_FALSE(bytes.empty());
+   EXPECT_EQ(writeShape(*shape), bytes);
+   EXPECT_EQ(wordAt(bytes, 0), 28u | (3u << 16));
+   auto back = readShape(bytes);
+   ASSERT_NE(back, nullptr);
+   EXPECT_EQ(back->readVersion, 28);
+   // The packed vertices are adopted as written.
+   ASSERT_EQ(back->vertexArray.size(), shape->vertexArray.size());
+   EXPECT_EQ(std::memcmp(back->vertexArray.bytes(), shape->vertexArray.bytes(), shape->vertexArray.size()),
+             0);
+   EXPECT_TRUE(back->basicVertexFormat == shape->basicVertexFormat);
+   // Everything but the meshes reads back as it was; meshes come back packed: the lists of one
+   // material joined, the radius a whole number.
+   EXPECT_EQ(without(dumpShape(*back), {"version", "meshes"}),
+             without(dumpShape(*shape), {"version", "meshes"}));
+   EXPECT_EQ(back->meshes[0]->radius, 1.0f);
+   EXPECT_EQ(back->meshes[0]->drawPrims.size(), 2u);
+   EXPECT_EQ(back->meshes[3]->drawPrims.size(), 2u);
+   // Another round changes nothing.
+   const std::string again = writeShape(*back);
+   auto second = readShape(again);
+   ASSERT_NE(second, nullptr);
+   EXPECT_EQ(dumpShape(*second), dumpShape(*back));
+   EXPECT_EQ(writeShape(*second), again);
+}
+
+TEST(DtsFileTest, RoundTripsAsVersion24WithoutTheNewerFields)
+{
+   auto shape = makeFixtureShape();
+   const std::string bytes = writeShape(*shape, true);
+   ASSERT_FALSE(bytes.empty());
+   EXPECT_EQ(wordAt(bytes, 0) & 0xFF, 24u);
+   auto back = readShape(bytes);
+   ASSERT_NE(back, nullptr);
+   EXPECT_EQ(back->readVersion, 24);
+   EXPECT_EQ(without(dumpShape(*back), {"version", "meshes"}),
+             without(dumpShape(*shape), {"version", "meshes"}));
+   // Version 24 holds neither colours nor a second UV set, and indices of 16 bits.
+   const TSMesh* box = back->meshes[0];
+   EXPECT_TRUE(box->vertexColors.empty());
+   EXPECT_TRUE(box->uvs2.empty());
+   EXPECT_FALSE(box->hasFlag(TSMesh::FlagColors));
+   EXPECT_EQ(box->positions.size(), 8u);
+   const std::string again = writeShape(*back, true);
+   auto second = readShape(again);
+   ASSERT_NE(second, nullptr);
+   EXPECT_EQ(dumpShape(*second), dumpShape(*back));
+}
+
+TEST(DtsFileTest, VersionWordsAreReadOrRefusedWithTheirLine)
+{
+   auto shape = makeFixtureShape();
+   const std::string good = writeShape(*shape);
+   struct Row
+   {
+      U32 word;
+      bool reads;
+      const char* line;
+   };
+   for (const Row& row : {Row{28u | (1u << 8) | (5u << 16), true, nullptr},
+                          Row{27, false, "Cant load version 27 shapes, please regen the shape."},
+                          Row{18, false, "... Shape with old version."},
+                          Row{29, false,
+                              "Error: attempt to load a version 29 dts-shape, can currently only load "
+                              "version 28 and before."}})
+   {
+      std::string bytes = good;
+      putWord(bytes, 0, row.word);
+      VL2Test::ConsoleCapture console;
+      auto back = readShape(bytes);
+      EXPECT_EQ(back != nullptr, row.reads) << row.word;
+      if (row.reads)
+         EXPECT_EQ(back->exporterVersion, 5);
+      else
+         EXPECT_TRUE(console.contains(row.line)) << row.word;
+   }
+}
+
+TEST(DtsFileTest, DamagedFilesAreRefusedWithOneLine)
+{
+   struct Row
+   {
+      const char* what;
+      std::function<void(TSShape&)> edit;
+      std::function<void(std::string&)> patch;
+      bool old;
+   };
+   const F32 nan = std::nanf("");
+   const std::vector<Row> rows = {
+       {"body size beyond the file", nullptr, [](std::string& b) { putWord(b, 4, 0x10000000u); }, false},
+       {"a bit set of 65 words", nullptr,
+        [](std::string& b)
+        {
+           const size_t sequences = 16 + 4 * size_t(wordAt(b, 4));
+           putWord(b, sequences + 4 + 15 * 4 + 4, 65);
+        },
+        false},
+       {"a parent cycle", [](TSShape& s) { s.nodes[0].parentIndex = 2; }, nullptr, false},
+       {"a parent out of range", [](TSShape& s) { s.nodes[1].parentIndex = 3; }, nullptr, false},
+       {"an influence vertex beyond the vertices",
+        [](TSShape& s) { static_cast<TSSkinMesh*>(s.meshes[8])->influenceVertices[0] = 9; }, nullptr, true},
+       {"packed vertices past the packed data", [](TSShape& s) { s.meshes[1]->vertexOffset = 1u << 20; },
+        nullptr, false},
+       {"a detail size that is not a number", [nan](TSShape& s) { s.detailLevels[1].size = nan; }, nullptr,
+        false},
+       {"a detail size of 1e9", [](TSShape& s) { s.detailLevels[0].size = 1e9f; }, nullptr, false},
+       {"an index past the vertices", [](TSShape& s) { s.meshes[2]->indexList[0] = 8; }, nullptr, true},
+       {"keys past their array", [](TSShape& s) { s.sequences()[0].baseRotation = 4; }, nullptr, false},
+       {"a trigger past its array", [](TSShape& s) { s.sequences()[0].numTriggers = 3; }, nullptr, false},
+       {"an object past the meshes", [](TSShape& s) { s.objects[2].meshCount = 6; }, nullptr, false},
+       {"2049 nodes",
+        [](TSShape& s)
+        {
+           while (s.nodes.size() < 2049)
+           {
+              s.nodes.push_back(TSShape::Node());
+              s.rootPoseRotations.push_back(PackedQuat());
+              s.rootPoseTranslations.push_back(Point3F());
+           }
+        },
+        nullptr, false},
+   };
+   for (const Row& row : rows)
+   {
+      auto shape = makeFixtureShape();
+      if (row.edit)
+         row.edit(*shape);
+      std::string bytes = writeShape(*shape, row.old);
+      ASSERT_FALSE(bytes.empty()) << row.what;
+      if (row.patch)
+         row.patch(bytes);
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(readShape(bytes), nullptr) << row.what;
+      EXPECT_TRUE(console.contains("Error: bad shape file.")) << row.what;
+   }
+}
+
+TEST(DtsFileTest, UncoveredSlotsReadBackAsEmpty)
+{
+   auto shape = makeFixtureShape();
+   // A mesh no object covers is written as an empty slot.
+   shape->meshes.push_back(makeListMesh({Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)}, {0, 1, 2}));
+   auto back = readShape(writeShape(*shape));
+   ASSERT_NE(back, nullptr);
+   ASSERT_EQ(back->meshes.size(), 10u);
+   EXPECT_EQ(back->meshes[9], nullptr);
+   EXPECT_EQ(back->meshes[4], nullptr);
+   EXPECT_NE(back->meshes[3], nullptr);
+   EXPECT_EQ(back->meshes[3]->kind(), U32(TSMesh::SortedKind));
+}
+
+TEST(DtsFileTest, StreamsPadToWholeWords)
+{
+   TSDtsWriter writer;
+   writer.writeU32(7);
+   for (U16 value : {1, 2, 3})
+      writer.writeU16(value);
+   writer.writeU8(9);
+   Vector<U32> body;
+   U32 start16 = 0, start8 = 0;
+   writer.assemble(body, start16, start8);
+   EXPECT_EQ(start16, 1u);
+   EXPECT_EQ(start8, 3u);
+   ASSERT_EQ(body.size(), 4u);
+   EXPECT_EQ(body[2], 3u);
+   EXPECT_EQ(body[3], 9u);
+}
+
+TEST(DtsFileTest, OldFormatRefusesIndicesAboveSixteenBits)
+{
+   auto shape = makeFixtureShape();
+   shape->meshes[2]->prepareForEditing();
+   shape->meshes[2]->indexList[0] = 70000;
+   MemStream stream(1024, true, true);
+   VL2Test::ConsoleCapture console;
+   EXPECT_FALSE(shape->writeDts(stream, true));
+   EXPECT_EQ(stream.totalSize(), 0u);
+   EXPECT_TRUE(
+       console.contains("TSShape::writeDts - mesh 2 has indices above 65535; version 24 cannot hold them"));
+}
+
+// --- the independent fixture tool ------------------------------------------------------------------------
+
+class DtsfixTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      if (!dtsfixAvailable())
+         GTEST_SKIP() << "python3 is not available";
+   }
+   std::string readFile(const std::string& path)
+   {
+      std::ifstream file(path, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+   }
+
+   VL2Test::TempFolder folder;
+};
+
+TEST_F(DtsfixTest, EveryVersionItWritesReadsToItsDump)
+{
+   const std::string description = std::string(VL2_FIXTURES_DIR) + "/ts/dtsfixShape.json";
+   for (int version : {19, 20, 21, 22, 23, 24, 25, 26, 28})
+   {
+      std::string name = "v";
+      name += std::to_string(version);
+      name += ".dts";
+      const std::string path = folder.file(name);
+      ASSERT_EQ(runDtsfix({"build", description, std::to_string(version), path}), 0) << version;
+      std::string expected;
+      ASSERT_EQ(runDtsfix({"dump", path}, &expected), 0) << version << expected;
+      auto shape = readShape(readFile(path));
+      ASSERT_NE(shape, nullptr) << version;
+      EXPECT_EQ(dumpShape(*shape), expected) << "version " << version;
+   }
+}
+
+TEST_F(DtsfixTest, AChildAskingMoreThanItsParentHasIsRefused)
+{
+   // Mesh 2 shares mesh 1's arrays in the fixture; sharing the four-vertex panel's instead asks for
+   // eight positions of four.
+   std::string description = readFile(std::string(VL2_FIXTURES_DIR) + "/ts/dtsfixShape.json");
+   const size_t at = description.find("\"parent\": 1");
+   ASSERT_NE(at, std::string::npos);
+   description.replace(at, 11, "\"parent\": 3");
+   folder.write("child.json", description);
+   const std::string path = folder.file("child.dts");
+   ASSERT_EQ(runDtsfix({"build", folder.file("child.json"), "24", path}), 0);
+   VL2Test::ConsoleCapture console;
+   EXPECT_EQ(readShape(readFile(path)), nullptr);
+   EXPECT_TRUE(console.contains("Error: bad shape file."));
+}
+
+TEST_F(DtsfixTest, ItReadsTheEnginesOwnFiles)
+{
+   auto shape = makeFixtureShape();
+   for (bool old : {false, true})
+   {
+      const std::string bytes = writeShape(*shape, old);
+      const std::string path = folder.file(old ? "own24.dts" : "own28.dts");
+      std::ofstream(path, std::ios::binary) << bytes;
+      std::string dumped;
+      ASSERT_EQ(runDtsfix({"dump", path}, &dumped), 0) << dumped;
+      auto back = readShape(bytes);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(dumpShape(*back), dumped) << (old ? "version 24" : "version 28");
+   }
+}
+} // namespace

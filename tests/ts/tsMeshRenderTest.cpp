@@ -1,0 +1,252 @@
+// Mesh submission on the recording device: the render instances a shape instance hands to its pass
+// (keys, names, visibility, bone matrices, billboards), the cross-fade between details, and the
+// instancing variant of a material instance.
+
+#include "console/sim.h"
+#include "gfx/recordingDevice.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "renderBins/renderBinManager.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsMeshInstancing.h"
+#include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
+#include "ts/tsSkinMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using namespace TSShapeTest;
+
+/// A material instance that counts as compiled without compiling anything.
+class ReadyInstance : public MatInstance
+{
+public:
+   explicit ReadyInstance(Material& material) : MatInstance(material) { mIsValid = true; }
+};
+
+/// A material list whose entries are ready instances.
+class ReadyList : public TSMaterialList
+{
+public:
+   explicit ReadyList(const TSMaterialList& other, Material& material) : TSMaterialList(other)
+   {
+      for (U32 i = 0; i < mMatInstList.size(); i++)
+      {
+         delete mMatInstList[i];
+         mMatInstList[i] = new ReadyInstance(material);
+      }
+   }
+};
+
+/// Keeps every instance it is handed.
+class KeepingBin : public RenderBinManager
+{
+public:
+   KeepingBin() : RenderBinManager("Mesh")
+   {
+      addRenderInstType("Translucent");
+      addRenderInstType("Imposter");
+   }
+   void submitInstance(RenderInst* inst) override { kept.push_back(static_cast<MeshRenderInst*>(inst)); }
+   std::vector<MeshRenderInst*> kept;
+};
+
+class TSMeshRenderTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      Sim::startUp();
+      pass = new RenderPassManager();
+      ASSERT_TRUE(pass->registerWithSim());
+      bin = new KeepingBin();
+      pass->addManager(bin);
+      device.setWorldMatrix(MatrixF());
+      ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 1000.0f, MatrixF());
+      state = std::make_unique<SceneRenderState>(
+          nullptr, SPT_Diffuse, SceneViewState(frustum, RectI(0, 0, 200, 200), MatrixF(), MatrixF()), pass,
+          false);
+      options.sceneState = state.get();
+   }
+   void TearDown() override
+   {
+      gHighlightDrawing = false;
+      state.reset();
+      pass->deleteObject();
+      Sim::shutDown();
+   }
+   /// An instance of the shape drawing with ready materials.
+   std::unique_ptr<TSShapeInstance> instanceOf(TSShape& shape)
+   {
+      auto instance = std::make_unique<TSShapeInstance>(&shape, false);
+      instance->replaceMaterialList(std::make_shared<ReadyList>(*shape.materialList, material));
+      return instance;
+   }
+
+   GFXTest::RecordingDevice device;
+   Material material;
+   RenderPassManager* pass = nullptr;
+   KeepingBin* bin = nullptr;
+   std::unique_ptr<SceneRenderState> state;
+   TSRenderOptions options;
+};
+
+TEST_F(TSMeshRenderTest, EachPrimitiveBecomesOneKeyedInstance)
+{
+   auto shape = makeFixtureShape();
+   auto instance = instanceOf(*shape);
+   TSMesh* box = shape->meshes[0];
+   ASSERT_EQ(box->drawPrims.size(), 3u);
+   options.objectKey = (U64(5) << 32) | 3;
+   box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
+   ASSERT_EQ(bin->kept.size(), 3u);
+   const MeshRenderInst* second = bin->kept[2];
+   EXPECT_EQ(second->sortKey2, (U64(5) << 32) | 196610);
+   EXPECT_EQ(bin->kept[0]->sortKey2 & 0xFFFFFFFFu, 196608u);
+   EXPECT_EQ(second->primitiveIndex, U32(box->firstPrimitive) + 2);
+   EXPECT_EQ(second->primitiveBuffer, shape->sharedPrimitiveBuffer.get());
+   EXPECT_EQ(second->vertexBuffer, shape->sharedVertexBuffer.get());
+   EXPECT_STREQ(second->debugName, "Box");
+   EXPECT_EQ(U32(second->sortKey), String("Default").caseHash());
+   // An unskinned mesh carries one identity bone.
+   EXPECT_EQ(second->boneMatrixCount, 1u);
+   EXPECT_TRUE(second->boneMatrices->isIdentity());
+
+   bin->kept.clear();
+   gHighlightDrawing = true;
+   box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
+   for (const MeshRenderInst* inst : bin->kept)
+      EXPECT_STREQ(inst->debugName, "PLAYER_HIGHLIGHT");
+}
+
+TEST_F(TSMeshRenderTest, UnusablePrimitivesAndFadedMeshesSubmitNothing)
+{
+   auto shape = makeFixtureShape();
+   auto instance = instanceOf(*shape);
+   TSMesh* box = shape->meshes[2];
+   // A material past the list.
+   box->drawPrims[0].materialWord = 12;
+   box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
+   EXPECT_TRUE(bin->kept.empty());
+   box->drawPrims[0].materialWord = 0;
+   box->drawFade = 0.5f;
+   options.fade = 0.0001f;
+   box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
+   EXPECT_TRUE(bin->kept.empty());
+   options.fade = 0.001f;
+   box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
+   ASSERT_EQ(bin->kept.size(), 1u);
+   EXPECT_FLOAT_EQ(bin->kept[0]->visibility, 0.0005f);
+}
+
+TEST_F(TSMeshRenderTest, SkinsCarryOneMatrixPerBone)
+{
+   auto shape = makeFixtureShape();
+   auto instance = instanceOf(*shape);
+   instance->setCurrentDetail(0);
+   instance->draw(options);
+   const MeshRenderInst* skinned = nullptr;
+   for (const MeshRenderInst* inst : bin->kept)
+      if (inst->boneMatrixCount > 1)
+         skinned = inst;
+   ASSERT_NE(skinned, nullptr);
+   const auto* skin = static_cast<const TSSkinMesh*>(shape->meshes[8]);
+   ASSERT_EQ(skinned->boneMatrixCount, skin->boneNodes.size());
+   MatrixF expected;
+   expected.mul(instance->nodeTransforms()[skin->boneNodes[2]], skin->bindTransforms[2]);
+   EXPECT_EQ(skinned->boneMatrices[2], expected);
+   // Each object's instances carry its index in the low half of the key.
+   for (const MeshRenderInst* inst : bin->kept)
+      EXPECT_LT((inst->sortKey2 & 0xFFFFFFFFu) >> 16, 4u);
+}
+
+TEST_F(TSMeshRenderTest, BillboardsTurnTowardTheCamera)
+{
+   auto shape = makeFixtureShape();
+   auto instance = instanceOf(*shape);
+   TSMesh* box = shape->meshes[1];
+   ASSERT_TRUE(box->hasFlag(TSMesh::FlagBillboard));
+   MatrixF world;
+   world.setPosition(Point3F(0, 10, 0));
+   world.scale(Point3F(2, 2, 2));
+   device.setWorldMatrix(world);
+   box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
+   ASSERT_FALSE(bin->kept.empty());
+   const MatrixF& facing = *bin->kept[0]->objectToWorld;
+   EXPECT_EQ(facing.getPosition(), Point3F(0, 10, 0));
+   // The camera at the origin lies along -y: the billboard's forward axis points at it, scaled by 2.
+   EXPECT_NEAR(facing.getColumn(1).y, -2.0f, 1e-5f);
+
+   // Turning about z only, with the camera straight above: the direction becomes (0, 0, 1).
+   bin->kept.clear();
+   box->setFlag(TSMesh::FlagBillboardZAxis, true);
+   world.setPosition(Point3F(0, 0, -10));
+   device.setWorldMatrix(world);
+   box->submitRender(instance->getMaterialList(), options, false, nullptr, shape->sharedVertexBuffer, "Box");
+   ASSERT_FALSE(bin->kept.empty());
+   for (U32 i = 0; i < 16; i++)
+      EXPECT_TRUE(std::isfinite(bin->kept[0]->objectToWorld->m[i]));
+}
+
+TEST_F(TSMeshRenderTest, ALevelBeforeAnImposterCrossFades)
+{
+   auto shape = makeFixtureShape();
+   auto instance = instanceOf(*shape);
+   // Details 0 and 1 with the windows a level before an imposter level gets.
+   shape->detailBlendIn[0] = shape->detailBlendOut[0] = 0.15f;
+   struct Row
+   {
+      F32 intra;
+      F32 next;
+      F32 current;
+   };
+   for (const Row& row :
+        {Row{0.2f, (0.3f - 0.2f) / 0.15f, 1.0f}, Row{0.1f, 1.0f, 0.1f / 0.15f}, Row{0.31f, -1.0f, 1.0f}})
+   {
+      bin->kept.clear();
+      instance->setCurrentDetail(0, row.intra);
+      instance->draw(options);
+      F32 next = -1.0f;
+      F32 current = -1.0f;
+      for (const MeshRenderInst* inst : bin->kept)
+      {
+         if (inst->primitiveBuffer && inst->primitiveIndex >= U32(shape->meshes[1]->firstPrimitive) &&
+             inst->primitiveIndex <
+                 U32(shape->meshes[1]->firstPrimitive) + shape->meshes[1]->drawPrims.size())
+            next = inst->visibility;
+         if (inst->primitiveIndex == U32(shape->meshes[0]->firstPrimitive))
+            current = inst->visibility;
+      }
+      EXPECT_NEAR(next, row.next, 1e-5f) << row.intra;
+      EXPECT_NEAR(current, row.current, 1e-5f) << row.intra;
+      EXPECT_EQ(instance->currentFade(), 1.0f);
+   }
+}
+
+TEST_F(TSMeshRenderTest, TheInstancingVariantIsMadeOnceEvenWhenItFails)
+{
+   MaterialManager::createGlobal();
+   {
+      Material plain;
+      ReadyInstance source(plain);
+      // Without shaders the variant cannot be made; it is tried once and the null kept.
+      const U32 before = MaterialManager::get()->instances().size();
+      MatInstance* first = InstancingMaterialHook::instancingVariant(&source);
+      const U32 after = MaterialManager::get()->instances().size();
+      EXPECT_EQ(InstancingMaterialHook::instancingVariant(&source), first);
+      EXPECT_EQ(MaterialManager::get()->instances().size(), after);
+      EXPECT_LE(after, before + 1);
+      EXPECT_NE(source.findHook(InstancingMaterialHook::hookType()), nullptr);
+      EXPECT_EQ(InstancingMaterialHook::instancingVariant(nullptr), nullptr);
+   }
+   MaterialManager::destroyGlobal();
+}
+} // namespace

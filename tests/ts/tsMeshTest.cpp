@@ -1,0 +1,250 @@
+// Meshes: primitive packing, triangle counts, tangents, bounds, the vertex slice and the records a
+// mesh writes into its shape's 16-bit index buffer.
+
+#include "ts/tsMesh.h"
+#include "core/stream/memStream.h"
+#include "support/testSupport.h"
+#include "ts/tsDtsStreams.h"
+#include "ts/tsShape.h"
+#include "ts/tsShapeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using namespace TSShapeTest;
+
+struct Prim
+{
+   U32 first;
+   U32 count;
+   U32 word;
+};
+
+/// Writes a standard or sorted mesh record with the primitives and reads it back, so the reader's
+/// packing runs on them.
+std::unique_ptr<TSMesh> packed(U32 kind, const std::vector<Prim>& prims, const std::vector<U32>& indices,
+                               S32 version = 28)
+{
+   std::unique_ptr<TSMesh> source(TSMesh::createForKind(kind));
+   for (U32 i = 0; i < 8; i++)
+   {
+      source->positions.push_back(Point3F(F32(i), 0, 0));
+      source->normals.push_back(Point3F(0, 0, 1));
+   }
+   source->vertsPerFrame = 8;
+   for (const Prim& p : prims)
+      source->drawPrims.push_back(TSPrimitive{p.first, p.count, p.word});
+   for (U32 index : indices)
+      source->indexList.push_back(index);
+   // The reorder of triangle lists on writing needs no positions to stay out of the way.
+   source->positions.clear();
+   source->normals.clear();
+   const S32 savedWrite = TSShape::smVersion;
+   TSShape::smVersion = version;
+   TSDtsWriter writer;
+   source->writeRecord(writer);
+   TSShape::smVersion = savedWrite;
+
+   Vector<U32> body;
+   U32 start16 = 0, start8 = 0;
+   writer.assemble(body, start16, start8);
+   TSDtsReader reader;
+   EXPECT_TRUE(reader.setBody(body.address(), body.size(), start16, start8));
+   const S32 savedRead = TSShape::smReadVersion;
+   TSShape::smReadVersion = version;
+   std::unique_ptr<TSMesh> mesh(TSMesh::createForKind(kind));
+   TSMeshSharing sharing;
+   TSMeshSharedArrays mine;
+   mesh->readRecord(reader, sharing, mine);
+   TSShape::smReadVersion = savedRead;
+   EXPECT_FALSE(reader.failed()) << reader.failure();
+   return mesh;
+}
+
+std::vector<U32> indicesOf(const TSMesh& mesh)
+{
+   return std::vector<U32>(mesh.indexList.begin(), mesh.indexList.end());
+}
+
+TEST(TSMeshTest, StripsOfOneMaterialJoin)
+{
+   const U32 strip = TSPrimitive::Strip;
+   // (a, b, c) and (d, e, f): an odd strip joins with three entries.
+   auto mesh = packed(0, {{0, 3, strip}, {3, 3, strip}}, {0, 1, 2, 3, 4, 5});
+   ASSERT_EQ(mesh->drawPrims.size(), 1u);
+   EXPECT_EQ(indicesOf(*mesh), (std::vector<U32>{0, 1, 2, 2, 2, 3, 3, 4, 5}));
+   EXPECT_EQ(mesh->drawPrims[0].indexCount, 9u);
+   // After a strip of four, two entries join.
+   mesh = packed(0, {{0, 4, strip}, {4, 3, strip}}, {0, 1, 2, 7, 3, 4, 5});
+   EXPECT_EQ(indicesOf(*mesh), (std::vector<U32>{0, 1, 2, 7, 7, 3, 3, 4, 5}));
+   // Another material starts a new primitive.
+   mesh = packed(0, {{0, 3, strip}, {3, 3, strip | 1}}, {0, 1, 2, 3, 4, 5});
+   EXPECT_EQ(mesh->drawPrims.size(), 2u);
+}
+
+TEST(TSMeshTest, ShortStripsAndListsPackByKind)
+{
+   const U32 strip = TSPrimitive::Strip;
+   // A strip of two entries gives no triangles but leaves empty primitives in a standard mesh.
+   auto mesh = packed(0, {{0, 2, strip}}, {0, 1});
+   ASSERT_GE(mesh->drawPrims.size(), 1u);
+   for (const TSPrimitive& p : mesh->drawPrims)
+      EXPECT_EQ(p.indexCount, 0u);
+   EXPECT_EQ(mesh->countTriangles(), 0u);
+
+   // Lists of one material and window merge in a standard mesh, not in a sorted one.
+   const std::vector<Prim> lists = {{0, 3, 2}, {3, 3, 2}};
+   const std::vector<U32> indices = {0, 1, 2, 3, 4, 5};
+   EXPECT_EQ(packed(TSMesh::StandardKind, lists, indices)->drawPrims.size(), 1u);
+   EXPECT_EQ(packed(TSMesh::SortedKind, lists, indices)->drawPrims.size(), 2u);
+
+   // A list whose count is no multiple of three keeps only its whole triangles.
+   mesh = packed(0, {{0, 5, 0}}, {0, 1, 2, 3, 4});
+   EXPECT_EQ(indicesOf(*mesh), (std::vector<U32>{0, 1, 2}));
+}
+
+TEST(TSMeshTest, OldSixteenBitRecordsWidenWithoutSign)
+{
+   // Version 25 reads 16-bit starts, counts and indices: 40000 stays 40000.
+   auto mesh = packed(0, {{0, 3, 0}}, {40000, 1, 2}, 25);
+   EXPECT_EQ(indicesOf(*mesh), (std::vector<U32>{40000, 1, 2}));
+}
+
+TEST(TSMeshTest, CountsTrianglesByDrawingMode)
+{
+   TSMesh mesh;
+   for (U32 i : {0u, 1u, 1u, 2u, 3u})
+      mesh.indexList.push_back(i);
+   struct Row
+   {
+      U32 word;
+      U32 count;
+      U32 triangles;
+   };
+   for (const Row& row : {Row{0, 5, 1}, Row{TSPrimitive::Strip, 5, 1}, Row{TSPrimitive::Strip, 3, 0},
+                          Row{TSPrimitive::Fan, 5, 3}, Row{0xC0000000u, 5, 0}})
+   {
+      mesh.drawPrims.clear();
+      mesh.drawPrims.push_back(TSPrimitive{0, row.count, row.word});
+      EXPECT_EQ(mesh.countTriangles(), row.triangles) << std::hex << row.word << " " << row.count;
+   }
+}
+
+TEST(TSMeshTest, TangentsSurviveDegenerateUVs)
+{
+   std::unique_ptr<TSMesh> mesh(
+       makeListMesh({Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)}, {0, 1, 2}));
+   for (Point2F& uv : mesh->uvs)
+      uv = Point2F(0.5f, 0.5f);
+   mesh->generateTangents(mesh->positions, mesh->normals);
+   ASSERT_EQ(mesh->tangentFrames.size(), 3u);
+   for (const Point4F& t : mesh->tangentFrames)
+   {
+      EXPECT_TRUE(std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z));
+      EXPECT_TRUE(t.w == 1.0f || t.w == -1.0f);
+   }
+
+   // With proper UVs the tangent runs along +u.
+   mesh->uvs[0] = Point2F(0, 0);
+   mesh->uvs[1] = Point2F(1, 0);
+   mesh->uvs[2] = Point2F(0, 1);
+   mesh->generateTangents(mesh->positions, mesh->normals);
+   EXPECT_NEAR(mesh->tangentFrames[0].x, 1.0f, 1e-6f);
+   EXPECT_EQ(mesh->tangentFrames[0].w, 1.0f);
+}
+
+TEST(TSMeshTest, BoundsOfOneFrameOrAll)
+{
+   TSMesh mesh;
+   for (U32 i = 0; i < 8; i++)
+      mesh.positions.push_back(Point3F(F32(i), F32(i % 2), 0));
+   mesh.vertsPerFrame = 4;
+   Box3F box;
+   Point3F middle;
+   F32 radius = 0.0f;
+   mesh.measureBounds(MatrixF::Identity, box, 1, &middle, &radius);
+   EXPECT_EQ(box.minExtents, Point3F(4, 0, 0));
+   EXPECT_EQ(box.maxExtents, Point3F(7, 1, 0));
+   EXPECT_EQ(middle, Point3F(5.5f, 0.5f, 0));
+   EXPECT_NEAR(radius, std::sqrt(1.5f * 1.5f + 0.25f), 1e-6f);
+   mesh.measureBounds(MatrixF::Identity, box, -1, nullptr, nullptr);
+   EXPECT_EQ(box.minExtents.x, 0.0f);
+   // A frame past the vertices measures nothing.
+   mesh.measureBounds(MatrixF::Identity, box, 5, &middle, &radius);
+   EXPECT_EQ(box.maxExtents, Point3F(0, 0, 0));
+   EXPECT_EQ(radius, 0.0f);
+}
+
+TEST(TSMeshTest, PrimitiveRecordsUseTheWindowOfTheFirstIndex)
+{
+   TSMesh mesh;
+   mesh.vertexCount = 70100;
+   for (U32 index : {70000u, 70001u, 70002u, 1u, 2u, 3u})
+      mesh.indexList.push_back(index);
+   mesh.drawPrims.push_back(TSPrimitive{0, 3, 0});
+   mesh.drawPrims.push_back(TSPrimitive{3, 3, TSPrimitive::Strip});
+   GFXPrimitive records[2];
+   U16 indices[6];
+   mesh.fillPrimitiveRecords(100, 10, records, indices);
+   EXPECT_EQ(records[0].startVertex, 100u + 65536u);
+   EXPECT_EQ(records[0].startIndex, 10u);
+   EXPECT_EQ(records[0].numPrimitives, 1u);
+   EXPECT_EQ(records[0].numVertices, 70100u - 65536u);
+   EXPECT_EQ(indices[0], 4464);
+   EXPECT_EQ(records[1].type, GFXTriangleStrip);
+   EXPECT_EQ(records[1].startVertex, 100u);
+   EXPECT_EQ(records[1].numPrimitives, 1u);
+   EXPECT_EQ(records[1].numVertices, 65536u);
+}
+
+TEST(TSMeshTest, PrimitivesOutsideTheirWindowDrawNothingWithOneWarning)
+{
+   TSMesh mesh;
+   mesh.vertexCount = 70000;
+   for (U32 index : {0u, 1u, 65536u, 2u, 3u, 69999u, 5u, 6u, 7u, 5u, 6u, 7u})
+      mesh.indexList.push_back(index);
+   mesh.drawPrims.push_back(TSPrimitive{0, 3, 0});
+   mesh.drawPrims.push_back(TSPrimitive{3, 3, 0});
+   mesh.drawPrims.push_back(TSPrimitive{6, 3, TSPrimitive::Fan});
+   mesh.drawPrims.push_back(TSPrimitive{9, 3, 0});
+   GFXPrimitive records[4];
+   U16 indices[12];
+   VL2Test::ConsoleCapture console;
+   mesh.fillPrimitiveRecords(0, 0, records, indices);
+   EXPECT_EQ(records[0].numPrimitives, 0u);
+   EXPECT_EQ(records[1].numPrimitives, 0u);
+   EXPECT_EQ(records[2].numPrimitives, 0u);
+   EXPECT_EQ(records[3].numPrimitives, 1u);
+   U32 warnings = 0;
+   for (const std::string& line : console.lines())
+      warnings += line.find("TSMesh::fillPrimitiveRecords") != std::string::npos;
+   EXPECT_EQ(warnings, 1u);
+}
+
+TEST(TSMeshTest, DroppingVectorsKeepsTheColourFlag)
+{
+   std::unique_ptr<TSMesh> mesh(
+       makeListMesh({Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)}, {0, 1, 2}));
+   mesh->vertexColors.push_back(ColorI(1, 2, 3, 4));
+   mesh->dropSourceArrays();
+   EXPECT_TRUE(mesh->positions.empty());
+   EXPECT_TRUE(mesh->hasFlag(TSMesh::FlagColors));
+   EXPECT_FALSE(mesh->hasFlag(TSMesh::FlagUV2));
+   EXPECT_TRUE(mesh->carriesColors());
+}
+
+TEST(TSMeshTest, NormalCodesKeepTheGivenRows)
+{
+   EXPECT_EQ(TSMesh::normalCode(0), Point3F(0.565061f, -0.270644f, -0.779396f));
+   EXPECT_EQ(TSMesh::normalCode(255), Point3F(0.194979f, -0.05912f, 0.979024f));
+   for (U32 code = 0; code < 256; code++)
+   {
+      EXPECT_NEAR(TSMesh::normalCode(U8(code)).len(), 1.0f, 1e-5f) << code;
+      EXPECT_EQ(TSMesh::encodeNormal(TSMesh::normalCode(U8(code))), code);
+   }
+}
+} // namespace

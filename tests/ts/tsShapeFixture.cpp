@@ -1,0 +1,378 @@
+#include "ts/tsShapeFixture.h"
+
+#include "core/stream/memStream.h"
+#include "support/testSupport.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsSkinMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace TSShapeTest
+{
+namespace
+{
+std::vector<Point3F> cubeCorners()
+{
+   std::vector<Point3F> corners;
+   for (F32 z : {-1.0f, 1.0f})
+      for (F32 y : {-1.0f, 1.0f})
+         for (F32 x : {-1.0f, 1.0f})
+            corners.push_back(Point3F(x, y, z));
+   return corners;
+}
+
+void fillMesh(TSMesh* mesh, const std::vector<Point3F>& positions, const Box3F& box)
+{
+   for (const Point3F& p : positions)
+   {
+      mesh->positions.push_back(p);
+      Point3F n = p;
+      n.normalize();
+      mesh->normals.push_back(n);
+      mesh->uvs.push_back(Point2F(p.x * 0.5f + 0.5f, p.y * 0.5f + 0.5f));
+   }
+   mesh->vertsPerFrame = S32(positions.size());
+   mesh->vertexCount = U32(positions.size());
+   mesh->frameCount = 1;
+   mesh->matFrameCount = 1;
+   mesh->bounds = box;
+   mesh->center = box.getCenter();
+   mesh->radius = 1.75f;
+}
+
+void addPrimitive(TSMesh* mesh, U32 materialWord, const std::vector<U32>& indices)
+{
+   TSPrimitive p;
+   p.firstIndex = mesh->indexList.size();
+   p.indexCount = U32(indices.size());
+   p.materialWord = materialWord;
+   for (U32 index : indices)
+      mesh->indexList.push_back(index);
+   mesh->drawPrims.push_back(p);
+}
+
+S32 addName(TSShape& shape, const char* text)
+{
+   shape.names.push_back(TSShape::internName(text));
+   return S32(shape.names.size()) - 1;
+}
+
+TSShape::Detail detail(S32 name, S32 objectDetail, F32 size)
+{
+   TSShape::Detail level;
+   level.nameIndex = name;
+   level.subShape = 0;
+   level.objectDetail = objectDetail;
+   level.size = size;
+   return level;
+}
+
+PackedQuat packed(F32 x, F32 y, F32 z, F32 w)
+{
+   PackedQuat q;
+   q.fromFloatQuat(RotationQuatF(x, y, z, w));
+   return q;
+}
+} // namespace
+
+TSMesh* makeListMesh(const std::vector<Point3F>& positions, const std::vector<U32>& indices, U32 material)
+{
+   TSMesh* mesh = new TSMesh();
+   Box3F box(Point3F(1e31f, 1e31f, 1e31f), Point3F(-1e31f, -1e31f, -1e31f));
+   for (const Point3F& p : positions)
+      box.extend(p);
+   fillMesh(mesh, positions, box);
+   for (Point3F& n : mesh->normals)
+      n.set(0.0f, 0.0f, 1.0f);
+   addPrimitive(mesh, material, indices);
+   return mesh;
+}
+
+std::unique_ptr<TSShape> makeFixtureShape()
+{
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = *shape;
+   const Box3F unit(Point3F(-1, -1, -1), Point3F(1, 1, 1));
+   const Box3F flat(Point3F(-1, 0, -1), Point3F(1, 0, 1));
+
+   const S32 root = addName(s, "root");
+   const S32 mid = addName(s, "mid");
+   const S32 tip = addName(s, "Bip01 Tip");
+   s.nodes.setSize(3);
+   s.nodes[0].nameIndex = root;
+   s.nodes[1].nameIndex = mid;
+   s.nodes[1].parentIndex = 0;
+   s.nodes[2].nameIndex = tip;
+   s.nodes[2].parentIndex = 1;
+   s.rootPoseRotations.push_back(PackedQuat());
+   s.rootPoseRotations.push_back(packed(0, 0, 0.7071068f, 0.7071068f));
+   s.rootPoseRotations.push_back(packed(0, 0.5f, 0, 0.8660254f));
+   s.rootPoseTranslations.push_back(Point3F(0, 0, 0));
+   s.rootPoseTranslations.push_back(Point3F(0, 0, 1));
+   s.rootPoseTranslations.push_back(Point3F(0.5f, 0, 0.25f));
+
+   // Box: three detail meshes.
+   const std::vector<Point3F> cube = cubeCorners();
+   TSMesh* box0 = new TSMesh();
+   fillMesh(box0, cube, unit);
+   for (U32 i = 0; i < 8; i++)
+   {
+      box0->uvs2.push_back(Point2F(0.25f * F32(i), 0.5f));
+      box0->vertexColors.push_back(ColorI(U8(32 * i), U8(255 - 32 * i), U8(i & 1 ? 255 : 0), U8(255 - i)));
+   }
+   addPrimitive(box0, 0, {0, 1, 2, 2, 1, 3});
+   addPrimitive(box0, 0, {4, 5, 6, 6, 5, 7});
+   addPrimitive(box0, 1, {0, 4, 1});
+   TSMesh* box1 = new TSMesh();
+   fillMesh(box1, cube, unit);
+   box1->typeWord |= TSMesh::FlagBillboard;
+   addPrimitive(box1, TSPrimitive::Strip, {0, 1, 2, 3, 4, 5, 6, 7});
+   TSMesh* box2 = new TSMesh();
+   fillMesh(box2, cube, unit);
+   addPrimitive(box2, 0, {0, 1, 2, 2, 1, 3, 4, 5, 6});
+
+   // Panel: a sorted mesh, which packs and draws like a standard one.
+   TSSortedMesh* panel = new TSSortedMesh();
+   fillMesh(panel, {Point3F(-1, 0, -1), Point3F(1, 0, -1), Point3F(-1, 0, 1), Point3F(1, 0, 1)}, flat);
+   addPrimitive(panel, 1, {0, 1, 2});
+   addPrimitive(panel, 1, {2, 1, 3});
+   TSSortedMesh::Cluster cluster = {{0, 1, 2, 3, 4, 5, 6, 7}};
+   panel->clusterRecords.push_back(cluster);
+   panel->sortList1.push_back(0);
+   panel->sortList3.push_back(7);
+   panel->depthFlag = true;
+
+   TSMesh* col = new TSMesh();
+   fillMesh(col, cube, unit);
+   addPrimitive(col, TSPrimitive::NoMaterial, {0, 1, 2, 2, 1, 3});
+
+   // The skin: five influences on each of four vertices, bones on nodes 0, 1, 2, 1, 2.
+   TSSkinMesh* skin = new TSSkinMesh();
+   fillMesh(skin, {Point3F(-1, 0, -1), Point3F(1, 0, -1), Point3F(-1, 0, 1), Point3F(1, 0, 1)}, flat);
+   addPrimitive(skin, 0, {0, 1, 2, 2, 1, 3});
+   const S32 boneNodes[5] = {0, 1, 2, 1, 2};
+   const F32 weights[5] = {0.4f, 0.25f, 0.15f, 0.125f, 0.075f};
+   for (U32 b = 0; b < 5; b++)
+   {
+      skin->boneNodes.push_back(boneNodes[b]);
+      MatrixF bind;
+      bind.setPosition(Point3F(0.25f * F32(b), 0, -0.5f));
+      skin->bindTransforms.push_back(bind);
+   }
+   for (S32 v = 0; v < 4; v++)
+      for (S32 b = 0; b < 5; b++)
+      {
+         skin->influenceVertices.push_back(v);
+         skin->influenceBones.push_back(b);
+         skin->influenceWeights.push_back(weights[b]);
+      }
+
+   s.meshes.push_back(box0);
+   s.meshes.push_back(box1);
+   s.meshes.push_back(box2);
+   s.meshes.push_back(panel);
+   s.meshes.push_back(nullptr);
+   s.meshes.push_back(nullptr);
+   s.meshes.push_back(nullptr);
+   s.meshes.push_back(col);
+   s.meshes.push_back(skin);
+
+   const S32 boxName = addName(s, "Box");
+   const S32 panelName = addName(s, "Panel");
+   const S32 colName = addName(s, "Col");
+   auto object = [&](S32 name, S32 node, S32 first, S32 count)
+   {
+      TSShape::Object o;
+      o.nameIndex = name;
+      o.nodeIndex = node;
+      o.firstMesh = first;
+      o.meshCount = count;
+      s.objects.push_back(o);
+   };
+   object(boxName, 1, 0, 3);
+   object(panelName, 2, 3, 1);
+   object(colName, 0, 4, 4);
+   object(-1, -1, 8, 1);
+   s.subShapeNodeStart.push_back(0);
+   s.subShapeNodeCount.push_back(3);
+   s.subShapeObjectStart.push_back(0);
+   s.subShapeObjectCount.push_back(4);
+   for (U32 i = 0; i < 4; i++)
+      s.objectStates.push_back(TSShape::ObjectState());
+
+   s.detailLevels.push_back(detail(addName(s, "detail32"), 0, 32.0f));
+   s.detailLevels.push_back(detail(addName(s, "detail8"), 1, 8.0f));
+   s.detailLevels.push_back(detail(addName(s, "detail2"), 2, 2.0f));
+   s.detailLevels.push_back(detail(addName(s, "Collision-1"), 3, -1.0f));
+
+   // Keys: walk animates nodes 1 and 2 over three keyframes, scaling node 1 uniformly.
+   TSShape::AnimationData& a = *s.animation;
+   for (U32 k = 0; k < 3; k++)
+      a.keyRotations.push_back(packed(0, 0, std::sin(0.2f * F32(k)), std::cos(0.2f * F32(k))));
+   for (U32 k = 0; k < 3; k++)
+      a.keyRotations.push_back(packed(std::sin(0.3f * F32(k)), 0, 0, std::cos(0.3f * F32(k))));
+   for (U32 k = 0; k < 3; k++)
+      a.keyTranslations.push_back(Point3F(0, 0.1f * F32(k), 1));
+   for (U32 k = 0; k < 3; k++)
+      a.keyTranslations.push_back(Point3F(0.5f, 0, 0.25f * F32(k + 1)));
+   for (F32 scale : {1.0f, 1.5f, 2.0f})
+      a.keyUniformScales.push_back(scale);
+   a.groundTranslations.push_back(Point3F(0, 0.5f, 0));
+   a.groundTranslations.push_back(Point3F(0, 1, 0));
+   a.groundRotations.push_back(PackedQuat());
+   a.groundRotations.push_back(packed(0, 0, 0.1564345f, 0.9876883f));
+   a.triggers.push_back(TSShape::Trigger{0x80000001u, 0.25f});
+   a.triggers.push_back(TSShape::Trigger{0x00000001u, 0.75f});
+   s.objectStates.push_back(TSShape::ObjectState{1.0f, 0, 0});
+   s.objectStates.push_back(TSShape::ObjectState{0.5f, 1, 0});
+
+   TSShape::Sequence walk;
+   walk.nameIndex = addName(s, "walk");
+   walk.flags = TSShape::Cyclic | TSShape::MakePath | TSShape::UniformScale;
+   walk.numKeyframes = 3;
+   walk.duration = 1.5f;
+   walk.priority = 1;
+   walk.numGroundFrames = 2;
+   walk.numTriggers = 2;
+   walk.startTime = 0.5f;
+   walk.rotationMatters.set(1);
+   walk.rotationMatters.set(2);
+   walk.translationMatters = walk.rotationMatters;
+   walk.scaleMatters.set(1);
+   walk.computeDirtyFlags();
+   a.sequences.push_back(walk);
+   TSShape::Sequence wave;
+   wave.nameIndex = addName(s, "wave");
+   wave.flags = TSShape::Blend;
+   wave.numKeyframes = 2;
+   wave.duration = 0.5f;
+   wave.baseObjectState = 4;
+   wave.visMatters.set(0);
+   wave.frameMatters.set(0);
+   wave.computeDirtyFlags();
+   a.sequences.push_back(wave);
+
+   const char* materialNames[2] = {"red", "green"};
+   const U32 flags[2] = {3, 7};
+   const S32 c1[2] = {0, 1};
+   const S32 c2[2] = {-1, 0};
+   const S32 c3[2] = {-1, -1};
+   const F32 fa[2] = {0.5f, 1.5f};
+   const F32 fb[2] = {2.0f, 0.25f};
+   s.materialList = std::make_shared<TSMaterialList>(2, materialNames, flags, c1, c2, c3, fa, fb);
+
+   s.radius = 2.5f;
+   s.auxRadius = 2.25f;
+   s.center.set(0, 0, 0.5f);
+   s.bounds = Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 2));
+   s.exporterVersion = 3;
+   s.rebuildDetailLookup();
+   s.rebuildDerivedData();
+   return shape;
+}
+
+std::unique_ptr<TSShape> makeCubeShape(bool withMaterial)
+{
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = *shape;
+   s.names.push_back(TSShape::internName("root"));
+   s.names.push_back(TSShape::internName("Cube"));
+   s.names.push_back(TSShape::internName("detail2"));
+   s.nodes.setSize(1);
+   s.nodes[0].nameIndex = 0;
+   s.rootPoseRotations.push_back(PackedQuat());
+   s.rootPoseTranslations.push_back(Point3F());
+   TSMesh* mesh = new TSMesh();
+   const std::vector<Point3F> cube = cubeCorners();
+   for (const Point3F& p : cube)
+      mesh->positions.push_back(p * 0.5f);
+   // Six faces, outward normals per corner (shared corners: the corner direction).
+   for (const Point3F& p : cube)
+   {
+      Point3F n = p;
+      n.normalize();
+      mesh->normals.push_back(n);
+      mesh->uvs.push_back(Point2F(p.x * 0.5f + 0.5f, p.z * 0.5f + 0.5f));
+   }
+   mesh->vertsPerFrame = 8;
+   mesh->vertexCount = 8;
+   mesh->frameCount = mesh->matFrameCount = 1;
+   mesh->bounds = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
+   mesh->radius = 0.866f;
+   addPrimitive(mesh, withMaterial ? 0u : U32(TSPrimitive::NoMaterial),
+                {0, 2, 1, 1, 2, 3, 4, 5, 6, 6, 5, 7, 0, 1, 4, 4, 1, 5,
+                 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 5, 3, 7});
+   s.meshes.push_back(mesh);
+   TSShape::Object object;
+   object.nameIndex = 1;
+   object.nodeIndex = 0;
+   object.firstMesh = 0;
+   object.meshCount = 1;
+   s.objects.push_back(object);
+   s.objectStates.push_back(TSShape::ObjectState());
+   s.subShapeNodeStart.push_back(0);
+   s.subShapeNodeCount.push_back(1);
+   s.subShapeObjectStart.push_back(0);
+   s.subShapeObjectCount.push_back(1);
+   TSShape::Detail level = detail(2, 0, 2.0f);
+   s.detailLevels.push_back(level);
+   const char* name = "cubeMat";
+   const U32 flags = 3;
+   const S32 c1 = 0, c2 = -1, c3 = -1;
+   const F32 one = 1.0f;
+   s.materialList = std::make_shared<TSMaterialList>(1, &name, &flags, &c1, &c2, &c3, &one, &one);
+   s.radius = 0.866f;
+   s.auxRadius = 0.866f;
+   s.bounds = mesh->bounds;
+   s.rebuildDetailLookup();
+   s.rebuildDerivedData();
+   return shape;
+}
+
+std::string writeShape(TSShape& shape, bool old)
+{
+   MemStream stream(4096, true, true);
+   if (!shape.writeDts(stream, old))
+      return std::string();
+   std::string bytes(stream.totalSize(), '\0');
+   stream.seek(0);
+   stream.readBytes(U32(bytes.size()), bytes.data());
+   return bytes;
+}
+
+std::unique_ptr<TSShape> readShape(const std::string& bytes)
+{
+   std::vector<char> copy(bytes.begin(), bytes.end());
+   MemStream stream(U32(copy.size()), copy.data(), true, false);
+   auto shape = std::make_unique<TSShape>();
+   if (!shape->readDts(stream))
+      return nullptr;
+   return shape;
+}
+
+int runDtsfix(const std::vector<std::string>& args, std::string* output)
+{
+   std::vector<std::string> argv = {"/usr/bin/python3",
+                                    std::string(VL2_SOURCE_DIR) + "/tests/tools/dtsfix.py"};
+   argv.insert(argv.end(), args.begin(), args.end());
+   return VL2Test::runProgram(argv, output);
+}
+
+bool dtsfixAvailable()
+{
+   return VL2Test::runProgram({"/usr/bin/python3", "-c", "import struct, json"}) == 0;
+}
+
+void setModifyTime(const std::string& path, time_t seconds)
+{
+   struct timespec times[2];
+   times[0].tv_sec = seconds;
+   times[0].tv_nsec = 0;
+   times[1] = times[0];
+   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+} // namespace TSShapeTest

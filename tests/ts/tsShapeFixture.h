@@ -1,0 +1,46 @@
+#pragma once
+
+// Shapes the shape tests share, built in memory, and helpers that write and read them.
+
+#include "ts/tsShape.h"
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSMesh;
+class TSSkinMesh;
+
+namespace TSShapeTest
+{
+/// The shape of the round trips: nodes "root", "mid" and "Bip01 Tip"; the object "Box" with three
+/// detail meshes (a coloured cube with a second UV set, strips, lists), "Panel" with a sorted mesh,
+/// "Col" with a mesh at "Collision-1" only, and an unnamed skin of five influences a vertex; the
+/// sequences "walk" (rotations, translations and uniform scales, two triggers, two ground frames,
+/// cyclic and path-tracking) and "wave" (a blend with visibility and frame keys); two materials.
+/// Derived data are built (with no device unless one is current).
+std::unique_ptr<TSShape> makeFixtureShape();
+
+/// A unit cube (one object "Cube" on node "root", one detail "detail2" of size 2) whose triangles use
+/// one material "cubeMat", or no material.
+std::unique_ptr<TSShape> makeCubeShape(bool withMaterial = true);
+
+/// A standard mesh of the given vertices and triangle-list indices (material 0), with normals +z.
+TSMesh* makeListMesh(const std::vector<Point3F>& positions, const std::vector<U32>& indices,
+                     U32 material = 0);
+
+/// The bytes of a shape written as version 28, or 24 with 'old'.
+std::string writeShape(TSShape& shape, bool old = false);
+/// A shape read from bytes; null when the reader refuses them.
+std::unique_ptr<TSShape> readShape(const std::string& bytes);
+
+/// Runs tests/tools/dtsfix.py with the arguments; its exit status, standard output in 'output'.
+int runDtsfix(const std::vector<std::string>& args, std::string* output = nullptr);
+/// Whether python3 can run the tool on this machine.
+bool dtsfixAvailable();
+
+/// Sets a file's access and modification times to 'seconds' after the epoch (a test failure when
+/// the file cannot be touched).
+void setModifyTime(const std::string& path, time_t seconds);
+} // namespace TSShapeTest

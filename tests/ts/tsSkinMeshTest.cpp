@@ -1,0 +1,156 @@
+// Skinned meshes: the influence table with its limit of eight influences a vertex, the packed bone
+// groups, and bone matrices.
+
+#include "ts/tsSkinMesh.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+struct Influence
+{
+   S32 vertex;
+   S32 bone;
+   F32 weight;
+};
+
+void setInfluences(TSSkinMesh& skin, const std::vector<Influence>& influences)
+{
+   for (const Influence& i : influences)
+   {
+      skin.influenceVertices.push_back(i.vertex);
+      skin.influenceBones.push_back(i.bone);
+      skin.influenceWeights.push_back(i.weight);
+   }
+}
+
+U32 warningsOf(const VL2Test::ConsoleCapture& console)
+{
+   U32 count = 0;
+   for (const std::string& line : console.lines())
+      count += line.find("too many bone weights - limiting to the largest 8 influences") != std::string::npos;
+   return count;
+}
+
+TEST(TSSkinMeshTest, AVertexKeepsItsEightLargestInfluencesRenormalised)
+{
+   struct Row
+   {
+      bool ascending;
+      F32 smallestKept;
+   };
+   for (const Row& row : {Row{true, 10.0f}, Row{false, 10.0f}})
+   {
+      TSSkinMesh skin;
+      std::vector<Influence> influences;
+      for (S32 k = 1; k <= 17; k++)
+      {
+         const S32 weight = row.ascending ? k : 18 - k;
+         influences.push_back(Influence{0, weight, F32(weight)});
+      }
+      // A second vertex below the limit is renormalised too.
+      influences.push_back(Influence{1, 0, 2.0f});
+      influences.push_back(Influence{1, 1, 2.0f});
+      setInfluences(skin, influences);
+      VL2Test::ConsoleCapture console;
+      skin.buildInfluenceTable();
+      EXPECT_EQ(warningsOf(console), 1u);
+      ASSERT_EQ(skin.influenceTable.size(), 2u);
+      const TSSkinMesh::VertexInfluences& first = skin.influenceTable[0];
+      ASSERT_EQ(first.count, 8);
+      std::vector<S32> bones(first.bones, first.bones + 8);
+      std::sort(bones.begin(), bones.end());
+      EXPECT_EQ(bones, (std::vector<S32>{10, 11, 12, 13, 14, 15, 16, 17}));
+      F32 sum = 0.0f;
+      for (S32 k = 0; k < 8; k++)
+         sum += first.weights[k];
+      EXPECT_NEAR(sum, 1.0f, 1e-6f);
+      EXPECT_NEAR(skin.influenceTable[1].weights[0], 0.5f, 1e-6f);
+      EXPECT_EQ(skin.maxInfluences, 8);
+      EXPECT_EQ(skin.maxVertexInfluences(), 8);
+   }
+}
+
+TEST(TSSkinMeshTest, OnlyConsecutiveInfluencesMergeAndEmptyOnesAreIgnored)
+{
+   TSSkinMesh skin;
+   setInfluences(skin,
+                 {{3, 0, 0.5f}, {4, 1, 1.0f}, {3, 2, 0.5f}, {5, 0, 0.0f}, {-1, 0, 1.0f}, {6, -1, 1.0f}});
+   skin.buildInfluenceTable();
+   ASSERT_EQ(skin.influenceTable.size(), 3u);
+   EXPECT_EQ(skin.influenceTable[0].vertex, 3);
+   EXPECT_EQ(skin.influenceTable[1].vertex, 4);
+   EXPECT_EQ(skin.influenceTable[2].vertex, 3);
+   EXPECT_EQ(skin.maxInfluences, 1);
+   // Built once: new lists change nothing until the mesh is prepared for editing.
+   setInfluences(skin, {{7, 0, 1.0f}});
+   skin.buildInfluenceTable();
+   EXPECT_EQ(skin.influenceTable.size(), 3u);
+}
+
+TEST(TSSkinMeshTest, FiveInfluencesFillTwoBoneGroups)
+{
+   TSSkinMesh skin;
+   for (U32 i = 0; i < 2; i++)
+   {
+      skin.positions.push_back(Point3F(F32(i), 0, 0));
+      skin.normals.push_back(Point3F(0, 0, 1));
+   }
+   setInfluences(skin, {{0, 1, 0.3f}, {0, 2, 0.2f}, {0, 3, 0.2f}, {0, 4, 0.2f}, {0, 260, 0.1f}});
+   skin.buildInfluenceTable();
+   EXPECT_EQ(skin.maxInfluences, 5);
+
+   // A 48-byte vertex with two bone groups after it.
+   const U32 size = 48 + 40;
+   std::vector<U8> bytes(size * 2, 0xEE);
+   skin.vertexCount = 2;
+   skin.vertexSize = size;
+   skin.vertexView.set(bytes.data(), size, 2, -1, 48, false);
+   skin.packVertexData();
+   const U8* group1 = bytes.data() + 48 + 20;
+   // The fifth bone keeps its low 8 bits (260 -> 4); the rest of the group is bone 0, weight 0.
+   EXPECT_EQ(group1[0], 4);
+   EXPECT_EQ(group1[1], 0);
+   F32 weights[4];
+   std::memcpy(weights, group1 + 4, 16);
+   EXPECT_FLOAT_EQ(weights[0], 0.1f);
+   EXPECT_EQ(weights[1], 0.0f);
+   EXPECT_EQ(weights[3], 0.0f);
+   // A vertex without influences keeps the first group's full weight on bone 0.
+   const U8* other = bytes.data() + size + 48;
+   F32 firstWeight;
+   std::memcpy(&firstWeight, other + 4, 4);
+   EXPECT_EQ(other[0], 0);
+   EXPECT_EQ(firstWeight, 1.0f);
+
+   // The lists read back from the packed groups.
+   skin.vertexView.bound = true;
+   skin.readBoneData();
+   EXPECT_EQ(skin.influenceVertices.size(), 6u);
+   EXPECT_EQ(skin.influenceBones[4], 4);
+}
+
+TEST(TSSkinMeshTest, BonesPastTheNodeTransformsKeepTheirMatrix)
+{
+   TSSkinMesh skin;
+   skin.boneNodes.push_back(0);
+   skin.boneNodes.push_back(5);
+   MatrixF bind;
+   bind.setPosition(Point3F(0, 0, -1));
+   skin.bindTransforms.push_back(bind);
+   skin.bindTransforms.push_back(bind);
+   Vector<MatrixF> nodes;
+   nodes.setSize(2);
+   nodes[0].setPosition(Point3F(1, 0, 0));
+   Vector<MatrixF> out;
+   out.setSize(2);
+   out[1].setPosition(Point3F(7, 7, 7));
+   skin.computeSkinMatrices(nodes, out);
+   EXPECT_EQ(out[0].getPosition(), Point3F(1, 0, -1));
+   EXPECT_EQ(out[1].getPosition(), Point3F(7, 7, 7));
+}
+} // namespace
