@@ -362,6 +362,12 @@ DefineSimMethod(GameConnection, isDemoRecording, bool, (), , 2, 2, "Whether the 
    return object->isRecordingDemo();
 }
 
+DefineSimMethod(GameConnection, listClassIDs, void, (), , 2, 2,
+                "Prints the network class ids of this connection's class group.")
+{
+   object->listClassIDs();
+}
+
 DefineEngineStaticFunction(GameConnection, engineTypeScope(GameConnection::staticGetType()),
                            getServerConnection, S32, (), , 1, 1,
                            "The id of the connection to the server, or -1 when there is none.")

@@ -226,3 +226,28 @@ TEST_F(GameConnectionTest, LifeCycleReportsPrintAndDropWithTheirReasons)
       }
    }
 }
+
+TEST_F(GameConnectionTest, ListClassIDsPrintsTheNetworkClassesOfItsGroupThatCanBeMade)
+{
+   GameConnection* connection = new GameConnection();
+   ASSERT_TRUE(connection->registerWithSim());
+   takeLines();
+   EXPECT_EQ(SimTest::callMethod(connection, {"listClassIDs"}), "");
+   const std::vector<std::string> lines = takeLines();
+   ASSERT_GE(lines.size(), 3u);
+   EXPECT_EQ(lines[0], "--------------- Class ID Listing ----------------");
+   EXPECT_EQ(lines[1], " id    |   name");
+   auto lineOf = [](const char* className)
+   {
+      char line[128];
+      std::snprintf(line, sizeof(line), "%7.7d| %s", AbstractClassRep::findByName(className)->mClassId[0],
+                    className);
+      return std::string(line);
+   };
+   for (const char* listed : {"GameBase", "GameBaseData", "SimDataBlockEvent", "SetMissionCRCEvent"})
+      EXPECT_NE(std::find(lines.begin(), lines.end(), lineOf(listed)), lines.end()) << listed;
+   // A class without a network class id is not listed.
+   for (const std::string& line : lines)
+      EXPECT_EQ(line.find("| GameConnection"), std::string::npos) << line;
+   connection->deleteObject();
+}
