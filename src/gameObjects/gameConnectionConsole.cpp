@@ -172,9 +172,10 @@ ConsoleMethod(GameConnection, setConnectArgs, void, 3, 17, "")
    object->setConnectArgs(U32(argc - 2), argv + 2);
 }
 
-ConsoleMethod(GameConnection, delete, void, 2, 3, "")
+DefineSimMethod(GameConnection, delete, void, (const char* reason), (""), 2, 3,
+                "Deletes the connection, giving the peer the reason (at most 255 characters).")
 {
-   object->setDisconnectReason(argc > 2 ? argv[2] : "");
+   object->setDisconnectReason(reason ? reason : "");
    object->deleteObject();
 }
 

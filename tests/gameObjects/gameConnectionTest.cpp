@@ -2,6 +2,7 @@
 // reports and the script face of connecting.
 
 #include "gameObjects/gameConnection.h"
+#include "console/scriptObjectTestSupport.h"
 #include "sim/netTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -250,4 +251,27 @@ TEST_F(GameConnectionTest, ListClassIDsPrintsTheNetworkClassesOfItsGroupThatCanB
    for (const std::string& line : lines)
       EXPECT_EQ(line.find("| GameConnection"), std::string::npos) << line;
    connection->deleteObject();
+}
+
+TEST_F(GameConnectionTest, TheExportsRefuseBeforeStartUpAndNameTheirMethod)
+{
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnGameConnection_delete"),
+                "virtual void delete(const char* reason)");
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnGameConnection_listClassIDs"), "virtual void listClassIDs()");
+   GameConnection* connection = new GameConnection();
+   ASSERT_TRUE(connection->registerWithSim());
+   SimObjectPtr<GameConnection> alive(connection);
+   typedef void (*DeleteExport)(EngineArgRecord<GameConnection*, const char*>);
+   DeleteExport deleteExport = DeleteExport(ConsoleTest::findExport("fnGameConnection_delete")->address());
+   ASSERT_FALSE(EngineAPI::isInitialized());
+   mCapture.clear();
+   deleteExport({connection, "bye"});
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "EngineAPI: Engine not initialized when calling GameConnection::delete"));
+   EXPECT_FALSE(alive.isNull());
+   {
+      ConsoleTest::EngineInitializedScope initialized;
+      deleteExport({connection, "bye"});
+   }
+   EXPECT_TRUE(alive.isNull());
 }
