@@ -5,8 +5,6 @@
 // The file lives in a memory volume.
 
 #include "console/simEvents.h"
-#include "core/memVolume.h"
-#include "core/stream/fileStream.h"
 #include "gameObjects/gameConnection.h"
 #include "netFuzzSupport.h"
 
@@ -16,28 +14,18 @@
 namespace
 {
 const char* const kDemoPath = "fuzzgamedemo:/input.dem";
-
-bool writeDemo(const uint8_t* data, size_t size)
-{
-   FileStream* file = FileStream::openNew(kDemoPath, Korvex::FS::File::Write);
-   if (!file)
-      return false;
-   const bool written = file->writeBytes(U32(size), data);
-   delete file;
-   return written;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
    startNetEngineForFuzzing();
-   Korvex::FS::mount("fuzzgamedemo", new Korvex::Mem::MemFileSystem("fuzzgamedemo:/"));
+   mountFuzzVolume("fuzzgamedemo");
    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   if (size > 64 * 1024 || !writeDemo(data, size))
+   if (size > 64 * 1024 || !writeFuzzFile(kDemoPath, data, size))
       return 0;
    GameConnection* connection = new GameConnection();
    connection->registerWithSim();

@@ -80,8 +80,12 @@ namespace
 class SoundDataBlockLoopback : public NetTransferTest::TransferLoopback
 {
 protected:
-   void startClientScript()
+   /// The sound server and one client, run until the client is done.
+   void runServerAndClient()
    {
+      ASSERT_TRUE(
+          launchServer("soundServer.cs", {"port=" + std::to_string(port), "gameFolder=" + serverFolder()})
+              .isAlive());
       client =
           &launchClient("soundClient.cs", {"port=" + std::to_string(port), "gameFolder=" + clientFolder()});
       ASSERT_TRUE(client->isAlive());
@@ -122,10 +126,7 @@ std::string tinyWave()
 TEST_F(SoundDataBlockLoopback, AProfileWhoseFileOnlyTheServerHasIsDownloadedThenLoads)
 {
    folder.write("server/sounds/beep.wav", tinyWave());
-   ASSERT_TRUE(
-       launchServer("soundServer.cs", {"port=" + std::to_string(port), "gameFolder=" + serverFolder()})
-           .isAlive());
-   startClientScript();
+   runServerAndClient();
    if (HasFatalFailure())
       return;
    EXPECT_EQ(client->linesWith("CLIENT connected 1 file 1").size(), 1u) << logs();
@@ -135,10 +136,7 @@ TEST_F(SoundDataBlockLoopback, AProfileWhoseFileOnlyTheServerHasIsDownloadedThen
 
 TEST_F(SoundDataBlockLoopback, AProfileWhoseFileIsNowhereDropsTheClientAfterOneRequest)
 {
-   ASSERT_TRUE(
-       launchServer("soundServer.cs", {"port=" + std::to_string(port), "gameFolder=" + serverFolder()})
-           .isAlive());
-   startClientScript();
+   runServerAndClient();
    if (HasFatalFailure())
       return;
    EXPECT_EQ(
