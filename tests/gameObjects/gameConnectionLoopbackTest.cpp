@@ -81,11 +81,11 @@ class SoundDataBlockLoopback : public NetTransferTest::TransferLoopback
 {
 protected:
    /// The sound server and one client, run until the client is done.
-   void runServerAndClient()
+   void runServerAndClient(std::vector<std::string> serverArguments = {})
    {
-      ASSERT_TRUE(
-          launchServer("soundServer.cs", {"port=" + std::to_string(port), "gameFolder=" + serverFolder()})
-              .isAlive());
+      serverArguments.push_back("port=" + std::to_string(port));
+      serverArguments.push_back("gameFolder=" + serverFolder());
+      ASSERT_TRUE(launchServer("soundServer.cs", serverArguments).isAlive());
       client =
           &launchClient("soundClient.cs", {"port=" + std::to_string(port), "gameFolder=" + clientFolder()});
       ASSERT_TRUE(client->isAlive());
@@ -145,5 +145,23 @@ TEST_F(SoundDataBlockLoopback, AProfileWhoseFileIsNowhereDropsTheClientAfterOneR
        1u)
        << logs();
    EXPECT_EQ(server->linesWith("No such file 'game:/sounds/beep.wav'.").size(), 1u) << logs();
+   EXPECT_TRUE(server->linesWith("SERVER datablocks done").empty()) << logs();
+}
+
+TEST_F(SoundDataBlockLoopback, AReferenceTheClientCannotResolveDropsItWithTheResolverText)
+{
+   folder.write("server/sounds/beep.wav", tinyWave());
+   folder.write("client/sounds/beep.wav", tinyWave());
+   runServerAndClient({"localDescription=1"});
+   if (HasFatalFailure())
+      return;
+   // The retried preload fails as the first did: the reference is not taken as no description.
+   EXPECT_EQ(client
+                 ->linesWith(
+                     "CLIENT error [sfxResolve - Could not resolve local SFXDescription datablock with name "
+                     "'ServerOnlyDescription']")
+                 .size(),
+             1u)
+       << logs();
    EXPECT_TRUE(server->linesWith("SERVER datablocks done").empty()) << logs();
 }
