@@ -26,6 +26,7 @@ initProjectedShadowPass();
 // then lists no driver) or without the FMOD libraries, the null device keeps sounds timed.
 if (!sfxCreateDevice("FMOD", "", false, 32))
    sfxCreateDevice("Null", "", false, 8);
+exec("core/scripts/audio.cs");
 
 function onGameWarmedUp()
 {

@@ -324,6 +324,24 @@ void GameConnection::onPacketDelivered(PacketNotifyRecord* note)
    Parent::onPacketDelivered(note);
 }
 
+void GameConnection::listClassIDs()
+{
+   Con::normalPrintf("--------------- Class ID Listing ----------------");
+   Con::normalPrintf(" id    |   name");
+   for (AbstractClassRep* rep = AbstractClassRep::first(); rep; rep = rep->nextClass)
+   {
+      const S32 id = rep->mClassId[netClassGroup()];
+      if (id < 0)
+         continue;
+      // Only classes that can be made are listed: one instance is made to find out.
+      ConsoleObject* instance = rep->create();
+      if (!instance)
+         continue;
+      delete instance;
+      Con::normalPrintf("%7.7d| %s", id, rep->getClassName());
+   }
+}
+
 void GameConnection::checkLagging()
 {
    const S32 silence = S32(Sim::currentTime()) - mLastPacketDeliveredTime;

@@ -198,6 +198,9 @@ public:
    /// milliseconds without an acknowledged packet count as lag).
    void checkLagging();
    bool isLagging() const { return mLagging; }
+   /// Prints every class that can be made and has a network class id in this connection's class
+   /// group, with that id, in the order of the class list.
+   void listClassIDs();
    U32 missionCRC() const { return mMissionCRC; }
 
    /// "$pref::Net::LagThreshold".

@@ -172,9 +172,10 @@ ConsoleMethod(GameConnection, setConnectArgs, void, 3, 17, "")
    object->setConnectArgs(U32(argc - 2), argv + 2);
 }
 
-ConsoleMethod(GameConnection, delete, void, 2, 3, "")
+DefineSimMethod(GameConnection, delete, void, (const char* reason), (""), 2, 3,
+                "Deletes the connection, giving the peer the reason (at most 255 characters).")
 {
-   object->setDisconnectReason(argc > 2 ? argv[2] : "");
+   object->setDisconnectReason(reason ? reason : "");
    object->deleteObject();
 }
 
@@ -360,6 +361,12 @@ DefineSimMethod(GameConnection, isDemoPlaying, bool, (), , 2, 2, "Whether a demo
 DefineSimMethod(GameConnection, isDemoRecording, bool, (), , 2, 2, "Whether the connection records a demo.")
 {
    return object->isRecordingDemo();
+}
+
+DefineSimMethod(GameConnection, listClassIDs, void, (), , 2, 2,
+                "Prints the network class ids of this connection's class group.")
+{
+   object->listClassIDs();
 }
 
 DefineEngineStaticFunction(GameConnection, engineTypeScope(GameConnection::staticGetType()),

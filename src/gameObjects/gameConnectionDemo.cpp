@@ -31,7 +31,6 @@
 namespace
 {
 const U32 kNoGhost = 0xFFFFFFFFu;
-const U32 kMoveBlockBytes = 68;
 const U32 kMaxDemoPath = 1024;
 } // namespace
 
@@ -191,13 +190,15 @@ void GameConnection::handleDemoBlock(U32 type, U32 size, const void* data)
       return;
    }
    // A move block of another size is damage: the playback ends there.
-   if (size != kMoveBlockBytes)
+   if (size != Move::RecordBytes)
    {
       onDemoPlaybackEnded();
       deleteObject();
       return;
    }
-   mMoveList->pushMove(Move());
+   Move move;
+   move.readRecord(static_cast<const U8*>(data));
+   mMoveList->pushMove(move);
    if (isRecordingDemo())
       recordDemoBlock(MoveDemoBlock, size, data);
 }

@@ -2,7 +2,8 @@
 
 // Move and MoveList: one tick of a client's input and the connection's queue of them. This is the
 // least form the game connection needs: the queue keeps no moves and its packet sections write and
-// read nothing, so a connection's packets carry no move data yet.
+// read nothing, so a connection's packets carry no move data yet; the moves it collects are null
+// moves, which a demo records as the ticks of the recording.
 
 #include "platform/types.h"
 
@@ -22,6 +23,12 @@ struct Move
    bool deviceIsKeyboardMouse = false;
    bool freeLook = false;
    bool trigger[6] = {};
+
+   /// The move as a demo file's block holds it: RecordBytes little-endian bytes, the fields in
+   /// the order above without gaps (flags one byte each, 0 or 1).
+   static const U32 RecordBytes = 68;
+   void writeRecord(U8* out) const;
+   void readRecord(const U8* in);
 };
 
 class MoveList
@@ -38,6 +45,9 @@ public:
    virtual void readDemoStartBlock(BitStream* stream) {}
    virtual void onControlStateReceived() {}
    virtual void pushMove(const Move& move) {}
+   /// Once per client tick: gathers the tick's move and, while the connection records a demo,
+   /// writes it as a move block. A connection that plays a demo back collects nothing.
+   virtual void collectMove();
    /// Empties the queue and starts the move ids again.
    virtual void reset() { controlMismatch = false; }
 

@@ -1,5 +1,7 @@
 #include "gameObjects/processList.h"
 
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/moveList.h"
 #include "gameObjects/processObject.h"
 #include "scene/sceneObject.h"
 
@@ -116,6 +118,24 @@ ServerProcessList* ServerProcessList::get()
 {
    static ServerProcessList list;
    return &list;
+}
+
+void ClientProcessList::advanceObjects()
+{
+   if (GameConnection* connection = GameConnection::getConnectionToServer())
+   {
+      while (connection->isPlayingDemo())
+      {
+         const U32 type = connection->nextDemoBlockType();
+         // False when the demo has ended, which deleted the connection.
+         if (!connection->playNextDemoBlock())
+            return;
+         if (type == GameConnection::MoveDemoBlock)
+            break;
+      }
+      connection->moveList()->collectMove();
+   }
+   ProcessList::advanceObjects();
 }
 
 ClientProcessList* ClientProcessList::get()

@@ -58,8 +58,14 @@ public:
    static ServerProcessList* get();
 };
 
+/// While the connection to the server plays a demo back, each client tick first acts on the
+/// demo's blocks up to and including the tick's move block; when the demo ends first, the tick
+/// ends there.
 class ClientProcessList : public ProcessList
 {
 public:
    static ClientProcessList* get();
+
+protected:
+   void advanceObjects() override;
 };

@@ -159,6 +159,10 @@ void LightManager::registerGlobalLights(const ViewFrustum* frustum, bool staticL
          volume.planeList.push_back(planes[i]);
       container->findObjectList(volume, LightObjectType, &objects);
       mCullPos = frustum->getPosition();
+      // The object the player controls lights the view wherever it stands.
+      SceneObject* control = SceneManager::controlObject();
+      if (control && !objects.contains(control))
+         objects.push_back(control);
    }
    for (SceneObject* object : objects)
       if (ISceneLight* light = dynamic_cast<ISceneLight*>(object))

@@ -92,6 +92,16 @@ void SceneManager::setControlObjectQuery(ControlObjectQuery query)
    gControlObjectQuery = query;
 }
 
+SceneManager::ControlObjectQuery SceneManager::controlObjectQuery()
+{
+   return gControlObjectQuery;
+}
+
+SceneObject* SceneManager::controlObject()
+{
+   return gControlObjectQuery ? gControlObjectQuery() : nullptr;
+}
+
 void SceneManager::setWireCubeDrawer(WireCubeDrawer drawer)
 {
    gWireCubeDrawer = drawer;

@@ -100,6 +100,9 @@ public:
    /// The object the local client controls, appended to every render; null when none.
    typedef SceneObject* (*ControlObjectQuery)();
    static void setControlObjectQuery(ControlObjectQuery query);
+   static ControlObjectQuery controlObjectQuery();
+   /// The object the local client controls; null when none or no query is set.
+   static SceneObject* controlObject();
 
    /// Draws a wireframe box (centre, size, colour) for "$Scene::renderBoundingBoxes"; installed
    /// by the drawing utility.

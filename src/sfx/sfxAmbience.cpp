@@ -90,6 +90,7 @@ void SFXAmbience::unpackData(BitStream* stream)
    for (SFXState*& state : mStates)
       sfxReadTrack(stream, reinterpret_cast<void**>(&state));
    mReferencesPending = true;
+   mResolveError = String();
    // Factors off the wire that are not finite take their defaults.
    if (!std::isfinite(mRolloffFactor))
       mRolloffFactor = 1.0f;
@@ -101,6 +102,11 @@ bool SFXAmbience::preload(bool server, String& errorText)
 {
    if (!Parent::preload(server, errorText))
       return false;
+   if (!server && !mResolveError.hasNoChars())
+   {
+      errorText = mResolveError;
+      return false;
+   }
    if (server || !mReferencesPending)
       return true;
 
@@ -119,6 +125,8 @@ bool SFXAmbience::preload(bool server, String& errorText)
    note(sfxResolve(&mSoundTrack, error), error);
    for (SFXState*& state : mStates)
       note(sfxResolve(&state, error), error);
+   if (!resolved)
+      mResolveError = errorText;
    return resolved;
 }
 

@@ -60,4 +60,6 @@ protected:
    SFXState* mStates[MaxStates] = {};
    /// Set from unpacking to preloading, while the links hold unresolved references.
    bool mReferencesPending = false;
+   /// Why the references of the unpacked data did not resolve; every later preload fails with it.
+   String mResolveError;
 };

@@ -284,6 +284,11 @@ bool SFXPlayList::preload(bool server, String& errorText)
    if (!Parent::preload(server, errorText))
       return false;
    validate();
+   if (!server && !mResolveError.hasNoChars())
+   {
+      errorText = mResolveError;
+      return false;
+   }
    if (server || !mReferencesPending)
       return true;
 
@@ -302,6 +307,8 @@ bool SFXPlayList::preload(bool server, String& errorText)
          mSlots.state[i] = nullptr;
       }
    }
+   if (!resolved)
+      mResolveError = errorText;
    return resolved;
 }
 
@@ -383,6 +390,7 @@ void SFXPlayList::unpackData(BitStream* stream)
    for (SFXTrack*& track : mSlots.track)
       sfxReadTrack(stream, reinterpret_cast<void**>(&track));
    mReferencesPending = true;
+   mResolveError = String();
    // Values off the wire are made safe at once, before anything can read them.
    validate();
 }

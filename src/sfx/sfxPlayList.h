@@ -130,4 +130,6 @@ protected:
    SlotData mSlots;
    /// Set from unpacking to preloading, while the slots hold unresolved references.
    bool mReferencesPending = false;
+   /// Why the references of the unpacked data did not resolve; every later preload fails with it.
+   String mResolveError;
 };

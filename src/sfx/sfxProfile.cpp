@@ -8,6 +8,7 @@
 #include "core/resourceManager.h"
 #include "core/stream/bitStream.h"
 #include "core/util/path.h"
+#include "gameObjects/gameConnection.h"
 #include "sfx/sfxBuffer.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxFileStream.h"
@@ -177,7 +178,20 @@ void SFXProfile::unpackData(BitStream* stream)
 
 bool SFXProfile::preload(bool server, String& errorText)
 {
-   return Parent::preload(server, errorText);
+   if (!Parent::preload(server, errorText))
+      return false;
+   if (server || (!mFileName.hasNoChars() && SFXFileStream::exists(mFileName)))
+      return true;
+   // A client loading a server's datablocks asks that server for the file it lacks; the load queue
+   // fetches it and preloads the profile again. Otherwise the file is only required once files
+   // were downloaded for this preload.
+   GameConnection* connection = GameConnection::preloadingConnection();
+   if (!connection && !GameConnection::dataBlockPreloadRetry())
+      return true;
+   if (connection && !mFileName.hasNoChars())
+      connection->addMissingFile(mFileName.chars());
+   errorText = String::formatted("SFXProfile::preload - missing sound file '%s'", mFileName.chars());
+   return false;
 }
 
 ConsoleMethod(SFXProfile, getSoundDuration, F32, 2, 2, "() Return the length of the sound data in seconds.")

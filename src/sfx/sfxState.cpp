@@ -214,12 +214,18 @@ void SFXState::unpackData(BitStream* stream)
    for (SFXState*& state : mExcludedStates)
       sfxReadTrack(stream, reinterpret_cast<void**>(&state));
    mReferencesPending = true;
+   mResolveError = String();
 }
 
 bool SFXState::preload(bool server, String& errorText)
 {
    if (!Parent::preload(server, errorText))
       return false;
+   if (!server && !mResolveError.hasNoChars())
+   {
+      errorText = mResolveError;
+      return false;
+   }
    if (server || !mReferencesPending)
       return true;
    mReferencesPending = false;
@@ -230,6 +236,8 @@ bool SFXState::preload(bool server, String& errorText)
    for (SFXState*& state : mExcludedStates)
       if (!sfxResolve(&state, errorText))
          resolved = false;
+   if (!resolved)
+      mResolveError = errorText;
    return resolved;
 }
 

@@ -111,9 +111,15 @@ bool SFXTrack::preload(bool server, String& errorText)
       return false;
    if (!server && mDescriptionPending)
    {
-      mDescriptionPending = false;
+      // A reference that does not resolve stays pending, so that a retried preload fails again
+      // instead of taking the emptied slot as a profile without description.
+      SFXDescription* reference = mDescription;
       if (!sfxResolve(&mDescription, errorText))
+      {
+         mDescription = reference;
          return false;
+      }
+      mDescriptionPending = false;
    }
    return true;
 }

@@ -307,6 +307,8 @@ public:
    /// Acts on the current block and reads the next header; false when the demo has ended, after
    /// which the connection is deleted.
    bool playNextDemoBlock();
+   /// The type of the block playNextDemoBlock acts on next.
+   U32 nextDemoBlockType() const { return mDemoBlockType; }
    virtual void handleDemoBlock(U32 type, U32 size, const void* data);
    virtual void onDemoPlaybackEnded() {}
    U32 protocolVersion() const { return mProtocolVersion; }

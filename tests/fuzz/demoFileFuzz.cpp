@@ -3,8 +3,6 @@
 // the header and start state (protocol state, strings, packets in flight, waiting events, ghosts),
 // then the recorded datagrams and send moments. The file lives in a memory volume.
 
-#include "core/memVolume.h"
-#include "core/stream/fileStream.h"
 #include "netFuzzSupport.h"
 #include "sim/netConnection.h"
 
@@ -14,28 +12,18 @@
 namespace
 {
 const char* const kDemoPath = "fuzzdemo:/input.dem";
-
-bool writeDemo(const uint8_t* data, size_t size)
-{
-   FileStream* file = FileStream::openNew(kDemoPath, Korvex::FS::File::Write);
-   if (!file)
-      return false;
-   const bool written = file->writeBytes(U32(size), data);
-   delete file;
-   return written;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
    startNetEngineForFuzzing();
-   Korvex::FS::mount("fuzzdemo", new Korvex::Mem::MemFileSystem("fuzzdemo:/"));
+   mountFuzzVolume("fuzzdemo");
    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   if (size > 64 * 1024 || !writeDemo(data, size))
+   if (size > 64 * 1024 || !writeFuzzFile(kDemoPath, data, size))
       return 0;
    NetConnection* connection = new NetConnection();
    connection->registerWithSim();

@@ -2,6 +2,7 @@
 // reports and the script face of connecting.
 
 #include "gameObjects/gameConnection.h"
+#include "console/scriptObjectTestSupport.h"
 #include "sim/netTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -225,4 +226,52 @@ TEST_F(GameConnectionTest, LifeCycleReportsPrintAndDropWithTheirReasons)
          Sim::advanceTime(2);
       }
    }
+}
+
+TEST_F(GameConnectionTest, ListClassIDsPrintsTheNetworkClassesOfItsGroupThatCanBeMade)
+{
+   GameConnection* connection = new GameConnection();
+   ASSERT_TRUE(connection->registerWithSim());
+   takeLines();
+   EXPECT_EQ(SimTest::callMethod(connection, {"listClassIDs"}), "");
+   const std::vector<std::string> lines = takeLines();
+   ASSERT_GE(lines.size(), 3u);
+   EXPECT_EQ(lines[0], "--------------- Class ID Listing ----------------");
+   EXPECT_EQ(lines[1], " id    |   name");
+   auto lineOf = [](const char* className)
+   {
+      char line[128];
+      std::snprintf(line, sizeof(line), "%7.7d| %s", AbstractClassRep::findByName(className)->mClassId[0],
+                    className);
+      return std::string(line);
+   };
+   for (const char* listed : {"GameBase", "GameBaseData", "SimDataBlockEvent", "SetMissionCRCEvent"})
+      EXPECT_NE(std::find(lines.begin(), lines.end(), lineOf(listed)), lines.end()) << listed;
+   // A class without a network class id is not listed.
+   for (const std::string& line : lines)
+      EXPECT_EQ(line.find("| GameConnection"), std::string::npos) << line;
+   connection->deleteObject();
+}
+
+TEST_F(GameConnectionTest, TheExportsRefuseBeforeStartUpAndNameTheirMethod)
+{
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnGameConnection_delete"),
+                "virtual void delete(const char* reason)");
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnGameConnection_listClassIDs"), "virtual void listClassIDs()");
+   GameConnection* connection = new GameConnection();
+   ASSERT_TRUE(connection->registerWithSim());
+   SimObjectPtr<GameConnection> alive(connection);
+   typedef void (*DeleteExport)(EngineArgRecord<GameConnection*, const char*>);
+   DeleteExport deleteExport = DeleteExport(ConsoleTest::findExport("fnGameConnection_delete")->address());
+   ASSERT_FALSE(EngineAPI::isInitialized());
+   mCapture.clear();
+   deleteExport({connection, "bye"});
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "EngineAPI: Engine not initialized when calling GameConnection::delete"));
+   EXPECT_FALSE(alive.isNull());
+   {
+      ConsoleTest::EngineInitializedScope initialized;
+      deleteExport({connection, "bye"});
+   }
+   EXPECT_TRUE(alive.isNull());
 }

@@ -273,6 +273,25 @@ TEST_F(LightManagerTest, LightObjectsInsideTheFrustumSubmitTheirLights)
       EXPECT_EQ(got, want) << entry.what;
    }
 
+   // The object the player controls submits its lights from anywhere, once.
+   const SceneManager::ControlObjectQuery savedQuery = SceneManager::controlObjectQuery();
+   for (LightBox* control : {behind, ahead})
+   {
+      static LightBox* sControl;
+      sControl = control;
+      SceneManager::setControlObjectQuery([]() -> SceneObject* { return sControl; });
+      manager.unregisterAllLights();
+      manager.registerGlobalLights(&frustum, false);
+      std::vector<LightInfo*> got(manager.registeredLights().begin(), manager.registeredLights().end());
+      std::sort(got.begin(), got.end());
+      std::vector<LightInfo*> want = {&ahead->light, &behind->light};
+      if (control == ahead)
+         want = {&ahead->light};
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(got, want) << (control == ahead ? "control object in view" : "control object behind");
+   }
+   SceneManager::setControlObjectQuery(savedQuery);
+
    // The frustum's position becomes the cull position the sun is placed from.
    manager.unregisterAllLights();
    manager.registerGlobalLights(&frustum, false);

@@ -3,6 +3,8 @@
 
 #include "sfx/sfxSystemTestSupport.h"
 
+#include "core/stream/bitStream.h"
+#include "sfx/sfxAmbience.h"
 #include "sfx/sfxState.h"
 
 #include <string>
@@ -180,4 +182,40 @@ TEST_F(SFXStateTest, ADeletedStateLeavesTheActiveListAndItsLinks)
    EXPECT_EQ(c->getIncludedState(1), nullptr);
    c->deactivate();
    EXPECT_EQ(activeNames(), "");
+}
+
+TEST_F(SFXStateTest, ReferencesAClientCannotResolveFailEveryPreload)
+{
+   // A state outside the datablock ids travels by name: a client without it cannot resolve it.
+   SFXState* gone = new SFXState();
+   ASSERT_TRUE(gone->registerWithSimNamed("GoneState"));
+   SFXState state;
+   state.setIncludedState(0, gone);
+   SFXAmbience ambience;
+   ambience.setState(1, gone);
+   SimDataBlock* const servers[] = {&state, &ambience};
+   U8 buffers[2][1024] = {};
+   for (U32 i = 0; i < 2; i++)
+   {
+      BitStream out(buffers[i], sizeof(buffers[i]));
+      servers[i]->packData(&out);
+   }
+   gone->deleteObject();
+
+   SimDataBlock* const clients[] = {new SFXState(), new SFXAmbience()};
+   for (U32 i = 0; i < 2; i++)
+   {
+      SCOPED_TRACE(clients[i]->getClassName());
+      BitStream in(buffers[i], sizeof(buffers[i]));
+      clients[i]->unpackData(&in);
+      // The second preload (after files were fetched) fails as the first did.
+      for (int attempt = 0; attempt < 2; attempt++)
+      {
+         String error;
+         EXPECT_FALSE(clients[i]->preload(false, error));
+         EXPECT_STREQ(error.chars(),
+                      "sfxResolve - Could not resolve local SFXState datablock with name 'GoneState'");
+      }
+      delete clients[i];
+   }
 }

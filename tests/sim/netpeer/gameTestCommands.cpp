@@ -2,10 +2,13 @@
 //
 //    gameRequestIdentity(%connection, %gameString, %current, %minimum)
 //                              makes the connection's request claim another game or protocol pair
+//    registerSoundFilesTest()  makes WAVE files known to the sound system's file checks
 
 #include "console/consoleConstructor.h"
 #include "console/sim.h"
 #include "gameObjects/gameConnection.h"
+#include "sfx/media/sfxWavStream.h"
+#include "sfx/sfxFileStream.h"
 
 #include <cstdlib>
 
@@ -14,4 +17,9 @@ ConsoleFunction(gameRequestIdentity, void, 5, 5, "(connection, gameString, curre
    if (GameConnection* connection = dynamic_cast<GameConnection*>(Sim::lookupObject(argv[1])))
       connection->setRequestIdentity(argv[2], U32(std::strtoul(argv[3], nullptr, 10)),
                                      U32(std::strtoul(argv[4], nullptr, 10)));
+}
+
+ConsoleFunction(registerSoundFilesTest, void, 1, 1, "()")
+{
+   SFXFileStream::registerExtension(".wav", &SFXWavStream::create);
 }
