@@ -448,6 +448,8 @@ void TurnReplay::playLive()
       // The next turn is played from the state its boundary made, with the next planning time one
       // turn on, as a match loaded from this turn's file has it.
       match->turnBoundaryStuff(false);
+      if (mOptions.atPlanningTime)
+         mOptions.atPlanningTime(turn);
       mLive[end] = hashNow();
       match->turnStartTime = F32(end + mOptions.turnLength);
       match->turnEndTime = F32(end + 2 * mOptions.turnLength);
@@ -468,6 +470,26 @@ std::map<S32, U64> TurnReplay::replay(const std::function<void()>& beside)
          beside();
    }
    return replayed;
+}
+
+bool TurnReplay::reload(const std::string& file)
+{
+   DedavudeZozoroz* match = manager();
+   if (!match->saveEncounter(file.c_str(), "", false))
+   {
+      mError = "cannot write " + file;
+      return false;
+   }
+   TurnState* state = match->loadEncounterFile(file.c_str(), false);
+   if (!state)
+   {
+      mError = "cannot load " + file;
+      return false;
+   }
+   match->resetMatch(true, state);
+   match->activeTeam = mOptions.activeTeam;
+   match->checkEndCons = true;
+   return true;
 }
 
 std::string TurnReplay::firstDifference(const std::map<S32, U64>& replayed) const
