@@ -408,22 +408,8 @@ bool TurnReplay::start()
    encounter->turnLength = F32(mOptions.turnLength);
    match->turnStartTime = 0.0f;
    match->turnEndTime = F32(mOptions.turnLength);
-   const std::string file = mOptions.folder + "/replayLevel.enc";
-   if (!match->saveEncounter(file.c_str(), "", false))
-   {
-      mError = "cannot write " + file;
-      return false;
-   }
-   TurnState* state = match->loadEncounterFile(file.c_str(), false);
-   if (!state)
-   {
-      mError = "cannot load " + file;
-      return false;
-   }
-   match->resetMatch(true, state);
-   match->activeTeam = mOptions.activeTeam;
-   match->checkEndCons = true;
-   return true;
+   // Played as a match loaded from its file.
+   return reload(mOptions.folder + "/replayLevel.enc");
 }
 
 U64 TurnReplay::hashNow() const
