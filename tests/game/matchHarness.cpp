@@ -508,6 +508,14 @@ U64 fileHash(const std::string& path)
    return hash;
 }
 
+std::string fileBytes(const std::string& path)
+{
+   std::ifstream file(path, std::ios::binary);
+   std::stringstream text;
+   text << file.rdbuf();
+   return text.str();
+}
+
 namespace
 {
 HarnessOptions levelOptions(const AIMatchOptions& options)

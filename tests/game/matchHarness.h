@@ -241,4 +241,6 @@ private:
 
 /// The file's bytes hashed (FNV-1a, 64 bits); 0 when it cannot be read.
 U64 fileHash(const std::string& path);
+/// The file's bytes; "" when it cannot be read.
+std::string fileBytes(const std::string& path);
 } // namespace GameTest

@@ -23,20 +23,10 @@
 #include "platform/platform.h"
 #include "platform/threads/thread.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace
 {
-std::string readFile(const std::string& path)
-{
-   std::ifstream file(path, std::ios::binary);
-   std::stringstream text;
-   text << file.rdbuf();
-   return text.str();
-}
-
 class TurnReplayTests : public SimTest::SimFixture
 {
 protected:
@@ -239,8 +229,8 @@ TEST_F(TurnReplayTests, APlannerPassBesideAReplayChangesNeither)
    plan("game:/plannedAlone.enc", false);
    const std::map<S32, U64> beside = plan("game:/plannedBeside.enc", true);
    EXPECT_EQ(match.firstDifference(beside), "");
-   const std::string alone = readFile(volume.native("plannedAlone.enc"));
+   const std::string alone = GameTest::fileBytes(volume.native("plannedAlone.enc"));
    ASSERT_FALSE(alone.empty());
-   EXPECT_EQ(readFile(volume.native("plannedBeside.enc")), alone);
+   EXPECT_EQ(GameTest::fileBytes(volume.native("plannedBeside.enc")), alone);
 }
 } // namespace
