@@ -408,22 +408,8 @@ bool TurnReplay::start()
    encounter->turnLength = F32(mOptions.turnLength);
    match->turnStartTime = 0.0f;
    match->turnEndTime = F32(mOptions.turnLength);
-   const std::string file = mOptions.folder + "/replayLevel.enc";
-   if (!match->saveEncounter(file.c_str(), "", false))
-   {
-      mError = "cannot write " + file;
-      return false;
-   }
-   TurnState* state = match->loadEncounterFile(file.c_str(), false);
-   if (!state)
-   {
-      mError = "cannot load " + file;
-      return false;
-   }
-   match->resetMatch(true, state);
-   match->activeTeam = mOptions.activeTeam;
-   match->checkEndCons = true;
-   return true;
+   // Played as a match loaded from its file.
+   return reload(mOptions.folder + "/replayLevel.enc");
 }
 
 U64 TurnReplay::hashNow() const
@@ -448,6 +434,8 @@ void TurnReplay::playLive()
       // The next turn is played from the state its boundary made, with the next planning time one
       // turn on, as a match loaded from this turn's file has it.
       match->turnBoundaryStuff(false);
+      if (mOptions.atPlanningTime)
+         mOptions.atPlanningTime(turn);
       mLive[end] = hashNow();
       match->turnStartTime = F32(end + mOptions.turnLength);
       match->turnEndTime = F32(end + 2 * mOptions.turnLength);
@@ -468,6 +456,26 @@ std::map<S32, U64> TurnReplay::replay(const std::function<void()>& beside)
          beside();
    }
    return replayed;
+}
+
+bool TurnReplay::reload(const std::string& file)
+{
+   DedavudeZozoroz* match = manager();
+   if (!match->saveEncounter(file.c_str(), "", false))
+   {
+      mError = "cannot write " + file;
+      return false;
+   }
+   TurnState* state = match->loadEncounterFile(file.c_str(), false);
+   if (!state)
+   {
+      mError = "cannot load " + file;
+      return false;
+   }
+   match->resetMatch(true, state);
+   match->activeTeam = mOptions.activeTeam;
+   match->checkEndCons = true;
+   return true;
 }
 
 std::string TurnReplay::firstDifference(const std::map<S32, U64>& replayed) const
@@ -498,6 +506,14 @@ U64 fileHash(const std::string& path)
       hash *= 0x100000001b3ull;
    }
    return hash;
+}
+
+std::string fileBytes(const std::string& path)
+{
+   std::ifstream file(path, std::ios::binary);
+   std::stringstream text;
+   text << file.rdbuf();
+   return text.str();
 }
 
 namespace

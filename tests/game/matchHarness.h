@@ -103,6 +103,9 @@ struct TurnReplayOptions
    S32 turnLength = 1600;
    /// The side that plans.
    S32 activeTeam = 1;
+   /// Called at each planning time of the live play (the turn that ended, from 0), once the boundary
+   /// has split the plans and before the next turn is played: the plans edited for the next turn.
+   std::function<void(S32 turn)> atPlanningTime;
 };
 
 class TurnReplay
@@ -119,6 +122,9 @@ public:
    /// Steps the match again from its first turn start to the end of the last turn and returns the
    /// hash of every tick by its time; 'beside' runs after each tick.
    std::map<S32, U64> replay(const std::function<void()>& beside = nullptr);
+   /// Saves the match as it stands to the file (a path in the folder) and loads it again in its
+   /// place, as a player continuing a saved match does; false (with error()) on failure.
+   bool reload(const std::string& file);
    /// The live hashes by the time of their tick.
    const std::map<S32, U64>& live() const { return mLive; }
    /// The first tick whose replayed hash differs from the live one, described; "" when none does.
@@ -235,4 +241,6 @@ private:
 
 /// The file's bytes hashed (FNV-1a, 64 bits); 0 when it cannot be read.
 U64 fileHash(const std::string& path);
+/// The file's bytes; "" when it cannot be read.
+std::string fileBytes(const std::string& path);
 } // namespace GameTest

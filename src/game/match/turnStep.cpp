@@ -288,6 +288,9 @@ bool TurnState::placeAtTurnBoundary(GamePlayer& unit, F32 turnStart)
          if (at < turnStart - 64.0f || at >= turnStart + 64.0f)
             continue;
          info.setFromSelection(selections[i]);
+         // Execution stands at the boundary and goes on from it, also in a plan that had ended
+         // before it (it may have been given more to do for this turn).
+         info.finishedPlan = false;
          if (list.current != S32(p))
             unit.setCurrentSplit(S32(p));
          return true;

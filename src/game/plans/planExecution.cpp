@@ -12,6 +12,7 @@
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -53,6 +54,26 @@ const char* typeName(const Order* order)
 {
    return getOrderTypeName(order->type);
 }
+
+/// Whether the edge is the stay a plan ended on before a turn boundary, with that boundary not yet
+/// run: the split put it on the stay just beyond the stay's end. The plan ends there as it did in
+/// the turn that was played, whatever was added after the stay for the next turn; the next turn
+/// starts at the boundary and goes on from it.
+bool endsBeforeItsBoundary(const PlanEdge& edge, const PlanExecInfo& info)
+{
+   const PlanTimeEdge* stay = edge.asPlanTimeEdge();
+   if (!stay)
+      return false;
+   for (S32 s = std::max(info.lastOrderStackExecuted + 1, 0); U32(s) < stay->stacks.size(); s++)
+   {
+      const OrderStack* stack = stay->stacks[U32(s)];
+      if (stack->time > stay->duration)
+         for (const Order* order : stack->orders)
+            if (order->type == OT_TurnBoundaryOrder)
+               return true;
+   }
+   return false;
+}
 } // namespace
 
 // --- the plan tick -----------------------------------------------------------------------------------------
@@ -83,7 +104,8 @@ void Plan::tick(PlanExecInfo& info, GamePlayer* unit)
          if (finished)
          {
             callHook("debugScriptEdgeFinished", unit);
-            if (U32(info.currentEdgeID) + 1 < edges.size())
+            if (U32(info.currentEdgeID) + 1 < edges.size() &&
+                !endsBeforeItsBoundary(*edges[U32(info.currentEdgeID)], info))
             {
                info.currentEdgeID++;
                edges[U32(info.currentEdgeID)]->startEdge(info, unit);

@@ -180,8 +180,9 @@ void Plan::cutOffAfter(PlanExecInfo& info, const Point2F& point)
    if (PlanTimeEdge* stay = current->asPlanTimeEdge())
    {
       // A plan that has ended already ends where the unit stands. Its last stay ran past its
-      // duration and the stacks there, so it keeps both.
-      if (info.finishedPlan)
+      // duration and the stacks there, so it keeps both; so does the stay once a turn start has
+      // put execution at the boundary beyond its end.
+      if (info.finishedPlan || info.timeIntoTimeEdge > stay->duration)
          return;
       // What has run stays, even where the last tick ran it beyond the time the record counts.
       S32 stackIndex = -1, orderIndex = -1;

@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+SimObject* UnitAITypeRef::get() const
+{
+   return mId != 0 ? Sim::objectById(mId) : nullptr;
+}
+
 namespace
 {
 std::vector<std::string> splitAt(const char* text, char separator)

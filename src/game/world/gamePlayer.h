@@ -97,10 +97,33 @@ struct CheckPoint
    bool overLowObstacles = false;
 };
 
+/// A unit's AI type, held by its object id and found again each time it is read. Copies of units
+/// are made on the planner's thread too: a weak reference would share its count with the live
+/// match's units, an id shares nothing (and reads null once the type is gone, or never registered).
+class UnitAITypeRef
+{
+public:
+   UnitAITypeRef() = default;
+   UnitAITypeRef(SimObject* type) : mId(type ? type->getId() : 0) {}
+   UnitAITypeRef& operator=(SimObject* type)
+   {
+      mId = type ? type->getId() : 0;
+      return *this;
+   }
+
+   SimObject* get() const;
+   SimObject* operator->() const { return get(); }
+   operator SimObject*() const { return get(); }
+   SimObjectId id() const { return mId; }
+
+private:
+   SimObjectId mId = 0;
+};
+
 /// The unit's AI type (looked up by name among the unit AI types) and its three arguments.
 struct UnitAISetting
 {
-   SimObjectPtr<SimObject> type;
+   UnitAITypeRef type;
    StringTableEntry arguments[3] = {};
 };
 

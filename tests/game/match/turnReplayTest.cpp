@@ -23,20 +23,10 @@
 #include "platform/platform.h"
 #include "platform/threads/thread.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace
 {
-std::string readFile(const std::string& path)
-{
-   std::ifstream file(path, std::ios::binary);
-   std::stringstream text;
-   text << file.rdbuf();
-   return text.str();
-}
-
 class TurnReplayTests : public SimTest::SimFixture
 {
 protected:
@@ -119,6 +109,61 @@ TEST_F(TurnReplayTests, EveryTickReplaysAsItWasPlayed)
    }
 }
 
+// Units whose plans ended long before the boundary are given more to walk at the planning time:
+// unit 5 of the planning side has a waypoint added to its plan as the editor adds one, unit 6 of
+// the other side has its plan cut where it stands and a walk appended as the planner's plans are.
+// They walk on in the next turn, and the turn in which they stood still replays as it was played,
+// stepped again in this process and after the match was saved and loaded.
+TEST_F(TurnReplayTests, PlansThatEndedBeforeTheBoundaryTakeNewWaypoints)
+{
+   GameTest::TurnReplayOptions given = options();
+   given.atPlanningTime = [](S32 turn)
+   {
+      if (turn != 0)
+         return;
+      TurnState* state = DedavudeZozoroz::instance()->getTurnState();
+      GamePlayer* own = state->findUnit(5);
+      ASSERT_TRUE(own && own->plans.getCurrentPlan() && own->plans.getCurrentExecInfo());
+      // Both stand where their first walks ended.
+      EXPECT_EQ(own->getPosition(), Point2F(230.0f, 600.0f));
+      own->plans.getCurrentPlan()->addWaypoint(Point2F(230.0f, 450.0f), 0.0f);
+
+      GamePlayer* other = state->findUnit(6);
+      ASSERT_TRUE(other && other->plans.getCurrentPlan() && other->plans.getCurrentExecInfo());
+      EXPECT_EQ(other->getPosition(), Point2F(970.0f, 600.0f));
+      Plan* plan = other->plans.getCurrentPlan();
+      PlanExecInfo* info = other->plans.getCurrentExecInfo();
+      info->finishedPlan = false;
+      plan->cutOffAfter(*info, other->getPosition());
+      PlanPosEdge* move = new PlanPosEdge();
+      move->start.position = plan->edges.last()->getEndWaypoint().position;
+      move->end.position = Point2F(970.0f, 450.0f);
+      PlanTimeEdge* stay = new PlanTimeEdge();
+      stay->start.position = move->end.position;
+      plan->appendEdge(move);
+      plan->appendEdge(stay);
+   };
+   GameTest::TurnReplay match(given);
+   ASSERT_TRUE(match.start()) << match.error();
+   match.playLive();
+   TurnState* state = match.manager()->getTurnState();
+   ASSERT_NE(state, nullptr);
+   for (S32 id : {5, 6})
+   {
+      const GamePlayer* unit = state->findUnit(id);
+      ASSERT_NE(unit, nullptr);
+      EXPECT_EQ(unit->getPosition().y, 450.0f) << "unit " << id << " walked its new waypoint";
+   }
+
+   for (S32 pass = 0; pass < 2; pass++)
+   {
+      SCOPED_TRACE(pass == 0 ? "first replay" : "second replay");
+      EXPECT_EQ(match.firstDifference(match.replay()), "");
+   }
+   ASSERT_TRUE(match.reload("game:/replayEnded.enc")) << match.error();
+   EXPECT_EQ(match.firstDifference(match.replay()), "") << "after a reload";
+}
+
 // The planner's worker plans the next turn on its own copies while the main thread steps the
 // match again from its first turn start: the main thread's hashes stay the live ones, and the
 // planner, whose match changed under it all the while, writes the same plans as a pass with the
@@ -184,8 +229,8 @@ TEST_F(TurnReplayTests, APlannerPassBesideAReplayChangesNeither)
    plan("game:/plannedAlone.enc", false);
    const std::map<S32, U64> beside = plan("game:/plannedBeside.enc", true);
    EXPECT_EQ(match.firstDifference(beside), "");
-   const std::string alone = readFile(volume.native("plannedAlone.enc"));
+   const std::string alone = GameTest::fileBytes(volume.native("plannedAlone.enc"));
    ASSERT_FALSE(alone.empty());
-   EXPECT_EQ(readFile(volume.native("plannedBeside.enc")), alone);
+   EXPECT_EQ(GameTest::fileBytes(volume.native("plannedBeside.enc")), alone);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/world/gamePlayer.h"
 #include "console/consoleTestSupport.h"
 #include "console/simSet.h"
+#include "game/encounter/unitAIType.h"
 #include "game/gameTestSupport.h"
 #include "game/world/gamePlayerData.h"
 
@@ -156,5 +157,24 @@ TEST_F(GamePlayerTests, CopiesSharePlansAndOwnTheirState)
    ASSERT_TRUE(copy.gambitAreas);
    EXPECT_NE(copy.gambitAreas.get(), unit.gambitAreas.get());
    EXPECT_EQ(copy.dataBlock, datablock);
+}
+
+// The AI type is held by the type's id (copies are made on the planner's thread too): a copy names
+// the same type, and every holder reads null once the type is gone.
+TEST_F(GamePlayerTests, CopiesNameTheSameAITypeUntilItIsGone)
+{
+   UnitAIType* type = new UnitAIType();
+   ASSERT_TRUE(type->registerWithSimNamed("fixtureGuardAI"));
+   Sim::rootGroup()->addObject(type);
+   GamePlayer unit(datablock, "Bob*0");
+   unit.setUnitAIType("fixtureGuardAI");
+   EXPECT_EQ(unit.unitAI.type.get(), type);
+
+   GamePlayer copy;
+   unit.copyTo(&copy);
+   EXPECT_EQ(copy.unitAI.type.get(), type);
+   type->deleteObject();
+   EXPECT_EQ(unit.unitAI.type.get(), nullptr);
+   EXPECT_EQ(copy.unitAI.type.get(), nullptr);
 }
 } // namespace
