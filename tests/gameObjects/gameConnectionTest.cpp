@@ -261,17 +261,18 @@ TEST_F(GameConnectionTest, TheExportsRefuseBeforeStartUpAndNameTheirMethod)
    GameConnection* connection = new GameConnection();
    ASSERT_TRUE(connection->registerWithSim());
    SimObjectPtr<GameConnection> alive(connection);
-   typedef void (*DeleteExport)(EngineArgRecord<GameConnection*, const char*>);
+   // Texts cross the C interface as UTF-16.
+   typedef void (*DeleteExport)(EngineArgRecord<GameConnection*, const char16_t*>);
    DeleteExport deleteExport = DeleteExport(ConsoleTest::findExport("fnGameConnection_delete")->address());
    ASSERT_FALSE(EngineAPI::isInitialized());
    mCapture.clear();
-   deleteExport({connection, "bye"});
+   deleteExport({connection, u"bye"});
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
                             "EngineAPI: Engine not initialized when calling GameConnection::delete"));
    EXPECT_FALSE(alive.isNull());
    {
       ConsoleTest::EngineInitializedScope initialized;
-      deleteExport({connection, "bye"});
+      deleteExport({connection, u"bye"});
    }
    EXPECT_TRUE(alive.isNull());
 }

@@ -51,12 +51,13 @@ TEST_F(WallRenderTables, EntriesGoToStyleTimesTwoPlusLow)
 
 TEST_F(WallRenderTables, TheExportRefusesBeforeStartUp)
 {
-   typedef void (*SetInfo)(
-       EngineArgRecord<S32, bool, const char*, const char*, const char*, F32, F32, S32, const char*, bool>);
+   // Texts cross the C interface as UTF-16.
+   typedef void (*SetInfo)(EngineArgRecord<S32, bool, const char16_t*, const char16_t*, const char16_t*, F32,
+                                           F32, S32, const char16_t*, bool>);
    SetInfo setInfo = SetInfo(ConsoleTest::findExport("fnsetWallRenderInfo")->address());
    ASSERT_NE(ConsoleTest::findExport("fnsetWallMinimapRenderInfo"), nullptr);
    VL2Test::ConsoleCapture capture;
-   setInfo({1, false, "t", "e", "w", 0.0f, 1.0f, 0, "", false});
+   setInfo({1, false, u"t", u"e", u"w", 0.0f, 1.0f, 0, u"", false});
    EXPECT_TRUE(capture.contains("EngineAPI: Engine not initialized when calling setWallRenderInfo"));
    EXPECT_TRUE(manager->wallRenderTable.empty());
 }
