@@ -30,14 +30,6 @@ std::string fixture(const char* name)
    return std::string(VL2_FIXTURES_DIR) + "/game/" + name;
 }
 
-std::string readFile(const std::string& path)
-{
-   std::ifstream file(path, std::ios::binary);
-   std::stringstream text;
-   text << file.rdbuf();
-   return text.str();
-}
-
 class AIMatchTests : public SimTest::SimFixture
 {
 protected:
@@ -76,12 +68,12 @@ TEST_F(AIMatchTests, BothSidesArePlannedAndEachTurnPlaysFromItsCollatedFile)
    GameTest::AIMatch match(options("aiMatchSmall.txt", 7, 2));
    ASSERT_TRUE(match.start()) << match.error();
    ASSERT_TRUE(match.playTurn()) << match.error();
-   const std::string start = readFile(match.native("game:/turn0start.enc"));
+   const std::string start = GameTest::fileBytes(match.native("game:/turn0start.enc"));
    ASSERT_FALSE(start.empty());
    // Each side's file is the start with that side's plans joined on; the collated file has both.
    for (S32 team = 1; team <= 2; team++)
    {
-      const std::string side = readFile(match.native(match.sideFile(0, team)));
+      const std::string side = GameTest::fileBytes(match.native(match.sideFile(0, team)));
       EXPECT_FALSE(side.empty()) << team;
       EXPECT_NE(side, start) << team;
    }
@@ -146,7 +138,7 @@ std::map<std::string, std::string> filesOf(const std::string& folder)
 {
    std::map<std::string, std::string> files;
    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      files[entry.path().filename().string()] = readFile(entry.path().string());
+      files[entry.path().filename().string()] = GameTest::fileBytes(entry.path().string());
    return files;
 }
 
@@ -182,7 +174,7 @@ TEST_F(AIMatchTests, OneSeedGivesTheSameFilesOnEveryRouteAndInAnotherProcess)
         "--gtest_filter=AIMatchTests.OneSeedGivesTheSameFilesOnEveryRouteAndInAnotherProcess"},
        &output, {"VL2_AI_MATCH_LOG_OUT=" + out, "MALLOC_PERTURB_=165"});
    ASSERT_EQ(status, 0) << output;
-   EXPECT_EQ(readFile(out), log);
+   EXPECT_EQ(GameTest::fileBytes(out), log);
 }
 } // namespace
 
@@ -200,7 +192,7 @@ TEST(AIMatchFixtures, TheFourAgainstFourLevelMirrorsOnThePlannersCells)
 {
    // Each soldier stands on a cell centre and has a soldier of the other team on the mirrored
    // place: a level that mirrors only in map units leaves one side nearer at the planner's cells.
-   std::istringstream level(readFile(fixture("aiMatch4v4.txt")));
+   std::istringstream level(GameTest::fileBytes(fixture("aiMatch4v4.txt")));
    std::vector<Soldier> soldiers;
    F32 width = 0.0f;
    for (std::string line; std::getline(level, line);)
@@ -332,7 +324,7 @@ protected:
    /// places, so the list of units still starts with the left side).
    std::string swappedLevel()
    {
-      std::istringstream level(readFile(fixture("aiMatch4v4.txt")));
+      std::istringstream level(GameTest::fileBytes(fixture("aiMatch4v4.txt")));
       const std::string path = volume.native("aiMatch4v4Swapped.txt");
       std::ofstream out(path);
       for (std::string line; std::getline(level, line);)

@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 // Two soldiers fight for 157 ticks from a fixed seed. The event log of each duel is pinned in a
@@ -19,14 +18,6 @@
 namespace
 {
 constexpr S32 kDuelTicks = 157;
-
-std::string readFile(const std::string& path)
-{
-   std::ifstream file(path, std::ios::binary);
-   std::stringstream text;
-   text << file.rdbuf();
-   return text.str();
-}
 
 std::string fixture(const std::string& name)
 {
@@ -63,7 +54,7 @@ TEST_F(DuelTests, LogsMatchTheirGoldens)
       if (out)
          std::ofstream(std::string(out) + "/" + level[1], std::ios::binary) << log;
       else
-         EXPECT_EQ(log, readFile(fixture(level[1]))) << level[0];
+         EXPECT_EQ(log, GameTest::fileBytes(fixture(level[1]))) << level[0];
    }
 }
 
