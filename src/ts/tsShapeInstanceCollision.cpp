@@ -250,16 +250,28 @@ bool TSShapeInstance::castRayOpcode(S32 detail, const Point3F& start, const Poin
 
 // --- bounds --------------------------------------------------------------------------------------
 
-void TSShapeInstance::computeBounds(S32 detail, Box3F& box) const
+namespace
 {
-   S32 first, end, objectDetail;
-   if (!detailObjects(*mShape, detail, first, end, objectDetail))
+/// The box of a detail starts empty; a detail without objects (an imposter level) gives the shape's
+/// bounds and false.
+bool startDetailBox(const TSShape& shape, S32 detail, Box3F& box, S32& first, S32& end, S32& objectDetail)
+{
+   if (!detailObjects(shape, detail, first, end, objectDetail))
    {
-      box = mShape->bounds;
-      return;
+      box = shape.bounds;
+      return false;
    }
    box.minExtents.set(1e31f, 1e31f, 1e31f);
    box.maxExtents.set(-1e31f, -1e31f, -1e31f);
+   return true;
+}
+} // namespace
+
+void TSShapeInstance::computeBounds(S32 detail, Box3F& box) const
+{
+   S32 first, end, objectDetail;
+   if (!startDetailBox(*mShape, detail, box, first, end, objectDetail))
+      return;
    for (S32 i = first; i < end; i++)
    {
       const TSMesh* mesh = mShape->objectMesh(mShape->objects[i], objectDetail);
@@ -274,13 +286,8 @@ void TSShapeInstance::computeBounds(S32 detail, Box3F& box) const
 void TSShapeInstance::computeNodeBounds(S32 detail, Box3F& box) const
 {
    S32 first, end, objectDetail;
-   if (!detailObjects(*mShape, detail, first, end, objectDetail))
-   {
-      box = mShape->bounds;
+   if (!startDetailBox(*mShape, detail, box, first, end, objectDetail))
       return;
-   }
-   box.minExtents.set(1e31f, 1e31f, 1e31f);
-   box.maxExtents.set(-1e31f, -1e31f, -1e31f);
    for (const MatrixF& node : mNodeTransforms)
       box.extend(node.getPosition());
 }
