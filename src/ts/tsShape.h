@@ -25,6 +25,7 @@
 class Stream;
 class TSDtsReader;
 class TSDtsWriter;
+class PhysicsCollision;
 class TSLastDetail;
 class TSMaterialList;
 class TSMesh;
@@ -377,6 +378,13 @@ public:
    void findColDetails(bool useVisibleMesh, Vector<S32>* collisionDetails, Vector<S32>* losDetails) const;
    /// An object's mesh at an object detail; null for an empty slot or a detail it has no mesh for.
    TSMesh* objectMesh(const Object& object, S32 objectDetail) const;
+   /// One physics collision holding every primitive of the collision details (or the triangles of
+   /// the visible detail); null without a plug-in or when nothing was added.
+   PhysicsCollision* buildColShape(bool useVisibleMesh, const Point3F& scale);
+   /// One collision per object, with the index of the node named after the object and its detail
+   /// number (-1 when none).
+   void buildColShapes(bool useVisibleMesh, const Point3F& scale,
+                       Vector<std::pair<S32, PhysicsCollision*>>* list);
    /// Builds the collision tree of every mesh.
    void prepareCollision();
    void clearCollisionAccelerators();
@@ -431,6 +439,8 @@ private:
    void linkMeshParents();
    void findFirstTranslucent();
    CollisionAccelerator* buildCollisionAccelerator(S32 detail);
+   PhysicsCollision* buildPhysicsCollision(bool useVisibleMesh, const Point3F& scale,
+                                           Vector<std::pair<S32, PhysicsCollision*>>* list);
 
    /// Warned once already about a hull too large for an accelerator.
    bool mAcceleratorWarned = false;

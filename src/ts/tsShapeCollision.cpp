@@ -4,8 +4,11 @@
 
 #include "ts/tsShape.h"
 
+#include "collision/concretePolyList.h"
 #include "collision/convex.h"
+#include "collision/vertexPolyList.h"
 #include "console/console.h"
+#include "scene/physicsPlugin.h"
 #include "ts/tsMesh.h"
 
 #include <cstdio>
@@ -324,4 +327,172 @@ void TSShape::prepareCollision()
    for (TSMesh* mesh : meshes)
       if (mesh)
          mesh->prepOpcodeCollision();
+}
+
+// --- physics collision ---------------------------------------------------------------------------
+
+namespace
+{
+MatrixF translated(const MatrixF& base, const Point3F& offset)
+{
+   MatrixF move;
+   move.setPosition(offset);
+   MatrixF out;
+   out.mul(base, move);
+   return out;
+}
+
+/// Turns the capsule's own z axis onto bounds axis 0 (x), 1 (y) or 2 (z).
+MatrixF capsuleAxis(U32 axis)
+{
+   MatrixF out;
+   if (axis == 0)
+   {
+      out(0, 0) = 0, out(0, 2) = 1;
+      out(2, 0) = -1, out(2, 2) = 0;
+   }
+   else if (axis == 1)
+   {
+      out(1, 1) = 0, out(1, 2) = 1;
+      out(2, 1) = -1, out(2, 2) = 0;
+   }
+   return out;
+}
+
+void addMeshPrimitive(PhysicsCollision* collision, const char* name, TSMesh& mesh, const MatrixF& node,
+                      const Point3F& scale)
+{
+   const Point3F extents = mesh.bounds.maxExtents - mesh.bounds.minExtents;
+   const MatrixF atCentre = translated(node, mesh.bounds.getCenter());
+   if (nameStartsWith(name, "Colbox"))
+      collision->addBox(extents * 0.5f, atCentre);
+   else if (nameStartsWith(name, "Colsphere"))
+      collision->addSphere(std::min({extents.x, extents.y, extents.z}) * 0.5f, atCentre);
+   else if (nameStartsWith(name, "Colcapsule"))
+   {
+      const F32 radius = std::min({std::fabs(extents.x), std::fabs(extents.y), std::fabs(extents.z)}) * 0.5f;
+      U32 axis = 1;
+      if (extents.x > extents.y && extents.x > extents.z)
+         axis = 0;
+      else if (extents.z > extents.x && extents.z > extents.y)
+         axis = 2;
+      MatrixF local;
+      local.mul(atCentre, capsuleAxis(axis));
+      const F32 height = extents[axis] - 2.0f * radius;
+      if (height > 0.0f)
+         collision->addCapsule(radius, height, local);
+      else
+         collision->addSphere(radius, local);
+   }
+   else if (nameStartsWith(name, "Colmesh"))
+   {
+      ConcretePolyList polys;
+      polys.setObjectTransform(MatrixF::Identity, scale);
+      U32 key = 0;
+      mesh.collectPolys(0, &polys, key, nullptr);
+      collision->addTriangleMesh(polys.mVertexList, polys.mIndexList, polys.mIndexList.size() / 3, node);
+   }
+   else
+   {
+      VertexPolyList points;
+      points.setObjectTransform(MatrixF::Identity, scale);
+      U32 key = 0;
+      mesh.collectPolys(0, &points, key, nullptr);
+      MatrixF placed = node;
+      const Point3F position = node.getPosition();
+      placed.setPosition(Point3F(position.x * scale.x, position.y * scale.y, position.z * scale.z));
+      collision->addConvex(points.vertices(), placed);
+   }
+}
+} // namespace
+
+PhysicsCollision* TSShape::buildColShape(bool useVisibleMesh, const Point3F& scale)
+{
+   return buildPhysicsCollision(useVisibleMesh, scale, nullptr);
+}
+
+void TSShape::buildColShapes(bool useVisibleMesh, const Point3F& scale,
+                             Vector<std::pair<S32, PhysicsCollision*>>* list)
+{
+   buildPhysicsCollision(useVisibleMesh, scale, list);
+}
+
+PhysicsCollision* TSShape::buildPhysicsCollision(bool useVisibleMesh, const Point3F& scale,
+                                                 Vector<std::pair<S32, PhysicsCollision*>>* list)
+{
+   PhysicsPlugin* plugin = PhysicsPlugin::current();
+   if (!plugin)
+      return nullptr;
+   PhysicsCollision* collision = nullptr;
+
+   if (useVisibleMesh)
+   {
+      if (detailLevels.empty() || detailLevels[0].subShape < 0 ||
+          U32(detailLevels[0].subShape) >= subShapeObjectStart.size())
+         return nullptr;
+      const Detail& level = detailLevels[0];
+      const S32 first = subShapeObjectStart[level.subShape];
+      for (S32 i = first; i < first + subShapeObjectCount[level.subShape]; i++)
+      {
+         TSMesh* mesh = objectMesh(objects[i], level.objectDetail);
+         if (!mesh || mesh->storedVertexCount() == 0)
+            continue;
+         ConcretePolyList polys;
+         polys.setObjectTransform(MatrixF::Identity, scale);
+         U32 key = 0;
+         mesh->collectPolys(0, &polys, key, nullptr);
+         if (!collision)
+            collision = plugin->createCollision();
+         MatrixF node;
+         rootPoseNodeTransform(objects[i].nodeIndex, node);
+         collision->addTriangleMesh(polys.mVertexList, polys.mIndexList, polys.mIndexList.size() / 3, node);
+         if (list)
+         {
+            list->push_back(std::make_pair(-1, collision));
+            collision = nullptr;
+         }
+      }
+      return collision;
+   }
+
+   for (U32 d = 0; d < detailLevels.size(); d++)
+   {
+      const Detail& level = detailLevels[d];
+      const char* detailName = nameAt(level.nameIndex);
+      if (!nameStartsWith(detailName, "Collision") || level.subShape < 0 ||
+          U32(level.subShape) >= subShapeObjectStart.size())
+         continue;
+      S32 number = 0;
+      String::splitTrailingNumber(detailName, number);
+      const S32 first = subShapeObjectStart[level.subShape];
+      for (S32 i = first; i < first + subShapeObjectCount[level.subShape]; i++)
+      {
+         TSMesh* mesh = objectMesh(objects[i], level.objectDetail);
+         if (!mesh)
+            continue;
+         const Point3F extents = mesh->bounds.maxExtents - mesh->bounds.minExtents;
+         if (!(extents.x > 0.0f && extents.y > 0.0f && extents.z > 0.0f) || mesh->storedVertexCount() == 0)
+            continue;
+         if (!collision)
+            collision = plugin->createCollision();
+         MatrixF node;
+         rootPoseNodeTransform(objects[i].nodeIndex, node);
+         addMeshPrimitive(collision, objectName(i), *mesh, node, scale);
+         if (!list)
+            continue;
+         char nodeText[256];
+         std::snprintf(nodeText, sizeof(nodeText), "%s%i", objectName(i), number);
+         S32 nodeIndex = findNode(nodeText);
+         if (nodeIndex < 0)
+         {
+            for (char* c = nodeText; *c; c++)
+               if (*c == '-')
+                  *c = '_';
+            nodeIndex = findNode(nodeText);
+         }
+         list->push_back(std::make_pair(nodeIndex, collision));
+         collision = nullptr;
+      }
+   }
+   return collision;
 }

@@ -1,4 +1,5 @@
 #include "collision/concretePolyList.h"
+#include "scene/physicsPlugin.h"
 #include "scene/sceneContainer.h"
 #include "support/testSupport.h"
 #include "ts/tsMesh.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -474,4 +477,134 @@ TEST(TSShapeCollisionTest, PolysoupConvexesForTheTreeTrianglesInAWorldBox)
                                            &objectConvex));
    working.emptyWorkingList();
    objectConvex.deleteAllLinked();
+}
+
+namespace
+{
+/// Records what shapes ask of a physics plug-in, one text line per primitive.
+struct RecordingCollision : PhysicsCollision
+{
+   std::vector<std::string> calls;
+   std::vector<MatrixF> transforms;
+
+   static std::string text(const char* format, ...)
+   {
+      char buffer[256];
+      va_list args;
+      va_start(args, format);
+      std::vsnprintf(buffer, sizeof(buffer), format, args);
+      va_end(args);
+      return buffer;
+   }
+   void addBox(const Point3F& half, const MatrixF& at) override
+   {
+      calls.push_back(text("box %g %g %g", half.x, half.y, half.z));
+      transforms.push_back(at);
+   }
+   void addSphere(F32 radius, const MatrixF& at) override
+   {
+      calls.push_back(text("sphere %g", radius));
+      transforms.push_back(at);
+   }
+   void addCapsule(F32 radius, F32 height, const MatrixF& at) override
+   {
+      calls.push_back(text("capsule %g %g", radius, height));
+      transforms.push_back(at);
+   }
+   void addTriangleMesh(const Vector<Point3F>& vertices, const Vector<U32>&, U32 triangles,
+                        const MatrixF& at) override
+   {
+      calls.push_back(text("mesh %u vertices %u triangles", vertices.size(), triangles));
+      transforms.push_back(at);
+   }
+   void addConvex(const Vector<Point3F>& points, const MatrixF& at) override
+   {
+      calls.push_back(text("convex %u points", points.size()));
+      transforms.push_back(at);
+   }
+};
+
+struct RecordingPlugin : PhysicsPlugin
+{
+   std::vector<std::unique_ptr<RecordingCollision>> made;
+   PhysicsCollision* createCollision() override
+   {
+      made.push_back(std::make_unique<RecordingCollision>());
+      return made.back().get();
+   }
+};
+
+/// Objects named for each primitive kind in a "Collision-1" detail, plus a visible "Body".
+std::unique_ptr<TSShape> makeCollisionKinds()
+{
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = *shape;
+   s.nodes.setSize(2);
+   s.nodes[0].nameIndex = addName(s, "root");
+   s.nodes[1].nameIndex = addName(s, "ColBox-1");
+   s.nodes[1].parentIndex = 0;
+   s.rootPoseRotations.push_back(PackedQuat());
+   s.rootPoseRotations.push_back(PackedQuat());
+   s.rootPoseTranslations.push_back(Point3F(0, 0, 0));
+   s.rootPoseTranslations.push_back(Point3F(0, 0, 5));
+   auto box = [](Point3F lo, Point3F hi)
+   { return TSShapeTest::makeListMesh(boxCorners(lo, hi), boxTriangles()); };
+   addObject(s, "ColBox", 1, box(Point3F(0, -2, -3), Point3F(2, 2, 3)));
+   addObject(s, "colCapsule", 0, box(Point3F(-0.5f, -0.5f, -2), Point3F(0.5f, 0.5f, 2)));
+   addObject(s, "ColCapsuleRound", 0, box(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   addObject(s, "ColCapsuleLong", 0, box(Point3F(-3, -1, -1), Point3F(3, 1, 1)));
+   addObject(s, "ColSphere", 0, box(Point3F(-1, -2, -3), Point3F(1, 2, 3)));
+   addObject(s, "ColMesh", 0, box(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   addObject(s, "Hull", 0, box(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   addObject(s, "Flat", 0, box(Point3F(-1, -1, 0), Point3F(1, 1, 0)));
+   s.subShapeNodeStart.push_back(0);
+   s.subShapeNodeCount.push_back(2);
+   s.subShapeObjectStart.push_back(0);
+   s.subShapeObjectCount.push_back(S32(s.objects.size()));
+   addDetail(s, "Collision-1", -1.0f);
+   s.rebuildDetailLookup();
+   s.rebuildDerivedData();
+   return shape;
+}
+} // namespace
+
+TEST(TSShapeCollisionTest, PhysicsPrimitivesByObjectName)
+{
+   auto shape = makeCollisionKinds();
+   EXPECT_EQ(shape->buildColShape(false, Point3F(1, 1, 1)), nullptr) << "no plug-in";
+
+   RecordingPlugin plugin;
+   PhysicsPlugin::setCurrent(&plugin);
+   RecordingCollision* all = static_cast<RecordingCollision*>(shape->buildColShape(false, Point3F(2, 2, 2)));
+   ASSERT_NE(all, nullptr);
+   const std::vector<std::string> expected = {
+       "box 1 2 3",                    // half the extents
+       "capsule 0.5 3",                // along z: 4 - 2 x 0.5
+       "sphere 1",                     // equal extents: no cylinder
+       "capsule 1 4",                  // along x
+       "sphere 1",                     // half the smallest extent
+       "mesh 8 vertices 12 triangles", // scaled but whole
+       "convex 8 points",              // any other name
+   };                                  // "Flat" has no depth and is skipped
+   EXPECT_EQ(all->calls, expected);
+   ASSERT_EQ(all->transforms.size(), expected.size());
+   expectPoint(all->transforms[0].getPosition(), Point3F(1, 0, 5), 1e-5f, "box at its node and centre");
+   // The capsule's own z axis lies along the bounds' longest axis.
+   expectPoint(all->transforms[1].mulV(Point3F(0, 0, 1)), Point3F(0, 0, 1), 1e-5f, "z capsule");
+   expectPoint(all->transforms[3].mulV(Point3F(0, 0, 1)), Point3F(1, 0, 0), 1e-5f, "x capsule");
+
+   // One collision per object, with the node named after the object and the detail number.
+   Vector<std::pair<S32, PhysicsCollision*>> each;
+   shape->buildColShapes(false, Point3F(1, 1, 1), &each);
+   ASSERT_EQ(each.size(), 7u);
+   EXPECT_EQ(each[0].first, 1);
+   EXPECT_EQ(each[1].first, -1);
+   EXPECT_NE(each[0].second, each[1].second);
+
+   // The visible mesh: the triangles of detail 0 (here the collision detail itself).
+   RecordingCollision* visible =
+       static_cast<RecordingCollision*>(shape->buildColShape(true, Point3F(1, 1, 1)));
+   ASSERT_NE(visible, nullptr);
+   EXPECT_EQ(visible->calls.size(), 8u);
+   PhysicsPlugin::setCurrent(nullptr);
 }
