@@ -3,15 +3,59 @@
 #include "collision/concretePolyList.h"
 #include "collision/convex.h"
 #include "collision/optimizedPolyList.h"
+#include "scene/physicsPlugin.h"
 #include "scene/sceneContainer.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShapeInstance.h"
 
+#include <memory>
+#include <vector>
+
 namespace TSShapeTest
 {
+namespace
+{
+/// Counts primitives; keeps the collisions it made until it goes.
+struct CountingCollision : PhysicsCollision
+{
+   unsigned primitives = 0;
+   void addBox(const Point3F&, const MatrixF&) override { primitives++; }
+   void addSphere(F32, const MatrixF&) override { primitives++; }
+   void addCapsule(F32, F32, const MatrixF&) override { primitives++; }
+   void addTriangleMesh(const Vector<Point3F>&, const Vector<U32>&, U32, const MatrixF&) override
+   {
+      primitives++;
+   }
+   void addConvex(const Vector<Point3F>&, const MatrixF&) override { primitives++; }
+};
+
+struct CountingPlugin : PhysicsPlugin
+{
+   std::vector<std::unique_ptr<CountingCollision>> made;
+   PhysicsCollision* createCollision() override
+   {
+      made.push_back(std::make_unique<CountingCollision>());
+      return made.back().get();
+   }
+};
+} // namespace
+
 unsigned exerciseCollision(TSShape& shape)
 {
    unsigned hits = 0;
+   {
+      CountingPlugin plugin;
+      PhysicsPlugin* saved = PhysicsPlugin::current();
+      PhysicsPlugin::setCurrent(&plugin);
+      for (bool visible : {false, true})
+      {
+         shape.buildColShape(visible, Point3F(1, 2, 3));
+         Vector<std::pair<S32, PhysicsCollision*>> each;
+         shape.buildColShapes(visible, Point3F(1, 1, 1), &each);
+      }
+      PhysicsPlugin::setCurrent(saved);
+      hits += unsigned(plugin.made.size());
+   }
    const S32 details = S32(shape.detailLevels.size());
    for (S32 d = -1; d <= details; d++)
    {
