@@ -230,6 +230,14 @@ TEST(TSShapeCollisionTest, BoundsOfDetailsAndNodes)
    expectPoint(instanceBox.minExtents, Point3F(0, 0, 0), 1e-5f, "node min");
    expectPoint(instanceBox.maxExtents, Point3F(0, 0, 3), 1e-5f, "node max");
 
+   // A subshape whose first node's parent lies outside it still measures in the root pose.
+   shape->subShapeNodeStart[0] = 1;
+   shape->subShapeNodeCount[0] = 1;
+   Box3F outside;
+   shape->computeDetailBounds(1, outside);
+   expectPoint(outside.minExtents, box.minExtents, 1e-5f, "parent outside min");
+   expectPoint(outside.maxExtents, box.maxExtents, 1e-5f, "parent outside max");
+
    // No mesh at the object detail: the box stays empty. An imposter level leaves it untouched.
    shape->detailLevels[3].objectDetail = 1;
    shape->computeDetailBounds(3, box);
