@@ -66,6 +66,8 @@ public:
    void setCurrentObject(SceneObject* object) { mCurrentObject = object; }
    SceneObject* currentObject() const { return mCurrentObject; }
    const MatrixF& matrix() const { return mMatrix; }
+   /// The transform last given to setObjectTransform.
+   const MatrixF& objectTransform() const { return mTransformMatrix; }
    const Point3F& scale() const { return mScale; }
 
    /// An axis-aligned object-space box as 8 vertices and 6 quadrilaterals with outward planes.

@@ -39,7 +39,10 @@ bool TSMesh::TSMeshVertexArray::set(U8* newData, U64 newStride, U32 newCount, S3
 
 TSMesh::TSMesh(U32 kind) : typeWord(kind) {}
 
-TSMesh::~TSMesh() = default;
+TSMesh::~TSMesh()
+{
+   releaseOpcodeCollision();
+}
 
 TSMesh* TSMesh::createForKind(U32 kind)
 {

@@ -19,11 +19,20 @@
 #include "math/mPoint4.h"
 
 class AbstractPolyList;
+class Convex;
+class ConvexFeatureSet;
 class GFXVertFormat;
 class TSDtsReader;
 class TSDtsWriter;
 class TSMaterialList;
+struct RayHitInfo;
 struct TSRenderOptions;
+namespace Opcode
+{
+class Model;
+struct IndexedTriangle;
+struct Point;
+} // namespace Opcode
 
 /// Where one mesh record's shareable arrays lie in the word stream of the file being read, so that
 /// later records naming it as parent take the same data.
@@ -204,6 +213,52 @@ public:
    /// Draws every primitive with what the device has bound.
    void drawDirect(GFXVertexBuffer* vertexBuffer);
 
+   // --- collision (tsMeshCollision.cpp) ------------------------------------------------------------
+   /// Adds the frame's vertices and triangles; the surface key grows by one per triangle. Skinned
+   /// and sorted meshes add nothing and answer false.
+   bool collectPolys(S32 frame, AbstractPolyList* list, U32& surfaceKey, TSMaterialList* materials);
+   /// Appends the frame's vertices (through the matrix), faces and edges; the scale is not used.
+   void collectFeatures(S32 frame, const MatrixF& matrix, const Point3F& scale, ConvexFeatureSet* feature);
+   /// The first vertex whose dot product with the direction beats 'bestDot' (both updated).
+   void supportPoint(S32 frame, const Point3F& direction, F32& bestDot, Point3F& point);
+   /// The segment against the frame's hull planes (built on first use). A segment starting inside
+   /// the hull misses.
+   bool castRayHull(S32 frame, const Point3F& start, const Point3F& end, RayHitInfo* info,
+                    TSMaterialList* materials);
+   /// The segment against the frame's triangles: the earliest hit, the first of equal ones.
+   bool castRayTriangles(S32 frame, const Point3F& start, const Point3F& end, RayHitInfo* info,
+                         TSMaterialList* materials);
+   /// Builds the hull planes of every frame, padded to equal counts. The answer is false whenever a
+   /// frame produced a plane (its own vertices lie on it); callers do not rely on it.
+   bool buildHullPlanes();
+   /// Appends the plane through three packed vertices unless it is degenerate or nearly equals one
+   /// already kept.
+   bool addHullPlane(U32 a, U32 b, U32 c);
+
+   /// Builds the mesh's collision tree once; true when it exists afterwards.
+   bool prepOpcodeCollision();
+   bool hasOpcodeCollision() const { return mOpcodeModel != nullptr; }
+   void releaseOpcodeCollision();
+   /// The segment against the collision tree; replaces the hit only when not farther than info.t.
+   bool castRayOpcode(const Point3F& start, const Point3F& end, RayHitInfo& info, TSMaterialList* materials);
+   /// The triangles of the tree touching a mesh-space box, as polygons (surface key = triangle).
+   bool buildPolyListOpcode(S32 objectDetail, AbstractPolyList* list, const Box3F& box);
+   /// A polysoup convex, linked into the object convex's ring and the owner's working list, for
+   /// every tree triangle touching the mesh-space box that has none there yet. True when the query
+   /// ran.
+   bool buildConvexOpcode(const MatrixF& meshToWorld, const Box3F& box, Convex* objectConvex,
+                          Convex* listOwner);
+   /// The tree's triangles touching a mesh-space box, in ascending order; false without a tree.
+   bool queryOpcodeBox(const Box3F& box, Vector<U32>& triangles);
+   /// The corners of a tree triangle as the tree stores them (reversed from the mesh's order).
+   void opcodeTriangle(U32 triangle, Point3F& a, Point3F& b, Point3F& c) const;
+   U32 opcodeTriangleCount() const;
+
+   /// Calls 'visit(a, b, c, primitive)' for every triangle: lists by triples, strips with their
+   /// winding alternating and degenerate triangles skipped. Primitives reaching past the index list
+   /// and modes other than lists and strips (they are not drawn) give none.
+   template<class Visit> void forEachTriangle(Visit visit) const;
+
    // --- the normal-code table ---------------------------------------------------------------------
    static U8 encodeNormal(const Point3F& normal);
    static const Point3F& normalCode(U8 code);
@@ -239,7 +294,37 @@ protected:
 
    /// Warned about primitives outside their window once already.
    bool mWindowWarned = false;
+
+private:
+   struct OpcodeData;
+   OpcodeData* mOpcodeModel = nullptr;
 };
+
+template<class Visit> void TSMesh::forEachTriangle(Visit visit) const
+{
+   for (U32 p = 0; p < drawPrims.size(); p++)
+   {
+      const TSPrimitive& prim = drawPrims[p];
+      if (U64(prim.firstIndex) + prim.indexCount > indexList.size())
+         continue;
+      const U32* e = indexList.address() + prim.firstIndex;
+      if (prim.mode() == 0)
+      {
+         for (U32 j = 0; j + 2 < prim.indexCount; j += 3)
+            visit(e[j], e[j + 1], e[j + 2], p);
+      }
+      else if (prim.mode() == 1)
+      {
+         for (U32 k = 2; k < prim.indexCount; k++)
+         {
+            const U32 a = (k & 1) ? e[k - 1] : e[k - 2];
+            const U32 b = (k & 1) ? e[k - 2] : e[k - 1];
+            if (a != b && b != e[k] && a != e[k])
+               visit(a, b, e[k], p);
+         }
+      }
+   }
+}
 
 class TSSortedMesh : public TSMesh
 {

@@ -266,6 +266,7 @@ TSShape::~TSShape()
       delete mesh;
    for (TSLastDetail* detail : imposterDetails)
       delete detail;
+   clearCollisionAccelerators();
 }
 
 // --- names and lookups
@@ -645,8 +646,10 @@ void TSShape::rebuildDerivedData()
    applySkipLoadDetails();
    countPolygons();
 
-   collisionAccelerators.clear();
+   clearCollisionAccelerators();
    collisionAccelerators.setSize(detailLevels.size());
+   for (CollisionAccelerator*& slot : collisionAccelerators)
+      slot = nullptr;
 
    linkMeshParents();
 

@@ -25,6 +25,7 @@
 class Stream;
 class TSDtsReader;
 class TSDtsWriter;
+class PhysicsCollision;
 class TSLastDetail;
 class TSMaterialList;
 class TSMesh;
@@ -50,6 +51,18 @@ public:
 private:
    U8* mBytes = nullptr;
    U32 mSize = 0;
+};
+
+/// The convex-hull neighbourhoods of one detail level, walked by convex collision to find support
+/// features quickly. Per vertex, a byte string: W, W vertex indices; E, E pairs of positions within
+/// those W (lower and higher vertex index); F, F times a face index and the positions of its three
+/// corners. One-byte counts and indices: hulls beyond 256 vertices or faces get no accelerator.
+struct CollisionAccelerator
+{
+   S32 vertexCount = 0;
+   Vector<Point3F> vertices;
+   Vector<Point3F> faceNormals;
+   Vector<Vector<U8>> vertexNeighbourhoods;
 };
 
 /// The layout of a shape's shared vertices: byte offsets of the optional blocks (-1 when absent),
@@ -255,8 +268,8 @@ public:
    std::shared_ptr<AnimationData> animation;
    /// Owned; one slot per detail level, filled for imposter levels.
    Vector<TSLastDetail*> imposterDetails;
-   /// One slot per detail level; none is built by this runtime yet.
-   Vector<void*> collisionAccelerators;
+   /// Owned; one slot per detail level, built on first request.
+   Vector<CollisionAccelerator*> collisionAccelerators;
    Vector<StringTableEntry> names;
    std::shared_ptr<TSMaterialList> materialList;
    F32 radius = 0.0f;
@@ -354,6 +367,28 @@ public:
    void setupImposterDetails(const String& path);
    void dropMeshSourceArrays();
 
+   // --- collision (tsShapeCollision.cpp) ----------------------------------------------------------
+   /// The box of a detail level's meshes in the root pose; untouched for -1 and imposter levels.
+   void computeDetailBounds(S32 detail, Box3F& box) const;
+   /// The detail's accelerator, built on first request; null for -1, imposter levels and hulls
+   /// too large for the one-byte neighbourhood strings.
+   CollisionAccelerator* collisionAccelerator(S32 detail);
+   /// Appends the collision details and, when a list is given, their LOS partners followed by the
+   /// other LOS details; with 'useVisibleMesh', the largest visible detail serves both.
+   void findColDetails(bool useVisibleMesh, Vector<S32>* collisionDetails, Vector<S32>* losDetails) const;
+   /// An object's mesh at an object detail; null for an empty slot or a detail it has no mesh for.
+   TSMesh* objectMesh(const Object& object, S32 objectDetail) const;
+   /// One physics collision holding every primitive of the collision details (or the triangles of
+   /// the visible detail); null without a plug-in or when nothing was added.
+   PhysicsCollision* buildColShape(bool useVisibleMesh, const Point3F& scale);
+   /// One collision per object, with the index of the node named after the object and its detail
+   /// number (-1 when none).
+   void buildColShapes(bool useVisibleMesh, const Point3F& scale,
+                       Vector<std::pair<S32, PhysicsCollision*>>* list);
+   /// Builds the collision tree of every mesh.
+   void prepareCollision();
+   void clearCollisionAccelerators();
+
    // --- shared vertex data ------------------------------------------------------------------------
 
    void buildSharedVertexData();
@@ -403,6 +438,12 @@ private:
    void countPolygons();
    void linkMeshParents();
    void findFirstTranslucent();
+   CollisionAccelerator* buildCollisionAccelerator(S32 detail);
+   PhysicsCollision* buildPhysicsCollision(bool useVisibleMesh, const Point3F& scale,
+                                           Vector<std::pair<S32, PhysicsCollision*>>* list);
+
+   /// Warned once already about a hull too large for an accelerator.
+   bool mAcceleratorWarned = false;
 };
 
 /// While it lives shapes are read only for their data: no GPU buffers, no translucency scan.

@@ -14,7 +14,10 @@
 
 #include <memory>
 
+class AbstractPolyList;
+class Convex;
 class MaterialOverrideUniform;
+struct RayHitInfo;
 class SceneRenderState;
 class ShaderFeatureSet;
 class TSMaterialList;
@@ -61,6 +64,14 @@ public:
       TSMesh* getMesh(S32 objectDetail) const;
       /// The object's transform: its node's, or the identity without a node.
       const MatrixF& transform() const;
+
+      // Collision (tsShapeInstanceCollision.cpp): the mesh at the object detail, at this object's
+      // frame; false without one.
+      bool buildPolyList(S32 objectDetail, AbstractPolyList* list, U32& surfaceKey,
+                         TSMaterialList* materials);
+      bool castRayOpcode(S32 objectDetail, const Point3F& start, const Point3F& end, RayHitInfo* info,
+                         TSMaterialList* materials);
+      bool buildPolyListOpcode(S32 objectDetail, AbstractPolyList* list, const Box3F& box);
 
       void render(S32 objectDetail, GFXVertexBuffer* vertexBuffer, TSMaterialList* materials,
                   TSRenderOptions& options, F32 fade, const char* name) override;
@@ -143,6 +154,27 @@ public:
    /// The fade the detail being drawn uses (1 between draws).
    F32 currentFade() const { return mFadeActive ? mFadeValue : 1.0f; }
    bool useOwnVertexBuffer = false;
+
+   // --- collision (tsShapeInstanceCollision.cpp) --------------------------------------------------
+   // Rays and boxes are in the shape's space; each object's part is asked in its node's space.
+   /// Every mesh of the detail into the list, under each object's node transform; the list's
+   /// transform and scale are restored afterwards.
+   bool buildPolyList(AbstractPolyList* list, S32 detail);
+   /// The collision-tree triangles of the detail's meshes touching the box.
+   bool buildPolyListOpcode(S32 detail, AbstractPolyList* list, const Box3F& box);
+   /// Against the meshes' convex hulls; without 'info' the first hit ends the search.
+   bool castRay(const Point3F& start, const Point3F& end, RayHitInfo* info, S32 detail);
+   /// Polysoup convexes for the tree triangles touching a world box (owned by the current static
+   /// object); true when any mesh's box query ran.
+   bool buildConvexOpcode(const MatrixF& objectToWorld, const Point3F& objectScale, S32 detail,
+                          const Box3F& worldBox, Convex* listOwner, Convex* objectConvex);
+   /// Against the visible triangles.
+   bool castRayRendered(const Point3F& start, const Point3F& end, RayHitInfo* info, S32 detail);
+   /// Against the meshes' collision trees (TSShape::prepareCollision builds them); info.t starts
+   /// at 100.
+   bool castRayOpcode(S32 detail, const Point3F& start, const Point3F& end, RayHitInfo* info);
+   void computeBounds(S32 detail, Box3F& box) const;
+   void computeNodeBounds(S32 detail, Box3F& box) const;
 
    // --- animation threads -------------------------------------------------------------------------
    TSThread* newThread();

@@ -6,6 +6,7 @@
 
 #include "core/stream/memStream.h"
 #include "support/testSupport.h"
+#include "ts/tsCollisionExercise.h"
 #include "ts/tsShapeFixture.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,8 @@ TEST(DtsMutationTest, TwentyThousandShapeMutantsAreReadOrRefused)
       read++;
       String reason;
       ASSERT_TRUE(shape->validate(&reason)) << n << ": " << reason.chars();
+      // Every collision query runs on what was read (the sanitizer build shows any bad read).
+      exerciseCollision(*shape);
       // What was read can be written and read again.
       const std::string again = writeShape(*shape, n % 2 == 1);
       ASSERT_FALSE(again.empty()) << n;
@@ -162,6 +165,8 @@ TEST(DtsMutationTest, SequenceFileMutantsAppendWholeOrChangeNothing)
       appended++;
       String reason;
       ASSERT_TRUE(shape->validate(&reason)) << n << ": " << reason.chars();
+      // Every collision query runs on what was read (the sanitizer build shows any bad read).
+      exerciseCollision(*shape);
    }
    EXPECT_GT(appended, 100u);
 }

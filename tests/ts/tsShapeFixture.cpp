@@ -92,6 +92,25 @@ TSMesh* makeListMesh(const std::vector<Point3F>& positions, const std::vector<U3
    return mesh;
 }
 
+std::vector<Point3F> boxCorners(const Point3F& lo, const Point3F& hi)
+{
+   std::vector<Point3F> out;
+   for (U32 i = 0; i < 8; i++)
+      out.push_back(Point3F(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
+   return out;
+}
+
+std::vector<U32> boxTriangles()
+{
+   // Counter-clockwise seen from outside, then the last two corners of each swapped.
+   const U32 ccw[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 6, 5, 7, 0, 1, 4, 4, 1, 5,
+                      2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 5, 3, 7};
+   std::vector<U32> out;
+   for (U32 t = 0; t < 12; t++)
+      out.insert(out.end(), {ccw[t * 3], ccw[t * 3 + 2], ccw[t * 3 + 1]});
+   return out;
+}
+
 std::unique_ptr<TSShape> makeFixtureShape()
 {
    auto shape = std::make_unique<TSShape>();

@@ -30,6 +30,12 @@ std::unique_ptr<TSShape> makeCubeShape(bool withMaterial = true);
 TSMesh* makeListMesh(const std::vector<Point3F>& positions, const std::vector<U32>& indices,
                      U32 material = 0);
 
+/// The corners of a box, index = x + 2y + 4z with each bit choosing the maximum on its axis.
+std::vector<Point3F> boxCorners(const Point3F& lo, const Point3F& hi);
+/// The twelve triangles of a box over those corners as a list, two per face (faces -z, +z, -y, +y,
+/// -x, +x), wound as shapes wind them: (c - a) x (b - a) points out of the box.
+std::vector<U32> boxTriangles();
+
 /// The bytes of a shape written as version 28, or 24 with 'old'.
 std::string writeShape(TSShape& shape, bool old = false);
 /// A shape read from bytes; null when the reader refuses them.
