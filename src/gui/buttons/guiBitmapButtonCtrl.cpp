@@ -237,10 +237,11 @@ void GuiBitmapButtonCtrl::setBitmap(const String& name)
       if (!loadSets(name))
       {
          Con::warnPrintf("GuiBitmapButtonCtrl::setBitmap - Unable to load texture: %s", name.chars());
-         // One fallback only: when the stand-in images are missing too, the button draws as a
-         // GuiButtonCtrl. The name stays the one asked for.
+         // One fallback only: when the stand-in images are missing too, the textures stay empty and
+         // the button draws as a GuiButtonCtrl.
+         mBitmapName = kUnavailableImage;
          releaseTextures();
-         if (!loadSets(kUnavailableImage))
+         if (!loadSets(mBitmapName))
             releaseTextures();
       }
    }
