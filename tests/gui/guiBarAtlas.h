@@ -18,8 +18,9 @@ inline ColorI cellColor(S32 n)
 }
 
 /// ImageMagick arguments for 'count' cells of w x h in rows of 'columns': a separator row above each
-/// row of cells and a separator column after each cell.
-inline std::vector<std::string> cellPicture(S32 count, S32 columns, S32 w, S32 h)
+/// row of cells and a separator column after each cell. The cells take the colours of the cells
+/// numbered from 'first'.
+inline std::vector<std::string> cellPicture(S32 count, S32 columns, S32 w, S32 h, S32 first = 0)
 {
    const S32 rows = (count + columns - 1) / columns;
    std::vector<std::string> args = {
@@ -27,7 +28,7 @@ inline std::vector<std::string> cellPicture(S32 count, S32 columns, S32 w, S32 h
    for (S32 n = 0; n < count; n++)
    {
       const S32 x = (n % columns) * (w + 1), y = 1 + (n / columns) * (h + 1);
-      const ColorI c = cellColor(n);
+      const ColorI c = cellColor(first + n);
       args.insert(args.end(), {"-fill",
                                "rgb(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
                                    std::to_string(c.blue) + ")",

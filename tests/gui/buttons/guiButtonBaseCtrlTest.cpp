@@ -4,6 +4,7 @@
 
 #include "gui/buttons/guiButtonBaseCtrl.h"
 
+#include "gfx/gFont.h"
 #include "gui/buttons/guiButtonCtrl.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
 #include "gui/buttons/guiSwatchButtonCtrl.h"
@@ -354,4 +355,24 @@ TEST_F(GuiButtonTest, PressAndHoverPlayTheProfilesSoundsOnce)
    eval("Ok.setActive(true); OverSound.delete();");
    run("move 300 300 move 110 110");
    EXPECT_EQ(playedOnce(), (std::vector<std::string>{"DownSound"}));
+}
+
+TEST_F(GuiButtonTest, CheckBoxesFitTheirBoxAndLabel)
+{
+   writeImage("art/boxes.png", {"-size", "34x17", "xc:red", "-fill", "blue", "-draw", "rectangle 0,1 15,16",
+                                "-draw", "rectangle 17,1 32,16"});
+   eval("new GuiControlProfile(BoxProfile) { bitmap = \"art/boxes\"; hasBitmapArray = true; fontType = "
+        "\"Arial\";"
+        "   fontSize = 14; };"
+        "new GuiCheckBoxCtrl(Box) { profile = BoxProfile; text = \"Label text\"; };");
+   GuiCheckBoxCtrl* box = named<GuiCheckBoxCtrl>("Box");
+   box->fitToText();
+   GuiControlProfile* profile = named<GuiControlProfile>("BoxProfile");
+   ASSERT_NE(profile->font(), nullptr);
+   const S32 textWidth = S32(profile->getStringWidth("Label text"));
+   const S32 fontHeight = S32(profile->font()->getHeight());
+   // Box, two pixels, the label, two pixels; the taller of box and font, and four.
+   EXPECT_EQ(box->getExtent(), Point2I(16 + 2 + textWidth + 2, std::max(16, fontHeight) + 4));
+   // The measure of a sleeping control loads the profile and gives it back.
+   EXPECT_EQ(profile->loadCount(), 0);
 }

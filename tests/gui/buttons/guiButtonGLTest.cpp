@@ -110,6 +110,43 @@ TEST_F(GuiButtonGLTest, TheTextButtonDrawsItsThemeFrameOfEachState)
    }
 }
 
+TEST_F(GuiButtonGLTest, TheTextButtonsNinePartSkinsFollowPressAndHover)
+{
+   // Three skins of nine 8 x 8 pieces: pressed (cells 0-8), normal (9-17) and hover (18-26).
+   writeImage("art/pressed.png", GuiTest::cellPicture(9, 3, 8, 8, 0));
+   writeImage("art/normal.png", GuiTest::cellPicture(9, 3, 8, 8, 9));
+   writeImage("art/hover.png", GuiTest::cellPicture(9, 3, 8, 8, 18));
+   eval("new GuiControlProfile(SkinProfile) { modal = true; ninePart1Image = \"art/pressed\";"
+        "   ninePart2Image = \"art/normal\"; ninePart3Image = \"art/hover\"; };"
+        "new GuiControl(Screen) { profile = Backdrop;"
+        "   new GuiButtonCtrl(Skinned) { profile = SkinProfile; position = \"100 100\"; extent = \"60 40\"; "
+        "}; };"
+        "Canvas.setContent(Screen);");
+   struct Case
+   {
+      const char* what;
+      S32 x, y;
+      bool down;
+      S32 first;
+   } cases[] = {
+       {"normal", 400, 400, false, 9},
+       {"hovered", 130, 120, false, 18},
+       {"pressed", 130, 120, true, 0},
+   };
+   for (const Case& c : cases)
+   {
+      input.moveTo(c.x, c.y);
+      if (c.down)
+         input.button(SDL_BUTTON_LEFT, true);
+      std::unique_ptr<GBitmap> image(frame());
+      EXPECT_EQ(textOf(at(image.get(), 101, 101)), textOf(rgbOf(GuiTest::cellColor(c.first)))) << c.what;
+      // A nine-part image keeps its centre as its last piece.
+      EXPECT_EQ(textOf(at(image.get(), 130, 120)), textOf(rgbOf(GuiTest::cellColor(c.first + 8)))) << c.what;
+      if (c.down)
+         input.button(SDL_BUTTON_LEFT, false);
+   }
+}
+
 TEST_F(GuiButtonGLTest, CheckBoxesShowTheImageOfTheirStateBesideTheLabel)
 {
    writeImage("art/six.png", GuiTest::cellPicture(6, 6, 16, 16));
