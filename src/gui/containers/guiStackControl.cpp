@@ -52,33 +52,29 @@ const EngineEnumTable::Value kVerticalValues[] = {
 };
 const EngineEnumTable kVerticalTable = {2, kVerticalValues};
 
-const EngineTypeInfo* enumType(const char* name, const char* doc, const EngineEnumTable* table)
-{
-   return new EngineZeroedTypeInfo(name, engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32), doc,
-                                   EngineTypeInstantiable, nullptr, table);
-}
-
 const EngineTypeInfo* engineTypeGuiStackingType()
 {
-   static const EngineTypeInfo* type = enumType(
-       "GuiStackingType", "Stacking method used to position child controls.\n\n@ingroup GuiContainers",
-       &kStackingTable);
-   return type;
+   static EngineZeroedTypeInfo type(
+       "GuiStackingType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+       "Stacking method used to position child controls.\n\n@ingroup GuiContainers", EngineTypeInstantiable,
+       nullptr, &kStackingTable);
+   return &type;
 }
 const EngineTypeInfo* engineTypeGuiHorizontalStackingType()
 {
-   static const EngineTypeInfo* type =
-       enumType("GuiHorizontalStackingType",
-                "Determines how child controls are stacked horizontally.\n\n@ingroup GuiContainers",
-                &kHorizontalTable);
-   return type;
+   static EngineZeroedTypeInfo type(
+       "GuiHorizontalStackingType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+       "Determines how child controls are stacked horizontally.\n\n@ingroup GuiContainers",
+       EngineTypeInstantiable, nullptr, &kHorizontalTable);
+   return &type;
 }
 const EngineTypeInfo* engineTypeGuiVerticalStackingType()
 {
-   static const EngineTypeInfo* type = enumType(
-       "GuiVerticalStackingType",
-       "Determines how child controls are stacked vertically.\n\n@ingroup GuiContainers", &kVerticalTable);
-   return type;
+   static EngineZeroedTypeInfo type(
+       "GuiVerticalStackingType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+       "Determines how child controls are stacked vertically.\n\n@ingroup GuiContainers",
+       EngineTypeInstantiable, nullptr, &kVerticalTable);
+   return &type;
 }
 } // namespace
 
