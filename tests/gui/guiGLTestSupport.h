@@ -4,7 +4,9 @@
 // shaders, a 640 x 480 video mode and a canvas named "Canvas" on its window; OpenGL's debug output is
 // gathered and a test that leaves an error fails.
 
+#include "gfx/bitmap/gBitmap.h"
 #include "gfx/gl/glTestSupport.h"
+#include "gfx/screenshot.h"
 #include "gui/guiTestSupport.h"
 
 namespace GuiTest
@@ -41,6 +43,19 @@ protected:
       }
       GuiFixture::TearDown();
       Con::writeVariable("$pref::Video::mode", "");
+   }
+   /// Draws a frame and reads the window target back, top row first.
+   GBitmap* frame()
+   {
+      canvas->renderFrame(false, true);
+      mDevice->bindRenderTarget(canvas->platformWindow()->gfxTarget());
+      mDevice->flushRenderTarget();
+      return gScreenShot->captureBackBuffer();
+   }
+   static GLTest::Rgb at(GBitmap* bitmap, S32 x, S32 y)
+   {
+      const U8* p = bitmap->getAddress(U32(x), U32(y));
+      return GLTest::Rgb{p[0], p[1], p[2]};
    }
    /// Run before the canvas is made and after it.
    virtual void beforeCanvas() {}

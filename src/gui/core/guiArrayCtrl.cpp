@@ -6,6 +6,7 @@
 #include "console/simObjectTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
+#include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/utility/transition.h"
 #include "math/mathTypes.h"
@@ -108,9 +109,11 @@ bool GuiArrayCtrl::findHitCell(const Point2I& canvasPoint, Point2I& cell)
 
 void GuiArrayCtrl::scrollCellVisible(Point2I cell)
 {
-   // Only a scroll control parent can bring a cell into view; none exists yet, so a grid inside
-   // any other parent stays where it is.
-   (void)cell;
+   // Only a scroll control parent brings a cell into view. The header is not part of the rectangle.
+   GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParent());
+   if (!scroll || cell.x < 0 || cell.y < 0)
+      return;
+   scroll->scrollRectIntoView(RectI(cell.x * mCellSize.x, cell.y * mCellSize.y, mCellSize.x, mCellSize.y));
 }
 
 void GuiArrayCtrl::setGridSize(const Point2I& size)

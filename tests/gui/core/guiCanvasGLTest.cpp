@@ -50,19 +50,6 @@ protected:
       eval("new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; };");
    }
 
-   /// Draws a frame and reads the window target back, top row first.
-   GBitmap* frame()
-   {
-      canvas->renderFrame(false, true);
-      mDevice->bindRenderTarget(canvas->platformWindow()->gfxTarget());
-      mDevice->flushRenderTarget();
-      return gScreenShot->captureBackBuffer();
-   }
-   static Rgb at(GBitmap* bitmap, S32 x, S32 y)
-   {
-      const U8* p = bitmap->getAddress(U32(x), U32(y));
-      return Rgb{p[0], p[1], p[2]};
-   }
    static bool near(const Rgb& a, const Rgb& b, int tolerance = 3)
    {
       return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&

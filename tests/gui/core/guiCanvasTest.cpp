@@ -10,7 +10,7 @@
 #include "gfx/recordingDevice.h"
 #include "gui/core/guiArrayCtrl.h"
 #include "gui/core/guiControlProfile.h"
-#include "gui/guiTestSupport.h"
+#include "gui/guiInputTestSupport.h"
 #include "lighting/lightManager.h"
 #include "platform/input/input.h"
 #include "platform/platformTime.h"
@@ -66,94 +66,19 @@ public:
    }
 };
 
-class GuiCanvasTest : public GuiTest::GuiFixture
+class GuiCanvasTest : public GuiTest::GuiInputFixture
 {
 protected:
-   void beforeDevice() override
-   {
-      WindowTest::useDummyVideo();
-      Con::writeVariable("$pref::Video::mode", "640 480 false 32 60 0");
-      mClock.reset(S64(100) * 1000000000);
-      Platform::setTimeSource(&mClock);
-   }
    void afterProfiles() override
    {
       eval("new GuiControlProfile(TabProfile) { tab = true; canKeyFocus = true; modal = true; };"
            "new GuiControlProfile(PassiveProfile) { modal = false; };");
       if (!makeCanvas)
          return;
-      eval("new GuiCanvas(Canvas) { showWhenCreated = true; };");
-      canvas = named<GuiCanvas>("Canvas");
-      ASSERT_NE(canvas, nullptr);
-      ASSERT_NE(canvas->platformWindow(), nullptr);
-      SDL_Event event = {};
-      event.type = SDL_WINDOWEVENT;
-      event.window.windowID = windowId();
-      event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-      push(event);
-      pump();
+      makeCanvasWindow();
       eventLog().clear();
    }
-   void TearDown() override
-   {
-      GuiTest::GuiFixture::TearDown();
-      Platform::setTimeSource(nullptr);
-      Con::writeVariable("$pref::Video::mode", "");
-      Con::writeVariable("$pref::Video::guiScale", "1");
-   }
 
-   SDL_Window* sdlWindow() { return static_cast<SDL_Window*>(canvas->platformWindow()->nativeHandle()); }
-   Uint32 windowId() { return SDL_GetWindowID(sdlWindow()); }
-   void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
-   /// One main-loop pass: the window manager's pump and the canvas's frame.
-   void pump() { Process::processEvents(); }
-   /// Moves SDL's mouse (which the cursor position reads) and pushes the motion the dummy driver
-   /// leaves without a window.
-   void moveTo(S32 x, S32 y)
-   {
-      SDL_WarpMouseInWindow(sdlWindow(), x, y);
-      SDL_Event event = {};
-      event.type = SDL_MOUSEMOTION;
-      event.motion.windowID = windowId();
-      event.motion.x = x;
-      event.motion.y = y;
-      push(event);
-      pump();
-   }
-   void button(Uint8 which, bool down)
-   {
-      SDL_Event event = {};
-      event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      event.button.windowID = windowId();
-      event.button.button = which;
-      event.button.clicks = 1;
-      push(event);
-      pump();
-   }
-   void click(Uint8 which)
-   {
-      button(which, true);
-      button(which, false);
-   }
-   void key(SDL_Scancode code, bool down, Uint16 mod = 0)
-   {
-      SDL_Event event = {};
-      event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-      event.key.windowID = windowId();
-      event.key.keysym.scancode = code;
-      event.key.keysym.mod = mod;
-      push(event);
-      pump();
-   }
-   void tap(SDL_Scancode code, SDL_Scancode modifier = SDL_SCANCODE_UNKNOWN)
-   {
-      if (modifier != SDL_SCANCODE_UNKNOWN)
-         key(modifier, true);
-      key(code, true);
-      key(code, false);
-      if (modifier != SDL_SCANCODE_UNKNOWN)
-         key(modifier, false);
-   }
    RecordingCtrl* recorder(const char* name, GuiControl* parent, RectI bounds, const char* profile = nullptr)
    {
       RecordingCtrl* control = new RecordingCtrl();
@@ -178,8 +103,6 @@ protected:
    }
 
    bool makeCanvas = true;
-   GuiCanvas* canvas = nullptr;
-   Platform::ManualTimeSource mClock;
 };
 
 std::vector<std::string> childNames(GuiControl* parent)

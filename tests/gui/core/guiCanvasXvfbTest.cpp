@@ -6,12 +6,12 @@
 
 #include "core/util/journal/process.h"
 #include "gui/guiTestSupport.h"
+#include "gui/guiXvfbTestSupport.h"
 #include "platform/input/inputEvent.h"
 #include "windowManager/windowInputGenerator.h"
 #include "windowManager/windowTestSupport.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <string>
@@ -52,22 +52,8 @@ protected:
       WindowTest::useDummyVideo();
    }
 
-   unsigned long xWindow()
-   {
-      SDL_SysWMinfo info;
-      SDL_VERSION(&info.version);
-      SDL_GetWindowWMInfo(static_cast<SDL_Window*>(canvas->platformWindow()->nativeHandle()), &info);
-      return info.info.x11.window;
-   }
-   int xdotool(std::vector<std::string> args)
-   {
-      args.insert(args.begin(), "/usr/bin/xdotool");
-      std::string output;
-      const int status =
-          VL2Test::runProgram(args, &output, {std::string("DISPLAY=") + WindowTest::xvfb().display});
-      EXPECT_EQ(status, 0) << output;
-      return status;
-   }
+   unsigned long xWindow() { return GuiTest::xWindowOf(canvas); }
+   int xdotool(std::vector<std::string> args) { return GuiTest::xdotool(std::move(args)); }
 
    bool mHaveX = false;
    GuiCanvas* canvas = nullptr;

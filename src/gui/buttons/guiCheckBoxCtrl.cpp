@@ -1,0 +1,143 @@
+#include "gui/buttons/guiCheckBoxCtrl.h"
+
+#include "console/console.h"
+#include "console/simEngineExports.h"
+#include "console/simEvents.h"
+#include "console/simObjectTypes.h"
+#include "gfx/gFont.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
+#include "gui/core/guiControlProfile.h"
+#include "gui/utility/transition.h"
+
+#include <algorithm>
+
+IMPLEMENT_CONOBJECT_FULL(GuiCheckBoxCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Buttons",
+                         "A toggle button that displays a text label and an on/off checkbox.");
+DefineSimCreateExport(GuiCheckBoxCtrl);
+SIM_REF_TYPE(GuiCheckBoxCtrl);
+
+IMPLEMENT_CONOBJECT_FULL(GuiRadioCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Buttons",
+                         "A button control with a radio box and a text label.\n"
+                         "This control is used in groups where multiple radio buttons\n"
+                         "present a range of options out of which one can be chosen.\n"
+                         "A radio button automatically signals its siblings when it is\n"
+                         "toggled on.");
+DefineSimCreateExport(GuiRadioCtrl);
+SIM_REF_TYPE(GuiRadioCtrl);
+
+ConsoleDocClass(GuiCheckBoxCtrl,
+                "@brief A named checkbox that can be toggled on and off.\n\n@ingroup GuiButtons");
+ConsoleDocClass(GuiRadioCtrl, "@brief A button based around the radio concept.\n\n@ingroup GuiButtons");
+
+GuiCheckBoxCtrl::GuiCheckBoxCtrl()
+{
+   mExtent.set(140, 30);
+   mStateOn = false;
+   mButtonType = ButtonTypeCheck;
+   if (Transition* transition = Sim::lookupObjectOf<Transition>("testCheckboxTrans"))
+      mTransition = transition;
+}
+
+GuiRadioCtrl::GuiRadioCtrl()
+{
+   mButtonType = ButtonTypeRadio;
+}
+
+bool GuiCheckBoxCtrl::onWake()
+{
+   if (!Parent::onWake())
+      return false;
+   if (mProfile && mProfile->bitmapArrayCount() == 0 && mProfile->constructBitmapArray() == 0)
+   {
+      Con::errorPrintf("GuiCheckBoxCtrl::onWake - failed to create bitmap array from profile '%s'",
+                       mProfile->getName() ? mProfile->getName() : "");
+      return false;
+   }
+   return true;
+}
+
+S32 GuiCheckBoxCtrl::boxImage()
+{
+   if (!mProfile)
+      return -1;
+   const S32 count = mProfile->constructBitmapArray();
+   if (count < 4)
+      return -1;
+   S32 index = mStateOn ? 1 : 0;
+   if (!mActive)
+      index = count >= 6 ? index + 4 : 2;
+   else if (mDepressed)
+      index += 2;
+   return index;
+}
+
+void GuiCheckBoxCtrl::onRender(const Point2I& offset, const RectI& updateRect)
+{
+   mTransitionElapsed = S32(Sim::currentTime()) - mWakeTime;
+   if (mConsoleVariable && *mConsoleVariable)
+      mStateOn = Con::readBoolVariable(mConsoleVariable, false);
+   GFXDevice* device = GFXDevice::get();
+   if (!mProfile || !device)
+      return;
+   GFXDrawUtil* draw = device->drawUtilOnDemand();
+   const ColorI& text = !mActive ? mProfile->mFontColors[2]
+                                 : (mHighlighted ? mProfile->mFontColors[1] : mProfile->mFontColors[0]);
+
+   Transition* transition = currentTransition();
+   const bool boxShown =
+       !transition || !transition->channel(9) || transition->sample(9, mTransitionElapsed, 1.0f) > 0.0f;
+
+   draw->resetModulationColor();
+   S32 labelX = 0;
+   const S32 image = boxImage();
+   if (image >= 0)
+   {
+      const RectI first = mProfile->bitmapArrayRect(0);
+      if (boxShown && mProfile->texture())
+         draw->drawTexturePartAt(mProfile->texture(),
+                                 Point2I(offset.x, offset.y + (mExtent.y - first.extent.y) / 2),
+                                 mProfile->bitmapArrayRect(U32(image)));
+      labelX = first.extent.x + 2;
+   }
+   if (*getText())
+   {
+      draw->setModulationColor(text);
+      drawAlignedText(Point2I(offset.x + labelX, offset.y), Point2I(mExtent.x - mExtent.y, mExtent.y),
+                      getText(), false);
+   }
+   renderChildren(offset, updateRect);
+}
+
+void GuiCheckBoxCtrl::fitToText()
+{
+   if (!mProfile)
+      return;
+   const bool loaded = !mAwake;
+   if (loaded)
+      mProfile->incLoadCount();
+   const RectI first = mProfile->constructBitmapArray() > 0 ? mProfile->bitmapArrayRect(0) : RectI();
+   GFont* font = mProfile->font();
+   const S32 textWidth = font ? S32(font->textWidthPrecise(getText())) : 0;
+   const S32 fontHeight = font ? S32(font->getHeight()) : 0;
+   setExtent(Point2I(first.extent.x + 2 + textWidth + 2, std::max(first.extent.y, fontHeight) + 4));
+   if (loaded)
+      mProfile->decLoadCount();
+}
+
+// clang-format off
+DefineSimMethod(GuiCheckBoxCtrl, isStateOn, bool, (), , 0, 0,
+   "Test whether the checkbox is currently checked.\n\n@return True if the checkbox is currently ticked, false "
+   "otherwise.\n\n")
+{
+   return object->isStateOn();
+}
+
+DefineSimMethod(GuiCheckBoxCtrl, setStateOn, void, ( bool newState ), , 3, 3,
+   "Set whether the checkbox is ticked or not.\n\n@param newState If true the box will be checked, if false, it "
+   "will be unchecked.\n\n@note This method will @b not trigger the command associated with the control.  To "
+   "toggle the checkbox state as if the user had clicked the control, use performClick().")
+{
+   object->setStateOn(newState);
+}
+// clang-format on

@@ -1,0 +1,63 @@
+// A dialog on a real X window under the test program's Xvfb, driven with xdotool: a button's click
+// runs its command and one wheel step over a scroll view scrolls it by one step.
+
+#include "gui/containers/guiScrollCtrl.h"
+
+#include "windowManager/windowInputGenerator.h"
+
+#include "gui/guiTestSupport.h"
+#include "gui/guiXvfbTestSupport.h"
+
+namespace
+{
+class GuiDialogXvfbTest : public GuiTest::GuiFixture
+{
+protected:
+   void beforeDevice() override { mHaveX = WindowTest::useXvfb(); }
+   void afterProfiles() override
+   {
+      if (!mHaveX)
+         return;
+      eval("new GuiControlProfile(PlainProfile) { modal = false; };"
+           "new GuiControlProfile(ButtonProfile) { modal = true; };"
+           "new GuiControlProfile(ListProfile) { modal = true; borderThickness = 1; };"
+           "$clicked = 0; new GuiCanvas(Canvas) { showWhenCreated = true; };"
+           "new GuiControl(Page) { profile = PlainProfile;"
+           "   new GuiButtonCtrl(Ok) { position = \"20 20\"; extent = \"100 30\"; profile = ButtonProfile;"
+           "      command = \"$clicked++;\"; };"
+           "   new GuiScrollCtrl(List) { position = \"200 20\"; extent = \"200 202\"; profile = ListProfile;"
+           "      hScrollBar = alwaysOff;"
+           "      new GuiControl(Rows) { profile = PlainProfile; extent = \"180 2000\"; }; }; };"
+           "Canvas.setContent(Page); List.scrollToTop();");
+      canvas = named<GuiCanvas>("Canvas");
+   }
+   void TearDown() override
+   {
+      GuiTest::GuiFixture::TearDown();
+      WindowTest::useDummyVideo();
+   }
+
+   bool mHaveX = false;
+   GuiCanvas* canvas = nullptr;
+};
+} // namespace
+
+TEST_F(GuiDialogXvfbTest, AClickRunsTheButtonsCommandAndAWheelStepScrolls)
+{
+   if (!mHaveX)
+      GTEST_SKIP() << "Xvfb cannot run here";
+   ASSERT_NE(canvas, nullptr);
+   const std::string window = std::to_string(GuiTest::xWindowOf(canvas));
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return canvas->platformWindow()->isVisible(); }));
+   GuiTest::xdotool({"windowfocus", "--sync", window});
+   ASSERT_TRUE(WindowTest::pumpUntil([&] { return canvas->platformWindow()->inputGenerator()->isActive(); }));
+
+   GuiTest::xdotool({"mousemove", "--window", window, "60", "35", "click", "1"});
+   EXPECT_TRUE(WindowTest::pumpUntil([] { return Con::readIntVariable("$clicked", 0) == 1; }));
+
+   // Button 5 is a step of the wheel towards the user: the view scrolls down by that step.
+   GuiScrollCtrl* list = named<GuiScrollCtrl>("List");
+   GuiTest::xdotool({"mousemove", "--window", window, "250", "100", "click", "5"});
+   EXPECT_TRUE(WindowTest::pumpUntil([&] { return list->scrollPosition().y != 0; }));
+   EXPECT_EQ(list->scrollPosition().y, 120);
+}
