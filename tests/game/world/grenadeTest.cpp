@@ -64,7 +64,7 @@ TEST_F(Grenades, BouncesKeepOrLoseSpeedByWhatTheyHit)
    for (const auto& c : cases)
    {
       SCOPED_TRACE(c.what);
-      state->terrain->walls.clear();
+      state->terrain->clearWalls();
       GamePlayer* guard = nullptr;
       if (c.shield)
       {
@@ -119,7 +119,7 @@ TEST_F(Grenades, EarlyInTheFlightLowSeeThroughThingsArePassed)
    for (const auto& c : cases)
    {
       SCOPED_TRACE(c.what);
-      state->terrain->walls.clear();
+      state->terrain->clearWalls();
       for (U32 i = state->objects.size(); i-- > 0;)
          delete state->objects[i];
       state->objects.clear();
@@ -163,7 +163,7 @@ TEST_F(Grenades, FuseImpactAndExplosionsSetItOffOnce)
    for (const auto& c : cases)
    {
       SCOPED_TRACE(c.what);
-      state->terrain->walls.clear();
+      state->terrain->clearWalls();
       for (GameExplosion* e : state->explosions)
          delete e;
       state->explosions.clear();
