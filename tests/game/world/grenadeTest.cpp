@@ -71,6 +71,8 @@ TEST_F(Grenades, BouncesKeepOrLoseSpeedByWhatTheyHit)
          // A shield raised 20 ahead of a unit facing -x, toward the grenade.
          GamePlayerData* shieldData = new GamePlayerData();
          ASSERT_TRUE(shieldData->registerWithSim());
+         // The sim's shutdown deletes it with the root group.
+         Sim::rootGroup()->addObject(shieldData);
          shieldData->projectileType = GPPT_Shield;
          shieldData->weaponArg1 = 20.0f;
          shieldData->weaponArg2 = 30.0f;
