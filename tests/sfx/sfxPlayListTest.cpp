@@ -35,6 +35,8 @@ protected:
       list->setDescription(desc);
       setup(*list);
       EXPECT_TRUE(list->registerWithSim());
+      // The sim's shutdown deletes it with the root group, unless the test deletes it first.
+      Sim::rootGroup()->addObject(list);
       list->validate();
       return list;
    }
@@ -545,6 +547,7 @@ TEST_F(SFXPlayListTest, ValidationAndTheNetworkForm)
       SFXPlayList* client = new SFXPlayList();
       client->unpackData(&in);
       EXPECT_TRUE(client->registerWithSim());
+      Sim::rootGroup()->addObject(client);
       return client;
    };
 

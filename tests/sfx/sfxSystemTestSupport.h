@@ -7,6 +7,7 @@
 
 #include "console/consoleTestSupport.h"
 #include "console/sim.h"
+#include "console/simSet.h"
 #include "core/util/zip/zipTestSupport.h"
 #include "platform/platformTime.h"
 #include "platform/timeSource.h"
@@ -74,6 +75,8 @@ protected:
       if (setup)
          setup(*result);
       EXPECT_TRUE(result->registerWithSim());
+      // The sim's shutdown deletes it with the root group, unless the test deletes it first.
+      Sim::rootGroup()->addObject(result);
       return result;
    }
 
@@ -84,6 +87,8 @@ protected:
       SFXTestMedia::writeFile(mFolder.file(name), SFXTestMedia::wavFile(1, 1000, 8, milliseconds));
       SFXProfile* result = new SFXProfile(desc, mFolder.file(name).c_str(), false);
       EXPECT_TRUE(result->registerWithSim());
+      // The sim's shutdown deletes it with the root group, unless the test deletes it first.
+      Sim::rootGroup()->addObject(result);
       return result;
    }
 

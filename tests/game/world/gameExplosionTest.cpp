@@ -138,7 +138,7 @@ TEST_F(Explosions, ScriptSpawnBreaksWallsOnlyWhenAsked)
    } cases[] = {{"0", false}, {"false", false}, {"TRUE", true}, {"2", true}};
    for (const auto& c : cases)
    {
-      state->terrain->walls.clear();
+      state->terrain->clearWalls();
       state->terrain->walls.push_back(GameTest::makeBoxWall(90, 150, 20, 100));
       state->terrainChanged = false;
       const std::string call =

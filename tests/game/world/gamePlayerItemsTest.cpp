@@ -82,7 +82,7 @@ TEST_F(Items, WhoMayPickAnItemUp)
    {
       gcmAutomaticItemPickup = c.automatic;
       gcmOnlyTeam1CanPickupItems = c.onlyTeam1;
-      state->terrain->walls.clear();
+      state->terrain->clearWalls();
       if (c.wall)
          state->terrain->walls.push_back(GameTest::makeBoxWall(1010, 900, 4, 200));
       MissionItem* loot = item(50, Point2F(1000 + c.distance, 1000));

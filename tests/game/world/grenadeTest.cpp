@@ -64,13 +64,15 @@ TEST_F(Grenades, BouncesKeepOrLoseSpeedByWhatTheyHit)
    for (const auto& c : cases)
    {
       SCOPED_TRACE(c.what);
-      state->terrain->walls.clear();
+      state->terrain->clearWalls();
       GamePlayer* guard = nullptr;
       if (c.shield)
       {
          // A shield raised 20 ahead of a unit facing -x, toward the grenade.
          GamePlayerData* shieldData = new GamePlayerData();
          ASSERT_TRUE(shieldData->registerWithSim());
+         // The sim's shutdown deletes it with the root group.
+         Sim::rootGroup()->addObject(shieldData);
          shieldData->projectileType = GPPT_Shield;
          shieldData->weaponArg1 = 20.0f;
          shieldData->weaponArg2 = 30.0f;
@@ -119,7 +121,7 @@ TEST_F(Grenades, EarlyInTheFlightLowSeeThroughThingsArePassed)
    for (const auto& c : cases)
    {
       SCOPED_TRACE(c.what);
-      state->terrain->walls.clear();
+      state->terrain->clearWalls();
       for (U32 i = state->objects.size(); i-- > 0;)
          delete state->objects[i];
       state->objects.clear();
@@ -163,7 +165,7 @@ TEST_F(Grenades, FuseImpactAndExplosionsSetItOffOnce)
    for (const auto& c : cases)
    {
       SCOPED_TRACE(c.what);
-      state->terrain->walls.clear();
+      state->terrain->clearWalls();
       for (GameExplosion* e : state->explosions)
          delete e;
       state->explosions.clear();

@@ -81,7 +81,7 @@ TEST_F(Rockets, LowObstaclesStopOnlyRocketsFiredDucking)
    for (const auto& c : cases)
    {
       SCOPED_TRACE(c.what);
-      state->terrain->walls.clear();
+      state->terrain->clearWalls();
       for (U32 i = state->objects.size(); i-- > 0;)
          delete state->objects[i];
       state->objects.clear();
