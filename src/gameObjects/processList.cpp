@@ -71,16 +71,6 @@ U32 ProcessList::nextOrderGUID()
    return value & 0xFFFF;
 }
 
-void ProcessList::moveRing(ProcessObject* from, ProcessObject* to)
-{
-   while (from->nextInList() != from)
-   {
-      ProcessObject* object = from->nextInList();
-      object->unlinkFromList();
-      object->linkBefore(to);
-   }
-}
-
 void ProcessList::insertObject(ProcessObject* object)
 {
    object->unlinkFromList();
@@ -141,7 +131,7 @@ void ProcessList::tickAllObjects()
    // join the list behind it and wait for the next tick, removed ones simply leave.
    ProcessObject pending;
    ProcessObject::makeHead(&pending, this);
-   moveRing(&mHead, &pending);
+   ProcessObject::spliceRing(&mHead, &pending);
    while (pending.nextInList() != &pending)
    {
       ProcessObject* object = pending.nextInList();
@@ -159,7 +149,7 @@ void ProcessList::reorder()
 
    ProcessObject sorted;
    ProcessObject::makeHead(&sorted, this);
-   moveRing(&mHead, &sorted);
+   ProcessObject::spliceRing(&mHead, &sorted);
 
    // Selection sort by GUID, unsigned and ascending; GUID 0 stays where it stands at the front
    // since nothing sorts below it.
@@ -213,7 +203,12 @@ void ProcessList::reorder()
          target->linkAfter(&chain);
          target = target->tickAfterTarget();
       }
-      moveRing(&chain, &mHead);
+      while (chain.nextInList() != &chain)
+      {
+         ProcessObject* link = chain.nextInList();
+         link->unlinkFromList();
+         link->linkBefore(&mHead);
+      }
    }
    needsReorder = false;
 }

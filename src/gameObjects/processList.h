@@ -72,8 +72,6 @@ public:
    static U32 nextOrderGUID();
 
 protected:
-   /// Moves every object of 'from' onto the empty ring of 'to'.
-   static void moveRing(ProcessObject* from, ProcessObject* to);
    /// Inserts by the ordering rules of the client and the server list.
    void insertOrdered(ProcessObject* object);
 

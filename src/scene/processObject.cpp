@@ -33,3 +33,15 @@ void ProcessObject::makeHead(ProcessObject* head, ProcessRing* ring)
    head->unlinkFromList();
    head->mRing = ring;
 }
+
+void ProcessObject::spliceRing(ProcessObject* from, ProcessObject* to)
+{
+   if (from->mProcessNext == from)
+      return;
+   to->mProcessNext = from->mProcessNext;
+   to->mProcessPrevious = from->mProcessPrevious;
+   to->mProcessNext->mProcessPrevious = to;
+   to->mProcessPrevious->mProcessNext = to;
+   from->mProcessNext = from;
+   from->mProcessPrevious = from;
+}

@@ -75,6 +75,9 @@ public:
 
    /// Makes 'head' the sentinel of an empty ring owned by 'ring'.
    static void makeHead(ProcessObject* head, ProcessRing* ring);
+   /// Moves every object of the ring headed by 'from' onto the empty ring headed by 'to', in
+   /// order, in one step; the objects keep their owner.
+   static void spliceRing(ProcessObject* from, ProcessObject* to);
 
 protected:
    bool mTicking = false;
