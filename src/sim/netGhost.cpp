@@ -821,6 +821,17 @@ void NetConnection::queueGhostAlwaysObject(NetObject* object, S32 ghostIndex)
       recordPacketError("Invalid packet. (unexpected ghostalways)");
       return;
    }
+   // A server sends a ghost-always object only into a free index: one that names an index held by
+   // a ghost or by an object still waiting would orphan that object.
+   bool taken = mLocalGhosts[ghostIndex] != nullptr;
+   for (const GhostAlwaysEntry& entry : mGhostAlwaysList)
+      taken = taken || (entry.object && entry.ghostIndex == ghostIndex);
+   if (taken)
+   {
+      object->deleteObject();
+      recordPacketError("Invalid packet. (bad ghost index)");
+      return;
+   }
    object->becomeGhost(ghostIndex);
    if (NetConnection* serverEnd = remoteConnection())
       if (NetObject* serverObject = serverEnd->ghostedObjectAt(ghostIndex))
@@ -864,11 +875,17 @@ void NetConnection::registerNextGhostAlways(bool filesDownloaded)
          requestNextMissingFile();
          return;
       }
-      addObject(entry.object);
       mGhostAlwaysList.erase(U32(0));
+      if (mLocalGhosts[entry.ghostIndex])
+      {
+         // A plain ghost took the index while this object waited for its files.
+         entry.object->deleteObject();
+         recordPacketError("Invalid packet. (bad ghost index)");
+         return;
+      }
+      addObject(entry.object);
       // Counted like every other local ghost, so that its deletion balances.
-      if (!mLocalGhosts[entry.ghostIndex])
-         mGhostsActive++;
+      mGhostsActive++;
       mLocalGhosts[entry.ghostIndex] = entry.object;
       filesDownloaded = true;
    }

@@ -309,6 +309,45 @@ TEST_F(NetGhostTest, AGhostAlwaysObjectThatFailsToRegisterIsTriedAgainAfterTheDo
    }
 }
 
+TEST_F(NetGhostTest, AGhostAlwaysObjectForAnIndexInUseIsRefusedAndTheHolderKept)
+{
+   const struct
+   {
+      const char* name;
+      bool holderIsGhostAlways;
+   } cases[] = {{"a plain ghost holds the index", false}, {"a ghost-always object holds the index", true}};
+   for (const auto& c : cases)
+   {
+      clearPacketError();
+      TestNetConnection* server = ghostingServerEnd();
+      TestNetConnection* client = ghostingClientEnd();
+      if (c.holderIsGhostAlways)
+         client->queueGhostAlwaysObject(new GhostTestObject(), 0);
+      else
+      {
+         server->markInScope(makeInRoot<GhostTestObject>());
+         PacketBuffer create;
+         PacketNotifyRecord note;
+         writeSection(server, create, note);
+         readSection(client, create);
+         server->ghostsDelivered(&note);
+      }
+      ASSERT_FALSE(NetConnection::hasPacketError()) << c.name << ": " << NetConnection::lastPacketError();
+      SimObjectPtr<NetObject> holder(client->localGhostAt(0));
+      ASSERT_FALSE(holder.isNull()) << c.name;
+
+      SimObjectPtr<GhostTestObject> intruder(new GhostTestObject());
+      client->queueGhostAlwaysObject(intruder, 0);
+      EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (bad ghost index)") << c.name;
+      EXPECT_EQ(client->localGhostAt(0), holder.get()) << c.name;
+      EXPECT_TRUE(holder->isProperlyAdded()) << c.name;
+      EXPECT_TRUE(intruder.isNull()) << c.name << ": the refused object is not left behind";
+      EXPECT_EQ(client->ghostsActive(), 1) << c.name;
+      client->deleteObject();
+      server->deleteObject();
+   }
+}
+
 TEST_F(NetGhostTest, DeletionsGoFirstAndForcedObjectsStayInScope)
 {
    TestNetConnection* server = ghostingServerEnd();
