@@ -239,6 +239,9 @@ public:
    bool prepOpcodeCollision();
    bool hasOpcodeCollision() const { return mOpcodeModel != nullptr; }
    void releaseOpcodeCollision();
+   /// Drops the collision tree and the hull planes, which are built on first use from the geometry
+   /// and materials as they were then; an edited mesh builds them again when next asked.
+   void releaseCollisionData();
    /// The segment against the collision tree; replaces the hit only when not farther than info.t.
    bool castRayOpcode(const Point3F& start, const Point3F& end, RayHitInfo& info, TSMaterialList* materials);
    /// The triangles of the tree touching a mesh-space box, as polygons (surface key = triangle).
