@@ -116,6 +116,8 @@ void ChangeSet::add(Command n)
             return;
          }
       }
+      // The renames followed back are gone from the set, so the replay meets the older name.
+      n.argv[0] = w;
       break;
    }
 
@@ -254,6 +256,7 @@ void ChangeSet::add(Command n)
          else if (e.type == SetObjectNode && same(e.argv[0], w))
             erase(i);
       }
+      n.argv[0] = w;
       break;
    }
 
@@ -418,6 +421,7 @@ void ChangeSet::add(Command n)
          else if ((isProperty(e.type) || e.type == AddTrigger || e.type == RemoveTrigger) && same(e.argv[0], w))
             erase(i);
       }
+      n.argv[0] = w;
       break;
    }
 

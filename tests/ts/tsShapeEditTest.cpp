@@ -131,18 +131,18 @@ TEST_F(TSShapeEditTest, RenamesFollowTheRulesOfEachList)
          EXPECT_TRUE(console.lines().empty());
       }
       if (!ok)
+      {
          EXPECT_EQ(edited->names.size(), namesBefore);
+      }
    }
 
    // The old name leaves 'names' when nothing else holds it, and the indices above it drop by one.
-   const S32 walkIndex = shape->findName("walk");
    const S32 waveIndex = shape->findName("wave");
    ASSERT_TRUE(shape->renameSequence("walk", "stroll"));
    EXPECT_FALSE(hasName(*shape, "walk"));
    EXPECT_EQ(shape->findName("wave"), waveIndex - 1);
    EXPECT_EQ(shape->sequences()[1].nameIndex, waveIndex - 1);
    EXPECT_EQ(shape->findSequence("stroll"), 0);
-   (void)walkIndex;
 
    // A name another list still uses stays.
    ASSERT_TRUE(shape->renameObject("Box", "root"));
