@@ -3,6 +3,7 @@
 // edit did not touch.
 
 #include "console/console.h"
+#include "support/machineRootMount.h"
 #include "support/testSupport.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -502,5 +504,49 @@ TEST_F(TSShapeEditTest, BlendConversionRoundTrips)
    for (const auto& [key, matrix] : poses(*shape))
       for (U32 i = 0; i < 16; i++)
          EXPECT_NEAR(before.at(key)[i], matrix[i], 2e-3f) << key;
+}
+
+TEST_F(TSShapeEditTest, DsqFilesAddTheirSequencesUnderTheNewName)
+{
+   if (!dtsfixAvailable())
+      GTEST_SKIP() << "python3 is not available";
+   VL2Test::MachineRootMount root;
+   VL2Test::TempFolder folder;
+   folder.write("run.json", R"({
+ "nodes": ["mid", "root"],
+ "keys": {"rotations": [[0,0,0,32767],[0,0,1,32767],[0,0,10,32767],[0,0,11,32767]],
+          "translations": [[0,0,0],[0,1,0]]},
+ "sequences": [{"name": "run", "flags": 16, "numKeyframes": 2, "duration": 1.0,
+                "rotationMatters": [0, 1], "translationMatters": [0], "baseTranslation": 0,
+                "numGroundFrames": 0, "firstGroundFrame": 0, "firstTrigger": 0, "numTriggers": 0}],
+ "ground": {"rotations": [], "translations": []},
+ "triggers": []
+})");
+   const std::string path = folder.file("run.dsq");
+   ASSERT_EQ(runDtsfix({"dsq", folder.file("run.json"), "24", path}), 0);
+
+   ASSERT_TRUE(shape->addSequence(path.c_str(), "", "sprint", 0, -1, true, false));
+   const TSShape::Sequence& sprint = shape->sequences().last();
+   EXPECT_EQ(shape->findSequence("sprint"), 2);
+   EXPECT_EQ(std::string(sprint.sourceFrom), path + "\tsprint");
+   EXPECT_EQ(sprint.sourceTotal, 2);
+   EXPECT_EQ(sprint.sourceEnd, 1);
+   EXPECT_FALSE(hasName(*shape, "__dummy__"));
+
+   // Under a name the shape has, the import is taken back.
+   const U32 before = shape->sequences().size();
+   EXPECT_FALSE(shape->addSequence(path.c_str(), "", "walk", 0, -1, true, false));
+   EXPECT_TRUE(console.contains("TSShape::addSequence: Failed to add sequence 'walk' (name already exists)"));
+   EXPECT_EQ(shape->sequences().size(), before);
+   EXPECT_EQ(shape->findSequence("walk"), 0);
+
+   EXPECT_FALSE(shape->addSequence(folder.file("missing.dsq").c_str(), "", "x", 0, -1, true, false));
+   EXPECT_TRUE(console.contains("TSShape::addSequence: Could not load DSQ file '" + folder.file("missing.dsq") + "'"));
+   std::ifstream whole(path, std::ios::binary);
+   const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+   folder.write("cut.dsq", bytes.substr(0, bytes.size() / 2));
+   EXPECT_FALSE(shape->addSequence(folder.file("cut.dsq").c_str(), "", "y", 0, -1, true, false));
+   EXPECT_TRUE(console.contains("TSShape::addSequence: Load sequence file '" + folder.file("cut.dsq") + "' failed"));
+   EXPECT_EQ(shape->sequences().size(), before);
 }
 } // namespace
