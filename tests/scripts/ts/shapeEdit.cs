@@ -21,6 +21,10 @@ function readWhole(%path)
    return %text;
 }
 
+check($pref::TSShapeConstructor::CubeShapePath $= "core/art/shapes/unit_cube.dts", "the cube's path preference");
+check($pref::TSShapeConstructor::SphereShapePath $= "core/art/shapes/unit_sphere.dts", "the sphere's path preference");
+check($pref::TSShapeConstructor::CapsuleShapePath $= "core/art/shapes/unit_capsule.dts", "the capsule's path preference");
+
 $fixtures = getWorkingDirectory() @ "/../../fixtures/ts";
 $dir = getTemporaryDirectory() @ "/shapeEdit";
 createPath($dir @ "/");
