@@ -11,6 +11,7 @@
 #include "console/sim.h"
 #include "core/fileObject.h"
 #include "core/resourceManager.h"
+#include "core/stream/memStream.h"
 #include "core/stream/replacementFileStream.h"
 #include "ts/tsShape.h"
 
@@ -406,6 +407,34 @@ bool writeText(Stream& stream, const String& text)
 }
 } // namespace
 
+String TSShapeConstructor::spliceOnLoad(const Vector<String>& lines, const String& header, const String& body,
+                                        bool& closed)
+{
+   String out;
+   U32 line = 0;
+   while (line < lines.size() && lines[line] != header)
+      out += lines[line++] + "\r\n";
+   const bool found = line < lines.size();
+   if (!found)
+      out += "\r\n";
+   out += header + "\r\n{\r\n" + body + "}\r\n";
+
+   closed = true;
+   if (found)
+   {
+      // The old function ends at its closing line: the first later line that is "}" once blanks
+      // around it are dropped. Without one, nothing after the header is dropped.
+      U32 close = line + 1;
+      while (close < lines.size() && lines[close].trimmed() != "}")
+         close++;
+      closed = close < lines.size();
+      line = closed ? close + 1 : line + 1;
+      while (line < lines.size())
+         out += lines[line++] + "\r\n";
+   }
+   return out;
+}
+
 void TSShapeConstructor::writeChangeSet()
 {
    Korvex::Path scriptPath(baseShape);
@@ -431,37 +460,16 @@ void TSShapeConstructor::writeChangeSet()
       return;
    }
 
+   MemStream body(4096, true, true);
+   changeSet.write(shape, body, saveDirectory);
+   const String bodyText(reinterpret_cast<const char*>(body.getBuffer()), body.tell());
    const String header = String::formatted("function %s::onLoad(%%this)", name);
-   U32 line = 0;
-   while (line < lines.size() && lines[line] != header)
-      writeText(stream, lines[line++] + "\r\n");
-   const bool found = line < lines.size();
-   if (!found)
-      writeText(stream, "\r\n");
-
-   writeText(stream, header + "\r\n{\r\n");
-   changeSet.write(shape, stream, saveDirectory);
-   writeText(stream, "}\r\n");
-
-   if (found)
-   {
-      // The old function ends at its closing line: the first later line that is "}" once blanks
-      // around it are dropped. Without one, nothing after the header is dropped.
-      U32 close = line + 1;
-      while (close < lines.size() && lines[close].trimmed() != "}")
-         close++;
-      if (close < lines.size())
-         line = close + 1;
-      else
-      {
-         Con::warnPrintf("TSShapeConstructor::writeChangeSet: the old onLoad function in %s has no closing "
-                         "line; its lines are kept after the new one",
-                         script.chars());
-         line = line + 1;
-      }
-      while (line < lines.size())
-         writeText(stream, lines[line++] + "\r\n");
-   }
+   bool closed = true;
+   writeText(stream, spliceOnLoad(lines, header, bodyText, closed));
+   if (!closed)
+      Con::warnPrintf("TSShapeConstructor::writeChangeSet: the old onLoad function in %s has no closing "
+                      "line; its lines are kept after the new one",
+                      script.chars());
 
    if (!stream.commit())
       Con::errorPrintf("Failed to write TSShapeConstructor change set to %s", script.chars());

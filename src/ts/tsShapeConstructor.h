@@ -143,6 +143,12 @@ public:
    /// Records a successful edit.
    void recordChange(const ChangeSet::Command& command) { changeSet.add(command); }
    void writeChangeSet();
+   /// The script file's new text: the old lines with this constructor's onLoad function ('header'
+   /// line, braces, 'body') in place of the old one, or appended after an empty line. Every line
+   /// outside the old function is kept; 'closed' is false when the old function has no closing line,
+   /// and then every old line after its header is kept.
+   static String spliceOnLoad(const Vector<String>& lines, const String& header, const String& body,
+                              bool& closed);
    void notifyShapeChanged();
 
    TSShape* getShape() const { return shape; }
