@@ -378,7 +378,8 @@ public:
    bool renameObject(const char* oldName, const char* newName);
    bool renameDetail(const char* oldName, const char* newName);
    bool renameSequence(const char* oldName, const char* newName);
-   bool addNode(const char* name, const char* parentName, const Point3F& translation, const RotationQuatF& rotation);
+   bool addNode(const char* name, const char* parentName, const Point3F& translation,
+                const RotationQuatF& rotation);
    bool removeNode(const char* name);
    bool setNodeTransform(const char* name, const Point3F& translation, const RotationQuatF& rotation);
    /// A new object at the end of the subshape's range; -1 when the shape already holds MaxObjects.

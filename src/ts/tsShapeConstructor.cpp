@@ -4,11 +4,11 @@
 #include "console/consoleCalls.h"
 #include "console/consoleTypes.h"
 #include "console/enumConsoleType.h"
+#include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simFieldDictionary.h"
 #include "console/simObjectTypes.h"
 #include "console/simSet.h"
-#include "console/sim.h"
 #include "core/fileObject.h"
 #include "core/resourceManager.h"
 #include "core/stream/memStream.h"
@@ -69,7 +69,8 @@ S32 TypeTSShapeConstructorUpAxis = -1;
 S32 TypeTSShapeConstructorLodType = -1;
 namespace
 {
-EnumConsoleType<S32> sUpAxisType(&TypeTSShapeConstructorUpAxis, "TypeTSShapeConstructorUpAxis", engineTypeUpAxis());
+EnumConsoleType<S32> sUpAxisType(&TypeTSShapeConstructorUpAxis, "TypeTSShapeConstructorUpAxis",
+                                 engineTypeUpAxis());
 EnumConsoleType<S32> sLodTypeType(&TypeTSShapeConstructorLodType, "TypeTSShapeConstructorLodType",
                                   engineTypeLodType());
 
@@ -92,7 +93,8 @@ const char* emptyField(void*, void*, const char*)
 
 void shapeLoaded(Resource<TSShape>& resource)
 {
-   if (TSShapeConstructor* constructor = TSShapeConstructor::findForShapePath(resource.path().fullPathString()))
+   if (TSShapeConstructor* constructor =
+           TSShapeConstructor::findForShapePath(resource.path().fullPathString()))
       constructor->bindShape(resource.getPointer());
 }
 
@@ -138,7 +140,8 @@ void TSShapeConstructor::initPersistFields()
                  "TAB-separated node name patterns imported even when neverImport matches.");
    registerField("neverImport", TypeRealString, Offset(importOptions.neverImport, TSShapeConstructor),
                  "TAB-separated node name patterns not imported.");
-   registerField("alwaysImportMesh", TypeRealString, Offset(importOptions.alwaysImportMesh, TSShapeConstructor),
+   registerField("alwaysImportMesh", TypeRealString,
+                 Offset(importOptions.alwaysImportMesh, TSShapeConstructor),
                  "TAB-separated mesh name patterns imported even when neverImportMesh matches.");
    registerField("neverImportMesh", TypeRealString, Offset(importOptions.neverImportMesh, TSShapeConstructor),
                  "TAB-separated mesh name patterns not imported.");
@@ -160,7 +163,8 @@ void TSShapeConstructor::initPersistFields()
 
    beginFieldGroup("Data reserve sizes");
    registerField("nodeRotationsReserveSize", TypeS32, Offset(nodeRotationsReserveSize, TSShapeConstructor));
-   registerField("nodeTranslationReserveSize", TypeS32, Offset(nodeTranslationReserveSize, TSShapeConstructor));
+   registerField("nodeTranslationReserveSize", TypeS32,
+                 Offset(nodeTranslationReserveSize, TSShapeConstructor));
    registerField("nodeAlignedScalesReserveSize", TypeS32,
                  Offset(nodeAlignedScalesReserveSize, TSShapeConstructor));
    registerField("groundRotationReserveSize", TypeS32, Offset(groundRotationReserveSize, TSShapeConstructor));
@@ -232,7 +236,8 @@ bool TSShapeConstructor::onAdd()
    {
       for (S32 i = 0; i < 127; i++)
       {
-         const char* value = getFieldDictionary()->valueOf(TSShape::internName(String::formatted("sequence%d", i).chars()));
+         const char* value =
+             getFieldDictionary()->valueOf(TSShape::internName(String::formatted("sequence%d", i).chars()));
          if (!value || !value[0])
             break;
          String expanded;

@@ -14,14 +14,36 @@
 namespace
 {
 const char* const kCommandNames[] = {
-    "addNode",          "removeNode",         "renameNode",          "setNodeTransform",
-    "setNodeParent",    "addMesh",            "addPrimitive",        "removeMesh",
-    "setMeshSize",      "setMeshType",        "setMeshMaterial",     "removeObject",
-    "renameObject",     "setObjectNode",      "setBounds",           "renameDetailLevel",
-    "removeDetailLevel", "setDetailLevelSize", "addImposter",        "removeImposter",
-    "addCollisionDetail", "addSequence",      "removeSequence",      "renameSequence",
-    "setSequenceCyclic", "setSequenceBlend",  "setSequencePriority", "setSequenceGroundSpeed",
-    "addTrigger",       "removeTrigger",
+    "addNode",
+    "removeNode",
+    "renameNode",
+    "setNodeTransform",
+    "setNodeParent",
+    "addMesh",
+    "addPrimitive",
+    "removeMesh",
+    "setMeshSize",
+    "setMeshType",
+    "setMeshMaterial",
+    "removeObject",
+    "renameObject",
+    "setObjectNode",
+    "setBounds",
+    "renameDetailLevel",
+    "removeDetailLevel",
+    "setDetailLevelSize",
+    "addImposter",
+    "removeImposter",
+    "addCollisionDetail",
+    "addSequence",
+    "removeSequence",
+    "renameSequence",
+    "setSequenceCyclic",
+    "setSequenceBlend",
+    "setSequencePriority",
+    "setSequenceGroundSpeed",
+    "addTrigger",
+    "removeTrigger",
 };
 
 bool same(const String& a, const String& b)
@@ -418,7 +440,8 @@ void ChangeSet::add(Command n)
             w = e.argv[0];
             erase(i);
          }
-         else if ((isProperty(e.type) || e.type == AddTrigger || e.type == RemoveTrigger) && same(e.argv[0], w))
+         else if ((isProperty(e.type) || e.type == AddTrigger || e.type == RemoveTrigger) &&
+                  same(e.argv[0], w))
             erase(i);
       }
       n.argv[0] = w;

@@ -11,8 +11,8 @@
 #include "core/resourceManager.h"
 #include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
-#include "math/mathTypes.h"
 #include "math/mTransform.h"
+#include "math/mathTypes.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
@@ -137,8 +137,9 @@ DefineEngineMethod(TSShapeConstructor, renameNode, bool, (const char* oldName, c
    return true;
 }
 
-DefineEngineMethod(TSShapeConstructor, setNodeTransform, bool, (const char* name, TransformF txfm, bool isWorld),
-                   (false), "Sets a node's root-pose transform.")
+DefineEngineMethod(TSShapeConstructor, setNodeTransform, bool,
+                   (const char* name, TransformF txfm, bool isWorld), (false),
+                   "Sets a node's root-pose transform.")
 {
    KORVEX_SHAPE_GUARD(setNodeTransform, false);
    TSShape& shape = *object->shape;
@@ -178,12 +179,14 @@ DefineEngineMethod(TSShapeConstructor, setNodeParent, bool, (const char* name, c
          return false;
       }
       // A node under itself or its own descendant would make a cycle every walk up the tree loops on.
-      for (S32 p = parent, steps = 0; p >= 0 && steps <= S32(shape.nodes.size()); p = shape.nodes[p].parentIndex, steps++)
+      for (S32 p = parent, steps = 0; p >= 0 && steps <= S32(shape.nodes.size());
+           p = shape.nodes[p].parentIndex, steps++)
          if (p == node)
          {
-            Con::errorPrintf("TSShapeConstructor::setNodeParent: '%s' cannot be parented to its own descendant "
-                             "'%s'",
-                             name, parentName);
+            Con::errorPrintf(
+                "TSShapeConstructor::setNodeParent: '%s' cannot be parented to its own descendant "
+                "'%s'",
+                name, parentName);
             return false;
          }
    }
@@ -192,8 +195,9 @@ DefineEngineMethod(TSShapeConstructor, setNodeParent, bool, (const char* name, c
    return true;
 }
 
-DefineEngineMethod(TSShapeConstructor, addMesh, bool, (const char* meshName, const char* srcShape, const char* srcMesh),
-                   , "Copies a mesh from another shape file into this shape.")
+DefineEngineMethod(TSShapeConstructor, addMesh, bool,
+                   (const char* meshName, const char* srcShape, const char* srcMesh), ,
+                   "Copies a mesh from another shape file into this shape.")
 {
    KORVEX_SHAPE_GUARD(addMesh, false);
    const String path = expandedName(srcShape);
@@ -381,7 +385,8 @@ DefineEngineMethod(TSShapeConstructor, removeImposter, bool, (), , "Removes the 
 
 DefineEngineMethod(TSShapeConstructor, addSequence, bool,
                    (const char* source, const char* name, S32 start, S32 end, bool padRot, bool padTrans),
-                   (0, -1, true, false), "Adds a sequence from a sequence of this shape, a shape file or a DSQ file.")
+                   (0, -1, true, false),
+                   "Adds a sequence from a sequence of this shape, a shape file or a DSQ file.")
 {
    KORVEX_SHAPE_GUARD(addSequence, false);
    String path, sourceName;
@@ -499,7 +504,8 @@ DefineEngineMethod(TSShapeConstructor, removeTrigger, bool, (const char* name, S
    return true;
 }
 
-DefineEngineMethod(TSShapeConstructor, saveShape, void, (const char* filename), , "Writes the shape as a DTS file.")
+DefineEngineMethod(TSShapeConstructor, saveShape, void, (const char* filename), ,
+                   "Writes the shape as a DTS file.")
 {
    KORVEX_SHAPE_GUARD(saveShape, );
    const String path = expandedName(filename);

@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "console/simEngineExports.h"
 #include "console/stringStack.h"
-#include "math/mathTypes.h"
 #include "math/mTransform.h"
+#include "math/mathTypes.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
@@ -117,13 +117,15 @@ DefineSimMethod(TSShapeConstructor, getDetailLevelCount, S32, (), , 0, 0, "The n
    return S32(object->shape->detailLevels.size());
 }
 
-DefineEngineMethod(TSShapeConstructor, getDetailLevelIndex, S32, (S32 size), , "The index of the level of that size.")
+DefineEngineMethod(TSShapeConstructor, getDetailLevelIndex, S32, (S32 size), ,
+                   "The index of the level of that size.")
 {
    KORVEX_SHAPE_GUARD(getDetailLevelIndex, -1);
    return object->shape->findDetailBySize(size);
 }
 
-DefineEngineMethod(TSShapeConstructor, getDetailLevelName, const char*, (S32 index), , "The name of a detail level.")
+DefineEngineMethod(TSShapeConstructor, getDetailLevelName, const char*, (S32 index), ,
+                   "The name of a detail level.")
 {
    KORVEX_SHAPE_GUARD(getDetailLevelName, "");
    const TSShape& shape = *object->shape;
@@ -362,8 +364,8 @@ DefineEngineMethod(TSShapeConstructor, getNodeObjectName, const char*, (const ch
    return object->shape->objectName(objects[index]);
 }
 
-DefineSimMethod(TSShapeConstructor, getNodeTransform, TransformF, (const char* name, bool isWorld), (false), 3, 4,
-                "A node's root-pose transform, local or in the shape's space.")
+DefineSimMethod(TSShapeConstructor, getNodeTransform, TransformF, (const char* name, bool isWorld), (false),
+                3, 4, "A node's root-pose transform, local or in the shape's space.")
 {
    KORVEX_SHAPE_GUARD(getNodeTransform, TransformF::Identity);
    const TSShape& shape = *object->shape;
@@ -389,7 +391,8 @@ DefineSimMethod(TSShapeConstructor, getSequenceCount, S32, (), , 0, 0, "The numb
    return S32(object->shape->sequences().size());
 }
 
-DefineEngineMethod(TSShapeConstructor, getSequenceIndex, S32, (const char* name), , "The index of a sequence.")
+DefineEngineMethod(TSShapeConstructor, getSequenceIndex, S32, (const char* name), ,
+                   "The index of a sequence.")
 {
    KORVEX_SHAPE_GUARD(getSequenceIndex, -1);
    return object->shape->findSequence(name);
@@ -410,8 +413,8 @@ DefineEngineMethod(TSShapeConstructor, getSequenceSource, const char*, (const ch
    const TSShape::Sequence* sequence = findSequence(*object->shape, "getSequenceSource", name);
    if (!sequence)
       return "";
-   return formatted(512, "%s\t%d\t%d\t%d", sequence->sourceFrom ? sequence->sourceFrom : "", sequence->sourceStart,
-                    sequence->sourceEnd, sequence->sourceTotal);
+   return formatted(512, "%s\t%d\t%d\t%d", sequence->sourceFrom ? sequence->sourceFrom : "",
+                    sequence->sourceStart, sequence->sourceEnd, sequence->sourceTotal);
 }
 
 DefineEngineMethod(TSShapeConstructor, getSequenceFrameCount, S32, (const char* name), ,
@@ -445,8 +448,8 @@ DefineEngineMethod(TSShapeConstructor, getSequenceBlend, const char*, (const cha
    const TSShape::Sequence* sequence = findSequence(*object->shape, "getSequenceBlend", name);
    if (!sequence)
       return "0";
-   return formatted(512, "%d\t%s\t%d", sequence->isBlend() ? 1 : 0, sequence->blendSeq ? sequence->blendSeq : "",
-                    sequence->blendFrame);
+   return formatted(512, "%d\t%s\t%d", sequence->isBlend() ? 1 : 0,
+                    sequence->blendSeq ? sequence->blendSeq : "", sequence->blendFrame);
 }
 
 DefineEngineMethod(TSShapeConstructor, getSequenceGroundSpeed, const char*, (const char* name), ,

@@ -144,7 +144,8 @@ bool TSShape::addNode(const char* name, const char* parentName, const Point3F& t
 {
    if (nodes.size() >= MaxNodes)
    {
-      Con::errorPrintf("TSShape::addNode: Cannot add node, shape already has maximum (%d) nodes", S32(MaxNodes));
+      Con::errorPrintf("TSShape::addNode: Cannot add node, shape already has maximum (%d) nodes",
+                       S32(MaxNodes));
       return false;
    }
    if (findNode(name) >= 0)
@@ -582,8 +583,8 @@ bool TSShape::addMesh(TSShape* source, const char* sourceMeshName, const char* m
          const S32 mapped = findNode(name);
          if (mapped < 0)
          {
-            Con::errorPrintf("TSShape::addMesh: Skin is weighted to node (%s) that does not exist in this shape",
-                             name);
+            Con::errorPrintf(
+                "TSShape::addMesh: Skin is weighted to node (%s) that does not exist in this shape", name);
             delete copy;
             return false;
          }
@@ -941,9 +942,9 @@ S32 TSShape::addImposter(const String& path, S32 size, S32 equatorSteps, S32 pol
       while (imposterDetails.size() <= U32(i))
          imposterDetails.push_back(nullptr);
       delete imposterDetails[i];
-      TSLastDetail* made = new TSLastDetail(this, path, level.equatorSteps, level.polarSteps, level.polarAngle,
-                                            level.includePoles != 0, level.imposterDetail,
-                                            level.imposterDimension);
+      TSLastDetail* made =
+          new TSLastDetail(this, path, level.equatorSteps, level.polarSteps, level.polarAngle,
+                           level.includePoles != 0, level.imposterDetail, level.imposterDimension);
       imposterDetails[i] = made;
       made->update(true);
    }

@@ -89,7 +89,8 @@ void TSShape::nodeKeyTransform(S32 node, const Sequence& sequence, S32 keyframe,
    }
    if (sequence.translationMatters.test(U32(node)))
    {
-      const S32 at = sequence.baseTranslation + S32(sequence.translationMatters.count(U32(node))) * n + keyframe;
+      const S32 at =
+          sequence.baseTranslation + S32(sequence.translationMatters.count(U32(node))) * n + keyframe;
       if (at >= 0 && U32(at) < data.keyTranslations.size())
          translation = data.keyTranslations[at];
    }
@@ -132,7 +133,8 @@ bool addSequenceFromDsq(TSShape& shape, const char* path, const char* fromSeq, c
       const S32 first = shape.findSequence(name.chars());
       if (first >= 0 && first != s)
       {
-         Con::errorPrintf("TSShape::addSequence: Failed to add sequence '%s' (name already exists)", name.chars());
+         Con::errorPrintf("TSShape::addSequence: Failed to add sequence '%s' (name already exists)",
+                          name.chars());
          list[s].nameIndex = shape.internNameIndex("__dummy__");
          shape.removeSequence("__dummy__");
       }
@@ -276,7 +278,8 @@ bool TSShape::addSequence(const char* path, const char* fromSeq, const char* new
       {
          const S32 row = source.baseTranslation + S32(source.translationMatters.count(j)) * N;
          for (S32 f = start; f <= end; f++)
-            if (!(at(srcTranslations, row + f, Point3F(0, 0, 0)) == at(srcRootTrans, S32(j), Point3F(0, 0, 0))))
+            if (!(at(srcTranslations, row + f, Point3F(0, 0, 0)) ==
+                  at(srcRootTrans, S32(j), Point3F(0, 0, 0))))
             {
                made.translationMatters.set(U32(t));
                break;
@@ -286,7 +289,8 @@ bool TSShape::addSequence(const char* path, const char* fromSeq, const char* new
       {
          const S32 row = source.baseRotation + S32(source.rotationMatters.count(j)) * N;
          for (S32 f = start; f <= end; f++)
-            if (!rotationsMatch(at(srcRootRot, S32(j), PackedQuat()), at(srcRotations, row + f, PackedQuat())))
+            if (!rotationsMatch(at(srcRootRot, S32(j), PackedQuat()),
+                                at(srcRotations, row + f, PackedQuat())))
             {
                made.rotationMatters.set(U32(t));
                break;
@@ -417,24 +421,26 @@ bool TSShape::removeSequence(const char* name)
    const S32 n = sequence.numKeyframes;
    eraseRange(list, U32(s), keyTranslations(), sequence.baseTranslation,
               S32(sequence.translationMatters.countAll()) * n, &Sequence::baseTranslation, anySequence);
-   eraseRange(list, U32(s), keyRotations(), sequence.baseRotation, S32(sequence.rotationMatters.countAll()) * n,
-              &Sequence::baseRotation, anySequence);
+   eraseRange(list, U32(s), keyRotations(), sequence.baseRotation,
+              S32(sequence.rotationMatters.countAll()) * n, &Sequence::baseRotation, anySequence);
    const U32 kind = sequence.scaleKind();
    const S32 scaleKeys = S32(sequence.scaleMatters.countAll()) * n;
    auto sameKind = [kind](const Sequence& other) { return other.scaleKind() == kind; };
    if (kind == ArbitraryScale)
    {
-      eraseRange(list, U32(s), keyArbitraryScaleRotations(), sequence.baseScale, scaleKeys, &Sequence::baseScale,
-                 [](const Sequence&) { return false; });
-      eraseRange(list, U32(s), keyArbitraryScaleFactors(), sequence.baseScale, scaleKeys, &Sequence::baseScale,
-                 sameKind);
+      eraseRange(list, U32(s), keyArbitraryScaleRotations(), sequence.baseScale, scaleKeys,
+                 &Sequence::baseScale, [](const Sequence&) { return false; });
+      eraseRange(list, U32(s), keyArbitraryScaleFactors(), sequence.baseScale, scaleKeys,
+                 &Sequence::baseScale, sameKind);
    }
    else if (kind == AlignedScale)
-      eraseRange(list, U32(s), keyAlignedScales(), sequence.baseScale, scaleKeys, &Sequence::baseScale, sameKind);
+      eraseRange(list, U32(s), keyAlignedScales(), sequence.baseScale, scaleKeys, &Sequence::baseScale,
+                 sameKind);
    else
-      eraseRange(list, U32(s), keyUniformScales(), sequence.baseScale, scaleKeys, &Sequence::baseScale, sameKind);
-   eraseRange(list, U32(s), objectStates, sequence.baseObjectState, S32(sequence.objectMatters().countAll()) * n,
-              &Sequence::baseObjectState, anySequence);
+      eraseRange(list, U32(s), keyUniformScales(), sequence.baseScale, scaleKeys, &Sequence::baseScale,
+                 sameKind);
+   eraseRange(list, U32(s), objectStates, sequence.baseObjectState,
+              S32(sequence.objectMatters().countAll()) * n, &Sequence::baseObjectState, anySequence);
    eraseRange(list, U32(s), groundTranslations(), sequence.firstGroundFrame, sequence.numGroundFrames,
               &Sequence::firstGroundFrame, anySequence);
    // Both ground lists share one base; it dropped once above.

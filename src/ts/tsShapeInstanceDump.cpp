@@ -41,8 +41,8 @@ void TSShapeInstance::dumpNode(Stream& stream, S32 level, S32 node, const Vector
       if (i > 0)
          put(stream, String::formatted("%*s", S32(std::min<U32>(indent + name.byteLength(), 2000)), ""));
       const TSShape::Object& object = shape.objects[attached[i]->objectIndex];
-      put(stream, String::formatted(" --> Object %s with following details: ",
-                                    nameOrEmpty(shape, object.nameIndex)));
+      put(stream,
+          String::formatted(" --> Object %s with following details: ", nameOrEmpty(shape, object.nameIndex)));
       // A slot past the subshape's detail list has no size to print.
       for (S32 k = 0; k < object.meshCount && U32(k) < detailSizes.size(); k++)
          if (U32(object.firstMesh + k) < shape.meshes.size() && shape.meshes[object.firstMesh + k])
@@ -66,8 +66,8 @@ void TSShapeInstance::dumpHierarchy(Stream& stream)
       if (level.subShape < 0)
          put(stream, String::formatted("      %s, AutoBillboard, size %i\r\n", name, S32(level.size)));
       else
-         put(stream, String::formatted("      %s, Subtree %i, objectDetail %i, size %i\r\n", name, level.subShape,
-                                       level.objectDetail, S32(level.size)));
+         put(stream, String::formatted("      %s, Subtree %i, objectDetail %i, size %i\r\n", name,
+                                       level.subShape, level.objectDetail, S32(level.size)));
    }
 
    put(stream, "\r\n   Subtrees:\r\n");
@@ -93,7 +93,8 @@ void TSShapeInstance::dumpHierarchy(Stream& stream)
       if (!skins)
          put(stream, "\r\n   Skins:\r\n");
       skins = true;
-      put(stream, String::formatted("      Skin %s with following details: ", nameOrEmpty(shape, object.nameIndex)));
+      put(stream,
+          String::formatted("      Skin %s with following details: ", nameOrEmpty(shape, object.nameIndex)));
       for (S32 k = 0; k < object.meshCount && U32(k) < shape.detailLevels.size(); k++)
          if (U32(object.firstMesh + k) < shape.meshes.size() && shape.meshes[object.firstMesh + k])
             put(stream, String::formatted(" %i", S32(shape.detailLevels[k].size)));
@@ -108,8 +109,9 @@ void TSShapeInstance::dumpHierarchy(Stream& stream)
    {
       const TSShape::Sequence& sequence = sequences[j];
       const char* name = sequence.nameIndex == -1 ? "(none)" : nameOrEmpty(shape, sequence.nameIndex);
-      put(stream, String::formatted("      %3d: %s%s%s\r\n", S32(j), name, sequence.isCyclic() ? " (cyclic)" : "",
-                                    sequence.isBlend() ? " (blend)" : ""));
+      put(stream,
+          String::formatted("      %3d: %s%s%s\r\n", S32(j), name, sequence.isCyclic() ? " (cyclic)" : "",
+                            sequence.isBlend() ? " (blend)" : ""));
    }
 
    if (shape.materialList)

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    const std::string header = "function Fuzz::onLoad(%this)";
    const std::string body = "   %this.addNode(\"a\", \"\");\r\n";
    bool closed = true;
-   const String spliced = TSShapeConstructor::spliceOnLoad(lines, String(header.c_str()), String(body.c_str()), closed);
+   const String spliced =
+       TSShapeConstructor::spliceOnLoad(lines, String(header.c_str()), String(body.c_str()), closed);
    const std::vector<std::string> out = splitLines(std::string(spliced.chars(), spliced.byteLength()));
 
    // Which old lines belong to the replaced function.

@@ -37,7 +37,8 @@ ChangeSet::Command commandOf(const Call& call)
 }
 
 /// The set's script lines, without the indentation and line ends.
-std::vector<std::string> written(const ChangeSet& set, const TSShape* shape = nullptr, const char* directory = "")
+std::vector<std::string> written(const ChangeSet& set, const TSShape* shape = nullptr,
+                                 const char* directory = "")
 {
    U8 bytes[8192];
    MemStream stream(sizeof(bytes), bytes, true, true);
@@ -90,7 +91,9 @@ TEST(ChangeSetTest, CompactsEditsAsTheyArrive)
         {{"renameObject", "Panel", "Sheet"}, {"setObjectNode", "Sheet", "root"}, {"removeObject", "Sheet"}},
         {"removeObject(\"Panel\");"}},
        {"a renamed file sequence is removed under its file name",
-        {{"renameSequence", "wave", "flap"}, {"setSequencePriority", "flap", "3"}, {"removeSequence", "flap"}},
+        {{"renameSequence", "wave", "flap"},
+         {"setSequencePriority", "flap", "3"},
+         {"removeSequence", "flap"}},
         {"removeSequence(\"wave\");"}},
        {"an added sequence removed takes its properties",
         {{"addSequence", "walk", "walk2", "0", "-1", "1", "0"},
@@ -109,35 +112,46 @@ TEST(ChangeSetTest, CompactsEditsAsTheyArrive)
          {"addNode", "x", ""},
          {"addImposter", "20", "6", "2", "0", "128", "0", "0.5"}},
         {"addImposter(\"20\", \"6\", \"2\", \"0\", \"128\", \"0\", \"0.5\");", "addNode(\"x\", \"\");"}},
-       {"an imposter removed", {{"addImposter", "10", "4", "2", "0", "64", "1", "0"}, {"removeImposter"}},
+       {"an imposter removed",
+        {{"addImposter", "10", "4", "2", "0", "64", "1", "0"}, {"removeImposter"}},
         {"removeImposter();"}},
        {"proxies are never recorded",
-        {{"addNode", "__proxy__x", ""}, {"addSequence", "walk", "__PROXY__walk", "0", "-1", "1", "0"}}, {}},
+        {{"addNode", "__proxy__x", ""}, {"addSequence", "walk", "__PROXY__walk", "0", "-1", "1", "0"}},
+        {}},
        {"unknown commands are dropped", {{"frobnicate", "a"}}, {}},
        {"a trigger added and removed", {{"addTrigger", "s", "1", "2"}, {"removeTrigger", "S", "1", "2"}}, {}},
        {"a trigger of another keyframe stays",
         {{"addTrigger", "s", "1", "2"}, {"removeTrigger", "s", "2", "2"}},
         {"addTrigger(\"s\", \"1\", \"2\");", "removeTrigger(\"s\", \"2\", \"2\");"}},
-       {"priorities merge", {{"setSequencePriority", "s", "1"}, {"setSequencePriority", "s", "5"}},
+       {"priorities merge",
+        {{"setSequencePriority", "s", "1"}, {"setSequencePriority", "s", "5"}},
         {"setSequencePriority(\"s\", \"5\");"}},
        {"detail sizes chain and cancel",
-        {{"setDetailLevelSize", "32", "8"}, {"setDetailLevelSize", "8", "32"}}, {}},
+        {{"setDetailLevelSize", "32", "8"}, {"setDetailLevelSize", "8", "32"}},
+        {}},
        {"removing a level takes the meshes added at it",
-        {{"addMesh", "Box16", "other.dts", "Box2"}, {"setMeshType", "Box16", "billboard"}, {"removeDetailLevel", "16"}},
+        {{"addMesh", "Box16", "other.dts", "Box2"},
+         {"setMeshType", "Box16", "billboard"},
+         {"removeDetailLevel", "16"}},
         {"removeDetailLevel(\"16\");"}},
        {"removing an object takes its mesh commands",
-        {{"addMesh", "Box8", "other.dts", "Cube2"}, {"setMeshMaterial", "Box2", "red"}, {"removeObject", "Box"}},
+        {{"addMesh", "Box8", "other.dts", "Cube2"},
+         {"setMeshMaterial", "Box2", "red"},
+         {"removeObject", "Box"}},
         {"removeObject(\"Box\");"}},
-       {"mesh types merge", {{"setMeshType", "Box2", "billboard"}, {"setMeshType", "Box2", "normal"}},
+       {"mesh types merge",
+        {{"setMeshType", "Box2", "billboard"}, {"setMeshType", "Box2", "normal"}},
         {"setMeshType(\"Box2\", \"normal\");"}},
        {"a removed mesh takes its settings",
         {{"setMeshSize", "Box2", "4"}, {"setMeshMaterial", "Box2", "red"}, {"removeMesh", "Box2"}},
         {"removeMesh(\"Box2\");"}},
        {"ground speeds merge",
-        {{"setSequenceGroundSpeed", "s", "1 0 0", "0 0 0"}, {"setSequenceGroundSpeed", "s", "2 0 0", "0 0 1"}},
+        {{"setSequenceGroundSpeed", "s", "1 0 0", "0 0 0"},
+         {"setSequenceGroundSpeed", "s", "2 0 0", "0 0 1"}},
         {"setSequenceGroundSpeed(\"s\", \"2 0 0\", \"0 0 1\");"}},
        {"blend on and off against the same frame",
-        {{"setSequenceBlend", "s", "1", "root", "0"}, {"setSequenceBlend", "s", "0", "ROOT", "0"}}, {}},
+        {{"setSequenceBlend", "s", "1", "root", "0"}, {"setSequenceBlend", "s", "0", "ROOT", "0"}},
+        {}},
    };
    for (const Case& c : cases)
       EXPECT_EQ(compacted(c.calls), c.lines) << c.what;
@@ -150,8 +164,9 @@ TEST(ChangeSetTest, WritesArgumentsAsScriptStrings)
    set.add(commandOf({"renameNode", "say \"hi\"", "back\\slash"}));
    set.add(commandOf({"removeImposter"}));
    EXPECT_EQ(written(set, nullptr, "art/shapes"),
-             (std::vector<std::string>{"addSequence(\"./anims/walk.dae walk\", \"walk\", \"0\", \"-1\", \"1\", \"0\");",
-                                       "renameNode(\"say \\\"hi\\\"\", \"back\\\\slash\");", "removeImposter();"}));
+             (std::vector<std::string>{
+                 "addSequence(\"./anims/walk.dae walk\", \"walk\", \"0\", \"-1\", \"1\", \"0\");",
+                 "renameNode(\"say \\\"hi\\\"\", \"back\\\\slash\");", "removeImposter();"}));
 }
 
 TEST(ChangeSetTest, BackupSequencesOfTheShapeAreNotWritten)
@@ -222,10 +237,7 @@ protected:
       text << in.rdbuf();
       return text.str();
    }
-   TSShapeConstructor* constructor(const char* name)
-   {
-      return Sim::lookupObjectOf<TSShapeConstructor>(name);
-   }
+   TSShapeConstructor* constructor(const char* name) { return Sim::lookupObjectOf<TSShapeConstructor>(name); }
    bool printed(const std::string& text)
    {
       for (const auto& line : mCapture.all())
@@ -241,11 +253,13 @@ protected:
 
 TEST_F(TSShapeConstructorTest, BindsAtLoadAndRunsOnLoadOnce)
 {
-   folder.write("thing.cs", "if (!isObject(ThingDts)) new TSShapeConstructor(ThingDts) { baseShape = \"./thing.dts\"; };\n"
-                            "function ThingDts::onLoad(%this)\n{\n"
-                            "   $ThingNodes = %this.getNodeCount();\n"
-                            "   %this.addNode(\"extra\", \"root\");\n"
-                            "   $ThingLoads++;\n}\n");
+   folder.write(
+       "thing.cs",
+       "if (!isObject(ThingDts)) new TSShapeConstructor(ThingDts) { baseShape = \"./thing.dts\"; };\n"
+       "function ThingDts::onLoad(%this)\n{\n"
+       "   $ThingNodes = %this.getNodeCount();\n"
+       "   %this.addNode(\"extra\", \"root\");\n"
+       "   $ThingLoads++;\n}\n");
    Con::writeVariable("$ThingLoads", "0");
    handle = load();
    ASSERT_NE(handle.getPointer(), nullptr);
@@ -259,8 +273,9 @@ TEST_F(TSShapeConstructorTest, BindsAtLoadAndRunsOnLoadOnce)
    EXPECT_EQ(object->getChangeSet()[0].argv[2], String("0 0 0 0 0 1 0"));
    EXPECT_EQ(object->getChangeSet()[0].argc, 4);
    // With no reserve every non-empty table earns its warning.
-   EXPECT_TRUE(printed("Potential performance optimization by increasing shape node rotations reserve size to 6 in " +
-                       std::string(object->baseShape.chars())));
+   EXPECT_TRUE(
+       printed("Potential performance optimization by increasing shape node rotations reserve size to 6 in " +
+               std::string(object->baseShape.chars())));
 
    // The release unbinds; methods then answer "shape not loaded".
    handle = Resource<TSShape>();
@@ -332,7 +347,8 @@ TEST_F(TSShapeConstructorTest, NotLoadedResultsThroughScriptAndExports)
        {"setDetailLevelSize(7, 3)", "7", "setDetailLevelSize"},
        {"addImposter(1, 2, 3, 4, 5, 1, 0)", "-1", "addImposter"},
        {"renameNode(\"a\", \"b\")", "0", "renameNode"},
-       {"getBounds()", "3.40282e+38 3.40282e+38 3.40282e+38 -3.40282e+38 -3.40282e+38 -3.40282e+38", "getBounds"},
+       {"getBounds()", "3.40282e+38 3.40282e+38 3.40282e+38 -3.40282e+38 -3.40282e+38 -3.40282e+38",
+        "getBounds"},
        {"getNodeTransform(\"a\")", "0 0 0 0 0 1 0", "getNodeTransform"},
        {"getMeshType(\"a\")", "", "getMeshType"},
        {"writeChangeSet()", "", "writeChangeSet"},
@@ -346,7 +362,8 @@ TEST_F(TSShapeConstructorTest, NotLoadedResultsThroughScriptAndExports)
 
    typedef F32 (*PriorityExport)(EngineArgRecord<TSShapeConstructor*, const UTF16*>);
    typedef S32 (*CountExport)(EngineArgRecord<TSShapeConstructor*>);
-   auto priority = PriorityExport(ConsoleTest::findExport("fnTSShapeConstructor_getSequencePriority")->address());
+   auto priority =
+       PriorityExport(ConsoleTest::findExport("fnTSShapeConstructor_getSequencePriority")->address());
    auto count = CountExport(ConsoleTest::findExport("fnTSShapeConstructor_getNodeCount")->address());
    const String name("walk");
    {
@@ -382,9 +399,10 @@ TEST_F(TSShapeConstructorTest, WritingKeepsTheFieldsItShould)
 
 TEST_F(TSShapeConstructorTest, ChangeSetRoundTripsThroughTheScriptFile)
 {
-   folder.write("thing.cs", "// kept above\n"
-                            "if (!isObject(TripDts)) new TSShapeConstructor(TripDts) { baseShape = \"./thing.dts\"; };\n"
-                            "function other() { return 1; }\n");
+   folder.write("thing.cs",
+                "// kept above\n"
+                "if (!isObject(TripDts)) new TSShapeConstructor(TripDts) { baseShape = \"./thing.dts\"; };\n"
+                "function other() { return 1; }\n");
    handle = load();
    ASSERT_NE(handle.getPointer(), nullptr);
    const char* edits[] = {
@@ -449,7 +467,8 @@ TEST_F(TSShapeConstructorTest, TheOldOnLoadIsReplacedWithoutLosingOtherLines)
        {"an indented closing line",
         "// head\nfunction KeepDts::onLoad(%this)\n{\n   %this.oldEdit();\n  }  \nfunction keep() {}\n",
         {"// head", "function keep() {}"}},
-       {"no closing line", "// head\nfunction KeepDts::onLoad(%this)\n{\n   %this.oldEdit();\nfunction keep() {}\n",
+       {"no closing line",
+        "// head\nfunction KeepDts::onLoad(%this)\n{\n   %this.oldEdit();\nfunction keep() {}\n",
         {"// head", "   %this.oldEdit();", "function keep() {}"}},
    };
    handle = load();
@@ -463,8 +482,10 @@ TEST_F(TSShapeConstructorTest, TheOldOnLoadIsReplacedWithoutLosingOtherLines)
       const std::string after = read(scriptPath);
       for (const std::string& line : c.kept)
          EXPECT_NE(after.find(line + "\r\n"), std::string::npos) << c.what << "\n" << after;
-      EXPECT_NE(after.find("   %this.addNode(\"fresh\", \"\", \"0 0 0 0 0 1 0\", \"0\");\r\n"), std::string::npos)
-          << c.what << "\n" << after;
+      EXPECT_NE(after.find("   %this.addNode(\"fresh\", \"\", \"0 0 0 0 0 1 0\", \"0\");\r\n"),
+                std::string::npos)
+          << c.what << "\n"
+          << after;
       const size_t header = after.find("function KeepDts::onLoad(%this)");
       EXPECT_EQ(after.find("function KeepDts::onLoad(%this)", header + 1), std::string::npos) << c.what;
    }
@@ -482,7 +503,8 @@ TEST_F(TSShapeConstructorTest, AFailedWriteLeavesTheOldScript)
    eval(("new TSShapeConstructor(FailDts) { baseShape = \"" + shapePath + "\"; };").c_str());
    eval("FailDts.addNode(\"fresh\", \"\");");
    folder.write("thing.cs", "// the old script\n");
-   std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+   std::filesystem::permissions(folder.path(),
+                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
    mCapture.clear();
    eval("FailDts.writeChangeSet();");
    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
@@ -514,13 +536,15 @@ TEST_F(TSShapeConstructorTest, EditMethodsRecordWhatTheyWereGiven)
       std::string line;
    };
    const Case cases[] = {
-       {"addNode(\"n1\", \"mid\", \"0 0 3 0 0 1 0\", true)", "1", "addNode(\"n1\", \"mid\", \"0 0 3 0 0 1 0\", \"1\");"},
+       {"addNode(\"n1\", \"mid\", \"0 0 3 0 0 1 0\", true)", "1",
+        "addNode(\"n1\", \"mid\", \"0 0 3 0 0 1 0\", \"1\");"},
        {"setSequenceCyclic(\"walk\", true)", "1", ""},
        {"setSequencePriority(\"wave\", -2.9)", "1", "setSequencePriority(\"wave\", \"-2.9\");"},
        {"setMeshType(\"Box2\", \"Billboard\")", "0", ""},
        {"setNodeParent(\"root\", \"mid\")", "0", ""},
        {"setNodeParent(\"mid\", \"nobody\")", "0", ""},
-       {"setSequenceGroundSpeed(\"walk\", \"1 0 0\")", "1", "setSequenceGroundSpeed(\"walk\", \"1 0 0\", \"0 0 0\");"},
+       {"setSequenceGroundSpeed(\"walk\", \"1 0 0\")", "1",
+        "setSequenceGroundSpeed(\"walk\", \"1 0 0\", \"0 0 0\");"},
        {"removeImposter()", "0", ""},
    };
    for (const Case& c : cases)
@@ -542,7 +566,8 @@ TEST_F(TSShapeConstructorTest, EditMethodsRecordWhatTheyWereGiven)
    EXPECT_EQ(handle->rootPoseTranslations[handle->findNode("n1")], Point3F(0, 0, 2));
    EXPECT_EQ(handle->sequences()[handle->findSequence("wave")].priority, -2);
    EXPECT_TRUE(printed("setMeshType: Unknown mesh type 'Billboard'"));
-   EXPECT_TRUE(printed("TSShapeConstructor::setNodeParent: 'root' cannot be parented to its own descendant 'mid'"));
+   EXPECT_TRUE(
+       printed("TSShapeConstructor::setNodeParent: 'root' cannot be parented to its own descendant 'mid'"));
    EXPECT_TRUE(printed("TSShapeConstructor::setNodeParent: Could not find node 'nobody'"));
    // Two equal ground rotations differ by a zero quaternion, which reads as the identity.
    EXPECT_EQ(eval("return Rec.getSequenceGroundSpeed(\"walk\");"), "0.0666667 0 0 0 -0 -0");

@@ -193,7 +193,8 @@ TEST_F(TSShapeEditTest, RemovingANodeKeepsEveryOtherNodeAnimating)
    EXPECT_EQ(shape->objects[shape->findObject("Box")].nodeIndex, 0);
    EXPECT_EQ(shape->objects[shape->findObject("Panel")].nodeIndex, 1);
    const TSSkinMesh* skin = static_cast<const TSSkinMesh*>(shape->meshes[shape->objects[3].firstMesh]);
-   EXPECT_EQ(std::vector<S32>(skin->boneNodes.begin(), skin->boneNodes.end()), (std::vector<S32>{0, 0, 1, 0, 1}));
+   EXPECT_EQ(std::vector<S32>(skin->boneNodes.begin(), skin->boneNodes.end()),
+             (std::vector<S32>{0, 0, 1, 0, 1}));
    // walk's keys of the removed node are gone, those of the tip remain.
    EXPECT_EQ(shape->anim().keyRotations.size(), 3u);
    EXPECT_EQ(shape->anim().keyUniformScales.size(), 0u);
@@ -227,8 +228,12 @@ TEST_F(TSShapeEditTest, MeshNamesChooseObjectsSlotsAndNewLevels)
       U32 levels;
    };
    const Case cases[] = {
-       {"Box-1", "Box", "", 4},     {"Box", "Box", "", 4},           {"ColBox-2", "ColBox", "collision-2", 5},
-       {"loscolBox-3", "loscolBox", "los-3", 5}, {"Box16", "Box", "detail16", 5}, {"Col-1", "Col", "", 4},
+       {"Box-1", "Box", "", 4},
+       {"Box", "Box", "", 4},
+       {"ColBox-2", "ColBox", "collision-2", 5},
+       {"loscolBox-3", "loscolBox", "los-3", 5},
+       {"Box16", "Box", "detail16", 5},
+       {"Col-1", "Col", "", 4},
    };
    for (const Case& c : cases)
    {
@@ -348,14 +353,16 @@ TEST_F(TSShapeEditTest, AddMeshCopiesMaterialsByNameAndRefusesForeignSkins)
    auto fixture = makeFixtureShape();
    fixture->objects[3].nameIndex = fixture->internNameIndex("Skin");
    EXPECT_FALSE(other->addMesh(fixture.get(), "Skin", "Skin", true));
-   EXPECT_TRUE(console.contains("TSShape::addMesh: Skin is weighted to node (mid) that does not exist in this shape"));
+   EXPECT_TRUE(console.contains(
+       "TSShape::addMesh: Skin is weighted to node (mid) that does not exist in this shape"));
 }
 
 TEST_F(TSShapeEditTest, TheObjectLimitIsKept)
 {
    shape->objects.setSize(TSShape::MaxObjects);
    EXPECT_EQ(shape->addObject("oneTooMany", 0), -1);
-   EXPECT_TRUE(console.contains("TSShape::addObject: Cannot add object, shape already has maximum (2048) objects"));
+   EXPECT_TRUE(
+       console.contains("TSShape::addObject: Cannot add object, shape already has maximum (2048) objects"));
 }
 
 TEST_F(TSShapeEditTest, EditsDropCachedCollisionData)
@@ -435,8 +442,8 @@ TEST_F(TSShapeEditTest, TriggersEncodeTheirStatesAndPositions)
       S32 state;
       U32 word;
    };
-   const Case cases[] = {{1, 0x80000001u}, {2, 0x80000002u}, {-1, 0x00000001u}, {-3, 0x00000004u}, {0, 0u},
-                         {30, 0xA0000000u}};
+   const Case cases[] = {{1, 0x80000001u},  {2, 0x80000002u}, {-1, 0x00000001u},
+                         {-3, 0x00000004u}, {0, 0u},          {30, 0xA0000000u}};
    for (const Case& c : cases)
       EXPECT_EQ(TSShape::encodeTriggerState(c.state), c.word) << c.state;
 
@@ -455,7 +462,8 @@ TEST_F(TSShapeEditTest, TriggersEncodeTheirStatesAndPositions)
    ASSERT_TRUE(shape->removeTrigger("walk", 2, 1));
    EXPECT_EQ(walk.numTriggers, 3);
    EXPECT_FALSE(shape->removeTrigger("walk", 2, 1));
-   EXPECT_TRUE(console.contains("TSShape::removeTrigger: Could not find trigger (2, -2147483647) for sequence 'walk'"));
+   EXPECT_TRUE(console.contains(
+       "TSShape::removeTrigger: Could not find trigger (2, -2147483647) for sequence 'walk'"));
    EXPECT_FALSE(shape->addTrigger("walk", 3, 1));
    EXPECT_TRUE(console.contains("TSShape::addTrigger: Keyframe out of range (0-2 for sequence 'walk')"));
 
@@ -491,7 +499,8 @@ TEST_F(TSShapeEditTest, BlendConversionRoundTrips)
    // Already in the asked state: nothing is looked at.
    EXPECT_TRUE(shape->setSequenceBlend("wave", true, "nothing", 99));
    EXPECT_FALSE(shape->setSequenceBlend("walk", true, "nothing", 0));
-   EXPECT_TRUE(console.contains("TSShape::setSequenceBlend: Could not find reference sequence named 'nothing'"));
+   EXPECT_TRUE(
+       console.contains("TSShape::setSequenceBlend: Could not find reference sequence named 'nothing'"));
    EXPECT_FALSE(shape->setSequenceBlend("walk", true, "walk", 3));
    EXPECT_TRUE(console.contains("TSShape::setSequenceBlend: Reference frame out of range (0-2)"));
 
@@ -541,12 +550,14 @@ TEST_F(TSShapeEditTest, DsqFilesAddTheirSequencesUnderTheNewName)
    EXPECT_EQ(shape->findSequence("walk"), 0);
 
    EXPECT_FALSE(shape->addSequence(folder.file("missing.dsq").c_str(), "", "x", 0, -1, true, false));
-   EXPECT_TRUE(console.contains("TSShape::addSequence: Could not load DSQ file '" + folder.file("missing.dsq") + "'"));
+   EXPECT_TRUE(console.contains("TSShape::addSequence: Could not load DSQ file '" +
+                                folder.file("missing.dsq") + "'"));
    std::ifstream whole(path, std::ios::binary);
    const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
    folder.write("cut.dsq", bytes.substr(0, bytes.size() / 2));
    EXPECT_FALSE(shape->addSequence(folder.file("cut.dsq").c_str(), "", "y", 0, -1, true, false));
-   EXPECT_TRUE(console.contains("TSShape::addSequence: Load sequence file '" + folder.file("cut.dsq") + "' failed"));
+   EXPECT_TRUE(
+       console.contains("TSShape::addSequence: Load sequence file '" + folder.file("cut.dsq") + "' failed"));
    EXPECT_EQ(shape->sequences().size(), before);
 }
 } // namespace
