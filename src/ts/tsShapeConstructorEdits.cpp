@@ -16,6 +16,7 @@
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
+#include "ts/tsShapeEditHelpers.h"
 #include "ts/tsShapeInstance.h"
 
 namespace
@@ -61,13 +62,6 @@ template<class... A> ChangeSet::Command makeCommand(const char* name, const A&..
    ChangeSet::Command command(name);
    (command.addArgs(textOf(args).chars()), ...);
    return command;
-}
-
-String expandedName(const char* fileName)
-{
-   char buffer[1024];
-   Con::expandRelativeScriptPath(buffer, sizeof(buffer), fileName);
-   return String(buffer);
 }
 
 /// The transform as a local one: out of the parent's space when it is given in world space and the
@@ -200,7 +194,7 @@ DefineEngineMethod(TSShapeConstructor, addMesh, bool,
                    "Copies a mesh from another shape file into this shape.")
 {
    KORVEX_SHAPE_GUARD(addMesh, false);
-   const String path = expandedName(srcShape);
+   const String path = TSShapeEdit::expandedFileName(srcShape);
    Resource<TSShape> source = ResourceManager::instance().loadResource(Korvex::Path(path));
    if (!source.getPointer())
       return false;
@@ -508,7 +502,7 @@ DefineEngineMethod(TSShapeConstructor, saveShape, void, (const char* filename), 
                    "Writes the shape as a DTS file.")
 {
    KORVEX_SHAPE_GUARD(saveShape, );
-   const String path = expandedName(filename);
+   const String path = TSShapeEdit::expandedFileName(filename);
    FileStream stream;
    if (!stream.openPath(path.chars(), Korvex::FS::File::Write))
    {
@@ -538,7 +532,7 @@ DefineEngineMethod(TSShapeConstructor, dumpShape, void, (const char* filename), 
       }
       return;
    }
-   const String path = expandedName(filename);
+   const String path = TSShapeEdit::expandedFileName(filename);
    FileStream stream;
    if (!stream.openPath(path.chars(), Korvex::FS::File::Write))
    {

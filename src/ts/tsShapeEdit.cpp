@@ -9,6 +9,7 @@
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
+#include "ts/tsShapeEditHelpers.h"
 #include "ts/tsSkinMesh.h"
 
 namespace
@@ -208,28 +209,6 @@ bool TSShape::addNode(const char* name, const char* parentName, const Point3F& t
    return true;
 }
 
-namespace
-{
-/// Erases one block of keys and lowers the later sequences' bases that index the same list.
-template<class T, class SameList>
-void eraseKeyBlock(Vector<TSShape::Sequence>& sequences, U32 owner, Vector<T>& list, S32 at, S32 count,
-                   S32 TSShape::Sequence::*base, SameList sameList)
-{
-   if (count <= 0 || at < 0 || U32(at) >= list.size())
-      return;
-   const U32 erased = std::min<U32>(U32(count), list.size() - U32(at));
-   list.erase(U32(at), erased);
-   for (U32 j = owner + 1; j < sequences.size(); j++)
-      if (sameList(sequences[j]))
-         sequences[j].*base -= S32(erased);
-}
-
-bool always(const TSShape::Sequence&)
-{
-   return true;
-}
-} // namespace
-
 bool TSShape::removeNode(const char* name)
 {
    const S32 i = findNode(name);
@@ -252,13 +231,13 @@ bool TSShape::removeNode(const char* name)
       Sequence& sequence = list[s];
       const S32 n = sequence.numKeyframes;
       if (sequence.translationMatters.test(U32(i)))
-         eraseKeyBlock(list, s, keyTranslations(),
-                       sequence.baseTranslation + S32(sequence.translationMatters.count(U32(i))) * n, n,
-                       &Sequence::baseTranslation, always);
+         TSShapeEdit::eraseKeys(list, s, keyTranslations(),
+                                sequence.baseTranslation + S32(sequence.translationMatters.count(U32(i))) * n,
+                                n, &Sequence::baseTranslation, TSShapeEdit::everySequence);
       if (sequence.rotationMatters.test(U32(i)))
-         eraseKeyBlock(list, s, keyRotations(),
-                       sequence.baseRotation + S32(sequence.rotationMatters.count(U32(i))) * n, n,
-                       &Sequence::baseRotation, always);
+         TSShapeEdit::eraseKeys(list, s, keyRotations(),
+                                sequence.baseRotation + S32(sequence.rotationMatters.count(U32(i))) * n, n,
+                                &Sequence::baseRotation, TSShapeEdit::everySequence);
       if (sequence.scaleMatters.test(U32(i)))
       {
          const U32 kind = sequence.scaleKind();
@@ -267,14 +246,15 @@ bool TSShape::removeNode(const char* name)
          if (kind == ArbitraryScale)
          {
             // Both arbitrary lists share one base; it drops once.
-            eraseKeyBlock(list, s, keyArbitraryScaleRotations(), at, n, &Sequence::baseScale,
-                          [](const Sequence&) { return false; });
-            eraseKeyBlock(list, s, keyArbitraryScaleFactors(), at, n, &Sequence::baseScale, sameKind);
+            TSShapeEdit::eraseKeys(list, s, keyArbitraryScaleRotations(), at, n, &Sequence::baseScale,
+                                   TSShapeEdit::noSequence);
+            TSShapeEdit::eraseKeys(list, s, keyArbitraryScaleFactors(), at, n, &Sequence::baseScale,
+                                   sameKind);
          }
          else if (kind == AlignedScale)
-            eraseKeyBlock(list, s, keyAlignedScales(), at, n, &Sequence::baseScale, sameKind);
+            TSShapeEdit::eraseKeys(list, s, keyAlignedScales(), at, n, &Sequence::baseScale, sameKind);
          else
-            eraseKeyBlock(list, s, keyUniformScales(), at, n, &Sequence::baseScale, sameKind);
+            TSShapeEdit::eraseKeys(list, s, keyUniformScales(), at, n, &Sequence::baseScale, sameKind);
       }
       sequence.translationMatters.eraseBit(U32(i));
       sequence.rotationMatters.eraseBit(U32(i));
@@ -688,9 +668,9 @@ bool TSShape::removeObject(const char* name)
       Sequence& sequence = list[s];
       const NodeBitSet all = sequence.objectMatters();
       if (all.test(U32(o)))
-         eraseKeyBlock(list, s, objectStates,
-                       sequence.baseObjectState + S32(all.count(U32(o))) * sequence.numKeyframes,
-                       sequence.numKeyframes, &Sequence::baseObjectState, always);
+         TSShapeEdit::eraseKeys(
+             list, s, objectStates, sequence.baseObjectState + S32(all.count(U32(o))) * sequence.numKeyframes,
+             sequence.numKeyframes, &Sequence::baseObjectState, TSShapeEdit::everySequence);
       sequence.visMatters.eraseBit(U32(o));
       sequence.frameMatters.eraseBit(U32(o));
       sequence.materialFrameMatters.eraseBit(U32(o));

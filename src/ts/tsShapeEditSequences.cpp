@@ -6,6 +6,7 @@
 #include "core/resourceManager.h"
 #include "core/stream/fileStream.h"
 #include "ts/tsShape.h"
+#include "ts/tsShapeEditHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,13 +16,6 @@ namespace
 bool hasExtension(const char* path, const char* extension)
 {
    return Korvex::Path(path).extensionPart().equalsWithMode(String(extension), String::IgnoreCase);
-}
-
-String expandedPath(const char* path)
-{
-   char buffer[1024];
-   Con::expandRelativeScriptPath(buffer, sizeof(buffer), path);
-   return String(buffer);
 }
 
 void clampRange(S32 frames, S32& start, S32& end)
@@ -39,25 +33,6 @@ bool rotationsMatch(const PackedQuat& a, const PackedQuat& b)
    RotationQuatF product;
    product.setProduct(q0, b.toFloatQuat());
    return std::fabs(product.x) < 0.0001f && std::fabs(product.y) < 0.0001f && std::fabs(product.z) < 0.0001f;
-}
-
-/// Erases 'count' entries at 'at' and lowers the base of every later sequence that indexes the list.
-template<class T, class Same>
-void eraseRange(Vector<TSShape::Sequence>& sequences, U32 owner, Vector<T>& list, S32 at, S32 count,
-                S32 TSShape::Sequence::*base, Same same)
-{
-   if (count <= 0 || at < 0 || U32(at) >= list.size())
-      return;
-   const U32 erased = std::min<U32>(U32(count), list.size() - U32(at));
-   list.erase(U32(at), erased);
-   for (U32 j = owner + 1; j < sequences.size(); j++)
-      if (same(sequences[j]))
-         sequences[j].*base -= S32(erased);
-}
-
-bool anySequence(const TSShape::Sequence&)
-{
-   return true;
 }
 
 S32 sequenceFps(const TSShape::Sequence& sequence)
@@ -107,7 +82,7 @@ bool addSequenceFromDsq(TSShape& shape, const char* path, const char* fromSeq, c
 {
    (void)fromSeq;
    const U32 before = shape.sequences().size();
-   const String file = expandedPath(path);
+   const String file = TSShapeEdit::expandedFileName(path);
    FileStream stream;
    if (!stream.openPath(file.chars(), Korvex::FS::File::Read))
    {
@@ -164,7 +139,7 @@ bool TSShape::addSequence(const char* path, const char* fromSeq, const char* new
    String sourceName = path;
    if (hasExtension(path, "dts") || hasExtension(path, "dae"))
    {
-      resource = ResourceManager::instance().loadResource(Korvex::Path(expandedPath(path)));
+      resource = ResourceManager::instance().loadResource(Korvex::Path(TSShapeEdit::expandedFileName(path)));
       src = resource.getPointer();
       if (!src || src->sequences().empty())
          return false;
@@ -419,35 +394,38 @@ bool TSShape::removeSequence(const char* name)
    Vector<Sequence>& list = sequences();
    const Sequence sequence = list[s];
    const S32 n = sequence.numKeyframes;
-   eraseRange(list, U32(s), keyTranslations(), sequence.baseTranslation,
-              S32(sequence.translationMatters.countAll()) * n, &Sequence::baseTranslation, anySequence);
-   eraseRange(list, U32(s), keyRotations(), sequence.baseRotation,
-              S32(sequence.rotationMatters.countAll()) * n, &Sequence::baseRotation, anySequence);
+   TSShapeEdit::eraseKeys(list, U32(s), keyTranslations(), sequence.baseTranslation,
+                          S32(sequence.translationMatters.countAll()) * n, &Sequence::baseTranslation,
+                          TSShapeEdit::everySequence);
+   TSShapeEdit::eraseKeys(list, U32(s), keyRotations(), sequence.baseRotation,
+                          S32(sequence.rotationMatters.countAll()) * n, &Sequence::baseRotation,
+                          TSShapeEdit::everySequence);
    const U32 kind = sequence.scaleKind();
    const S32 scaleKeys = S32(sequence.scaleMatters.countAll()) * n;
    auto sameKind = [kind](const Sequence& other) { return other.scaleKind() == kind; };
    if (kind == ArbitraryScale)
    {
-      eraseRange(list, U32(s), keyArbitraryScaleRotations(), sequence.baseScale, scaleKeys,
-                 &Sequence::baseScale, [](const Sequence&) { return false; });
-      eraseRange(list, U32(s), keyArbitraryScaleFactors(), sequence.baseScale, scaleKeys,
-                 &Sequence::baseScale, sameKind);
+      TSShapeEdit::eraseKeys(list, U32(s), keyArbitraryScaleRotations(), sequence.baseScale, scaleKeys,
+                             &Sequence::baseScale, TSShapeEdit::noSequence);
+      TSShapeEdit::eraseKeys(list, U32(s), keyArbitraryScaleFactors(), sequence.baseScale, scaleKeys,
+                             &Sequence::baseScale, sameKind);
    }
    else if (kind == AlignedScale)
-      eraseRange(list, U32(s), keyAlignedScales(), sequence.baseScale, scaleKeys, &Sequence::baseScale,
-                 sameKind);
+      TSShapeEdit::eraseKeys(list, U32(s), keyAlignedScales(), sequence.baseScale, scaleKeys,
+                             &Sequence::baseScale, sameKind);
    else
-      eraseRange(list, U32(s), keyUniformScales(), sequence.baseScale, scaleKeys, &Sequence::baseScale,
-                 sameKind);
-   eraseRange(list, U32(s), objectStates, sequence.baseObjectState,
-              S32(sequence.objectMatters().countAll()) * n, &Sequence::baseObjectState, anySequence);
-   eraseRange(list, U32(s), groundTranslations(), sequence.firstGroundFrame, sequence.numGroundFrames,
-              &Sequence::firstGroundFrame, anySequence);
+      TSShapeEdit::eraseKeys(list, U32(s), keyUniformScales(), sequence.baseScale, scaleKeys,
+                             &Sequence::baseScale, sameKind);
+   TSShapeEdit::eraseKeys(list, U32(s), objectStates, sequence.baseObjectState,
+                          S32(sequence.objectMatters().countAll()) * n, &Sequence::baseObjectState,
+                          TSShapeEdit::everySequence);
+   TSShapeEdit::eraseKeys(list, U32(s), groundTranslations(), sequence.firstGroundFrame,
+                          sequence.numGroundFrames, &Sequence::firstGroundFrame, TSShapeEdit::everySequence);
    // Both ground lists share one base; it dropped once above.
-   eraseRange(list, U32(s), groundRotations(), sequence.firstGroundFrame, sequence.numGroundFrames,
-              &Sequence::firstGroundFrame, [](const Sequence&) { return false; });
-   eraseRange(list, U32(s), triggers(), sequence.firstTrigger, sequence.numTriggers, &Sequence::firstTrigger,
-              anySequence);
+   TSShapeEdit::eraseKeys(list, U32(s), groundRotations(), sequence.firstGroundFrame,
+                          sequence.numGroundFrames, &Sequence::firstGroundFrame, TSShapeEdit::noSequence);
+   TSShapeEdit::eraseKeys(list, U32(s), triggers(), sequence.firstTrigger, sequence.numTriggers,
+                          &Sequence::firstTrigger, TSShapeEdit::everySequence);
    list.erase(U32(s));
    removeName(name);
    return true;
