@@ -14,6 +14,17 @@
 
 namespace
 {
+/// The detail lookup table holds two entries per pixel of the largest size, so sizes past what a
+/// file may hold are refused before they reach it.
+bool detailSizeFits(const char* operation, S32 size)
+{
+   if (F32(size) <= TSShape::MaxDetailSize)
+      return true;
+   Con::errorPrintf("TSShape::%s: Detail size %d is above the largest allowed (%d)", operation, size,
+                    S32(TSShape::MaxDetailSize));
+   return false;
+}
+
 /// The name without its trailing number ("detail32" gives "detail").
 String baseOfName(const char* name)
 {
@@ -406,6 +417,11 @@ bool TSShape::addMeshToObject(TSMesh* mesh, const char* meshName, bool rebuild)
 
    S32 d = -1;
    const String base = String::splitTrailingNumber(meshName, d);
+   if (!detailSizeFits("addMeshToObject", d))
+   {
+      delete mesh;
+      return false;
+   }
    S32 o = findObject(base.chars());
    if (o < 0)
       o = addObject(base.chars(), 0);
@@ -547,6 +563,10 @@ TSMesh* TSShape::copyMesh(const TSMesh* source) const
 
 bool TSShape::addMesh(TSShape* source, const char* sourceMeshName, const char* meshName, bool rebuild)
 {
+   S32 size = -1;
+   String::splitTrailingNumber(meshName, size);
+   if (!detailSizeFits("addMesh", size))
+      return false;
    const TSMesh* found = source ? source->findMesh(sourceMeshName) : nullptr;
    if (!found)
    {
@@ -626,6 +646,8 @@ bool TSShape::setMeshSize(const char* meshName, S32 size)
       Con::errorPrintf("TSShape::setMeshSize: Could not find mesh '%s'", meshName);
       return false;
    }
+   if (!detailSizeFits("setMeshSize", size))
+      return false;
    TSMesh* mesh = meshes[objects[o].firstMesh + k];
    const String name = String::formatted("%s %d", objectName(o), size);
    removeMeshFromObject(o, k);
@@ -818,6 +840,8 @@ S32 TSShape::setDetailSize(S32 oldSize, S32 newSize)
       Con::errorPrintf("TSShape::setDetailSize: Cannot find detail with size %d", oldSize);
       return -1;
    }
+   if (!detailSizeFits("setDetailSize", newSize))
+      return -1;
    Detail level = detailLevels[i];
    detailLevels.erase(U32(i));
    level.size = F32(newSize);
@@ -877,6 +901,8 @@ bool realDeviceExists()
 S32 TSShape::addImposter(const String& path, S32 size, S32 equatorSteps, S32 polarSteps, S32 dl, S32 dim,
                          bool includePoles, F32 polarAngle)
 {
+   if (!detailSizeFits("addImposter", size))
+      return -1;
    S32 i = findDetailBySize(size);
    if (i >= 0 && detailLevels[i].subShape >= 0)
    {

@@ -357,6 +357,34 @@ TEST_F(TSShapeEditTest, AddMeshCopiesMaterialsByNameAndRefusesForeignSkins)
        "TSShape::addMesh: Skin is weighted to node (mid) that does not exist in this shape"));
 }
 
+TEST_F(TSShapeEditTest, DetailSizesPastTheLargestAreRefused)
+{
+   // The detail lookup holds two entries a pixel of the largest size: a size of a billion would ask
+   // for gigabytes.
+   auto cube = makeCubeShape();
+   const U32 levels = shape->detailLevels.size();
+   TSMesh* mesh = makeListMesh({Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)}, {0, 1, 2});
+   EXPECT_FALSE(shape->addMeshToObject(mesh, "Box1000000000", true));
+   EXPECT_EQ(shape->setDetailSize(32, 1000000000), -1);
+   EXPECT_EQ(shape->addImposter("unused.dts", 200000, 4, 2, 0, 64, true, 0.5f), -1);
+   EXPECT_FALSE(shape->setMeshSize("Box8", 100001));
+   EXPECT_FALSE(shape->addMesh(cube.get(), "Cube2", "Cube100001", true));
+   const std::pair<const char*, const char*> refusals[] = {{"addMeshToObject", "1000000000"},
+                                                           {"setDetailSize", "1000000000"},
+                                                           {"addImposter", "200000"},
+                                                           {"setMeshSize", "100001"},
+                                                           {"addMesh", "100001"}};
+   for (const auto& [operation, size] : refusals)
+      EXPECT_TRUE(console.contains(std::string("TSShape::") + operation + ": Detail size " + size +
+                                   " is above the largest allowed (100000)"))
+          << operation;
+   EXPECT_EQ(shape->detailLevels.size(), levels);
+   EXPECT_NE(shape->findMesh("Box8"), nullptr);
+   EXPECT_EQ(shape->materialList->size(), 2u);
+   // The largest allowed size itself is taken.
+   EXPECT_GE(shape->setDetailSize(32, 100000), 0);
+}
+
 TEST_F(TSShapeEditTest, TheObjectLimitIsKept)
 {
    shape->objects.setSize(TSShape::MaxObjects);
