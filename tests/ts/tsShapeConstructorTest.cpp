@@ -574,6 +574,36 @@ TEST_F(TSShapeConstructorTest, EditMethodsRecordWhatTheyWereGiven)
    rec->deleteObject();
 }
 
+TEST_F(TSShapeConstructorTest, SequencesAndMeshesComeFromOtherShapeFiles)
+{
+   const std::string other = folder.file("other.dts");
+   std::ofstream(other, std::ios::binary) << writeShape(*makeCubeShape());
+   const std::string animated = folder.file("animated.dts");
+   std::ofstream(animated, std::ios::binary) << writeShape(*makeFixtureShape());
+   handle = load();
+   eval(("new TSShapeConstructor(Borrow) { baseShape = \"" + shapePath + "\"; };").c_str());
+   TSShapeConstructor* borrow = constructor("Borrow");
+   ASSERT_NE(borrow, nullptr);
+
+   // A shape file's first sequence when no name follows the path, else the one named.
+   EXPECT_EQ(eval(("return Borrow.addSequence(\"" + animated + "\", \"first\");").c_str()), "1");
+   EXPECT_EQ(eval(("return Borrow.addSequence(\"" + animated + " wave\", \"second\", 1);").c_str()), "1");
+   EXPECT_EQ(eval("return Borrow.getSequenceSource(\"first\");"), animated + "\twalk\t0\t2\t3");
+   EXPECT_EQ(eval("return Borrow.getSequenceSource(\"second\");"), animated + "\twave\t1\t1\t2");
+   EXPECT_EQ(eval(("return Borrow.addSequence(\"" + other + "\", \"none\");").c_str()), "0");
+
+   // A mesh and its material from another file; the command keeps the path as given.
+   EXPECT_EQ(eval(("return Borrow.addMesh(\"Cube2\", \"" + other + "\", \"Cube2\");").c_str()), "1");
+   EXPECT_EQ(eval("return Borrow.getMeshMaterial(\"Cube2\");"), "cubeMat");
+   EXPECT_EQ(
+       eval(("return Borrow.addMesh(\"Cube8\", \"" + folder.file("missing.dts") + "\", \"Cube2\");").c_str()),
+       "0");
+   const ChangeSet& set = borrow->getChangeSet();
+   ASSERT_EQ(set.size(), 3u);
+   EXPECT_EQ(set[2].argv[1], String(other.c_str()));
+   borrow->deleteObject();
+}
+
 TEST_F(TSShapeConstructorTest, QueriesReadTheBoundShape)
 {
    handle = load();
