@@ -799,16 +799,6 @@ bool TSShape::removeDetail(S32 size)
       }
       imposterDetails.erase(U32(i));
    }
-   // A level that held no mesh at all leaves with its slot here.
-   if (U32(i) < detailLevels.size() && detailLevels[i].size == F32(size))
-   {
-      bool used = false;
-      for (const Object& object : objects)
-         if (object.meshCount > i)
-            used = true;
-      if (!used)
-         detailLevels.erase(U32(i));
-   }
    if (!meshes.empty() && meshes[0])
       meshes[0]->prepareForEditing();
    rebuildDetailLookup();
