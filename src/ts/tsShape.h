@@ -522,3 +522,7 @@ TSShape* loadColladaShape(const Korvex::Path& path);
 TSShape* importColladaShapeUncached(const Korvex::Path& path);
 /// Registers an importer of COLLADA documents (tests and the later importer set it).
 void setColladaImporter(TSShape* (*importer)(const Korvex::Path& path));
+
+/// A shape's resource tells the shape constructors (tsShapeConstructor.cpp) when its last handle
+/// goes; declared here so that every user of Resource<TSShape> sees the same function.
+template<> ResourceBase::UnloadFn Resource<TSShape>::unloadFunction();
