@@ -271,6 +271,8 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiBitmapButtonTextCtrl", "GuiBitmapButtonCtrl"},
        {"GuiScrollCtrl", "GuiContainer"},
        {"GuiStackControl", "GuiControl"},
+       {"GuiTextCtrl", "GuiContainer"},
+       {"GuiBitmapCtrl", "GuiControl"},
    };
    for (const ClassCase& c : classes)
    {
@@ -297,7 +299,8 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
                                "GuiButtonBaseCtrl",   "GuiButtonCtrl",       "GuiToggleButtonCtrl",
                                "GuiCheckBoxCtrl",     "GuiRadioCtrl",        "GuiBorderButtonCtrl",
                                "GuiSwatchButtonCtrl", "GuiBitmapButtonCtrl", "GuiBitmapButtonTextCtrl",
-                               "GuiScrollCtrl",       "GuiStackControl"};
+                               "GuiScrollCtrl",       "GuiStackControl",     "GuiTextCtrl",
+                               "GuiBitmapCtrl"};
    for (const char* className : classNames)
       eval((std::string("new ") + className + "(Fresh" + className + ");").c_str());
 
@@ -405,6 +408,15 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiStackControl", "dynamicPos", "0"},
        {"GuiStackControl", "changeChildSizeToFit", "1"},
        {"GuiStackControl", "minExtent", "16 16"},
+       {"GuiTextCtrl", "text", ""},
+       {"GuiTextCtrl", "textID", ""},
+       {"GuiTextCtrl", "maxLength", "1024"},
+       {"GuiTextCtrl", "isContainer", "1"},
+       {"GuiBitmapCtrl", "bitmap", ""},
+       {"GuiBitmapCtrl", "wrap", "0"},
+       {"GuiBitmapCtrl", "centered", "0"},
+       {"GuiBitmapCtrl", "mStretchKeepAssRatioCut", "0"},
+       {"GuiBitmapCtrl", "mStretchKeepAssRatioNoCut", "0"},
    };
    for (const FieldCase& f : fields)
    {
@@ -474,6 +486,17 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiStackControl", "freeze", 0, 0, "virtual void freeze( bool freeze )"},
        {"GuiStackControl", "isFrozen", 0, 0, "virtual bool isFrozen()"},
        {"GuiStackControl", "updateStack", 0, 0, "virtual void updateStack()"},
+       {"GuiTextCtrl", "setText", 3, 3, "virtual void setText(const char* text)"},
+       {"GuiTextCtrl", "setTextID", 3, 3, "virtual void setTextID(const char* textID)"},
+       {"GuiBitmapCtrl", "setBitmap", 3, 4, nullptr},
+       {"GuiBitmapCtrl", "setValue", 4, 4, "virtual void setValue( S32 x, S32 y )"},
+       {"GuiBitmapCtrl", "assignTicker", 4, 4, nullptr},
+       {"GuiBitmapCtrl", "removeTicker", 2, 2, nullptr},
+       {"GuiBitmapCtrl", "setOverrideAlpha", 3, 3, nullptr},
+       {"GuiBitmapCtrl", "setSpecialBitmapMode", 3, 3, nullptr},
+       {"GuiBitmapCtrl", "defineSpecialColour", 3, 3, nullptr},
+       {"GuiBitmapCtrl", "cancelSpecialColour", 2, 2, nullptr},
+       {"GuiBitmapCtrl", "setOverrideImageSize", 3, 4, nullptr},
    };
    for (const MethodCase& m : methods)
    {
