@@ -273,6 +273,8 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiStackControl", "GuiControl"},
        {"GuiTextCtrl", "GuiContainer"},
        {"GuiBitmapCtrl", "GuiControl"},
+       {"GuiTabBookCtrl", "GuiContainer"},
+       {"GuiTabPageCtrl", "GuiTextCtrl"},
    };
    for (const ClassCase& c : classes)
    {
@@ -300,7 +302,7 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
                                "GuiCheckBoxCtrl",     "GuiRadioCtrl",        "GuiBorderButtonCtrl",
                                "GuiSwatchButtonCtrl", "GuiBitmapButtonCtrl", "GuiBitmapButtonTextCtrl",
                                "GuiScrollCtrl",       "GuiStackControl",     "GuiTextCtrl",
-                               "GuiBitmapCtrl"};
+                               "GuiBitmapCtrl",       "GuiTabBookCtrl",      "GuiTabPageCtrl"};
    for (const char* className : classNames)
       eval((std::string("new ") + className + "(Fresh" + className + ");").c_str());
 
@@ -417,6 +419,18 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiBitmapCtrl", "centered", "0"},
        {"GuiBitmapCtrl", "mStretchKeepAssRatioCut", "0"},
        {"GuiBitmapCtrl", "mStretchKeepAssRatioNoCut", "0"},
+       {"GuiTabBookCtrl", "tabPosition", "Top"},
+       {"GuiTabBookCtrl", "tabMargin", "7"},
+       {"GuiTabBookCtrl", "minTabWidth", "64"},
+       {"GuiTabBookCtrl", "tabHeight", "24"},
+       {"GuiTabBookCtrl", "allowReorder", "0"},
+       {"GuiTabBookCtrl", "defaultPage", "-1"},
+       {"GuiTabBookCtrl", "selectedPage", "-1"},
+       {"GuiTabBookCtrl", "frontTabPadding", "0"},
+       {"GuiTabBookCtrl", "extent", "400 300"},
+       {"GuiTabPageCtrl", "fitBook", "0"},
+       {"GuiTabPageCtrl", "text", "TabPage"},
+       {"GuiTabPageCtrl", "extent", "100 200"},
    };
    for (const FieldCase& f : fields)
    {
@@ -497,6 +511,10 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiBitmapCtrl", "defineSpecialColour", 3, 3, nullptr},
        {"GuiBitmapCtrl", "cancelSpecialColour", 2, 2, nullptr},
        {"GuiBitmapCtrl", "setOverrideImageSize", 3, 4, nullptr},
+       {"GuiTabBookCtrl", "addPage", 2, 3, "virtual void addPage( const char* title )"},
+       {"GuiTabBookCtrl", "getSelectedPage", 0, 0, "virtual S32 getSelectedPage()"},
+       {"GuiTabBookCtrl", "selectPage", 3, 3, "virtual void selectPage( S32 index )"},
+       {"GuiTabPageCtrl", "select", 0, 0, "virtual void select()"},
    };
    for (const MethodCase& m : methods)
    {
@@ -570,6 +588,12 @@ TEST_F(GuiControlTest, ExportsNeedAStartedEngineAndTheLibraryListsThemWithTheSlo
        "fnGuiScrollCtrl_scrollToTop",
        "cbGuiScrollCtrl_onScroll",
        "set_cbGuiScrollCtrl_onScroll",
+       "fnGuiTextCtrl_setTextID",
+       "fnGuiBitmapCtrl_setValue",
+       "fnGuiTabBookCtrl_selectPage",
+       "cbGuiTabBookCtrl_onTabSelected",
+       "set_cbGuiTabBookCtrl_onTabRightClick",
+       "fnGuiTabPageCtrl_select",
    };
    for (const char* symbol : symbols)
       EXPECT_NE(dlsym(library, symbol), nullptr) << symbol;
