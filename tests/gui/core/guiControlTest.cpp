@@ -275,6 +275,8 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiBitmapCtrl", "GuiControl"},
        {"GuiTabBookCtrl", "GuiContainer"},
        {"GuiTabPageCtrl", "GuiTextCtrl"},
+       {"GuiWindowCtrl", "GuiContainer"},
+       {"GuiWindowCollapseCtrl", "GuiWindowCtrl"},
    };
    for (const ClassCase& c : classes)
    {
@@ -296,13 +298,29 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
    defaults->assignName("");
    eval("new GuiControlProfile(FreshGuiControlProfile);");
    defaults->assignName("GuiDefaultProfile");
-   const char* classNames[] = {"GuiControl",          "GuiCursor",           "GuiCanvas",
-                               "GuiArrayCtrl",        "GuiOffscreenCanvas",  "GuiScriptNotifyCtrl",
-                               "GuiButtonBaseCtrl",   "GuiButtonCtrl",       "GuiToggleButtonCtrl",
-                               "GuiCheckBoxCtrl",     "GuiRadioCtrl",        "GuiBorderButtonCtrl",
-                               "GuiSwatchButtonCtrl", "GuiBitmapButtonCtrl", "GuiBitmapButtonTextCtrl",
-                               "GuiScrollCtrl",       "GuiStackControl",     "GuiTextCtrl",
-                               "GuiBitmapCtrl",       "GuiTabBookCtrl",      "GuiTabPageCtrl"};
+   const char* classNames[] = {"GuiControl",
+                               "GuiCursor",
+                               "GuiCanvas",
+                               "GuiArrayCtrl",
+                               "GuiOffscreenCanvas",
+                               "GuiScriptNotifyCtrl",
+                               "GuiButtonBaseCtrl",
+                               "GuiButtonCtrl",
+                               "GuiToggleButtonCtrl",
+                               "GuiCheckBoxCtrl",
+                               "GuiRadioCtrl",
+                               "GuiBorderButtonCtrl",
+                               "GuiSwatchButtonCtrl",
+                               "GuiBitmapButtonCtrl",
+                               "GuiBitmapButtonTextCtrl",
+                               "GuiScrollCtrl",
+                               "GuiStackControl",
+                               "GuiTextCtrl",
+                               "GuiBitmapCtrl",
+                               "GuiTabBookCtrl",
+                               "GuiTabPageCtrl",
+                               "GuiWindowCtrl",
+                               "GuiWindowCollapseCtrl"};
    for (const char* className : classNames)
       eval((std::string("new ") + className + "(Fresh" + className + ");").c_str());
 
@@ -431,6 +449,26 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiTabPageCtrl", "fitBook", "0"},
        {"GuiTabPageCtrl", "text", "TabPage"},
        {"GuiTabPageCtrl", "extent", "100 200"},
+       {"GuiWindowCtrl", "text", ""},
+       {"GuiWindowCtrl", "resizeWidth", "1"},
+       {"GuiWindowCtrl", "resizeHeight", "1"},
+       {"GuiWindowCtrl", "canMove", "1"},
+       {"GuiWindowCtrl", "canClose", "1"},
+       {"GuiWindowCtrl", "canMinimize", "1"},
+       {"GuiWindowCtrl", "canMaximize", "1"},
+       {"GuiWindowCtrl", "canCollapse", "0"},
+       {"GuiWindowCtrl", "closeCommand", ""},
+       {"GuiWindowCtrl", "edgeSnap", "1"},
+       {"GuiWindowCtrl", "mouseOverWindow", "0"},
+       {"GuiWindowCtrl", "smallExtent", "100 100"},
+       {"GuiWindowCtrl", "bigExtent", "100 500"},
+       {"GuiWindowCtrl", "smallPos", "100 500"},
+       {"GuiWindowCtrl", "bigPos", "100 500"},
+       {"GuiWindowCtrl", "noTitleBar", "0"},
+       {"GuiWindowCtrl", "titleTextXOff", "0"},
+       {"GuiWindowCtrl", "extent", "100 200"},
+       {"GuiWindowCtrl", "isContainer", "1"},
+       {"GuiWindowCollapseCtrl", "canCollapse", "1"},
    };
    for (const FieldCase& f : fields)
    {
@@ -515,6 +553,10 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiTabBookCtrl", "getSelectedPage", 0, 0, "virtual S32 getSelectedPage()"},
        {"GuiTabBookCtrl", "selectPage", 3, 3, "virtual void selectPage( S32 index )"},
        {"GuiTabPageCtrl", "select", 0, 0, "virtual void select()"},
+       {"GuiWindowCtrl", "selectWindow", 0, 0, "virtual void selectWindow()"},
+       {"GuiWindowCtrl", "setText", 3, 3, nullptr},
+       {"GuiWindowCtrl", "defineSpecialColour", 3, 3, nullptr},
+       {"GuiWindowCtrl", "forceLarge", 2, 2, nullptr},
    };
    for (const MethodCase& m : methods)
    {
@@ -594,6 +636,10 @@ TEST_F(GuiControlTest, ExportsNeedAStartedEngineAndTheLibraryListsThemWithTheSlo
        "cbGuiTabBookCtrl_onTabSelected",
        "set_cbGuiTabBookCtrl_onTabRightClick",
        "fnGuiTabPageCtrl_select",
+       "fnGuiWindowCtrl_selectWindow",
+       "cbGuiWindowCtrl_onClose",
+       "set_cbGuiWindowCtrl_onRestore",
+       "fnGuiWindowCollapseCtrl_create",
    };
    for (const char* symbol : symbols)
       EXPECT_NE(dlsym(library, symbol), nullptr) << symbol;
