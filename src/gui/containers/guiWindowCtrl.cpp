@@ -274,7 +274,8 @@ U32 GuiWindowCtrl::hitResizeEdges(const Point2I& canvasPoint) const
       edges |= ResizeRight;
    if (std::abs(canvasPoint.y - (origin.y + mExtent.y)) <= reach)
       edges |= ResizeBottom;
-   else if (std::abs(canvasPoint.y - origin.y) <= reach)
+   else if (std::abs(canvasPoint.y - origin.y) <= reach &&
+            !(mCanCollapse && isGrouped() && mGroupPosition > 0))
       edges |= ResizeTop;
    return edges;
 }
@@ -308,7 +309,14 @@ void GuiWindowCtrl::restoreCursor(GuiCursor*& cursor, bool& show, const GuiInput
 void GuiWindowCtrl::selectWindow()
 {
    GuiControl* parent = getParent();
-   if (parent && parent->last() != this)
+   if (parent && mCanCollapse && isGrouped())
+   {
+      // The whole column comes to the front, in its order.
+      const CollapseGroup members = (*collapseGroups())[U32(mGroupIndex)];
+      for (GuiWindowCtrl* member : members)
+         parent->moveChildBefore(member, nullptr);
+   }
+   else if (parent && parent->last() != this)
       parent->moveChildBefore(this, nullptr);
    setFirstResponderControl(getFirstResponder());
 }
@@ -427,12 +435,13 @@ Point2I GuiWindowCtrl::snapped(const RectI& moved, Point2I position) const
          position.x = oRight;
       else if (std::abs(oLeft - right) <= kSnapDistance)
          position.x = oLeft - moved.extent.x;
-      else if (std::abs(oTop - bottom) <= 2 * kSnapDistance)
+      else if (std::abs(oTop - bottom) <= 2 * kSnapDistance && !(mCanCollapse && isGrouped()) &&
+               !(other->mCanCollapse && other->isGrouped()))
       {
          position.y = oTop - moved.extent.y;
          position.x = oLeft;
       }
-      else if (std::abs(oBottom - top) <= 2 * kSnapDistance)
+      else if (std::abs(oBottom - top) <= 2 * kSnapDistance && other->mayStackBelow(this))
       {
          position.y = oBottom;
          position.x = oLeft;
@@ -451,6 +460,8 @@ void GuiWindowCtrl::onMouseDragged(const GuiInputEvent& event)
    const Point2I delta = event.mousePoint - mMouseDownPosition;
    Point2I position = mPosition;
    Point2I extent = mExtent;
+   mDraggedInParent = false;
+   mResizedInGroup = false;
 
    if (mMouseMovingWin && parent)
    {
@@ -463,6 +474,7 @@ void GuiWindowCtrl::onMouseDragged(const GuiInputEvent& event)
       {
          position.x = mOrigBounds.point.x + delta.x;
          position.y = std::max(0, mOrigBounds.point.y + delta.y);
+         mDraggedInParent = true;
       }
       if (mEdgeSnap)
          position = snapped(RectI(mOrigBounds.point + delta, mExtent), position);
@@ -474,6 +486,7 @@ void GuiWindowCtrl::onMouseDragged(const GuiInputEvent& event)
    }
    else if ((mResizeWindowWidth || mResizeWindowHeight) && parent)
    {
+      mResizedInGroup = true;
       const Point2I parentExtent = parent->getExtent();
       const Point2I minimum = getMinExtent();
       const RectI& o = mOrigBounds;
@@ -493,6 +506,21 @@ void GuiWindowCtrl::onMouseDragged(const GuiInputEvent& event)
       }
    }
    root->addDirtyRegion(toGlobalPoint(Point2I(0, 0)), mExtent);
+   if (mCanCollapse && isGrouped())
+   {
+      if (mDraggedInParent)
+         stackGroupBelow(position);
+      else if (mResizedInGroup)
+      {
+         const Point2I minimum = getMinExtent();
+         if (extent.x < minimum.x || extent.y < minimum.y)
+            return;
+         mGroupResizeDone = true;
+         if (!resizeGroupMembers(extent.x != mExtent.x, extent.y != mExtent.y, mPosition - position,
+                                 mExtent - extent))
+            return;
+      }
+   }
    resize(position, extent);
 }
 
@@ -554,6 +582,11 @@ void GuiWindowCtrl::onMouseUp(const GuiInputEvent& event)
    GuiControl* parent = getParent();
    if (!parent)
       return;
+   if (mGroupResizeDone)
+   {
+      mGroupResizeDone = false;
+      return;
+   }
    const Point2I local = toLocalPoint(event.mousePoint);
    const Point2I parentExtent = parent->getExtent();
    SimObjectHold hold(this);
@@ -589,7 +622,19 @@ void GuiWindowCtrl::onMouseUp(const GuiInputEvent& event)
       }
       else
          minimize(parentExtent);
+      return;
    }
+   const bool onButton = (mCanClose && inRect(mCloseButton, local)) ||
+                         (mCanMaximize && inRect(mMaximizeButton, local)) ||
+                         (mCanMinimize && inRect(mMinimizeButton, local));
+   if (!(mResizeEdge & ResizeTop) && local.y < mTitleHeight && event.mousePoint == mMouseDownPosition)
+   {
+      if (!onButton && mCanCollapse)
+         toggleCollapse();
+      return;
+   }
+   if (mEdgeSnap && mCanCollapse)
+      dropIntoGroup(event.mousePoint);
 }
 
 void GuiWindowCtrl::onMouseMove(const GuiInputEvent& event)

@@ -86,7 +86,49 @@ public:
    /// Whether the classic frame draws its focused pieces now.
    bool isFocusedLook() const;
 
+   // --- collapse groups (guiWindowCollapse.cpp) -----------------------------------------------------------
+   // Windows of one parent may form columns, top first, that move, resize, collapse and come to the
+   // front together. The parent's groups live beside the windows; a window leaves its group when it
+   // leaves its parent, so no group names a window that is gone.
+   typedef Vector<GuiWindowCtrl*> CollapseGroup;
+
+   /// Puts the window into the target's group, below or above it.
+   void joinCollapseGroup(GuiWindowCtrl* target, bool below);
+   /// Takes the window and the windows below it out of its group.
+   void leaveCollapseGroup();
+   void setCollapseGroup(bool state);
+   void toggleCollapse();
+   /// Adjusts the other members to a planned change of this one (old minus planned values); false
+   /// when a member would fall below its minimum height, and then that member is left as it is.
+   bool resizeGroupMembers(bool horizontal, bool vertical, const Point2I& positionDelta,
+                           const Point2I& extentDelta);
+   /// Places the members below this window directly under it at its planned position.
+   void stackGroupBelow(const Point2I& newPosition);
+   bool isGrouped() const { return mGroupIndex >= 0; }
+   S32 groupIndex() const { return mGroupIndex; }
+   S32 groupPosition() const { return mGroupPosition; }
+   bool isCollapsed() const { return mCollapsed; }
+   /// The parent's groups; null when it has none.
+   const Vector<CollapseGroup>* collapseGroups() const;
+
+   void onGroupRemove() override;
+
 protected:
+   static constexpr S32 kCollapsedHeight = 24;
+
+   Vector<CollapseGroup>* groupsOfParent(bool create) const;
+   static void renumberCollapseGroups(Vector<CollapseGroup>& groups);
+   /// Takes the members from the position on out of group 'index'; a group left with fewer than two
+   /// members when the cut is at 0 or 1 is dissolved.
+   static CollapseGroup takeTail(Vector<CollapseGroup>& groups, U32 index, U32 position);
+   static void ungroup(GuiWindowCtrl* window);
+   void applyCollapseState();
+   /// Whether a window dragged onto this one's bottom may stack below it.
+   bool mayStackBelow(const GuiWindowCtrl* dragged) const;
+   /// The mouse-up of a drag: join the group of a window dropped next to, or leave the own group.
+   void dropIntoGroup(const Point2I& releasePoint);
+   GuiWindowCtrl* groupMember(S32 position) const;
+
    /// Moves the window back to its bounds from before minimizing or maximizing, kept in the parent.
    void restoreBounds(const Point2I& parentExtent);
    void minimize(const Point2I& parentExtent);
@@ -140,6 +182,15 @@ protected:
    bool mHasSpecialColour = false;
    ColorF mSpecialColour;
    Vector<RectI> mBitmapBounds;
+
+   S32 mGroupIndex = -1;
+   S32 mGroupPosition = -1;
+   bool mCollapsed = false;
+   S32 mExpandedHeight = 0;
+   S32 mExpandedMinHeight = 0;
+   bool mDraggedInParent = false;
+   bool mResizedInGroup = false;
+   bool mGroupResizeDone = false;
 };
 
 class GuiWindowCollapseCtrl : public GuiWindowCtrl

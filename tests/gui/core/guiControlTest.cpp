@@ -557,6 +557,11 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiWindowCtrl", "setText", 3, 3, nullptr},
        {"GuiWindowCtrl", "defineSpecialColour", 3, 3, nullptr},
        {"GuiWindowCtrl", "forceLarge", 2, 2, nullptr},
+       {"GuiWindowCtrl", "attachTo", 3, 3, "virtual void attachTo( GuiWindowCtrl* window )"},
+       {"GuiWindowCtrl", "setCollapseGroup", 3, 3, "virtual void setCollapseGroup( bool state )"},
+       {"GuiWindowCtrl", "toggleCollapseGroup", 0, 0, "virtual void toggleCollapseGroup()"},
+       {"GuiWindowCtrl", "attach", 3, 4,
+        "void attach( GuiWindowCtrl* bottomWindow, GuiWindowCtrl* topWindow )"},
    };
    for (const MethodCase& m : methods)
    {
