@@ -277,6 +277,9 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiTabPageCtrl", "GuiTextCtrl"},
        {"GuiWindowCtrl", "GuiContainer"},
        {"GuiWindowCollapseCtrl", "GuiWindowCtrl"},
+       {"GuiIconButtonCtrl", "GuiButtonCtrl"},
+       {"GuiToolboxButtonCtrl", "GuiButtonCtrl"},
+       {"GuiDiamondButtonCtrl", "GuiButtonCtrl"},
    };
    for (const ClassCase& c : classes)
    {
@@ -320,7 +323,10 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
                                "GuiTabBookCtrl",
                                "GuiTabPageCtrl",
                                "GuiWindowCtrl",
-                               "GuiWindowCollapseCtrl"};
+                               "GuiWindowCollapseCtrl",
+                               "GuiIconButtonCtrl",
+                               "GuiToolboxButtonCtrl",
+                               "GuiDiamondButtonCtrl"};
    for (const char* className : classNames)
       eval((std::string("new ") + className + "(Fresh" + className + ");").c_str());
 
@@ -469,6 +475,25 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiWindowCtrl", "extent", "100 200"},
        {"GuiWindowCtrl", "isContainer", "1"},
        {"GuiWindowCollapseCtrl", "canCollapse", "1"},
+       {"GuiIconButtonCtrl", "buttonMargin", "4 4"},
+       {"GuiIconButtonCtrl", "iconBitmap", ""},
+       {"GuiIconButtonCtrl", "iconLocation", "Left"},
+       {"GuiIconButtonCtrl", "sizeIconToButton", "0"},
+       {"GuiIconButtonCtrl", "makeIconSquare", "0"},
+       {"GuiIconButtonCtrl", "textLocation", "Left"},
+       {"GuiIconButtonCtrl", "textMargin", "4"},
+       {"GuiIconButtonCtrl", "autoSize", "0"},
+       {"GuiIconButtonCtrl", "extent", "140 30"},
+       {"GuiIconButtonCtrl", "text", ""},
+       {"GuiToolboxButtonCtrl", "normalBitmap", ""},
+       {"GuiToolboxButtonCtrl", "loweredBitmap", "sceneeditor/client/images/buttondown"},
+       {"GuiToolboxButtonCtrl", "hoverBitmap", "sceneeditor/client/images/buttonup"},
+       {"GuiToolboxButtonCtrl", "minExtent", "16 16"},
+       {"GuiToolboxButtonCtrl", "extent", "48 48"},
+       {"GuiToolboxButtonCtrl", "buttonType", "RadioButton"},
+       {"GuiToolboxButtonCtrl", "hovertime", "100"},
+       {"GuiDiamondButtonCtrl", "bitmap", ""},
+       {"GuiDiamondButtonCtrl", "extent", "140 30"},
    };
    for (const FieldCase& f : fields)
    {
@@ -562,6 +587,11 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiWindowCtrl", "toggleCollapseGroup", 0, 0, "virtual void toggleCollapseGroup()"},
        {"GuiWindowCtrl", "attach", 3, 4,
         "void attach( GuiWindowCtrl* bottomWindow, GuiWindowCtrl* topWindow )"},
+       {"GuiIconButtonCtrl", "setBitmap", 3, 3, "virtual void setBitmap(const char* buttonFilename)"},
+       {"GuiToolboxButtonCtrl", "setNormalBitmap", 3, 3, nullptr},
+       {"GuiToolboxButtonCtrl", "setLoweredBitmap", 3, 3, nullptr},
+       {"GuiToolboxButtonCtrl", "setHoverBitmap", 3, 3, nullptr},
+       {"GuiDiamondButtonCtrl", "setBitmap", 3, 3, nullptr},
    };
    for (const MethodCase& m : methods)
    {
