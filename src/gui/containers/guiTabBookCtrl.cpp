@@ -46,11 +46,6 @@ const EngineTypeInfo* engineTypeGuiTabPosition()
    return &type;
 }
 
-bool inRect(const RectI& rect, const Point2I& point)
-{
-   return point.x >= rect.point.x && point.y >= rect.point.y && point.x < rect.point.x + rect.extent.x &&
-          point.y < rect.point.y + rect.extent.y;
-}
 } // namespace
 
 S32 TypeGuiTabPosition = -1;
@@ -375,14 +370,14 @@ GuiTabPageCtrl* GuiTabBookCtrl::findTabAt(const Point2I& localPoint) const
    if (mPages.empty() || mTabHeight <= 0)
       return nullptr;
    for (const TabHeader& header : mPages)
-      if (inRect(header.rect, localPoint))
+      if (header.rect.pointInRect(localPoint))
          return header.page;
    return nullptr;
 }
 
 bool GuiTabBookCtrl::inStrip(const Point2I& localPoint) const
 {
-   return inRect(mTabRect, localPoint);
+   return mTabRect.pointInRect(localPoint);
 }
 
 // --- wake ------------------------------------------------------------------------------------------------

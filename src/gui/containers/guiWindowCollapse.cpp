@@ -16,12 +16,6 @@ namespace
 {
 std::unordered_map<const GuiControl*, Vector<GuiWindowCtrl::CollapseGroup>> sCollapseGroups;
 
-bool overlaps(const RectI& a, const RectI& b)
-{
-   return a.point.x < b.point.x + b.extent.x && b.point.x < a.point.x + a.extent.x &&
-          a.point.y < b.point.y + b.extent.y && b.point.y < a.point.y + a.extent.y;
-}
-
 void dropEmptyEntry(const GuiControl* parent)
 {
    auto found = sCollapseGroups.find(parent);
@@ -345,7 +339,7 @@ void GuiWindowCtrl::dropIntoGroup(const Point2I& releasePoint)
       if (!other || other == this || !other->isVisible() || !other->mEdgeSnap || !other->mCanCollapse)
          continue;
       const RectI theirs = other->getBounds();
-      if (!overlaps(theirs, zone))
+      if (!rectsOverlap(theirs, zone))
          continue;
       const S32 theirBottom = theirs.point.y + theirs.extent.y;
       const bool directlyAbove =

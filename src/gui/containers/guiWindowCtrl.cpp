@@ -57,18 +57,6 @@ DefineSimCallbackSlot(GuiWindowCtrl, onRestore, GuiWindowCallbackHost, (),
 
 namespace
 {
-bool inRect(const RectI& rect, const Point2I& point)
-{
-   return point.x >= rect.point.x && point.y >= rect.point.y && point.x < rect.point.x + rect.extent.x &&
-          point.y < rect.point.y + rect.extent.y;
-}
-
-bool overlaps(const RectI& a, const RectI& b)
-{
-   return a.point.x < b.point.x + b.extent.x && b.point.x < a.point.x + a.extent.x &&
-          a.point.y < b.point.y + b.extent.y && b.point.y < a.point.y + a.extent.y;
-}
-
 void raise(GuiWindowCtrl* window, GuiWindowCallbackHost host, const char* name)
 {
    if (host)
@@ -390,11 +378,11 @@ void GuiWindowCtrl::onMouseDown(const GuiInputEvent& event)
 
    if (!(mResizeEdge & (ResizeTop | ResizeLeft | ResizeRight)) && local.y < mTitleHeight)
    {
-      if (mCanClose && inRect(mCloseButton, local))
+      if (mCanClose && mCloseButton.pointInRect(local))
          mCloseButtonPressed = true;
-      else if (mCanMaximize && inRect(mMaximizeButton, local))
+      else if (mCanMaximize && mMaximizeButton.pointInRect(local))
          mMaximizeButtonPressed = true;
-      else if (mCanMinimize && inRect(mMinimizeButton, local))
+      else if (mCanMinimize && mMinimizeButton.pointInRect(local))
          mMinimizeButtonPressed = true;
       else
       {
@@ -427,7 +415,7 @@ Point2I GuiWindowCtrl::snapped(const RectI& moved, Point2I position) const
       if (!other || other == this || !other->isVisible() || !other->mEdgeSnap)
          continue;
       const RectI theirs = other->getBounds();
-      if (!overlaps(theirs, reach))
+      if (!rectsOverlap(theirs, reach))
          continue;
       const S32 oLeft = theirs.point.x, oTop = theirs.point.y;
       const S32 oRight = oLeft + theirs.extent.x, oBottom = oTop + theirs.extent.y;
@@ -591,7 +579,7 @@ void GuiWindowCtrl::onMouseUp(const GuiInputEvent& event)
    const Point2I parentExtent = parent->getExtent();
    SimObjectHold hold(this);
 
-   if (closing && inRect(mCloseButton, local))
+   if (closing && mCloseButton.pointInRect(local))
    {
       // The command may delete the window: the callback goes only to a window that still lives.
       if (mCloseCommand && *mCloseCommand)
@@ -600,7 +588,7 @@ void GuiWindowCtrl::onMouseUp(const GuiInputEvent& event)
          raiseOnClose();
       return;
    }
-   if (maximizing && inRect(mMaximizeButton, local))
+   if (maximizing && mMaximizeButton.pointInRect(local))
    {
       if (mMaximized)
       {
@@ -612,7 +600,7 @@ void GuiWindowCtrl::onMouseUp(const GuiInputEvent& event)
          maximize(parentExtent);
       return;
    }
-   if (minimizing && inRect(mMinimizeButton, local))
+   if (minimizing && mMinimizeButton.pointInRect(local))
    {
       if (mMinimized)
       {
@@ -624,9 +612,9 @@ void GuiWindowCtrl::onMouseUp(const GuiInputEvent& event)
          minimize(parentExtent);
       return;
    }
-   const bool onButton = (mCanClose && inRect(mCloseButton, local)) ||
-                         (mCanMaximize && inRect(mMaximizeButton, local)) ||
-                         (mCanMinimize && inRect(mMinimizeButton, local));
+   const bool onButton = (mCanClose && mCloseButton.pointInRect(local)) ||
+                         (mCanMaximize && mMaximizeButton.pointInRect(local)) ||
+                         (mCanMinimize && mMinimizeButton.pointInRect(local));
    if (!(mResizeEdge & ResizeTop) && local.y < mTitleHeight && event.mousePoint == mMouseDownPosition)
    {
       if (!onButton && mCanCollapse)
@@ -804,7 +792,7 @@ void GuiWindowCtrl::renderClassic(const Point2I& offset, const RectI& updateRect
    {
       if (!shown)
          return;
-      const bool hovered = inRect(rect, mMousePosition);
+      const bool hovered = rect.pointInRect(mMousePosition);
       const U32 index = image + (hovered ? (pressed ? 2 : 1) : 0);
       draw->drawTexturePartAt(texture, offset + rect.point, r[index]);
    };

@@ -116,6 +116,12 @@ public:
 protected:
    static constexpr S32 kCollapsedHeight = 24;
 
+   static bool rectsOverlap(const RectI& a, const RectI& b)
+   {
+      return a.point.x < b.point.x + b.extent.x && b.point.x < a.point.x + a.extent.x &&
+             a.point.y < b.point.y + b.extent.y && b.point.y < a.point.y + a.extent.y;
+   }
+
    Vector<CollapseGroup>* groupsOfParent(bool create) const;
    static void renumberCollapseGroups(Vector<CollapseGroup>& groups);
    /// Takes the members from the position on out of group 'index'; a group left with fewer than two

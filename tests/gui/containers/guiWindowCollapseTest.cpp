@@ -13,6 +13,14 @@
 
 namespace
 {
+/// The prefix followed by the number ("W3").
+inline std::string memberName(const char* prefix, int n)
+{
+   std::string text(prefix);
+   text += std::to_string(n);
+   return text;
+}
+
 class GuiWindowCollapseTest : public GuiTest::GuiInputFixture
 {
 protected:
@@ -50,7 +58,7 @@ protected:
       }
       eval((script + " }; Canvas.setContent(Screen);").c_str());
    }
-   GuiWindowCtrl* win(S32 n) { return named<GuiWindowCtrl>(("W" + std::to_string(n)).c_str()); }
+   GuiWindowCtrl* win(S32 n) { return named<GuiWindowCtrl>(memberName("W", n).c_str()); }
    /// The groups as "W1 W2|W3 W4", from the windows' own numbers.
    std::string groups(S32 count)
    {
@@ -148,13 +156,15 @@ TEST_F(GuiWindowCollapseTest, DraggingAMemberAwaySplitsTheGroup)
    {
       column(std::vector<S32>(size_t(c.members), 60));
       for (S32 n = 2; n <= c.members; n++)
-         eval(("W" + std::to_string(n) + ".attachTo(W" + std::to_string(n - 1) + ");").c_str());
+         eval((memberName("W", n) + ".attachTo(W" + std::to_string(n - 1) + ");").c_str());
       const S32 titleY = 100 + (c.dragged - 1) * 60 + 5;
       drag({150, titleY}, {600, titleY + 250});
       EXPECT_EQ(groups(c.members), c.after) << c.what;
       if (c.dragged < c.members)
+      {
          EXPECT_EQ(win(c.dragged + 1)->getPosition().y, win(c.dragged)->getPosition().y + 60)
              << c.what << ": the window below went along";
+      }
       eval("Screen.delete();");
    }
 }

@@ -12,6 +12,14 @@
 
 namespace
 {
+/// The prefix followed by the number ("W3").
+inline std::string windowName(const char* prefix, int n)
+{
+   std::string text(prefix);
+   text += std::to_string(n);
+   return text;
+}
+
 class GuiWindowTest : public GuiTest::GuiInputFixture
 {
 protected:
@@ -151,7 +159,7 @@ TEST_F(GuiWindowTest, MinimizedWindowsTakeTheLowestFreeSlotInRowsAlongTheBottom)
    // 800 / 98 + 2 = 10 columns of 100 pixels; rows of 24 + 2 upwards from the bottom.
    std::string script = "new GuiControl(Screen) { profile = QuietProfile; ";
    for (S32 i = 0; i < 11; i++)
-      script += window(("W" + std::to_string(i)).c_str(), "300 100 200 150");
+      script += window(windowName("W", i).c_str(), "300 100 200 150");
    eval((script + " }; Canvas.setContent(Screen);").c_str());
    for (S32 i = 10; i >= 0; i--)
    {
@@ -165,7 +173,7 @@ TEST_F(GuiWindowTest, MinimizedWindowsTakeTheLowestFreeSlotInRowsAlongTheBottom)
    } cases[] = {{10, {2, 572}}, {9, {102, 572}}, {1, {902, 572}}, {0, {2, 546}}};
    for (const Case& c : cases)
    {
-      GuiWindowCtrl* win = named<GuiWindowCtrl>(("W" + std::to_string(c.window)).c_str());
+      GuiWindowCtrl* win = named<GuiWindowCtrl>(windowName("W", c.window).c_str());
       EXPECT_TRUE(win->isMinimized()) << c.window;
       EXPECT_EQ(win->getPosition(), c.position) << c.window;
       EXPECT_EQ(win->getExtent(), Point2I(98, 24)) << c.window;
@@ -187,7 +195,7 @@ TEST_F(GuiWindowTest, CtrlTabCyclesThroughTheWindowsTabOrder)
                   "Canvas.setContent(new GuiControl(Elsewhere)); Canvas.setContent(Screen);")
             .c_str());
    for (S32 i = 0; i < 3; i++)
-      EXPECT_EQ(named<GuiWindowCtrl>(("W" + std::to_string(i)).c_str())->tabOrder(), i);
+      EXPECT_EQ(named<GuiWindowCtrl>(windowName("W", i).c_str())->tabOrder(), i);
    GuiControl* screen = named("Screen");
    eval("W0.selectWindow();");
    EXPECT_EQ(canvas->getFirstResponder(), named("F0"));
