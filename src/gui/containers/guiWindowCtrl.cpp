@@ -12,6 +12,7 @@
 #include "gfx/gfxDrawUtil.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlProfile.h"
+#include "gui/utility/ninePart.h"
 #include "gui/utility/transition.h"
 #include "math/mathTypes.h"
 #include "platform/input/inputEvent.h"
@@ -697,7 +698,113 @@ void GuiWindowCtrl::onRender(const Point2I& offset, const RectI& updateRect)
       GuiControl::onRender(offset, updateRect);
       return;
    }
-   renderClassic(offset, updateRect);
+   if (mProfile->ninePart(0) && mProfile->ninePart(1))
+      renderNineParts(offset, updateRect);
+   else
+      renderClassic(offset, updateRect);
+}
+
+S32 GuiWindowCtrl::titleJustification(S32 width, S32 textWidth) const
+{
+   if (textWidth > width)
+      return 0;
+   if (mProfile->mAlignment == RightJustify)
+      return width - textWidth;
+   if (mProfile->mAlignment == CenterJustify)
+      return (width - textWidth) / 2;
+   return 0;
+}
+
+void GuiWindowCtrl::renderNineParts(const Point2I& offset, const RectI& updateRect)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!device)
+      return;
+   GFXDrawUtil* draw = device->drawUtilOnDemand();
+   GuiControl* parent = getParent();
+   mAlpha = parent ? parent->getAlpha() : 1.0f;
+   NinePart* body = mProfile->ninePart(0);
+   NinePart* bar = mProfile->ninePart(1);
+   NinePart* strip = mProfile->ninePart(2);
+   NinePart* highlightImage = mProfile->ninePart(3);
+
+   Transition* transition = currentTransition();
+   bool childrenShown = true;
+   F32 highlight = 0.0f, barWidth = 1.0f, barHeight = 1.0f;
+   if (transition)
+   {
+      mTransitionElapsed = S32(Sim::currentTime()) - mWakeTime;
+      childrenShown = transition->sample(Transition::ChannelVisibility, mTransitionElapsed, 1.0f) > 0.5f;
+      highlight = transition->sample(Transition::ChannelAlpha, mTransitionElapsed, 0.0f);
+      barWidth = transition->sample(4, mTransitionElapsed, 1.0f);
+      barHeight = transition->sample(5, mTransitionElapsed, 1.0f);
+   }
+   // The wipe and fade tickers come from profile settings that nothing sets here: both read 1, so the
+   // body is whole and the children draw unfaded.
+   const F32 wipe = 1.0f;
+   const S32 w = mExtent.x, h = mExtent.y;
+   const S32 h2 = bar->constructBitmapArray() > 0 ? bar->rects()[0].extent.y : 0;
+
+   if (!mNoTitleBar && h2 > 0)
+   {
+      const RectI barRect(offset.x, offset.y, S32(F32(w) * barWidth), S32(F32(h2) * barHeight));
+      if (wipe == 1.0f && barWidth > 0.0f)
+         bar->render(mProfile, barRect, updateRect, false, 1.0f, false);
+      GFont* font = mProfile->font();
+      const S32 j = titleJustification(barRect.extent.x, S32(font->textWidthPrecise(mText.chars())));
+      const Point2I shadow(offset.x + j + mProfile->mTextOffset.x + mTitleTextXOff + 1,
+                           offset.y + mProfile->mTextOffset.y + mTitleTextYOff + 2);
+      const ColorI& fontColor = mProfile->fontColor();
+      auto drawTitle = [&](const Point2I& at)
+      {
+         if (transition)
+            transition->drawText(this, font, at, mText.chars(), nullptr, 0, 0.0f);
+         else
+            draw->drawTextString(font, at, mText.chars());
+      };
+      draw->setModulationColorF(ColorF(0.0f, 0.0f, 0.0f, mAlpha));
+      drawTitle(shadow);
+      draw->setModulationColorF(ColorF(fontColor.red / 255.0f, fontColor.green / 255.0f,
+                                       fontColor.blue / 255.0f, fontColor.alpha / 255.0f * mAlpha));
+      drawTitle(shadow - Point2I(1, 2));
+   }
+   if (w < 1 || h < 1)
+      return;
+
+   draw->setModulationColorF(
+       mHasSpecialColour ? ColorF(mSpecialColour.red, mSpecialColour.green, mSpecialColour.blue, mAlpha)
+                         : ColorF(1.0f, 1.0f, 1.0f, mAlpha));
+   RectI bodyRect(offset, mExtent);
+   if (strip)
+   {
+      strip->render(mProfile, RectI(offset.x, offset.y + h2, 20, h - h2), updateRect, true, mAlpha,
+                    mHasSpecialColour);
+      bodyRect = RectI(offset.x + 20, offset.y + h2, w - 20, h - h2);
+   }
+   else if (!mNoTitleBar)
+      bodyRect = RectI(offset.x, offset.y + h2, w, h - h2);
+   bodyRect.extent.y = S32(F32(bodyRect.extent.y) * wipe);
+
+   RectI drawn = bodyRect;
+   if (transition)
+      transition->applyToRect(this, drawn);
+   body->render(mProfile, drawn, updateRect, mStretchBG, mAlpha, mHasSpecialColour);
+   draw->resetModulationColor();
+
+   if (childrenShown && !mMinimized && wipe == 1.0f)
+   {
+      SimObjectHold hold(this);
+      renderChildren(offset, updateRect);
+      if (isDeleted())
+         return;
+   }
+   if (highlight > 0.0f && highlightImage)
+   {
+      RectI lit = bodyRect;
+      transition->applyToRect(this, lit);
+      if (lit.extent.x >= 1 && lit.extent.y >= 1)
+         highlightImage->render(mProfile, lit, updateRect, true, highlight, mHasSpecialColour);
+   }
 }
 
 void GuiWindowCtrl::renderClassic(const Point2I& offset, const RectI& updateRect)

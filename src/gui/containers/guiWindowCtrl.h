@@ -142,6 +142,10 @@ protected:
    /// The snapped position of a window dragged to the rectangle, starting from 'position'.
    Point2I snapped(const RectI& moved, Point2I position) const;
    void renderClassic(const Point2I& offset, const RectI& updateRect);
+   /// The game's look: title bar, body, side strip and highlight from the profile's nine-part images.
+   void renderNineParts(const Point2I& offset, const RectI& updateRect);
+   /// The title's x within the width by the profile's justification; 0 when the text is wider.
+   S32 titleJustification(S32 width, S32 textWidth) const;
    bool leftMouseHeld() const;
 
    String mText;

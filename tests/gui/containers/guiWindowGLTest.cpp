@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -88,4 +89,51 @@ TEST_F(GuiWindowGLTest, AWindowWithoutTheFramePictureDrawsAsAPlainControl)
    EXPECT_FALSE(named("Win")->isAwake());
    EXPECT_EQ(frameText(at(image.get(), 150, 150)), "0 255 0") << "the profile's fill, no frame";
    EXPECT_EQ(frameText(at(image.get(), 101, 101)), "0 255 0") << "no title bar";
+}
+
+/// A nine-piece picture of 8 x 8 cells all of one colour, on the red separator.
+static std::vector<std::string> uniformNinePart(const std::string& colour)
+{
+   std::vector<std::string> args = GuiTest::cellPicture(9, 3, 8, 8);
+   for (size_t i = 0; i + 1 < args.size(); i++)
+      if (args[i] == "-fill")
+         args[i + 1] = colour;
+   return args;
+}
+
+TEST_F(GuiWindowGLTest, TheNinePartLookDrawsTitleBarAndBodyTintedByTheSpecialColour)
+{
+   writeImage("art/body.png", uniformNinePart("rgb(0,200,100)"));
+   writeImage("art/bar.png", uniformNinePart("rgb(200,200,0)"));
+   eval("new GuiControlProfile(GameWindowProfile : WindowProfile) { ninePart1Image = \"art/body\";"
+        "   ninePart2Image = \"art/bar\"; stretchBG = true; fontColor = \"0 0 0 0\"; };"
+        "new GuiControl(Screen) { profile = Backdrop;"
+        "   new GuiWindowCtrl(Win) { profile = GameWindowProfile; position = \"100 100\"; extent = \"200 "
+        "150\"; };"
+        "   new GuiWindowCtrl(Bare) { profile = GameWindowProfile; position = \"400 100\"; extent = \"100 "
+        "100\";"
+        "      noTitleBar = true; };"
+        "};"
+        "Canvas.setContent(Screen);");
+   struct Case
+   {
+      const char* what;
+      S32 x, y;
+      const char* rgb;
+   } cases[] = {
+       {"title bar, 8 high", 150, 103, "200 200 0"},
+       {"body below the title bar", 150, 110, "0 200 100"},
+       {"body's bottom right", 297, 247, "0 200 100"},
+       {"below the window", 150, 252, "0 0 0"},
+       {"without a title bar the body starts at the top", 450, 102, "0 200 100"},
+   };
+   std::unique_ptr<GBitmap> image(frame());
+   for (const Case& c : cases)
+      EXPECT_EQ(frameText(at(image.get(), c.x, c.y)), c.rgb) << c.what;
+
+   // The tint multiplies the body by its red, green and blue; its fourth value does nothing.
+   eval("Win.defineSpecialColour(\"1 0.5 0 0\");");
+   image.reset(frame());
+   EXPECT_EQ(frameText(at(image.get(), 150, 180)), "0 100 0");
+   EXPECT_EQ(frameText(at(image.get(), 150, 103)), "200 200 0") << "the title bar is not tinted";
 }
