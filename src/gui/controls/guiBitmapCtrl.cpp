@@ -46,6 +46,21 @@ bool finiteRect(const RectF& rect)
           std::isfinite(rect.extent.y);
 }
 
+/// Draws one placement of the picture handed over as the context.
+void drawPlacement(const GuiBitmapCtrl::Placement& p, void* context)
+{
+   GFXTextureObject* texture = static_cast<GFXTextureObject*>(context);
+   GFXDrawUtil* draw = GFXDevice::get()->drawUtilOnDemand();
+   const RectI destination(S32(p.destination.point.x), S32(p.destination.point.y),
+                           S32(p.destination.extent.x), S32(p.destination.extent.y));
+   const RectI source(S32(p.source.point.x), S32(p.source.point.y), S32(p.source.extent.x),
+                      S32(p.source.extent.y));
+   if (p.wrap)
+      draw->drawTexturePartStretched(texture, destination, source, 0, GFXTextureFilterLinear, true);
+   else
+      draw->drawTextureStretched(texture, destination, 0, GFXTextureFilterLinear, false);
+}
+
 /// A float truncated towards zero, or false when it does not fit an S32.
 bool truncated(F64 value, S32& out)
 {
@@ -242,9 +257,20 @@ void GuiBitmapCtrl::inspectPostApply()
 Vector<GuiBitmapCtrl::Placement> GuiBitmapCtrl::placements(const Point2I& imageSize, const RectI& rect) const
 {
    Vector<Placement> out;
+   visitPlacements(
+       imageSize, rect,
+       [](const Placement& placement, void* context)
+       { static_cast<Vector<Placement>*>(context)->push_back(placement); },
+       &out);
+   return out;
+}
+
+void GuiBitmapCtrl::visitPlacements(const Point2I& imageSize, const RectI& rect, PlacementVisitor visit,
+                                    void* context) const
+{
    // A picture or a control without area draws nothing: every mode divides by these sides.
    if (imageSize.x <= 0 || imageSize.y <= 0 || rect.extent.x <= 0 || rect.extent.y <= 0)
-      return out;
+      return;
    const S32 bw = imageSize.x, bh = imageSize.y, w = rect.extent.x, h = rect.extent.y;
    const RectF whole(0.0f, 0.0f, F32(bw), F32(bh));
 
@@ -262,9 +288,9 @@ Vector<GuiBitmapCtrl::Placement> GuiBitmapCtrl::placements(const Point2I& imageS
                                      F32(bw), F32(bh));
             tile.source = whole;
             tile.wrap = true;
-            out.push_back(tile);
+            visit(tile, context);
          }
-      return out;
+      return;
    }
    if (mCentered)
    {
@@ -273,8 +299,8 @@ Vector<GuiBitmapCtrl::Placement> GuiBitmapCtrl::placements(const Point2I& imageS
                                   F32(S32(F64(h) * 0.5 + rect.point.y - F64(bh) * 0.5)), F32(bw), F32(bh));
       centred.source = whole;
       centred.wrap = true;
-      out.push_back(centred);
-      return out;
+      visit(centred, context);
+      return;
    }
    Placement fit;
    fit.destination = RectF(F32(rect.point.x), F32(rect.point.y), F32(w), F32(h));
@@ -283,8 +309,8 @@ Vector<GuiBitmapCtrl::Placement> GuiBitmapCtrl::placements(const Point2I& imageS
    const F32 ca = F32(w) / F32(h);
    if ((!mStretchKeepAssRatioCut && !mStretchKeepAssRatioNoCut) || ia == ca)
    {
-      out.push_back(fit);
-      return out;
+      visit(fit, context);
+      return;
    }
    fit.wrap = true;
    S32 a = 0, b = 0;
@@ -294,7 +320,7 @@ Vector<GuiBitmapCtrl::Placement> GuiBitmapCtrl::placements(const Point2I& imageS
       {
          const F32 c = (1.0f - F32(w) / (F32(h) / F32(bh) * F32(bw))) * F32(bw);
          if (!truncated(c * 0.5f, a) || !truncated(F32(bw) - c, b))
-            return out;
+            return;
          fit.source.point.x = F32(a);
          fit.source.extent.x = F32(b);
       }
@@ -302,7 +328,7 @@ Vector<GuiBitmapCtrl::Placement> GuiBitmapCtrl::placements(const Point2I& imageS
       {
          const F32 c = (1.0f - F32(h) / (F32(w) / F32(bw) * F32(bh))) * F32(bh);
          if (!truncated(c * 0.5f, a) || !truncated(F32(bh) - c, b))
-            return out;
+            return;
          fit.source.point.y = F32(a);
          fit.source.extent.y = F32(b);
       }
@@ -311,7 +337,7 @@ Vector<GuiBitmapCtrl::Placement> GuiBitmapCtrl::placements(const Point2I& imageS
    {
       const F32 m = (1.0f - (F32(h) / F32(bh) * F32(bw)) / F32(w)) * F32(w);
       if (!truncated(m * 0.5f + F32(rect.point.x), a) || !truncated(F32(w) - m, b))
-         return out;
+         return;
       fit.destination.point.x = F32(a);
       fit.destination.extent.x = F32(b);
    }
@@ -319,12 +345,12 @@ Vector<GuiBitmapCtrl::Placement> GuiBitmapCtrl::placements(const Point2I& imageS
    {
       const F32 m = (1.0f - (F32(w) / F32(bw) * F32(bh)) / F32(h)) * F32(h);
       if (!truncated(m * 0.5f + F32(rect.point.y), a) || !truncated(F32(h) - m, b))
-         return out;
+         return;
       fit.destination.point.y = F32(a);
       fit.destination.extent.y = F32(b);
    }
-   out.push_back(fit);
-   return out;
+   visit(fit, context);
+   return;
 }
 
 GuiBitmapCtrl::Placement GuiBitmapCtrl::zoomPlacement(const RectI& rect) const
@@ -394,18 +420,7 @@ void GuiBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
    else
    {
       const Point2I image(S32(mTextureObject->getBitmapSize().x), S32(mTextureObject->getBitmapSize().y));
-      for (const Placement& p : placements(image, rect))
-      {
-         const RectI destination(S32(p.destination.point.x), S32(p.destination.point.y),
-                                 S32(p.destination.extent.x), S32(p.destination.extent.y));
-         const RectI source(S32(p.source.point.x), S32(p.source.point.y), S32(p.source.extent.x),
-                            S32(p.source.extent.y));
-         if (p.wrap)
-            draw->drawTexturePartStretched(mTextureObject, destination, source, 0, GFXTextureFilterLinear,
-                                           true);
-         else
-            draw->drawTextureStretched(mTextureObject, destination, 0, GFXTextureFilterLinear, false);
-      }
+      visitPlacements(image, rect, drawPlacement, mTextureObject.get());
    }
 
    draw->resetModulationColor();

@@ -59,8 +59,13 @@ public:
    void cancelSpecialColour() { mUseSpecialColour = false; }
    void setOverrideImageSize(bool enable, const Point2I& size);
 
-   /// The draws of the picture in the current mode for an image of the size inside the rectangle;
-   /// none for a size or rectangle with a side that is not positive.
+   typedef void (*PlacementVisitor)(const Placement& placement, void* context);
+   /// Hands each draw of the picture in the current mode, for an image of the size inside the
+   /// rectangle, to the visitor; none for a size or rectangle with a side that is not positive. Tiles
+   /// are handed over one by one, so a large tiled control needs no list of them.
+   void visitPlacements(const Point2I& imageSize, const RectI& rect, PlacementVisitor visit,
+                        void* context) const;
+   /// The draws as a list.
    Vector<Placement> placements(const Point2I& imageSize, const RectI& rect) const;
    /// The colour the picture is modulated with, first match wins: the ticker's value, the override
    /// opacity, the script tint, a team's colour, else the transition's alpha channel ('curveAlpha', 1
