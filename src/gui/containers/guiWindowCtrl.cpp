@@ -201,11 +201,6 @@ void GuiWindowCtrl::onSleep()
    Parent::onSleep();
 }
 
-void GuiWindowCtrl::onRemove()
-{
-   Parent::onRemove();
-}
-
 bool GuiWindowCtrl::leftMouseHeld() const
 {
    GuiCanvas* root = getRoot();

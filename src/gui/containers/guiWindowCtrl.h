@@ -37,7 +37,6 @@ public:
    static void consoleInit();
 
    // --- GuiControl and GuiContainer ---------------------------------------------------------------------
-   void onRemove() override;
    void restoreCursor(GuiCursor*& cursor, bool& show, const GuiInputEvent& lastEvent) override;
    bool resize(const Point2I& newPosition, const Point2I& newExtent) override;
    void onRender(const Point2I& offset, const RectI& updateRect) override;
