@@ -196,6 +196,109 @@ void GuiWindowCtrl::onGroupRemove()
    Parent::onGroupRemove();
 }
 
+// --- following the parent ------------------------------------------------------------------------------
+
+void GuiWindowCtrl::fitGroupIntoHeight(S32 newParentHeight, S32& height, bool& collapseNeeded) const
+{
+   const Vector<CollapseGroup>* groups = collapseGroups();
+   if (!groups)
+      return;
+   const CollapseGroup& members = (*groups)[U32(mGroupIndex)];
+   S32 total = members[0]->mPosition.y;
+   for (GuiWindowCtrl* member : members)
+      total += member->mExtent.y;
+   if (total <= newParentHeight / 2 || total < newParentHeight)
+      return;
+   // First shrink members from the last upwards; then count them collapsed, again from the last.
+   for (S32 pass = 0; pass < 2 && total >= newParentHeight; pass++)
+      for (S32 k = S32(members.size()) - 1; k >= 0 && total >= newParentHeight; k--)
+      {
+         GuiWindowCtrl* member = members[U32(k)];
+         if (member->mCollapsed)
+            continue;
+         const S32 minimum = member->getMinExtent().y;
+         if (pass == 0)
+         {
+            if (minimum - member->mExtent.y + total <= newParentHeight)
+            {
+               if (member == this)
+                  height += newParentHeight - total;
+               return;
+            }
+            total += minimum - member->mExtent.y;
+            if (member == this)
+               height = minimum;
+         }
+         else
+         {
+            total -= member->mExtent.y + 32;
+            if (member == this)
+               collapseNeeded = true;
+         }
+      }
+}
+
+void GuiWindowCtrl::onParentResized(const RectI& oldParentRect, const RectI& newParentRect)
+{
+   if (!getParent())
+      return;
+   if (mHorizSizing != horizResizeWindowRelative)
+   {
+      Parent::onParentResized(oldParentRect, newParentRect);
+      return;
+   }
+   const Point2I oldSize = oldParentRect.extent, newSize = newParentRect.extent;
+   const Point2I delta = newSize - oldSize;
+   S32 x = mPosition.x, y = mPosition.y, w = mExtent.x, h = mExtent.y;
+   bool collapseNeeded = false;
+   if (x > oldSize.x / 2)
+      x += delta.x;
+   if (oldSize.y != 0)
+   {
+      if (mCanCollapse && isGrouped())
+         fitGroupIntoHeight(newSize.y, h, collapseNeeded);
+      else if (y > oldSize.y / 2)
+         y += delta.y;
+   }
+   SimObjectHold hold(this);
+   const Point2I minimum = getMinExtent();
+   if (w >= minimum.x && h >= minimum.y)
+   {
+      if (x + w > newSize.x + 4 && x + w > mPosition.x + mExtent.x)
+      {
+         x = mPosition.x;
+         w = mExtent.x;
+      }
+      if (y + h > newSize.y + 4 && y + h > mPosition.y + mExtent.y)
+      {
+         y = mPosition.y;
+         h = mExtent.y;
+      }
+      if (!mCanCollapse || !isGrouped())
+         resize(Point2I(x, y), Point2I(w, h));
+      else if (mGroupPosition == 0)
+      {
+         if (resizeGroupMembers(true, true, mPosition - Point2I(x, y), mExtent - Point2I(w, h)))
+            resize(Point2I(x, y), Point2I(w, h));
+      }
+      else if (Point2I(w, h) != mExtent &&
+               resizeGroupMembers(false, true, mPosition - Point2I(x, y), mExtent - Point2I(w, h)))
+         resize(mPosition, Point2I(w, h));
+   }
+   if (isDeleted())
+      return;
+   if (mCanCollapse && !mCollapsed && collapseNeeded)
+      toggleCollapse();
+   if (isDeleted() || (mDocking & dockNone) || (mDocking & dockInvalid))
+      return;
+   const RectI before = getBounds();
+   anchorChild(this, delta);
+   const RectI after = getBounds();
+   for (U32 i = 0; i < size() && !isDeleted(); i++)
+      if (GuiControl* child = dynamic_cast<GuiControl*>(at(i)))
+         child->onParentResized(before, after);
+}
+
 // --- collapsing ------------------------------------------------------------------------------------------
 
 void GuiWindowCtrl::setCollapseGroup(bool state)

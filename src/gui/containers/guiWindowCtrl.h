@@ -39,6 +39,9 @@ public:
    // --- GuiControl and GuiContainer ---------------------------------------------------------------------
    void restoreCursor(GuiCursor*& cursor, bool& show, const GuiInputEvent& lastEvent) override;
    bool resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   /// With "windowRelative" sizing a window in the far half of its parent keeps its distance to that
+   /// edge, and a collapse group shrinks (and at last collapses) members to fit a lower parent.
+   void onParentResized(const RectI& oldParentRect, const RectI& newParentRect) override;
    void onRender(const Point2I& offset, const RectI& updateRect) override;
    bool onWake() override;
    void onSleep() override;
@@ -133,6 +136,9 @@ protected:
    /// The mouse-up of a drag: join the group of a window dropped next to, or leave the own group.
    void dropIntoGroup(const Point2I& releasePoint);
    GuiWindowCtrl* groupMember(S32 position) const;
+   /// The group's fit into a parent of the new height: this window's new height and whether it is to
+   /// collapse.
+   void fitGroupIntoHeight(S32 newParentHeight, S32& height, bool& collapseNeeded) const;
 
    /// Moves the window back to its bounds from before minimizing or maximizing, kept in the parent.
    void restoreBounds(const Point2I& parentExtent);

@@ -188,3 +188,30 @@ TEST_F(GuiWindowCollapseTest, WindowsLeaveTheirGroupWhenDeletedOrRemoved)
    EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, "Warning: AttachWindows - could not find windows"));
    EXPECT_EQ(groups(2), "");
 }
+
+TEST_F(GuiWindowCollapseTest, WindowRelativeWindowsFollowTheFarEdgesAndAGroupFitsALowerParent)
+{
+   eval("new GuiControl(Screen) { profile = QuietProfile; extent = \"800 600\";"
+        "   new GuiWindowCtrl(Far) { profile = WindowProfile; horizSizing = windowRelative;"
+        "      position = \"500 400\"; extent = \"200 100\"; };"
+        "   new GuiWindowCtrl(Near) { profile = WindowProfile; horizSizing = windowRelative;"
+        "      position = \"100 100\"; extent = \"200 100\"; }; };"
+        "Canvas.setContent(Screen);");
+   eval("Screen.setExtent(900, 700);");
+   EXPECT_EQ(named("Far")->getBounds(), RectI(600, 500, 200, 100));
+   EXPECT_EQ(named("Near")->getBounds(), RectI(100, 100, 200, 100));
+   eval("Screen.delete();");
+
+   // A column of 300 and 200 from y 100 in a parent 600 high, made 400 high: the last window shrinks
+   // first, the first absorbs what is left, and the column ends at the parent's bottom.
+   eval(
+       "new GuiControl(Screen) { profile = QuietProfile; extent = \"800 600\";"
+       "   new GuiWindowCtrl(W1) { profile = WindowProfile; canCollapse = true; horizSizing = windowRelative;"
+       "      minExtent = \"50 50\"; position = \"100 100\"; extent = \"200 300\"; };"
+       "   new GuiWindowCtrl(W2) { profile = WindowProfile; canCollapse = true; horizSizing = windowRelative;"
+       "      minExtent = \"50 50\"; position = \"100 400\"; extent = \"200 200\"; }; };"
+       "W2.attachTo(W1); Canvas.setContent(Screen);");
+   eval("Screen.setExtent(800, 400);");
+   EXPECT_EQ(win(1)->getBounds(), RectI(100, 100, 200, 250));
+   EXPECT_EQ(win(2)->getBounds(), RectI(100, 350, 200, 50));
+}
