@@ -1,6 +1,7 @@
 // TSStatic: the four collision types against a brute-force scan of the shape's triangles (rays,
 // polygon lists, convexes), "usePolysoup", the ambient animation and its clocks, straight-line
-// motion, material targets and changes, the reload of a changed shape file, and the exports.
+// motion, material targets and changes, the reload of a changed shape file, the exports, and a
+// connection that ghosts what is beside it but never the static.
 
 #include "gameObjects/tsStatic.h"
 #include "collision/boxConvex.h"
@@ -8,12 +9,16 @@
 #include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
 #include "core/resourceManager.h"
+#include "core/strings/internTable.h"
+#include "gameObjects/gameBase.h"
+#include "gameObjects/gameConnection.h"
 #include "gameObjects/processList.h"
+#include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialManager.h"
 #include "materials/materialOverrideUniform.h"
-#include "materials/matInstance.h"
 #include "scene/sceneContainer.h"
+#include "sim/netTestSupport.h"
 #include "support/testSupport.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShapeFixture.h"
@@ -547,5 +552,42 @@ TEST_F(TSStaticTest, ExportsNeedAStartedEngine)
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnTSStatic_moveToTargetInXMs"),
                 "virtual void moveToTargetInXMs(Point3F target, F32 xMS)");
    EXPECT_EQ(ConsoleTest::findExport("fnTSStatic_setupMaterialOverride"), nullptr);
+}
+} // namespace
+
+namespace
+{
+class TSStaticNetTest : public NetTest::NetFixture
+{
+};
+
+TEST_F(TSStaticNetTest, AStaticBesideAGhostedObjectIsNeverGhosted)
+{
+   VL2Test::TempFolder folder;
+   std::ofstream(folder.file("cube.dts"), std::ios::binary)
+       << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+   GameConnection* client = new GameConnection();
+   ASSERT_TRUE(client->registerWithSim());
+   ASSERT_STREQ(client->connectLocal(), "");
+   GameConnection* server = GameConnection::getLocalClientConnection();
+   ASSERT_NE(server, nullptr);
+
+   GameBase* control = new GameBase();
+   ASSERT_TRUE(control->registerWithSim());
+   Sim::rootGroup()->addObject(control);
+   TSStatic* shape = new TSStatic();
+   shape->storeFieldValue(gInternTable->intern("shapeName"), nullptr, folder.file("cube.dts").c_str());
+   ASSERT_TRUE(shape->registerWithSim());
+   Sim::rootGroup()->addObject(shape);
+
+   server->setControlObject(control);
+   server->startGhosting();
+   passes(8);
+   EXPECT_GE(server->ghostIndexOf(control), 0);
+   EXPECT_EQ(server->ghostIndexOf(shape), -1);
+   // The client holds the control object's ghost and nothing of the shape's class.
+   ASSERT_NE(client->getControlObject(), nullptr);
+   for (S32 index = 0; index < 16; index++)
+      EXPECT_EQ(dynamic_cast<TSStatic*>(client->localGhostAt(index)), nullptr) << index;
 }
 } // namespace
