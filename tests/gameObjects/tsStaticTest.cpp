@@ -579,15 +579,26 @@ TEST_F(TSStaticNetTest, AStaticBesideAGhostedObjectIsNeverGhosted)
    shape->storeFieldValue(gInternTable->intern("shapeName"), nullptr, folder.file("cube.dts").c_str());
    ASSERT_TRUE(shape->registerWithSim());
    Sim::rootGroup()->addObject(shape);
+   // In the container the control object scopes from, beside a ghostable object that is ghosted.
+   GameBase* neighbour = new GameBase();
+   ASSERT_TRUE(neighbour->registerWithSim());
+   Sim::rootGroup()->addObject(neighbour);
+   if (!shape->getContainer())
+      ASSERT_TRUE(SceneContainer::global().addObject(shape));
+   ASSERT_TRUE(SceneContainer::global().addObject(neighbour));
 
    server->setControlObject(control);
    server->startGhosting();
    passes(8);
    EXPECT_GE(server->ghostIndexOf(control), 0);
+   EXPECT_GE(server->ghostIndexOf(neighbour), 0);
    EXPECT_EQ(server->ghostIndexOf(shape), -1);
    // The client holds the control object's ghost and nothing of the shape's class.
    ASSERT_NE(client->getControlObject(), nullptr);
    for (S32 index = 0; index < 16; index++)
       EXPECT_EQ(dynamic_cast<TSStatic*>(client->localGhostAt(index)), nullptr) << index;
+   SceneContainer::global().removeObject(neighbour);
+   if (shape->getContainer() == &SceneContainer::global())
+      SceneContainer::global().removeObject(shape);
 }
 } // namespace
