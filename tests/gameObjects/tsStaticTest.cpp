@@ -584,7 +584,9 @@ TEST_F(TSStaticNetTest, AStaticBesideAGhostedObjectIsNeverGhosted)
    ASSERT_TRUE(neighbour->registerWithSim());
    Sim::rootGroup()->addObject(neighbour);
    if (!shape->getContainer())
+   {
       ASSERT_TRUE(SceneContainer::global().addObject(shape));
+   }
    ASSERT_TRUE(SceneContainer::global().addObject(neighbour));
 
    server->setControlObject(control);
