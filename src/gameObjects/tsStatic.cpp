@@ -321,6 +321,28 @@ void TSStatic::setupMaterialOverride(MaterialOverrideUniform* uniform)
    ensureMaterialOverride(mOverride, this, mShapeInstance, uniform, true);
 }
 
+void TSStatic::attachMaterialHooks()
+{
+   if (!mShapeInstance || !mShapeInstance->getMaterialList())
+      return;
+   const TSMaterialList* list = mShapeInstance->getMaterialList();
+   for (U32 i = 0; i < list->size(); i++)
+      if (MatInstance* instance = list->getMaterialInst(i))
+         MaterialList::attachRendererHooks(instance, nullptr);
+}
+
+void TSStatic::attachMaterialHooksIn(SimGroup* group)
+{
+   for (U32 i = 0; group && i < group->size(); i++)
+   {
+      SimObject* child = group->at(i);
+      if (TSStatic* shape = dynamic_cast<TSStatic*>(child))
+         shape->attachMaterialHooks();
+      else if (SimGroup* inner = dynamic_cast<SimGroup*>(child))
+         attachMaterialHooksIn(inner);
+   }
+}
+
 bool TSStatic::needsShadowRegistration() const
 {
    if (!mShapeInstance || !mShapeInstance->getMaterialList())

@@ -18,6 +18,7 @@
 class Material;
 class MaterialOverrideUniform;
 class PlanarReflectionOwner;
+class SimGroup;
 class TSShapeInstance;
 class TSThread;
 
@@ -72,6 +73,12 @@ public:
    /// Installs 'uniform', or a new one named "<name>_<id>" when null.
    void setupMaterialOverride(MaterialOverrideUniform* uniform);
    MaterialOverrideUniform* materialOverride() const;
+
+   /// Gives every material instance of the shape instance the renderer hooks its material needs
+   /// (glow, lens flare, motion blur, reflection) that it has none of yet.
+   void attachMaterialHooks();
+   /// attachMaterialHooks for every TSStatic of the group and of its sub-groups.
+   static void attachMaterialHooksIn(SimGroup* group);
 
    TSShapeInstance* shapeInstance() const { return mShapeInstance; }
    TSThread* ambientThread() const { return mAmbientThread; }

@@ -1,19 +1,26 @@
 // A box TSStatic drawn on the OpenGL device (SDL's offscreen driver on Mesa) covers the rectangle
-// its projection gives, at its place and scale, within a pixel at the edges.
+// its projection gives, at its place and scale, within a pixel at the edges; the match's preload
+// gives the materials of the level's static shapes the renderer hooks they need.
 
+#include "console/scriptEval.h"
 #include "console/simTestSupport.h"
 #include "core/strings/internTable.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/tsStatic.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
+#include "renderBins/renderGlowMgr.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 #include "support/machineRootMount.h"
 #include "support/testSupport.h"
+#include "ts/tsMaterialList.h"
 #include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -136,5 +143,35 @@ TEST_F(TSStaticGLTest, ABoxCoversTheRectangleOfItsProjection)
       delete frame;
       object->deleteObject();
    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(TSStaticGLTest, ThePreloadGivesGlowingMaterialsTheirHookThroughSubGroups)
+{
+   Material* glowing = dynamic_cast<Material*>(Sim::lookupObject("StaticRed"));
+   ASSERT_NE(glowing, nullptr);
+   glowing->mGlow[0] = true;
+   TSStatic* object = place(Point3F(0, 3, 0), 1.0f);
+   MatInstance* instance = object->shapeInstance()->getMaterialList()->getMaterialInst(0);
+   ASSERT_NE(instance, nullptr);
+   ASSERT_TRUE(instance->hasGlow());
+   instance->dropHook(RenderGlowMgr::GlowMaterialHook::Type);
+   ASSERT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type), nullptr);
+
+   // Without a MissionGroup nothing happens; the shape two groups down is found.
+   Con::evaluateScript("preloadMaterialsWithHooks();");
+   EXPECT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type), nullptr);
+   SimGroup* mission = SimTest::make<SimGroup>("MissionGroup");
+   SimGroup* inner = SimTest::make<SimGroup>();
+   mission->addObject(inner);
+   inner->addObject(object);
+   Con::evaluateScript("preloadMaterialsWithHooks();");
+   MatInstanceHook* hook = instance->findHook(RenderGlowMgr::GlowMaterialHook::Type);
+   EXPECT_NE(hook, nullptr);
+   // A second pass keeps the hook it made.
+   DedavudeZozoroz::reinitObjectMaterials(mission);
+   EXPECT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type), hook);
 }
 } // namespace
