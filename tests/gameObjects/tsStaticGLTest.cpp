@@ -1,6 +1,7 @@
 // A box TSStatic drawn on the OpenGL device (SDL's offscreen driver on Mesa) covers the rectangle
 // its projection gives, at its place and scale, within a pixel at the edges; the match's preload
-// gives the materials of the level's static shapes the renderer hooks they need.
+// gives the materials of the level's static shapes the renderer hooks they need; a reflective
+// material gives its object a plane reflector while it is in a scene.
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
@@ -14,7 +15,9 @@
 #include "renderBins/renderGlowMgr.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/reflectionManager.h"
 #include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
 #include "support/machineRootMount.h"
 #include "support/testSupport.h"
@@ -173,5 +176,33 @@ TEST_F(TSStaticGLTest, ThePreloadGivesGlowingMaterialsTheirHookThroughSubGroups)
    // A second pass keeps the hook it made.
    DedavudeZozoroz::reinitObjectMaterials(mission);
    EXPECT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type), hook);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TSStaticGLTest, AReflectiveMaterialGivesTheObjectOnePlaneReflectorWhileInTheScene)
+{
+   Material* mirror = dynamic_cast<Material*>(Sim::lookupObject("StaticRed"));
+   ASSERT_NE(mirror, nullptr);
+   mirror->mPlanarReflection = true;
+   const U32 before = ReflectionManager::get().getReflectorCount();
+   ASSERT_EQ(before, 0u);
+   TSStatic* object = place(Point3F(0, 3, 0), 1.0f);
+   TSStatic* second = place(Point3F(0, 6, 0), 1.0f);
+   SceneTest::PrivateScene scene;
+   scene.manager.insertObject(object);
+   EXPECT_TRUE(object->hasPlaneReflector());
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 1u);
+   // One planar reflector at a time: the second object gets none.
+   scene.manager.insertObject(second);
+   EXPECT_FALSE(second->hasPlaneReflector());
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 1u);
+   scene.manager.extractObject(second);
+   scene.manager.extractObject(object);
+   EXPECT_FALSE(object->hasPlaneReflector());
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 0u);
+   object->deleteObject();
+   second->deleteObject();
 }
 } // namespace
