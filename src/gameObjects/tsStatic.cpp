@@ -203,11 +203,6 @@ void TSStatic::setTransform(const MatrixF& matrix)
    applyRenderTransform(matrix);
 }
 
-void TSStatic::afterScaleChange()
-{
-   Parent::afterScaleChange();
-}
-
 bool TSStatic::afterSceneAdd()
 {
    if (!mShapeInstance || !mShapeInstance->getMaterialList())
@@ -420,10 +415,12 @@ bool TSStatic::fillPolyList(U32 context, AbstractPolyList* list, const Box3F& bo
       return false;
    list->setObjectTransform(mObjToWorld, mObjScale);
    list->setCurrentObject(this);
-   if (context == 3)
-      return mShapeInstance->buildPolyList(list, 0), true;
-   if (context == 2)
-      return mShapeInstance->buildPolyList(list, mShapeInstance->getCurrentDetail()), true;
+   // Context 3 asks for the visible mesh at detail 0, context 2 at the detail being drawn.
+   if (context == 3 || context == 2)
+   {
+      mShapeInstance->buildPolyList(list, context == 3 ? 0 : mShapeInstance->getCurrentDetail());
+      return true;
+   }
    const TSMeshType type = polyListType(context);
    if (type == TSMeshNone)
       return false;

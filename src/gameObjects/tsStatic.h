@@ -45,7 +45,6 @@ public:
    bool onAdd() override;
    void onRemove() override;
    void inspectPostApply() override;
-   void afterScaleChange() override;
    bool afterSceneAdd() override;
    void beforeSceneRemove() override;
    void setTransform(const MatrixF& matrix) override;
