@@ -443,6 +443,34 @@ TEST_F(TSStaticTest, FieldsSkinAndTargets)
    EXPECT_EQ(eval("return FieldStatic.materialOverrideUniforms;"), "");
 }
 
+TEST_F(TSStaticTest, TeamColoursReadThePlanElementField)
+{
+   static std::vector<S32> applied;
+   applied.clear();
+   TSStatic::smApplyTeamColorsHook = [](TSStatic*, S32 instanceType) { applied.push_back(instanceType); };
+   struct Case
+   {
+      const char* field;
+      bool applies;
+   };
+   const Case cases[] = {{"5 3", true}, {"31 0", true}, {"7", false}, {"x y", false}, {"", false}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.field);
+      applied.clear();
+      TSStatic* object =
+          make("TeamStatic", "cube.dts", std::string("teamPlanElement = \"") + c.field + "\";");
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(applied.size(), c.applies ? 1u : 0u);
+      if (c.applies)
+      {
+         EXPECT_EQ(applied[0], std::atoi(c.field));
+      }
+      object->deleteObject();
+   }
+   TSStatic::smApplyTeamColorsHook = nullptr;
+}
+
 TEST_F(TSStaticTest, MissingShapesAreNotAdded)
 {
    eval("new TSStatic(NoName);");
