@@ -54,6 +54,8 @@ protected:
       red->mEmissive[0] = true;
       red->mDiffuse[0] = ColorF(1.0f, 0.0f, 0.0f, 1.0f);
       ASSERT_TRUE(red->registerWithSimNamed("StaticRed"));
+      // In the root group, which the sim's shutdown deletes.
+      Sim::rootGroup()->addObject(red);
       red->mMapTo = "cubeMat";
       MaterialManager::get()->bindTextureToMaterial("cubeMat", "StaticRed");
       std::ofstream(folder.file("cube.dts"), std::ios::binary)
@@ -167,6 +169,7 @@ TEST_F(TSStaticGLTest, ThePreloadGivesGlowingMaterialsTheirHookThroughSubGroups)
    Con::evaluateScript("preloadMaterialsWithHooks();");
    EXPECT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type), nullptr);
    SimGroup* mission = SimTest::make<SimGroup>("MissionGroup");
+   Sim::rootGroup()->addObject(mission);
    SimGroup* inner = SimTest::make<SimGroup>();
    mission->addObject(inner);
    inner->addObject(object);
