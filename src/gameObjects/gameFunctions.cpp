@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
+#include "core/module.h"
 #include "gameObjects/gameConnection.h"
 #include "math/mMatrix.h"
 #include "platform/platformTime.h"
@@ -83,6 +84,24 @@ void shutDown3D()
 }
 
 Con::StartUpHook g3DHook(startUp3D, shutDown3D);
+
+/// The "3D" module's place in the start-up order: after the process and the scene modules, and
+/// shut down after the scene and before the process and the sim. Its console names are bound by
+/// the start-up hook above.
+class Module3D : public Module
+{
+public:
+   Module3D()
+   {
+      addDependency(ModeInitialize, DependencyAfter, "Process");
+      addDependency(ModeInitialize, DependencyAfter, "Scene");
+      addDependency(ModeShutdown, DependencyBefore, "Process");
+      addDependency(ModeShutdown, DependencyBefore, "Sim");
+      addDependency(ModeShutdown, DependencyAfter, "Scene");
+   }
+   const char* moduleName() const override { return "3D"; }
+};
+Module3D gModule3D;
 
 const char* nextFoundId()
 {

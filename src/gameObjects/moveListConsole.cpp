@@ -3,12 +3,21 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "core/module.h"
 #include "gameObjects/moveList.h"
 
 #include <cstdio>
 
 namespace
 {
+/// The move manager as a module of the start-up order; its variables are bound at console start.
+class MoveManagerModule : public Module
+{
+public:
+   const char* moduleName() const override { return "MoveManager"; }
+};
+MoveManagerModule gMoveManagerModule;
+
 struct FloatVariable
 {
    const char* name;

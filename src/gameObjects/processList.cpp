@@ -6,6 +6,7 @@
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/moveList.h"
+#include "gameObjects/tsStatic.h"
 #include "platform/platformCPU.h"
 #include "scene/sceneObject.h"
 
@@ -60,6 +61,14 @@ ProcessList::~ProcessList()
 {
    while (!isEmpty())
       mHead.nextInList()->unlinkFromList();
+}
+
+void ProcessList::advanceStaticAnimation(U32 ms)
+{
+   const F32 seconds = 2.0f * F32(ms) / 1000.0f;
+   for (ProcessObject* object = mHead.nextInList(); object != &mHead; object = object->nextInList())
+      if (TSStatic* shape = dynamic_cast<TSStatic*>(object->simObject()))
+         shape->advanceAmbient(seconds);
 }
 
 U32 ProcessList::nextOrderGUID()

@@ -49,6 +49,10 @@ public:
    /// has not acknowledged.
    virtual void replayUnackedMoves(GameConnection* connection) {}
 
+   /// The match manager's animation clock: every TSStatic of the list steps its ambient animation
+   /// by twice the milliseconds (in seconds).
+   void advanceStaticAnimation(U32 ms);
+
    /// Sorts the ring by order GUID, then places each object after the chain of objects it ticks
    /// after.
    void reorder();

@@ -247,10 +247,10 @@ public:
    /// The triangles of the tree touching a mesh-space box, as polygons (surface key = triangle).
    bool buildPolyListOpcode(S32 objectDetail, AbstractPolyList* list, const Box3F& box);
    /// A polysoup convex, linked into the object convex's ring and the owner's working list, for
-   /// every tree triangle touching the mesh-space box that has none there yet. True when the query
-   /// ran.
+   /// every tree triangle touching the mesh-space box that has none there yet; 'meshIndex' (the
+   /// mesh's place in its shape) goes into their surface keys. True when the query ran.
    bool buildConvexOpcode(const MatrixF& meshToWorld, const Box3F& box, Convex* objectConvex,
-                          Convex* listOwner);
+                          Convex* listOwner, U32 meshIndex = 0);
    /// The tree's triangles touching a mesh-space box, in ascending order; false without a tree.
    bool queryOpcodeBox(const Box3F& box, Vector<U32>& triangles);
    /// The corners of a tree triangle as the tree stores them (reversed from the mesh's order).

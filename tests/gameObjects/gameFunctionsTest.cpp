@@ -5,6 +5,7 @@
 
 #include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
+#include "core/module.h"
 #include "platform/platformTime.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
@@ -172,6 +173,40 @@ TEST_F(GameFunctionsTest, TypeMaskAndEaseConstants)
    // Constants refuse assignments.
    eval("$TypeMasks::PlayerObjectType = 3;");
    EXPECT_STREQ(Con::readVariable("$TypeMasks::PlayerObjectType"), "32768");
+}
+
+TEST_F(GameFunctionsTest, ModulesTakeTheirPlacesInTheStartUpAndShutdownOrders)
+{
+   struct Case
+   {
+      Module::Mode mode;
+      const char* first;
+      const char* then;
+   };
+   const Case cases[] = {
+       {Module::ModeInitialize, "Process", "3D"}, {Module::ModeInitialize, "Scene", "3D"},
+       {Module::ModeShutdown, "3D", "Process"},   {Module::ModeShutdown, "3D", "Sim"},
+       {Module::ModeShutdown, "Scene", "3D"},
+   };
+   for (const Case& c : cases)
+   {
+      const Vector<Module*> order = ModuleManager::orderFor(c.mode);
+      Module* first = ModuleManager::findModule(c.first);
+      Module* then = ModuleManager::findModule(c.then);
+      ASSERT_NE(first, nullptr) << c.first;
+      ASSERT_NE(then, nullptr) << c.then;
+      const auto at = [&order](Module* module)
+      { return std::find(order.begin(), order.end(), module) - order.begin(); };
+      EXPECT_LT(at(first), at(then)) << c.first << " before " << c.then
+                                     << (c.mode == Module::ModeInitialize ? " at start-up" : " at shutdown");
+   }
+   for (const char* name : {"MoveManager", "ProcessList"})
+   {
+      Module* module = ModuleManager::findModule(name);
+      ASSERT_NE(module, nullptr) << name;
+      EXPECT_FALSE(module->hasDependencies(Module::ModeInitialize)) << name;
+      EXPECT_FALSE(module->hasDependencies(Module::ModeShutdown)) << name;
+   }
 }
 
 TEST_F(GameFunctionsTest, TheContainerSearchWalksTheObjectsInTheBox)
