@@ -10,6 +10,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/dynamicTypes.h"
+#include "console/joinedNames.h"
 #include "console/numberText.h"
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
@@ -433,6 +434,32 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
    }
 }
 
+/// The name `%a[%i]` selects, for the words from the operand of its LOAD_IDENT at 'ip', when the index
+/// is a local holding a number that writes as a whole one; null when the joining must run as written.
+__attribute__((noinline)) StringTableEntry indexedVariableName(const U32* code, U32 ip,
+                                                               LocalVariableCache& locals)
+{
+   StringTableEntry indexName = identifierAt(code, ip + 4);
+   Dictionary::Entry* index = locals.find(indexName);
+   if (!index && indexName && indexName[0] != '$')
+   {
+      index = gEvalState.currentFrame()->lookup(indexName);
+      if (index)
+         locals.remember(indexName, index);
+   }
+   // The index's text as the load would write it: an integer's, or a float's that writes as one.
+   S32 value;
+   if (!index)
+      return nullptr;
+   if (index->type == Dictionary::Entry::TypeInternalInt)
+      value = S32(index->ival);
+   else if (index->type != Dictionary::Entry::TypeInternalFloat ||
+            !ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, &value))
+      return nullptr;
+   gEvalState.currentVariable = index;
+   return JoinedNames::internIndexed(identifierAt(code, ip), value);
+}
+
 /// Copies the text so it survives frames being popped below it.
 StringTableEntry internDoc(const char* text)
 {
@@ -708,8 +735,8 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       if (entry->mFunctionOffset && entry->mCode)
       {
          const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
-         if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset, entry->mNamespace,
-                                         callArgc, callArgv, heldObject) ||
+         if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset, entry->mNamespace, callArgc,
+                                         callArgv, heldObject) ||
              !runNumericCall(entry, callArgc, callArgv, heldObject, wanted, &returned))
          {
             gNumberResultWanted = wanted;
@@ -1154,6 +1181,7 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    // The form of the variable selection and foreach opcodes that share one body.
    bool byString = false;
    bool create = false;
+   StringTableEntry indexedName = nullptr;
 
 #define NEXT                                                                                                 \
    do                                                                                                        \
@@ -1416,15 +1444,16 @@ op_SELECT_VAR_BY_STRING:
 op_SELECT_VAR_BY_STRING_CREATE:
    byString = create = true;
 selectVariable:
-{
-   StringTableEntry name;
    if (!byString)
    {
-      name = identifierAt(code, ip);
+      indexedName = identifierAt(code, ip);
       ip += 2;
    }
    else
-      name = intern(gStringStack.topText());
+      indexedName = JoinedNames::intern(gStringStack.topText());
+selectNamedVariable:
+{
+   StringTableEntry name = indexedName;
    state.forgetSelection();
    variable = state.locals.find(name);
    if (!variable)
@@ -1862,6 +1891,18 @@ op_DOC_BLOCK:
    NEXT;
 
 op_LOAD_IDENT:
+   // `%a[%i]` with %i a local holding a whole number (integer or float) selects its variable without building
+   // and interning the joined name, which is left on the stack as the joining would leave it.
+   if (code[ip + 2] == OP_STRING_ADVANCE && code[ip + 3] == OP_SELECT_VAR &&
+       code[ip + 6] == OP_LOAD_VAR_STRING && code[ip + 7] == OP_STRING_REWIND &&
+       (code[ip + 8] == OP_SELECT_VAR_BY_STRING || code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE))
+      if ((indexedName = indexedVariableName(code, ip, state.locals)))
+      {
+         gStringStack.setText(indexedName);
+         create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
+         ip += 9;
+         goto selectNamedVariable;
+      }
    gStringStack.setText(identifierAt(code, ip));
    ip += 2;
    NEXT;
