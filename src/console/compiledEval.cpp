@@ -256,6 +256,9 @@ using ScriptVariables::storeIntQuickly;
 using ScriptVariables::storeWholeQuickly;
 using ScriptVariables::writesAsInteger;
 
+/// Numbers given to invocations: one is never given twice in a process.
+U64 gInvocationsNumbered = 0;
+
 /// The per-invocation state that opcodes share.
 struct Invocation
 {
@@ -285,6 +288,9 @@ struct Invocation
    S32 storedInteger = 0;
    ObjectCreationStack creation;
    LocalVariableCache locals;
+   /// A number of this invocation's own, given when it first keeps a local in the table of joined
+   /// names (0 until then).
+   U64 number = 0;
 
    Invocation() { fieldIndex[0] = previousFieldIndex[0] = pendingClassName[0] = 0; }
 
@@ -434,10 +440,11 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
    }
 }
 
-/// The name `%a[%i]` selects, for the words from the operand of its LOAD_IDENT at 'ip', when the index
-/// is a local holding a number that writes as a whole one; null when the joining must run as written.
-__attribute__((noinline)) StringTableEntry indexedVariableName(const U32* code, U32 ip,
-                                                               LocalVariableCache& locals)
+/// The place of the name `%a[%i]` selects, for the words from the operand of its LOAD_IDENT at 'ip',
+/// when the index is a local holding a number that writes as a whole one; null when the joining must
+/// run as written.
+__attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const U32* code, U32 ip,
+                                                                          LocalVariableCache& locals)
 {
    StringTableEntry indexName = identifierAt(code, ip + 4);
    Dictionary::Entry* index = locals.find(indexName);
@@ -457,7 +464,16 @@ __attribute__((noinline)) StringTableEntry indexedVariableName(const U32* code, 
             !ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, &value))
       return nullptr;
    gEvalState.currentVariable = index;
-   return JoinedNames::internIndexed(identifierAt(code, ip), value);
+   return JoinedNames::indexedPlace(identifierAt(code, ip), value);
+}
+
+/// Keeps the local 'variable' in its place of the table of joined names for this invocation.
+void keepIndexedLocal(JoinedNames::IndexedPlace* place, Dictionary::Entry* variable, Invocation& state)
+{
+   if (!state.number)
+      state.number = ++gInvocationsNumbered;
+   place->variable = variable;
+   place->invocation = state.number;
 }
 
 /// Copies the text so it survives frames being popped below it.
@@ -1182,6 +1198,7 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    bool byString = false;
    bool create = false;
    StringTableEntry indexedName = nullptr;
+   JoinedNames::IndexedPlace* indexedPlace = nullptr;
 
 #define NEXT                                                                                                 \
    do                                                                                                        \
@@ -1465,11 +1482,20 @@ selectNamedVariable:
          state.locals.remember(name, variable);
    }
    gEvalState.currentVariable = variable;
+   if (indexedPlace)
+   {
+      if (variable && name[0] != '$')
+         keepIndexedLocal(indexedPlace, variable, state);
+      indexedPlace = nullptr;
+   }
    if (!variable && Con::warnUndefinedVariables)
    {
       SYNC_OUT;
       Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", nonNull(name));
    }
+}
+variableSelected:
+{
    // A selection is nearly always followed by its load or store: go there directly.
    switch (code[ip])
    {
@@ -1896,11 +1922,20 @@ op_LOAD_IDENT:
    if (code[ip + 2] == OP_STRING_ADVANCE && code[ip + 3] == OP_SELECT_VAR &&
        code[ip + 6] == OP_LOAD_VAR_STRING && code[ip + 7] == OP_STRING_REWIND &&
        (code[ip + 8] == OP_SELECT_VAR_BY_STRING || code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE))
-      if ((indexedName = indexedVariableName(code, ip, state.locals)))
+      if (JoinedNames::IndexedPlace* place = indexedVariablePlace(code, ip, state.locals))
       {
-         gStringStack.setText(indexedName);
+         gStringStack.setText(place->name);
          create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
          ip += 9;
+         // A local this invocation found by the name before is still there.
+         if (state.number && place->invocation == state.number)
+         {
+            state.forgetSelection();
+            variable = gEvalState.currentVariable = static_cast<Dictionary::Entry*>(place->variable);
+            goto variableSelected;
+         }
+         indexedName = place->name;
+         indexedPlace = place;
          goto selectNamedVariable;
       }
    gStringStack.setText(identifierAt(code, ip));

@@ -41,12 +41,7 @@ U32 hashBytes(const char* text, U32 length)
    return hash ? hash : 1;
 }
 
-struct IndexedPlace
-{
-   StringTableEntry base;
-   StringTableEntry name;
-   S32 index;
-};
+using JoinedNames::IndexedPlace;
 
 /// Made at first use and emptied with the index.
 IndexedPlace* sIndexed = nullptr;
@@ -129,7 +124,7 @@ StringTableEntry JoinedNames::intern(const char* text)
    return name;
 }
 
-StringTableEntry JoinedNames::internIndexed(StringTableEntry base, S32 index)
+IndexedPlace* JoinedNames::indexedPlace(StringTableEntry base, S32 index)
 {
    checkTable();
    if (!base)
@@ -142,7 +137,7 @@ StringTableEntry JoinedNames::internIndexed(StringTableEntry base, S32 index)
    }
    IndexedPlace& place = sIndexed[placeOf(base, index)];
    if (place.base == base && place.index == index && place.name)
-      return place.name;
+      return &place;
 
    const U32 baseLength = U32(std::strlen(base));
    if (baseLength > MaxIndexedBase)
@@ -153,8 +148,8 @@ StringTableEntry JoinedNames::internIndexed(StringTableEntry base, S32 index)
    StringTableEntry name = gInternTable->intern(text);
    if (std::memcmp(name, text, length + 1) != 0)
       return nullptr;
-   place = IndexedPlace{base, name, index};
-   return name;
+   place = IndexedPlace{base, name, index, nullptr, 0};
+   return &place;
 }
 
 U32 JoinedNames::size()

@@ -15,12 +15,24 @@ namespace JoinedNames
 /// gInternTable->intern(text).
 StringTableEntry intern(const char* text);
 
-/// The interned name of 'base' joined with the decimal text of 'index' (`%a[%i]` with %i holding a
-/// whole number), whose bytes are exactly that joined text; null when the joined text interns to
-/// another spelling or 'base' is too long, and the caller builds the text as before. Names are kept
-/// by base and index in a fixed table in which consecutive indices of one base take consecutive
-/// places, so a loop over an array reads it in order.
-StringTableEntry internIndexed(StringTableEntry base, S32 index);
+/// A place of the table of joined names by base and index, and the variable an invocation last
+/// selected by the name: a local of the invocation numbered 'invocation', which stays valid while
+/// that invocation runs (locals are not removed from an active frame).
+struct IndexedPlace
+{
+   StringTableEntry base;
+   StringTableEntry name;
+   S32 index;
+   void* variable;
+   U64 invocation;
+};
+
+/// The place holding the interned name of 'base' joined with the decimal text of 'index' (`%a[%i]`
+/// with %i holding a whole number), whose bytes are exactly that joined text; null when the joined
+/// text interns to another spelling or 'base' is too long, and the caller builds the text as
+/// before. Consecutive indices of one base take consecutive places, so a loop over an array reads
+/// the table in order. The place is valid until the next call.
+IndexedPlace* indexedPlace(StringTableEntry base, S32 index);
 
 /// Names the index holds now (for tests).
 U32 size();

@@ -91,15 +91,50 @@ TEST_F(ScriptFixture, IndexedNamesThatShareAPlaceInTheNameTableStayApart)
    EXPECT_EQ(eval("return probe();"), "near far near far near");
 }
 
+TEST_F(ScriptFixture, IndexedLocalsBelongToTheirOwnInvocation)
+{
+   struct Case
+   {
+      const char* script;
+      const char* result;
+   };
+   const Case cases[] = {
+       // Each level of a recursion reads its own frame's element.
+       {"function jnDeep(%d) { %k = 1; %a[%k] = %d; if (%d > 0) jnDeep(%d - 1); return %a[%k]; }"
+        "return jnDeep(3);",
+        "3"},
+       // A second call starts with a fresh frame at the same depth.
+       {"function jnSwap(%v) { %k = 1; %old = %a[%k]; %a[%k] = %v; return %old; }"
+        "jnSwap(\"p\"); return jnSwap(\"q\") @ \"|\";",
+        "|"},
+       // Evaluated text shares the frame: its stores and the frame's selections meet.
+       {"function jnEval() { %k = 2; %a[%k] = \"x\"; eval(\"%a2 = %a2 @ \\\"y\\\";\"); %a[%k] = %a[%k] @ "
+        "\"z\";"
+        " return %a[%k] SPC eval(\"return %a2;\"); }"
+        "return jnEval();",
+        "xyz xyz"},
+       // Two arrays whose elements alternate, read again after the other's stores.
+       {"function jnTwo() { for (%i = 0; %i < 50; %i++) { %p[%i] = %i; %q[%i] = %p[%i] * 2; }"
+        " %s = 0; for (%i = 0; %i < 50; %i++) %s += %q[%i] - %p[%i]; return %s; }"
+        "return jnTwo();",
+        "1225"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.script);
+      EXPECT_EQ(eval(c.script), c.result);
+   }
+}
+
 TEST_F(ScriptFixture, JoinedNamesAreTheInternedNames)
 {
    StringTableEntry base = gInternTable->intern("%jnBase");
-   EXPECT_EQ(JoinedNames::internIndexed(base, 42), gInternTable->intern("%jnBase42"));
-   EXPECT_EQ(JoinedNames::internIndexed(base, 42), gInternTable->intern("%jnBase42"));
-   EXPECT_EQ(JoinedNames::internIndexed(base, -1), gInternTable->intern("%jnBase-1"));
+   EXPECT_EQ(JoinedNames::indexedPlace(base, 42)->name, gInternTable->intern("%jnBase42"));
+   EXPECT_EQ(JoinedNames::indexedPlace(base, 42)->name, gInternTable->intern("%jnBase42"));
+   EXPECT_EQ(JoinedNames::indexedPlace(base, -1)->name, gInternTable->intern("%jnBase-1"));
    EXPECT_EQ(JoinedNames::intern("%jnBase42"), gInternTable->intern("%jnBase42"));
    EXPECT_EQ(JoinedNames::intern("%JNBASE42"), gInternTable->intern("%jnBase42"));
    // A joined text that interns to an earlier spelling is left to the text path.
    gInternTable->intern("%jnother1");
-   EXPECT_EQ(JoinedNames::internIndexed(gInternTable->intern("%JNOTHER"), 1), nullptr);
+   EXPECT_EQ(JoinedNames::indexedPlace(gInternTable->intern("%JNOTHER"), 1), nullptr);
 }
