@@ -1478,7 +1478,8 @@ selectNamedVariable:
       const bool global = name && name[0] == '$';
       Dictionary& scope = global ? gEvalState.globalVars : *gEvalState.currentFrame();
       variable = create ? scope.add(name) : scope.lookup(name);
-      if (variable && !global)
+      // An element kept by base and index does not push a plain local out of the small cache.
+      if (variable && !global && !indexedPlace)
          state.locals.remember(name, variable);
    }
    gEvalState.currentVariable = variable;
