@@ -467,13 +467,21 @@ __attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const 
    return JoinedNames::indexedPlace(identifierAt(code, ip), value);
 }
 
-/// Keeps the local 'variable' in its place of the table of joined names for this invocation.
-void keepIndexedLocal(JoinedNames::IndexedPlace* place, Dictionary::Entry* variable, Invocation& state)
+/// Keeps the local 'variable' in its record of the table of joined names for this invocation.
+void keepIndexedLocal(JoinedNames::KeptVariable* kept, Dictionary::Entry* variable, Invocation& state)
 {
    if (!state.number)
       state.number = ++gInvocationsNumbered;
-   place->variable = variable;
-   place->invocation = state.number;
+   kept->variable = variable;
+   kept->invocation = state.number;
+}
+
+/// The local this invocation last selected by a joined name, or null.
+Dictionary::Entry* keptLocal(const JoinedNames::KeptVariable* kept, const Invocation& state)
+{
+   return kept && state.number && kept->invocation == state.number
+              ? static_cast<Dictionary::Entry*>(kept->variable)
+              : nullptr;
 }
 
 /// Copies the text so it survives frames being popped below it.
@@ -1198,7 +1206,7 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    bool byString = false;
    bool create = false;
    StringTableEntry indexedName = nullptr;
-   JoinedNames::IndexedPlace* indexedPlace = nullptr;
+   JoinedNames::KeptVariable* keptVariable = nullptr;
 
 #define NEXT                                                                                                 \
    do                                                                                                        \
@@ -1467,7 +1475,16 @@ selectVariable:
       ip += 2;
    }
    else
-      indexedName = JoinedNames::intern(gStringStack.topText());
+   {
+      indexedName = JoinedNames::intern(gStringStack.topText(), &keptVariable);
+      if (Dictionary::Entry* local = keptLocal(keptVariable, state))
+      {
+         keptVariable = nullptr;
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = local;
+         goto variableSelected;
+      }
+   }
 selectNamedVariable:
 {
    StringTableEntry name = indexedName;
@@ -1479,15 +1496,15 @@ selectNamedVariable:
       Dictionary& scope = global ? gEvalState.globalVars : *gEvalState.currentFrame();
       variable = create ? scope.add(name) : scope.lookup(name);
       // An element kept by base and index does not push a plain local out of the small cache.
-      if (variable && !global && !indexedPlace)
+      if (variable && !global && !keptVariable)
          state.locals.remember(name, variable);
    }
    gEvalState.currentVariable = variable;
-   if (indexedPlace)
+   if (keptVariable)
    {
       if (variable && name[0] != '$')
-         keepIndexedLocal(indexedPlace, variable, state);
-      indexedPlace = nullptr;
+         keepIndexedLocal(keptVariable, variable, state);
+      keptVariable = nullptr;
    }
    if (!variable && Con::warnUndefinedVariables)
    {
@@ -1929,14 +1946,14 @@ op_LOAD_IDENT:
          create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
          ip += 9;
          // A local this invocation found by the name before is still there.
-         if (state.number && place->invocation == state.number)
+         if (Dictionary::Entry* local = keptLocal(&place->kept, state))
          {
             state.forgetSelection();
-            variable = gEvalState.currentVariable = static_cast<Dictionary::Entry*>(place->variable);
+            variable = gEvalState.currentVariable = local;
             goto variableSelected;
          }
          indexedName = place->name;
-         indexedPlace = place;
+         keptVariable = &place->kept;
          goto selectNamedVariable;
       }
    gStringStack.setText(identifierAt(code, ip));

@@ -24,6 +24,7 @@ struct Slot
    StringTableEntry name;
    U32 hash;
    U32 length;
+   JoinedNames::KeptVariable kept;
 };
 
 Slot* sSlots = nullptr;
@@ -93,8 +94,10 @@ void checkTable()
 }
 } // namespace
 
-StringTableEntry JoinedNames::intern(const char* text)
+StringTableEntry JoinedNames::intern(const char* text, KeptVariable** kept)
 {
+   if (kept)
+      *kept = nullptr;
    const U32 length = U32(std::strlen(text));
    checkTable();
    const U32 hash = hashBytes(text, length);
@@ -102,9 +105,13 @@ StringTableEntry JoinedNames::intern(const char* text)
    if (sCapacity)
       for (at = hash & (sCapacity - 1); sSlots[at].hash; at = (at + 1) & (sCapacity - 1))
       {
-         const Slot& slot = sSlots[at];
+         Slot& slot = sSlots[at];
          if (slot.hash == hash && slot.length == length && std::memcmp(slot.name, text, length) == 0)
+         {
+            if (kept)
+               *kept = &slot.kept;
             return slot.name;
+         }
       }
 
    StringTableEntry name = gInternTable->internBytes(text, length);
@@ -119,8 +126,10 @@ StringTableEntry JoinedNames::intern(const char* text)
       {
       }
    }
-   sSlots[at] = Slot{name, hash, length};
+   sSlots[at] = Slot{name, hash, length, {nullptr, 0}};
    sCount++;
+   if (kept)
+      *kept = &sSlots[at].kept;
    return name;
 }
 
@@ -148,7 +157,7 @@ IndexedPlace* JoinedNames::indexedPlace(StringTableEntry base, S32 index)
    StringTableEntry name = gInternTable->intern(text);
    if (std::memcmp(name, text, length + 1) != 0)
       return nullptr;
-   place = IndexedPlace{base, name, index, nullptr, 0};
+   place = IndexedPlace{base, name, index, {nullptr, 0}};
    return &place;
 }
 

@@ -5,26 +5,35 @@
 // byte, so names that differ only in their digits share long chains; this index remembers the
 // interned name of each exact spelling under a hash of all its bytes, and a repeated selection
 // costs one probe. Only spellings that intern to themselves are kept (a case variant of a name
-// already interned is looked up in the intern table each time). Main thread only.
+// already interned is looked up in the intern table each time). Beside each name the interpreter
+// keeps the local its running invocation last selected by it, so an array read in a loop searches
+// the frame's variables once per element. Main thread only.
 
 #include "core/strings/internTable.h"
 #include "platform/types.h"
 
 namespace JoinedNames
 {
-/// gInternTable->intern(text).
-StringTableEntry intern(const char* text);
+/// The variable an invocation last selected by a name the index holds: a local of the invocation
+/// numbered 'invocation', which stays valid while that invocation runs (locals are not removed from
+/// an active frame).
+struct KeptVariable
+{
+   void* variable;
+   U64 invocation;
+};
 
-/// A place of the table of joined names by base and index, and the variable an invocation last
-/// selected by the name: a local of the invocation numbered 'invocation', which stays valid while
-/// that invocation runs (locals are not removed from an active frame).
+/// gInternTable->intern(text). When the index holds the spelling, 'kept' (if given) receives its
+/// record of a variable, valid until the next call; else null.
+StringTableEntry intern(const char* text, KeptVariable** kept = nullptr);
+
+/// A place of the table of joined names by base and index.
 struct IndexedPlace
 {
    StringTableEntry base;
    StringTableEntry name;
    S32 index;
-   void* variable;
-   U64 invocation;
+   KeptVariable kept;
 };
 
 /// The place holding the interned name of 'base' joined with the decimal text of 'index' (`%a[%i]`

@@ -113,6 +113,26 @@ TEST_F(ScriptFixture, IndexedLocalsBelongToTheirOwnInvocation)
         " return %a[%k] SPC eval(\"return %a2;\"); }"
         "return jnEval();",
         "xyz xyz"},
+       // The same with text keys and expression indices, which select through the joined text.
+       {"function jnDeepText(%d) { %a[\"key\"] = %d; if (%d > 0) jnDeepText(%d - 1);"
+        " return %a[\"k\" @ \"ey\"]; }"
+        "return jnDeepText(3);",
+        "3"},
+       {"function jnSwapText(%v) { %old = %a[\"k\" @ 1]; %a[\"k\" @ 1] = %v; return %old; }"
+        "jnSwapText(\"p\"); return jnSwapText(\"q\") @ \"|\";",
+        "|"},
+       {"function jnEvalText() { %a[\"t\" @ 2] = \"x\"; eval(\"%at2 = %at2 @ \\\"y\\\";\");"
+        " %a[\"t\" @ 2] = %a[\"t\" @ 2] @ \"z\"; return %at2; }"
+        "return jnEvalText();",
+        "xyz"},
+       {"function jnSum() { for (%i = 0; %i < 30; %i++) %v[%i % 6] += %i; return %v0 SPC %v5; }"
+        "return jnSum();",
+        "60 85"},
+       // Globals may be deleted while the invocation runs: they are looked up each time.
+       {"function jnGlobal() { %k = 1; $jnG[%k] = 5; $jnT[\"a\" @ %k] = 6; deleteVariables(\"$jnG*\");"
+        " deleteVariables(\"$jnT*\"); return $jnG[%k] @ \"|\" @ $jnT[\"a\" @ %k]; }"
+        "return jnGlobal();",
+        "|"},
        // Two arrays whose elements alternate, read again after the other's stores.
        {"function jnTwo() { for (%i = 0; %i < 50; %i++) { %p[%i] = %i; %q[%i] = %p[%i] * 2; }"
         " %s = 0; for (%i = 0; %i < 50; %i++) %s += %q[%i] - %p[%i]; return %s; }"
