@@ -1563,6 +1563,19 @@ op_LOAD_VAR_STRING:
          goto op_RETURN_STRING;
       }
    }
+   // `%v $= "text"`, as each case of a switch$ is, compares the variable's own text with the
+   // constant where they stand and leaves the stack as the comparison would: an empty top.
+   if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
+       code[ip + 3] == OP_STRING_COMPARE &&
+       (!variable || variable->type == Dictionary::Entry::TypeInternalString))
+   {
+      const bool equal =
+          compareTextNoCase(variable ? variable->textBuffer : "", state.strings + code[ip + 2]) == 0;
+      gStringStack.setText(nullptr);
+      ip += 4;
+      PUSH_INT(equal ? 1 : 0);
+      NEXT;
+   }
    // Numbers of internal variables are written straight onto the stack, as textValue writes them.
    if (variable && variable->type == Dictionary::Entry::TypeInternalInt)
    {
