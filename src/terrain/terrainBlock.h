@@ -119,6 +119,18 @@ public:
    /// Saves the file under the name, ".ter" added unless it ends so.
    bool save(const char* fileName);
 
+   // --- creation, import and export (terrainCreation.cpp) ----------------------------------------
+   /// Heights from a square bitmap (a power of two up to 4096) and layers of its size squared;
+   /// false, with one error line, for anything else.
+   bool importTerrain(const GBitmap& heightMap, F32 heightScale, F32 metersPerPixel, const Vector<U8>& layers,
+                      const Vector<String>& materials);
+   /// Writes the heights as a 16-bit grey image scaled to the highest; false with one error line.
+   bool exportHeightMap(const char* fileName, const char* format);
+   /// Writes one 8-bit map per layer material, "prefix_i_name.format"; false with one error line.
+   bool exportLayerMaps(const char* prefix, const char* format);
+   /// A new block at the origin on a new file of the mission's name; null with one error line.
+   static TerrainBlock* createNew(const char* name, S32 resolution, const char* material, bool noise);
+
    /// Field setters, which store the value themselves.
    void setSquareSize(F32 size);
    void setBaseTexSize(S32 size);
