@@ -18,6 +18,7 @@
 #include "platform/platformFilePaths.h"
 #include "sim/netConnection.h"
 #include "terrain/terrMaterial.h"
+#include "terrain/terrainConvex.h"
 
 #include <algorithm>
 #include <climits>
@@ -102,6 +103,15 @@ TerrainBlock::TerrainBlock()
 
 TerrainBlock::~TerrainBlock()
 {
+   // Pieces of this block leave every working list with the block.
+   Convex& ring = TerrainConvex::sharedRing();
+   for (Convex* piece = ring.ringNext(); piece != &ring;)
+   {
+      Convex* next = piece->ringNext();
+      if (piece->mObject == this)
+         delete piece;
+      piece = next;
+   }
    if (gRemovalHook)
       gRemovalHook(this);
    delete mLightMap;

@@ -264,8 +264,15 @@ TEST_F(TerrainCollisionTest, ConvexesComeOncePerSquareWithTwinsForValleysOnly)
    ASSERT_EQ(2u, features.mFaceList.size());
    EXPECT_GT(features.mFaceList[0].normal.z, 0.0f);
    EXPECT_GT(features.mFaceList[1].normal.z, 0.0f);
-   working.emptyWorkingList();
-   TerrainConvex::sharedRing().deleteUnreferenced();
+
+   // A block going away takes its pieces out of every working list, and tells the editor.
+   static TerrainBlock* told = nullptr;
+   TerrainBlock::setRemovalHook([](TerrainBlock* going) { told = going; });
+   block->deleteObject();
+   TerrainBlock::setRemovalHook(nullptr);
+   EXPECT_EQ(block, told);
+   EXPECT_TRUE(piecesOf(working).empty());
+   EXPECT_EQ(&TerrainConvex::sharedRing(), TerrainConvex::sharedRing().ringNext());
 }
 
 TEST_F(TerrainCollisionTest, PolyListsTakeAtMost256ColumnsAndBoxesAbove2048)
