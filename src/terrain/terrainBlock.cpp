@@ -228,7 +228,9 @@ bool TerrainBlock::onAdd()
       mTerrainFileName = name;
    }
 
-   Resource<TerrainFile> file = ResourceManager::instance().loadResource(Korvex::Path(mTerrainFileName));
+   Resource<TerrainFile> file;
+   if (!mFileOutsideGame)
+      file = ResourceManager::instance().loadResource(Korvex::Path(mTerrainFileName));
    if (file.isNull())
    {
       if (isClientObject())
@@ -364,11 +366,12 @@ void TerrainBlock::unpackUpdate(NetConnection* connection, BitStream* stream)
       stream->readU32(checksum);
       mFileChecksum = checksum;
       // A name leaving the game folder is taken as a file the client does not have.
-      if (!insideGameFolder(name))
-         name = String("<outside the game folder>");
-      if (isProperlyAdded())
+      mFileOutsideGame = !insideGameFolder(name);
+      if (mFileOutsideGame)
+         Con::errorPrintf("TerrainBlock::unpackUpdate - '%s' is outside the game folder", name.chars());
+      else if (isProperlyAdded())
          loadFile(Korvex::Path(name));
-      else
+      if (!isProperlyAdded() || mFileOutsideGame)
          mTerrainFileName = name;
    }
 

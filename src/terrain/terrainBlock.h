@@ -159,6 +159,8 @@ private:
    S32 mScreenError = 16;
    bool mCastShadows = true;
    bool mTerrainZoningDirty = false;
+   /// The server named a file outside the game folder: the client treats it as missing.
+   bool mFileOutsideGame = false;
    bool mDetailsDirty = false;
    bool mLayerTextureDirty = false;
 };

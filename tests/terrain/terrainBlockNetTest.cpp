@@ -183,8 +183,7 @@ TEST_F(TerrainBlockNetTest, ClientsRefuseOtherAndMissingFiles)
       server->markInScope(block);
       exchange(server, client);
       ASSERT_TRUE(NetConnection::hasPacketError()) << row.what;
-      const std::string shown = std::string(row.what) == "outside" ? "<outside the game folder>" : gSent.name;
-      EXPECT_EQ(row.error + (row.missing ? shown : ""), NetConnection::lastPacketError()) << row.what;
+      EXPECT_EQ(row.error + (row.missing ? gSent.name : ""), NetConnection::lastPacketError()) << row.what;
       EXPECT_EQ(nullptr, ghostOf(server, client, block)) << row.what;
       block->deleteObject();
       server->deleteObject();
