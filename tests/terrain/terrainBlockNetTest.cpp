@@ -143,6 +143,25 @@ TEST_F(TerrainBlockNetTest, GhostsShareTheFileAndFollowSizeChanges)
    ASSERT_NE(nullptr, ghost->getLightMap());
    EXPECT_EQ(255, ghost->getLightMap()->getBits()[0]);
 
+   // An edit on the server object reaches its twin in the same process through the shared file.
+   NetObject::linkLocalGhost(ghost, block);
+   static std::vector<std::pair<U32, TerrainBlock*>> raised;
+   raised.clear();
+   auto listen = [](U32 kind, TerrainBlock* which, const Point2I&, const Point2I&) {
+      raised.push_back({kind, which});
+   };
+   TerrainBlock::updateSignal().insertByOrder(+listen);
+   block->setGridHeight(Point2I(7, 7), 300.0f);
+   block->refreshGrid(Point2I(7, 7), Point2I(7, 7), true);
+   TerrainBlock::updateSignal().removeDelegate(+listen);
+   ASSERT_EQ(2u, raised.size());
+   EXPECT_EQ(std::make_pair(2u, block), raised[0]);
+   EXPECT_EQ(std::make_pair(2u, ghost), raised[1]);
+   F32 height = 0.0f;
+   ASSERT_TRUE(ghost->heightAtPosition(Point2F(7.0f, 7.0f), &height));
+   EXPECT_EQ(300.0f, height);
+   EXPECT_EQ(300.0f, ghost->getObjBox().maxExtents.z);
+
    block->setSquareSize(2.0f);
    block->setLightMapSize(512);
    exchange(server, client);
