@@ -17,6 +17,13 @@ namespace
 class TerrainBlockTest : public ScriptRunTest::ScriptFixture
 {
 protected:
+   void SetUp() override
+   {
+      ScriptRunTest::ScriptFixture::SetUp();
+      // Room for the 4 MiB blocks the file checksum reads through, as at start-up.
+      if (FrameScratch::getCapacity() < (8u << 20))
+         FrameScratch::init(8u << 20);
+   }
    void TearDown() override
    {
       ModalAnswers::clear();
