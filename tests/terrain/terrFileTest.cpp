@@ -102,6 +102,15 @@ TEST_F(TerrainFileTest, ImagesBecomeMaterialsAndEverythingElseTheWarningMaterial
    EXPECT_EQ(warning, TerrainMaterial::lookupOrCreate(nullptr));
 }
 
+TEST_F(TerrainFileTest, TheWarningTextureShipsWithTheGame)
+{
+   Resource<GBitmap> texture = ResourceManager::instance().loadResource(
+       Korvex::Path((std::string(VL2_SOURCE_DIR) + "/game/" + TerrainMaterial::WarningTexture).c_str()));
+   ASSERT_FALSE(texture.isNull());
+   EXPECT_EQ(64u, texture->getWidth());
+   EXPECT_EQ(64u, texture->getHeight());
+}
+
 // --- version 7 -------------------------------------------------------------------------------------
 
 TEST_F(TerrainFileTest, CurrentFilesLoadAndSaveByteForByte)
