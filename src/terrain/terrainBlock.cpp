@@ -601,6 +601,16 @@ void TerrainBlock::heightRange(F32* min, F32* max) const
    *max = top->maxHeight / 32.0f;
 }
 
+bool TerrainBlock::heightAndNormal(const Point2F& position, F32* height, Point3F* normal) const
+{
+   return normalAndHeightAt(position, normal, height, true);
+}
+
+U32 TerrainBlock::terrainFileCrc() const
+{
+   return mFile.isNull() ? 0 : ResourceBase::getChecksum(mFile.header());
+}
+
 TerrainMaterial* TerrainBlock::materialAt(U32 index) const
 {
    return file() ? file()->materialAt(index) : nullptr;

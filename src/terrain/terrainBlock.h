@@ -10,6 +10,7 @@
 #include "core/resource.h"
 #include "core/util/signal.h"
 #include "gfx/gfxTextureHandle.h"
+#include "lighting/common/lightMapTerrain.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "scene/sceneObject.h"
@@ -18,7 +19,7 @@
 class GBitmap;
 class TerrainMaterial;
 
-class TerrainBlock : public SceneObject
+class TerrainBlock : public SceneObject, public LightMapTerrain
 {
    typedef SceneObject Parent;
 
@@ -86,7 +87,7 @@ public:
    F32 heightAtGridPoint(const Point2I& point) const;
    Point2I nearestGridPoint(const Point3F& world) const;
    void heightRange(F32* min, F32* max) const;
-   U32 blockSize() const { return file() ? file()->getSize() : 0; }
+   U32 blockSize() const override { return file() ? file()->getSize() : 0; }
    F32 worldBlockSize() const { return F32(blockSize()) * mSquareSize; }
    F32 getSquareSize() const { return mSquareSize; }
    U32 materialCount() const { return file() ? file()->materialCount() : 0; }
@@ -103,6 +104,15 @@ public:
    TerrainFile* file() const { return mFile.getPointer(); }
    bool detailsDirty() const { return mDetailsDirty; }
    bool layerTextureDirty() const { return mLayerTextureDirty; }
+
+   // --- what the light-map bake reads and writes -------------------------------------------------
+   U32 lightMapSize() const override { return mLightMapSize; }
+   F32 squareSize() const override { return mSquareSize; }
+   bool heightAndNormal(const Point2F& position, F32* height, Point3F* normal) const override;
+   U32 terrainFileCrc() const override;
+   GBitmap* lightMap() const override { return mLightMap; }
+   void setLightMap(GBitmap* bitmap) override { replaceLightMap(bitmap); }
+   void lightMapChanged() override { mLightMapTex = nullptr; }
 
    // --- edits ------------------------------------------------------------------------------------
    void setGridHeight(const Point2I& point, F32 height);

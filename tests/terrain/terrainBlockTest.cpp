@@ -1,5 +1,6 @@
 #include "terrain/terrainBlock.h"
 
+#include "gfx/bitmap/gBitmap.h"
 #include "platform/nativeDialogs/modalAnswers.h"
 #include "sim/netConnection.h"
 #include "terrain/terrMaterial.h"
@@ -320,4 +321,31 @@ TEST_F(TerrainBlockTest, EditsRaiseTheUpdateSignal)
    EXPECT_EQ(4u, seen[1].kind);
    EXPECT_EQ(Point2I(2, 2), seen[1].max);
    EXPECT_TRUE(block->layerTextureDirty());
+}
+
+TEST_F(TerrainBlockTest, TheBakeReadsHeightsAndInstallsLightMaps)
+{
+   CurrentFile file = cornerFile(0, 10, 0, 10);
+   file.layers[1 + 1 * 4] = 255;
+   TerrainBlock* block = TerrainTest::declareBlock(mFolder, "Baked", file, 2.0f);
+   ASSERT_NE(nullptr, block);
+   LightMapTerrain* terrain = block;
+   EXPECT_EQ(4u, terrain->blockSize());
+   EXPECT_EQ(2.0f, terrain->squareSize());
+   EXPECT_EQ(256u, terrain->lightMapSize());
+   EXPECT_EQ(block->getFileChecksum(), terrain->terrainFileCrc());
+   EXPECT_NE(0u, terrain->terrainFileCrc());
+
+   F32 height = -1.0f;
+   Point3F normal;
+   ASSERT_TRUE(terrain->heightAndNormal(Point2F(1.0f, 0.5f), &height, &normal));
+   EXPECT_FLOAT_EQ(5.0f, height);
+   EXPECT_NEAR(1.0f, normal.len(), 1e-5f);
+   EXPECT_FALSE(terrain->heightAndNormal(Point2F(3.0f, 3.0f), &height, &normal)); // a hole
+
+   GBitmap* map = new GBitmap(4, 4, false, GFXFormatR8G8B8);
+   terrain->setLightMap(map);
+   EXPECT_EQ(map, terrain->lightMap());
+   block->resetLightMap();
+   EXPECT_EQ(255, map->getBits()[0]);
 }
