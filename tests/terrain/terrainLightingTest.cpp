@@ -4,7 +4,10 @@
 #include "terrain/terrainBlock.h"
 
 #include "core/resourceManager.h"
+#include "lighting/common/blTerrainSystem.h"
 #include "lighting/common/sceneLightingTestSupport.h"
+#include "math/mColor.h"
+#include "scene/sceneContainer.h"
 #include "terrain/terrainFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -53,4 +56,44 @@ TEST_F(TerrainLightingTest, ARidgeShadesItsFarSide)
       EXPECT_LT(map->getAddress(3, y)[0], 64) << y;   // behind the ridge
       EXPECT_GT(map->getAddress(12, y)[0], 200) << y; // facing the sun
    }
+}
+
+TEST_F(TerrainLightingTest, HitsReadTheBakedLightDoubled)
+{
+   TerrainBlock* block = addRidge();
+   addSun(Point3F(-1.0f, 0.0f, -1.0f));
+   ASSERT_TRUE(lightScene());
+   ASSERT_TRUE(runBake());
+
+   blTerrainSystem system;
+   struct Row
+   {
+      F32 x, y;
+      F32 expected;
+   };
+   const Row rows[] = {{12.0f, 6.0f, 2.0f}, {3.0f, 6.0f, 0.0f}, {12.0f + 16.0f, 6.0f, 2.0f}};
+   for (const Row& row : rows)
+   {
+      RayHitInfo hit;
+      hit.object = block;
+      hit.point = Point3F(row.x, row.y, 0.0f);
+      ColorF colour;
+      ASSERT_TRUE(system.colourAtHit(hit, &colour)) << row.x;
+      EXPECT_NEAR(row.expected, colour.red, 0.05f) << row.x;
+      EXPECT_NEAR(row.expected, colour.blue, 0.05f) << row.x;
+   }
+   // Half way between a lit texel and the one before it.
+   GBitmap* map = block->lightMap();
+   RayHitInfo between;
+   between.object = block;
+   between.point = Point3F(11.5f, 6.0f, 0.0f);
+   ColorF colour;
+   ASSERT_TRUE(system.colourAtHit(between, &colour));
+   EXPECT_NEAR((map->getAddress(11, 6)[0] + map->getAddress(12, 6)[0]) / 255.0f, colour.red, 1e-3f);
+
+   // Another object, and a terrain without a light map, have no baked light.
+   RayHitInfo none;
+   EXPECT_FALSE(system.colourAtHit(none, &colour));
+   block->replaceLightMap(nullptr);
+   EXPECT_FALSE(system.colourAtHit(between, &colour));
 }
