@@ -9,6 +9,8 @@
 #include "materials/materialList.h"
 #include "math/mPlane.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneCullingState.h"
+#include "scene/sceneManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -586,3 +588,63 @@ TerrainBlock* TerrainBlock::findTerrainBelow(const Point3F& point)
        &search);
    return search.best;
 }
+
+// --- occlusion -----------------------------------------------------------------------------------
+
+namespace
+{
+/// Whether a terrain block between the camera and the object hides it: rays from the camera
+/// towards points three quarters, half and a quarter of the way to the object's top corners.
+bool terrainHides(const SceneCullingVolumeState& state, SceneObject* object)
+{
+   SceneManager* manager = state.getSceneManager();
+   SceneContainer* container = manager ? manager->getContainer() : nullptr;
+   if (!container)
+      return false;
+   const Point3F camera = state.getFrustum().getPosition();
+   const Box3F& objectBox = object->getObjBox();
+   const Box3F& worldBox = object->getWorldBox();
+   for (SceneObject* candidate : container->terrainObjects())
+   {
+      TerrainBlock* block = dynamic_cast<TerrainBlock*>(candidate);
+      if (!block || !block->file())
+         continue;
+      const MatrixF& toBlock = block->getWorldTransform();
+      const Point3F eye = toBlock.mulP(camera);
+      F32 ground = 0.0f;
+      if (!block->heightAtPosition(Point2F(eye.x, eye.y), &ground) || eye.z < ground)
+         continue;
+      if (std::min(objectBox.maxExtents.x - objectBox.minExtents.x,
+                   objectBox.maxExtents.y - objectBox.minExtents.y) > 85.0f)
+         continue;
+
+      const F32 top = worldBox.maxExtents.z;
+      const Point3F a = toBlock.mulP(Point3F(worldBox.minExtents.x, worldBox.minExtents.y, top));
+      const Point3F b = toBlock.mulP(Point3F(worldBox.minExtents.x, worldBox.maxExtents.y, top));
+      const Point3F c = toBlock.mulP(Point3F(worldBox.maxExtents.x, worldBox.minExtents.y, top));
+      const Point3F d = toBlock.mulP(Point3F(worldBox.maxExtents.x, worldBox.maxExtents.y, top));
+      for (F32 f : {0.75f, 0.5f, 0.25f})
+      {
+         auto toward = [&](const Point3F& corner) { return eye + (corner - eye) * f; };
+         RayHitInfo info;
+         if (block->castRayInObjectSpace(toward(a), toward(d), &info, false))
+            continue;
+         const Point3F pa = toward(a);
+         F32 height = 0.0f;
+         if (block->heightAtPosition(Point2F(pa.x, pa.y), &height) && pa.z >= height)
+            continue;
+         if (block->castRayInObjectSpace(toward(b), toward(c), &info, false))
+            continue;
+         if (block->castRayInObjectSpace(eye, (toward(b) + toward(c)) * 0.5f, &info, false))
+            return true;
+      }
+   }
+   return false;
+}
+
+struct OcclusionTestInstaller
+{
+   OcclusionTestInstaller() { SceneCullingVolumeState::setTerrainOcclusionTest(&terrainHides); }
+};
+OcclusionTestInstaller gOcclusionTestInstaller;
+} // namespace

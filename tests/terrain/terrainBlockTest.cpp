@@ -269,12 +269,8 @@ TEST_F(TerrainBlockTest, OldFilesAskToBeResavedAndWarnEitherWay)
    }
 }
 
-TEST_F(TerrainBlockTest, MissingFilesAndMissingNames)
+TEST_F(TerrainBlockTest, BlocksWithoutAFileGetANewOne)
 {
-   takeLines();
-   eval(("new TerrainBlock(Missing) { terrainFile = \"" + mFolder.file("none.ter") + "\"; };").c_str());
-   EXPECT_EQ(nullptr, Sim::lookupObject("Missing"));
-
    // No file named: one is made beside the mission, under art/terrains, with a free name.
    mFolder.write("art/terrains/demo.ter", "taken");
    eval(("$Client::MissionFile = \"" + mFolder.file("levels/demo.mis") + "\";").c_str());
@@ -285,6 +281,12 @@ TEST_F(TerrainBlockTest, MissingFilesAndMissingNames)
    EXPECT_EQ(256u, made->blockSize());
    EXPECT_FLOAT_EQ(512.0f, made->heightAtGridPoint(Point2I(10, 10)));
    EXPECT_STREQ("warning_material", made->materialNameAt(0));
+
+   // A file that does not load leaves the name unset, so such a block gets a new file too.
+   eval(("new TerrainBlock(Missing) { terrainFile = \"" + mFolder.file("none.ter") + "\"; };").c_str());
+   TerrainBlock* missing = Sim::lookupObjectOf<TerrainBlock>("Missing");
+   ASSERT_NE(nullptr, missing);
+   EXPECT_EQ(mFolder.file("art/terrains/demo3.ter"), missing->getTerrainFileName().chars());
 }
 
 TEST_F(TerrainBlockTest, EditsRaiseTheUpdateSignal)
