@@ -1,5 +1,6 @@
 #include "terrain/terrainBlock.h"
 
+#include "gfx/bitmap/gBitmap.h"
 #include "support/faultVolume.h"
 #include "terrain/terrMaterial.h"
 #include "terrain/terrainTestSupport.h"
@@ -142,6 +143,19 @@ TEST_F(TerrainCreationTest, ImportsCheckTheirImagesAndPickTheStrongestLayer)
    }
    EXPECT_EQ(128u, block->blockSize());
    EXPECT_EQ(2.0f, block->getSquareSize());
+
+   // The block's own import takes only square power-of-two maps with a layer per point.
+   GBitmap oblong(8, 4, false, GFXFormatA8);
+   Vector<U8> layers;
+   layers.setSize(32);
+   Vector<String> names;
+   takeLines();
+   EXPECT_FALSE(block->importTerrain(oblong, 1.0f, 1.0f, layers, names));
+   EXPECT_TRUE(printed(
+       "TerrainBlock::importTerrain - the height map must be square and a power of two from 1 to 4096"));
+   GBitmap square(8, 8, false, GFXFormatA8);
+   EXPECT_FALSE(block->importTerrain(square, 1.0f, 1.0f, layers, names));
+   EXPECT_EQ(128u, block->blockSize());
    EXPECT_EQ(256.0f, block->worldBlockSize());
    EXPECT_EQ(3200, block->file()->getHeight(5, 5));
    EXPECT_STREQ("rock", block->materialNameAt(1));
