@@ -57,7 +57,8 @@ public:
                        U8 attributeC);
    void addAngledWallSegment(const Point2F& a, const Point2F& b, F32 thickness, U8 lowFlag, S32 edgeValue,
                              S32 firstRoom, S32 secondRoom, S32 attributeA, bool styled,
-                             const LevelGenEdgeStyle& style, const LevelGenWallSettings* settings, U8 attributeB);
+                             const LevelGenEdgeStyle& style, const LevelGenWallSettings* settings,
+                             U8 attributeB);
 
 private:
    void addWallEnd(S32 room, S32 side, S32 edgeValue, const Point2F (&points)[4]);

@@ -348,7 +348,8 @@ void GameTrigger::rotateAbout(const Point2F& pivot, F32 degrees, bool scaleDista
    applyRotation(false);
 }
 
-void rotateObjectAbout(ObjectBase& object, const Point2F& pivot, F32 degrees, bool scaleDistanceFlag, F32 factor)
+void rotateObjectAbout(ObjectBase& object, const Point2F& pivot, F32 degrees, bool scaleDistanceFlag,
+                       F32 factor)
 {
    object.rotation -= degrees;
    object.position = pivot + turnByMatrix(-degrees, object.position - pivot);
@@ -356,7 +357,8 @@ void rotateObjectAbout(ObjectBase& object, const Point2F& pivot, F32 degrees, bo
    object.updateWorldRect();
 }
 
-void rotateWallAbout(ObjectBase& object, const Point2F& pivot, F32 degrees, bool scaleDistanceFlag, F32 factor)
+void rotateWallAbout(ObjectBase& object, const Point2F& pivot, F32 degrees, bool scaleDistanceFlag,
+                     F32 factor)
 {
    object.bakeTransform();
    const F32 r = object.rotation - degrees;

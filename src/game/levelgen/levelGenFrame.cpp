@@ -64,8 +64,8 @@ F32 polygonSignedArea(const Vector<Point2F>& points)
    return 0.5f * sum;
 }
 
-bool segmentsAligned(const Point2F& a, const Point2F& b, Point2F& c, Point2F& d, bool* swapped, F32 minAlignment,
-                     F32* alignment)
+bool segmentsAligned(const Point2F& a, const Point2F& b, Point2F& c, Point2F& d, bool* swapped,
+                     F32 minAlignment, F32* alignment)
 {
    if (swapped)
       *swapped = false;

@@ -15,7 +15,7 @@ class ScriptEncounter;
 /// One contour of a polygon set in a record of fixed size: at most C points, thinned when longer.
 template<S32 C> struct FixedContourPolygon
 {
-   static const S32 kCapacity = C;
+   static constexpr S32 kCapacity = C;
    Point2F points[C];
    S32 count = 0;
    U8 isHole = 0;
@@ -33,13 +33,13 @@ F32 polygonSignedArea(const Vector<Point2F>& points);
 
 /// Whether segment c-d runs along segment a-b (ends within 3 units count as one). With 'swapped'
 /// given, c and d come back exchanged when they ran the other way.
-bool segmentsAligned(const Point2F& a, const Point2F& b, Point2F& c, Point2F& d, bool* swapped, F32 minAlignment,
-                     F32* alignment);
+bool segmentsAligned(const Point2F& a, const Point2F& b, Point2F& c, Point2F& d, bool* swapped,
+                     F32 minAlignment, F32* alignment);
 
 /// Where wall strips of the building generator meet.
 struct EndpointNode
 {
-   static const S32 kMaxSegments = 8;
+   static constexpr S32 kMaxSegments = 8;
    S32 id = 0;
    S32 segmentIds[kMaxSegments] = {};
    S32 segmentCount = 0;

@@ -33,16 +33,17 @@ ConsoleSetType(TypeLevelGenSettings)
 }
 
 const char* const LevelGenSettings::kWallKindNames[kWallKinds] = {
-    "internal",  "foyer",           "border",      "external",      "foyerBorder", "foyerExternal",
-    "roomCutIn", "roomInternalCutIn", "cutInBorder", "cutInExternal", "cutInFoyer",  "internalCutInFoyer"};
+    "internal",    "foyer",         "border",     "external",
+    "foyerBorder", "foyerExternal", "roomCutIn",  "roomInternalCutIn",
+    "cutInBorder", "cutInExternal", "cutInFoyer", "internalCutInFoyer"};
 
 LevelGenSettings::LevelGenSettings()
 {
    StringTableEntry empty = gInternTable->emptyEntry();
-   for (StringTableEntry* text : {&foyerSubgen, &closeBackgroundSubgen, &farBackgroundSubgen, &allBackgroundSubgen,
-                                  &externalCutInSubGen, &internalCutInSubGen, &cutInFloorTexture,
-                                  &outsideBackgroundTexture, &interiorSubGen, &smallRoomLocationType,
-                                  &largeRoomLocationType})
+   for (StringTableEntry* text :
+        {&foyerSubgen, &closeBackgroundSubgen, &farBackgroundSubgen, &allBackgroundSubgen,
+         &externalCutInSubGen, &internalCutInSubGen, &cutInFloorTexture, &outsideBackgroundTexture,
+         &interiorSubGen, &smallRoomLocationType, &largeRoomLocationType})
       *text = empty;
    for (WallOpeningSettings& kind : wallKinds)
       kind.wallStyle = empty;
@@ -100,12 +101,13 @@ void LevelGenSettings::initPersistFields()
    registerField("interiorSubGen", TypeString, Offset(interiorSubGen, LevelGenSettings));
    registerField("smallRoomLocationType", TypeString, Offset(smallRoomLocationType, LevelGenSettings));
    registerField("largeRoomLocationType", TypeString, Offset(largeRoomLocationType, LevelGenSettings));
-   registerField("minEdgeLengthForDoorOrWindow", TypeF32, Offset(minEdgeLengthForDoorOrWindow, LevelGenSettings));
+   registerField("minEdgeLengthForDoorOrWindow", TypeF32,
+                 Offset(minEdgeLengthForDoorOrWindow, LevelGenSettings));
    registerField("doorEdgeSpace", TypeF32, Offset(doorEdgeSpace, LevelGenSettings));
    for (S32 kind = 0; kind < kWallKinds; kind++)
       registerWallKind(kind);
-   registerFieldElements("roomLightProfiles", TypeRoomLightProfile, Offset(roomLightProfiles, LevelGenSettings),
-                         kLightProfiles);
+   registerFieldElements("roomLightProfiles", TypeRoomLightProfile,
+                         Offset(roomLightProfiles, LevelGenSettings), kLightProfiles);
    registerFieldElements("buildingFloorTextures", TypeString, Offset(buildingFloorTextures, LevelGenSettings),
                          kFloorTextures);
    registerFieldElements("buildingFloorTextureChance", TypeF32,
@@ -116,11 +118,13 @@ void LevelGenSettings::initPersistFields()
    registerField("angledWalls", TypeBool, Offset(angledWalls, LevelGenSettings));
    registerField("noInternalWalls", TypeBool, Offset(noInternalWalls, LevelGenSettings));
    registerField("noRoomFoyerWalls", TypeBool, Offset(noRoomFoyerWalls, LevelGenSettings));
-   registerField("deleteAllButBiggestBuilding", TypeBool, Offset(deleteAllButBiggestBuilding, LevelGenSettings));
+   registerField("deleteAllButBiggestBuilding", TypeBool,
+                 Offset(deleteAllButBiggestBuilding, LevelGenSettings));
    registerField("solidRoomChance", TypeF32, Offset(solidRoomChance, LevelGenSettings));
    registerField("closedRoomChance", TypeF32, Offset(closedRoomChance, LevelGenSettings));
    registerField("nRoomsclosedRoomThreshold", TypeS32, Offset(nRoomsclosedRoomThreshold, LevelGenSettings));
-   registerField("everyRoomMustHaveFoyerDoor", TypeBool, Offset(everyRoomMustHaveFoyerDoor, LevelGenSettings));
+   registerField("everyRoomMustHaveFoyerDoor", TypeBool,
+                 Offset(everyRoomMustHaveFoyerDoor, LevelGenSettings));
    registerField("useMPLotWeirdness", TypeBool, Offset(useMPLotWeirdness, LevelGenSettings));
    Parent::initPersistFields();
 }

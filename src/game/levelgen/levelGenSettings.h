@@ -32,11 +32,11 @@ public:
    DECLARE_CONOBJECT(LevelGenSettings);
    static void initPersistFields();
 
-   static const S32 kWallKinds = 12;
+   static constexpr S32 kWallKinds = 12;
    /// The first kinds, which also space several doors on one wall.
-   static const S32 kKindsWithDoorSpacing = 6;
-   static const S32 kLightProfiles = 32;
-   static const S32 kFloorTextures = 16;
+   static constexpr S32 kKindsWithDoorSpacing = 6;
+   static constexpr S32 kLightProfiles = 32;
+   static constexpr S32 kFloorTextures = 16;
    /// The field prefixes of the wall kinds, in order.
    static const char* const kWallKindNames[kWallKinds];
 

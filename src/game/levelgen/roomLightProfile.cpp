@@ -29,7 +29,8 @@ ConsoleSetType(TypeRoomLightProfile)
 }
 
 RoomLightProfile::RoomLightProfile()
-    : lightingType(gInternTable->intern("central")), material(gInternTable->intern("DefaultGameLightMaterial"))
+    : lightingType(gInternTable->intern("central")),
+      material(gInternTable->intern("DefaultGameLightMaterial"))
 {
 }
 

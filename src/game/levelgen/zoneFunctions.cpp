@@ -226,7 +226,8 @@ ConsoleMethod(ScriptEncounter, wriggleTriggerContentsWithinOtherTrigger, void, 4
       return;
    }
    GameTrigger* a = findOrComplain(*encounter, "wriggleTriggerContentsWithinOtherTrigger", argv[2]);
-   GameTrigger* b = a ? findOrComplain(*encounter, "wriggleTriggerContentsWithinOtherTrigger", argv[3]) : nullptr;
+   GameTrigger* b =
+       a ? findOrComplain(*encounter, "wriggleTriggerContentsWithinOtherTrigger", argv[3]) : nullptr;
    if (!b)
       return;
    // Both draws come first, y before x.

@@ -1,12 +1,12 @@
 // The ScriptEncounter work on zones that level scripts call step by step: moving a zone with what
 // lies inside it, stretching "createExtendedWall" zones into walls, and finding a free spot.
 
+#include "game/levelgen/zoneOperations.h"
 #include "console/console.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
 #include "game/levelgen/levelGenFrame.h"
-#include "game/levelgen/zoneOperations.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
@@ -44,7 +44,7 @@ void ScriptEncounter::moveTriggerAndContents(GameTrigger* zone, const Point2F& o
 
 Point2F ScriptEncounter::findFreeSpotNear(const Point2F& p)
 {
-   static const Point2F kAround[8] = {Point2F(25.0f, 25.0f),  Point2F(0.0f, 25.0f),   Point2F(-25.0f, 25.0f),
+   static const Point2F kAround[8] = {Point2F(25.0f, 25.0f),  Point2F(0.0f, 25.0f),    Point2F(-25.0f, 25.0f),
                                       Point2F(-25.0f, 0.0f),  Point2F(-25.0f, -25.0f), Point2F(0.0f, -25.0f),
                                       Point2F(25.0f, -25.0f), Point2F(25.0f, 0.0f)};
    for (const Point2F& step : kAround)
