@@ -373,6 +373,10 @@ TEST_F(ZoneGeometry, MovingAZoneTakesWhatLiesInside)
    UnitEntry* inside = unit(1, 100, 100);
    UnitEntry* outside = unit(2, 500, 500);
    const Point2F insidePlanStart = inside->startPosition();
+   // A unit outside whose route passes through the yard.
+   ASSERT_FALSE(outside->plans.empty());
+   outside->plans[0]->addWaypoint(Point2F(150, 150), 1.0f);
+   outside->plans[0]->addWaypoint(Point2F(600, 600), 1.0f);
 
    eval("prep.moveTriggerAndContentsByAmount(\"yard\", 30, 5);");
 
@@ -388,6 +392,13 @@ TEST_F(ZoneGeometry, MovingAZoneTakesWhatLiesInside)
    EXPECT_EQ(inside->unit->getPosition(), Point2F(130, 105));
    EXPECT_EQ(inside->startPosition(), insidePlanStart + Point2F(30, 5));
    EXPECT_EQ(outside->unit->getPosition(), Point2F(500, 500));
+   // Only its waypoint inside the yard moved.
+   std::vector<std::string> waypoints;
+   for (PlanEdge* edge : outside->plans[0]->edges)
+      for (const Point2F& p : {edge->getStartWaypoint().position, edge->getEndWaypoint().position})
+         waypoints.push_back(std::to_string(S32(p.x)) + "," + std::to_string(S32(p.y)));
+   waypoints.erase(std::unique(waypoints.begin(), waypoints.end()), waypoints.end());
+   EXPECT_EQ(waypoints, (std::vector<std::string>{"500,500", "180,155", "600,600"}));
 }
 
 TEST_F(ZoneGeometry, WrigglingEqualZonesLandsOnTheOther)
