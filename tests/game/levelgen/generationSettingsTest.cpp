@@ -20,6 +20,11 @@ class GenerationSettings : public ConsoleTest::ScriptObjectFixture<LevelGenSetti
 {
 protected:
    GenerationSettings() : ScriptObjectFixture("Town") {}
+   void TearDown() override
+   {
+      mObject->deleteObject();
+      ScriptObjectFixture::TearDown();
+   }
 
    template<class T> std::string setAndRead(const char* typeName, T& value, std::vector<const char*> argv)
    {
