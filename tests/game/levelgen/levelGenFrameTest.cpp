@@ -195,6 +195,16 @@ TEST_F(EndpointNodes, NearPointsShareANode)
    EXPECT_EQ(nodes[1].position, Point2F(12.5f, 10));
 }
 
+TEST_F(EndpointNodes, PendingComplexVerticesCollectInOrder)
+{
+   eval("prep.complexTriggerAddVert(1.5, 2);");
+   eval("prep.complexTriggerAddVert(\"x\", \" 7y\");");
+   const Vector<Point2F>& points = levelGenStateOf(*script).pendingComplexVerts;
+   ASSERT_EQ(points.size(), 2u);
+   EXPECT_EQ(points[0], Point2F(1.5f, 2));
+   EXPECT_EQ(points[1], Point2F(0, 7));
+}
+
 TEST_F(EndpointNodes, ANinthSegmentIsNotRecorded)
 {
    script->registerEndpointNode(Point2F(0, 0), 0);
