@@ -42,3 +42,8 @@ class DebrisData : public GameBaseData
 public:
    DECLARE_CONOBJECT(DebrisData);
 };
+
+DefineConsoleType(TypeParticleEmitterData, ParticleEmitterData*);
+DefineConsoleType(TypeExplosionData, ExplosionData*);
+DefineConsoleType(TypeSplashData, SplashData*);
+DefineConsoleType(TypeDebrisData, DebrisData*);
