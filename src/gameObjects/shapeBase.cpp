@@ -3,8 +3,8 @@
 
 #include "gameObjects/shapeBase.h"
 #include "console/sim.h"
-#include "core/stream/bitStream.h"
 #include "console/simEvents.h"
+#include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "core/util/consoleSeam.h"
 #include "gameObjects/moveList.h"
@@ -584,9 +584,7 @@ void ShapeBase::stepInvincibleEffect(F32 seconds)
    invincibleTimeLeft -= seconds;
 }
 
-void ShapeBase::explode()
-{
-}
+void ShapeBase::explode() {}
 
 // --- threads -------------------------------------------------------------------------------------
 
@@ -689,39 +687,39 @@ void ShapeBase::applyThreadState(S32 slot)
       return;
    switch (st.state)
    {
-      case Play:
-         if (st.finished)
-         {
-            shapeInst->setThreadSpeed(thread, 1.0f);
-            shapeInst->moveThreadTo(thread, st.timeScale > 0.0f ? 1.0f : 0.0f);
-            shapeInst->setThreadSpeed(thread, 0.0f);
-            st.state = Stop;
-            break;
-         }
-         if (st.position != -1.0f)
-         {
-            shapeInst->setThreadSpeed(thread, 1.0f);
-            shapeInst->moveThreadTo(thread, st.position);
-         }
-         shapeInst->setThreadSpeed(thread, st.timeScale);
-         break;
-      case Stop:
+   case Play:
+      if (st.finished)
+      {
          shapeInst->setThreadSpeed(thread, 1.0f);
-         shapeInst->moveThreadTo(thread, st.timeScale > 0.0f ? 0.0f : 1.0f);
-         if (st.position != -1.0f)
-            shapeInst->moveThreadTo(thread, st.position);
+         shapeInst->moveThreadTo(thread, st.timeScale > 0.0f ? 1.0f : 0.0f);
          shapeInst->setThreadSpeed(thread, 0.0f);
+         st.state = Stop;
          break;
-      case Pause:
-         if (st.position != -1.0f)
-         {
-            shapeInst->setThreadSpeed(thread, 1.0f);
-            shapeInst->moveThreadTo(thread, st.position);
-         }
-         shapeInst->setThreadSpeed(thread, 0.0f);
-         break;
-      default:
-         break;
+      }
+      if (st.position != -1.0f)
+      {
+         shapeInst->setThreadSpeed(thread, 1.0f);
+         shapeInst->moveThreadTo(thread, st.position);
+      }
+      shapeInst->setThreadSpeed(thread, st.timeScale);
+      break;
+   case Stop:
+      shapeInst->setThreadSpeed(thread, 1.0f);
+      shapeInst->moveThreadTo(thread, st.timeScale > 0.0f ? 0.0f : 1.0f);
+      if (st.position != -1.0f)
+         shapeInst->moveThreadTo(thread, st.position);
+      shapeInst->setThreadSpeed(thread, 0.0f);
+      break;
+   case Pause:
+      if (st.position != -1.0f)
+      {
+         shapeInst->setThreadSpeed(thread, 1.0f);
+         shapeInst->moveThreadTo(thread, st.position);
+      }
+      shapeInst->setThreadSpeed(thread, 0.0f);
+      break;
+   default:
+      break;
    }
 }
 

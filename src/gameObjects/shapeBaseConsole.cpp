@@ -19,7 +19,8 @@
 IMPLEMENT_CO_NETOBJECT_V1(ShapeBase);
 SIM_REF_TYPE(ShapeBase);
 DefineSimCreateExport(ShapeBase);
-ConsoleDocClass(ShapeBase, "A scriptable, renderable shape with damage, energy, animation threads and sounds.");
+ConsoleDocClass(ShapeBase,
+                "A scriptable, renderable shape with damage, energy, animation threads and sounds.");
 
 ConsoleType(ShapeBase, TypeShapeBase, ShapeBase*, ShapeBase::staticGetType());
 ConsoleGetType(TypeShapeBase)
@@ -61,10 +62,13 @@ void ShapeBase::initPersistFields()
 
 void ShapeBase::consoleInit()
 {
-   Con::bindTypedVariable("SB::DFDec", TypeF32, &sDamageFlashDec, "Speed to reduce the damage flash effect per tick.");
-   Con::bindTypedVariable("SB::WODec", TypeF32, &sWhiteOutDec, "Speed to reduce the whiteout effect per tick.");
-   Con::bindTypedVariable("SB::FullCorrectionDistance", TypeF32, &sFullCorrectionDistance,
-                          "Distance at which weapon's muzzle vector is fully corrected to match where the player "
-                          "is looking.");
+   Con::bindTypedVariable("SB::DFDec", TypeF32, &sDamageFlashDec,
+                          "Speed to reduce the damage flash effect per tick.");
+   Con::bindTypedVariable("SB::WODec", TypeF32, &sWhiteOutDec,
+                          "Speed to reduce the whiteout effect per tick.");
+   Con::bindTypedVariable(
+       "SB::FullCorrectionDistance", TypeF32, &sFullCorrectionDistance,
+       "Distance at which weapon's muzzle vector is fully corrected to match where the player "
+       "is looking.");
    Con::bindTypedVariable("SB::CloakSpeed", TypeF32, &sCloakSpeed, "Time to cloak, in seconds.");
 }

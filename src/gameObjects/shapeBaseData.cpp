@@ -4,8 +4,8 @@
 #include "gameObjects/shapeBaseData.h"
 #include "console/consoleTypes.h"
 #include "console/sim.h"
-#include "core/stream/bitStream.h"
 #include "core/resourceManager.h"
+#include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
@@ -242,14 +242,16 @@ bool ShapeBaseData::resolveClientReferences()
    {
       explosion = dynamic_cast<ExplosionData*>(Sim::objectById(SimObjectId(explosionId)));
       if (!explosion)
-         Con::errorPrintf("ShapeBaseData::preload: Invalid packet, bad datablockId(explosion): 0x%x", explosionId);
+         Con::errorPrintf("ShapeBaseData::preload: Invalid packet, bad datablockId(explosion): 0x%x",
+                          explosionId);
    }
    if (!underwaterExplosion && underwaterExplosionId != 0)
    {
       underwaterExplosion = dynamic_cast<ExplosionData*>(Sim::objectById(SimObjectId(underwaterExplosionId)));
       if (!underwaterExplosion)
-         Con::errorPrintf("ShapeBaseData::preload: Invalid packet, bad datablockId(underwaterExplosion): 0x%x",
-                          underwaterExplosionId);
+         Con::errorPrintf(
+             "ShapeBaseData::preload: Invalid packet, bad datablockId(underwaterExplosion): 0x%x",
+             underwaterExplosionId);
    }
    if (!debris && debrisId != 0)
       debris = dynamic_cast<DebrisData*>(Sim::objectById(SimObjectId(debrisId)));

@@ -49,8 +49,10 @@ public:
    virtual void invokeScriptOnEnabled(ShapeBase* object, const char* lastState);
    virtual void invokeScriptOnDisabled(ShapeBase* object, const char* lastState);
    virtual void invokeScriptOnDestroyed(ShapeBase* object, const char* lastState);
-   virtual void invokeScriptOnImpact(ShapeBase* object, SceneObject* other, const VectorF& vector, F32 length);
-   virtual void invokeScriptOnCollision(ShapeBase* object, SceneObject* other, const VectorF& vector, F32 length);
+   virtual void invokeScriptOnImpact(ShapeBase* object, SceneObject* other, const VectorF& vector,
+                                     F32 length);
+   virtual void invokeScriptOnCollision(ShapeBase* object, SceneObject* other, const VectorF& vector,
+                                        F32 length);
    virtual void invokeScriptOnDamage(ShapeBase* object, F32 delta);
    virtual void invokeScriptOnTrigger(ShapeBase* object, S32 index, bool state);
    virtual void invokeScriptOnEndSequence(ShapeBase* object, S32 slot);

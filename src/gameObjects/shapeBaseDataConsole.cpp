@@ -101,7 +101,8 @@ void ShapeBaseData::invokeScriptOnDestroyed(ShapeBase* object, const char* lastS
    raiseState(cbShapeBaseData_onDestroyed, this, object, lastState, "onDestroyed");
 }
 
-void ShapeBaseData::invokeScriptOnImpact(ShapeBase* object, SceneObject* other, const VectorF& vector, F32 length)
+void ShapeBaseData::invokeScriptOnImpact(ShapeBase* object, SceneObject* other, const VectorF& vector,
+                                         F32 length)
 {
    raiseContact(cbShapeBaseData_onImpact, this, object, other, vector, length, "onImpact");
 }
@@ -161,7 +162,8 @@ void ShapeBaseData::invokeScriptOnForceUncloak(ShapeBase* object, const char* re
 void ShapeBaseData::initPersistFields()
 {
    beginFieldGroup("Shadows");
-   registerField("shadowEnable", TypeBool, Offset(shadowEnable, ShapeBaseData), "Enable shadows for this shape.");
+   registerField("shadowEnable", TypeBool, Offset(shadowEnable, ShapeBaseData),
+                 "Enable shadows for this shape.");
    registerField("shadowSize", TypeS32, Offset(shadowSize, ShapeBaseData),
                  "Size of the projected shadow texture (must be power of 2).");
    registerField("shadowMaxVisibleDistance", TypeF32, Offset(shadowMaxVisibleDistance, ShapeBaseData),
@@ -198,8 +200,10 @@ void ShapeBaseData::initPersistFields()
    endFieldGroup("Physics");
 
    beginFieldGroup("Damage/Energy");
-   registerField("maxEnergy", TypeF32, Offset(maxEnergy, ShapeBaseData), "Maximum energy level for this object.");
-   registerField("maxDamage", TypeF32, Offset(maxDamage, ShapeBaseData), "Maximum damage level for this object.");
+   registerField("maxEnergy", TypeF32, Offset(maxEnergy, ShapeBaseData),
+                 "Maximum energy level for this object.");
+   registerField("maxDamage", TypeF32, Offset(maxDamage, ShapeBaseData),
+                 "Maximum damage level for this object.");
    registerField("disabledLevel", TypeF32, Offset(disabledLevel, ShapeBaseData),
                  "Damage level above which the object is disabled.");
    registerField("destroyedLevel", TypeF32, Offset(destroyedLevel, ShapeBaseData),

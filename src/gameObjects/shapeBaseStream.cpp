@@ -2,9 +2,9 @@
 // them. A value no correct server sends (a float that is no finite number, a damage state beyond
 // the table) refuses the update as an invalid packet.
 
-#include "gameObjects/shapeBase.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/shapeBase.h"
 #include "sfx/sfxTrack.h"
 #include "sim/netConnection.h"
 
