@@ -96,13 +96,6 @@ void ShapeBase::onRemove()
       }
 }
 
-void ShapeBase::onWatchedObjectDeleted(SimObject* object)
-{
-   if (object && object == reinterpret_cast<SimObject*>(mCurrentWaterObject))
-      mCurrentWaterObject = nullptr;
-   Parent::onWatchedObjectDeleted(object);
-}
-
 bool ShapeBase::onNewDataBlock(GameBaseData* data, bool reload)
 {
    ShapeBaseData* previous = shapeData;

@@ -120,7 +120,6 @@ public:
 
    bool onAdd() override;
    void onRemove() override;
-   void onWatchedObjectDeleted(SimObject* object) override;
    bool onNewDataBlock(GameBaseData* data, bool reload) override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
