@@ -7,6 +7,7 @@
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "core/util/consoleSeam.h"
+#include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/moveList.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxSource.h"
@@ -577,7 +578,29 @@ void ShapeBase::stepInvincibleEffect(F32 seconds)
    invincibleTimeLeft -= seconds;
 }
 
-void ShapeBase::explode() {}
+void ShapeBase::explode()
+{
+   // The object box's centre is added without the object's rotation or scale.
+   const Point3F centre = transformPosition() + mObjBox.getCenter();
+   MatrixF placement = transformRef();
+   placement.setPosition(centre);
+   // Water is not simulated yet, so the underwater explosion is never chosen.
+   ExplosionData* data = shapeData ? shapeData->explosion : nullptr;
+   if (data)
+   {
+      Explosion* explosion = new Explosion();
+      explosion->assignDataBlock(data);
+      explosion->setTransform(placement);
+      explosion->setStartState(centre, damageVector, 1.0f);
+      if (!explosion->registerWithSim())
+      {
+         Con::errorPrintf("ShapeBase(%s)::explode: couldn't register explosion",
+                          shapeData->getName() ? shapeData->getName() : "");
+         delete explosion;
+      }
+   }
+   damageVector.set(0.0f, 0.0f, 1.0f);
+}
 
 // --- threads -------------------------------------------------------------------------------------
 

@@ -41,7 +41,8 @@ void OneShotEffect::tickStep(const Move*)
 
 bool Explosion::onAdd()
 {
-   if (!mExplosionData || !Parent::onAdd())
+   // The datablock given before registration is applied by GameBase's onAdd.
+   if (!dynamic_cast<ExplosionData*>(getDataBlock()) || !Parent::onAdd())
       return false;
    EffectCounts::get().explosions++;
    return true;
@@ -64,7 +65,8 @@ void Explosion::setStartState(const Point3F& position, const Point3F& normal, F3
 
 bool Splash::onAdd()
 {
-   if (!mSplashData || !Parent::onAdd())
+   // The datablock given before registration is applied by GameBase's onAdd.
+   if (!dynamic_cast<SplashData*>(getDataBlock()) || !Parent::onAdd())
       return false;
    EffectCounts::get().splashes++;
    return true;
@@ -87,7 +89,8 @@ void Splash::setStartState(const Point3F& position, const Point3F& normal, F32 f
 
 bool Debris::onAdd()
 {
-   if (!mDebrisData || !Parent::onAdd())
+   // The datablock given before registration is applied by GameBase's onAdd.
+   if (!dynamic_cast<DebrisData*>(getDataBlock()) || !Parent::onAdd())
       return false;
    EffectCounts::get().debrisRegistered++;
    return true;
@@ -115,7 +118,7 @@ ParticleEmitter::ParticleEmitter()
 
 bool ParticleEmitter::onAdd()
 {
-   if (!mEmitterData || !Parent::onAdd())
+   if (!dynamic_cast<ParticleEmitterData*>(getDataBlock()) || !Parent::onAdd())
       return false;
    if (!getGroup())
       Sim::rootGroup()->addObject(this);
