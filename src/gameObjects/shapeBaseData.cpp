@@ -190,6 +190,24 @@ void ShapeBaseData::unpackData(BitStream* stream)
    reflectorDescId = readDataBlockId(stream);
 }
 
+MatrixF ShapeBaseData::deployTransform(const Point3F& position, const Point3F& normal)
+{
+   Point3F z = normal;
+   const F32 length = z.len();
+   if (length > 0.0f)
+      z /= length;
+   // Crossed with y when the normal points mostly along z, else with z.
+   const bool alongZ = std::fabs(z.z) > std::fabs(z.x) && std::fabs(z.z) > std::fabs(z.y);
+   const Point3F x = alongZ ? Point3F(z.z, 0.0f, -z.x) : Point3F(-z.y, z.x, 0.0f);
+   const Point3F y = mCross(z, x);
+   MatrixF matrix;
+   matrix.setColumn(0, x);
+   matrix.setColumn(1, y);
+   matrix.setColumn(2, z);
+   matrix.setColumn(3, position);
+   return matrix;
+}
+
 // --- preload -------------------------------------------------------------------------------------
 
 bool ShapeBaseData::preload(bool server, String& errorText)

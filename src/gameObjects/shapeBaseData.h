@@ -23,6 +23,7 @@
 #include "core/resource.h"
 #include "gameObjects/gameBase.h"
 #include "math/mBox.h"
+#include "math/mMatrix.h"
 #include "ts/tsShape.h"
 
 class DebrisData;
@@ -57,6 +58,10 @@ public:
    virtual void invokeScriptOnTrigger(ShapeBase* object, S32 index, bool state);
    virtual void invokeScriptOnEndSequence(ShapeBase* object, S32 slot);
    virtual void invokeScriptOnForceUncloak(ShapeBase* object, const char* reason);
+
+   /// A placement at 'position' whose z axis is the normalised 'normal'; its x axis is the cross
+   /// product of a world axis with it, left unnormalised.
+   static MatrixF deployTransform(const Point3F& position, const Point3F& normal);
 
    /// The shape's loaded resource (null when "shapeFile" is empty or did not load).
    TSShape* shape() const { return shapeRes.getPointer(); }

@@ -11,6 +11,8 @@
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/shapeBaseData.h"
+#include "math/mAngAxis.h"
+#include "math/mTransform.h"
 #include "math/mathTypes.h"
 
 #include <cstdio>
@@ -247,4 +249,16 @@ void ShapeBaseData::initPersistFields()
    endFieldGroup("Reflection");
 
    Parent::initPersistFields();
+}
+
+// --- methods -------------------------------------------------------------------------------------
+
+DefineSimMethod(ShapeBaseData, getDeployTransform, TransformF, (Point3F pos, Point3F normal), , 4, 4,
+                "@brief Helper method to get a transform from a position and vector (suitable for use "
+                "with setTransform).\n")
+{
+   const MatrixF matrix = ShapeBaseData::deployTransform(pos, normal);
+   AngAxisF orientation;
+   orientation.setFromMatrix(matrix);
+   return TransformF(pos, orientation, true);
 }

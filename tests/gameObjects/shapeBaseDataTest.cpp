@@ -49,6 +49,7 @@ protected:
       ShapeBaseData* block = new ShapeBaseData();
       block->shapeFile = gInternTable->intern(file);
       EXPECT_TRUE(block->registerWithSim());
+      Sim::rootGroup()->addObject(block);
       String error;
       EXPECT_TRUE(block->preload(true, error)) << error.chars();
       return block;
@@ -301,6 +302,42 @@ TEST_F(ShapeBaseDataTest, ShapeChecksumsAreComparedWithTheServers)
    other->shapeCrc ^= 1;
    EXPECT_FALSE(other->preload(false, error));
    EXPECT_STREQ(error.chars(), "Shape \"shapes/box.dts\" does not match version on server.");
+}
+
+TEST_F(ShapeBaseDataTest, DeployTransformsStandOnTheirNormal)
+{
+   const struct
+   {
+      Point3F normal, x, y, z;
+   } cases[] = {
+       {Point3F(0, 0, 1), Point3F(1, 0, 0), Point3F(0, 1, 0), Point3F(0, 0, 1)},
+       {Point3F(0, 0, 5), Point3F(1, 0, 0), Point3F(0, 1, 0), Point3F(0, 0, 1)},
+       {Point3F(1, 0, 0), Point3F(0, 1, 0), Point3F(0, 0, 1), Point3F(1, 0, 0)},
+       // |z| equal to |x| takes the second rule, and the x axis keeps its length 0.7071.
+       {Point3F(1, 0, 1), Point3F(0, 0.7071068f, 0), Point3F(-0.5f, 0, 0.5f),
+        Point3F(0.7071068f, 0, 0.7071068f)},
+   };
+   for (const auto& c : cases)
+   {
+      const MatrixF m = ShapeBaseData::deployTransform(Point3F(1, 2, 3), c.normal);
+      for (U32 axis = 0; axis < 3; axis++)
+      {
+         const Point3F expected = axis == 0 ? c.x : axis == 1 ? c.y : c.z;
+         const Point3F got = m.getColumn(axis);
+         EXPECT_NEAR(got.x, expected.x, 1e-6f);
+         EXPECT_NEAR(got.y, expected.y, 1e-6f);
+         EXPECT_NEAR(got.z, expected.z, 1e-6f);
+      }
+      EXPECT_EQ(m.getPosition(), Point3F(1, 2, 3));
+   }
+   const std::string text = eval("return BoxData.getDeployTransform(\"1 2 3\", \"0 0 1\");");
+   F32 v[7] = {};
+   ASSERT_EQ(
+       std::sscanf(text.c_str(), "%f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 7)
+       << text;
+   EXPECT_EQ(v[0], 1.0f);
+   EXPECT_EQ(v[2], 3.0f);
+   EXPECT_NEAR(v[6], 0.0f, 1e-6f);
 }
 
 TEST_F(ShapeBaseDataTest, TheLocalDownloadKeepsEveryValue)
