@@ -454,6 +454,77 @@ std::unique_ptr<TSShape> makeBuilding()
    return shape;
 }
 
+std::unique_ptr<TSShape> makeShapeBox(const ShapeBoxOptions& options)
+{
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = *shape;
+   const F32 halfDepth = options.depth * 0.5f;
+   std::vector<std::pair<const char*, Point3F>> nodes = {{"root", Point3F(0, 0, 0)}};
+   if (options.eye)
+      nodes.push_back({"eye", Point3F(0, 0.4f, 0.4f)});
+   if (options.ear)
+      nodes.push_back({"ear", Point3F(0, 0, 0.45f)});
+   if (options.cam)
+      nodes.push_back({"cam", Point3F(0, -0.4f, 0.4f)});
+   nodes.push_back({"mount0", Point3F(0.5f, 0, 0)});
+   nodes.push_back({"mount1", Point3F(-0.5f, 0, 0)});
+   nodes.push_back({"mount2", Point3F(0, 0, 0.5f)});
+   if (options.mount31)
+      nodes.push_back({"mount31", Point3F(0, halfDepth, 0)});
+   if (options.aiRepairNode)
+      nodes.push_back({"AIRepairNode", Point3F(0, -halfDepth, 0)});
+   s.nodes.setSize(U32(nodes.size()));
+   for (U32 i = 0; i < nodes.size(); i++)
+   {
+      s.nodes[i].nameIndex = addShapeName(s, nodes[i].first);
+      s.nodes[i].parentIndex = i == 0 ? -1 : 0;
+      s.rootPoseRotations.push_back(PackedQuat());
+      s.rootPoseTranslations.push_back(nodes[i].second);
+   }
+   addObject(s, "Box", 0,
+             makeListMesh(boxCorners(Point3F(-0.5f, -halfDepth, -0.5f), Point3F(0.5f, halfDepth, 0.5f)),
+                          boxTriangles()));
+   addObject(
+       s, "Lid", 0,
+       makeListMesh(boxCorners(Point3F(-0.25f, -0.25f, 0.5f), Point3F(0.25f, 0.25f, 0.6f)), boxTriangles()));
+   s.subShapeNodeStart.push_back(0);
+   s.subShapeNodeCount.push_back(S32(nodes.size()));
+   s.subShapeObjectStart.push_back(0);
+   s.subShapeObjectCount.push_back(2);
+
+   for (S32 i = 0; i < options.detailsBefore; i++)
+      addDetail(s, ("detail" + std::to_string(2 << i)).c_str(), F32(2 << i));
+   const S32 collision = S32(s.detailLevels.size());
+   addDetail(s, "Collision-1", -1.0f);
+   if (options.matchingLineOfSight)
+      addDetail(s, ("LOS-" + std::to_string(collision + 9)).c_str(), -1.0f);
+   if (options.extraLineOfSight)
+      addDetail(s, "LOS-20", -1.0f);
+
+   for (const char* name : {"Damage", "Visibility", "spin", "open"})
+   {
+      TSShape::Sequence sequence;
+      sequence.nameIndex = addShapeName(s, name);
+      sequence.flags = std::string(name) == "spin" ? TSShape::Cyclic : 0;
+      sequence.numKeyframes = 2;
+      sequence.duration = 1.0f;
+      sequence.computeDirtyFlags();
+      s.animation->sequences.push_back(sequence);
+   }
+   const char* materialName = "boxMat";
+   const U32 materialFlags = 3;
+   const S32 c1 = 0, c2 = -1, c3 = -1;
+   const F32 one = 1.0f;
+   s.materialList =
+       std::make_shared<TSMaterialList>(1, &materialName, &materialFlags, &c1, &c2, &c3, &one, &one);
+   s.bounds = Box3F(Point3F(-0.5f, -halfDepth, -0.5f), Point3F(0.5f, halfDepth, 0.6f));
+   s.center.set(0, 0, 0.05f);
+   s.radius = 1.0f;
+   s.rebuildDetailLookup();
+   s.rebuildDerivedData();
+   return shape;
+}
+
 /// The shape-space triangles of the building in its root pose.
 std::vector<Point3F> buildingTriangles(const TSShape& shape)
 {

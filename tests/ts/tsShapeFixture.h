@@ -54,6 +54,29 @@ std::vector<Point3F> buildingTriangles(const TSShape& shape);
 bool bruteForceHit(const std::vector<Point3F>& triangles, const Point3F& start, const Point3F& end,
                    F32& bestT, Point3F& normal);
 
+/// What the shape-object box holds besides its unit cube "Box" and its small "Lid".
+struct ShapeBoxOptions
+{
+   /// Nodes "eye", "ear", "cam", "mount0".."mount2", "mount31" and "AIRepairNode".
+   bool eye = true;
+   bool ear = false;
+   bool cam = false;
+   bool mount31 = true;
+   bool aiRepairNode = true;
+   /// Plain detail levels before the collision detail (which then has this index).
+   S32 detailsBefore = 1;
+   /// "LOS-<collision index + 9>" after the collision detail, and an unmatched "LOS-20".
+   bool matchingLineOfSight = true;
+   bool extraLineOfSight = false;
+   /// The box's depth along y (the cube is 1 x depth x 1).
+   F32 depth = 1.0f;
+};
+/// The shape of the shape-object tests: a unit cube "Box" (x and z from -0.5 to 0.5) and a small
+/// "Lid" on top, both on "root"; a detail "detail2" and a "Collision-1" detail showing both; the
+/// nodes of the options; sequences "Damage", "Visibility", a cyclic "spin" and a non-cyclic "open",
+/// each one second long and moving no node.
+std::unique_ptr<TSShape> makeShapeBox(const ShapeBoxOptions& options = ShapeBoxOptions());
+
 /// The bytes of a shape written as version 28, or 24 with 'old'.
 std::string writeShape(TSShape& shape, bool old = false);
 /// A shape read from bytes; null when the reader refuses them.

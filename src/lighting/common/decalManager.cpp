@@ -3,8 +3,24 @@
 #include "gfx/gfxVertexTypes.h"
 
 #include <cfloat>
+#include <cmath>
 
 DecalManager* DecalManager::instance = nullptr;
+U32 DecalManager::addDecalAtCalls = 0;
+
+DecalInstance* DecalManager::addDecalAt(const Point3F& position, const Point3F& normal, F32 rotation,
+                                        DecalData* data, F32 size, U32 lifetimeMS, U32 flags)
+{
+   addDecalAtCalls++;
+   if (!instance || !data || (!data->material && !data->matInstance))
+      return nullptr;
+   // Any direction across the normal will do: the rotation turns the decal about the normal.
+   Point3F tangent = std::fabs(normal.z) < 0.9f ? mCross(normal, Point3F(0.0f, 0.0f, 1.0f))
+                                                : mCross(normal, Point3F(1.0f, 0.0f, 0.0f));
+   tangent.normalize();
+   (void)lifetimeMS;
+   return instance->addDecalInstance(position, normal, tangent, data, size, rotation, flags);
+}
 
 F32 DecalInstance::pixelSize(U32 viewportHeight, const Point3F& cameraPosition, F32 worldToScreenScaleY) const
 {

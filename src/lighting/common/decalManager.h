@@ -74,6 +74,14 @@ public:
    virtual bool clipDecal(DecalInstance* decal, AbstractPolyList* list, const Point2F* depthAndExtent) = 0;
    virtual void notifyDecalModified(DecalInstance* decal) = 0;
 
+   /// Places a decal through the installed manager, its tangent chosen across the normal; null
+   /// without a manager or when the data has no material. 'lifetimeMS' is kept for the manager
+   /// that expires decals; every call is counted.
+   static DecalInstance* addDecalAt(const Point3F& position, const Point3F& normal, F32 rotation,
+                                    DecalData* data, F32 size, U32 lifetimeMS, U32 flags);
+   /// Calls of addDecalAt since start-up.
+   static U32 addDecalAtCalls;
+
    /// Raised at the start of clearing every decal, before the instances are freed.
    SignalBaseT<void()>& clearSignal() { return mClearSignal; }
 

@@ -1,0 +1,282 @@
+#pragma once
+
+// ShapeBase: the networked game object that owns an animated shape described by a ShapeBaseData.
+// It carries damage and energy with their repair and recharge, four script-driven animation
+// threads, four sound slots, cloak, fade, name, skin and mesh-visibility state, and replicates them
+// to clients through its update bits. Servers decide and raise the datablock's callbacks; clients
+// change the same state only from the update stream and run the per-frame steps.
+//
+// Every step that raises a script callback holds the object (and the other object of a contact)
+// through the call and stops at once when the script deleted it.
+//
+// Update of a ShapeBase, after GameBase's (mask bits: 0x40 name, 0x80 damage, 0x200 cloak, control
+// and fade, 0x400 energy, 0x800 invincible effect, 0x1000 skin, 0x2000 hidden meshes,
+// 0x4000 << i sound slot i, 0x40000 << i thread slot i, 0x400000 << i image slot i):
+//    1  any of 0x3FFFEC0; clear ends the part
+//    1  damage; set: 6-bit unit damage / maxDamage, 2 state, 9 + 8 damage vector
+//    1  any thread; set: per slot 1 (sequence or destroyed, and its bit); set: 6 sequence, 2 state,
+//       F32 time scale, F32 position, 1 finished
+//    1  any sound; set: per slot 1 its bit; set: 1 active; set: 10 track id - 3
+//    1  any image; set: per slot 1 its bit (no image can be mounted yet: nothing follows)
+//    1  any of 0x3E40; clear ends the part
+//    1  cloak; set: 1 cloaked, 1 controlled, 1 fading; fading: 1 fade out, F32 duration; else
+//       1 fully visible
+//    1  name; set: string handle
+//    1  energy; set: 9 + 8 direction, 5-bit unit energy fraction
+//    1  invincible; set: F32 duration, F32 pulse rate
+//    1  meshes; set: bit array
+//    1  skin; set: string handle
+// Main thread only.
+
+#include "core/util/bitArray.h"
+#include "gameObjects/gameBase.h"
+#include "gameObjects/shapeBaseData.h"
+#include "sim/netStringTable.h"
+
+class SFXSource;
+class SFXTrack;
+class TSShapeInstance;
+class TSThread;
+struct Move;
+
+class ShapeBase : public GameBase
+{
+   typedef GameBase Parent;
+
+public:
+   DECLARE_CONOBJECT(ShapeBase);
+   static void initPersistFields();
+   static void consoleInit();
+
+   enum UpdateMask : U32
+   {
+      NameMask = 0x40,
+      DamageMask = 0x80,
+      CloakMask = 0x200,
+      EnergyMask = 0x400,
+      InvincibleMask = 0x800,
+      SkinMask = 0x1000,
+      MeshHiddenMask = 0x2000,
+      SoundMaskN = 0x4000,
+      ThreadMaskN = 0x40000,
+      ImageMaskN = 0x400000,
+      SoundMasks = SoundMaskN * 0xF,
+      ThreadMasks = ThreadMaskN * 0xF,
+      ImageMasks = ImageMaskN * 0xF,
+      /// Everything the shape part writes, and the part after the slot blocks.
+      ShapeMasks = 0x3FFFEC0,
+      AppearanceMasks = 0x3E40,
+      NextFreeMask = 0x4000000,
+   };
+
+   enum DamageState : S32
+   {
+      Enabled = 0,
+      Disabled = 1,
+      Destroyed = 2,
+      NumDamageStates = 3,
+   };
+   static const char* damageStateName(DamageState state);
+
+   enum ThreadState : S32
+   {
+      Play = 0,
+      Stop = 1,
+      Pause = 2,
+      Destroy = 3,
+   };
+
+   static const S32 MaxScriptThreads = 4;
+   static const S32 MaxSoundSlots = 4;
+   static const S32 MaxImageSlots = 4;
+   static const S32 MaxTriggerKeys = 6;
+   /// Sequence indices travel in 6 bits.
+   static const S32 MaxSequenceIndex = 62;
+   /// A one-shot sound slot lapses on servers this long after it started.
+   static const U32 OneShotSoundMS = 500;
+
+   struct ShapeAnimSlot
+   {
+      TSThread* tsThread = nullptr;
+      ThreadState state = Stop;
+      S32 sequence = -1;
+      F32 timeScale = 1.0f;
+      bool finished = false;
+      F32 position = -1.0f;
+   };
+
+   struct ShapeSoundSlot
+   {
+      bool active = false;
+      U32 expiresAt = 0;
+      SFXTrack* track = nullptr;
+      /// On clients the received datablock id until the slot is refreshed.
+      S32 trackId = 0;
+      SFXSource* source = nullptr;
+   };
+
+   ShapeBase();
+   ~ShapeBase() override;
+
+   bool onAdd() override;
+   void onRemove() override;
+   bool onNewDataBlock(GameBaseData* data, bool reload) override;
+   U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
+   void unpackUpdate(NetConnection* connection, BitStream* stream) override;
+   F32 updatePriority(ScopeQuery* query, U32 updateMask, S32 skipCount) override;
+   void markHidden(bool hidden) override;
+   void onMount(SceneObject* parent, S32 node) override;
+   void onUnmount(SceneObject* parent, S32 node) override;
+   F32 massOf() const override { return massTotal; }
+   void tickStep(const Move* move) override { tick(move); }
+   void advanceFrame(F32 seconds) override;
+
+   // --- GameBase queries ----------------------------------------------------------------------------
+   void writeControlState(GameConnection* connection, BitStream* stream) override;
+   void readControlState(GameConnection* connection, BitStream* stream) override;
+   GameBase* controllingObject() override { return controllerShape; }
+   F32 defaultCameraFovValue() override { return shapeData ? shapeData->cameraDefaultFov : 90.0f; }
+   F32 cameraFovValue() override { return cameraFovDegrees; }
+   void assignCameraFov(F32 fov) override;
+   bool isCameraFovInRange(F32 fov) override;
+   bool usesEyePoint() override { return shapeData && shapeData->useEyePoint; }
+   bool isFirstPersonOnly() override { return shapeData && shapeData->firstPersonOnly; }
+   F32 damageFlashLevel() override { return flashLevel; }
+   F32 whiteOutLevel() override { return whiteOutLevelValue; }
+   WaterObject* currentWaterObject() override;
+
+   /// One 32 ms step (see the source for its order).
+   void tick(const Move* move);
+   void assignControllerShape(ShapeBase* controller);
+   /// The datablock's mass (image masses join later) and its inverse.
+   void recomputeMass();
+
+   // --- damage, energy, repair ---------------------------------------------------------------------
+   void setDamageLevel(F32 level);
+   void setDamageState(DamageState state);
+   /// By name, without regard to case; false for a name that is no state.
+   bool setDamageState(const char* name);
+   void applyDamage(F32 amount);
+   void applyRepair(F32 amount);
+   void setDamageVector(const Point3F& vector);
+   F32 getDamagePercent() const;
+   virtual void assignEnergyLevel(F32 level);
+   F32 getEnergyLevel();
+   F32 getEnergyPercent();
+   virtual void syncDamageAnimation();
+   virtual void syncStateAnimation();
+   virtual void assignDamageFlash(F32 level);
+   virtual void assignWhiteOut(F32 level);
+   virtual void startInvincibleEffect(F32 time, F32 speed);
+   virtual void stepInvincibleEffect(F32 seconds);
+   virtual F32 invincibleGlowLevel() { return invincibleGlow; }
+   /// The explosion and the breakup of the debris shape (clients, entering Destroyed).
+   virtual void explode();
+
+   // --- threads and sounds ---------------------------------------------------------------------------
+   bool setThreadSequence(S32 slot, S32 sequence, bool reset = true);
+   bool resumeThread(S32 slot) { return changeThreadState(slot, Play); }
+   bool stopThread(S32 slot) { return changeThreadState(slot, Stop); }
+   bool pauseThread(S32 slot) { return changeThreadState(slot, Pause); }
+   bool destroyThread(S32 slot) { return changeThreadState(slot, Destroy); }
+   bool setThreadDir(S32 slot, bool forward);
+   bool setThreadPosition(S32 slot, F32 position);
+   bool setThreadTimeScale(S32 slot, F32 scale);
+   void applyThreadState(S32 slot);
+   void advanceAnimThreads(F32 seconds);
+   void playAudio(S32 slot, SFXTrack* track);
+   void stopAudio(S32 slot);
+   void refreshSoundSlot(S32 slot);
+   void moveSoundsWithObject();
+   void expireSoundSlots();
+
+   // --- appearance (the members the update stream carries) -------------------------------------------
+   void setCloaked(bool cloaked);
+   void startFade(F32 seconds, F32 delaySeconds, bool fadeOut);
+   void setShapeName(const char* name);
+   void setSkinName(const char* name);
+   void setMeshHidden(const char* name, bool hidden);
+   void setAllMeshesHidden(bool hidden);
+   /// Shows the mesh bits on the shape instance.
+   void pushMeshVisibility();
+   /// Reskinning waits for the material work; the received name is kept.
+   virtual void applySkin() {}
+
+   // --- state -------------------------------------------------------------------------------------
+   ShapeBaseData* shapeData = nullptr;
+   bool isAiControlled = false;
+   ShapeBase* controllerShape = nullptr;
+   bool seenTriggers[MaxTriggerKeys] = {};
+   ShapeSoundSlot soundSlots[MaxSoundSlots];
+   ShapeAnimSlot animThreads[MaxScriptThreads];
+   F32 invincibleTimeLeft = 0.0f;
+   F32 invincibleDuration = 0.0f;
+   F32 invinciblePulseRate = 0.0f;
+   F32 invinciblePulseStep = 0.0f;
+   F32 invincibleGlow = 0.0f;
+   F32 invincibleFadeScale = 0.1f;
+   bool invincibleActive = false;
+   bool moveRotating = false;
+   ShapeBase* mountShape = nullptr;
+   TSShapeInstance* shapeInst = nullptr;
+   NetStringRef skinNameTag;
+   String appliedSkinBase;
+   NetStringRef shapeNameTag;
+   F32 energyLevel = 0.0f;
+   F32 energyRechargePerTick = 0.0f;
+   F32 massTotal = 1.0f;
+   F32 massInverse = 1.0f;
+   F32 currentDrag = 0.0f;
+   F32 currentBuoyancy = 0.0f;
+   String liquidKind;
+   F32 liquidSurfaceZ = 0.0f;
+   F32 submersion = 0.0f;
+   Point3F containerForce = Point3F(0.0f, 0.0f, 0.0f);
+   F32 gravityFactor = 1.0f;
+   F32 flashLevel = 0.0f;
+   F32 whiteOutLevelValue = 0.0f;
+   Point3F energyDirection = Point3F(0.0f, 0.0f, 1.0f);
+   F32 damageLevel = 0.0f;
+   F32 repairPerTick = 0.0f;
+   F32 repairPool = 0.0f;
+   DamageState damageState = Enabled;
+   TSThread* damageAnim = nullptr;
+   TSThread* visibilityAnim = nullptr;
+   Point3F damageVector = Point3F(0.0f, 0.0f, 1.0f);
+   bool cloakOn = false;
+   F32 cloakAmount = 0.0f;
+   bool fadeOut = true;
+   bool fadeActive = false;
+   F32 fadeAlpha = 1.0f;
+   F32 fadeClock = 0.0f;
+   F32 fadeDuration = 1.0f;
+   F32 fadeStartDelay = 0.0f;
+   F32 cameraFovDegrees = 90.0f;
+   bool clientControlled = false;
+   BitArray hiddenMeshes;
+
+   /// "SB::DFDec", "SB::WODec", "SB::FullCorrectionDistance", "SB::CloakSpeed".
+   static F32 sDamageFlashDec;
+   static F32 sWhiteOutDec;
+   static F32 sFullCorrectionDistance;
+   static F32 sCloakSpeed;
+
+private:
+   bool changeThreadState(S32 slot, ThreadState state);
+   bool validSlot(S32 slot) const { return slot >= 0 && slot < MaxScriptThreads; }
+   void recharge();
+   void repairStep();
+   void serverFadeStep();
+   void clientFadeStep(F32 seconds);
+   void cloakStep(F32 seconds);
+   void raiseTriggers(const Move* move);
+   void rebuildShapeInstance(ShapeBaseData* previous);
+   void packThreads(U32 mask, BitStream* stream);
+   bool unpackThreads(BitStream* stream);
+   void unpackSounds(BitStream* stream);
+   /// Reads one float; false (with the packet error) when it is no finite number.
+   static bool readFinite(BitStream* stream, F32& value);
+   void clearConvexes() {}
+};
+
+DefineConsoleType(TypeShapeBase, ShapeBase*);

@@ -1,0 +1,281 @@
+// ShapeBase's part of the ghost update: which blocks the mask selects, and how a client applies
+// them. A value no correct server sends (a float that is no finite number, a damage state beyond
+// the table) refuses the update as an invalid packet.
+
+#include "console/sim.h"
+#include "core/stream/bitStream.h"
+#include "gameObjects/shapeBase.h"
+#include "sfx/sfxTrack.h"
+#include "sim/netConnection.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const S32 kSequenceBits = 6;
+const S32 kStateBits = 2;
+const S32 kDamageBits = 6;
+const S32 kEnergyBits = 5;
+const S32 kVectorBits = 8;
+const S32 kSerialBits = 3;
+/// Flags of an image slot's state: wet, motion, ammo, loaded, target, trigger, alt trigger and the
+/// four generic triggers.
+const S32 kImageStateFlags = 11;
+const S32 kImageStateKindFlags = 3;
+} // namespace
+
+bool ShapeBase::readFinite(BitStream* stream, F32& value)
+{
+   stream->readF32(value);
+   if (std::isfinite(value))
+      return true;
+   NetConnection::recordPacketError("Invalid packet ShapeBase::unpackUpdate() - value out of range");
+   return false;
+}
+
+U32 ShapeBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
+{
+   const U32 retMask = Parent::packUpdate(connection, mask, stream);
+   if (mask & InitialUpdateMask)
+   {
+      for (S32 i = 0; i < MaxSoundSlots; i++)
+         if (!soundSlots[i].active)
+            mask &= ~(SoundMaskN << i);
+      for (S32 i = 0; i < MaxScriptThreads; i++)
+         if (animThreads[i].sequence == -1)
+            mask &= ~(ThreadMaskN << i);
+   }
+   // No image can be mounted yet: every image slot is empty and has nothing to say.
+   mask &= ~U32(ImageMasks);
+
+   if (!stream->putFlag((mask & ShapeMasks) != 0))
+      return retMask;
+   if (stream->putFlag((mask & DamageMask) != 0))
+   {
+      F32 fraction = shapeData && shapeData->maxDamage != 0.0f ? damageLevel / shapeData->maxDamage : 0.0f;
+      fraction = std::isnan(fraction) ? 0.0f : std::max(0.0f, std::min(fraction, 1.0f));
+      stream->writeUnitFloat(fraction, kDamageBits);
+      stream->writeIntBits(U32(damageState), kStateBits);
+      stream->writeNormalVector(damageVector, kVectorBits);
+   }
+   packThreads(mask, stream);
+   if (stream->putFlag((mask & SoundMasks) != 0))
+      for (S32 i = 0; i < MaxSoundSlots; i++)
+      {
+         if (!stream->putFlag((mask & (SoundMaskN << i)) != 0))
+            continue;
+         const ShapeSoundSlot& st = soundSlots[i];
+         if (stream->putFlag(st.active && st.track))
+            stream->writeIntBits(U32(S32(st.track->getId()) - FirstDataBlockId), DataBlockIdBits);
+      }
+   stream->putFlag(false);
+
+   if (!stream->putFlag((mask & AppearanceMasks) != 0))
+      return retMask;
+   if (stream->putFlag((mask & CloakMask) != 0))
+   {
+      stream->putFlag(cloakOn);
+      stream->putFlag(mControllingConnection != nullptr);
+      if (stream->putFlag(fadeActive && fadeClock >= fadeStartDelay))
+      {
+         stream->putFlag(fadeOut);
+         stream->writeF32(fadeDuration);
+      }
+      else
+         stream->putFlag(fadeAlpha == 1.0f);
+   }
+   if (stream->putFlag((mask & NameMask) != 0))
+      connection->writeStringHandle(stream, shapeNameTag.handle());
+   if (stream->putFlag((mask & EnergyMask) != 0))
+   {
+      stream->writeNormalVector(energyDirection, kVectorBits);
+      stream->writeUnitFloat(getEnergyPercent(), kEnergyBits);
+   }
+   if (stream->putFlag((mask & InvincibleMask) != 0))
+   {
+      stream->writeF32(invincibleDuration);
+      stream->writeF32(invinciblePulseRate);
+   }
+   if (stream->putFlag((mask & MeshHiddenMask) != 0))
+      stream->writeBitArray(hiddenMeshes);
+   if (stream->putFlag((mask & SkinMask) != 0))
+      connection->writeStringHandle(stream, skinNameTag.handle());
+   return retMask;
+}
+
+void ShapeBase::packThreads(U32 mask, BitStream* stream)
+{
+   if (!stream->putFlag((mask & ThreadMasks) != 0))
+      return;
+   for (S32 i = 0; i < MaxScriptThreads; i++)
+   {
+      const ShapeAnimSlot& st = animThreads[i];
+      // A destroyed slot still goes out, so that clients drop their thread too.
+      if (!stream->putFlag((st.sequence != -1 || st.state == Destroy) && (mask & (ThreadMaskN << i)) != 0))
+         continue;
+      stream->writeIntBits(U32(st.sequence), kSequenceBits);
+      stream->writeIntBits(U32(st.state), kStateBits);
+      stream->writeF32(st.timeScale);
+      stream->writeF32(st.position);
+      stream->putFlag(st.finished);
+   }
+}
+
+void ShapeBase::unpackUpdate(NetConnection* connection, BitStream* stream)
+{
+   Parent::unpackUpdate(connection, stream);
+   if (!stream->getFlag())
+      return;
+   if (stream->getFlag())
+   {
+      const F32 fraction = stream->readUnitFloat(kDamageBits);
+      const S32 state = S32(stream->readIntBits(kStateBits));
+      if (state >= NumDamageStates)
+      {
+         NetConnection::recordPacketError("Invalid packet ShapeBase::unpackUpdate() - damage state");
+         return;
+      }
+      stream->readNormalVector(&damageVector, kVectorBits);
+      if (shapeData)
+         damageLevel = std::max(0.0f, std::min(fraction * shapeData->maxDamage, shapeData->maxDamage));
+      const bool exploding = state == Destroyed && damageState != Destroyed && isProperlyAdded();
+      damageState = DamageState(state);
+      if (exploding)
+         explode();
+      syncDamageAnimation();
+      syncStateAnimation();
+   }
+   if (!unpackThreads(stream))
+      return;
+   unpackSounds(stream);
+   if (stream->getFlag())
+      for (S32 i = 0; i < MaxImageSlots; i++)
+      {
+         if (!stream->getFlag())
+            continue;
+         // No image class exists yet, so no id names one.
+         if (stream->getFlag())
+         {
+            stream->readIntBits(DataBlockIdBits);
+            NetConnection::recordPacketError("Invalid packet (mounted images).");
+            return;
+         }
+         NetStringRef skinTag;
+         skinTag.adopt(connection->readStringHandle(stream));
+         NetStringRef prefix;
+         prefix.adopt(connection->readStringHandle(stream));
+         stream->getFlag();
+         for (S32 f = 0; f < kImageStateFlags; f++)
+            stream->getFlag();
+         stream->readIntBits(kSerialBits * 3);
+         for (S32 f = 0; f < kImageStateKindFlags; f++)
+            stream->getFlag();
+      }
+
+   if (!stream->getFlag())
+      return;
+   if (stream->getFlag())
+   {
+      const bool cloaked = stream->getFlag();
+      if (cloaked != cloakOn)
+      {
+         cloakOn = cloaked;
+         if (!isProperlyAdded())
+            cloakAmount = cloaked ? 1.0f : 0.0f;
+      }
+      clientControlled = stream->getFlag();
+      fadeActive = stream->getFlag();
+      if (fadeActive)
+      {
+         fadeOut = stream->getFlag();
+         fadeAlpha = fadeOut ? 1.0f : 0.0f;
+         if (!readFinite(stream, fadeDuration))
+            return;
+         // Clients never wait for the delay: the server sends the fade once it has run out.
+         fadeStartDelay = 0.0f;
+         fadeClock = 0.0f;
+      }
+      else
+         fadeAlpha = stream->getFlag() ? 1.0f : 0.0f;
+   }
+   if (stream->getFlag())
+      shapeNameTag.adopt(connection->readStringHandle(stream));
+   if (stream->getFlag())
+   {
+      Point3F direction;
+      stream->readNormalVector(&direction, kVectorBits);
+      stream->readUnitFloat(kEnergyBits);
+   }
+   if (stream->getFlag())
+   {
+      F32 duration = 0.0f;
+      F32 rate = 0.0f;
+      if (!readFinite(stream, duration) || !readFinite(stream, rate))
+         return;
+      startInvincibleEffect(duration, rate);
+   }
+   if (stream->getFlag())
+   {
+      stream->readBitArray(hiddenMeshes);
+      pushMeshVisibility();
+   }
+   if (stream->getFlag())
+   {
+      NetStringRef received;
+      received.adopt(connection->readStringHandle(stream));
+      if (received.handle() != skinNameTag.handle())
+      {
+         skinNameTag = received;
+         applySkin();
+      }
+   }
+}
+
+bool ShapeBase::unpackThreads(BitStream* stream)
+{
+   if (!stream->getFlag())
+      return true;
+   for (S32 i = 0; i < MaxScriptThreads; i++)
+   {
+      if (!stream->getFlag())
+         continue;
+      ShapeAnimSlot& st = animThreads[i];
+      const S32 sequence = S32(stream->readIntBits(kSequenceBits));
+      const ThreadState state = ThreadState(stream->readIntBits(kStateBits));
+      F32 timeScale = 1.0f;
+      F32 position = -1.0f;
+      if (!readFinite(stream, timeScale) || !readFinite(stream, position))
+         return false;
+      st.state = state;
+      st.timeScale = timeScale;
+      st.position = position;
+      st.finished = stream->getFlag();
+      if (sequence == st.sequence || state == Destroy)
+         applyThreadState(i);
+      else
+         // A sequence this client's shape lacks is left alone (the server's shape may differ).
+         setThreadSequence(i, sequence, false);
+   }
+   return true;
+}
+
+void ShapeBase::unpackSounds(BitStream* stream)
+{
+   if (!stream->getFlag())
+      return;
+   for (S32 i = 0; i < MaxSoundSlots; i++)
+   {
+      if (!stream->getFlag())
+         continue;
+      ShapeSoundSlot& st = soundSlots[i];
+      st.active = stream->getFlag();
+      if (st.active)
+      {
+         st.trackId = S32(stream->readIntBits(DataBlockIdBits)) + FirstDataBlockId;
+         st.track = nullptr;
+      }
+      if (isProperlyAdded())
+         refreshSoundSlot(i);
+   }
+}

@@ -1,0 +1,145 @@
+// StaticShape and ScopeAlwaysShape: placement, power flag, mount following and their updates.
+
+#include "gameObjects/staticShape.h"
+#include "core/stream/bitStream.h"
+#include "sim/netConnection.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <strings.h>
+
+void StaticShapeData::packData(BitStream* stream)
+{
+   Parent::packData(stream);
+   stream->putFlag(noIndividualDamage);
+   stream->writeU32(dynamicType);
+}
+
+void StaticShapeData::unpackData(BitStream* stream)
+{
+   Parent::unpackData(stream);
+   noIndividualDamage = stream->getFlag();
+   stream->readU32(dynamicType);
+}
+
+StaticShape::StaticShape()
+{
+   mTypeMask |= StaticObjectType | StaticShapeObjectType;
+   mDefaultTypeMask = mTypeMask;
+}
+
+bool StaticShape::onAdd()
+{
+   if (!Parent::onAdd() || !staticData)
+      return false;
+   mTypeMask |= U32(staticData->dynamicType) & 0xFFFFFF;
+   mDefaultTypeMask = mTypeMask;
+   attachToScene();
+   callDataBlockOnAdd();
+   return true;
+}
+
+void StaticShape::onRemove()
+{
+   callDataBlockOnRemove();
+   detachFromScene();
+   Parent::onRemove();
+}
+
+bool StaticShape::onNewDataBlock(GameBaseData* data, bool reload)
+{
+   staticData = dynamic_cast<StaticShapeData*>(data);
+   if (!staticData || !Parent::onNewDataBlock(data, reload))
+      return false;
+   callDataBlockOnNewDataBlock();
+   return true;
+}
+
+void StaticShape::setTransform(const MatrixF& matrix)
+{
+   Parent::setTransform(matrix);
+   markDirtyBits(PositionMask);
+}
+
+void StaticShape::tickStep(const Move* move)
+{
+   SimObjectHold hold(this);
+   tick(move);
+   if (isDeleted())
+      return;
+   // Image triggers from the move wait for mounted images.
+   if (SceneObject* mount = mountParent())
+   {
+      MatrixF placement;
+      mount->mountPointTransform(mountNodeIndex(), getMountTransform(), &placement);
+      SceneObject::setTransform(placement);
+      applyRenderTransform(placement);
+   }
+}
+
+void StaticShape::interpolateStep(F32 delta)
+{
+   if (SceneObject* mount = mountParent())
+   {
+      MatrixF placement;
+      mount->renderMountPointTransform(mountNodeIndex(), getMountTransform(), &placement);
+      applyRenderTransform(placement);
+   }
+}
+
+void StaticShape::setPoweredState(const char* value)
+{
+   if (!isServerObject())
+      return;
+   powered = strcasecmp(value, "true") == 0 || std::atof(value) != 0.0;
+}
+
+U32 StaticShape::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
+{
+   const U32 retMask = Parent::packUpdate(connection, mask, stream);
+   stream->putFlag(true);
+   const MatrixF& transform = transformRef();
+   for (S32 i = 0; i < 16; i++)
+      stream->writeF32(transform[i]);
+   const Point3F& scale = getScale();
+   stream->writeF32(scale.x);
+   stream->writeF32(scale.y);
+   stream->writeF32(scale.z);
+   stream->putFlag(powered);
+   return retMask;
+}
+
+void StaticShape::unpackUpdate(NetConnection* connection, BitStream* stream)
+{
+   Parent::unpackUpdate(connection, stream);
+   if (stream->getFlag())
+   {
+      MatrixF transform;
+      for (S32 i = 0; i < 16; i++)
+         stream->readF32(transform[i]);
+      Point3F scale;
+      stream->readF32(scale.x);
+      stream->readF32(scale.y);
+      stream->readF32(scale.z);
+      bool finite = std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z);
+      for (S32 i = 0; i < 16; i++)
+         finite = finite && std::isfinite(transform[i]);
+      if (!finite)
+      {
+         NetConnection::recordPacketError(
+             "Invalid packet StaticShape::unpackUpdate() - transform out of range");
+         return;
+      }
+      SceneObject::setTransform(transform);
+      applyRenderTransform(transform);
+      setScale(scale);
+   }
+   powered = stream->getFlag();
+}
+
+ScopeAlwaysShape::ScopeAlwaysShape()
+{
+   addNetFlags(ScopeAlways | Ghostable);
+   mTypeMask |= StaticShapeObjectType;
+   mDefaultTypeMask = mTypeMask;
+}

@@ -1,0 +1,69 @@
+// The script face of StaticShape, StaticShapeData and ScopeAlwaysShape.
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "console/sim.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "core/util/consoleSeam.h"
+#include "gameObjects/staticShape.h"
+
+IMPLEMENT_CO_DATABLOCK_V1(StaticShapeData);
+IMPLEMENT_CO_NETOBJECT_V1(StaticShape);
+IMPLEMENT_CO_NETOBJECT_V1(ScopeAlwaysShape);
+SIM_REF_TYPE(StaticShapeData);
+SIM_REF_TYPE(StaticShape);
+SIM_REF_TYPE(ScopeAlwaysShape);
+DefineSimCreateExport(StaticShapeData);
+DefineSimCreateExport(StaticShape);
+DefineSimCreateExport(ScopeAlwaysShape);
+ConsoleDocClass(StaticShapeData, "The most basic ShapeBaseData derived shape datablock available.");
+ConsoleDocClass(StaticShape, "The most basic 3D shape with a datablock available.");
+ConsoleDocClass(ScopeAlwaysShape, "A StaticShape that is always ghosted to every client.");
+
+// A pointer field or argument of one of these classes: set by name or id, shown by name (or id).
+#define STATIC_SHAPE_TYPE(className)                                                                         \
+   ConsoleType(className, Type##className, className*, className::staticGetType());                          \
+   ConsoleGetType(Type##className)                                                                           \
+   {                                                                                                         \
+      className* object = *static_cast<className**>(dptr);                                                   \
+      return object ? (object->getName() ? object->getName() : object->getIdString()) : "";                  \
+   }                                                                                                         \
+   ConsoleSetType(Type##className)                                                                           \
+   {                                                                                                         \
+      if (argc == 1)                                                                                         \
+         *static_cast<className**>(dptr) = dynamic_cast<className*>(Sim::lookupObject(argv[0]));             \
+      else                                                                                                   \
+         Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");                           \
+   }
+
+STATIC_SHAPE_TYPE(StaticShapeData)
+STATIC_SHAPE_TYPE(StaticShape)
+STATIC_SHAPE_TYPE(ScopeAlwaysShape)
+
+void StaticShapeData::initPersistFields()
+{
+   registerField("noIndividualDamage", TypeBool, Offset(noIndividualDamage, StaticShapeData),
+                 "Deprecated: stored and sent to clients, read by nothing.");
+   registerField("dynamicType", TypeS32, Offset(dynamicType, StaticShapeData),
+                 "An integer value which, if specified, is added to the value returned by getType().");
+   Parent::initPersistFields();
+}
+
+void StaticShape::initPersistFields()
+{
+   Parent::initPersistFields();
+}
+
+DefineSimMethod(StaticShape, getPoweredState, bool, (), , 0, 0,
+                "@brief Get the powered state of this shape (false on clients).\n")
+{
+   return object->getPoweredState();
+}
+
+DefineSimMethod(StaticShape, setPoweredState, void, (const char* isPowered), , 3, 3,
+                "@brief Set the powered state of this shape (server objects only).\n")
+{
+   object->setPoweredState(isPowered);
+}

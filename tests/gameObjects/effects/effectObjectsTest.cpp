@@ -1,0 +1,181 @@
+// The effect objects in their least form: datablocks that travel as ids, effects that register
+// and count what they were asked, emitters carrying their period over, camera shakes that expire,
+// decals placed only through a manager, and the explosion of a shape entering Destroyed on a client.
+
+#include "gameObjects/effects/effectObjects.h"
+#include "gameObjects/effects/cameraFX.h"
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/shapeBaseTestSupport.h"
+#include "lighting/common/decalManager.h"
+#include "scene/sceneContainer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ShapeBaseTestSupport::ShapeFixture;
+
+class EffectObjectsTest : public ShapeFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeFixture::SetUp();
+      EffectCounts::reset();
+   }
+   void TearDown() override
+   {
+      CameraEffectList::get().clear();
+      ShapeFixture::TearDown();
+   }
+};
+
+TEST_F(EffectObjectsTest, EffectDatablocksHaveNetworkIds)
+{
+   const S32 first = GameBase::FirstDataBlockId;
+   const S32 last = first + (1 << GameBase::DataBlockIdBits);
+   for (const char* name : {"BoxExplosion", "BoxDebris"})
+   {
+      SimDataBlock* block = Sim::lookupObjectOf<SimDataBlock>(name);
+      ASSERT_NE(block, nullptr) << name;
+      EXPECT_GE(S32(block->getId()), first) << name;
+      EXPECT_LT(S32(block->getId()), last) << name;
+      EXPECT_EQ(block->getOwnClassRep()->mClassType, AbstractClassRep::NetClassTypeDataBlock) << name;
+   }
+   eval("datablock SplashData(BoxSplash) {}; datablock ParticleEmitterData(BoxSparks) { ejectionPeriodMS = "
+        "30; };");
+   EXPECT_NE(Sim::lookupObjectOf<SplashData>("BoxSplash"), nullptr);
+   EXPECT_EQ(Sim::lookupObjectOf<ParticleEmitterData>("BoxSparks")->ejectionPeriodMS, 30);
+}
+
+TEST_F(EffectObjectsTest, OneShotEffectsNeedTheirDatablockAndLeaveAtTheirFirstTick)
+{
+   Explosion* refused = new Explosion();
+   refused->assignDataBlock(data("BoxData"));
+   EXPECT_FALSE(refused->registerWithSim());
+   delete refused;
+
+   Explosion* explosion = new Explosion();
+   explosion->assignDataBlock(Sim::lookupObjectOf<ExplosionData>("BoxExplosion"));
+   explosion->setStartState(Point3F(1, 2, 3), Point3F(0, 0, 1), 1.0f);
+   ASSERT_TRUE(explosion->registerWithSim());
+   EXPECT_EQ(EffectCounts::get().explosions, 1u);
+   EXPECT_FALSE(explosion->isGhostable());
+   const SimObjectId id = explosion->getId();
+   explosion->tickStep(nullptr);
+   EXPECT_EQ(Sim::objectById(id), nullptr);
+
+   Debris* debris = new Debris();
+   debris->assignDataBlock(Sim::lookupObjectOf<DebrisData>("BoxDebris"));
+   debris->launch(Point3F(0, 0, 1), Point3F(1, 0, 0));
+   ASSERT_TRUE(debris->registerWithSim());
+   EXPECT_EQ(EffectCounts::get().debrisLaunched, 1u);
+   EXPECT_EQ(EffectCounts::get().debrisRegistered, 1u);
+}
+
+TEST_F(EffectObjectsTest, EmittersCarryTheirPeriodOverAndRetireOnce)
+{
+   eval("datablock ParticleEmitterData(Sparks) { ejectionPeriodMS = 10; };");
+   ParticleEmitter* emitter = new ParticleEmitter();
+   emitter->assignDataBlock(Sim::lookupObjectOf<ParticleEmitterData>("Sparks"));
+   ASSERT_TRUE(emitter->registerWithSim());
+   const Point3F a(0, 0, 0), b(1, 0, 0), up(0, 0, 1);
+   // The first call emits at the end point itself, then one a period.
+   const U32 steps[][2] = {{25, 3}, {4, 3}, {1, 4}, {32, 7}};
+   for (const auto& step : steps)
+   {
+      emitter->emitAlongSegment(a, b, up, up, step[0]);
+      EXPECT_EQ(emitter->emittedCount(), step[1]) << step[0];
+   }
+   EXPECT_EQ(EffectCounts::get().particles, 7u);
+   const SimObjectId id = emitter->getId();
+   emitter->retireWhenEmpty();
+   EXPECT_EQ(Sim::objectById(id), nullptr);
+}
+
+TEST_F(EffectObjectsTest, CameraShakesExpireUnlessToldToRemain)
+{
+   CameraShake* brief = new CameraShake();
+   brief->duration = 0.1f;
+   brief->start();
+   CameraShake* lasting = new CameraShake();
+   lasting->duration = 0.1f;
+   lasting->remainOnExpire = true;
+   CameraEffectList& list = CameraEffectList::get();
+   list.add(brief);
+   list.add(lasting);
+   list.add(lasting);
+   EXPECT_EQ(list.size(), 2u);
+   EXPECT_TRUE(lasting->registered);
+   CameraFXManager::get().update(0.05f);
+   EXPECT_EQ(list.size(), 2u);
+   CameraFXManager::get().update(0.06f);
+   EXPECT_EQ(list.size(), 1u);
+   EXPECT_TRUE(list.contains(lasting));
+   list.remove(lasting);
+   EXPECT_FALSE(lasting->registered);
+   EXPECT_EQ(list.size(), 0u);
+   delete lasting;
+   EXPECT_EQ(EffectCounts::get().cameraShakes, 1u);
+}
+
+TEST_F(EffectObjectsTest, DecalsArePlacedOnlyThroughAManagerAndWithAMaterial)
+{
+   const U32 before = DecalManager::addDecalAtCalls;
+   DecalData noMaterial;
+   EXPECT_EQ(DecalManager::addDecalAt(Point3F(0, 0, 0), Point3F(0, 0, 1), 0.0f, &noMaterial, 1.0f, 1000, 0),
+             nullptr);
+   EXPECT_EQ(DecalManager::addDecalAt(Point3F(0, 0, 0), Point3F(0, 0, 1), 0.0f, nullptr, 1.0f, 1000, 0),
+             nullptr);
+   EXPECT_EQ(DecalManager::addDecalAtCalls, before + 2);
+}
+
+TEST_F(EffectObjectsTest, AGhostEnteringDestroyedExplodesAtItsBoxCentre)
+{
+   GameConnection* client = new GameConnection();
+   ASSERT_TRUE(client->registerWithSim());
+   ASSERT_STREQ(client->connectLocal(), "");
+   GameConnection* server = GameConnection::getLocalClientConnection();
+   GameBase* control = new GameBase();
+   ASSERT_TRUE(control->registerWithSim());
+   Sim::rootGroup()->addObject(control);
+   // A static shape, whose updates carry its placement.
+   eval("new StaticShape(Crate) { dataBlock = CrateData; };");
+   ShapeBase* shape = Sim::lookupObjectOf<ShapeBase>("Crate");
+   ASSERT_NE(shape, nullptr);
+   // A quarter turn about z with the box centre (0, 0, 0.05) off the axis of the turn: it is
+   // added unrotated, so only its z shows.
+   shape->setTransform(MatrixF(EulerAnglesF(0, 0, 1.5707964f), Point3F(5, 0, 0)));
+   if (!shape->getContainer())
+   {
+      ASSERT_TRUE(SceneContainer::global().addObject(shape));
+   }
+   server->setControlObject(control);
+   server->startGhosting();
+   passes(8);
+   auto* ghost = dynamic_cast<ShapeBase*>(shape->clientObject());
+   ASSERT_NE(ghost, nullptr);
+
+   shape->setDamageVector(Point3F(1, 0, 0));
+   shape->setDamageState(ShapeBase::Destroyed);
+   passes(4);
+   EXPECT_EQ(ghost->damageState, ShapeBase::Destroyed);
+   EXPECT_EQ(EffectCounts::get().explosions, 1u);
+   EXPECT_EQ(ghost->damageVector, Point3F(0, 0, 1));
+   // The server never explodes, and a second Destroyed update does not explode again.
+   shape->setDamageLevel(1.0f);
+   passes(4);
+   EXPECT_EQ(EffectCounts::get().explosions, 1u);
+
+   // The newest explosion in the root group sits at the position plus the unrotated centre.
+   Explosion* explosion = nullptr;
+   for (U32 i = 0; i < Sim::rootGroup()->size(); i++)
+      if (auto* found = dynamic_cast<Explosion*>(Sim::rootGroup()->at(i)))
+         explosion = found;
+   ASSERT_NE(explosion, nullptr);
+   EXPECT_NEAR(explosion->startPosition().x, 5.0f, 1e-5f);
+   EXPECT_NEAR(explosion->startPosition().y, 0.0f, 1e-5f);
+   EXPECT_NEAR(explosion->startPosition().z, 0.05f, 1e-5f);
+   EXPECT_NEAR(explosion->startNormal().x, 1.0f, 0.02f);
+}
+} // namespace

@@ -1,0 +1,139 @@
+// ShapeBase's script face: each method's answer from script, the slot range refused with each
+// method's failure result, argument-count limits, and the exports before the engine starts.
+
+#include "console/engineAPI.h"
+#include "console/scriptObjectTestSupport.h"
+#include "gameObjects/shapeBase.h"
+#include "gameObjects/shapeBaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using ShapeBaseTestSupport::ShapeFixture;
+
+class ShapeBaseConsoleTest : public ShapeFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeFixture::SetUp();
+      shape = makeShape();
+      shape->assignName("Crate");
+   }
+   ShapeBase* shape = nullptr;
+};
+
+TEST_F(ShapeBaseConsoleTest, MethodsAnswerFromScript)
+{
+   const struct
+   {
+      const char* script;
+      const char* result;
+   } steps[] = {
+       {"Crate.getDamageState();", "Enabled"},
+       {"Crate.applyDamage(0.5); return Crate.getDamageLevel();", "0.5"},
+       {"Crate.applyDamage(0); Crate.applyDamage(-5); return Crate.getDamageLevel();", "0.5"},
+       {"return Crate.getDamagePercent();", "0.25"},
+       {"Crate.setDamageLevel(5); return Crate.getDamageLevel();", "2"},
+       {"return Crate.setDamageState(\"destroyed\");", "1"},
+       {"return Crate.isDestroyed() @ Crate.isDisabled() @ Crate.isEnabled();", "110"},
+       {"return Crate.setDamageState(\"broken\");", "0"},
+       {"return Crate.setDamageState(\"Enabled\") @ Crate.getDamageState();", "1Enabled"},
+       {"Crate.setRepairRate(-1); return Crate.getRepairRate();", "0"},
+       {"Crate.setRechargeRate(-1); return Crate.getRechargeRate();", "-1"},
+       {"Crate.setEnergyLevel(50); return Crate.getEnergyLevel() SPC Crate.getEnergyPercent();", "10 1"},
+       {"Crate.setDamageFlash(2); return Crate.getDamageFlash();", "1"},
+       {"Crate.setWhiteOut(2); return Crate.getWhiteOut();", "1.5"},
+       {"Crate.setWhiteOut(-1); return Crate.getWhiteOut();", "0"},
+       {"return Crate.getDefaultCameraFov() SPC Crate.getCameraFov();", "75 75"},
+       {"Crate.setCameraFov(300); return Crate.getCameraFov();", "120"},
+       {"return Crate.getControllingClient() SPC Crate.getControllingObject();", "0 0"},
+       {"return Crate.playThread(0, \"open\") @ Crate.playThread(0);", "10"},
+       {"return Crate.pauseThread(0) @ Crate.playThread(0) @ Crate.stopThread(0) @ Crate.stopThread(0);",
+        "1110"},
+       {"return Crate.playThread(1, \"nothing\");", "0"},
+       {"return Crate.setThreadDir(0, true) @ Crate.setThreadTimeScale(0, 2) @ Crate.setThreadPosition(0, "
+        "0.5);",
+        "111"},
+       {"return Crate.destroyThread(0) @ Crate.stopThread(0) @ Crate.setThreadDir(0, false);", "100"},
+       {"return Crate.playAudio(0, OneShotSound) @ Crate.playAudio(0, BoxData) @ Crate.stopAudio(0);", "101"},
+       {"return Crate.canCloak() @ Crate.isCloaked();", "10"},
+       {"Crate.setCloaked(true); return Crate.isCloaked();", "1"},
+       {"Crate.setShapeName(\"Box one\"); return Crate.getShapeName();", "Box one"},
+       {"Crate.setShapeName(\"\"); return Crate.getShapeName();", ""},
+       {"Crate.setSkinName(\"base=blue\"); return Crate.getSkinName() SPC Crate.skin;",
+        "base=blue base=blue"},
+       {"return Crate.getModelFile();", "shapes/box.dts"},
+       {"Crate.setHidden(true); return Crate.isHidden();", "1"},
+       {"Crate.setHidden(false); return Crate.isHidden();", "0"},
+       {"return Crate.setVelocity(\"1 2 3\") SPC Crate.getVelocity();", "1 0 0 0"},
+   };
+   for (const auto& step : steps)
+      EXPECT_EQ(eval(step.script), step.result) << step.script;
+}
+
+TEST_F(ShapeBaseConsoleTest, SlotsOutsideTheRangeGiveEachMethodsFailure)
+{
+   eval("Crate.playThread(0, \"spin\"); Crate.playAudio(0, LoopingSound);");
+   const char* const calls[] = {
+       "playThread(%s, \"spin\")",
+       "playThread(%s)",
+       "stopThread(%s)",
+       "pauseThread(%s)",
+       "destroyThread(%s)",
+       "setThreadDir(%s, 0)",
+       "setThreadTimeScale(%s, 2)",
+       "setThreadPosition(%s, 0.5)",
+       "playAudio(%s, OneShotSound)",
+       "stopAudio(%s)",
+   };
+   for (const char* slot : {"4", "-1"})
+      for (const char* call : calls)
+      {
+         char script[128];
+         std::snprintf(script, sizeof(script), call, slot);
+         EXPECT_EQ(eval((std::string("return Crate.") + script + ";").c_str()), "0") << script;
+      }
+   EXPECT_EQ(shape->animThreads[0].state, ShapeBase::Play);
+   EXPECT_TRUE(shape->soundSlots[0].active);
+}
+
+TEST_F(ShapeBaseConsoleTest, ArgumentCountsAreCheckedWhereTheyAreRegistered)
+{
+   mCapture.clear();
+   EXPECT_EQ(eval("return Crate.applyDamage();"), "");
+   EXPECT_FALSE(mCapture.all().empty());
+   // Methods without arguments take any count.
+   EXPECT_EQ(eval("return Crate.getDamageState(1, 2, 3);"), "Enabled");
+   EXPECT_EQ(eval("return Crate.playThread(0, \"open\", 7);"), "");
+}
+
+TEST_F(ShapeBaseConsoleTest, ExportsNeedAStartedEngine)
+{
+   typedef void (*ApplyDamage)(EngineArgRecord<ShapeBase*, F32>);
+   typedef bool (*PlayThread)(EngineArgRecord<ShapeBase*, S32, const UTF16*>);
+   typedef F32 (*GetDamageLevel)(EngineArgRecord<ShapeBase*>);
+   auto applyDamage = ApplyDamage(ConsoleTest::findExport("fnShapeBase_applyDamage")->address());
+   auto getDamageLevel = GetDamageLevel(ConsoleTest::findExport("fnShapeBase_getDamageLevel")->address());
+   mCapture.clear();
+   applyDamage({shape, 1.0f});
+   EXPECT_EQ(shape->damageLevel, 0.0f);
+   EXPECT_EQ(getDamageLevel({shape}), 0.0f);
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "EngineAPI: Engine not initialized when calling ShapeBase::applyDamage"));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "EngineAPI: Engine not initialized when calling ShapeBase::getDamageLevel"));
+   {
+      ConsoleTest::EngineInitializedScope started;
+      applyDamage({shape, 1.0f});
+      EXPECT_EQ(getDamageLevel({shape}), 1.0f);
+   }
+   for (const char* name : {"fnShapeBase_create", "fnShapeBaseData_create", "fnShapeBase_setDamageState",
+                            "fnShapeBase_playThread", "fnShapeBase_playAudio", "fnShapeBase_setMeshHidden",
+                            "fnShapeBase_getEnergyPercent", "fnShapeBase_startFade"})
+      EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
+}
+} // namespace

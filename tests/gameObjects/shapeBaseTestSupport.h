@@ -1,0 +1,60 @@
+#pragma once
+
+// The fixture of the shape-object tests: the console and sim with a connection layer, a game
+// folder holding the box shapes (shapes/box.dts and its variants) and the datablocks of
+// tests/fixtures/gameObjects/shapeBase.cs, and a helper that makes a registered shape.
+
+#include "core/gameVolume.h"
+#include "gameObjects/shapeBase.h"
+#include "gameObjects/shapeBaseData.h"
+#include "sim/netTestSupport.h"
+#include "ts/tsShapeFixture.h"
+
+#include <fstream>
+#include <string>
+
+namespace ShapeBaseTestSupport
+{
+class ShapeFixture : public NetTest::NetFixture
+{
+protected:
+   void SetUp() override
+   {
+      NetTest::NetFixture::SetUp();
+      writeShape("shapes/box.dts", TSShapeTest::ShapeBoxOptions());
+      const std::string script = std::string(VL2_FIXTURES_DIR) + "/gameObjects/shapeBase.cs";
+      eval(("exec(\"" + script + "\");").c_str());
+      eval("$log = \"\"; $deleteIn = \"\";");
+      mCapture.clear();
+   }
+   void TearDown() override
+   {
+      eval("$log = \"\"; $deleteIn = \"\";");
+      NetTest::NetFixture::TearDown();
+   }
+
+   void writeShape(const std::string& name, const TSShapeTest::ShapeBoxOptions& options)
+   {
+      mGame.folder().write(name, "");
+      std::ofstream(mGame.native(name), std::ios::binary)
+          << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox(options));
+   }
+
+   static ShapeBaseData* data(const char* name) { return Sim::lookupObjectOf<ShapeBaseData>(name); }
+
+   /// A registered server shape of the datablock, owned by the root group.
+   ShapeBase* makeShape(const char* dataName = "BoxData")
+   {
+      ShapeBase* shape = new ShapeBase();
+      shape->assignDataBlock(data(dataName));
+      EXPECT_TRUE(shape->registerWithSim());
+      Sim::rootGroup()->addObject(shape);
+      return shape;
+   }
+
+   static std::string log() { return Con::readVariable("$log"); }
+   void clearLog() { eval("$log = \"\";"); }
+
+   GameVolume mGame{false};
+};
+} // namespace ShapeBaseTestSupport

@@ -1,0 +1,125 @@
+// StaticShape and ScopeAlwaysShape: the datablock's extra type bits, the powered flag, the full
+// transform and scale in every update, following a mount, and a shape every client receives.
+
+#include "gameObjects/staticShape.h"
+#include "core/stream/bitStream.h"
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/shapeBaseTestSupport.h"
+#include "scene/sceneContainer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ShapeBaseTestSupport::ShapeFixture;
+
+class StaticShapeTest : public ShapeFixture
+{
+protected:
+   StaticShape* makeStatic(const char* name)
+   {
+      eval((std::string("new StaticShape(") + name + ") { dataBlock = CrateData; };").c_str());
+      StaticShape* shape = Sim::lookupObjectOf<StaticShape>(name);
+      EXPECT_NE(shape, nullptr);
+      return shape;
+   }
+   void connect()
+   {
+      client = new GameConnection();
+      ASSERT_TRUE(client->registerWithSim());
+      ASSERT_STREQ(client->connectLocal(), "");
+      server = GameConnection::getLocalClientConnection();
+      GameBase* control = new GameBase();
+      ASSERT_TRUE(control->registerWithSim());
+      Sim::rootGroup()->addObject(control);
+      server->setControlObject(control);
+      server->startGhosting();
+   }
+   GameConnection* client = nullptr;
+   GameConnection* server = nullptr;
+};
+
+TEST_F(StaticShapeTest, DynamicTypeAddsItsLowBitsAndPowerFollowsTheText)
+{
+   StaticShape* shape = makeStatic("Crate");
+   EXPECT_EQ(shape->getTypeMask() & 0x1000001, 0x1u);
+   EXPECT_EQ(shape->getTypeMask() & (StaticObjectType | StaticShapeObjectType | ShapeBaseObjectType),
+             U32(StaticObjectType | StaticShapeObjectType | ShapeBaseObjectType));
+   EXPECT_TRUE(data("CrateData")->shadowEnable);
+   EXPECT_EQ(eval("return Crate.getPoweredState();"), "0");
+   const struct
+   {
+      const char* text;
+      const char* powered;
+   } cases[] = {{"TRUE", "1"}, {"false", "0"}, {"1", "1"}, {"0", "0"}, {"2.5", "1"}, {"abc", "0"}};
+   for (const auto& c : cases)
+   {
+      eval((std::string("Crate.setPoweredState(\"") + c.text + "\");").c_str());
+      EXPECT_EQ(eval("return Crate.getPoweredState();"), c.powered) << c.text;
+   }
+   eval("Crate.delete();");
+}
+
+TEST_F(StaticShapeTest, EveryUpdateCarriesTheTransformAndPower)
+{
+   StaticShape* shape = makeStatic("Crate");
+   ASSERT_TRUE(SceneContainer::global().addObject(shape) || shape->getContainer());
+   connect();
+   passes(8);
+   auto* ghost = dynamic_cast<StaticShape*>(shape->clientObject());
+   ASSERT_NE(ghost, nullptr);
+   EXPECT_FALSE(ghost->getPoweredState());
+
+   shape->setPoweredState("1");
+   const MatrixF moved(EulerAnglesF(0, 0, 0.5f), Point3F(3, 4, 5));
+   // Placed without the transform bit: the next update of any kind still carries it.
+   shape->SceneObject::setTransform(moved);
+   shape->setScale(Point3F(2, 2, 2));
+   shape->setDamageLevel(0.5f);
+   passes(4);
+   EXPECT_EQ(ghost->transformRef(), moved);
+   EXPECT_EQ(ghost->getScale(), Point3F(2, 2, 2));
+   EXPECT_TRUE(ghost->powered);
+   // The client's own copy neither changes nor reports its power.
+   ghost->setPoweredState("0");
+   EXPECT_TRUE(ghost->powered);
+   EXPECT_FALSE(ghost->getPoweredState());
+   shape->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(1, 1, 1)));
+   passes(4);
+   EXPECT_EQ(ghost->transformRef().getPosition(), Point3F(1, 1, 1));
+   if (shape->getContainer())
+      SceneContainer::global().removeObject(shape);
+}
+
+TEST_F(StaticShapeTest, AMountedShapeFollowsItsMountEveryTick)
+{
+   StaticShape* base = makeStatic("Base");
+   StaticShape* rider = makeStatic("Rider");
+   base->setTransform(MatrixF(EulerAnglesF(0, 0, 0.3f), Point3F(10, 0, 0)));
+   ASSERT_TRUE(base->attachMountedObject(rider, 0, MatrixF()));
+   rider->tickStep(nullptr);
+   MatrixF expected;
+   base->mountPointTransform(0, MatrixF(), &expected);
+   EXPECT_EQ(rider->transformRef(), expected);
+   base->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 7, 0)));
+   rider->tickStep(nullptr);
+   base->mountPointTransform(0, MatrixF(), &expected);
+   EXPECT_EQ(rider->transformRef(), expected);
+   rider->detachFromMount();
+   rider->tickStep(nullptr);
+   EXPECT_EQ(rider->transformRef(), expected);
+}
+
+TEST_F(StaticShapeTest, AScopeAlwaysShapeReachesEveryClient)
+{
+   eval("new ScopeAlwaysShape(Beacon) { dataBlock = CrateData; };");
+   auto* beacon = Sim::lookupObjectOf<ScopeAlwaysShape>("Beacon");
+   ASSERT_NE(beacon, nullptr);
+   EXPECT_TRUE(beacon->isScopeAlways());
+   // Not in any container the camera could see: it is ghosted all the same.
+   connect();
+   passes(8);
+   EXPECT_GE(server->ghostIndexOf(beacon), 0);
+   EXPECT_NE(dynamic_cast<ScopeAlwaysShape*>(beacon->clientObject()), nullptr);
+}
+} // namespace
