@@ -18,9 +18,11 @@ void postQuitRequest(S32 exitCode)
       Process::requestShutdown(exitCode);
       return;
    }
-   // Like the system's quit message, several posts before the next pump make one request.
+   // Like the system's quit message, several posts before the next pump make one request. An
+   // error code posted stays: a plain quit after it must not report success.
+   if (!gQuitPosted || gExitCode == 0)
+      gExitCode = exitCode;
    gQuitPosted = true;
-   gExitCode = exitCode;
 }
 
 bool takePostedQuit(S32* exitCode)

@@ -42,6 +42,9 @@ bool Process::processEvents()
 void Process::requestShutdown(S32 exitCode)
 {
    Process& process = instance();
+   // An error code asked for first stays: a plain quit after it must not report success.
+   if (process.mQuitRequested && process.mExitCode != 0)
+      return;
    process.mQuitRequested = true;
    process.mExitCode = exitCode;
    Platform::setRequestedExitCode(exitCode);

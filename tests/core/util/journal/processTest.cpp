@@ -1,6 +1,7 @@
 #include "core/util/journal/process.h"
 
 #include "platform/platform.h"
+#include "platform/postedQuit.h"
 
 #include <gtest/gtest.h>
 
@@ -30,4 +31,36 @@ TEST(ProcessTest, PassesRaiseTheSignalAndAQuitRequestEndsOne)
    EXPECT_EQ(counter.passes, 3u);
    Process::processSignal().removeDelegate(&counter, &PassCounter::onPass);
    Platform::setRequestedExitCode(0);
+}
+
+TEST(ProcessTest, AnErrorCodeAskedForFirstSurvivesALaterPlainQuit)
+{
+   // A script that reports a failure and then quits must not exit with success; a later error
+   // code does not replace the first, and a taken request lets the next one choose again.
+   Process::requestShutdown(-1);
+   Process::requestShutdown(0);
+   Process::requestShutdown(4);
+   EXPECT_EQ(Process::exitCode(), -1);
+   EXPECT_EQ(Platform::requestedExitCode(), -1);
+   EXPECT_FALSE(Process::processEvents());
+   Process::requestShutdown(0);
+   EXPECT_EQ(Process::exitCode(), 0);
+   EXPECT_FALSE(Process::processEvents());
+   Platform::setRequestedExitCode(0);
+}
+
+TEST(ProcessTest, PostedQuitsBeforeAPumpKeepTheirErrorCode)
+{
+   Platform::setPostedQuitReader(true);
+   Platform::postQuitRequest(-1);
+   Platform::postQuitRequest(0);
+   S32 code = 7;
+   ASSERT_TRUE(Platform::takePostedQuit(&code));
+   EXPECT_EQ(code, -1);
+   Platform::postQuitRequest(0);
+   Platform::postQuitRequest(2);
+   ASSERT_TRUE(Platform::takePostedQuit(&code));
+   EXPECT_EQ(code, 2) << "after a plain quit a later error code is kept";
+   EXPECT_FALSE(Platform::takePostedQuit(&code));
+   Platform::setPostedQuitReader(false);
 }
