@@ -1021,6 +1021,11 @@ S32 GuiTextEditCtrl::calculateCursorPos(const Point2I& globalPoint)
 
 void GuiTextEditCtrl::onMouseDown(const GuiInputEvent& event)
 {
+   if (!isActiveAwakeVisible())
+   {
+      Parent::onMouseDown(event);
+      return;
+   }
    mDragHit = false;
    if (event.mouseClickCount >= 2)
       selectAllText();
@@ -1039,6 +1044,11 @@ void GuiTextEditCtrl::onMouseDown(const GuiInputEvent& event)
 
 void GuiTextEditCtrl::onMouseDragged(const GuiInputEvent& event)
 {
+   if (!isActiveAwakeVisible())
+   {
+      Parent::onMouseDragged(event);
+      return;
+   }
    const S32 position = calculateCursorPos(event.mousePoint);
    if (position == -1)
       mScrollDir = -1;
@@ -1057,6 +1067,11 @@ void GuiTextEditCtrl::onMouseDragged(const GuiInputEvent& event)
 
 void GuiTextEditCtrl::onMouseUp(const GuiInputEvent& event)
 {
+   if (!isActiveAwakeVisible())
+   {
+      Parent::onMouseUp(event);
+      return;
+   }
    mDragHit = false;
    mScrollDir = 0;
    unlockMouse();

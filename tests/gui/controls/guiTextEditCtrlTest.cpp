@@ -488,6 +488,16 @@ TEST_F(GuiTextEditTest, MouseDragsSelectAndADoubleClickSelectsAll)
    EXPECT_TRUE(field()->isAllTextSelected());
    EXPECT_EQ(field()->getCursorPos(), 3);
    button(SDL_BUTTON_LEFT, false);
+
+   // An inactive field ignores the mouse and the keys.
+   field()->setActive(false);
+   field()->clearSelectedText();
+   moveTo(xOf(1), y);
+   button(SDL_BUTTON_LEFT, true);
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_EQ(field()->getCursorPos(), 3);
+   run("k:bs");
+   EXPECT_STREQ(field()->getValue(), "abcdefgh");
 }
 
 TEST_F(GuiTextEditTest, TypingIntoAFullFieldPlaysTheGamesDeniedSoundOnce)
