@@ -372,6 +372,32 @@ TEST_F(GuiTextEditTest, TheSetTextFamilyKeepsTheTwoCopiesAsDocumented)
    EXPECT_EQ(Con::readVariable("$empty"), std::string("|1"));
 }
 
+TEST_F(GuiTextEditTest, ABoundVariableFollowsEachEditAndEntersOnlyOnWake)
+{
+   Con::writeVariable("$bound", "");
+   makeField("variable = \"$bound\";");
+   run("t:help");
+   EXPECT_STREQ(Con::readVariable("$bound"), "help");
+   run("k:bs");
+   EXPECT_STREQ(Con::readVariable("$bound"), "hel");
+   // A cut runs no command and writes no variable.
+   run("k:c+a k:c+x");
+   EXPECT_STREQ(field()->getValue(), "");
+   EXPECT_STREQ(Con::readVariable("$bound"), "hel");
+   // Unlike a plain text, the field does not follow the variable each frame; it takes the value
+   // when it wakes, cut to maxLength.
+   Con::writeVariable("$bound", "new text");
+   pump();
+   EXPECT_STREQ(field()->getValue(), "");
+   eval("Field.maxLength = 3; Screen.remove(Field);");
+   ASSERT_FALSE(field()->isAwake());
+   eval("Screen.add(Field);");
+   pump();
+   ASSERT_TRUE(field()->isAwake());
+   EXPECT_STREQ(field()->getValue(), "new");
+   EXPECT_EQ(field()->getCursorPos(), 3);
+}
+
 TEST_F(GuiTextEditTest, CutsFallOnWholeCharactersInTwoThreeAndFourByteTexts)
 {
    struct Case
