@@ -388,8 +388,10 @@ void GuiTextEditCtrl::pushHistory(const StringBuffer& text, bool moveToEnd)
    if (mHistory.empty() || text.isEmpty())
       return;
    const S32 size = S32(mHistory.size());
-   const U32 units = StringBuffer::wholeUnitCount(text.units(), text.length(), kHistoryEntryUnits);
-   const std::vector<UTF16> entry(text.units(), text.units() + units);
+   // One call: each rebuilds the terminated copy the pointer points into.
+   const UTF16* all = text.units();
+   const U32 units = StringBuffer::wholeUnitCount(all, text.length(), kHistoryEntryUnits);
+   const std::vector<UTF16> entry(all, all + units);
    if (mHistoryLast == -1 || mHistory[size_t(mHistoryLast)] != entry)
    {
       if (mHistoryLast + 1 == size)
