@@ -26,3 +26,11 @@ new SFXSource(AudioChannelMenuMusic)
 {
    description = AudioEffects;
 };
+
+// The short buzz an edit field plays when it refuses a typed character. Local to this process: it is
+// an interface sound, not sent to clients.
+new SFXProfile(InputDeniedSound)
+{
+   description = AudioEffects;
+   fileName = "core/art/sound/inputDenied.wav";
+};

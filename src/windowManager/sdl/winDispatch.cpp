@@ -150,7 +150,8 @@ void translateKey(const WindowMessage& message, Win32Window* window)
        !window->isKeyBoundGlobally(PlatformWindow::eventModifiersOf(gWindowModifiers), keyCode))
    {
       UTF16 character = characterOfKey(keyCode);
-      if (character >= 32)
+      // DEL (from the Delete key in some layouts) is a control character, not typed text.
+      if (character >= 32 && character != 127)
       {
          window->charEvent.trigger(id, gWindowModifiers, character);
          return;

@@ -1,6 +1,7 @@
 // The game folder's named sound objects load as main.cs loads them: the description every
 // profile without one takes, the default ambience and the three channel sources, each with its
-// class and the classes' defaults; a profile that names no description gets "AudioEffects".
+// class and the classes' defaults; a profile that names no description gets "AudioEffects";
+// the edit fields' denied sound is a profile of its own.
 
 function check(%condition, %what)
 {
@@ -23,6 +24,9 @@ foreach$ (%name in "AudioChannelEffects AudioChannelMusic AudioChannelMenuMusic"
    check(isObject(%name) && %name.getClassName() $= "SFXSource", %name @ " is a source");
    check(%name.description $= "AudioEffects", %name @ " plays with AudioEffects");
 }
+
+check(InputDeniedSound.getClassName() $= "SFXProfile", "InputDeniedSound is a profile");
+check(InputDeniedSound.description $= "AudioEffects", "InputDeniedSound plays with AudioEffects");
 
 datablock SFXProfile(PlainProfile)
 {
