@@ -10,6 +10,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/dynamicTypes.h"
+#include "console/frameLayout.h"
 #include "console/joinedNames.h"
 #include "console/numberText.h"
 #include "console/objectCreation.h"
@@ -1019,7 +1020,11 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       const U32 count = std::min(argc - 1, declared);
       if (gEvalState.traceOn)
          traceEntry(packageName, thisNamespace, functionName, count, argv);
-      gEvalState.pushFrame(functionName, thisNamespace);
+      const FrameLayouts::Layout* layout = frameLayouts ? frameLayouts->atFunction(ip) : nullptr;
+      if (layout)
+         gEvalState.pushFrame(functionName, thisNamespace, layout->names, layout->count);
+      else
+         gEvalState.pushFrame(functionName, thisNamespace);
       ownFrame = true;
       bindArguments(code, ip, count, argv, state.locals);
       ip += 9 + 2 * declared;

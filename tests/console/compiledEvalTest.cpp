@@ -30,6 +30,42 @@ TEST_F(ScriptFixture, EvaluationWithoutFileSharesTheCallersFrame)
    EXPECT_EQ(std::string(Con::evaluateScript("return %local @ \"|\";", false, "named.cs")), "|");
 }
 
+TEST_F(ScriptFixture, LocalsInFramePlacesStaySeenByName)
+{
+   // More locals than a frame has places for: the rest live in the frame's table by name.
+   std::string body = "function manyLocals(%n) { %sum = 0;";
+   for (int i = 0; i < 40; i++)
+      body += " %v" + std::to_string(i) + " = %n + " + std::to_string(i) + "; %sum += %v" +
+              std::to_string(i) + ";";
+   body += " return %sum; }";
+   eval(body.c_str());
+   EXPECT_EQ(eval("return manyLocals(1);"), "820");
+   EXPECT_EQ(eval("return manyLocals(2);"), "860");
+
+   // eval in a function reads and writes its locals, and makes new ones its code then finds.
+   eval("function probeLocals(%p) { %q = %p * 2; eval(\"%q = %q + 1; %r = %p @ \\\"x\\\";\"); return %q SPC "
+        "%r; }");
+   EXPECT_EQ(eval("return probeLocals(5);"), "11 5x");
+
+   // A local is still unset in the next call, and reading it warns as before.
+   eval("function setsLater(%first) { if (%first) %kept = 1; return %kept @ \"|\"; }");
+   EXPECT_EQ(eval("return setsLater(1);"), "1|");
+   takeLines();
+   const bool warned = Con::warnUndefinedVariables;
+   Con::warnUndefinedVariables = true;
+   EXPECT_EQ(eval("return setsLater(0);"), "|");
+   Con::warnUndefinedVariables = warned;
+   EXPECT_EQ(takeLines(), (Lines{"Variable referenced before assignment: %kept"}));
+
+   // Recursion: every call has places of its own; foreach variables and joined names too.
+   eval("function depthSum(%d) { if (%d <= 0) return 0; %own = %d; %rest = depthSum(%d - 1); "
+        "return %own + %rest; }");
+   EXPECT_EQ(eval("return depthSum(30);"), "465");
+   eval("function wordsJoined(%t) { %out = \"\"; %i = 0; foreach$ (%w in %t) { %a[%i] = %w; %i++; } "
+        "for (%j = %i - 1; %j >= 0; %j--) %out = %out @ %a[%j]; return %out; }");
+   EXPECT_EQ(eval("return wordsJoined(\"a b c\");"), "cba");
+}
+
 TEST_F(ScriptFixture, ExecuteFunctionReachesScriptsAndReportsUnknownNames)
 {
    const char* argv[] = {"undefinedFn", "1"};
