@@ -289,10 +289,10 @@ struct Invocation
    S32 storedInteger = 0;
    ObjectCreationStack creation;
    LocalVariableCache locals;
-   /// A script function's own frame, and the places of its locals when it has them (null for
-   /// top-level code and functions without locals).
+   /// A script function's own frame, and the places of its locals' selections when it has them
+   /// (FrameLayouts::places; null for top-level code and functions without locals).
    Dictionary* frame = nullptr;
-   const FrameLayouts* layouts = nullptr;
+   const U16* places = nullptr;
    /// A number of this invocation's own, given when it first keeps a local in the table of joined
    /// names (0 until then).
    U64 number = 0;
@@ -300,7 +300,7 @@ struct Invocation
    Invocation() { fieldIndex[0] = previousFieldIndex[0] = pendingClassName[0] = 0; }
 
    /// The place of the local a variable selection's identifier operand at 'ip' names, or -1.
-   S32 slotAt(U32 ip) const { return layouts ? layouts->slotAt(ip) : -1; }
+   S32 slotAt(U32 ip) const { return places ? S32(places[ip]) - 1 : -1; }
 
    /// The local the identifier operand at 'ip' names, when it exists and this invocation knows it
    /// (by its place, or found before by name); null otherwise.
@@ -1039,11 +1039,12 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       const U32 count = std::min(argc - 1, declared);
       if (gEvalState.traceOn)
          traceEntry(packageName, thisNamespace, functionName, count, argv);
-      const FrameLayouts::Layout* layout = frameLayouts ? frameLayouts->atFunction(ip) : nullptr;
+      const FrameLayouts::Layout* layout =
+          frameLayouts && FrameLayouts::sEnabled ? frameLayouts->atFunction(ip) : nullptr;
       if (layout)
       {
          gEvalState.pushFrame(functionName, thisNamespace, layout->names, layout->count);
-         state.layouts = frameLayouts;
+         state.places = frameLayouts->places();
       }
       else
          gEvalState.pushFrame(functionName, thisNamespace);

@@ -25,6 +25,8 @@ S32 slotFor(std::vector<StringTableEntry>& names, size_t first, StringTableEntry
 }
 } // namespace
 
+bool FrameLayouts::sEnabled = true;
+
 FrameLayouts* FrameLayouts::build(const U32* code, U32 codeSize)
 {
    // Each declaration's layout: its operand start, the first of its names and their count.

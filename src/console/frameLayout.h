@@ -21,6 +21,10 @@ public:
       MaxSlots = 32,
    };
 
+   /// Frames get places for their locals; turned off, every local lives in the frame's table by name
+   /// (for comparing the two).
+   static bool sEnabled;
+
    /// The names of one function's slots.
    struct Layout
    {
@@ -40,6 +44,8 @@ public:
    }
    /// The slot of the local named by the identifier operand at 'ip' of a variable selection, or -1.
    S32 slotAt(U32 ip) const { return ip < mPlaces.size() ? S32(mPlaces[ip]) - 1 : -1; }
+   /// One word per code word: the slot of a selection's operand + 1, else 0 (for selections only).
+   const U16* places() const { return mPlaces.data(); }
 
 private:
    /// One word per code word: a declaration's operand start holds its layout number + 1, a

@@ -1,5 +1,6 @@
 #include "console/codeBlock.h"
 
+#include "console/frameLayout.h"
 #include "console/scriptTestSupport.h"
 #include "console/stringStack.h"
 #include "platform/platformAssert.h"
@@ -64,6 +65,36 @@ TEST_F(ScriptFixture, LocalsInFramePlacesStaySeenByName)
    eval("function wordsJoined(%t) { %out = \"\"; %i = 0; foreach$ (%w in %t) { %a[%i] = %w; %i++; } "
         "for (%j = %i - 1; %j >= 0; %j--) %out = %out @ %a[%j]; return %out; }");
    EXPECT_EQ(eval("return wordsJoined(\"a b c\");"), "cba");
+}
+
+TEST_F(ScriptFixture, LocalsGiveTheSameResultsWithAndWithoutPlaces)
+{
+   eval("function twice(%a, %a) { return %a; }"
+        "function mixed($mixedGlobal, %y) { %y = %y + $mixedGlobal; return %y; }"
+        "function stored(%n) { %r = twice(1, %n); %r = %r * 3; return %r; }"
+        "function words(%t) { %n = 0; foreach$ (%w in %t) %n = %n + strlen(%w); return %n SPC %w; }"
+        "function table(%k) { for (%i = 0; %i < %k; %i++) %cell[%i] = %i * %i; "
+        "  %s = 0; for (%i = 0; %i < %k; %i++) %s += %cell[%i]; return %s SPC %cell[2]; }"
+        "function pick(%op, %x) { switch$ (%op) { case \"add\": %v = %x + 1; case \"mul\": %v = %x * 2; "
+        "  default: %v = -1; } return %v; }"
+        "function fromEval(%x) { eval(\"%z = %x * 10;\"); return %z + %x; }"
+        "function recount(%d) { if (%d <= 0) return \"\"; %mark = %d; return recount(%d - 1) @ %mark; }");
+   const char* const calls[] = {
+       "twice(1, 2)", "mixed(4, 5) SPC $mixedGlobal",
+       "stored(7)",   "words(\"ab c def\")",
+       "table(6)",    "pick(\"add\", 3) SPC pick(\"MUL\", 3) SPC pick(\"x\", 3)",
+       "fromEval(4)", "recount(5)",
+   };
+   for (const char* call : calls)
+   {
+      const std::string text = std::string("return ") + call + ";";
+      FrameLayouts::sEnabled = false;
+      const std::string plain = eval(text.c_str());
+      FrameLayouts::sEnabled = true;
+      EXPECT_EQ(eval(text.c_str()), plain) << call;
+   }
+   EXPECT_EQ(eval("return stored(7);"), "21");
+   EXPECT_EQ(eval("return recount(5);"), "12345");
 }
 
 TEST_F(ScriptFixture, ExecuteFunctionReachesScriptsAndReportsUnknownNames)
