@@ -2,6 +2,7 @@
 
 #include "console/compiler.h"
 #include "console/console.h"
+#include "console/frameLayout.h"
 #include "console/nodeMemory.h"
 #include "console/scriptGrammar.h"
 #include "console/scriptLexer.h"
@@ -184,6 +185,7 @@ CodeBlock::~CodeBlock()
       unlinkLoaded();
    freeTables();
    ScriptLoopCode::destroy(loopCode);
+   delete frameLayouts;
    delete[] code;
    delete[] breakList;
    code = nullptr;
@@ -385,6 +387,11 @@ const char* CodeBlock::compileAndRun(const char* fileName, const char* text, boo
 
    if (lineBreakPairCount && fileName)
       prepareForRunning();
+   else
+   {
+      delete frameLayouts;
+      frameLayouts = FrameLayouts::build(code, codeSize);
+   }
    if (lastIp + 1 != codeSize)
       Con::warnPrintf("precompile size mismatch, precompile: %d compile: %d", codeSize, lastIp);
 
@@ -639,6 +646,8 @@ void CodeBlock::prepareForRunning()
       U32* pair = lineBreakPairs + 2 * i;
       pair[0] = (pair[0] << LineShift) | (code[pair[1]] & OpcodeMask);
    }
+   delete frameLayouts;
+   frameLayouts = FrameLayouts::build(code, codeSize);
    // Pending breakpoints of this file are armed now.
    if (TelnetDebugger* debugger = TelnetDebugger::instance())
       debugger->onCodeBlockAdded(this);

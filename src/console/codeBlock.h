@@ -28,6 +28,7 @@
 #include "core/util/refBase.h"
 #include "platform/types.h"
 
+class FrameLayouts;
 class Namespace;
 class Stream;
 namespace ScriptLoopCode
@@ -74,6 +75,8 @@ public:
    CodeBlock* nextFile = nullptr;
    /// The internal code of the block's numeric loops, made as they are first run.
    ScriptLoopCode::Table* loopCode = nullptr;
+   /// The places of each function's locals in its frame, found when the block is made ready to run.
+   FrameLayouts* frameLayouts = nullptr;
    /// The start of the last loop found to have no internal code: its jump back asks no more.
    U32 untranslatedLoop = ~0u;
 

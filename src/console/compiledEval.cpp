@@ -10,6 +10,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/dynamicTypes.h"
+#include "console/frameLayout.h"
 #include "console/joinedNames.h"
 #include "console/numberText.h"
 #include "console/objectCreation.h"
@@ -288,11 +289,26 @@ struct Invocation
    S32 storedInteger = 0;
    ObjectCreationStack creation;
    LocalVariableCache locals;
+   /// A script function's own frame, and the places of its locals' selections when it has them
+   /// (FrameLayouts::places; null for top-level code and functions without locals).
+   Dictionary* frame = nullptr;
+   const U16* places = nullptr;
    /// A number of this invocation's own, given when it first keeps a local in the table of joined
    /// names (0 until then).
    U64 number = 0;
 
    Invocation() { fieldIndex[0] = previousFieldIndex[0] = pendingClassName[0] = 0; }
+
+   /// The place of the local a variable selection's identifier operand at 'ip' names, or -1.
+   S32 slotAt(U32 ip) const { return places ? S32(places[ip]) - 1 : -1; }
+
+   /// The local the identifier operand at 'ip' names, when it exists and this invocation knows it
+   /// (by its place, or found before by name); null otherwise.
+   Dictionary::Entry* knownLocal(const U32* code, U32 ip)
+   {
+      const S32 slot = slotAt(ip);
+      return slot >= 0 ? frame->slotEntry(U32(slot)) : locals.find(identifierAt(code, ip));
+   }
 
    void forgetSelection()
    {
@@ -398,7 +414,8 @@ __attribute__((noinline)) Dictionary::Entry* storeWholeResult(Invocation& state,
 {
    StringTableEntry name = identifierAt(code, ip + 1);
    state.forgetSelection();
-   Dictionary::Entry* variable = state.locals.find(name);
+   const S32 slot = state.slotAt(ip + 1);
+   Dictionary::Entry* variable = slot >= 0 ? state.frame->addSlot(U32(slot)) : state.locals.find(name);
    if (!variable)
    {
       const bool global = name && name[0] == '$';
@@ -423,7 +440,7 @@ __attribute__((noinline)) bool fieldAsWholeNumber(SimObject* object, StringTable
 /// Stores the 'count' arguments of 'argv' in the variables the function declaration at 'ip' names,
 /// in the new frame; the frame's locals are remembered in 'locals'. Kept out of the dispatch loop.
 __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count, const char** argv,
-                                             LocalVariableCache& locals)
+                                             LocalVariableCache& locals, const FrameLayouts::Layout* layout)
 {
    Dictionary* frame = gEvalState.currentFrame();
    for (U32 i = 0; i < count; i++)
@@ -433,7 +450,10 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
          gEvalState.globalVars.add(variable)->setStringValue(argv[i + 1]);
       else
       {
-         Dictionary::Entry* entry = frame->add(variable);
+         // The parameters take the first places, but for a repeated name.
+         Dictionary::Entry* entry = layout && i < layout->count && layout->names[i] == variable
+                                        ? frame->addSlot(i)
+                                        : frame->add(variable);
          bindArgument(entry, argv[i + 1]);
          locals.remember(variable, entry);
       }
@@ -444,15 +464,15 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
 /// when the index is a local holding a number that writes as a whole one; null when the joining must
 /// run as written.
 __attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const U32* code, U32 ip,
-                                                                          LocalVariableCache& locals)
+                                                                          Invocation& state)
 {
    StringTableEntry indexName = identifierAt(code, ip + 4);
-   Dictionary::Entry* index = locals.find(indexName);
-   if (!index && indexName && indexName[0] != '$')
+   Dictionary::Entry* index = state.knownLocal(code, ip + 4);
+   if (!index && indexName && indexName[0] != '$' && state.slotAt(ip + 4) < 0)
    {
       index = gEvalState.currentFrame()->lookup(indexName);
       if (index)
-         locals.remember(indexName, index);
+         state.locals.remember(indexName, index);
    }
    // The index's text as the load would write it: an integer's, or a float's that writes as one.
    S32 value;
@@ -1019,9 +1039,18 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
       const U32 count = std::min(argc - 1, declared);
       if (gEvalState.traceOn)
          traceEntry(packageName, thisNamespace, functionName, count, argv);
-      gEvalState.pushFrame(functionName, thisNamespace);
+      const FrameLayouts::Layout* layout =
+          frameLayouts && FrameLayouts::sEnabled ? frameLayouts->atFunction(ip) : nullptr;
+      if (layout)
+      {
+         gEvalState.pushFrame(functionName, thisNamespace, layout->names, layout->count);
+         state.places = frameLayouts->places();
+      }
+      else
+         gEvalState.pushFrame(functionName, thisNamespace);
+      state.frame = gEvalState.currentFrame();
       ownFrame = true;
-      bindArguments(code, ip, count, argv, state.locals);
+      bindArguments(code, ip, count, argv, state.locals, layout);
       ip += 9 + 2 * declared;
       state.strings = functionStrings;
       state.floats = functionFloats;
@@ -1207,6 +1236,8 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    bool create = false;
    StringTableEntry indexedName = nullptr;
    JoinedNames::KeptVariable* keptVariable = nullptr;
+   // The place of the local a selection by fixed name selects, or -1.
+   S32 selectedSlot = -1;
 
 #define NEXT                                                                                                 \
    do                                                                                                        \
@@ -1439,7 +1470,7 @@ op_SELECT_VAR:
    // The commonest selection, a local this invocation has found and reads as a number, goes
    // straight on to its load.
    if (code[ip + 2] == OP_LOAD_VAR_FLOAT)
-      if (Dictionary::Entry* local = state.locals.find(identifierAt(code, ip)))
+      if (Dictionary::Entry* local = state.knownLocal(code, ip))
       {
          state.forgetSelection();
          variable = gEvalState.currentVariable = local;
@@ -1449,7 +1480,7 @@ op_SELECT_VAR:
       }
    // So does a local read as text, as the object of a field read or store is.
    if (code[ip + 2] == OP_LOAD_VAR_STRING)
-      if (Dictionary::Entry* local = state.locals.find(identifierAt(code, ip)))
+      if (Dictionary::Entry* local = state.knownLocal(code, ip))
       {
          state.forgetSelection();
          variable = gEvalState.currentVariable = local;
@@ -1472,6 +1503,7 @@ selectVariable:
    if (!byString)
    {
       indexedName = identifierAt(code, ip);
+      selectedSlot = state.slotAt(ip);
       ip += 2;
    }
    else
@@ -1489,8 +1521,12 @@ selectNamedVariable:
 {
    StringTableEntry name = indexedName;
    state.forgetSelection();
-   variable = state.locals.find(name);
-   if (!variable)
+   if (selectedSlot >= 0)
+   {
+      variable = create ? state.frame->addSlot(U32(selectedSlot)) : state.frame->slotEntry(U32(selectedSlot));
+      selectedSlot = -1;
+   }
+   else if (!(variable = state.locals.find(name)))
    {
       const bool global = name && name[0] == '$';
       Dictionary& scope = global ? gEvalState.globalVars : *gEvalState.currentFrame();
@@ -1861,7 +1897,7 @@ op_PUSH_FLOAT_CONST:
       Dictionary::Entry* local;
       if (operation >= OP_FLOAT_EQ && operation <= OP_FLOAT_DIV &&
           (operation <= OP_FLOAT_NE || operation >= OP_FLOAT_ADD) &&
-          (local = state.locals.find(identifierAt(code, ip + 2))) != nullptr)
+          (local = state.knownLocal(code, ip + 2)) != nullptr)
       {
          state.forgetSelection();
          variable = gEvalState.currentVariable = local;
@@ -1953,7 +1989,7 @@ op_LOAD_IDENT:
    if (code[ip + 2] == OP_STRING_ADVANCE && code[ip + 3] == OP_SELECT_VAR &&
        code[ip + 6] == OP_LOAD_VAR_STRING && code[ip + 7] == OP_STRING_REWIND &&
        (code[ip + 8] == OP_SELECT_VAR_BY_STRING || code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE))
-      if (JoinedNames::IndexedPlace* place = indexedVariablePlace(code, ip, state.locals))
+      if (JoinedNames::IndexedPlace* place = indexedVariablePlace(code, ip, state))
       {
          gStringStack.setText(place->name);
          create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;

@@ -314,6 +314,34 @@ Dictionary::~Dictionary()
 {
    reset();
    std::free(ownHashTable.data);
+   std::free(ownHashTable.slots);
+}
+
+void Dictionary::useSlots(const StringTableEntry* names, U32 count)
+{
+   AssertFatal(hashTable == &ownHashTable && ownHashTable.liveSlots == 0 && ownHashTable.count == 0,
+               "Dictionary::useSlots - the frame is not empty");
+   if (count > ownHashTable.slotCapacity)
+   {
+      // Nothing lives in the old places: they are only given back.
+      std::free(ownHashTable.slots);
+      ownHashTable.slots = static_cast<Entry*>(std::malloc(sizeof(Entry) * count));
+      if (!ownHashTable.slots)
+         Platform::outOfMemory();
+      ownHashTable.slotCapacity = count;
+   }
+   for (U32 i = 0; i < count; i++)
+      ownHashTable.slots[i].name = nullptr;
+   ownHashTable.slotNames = names;
+   ownHashTable.slotCount = count;
+}
+
+Dictionary::Entry* Dictionary::fillSlot(U32 index)
+{
+   Entry* entry = &hashTable->slots[index];
+   entry->init(hashTable->slotNames[index]);
+   hashTable->liveSlots++;
+   return entry;
 }
 
 void Dictionary::ensureTable()
@@ -338,6 +366,12 @@ Dictionary::Entry* Dictionary::lookup(StringTableEntry name) const
 {
    if (!hashTable->data || !name)
       return nullptr;
+   if (hashTable->slotCount)
+   {
+      const S32 slot = slotOf(name);
+      if (slot >= 0)
+         return slotEntry(U32(slot));
+   }
    for (Entry* walk = hashTable->data[bucketOf(name)]; walk; walk = walk->nextEntry)
       if (walk->name == name)
          return walk;
@@ -368,6 +402,12 @@ void Dictionary::rehash(U32 newSize)
 Dictionary::Entry* Dictionary::add(StringTableEntry name)
 {
    ensureTable();
+   if (hashTable->slotCount && name)
+   {
+      const S32 slot = slotOf(name);
+      if (slot >= 0)
+         return addSlot(U32(slot));
+   }
    // The bucket is found once: a frame's add runs for every argument of every call.
    U32 bucket = bucketOf(name);
    if (name)
@@ -415,6 +455,17 @@ void Dictionary::unlinkAndFree(Entry* entry)
 
 void Dictionary::remove(Entry* entry)
 {
+   if (entry && hashTable->slotCount && entry >= hashTable->slots &&
+       entry < hashTable->slots + hashTable->slotCount)
+   {
+      if (entry->name)
+      {
+         entry->release();
+         entry->name = nullptr;
+         hashTable->liveSlots--;
+      }
+      return;
+   }
    if (entry && hashTable->data)
       unlinkAndFree(entry);
 }
@@ -480,6 +531,9 @@ void Dictionary::deleteVariables(const char* pattern)
 {
    if (!hashTable->data)
       return;
+   for (U32 i = 0; i < hashTable->slotCount; i++)
+      if (hashTable->slots[i].name && wildcardMatch(pattern, hashTable->slots[i].name, false))
+         remove(&hashTable->slots[i]);
    for (U32 i = 0; i < hashTable->size; i++)
    {
       Entry* walk = hashTable->data[i];
@@ -586,12 +640,28 @@ void Dictionary::emptyBucket(U32 bucket)
    head = nullptr;
 }
 
+void Dictionary::emptySlots()
+{
+   for (U32 i = 0; i < ownHashTable.slotCount; i++)
+   {
+      Entry* entry = &ownHashTable.slots[i];
+      if (entry->name && (entry->notify || (entry->type < 0 && !entry->holdsNoAllocatedText())))
+         releaseOwned(entry);
+      entry->name = nullptr;
+   }
+   ownHashTable.slotCount = 0;
+   ownHashTable.slotNames = nullptr;
+   ownHashTable.liveSlots = 0;
+}
+
 void Dictionary::reset()
 {
    if (hashTable != &ownHashTable)
       hashTable = &ownHashTable;
    else if (ownHashTable.data)
    {
+      if (ownHashTable.slotCount)
+         emptySlots();
       if (ownHashTable.usedBucketCount <= UsedBucketRecordSize)
          for (U32 visit = 0; visit < ownHashTable.usedBucketCount; visit++)
             emptyBucket(ownHashTable.usedBuckets[visit]);

@@ -144,14 +144,34 @@ public:
 
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward) const;
 
-   U32 entryCount() const { return hashTable->count; }
+   U32 entryCount() const { return hashTable->count + hashTable->liveSlots; }
    U32 bucketCount() const { return hashTable->size; }
    /// Visits every entry; 'visit' gets each Entry*.
    template<class Visit> void forEachEntry(Visit&& visit) const
    {
+      for (U32 i = 0; i < hashTable->slotCount; i++)
+         if (hashTable->slots[i].name)
+            visit(&hashTable->slots[i]);
       for (U32 i = 0; i < hashTable->size; i++)
          for (Entry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
             visit(walk);
+   }
+
+   /// Gives the locals 'names' (distinct, none a global) places of their own in this frame, which
+   /// must be empty: they are found without hashing, and an argument binding takes no allocation.
+   /// The places hold no variable until one is added by name; they go with the next reset.
+   void useSlots(const StringTableEntry* names, U32 count);
+   /// The entry of slot 'index' of the frame's layout, or null while that local does not exist.
+   Entry* slotEntry(U32 index) const
+   {
+      Entry* entry = &hashTable->slots[index];
+      return entry->name ? entry : nullptr;
+   }
+   /// slotEntry, made as an empty text variable when missing.
+   Entry* addSlot(U32 index)
+   {
+      Entry* entry = &hashTable->slots[index];
+      return entry->name ? entry : fillSlot(index);
    }
 
    /// Set and used by the interpreter: the frame's function, namespace, code block and position.
@@ -180,9 +200,26 @@ private:
       /// those; past the record's size (or after a rehash) reset visits every bucket.
       U32 usedBuckets[UsedBucketRecordSize];
       U32 usedBucketCount = 0;
+      /// A script function's frame keeps the locals its code names in fixed places: slot i holds
+      /// the variable slotNames[i] once it exists (its name is null until then).
+      Entry* slots = nullptr;
+      const StringTableEntry* slotNames = nullptr;
+      U32 slotCount = 0;
+      U32 slotCapacity = 0;
+      U32 liveSlots = 0;
    };
 
    void ensureTable();
+   Entry* fillSlot(U32 index);
+   /// The slot of a local named in the layout, or -1.
+   S32 slotOf(StringTableEntry name) const
+   {
+      for (U32 i = 0; i < hashTable->slotCount; i++)
+         if (hashTable->slotNames[i] == name)
+            return S32(i);
+      return -1;
+   }
+   void emptySlots();
    void rehash(U32 newSize);
    U32 bucketOf(StringTableEntry name) const;
    void collectMatching(const char* pattern, Vector<Entry*>& out) const;
@@ -213,11 +250,15 @@ public:
    Vector<Dictionary*> stack;
    Dictionary globalVars;
 
-   /// Inline: every script call opens and closes one.
-   void pushFrame(StringTableEntry frameName, Namespace* ns)
+   /// Inline: every script call opens and closes one. A script function's frame has the places of
+   /// its locals ('slotNames', see Dictionary::useSlots).
+   void pushFrame(StringTableEntry frameName, Namespace* ns, const StringTableEntry* slotNames = nullptr,
+                  U32 slotCount = 0)
    {
       Dictionary* frame = stackDepth < stack.size() ? stack[stackDepth] : takeFrame();
       frame->useOwnTable(this);
+      if (slotCount)
+         frame->useSlots(slotNames, slotCount);
       frame->scopeName = frameName;
       frame->scopeNamespace = ns;
       stackDepth++;

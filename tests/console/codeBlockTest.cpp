@@ -1,5 +1,6 @@
 #include "console/codeBlock.h"
 
+#include "console/frameLayout.h"
 #include "console/opcodes.h"
 #include "console/scriptTestSupport.h"
 #include "console/stringStack.h"
@@ -177,4 +178,67 @@ TEST_F(ScriptFixture, CompiledFileCorpusLoadsOrIsRefusedWithoutHarm)
    }
    EXPECT_EQ(files, 5u);
    EXPECT_EQ(gStringStack.frameCount(), 0u);
+}
+
+TEST_F(ScriptFixture, LoadedFunctionsGiveTheirLocalsPlaces)
+{
+   VL2Test::TempFolder folder;
+   std::string many = "function many() {";
+   for (int i = 0; i < 40; i++)
+      many += " %m" + std::to_string(i) + " = " + std::to_string(i) + ";";
+   many += " }\n";
+   const std::string text = "function f(%a, %b, %a2) { %c = %a; $g = %b; %a = %c + 1;\n"
+                            "foreach$ (%w in %a) %d = %w; %e[%c] = 1; return %c; }\n" +
+                            many + "function noLocals() { return $g; }\n%top = 1;\n";
+   std::vector<U8> image = compiledImage(folder, text.c_str());
+   StrongRefPtr<CodeBlock> block;
+   ASSERT_TRUE(loadImage(image, &block));
+   ASSERT_NE(nullptr, block->frameLayouts);
+
+   // Each declaration with a body, by the start of its operands; the layout's names in order.
+   std::vector<std::vector<std::string>> layouts;
+   std::vector<U32> declarations;
+   for (U32 ip = 0; ip < block->codeSize;)
+   {
+      if (block->code[ip] == OP_DECLARE_FUNCTION)
+      {
+         declarations.push_back(ip + 1);
+         std::vector<std::string> names;
+         if (const FrameLayouts::Layout* layout = block->frameLayouts->atFunction(ip + 1))
+            for (U32 i = 0; i < layout->count; i++)
+               names.push_back(layout->names[i]);
+         layouts.push_back(names);
+      }
+      const U32 size = ScriptOpcodes::instructionSize(block->code, block->codeSize, ip);
+      ASSERT_GT(size, 0u);
+      ip += size;
+   }
+   ASSERT_EQ(3u, layouts.size());
+   // Parameters first, then the locals in order of first use; globals and joined names have none.
+   EXPECT_EQ(layouts[0], (std::vector<std::string>{"%a", "%b", "%a2", "%c", "%w", "%d"}));
+   ASSERT_EQ(size_t(FrameLayouts::MaxSlots), layouts[1].size());
+   EXPECT_EQ("%m31", layouts[1].back());
+   EXPECT_TRUE(layouts[2].empty());
+
+   // Every selection of a local by a fixed name in f's body points at its name's place.
+   U32 selections = 0;
+   for (U32 ip = declarations[0] - 1; ip < block->code[declarations[0] + 7];)
+   {
+      const U32 opcode = block->code[ip];
+      if (opcode == OP_SELECT_VAR || opcode == OP_SELECT_VAR_CREATE)
+      {
+         const std::string name = ScriptOpcodes::identifierAt(block->code, ip + 1);
+         const S32 slot = block->frameLayouts->slotAt(ip + 1);
+         if (name[0] == '$')
+            EXPECT_EQ(-1, slot);
+         else
+         {
+            ASSERT_GE(slot, 0) << name;
+            EXPECT_EQ(layouts[0][size_t(slot)], name);
+            selections++;
+         }
+      }
+      ip += ScriptOpcodes::instructionSize(block->code, block->codeSize, ip);
+   }
+   EXPECT_GE(selections, 6u);
 }

@@ -1,5 +1,6 @@
 #include "console/codeBlock.h"
 
+#include "console/frameLayout.h"
 #include "console/scriptTestSupport.h"
 #include "console/stringStack.h"
 #include "platform/platformAssert.h"
@@ -28,6 +29,72 @@ TEST_F(ScriptFixture, EvaluationWithoutFileSharesTheCallersFrame)
    EXPECT_EQ(eval("return probe();"), "8");
    // A named text gets a frame of its own.
    EXPECT_EQ(std::string(Con::evaluateScript("return %local @ \"|\";", false, "named.cs")), "|");
+}
+
+TEST_F(ScriptFixture, LocalsInFramePlacesStaySeenByName)
+{
+   // More locals than a frame has places for: the rest live in the frame's table by name.
+   std::string body = "function manyLocals(%n) { %sum = 0;";
+   for (int i = 0; i < 40; i++)
+      body += " %v" + std::to_string(i) + " = %n + " + std::to_string(i) + "; %sum += %v" +
+              std::to_string(i) + ";";
+   body += " return %sum; }";
+   eval(body.c_str());
+   EXPECT_EQ(eval("return manyLocals(1);"), "820");
+   EXPECT_EQ(eval("return manyLocals(2);"), "860");
+
+   // eval in a function reads and writes its locals, and makes new ones its code then finds.
+   eval("function probeLocals(%p) { %q = %p * 2; eval(\"%q = %q + 1; %r = %p @ \\\"x\\\";\"); return %q SPC "
+        "%r; }");
+   EXPECT_EQ(eval("return probeLocals(5);"), "11 5x");
+
+   // A local is still unset in the next call, and reading it warns as before.
+   eval("function setsLater(%first) { if (%first) %kept = 1; return %kept @ \"|\"; }");
+   EXPECT_EQ(eval("return setsLater(1);"), "1|");
+   takeLines();
+   const bool warned = Con::warnUndefinedVariables;
+   Con::warnUndefinedVariables = true;
+   EXPECT_EQ(eval("return setsLater(0);"), "|");
+   Con::warnUndefinedVariables = warned;
+   EXPECT_EQ(takeLines(), (Lines{"Variable referenced before assignment: %kept"}));
+
+   // Recursion: every call has places of its own; foreach variables and joined names too.
+   eval("function depthSum(%d) { if (%d <= 0) return 0; %own = %d; %rest = depthSum(%d - 1); "
+        "return %own + %rest; }");
+   EXPECT_EQ(eval("return depthSum(30);"), "465");
+   eval("function wordsJoined(%t) { %out = \"\"; %i = 0; foreach$ (%w in %t) { %a[%i] = %w; %i++; } "
+        "for (%j = %i - 1; %j >= 0; %j--) %out = %out @ %a[%j]; return %out; }");
+   EXPECT_EQ(eval("return wordsJoined(\"a b c\");"), "cba");
+}
+
+TEST_F(ScriptFixture, LocalsGiveTheSameResultsWithAndWithoutPlaces)
+{
+   eval("function twice(%a, %a) { return %a; }"
+        "function mixed($mixedGlobal, %y) { %y = %y + $mixedGlobal; return %y; }"
+        "function stored(%n) { %r = twice(1, %n); %r = %r * 3; return %r; }"
+        "function words(%t) { %n = 0; foreach$ (%w in %t) %n = %n + strlen(%w); return %n SPC %w; }"
+        "function table(%k) { for (%i = 0; %i < %k; %i++) %cell[%i] = %i * %i; "
+        "  %s = 0; for (%i = 0; %i < %k; %i++) %s += %cell[%i]; return %s SPC %cell[2]; }"
+        "function pick(%op, %x) { switch$ (%op) { case \"add\": %v = %x + 1; case \"mul\": %v = %x * 2; "
+        "  default: %v = -1; } return %v; }"
+        "function fromEval(%x) { eval(\"%z = %x * 10;\"); return %z + %x; }"
+        "function recount(%d) { if (%d <= 0) return \"\"; %mark = %d; return recount(%d - 1) @ %mark; }");
+   const char* const calls[] = {
+       "twice(1, 2)", "mixed(4, 5) SPC $mixedGlobal",
+       "stored(7)",   "words(\"ab c def\")",
+       "table(6)",    "pick(\"add\", 3) SPC pick(\"MUL\", 3) SPC pick(\"x\", 3)",
+       "fromEval(4)", "recount(5)",
+   };
+   for (const char* call : calls)
+   {
+      const std::string text = std::string("return ") + call + ";";
+      FrameLayouts::sEnabled = false;
+      const std::string plain = eval(text.c_str());
+      FrameLayouts::sEnabled = true;
+      EXPECT_EQ(eval(text.c_str()), plain) << call;
+   }
+   EXPECT_EQ(eval("return stored(7);"), "21");
+   EXPECT_EQ(eval("return recount(5);"), "12345");
 }
 
 TEST_F(ScriptFixture, ExecuteFunctionReachesScriptsAndReportsUnknownNames)

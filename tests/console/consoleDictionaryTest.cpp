@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 using ConsoleTest::intern;
 
@@ -275,6 +278,51 @@ TEST_F(ConsoleVariables, SharedFramesSeeTheSameLocals)
    EXPECT_STREQ("3", Con::readLocalVariable("y"));
    gEvalState.popFrame();
    EXPECT_STREQ("", Con::readLocalVariable("x"));
+}
+
+TEST_F(ConsoleVariables, FrameSlotsAreVariablesByName)
+{
+   const StringTableEntry names[] = {intern("%a"), intern("%b")};
+   gEvalState.pushFrame(intern("slotted"), nullptr, names, 2);
+   Dictionary& frame = *gEvalState.currentFrame();
+   // A place holds no variable until one is made by name.
+   EXPECT_EQ(nullptr, frame.lookup(names[0]));
+   EXPECT_EQ(nullptr, frame.slotEntry(0));
+   EXPECT_EQ(0u, frame.entryCount());
+
+   Dictionary::Entry* a = frame.add(names[0]);
+   EXPECT_EQ(a, frame.slotEntry(0));
+   EXPECT_EQ(a, frame.addSlot(0));
+   a->setStringValue(std::string(300, 'x').c_str());
+   frame.add(intern("%c"))->setStringValue("3");
+   EXPECT_EQ(2u, frame.entryCount());
+   std::vector<std::string> seen;
+   frame.forEachEntry([&](Dictionary::Entry* entry) { seen.push_back(entry->name); });
+   std::sort(seen.begin(), seen.end());
+   EXPECT_EQ(seen, (std::vector<std::string>{"%a", "%c"}));
+
+   // A frame sharing these locals sees the places, and makes missing ones there.
+   gEvalState.pushFrameRef(S32(gEvalState.stackDepth) - 1);
+   EXPECT_EQ(300u, std::strlen(Con::readLocalVariable("%a")));
+   Con::writeLocalVariable("%b", "2");
+   gEvalState.popFrame();
+   ASSERT_NE(nullptr, frame.slotEntry(1));
+   EXPECT_STREQ("2", frame.slotEntry(1)->textValue());
+
+   frame.remove(a);
+   EXPECT_EQ(nullptr, frame.lookup(names[0]));
+   EXPECT_EQ(2u, frame.entryCount());
+   gEvalState.popFrame();
+
+   // The next call's frame starts empty, with or without places.
+   gEvalState.pushFrame(intern("again"), nullptr, names, 1);
+   EXPECT_EQ(nullptr, gEvalState.currentFrame()->lookup(names[0]));
+   EXPECT_EQ(nullptr, gEvalState.currentFrame()->lookup(names[1]));
+   EXPECT_EQ(0u, gEvalState.currentFrame()->entryCount());
+   gEvalState.popFrame();
+   gEvalState.pushFrame(intern("plain"), nullptr);
+   EXPECT_EQ(nullptr, gEvalState.currentFrame()->lookup(names[1]));
+   gEvalState.popFrame();
 }
 
 TEST_F(ConsoleVariables, ChangeNotification)

@@ -1,0 +1,97 @@
+#include "console/frameLayout.h"
+
+#include "console/opcodes.h"
+
+namespace
+{
+using ScriptOpcodes::identifierAt;
+
+bool isLocalName(StringTableEntry name)
+{
+   return name && name[0] != '$';
+}
+
+/// The slot of 'name' among the function's names from 'first' on, added when there is room; -1 past
+/// the limit.
+S32 slotFor(std::vector<StringTableEntry>& names, size_t first, StringTableEntry name)
+{
+   for (size_t i = first; i < names.size(); i++)
+      if (names[i] == name)
+         return S32(i - first);
+   if (names.size() - first >= FrameLayouts::MaxSlots)
+      return -1;
+   names.push_back(name);
+   return S32(names.size() - 1 - first);
+}
+} // namespace
+
+bool FrameLayouts::sEnabled = true;
+
+FrameLayouts* FrameLayouts::build(const U32* code, U32 codeSize)
+{
+   // Each declaration's layout: its operand start, the first of its names and their count.
+   struct Function
+   {
+      U32 offset;
+      size_t first;
+      size_t count;
+   };
+   std::vector<Function> functions;
+   std::vector<U16> places(codeSize, 0);
+   std::vector<StringTableEntry> names;
+   for (U32 ip = 0; ip < codeSize;)
+   {
+      const U32 size = ScriptOpcodes::instructionSize(code, codeSize, ip);
+      if (!size)
+         return nullptr;
+      const U32 opcode = code[ip];
+      ip += size;
+      if (opcode != OP_DECLARE_FUNCTION || !(code[ip - size + 7] & 1))
+         continue;
+      // The body runs from after the parameters to the end word; a declaration inside it is
+      // skipped (its own turn comes in this walk).
+      const U32 offset = ip - size + 1;
+      const U32 end = code[offset + 7];
+      const size_t first = names.size();
+      for (U32 i = 0; i < code[offset + 8]; i++)
+      {
+         StringTableEntry parameter = identifierAt(code, offset + 9 + 2 * i);
+         if (isLocalName(parameter))
+            slotFor(names, first, parameter);
+      }
+      for (U32 at = ip; at < end && at < codeSize;)
+      {
+         const U32 step = ScriptOpcodes::instructionSize(code, codeSize, at);
+         if (!step)
+            return nullptr;
+         const U32 inner = code[at];
+         if (inner == OP_DECLARE_FUNCTION && (code[at + 7] & 1) && code[at + 8] > at)
+         {
+            at = code[at + 8];
+            continue;
+         }
+         if (inner == OP_SELECT_VAR || inner == OP_SELECT_VAR_CREATE || inner == OP_FOREACH_BEGIN ||
+             inner == OP_FOREACH_WORDS_BEGIN)
+         {
+            StringTableEntry name = identifierAt(code, at + 1);
+            const S32 slot = isLocalName(name) ? slotFor(names, first, name) : -1;
+            if (slot >= 0)
+               places[at + 1] = U16(slot + 1);
+         }
+         at += step;
+      }
+      if (names.size() > first && functions.size() < 0xFFFE)
+         functions.push_back(Function{offset, first, names.size() - first});
+   }
+   if (functions.empty())
+      return nullptr;
+   FrameLayouts* layouts = new FrameLayouts;
+   layouts->mPlaces = std::move(places);
+   layouts->mNames = std::move(names);
+   for (const Function& function : functions)
+   {
+      layouts->mLayouts.push_back(Layout{layouts->mNames.data() + function.first, U32(function.count)});
+      layouts->mPlaces[function.offset] = U16(layouts->mLayouts.size());
+   }
+   return layouts;
+}
