@@ -280,7 +280,9 @@ TEST_F(TurnDeterminismTests, AClientAdvanceLeavingFlushToZeroOnChangesNothing)
       EXPECT_GT(FloatModeProbe::ticks, 0);
       EXPECT_EQ(FloatModeProbe::flushedTicks, 0) << (advance ? "after an advance" : "alone");
       if (advance)
+      {
          EXPECT_GT(flushedBeforeTick, 0) << "the advance left denormals flushed";
+      }
       manager->setEncounter(nullptr);
       manager->resetMatch(false, nullptr);
    }
