@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -34,8 +35,9 @@ protected:
    /// An edge between the nodes, entered on both; its length is the distance unless given.
    NTEdge* connect(NTNode* a, NTNode* b, F32 length = -1.0f)
    {
-      const std::string name = std::string("e_") + a->getName() + "_" + b->getName();
-      NTEdge* edge = SimTest::make<NTEdge>(name.c_str());
+      char name[128];
+      std::snprintf(name, sizeof(name), "e_%s_%s", a->getName(), b->getName());
+      NTEdge* edge = SimTest::make<NTEdge>(name);
       edge->node1 = a;
       edge->node2 = b;
       edge->node1_name = a->getName();
@@ -81,6 +83,17 @@ protected:
 
    Network* network = nullptr;
 };
+
+/// "<prefix><a>" or, with b, "<prefix><a>_<b>".
+inline std::string label(const char* prefix, S32 a, S32 b = -1)
+{
+   char text[64];
+   if (b < 0)
+      std::snprintf(text, sizeof(text), "%s%d", prefix, a);
+   else
+      std::snprintf(text, sizeof(text), "%s%d_%d", prefix, a, b);
+   return text;
+}
 
 inline std::string nameOf(const SimObject* object)
 {

@@ -151,8 +151,7 @@ TEST_F(CityLots, JoinedNamesStopBeforeTheNameThatDoesNotFit)
    Vector<Lot*> lots;
    for (S32 i = 0; i < 30; i++)
    {
-      const std::string name = "lotWithAFairlyLongName_" + std::to_string(100 + i);
-      lots.push_back(addRectLot(name, 0, 0, 10, 10));
+      lots.push_back(addRectLot(CityTest::label("lotWithAFairlyLongName_", 100 + i), 0, 0, 10, 10));
    }
    const std::string joined = joinLotNames(lots);
    EXPECT_LE(joined.size(), 511u);
