@@ -191,6 +191,22 @@ public:
    Vector<SimObjectPtr<NTNode>> buildingNodeList;
 };
 
+/// Hands a drawn control contour to the outline object a script named: the outline takes the points
+/// as its vertex list and rebuilds. The outline class sets it; without it (or for an object that is
+/// not an outline, where it answers false) the contour is dropped, as the passes do for any name that
+/// is not an outline.
+extern bool (*gCityOutlineContourHook)(SimObject* outline, const Vector<Point2F>& points);
+
+/// The contours of a polygon set as point lists with a hole flag, each at most 'limit' points: a
+/// contour below the limit is copied whole, one of up to 'thinnedUpTo' vertices keeps every second
+/// vertex, a longer one is left out (records of 512 points thin up to 972, of 128 up to 243).
+struct CityContour
+{
+   Vector<Point2F> points;
+   bool isHole = false;
+};
+Vector<CityContour> listCityContours(const class PolygonSet& set, U32 limit, U32 thinnedUpTo);
+
 /// Joins the lots' names with tabs, at most 511 characters; appending stops at the first name
 /// that does not fit.
 const char* joinLotNames(const Vector<Lot*>& lots);
