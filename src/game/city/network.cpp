@@ -74,6 +74,8 @@ Point3F closestPointOnSegment(const Point3F& a, const Point3F& b, const Point3F&
 }
 } // namespace
 
+U32 gCityGraphRemovals = 0;
+
 const char* cityObjectName(const SimObject* object)
 {
    return object && object->getName() ? object->getName() : "";
@@ -112,6 +114,12 @@ void NTNode::initPersistFields()
    registerField("districtControlTeam", TypeString, Offset(districtControlTeam, NTNode));
    registerField("populationClass", TypeString, Offset(populationClass, NTNode));
    Parent::initPersistFields();
+}
+
+void NTNode::onRemove()
+{
+   gCityGraphRemovals++;
+   Parent::onRemove();
 }
 
 Lot* NTNode::firstLot() const
@@ -160,6 +168,12 @@ void NTEdge::initPersistFields()
    registerField("edgeLot", TypeLotLink, Offset(edgeLot, NTEdge));
    registerField("len", TypeF32, Offset(len, NTEdge));
    registerField("isBuildingEdge", TypeBool, Offset(isBuildingEdge, NTEdge));
+}
+
+void NTEdge::onRemove()
+{
+   gCityGraphRemovals++;
+   Parent::onRemove();
 }
 
 NTNode* NTEdge::getOtherNode(const NTNode* node) const

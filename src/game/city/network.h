@@ -34,6 +34,10 @@ inline S32 clampCount(S32 count, S32 limit)
    return count < 0 ? 0 : (count > limit ? limit : count);
 }
 
+/// Counts the nodes and edges removed from the sim, so that a path search can tell when a script it
+/// called removed some of the graph under it.
+extern U32 gCityGraphRemovals;
+
 class NTNode : public SimObject
 {
    typedef SimObject Parent;
@@ -48,6 +52,7 @@ public:
 
    DECLARE_CONOBJECT(NTNode);
    static void initPersistFields();
+   void onRemove() override;
 
    S32 edgeCount() const { return clampCount(nEdges, MaxEdges); }
    S32 lotCount() const { return clampCount(nLots, MaxLots); }
@@ -101,6 +106,7 @@ class NTEdge : public SimObject
 public:
    DECLARE_CONOBJECT(NTEdge);
    static void initPersistFields();
+   void onRemove() override;
 
    /// node2 when the node is node1, else node1 (also for a node that is neither end).
    NTNode* getOtherNode(const NTNode* node) const;
@@ -116,7 +122,7 @@ public:
    SimObjectPtr<Lot> edgeLot;
    F32 len = -1.0f;
    /// Back link of the path search.
-   SimObjectPtr<NTEdge> searchBackEdge;
+   NTEdge* searchBackEdge = nullptr;
    bool isBuildingEdge = false;
 };
 

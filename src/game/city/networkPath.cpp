@@ -77,7 +77,7 @@ void NetworkPath::search()
    resetSearchState();
 
    Record start;
-   start.node = startNode;
+   start.node = startNode.get();
    expandRecord(start);
    while (mOpenHead < mOpenList.size() && !finished)
    {
@@ -91,13 +91,17 @@ void NetworkPath::search()
    }
 }
 
-bool NetworkPath::isStopNode(NTNode& node)
+bool NetworkPath::isStopNode(NTNode& node, bool& graphChanged)
 {
+   graphChanged = false;
    if (&node == stopNode.get())
       return true;
    if (!stopAtNodeType)
       return false;
-   return LevelPrep::boolArgument(Con::executeMethod1(this, "testStopNode", cityObjectName(&node)));
+   const U32 removalsBefore = gCityGraphRemovals;
+   const bool stops = LevelPrep::boolArgument(Con::executeMethod1(this, "testStopNode", cityObjectName(&node)));
+   graphChanged = gCityGraphRemovals != removalsBefore;
+   return stops;
 }
 
 void NetworkPath::stopAt(const Record& record)
@@ -111,16 +115,20 @@ void NetworkPath::stopAt(const Record& record)
    reversePathNode[0] = record.node;
    reversePathEdge[0] = record.edge;
    nReversePath = 1;
-   while (NTEdge* edge = reversePathEdge[nReversePath - 1])
+   NTNode* node = record.node;
+   NTEdge* edge = record.edge;
+   while (edge)
    {
       if (nReversePath == MaxPathEntries)
       {
          Con::warnPrintf("NetworkPath::search - the path is longer than %i entries; it is cut there",
-                         MaxPathEntries);
+                         S32(MaxPathEntries));
          break;
       }
-      reversePathNode[nReversePath] = edge->getOtherNode(reversePathNode[nReversePath - 1]);
-      reversePathEdge[nReversePath] = edge->searchBackEdge;
+      node = edge->getOtherNode(node);
+      edge = edge->searchBackEdge;
+      reversePathNode[nReversePath] = node;
+      reversePathEdge[nReversePath] = edge;
       nReversePath++;
    }
 }
@@ -128,11 +136,11 @@ void NetworkPath::stopAt(const Record& record)
 void NetworkPath::expandRecord(const Record& record)
 {
    NTNode* node = record.node;
-   if (!node || node->searchVisited)
+   if (node->searchVisited)
       return;
    node->searchVisited = true;
-   if (NTEdge* edge = record.edge)
-      edge->searchBackEdge = record.prevEdge;
+   if (record.edge)
+      record.edge->searchBackEdge = record.prevEdge;
    if (allWithinDistType && nReversePath < MaxPathEntries)
    {
       reversePathNode[nReversePath] = node;
@@ -140,21 +148,27 @@ void NetworkPath::expandRecord(const Record& record)
       nReversePath++;
    }
 
-   if (isStopNode(*node))
+   bool graphChanged = false;
+   const bool stops = isStopNode(*node, graphChanged);
+   if (graphChanged)
    {
-      // The script may have deleted the node while it was asked.
-      if (record.node)
-         stopAt(record);
+      // The records may name removed objects: give up rather than follow them.
+      Con::errorPrintf("NetworkPath::search - testStopNode removed part of the graph; the search stops");
+      mOpenList.clear();
+      mOpenHead = 0;
       return;
    }
-   if (!record.node)
+   if (stops)
+   {
+      stopAt(record);
       return;
+   }
 
-   const NTEdge* inbound = record.edge;
-   const F32 dist = record.dist + (inbound ? inbound->len : 0.0f);
+   const F32 dist = record.dist + (record.edge ? record.edge->len : 0.0f);
    if (maxDist > 0.0f && dist > maxDist)
       return;
    const bool plainDistance = stopAtNodeType || allWithinDistType;
+   NTNode* stop = stopNode;
    for (S32 i = 0; i < node->edgeCount(); i++)
    {
       NTEdge* edge = node->edge[i];
@@ -169,8 +183,8 @@ void NetworkPath::expandRecord(const Record& record)
       added.prevEdge = record.edge;
       added.dist = dist;
       added.priority = dist;
-      if (!plainDistance && stopNode)
-         added.priority += (next->pos - stopNode->pos).len();
+      if (!plainDistance && stop)
+         added.priority += (next->pos - stop->pos).len();
       insertRecord(added);
    }
 }

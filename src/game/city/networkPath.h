@@ -55,18 +55,21 @@ public:
    SimObjectPtr<NTEdge> reversePathEdge[MaxPathEntries];
 
 private:
+   /// Plain pointers: the search runs no script but "testStopNode", and stops when that removed any
+   /// node or edge.
    struct Record
    {
-      SimObjectPtr<NTNode> node;
-      SimObjectPtr<NTEdge> edge;
-      SimObjectPtr<NTEdge> prevEdge;
+      NTNode* node = nullptr;
+      NTEdge* edge = nullptr;
+      NTEdge* prevEdge = nullptr;
       F32 dist = 0.0f;
       F32 priority = 0.0f;
    };
 
    void resetSearchState();
    void expandRecord(const Record& record);
-   bool isStopNode(NTNode& node);
+   /// False when the script asked removed part of the graph; the search is then abandoned.
+   bool isStopNode(NTNode& node, bool& graphChanged);
    void stopAt(const Record& record);
    /// Inserts before the first record of greater or equal priority (the newest first among equals).
    void insertRecord(const Record& record);

@@ -160,6 +160,19 @@ TEST_F(CityPaths, ScriptDecidesWhereToStop)
    EXPECT_EQ(std::string(Con::evaluateScript("return $cityPathAsked;")), " c0 c1 c2 c3");
 }
 
+TEST_F(CityPaths, ScriptThatRemovesNodesEndsTheSearch)
+{
+   std::vector<NTNode*> nodes = chain(5);
+   Con::evaluateScript("function NetworkPath::testStopNode(%this, %node) { if (%node $= \"c1\") c2.delete(); "
+                       "return false; }");
+   path->startNode = nodes[0];
+   path->stopAtNodeType = true;
+   path->search();
+   EXPECT_FALSE(path->finished);
+   EXPECT_EQ(path->openRecordCount(), 0u);
+   EXPECT_EQ(nodes[3]->searchVisited, false) << "nothing past the removed node was entered";
+}
+
 TEST_F(CityPaths, LongPathIsCutAtTheReversePathSize)
 {
    std::vector<NTNode*> nodes = chain(600);
