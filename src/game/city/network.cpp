@@ -176,11 +176,6 @@ void NTEdge::onRemove()
    Parent::onRemove();
 }
 
-NTNode* NTEdge::getOtherNode(const NTNode* node) const
-{
-   return node == node1.get() ? node2.get() : node1.get();
-}
-
 void NTEdge::recalc()
 {
    if (!node1 || !node2)

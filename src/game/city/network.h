@@ -109,7 +109,7 @@ public:
    void onRemove() override;
 
    /// node2 when the node is node1, else node1 (also for a node that is neither end).
-   NTNode* getOtherNode(const NTNode* node) const;
+   NTNode* getOtherNode(const NTNode* node) const { return node == node1.get() ? node2.get() : node1.get(); }
    /// len := the 3D distance between the ends; with an end missing an error line, len kept.
    void recalc();
    void postLoad();

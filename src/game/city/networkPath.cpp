@@ -99,7 +99,8 @@ bool NetworkPath::isStopNode(NTNode& node, bool& graphChanged)
    if (!stopAtNodeType)
       return false;
    const U32 removalsBefore = gCityGraphRemovals;
-   const bool stops = LevelPrep::boolArgument(Con::executeMethod1(this, "testStopNode", cityObjectName(&node)));
+   const bool stops =
+       LevelPrep::boolArgument(Con::executeMethod1(this, "testStopNode", cityObjectName(&node)));
    graphChanged = gCityGraphRemovals != removalsBefore;
    return stops;
 }

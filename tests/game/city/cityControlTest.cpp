@@ -5,6 +5,7 @@
 #include "game/city/cityTestSupport.h"
 #include "game/encounter/gameTrigger.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,14 @@ protected:
       CityFixture::TearDown();
    }
 
+   /// The calls so far, in lower case (names are interned without regard to case, so a name may read
+   /// back in the spelling another test gave it first), and a fresh list.
    static std::string calls()
    {
-      const std::string text = Con::evaluateScript("return $controlCalls;");
+      std::string text = Con::evaluateScript("return $controlCalls;");
       Con::evaluateScript("$controlCalls = \"\";");
+      for (char& c : text)
+         c = char(std::tolower(static_cast<unsigned char>(c)));
       return text;
    }
 
@@ -141,14 +146,14 @@ TEST_F(CityControl, ShapeChangeCallbackOnlyWhenTheTeamChanges)
    NTNode* near = addNode("near", 50, 0);
    addNode("far", 500, 0);
    network->recalcShapeControl();
-   EXPECT_EQ(calls(), " C:source C:near");
+   EXPECT_EQ(calls(), " c:source c:near");
    source->castsShapeControlRange = 80;
    network->recalcShapeControl();
    EXPECT_EQ(calls(), "") << "the strength changed, the team did not";
    EXPECT_NEAR(near->shapeControlStrength, 1.0f - 50.0f / 80.0f, 1e-5f);
    source->castsShapeControlRange = 40;
    network->recalcShapeControl();
-   EXPECT_EQ(calls(), " C:near");
+   EXPECT_EQ(calls(), " c:near");
    EXPECT_NEAR(near->shapeControlStrength, 1.0f - 50.0f / 80.0f, 1e-5f) << "kept when no source reaches";
 }
 
@@ -161,7 +166,7 @@ TEST_F(CityControl, ShapeOutlineIsTheUnionOfTheControlledPlots)
    NTNode* outside = addNode("outside", 500, 0);
    giveLot(outside, addRectLot("outsidePlot", 495, -5, 10, 10));
    network->recalcShapeControl();
-   EXPECT_EQ(calls(), " C:source C:next S:source/TeamPLA");
+   EXPECT_EQ(calls(), " c:source c:next s:source/teampla");
    ASSERT_EQ(gHanded.size(), 1u);
    EXPECT_EQ(gHanded[0].outline, "shapeOutline");
    const RectF box = boundsOf(gHanded[0].points);
@@ -203,7 +208,7 @@ TEST_F(CityControl, DistrictsGrowFromRunToRunAndDoNotOverlap)
    network->doDistrictControl();
    EXPECT_TRUE(second->isDistrictControlled);
    EXPECT_FALSE(third->isDistrictControlled);
-   EXPECT_EQ(calls(), " W:origin W:second D:origin/TeamWAS D:other/TeamB");
+   EXPECT_EQ(calls(), " w:origin w:second d:origin/teamwas d:other/teamb");
    ASSERT_EQ(gHanded.size(), 2u);
    EXPECT_EQ(gHanded[0].outline, "districtOutline");
    EXPECT_NEAR(boundsOf(gHanded[0].points).point.x, -25.0f, 0.1f);
@@ -216,7 +221,7 @@ TEST_F(CityControl, DistrictsGrowFromRunToRunAndDoNotOverlap)
    network->doDistrictControl();
    EXPECT_TRUE(third->isDistrictControlled);
    EXPECT_STREQ(third->districtControlTeam, "TeamWAS");
-   EXPECT_EQ(calls(), " W:origin W:second W:third D:origin/TeamWAS D:second/TeamWAS D:other/TeamB");
+   EXPECT_EQ(calls(), " w:origin w:second w:third d:origin/teamwas d:second/teamwas d:other/teamb");
    ASSERT_EQ(gHanded.size(), 3u);
    EXPECT_NEAR(boundsOf(gHanded[1].points).point.x, 25.0f, 0.1f);
    EXPECT_NEAR(boundsOf(gHanded[1].points).extent.x, 60.0f, 0.1f);
@@ -238,9 +243,9 @@ TEST_F(CityControl, RegionAroundANode)
       size_t outlines;
    } rows[] = {{"0", "", 0},
                {"-5", "", 0},
-               {"1", " R:centre", 1},
-               {"30", " R:centre", 1},
-               {"31", " R:centre R:near", 2}};
+               {"1", " r:centre", 1},
+               {"30", " r:centre", 1},
+               {"31", " r:centre r:near", 2}};
    for (const auto& row : rows)
    {
       gHanded.clear();
