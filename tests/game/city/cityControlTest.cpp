@@ -32,9 +32,9 @@ protected:
       CityFixture::SetUp();
       gHanded.clear();
       gCityOutlineContourHook = recordContour;
-      SimTest::make<SimObject>("districtOutline");
-      SimTest::make<SimObject>("shapeOutline");
-      SimTest::make<SimObject>("regionOutline");
+      make<SimObject>("districtOutline");
+      make<SimObject>("shapeOutline");
+      make<SimObject>("regionOutline");
       Con::evaluateScript(
           "$controlCalls = \"\";"
           "function getTeamDistrictControlRange(%team) { return $reach[%team]; }"

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace CityTest
 {
@@ -21,12 +22,29 @@ protected:
    void SetUp() override
    {
       SimTest::SimFixture::SetUp();
-      network = SimTest::make<Network>("testNetwork");
+      network = make<Network>("testNetwork");
+   }
+   /// Deletes what the test made that is still there; the sim does not.
+   void TearDown() override
+   {
+      for (auto it = made.rbegin(); it != made.rend(); ++it)
+         if (SimObject* object = *it)
+            object->deleteObject();
+      made.clear();
+      SimTest::SimFixture::TearDown();
+   }
+
+   /// A new registered object, deleted with the fixture.
+   template<class T> T* make(const char* name = nullptr)
+   {
+      T* object = SimTest::make<T>(name);
+      made.push_back(object);
+      return object;
    }
 
    NTNode* addNode(const std::string& name, F32 x, F32 y, F32 z = 0.0f)
    {
-      NTNode* node = SimTest::make<NTNode>(name.c_str());
+      NTNode* node = make<NTNode>(name.c_str());
       node->pos = Point3F(x, y, z);
       network->node[network->nNodes++] = node;
       return node;
@@ -37,7 +55,7 @@ protected:
    {
       char name[128];
       std::snprintf(name, sizeof(name), "e_%s_%s", a->getName(), b->getName());
-      NTEdge* edge = SimTest::make<NTEdge>(name);
+      NTEdge* edge = make<NTEdge>(name);
       edge->node1 = a;
       edge->node2 = b;
       edge->node1_name = a->getName();
@@ -57,7 +75,7 @@ protected:
    /// A lot through the points, initialised and entered in the network.
    Lot* addLot(const std::string& name, std::initializer_list<Point2F> points, bool isRoad = false)
    {
-      Lot* lot = SimTest::make<Lot>(name.c_str());
+      Lot* lot = make<Lot>(name.c_str());
       for (const Point2F& p : points)
          lot->vert[lot->nVerts++] = p;
       lot->isRoadLot = isRoad;
@@ -82,6 +100,7 @@ protected:
    }
 
    Network* network = nullptr;
+   std::vector<SimObjectPtr<SimObject>> made;
 };
 
 /// "<prefix><a>" or, with b, "<prefix><a>_<b>".

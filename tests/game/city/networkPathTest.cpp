@@ -25,7 +25,7 @@ protected:
    void SetUp() override
    {
       CityFixture::SetUp();
-      path = SimTest::make<NetworkPath>("testPath");
+      path = make<NetworkPath>("testPath");
       path->network = network;
    }
 
@@ -213,7 +213,7 @@ TEST_F(CityPaths, EverySearchStartsAfresh)
       path->search();
       // Stopping early leaves records behind, which the next search must not take up.
       EXPECT_TRUE(path->openRecordCount() > 0 || s[0] == s[1]);
-      NetworkPath* once = SimTest::make<NetworkPath>();
+      NetworkPath* once = make<NetworkPath>();
       once->network = network;
       once->startNode = grid[s[0]];
       once->stopNode = grid[s[1]];

@@ -137,9 +137,9 @@ TEST_F(CityNetwork, PostLoadResolvesNamesAndFlagsWhatIsMissing)
 TEST_F(CityNetwork, ReferencesReadAsNamesAndTakeOnlyTheirClass)
 {
    NTNode* a = addNode("a", 0, 0);
-   NTNode* unnamed = SimTest::make<NTNode>();
+   NTNode* unnamed = make<NTNode>();
    Lot* plot = addRectLot("plot", 0, 0, 10, 10);
-   NTEdge* edge = SimTest::make<NTEdge>("edge");
+   NTEdge* edge = make<NTEdge>("edge");
    edge->storeFieldValue(gInternTable->intern("node1"), nullptr, "a");
    edge->storeFieldValue(gInternTable->intern("node2"), nullptr, "plot");
    EXPECT_EQ(edge->node1.get(), a);
