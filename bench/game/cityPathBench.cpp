@@ -54,15 +54,17 @@ struct FoundGoal
 class StopAtGoal : public boost::default_astar_visitor
 {
 public:
-   explicit StopAtGoal(size_t goal) : mGoal(goal) {}
+   StopAtGoal(size_t goal, long* examined) : mGoal(goal), mExamined(examined) {}
    template<class G> void examine_vertex(size_t vertex, const G&)
    {
+      ++*mExamined;
       if (vertex == mGoal)
          throw FoundGoal();
    }
 
 private:
    size_t mGoal;
+   long* mExamined;
 };
 
 class StraightLine : public boost::astar_heuristic<Graph, float>
@@ -159,9 +161,21 @@ int main(int argc, char** argv)
                                       }
                                    });
 
+   // How many nodes each search closes, once more outside the timing.
+   long closed = 0;
+   for (const auto& pair : pairs)
+   {
+      path->startNode = nodes[pair.first];
+      path->stopNode = nodes[pair.second];
+      path->search();
+      for (NTNode* node : nodes)
+         closed += node->searchVisited ? 1 : 0;
+   }
+
    std::vector<size_t> predecessors(boost::num_vertices(graph));
    std::vector<float> distances(boost::num_vertices(graph));
    int found = 0;
+   long examined = 0;
    const double peerMs =
        medianMs(runs,
                 [&]
@@ -174,7 +188,7 @@ int main(int argc, char** argv)
                          boost::astar_search(graph, size_t(pair.first), StraightLine(pair.second),
                                              boost::predecessor_map(predecessors.data())
                                                  .distance_map(distances.data())
-                                                 .visitor(StopAtGoal(pair.second)));
+                                                 .visitor(StopAtGoal(pair.second, &examined)));
                       }
                       catch (const FoundGoal&)
                       {
@@ -188,6 +202,8 @@ int main(int argc, char** argv)
    std::printf("  NetworkPath::search   %9.2f ms  (%d finished)\n", oursMs, finished);
    std::printf("  of which clearing    %9.2f ms\n", clearMs);
    std::printf("  boost::astar_search   %9.2f ms  (%d found)\n", peerMs, found);
+   std::printf("  nodes closed a search: %.1f ours, %.1f the peer's\n", double(closed) / Searches,
+               double(examined) / Searches);
    std::printf("  ratio                 %9.2f\n", oursMs / peerMs);
    Sim::shutDown();
    Con::shutDown();
