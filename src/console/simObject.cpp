@@ -210,12 +210,6 @@ void SimObject::deleteObject()
    releaseHold();
 }
 
-void SimObject::releaseHold()
-{
-   if (--mHolds == 0 && mFreeWhenReleased)
-      destroyAndFree();
-}
-
 void SimObject::deleteFromScript(const char* objectArgument)
 {
    if (isFlagSet(logChanges) && !Con::readBoolVariable("gCleaningUpMap", false))

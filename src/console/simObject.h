@@ -87,7 +87,11 @@ public:
    void deleteObject();
    /// See SimObjectHold.
    void acquireHold() { mHolds++; }
-   void releaseHold();
+   void releaseHold()
+   {
+      if (--mHolds == 0 && mFreeWhenReleased)
+         destroyAndFree();
+   }
    /// The script method delete: asks "debugTavrekObjectBeingDeleted" first for objects that log
    /// changes; 'objectArgument' is the object text the method received.
    void deleteFromScript(const char* objectArgument);

@@ -4,11 +4,14 @@
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
 #include "core/module.h"
+#include "core/util/journal/process.h"
+#include "gfx/gfxDevice.h"
 #include "gameObjects/gameConnection.h"
 #include "math/mMatrix.h"
 #include "platform/platformTime.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "scene/sceneObject.h"
 
 #include <algorithm>
@@ -194,6 +197,42 @@ bool cameraTransformAndVelocity(MatrixF* transform, Point3F* velocity)
    if (!connection || !connection->computeCameraTransform(0.0f, transform))
       return false;
    return connection->getViewObjectVelocity(velocity);
+}
+
+void (*gDrawMatchOverlaysHook)(U32 typeMask) = nullptr;
+
+namespace
+{
+void renderViewForMask(U32 typeMask)
+{
+   SceneManager* scene = SceneManager::global();
+   GFXDevice* device = GFXDevice::get();
+   if (!scene || !device)
+      return;
+   if (gDrawMatchOverlaysHook)
+      gDrawMatchOverlaysHook(typeMask);
+   scene->renderView(SPT_Diffuse, typeMask);
+   device->applyPendingStates(false);
+}
+} // namespace
+
+void renderWorldView()
+{
+   if (Process::isShutdownRequested())
+      return;
+   if (Con::readBoolVariable("$forceMinimapRender", false))
+   {
+      renderMinimapView();
+      return;
+   }
+   renderViewForMask(WorldViewTypeMask);
+}
+
+void renderMinimapView()
+{
+   if (Process::isShutdownRequested())
+      return;
+   renderViewForMask(MinimapViewTypeMask);
 }
 
 // --- the script face -----------------------------------------------------------------------------

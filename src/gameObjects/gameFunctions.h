@@ -34,3 +34,14 @@ void setCameraFovNow(F32 degrees);
 /// The connection's camera transform and the velocity of its view object; false without a
 /// connection to the server or a view object.
 bool cameraTransformAndVelocity(MatrixF* transform, Point3F* velocity);
+
+/// The type masks of the game's world render and of its minimap render.
+const U32 WorldViewTypeMask = 0x04000ED6;
+const U32 MinimapViewTypeMask = 0x10000000;
+/// Renders the client scene for the device's current view, with the match's overlays first; the
+/// minimap render instead while "$forceMinimapRender" is set; nothing once a shutdown was asked for.
+void renderWorldView();
+/// The same for the objects flagged minimap-renderable.
+void renderMinimapView();
+/// Set by the game: draws the match manager's own overlays for a render mask before the scene.
+extern void (*gDrawMatchOverlaysHook)(U32 typeMask);

@@ -95,14 +95,14 @@ void ProcessList::insertOrdered(ProcessObject* object)
       if (flags & OrderedNetFlag)
       {
          object->setOrderGUID(nextOrderGUID());
-         object->linkBefore(&mHead);
+         object->linkBefore(endOfTick());
          needsReorder = true;
          return;
       }
       if (flags & TickLastNetFlag)
       {
          object->setOrderGUID(LastOrderGUID);
-         object->linkBefore(&mHead);
+         object->linkBefore(endOfTick());
          return;
       }
    }
@@ -136,18 +136,15 @@ bool ProcessList::advanceMs(U32 ms)
 
 void ProcessList::tickAllObjects()
 {
-   // Each object moves back to the list right before it steps: objects inserted during the tick
-   // join the list behind it and wait for the next tick, removed ones simply leave.
-   ProcessObject pending;
-   ProcessObject::makeHead(&pending, this);
-   ProcessObject::spliceRing(&mHead, &pending);
-   while (pending.nextInList() != &pending)
+   // The ring is walked in place. What joins the list's end during the tick is linked in before
+   // the object to step next (endOfTick), so it waits for the next tick, as do objects joining at
+   // the front; an object that leaves moves the walk on to its successor (unlinkFromList).
+   for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
    {
-      ProcessObject* object = pending.nextInList();
-      object->unlinkFromList();
-      object->linkBefore(&mHead);
+      walkNext = object->nextInList();
       tickOneObject(object);
    }
+   walkNext = nullptr;
    mTickCount++;
 }
 
@@ -253,17 +250,13 @@ void StdServerProcessList::tickAllObjects()
          connection->moveList()->onServerTick();
 }
 
-void StdServerProcessList::tickOneObject(ProcessObject* object)
+namespace
+{
+/// The steps of an object a connection controls: one per pending move while it stays controlled,
+/// then the moves stepped leave the queue.
+[[gnu::noinline]] void tickControlledObject(ProcessObject* object, GameConnection* connection)
 {
    SimObjectHold hold(object->simObject());
-   GameConnection* connection = object->isGameObject() ? controllingConnectionOf(object) : nullptr;
-   if (!connection)
-   {
-      if (object->isTicking())
-         object->tickStep(nullptr);
-      return;
-   }
-
    SimObjectHold connectionHold(connection);
    MoveList* moveList = connection->moveList();
    Move* moves = nullptr;
@@ -292,6 +285,21 @@ void StdServerProcessList::tickOneObject(ProcessObject* object)
    }
    if (!connection->isDeleted())
       moveList->consumeMoves(stepped);
+}
+} // namespace
+
+void StdServerProcessList::tickOneObject(ProcessObject* object)
+{
+   if (object->isGameObject())
+      if (GameConnection* connection = controllingConnectionOf(object))
+      {
+         tickControlledObject(object, connection);
+         return;
+      }
+   // Held through its step: an object deleted there is freed afterwards.
+   SimObjectHold hold(object->simObject());
+   if (object->isTicking())
+      object->tickStep(nullptr);
 }
 
 // --- the client list -----------------------------------------------------------------------------

@@ -80,6 +80,9 @@ protected:
    void insertOrdered(ProcessObject* object);
 
    ProcessObject mHead;
+   /// Where objects joining the list's end are linked: before the head, or while the list ticks,
+   /// before the object to step next.
+   ProcessObject* endOfTick() { return walkNext ? walkNext : &mHead; }
    U32 mOrderTag = 0;
    U32 mTickCount = 0;
    U32 mLastTickTime = 0;

@@ -7,6 +7,8 @@ ProcessObject::~ProcessObject()
 
 void ProcessObject::unlinkFromList()
 {
+   if (mRing && mRing->walkNext == this)
+      mRing->walkNext = mProcessNext;
    mProcessPrevious->mProcessNext = mProcessNext;
    mProcessNext->mProcessPrevious = mProcessPrevious;
    mProcessNext = this;

@@ -21,6 +21,9 @@ struct ProcessRing
 {
    /// Set by ordered insertion and by ProcessObject::tickAfter; the next advance reorders.
    bool needsReorder = false;
+   /// While the list ticks its objects in place: the object to step next (or the head). An object
+   /// that leaves the ring moves it on to its successor.
+   class ProcessObject* walkNext = nullptr;
 };
 
 class ProcessObject

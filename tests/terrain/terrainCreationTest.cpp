@@ -90,6 +90,13 @@ TEST_F(TerrainCreationTest, NoiseRunsFromThirtyToThreeHundredThirty)
    block->heightRange(&low, &high);
    EXPECT_EQ(30.0f, low);
    EXPECT_NEAR(330.0f, block->getObjBox().maxExtents.z, 0.05f);
+
+   // A one-point grid has equal noise extremes: the lowest height, not a division by zero.
+   ASSERT_NE("0", eval("return TerrainBlock::createNew(OnePoint, 1, grass, true);"));
+   TerrainBlock* point = Sim::lookupObjectOf<TerrainBlock>("OnePoint");
+   ASSERT_NE(nullptr, point);
+   ASSERT_EQ(1u, point->file()->heightMap().size());
+   EXPECT_EQ(960, point->file()->heightMap()[0]);
 }
 
 TEST_F(TerrainCreationTest, ImportsCheckTheirImagesAndPickTheStrongestLayer)

@@ -39,7 +39,7 @@ void LevelGenWalls::addWallEnd(S32 room, S32 side, S32 edgeValue, const Point2F 
 
 void LevelGenWalls::addWallSegment(const Point2F& a, const Point2F& b, F32 thickness, U8 lowFlag,
                                    S32 edgeValue, S32 firstRoom, S32 secondRoom, S32 attributeA, bool styled,
-                                   const LevelGenEdgeStyle& style, const LevelGenSettings* settings,
+                                   const LevelGenEdgeStyle& style, const LevelGenWallSettings* settings,
                                    U8 attributeB, U8 attributeC)
 {
    if (settings)
@@ -80,7 +80,7 @@ void LevelGenWalls::addWallSegment(const Point2F& a, const Point2F& b, F32 thick
 void LevelGenWalls::addAngledWallSegment(const Point2F& a, const Point2F& b, F32 thickness, U8 lowFlag,
                                          S32 edgeValue, S32 firstRoom, S32 secondRoom, S32 attributeA,
                                          bool styled, const LevelGenEdgeStyle& style,
-                                         const LevelGenSettings* settings, U8 attributeB)
+                                         const LevelGenWallSettings* settings, U8 attributeB)
 {
    (void)lowFlag;
    (void)styled;

@@ -27,8 +27,8 @@ struct LevelGenRoom
    S32 sideState[2] = {0, 0};
 };
 
-/// The generator's settings read here.
-struct LevelGenSettings
+/// The settings of the building generator that the wall pieces read (until they read the script object).
+struct LevelGenWallSettings
 {
    bool angledWalls = false;
    bool noInternalWalls = false;
@@ -53,11 +53,12 @@ public:
 
    void addWallSegment(const Point2F& a, const Point2F& b, F32 thickness, U8 lowFlag, S32 edgeValue,
                        S32 firstRoom, S32 secondRoom, S32 attributeA, bool styled,
-                       const LevelGenEdgeStyle& style, const LevelGenSettings* settings, U8 attributeB,
+                       const LevelGenEdgeStyle& style, const LevelGenWallSettings* settings, U8 attributeB,
                        U8 attributeC);
    void addAngledWallSegment(const Point2F& a, const Point2F& b, F32 thickness, U8 lowFlag, S32 edgeValue,
                              S32 firstRoom, S32 secondRoom, S32 attributeA, bool styled,
-                             const LevelGenEdgeStyle& style, const LevelGenSettings* settings, U8 attributeB);
+                             const LevelGenEdgeStyle& style, const LevelGenWallSettings* settings,
+                             U8 attributeB);
 
 private:
    void addWallEnd(S32 room, S32 side, S32 edgeValue, const Point2F (&points)[4]);

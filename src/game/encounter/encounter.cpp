@@ -48,6 +48,14 @@ void UnitEntry::moveTo(const Point2F& point)
       plan->translate(offset);
 }
 
+void UnitEntry::moveInsideTrigger(const GameTrigger& zone, const Point2F& offset)
+{
+   if (unit && zone.containsPoint(unit->getPosition()))
+      unit->setPosition(unit->getPosition() + offset);
+   for (const StrongRefPtr<Plan>& plan : plans)
+      plan->translateInsideTrigger(zone, offset);
+}
+
 // --- construction ------------------------------------------------------------------------------------------
 
 Encounter::Encounter()
@@ -320,22 +328,7 @@ void Encounter::eraseInTrigger(const GameTrigger& trigger)
 bool Encounter::rectIsClear(const RectF& rect, bool withUnits)
 {
    GameTrigger zone("", rect);
-   for (WallBase* wall : terrain->walls)
-      if (zone.overlapsUnit(*wall))
-         return false;
-   for (ObjectBase* object : objects)
-      if (zone.overlapsObjectRect(*object))
-         return false;
-   if (withUnits)
-   {
-      for (const UnitEntry* entry : unitEntries)
-      {
-         Point2F start = entry->startPosition();
-         if (zone.overlapsRect(RectF(start.x - 10.0f, start.y - 10.0f, 20.0f, 20.0f)))
-            return false;
-      }
-   }
-   return true;
+   return !zone.overlapsObstacles(*this, withUnits);
 }
 
 F32 triggerAreaClamped(const GameTrigger& trigger)

@@ -46,6 +46,8 @@ struct UnitEntry
    Point2F startPosition() const;
    void translate(const Point2F& offset);
    void moveTo(const Point2F& point);
+   /// Moves the unit when it stands inside the zone, and the plans' waypoints that lie inside it.
+   void moveInsideTrigger(const GameTrigger& zone, const Point2F& offset);
 };
 
 /// A room the level generator made, as the location zones need it: its zone and the four flags

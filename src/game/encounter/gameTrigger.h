@@ -29,6 +29,13 @@ struct EdgeCrossing
    Point2F crossing;
 };
 
+/// One edge of a zone in world space, start first.
+struct TriggerEdge
+{
+   Point2F start;
+   Point2F end;
+};
+
 /// The kind flags and parameters a trigger derives from its name; every one is cleared before a
 /// name is parsed.
 struct GameTriggerKinds
@@ -158,6 +165,61 @@ public:
    /// A new wall whose outline is the zone's world outline.
    class WallBase* makeWall(bool isLow, bool a, bool b) const;
 
+   // --- outline reads of the level generator (gameTriggerEdges.cpp) ------------------------------------
+   // Each world read complains, once per vertex, when the rotation has not been baked in; each local
+   // read likewise. The reads then go on and ignore the rotation. Indexes are not checked.
+   Point2F getLocalSpaceVert(S32 i) const;
+   S32 prevVertIndex(S32 i) const { return i <= 0 ? S32(outline.size()) - 1 : i - 1; }
+   Point2F getWorldEdgeVector(S32 i) const;
+   Point2F getLocalEdgeVector(S32 i) const;
+   Point2F getWorldBackEdgeVector(S32 i) const;
+   Point2F getLocalBackEdgeVector(S32 i) const;
+   /// The unit right-hand normal (dy, -dx) of edge i; of edge prev(i) for the back form.
+   Point2F getEdgeNormal(S32 i) const;
+   Point2F getBackEdgeNormal(S32 i) const;
+   /// A new wall (not in any encounter) whose closed outline is the zone's world outline.
+   class WallBase* createWall(bool isLow, bool skipClipping, bool skipTerrainScan) const;
+   void dumpLocalVerts() const;
+
+   // --- edge queries ------------------------------------------------------------------------------------
+   /// The edge whose ends, seen from the world centre, point most along the direction (first of
+   /// equal scores).
+   TriggerEdge edgeOnSide(const Point2F& direction) const;
+   /// The edge nearest the point, when one lies closer than 1000; 'edge' is untouched otherwise.
+   void nearestEdge(const Point2F& point, TriggerEdge& edge) const;
+   /// The index of the nearest edge closer than 1000 (0 when none); 'nearEnd' is written with each
+   /// new winner: whether the point lies within 2 of one of its ends.
+   S32 nearestEdgeIndex(const Point2F& point, bool& nearEnd) const;
+   /// The indexes, in outline order, of the edges at least as long as the fourth longest (all of
+   /// them with four edges or fewer).
+   Vector<S32> longestEdgeIndices() const;
+   /// Appends the long edges starting at 'startOffset' edges before the first one facing the
+   /// street (no other building lot on either side) when asked, else at the first.
+   void calcFourLongestEdges(Vector<TriggerEdge>& out, bool street, S32 startOffset,
+                             const Encounter& encounter) const;
+   /// Appends every edge, in outline order, with no other building lot on either side.
+   void edgesClearOfOtherLots(Vector<TriggerEdge>& out, const Encounter& encounter) const;
+
+   // --- turning (counter-clockwise by a positive angle, y up) --------------------------------------------
+   /// Turns each world vertex about the pivot and sets the turned list as the outline.
+   void rotateOutlineAbout(const Point2F& pivot, F32 degrees, bool scaleDistance, F32 factor);
+   /// Turns the outline about the rectangle's centre; answers that centre.
+   Point2F rotateAboutBoxCentre(F32 degrees);
+   /// Turns through the rotation field (clockwise positive) and bakes it in.
+   void rotateAbout(const Point2F& pivot, F32 degrees, bool scaleDistance, F32 factor);
+   /// Turns the encounter's walls inside the zone about the zone's rectangle centre.
+   void rotateContainedWalls(Encounter& encounter, F32 degrees);
+   /// Turns the zone about its rectangle centre so that its longest edge lies along an axis (at most
+   /// 45 degrees either way); answers the turn, 0 when none was needed.
+   F32 longestEdgeRotation(Point2F& centre);
+
+   // --- shared helpers ----------------------------------------------------------------------------------
+   /// A copy under a new name (kinds parsed from it), not yet in any encounter.
+   GameTrigger* cloneAs(const char* newName) const;
+   bool overlapsWall(ObjectBase& wall) const { return overlapsUnit(wall); }
+   /// Whether the zone touches a wall, a placed object or (when asked) a unit's 20 by 20 square.
+   bool overlapsObstacles(const Encounter& encounter, bool includeUnits) const;
+
    // --- tests -------------------------------------------------------------------------------------------
    bool containsPoint(const Point2F& p) const { return volume.containsPoint(p); }
    bool containsRect(const RectF& r) const { return volume.containsRect(r); }
@@ -277,5 +339,16 @@ bool isPointInRoom(const Point2F& point);
 /// when null).
 Point2F randomPointInTrigger(const GameTrigger& trigger, F32 margin, bool requireFree, Encounter* encounter,
                              MRandomGenerator* generator = nullptr);
+/// Turns p about c counter-clockwise by degrees (its distance to c times factor when asked);
+/// writes and answers the result.
+Point2F rotatePointAbout(Point2F& p, const Point2F& c, F32 degrees, bool scaleDistance, F32 factor);
+/// Turns a placed object about the pivot through its rotation field.
+void rotateObjectAbout(ObjectBase& object, const Point2F& pivot, F32 degrees, bool scaleDistance, F32 factor);
+/// As rotateObjectAbout after the object has baked its own transform (walls do).
+void rotateWallAbout(ObjectBase& object, const Point2F& pivot, F32 degrees, bool scaleDistance, F32 factor);
+/// The first trigger of the list, other than 'except', that holds the point.
+bool findTriggerContainingPoint(const Point2F& point, const Vector<GameTrigger*>& triggers,
+                                GameTrigger** found, const GameTrigger* except);
+
 /// Whether the outline turns back on itself at some vertex.
 bool hasDoubledBackVertex(const Vector<Point2F>& points);

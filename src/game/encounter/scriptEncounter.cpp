@@ -15,7 +15,13 @@ DefineSimCreateExport(ScriptEncounter);
 
 ScriptEncounter::ScriptEncounter() = default;
 
-ScriptEncounter::~ScriptEncounter() = default;
+void (*ScriptEncounter::levelGenStateDeleter)(LevelGenState*) = nullptr;
+
+ScriptEncounter::~ScriptEncounter()
+{
+   if (levelGenState && levelGenStateDeleter)
+      levelGenStateDeleter(levelGenState);
+}
 
 void ScriptEncounter::initPersistFields()
 {

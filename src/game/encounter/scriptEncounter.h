@@ -13,6 +13,7 @@ class GamePlayer;
 class Plan;
 class GameTrigger;
 class TurnState;
+struct LevelGenState;
 struct UnitEntry;
 
 class ScriptEncounter : public SimObject
@@ -54,6 +55,24 @@ public:
    /// Asks the pather for a route and appends its points after the first to the plan as
    /// waypoints; "planNavigateTo: could not find a route to there" when there is none.
    bool navigatePlanTo(GamePlayer* unit, Plan* plan, const Point2F& from, const Point2F& to);
+
+   /// Whether a unit may stand at the point: its 20 by 20 square inside the game zone (passes, after
+   /// a message, without one), the point inside "overallCombined" when that exists, the square clear
+   /// of walls, placed objects and (when asked) units, outside every "noSpawn" zone and, with the
+   /// sight test, seen by no deployed unit of another team (team 3 aside).
+   bool isPointValidForUnit(const Point2F& point, bool sightTest, S32 team, bool unitTest);
+   /// The first valid of eight points 25 around p, else p + (2, 2).
+   Point2F findFreeSpotNear(const Point2F& p);
+   /// Adds the segment to the first endpoint node within 2 units of the point, or opens a node
+   /// there (without the segment); answers the node's id.
+   S32 registerEndpointNode(const Point2F& point, S32 segmentId);
+   /// Moves the zone with the walls, objects, units and zones inside it.
+   void moveTriggerAndContents(GameTrigger* zone, const Point2F& offset);
+
+   /// The level generator's state, made by the generator on first use and freed through the
+   /// deleter it registers.
+   LevelGenState* levelGenState = nullptr;
+   static void (*levelGenStateDeleter)(LevelGenState*);
 
    bool disableGeneratedFogZones = false;
    bool useMaxExteriorDoors = true;

@@ -298,26 +298,32 @@ ConsoleMethod(ScriptEncounter, checkValidMoveLocation, bool, 4, 4, "")
    return squareInGameZone(*encounter, square) && encounter->rectIsClear(square, false);
 }
 
-ConsoleMethod(ScriptEncounter, checkValidSpawnLocation, bool, 6, 6, "")
+bool ScriptEncounter::isPointValidForUnit(const Point2F& point, bool sightTest, S32 team, bool unitTest)
 {
-   Encounter* encounter = object->getEncounter();
+   Encounter* encounter = getEncounter();
    if (!encounter)
       return false;
-   const Point2F point(floatArgument(argv[2]), floatArgument(argv[3]));
    const RectF square(point.x - 10.0f, point.y - 10.0f, 20.0f, 20.0f);
    if (!squareInGameZone(*encounter, square))
       return false;
    GameTrigger* combined = encounter->findTriggerWithPrefix("overallCombined");
    if (combined && !combined->containsPoint(point))
       return false;
-   if (!encounter->rectIsClear(square, true))
+   if (!encounter->rectIsClear(square, unitTest))
       return false;
    for (const GameTrigger* trigger : encounter->triggers)
       if (hasPrefix(trigger->name, "noSpawn") && trigger->containsPoint(point))
          return false;
-   if (!boolArgument(argv[4]))
+   if (!sightTest)
       return true;
-   return hiddenFromEnemies(*encounter, point, S32(std::strtol(argv[5], nullptr, 10)));
+   return hiddenFromEnemies(*encounter, point, team);
+}
+
+ConsoleMethod(ScriptEncounter, checkValidSpawnLocation, bool, 6, 6, "")
+{
+   const Point2F point(floatArgument(argv[2]), floatArgument(argv[3]));
+   return object->isPointValidForUnit(point, boolArgument(argv[4]), S32(std::strtol(argv[5], nullptr, 10)),
+                                      true);
 }
 
 ConsoleMethod(ScriptEncounter, pickForBoxes, bool, 5, 20, "")

@@ -139,7 +139,7 @@ TEST_F(LevelGenWallsFixture, SettingsChooseThePiece)
    for (const auto& c : cases)
    {
       encounter->terrain->clearWalls();
-      LevelGenSettings settings;
+      LevelGenWallSettings settings;
       settings.angledWalls = c.angled;
       settings.noInternalWalls = c.noInternal;
       settings.noRoomFoyerWalls = c.noFoyer;

@@ -15,7 +15,11 @@
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/engagementOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
+#include "game/match/turnState.h"
+#include "game/world/objectBase.h"
+#include "gameObjects/processList.h"
 #include "platform/platform.h"
+#include "platform/platformCPU.h"
 #include "platform/postedQuit.h"
 #include "support/testSupport.h"
 
@@ -23,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -98,6 +103,8 @@ protected:
          else
          {
             // The main loop's tick, playing again wherever a turn change paused it.
+            if (beforeTick)
+               beforeTick();
             manager->play();
             manager->processTick();
          }
@@ -135,6 +142,8 @@ protected:
 
    GameVolume volume{false};
    std::map<S32, U64> live;
+   /// Runs before each real tick of playLoadedTurn.
+   std::function<void()> beforeTick;
 };
 
 TEST_F(TurnDeterminismTests, LogMatchesGolden)
@@ -221,6 +230,61 @@ TEST_F(TurnDeterminismTests, ADisplayModelChangesNothing)
    gRefreshUnitDisplayHook = nullptr;
    EXPECT_GT(shown, 0);
    EXPECT_EQ(withDisplay, headless);
+}
+
+/// Counts the ticks of the state it lies in that ran with denormals flushed.
+struct FloatModeProbe : public ObjectBase
+{
+   static S32 flushedTicks;
+   static S32 ticks;
+   void tick() override
+   {
+      ObjectBase::tick();
+      volatile F32 smallest = std::numeric_limits<F32>::min();
+      volatile F32 half = smallest * 0.5f;
+      flushedTicks += half == 0.0f ? 1 : 0;
+      ticks++;
+   }
+};
+S32 FloatModeProbe::flushedTicks = 0;
+S32 FloatModeProbe::ticks = 0;
+
+TEST_F(TurnDeterminismTests, AClientAdvanceLeavingFlushToZeroOnChangesNothing)
+{
+   // The game objects' process list leaves flush-to-zero on after its advance, as the main loop runs
+   // it right before the match's tick; the match's ticks still run with denormals kept.
+   ProcessList clientObjects;
+   std::string logs[2];
+   for (const bool advance : {false, true})
+   {
+      FloatModeProbe::flushedTicks = FloatModeProbe::ticks = 0;
+      bool probed = false;
+      S32 flushedBeforeTick = 0;
+      beforeTick = [&]()
+      {
+         if (!probed && manager->getTurnState())
+         {
+            manager->getTurnState()->objects.push_back(new FloatModeProbe());
+            probed = true;
+         }
+         if (!advance)
+            return;
+         clientObjects.advanceMs(32);
+         volatile F32 smallest = std::numeric_limits<F32>::min();
+         volatile F32 half = smallest * 0.5f;
+         flushedBeforeTick += half == 0.0f ? 1 : 0;
+      };
+      logs[advance] = playFromFiles(true);
+      beforeTick = nullptr;
+      Platform::keepDenormals();
+      EXPECT_GT(FloatModeProbe::ticks, 0);
+      EXPECT_EQ(FloatModeProbe::flushedTicks, 0) << (advance ? "after an advance" : "alone");
+      if (advance)
+         EXPECT_GT(flushedBeforeTick, 0) << "the advance left denormals flushed";
+      manager->setEncounter(nullptr);
+      manager->resetMatch(false, nullptr);
+   }
+   EXPECT_EQ(logs[1], logs[0]);
 }
 
 TEST_F(TurnDeterminismTests, DamagedPeerFilesPlayOrAreRefused)

@@ -1,0 +1,69 @@
+#pragma once
+
+// The frame every level-generation step shares: fixed-size contour records, the endpoint nodes and
+// pending vertices a ScriptEncounter keeps while it builds, segment alignment, and the way steps read
+// their text arguments and find zones.
+
+#include "core/util/vector.h"
+#include "game/encounter/gameTrigger.h"
+#include "math/mPoint2.h"
+#include "platform/types.h"
+
+class PolygonSet;
+class ScriptEncounter;
+
+/// One contour of a polygon set in a record of fixed size: at most C points, thinned when longer.
+template<S32 C> struct FixedContourPolygon
+{
+   static constexpr S32 kCapacity = C;
+   Point2F points[C];
+   S32 count = 0;
+   U8 isHole = 0;
+};
+typedef FixedContourPolygon<128> ContourPolygon;
+typedef FixedContourPolygon<512> LargeContourPolygon;
+
+/// Appends one record for each usable contour: contours of C to 2C points keep every second point,
+/// shorter ones every point; empty ones and those above 2C are skipped.
+void getContourPolygons(const PolygonSet& set, Vector<ContourPolygon>& out);
+void getLargeContourPolygons(const PolygonSet& set, Vector<LargeContourPolygon>& out);
+
+/// Half the sum of (x(i) + x(i-1)) (y(i-1) - y(i)) over the closed list; 0 when empty.
+F32 polygonSignedArea(const Vector<Point2F>& points);
+
+/// Whether segment c-d runs along segment a-b (ends within 3 units count as one). With 'swapped'
+/// given, c and d come back exchanged when they ran the other way.
+bool segmentsAligned(const Point2F& a, const Point2F& b, Point2F& c, Point2F& d, bool* swapped,
+                     F32 minAlignment, F32* alignment);
+
+/// Where wall strips of the building generator meet.
+struct EndpointNode
+{
+   static constexpr S32 kMaxSegments = 8;
+   S32 id = 0;
+   S32 segmentIds[kMaxSegments] = {};
+   S32 segmentCount = 0;
+   Point2F position;
+};
+
+/// What a ScriptEncounter keeps between generator steps.
+struct LevelGenState
+{
+   Vector<EndpointNode> endpointNodes;
+   Vector<Point2F> pendingComplexVerts;
+   Vector<TriggerEdge> longestTriggerEdges;
+};
+
+/// The generator state of the script encounter, made on first use.
+LevelGenState& levelGenStateOf(ScriptEncounter& script);
+
+namespace LevelGen
+{
+/// strtof and base-10 strtol: text without a number reads as 0.
+F32 floatArg(const char* text);
+S32 intArg(const char* text);
+/// "true" in any letter case, or a number other than 0.
+bool flagArg(const char* text);
+/// Formats into the console's return buffer, whole however long.
+const char* returnText(const char* format, ...);
+} // namespace LevelGen
