@@ -37,7 +37,7 @@ LAYERS = [
     ("gameObjects", ["gameObjects", "sfx"]),
     ("gui", ["gui"]),
     ("terrain", ["terrain", "environment"]),
-    ("game display", ["game/display", "game/timeline", "game/planning", "game/levelgen", "VL2"]),
+    ("game display", ["game/display", "game/timeline", "game/planning", "game/levelgen", "game/city", "VL2"]),
 ]
 
 # Folders whose subfolders are placed one by one: a subfolder missing from LAYERS has no place. The area of

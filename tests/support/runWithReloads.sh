@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs a script test that writes saved matches, then loads each save in a fresh vl2 process.
 #
-#    runWithReloads.sh VL2 SCRIPT
+#    runWithReloads.sh VL2 SCRIPT [SUFFIX]
 #
-# The first run gets a new folder as its argument and writes its saves there (FOLDER/*.enc), with
-# whatever it wants the later runs to compare. Every save is then given to a new run of the same
+# The first run gets a new folder as its argument and writes its saves there (FOLDER/*SUFFIX, by
+# default *.enc), with whatever it wants the later runs to compare. Every save is then given to a new run of the same
 # script as "FOLDER FILE". Passes when there was a save and every run exited 0.
 set -u
 vl2=$1
 script=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+suffix=${3:-.enc}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,7 +25,7 @@ run() {
 
 run "$work/saves"
 saves=0
-for save in "$work"/saves/*.enc; do
+for save in "$work"/saves/*"$suffix"; do
    [ -e "$save" ] || continue
    run "$work/saves" "$save"
    saves=$((saves + 1))

@@ -50,6 +50,17 @@ struct UnitEntry
    void moveInsideTrigger(const GameTrigger& zone, const Point2F& offset);
 };
 
+/// A room the level generator made, as the location zones need it: its zone and the four flags
+/// (the foyer flag and three more) any of which keeps it out.
+struct GeneratedRoomZone
+{
+   const GameTrigger* zone = nullptr;
+   bool isFoyer = false;
+   bool excludedA = false;
+   bool excludedB = false;
+   bool excludedC = false;
+};
+
 class Encounter : public StrongRefBase
 {
 public:
@@ -87,6 +98,16 @@ public:
    void removeTriggerAt(U32 index);
    void deleteTriggersNamed(const char* name);
    void deleteTriggersWithPrefix(const char* prefix);
+   /// Adds a location zone ("locationType*<type>*2*<id>") over each room not kept out by its flags:
+   /// the small-room type below an area of 100000, else the large-room type; ids come from the script
+   /// function "getAndIncrementNextLevelGenId".
+   void addRoomLocationZones(const Vector<GeneratedRoomZone>& rooms, const char* smallRoomType,
+                             const char* largeRoomType);
+   /// Adds the unlock zone of a building ("buildingUnlockZone*<building>*<id>") over the points
+   /// p + 40a + 8b, p + 8b, p + 28b, p + 40a + 28b; with flag 0 a second, identical zone under the next
+   /// id goes in before it. The two sizes are accepted and not used.
+   void addBuildingUnlockZone(S32 buildingId, const Point2F& p, const Point2F& a, const Point2F& b, S32 flag,
+                              F32 width, F32 depth);
    void renumberTriggerTeams(const char* prefixTwo, const char* prefixOne, U32 position);
 
    bool lightInNoPasteZone(const EncounterLight& light) const;

@@ -330,6 +330,8 @@ StringTableEntry locationTypeName(S32 value);
 S32 locationTypeAt(const Point2F& point);
 S32 locationTypeAtIn(const Encounter& encounter, const Point2F& point);
 bool isRoomLocationType(S32 value);
+/// Whether the location type at the point is a small or a large room.
+bool isPointInRoom(const Point2F& point);
 
 /// A random point of the zone at least 'margin' inside it (and free for a unit when asked); the
 /// last point tried when 200 tries find none.

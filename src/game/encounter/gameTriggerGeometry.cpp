@@ -665,6 +665,11 @@ S32 locationTypeAt(const Point2F& point)
    return encounter ? locationTypeAtIn(*encounter, point) : 10;
 }
 
+bool isPointInRoom(const Point2F& point)
+{
+   return isRoomLocationType(locationTypeAt(point));
+}
+
 // --- more combining and edge queries -----------------------------------------------------------------------
 
 bool GameTrigger::envolopNeighboringZoneNew(const GameTrigger& other, bool withBridge, const Point2F& s0,

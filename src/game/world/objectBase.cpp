@@ -2,6 +2,7 @@
 
 #include "core/stream/stream.h"
 #include "game/encounter/gameCoordinates.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/world/angleGeometry.h"
 #include "game/world/polygonSet.h"
@@ -327,4 +328,9 @@ void ObjectBase::retire(TurnState* state)
       queueDelete();
    else
       deleted = true;
+}
+
+bool ObjectBase::isInRoom() const
+{
+   return isPointInRoom(getPosition());
 }

@@ -76,6 +76,8 @@ public:
    virtual void updateEffects();
    virtual void setPosition(const Point2F& point);
    virtual Point2F getPosition() const;
+   /// Whether the object stands where the location type is a room.
+   bool isInRoom() const;
    virtual Point2F getDrawPosition() const;
    virtual MatrixF getWorldTransform() const;
    virtual MatrixF getGameTransform() const;

@@ -1,0 +1,216 @@
+#include "game/city/networkPath.h"
+
+#include "console/consoleCalls.h"
+#include "console/consoleTypes.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "game/encounter/levelPreparation.h"
+
+#include <algorithm>
+
+IMPLEMENT_CONOBJECT(NetworkPath);
+SIM_REF_TYPE(NetworkPath);
+DefineSimCreateExport(NetworkPath);
+
+namespace
+{
+/// Room kept in the open list so that short searches do not grow it.
+const size_t OpenListReserve = 1024;
+} // namespace
+
+void NetworkPath::initPersistFields()
+{
+   registerField("network", TypeNetworkLink, Offset(network, NetworkPath));
+   registerField("startNode", TypeNTNodeLink, Offset(startNode, NetworkPath));
+   registerField("stopNode", TypeNTNodeLink, Offset(stopNode, NetworkPath));
+   registerField("stopAtNodeType", TypeBool, Offset(stopAtNodeType, NetworkPath));
+   registerField("basicStopType", TypeString, Offset(basicStopType, NetworkPath));
+   registerField("stopNodeType", TypeString, Offset(stopNodeType, NetworkPath));
+   registerField("allWithinDistType", TypeBool, Offset(allWithinDistType, NetworkPath));
+   registerField("maxDist", TypeF32, Offset(maxDist, NetworkPath));
+   registerField("finished", TypeBool, Offset(finished, NetworkPath));
+   registerField("totalDist", TypeF32, Offset(totalDist, NetworkPath));
+   registerField("finalEdge", TypeNTEdgeLink, Offset(finalEdge, NetworkPath));
+   registerField("finalNode", TypeNTNodeLink, Offset(finalNode, NetworkPath));
+   registerField("nReversePath", TypeS32, Offset(nReversePath, NetworkPath));
+}
+
+NetworkPath::NetworkPath()
+{
+   mOpenList.reserve(OpenListReserve);
+}
+
+NTNode* NetworkPath::reversePathNodeAt(S32 index) const
+{
+   return index >= 0 && index < pathLength() ? reversePathNode[index].get() : nullptr;
+}
+
+NTEdge* NetworkPath::reversePathEdgeAt(S32 index) const
+{
+   return index >= 0 && index < pathLength() ? reversePathEdge[index].get() : nullptr;
+}
+
+void NetworkPath::resetSearchState()
+{
+   if (Network* graph = network)
+   {
+      for (S32 i = 0; i < graph->nodeCount(); i++)
+         if (NTNode* node = graph->node[i])
+            node->searchVisited = false;
+      for (S32 i = 0; i < graph->edgeCount(); i++)
+         if (NTEdge* edge = graph->edge[i])
+            edge->searchBackEdge = nullptr;
+   }
+   mOpenList.clear();
+   mOpenHead = 0;
+   nReversePath = 0;
+   totalDist = 0.0f;
+   finalEdge = nullptr;
+   finalNode = nullptr;
+   finished = false;
+}
+
+void NetworkPath::search()
+{
+   if (!startNode || (!stopNode && !stopAtNodeType && !allWithinDistType))
+      return;
+   resetSearchState();
+
+   Record start;
+   start.node = startNode.get();
+   expandRecord(start);
+   while (mOpenHead < mOpenList.size() && !finished)
+   {
+      const Record next = mOpenList[mOpenHead++];
+      expandRecord(next);
+   }
+   if (mOpenHead == mOpenList.size())
+   {
+      mOpenList.clear();
+      mOpenHead = 0;
+   }
+}
+
+bool NetworkPath::isStopNode(NTNode& node, bool& graphChanged)
+{
+   graphChanged = false;
+   if (&node == stopNode.get())
+      return true;
+   if (!stopAtNodeType)
+      return false;
+   const U32 removalsBefore = gCityGraphRemovals;
+   const bool stops =
+       LevelPrep::boolArgument(Con::executeMethod1(this, "testStopNode", cityObjectName(&node)));
+   graphChanged = gCityGraphRemovals != removalsBefore;
+   return stops;
+}
+
+void NetworkPath::stopAt(const Record& record)
+{
+   finished = true;
+   totalDist = record.dist;
+   finalEdge = record.edge;
+   finalNode = record.node;
+   record.node->lastPathfindDist = record.dist;
+
+   reversePathNode[0] = record.node;
+   reversePathEdge[0] = record.edge;
+   nReversePath = 1;
+   NTNode* node = record.node;
+   NTEdge* edge = record.edge;
+   while (edge)
+   {
+      if (nReversePath == MaxPathEntries)
+      {
+         Con::warnPrintf("NetworkPath::search - the path is longer than %i entries; it is cut there",
+                         S32(MaxPathEntries));
+         break;
+      }
+      node = edge->getOtherNode(node);
+      edge = edge->searchBackEdge;
+      reversePathNode[nReversePath] = node;
+      reversePathEdge[nReversePath] = edge;
+      nReversePath++;
+   }
+}
+
+void NetworkPath::expandRecord(const Record& record)
+{
+   NTNode* node = record.node;
+   if (node->searchVisited)
+      return;
+   node->searchVisited = true;
+   if (record.edge)
+      record.edge->searchBackEdge = record.prevEdge;
+   if (allWithinDistType && nReversePath < MaxPathEntries)
+   {
+      reversePathNode[nReversePath] = node;
+      reversePathEdge[nReversePath] = nullptr;
+      nReversePath++;
+   }
+
+   bool graphChanged = false;
+   const bool stops = isStopNode(*node, graphChanged);
+   if (graphChanged)
+   {
+      // The records may name removed objects: give up rather than follow them.
+      Con::errorPrintf("NetworkPath::search - testStopNode removed part of the graph; the search stops");
+      mOpenList.clear();
+      mOpenHead = 0;
+      return;
+   }
+   if (stops)
+   {
+      stopAt(record);
+      return;
+   }
+
+   const F32 dist = record.dist + (record.edge ? record.edge->len : 0.0f);
+   if (maxDist > 0.0f && dist > maxDist)
+      return;
+   const bool plainDistance = stopAtNodeType || allWithinDistType;
+   NTNode* stop = stopNode;
+   for (S32 i = 0; i < node->edgeCount(); i++)
+   {
+      NTEdge* edge = node->edge[i];
+      if (!edge)
+         continue;
+      NTNode* next = edge->getOtherNode(node);
+      if (!next || next->searchVisited || next->cantBeUsedForPathfinding)
+         continue;
+      Record added;
+      added.node = next;
+      added.edge = edge;
+      added.prevEdge = record.edge;
+      added.dist = dist;
+      added.priority = dist;
+      if (!plainDistance && stop)
+         added.priority += (next->pos - stop->pos).len();
+      insertRecord(added);
+   }
+}
+
+void NetworkPath::insertRecord(const Record& record)
+{
+   auto first = mOpenList.begin() + mOpenHead;
+   auto at = std::lower_bound(first, mOpenList.end(), record.priority,
+                              [](const Record& r, F32 priority) { return r.priority < priority; });
+   mOpenList.insert(at, record);
+}
+
+// --- script face -------------------------------------------------------------------------------------------
+
+ConsoleMethod(NetworkPath, search, void, 2, 2, "")
+{
+   object->search();
+}
+
+ConsoleMethod(NetworkPath, getReversePathNode, const char*, 3, 3, "")
+{
+   return cityObjectName(object->reversePathNodeAt(LevelPrep::intArgument(argv[2])));
+}
+
+ConsoleMethod(NetworkPath, getReversePathEdge, const char*, 3, 3, "")
+{
+   return cityObjectName(object->reversePathEdgeAt(LevelPrep::intArgument(argv[2])));
+}
