@@ -58,12 +58,13 @@ TEST_F(ZoneCreation, FailureLinesLeaveTheEncounterAsItWas)
         "createTriggerInRandomPlaceInZone: couldn't find zone none"},
        {"prep.duplicateTrigger(\"bo\", \"copy\");", "", "duplicateTrigger: couldn't find trigger: bo"},
        {"prep.shrinkZoneABit(\"none\");", "", "shrinkZoneABit: couldn't find trigger: none"},
-       // Global forms without a current encounter.
+       // Global forms without a current encounter (the manager's is dropped below).
        {"getMissionPosFromTriggerRelativePos(1, 2, \"box\");", "",
         "getMissionPosFromTriggerRelativePos: no current encounter"},
        {"getPosRelativeToTriggerCenter(1, 2, \"box\");", "", "getPosRelativeToTriggerCenter: no current encounter"},
        {"pointInTrigger(1, 2, \"box\");", "1", "pointInTrigger: no current encounter"},
    };
+   manager->setEncounter(nullptr);
    const std::string before = savedBytes();
    for (const Row& row : rows)
    {
@@ -243,7 +244,8 @@ TEST_F(ZoneCreation, RandomPlacementThatNeverFitsGivesUpSilently)
       const F32 expected = drawAfter(77, 2 * row.tries);
       Platform::setRandomSeed(77);
       VL2Test::ConsoleCapture capture;
-      eval(std::string("prep.createTriggerInRandomPlaceInZone(\"yard\", \"crate\", 60, 10, ") + row.avoid + ");");
+      Con::evaluateScript(
+          (std::string("prep.createTriggerInRandomPlaceInZone(\"yard\", \"crate\", 60, 10, ") + row.avoid + ");").c_str());
       EXPECT_TRUE(capture.lines().empty()) << row.avoid;
       EXPECT_EQ(encounter->triggers.size(), 1u);
       // Two draws per try and not one more.
