@@ -216,6 +216,9 @@ public:
    // --- shared helpers ----------------------------------------------------------------------------------
    /// A copy under a new name (kinds parsed from it), not yet in any encounter.
    GameTrigger* cloneAs(const char* newName) const;
+   /// Moves every world vertex d units away from the mean of the world vertices (towards it when d
+   /// is negative) and makes the moved points the outline (rotation 0, scale 1).
+   void growFromCentre(F32 d);
    bool overlapsWall(ObjectBase& wall) const { return overlapsUnit(wall); }
    /// Whether the zone touches a wall, a placed object or (when asked) a unit's 20 by 20 square.
    bool overlapsObstacles(const Encounter& encounter, bool includeUnits) const;

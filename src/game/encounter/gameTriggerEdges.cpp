@@ -424,6 +424,24 @@ GameTrigger* GameTrigger::cloneAs(const char* newName) const
    return new GameTrigger(gInternTable->intern(newName), *this);
 }
 
+void GameTrigger::growFromCentre(F32 d)
+{
+   Vector<Point2F> points = getWorldOutline();
+   if (points.empty())
+      return;
+   Point2F mean(0.0f, 0.0f);
+   for (const Point2F& p : points)
+      mean += p;
+   mean *= 1.0f / F32(points.size());
+   for (Point2F& p : points)
+   {
+      Point2F away = p - mean;
+      away.normalizeGuarded();
+      p += away * d;
+   }
+   setOutline(points);
+}
+
 bool GameTrigger::overlapsObstacles(const Encounter& encounter, bool includeUnits) const
 {
    for (WallBase* wall : encounter.terrain->walls)
