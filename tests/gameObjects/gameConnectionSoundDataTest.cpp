@@ -22,6 +22,7 @@ protected:
    {
       GameConnection* client = connectLocal();
       GameConnection* server = GameConnection::getLocalClientConnection();
+      ASSERT_NE(server, nullptr) << "the local connection was refused";
       connectLocal();
       server->transmitDataBlocks(1);
       passes(40);
@@ -108,7 +109,7 @@ TEST_F(GameConnectionSoundDataTest, EverySoundClassReadsBackAsItsWireFormRoundsI
                             "EdgeEnvironment", "EdgeAmbience", "EdgePlayList"})
       ASSERT_EQ(field(std::string(name) + ".getId() > 0"), "1") << name;
 
-   sendDataBlocks();
+   ASSERT_NO_FATAL_FAILURE(sendDataBlocks());
 
    const SoundFieldRow rows[] = {
        // Levels in 6 bits: the low six bits of trunc(value * 63), so a pitch of 2 wraps.
