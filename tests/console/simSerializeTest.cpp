@@ -165,9 +165,13 @@ protected:
           (std::string("return saveObject(") + object + ", \"" + file(name) + "\", \"" + exclusions + "\");")
               .c_str());
    }
+   /// Loads the file; the object loaded, which belongs to its caller, joins the RootGroup.
    std::string load(const char* name)
    {
-      return eval((std::string("return loadObject(\"") + file(name) + "\");").c_str());
+      const std::string id = eval((std::string("return loadObject(\"") + file(name) + "\");").c_str());
+      if (SimObject* object = id.empty() ? nullptr : Sim::lookupObject(id.c_str()))
+         SimTest::inRoot(object);
+      return id;
    }
    /// The group G with a plain object and an empty set.
    void makeGroup()

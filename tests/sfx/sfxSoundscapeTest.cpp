@@ -42,7 +42,7 @@ protected:
       result->setDopplerFactor(doppler);
       result->setRolloffFactor(rolloff);
       EXPECT_TRUE(result->registerWithSim());
-      return result;
+      return SimTest::inRoot(result);
    }
 
    SFXEnvironment* environment(S32 room)
