@@ -453,13 +453,13 @@ U32 tickStamp()
 
 bool tickServerSide(U32 timeDelta)
 {
-   return ServerProcessList::get()->advanceTime(timeDelta);
+   return ServerProcessList::get()->advanceMs(timeDelta);
 }
 
 bool tickClientSide(U32 timeDelta)
 {
    ITickable::advanceTickables(timeDelta);
-   const bool ticked = ClientProcessList::get()->advanceTime(timeDelta);
+   const bool ticked = ClientProcessList::get()->advanceMs(timeDelta);
    if (GameConnection* connection = GameConnection::getConnectionToServer())
       connection->checkLagging();
    SFXSystem::update();

@@ -10,6 +10,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/dynamicTypes.h"
+#include "console/joinedNames.h"
 #include "console/numberText.h"
 #include "console/objectCreation.h"
 #include "console/opcodes.h"
@@ -255,6 +256,9 @@ using ScriptVariables::storeIntQuickly;
 using ScriptVariables::storeWholeQuickly;
 using ScriptVariables::writesAsInteger;
 
+/// Numbers given to invocations: one is never given twice in a process.
+U64 gInvocationsNumbered = 0;
+
 /// The per-invocation state that opcodes share.
 struct Invocation
 {
@@ -284,6 +288,9 @@ struct Invocation
    S32 storedInteger = 0;
    ObjectCreationStack creation;
    LocalVariableCache locals;
+   /// A number of this invocation's own, given when it first keeps a local in the table of joined
+   /// names (0 until then).
+   U64 number = 0;
 
    Invocation() { fieldIndex[0] = previousFieldIndex[0] = pendingClassName[0] = 0; }
 
@@ -431,6 +438,50 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
          locals.remember(variable, entry);
       }
    }
+}
+
+/// The place of the name `%a[%i]` selects, for the words from the operand of its LOAD_IDENT at 'ip',
+/// when the index is a local holding a number that writes as a whole one; null when the joining must
+/// run as written.
+__attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const U32* code, U32 ip,
+                                                                          LocalVariableCache& locals)
+{
+   StringTableEntry indexName = identifierAt(code, ip + 4);
+   Dictionary::Entry* index = locals.find(indexName);
+   if (!index && indexName && indexName[0] != '$')
+   {
+      index = gEvalState.currentFrame()->lookup(indexName);
+      if (index)
+         locals.remember(indexName, index);
+   }
+   // The index's text as the load would write it: an integer's, or a float's that writes as one.
+   S32 value;
+   if (!index)
+      return nullptr;
+   if (index->type == Dictionary::Entry::TypeInternalInt)
+      value = S32(index->ival);
+   else if (index->type != Dictionary::Entry::TypeInternalFloat ||
+            !ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, &value))
+      return nullptr;
+   gEvalState.currentVariable = index;
+   return JoinedNames::indexedPlace(identifierAt(code, ip), value);
+}
+
+/// Keeps the local 'variable' in its record of the table of joined names for this invocation.
+void keepIndexedLocal(JoinedNames::KeptVariable* kept, Dictionary::Entry* variable, Invocation& state)
+{
+   if (!state.number)
+      state.number = ++gInvocationsNumbered;
+   kept->variable = variable;
+   kept->invocation = state.number;
+}
+
+/// The local this invocation last selected by a joined name, or null.
+Dictionary::Entry* keptLocal(const JoinedNames::KeptVariable* kept, const Invocation& state)
+{
+   return kept && state.number && kept->invocation == state.number
+              ? static_cast<Dictionary::Entry*>(kept->variable)
+              : nullptr;
 }
 
 /// Copies the text so it survives frames being popped below it.
@@ -708,8 +759,8 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
       if (entry->mFunctionOffset && entry->mCode)
       {
          const bool wanted = converted || stored || (passNumber && nextOpcode == OP_RETURN_STRING);
-         if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset, entry->mNamespace,
-                                         callArgc, callArgv, heldObject) ||
+         if (!ScriptNumericCalls::mayRun(entry->mCode, entry->mFunctionOffset, entry->mNamespace, callArgc,
+                                         callArgv, heldObject) ||
              !runNumericCall(entry, callArgc, callArgv, heldObject, wanted, &returned))
          {
             gNumberResultWanted = wanted;
@@ -1154,6 +1205,8 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    // The form of the variable selection and foreach opcodes that share one body.
    bool byString = false;
    bool create = false;
+   StringTableEntry indexedName = nullptr;
+   JoinedNames::KeptVariable* keptVariable = nullptr;
 
 #define NEXT                                                                                                 \
    do                                                                                                        \
@@ -1416,15 +1469,25 @@ op_SELECT_VAR_BY_STRING:
 op_SELECT_VAR_BY_STRING_CREATE:
    byString = create = true;
 selectVariable:
-{
-   StringTableEntry name;
    if (!byString)
    {
-      name = identifierAt(code, ip);
+      indexedName = identifierAt(code, ip);
       ip += 2;
    }
    else
-      name = intern(gStringStack.topText());
+   {
+      indexedName = JoinedNames::intern(gStringStack.topText(), &keptVariable);
+      if (Dictionary::Entry* local = keptLocal(keptVariable, state))
+      {
+         keptVariable = nullptr;
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = local;
+         goto variableSelected;
+      }
+   }
+selectNamedVariable:
+{
+   StringTableEntry name = indexedName;
    state.forgetSelection();
    variable = state.locals.find(name);
    if (!variable)
@@ -1432,15 +1495,25 @@ selectVariable:
       const bool global = name && name[0] == '$';
       Dictionary& scope = global ? gEvalState.globalVars : *gEvalState.currentFrame();
       variable = create ? scope.add(name) : scope.lookup(name);
-      if (variable && !global)
+      // An element kept by base and index does not push a plain local out of the small cache.
+      if (variable && !global && !keptVariable)
          state.locals.remember(name, variable);
    }
    gEvalState.currentVariable = variable;
+   if (keptVariable)
+   {
+      if (variable && name[0] != '$')
+         keepIndexedLocal(keptVariable, variable, state);
+      keptVariable = nullptr;
+   }
    if (!variable && Con::warnUndefinedVariables)
    {
       SYNC_OUT;
       Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", nonNull(name));
    }
+}
+variableSelected:
+{
    // A selection is nearly always followed by its load or store: go there directly.
    switch (code[ip])
    {
@@ -1489,6 +1562,19 @@ op_LOAD_VAR_STRING:
          ip++;
          goto op_RETURN_STRING;
       }
+   }
+   // `%v $= "text"`, as each case of a switch$ is, compares the variable's own text with the
+   // constant where they stand and leaves the stack as the comparison would: an empty top.
+   if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
+       code[ip + 3] == OP_STRING_COMPARE &&
+       (!variable || variable->type == Dictionary::Entry::TypeInternalString))
+   {
+      const bool equal =
+          compareTextNoCase(variable ? variable->textBuffer : "", state.strings + code[ip + 2]) == 0;
+      gStringStack.setText(nullptr);
+      ip += 4;
+      PUSH_INT(equal ? 1 : 0);
+      NEXT;
    }
    // Numbers of internal variables are written straight onto the stack, as textValue writes them.
    if (variable && variable->type == Dictionary::Entry::TypeInternalInt)
@@ -1862,6 +1948,27 @@ op_DOC_BLOCK:
    NEXT;
 
 op_LOAD_IDENT:
+   // `%a[%i]` with %i a local holding a whole number (integer or float) selects its variable without building
+   // and interning the joined name, which is left on the stack as the joining would leave it.
+   if (code[ip + 2] == OP_STRING_ADVANCE && code[ip + 3] == OP_SELECT_VAR &&
+       code[ip + 6] == OP_LOAD_VAR_STRING && code[ip + 7] == OP_STRING_REWIND &&
+       (code[ip + 8] == OP_SELECT_VAR_BY_STRING || code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE))
+      if (JoinedNames::IndexedPlace* place = indexedVariablePlace(code, ip, state.locals))
+      {
+         gStringStack.setText(place->name);
+         create = code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE;
+         ip += 9;
+         // A local this invocation found by the name before is still there.
+         if (Dictionary::Entry* local = keptLocal(&place->kept, state))
+         {
+            state.forgetSelection();
+            variable = gEvalState.currentVariable = local;
+            goto variableSelected;
+         }
+         indexedName = place->name;
+         keptVariable = &place->kept;
+         goto selectNamedVariable;
+      }
    gStringStack.setText(identifierAt(code, ip));
    ip += 2;
    NEXT;

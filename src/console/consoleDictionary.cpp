@@ -29,6 +29,13 @@ const U32 InitialBucketCount = 15;
 const U32 LongTextLimit = 256;
 const U32 ExportLineSize = 1024;
 
+/// 2^64 / divisor rounded up (0 for 1): x % divisor is then the high half of
+/// (reciprocal * x mod 2^64) * divisor for every 32-bit x.
+U64 reciprocalOf(U32 divisor)
+{
+   return ~U64(0) / divisor + 1;
+}
+
 // The text of a variable as a script string literal that reads back as the same text. A leading
 // byte 1 marks a tagged string; its colour escape would read back with a byte 2 put in front.
 std::string escapedWhole(const char* text)
@@ -314,6 +321,7 @@ void Dictionary::ensureTable()
    if (hashTable->data)
       return;
    hashTable->size = InitialBucketCount;
+   hashTable->sizeReciprocal = reciprocalOf(InitialBucketCount);
    hashTable->data = static_cast<Entry**>(std::calloc(hashTable->size, sizeof(Entry*)));
    if (!hashTable->data)
       Platform::outOfMemory();
@@ -321,7 +329,9 @@ void Dictionary::ensureTable()
 
 U32 Dictionary::bucketOf(StringTableEntry name) const
 {
-   return U32(reinterpret_cast<uintptr_t>(name) >> 2) % hashTable->size;
+   // The remainder of the division by the size, exact for every 32-bit dividend and divisor.
+   const U64 fraction = hashTable->sizeReciprocal * U32(reinterpret_cast<uintptr_t>(name) >> 2);
+   return U32((unsigned __int128)fraction * hashTable->size >> 64);
 }
 
 Dictionary::Entry* Dictionary::lookup(StringTableEntry name) const
@@ -351,6 +361,7 @@ void Dictionary::rehash(U32 newSize)
    std::free(hashTable->data);
    hashTable->data = newData;
    hashTable->size = newSize;
+   hashTable->sizeReciprocal = reciprocalOf(newSize);
    hashTable->usedBucketCount = UsedBucketRecordSize + 1;
 }
 

@@ -170,6 +170,8 @@ private:
    {
       Dictionary* owner = nullptr;
       U32 size = 0;
+      /// 2^64 / size rounded up: a bucket is found by two multiplications instead of a division.
+      U64 sizeReciprocal = 0;
       U32 count = 0;
       Entry** data = nullptr;
       DataChunker chunker;

@@ -615,8 +615,8 @@ void setNumberedName(Path& candidate, const char* name, U32 number)
 
 String makeUniquePath(const char* directory, const char* name, const char* extension)
 {
-   Path candidate;
-   candidate.setDirectoryPart(directory);
+   // Parsed with a placeholder name, so that a root in the directory ("game:/x", "/tmp/x") stays.
+   Path candidate(Path::joinWith(String(directory ? directory : ""), '/', String("_")));
    candidate.setFileNamePart(name);
    candidate.setExtensionPart(extension);
 

@@ -45,8 +45,7 @@ GameBase::GameBase()
    addNetFlags(Ghostable);
    mTypeMask |= GameBaseObjectType;
    mDefaultTypeMask = mTypeMask;
-   isGameObject = true;
-   orderKey = 0;
+   mGameObject = true;
 }
 
 GameBase::~GameBase()
@@ -247,7 +246,7 @@ F32 GameBase::updatePriority(ScopeQuery* query, U32 updateMask, S32 skipCount)
    return std::isfinite(priority) ? priority : 0.0f;
 }
 
-U32 GameBase::controlStateChecksum(GameConnection* connection)
+U32 GameBase::moveChecksum(GameConnection* connection)
 {
    static U8 scratch[1500];
    BitStream stream(scratch, sizeof(scratch));
@@ -275,7 +274,7 @@ U32 GameBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
    {
       stream->writeIntBits(U32(S32(mDataBlock->getId()) - FirstDataBlockId), DataBlockIdBits);
       if (stream->putFlag((netFlags() & OrderedUpdateFlag) != 0))
-         stream->writeIntBits(orderKey & 0xFFFF, 16);
+         stream->writeIntBits(orderGUID() & 0xFFFF, 16);
    }
    return retMask;
 }
@@ -304,7 +303,7 @@ void GameBase::unpackUpdate(NetConnection* connection, BitStream* stream)
       return;
    const S32 id = S32(stream->readIntBits(DataBlockIdBits)) + FirstDataBlockId;
    if (stream->getFlag())
-      orderKey = stream->readIntBits(16);
+      setOrderGUID(stream->readIntBits(16));
 
    GameBaseData* data = dynamic_cast<GameBaseData*>(Sim::objectById(SimObjectId(id)));
    bool switched = data != nullptr;

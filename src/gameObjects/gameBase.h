@@ -19,7 +19,6 @@
 
 #include "console/simDataBlock.h"
 #include "core/util/signal.h"
-#include "gameObjects/processObject.h"
 #include "scene/sceneObject.h"
 
 class GameBase;
@@ -55,7 +54,7 @@ public:
    SignalBaseT<void()> reloadSignal;
 };
 
-class GameBase : public SceneObject, public ProcessObject
+class GameBase : public SceneObject
 {
    typedef SceneObject Parent;
 
@@ -68,7 +67,7 @@ public:
       DataBlockMask = SceneObject::NextFreeMask,
       NextFreeMask = DataBlockMask << 1,
    };
-   /// Net flag: the update carries the process order key.
+   /// Net flag: the update carries the process order GUID (the process lists' ordered flag).
    static const U32 OrderedUpdateFlag = 0x10000;
    /// Datablock ids on the wire: id - FirstDataBlockId in DataBlockIdBits.
    static const S32 FirstDataBlockId = 3;
@@ -90,7 +89,8 @@ public:
 
    // --- ProcessObject ----------------------------------------------------------------------------
    GameConnection* controllingConnection() override { return mControllingConnection; }
-   U32 controlStateChecksum(GameConnection* connection) override;
+   /// A CRC-32 of the control state as written for 'connection'.
+   U32 moveChecksum(GameConnection* connection) override;
 
    // --- datablock --------------------------------------------------------------------------------
    /// Switches to 'data' (see the source); false for null.

@@ -63,7 +63,7 @@ bool constantTimeEquals(const char* a, const char* b)
 }
 } // namespace
 
-GameConnection::GameConnection() : mMoveList(std::make_unique<MoveList>(this)) {}
+GameConnection::GameConnection() : mMoveList(std::make_unique<StdMoveList>(this)) {}
 
 GameConnection::~GameConnection()
 {

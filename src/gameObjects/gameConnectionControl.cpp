@@ -17,6 +17,7 @@
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/moveList.h"
+#include "gameObjects/processList.h"
 #include "platform/platformTime.h"
 
 #include <algorithm>
@@ -287,7 +288,7 @@ F32 GameConnection::updateBlackOut()
 
 void GameConnection::writeClientSection(BitStream* stream)
 {
-   mMoveList->clientWriteMovePacket(stream);
+   mMoveList->writeClientMoves(stream);
    stream->putFlag(mCameraPosition == 1.0f);
    bool refresh = false;
    if (isRecordingDemo())
@@ -314,7 +315,7 @@ void GameConnection::writeClientSection(BitStream* stream)
 
 void GameConnection::writeServerSection(BitStream* stream, GamePacketNotify* note)
 {
-   mMoveList->serverWriteMovePacket(stream);
+   mMoveList->writeServerAck(stream);
 
    GameBase* control = mControlObject;
    const F32 flash = control ? control->damageFlashLevel() : 0.0f;
@@ -330,7 +331,7 @@ void GameConnection::writeServerSection(BitStream* stream, GamePacketNotify* not
    const S32 controlIndex = control ? ghostIndexOf(control) : -1;
    if (stream->putFlag(controlIndex != -1))
    {
-      if (stream->putFlag(mMoveList->controlMismatch || mForceControlUpdate))
+      if (stream->putFlag(mMoveList->mismatch() || mForceControlUpdate))
       {
          stream->writeIntBits(U32(controlIndex), GhostIndexBits);
          control->writeControlState(this, stream);
@@ -384,7 +385,7 @@ bool GameConnection::readClientSection(BitStream* stream)
 {
    // The server's section, read on the client.
    SimObjectPtr<GameConnection> alive(this);
-   mMoveList->clientReadMovePacket(stream);
+   mMoveList->readServerAck(stream);
 
    const bool wasFlashing = mDamageFlash > 0.0f || mWhiteOut > 0.0f;
    mDamageFlash = 0.0f;
@@ -419,7 +420,7 @@ bool GameConnection::readClientSection(BitStream* stream)
          if (object != previous)
             setControlObject(object);
          object->readControlState(this, stream);
-         mMoveList->onControlStateReceived();
+         mMoveList->rewindToAck();
          if (!previous)
             initialControlSet();
          if (!alive.isNull() && object != previous)
@@ -478,7 +479,7 @@ bool GameConnection::readClientSection(BitStream* stream)
 bool GameConnection::readServerSection(BitStream* stream)
 {
    // The client's section, read on the server.
-   mMoveList->serverReadMovePacket(stream);
+   mMoveList->readClientMoves(stream);
    mCameraPosition = stream->getFlag() ? 1.0f : 0.0f;
    if (stream->getFlag())
       mForceControlUpdate = true;
@@ -506,8 +507,13 @@ void GameConnection::readPacket(BitStream* stream)
    if (!ok || alive.isNull() || hasPacketError())
       return;
    Parent::readPacket(stream);
-   if (!alive.isNull())
-      stream->clearReferencePoint();
+   if (alive.isNull())
+      return;
+   stream->clearReferencePoint();
+   // The control object now stands where the server last saw it: step it again with every
+   // move the server has not acknowledged.
+   if (isConnectionToServer())
+      ClientProcessList::get()->replayUnackedMoves(this);
 }
 
 void GameConnection::onPacketDropped(PacketNotifyRecord* note)
@@ -520,5 +526,5 @@ void GameConnection::onPacketDropped(PacketNotifyRecord* note)
 void GameConnection::onGhostingEnded()
 {
    Parent::onGhostingEnded();
-   mMoveList->reset();
+   mMoveList->resetIds();
 }

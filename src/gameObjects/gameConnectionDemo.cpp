@@ -66,7 +66,7 @@ void GameConnection::saveDemoStartState(BitStream* stream)
    stream->writeF32(mCameraPosition);
    stream->writeF32(mCameraSpeed);
    stream->writePackedString(Con::readVariable("$Client::MissionFile"), 255);
-   mMoveList->writeDemoStartBlock(stream);
+   mMoveList->writeRecordingState(stream);
 
    for (SimFieldDictionaryCursor cursor(getFieldDictionary()); cursor.current(); cursor.next())
    {
@@ -122,7 +122,8 @@ bool GameConnection::loadDemoStartState(BitStream* stream)
    char text[256];
    stream->readPackedString(text);
    Con::writeVariable("$Client::MissionFile", text);
-   mMoveList->readDemoStartBlock(stream);
+   if (!mMoveList->readRecordingState(stream))
+      return false;
 
    while (stream->getFlag())
    {
@@ -198,7 +199,7 @@ void GameConnection::handleDemoBlock(U32 type, U32 size, const void* data)
    }
    Move move;
    move.readRecord(static_cast<const U8*>(data));
-   mMoveList->pushMove(move);
+   mMoveList->appendMove(move);
    if (isRecordingDemo())
       recordDemoBlock(MoveDemoBlock, size, data);
 }

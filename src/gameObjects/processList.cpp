@@ -1,145 +1,400 @@
 #include "gameObjects/processList.h"
 
+#include "console/sim.h"
+#include "console/simObject.h"
+#include "core/util/consoleSeam.h"
+#include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/moveList.h"
-#include "gameObjects/processObject.h"
+#include "gameObjects/tsStatic.h"
+#include "platform/platformCPU.h"
 #include "scene/sceneObject.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace
 {
-/// Puts a scene object that starts or stops ticking into the list of its side.
-void tickingHook(SceneObject* object, bool on)
+/// Puts a scene object that starts ticking into the list of its side.
+void insertIntoListOfSide(SceneObject* object)
 {
    ProcessList* list = object->isGhost() ? static_cast<ProcessList*>(ClientProcessList::get())
                                          : static_cast<ProcessList*>(ServerProcessList::get());
-   if (on)
-      list->addObject(object);
-   else
-      list->removeObject(object);
+   list->insertObject(object);
 }
 
 struct TickingHookInstaller
 {
-   TickingHookInstaller() { SceneObject::setTickingHook(tickingHook); }
+   TickingHookInstaller() { SceneObject::setTickingHook(insertIntoListOfSide); }
 } gTickingHookInstaller;
+
+U32 gOrderGUIDCounter = 0;
+
+/// The connection controlling 'object' when it is that connection's control object, else null.
+GameConnection* controllingConnectionOf(ProcessObject* object)
+{
+   GameConnection* connection = object->controllingConnection();
+   if (!connection)
+      return nullptr;
+   GameBase* control = connection->getControlObject();
+   return control && static_cast<ProcessObject*>(control) == object ? connection : nullptr;
+}
+
+bool isControlledBy(GameConnection* connection, ProcessObject* object)
+{
+   GameBase* control = connection->getControlObject();
+   return control && static_cast<ProcessObject*>(control) == object;
+}
+
+bool isDeleted(ProcessObject* object)
+{
+   SimObject* sim = object->simObject();
+   return sim && sim->isDeleted();
+}
 } // namespace
 
-bool ProcessList::advanceTime(U32 timeDelta)
+// --- ProcessList ---------------------------------------------------------------------------------
+
+ProcessList::ProcessList()
 {
-   const U32 targetTime = mLastTime + timeDelta;
-   const U32 targetTick = targetTime - targetTime % TickMs;
-   const bool ticked = mLastTick != targetTick;
-   while (mLastTick != targetTick)
+   ProcessObject::makeHead(&mHead, this);
+}
+
+ProcessList::~ProcessList()
+{
+   while (!isEmpty())
+      mHead.nextInList()->unlinkFromList();
+}
+
+void ProcessList::advanceStaticAnimation(U32 ms)
+{
+   const F32 seconds = 2.0f * F32(ms) / 1000.0f;
+   for (ProcessObject* object = mHead.nextInList(); object != &mHead; object = object->nextInList())
+      if (TSStatic* shape = dynamic_cast<TSStatic*>(object->simObject()))
+         shape->advanceAmbient(seconds);
+}
+
+U32 ProcessList::nextOrderGUID()
+{
+   U32 value = gOrderGUIDCounter;
+   if ((value & 0xFFFF) == 0)
+      value++;
+   gOrderGUIDCounter = value + 1;
+   return value & 0xFFFF;
+}
+
+void ProcessList::insertObject(ProcessObject* object)
+{
+   object->unlinkFromList();
+   object->linkAfter(&mHead);
+}
+
+void ProcessList::insertOrdered(ProcessObject* object)
+{
+   object->unlinkFromList();
+   if (object->isGameObject())
    {
-      mLastTick += TickMs;
-      advanceObjects();
+      const U32 flags = static_cast<GameBase*>(static_cast<SceneObject*>(object))->netFlags();
+      if (flags & OrderedNetFlag)
+      {
+         object->setOrderGUID(nextOrderGUID());
+         object->linkBefore(&mHead);
+         needsReorder = true;
+         return;
+      }
+      if (flags & TickLastNetFlag)
+      {
+         object->setOrderGUID(LastOrderGUID);
+         object->linkBefore(&mHead);
+         return;
+      }
    }
-   mLastTime = targetTime;
-   return ticked;
+   object->linkAfter(&mHead);
 }
 
-S32 ProcessList::findEntry(const SceneObject* object) const
+bool ProcessList::advanceMs(U32 ms)
 {
-   for (U32 i = 0; i < mEntries.size(); i++)
-      if (mEntries[i].object == object)
-         return S32(i);
-   return -1;
-}
+   const U32 flushWord = Platform::flushDenormals();
+   Platform::keepDenormals();
+   if (needsReorder)
+      reorder();
 
-bool ProcessList::containsObject(SceneObject* object) const
-{
-   return findEntry(object) >= 0;
-}
-
-void ProcessList::addObject(SceneObject* object)
-{
-   ProcessObject* process = dynamic_cast<ProcessObject*>(object);
-   if (!process || findEntry(object) >= 0)
-      return;
-   mEntries.push_back({object, process});
-}
-
-void ProcessList::removeObject(SceneObject* object)
-{
-   const S32 index = findEntry(object);
-   if (index >= 0)
-      mEntries.erase(U32(index));
-}
-
-Vector<SceneObject*> ProcessList::tickOrder() const
-{
-   std::vector<Entry> order(mEntries.begin(), mEntries.end());
-   std::stable_sort(order.begin(), order.end(),
-                    [](const Entry& a, const Entry& b)
-                    {
-                       // Keyed entries first, ascending; unkeyed ones keep the join order.
-                       const U32 keyA = a.process->orderKey;
-                       const U32 keyB = b.process->orderKey;
-                       if ((keyA != 0) != (keyB != 0))
-                          return keyA != 0;
-                       return keyA < keyB;
-                    });
-   std::vector<SceneObject*> objects;
-   for (const Entry& entry : order)
-      objects.push_back(entry.object);
-   // Each entry that ticks after another moves once to the place right after it, so a cycle of
-   // such orderings cannot loop.
-   for (const Entry& entry : order)
+   const U32 previous = mLastTickTime;
+   mTotalTime += ms;
+   const U32 target = mTotalTime & ~(TickMs - 1);
+   if (previous != target)
+      beforeTicksSignal.raise();
+   while (mLastTickTime != target)
    {
-      SceneObject* after = entry.object->tickAfterObject();
-      if (!after || after == entry.object || findEntry(after) < 0)
+      performTick();
+      mLastTickTime += TickMs;
+   }
+   mInterpolationDelta = F32(~mTotalTime & (TickMs - 1)) * 0.03125f;
+   if (previous != target)
+      afterTicksSignal.raise(target - previous);
+
+   Platform::setDenormalControl(flushWord);
+   return previous != target;
+}
+
+void ProcessList::tickAllObjects()
+{
+   // Each object moves back to the list right before it steps: objects inserted during the tick
+   // join the list behind it and wait for the next tick, removed ones simply leave.
+   ProcessObject pending;
+   ProcessObject::makeHead(&pending, this);
+   ProcessObject::spliceRing(&mHead, &pending);
+   while (pending.nextInList() != &pending)
+   {
+      ProcessObject* object = pending.nextInList();
+      object->unlinkFromList();
+      object->linkBefore(&mHead);
+      tickOneObject(object);
+   }
+   mTickCount++;
+}
+
+void ProcessList::reorder()
+{
+   if (++mOrderTag == 0)
+      ++mOrderTag;
+
+   ProcessObject sorted;
+   ProcessObject::makeHead(&sorted, this);
+   ProcessObject::spliceRing(&mHead, &sorted);
+
+   // Selection sort by GUID, unsigned and ascending; GUID 0 stays where it stands at the front
+   // since nothing sorts below it.
+   for (ProcessObject* p = sorted.nextInList(); p != &sorted; p = p->nextInList())
+   {
+      if (p->orderGUID() == 0)
          continue;
-      objects.erase(std::find(objects.begin(), objects.end(), entry.object));
-      objects.insert(std::find(objects.begin(), objects.end(), after) + 1, entry.object);
+      for (ProcessObject* q = p->nextInList(); q != &sorted; q = q->nextInList())
+      {
+         if (q->orderGUID() >= p->orderGUID())
+            continue;
+         // Swap the two places: q takes p's place, p goes where q stood.
+         ProcessObject* beforeP = p->previousInList();
+         ProcessObject* beforeQ = q->previousInList();
+         q->unlinkFromList();
+         q->linkAfter(beforeP);
+         if (beforeQ == p)
+         {
+            // Neighbours: p now follows q directly.
+            p->unlinkFromList();
+            p->linkAfter(q);
+         }
+         else
+         {
+            p->unlinkFromList();
+            p->linkAfter(beforeQ);
+         }
+         std::swap(p, q);
+      }
    }
-   Vector<SceneObject*> result;
-   for (SceneObject* object : objects)
-      result.push_back(object);
-   return result;
+
+   while (sorted.nextInList() != &sorted)
+   {
+      ProcessObject* object = sorted.nextInList();
+      ProcessObject* target = object->tickAfterTarget();
+      object->setOrderTag(mOrderTag);
+      object->unlinkFromList();
+      if (!target)
+      {
+         object->linkBefore(&mHead);
+         continue;
+      }
+      // The chain: deepest dependency first, the object last.
+      ProcessObject chain;
+      ProcessObject::makeHead(&chain, this);
+      object->linkAfter(&chain);
+      while (target && target->orderTag() != mOrderTag)
+      {
+         target->setOrderTag(mOrderTag);
+         target->unlinkFromList();
+         target->linkAfter(&chain);
+         target = target->tickAfterTarget();
+      }
+      while (chain.nextInList() != &chain)
+      {
+         ProcessObject* link = chain.nextInList();
+         link->unlinkFromList();
+         link->linkBefore(&mHead);
+      }
+   }
+   needsReorder = false;
 }
 
-void ProcessList::advanceObjects()
+void ProcessList::printObjects() const
 {
-   // An entry may leave the list (or delete others) while the tick runs: each is looked up again
-   // before it ticks.
-   const Vector<SceneObject*> order = tickOrder();
-   for (SceneObject* object : order)
+   for (const ProcessObject* object = mHead.nextInList(); object != &mHead; object = object->nextInList())
    {
-      const S32 index = findEntry(object);
-      if (index >= 0)
-         mEntries[index].process->processTick(nullptr);
+      if (SimObject* sim = object->simObject())
+         Con::normalPrintf("id %i, order guid %i, type %s", S32(sim->getId()), S32(object->orderGUID()),
+                           sim->getClassName());
+      else
+         Con::normalPrintf("---unknown object type, order guid %i", S32(object->orderGUID()));
    }
 }
+
+// --- the server list -----------------------------------------------------------------------------
 
 ServerProcessList* ServerProcessList::get()
 {
-   static ServerProcessList list;
+   static StdServerProcessList list;
    return &list;
 }
 
-void ClientProcessList::advanceObjects()
+void StdServerProcessList::tickAllObjects()
 {
-   if (GameConnection* connection = GameConnection::getConnectionToServer())
-   {
-      while (connection->isPlayingDemo())
-      {
-         const U32 type = connection->nextDemoBlockType();
-         // False when the demo has ended, which deleted the connection.
-         if (!connection->playNextDemoBlock())
-            return;
-         if (type == GameConnection::MoveDemoBlock)
-            break;
-      }
-      connection->moveList()->collectMove();
-   }
-   ProcessList::advanceObjects();
+   ProcessList::tickAllObjects();
+   SimGroup* clients = Sim::getClientGroup();
+   if (!clients)
+      return;
+   for (U32 i = 0; i < clients->size(); i++)
+      if (GameConnection* connection = dynamic_cast<GameConnection*>(clients->at(i)))
+         connection->moveList()->onServerTick();
 }
+
+void StdServerProcessList::tickOneObject(ProcessObject* object)
+{
+   SimObjectHold hold(object->simObject());
+   GameConnection* connection = object->isGameObject() ? controllingConnectionOf(object) : nullptr;
+   if (!connection)
+   {
+      if (object->isTicking())
+         object->tickStep(nullptr);
+      return;
+   }
+
+   SimObjectHold connectionHold(connection);
+   MoveList* moveList = connection->moveList();
+   Move* moves = nullptr;
+   U32 count = 0;
+   moveList->pendingMoves(&moves, &count);
+   U32 stepped = 0;
+   for (; stepped < count; stepped++)
+   {
+      if (connection->isDeleted() || isDeleted(object) || !isControlledBy(connection, object))
+         break;
+      Move& move = moves[stepped];
+      if (object->isTicking())
+         object->tickStep(&move);
+      // An object deleted in its step takes its move with it; its remaining moves stay queued.
+      if (isDeleted(object))
+      {
+         stepped++;
+         break;
+      }
+      if (isControlledBy(connection, object))
+      {
+         const U32 checksum = object->moveChecksum(object->controllingConnection()) & 0xFFFF;
+         if (move.stateChecksum != checksum)
+            move.stateChecksum = 0xFFFFFFFFu;
+      }
+   }
+   if (!connection->isDeleted())
+      moveList->consumeMoves(stepped);
+}
+
+// --- the client list -----------------------------------------------------------------------------
 
 ClientProcessList* ClientProcessList::get()
 {
-   static ClientProcessList list;
+   static StdClientProcessList list;
    return &list;
+}
+
+bool StdClientProcessList::clientMoveQueueBacklogged()
+{
+   GameConnection* connection = GameConnection::getConnectionToServer();
+   return connection && connection->moveList()->tooFarAhead();
+}
+
+bool StdClientProcessList::advanceMs(U32 ms)
+{
+   if (clientMoveQueueBacklogged())
+      return false;
+   const bool ticked = ProcessList::advanceMs(ms);
+   for (ProcessObject* object = mHead.nextInList(); object != &mHead;)
+   {
+      ProcessObject* next = object->nextInList();
+      if (object->isTicking())
+         object->interpolateStep(mInterpolationDelta);
+      object = next;
+   }
+   const F32 seconds = F32(ms) / 1000.0f;
+   for (ProcessObject* object = mHead.nextInList(); object != &mHead;)
+   {
+      ProcessObject* next = object->nextInList();
+      object->advanceFrame(seconds);
+      object = next;
+   }
+   return ticked;
+}
+
+void StdClientProcessList::performTick()
+{
+   GameConnection* connection = GameConnection::getConnectionToServer();
+   if (!connection)
+   {
+      tickAllObjects();
+      return;
+   }
+   while (connection->isPlayingDemo())
+   {
+      const U32 type = connection->nextDemoBlockType();
+      // False when the recording has ended, which deleted the connection.
+      if (!connection->playNextDemoBlock())
+         return;
+      if (type == GameConnection::MoveDemoBlock)
+         break;
+   }
+   connection->moveList()->collectMove();
+   tickAllObjects();
+}
+
+void StdClientProcessList::tickOneObject(ProcessObject* object)
+{
+   SimObjectHold hold(object->simObject());
+   GameConnection* connection = controllingConnectionOf(object);
+   if (!connection)
+   {
+      if (object->isTicking())
+         object->tickStep(nullptr);
+      return;
+   }
+
+   SimObjectHold connectionHold(connection);
+   MoveList* moveList = connection->moveList();
+   Move* moves = nullptr;
+   U32 count = 0;
+   moveList->pendingMoves(&moves, &count);
+   if (count == 0)
+      return;
+   if (object->isTicking())
+      object->tickStep(&moves[0]);
+   if (connection->isDeleted())
+      return;
+   if (!isDeleted(object))
+      if (GameConnection* controller = object->controllingConnection())
+         moves[0].stateChecksum = object->moveChecksum(controller) & 0xFFFF;
+   moveList->consumeMoves(1);
+}
+
+void StdClientProcessList::replayUnackedMoves(GameConnection* connection)
+{
+   GameBase* control = connection->getControlObject();
+   if (!control)
+      return;
+   SimObjectHold hold(control);
+   SimObjectHold connectionHold(connection);
+   MoveList* moveList = connection->moveList();
+   Move* moves = nullptr;
+   U32 count = 0;
+   moveList->pendingMoves(&moves, &count);
+   beforeTicksSignal.raise();
+   U32 run = 0;
+   if (control->isTicking())
+      for (; run < count && !control->isDeleted() && !connection->isDeleted(); run++)
+         control->tickStep(&moves[run]);
+   if (!connection->isDeleted())
+      moveList->consumeMoves(run);
 }

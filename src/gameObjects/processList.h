@@ -1,71 +1,130 @@
 #pragma once
 
-// The process lists: the server's and the client's lists of game objects that advance in fixed
-// 32 ms ticks. The main loop's time handler advances each by the pass's time delta and learns
-// whether a tick boundary passed; each tick calls processTick on every entry of the list, in the
-// order ProcessObject describes. Scene objects that are process objects join the list of their
-// side (ghosts the client's) through SceneObject::enableTicking.
+// The process lists: the server's list ticks the objects that live on the server, the client's
+// list ticks the ghosts. A list turns elapsed milliseconds into whole 32 ms ticks; each tick visits
+// its ring of objects in a fixed order (order GUIDs, then tick-after chains) and lets each take one
+// step. An object a connection controls steps only with a move: on the server one step per move
+// that came from the client (within the move credit), on the client one step with the move just
+// collected from input. Between ticks the client list places its objects between their last two
+// tick states and advances per-frame work.
+//
+// The main loop advances the server list first and the client list later in the same pass, both
+// with the same milliseconds. After every advance the processor is left in flush-to-zero mode
+// while the ticks themselves run with denormals kept; the game's simulation sets its own mode on
+// entry. Each list holds its objects through SimObjectHold while they step: an object deleted in
+// its own step is unregistered at once and freed after the step, and the rest of its step is
+// skipped. Main thread only.
 
-#include "core/util/vector.h"
-#include "platform/types.h"
+#include "core/util/signal.h"
+#include "scene/processObject.h"
 
-class ProcessObject;
-class SceneObject;
+class GameConnection;
 
-class ProcessList
+class ProcessList : public ProcessRing
 {
 public:
    static const U32 TickMs = 32;
+   /// Net flags of game objects that the insertion reads: ordered objects get the next order
+   /// GUID, tick-last objects go to the end.
+   static const U32 OrderedNetFlag = 1u << 16;
+   static const U32 TickLastNetFlag = 1u << 19;
+   static const U32 LastOrderGUID = 0xFFFFFFFFu;
 
-   virtual ~ProcessList() = default;
+   ProcessList();
+   virtual ~ProcessList();
+   ProcessList(const ProcessList&) = delete;
+   ProcessList& operator=(const ProcessList&) = delete;
 
-   /// Advances the list's time by 'timeDelta' milliseconds; true when at least one tick ran.
-   bool advanceTime(U32 timeDelta);
+   /// Base: links the object right after the head.
+   virtual void insertObject(ProcessObject* object);
+   /// Adds 'ms' to the list's time and runs a tick for each 32 ms boundary crossed; true when at
+   /// least one ran.
+   virtual bool advanceMs(U32 ms);
+   virtual void tickAllObjects();
+   /// The work of one tick; base: tickAllObjects.
+   virtual void performTick() { tickAllObjects(); }
+   /// Base: nothing.
+   virtual void tickOneObject(ProcessObject* object) {}
+   /// Client list only: steps the connection's control object again with every move the server
+   /// has not acknowledged.
+   virtual void replayUnackedMoves(GameConnection* connection) {}
 
-   U32 lastTime() const { return mLastTime; }
-   /// The time of the last tick: always a multiple of TickMs.
-   U32 lastTick() const { return mLastTick; }
+   /// The match manager's animation clock: every TSStatic of the list steps its ambient animation
+   /// by twice the milliseconds (in seconds).
+   void advanceStaticAnimation(U32 ms);
 
-   /// Adds or removes a scene object that is a process object (others are ignored).
-   void addObject(SceneObject* object);
-   void removeObject(SceneObject* object);
-   bool containsObject(SceneObject* object) const;
-   U32 objectCount() const { return mEntries.size(); }
-   /// The entries in the order the next tick runs them.
-   Vector<SceneObject*> tickOrder() const;
+   /// Sorts the ring by order GUID, then places each object after the chain of objects it ticks
+   /// after.
+   void reorder();
+   /// One line per object, in list order.
+   void printObjects() const;
+
+   /// Raised before the first tick of an advance and before a move replay.
+   SignalBaseT<void()> beforeTicksSignal;
+   /// Raised after the ticks of an advance with the milliseconds ticked.
+   SignalBaseT<void(U32)> afterTicksSignal;
+
+   ProcessObject* head() { return &mHead; }
+   bool isEmpty() const { return mHead.nextInList() == &mHead; }
+   U32 tickCount() const { return mTickCount; }
+   U32 lastTickTime() const { return mLastTickTime; }
+   U32 totalTime() const { return mTotalTime; }
+   F32 interpolationDelta() const { return mInterpolationDelta; }
+   U32 orderTag() const { return mOrderTag; }
+
+   /// The next order GUID of the process-wide counter shared by both lists (1..65535, never 0).
+   static U32 nextOrderGUID();
 
 protected:
-   /// One tick of every object of the list.
-   virtual void advanceObjects();
+   /// Inserts by the ordering rules of the client and the server list.
+   void insertOrdered(ProcessObject* object);
 
-private:
-   struct Entry
-   {
-      SceneObject* object;
-      ProcessObject* process;
-   };
-   S32 findEntry(const SceneObject* object) const;
-
-   U32 mLastTime = 0;
-   U32 mLastTick = 0;
-   /// The entries in the order they joined.
-   Vector<Entry> mEntries;
+   ProcessObject mHead;
+   U32 mOrderTag = 0;
+   U32 mTickCount = 0;
+   U32 mLastTickTime = 0;
+   U32 mTotalTime = 0;
+   F32 mInterpolationDelta = 0.0f;
 };
 
 class ServerProcessList : public ProcessList
 {
 public:
+   /// The process-wide server list.
    static ServerProcessList* get();
 };
 
-/// While the connection to the server plays a demo back, each client tick first acts on the
-/// demo's blocks up to and including the tick's move block; when the demo ends first, the tick
-/// ends there.
+class StdServerProcessList : public ServerProcessList
+{
+public:
+   void insertObject(ProcessObject* object) override { insertOrdered(object); }
+   /// The base tick, then one more move of credit for every game connection of "ClientGroup".
+   void tickAllObjects() override;
+   /// A controlled object steps once per pending move (while it stays the control object);
+   /// others step with no move.
+   void tickOneObject(ProcessObject* object) override;
+};
+
 class ClientProcessList : public ProcessList
 {
 public:
+   /// The process-wide client list.
    static ClientProcessList* get();
+};
 
-protected:
-   void advanceObjects() override;
+class StdClientProcessList : public ClientProcessList
+{
+public:
+   void insertObject(ProcessObject* object) override { insertOrdered(object); }
+   /// Nothing while the connection to the server has 30 or more moves waiting for
+   /// acknowledgement; else the base advance, then interpolation and the frame advance.
+   bool advanceMs(U32 ms) override;
+   /// While a recording plays back, its blocks up to the tick's move block first; then the
+   /// tick's move is collected and every object ticks.
+   void performTick() override;
+   void tickOneObject(ProcessObject* object) override;
+   void replayUnackedMoves(GameConnection* connection) override;
+
+   /// The connection to the server has applied 30 or more moves it has not had acknowledged.
+   static bool clientMoveQueueBacklogged();
 };

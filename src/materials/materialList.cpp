@@ -119,6 +119,22 @@ void MaterialList::attachRendererHooks(MatInstance* instance, RenderPrePassMgr* 
       RenderPrePassMgr::prePassMaterialFor(instance, prePass);
 }
 
+void MaterialList::replaceMaterialInst(U32 index, MatInstance* instance)
+{
+   while (mMatInstList.size() <= index)
+      mMatInstList.push_back(nullptr);
+   MatInstance* old = mMatInstList[index];
+   if (old && old != instance)
+   {
+      // Entries sharing the old instance must not keep a pointer to it.
+      for (MatInstance*& entry : mMatInstList)
+         if (entry == old)
+            entry = nullptr;
+      delete old;
+   }
+   mMatInstList[index] = instance;
+}
+
 void MaterialList::mapMaterials()
 {
    while (mMatInstList.size() < mMaterialNames.size())

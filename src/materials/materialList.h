@@ -33,6 +33,8 @@ public:
    void freeMaterials();
    /// Appends the name and an instance of the material (or an empty entry); the new index.
    U32 push(const String& name, Material* material);
+   /// Deletes the entry's instance and puts 'instance' (owned from now on) in its place.
+   void replaceMaterialInst(U32 index, MatInstance* instance);
    /// Sizes the instances to the names and maps every entry.
    void mapMaterials();
 

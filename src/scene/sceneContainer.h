@@ -112,6 +112,8 @@ public:
    template<class Keep> void findObjectList(const Box3F& box, U32 mask, Vector<SceneObject*>* out, Keep&& keep);
    /// Every object whose type qualifies, without a bounds test, newest first.
    void findObjects(U32 mask, Vector<SceneObject*>* out);
+   /// The objects of the terrain type, in the order they joined.
+   const Vector<SceneObject*>& terrainObjects() const { return mTerrain; }
    /// Calls back, newest first, for every object whose type qualifies and whose collision is not
    /// suspended; the callback may take objects out (as forEachObject).
    void visitAllOfType(U32 mask, FindCallback callback, void* key);

@@ -175,6 +175,11 @@ bool isReflectionPass(SceneManager* manager)
 }
 } // namespace
 
+SceneCullingVolumeState::TerrainOcclusionTest SceneCullingVolumeState::terrainOcclusionTest()
+{
+   return gTerrainOcclusionTest;
+}
+
 void SceneCullingVolumeState::setTerrainOcclusionTest(TerrainOcclusionTest test)
 {
    gTerrainOcclusionTest = test;

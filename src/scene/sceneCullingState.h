@@ -145,6 +145,7 @@ public:
    /// Whether terrain hides an object from this render; installed by the terrain.
    typedef bool (*TerrainOcclusionTest)(const SceneCullingVolumeState& state, SceneObject* object);
    static void setTerrainOcclusionTest(TerrainOcclusionTest test);
+   static TerrainOcclusionTest terrainOcclusionTest();
 
    SceneCullingVolumeState(SceneManager* manager, const SceneViewState& view);
    SceneCullingVolumeState(const SceneCullingVolumeState&) = delete;

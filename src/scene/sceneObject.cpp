@@ -52,7 +52,10 @@ S32 objectFlagBits(U32 flagMax)
 
 bool SceneObject::sDuplicatesSelectable = true;
 
-SceneObject::SceneObject() = default;
+SceneObject::SceneObject()
+{
+   mSimObject = this;
+}
 
 SceneObject::~SceneObject()
 {
@@ -99,6 +102,8 @@ void SceneObject::onRemove()
    sceneObjectRemovedSignal().raise(this);
    detachFromMount();
    enableTicking(false);
+   // Objects some effects insert directly are in a list without ticking.
+   unlinkFromList();
    Parent::onRemove();
 }
 
@@ -573,19 +578,30 @@ void SceneObject::enableTicking(bool on)
 {
    if (on == mTicking)
       return;
+   unlinkFromList();
+   if (on && gTickingHook)
+      gTickingHook(this);
    mTicking = on;
-   if (gTickingHook)
-      gTickingHook(this, on);
 }
 
-void SceneObject::tickAfter(SceneObject* object)
+void SceneObject::tickAfter(ProcessObject* object)
 {
-   mAfterObject = object;
+   SceneObject* target = dynamic_cast<SceneObject*>(object);
+   if (target && target->mAfterObject.get() == this)
+      target->mAfterObject = nullptr;
+   mAfterObject = target;
+   if (ring())
+      ring()->needsReorder = true;
 }
 
 void SceneObject::clearTickAfter()
 {
    mAfterObject = nullptr;
+}
+
+ProcessObject* SceneObject::tickAfterTarget()
+{
+   return mAfterObject.get();
 }
 
 // --- networking --------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "scene/objectTypes.h"
+#include "scene/processObject.h"
 #include "sim/netObject.h"
 
 class AbstractPolyList;
@@ -30,7 +31,7 @@ struct RayHitInfo;
 struct SceneBinRef;
 struct SceneZoneRef;
 
-class SceneObject : public NetObject
+class SceneObject : public NetObject, public ProcessObject
 {
    typedef NetObject Parent;
 
@@ -245,15 +246,18 @@ public:
    void assignMountPersistentId(SimPersistID* identity);
 
    // --- process-list part ---------------------------------------------------------------------------
-   /// The hook the process lists install: puts an object into its list (client or server side) or
-   /// takes it out.
-   typedef void (*TickingHook)(SceneObject* object, bool on);
+   /// The hook the process lists install: puts an object that starts ticking into the list of its
+   /// side (ghosts the client's, everything else the server's).
+   typedef void (*TickingHook)(SceneObject* object);
    static void setTickingHook(TickingHook hook);
-   void enableTicking(bool on);
-   bool isTicking() const { return mTicking; }
-   void tickAfter(SceneObject* object);
-   void clearTickAfter();
-   SceneObject* tickAfterObject() const { return mAfterObject; }
+   /// Switching on unlinks the object and inserts it into its side's list; switching off unlinks
+   /// it; asking for the state it has does nothing.
+   void enableTicking(bool on) override;
+   /// Keeps one reference to the object to tick after; a dependency of 'object' on this one is
+   /// dropped (no two-object cycle) and this object's list reorders at its next advance.
+   void tickAfter(ProcessObject* object) override;
+   void clearTickAfter() override;
+   ProcessObject* tickAfterTarget() override;
 
    // --- shadow casters ------------------------------------------------------------------------------
    /// The shadow-map manager's list of casters, reached through the hooks it installs.
@@ -388,7 +392,6 @@ protected:
    SphereF mRenderWorldSphere;
 
    SimObjectPtr<SceneObject> mAfterObject;
-   bool mTicking = false;
 
    bool mShadowRegistered = false;
    bool mScopeAlwaysAtAdd = false;

@@ -239,15 +239,18 @@ public:
    bool prepOpcodeCollision();
    bool hasOpcodeCollision() const { return mOpcodeModel != nullptr; }
    void releaseOpcodeCollision();
+   /// Drops the collision tree and the hull planes, which are built on first use from the geometry
+   /// and materials as they were then; an edited mesh builds them again when next asked.
+   void releaseCollisionData();
    /// The segment against the collision tree; replaces the hit only when not farther than info.t.
    bool castRayOpcode(const Point3F& start, const Point3F& end, RayHitInfo& info, TSMaterialList* materials);
    /// The triangles of the tree touching a mesh-space box, as polygons (surface key = triangle).
    bool buildPolyListOpcode(S32 objectDetail, AbstractPolyList* list, const Box3F& box);
    /// A polysoup convex, linked into the object convex's ring and the owner's working list, for
-   /// every tree triangle touching the mesh-space box that has none there yet. True when the query
-   /// ran.
+   /// every tree triangle touching the mesh-space box that has none there yet; 'meshIndex' (the
+   /// mesh's place in its shape) goes into their surface keys. True when the query ran.
    bool buildConvexOpcode(const MatrixF& meshToWorld, const Box3F& box, Convex* objectConvex,
-                          Convex* listOwner);
+                          Convex* listOwner, U32 meshIndex = 0);
    /// The tree's triangles touching a mesh-space box, in ascending order; false without a tree.
    bool queryOpcodeBox(const Box3F& box, Vector<U32>& triangles);
    /// The corners of a tree triangle as the tree stores them (reversed from the mesh's order).

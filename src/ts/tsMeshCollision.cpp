@@ -440,3 +440,12 @@ bool TSMesh::castRayTriangles(S32 frame, const Point3F& start, const Point3F& en
    }
    return true;
 }
+
+void TSMesh::releaseCollisionData()
+{
+   releaseOpcodeCollision();
+   hullNormals.clear();
+   hullDistances.clear();
+   hullMaterials.clear();
+   hullFramePlanes = 0;
+}

@@ -204,7 +204,7 @@ bool TSMesh::buildPolyListOpcode(S32, AbstractPolyList* list, const Box3F& box)
 }
 
 bool TSMesh::buildConvexOpcode(const MatrixF& meshToWorld, const Box3F& box, Convex* objectConvex,
-                               Convex* listOwner)
+                               Convex* listOwner, U32 meshIndex)
 {
    Vector<U32> triangles;
    if (!queryOpcodeBox(box, triangles))
@@ -229,6 +229,7 @@ bool TSMesh::buildConvexOpcode(const MatrixF& meshToWorld, const Box3F& box, Con
       TSStaticPolysoupConvex* convex = new TSStaticPolysoupConvex;
       convex->mObject = owner;
       convex->setTriangle(this, i, meshToWorld.mulP(a), meshToWorld.mulP(b), meshToWorld.mulP(c));
+      convex->meshIndex = meshIndex;
       objectConvex->insertInRing(convex);
       listOwner->linkToWorkingList(convex);
    }

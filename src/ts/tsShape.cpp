@@ -650,6 +650,10 @@ void TSShape::rebuildDerivedData()
    collisionAccelerators.setSize(detailLevels.size());
    for (CollisionAccelerator*& slot : collisionAccelerators)
       slot = nullptr;
+   // Trees and hull planes are cached per mesh on first use; after an edit they describe the old data.
+   for (TSMesh* mesh : meshes)
+      if (mesh)
+         mesh->releaseCollisionData();
 
    linkMeshParents();
 

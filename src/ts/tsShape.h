@@ -367,6 +367,51 @@ public:
    void setupImposterDetails(const String& path);
    void dropMeshSourceArrays();
 
+   // --- editing (tsShapeEdit.cpp, tsShapeEditSequences.cpp) --------------------------------------
+   // Every failing edit prints one error line and leaves the shape as it was.
+
+   /// The index of the name in 'names', appended when missing; -1 for the empty name.
+   S32 internNameIndex(const char* name);
+   /// Drops the name when nothing refers to it any more; the name indices above it move down.
+   bool removeName(const char* name);
+   bool renameNode(const char* oldName, const char* newName);
+   bool renameObject(const char* oldName, const char* newName);
+   bool renameDetail(const char* oldName, const char* newName);
+   bool renameSequence(const char* oldName, const char* newName);
+   bool addNode(const char* name, const char* parentName, const Point3F& translation,
+                const RotationQuatF& rotation);
+   bool removeNode(const char* name);
+   bool setNodeTransform(const char* name, const Point3F& translation, const RotationQuatF& rotation);
+   /// A new object at the end of the subshape's range; -1 when the shape already holds MaxObjects.
+   S32 addObject(const char* name, S32 subShape);
+   void insertMeshIntoObject(S32 object, S32 slot, TSMesh* mesh);
+   bool addMeshToObject(TSMesh* mesh, const char* meshName, bool rebuild);
+   void removeMeshFromObject(S32 object, S32 slot);
+   /// A copy owned by the caller until placed; an empty standard mesh for null.
+   TSMesh* copyMesh(const TSMesh* mesh) const;
+   bool addMesh(TSShape* source, const char* sourceMeshName, const char* meshName, bool rebuild);
+   bool removeMesh(const char* meshName);
+   bool setMeshSize(const char* meshName, S32 size);
+   bool removeObject(const char* name);
+   bool setObjectNode(const char* objectName, const char* nodeName);
+   S32 insertDetailLevel(const char* baseName, S32 size, S32 subShape);
+   bool removeDetail(S32 size);
+   S32 setDetailSize(S32 oldSize, S32 newSize);
+   S32 addImposter(const String& path, S32 size, S32 equatorSteps, S32 polarSteps, S32 dl, S32 dim,
+                   bool includePoles, F32 polarAngle);
+   bool removeImposter();
+
+   bool addSequence(const char* path, const char* fromSeq, const char* newName, S32 start, S32 end,
+                    bool padRot, bool padTrans);
+   bool removeSequence(const char* name);
+   bool addTrigger(const char* name, S32 keyframe, S32 state);
+   bool removeTrigger(const char* name, S32 keyframe, S32 state);
+   bool setSequenceBlend(const char* name, bool blend, const char* refName, S32 refFrame);
+   bool setSequenceGroundSpeed(const char* name, const Point3F& trans, const Point3F& rot);
+   void nodeKeyTransform(S32 node, const Sequence& sequence, S32 keyframe, MatrixF& out) const;
+   /// The trigger state word of a script state (1..30 on, -1..-30 off, 0 none).
+   static U32 encodeTriggerState(S32 state);
+
    // --- collision (tsShapeCollision.cpp) ----------------------------------------------------------
    /// The box of a detail level's meshes in the root pose; untouched for -1 and imposter levels.
    void computeDetailBounds(S32 detail, Box3F& box) const;
@@ -477,3 +522,7 @@ TSShape* loadColladaShape(const Korvex::Path& path);
 TSShape* importColladaShapeUncached(const Korvex::Path& path);
 /// Registers an importer of COLLADA documents (tests and the later importer set it).
 void setColladaImporter(TSShape* (*importer)(const Korvex::Path& path));
+
+/// A shape's resource tells the shape constructors (tsShapeConstructor.cpp) when its last handle
+/// goes; declared here so that every user of Resource<TSShape> sees the same function.
+template<> ResourceBase::UnloadFn Resource<TSShape>::unloadFunction();

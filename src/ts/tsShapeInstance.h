@@ -19,6 +19,7 @@ class Convex;
 class MaterialOverrideUniform;
 struct RayHitInfo;
 class SceneRenderState;
+class Stream;
 class ShaderFeatureSet;
 class TSMaterialList;
 class TSShapeInstance;
@@ -110,6 +111,11 @@ public:
    void initMeshObjects();
    void resizeNodeTransforms();
    void setMeshForceHidden(S32 objectIndex, bool hidden);
+   /// A readable description of the shape: details, node trees with their objects, skins,
+   /// sequences and materials; every line ends in CR LF.
+   void dumpHierarchy(Stream& stream);
+   /// One node's line (or lines, one per object) and its subtree; nothing for a negative node.
+   void dumpNode(Stream& stream, S32 level, S32 node, const Vector<S32>& detailSizes);
    U32 meshObjectCount() const { return U32(mMeshObjects.size()); }
    MeshObjectInstance& meshObject(U32 index) { return *mMeshObjects[index]; }
 

@@ -156,7 +156,8 @@ bool TSShapeInstance::buildConvexOpcode(const MatrixF& objectToWorld, const Poin
       worldToMesh.mul(local);
       if (!mesh->bounds.isOverlapped(local))
          continue;
-      queried |= mesh->buildConvexOpcode(meshToWorld, local, objectConvex, listOwner);
+      const U32 meshIndex = U32(mShape->objects[i].firstMesh + objectDetail);
+      queried |= mesh->buildConvexOpcode(meshToWorld, local, objectConvex, listOwner, meshIndex);
    }
    return queried;
 }

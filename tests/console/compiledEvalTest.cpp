@@ -327,3 +327,39 @@ TEST_F(ScriptFixture, AConditionalKeepsTheTypeAndSignOfTheBranchTakenAsIfDoes)
          }
    }
 }
+
+TEST_F(ScriptFixture, TextComparisonsOfVariablesCompareTheirTexts)
+{
+   struct TextCompareCase
+   {
+      const char* setUp;
+      const char* expression;
+      const char* result;
+   };
+   const TextCompareCase cases[] = {
+       {"%v = \"add\";", "%v $= \"ADD\"", "1"},
+       {"%v = \"add\";", "%v $= \"ad\"", "0"},
+       {"%v = \"ad\";", "%v $= \"add\"", "0"},
+       {"%v = \"\";", "%v $= \"\"", "1"},
+       {"", "%neverSetHere $= \"\"", "1"},
+       {"%v = 5;", "%v $= \"5\"", "1"},
+       {"%v = 1.5;", "%v $= \"1.5\"", "1"},
+       {"%v = \"5\";", "%v $= \"5.0\"", "0"},
+       {"%v = \"x\";", "%v !$= \"x\"", "0"},
+       {"%v = \"x\";", "(%v $= \"x\") @ \"|\" @ (%v $= \"y\")", "1|0"},
+       {"%v = \"ab\";", "\"<\" @ (%v $= \"AB\") @ \">\"", "<1>"},
+       {"$cmpGlobal = \"Zz\";", "$cmpGlobal $= \"zZ\"", "1"},
+       {"%v = \"Mul\";", "cmpPick(%v) @ cmpPick(\"add\") @ cmpPick(\"other\")", "213"},
+   };
+   eval("function cmpPick(%o) { switch$ (%o) { case \"add\": return 1; case \"mul\": return 2;"
+        " default: return 3; } }");
+   for (const TextCompareCase& c : cases)
+   {
+      SCOPED_TRACE(c.expression);
+      const std::string text =
+          std::string("function cmpProbe() { ") + c.setUp + " return " + c.expression + "; }";
+      eval(text.c_str());
+      EXPECT_EQ(eval("return cmpProbe();"), c.result);
+   }
+   EXPECT_TRUE(takeLines().empty());
+}

@@ -145,6 +145,37 @@ TEST_F(ConsoleVariables, DictionaryGrowth)
    EXPECT_STREQ("x", variables.getVariable(intern("$grow77")));
 }
 
+TEST_F(ConsoleVariables, EveryVariableIsFoundAndRemovedAtEverySize)
+{
+   // Entries placed as the table grows through several sizes (15 to 15019 buckets) are found by
+   // name, and removed by it, after each rehash.
+   Dictionary variables;
+   char name[32];
+   const S32 count = 8000;
+   for (S32 i = 0; i < count; i++)
+   {
+      std::snprintf(name, sizeof(name), "$every%d", i);
+      variables.add(intern(name))->storeInt(i);
+   }
+   EXPECT_EQ(15019u, variables.bucketCount());
+   S32 found = 0;
+   for (S32 i = 0; i < count; i++)
+   {
+      std::snprintf(name, sizeof(name), "$every%d", i);
+      const Dictionary::Entry* entry = variables.lookup(intern(name));
+      found += entry && entry->intValue() == i;
+   }
+   EXPECT_EQ(count, found);
+   S32 removed = 0;
+   for (S32 i = 0; i < count; i += 3)
+   {
+      std::snprintf(name, sizeof(name), "$every%d", i);
+      removed += variables.removeNamed(intern(name));
+   }
+   EXPECT_EQ(U32(count - removed), variables.entryCount());
+   EXPECT_EQ((count + 2) / 3, removed);
+}
+
 TEST_F(ConsoleVariables, ExportToTheConsoleAndToAFile)
 {
    // Other modules bind $pref:: variables of their own: this test keeps to a namespace of its own.

@@ -271,6 +271,8 @@ TEST(VolumeTest, WholeFilesAndUniqueNames)
    game.folder().write("shots/shot4.png", "4");
    EXPECT_EQ(std::string(FS::makeUniquePath("shots", "shot", "png").chars()), "shots/shot5.png");
    EXPECT_EQ(std::string(FS::makeUniquePath("shots", "other", "png").chars()), "shots/other.png");
+   // A folder given with its root is searched there.
+   EXPECT_EQ(std::string(FS::makeUniquePath("game:/shots", "shot", "png").chars()), "game:/shots/shot5.png");
 }
 
 TEST(VolumeTest, WholeFilesBeyondTheirCapOrFourGigabytesAreRefusedUnread)

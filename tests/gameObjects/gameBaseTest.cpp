@@ -25,7 +25,7 @@ public:
       (reload ? reloads : switches)++;
       return GameBase::onNewDataBlock(data, reload);
    }
-   void processTick(const Move*) override { tickLog->push_back(label); }
+   void tickStep(const Move*) override { tickLog->push_back(label); }
    void writeControlState(GameConnection*, BitStream* stream) override
    {
       stream->writeIntBits(controlWord, 32);
@@ -82,6 +82,20 @@ protected:
       BitStream in(buffer, sizeof(buffer));
       ghost->unpackUpdate(nullptr, &in);
    }
+   static U32 objectCount(ProcessList* list)
+   {
+      U32 count = 0;
+      for (ProcessObject* o = list->head()->nextInList(); o != list->head(); o = o->nextInList())
+         count++;
+      return count;
+   }
+   static bool holds(ProcessList* list, ProcessObject* object)
+   {
+      for (ProcessObject* o = list->head()->nextInList(); o != list->head(); o = o->nextInList())
+         if (o == object)
+            return true;
+      return false;
+   }
    static CountingGameBase* unregisteredGhost()
    {
       CountingGameBase* ghost = new CountingGameBase();
@@ -109,14 +123,14 @@ TEST_F(GameBaseTest, DatablockIdsTravelInTenBitsAcrossTheWholeRange)
 TEST_F(GameBaseTest, TheOrderKeyTravelsOnlyForOrderedUpdates)
 {
    CountingGameBase* server = makeObject(makeData());
-   server->orderKey = 0x12345;
+   server->setOrderGUID(0x12345);
    for (bool ordered : {false, true})
    {
       if (ordered)
          server->addNetFlags(GameBase::OrderedUpdateFlag);
       CountingGameBase* ghost = unregisteredGhost();
       transfer(server, ghost, GameBase::DataBlockMask);
-      EXPECT_EQ(ghost->orderKey, ordered ? 0x2345u : 0u);
+      EXPECT_EQ(ghost->orderGUID(), ordered ? 0x2345u : 0u);
       delete ghost;
    }
 }
@@ -306,17 +320,17 @@ TEST_F(GameBaseTest, DefaultsOfTheControlQueries)
    EXPECT_TRUE(object->isGhostable());
    // The checksum covers the control state and nothing else.
    object->controlWord = 7;
-   const U32 first = object->controlStateChecksum(nullptr);
-   EXPECT_EQ(object->controlStateChecksum(nullptr), first);
+   const U32 first = object->moveChecksum(nullptr);
+   EXPECT_EQ(object->moveChecksum(nullptr), first);
    object->controlWord = 8;
-   EXPECT_NE(object->controlStateChecksum(nullptr), first);
+   EXPECT_NE(object->moveChecksum(nullptr), first);
 }
 
 TEST_F(GameBaseTest, ObjectsTickInTheListOfTheirSideInOrder)
 {
    std::vector<std::string> log;
    GameBaseData* data = makeData();
-   const U32 before = ServerProcessList::get()->objectCount();
+   const U32 before = objectCount(ServerProcessList::get());
    CountingGameBase* a = makeObject(data);
    CountingGameBase* b = makeObject(data);
    CountingGameBase* c = makeObject(data);
@@ -325,20 +339,42 @@ TEST_F(GameBaseTest, ObjectsTickInTheListOfTheirSideInOrder)
       object->label = label;
       object->tickLog = &log;
    }
-   EXPECT_EQ(ServerProcessList::get()->objectCount(), before + 3);
-   c->orderKey = 5;
-   b->orderKey = 2;
+   EXPECT_EQ(objectCount(ServerProcessList::get()), before + 3);
+   // GUIDs sort ascending after the unordered objects; a ticks right after the object it
+   // depends on, which moves to the front with it.
+   c->setOrderGUID(5);
+   b->setOrderGUID(2);
    a->tickAfter(c);
-   ServerProcessList::get()->advanceTime(ProcessList::TickMs);
-   EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "a"}));
+   ServerProcessList::get()->advanceMs(ProcessList::TickMs);
+   EXPECT_EQ(log, (std::vector<std::string>{"c", "a", "b"}));
 
    CountingGameBase* ghost = unregisteredGhost();
    ASSERT_TRUE(ghost->registerWithSim());
    Sim::rootGroup()->addObject(ghost);
-   EXPECT_TRUE(ClientProcessList::get()->containsObject(ghost));
-   EXPECT_FALSE(ServerProcessList::get()->containsObject(ghost));
+   EXPECT_TRUE(holds(ClientProcessList::get(), ghost));
+   EXPECT_FALSE(holds(ServerProcessList::get(), ghost));
    ghost->deleteObject();
-   EXPECT_FALSE(ClientProcessList::get()->containsObject(ghost));
+   EXPECT_FALSE(holds(ClientProcessList::get(), ghost));
    c->deleteObject();
-   EXPECT_EQ(ServerProcessList::get()->objectCount(), before + 2);
+   EXPECT_EQ(objectCount(ServerProcessList::get()), before + 2);
+}
+
+TEST_F(GameBaseTest, DumpProcessListPrintsBothListsWithTheirObjects)
+{
+   // Empty lists still print both headers.
+   takeLines();
+   eval("dumpProcessList();");
+   EXPECT_EQ(takeLines(), (std::vector<std::string>{"client process list:", "server process list:"}));
+
+   CountingGameBase* object = makeObject(makeData());
+   object->setOrderGUID(12);
+   ProcessObject stranger;
+   stranger.setOrderGUID(7);
+   ClientProcessList::get()->insertObject(&stranger);
+   eval("dumpProcessList();");
+   const std::string objectLine = "id " + std::to_string(object->getId()) + ", order guid 12, type GameBase";
+   EXPECT_EQ(takeLines(),
+             (std::vector<std::string>{"client process list:", "---unknown object type, order guid 7",
+                                       "server process list:", objectLine}));
+   stranger.unlinkFromList();
 }

@@ -241,7 +241,8 @@ TEST_F(GameConnectionControlTest, AControlIndexNamingNoGameObjectIsAnInvalidPack
    {
       NetTest::PacketBuffer packet;
       BitStream& stream = packet.stream;
-      stream.putFlag(false); // no flash section
+      stream.writeIntBits(0, 32); // the move acknowledgement
+      stream.putFlag(false);      // no flash section
       if (camera)
          stream.putFlag(false); // no control object
       else

@@ -1,23 +1,261 @@
-// The process lists' 32 ms tick clock.
+// The process lists: the 32 ms tick clock, the signals, the tick order (order GUIDs and tick-after
+// chains), objects joining and leaving during a tick, the denormal mode around the ticks and
+// the printed list.
 
 #include "gameObjects/processList.h"
+#include "platform/platformCPU.h"
 
 #include <gtest/gtest.h>
 
-TEST(ProcessList, TicksWhenATickBoundaryIsPassed)
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
 {
-   ProcessList list;
+/// A plain ring member that logs its steps and keeps its own tick-after target.
+class Probe : public ProcessObject
+{
+public:
+   Probe(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log)
+   {
+      enableTicking(true);
+   }
+   void tickStep(const Move* move) override
+   {
+      log->push_back(name);
+      if (onStep)
+         onStep();
+   }
+   void tickAfter(ProcessObject* object) override
+   {
+      Probe* target = static_cast<Probe*>(object);
+      if (target->after == this)
+         target->after = nullptr;
+      after = target;
+      if (ring())
+         ring()->needsReorder = true;
+   }
+   ProcessObject* tickAfterTarget() override { return after; }
+
+   std::string name;
+   std::vector<std::string>* log;
+   Probe* after = nullptr;
+   std::function<void()> onStep;
+};
+
+struct SignalLog
+{
+   void before() { befores++; }
+   void after(U32 ms) { ticked.push_back(ms); }
+   int befores = 0;
+   std::vector<U32> ticked;
+};
+
+/// A tiny value that flushing turns into 0.
+bool denormalsKept()
+{
+   volatile F32 tiny = 1e-38f;
+   volatile F32 half = tiny * 0.5f;
+   return half != 0.0f;
+}
+
+class ProcessListTest : public ::testing::Test
+{
+protected:
+   void TearDown() override { Platform::keepDenormals(); }
+
+   Probe* add(const char* name)
+   {
+      mProbes.push_back(std::make_unique<Probe>(name, &mLog));
+      mList.insertObject(mProbes.back().get());
+      return mProbes.back().get();
+   }
+   std::vector<std::string> tickOnce()
+   {
+      mLog.clear();
+      mList.advanceMs(ProcessList::TickMs);
+      return mLog;
+   }
+
+   std::vector<std::string> mLog;
+   std::vector<std::unique_ptr<Probe>> mProbes;
+   StdServerProcessList mList;
+};
+} // namespace
+
+TEST_F(ProcessListTest, TurnsMillisecondsIntoWholeTicks)
+{
    const struct
    {
-      U32 delta;
+      U32 ms;
       bool ticked;
-      U32 lastTick;
-   } steps[] = {{10, false, 0},   {21, false, 0},   {1, true, 32}, {0, false, 32},
-                {100, true, 128}, {27, false, 128}, {1, true, 160}};
+      U32 ticks;
+      U32 lastTickTime;
+      F32 delta;
+   } steps[] = {
+       {31, false, 0, 0, 0.0f},            // 31 ms: no boundary yet
+       {1, true, 1, 32, 31.0f / 32.0f},    // total 32
+       {31, false, 1, 32, 0.0f},           // total 63
+       {100, true, 5, 160, 28.0f / 32.0f}, // total 163: four boundaries
+       {0, false, 5, 160, 28.0f / 32.0f},
+   };
+   add("a");
+   SignalLog log;
+   mList.afterTicksSignal.insertByOrder(&log, &SignalLog::after);
+   mList.beforeTicksSignal.insertByOrder(&log, &SignalLog::before);
    for (const auto& step : steps)
    {
-      EXPECT_EQ(list.advanceTime(step.delta), step.ticked) << list.lastTime();
-      EXPECT_EQ(list.lastTick(), step.lastTick);
+      EXPECT_EQ(mList.advanceMs(step.ms), step.ticked) << mList.totalTime();
+      EXPECT_EQ(mList.tickCount(), step.ticks);
+      EXPECT_EQ(mList.lastTickTime(), step.lastTickTime);
+      EXPECT_EQ(mList.interpolationDelta(), step.delta) << mList.totalTime();
    }
-   EXPECT_EQ(list.lastTime(), 160u);
+   EXPECT_EQ(mLog.size(), 5u);
+   EXPECT_EQ(log.ticked, (std::vector<U32>{32, 128}));
+   EXPECT_EQ(log.befores, 2);
+
+   StdServerProcessList fresh;
+   SignalLog freshLog;
+   fresh.afterTicksSignal.insertByOrder(&freshLog, &SignalLog::after);
+   EXPECT_TRUE(fresh.advanceMs(100));
+   EXPECT_EQ(fresh.tickCount(), 3u);
+   EXPECT_EQ(freshLog.ticked, (std::vector<U32>{96}));
+}
+
+TEST_F(ProcessListTest, OrdersByGuidThenByTickAfterChains)
+{
+   const struct
+   {
+      const char* what;
+      std::function<void(Probe*, Probe*, Probe*, Probe*)> arrange;
+      std::vector<std::string> order;
+   } cases[] = {
+       // Inserted at the front: the newest first.
+       {"no ordering", [](Probe*, Probe*, Probe*, Probe*) {}, {"d", "c", "b", "a"}},
+       {"guids",
+        [](Probe* a, Probe* b, Probe* c, Probe* d)
+        {
+           a->setOrderGUID(ProcessList::LastOrderGUID);
+           b->setOrderGUID(7);
+           d->setOrderGUID(3);
+        },
+        {"c", "d", "b", "a"}},
+       // Wherever they stood, the deepest dependency comes first.
+       {"chain c after b after a",
+        [](Probe* a, Probe* b, Probe* c, Probe*)
+        {
+           c->tickAfter(b);
+           b->tickAfter(a);
+        },
+        {"d", "a", "b", "c"}},
+       {"chain pulls its target forward",
+        [](Probe* a, Probe*, Probe*, Probe* d) { d->tickAfter(a); },
+        {"a", "d", "c", "b"}},
+       {"two-object cycle dropped",
+        [](Probe* a, Probe* b, Probe*, Probe*)
+        {
+           a->tickAfter(b);
+           b->tickAfter(a);
+        },
+        {"d", "c", "a", "b"}},
+       {"guid and chain",
+        [](Probe* a, Probe* b, Probe* c, Probe* d)
+        {
+           c->setOrderGUID(5);
+           b->setOrderGUID(2);
+           a->tickAfter(c);
+        },
+        {"d", "c", "a", "b"}},
+   };
+   for (const auto& c : cases)
+   {
+      mProbes.clear();
+      Probe* a = add("a");
+      Probe* b = add("b");
+      Probe* cc = add("c");
+      Probe* d = add("d");
+      c.arrange(a, b, cc, d);
+      mList.needsReorder = true;
+      EXPECT_EQ(tickOnce(), c.order) << c.what;
+      EXPECT_FALSE(mList.needsReorder);
+      // The order holds for later ticks.
+      EXPECT_EQ(tickOnce(), c.order) << c.what;
+   }
+}
+
+TEST_F(ProcessListTest, ReordersOnlyWhenAskedTo)
+{
+   Probe* a = add("a");
+   add("b");
+   a->setOrderGUID(9);
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"b", "a"}));
+   Probe* c = add("c");
+   c->setOrderGUID(1);
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"c", "b", "a"}));
+   mList.needsReorder = true;
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"b", "c", "a"}));
+}
+
+TEST_F(ProcessListTest, ObjectsJoiningOrLeavingDuringATick)
+{
+   Probe* a = add("a");
+   Probe* b = add("b");
+   Probe* c = add("c");
+   Probe* late = nullptr;
+   // c steps first: it adds a newcomer and takes b out.
+   c->onStep = [&]()
+   {
+      if (!late)
+      {
+         late = add("late");
+         b->unlinkFromList();
+      }
+   };
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"c", "a"}));
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"late", "c", "a"}));
+   // Switching ticking off leaves the object in the ring without steps.
+   a->enableTicking(false);
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"late", "c"}));
+   // Destroying an object unlinks it.
+   mProbes.erase(mProbes.begin() + 3);
+   EXPECT_EQ(tickOnce(), (std::vector<std::string>{"c"}));
+}
+
+TEST_F(ProcessListTest, TicksKeepDenormalsAndTheAdvanceLeavesThemFlushed)
+{
+   Probe* a = add("a");
+   std::vector<bool> keptInStep;
+   a->onStep = [&]() { keptInStep.push_back(denormalsKept()); };
+   Platform::keepDenormals();
+   mList.advanceMs(64);
+   EXPECT_EQ(keptInStep, (std::vector<bool>{true, true}));
+   EXPECT_FALSE(denormalsKept());
+   // Also when no tick ran.
+   Platform::keepDenormals();
+   mList.advanceMs(1);
+   EXPECT_FALSE(denormalsKept());
+}
+
+TEST_F(ProcessListTest, OrderGuidsRunFromOneTo65535AndWrap)
+{
+   U32 previous = ProcessList::nextOrderGUID();
+   bool wrapped = false;
+   for (U32 i = 0; i < 70000; i++)
+   {
+      const U32 guid = ProcessList::nextOrderGUID();
+      ASSERT_NE(guid, 0u);
+      ASSERT_LE(guid, 0xFFFFu);
+      if (guid < previous)
+      {
+         EXPECT_EQ(previous, 0xFFFFu);
+         EXPECT_EQ(guid, 1u);
+         wrapped = true;
+      }
+      else
+         EXPECT_EQ(guid, previous + 1);
+      previous = guid;
+   }
+   EXPECT_TRUE(wrapped);
 }

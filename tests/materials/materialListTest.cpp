@@ -4,6 +4,8 @@
 #include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
 #include "gfx/textureTestDevice.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
 #include "materials/materialTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +201,30 @@ TEST_F(MaterialListTest, CopiesMakeTheirOwnInstancesAndSharedInstancesAreFreedOn
       EXPECT_EQ(manager().instances().size(), before + 2);
    }
    EXPECT_EQ(manager().instances().size(), before);
+}
+
+TEST_F(MaterialListTest, AReplacedInstanceLeavesNoEntryPointingAtIt)
+{
+   // Two entries holding one instance, as freeMaterials allows for.
+   struct SharingList : MaterialList
+   {
+      void shareFirst() { mMatInstList[1] = mMatInstList[0]; }
+   };
+   eval("new Material(Before) { mapTo = \"before\"; }; new Material(After);");
+   const U32 base = manager().instances().size();
+   {
+      SharingList list;
+      list.push("before", material("Before"));
+      list.push("before", material("Before"));
+      delete list.getMaterialInst(1);
+      list.shareFirst();
+      list.replaceMaterialInst(0, material("After")->newMatInstance());
+      EXPECT_EQ(list.getMaterialInst(0)->getMaterial(), material("After"));
+      EXPECT_EQ(list.getMaterialInst(1), nullptr);
+      EXPECT_EQ(manager().instances().size(), base + 1);
+   }
+   // Every instance went exactly once.
+   EXPECT_EQ(manager().instances().size(), base);
 }
 
 TEST_F(MaterialListTextureTest, MissingMaterialsAreMadeFromTheirTextures)

@@ -200,12 +200,14 @@ protected:
       saved = {SceneManager::smDisableTerrainOcclusion, SceneManager::smDisableZoneCulling};
       SceneManager::smDisableTerrainOcclusion = false;
       SceneManager::smDisableZoneCulling = false;
+      // The terrain's own test comes back afterwards, for the tests that follow.
+      savedTerrainTest = SceneCullingVolumeState::terrainOcclusionTest();
       SceneCullingVolumeState::setTerrainOcclusionTest(&countTerrainTest);
       terrainTests.clear();
    }
    void TearDown() override
    {
-      SceneCullingVolumeState::setTerrainOcclusionTest(nullptr);
+      SceneCullingVolumeState::setTerrainOcclusionTest(savedTerrainTest);
       SceneManager::smDisableTerrainOcclusion = saved[0];
       SceneManager::smDisableZoneCulling = saved[1];
       SceneManager::setEditorEnabled(false);
@@ -233,6 +235,7 @@ protected:
    static inline std::vector<SceneObject*> terrainTests;
    SceneTest::PrivateScene scene;
    std::vector<bool> saved;
+   SceneCullingVolumeState::TerrainOcclusionTest savedTerrainTest = nullptr;
 };
 
 TEST_F(CullObjectsTest, FrustumZonesRenderFlagAndGlobalBounds)

@@ -17,110 +17,14 @@
 
 namespace
 {
+using TSShapeTest::addDetail;
+using TSShapeTest::addObject;
+using TSShapeTest::addShapeName;
 using TSShapeTest::boxCorners;
 using TSShapeTest::boxTriangles;
-
-S32 addName(TSShape& shape, const char* text)
-{
-   shape.names.push_back(TSShape::internName(text));
-   return S32(shape.names.size()) - 1;
-}
-
-void addDetail(TSShape& shape, const char* name, F32 size, S32 objectDetail = 0, S32 subShape = 0)
-{
-   TSShape::Detail level;
-   level.nameIndex = addName(shape, name);
-   level.subShape = subShape;
-   level.objectDetail = objectDetail;
-   level.size = size;
-   shape.detailLevels.push_back(level);
-}
-
-void addObject(TSShape& shape, const char* name, S32 node, TSMesh* mesh)
-{
-   TSShape::Object object;
-   object.nameIndex = addName(shape, name);
-   object.nodeIndex = node;
-   object.firstMesh = S32(shape.meshes.size());
-   object.meshCount = 1;
-   shape.meshes.push_back(mesh);
-   shape.objects.push_back(object);
-   shape.objectStates.push_back(TSShape::ObjectState());
-}
-
-/// A building: the object "Box" (a 2-unit cube) on node "root" and "Roof" (1 x 2 x 1) on node
-/// "upper", 3 units up and turned a quarter about z. Details "detail2" (size 2), "Collision-1",
-/// "LOS-10" and "LOS-3" all show both meshes.
-std::unique_ptr<TSShape> makeBuilding()
-{
-   auto shape = std::make_unique<TSShape>();
-   TSShape& s = *shape;
-   s.nodes.setSize(2);
-   s.nodes[0].nameIndex = addName(s, "root");
-   s.nodes[1].nameIndex = addName(s, "upper");
-   s.nodes[1].parentIndex = 0;
-   s.rootPoseRotations.push_back(PackedQuat());
-   PackedQuat quarter;
-   quarter.fromFloatQuat(RotationQuatF(0, 0, 0.7071068f, 0.7071068f));
-   s.rootPoseRotations.push_back(quarter);
-   s.rootPoseTranslations.push_back(Point3F(0, 0, 0));
-   s.rootPoseTranslations.push_back(Point3F(0, 0, 3));
-   addObject(s, "Box", 0,
-             TSShapeTest::makeListMesh(boxCorners(Point3F(-1, -1, -1), Point3F(1, 1, 1)), boxTriangles()));
-   addObject(s, "Roof", 1,
-             TSShapeTest::makeListMesh(boxCorners(Point3F(-0.5f, -1, -0.5f), Point3F(0.5f, 1, 0.5f)),
-                                       boxTriangles()));
-   s.subShapeNodeStart.push_back(0);
-   s.subShapeNodeCount.push_back(2);
-   s.subShapeObjectStart.push_back(0);
-   s.subShapeObjectCount.push_back(2);
-   addDetail(s, "detail2", 2.0f);
-   addDetail(s, "Collision-1", -1.0f);
-   addDetail(s, "LOS-10", -1.0f);
-   addDetail(s, "LOS-3", -1.0f);
-   s.bounds = Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 3.5f));
-   s.radius = 4.0f;
-   s.rebuildDetailLookup();
-   s.rebuildDerivedData();
-   return shape;
-}
-
-/// The shape-space triangles of the building in its root pose.
-std::vector<Point3F> buildingTriangles(const TSShape& shape)
-{
-   std::vector<Point3F> out;
-   for (const TSShape::Object& object : shape.objects)
-   {
-      MatrixF node;
-      shape.rootPoseNodeTransform(object.nodeIndex, node);
-      const TSMesh* mesh = shape.meshes[object.firstMesh];
-      for (U32 index : mesh->indexList)
-         out.push_back(node.mulP(mesh->positions[index]));
-   }
-   return out;
-}
-
-/// The earliest hit of the segment on any triangle, with the triangle's outward normal.
-bool bruteForceHit(const std::vector<Point3F>& triangles, const Point3F& start, const Point3F& end,
-                   F32& bestT, Point3F& normal)
-{
-   bool found = false;
-   for (size_t i = 0; i < triangles.size(); i += 3)
-   {
-      F32 t;
-      Point2F barycentric;
-      if (!intersectRayTriangle(start, end - start, triangles[i], triangles[i + 1], triangles[i + 2], t,
-                                barycentric))
-         continue;
-      if (found && !(t < bestT))
-         continue;
-      bestT = t;
-      normal = mCross(triangles[i + 2] - triangles[i], triangles[i + 1] - triangles[i]);
-      normal.normalize();
-      found = true;
-   }
-   return found;
-}
+using TSShapeTest::bruteForceHit;
+using TSShapeTest::buildingTriangles;
+using TSShapeTest::makeBuilding;
 
 void expectPoint(const Point3F& actual, const Point3F& expected, F32 tolerance, const std::string& what)
 {
@@ -367,7 +271,7 @@ std::unique_ptr<TSShape> oneMeshShape(TSMesh* mesh)
 {
    auto shape = std::make_unique<TSShape>();
    shape->nodes.setSize(1);
-   shape->nodes[0].nameIndex = addName(*shape, "root");
+   shape->nodes[0].nameIndex = addShapeName(*shape, "root");
    shape->rootPoseRotations.push_back(PackedQuat());
    shape->rootPoseTranslations.push_back(Point3F());
    addObject(*shape, "Hull", 0, mesh);
@@ -548,8 +452,8 @@ std::unique_ptr<TSShape> makeCollisionKinds()
    auto shape = std::make_unique<TSShape>();
    TSShape& s = *shape;
    s.nodes.setSize(2);
-   s.nodes[0].nameIndex = addName(s, "root");
-   s.nodes[1].nameIndex = addName(s, "ColBox-1");
+   s.nodes[0].nameIndex = addShapeName(s, "root");
+   s.nodes[1].nameIndex = addShapeName(s, "ColBox-1");
    s.nodes[1].parentIndex = 0;
    s.rootPoseRotations.push_back(PackedQuat());
    s.rootPoseRotations.push_back(PackedQuat());

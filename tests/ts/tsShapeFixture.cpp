@@ -4,6 +4,7 @@
 #include "support/testSupport.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsSkinMesh.h"
+#include "util/rayTriangle.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +54,6 @@ void addPrimitive(TSMesh* mesh, U32 materialWord, const std::vector<U32>& indice
    for (U32 index : indices)
       mesh->indexList.push_back(index);
    mesh->drawPrims.push_back(p);
-}
-
-S32 addName(TSShape& shape, const char* text)
-{
-   shape.names.push_back(TSShape::internName(text));
-   return S32(shape.names.size()) - 1;
 }
 
 TSShape::Detail detail(S32 name, S32 objectDetail, F32 size)
@@ -118,9 +113,9 @@ std::unique_ptr<TSShape> makeFixtureShape()
    const Box3F unit(Point3F(-1, -1, -1), Point3F(1, 1, 1));
    const Box3F flat(Point3F(-1, 0, -1), Point3F(1, 0, 1));
 
-   const S32 root = addName(s, "root");
-   const S32 mid = addName(s, "mid");
-   const S32 tip = addName(s, "Bip01 Tip");
+   const S32 root = addShapeName(s, "root");
+   const S32 mid = addShapeName(s, "mid");
+   const S32 tip = addShapeName(s, "Bip01 Tip");
    s.nodes.setSize(3);
    s.nodes[0].nameIndex = root;
    s.nodes[1].nameIndex = mid;
@@ -200,9 +195,9 @@ std::unique_ptr<TSShape> makeFixtureShape()
    s.meshes.push_back(col);
    s.meshes.push_back(skin);
 
-   const S32 boxName = addName(s, "Box");
-   const S32 panelName = addName(s, "Panel");
-   const S32 colName = addName(s, "Col");
+   const S32 boxName = addShapeName(s, "Box");
+   const S32 panelName = addShapeName(s, "Panel");
+   const S32 colName = addShapeName(s, "Col");
    auto object = [&](S32 name, S32 node, S32 first, S32 count)
    {
       TSShape::Object o;
@@ -223,10 +218,10 @@ std::unique_ptr<TSShape> makeFixtureShape()
    for (U32 i = 0; i < 4; i++)
       s.objectStates.push_back(TSShape::ObjectState());
 
-   s.detailLevels.push_back(detail(addName(s, "detail32"), 0, 32.0f));
-   s.detailLevels.push_back(detail(addName(s, "detail8"), 1, 8.0f));
-   s.detailLevels.push_back(detail(addName(s, "detail2"), 2, 2.0f));
-   s.detailLevels.push_back(detail(addName(s, "Collision-1"), 3, -1.0f));
+   s.detailLevels.push_back(detail(addShapeName(s, "detail32"), 0, 32.0f));
+   s.detailLevels.push_back(detail(addShapeName(s, "detail8"), 1, 8.0f));
+   s.detailLevels.push_back(detail(addShapeName(s, "detail2"), 2, 2.0f));
+   s.detailLevels.push_back(detail(addShapeName(s, "Collision-1"), 3, -1.0f));
 
    // Keys: walk animates nodes 1 and 2 over three keyframes, scaling node 1 uniformly.
    TSShape::AnimationData& a = *s.animation;
@@ -250,7 +245,7 @@ std::unique_ptr<TSShape> makeFixtureShape()
    s.objectStates.push_back(TSShape::ObjectState{0.5f, 1, 0});
 
    TSShape::Sequence walk;
-   walk.nameIndex = addName(s, "walk");
+   walk.nameIndex = addShapeName(s, "walk");
    walk.flags = TSShape::Cyclic | TSShape::MakePath | TSShape::UniformScale;
    walk.numKeyframes = 3;
    walk.duration = 1.5f;
@@ -265,7 +260,7 @@ std::unique_ptr<TSShape> makeFixtureShape()
    walk.computeDirtyFlags();
    a.sequences.push_back(walk);
    TSShape::Sequence wave;
-   wave.nameIndex = addName(s, "wave");
+   wave.nameIndex = addShapeName(s, "wave");
    wave.flags = TSShape::Blend;
    wave.numKeyframes = 2;
    wave.duration = 0.5f;
@@ -394,4 +389,106 @@ void setModifyTime(const std::string& path, time_t seconds)
    times[1] = times[0];
    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
+S32 addShapeName(TSShape& shape, const char* text)
+{
+   shape.names.push_back(TSShape::internName(text));
+   return S32(shape.names.size()) - 1;
+}
+
+void addDetail(TSShape& shape, const char* name, F32 size, S32 objectDetail, S32 subShape)
+{
+   TSShape::Detail level;
+   level.nameIndex = addShapeName(shape, name);
+   level.subShape = subShape;
+   level.objectDetail = objectDetail;
+   level.size = size;
+   shape.detailLevels.push_back(level);
+}
+
+void addObject(TSShape& shape, const char* name, S32 node, TSMesh* mesh)
+{
+   TSShape::Object object;
+   object.nameIndex = addShapeName(shape, name);
+   object.nodeIndex = node;
+   object.firstMesh = S32(shape.meshes.size());
+   object.meshCount = 1;
+   shape.meshes.push_back(mesh);
+   shape.objects.push_back(object);
+   shape.objectStates.push_back(TSShape::ObjectState());
+}
+
+/// A building: the object "Box" (a 2-unit cube) on node "root" and "Roof" (1 x 2 x 1) on node
+/// "upper", 3 units up and turned a quarter about z. Details "detail2" (size 2), "Collision-1",
+/// "LOS-10" and "LOS-3" all show both meshes.
+std::unique_ptr<TSShape> makeBuilding()
+{
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = *shape;
+   s.nodes.setSize(2);
+   s.nodes[0].nameIndex = addShapeName(s, "root");
+   s.nodes[1].nameIndex = addShapeName(s, "upper");
+   s.nodes[1].parentIndex = 0;
+   s.rootPoseRotations.push_back(PackedQuat());
+   PackedQuat quarter;
+   quarter.fromFloatQuat(RotationQuatF(0, 0, 0.7071068f, 0.7071068f));
+   s.rootPoseRotations.push_back(quarter);
+   s.rootPoseTranslations.push_back(Point3F(0, 0, 0));
+   s.rootPoseTranslations.push_back(Point3F(0, 0, 3));
+   addObject(s, "Box", 0,
+             TSShapeTest::makeListMesh(boxCorners(Point3F(-1, -1, -1), Point3F(1, 1, 1)), boxTriangles()));
+   addObject(s, "Roof", 1,
+             TSShapeTest::makeListMesh(boxCorners(Point3F(-0.5f, -1, -0.5f), Point3F(0.5f, 1, 0.5f)),
+                                       boxTriangles()));
+   s.subShapeNodeStart.push_back(0);
+   s.subShapeNodeCount.push_back(2);
+   s.subShapeObjectStart.push_back(0);
+   s.subShapeObjectCount.push_back(2);
+   addDetail(s, "detail2", 2.0f);
+   addDetail(s, "Collision-1", -1.0f);
+   addDetail(s, "LOS-10", -1.0f);
+   addDetail(s, "LOS-3", -1.0f);
+   s.bounds = Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 3.5f));
+   s.radius = 4.0f;
+   s.rebuildDetailLookup();
+   s.rebuildDerivedData();
+   return shape;
+}
+
+/// The shape-space triangles of the building in its root pose.
+std::vector<Point3F> buildingTriangles(const TSShape& shape)
+{
+   std::vector<Point3F> out;
+   for (const TSShape::Object& object : shape.objects)
+   {
+      MatrixF node;
+      shape.rootPoseNodeTransform(object.nodeIndex, node);
+      const TSMesh* mesh = shape.meshes[object.firstMesh];
+      for (U32 index : mesh->indexList)
+         out.push_back(node.mulP(mesh->positions[index]));
+   }
+   return out;
+}
+
+/// The earliest hit of the segment on any triangle, with the triangle's outward normal.
+bool bruteForceHit(const std::vector<Point3F>& triangles, const Point3F& start, const Point3F& end,
+                   F32& bestT, Point3F& normal)
+{
+   bool found = false;
+   for (size_t i = 0; i < triangles.size(); i += 3)
+   {
+      F32 t;
+      Point2F barycentric;
+      if (!intersectRayTriangle(start, end - start, triangles[i], triangles[i + 1], triangles[i + 2], t,
+                                barycentric))
+         continue;
+      if (found && !(t < bestT))
+         continue;
+      bestT = t;
+      normal = mCross(triangles[i + 2] - triangles[i], triangles[i + 1] - triangles[i]);
+      normal.normalize();
+      found = true;
+   }
+   return found;
+}
+
 } // namespace TSShapeTest

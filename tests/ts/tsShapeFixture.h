@@ -36,6 +36,24 @@ std::vector<Point3F> boxCorners(const Point3F& lo, const Point3F& hi);
 /// -x, +x), wound as shapes wind them: (c - a) x (b - a) points out of the box.
 std::vector<U32> boxTriangles();
 
+/// Appends a name to the shape's name table; its index.
+S32 addShapeName(TSShape& shape, const char* text);
+/// Appends a detail level of that name and size showing the object detail of a subshape.
+void addDetail(TSShape& shape, const char* name, F32 size, S32 objectDetail = 0, S32 subShape = 0);
+/// Appends an object of one mesh on a node.
+void addObject(TSShape& shape, const char* name, S32 node, TSMesh* mesh);
+
+/// A building: the object "Box" (a 2-unit cube) on node "root" and "Roof" (1 x 2 x 1) on node
+/// "upper", 3 units up and turned a quarter about z. Details "detail2" (size 2), "Collision-1",
+/// "LOS-10" and "LOS-3" all show both meshes.
+std::unique_ptr<TSShape> makeBuilding();
+/// The shape-space triangles of the building in its root pose, three corners each.
+std::vector<Point3F> buildingTriangles(const TSShape& shape);
+/// The earliest hit of the segment on any triangle (brute force), with the triangle's outward
+/// normal.
+bool bruteForceHit(const std::vector<Point3F>& triangles, const Point3F& start, const Point3F& end,
+                   F32& bestT, Point3F& normal);
+
 /// The bytes of a shape written as version 28, or 24 with 'old'.
 std::string writeShape(TSShape& shape, bool old = false);
 /// A shape read from bytes; null when the reader refuses them.

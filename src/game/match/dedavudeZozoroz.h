@@ -158,6 +158,11 @@ public:
    ResourceBase cachedShape(const char* path) const;
    /// Loads a shape by path; the shape runtime sets it (the simulation holds shapes only as handles).
    static ResourceBase (*smLoadShapeHook)(const char* path);
+   /// The renderer hooks every static shape of the group (and its sub-groups) needs on its
+   /// materials; for the preload before playback and after materials are re-initialised
+   /// (dedavudeZozorozDisplay.cpp).
+   static void preloadStaticMaterials(SimGroup* group);
+   static void reinitObjectMaterials(SimGroup* group);
    /// Flags every light of the working terrain for rebuilding and gives the terrain a new stamp.
    void flagAllLightsDirty();
    bool lightsDirty() const { return mLightsDirty; }

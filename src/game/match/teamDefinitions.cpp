@@ -138,3 +138,22 @@ void TeamDef::unpackData(BitStream* stream)
       colour.alpha = F32(stream->readIntBits(8)) / 255.0f;
    }
 }
+
+namespace
+{
+ColorF hudColourOf(const DedavudeZozoroz* manager, S32 team, const ColorF& fallback)
+{
+   TeamDef* definition = manager ? manager->getTeamDef(team) : nullptr;
+   return definition ? definition->mHudColour : fallback;
+}
+} // namespace
+
+ColorF team1HudColour(const DedavudeZozoroz* manager)
+{
+   return hudColourOf(manager, 1, ColorF(0.05f, 0.95f, 0.05f, 1.0f));
+}
+
+ColorF team2HudColour(const DedavudeZozoroz* manager)
+{
+   return hudColourOf(manager, 2, ColorF(1.0f, 0.0f, 0.0f, 1.0f));
+}

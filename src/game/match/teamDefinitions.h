@@ -65,3 +65,10 @@ private:
    /// The transferred colours in table order.
    ColorF* transferred(U32 index);
 };
+
+class DedavudeZozoroz;
+
+/// Team 1's HUD colour from its definition; opaque green when the match or the definition is missing.
+ColorF team1HudColour(const DedavudeZozoroz* manager);
+/// Team 2's HUD colour from its definition; opaque red when the match or the definition is missing.
+ColorF team2HudColour(const DedavudeZozoroz* manager);

@@ -5,12 +5,14 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "lighting/common/lightMapTerrain.h"
 #include "lighting/lightInfo.h"
+#include "math/mColor.h"
 #include "platform/timeSource.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -254,4 +256,33 @@ bool blTerrainSystem::chunkForProxy(SceneLighting::ObjectProxy* proxy, PersistIn
 U32 blTerrainSystem::objectTypeMask()
 {
    return TerrainObjectType;
+}
+
+bool blTerrainSystem::colourAtHit(const RayHitInfo& hit, ColorF* colour)
+{
+   LightMapTerrain* terrain = dynamic_cast<LightMapTerrain*>(hit.object);
+   GBitmap* map = terrain ? terrain->lightMap() : nullptr;
+   if (!map || !map->getBits() || map->getBytesPerPixel() < 3 || terrain->blockSize() == 0)
+      return false;
+
+   // Texel k of the map was baked at k / size of the block, as the bake spaces its rays.
+   const Point3F origin = hit.object->transformRef().getPosition();
+   const F32 blockSize = F32(terrain->blockSize());
+   auto fraction = [](F32 value) { return value - std::floor(value); };
+   const F32 u = fraction((hit.point.x - origin.x) / blockSize),
+             v = fraction((hit.point.y - origin.y) / blockSize);
+   const U32 width = map->getWidth(), height = map->getHeight();
+   const F32 fx = u * F32(width), fy = v * F32(height);
+   const U32 x0 = U32(fx) % width, y0 = U32(fy) % height;
+   const U32 x1 = (x0 + 1) % width, y1 = (y0 + 1) % height;
+   const F32 ax = fx - std::floor(fx), ay = fy - std::floor(fy);
+   F32 channels[3];
+   for (U32 c = 0; c < 3; c++)
+   {
+      const F32 top = map->getAddress(x0, y0)[c] * (1.0f - ax) + map->getAddress(x1, y0)[c] * ax;
+      const F32 bottom = map->getAddress(x0, y1)[c] * (1.0f - ax) + map->getAddress(x1, y1)[c] * ax;
+      channels[c] = (top * (1.0f - ay) + bottom * ay) / 255.0f * 2.0f;
+   }
+   *colour = ColorF(channels[0], channels[1], channels[2], 1.0f);
+   return true;
 }

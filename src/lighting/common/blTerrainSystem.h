@@ -66,4 +66,7 @@ public:
    PersistInfo::PersistChunk* createChunk(U32 chunkType) override;
    bool chunkForProxy(SceneLighting::ObjectProxy* proxy, PersistInfo::PersistChunk** chunk) override;
    U32 objectTypeMask() override;
+   /// The light map of the terrain hit, sampled bilinearly where the hit lies (wrapping) and
+   /// doubled.
+   bool colourAtHit(const RayHitInfo& hit, ColorF* colour) override;
 };

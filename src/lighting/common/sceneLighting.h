@@ -18,6 +18,8 @@
 #include "platform/types.h"
 
 class LightInfo;
+struct ColorF;
+struct RayHitInfo;
 
 class SceneLightingInterface;
 class SceneManager;
@@ -225,4 +227,6 @@ public:
    virtual bool restoreAll(PersistInfo*, const Vector<SceneLighting::ObjectProxy*>&) { return true; }
    virtual void beforeBake() {}
    virtual void afterBake(bool) {}
+   /// The baked light at a ray hit on an object of this interface; false when it has none.
+   virtual bool colourAtHit(const RayHitInfo& hit, ColorF* colour) { return false; }
 };

@@ -1,0 +1,160 @@
+#include "console/joinedNames.h"
+
+#include "console/console.h"
+#include "console/scriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using ScriptRunTest::ScriptFixture;
+
+namespace
+{
+struct JoinedIndexCase
+{
+   const char* setIndex;
+   /// The text the index joins as: `%arr[%k]` must select the variable `%arr["text"]` selects.
+   const char* indexText;
+};
+
+// Locals holding numbers of each kind; a selection by their value must reach the variable the
+// joined text names, as a selection through the text does.
+const JoinedIndexCase JoinedIndexCases[] = {
+    {"%k = 7 % 4;", "3"},             // integer
+    {"%k = 0; %k++; %k++;", "2"},     // float counted up
+    {"%k = 10 - 15;", "-5"},          // negative
+    {"%k = 0;", "0"},                 // zero
+    {"%k = 2.5 * 2;", "5"},           // whole float from a product
+    {"%k = 1.5;", "1.5"},             // not whole: the text path
+    {"%k = 999999 + 1;", "1e+06"},    // whole, but written with an exponent
+    {"%k = 1000000.0 * 2;", "2e+06"}, // the same from a product
+    {"%k = 0 * -1;", "-0"},           // a product that is negative zero
+    {"%k = -0.0;", "-0"},             // negative zero keeps its sign
+    {"%k = 123456;", "123456"},       // integer constant
+    {"%k = \"12\";", "12"},           // text
+    {"%k = \"07\";", "07"},           // text that reads as a number
+};
+} // namespace
+
+TEST_F(ScriptFixture, IndexedLocalsSelectTheVariableTheirJoinedNameNames)
+{
+   for (const JoinedIndexCase& c : JoinedIndexCases)
+   {
+      SCOPED_TRACE(c.setIndex);
+      const std::string byText = std::string("%arr[\"") + c.indexText + "\"]";
+      const std::string body = std::string("function probe() { ") + c.setIndex +
+                               " %arr[%k] = \"stored\"; %arr[%k] = %arr[%k] @ \"+\"; %arr[%k] += 1;"
+                               " return " +
+                               byText + " @ \"|\" @ %arr[%k @ \"\"] @ \"|\" @ %arr[%k]; }";
+      eval(body.c_str());
+      EXPECT_EQ(eval("return probe();"), "1|1|1");
+      const std::string text = std::string("function probe() { ") + c.setIndex + " " + byText +
+                               " = \"by text\"; return %arr[%k]; }";
+      eval(text.c_str());
+      EXPECT_EQ(eval("return probe();"), "by text");
+   }
+}
+
+TEST_F(ScriptFixture, IndexedGlobalsAndTextStoresKeepTheirValues)
+{
+   eval("function fill() { for (%i = 0; %i < 4; %i++) { $jnTable[%i] = \"row \" @ %i; %w[%i] = %i * 3; }"
+        " return %w0 SPC %w3 SPC eval(\"return %w2;\"); }");
+   EXPECT_EQ(eval("return fill();"), "0 9 6");
+   EXPECT_EQ(eval("return $jnTable2;"), "row 2");
+   EXPECT_EQ(eval("%i = 3; return $jnTable[%i];"), "row 3");
+}
+
+TEST_F(ScriptFixture, IndexedNameOfAnotherSpellingFindsTheFirstSpelling)
+{
+   // "%MIXEDbase7" interns to the spelling seen first; the selection must find that variable.
+   eval("function probe() { %mixedbase7 = \"lower\"; %k = 7; %v = %MIXEDBASE[%k]; %MIXEDBASE[%k] = \"upper\";"
+        " return %v SPC %mixedbase7; }");
+   EXPECT_EQ(eval("return probe();"), "lower upper");
+}
+
+TEST_F(ScriptFixture, IndexedReadOfAMissingVariableWarnsWithItsJoinedName)
+{
+   Con::warnUndefinedVariables = true;
+   eval("function probe() { %k = 4; return %missingArr[%k] @ \"end\"; }");
+   const std::string result = eval("return probe();");
+   Con::warnUndefinedVariables = false;
+   EXPECT_EQ(result, "end");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, "Variable referenced before assignment: %missingArr4"));
+}
+
+TEST_F(ScriptFixture, IndexedNamesThatShareAPlaceInTheNameTableStayApart)
+{
+   // Indices 2^17 apart fall on one place of the table of joined names.
+   eval("function probe() { %a = 5; %b = 131072 + 5; %c[%a] = \"near\"; %c[%b] = \"far\";"
+        " return %c[%a] SPC %c[%b] SPC %c[%a] SPC %c131077 SPC %c5; }");
+   EXPECT_EQ(eval("return probe();"), "near far near far near");
+}
+
+TEST_F(ScriptFixture, IndexedLocalsBelongToTheirOwnInvocation)
+{
+   struct Case
+   {
+      const char* script;
+      const char* result;
+   };
+   const Case cases[] = {
+       // Each level of a recursion reads its own frame's element.
+       {"function jnDeep(%d) { %k = 1; %a[%k] = %d; if (%d > 0) jnDeep(%d - 1); return %a[%k]; }"
+        "return jnDeep(3);",
+        "3"},
+       // A second call starts with a fresh frame at the same depth.
+       {"function jnSwap(%v) { %k = 1; %old = %a[%k]; %a[%k] = %v; return %old; }"
+        "jnSwap(\"p\"); return jnSwap(\"q\") @ \"|\";",
+        "|"},
+       // Evaluated text shares the frame: its stores and the frame's selections meet.
+       {"function jnEval() { %k = 2; %a[%k] = \"x\"; eval(\"%a2 = %a2 @ \\\"y\\\";\"); %a[%k] = %a[%k] @ "
+        "\"z\";"
+        " return %a[%k] SPC eval(\"return %a2;\"); }"
+        "return jnEval();",
+        "xyz xyz"},
+       // The same with text keys and expression indices, which select through the joined text.
+       {"function jnDeepText(%d) { %a[\"key\"] = %d; if (%d > 0) jnDeepText(%d - 1);"
+        " return %a[\"k\" @ \"ey\"]; }"
+        "return jnDeepText(3);",
+        "3"},
+       {"function jnSwapText(%v) { %old = %a[\"k\" @ 1]; %a[\"k\" @ 1] = %v; return %old; }"
+        "jnSwapText(\"p\"); return jnSwapText(\"q\") @ \"|\";",
+        "|"},
+       {"function jnEvalText() { %a[\"t\" @ 2] = \"x\"; eval(\"%at2 = %at2 @ \\\"y\\\";\");"
+        " %a[\"t\" @ 2] = %a[\"t\" @ 2] @ \"z\"; return %at2; }"
+        "return jnEvalText();",
+        "xyz"},
+       {"function jnSum() { for (%i = 0; %i < 30; %i++) %v[%i % 6] += %i; return %v0 SPC %v5; }"
+        "return jnSum();",
+        "60 85"},
+       // Globals may be deleted while the invocation runs: they are looked up each time.
+       {"function jnGlobal() { %k = 1; $jnG[%k] = 5; $jnT[\"a\" @ %k] = 6; deleteVariables(\"$jnG*\");"
+        " deleteVariables(\"$jnT*\"); return $jnG[%k] @ \"|\" @ $jnT[\"a\" @ %k]; }"
+        "return jnGlobal();",
+        "|"},
+       // Two arrays whose elements alternate, read again after the other's stores.
+       {"function jnTwo() { for (%i = 0; %i < 50; %i++) { %p[%i] = %i; %q[%i] = %p[%i] * 2; }"
+        " %s = 0; for (%i = 0; %i < 50; %i++) %s += %q[%i] - %p[%i]; return %s; }"
+        "return jnTwo();",
+        "1225"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.script);
+      EXPECT_EQ(eval(c.script), c.result);
+   }
+}
+
+TEST_F(ScriptFixture, JoinedNamesAreTheInternedNames)
+{
+   StringTableEntry base = gInternTable->intern("%jnBase");
+   EXPECT_EQ(JoinedNames::indexedPlace(base, 42)->name, gInternTable->intern("%jnBase42"));
+   EXPECT_EQ(JoinedNames::indexedPlace(base, 42)->name, gInternTable->intern("%jnBase42"));
+   EXPECT_EQ(JoinedNames::indexedPlace(base, -1)->name, gInternTable->intern("%jnBase-1"));
+   EXPECT_EQ(JoinedNames::intern("%jnBase42"), gInternTable->intern("%jnBase42"));
+   EXPECT_EQ(JoinedNames::intern("%JNBASE42"), gInternTable->intern("%jnBase42"));
+   // A joined text that interns to an earlier spelling is left to the text path.
+   gInternTable->intern("%jnother1");
+   EXPECT_EQ(JoinedNames::indexedPlace(gInternTable->intern("%JNOTHER"), 1), nullptr);
+}

@@ -1,0 +1,211 @@
+// A box TSStatic drawn on the OpenGL device (SDL's offscreen driver on Mesa) covers the rectangle
+// its projection gives, at its place and scale, within a pixel at the edges; the match's preload
+// gives the materials of the level's static shapes the renderer hooks they need; a reflective
+// material gives its object a plane reflector while it is in a scene.
+
+#include "console/scriptEval.h"
+#include "console/simTestSupport.h"
+#include "core/strings/internTable.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "gameObjects/tsStatic.h"
+#include "gfx/bitmap/gBitmap.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "materials/materialGLSupport.h"
+#include "renderBins/renderGlowMgr.h"
+#include "renderBins/renderMeshMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/reflectionManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
+#include "support/machineRootMount.h"
+#include "support/testSupport.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+class TSStaticGLTest : public MaterialGLTest::ShaderGenFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShaderGenFixture::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      Sim::startUp();
+      mSimStarted = true;
+      MaterialManager::get()->updateFeatureSets();
+      pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
+      pass->addManager(new RenderMeshMgr());
+      // The camera at the origin looking along +y, 90 degrees wide.
+      mDevice->setWorldMatrix(MatrixF());
+      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+      Material* red = new Material();
+      red->mDoubleSided = true;
+      red->mEmissive[0] = true;
+      red->mDiffuse[0] = ColorF(1.0f, 0.0f, 0.0f, 1.0f);
+      ASSERT_TRUE(red->registerWithSimNamed("StaticRed"));
+      // In the root group, which the sim's shutdown deletes.
+      Sim::rootGroup()->addObject(red);
+      red->mMapTo = "cubeMat";
+      MaterialManager::get()->bindTextureToMaterial("cubeMat", "StaticRed");
+      std::ofstream(folder.file("cube.dts"), std::ios::binary)
+          << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+   }
+   void TearDown() override
+   {
+      if (mSimStarted)
+         Sim::shutDown();
+      ShaderGenFixture::TearDown();
+   }
+   S32 windowWidth() const override { return 64; }
+   S32 windowHeight() const override { return 64; }
+
+   TSStatic* place(const Point3F& position, F32 scale)
+   {
+      TSStatic* object = new TSStatic();
+      object->storeFieldValue(gInternTable->intern("shapeName"), nullptr, folder.file("cube.dts").c_str());
+      object->storeFieldValue(gInternTable->intern("forceDetail"), nullptr, "0");
+      object->setScale(Point3F(scale, scale, scale));
+      EXPECT_TRUE(object->registerWithSim());
+      object->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+      return object;
+   }
+
+   GBitmap* render(TSStatic* object)
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 64, 255), 1.0f,
+                            0);
+      mDevice->setWorldMatrix(MatrixF());
+      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      object->submitRenderInstances(&state);
+      pass->runPass(&state);
+      return readFrame();
+   }
+
+   VL2Test::MachineRootMount root;
+   VL2Test::TempFolder folder;
+   RenderPassManager* pass = nullptr;
+   bool mSimStarted = false;
+};
+
+TEST_F(TSStaticGLTest, ABoxCoversTheRectangleOfItsProjection)
+{
+   struct Case
+   {
+      Point3F position;
+      F32 scale;
+   };
+   const Case cases[] = {
+       {Point3F(0, 3, 0), 1.0f},
+       {Point3F(0, 6, 0), 2.0f},
+       {Point3F(1, 4, -0.5f), 1.5f},
+   };
+   for (const Case& c : cases)
+   {
+      std::ostringstream what;
+      what << "at " << c.position.x << " " << c.position.y << " " << c.position.z << " scale " << c.scale;
+      SCOPED_TRACE(what.str());
+      TSStatic* object = place(c.position, c.scale);
+      // The unit cube's front face (y - scale / 2) spans x and z over position ± scale / 2; a
+      // point at depth d lands on pixel 32 + 32 x / d (x), 32 - 32 z / d (y, top row first).
+      const F32 depth = c.position.y - 0.5f * c.scale;
+      const F32 left = 32.0f + 32.0f * (c.position.x - 0.5f * c.scale) / depth;
+      const F32 right = 32.0f + 32.0f * (c.position.x + 0.5f * c.scale) / depth;
+      const F32 top = 32.0f - 32.0f * (c.position.z + 0.5f * c.scale) / depth;
+      const F32 bottom = 32.0f - 32.0f * (c.position.z - 0.5f * c.scale) / depth;
+      GBitmap* frame = render(object);
+      ASSERT_NE(frame, nullptr);
+      U32 bad = 0;
+      for (U32 y = 0; y < 64; y++)
+         for (U32 x = 0; x < 64; x++)
+         {
+            const F32 cx = F32(x) + 0.5f, cy = F32(y) + 0.5f;
+            const bool inside = cx > left + 1 && cx < right - 1 && cy > top + 1 && cy < bottom - 1;
+            const bool outside = cx < left - 1 || cx > right + 1 || cy < top - 1 || cy > bottom + 1;
+            const U8* pixel = frame->getAddress(x, y);
+            if (inside && !(pixel[0] > 250 && pixel[1] < 5 && pixel[2] < 5))
+               bad++;
+            if (outside && !(pixel[0] < 5 && pixel[1] < 5 && std::abs(pixel[2] - 64) <= 2))
+               bad++;
+         }
+      if (bad)
+      {
+         writePng(frame, outputFolder() + "/actual.png");
+         ADD_FAILURE() << bad << " pixels differ from the rectangle x " << left << ".." << right << ", y "
+                       << top << ".." << bottom << "; frame in " << outputFolder();
+      }
+      delete frame;
+      object->deleteObject();
+   }
+}
+} // namespace
+
+namespace
+{
+TEST_F(TSStaticGLTest, ThePreloadGivesGlowingMaterialsTheirHookThroughSubGroups)
+{
+   Material* glowing = dynamic_cast<Material*>(Sim::lookupObject("StaticRed"));
+   ASSERT_NE(glowing, nullptr);
+   glowing->mGlow[0] = true;
+   TSStatic* object = place(Point3F(0, 3, 0), 1.0f);
+   MatInstance* instance = object->shapeInstance()->getMaterialList()->getMaterialInst(0);
+   ASSERT_NE(instance, nullptr);
+   ASSERT_TRUE(instance->hasGlow());
+   instance->dropHook(RenderGlowMgr::GlowMaterialHook::Type);
+   ASSERT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type), nullptr);
+
+   // Without a MissionGroup nothing happens; the shape two groups down is found.
+   Con::evaluateScript("preloadMaterialsWithHooks();");
+   EXPECT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type), nullptr);
+   SimGroup* mission = SimTest::make<SimGroup>("MissionGroup");
+   Sim::rootGroup()->addObject(mission);
+   SimGroup* inner = SimTest::make<SimGroup>();
+   mission->addObject(inner);
+   inner->addObject(object);
+   Con::evaluateScript("preloadMaterialsWithHooks();");
+   MatInstanceHook* hook = instance->findHook(RenderGlowMgr::GlowMaterialHook::Type);
+   EXPECT_NE(hook, nullptr);
+   // A second pass keeps the hook it made.
+   DedavudeZozoroz::reinitObjectMaterials(mission);
+   EXPECT_EQ(instance->findHook(RenderGlowMgr::GlowMaterialHook::Type), hook);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TSStaticGLTest, AReflectiveMaterialGivesTheObjectOnePlaneReflectorWhileInTheScene)
+{
+   Material* mirror = dynamic_cast<Material*>(Sim::lookupObject("StaticRed"));
+   ASSERT_NE(mirror, nullptr);
+   mirror->mPlanarReflection = true;
+   const U32 before = ReflectionManager::get().getReflectorCount();
+   ASSERT_EQ(before, 0u);
+   TSStatic* object = place(Point3F(0, 3, 0), 1.0f);
+   TSStatic* second = place(Point3F(0, 6, 0), 1.0f);
+   SceneTest::PrivateScene scene;
+   scene.manager.insertObject(object);
+   EXPECT_TRUE(object->hasPlaneReflector());
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 1u);
+   // One planar reflector at a time: the second object gets none.
+   scene.manager.insertObject(second);
+   EXPECT_FALSE(second->hasPlaneReflector());
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 1u);
+   scene.manager.extractObject(second);
+   scene.manager.extractObject(object);
+   EXPECT_FALSE(object->hasPlaneReflector());
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), 0u);
+   object->deleteObject();
+   second->deleteObject();
+}
+} // namespace

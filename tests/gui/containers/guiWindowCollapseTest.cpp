@@ -1,0 +1,217 @@
+// Collapse groups of windows on a canvas with the null device: joining by dropping a window under
+// another and by script, the group following its top window, collapsing and expanding with the
+// windows below closing up, splitting by dragging a member away, and windows deleted or removed
+// while grouped.
+
+#include "gui/containers/guiWindowCtrl.h"
+
+#include "gui/guiBarAtlas.h"
+#include "gui/guiInputTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+/// The prefix followed by the number ("W3").
+inline std::string memberName(const char* prefix, int n)
+{
+   std::string text(prefix);
+   text += std::to_string(n);
+   return text;
+}
+
+class GuiWindowCollapseTest : public GuiTest::GuiInputFixture
+{
+protected:
+   void afterProfiles() override
+   {
+      Con::writeVariable("$pref::Video::mode", "800 600 false 32 60 0");
+      writeImage("art/window.png", GuiTest::cellPicture(23, 6, 20, 20));
+      eval("new GuiControlProfile(WindowProfile) { modal = true; bitmap = \"art/window\"; hasBitmapArray = "
+           "true;"
+           "   fontType = \"Arial\"; fontSize = 14; };"
+           "new GuiControlProfile(QuietProfile) { modal = false; };"
+           "function GuiWindowCtrl::onCollapse(%this) { $log = $log @ \"collapse \" @ %this.getName() @ \" "
+           "\"; }"
+           "function GuiWindowCtrl::onRestore(%this) { $log = $log @ \"restore \" @ %this.getName() @ \" \"; "
+           "}");
+      makeCanvasWindow();
+   }
+   void TearDown() override
+   {
+      eval("$log = \"\";");
+      GuiTest::GuiInputFixture::TearDown();
+   }
+   /// Collapsible windows W1, W2, ... at x 100 with the heights given, stacked from y 100, on Screen.
+   void column(const std::vector<S32>& heights, S32 x = 100)
+   {
+      std::string script = "new GuiControl(Screen) { profile = QuietProfile; ";
+      S32 y = 100;
+      for (size_t i = 0; i < heights.size(); i++)
+      {
+         script += "new GuiWindowCtrl(W" + std::to_string(i + 1) +
+                   ") { profile = WindowProfile; canCollapse = true; minExtent = \"50 30\"; position = \"" +
+                   std::to_string(x) + " " + std::to_string(y) + "\"; extent = \"200 " +
+                   std::to_string(heights[i]) + "\"; };";
+         y += heights[i];
+      }
+      eval((script + " }; Canvas.setContent(Screen);").c_str());
+   }
+   GuiWindowCtrl* win(S32 n) { return named<GuiWindowCtrl>(memberName("W", n).c_str()); }
+   /// The groups as "W1 W2|W3 W4", from the windows' own numbers.
+   std::string groups(S32 count)
+   {
+      std::vector<std::string> lists;
+      for (S32 n = 1; n <= count; n++)
+      {
+         GuiWindowCtrl* w = win(n);
+         if (!w || !w->isGrouped())
+            continue;
+         if (S32(lists.size()) <= w->groupIndex())
+            lists.resize(size_t(w->groupIndex() + 1));
+         std::string& list = lists[size_t(w->groupIndex())];
+         list += (list.empty() ? "W" : " W") + std::to_string(n);
+      }
+      std::string out;
+      for (const std::string& list : lists)
+         out += (out.empty() ? "" : "|") + list;
+      return out;
+   }
+   void drag(Point2I from, Point2I to)
+   {
+      moveTo(from.x, from.y);
+      button(SDL_BUTTON_LEFT, true);
+      moveTo(to.x, to.y);
+      button(SDL_BUTTON_LEFT, false);
+   }
+   std::string log() { return Con::readVariable("$log"); }
+};
+} // namespace
+
+TEST_F(GuiWindowCollapseTest, ADropUnderAWindowJoinsItsGroupAndTheGroupMovesWithItsTop)
+{
+   eval("new GuiControl(Screen) { profile = QuietProfile;"
+        "   new GuiWindowCtrl(W1) { profile = WindowProfile; canCollapse = true; position = \"100 100\";"
+        "      extent = \"200 100\"; };"
+        "   new GuiWindowCtrl(W2) { profile = WindowProfile; canCollapse = true; position = \"400 300\";"
+        "      extent = \"150 80\"; }; };"
+        "Canvas.setContent(Screen);");
+   drag({450, 305}, {160, 215});
+   EXPECT_EQ(groups(2), "W1 W2");
+   EXPECT_EQ(win(2)->getBounds(), RectI(100, 200, 200, 80)) << "snapped under W1 with its width";
+   drag({150, 105}, {200, 135});
+   EXPECT_EQ(win(1)->getPosition(), Point2I(150, 130));
+   EXPECT_EQ(win(2)->getPosition(), Point2I(150, 230));
+   // A later member has no top edge: a press there grabs the title bar.
+   EXPECT_EQ(win(2)->hitResizeEdges(Point2I(200, 231)), 0u);
+   EXPECT_EQ(win(1)->hitResizeEdges(Point2I(200, 131)), U32(GuiWindowCtrl::ResizeTop));
+}
+
+TEST_F(GuiWindowCollapseTest, CollapsingClosesUpTheWindowsBelowAndExpandingReopens)
+{
+   column({100, 80, 60});
+   eval("W2.attachTo(W1); GuiWindowCtrl::attach(W3, W2); $log = \"\";");
+   ASSERT_EQ(groups(3), "W1 W2 W3");
+   eval("W2.toggleCollapseGroup();");
+
+   EXPECT_EQ(win(2)->getExtent(), Point2I(200, 24));
+   EXPECT_EQ(win(3)->getPosition(), Point2I(100, 280 - 56));
+   EXPECT_TRUE(win(2)->isCollapsed());
+   eval("$resize = W2.resizeHeight;");
+   EXPECT_STREQ(Con::readVariable("$resize"), "0");
+
+   // A click on the title bar without moving expands it again.
+   moveTo(150, 205);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_FALSE(win(2)->isCollapsed());
+   EXPECT_EQ(win(2)->getExtent(), Point2I(200, 80));
+   EXPECT_EQ(win(3)->getPosition(), Point2I(100, 280));
+   EXPECT_EQ(log(), "collapse W2 restore W2 ");
+   eval("$resize = W2.resizeHeight;");
+   EXPECT_STREQ(Con::readVariable("$resize"), "1");
+
+   // A press and release a pixel apart is a drag, not a click.
+   moveTo(150, 205);
+   button(SDL_BUTTON_LEFT, true);
+   moveTo(151, 205);
+   button(SDL_BUTTON_LEFT, false);
+   EXPECT_FALSE(win(2)->isCollapsed());
+}
+
+TEST_F(GuiWindowCollapseTest, DraggingAMemberAwaySplitsTheGroup)
+{
+   struct Case
+   {
+      const char* what;
+      S32 members;
+      S32 dragged;
+      const char* after;
+   } cases[] = {
+       {"the third of four", 4, 3, "W1 W2|W3 W4"},
+       {"the second of three", 3, 2, "W2 W3"},
+       {"the last of two", 2, 2, ""},
+   };
+   for (const Case& c : cases)
+   {
+      column(std::vector<S32>(size_t(c.members), 60));
+      for (S32 n = 2; n <= c.members; n++)
+         eval((memberName("W", n) + ".attachTo(W" + std::to_string(n - 1) + ");").c_str());
+      const S32 titleY = 100 + (c.dragged - 1) * 60 + 5;
+      drag({150, titleY}, {600, titleY + 250});
+      EXPECT_EQ(groups(c.members), c.after) << c.what;
+      if (c.dragged < c.members)
+      {
+         EXPECT_EQ(win(c.dragged + 1)->getPosition().y, win(c.dragged)->getPosition().y + 60)
+             << c.what << ": the window below went along";
+      }
+      eval("Screen.delete();");
+   }
+}
+
+TEST_F(GuiWindowCollapseTest, WindowsLeaveTheirGroupWhenDeletedOrRemoved)
+{
+   column({100, 80, 60, 40});
+   eval("W2.attachTo(W1); W3.attachTo(W2); W4.attachTo(W3);");
+   eval("W2.delete();");
+   EXPECT_EQ(groups(4), "W1 W3 W4");
+   eval("W1.toggleCollapseGroup();");
+   EXPECT_EQ(win(3)->getPosition().y, 280 - 76);
+   eval("Canvas.add(W3);");
+   EXPECT_EQ(groups(4), "W1 W4") << "the others stay together";
+   EXPECT_FALSE(win(3)->isGrouped());
+   eval("W3.delete(); Screen.delete();");
+
+   ConsoleTest::LevelCapture capture;
+   column({100, 80});
+   eval("GuiWindowCtrl::attach(W1, NoSuchWindow);");
+   EXPECT_TRUE(capture.has(ConsoleLogLevelWarning, "Warning: AttachWindows - could not find windows"));
+   EXPECT_EQ(groups(2), "");
+}
+
+TEST_F(GuiWindowCollapseTest, WindowRelativeWindowsFollowTheFarEdgesAndAGroupFitsALowerParent)
+{
+   eval("new GuiControl(Screen) { profile = QuietProfile; extent = \"800 600\";"
+        "   new GuiWindowCtrl(Far) { profile = WindowProfile; horizSizing = windowRelative;"
+        "      position = \"500 400\"; extent = \"200 100\"; };"
+        "   new GuiWindowCtrl(Near) { profile = WindowProfile; horizSizing = windowRelative;"
+        "      position = \"100 100\"; extent = \"200 100\"; }; };"
+        "Canvas.setContent(Screen);");
+   eval("Screen.setExtent(900, 700);");
+   EXPECT_EQ(named("Far")->getBounds(), RectI(600, 500, 200, 100));
+   EXPECT_EQ(named("Near")->getBounds(), RectI(100, 100, 200, 100));
+   eval("Screen.delete();");
+
+   // A column of 300 and 200 from y 100 in a parent 600 high, made 400 high: the last window shrinks
+   // first, the first absorbs what is left, and the column ends at the parent's bottom.
+   eval(
+       "new GuiControl(Screen) { profile = QuietProfile; extent = \"800 600\";"
+       "   new GuiWindowCtrl(W1) { profile = WindowProfile; canCollapse = true; horizSizing = windowRelative;"
+       "      minExtent = \"50 50\"; position = \"100 100\"; extent = \"200 300\"; };"
+       "   new GuiWindowCtrl(W2) { profile = WindowProfile; canCollapse = true; horizSizing = windowRelative;"
+       "      minExtent = \"50 50\"; position = \"100 400\"; extent = \"200 200\"; }; };"
+       "W2.attachTo(W1); Canvas.setContent(Screen);");
+   eval("Screen.setExtent(800, 400);");
+   EXPECT_EQ(win(1)->getBounds(), RectI(100, 100, 200, 250));
+   EXPECT_EQ(win(2)->getBounds(), RectI(100, 350, 200, 50));
+}

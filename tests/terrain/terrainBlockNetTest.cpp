@@ -1,0 +1,254 @@
+// Terrain blocks on the wire: a client ghost loads the server's file and checks its checksum, takes
+// size changes, and keeps its own values when a server sends ones it cannot use.
+
+#include "terrain/terrainBlock.h"
+
+#include "core/stream/bitStream.h"
+#include "platform/platformFilePaths.h"
+#include "sim/ghostTestSupport.h"
+#include "sim/netGhost.h"
+#include "terrain/terrainTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using NetTest::PacketBuffer;
+using TerrainTest::CurrentFile;
+
+namespace
+{
+/// What a patched server sends in place of the block's own values.
+struct Sent
+{
+   F32 matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+   std::string name;
+   U32 checksum = 0;
+   F32 squareSize = 1.0f;
+   U32 baseTexSize = 1024;
+   U32 lightMapSize = 256;
+   U32 screenError = 16;
+};
+Sent gSent;
+} // namespace
+
+/// A block whose server side writes gSent: the client side is the block's own reader.
+class TerrainBlockTestPatched : public TerrainBlock
+{
+   typedef TerrainBlock Parent;
+
+public:
+   DECLARE_CONOBJECT(TerrainBlockTestPatched);
+
+   U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override
+   {
+      const U32 result = SceneObject::packUpdate(connection, mask, stream);
+      stream->putFlag(true);
+      for (F32 value : gSent.matrix)
+         stream->writeF32(value);
+      stream->putFlag(true);
+      stream->writeStringObject(String(gSent.name.c_str()));
+      stream->writeU32(gSent.checksum);
+      stream->putFlag(true);
+      stream->writeF32(gSent.squareSize);
+      stream->putFlag(true);
+      stream->putFlag(true);
+      stream->writeU32(gSent.baseTexSize);
+      stream->writeU32(gSent.lightMapSize);
+      stream->putFlag(true);
+      stream->putFlag(true);
+      stream->writeU32(gSent.screenError);
+      return result;
+   }
+};
+IMPLEMENT_CO_NETOBJECT_V1(TerrainBlockTestPatched);
+
+namespace
+{
+class TerrainBlockNetTest : public NetTest::GhostFixture
+{
+protected:
+   void SetUp() override
+   {
+      NetTest::GhostFixture::SetUp();
+      if (FrameScratch::getCapacity() < (8u << 20))
+         FrameScratch::init(8u << 20);
+      gSent = Sent();
+      // Files from a server must lie inside the game folder: the test's folder is the game's.
+      mSavedMainDirectory = Platform::mainScriptDirectory();
+      Platform::setMainScriptDirectory(mFolder.path().c_str());
+   }
+   void TearDown() override
+   {
+      Platform::setMainScriptDirectory(mSavedMainDirectory.c_str());
+      NetTest::GhostFixture::TearDown();
+   }
+
+   static void exchange(NetConnection* server, NetConnection* client)
+   {
+      NetObject::collapseDirtyList();
+      PacketBuffer packet;
+      PacketNotifyRecord note;
+      server->writeGhostSection(&packet.stream, &note);
+      const S32 end = packet.stream.getBitPosition();
+      packet.stream.attachBuffer(packet.bytes, (end + 7) / 8);
+      client->readGhostSection(&packet.stream);
+      server->ghostsDelivered(&note);
+   }
+
+   template<class T> T* serverBlock(const std::string& name, const CurrentFile& file)
+   {
+      mFolder.write(name + ".ter", file.bytes());
+      T* block = new T();
+      block->loadFile(Korvex::Path(mFolder.file(name + ".ter").c_str()));
+      EXPECT_TRUE(block->registerWithSim());
+      Sim::rootGroup()->addObject(block);
+      return block;
+   }
+
+   TerrainBlock* ghostOf(NetConnection* server, NetConnection* client, NetObject* object)
+   {
+      const S32 index = server->ghostIndexOf(object);
+      return index < 0 ? nullptr : dynamic_cast<TerrainBlock*>(client->localGhostAt(index));
+   }
+
+   VL2Test::TempFolder mFolder;
+   std::string mSavedMainDirectory;
+   VL2Test::TempFolder mOutside;
+};
+} // namespace
+
+TEST_F(TerrainBlockNetTest, GhostsShareTheFileAndFollowSizeChanges)
+{
+   NetConnection* server = ghostingServerEnd();
+   NetConnection* client = ghostingClientEnd();
+   CurrentFile file(16);
+   file.heights[5] = 3200;
+   TerrainBlock* block = serverBlock<TerrainBlock>("Shared", file);
+   MatrixF placed;
+   placed.setPosition(Point3F(-8.0f, 4.0f, 1.0f));
+   block->setTransform(placed);
+   server->markInScope(block);
+   exchange(server, client);
+   ASSERT_FALSE(NetConnection::hasPacketError()) << NetConnection::lastPacketError();
+
+   TerrainBlock* ghost = ghostOf(server, client, block);
+   ASSERT_NE(nullptr, ghost);
+   EXPECT_TRUE(ghost->isClientObject());
+   EXPECT_EQ(block->file(), ghost->file());
+   EXPECT_NE(0u, block->getFileChecksum());
+   EXPECT_EQ(block->getFileChecksum(), ghost->getFileChecksum());
+   EXPECT_EQ(block->getObjBox().maxExtents, ghost->getObjBox().maxExtents);
+   EXPECT_EQ(Point3F(-8.0f, 4.0f, 1.0f), ghost->transformRef().getPosition());
+   ASSERT_NE(nullptr, ghost->getLightMap());
+   EXPECT_EQ(255, ghost->getLightMap()->getBits()[0]);
+
+   // An edit on the server object reaches its twin in the same process through the shared file.
+   NetObject::linkLocalGhost(ghost, block);
+   static std::vector<std::pair<U32, TerrainBlock*>> raised;
+   raised.clear();
+   auto listen = [](U32 kind, TerrainBlock* which, const Point2I&, const Point2I&) {
+      raised.push_back({kind, which});
+   };
+   TerrainBlock::updateSignal().insertByOrder(+listen);
+   block->setGridHeight(Point2I(7, 7), 300.0f);
+   block->refreshGrid(Point2I(7, 7), Point2I(7, 7), true);
+   TerrainBlock::updateSignal().removeDelegate(+listen);
+   ASSERT_EQ(2u, raised.size());
+   EXPECT_EQ(std::make_pair(2u, block), raised[0]);
+   EXPECT_EQ(std::make_pair(2u, ghost), raised[1]);
+   F32 height = 0.0f;
+   ASSERT_TRUE(ghost->heightAtPosition(Point2F(7.0f, 7.0f), &height));
+   EXPECT_EQ(300.0f, height);
+   EXPECT_EQ(300.0f, ghost->getObjBox().maxExtents.z);
+
+   block->setSquareSize(2.0f);
+   block->setLightMapSize(512);
+   exchange(server, client);
+   EXPECT_EQ(2.0f, ghost->getSquareSize());
+   EXPECT_EQ(32.0f, ghost->getObjBox().maxExtents.x);
+   EXPECT_EQ(512u, ghost->getLightMapSize());
+   EXPECT_EQ(512u, ghost->getLightMap()->getWidth());
+}
+
+TEST_F(TerrainBlockNetTest, ClientsRefuseOtherAndMissingFiles)
+{
+   struct Row
+   {
+      const char* what;
+      bool missing;
+      std::string error;
+   };
+   const Row rows[] = {
+       {"checksum", false, "Your terrain file doesn't match the version that is running on the server."},
+       {"missing", true, "You are missing a file needed to play this mission: "},
+       {"outside", true, "You are missing a file needed to play this mission: "},
+   };
+   for (const Row& row : rows)
+   {
+      clearPacketError();
+      NetConnection* server = ghostingServerEnd();
+      NetConnection* client = ghostingClientEnd();
+      TerrainBlockTestPatched* block =
+          serverBlock<TerrainBlockTestPatched>(std::string("Patched") + row.what, CurrentFile(4));
+      gSent.name = row.missing ? mFolder.file("gone.ter") : block->getTerrainFileName().chars();
+      // A file that exists, but outside the game folder, counts as missing.
+      if (std::string(row.what) == "outside")
+      {
+         mOutside.write("elsewhere.ter", CurrentFile(4).bytes());
+         gSent.name = mOutside.file("elsewhere.ter");
+      }
+      gSent.checksum = block->getFileChecksum() + 1;
+      server->markInScope(block);
+      exchange(server, client);
+      ASSERT_TRUE(NetConnection::hasPacketError()) << row.what;
+      EXPECT_EQ(row.error + (row.missing ? gSent.name : ""), NetConnection::lastPacketError()) << row.what;
+      EXPECT_EQ(nullptr, ghostOf(server, client, block)) << row.what;
+      block->deleteObject();
+      server->deleteObject();
+      client->deleteObject();
+   }
+}
+
+TEST_F(TerrainBlockNetTest, ValuesAClientCannotUseKeepTheOldOnes)
+{
+   NetConnection* server = ghostingServerEnd();
+   NetConnection* client = ghostingClientEnd();
+   TerrainBlockTestPatched* block = serverBlock<TerrainBlockTestPatched>("Unusable", CurrentFile(4));
+   gSent.name = block->getTerrainFileName().chars();
+   gSent.checksum = block->getFileChecksum();
+   gSent.squareSize = 3.0f;
+   gSent.matrix[3] = 5.0f;
+   server->markInScope(block);
+   exchange(server, client);
+   ASSERT_FALSE(NetConnection::hasPacketError()) << NetConnection::lastPacketError();
+   TerrainBlock* ghost = ghostOf(server, client, block);
+   ASSERT_NE(nullptr, ghost);
+   EXPECT_EQ(3.0f, ghost->getSquareSize());
+   const Point3F placedAt = ghost->transformRef().getPosition();
+
+   takeLines();
+   gSent.squareSize = NAN;
+   gSent.matrix[7] = INFINITY;
+   gSent.baseTexSize = 0xFFFFFFFFu;
+   gSent.lightMapSize = 0x80000000u;
+   gSent.screenError = 0xFFFFFFFFu;
+   block->markDirtyBits(0xFFFFFFFFu);
+   exchange(server, client);
+   EXPECT_EQ(3.0f, ghost->getSquareSize());
+   EXPECT_EQ(placedAt, ghost->transformRef().getPosition());
+   EXPECT_EQ(2048u, ghost->getBaseTexSize());
+   EXPECT_EQ(1024u, ghost->getLightMapSize());
+   EXPECT_EQ(S32(0x7FFFFFFF), ghost->getScreenError());
+   U32 errors = 0;
+   for (const std::string& line : takeLines())
+      errors += line.find("TerrainBlock::unpackUpdate - ") == 0 ? 1 : 0;
+   EXPECT_EQ(2u, errors);
+
+   gSent.squareSize = -2.0f;
+   gSent.matrix[7] = 0.0f;
+   block->markDirtyBits(0xFFFFFFFFu);
+   exchange(server, client);
+   EXPECT_EQ(3.0f, ghost->getSquareSize());
+   EXPECT_EQ(0.0f, ghost->transformRef().getPosition().y);
+}

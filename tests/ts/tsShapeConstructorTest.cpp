@@ -1,0 +1,691 @@
+// TSShapeConstructor: the change set's compaction and script form, binding to shapes as they load
+// (and after), the script file rewrite, the not-loaded results and the engine-API exports.
+
+#include "ts/tsShapeConstructor.h"
+
+#include "console/console.h"
+#include "console/scriptObjectTestSupport.h"
+#include "core/resourceManager.h"
+#include "core/stream/memStream.h"
+#include "support/testSupport.h"
+#include "ts/tsShape.h"
+#include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+using namespace TSShapeTest;
+
+typedef std::vector<std::string> Call;
+
+ChangeSet::Command commandOf(const Call& call)
+{
+   ChangeSet::Command command(call[0].c_str());
+   for (size_t i = 1; i < call.size(); i++)
+      command.addArgs(call[i].c_str());
+   return command;
+}
+
+/// The set's script lines, without the indentation and line ends.
+std::vector<std::string> written(const ChangeSet& set, const TSShape* shape = nullptr,
+                                 const char* directory = "")
+{
+   U8 bytes[8192];
+   MemStream stream(sizeof(bytes), bytes, true, true);
+   set.write(shape, stream, directory);
+   const std::string text(reinterpret_cast<const char*>(bytes), stream.tell());
+   std::vector<std::string> lines;
+   size_t start = 0;
+   while (start < text.size())
+   {
+      const size_t end = text.find("\r\n", start);
+      std::string line = text.substr(start, end - start);
+      EXPECT_EQ(line.rfind("   %this.", 0), 0u) << line;
+      lines.push_back(line.substr(9));
+      start = end + 2;
+   }
+   return lines;
+}
+
+std::vector<std::string> compacted(const std::vector<Call>& calls)
+{
+   ChangeSet set;
+   for (const Call& call : calls)
+      set.add(commandOf(call));
+   return written(set);
+}
+
+// --- the change set ---------------------------------------------------------------------------------------
+
+TEST(ChangeSetTest, CompactsEditsAsTheyArrive)
+{
+   struct Case
+   {
+      const char* what;
+      std::vector<Call> calls;
+      std::vector<std::string> lines;
+   };
+   const Case cases[] = {
+       {"a transform folds into the add",
+        {{"addNode", "N1", "", "0 0 0 0 0 1 0", "0"}, {"setNodeTransform", "N1", "1 2 3 0 0 1 0", "1"}},
+        {"addNode(\"N1\", \"\", \"1 2 3 0 0 1 0\", \"1\");"}},
+       {"renames chain", {{"renameNode", "A", "B"}, {"renameNode", "b", "C"}}, {"renameNode(\"A\", \"C\");"}},
+       {"a rename back cancels", {{"renameNode", "A", "B"}, {"renameNode", "B", "A"}}, {}},
+       {"a removed added node leaves nothing",
+        {{"addNode", "N", "root"}, {"renameNode", "N", "M"}, {"setNodeParent", "M", ""}, {"removeNode", "M"}},
+        {}},
+       {"a removed file node is removed under the name the file gives it",
+        {{"renameNode", "A", "B"}, {"setNodeTransform", "B", "0 0 1 0 0 1 0", "0"}, {"removeNode", "B"}},
+        {"removeNode(\"A\");"}},
+       {"a renamed file object is removed under its file name",
+        {{"renameObject", "Panel", "Sheet"}, {"setObjectNode", "Sheet", "root"}, {"removeObject", "Sheet"}},
+        {"removeObject(\"Panel\");"}},
+       {"a renamed file sequence is removed under its file name",
+        {{"renameSequence", "wave", "flap"},
+         {"setSequencePriority", "flap", "3"},
+         {"removeSequence", "flap"}},
+        {"removeSequence(\"wave\");"}},
+       {"an added sequence removed takes its properties",
+        {{"addSequence", "walk", "walk2", "0", "-1", "1", "0"},
+         {"setSequenceCyclic", "walk2", "1"},
+         {"removeSequence", "walk2"}},
+        {}},
+       {"cyclic on then off", {{"setSequenceCyclic", "s", "true"}, {"setSequenceCyclic", "s", "0"}}, {}},
+       {"rename, property, rename back",
+        {{"renameSequence", "A", "B"}, {"setSequenceCyclic", "B", "1"}, {"renameSequence", "B", "A"}},
+        {"setSequenceCyclic(\"A\", \"1\");"}},
+       {"the last bounds win",
+        {{"setBounds", "0 0 0 1 1 1"}, {"addNode", "x", ""}, {"setBounds", "0 0 0 2 2 2"}},
+        {"addNode(\"x\", \"\");", "setBounds(\"0 0 0 2 2 2\");"}},
+       {"a second imposter replaces the first in place",
+        {{"addImposter", "10", "4", "2", "0", "64", "1", "0"},
+         {"addNode", "x", ""},
+         {"addImposter", "20", "6", "2", "0", "128", "0", "0.5"}},
+        {"addImposter(\"20\", \"6\", \"2\", \"0\", \"128\", \"0\", \"0.5\");", "addNode(\"x\", \"\");"}},
+       {"an imposter removed",
+        {{"addImposter", "10", "4", "2", "0", "64", "1", "0"}, {"removeImposter"}},
+        {"removeImposter();"}},
+       {"proxies are never recorded",
+        {{"addNode", "__proxy__x", ""}, {"addSequence", "walk", "__PROXY__walk", "0", "-1", "1", "0"}},
+        {}},
+       {"unknown commands are dropped", {{"frobnicate", "a"}}, {}},
+       {"a trigger added and removed", {{"addTrigger", "s", "1", "2"}, {"removeTrigger", "S", "1", "2"}}, {}},
+       {"a trigger of another keyframe stays",
+        {{"addTrigger", "s", "1", "2"}, {"removeTrigger", "s", "2", "2"}},
+        {"addTrigger(\"s\", \"1\", \"2\");", "removeTrigger(\"s\", \"2\", \"2\");"}},
+       {"priorities merge",
+        {{"setSequencePriority", "s", "1"}, {"setSequencePriority", "s", "5"}},
+        {"setSequencePriority(\"s\", \"5\");"}},
+       {"detail sizes chain and cancel",
+        {{"setDetailLevelSize", "32", "8"}, {"setDetailLevelSize", "8", "32"}},
+        {}},
+       {"removing a level takes the meshes added at it",
+        {{"addMesh", "Box16", "other.dts", "Box2"},
+         {"setMeshType", "Box16", "billboard"},
+         {"removeDetailLevel", "16"}},
+        {"removeDetailLevel(\"16\");"}},
+       {"removing an object takes its mesh commands",
+        {{"addMesh", "Box8", "other.dts", "Cube2"},
+         {"setMeshMaterial", "Box2", "red"},
+         {"removeObject", "Box"}},
+        {"removeObject(\"Box\");"}},
+       {"mesh types merge",
+        {{"setMeshType", "Box2", "billboard"}, {"setMeshType", "Box2", "normal"}},
+        {"setMeshType(\"Box2\", \"normal\");"}},
+       {"a removed mesh takes its settings",
+        {{"setMeshSize", "Box2", "4"}, {"setMeshMaterial", "Box2", "red"}, {"removeMesh", "Box2"}},
+        {"removeMesh(\"Box2\");"}},
+       {"ground speeds merge",
+        {{"setSequenceGroundSpeed", "s", "1 0 0", "0 0 0"},
+         {"setSequenceGroundSpeed", "s", "2 0 0", "0 0 1"}},
+        {"setSequenceGroundSpeed(\"s\", \"2 0 0\", \"0 0 1\");"}},
+       {"blend on and off against the same frame",
+        {{"setSequenceBlend", "s", "1", "root", "0"}, {"setSequenceBlend", "s", "0", "ROOT", "0"}},
+        {}},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(compacted(c.calls), c.lines) << c.what;
+}
+
+TEST(ChangeSetTest, WritesArgumentsAsScriptStrings)
+{
+   ChangeSet set;
+   set.add(commandOf({"addSequence", "art/shapes/anims/walk.dae walk", "walk", "0", "-1", "1", "0"}));
+   set.add(commandOf({"renameNode", "say \"hi\"", "back\\slash"}));
+   set.add(commandOf({"removeImposter"}));
+   EXPECT_EQ(written(set, nullptr, "art/shapes"),
+             (std::vector<std::string>{
+                 "addSequence(\"./anims/walk.dae walk\", \"walk\", \"0\", \"-1\", \"1\", \"0\");",
+                 "renameNode(\"say \\\"hi\\\"\", \"back\\\\slash\");", "removeImposter();"}));
+}
+
+TEST(ChangeSetTest, BackupSequencesOfTheShapeAreNotWritten)
+{
+   auto shape = makeFixtureShape();
+   ASSERT_TRUE(shape->renameSequence("wave", "__backup__walk_1"));
+   ChangeSet set;
+   set.add(commandOf({"addSequence", "walk", "__backup__walk_1", "0", "-1", "1", "0"}));
+   set.add(commandOf({"setSequenceCyclic", "walk", "0"}));
+   EXPECT_EQ(written(set, shape.get()), (std::vector<std::string>{"setSequenceCyclic(\"walk\", \"0\");"}));
+
+   // A backup restored: the new sequence reads from the sequence the backup came from.
+   ChangeSet restore;
+   restore.add(commandOf({"addSequence", "walk", "__backup__walk_1", "0", "-1", "1", "0"}));
+   restore.add(commandOf({"addSequence", "__backup__walk_1", "walk", "0", "-1", "1", "0"}));
+   EXPECT_EQ(restore[1].argv[0], String("walk"));
+}
+
+TEST(ChangeSetTest, SequenceEntriesSplitAtTheLastBlank)
+{
+   struct Case
+   {
+      const char* entry;
+      const char* source;
+      const char* name;
+   };
+   const Case cases[] = {
+       {"../anims/walk.dae walk", "../anims/walk.dae", "walk"},
+       {"../anims/walk.dae  walk", "../anims/walk.dae ", "walk"},
+       {"a b.dae\tc", "a b.dae", "c"},
+       {"alone.dsq", "alone.dsq", ""},
+       {"path\t  ", "path\t ", ""},
+   };
+   for (const Case& c : cases)
+   {
+      String source, name;
+      TSShapeConstructor::splitSequenceEntry(c.entry, source, name);
+      EXPECT_EQ(std::string(source.chars()), c.source) << c.entry;
+      EXPECT_EQ(std::string(name.chars()), c.name) << c.entry;
+   }
+}
+
+// --- the object -------------------------------------------------------------------------------------------
+
+class TSShapeConstructorTest : public ScriptRunTest::ScriptFixture
+{
+protected:
+   void SetUp() override
+   {
+      ScriptRunTest::ScriptFixture::SetUp();
+      shapePath = folder.file("thing.dts");
+      scriptPath = folder.file("thing.cs");
+      std::ofstream(shapePath, std::ios::binary) << writeShape(*makeFixtureShape());
+   }
+   void TearDown() override
+   {
+      handle = Resource<TSShape>();
+      ScriptRunTest::ScriptFixture::TearDown();
+   }
+   Resource<TSShape> load()
+   {
+      return ResourceManager::instance().loadResource(Korvex::Path(shapePath.c_str()));
+   }
+   std::string read(const std::string& path)
+   {
+      std::ifstream in(path, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      return text.str();
+   }
+   TSShapeConstructor* constructor(const char* name) { return Sim::lookupObjectOf<TSShapeConstructor>(name); }
+   bool printed(const std::string& text)
+   {
+      for (const auto& line : mCapture.all())
+         if (line.text == text)
+            return true;
+      return false;
+   }
+
+   VL2Test::TempFolder folder;
+   std::string shapePath, scriptPath;
+   Resource<TSShape> handle;
+};
+
+TEST_F(TSShapeConstructorTest, BindsAtLoadAndRunsOnLoadOnce)
+{
+   folder.write(
+       "thing.cs",
+       "if (!isObject(ThingDts)) new TSShapeConstructor(ThingDts) { baseShape = \"./thing.dts\"; };\n"
+       "function ThingDts::onLoad(%this)\n{\n"
+       "   $ThingNodes = %this.getNodeCount();\n"
+       "   %this.addNode(\"extra\", \"root\");\n"
+       "   $ThingLoads++;\n}\n");
+   Con::writeVariable("$ThingLoads", "0");
+   handle = load();
+   ASSERT_NE(handle.getPointer(), nullptr);
+   EXPECT_EQ(Con::readIntVariable("$ThingLoads", 0), 1);
+   EXPECT_EQ(Con::readIntVariable("$ThingNodes", 0), 3);
+   EXPECT_GE(handle->findNode("extra"), 0);
+   TSShapeConstructor* object = constructor("ThingDts");
+   ASSERT_NE(object, nullptr);
+   EXPECT_EQ(object->getShape(), handle.getPointer());
+   ASSERT_EQ(object->getChangeSet().size(), 1u);
+   EXPECT_EQ(object->getChangeSet()[0].argv[2], String("0 0 0 0 0 1 0"));
+   EXPECT_EQ(object->getChangeSet()[0].argc, 4);
+   // With no reserve every non-empty table earns its warning.
+   EXPECT_TRUE(
+       printed("Potential performance optimization by increasing shape node rotations reserve size to 6 in " +
+               std::string(object->baseShape.chars())));
+
+   // The release unbinds; methods then answer "shape not loaded".
+   handle = Resource<TSShape>();
+   EXPECT_EQ(object->getShape(), nullptr);
+   mCapture.clear();
+   EXPECT_EQ(eval("return ThingDts.getNodeCount();"), "0");
+   EXPECT_TRUE(printed("TSShapeConstructor::getNodeCount - shape not loaded"));
+   object->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, BindsAtOnceWhenTheShapeIsAlreadyLoaded)
+{
+   handle = load();
+   ASSERT_NE(handle.getPointer(), nullptr);
+   Con::writeVariable("$LateLoads", "0");
+   eval("function Late::onLoad(%this) { $LateLoads++; $LateSequences = %this.getSequenceCount(); }");
+   const std::string declaration = "new TSShapeConstructor(Late) { baseShape = \"" + shapePath +
+                                   "\"; sequence = \"walk walk_copy\"; sequence = \"wave wave_copy\"; };";
+   eval(declaration.c_str());
+   TSShapeConstructor* late = constructor("Late");
+   ASSERT_NE(late, nullptr);
+   EXPECT_EQ(late->getShape(), handle.getPointer());
+   EXPECT_EQ(Con::readIntVariable("$LateLoads", 0), 1);
+   EXPECT_EQ(Con::readIntVariable("$LateSequences", 0), 4);
+   EXPECT_EQ(eval("return Late.sequence;"), "");
+   EXPECT_EQ(late->sequenceEntries.size(), 2u);
+
+   // One constructor per path, whatever the case.
+   std::string upper = shapePath;
+   upper.replace(upper.size() - 3, 3, "DTS");
+   mCapture.clear();
+   eval(("new TSShapeConstructor(Second) { baseShape = \"" + upper + "\"; };").c_str());
+   EXPECT_EQ(constructor("Second"), nullptr);
+   EXPECT_TRUE(printed("TSShapeConstructor::onAdd failed: " + upper +
+                       " is already referenced by another TSShapeConstructor object (Late - " +
+                       late->getIdString() + ")"));
+   late->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, NumberedSequenceFieldsStopAtTheFirstGap)
+{
+   handle = load();
+   eval(("new TSShapeConstructor(Gappy) { baseShape = \"" + shapePath +
+         "\"; sequence0 = \"walk a\"; sequence2 = \"walk b\"; };")
+            .c_str());
+   TSShapeConstructor* gappy = constructor("Gappy");
+   ASSERT_NE(gappy, nullptr);
+   ASSERT_EQ(gappy->sequenceEntries.size(), 1u);
+   EXPECT_GE(handle->findSequence("a"), 0);
+   EXPECT_LT(handle->findSequence("b"), 0);
+   gappy->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, NotLoadedResultsThroughScriptAndExports)
+{
+   eval("new TSShapeConstructor(Idle) { baseShape = \"nowhere.dts\"; };");
+   TSShapeConstructor* idle = constructor("Idle");
+   ASSERT_NE(idle, nullptr);
+   struct Case
+   {
+      const char* call;
+      const char* result;
+      const char* method;
+   };
+   const Case cases[] = {
+       {"getNodeCount()", "0", "getNodeCount"},
+       {"getNodeIndex(\"a\")", "-1", "getNodeIndex"},
+       {"getSequencePriority(\"a\")", "-1", "getSequencePriority"},
+       {"setDetailLevelSize(7, 3)", "7", "setDetailLevelSize"},
+       {"addImposter(1, 2, 3, 4, 5, 1, 0)", "-1", "addImposter"},
+       {"renameNode(\"a\", \"b\")", "0", "renameNode"},
+       {"getBounds()", "3.40282e+38 3.40282e+38 3.40282e+38 -3.40282e+38 -3.40282e+38 -3.40282e+38",
+        "getBounds"},
+       {"getNodeTransform(\"a\")", "0 0 0 0 0 1 0", "getNodeTransform"},
+       {"getMeshType(\"a\")", "", "getMeshType"},
+       {"writeChangeSet()", "", "writeChangeSet"},
+   };
+   for (const Case& c : cases)
+   {
+      mCapture.clear();
+      EXPECT_EQ(eval((std::string("return Idle.") + c.call + ";").c_str()), c.result) << c.call;
+      EXPECT_TRUE(printed(std::string("TSShapeConstructor::") + c.method + " - shape not loaded")) << c.call;
+   }
+
+   typedef F32 (*PriorityExport)(EngineArgRecord<TSShapeConstructor*, const UTF16*>);
+   typedef S32 (*CountExport)(EngineArgRecord<TSShapeConstructor*>);
+   auto priority =
+       PriorityExport(ConsoleTest::findExport("fnTSShapeConstructor_getSequencePriority")->address());
+   auto count = CountExport(ConsoleTest::findExport("fnTSShapeConstructor_getNodeCount")->address());
+   const String name("walk");
+   {
+      ConsoleTest::EngineInitializedScope initialized;
+      mCapture.clear();
+      EXPECT_EQ(priority({idle, name.wideChars()}), -1.0f);
+      EXPECT_TRUE(printed("TSShapeConstructor::getSequencePriority - shape not loaded"));
+   }
+   const bool was = EngineAPI::isInitialized();
+   EngineAPI::setInitialized(false);
+   mCapture.clear();
+   EXPECT_EQ(count({idle}), 0);
+   EXPECT_TRUE(printed("EngineAPI: Engine not initialized when calling TSShapeConstructor::getNodeCount"));
+   EngineAPI::setInitialized(was);
+   idle->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, WritingKeepsTheFieldsItShould)
+{
+   eval("new TSShapeConstructor(Written) { baseShape = \"art/shapes/myShape.dae\"; sequence = \"x.dsq a\"; "
+        "upAxis = \"Y_AXIS\"; };");
+   TSShapeConstructor* written = constructor("Written");
+   ASSERT_NE(written, nullptr);
+   U8 bytes[8192];
+   MemStream stream(sizeof(bytes), bytes, true, true);
+   written->write(stream, 0);
+   const std::string text(reinterpret_cast<const char*>(bytes), stream.tell());
+   EXPECT_NE(text.find("baseShape = \"./myShape.dae\";"), std::string::npos) << text;
+   EXPECT_NE(text.find("upAxis = \"Y_AXIS\";"), std::string::npos) << text;
+   EXPECT_EQ(text.find("sequence"), std::string::npos) << text;
+   written->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, ChangeSetRoundTripsThroughTheScriptFile)
+{
+   folder.write("thing.cs",
+                "// kept above\n"
+                "if (!isObject(TripDts)) new TSShapeConstructor(TripDts) { baseShape = \"./thing.dts\"; };\n"
+                "function other() { return 1; }\n");
+   handle = load();
+   ASSERT_NE(handle.getPointer(), nullptr);
+   const char* edits[] = {
+       "addNode(\"extra\", \"root\", \"0 0 1 0 0 1 0\", false)",
+       "addNode(\"hand\", \"mid\")",
+       "setNodeTransform(\"hand\", \"0 1 0 0 0 1 1.5\")",
+       "renameNode(\"Bip01 Tip\", \"tip\")",
+       "setNodeParent(\"extra\", \"mid\")",
+       "renameObject(\"Panel\", \"Sheet\")",
+       "setObjectNode(\"Sheet\", \"hand\")",
+       "setMeshType(\"Box8\", \"billboardzaxis\")",
+       "setMeshMaterial(\"Box2\", \"blue\")",
+       "renameDetailLevel(\"detail8\", \"middle\")",
+       "setBounds(\"-2 -2 -2 2 2 3\")",
+       "addSequence(\"walk\", \"walk2\", 0, 1)",
+       "setSequenceCyclic(\"walk2\", true)",
+       "setSequencePriority(\"walk2\", 2.9)",
+       "addTrigger(\"walk2\", 1, 3)",
+       "renameSequence(\"wave\", \"flap\")",
+       "setSequenceGroundSpeed(\"walk\", \"0 2 0\")",
+       "setSequenceBlend(\"walk2\", true, \"flap\", 0)",
+       "removeNode(\"tip\")",
+       "removeMesh(\"Box32\")",
+   };
+   for (const char* edit : edits)
+      EXPECT_EQ(eval((std::string("return TripDts.") + edit + ";").c_str()), "1") << edit;
+   const std::string firstDump = folder.file("first.txt");
+   eval(("TripDts.dumpShape(\"" + firstDump + "\");").c_str());
+   eval("TripDts.writeChangeSet();");
+   const std::string script = read(scriptPath);
+   eval("TripDts.writeChangeSet();");
+   EXPECT_EQ(read(scriptPath), script);
+   EXPECT_EQ(script.rfind("// kept above\r\n", 0), 0u) << script;
+   EXPECT_NE(script.find("function other() { return 1; }\r\n"), std::string::npos) << script;
+   EXPECT_NE(script.find("function TripDts::onLoad(%this)\r\n{\r\n"), std::string::npos) << script;
+
+   // Released and loaded again, the script replays the edits.
+   handle = Resource<TSShape>();
+   handle = load();
+   ASSERT_NE(handle.getPointer(), nullptr);
+   EXPECT_GE(handle->findNode("hand"), 0);
+   EXPECT_LT(handle->findNode("tip"), 0);
+   const std::string secondDump = folder.file("second.txt");
+   eval(("TripDts.dumpShape(\"" + secondDump + "\");").c_str());
+   EXPECT_EQ(read(secondDump), read(firstDump));
+   EXPECT_NE(read(firstDump).find("Sheet"), std::string::npos);
+   constructor("TripDts")->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, TheOldOnLoadIsReplacedWithoutLosingOtherLines)
+{
+   struct Case
+   {
+      const char* what;
+      const char* before;
+      std::vector<std::string> kept;
+   };
+   const Case cases[] = {
+       {"a plain closing line",
+        "// head\nfunction KeepDts::onLoad(%this)\n{\n   %this.oldEdit();\n}\n// tail\n",
+        {"// head", "// tail"}},
+       {"an indented closing line",
+        "// head\nfunction KeepDts::onLoad(%this)\n{\n   %this.oldEdit();\n  }  \nfunction keep() {}\n",
+        {"// head", "function keep() {}"}},
+       {"no closing line",
+        "// head\nfunction KeepDts::onLoad(%this)\n{\n   %this.oldEdit();\nfunction keep() {}\n",
+        {"// head", "   %this.oldEdit();", "function keep() {}"}},
+   };
+   handle = load();
+   eval(("new TSShapeConstructor(KeepDts) { baseShape = \"" + shapePath + "\"; };").c_str());
+   ASSERT_NE(constructor("KeepDts"), nullptr);
+   eval("KeepDts.addNode(\"fresh\", \"\");");
+   for (const Case& c : cases)
+   {
+      folder.write("thing.cs", c.before);
+      eval("KeepDts.writeChangeSet();");
+      const std::string after = read(scriptPath);
+      for (const std::string& line : c.kept)
+         EXPECT_NE(after.find(line + "\r\n"), std::string::npos) << c.what << "\n" << after;
+      EXPECT_NE(after.find("   %this.addNode(\"fresh\", \"\", \"0 0 0 0 0 1 0\", \"0\");\r\n"),
+                std::string::npos)
+          << c.what << "\n"
+          << after;
+      const size_t header = after.find("function KeepDts::onLoad(%this)");
+      EXPECT_EQ(after.find("function KeepDts::onLoad(%this)", header + 1), std::string::npos) << c.what;
+   }
+
+   // A missing file is made with an empty first line.
+   std::filesystem::remove(scriptPath);
+   eval("KeepDts.writeChangeSet();");
+   EXPECT_EQ(read(scriptPath).rfind("\r\nfunction KeepDts::onLoad(%this)\r\n{\r\n", 0), 0u);
+   constructor("KeepDts")->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, AFailedWriteLeavesTheOldScript)
+{
+   handle = load();
+   eval(("new TSShapeConstructor(FailDts) { baseShape = \"" + shapePath + "\"; };").c_str());
+   eval("FailDts.addNode(\"fresh\", \"\");");
+   folder.write("thing.cs", "// the old script\n");
+   std::filesystem::permissions(folder.path(),
+                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+   mCapture.clear();
+   eval("FailDts.writeChangeSet();");
+   std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+   if (getuid() != 0)
+   {
+      EXPECT_TRUE(printed("Failed to write TSShapeConstructor change set to " + scriptPath));
+      EXPECT_EQ(read(scriptPath), "// the old script\n");
+   }
+
+   // An unnamed constructor has no onLoad to write.
+   TSShapeConstructor* named = constructor("FailDts");
+   named->assignName("");
+   mCapture.clear();
+   named->writeChangeSet();
+   EXPECT_TRUE(printed("Failed to write TSShapeConstructor change set to " + scriptPath));
+   named->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, EditMethodsRecordWhatTheyWereGiven)
+{
+   handle = load();
+   eval(("new TSShapeConstructor(Rec) { baseShape = \"" + shapePath + "\"; };").c_str());
+   TSShapeConstructor* rec = constructor("Rec");
+   ASSERT_NE(rec, nullptr);
+   struct Case
+   {
+      const char* call;
+      const char* result;
+      std::string line;
+   };
+   const Case cases[] = {
+       {"addNode(\"n1\", \"mid\", \"0 0 3 0 0 1 0\", true)", "1",
+        "addNode(\"n1\", \"mid\", \"0 0 3 0 0 1 0\", \"1\");"},
+       {"setSequenceCyclic(\"walk\", true)", "1", ""},
+       {"setSequencePriority(\"wave\", -2.9)", "1", "setSequencePriority(\"wave\", \"-2.9\");"},
+       {"setMeshType(\"Box2\", \"Billboard\")", "0", ""},
+       {"setNodeParent(\"root\", \"mid\")", "0", ""},
+       {"setNodeParent(\"mid\", \"nobody\")", "0", ""},
+       {"setSequenceGroundSpeed(\"walk\", \"1 0 0\")", "1",
+        "setSequenceGroundSpeed(\"walk\", \"1 0 0\", \"0 0 0\");"},
+       {"removeImposter()", "0", ""},
+   };
+   for (const Case& c : cases)
+   {
+      const U32 before = rec->getChangeSet().size();
+      EXPECT_EQ(eval((std::string("return Rec.") + c.call + ";").c_str()), c.result) << c.call;
+      if (c.line.empty())
+      {
+         EXPECT_EQ(rec->getChangeSet().size(), before) << c.call;
+      }
+      else
+      {
+         ChangeSet one;
+         one.add(rec->getChangeSet()[rec->getChangeSet().size() - 1]);
+         EXPECT_EQ(written(one), std::vector<std::string>{c.line}) << c.call;
+      }
+   }
+   // A world position under a parent translated by (0, 0, 1) is local (0, 0, 2).
+   EXPECT_EQ(handle->rootPoseTranslations[handle->findNode("n1")], Point3F(0, 0, 2));
+   EXPECT_EQ(handle->sequences()[handle->findSequence("wave")].priority, -2);
+   EXPECT_TRUE(printed("setMeshType: Unknown mesh type 'Billboard'"));
+   EXPECT_TRUE(
+       printed("TSShapeConstructor::setNodeParent: 'root' cannot be parented to its own descendant 'mid'"));
+   EXPECT_TRUE(printed("TSShapeConstructor::setNodeParent: Could not find node 'nobody'"));
+   // Two equal ground rotations differ by a zero quaternion, which reads as the identity.
+   EXPECT_EQ(eval("return Rec.getSequenceGroundSpeed(\"walk\");"), "0.0666667 0 0 0 -0 -0");
+   rec->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, SequencesAndMeshesComeFromOtherShapeFiles)
+{
+   const std::string other = folder.file("other.dts");
+   std::ofstream(other, std::ios::binary) << writeShape(*makeCubeShape());
+   const std::string animated = folder.file("animated.dts");
+   std::ofstream(animated, std::ios::binary) << writeShape(*makeFixtureShape());
+   handle = load();
+   eval(("new TSShapeConstructor(Borrow) { baseShape = \"" + shapePath + "\"; };").c_str());
+   TSShapeConstructor* borrow = constructor("Borrow");
+   ASSERT_NE(borrow, nullptr);
+
+   // A shape file's first sequence when no name follows the path, else the one named.
+   EXPECT_EQ(eval(("return Borrow.addSequence(\"" + animated + "\", \"first\");").c_str()), "1");
+   EXPECT_EQ(eval(("return Borrow.addSequence(\"" + animated + " wave\", \"second\", 1);").c_str()), "1");
+   EXPECT_EQ(eval("return Borrow.getSequenceSource(\"first\");"), animated + "\twalk\t0\t2\t3");
+   EXPECT_EQ(eval("return Borrow.getSequenceSource(\"second\");"), animated + "\twave\t1\t1\t2");
+   EXPECT_EQ(eval(("return Borrow.addSequence(\"" + other + "\", \"none\");").c_str()), "0");
+
+   // A mesh and its material from another file; the command keeps the path as given.
+   EXPECT_EQ(eval(("return Borrow.addMesh(\"Cube2\", \"" + other + "\", \"Cube2\");").c_str()), "1");
+   EXPECT_EQ(eval("return Borrow.getMeshMaterial(\"Cube2\");"), "cubeMat");
+   EXPECT_EQ(
+       eval(("return Borrow.addMesh(\"Cube8\", \"" + folder.file("missing.dts") + "\", \"Cube2\");").c_str()),
+       "0");
+   const ChangeSet& set = borrow->getChangeSet();
+   ASSERT_EQ(set.size(), 3u);
+   EXPECT_EQ(set[2].argv[1], String(other.c_str()));
+   borrow->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, QueriesReadTheBoundShape)
+{
+   handle = load();
+   eval(("new TSShapeConstructor(Ask) { baseShape = \"" + shapePath + "\"; };").c_str());
+   ASSERT_NE(constructor("Ask"), nullptr);
+   eval("Ask.addTrigger(\"walk\", 2, -2);");
+   struct Case
+   {
+      const char* call;
+      const char* result;
+   };
+   const Case cases[] = {
+       {"getNodeChildCount(\"\")", "1"},
+       {"getNodeChildName(\"root\", 0)", "mid"},
+       {"getNodeObjectCount(\"\")", "4"},
+       {"getNodeObjectName(\"mid\", 0)", "Box"},
+       {"getNodeParentName(\"Bip01 Tip\")", "mid"},
+       {"getObjectNode(\"Col\")", "root"},
+       {"getMeshCount(\"Col\")", "1"},
+       {"getMeshName(\"Box\", 1)", "Box 8"},
+       {"getMeshSize(\"Box\", 2)", "2"},
+       {"getMeshMaterial(\"Box32\")", "red"},
+       {"getMeshType(\"Box8\")", "billboard"},
+       {"getMeshType(\"Nothing\")", "normal"},
+       {"getDetailLevelName(3)", "Collision-1"},
+       {"getDetailLevelSize(3)", "-1"},
+       {"getDetailLevelIndex(8)", "1"},
+       {"getImposterSettings(0)", "0\t0\t0\t0\t0\t0\t0"},
+       {"getSequenceSource(\"walk\")", "\t\t0\t2\t3"},
+       {"getSequenceBlend(\"wave\")", "1\t\t0"},
+       {"getSequenceCyclic(\"walk\")", "1"},
+       {"getSequenceFrameCount(\"walk\")", "3"},
+       {"getTriggerCount(\"walk\")", "3"},
+       {"getTrigger(\"walk\", 0)", "0 1"},
+       {"getTrigger(\"walk\", 1)", "2 -1"},
+       {"getTrigger(\"walk\", 2)", "3 -2"},
+       {"getTargetCount()", "2"},
+       {"getTargetName(1)", "green"},
+       {"getTargetName(5)", ""},
+       {"getNodeTransform(\"mid\")", "0 0 1 0 0 1 1.57066"},
+       {"getNodeName(7)", ""},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(eval((std::string("return Ask.") + c.call + ";").c_str()), c.result) << c.call;
+   EXPECT_TRUE(printed("TSShapeConstructor::getMeshType: Could not find mesh 'Nothing'"));
+   EXPECT_TRUE(printed("TSShapeConstructor::getNodeName: index out of range (0-2)"));
+   constructor("Ask")->deleteObject();
+}
+
+TEST_F(TSShapeConstructorTest, DumpTextsByteForByte)
+{
+   auto shape = makeCubeShape();
+   shape->sequences().push_back(TSShape::Sequence());
+   shape->sequences().push_back(TSShape::Sequence());
+   shape->sequences().push_back(TSShape::Sequence());
+   TSShape::Sequence run;
+   run.nameIndex = shape->internNameIndex("run");
+   run.flags = TSShape::Cyclic | TSShape::Blend;
+   shape->sequences().push_back(run);
+   ASSERT_TRUE(shape->addNode("dumpedChild", "root", Point3F(0, 0, 0), RotationQuatF()));
+   ASSERT_TRUE(shape->addObject("DumpedSibling", 0) >= 0);
+   shape->objects[shape->findObject("DumpedSibling")].nodeIndex = 0;
+   TSShapeInstance instance(shape.get(), false);
+   U8 bytes[8192];
+   MemStream stream(sizeof(bytes), bytes, true, true);
+   instance.dumpHierarchy(stream);
+   const std::string text(reinterpret_cast<const char*>(bytes), stream.tell());
+   const std::string expected = "\r\nShape Hierarchy:\r\n"
+                                "\r\n   Details:\r\n"
+                                "      detail2, Subtree 0, objectDetail 0, size 2\r\n"
+                                "\r\n   Subtrees:\r\n"
+                                "      Subtree 0\r\n"
+                                "         root --> Object Cube with following details:  2\r\n"
+                                "              --> Object DumpedSibling with following details: \r\n"
+                                "            dumpedChild\r\n"
+                                "\r\n   Sequences:\r\n"
+                                "        0: (none)\r\n"
+                                "        1: (none)\r\n"
+                                "        2: (none)\r\n"
+                                "        3: run (cyclic) (blend)\r\n"
+                                "\r\n   Material list:\r\n"
+                                "   material #0: 'cubeMat'.\r\n";
+   EXPECT_EQ(text, expected);
+}
+} // namespace
