@@ -221,6 +221,13 @@ bool TerrainBlock::onAdd()
 
    if (mTerrainFileName.hasNoChars())
    {
+      // Only the server makes a new file for a block that names none: a client's block takes
+      // its file from the server, and one sent without a name is refused as missing.
+      if (isClientObject())
+      {
+         NetConnection::recordPacketError("You are missing a file needed to play this mission: %s", "");
+         return false;
+      }
       String name = terrainNameForMission();
       Vector<String> materials;
       materials.push_back(TerrainMaterial::WarningName);

@@ -98,8 +98,10 @@ bool TSShape::readBody(TSDtsReader& r)
    }
    else
    {
+      // A damaged file's counts may stand anywhere: the difference wraps as the file's words
+      // would, and validation refuses what it then names.
       const S32 nodeStates = r.readS32();
-      numKeyRotations = numKeyTranslations = nodeStates - numNodes;
+      numKeyRotations = numKeyTranslations = S32(U32(nodeStates) - U32(numNodes));
    }
    const S32 numGroundFrames = version >= 24 ? r.readS32() : 0;
    const S32 numObjectStates = r.readS32();

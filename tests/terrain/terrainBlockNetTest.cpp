@@ -183,6 +183,7 @@ TEST_F(TerrainBlockNetTest, ClientsRefuseOtherAndMissingFiles)
        {"checksum", false, "Your terrain file doesn't match the version that is running on the server."},
        {"missing", true, "You are missing a file needed to play this mission: "},
        {"outside", true, "You are missing a file needed to play this mission: "},
+       {"unnamed", true, "You are missing a file needed to play this mission: "},
    };
    for (const Row& row : rows)
    {
@@ -198,6 +199,9 @@ TEST_F(TerrainBlockNetTest, ClientsRefuseOtherAndMissingFiles)
          mOutside.write("elsewhere.ter", CurrentFile(4).bytes());
          gSent.name = mOutside.file("elsewhere.ter");
       }
+      // A block sent with no file name makes no file of its own on the client.
+      if (std::string(row.what) == "unnamed")
+         gSent.name = "";
       gSent.checksum = block->getFileChecksum() + 1;
       server->markInScope(block);
       exchange(server, client);
