@@ -324,7 +324,8 @@ TEST_F(NetEventTest, AConnectionThatSendsNoEventsReleasesWhatIsPosted)
 TEST_F(NetEventTest, RemovalReportsOutstandingEventsAsDelivered)
 {
    // Events in a packet that never arrives, and events not sent yet.
-   const LocalPair pair = connectLocally();
+   LocalPair pair;
+   ASSERT_TRUE(connectLocally(pair));
    pair.client->setSimulatedNetParams(1.0f, 0);
    const S32 live = gLiveEvents;
    EXPECT_TRUE(pair.client->queueNetEvent(new NetTestEvent(1)));
