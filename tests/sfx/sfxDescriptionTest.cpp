@@ -300,8 +300,8 @@ TEST_F(SFXDescriptionTest, TracksFallBackToAudioEffectsOrTheFirstDescription)
 
    SFXDescription* effects = new SFXDescription();
    ASSERT_TRUE(effects->registerWithSimNamed("AudioEffects"));
-   SFXProfile* withEffects = new SFXProfile();
-   ASSERT_TRUE(withEffects->registerWithSim());
+   SimTest::inRoot(effects);
+   SFXProfile* withEffects = SimTest::make<SFXProfile>();
    EXPECT_EQ(withEffects->getDescription(), effects);
 }
 

@@ -52,7 +52,7 @@ protected:
    {
       SFXState* result = new SFXState();
       EXPECT_TRUE(result->registerWithSimNamed(name));
-      return result;
+      return SimTest::inRoot(result);
    }
 
    SFXDescription* mOneShot = nullptr;
