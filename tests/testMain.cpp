@@ -7,12 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace
 {
 /// Creating a connection disables journals for the rest of the process, as the game needs; tests of
@@ -38,32 +32,6 @@ class ConsoleFirst : public testing::Environment
    void SetUp() override { ConsoleTest::startConsole(); }
    void TearDown() override { Con::shutDown(); }
 };
-/// Suites whose leaks are found but not mended yet: the leak checker ignores what their tests
-/// allocate, so that the sanitizer run stays a gate for every other test. Each entry goes once its
-/// leak is mended; none is an outside library's.
-class OpenLeaks : public testing::EmptyTestEventListener
-{
-   void OnTestStart(const testing::TestInfo& test) override
-   {
-#if defined(__SANITIZE_ADDRESS__)
-      static const char* const kSuites[] = {
-          // Events queued on a connection that is deleted unsent.
-          "NetEventTest",
-          // Reverbs made through the FMOD layer are never released.
-          "FMODConsoleFunctionsTest",
-          // Datablocks registered by the fixtures outside any group.
-          "SFXDescriptionTest", "SFXPlayListTest", "SFXSoundscapeTest", "SimComponentTest",
-          "SimSerializeTest",
-          // A block inside a library unloaded before the check, not yet named.
-          "GuiControlTest"};
-      for (const char* suite : kSuites)
-         if (std::strcmp(test.test_suite_name(), suite) == 0)
-            __lsan_disable();
-#else
-      (void)test;
-#endif
-   }
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,7 +39,6 @@ int main(int argc, char** argv)
    testing::InitGoogleTest(&argc, argv);
    VL2Test::installTestAssertHandler();
    testing::UnitTest::GetInstance()->listeners().Append(new JournalReset());
-   testing::UnitTest::GetInstance()->listeners().Append(new OpenLeaks());
    testing::AddGlobalTestEnvironment(new ConsoleFirst());
    return RUN_ALL_TESTS();
 }
