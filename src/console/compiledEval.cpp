@@ -1299,7 +1299,7 @@ op_REGISTER_OBJECT:
    SYNC_OUT;
    state.forgetObjects();
    variable = gEvalState.currentVariable = nullptr;
-   ip = registerNewObject(this, code, ip, &state.newObject, state.failIp);
+   ip = registerNewObject(state.creation, this, code, ip, &state.newObject, state.failIp);
    SYNC_IN;
    if (ip == ObjectCreationDamaged)
       goto damaged;

@@ -10,25 +10,48 @@ namespace
 {
 IEngineObjectPool* gCurrentPool = nullptr;
 
-// The allocation made by operator new whose constructor has not run yet. The constructor takes the
-// pool from here when the object lies inside that allocation, so objects made any other way (static,
-// on the stack, as members) get no pool.
+// The allocations made by operator new whose constructors have not run yet. The constructor takes
+// the pool from here when the object lies inside one of them, so objects made any other way
+// (static, on the stack, as members) get no pool. More than one is pending when the arguments of a
+// new expression make engine objects themselves: the language allocates before it evaluates them.
 struct PendingAllocation
 {
    const U8* memory = nullptr;
    size_t size = 0;
    IEngineObjectPool* pool = nullptr;
 };
-thread_local PendingAllocation tPending;
+/// Far deeper than new expressions nest; past it the oldest is forgotten (its object gets no pool).
+const U32 kMaxPending = 16;
+thread_local PendingAllocation tPending[kMaxPending];
+thread_local U32 tPendingCount = 0;
+
+void pushPending(const PendingAllocation& allocation)
+{
+   if (tPendingCount == kMaxPending)
+   {
+      for (U32 i = 1; i < kMaxPending; i++)
+         tPending[i - 1] = tPending[i];
+      tPendingCount--;
+   }
+   tPending[tPendingCount++] = allocation;
+}
 
 IEngineObjectPool* takePendingPool(const void* object)
 {
    const U8* address = static_cast<const U8*>(object);
-   if (!tPending.memory || address < tPending.memory || address >= tPending.memory + tPending.size)
-      return nullptr;
-   IEngineObjectPool* pool = tPending.pool;
-   tPending = PendingAllocation();
-   return pool;
+   // The newest first: memory freed and handed out again lies in an older entry too.
+   for (U32 i = tPendingCount; i-- > 0;)
+   {
+      const PendingAllocation& entry = tPending[i];
+      if (address < entry.memory || address >= entry.memory + entry.size)
+         continue;
+      IEngineObjectPool* pool = entry.pool;
+      for (U32 j = i + 1; j < tPendingCount; j++)
+         tPending[j - 1] = tPending[j];
+      tPendingCount--;
+      return pool;
+   }
+   return nullptr;
 }
 } // namespace
 
@@ -68,7 +91,7 @@ void* EngineObject::operator new(size_t size)
    void* memory = pool->allocateObject(U32(size));
    if (!memory)
       Platform::outOfMemory();
-   tPending = PendingAllocation{static_cast<const U8*>(memory), size, pool};
+   pushPending(PendingAllocation{static_cast<const U8*>(memory), size, pool});
    return memory;
 }
 

@@ -10,7 +10,9 @@
 #include "console/stringStack.h"
 #include "core/strings/stringFunctions.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -207,11 +209,25 @@ bool registerMessage(SimObject* object)
 
 /// The statement holds its object from its start to its registration: the field values between
 /// may run scripts that delete an object the statement took over.
-SimObject* heldForStatement(SimObject* object)
+SimObject* heldForStatement(ObjectCreationStack& stack, SimObject* object)
 {
    if (object)
+   {
       object->acquireHold();
+      stack.held.push_back(object);
+   }
    return object;
+}
+
+/// Takes the statement's hold on its object over from the stack; false when the stack holds no such
+/// object (damaged code registering twice).
+bool takeHold(ObjectCreationStack& stack, SimObject* object)
+{
+   auto found = std::find(stack.held.rbegin(), stack.held.rend(), object);
+   if (found == stack.held.rend())
+      return false;
+   stack.held.erase(std::next(found).base());
+   return true;
 }
 
 void placeObject(SimObject* object, bool atRoot, SimObjectId enclosingId)
@@ -246,6 +262,20 @@ void placeObject(SimObject* object, bool atRoot, SimObjectId enclosingId)
       set->addObject(object);
 }
 } // namespace
+
+void ObjectCreationStack::unwind()
+{
+   records.clear();
+   while (!held.empty())
+   {
+      SimObject* object = held.back();
+      held.pop_back();
+      // Memory goes once the hold is released.
+      if (!object->isProperlyAdded() && !object->isDeleted())
+         object->deleteObject();
+      object->releaseHold();
+   }
+}
 
 bool ObjectCreationStack::pop(SimObject** newObject, U32* failIp)
 {
@@ -293,7 +323,7 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
                              name.c_str());
             return failTarget;
          }
-         *newObject = heldForStatement(existing);
+         *newObject = heldForStatement(stack, existing);
          return ip + 7;
       }
    }
@@ -318,23 +348,24 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
          if (redefinition == Redefinition::UpdateExisting)
          {
             copyFromParent(existing, parentName);
-            *newObject = heldForStatement(existing);
+            *newObject = heldForStatement(stack, existing);
             return ip + 7;
          }
       }
    }
 
-   *newObject = heldForStatement(
-       createObject(location.c_str(), arguments, name, block, parentName, isDatablock, isInternal, line));
+   *newObject = heldForStatement(stack, createObject(location.c_str(), arguments, name, block, parentName,
+                                                     isDatablock, isInternal, line));
    return *newObject ? ip + 7 : failTarget;
 }
 
-U32 registerNewObject(CodeBlock* block, const U32* code, U32 ip, SimObject** newObject, U32 failIp)
+U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip,
+                      SimObject** newObject, U32 failIp)
 {
    const bool atRoot = code[ip] != 0;
    SimObject* object = *newObject;
-   // Well-formed code reaches this only after a creation that made or took an object.
-   if (!object)
+   // Well-formed code reaches this only once after a creation that made or took an object.
+   if (!object || !takeHold(stack, object))
       return ObjectCreationDamaged;
    const std::string location = block->describeLocation(ip - 1);
    // Registration and placement run onAdd and the groups' callbacks, which may delete the object.

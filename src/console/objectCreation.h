@@ -21,10 +21,15 @@ struct ObjectCreationStack
    };
 
    std::vector<Record> records;
+   /// The objects made or taken over by statements that have not reached their registration yet;
+   /// each has a hold taken for its statement.
+   std::vector<SimObject*> held;
 
    void push(SimObject* newObject, U32 failIp) { records.push_back(Record{newObject, failIp}); }
    bool pop(SimObject** newObject, U32* failIp);
-   void unwind() { records.clear(); }
+   /// Ends every open statement when the invocation leaves (damaged code stops anywhere): the holds
+   /// are released and objects made but never registered are deleted.
+   void unwind();
 };
 
 /// Returned in place of an ip when the statement cannot go on (its code is damaged).
@@ -36,4 +41,5 @@ U32 beginObjectCreation(ObjectCreationStack& stack, CodeBlock* block, const U32*
                         SimObject** newObject, U32* failIp);
 /// OP_REGISTER_OBJECT with 'ip' at its flag; the integer stack has room for one more value and, at
 /// root, holds the statement's id slot.
-U32 registerNewObject(CodeBlock* block, const U32* code, U32 ip, SimObject** newObject, U32 failIp);
+U32 registerNewObject(ObjectCreationStack& stack, CodeBlock* block, const U32* code, U32 ip,
+                      SimObject** newObject, U32 failIp);

@@ -21,6 +21,10 @@ namespace Platform
 /// Loads the library; null when it cannot be loaded or its "dllopen" export refuses.
 DLibraryRef loadDynamicLibrary(const char* fileName);
 
+/// Keeps the library loaded for the rest of the process, for functions bound from it that are used
+/// until the end. It stays reachable, so a leak checker sees it kept rather than lost.
+void keepLoaded(const DLibraryRef& library);
+
 /// Loads a library the engine depends on but opens at its first use rather than linking it, so a
 /// run that never needs it does not load it (nor what it brings) at start-up. The library stays
 /// loaded for the rest of the process; 'bindAll' binds its functions and names the first one it

@@ -4,6 +4,7 @@
 #include "platform/platformFile.h"
 
 #include <dlfcn.h>
+#include <mutex>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -95,10 +96,18 @@ void loadRequiredLibrary(const char* fileName, const char* (*bindAll)(DLibrary& 
    AssertISV(library, formatToScratch("Platform - %s could not be loaded (%s)", fileName, dlerror()));
    const char* missing = bindAll(*library);
    AssertISV(!missing, formatToScratch("Platform - %s lacks %s", fileName, missing));
-   // Never unloaded: the bound functions stay valid until the process ends. The kept libraries stay
-   // reachable from this list, so a leak checker sees them kept rather than lost.
-   static std::vector<DLibrary*>* kept = new std::vector<DLibrary*>;
-   library->incRefCount();
-   kept->push_back(library.get());
+   // Never unloaded: the bound functions stay valid until the process ends.
+   keepLoaded(library);
+}
+
+void keepLoaded(const DLibraryRef& library)
+{
+   if (!library)
+      return;
+   // Never freed, so never unloaded by a static destructor while other code may still call in.
+   static std::mutex* lock = new std::mutex;
+   static std::vector<DLibraryRef>* kept = new std::vector<DLibraryRef>;
+   std::lock_guard<std::mutex> guard(*lock);
+   kept->push_back(library);
 }
 } // namespace Platform

@@ -41,7 +41,7 @@ const CurlLibrary* openLibrary()
       Con::errorPrintf("RequestParty - libcurl lacks a needed function; web requests will fail");
       return nullptr;
    }
-   library->incRefCount();
+   Platform::keepLoaded(library);
    return &gLibrary;
 }
 } // namespace

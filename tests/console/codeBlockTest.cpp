@@ -45,6 +45,37 @@ bool loadImage(const std::vector<U8>& image, StrongRefPtr<CodeBlock>* block)
    return (*block)->loadCompiled("image.cs", stream);
 }
 
+/// Counts the objects of its class alive.
+int gCountedAlive = 0;
+class CodeBlockTestCounted : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   DECLARE_CONOBJECT(CodeBlockTestCounted);
+   CodeBlockTestCounted() { gCountedAlive++; }
+   ~CodeBlockTestCounted() override { gCountedAlive--; }
+};
+IMPLEMENT_CONOBJECT(CodeBlockTestCounted);
+
+/// Replaces the block's first instruction of that opcode by a word past the last opcode, where
+/// the interpreter stops.
+bool cutAtFirst(CodeBlock& block, U32 opcode)
+{
+   for (U32 ip = 0, size = 0; ip < block.codeSize; ip += size)
+   {
+      size = ScriptOpcodes::instructionSize(block.code, block.codeSize, ip);
+      if (size == 0)
+         return false;
+      if (block.code[ip] == opcode)
+      {
+         block.code[ip] = OP_INVALID;
+         return true;
+      }
+   }
+   return false;
+}
+
 const char* const SampleScript = "function add(%a, %b) { return %a + %b; }\n"
                                  "$sample = add(2, 3) @ 'tag' @ 4.5;\n"
                                  "new ScriptObject(SampleObject) { value = \"x\" SPC $sample; };\n";
@@ -119,6 +150,31 @@ TEST_F(ScriptFixture, DamagedCompiledFilesAreRefusedWithoutHarm)
    EXPECT_EQ(gIntStackTop, 0u);
    EXPECT_EQ(gFloatStackTop, 0u);
    EXPECT_EQ(gStringStack.frameCount(), 0u);
+}
+
+TEST_F(ScriptFixture, AnObjectStatementStoppedBeforeItsRegistrationHoldsNothing)
+{
+   VL2Test::TempFolder folder;
+   const std::vector<U8> image = compiledImage(folder, "new CodeBlockTestCounted(CutShort) { value = 1; };");
+   const int aliveBefore = gCountedAlive;
+   for (bool existing : {false, true})
+   {
+      SCOPED_TRACE(existing ? "taking over an existing object" : "making a new object");
+      if (existing)
+         eval("new CodeBlockTestCounted(CutShort);");
+      StrongRefPtr<CodeBlock> block;
+      ASSERT_TRUE(loadImage(image, &block));
+      ASSERT_TRUE(cutAtFirst(*block, OP_REGISTER_OBJECT));
+      block->interpret(0, block->name, nullptr, 0, nullptr, false, nullptr, -1);
+
+      // A new object is gone; an existing one is let go, so that deleting it frees it.
+      EXPECT_EQ(gCountedAlive, aliveBefore + (existing ? 1 : 0));
+      SimObject* object = Sim::lookupObject("CutShort");
+      ASSERT_EQ(object != nullptr, existing);
+      if (object)
+         object->deleteObject();
+      EXPECT_EQ(gCountedAlive, aliveBefore);
+   }
 }
 
 TEST_F(ScriptFixture, LinesBreakpointsAndLocations)

@@ -74,6 +74,38 @@ private:
    Con::ObjectHooks mSaved;
 };
 
+/// Keeps the global variables whose names match the patterns ("$pref::Server::*") and puts them back
+/// when it goes; those made meanwhile read as empty again. The console lives as long as the test
+/// program, so a test that sets a preference leaves it to every later test otherwise.
+class SavedVariables
+{
+public:
+   explicit SavedVariables(std::initializer_list<const char*> patterns) : mPatterns(patterns)
+   {
+      for (const char* pattern : mPatterns)
+         gEvalState.globalVars.exportVariablesToLists(pattern, &mNames, nullptr);
+      for (const String& name : mNames)
+         mValues.push_back(String(Con::readVariable(name.chars())));
+   }
+   ~SavedVariables()
+   {
+      Vector<String> now;
+      for (const char* pattern : mPatterns)
+         gEvalState.globalVars.exportVariablesToLists(pattern, &now, nullptr);
+      for (const String& name : now)
+         Con::writeVariable(name.chars(), "");
+      for (U32 i = 0; i < mNames.size(); i++)
+         Con::writeVariable(mNames[i].chars(), mValues[i].chars());
+   }
+   SavedVariables(const SavedVariables&) = delete;
+   SavedVariables& operator=(const SavedVariables&) = delete;
+
+private:
+   std::vector<const char*> mPatterns;
+   Vector<String> mNames;
+   Vector<String> mValues;
+};
+
 /// Collects (level, text) of every printed line while it lives; the printer is active meanwhile.
 class LevelCapture
 {

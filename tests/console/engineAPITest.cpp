@@ -268,6 +268,36 @@ TEST(EngineAPI, ReleasingTheLastReferenceReturnsPoolMemory)
    EXPECT_EQ(nullptr, onStack.pool());
 }
 
+namespace
+{
+/// An object made with another one as its argument: the language allocates the outer object before
+/// it evaluates the argument, whose own new comes in between.
+class OuterObject : public CountedObject
+{
+public:
+   explicit OuterObject(CountedObject* inner) : mInner(inner) {}
+   ~OuterObject() override { delete mInner; }
+
+private:
+   CountedObject* mInner;
+};
+} // namespace
+
+TEST(EngineAPI, ObjectsMadeInsideANewExpressionKeepTheirPools)
+{
+   CountingPool pool;
+   EngineObject::setCurrentPool(&pool);
+   OuterObject* outer = new OuterObject(new CountedObject());
+   OuterObject* nested = new OuterObject(new OuterObject(new CountedObject()));
+   EngineObject::setCurrentPool(nullptr);
+   EXPECT_EQ(&pool, outer->pool());
+   EXPECT_EQ(&pool, nested->pool());
+   EXPECT_EQ(5, pool.allocations);
+   delete outer;
+   delete nested;
+   EXPECT_EQ(5, pool.frees);
+}
+
 TEST(EngineAPI, StaticObjectsSurviveRelease)
 {
    EngineInitialized initialized;

@@ -68,7 +68,7 @@ TEST_F(SimDataBlockTest, ADataBlockOutsideTheRangeIsWrittenAsAPlainObject)
 {
    SimDataBlock* shared = declare("SimTestSharedBlock");
    SimDataBlock* local = make<SimDataBlock>("SimTestLocalBlock");
-   EXPECT_EQ(local->getGroup(), nullptr) << "not in the datablock group";
+   EXPECT_NE(local->getGroup(), Sim::dataBlockGroup());
    EXPECT_TRUE(Sim::getDataBlockSet()->isMember(local));
 
    std::string sharedText = written([&](Stream& stream) { shared->write(stream, 0); });

@@ -203,8 +203,8 @@ TEST_F(SimObjectTest, RenamingMovesTheObjectBetweenNames)
 
 TEST_F(SimObjectTest, DeletionWatchesTellTheWatcherOnceAndLeaveNoEntries)
 {
-   SimTestRecorder* a = make<SimTestRecorder>("SimTestWatchA");
-   SimTestRecorder* b = make<SimTestRecorder>("SimTestWatchB");
+   SimTestRecorder* a = makeLoose<SimTestRecorder>("SimTestWatchA");
+   SimTestRecorder* b = makeLoose<SimTestRecorder>("SimTestWatchB");
    SimObject::addDeletionWatch(a, b);
    gLog.clear();
    b->deleteObject();
@@ -212,7 +212,7 @@ TEST_F(SimObjectTest, DeletionWatchesTellTheWatcherOnceAndLeaveNoEntries)
 
    // The other way round: the watcher goes first and the watched object is deleted later
    // without telling anybody.
-   SimTestRecorder* c = make<SimTestRecorder>("SimTestWatchC");
+   SimTestRecorder* c = makeLoose<SimTestRecorder>("SimTestWatchC");
    SimObject::addDeletionWatch(a, c);
    a->deleteObject();
    gLog.clear();

@@ -165,9 +165,13 @@ protected:
           (std::string("return saveObject(") + object + ", \"" + file(name) + "\", \"" + exclusions + "\");")
               .c_str());
    }
+   /// Loads the file; the object loaded, which belongs to its caller, joins the RootGroup.
    std::string load(const char* name)
    {
-      return eval((std::string("return loadObject(\"") + file(name) + "\");").c_str());
+      const std::string id = eval((std::string("return loadObject(\"") + file(name) + "\");").c_str());
+      if (SimObject* object = id.empty() ? nullptr : Sim::lookupObject(id.c_str()))
+         SimTest::inRoot(object);
+      return id;
    }
    /// The group G with a plain object and an empty set.
    void makeGroup()
@@ -256,6 +260,9 @@ TEST_F(SimSerializeTest, ADamagedFileEndsTheReadingInsteadOfLooping)
    EXPECT_EQ(eval("return SerLoader.loadObjects(0);"), "1");
    EXPECT_TRUE(
        mCapture.has(ConsoleLogLevelWarning, "SimProgressiveLoader could not load object from set SerD!"));
+   // What a loader makes belongs to its caller, as what loadObject returns does.
+   if (SimObject* loaded = Sim::lookupObject("SerD"))
+      SimTest::inRoot(loaded);
 
    mFolder.write("cut.bin", damaged.substr(0, 11));
    EXPECT_EQ(load("cut.bin"), "");
@@ -359,6 +366,7 @@ TEST_F(SimSerializeTest, TheLoaderRenamesTheMissionGroupAndKeepsCameraBookmarksA
    EXPECT_EQ(eval("return SerLoader2.loadObjects(0);"), "1");
    SimGroup* group = Sim::lookupObjectOf<SimGroup>("SerMission");
    ASSERT_NE(group, nullptr);
+   SimTest::inRoot(group);
    ASSERT_EQ(group->size(), 1u);
    EXPECT_EQ(group->at(0)->getName(), nullptr);
    EXPECT_STREQ(group->at(0)->getInternalName(), "CameraBookmarks");
@@ -372,6 +380,7 @@ TEST_F(SimSerializeTest, AProgressiveLoadStopsAtItsTimeLimitAndResumes)
    EXPECT_EQ(eval(("return SerSlow.beginLoad(\"" + file("big.bin") + "\");").c_str()), "1");
    SimGroup* group = Sim::lookupObjectOf<SimGroup>("SerBig");
    ASSERT_NE(group, nullptr);
+   SimTest::inRoot(group);
    EXPECT_EQ(group->size(), 0u);
 
    SteppingClock clock;

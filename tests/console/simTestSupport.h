@@ -37,14 +37,29 @@ inline std::string callMethod(SimObject* object, std::initializer_list<const cha
    return Con::execute(object, S32(argv.size()), argv.data());
 }
 
-/// Registers a new object of class T, optionally named.
-template<class T = SimObject> T* make(const char* name = nullptr)
+/// Puts a registered object into the RootGroup, as an object made by script goes into it, unless it
+/// is in a group already: the sim's shutdown then deletes it.
+template<class T> T* inRoot(T* object)
+{
+   if (object->isProperlyAdded() && !object->getGroup())
+      Sim::rootGroup()->addObject(object);
+   return object;
+}
+
+/// Registers a new object of class T, optionally named, outside any group: the test deletes it.
+template<class T = SimObject> T* makeLoose(const char* name = nullptr)
 {
    T* object = new T();
    if (name)
       object->assignName(name);
    EXPECT_TRUE(object->registerWithSim());
    return object;
+}
+
+/// Registers a new object of class T, optionally named, in the RootGroup (see inRoot).
+template<class T = SimObject> T* make(const char* name = nullptr)
+{
+   return inRoot(makeLoose<T>(name));
 }
 
 /// The text that 'write' writes into a growing memory stream.

@@ -82,8 +82,7 @@ protected:
            "function GameConnection::onControlObjectChange(%this) { $log = $log @ \"change;\"; }"
            "function GameConnection::onFlash(%this, %on) { $log = $log @ \"flash \" @ %on @ \";\"; }");
       client = new GameConnection();
-      EXPECT_TRUE(client->registerWithSim());
-      EXPECT_STREQ(client->connectLocal(), "");
+      ASSERT_TRUE(NetTest::connectedLocally(client));
       server = GameConnection::getLocalClientConnection();
    }
    void TearDown() override

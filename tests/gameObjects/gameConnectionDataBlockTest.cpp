@@ -106,21 +106,24 @@ protected:
          makeData(label);
       }
    }
-   GameConnection* connectLocal()
+   /// A new client end connected locally, and its server end (see NetTest::connectedLocally).
+   static testing::AssertionResult connectLocal(GameConnection*& client, GameConnection*& server)
    {
-      GameConnection* client = new GameConnection();
-      EXPECT_TRUE(client->registerWithSim());
-      EXPECT_STREQ(client->connectLocal(), "");
-      return client;
+      client = new GameConnection();
+      server = nullptr;
+      testing::AssertionResult connected = NetTest::connectedLocally(client);
+      if (connected)
+         server = GameConnection::getLocalClientConnection();
+      return connected;
    }
    /// A linked pair whose server end is not the process's local client connection (a second local
    /// connection took that place), so that datablocks travel as events.
-   std::pair<GameConnection*, GameConnection*> eventPair()
+   static testing::AssertionResult eventPair(GameConnection*& client, GameConnection*& server)
    {
-      GameConnection* client = connectLocal();
-      GameConnection* server = GameConnection::getLocalClientConnection();
-      connectLocal();
-      return {client, server};
+      testing::AssertionResult connected = connectLocal(client, server);
+      if (!connected)
+         return connected;
+      return NetTest::connectedLocally(new GameConnection());
    }
    static std::string var(const char* name) { return Con::readVariable(name); }
    static U32 receivedCount()
@@ -134,7 +137,8 @@ protected:
 TEST_F(GameConnectionDataBlockTest, TwentyDatablocksTravelInAWindowOfSixteen)
 {
    makeData(20);
-   auto [client, server] = eventPair();
+   GameConnection *client, *server;
+   ASSERT_TRUE(eventPair(client, server));
    server->transmitDataBlocks(5);
    passes(1);
    // At most 16 events leave before the first deliveries.
@@ -157,7 +161,8 @@ TEST_F(GameConnectionDataBlockTest, TwentyDatablocksTravelInAWindowOfSixteen)
 TEST_F(GameConnectionDataBlockTest, TheLoadedAnswerOfAnOldDownloadIsIgnored)
 {
    makeData(2);
-   auto [client, server] = eventPair();
+   GameConnection *client, *server;
+   ASSERT_TRUE(eventPair(client, server));
    server->transmitDataBlocks(1);
    server->transmitDataBlocks(2);
    passes(10);
@@ -169,8 +174,8 @@ TEST_F(GameConnectionDataBlockTest, TheLocalDownloadPassesEveryDatablockThroughI
    makeData(19);
    DownloadTestData* large = makeData("large", 20 * 1024);
    large->payload[20 * 1024 - 1] = 'z';
-   GameConnection* client = connectLocal();
-   GameConnection* server = GameConnection::getLocalClientConnection();
+   GameConnection *client, *server;
+   ASSERT_TRUE(connectLocal(client, server));
    server->transmitDataBlocks(3);
    EXPECT_EQ(receivedCount(), 20u);
    // A datablock larger than one packet comes back whole.
@@ -235,7 +240,8 @@ TEST_F(GameConnectionDataBlockTest, AnAlwaysFailingDatablockAsksForFilesOnceThen
 
 TEST_F(GameConnectionDataBlockTest, DatablockEventsReplaceOnlyDatablocksAndGoOnlyToClients)
 {
-   auto [client, server] = eventPair();
+   GameConnection *client, *server;
+   ASSERT_TRUE(eventPair(client, server));
    SimObject* plain = new SimObject();
    ASSERT_TRUE(plain->registerWithSimAsId(40));
    DownloadTestData* data = makeData("x");

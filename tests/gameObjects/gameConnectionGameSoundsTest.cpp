@@ -40,20 +40,14 @@ protected:
       NetConnection::recordPacketError("%s", "");
    }
 
-   GameConnection* connectLocal()
-   {
-      GameConnection* client = new GameConnection();
-      EXPECT_TRUE(client->registerWithSim());
-      EXPECT_STREQ(client->connectLocal(), "");
-      return client;
-   }
    /// Every datablock through its event on a linked pair whose server end is not the process's
    /// local client connection, so that each is unpacked and preloaded as on a client.
    void sendDataBlocks()
    {
-      GameConnection* client = connectLocal();
+      GameConnection* client = new GameConnection();
+      ASSERT_TRUE(NetTest::connectedLocally(client));
       GameConnection* server = GameConnection::getLocalClientConnection();
-      connectLocal();
+      ASSERT_TRUE(NetTest::connectedLocally(new GameConnection()));
       Con::evaluateScript("function onDataBlockObjectReceived(%index, %total) { $received++; }");
       Con::writeVariable("$received", "0");
       server->transmitDataBlocks(1);
@@ -99,7 +93,7 @@ TEST_F(GameConnectionGameSoundsTest, TheGamesSoundObjectsReachAClientAndTheEvent
    EXPECT_TRUE(ambience->hasDataBlockId());
 
    ConsoleTest::LevelCapture log;
-   sendDataBlocks();
+   ASSERT_NO_FATAL_FAILURE(sendDataBlocks());
    for (const ConsoleTest::LevelCapture::Line& line : log.all())
    {
       EXPECT_NE(line.level, U32(ConsoleLogLevelError)) << line.text;

@@ -20,20 +20,14 @@ protected:
    /// datablocks travel as events and are unpacked and preloaded as on a client.
    void sendDataBlocks()
    {
-      GameConnection* client = connectLocal();
+      GameConnection* client = new GameConnection();
+      ASSERT_TRUE(NetTest::connectedLocally(client));
       GameConnection* server = GameConnection::getLocalClientConnection();
-      connectLocal();
+      ASSERT_TRUE(NetTest::connectedLocally(new GameConnection()));
       server->transmitDataBlocks(1);
       passes(40);
       EXPECT_TRUE(client->isEstablished());
       EXPECT_FALSE(NetConnection::hasPacketError()) << NetConnection::lastPacketError();
-   }
-   GameConnection* connectLocal()
-   {
-      GameConnection* client = new GameConnection();
-      EXPECT_TRUE(client->registerWithSim());
-      EXPECT_STREQ(client->connectLocal(), "");
-      return client;
    }
    /// A field as script reads it ("Object.field" or "Object.field[i]").
    std::string field(const std::string& path) { return eval(("return " + path + ";").c_str()); }
@@ -108,7 +102,7 @@ TEST_F(GameConnectionSoundDataTest, EverySoundClassReadsBackAsItsWireFormRoundsI
                             "EdgeEnvironment", "EdgeAmbience", "EdgePlayList"})
       ASSERT_EQ(field(std::string(name) + ".getId() > 0"), "1") << name;
 
-   sendDataBlocks();
+   ASSERT_NO_FATAL_FAILURE(sendDataBlocks());
 
    const SoundFieldRow rows[] = {
        // Levels in 6 bits: the low six bits of trunc(value * 63), so a pitch of 2 wraps.

@@ -73,8 +73,7 @@ TEST_F(GameConnectionSoundTest, APlacedSoundCarriesItsOrientationOnlyWithACone)
 TEST_F(GameConnectionSoundTest, PlayReturnsFalseOnlyWithoutAProfile)
 {
    GameConnection* client = new GameConnection();
-   ASSERT_TRUE(client->registerWithSim());
-   EXPECT_STREQ(client->connectLocal(), "");
+   ASSERT_TRUE(NetTest::connectedLocally(client));
    GameConnection* server = GameConnection::getLocalClientConnection();
    EXPECT_EQ(SimTest::callMethod(server, {"play2D", "NoSuchProfile"}), "0");
    EXPECT_EQ(SimTest::callMethod(server, {"play2D", "PlainProfile"}), "1");

@@ -201,6 +201,7 @@ TEST_F(GameConnectionTest, LifeCycleReportsPrintAndDropWithTheirReasons)
       {
          GameConnection* client = connectLocal("", {});
          SimObjectPtr<GameConnection> server = GameConnection::getLocalClientConnection();
+         ASSERT_FALSE(server.isNull()) << "the local connection was refused";
          GameConnection* end = clientSide ? client : server.get();
          SimObjectPtr<GameConnection> alive(end);
          char expectedLine[160];

@@ -54,8 +54,7 @@ protected:
       NetTest::NetFixture::SetUp();
       MoveManager::reset();
       client = new GameConnection();
-      EXPECT_TRUE(client->registerWithSim());
-      EXPECT_STREQ(client->connectLocal(), "");
+      ASSERT_TRUE(NetTest::connectedLocally(client));
       server = GameConnection::getLocalClientConnection();
       object = new MoveTestObject();
       EXPECT_TRUE(object->registerWithSim());

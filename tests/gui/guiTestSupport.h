@@ -8,6 +8,7 @@
 #include "core/gameVolume.h"
 #include "gfx/Null/gfxNullDevice.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxInit.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControl.h"
 #include "gui/core/guiControlProfile.h"
@@ -58,6 +59,8 @@ protected:
       TextureAtlasCache::release();
       PlatformWindowManager::destroySingleton();
       GFXDevice::destroyCurrent();
+      // A canvas lists the adapters when it is added.
+      GFXInit::cleanup();
       mGame.reset();
    }
    /// Runs before the device is made; a test that wants another device makes it here.

@@ -5,8 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <string>
+
+namespace
+{
+/// Whether the library at that path is mapped in the process.
+bool isMapped(const std::string& path)
+{
+   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+   if (handle)
+      dlclose(handle);
+   return handle != nullptr;
+}
+
+/// The path of a test library built beside the test program.
+std::string besideTests(const char* file)
+{
+   return std::string(Platform::executablePath()) + "/" + file;
+}
+} // namespace
 
 TEST(DLibraryTest, LoadsByDllNameBesideTheEngine)
 {
@@ -21,11 +41,35 @@ TEST(DLibraryTest, LoadsByDllNameBesideTheEngine)
    reinterpret_cast<void (*)(int*)>(library->bind("vl2SetCloseCounter"))(&closes);
    library = nullptr;
    EXPECT_EQ(closes, 1);
+   EXPECT_FALSE(isMapped(besideTests("libvl2DllPlain.so")));
+}
+
+TEST(DLibraryTest, AKeptLibraryStaysLoadedWithoutItsCaller)
+{
+   // A copy under its own name: the plain library itself must still unload in the other tests.
+   VL2Test::TempFolder folder;
+   const std::string path = folder.file("libvl2DllKept.so");
+   std::filesystem::copy_file(besideTests("libvl2DllPlain.so"), path);
+   {
+      DLibraryRef library = Platform::loadDynamicLibrary(path.c_str());
+      ASSERT_TRUE(library);
+      Platform::keepLoaded(library);
+      Platform::keepLoaded(nullptr);
+   }
+   EXPECT_TRUE(isMapped(path));
+   DLibraryRef again = Platform::loadDynamicLibrary(path.c_str());
+   ASSERT_TRUE(again);
+   auto value = reinterpret_cast<int (*)()>(again->bind("vl2TestValue"));
+   ASSERT_NE(value, nullptr);
+   EXPECT_EQ(value(), 42);
+   again = nullptr;
+   EXPECT_TRUE(isMapped(path));
 }
 
 TEST(DLibraryTest, RefusalsAndMissingLibrariesGiveNull)
 {
    EXPECT_FALSE(Platform::loadDynamicLibrary("vl2DllRefuses.dll"));
+   EXPECT_FALSE(isMapped(besideTests("libvl2DllRefuses.so")));
    EXPECT_FALSE(Platform::loadDynamicLibrary("vl2NoSuchLibrary.dll"));
    EXPECT_FALSE(Platform::loadDynamicLibrary(""));
 }

@@ -55,7 +55,7 @@ protected:
       LogBin* made = new LogBin(type, renderOrder, processAddOrder, &log);
       made->mLabel = label;
       EXPECT_TRUE(made->registerWithSim());
-      return made;
+      return SimTest::inRoot(made);
    }
 
    RenderInst* instance(const RenderInstType& type)

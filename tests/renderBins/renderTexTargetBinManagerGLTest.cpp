@@ -39,7 +39,7 @@ protected:
           new RenderTexTargetBinManager("Mesh", 1.0f, 1.0f, GFXFormatR8G8B8A8, size, chain);
       bin->setTargetSizeType(type);
       EXPECT_TRUE(bin->registerWithSim());
-      return bin;
+      return SimTest::inRoot(bin);
    }
 
    /// Makes a texture target of that size (no texture for 0 x 0) the active one, as a window of

@@ -26,7 +26,7 @@ protected:
       SFXDescription* client = new SFXDescription();
       client->unpackData(&in);
       EXPECT_TRUE(client->registerWithSim());
-      return client;
+      return SimTest::inRoot(client);
    }
 
    U8 mBuffer[2048] = {};
@@ -278,6 +278,7 @@ TEST_F(SFXDescriptionTest, ReferencesTravelByIdOrByName)
    SFXProfile* clientProfile = new SFXProfile();
    clientProfile->unpackData(&trackIn);
    ASSERT_TRUE(clientProfile->registerWithSim());
+   SimTest::inRoot(clientProfile);
    EXPECT_EQ(clientProfile->getFileName(), String("beep"));
    EXPECT_FALSE(clientProfile->preload(false, error));
    EXPECT_STREQ(error.chars(),
@@ -294,14 +295,13 @@ TEST_F(SFXDescriptionTest, TracksFallBackToAudioEffectsOrTheFirstDescription)
       orphan->deleteObject();
    }
    SFXDescription* first = description();
-   SFXProfile* withFirst = new SFXProfile();
-   ASSERT_TRUE(withFirst->registerWithSim());
+   SFXProfile* withFirst = SimTest::make<SFXProfile>();
    EXPECT_EQ(withFirst->getDescription(), first);
 
    SFXDescription* effects = new SFXDescription();
    ASSERT_TRUE(effects->registerWithSimNamed("AudioEffects"));
-   SFXProfile* withEffects = new SFXProfile();
-   ASSERT_TRUE(withEffects->registerWithSim());
+   SimTest::inRoot(effects);
+   SFXProfile* withEffects = SimTest::make<SFXProfile>();
    EXPECT_EQ(withEffects->getDescription(), effects);
 }
 

@@ -52,7 +52,7 @@ protected:
    {
       SFXState* result = new SFXState();
       EXPECT_TRUE(result->registerWithSimNamed(name));
-      return result;
+      return SimTest::inRoot(result);
    }
 
    SFXDescription* mOneShot = nullptr;
@@ -211,6 +211,7 @@ TEST_F(SFXPlayListTest, ALoopThatNeverWaitsGivesBackEachUpdate)
 {
    SFXProfile* missing = new SFXProfile(mOneShot, mFolder.file("nowhere.wav").c_str(), false);
    ASSERT_TRUE(missing->registerWithSim());
+   SimTest::inRoot(missing);
    SFXProfile* present = profile(mOneShot, 100);
 
    struct Case

@@ -42,7 +42,7 @@ protected:
       result->setDopplerFactor(doppler);
       result->setRolloffFactor(rolloff);
       EXPECT_TRUE(result->registerWithSim());
-      return result;
+      return SimTest::inRoot(result);
    }
 
    SFXEnvironment* environment(S32 room)
@@ -50,7 +50,7 @@ protected:
       SFXEnvironment* result = new SFXEnvironment();
       result->getReverb().room = room;
       EXPECT_TRUE(result->registerWithSim());
-      return result;
+      return SimTest::inRoot(result);
    }
 
    /// The sound sources playing 'track'.
@@ -196,6 +196,8 @@ TEST_F(SFXSoundscapeTest, EditedAmbiencesBringTheirEntriesUpToDate)
    SFXState* rain = new SFXState();
    SFXState* wind = new SFXState();
    ASSERT_TRUE(rain->registerWithSim() && wind->registerWithSim());
+   SimTest::inRoot(rain);
+   SimTest::inRoot(wind);
    SFXAmbience* moor = ambience(first);
    moor->setState(0, rain);
    SFXSoundscapeEntry* low = manager->insertEntry(1, moor);

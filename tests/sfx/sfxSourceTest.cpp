@@ -240,6 +240,7 @@ TEST_F(SFXSourceTest, ASoundFollowsTheGroupItIsIn)
    for (SimObject* group :
         {static_cast<SimObject*>(half), static_cast<SimObject*>(quarter), static_cast<SimObject*>(plain)})
       ASSERT_TRUE(group->registerWithSim());
+   SimTest::inRoot(plain);
    half->setVolume(0.5f);
    quarter->setVolume(0.25f);
    half->play();

@@ -8,6 +8,7 @@
 #include "console/consoleTestSupport.h"
 #include "console/sim.h"
 #include "console/simSet.h"
+#include "console/simTestSupport.h"
 #include "core/util/zip/zipTestSupport.h"
 #include "platform/platformTime.h"
 #include "platform/timeSource.h"

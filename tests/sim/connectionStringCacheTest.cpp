@@ -60,7 +60,7 @@ protected:
    void SetUp() override
    {
       NetTest::NetFixture::SetUp();
-      pair = connectLocally();
+      ASSERT_TRUE(connectLocally(pair));
       pair.client->enableStringTranslation(true);
       pair.server->enableStringTranslation(true);
    }

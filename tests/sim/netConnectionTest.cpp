@@ -109,7 +109,8 @@ TEST_F(NetConnectionTest, ALocalConnectionFailsWhenTheServerEndCannotBeMadeOrRef
 
 TEST_F(NetConnectionTest, TheRoundTripTimeIsSmoothedOverAcknowledgements)
 {
-   const LocalPair pair = connectLocally();
+   LocalPair pair;
+   ASSERT_TRUE(connectLocally(pair));
    Con::writeVariable("$client", pair.client->getIdString());
    EXPECT_EQ(valueOf("$client.getPing()"), "0");
    for (const char* expected : {"50", "75"})
@@ -263,7 +264,8 @@ TEST_F(NetConnectionTest, ConnectWithATextThatNamesNoAddressStartsNothing)
 
 TEST_F(NetConnectionTest, WithASimulatedLossOfOneNothingLeaves)
 {
-   const LocalPair pair = connectLocally();
+   LocalPair pair;
+   ASSERT_TRUE(connectLocally(pair));
    pair.client->setSimulatedNetParams(1.0f, 0);
    passes(50);
    EXPECT_GT(pair.client->getLastSendSeq(), 0u);
@@ -272,7 +274,8 @@ TEST_F(NetConnectionTest, WithASimulatedLossOfOneNothingLeaves)
 
 TEST_F(NetConnectionTest, SimulatedLatencyHoldsPacketsBackInSimTime)
 {
-   const LocalPair pair = connectLocally();
+   LocalPair pair;
+   ASSERT_TRUE(connectLocally(pair));
    pair.client->setSimulatedNetParams(0.0f, 100);
    pair.client->sendPacketIfDue(true);
    EXPECT_EQ(pair.server->getLastSeqRecvd(), 0u);
@@ -284,7 +287,8 @@ TEST_F(NetConnectionTest, SimulatedLatencyHoldsPacketsBackInSimTime)
 
 TEST_F(NetConnectionTest, ScriptsMayDeleteEitherEndWhileAPacketIsRead)
 {
-   const LocalPair pair = connectLocally();
+   LocalPair pair;
+   ASSERT_TRUE(connectLocally(pair));
    Con::writeVariable("$clientEnd", pair.client->getIdString());
    eval("function serverCmdDropSender(%client) { $clientEnd.delete(); }"
         "function serverCmdDropMe(%client) { %client.delete(); }");
@@ -292,7 +296,9 @@ TEST_F(NetConnectionTest, ScriptsMayDeleteEitherEndWhileAPacketIsRead)
    passes(5);
    EXPECT_EQ(NetConnection::localClientConnection(), nullptr);
 
-   const LocalPair second = connectLocally();
+   LocalPair second;
+
+   ASSERT_TRUE(connectLocally(second));
    const SimObjectId sender = second.client->getId();
    Con::writeVariable("$clientEnd", second.client->getIdString());
    eval("commandToServer('DropSender');");

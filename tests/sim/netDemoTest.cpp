@@ -141,7 +141,8 @@ TEST_F(NetDemoLocal, BlocksOutOfRangeAndLongDatagramsAreNotRecorded)
 
 TEST_F(NetDemoLocal, ARecordingOfAnIdleConnectionEndsOnItsFirstBlock)
 {
-   LocalPair pair = connectLocally();
+   LocalPair pair;
+   ASSERT_TRUE(connectLocally(pair));
    const std::string demo = folder.file("idle.dem");
    ASSERT_TRUE(pair.client->startDemoRecording(demo.c_str()));
    pair.client->stopDemoRecording();

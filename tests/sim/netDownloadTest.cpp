@@ -174,7 +174,7 @@ protected:
       mkdir(folder.file("game").c_str(), 0700);
       previousGame = Korvex::FS::unmount("game");
       Korvex::FS::mount("game", Korvex::Path::fromString(String(folder.file("game").c_str()) + "/"));
-      pair = connectLocally();
+      ASSERT_TRUE(connectLocally(pair));
       pair.server->enableGhostingTo(true);
       pair.client->enableGhostingFrom(true);
    }
@@ -312,7 +312,7 @@ TEST_F(NetDownloadLocal, StrayAndOversizedTransfersEndTheConnection)
       SCOPED_TRACE(c.what);
       if (!first)
       {
-         pair = connectLocally();
+         ASSERT_TRUE(connectLocally(pair));
          pair.server->enableGhostingTo(true);
          pair.client->enableGhostingFrom(true);
       }

@@ -73,11 +73,19 @@ IMPLEMENT_CO_NETEVENT_V1(NetTestServerEvent, NetEvent::DirectionServerToClient);
 
 namespace
 {
-/// One packet written by the sender and not yet settled.
+/// One packet written by the sender. One the test leaves unsettled is lost when it goes, as a
+/// connection settles the packets still in flight, so that the events it carries are let go.
 struct SentPacket
 {
+   ~SentPacket()
+   {
+      if (sender && !settled)
+         sender->eventsLost(&note);
+   }
    PacketBuffer buffer;
    PacketNotifyRecord note;
+   NetConnection* sender = nullptr;
+   bool settled = false;
 };
 
 class NetEventTest : public NetTest::NetFixture
@@ -98,6 +106,7 @@ protected:
       auto packet = std::make_unique<SentPacket>();
       packet->buffer.stream.attachBuffer(packet->buffer.bytes, S32(size), 1500);
       sender->writeEventSection(&packet->buffer.stream, &packet->note);
+      packet->sender = sender;
       return packet;
    }
    /// The receiver reads it.
@@ -110,6 +119,7 @@ protected:
    }
    void settle(SentPacket& packet, bool delivered)
    {
+      packet.settled = true;
       if (delivered)
          sender->eventsDelivered(&packet.note);
       else
@@ -324,7 +334,8 @@ TEST_F(NetEventTest, AConnectionThatSendsNoEventsReleasesWhatIsPosted)
 TEST_F(NetEventTest, RemovalReportsOutstandingEventsAsDelivered)
 {
    // Events in a packet that never arrives, and events not sent yet.
-   const LocalPair pair = connectLocally();
+   LocalPair pair;
+   ASSERT_TRUE(connectLocally(pair));
    pair.client->setSimulatedNetParams(1.0f, 0);
    const S32 live = gLiveEvents;
    EXPECT_TRUE(pair.client->queueNetEvent(new NetTestEvent(1)));

@@ -31,17 +31,19 @@ protected:
       return Con::readVariable("$valueOf");
    }
 
-   /// Ghosting between the two ends of a local connection.
-   LocalPair ghostingLocally(NetObject* scopeObject)
+   /// Ghosting between the two ends of a new local connection (see connectedLocally).
+   testing::AssertionResult ghostingLocally(NetObject* scopeObject, LocalPair& pair)
    {
-      LocalPair pair = connectLocally();
+      testing::AssertionResult connected = connectLocally(pair);
+      if (!connected)
+         return connected;
       pair.server->enableGhostingTo(true);
       pair.client->enableGhostingFrom(true);
       pair.server->assignScopeObject(scopeObject);
       pair.server->startGhosting();
       passes(10);
       EXPECT_TRUE(pair.server->isGhosting());
-      return pair;
+      return connected;
    }
 };
 } // namespace
@@ -170,7 +172,8 @@ TEST_F(NetObjectTest, ALocalConnectionLinksGhostAndObjectBothWays)
    GhostTestObject* normal = makeInRoot<GhostTestObject>();
    normal->setState(7, 70, 700);
    NetObject* scope = makeInRoot<NetObject>();
-   LocalPair pair = ghostingLocally(scope);
+   LocalPair pair;
+   ASSERT_TRUE(ghostingLocally(scope, pair));
 
    // The ghost-always copy is made directly, without events.
    NetObject* alwaysGhost = pair.client->localGhostAt(4095);

@@ -20,12 +20,28 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace NetTest
 {
+/// Registers 'client' and connects it to a server end in this process. Tests assert on the result,
+/// so that a refused connection stops the test instead of leaving it without a server end.
+inline testing::AssertionResult connectedLocally(NetConnection* client)
+{
+   if (!client->registerWithSim())
+      return testing::AssertionFailure() << "the client end could not be registered";
+   const char* error = client->connectLocal();
+   if (error && *error)
+      return testing::AssertionFailure() << "the local connection was refused (" << error << ")";
+   if (!NetConnection::localClientConnection())
+      return testing::AssertionFailure() << "the local connection made no server end";
+   return testing::AssertionSuccess();
+}
+
 /// The process's interface while a test runs; it keeps the types of the information packets it
 /// gets.
 class RecordingInterface : public NetInterface
@@ -65,15 +81,18 @@ protected:
    /// A local connection: the client end (made here) and the server end it created.
    struct LocalPair
    {
-      TestNetConnection* client;
-      TestNetConnection* server;
+      TestNetConnection* client = nullptr;
+      TestNetConnection* server = nullptr;
    };
-   LocalPair connectLocally()
+   /// Fills 'pair' with a new local connection; see connectedLocally.
+   static testing::AssertionResult connectLocally(LocalPair& pair)
    {
-      TestNetConnection* client = new TestNetConnection();
-      EXPECT_TRUE(client->registerWithSim());
-      EXPECT_STREQ(client->connectLocal(), "");
-      return {client, static_cast<TestNetConnection*>(NetConnection::localClientConnection())};
+      pair.client = new TestNetConnection();
+      pair.server = nullptr;
+      testing::AssertionResult connected = connectedLocally(pair.client);
+      if (connected)
+         pair.server = static_cast<TestNetConnection*>(NetConnection::localClientConnection());
+      return connected;
    }
 
    /// Passes of the main loop's network steps, 'milliseconds' apart.

@@ -302,6 +302,8 @@ struct State
    unsigned long nextChannel = 1;
    std::vector<FMOD_SOUND*> sounds;
    std::vector<FMOD_DSP*> dsps;
+   /// Reverbs belong to the system, as FMOD's do: releasing it frees those not released before.
+   std::vector<FMOD_REVERB*> reverbs;
    std::chrono::steady_clock::time_point lastUpdate;
    SDL_AudioDeviceID sdlDevice = 0;
    bool sdlInitialised = false;
@@ -712,6 +714,9 @@ void releaseEverything(State& s)
    for (FMOD_DSP* dsp : s.dsps)
       delete dsp;
    s.dsps.clear();
+   for (FMOD_REVERB* reverb : s.reverbs)
+      delete reverb;
+   s.reverbs.clear();
 }
 
 struct MemoryFile
@@ -935,6 +940,8 @@ STANDIN_EXPORT int standinFmod_getInt(const char* name)
       return int(s.sounds.size());
    if (key == "dsps")
       return int(s.dsps.size());
+   if (key == "reverbs")
+      return int(s.reverbs.size());
    if (key == "initFlags")
       return int(s.initFlags);
    if (key == "initChannels")
@@ -1903,6 +1910,7 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_CreateReverb(FMOD_SYSTEM* system, FMOD_RE
    if (!system || !reverb)
       return FMOD_ERR_INVALID_PARAM;
    *reverb = new FMOD_REVERB();
+   s.reverbs.push_back(*reverb);
    return FMOD_OK;
 }
 
@@ -1962,6 +1970,10 @@ STANDIN_EXPORT FMOD_RESULT FMOD_Reverb_GetUserData(FMOD_REVERB* reverb, void** u
 STANDIN_EXPORT FMOD_RESULT FMOD_Reverb_Release(FMOD_REVERB* reverb)
 {
    ENTER(FMOD_Reverb_Release);
+   auto found = std::find(s.reverbs.begin(), s.reverbs.end(), reverb);
+   if (!reverb || found == s.reverbs.end())
+      return FMOD_ERR_INVALID_HANDLE;
+   s.reverbs.erase(found);
    delete reverb;
    return FMOD_OK;
 }

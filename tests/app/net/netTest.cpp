@@ -35,7 +35,7 @@ protected:
    {
       NetTest::NetFixture::SetUp();
       gRecorded.clear();
-      pair = connectLocally();
+      ASSERT_TRUE(connectLocally(pair));
    }
    bool printed(const std::string& text)
    {

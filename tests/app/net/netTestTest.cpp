@@ -24,7 +24,8 @@ protected:
 
 TEST_F(SimpleNetTest, MessagesReachTheOtherEndAndOnlyConnectionsAreSentTo)
 {
-   LocalPair pair = connectLocally();
+   LocalPair pair;
+   ASSERT_TRUE(connectLocally(pair));
    takeLines();
    eval(("SimpleMessageEvent::msg(" + std::string(pair.server->getIdString()) + ", \"to the client\");")
             .c_str());
@@ -43,7 +44,8 @@ TEST_F(SimpleNetTest, AnObjectsMessageReachesItsGhostOncePerChangeAndLongOnesAre
    SimpleNetObject* object = SimTest::make<SimpleNetObject>();
    Sim::rootGroup()->addObject(object);
    EXPECT_TRUE(object->isScopeAlways() && object->isGhostable());
-   LocalPair pair = connectLocally();
+   LocalPair pair;
+   ASSERT_TRUE(connectLocally(pair));
    pair.server->enableGhostingTo(true);
    pair.client->enableGhostingFrom(true);
    takeLines();

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
@@ -217,6 +218,10 @@ protected:
    void SetUp() override
    {
       ScriptFixture::SetUp();
+      // The server's preferences and state set here (a password among them) must not reach the
+      // connection tests that run later in the same process.
+      mSaved = std::make_unique<ConsoleTest::SavedVariables>(
+          std::initializer_list<const char*>{"$pref::*", "$Server::*"});
       ASSERT_TRUE(Net::init());
       // Requests count as due once their retry time has passed since time 0; the clock of a
       // running program is well past that.
@@ -239,6 +244,7 @@ protected:
       Net::closeUdpPorts();
       ScriptFixture::TearDown();
       Net::shutdown();
+      mSaved.reset();
    }
 
    /// Runs network passes until the peer has a datagram; false after five seconds.
@@ -320,6 +326,7 @@ protected:
    }
 
    U16 mPort = 0;
+   std::unique_ptr<ConsoleTest::SavedVariables> mSaved;
 };
 } // namespace
 

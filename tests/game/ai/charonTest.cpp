@@ -227,6 +227,7 @@ TEST_F(PlannerFixture, DefendersArePlannedAfterTheUnitTheyDefendWhoseFirstPlanIs
    UnitAIType* guard = new UnitAIType();
    guard->unitAIClass = gInternTable->intern("AI_DefendUnit");
    ASSERT_TRUE(guard->registerWithSimNamed("GuardAI"));
+   SimTest::inRoot(guard);
    addSides(2, 1);
    GamePlayer* defender = state->findUnit(100);
    defender->unitAI.type = guard;

@@ -61,7 +61,7 @@ protected:
       GamePlayerData* data = new GamePlayerData();
       data->assignName(name);
       EXPECT_TRUE(data->registerWithSim());
-      return data;
+      return SimTest::inRoot(data);
    }
 };
 

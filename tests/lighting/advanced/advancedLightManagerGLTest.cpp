@@ -9,6 +9,7 @@
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
 #include "console/sim.h"
+#include "console/simTestSupport.h"
 #include "gfx/gfxShader.h"
 #include "lighting/advanced/deferredShadingFeatures.h"
 #include "lighting/sceneLight.h"
@@ -115,6 +116,7 @@ protected:
       AdvancedLightBinManager::registerConsoleVariables();
       pass = new RenderPassManager;
       ASSERT_TRUE(pass->registerWithSimNamed("DiffuseRenderPassManager"));
+      SimTest::inRoot(pass);
       LightManager::activateSignal().insertByOrder(&recordSignal);
       gSignals.clear();
    }
@@ -271,8 +273,10 @@ TEST_F(AdvancedLightingGL, LightFieldsReadAndWriteTheLight)
    AdvancedTestLight* spotObject = new AdvancedTestLight;
    spotObject->light = makeLight(LightInfo::Spot);
    ASSERT_TRUE(spotObject->registerWithSimNamed("TestSpot"));
+   SimTest::inRoot(spotObject);
    AdvancedTestLight* empty = new AdvancedTestLight;
    ASSERT_TRUE(empty->registerWithSimNamed("TestEmpty"));
+   SimTest::inRoot(empty);
 
    struct Case
    {

@@ -79,6 +79,10 @@ protected:
       }
       lighting.reset();
       DecalManager::instance = nullptr;
+      // The pass and its bins go while the device they drew with is still there.
+      if (pass && pass->isProperlyAdded())
+         pass->deleteObject();
+      pass = nullptr;
       MaterialGLTest::ShaderGenFixture::TearDown();
       if (mSimStarted)
          Sim::shutDown();

@@ -154,7 +154,7 @@ protected:
    LightInfo* makeSpot() { return makeLocal(); }
 
    /// One frame through the scene manager: the shadow pass runs inside the diffuse render.
-   GBitmap* renderFrame()
+   std::unique_ptr<GBitmap> renderFrame()
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
@@ -169,7 +169,7 @@ protected:
       SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
       scene->manager.renderScene(&state, 0xFFFFFFFF);
       mAdvanced.unregisterAllLights();
-      return readFrame();
+      return std::unique_ptr<GBitmap>(readFrame());
    }
 
    /// The window pixel (top row first) a world point lands on.
@@ -245,7 +245,7 @@ TEST_F(ShadowPixelsGL, ABoxShadowsTheFloorBehindItUnlessShadowsAreOff)
 
       // A light joins the light bin before the frame's shadow maps render, so it is drawn with its
       // map from the frame after the map first got a texture.
-      delete renderFrame();
+      renderFrame();
       std::unique_ptr<GBitmap> shadowed(renderFrame());
       EXPECT_GT(mBox->submitted[SPT_Shadow], 0u) << "the box was drawn into the shadow map";
       LightShadowMap* map = mapOf(source.type == LightInfo::Vector ? mSun.get() : mSpot.get());

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 extern "C" SimComponent* fnSimComponent_create();
 
@@ -18,6 +19,23 @@ namespace
 class SimComponentTest : public ScriptRunTest::ScriptFixture
 {
 protected:
+   void TearDown() override
+   {
+      // Components made here join no group: those still registered go with the sim's shutdown, as
+      // components made by script do; those never registered are the test's to delete.
+      for (const SimObjectPtr<SimComponent>& component : mMade)
+      {
+         if (!component)
+            continue;
+         if (component->isProperlyAdded())
+            SimTest::inRoot(component.get());
+         else
+            component->deleteObject();
+      }
+      mMade.clear();
+      ScriptRunTest::ScriptFixture::TearDown();
+   }
+
    bool printed(U32 level, const std::string& text)
    {
       bool found = mCapture.has(level, text);
@@ -28,6 +46,7 @@ protected:
    template<class T = SimComponent> T* make(SimComponent* owner = nullptr, bool registered = true)
    {
       T* component = new T();
+      mMade.push_back(component);
       if (owner)
          owner->addComponent(component);
       if (registered)
@@ -36,6 +55,8 @@ protected:
       }
       return component;
    }
+
+   std::vector<SimObjectPtr<SimComponent>> mMade;
 };
 } // namespace
 

@@ -585,6 +585,23 @@ TEST_F(FmodStandin, DspUnitsSeeTheFinalMixAndTheirOutputIsCleaned)
    EXPECT_EQ(fmod.FMOD_DSP_Release(dsp), FMOD_ERR_INVALID_HANDLE);
 }
 
+TEST_F(FmodStandin, ReverbsBelongToTheSystemAndGoWithIt)
+{
+   init();
+   FMOD_REVERB* released = nullptr;
+   FMOD_REVERB* kept = nullptr;
+   ASSERT_EQ(fmod.FMOD_System_CreateReverb(system, &released), FMOD_OK);
+   ASSERT_EQ(fmod.FMOD_System_CreateReverb(system, &kept), FMOD_OK);
+   EXPECT_EQ(fmod.getInt("reverbs"), 2);
+   ASSERT_EQ(fmod.FMOD_Reverb_Release(released), FMOD_OK);
+   EXPECT_EQ(fmod.FMOD_Reverb_Release(released), FMOD_ERR_INVALID_HANDLE);
+   EXPECT_EQ(fmod.getInt("reverbs"), 1);
+   // The one never released is freed with the system (the leak checker sees it otherwise).
+   ASSERT_EQ(fmod.FMOD_System_Release(system), FMOD_OK);
+   system = nullptr;
+   EXPECT_EQ(fmod.getInt("reverbs"), 0);
+}
+
 TEST_F(FmodStandin, ForcedCodesAnswerTheNamedFunctionForTheGivenCount)
 {
    const int InternalError = 33;
