@@ -114,7 +114,6 @@ TEST_F(ShapeBaseConsoleTest, ArgumentCountsAreCheckedWhereTheyAreRegistered)
 TEST_F(ShapeBaseConsoleTest, ExportsNeedAStartedEngine)
 {
    typedef void (*ApplyDamage)(EngineArgRecord<ShapeBase*, F32>);
-   typedef bool (*PlayThread)(EngineArgRecord<ShapeBase*, S32, const UTF16*>);
    typedef F32 (*GetDamageLevel)(EngineArgRecord<ShapeBase*>);
    auto applyDamage = ApplyDamage(ConsoleTest::findExport("fnShapeBase_applyDamage")->address());
    auto getDamageLevel = GetDamageLevel(ConsoleTest::findExport("fnShapeBase_getDamageLevel")->address());
