@@ -89,32 +89,32 @@ TEST_F(ZoneGeometry, ScaledZoneReads)
 
 TEST_F(ZoneGeometry, ReadsOfAnUnbakedRotationComplainOncePerVertex)
 {
-   GameTrigger* lot = zone("lot", 0, 0, 10, 20);
-   lot->rotation = 30.0f;
+   GameTrigger* yard = zone("yard", 0, 0, 10, 20);
+   yard->rotation = 30.0f;
    const std::string world =
        "getWorldSpaceVert should not be called without having called applyRotation on the "
-       "trigger lot";
+       "trigger yard";
    const std::string local =
        "getLocalSpaceVert should not be called without having called applyRotation on the "
-       "trigger lot";
+       "trigger yard";
    VL2Test::ConsoleCapture capture;
-   EXPECT_EQ(lot->getWorldSpaceVert(2), Point2F(10, 20));
+   EXPECT_EQ(yard->getWorldSpaceVert(2), Point2F(10, 20));
    EXPECT_EQ(countLines(capture, world), 1u);
-   lot->getWorldEdgeVector(0);
-   lot->getEdgeNormal(1);
+   yard->getWorldEdgeVector(0);
+   yard->getEdgeNormal(1);
    EXPECT_EQ(countLines(capture, world), 5u);
-   lot->getLocalEdgeVector(0);
+   yard->getLocalEdgeVector(0);
    EXPECT_EQ(countLines(capture, local), 2u);
-   delete lot->createWall(false, false, false);
+   delete yard->createWall(false, false, false);
    EXPECT_EQ(countLines(capture, world), 9u);
    // The script vertex read applies no rotation and makes no complaint.
    capture.clear();
-   EXPECT_EQ(eval("prep.getTriggerVert(\"lot\", 2);"), "10 20");
-   EXPECT_EQ(eval("prep.getTriggerEdge1(\"lot\", 2);"), "10 20");
+   EXPECT_EQ(eval("prep.getTriggerVert(\"yard\", 2);"), "10 20");
+   EXPECT_EQ(eval("prep.getTriggerEdge1(\"yard\", 2);"), "10 20");
    EXPECT_EQ(countLines(capture, world), 1u);
-   lot->rotation = NAN;
+   yard->rotation = NAN;
    capture.clear();
-   lot->getWorldSpaceVert(0);
+   yard->getWorldSpaceVert(0);
    EXPECT_EQ(countLines(capture, world), 1u);
 }
 
