@@ -1,7 +1,8 @@
 #pragma once
 
-// MD5 message digest (RFC 1321). The engine uses it only to mix system values into the node of
-// its UUIDs; it is not meant for anything that needs a secure hash.
+// MD5 message digest (RFC 1321). The engine uses it to mix system values into the node of its
+// UUIDs and for the level scripts' getStringMD5; it is not meant for anything that needs a
+// secure hash.
 
 #include "platform/types.h"
 
