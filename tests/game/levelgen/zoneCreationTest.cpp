@@ -170,7 +170,7 @@ TEST_F(ZoneCreation, EdgeStripsLieOnTheSideAsked)
       GameTrigger* strip = encounter->triggers.last();
       EXPECT_STREQ(strip->name, "strip");
       EXPECT_EQ(rectText(strip->rect), row.rect) << row.call;
-      encounter->removeTriggerAt(1);
+      encounter->deleteTriggersNamed("strip");
    }
 }
 
