@@ -5,6 +5,7 @@
 #include "console/consoleCalls.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
+#include "console/objectPointerType.h"
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
@@ -23,19 +24,7 @@ DefineSimCreateExport(ShapeBase);
 ConsoleDocClass(ShapeBase,
                 "A scriptable, renderable shape with damage, energy, animation threads and sounds.");
 
-ConsoleType(ShapeBase, TypeShapeBase, ShapeBase*, ShapeBase::staticGetType());
-ConsoleGetType(TypeShapeBase)
-{
-   ShapeBase* object = *static_cast<ShapeBase**>(dptr);
-   return object ? (object->getName() ? object->getName() : object->getIdString()) : "";
-}
-ConsoleSetType(TypeShapeBase)
-{
-   if (argc == 1)
-      *static_cast<ShapeBase**>(dptr) = dynamic_cast<ShapeBase*>(Sim::lookupObject(argv[0]));
-   else
-      Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
-}
+OBJECT_POINTER_CONSOLE_TYPE(ShapeBase)
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "console/consoleCalls.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
+#include "console/objectPointerType.h"
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
@@ -22,19 +23,7 @@ SIM_REF_TYPE(ShapeBaseData);
 DefineSimCreateExport(ShapeBaseData);
 ConsoleDocClass(ShapeBaseData, "Defines properties for a ShapeBase object.");
 
-ConsoleType(ShapeBaseData, TypeShapeBaseData, ShapeBaseData*, ShapeBaseData::staticGetType());
-ConsoleGetType(TypeShapeBaseData)
-{
-   ShapeBaseData* data = *static_cast<ShapeBaseData**>(dptr);
-   return data ? (data->getName() ? data->getName() : data->getIdString()) : "";
-}
-ConsoleSetType(TypeShapeBaseData)
-{
-   if (argc == 1)
-      *static_cast<ShapeBaseData**>(dptr) = dynamic_cast<ShapeBaseData*>(Sim::lookupObject(argv[0]));
-   else
-      Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
-}
+OBJECT_POINTER_CONSOLE_TYPE(ShapeBaseData)
 
 // clang-format off
 typedef void (*ShapeStateHost)(SimObject* data, SimObject* object, const char* lastState);

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
+#include "console/objectPointerType.h"
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
@@ -22,25 +23,10 @@ ConsoleDocClass(StaticShapeData, "The most basic ShapeBaseData derived shape dat
 ConsoleDocClass(StaticShape, "The most basic 3D shape with a datablock available.");
 ConsoleDocClass(ScopeAlwaysShape, "A StaticShape that is always ghosted to every client.");
 
-// A pointer field or argument of one of these classes: set by name or id, shown by name (or id).
-#define STATIC_SHAPE_TYPE(className)                                                                         \
-   ConsoleType(className, Type##className, className*, className::staticGetType());                          \
-   ConsoleGetType(Type##className)                                                                           \
-   {                                                                                                         \
-      className* object = *static_cast<className**>(dptr);                                                   \
-      return object ? (object->getName() ? object->getName() : object->getIdString()) : "";                  \
-   }                                                                                                         \
-   ConsoleSetType(Type##className)                                                                           \
-   {                                                                                                         \
-      if (argc == 1)                                                                                         \
-         *static_cast<className**>(dptr) = dynamic_cast<className*>(Sim::lookupObject(argv[0]));             \
-      else                                                                                                   \
-         Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");                           \
-   }
 
-STATIC_SHAPE_TYPE(StaticShapeData)
-STATIC_SHAPE_TYPE(StaticShape)
-STATIC_SHAPE_TYPE(ScopeAlwaysShape)
+OBJECT_POINTER_CONSOLE_TYPE(StaticShapeData)
+OBJECT_POINTER_CONSOLE_TYPE(StaticShape)
+OBJECT_POINTER_CONSOLE_TYPE(ScopeAlwaysShape)
 
 void StaticShapeData::initPersistFields()
 {
