@@ -29,14 +29,13 @@ template<class Timer, class Tick = typename Timer::Tick>
 class GenericTimeSource : public IPositionable<Tick>, public IProcess, public IResettable
 {
 public:
-   /// The mark of a tick that is not set.
-   static constexpr Tick NoTick = Tick(~Tick(0));
-
    GenericTimeSource() = default;
    explicit GenericTimeSource(const Timer& timer) : mTimer(timer) {}
 
-   bool isStarted() const { return mStartTick != NoTick; }
-   bool isPaused() const { return mPauseTick != NoTick; }
+   // Started and paused are flags of their own: every tick value, ~0 included, is a tick a clock
+   // can start or pause at (a clock moved back at tick 0 starts at ~0).
+   bool isStarted() const { return mStarted; }
+   bool isPaused() const { return mPaused; }
 
    /// Ticks since the start, without the time spent paused; 0 when not started.
    Tick getPosition() override
@@ -55,6 +54,7 @@ public:
       if (!isStarted())
       {
          mStartTick = position;
+         mStarted = true;
          return;
       }
       if (isPaused())
@@ -72,12 +72,13 @@ public:
          if (isPaused())
          {
             mStartTick = Tick(mStartTick + (now - mPauseTick));
-            mPauseTick = NoTick;
+            mPaused = false;
          }
          return;
       }
       mStartTick = now;
-      mPauseTick = NoTick;
+      mStarted = true;
+      mPaused = false;
    }
 
    void stop() override { reset(); }
@@ -86,13 +87,18 @@ public:
    void pause() override
    {
       if (!isPaused())
+      {
          mPauseTick = mTimer.getTick();
+         mPaused = true;
+      }
    }
 
-   void reset() override { mStartTick = mPauseTick = NoTick; }
+   void reset() override { mStarted = mPaused = false; }
 
 private:
    Timer mTimer;
-   Tick mStartTick = NoTick;
-   Tick mPauseTick = NoTick;
+   Tick mStartTick = 0;
+   Tick mPauseTick = 0;
+   bool mStarted = false;
+   bool mPaused = false;
 };

@@ -79,6 +79,17 @@ TEST(GenericTimeSourceTest, StartPauseResumeMoveAndStop)
          {Advance, 0x200, 0x200, true, false},
          {Pause, 0, 0x200, true, true},
          {Start, 0, 0x200, true, false}}},
+       // The largest tick is a tick like any other, not a mark of "not started" or "not paused".
+       {"moved back when started at tick 0",
+        0,
+        {{Start, 0, 0, true, false}, {Set, 1, 1, true, false}, {Advance, 5, 6, true, false}}},
+       {"paused at the largest tick",
+        0xFFFFFFFEu,
+        {{Start, 0, 0, true, false},
+         {Advance, 1, 1, true, false},
+         {Pause, 0, 1, true, true},
+         {Advance, 9, 1, true, true},
+         {Start, 0, 1, true, false}}},
        // Not started: the value is kept as the start tick.
        {"moving a clock that is not started",
         1000,

@@ -110,6 +110,8 @@ TEST(SFXNullDeviceTest, VoicesRunOnGameTime)
       Stop,
       Seek,
       Advance,
+      /// Moves game time to the value itself.
+      AdvanceTo,
    };
    struct Step
    {
@@ -162,6 +164,14 @@ TEST(SFXNullDeviceTest, VoicesRunOnGameTime)
          {Play, 0, Playing, 600},
          {Advance, 100, Playing, 700},
          {Advance, 800, Stopped, 0}}},
+       // Game time one behind the position makes the start tick the largest tick there is.
+       {"a position set before the start one past game time",
+        false,
+        {{AdvanceTo, 599, SFXStatusNull, 0},
+         {Seek, 600, SFXStatusNull, 0},
+         {Play, 0, Playing, 600},
+         {Advance, 899, Playing, 1499},
+         {Advance, 1, Stopped, 0}}},
        {"seeking a running or paused voice",
         false,
         {{Play, 0, Playing, 0},
@@ -206,6 +216,9 @@ TEST(SFXNullDeviceTest, VoicesRunOnGameTime)
             break;
          case Advance:
             Platform::advanceTime(step.value);
+            break;
+         case AdvanceTo:
+            Platform::advanceTime(step.value - Platform::virtualMillis());
             break;
          }
          EXPECT_EQ(voice->getStatus(), step.status);
