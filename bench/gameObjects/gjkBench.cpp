@@ -2,8 +2,9 @@
 // use it) against Bullet's GJK pair detector, on the same 10,000 placements of two pieces. Two
 // cases: box against box (BoxConvex) and hull against hull (the collision hulls of two wedge
 // shapes, ShapeBaseConvex). Prints queries per second of both sides, their ratio (goal: at least
-// 1) and the largest difference between the distances (overlapping pieces count as distance 0, as
-// GJK alone reports them).
+// 1) and the largest difference between the distances of pieces apart; pieces nearer than the
+// engine's resolution (a thousandth) or overlapping count as touching, and the line says how many
+// of those the engine did not call touching.
 //
 //   gjkBench [placements]      default 10000 (best of 5 runs each)
 
@@ -88,18 +89,27 @@ void compare(const char* label, Convex& a, Convex& b, BulletReference::Reference
           for (size_t i = 0; i < placements.size(); i++)
              theirs[i] = BulletReference::distance(referenceA, placements[i].a, referenceB, placements[i].b);
        });
+   // The engine's GJK resolves distances down to a thousandth: pieces nearer than that touch.
+   const F32 touching = 0.001f;
    F32 largest = 0.0f;
    U32 apart = 0;
+   U32 touchingMissed = 0;
    for (size_t i = 0; i < placements.size(); i++)
    {
-      largest = std::max(largest, std::fabs(ours[i] - std::max(theirs[i], 0.0f)));
-      apart += theirs[i] > 0.0f ? 1 : 0;
+      if (theirs[i] > touching)
+      {
+         largest = std::max(largest, std::fabs(ours[i] - theirs[i]));
+         apart++;
+      }
+      else
+         touchingMissed += ours[i] > touching ? 1 : 0;
    }
    const double ourRate = double(placements.size()) / ourSeconds;
    const double theirRate = double(placements.size()) / theirSeconds;
    std::printf("%-10s %8.0f queries/s  Bullet %8.0f queries/s  ratio %.2f (goal >= 1)  "
-               "largest difference %.2e  (%u of %zu apart)\n",
-               label, ourRate, theirRate, ourRate / theirRate, double(largest), apart, placements.size());
+               "largest difference %.2e over %u pairs apart; %zu touching, %u of them apart here\n",
+               label, ourRate, theirRate, ourRate / theirRate, double(largest), apart,
+               placements.size() - apart, touchingMissed);
 }
 
 std::vector<Placement> placementsOf(U32 count, U32 seed, F32 reach)
