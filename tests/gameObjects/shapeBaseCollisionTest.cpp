@@ -3,6 +3,7 @@
 // files the loader refuses.
 
 #include "collision/boxConvex.h"
+#include "collision/collision.h"
 #include "collision/concretePolyList.h"
 #include "console/simEvents.h"
 #include "gameObjects/shapeBase.h"
@@ -250,6 +251,52 @@ TEST_F(ShapeBaseCollisionTest, AWedgeHullGivesItsCornersAndFaces)
       EXPECT_LT(std::max(edge.vertex[0], edge.vertex[1]), features.mVertexList.size());
 }
 
+TEST_F(ShapeBaseCollisionTest, AShapeUnderTheWedgeTouchesItsFloor)
+{
+   // The box shape's hull (cube and lid) moves under the wedge: the lid's top meets the floor.
+   ShapeBase* wedge = placed(makeShape("WedgeData"), Point3F(0, 0, 5));
+   ShapeBase* mover = makeShape();
+   const struct
+   {
+      F32 gap;
+      bool touching;
+   } cases[] = {{0.005f, true}, {0.05f, false}};
+   for (const auto& c : cases)
+   {
+      // The lid's top is 0.6 above the box's origin.
+      placed(mover, Point3F(0, 0, 5 - 0.6f - c.gap));
+      BoxConvex gather;
+      mover->collectConvexes(mover->getWorldBox(), &gather);
+      ASSERT_EQ(hulls(gather).size(), 1u);
+      ShapeBaseConvex* moving = hulls(gather)[0];
+      Box3F reach = mover->getWorldBox();
+      reach.minExtents -= Point3F(0.1f, 0.1f, 0.1f);
+      reach.maxExtents += Point3F(0.1f, 0.1f, 0.1f);
+      wedge->collectConvexes(reach, moving);
+      ASSERT_EQ(hulls(*moving).size(), 1u);
+
+      const MatrixF moverPlace = moving->objectTransform();
+      CollisionState* nearest = moving->nearestState(moverPlace, mover->getScale(), 1.0f);
+      ASSERT_NE(nearest, nullptr) << c.gap;
+      EXPECT_NEAR(nearest->mDist, c.gap, 1e-4f);
+      CollisionHitList list;
+      moving->gatherContacts(moverPlace, mover->getScale(), &list, 0.01f);
+      // Every contact lies at a corner of the lid, and each corner has one.
+      U32 cornersSeen = 0;
+      for (U32 i = 0; i < list.count; i++)
+      {
+         const CollisionHit& hit = list.hits[i];
+         EXPECT_EQ(hit.object, wedge);
+         EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f) << "from the wedge towards the mover";
+         EXPECT_NEAR(std::fabs(hit.point.x), 0.25f, 1e-5f);
+         EXPECT_NEAR(std::fabs(hit.point.y), 0.25f, 1e-5f);
+         cornersSeen |= 1u << ((hit.point.x > 0 ? 1 : 0) + (hit.point.y > 0 ? 2 : 0));
+      }
+      EXPECT_EQ(cornersSeen, c.touching ? 15u : 0u) << c.gap;
+      moving->emptyWorkingList();
+   }
+}
+
 TEST_F(ShapeBaseCollisionTest, AContactIsReportedOncePerWindowToBothObjects)
 {
    ShapeBase* a = makeShape();
@@ -317,9 +364,11 @@ TEST_F(ShapeBaseCollisionTest, AScriptDeletingAnObjectOfAContactEndsItsReports)
       eval(("$deleteIn = \"" + std::string(c.deleteIn) + "\"; $deleteOtherIn = \"" + c.deleteOtherIn + "\";")
                .c_str());
       clearLog();
+      // Made before the calls that may free the objects.
       const std::string first = contact("onCollision", a, third);
+      const std::string second = contact("onCollision", a, b);
       a->dispatchQueuedCollisions();
-      EXPECT_EQ(log(), c.shapeSurvives ? first + contact("onCollision", a, b) : first) << c.label;
+      EXPECT_EQ(log(), c.shapeSurvives ? first + second : first) << c.label;
       EXPECT_EQ(Sim::objectById(aId) != nullptr, c.shapeSurvives) << c.label;
       EXPECT_EQ(Sim::objectById(bId) != nullptr, !c.shapeSurvives) << c.label;
       EXPECT_EQ(Sim::objectById(thirdId) != nullptr, !c.shapeSurvives) << c.label;
@@ -342,13 +391,14 @@ TEST_F(ShapeBaseCollisionTest, ImpactsReachTheScriptOnServersOnly)
    eval("$deleteIn = \"onImpact\";");
    clearLog();
    const SimObjectId id = a->getId();
+   const std::string once = contact("onImpact", a, b);
    {
       SimObjectHold hold(a);
       a->notifyImpactWith(b, kContactVector);
       EXPECT_TRUE(a->isDeleted());
    }
    EXPECT_EQ(Sim::objectById(id), nullptr);
-   EXPECT_EQ(log(), contact("onImpact", a, b));
+   EXPECT_EQ(log(), once);
 }
 
 TEST_F(ShapeBaseCollisionTest, AShapeWhoseNodesFormACycleIsRefusedByItsDatablock)
