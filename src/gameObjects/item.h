@@ -77,7 +77,7 @@ public:
    static F32 sMinWarpTicks;
    static S32 sMaxWarpTicks;
    /// Ticks a collision timeout lasts.
-   static const S32 TimeoutTicks = 15;
+   static constexpr S32 TimeoutTicks = 15;
 
    Item();
    ~Item() override;

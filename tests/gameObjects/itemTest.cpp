@@ -3,6 +3,8 @@
 // stream's unit floats.
 
 #include "gameObjects/item.h"
+#include "console/engineAPI.h"
+#include "console/scriptObjectTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
@@ -237,5 +239,79 @@ TEST_F(ItemTest, UnitFloatsOfTheDatablockWrapOutsideZeroToOne)
    }
    data->friction = 0.0f;
    data->maxVelocity = 25.0f;
+}
+TEST_F(ItemTest, AThrowerIsPassedThroughWhileTheTimeoutLasts)
+{
+   // A crate from z = 0 to 1.1 (cube and lid) under an item dropped from 1.5.
+   StaticShape* crate = new StaticShape();
+   crate->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("CrateData"));
+   ASSERT_TRUE(crate->registerWithSim());
+   Sim::rootGroup()->addObject(crate);
+   crate->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 0.5f)));
+   inContainer(crate);
+   const struct
+   {
+      bool timeout;
+      F32 lowest, highest;
+   } cases[] = {{false, 1.1f, 1.5f}, {true, 0.0f, 0.3f}};
+   for (const auto& c : cases)
+   {
+      Item* item = makeItem("DeadItem", Point3F(0, 0, 1.5f));
+      if (c.timeout)
+         EXPECT_EQ(eval(("return " + std::to_string(item->getId()) + ".setCollisionTimeout(" +
+                         std::to_string(crate->getId()) + ");")
+                            .c_str()),
+                   "1");
+      ASSERT_GT(ticksToRest(item, 40), 0) << c.timeout;
+      const F32 z = item->transformRef().getPosition().z;
+      EXPECT_GE(z, c.lowest) << c.timeout;
+      EXPECT_LE(z, c.highest) << c.timeout;
+      // Items collide with items too: this one goes before the next falls.
+      SceneContainer::global().removeObject(item);
+      item->deleteObject();
+   }
+}
+
+TEST_F(ItemTest, TheScriptFaceAnswersAndItsExportsNeedAStartedEngine)
+{
+   Item* item = makeItem("DeadItem", Point3F(0, 0, 5));
+   const std::string id = std::to_string(item->getId());
+   auto call = [&](const std::string& method) { return eval(("return " + id + "." + method + ";").c_str()); };
+   const struct
+   {
+      std::string method;
+      const char* answer;
+   } rows[] = {
+       {"isStatic()", "0"},
+       {"isRotating()", "0"},
+       {"isAtRest()", "0"},
+       // Before any sticking.
+       {"getLastStickyPos()", "0 0 0"},
+       {"getLastStickyNormal()", "0 0 1"},
+       {"setCollisionTimeout(" + std::to_string(ground->getId()) + ")", "1"},
+       {"setCollisionTimeout(999999)", "0"},
+       {"setCollisionTimeout(DeadItem)", "0"},
+       {"setCollisionTimeout()", "0"},
+   };
+   for (const auto& row : rows)
+      EXPECT_EQ(call(row.method), row.answer) << row.method;
+   EXPECT_EQ(item->collisionTimeoutObject, ground);
+   EXPECT_EQ(item->collisionTimeoutTicks, Item::TimeoutTicks);
+
+   typedef bool (*IsAtRest)(EngineArgRecord<Item*>);
+   auto isAtRest = IsAtRest(ConsoleTest::findExport("fnItem_isAtRest")->address());
+   item->isResting = true;
+   mCapture.clear();
+   EXPECT_FALSE(isAtRest({item}));
+   EXPECT_TRUE(
+       mCapture.has(ConsoleLogLevelError, "EngineAPI: Engine not initialized when calling Item::isAtRest"));
+   {
+      ConsoleTest::EngineInitializedScope started;
+      EXPECT_TRUE(isAtRest({item}));
+   }
+   for (const char* name :
+        {"fnItem_getLastStickyNormal", "fnItem_getLastStickyPos", "fnItem_isRotating", "fnItem_isStatic",
+         "fnItem_setCollisionTimeout", "fnItem_create", "fnItemData_create"})
+      EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
 }
 } // namespace
