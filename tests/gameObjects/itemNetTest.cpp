@@ -1,0 +1,109 @@
+// Items over a local connection: a thrown item ends where the server's does, tick for tick, and
+// corrections reach the client placed at once or walked over a few ticks.
+
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/item.h"
+#include "gameObjects/shapeBaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using ShapeBaseTestSupport::ShapeFixture;
+
+class ItemNetTest : public ShapeFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeFixture::SetUp();
+      mGame.folder().write("shapes/itemBox.dts", "");
+      std::ofstream(mGame.native("shapes/itemBox.dts"), std::ios::binary)
+          << TSShapeTest::writeShape(*TSShapeTest::makeItemBox());
+      const std::string script = std::string(VL2_FIXTURES_DIR) + "/gameObjects/item.cs";
+      eval(("exec(\"" + script + "\");").c_str());
+      client = new GameConnection();
+      ASSERT_TRUE(client->registerWithSim());
+      ASSERT_STREQ(client->connectLocal(), "");
+      server = GameConnection::getLocalClientConnection();
+      ASSERT_NE(server, nullptr);
+      GameBase* control = new GameBase();
+      ASSERT_TRUE(control->registerWithSim());
+      Sim::rootGroup()->addObject(control);
+      // In the air, far from everything: only gravity acts.
+      item = new Item();
+      item->assignDataBlock(Sim::lookupObjectOf<ItemData>("DeadItem"));
+      ASSERT_TRUE(item->registerWithSim());
+      Sim::rootGroup()->addObject(item);
+      item->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 500)));
+      // Ghosted without a container, whose server copy would stand in the ghost's way.
+      item->enterGhostAlwaysSet();
+      server->setControlObject(control);
+      server->startGhosting();
+      passes(8);
+      ghost = dynamic_cast<Item*>(item->clientObject());
+      ASSERT_NE(ghost, nullptr);
+   }
+
+   GameConnection* client = nullptr;
+   GameConnection* server = nullptr;
+   Item* item = nullptr;
+   Item* ghost = nullptr;
+};
+
+TEST_F(ItemNetTest, AThrownItemEndsWhereTheServersDoes)
+{
+   item->setVelocity(Point3F(3, 1, 4));
+   passes(2);
+   EXPECT_EQ(ghost->itemVelocity, item->itemVelocity);
+   EXPECT_EQ(ghost->transformRef().getPosition(), item->transformRef().getPosition());
+   for (S32 tick = 0; tick < 30; tick++)
+   {
+      item->tickStep(nullptr);
+      ghost->tickStep(nullptr);
+   }
+   // The same simulation on both ends, bit for bit.
+   EXPECT_EQ(ghost->transformRef().getPosition(), item->transformRef().getPosition());
+   EXPECT_EQ(ghost->itemVelocity, item->itemVelocity);
+   EXPECT_EQ(ghost->tickEndPosition, item->transformRef().getPosition());
+}
+
+TEST_F(ItemNetTest, CorrectionsWarpByTheTicksTheyAreWorth)
+{
+   const Point3F velocity(5, 0, 0);
+   const Point3F start(0, 0, 500);
+   // 5 units per second at the average of the old and the new speed: 0.16 units a tick.
+   const F32 perTick = 5.0f * 0.032f;
+   const struct
+   {
+      F32 ticksWorth;
+      S32 warpTicks;
+   } cases[] = {{0.3f, 0}, {1.4f, 1}, {2.6f, 3}, {10.0f, 3}};
+   for (const auto& c : cases)
+   {
+      // Placed without warping, then moved silently and sent as a warpable correction.
+      item->setTransform(MatrixF(EulerAnglesF(0, 0, 0), start));
+      item->setVelocity(velocity);
+      passes(2);
+      ASSERT_EQ(ghost->transformRef().getPosition(), start);
+      ASSERT_EQ(ghost->warpTicksLeft, 0);
+      const Point3F corrected = start + Point3F(c.ticksWorth * perTick, 0, 0);
+      item->SceneObject::setTransform(MatrixF(EulerAnglesF(0, 0, 0), corrected));
+      item->setVelocity(velocity);
+      passes(2);
+      EXPECT_EQ(ghost->warpTicksLeft, c.warpTicks) << c.ticksWorth;
+      if (c.warpTicks == 0)
+      {
+         EXPECT_EQ(ghost->transformRef().getPosition(), corrected) << c.ticksWorth;
+         continue;
+      }
+      // The ghost walks there: it stays put now and arrives after the warp ticks.
+      EXPECT_EQ(ghost->transformRef().getPosition(), start) << c.ticksWorth;
+      for (S32 tick = 0; tick < c.warpTicks; tick++)
+         ghost->tickStep(nullptr);
+      EXPECT_LT((ghost->transformRef().getPosition() - corrected).len(), 1e-4f) << c.ticksWorth;
+   }
+}
+} // namespace
