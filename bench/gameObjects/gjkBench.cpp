@@ -10,6 +10,7 @@
 
 #include "collision/boxConvex.h"
 #include "collision/bulletReference.h"
+#include "collision/collisionTestSupport.h"
 #include "console/console.h"
 #include "console/sim.h"
 #include "core/resourceManager.h"
@@ -33,6 +34,9 @@
 
 namespace
 {
+using CollisionTest::randomPlacement;
+using CollisionTest::uniform;
+
 using Clock = std::chrono::steady_clock;
 
 struct Placement
@@ -40,20 +44,6 @@ struct Placement
    MatrixF a;
    MatrixF b;
 };
-
-F32 uniform(MRandomLCG& random, F32 lo, F32 hi)
-{
-   return lo + (hi - lo) * random.randomUnit();
-}
-
-MatrixF randomPlacement(MRandomLCG& random, F32 reach)
-{
-   const F32 turn = 3.14159265f;
-   const EulerAnglesF angles(uniform(random, -turn, turn), uniform(random, -turn, turn),
-                             uniform(random, -turn, turn));
-   return MatrixF(angles, Point3F(uniform(random, -reach, reach), uniform(random, -reach, reach),
-                                  uniform(random, -reach, reach)));
-}
 
 double bestSeconds(const std::function<void()>& run)
 {

@@ -47,18 +47,6 @@ bool contains(const Box3F& outer, const Box3F& inner)
    return true;
 }
 
-/// The six faces of the box as outward clip planes, in the order the early-out list takes them.
-void boundByBox(EarlyOutPolyList& list, const Box3F& box)
-{
-   list.mClipPlanes.clear();
-   list.mClipPlanes.push_back(PlaneF(-1.0f, 0.0f, 0.0f, box.minExtents.x));
-   list.mClipPlanes.push_back(PlaneF(0.0f, 1.0f, 0.0f, -box.maxExtents.y));
-   list.mClipPlanes.push_back(PlaneF(1.0f, 0.0f, 0.0f, -box.maxExtents.x));
-   list.mClipPlanes.push_back(PlaneF(0.0f, -1.0f, 0.0f, box.minExtents.y));
-   list.mClipPlanes.push_back(PlaneF(0.0f, 0.0f, -1.0f, box.minExtents.z));
-   list.mClipPlanes.push_back(PlaneF(0.0f, 0.0f, 1.0f, -box.maxExtents.z));
-}
-
 /// The sweep's lists are shared: the simulation runs on the main thread only.
 EarlyOutPolyList& sharedEarlyOut()
 {
@@ -414,7 +402,7 @@ void Item::moveAndCollide(U32 mask, F32 dt)
 
       EarlyOutPolyList& early = sharedEarlyOut();
       early.clearLists();
-      boundByBox(early, target);
+      early.clipToBox(target);
       ConvexLink& head = boxConvex.workingList();
       for (ConvexLink* link = head.workingNext; link != &head && early.hasNoPolys(); link = link->workingNext)
          if (considered(link->convex))

@@ -3,7 +3,9 @@
 // Helpers of the collision tests.
 
 #include "math/mBox.h"
+#include "math/mMatrix.h"
 #include "math/mPolyhedron.h"
+#include "math/mRandom.h"
 
 #include <utility>
 
@@ -13,5 +15,22 @@ namespace CollisionTest
 inline Polyhedron boxPolyhedron(const Box3F& box)
 {
    return Polyhedron::buildFromBox(box);
+}
+
+/// A value drawn evenly from [lo, hi).
+inline F32 uniform(MRandomLCG& random, F32 lo, F32 hi)
+{
+   return lo + (hi - lo) * random.randomUnit();
+}
+
+/// A rotation of three random angles at a point within 'reach' of the origin on each axis.
+inline MatrixF randomPlacement(MRandomLCG& random, F32 reach)
+{
+   const F32 turn = 3.14159265f;
+   const EulerAnglesF angles(uniform(random, -turn, turn), uniform(random, -turn, turn),
+                             uniform(random, -turn, turn));
+   const Point3F position(uniform(random, -reach, reach), uniform(random, -reach, reach),
+                          uniform(random, -reach, reach));
+   return MatrixF(angles, position);
 }
 } // namespace CollisionTest

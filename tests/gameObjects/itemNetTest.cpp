@@ -19,11 +19,8 @@ protected:
    void SetUp() override
    {
       ShapeFixture::SetUp();
-      mGame.folder().write("shapes/itemBox.dts", "");
-      std::ofstream(mGame.native("shapes/itemBox.dts"), std::ios::binary)
-          << TSShapeTest::writeShape(*TSShapeTest::makeItemBox());
-      const std::string script = std::string(VL2_FIXTURES_DIR) + "/gameObjects/item.cs";
-      eval(("exec(\"" + script + "\");").c_str());
+      writeShapeFile("shapes/itemBox.dts", *TSShapeTest::makeItemBox());
+      execFixture("item.cs");
       client = new GameConnection();
       ASSERT_TRUE(client->registerWithSim());
       ASSERT_STREQ(client->connectLocal(), "");

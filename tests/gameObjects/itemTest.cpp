@@ -25,11 +25,8 @@ protected:
    void SetUp() override
    {
       ShapeFixture::SetUp();
-      mGame.folder().write("shapes/itemBox.dts", "");
-      std::ofstream(mGame.native("shapes/itemBox.dts"), std::ios::binary)
-          << TSShapeTest::writeShape(*TSShapeTest::makeItemBox());
-      const std::string script = std::string(VL2_FIXTURES_DIR) + "/gameObjects/item.cs";
-      eval(("exec(\"" + script + "\");").c_str());
+      writeShapeFile("shapes/itemBox.dts", *TSShapeTest::makeItemBox());
+      execFixture("item.cs");
       // A flat ground whose top is z = 0.
       ground = new StaticShape();
       ground->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("GroundData"));
@@ -257,11 +254,12 @@ TEST_F(ItemTest, AThrowerIsPassedThroughWhileTheTimeoutLasts)
    for (const auto& c : cases)
    {
       Item* item = makeItem("DeadItem", Point3F(0, 0, 1.5f));
+      const std::string timeout = "return " + std::to_string(item->getId()) + ".setCollisionTimeout(" +
+                                  std::to_string(crate->getId()) + ");";
       if (c.timeout)
-         EXPECT_EQ(eval(("return " + std::to_string(item->getId()) + ".setCollisionTimeout(" +
-                         std::to_string(crate->getId()) + ");")
-                            .c_str()),
-                   "1");
+      {
+         EXPECT_EQ(eval(timeout.c_str()), "1");
+      }
       ASSERT_GT(ticksToRest(item, 40), 0) << c.timeout;
       const F32 z = item->transformRef().getPosition().z;
       EXPECT_GE(z, c.lowest) << c.timeout;

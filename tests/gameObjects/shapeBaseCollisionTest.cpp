@@ -31,8 +31,7 @@ protected:
       TSShapeTest::ShapeBoxOptions solid;
       solid.collision = false;
       writeShape("shapes/solid.dts", solid);
-      const std::string script = std::string(VL2_FIXTURES_DIR) + "/gameObjects/shapeCollision.cs";
-      eval(("exec(\"" + script + "\");").c_str());
+      execFixture("shapeCollision.cs");
       eval("$deleteOtherIn = \"\";");
       mCapture.clear();
    }
@@ -40,12 +39,6 @@ protected:
    {
       eval("$deleteOtherIn = \"\";");
       ShapeFixture::TearDown();
-   }
-
-   void writeShapeFile(const std::string& name, TSShape& shape)
-   {
-      mGame.folder().write(name, "");
-      std::ofstream(mGame.native(name), std::ios::binary) << TSShapeTest::writeShape(shape);
    }
 
    static ShapeBase* placed(ShapeBase* shape, const Point3F& position)

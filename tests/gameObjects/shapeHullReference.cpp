@@ -3,6 +3,7 @@
 
 #include "collision/boxConvex.h"
 #include "collision/bulletReference.h"
+#include "collision/collisionTestSupport.h"
 #include "gameObjects/shapeBaseConvex.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "math/mRandom.h"
@@ -14,20 +15,8 @@
 
 namespace
 {
-F32 uniform(MRandomLCG& random, F32 lo, F32 hi)
-{
-   return lo + (hi - lo) * random.randomUnit();
-}
-
-MatrixF randomPlacement(MRandomLCG& random, F32 reach)
-{
-   const F32 turn = 3.14159265f;
-   const EulerAnglesF angles(uniform(random, -turn, turn), uniform(random, -turn, turn),
-                             uniform(random, -turn, turn));
-   const Point3F position(uniform(random, -reach, reach), uniform(random, -reach, reach),
-                          uniform(random, -reach, reach));
-   return MatrixF(angles, position);
-}
+using CollisionTest::randomPlacement;
+using CollisionTest::uniform;
 
 const F32 kTouching = 0.001f;
 
@@ -37,9 +26,7 @@ class ShapeHullReference : public ShapeBaseTestSupport::ShapeFixture
 
 TEST_F(ShapeHullReference, WedgeToBoxDistancesEqualBulletsGjk)
 {
-   mGame.folder().write("shapes/wedge.dts", "");
-   std::ofstream(mGame.native("shapes/wedge.dts"), std::ios::binary)
-       << TSShapeTest::writeShape(*TSShapeTest::makeHullWedge());
+   writeShapeFile("shapes/wedge.dts", *TSShapeTest::makeHullWedge());
    eval("datablock ShapeBaseData(ReferenceWedge) { shapeFile = \"shapes/wedge.dts\"; };");
    ShapeBase* wedge = makeShape("ReferenceWedge");
    BoxConvex box;
