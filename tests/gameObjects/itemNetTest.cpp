@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -102,5 +103,33 @@ TEST_F(ItemNetTest, CorrectionsWarpByTheTicksTheyAreWorth)
          ghost->tickStep(nullptr);
       EXPECT_LT((ghost->transformRef().getPosition() - corrected).len(), 1e-4f) << c.ticksWorth;
    }
+}
+TEST_F(ItemNetTest, ClientsDrawBetweenTicksAndSpinRotatingItems)
+{
+   item->setVelocity(Point3F(5, 0, 0));
+   passes(2);
+   const Point3F start = ghost->transformRef().getPosition();
+   ghost->tickStep(nullptr);
+   const Point3F end = ghost->transformRef().getPosition();
+   ASSERT_NE(start, end);
+   // 1 at the start of the tick, 0 at its end.
+   const struct
+   {
+      F32 fraction;
+      Point3F drawn;
+   } cases[] = {{1.0f, start}, {0.5f, (start + end) * 0.5f}, {0.0f, end}};
+   for (const auto& c : cases)
+   {
+      ghost->interpolateStep(c.fraction);
+      EXPECT_LT((ghost->getRenderTransform().getPosition() - c.drawn).len(), 1e-4f) << c.fraction;
+   }
+
+   // A rotating item turns a quarter in 1.5 seconds, in its drawing only.
+   ghost->rotate = true;
+   ghost->advanceFrame(1.5f);
+   const MatrixF& drawn = ghost->getRenderTransform();
+   EXPECT_NEAR(std::fabs(drawn(0, 1)), 1.0f, 1e-5f);
+   EXPECT_NEAR(drawn(0, 0), 0.0f, 1e-5f);
+   EXPECT_EQ(ghost->transformRef()(0, 0), 1.0f);
 }
 } // namespace
