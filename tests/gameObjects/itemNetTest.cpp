@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -131,5 +132,19 @@ TEST_F(ItemNetTest, ClientsDrawBetweenTicksAndSpinRotatingItems)
    EXPECT_NEAR(std::fabs(drawn(0, 1)), 1.0f, 1e-5f);
    EXPECT_NEAR(drawn(0, 0), 0.0f, 1e-5f);
    EXPECT_EQ(ghost->transformRef()(0, 0), 1.0f);
+}
+TEST_F(ItemNetTest, AVelocityThatIsNoNumberIsAnInvalidPacket)
+{
+   item->setVelocity(Point3F(1, 0, 0));
+   item->itemVelocity.x = std::numeric_limits<F32>::quiet_NaN();
+   // The refused packet drops the connection, and its ghosts with it.
+   SimObjectPtr<Item> watched(ghost);
+   passes(4);
+   EXPECT_TRUE(NetConnection::hasPacketError());
+   EXPECT_EQ(std::string(NetConnection::lastPacketError()).rfind("Invalid packet Item::unpackUpdate", 0), 0u);
+   if (Item* left = watched)
+   {
+      EXPECT_TRUE(std::isfinite(left->itemVelocity.x));
+   }
 }
 } // namespace
