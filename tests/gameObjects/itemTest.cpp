@@ -9,6 +9,7 @@
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
 #include "scene/sceneContainer.h"
+#include "sim/netConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,35 @@ TEST_F(ItemTest, UnitFloatsOfTheDatablockWrapOutsideZeroToOne)
    data->friction = 0.0f;
    data->maxVelocity = 25.0f;
 }
+TEST_F(ItemTest, ALightTypeOutsideItsTableIsAnInvalidPacket)
+{
+   ItemData* data = Sim::lookupObjectOf<ItemData>("DeadItem");
+   const struct
+   {
+      S32 lightType;
+      S32 read;
+      bool refused;
+   } cases[] = {{ItemData::PulsingLight, ItemData::PulsingLight, false}, {3, ItemData::NoLight, true}};
+   for (const auto& c : cases)
+   {
+      NetConnection::recordPacketError("%s", "");
+      data->lightType = c.lightType;
+      data->lightRadius = 4.0f;
+      std::vector<U8> buffer(4096);
+      BitStream out(buffer.data(), S32(buffer.size()));
+      data->packData(&out);
+      BitStream in(buffer.data(), S32(buffer.size()));
+      ItemData copy;
+      copy.unpackData(&in);
+      EXPECT_EQ(copy.lightType, c.read) << c.lightType;
+      EXPECT_EQ(copy.lightRadius, 4.0f) << "the stream stays in step";
+      EXPECT_TRUE(copy.simpleServerCollision);
+      EXPECT_EQ(NetConnection::hasPacketError(), c.refused) << c.lightType;
+   }
+   data->lightType = ItemData::NoLight;
+   NetConnection::recordPacketError("%s", "");
+}
+
 TEST_F(ItemTest, AThrowerIsPassedThroughWhileTheTimeoutLasts)
 {
    // A crate from z = 0 to 1.1 (cube and lid) under an item dropped from 1.5.
