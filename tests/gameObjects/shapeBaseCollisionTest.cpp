@@ -95,7 +95,12 @@ TEST_F(ShapeBaseCollisionTest, HullConvexesJoinAWorkingListOnceWhileTheQueryMeet
    shape->collectConvexes(touching, &query);
    EXPECT_EQ(hulls(query).size(), 1u);
 
-   // Leaving the scene takes the convexes out of every working list.
+   // Mounting drops the convexes (they would follow the old placement); leaving the scene too.
+   ShapeBase* carrier = placed(makeShape(), Point3F(10, 0, 0));
+   ASSERT_TRUE(carrier->attachMountedObject(shape, 0, MatrixF()));
+   EXPECT_TRUE(hulls(query).empty());
+   shape->collectConvexes(shape->getWorldBox(), &query);
+   EXPECT_EQ(hulls(query).size(), 1u);
    shape->deleteObject();
    EXPECT_TRUE(hulls(query).empty());
 }
