@@ -114,9 +114,10 @@ void BoxConvex::collectPolyList(AbstractPolyList* list)
    }
 }
 
-const MatrixF& OrthoBoxConvex::objectTransform()
+MatrixF OrthoBoxConvex::objectTransform()
 {
+   MatrixF matrix;
    if (mObject)
-      mOrthoMatrix.setPosition(mObject->transformRef().getPosition());
-   return mOrthoMatrix;
+      matrix.setPosition(mObject->transformRef().getPosition());
+   return matrix;
 }

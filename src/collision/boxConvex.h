@@ -25,8 +25,5 @@ public:
 class OrthoBoxConvex : public BoxConvex
 {
 public:
-   const MatrixF& objectTransform() override;
-
-private:
-   MatrixF mOrthoMatrix;
+   MatrixF objectTransform() override;
 };

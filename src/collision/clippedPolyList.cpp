@@ -363,6 +363,17 @@ U32 EarlyOutPolyList::finishPoly()
    return mPolyList.last().vertexCount;
 }
 
+void EarlyOutPolyList::clipToBox(const Box3F& box)
+{
+   mClipPlanes.clear();
+   mClipPlanes.push_back(PlaneF(-1.0f, 0.0f, 0.0f, box.minExtents.x));
+   mClipPlanes.push_back(PlaneF(0.0f, 1.0f, 0.0f, -box.maxExtents.y));
+   mClipPlanes.push_back(PlaneF(1.0f, 0.0f, 0.0f, -box.maxExtents.x));
+   mClipPlanes.push_back(PlaneF(0.0f, -1.0f, 0.0f, box.minExtents.y));
+   mClipPlanes.push_back(PlaneF(0.0f, 0.0f, -1.0f, box.minExtents.z));
+   mClipPlanes.push_back(PlaneF(0.0f, 0.0f, 1.0f, -box.maxExtents.z));
+}
+
 void EarlyOutPolyList::clearLists()
 {
    mPolyList.clear();

@@ -119,6 +119,8 @@ public:
 
    /// Empties the lists and clears the early-out flag; the clip planes stay.
    void clearLists();
+   /// Makes the six faces of the box the clip planes, outward, in the order -x, +y, +x, -y, -z, +z.
+   void clipToBox(const Box3F& box);
 
    Vector<Poly> mPolyList;
    Vector<Vertex> mVertexList;

@@ -69,11 +69,14 @@ MatrixF scaledMatrix(const MatrixF& matrix, const Point3F& scale)
    return scaled;
 }
 
-MatrixF fullInverseOf(const MatrixF& matrix)
+/// A world direction as the piece's space sees it for support points: the support of M X toward
+/// d is M times the support of X toward M transposed d (not M inverse d, which differs under a
+/// non-uniform scale).
+Point3F localDirection(const MatrixF& toWorld, const Point3F& d)
 {
-   MatrixF inverse = matrix;
-   inverse.fullInverse();
-   return inverse;
+   return Point3F(toWorld(0, 0) * d.x + toWorld(1, 0) * d.y + toWorld(2, 0) * d.z,
+                  toWorld(0, 1) * d.x + toWorld(1, 1) * d.y + toWorld(2, 1) * d.z,
+                  toWorld(0, 2) * d.x + toWorld(1, 2) * d.y + toWorld(2, 2) * d.z);
 }
 
 /// The collision states of 'convex', each with this convex as its a side.
@@ -184,7 +187,7 @@ Convex::~Convex()
       mAllNext->mAllPrev = mAllPrev;
 }
 
-const MatrixF& Convex::objectTransform()
+MatrixF Convex::objectTransform()
 {
    return mObject ? mObject->transformRef() : MatrixF::Identity;
 }
@@ -344,11 +347,6 @@ CollisionState* Convex::nearestState(const MatrixF& matrix, const Point3F& scale
 {
    refreshStates(matrix, scale, nullptr);
    const MatrixF a2w = scaledMatrix(matrix, scale);
-   MatrixF w2a = matrix;
-   w2a.inverse();
-   for (U32 row = 0; row < 3; row++)
-      for (U32 column = 0; column < 4; column++)
-         w2a(row, column) /= scale[row];
 
    CollisionState* best = nullptr;
    F32 minimum = 1.0e30f;
@@ -356,8 +354,7 @@ CollisionState* Convex::nearestState(const MatrixF& matrix, const Point3F& scale
                 [&](CollisionState* state)
                 {
                    const MatrixF b2w = scaledMatrix(state->mB->objectTransform(), state->mB->objectScale());
-                   const MatrixF w2b = fullInverseOf(b2w);
-                   const F32 distance = state->computeDistance(a2w, b2w, ignoreBeyond, &w2a, &w2b);
+                   const F32 distance = state->computeDistance(a2w, b2w, ignoreBeyond);
                    if (distance < minimum)
                    {
                       best = state;
@@ -383,10 +380,10 @@ bool Convex::gatherContacts(const MatrixF& matrix, const Point3F& scale, Collisi
                    sFeaturesA->reset();
                    sFeaturesB->reset();
                    const MatrixF omatA = scaledMatrix(matrix, scale);
-                   collectFeatures(omatA, fullInverseOf(omatA).mulV(-state->mV), sFeaturesA);
+                   collectFeatures(omatA, localDirection(omatA, -state->mV), sFeaturesA);
                    Convex* b = state->mB;
                    const MatrixF omatB = scaledMatrix(b->objectTransform(), b->objectScale());
-                   b->collectFeatures(omatB, fullInverseOf(omatB).mulV(state->mV), sFeaturesB);
+                   b->collectFeatures(omatB, localDirection(omatB, state->mV), sFeaturesB);
                    sFeaturesA->collide(*sFeaturesB, list, tolerance);
                 });
    return list->count > 0;
@@ -543,11 +540,8 @@ void GjkCollisionState::restart(const MatrixF& a2w, const MatrixF& b2w)
    mDist = mV.len();
 }
 
-F32 GjkCollisionState::computeDistance(const MatrixF& a2w, const MatrixF& b2w, F32 ignoreBeyond,
-                                       const MatrixF* w2aIn, const MatrixF* w2bIn)
+F32 GjkCollisionState::computeDistance(const MatrixF& a2w, const MatrixF& b2w, F32 ignoreBeyond)
 {
-   const MatrixF w2a = w2aIn && w2bIn ? *w2aIn : fullInverseOf(a2w);
-   const MatrixF w2b = w2aIn && w2bIn ? *w2bIn : fullInverseOf(b2w);
    restart(a2w, b2w);
    mBits = 0;
    mAllBits = 0;
@@ -559,9 +553,9 @@ F32 GjkCollisionState::computeDistance(const MatrixF& a2w, const MatrixF& b2w, F
       while (mBits & (1u << mLast))
          mLast++;
       mLastBit = 1u << mLast;
-      mP[mLast] = mA->supportPointToward(w2a.mulV(-mV));
+      mP[mLast] = mA->supportPointToward(localDirection(a2w, -mV));
       const Point3F pa = a2w.mulP(mP[mLast]);
-      mQ[mLast] = mB->supportPointToward(w2b.mulV(mV));
+      mQ[mLast] = mB->supportPointToward(localDirection(b2w, mV));
       const Point3F pb = b2w.mulP(mQ[mLast]);
       const Point3F w = pa - pb;
       const F32 bound = mDot(mV, w) / mDist;

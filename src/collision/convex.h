@@ -95,7 +95,8 @@ public:
    Convex& operator=(const Convex&) = delete;
 
    // --- the piece's geometry (overridden by the kinds) ------------------------------------------------
-   virtual const MatrixF& objectTransform();
+   /// By value: a pair of convexes is often asked for both transforms at once.
+   virtual MatrixF objectTransform();
    virtual Point3F objectScale();
    /// The owner's object box scaled and transformed by the matrix.
    virtual Box3F computeBounds(const MatrixF& matrix, const Point3F& scale);
@@ -176,11 +177,7 @@ public:
 
    virtual void swapSides() {}
    virtual void bindConvexes(Convex* a, Convex* b, const MatrixF& a2w, const MatrixF& b2w) {}
-   virtual F32 computeDistance(const MatrixF& a2w, const MatrixF& b2w, F32 ignoreBeyond,
-                               const MatrixF* w2a = nullptr, const MatrixF* w2b = nullptr)
-   {
-      return 0.0f;
-   }
+   virtual F32 computeDistance(const MatrixF& a2w, const MatrixF& b2w, F32 ignoreBeyond) { return 0.0f; }
 
    CollisionStateLink* mLinkA = nullptr;
    CollisionStateLink* mLinkB = nullptr;
@@ -199,8 +196,7 @@ public:
 
    void swapSides() override;
    void bindConvexes(Convex* a, Convex* b, const MatrixF& a2w, const MatrixF& b2w) override;
-   F32 computeDistance(const MatrixF& a2w, const MatrixF& b2w, F32 ignoreBeyond, const MatrixF* w2a = nullptr,
-                       const MatrixF* w2b = nullptr) override;
+   F32 computeDistance(const MatrixF& a2w, const MatrixF& b2w, F32 ignoreBeyond) override;
    /// v from the support points of both convexes toward the origin's direction.
    void restart(const MatrixF& a2w, const MatrixF& b2w);
 

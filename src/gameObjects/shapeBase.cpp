@@ -52,6 +52,8 @@ ShapeBase::ShapeBase()
 
 ShapeBase::~ShapeBase()
 {
+   clearConvexes();
+   releaseCollisionStamps();
    delete shapeInst;
    shapeInst = nullptr;
 }
@@ -79,6 +81,7 @@ bool ShapeBase::onAdd()
 
 void ShapeBase::onRemove()
 {
+   clearConvexes();
    Parent::onRemove();
    if (isClientObject())
       for (S32 i = 0; i < MaxSoundSlots; i++)
@@ -105,6 +108,8 @@ bool ShapeBase::onNewDataBlock(GameBaseData* data, bool reload)
    shapeData = dynamic_cast<ShapeBaseData*>(mDataBlock);
    if (!shapeData)
       return false;
+   // Hulls point into the old datablock's lists and shape instance.
+   clearConvexes();
 
    markDirtyBits(DamageMask);
    damageAnim = nullptr;
@@ -197,6 +202,7 @@ void ShapeBase::markHidden(bool hidden)
 void ShapeBase::onMount(SceneObject* parent, S32 node)
 {
    mountShape = dynamic_cast<ShapeBase*>(parent);
+   clearConvexes();
    Parent::onMount(parent, node);
 }
 

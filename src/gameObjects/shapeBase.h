@@ -28,6 +28,7 @@
 //    1  skin; set: string handle
 // Main thread only.
 
+#include "collision/convex.h"
 #include "core/util/bitArray.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/shapeBaseData.h"
@@ -128,6 +129,7 @@ public:
    void onMount(SceneObject* parent, S32 node) override;
    void onUnmount(SceneObject* parent, S32 node) override;
    F32 massOf() const override { return massTotal; }
+   void beforeSceneRemove() override;
    void tickStep(const Move* move) override { tick(move); }
    void advanceFrame(F32 seconds) override;
 
@@ -201,6 +203,38 @@ public:
    void pushMeshVisibility();
    /// Reskinning waits for the material work; the received name is kept.
    virtual void applySkin() {}
+
+   // --- collision (shapeBaseCollision.cpp) -----------------------------------------------------------
+   /// A contact is reported for a pair at most once in this many milliseconds.
+   static const U32 CollisionWindowMS = 250;
+   struct CollisionStamp;
+
+   /// One ShapeBaseConvex for each collision hull whose box meets the world box, unless the
+   /// working list holds it already.
+   void collectConvexes(const Box3F& box, Convex* convex) override;
+   /// Context 2: the current detail; 3: detail 0 (of the local ghost, on a server that has one);
+   /// any other: every collision detail, true when there is one.
+   bool fillPolyList(U32 context, AbstractPolyList* list, const Box3F& box, const SphereF& sphere) override;
+   /// The nearest hit on the line-of-sight details (object space).
+   bool intersectRay(const Point3F& start, const Point3F& end, RayHitInfo* info) override;
+   /// Against the triangles of the current detail.
+   bool intersectRayRendered(const Point3F& start, const Point3F& end, RayHitInfo* info) override;
+   /// The scene's collision notice: the datablock's onCollision, on servers only.
+   void notifyCollision(SceneObject* other, const Point3F& vector) override;
+   /// Queues a contact with 'other' unless the pair was queued within the window.
+   void recordCollision(SceneObject* other, const VectorF& vector);
+   /// Reports the contacts queued during this tick to both objects.
+   void dispatchQueuedCollisions();
+   /// The datablock's onImpact, on servers only, without and with the object hit.
+   virtual void notifyImpact(const VectorF& vector);
+   virtual void notifyImpactWith(SceneObject* other, const VectorF& vector);
+   /// Deletes every convex made for this shape.
+   void clearConvexes() { convexRing.deleteAllLinked(); }
+
+   /// Head of the ring of this shape's convexes (never in a working list itself).
+   Convex convexRing;
+   /// Queued contacts, newest first.
+   CollisionStamp* pendingCollisions = nullptr;
 
    // --- state -------------------------------------------------------------------------------------
    ShapeBaseData* shapeData = nullptr;
@@ -276,7 +310,7 @@ private:
    void unpackSounds(BitStream* stream);
    /// Reads one float; false (with the packet error) when it is no finite number.
    static bool readFinite(BitStream* stream, F32& value);
-   void clearConvexes() {}
+   void releaseCollisionStamps();
 };
 
 DefineConsoleType(TypeShapeBase, ShapeBase*);

@@ -27,6 +27,10 @@ struct Polyhedron
       planeList.clear();
       edgeList.clear();
    }
+   /// A box with outward planes (faces -x, +x, -y, +y, -z, +z), point i taking the maximum along
+   /// x for bit 0, y for bit 1 and z for bit 2, and each edge wound for its first face as the swept
+   /// list expects: (end - start) x that face's normal points into the face.
+   static Polyhedron buildFromBox(const Box3F& box);
    /// The axis-aligned box of the points; an empty box at the origin when there are none.
    Box3F boundingBox() const;
    /// Writes the vertex indices of one face in the order its edges join them and returns their

@@ -12,20 +12,6 @@
 
 #include <cstdio>
 
-namespace
-{
-/// The six faces of the box, outward, in the order the early-out list expects them.
-void addBoxClipPlanes(EarlyOutPolyList& list, const Box3F& box)
-{
-   list.mClipPlanes.push_back(PlaneF(-1.0f, 0.0f, 0.0f, box.minExtents.x));
-   list.mClipPlanes.push_back(PlaneF(0.0f, 1.0f, 0.0f, -box.maxExtents.y));
-   list.mClipPlanes.push_back(PlaneF(1.0f, 0.0f, 0.0f, -box.maxExtents.x));
-   list.mClipPlanes.push_back(PlaneF(0.0f, -1.0f, 0.0f, box.minExtents.y));
-   list.mClipPlanes.push_back(PlaneF(0.0f, 0.0f, -1.0f, box.minExtents.z));
-   list.mClipPlanes.push_back(PlaneF(0.0f, 0.0f, 1.0f, -box.maxExtents.z));
-}
-} // namespace
-
 // Declarations of engine functions keep their spacing: it is part of their documented prototypes.
 // clang-format off
 DefineEngineFunctionWithLimits(containerBoxEmpty, bool, ( U32 mask, Point3F center, F32 xRadius, F32 yRadius, F32 zRadius, bool useClientContainer ), ( -1, -1, false ), 4, 7,
@@ -36,7 +22,7 @@ DefineEngineFunctionWithLimits(containerBoxEmpty, bool, ( U32 mask, Point3F cent
    const Point3F extent(xRadius, yExtent, zExtent);
    const Box3F box(center - extent, center + extent);
    EarlyOutPolyList list;
-   addBoxClipPlanes(list, box);
+   list.clipToBox(box);
    SceneContainer::global().gatherPolyList(0, box, mask, &list);
    return list.hasNoPolys();
 }

@@ -24,7 +24,7 @@ public:
    U32 surfaceKey() const { return triangleIndex ^ meshIndex; }
 
    /// The points are in world space already.
-   const MatrixF& objectTransform() override { return MatrixF::Identity; }
+   MatrixF objectTransform() override { return MatrixF::Identity; }
    Point3F objectScale() override { return Point3F(1, 1, 1); }
    /// The points are placed already: a query with another transform or scale is not supported,
    /// reported once per owner object, and answered with the stored box.

@@ -22,8 +22,7 @@ protected:
    {
       NetTest::NetFixture::SetUp();
       writeShape("shapes/box.dts", TSShapeTest::ShapeBoxOptions());
-      const std::string script = std::string(VL2_FIXTURES_DIR) + "/gameObjects/shapeBase.cs";
-      eval(("exec(\"" + script + "\");").c_str());
+      execFixture("shapeBase.cs");
       eval("$log = \"\"; $deleteIn = \"\";");
       mCapture.clear();
    }
@@ -35,9 +34,19 @@ protected:
 
    void writeShape(const std::string& name, const TSShapeTest::ShapeBoxOptions& options)
    {
+      writeShapeFile(name, *TSShapeTest::makeShapeBox(options));
+   }
+   /// Writes a shape made in memory into the game folder.
+   void writeShapeFile(const std::string& name, TSShape& shape)
+   {
       mGame.folder().write(name, "");
-      std::ofstream(mGame.native(name), std::ios::binary)
-          << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox(options));
+      std::ofstream(mGame.native(name), std::ios::binary) << TSShapeTest::writeShape(shape);
+   }
+   /// Runs one of the datablock files of tests/fixtures/gameObjects.
+   void execFixture(const char* file)
+   {
+      const std::string script = std::string(VL2_FIXTURES_DIR) + "/gameObjects/" + file;
+      eval(("exec(\"" + script + "\");").c_str());
    }
 
    static ShapeBaseData* data(const char* name) { return Sim::lookupObjectOf<ShapeBaseData>(name); }

@@ -495,8 +495,9 @@ std::unique_ptr<TSShape> makeShapeBox(const ShapeBoxOptions& options)
    for (S32 i = 0; i < options.detailsBefore; i++)
       addDetail(s, ("detail" + std::to_string(2 << i)).c_str(), F32(2 << i));
    const S32 collision = S32(s.detailLevels.size());
-   addDetail(s, "Collision-1", -1.0f);
-   if (options.matchingLineOfSight)
+   if (options.collision)
+      addDetail(s, "Collision-1", -1.0f);
+   if (options.collision && options.matchingLineOfSight)
       addDetail(s, ("LOS-" + std::to_string(collision + 9)).c_str(), -1.0f);
    if (options.extraLineOfSight)
       addDetail(s, "LOS-20", -1.0f);
@@ -505,7 +506,7 @@ std::unique_ptr<TSShape> makeShapeBox(const ShapeBoxOptions& options)
    {
       TSShape::Sequence sequence;
       sequence.nameIndex = addShapeName(s, name);
-      sequence.flags = std::string(name) == "spin" ? TSShape::Cyclic : 0;
+      sequence.flags = std::string(name) == "spin" ? U32(TSShape::Cyclic) : 0u;
       sequence.numKeyframes = 2;
       sequence.duration = 1.0f;
       sequence.computeDirtyFlags();
@@ -522,6 +523,112 @@ std::unique_ptr<TSShape> makeShapeBox(const ShapeBoxOptions& options)
    s.radius = 1.0f;
    s.rebuildDetailLookup();
    s.rebuildDerivedData();
+   // Set last: the derived data walk the parents.
+   if (options.parentCycle)
+      s.nodes[0].parentIndex = 1;
+   return shape;
+}
+
+namespace
+{
+/// Gives the shape its one node, "root" at the origin.
+TSShape& startRootShape(TSShape& s)
+{
+   s.nodes.setSize(1);
+   s.nodes[0].nameIndex = addShapeName(s, "root");
+   s.nodes[0].parentIndex = -1;
+   s.rootPoseRotations.push_back(PackedQuat());
+   s.rootPoseTranslations.push_back(Point3F(0, 0, 0));
+   return s;
+}
+
+/// One sub-shape over every object, the material "boxMat", the bounds and the derived data.
+void finishRootShape(TSShape& s, const Box3F& bounds)
+{
+   s.subShapeNodeStart.push_back(0);
+   s.subShapeNodeCount.push_back(1);
+   s.subShapeObjectStart.push_back(0);
+   s.subShapeObjectCount.push_back(S32(s.objects.size()));
+   const char* materialName = "boxMat";
+   const U32 materialFlags = 3;
+   const S32 c1 = 0, c2 = -1, c3 = -1;
+   const F32 one = 1.0f;
+   s.materialList =
+       std::make_shared<TSMaterialList>(1, &materialName, &materialFlags, &c1, &c2, &c3, &one, &one);
+   s.bounds = bounds;
+   s.center = bounds.getCenter();
+   s.radius = (bounds.maxExtents - bounds.minExtents).len() * 0.5f;
+   s.rebuildDetailLookup();
+   s.rebuildDerivedData();
+}
+
+/// An object whose mesh slots hold the meshes given; null slots stay empty.
+void addObjectSlots(TSShape& s, const char* name, const std::vector<TSMesh*>& slots)
+{
+   TSShape::Object object;
+   object.nameIndex = addShapeName(s, name);
+   object.nodeIndex = 0;
+   object.firstMesh = S32(s.meshes.size());
+   object.meshCount = S32(slots.size());
+   for (TSMesh* mesh : slots)
+      s.meshes.push_back(mesh);
+   s.objects.push_back(object);
+   s.objectStates.push_back(TSShape::ObjectState());
+}
+} // namespace
+
+std::vector<Point3F> hullWedgeCorners()
+{
+   return {Point3F(-0.5f, -0.5f, 0), Point3F(0.5f, -0.5f, 0), Point3F(-0.5f, 0.5f, 0),
+           Point3F(0.5f, 0.5f, 0),   Point3F(-0.5f, 0.5f, 1), Point3F(0.5f, 0.5f, 1)};
+}
+
+std::unique_ptr<TSShape> makeHullWedge()
+{
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = startRootShape(*shape);
+   // Floor, back wall, slope and the two triangular sides, each wound outward.
+   addObject(s, "Wedge", 0, makeListMesh(hullWedgeCorners(), {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4,
+                                                              0, 4, 1, 1, 4, 5, 0, 2, 4, 1, 5, 3}));
+   addDetail(s, "detail2", 2.0f);
+   addDetail(s, "Collision-1", -1.0f);
+   finishRootShape(s, Box3F(Point3F(-0.5f, -0.5f, 0), Point3F(0.5f, 0.5f, 1)));
+   return shape;
+}
+
+std::unique_ptr<TSShape> makeItemBox()
+{
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = startRootShape(*shape);
+   const Box3F box(Point3F(-0.2f, -0.2f, 0), Point3F(0.2f, 0.2f, 0.4f));
+   addObject(s, "Item", 0, makeListMesh(boxCorners(box.minExtents, box.maxExtents), boxTriangles()));
+   addDetail(s, "detail2", 2.0f);
+   addDetail(s, "Collision-1", -1.0f);
+   TSShape::Sequence sequence;
+   sequence.nameIndex = addShapeName(s, "ambient");
+   sequence.flags = TSShape::Cyclic;
+   sequence.numKeyframes = 2;
+   sequence.duration = 1.0f;
+   sequence.computeDirtyFlags();
+   s.animation->sequences.push_back(sequence);
+   finishRootShape(s, box);
+   return shape;
+}
+
+std::unique_ptr<TSShape> makeSightPair()
+{
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = startRootShape(*shape);
+   auto cube = [](F32 y0, F32 y1)
+   { return makeListMesh(boxCorners(Point3F(-0.5f, y0, -0.5f), Point3F(0.5f, y1, 0.5f)), boxTriangles()); };
+   // Slot 0 is drawn and collides; slot 1 is Front's sight detail, slot 2 Back's.
+   addObjectSlots(s, "Front", {cube(-1.5f, -0.5f), cube(-1.5f, -0.5f), nullptr});
+   addObjectSlots(s, "Back", {cube(0.5f, 1.5f), nullptr, cube(0.5f, 1.5f)});
+   addDetail(s, "detail2", 2.0f);
+   addDetail(s, "Collision-1", -1.0f);
+   addDetail(s, "LOS-10", -1.0f, 2);
+   addDetail(s, "LOS-11", -1.0f, 1);
+   finishRootShape(s, Box3F(Point3F(-0.5f, -1.5f, -0.5f), Point3F(0.5f, 1.5f, 0.5f)));
    return shape;
 }
 

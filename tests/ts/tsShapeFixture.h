@@ -65,17 +65,37 @@ struct ShapeBoxOptions
    bool aiRepairNode = true;
    /// Plain detail levels before the collision detail (which then has this index).
    S32 detailsBefore = 1;
+   /// The "Collision-1" detail (without it, no matching line-of-sight detail either).
+   bool collision = true;
    /// "LOS-<collision index + 9>" after the collision detail, and an unmatched "LOS-20".
    bool matchingLineOfSight = true;
    bool extraLineOfSight = false;
    /// The box's depth along y (the cube is 1 x depth x 1).
    F32 depth = 1.0f;
+   /// The root names the first mount node as its parent: a cycle that loaders refuse.
+   bool parentCycle = false;
 };
 /// The shape of the shape-object tests: a unit cube "Box" (x and z from -0.5 to 0.5) and a small
 /// "Lid" on top, both on "root"; a detail "detail2" and a "Collision-1" detail showing both; the
 /// nodes of the options; sequences "Damage", "Visibility", a cyclic "spin" and a non-cyclic "open",
 /// each one second long and moving no node.
 std::unique_ptr<TSShape> makeShapeBox(const ShapeBoxOptions& options = ShapeBoxOptions());
+
+/// The hull wedge of the convex tests: one object "Wedge" on "root", a ramp whose floor is the
+/// unit square around the origin (z = 0) rising to height 1 at y = 0.5 (six corners, eight
+/// triangles); details "detail2" and "Collision-1" show it.
+std::unique_ptr<TSShape> makeHullWedge();
+/// The corners of the hull wedge, in the order its mesh lists them.
+std::vector<Point3F> hullWedgeCorners();
+
+/// The item box: a cube of side 0.4 resting on the origin (z from 0 to 0.4) as the object "Item"
+/// on "root", with "detail2" and "Collision-1", and a cyclic sequence "ambient".
+std::unique_ptr<TSShape> makeItemBox();
+
+/// Two line-of-sight cubes on "root": "Front" (y from -1.5 to -0.5) and "Back" (y from 0.5 to 1.5),
+/// x and z from -0.5 to 0.5. "detail2" and "Collision-1" show both; "LOS-10" (the collision
+/// detail's partner, listed first) shows only Back, "LOS-11" only Front.
+std::unique_ptr<TSShape> makeSightPair();
 
 /// The bytes of a shape written as version 28, or 24 with 'old'.
 std::string writeShape(TSShape& shape, bool old = false);
