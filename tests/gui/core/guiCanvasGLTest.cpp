@@ -1,6 +1,7 @@
 // The canvas drawing for real: OpenGL on a window of SDL's offscreen driver, each frame read back
-// from the window target and compared with pixels computed from the rules: border styles and
-// bitmap frames, clipping one pixel past a child, a parent's alpha, tooltips kept inside the
+// from the window target and compared with pixels computed from the rules (a failed comparison
+// writes the frame and the expected picture): border styles, bitmap frames and nine- and
+// three-piece borders, clipping one pixel past a child, a parent's alpha, tooltips kept inside the
 // canvas, the cursor at its hot spot, an empty canvas, aligned text where the font's metrics put
 // it, a screenshot of a canvas frame, and the cells and header band of a cell grid.
 
@@ -61,10 +62,12 @@ protected:
    }
 };
 
-/// Opens the GL fixture's comparison of whole frames.
+/// Opens the GL fixture's comparison of whole frames and its image output.
 struct FrameCompare : GLTest::GLFixture
 {
    using GLTest::GLFixture::expectFrame;
+   using GLTest::GLFixture::outputFolder;
+   using GLTest::GLFixture::writePng;
 };
 
 /// Names a pixel and the colour it must have.
@@ -74,6 +77,39 @@ struct PixelCheck
    Rgb color;
    const char* what;
 };
+
+/// Checks the pixels of a frame. On a difference both pictures are written under the test's
+/// output folder: the frame as it is (actual.png) and as the checks want it (expected.png, the
+/// frame with each checked pixel in its expected colour).
+void expectPixels(GBitmap* image, const std::vector<PixelCheck>& checks, int tolerance = 3,
+                  const std::string& context = "")
+{
+   ASSERT_NE(image, nullptr);
+   GBitmap wanted(*image);
+   bool failed = false;
+   for (const PixelCheck& check : checks)
+   {
+      U8* pixel = image->getAddress(U32(check.x), U32(check.y));
+      const Rgb got{pixel[0], pixel[1], pixel[2]};
+      const bool near = std::abs(got.r - check.color.r) <= tolerance &&
+                        std::abs(got.g - check.color.g) <= tolerance &&
+                        std::abs(got.b - check.color.b) <= tolerance;
+      EXPECT_TRUE(near) << context << check.what << " (" << check.x << "," << check.y << "): " << got.r << " "
+                        << got.g << " " << got.b << ", expected " << check.color.r << " " << check.color.g
+                        << " " << check.color.b;
+      failed = failed || !near;
+      U8* want = wanted.getAddress(U32(check.x), U32(check.y));
+      want[0] = U8(check.color.r);
+      want[1] = U8(check.color.g);
+      want[2] = U8(check.color.b);
+   }
+   if (!failed)
+      return;
+   const std::string folder = FrameCompare::outputFolder();
+   FrameCompare::writePng(image, folder + "/actual.png");
+   FrameCompare::writePng(&wanted, folder + "/expected.png");
+   ADD_FAILURE() << context << "images in " << folder;
+}
 } // namespace
 
 TEST_F(GuiCanvasGLTest, AnEmptyCanvasIsClearedToTransparentBlack)
@@ -127,10 +163,7 @@ TEST_F(GuiCanvasGLTest, OutlineAndFilledBorderCoverTheirPixels)
            "   extent = \"40 30\"; });");
       std::unique_ptr<GBitmap> image(frame());
       ASSERT_NE(image, nullptr);
-      for (const PixelCheck& check : style.checks)
-         EXPECT_TRUE(near(at(image.get(), check.x, check.y), check.color))
-             << "style " << style.border << " " << check.what << ": "
-             << text(at(image.get(), check.x, check.y));
+      expectPixels(image.get(), style.checks, 3, "style " + std::to_string(style.border) + ": ");
    }
 }
 
@@ -160,7 +193,7 @@ TEST_F(GuiCanvasGLTest, BitmapFramesDrawTheirCellsAndTooFewCellsDrawNothing)
         "Canvas.setContent(Frames);");
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
-   const PixelCheck checks[] = {
+   const std::vector<PixelCheck> checks = {
        {21, 21, {255, 0, 0}, "top-left corner"},
        {47, 21, {0, 0, 255}, "top-right corner"},
        {21, 47, {255, 255, 255}, "bottom-left corner"},
@@ -172,9 +205,138 @@ TEST_F(GuiCanvasGLTest, BitmapFramesDrawTheirCellsAndTooFewCellsDrawNothing)
        {35, 35, {0, 0, 0}, "no centre"},
        {115, 21, {0, 0, 0}, "seven cells draw nothing"},
    };
-   for (const PixelCheck& check : checks)
-      EXPECT_TRUE(near(at(image.get(), check.x, check.y), check.color, 4))
-          << check.what << ": " << text(at(image.get(), check.x, check.y));
+   expectPixels(image.get(), checks, 4);
+}
+
+TEST_F(GuiCanvasGLTest, BevelledBordersDrawTheirLinesInTheirColours)
+{
+   // Lines run from pixel corner to pixel corner with no pixel-centre offset: each lights the column
+   // (row) on one side of its edge or the other, as the rounding of its coordinates falls. One on
+   // the control's top or left edge that falls outside is clipped away; the others are checked at
+   // their middles. The inside is not filled.
+   eval("new GuiControlProfile(Bevel) { borderColor = \"255 0 0 255\"; borderColorNA = \"0 255 0 255\";"
+        "   bevelColorHL = \"0 0 255 255\"; bevelColorLL = \"255 255 0 255\"; fillColor = \"200 100 50 "
+        "255\"; };"
+        "new GuiControl(Bevels) { profile = Backdrop; };"
+        "Canvas.setContent(Bevels);");
+   const Rgb B{255, 0, 0}, N{0, 255, 0}, H{0, 0, 255}, L{255, 255, 0}, F{200, 100, 50};
+   struct Line
+   {
+      S32 x1, y1, x2, y2;
+      Rgb color;
+   };
+   // The control at (100, 100), 40 x 30: x = 100, y = 100, r = 139, b = 129.
+   const S32 x = 100, y = 100, r = 139, b = 129;
+   const struct
+   {
+      S32 border;
+      std::vector<Line> lines;
+   } styles[] = {
+       {2,
+        {{x + 1, y + 1, x + 1, b - 2, H},
+         {x + 2, y + 1, r - 2, y + 1, H},
+         {r, y, r, b, H},
+         {x, b, r - 1, b, H},
+         {x, y, r - 1, y, N},
+         {x, y + 1, x, b - 1, N},
+         {x + 1, b - 1, r - 1, b - 1, N},
+         {r - 1, y + 1, r - 1, b - 2, N}}},
+       {3,
+        {{x, b, r, b, H},
+         {r, y, r, b - 1, H},
+         {x + 1, b - 1, r - 1, b - 1, F},
+         {r - 1, y + 1, r - 1, b - 2, F},
+         {x, y, x, b - 1, N},
+         {x + 1, y, r - 1, y, N},
+         {x + 1, y + 1, x + 1, b - 2, L},
+         {x + 2, y + 1, r - 2, y + 1, L}}},
+       {4,
+        {{x, y, x, b - 1, H},
+         {x + 1, y, r, y, H},
+         {x, b, r, b, L},
+         {r, y + 1, r, b - 1, L},
+         {x + 1, b - 1, r - 1, b - 1, B},
+         {r - 1, y + 1, r - 1, b - 2, B}}},
+   };
+   for (const auto& style : styles)
+   {
+      eval(("Bevel.border = " + std::to_string(style.border) + ";").c_str());
+      eval("if (isObject(Bevelled)) Bevelled.delete();"
+           "Bevels.addGuiControl(new GuiControl(Bevelled) { profile = Bevel; position = \"100 100\";"
+           "   extent = \"40 30\"; });");
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr);
+      const Rgb black{0, 0, 0};
+      std::vector<PixelCheck> checks = {{120, 115, black, "inside"}};
+      for (const Line& line : style.lines)
+      {
+         const bool vertical = line.x1 == line.x2;
+         const S32 edge = vertical ? line.x1 : line.y1,
+                   middle = vertical ? (line.y1 + line.y2) / 2 : (line.x1 + line.x2) / 2;
+         auto pixel = [&](S32 across, const char* what)
+         {
+            return vertical ? PixelCheck{across, middle, line.color, what}
+                            : PixelCheck{middle, across, line.color, what};
+         };
+         const PixelCheck after = pixel(edge, "line in the pixel after its edge");
+         const PixelCheck before = pixel(edge - 1, "line in the pixel before its edge");
+         const bool inBefore = near(at(image.get(), before.x, before.y), before.color);
+         // A line on the top or left edge that falls before it is clipped away and cannot be seen.
+         if (edge == (vertical ? x : y) && !near(at(image.get(), after.x, after.y), after.color))
+            continue;
+         checks.push_back(inBefore ? before : after);
+      }
+      expectPixels(image.get(), checks, 3, "style " + std::to_string(style.border) + ": ");
+   }
+}
+
+TEST_F(GuiCanvasGLTest, NineAndThreePieceBordersPlaceTheirCells)
+{
+   // Nine cells of 4 x 4 in a row below a magenta separator row, each its own colour.
+   const char* colours[] = {"red", "lime", "blue", "yellow", "cyan", "white", "gray", "orange", "purple"};
+   auto cellsPicture = [&](int count)
+   {
+      std::vector<std::string> args = {"-size", std::to_string(count * 5) + "x6", "xc:magenta"};
+      for (int i = 0; i < count; i++)
+         args.insert(args.end(),
+                     {"-fill", colours[i], "-draw",
+                      "rectangle " + std::to_string(i * 5) + ",1 " + std::to_string(3 + i * 5) + ",4"});
+      return args;
+   };
+   writeImage("art/cells9.png", cellsPicture(9));
+   writeImage("art/cells2.png", cellsPicture(2));
+   eval("new GuiControlProfile(NineLook) { border = -2; bitmap = \"art/cells9\"; };"
+        "new GuiControlProfile(ThreeLook) { border = -3; bitmap = \"art/cells9\"; };"
+        "new GuiControlProfile(ShortNine) { border = -2; bitmap = \"art/cells2\"; };"
+        "new GuiControlProfile(ShortThree) { border = -3; bitmap = \"art/cells2\"; };"
+        "new GuiControl(Pieces) { profile = Backdrop;"
+        "   new GuiControl() { profile = NineLook; position = \"20 20\"; extent = \"30 30\"; };"
+        "   new GuiControl() { profile = ThreeLook; position = \"100 20\"; extent = \"30 30\"; };"
+        "   new GuiControl() { profile = ShortNine; position = \"200 20\"; extent = \"30 30\"; };"
+        "   new GuiControl() { profile = ShortThree; position = \"300 20\"; extent = \"30 30\"; }; };"
+        "Canvas.setContent(Pieces);");
+   std::unique_ptr<GBitmap> image(frame());
+   const Rgb red{255, 0, 0}, lime{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0}, cyan{0, 255, 255},
+       white{255, 255, 255}, gray{128, 128, 128}, orange{255, 165, 0}, purple{128, 0, 128}, black{0, 0, 0};
+   // Nine pieces in 20..49: corners of 4 unscaled, edges and centre stretched between them.
+   // Three pieces in 100..129: caps of 4 unscaled, the middle stretched, all 4 high.
+   expectPixels(image.get(),
+                {{21, 21, red, "top-left"},
+                 {35, 21, lime, "top"},
+                 {48, 21, blue, "top-right"},
+                 {21, 35, yellow, "left"},
+                 {35, 35, cyan, "centre"},
+                 {48, 35, white, "right"},
+                 {21, 48, gray, "bottom-left"},
+                 {35, 48, orange, "bottom"},
+                 {48, 48, purple, "bottom-right"},
+                 {101, 22, red, "left cap"},
+                 {115, 22, lime, "middle"},
+                 {128, 22, blue, "right cap"},
+                 {115, 25, black, "below the band"},
+                 {215, 35, black, "too few cells for nine pieces"},
+                 {315, 22, black, "too few cells for three pieces"}},
+                4);
 }
 
 TEST_F(GuiCanvasGLTest, ChildrenAreClippedOnePixelPastTheirParent)
@@ -186,16 +348,14 @@ TEST_F(GuiCanvasGLTest, ChildrenAreClippedOnePixelPastTheirParent)
         "Canvas.setContent(Clip);");
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
-   const PixelCheck checks[] = {
+   const std::vector<PixelCheck> checks = {
        {55, 55, {255, 0, 0}, "inside the parent"},
        {60, 55, {255, 0, 0}, "one pixel past the parent's right edge"},
        {61, 55, {0, 0, 0}, "two pixels past"},
        {55, 60, {255, 0, 0}, "one pixel past the bottom"},
        {55, 61, {0, 0, 0}, "two pixels past the bottom"},
    };
-   for (const PixelCheck& check : checks)
-      EXPECT_TRUE(near(at(image.get(), check.x, check.y), check.color))
-          << check.what << ": " << text(at(image.get(), check.x, check.y));
+   expectPixels(image.get(), checks);
 }
 
 TEST_F(GuiCanvasGLTest, AParentsAlphaModulatesItsChildren)

@@ -228,6 +228,41 @@ TEST_F(GuiCanvasTest, TabCyclesThroughActiveVisibleStopsAndWraps)
    EXPECT_EQ(responder(), "AgeField");
 }
 
+TEST_F(GuiCanvasTest, TabWalksNestedStopsParentFirstAndBackwardsWrapsToTheLastStop)
+{
+   // Active stops in pre-order: Ahead, Box, Inside, Behind; Idle is an inactive stop inside Box.
+   eval("new GuiControl(Nested) {"
+        "   new GuiControl(Ahead) { profile = TabProfile; };"
+        "   new GuiControl(Box) { profile = TabProfile;"
+        "      new GuiControl(Inside) { profile = TabProfile; };"
+        "      new GuiControl(Idle) { profile = TabProfile; active = false; }; };"
+        "   new GuiControl(Behind) { profile = TabProfile; nextTabbable = \"NoSuchControl\"; }; };"
+        "Canvas.setContent(Nested);");
+   named("Ahead")->setFirstResponder();
+   struct Step
+   {
+      SDL_Scancode modifier;
+      const char* expected;
+   } steps[] = {
+       {SDL_SCANCODE_UNKNOWN, "Box"},    // a parent before its children
+       {SDL_SCANCODE_UNKNOWN, "Inside"}, // then its first child
+       {SDL_SCANCODE_UNKNOWN, "Behind"}, // the inactive Idle is passed over
+       {SDL_SCANCODE_UNKNOWN, "Ahead"},  // a name that names nothing: the ordinary order, wrapping
+       {SDL_SCANCODE_LSHIFT, "Behind"},  // backwards from the first: the last stop
+       {SDL_SCANCODE_LSHIFT, "Inside"},  // Idle passed over again
+       {SDL_SCANCODE_LSHIFT, "Box"},     // a child's parent before it
+   };
+   for (const Step& step : steps)
+   {
+      tap(SDL_SCANCODE_TAB, step.modifier);
+      EXPECT_EQ(responder(), step.expected) << step.expected;
+   }
+   // Backwards, nextTabbable plays no part.
+   eval("Box.nextTabbable = \"Behind\";");
+   tap(SDL_SCANCODE_TAB, SDL_SCANCODE_RSHIFT);
+   EXPECT_EQ(responder(), "Ahead");
+}
+
 TEST_F(GuiCanvasTest, AcceleratorsMatchEitherSideOfAModifier)
 {
    eval("$pressed = 0; new GuiControl(Keys) { new GuiControl(Save) { accelerator = \"shift s\";"
@@ -242,6 +277,15 @@ TEST_F(GuiCanvasTest, AcceleratorsMatchEitherSideOfAModifier)
    named("Gone")->deleteObject();
    tap(SDL_SCANCODE_G, SDL_SCANCODE_LCTRL);
    EXPECT_EQ(Con::readIntVariable("$pressed", 0), 2);
+
+   // The same for a button of an open dialog: its entry stays in the table until the layers change.
+   eval("new GuiControl(Confirm) { new GuiButtonCtrl(Yes) { accelerator = \"y\"; command = \"$pressed += "
+        "100;\"; }; }; Canvas.pushDialog(Confirm);");
+   tap(SDL_SCANCODE_Y);
+   EXPECT_EQ(Con::readIntVariable("$pressed", 0), 102);
+   eval("Yes.delete();");
+   tap(SDL_SCANCODE_Y);
+   EXPECT_EQ(Con::readIntVariable("$pressed", 0), 102);
 }
 
 TEST_F(GuiCanvasTest, HeldSticksRepeatFasterUntilReleased)
@@ -312,6 +356,38 @@ TEST_F(GuiCanvasTest, AChangedGuiScaleResizesTheChildrenAtTheNextFrame)
    // A damaged preference is kept within bounds.
    eval("$pref::Video::guiScale = 0; Canvas.repaint();");
    EXPECT_EQ(named("Scaled")->getExtent(), Point2I(160, 120));
+}
+
+TEST_F(GuiCanvasTest, DamagedSizePreferencesAreKeptWithinBounds)
+{
+   eval("new GuiControl(Scaled); Canvas.setContent(Scaled);");
+   // The GUI scale stays within 0.25 to 4; one that is not a number counts as 1.
+   const struct
+   {
+      const char* scale;
+      Point2I extent;
+   } scales[] = {{"100", {2560, 1920}}, {"-1", {160, 120}}, {"nan", {640, 480}}, {"0.5", {320, 240}}};
+   for (const auto& row : scales)
+   {
+      eval((std::string("$pref::Video::guiScale = \"") + row.scale + "\"; Canvas.repaint();").c_str());
+      EXPECT_EQ(named("Scaled")->getExtent(), row.extent) << row.scale;
+   }
+   // A new canvas takes its fence count from the preference, kept within 0 to 8.
+   const struct
+   {
+      const char* count;
+      S32 fences;
+   } fences[] = {{"-5", 0}, {"100000", 8}, {"3", 3}};
+   for (const auto& row : fences)
+   {
+      eval((std::string("$pref::Video::defaultFenceCount = ") + row.count + "; new GuiCanvas(Fenced);")
+               .c_str());
+      GuiCanvas* fenced = named<GuiCanvas>("Fenced");
+      ASSERT_NE(fenced, nullptr);
+      EXPECT_EQ(fenced->fenceCount(), row.fences) << row.count;
+      fenced->deleteObject();
+   }
+   Con::writeVariable("$pref::Video::defaultFenceCount", "");
 }
 
 TEST_F(GuiCanvasTest, TheAntialiasRuleActsOncePerModeText)
