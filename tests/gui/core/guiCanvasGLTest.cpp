@@ -41,6 +41,12 @@ public:
    }
 };
 
+bool near(const Rgb& a, const Rgb& b, int tolerance = 3)
+{
+   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+          std::abs(a.b - b.b) <= tolerance;
+}
+
 class GuiCanvasGLTest : public GuiTest::GuiGLFixture
 {
 protected:
@@ -49,16 +55,6 @@ protected:
       // The window's frame starts red and a canvas with content does not clear it: the contents
       // paint it black.
       eval("new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; };");
-   }
-
-   static bool near(const Rgb& a, const Rgb& b, int tolerance = 3)
-   {
-      return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-             std::abs(a.b - b.b) <= tolerance;
-   }
-   static std::string text(const Rgb& c)
-   {
-      return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
    }
 };
 
@@ -78,37 +74,34 @@ struct PixelCheck
    const char* what;
 };
 
-/// Checks the pixels of a frame. On a difference both pictures are written under the test's
-/// output folder: the frame as it is (actual.png) and as the checks want it (expected.png, the
-/// frame with each checked pixel in its expected colour).
+/// Checks the pixels of a frame (the first ten differences are listed). On a difference both
+/// pictures are written under the test's output folder: the frame as it is (actual.png) and as the
+/// checks want it (expected.png, the frame with each checked pixel in its expected colour).
 void expectPixels(GBitmap* image, const std::vector<PixelCheck>& checks, int tolerance = 3,
                   const std::string& context = "")
 {
    ASSERT_NE(image, nullptr);
    GBitmap wanted(*image);
-   bool failed = false;
+   U32 failures = 0;
    for (const PixelCheck& check : checks)
    {
       U8* pixel = image->getAddress(U32(check.x), U32(check.y));
       const Rgb got{pixel[0], pixel[1], pixel[2]};
-      const bool near = std::abs(got.r - check.color.r) <= tolerance &&
-                        std::abs(got.g - check.color.g) <= tolerance &&
-                        std::abs(got.b - check.color.b) <= tolerance;
-      EXPECT_TRUE(near) << context << check.what << " (" << check.x << "," << check.y << "): " << got.r << " "
-                        << got.g << " " << got.b << ", expected " << check.color.r << " " << check.color.g
-                        << " " << check.color.b;
-      failed = failed || !near;
+      if (!near(got, check.color, tolerance) && ++failures <= 10)
+         ADD_FAILURE() << context << check.what << " (" << check.x << "," << check.y << "): " << got.r << " "
+                       << got.g << " " << got.b << ", expected " << check.color.r << " " << check.color.g
+                       << " " << check.color.b;
       U8* want = wanted.getAddress(U32(check.x), U32(check.y));
       want[0] = U8(check.color.r);
       want[1] = U8(check.color.g);
       want[2] = U8(check.color.b);
    }
-   if (!failed)
+   if (!failures)
       return;
    const std::string folder = FrameCompare::outputFolder();
    FrameCompare::writePng(image, folder + "/actual.png");
    FrameCompare::writePng(&wanted, folder + "/expected.png");
-   ADD_FAILURE() << context << "images in " << folder;
+   ADD_FAILURE() << context << failures << " pixels differ; images in " << folder;
 }
 } // namespace
 
@@ -379,8 +372,8 @@ TEST_F(GuiCanvasGLTest, AParentsAlphaModulatesItsChildren)
    named("Faded")->addObject(solid);
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
-   EXPECT_TRUE(near(at(image.get(), 20, 20), Rgb{128, 128, 128}, 2)) << text(at(image.get(), 20, 20));
-   EXPECT_TRUE(near(at(image.get(), 220, 20), Rgb{255, 255, 255}, 0)) << text(at(image.get(), 220, 20));
+   expectPixels(image.get(), {{20, 20, {128, 128, 128}, "white at half the parent's alpha"}}, 2);
+   expectPixels(image.get(), {{220, 20, {255, 255, 255}, "white beside it"}}, 0);
 }
 
 TEST_F(GuiCanvasGLTest, TooltipsStayInsideTheCanvasAndTheCursorDrawsAtItsHotSpot)
@@ -407,15 +400,13 @@ TEST_F(GuiCanvasGLTest, TooltipsStayInsideTheCanvasAndTheCursorDrawsAtItsHotSpot
    // Pushed in by 5 pixels at the right, and above the hover point at the bottom.
    const S32 x = 640 - w - 5, y = 460 - h - 5;
    const Rgb border{0, 0, 0}, fill{255, 255, 200};
-   EXPECT_TRUE(near(at(image.get(), x + w / 2, y), border)) << text(at(image.get(), x + w / 2, y));
-   EXPECT_TRUE(near(at(image.get(), x + w - 1, y + h / 2), border))
-       << text(at(image.get(), x + w - 1, y + h / 2));
-   EXPECT_TRUE(near(at(image.get(), x + 1, y + 1), fill)) << text(at(image.get(), x + 1, y + 1));
-   EXPECT_TRUE(near(at(image.get(), x + w + 1, y + 1), Rgb{0, 0, 0}))
-       << "right of the tooltip: " << text(at(image.get(), x + w + 1, y + 1));
    // The cursor covers 618..622 x 458..462.
-   EXPECT_TRUE(near(at(image.get(), 618, 458), Rgb{0, 255, 0})) << text(at(image.get(), 618, 458));
-   EXPECT_TRUE(near(at(image.get(), 622, 462), Rgb{0, 255, 0})) << text(at(image.get(), 622, 462));
+   expectPixels(image.get(), {{x + w / 2, y, border, "tooltip's top border"},
+                              {x + w - 1, y + h / 2, border, "tooltip's right border"},
+                              {x + 1, y + 1, fill, "tooltip's fill"},
+                              {x + w + 1, y + 1, {0, 0, 0}, "right of the tooltip"},
+                              {618, 458, {0, 255, 0}, "cursor's first pixel"},
+                              {622, 462, {0, 255, 0}, "cursor's last pixel"}});
    EXPECT_FALSE(near(at(image.get(), 623, 463), Rgb{0, 255, 0}));
    EXPECT_FALSE(near(at(image.get(), 617, 457), Rgb{0, 255, 0}));
 }
@@ -443,17 +434,19 @@ TEST_F(GuiCanvasGLTest, AlignedTextInkLiesInTheGlyphBoxesTheFontPuts)
    const GlyphInfo& glyph = font->glyphFor('H');
    const S32 left = penX + glyph.xOrigin, top = penY + S32(font->getBaseline()) - glyph.yOrigin;
    const S32 right = left + S32(glyph.width), bottom = top + S32(glyph.height);
-   S32 ink = 0, outside = 0;
+   // Ink inside the glyph box (give or take a pixel of filtering), none around it.
+   S32 ink = 0;
+   std::vector<PixelCheck> around;
    for (S32 y = 100; y < 160; y++)
       for (S32 x = 100; x < 220; x++)
-         if (at(image.get(), x, y).r > 16)
-         {
-            ink++;
-            if (x < left - 1 || x > right || y < top - 1 || y > bottom)
-               outside++;
-         }
+         if (x < left - 1 || x > right || y < top - 1 || y > bottom)
+            around.push_back({x, y, {0, 0, 0}, "outside the glyph box"});
+         else
+            ink += at(image.get(), x, y).r > 16 ? 1 : 0;
    EXPECT_GT(ink, 20);
-   EXPECT_EQ(outside, 0) << "glyph box " << left << "," << top << " to " << right << "," << bottom;
+   expectPixels(image.get(), around, 16,
+                "glyph box " + std::to_string(left) + "," + std::to_string(top) + " to " +
+                    std::to_string(right) + "," + std::to_string(bottom) + ": ");
 }
 
 TEST_F(GuiCanvasGLTest, AScreenshotOfACanvasFrameIsTheFrame)
@@ -515,25 +508,16 @@ TEST_F(GuiCanvasGLTest, CellGridsDrawTheirHeaderBandCellsSelectionAndRevealedRow
    ASSERT_NE(image, nullptr);
    // Cell (c, r) of a grid at x0 starts at (x0 + 10 + 20c, 108 + 10r); a pixel inside it is 5 px in.
    auto cell = [](S32 x0, S32 c, S32 r) { return Point2I(x0 + 15 + 20 * c, 113 + 10 * r); };
-   const struct
-   {
-      Point2I at;
-      Rgb color;
-      const char* what;
-   } checks[] = {
-       {{125, 104}, {255, 255, 0}, "the header band in the border colour"},
-       {{105, 104}, {0, 0, 0}, "no band above the header column"},
-       {cell(100, 1, 0), {255, 0, 255}, "cell 1 0"},
-       {cell(100, 0, 1), {0, 255, 255}, "cell 0 1"},
-       {cell(100, 1, 1), {255, 255, 0}, "cell 1 1"},
-       {cell(100, 2, 1), {255, 0, 0}, "the selected cell"},
-       {cell(100, 1, 3), {255, 255, 0}, "the last row"},
-       {cell(300, 1, 2), {255, 0, 255}, "the third revealed row"},
-       {cell(300, 1, 3), {0, 0, 0}, "the row past the reveal"},
-   };
-   for (const auto& check : checks)
-      EXPECT_TRUE(near(at(image.get(), check.at.x, check.at.y), check.color))
-          << check.what << ": " << text(at(image.get(), check.at.x, check.at.y));
+   auto check = [](Point2I at, Rgb color, const char* what) { return PixelCheck{at.x, at.y, color, what}; };
+   expectPixels(image.get(), {check({125, 104}, {255, 255, 0}, "the header band in the border colour"),
+                              check({105, 104}, {0, 0, 0}, "no band above the header column"),
+                              check(cell(100, 1, 0), {255, 0, 255}, "cell 1 0"),
+                              check(cell(100, 0, 1), {0, 255, 255}, "cell 0 1"),
+                              check(cell(100, 1, 1), {255, 255, 0}, "cell 1 1"),
+                              check(cell(100, 2, 1), {255, 0, 0}, "the selected cell"),
+                              check(cell(100, 1, 3), {255, 255, 0}, "the last row"),
+                              check(cell(300, 1, 2), {255, 0, 255}, "the third revealed row"),
+                              check(cell(300, 1, 3), {0, 0, 0}, "the row past the reveal")});
 }
 
 TEST_F(GuiCanvasGLTest, ControlsDrawnTogetherStillCoverWhatCameBefore)
@@ -561,13 +545,14 @@ TEST_F(GuiCanvasGLTest, ControlsDrawnTogetherStillCoverWhatCameBefore)
    add(RectI(200, 10, 120, 30), "Label", "MMMMM");
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
-   S32 notBlue = 0, ink = 0;
+   std::vector<PixelCheck> panel;
    for (S32 y = 6; y < 44; y++)
       for (S32 x = 6; x < 133; x++)
-         notBlue += near(at(image.get(), x, y), Rgb{0, 0, 255}) ? 0 : 1;
+         panel.push_back({x, y, {0, 0, 255}, "the panel over the first label"});
+   expectPixels(image.get(), panel);
+   S32 ink = 0;
    for (S32 y = 11; y < 39; y++)
       for (S32 x = 201; x < 318; x++)
          ink += at(image.get(), x, y).r > 128 ? 1 : 0;
-   EXPECT_EQ(notBlue, 0);
    EXPECT_GT(ink, 100);
 }
