@@ -529,12 +529,14 @@ TEST_F(GuiCanvasFrameTest, ThreeFencesWaitOnTheFenceOfTwoFramesBefore)
 
 TEST_F(GuiCanvasTest, ScriptsMayDeleteControlsFromEveryCallback)
 {
-   // Each case defines a callback that deletes a control, runs what raises it, then draws a frame.
+   // Each case defines a callback that deletes a control, runs what raises it (and presses a key when
+   // one is given), then draws a frame.
    struct Case
    {
       const char* setup;
       const char* trigger;
       const char* gone;
+      SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
    } cases[] = {
        {"function Old::onUnsetContent(%this, %new) { %this.delete(); }", "Canvas.setContent(New);", "Old"},
        {"function Old::onUnsetContent(%this, %new) { %new.delete(); }", "Canvas.setContent(New);", "New"},
@@ -553,6 +555,17 @@ TEST_F(GuiCanvasTest, ScriptsMayDeleteControlsFromEveryCallback)
        {"function Notify::onResize(%this, %id) { Old.delete(); }",
         "Old.addGuiControl(Notify); Notify.setExtent(9, 9);", "Old"},
        {"function Old::onRemove(%this) { Canvas.popDialog(); }", "Old.delete();", "Old"},
+       {"function Kid::onGainFirstResponder(%this) { Holder.delete(); }",
+        "Old.addGuiControl(Holder); Kid.setProfile(TabProfile); Kid.makeFirstResponder(true);", "Holder"},
+       {"function Inside::onLoseFirstResponder(%this) { Old.delete(); }",
+        "Inside.setProfile(TabProfile); Inside.makeFirstResponder(true); New.setProfile(TabProfile);"
+        "Canvas.pushDialog(New); New.makeFirstResponder(true);",
+        "Old"},
+       // An accelerator's command deleting its own control's parent, or the content around it.
+       {"Kid.accelerator = \"k\"; Kid.command = \"Holder.delete();\";",
+        "Old.addGuiControl(Holder); Canvas.setContent(Old);", "Holder", SDL_SCANCODE_K},
+       {"Kid.accelerator = \"j\"; Kid.command = \"Old.delete();\";",
+        "Old.addGuiControl(Holder); Canvas.setContent(Old);", "Old", SDL_SCANCODE_J},
    };
    for (const Case& c : cases)
    {
@@ -562,6 +575,8 @@ TEST_F(GuiCanvasTest, ScriptsMayDeleteControlsFromEveryCallback)
            "Canvas.setContent(Old);");
       eval(c.setup);
       eval(c.trigger);
+      if (c.key != SDL_SCANCODE_UNKNOWN)
+         tap(c.key);
       pump();
       EXPECT_EQ(named(c.gone), nullptr) << c.trigger;
       // Clean up for the next case, callbacks first.
@@ -571,7 +586,8 @@ TEST_F(GuiCanvasTest, ScriptsMayDeleteControlsFromEveryCallback)
       eval("function Old::onUnsetContent() {} function Old::onRemove() {} function New::onSetContent() {}"
            "function Dlg::onDialogPush() {} function Dlg::onDialogPop() {} function Kid::onWake() {}"
            "function Kid::onSleep() {} function Kid::onVisible() {} function Kid::onActive() {}"
-           "function Notify::onResize() {}");
+           "function Notify::onResize() {} function Kid::onGainFirstResponder() {}"
+           "function Inside::onLoseFirstResponder() {}");
    }
 }
 
