@@ -110,6 +110,13 @@ TEST_F(GuiCanvasGLTest, AnEmptyCanvasIsClearedToTransparentBlack)
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
    EXPECT_EQ(image->getWidth(), 640u);
+   // The read-back keeps colour only; the alpha is read from the window's frame itself.
+   U8 corner[4] = {1, 1, 1, 1}, middle[4] = {1, 1, 1, 1};
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+   gGL.glReadPixels(320, 240, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, middle);
+   EXPECT_EQ(corner[3], 0);
+   EXPECT_EQ(middle[3], 0);
    FrameCompare::expectFrame(
        image.release(),
        [](U32, U32) {
