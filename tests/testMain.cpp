@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 /// Creating a connection disables journals for the rest of the process, as the game needs; tests of
@@ -36,6 +38,14 @@ class ConsoleFirst : public testing::Environment
 
 int main(int argc, char** argv)
 {
+#if defined(__SANITIZE_ADDRESS__)
+   // Under the address sanitizer Mesa runs as its plain software rasteriser on the calling thread:
+   // with its device probing and rasteriser threads, a GL test's exit leak check crashed the
+   // checker's tracer on a garbled dynamic-TLS record of the main thread. Set before any GL load;
+   // a value given from outside stays.
+   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+   setenv("LP_NUM_THREADS", "0", 0);
+#endif
    testing::InitGoogleTest(&argc, argv);
    VL2Test::installTestAssertHandler();
    testing::UnitTest::GetInstance()->listeners().Append(new JournalReset());
