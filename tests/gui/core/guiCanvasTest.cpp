@@ -468,6 +468,18 @@ TEST_F(GuiCanvasTest, WithoutAnAdapterTheWindowMethodsDoNothingAndSaySoOnce)
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "GuiCanvas::setCursorPos - no window present!"));
 }
 
+TEST_F(GuiCanvasTest, CanvasesRaiseTheirMenuCallbacksAndOffscreenOnesOnlyTheLast)
+{
+   eval("$menus = \"\";"
+        "function MenuCanvas::onCreateMenu(%this) { $menus = $menus SPC \"create\"; }"
+        "function MenuCanvas::onDestroyMenu(%this) { $menus = $menus SPC \"destroy\"; }"
+        "function MenuTexture::onCreateMenu(%this) { $menus = $menus SPC \"texture-create\"; }"
+        "function MenuTexture::onDestroyMenu(%this) { $menus = $menus SPC \"texture-destroy\"; }"
+        "new GuiCanvas(MenuCanvas); MenuCanvas.delete();"
+        "new GuiOffscreenCanvas(MenuTexture); MenuTexture.delete();");
+   EXPECT_EQ(std::string(Con::readVariable("$menus")), " create destroy texture-destroy");
+}
+
 TEST_F(GuiCanvasTest, TouchQueriesAnswerEmptyWhileTouchesAreIgnored)
 {
    eval("new GuiControl(Touched); Canvas.setContent(Touched);");

@@ -106,6 +106,31 @@ Canvas.popDialog(Dialog);
 Canvas.setContent(Empty);
 check(Empty.getFirstResponder() $= "", "no stop, no link");
 
+// A notify control with its focus switches on hears its own callbacks with its id as well; a script
+// that defines the lose callback is called twice, once without and once with the id.
+new GuiScriptNotifyCtrl(Watcher) {
+   profile = StopProfile;
+   onLoseFirstResponder = true;
+   onGainFirstResponder = true;
+};
+function Watcher::onGainFirstResponder(%this, %id)
+{
+   $log = $log SPC "+Watcher(" @ %id @ ")";
+}
+function Watcher::onLoseFirstResponder(%this, %id)
+{
+   $log = $log SPC "-Watcher(" @ %id @ ")";
+}
+Empty.addGuiControl(Watcher);
+takeLog();
+Watcher.setFirstResponder();
+%id = Watcher.getId();
+%got = takeLog();
+check(%got $= " +Watcher() +Watcher(" @ %id @ ")", "notify gain: " @ %got);
+Watcher.makeFirstResponder(false);
+%got = takeLog();
+check(%got $= " -Watcher() -Watcher(" @ %id @ ")", "notify lose, twice: " @ %got);
+
 Dialog.delete();
 Form.delete();
 Empty.delete();
