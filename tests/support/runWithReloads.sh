@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a script test that writes saved matches, then loads each save in a fresh vl2 process.
+# Runs a script test that writes saves (matches, city layouts, GUI files), then loads each save in a
+# fresh vl2 process.
 #
 #    runWithReloads.sh VL2 SCRIPT [SUFFIX]
 #

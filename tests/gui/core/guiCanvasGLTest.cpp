@@ -1,6 +1,7 @@
 // The canvas drawing for real: OpenGL on a window of SDL's offscreen driver, each frame read back
-// from the window target and compared with pixels computed from the rules: border styles and
-// bitmap frames, clipping one pixel past a child, a parent's alpha, tooltips kept inside the
+// from the window target and compared with pixels computed from the rules (a failed comparison
+// writes the frame and the expected picture): border styles, bitmap frames and nine- and
+// three-piece borders, clipping one pixel past a child, a parent's alpha, tooltips kept inside the
 // canvas, the cursor at its hot spot, an empty canvas, aligned text where the font's metrics put
 // it, a screenshot of a canvas frame, and the cells and header band of a cell grid.
 
@@ -40,6 +41,12 @@ public:
    }
 };
 
+bool near(const Rgb& a, const Rgb& b, int tolerance = 3)
+{
+   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+          std::abs(a.b - b.b) <= tolerance;
+}
+
 class GuiCanvasGLTest : public GuiTest::GuiGLFixture
 {
 protected:
@@ -49,22 +56,14 @@ protected:
       // paint it black.
       eval("new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; };");
    }
-
-   static bool near(const Rgb& a, const Rgb& b, int tolerance = 3)
-   {
-      return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-             std::abs(a.b - b.b) <= tolerance;
-   }
-   static std::string text(const Rgb& c)
-   {
-      return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
-   }
 };
 
-/// Opens the GL fixture's comparison of whole frames.
+/// Opens the GL fixture's comparison of whole frames and its image output.
 struct FrameCompare : GLTest::GLFixture
 {
    using GLTest::GLFixture::expectFrame;
+   using GLTest::GLFixture::outputFolder;
+   using GLTest::GLFixture::writePng;
 };
 
 /// Names a pixel and the colour it must have.
@@ -74,6 +73,36 @@ struct PixelCheck
    Rgb color;
    const char* what;
 };
+
+/// Checks the pixels of a frame (the first ten differences are listed). On a difference both
+/// pictures are written under the test's output folder: the frame as it is (actual.png) and as the
+/// checks want it (expected.png, the frame with each checked pixel in its expected colour).
+void expectPixels(GBitmap* image, const std::vector<PixelCheck>& checks, int tolerance = 3,
+                  const std::string& context = "")
+{
+   ASSERT_NE(image, nullptr);
+   GBitmap wanted(*image);
+   U32 failures = 0;
+   for (const PixelCheck& check : checks)
+   {
+      U8* pixel = image->getAddress(U32(check.x), U32(check.y));
+      const Rgb got{pixel[0], pixel[1], pixel[2]};
+      if (!near(got, check.color, tolerance) && ++failures <= 10)
+         ADD_FAILURE() << context << check.what << " (" << check.x << "," << check.y << "): " << got.r << " "
+                       << got.g << " " << got.b << ", expected " << check.color.r << " " << check.color.g
+                       << " " << check.color.b;
+      U8* want = wanted.getAddress(U32(check.x), U32(check.y));
+      want[0] = U8(check.color.r);
+      want[1] = U8(check.color.g);
+      want[2] = U8(check.color.b);
+   }
+   if (!failures)
+      return;
+   const std::string folder = FrameCompare::outputFolder();
+   FrameCompare::writePng(image, folder + "/actual.png");
+   FrameCompare::writePng(&wanted, folder + "/expected.png");
+   ADD_FAILURE() << context << failures << " pixels differ; images in " << folder;
+}
 } // namespace
 
 TEST_F(GuiCanvasGLTest, AnEmptyCanvasIsClearedToTransparentBlack)
@@ -81,6 +110,13 @@ TEST_F(GuiCanvasGLTest, AnEmptyCanvasIsClearedToTransparentBlack)
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
    EXPECT_EQ(image->getWidth(), 640u);
+   // The read-back keeps colour only; the alpha is read from the window's frame itself.
+   U8 corner[4] = {1, 1, 1, 1}, middle[4] = {1, 1, 1, 1};
+   gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   gGL.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+   gGL.glReadPixels(320, 240, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, middle);
+   EXPECT_EQ(corner[3], 0);
+   EXPECT_EQ(middle[3], 0);
    FrameCompare::expectFrame(
        image.release(),
        [](U32, U32) {
@@ -127,10 +163,7 @@ TEST_F(GuiCanvasGLTest, OutlineAndFilledBorderCoverTheirPixels)
            "   extent = \"40 30\"; });");
       std::unique_ptr<GBitmap> image(frame());
       ASSERT_NE(image, nullptr);
-      for (const PixelCheck& check : style.checks)
-         EXPECT_TRUE(near(at(image.get(), check.x, check.y), check.color))
-             << "style " << style.border << " " << check.what << ": "
-             << text(at(image.get(), check.x, check.y));
+      expectPixels(image.get(), style.checks, 3, "style " + std::to_string(style.border) + ": ");
    }
 }
 
@@ -160,7 +193,7 @@ TEST_F(GuiCanvasGLTest, BitmapFramesDrawTheirCellsAndTooFewCellsDrawNothing)
         "Canvas.setContent(Frames);");
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
-   const PixelCheck checks[] = {
+   const std::vector<PixelCheck> checks = {
        {21, 21, {255, 0, 0}, "top-left corner"},
        {47, 21, {0, 0, 255}, "top-right corner"},
        {21, 47, {255, 255, 255}, "bottom-left corner"},
@@ -172,9 +205,138 @@ TEST_F(GuiCanvasGLTest, BitmapFramesDrawTheirCellsAndTooFewCellsDrawNothing)
        {35, 35, {0, 0, 0}, "no centre"},
        {115, 21, {0, 0, 0}, "seven cells draw nothing"},
    };
-   for (const PixelCheck& check : checks)
-      EXPECT_TRUE(near(at(image.get(), check.x, check.y), check.color, 4))
-          << check.what << ": " << text(at(image.get(), check.x, check.y));
+   expectPixels(image.get(), checks, 4);
+}
+
+TEST_F(GuiCanvasGLTest, BevelledBordersDrawTheirLinesInTheirColours)
+{
+   // Lines run from pixel corner to pixel corner with no pixel-centre offset: each lights the column
+   // (row) on one side of its edge or the other, as the rounding of its coordinates falls. One on
+   // the control's top or left edge that falls outside is clipped away; the others are checked at
+   // their middles. The inside is not filled.
+   eval("new GuiControlProfile(Bevel) { borderColor = \"255 0 0 255\"; borderColorNA = \"0 255 0 255\";"
+        "   bevelColorHL = \"0 0 255 255\"; bevelColorLL = \"255 255 0 255\"; fillColor = \"200 100 50 "
+        "255\"; };"
+        "new GuiControl(Bevels) { profile = Backdrop; };"
+        "Canvas.setContent(Bevels);");
+   const Rgb B{255, 0, 0}, N{0, 255, 0}, H{0, 0, 255}, L{255, 255, 0}, F{200, 100, 50};
+   struct Line
+   {
+      S32 x1, y1, x2, y2;
+      Rgb color;
+   };
+   // The control at (100, 100), 40 x 30: x = 100, y = 100, r = 139, b = 129.
+   const S32 x = 100, y = 100, r = 139, b = 129;
+   const struct
+   {
+      S32 border;
+      std::vector<Line> lines;
+   } styles[] = {
+       {2,
+        {{x + 1, y + 1, x + 1, b - 2, H},
+         {x + 2, y + 1, r - 2, y + 1, H},
+         {r, y, r, b, H},
+         {x, b, r - 1, b, H},
+         {x, y, r - 1, y, N},
+         {x, y + 1, x, b - 1, N},
+         {x + 1, b - 1, r - 1, b - 1, N},
+         {r - 1, y + 1, r - 1, b - 2, N}}},
+       {3,
+        {{x, b, r, b, H},
+         {r, y, r, b - 1, H},
+         {x + 1, b - 1, r - 1, b - 1, F},
+         {r - 1, y + 1, r - 1, b - 2, F},
+         {x, y, x, b - 1, N},
+         {x + 1, y, r - 1, y, N},
+         {x + 1, y + 1, x + 1, b - 2, L},
+         {x + 2, y + 1, r - 2, y + 1, L}}},
+       {4,
+        {{x, y, x, b - 1, H},
+         {x + 1, y, r, y, H},
+         {x, b, r, b, L},
+         {r, y + 1, r, b - 1, L},
+         {x + 1, b - 1, r - 1, b - 1, B},
+         {r - 1, y + 1, r - 1, b - 2, B}}},
+   };
+   for (const auto& style : styles)
+   {
+      eval(("Bevel.border = " + std::to_string(style.border) + ";").c_str());
+      eval("if (isObject(Bevelled)) Bevelled.delete();"
+           "Bevels.addGuiControl(new GuiControl(Bevelled) { profile = Bevel; position = \"100 100\";"
+           "   extent = \"40 30\"; });");
+      std::unique_ptr<GBitmap> image(frame());
+      ASSERT_NE(image, nullptr);
+      const Rgb black{0, 0, 0};
+      std::vector<PixelCheck> checks = {{120, 115, black, "inside"}};
+      for (const Line& line : style.lines)
+      {
+         const bool vertical = line.x1 == line.x2;
+         const S32 edge = vertical ? line.x1 : line.y1,
+                   middle = vertical ? (line.y1 + line.y2) / 2 : (line.x1 + line.x2) / 2;
+         auto pixel = [&](S32 across, const char* what)
+         {
+            return vertical ? PixelCheck{across, middle, line.color, what}
+                            : PixelCheck{middle, across, line.color, what};
+         };
+         const PixelCheck after = pixel(edge, "line in the pixel after its edge");
+         const PixelCheck before = pixel(edge - 1, "line in the pixel before its edge");
+         const bool inBefore = near(at(image.get(), before.x, before.y), before.color);
+         // A line on the top or left edge that falls before it is clipped away and cannot be seen.
+         if (edge == (vertical ? x : y) && !near(at(image.get(), after.x, after.y), after.color))
+            continue;
+         checks.push_back(inBefore ? before : after);
+      }
+      expectPixels(image.get(), checks, 3, "style " + std::to_string(style.border) + ": ");
+   }
+}
+
+TEST_F(GuiCanvasGLTest, NineAndThreePieceBordersPlaceTheirCells)
+{
+   // Nine cells of 4 x 4 in a row below a magenta separator row, each its own colour.
+   const char* colours[] = {"red", "lime", "blue", "yellow", "cyan", "white", "gray", "orange", "purple"};
+   auto cellsPicture = [&](int count)
+   {
+      std::vector<std::string> args = {"-size", std::to_string(count * 5) + "x6", "xc:magenta"};
+      for (int i = 0; i < count; i++)
+         args.insert(args.end(),
+                     {"-fill", colours[i], "-draw",
+                      "rectangle " + std::to_string(i * 5) + ",1 " + std::to_string(3 + i * 5) + ",4"});
+      return args;
+   };
+   writeImage("art/cells9.png", cellsPicture(9));
+   writeImage("art/cells2.png", cellsPicture(2));
+   eval("new GuiControlProfile(NineLook) { border = -2; bitmap = \"art/cells9\"; };"
+        "new GuiControlProfile(ThreeLook) { border = -3; bitmap = \"art/cells9\"; };"
+        "new GuiControlProfile(ShortNine) { border = -2; bitmap = \"art/cells2\"; };"
+        "new GuiControlProfile(ShortThree) { border = -3; bitmap = \"art/cells2\"; };"
+        "new GuiControl(Pieces) { profile = Backdrop;"
+        "   new GuiControl() { profile = NineLook; position = \"20 20\"; extent = \"30 30\"; };"
+        "   new GuiControl() { profile = ThreeLook; position = \"100 20\"; extent = \"30 30\"; };"
+        "   new GuiControl() { profile = ShortNine; position = \"200 20\"; extent = \"30 30\"; };"
+        "   new GuiControl() { profile = ShortThree; position = \"300 20\"; extent = \"30 30\"; }; };"
+        "Canvas.setContent(Pieces);");
+   std::unique_ptr<GBitmap> image(frame());
+   const Rgb red{255, 0, 0}, lime{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0}, cyan{0, 255, 255},
+       white{255, 255, 255}, gray{128, 128, 128}, orange{255, 165, 0}, purple{128, 0, 128}, black{0, 0, 0};
+   // Nine pieces in 20..49: corners of 4 unscaled, edges and centre stretched between them.
+   // Three pieces in 100..129: caps of 4 unscaled, the middle stretched, all 4 high.
+   expectPixels(image.get(),
+                {{21, 21, red, "top-left"},
+                 {35, 21, lime, "top"},
+                 {48, 21, blue, "top-right"},
+                 {21, 35, yellow, "left"},
+                 {35, 35, cyan, "centre"},
+                 {48, 35, white, "right"},
+                 {21, 48, gray, "bottom-left"},
+                 {35, 48, orange, "bottom"},
+                 {48, 48, purple, "bottom-right"},
+                 {101, 22, red, "left cap"},
+                 {115, 22, lime, "middle"},
+                 {128, 22, blue, "right cap"},
+                 {115, 25, black, "below the band"},
+                 {215, 35, black, "too few cells for nine pieces"},
+                 {315, 22, black, "too few cells for three pieces"}},
+                4);
 }
 
 TEST_F(GuiCanvasGLTest, ChildrenAreClippedOnePixelPastTheirParent)
@@ -186,16 +348,14 @@ TEST_F(GuiCanvasGLTest, ChildrenAreClippedOnePixelPastTheirParent)
         "Canvas.setContent(Clip);");
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
-   const PixelCheck checks[] = {
+   const std::vector<PixelCheck> checks = {
        {55, 55, {255, 0, 0}, "inside the parent"},
        {60, 55, {255, 0, 0}, "one pixel past the parent's right edge"},
        {61, 55, {0, 0, 0}, "two pixels past"},
        {55, 60, {255, 0, 0}, "one pixel past the bottom"},
        {55, 61, {0, 0, 0}, "two pixels past the bottom"},
    };
-   for (const PixelCheck& check : checks)
-      EXPECT_TRUE(near(at(image.get(), check.x, check.y), check.color))
-          << check.what << ": " << text(at(image.get(), check.x, check.y));
+   expectPixels(image.get(), checks);
 }
 
 TEST_F(GuiCanvasGLTest, AParentsAlphaModulatesItsChildren)
@@ -219,8 +379,8 @@ TEST_F(GuiCanvasGLTest, AParentsAlphaModulatesItsChildren)
    named("Faded")->addObject(solid);
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
-   EXPECT_TRUE(near(at(image.get(), 20, 20), Rgb{128, 128, 128}, 2)) << text(at(image.get(), 20, 20));
-   EXPECT_TRUE(near(at(image.get(), 220, 20), Rgb{255, 255, 255}, 0)) << text(at(image.get(), 220, 20));
+   expectPixels(image.get(), {{20, 20, {128, 128, 128}, "white at half the parent's alpha"}}, 2);
+   expectPixels(image.get(), {{220, 20, {255, 255, 255}, "white beside it"}}, 0);
 }
 
 TEST_F(GuiCanvasGLTest, TooltipsStayInsideTheCanvasAndTheCursorDrawsAtItsHotSpot)
@@ -247,15 +407,13 @@ TEST_F(GuiCanvasGLTest, TooltipsStayInsideTheCanvasAndTheCursorDrawsAtItsHotSpot
    // Pushed in by 5 pixels at the right, and above the hover point at the bottom.
    const S32 x = 640 - w - 5, y = 460 - h - 5;
    const Rgb border{0, 0, 0}, fill{255, 255, 200};
-   EXPECT_TRUE(near(at(image.get(), x + w / 2, y), border)) << text(at(image.get(), x + w / 2, y));
-   EXPECT_TRUE(near(at(image.get(), x + w - 1, y + h / 2), border))
-       << text(at(image.get(), x + w - 1, y + h / 2));
-   EXPECT_TRUE(near(at(image.get(), x + 1, y + 1), fill)) << text(at(image.get(), x + 1, y + 1));
-   EXPECT_TRUE(near(at(image.get(), x + w + 1, y + 1), Rgb{0, 0, 0}))
-       << "right of the tooltip: " << text(at(image.get(), x + w + 1, y + 1));
    // The cursor covers 618..622 x 458..462.
-   EXPECT_TRUE(near(at(image.get(), 618, 458), Rgb{0, 255, 0})) << text(at(image.get(), 618, 458));
-   EXPECT_TRUE(near(at(image.get(), 622, 462), Rgb{0, 255, 0})) << text(at(image.get(), 622, 462));
+   expectPixels(image.get(), {{x + w / 2, y, border, "tooltip's top border"},
+                              {x + w - 1, y + h / 2, border, "tooltip's right border"},
+                              {x + 1, y + 1, fill, "tooltip's fill"},
+                              {x + w + 1, y + 1, {0, 0, 0}, "right of the tooltip"},
+                              {618, 458, {0, 255, 0}, "cursor's first pixel"},
+                              {622, 462, {0, 255, 0}, "cursor's last pixel"}});
    EXPECT_FALSE(near(at(image.get(), 623, 463), Rgb{0, 255, 0}));
    EXPECT_FALSE(near(at(image.get(), 617, 457), Rgb{0, 255, 0}));
 }
@@ -283,17 +441,19 @@ TEST_F(GuiCanvasGLTest, AlignedTextInkLiesInTheGlyphBoxesTheFontPuts)
    const GlyphInfo& glyph = font->glyphFor('H');
    const S32 left = penX + glyph.xOrigin, top = penY + S32(font->getBaseline()) - glyph.yOrigin;
    const S32 right = left + S32(glyph.width), bottom = top + S32(glyph.height);
-   S32 ink = 0, outside = 0;
+   // Ink inside the glyph box (give or take a pixel of filtering), none around it.
+   S32 ink = 0;
+   std::vector<PixelCheck> around;
    for (S32 y = 100; y < 160; y++)
       for (S32 x = 100; x < 220; x++)
-         if (at(image.get(), x, y).r > 16)
-         {
-            ink++;
-            if (x < left - 1 || x > right || y < top - 1 || y > bottom)
-               outside++;
-         }
+         if (x < left - 1 || x > right || y < top - 1 || y > bottom)
+            around.push_back({x, y, {0, 0, 0}, "outside the glyph box"});
+         else
+            ink += at(image.get(), x, y).r > 16 ? 1 : 0;
    EXPECT_GT(ink, 20);
-   EXPECT_EQ(outside, 0) << "glyph box " << left << "," << top << " to " << right << "," << bottom;
+   expectPixels(image.get(), around, 16,
+                "glyph box " + std::to_string(left) + "," + std::to_string(top) + " to " +
+                    std::to_string(right) + "," + std::to_string(bottom) + ": ");
 }
 
 TEST_F(GuiCanvasGLTest, AScreenshotOfACanvasFrameIsTheFrame)
@@ -355,25 +515,16 @@ TEST_F(GuiCanvasGLTest, CellGridsDrawTheirHeaderBandCellsSelectionAndRevealedRow
    ASSERT_NE(image, nullptr);
    // Cell (c, r) of a grid at x0 starts at (x0 + 10 + 20c, 108 + 10r); a pixel inside it is 5 px in.
    auto cell = [](S32 x0, S32 c, S32 r) { return Point2I(x0 + 15 + 20 * c, 113 + 10 * r); };
-   const struct
-   {
-      Point2I at;
-      Rgb color;
-      const char* what;
-   } checks[] = {
-       {{125, 104}, {255, 255, 0}, "the header band in the border colour"},
-       {{105, 104}, {0, 0, 0}, "no band above the header column"},
-       {cell(100, 1, 0), {255, 0, 255}, "cell 1 0"},
-       {cell(100, 0, 1), {0, 255, 255}, "cell 0 1"},
-       {cell(100, 1, 1), {255, 255, 0}, "cell 1 1"},
-       {cell(100, 2, 1), {255, 0, 0}, "the selected cell"},
-       {cell(100, 1, 3), {255, 255, 0}, "the last row"},
-       {cell(300, 1, 2), {255, 0, 255}, "the third revealed row"},
-       {cell(300, 1, 3), {0, 0, 0}, "the row past the reveal"},
-   };
-   for (const auto& check : checks)
-      EXPECT_TRUE(near(at(image.get(), check.at.x, check.at.y), check.color))
-          << check.what << ": " << text(at(image.get(), check.at.x, check.at.y));
+   auto check = [](Point2I at, Rgb color, const char* what) { return PixelCheck{at.x, at.y, color, what}; };
+   expectPixels(image.get(), {check({125, 104}, {255, 255, 0}, "the header band in the border colour"),
+                              check({105, 104}, {0, 0, 0}, "no band above the header column"),
+                              check(cell(100, 1, 0), {255, 0, 255}, "cell 1 0"),
+                              check(cell(100, 0, 1), {0, 255, 255}, "cell 0 1"),
+                              check(cell(100, 1, 1), {255, 255, 0}, "cell 1 1"),
+                              check(cell(100, 2, 1), {255, 0, 0}, "the selected cell"),
+                              check(cell(100, 1, 3), {255, 255, 0}, "the last row"),
+                              check(cell(300, 1, 2), {255, 0, 255}, "the third revealed row"),
+                              check(cell(300, 1, 3), {0, 0, 0}, "the row past the reveal")});
 }
 
 TEST_F(GuiCanvasGLTest, ControlsDrawnTogetherStillCoverWhatCameBefore)
@@ -401,13 +552,14 @@ TEST_F(GuiCanvasGLTest, ControlsDrawnTogetherStillCoverWhatCameBefore)
    add(RectI(200, 10, 120, 30), "Label", "MMMMM");
    std::unique_ptr<GBitmap> image(frame());
    ASSERT_NE(image, nullptr);
-   S32 notBlue = 0, ink = 0;
+   std::vector<PixelCheck> panel;
    for (S32 y = 6; y < 44; y++)
       for (S32 x = 6; x < 133; x++)
-         notBlue += near(at(image.get(), x, y), Rgb{0, 0, 255}) ? 0 : 1;
+         panel.push_back({x, y, {0, 0, 255}, "the panel over the first label"});
+   expectPixels(image.get(), panel);
+   S32 ink = 0;
    for (S32 y = 11; y < 39; y++)
       for (S32 x = 201; x < 318; x++)
          ink += at(image.get(), x, y).r > 128 ? 1 : 0;
-   EXPECT_EQ(notBlue, 0);
    EXPECT_GT(ink, 100);
 }

@@ -228,6 +228,41 @@ TEST_F(GuiCanvasTest, TabCyclesThroughActiveVisibleStopsAndWraps)
    EXPECT_EQ(responder(), "AgeField");
 }
 
+TEST_F(GuiCanvasTest, TabWalksNestedStopsParentFirstAndBackwardsWrapsToTheLastStop)
+{
+   // Active stops in pre-order: Ahead, Box, Inside, Behind; Idle is an inactive stop inside Box.
+   eval("new GuiControl(Nested) {"
+        "   new GuiControl(Ahead) { profile = TabProfile; };"
+        "   new GuiControl(Box) { profile = TabProfile;"
+        "      new GuiControl(Inside) { profile = TabProfile; };"
+        "      new GuiControl(Idle) { profile = TabProfile; active = false; }; };"
+        "   new GuiControl(Behind) { profile = TabProfile; nextTabbable = \"NoSuchControl\"; }; };"
+        "Canvas.setContent(Nested);");
+   named("Ahead")->setFirstResponder();
+   struct Step
+   {
+      SDL_Scancode modifier;
+      const char* expected;
+   } steps[] = {
+       {SDL_SCANCODE_UNKNOWN, "Box"},    // a parent before its children
+       {SDL_SCANCODE_UNKNOWN, "Inside"}, // then its first child
+       {SDL_SCANCODE_UNKNOWN, "Behind"}, // the inactive Idle is passed over
+       {SDL_SCANCODE_UNKNOWN, "Ahead"},  // a name that names nothing: the ordinary order, wrapping
+       {SDL_SCANCODE_LSHIFT, "Behind"},  // backwards from the first: the last stop
+       {SDL_SCANCODE_LSHIFT, "Inside"},  // Idle passed over again
+       {SDL_SCANCODE_LSHIFT, "Box"},     // a child's parent before it
+   };
+   for (const Step& step : steps)
+   {
+      tap(SDL_SCANCODE_TAB, step.modifier);
+      EXPECT_EQ(responder(), step.expected) << step.expected;
+   }
+   // Backwards, nextTabbable plays no part.
+   eval("Box.nextTabbable = \"Behind\";");
+   tap(SDL_SCANCODE_TAB, SDL_SCANCODE_RSHIFT);
+   EXPECT_EQ(responder(), "Ahead");
+}
+
 TEST_F(GuiCanvasTest, AcceleratorsMatchEitherSideOfAModifier)
 {
    eval("$pressed = 0; new GuiControl(Keys) { new GuiControl(Save) { accelerator = \"shift s\";"
@@ -242,6 +277,15 @@ TEST_F(GuiCanvasTest, AcceleratorsMatchEitherSideOfAModifier)
    named("Gone")->deleteObject();
    tap(SDL_SCANCODE_G, SDL_SCANCODE_LCTRL);
    EXPECT_EQ(Con::readIntVariable("$pressed", 0), 2);
+
+   // The same for a button of an open dialog: its entry stays in the table until the layers change.
+   eval("new GuiControl(Confirm) { new GuiButtonCtrl(Yes) { accelerator = \"y\"; command = \"$pressed += "
+        "100;\"; }; }; Canvas.pushDialog(Confirm);");
+   tap(SDL_SCANCODE_Y);
+   EXPECT_EQ(Con::readIntVariable("$pressed", 0), 102);
+   eval("Yes.delete();");
+   tap(SDL_SCANCODE_Y);
+   EXPECT_EQ(Con::readIntVariable("$pressed", 0), 102);
 }
 
 TEST_F(GuiCanvasTest, HeldSticksRepeatFasterUntilReleased)
@@ -312,6 +356,38 @@ TEST_F(GuiCanvasTest, AChangedGuiScaleResizesTheChildrenAtTheNextFrame)
    // A damaged preference is kept within bounds.
    eval("$pref::Video::guiScale = 0; Canvas.repaint();");
    EXPECT_EQ(named("Scaled")->getExtent(), Point2I(160, 120));
+}
+
+TEST_F(GuiCanvasTest, DamagedSizePreferencesAreKeptWithinBounds)
+{
+   eval("new GuiControl(Scaled); Canvas.setContent(Scaled);");
+   // The GUI scale stays within 0.25 to 4; one that is not a number counts as 1.
+   const struct
+   {
+      const char* scale;
+      Point2I extent;
+   } scales[] = {{"100", {2560, 1920}}, {"-1", {160, 120}}, {"nan", {640, 480}}, {"0.5", {320, 240}}};
+   for (const auto& row : scales)
+   {
+      eval((std::string("$pref::Video::guiScale = \"") + row.scale + "\"; Canvas.repaint();").c_str());
+      EXPECT_EQ(named("Scaled")->getExtent(), row.extent) << row.scale;
+   }
+   // A new canvas takes its fence count from the preference, kept within 0 to 8.
+   const struct
+   {
+      const char* count;
+      S32 fences;
+   } fences[] = {{"-5", 0}, {"100000", 8}, {"3", 3}};
+   for (const auto& row : fences)
+   {
+      eval((std::string("$pref::Video::defaultFenceCount = ") + row.count + "; new GuiCanvas(Fenced);")
+               .c_str());
+      GuiCanvas* fenced = named<GuiCanvas>("Fenced");
+      ASSERT_NE(fenced, nullptr);
+      EXPECT_EQ(fenced->fenceCount(), row.fences) << row.count;
+      fenced->deleteObject();
+   }
+   Con::writeVariable("$pref::Video::defaultFenceCount", "");
 }
 
 TEST_F(GuiCanvasTest, TheAntialiasRuleActsOncePerModeText)
@@ -392,6 +468,18 @@ TEST_F(GuiCanvasTest, WithoutAnAdapterTheWindowMethodsDoNothingAndSaySoOnce)
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "GuiCanvas::setCursorPos - no window present!"));
 }
 
+TEST_F(GuiCanvasTest, CanvasesRaiseTheirMenuCallbacksAndOffscreenOnesOnlyTheLast)
+{
+   eval("$menus = \"\";"
+        "function MenuCanvas::onCreateMenu(%this) { $menus = $menus SPC \"create\"; }"
+        "function MenuCanvas::onDestroyMenu(%this) { $menus = $menus SPC \"destroy\"; }"
+        "function MenuTexture::onCreateMenu(%this) { $menus = $menus SPC \"texture-create\"; }"
+        "function MenuTexture::onDestroyMenu(%this) { $menus = $menus SPC \"texture-destroy\"; }"
+        "new GuiCanvas(MenuCanvas); MenuCanvas.delete();"
+        "new GuiOffscreenCanvas(MenuTexture); MenuTexture.delete();");
+   EXPECT_EQ(std::string(Con::readVariable("$menus")), " create destroy texture-destroy");
+}
+
 TEST_F(GuiCanvasTest, TouchQueriesAnswerEmptyWhileTouchesAreIgnored)
 {
    eval("new GuiControl(Touched); Canvas.setContent(Touched);");
@@ -453,12 +541,14 @@ TEST_F(GuiCanvasFrameTest, ThreeFencesWaitOnTheFenceOfTwoFramesBefore)
 
 TEST_F(GuiCanvasTest, ScriptsMayDeleteControlsFromEveryCallback)
 {
-   // Each case defines a callback that deletes a control, runs what raises it, then draws a frame.
+   // Each case defines a callback that deletes a control, runs what raises it (and presses a key when
+   // one is given), then draws a frame.
    struct Case
    {
       const char* setup;
       const char* trigger;
       const char* gone;
+      SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
    } cases[] = {
        {"function Old::onUnsetContent(%this, %new) { %this.delete(); }", "Canvas.setContent(New);", "Old"},
        {"function Old::onUnsetContent(%this, %new) { %new.delete(); }", "Canvas.setContent(New);", "New"},
@@ -477,6 +567,17 @@ TEST_F(GuiCanvasTest, ScriptsMayDeleteControlsFromEveryCallback)
        {"function Notify::onResize(%this, %id) { Old.delete(); }",
         "Old.addGuiControl(Notify); Notify.setExtent(9, 9);", "Old"},
        {"function Old::onRemove(%this) { Canvas.popDialog(); }", "Old.delete();", "Old"},
+       {"function Kid::onGainFirstResponder(%this) { Holder.delete(); }",
+        "Old.addGuiControl(Holder); Kid.setProfile(TabProfile); Kid.makeFirstResponder(true);", "Holder"},
+       {"function Inside::onLoseFirstResponder(%this) { Old.delete(); }",
+        "Inside.setProfile(TabProfile); Inside.makeFirstResponder(true); New.setProfile(TabProfile);"
+        "Canvas.pushDialog(New); New.makeFirstResponder(true);",
+        "Old"},
+       // An accelerator's command deleting its own control's parent, or the content around it.
+       {"Kid.accelerator = \"k\"; Kid.command = \"Holder.delete();\";",
+        "Old.addGuiControl(Holder); Canvas.setContent(Old);", "Holder", SDL_SCANCODE_K},
+       {"Kid.accelerator = \"j\"; Kid.command = \"Old.delete();\";",
+        "Old.addGuiControl(Holder); Canvas.setContent(Old);", "Old", SDL_SCANCODE_J},
    };
    for (const Case& c : cases)
    {
@@ -486,6 +587,8 @@ TEST_F(GuiCanvasTest, ScriptsMayDeleteControlsFromEveryCallback)
            "Canvas.setContent(Old);");
       eval(c.setup);
       eval(c.trigger);
+      if (c.key != SDL_SCANCODE_UNKNOWN)
+         tap(c.key);
       pump();
       EXPECT_EQ(named(c.gone), nullptr) << c.trigger;
       // Clean up for the next case, callbacks first.
@@ -495,7 +598,8 @@ TEST_F(GuiCanvasTest, ScriptsMayDeleteControlsFromEveryCallback)
       eval("function Old::onUnsetContent() {} function Old::onRemove() {} function New::onSetContent() {}"
            "function Dlg::onDialogPush() {} function Dlg::onDialogPop() {} function Kid::onWake() {}"
            "function Kid::onSleep() {} function Kid::onVisible() {} function Kid::onActive() {}"
-           "function Notify::onResize() {}");
+           "function Notify::onResize() {} function Kid::onGainFirstResponder() {}"
+           "function Inside::onLoseFirstResponder() {}");
    }
 }
 

@@ -1,7 +1,7 @@
 // What the profile border styles hand the device, read from the recording device: the exact end
 // points and colours of each style's lines, the outline and the filled border. Where those lines
 // land in pixels is OpenGL's rasterisation of points on pixel corners; the canvas pixel tests
-// check the styles whose pixels are not ambiguous.
+// check the lines within that pixel of choice.
 
 #include "gui/core/guiControl.h"
 

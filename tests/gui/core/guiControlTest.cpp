@@ -260,6 +260,7 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiOffscreenCanvas", "GuiCanvas"},
        {"GuiArrayCtrl", "GuiControl"},
        {"GuiScriptNotifyCtrl", "GuiControl"},
+       {"GuiContainer", "GuiControl"},
        {"GuiButtonBaseCtrl", "GuiControl"},
        {"GuiButtonCtrl", "GuiButtonBaseCtrl"},
        {"GuiToggleButtonCtrl", "GuiButtonCtrl"},
@@ -301,31 +302,19 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
    defaults->assignName("");
    eval("new GuiControlProfile(FreshGuiControlProfile);");
    defaults->assignName("GuiDefaultProfile");
-   const char* classNames[] = {"GuiControl",
-                               "GuiCursor",
-                               "GuiCanvas",
-                               "GuiArrayCtrl",
-                               "GuiOffscreenCanvas",
-                               "GuiScriptNotifyCtrl",
-                               "GuiButtonBaseCtrl",
-                               "GuiButtonCtrl",
-                               "GuiToggleButtonCtrl",
-                               "GuiCheckBoxCtrl",
-                               "GuiRadioCtrl",
-                               "GuiBorderButtonCtrl",
-                               "GuiSwatchButtonCtrl",
-                               "GuiBitmapButtonCtrl",
-                               "GuiBitmapButtonTextCtrl",
-                               "GuiScrollCtrl",
-                               "GuiStackControl",
-                               "GuiTextCtrl",
-                               "GuiBitmapCtrl",
-                               "GuiTabBookCtrl",
-                               "GuiTabPageCtrl",
-                               "GuiWindowCtrl",
-                               "GuiWindowCollapseCtrl",
-                               "GuiIconButtonCtrl",
-                               "GuiToolboxButtonCtrl",
+   const char* classNames[] = {"GuiControl",          "GuiCursor",
+                               "GuiCanvas",           "GuiArrayCtrl",
+                               "GuiOffscreenCanvas",  "GuiScriptNotifyCtrl",
+                               "GuiContainer",        "GuiButtonBaseCtrl",
+                               "GuiButtonCtrl",       "GuiToggleButtonCtrl",
+                               "GuiCheckBoxCtrl",     "GuiRadioCtrl",
+                               "GuiBorderButtonCtrl", "GuiSwatchButtonCtrl",
+                               "GuiBitmapButtonCtrl", "GuiBitmapButtonTextCtrl",
+                               "GuiScrollCtrl",       "GuiStackControl",
+                               "GuiTextCtrl",         "GuiBitmapCtrl",
+                               "GuiTabBookCtrl",      "GuiTabPageCtrl",
+                               "GuiWindowCtrl",       "GuiWindowCollapseCtrl",
+                               "GuiIconButtonCtrl",   "GuiToolboxButtonCtrl",
                                "GuiDiamondButtonCtrl"};
    for (const char* className : classNames)
       eval((std::string("new ") + className + "(Fresh" + className + ");").c_str());
@@ -359,6 +348,26 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiControlProfile", "opaque", "0"},
        {"GuiControlProfile", "fillColor", "255 0 255 255"},
        {"GuiControlProfile", "fillColorSEL", "255 0 255 255"},
+       {"GuiControlProfile", "fillColorHL", "255 0 255 255"},
+       {"GuiControlProfile", "fillColorNA", "255 0 255 255"},
+       {"GuiControlProfile", "borderColor", "255 0 255 255"},
+       {"GuiControlProfile", "borderColorHL", "255 0 255 255"},
+       {"GuiControlProfile", "borderColorNA", "255 0 255 255"},
+       {"GuiControlProfile", "bevelColorHL", "255 0 255 255"},
+       {"GuiControlProfile", "fontColor", "255 0 255 255"},
+       {"GuiControlProfile", "fontColorHL", "255 0 255 255"},
+       {"GuiControlProfile", "fontColorNA", "255 0 255 255"},
+       {"GuiControlProfile", "fontColorSEL", "255 0 255 255"},
+       {"GuiControlProfile", "fontColorLink", "255 0 255 255"},
+       {"GuiControlProfile", "autoSizeWidth", "0"},
+       {"GuiControlProfile", "autoSizeHeight", "0"},
+       {"GuiControlProfile", "numbersOnly", "0"},
+       {"GuiControlProfile", "ninePart1Image", ""},
+       {"GuiControlProfile", "ninePart4Image", ""},
+       {"GuiControlProfile", "ninePart1Offset", "0 0"},
+       {"GuiControlProfile", "windowOverlayImage", ""},
+       {"GuiControlProfile", "soundButtonDown", ""},
+       {"GuiControlProfile", "soundButtonOver", ""},
        {"GuiControlProfile", "border", "1"},
        {"GuiControlProfile", "borderThickness", "1"},
        {"GuiControlProfile", "bevelColorLL", "255 0 255 255"},
@@ -390,6 +399,15 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
        {"GuiScriptNotifyCtrl", "onChildAdded", "0"},
        {"GuiScriptNotifyCtrl", "onResize", "0"},
        {"GuiScriptNotifyCtrl", "onGainFirstResponder", "0"},
+       {"GuiContainer", "docking", ""},
+       {"GuiContainer", "margin", "0 0 0 0"},
+       {"GuiContainer", "padding", "0 0 0 0"},
+       {"GuiContainer", "anchorTop", "1"},
+       {"GuiContainer", "anchorBottom", "0"},
+       {"GuiContainer", "anchorLeft", "1"},
+       {"GuiContainer", "anchorRight", "0"},
+       {"GuiContainer", "isContainer", "1"},
+       {"GuiContainer", "extent", "64 64"},
        {"GuiButtonBaseCtrl", "text", "Button"},
        {"GuiButtonBaseCtrl", "textID", ""},
        {"GuiButtonBaseCtrl", "groupNum", "-1"},
@@ -609,6 +627,29 @@ TEST_F(GuiControlTest, RegistrationsMatchTheirTables)
    }
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnexcludeOtherInstance"),
                 "bool excludeOtherInstance(const char* appIdentifer)");
+
+   // The container's registration writes the docking values as globals; the docking field reads
+   // its names back whatever their case.
+   const struct
+   {
+      const char* variable;
+      S32 value;
+   } docking[] = {{"$DOCKING_NONE", 1},   {"$DOCKING_CLIENT", 2}, {"$DOCKING_TOP", 4},
+                  {"$DOCKING_BOTTOM", 8}, {"$DOCKING_LEFT", 16},  {"$DOCKING_RIGHT", 32}};
+   for (const auto& d : docking)
+      EXPECT_EQ(Con::readIntVariable(d.variable, -1), d.value) << d.variable;
+   const struct
+   {
+      const char* written;
+      const char* read;
+   } names[] = {{"none", "None"},     {"CLIENT", "Client"}, {"top", "Top"},
+                {"Bottom", "Bottom"}, {"left", "Left"},     {"RIGHT", "Right"}};
+   SimObject* container = Sim::lookupObject("FreshGuiContainer");
+   for (const auto& n : names)
+   {
+      eval((std::string("FreshGuiContainer.docking = \"") + n.written + "\";").c_str());
+      EXPECT_EQ(field(container, "docking"), n.read) << n.written;
+   }
 }
 
 TEST_F(GuiControlTest, ExportsNeedAStartedEngineAndTheLibraryListsThemWithTheSlots)
