@@ -305,14 +305,18 @@ LevelGenBlock* loadGenBlock(const char* path)
    StrongRefPtr<Encounter> source = new Encounter();
    if (!source->loadFrom(path, false, false))
       return nullptr;
+   return blockFromEncounter(*source, path);
+}
+
+LevelGenBlock* blockFromEncounter(Encounter& source, const char* fileName)
+{
    LevelGenBlock* block = new LevelGenBlock();
-   block->walls = source->terrain->walls;
-   block->zones = source->triggers;
-   block->plans = source->splitPlans;
-   source->terrain->walls.clear();
-   source->triggers.clear();
-   source->splitPlans.clear();
-   source = nullptr;
+   block->walls = source.terrain->walls;
+   block->zones = source.triggers;
+   block->plans = source.splitPlans;
+   source.terrain->walls.clear();
+   source.triggers.clear();
+   source.splitPlans.clear();
 
    if (block->walls.empty())
    {
@@ -328,15 +332,21 @@ LevelGenBlock* loadGenBlock(const char* path)
    Point2F low, high;
    findExtent(*block, low, high);
    block->extent = RectF(0.0f, 0.0f, high.x - low.x, high.y - low.y);
-   if (!blockIsFinite(*block) || !finite(low) || !finite(block->extent) || !(block->extent.extent.x > 0.0f) ||
-       !(block->extent.extent.y > 0.0f))
+   bool usable = blockIsFinite(*block) && finite(low) && finite(block->extent) &&
+                 block->extent.extent.x > 0.0f && block->extent.extent.y > 0.0f;
+   // Moved zones rebuild their shapes: coordinates too large for that leave no finite shape.
+   if (usable)
+   {
+      moveBlock(*block, -low);
+      usable = blockIsFinite(*block);
+   }
+   if (!usable)
    {
       Con::errorPrintf("loadGenBlock: %s is not a usable block (geometry not finite or extent not positive)",
-                       path);
+                       fileName);
       delete block;
       return nullptr;
    }
-   moveBlock(*block, -low);
    return block;
 }
 

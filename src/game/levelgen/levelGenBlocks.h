@@ -66,6 +66,9 @@ bool saveLevelSubsection(const Encounter& level, const Vector<WallBase*>& walls,
 /// file) when the file cannot be read, holds no wall, or its geometry is not finite or its extent
 /// not positive.
 LevelGenBlock* loadGenBlock(const char* path);
+/// The block of an encounter already read (its walls, zones and stand-alone plans move to the
+/// block); the file name is for the refusal line.
+LevelGenBlock* blockFromEncounter(Encounter& source, const char* fileName);
 /// A block of four walls along the rectangle's edges ($levelGenStandardWallWidth wide), with the
 /// rectangle as its extent.
 LevelGenBlock* makeBoundaryBlock(const RectF& rect);
