@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -315,5 +316,14 @@ TEST_F(LevelBlocks, TheBlockGridTakesOneVariantDrawPerEntry)
    seed(9);
    for (const EncounterBlock& block : encounter->blockGrid)
       EXPECT_EQ(S32(block.wallVariant), randomIntBetween(0, 15));
+}
+TEST_F(LevelBlocks, TheGlobalFormsNeedALevelAndAManager)
+{
+   wall(10, 10, 10, 10);
+   manager->setEncounter(nullptr);
+   VL2Test::ConsoleCapture capture;
+   Con::evaluateScript("saveLevelSubsection(0, 0, 50, 50, \"game:/none.enc\");");
+   EXPECT_TRUE(capture.contains("saveLevelSubsection: no current encounter"));
+   EXPECT_FALSE(std::ifstream(volume.native("none.enc")).good());
 }
 } // namespace LevelGenBlocksTest

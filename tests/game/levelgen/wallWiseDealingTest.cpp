@@ -258,4 +258,46 @@ TEST_F(WallDealing, ZonesGiveEachTeamItsOwnWalls)
       EXPECT_EQ(turn->units.size(), 2u) << row.call;
    }
 }
+TEST_F(WallDealing, TheLeastDistanceKeepsSpotsAwayFromHiddenEnemies)
+{
+   struct Row
+   {
+      const char* distance;
+      bool nearWallAllowed;
+   } rows[] = {{"100", false}, {"-1", true}};
+   for (const Row& row : rows)
+   {
+      bool nearWallUsed = false;
+      for (S32 value = 1; value <= 8; value++)
+      {
+         resetTurn();
+         wallColumn(0, 3);
+         // Above the first wall: it hides every spot, and those below that wall lie within 100.
+         manager->addPlayer(Point2F(50, -20), 2, "dealtB", false, nullptr, nullptr);
+         seed(value);
+         run((std::string("spawnUnitsWallWise(") + row.distance + ", 1, dealtA);").c_str());
+         ASSERT_EQ(unitsOfTeam(1), 1) << row.distance << " seed " << value;
+         for (const GamePlayer* unit : turn->units)
+            if (unit->team == 1 && unit->getPosition().y < 100.0f)
+               nearWallUsed = true;
+      }
+      if (!row.nearWallAllowed)
+         EXPECT_FALSE(nearWallUsed) << row.distance;
+      else
+         EXPECT_TRUE(nearWallUsed) << "some seed deals the first wall when distance does not count";
+   }
+}
+
+TEST_F(WallDealing, NothingIsDealtWithoutARunningTurn)
+{
+   wallColumn(0, 3);
+   manager->setTurnState(nullptr);
+   EXPECT_NE(run("spawnUnitsWallWise(-1, 1, dealtA);").find("spawnUnitsWallWise: no current encounter"),
+             std::string::npos);
+   manager->setEncounter(nullptr);
+   EXPECT_NE(
+       run("spawnUnitsWallWiseWithZones(a, b, 0);").find("spawnUnitsWallWiseWithZones: no current encounter"),
+       std::string::npos);
+   EXPECT_TRUE(turn->units.empty());
+}
 } // namespace WallWiseDealingTest
