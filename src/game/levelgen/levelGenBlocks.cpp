@@ -386,12 +386,8 @@ bool fillArea(Encounter& encounter, const LevelGenBlockLibrary& library, const F
       Con::errorPrintf("fillArea: arguments must be finite numbers");
       return false;
    }
-   Vector<WallBase*>& walls = encounter.terrain->walls;
-   for (U32 i = walls.size(); i > 0; i--)
-   {
-      delete walls[i - 1];
-      walls.erase(i - 1);
-   }
+   // The walls are deleted, not just dropped, and the terrain's grid forgets them.
+   encounter.terrain->clearWalls();
    FillPass pass{library, request};
    pass.fillRect(request.rect, 0);
    return true;
