@@ -61,6 +61,13 @@ struct GeneratedRoomZone
    bool excludedC = false;
 };
 
+/// One entry of the encounter's block grid: the wall variant (0 to 15) its walls are drawn with.
+/// The grid is not stored in encounter files.
+struct EncounterBlock
+{
+   U8 wallVariant = 0;
+};
+
 class Encounter : public StrongRefBase
 {
 public:
@@ -98,6 +105,8 @@ public:
    void removeTriggerAt(U32 index);
    void deleteTriggersNamed(const char* name);
    void deleteTriggersWithPrefix(const char* prefix);
+   /// The next level-generation number, from the script function "getAndIncrementNextLevelGenId".
+   static S32 nextLevelGenId();
    /// Adds a location zone ("locationType*<type>*2*<id>") over each room not kept out by its flags:
    /// the small-room type below an area of 100000, else the large-room type; ids come from the script
    /// function "getAndIncrementNextLevelGenId".
@@ -153,6 +162,15 @@ public:
    /// The body of loadFrom over any stream; false when damaged (the result says where).
    bool readBody(Stream& stream, bool skipZoneRefresh, EncounterReadResult& result);
 
+   // --- the open-ground grid (encounterGrid.cpp) ---------------------------------------------------------
+   /// Cuts the game zone's rectangle into cells of about the size, clear of the second team's
+   /// movement zones (grown by 120) and of solid rooms; each room away from those comes back as one
+   /// cell of its own at the end. Empty, with an error line, without a game zone or with a size
+   /// below 1, not finite, or giving more than 65,536 cells. The terrain is accepted and not read.
+   Vector<RectF> generateGrid(F32 cellSize, const GameTerrain* terrain = nullptr) const;
+   /// Gives every entry of the block grid a wall variant from randomIntBetween(0, 15), in order.
+   void randomizeBlockWalls();
+
    /// Pushes a multiplayer command; false (with an error line) when the queue is full.
    bool pushMPCommand(const char* command);
 
@@ -171,7 +189,13 @@ public:
    Vector<S32> turnStarts;
    StringTableEntry mpCommands[kMaxMPCommands] = {};
    S32 mpCommandCount = 0;
+   Vector<EncounterBlock> blockGrid;
 };
+
+/// The cells of one rectangle: columns of the size along x (the last one takes the rest, up to
+/// twice the size), rows likewise along y, column by column. Nothing for a size below 1 or not
+/// finite.
+void splitRectIntoCells(const RectF& rect, F32 size, Vector<RectF>& cells);
 
 /// The area of a bid zone that the player activated, at least 0.
 F32 triggerAreaClamped(const GameTrigger& trigger);

@@ -12,12 +12,12 @@ namespace
 {
 /// Rooms of this area and above take the large-room type.
 const F32 LargeRoomArea = 100000.0f;
+} // namespace
 
-S32 nextLevelGenId()
+S32 Encounter::nextLevelGenId()
 {
    return std::atoi(Con::executeFunction0("getAndIncrementNextLevelGenId"));
 }
-} // namespace
 
 void Encounter::addRoomLocationZones(const Vector<GeneratedRoomZone>& rooms, const char* smallRoomType,
                                      const char* largeRoomType)

@@ -60,6 +60,9 @@ constexpr S32 kTopUpTriesPerSpot = 1000;
 
 /// Runs a wall-wise placement on the encounter; true when every name was dealt a spot.
 bool placeUnitsWallWise(Encounter* encounter, const WallWiseRequest& request);
+/// The four spots beside the ends of a wall (on its long sides, 15 to 25 units out with a platform
+/// draw each), shuffled with the global generator.
+void wallSideCandidates(const RectF& wallRect, Vector<Point2F>& out);
 
 /// Cuts bid cells along the edges of the "totalOutsideZone" zones (and shrunk copies of the rooms),
 /// drops those near team 2's move zones or on solid rooms, and returns them (appended to the

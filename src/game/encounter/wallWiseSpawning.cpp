@@ -262,33 +262,13 @@ void WallWisePlacer::dealWalls()
 
 void WallWisePlacer::buildCandidates(const WallBase& wall, Vector<Candidate>& out) const
 {
-   const F32 x = wall.worldRect.point.x;
-   const F32 y = wall.worldRect.point.y;
-   const F32 w = wall.worldRect.extent.x;
-   const F32 h = wall.worldRect.extent.y;
-   auto r = [] { return 10.0f * Platform::randomUnitFloat(); };
    Vector<Point2F> points;
-   if (w > h)
+   wallSideCandidates(wall.worldRect, points);
+   for (const Point2F& point : points)
    {
-      points.push_back(Point2F(x + 20.0f, y + r() - 15.0f));
-      points.push_back(Point2F(x + w - 20.0f, y + r() - 15.0f));
-      points.push_back(Point2F(x + 20.0f, y + h + 15.0f + r()));
-      points.push_back(Point2F(x + w - 20.0f, y + h + 15.0f + r()));
-   }
-   else
-   {
-      points.push_back(Point2F(x + r() - 15.0f, y + 20.0f));
-      points.push_back(Point2F(x + r() - 15.0f, y + h - 20.0f));
-      points.push_back(Point2F(x + w + 15.0f + r(), y + 20.0f));
-      points.push_back(Point2F(x + w + 15.0f + r(), y + h - 20.0f));
-   }
-   while (!points.empty())
-   {
-      const U32 index = globalRandomGenerator.next31() % points.size();
       Candidate candidate;
-      candidate.point = points[index];
+      candidate.point = point;
       out.push_back(candidate);
-      points.erase(index);
    }
 }
 
@@ -500,6 +480,36 @@ void WallWisePlacer::placeOrMove()
    }
 }
 } // namespace
+
+void wallSideCandidates(const RectF& wallRect, Vector<Point2F>& out)
+{
+   const F32 x = wallRect.point.x;
+   const F32 y = wallRect.point.y;
+   const F32 w = wallRect.extent.x;
+   const F32 h = wallRect.extent.y;
+   auto r = [] { return 10.0f * Platform::randomUnitFloat(); };
+   Vector<Point2F> points;
+   if (w > h)
+   {
+      points.push_back(Point2F(x + 20.0f, y + r() - 15.0f));
+      points.push_back(Point2F(x + w - 20.0f, y + r() - 15.0f));
+      points.push_back(Point2F(x + 20.0f, y + h + 15.0f + r()));
+      points.push_back(Point2F(x + w - 20.0f, y + h + 15.0f + r()));
+   }
+   else
+   {
+      points.push_back(Point2F(x + r() - 15.0f, y + 20.0f));
+      points.push_back(Point2F(x + r() - 15.0f, y + h - 20.0f));
+      points.push_back(Point2F(x + w + 15.0f + r(), y + 20.0f));
+      points.push_back(Point2F(x + w + 15.0f + r(), y + h - 20.0f));
+   }
+   while (!points.empty())
+   {
+      const U32 index = globalRandomGenerator.next31() % points.size();
+      out.push_back(points[index]);
+      points.erase(index);
+   }
+}
 
 bool placeUnitsWallWise(Encounter* encounter, const WallWiseRequest& request)
 {

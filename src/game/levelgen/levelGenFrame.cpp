@@ -4,6 +4,7 @@
 #include "console/stringStack.h"
 #include "core/util/str.h"
 #include "game/encounter/scriptEncounter.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "game/world/polygonSet.h"
 
 #include <algorithm>
@@ -136,6 +137,15 @@ S32 intArg(const char* text)
 bool flagArg(const char* text)
 {
    return strcasecmp(text, "true") == 0 || intArg(text) != 0;
+}
+
+Encounter* currentEncounter(const char* function)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   Encounter* encounter = manager ? manager->getEncounter() : nullptr;
+   if (!encounter)
+      Con::errorPrintf("%s: no current encounter", function);
+   return encounter;
 }
 
 const char* returnText(const char* format, ...)

@@ -9,6 +9,7 @@
 #include "math/mPoint2.h"
 #include "platform/types.h"
 
+class Encounter;
 class PolygonSet;
 class ScriptEncounter;
 
@@ -64,6 +65,8 @@ F32 floatArg(const char* text);
 S32 intArg(const char* text);
 /// "true" in any letter case, or a number other than 0.
 bool flagArg(const char* text);
+/// The match manager's current encounter, or null after "<function>: no current encounter".
+Encounter* currentEncounter(const char* function);
 /// Formats into the console's return buffer, whole however long.
 const char* returnText(const char* format, ...);
 } // namespace LevelGen

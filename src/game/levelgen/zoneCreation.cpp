@@ -3,6 +3,9 @@
 // edge. New zones go to the end of the encounter's list, which owns them from then on.
 
 #include "console/console.h"
+#include "console/sim.h"
+#include "core/util/str.h"
+#include "game/city/lot.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
@@ -11,6 +14,9 @@
 #include "game/match/simFloatEnvironment.h"
 #include "platform/platform.h"
 
+#include <algorithm>
+
+using LevelGen::currentEncounter;
 using LevelGen::flagArg;
 using LevelGen::floatArg;
 using LevelGen::intArg;
@@ -49,16 +55,6 @@ GameTrigger* exactZone(ScriptEncounter* object, const char* method, const char* 
    if (!zone)
       Con::errorPrintf("%s: %s%s", method, complaint, name);
    return zone;
-}
-
-/// The match manager's encounter, or null after "<function>: no current encounter".
-Encounter* currentEncounter(const char* function)
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   Encounter* encounter = manager ? manager->getEncounter() : nullptr;
-   if (!encounter)
-      Con::errorPrintf("%s: no current encounter", function);
-   return encounter;
 }
 
 const char* pointText(const Point2F& p)
@@ -287,6 +283,44 @@ ConsoleMethod(ScriptEncounter, createTriggerOnEdgeOfOtherTrigger, void, 10, 10, 
       n = -n;
    pushQuad(*object->getEncounter(), argv[9], edge.start - n * behind, edge.end - n * behind, edge.end + n * depth,
             edge.start + n * depth);
+}
+
+ConsoleMethod(ScriptEncounter, createTriggerSetOnRoadEdges, void, 7, 7, "")
+{
+   SimFloatEnvironmentScope floats;
+   GameTrigger* zone =
+       exactZone(object, "createTriggerSetOnRoadEdges", "couldn't find trigger with name ", argv[2]);
+   if (!zone)
+      return;
+   Lot* lot = dynamic_cast<Lot*>(Sim::lookupObject(argv[3]));
+   if (!lot)
+   {
+      Con::errorPrintf("createTriggerSetOnRoadEdges: couldn't find lot with name %s", argv[3]);
+      return;
+   }
+   const F32 outwards = floatArg(argv[4]);
+   const F32 inwards = floatArg(argv[5]);
+   Vector<Point2F> verts = zone->getWorldOutline();
+   if (lot->outlineReversed)
+      std::reverse(verts.begin(), verts.end());
+   const Point2F centre = zone->worldCentre();
+   Encounter& encounter = *object->getEncounter();
+   for (U32 i = 0; i < verts.size(); i++)
+   {
+      // An edge with no lot across it, or a road lot, faces the road.
+      const Lot* across = i < U32(Lot::MaxVerts) ? lot->edgeNeighbour[i].get() : nullptr;
+      if (across && !across->isRoadLot)
+         continue;
+      const Point2F& s = verts[i];
+      const Point2F& e = verts[(i + 1) % verts.size()];
+      Point2F n(e.y - s.y, s.x - e.x);
+      n.normalizeGuarded();
+      const Point2F middle = (s + e) * 0.5f;
+      if (n.x * (middle.x - centre.x) + n.y * (middle.y - centre.y) < 0.0f)
+         n = -n;
+      const String name = String::formatted("%s*%i", argv[6], Encounter::nextLevelGenId());
+      pushQuad(encounter, name.chars(), s - n * inwards, e - n * inwards, e + n * outwards, s + n * outwards);
+   }
 }
 
 ConsoleMethod(ScriptEncounter, bisectTriggerIntoTwo, void, 5, 5, "")

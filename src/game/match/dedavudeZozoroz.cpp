@@ -62,6 +62,8 @@ DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
    mGameZoneTrigger = mDefaultGameZoneTrigger;
 }
 
+void (*DedavudeZozoroz::levelGenBlocksDeleter)(LevelGenBlockLibrary*) = nullptr;
+
 DedavudeZozoroz::~DedavudeZozoroz()
 {
    // The planner goes first: its worker is stopped while everything it may report to still lives.
@@ -74,6 +76,9 @@ DedavudeZozoroz::~DedavudeZozoroz()
    mTurnState = nullptr;
    mTurnStartState = nullptr;
    clearAIRecords();
+   if (levelGenBlocks && levelGenBlocksDeleter)
+      levelGenBlocksDeleter(levelGenBlocks);
+   levelGenBlocks = nullptr;
    GameTrigger* defaultZone = mDefaultGameZoneTrigger;
    mDefaultGameZoneTrigger = nullptr;
    delete defaultZone;

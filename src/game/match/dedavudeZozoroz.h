@@ -23,6 +23,7 @@
 #include "platform/threads/mutex.h"
 
 class Encounter;
+struct LevelGenBlockLibrary;
 class GameExplosion;
 class Panel;
 class StadiumDef;
@@ -307,6 +308,10 @@ public:
    /// The fog changed: the running state's terrain takes a new revision and the display, when
    /// there is one, redraws its walls.
    void refreshFogDisplay();
+   /// The level generator's library of level blocks: made by the generator on first use and freed
+   /// with the manager through the deleter the generator registers.
+   LevelGenBlockLibrary* levelGenBlocks = nullptr;
+   static void (*levelGenBlocksDeleter)(LevelGenBlockLibrary*);
    GameTrigger* gameZoneTrigger() const { return mGameZoneTrigger; }
    void setGameZoneTrigger(GameTrigger* trigger) { mGameZoneTrigger = trigger; }
    void setOverallCombinedTrigger(GameTrigger* trigger) { mOverallCombinedTrigger = trigger; }

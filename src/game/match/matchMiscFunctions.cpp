@@ -416,6 +416,20 @@ ConsoleFunction(deleteNonGlobalPlayerDBs, void, 1, 1, "")
       manager->deleteNonGlobalPlayerDBs();
 }
 
+// --- the encounter's block grid ---------------------------------------------------------------------------
+
+ConsoleMethod(DedavudeZozoroz, countNBlocks, S32, 2, 2, "")
+{
+   Encounter* encounter = object->getEncounter();
+   return encounter ? S32(encounter->blockGrid.size()) : 0;
+}
+
+ConsoleMethod(DedavudeZozoroz, randomizeWalls, void, 2, 2, "")
+{
+   if (Encounter* encounter = object->getEncounter())
+      encounter->randomizeBlockWalls();
+}
+
 // --- the encounter view
 // -------------------------------------------------------------------------------------
 

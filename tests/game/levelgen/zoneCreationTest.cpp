@@ -1,6 +1,7 @@
 // Zone lookups by name and prefix from a level script, and the operations that make zones from
 // zones: edge strips, halves, copies, a pulled-in outline and a random placement.
 
+#include "game/city/lot.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/match/dedavudeZozoroz.h"
 
@@ -270,5 +271,80 @@ TEST_F(ZoneCreation, RandomPlacementAvoidsWallsUntilItCannot)
    eval("prep.createTriggerInRandomPlaceInZone(\"yard\", \"crate2\", 20, 20, 1);");
    ASSERT_EQ(encounter->triggers.size(), 3u);
    EXPECT_TRUE(encounter->triggers[0]->containsRect(encounter->triggers.last()->rect));
+}
+
+TEST_F(ZoneCreation, RoadEdgesGetStripsOutsideTheZone)
+{
+   Con::evaluateScript(
+       "function getAndIncrementNextLevelGenId() { %id = $roadEdgeId; $roadEdgeId = %id + 1; return %id; }");
+   Lot* lot = new Lot();
+   ASSERT_TRUE(lot->registerWithSimNamed("plotLot"));
+   Lot* road = new Lot();
+   ASSERT_TRUE(road->registerWithSim());
+   road->isRoadLot = true;
+   Lot* house = new Lot();
+   ASSERT_TRUE(house->registerWithSim());
+   // Edge 0: a house across it; edge 1: a road; edge 2: nothing recorded; edge 3: a house.
+   lot->edgeNeighbour[0] = house;
+   lot->edgeNeighbour[1] = road;
+   lot->edgeNeighbour[3] = house;
+   GameTrigger* plot = zone("plot", 0, 0, 100, 100);
+   const Vector<Point2F> corners = plot->getWorldOutline();
+   ASSERT_EQ(corners.size(), 4u);
+   auto edgeMiddle = [&](U32 i) { return (corners[i] + corners[(i + 1) % 4]) * 0.5f; };
+
+   struct Row
+   {
+      bool reversed;
+      U32 edges[2]; // of the zone's own outline order
+   } rows[] = {{false, {1, 2}}, {true, {1, 0}}};
+   for (const Row& row : rows)
+   {
+      Con::writeIntVariable("$roadEdgeId", 7);
+      lot->outlineReversed = row.reversed;
+      eval("prep.createTriggerSetOnRoadEdges(\"plot\", \"plotLot\", 10, 0, \"roadEdge\");");
+      ASSERT_EQ(encounter->triggers.size(), 3u) << row.reversed;
+      EXPECT_EQ(countNamed("roadEdge*7"), 1);
+      EXPECT_EQ(countNamed("roadEdge*8"), 1);
+      for (U32 k = 0; k < 2; k++)
+      {
+         // 10 deep, wholly outside the zone, along the edge.
+         const GameTrigger* strip = encounter->triggers[1 + k];
+         const Point2F middle = edgeMiddle(row.edges[k]);
+         const Point2F away = middle - Point2F(50, 50);
+         Point2F n = away;
+         n.normalizeGuarded();
+         const Point2F centre(strip->rect.point.x + strip->rect.extent.x * 0.5f,
+                              strip->rect.point.y + strip->rect.extent.y * 0.5f);
+         EXPECT_NEAR((centre - (middle + n * 5.0f)).len(), 0.0f, 0.01f) << row.reversed << " " << k;
+         EXPECT_NEAR(strip->getArea(), 1000.0f, 0.1f);
+      }
+      encounter->removeTriggerAt(2);
+      encounter->removeTriggerAt(1);
+   }
+
+   struct Failure
+   {
+      const char* call;
+      const char* line;
+   } failures[] = {
+       {"prep.createTriggerSetOnRoadEdges(\"plo\", \"plotLot\", 10, 0, \"r\");",
+        "createTriggerSetOnRoadEdges: couldn't find trigger with name plo"},
+       {"prep.createTriggerSetOnRoadEdges(\"plot\", \"noLot\", 10, 0, \"r\");",
+        "createTriggerSetOnRoadEdges: couldn't find lot with name noLot"},
+       {"prep.createTriggerSetOnRoadEdges(\"plot\", \"prep\", 10, 0, \"r\");",
+        "createTriggerSetOnRoadEdges: couldn't find lot with name prep"},
+   };
+   const std::string before = savedBytes();
+   for (const Failure& failure : failures)
+   {
+      VL2Test::ConsoleCapture capture;
+      eval(failure.call);
+      EXPECT_TRUE(capture.contains(failure.line)) << failure.call;
+   }
+   EXPECT_EQ(savedBytes(), before);
+   house->deleteObject();
+   road->deleteObject();
+   lot->deleteObject();
 }
 } // namespace
