@@ -388,6 +388,47 @@ TEST_F(CameraTickTest, TheEditorSwitchesOtherModesToFly)
    camera->deleteObject();
 }
 
+TEST_F(CameraTickTest, AnObservedShapeAnswersTheViewQueries)
+{
+   eval("datablock ShapeBaseData(ObservedData : BoxData) { observeThroughObject = true; cameraDefaultFov = "
+        "60; "
+        "cameraMinFov = 10; cameraMaxFov = 100; };");
+   const struct
+   {
+      const char* data;
+      bool observed;
+   } cases[] = {{"ObservedData", true}, {"BoxData", false}};
+   for (const auto& c : cases)
+   {
+      Camera* camera = makeCamera();
+      ShapeBase* shape = makeShape(c.data);
+      shape->assignDamageFlash(0.5f);
+      shape->assignWhiteOut(0.75f);
+      camera->beginOrbit(shape, Point3F(0, 0, 0), Point3F(0, 0, 0), Point3F(0, 0, 0), 0, 0, 0, false, false);
+      camera->assignCameraFov(50.0f);
+      EXPECT_EQ(shape->cameraFovValue(), c.observed ? 50.0f : shape->shapeData->cameraDefaultFov) << c.data;
+      EXPECT_EQ(camera->defaultCameraFovValue(), c.observed ? 60.0f : camera->shapeData->cameraDefaultFov)
+          << c.data;
+      const ShapeBaseData* own = camera->shapeData;
+      EXPECT_EQ(camera->isCameraFovInRange(5.0f),
+                !c.observed && own->cameraMinFov <= 5.0f && own->cameraMaxFov >= 5.0f)
+          << c.data;
+      // Flash and white-out come from an orbited shape whether or not it is seen through.
+      EXPECT_EQ(camera->damageFlashLevel(), 0.5f) << c.data;
+      EXPECT_EQ(camera->whiteOutLevel(), 0.75f) << c.data;
+      camera->setFlyMode();
+      EXPECT_EQ(camera->damageFlashLevel(), 0.0f) << c.data;
+      // The camera's own eye is its render transform (the effects add nothing yet).
+      F32 position = 1.0f;
+      MatrixF eye;
+      camera->eyeCameraTransform(&position, &eye);
+      EXPECT_EQ(eye, camera->getRenderTransform()) << c.data;
+      EXPECT_EQ(position, 1.0f) << c.data;
+      camera->deleteObject();
+      shape->deleteObject();
+   }
+}
+
 // --- interpolation and placement -------------------------------------------------------------------
 
 TEST_F(CameraTickTest, InterpolationBlendsTheTickEnds)
