@@ -14,20 +14,20 @@
 #include <vector>
 
 /// A ghostable scene object that is no game object.
-class CameraNetMarker : public SceneObject
+class CameraTestMarker : public SceneObject
 {
    typedef SceneObject Parent;
 
 public:
-   DECLARE_CONOBJECT(CameraNetMarker);
-   CameraNetMarker()
+   DECLARE_CONOBJECT(CameraTestMarker);
+   CameraTestMarker()
    {
       addNetFlags(Ghostable);
       setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
    }
 };
 
-IMPLEMENT_CO_NETOBJECT_V1(CameraNetMarker);
+IMPLEMENT_CO_NETOBJECT_V1(CameraTestMarker);
 
 namespace CameraReplication
 {
@@ -328,7 +328,7 @@ TEST_F(CameraNetTest, FloatsThatAreNoNumberRefuseTheUpdate)
 
 TEST_F(CameraNetTest, AControlStateNamingNoGameObjectIsRefused)
 {
-   CameraNetMarker* marker = addObject(new CameraNetMarker(), Point3F(3, 0, 0), true);
+   CameraTestMarker* marker = addObject(new CameraTestMarker(), Point3F(3, 0, 0), true);
    passes(4);
    ASSERT_NE(marker->clientObject(), nullptr);
    const S32 index = server->ghostIndexOf(marker);
