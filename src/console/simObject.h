@@ -131,6 +131,8 @@ public:
 
    // --- namespaces --------------------------------------------------------------------------------------
    Namespace* getNamespace() const { return mNamespace; }
+   /// Switches the namespace that methods are looked up in (until the next linkNamespaces).
+   void setNamespace(Namespace* ns) { mNamespace = ns; }
    void linkNamespaces();
    void unlinkNamespaces();
    virtual void copyClassNamespaceTo(SimObject* target);

@@ -9,6 +9,8 @@
 #include "core/util/consoleSeam.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/moveList.h"
+#include "gameObjects/waterZoneQuery.h"
+#include "scene/sceneContainer.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
@@ -295,6 +297,44 @@ void ShapeBase::tick(const Move* move)
       flashLevel = std::max(0.0f, flashLevel - sDamageFlashDec);
    if (whiteOutLevelValue > 0.0f)
       whiteOutLevelValue = std::max(0.0f, whiteOutLevelValue - sWhiteOutDec);
+}
+
+namespace
+{
+void eyeFrom(const MatrixF& base, const ShapeBaseData* data, const TSShapeInstance* instance, MatrixF* out)
+{
+   const S32 node = data ? data->eyeNodeIndex : -1;
+   if (!instance || node < 0 || node >= S32(instance->nodeTransforms().size()))
+   {
+      *out = base;
+      return;
+   }
+   out->mul(base, instance->nodeTransforms()[node]);
+}
+} // namespace
+
+void ShapeBase::eyeTransform(MatrixF* out)
+{
+   eyeFrom(transformRef(), shapeData, shapeInst, out);
+}
+
+void ShapeBase::renderEyeTransform(MatrixF* out)
+{
+   eyeFrom(getRenderTransform(), shapeData, shapeInst, out);
+}
+
+void ShapeBase::updateContainer()
+{
+   WaterZoneQuery query;
+   query.box = getWorldBox();
+   query.mass = massTotal;
+   SceneContainer& container = getContainer() ? *getContainer() : SceneContainer::global();
+   container.visitObjectsInBox(query.box, WaterZoneQueryMask, waterAndZoneQueryCallback, &query);
+   submersion = query.waterCoverage;
+   liquidSurfaceZ = query.waterHeight;
+   liquidKind = query.liquidType;
+   containerForce = query.appliedForce;
+   gravityFactor = query.gravityScale;
 }
 
 void ShapeBase::advanceFrame(F32 seconds)

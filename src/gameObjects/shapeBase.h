@@ -149,6 +149,12 @@ public:
 
    /// One 32 ms step (see the source for its order).
    void tick(const Move* move);
+   /// The eye: the eye node of the shape when it has one, else the object's transform.
+   virtual void eyeTransform(MatrixF* out);
+   /// The same from the render transform.
+   virtual void renderEyeTransform(MatrixF* out);
+   /// Water and physical zones over the world box: coverage, liquid, force and gravity scale.
+   void updateContainer();
    void assignControllerShape(ShapeBase* controller);
    /// The datablock's mass (image masses join later) and its inverse.
    void recomputeMass();

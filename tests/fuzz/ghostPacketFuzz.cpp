@@ -15,14 +15,25 @@
 //
 // Events go into the ordered event section, ghost entries into the ghost section. A fresh
 // connection reads each input; afterwards its ghost table must hold only registered ghosts.
+//
+// Bit 1 set (and bit 0 clear): a camera's update and control state. The next byte gives the length
+// of the update part; the rest is the control state. Each part follows what a real camera's bases
+// write (no base section set) and is read by a fresh camera ghost of a game connection, which then
+// ticks once with a move and is placed between ticks; a part that is refused records a packet error
+// beginning "Invalid packet".
 
 #include "core/stream/bitStream.h"
+#include "gameObjects/camera.h"
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/moveList.h"
 #include "netFuzzSupport.h"
 #include "sim/netConnection.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <strings.h>
 
 namespace
 {
@@ -102,11 +113,79 @@ void buildBody(Reader& reader, BitStream& events, BitStream& ghosts)
    events.putFlag(false);
    ghosts.putFlag(false);
 }
+CameraData* gCameraData = nullptr;
+/// The server camera whose bases write the part before the camera's own.
+Camera* gServerCamera = nullptr;
+
+/// A refused part must say so; an accepted one is used for one tick and one frame.
+void useOrRefuse(Camera* camera)
+{
+   if (NetConnection::hasPacketError())
+   {
+      if (strncasecmp(NetConnection::lastPacketError(), "Invalid packet", 14) != 0)
+         std::abort();
+      NetConnection::recordPacketError("%s", "");
+      return;
+   }
+   Move move;
+   move.y = 1.0f;
+   move.yaw = 0.1f;
+   move.trigger[0] = true;
+   camera->tickStep(&move);
+   camera->interpolateStep(0.5f);
+}
+
+/// Reads 'bytes' as the camera part after what the server camera's bases write.
+template<class WriteBases, class ReadAll>
+void feedCameraPart(const uint8_t* bytes, size_t count, WriteBases writeBases, ReadAll readAll)
+{
+   static U8 buffer[2048];
+   BitStream stream(buffer, sizeof(buffer));
+   writeBases(&stream);
+   stream.putBits(S32(count) * 8, bytes);
+   const S32 end = stream.getBitPosition();
+   stream.attachBuffer(buffer, (end + 7) / 8);
+   readAll(&stream);
+}
+
+void runCameraInput(const uint8_t* data, size_t size)
+{
+   GameConnection* connection = new GameConnection();
+   connection->registerWithSim();
+   connection->setTypeFlag(NetConnection::ConnectionToServer);
+   connection->enableGhostingFrom(true);
+   Camera* camera = new Camera();
+   camera->becomeGhost(0);
+   camera->assignDataBlock(gCameraData);
+   if (!camera->registerWithSim())
+      std::abort();
+   NetConnection::recordPacketError("%s", "");
+
+   const size_t updateSize = size > 0 ? std::min<size_t>(data[0], size - 1) : 0;
+   const uint8_t* update = data + 1;
+   feedCameraPart(
+       update, updateSize, [&](BitStream* s) { gServerCamera->ShapeBase::packUpdate(connection, 0, s); },
+       [&](BitStream* s) { camera->unpackUpdate(connection, s); });
+   useOrRefuse(camera);
+   feedCameraPart(
+       update + updateSize, size > 0 ? size - 1 - updateSize : 0,
+       [&](BitStream* s) { gServerCamera->ShapeBase::writeControlState(connection, s); },
+       [&](BitStream* s) { camera->readControlState(connection, s); });
+   useOrRefuse(camera);
+   camera->deleteObject();
+   connection->deleteObject();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
    startNetEngineForFuzzing();
+   gCameraData = new CameraData();
+   gCameraData->registerWithSim();
+   gServerCamera = new Camera();
+   gServerCamera->assignDataBlock(gCameraData);
+   if (!gServerCamera->registerWithSim())
+      std::abort();
    return 0;
 }
 
@@ -114,6 +193,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    if (size < 1 || size > 1500)
       return 0;
+   if ((data[0] & 3) == 2)
+   {
+      runCameraInput(data + 1, size - 1);
+      return 0;
+   }
    NetConnection* connection = new NetConnection();
    connection->registerWithSim();
    connection->setTypeFlag(NetConnection::ConnectionToServer);
