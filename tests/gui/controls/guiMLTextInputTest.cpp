@@ -9,6 +9,7 @@
 #include "gfx/gFont.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/guiInputTestSupport.h"
+#include "gui/guiSoundTestSupport.h"
 #include "platform/platformClipboard.h"
 
 #include <sstream>
@@ -335,5 +336,28 @@ TEST_F(GuiMLTextInputTest, APasteWithoutALimitIsCutAtOneMebibyteOnAWholeCharacte
    for (const auto& line : mCapture.all())
       warnings += line.level == 1 && line.text.find("GuiMLTextEditCtrl") == 0;
    EXPECT_EQ(warnings, 1u);
+   eval("Canvas.setContent(\"\"); Screen.delete();");
+}
+
+TEST_F(GuiMLTextInputTest, TypingIntoAFullEditPlaysTheDeniedSoundOnce)
+{
+   GuiTest::NullSound sound;
+   ASSERT_TRUE(sound.ok);
+   const std::string script = GuiTest::gameAudioScript(gameFile(""));
+   ASSERT_FALSE(script.empty());
+   eval(script.c_str());
+   // Looping, so that the source stays in the system to be counted.
+   eval("AudioEffects.isLooping = true;");
+   GuiMLTextEditCtrl* edit = static_cast<GuiMLTextEditCtrl*>(show("abc", "GuiMLTextEditCtrl"));
+   eval("ML.maxChars = 4;");
+   edit->setFirstResponder();
+   edit->setCursorIndex(3);
+   tap(SDL_SCANCODE_X);
+   EXPECT_EQ(std::string(edit->getValue()), "abc");
+   EXPECT_EQ(GuiTest::playedOnceNames(), std::vector<std::string>{"InputDeniedSound"});
+   // Pasting nothing plays nothing.
+   Platform::setClipboard("");
+   tap(SDL_SCANCODE_V, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(GuiTest::playedOnceNames().size(), 1u);
    eval("Canvas.setContent(\"\"); Screen.delete();");
 }
