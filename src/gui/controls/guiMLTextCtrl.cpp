@@ -384,7 +384,7 @@ S32 GuiMLTextCtrl::textIndexAtPoint(const Point2I& p)
 {
    if (mDirty)
       layoutText();
-   const UTF16* text = mTextBuffer.units();
+   const UTF16* text = mTextBuffer.data();
    for (LayoutLine* line = mLines; line; line = line->next)
    {
       if (p.y < line->y)
@@ -427,7 +427,7 @@ void GuiMLTextCtrl::cursorLineGeometry(Point2I& top, Point2I& bottom, ColorI& co
    top.y = line->y;
    bottom.y = line->y + S32(line->height);
    S32 x = 0;
-   const UTF16* text = mTextBuffer.units();
+   const UTF16* text = mTextBuffer.data();
    for (TextRun* run = line->runs; run; run = run->next)
    {
       if (mCursorIndex < S32(run->textStart))
@@ -469,7 +469,7 @@ void GuiMLTextCtrl::drawRunText(bool selected, U32 start, U32 end, TextRun* run,
       alpha *= transition->sample(Transition::ChannelAlpha, mTransitionElapsed, 1.0f);
 
    GFont* font = run->style->font->font.getPointer();
-   const UTF16* text = mTextBuffer.units();
+   const UTF16* text = mTextBuffer.data();
    const S32 before =
        start > run->textStart ? S32(font->wideTextWidthN(text + run->textStart, start - run->textStart)) : 0;
    const Point2I point(offset.x + run->x + before, offset.y + run->y);

@@ -233,6 +233,7 @@ protected:
    std::vector<std::unique_ptr<FontEntry>> mFonts;
    std::vector<std::unique_ptr<BitmapEntry>> mBitmaps;
    LayoutLine* mLines = nullptr;
+   LayoutLine** mLinesTail = &mLines;
    PlacedBitmap* mPlacedBitmaps = nullptr;
    TagAnchor* mTagAnchors = nullptr;
    bool mDirty = true;

@@ -278,8 +278,12 @@ bool GuiMLTextEditCtrl::onKeyDown(const GuiInputEvent& event)
          case KEY_ESCAPE:
             if (mEscapeCommand.hasNoChars())
                return Parent::onKeyDown(event);
-            evaluateWithThisControl(mEscapeCommand.chars());
-            return true;
+            {
+               // The script may delete this control.
+               SimObjectHold hold(this);
+               evaluateWithThisControl(mEscapeCommand.chars());
+               return true;
+            }
          case KEY_END:
          case KEY_HOME:
          case KEY_LEFT:

@@ -133,6 +133,7 @@ void GuiMLTextCtrl::freeLayout()
 {
    mLayoutPool.releaseBlocks(true);
    mLines = nullptr;
+   mLinesTail = &mLines;
    mPlacedBitmaps = nullptr;
    mTagAnchors = nullptr;
    mPressedLink = nullptr;
@@ -193,7 +194,7 @@ void GuiMLTextCtrl::queueTextRun(U32 start, U32 length)
 
 GuiMLTextCtrl::TextRun* GuiMLTextCtrl::fitRunsInSpan(TextRun* runs, U32 span)
 {
-   const UTF16* text = mTextBuffer.units();
+   const UTF16* text = mTextBuffer.data();
    U32 used = 0;
    U32 placedCount = 0;
    bool ellipsisDue = false;
@@ -389,11 +390,8 @@ void GuiMLTextCtrl::closeLine(U32 index)
       mLineStart = end;
    }
    line->runs = mLineRuns;
-
-   LayoutLine** tail = &mLines;
-   while (*tail)
-      tail = &(*tail)->next;
-   *tail = line;
+   *mLinesTail = line;
+   mLinesTail = &line->next;
    mCurrentX = mLeftMargin;
    mCurrentTabStop = 0;
    mLineRuns = nullptr;

@@ -270,6 +270,10 @@ TEST_F(GuiMLTextInputTest, TheEditVariantTypesDeletesAndMovesTheCursor)
        {"left right ends", "ab", -1, "home left end right right", "ab", 2},
        {"down on the last line", "ab\ncd", -1, "end down", "ab\ncd", 5},
        {"up keeps the column", "abcd\nabcd", -1, "end up", "abcd\nabcd", 4},
+       {"up and down keep the goal over a short line", "abcdef\nab\nabcdef", -1, "up up",
+        "abcdef\nab\nabcdef", 6},
+       {"down again", "abcdef\nab\nabcdef", -1, "up up down", "abcdef\nab\nabcdef", 9},
+       {"home after a tab", "\tab", -1, "home", "\tab", 1},
    };
    for (const Case& c : cases)
    {
@@ -314,6 +318,53 @@ TEST_F(GuiMLTextInputTest, TheEditVariantTypesDeletesAndMovesTheCursor)
       EXPECT_EQ(std::string(edit->getValue()), c.expected) << c.what;
       EXPECT_EQ(edit->getCursorIndex(), c.cursor) << c.what;
       eval("Canvas.setContent(\"\"); Screen.delete();");
+   }
+}
+
+TEST_F(GuiMLTextInputTest, EscapeRunsItsCommandOrGoesOn)
+{
+   GuiMLTextEditCtrl* edit = static_cast<GuiMLTextEditCtrl*>(show("abc", "GuiMLTextEditCtrl"));
+   edit->setFirstResponder();
+   eval("$escaped = 0; ML.escapeCommand = \"$escaped++;\";");
+   tap(SDL_SCANCODE_ESCAPE);
+   EXPECT_EQ(std::string(Con::readVariable("$escaped")), "1");
+   // Without a command the key is not handled here; the text stays.
+   eval("ML.escapeCommand = \"\";");
+   tap(SDL_SCANCODE_ESCAPE);
+   EXPECT_EQ(std::string(Con::readVariable("$escaped")), "1");
+   EXPECT_EQ(std::string(edit->getValue()), "abc");
+   // A command that deletes the control.
+   eval("ML.escapeCommand = \"ML.delete();\";");
+   tap(SDL_SCANCODE_ESCAPE);
+   EXPECT_EQ(named("ML"), nullptr);
+   eval("Canvas.setContent(\"\"); Screen.delete();");
+}
+
+TEST_F(GuiMLTextInputTest, TheHandShowsOverLinksWhenAsked)
+{
+   GuiMLTextCtrl* ml = show("plain <a:x>link</a>");
+   const Point2I link = middleOf(ml, "link");
+   const Point2I plain = middleOf(ml, "plain ");
+   struct Case
+   {
+      const char* what;
+      bool useHand;
+      Point2I at;
+      S32 shape;
+   } cases[] = {
+       {"over a link", true, link, 9},
+       {"over plain text", true, plain, -1},
+       {"back over the link", true, link, 9},
+       {"hand not asked for", false, link, -1},
+   };
+   for (const Case& c : cases)
+   {
+      eval(c.useHand ? "ML.useURLMouseCursor = true;" : "ML.useURLMouseCursor = false;");
+      if (!c.useHand)
+         canvas->setPushedCursorShape(-1);
+      moveTo(c.at.x, c.at.y);
+      pump();
+      EXPECT_EQ(canvas->pushedCursorShape(), c.shape) << c.what;
    }
 }
 
