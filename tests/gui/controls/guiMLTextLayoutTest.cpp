@@ -8,6 +8,7 @@
 #include "gfx/gFont.h"
 #include "gui/guiTestSupport.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -447,9 +448,14 @@ TEST_F(GuiMLTextLayoutTest, OutsideTextEscapedShowsEveryCharacter)
 
 TEST_F(GuiMLTextLayoutTest, OneLayoutUsesAtMostSixteenFonts)
 {
-   std::string text;
-   for (int i = 10; i < 30; i++)
-      text += "<font:Arial:" + std::to_string(i) + ">" + std::to_string(i);
+   // Twenty faces the machine does not have: each one the control loads makes a font (and a cache
+   // file when it is released).
+   std::string text, shown;
+   for (int i = 1; i <= 20; i++)
+   {
+      text += "<font:Face" + std::to_string(i) + ":14>" + std::to_string(i);
+      shown += std::to_string(i);
+   }
    mCapture.clear();
    layout(text, 20000);
    U32 warnings = 0;
@@ -457,20 +463,21 @@ TEST_F(GuiMLTextLayoutTest, OneLayoutUsesAtMostSixteenFonts)
       warnings += line.level == 1 && line.text.find("GuiMLTextCtrl::layoutText - more than 16 fonts") == 0;
    EXPECT_EQ(warnings, 1u);
    EXPECT_EQ(ml->cachedFontCount(), GuiMLTextCtrl::kMaxLayoutFonts);
-   // The profile's font (14) and fifteen more, 10 to 25; the text after a refused tag keeps the
-   // current font.
-   U32 size = 0;
+   // The profile's font and fifteen faces; the text after a refused tag keeps the current font.
+   std::string lastFace;
    for (GuiMLTextCtrl::TextRun* run = ml->firstLine()->runs; run; run = run->next)
-      size = run->style->font->size;
-   EXPECT_EQ(size, 25u);
-   EXPECT_EQ(allText(),
-             []
-             {
-                std::string all;
-                for (int i = 10; i < 30; i++)
-                   all += std::to_string(i);
-                return all;
-             }());
+      lastFace = run->style->font->face.chars();
+   EXPECT_EQ(lastFace, "Face15");
+   EXPECT_EQ(allText(), shown);
+
+   // A second layout of the same text loads nothing new.
+   layout(text, 20000);
+   EXPECT_EQ(ml->cachedFontCount(), GuiMLTextCtrl::kMaxLayoutFonts);
+   ml->releaseResources();
+   U32 cacheFiles = 0;
+   for (const auto& entry : std::filesystem::directory_iterator(gameFile("fonts")))
+      cacheFiles += entry.path().filename().string().rfind("Face", 0) == 0;
+   EXPECT_LE(cacheFiles, 15u);
 }
 
 TEST_F(GuiMLTextLayoutTest, AFontWithoutHeightStillEndsTheLayout)
