@@ -244,3 +244,38 @@ TEST_F(GuiMLTextGLTest, ADivisionFillsItsLinesAcrossTheControl)
        },
        "division fill");
 }
+
+TEST_F(GuiMLTextGLTest, ALineLimitOfZeroAndTheSpecialColours)
+{
+   const RectI textArea(100, 100, 120, 16);
+   struct Case
+   {
+      const char* what;
+      const char* script;
+      Rgb color;
+      bool visible;
+   } cases[] = {
+       {"plain", "", kWhite, true},
+       {"no lines drawn", "ML.mMaxLine = 0;", kWhite, false},
+       {"all lines", "ML.mMaxLine = -1;", kWhite, true},
+       {"special colour", "ML.defineSpecialColour(\"0 1 0 1\");", Rgb{0, 255, 0}, true},
+       // A mode without a team keeps the colour: here the one defined before.
+       {"unknown mode", "ML.setSpecialBitmapMode(7);", Rgb{0, 255, 0}, true},
+   };
+   for (const Case& c : cases)
+   {
+      eval(c.script);
+      std::unique_ptr<GBitmap> image(show("WWWW"));
+      EXPECT_EQ(count(image.get(), textArea, c.color) > 10, c.visible) << c.what;
+      if (!c.visible)
+         EXPECT_EQ(count(image.get(), textArea, kBlue, 2), U32(textArea.extent.x * textArea.extent.y))
+             << c.what;
+   }
+   // A new control's special colour is zero: an unknown mode draws the text fully transparent.
+   eval("ML.delete(); new GuiMLTextCtrl(ML) { profile = MLLook; position = \"100 100\"; extent = \"300 20\"; "
+        "};"
+        "Screen.add(ML); ML.setSpecialBitmapMode(7);");
+   ml = named<GuiMLTextCtrl>("ML");
+   std::unique_ptr<GBitmap> image(show("WWWW"));
+   EXPECT_EQ(count(image.get(), textArea, kBlue, 2), U32(textArea.extent.x * textArea.extent.y));
+}
