@@ -7,6 +7,7 @@
 #include "console/simEvents.h"
 #include "console/simObjectTypes.h"
 #include "core/strings/internTable.h"
+#include "core/strings/unicode.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/teamDefinitions.h"
 #include "gfx/gFont.h"
@@ -70,16 +71,6 @@ ColorF scaledColour(const ColorI& color, F32 alpha)
    return ColorF(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f * alpha);
 }
 
-/// The byte count of the text's first bytes, at most 'limit', that ends on a whole character.
-U32 wholeUtf8Length(const char* text, U32 length, U32 limit)
-{
-   if (length <= limit)
-      return length;
-   U32 cut = limit;
-   while (cut > 0 && (U8(text[cut]) & 0xC0) == 0x80)
-      cut--;
-   return cut;
-}
 } // namespace
 
 GuiMLTextCtrl::GuiMLTextCtrl()
@@ -234,7 +225,7 @@ void GuiMLTextCtrl::replaceText(const char* text, U32 byteLength)
 {
    if (!text)
       text = "";
-   byteLength = wholeUtf8Length(text, byteLength, U32(mMaxChars));
+   byteLength = wholeUtf8Prefix(text, byteLength, U32(mMaxChars));
    mTextBuffer.set(String(text, byteLength).chars());
    mCursorIndex = 0;
    mSelectionActive = false;

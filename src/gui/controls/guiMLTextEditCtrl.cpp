@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "core/strings/unicode.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gui/core/guiCanvas.h"
@@ -31,16 +32,6 @@ constexpr U32 kKeyC = KEY_A + ('C' - 'A');
 constexpr U32 kKeyV = KEY_A + ('V' - 'A');
 constexpr U32 kKeyX = KEY_A + ('X' - 'A');
 
-/// The length of the first bytes of a UTF-8 text, at most 'limit', that ends on a whole character.
-U32 wholeCharacterBytes(const char* text, U32 length, U32 limit)
-{
-   if (length <= limit)
-      return length;
-   U32 cut = limit;
-   while (cut > 0 && (U8(text[cut]) & 0xC0) == 0x80)
-      cut--;
-   return cut;
-}
 } // namespace
 
 GuiMLTextEditCtrl::GuiMLTextEditCtrl()
@@ -87,7 +78,7 @@ void GuiMLTextEditCtrl::insertText(const char* text, U32 byteLength, U32 index)
          playDeniedSound();
       return;
    }
-   const U32 bytes = wholeCharacterBytes(text, byteLength, U32(room));
+   const U32 bytes = wholeUtf8Prefix(text, byteLength, U32(room));
    std::vector<UTF16> units;
    StringBuffer::utf8ToUnits(String(text, bytes).chars(), units);
    index = std::min(index, mTextBuffer.length());
@@ -137,7 +128,7 @@ void GuiMLTextEditCtrl::pasteFromClipboard()
    // the layout.
    if (mMaxChars <= 0 && bytes > kMaxPasteBytes)
    {
-      bytes = wholeCharacterBytes(clipboard.chars(), bytes, kMaxPasteBytes);
+      bytes = wholeUtf8Prefix(clipboard.chars(), bytes, kMaxPasteBytes);
       Con::warnPrintf("GuiMLTextEditCtrl::onKeyDown - pasted text of %u bytes cut to %u",
                       clipboard.byteLength(), bytes);
    }
