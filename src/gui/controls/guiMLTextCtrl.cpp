@@ -186,8 +186,10 @@ void GuiMLTextCtrl::onSleep()
 
 bool GuiMLTextCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   const S32 width = mExtent.x;
    const bool changed = Parent::resize(newPosition, newExtent);
-   if (changed && !mInLayout)
+   // The layout's own height change leaves it valid; a new width (from anyone) does not.
+   if (changed && (!mInLayout || mExtent.x != width))
       mDirty = true;
    return changed;
 }
