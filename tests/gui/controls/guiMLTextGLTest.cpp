@@ -4,10 +4,12 @@
 // expected picture are written as PNGs.
 
 #include "gui/controls/guiMLTextCtrl.h"
+#include "gui/controls/guiMLTextEditCtrl.h"
 
 #include "gfx/gFont.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/guiGLTestSupport.h"
+#include "platform/platformTime.h"
 
 #include <functional>
 #include <memory>
@@ -278,4 +280,36 @@ TEST_F(GuiMLTextGLTest, ALineLimitOfZeroAndTheSpecialColours)
    ml = named<GuiMLTextCtrl>("ML");
    std::unique_ptr<GBitmap> image(show("WWWW"));
    EXPECT_EQ(count(image.get(), textArea, kBlue, 2), U32(textArea.extent.x * textArea.extent.y));
+}
+
+TEST_F(GuiMLTextGLTest, TheEditCursorStandsAtItsIndexAndDoesNotBlink)
+{
+   eval("MLLook.canKeyFocus = true; MLLook.cursorColor = \"0 255 0 255\";"
+        "new GuiMLTextEditCtrl(Edit) { profile = MLLook; position = \"100 200\"; extent = \"300 20\"; };"
+        "Screen.add(Edit);");
+   GuiMLTextEditCtrl* edit = named<GuiMLTextEditCtrl>("Edit");
+   ASSERT_NE(edit, nullptr);
+   edit->replaceText("abcd", 4);
+   edit->setFirstResponder();
+   edit->setCursorIndex(2);
+   delete frame();
+   GFont* font = edit->firstLine()->runs->style->font->font.getPointer();
+   const S32 x = 100 + S32(font->textWidth("ab"));
+   const S32 middle = 200 + S32(edit->firstLine()->height) / 2;
+   // A one-pixel line on a pixel boundary lights the column left of it or the one right of it.
+   const auto cursorShown = [&](GBitmap* image) {
+      return same(at(image, x - 1, middle), Rgb{0, 255, 0}) || same(at(image, x, middle), Rgb{0, 255, 0});
+   };
+   for (int i = 0; i < 4; i++)
+   {
+      Platform::advanceTime(600);
+      std::unique_ptr<GBitmap> image(frame());
+      EXPECT_TRUE(cursorShown(image.get())) << "frame " << i;
+   }
+   // Not focused, no cursor.
+   ml->setFirstResponder();
+   eval("MLLook.canKeyFocus = false;");
+   canvas->setFirstResponderControl(nullptr);
+   std::unique_ptr<GBitmap> image(frame());
+   EXPECT_FALSE(cursorShown(image.get()));
 }
