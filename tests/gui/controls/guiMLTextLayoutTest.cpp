@@ -161,6 +161,25 @@ TEST_F(GuiMLTextLayoutTest, ColoursFontsAndLinksAsTheTagsSay)
    EXPECT_EQ(style->linkColorHL, ColorI(0x77, 0x88, 0x99, 255));
 }
 
+TEST_F(GuiMLTextLayoutTest, MalformedTagsShowAsText)
+{
+   const char* cases[] = {
+       "<",           "<<<<",          "a<b>c",      "<br",
+       "<a:",         "<a:x",          "<tab:",      "<tab:10",
+       "<font:",      "<font:a:",      "<font:a:12", "<shadow:1:>",
+       "<shadow::1>", "<bitmap:>",     "<bitmapk:a", "<color:ff00ff",
+       "<color:>",    "<just:middle>", "<lmargin>",  "<rmargin%:>",
+       "<clip:",      "<div:>",        "</a",        "<spush",
+       "<tag:x:1>",   "<font:a:b:12>", "text<",      "<>",
+   };
+   for (const char* text : cases)
+   {
+      layout(text);
+      EXPECT_EQ(allText(), text);
+      EXPECT_EQ(lines(), 1u) << text;
+   }
+}
+
 TEST_F(GuiMLTextLayoutTest, LinksKeepTheirWholeTargets)
 {
    struct Case
