@@ -132,6 +132,19 @@ TEST_F(GuiMLTextInputTest, ALinkCallbackMayDeleteTheControl)
    pump();
 }
 
+TEST_F(GuiMLTextInputTest, EachLayoutReportsItsSizeAndTheReportMayDeleteTheControl)
+{
+   eval("$resized = \"\"; function ML::onResize(%this, %width, %maxY) { $resized = %width SPC %maxY; }");
+   GuiMLTextCtrl* ml = show("one\ntwo");
+   EXPECT_EQ(std::string(Con::readVariable("$resized")), "300 " + std::to_string(ml->contentHeight()));
+   EXPECT_EQ(ml->getExtent().y, S32(ml->contentHeight()));
+   eval("function ML::onResize(%this, %width, %maxY) { %this.delete(); }");
+   ml->replaceText("three", 5);
+   pump();
+   EXPECT_EQ(named("ML"), nullptr);
+   eval("Canvas.setContent(\"\"); Screen.delete();");
+}
+
 TEST_F(GuiMLTextInputTest, DragsSelectShortClicksPlaceTheCursorAndCtrlCCopies)
 {
    GuiMLTextCtrl* ml = show("abcdefghij klmnopqrst");
