@@ -24,9 +24,13 @@ namespace
 /// The obstacle at the right edge ends no line: it reaches below any text.
 const U32 kEdgeObstacleHeight = 8388607;
 
+/// The word joiner escapeMLText puts after each '<': it starts no tag, and fonts that lack it
+/// would draw a box, so no run holds it.
+const UTF16 kWordJoiner = 0x2060;
+
 bool isTextStop(UTF16 c)
 {
-   return c == 0 || c == '\t' || c == '<' || c == '\n';
+   return c == 0 || c == '\t' || c == '<' || c == '\n' || c == kWordJoiner;
 }
 
 bool isNameCharacter(char c)
@@ -912,8 +916,13 @@ void GuiMLTextCtrl::layoutText()
          mScanPosition++;
          continue;
       }
-      // Ordinary text up to the next tab, tag, line feed or the end; a '<' that starts no tag is
-      // its first character.
+      if (c == kWordJoiner)
+      {
+         mScanPosition++;
+         continue;
+      }
+      // Ordinary text up to the next tab, tag, line feed, joiner or the end; a '<' that starts no
+      // tag is its first character.
       U32 end = mScanPosition + 1;
       while (end < length && !isTextStop(mTextBuffer.charAt(end)))
          end++;

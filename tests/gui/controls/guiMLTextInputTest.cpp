@@ -27,8 +27,10 @@ protected:
            "new GuiControlProfile(ScrollProfile) { opaque = true; border = 0; fontType = \"Arial\"; "
            "   fontSize = 14; hasBitmapArray = false; };");
       makeCanvasWindow();
+      // Script functions outlive a test: each test starts from these.
       eval("$urls = \"\";"
-           "function ML::onURL(%this, %url) { $urls = $urls @ \"[\" @ %url @ \"]\"; }");
+           "function ML::onURL(%this, %url) { $urls = $urls @ \"[\" @ %url @ \"]\"; }"
+           "function ML::onResize(%this, %width, %maxY) {}");
    }
 
    /// The control "ML" at (10, 10), 300 wide, with the text, on the screen; laid out.

@@ -443,17 +443,28 @@ TEST_F(GuiMLTextLayoutTest, OutsideTextEscapedShowsEveryCharacter)
        "<font:F1:12><font:F2:12><font:F3:12><font:F4:12><font:F5:12><font:F6:12><font:F7:12>",
        "a < b and c <> d <<br>> <",
    };
-   for (const char* line : hostile)
+   std::string twentyFaces;
+   for (int i = 1; i <= 20; i++)
+      twentyFaces += "<font:Face" + std::to_string(i) + ":" + std::to_string(10 + i) + ">f";
+   std::vector<std::string> texts(std::begin(hostile), std::end(hostile));
+   texts.push_back(twentyFaces);
+   for (const std::string& text : texts)
    {
+      const char* line = text.c_str();
       const String escaped = escapeMLText(line);
+
       layout(escaped.chars(), 20000);
+      // The runs hold the line's characters and nothing else: the joiners are in no run, so they
+      // are neither measured nor drawn.
       std::string shown;
+      U32 shownWidth = 0;
       for (const RunInfo& run : runs())
+      {
          shown += run.text;
-      // The joiners are the only characters the escape adds.
-      for (size_t at = shown.find("\xE2\x81\xA0"); at != std::string::npos; at = shown.find("\xE2\x81\xA0"))
-         shown.erase(at, 3);
+         shownWidth += width(run.text);
+      }
       EXPECT_EQ(shown, line);
+      EXPECT_EQ(shownWidth, width(line)) << line;
       EXPECT_EQ(lines(), 1u) << line;
       EXPECT_EQ(ml->firstPlacedBitmap(), nullptr) << line;
       EXPECT_EQ(ml->firstTagAnchor(), nullptr) << line;
