@@ -24,13 +24,9 @@ namespace
 /// The obstacle at the right edge ends no line: it reaches below any text.
 const U32 kEdgeObstacleHeight = 8388607;
 
-/// The word joiner escapeMLText puts after each '<': it starts no tag, and fonts that lack it
-/// would draw a box, so no run holds it.
-const UTF16 kWordJoiner = 0x2060;
-
 bool isTextStop(UTF16 c)
 {
-   return c == 0 || c == '\t' || c == '<' || c == '\n' || c == kWordJoiner;
+   return c == 0 || c == '\t' || c == '<' || c == '\n';
 }
 
 bool isNameCharacter(char c)
@@ -916,13 +912,8 @@ void GuiMLTextCtrl::layoutText()
          mScanPosition++;
          continue;
       }
-      if (c == kWordJoiner)
-      {
-         mScanPosition++;
-         continue;
-      }
-      // Ordinary text up to the next tab, tag, line feed, joiner or the end; a '<' that starts no
-      // tag is its first character.
+      // Ordinary text up to the next tab, tag, line feed or the end; a '<' that starts no tag is
+      // its first character.
       U32 end = mScanPosition + 1;
       while (end < length && !isTextStop(mTextBuffer.charAt(end)))
          end++;

@@ -313,3 +313,19 @@ TEST_F(GuiMLTextGLTest, TheEditCursorStandsAtItsIndexAndDoesNotBlink)
    std::unique_ptr<GBitmap> image(frame());
    EXPECT_FALSE(cursorShown(image.get()));
 }
+
+TEST_F(GuiMLTextGLTest, EscapedTextDrawsAsThePlainText)
+{
+   // Text whose '<' start no tags shows as it is; escaped, it must draw the same pixels.
+   const char* text = "a <b> c <<x y< z";
+   std::unique_ptr<GBitmap> plain(show(text));
+   GBitmap* escaped = show(escapeMLText(text).chars());
+   expectFrame(
+       escaped,
+       [&](S32 x, S32 y, Rgb& want)
+       {
+          want = at(plain.get(), x, y);
+          return true;
+       },
+       "escaped text");
+}

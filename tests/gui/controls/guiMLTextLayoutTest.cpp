@@ -454,17 +454,15 @@ TEST_F(GuiMLTextLayoutTest, OutsideTextEscapedShowsEveryCharacter)
       const String escaped = escapeMLText(line);
 
       layout(escaped.chars(), 20000);
-      // The runs hold the line's characters and nothing else: the joiners are in no run, so they
-      // are neither measured nor drawn.
+      // The runs hold the line's characters and the joiners, which take no room.
       std::string shown;
-      U32 shownWidth = 0;
       for (const RunInfo& run : runs())
-      {
          shown += run.text;
-         shownWidth += width(run.text);
-      }
+      EXPECT_EQ(shown, escaped.chars());
+      for (size_t at = shown.find("\xE2\x81\xA0"); at != std::string::npos; at = shown.find("\xE2\x81\xA0"))
+         shown.erase(at, 3);
       EXPECT_EQ(shown, line);
-      EXPECT_EQ(shownWidth, width(line)) << line;
+      EXPECT_EQ(width(escaped.chars()), width(line)) << line;
       EXPECT_EQ(lines(), 1u) << line;
       EXPECT_EQ(ml->firstPlacedBitmap(), nullptr) << line;
       EXPECT_EQ(ml->firstTagAnchor(), nullptr) << line;
