@@ -121,6 +121,12 @@ TEST_F(GuiMLTextInputTest, ALinkReportsOnlyWhenPressAndReleaseHitIt)
    EXPECT_NE(ml->hoveredRun()->link, nullptr);
    moveTo(plain.x, plain.y);
    EXPECT_EQ(ml->hoveredRun(), nullptr);
+   // A new layout makes new runs: the hovered one is forgotten with the old ones.
+   moveTo(second.x, second.y);
+   ASSERT_NE(ml->hoveredRun(), nullptr);
+   ml->markDirty();
+   ml->layoutText();
+   EXPECT_EQ(ml->hoveredRun(), nullptr);
 }
 
 TEST_F(GuiMLTextInputTest, ALinkCallbackMayDeleteTheControl)
