@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,10 +85,12 @@ protected:
             if (expected(x, y, want) && !same(got, want, tolerance))
             {
                if (!bad++)
-                  first = "(" + std::to_string(x) + "," + std::to_string(y) + ") is " +
-                          std::to_string(got.r) + " " + std::to_string(got.g) + " " + std::to_string(got.b) +
-                          ", expected " + std::to_string(want.r) + " " + std::to_string(want.g) + " " +
-                          std::to_string(want.b);
+               {
+                  std::ostringstream text;
+                  text << "(" << x << "," << y << ") is " << got.r << " " << got.g << " " << got.b
+                       << ", expected " << want.r << " " << want.g << " " << want.b;
+                  first = text.str();
+               }
             }
             U8* w = wanted.getAddress(U32(x), U32(y));
             w[0] = U8(want.r);
@@ -269,9 +272,10 @@ TEST_F(GuiMLTextGLTest, ALineLimitOfZeroAndTheSpecialColours)
       eval(c.script);
       std::unique_ptr<GBitmap> image(show("WWWW"));
       EXPECT_EQ(count(image.get(), textArea, c.color) > 10, c.visible) << c.what;
-      if (!c.visible)
-         EXPECT_EQ(count(image.get(), textArea, kBlue, 2), U32(textArea.extent.x * textArea.extent.y))
-             << c.what;
+      // Hidden text leaves the backdrop whole.
+      EXPECT_TRUE(c.visible ||
+                  count(image.get(), textArea, kBlue, 2) == U32(textArea.extent.x * textArea.extent.y))
+          << c.what;
    }
    // A new control's special colour is zero: an unknown mode draws the text fully transparent.
    eval("ML.delete(); new GuiMLTextCtrl(ML) { profile = MLLook; position = \"100 100\"; extent = \"300 20\"; "
