@@ -519,9 +519,18 @@ bool GFont::writeCacheFile() const
 
 // --- glyphs ---------------------------------------------------------------------------------------
 
+bool GFont::isInvisibleFormatCode(U32 code)
+{
+   const U16 c = U16(code);
+   return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) ||
+          (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
 bool GFont::hasGlyph(U32 code) const
 {
    const U16 c = U16(code);
+   if (isInvisibleFormatCode(c))
+      return false;
    return mRemap[c] != 0 || (mPlatformFont && mPlatformFont->hasGlyph(c));
 }
 
@@ -547,7 +556,7 @@ bool GFont::loadGlyph(U32 code)
    const U16 c = U16(code);
    if (mRemap[c] != 0)
       return true;
-   if (!mPlatformFont || !mPlatformFont->hasGlyph(c))
+   if (!mPlatformFont || !mPlatformFont->hasGlyph(c) || isInvisibleFormatCode(c))
       return false;
    GlyphInfo glyph = mPlatformFont->glyphFor(c);
    if (glyph.bitmap && glyph.width && glyph.height)
@@ -756,7 +765,11 @@ U32 GFont::wideTextWidthPreciseN(const UTF16* text, U32 count)
       return 0;
    U32 stopped = 0;
    U32 width = sumWidths(text, count, &stopped);
-   const UTF16 last = text[std::min(stopped, count - 1)];
+   // The last character drawn: invisible format characters after it draw nothing.
+   U32 lastIndex = std::min(stopped, count - 1);
+   while (lastIndex > 0 && isInvisibleFormatCode(text[lastIndex]))
+      lastIndex--;
+   const UTF16 last = text[lastIndex];
    if (hasGlyph(last))
    {
       const GlyphInfo& glyph = glyphFor(last);

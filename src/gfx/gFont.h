@@ -112,8 +112,12 @@ public:
    const GlyphInfo& glyphFor(U32 code);
    /// True when the code has a glyph or one was just generated.
    bool loadGlyph(U32 code);
-   /// The code has a glyph, or the platform font can render it.
+   /// The code has a glyph, or the platform font can render it. Invisible format characters never
+   /// have one.
    bool hasGlyph(U32 code) const;
+   /// Zero-width spaces and joiners, direction marks and the byte-order mark: they take no room and
+   /// draw nothing in any font (a face without them would otherwise draw its box).
+   static bool isInvisibleFormatCode(U32 code);
    /// A new reference to sheet 'index'; empty when there is no such sheet. The texture is made on
    /// the first request and brought up to date here when glyphs were added since.
    GFXTexHandle sheetTexture(U32 index) const;

@@ -4,6 +4,7 @@
 #include "platform/types.h"
 
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace
@@ -114,4 +115,19 @@ const char* stripMLControlChars(const char* text)
    }
    out[written] = 0;
    return Con::cstringToReturnBuffer(out);
+}
+
+String escapeMLText(const char* text)
+{
+   if (!text)
+      return String();
+   static const char kWordJoiner[] = "\xE2\x81\xA0";
+   std::string out;
+   for (const char* p = text; *p; p++)
+   {
+      out += *p;
+      if (*p == '<')
+         out += kWordJoiner;
+   }
+   return String(out.c_str());
 }

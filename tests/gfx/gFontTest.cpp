@@ -5,6 +5,7 @@
 #include "core/resourceManager.h"
 #include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
+#include "core/strings/stringBuffer.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/textureTestDevice.h"
 #include "platform/platformFilePaths.h"
@@ -681,6 +682,48 @@ TEST_F(GFontTest, DejaVuGlyphsAreRasterisedOnDemand)
    EXPECT_GT(space.xIncrement, 0);
    EXPECT_EQ(font->glyphFor(0).xIncrement, 0);
    EXPECT_EQ(font->glyphFor(0).bitmapIndex, -1);
+}
+
+TEST_F(GFontTest, InvisibleFormatCharactersTakeNoRoomInAnyFace)
+{
+   Resource<GFont> font = GFont::acquire("DejaVu Sans", 14);
+   ASSERT_TRUE(font.getPointer());
+   const U32 plain = font->textWidth("ab");
+   const struct
+   {
+      const char* text;
+      bool invisible;
+   } cases[] = {
+       {"a\xE2\x81\xA0"
+        "b",
+        true}, // word joiner
+       {"a\xE2\x80\x8B"
+        "b",
+        true}, // zero-width space
+       {"a\xE2\x80\x8F"
+        "b",
+        true}, // right-to-left mark
+       {"a\xEF\xBB\xBF"
+        "b",
+        true}, // byte-order mark
+       {"a\xE2\x81\xA5"
+        "b",
+        false}, // unassigned between the invisible ranges
+       {"a\xC2\xA0"
+        "b",
+        false}, // no-break space has width
+   };
+   for (const auto& c : cases)
+   {
+      EXPECT_EQ(font->textWidth(c.text) == plain, c.invisible) << c.text;
+      std::vector<UTF16> units;
+      StringBuffer::utf8ToUnits(c.text, units);
+      EXPECT_EQ(font->hasGlyph(units[1]), !c.invisible) << c.text;
+      EXPECT_EQ(font->breakPosition(units.data(), 3, plain, false) == 3u, c.invisible) << c.text;
+   }
+   EXPECT_EQ(font->glyphFor(0x2060).xIncrement, 0);
+   // The exact width ends with the last character drawn.
+   EXPECT_EQ(font->textWidthPrecise("a<\xE2\x81\xA0"), font->textWidthPrecise("a<"));
 }
 
 TEST_F(GFontTest, PopulatingRangesAndStrings)

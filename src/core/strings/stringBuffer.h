@@ -40,8 +40,10 @@ public:
    bool isEmpty() const { return mUnits.empty(); }
    /// The unit at 'index'; 0 at or past the end.
    UTF16 charAt(U32 index) const { return index < length() ? mUnits[index] : 0; }
-   /// The units, terminated.
+   /// The units, terminated (a copy made on each call).
    const UTF16* units() const;
+   /// The units without a terminator, not copied; valid until the next change.
+   const UTF16* data() const { return mUnits.data(); }
 
    /// The whole text as UTF-8 (cached until the next change).
    const char* utf8() const;

@@ -225,6 +225,17 @@ bool isValidUtf8(const char* bytes, U32 length)
    return true;
 }
 
+U32 wholeUtf8Prefix(const char* text, U32 length, U32 limit)
+{
+   if (length <= limit)
+      return length;
+   // Back to the lead byte of the sequence the limit would split.
+   U32 cut = limit;
+   while (cut > 0 && (U8(text[cut]) & 0xC0) == 0x80)
+      cut--;
+   return cut;
+}
+
 const char* skipUtf8Chars(const char* text, U32 count)
 {
    for (; count && *text; count--)

@@ -37,6 +37,9 @@ U32 decodeStrictUtf8(const U8* bytes, U32 length, UTF32& codePoint);
 
 /// Advances over 'count' UTF-8 characters, stopping at the terminator.
 const char* skipUtf8Chars(const char* text, U32 count);
+/// The length of the first bytes of a UTF-8 text of 'length' bytes, at most 'limit', that ends on a
+/// whole character: a cut never splits a sequence.
+U32 wholeUtf8Prefix(const char* text, U32 length, U32 limit);
 
 /// Looks at the first bytes of a loaded file of 'size' bytes. UTF-8 byte-order bytes are skipped:
 /// 'outStart' is set behind them and the result is true. Otherwise 'outStart' is the data and the

@@ -6,6 +6,7 @@
 #include "console/simEvents.h"
 #include "console/simObjectTypes.h"
 #include "core/strings/internTable.h"
+#include "core/strings/unicode.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
@@ -60,14 +61,7 @@ void GuiTextCtrl::consoleInit()
 
 U32 GuiTextCtrl::wholeCharacterLength(const char* text, U32 maxBytes)
 {
-   const U32 length = U32(std::strlen(text));
-   if (length <= maxBytes)
-      return length;
-   // Cut before the lead byte of a sequence the limit would split.
-   U32 cut = maxBytes;
-   while (cut > 0 && (U8(text[cut]) & 0xC0) == 0x80)
-      cut--;
-   return cut;
+   return wholeUtf8Prefix(text, U32(std::strlen(text)), maxBytes);
 }
 
 void GuiTextCtrl::copyDisplayText(const char* text, U32 maxBytes)

@@ -261,6 +261,19 @@ TEST(UnicodeConversion, SkipUtf8CharsCountsCharactersNotBytes)
    EXPECT_EQ(skipUtf8Chars(text, 10), text + std::strlen(text));
 }
 
+TEST(UnicodeConversion, WholePrefixesNeverSplitASequence)
+{
+   // "a", two-byte "é", three-byte "€", four-byte U+1F600.
+   const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+   const struct
+   {
+      U32 limit;
+      U32 length;
+   } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 3}, {6, 6}, {9, 6}, {10, 10}, {50, 10}};
+   for (const auto& c : cases)
+      EXPECT_EQ(wholeUtf8Prefix(text.c_str(), U32(text.size()), c.limit), c.length) << c.limit;
+}
+
 TEST(UnicodeConversion, ByteOrderMarks)
 {
    struct Case

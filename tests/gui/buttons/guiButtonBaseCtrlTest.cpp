@@ -9,13 +9,9 @@
 #include "gui/buttons/guiCheckBoxCtrl.h"
 #include "gui/buttons/guiSwatchButtonCtrl.h"
 #include "gui/guiInputTestSupport.h"
-#include "sfx/media/sfxWavStream.h"
-#include "sfx/null/sfxNullProvider.h"
+#include "gui/guiSoundTestSupport.h"
 #include "sfx/sfxDescription.h"
-#include "sfx/sfxFileStream.h"
 #include "sfx/sfxProfile.h"
-#include "sfx/sfxSource.h"
-#include "sfx/sfxSystem.h"
 #include "sfx/sfxTestMedia.h"
 
 #include <sstream>
@@ -24,25 +20,6 @@
 
 namespace
 {
-/// The sound system on the null device for as long as it lives.
-struct NullSound
-{
-   NullSound()
-   {
-      SFXFileStream::registerExtension(".wav", &SFXWavStream::create);
-      provider.init();
-      SFXSystem::init();
-      ok = SFXSystem::getSingleton()->createDevice("Null", "SFX Null Device", false, 8, true);
-   }
-   ~NullSound()
-   {
-      SFXSystem::shutdown();
-      SFXFileStream::unregisterExtension(".wav");
-   }
-   SFXNullProvider provider;
-   bool ok = false;
-};
-
 class GuiButtonTest : public GuiTest::GuiInputFixture
 {
 protected:
@@ -327,7 +304,7 @@ TEST_F(GuiButtonTest, ScriptsMayDeleteTheDialogFromEveryButtonCallback)
 
 TEST_F(GuiButtonTest, PressAndHoverPlayTheProfilesSoundsOnce)
 {
-   NullSound sound;
+   GuiTest::NullSound sound;
    ASSERT_TRUE(sound.ok);
    SFXTestMedia::writeFile(gameFile("blip.wav"), SFXTestMedia::wavFile(1, 1000, 8, 100));
    // Looping sounds stay in the system, so that every play can be counted.

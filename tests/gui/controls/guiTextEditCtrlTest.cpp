@@ -7,14 +7,8 @@
 #include "gfx/gFont.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/guiInputTestSupport.h"
+#include "gui/guiSoundTestSupport.h"
 #include "platform/platformClipboard.h"
-#include "sfx/media/sfxWavStream.h"
-#include "sfx/null/sfxNullProvider.h"
-#include "sfx/sfxDescription.h"
-#include "sfx/sfxFileStream.h"
-#include "sfx/sfxProfile.h"
-#include "sfx/sfxSource.h"
-#include "sfx/sfxSystem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,24 +19,6 @@
 
 namespace
 {
-struct NullSound
-{
-   NullSound()
-   {
-      SFXFileStream::registerExtension(".wav", &SFXWavStream::create);
-      provider.init();
-      SFXSystem::init();
-      ok = SFXSystem::getSingleton()->createDevice("Null", "SFX Null Device", false, 8, true);
-   }
-   ~NullSound()
-   {
-      SFXSystem::shutdown();
-      SFXFileStream::unregisterExtension(".wav");
-   }
-   SFXNullProvider provider;
-   bool ok = false;
-};
-
 std::string repeat(const std::string& piece, U32 count)
 {
    std::string text;
@@ -528,15 +504,10 @@ TEST_F(GuiTextEditTest, MouseDragsSelectAndADoubleClickSelectsAll)
 
 TEST_F(GuiTextEditTest, TypingIntoAFullFieldPlaysTheGamesDeniedSoundOnce)
 {
-   NullSound sound;
+   GuiTest::NullSound sound;
    ASSERT_TRUE(sound.ok);
    // The game's own sound objects and the denied sound's file, as main.cs loads them.
-   const std::string source = std::string(VL2_SOURCE_DIR) + "/game/";
-   std::filesystem::create_directories(gameFile("core/art/sound"));
-   std::filesystem::copy_file(source + "core/art/sound/inputDenied.wav",
-                              gameFile("core/art/sound/inputDenied.wav"));
-   std::ifstream audio(source + "core/scripts/audio.cs");
-   const std::string script((std::istreambuf_iterator<char>(audio)), std::istreambuf_iterator<char>());
+   const std::string script = GuiTest::gameAudioScript(gameFile(""));
    ASSERT_FALSE(script.empty());
    eval(script.c_str());
    // Looping, so that the source stays in the system to be counted.
@@ -544,21 +515,11 @@ TEST_F(GuiTextEditTest, TypingIntoAFullFieldPlaysTheGamesDeniedSoundOnce)
 
    makeField("maxLength = 2;", "ab");
    run("t:c");
-   std::vector<std::string> names;
-   SimSet* sources = Sim::getSFXSourceSet();
-   for (U32 i = 0; sources && i < sources->size(); i++)
-      if (SFXSource* played = dynamic_cast<SFXSource*>(sources->at(i)))
-         if (SFXSystem::getSingleton()->isPlayOnce(played) && played->getTrack())
-            names.push_back(played->getTrack()->getName());
-   EXPECT_EQ(names, std::vector<std::string>{"InputDeniedSound"});
+   EXPECT_EQ(GuiTest::playedOnceNames(), std::vector<std::string>{"InputDeniedSound"});
    // An accepted character is silent.
    eval("Field.maxLength = 3;");
    run("t:c");
-   U32 count = 0;
-   for (U32 i = 0; sources && i < sources->size(); i++)
-      if (SFXSource* played = dynamic_cast<SFXSource*>(sources->at(i)))
-         count += SFXSystem::getSingleton()->isPlayOnce(played) ? 1 : 0;
-   EXPECT_EQ(count, 1u);
+   EXPECT_EQ(GuiTest::playedOnceNames().size(), 1u);
    dropScreen();
 }
 
