@@ -247,8 +247,8 @@ DefineSimMethod(GuiCanvas, setCursor, void, (GuiCursor* cursor), , 3, 3,
 }
 
 DefineSimMethod(GuiCanvas, getCursorPos, Point2I, (), , 0, 0,
-   "@brief Get the current position of the cursor in screen-space. Note that this position might be outside "
-   "the Torque window. If you want to get the position within the Canvas, call screenToClient on the result.\n\n"
+   "@brief The cursor's position on the screen, which may lie outside the game's window; "
+   "screenToClient turns it into a position in the canvas.\n\n"
    "@see Canvas::screenToClient()\n\n@param param Description\n\n"
    "@tsexample\n%cursorPos = Canvas.getCursorPos();\n@endtsexample\n\n"
    "@return Screen coordinates of mouse cursor, in format \"X Y\"")

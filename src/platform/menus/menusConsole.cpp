@@ -18,8 +18,7 @@ DefineSimCreateExport(PopupMenu);
 ConsoleDocClass(MenuBar, "@brief Used for rendering platform menu bars\n\nInternal use only\n\n@internal");
 ConsoleDocClass(PopupMenu,
                 "@brief PopupMenu represents a system menu.\n\n"
-                "You can add menu items to the menu, but there is no torque object associated with "
-                "these menu items, they exist only in a platform specific manner.\n\n"
+                "Items added to the menu are the platform's own; no engine object stands for them.\n\n"
                 "@note Internal use only\n\n@internal");
 
 namespace
