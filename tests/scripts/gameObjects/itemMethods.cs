@@ -1,0 +1,156 @@
+// Static shapes and items from script in the host, on the datablocks of
+// tests/fixtures/gameObjects/shapeBase.cs and item.cs: the datablock defaults, the powered state,
+// the item methods with their refusals, and items falling onto a ground until they rest or stick.
+// Every answer is printed as "<call> = <result>"; itemMethods.out holds the lines in order.
+
+exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/shapeBase.cs");
+exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/item.cs");
+$log = "";
+$deleteIn = "";
+
+// Prints the value of a script expression; statements before the last ';' run first.
+function show(%expression)
+{
+   %split = strrchr(%expression, ";");
+   if (%split !$= "")
+   {
+      %run = getSubStr(%expression, 0, strlen(%expression) - strlen(%split) + 1);
+      %expression = trim(getSubStr(%split, 1, 1000));
+      eval(%run);
+   }
+   echo(%expression @ " = " @ eval("return " @ %expression @ ";"));
+}
+
+// A vector with each number to two decimals, for positions reached by simulation.
+function rounded(%vector)
+{
+   %text = "";
+   for (%i = 0; %i < getWordCount(%vector); %i++)
+      %text = %text SPC mFloatLength(getWord(%vector, %i), 2);
+   return trim(%text);
+}
+
+echo("-- item datablock");
+datablock ItemData(PlainItem) {};
+show("PlainItem.friction SPC PlainItem.elasticity SPC PlainItem.sticky SPC PlainItem.gravityMod SPC PlainItem.maxVelocity");
+show("PlainItem.lightType SPC PlainItem.lightColor SPC PlainItem.lightTime SPC PlainItem.lightRadius");
+show("PlainItem.lightOnlyStatic SPC PlainItem.simpleServerCollision");
+show("PlainItem.shadowEnable SPC PlainItem.drag SPC PlainItem.density");
+show("PlainItem.lightType = \"PulsingLight\"; PlainItem.lightType");
+
+echo("-- static shape");
+// The ground: the item box stretched flat, its top at z = 0.
+new StaticShape(Ground) { dataBlock = GroundData; position = "0 0 -0.4"; scale = "100 100 1"; };
+show("Ground.getPoweredState()");
+show("Ground.setPoweredState(\"TRUE\"); Ground.getPoweredState()");
+show("Ground.setPoweredState(\"false\"); Ground.getPoweredState()");
+show("Ground.setPoweredState(\"2.5\"); Ground.getPoweredState()");
+show("Ground.setPoweredState(\"abc\"); Ground.getPoweredState()");
+show("Ground.setPoweredState(\"1\"); Ground.getPoweredState()");
+show("Ground.setPoweredState(\"0\"); Ground.getPoweredState()");
+new StaticShape(Crate) { dataBlock = CrateData; position = "50 50 0"; };
+// CrateData's "dynamicType" 0x1000001 adds only its low 24 bits.
+show("(Crate.getType() & 0x1000000) SPC (Crate.getType() & 1)");
+show("Crate.getDamageState() SPC Crate.getModelFile()");
+
+echo("-- item methods");
+new Item(Loose) { dataBlock = DeadItem; position = "20 0 0"; };
+show("Loose.isStatic() SPC Loose.isRotating()");
+show("Loose.getLastStickyPos() @ \",\" SPC Loose.getLastStickyNormal()");
+// The argument is an object id: a name reads as 0.
+show("Loose.setCollisionTimeout(Ground.getId())");
+show("Loose.setCollisionTimeout(Crate.getId()) SPC Loose.setCollisionTimeout(Crate)");
+show("Loose.setCollisionTimeout(0) SPC Loose.setCollisionTimeout(99999) SPC Loose.setCollisionTimeout(PlainItem.getId())");
+show("Loose.setCollisionTimeout()");
+new Item(Still) { dataBlock = DeadItem; static = true; rotate = true; position = "30 0 1"; };
+show("Still.isStatic() SPC Still.isRotating() SPC Still.isAtRest()");
+new Item(Thrown) { dataBlock = FastItem; position = "40 0 1"; };
+show("Thrown.setVelocity(\"0 0 100\") SPC Thrown.getVelocity() SPC Thrown.isAtRest()");
+show("Thrown.applyImpulse(\"9 9 9\", \"4 0 0\") SPC Thrown.getVelocity()");
+Thrown.delete();
+Still.delete();
+// An item needs an item datablock: the object is not made.
+%wrong = new Item(Wrong) { dataBlock = BoxData; };
+show("isObject(Wrong)");
+
+// The callbacks logged, with the objects by name and the contact lengths rounded.
+function namedLog()
+{
+   %text = "";
+   %entries = strreplace($log, ";", "\t");
+   for (%i = 0; %i < getFieldCount(%entries); %i++)
+   {
+      %entry = getField(%entries, %i);
+      if (%entry $= "")
+         continue;
+      foreach$ (%name in "Loose Dropped Stuck Ground")
+         %entry = setWord(%entry, 1, getWord(%entry, 1) $= %name.getId() ? %name : getWord(%entry, 1));
+      if (getWordCount(%entry) == 4)
+      {
+         foreach$ (%name in "Loose Dropped Stuck Ground")
+            if (getWord(%entry, 2) $= %name.getId())
+               %entry = setWord(%entry, 2, %name);
+         %entry = setWord(%entry, 3, mFloatLength(getWord(%entry, 3), 3));
+      }
+      %text = %text @ %entry @ ";";
+   }
+   return %text;
+}
+
+echo("-- falling items");
+// One pass of the main loop is one tick. Each item starts half a unit above the ground.
+$timeAdvance = 32;
+new Item(Dropped) { dataBlock = DeadItem; position = "0 0 0.5"; };
+new Item(Stuck) { dataBlock = StickyItem; position = "5 0 0.5"; };
+$ticks = 0;
+function fall()
+{
+   $ticks++;
+   if ($ticks < 40)
+   {
+      schedule(0, 0, "fall");
+      return;
+   }
+   show("Dropped.isAtRest() SPC rounded(Dropped.getPosition()) SPC rounded(Dropped.getVelocity())");
+   show("Stuck.isAtRest() SPC rounded(Stuck.getPosition())");
+   show("rounded(getWords(Stuck.getLastStickyPos(), 0, 1)) SPC (mAbs(getWord(Stuck.getLastStickyPos(), 2)) < 0.01) @ \",\" SPC rounded(Stuck.getLastStickyNormal())");
+   echo("log: " @ namedLog());
+   Dropped.delete();
+   Loose.delete();
+   Crate.delete();
+
+   echo("-- client copies");
+   // Over the local connection the client's copies answer the client's defaults.
+   Ground.setPoweredState(true);
+   Ground.setScopeAlways();
+   Stuck.setScopeAlways();
+   %error = new GameConnection(Player).connectLocal();
+   if (%error !$= "")
+      quitWithErrorMessage("itemMethods: the local connection: " @ %error);
+   LocalClientConnection.activateGhosting();
+   $waits = 0;
+   schedule(0, 0, "waitForGhosts");
+}
+
+function waitForGhosts()
+{
+   if (!isObject(Ground.getClientObject()) || !isObject(Stuck.getClientObject()))
+   {
+      if ($waits++ > 500)
+         quitWithErrorMessage("itemMethods: the ghosts never came");
+      else
+         schedule(0, 0, "waitForGhosts");
+      return;
+   }
+   $groundCopy = Ground.getClientObject();
+   $stuckCopy = Stuck.getClientObject();
+   show("Ground.getPoweredState() SPC $groundCopy.getPoweredState()");
+   show("$groundCopy.setPoweredState(false); Ground.getPoweredState() SPC $groundCopy.getPoweredState()");
+   show("$stuckCopy.getLastStickyPos() @ \",\" SPC $stuckCopy.getLastStickyNormal()");
+   show("$stuckCopy.isStatic() SPC $stuckCopy.isRotating()");
+   Player.delete();
+   Stuck.delete();
+   Ground.delete();
+   quit();
+}
+schedule(0, 0, "fall");
