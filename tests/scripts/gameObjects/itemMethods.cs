@@ -3,32 +3,11 @@
 // the item methods with their refusals, and items falling onto a ground until they rest or stick.
 // Every answer is printed as "<call> = <result>"; itemMethods.out holds the lines in order.
 
+exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/scriptChecks.cs");
 exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/shapeBase.cs");
 exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/item.cs");
 $log = "";
 $deleteIn = "";
-
-// Prints the value of a script expression; statements before the last ';' run first.
-function show(%expression)
-{
-   %split = strrchr(%expression, ";");
-   if (%split !$= "")
-   {
-      %run = getSubStr(%expression, 0, strlen(%expression) - strlen(%split) + 1);
-      %expression = trim(getSubStr(%split, 1, 1000));
-      eval(%run);
-   }
-   echo(%expression @ " = " @ eval("return " @ %expression @ ";"));
-}
-
-// A vector with each number to two decimals, for positions reached by simulation.
-function rounded(%vector)
-{
-   %text = "";
-   for (%i = 0; %i < getWordCount(%vector); %i++)
-      %text = %text SPC mFloatLength(getWord(%vector, %i), 2);
-   return trim(%text);
-}
 
 echo("-- item datablock");
 datablock ItemData(PlainItem) {};
@@ -73,30 +52,6 @@ Still.delete();
 %wrong = new Item(Wrong) { dataBlock = BoxData; };
 show("isObject(Wrong)");
 
-// The callbacks logged, with the objects by name and the contact lengths rounded.
-function namedLog()
-{
-   %text = "";
-   %entries = strreplace($log, ";", "\t");
-   for (%i = 0; %i < getFieldCount(%entries); %i++)
-   {
-      %entry = getField(%entries, %i);
-      if (%entry $= "")
-         continue;
-      foreach$ (%name in "Loose Dropped Stuck Ground")
-         %entry = setWord(%entry, 1, getWord(%entry, 1) $= %name.getId() ? %name : getWord(%entry, 1));
-      if (getWordCount(%entry) == 4)
-      {
-         foreach$ (%name in "Loose Dropped Stuck Ground")
-            if (getWord(%entry, 2) $= %name.getId())
-               %entry = setWord(%entry, 2, %name);
-         %entry = setWord(%entry, 3, mFloatLength(getWord(%entry, 3), 3));
-      }
-      %text = %text @ %entry @ ";";
-   }
-   return %text;
-}
-
 echo("-- falling items");
 // One pass of the main loop is one tick. Each item starts half a unit above the ground.
 $timeAdvance = 32;
@@ -114,6 +69,7 @@ function fall()
    show("Dropped.isAtRest() SPC rounded(Dropped.getPosition()) SPC rounded(Dropped.getVelocity())");
    show("Stuck.isAtRest() SPC rounded(Stuck.getPosition())");
    show("rounded(getWords(Stuck.getLastStickyPos(), 0, 1)) SPC (mAbs(getWord(Stuck.getLastStickyPos(), 2)) < 0.01) @ \",\" SPC rounded(Stuck.getLastStickyNormal())");
+   rememberNames("Loose Dropped Stuck Ground");
    echo("log: " @ namedLog());
    Dropped.delete();
    Loose.delete();

@@ -4,38 +4,10 @@
 // mount's energy, the client's copy over the local connection, and the callbacks the calls raise.
 // Every answer is printed as "<call> = <result>"; shapeMethods.out holds the lines in order.
 
+exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/scriptChecks.cs");
 exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/shapeBase.cs");
 $log = "";
 $deleteIn = "";
-
-// Prints the value of a script expression; statements before the last ';' run first.
-function show(%expression)
-{
-   %split = strrchr(%expression, ";");
-   if (%split !$= "")
-   {
-      %run = getSubStr(%expression, 0, strlen(%expression) - strlen(%split) + 1);
-      %expression = trim(getSubStr(%split, 1, 1000));
-      eval(%run);
-   }
-   echo(%expression @ " = " @ eval("return " @ %expression @ ";"));
-}
-
-// Runs a statement of a method without a result; a failure shows as console lines after it.
-function run(%statement)
-{
-   eval(%statement @ ";");
-   echo(%statement @ " ran");
-}
-
-// A vector with each number to three decimals, for values that carry rounding noise.
-function rounded(%vector)
-{
-   %text = "";
-   for (%i = 0; %i < getWordCount(%vector); %i++)
-      %text = %text SPC mFloatLength(getWord(%vector, %i), 3);
-   return trim(%text);
-}
 
 // Prints and clears the callbacks logged since the last call.
 function showLog()
@@ -148,9 +120,9 @@ show("Crate.getDamageState(1, 2, 3)");
 
 echo("-- datablock");
 show("BoxData.getDeployTransform(\"1 2 3\", \"0 0 1\")");
-show("rounded(BoxData.getDeployTransform(\"0 0 0\", \"1 0 0\"))");
+show("rounded(BoxData.getDeployTransform(\"0 0 0\", \"1 0 0\"), 3)");
 // Placed by that transform, the shape's x axis lies along y, its y axis along z, its z axis along x.
-show("Crate.setTransform(BoxData.getDeployTransform(\"0 0 0\", \"1 0 0\")); rounded(Crate.getRightVector()) @ \",\" SPC rounded(Crate.getForwardVector()) @ \",\" SPC rounded(Crate.getUpVector())");
+show("Crate.setTransform(BoxData.getDeployTransform(\"0 0 0\", \"1 0 0\")); rounded(Crate.getRightVector(), 3) @ \",\" SPC rounded(Crate.getForwardVector(), 3) @ \",\" SPC rounded(Crate.getUpVector(), 3)");
 
 echo("-- energy of a rider");
 new ShapeBase(Rider) { dataBlock = RiderData; };
