@@ -78,26 +78,11 @@ function fall()
    echo("-- client copies");
    // Over the local connection the client's copies answer the client's defaults.
    Ground.setPoweredState(true);
-   Ground.setScopeAlways();
-   Stuck.setScopeAlways();
-   %error = new GameConnection(Player).connectLocal();
-   if (%error !$= "")
-      quitWithErrorMessage("itemMethods: the local connection: " @ %error);
-   LocalClientConnection.activateGhosting();
-   $waits = 0;
-   schedule(0, 0, "waitForGhosts");
+   copyToLocalClient("Ground Stuck", "askTheCopies");
 }
 
-function waitForGhosts()
+function askTheCopies()
 {
-   if (!isObject(Ground.getClientObject()) || !isObject(Stuck.getClientObject()))
-   {
-      if ($waits++ > 500)
-         quitWithErrorMessage("itemMethods: the ghosts never came");
-      else
-         schedule(0, 0, "waitForGhosts");
-      return;
-   }
    $groundCopy = Ground.getClientObject();
    $stuckCopy = Stuck.getClientObject();
    show("Ground.getPoweredState() SPC $groundCopy.getPoweredState()");

@@ -150,24 +150,12 @@ echo("-- client ghost");
 // The client's copy over the local connection: its camera getters answer 0 and the server-only
 // setters change nothing.
 new ShapeBase(Mirrored) { dataBlock = BoxData; };
-Mirrored.setScopeAlways();
 Mirrored.setCameraFov(90);
 Mirrored.setShapeName("Server name");
-%error = new GameConnection(Player).connectLocal();
-if (%error !$= "")
-   quitWithErrorMessage("shapeMethods: the local connection: " @ %error);
-LocalClientConnection.activateGhosting();
-$waits = 0;
-function waitForGhost()
+copyToLocalClient("Mirrored", "askTheCopy");
+
+function askTheCopy()
 {
-   if (!isObject(Mirrored.getClientObject()))
-   {
-      if ($waits++ > 500)
-         quitWithErrorMessage("shapeMethods: the ghost never came");
-      else
-         schedule(0, 0, "waitForGhost");
-      return;
-   }
    $ghost = Mirrored.getClientObject();
    show("$ghost.isClientObject() SPC Mirrored.getCameraFov()");
    show("$ghost.getDefaultCameraFov() SPC $ghost.getCameraFov()");
@@ -181,4 +169,3 @@ function waitForGhost()
    Mirrored.delete();
    quit();
 }
-schedule(0, 0, "waitForGhost");
