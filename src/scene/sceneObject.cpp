@@ -104,6 +104,8 @@ void SceneObject::onRemove()
    enableTicking(false);
    // Objects some effects insert directly are in a list without ticking.
    unlinkFromList();
+   // Showing a hidden object puts it in the scene even when its class never does: it leaves here.
+   detachFromScene();
    Parent::onRemove();
 }
 

@@ -161,3 +161,21 @@ TEST_F(SceneObjectTest, FieldsAreSavedOnlyWhenTheyDifferFromTheUsual)
    EXPECT_NE(changed.find("mountPID"), std::string::npos) << changed;
    EXPECT_EQ(changed.find("isSelectionEnabled"), std::string::npos) << changed;
 }
+
+TEST_F(SceneObjectTest, AnObjectShownAgainLeavesTheSceneWithTheSim)
+{
+   const bool ownManager = !SceneManager::global();
+   if (ownManager)
+      SceneManager::createGlobal();
+   // A plain scene object is not put in the scene when added; hiding and showing it puts it there.
+   SceneObject* object = make();
+   object->markHidden(true);
+   EXPECT_EQ(object->getContainer(), nullptr);
+   object->markHidden(false);
+   EXPECT_NE(object->getContainer(), nullptr);
+   object->unregisterFromSim();
+   EXPECT_EQ(object->getContainer(), nullptr);
+   object->deleteObject();
+   if (ownManager)
+      SceneManager::destroyGlobal();
+}

@@ -1,0 +1,44 @@
+// The shape files beside the shape script tests (tests/scripts/gameObjects/shapes/) are the test
+// shapes as the builder writes them; a builder change shows here before the scripts go stale.
+// Run with VL2_WRITE_SCRIPT_SHAPES=1 to write them again.
+
+#include "ts/tsShapeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace
+{
+std::string readFile(const std::string& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ScriptShapeFilesTest, MatchTheBuilder)
+{
+   const struct
+   {
+      const char* name;
+      std::function<std::unique_ptr<TSShape>()> make;
+   } shapes[] = {
+       {"box.dts", [] { return TSShapeTest::makeShapeBox(); }},
+       {"itemBox.dts", [] { return TSShapeTest::makeItemBox(); }},
+   };
+   const bool write = std::getenv("VL2_WRITE_SCRIPT_SHAPES") != nullptr;
+   for (const auto& shape : shapes)
+   {
+      const std::string path =
+          std::string(VL2_SOURCE_DIR) + "/tests/scripts/gameObjects/shapes/" + shape.name;
+      const std::string bytes = TSShapeTest::writeShape(*shape.make());
+      if (write)
+         std::ofstream(path, std::ios::binary) << bytes;
+      EXPECT_TRUE(readFile(path) == bytes) << path << " differs from the builder's shape";
+   }
+}
+} // namespace
