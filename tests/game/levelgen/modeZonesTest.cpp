@@ -3,6 +3,7 @@
 
 #include "game/levelgen/modeZones.h"
 #include "game/encounter/levelPrepFixture.h"
+#include "game/encounter/levelPreparation.h"
 #include "game/match/dedavudeZozoroz.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(ModeZones, StartsLieFarApartAndBombSitesAreFair)
    {
       seed(value);
       while (encounter->triggers.size() > 7)
-         encounter->removeTriggerAt(encounter->triggers.size() - 1);
+         LevelPrep::deleteTriggerAt(*encounter, encounter->triggers.size() - 1);
       ASSERT_TRUE(LevelGen::doBombDefusalZones(*encounter, paths));
       // Farthest pair 0-3000 (3000); the pair closest to 2400 is 0-2500 (the first of two).
       const F32 start1 = centreX("start1"), start2 = centreX("start2");

@@ -3,6 +3,7 @@
 
 #include "game/city/lot.h"
 #include "game/encounter/levelPrepFixture.h"
+#include "game/encounter/levelPreparation.h"
 #include "game/match/dedavudeZozoroz.h"
 
 #include <gtest/gtest.h>
@@ -319,8 +320,8 @@ TEST_F(ZoneCreation, RoadEdgesGetStripsOutsideTheZone)
          EXPECT_NEAR((centre - (middle + n * 5.0f)).len(), 0.0f, 0.01f) << row.reversed << " " << k;
          EXPECT_NEAR(strip->getArea(), 1000.0f, 0.1f);
       }
-      encounter->removeTriggerAt(2);
-      encounter->removeTriggerAt(1);
+      LevelPrep::deleteTriggerAt(*encounter, 2);
+      LevelPrep::deleteTriggerAt(*encounter, 1);
    }
 
    struct Failure
