@@ -307,10 +307,6 @@ struct State
    std::chrono::steady_clock::time_point lastUpdate;
    SDL_AudioDeviceID sdlDevice = 0;
    bool sdlInitialised = false;
-
-   /// Unloading the library frees what a caller left in it (a system closed but not released,
-   /// its sounds and effects): nothing of the library's may outlive its code.
-   ~State();
 };
 
 State& state()
@@ -721,12 +717,6 @@ void releaseEverything(State& s)
    for (FMOD_REVERB* reverb : s.reverbs)
       delete reverb;
    s.reverbs.clear();
-}
-
-State::~State()
-{
-   releaseEverything(*this);
-   delete system;
 }
 
 struct MemoryFile
