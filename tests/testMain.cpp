@@ -40,9 +40,9 @@ int main(int argc, char** argv)
 {
 #if defined(__SANITIZE_ADDRESS__)
    // Under the address sanitizer Mesa runs as its plain software rasteriser on the calling thread:
-   // with its device probing and rasteriser threads, a GL test's exit leak check crashed the
-   // checker's tracer on a garbled dynamic-TLS record of the main thread. Set before any GL load;
-   // a value given from outside stays.
+   // its device probing and rasteriser threads made the leak checker's tracer crash at exit in more
+   // GL tests, and the sanitized runs are slow enough. Set before any GL load; a value given from
+   // outside stays.
    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
    setenv("LP_NUM_THREADS", "0", 0);
 #endif

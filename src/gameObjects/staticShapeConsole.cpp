@@ -23,7 +23,6 @@ ConsoleDocClass(StaticShapeData, "The most basic ShapeBaseData derived shape dat
 ConsoleDocClass(StaticShape, "The most basic 3D shape with a datablock available.");
 ConsoleDocClass(ScopeAlwaysShape, "A StaticShape that is always ghosted to every client.");
 
-
 OBJECT_POINTER_CONSOLE_TYPE(StaticShapeData)
 OBJECT_POINTER_CONSOLE_TYPE(StaticShape)
 OBJECT_POINTER_CONSOLE_TYPE(ScopeAlwaysShape)
