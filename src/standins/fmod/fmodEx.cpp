@@ -109,6 +109,26 @@ public:
       munmap(memory, bytes);
    }
 
+   /// Unmaps every kept mapping and frees the list: the cache holds nothing once its system is
+   /// released, so that unloading the library loses no mapping.
+   void clear()
+   {
+      std::vector<std::pair<void*, size_t>> kept;
+      {
+         std::lock_guard<std::mutex> guard(mLock);
+         kept.swap(mKept);
+         mBytesKept = 0;
+      }
+      for (const auto& mapping : kept)
+         munmap(mapping.first, mapping.second);
+   }
+
+   size_t bytesKept()
+   {
+      std::lock_guard<std::mutex> guard(mLock);
+      return mBytesKept;
+   }
+
 private:
    std::mutex mLock;
    std::vector<std::pair<void*, size_t>> mKept;
@@ -118,8 +138,10 @@ private:
 
 static MappingCache& mappingCache()
 {
-   // Never destroyed: sounds may be released during static destruction.
-   static MappingCache* cache = new MappingCache();
+   // Never destroyed, as sounds may be released during static destruction; kept in the library's
+   // own storage rather than on the heap, so that no block of it outlives an unload.
+   alignas(MappingCache) static unsigned char storage[sizeof(MappingCache)];
+   static MappingCache* cache = new (storage) MappingCache();
    return *cache;
 }
 
@@ -942,6 +964,8 @@ STANDIN_EXPORT int standinFmod_getInt(const char* name)
       return int(s.dsps.size());
    if (key == "reverbs")
       return int(s.reverbs.size());
+   if (key == "keptRingBytes")
+      return int(mappingCache().bytesKept());
    if (key == "initFlags")
       return int(s.initFlags);
    if (key == "initChannels")
@@ -1042,6 +1066,7 @@ STANDIN_EXPORT FMOD_RESULT FMOD_System_Release(FMOD_SYSTEM* system)
    closeOutput(s);
    Guard guard(s.lock);
    releaseEverything(s);
+   mappingCache().clear();
    delete s.system;
    s.system = nullptr;
    return FMOD_OK;

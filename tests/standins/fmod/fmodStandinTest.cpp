@@ -436,6 +436,19 @@ TEST_F(FmodStandin, ARingMadeWhereAReleasedOneWasStartsSilent)
    }
 }
 
+TEST_F(FmodStandin, KeptRingsAreUnmappedWithTheSystem)
+{
+   // A released ring's mapping waits for the next ring of its size; releasing the system gives
+   // them all back, or they would stay mapped, unreachable, once the library is unloaded.
+   init();
+   const U32 frames = 700000;
+   ASSERT_EQ(fmod.FMOD_Sound_Release(constantSound(1, frames, FMOD_OPENUSER | FMOD_2D)), FMOD_OK);
+   EXPECT_EQ(fmod.getInt("keptRingBytes"), int(frames * 2));
+   ASSERT_EQ(fmod.FMOD_System_Release(system), FMOD_OK);
+   system = nullptr;
+   EXPECT_EQ(fmod.getInt("keptRingBytes"), 0);
+}
+
 TEST_F(FmodStandin, DistanceAttenuatesByTheChannelsRolloff)
 {
    init();
