@@ -4,6 +4,9 @@
 #include "collision/bulletReference.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -42,6 +45,48 @@ std::unique_ptr<ReferenceConvex> ReferenceConvex::hull(const std::vector<Point3F
    hull->setMargin(0);
    out->shape->convex = std::move(hull);
    return out;
+}
+
+struct ReferenceMesh::Mesh
+{
+   btTriangleMesh triangles;
+   std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
+ReferenceMesh::ReferenceMesh(const std::vector<Point3F>& corners) : mesh(std::make_unique<Mesh>())
+{
+   for (size_t i = 0; i + 2 < corners.size(); i += 3)
+      mesh->triangles.addTriangle(btVector3(corners[i].x, corners[i].y, corners[i].z),
+                                  btVector3(corners[i + 1].x, corners[i + 1].y, corners[i + 1].z),
+                                  btVector3(corners[i + 2].x, corners[i + 2].y, corners[i + 2].z));
+   mesh->shape = std::make_unique<btBvhTriangleMeshShape>(&mesh->triangles, true);
+}
+
+ReferenceMesh::~ReferenceMesh() = default;
+
+namespace
+{
+/// Keeps the smallest fraction of every triangle the ray crosses, from either side.
+struct NearestHit : btTriangleRaycastCallback
+{
+   NearestHit(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to, 0) {}
+   btScalar reportHit(const btVector3&, btScalar fraction, int, int) override
+   {
+      m_hitFraction = fraction;
+      return fraction;
+   }
+};
+} // namespace
+
+bool ReferenceMesh::castRay(const Point3F& start, const Point3F& end, F32& t) const
+{
+   const btVector3 from(start.x, start.y, start.z), to(end.x, end.y, end.z);
+   NearestHit hit(from, to);
+   mesh->shape->performRaycast(&hit, from, to);
+   if (hit.m_hitFraction >= 1)
+      return false;
+   t = F32(hit.m_hitFraction);
+   return true;
 }
 
 namespace

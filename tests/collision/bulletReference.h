@@ -28,6 +28,20 @@ private:
    ReferenceConvex();
 };
 
+/// A triangle mesh in Bullet's bounding-volume tree, for ray casts.
+class ReferenceMesh
+{
+public:
+   /// The mesh of the triangles, three corners each.
+   explicit ReferenceMesh(const std::vector<Point3F>& corners);
+   ~ReferenceMesh();
+   /// The nearest hit of the segment, as the fraction along it; false when it hits nothing.
+   bool castRay(const Point3F& start, const Point3F& end, F32& t) const;
+
+   struct Mesh;
+   std::unique_ptr<Mesh> mesh;
+};
+
 /// The distance of two placed convexes (rigid transforms); negative when they overlap.
 F32 distance(ReferenceConvex& a, const MatrixF& aToWorld, ReferenceConvex& b, const MatrixF& bToWorld);
 } // namespace BulletReference

@@ -32,11 +32,33 @@ bool finite(const Point& p)
    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+/// What the box test needs of a ray, worked out once a ray: per axis its origin, its inverse
+/// direction, whether it runs parallel to the axis (an infinite inverse) and whether it runs down.
+struct RayAxes
+{
+   float origin[3];
+   float inverse[3];
+   bool parallel[3];
+   bool negative[3];
+
+   explicit RayAxes(const Ray& ray)
+   {
+      const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+      const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+      for (int i = 0; i < 3; i++)
+      {
+         origin[i] = o[i];
+         inverse[i] = 1.0f / d[i];
+         parallel[i] = !std::isfinite(inverse[i]);
+         negative[i] = inverse[i] < 0.0f;
+      }
+   }
+};
+
 /// The entry distance of a ray into a node box, or false when it passes by. The box is widened a
 /// little so that a triangle hit on the box's surface is never lost to rounding.
-bool rayEntersBox(const Model::Node& node, const Ray& ray, const float inverse[3], float limit, float& entry)
+bool rayEntersBox(const Model::Node& node, const RayAxes& ray, float limit, float& entry)
 {
-   const float origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
    float near = 0.0f;
    float far = limit;
    for (int i = 0; i < 3; i++)
@@ -44,16 +66,15 @@ bool rayEntersBox(const Model::Node& node, const Ray& ray, const float inverse[3
       const float pad = 1e-5f * (std::fabs(node.min[i]) + std::fabs(node.max[i])) + 1e-30f;
       const float lo = node.min[i] - pad;
       const float hi = node.max[i] + pad;
-      if (!std::isfinite(inverse[i]))
+      if (ray.parallel[i])
       {
-         if (origin[i] < lo || origin[i] > hi)
+         if (ray.origin[i] < lo || ray.origin[i] > hi)
             return false;
          continue;
       }
-      float t0 = (lo - origin[i]) * inverse[i];
-      float t1 = (hi - origin[i]) * inverse[i];
-      if (t0 > t1)
-         std::swap(t0, t1);
+      // The side the ray meets first is the low one when it runs up the axis.
+      const float t0 = ((ray.negative[i] ? hi : lo) - ray.origin[i]) * ray.inverse[i];
+      const float t1 = ((ray.negative[i] ? lo : hi) - ray.origin[i]) * ray.inverse[i];
       near = std::max(near, t0);
       far = std::min(far, t1 * (1.0f + 1e-5f));
       if (near > far)
@@ -218,20 +239,29 @@ bool RayCollider::collide(const Ray& ray, const Model& model, CollisionFaces& fa
    const std::vector<Model::Node>& nodes = model.nodes();
    const std::vector<uint32_t>& order = model.order();
    const MeshInterface& mesh = model.mesh();
-   const float inverse[3] = {1.0f / ray.direction.x, 1.0f / ray.direction.y, 1.0f / ray.direction.z};
+   const RayAxes axes(ray);
 
    CollisionFace best;
    bool found = false;
    std::vector<CollisionFace> all;
-   uint32_t stack[128];
+   // Each node's box is tested once, by its parent (the root's here); the stack keeps the entry
+   // distance, so that a node whose box now starts beyond a nearer hit is dropped unopened.
+   struct Pending
+   {
+      uint32_t node;
+      float entry;
+   };
+   Pending stack[128];
    uint32_t depth = 0;
-   stack[depth++] = 0;
+   float rootEntry;
+   if (rayEntersBox(nodes[0], axes, mMaxDist, rootEntry))
+      stack[depth++] = {0, rootEntry};
    while (depth)
    {
-      const Model::Node& node = nodes[stack[--depth]];
+      const Pending pending = stack[--depth];
+      const Model::Node& node = nodes[pending.node];
       const float limit = mClosestHit && found ? best.distance : mMaxDist;
-      float entry;
-      if (!rayEntersBox(node, ray, inverse, limit, entry))
+      if (pending.entry > limit)
          continue;
       if (node.count)
       {
@@ -253,23 +283,23 @@ bool RayCollider::collide(const Ray& ray, const Model& model, CollisionFaces& fa
          continue;
       }
       // Visit the nearer child first so that the farther one is usually pruned.
-      const uint32_t first = uint32_t(&node - nodes.data()) + 1;
+      const uint32_t first = pending.node + 1;
       const uint32_t second = node.first;
       float entryFirst = 0.0f;
       float entrySecond = 0.0f;
-      const bool hitFirst = rayEntersBox(nodes[first], ray, inverse, limit, entryFirst);
-      const bool hitSecond = rayEntersBox(nodes[second], ray, inverse, limit, entrySecond);
+      const bool hitFirst = rayEntersBox(nodes[first], axes, limit, entryFirst);
+      const bool hitSecond = rayEntersBox(nodes[second], axes, limit, entrySecond);
       if (hitFirst && hitSecond && entrySecond < entryFirst)
       {
-         stack[depth++] = first;
-         stack[depth++] = second;
+         stack[depth++] = {first, entryFirst};
+         stack[depth++] = {second, entrySecond};
       }
       else
       {
          if (hitSecond)
-            stack[depth++] = second;
+            stack[depth++] = {second, entrySecond};
          if (hitFirst)
-            stack[depth++] = first;
+            stack[depth++] = {first, entryFirst};
       }
    }
    if (mClosestHit)
