@@ -188,7 +188,7 @@ void GuiTextEditCtrl::setText(const char* text)
    }
    else
       mTextBuffer.set(static_cast<const char*>(nullptr));
-   mCursorPos = S32(mTextBuffer.length());
+   cursorToNewTextEnd();
 }
 
 void GuiTextEditCtrl::setTextUtf16(const UTF16* text)
@@ -205,13 +205,23 @@ void GuiTextEditCtrl::setTextUtf16(const UTF16* text)
       Parent::setText("");
       mTextBuffer.set(static_cast<const char*>(nullptr));
    }
-   mCursorPos = S32(mTextBuffer.length());
+   cursorToNewTextEnd();
 }
 
 void GuiTextEditCtrl::setValue(const char* value)
 {
    mTextBuffer.set(value);
-   mCursorPos = S32(mTextBuffer.length());
+   cursorToNewTextEnd();
+}
+
+void GuiTextEditCtrl::cursorToNewTextEnd()
+{
+   // The selection stays, but only as far as the new text reaches: one left beyond it would have
+   // the next key insert or delete past the text's end.
+   const S32 length = S32(mTextBuffer.length());
+   mCursorPos = length;
+   mBlockStart = std::min(mBlockStart, length);
+   mBlockEnd = std::min(mBlockEnd, length);
 }
 
 void GuiTextEditCtrl::copyTextTo(char* buffer)
@@ -656,8 +666,10 @@ bool GuiTextEditCtrl::onKeyDown(const GuiInputEvent& event)
          mCursorPos = 0;
          return true;
       case KEY_END:
-         mBlockStart = mCursorPos;
-         mBlockEnd = length;
+         // At the end already this selects nothing: kept as [length, length) it would read as a
+         // selection, and a Shift+Left after it would turn it round.
+         mBlockStart = mCursorPos < length ? mCursorPos : 0;
+         mBlockEnd = mCursorPos < length ? length : 0;
          mCursorPos = length;
          return true;
       case KEY_LEFT:

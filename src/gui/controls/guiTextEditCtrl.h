@@ -51,6 +51,8 @@ public:
    void setValue(const char* value) override;
 
    void setCursorPos(S32 position);
+   /// After the whole text was replaced: the cursor at its end, the selection cut to it.
+   void cursorToNewTextEnd();
    S32 getCursorPos() const { return mCursorPos; }
    void selectAllText();
    void clearSelectedText();

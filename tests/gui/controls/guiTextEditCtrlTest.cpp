@@ -183,6 +183,9 @@ TEST_F(GuiTextEditTest, KeysEditSelectAndUndoAsTheKeyTablesSay)
        {"shift right twice", "", "abcdefg", "cur:1 k:s+right k:s+right", "abcdefg", 3, 1, 3, ""},
        {"shift home", "", "abcdefg", "cur:4 k:s+home", "abcdefg", 0, 0, 4, ""},
        {"shift end", "", "abcdefg", "cur:4 k:s+end", "abcdefg", 7, 4, 7, ""},
+       {"shift end at the end selects nothing", "", "abcdefg", "k:s+end", "abcdefg", 7, 0, 0, ""},
+       {"shift end at the end, shift left, typing", "", "abcdefg", "k:s+end k:s+left t:x", "abcdefx", 7, 0, 0,
+        "cmd "},
        {"left leaves a selection at its start", "", "abcdefg", "cur:2 k:s+end k:left", "abcdefg", 2, 0, 0,
         ""},
        {"right leaves a selection at its end", "", "abcdefg", "cur:2 k:s+right k:s+right k:right", "abcdefg",
@@ -346,6 +349,37 @@ TEST_F(GuiTextEditTest, TheSetTextFamilyKeepsTheTwoCopiesAsDocumented)
    EXPECT_EQ(field()->getCursorPos(), 1);
    eval("Field.setText(\"\"); $empty = Field.getText() @ \"|\" @ Field.isAllTextSelected();");
    EXPECT_EQ(Con::readVariable("$empty"), std::string("|1"));
+}
+
+TEST_F(GuiTextEditTest, ReplacingTheTextKeepsOnlyTheSelectionThatFitsIt)
+{
+   // "ll" of "hello" selected, the whole text replaced from script, then a letter typed: a
+   // selection the new text still holds is replaced; one beyond it is cut to the text's end.
+   const struct
+   {
+      const char* script;
+      const char* text;
+      S32 cursor;
+   } cases[] = {
+       {"Field.setText(\"a\");", "ab", 2},
+       {"Field.setText(\"\");", "b", 1},
+       {"Field.setValue(\"xy\");", "xyb", 3},
+       {"Field.setText(\"abcdefgh\");", "abbefgh", 3},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.script);
+      makeField("", "hello");
+      run("cur:2 k:s+right k:s+right");
+      ASSERT_EQ(field()->blockStart(), 2);
+      ASSERT_EQ(field()->blockEnd(), 4);
+      eval(c.script);
+      EXPECT_LE(field()->blockEnd(), S32(field()->textBuffer().length()));
+      run("t:b");
+      EXPECT_STREQ(field()->getValue(), c.text);
+      EXPECT_EQ(field()->getCursorPos(), c.cursor);
+      dropScreen();
+   }
 }
 
 TEST_F(GuiTextEditTest, ABoundVariableFollowsEachEditAndEntersOnlyOnWake)
