@@ -7,9 +7,7 @@
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gfx/recordingDevice.h"
-#include "materials/matInstance.h"
 #include "materials/material.h"
-#include "renderBins/renderBinManager.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/reflectionManager.h"
 #include "scene/reflector.h"
@@ -18,6 +16,7 @@
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
 #include "ts/tsMaterialList.h"
+#include "ts/tsRenderDoubles.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeInstance.h"
 
@@ -32,36 +31,8 @@
 namespace
 {
 using ShapeBaseTestSupport::ShapeFixture;
-
-/// A material instance that counts as compiled without compiling anything.
-class ReadyInstance : public MatInstance
-{
-public:
-   explicit ReadyInstance(Material& material) : MatInstance(material) { mIsValid = true; }
-};
-
-/// A material list whose entries are ready instances.
-class ReadyList : public TSMaterialList
-{
-public:
-   ReadyList(const TSMaterialList& other, Material& material) : TSMaterialList(other)
-   {
-      for (U32 i = 0; i < mMatInstList.size(); i++)
-      {
-         delete mMatInstList[i];
-         mMatInstList[i] = new ReadyInstance(material);
-      }
-   }
-};
-
-/// Keeps every mesh instance it is handed.
-class KeepingBin : public RenderBinManager
-{
-public:
-   KeepingBin() : RenderBinManager("Mesh") { addRenderInstType("Translucent"); }
-   void submitInstance(RenderInst* inst) override { kept.push_back(static_cast<MeshRenderInst*>(inst)); }
-   std::vector<MeshRenderInst*> kept;
-};
+using TSShapeTest::KeepingBin;
+using TSShapeTest::ReadyList;
 
 class ShapeBaseRenderTest : public ShapeFixture
 {
