@@ -1,18 +1,26 @@
 // A StaticShape drawn on the OpenGL device (SDL's offscreen driver on Mesa): the box covers the
 // rectangle its projection gives within a pixel at the edges, hiding one mesh leaves only the
-// other's pixels, and a shape faded or cloaked to nothing draws no pixel.
+// other's pixels, a shape faded or cloaked to nothing draws no pixel, and a shape with a cube
+// reflector shows in its faces what surrounds it.
 
 #include "console/simTestSupport.h"
 #include "core/strings/internTable.h"
 #include "gameObjects/staticShape.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "gfx/gfxVertexTypes.h"
+#include "materials/matInstance.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
 #include "materials/materialManager.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/reflectedQuad.h"
+#include "scene/reflectionManager.h"
+#include "scene/reflector.h"
 #include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
+#include "shaderGeneration/featureType.h"
 #include "support/machineRootMount.h"
 #include "support/testSupport.h"
 #include "ts/tsMaterialList.h"
@@ -24,6 +32,8 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -250,5 +260,84 @@ TEST_F(StaticShapeGLTest, AShapeFadedOrCloakedToNothingDrawsNoPixel)
    EXPECT_EQ(countBad(frame, [](U32, U32, const U8* pixel) { return isBackground(pixel); }), 0u);
    delete frame;
    object->deleteObject();
+}
+
+TEST_F(StaticShapeGLTest, ACubeReflectingShapeShowsWhatLiesBehindTheViewerInItsFace)
+{
+   // A white material that multiplies in its scene cube map.
+   Material* mirror = new Material();
+   mirror->mDoubleSided = true;
+   mirror->mEmissive[0] = true;
+   mirror->mDiffuse[0] = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   mirror->mDynamicCubemap = true;
+   ASSERT_TRUE(mirror->registerWithSimNamed("ShapeMirror"));
+   Sim::rootGroup()->addObject(mirror);
+   MaterialManager::get()->bindTextureToMaterial("boxMat", "ShapeMirror");
+
+   struct Case
+   {
+      const char* what;
+      ColorF wall;
+   };
+   const Case cases[] = {{"green wall", ColorF(0, 1, 0, 1)}, {"red wall", ColorF(1, 0, 0, 1)}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      SceneTest::PrivateScene scene;
+      Material wallMaterial;
+      wallMaterial.mDoubleSided = true;
+      wallMaterial.mEmissive[0] = true;
+      wallMaterial.mDiffuse[0] = c.wall;
+      wallMaterial.mReflectionIntensity = 1.0f;
+      MatInstance wallInstance(wallMaterial);
+      ShaderFeatureSet features;
+      features.addDefaults();
+      features.erase(MFT_UseInstancing);
+      ASSERT_TRUE(wallInstance.initFeatures(features, GFXVertexPNT::format()));
+      // The wall behind the viewer, which the box's front face mirrors back.
+      auto* wall = new SceneTest::ReflectedQuad(
+          mDevice, &wallInstance,
+          {Point3F(-20, -2, -20), Point3F(20, -2, -20), Point3F(-20, -2, 20), Point3F(20, -2, 20)});
+      scene.manager.insertObject(wall);
+      scene.objects.push_back(wall);
+
+      StaticShape* object = place(Point3F(0, 3, 0), 1.0f);
+      scene.manager.insertObject(object);
+      ReflectorDesc desc;
+      desc.texSize = 32;
+      // Only ghosts make their reflector; this object stands in for its own ghost.
+      object->envReflector = new CubeReflector();
+      object->envReflector->registerReflector(object, &desc);
+
+      MatrixF camera;
+      ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 100.0f, camera);
+      ReflectParams params;
+      params.cameraMatrix = &camera;
+      params.culler = &frustum;
+      params.viewportExtent = Point2I(64, 64);
+      mDevice->bindRenderTarget(windowTarget());
+      object->envReflector->updateReflection(params);
+      ASSERT_NE(object->envReflector->getCubemap(), nullptr);
+
+      GBitmap* frame = render(object);
+      ASSERT_NE(frame, nullptr);
+      const Rect r = frontFace(Point3F(0, 3, 0), 1.0f);
+      const ColorI expected(U8(c.wall.red * 255), U8(c.wall.green * 255), U8(c.wall.blue * 255));
+      const U32 bad =
+          countBad(frame,
+                   [&](U32 x, U32 y, const U8* pixel)
+                   {
+                      const F32 cx = F32(x) + 0.5f, cy = F32(y) + 0.5f;
+                      if (!(cx > r.left + 1 && cx < r.right - 1 && cy > r.top + 1 && cy < r.bottom - 1))
+                         return true;
+                      return std::abs(pixel[0] - expected.red) <= 2 &&
+                             std::abs(pixel[1] - expected.green) <= 2 &&
+                             std::abs(pixel[2] - expected.blue) <= 2;
+                   });
+      EXPECT_EQ(bad, 0u) << "frame in " << outputFolder();
+      delete frame;
+      scene.manager.extractObject(object);
+      object->deleteObject();
+   }
 }
 } // namespace
