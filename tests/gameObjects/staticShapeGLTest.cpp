@@ -13,6 +13,7 @@
 #include "materials/materialGLSupport.h"
 #include "materials/materialManager.h"
 #include "renderBins/renderMeshMgr.h"
+#include "renderBins/renderOcclusionMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/reflectedQuad.h"
 #include "scene/reflectionManager.h"
@@ -38,6 +39,25 @@
 namespace
 {
 const ColorI Background(0, 0, 64, 255);
+
+/// Notes the occlusion requests of a pass.
+class OccluderNotes : public RenderBinManager
+{
+public:
+   OccluderNotes() : RenderBinManager(RenderInstType::Occluder().name().chars()) {}
+   void submitInstance(RenderInst* inst) override
+   {
+      const auto* occluder = static_cast<OccluderRenderInst*>(inst);
+      kept.push_back({occluder->position, occluder->scale, occluder->query});
+   }
+   struct Note
+   {
+      Point3F position;
+      Point3F scale;
+      GFXOcclusionQuery* query;
+   };
+   std::vector<Note> kept;
+};
 
 class StaticShapeGLTest : public MaterialGLTest::ShaderGenFixture
 {
@@ -319,8 +339,17 @@ TEST_F(StaticShapeGLTest, ACubeReflectingShapeShowsWhatLiesBehindTheViewerInItsF
       object->envReflector->updateReflection(params);
       ASSERT_NE(object->envReflector->getCubemap(), nullptr);
 
+      auto* occluders = new OccluderNotes();
+      pass->addManager(occluders);
       GBitmap* frame = render(object);
       ASSERT_NE(frame, nullptr);
+      // The reflector's visibility is asked over the object's box.
+      ASSERT_EQ(occluders->kept.size(), 1u);
+      EXPECT_LT((occluders->kept[0].position - Point3F(0, 3, 0.05f)).len(), 1e-5f);
+      EXPECT_LT((occluders->kept[0].scale - Point3F(1, 1, 1.1f)).len(), 1e-5f);
+      EXPECT_EQ(occluders->kept[0].query, object->envReflector->occlusionQuery);
+      pass->removeManager(occluders);
+      occluders->deleteObject();
       const Rect r = frontFace(Point3F(0, 3, 0), 1.0f);
       const ColorI expected(U8(c.wall.red * 255), U8(c.wall.green * 255), U8(c.wall.blue * 255));
       const U32 bad =
