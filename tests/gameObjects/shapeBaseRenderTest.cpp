@@ -263,11 +263,17 @@ TEST_F(ShapeBaseRenderTest, SlotTransformsAreMountPointsAndTheRepairPointNeedsIt
    bare->deleteObject();
 }
 
-TEST_F(ShapeBaseRenderTest, ServersAlwaysSeeInFirstPerson)
+TEST_F(ShapeBaseRenderTest, ServersAlwaysSeeInFirstPersonAndClientsThroughTheirControlObject)
 {
    EXPECT_TRUE(shape->isFirstPersonView());
    // The ghost is nobody's control object.
    EXPECT_FALSE(ghost->isFirstPersonView());
+   // The client's control object sees in first person while its camera sits at position 0.
+   server->setControlObject(shape);
+   passes(8);
+   ASSERT_EQ(client->getControlObject(), ghost);
+   EXPECT_TRUE(client->isFirstPerson());
+   EXPECT_TRUE(ghost->isFirstPersonView());
 }
 
 TEST_F(ShapeBaseRenderTest, TheFieldOfViewIsValidatedByScriptThenClamped)
