@@ -35,9 +35,6 @@ namespace
 /// What the third-person camera's ray stops at.
 const U32 CameraObstructionMask = ~(WaterObjectType | TriggerObjectType | GameBaseObjectType);
 
-/// Shape opacities this close to 0 leave mounted images out.
-const F32 ImageOpacityEpsilon = 0.000001f;
-
 /// base × the eye node when the datablock names one the instance has; 'report' when the instance is
 /// missing.
 void eyeFrom(const MatrixF& base, const ShapeBaseData* data, const TSShapeInstance* instance, bool report,
@@ -215,9 +212,7 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
       return;
    shapeInst->refreshDetail(shapeInst->getCurrentDetail());
 
-   // No image can be mounted yet: every slot is empty, and an invisible shape would skip them.
-   (void)drawImages;
-   (void)ImageOpacityEpsilon;
+   // No image can be mounted yet, so 'drawImages' finds every slot empty.
 
    if (drawShape)
       drawShapeOrImage(state, -1);
