@@ -56,6 +56,7 @@ ShapeBase::~ShapeBase()
 {
    clearConvexes();
    releaseCollisionStamps();
+   releaseReflector();
    delete shapeInst;
    shapeInst = nullptr;
 }
@@ -84,6 +85,7 @@ bool ShapeBase::onAdd()
 void ShapeBase::onRemove()
 {
    clearConvexes();
+   releaseReflector();
    Parent::onRemove();
    if (isClientObject())
       for (S32 i = 0; i < MaxSoundSlots; i++)
@@ -118,6 +120,7 @@ bool ShapeBase::onNewDataBlock(GameBaseData* data, bool reload)
    visibilityAnim = nullptr;
    if (shapeData->shape())
       rebuildShapeInstance(previous);
+   refreshReflector();
 
    energyLevel = 0.0f;
    damageLevel = 0.0f;
@@ -256,6 +259,8 @@ void ShapeBase::readControlState(GameConnection* connection, BitStream* stream)
 
 void ShapeBase::assignCameraFov(F32 fov)
 {
+   if (isServerObject() && hasMethod("validateCameraFov"))
+      fov = validateCameraFov(fov);
    if (shapeData)
       cameraFovDegrees = clampF(fov, shapeData->cameraMinFov, shapeData->cameraMaxFov);
 }
@@ -297,30 +302,6 @@ void ShapeBase::tick(const Move* move)
       flashLevel = std::max(0.0f, flashLevel - sDamageFlashDec);
    if (whiteOutLevelValue > 0.0f)
       whiteOutLevelValue = std::max(0.0f, whiteOutLevelValue - sWhiteOutDec);
-}
-
-namespace
-{
-void eyeFrom(const MatrixF& base, const ShapeBaseData* data, const TSShapeInstance* instance, MatrixF* out)
-{
-   const S32 node = data ? data->eyeNodeIndex : -1;
-   if (!instance || node < 0 || node >= S32(instance->nodeTransforms().size()))
-   {
-      *out = base;
-      return;
-   }
-   out->mul(base, instance->nodeTransforms()[node]);
-}
-} // namespace
-
-void ShapeBase::eyeTransform(MatrixF* out)
-{
-   eyeFrom(transformRef(), shapeData, shapeInst, out);
-}
-
-void ShapeBase::renderEyeTransform(MatrixF* out)
-{
-   eyeFrom(getRenderTransform(), shapeData, shapeInst, out);
 }
 
 void ShapeBase::updateContainer()

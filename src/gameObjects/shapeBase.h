@@ -34,11 +34,15 @@
 #include "gameObjects/shapeBaseData.h"
 #include "sim/netStringTable.h"
 
+class CubeReflector;
+class Material;
+class SceneRenderState;
 class SFXSource;
 class SFXTrack;
 class TSShapeInstance;
 class TSThread;
 struct Move;
+struct TSRenderOptions;
 
 class ShapeBase : public GameBase
 {
@@ -149,10 +153,35 @@ public:
 
    /// One 32 ms step (see the source for its order).
    void tick(const Move* move);
+
+   // --- view and drawing (shapeBaseRender.cpp) -------------------------------------------------------
    /// The eye: the eye node of the shape when it has one, else the object's transform.
-   virtual void eyeTransform(MatrixF* out);
+   virtual void eyeTransform(MatrixF* out) { eyeNodeTransform(out); }
    /// The same from the render transform.
-   virtual void renderEyeTransform(MatrixF* out);
+   virtual void renderEyeTransform(MatrixF* out) { renderEyeNodeTransform(out); }
+   void eyeNodeTransform(MatrixF* out);
+   void renderEyeNodeTransform(MatrixF* out);
+   /// The third-person camera's distances, offset and rotation.
+   virtual void cameraParameters(F32* minDist, F32* maxDist, Point3F* offset, MatrixF* rotation);
+   void eyeCameraTransform(F32* position, MatrixF* out) override;
+   /// The field of view the engine callback or the script method "validateCameraFov" accepts.
+   F32 validateCameraFov(F32 fov);
+   bool isFirstPersonView();
+   /// Mount point 'slot' (0..3) in the world; the identity for any other slot.
+   MatrixF getSlotTransform(S32 slot);
+   /// Mount point 31's position; the origin when the shape has no "AIRepairNode".
+   Point3F getAIRepairPoint();
+   void submitRenderInstances(SceneRenderState* state) override;
+   void submitShapeRender(SceneRenderState* state, bool drawShape, bool drawImages);
+   /// Slot -1 is the shape itself.
+   void drawShapeOrImage(SceneRenderState* state, S32 slot);
+   virtual void afterRenderSubmit() {}
+   /// Clients: the cube reflection of the datablock's "cubeReflectorDesc", remade on a switch.
+   void refreshReflector();
+   void releaseReflector();
+   /// Stamp of the last frame that submitted this shape.
+   U32 lastRenderStamp = 0;
+   CubeReflector* envReflector = nullptr;
    /// Water and physical zones over the world box: coverage, liquid, force and gravity scale.
    void updateContainer();
    void assignControllerShape(ShapeBase* controller);
@@ -207,8 +236,20 @@ public:
    void setAllMeshesHidden(bool hidden);
    /// Shows the mesh bits on the shape instance.
    void pushMeshVisibility();
-   /// Reskinning waits for the material work; the received name is kept.
-   virtual void applySkin() {}
+
+   // --- appearance applied (shapeBaseAppearance.cpp) -------------------------------------------------
+   /// Clients: renames the instance's material targets piece by piece from the skin text.
+   virtual void applySkin();
+   /// Puts a new instance of 'newMaterial' on the material target 'mapTo' of the shape's list (and of
+   /// the local ghost's); false with a console error when either is missing.
+   bool changeMaterial(const char* mapTo, Material* oldMaterial, Material* newMaterial);
+   /// The material targets as the local ghost (when there is one) sees them; -1 without a shape.
+   S32 targetCount();
+   /// "" outside 0..count-1.
+   const char* targetName(S32 index);
+   void dumpMeshVisibility();
+   /// What drawing multiplies in: cloak and fade.
+   F32 drawOpacity() const { return (1.0f - cloakAmount) * fadeAlpha; }
 
    // --- collision (shapeBaseCollision.cpp) -----------------------------------------------------------
    /// A contact is reported for a pair at most once in this many milliseconds.

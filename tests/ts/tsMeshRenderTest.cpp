@@ -13,6 +13,7 @@
 #include "scene/sceneViewState.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMeshInstancing.h"
+#include "ts/tsRenderDoubles.h"
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsSkinMesh.h"
@@ -25,40 +26,6 @@
 namespace
 {
 using namespace TSShapeTest;
-
-/// A material instance that counts as compiled without compiling anything.
-class ReadyInstance : public MatInstance
-{
-public:
-   explicit ReadyInstance(Material& material) : MatInstance(material) { mIsValid = true; }
-};
-
-/// A material list whose entries are ready instances.
-class ReadyList : public TSMaterialList
-{
-public:
-   explicit ReadyList(const TSMaterialList& other, Material& material) : TSMaterialList(other)
-   {
-      for (U32 i = 0; i < mMatInstList.size(); i++)
-      {
-         delete mMatInstList[i];
-         mMatInstList[i] = new ReadyInstance(material);
-      }
-   }
-};
-
-/// Keeps every instance it is handed.
-class KeepingBin : public RenderBinManager
-{
-public:
-   KeepingBin() : RenderBinManager("Mesh")
-   {
-      addRenderInstType("Translucent");
-      addRenderInstType("Imposter");
-   }
-   void submitInstance(RenderInst* inst) override { kept.push_back(static_cast<MeshRenderInst*>(inst)); }
-   std::vector<MeshRenderInst*> kept;
-};
 
 class TSMeshRenderTest : public ::testing::Test
 {

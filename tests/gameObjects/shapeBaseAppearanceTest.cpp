@@ -1,0 +1,308 @@
+// What cloak, fade, skins, hidden meshes and material changes do to a shape and its client ghost:
+// the per-frame cloak and fade, skin pieces renaming the ghost's material targets, mesh bits
+// reaching the shape instances, and material replacement by target name.
+
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/shapeBase.h"
+#include "gameObjects/shapeBaseTestSupport.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "scene/sceneContainer.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsShapeInstance.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ShapeBaseTestSupport::ShapeFixture;
+
+class ShapeBaseAppearanceTest : public ShapeFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeFixture::SetUp();
+      savedCloakSpeed = ShapeBase::sCloakSpeed;
+      client = new GameConnection();
+      ASSERT_TRUE(client->registerWithSim());
+      ASSERT_STREQ(client->connectLocal(), "");
+      server = GameConnection::getLocalClientConnection();
+      ASSERT_NE(server, nullptr);
+      control = new GameBase();
+      ASSERT_TRUE(control->registerWithSim());
+      Sim::rootGroup()->addObject(control);
+      shape = makeShape();
+      ASSERT_TRUE(SceneContainer::global().addObject(shape));
+      server->setControlObject(control);
+      server->startGhosting();
+      passes(8);
+      ghost = dynamic_cast<ShapeBase*>(shape->clientObject());
+      ASSERT_NE(ghost, nullptr);
+      ASSERT_NE(ghost->shapeInst, nullptr);
+   }
+   void TearDown() override
+   {
+      ShapeBase::sCloakSpeed = savedCloakSpeed;
+      if (shape && !shape->isDeleted() && shape->getContainer())
+         SceneContainer::global().removeObject(shape);
+      ShapeFixture::TearDown();
+      if (ownManager)
+         MaterialManager::destroyGlobal();
+   }
+
+   /// A target is renamed only to a name the material manager maps: "blueMat", "redMat", "greenMat".
+   void mapSkinTargets()
+   {
+      ownManager = MaterialManager::get() == nullptr;
+      if (ownManager)
+         MaterialManager::createGlobal();
+      for (const char* name : {"blue", "red", "green"})
+         MaterialManager::get()->bindTextureToMaterial(String(name) + "Mat", String(name) + "Skin");
+   }
+   static S32 objectIndex(ShapeBase* object, const char* name)
+   {
+      return object->shapeInst->getShape()->findObject(name);
+   }
+   static bool forceHidden(ShapeBase* object, const char* name)
+   {
+      return object->shapeInst->meshObject(U32(objectIndex(object, name))).forceHidden;
+   }
+   static std::string ghostTarget(ShapeBase* object)
+   {
+      return object->shapeInst->getMaterialList()->getMaterialName(0).chars();
+   }
+
+   F32 savedCloakSpeed = 0.5f;
+   bool ownManager = false;
+   GameConnection* client = nullptr;
+   GameConnection* server = nullptr;
+   GameBase* control = nullptr;
+   ShapeBase* shape = nullptr;
+   ShapeBase* ghost = nullptr;
+};
+
+TEST_F(ShapeBaseAppearanceTest, TheCloakAmountFollowsTheFramesAtTheCloakSpeed)
+{
+   struct Case
+   {
+      F32 speed;
+      F32 frame;
+      int frames;
+      F32 expected;
+   };
+   // Frames of 0.1 s: a half-second cloak is at 0.6 after three and done after five.
+   const Case cases[] = {{0.5f, 0.1f, 3, 0.6f},  {0.5f, 0.1f, 5, 1.0f}, {0.5f, 0.2f, 4, 1.0f},
+                         {1.0f, 0.25f, 2, 0.5f}, {0.0f, 0.0f, 1, 1.0f}, {-1.0f, 0.01f, 1, 1.0f}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", " << c.frames << " frames of " << c.frame);
+      ShapeBase::sCloakSpeed = c.speed;
+      shape->setCloaked(true);
+      passes(4);
+      ASSERT_TRUE(ghost->cloakOn);
+      ghost->cloakAmount = 0.0f;
+      for (int i = 0; i < c.frames; i++)
+         ghost->advanceFrame(c.frame);
+      EXPECT_NEAR(ghost->cloakAmount, c.expected, 1e-5f);
+      // Uncloaking runs the same way back.
+      shape->setCloaked(false);
+      passes(4);
+      ghost->cloakAmount = 1.0f;
+      for (int i = 0; i < c.frames; i++)
+         ghost->advanceFrame(c.frame);
+      EXPECT_NEAR(ghost->cloakAmount, 1.0f - c.expected, 1e-5f);
+   }
+}
+
+TEST_F(ShapeBaseAppearanceTest, AFadeWithoutLengthEndsAtOnceOnTheClient)
+{
+   struct Case
+   {
+      F32 seconds;
+      F32 frame;
+      bool out;
+      F32 alpha;
+   };
+   const Case cases[] = {{0.0f, 0.0f, true, 0.0f}, {0.0f, 0.016f, false, 1.0f}, {-2.0f, 0.0f, true, 0.0f}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << "fade of " << c.seconds << " s, frame " << c.frame);
+      shape->startFade(c.seconds, 0.0f, c.out);
+      passes(4);
+      ASSERT_TRUE(ghost->fadeActive);
+      EXPECT_EQ(ghost->fadeDuration, 0.0f);
+      ghost->advanceFrame(c.frame);
+      EXPECT_FALSE(ghost->fadeActive);
+      EXPECT_EQ(ghost->fadeAlpha, c.alpha);
+      EXPECT_EQ(ghost->drawOpacity(), c.alpha);
+      // The server's tick ends it too.
+      shape->tick(nullptr);
+      EXPECT_FALSE(shape->fadeActive);
+   }
+}
+
+TEST_F(ShapeBaseAppearanceTest, SkinPiecesRenameTheGhostsTargetsFromTheLastAppliedName)
+{
+   ASSERT_EQ(ghostTarget(ghost), "boxMat");
+   mapSkinTargets();
+   struct Case
+   {
+      const char* skin;
+      const char* target;
+      const char* applied;
+   };
+   // A piece without "=" renames from the name the previous piece applied; a name nothing maps
+   // renames no target but still becomes the applied name.
+   const Case cases[] = {
+       {"box=blue", "blueMat", "blue"},
+       {"blue=red;green", "greenMat", "green"},
+       {"green=purple", "greenMat", "purple"},
+       {"nothing=here", "greenMat", "here"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.skin);
+      shape->setSkinName(c.skin);
+      passes(4);
+      EXPECT_STREQ(ghost->skinNameTag.text(), c.skin);
+      EXPECT_EQ(ghostTarget(ghost), c.target);
+      EXPECT_EQ(ghost->appliedSkinBase, c.applied);
+   }
+   // The server's own instance never changes, and clients cannot set a skin.
+   EXPECT_STREQ(shape->shapeInst->getShape()->materialList->getMaterialName(0).chars(), "boxMat");
+   ghost->setSkinName("other");
+   EXPECT_STREQ(ghost->skinNameTag.text(), "nothing=here");
+}
+
+TEST_F(ShapeBaseAppearanceTest, HiddenMeshesReachTheInstancesOnBothSides)
+{
+   shape->setMeshHidden("Lid", true);
+   EXPECT_TRUE(forceHidden(shape, "Lid"));
+   EXPECT_FALSE(forceHidden(shape, "Box"));
+   passes(4);
+   EXPECT_TRUE(ghost->hiddenMeshes.test(U32(objectIndex(ghost, "Lid"))));
+   EXPECT_TRUE(forceHidden(ghost, "Lid"));
+   EXPECT_FALSE(forceHidden(ghost, "Box"));
+
+   shape->setAllMeshesHidden(true);
+   passes(4);
+   EXPECT_TRUE(forceHidden(ghost, "Box"));
+   shape->setAllMeshesHidden(false);
+   passes(4);
+   EXPECT_FALSE(forceHidden(ghost, "Lid"));
+   EXPECT_FALSE(forceHidden(ghost, "Box"));
+}
+
+TEST_F(ShapeBaseAppearanceTest, MeshBitsAreAppliedOnlyAsFarAsBothTheBitsAndTheObjectsGo)
+{
+   const U32 objects = ghost->shapeInst->getShape()->objects.size();
+   struct Case
+   {
+      U32 bits;
+      bool hidden;
+   };
+   const Case cases[] = {{objects + 100, true}, {1, true}, {0, false}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.bits << " bits for " << objects << " objects");
+      for (U32 i = 0; i < objects; i++)
+         ghost->shapeInst->setMeshForceHidden(S32(i), false);
+      ghost->hiddenMeshes.resizeBits(c.bits, false);
+      ghost->hiddenMeshes.setAll();
+      ghost->pushMeshVisibility();
+      for (U32 i = 0; i < objects; i++)
+         EXPECT_EQ(ghost->shapeInst->meshObject(i).forceHidden, c.hidden && i < c.bits) << "object " << i;
+   }
+}
+
+TEST_F(ShapeBaseAppearanceTest, AMeshNameTheShapeLacksChangesNothing)
+{
+   shape->clearDirtyBits(ShapeBase::MeshHiddenMask);
+   shape->setMeshHidden("NoSuchMesh", true);
+   shape->setMeshHidden(nullptr, true);
+   for (U32 i = 0; i < shape->hiddenMeshes.bitCount(); i++)
+      EXPECT_FALSE(shape->hiddenMeshes.test(i));
+   EXPECT_EQ(shape->dirtyMask() & ShapeBase::MeshHiddenMask, 0u);
+}
+
+TEST_F(ShapeBaseAppearanceTest, ChangeMaterialReplacesOneTargetOnTheServerAndItsGhost)
+{
+   Material* oldMaterial = new Material();
+   ASSERT_TRUE(oldMaterial->registerWithSimNamed("BoxOldMaterial"));
+   Sim::rootGroup()->addObject(oldMaterial);
+   Material* newMaterial = new Material();
+   ASSERT_TRUE(newMaterial->registerWithSimNamed("BoxNewMaterial"));
+   Sim::rootGroup()->addObject(newMaterial);
+   mCapture.clear();
+
+   struct Refused
+   {
+      const char* mapTo;
+      Material* material;
+      const char* line;
+   };
+   const Refused refused[] = {
+       {"boxMat", nullptr, "ShapeBase::changeMaterial failed: New material does not exist!"},
+       {"BoxMat", newMaterial, "ShapeBase::changeMaterial failed: Invalid mapTo name 'BoxMat'"},
+       {"", newMaterial, "ShapeBase::changeMaterial failed: Invalid mapTo name ''"},
+   };
+   for (const Refused& r : refused)
+   {
+      EXPECT_FALSE(shape->changeMaterial(r.mapTo, oldMaterial, r.material));
+      EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, r.line)) << r.line;
+   }
+   EXPECT_NE(oldMaterial->mMapTo, "unmapped_mat");
+
+   ASSERT_TRUE(shape->changeMaterial("boxMat", oldMaterial, newMaterial));
+   EXPECT_EQ(oldMaterial->mMapTo, "unmapped_mat");
+   EXPECT_EQ(newMaterial->mMapTo, "boxMat");
+   MatInstance* serverInstance = shape->shapeInst->getShape()->materialList->getMaterialInst(0);
+   ASSERT_NE(serverInstance, nullptr);
+   EXPECT_EQ(serverInstance->getMaterial(), newMaterial);
+   MatInstance* ghostInstance = ghost->shapeInst->getMaterialList()->getMaterialInst(0);
+   ASSERT_NE(ghostInstance, nullptr);
+   EXPECT_EQ(ghostInstance->getMaterial(), newMaterial);
+}
+
+TEST_F(ShapeBaseAppearanceTest, TargetsAreReadFromTheGhostAndAShapeWithoutInstanceHasNone)
+{
+   EXPECT_EQ(shape->targetCount(), 1);
+   EXPECT_STREQ(shape->targetName(0), "boxMat");
+   mapSkinTargets();
+   shape->setSkinName("box=blue");
+   passes(4);
+   // The ghost's own list answers for the server object.
+   EXPECT_STREQ(shape->targetName(0), "blueMat");
+   EXPECT_STREQ(shape->targetName(-1), "");
+   EXPECT_STREQ(shape->targetName(1), "");
+
+   ShapeBase* bare = makeShape("EmptyData");
+   ASSERT_EQ(bare->shapeInst, nullptr);
+   EXPECT_EQ(bare->targetCount(), -1);
+   EXPECT_STREQ(bare->targetName(0), "");
+   Material* material = new Material();
+   ASSERT_TRUE(material->registerWithSim());
+   Sim::rootGroup()->addObject(material);
+   mCapture.clear();
+   EXPECT_FALSE(bare->changeMaterial("boxMat", nullptr, material));
+   EXPECT_TRUE(
+       mCapture.has(ConsoleLogLevelError, "ShapeBase::changeMaterial failed: Invalid mapTo name 'boxMat'"));
+   bare->deleteObject();
+}
+
+TEST_F(ShapeBaseAppearanceTest, TheMeshDumpPrintsOneLinePerObject)
+{
+   shape->setMeshHidden("Lid", true);
+   mCapture.clear();
+   shape->dumpMeshVisibility();
+   const S32 lid = objectIndex(shape, "Lid");
+   const S32 box = objectIndex(shape, "Box");
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelNormal,
+                            std::to_string(lid) + " - Lid - forceHidden = true, visibility = 1.000000"));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelNormal,
+                            std::to_string(box) + " - Box - forceHidden = false, visibility = 1.000000"));
+   EXPECT_EQ(mCapture.all().size(), shape->shapeInst->meshObjectCount());
+}
+} // namespace

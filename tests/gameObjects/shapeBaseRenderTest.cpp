@@ -1,0 +1,426 @@
+// A shape as a viewpoint and as something drawn: the eye and third-person camera transforms with
+// their obstruction, the mount points, and what a ghost hands the render pass (recorded by a bin
+// that keeps every instance) for each detail, opacity, pass and mesh state; its cube reflector.
+
+#include "gameObjects/effects/cameraFX.h"
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/shapeBase.h"
+#include "gameObjects/shapeBaseTestSupport.h"
+#include "gfx/recordingDevice.h"
+#include "materials/material.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/reflectionManager.h"
+#include "scene/reflector.h"
+#include "scene/sceneContainer.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsRenderDoubles.h"
+#include "ts/tsShape.h"
+#include "ts/tsShapeInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ShapeBaseTestSupport::ShapeFixture;
+using TSShapeTest::KeepingBin;
+using TSShapeTest::ReadyList;
+
+class ShapeBaseRenderTest : public ShapeFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeFixture::SetUp();
+      client = new GameConnection();
+      ASSERT_TRUE(client->registerWithSim());
+      ASSERT_STREQ(client->connectLocal(), "");
+      server = GameConnection::getLocalClientConnection();
+      ASSERT_NE(server, nullptr);
+      control = new GameBase();
+      ASSERT_TRUE(control->registerWithSim());
+      Sim::rootGroup()->addObject(control);
+      shape = makeShape();
+      ASSERT_TRUE(SceneContainer::global().addObject(shape));
+      server->setControlObject(control);
+      server->startGhosting();
+      passes(8);
+      ghost = dynamic_cast<ShapeBase*>(shape->clientObject());
+      ASSERT_NE(ghost, nullptr);
+      ASSERT_NE(ghost->shapeInst, nullptr);
+      ghost->shapeInst->replaceMaterialList(
+          std::make_shared<ReadyList>(*ghost->shapeInst->getShape()->materialList, material));
+
+      pass = new RenderPassManager();
+      ASSERT_TRUE(pass->registerWithSim());
+      bin = new KeepingBin();
+      pass->addManager(bin);
+      device.setWorldMatrix(MatrixF());
+      // The camera at the origin looking along +y, 90 degrees wide on 200 pixels.
+      ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 1000.0f, MatrixF());
+      view = std::make_unique<SceneViewState>(frustum, RectI(0, 0, 200, 200), MatrixF(), MatrixF());
+      savedMin = data("BoxData")->cameraMinDist;
+      savedMax = data("BoxData")->cameraMaxDist;
+   }
+   void TearDown() override
+   {
+      data("BoxData")->renderWhenDestroyed = true;
+      data("BoxData")->cameraMinDist = savedMin;
+      data("BoxData")->cameraMaxDist = savedMax;
+      for (SceneObject* wall : walls)
+      {
+         SceneContainer::global().removeObject(wall);
+         delete wall;
+      }
+      if (pass)
+         pass->deleteObject();
+      if (shape && !shape->isDeleted() && shape->getContainer())
+         SceneContainer::global().removeObject(shape);
+      ShapeFixture::TearDown();
+   }
+
+   /// The mesh instances the ghost submits at 'position' in a pass of the type.
+   std::vector<MeshRenderInst*> submitted(const Point3F& position, ScenePassType type = SPT_Diffuse,
+                                          bool drawShape = true)
+   {
+      bin->kept.clear();
+      ghost->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+      SceneRenderState state(nullptr, type, *view, pass, false);
+      ghost->submitShapeRender(&state, drawShape, true);
+      return bin->kept;
+   }
+   static std::set<std::string> names(const std::vector<MeshRenderInst*>& insts)
+   {
+      std::set<std::string> found;
+      for (const MeshRenderInst* inst : insts)
+         found.insert(inst->debugName ? inst->debugName : "");
+      return found;
+   }
+   /// A box that stops rays, in the global container (freed at the end).
+   void wall(const Box3F& box)
+   {
+      auto* object = new SceneTest::BoxObject(StaticObjectType);
+      object->setObjBox(box);
+      object->setTransform(MatrixF());
+      ASSERT_TRUE(SceneContainer::global().addObject(object));
+      walls.push_back(object);
+   }
+
+   GFXTest::RecordingDevice device;
+   Material material;
+   RenderPassManager* pass = nullptr;
+   KeepingBin* bin = nullptr;
+   std::unique_ptr<SceneViewState> view;
+   GameConnection* client = nullptr;
+   GameConnection* server = nullptr;
+   GameBase* control = nullptr;
+   ShapeBase* shape = nullptr;
+   ShapeBase* ghost = nullptr;
+   std::vector<SceneObject*> walls;
+   F32 savedMin = 0.0f;
+   F32 savedMax = 0.0f;
+};
+
+void expectNear(const Point3F& actual, const Point3F& expected, F32 tolerance = 1e-4f)
+{
+   EXPECT_NEAR(actual.x, expected.x, tolerance);
+   EXPECT_NEAR(actual.y, expected.y, tolerance);
+   EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// --- eye and camera --------------------------------------------------------------------------------
+
+TEST_F(ShapeBaseRenderTest, TheEyeIsTheEyeNodeInTheObjectsPlace)
+{
+   const MatrixF placement(EulerAnglesF(0, 0, F32(M_PI / 2)), Point3F(3, 4, 5));
+   shape->setTransform(placement);
+   MatrixF eye;
+   shape->eyeTransform(&eye);
+   // The eye node sits at (0, 0.4, 0.4).
+   expectNear(eye.getPosition(), placement.mulP(Point3F(0, 0.4f, 0.4f)));
+   MatrixF renderEye;
+   shape->renderEyeTransform(&renderEye);
+   expectNear(renderEye.getPosition(), eye.getPosition());
+
+   // A datablock naming an eye node for an object without shape instance: reported, the object's
+   // own transform used.
+   ShapeBase* bare = makeShape("EmptyData");
+   bare->setTransform(placement);
+   ShapeBaseData* empty = data("EmptyData");
+   empty->eyeNodeIndex = 1;
+   mCapture.clear();
+   bare->eyeNodeTransform(&eye);
+   empty->eyeNodeIndex = -1;
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "ShapeBase::eyeNodeTransform - Invalid datablock"));
+   expectNear(eye.getPosition(), Point3F(3, 4, 5));
+   bare->deleteObject();
+}
+
+TEST_F(ShapeBaseRenderTest, PositionZeroIsTheRenderEyeTimesTheShakes)
+{
+   shape->setTransform(MatrixF(EulerAnglesF(0, 0, 0.3f), Point3F(1, 2, 3)));
+   MatrixF expected;
+   shape->renderEyeTransform(&expected);
+   expected.mul(CameraFXManager::get().transform());
+   F32 position = 0.0f;
+   MatrixF camera;
+   shape->eyeCameraTransform(&position, &camera);
+   for (U32 i = 0; i < 16; i++)
+      EXPECT_FLOAT_EQ(camera.m[i], expected.m[i]) << i;
+}
+
+TEST_F(ShapeBaseRenderTest, TheThirdPersonCameraSitsBehindThePivotUntilAWallPullsItIn)
+{
+   ShapeBaseData* box = data("BoxData");
+   box->cameraMinDist = 0.5f;
+   box->cameraMaxDist = 4.0f;
+   struct Case
+   {
+      const char* what;
+      F32 yaw;
+      F32 position;
+      F32 behind;
+   };
+   // Behind the pivot along the eye's -y axis; without a "cam" node the eye node (0, 0.4, 0.4) is
+   // the camera node.
+   const Case cases[] = {
+       {"full distance", 0.0f, 1.0f, 4.0f},
+       {"half way: min plus half the span", 0.0f, 0.5f, 2.25f},
+       {"turned a quarter", F32(M_PI / 2), 1.0f, 4.0f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      const MatrixF placement(EulerAnglesF(0, 0, c.yaw), Point3F(0, 0, 0));
+      shape->setTransform(placement);
+      F32 position = c.position;
+      MatrixF camera;
+      shape->eyeCameraTransform(&position, &camera);
+      expectNear(camera.getPosition(), placement.mulP(Point3F(0, 0.4f - c.behind, 0.4f)));
+   }
+
+   // A wall face at y = -2.5: the ray from the pivot (y 0.4) to y -3.6 hits at t = 0.725, and the
+   // camera stands off by 0.1 of the span's share along the normal.
+   shape->setTransform(MatrixF());
+   wall(Box3F(Point3F(-2, -3, -2), Point3F(2, -2.5f, 2)));
+   F32 position = 1.0f;
+   MatrixF camera;
+   shape->eyeCameraTransform(&position, &camera);
+   const F64 adj = 3.5 / (3.5 * 3.5) * 0.1;
+   expectNear(camera.getPosition(), Point3F(0, F32(0.4 - 3.5 * (0.725 - adj)), 0.4f));
+}
+
+TEST_F(ShapeBaseRenderTest, AWallAtThePivotPutsTheCameraAtTheEyeAndEqualDistancesGiveNoNaN)
+{
+   ShapeBaseData* box = data("BoxData");
+   box->cameraMinDist = 0.5f;
+   box->cameraMaxDist = 4.0f;
+   shape->setTransform(MatrixF());
+   // The ray from the pivot (y 0.4) meets the wall at t = 0.0025, less than the stand-off.
+   wall(Box3F(Point3F(-2, -3, -2), Point3F(2, 0.39f, 2)));
+   F32 position = 1.0f;
+   MatrixF camera;
+   shape->eyeCameraTransform(&position, &camera);
+   MatrixF eye;
+   shape->renderEyeTransform(&eye);
+   expectNear(camera.getPosition(), eye.getPosition());
+
+   box->cameraMaxDist = box->cameraMinDist;
+   shape->eyeCameraTransform(&position, &camera);
+   for (U32 i = 0; i < 16; i++)
+      EXPECT_TRUE(std::isfinite(camera.m[i])) << i;
+   // Without a span the obstructed camera stays at the pivot.
+   expectNear(camera.getPosition(), Point3F(0, 0.4f, 0.4f));
+}
+
+TEST_F(ShapeBaseRenderTest, SlotTransformsAreMountPointsAndTheRepairPointNeedsItsNode)
+{
+   const MatrixF placement(EulerAnglesF(0, 0, 0), Point3F(1, 2, 3));
+   shape->setTransform(placement);
+   for (S32 slot : {0, 3})
+   {
+      MatrixF expected;
+      shape->mountPointTransform(slot, MatrixF(), &expected);
+      expectNear(shape->getSlotTransform(slot).getPosition(), expected.getPosition());
+   }
+   for (S32 slot : {-1, 4})
+      EXPECT_TRUE(shape->getSlotTransform(slot).isIdentity()) << slot;
+
+   MatrixF repair;
+   shape->mountPointTransform(ShapeBaseData::AIRepairMount, MatrixF(), &repair);
+   expectNear(shape->getAIRepairPoint(), repair.getPosition());
+   ShapeBase* bare = makeShape("EmptyData");
+   bare->setTransform(placement);
+   expectNear(bare->getAIRepairPoint(), Point3F(0, 0, 0));
+   bare->deleteObject();
+}
+
+TEST_F(ShapeBaseRenderTest, ServersAlwaysSeeInFirstPersonAndClientsThroughTheirControlObject)
+{
+   EXPECT_TRUE(shape->isFirstPersonView());
+   // The ghost is nobody's control object.
+   EXPECT_FALSE(ghost->isFirstPersonView());
+   // The client's control object sees in first person while its camera sits at position 0.
+   server->setControlObject(shape);
+   passes(8);
+   ASSERT_EQ(client->getControlObject(), ghost);
+   EXPECT_TRUE(client->isFirstPerson());
+   EXPECT_TRUE(ghost->isFirstPersonView());
+}
+
+TEST_F(ShapeBaseRenderTest, TheFieldOfViewIsValidatedByScriptThenClamped)
+{
+   struct Case
+   {
+      F32 asked;
+      F32 stored;
+   };
+   // The default range is 5 to 120.
+   const Case plain[] = {{200.0f, 120.0f}, {1.0f, 5.0f}, {75.0f, 75.0f}};
+   for (const Case& c : plain)
+   {
+      shape->assignCameraFov(c.asked);
+      EXPECT_EQ(shape->cameraFovValue(), c.stored) << c.asked;
+   }
+   // A script method's answer is clamped in its turn; ghosts never ask it.
+   eval("function ShapeBase::validateCameraFov(%this, %fov) { return %fov * 3; }");
+   const Case validated[] = {{20.0f, 60.0f}, {50.0f, 120.0f}, {1.0f, 5.0f}};
+   for (const Case& c : validated)
+   {
+      shape->assignCameraFov(c.asked);
+      EXPECT_EQ(shape->cameraFovValue(), c.stored) << c.asked;
+   }
+   ghost->assignCameraFov(20.0f);
+   EXPECT_EQ(ghost->cameraFovValue(), 20.0f);
+   EXPECT_EQ(shape->validateCameraFov(7.0f), 21.0f);
+}
+
+// --- submission --------------------------------------------------------------------------------------
+
+TEST_F(ShapeBaseRenderTest, NearShapesSubmitTheirDetailAndFarOnesNothing)
+{
+   const std::vector<MeshRenderInst*> near = submitted(Point3F(0, 5, 0));
+   EXPECT_EQ(ghost->shapeInst->getCurrentDetail(), 0);
+   EXPECT_EQ(names(near), (std::set<std::string>{"Box", "Lid"}));
+   EXPECT_NE(ghost->lastRenderStamp, 0u);
+   for (const MeshRenderInst* inst : near)
+      EXPECT_FLOAT_EQ(inst->visibility, 1.0f);
+
+   // Shapes under two pixels are not drawn at all.
+   const F32 savedSmallest = TSPreferences::smallestVisiblePixelSize;
+   TSPreferences::smallestVisiblePixelSize = 2.0f;
+   EXPECT_TRUE(submitted(Point3F(0, 900, 0)).empty());
+   EXPECT_LT(ghost->shapeInst->getCurrentDetail(), 0);
+
+   // The client's control object is drawn at its highest detail however far it is.
+   server->setControlObject(shape);
+   passes(8);
+   ASSERT_EQ(client->getControlObject(), ghost);
+   const std::vector<MeshRenderInst*> close = submitted(Point3F(0, 900, 0));
+   EXPECT_EQ(ghost->shapeInst->getCurrentDetail(), 0);
+   EXPECT_EQ(names(close), (std::set<std::string>{"Box", "Lid"}));
+   TSPreferences::smallestVisiblePixelSize = savedSmallest;
+}
+
+TEST_F(ShapeBaseRenderTest, WhatSubmitsNothing)
+{
+   const Point3F place(0, 5, 0);
+   ASSERT_FALSE(submitted(place).empty());
+
+   data("BoxData")->renderWhenDestroyed = false;
+   ghost->damageState = ShapeBase::Destroyed;
+   EXPECT_TRUE(submitted(place).empty()) << "destroyed without renderWhenDestroyed";
+   data("BoxData")->renderWhenDestroyed = true;
+   EXPECT_FALSE(submitted(place).empty()) << "destroyed with renderWhenDestroyed";
+   ghost->damageState = ShapeBase::Enabled;
+
+   ghost->hiddenMeshes.setAll();
+   const U32 stamp = ghost->lastRenderStamp;
+   passes(1);
+   EXPECT_TRUE(submitted(place).empty()) << "every mesh hidden";
+   EXPECT_EQ(ghost->lastRenderStamp, stamp);
+   ghost->hiddenMeshes.clearAll();
+
+   EXPECT_TRUE(submitted(place, SPT_Shadow, false).empty()) << "shadow pass without the shape";
+   EXPECT_FALSE(submitted(place, SPT_Shadow, true).empty()) << "shadow pass with the shape";
+}
+
+TEST_F(ShapeBaseRenderTest, OpacityIsCloakTimesFadeAndAHiddenMeshIsLeftOut)
+{
+   struct Case
+   {
+      F32 cloak;
+      F32 fade;
+      F32 visibility;
+   };
+   // Opacity 0 still reaches the instance, which then submits nothing.
+   const Case cases[] = {
+       {0.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 0.5f}, {0.25f, 0.5f, 0.375f}, {1.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << "cloak " << c.cloak << ", fade " << c.fade);
+      ghost->cloakAmount = c.cloak;
+      ghost->fadeAlpha = c.fade;
+      const std::vector<MeshRenderInst*> insts = submitted(Point3F(0, 5, 0));
+      if (c.visibility == 0.0f)
+      {
+         EXPECT_TRUE(insts.empty());
+         continue;
+      }
+      ASSERT_FALSE(insts.empty());
+      for (const MeshRenderInst* inst : insts)
+         EXPECT_FLOAT_EQ(inst->visibility, c.visibility);
+   }
+   ghost->cloakAmount = 0.0f;
+   ghost->fadeAlpha = 1.0f;
+
+   shape->setMeshHidden("Lid", true);
+   passes(4);
+   EXPECT_EQ(names(submitted(Point3F(0, 5, 0))), (std::set<std::string>{"Box"}));
+}
+
+// --- cube reflection -----------------------------------------------------------------------------------
+
+TEST_F(ShapeBaseRenderTest, ACubeReflectorDescGivesGhostsACubeReflectorWhileTheyLive)
+{
+   eval("datablock ReflectorDesc(BoxCubeDesc) { texSize = 64; };"
+        "datablock ShapeBaseData(MirrorBoxData : BoxData) { cubeReflectorDesc = BoxCubeDesc; };");
+   ASSERT_NE(data("MirrorBoxData"), nullptr);
+   ASSERT_NE(data("MirrorBoxData")->reflectorDesc, nullptr);
+   const U32 before = ReflectionManager::get().getReflectorCount();
+   EXPECT_EQ(ghost->envReflector, nullptr);
+
+   ShapeBase* mirror = makeShape("MirrorBoxData");
+   ASSERT_TRUE(SceneContainer::global().addObject(mirror));
+   passes(8);
+   EXPECT_EQ(mirror->envReflector, nullptr) << "servers draw nothing";
+   ShapeBase* mirrorGhost = dynamic_cast<ShapeBase*>(mirror->clientObject());
+   ASSERT_NE(mirrorGhost, nullptr);
+   ASSERT_NE(mirrorGhost->envReflector, nullptr);
+   EXPECT_TRUE(mirrorGhost->envReflector->isEnabled());
+   EXPECT_EQ(mirrorGhost->envReflector->desc, data("MirrorBoxData")->reflectorDesc);
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), before + 1);
+
+   // A switch to a datablock without one drops it.
+   mirror->assignDataBlock(data("BoxData"));
+   passes(8);
+   EXPECT_EQ(mirrorGhost->envReflector, nullptr);
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), before);
+   mirror->assignDataBlock(data("MirrorBoxData"));
+   passes(8);
+   ASSERT_NE(mirrorGhost->envReflector, nullptr);
+
+   SceneContainer::global().removeObject(mirror);
+   mirror->deleteObject();
+   passes(8);
+   EXPECT_EQ(ReflectionManager::get().getReflectorCount(), before);
+}
+} // namespace

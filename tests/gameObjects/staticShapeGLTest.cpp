@@ -1,0 +1,372 @@
+// A StaticShape drawn on the OpenGL device (SDL's offscreen driver on Mesa): the box covers the
+// rectangle its projection gives within a pixel at the edges, hiding one mesh leaves only the
+// other's pixels, a shape faded or cloaked to nothing draws no pixel, and a shape with a cube
+// reflector shows in its faces what surrounds it.
+
+#include "console/simTestSupport.h"
+#include "core/strings/internTable.h"
+#include "gameObjects/staticShape.h"
+#include "gfx/bitmap/gBitmap.h"
+#include "gfx/gfxVertexTypes.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "materials/materialGLSupport.h"
+#include "materials/materialManager.h"
+#include "renderBins/renderMeshMgr.h"
+#include "renderBins/renderOcclusionMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/reflectedQuad.h"
+#include "scene/reflectionManager.h"
+#include "scene/reflector.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
+#include "shaderGeneration/featureType.h"
+#include "support/machineRootMount.h"
+#include "support/testSupport.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const ColorI Background(0, 0, 64, 255);
+
+/// Notes the occlusion requests of a pass.
+class OccluderNotes : public RenderBinManager
+{
+public:
+   OccluderNotes() : RenderBinManager(RenderInstType::Occluder().name().chars()) {}
+   void submitInstance(RenderInst* inst) override
+   {
+      const auto* occluder = static_cast<OccluderRenderInst*>(inst);
+      kept.push_back({occluder->position, occluder->scale, occluder->query});
+   }
+   struct Note
+   {
+      Point3F position;
+      Point3F scale;
+      GFXOcclusionQuery* query;
+   };
+   std::vector<Note> kept;
+};
+
+class StaticShapeGLTest : public MaterialGLTest::ShaderGenFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShaderGenFixture::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      Sim::startUp();
+      mSimStarted = true;
+      MaterialManager::get()->updateFeatureSets();
+      pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
+      pass->addManager(new RenderMeshMgr());
+      // The camera at the origin looking along +y, 90 degrees wide.
+      mDevice->setWorldMatrix(MatrixF());
+      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+      Material* red = new Material();
+      red->mDoubleSided = true;
+      red->mEmissive[0] = true;
+      red->mDiffuse[0] = ColorF(1.0f, 0.0f, 0.0f, 1.0f);
+      ASSERT_TRUE(red->registerWithSimNamed("ShapeRed"));
+      // In the root group, which the sim's shutdown deletes.
+      Sim::rootGroup()->addObject(red);
+      red->mMapTo = "boxMat";
+      MaterialManager::get()->bindTextureToMaterial("boxMat", "ShapeRed");
+      std::ofstream(folder.file("box.dts"), std::ios::binary)
+          << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
+
+      data = new StaticShapeData();
+      data->shapeFile = gInternTable->intern(folder.file("box.dts").c_str());
+      ASSERT_TRUE(data->registerWithSim());
+      Sim::rootGroup()->addObject(data);
+      String error;
+      ASSERT_TRUE(data->preload(true, error)) << error.chars();
+   }
+   void TearDown() override
+   {
+      if (mSimStarted)
+         Sim::shutDown();
+      ShaderGenFixture::TearDown();
+   }
+   S32 windowWidth() const override { return 64; }
+   S32 windowHeight() const override { return 64; }
+
+   StaticShape* place(const Point3F& position, F32 scale)
+   {
+      StaticShape* object = new StaticShape();
+      object->assignDataBlock(data);
+      object->setScale(Point3F(scale, scale, scale));
+      EXPECT_TRUE(object->registerWithSim());
+      Sim::rootGroup()->addObject(object);
+      object->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+      // Only client objects load materials; this one stands in for its own ghost.
+      object->shapeInst->replaceMaterialList(
+          std::make_shared<TSMaterialList>(*object->shapeInst->getShape()->materialList));
+      return object;
+   }
+
+   GBitmap* render(StaticShape* object)
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, Background, 1.0f, 0);
+      mDevice->setWorldMatrix(MatrixF());
+      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      object->submitRenderInstances(&state);
+      pass->runPass(&state);
+      return readFrame();
+   }
+
+   static bool isRed(const U8* pixel) { return pixel[0] > 250 && pixel[1] < 5 && pixel[2] < 5; }
+   static bool isBackground(const U8* pixel)
+   {
+      return pixel[0] < 5 && pixel[1] < 5 && std::abs(pixel[2] - 64) <= 2;
+   }
+
+   /// Counts the pixels that break the rule; writes the frame beside the output when some do.
+   U32 countBad(GBitmap* frame, const std::function<bool(U32 x, U32 y, const U8* pixel)>& fits)
+   {
+      U32 bad = 0;
+      for (U32 y = 0; y < 64; y++)
+         for (U32 x = 0; x < 64; x++)
+            if (!fits(x, y, frame->getAddress(x, y)))
+               bad++;
+      if (bad)
+         writePng(frame, outputFolder() + "/actual.png");
+      return bad;
+   }
+
+   VL2Test::MachineRootMount root;
+   VL2Test::TempFolder folder;
+   RenderPassManager* pass = nullptr;
+   StaticShapeData* data = nullptr;
+   bool mSimStarted = false;
+};
+
+/// The unit box's front face (y - scale / 2) spans x and z over position ± scale / 2; a point at
+/// depth d lands on pixel 32 + 32 x / d (x), 32 - 32 z / d (y, top row first).
+struct Rect
+{
+   F32 left, right, top, bottom;
+};
+Rect frontFace(const Point3F& position, F32 scale)
+{
+   const F32 depth = position.y - 0.5f * scale;
+   return {32.0f + 32.0f * (position.x - 0.5f * scale) / depth,
+           32.0f + 32.0f * (position.x + 0.5f * scale) / depth,
+           32.0f - 32.0f * (position.z + 0.5f * scale) / depth,
+           32.0f - 32.0f * (position.z - 0.5f * scale) / depth};
+}
+
+TEST_F(StaticShapeGLTest, AStaticShapeCoversTheRectangleOfItsProjection)
+{
+   struct Case
+   {
+      Point3F position;
+      F32 scale;
+   };
+   // Below the eye, so that the lid on top stays hidden behind the box's front face.
+   const Case cases[] = {
+       {Point3F(0, 3, -0.6f), 1.0f}, {Point3F(0, 6, -1.2f), 2.0f}, {Point3F(0, 4, -1.0f), 1.5f}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << "at y " << c.position.y << " scale " << c.scale);
+      StaticShape* object = place(c.position, c.scale);
+      const Rect r = frontFace(c.position, c.scale);
+      GBitmap* frame = render(object);
+      ASSERT_NE(frame, nullptr);
+      const U32 bad =
+          countBad(frame,
+                   [&](U32 x, U32 y, const U8* pixel)
+                   {
+                      const F32 cx = F32(x) + 0.5f, cy = F32(y) + 0.5f;
+                      if (cx > r.left + 1 && cx < r.right - 1 && cy > r.top + 1 && cy < r.bottom - 1)
+                         return isRed(pixel);
+                      if (cx < r.left - 1 || cx > r.right + 1 || cy < r.top - 1 || cy > r.bottom + 1)
+                         return isBackground(pixel);
+                      return true;
+                   });
+      EXPECT_EQ(bad, 0u) << "rectangle x " << r.left << ".." << r.right << ", y " << r.top << ".." << r.bottom
+                         << "; frame in " << outputFolder();
+      delete frame;
+      object->deleteObject();
+   }
+}
+
+TEST_F(StaticShapeGLTest, HidingOneMeshLeavesOnlyTheOthersPixels)
+{
+   // Centred on the view axis, the box's front face hides most of the lid (x and y within ±0.25,
+   // z 0.5 to 0.6), whose underside shows once the box is hidden.
+   const Point3F position(0, 2, 0);
+   StaticShape* object = place(position, 1.0f);
+   const Rect box = frontFace(position, 1.0f);
+   // The box's lower half, well away from the lid.
+   const auto inBoxOnly = [&](U32 x, U32 y)
+   {
+      const F32 cx = F32(x) + 0.5f, cy = F32(y) + 0.5f;
+      return cx > box.left + 1 && cx < box.right - 1 && cy > 32.0f && cy < box.bottom - 1;
+   };
+   GBitmap* both = render(object);
+   ASSERT_NE(both, nullptr);
+   U32 redBefore = 0;
+   for (U32 y = 0; y < 64; y++)
+      for (U32 x = 0; x < 64; x++)
+         redBefore += isRed(both->getAddress(x, y)) ? 1 : 0;
+   EXPECT_EQ(countBad(both, [&](U32 x, U32 y, const U8* pixel) { return !inBoxOnly(x, y) || isRed(pixel); }),
+             0u);
+   delete both;
+
+   object->setMeshHidden("Box", true);
+   GBitmap* lidOnly = render(object);
+   ASSERT_NE(lidOnly, nullptr);
+   U32 redAfter = 0;
+   for (U32 y = 0; y < 64; y++)
+      for (U32 x = 0; x < 64; x++)
+         redAfter += isRed(lidOnly->getAddress(x, y)) ? 1 : 0;
+   EXPECT_EQ(countBad(lidOnly,
+                      [&](U32 x, U32 y, const U8* pixel) { return !inBoxOnly(x, y) || isBackground(pixel); }),
+             0u)
+       << "frame in " << outputFolder();
+   // The lid is still drawn: a small part of what both made.
+   EXPECT_GT(redAfter, 0u);
+   EXPECT_LT(redAfter * 4, redBefore);
+   delete lidOnly;
+   object->deleteObject();
+}
+
+TEST_F(StaticShapeGLTest, AShapeFadedOrCloakedToNothingDrawsNoPixel)
+{
+   StaticShape* object = place(Point3F(0, 3, -0.6f), 1.0f);
+   GBitmap* visible = render(object);
+   ASSERT_NE(visible, nullptr);
+   EXPECT_TRUE(isRed(visible->getAddress(32, 40))) << "fully visible first";
+   delete visible;
+   struct Case
+   {
+      const char* what;
+      F32 cloak;
+      F32 fade;
+   };
+   const Case cases[] = {{"faded out", 0.0f, 0.0f}, {"cloaked", 1.0f, 1.0f}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      object->cloakAmount = c.cloak;
+      object->fadeAlpha = c.fade;
+      GBitmap* frame = render(object);
+      ASSERT_NE(frame, nullptr);
+      EXPECT_EQ(countBad(frame, [](U32, U32, const U8* pixel) { return isBackground(pixel); }), 0u);
+      delete frame;
+   }
+   // A fade of no length ends at its first frame.
+   object->cloakAmount = 0.0f;
+   object->fadeAlpha = 1.0f;
+   object->startFade(0.0f, 0.0f, true);
+   object->advanceFrame(0.016f);
+   EXPECT_EQ(object->fadeAlpha, 0.0f);
+   GBitmap* frame = render(object);
+   ASSERT_NE(frame, nullptr);
+   EXPECT_EQ(countBad(frame, [](U32, U32, const U8* pixel) { return isBackground(pixel); }), 0u);
+   delete frame;
+   object->deleteObject();
+}
+
+TEST_F(StaticShapeGLTest, ACubeReflectingShapeShowsWhatLiesBehindTheViewerInItsFace)
+{
+   // A white material that multiplies in its scene cube map.
+   Material* mirror = new Material();
+   mirror->mDoubleSided = true;
+   mirror->mEmissive[0] = true;
+   mirror->mDiffuse[0] = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   mirror->mDynamicCubemap = true;
+   ASSERT_TRUE(mirror->registerWithSimNamed("ShapeMirror"));
+   Sim::rootGroup()->addObject(mirror);
+   MaterialManager::get()->bindTextureToMaterial("boxMat", "ShapeMirror");
+
+   struct Case
+   {
+      const char* what;
+      ColorF wall;
+   };
+   const Case cases[] = {{"green wall", ColorF(0, 1, 0, 1)}, {"red wall", ColorF(1, 0, 0, 1)}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      SceneTest::PrivateScene scene;
+      Material wallMaterial;
+      wallMaterial.mDoubleSided = true;
+      wallMaterial.mEmissive[0] = true;
+      wallMaterial.mDiffuse[0] = c.wall;
+      wallMaterial.mReflectionIntensity = 1.0f;
+      MatInstance wallInstance(wallMaterial);
+      ShaderFeatureSet features;
+      features.addDefaults();
+      features.erase(MFT_UseInstancing);
+      ASSERT_TRUE(wallInstance.initFeatures(features, GFXVertexPNT::format()));
+      // The wall behind the viewer, which the box's front face mirrors back.
+      auto* wall = new SceneTest::ReflectedQuad(
+          mDevice, &wallInstance,
+          {Point3F(-20, -2, -20), Point3F(20, -2, -20), Point3F(-20, -2, 20), Point3F(20, -2, 20)});
+      scene.manager.insertObject(wall);
+      scene.objects.push_back(wall);
+
+      StaticShape* object = place(Point3F(0, 3, 0), 1.0f);
+      scene.manager.insertObject(object);
+      ReflectorDesc desc;
+      desc.texSize = 32;
+      // Only ghosts make their reflector; this object stands in for its own ghost.
+      object->envReflector = new CubeReflector();
+      object->envReflector->registerReflector(object, &desc);
+
+      MatrixF camera;
+      ViewFrustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 100.0f, camera);
+      ReflectParams params;
+      params.cameraMatrix = &camera;
+      params.culler = &frustum;
+      params.viewportExtent = Point2I(64, 64);
+      mDevice->bindRenderTarget(windowTarget());
+      object->envReflector->updateReflection(params);
+      ASSERT_NE(object->envReflector->getCubemap(), nullptr);
+
+      auto* occluders = new OccluderNotes();
+      pass->addManager(occluders);
+      GBitmap* frame = render(object);
+      ASSERT_NE(frame, nullptr);
+      // The reflector's visibility is asked over the object's box.
+      ASSERT_EQ(occluders->kept.size(), 1u);
+      EXPECT_LT((occluders->kept[0].position - Point3F(0, 3, 0.05f)).len(), 1e-5f);
+      EXPECT_LT((occluders->kept[0].scale - Point3F(1, 1, 1.1f)).len(), 1e-5f);
+      EXPECT_EQ(occluders->kept[0].query, object->envReflector->occlusionQuery);
+      pass->removeManager(occluders);
+      occluders->deleteObject();
+      const Rect r = frontFace(Point3F(0, 3, 0), 1.0f);
+      const ColorI expected(U8(c.wall.red * 255), U8(c.wall.green * 255), U8(c.wall.blue * 255));
+      const U32 bad =
+          countBad(frame,
+                   [&](U32 x, U32 y, const U8* pixel)
+                   {
+                      const F32 cx = F32(x) + 0.5f, cy = F32(y) + 0.5f;
+                      if (!(cx > r.left + 1 && cx < r.right - 1 && cy > r.top + 1 && cy < r.bottom - 1))
+                         return true;
+                      return std::abs(pixel[0] - expected.red) <= 2 &&
+                             std::abs(pixel[1] - expected.green) <= 2 &&
+                             std::abs(pixel[2] - expected.blue) <= 2;
+                   });
+      EXPECT_EQ(bad, 0u) << "frame in " << outputFolder();
+      delete frame;
+      scene.manager.extractObject(object);
+      object->deleteObject();
+   }
+}
+} // namespace
