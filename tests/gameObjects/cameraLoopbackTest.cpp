@@ -279,23 +279,36 @@ TEST_F(CameraLoopback, TheFirstUpdateCarriesThePoseToTheController)
    EXPECT_EQ(clients[0]->linesWith("CLIENT camera 1").size(), 1u) << logs();
 }
 
-TEST_F(CameraLoopback, AFloatThatIsNoNumberDropsTheWatchingClient)
+TEST_F(CameraLoopback, AFloatThatIsNoNumberDropsTheClient)
 {
-   for (const char* poison : {"mass", "offset", "rotation"})
+   const struct
+   {
+      const char* poison;
+      /// Lines of the client's control callbacks: the watching client's own control object is set
+      /// once; a control state that is refused sets nothing.
+      size_t controlLines;
+   } cases[] = {
+       {"mass", 2},
+       {"offset", 2},
+       {"rotation", 2},
+       {"control", 0},
+   };
+   for (const auto& c : cases)
    {
       clients.clear();
       server.reset();
-      start("poison", {std::string("poison=") + poison});
+      start("poison", {std::string("poison=") + c.poison});
       if (HasFatalFailure())
          return;
-      ASSERT_EQ(server->linesWith("SERVER poison").size(), 1u) << poison << "\n" << logs();
-      // The ghost was there before its update was spoiled.
-      EXPECT_EQ(clients[0]->linesWith("CLIENT first").size(), 1u) << poison << "\n" << logs();
+      ASSERT_EQ(server->linesWith("SERVER poison").size(), 1u) << c.poison << "\n" << logs();
+      // The ghost was there before the packet that was refused.
+      EXPECT_EQ(clients[0]->linesWith("CLIENT first").size(), 1u) << c.poison << "\n" << logs();
       EXPECT_EQ(clients[0]->linesWith("CLIENT error [Invalid packet Camera::unpackUpdate()]").size(), 1u)
-          << poison << "\n"
+          << c.poison << "\n"
           << logs();
-      EXPECT_EQ(server->linesWith("SERVER drop [").size(), 1u) << poison << "\n" << logs();
-      EXPECT_TRUE(server->linesWith("Invalid packet").empty()) << poison << "\n" << logs();
+      EXPECT_EQ(server->linesWith("SERVER drop [").size(), 1u) << c.poison << "\n" << logs();
+      EXPECT_TRUE(server->linesWith("Invalid packet").empty()) << c.poison << "\n" << logs();
+      EXPECT_EQ(clients[0]->linesWith("CLIENT control").size(), c.controlLines) << c.poison << "\n" << logs();
    }
 }
 } // namespace CameraLoopbackTest
