@@ -263,6 +263,33 @@ TEST_F(CameraLoopback, TheControllingClientGetsTheModeAndOrbitSetUp)
    EXPECT_EQ(clients[0]->linesWith("CLIENT camera 1").size(), 1u) << logs();
 }
 
+TEST_F(CameraLoopback, ACameraThatIsTheControlObjectArrivesWithItsOrbitSetUp)
+{
+   start("driven");
+   if (HasFatalFailure())
+      return;
+   expectNoPacketErrors();
+   const std::vector<std::string> sent = textsAfter(*server, "SERVER setup ");
+   ASSERT_EQ(sent.size(), 1u) << logs();
+   const size_t poseAt = sent[0].find(" pose ");
+   const CameraSetUp serverSetUp = setUpOf(sent[0].substr(0, poseAt));
+   const Pose serverPose = poseOf(sent[0].substr(poseAt + 6));
+   ASSERT_EQ(serverSetUp.mode, "OrbitPoint") << logs();
+
+   // The control state that names the control object carries the set-up and the pose.
+   EXPECT_EQ(clients[0]->linesWith("CLIENT control set").size(), 1u) << logs();
+   const std::vector<std::string> setUps = textsAfter(*clients[0], "CLIENT setup ");
+   ASSERT_FALSE(setUps.empty()) << logs();
+   const CameraSetUp got = setUpOf(setUps.back());
+   EXPECT_EQ(got.mode, "OrbitPoint") << setUps.back();
+   for (int k = 0; k < 3; k++)
+   {
+      EXPECT_NEAR(got.orbit[k], serverSetUp.orbit[k], 0.001f) << setUps.back();
+      EXPECT_EQ(got.distances[k], serverSetUp.distances[k]) << setUps.back();
+   }
+   EXPECT_TRUE(poseOf(textsAfter(*clients[0], "CLIENT pose ").back()).samePlacement(serverPose)) << logs();
+}
+
 TEST_F(CameraLoopback, TheFirstUpdateCarriesThePoseToTheController)
 {
    start("first");
