@@ -162,7 +162,8 @@ bool GameConnection::loadDemoStartState(BitStream* stream)
       setCameraObject(camera);
       camera->readControlState(this, stream);
    }
-   // A state refused part way (a float that is no number) leaves the stream short of its end.
+   // A control state refused for a float that is no number stops before the stream's end: the
+   // stream itself shows no error.
    return !stream->hasError() && !hasPacketError();
 }
 

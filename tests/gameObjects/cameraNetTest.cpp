@@ -1,7 +1,7 @@
 // Camera over a local connection: the ghost update a watching client receives (pose, velocities
 // in 1/32 steps, offset, Newton parameters, editor orbit), the control state its controlling
 // client receives (mode and orbit set-up, with objects the client has no ghost of sent as a point
-// or as stationary), and the packets a client refuses.
+// or as stationary), and the packets and recorded demo states a client refuses.
 
 #include "cameraTestSupport.h"
 #include "console/simTestSupport.h"
