@@ -420,6 +420,9 @@ bool GameConnection::readClientSection(BitStream* stream)
          if (object != previous)
             setControlObject(object);
          object->readControlState(this, stream);
+         // A refused state is not announced: the connection drops with the packet.
+         if (hasPacketError())
+            return false;
          mMoveList->rewindToAck();
          if (!previous)
             initialControlSet();
@@ -453,6 +456,8 @@ bool GameConnection::readClientSection(BitStream* stream)
       }
       setCameraObject(camera);
       camera->readControlState(this, stream);
+      if (hasPacketError())
+         return false;
    }
    else
       setCameraObject(nullptr);

@@ -149,6 +149,8 @@ bool GameConnection::loadDemoStartState(BitStream* stream)
          return false;
       setControlObject(control);
       control->readControlState(this, stream);
+      if (hasPacketError())
+         return false;
    }
    U32 cameraIndex = kNoGhost;
    stream->readU32(cameraIndex);
@@ -160,7 +162,9 @@ bool GameConnection::loadDemoStartState(BitStream* stream)
       setCameraObject(camera);
       camera->readControlState(this, stream);
    }
-   return !stream->hasError();
+   // A control state refused for a float that is no number stops before the stream's end: the
+   // stream itself shows no error.
+   return !stream->hasError() && !hasPacketError();
 }
 
 bool GameConnection::playDemo(const char* fileName)

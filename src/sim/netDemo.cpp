@@ -374,6 +374,8 @@ bool NetConnection::openDemoPlayback(const char* fileName)
    if (!readFully(file, size, buffer.get()))
       return false;
    BitStream state(buffer.get(), S32(size));
+   // What an earlier connection's refused packet left behind does not refuse this state.
+   recordPacketError("%s", "");
    if (!loadDemoStartState(&state))
       return false;
    return readDemoBlockHeader();

@@ -1,12 +1,14 @@
 // Camera over a local connection: the ghost update a watching client receives (pose, velocities
 // in 1/32 steps, offset, Newton parameters, editor orbit), the control state its controlling
 // client receives (mode and orbit set-up, with objects the client has no ghost of sent as a point
-// or as stationary), and the packets a client refuses.
+// or as stationary), and the packets and recorded demo states a client refuses.
 
 #include "cameraTestSupport.h"
+#include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
 #include "scene/sceneContainer.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +324,56 @@ TEST_F(CameraNetTest, FloatsThatAreNoNumberRefuseTheUpdate)
       passes(3);
       EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet Camera::unpackUpdate()") << c.what;
       EXPECT_TRUE(alive.isNull()) << c.what;
+      clearPacketError();
+   }
+}
+
+TEST_F(CameraNetTest, ADemoWhoseCameraStateHoldsNoNumberIsRefused)
+{
+   const struct
+   {
+      F32 velocity;
+      /// The error of a packet refused before the demo is played.
+      const char* earlierError;
+      const char* played;
+   } cases[] = {
+       {2.0f, "", "1"},
+       {2.0f, "Invalid packet Camera::unpackUpdate()", "1"},
+       {std::numeric_limits<F32>::quiet_NaN(), "", "0"},
+   };
+   bool first = true;
+   for (const auto& c : cases)
+   {
+      if (!first)
+      {
+         SceneContainer::global().removeObject(camera);
+         camera->deleteObject();
+         connect();
+      }
+      first = false;
+      server->setCameraObject(camera);
+      passes(4);
+      ASSERT_EQ(client->getCameraObject(), ghost);
+      // A recording starts from the client's copy of its camera.
+      ghost->newtonMode = true;
+      ghost->velocity = Point3F(c.velocity, 0, 0);
+      VL2Test::TempFolder folder;
+      const std::string path = folder.file("camera.dem");
+      ASSERT_TRUE(client->startRecording(path.c_str()));
+      passes(3);
+      SimTest::callMethod(client, {"stopRecording"});
+      client->deleteObject();
+      Sim::advanceTime(2);
+
+      NetConnection::recordPacketError("%s", c.earlierError);
+      GameConnection* player = new GameConnection();
+      ASSERT_TRUE(player->registerWithSim());
+      SimObjectPtr<GameConnection> alive(player);
+      EXPECT_EQ(SimTest::callMethod(player, {"playDemo", path.c_str()}), c.played)
+          << c.velocity << " " << c.earlierError;
+      EXPECT_EQ(alive.isNull(), *c.played == '0') << c.velocity << " " << c.earlierError;
+      if (!alive.isNull())
+         player->deleteObject();
       clearPacketError();
    }
 }
