@@ -47,12 +47,28 @@ struct EndpointNode
    Point2F position;
 };
 
+/// A group of connected rooms the building maker made or imported. The zones belong to the
+/// encounter; a zone pointer is only read while the zone is still in the encounter's list.
+struct BuildingRecord
+{
+   static constexpr S32 kMaxRooms = 64;
+   S32 index = 0;
+   S32 roomIds[kMaxRooms] = {};
+   S32 roomCount = 0;
+   GameTrigger* zone = nullptr;
+   GameTrigger* shrunkZone = nullptr;
+   bool isBaked = false;
+   bool discarded = false;
+};
+
 /// What a ScriptEncounter keeps between generator steps.
 struct LevelGenState
 {
    Vector<EndpointNode> endpointNodes;
    Vector<Point2F> pendingComplexVerts;
    Vector<TriggerEdge> longestTriggerEdges;
+   /// The buildings of the last accumulating pass of the building maker.
+   Vector<BuildingRecord> accumulatedBuildings;
 };
 
 /// The generator state of the script encounter, made on first use.

@@ -145,7 +145,8 @@ ConsoleMethod(ScriptEncounter, getFirstTriggerWithPrefix, const char*, 3, 3, "")
    if (!zone)
       return "";
    const RectF& r = zone->rect;
-   return returnText("%g %g %g %g", double(r.point.x), double(r.point.y), double(r.extent.x), double(r.extent.y));
+   return returnText("%g %g %g %g", double(r.point.x), double(r.point.y), double(r.extent.x),
+                     double(r.extent.y));
 }
 
 ConsoleMethod(ScriptEncounter, getNthTriggerNameWithPrefix, const char*, 4, 4, "")
@@ -228,7 +229,8 @@ ConsoleFunction(getPosRelativeToTriggerCenter, const char*, 4, 4, "")
 {
    SimFloatEnvironmentScope floats;
    Encounter* encounter = currentEncounter("getPosRelativeToTriggerCenter");
-   GameTrigger* zone = encounter ? prefixedZone(*encounter, "getPosRelativeToTriggerCenter: ", argv[3]) : nullptr;
+   GameTrigger* zone =
+       encounter ? prefixedZone(*encounter, "getPosRelativeToTriggerCenter: ", argv[3]) : nullptr;
    if (!zone)
       return "";
    return pointText(Point2F(floatArg(argv[1]), floatArg(argv[2])) - zone->worldCentre());
@@ -263,8 +265,8 @@ ConsoleMethod(ScriptEncounter, removeTriggerByPrefix, void, 3, 3, "")
 ConsoleMethod(ScriptEncounter, createTriggerOnEdgeOfOtherTrigger, void, 10, 10, "")
 {
    SimFloatEnvironmentScope floats;
-   GameTrigger* zone = exactZone(object, "createTriggerOnEdgeOfOtherTrigger", "couldn't find trigger with name ",
-                                 argv[2]);
+   GameTrigger* zone =
+       exactZone(object, "createTriggerOnEdgeOfOtherTrigger", "couldn't find trigger with name ", argv[2]);
    if (!zone)
       return;
    const Point2F point(floatArg(argv[3]), floatArg(argv[4]));
@@ -281,8 +283,8 @@ ConsoleMethod(ScriptEncounter, createTriggerOnEdgeOfOtherTrigger, void, 10, 10, 
    n.normalizeGuarded();
    if (n.x * side.x + n.y * side.y < 0.0f)
       n = -n;
-   pushQuad(*object->getEncounter(), argv[9], edge.start - n * behind, edge.end - n * behind, edge.end + n * depth,
-            edge.start + n * depth);
+   pushQuad(*object->getEncounter(), argv[9], edge.start - n * behind, edge.end - n * behind,
+            edge.end + n * depth, edge.start + n * depth);
 }
 
 ConsoleMethod(ScriptEncounter, createTriggerSetOnRoadEdges, void, 7, 7, "")
@@ -346,6 +348,48 @@ ConsoleMethod(ScriptEncounter, bisectTriggerIntoTwo, void, 5, 5, "")
    encounter->pushTrigger(halfB);
 }
 
+/// The building's zone while the encounter still lists it (a script may have deleted it since).
+static const GameTrigger* listedBuildingZone(const Encounter& encounter, const BuildingRecord& building)
+{
+   for (const GameTrigger* zone : encounter.triggers)
+      if (zone == building.zone)
+         return zone;
+   return nullptr;
+}
+
+ConsoleMethod(ScriptEncounter, createExpandedTriggerOfBuilding, void, 5, 5, "")
+{
+   SimFloatEnvironmentScope floats;
+   Encounter* encounter = object->getEncounter();
+   if (!encounter)
+   {
+      Con::errorPrintf("createExpandedTriggerOfBuilding: No encounter loaded");
+      return;
+   }
+   const Vector<BuildingRecord>& buildings = levelGenStateOf(*object).accumulatedBuildings;
+   const S32 index = intArg(argv[2]);
+   if (index < 0 || index >= S32(buildings.size()))
+   {
+      Con::errorPrintf("createExpandedTriggerOfBuilding: invalid building id: %i", index);
+      return;
+   }
+   // The building maker makes a building's zone only from an outer contour; without one there is
+   // no rectangle to grow.
+   const GameTrigger* zone = listedBuildingZone(*encounter, buildings[U32(index)]);
+   if (!zone)
+   {
+      Con::errorPrintf("createExpandedTriggerOfBuilding: building %i has no zone", index);
+      return;
+   }
+   const F32 margin = floatArg(argv[3]);
+   const RectF& r = zone->rect;
+   GameTrigger* expanded =
+       new GameTrigger(argv[4], RectF(r.point.x - margin, r.point.y - margin, r.extent.x + 2.0f * margin,
+                                      r.extent.y + 2.0f * margin));
+   expanded->rebuildVolume();
+   encounter->pushTrigger(expanded);
+}
+
 ConsoleMethod(ScriptEncounter, createTriggerInRandomPlaceInZone, void, 7, 7, "")
 {
    SimFloatEnvironmentScope floats;
@@ -354,8 +398,8 @@ ConsoleMethod(ScriptEncounter, createTriggerInRandomPlaceInZone, void, 7, 7, "")
       return;
    Encounter* encounter = object->getEncounter();
    RectF placed;
-   if (LevelGen::findRandomPlaceInZone(*encounter, *zone, floatArg(argv[4]), floatArg(argv[5]), intArg(argv[6]) != 0,
-                                       placed))
+   if (LevelGen::findRandomPlaceInZone(*encounter, *zone, floatArg(argv[4]), floatArg(argv[5]),
+                                       intArg(argv[6]) != 0, placed))
       encounter->pushTrigger(new GameTrigger(argv[3], placed));
 }
 

@@ -1,7 +1,8 @@
 // The same seed makes the same level: a small level is saved as a block and the block loaded, the
 // bid grid made and bid on, units dealt to the walls, mode zones added and a fill pass run; the
-// saved encounter and the dealt units hash to checked-in values for seeds 1 to 3, here and in the
-// sanitizer build, and twice in one process. A changed hash is changed on purpose, with the reason.
+// saved encounter, the dealt units and the generators' next draws hash to checked-in values for seeds 1 to 3,
+// here and in the sanitizer build, and twice in one process. A changed hash is changed on purpose, with the
+// reason.
 
 #include "core/gameVolume.h"
 #include "game/encounter/levelPrepFixture.h"
@@ -102,7 +103,12 @@ protected:
       EXPECT_TRUE(encounter->findTrigger("bidzone_"));
       EXPECT_TRUE(encounter->findTrigger("start1"));
       EXPECT_TRUE(encounter->findTrigger("spawnT2"));
+      // The fill pass places nothing: what it leaves is where it moved both generators.
+      const F32 platformNext = Platform::randomUnitFloat();
+      const S32 globalNext = randomIntBetween(0, 1000000);
       U64 hash = fnv1a(1469598103934665603ull, savedBytes().data(), savedBytes().size());
+      hash = fnv1a(hash, &platformNext, sizeof(platformNext));
+      hash = fnv1a(hash, &globalNext, sizeof(globalNext));
       for (const GamePlayer* unit : turn->units)
       {
          const Point2F p = unit->getPosition();
@@ -122,7 +128,7 @@ TEST_F(GenerationHashes, SeedsGiveTheirCheckedInLevels)
    datablock("hashA");
    datablock("hashB");
    Con::evaluateScript("function initLevelGen() {}");
-   const U64 expected[] = {16679433110130332406ull, 8853519537078819251ull, 13935854280390161844ull};
+   const U64 expected[] = {3779621762919245864ull, 3645562503799089254ull, 13353471708435783391ull};
    for (S32 value = 1; value <= 3; value++)
       EXPECT_EQ(generate(value), expected[value - 1]) << "seed " << value;
    // Again in the same process, after other seeds ran.

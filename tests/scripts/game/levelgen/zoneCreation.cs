@@ -18,6 +18,7 @@ check(!%e.hasTriggerWithPrefix("lot"), "nothing found without an encounter");
 check(%e.getNTriggersWithPrefix("lot") == 0, "no count without an encounter");
 check(%e.pointInTrigger(0, 0, "lot"), "a point lies in a zone of no encounter");
 %e.duplicateTrigger("lot", "copy");
+%e.importDeploymentsFromOtherEnc(%e, 1, "lot", 0, "police");
 // The global forms read the match manager's encounter, which has no lots.
 check(getPosRelativeToTriggerCenter(0, 0, "lot") $= "", "no lot in the current encounter");
 
@@ -45,6 +46,9 @@ check(%e.pointInTrigger(0, 0, "lto"), "a misspelt zone holds every point");
 %e.duplicateTrigger("missing", "copy");
 %e.shrinkZoneABit("missing");
 %e.createTriggerOnEdgeOfOtherTrigger("lot", 0, 0, 0, 1, 5, 0, "strip");
+%e.createExpandedTriggerOfBuilding(0, 10, "around");
+%e.importDeploymentsFromOtherEnc(nobody, 1, "lot_a", 0, "police");
+%e.importDeploymentsFromOtherEnc(%e, 1, "missing", 0, "police");
 check(%e.getNTriggersWithPrefix("") == 3, "failures made nothing");
 
 echo("-- making");
