@@ -304,7 +304,7 @@ TEST_F(GuiConsoleViewTest, PageKeysGoToASiblingScrollControlOrElseToTheLine)
          EXPECT_EQ(view->scrollPosition().y > 0, c.scrolls) << c.what;
       }
       EXPECT_EQ(line()->usesSiblingScroller(), c.stillUsesSibling) << c.what;
-      EXPECT_EQ(line()->getTextUtf8(), String("typed")) << c.what;
+      EXPECT_STREQ(line()->getTextUtf8().chars(), "typed") << c.what;
       EXPECT_EQ(canvas->getFirstResponder(), line()) << c.what;
       eval("Canvas.setContent(\"\"); Screen.delete();");
    }
@@ -372,7 +372,7 @@ TEST_F(GuiConsoleViewTest, TabCompletesTheFunctionNameBeforeTheCursor)
             pressShifted(SDL_SCANCODE_TAB);
          else
             press(SDL_SCANCODE_TAB);
-      EXPECT_EQ(line()->getTextUtf8(), String(c.completed)) << c.what;
+      EXPECT_STREQ(line()->getTextUtf8().chars(), c.completed) << c.what;
       EXPECT_EQ(line()->getCursorPos(), c.cursor) << c.what;
       EXPECT_EQ(canvas->getFirstResponder(), line()) << c.what;
    }
@@ -406,7 +406,7 @@ TEST_F(GuiConsoleViewTest, TheExpressionIsEvaluatedEveryFrameAndTheControlFitsIt
       pump();
       pump();
       EXPECT_EQ(Con::readIntVariable("$frames", 0), frames + 2) << c.what;
-      EXPECT_EQ(value->result(), String(c.shown)) << c.what;
+      EXPECT_STREQ(value->result().chars(), c.shown) << c.what;
       EXPECT_EQ(Con::readVariable("$guiConsoleTextCtrlTemp"), std::string(c.shown)) << c.what;
       EXPECT_EQ(value->lineCount(), c.lines) << c.what;
       EXPECT_EQ(value->getExtent(), c.extent) << c.what;
@@ -418,7 +418,7 @@ TEST_F(GuiConsoleViewTest, TheExpressionIsEvaluatedEveryFrameAndTheControlFitsIt
    const S32 frames = Con::readIntVariable("$frames", 0);
    pump();
    EXPECT_EQ(Con::readIntVariable("$frames", 0), frames);
-   EXPECT_EQ(value->result(), String(""));
+   EXPECT_STREQ(value->result().chars(), "");
 }
 
 TEST_F(GuiConsoleViewTest, AnExpressionMayDeleteItsOwnControl)
@@ -430,7 +430,7 @@ TEST_F(GuiConsoleViewTest, AnExpressionMayDeleteItsOwnControl)
    pump();
    EXPECT_EQ(evalText("isObject(Value)"), "0");
    pump();
-   EXPECT_EQ(named<GuiConsoleTextCtrl>("Other")->result(), String("still here"));
+   EXPECT_STREQ(named<GuiConsoleTextCtrl>("Other")->result().chars(), "still here");
 }
 
 TEST_F(GuiConsoleViewTest, TheClassesRegisterTheirGroupFieldsAndDefaults)
