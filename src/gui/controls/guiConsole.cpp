@@ -118,7 +118,7 @@ void GuiConsole::onPreRender()
    if (width > mCellSize.x)
    {
       mCellSize.x = width;
-      // A font without height would leave a zero row height to divide by next frame.
+      // A font without height would give rows of no height: nothing to see or click.
       mCellSize.y = std::max(S32(mFont->getHeight()), 1);
    }
    mGridSize.set(1, count);

@@ -469,3 +469,30 @@ TEST_F(GuiConsoleViewTest, TheClassesRegisterTheirGroupFieldsAndDefaults)
    EXPECT_EQ(evalText("FreshValue.expression"), "1 + 1");
    eval("FreshValue.delete();");
 }
+
+TEST_F(GuiConsoleViewTest, AFontWithoutHeightLeavesRowsOnePixelHigh)
+{
+   // A font whose lines have no height, as a damaged cache file may give.
+   GFont flat;
+   flat.setMetrics("Flat", 12, 0, 0, 0);
+   const U8 pixels[4] = {255, 255, 255, 255};
+   for (UTF16 c = 'a'; c <= 'z'; c++)
+      flat.addGlyph(c, pixels, 2, 2, 0, 0, 3);
+   flat.setCacheFile(GFont::cacheFilePath("Flat", 12));
+   ASSERT_TRUE(flat.writeCacheFile());
+   eval("new GuiControlProfile(FlatProfile) { fontType = \"Flat\"; fontSize = 12; };");
+
+   Con::clearLog();
+   Con::normalPrintf("abc");
+   showScreen("new GuiConsole(Log) { profile = FlatProfile; };");
+   ASSERT_EQ(named<GuiControlProfile>("FlatProfile")->font()->getHeight(), 0u);
+   pump();
+   Con::normalPrintf("abcdef");
+   pump();
+   // Rows of no height would show nothing and take no click.
+   EXPECT_EQ(logView()->cellSize(), Point2I(18 + 6, 1));
+   Con::normalPrintf("more");
+   pump();
+   EXPECT_EQ(logView()->gridSize(), Point2I(1, consoleLogCount()));
+   EXPECT_EQ(logView()->getExtent().y, consoleLogCount());
+}
