@@ -71,6 +71,11 @@ public:
    /// Whether a point or a whole rectangle in scroll coordinates lies in the view (edges included).
    bool isPointInView(const Point2I& point) const;
    bool isRectInView(const RectI& rect) const;
+   /// The children's bottom edge lies at or above the view's bottom edge.
+   bool isScrolledToBottom() const
+   {
+      return mChildrenOrigin.y + mChildrenSize.y <= mContentOrigin.y + mContentSize.y;
+   }
    S32 hitTestPart(const Point2I& localPoint) const;
 
    const Point2I& scrollPosition() const { return mScrollPosition; }
