@@ -267,6 +267,45 @@ TEST_F(ItemTest, ALightTypeOutsideItsTableIsAnInvalidPacket)
    NetConnection::recordPacketError("%s", "");
 }
 
+TEST_F(ItemTest, ASpeedOrLightRadiusThatIsNoNumberIsAnInvalidPacket)
+{
+   ItemData* data = Sim::lookupObjectOf<ItemData>("DeadItem");
+   const struct
+   {
+      F32 maxVelocity;
+      F32 lightRadius;
+      F32 maxVelocityRead;
+      F32 lightRadiusRead;
+      bool refused;
+   } cases[] = {
+       {25.0f, 4.0f, 25.0f, 4.0f, false},
+       {NAN, 4.0f, -1.0f, 4.0f, true},
+       {INFINITY, 4.0f, -1.0f, 4.0f, true},
+       {25.0f, -INFINITY, 25.0f, 10.0f, true},
+   };
+   data->lightType = ItemData::ConstantLight;
+   for (const auto& c : cases)
+   {
+      NetConnection::recordPacketError("%s", "");
+      data->maxVelocity = c.maxVelocity;
+      data->lightRadius = c.lightRadius;
+      std::vector<U8> buffer(4096);
+      BitStream out(buffer.data(), S32(buffer.size()));
+      data->packData(&out);
+      BitStream in(buffer.data(), S32(buffer.size()));
+      ItemData copy;
+      copy.unpackData(&in);
+      EXPECT_EQ(NetConnection::hasPacketError(), c.refused) << c.maxVelocity << " " << c.lightRadius;
+      EXPECT_EQ(copy.maxVelocity, c.maxVelocityRead);
+      EXPECT_EQ(copy.lightRadius, c.lightRadiusRead);
+      EXPECT_TRUE(copy.simpleServerCollision) << "the stream stays in step";
+   }
+   data->maxVelocity = 25.0f;
+   data->lightRadius = 10.0f;
+   data->lightType = ItemData::NoLight;
+   NetConnection::recordPacketError("%s", "");
+}
+
 TEST_F(ItemTest, AThrowerIsPassedThroughWhileTheTimeoutLasts)
 {
    // A crate from z = 0 to 1.1 (cube and lid) under an item dropped from 1.5.
