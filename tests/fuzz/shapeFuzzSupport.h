@@ -27,13 +27,9 @@ inline void writeFuzzShape(const char* path, TSShape& shape)
       std::abort();
 }
 
-inline void startShapeEngineForFuzzing()
+/// Declares (again) the datablocks of the fixture scripts, as a server declares them.
+inline void declareShapeFixtures()
 {
-   startNetEngineForFuzzing();
-   mountFuzzVolume("game");
-   Korvex::FS::setWorkingPath(Korvex::Path("game:/"));
-   writeFuzzShape("game:/shapes/box.dts", *TSShapeTest::makeShapeBox());
-   writeFuzzShape("game:/shapes/itemBox.dts", *TSShapeTest::makeItemBox());
    VL2Test::ConsoleCapture capture;
    // Read here and evaluated: the targets mount no volume that reaches the source tree.
    for (const char* file : {"shapeBase.cs", "item.cs"})
@@ -55,6 +51,16 @@ inline void startShapeEngineForFuzzing()
          std::abort();
       }
    }
+}
+
+inline void startShapeEngineForFuzzing()
+{
+   startNetEngineForFuzzing();
+   mountFuzzVolume("game");
+   Korvex::FS::setWorkingPath(Korvex::Path("game:/"));
+   writeFuzzShape("game:/shapes/box.dts", *TSShapeTest::makeShapeBox());
+   writeFuzzShape("game:/shapes/itemBox.dts", *TSShapeTest::makeItemBox());
+   declareShapeFixtures();
 }
 
 /// The folder named by VL2_FUZZ_WRITE_SEEDS, or null for a normal run.
