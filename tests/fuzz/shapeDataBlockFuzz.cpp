@@ -24,8 +24,11 @@
 
 namespace
 {
-const char* const kSeedBlocks[] = {"BoxData",    "EmptyData", "RiderData",  "CrateData",
-                                   "GroundData", "DeadItem",  "BouncyItem", "FastItem"};
+/// The fixture datablocks the seeds are written from, and their seed files.
+const char* const kSeedBlocks[][2] = {{"BoxData", "box-data"},       {"EmptyData", "empty-data"},
+                                      {"RiderData", "rider-data"},   {"CrateData", "crate-data"},
+                                      {"GroundData", "ground-data"}, {"DeadItem", "dead-item"},
+                                      {"BouncyItem", "bouncy-item"}, {"FastItem", "fast-item"}};
 
 ShapeBaseData* makeData(U32 kind)
 {
@@ -59,15 +62,15 @@ U32 kindOf(SimDataBlock* block)
 /// Seeds: the datablock stream of each fixture datablock, behind its class byte.
 void writeSeeds()
 {
-   for (const char* name : kSeedBlocks)
+   for (const auto& seed : kSeedBlocks)
    {
-      SimDataBlock* block = Sim::lookupObjectOf<SimDataBlock>(name);
+      SimDataBlock* block = Sim::lookupObjectOf<SimDataBlock>(seed[0]);
       static U8 buffer[2048];
       BitStream stream(buffer, sizeof(buffer));
       block->packData(&stream);
       std::string bytes(1, char(kindOf(block)));
       bytes.append(reinterpret_cast<const char*>(buffer), size_t((stream.getBitPosition() + 7) / 8));
-      writeFuzzSeed(name, bytes);
+      writeFuzzSeed(seed[1], bytes);
    }
 }
 
