@@ -43,6 +43,7 @@
 #include "sim/netConnection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -263,6 +264,24 @@ void writeShapeUpdate(BitStream& stream, NetConnection* connection, ShapeBase* s
    stream.putBits(S32(count) * 8, bytes);
 }
 
+/// What an accepted update leaves: a finite placement and scale, damage within the datablock's
+/// range, and an item's warp within its ticks.
+void checkAcceptedShape(ShapeBase* ghost)
+{
+   const MatrixF& transform = ghost->transformRef();
+   const Point3F& scale = ghost->getScale();
+   for (U32 i = 0; i < 16; i++)
+      if (!std::isfinite(transform[i]))
+         std::abort();
+   if (!std::isfinite(scale.x) || !std::isfinite(scale.y) || !std::isfinite(scale.z))
+      std::abort();
+   if (ghost->shapeData && !(ghost->damageLevel >= 0.0f && ghost->damageLevel <= ghost->shapeData->maxDamage))
+      std::abort();
+   if (Item* item = dynamic_cast<Item*>(ghost))
+      if (item->warpTicksLeft < 0 || item->warpTicksLeft > Item::sMaxWarpTicks)
+         std::abort();
+}
+
 void runShapeInput(U32 kind, const uint8_t* data, size_t size)
 {
    ShapeBase* server = serverShape(kind);
@@ -299,6 +318,7 @@ void runShapeInput(U32 kind, const uint8_t* data, size_t size)
    }
    else if (added)
    {
+      checkAcceptedShape(ghost);
       Move move;
       move.x = 0.5f;
       move.trigger[0] = true;
