@@ -59,6 +59,17 @@ ExtrudedPolyList& sharedExtruded()
    static ExtrudedPolyList list;
    return list;
 }
+
+/// A datablock float off the wire; one that is no finite number is an invalid packet and takes
+/// 'fallback', the stream staying in step for what follows.
+void readDataFloat(BitStream* stream, F32& value, F32 fallback)
+{
+   stream->readF32(value);
+   if (std::isfinite(value))
+      return;
+   NetConnection::recordPacketError("Invalid packet ItemData::unpackData() - value out of range");
+   value = fallback;
+}
 } // namespace
 
 const U32 Item::CollisionMask = TerrainObjectType | WallObjectType | StaticShapeObjectType |
@@ -108,7 +119,7 @@ void ItemData::unpackData(BitStream* stream)
    gravityMod = stream->getFlag() ? stream->readUnitFloat(kUnitBits) : 1.0f;
    maxVelocity = -1.0f;
    if (stream->getFlag())
-      stream->readF32(maxVelocity);
+      readDataFloat(stream, maxVelocity, -1.0f);
    lightType = NoLight;
    if (stream->getFlag())
    {
@@ -125,7 +136,7 @@ void ItemData::unpackData(BitStream* stream)
       U32 time = 0;
       stream->readU32(time);
       lightTime = S32(time);
-      stream->readF32(lightRadius);
+      readDataFloat(stream, lightRadius, 10.0f);
       lightOnlyStatic = stream->getFlag();
    }
    simpleServerCollision = stream->getFlag();

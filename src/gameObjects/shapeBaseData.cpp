@@ -99,6 +99,8 @@ ShapeBaseData::ShapeBaseData()
 
 ShapeBaseData::~ShapeBaseData()
 {
+   // An unregistered copy goes without the sim's deletion steps: its watches go here.
+   dropAllWatches();
    delete ownedDebris;
 }
 
@@ -216,6 +218,7 @@ bool ShapeBaseData::preload(bool server, String& errorText)
       return false;
    if (!server && !resolveClientReferences())
       return false;
+   watchReferences();
 
    if (!server && debrisShapeName[0] && !debrisShapeRes.getPointer())
    {
@@ -251,7 +254,37 @@ bool ShapeBaseData::preload(bool server, String& errorText)
                                               : Sim::objectById(SimObjectId(reflectorDescId));
       reflectorDesc = dynamic_cast<ReflectorDesc*>(found);
    }
+   watchReferences();
    return true;
+}
+
+void ShapeBaseData::watchReferences()
+{
+   // A datablock deleted by script, or replaced by one of another class from the server, must
+   // not stay behind as a pointer here.
+   dropAllWatches();
+   SimObject* const references[] = {explosion, underwaterExplosion, debris, reflectorDesc};
+   for (U32 i = 0; i < 4; i++)
+   {
+      bool watched = references[i] == nullptr;
+      for (U32 j = 0; j < i && !watched; j++)
+         watched = references[j] == references[i];
+      if (!watched)
+         SimObject::addDeletionWatch(this, references[i]);
+   }
+}
+
+void ShapeBaseData::onWatchedObjectDeleted(SimObject* object)
+{
+   if (object == explosion)
+      explosion = nullptr;
+   if (object == underwaterExplosion)
+      underwaterExplosion = nullptr;
+   if (object == debris)
+      debris = nullptr;
+   if (object == reflectorDesc)
+      reflectorDesc = nullptr;
+   Parent::onWatchedObjectDeleted(object);
 }
 
 bool ShapeBaseData::resolveClientReferences()

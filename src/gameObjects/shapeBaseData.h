@@ -45,6 +45,7 @@ public:
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
    bool preload(bool server, String& errorText) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
 
    // --- script callbacks (the host's function when one is installed) ---------------------------
    virtual void invokeScriptOnEnabled(ShapeBase* object, const char* lastState);
@@ -130,6 +131,7 @@ public:
 
 private:
    bool resolveClientReferences();
+   void watchReferences();
    bool loadShape(StringTableEntry name, bool server, Resource<TSShape>& out);
    bool checkShapeCrc(bool server, String& errorText);
    void findCollisionDetails();

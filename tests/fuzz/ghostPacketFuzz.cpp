@@ -16,24 +16,40 @@
 // Events go into the ordered event section, ghost entries into the ghost section. A fresh
 // connection reads each input; afterwards its ghost table must hold only registered ghosts.
 //
-// Bit 1 set (and bit 0 clear): a camera's update and control state. The next byte gives the length
-// of the update part; the rest is the control state. Each part follows what a real camera's bases
-// write (no base section set) and is read by a fresh camera ghost of a game connection, which then
-// ticks once with a move and is placed between ticks; a part that is refused records a packet error
-// beginning "Invalid packet".
+// Bit 1 set (and bit 0 clear): one object's own part of updates; bits 2 and 3 pick the object.
+//
+//    0  a camera's update and control state. The next byte gives the length of the update part;
+//       the rest is the control state. Each part follows what a real camera's bases write (no base
+//       section set) and is read by a fresh camera ghost of a game connection, which then ticks
+//       once with a move and is placed between ticks.
+//    1  a ShapeBase, 2 a StaticShape, 3 an Item of the fixture datablocks (BoxData, CrateData,
+//       DeadItem): the rest is the update from the ShapeBase part on. Bit 4 marks a first update:
+//       the server object's bases write their initial part (flags, scale, datablock) and a fresh
+//       ghost reads it before it is registered, as a new ghost does; clear, the bases write nothing
+//       and an added ghost with the datablock reads it. A ghost that reads and registers ticks
+//       twice with a move, is placed between ticks and advances a frame.
+//
+// A part that is refused records a packet error beginning "Invalid packet". The shape records are
+// the server objects' own updates, written by the target (shapeFuzzSupport.h says how).
 
 #include "core/stream/bitStream.h"
 #include "gameObjects/camera.h"
 #include "gameObjects/gameConnection.h"
+#include "gameObjects/item.h"
 #include "gameObjects/moveList.h"
-#include "netFuzzSupport.h"
+#include "gameObjects/staticShape.h"
+#include "sfx/sfxTrack.h"
+#include "shapeFuzzSupport.h"
 #include "sim/netConnection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -175,11 +191,232 @@ void runCameraInput(const uint8_t* data, size_t size)
    camera->deleteObject();
    connection->deleteObject();
 }
+
+/// The server shapes whose bases write the part before the shape's own: a ShapeBase, a StaticShape
+/// and an Item.
+ShapeBase* gServerShapes[3] = {};
+/// What the bases write in a first update.
+const U32 kFirstBaseMask =
+    SceneObject::InitialUpdateMask | SceneObject::FlagMask | SceneObject::ScaleMask | GameBase::DataBlockMask;
+
+ShapeBase* makeShapeOfKind(U32 kind)
+{
+   switch (kind)
+   {
+   case 0:
+      return new ShapeBase();
+   case 1:
+      return new StaticShape();
+   default:
+      return new Item();
+   }
+}
+
+ShapeBase* makeServerShape(U32 kind)
+{
+   const char* const dataNames[] = {"BoxData", "CrateData", "DeadItem"};
+   ShapeBase* shape = makeShapeOfKind(kind);
+   shape->assignDataBlock(Sim::lookupObjectOf<ShapeBaseData>(dataNames[kind]));
+   if (!shape->registerWithSim())
+      std::abort();
+   return shape;
+}
+
+/// Server shapes whose datablock a datablock event of an earlier input deleted (by sending its id
+/// with another class). They are set aside, never used or deleted again: their typed datablock
+/// pointers still name the deleted datablock.
+std::vector<ShapeBase*> gRetiredShapes;
+
+/// The server shape of the kind, made again with the fixtures declared again when its datablock
+/// is gone.
+ShapeBase* serverShape(U32 kind)
+{
+   if (!gServerShapes[kind]->getDataBlock())
+   {
+      gRetiredShapes.push_back(gServerShapes[kind]);
+      declareShapeFixtures();
+      gServerShapes[kind] = makeServerShape(kind);
+   }
+   return gServerShapes[kind];
+}
+
+void makeServerShapes()
+{
+   for (U32 kind = 0; kind < 3; kind++)
+      gServerShapes[kind] = makeServerShape(kind);
+}
+
+GameConnection* makeReceivingConnection()
+{
+   GameConnection* connection = new GameConnection();
+   connection->registerWithSim();
+   connection->setTypeFlag(NetConnection::ConnectionToServer);
+   connection->enableStringTranslation(true);
+   connection->enableGhostingFrom(true);
+   return connection;
+}
+
+/// Writes the server shape's bases (their first update, or nothing set) and then 'count' bytes.
+void writeShapeUpdate(BitStream& stream, NetConnection* connection, ShapeBase* server, bool first,
+                      const uint8_t* bytes, size_t count)
+{
+   server->GameBase::packUpdate(connection, first ? kFirstBaseMask : 0, &stream);
+   stream.putBits(S32(count) * 8, bytes);
+}
+
+/// What an accepted update leaves: a finite placement and scale, damage within the datablock's
+/// range, and an item's warp within its ticks.
+void checkAcceptedShape(ShapeBase* ghost)
+{
+   const MatrixF& transform = ghost->transformRef();
+   const Point3F& scale = ghost->getScale();
+   for (U32 i = 0; i < 16; i++)
+      if (!std::isfinite(transform[i]))
+         std::abort();
+   if (!std::isfinite(scale.x) || !std::isfinite(scale.y) || !std::isfinite(scale.z))
+      std::abort();
+   if (ghost->shapeData && !(ghost->damageLevel >= 0.0f && ghost->damageLevel <= ghost->shapeData->maxDamage))
+      std::abort();
+   if (Item* item = dynamic_cast<Item*>(ghost))
+      if (item->warpTicksLeft < 0 || item->warpTicksLeft > Item::sMaxWarpTicks)
+         std::abort();
+}
+
+void runShapeInput(U32 kind, const uint8_t* data, size_t size)
+{
+   ShapeBase* server = serverShape(kind);
+   const bool first = size > 0 && (data[0] & 1);
+   GameConnection* connection = makeReceivingConnection();
+   ShapeBase* ghost = makeShapeOfKind(kind);
+   ghost->becomeGhost(0);
+   NetConnection::recordPacketError("%s", "");
+
+   static U8 buffer[2048];
+   BitStream stream(buffer, sizeof(buffer));
+   writeShapeUpdate(stream, connection, server, first, data + 1, size > 0 ? size - 1 : 0);
+   const S32 end = stream.getBitPosition();
+   stream.attachBuffer(buffer, (end + 7) / 8);
+
+   bool added = true;
+   if (first)
+   {
+      ghost->unpackUpdate(connection, &stream);
+      added = !NetConnection::hasPacketError() && ghost->registerWithSim();
+   }
+   else
+   {
+      ghost->assignDataBlock(server->shapeData);
+      if (!ghost->registerWithSim())
+         std::abort();
+      ghost->unpackUpdate(connection, &stream);
+   }
+   if (NetConnection::hasPacketError())
+   {
+      if (strncasecmp(NetConnection::lastPacketError(), "Invalid packet", 14) != 0)
+         std::abort();
+      NetConnection::recordPacketError("%s", "");
+   }
+   else if (added)
+   {
+      checkAcceptedShape(ghost);
+      Move move;
+      move.x = 0.5f;
+      move.trigger[0] = true;
+      ghost->tickStep(&move);
+      ghost->tickStep(&move);
+      ghost->interpolateStep(0.5f);
+      ghost->advanceFrame(0.032f);
+   }
+   ghost->deleteObject();
+   connection->deleteObject();
+}
+
+/// Each seed: the record's selector bytes, then the server shape's update after its bases.
+void writeShapeSeed(const char* name, U32 kind, U32 mask)
+{
+   GameConnection* connection = makeReceivingConnection();
+   ShapeBase* server = gServerShapes[kind];
+   const bool first = (mask & SceneObject::InitialUpdateMask) != 0;
+   static U8 bases[2048];
+   BitStream baseStream(bases, sizeof(bases));
+   server->GameBase::packUpdate(connection, first ? kFirstBaseMask : 0, &baseStream);
+   static U8 whole[2048];
+   BitStream wholeStream(whole, sizeof(whole));
+   server->packUpdate(connection, mask | (first ? kFirstBaseMask : 0), &wholeStream);
+
+   const S32 start = baseStream.getBitPosition();
+   const S32 bits = wholeStream.getBitPosition() - start;
+   std::string bytes;
+   bytes += char(2 | ((kind + 1) << 2));
+   bytes += char(first ? 1 : 0);
+   BitStream reader(whole, (wholeStream.getBitPosition() + 7) / 8);
+   reader.setBitPosition(start);
+   for (S32 done = 0; done < bits; done += 8)
+      bytes += char(reader.readIntBits(std::min(8, bits - done)));
+   writeFuzzSeed(name, bytes);
+   connection->deleteObject();
+}
+
+/// The server shapes in the states the seeds show: damage, threads, a sound, cloak and fade, name,
+/// skin, hidden meshes and invincibility; a moved, scaled and powered static shape; a moving,
+/// rotated, scaled item and one at rest.
+void writeShapeSeeds()
+{
+   ShapeBase* shape = gServerShapes[0];
+   const U32 all = 0x3FFFEC0;
+   writeShapeSeed("shape-first-quiet", 0, SceneObject::InitialUpdateMask | all);
+   shape->setDamageLevel(1.5f);
+   shape->setDamageState(ShapeBase::Disabled);
+   shape->setDamageVector(Point3F(0.0f, 1.0f, 0.0f));
+   shape->setThreadSequence(0, shape->shapeData->shape()->findSequence("spin"));
+   shape->setThreadSequence(2, shape->shapeData->shape()->findSequence("open"));
+   shape->playAudio(1, Sim::lookupObjectOf<SFXTrack>("OneShotSound"));
+   shape->setCloaked(true);
+   shape->setShapeName("Crate");
+   shape->setSkinName("base=blue");
+   shape->setMeshHidden("Lid", true);
+   shape->startInvincibleEffect(2.0f, 0.25f);
+   writeShapeSeed("shape-first-busy", 0, SceneObject::InitialUpdateMask | all);
+   writeShapeSeed("shape-damage-threads", 0, ShapeBase::DamageMask | (0xF << 18));
+   shape->destroyThread(2);
+   shape->startFade(1.0f, 0.0f, true);
+   writeShapeSeed("shape-appearance", 0,
+                  ShapeBase::CloakMask | ShapeBase::NameMask | ShapeBase::EnergyMask |
+                      ShapeBase::InvincibleMask | ShapeBase::SkinMask | ShapeBase::MeshHiddenMask |
+                      (0xF << 14) | (0xF << 18));
+
+   StaticShape* crate = static_cast<StaticShape*>(gServerShapes[1]);
+   writeShapeSeed("static-first", 1, SceneObject::InitialUpdateMask | all);
+   MatrixF placed(EulerAnglesF(0.0f, 0.0f, 0.7f));
+   placed.setPosition(Point3F(3.0f, -2.0f, 1.0f));
+   crate->setTransform(placed);
+   crate->setScale(Point3F(2.0f, 1.0f, 0.5f));
+   crate->powered = true;
+   crate->setDamageLevel(0.5f);
+   writeShapeSeed("static-moved", 1, StaticShape::PositionMask | ShapeBase::DamageMask);
+
+   Item* item = static_cast<Item*>(gServerShapes[2]);
+   writeShapeSeed("item-first-resting", 2, SceneObject::InitialUpdateMask | all | Item::PositionMask);
+   item->setScale(Point3F(1.0f, 2.0f, 1.0f));
+   item->setTransform(placed);
+   item->setVelocity(Point3F(1.0f, 2.0f, 5.0f));
+   writeShapeSeed("item-first-moving", 2,
+                  SceneObject::InitialUpdateMask | all | Item::PositionMask | Item::RotationMask);
+   writeShapeSeed("item-warp", 2, Item::PositionMask);
+   writeShapeSeed("item-no-warp", 2, Item::PositionMask | Item::RotationMask | Item::NoWarpMask);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   startNetEngineForFuzzing();
+   startShapeEngineForFuzzing();
+   makeServerShapes();
+   if (fuzzSeedFolder())
+   {
+      writeShapeSeeds();
+      std::exit(0);
+   }
    gCameraData = new CameraData();
    gCameraData->registerWithSim();
    gServerCamera = new Camera();
@@ -195,7 +432,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       return 0;
    if ((data[0] & 3) == 2)
    {
-      runCameraInput(data + 1, size - 1);
+      const U32 kind = (data[0] >> 2) & 3;
+      if (kind == 0)
+         runCameraInput(data + 1, size - 1);
+      else
+         runShapeInput(kind - 1, data + 1, size - 1);
       return 0;
    }
    NetConnection* connection = new NetConnection();

@@ -20,6 +20,16 @@ namespace
 {
 using ShapeBaseTestSupport::ShapeFixture;
 
+/// Reads 'copy' from the datablock stream that 'data' writes.
+void readThroughStream(ItemData* data, ItemData& copy)
+{
+   std::vector<U8> buffer(4096);
+   BitStream out(buffer.data(), S32(buffer.size()));
+   data->packData(&out);
+   BitStream in(buffer.data(), S32(buffer.size()));
+   copy.unpackData(&in);
+}
+
 class ItemTest : public ShapeFixture
 {
 protected:
@@ -224,12 +234,8 @@ TEST_F(ItemTest, UnitFloatsOfTheDatablockWrapOutsideZeroToOne)
    {
       data->friction = c.friction;
       data->maxVelocity = c.maxVelocity;
-      std::vector<U8> buffer(4096);
-      BitStream out(buffer.data(), S32(buffer.size()));
-      data->packData(&out);
-      BitStream in(buffer.data(), S32(buffer.size()));
       ItemData copy;
-      copy.unpackData(&in);
+      readThroughStream(data, copy);
       EXPECT_EQ(std::fabs(copy.friction - c.friction) <= 1.0f / 1023.0f, c.frictionArrives) << c.friction;
       EXPECT_EQ(copy.maxVelocity, c.maxVelocityRead);
       EXPECT_EQ(copy.gravityMod, 1.0f);
@@ -252,17 +258,48 @@ TEST_F(ItemTest, ALightTypeOutsideItsTableIsAnInvalidPacket)
       NetConnection::recordPacketError("%s", "");
       data->lightType = c.lightType;
       data->lightRadius = 4.0f;
-      std::vector<U8> buffer(4096);
-      BitStream out(buffer.data(), S32(buffer.size()));
-      data->packData(&out);
-      BitStream in(buffer.data(), S32(buffer.size()));
       ItemData copy;
-      copy.unpackData(&in);
+      readThroughStream(data, copy);
       EXPECT_EQ(copy.lightType, c.read) << c.lightType;
       EXPECT_EQ(copy.lightRadius, 4.0f) << "the stream stays in step";
       EXPECT_TRUE(copy.simpleServerCollision);
       EXPECT_EQ(NetConnection::hasPacketError(), c.refused) << c.lightType;
    }
+   data->lightType = ItemData::NoLight;
+   NetConnection::recordPacketError("%s", "");
+}
+
+TEST_F(ItemTest, ASpeedOrLightRadiusThatIsNoNumberIsAnInvalidPacket)
+{
+   ItemData* data = Sim::lookupObjectOf<ItemData>("DeadItem");
+   const struct
+   {
+      F32 maxVelocity;
+      F32 lightRadius;
+      F32 maxVelocityRead;
+      F32 lightRadiusRead;
+      bool refused;
+   } cases[] = {
+       {25.0f, 4.0f, 25.0f, 4.0f, false},
+       {NAN, 4.0f, -1.0f, 4.0f, true},
+       {INFINITY, 4.0f, -1.0f, 4.0f, true},
+       {25.0f, -INFINITY, 25.0f, 10.0f, true},
+   };
+   data->lightType = ItemData::ConstantLight;
+   for (const auto& c : cases)
+   {
+      NetConnection::recordPacketError("%s", "");
+      data->maxVelocity = c.maxVelocity;
+      data->lightRadius = c.lightRadius;
+      ItemData copy;
+      readThroughStream(data, copy);
+      EXPECT_EQ(NetConnection::hasPacketError(), c.refused) << c.maxVelocity << " " << c.lightRadius;
+      EXPECT_EQ(copy.maxVelocity, c.maxVelocityRead);
+      EXPECT_EQ(copy.lightRadius, c.lightRadiusRead);
+      EXPECT_TRUE(copy.simpleServerCollision) << "the stream stays in step";
+   }
+   data->maxVelocity = 25.0f;
+   data->lightRadius = 10.0f;
    data->lightType = ItemData::NoLight;
    NetConnection::recordPacketError("%s", "");
 }

@@ -8,6 +8,7 @@
 #include "core/strings/internTable.h"
 #include "core/util/frameScratch.h"
 #include "gameObjects/effects/effectData.h"
+#include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "ts/tsShape.h"
@@ -236,6 +237,40 @@ TEST_F(ShapeBaseDataTest, ClientCopiesResolveTheirReferencesByIdAndReportBadOnes
                  "ShapeBaseData::preload: Invalid packet, bad datablockId(underwaterExplosion): 0x%x",
                  S32(box->getId()));
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, expected));
+}
+
+TEST_F(ShapeBaseDataTest, ReferencedDatablocksThatGoAreForgotten)
+{
+   eval("datablock ExplosionData(GoneExplosion) {};"
+        "datablock DebrisData(GoneDebris) {};"
+        "datablock ShapeBaseData(GoneRefData : BoxData)"
+        "{ explosion = GoneExplosion; underwaterExplosion = GoneExplosion; debris = GoneDebris; };");
+   ShapeBaseData* server = data("GoneRefData");
+   ASSERT_NE(server, nullptr);
+   auto client = copyOf(server);
+   String error;
+   ASSERT_TRUE(client->preload(false, error)) << error.chars();
+   ASSERT_EQ(client->explosion, Sim::lookupObject("GoneExplosion"));
+
+   // Deleted by script, or clobbered by a server's datablock of another class: both ends forget it.
+   Sim::lookupObject("GoneExplosion")->deleteObject();
+   for (ShapeBaseData* block : {server, client.get()})
+   {
+      EXPECT_EQ(block->explosion, nullptr);
+      EXPECT_EQ(block->underwaterExplosion, nullptr);
+      EXPECT_EQ(block->debris, Sim::lookupObject("GoneDebris"));
+   }
+   // A shape of the datablock still explodes, without an explosion.
+   ShapeBase* shape = makeShape("GoneRefData");
+   EffectCounts::reset();
+   shape->explode();
+   EXPECT_EQ(EffectCounts::get().explosions, 0u);
+
+   // A copy that went first leaves nothing behind in what it referenced.
+   client.reset();
+   Sim::lookupObject("GoneDebris")->deleteObject();
+   EXPECT_EQ(server->debris, nullptr);
+   shape->deleteObject();
 }
 
 TEST_F(ShapeBaseDataTest, ClientsLoadOnlyShapeFilesAServerMayName)

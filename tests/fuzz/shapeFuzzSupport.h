@@ -1,0 +1,80 @@
+#pragma once
+
+// What the shape-object fuzz targets start before their first input: the net engine, a memory
+// volume "game" (the working path) holding shapes/box.dts and shapes/itemBox.dts as the shape
+// tests' builder makes them, and the datablocks of tests/fixtures/gameObjects (shapeBase.cs and
+// item.cs) declared by their scripts as a server declares them.
+//
+// The targets also write their own seed corpus from fixture objects: run with
+// VL2_FUZZ_WRITE_SEEDS=<folder> and no inputs, a target writes its seeds there and exits.
+
+#include "console/scriptEval.h"
+#include "gameObjects/shapeBaseData.h"
+#include "netFuzzSupport.h"
+#include "support/testSupport.h"
+#include "ts/tsShapeFixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+inline void writeFuzzShape(const char* path, TSShape& shape)
+{
+   const std::string bytes = TSShapeTest::writeShape(shape);
+   if (!writeFuzzFile(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+      std::abort();
+}
+
+/// Declares (again) the datablocks of the fixture scripts, as a server declares them.
+inline void declareShapeFixtures()
+{
+   VL2Test::ConsoleCapture capture;
+   // Read here and evaluated: the targets mount no volume that reaches the source tree.
+   for (const char* file : {"shapeBase.cs", "item.cs"})
+   {
+      const std::string path = std::string(VL2_FIXTURES_DIR) + "/gameObjects/" + file;
+      std::ifstream in(path, std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      Con::evaluateScript(text.c_str(), false, path.c_str());
+   }
+   // Each class's fixtures must have loaded with their shapes, or the targets test nothing.
+   for (const char* name : {"BoxData", "CrateData", "DeadItem", "FastItem"})
+   {
+      ShapeBaseData* block = Sim::lookupObjectOf<ShapeBaseData>(name);
+      if (!block || !block->shape())
+      {
+         std::fprintf(stderr, "fixture datablock %s is missing or has no shape\n", name);
+         for (const std::string& line : capture.lines())
+            std::fprintf(stderr, "%s\n", line.c_str());
+         std::abort();
+      }
+   }
+}
+
+inline void startShapeEngineForFuzzing()
+{
+   startNetEngineForFuzzing();
+   mountFuzzVolume("game");
+   Korvex::FS::setWorkingPath(Korvex::Path("game:/"));
+   writeFuzzShape("game:/shapes/box.dts", *TSShapeTest::makeShapeBox());
+   writeFuzzShape("game:/shapes/itemBox.dts", *TSShapeTest::makeItemBox());
+   declareShapeFixtures();
+}
+
+/// The folder named by VL2_FUZZ_WRITE_SEEDS, or null for a normal run.
+inline const char* fuzzSeedFolder()
+{
+   const char* folder = std::getenv("VL2_FUZZ_WRITE_SEEDS");
+   return folder && *folder ? folder : nullptr;
+}
+
+inline void writeFuzzSeed(const char* name, const std::string& bytes)
+{
+   const std::string path = std::string(fuzzSeedFolder()) + "/" + name;
+   FILE* file = std::fopen(path.c_str(), "wb");
+   if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+      std::abort();
+   std::fclose(file);
+}
