@@ -30,7 +30,9 @@ protected:
       std::string text;
       for (size_t i = 0; i < count; i++)
       {
-         GuiControl* child = named(("C" + std::to_string(i)).c_str());
+         std::string name = "C";
+         name += std::to_string(i);
+         GuiControl* child = named(name.c_str());
          text += std::to_string(child->getPosition().x) + "," + std::to_string(child->getPosition().y) + " ";
       }
       return text;
