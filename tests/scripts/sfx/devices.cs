@@ -10,6 +10,21 @@ function check(%condition, %what)
    quitWithErrorMessage("devices: " @ %what);
 }
 
+/// The dump with every play time written as "*": a sound plays on from its start while the script
+/// runs on, by as much as the machine took between the lines.
+function maskPlayTimes(%dump)
+{
+   %out = "";
+   while ((%at = strpos(%dump, "playtime=")) != -1)
+   {
+      %out = %out @ getSubStr(%dump, 0, %at + 9) @ "*";
+      %dump = getSubStr(%dump, %at + 9, strlen(%dump));
+      %end = strpos(%dump, ",");
+      %dump = %end == -1 ? "" : getSubStr(%dump, %end, strlen(%dump));
+   }
+   return %out @ %dump;
+}
+
 /// An object id as the dump writes it: right-aligned in five places.
 function pad5(%id)
 {
@@ -69,13 +84,13 @@ MusicGroup.play();
 
 check($SFX::numSources == 3 && $SFX::numSounds == 2, "statistics " @ $SFX::numSources SPC $SFX::numSounds);
 
-%withGroups = sfxDumpSourcesToString(true);
+%withGroups = maskPlayTimes(sfxDumpSourcesToString(true));
 %expected = pad5(MusicGroup.getId()) @ ": type=group, status=playing, blocked=0, volume=0.50, priority=2.00, virtual=0, "
-   @ "looping=0, 3d=0, group=, playtime=0.00, playOnce=0, streaming=0, hasVoice=0, track=\n"
+   @ "looping=0, 3d=0, group=, playtime=*, playOnce=0, streaming=0, hasVoice=0, track=\n"
    @ pad5(%sound.getId()) @ ": type=sound, status=playing, blocked=0, volume=0.50, priority=2.00, virtual=0, "
-   @ "looping=0, 3d=0, group=, playtime=0.00, playOnce=0, streaming=0, hasVoice=1, track=BeepProfile\n"
+   @ "looping=0, 3d=0, group=, playtime=*, playOnce=0, streaming=0, hasVoice=1, track=BeepProfile\n"
    @ pad5(%loop.getId()) @ ": type=sound, status=playing, blocked=0, volume=0.24, priority=4.00, virtual=0, "
-   @ "looping=1, 3d=1, group=MusicGroup, playtime=0.00, playOnce=0, streaming=0, hasVoice=1, track=LoopProfile";
+   @ "looping=1, 3d=1, group=MusicGroup, playtime=*, playOnce=0, streaming=0, hasVoice=1, track=LoopProfile";
 check(%withGroups $= %expected, "the dump:\n" @ %withGroups @ "\nexpected:\n" @ %expected);
 check(strstr(sfxDumpSourcesToString(), "type=group") == -1, "groups are left out by default");
 
