@@ -167,6 +167,9 @@ public:
    /// The field of view the engine callback or the script method "validateCameraFov" accepts.
    F32 validateCameraFov(F32 fov);
    bool isFirstPersonView();
+   /// Mount points from the datablock's mount nodes; SceneObject's for an index without one.
+   void mountPointTransform(S32 node, const MatrixF& offset, MatrixF* out) const override;
+   void renderMountPointTransform(S32 node, const MatrixF& offset, MatrixF* out) const override;
    /// Mount point 'slot' (0..3) in the world; the identity for any other slot.
    MatrixF getSlotTransform(S32 slot);
    /// Mount point 31's position; the origin when the shape has no "AIRepairNode".

@@ -9,10 +9,16 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/stringStack.h"
 #include "core/util/consoleSeam.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "math/mAngAxis.h"
+#include "math/mTransform.h"
 #include "math/mathTypes.h"
+#include "scene/sceneContainer.h"
 #include "sfx/sfxTrack.h"
 #include "ts/tsShapeInstance.h"
 
@@ -233,6 +239,77 @@ DefineSimMethod(ShapeBase, getControllingObject, S32, (), , 0, 0,
    return object->controllerShape ? S32(object->controllerShape->getId()) : 0;
 }
 
+namespace
+{
+TransformF transformOf(const MatrixF& matrix)
+{
+   AngAxisF orientation;
+   orientation.setFromMatrix(matrix);
+   return TransformF(matrix.getPosition(), orientation, true);
+}
+} // namespace
+
+DefineSimMethod(ShapeBase, getEyePoint, Point3F, (), , 0, 0, "@brief Get the position of the object's eye.\n")
+{
+   MatrixF eye;
+   object->eyeTransform(&eye);
+   return eye.getPosition();
+}
+
+DefineSimMethod(ShapeBase, getEyeVector, VectorF, (), , 0, 0,
+                "@brief Get the forward direction of the object's eye.\n")
+{
+   MatrixF eye;
+   object->eyeTransform(&eye);
+   return eye.getColumn(1);
+}
+
+DefineSimMethod(ShapeBase, getEyeTransform, TransformF, (), , 0, 0,
+                "@brief Get the transform of the object's eye.\n")
+{
+   MatrixF eye;
+   object->eyeTransform(&eye);
+   return transformOf(eye);
+}
+
+DefineSimMethod(ShapeBase, getLookAtPoint, const char*, (F32 distance, S32 typeMask), (2000, 0xFFFFFFFF), 2,
+                4,
+                "@brief Cast a ray from the eye along its forward direction.\n"
+                "@return \"\" when nothing is hit, else the hit object's id, the hit point and, when the "
+                "surface has one, its material's id.\n")
+{
+   MatrixF eye;
+   object->eyeTransform(&eye);
+   const Point3F start = eye.getPosition();
+   const Point3F end = start + eye.getColumn(1) * distance;
+   RayHitInfo hit;
+   if (!SceneContainer::global().traceRay(start, end, U32(typeMask), &hit) || !hit.object)
+      return "";
+   char* buffer = Con::reserveReturnBuffer(256);
+   Material* material = hit.material ? hit.material->getMaterial() : nullptr;
+   if (material)
+      std::snprintf(buffer, 256, "%u %f %f %f %u", hit.object->getId(), hit.point.x, hit.point.y, hit.point.z,
+                    material->getId());
+   else
+      std::snprintf(buffer, 256, "%u %f %f %f", hit.object->getId(), hit.point.x, hit.point.y, hit.point.z);
+   return buffer;
+}
+
+DefineSimMethod(ShapeBase, getAIRepairPoint, Point3F, (), , 0, 0,
+                "@brief Get the position of the shape's \"AIRepairNode\" (\"0 0 0\" without one).\n")
+{
+   return object->getAIRepairPoint();
+}
+
+DefineSimMethod(ShapeBase, getSlotTransform, TransformF, (S32 slot), , 3, 3,
+                "@brief Get the world transform of mount point 'slot' (0-3).\n"
+                "@return the identity for any other slot.\n")
+{
+   if (slot < 0 || slot >= ShapeBase::MaxImageSlots)
+      return TransformF::Identity;
+   return transformOf(object->getSlotTransform(slot));
+}
+
 DefineSimMethod(ShapeBase, getVelocity, VectorF, (), , 0, 0, "@brief Get the object's current velocity.\n")
 {
    return object->getVelocity();
@@ -392,4 +469,30 @@ DefineSimMethod(ShapeBase, setAllMeshesHidden, void, (bool hide), , 3, 3,
                 "@brief Set the hidden state on all the shape meshes.\n")
 {
    object->setAllMeshesHidden(hide);
+}
+
+DefineSimMethod(ShapeBase, getTargetCount, S32, (), , 0, 0,
+                "@brief Get the number of material targets of the shape (-1 without a shape).\n")
+{
+   return object->targetCount();
+}
+
+DefineSimMethod(ShapeBase, getTargetName, const char*, (S32 index), , 3, 3,
+                "@brief Get the name of a material target (\"\" outside 0 - getTargetCount()-1).\n")
+{
+   return object->targetName(index);
+}
+
+DefineSimMethod(ShapeBase, changeMaterial, void, (const char* mapTo, Material* oldMat, Material* newMat), , 5,
+                5,
+                "@brief Put a new material on the material target 'mapTo'; the old one is mapped to "
+                "unmapped_mat.\n")
+{
+   object->changeMaterial(mapTo, oldMat, newMat);
+}
+
+DefineSimMethod(ShapeBase, dumpMeshVisibility, void, (), , 0, 0,
+                "@brief Print the hidden state and visibility of each mesh of the shape.\n")
+{
+   object->dumpMeshVisibility();
 }

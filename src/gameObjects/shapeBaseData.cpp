@@ -2,6 +2,7 @@
 // detail, node and sequence indices.
 
 #include "gameObjects/shapeBaseData.h"
+#include "collision/clippedPolyList.h"
 #include "console/consoleTypes.h"
 #include "console/sim.h"
 #include "core/resourceManager.h"
@@ -10,7 +11,10 @@
 #include "core/util/consoleSeam.h"
 #include "core/volume.h"
 #include "gameObjects/effects/effectData.h"
+#include "math/mPlaneMapper.h"
+#include "scene/objectTypes.h"
 #include "scene/reflector.h"
+#include "scene/sceneContainer.h"
 #include "sim/netConnection.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShapeInstance.h"
@@ -208,6 +212,28 @@ MatrixF ShapeBaseData::deployTransform(const Point3F& position, const Point3F& n
    matrix.setColumn(2, z);
    matrix.setColumn(3, position);
    return matrix;
+}
+
+bool ShapeBaseData::checkDeployPos(const MatrixF& placement) const
+{
+   const TSShape* loaded = shape();
+   if (!loaded)
+      return false;
+   // A 10 % margin lets a shape stand flush against what it is deployed beside.
+   const Point3F centre = (loaded->bounds.minExtents + loaded->bounds.maxExtents) * 0.5f;
+   const Box3F shrunk(centre + (loaded->bounds.minExtents - centre) * 0.9f,
+                      centre + (loaded->bounds.maxExtents - centre) * 0.9f);
+   Box3F query = shrunk;
+   placement.mul(query);
+
+   EarlyOutPolyList list;
+   list.clipToBox(shrunk);
+   PlaneMapper mapper;
+   mapper.setTransformWithScale(placement, Point3F(1.0f, 1.0f, 1.0f));
+   for (PlaneF& plane : list.mClipPlanes)
+      plane = mapper.transformPlane(plane);
+   SceneContainer::global().gatherPolyList(0, query, WallObjectType | StaticShapeObjectType, &list);
+   return list.hasNoPolys();
 }
 
 // --- preload -------------------------------------------------------------------------------------

@@ -63,6 +63,9 @@ public:
    /// A placement at 'position' whose z axis is the normalised 'normal'; its x axis is the cross
    /// product of a world axis with it, left unnormalised.
    static MatrixF deployTransform(const Point3F& position, const Point3F& normal);
+   /// True when the shape, shrunk to 90 % about its centre and placed by 'placement', meets no wall
+   /// or static shape; false without a loaded shape.
+   bool checkDeployPos(const MatrixF& placement) const;
 
    /// The shape's loaded resource (null when "shapeFile" is empty or did not load).
    TSShape* shape() const { return shapeRes.getPointer(); }

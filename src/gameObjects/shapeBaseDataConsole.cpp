@@ -251,3 +251,10 @@ DefineSimMethod(ShapeBaseData, getDeployTransform, TransformF, (Point3F pos, Poi
    orientation.setFromMatrix(matrix);
    return TransformF(pos, orientation, true);
 }
+
+DefineSimMethod(ShapeBaseData, checkDeployPos, bool, (TransformF txfm), , 3, 3,
+                "@brief Check whether the space at the given transform is free to deploy the shape into.\n"
+                "@return true when the shape, shrunk to 90 %, meets no wall or static shape there.\n")
+{
+   return object->checkDeployPos(txfm.getMatrix());
+}

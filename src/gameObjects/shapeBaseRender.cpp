@@ -154,6 +154,52 @@ bool ShapeBase::isFirstPersonView()
    return connection && connection->getControlObject() == this && connection->isFirstPerson();
 }
 
+namespace
+{
+/// The instance's transform of the datablock's mount node 'index'; false when it has none.
+bool mountNodeOf(const ShapeBaseData* data, const TSShapeInstance* instance, S32 index, MatrixF* out)
+{
+   if (!data || !instance || index < 0 || index >= ShapeBaseData::MountPoints)
+      return false;
+   const S32 node = data->mountNodeIndex[index];
+   if (node < 0 || node >= S32(instance->nodeTransforms().size()))
+      return false;
+   *out = instance->nodeTransforms()[node];
+   return true;
+}
+} // namespace
+
+void ShapeBase::mountPointTransform(S32 node, const MatrixF& offset, MatrixF* out) const
+{
+   MatrixF local;
+   if (!mountNodeOf(shapeData, shapeInst, node, &local))
+   {
+      Parent::mountPointTransform(node, offset, out);
+      return;
+   }
+   local.mul(offset);
+   const Point3F scale = getScale();
+   const Point3F position = local.getPosition();
+   local.setPosition(Point3F(position.x * scale.x, position.y * scale.y, position.z * scale.z));
+   out->mul(transformRef(), local);
+}
+
+void ShapeBase::renderMountPointTransform(S32 node, const MatrixF& offset, MatrixF* out) const
+{
+   MatrixF local;
+   if (!mountNodeOf(shapeData, shapeInst, node, &local))
+   {
+      Parent::renderMountPointTransform(node, offset, out);
+      return;
+   }
+   local.mul(offset);
+   const Point3F scale = getScale();
+   const Point3F position = local.getPosition();
+   local.scale(scale);
+   local.setPosition(Point3F(position.x * scale.x, position.y * scale.y, position.z * scale.z));
+   out->mul(getRenderTransform(), local);
+}
+
 MatrixF ShapeBase::getSlotTransform(S32 slot)
 {
    MatrixF out;

@@ -1,10 +1,14 @@
 // ShapeBase's script face: each method's answer from script, the slot range refused with each
-// method's failure result, argument-count limits, and the exports before the engine starts.
+// method's failure result, argument-count limits, and the exports before the engine starts with
+// their not-initialised lines and defaults.
 
 #include "console/engineAPI.h"
 #include "console/scriptObjectTestSupport.h"
 #include "gameObjects/shapeBase.h"
+#include "gameObjects/shapeBaseData.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "materials/material.h"
+#include "math/mTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -134,5 +138,61 @@ TEST_F(ShapeBaseConsoleTest, ExportsNeedAStartedEngine)
                             "fnShapeBase_playThread", "fnShapeBase_playAudio", "fnShapeBase_setMeshHidden",
                             "fnShapeBase_getEnergyPercent", "fnShapeBase_startFade"})
       EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
+}
+
+TEST_F(ShapeBaseConsoleTest, ViewAndTargetExportsGiveTheirDefaultsBeforeStartUp)
+{
+   typedef Point3F (*PointQuery)(EngineArgRecord<ShapeBase*>);
+   typedef TransformF (*TransformQuery)(EngineArgRecord<ShapeBase*>);
+   typedef TransformF (*SlotTransform)(EngineArgRecord<ShapeBase*, S32>);
+   typedef const UTF16* (*LookAtPoint)(EngineArgRecord<ShapeBase*, F32, S32>);
+   typedef S32 (*TargetCount)(EngineArgRecord<ShapeBase*>);
+   typedef const UTF16* (*TargetName)(EngineArgRecord<ShapeBase*, S32>);
+   typedef void (*ChangeMaterial)(EngineArgRecord<ShapeBase*, const UTF16*, Material*, Material*>);
+   typedef void (*DumpMeshes)(EngineArgRecord<ShapeBase*>);
+   typedef bool (*CheckDeployPos)(EngineArgRecord<ShapeBaseData*, TransformF>);
+   auto find = [](const char* name) { return ConsoleTest::findExport(name)->address(); };
+   const std::u16string mapTo = u"boxMat";
+   const TransformF origin;
+
+   mCapture.clear();
+   EXPECT_EQ(PointQuery(find("fnShapeBase_getEyePoint"))({shape}), Point3F(0.0f, 0.0f, 0.0f));
+   EXPECT_EQ(PointQuery(find("fnShapeBase_getEyeVector"))({shape}), Point3F(0.0f, 0.0f, 0.0f));
+   EXPECT_EQ(PointQuery(find("fnShapeBase_getAIRepairPoint"))({shape}), Point3F(0.0f, 0.0f, 0.0f));
+   for (const TransformF& result : {TransformQuery(find("fnShapeBase_getEyeTransform"))({shape}),
+                                    SlotTransform(find("fnShapeBase_getSlotTransform"))({shape, 0})})
+   {
+      EXPECT_EQ(result.position, Point3F(0.0f, 0.0f, 0.0f));
+      EXPECT_EQ(result.orientation.axis, Point3F(0.0f, 0.0f, 1.0f));
+      EXPECT_EQ(result.orientation.angle, 0.0f);
+      EXPECT_TRUE(result.hasRotation);
+   }
+   EXPECT_EQ(String(LookAtPoint(find("fnShapeBase_getLookAtPoint"))({shape, 2000.0f, -1})), String(""));
+   EXPECT_EQ(TargetCount(find("fnShapeBase_getTargetCount"))({shape}), 0);
+   EXPECT_EQ(String(TargetName(find("fnShapeBase_getTargetName"))({shape, 0})), String(""));
+   ChangeMaterial(find("fnShapeBase_changeMaterial"))({shape, mapTo.c_str(), nullptr, nullptr});
+   DumpMeshes(find("fnShapeBase_dumpMeshVisibility"))({shape});
+   EXPECT_FALSE(CheckDeployPos(find("fnShapeBaseData_checkDeployPos"))({shape->shapeData, origin}));
+
+   for (const char* method :
+        {"ShapeBase::getEyePoint", "ShapeBase::getEyeVector", "ShapeBase::getEyeTransform",
+         "ShapeBase::getLookAtPoint", "ShapeBase::getAIRepairPoint", "ShapeBase::getSlotTransform",
+         "ShapeBase::getTargetCount", "ShapeBase::getTargetName", "ShapeBase::changeMaterial",
+         "ShapeBase::dumpMeshVisibility", "ShapeBaseData::checkDeployPos"})
+      EXPECT_TRUE(
+          mCapture.has(ConsoleLogLevelError,
+                       (std::string("EngineAPI: Engine not initialized when calling ") + method).c_str()))
+          << method;
+   // Neither the material error nor the mesh lines: the calls never reached the shape.
+   EXPECT_FALSE(
+       mCapture.has(ConsoleLogLevelError, "ShapeBase::changeMaterial failed: New material does not exist!"));
+   EXPECT_FALSE(mCapture.has(ConsoleLogLevelNormal, "0 - Box - forceHidden = false, visibility = 1.000000"));
+
+   ConsoleTest::EngineInitializedScope started;
+   EXPECT_EQ(TargetCount(find("fnShapeBase_getTargetCount"))({shape}), 1);
+   EXPECT_EQ(String(TargetName(find("fnShapeBase_getTargetName"))({shape, 0})), String("boxMat"));
+   const TransformF slot4 = SlotTransform(find("fnShapeBase_getSlotTransform"))({shape, 4});
+   EXPECT_EQ(slot4.orientation.axis, Point3F(0.0f, 0.0f, 1.0f));
+   EXPECT_TRUE(CheckDeployPos(find("fnShapeBaseData_checkDeployPos"))({shape->shapeData, origin}));
 }
 } // namespace

@@ -113,6 +113,42 @@ run("Crate.setMeshHidden(\"NoSuchMesh\", true)");
 run("Crate.setAllMeshesHidden(true)");
 run("Crate.setAllMeshesHidden(false)");
 
+echo("-- eye, mount points and material targets");
+// The box's eye node sits at (0, 0.4, 0.4), mount0 at (0.5, 0, 0), AIRepairNode at (0, -0.5, 0);
+// it has no mount3 node, so slot 3 is the object's own transform.
+Crate.setTransform("1 2 3 0 0 1 0");
+show("Crate.getEyePoint()");
+show("Crate.getEyeVector()");
+show("Crate.getEyeTransform()");
+show("Crate.getSlotTransform(0)");
+show("Crate.getSlotTransform(3)");
+show("Crate.getSlotTransform(4)");
+show("Crate.getSlotTransform(-1)");
+show("Crate.getAIRepairPoint()");
+// Looking along +y: the near face of a static box stands 4.5 units ahead; its hit reports no
+// material, so the answer has four words.
+new StaticShape(Ahead) { dataBlock = CrateData; position = "1 7.4 3.4"; };
+show("getWord(Crate.getLookAtPoint(), 0) $= Ahead.getId()");
+show("getWords(Crate.getLookAtPoint(), 1) SPC getWordCount(Crate.getLookAtPoint())");
+show("Crate.getLookAtPoint(4)");
+show("Crate.getLookAtPoint(100, 0)");
+Ahead.delete();
+show("Crate.getTargetCount()");
+show("Crate.getTargetName(0)");
+show("Crate.getTargetName(-1) $= \"\"");
+show("Crate.getTargetName(1) $= \"\"");
+new Material(BlueMat) {};
+new Material(RedMat) {};
+run("Crate.changeMaterial(\"boxMat\", 0, NoSuchMaterial)");
+run("Crate.changeMaterial(\"noSuchTarget\", 0, BlueMat)");
+show("Crate.changeMaterial(\"boxMat\", 0, BlueMat); BlueMat.mapTo");
+show("Crate.changeMaterial(\"boxMat\", BlueMat, RedMat); BlueMat.mapTo SPC RedMat.mapTo");
+show("Crate.getTargetName(0)");
+run("Crate.setMeshHidden(\"Lid\", true)");
+run("Crate.dumpMeshVisibility()");
+run("Crate.setMeshHidden(\"Lid\", false)");
+Crate.setTransform("0 0 0 0 0 1 0");
+
 echo("-- argument counts");
 show("Crate.applyDamage()");
 show("Crate.playThread(0, \"open\", 7)");
@@ -123,6 +159,16 @@ show("BoxData.getDeployTransform(\"1 2 3\", \"0 0 1\")");
 show("rounded(BoxData.getDeployTransform(\"0 0 0\", \"1 0 0\"), 3)");
 // Placed by that transform, the shape's x axis lies along y, its y axis along z, its z axis along x.
 show("Crate.setTransform(BoxData.getDeployTransform(\"0 0 0\", \"1 0 0\")); rounded(Crate.getRightVector(), 3) @ \",\" SPC rounded(Crate.getForwardVector(), 3) @ \",\" SPC rounded(Crate.getUpVector(), 3)");
+
+// Only walls and static shapes are in the way, not the plain shape Crate at the origin. The deployed
+// box is shrunk by 10 %, so one that only touches a static box still fits.
+show("BoxData.checkDeployPos(\"0 0 0 0 0 1 0\")");
+show("BoxData.checkDeployPos(\"0 3 0 0 0 1 0\")");
+new StaticShape(Blocker) { dataBlock = CrateData; position = "0 3 0"; };
+show("BoxData.checkDeployPos(\"0 3 0 0 0 1 0\")");
+show("BoxData.checkDeployPos(\"0 4 0 0 0 1 0\")");
+show("BoxData.checkDeployPos(\"0 3.6 0 0 0 1 1.5708\")");
+Blocker.delete();
 
 echo("-- energy of a rider");
 new ShapeBase(Rider) { dataBlock = RiderData; };
@@ -138,6 +184,13 @@ show("Empty.getModelFile()");
 show("Empty.playThread(0, \"spin\") SPC Empty.playThread(0)");
 show("Empty.getEnergyPercent()");
 show("Empty.setEnergyLevel(5); Empty.getEnergyLevel()");
+show("Empty.getTargetCount()");
+show("Empty.getTargetName(0) $= \"\"");
+run("Empty.changeMaterial(\"boxMat\", 0, BlueMat)");
+run("Empty.dumpMeshVisibility()");
+show("Empty.getAIRepairPoint()");
+show("Empty.getSlotTransform(0)");
+show("EmptyData.checkDeployPos(\"0 0 0 0 0 1 0\")");
 Empty.delete();
 
 echo("-- invincible shape");
