@@ -431,7 +431,8 @@ void ShapeBaseData::findNodesAndSequences()
       cameraNodeIndex = eyeNodeIndex;
    for (S32 i = 0; i < MountPoints; i++)
    {
-      char name[16];
+      // Room for any int, so that the compiler sees no cut name.
+      char name[24];
       std::snprintf(name, sizeof(name), "mount%d", i);
       mountNodeIndex[i] = shape->findNode(name);
    }
