@@ -16,38 +16,23 @@
 
 namespace
 {
-using ShapeBaseTestSupport::ShapeFixture;
+using ShapeBaseTestSupport::ShapeGhostFixture;
 
-class ShapeBaseAppearanceTest : public ShapeFixture
+class ShapeBaseAppearanceTest : public ShapeGhostFixture
 {
 protected:
    void SetUp() override
    {
-      ShapeFixture::SetUp();
+      ShapeGhostFixture::SetUp();
+      if (HasFatalFailure())
+         return;
       savedCloakSpeed = ShapeBase::sCloakSpeed;
-      client = new GameConnection();
-      ASSERT_TRUE(client->registerWithSim());
-      ASSERT_STREQ(client->connectLocal(), "");
-      server = GameConnection::getLocalClientConnection();
-      ASSERT_NE(server, nullptr);
-      control = new GameBase();
-      ASSERT_TRUE(control->registerWithSim());
-      Sim::rootGroup()->addObject(control);
-      shape = makeShape();
-      ASSERT_TRUE(SceneContainer::global().addObject(shape));
-      server->setControlObject(control);
-      server->startGhosting();
-      passes(8);
-      ghost = dynamic_cast<ShapeBase*>(shape->clientObject());
-      ASSERT_NE(ghost, nullptr);
       ASSERT_NE(ghost->shapeInst, nullptr);
    }
    void TearDown() override
    {
       ShapeBase::sCloakSpeed = savedCloakSpeed;
-      if (shape && !shape->isDeleted() && shape->getContainer())
-         SceneContainer::global().removeObject(shape);
-      ShapeFixture::TearDown();
+      ShapeGhostFixture::TearDown();
       if (ownManager)
          MaterialManager::destroyGlobal();
    }
@@ -76,11 +61,6 @@ protected:
 
    F32 savedCloakSpeed = 0.5f;
    bool ownManager = false;
-   GameConnection* client = nullptr;
-   GameConnection* server = nullptr;
-   GameBase* control = nullptr;
-   ShapeBase* shape = nullptr;
-   ShapeBase* ghost = nullptr;
 };
 
 TEST_F(ShapeBaseAppearanceTest, TheCloakAmountFollowsTheFramesAtTheCloakSpeed)

@@ -16,42 +16,10 @@
 
 namespace
 {
-using ShapeBaseTestSupport::ShapeFixture;
+using ShapeBaseTestSupport::ShapeGhostFixture;
 
-class ShapeBaseNetTest : public ShapeFixture
+class ShapeBaseNetTest : public ShapeGhostFixture
 {
-protected:
-   void SetUp() override
-   {
-      ShapeFixture::SetUp();
-      client = new GameConnection();
-      ASSERT_TRUE(client->registerWithSim());
-      ASSERT_STREQ(client->connectLocal(), "");
-      server = GameConnection::getLocalClientConnection();
-      ASSERT_NE(server, nullptr);
-      control = new GameBase();
-      ASSERT_TRUE(control->registerWithSim());
-      Sim::rootGroup()->addObject(control);
-      shape = makeShape();
-      ASSERT_TRUE(SceneContainer::global().addObject(shape));
-      server->setControlObject(control);
-      server->startGhosting();
-      passes(8);
-      ghost = dynamic_cast<ShapeBase*>(shape->clientObject());
-      ASSERT_NE(ghost, nullptr);
-   }
-   void TearDown() override
-   {
-      if (shape && !shape->isDeleted() && shape->getContainer())
-         SceneContainer::global().removeObject(shape);
-      ShapeFixture::TearDown();
-   }
-
-   GameConnection* client = nullptr;
-   GameConnection* server = nullptr;
-   GameBase* control = nullptr;
-   ShapeBase* shape = nullptr;
-   ShapeBase* ghost = nullptr;
 };
 
 TEST_F(ShapeBaseNetTest, EachUpdateBitCarriesItsStateToTheGhost)

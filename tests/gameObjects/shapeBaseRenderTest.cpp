@@ -30,31 +30,18 @@
 
 namespace
 {
-using ShapeBaseTestSupport::ShapeFixture;
+using ShapeBaseTestSupport::ShapeGhostFixture;
 using TSShapeTest::KeepingBin;
 using TSShapeTest::ReadyList;
 
-class ShapeBaseRenderTest : public ShapeFixture
+class ShapeBaseRenderTest : public ShapeGhostFixture
 {
 protected:
    void SetUp() override
    {
-      ShapeFixture::SetUp();
-      client = new GameConnection();
-      ASSERT_TRUE(client->registerWithSim());
-      ASSERT_STREQ(client->connectLocal(), "");
-      server = GameConnection::getLocalClientConnection();
-      ASSERT_NE(server, nullptr);
-      control = new GameBase();
-      ASSERT_TRUE(control->registerWithSim());
-      Sim::rootGroup()->addObject(control);
-      shape = makeShape();
-      ASSERT_TRUE(SceneContainer::global().addObject(shape));
-      server->setControlObject(control);
-      server->startGhosting();
-      passes(8);
-      ghost = dynamic_cast<ShapeBase*>(shape->clientObject());
-      ASSERT_NE(ghost, nullptr);
+      ShapeGhostFixture::SetUp();
+      if (HasFatalFailure())
+         return;
       ASSERT_NE(ghost->shapeInst, nullptr);
       ghost->shapeInst->replaceMaterialList(
           std::make_shared<ReadyList>(*ghost->shapeInst->getShape()->materialList, material));
@@ -82,9 +69,7 @@ protected:
       }
       if (pass)
          pass->deleteObject();
-      if (shape && !shape->isDeleted() && shape->getContainer())
-         SceneContainer::global().removeObject(shape);
-      ShapeFixture::TearDown();
+      ShapeGhostFixture::TearDown();
    }
 
    /// The mesh instances the ghost submits at 'position' in a pass of the type.
@@ -119,11 +104,6 @@ protected:
    RenderPassManager* pass = nullptr;
    KeepingBin* bin = nullptr;
    std::unique_ptr<SceneViewState> view;
-   GameConnection* client = nullptr;
-   GameConnection* server = nullptr;
-   GameBase* control = nullptr;
-   ShapeBase* shape = nullptr;
-   ShapeBase* ghost = nullptr;
    std::vector<SceneObject*> walls;
    F32 savedMin = 0.0f;
    F32 savedMax = 0.0f;

@@ -2,11 +2,14 @@
 
 // The fixture of the shape-object tests: the console and sim with a connection layer, a game
 // folder holding the box shapes (shapes/box.dts and its variants) and the datablocks of
-// tests/fixtures/gameObjects/shapeBase.cs, and a helper that makes a registered shape.
+// tests/fixtures/gameObjects/shapeBase.cs, and a helper that makes a registered shape; and the
+// same with a box shape ghosted to a client over the local connection.
 
 #include "core/gameVolume.h"
+#include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/shapeBaseData.h"
+#include "scene/sceneContainer.h"
 #include "sim/netTestSupport.h"
 #include "ts/tsShapeFixture.h"
 
@@ -65,5 +68,43 @@ protected:
    void clearLog() { eval("$log = \"\";"); }
 
    GameVolume mGame{false};
+};
+
+/// A server box shape in the scene and its ghost on a client of the local connection (a plain
+/// game object is the client's control object, so the shape is ghosted by scope).
+class ShapeGhostFixture : public ShapeFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeFixture::SetUp();
+      client = new GameConnection();
+      ASSERT_TRUE(client->registerWithSim());
+      ASSERT_STREQ(client->connectLocal(), "");
+      server = GameConnection::getLocalClientConnection();
+      ASSERT_NE(server, nullptr);
+      control = new GameBase();
+      ASSERT_TRUE(control->registerWithSim());
+      Sim::rootGroup()->addObject(control);
+      shape = makeShape();
+      ASSERT_TRUE(SceneContainer::global().addObject(shape));
+      server->setControlObject(control);
+      server->startGhosting();
+      passes(8);
+      ghost = dynamic_cast<ShapeBase*>(shape->clientObject());
+      ASSERT_NE(ghost, nullptr);
+   }
+   void TearDown() override
+   {
+      if (shape && !shape->isDeleted() && shape->getContainer())
+         SceneContainer::global().removeObject(shape);
+      ShapeFixture::TearDown();
+   }
+
+   GameConnection* client = nullptr;
+   GameConnection* server = nullptr;
+   GameBase* control = nullptr;
+   ShapeBase* shape = nullptr;
+   ShapeBase* ghost = nullptr;
 };
 } // namespace ShapeBaseTestSupport

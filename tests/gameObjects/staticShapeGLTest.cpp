@@ -75,15 +75,8 @@ protected:
       // The camera at the origin looking along +y, 90 degrees wide.
       mDevice->setWorldMatrix(MatrixF());
       mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
-      Material* red = new Material();
-      red->mDoubleSided = true;
-      red->mEmissive[0] = true;
-      red->mDiffuse[0] = ColorF(1.0f, 0.0f, 0.0f, 1.0f);
-      ASSERT_TRUE(red->registerWithSimNamed("ShapeRed"));
-      // In the root group, which the sim's shutdown deletes.
-      Sim::rootGroup()->addObject(red);
-      red->mMapTo = "boxMat";
-      MaterialManager::get()->bindTextureToMaterial("boxMat", "ShapeRed");
+      ASSERT_NE(MaterialGLTest::registerFlatColourMaterial("ShapeRed", "boxMat", ColorF(1.0f, 0.0f, 0.0f, 1.0f)),
+                nullptr);
       std::ofstream(folder.file("box.dts"), std::ios::binary)
           << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox());
 

@@ -49,15 +49,8 @@ protected:
       // The camera at the origin looking along +y, 90 degrees wide.
       mDevice->setWorldMatrix(MatrixF());
       mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
-      Material* red = new Material();
-      red->mDoubleSided = true;
-      red->mEmissive[0] = true;
-      red->mDiffuse[0] = ColorF(1.0f, 0.0f, 0.0f, 1.0f);
-      ASSERT_TRUE(red->registerWithSimNamed("StaticRed"));
-      // In the root group, which the sim's shutdown deletes.
-      Sim::rootGroup()->addObject(red);
-      red->mMapTo = "cubeMat";
-      MaterialManager::get()->bindTextureToMaterial("cubeMat", "StaticRed");
+      ASSERT_NE(MaterialGLTest::registerFlatColourMaterial("StaticRed", "cubeMat", ColorF(1.0f, 0.0f, 0.0f, 1.0f)),
+                nullptr);
       std::ofstream(folder.file("cube.dts"), std::ios::binary)
           << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
    }

@@ -4,8 +4,10 @@
 // a GLSL shader generator caching into a temporary folder and a material manager, and a quad drawn
 // over the left half of the window through every pass of a processed material.
 
+#include "console/simSet.h"
 #include "gfx/gl/glTestSupport.h"
 #include "materials/matInstance.h"
+#include "materials/material.h"
 #include "materials/materialManager.h"
 #include "materials/processedMaterial.h"
 #include "renderBins/renderBinManager.h"
@@ -57,6 +59,25 @@ inline SceneData plainSceneData()
    SceneData data;
    data.init(nullptr);
    return data;
+}
+
+/// A double-sided material that shows one flat colour whatever the light, registered under the
+/// name in the root group (which the sim's shutdown deletes) and bound to the shape target 'mapTo'.
+inline Material* registerFlatColourMaterial(const char* name, const char* mapTo, const ColorF& colour)
+{
+   Material* material = new Material();
+   material->mDoubleSided = true;
+   material->mEmissive[0] = true;
+   material->mDiffuse[0] = colour;
+   if (!material->registerWithSimNamed(name))
+   {
+      delete material;
+      return nullptr;
+   }
+   Sim::rootGroup()->addObject(material);
+   material->mMapTo = mapTo;
+   MaterialManager::get()->bindTextureToMaterial(mapTo, name);
+   return material;
 }
 
 /// A GL device with a GLSL shader generator (cache in a temporary folder) and a material manager.
