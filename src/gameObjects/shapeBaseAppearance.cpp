@@ -76,9 +76,10 @@ bool ShapeBase::changeMaterial(const char* mapTo, Material* oldMaterial, Materia
    const char* name = mapTo ? mapTo : "";
    // Without a shape instance there is no list to change: the target counts as unknown.
    MaterialList* list = shapeInst ? shapeInst->getShape()->materialList.get() : nullptr;
+   const String target(name);
    S32 index = -1;
    for (U32 i = 0; list && i < list->size(); i++)
-      if (list->getMaterialName(i) == String(name))
+      if (list->getMaterialName(i) == target)
       {
          index = S32(i);
          break;

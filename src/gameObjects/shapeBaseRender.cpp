@@ -156,8 +156,10 @@ bool ShapeBase::isFirstPersonView()
 
 namespace
 {
-/// The instance's transform of the datablock's mount node 'index'; false when it has none.
-bool mountNodeOf(const ShapeBaseData* data, const TSShapeInstance* instance, S32 index, MatrixF* out)
+/// The instance's transform of the datablock's mount node 'index' after 'offset', its position
+/// scaled by the object's scale (and its axes too for drawing); false when there is no such node.
+bool mountNodeOf(const ShapeBaseData* data, const TSShapeInstance* instance, S32 index, const MatrixF& offset,
+                 const Point3F& scale, bool scaleAxes, MatrixF* out)
 {
    if (!data || !instance || index < 0 || index >= ShapeBaseData::MountPoints)
       return false;
@@ -165,6 +167,11 @@ bool mountNodeOf(const ShapeBaseData* data, const TSShapeInstance* instance, S32
    if (node < 0 || node >= S32(instance->nodeTransforms().size()))
       return false;
    *out = instance->nodeTransforms()[node];
+   out->mul(offset);
+   const Point3F position = out->getPosition();
+   if (scaleAxes)
+      out->scale(scale);
+   out->setPosition(Point3F(position.x * scale.x, position.y * scale.y, position.z * scale.z));
    return true;
 }
 } // namespace
@@ -172,31 +179,22 @@ bool mountNodeOf(const ShapeBaseData* data, const TSShapeInstance* instance, S32
 void ShapeBase::mountPointTransform(S32 node, const MatrixF& offset, MatrixF* out) const
 {
    MatrixF local;
-   if (!mountNodeOf(shapeData, shapeInst, node, &local))
+   if (!mountNodeOf(shapeData, shapeInst, node, offset, getScale(), false, &local))
    {
       Parent::mountPointTransform(node, offset, out);
       return;
    }
-   local.mul(offset);
-   const Point3F scale = getScale();
-   const Point3F position = local.getPosition();
-   local.setPosition(Point3F(position.x * scale.x, position.y * scale.y, position.z * scale.z));
    out->mul(transformRef(), local);
 }
 
 void ShapeBase::renderMountPointTransform(S32 node, const MatrixF& offset, MatrixF* out) const
 {
    MatrixF local;
-   if (!mountNodeOf(shapeData, shapeInst, node, &local))
+   if (!mountNodeOf(shapeData, shapeInst, node, offset, getScale(), true, &local))
    {
       Parent::renderMountPointTransform(node, offset, out);
       return;
    }
-   local.mul(offset);
-   const Point3F scale = getScale();
-   const Point3F position = local.getPosition();
-   local.scale(scale);
-   local.setPosition(Point3F(position.x * scale.x, position.y * scale.y, position.z * scale.z));
    out->mul(getRenderTransform(), local);
 }
 
@@ -256,7 +254,6 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
    }
    if (shapeInst->getCurrentDetail() < 0)
       return;
-   shapeInst->refreshDetail(shapeInst->getCurrentDetail());
 
    // No image can be mounted yet, so 'drawImages' finds every slot empty.
 
