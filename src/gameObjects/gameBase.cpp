@@ -105,6 +105,7 @@ void GameBase::onWatchedObjectDeleted(SimObject* object)
       mDataBlock->reloadSignal.removeDelegate(this, &GameBase::handleDataBlockReload);
       mWatchingDataBlock = false;
       mDataBlock = nullptr;
+      onDataBlockGone();
    }
    Parent::onWatchedObjectDeleted(object);
 }

@@ -95,6 +95,9 @@ public:
    // --- datablock --------------------------------------------------------------------------------
    /// Switches to 'data' (see the source); false for null.
    virtual bool onNewDataBlock(GameBaseData* data, bool reload);
+   /// The datablock was deleted (by script, or by a server sending its id with another class):
+   /// mDataBlock is already null; subclasses drop their typed pointers to it and what hangs on them.
+   virtual void onDataBlockGone() {}
    /// The setter of scripts and subclasses: before registration only stores the pointer.
    bool assignDataBlock(GameBaseData* data);
    GameBaseData* getDataBlock() const { return mDataBlock; }

@@ -194,6 +194,12 @@ bool Item::onNewDataBlock(GameBaseData* data, bool reload)
    return true;
 }
 
+void Item::onDataBlockGone()
+{
+   itemData = nullptr;
+   Parent::onDataBlockGone();
+}
+
 void Item::onWatchedObjectDeleted(SimObject* object)
 {
    if (object == collisionTimeoutObject)

@@ -107,11 +107,14 @@ void ShapeBase::onRemove()
 bool ShapeBase::onNewDataBlock(GameBaseData* data, bool reload)
 {
    ShapeBaseData* previous = shapeData;
-   if (!Parent::onNewDataBlock(data, reload))
-      return false;
+   const bool switched = Parent::onNewDataBlock(data, reload);
+   // The typed pointer always follows mDataBlock: the old datablock is no longer watched.
    shapeData = dynamic_cast<ShapeBaseData*>(mDataBlock);
-   if (!shapeData)
+   if (!switched || !shapeData)
+   {
+      dropShapeData();
       return false;
+   }
    // Hulls point into the old datablock's lists and shape instance.
    clearConvexes();
 
@@ -133,6 +136,20 @@ bool ShapeBase::onNewDataBlock(GameBaseData* data, bool reload)
    cameraFovDegrees = shapeData->cameraDefaultFov;
    recomputeMass();
    return true;
+}
+
+void ShapeBase::onDataBlockGone()
+{
+   dropShapeData();
+   Parent::onDataBlockGone();
+}
+
+void ShapeBase::dropShapeData()
+{
+   // Hulls and the reflector read the datablock; the shape instance holds its own resource.
+   shapeData = nullptr;
+   clearConvexes();
+   releaseReflector();
 }
 
 void ShapeBase::rebuildShapeInstance(ShapeBaseData* previous)
@@ -370,7 +387,8 @@ void ShapeBase::raiseTriggers(const Move* move)
          continue;
       seenTriggers[i] = move->trigger[i];
       shapeData->invokeScriptOnTrigger(this, i, move->trigger[i]);
-      if (isDeleted())
+      // The script may have deleted the shape or its datablock.
+      if (isDeleted() || !shapeData)
          return;
    }
 }
@@ -622,7 +640,7 @@ void ShapeBase::explode()
       if (!explosion->registerWithSim())
       {
          Con::errorPrintf("ShapeBase(%s)::explode: couldn't register explosion",
-                          shapeData->getName() ? shapeData->getName() : "");
+                          shapeData && shapeData->getName() ? shapeData->getName() : "");
          delete explosion;
       }
    }

@@ -126,6 +126,7 @@ public:
    bool onAdd() override;
    void onRemove() override;
    bool onNewDataBlock(GameBaseData* data, bool reload) override;
+   void onDataBlockGone() override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    F32 updatePriority(ScopeQuery* query, U32 updateMask, S32 skipCount) override;
@@ -280,6 +281,8 @@ public:
    virtual void notifyImpactWith(SceneObject* other, const VectorF& vector);
    /// Deletes every convex made for this shape.
    void clearConvexes() { convexRing.deleteAllLinked(); }
+   /// Forgets the typed datablock and what reads it (see onDataBlockGone).
+   void dropShapeData();
 
    /// Head of the ring of this shape's convexes (never in a working list itself).
    Convex convexRing;

@@ -46,6 +46,12 @@ void StaticShape::onRemove()
    Parent::onRemove();
 }
 
+void StaticShape::onDataBlockGone()
+{
+   staticData = nullptr;
+   Parent::onDataBlockGone();
+}
+
 bool StaticShape::onNewDataBlock(GameBaseData* data, bool reload)
 {
    staticData = dynamic_cast<StaticShapeData*>(data);

@@ -222,18 +222,14 @@ ShapeBase* makeServerShape(U32 kind)
    return shape;
 }
 
-/// Server shapes whose datablock a datablock event of an earlier input deleted (by sending its id
-/// with another class). They are set aside, never used or deleted again: their typed datablock
-/// pointers still name the deleted datablock.
-std::vector<ShapeBase*> gRetiredShapes;
-
-/// The server shape of the kind, made again with the fixtures declared again when its datablock
-/// is gone.
+/// The server shape of the kind, made again with the fixtures declared again when a datablock
+/// event of an earlier input deleted its datablock (by sending its id with another class); the
+/// shape that lost it is deleted.
 ShapeBase* serverShape(U32 kind)
 {
    if (!gServerShapes[kind]->getDataBlock())
    {
-      gRetiredShapes.push_back(gServerShapes[kind]);
+      gServerShapes[kind]->deleteObject();
       declareShapeFixtures();
       gServerShapes[kind] = makeServerShape(kind);
    }

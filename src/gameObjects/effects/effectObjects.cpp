@@ -48,6 +48,12 @@ bool Explosion::onAdd()
    return true;
 }
 
+void Explosion::onDataBlockGone()
+{
+   mExplosionData = nullptr;
+   Parent::onDataBlockGone();
+}
+
 bool Explosion::onNewDataBlock(GameBaseData* data, bool reload)
 {
    mExplosionData = dynamic_cast<ExplosionData*>(data);
@@ -72,6 +78,12 @@ bool Splash::onAdd()
    return true;
 }
 
+void Splash::onDataBlockGone()
+{
+   mSplashData = nullptr;
+   Parent::onDataBlockGone();
+}
+
 bool Splash::onNewDataBlock(GameBaseData* data, bool reload)
 {
    mSplashData = dynamic_cast<SplashData*>(data);
@@ -94,6 +106,12 @@ bool Debris::onAdd()
       return false;
    EffectCounts::get().debrisRegistered++;
    return true;
+}
+
+void Debris::onDataBlockGone()
+{
+   mDebrisData = nullptr;
+   Parent::onDataBlockGone();
 }
 
 bool Debris::onNewDataBlock(GameBaseData* data, bool reload)
@@ -123,6 +141,12 @@ bool ParticleEmitter::onAdd()
    if (!getGroup())
       Sim::rootGroup()->addObject(this);
    return true;
+}
+
+void ParticleEmitter::onDataBlockGone()
+{
+   mEmitterData = nullptr;
+   Parent::onDataBlockGone();
 }
 
 bool ParticleEmitter::onNewDataBlock(GameBaseData* data, bool reload)

@@ -45,6 +45,7 @@ public:
    DECLARE_CONOBJECT(Explosion);
    bool onAdd() override;
    bool onNewDataBlock(GameBaseData* data, bool reload) override;
+   void onDataBlockGone() override;
    void setStartState(const Point3F& position, const Point3F& normal, F32 fade);
 
    ExplosionData* explosionData() const { return mExplosionData; }
@@ -68,6 +69,7 @@ public:
    DECLARE_CONOBJECT(Splash);
    bool onAdd() override;
    bool onNewDataBlock(GameBaseData* data, bool reload) override;
+   void onDataBlockGone() override;
    void setStartState(const Point3F& position, const Point3F& normal, F32 fade);
 
 private:
@@ -85,6 +87,7 @@ public:
    DECLARE_CONOBJECT(Debris);
    bool onAdd() override;
    bool onNewDataBlock(GameBaseData* data, bool reload) override;
+   void onDataBlockGone() override;
    /// The part of a broken shape this piece shows (not owned).
    void setPart(TSShapeInstance* instance, S32 part)
    {
@@ -113,6 +116,7 @@ public:
    ParticleEmitter();
    bool onAdd() override;
    bool onNewDataBlock(GameBaseData* data, bool reload) override;
+   void onDataBlockGone() override;
 
    /// Emits along start..end at the datablock's ejection period, carrying the remainder of the
    /// period over to the next call.
