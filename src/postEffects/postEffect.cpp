@@ -943,6 +943,8 @@ void PostEffect::updateShaderConsts(const SceneRenderState* state)
       entry.second->setToBuffer(buffer);
 }
 
+void (*gPostEffectProcessedHook)(PostEffect* effect) = nullptr;
+
 // --- the run -------------------------------------------------------------------------------------------
 
 void PostEffect::runEffect(const SceneRenderState* state, GFXTexHandle& inOutTex, const RectI* inTexViewport)
@@ -1069,6 +1071,8 @@ void PostEffect::runEffect(const SceneRenderState* state, GFXTexHandle& inOutTex
          }
       }
       device->bindVertexBuffer(nullptr);
+      if (gPostEffectProcessedHook)
+         gPostEffectProcessedHook(this);
 
       if (ownTarget)
       {

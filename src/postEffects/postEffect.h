@@ -232,6 +232,9 @@ private:
 };
 
 DefineConsoleType(TypePostEffect, PostEffect*);
+/// Told after an effect has drawn, before its target is resolved (the visualiser sets it).
+extern void (*gPostEffectProcessedHook)(PostEffect* effect);
+
 extern S32 TypePostEffectRef;
 extern S32 TypePFXRenderTime;
 extern S32 TypePFXTargetClear;

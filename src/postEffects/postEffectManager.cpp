@@ -69,6 +69,8 @@ bool runEffectOnTexture(const char* effectName, const SceneRenderState* state, G
 }
 } // namespace
 
+void (*gPostEffectFrameStartHook)() = nullptr;
+
 void PostEffectManager::createGlobal()
 {
    if (!smInstance)
@@ -237,6 +239,8 @@ bool PostEffectManager::_handleDeviceEvent(GFXDeviceEventType event)
       releaseBackBufferTex();
       break;
    case GFXDeviceEventStartOfFrame:
+      if (gPostEffectFrameStartHook)
+         gPostEffectFrameStartHook();
       releaseBackBufferTex();
       break;
    case GFXDeviceEventEndOfFrame:

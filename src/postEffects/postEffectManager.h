@@ -17,6 +17,9 @@
 #include <unordered_map>
 
 class PostEffect;
+
+/// Told at the start of every frame, before the back-buffer copy is dropped (the visualiser sets it).
+extern void (*gPostEffectFrameStartHook)();
 class RenderBinManager;
 class SceneManager;
 class SceneRenderState;

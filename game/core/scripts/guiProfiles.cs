@@ -52,3 +52,11 @@ new GuiCursor(DefaultCursor)
    renderOffset = "0 0";
    bitmapName = "core/art/gui/defaultCursor";
 };
+
+// Full-screen layers that hold floating windows (the post-effect visualiser's) without taking the
+// mouse from the controls below.
+new GuiControlProfile(GuiModelessDialogProfile)
+{
+   modal = false;
+   category = "Core";
+};
