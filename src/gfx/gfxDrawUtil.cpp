@@ -709,10 +709,9 @@ void GFXDrawUtil::drawRegions(const Vector<GFXTextureRegion>& regions, GFXTextur
          count++;
    if (count == 0)
       return;
-   GFXVertBufferRef buffer;
-   GFXVertexPCT* v = lockVertices(buffer, 6 * count);
-   if (!v)
-      return;
+   Vector<GFXVertexPCT> vertices;
+   vertices.setSize(6 * count);
+   GFXVertexPCT* v = vertices.address();
    const GFXVertexColor color(mModulationColor);
    const F32 offset = mDevice->pixelCenterOffset();
    static const U32 order[6] = {0, 1, 2, 2, 1, 3};
@@ -728,7 +727,26 @@ void GFXDrawUtil::drawRegions(const Vector<GFXTextureRegion>& regions, GFXTextur
          setVertex(*v++, corners[k][0], corners[k][1], 0.0f, color, corners[k][2], corners[k][3]);
       textures.push_back(ownTextures ? own : regions[0].texture.get());
    }
-   mDevice->applyStateBlock(textureBlock(filter, wrap));
+   GFXStateBlock* block = textureBlock(filter, wrap);
+   // Inside the clip rectangle, a frame's skins and pictures wait in the queue with its text and
+   // fills, so that a screen of skinned controls draws in a few calls. All or nothing: a part drawn
+   // now would come before the parts queued.
+   if (canQueue(pixelBounds(vertices.address(), vertices.size())))
+   {
+      for (U32 first = 0, end = 0; first < textures.size(); first = end)
+      {
+         for (end = first + 1; end < textures.size() && textures[end] == textures[first]; end++)
+            ;
+         queueTriangles(block, 2, textures[first], vertices.address() + 6 * first, 6 * (end - first));
+      }
+      return;
+   }
+   GFXVertBufferRef buffer;
+   GFXVertexPCT* locked = lockVertices(buffer, vertices.size());
+   if (!locked)
+      return;
+   std::memcpy(locked, vertices.address(), vertices.size() * sizeof(GFXVertexPCT));
+   mDevice->applyStateBlock(block);
    bindForDraw(buffer, 2);
    // One draw per run of regions sharing a texture, in list order.
    U32 first = 0;

@@ -1,0 +1,320 @@
+#pragma once
+
+// The plain GL peer of the GUI frame benchmarks: the pieces a screen of controls draws (fills,
+// outlines, glyph quads from a font sheet, textured quads from a skin), every vertex uploaded once a
+// frame and drawn in one call per kind of piece; for comparison the same pieces can be drawn control
+// by control, as the canvas does.
+
+#include "../gfx/glBenchSupport.h"
+#include "console/scriptEval.h"
+#include "gfx/gFont.h"
+#include "gfx/gl/gfxGLTextureObject.h"
+#include "gui/core/guiCanvas.h"
+#include "math/mMatrix.h"
+#include "math/mRect.h"
+#include "platform/platformFont.h"
+
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace PlainFrame
+{
+struct Vertex
+{
+   F32 x, y, u, v;
+   U8 r, g, b, a;
+};
+
+/// How a kind of piece is coloured: its vertex colour, the vertex colour with the sheet's red as
+/// coverage (glyphs), or the texture's colour (skins).
+enum Shading
+{
+   Flat = 0,
+   Glyph = 1,
+   Textured = 2,
+};
+
+/// One kind of piece: its primitive, shading and texture, its vertices, and where each control's
+/// vertices start (one past the last control's at the end, once 'closeControl' has run for all).
+struct Batch
+{
+   GLenum mode = GL_TRIANGLES;
+   Shading shading = Flat;
+   GLuint texture = 0;
+   std::vector<Vertex> vertices;
+   std::vector<GLint> starts;
+};
+
+class PlainGL
+{
+public:
+   /// Compiles the program and makes the vertex array and buffer.
+   void setUp()
+   {
+      GLBench::SavedBindings saved;
+      const char* vertex =
+          "#version 150\nin vec2 vPosition; in vec2 vTexCoord; in vec4 vColor; uniform mat4 projection;\n"
+          "out vec2 uv; out vec4 color;\n"
+          "void main() { gl_Position = projection * vec4(vPosition, 0, 1); uv = vTexCoord; color = vColor; "
+          "}\n";
+      const char* pixel =
+          "#version 150\nin vec2 uv; in vec4 color; uniform sampler2D sheet; uniform int shading;\n"
+          "out vec4 OUT_col;\n"
+          "void main() { vec4 t = texture(sheet, uv);\n"
+          "   OUT_col = shading == 0 ? color : (shading == 1 ? vec4(color.rgb, color.a * t.r) : color * t); }\n";
+      mProgram = GLBench::attachProgram(vertex, pixel);
+      gGL.glBindAttribLocation(mProgram, 0, "vPosition");
+      gGL.glBindAttribLocation(mProgram, 1, "vTexCoord");
+      gGL.glBindAttribLocation(mProgram, 2, "vColor");
+      gGL.glLinkProgram(mProgram);
+      mProjection = gGL.glGetUniformLocation(mProgram, "projection");
+      mShading = gGL.glGetUniformLocation(mProgram, "shading");
+      gGL.glGenVertexArrays(1, &mVao);
+      gGL.glBindVertexArray(mVao);
+      gGL.glGenBuffers(1, &mVbo);
+      gGL.glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+      gGL.glEnableVertexAttribArray(0);
+      gGL.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+      gGL.glEnableVertexAttribArray(1);
+      gGL.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
+      gGL.glEnableVertexAttribArray(2);
+      gGL.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
+   }
+
+   /// A new kind of piece, drawn after those added before it.
+   Batch& addBatch(GLenum mode, Shading shading, GLuint texture = 0)
+   {
+      mBatches.push_back(Batch{mode, shading, texture, {}, {}});
+      return mBatches.back();
+   }
+   /// Marks the start of the next control's pieces in every batch.
+   void startControl()
+   {
+      for (Batch& batch : mBatches)
+         batch.starts.push_back(GLint(batch.vertices.size()));
+   }
+   /// Closes the last control (call once after the last one).
+   void finish() { startControl(); }
+
+   static void addQuad(Batch& batch, F32 x0, F32 y0, F32 x1, F32 y1, F32 u0, F32 v0, F32 u1, F32 v1,
+                       const ColorI& c)
+   {
+      const Vertex quad[6] = {{x0, y0, u0, v0, c.red, c.green, c.blue, c.alpha},
+                              {x1, y0, u1, v0, c.red, c.green, c.blue, c.alpha},
+                              {x0, y1, u0, v1, c.red, c.green, c.blue, c.alpha},
+                              {x0, y1, u0, v1, c.red, c.green, c.blue, c.alpha},
+                              {x1, y0, u1, v0, c.red, c.green, c.blue, c.alpha},
+                              {x1, y1, u1, v1, c.red, c.green, c.blue, c.alpha}};
+      batch.vertices.insert(batch.vertices.end(), quad, quad + 6);
+   }
+   static void addFill(Batch& batch, const RectI& r, const ColorI& c)
+   {
+      addQuad(batch, F32(r.point.x), F32(r.point.y), F32(r.point.x + r.extent.x), F32(r.point.y + r.extent.y),
+              0, 0, 0, 0, c);
+   }
+   static void addOutline(Batch& batch, const RectI& r, const ColorI& c)
+   {
+      const F32 x0 = F32(r.point.x) + 0.5f, y0 = F32(r.point.y) + 0.5f, x1 = x0 + F32(r.extent.x),
+                y1 = y0 + F32(r.extent.y);
+      const F32 outline[8][2] = {{x0, y0}, {x1, y0}, {x1, y0}, {x1, y1}, {x1, y1}, {x0, y1}, {x0, y1}, {x0, y0}};
+      for (const auto& p : outline)
+         batch.vertices.push_back({p[0], p[1], 0, 0, c.red, c.green, c.blue, c.alpha});
+   }
+   /// The text centred in the rectangle, one quad a glyph from the font's first sheet.
+   static void addText(Batch& batch, GFont* font, const char* text, const RectI& r, const ColorI& c)
+   {
+      const F32 side = F32(GFont::sheetSize());
+      F32 penX = F32(r.point.x) + F32((r.extent.x - S32(font->textWidthPrecise(text))) / 2);
+      const F32 penY =
+          F32(r.point.y) + F32((r.extent.y - S32(font->getHeight())) / 2) + F32(font->getBaseline());
+      for (const char* ch = text; *ch; ch++)
+      {
+         const GlyphInfo& glyph = font->glyphFor(U8(*ch));
+         const F32 gx = penX + F32(glyph.xOrigin), gy = penY - F32(glyph.yOrigin);
+         const F32 u0 = F32(glyph.xOffset) / side, v0 = F32(glyph.yOffset) / side;
+         addQuad(batch, gx, gy, gx + F32(glyph.width), gy + F32(glyph.height), u0, v0,
+                 u0 + F32(glyph.width) / side, v0 + F32(glyph.height) / side, c);
+         penX += F32(glyph.xIncrement);
+      }
+   }
+   static GLuint sheetOf(GFont* font)
+   {
+      return static_cast<GFXGLTextureObject*>(font->sheetTexture(0).get())->glName();
+   }
+
+   /// Seconds a frame over 'frameCount' frames into the framebuffer of 'width' x 'height';
+   /// 'perControl' draws each control's pieces on their own.
+   double frames(GLuint framebuffer, S32 width, S32 height, int frameCount, bool perControl)
+   {
+      GLBench::SavedBindings saved;
+      const GLBench::Clock::time_point start = GLBench::Clock::now();
+      for (int f = 0; f < frameCount; f++)
+      {
+         gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+         gGL.glViewport(0, 0, width, height);
+         gGL.glClearColor(0, 0, 0, 0);
+         gGL.glClear(GL_COLOR_BUFFER_BIT);
+         gGL.glEnable(GL_BLEND);
+         gGL.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+         gGL.glUseProgram(mProgram);
+         gGL.glBindVertexArray(mVao);
+         gGL.glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+         GLsizeiptr total = 0;
+         for (const Batch& batch : mBatches)
+            total += GLsizeiptr(batch.vertices.size() * sizeof(Vertex));
+         gGL.glBufferData(GL_ARRAY_BUFFER, total, nullptr, GL_STREAM_DRAW);
+         std::vector<GLint> firsts;
+         GLintptr at = 0;
+         for (const Batch& batch : mBatches)
+         {
+            firsts.push_back(GLint(at / GLintptr(sizeof(Vertex))));
+            gGL.glBufferSubData(GL_ARRAY_BUFFER, at, GLsizeiptr(batch.vertices.size() * sizeof(Vertex)),
+                                batch.vertices.data());
+            at += GLintptr(batch.vertices.size() * sizeof(Vertex));
+         }
+         MatrixF ortho;
+         ortho(0, 0) = 2.0f / F32(width);
+         ortho(0, 3) = -1;
+         ortho(1, 1) = -2.0f / F32(height);
+         ortho(1, 3) = 1;
+         gGL.glUniformMatrix4fv(mProjection, 1, GL_TRUE, ortho.m);
+         gGL.glActiveTexture(GL_TEXTURE0);
+         if (!perControl)
+            for (size_t b = 0; b < mBatches.size(); b++)
+               draw(mBatches[b], firsts[b], 0, GLsizei(mBatches[b].vertices.size()));
+         else
+         {
+            const size_t controls = mBatches.empty() ? 0 : mBatches[0].starts.size() - 1;
+            for (size_t i = 0; i < controls; i++)
+               for (size_t b = 0; b < mBatches.size(); b++)
+               {
+                  const Batch& batch = mBatches[b];
+                  draw(batch, firsts[b], batch.starts[i], batch.starts[i + 1] - batch.starts[i]);
+               }
+         }
+         gGL.glDisable(GL_BLEND);
+         gGL.glFinish();
+      }
+      return GLBench::secondsSince(start) / frameCount;
+   }
+
+private:
+   void draw(const Batch& batch, GLint base, GLint first, GLsizei count)
+   {
+      if (count <= 0)
+         return;
+      gGL.glUniform1i(mShading, batch.shading);
+      gGL.glBindTexture(GL_TEXTURE_2D, batch.texture);
+      gGL.glDrawArrays(batch.mode, base + first, count);
+   }
+
+   GLuint mProgram = 0, mVao = 0, mVbo = 0;
+   GLint mProjection = -1, mShading = -1;
+   /// A deque: the batches handed out stay where they are as more are added.
+   std::deque<Batch> mBatches;
+};
+
+/// The CPU seconds the process has used, all its threads together.
+inline double processSeconds()
+{
+   timespec now = {};
+   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+/// Starts the console in the game folder with an OpenGL device and a 'width' x 'height' canvas named
+/// "Canvas" showing an empty control named "Screen", after running 'profiles' (script making the
+/// profiles the benchmark's controls use). Null, after a line naming the benchmark, on failure.
+inline GuiCanvas* startCanvas(const char* name, S32 width, S32 height, const char* profiles)
+{
+   setenv("SDL_VIDEODRIVER", getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "offscreen", 1);
+   ConsoleTest::startConsole();
+   Korvex::Win32::mountDrives();
+   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2_SOURCE_DIR "/game/")));
+   Sim::startUp();
+   if (!Platform::createFontDeviceContext())
+   {
+      std::fprintf(stderr, "%s: no font context\n", name);
+      return nullptr;
+   }
+   // Fonts are made from the system's faces each run; nothing is cached in the source tree.
+   Con::writeBoolVariable("$Platform::saveFonts", false);
+   GFXGLDevice* device = new GFXGLDevice(0);
+   Con::writeVariable("$pref::Video::mode", String::formatted("%d %d false 32 60 0", width, height).chars());
+   Con::evaluateScript(
+       "new GuiControlProfile(GuiDefaultProfile) { modal = true; fontType = \"Arial\"; fontSize = 14;"
+       "   fontColor = \"0 0 0 255\"; };"
+       "new GuiControlProfile(GuiTooltipProfile) { fontType = \"Arial\"; fontSize = 14; };");
+   Con::evaluateScript(profiles);
+   Con::evaluateScript("new GuiCanvas(Canvas) { showWhenCreated = true; }; new GuiControl(Screen);"
+                       "Canvas.setContent(Screen);");
+   GuiCanvas* canvas = Sim::lookupObjectOf<GuiCanvas>("Canvas");
+   if (!canvas || !canvas->platformWindow() || !device->isInitialized())
+   {
+      std::fprintf(stderr, "%s: no OpenGL context\n", name);
+      return nullptr;
+   }
+   return canvas;
+}
+
+/// A framebuffer drawing into a new colour texture of the size, for the plain program.
+inline GLuint makeFramebuffer(S32 width, S32 height)
+{
+   GLBench::SavedBindings saved;
+   GLuint texture = 0, framebuffer = 0;
+   gGL.glGenTextures(1, &texture);
+   gGL.glBindTexture(GL_TEXTURE_2D, texture);
+   gGL.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+   gGL.glGenFramebuffers(1, &framebuffer);
+   gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+   gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+   return framebuffer;
+}
+
+/// Medians of a frame's wall and CPU time, in milliseconds.
+struct FrameTimes
+{
+   double canvasMs = 0, plainMs = 0, perControlMs = 0, canvasCpuMs = 0, plainCpuMs = 0;
+};
+
+/// The canvas and the plain program take turns, 'runs' runs of 'frameCount' frames each, with
+/// glFinish after each frame.
+inline FrameTimes compareFrames(GuiCanvas* canvas, PlainGL& plain, S32 width, S32 height, int runs, int frameCount)
+{
+   const GLuint framebuffer = makeFramebuffer(width, height);
+   std::vector<double> canvasRuns, plainRuns, perControlRuns, canvasCpu, plainCpu;
+   for (int run = 0; run < runs; run++)
+   {
+      const GLBench::Clock::time_point start = GLBench::Clock::now();
+      double cpu = processSeconds();
+      for (int f = 0; f < frameCount; f++)
+      {
+         canvas->renderFrame(false, true);
+         gGL.glFinish();
+      }
+      canvasRuns.push_back(GLBench::secondsSince(start) / frameCount);
+      canvasCpu.push_back((processSeconds() - cpu) / frameCount);
+      cpu = processSeconds();
+      plainRuns.push_back(plain.frames(framebuffer, width, height, frameCount, false));
+      plainCpu.push_back((processSeconds() - cpu) / frameCount);
+      perControlRuns.push_back(plain.frames(framebuffer, width, height, frameCount, true));
+   }
+   FrameTimes times;
+   times.canvasMs = GLBench::median(canvasRuns) * 1000.0;
+   times.plainMs = GLBench::median(plainRuns) * 1000.0;
+   times.perControlMs = GLBench::median(perControlRuns) * 1000.0;
+   times.canvasCpuMs = GLBench::median(canvasCpu) * 1000.0;
+   times.plainCpuMs = GLBench::median(plainCpu) * 1000.0;
+   return times;
+}
+
+inline void shutDown()
+{
+   Sim::shutDown();
+   PlatformWindowManager::destroySingleton();
+   GFXDevice::destroyCurrent();
+}
+} // namespace PlainFrame
