@@ -4,6 +4,8 @@
 
 #include "gameObjects/rigidShape.h"
 #include "console/console.h"
+#include "console/engineAPI.h"
+#include "console/scriptObjectTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
@@ -257,5 +259,102 @@ TEST_F(RigidShapeTest, PreloadWarnsAndCorrects)
    eval("datablock RigidShapeData(RigidNoHull) { shapeFile = \"shapes/noHull.dts\"; };");
    EXPECT_EQ(Sim::lookupObjectOf<RigidShapeData>("RigidNoHull"), nullptr);
    EXPECT_TRUE(printed("RigidShapeData::preload failed: Rigid shapes must define a collision-1 detail"));
+}
+
+TEST_F(RigidShapeTest, ForcesGatherGravityBuoyancyDragAndTheContainersPush)
+{
+   RigidShape* box = makeRigid("RigidBox", Point3F(0, 0, 50));
+   box->body.linearMomentum.set(1, 0, -2);
+   box->body.angularMomentum.set(0, 0, 0.4f);
+   box->body.refreshVelocities();
+   box->currentDrag = 0.5f;
+   box->currentBuoyancy = 1.0f;
+   box->containerForce.set(0, 3, 0);
+   box->body.resting = true;
+   box->accumulateForces();
+   EXPECT_FALSE(box->body.resting);
+   // dragForce 0.02 on every axis, a quarter of it vertically, and the container drag 0.5.
+   EXPECT_NEAR(box->body.netForce.x, -0.02f - 0.5f, 1e-6f);
+   EXPECT_NEAR(box->body.netForce.y, 3.0f, 1e-6f);
+   EXPECT_NEAR(box->body.netForce.z, 0.02f * 0.25f * 2.0f + 0.5f * 2.0f, 1e-5f);
+   EXPECT_NEAR(box->body.netMoment.z, -0.5f * 0.4f, 1e-6f);
+
+   // Buoyancy 1 cancels gravity: a body at rest in the air stays where it is.
+   RigidShape* floating = makeRigid("RigidBox", Point3F(5, 0, 50));
+   floating->currentBuoyancy = 1.0f;
+   floating->refreshCollisionSet(RigidShape::CollisionMask);
+   for (S32 step = 0; step < 8; step++)
+      floating->integrateStep(0.004f);
+   EXPECT_EQ(floating->body.position, Point3F(5, 0, 50));
+}
+
+TEST_F(RigidShapeTest, AHardLandingIsAnImpactOnTheServer)
+{
+   makeFloor();
+   RigidShape* box = makeRigid("RigidHard", Point3F(0, 0, 1));
+   clearLog();
+   for (S32 tick = 0; tick < 20; tick++)
+      box->tickStep(nullptr);
+   const std::string text = log();
+   // The floor hears of the contact too; the impact names no other object.
+   EXPECT_NE(text.find("onImpact " + std::to_string(box->getId()) + " 0 "), std::string::npos) << text;
+
+   // A script that deletes the shape in its impact ends the tick there.
+   RigidShape* doomed = makeRigid("RigidHard", Point3F(3, 0, 1));
+   SimObjectPtr<RigidShape> watched(doomed);
+   eval("$deleteIn = \"onImpact\";");
+   for (S32 tick = 0; tick < 20 && watched; tick++)
+      doomed->tickStep(nullptr);
+   EXPECT_EQ(static_cast<RigidShape*>(watched), nullptr);
+}
+
+TEST_F(RigidShapeTest, EnteringAndLeavingLiquidIsReportedOnce)
+{
+   RigidShape* box = makeRigid("RigidBox", Point3F(0, 0, 50));
+   clearLog();
+   // No water object here: the container step after the tick finds none and clears the state.
+   box->submersion = 0.5f;
+   box->liquidKind = "Water";
+   box->tickStep(nullptr);
+   EXPECT_EQ(log(), "onEnterLiquid 0.5 Water;");
+   EXPECT_TRUE(box->liquidReported);
+   EXPECT_EQ(box->submersion, 0.0f);
+   box->tickStep(nullptr);
+   box->tickStep(nullptr);
+   EXPECT_EQ(log(), "onEnterLiquid 0.5 Water;onLeaveLiquid ;");
+
+   SimObjectPtr<RigidShape> watched(box);
+   eval("$deleteIn = \"onEnterLiquid\";");
+   box->submersion = 0.5f;
+   box->tickStep(nullptr);
+   EXPECT_EQ(static_cast<RigidShape*>(watched), nullptr);
+}
+
+TEST_F(RigidShapeTest, TheExportsWaitForTheEngine)
+{
+   RigidShape* box = makeRigid("RigidBox", Point3F(0, 0, 50));
+   typedef void (*FreezeExport)(EngineArgRecord<RigidShape*, bool>);
+   typedef void (*ResetExport)(EngineArgRecord<RigidShape*>);
+   auto freeze = FreezeExport(ConsoleTest::findExport("fnRigidShape_freezeSim")->address());
+   auto reset = ResetExport(ConsoleTest::findExport("fnRigidShape_reset")->address());
+   box->body.linearMomentum.set(1, 0, 0);
+   mCapture.clear();
+   freeze({box, true});
+   reset({box});
+   EXPECT_FALSE(box->simSuspended);
+   EXPECT_EQ(box->body.linearMomentum, Point3F(1, 0, 0));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "EngineAPI: Engine not initialized when calling RigidShape::freezeSim"));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "EngineAPI: Engine not initialized when calling RigidShape::reset"));
+   {
+      ConsoleTest::EngineInitializedScope started;
+      freeze({box, true});
+      reset({box});
+   }
+   EXPECT_TRUE(box->simSuspended);
+   EXPECT_EQ(box->body.linearMomentum, Point3F(0, 0, 0));
+   for (const char* name : {"fnRigidShape_create", "fnRigidShapeData_create"})
+      EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
 }
 } // namespace
