@@ -357,4 +357,30 @@ TEST_F(RigidShapeTest, TheExportsWaitForTheEngine)
    for (const char* name : {"fnRigidShape_create", "fnRigidShapeData_create"})
       EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
 }
+
+TEST_F(RigidShapeTest, TheChaseCameraStaysLevelAndKeepsInFrontOfWalls)
+{
+   RigidShape* box = makeRigid("RigidCam", Point3F(0, 0, 50));
+   // Rolled about its forward axis: the camera ignores the roll.
+   box->setTransform(MatrixF(EulerAnglesF(0, 0.5f, 0), Point3F(0, 0, 50)));
+   F32 distance = 1.0f;
+   MatrixF camera;
+   box->eyeCameraTransform(&distance, &camera);
+   EXPECT_NEAR(camera.getColumn(0).z, 0.0f, 1e-5f);
+   EXPECT_NEAR(camera.getColumn(2).z, 1.0f, 1e-5f);
+   const Point3F open = camera.getPosition();
+   EXPECT_NEAR(open.y, -5.0f, 1e-4f);
+   EXPECT_NEAR(open.z, 51.0f, 1e-4f);
+
+   // A wall 2.8 behind: the camera stops 0.1 of the span in front of it.
+   makeBlock(Point3F(0, -3, 40), Point3F(10, 1, 100));
+   box->eyeCameraTransform(&distance, &camera);
+   EXPECT_NEAR(camera.getPosition().y, -5.0f * (2.8f / 5.0f - 0.1f), 1e-3f);
+   EXPECT_NEAR(camera.getPosition().z, 51.0f, 1e-4f);
+
+   // At distance 0 the camera is the eye.
+   distance = 0.0f;
+   box->eyeCameraTransform(&distance, &camera);
+   EXPECT_EQ(camera.getPosition(), Point3F(0, 0, 50));
+}
 } // namespace
