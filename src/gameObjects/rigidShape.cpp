@@ -479,14 +479,7 @@ U32 RigidShape::packUpdate(NetConnection* connection, U32 mask, BitStream* strea
    if (stream->putFlag(mask & PositionMask))
    {
       stream->putPackedPoint(body.position, 0.001f);
-      stream->writeF32(body.orientation.x);
-      stream->writeF32(body.orientation.y);
-      stream->writeF32(body.orientation.z);
-      stream->writeF32(body.orientation.w);
-      for (U32 axis = 0; axis < 3; axis++)
-         stream->writeF32(body.linearMomentum[axis]);
-      for (U32 axis = 0; axis < 3; axis++)
-         stream->writeF32(body.angularMomentum[axis]);
+      writeBodyValues(stream);
       stream->putFlag(body.resting);
    }
    if (stream->putFlag(mask & FreezeMask))
@@ -510,16 +503,33 @@ bool RigidShape::readBodyState(BitStream* stream)
       NetConnection::recordPacketError("Invalid packet RigidShape::unpackUpdate() - value out of range");
       return false;
    }
+   body.position = position;
+   takeBodyValues(values, resting);
+   return true;
+}
+
+void RigidShape::writeBodyValues(BitStream* stream) const
+{
+   for (F32 value : {body.orientation.x, body.orientation.y, body.orientation.z, body.orientation.w})
+      stream->writeF32(value);
+   for (U32 axis = 0; axis < 3; axis++)
+      stream->writeF32(body.linearMomentum[axis]);
+   for (U32 axis = 0; axis < 3; axis++)
+      stream->writeF32(body.angularMomentum[axis]);
+}
+
+void RigidShape::takeBodyValues(const F32* values, bool resting)
+{
+   // A server sends unit quaternions; one off by more than the tolerance is made one.
    RotationQuatF orientation(values[0], values[1], values[2], values[3]);
    if (std::fabs(std::sqrt(orientation.dot(orientation)) - 1.0f) > kUnitTolerance)
       orientation.normalizeInPlace();
-   body.position = position;
    body.orientation = orientation;
    body.linearMomentum.set(values[4], values[5], values[6]);
    body.angularMomentum.set(values[7], values[8], values[9]);
    body.resting = resting;
+   body.refreshWorldInertia();
    body.refreshVelocities();
-   return true;
 }
 
 void RigidShape::startClientWarp(F32 oldSpeed)
@@ -588,14 +598,7 @@ void RigidShape::writeControlState(GameConnection* connection, BitStream* stream
    Parent::writeControlState(connection, stream);
    for (U32 axis = 0; axis < 3; axis++)
       stream->writeF32(body.position[axis]);
-   stream->writeF32(body.orientation.x);
-   stream->writeF32(body.orientation.y);
-   stream->writeF32(body.orientation.z);
-   stream->writeF32(body.orientation.w);
-   for (U32 axis = 0; axis < 3; axis++)
-      stream->writeF32(body.linearMomentum[axis]);
-   for (U32 axis = 0; axis < 3; axis++)
-      stream->writeF32(body.angularMomentum[axis]);
+   writeBodyValues(stream);
    stream->putFlag(body.resting);
    stream->putFlag(true);
    stream->putFlag(simSuspended);
@@ -619,15 +622,7 @@ void RigidShape::readControlState(GameConnection* connection, BitStream* stream)
          return;
       }
    body.position.set(values[0], values[1], values[2]);
-   RotationQuatF orientation(values[3], values[4], values[5], values[6]);
-   if (std::fabs(std::sqrt(orientation.dot(orientation)) - 1.0f) > kUnitTolerance)
-      orientation.normalizeInPlace();
-   body.orientation = orientation;
-   body.linearMomentum.set(values[7], values[8], values[9]);
-   body.angularMomentum.set(values[10], values[11], values[12]);
-   body.resting = resting;
+   takeBodyValues(values + 3, resting);
    simSuspended = suspended;
-   body.refreshWorldInertia();
-   body.refreshVelocities();
    stream->setReferencePoint(body.position);
 }

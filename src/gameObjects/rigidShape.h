@@ -187,6 +187,9 @@ private:
    void playSound(S32 sound);
    ParticleEmitter* makeEmitter(ParticleEmitterData* data, const char* failureText);
    bool readBodyState(BitStream* stream);
+   /// Orientation x, y, z, w, linear and angular momentum: the floats both body states carry.
+   void writeBodyValues(BitStream* stream) const;
+   void takeBodyValues(const F32* values, bool resting);
    void startClientWarp(F32 oldSpeed);
 };
 

@@ -208,23 +208,13 @@ protected:
    void SetUp() override
    {
       PathCameraTest::SetUp();
-      client = new GameConnection();
-      ASSERT_TRUE(client->registerWithSim());
-      ASSERT_STREQ(client->connectLocal(), "");
-      server = GameConnection::getLocalClientConnection();
-      GameBase* control = new GameBase();
-      ASSERT_TRUE(control->registerWithSim());
-      Sim::rootGroup()->addObject(control);
+      connectLocalClient();
       camera = makeStraightPath(4, 2.0f, 10.0f);
-      server->setControlObject(control);
-      server->startGhosting();
-      passes(8);
+      startGhosting();
       ghost = dynamic_cast<PathCamera*>(camera->clientObject());
       ASSERT_NE(ghost, nullptr);
    }
 
-   GameConnection* client = nullptr;
-   GameConnection* server = nullptr;
    PathCamera* camera = nullptr;
    PathCamera* ghost = nullptr;
 };

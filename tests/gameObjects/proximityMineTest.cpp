@@ -41,20 +41,6 @@ protected:
       inContainer(floor);
       clearLog();
    }
-   void TearDown() override
-   {
-      for (SimObjectId id : mPlaced)
-         if (auto* object = dynamic_cast<SceneObject*>(Sim::objectById(id)))
-            if (object->getContainer())
-               SceneContainer::global().removeObject(object);
-      ShapeFixture::TearDown();
-   }
-
-   void inContainer(SceneObject* object)
-   {
-      EXPECT_TRUE(SceneContainer::global().addObject(object));
-      mPlaced.push_back(object->getId());
-   }
 
    ProximityMine* makeMine(const char* data, const Point3F& position, bool isStatic = false)
    {
@@ -83,8 +69,6 @@ protected:
    }
 
    static std::string id(SimObject* object) { return std::to_string(object->getId()); }
-
-   std::vector<SimObjectId> mPlaced;
 };
 
 TEST_F(ProximityMineTest, ADroppedMineSettlesAndSensesInTheTickItComesToRest)
@@ -234,13 +218,7 @@ protected:
       ShapeFixture::SetUp();
       writeShapeFile("shapes/itemBox.dts", *TSShapeTest::makeItemBox());
       execFixture("proximityMine.cs");
-      client = new GameConnection();
-      ASSERT_TRUE(client->registerWithSim());
-      ASSERT_STREQ(client->connectLocal(), "");
-      server = GameConnection::getLocalClientConnection();
-      GameBase* control = new GameBase();
-      ASSERT_TRUE(control->registerWithSim());
-      Sim::rootGroup()->addObject(control);
+      connectLocalClient();
       mine = new ProximityMine();
       mine->assignDataBlock(Sim::lookupObjectOf<ProximityMineData>("QuickMine"));
       mine->isStatic = true;
@@ -248,15 +226,11 @@ protected:
       Sim::rootGroup()->addObject(mine);
       mine->setTransform(MatrixF(EulerAnglesF(0.5f, 0, 0), Point3F(1, 2, 3)));
       mine->enterGhostAlwaysSet();
-      server->setControlObject(control);
-      server->startGhosting();
-      passes(8);
+      startGhosting();
       ghost = dynamic_cast<ProximityMine*>(mine->clientObject());
       ASSERT_NE(ghost, nullptr);
    }
 
-   GameConnection* client = nullptr;
-   GameConnection* server = nullptr;
    ProximityMine* mine = nullptr;
    ProximityMine* ghost = nullptr;
 };

@@ -25,14 +25,7 @@ protected:
       ShapeFixture::SetUp();
       writeShapeFile("shapes/itemBox.dts", *TSShapeTest::makeItemBox());
       execFixture("rigidShape.cs");
-      client = new GameConnection();
-      ASSERT_TRUE(client->registerWithSim());
-      ASSERT_STREQ(client->connectLocal(), "");
-      server = GameConnection::getLocalClientConnection();
-      ASSERT_NE(server, nullptr);
-      GameBase* control = new GameBase();
-      ASSERT_TRUE(control->registerWithSim());
-      Sim::rootGroup()->addObject(control);
+      connectLocalClient();
       // Both ends collide with the one floor in the container; neither rigid copy is in it, so
       // the ghost never meets its own server copy.
       floor = new StaticShape();
@@ -41,28 +34,17 @@ protected:
       ASSERT_TRUE(floor->registerWithSim());
       Sim::rootGroup()->addObject(floor);
       floor->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, -0.4f)));
-      ASSERT_TRUE(SceneContainer::global().addObject(floor));
+      inContainer(floor);
       box = new RigidShape();
       box->assignDataBlock(Sim::lookupObjectOf<RigidShapeData>("RigidBox"));
       box->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 1)));
       ASSERT_TRUE(box->registerWithSim());
       Sim::rootGroup()->addObject(box);
       box->enterGhostAlwaysSet();
-      server->setControlObject(control);
-      server->startGhosting();
-      passes(8);
+      startGhosting();
       ghost = dynamic_cast<RigidShape*>(box->clientObject());
       ASSERT_NE(ghost, nullptr);
    }
-   void TearDown() override
-   {
-      if (floor && !floor->isDeleted() && floor->getContainer())
-         SceneContainer::global().removeObject(floor);
-      ShapeFixture::TearDown();
-   }
-
-   GameConnection* client = nullptr;
-   GameConnection* server = nullptr;
    StaticShape* floor = nullptr;
    RigidShape* box = nullptr;
    RigidShape* ghost = nullptr;

@@ -33,20 +33,6 @@ protected:
       execFixture("rigidShape.cs");
       clearLog();
    }
-   void TearDown() override
-   {
-      for (SimObjectId id : mPlaced)
-         if (auto* object = dynamic_cast<SceneObject*>(Sim::objectById(id)))
-            if (object->getContainer())
-               SceneContainer::global().removeObject(object);
-      ShapeFixture::TearDown();
-   }
-
-   void inContainer(SceneObject* object)
-   {
-      EXPECT_TRUE(SceneContainer::global().addObject(object));
-      mPlaced.push_back(object->getId());
-   }
 
    /// A box of the item cube stretched by 'scale', its bottom centre at 'position'.
    StaticShape* makeBlock(const Point3F& position, const Point3F& scale)
@@ -87,8 +73,6 @@ protected:
             return true;
       return false;
    }
-
-   std::vector<SimObjectId> mPlaced;
 };
 
 TEST_F(RigidShapeTest, ADroppedBoxComesToRestOnTheFloorAndFallsWhenItGoes)
@@ -382,5 +366,44 @@ TEST_F(RigidShapeTest, TheChaseCameraStaysLevelAndKeepsInFrontOfWalls)
    distance = 0.0f;
    box->eyeCameraTransform(&distance, &camera);
    EXPECT_EQ(camera.getPosition(), Point3F(0, 0, 50));
+}
+
+TEST_F(RigidShapeTest, TheControlStateCarriesTheBodyAndRefusesWhatIsNoNumber)
+{
+   RigidShape* box = makeRigid("RigidBox", Point3F(1, 2, 3));
+   RigidShape* copy = makeRigid("RigidBox", Point3F(0, 0, 0));
+   box->body.orientation = RotationQuatF(0, 0, 0.6f, 0.8f);
+   box->body.linearMomentum.set(1, 2, 3);
+   box->body.angularMomentum.set(0, 0, 0.4f);
+   box->simSuspended = true;
+   const struct
+   {
+      F32 scale;
+      bool refused;
+   } rows[] = {{1.0f, false}, {2.0f, false}, {std::numeric_limits<F32>::quiet_NaN(), true}};
+   for (const auto& row : rows)
+   {
+      box->body.orientation = RotationQuatF(0, 0, 0.6f * row.scale, 0.8f * row.scale);
+      copy->body.position.set(0, 0, 0);
+      std::vector<U8> buffer(1024);
+      BitStream out(buffer.data(), S32(buffer.size()));
+      box->writeControlState(nullptr, &out);
+      BitStream in(buffer.data(), S32(buffer.size()));
+      copy->readControlState(nullptr, &in);
+      EXPECT_EQ(NetConnection::hasPacketError(), row.refused) << row.scale;
+      if (row.refused)
+      {
+         EXPECT_EQ(copy->body.position, Point3F(0, 0, 0));
+         continue;
+      }
+      // A longer quaternion arrives at unit length.
+      EXPECT_EQ(copy->body.position, Point3F(1, 2, 3));
+      EXPECT_NEAR(copy->body.orientation.z, 0.6f, 1e-6f) << row.scale;
+      EXPECT_NEAR(copy->body.orientation.w, 0.8f, 1e-6f) << row.scale;
+      EXPECT_EQ(copy->body.linearVelocity, Point3F(1, 2, 3));
+      EXPECT_NEAR(copy->body.angularVelocity.z, 1.0f, 1e-5f);
+      EXPECT_TRUE(copy->simSuspended);
+   }
+   box->body.orientation = RotationQuatF();
 }
 } // namespace
