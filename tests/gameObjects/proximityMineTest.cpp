@@ -251,4 +251,17 @@ TEST_F(ProximityMineNetTest, TheRotationArrivesAndTheServersBlastExplodesTheGhos
       ghost->tickStep(nullptr);
    EXPECT_FALSE(ghost->isDeleted());
 }
+
+TEST_F(ProximityMineNetTest, AClientThatExplodedByItsOwnCountIgnoresTheServersBlast)
+{
+   EffectCounts::reset();
+   ghost->explode();
+   EXPECT_EQ(EffectCounts::get().explosions, 1u);
+   EXPECT_EQ(ghost->mineState, ProximityMine::Spent);
+   mine->explode();
+   passes(2);
+   EXPECT_EQ(EffectCounts::get().explosions, 1u);
+   // The server still reports its own explosion, along the tilted mine's up axis.
+   EXPECT_EQ(log(), "onExplode 1 2.02397 3.04388;");
+}
 } // namespace
