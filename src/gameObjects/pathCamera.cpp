@@ -206,7 +206,8 @@ void PathCamera::reset(F32 speed)
 
 void PathCamera::setPosition(F32 at)
 {
-   position = std::clamp(at, F32(knotBase), F32(knotBase + knotCount - 1));
+   // Written out rather than std::clamp: a path without knots has its last below its first.
+   position = std::max(F32(knotBase), std::min(at, F32(knotBase + knotCount - 1)));
    SceneObject::setTransform(transformAt(position));
    markDirtyBits(PositionMask);
 }
