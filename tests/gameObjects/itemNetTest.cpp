@@ -23,14 +23,7 @@ protected:
       ShapeFixture::SetUp();
       writeShapeFile("shapes/itemBox.dts", *TSShapeTest::makeItemBox());
       execFixture("item.cs");
-      client = new GameConnection();
-      ASSERT_TRUE(client->registerWithSim());
-      ASSERT_STREQ(client->connectLocal(), "");
-      server = GameConnection::getLocalClientConnection();
-      ASSERT_NE(server, nullptr);
-      GameBase* control = new GameBase();
-      ASSERT_TRUE(control->registerWithSim());
-      Sim::rootGroup()->addObject(control);
+      connectLocalClient();
       // In the air, far from everything: only gravity acts.
       item = new Item();
       item->assignDataBlock(Sim::lookupObjectOf<ItemData>("DeadItem"));
@@ -39,15 +32,11 @@ protected:
       item->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 500)));
       // Ghosted without a container, whose server copy would stand in the ghost's way.
       item->enterGhostAlwaysSet();
-      server->setControlObject(control);
-      server->startGhosting();
-      passes(8);
+      startGhosting();
       ghost = dynamic_cast<Item*>(item->clientObject());
       ASSERT_NE(ghost, nullptr);
    }
 
-   GameConnection* client = nullptr;
-   GameConnection* server = nullptr;
    Item* item = nullptr;
    Item* ghost = nullptr;
 };

@@ -48,21 +48,6 @@ protected:
       inContainer(ground);
       clearLog();
    }
-   void TearDown() override
-   {
-      for (SimObjectId id : mPlaced)
-         if (auto* object = dynamic_cast<SceneObject*>(Sim::objectById(id)))
-            if (object->getContainer())
-               SceneContainer::global().removeObject(object);
-      ShapeFixture::TearDown();
-   }
-
-   /// Without a scene manager nothing enters the container by itself.
-   void inContainer(SceneObject* object)
-   {
-      EXPECT_TRUE(SceneContainer::global().addObject(object));
-      mPlaced.push_back(object->getId());
-   }
 
    Item* makeItem(const char* data, const Point3F& position)
    {
@@ -88,7 +73,6 @@ protected:
    }
 
    StaticShape* ground = nullptr;
-   std::vector<SimObjectId> mPlaced;
 };
 
 TEST_F(ItemTest, AnItemWithoutElasticityRestsAtItsFirstContact)

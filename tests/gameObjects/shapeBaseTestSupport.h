@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace ShapeBaseTestSupport
 {
@@ -31,8 +32,20 @@ protected:
    }
    void TearDown() override
    {
+      for (SimObjectId id : mPlaced)
+         if (auto* object = dynamic_cast<SceneObject*>(Sim::objectById(id)))
+            if (object->getContainer())
+               SceneContainer::global().removeObject(object);
       eval("$log = \"\"; $deleteIn = \"\";");
       NetTest::NetFixture::TearDown();
+   }
+
+   /// Without a scene manager nothing enters the container by itself; what enters here leaves it
+   /// at the end of the test.
+   void inContainer(SceneObject* object)
+   {
+      EXPECT_TRUE(SceneContainer::global().addObject(object));
+      mPlaced.push_back(object->getId());
    }
 
    void writeShape(const std::string& name, const TSShapeTest::ShapeBoxOptions& options)
@@ -64,10 +77,35 @@ protected:
       return shape;
    }
 
+   /// A client of the local connection with a plain game object as its control object, so that
+   /// shapes reach it by scope or as ghost-always objects once ghosting starts.
+   void connectLocalClient()
+   {
+      client = new GameConnection();
+      ASSERT_TRUE(client->registerWithSim());
+      ASSERT_STREQ(client->connectLocal(), "");
+      server = GameConnection::getLocalClientConnection();
+      ASSERT_NE(server, nullptr);
+      control = new GameBase();
+      ASSERT_TRUE(control->registerWithSim());
+      Sim::rootGroup()->addObject(control);
+   }
+   /// Starts ghosting to the client and lets the first updates arrive.
+   void startGhosting()
+   {
+      server->setControlObject(control);
+      server->startGhosting();
+      passes(8);
+   }
+
    static std::string log() { return Con::readVariable("$log"); }
    void clearLog() { eval("$log = \"\";"); }
 
    GameVolume mGame{false};
+   std::vector<SimObjectId> mPlaced;
+   GameConnection* client = nullptr;
+   GameConnection* server = nullptr;
+   GameBase* control = nullptr;
 };
 
 /// A server box shape in the scene and its ghost on a client of the local connection (a plain
@@ -78,19 +116,10 @@ protected:
    void SetUp() override
    {
       ShapeFixture::SetUp();
-      client = new GameConnection();
-      ASSERT_TRUE(client->registerWithSim());
-      ASSERT_STREQ(client->connectLocal(), "");
-      server = GameConnection::getLocalClientConnection();
-      ASSERT_NE(server, nullptr);
-      control = new GameBase();
-      ASSERT_TRUE(control->registerWithSim());
-      Sim::rootGroup()->addObject(control);
+      connectLocalClient();
       shape = makeShape();
       ASSERT_TRUE(SceneContainer::global().addObject(shape));
-      server->setControlObject(control);
-      server->startGhosting();
-      passes(8);
+      startGhosting();
       ghost = dynamic_cast<ShapeBase*>(shape->clientObject());
       ASSERT_NE(ghost, nullptr);
    }
@@ -101,9 +130,6 @@ protected:
       ShapeFixture::TearDown();
    }
 
-   GameConnection* client = nullptr;
-   GameConnection* server = nullptr;
-   GameBase* control = nullptr;
    ShapeBase* shape = nullptr;
    ShapeBase* ghost = nullptr;
 };

@@ -25,18 +25,10 @@ protected:
    }
    void connect()
    {
-      client = new GameConnection();
-      ASSERT_TRUE(client->registerWithSim());
-      ASSERT_STREQ(client->connectLocal(), "");
-      server = GameConnection::getLocalClientConnection();
-      GameBase* control = new GameBase();
-      ASSERT_TRUE(control->registerWithSim());
-      Sim::rootGroup()->addObject(control);
+      connectLocalClient();
       server->setControlObject(control);
       server->startGhosting();
    }
-   GameConnection* client = nullptr;
-   GameConnection* server = nullptr;
 };
 
 TEST_F(StaticShapeTest, DynamicTypeAddsItsLowBitsAndPowerFollowsTheText)

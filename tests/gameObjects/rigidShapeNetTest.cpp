@@ -1,0 +1,167 @@
+// Rigid shapes over a local connection: a box dropped on the server rests on a floor and its
+// ghost agrees; corrections are absorbed in the partial tick or walked over warp ticks; a client
+// without updates simulates 30 ticks and then holds; hostile body states are refused or mended.
+
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/rigidShape.h"
+#include "gameObjects/shapeBaseTestSupport.h"
+#include "gameObjects/staticShape.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace
+{
+using ShapeBaseTestSupport::ShapeFixture;
+
+class RigidShapeNetTest : public ShapeFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeFixture::SetUp();
+      writeShapeFile("shapes/itemBox.dts", *TSShapeTest::makeItemBox());
+      execFixture("rigidShape.cs");
+      connectLocalClient();
+      // Both ends collide with the one floor in the container; neither rigid copy is in it, so
+      // the ghost never meets its own server copy.
+      floor = new StaticShape();
+      floor->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("RigidGroundData"));
+      floor->setScale(Point3F(100, 100, 1));
+      ASSERT_TRUE(floor->registerWithSim());
+      Sim::rootGroup()->addObject(floor);
+      floor->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, -0.4f)));
+      inContainer(floor);
+      box = new RigidShape();
+      box->assignDataBlock(Sim::lookupObjectOf<RigidShapeData>("RigidBox"));
+      box->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 1)));
+      ASSERT_TRUE(box->registerWithSim());
+      Sim::rootGroup()->addObject(box);
+      box->enterGhostAlwaysSet();
+      startGhosting();
+      ghost = dynamic_cast<RigidShape*>(box->clientObject());
+      ASSERT_NE(ghost, nullptr);
+   }
+   StaticShape* floor = nullptr;
+   RigidShape* box = nullptr;
+   RigidShape* ghost = nullptr;
+};
+
+TEST_F(RigidShapeNetTest, TheGhostStartsWhereTheServerPlacedIt)
+{
+   EXPECT_EQ(ghost->transformRef().getPosition(), Point3F(0, 0, 1));
+   EXPECT_EQ(ghost->tickEndPosition, Point3F(0, 0, 1));
+   EXPECT_EQ(ghost->warpLength, 0);
+   EXPECT_EQ(ghost->rigidData, box->rigidData);
+}
+
+TEST_F(RigidShapeNetTest, ABoxDroppedOnTheServerRestsAndItsGhostAgrees)
+{
+   // Server and client tick together; the client hears of every tick.
+   for (S32 tick = 0; tick < 200; tick++)
+   {
+      box->tickStep(nullptr);
+      ghost->tickStep(nullptr);
+      passes(1);
+   }
+   ASSERT_GT(box->lowEnergySteps, 10);
+   const Point3F rest = box->transformRef().getPosition();
+   EXPECT_GE(box->getWorldBox().minExtents.z, -0.01f);
+   EXPECT_LE(box->getWorldBox().minExtents.z, 0.1f);
+   // The ghost holds the server's body state and, once any warp is walked, draws it there.
+   EXPECT_LT((ghost->body.position - box->body.position).len(), 1e-3f);
+   EXPECT_EQ(ghost->body.orientation, box->body.orientation);
+   EXPECT_EQ(ghost->body.linearMomentum, box->body.linearMomentum);
+   while (ghost->warpDone < ghost->warpLength)
+      ghost->tickStep(nullptr);
+   EXPECT_LT((ghost->transformRef().getPosition() - rest).len(), 2e-3f);
+   for (U32 i = 0; i < 16; i++)
+      EXPECT_NEAR(ghost->transformRef()[i], box->transformRef()[i], 2e-3f) << i;
+}
+
+TEST_F(RigidShapeNetTest, CorrectionsAreAbsorbedOrWalkedToTheServersState)
+{
+   SceneContainer::global().removeObject(floor);
+   const Point3F start(0, 0, 50);
+   const F32 perTick = 5.0f * 0.032f;
+   // Drawn at the end of the tick (fraction 0) or halfway through it.
+   const struct
+   {
+      F32 fraction;
+      F32 ticksWorth;
+      S32 warpTicks;
+   } cases[] = {{0.0f, 0.0f, 0}, {0.0f, 1.4f, 2}, {0.0f, 2.6f, 3}, {0.0f, 10.0f, 3},
+                {0.5f, 0.3f, 0}, {0.5f, 2.6f, 3}, {0.5f, 10.0f, 3}};
+   for (const auto& c : cases)
+   {
+      box->setTransform(MatrixF(EulerAnglesF(0, 0, 0), start));
+      box->body.stopMotion();
+      box->body.linearMomentum.set(5, 0, 0);
+      box->body.refreshVelocities();
+      box->freezeSim(true);
+      passes(2);
+      // Frozen at the start, drawn at the end of its tick: the next update is off by 'ticksWorth'.
+      ghost->tickStep(nullptr);
+      ghost->interpolateStep(c.fraction);
+      const Point3F drawn = ghost->tickEndPosition + ghost->tickBackDelta * c.fraction;
+      const Point3F corrected = drawn + Point3F(c.ticksWorth * perTick, 0, 0);
+      box->SceneObject::setTransform(MatrixF(EulerAnglesF(0, 0, 0), corrected));
+      box->body.position = corrected;
+      box->markDirtyBits(RigidShape::PositionMask);
+      passes(2);
+      EXPECT_EQ(ghost->warpLength, c.warpTicks) << c.fraction << " " << c.ticksWorth;
+      for (S32 tick = 0; tick < c.warpTicks; tick++)
+         ghost->tickStep(nullptr);
+      // Every warp lands on the server's state, also one that set out from a partial tick.
+      const Point3F reached = c.warpTicks > 0 ? ghost->transformRef().getPosition() : ghost->tickEndPosition;
+      EXPECT_LT((reached - corrected).len(), 1e-3f) << c.fraction << " " << c.ticksWorth;
+   }
+}
+
+TEST_F(RigidShapeNetTest, AClientWithoutUpdatesSimulatesThirtyTicksThenHolds)
+{
+   SceneContainer::global().removeObject(floor);
+   box->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 0, 500)));
+   box->tickStep(nullptr);
+   passes(2);
+   ASSERT_EQ(ghost->extrapolationTicks, RigidShape::ExtrapolationTicks);
+   // A warp towards the update comes first and counts for nothing.
+   while (ghost->warpDone < ghost->warpLength)
+      ghost->tickStep(nullptr);
+   for (S32 tick = 0; tick < 30; tick++)
+      ghost->tickStep(nullptr);
+   const Point3F held = ghost->transformRef().getPosition();
+   EXPECT_LT(held.z, 499.0f);
+   ghost->tickStep(nullptr);
+   ghost->tickStep(nullptr);
+   EXPECT_EQ(ghost->transformRef().getPosition(), held);
+}
+
+TEST_F(RigidShapeNetTest, HostileBodyStatesAreMendedOrRefused)
+{
+   // Half again as long: normalised on arrival.
+   box->body.orientation = RotationQuatF(0, 0, 0, 1.5f);
+   box->markDirtyBits(RigidShape::PositionMask);
+   passes(2);
+   EXPECT_EQ(ghost->body.orientation, RotationQuatF(0, 0, 0, 1));
+   EXPECT_FALSE(NetConnection::hasPacketError());
+
+   // A momentum that is no number is an invalid packet; the ghost never takes it.
+   SimObjectPtr<RigidShape> watched(ghost);
+   box->body.orientation = RotationQuatF();
+   box->body.angularMomentum.y = std::numeric_limits<F32>::quiet_NaN();
+   box->markDirtyBits(RigidShape::PositionMask);
+   passes(4);
+   EXPECT_TRUE(NetConnection::hasPacketError());
+   EXPECT_EQ(
+       std::string(NetConnection::lastPacketError()).rfind("Invalid packet RigidShape::unpackUpdate", 0), 0u);
+   if (RigidShape* left = watched)
+   {
+      EXPECT_TRUE(std::isfinite(left->body.angularMomentum.y));
+   }
+   box->body.angularMomentum.y = 0.0f;
+}
+} // namespace
