@@ -450,12 +450,16 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
          gEvalState.globalVars.add(variable)->setStringValue(argv[i + 1]);
       else
       {
-         // The parameters take the first places, but for a repeated name.
-         Dictionary::Entry* entry = layout && i < layout->count && layout->names[i] == variable
-                                        ? frame->addSlot(i)
-                                        : frame->add(variable);
-         bindArgument(entry, argv[i + 1]);
-         locals.remember(variable, entry);
+         // The parameters take the first places, but for a repeated name. A parameter with a
+         // place is found by it, so only the others go into the cache of locals found by name.
+         if (layout && i < layout->count && layout->names[i] == variable)
+            bindArgument(frame->addSlot(i), argv[i + 1]);
+         else
+         {
+            Dictionary::Entry* entry = frame->add(variable);
+            bindArgument(entry, argv[i + 1]);
+            locals.remember(variable, entry);
+         }
       }
    }
 }
@@ -2175,7 +2179,8 @@ finished:
    state.loopCount = 0;
 
 done:
-   state.creation.unwind();
+   if (!state.creation.empty())
+      state.creation.unwind();
    gIntStackTop = intBase;
    gFloatStackTop = floatBase;
    // Balanced code leaves the string stack where it found it; repair damaged code's leftovers.

@@ -329,9 +329,11 @@ void Dictionary::useSlots(const StringTableEntry* names, U32 count)
       if (!ownHashTable.slots)
          Platform::outOfMemory();
       ownHashTable.slotCapacity = count;
+      // Every place of an empty frame is free: emptySlots and remove free the ones used since, so
+      // a frame taken again for a call clears nothing here.
+      for (U32 i = 0; i < count; i++)
+         ownHashTable.slots[i].name = nullptr;
    }
-   for (U32 i = 0; i < count; i++)
-      ownHashTable.slots[i].name = nullptr;
    ownHashTable.slotNames = names;
    ownHashTable.slotCount = count;
 }

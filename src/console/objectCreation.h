@@ -27,6 +27,8 @@ struct ObjectCreationStack
 
    void push(SimObject* newObject, U32 failIp) { records.push_back(Record{newObject, failIp}); }
    bool pop(SimObject** newObject, U32* failIp);
+   /// No statement open and no object held: nothing to unwind.
+   bool empty() const { return records.empty() && held.empty(); }
    /// Ends every open statement when the invocation leaves (damaged code stops anywhere): the holds
    /// are released and objects made but never registered are deleted.
    void unwind();

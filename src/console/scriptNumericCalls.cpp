@@ -33,6 +33,7 @@
 namespace ScriptNumericCalls
 {
 U32 sRunCount = 0;
+U32 sResolutionCount = 0;
 bool sEnabled = true;
 Known sKnown[KnownSlots];
 
@@ -47,6 +48,8 @@ enum
    MaxLocals = 64,
    /// Arguments a call hands over (the string stack's argument vector holds the name and these).
    MaxArguments = StringStack::MaxArgs - 1,
+   /// Kinds of objects remembered as usable for runs from one function.
+   MaxUsableKinds = 4,
 };
 
 enum Kind : U8
@@ -253,6 +256,14 @@ struct Function
    ObjectKind refusedKind;
    /// Methods called on the objects of those parameters: none may be routed to components.
    std::vector<std::pair<U32, StringTableEntry>> methodsCalled;
+   /// Other kinds of objects runs from here were found usable with, under 'usableAt',
+   /// 'usableNamespace' and 'usableCalleeStamp' (a parent method called in turn for objects of two
+   /// classes). Kept only where the closure calls no method: then no callee and nothing the run
+   /// needs depends on the objects but the kinds themselves.
+   std::vector<std::vector<ObjectKind>> usableKinds;
+   U32 usableAt = 0;
+   Namespace* usableNamespace = nullptr;
+   U32 usableCalleeStamp = 0;
    /// What the functions a run from here reaches need: the words at their line starts (where a
    /// breakpoint is armed), locals, stack depths, and whether one loops.
    std::vector<const U32*> closureLineStarts;
@@ -1210,12 +1221,62 @@ bool verdictHolds(const Function* root, const Call& call, U32 changeCount, SimOb
    return true;
 }
 
+/// Whether the objects of this call are of kinds an earlier resolution found usable, while the
+/// last verdict (whose closure every usable kind shares) is a usable one under the same namespaces.
+/// Fills 'objects' as verdictHolds does.
+bool usableBefore(const Function* root, const Call& call, U32 changeCount, SimObject** objects)
+{
+   if (root->usableKinds.empty() || !root->closureKnown || !root->closureUsable ||
+       !resolvedUnder(root, changeCount, call.thisNamespace) || root->usableAt != changeCount ||
+       root->usableNamespace != call.thisNamespace || root->usableCalleeStamp != sCalleeStamp)
+      return false;
+   for (const std::vector<ObjectKind>& kinds : root->usableKinds)
+   {
+      bool same = true;
+      for (const ObjectKind& kind : kinds)
+      {
+         SimObject* object = objectOfArgument(call, kind.slot);
+         if (!(ObjectKind::of(kind.slot, object) == kind))
+         {
+            same = false;
+            break;
+         }
+         objects[kind.slot] = object;
+      }
+      if (same)
+         return true;
+   }
+   return false;
+}
+
+/// Keeps the kinds of a usable verdict beside the others of the same namespaces.
+void rememberUsableKinds(Function* root)
+{
+   if (!root->methodsCalled.empty())
+      return;
+   if (root->usableAt != root->closureAt || root->usableNamespace != root->closureNamespace ||
+       root->usableCalleeStamp != root->closureCalleeStamp)
+   {
+      root->usableKinds.clear();
+      root->usableAt = root->closureAt;
+      root->usableNamespace = root->closureNamespace;
+      root->usableCalleeStamp = root->closureCalleeStamp;
+   }
+   if (root->usableKinds.size() < MaxUsableKinds)
+      root->usableKinds.push_back(root->objectKinds);
+}
+
 /// Resolves what a run from 'root' reaches; false when something does not qualify.
 bool resolveClosure(Function* root, const Call& call, U32 changeCount, SimObject** objects)
 {
    if (verdictHolds(root, call, changeCount, objects))
       return root->closureUsable;
+   if (usableBefore(root, call, changeCount, objects))
+      return true;
+   sResolutionCount++;
    const bool usable = Resolution(root, call, changeCount, objects).run();
+   if (usable)
+      rememberUsableKinds(root);
    // The interpreter checks a repeat of a quick refusal before it calls here.
    Known& known = knownSlot(call.block, call.offset);
    if (known.function == root)

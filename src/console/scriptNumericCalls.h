@@ -25,6 +25,8 @@ namespace ScriptNumericCalls
 {
 /// Runs entered so far: tests check that their functions ran on the internal code.
 extern U32 sRunCount;
+/// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
+extern U32 sResolutionCount;
 /// Whole functions run on the internal code (when ScriptLoopCode::sEnabled too); tests turn it off
 /// to run loops on the loop code alone.
 extern bool sEnabled;

@@ -499,6 +499,40 @@ TEST_F(ScriptNumericCallsTest, MethodsRedefinedRelinkedOrInAPackageAreCalledFrom
    eval("NcStepObject.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, AParentMethodCalledInTurnForTwoClassesIsResolvedOncePerClass)
+{
+   eval("linkNamespaces(\"NcTurnBase\", \"ScriptObject\"); linkNamespaces(\"NcTurnA\", \"NcTurnBase\");"
+        "linkNamespaces(\"NcTurnB\", \"NcTurnBase\");"
+        "function NcTurnBase::grow(%this, %d) { %this.size = %this.size + %d; return %this.size; }"
+        "function NcTurnA::grow(%this, %d) { return Parent::grow(%this, %d * 2); }"
+        "new ScriptObject(NcTurnAObject) { class = \"NcTurnA\"; size = 1; };"
+        "new ScriptObject(NcTurnBObject) { class = \"NcTurnB\"; size = 2; };"
+        "new ScriptObject(NcTurnCObject) { class = \"NcTurnA\"; size = 5; };");
+   const char* calls =
+       "%s = 0; for (%i = 0; %i < 20; %i++) %s += NcTurnAObject.grow(1) + NcTurnBObject.grow(3);"
+       "return %s SPC NcTurnAObject.size SPC NcTurnBObject.size;";
+   const Outcome plain = run(calls, false);
+   eval("NcTurnAObject.size = 1; NcTurnBObject.size = 2;");
+   // Warm: each root has met each object.
+   run("NcTurnAObject.grow(0); NcTurnBObject.grow(0); NcTurnCObject.grow(0); NcTurnAObject.grow(0);"
+       "NcTurnBObject.grow(0);",
+       true);
+   const U32 resolutions = ScriptNumericCalls::sResolutionCount;
+   const Outcome fast = run(calls, true);
+   EXPECT_EQ(fast.result, plain.result);
+   EXPECT_EQ(fast.result, "1110 41 62");
+   EXPECT_EQ(fast.runs, 40u);
+   EXPECT_EQ(ScriptNumericCalls::sResolutionCount, resolutions);
+
+   // A third object met in the warm-up keeps its verdict beside the other two.
+   const Outcome more =
+       run("return NcTurnAObject.grow(1) SPC NcTurnBObject.grow(1) SPC NcTurnCObject.grow(1);", true);
+   EXPECT_EQ(more.result, "43 63 7");
+   EXPECT_EQ(more.runs, 3u);
+   EXPECT_EQ(ScriptNumericCalls::sResolutionCount, resolutions);
+   eval("NcTurnAObject.delete(); NcTurnBObject.delete(); NcTurnCObject.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, MethodRecursionReachesTheDepthLimitAsBefore)
 {
    expectSameOutcome({
