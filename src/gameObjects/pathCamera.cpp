@@ -83,6 +83,12 @@ void PathCamera::leaveEditMode()
    removeNetFlags(Ghostable);
 }
 
+void PathCamera::onDataBlockGone()
+{
+   pathData = nullptr;
+   Parent::onDataBlockGone();
+}
+
 bool PathCamera::onNewDataBlock(GameBaseData* data, bool reload)
 {
    pathData = dynamic_cast<PathCameraData*>(data);

@@ -61,6 +61,7 @@ public:
    void enterEditMode() override;
    void leaveEditMode() override;
    bool onNewDataBlock(GameBaseData* data, bool reload) override;
+   void onDataBlockGone() override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    void eyeCameraTransform(F32* position, MatrixF* out) override;

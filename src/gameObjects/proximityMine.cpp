@@ -125,6 +125,12 @@ void ProximityMine::onRemove()
    Parent::onRemove();
 }
 
+void ProximityMine::onDataBlockGone()
+{
+   mineData = nullptr;
+   Parent::onDataBlockGone();
+}
+
 bool ProximityMine::onNewDataBlock(GameBaseData* data, bool reload)
 {
    mineData = dynamic_cast<ProximityMineData*>(data);
@@ -172,7 +178,8 @@ void ProximityMine::tickStep(const Move* move)
    for (;;)
    {
       const MineState before = mineState;
-      if (!runState())
+      // A script of the step may have deleted the mine or its datablock.
+      if (!runState() || !mineData)
          return;
       if (mineState == before)
          return;
@@ -250,7 +257,7 @@ void ProximityMine::sense()
       if (mineData->triggerSpeed > object->getVelocity().len())
          continue;
       trigger(object);
-      if (isDeleted())
+      if (isDeleted() || !mineData)
          return;
    }
    // The mine's own timer: it fuses as if triggered, with no one to name.
@@ -297,6 +304,9 @@ void ProximityMine::explode()
    SimObjectHold hold(this);
    mineState = Spent;
    stateTimer = F32(sAutoDeleteTicks) * kTickSeconds;
+   // Without its datablock the mine is spent with no blast and no callback.
+   if (!mineData)
+      return;
    const Point3F up = transformRef().getColumn(2);
    const Point3F at = transformRef().getPosition() + up * mineData->explosionOffset;
    if (isServerObject())

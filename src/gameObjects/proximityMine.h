@@ -83,6 +83,7 @@ public:
    bool onAdd() override;
    void onRemove() override;
    bool onNewDataBlock(GameBaseData* data, bool reload) override;
+   void onDataBlockGone() override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    void setTransform(const MatrixF& matrix) override;

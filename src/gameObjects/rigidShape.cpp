@@ -282,6 +282,12 @@ void RigidShape::onRemove()
    Parent::onRemove();
 }
 
+void RigidShape::onDataBlockGone()
+{
+   rigidData = nullptr;
+   Parent::onDataBlockGone();
+}
+
 bool RigidShape::onNewDataBlock(GameBaseData* data, bool reload)
 {
    rigidData = dynamic_cast<RigidShapeData*>(data);

@@ -6,6 +6,9 @@
 exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/scriptChecks.cs");
 exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/shapeBase.cs");
 exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/item.cs");
+exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/rigidShape.cs");
+exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/proximityMine.cs");
+exec(getWorkingDirectory() @ "/../../fixtures/gameObjects/pathCamera.cs");
 $timeAdvance = 32;
 $log = "";
 $deleteIn = "";
@@ -14,16 +17,24 @@ datablock ShapeBaseData(GoneBoxData : BoxData) {};
 datablock StaticShapeData(GoneCrateData : CrateData) {};
 datablock ItemData(GoneItemData : DeadItem) {};
 datablock ShapeBaseData(SwapData : BoxData) {};
+datablock RigidShapeData(GoneRigidData : RigidBox) {};
+datablock ProximityMineData(GoneMineData : QuickMine) {};
+datablock PathCameraData(GonePathData : PathCamData) {};
 
 new StaticShape(Ground) { dataBlock = GroundData; position = "0 0 -0.4"; scale = "100 100 1"; };
 new ShapeBase(Lone) { dataBlock = GoneBoxData; position = "0 0 0"; };
 new StaticShape(Still) { dataBlock = GoneCrateData; position = "5 0 0"; };
 new Item(Falling) { dataBlock = GoneItemData; position = "10 0 3"; };
+new RigidShape(Tumbling) { dataBlock = GoneRigidData; position = "15 0 3"; };
+new ProximityMine(Armed) { dataBlock = GoneMineData; position = "20 0 0"; };
+new PathCamera(Rail) { dataBlock = GonePathData; position = "25 0 0"; };
+Rail.pushBack("25 0 0 1 0 0 0", 1, "Normal", "Spline");
+Rail.pushBack("25 10 0 1 0 0 0", 1, "Normal", "Spline");
 Lone.playThread(0, "open");
 Lone.applyDamage(1);
 Lone.setEnergyLevel(5);
-rememberNames("Ground Lone Still Falling");
-copyToLocalClient("Lone Still Falling", "deleteTheDatablocks");
+rememberNames("Ground Lone Still Falling Tumbling Armed Rail");
+copyToLocalClient("Lone Still Falling Tumbling Armed Rail", "deleteTheDatablocks");
 
 // Every method of the objects' classes with arguments a script would give.
 $calls = "applyDamage(1)\tapplyRepair(1)\tgetDamageLevel()\tsetDamageLevel(1)\tgetDamagePercent()" TAB
@@ -40,6 +51,9 @@ $calls = "applyDamage(1)\tapplyRepair(1)\tgetDamageLevel()\tsetDamageLevel(1)\tg
    "setAllMeshesHidden(false)\tgetTargetCount()\tgetTargetName(0)\tdumpMeshVisibility()";
 $itemCalls = "isStatic()\tisAtRest()\tisRotating()\tsetCollisionTimeout(Lone)\tgetLastStickyPos()";
 $staticCalls = "getPoweredState()\tsetPoweredState(true)";
+$rigidCalls = "freezeSim(true)\tfreezeSim(false)\treset()";
+$mineCalls = "explode()";
+$pathCalls = "setPosition(0.5)\tsetTarget(1)\tsetState(\"forward\")\tpopFront()";
 
 // Calls each of the 'calls' (tab-separated) on 'object', printed under 'label' with the answer of
 // those that give one.
@@ -60,13 +74,17 @@ function callEach(%label, %object, %calls)
 
 function deleteTheDatablocks()
 {
-   $copies = Lone.getClientObject() SPC Still.getClientObject() SPC Falling.getClientObject();
+   $copies = Lone.getClientObject() SPC Still.getClientObject() SPC Falling.getClientObject() SPC
+      Tumbling.getClientObject() SPC Armed.getClientObject() SPC Rail.getClientObject();
    GoneBoxData.delete();
    GoneCrateData.delete();
    GoneItemData.delete();
+   GoneRigidData.delete();
+   GoneMineData.delete();
+   GonePathData.delete();
    $log = "";
    %i = 0;
-   foreach$ (%name in "Lone Still Falling")
+   foreach$ (%name in "Lone Still Falling Tumbling Armed Rail")
    {
       %copy = getWord($copies, %i);
       %i++;
@@ -80,6 +98,12 @@ function deleteTheDatablocks()
             callEach(%label, %object, $itemCalls);
          if (%name $= "Still")
             callEach(%label, %object, $staticCalls);
+         if (%name $= "Tumbling")
+            callEach(%label, %object, $rigidCalls);
+         if (%name $= "Armed")
+            callEach(%label, %object, $mineCalls);
+         if (%name $= "Rail")
+            callEach(%label, %object, $pathCalls);
       }
    }
 
@@ -107,6 +131,10 @@ function tickOn(%passes)
    Lone.delete();
    Still.delete();
    Falling.delete();
+   Tumbling.delete();
+   if (isObject(Armed))
+      Armed.delete();
+   Rail.delete();
    Swapped.delete();
    Ground.delete();
    Player.delete();
