@@ -1,0 +1,259 @@
+// Point and spot light objects lighting a wall on the OpenGL device (SDL's offscreen driver on
+// Mesa) under both light managers: the lights the objects submit light the wall exactly as the same
+// lights made by hand, only inside their reach; a disabled light adds nothing; an animated light
+// follows the sim clock.
+
+#include "gameObjects/world/pointLight.h"
+
+#include "console/simEvents.h"
+#include "core/strings/internTable.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "lighting/advanced/advancedLightManager.h"
+#include "lighting/deferredSceneFixture.h"
+#include "materials/material.h"
+#include "renderBins/renderInst.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
+#include "shaderGeneration/featureType.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+const S32 kSize = 64;
+const F32 kWallDistance = 5.0f;
+
+/// The pixel column of a point of the wall at world x (the view spans x -5..5 there).
+U32 columnOf(F32 x)
+{
+   return U32((x / kWallDistance + 1.0f) * 0.5f * F32(kSize));
+}
+
+class LightObjectsGL : public LightingGLTest::DeferredSceneFixture
+{
+protected:
+   void SetUp() override
+   {
+      DeferredSceneFixture::SetUp();
+      if (HasFatalFailure() || IsSkipped())
+         return;
+      // The camera at the origin looking along +y, a 90 degree view; the wall 5 ahead.
+      mDevice->setWorldMatrix(MatrixF());
+      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+      mView = mDevice->worldMatrix();
+      mProjection = mDevice->projectionMatrix();
+      makeWall();
+   }
+   void TearDown() override
+   {
+      for (SceneObject* object : mPlaced)
+      {
+         scene->manager.extractObject(object);
+         object->deleteObject();
+      }
+      mPlaced.clear();
+      if (mAdvanced.isActive())
+         mAdvanced.deactivate();
+      if (mBasic.isActive())
+         mBasic.deactivate();
+      mWallMaterial.reset();
+      mWall.reset();
+      DeferredSceneFixture::TearDown();
+   }
+   S32 windowWidth() const override { return kSize; }
+   S32 windowHeight() const override { return kSize; }
+
+   void makeWall()
+   {
+      mWall = std::make_unique<Material>();
+      mWall->mDiffuse[0] = ColorF(0.6f, 0.6f, 0.6f, 1.0f);
+      mWall->mDoubleSided = true;
+      mVertices.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindStatic);
+      GFXVertexPNT* v = nullptr;
+      mVertices->lock(0, 4, reinterpret_cast<void**>(&v));
+      const F32 xs[4] = {-6.0f, 6.0f, -6.0f, 6.0f};
+      const F32 zs[4] = {-6.0f, -6.0f, 6.0f, 6.0f};
+      for (U32 i = 0; i < 4; i++)
+      {
+         v[i].point.set(xs[i], kWallDistance, zs[i]);
+         v[i].normal.set(0.0f, -1.0f, 0.0f);
+         v[i].texCoord.set(0.0f, 0.0f);
+      }
+      mVertices->unlock();
+      mIndices.allocate(mDevice, 4, 1, GFXBufferKindStatic);
+      U16* index = nullptr;
+      mIndices->lock(0, 4, &index);
+      for (U16 i = 0; i < 4; i++)
+         index[i] = i;
+      mIndices->unlock();
+      mPrimitive.type = GFXTriangleStrip;
+      mPrimitive.numPrimitives = 2;
+      mPrimitive.numVertices = 4;
+   }
+
+   /// A registered light of class T at 'position', in the test's scene.
+   template<class T> T* place(const Point3F& position, const std::function<void(T&)>& setup)
+   {
+      T* light = new T;
+      setup(*light);
+      MatrixF at;
+      at.setPosition(position);
+      light->setTransform(at);
+      EXPECT_TRUE(light->registerWithSim());
+      scene->manager.insertObject(light);
+      mPlaced.push_back(light);
+      return light;
+   }
+
+   /// Renders the wall once with the lights 'gather' registers and reads the window back.
+   GBitmap* render(LightManager& manager, const std::function<void(LightManager&)>& gather)
+   {
+      manager.activate(&scene->manager);
+      mWallMaterial = std::make_unique<MatInstance>(*mWall);
+      ShaderFeatureSet requested;
+      requested.addDefaults();
+      requested.erase(MFT_UseInstancing);
+      EXPECT_TRUE(mWallMaterial->initFeatures(requested, GFXVertexPNT::format()));
+
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
+                            0);
+      gather(manager);
+      SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      state.setAmbientLightColor(ColorF(0.1f, 0.1f, 0.1f, 1.0f));
+      const MatrixF identity;
+      MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
+      inst->clear();
+      inst->type = RenderInstType::Mesh().key();
+      inst->vertexBuffer = mVertices;
+      inst->primitiveBuffer = mIndices;
+      inst->primitive = &mPrimitive;
+      inst->materialInstance = mWallMaterial.get();
+      inst->objectToWorld = &identity;
+      inst->worldToCamera = &mView;
+      inst->projection = &mProjection;
+      inst->distanceSquared = 25.0f;
+      const LightInfoList& lights = manager.registeredLights();
+      for (U32 i = 0; i < lights.size() && i < 4; i++)
+         inst->lights[i] = lights[i];
+      pass->addInstance(inst);
+      pass->runPass(&state);
+      manager.unregisterAllLights();
+      GBitmap* frame = readFrame();
+      mWallMaterial.reset();
+      manager.deactivate();
+      return frame;
+   }
+
+   /// The lights of the scene's light objects, as a frame gathers them.
+   static void fromObjects(LightManager& manager) { manager.registerGlobalLights(nullptr, false); }
+
+   static U8 red(GBitmap* frame, U32 x) { return frame->getAddress(x, kSize / 2)[0]; }
+
+   LightManager* managers[2] = {&mBasic, &mAdvanced};
+   BasicLightManager mBasic;
+   AdvancedLightManager mAdvanced;
+   std::unique_ptr<Material> mWall;
+   std::unique_ptr<MatInstance> mWallMaterial;
+   GFXVertBufferRef mVertices;
+   GFXPrimBufferRef mIndices;
+   GFXPrimitive mPrimitive;
+   MatrixF mView;
+   MatrixF mProjection;
+   std::vector<SceneObject*> mPlaced;
+};
+} // namespace
+
+TEST_F(LightObjectsGL, APointLightLightsTheWallOnlyWithinItsRadius)
+{
+   place<PointLight>(Point3F(-2.0f, 4.0f, 0.0f),
+                     [](PointLight& light)
+                     {
+                        light.mRadius = 2.0f;
+                        light.mColor = ColorF(1.0f, 0.2f, 0.2f, 1.0f);
+                     });
+   for (LightManager* manager : managers)
+   {
+      std::unique_ptr<GBitmap> dark(render(*manager, [](LightManager&) {}));
+      std::unique_ptr<GBitmap> lit(render(*manager, fromObjects));
+      // The same light made by hand.
+      std::unique_ptr<LightInfo> byHand(LightManager::createLightInfo());
+      byHand->mType = LightInfo::Point;
+      byHand->mColor = ColorF(1.0f, 0.2f, 0.2f, 1.0f);
+      byHand->mRange.set(2.0f, 2.0f, 2.0f);
+      byHand->setPosition(Point3F(-2.0f, 4.0f, 0.0f));
+      std::unique_ptr<GBitmap> expected(
+          render(*manager, [&byHand](LightManager& m) { m.registerGlobalLight(byHand.get(), nullptr); }));
+      ASSERT_TRUE(dark && lit && expected);
+      const char* name = manager->getName().chars();
+      EXPECT_GT(red(lit.get(), columnOf(-2.0f)), red(dark.get(), columnOf(-2.0f)) + 40) << name;
+      EXPECT_NEAR(red(lit.get(), columnOf(2.0f)), red(dark.get(), columnOf(2.0f)), 3) << name;
+      EXPECT_NEAR(red(lit.get(), columnOf(-4.5f)), red(dark.get(), columnOf(-4.5f)), 3) << name;
+      for (U32 x = 0; x < U32(kSize); x += 4)
+         EXPECT_NEAR(red(lit.get(), x), red(expected.get(), x), 3) << name << " column " << x;
+   }
+}
+
+TEST_F(LightObjectsGL, ASpotLightLightsOnlyInsideItsCone)
+{
+   // Along +y from 3 in front of the wall; a 40 degree cone reaches about 1.1 to the side there.
+   place<SpotLight>(Point3F(2.0f, 2.0f, 0.0f),
+                    [](SpotLight& light)
+                    {
+                       light.mRange = 6.0f;
+                       light.mInnerConeAngle = 30.0f;
+                       light.mOuterConeAngle = 40.0f;
+                    });
+   for (LightManager* manager : managers)
+   {
+      std::unique_ptr<GBitmap> dark(render(*manager, [](LightManager&) {}));
+      std::unique_ptr<GBitmap> lit(render(*manager, fromObjects));
+      ASSERT_TRUE(dark && lit);
+      const char* name = manager->getName().chars();
+      EXPECT_GT(red(lit.get(), columnOf(2.0f)), red(dark.get(), columnOf(2.0f)) + 40) << name;
+      EXPECT_NEAR(red(lit.get(), columnOf(4.0f)), red(dark.get(), columnOf(4.0f)), 3) << name;
+      EXPECT_NEAR(red(lit.get(), columnOf(-1.0f)), red(dark.get(), columnOf(-1.0f)), 3) << name;
+   }
+}
+
+TEST_F(LightObjectsGL, DisabledAndAnimatedLights)
+{
+   PointLight* light = place<PointLight>(Point3F(0.0f, 4.0f, 0.0f), [](PointLight& l) { l.mRadius = 3.0f; });
+   // Brightness steps from 0 (A) for the first half of each second to 1 (Z) for the second.
+   LightAnimData* blink = new LightAnimData;
+   blink->mBrightness.valueZ[0] = 1.0f;
+   blink->mBrightness.period[0] = 1.0f;
+   blink->mBrightness.keys[0] = gInternTable->intern("aazz");
+   ASSERT_TRUE(blink->registerWithSim());
+   blink->inspectPostApply();
+
+   for (LightManager* manager : managers)
+   {
+      const char* name = manager->getName().chars();
+      const U32 centre = columnOf(0.0f);
+      std::unique_ptr<GBitmap> dark(render(*manager, [](LightManager&) {}));
+      std::unique_ptr<GBitmap> steady(render(*manager, fromObjects));
+      EXPECT_GT(red(steady.get(), centre), red(dark.get(), centre) + 40) << name;
+
+      light->setLightEnabled(false);
+      std::unique_ptr<GBitmap> disabled(render(*manager, fromObjects));
+      EXPECT_NEAR(red(disabled.get(), centre), red(dark.get(), centre), 3) << name;
+      light->setLightEnabled(true);
+
+      light->playAnimation(blink);
+      light->mAnimState.animationPhase = 0.0f;
+      Sim::advanceTime(1000 - Sim::currentTime() % 1000 + 250);
+      std::unique_ptr<GBitmap> off(render(*manager, fromObjects));
+      EXPECT_NEAR(red(off.get(), centre), red(dark.get(), centre), 3) << name << " at a quarter second";
+      Sim::advanceTime(500);
+      std::unique_ptr<GBitmap> on(render(*manager, fromObjects));
+      EXPECT_NEAR(red(on.get(), centre), red(steady.get(), centre), 3) << name << " at three quarters";
+      light->pauseAnimation();
+      light->mAnimationData = nullptr;
+      light->updateLightInfo();
+   }
+   blink->deleteObject();
+}
