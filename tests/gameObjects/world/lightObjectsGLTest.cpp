@@ -5,6 +5,8 @@
 
 #include "gameObjects/world/pointLight.h"
 
+#include "gameObjects/world/levelInfo.h"
+
 #include "console/simEvents.h"
 #include "core/strings/internTable.h"
 #include "gfx/gfxPrimitiveBuffer.h"
@@ -256,4 +258,28 @@ TEST_F(LightObjectsGL, DisabledAndAnimatedLights)
       light->updateLightInfo();
    }
    blink->deleteObject();
+}
+
+TEST_F(LightObjectsGL, TheLevelsLightmapMixingReachesOnlyTheAdvancedManager)
+{
+   if (mDevice->renderTargetCount() < 2)
+      GTEST_SKIP() << "the device has one render target";
+   LevelInfo* level = new LevelInfo;
+   level->mAdvancedLightmapSupport = true;
+   ASSERT_TRUE(level->registerWithSim());
+   // Only activating "ADVLM" (exactly) passes the setting on.
+   mBasic.activate(&scene->manager);
+   EXPECT_FALSE(mAdvanced.lightBin() && mAdvanced.lightBin()->lightmapsInPrePass());
+   mBasic.deactivate();
+   mAdvanced.activate(&scene->manager);
+   ASSERT_NE(mAdvanced.lightBin(), nullptr);
+   EXPECT_TRUE(mAdvanced.lightBin()->lightmapsInPrePass());
+   LightManager::activateSignal().raise("advlm", true);
+   level->mAdvancedLightmapSupport = false;
+   LightManager::activateSignal().raise("advlm", true);
+   EXPECT_TRUE(mAdvanced.lightBin()->lightmapsInPrePass());
+   level->updateScene();
+   EXPECT_FALSE(mAdvanced.lightBin()->lightmapsInPrePass());
+   mAdvanced.deactivate();
+   level->deleteObject();
 }
