@@ -73,14 +73,16 @@ template<U32 N> bool LightAnimChannel<N>::animate(F32 t, F32* values) const
       if (timeScale[i] > -0.000001f && timeScale[i] < 0.000001f)
          continue;
       // A negative time (from a negative phase) wraps into the period like a positive one, and
-      // rounding never takes a key index past the string.
+      // neither rounding nor a vanishing period (a huge time scale) takes the key position past
+      // the string.
       F32 position = std::fmod(t, period[i]);
       if (position < 0.0f)
          position += period[i];
-      const F32 x = position * timeScale[i];
       const S32 last = keyLength[i] - 1;
-      const S32 i0 = std::min(std::max(S32(std::floor(x)), 0), last);
-      const S32 i1 = std::min(std::max(S32(std::ceil(x)), 0), last);
+      F32 x = position * timeScale[i];
+      x = std::isnan(x) ? 0.0f : std::min(std::max(x, 0.0f), F32(last));
+      const S32 i0 = S32(std::floor(x));
+      const S32 i1 = S32(std::ceil(x));
       const S32 k0 = keyIndex(keys[i][i0]);
       const S32 k1 = keyIndex(keys[i][i1]);
       const F32 step = (valueZ[i] - valueA[i]) / 25.0f;

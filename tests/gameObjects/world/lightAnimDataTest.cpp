@@ -191,7 +191,8 @@ TEST_F(LightAnimDataTest, PacketCarriesValuesAndKeysButNotSmoothFlags)
    {
       EXPECT_EQ(received.mOffset.valueA[i], F32(i) + 0.5f);
       EXPECT_EQ(received.mRot.valueZ[i], F32(i) * 10.0f);
-      EXPECT_STREQ(received.mColor.keys[i], keys[i]);
+      // Interned without regard to case, as the keys are read.
+      EXPECT_STRCASEEQ(received.mColor.keys[i], keys[i]);
       EXPECT_FALSE(received.mColor.smooth[i]);
    }
    EXPECT_EQ(received.mColor.timeScale[0], 1.0f);
@@ -228,4 +229,15 @@ TEST_F(LightAnimDataTest, NonFiniteFloatsFromAPacketBecomeTheDefault)
    String errorText;
    ASSERT_TRUE(received.preload(false, errorText));
    EXPECT_EQ(received.mBrightness.timeScale[0], 0.0f);
+}
+
+TEST_F(LightAnimDataTest, AVanishingPeriodKeepsTheKeyPositionInTheString)
+{
+   // A denormal period makes the time scale infinite; the position stays on the keys.
+   brightnessKeys("az", true);
+   data.mBrightness.period[0] = 1e-44f;
+   data.inspectPostApply();
+   ASSERT_TRUE(std::isinf(data.mBrightness.timeScale[0]));
+   const F32 value = brightness(0.3f);
+   EXPECT_TRUE(value >= 0.5f && value <= 1.0f) << value;
 }
