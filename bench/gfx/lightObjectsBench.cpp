@@ -22,6 +22,7 @@
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
 #include "shaderGeneration/featureType.h"
+#include "wallLightScene.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
 
@@ -38,31 +39,16 @@ const S32 kWidth = 640;
 const S32 kHeight = 360;
 const int kFrames = 5;
 
-/// The wall, the pass and the lights of the measured frames.
-struct Scene
+/// The wall scene with 64 small point lights in a grid of 8 x 8 just in front of the wall, made by
+/// hand and, at the same places, as PointLight objects in the scene.
+struct Scene : GLBench::WallLightScene
 {
-   GFXGLDevice* device;
-   PlatformWindow* window;
-   RenderPassManager* pass = nullptr;
-   SceneTest::PrivateScene scene;
-   AdvancedLightManager lighting;
-   Material wall;
-   std::unique_ptr<MatInstance> wallMaterial;
-   GFXVertBufferRef vertices;
-   GFXPrimBufferRef indices;
-   GFXPrimitive primitive;
-   MatrixF view;
-   MatrixF projection;
-   LightInfo* sun = nullptr;
    std::vector<LightInfo*> lights;
    std::vector<PointLight*> objects;
 
-   Scene(GFXGLDevice* glDevice, PlatformWindow* frame) : device(glDevice), window(frame) {}
+   using WallLightScene::WallLightScene;
    ~Scene()
    {
-      wallMaterial.reset();
-      if (lighting.isActive())
-         lighting.deactivate();
       for (LightInfo* light : lights)
          delete light;
       for (PointLight* object : objects)
@@ -70,50 +56,21 @@ struct Scene
          scene.manager.extractObject(object);
          object->deleteObject();
       }
-      delete sun;
    }
 
    bool setUp()
    {
-      pass = new RenderPassManager;
-      if (!pass->registerWithSimNamed("DiffuseRenderPassManager"))
+      if (!WallLightScene::setUp(kWidth, kHeight))
          return false;
-      RenderMeshMgr* meshes = new RenderMeshMgr("Mesh", 0.5f, 0.5f);
-      meshes->registerWithSim();
-      pass->addManager(meshes);
-      lighting.activate(&scene.manager);
-
-      device->setWorldMatrix(MatrixF());
-      device->applyFrustumPlanes(-1.0f, 1.0f, -F32(kHeight) / kWidth, F32(kHeight) / kWidth, 1.0f, 100.0f,
-                                 true);
-      view = device->worldMatrix();
-      projection = device->projectionMatrix();
-
-      wall.mDiffuse[0] = ColorF(0.6f, 0.6f, 0.6f, 1.0f);
-      wall.mDoubleSided = true;
-      wallMaterial = std::make_unique<MatInstance>(wall);
-      ShaderFeatureSet requested;
-      requested.addDefaults();
-      requested.erase(MFT_UseInstancing);
-      if (!wallMaterial->initFeatures(requested, GFXVertexPNT::format()))
-         return false;
-      GLBench::makeQuad(device, -6.0f, 6.0f, 5.0f, -4.0f, 4.0f, vertices, indices, primitive);
-
-      sun = LightManager::createLightInfo();
-      sun->mType = LightInfo::Vector;
-      sun->mColor = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
-      sun->setDirection(VectorF(0.3f, 1.0f, -0.4f));
-      // Small point lights in a grid of 8 x 8 just in front of the wall.
       for (int i = 0; i < 64; i++)
       {
+         const Point3F position(-4.9f + 1.4f * F32(i % 8), 4.6f, -2.8f + 0.8f * F32(i / 8));
          LightInfo* light = LightManager::createLightInfo();
          light->mType = LightInfo::Point;
          light->mColor = ColorF(0.3f, 0.2f, 0.1f, 1.0f);
          light->mRange.set(0.8f, 0.8f, 0.8f);
-         const Point3F position(-4.9f + 1.4f * F32(i % 8), 4.6f, -2.8f + 0.8f * F32(i / 8));
          light->setPosition(position);
          lights.push_back(light);
-         // The same light as a placed object.
          PointLight* object = new PointLight;
          object->mRadius = 0.8f;
          object->mColor = light->mColor;
@@ -131,34 +88,15 @@ struct Scene
    /// One frame with the lights registered by hand, or gathered from the objects in view.
    double frame(bool fromObjects)
    {
-      const Clock::time_point start = Clock::now();
-      device->bindRenderTarget(window->gfxTarget());
-      device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f, 0);
-      lighting.setSpecialLight(0, sun);
-      SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
-      if (fromObjects)
-         lighting.registerGlobalLights(&state.getFrustum(), false);
-      else
-         for (LightInfo* light : lights)
-            lighting.registerGlobalLight(light, nullptr);
-      state.setAmbientLightColor(ColorF(0.1f, 0.1f, 0.1f, 1.0f));
-      const MatrixF identity;
-      MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
-      inst->clear();
-      inst->type = RenderInstType::Mesh().key();
-      inst->vertexBuffer = vertices;
-      inst->primitiveBuffer = indices;
-      inst->primitive = &primitive;
-      inst->materialInstance = wallMaterial.get();
-      inst->objectToWorld = &identity;
-      inst->worldToCamera = &view;
-      inst->projection = &projection;
-      inst->distanceSquared = 25.0f;
-      pass->addInstance(inst);
-      pass->runPass(&state);
-      lighting.unregisterAllLights();
-      gGL.glFinish();
-      return secondsSince(start);
+      return WallLightScene::frame(
+          [this, fromObjects](LightManager& manager, const SceneRenderState& state)
+          {
+             if (fromObjects)
+                manager.registerGlobalLights(&state.getFrustum(), false);
+             else
+                for (LightInfo* light : lights)
+                   manager.registerGlobalLight(light, nullptr);
+          });
    }
 };
 } // namespace
