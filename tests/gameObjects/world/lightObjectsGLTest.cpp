@@ -42,11 +42,6 @@ protected:
       DeferredSceneFixture::SetUp();
       if (HasFatalFailure() || IsSkipped())
          return;
-      // The camera at the origin looking along +y, a 90 degree view; the wall 5 ahead.
-      mDevice->setWorldMatrix(MatrixF());
-      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
-      mView = mDevice->worldMatrix();
-      mProjection = mDevice->projectionMatrix();
       makeWall();
    }
    void TearDown() override
@@ -62,39 +57,10 @@ protected:
       if (mBasic.isActive())
          mBasic.deactivate();
       mWallMaterial.reset();
-      mWall.reset();
       DeferredSceneFixture::TearDown();
    }
    S32 windowWidth() const override { return kSize; }
    S32 windowHeight() const override { return kSize; }
-
-   void makeWall()
-   {
-      mWall = std::make_unique<Material>();
-      mWall->mDiffuse[0] = ColorF(0.6f, 0.6f, 0.6f, 1.0f);
-      mWall->mDoubleSided = true;
-      mVertices.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindStatic);
-      GFXVertexPNT* v = nullptr;
-      mVertices->lock(0, 4, reinterpret_cast<void**>(&v));
-      const F32 xs[4] = {-6.0f, 6.0f, -6.0f, 6.0f};
-      const F32 zs[4] = {-6.0f, -6.0f, 6.0f, 6.0f};
-      for (U32 i = 0; i < 4; i++)
-      {
-         v[i].point.set(xs[i], kWallDistance, zs[i]);
-         v[i].normal.set(0.0f, -1.0f, 0.0f);
-         v[i].texCoord.set(0.0f, 0.0f);
-      }
-      mVertices->unlock();
-      mIndices.allocate(mDevice, 4, 1, GFXBufferKindStatic);
-      U16* index = nullptr;
-      mIndices->lock(0, 4, &index);
-      for (U16 i = 0; i < 4; i++)
-         index[i] = i;
-      mIndices->unlock();
-      mPrimitive.type = GFXTriangleStrip;
-      mPrimitive.numPrimitives = 2;
-      mPrimitive.numVertices = 4;
-   }
 
    /// A registered light of class T at 'position', in the test's scene.
    template<class T> T* place(const Point3F& position, const std::function<void(T&)>& setup)
@@ -126,18 +92,7 @@ protected:
       gather(manager);
       SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
       state.setAmbientLightColor(ColorF(0.1f, 0.1f, 0.1f, 1.0f));
-      const MatrixF identity;
-      MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
-      inst->clear();
-      inst->type = RenderInstType::Mesh().key();
-      inst->vertexBuffer = mVertices;
-      inst->primitiveBuffer = mIndices;
-      inst->primitive = &mPrimitive;
-      inst->materialInstance = mWallMaterial.get();
-      inst->objectToWorld = &identity;
-      inst->worldToCamera = &mView;
-      inst->projection = &mProjection;
-      inst->distanceSquared = 25.0f;
+      MeshRenderInst* inst = addWall(mWallMaterial.get());
       const LightInfoList& lights = manager.registeredLights();
       for (U32 i = 0; i < lights.size() && i < 4; i++)
          inst->lights[i] = lights[i];
@@ -158,13 +113,7 @@ protected:
    LightManager* managers[2] = {&mBasic, &mAdvanced};
    BasicLightManager mBasic;
    AdvancedLightManager mAdvanced;
-   std::unique_ptr<Material> mWall;
    std::unique_ptr<MatInstance> mWallMaterial;
-   GFXVertBufferRef mVertices;
-   GFXPrimBufferRef mIndices;
-   GFXPrimitive mPrimitive;
-   MatrixF mView;
-   MatrixF mProjection;
    std::vector<SceneObject*> mPlaced;
 };
 } // namespace
