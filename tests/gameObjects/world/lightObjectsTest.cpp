@@ -9,9 +9,15 @@
 #include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "gfx/recordingDevice.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
+#include "renderBins/renderBinManager.h"
+#include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneTestSupport.h"
+#include "scene/sceneViewState.h"
 #include "sim/netConnection.h"
 
 #include <gtest/gtest.h>
@@ -309,4 +315,52 @@ TEST_F(LightObjectsTest, InvalidDatablockIdsRecordPacketErrors)
    EXPECT_STREQ(NetConnection::lastPacketError(), "Light::unpackUpdate() - invalid LightAnimData!");
    EXPECT_EQ(to->mAnimationData, nullptr);
    NetConnection::recordPacketError("%s", "");
+}
+
+namespace
+{
+/// Keeps the editor instances it is handed.
+class EditorKeeper : public RenderBinManager
+{
+public:
+   EditorKeeper() : RenderBinManager("Editor") {}
+   void submitInstance(RenderInst* inst) override { kept.push_back(inst); }
+   std::vector<RenderInst*> kept;
+};
+} // namespace
+
+TEST_F(LightObjectsTest, TheVisualisationIsOnlyForTheDiffusePass)
+{
+   GFXTest::RecordingDevice device;
+   device.applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+   SceneTest::PrivateScene scene;
+   RenderPassManager* pass = SimTest::make<RenderPassManager>();
+   EditorKeeper* keeper = new EditorKeeper;
+   pass->addManager(keeper);
+   PointLight* point = light<PointLight>();
+   const auto instancesIn = [&](ScenePassType type)
+   {
+      keeper->kept.clear();
+      SceneRenderState state(&scene.manager, type, SceneViewState::fromDevice(), pass, false);
+      point->submitRenderInstances(&state);
+      return keeper->kept.size();
+   };
+   EXPECT_EQ(instancesIn(SPT_Diffuse), 0u);
+   LightBase::smRenderViz = true;
+   EXPECT_EQ(instancesIn(SPT_Diffuse), 1u);
+   EXPECT_EQ(instancesIn(SPT_Reflect), 0u);
+   EXPECT_EQ(instancesIn(SPT_Shadow), 0u);
+   // A disabled light still shows its reach.
+   point->setLightEnabled(false);
+   EXPECT_EQ(instancesIn(SPT_Diffuse), 1u);
+   LightBase::smDisableAllViz = true;
+   EXPECT_EQ(instancesIn(SPT_Diffuse), 0u);
+   LightBase::smDisableAllViz = false;
+   LightBase::smRenderViz = false;
+   // Selected in the world editor.
+   point->setFlag(SimObject::selected, true);
+   SceneManager::setEditorEnabled(true);
+   EXPECT_EQ(instancesIn(SPT_Diffuse), 1u);
+   SceneManager::setEditorEnabled(false);
+   EXPECT_EQ(instancesIn(SPT_Diffuse), 0u);
 }
