@@ -10,8 +10,7 @@
 IMPLEMENT_CO_NETOBJECT_V1(LevelInfo);
 SIM_REF_TYPE(LevelInfo);
 DefineSimCreateExport(LevelInfo);
-ConsoleDocClass(LevelInfo,
-                "@brief Stores and controls the rendering and status information for a game level.\n");
+ConsoleDocClass(LevelInfo, "@brief The level-wide rendering and sound settings of a level.\n");
 
 S32 TypeLevelInfo = -1;
 static SimObjectRefType<LevelInfo> sTypeLevelInfo(&TypeLevelInfo, "TypeLevelInfo");
@@ -20,44 +19,43 @@ void LevelInfo::initPersistFields()
 {
    beginFieldGroup("Visibility");
    registerField("nearClip", TypeF32, Offset(mNearClip, LevelInfo),
-                 "Closest distance from the camera's position to render the world.");
+                 "Nearest distance from the camera at which the world is drawn.");
    registerField("visibleDistance", TypeF32, Offset(mVisibleDistance, LevelInfo),
-                 "Furthest distance fromt he camera's position to render the world.");
+                 "Furthest distance from the camera at which the world is drawn.");
    registerField("decalBias", TypeF32, Offset(mDecalBias, LevelInfo),
-                 "NearPlane bias used when rendering Decal and DecalRoad. This should be tuned to the "
-                 "visibleDistance in your level.");
+                 "Near-plane bias for drawing decals and decal roads; tune it with the visible distance.");
    endFieldGroup("Visibility");
 
    beginFieldGroup("Fog");
    registerField("fogColor", TypeColorF, Offset(mFogData.color, LevelInfo),
-                 "The default color for the scene fog.");
+                 "Default colour of the scene fog.");
    registerField("fogDensity", TypeF32, Offset(mFogData.density, LevelInfo),
-                 "The 0 to 1 density value for the exponential fog falloff.");
+                 "Density, 0 to 1, of the exponential fog falloff.");
    registerField("fogDensityOffset", TypeF32, Offset(mFogData.densityOffset, LevelInfo),
-                 "An offset from the camera in meters for moving the start of the fog effect.");
+                 "Distance in metres from the camera at which the fog starts.");
    registerField("fogAtmosphereHeight", TypeF32, Offset(mFogData.atmosphereHeight, LevelInfo),
-                 "A height in meters for altitude fog falloff.");
+                 "Height in metres of the altitude fog falloff.");
    endFieldGroup("Fog");
 
    beginFieldGroup("LevelInfo");
    registerField("canvasClearColor", TypeColorI, Offset(mCanvasClearColor, LevelInfo),
-                 "The color used to clear the background before the scene or any GUIs are rendered.");
+                 "Colour the background is cleared with before the scene and the GUIs are drawn.");
    endFieldGroup("LevelInfo");
 
    beginFieldGroup("Lighting");
    registerField("ambientLightBlendPhase", TypeF32, Offset(mAmbientLightBlendPhase, LevelInfo),
-                 "Number of seconds it takes to blend from one ambient light color to a different one.");
+                 "Seconds taken to blend from one ambient light colour to another.");
    registerField("ambientLightBlendCurve", TypeEaseF, Offset(mAmbientLightBlendCurve, LevelInfo),
-                 "Interpolation curve to use for blending from one ambient light color to a different one.");
+                 "Easing curve of the ambient light blend.");
    registerField("advancedLightmapSupport", TypeBool, Offset(mAdvancedLightmapSupport, LevelInfo),
-                 "Enable expanded support for mixing static and dynamic lighting (more costly)");
+                 "Mix static lightmaps with dynamic lights in the advanced light manager (more costly).");
    endFieldGroup("Lighting");
 
    beginFieldGroup("Sound");
    registerField("soundAmbience", TypeSFXAmbienceName, Offset(mSoundAmbience, LevelInfo),
-                 "The global ambient sound environment.");
+                 "The global sound ambience of the level.");
    registerField("soundDistanceModel", TypeSFXDistanceModel, Offset(mSoundDistanceModel, LevelInfo),
-                 "The distance attenuation model to use.");
+                 "Distance attenuation model of the sound system.");
    endFieldGroup("Sound");
 
    Parent::initPersistFields();

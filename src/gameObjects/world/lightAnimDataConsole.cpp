@@ -10,8 +10,7 @@ IMPLEMENT_CO_DATABLOCK_V1(LightAnimData);
 OBJECT_POINTER_CONSOLE_TYPE(LightAnimData)
 SIM_REF_TYPE(LightAnimData);
 DefineSimCreateExport(LightAnimData);
-ConsoleDocClass(LightAnimData, "A datablock which defines and performs light animation, such as rotation, "
-                               "brightness fade, and colorization.\n");
+ConsoleDocClass(LightAnimData, "Moves, turns, tints and fades a light along keyed timelines.\n");
 
 namespace
 {
@@ -26,38 +25,37 @@ template<U32 N> void registerChannel(const char* prefix, U32 offset)
    const String smooth = String(prefix) + "Smooth";
    ConsoleObject::registerFieldElements(gInternTable->intern(a.chars()), TypeF32,
                                         offset + U32(offsetof(Channel, valueA)), N,
-                                        "The value of the A key in the keyframe sequence.");
+                                        "Value of the key letter A.");
    ConsoleObject::registerFieldElements(gInternTable->intern(z.chars()), TypeF32,
                                         offset + U32(offsetof(Channel, valueZ)), N,
-                                        "The value of the Z key in the keyframe sequence.");
+                                        "Value of the key letter Z.");
    ConsoleObject::registerFieldElements(gInternTable->intern(period.chars()), TypeF32,
                                         offset + U32(offsetof(Channel, period)), N,
-                                        "The animation time for keyframe sequence.");
+                                        "Time of one pass of the keys.");
    ConsoleObject::registerFieldElements(gInternTable->intern(keys.chars()), TypeString,
                                         offset + U32(offsetof(Channel, keys)), N,
-                                        "The keyframe sequence encoded into a string where characters from A "
-                                        "to Z define a position between the two animation values.");
+                                        "Key letters A to Z, each a point between the A and Z values.");
    ConsoleObject::registerFieldElements(gInternTable->intern(smooth.chars()), TypeBool,
                                         offset + U32(offsetof(Channel, smooth)), N,
-                                        "If true the transition between keyframes will be smooth.");
+                                        "Smooth transitions between neighbouring keys.");
 }
 } // namespace
 
 void LightAnimData::initPersistFields()
 {
-   beginFieldGroup("Offset", "The XYZ translation animation state relative to the light position.");
+   beginFieldGroup("Offset", "Translation relative to the light's position.");
    registerChannel<3>("offset", Offset(mOffset, LightAnimData));
    endFieldGroup("Offset");
 
-   beginFieldGroup("Rotation", "The XYZ rotation animation state relative to the light orientation.");
+   beginFieldGroup("Rotation", "Rotation relative to the light's orientation, in degrees.");
    registerChannel<3>("rot", Offset(mRot, LightAnimData));
    endFieldGroup("Rotation");
 
-   beginFieldGroup("Color", "The RGB color animation state.");
+   beginFieldGroup("Color", "Red, green and blue.");
    registerChannel<3>("color", Offset(mColor, LightAnimData));
    endFieldGroup("Color");
 
-   beginFieldGroup("Brightness", "The brightness animation state.");
+   beginFieldGroup("Brightness", "Brightness of the light.");
    registerChannel<1>("brightness", Offset(mBrightness, LightAnimData));
    endFieldGroup("Brightness");
 

@@ -11,7 +11,7 @@
 IMPLEMENT_CO_NETOBJECT_V1(LightBase);
 SIM_REF_TYPE(LightBase);
 DefineSimCreateExport(LightBase);
-ConsoleDocClass(LightBase, "@brief This is the base class for light objects.\n");
+ConsoleDocClass(LightBase, "@brief The common base of the placed light objects.\n");
 
 S32 TypeLightBase = -1;
 static SimObjectRefType<LightBase> sTypeLightBase(&TypeLightBase, "TypeLightBase");
@@ -25,35 +25,30 @@ void LightBase::initPersistFields()
 {
    beginFieldGroup("Light");
    registerField("isEnabled", TypeBool, Offset(mIsEnabled, LightBase),
-                 "Enables/Disables the object rendering and functionality in the scene.");
-   registerField("color", TypeColorF, Offset(mColor, LightBase), "Changes the base color hue of the light.");
-   registerField("brightness", TypeF32, Offset(mBrightness, LightBase),
-                 "Adjusts the lights power, 0 being off completely.");
+                 "Enables the light's rendering and function in the scene.");
+   registerField("color", TypeColorF, Offset(mColor, LightBase), "Base colour of the light.");
+   registerField("brightness", TypeF32, Offset(mBrightness, LightBase), "Power of the light; 0 is off.");
    registerField("castShadows", TypeBool, Offset(mCastShadows, LightBase),
-                 "Enables/disabled shadow casts by this light.");
+                 "Whether the light casts shadows.");
    registerField("priority", TypeF32, Offset(mPriority, LightBase),
-                 "Used for sorting of lights by the light manager. "
-                 "Priority determines if a light has a stronger effect than, those with a lower value");
+                 "Sort priority of the light manager: higher wins over lower.");
    endFieldGroup("Light");
 
    beginFieldGroup("Light Animation");
-   registerField("animate", TypeBool, Offset(mAnimState.active, LightBase),
-                 "Toggles animation for the light on and off");
+   registerField("animate", TypeBool, Offset(mAnimState.active, LightBase), "Animation on or off.");
    registerField("animationType", TypeLightAnimData, Offset(mAnimationData, LightBase),
-                 "Datablock containing light animation information (LightAnimData)");
+                 "Animation datablock (LightAnimData).");
    registerFieldWithValidator("animationPeriod", TypeF32, Offset(mAnimState.animationPeriod, LightBase),
                               &gAnimationPeriodValidator,
-                              "The length of time in seconds for a single playback of the "
-                              "light animation (must be > 0)");
+                              "Seconds of one playback of the animation (above 0).");
    registerField("animationPhase", TypeF32, Offset(mAnimState.animationPhase, LightBase),
-                 "The phase used to offset the animation start time to vary the animation of nearby lights.");
+                 "Offset of the animation start, to vary neighbouring lights.");
    endFieldGroup("Light Animation");
 
    beginFieldGroup("Misc");
    registerField("flareType", TypeLightFlareData, Offset(mFlareData, LightBase),
-                 "Datablock containing light flare information (LightFlareData)");
-   registerField("flareScale", TypeF32, Offset(mFlareScale, LightBase),
-                 "Globally scales all features of the light flare");
+                 "Flare datablock (LightFlareData).");
+   registerField("flareScale", TypeF32, Offset(mFlareScale, LightBase), "Scale of all flare elements.");
    endFieldGroup("Misc");
 
    LightManager::initLightFields(Offset(mLightFields, LightBase));
@@ -63,20 +58,20 @@ void LightBase::initPersistFields()
 void LightBase::consoleInit()
 {
    Con::bindTypedVariable("Light::renderViz", TypeBool, &smRenderViz,
-                          "Toggles visualization of light object's radius or cone.");
+                          "Draw the radius or cone of every light.");
    Con::bindTypedVariable("Light::disableAllLightViz", TypeBool, &smDisableAllViz,
-                          "Disables all light object visualization, even for selected lights.");
+                          "No light visualisation at all, even for selected lights.");
 }
 
 // clang-format off
 DefineSimMethod(LightBase, setLightEnabled, void, (bool state), , 3, 3,
-   "@brief Toggles the light on and off\n")
+   "@brief Switches the light on or off.\n")
 {
    object->setLightEnabled(state);
 }
 
 DefineSimConsoleMethod(LightBase, playAnimation, void, (const char* anim), (""), 2, 3,
-   "Plays the light animation assigned to this light with the existing LightAnimData datablock.\n")
+   "Plays the light's animation, or the named LightAnimData.\n")
 {
    if (!anim || !anim[0])
    {
@@ -92,7 +87,7 @@ DefineSimConsoleMethod(LightBase, playAnimation, void, (const char* anim), (""),
    object->playAnimation(animation);
 }
 
-DefineSimConsoleMethod(LightBase, pauseAnimation, void, (), , 2, 2, "Stops the light animation.")
+DefineSimConsoleMethod(LightBase, pauseAnimation, void, (), , 2, 2, "Pauses the light's animation.")
 {
    object->pauseAnimation();
 }

@@ -10,36 +10,33 @@ OBJECT_POINTER_CONSOLE_TYPE(LightDescription)
 SIM_REF_TYPE(LightDescription);
 DefineSimCreateExport(LightDescription);
 ConsoleDocClass(LightDescription,
-                "@brief A helper datablock used by classes (such as shapebase) that submit lights "
-                "to the scene but do not use actual \"LightBase\" objects.\n");
+                "@brief A light for objects that give off light without being light objects.\n");
 
 void LightDescription::initPersistFields()
 {
    beginFieldGroup("Light");
-   registerField("color", TypeColorF, Offset(mColor, LightDescription),
-                 "Changes the base color hue of the light.");
+   registerField("color", TypeColorF, Offset(mColor, LightDescription), "Base colour of the light.");
    registerField("brightness", TypeF32, Offset(mBrightness, LightDescription),
-                 "Adjusts the lights power, 0 being off completely.");
-   registerField("range", TypeF32, Offset(mRange, LightDescription),
-                 "Controls the size (radius) of the light");
+                 "Power of the light; 0 is off.");
+   registerField("range", TypeF32, Offset(mRange, LightDescription), "Radius of the light.");
    registerField("castShadows", TypeBool, Offset(mCastShadows, LightDescription),
-                 "Enables/disabled shadow casts by this light.");
+                 "Whether the light casts shadows.");
    endFieldGroup("Light");
 
    beginFieldGroup("Light Animation");
    registerField("animationType", TypeLightAnimData, Offset(mAnimationData, LightDescription),
-                 "Datablock containing light animation information (LightAnimData)");
+                 "Animation datablock (LightAnimData).");
    registerField("animationPeriod", TypeF32, Offset(mAnimationPeriod, LightDescription),
-                 "The length of time in seconds for a single playback of the light animation");
+                 "Seconds of one playback of the animation.");
    registerField("animationPhase", TypeF32, Offset(mAnimationPhase, LightDescription),
-                 "The phase used to offset the animation start time to vary the animation of nearby lights.");
+                 "Offset of the animation start.");
    endFieldGroup("Light Animation");
 
    beginFieldGroup("Misc");
    registerField("flareType", TypeLightFlareData, Offset(mFlareData, LightDescription),
-                 "Datablock containing light flare information (LightFlareData)");
+                 "Flare datablock (LightFlareData).");
    registerField("flareScale", TypeF32, Offset(mFlareScale, LightDescription),
-                 "Globally scales all features of the light flare");
+                 "Scale of all flare elements.");
    endFieldGroup("Misc");
 
    Parent::initPersistFields();
@@ -47,7 +44,7 @@ void LightDescription::initPersistFields()
 
 // clang-format off
 DefineSimMethod(LightDescription, apply, void, (), , 2, 2,
-   "@brief Force an inspectPostApply call for the benefit of tweaking via the console\n")
+   "@brief Applies changed fields (references come back only from received ids).\n")
 {
    object->inspectPostApply();
 }

@@ -10,43 +10,39 @@ IMPLEMENT_CO_DATABLOCK_V1(LightFlareData);
 OBJECT_POINTER_CONSOLE_TYPE(LightFlareData)
 SIM_REF_TYPE(LightFlareData);
 DefineSimCreateExport(LightFlareData);
-ConsoleDocClass(LightFlareData, "Defines a light flare effect usable by scene lights.\n");
+ConsoleDocClass(LightFlareData, "A lens flare of up to twenty elements drawn for a light.\n");
 
 void LightFlareData::initPersistFields()
 {
    beginFieldGroup("LightFlareData");
-   registerField("overallScale", TypeF32, Offset(mScale, LightFlareData),
-                 "Size scale applied to all elements of the flare.");
-   registerField(
-       "occlusionRadius", TypeF32, Offset(mOcclusionRadius, LightFlareData),
-       "If positive an occlusion query is used to test flare visibility, else it uses simple raycasts.");
+   registerField("overallScale", TypeF32, Offset(mScale, LightFlareData), "Size scale of all elements.");
+   registerField("occlusionRadius", TypeF32, Offset(mOcclusionRadius, LightFlareData),
+                 "Positive: visibility by occlusion query with a sphere of this radius; else by ray casts.");
    registerField(
        "renderReflectPass", TypeBool, Offset(mRenderReflectPass, LightFlareData),
-       "If false the flare does not render in reflections, else only non-zero distance elements are "
-       "rendered.");
+       "False: no flare in reflections; true: in reflections only the elements at or before the light.");
    endFieldGroup("LightFlareData");
 
    beginFieldGroup("FlareElements");
    registerField("flareEnabled", TypeBool, Offset(mFlareEnabled, LightFlareData),
-                 "Allows the user to disable this flare globally for any lights referencing it.");
+                 "Global switch of this flare.");
    registerField("flareTexture", TypeImageFilename, Offset(mFlareTextureName, LightFlareData),
-                 "The texture / sprite sheet for this flare.");
+                 "Texture (sprite sheet) of the elements.");
    registerField("flareTextureSize", TypePoint2I, Offset(mFlareTextureSize, LightFlareData),
-                 "The size of the flare texture in pixels; the element rectangles are given in it.");
+                 "Basis size in which the element rectangles are given.");
    beginFieldArray("Elements", MaxElements);
    registerFieldElements("elementRect", TypeRectF, Offset(mElementRect, LightFlareData), MaxElements,
-                         "A rectangle specified in pixels of the flareTexture image.");
+                         "Rectangle of the element in the texture, in basis-size pixels.");
    registerFieldElements("elementDist", TypeF32, Offset(mElementDist, LightFlareData), MaxElements,
-                         "Where this element appears along the flare beam.");
+                         "Where the element sits along the flare line; -1 ends the list.");
    registerFieldElements("elementScale", TypeF32, Offset(mElementScale, LightFlareData), MaxElements,
-                         "Size scale applied to this element.");
+                         "Size of the element.");
    registerFieldElements("elementTint", TypeColorF, Offset(mElementTint, LightFlareData), MaxElements,
-                         "Used to modulate this element's color if elementUseLightColor is false.");
-   registerFieldElements(
-       "elementRotate", TypeBool, Offset(mElementRotate, LightFlareData), MaxElements,
-       "Defines if this element orients to point along the flare beam or if it is always upright.");
+                         "Colour factor of the element.");
+   registerFieldElements("elementRotate", TypeBool, Offset(mElementRotate, LightFlareData), MaxElements,
+                         "Turn the element along the flare line instead of keeping it upright.");
    registerFieldElements("elementUseLightColor", TypeBool, Offset(mElementUseLightColor, LightFlareData),
-                         MaxElements, "If true this element's color is modulated by the light color.");
+                         MaxElements, "Multiply the element's colour by the light's colour.");
    endFieldArray("Elements");
    endFieldGroup("FlareElements");
 
@@ -55,7 +51,7 @@ void LightFlareData::initPersistFields()
 
 // clang-format off
 DefineSimMethod(LightFlareData, apply, void, (), , 2, 2,
-   "Intended as a helper to developers and editor scripts.\nForce trigger an inspectPostApply\n")
+   "Prepares the flare again after its fields changed.\n")
 {
    object->inspectPostApply();
 }

@@ -8,22 +8,21 @@
 IMPLEMENT_CO_NETOBJECT_V1(PointLight);
 SIM_REF_TYPE(PointLight);
 DefineSimCreateExport(PointLight);
-ConsoleDocClass(PointLight, "@brief Lighting object that radiates light in all directions.\n");
+ConsoleDocClass(PointLight, "@brief A light shining in every direction up to its radius.\n");
 S32 TypePointLight = -1;
 static SimObjectRefType<PointLight> sTypePointLight(&TypePointLight, "TypePointLight");
 
 IMPLEMENT_CO_NETOBJECT_V1(SpotLight);
 SIM_REF_TYPE(SpotLight);
 DefineSimCreateExport(SpotLight);
-ConsoleDocClass(SpotLight, "@brief Lighting object which emits conical light in a direction.\n");
+ConsoleDocClass(SpotLight, "@brief A light shining along its forward axis inside a cone.\n");
 S32 TypeSpotLight = -1;
 static SimObjectRefType<SpotLight> sTypeSpotLight(&TypeSpotLight, "TypeSpotLight");
 
 void PointLight::initPersistFields()
 {
    beginFieldGroup("Light");
-   registerField("radius", TypeF32, Offset(mRadius, PointLight),
-                 "Controls the falloff of the light emission");
+   registerField("radius", TypeF32, Offset(mRadius, PointLight), "Falloff distance of the light.");
    endFieldGroup("Light");
    Parent::initPersistFields();
    // The radius stands for the scale.
