@@ -233,9 +233,10 @@ TEST_F(LightAnimDataTest, NonFiniteFloatsFromAPacketBecomeTheDefault)
 
 TEST_F(LightAnimDataTest, AVanishingPeriodKeepsTheKeyPositionInTheString)
 {
-   // A denormal period makes the time scale infinite; the position stays on the keys.
-   brightnessKeys("az", true);
-   data.mBrightness.period[0] = 1e-44f;
+   // 25 steps over the smallest normal period make the time scale infinite; the position stays on
+   // the keys.
+   brightnessKeys("abcdefghijklmnopqrstuvwxyz", true);
+   data.mBrightness.period[0] = 1.2e-38f;
    data.inspectPostApply();
    ASSERT_TRUE(std::isinf(data.mBrightness.timeScale[0]));
    const F32 value = brightness(0.3f);
