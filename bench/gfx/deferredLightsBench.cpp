@@ -28,6 +28,7 @@
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/shaderGen.h"
+#include "wallLightScene.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
 
@@ -98,66 +99,22 @@ struct PlainPass
    }
 };
 
-/// The wall, the pass and the lights of the measured frames.
-struct Scene
+/// The wall scene with 64 small point lights in a grid of 8 x 8 just in front of the wall.
+struct Scene : GLBench::WallLightScene
 {
-   GFXGLDevice* device;
-   PlatformWindow* window;
-   RenderPassManager* pass = nullptr;
-   SceneTest::PrivateScene scene;
-   AdvancedLightManager lighting;
-   Material wall;
-   std::unique_ptr<MatInstance> wallMaterial;
-   GFXVertBufferRef vertices;
-   GFXPrimBufferRef indices;
-   GFXPrimitive primitive;
-   MatrixF view;
-   MatrixF projection;
-   LightInfo* sun = nullptr;
    std::vector<LightInfo*> lights;
 
-   Scene(GFXGLDevice* glDevice, PlatformWindow* frame) : device(glDevice), window(frame) {}
+   using WallLightScene::WallLightScene;
    ~Scene()
    {
-      wallMaterial.reset();
-      if (lighting.isActive())
-         lighting.deactivate();
       for (LightInfo* light : lights)
          delete light;
-      delete sun;
    }
 
    bool setUp()
    {
-      pass = new RenderPassManager;
-      if (!pass->registerWithSimNamed("DiffuseRenderPassManager"))
+      if (!WallLightScene::setUp(kWidth, kHeight))
          return false;
-      RenderMeshMgr* meshes = new RenderMeshMgr("Mesh", 0.5f, 0.5f);
-      meshes->registerWithSim();
-      pass->addManager(meshes);
-      lighting.activate(&scene.manager);
-
-      device->setWorldMatrix(MatrixF());
-      device->applyFrustumPlanes(-1.0f, 1.0f, -F32(kHeight) / kWidth, F32(kHeight) / kWidth, 1.0f, 100.0f,
-                                 true);
-      view = device->worldMatrix();
-      projection = device->projectionMatrix();
-
-      wall.mDiffuse[0] = ColorF(0.6f, 0.6f, 0.6f, 1.0f);
-      wall.mDoubleSided = true;
-      wallMaterial = std::make_unique<MatInstance>(wall);
-      ShaderFeatureSet requested;
-      requested.addDefaults();
-      requested.erase(MFT_UseInstancing);
-      if (!wallMaterial->initFeatures(requested, GFXVertexPNT::format()))
-         return false;
-      GLBench::makeQuad(device, -6.0f, 6.0f, 5.0f, -4.0f, 4.0f, vertices, indices, primitive);
-
-      sun = LightManager::createLightInfo();
-      sun->mType = LightInfo::Vector;
-      sun->mColor = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
-      sun->setDirection(VectorF(0.3f, 1.0f, -0.4f));
-      // Small point lights in a grid of 8 x 8 just in front of the wall.
       for (int i = 0; i < 64; i++)
       {
          LightInfo* light = LightManager::createLightInfo();
@@ -172,31 +129,12 @@ struct Scene
 
    double frame(int lightCount)
    {
-      const Clock::time_point start = Clock::now();
-      device->bindRenderTarget(window->gfxTarget());
-      device->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f, 0);
-      lighting.setSpecialLight(0, sun);
-      for (int i = 0; i < lightCount; i++)
-         lighting.registerGlobalLight(lights[i], nullptr);
-      SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
-      state.setAmbientLightColor(ColorF(0.1f, 0.1f, 0.1f, 1.0f));
-      const MatrixF identity;
-      MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
-      inst->clear();
-      inst->type = RenderInstType::Mesh().key();
-      inst->vertexBuffer = vertices;
-      inst->primitiveBuffer = indices;
-      inst->primitive = &primitive;
-      inst->materialInstance = wallMaterial.get();
-      inst->objectToWorld = &identity;
-      inst->worldToCamera = &view;
-      inst->projection = &projection;
-      inst->distanceSquared = 25.0f;
-      pass->addInstance(inst);
-      pass->runPass(&state);
-      lighting.unregisterAllLights();
-      gGL.glFinish();
-      return secondsSince(start);
+      return WallLightScene::frame(
+          [this, lightCount](LightManager& manager, const SceneRenderState&)
+          {
+             for (int i = 0; i < lightCount; i++)
+                manager.registerGlobalLight(lights[i], nullptr);
+          });
    }
 };
 } // namespace

@@ -216,9 +216,9 @@ int main()
       }
       FreeTypeRuns freeType(library, range.first, range.last);
       int run = 0, sheetedRun = 0;
-      const std::vector<Timing> timings =
-          measureInTurn({[&] { populate(fonts[run++], range.first, range.last); },
-                         [&] { populate(sheeted[sheetedRun++], range.first, range.last); }, std::ref(freeType)});
+      const std::vector<Timing> timings = measureInTurn(
+          {[&] { populate(fonts[run++], range.first, range.last); },
+           [&] { populate(sheeted[sheetedRun++], range.first, range.last); }, std::ref(freeType)});
       const Timing& engine = timings[0];
       const Timing& withSheet = timings[1];
       const Timing& plain = timings[2];

@@ -48,6 +48,7 @@ public:
    const ColorF& current() const { return mCurrent; }
    const ColorF& target() const { return mTarget; }
    void setDuration(U32 ms) { mDuration = ms; }
+   U32 duration() const { return mDuration; }
    void setEase(const EaseF& ease) { mEase = ease; }
    bool isTransitioning() const { return mTransitioning; }
 

@@ -219,6 +219,11 @@ bool sfxResolve(SFXEnvironment** slot, String& errorText)
    return resolveReference(slot, errorText, "SFXEnvironment");
 }
 
+bool sfxResolve(SFXAmbience** slot, String& errorText)
+{
+   return resolveReference(slot, errorText, "SFXAmbience");
+}
+
 void sfxWriteSource(BitStream* stream, SFXSource* source)
 {
    if (stream->putFlag(source != nullptr))

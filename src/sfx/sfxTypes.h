@@ -53,6 +53,7 @@ bool sfxResolve(SFXDescription** slot, String& errorText);
 bool sfxResolve(SFXTrack** slot, String& errorText);
 bool sfxResolve(SFXState** slot, String& errorText);
 bool sfxResolve(SFXEnvironment** slot, String& errorText);
+bool sfxResolve(SFXAmbience** slot, String& errorText);
 
 /// A reference to a source, by name.
 void sfxWriteSource(BitStream* stream, SFXSource* source);

@@ -7,6 +7,7 @@
 
 DecalManager* DecalManager::instance = nullptr;
 U32 DecalManager::addDecalAtCalls = 0;
+F32 DecalManager::smDecalBias = 0.0015f;
 
 DecalInstance* DecalManager::addDecalAt(const Point3F& position, const Point3F& normal, F32 rotation,
                                         DecalData* data, F32 size, U32 lifetimeMS, U32 flags)

@@ -81,6 +81,8 @@ public:
                                     DecalData* data, F32 size, U32 lifetimeMS, U32 flags);
    /// Calls of addDecalAt since start-up.
    static U32 addDecalAtCalls;
+   /// The near-plane bias of decal and decal-road drawing; the level's information sets it.
+   static F32 smDecalBias;
 
    /// Raised at the start of clearing every decal, before the instances are freed.
    SignalBaseT<void()>& clearSignal() { return mClearSignal; }

@@ -30,7 +30,6 @@
 
 namespace
 {
-const F32 kFar = 100.0f;
 const S32 kSize = 64;
 
 /// What to light the wall with.
@@ -48,11 +47,6 @@ protected:
       if (HasFatalFailure() || IsSkipped())
          return;
 
-      // The camera at the origin looking along +y, a 90 degree view; the wall 5 ahead.
-      mDevice->setWorldMatrix(MatrixF());
-      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, kFar, true);
-      mView = mDevice->worldMatrix();
-      mProjection = mDevice->projectionMatrix();
       makeWall();
    }
    void TearDown() override
@@ -62,39 +56,10 @@ protected:
       if (mBasic.isActive())
          mBasic.deactivate();
       mWallMaterial.reset();
-      mWall.reset();
       DeferredSceneFixture::TearDown();
    }
    S32 windowWidth() const override { return kSize; }
    S32 windowHeight() const override { return kSize; }
-
-   void makeWall()
-   {
-      mWall = std::make_unique<Material>();
-      mWall->mDiffuse[0] = ColorF(0.6f, 0.6f, 0.6f, 1.0f);
-      mWall->mDoubleSided = true;
-      mVertices.allocate(mDevice, 4, GFXVertexPNT::format(), sizeof(GFXVertexPNT), GFXBufferKindStatic);
-      GFXVertexPNT* v = nullptr;
-      mVertices->lock(0, 4, reinterpret_cast<void**>(&v));
-      const F32 xs[4] = {-6.0f, 6.0f, -6.0f, 6.0f};
-      const F32 zs[4] = {-6.0f, -6.0f, 6.0f, 6.0f};
-      for (U32 i = 0; i < 4; i++)
-      {
-         v[i].point.set(xs[i], 5.0f, zs[i]);
-         v[i].normal.set(0.0f, -1.0f, 0.0f);
-         v[i].texCoord.set(0.0f, 0.0f);
-      }
-      mVertices->unlock();
-      mIndices.allocate(mDevice, 4, 1, GFXBufferKindStatic);
-      U16* index = nullptr;
-      mIndices->lock(0, 4, &index);
-      for (U16 i = 0; i < 4; i++)
-         index[i] = i;
-      mIndices->unlock();
-      mPrimitive.type = GFXTriangleStrip;
-      mPrimitive.numPrimitives = 2;
-      mPrimitive.numVertices = 4;
-   }
 
    /// The wall's material as a mesh asks for it, built under the active light manager.
    void buildWallMaterial()
@@ -142,18 +107,7 @@ protected:
 
       SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
       state.setAmbientLightColor(kAmbient);
-      const MatrixF identity;
-      MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
-      inst->clear();
-      inst->type = RenderInstType::Mesh().key();
-      inst->vertexBuffer = mVertices;
-      inst->primitiveBuffer = mIndices;
-      inst->primitive = &mPrimitive;
-      inst->materialInstance = mWallMaterial.get();
-      inst->objectToWorld = &identity;
-      inst->worldToCamera = &mView;
-      inst->projection = &mProjection;
-      inst->distanceSquared = 25.0f;
+      MeshRenderInst* inst = addWall(mWallMaterial.get());
       inst->lights[0] = mSun.get();
       inst->lights[1] = mPoint.get();
       inst->lights[2] = mSpot.get();
@@ -177,14 +131,8 @@ protected:
    static const ColorF kAmbient;
    BasicLightManager mBasic;
    AdvancedLightManager mAdvanced;
-   std::unique_ptr<Material> mWall;
    std::unique_ptr<MatInstance> mWallMaterial;
    std::unique_ptr<LightInfo> mSun, mPoint, mSpot;
-   GFXVertBufferRef mVertices;
-   GFXPrimBufferRef mIndices;
-   GFXPrimitive mPrimitive;
-   MatrixF mView;
-   MatrixF mProjection;
 };
 
 const ColorF DeferredLightingGL::kAmbient(0.1f, 0.1f, 0.1f, 1.0f);

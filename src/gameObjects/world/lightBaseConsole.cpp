@@ -1,0 +1,94 @@
+// The script face of LightBase: its class, types, fields, variables and methods.
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "console/typeValidators.h"
+#include "gameObjects/world/lightBase.h"
+#include "lighting/lightManager.h"
+
+IMPLEMENT_CO_NETOBJECT_V1(LightBase);
+SIM_REF_TYPE(LightBase);
+DefineSimCreateExport(LightBase);
+ConsoleDocClass(LightBase, "@brief The common base of the placed light objects.\n");
+
+S32 TypeLightBase = -1;
+static SimObjectRefType<LightBase> sTypeLightBase(&TypeLightBase, "TypeLightBase");
+
+namespace
+{
+FRangeValidator gAnimationPeriodValidator(0.0001f, F32_MAX);
+}
+
+void LightBase::initPersistFields()
+{
+   beginFieldGroup("Light");
+   registerField("isEnabled", TypeBool, Offset(mIsEnabled, LightBase),
+                 "Enables the light's rendering and function in the scene.");
+   registerField("color", TypeColorF, Offset(mColor, LightBase), "Base colour of the light.");
+   registerField("brightness", TypeF32, Offset(mBrightness, LightBase), "Power of the light; 0 is off.");
+   registerField("castShadows", TypeBool, Offset(mCastShadows, LightBase),
+                 "Whether the light casts shadows.");
+   registerField("priority", TypeF32, Offset(mPriority, LightBase),
+                 "Sort priority of the light manager: higher wins over lower.");
+   endFieldGroup("Light");
+
+   beginFieldGroup("Light Animation");
+   registerField("animate", TypeBool, Offset(mAnimState.active, LightBase), "Animation on or off.");
+   registerField("animationType", TypeLightAnimData, Offset(mAnimationData, LightBase),
+                 "Animation datablock (LightAnimData).");
+   registerFieldWithValidator("animationPeriod", TypeF32, Offset(mAnimState.animationPeriod, LightBase),
+                              &gAnimationPeriodValidator,
+                              "Seconds of one playback of the animation (above 0).");
+   registerField("animationPhase", TypeF32, Offset(mAnimState.animationPhase, LightBase),
+                 "Offset of the animation start, to vary neighbouring lights.");
+   endFieldGroup("Light Animation");
+
+   beginFieldGroup("Misc");
+   registerField("flareType", TypeLightFlareData, Offset(mFlareData, LightBase),
+                 "Flare datablock (LightFlareData).");
+   registerField("flareScale", TypeF32, Offset(mFlareScale, LightBase), "Scale of all flare elements.");
+   endFieldGroup("Misc");
+
+   LightManager::initLightFields(Offset(mLightFields, LightBase));
+   Parent::initPersistFields();
+}
+
+void LightBase::consoleInit()
+{
+   Con::bindTypedVariable("Light::renderViz", TypeBool, &smRenderViz,
+                          "Draw the radius or cone of every light.");
+   Con::bindTypedVariable("Light::disableAllLightViz", TypeBool, &smDisableAllViz,
+                          "No light visualisation at all, even for selected lights.");
+}
+
+// clang-format off
+DefineSimMethod(LightBase, setLightEnabled, void, (bool state), , 3, 3,
+   "@brief Switches the light on or off.\n")
+{
+   object->setLightEnabled(state);
+}
+
+DefineSimConsoleMethod(LightBase, playAnimation, void, (const char* anim), (""), 2, 3,
+   "Plays the light's animation, or the named LightAnimData.\n")
+{
+   if (!anim || !anim[0])
+   {
+      object->playAnimation();
+      return;
+   }
+   LightAnimData* animation = dynamic_cast<LightAnimData*>(Sim::lookupObject(anim));
+   if (!animation)
+   {
+      Con::errorPrintf("LightBase::playAnimation() - Invalid LightAnimData '%s'.", anim);
+      return;
+   }
+   object->playAnimation(animation);
+}
+
+DefineSimConsoleMethod(LightBase, pauseAnimation, void, (), , 2, 2, "Pauses the light's animation.")
+{
+   object->pauseAnimation();
+}
+// clang-format on
