@@ -63,6 +63,9 @@ SimObject::SimObject() : mNextInGroupNames(simNotInNameIndex()), mNextInGlobalNa
 
 SimObject::~SimObject()
 {
+   // An object destroyed without the sim's deletion steps (never registered, or a copy) leaves
+   // no entry behind in the notify lists of the objects it watches.
+   dropAllWatches();
    delete mFieldDictionary;
    mFieldDictionary = nullptr;
    releasePersistentId();

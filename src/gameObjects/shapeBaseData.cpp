@@ -103,8 +103,6 @@ ShapeBaseData::ShapeBaseData()
 
 ShapeBaseData::~ShapeBaseData()
 {
-   // An unregistered copy goes without the sim's deletion steps: its watches go here.
-   dropAllWatches();
    delete ownedDebris;
 }
 

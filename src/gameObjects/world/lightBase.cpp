@@ -55,6 +55,7 @@ bool LightBase::onAdd()
 {
    if (!Parent::onAdd())
       return false;
+   watchData();
    updateLightInfo();
    attachToScene();
    return true;
@@ -64,6 +65,33 @@ void LightBase::onRemove()
 {
    detachFromScene();
    Parent::onRemove();
+}
+
+void LightBase::watchData()
+{
+   SimObject* const referenced[2] = {mAnimationData, mFlareData};
+   for (U32 i = 0; i < 2; i++)
+   {
+      if (mWatchedData[i] == referenced[i])
+         continue;
+      if (mWatchedData[i])
+         removeDeletionWatch(this, mWatchedData[i]);
+      mWatchedData[i] = referenced[i];
+      if (referenced[i])
+         addDeletionWatch(this, referenced[i]);
+   }
+}
+
+void LightBase::onWatchedObjectDeleted(SimObject* object)
+{
+   for (SimObject*& watched : mWatchedData)
+      if (watched == object)
+         watched = nullptr;
+   if (object == static_cast<SimObject*>(mAnimationData))
+      mAnimationData = nullptr;
+   if (object == static_cast<SimObject*>(mFlareData))
+      mFlareData = nullptr;
+   Parent::onWatchedObjectDeleted(object);
 }
 
 void LightBase::inspectPostApply()
@@ -171,6 +199,7 @@ void LightBase::playAnimation(LightAnimData* animation)
    if (animation == mAnimationData)
       return;
    mAnimationData = animation;
+   watchData();
    markDirtyBits(DatablockMask);
 }
 
@@ -231,6 +260,8 @@ void LightBase::unpackUpdate(NetConnection* connection, BitStream* stream)
       mFlareData = readDataBlockRef<LightFlareData>(stream, &present);
       if (present && !mFlareData)
          NetConnection::recordPacketError("Light::unpackUpdate() - invalid LightCoronaData!");
+      if (isProperlyAdded())
+         watchData();
    }
    if (isProperlyAdded())
       updateLightInfo();

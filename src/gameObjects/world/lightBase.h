@@ -41,6 +41,10 @@ public:
 
    bool onAdd() override;
    void onRemove() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
+   /// Watches the animation and flare datablocks referenced now, so that deleting one (by script,
+   /// or a server replacing it) clears the reference instead of leaving it dangling.
+   void watchData();
    void inspectPostApply() override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
@@ -89,6 +93,9 @@ protected:
    LightInfo* mLight;
 
 private:
+   /// The datablocks watched by watchData: animation, flare.
+   SimObject* mWatchedData[2] = {nullptr, nullptr};
+
    void followMount();
    void renderViz(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
 };

@@ -19,7 +19,18 @@ static SimObjectRefType<LightBase> sTypeLightBase(&TypeLightBase, "TypeLightBase
 namespace
 {
 FRangeValidator gAnimationPeriodValidator(0.0001f, F32_MAX);
+
+/// The animation and flare fields: the datablock the text names (as their console type reads it),
+/// watched by the light so that its deletion clears the field.
+template<class T> bool setDataField(void* object, void* address, const char*, const char* value)
+{
+   *static_cast<T**>(address) = dynamic_cast<T*>(Sim::lookupObject(value));
+   LightBase* light = static_cast<LightBase*>(static_cast<ConsoleObject*>(object));
+   if (light->isProperlyAdded())
+      light->watchData();
+   return false;
 }
+} // namespace
 
 void LightBase::initPersistFields()
 {
@@ -36,8 +47,8 @@ void LightBase::initPersistFields()
 
    beginFieldGroup("Light Animation");
    registerField("animate", TypeBool, Offset(mAnimState.active, LightBase), "Animation on or off.");
-   registerField("animationType", TypeLightAnimData, Offset(mAnimationData, LightBase),
-                 "Animation datablock (LightAnimData).");
+   registerFieldWithAccessors("animationType", TypeLightAnimData, Offset(mAnimationData, LightBase),
+                              &setDataField<LightAnimData>, &defaultFieldGetFn, "Animation datablock (LightAnimData).");
    registerFieldWithValidator("animationPeriod", TypeF32, Offset(mAnimState.animationPeriod, LightBase),
                               &gAnimationPeriodValidator,
                               "Seconds of one playback of the animation (above 0).");
@@ -46,8 +57,8 @@ void LightBase::initPersistFields()
    endFieldGroup("Light Animation");
 
    beginFieldGroup("Misc");
-   registerField("flareType", TypeLightFlareData, Offset(mFlareData, LightBase),
-                 "Flare datablock (LightFlareData).");
+   registerFieldWithAccessors("flareType", TypeLightFlareData, Offset(mFlareData, LightBase),
+                              &setDataField<LightFlareData>, &defaultFieldGetFn, "Flare datablock (LightFlareData).");
    registerField("flareScale", TypeF32, Offset(mFlareScale, LightBase), "Scale of all flare elements.");
    endFieldGroup("Misc");
 

@@ -35,6 +35,8 @@ S32 readId(BitStream* stream)
 
 void LightDescription::resolveReferences()
 {
+   // A datablock deleted by script, or replaced by the server, must not stay behind here.
+   dropAllWatches();
    if (!mAnimationData && mAnimationId != 0)
    {
       mAnimationData = dynamic_cast<LightAnimData*>(Sim::objectById(SimObjectId(mAnimationId)));
@@ -49,6 +51,19 @@ void LightDescription::resolveReferences()
          Con::errorPrintf("LightDescription::onAdd: Invalid packet, bad datablockId(flareData): %d",
                           mFlareId);
    }
+   if (mAnimationData)
+      addDeletionWatch(this, mAnimationData);
+   if (mFlareData)
+      addDeletionWatch(this, mFlareData);
+}
+
+void LightDescription::onWatchedObjectDeleted(SimObject* object)
+{
+   if (object == static_cast<SimObject*>(mAnimationData))
+      mAnimationData = nullptr;
+   if (object == static_cast<SimObject*>(mFlareData))
+      mFlareData = nullptr;
+   Parent::onWatchedObjectDeleted(object);
 }
 
 bool LightDescription::preload(bool server, String& errorText)

@@ -34,6 +34,7 @@ public:
    static void initPersistFields();
 
    bool preload(bool server, String& errorText) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
    void inspectPostApply() override;
    void packData(BitStream* stream) override;
    /// Non-finite floats read become the fields' defaults.

@@ -9,6 +9,7 @@
 #include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "gameObjects/world/lightDescription.h"
 #include "gfx/recordingDevice.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
@@ -363,4 +364,49 @@ TEST_F(LightObjectsTest, TheVisualisationIsOnlyForTheDiffusePass)
    EXPECT_EQ(instancesIn(SPT_Diffuse), 1u);
    SceneManager::setEditorEnabled(false);
    EXPECT_EQ(instancesIn(SPT_Diffuse), 0u);
+}
+
+TEST_F(LightObjectsTest, DeletedDatablocksLeaveNoReferenceBehind)
+{
+   // Set by script, by playAnimation and by an update; deleted by script (a server replacing a
+   // datablock deletes it the same way). The light then submits as if it had none.
+   KeepingLightManager manager;
+   Con::evaluateScript("new LightAnimData(GoneAnim) {}; new LightFlareData(GoneFlare) {};"
+                       "new PointLight(Watcher) { animationType = GoneAnim; flareType = GoneFlare; animate = true; };");
+   PointLight* point = Sim::lookupObjectOf<PointLight>("Watcher");
+   ASSERT_NE(point, nullptr);
+   EXPECT_STREQ(Con::evaluateScript("return Watcher.animationType SPC Watcher.flareType;"), "GoneAnim GoneFlare");
+   Con::evaluateScript("GoneAnim.delete(); GoneFlare.delete();");
+   EXPECT_STREQ(Con::evaluateScript("return Watcher.animationType @ \"|\" @ Watcher.flareType;"), "|");
+   point->submitLights(&manager, false);
+
+   Con::evaluateScript("datablock LightAnimData(PlayedAnim) {};");
+   LightAnimData* played = Sim::lookupObjectOf<LightAnimData>("PlayedAnim");
+   ASSERT_NE(played, nullptr);
+   point->playAnimation(played);
+   PointLight* copy = light<PointLight>();
+   roundTrip(point, copy, 0xFFFFFFFF);
+   EXPECT_EQ(copy->mAnimationData, played);
+   played->deleteObject();
+   EXPECT_EQ(point->mAnimationData, nullptr);
+   EXPECT_EQ(copy->mAnimationData, nullptr);
+   copy->submitLights(&manager, false);
+
+   // A description's references go the same way.
+   Con::evaluateScript("new LightAnimData(DescAnim) {}; new LightFlareData(DescFlare) {};"
+                       "new LightDescription(Described) {};");
+   LightDescription* description = Sim::lookupObjectOf<LightDescription>("Described");
+   ASSERT_NE(description, nullptr);
+   description->mAnimationData = Sim::lookupObjectOf<LightAnimData>("DescAnim");
+   description->mFlareData = Sim::lookupObjectOf<LightFlareData>("DescFlare");
+   description->mAnimationId = S32(description->mAnimationData->getId());
+   description->mFlareId = S32(description->mFlareData->getId());
+   description->mAnimationData = nullptr;
+   description->mFlareData = nullptr;
+   String error;
+   ASSERT_TRUE(description->preload(false, error));
+   ASSERT_NE(description->mFlareData, nullptr);
+   Con::evaluateScript("DescAnim.delete(); DescFlare.delete();");
+   EXPECT_EQ(description->mAnimationData, nullptr);
+   EXPECT_EQ(description->mFlareData, nullptr);
 }
