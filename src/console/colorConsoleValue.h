@@ -1,6 +1,6 @@
 #pragma once
 
-// Script arguments and results of type ColorF: the text of the ColorF console type.
+// Script arguments and results of type ColorF and ColorI: the texts of their console types.
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -18,5 +18,19 @@ template<> struct EngineConsoleValue<ColorF>
    static const char* toText(const ColorF& value)
    {
       return Con::formatTypedValue(TypeColorF, const_cast<ColorF*>(&value), 0, nullptr, 0);
+   }
+};
+
+template<> struct EngineConsoleValue<ColorI>
+{
+   static ColorI fromText(const char* text)
+   {
+      ColorI color(0, 0, 0, 255);
+      Con::parseTypedValue(TypeColorI, &color, 0, 1, &text, nullptr, 0);
+      return color;
+   }
+   static const char* toText(const ColorI& value)
+   {
+      return Con::formatTypedValue(TypeColorI, const_cast<ColorI*>(&value), 0, nullptr, 0);
    }
 };
