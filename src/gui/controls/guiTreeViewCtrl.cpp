@@ -102,7 +102,7 @@ void GuiTreeViewCtrl::TreeItem::setObject(SimObject* newObject)
       Con::errorPrintf("Tried to set the object for item %d, which is not InspectorData!", id);
       return;
    }
-   object = newObject;
+   owner->pointItemAt(this, newObject);
 }
 
 void GuiTreeViewCtrl::TreeItem::setExpanded(bool expanded)
@@ -289,16 +289,14 @@ S32 GuiTreeViewCtrl::insertObjectItem(S32 parentId, SimObject* object)
    TreeItem* parent = parentId ? getItem(parentId) : nullptr;
    if (parentId && !parent)
       return 0;
-   TreeItem* item = allocateItem(-1);
-   auto bit = [](bool on, U32 flag) { return on ? flag : 0u; };
-   item->state = InspectorData | bit(mShowObjectIds, ShowObjectId) | bit(mShowClassNames, ShowClassName) |
-                 bit(mShowObjectNames, ShowObjectName) | bit(mShowInternalNames, ShowInternalName) |
-                 bit(mShowClassNameForUnnamedObjects, ShowClassNameForUnnamed);
-   if (dynamic_cast<SimSet*>(object))
-      item->state |= VirtualParent;
-   item->setObject(object);
-   appendChild(mRoot, parent, item);
-   mFlags |= RebuildPending;
+   if (parent || !mRoot)
+      return addObjectItem(parent, object)->id;
+   // Behind the other top-level items: addObjectItem puts a top-level item first.
+   TreeItem* item = addObjectItem(nullptr, object);
+   mRoot = item->next;
+   mRoot->previous = nullptr;
+   item->next = nullptr;
+   appendChild(mRoot, nullptr, item);
    return item->id;
 }
 
@@ -354,7 +352,7 @@ void GuiTreeViewCtrl::releaseItem(TreeItem* item, bool deleteObjects)
          if (isDeleted() || !stillLive(item, generation))
             return;
       }
-      item->object = nullptr;
+      pointItemAt(item, nullptr);
    }
    if (item->id == mLastSelectedItemId)
       mLastSelectedItemId = 0;
@@ -462,6 +460,9 @@ void GuiTreeViewCtrl::freeGraveyard()
 void GuiTreeViewCtrl::freeAllItems()
 {
    for (TreeItem* item : mItems)
+      if (item && item->isInspectorData())
+         pointItemAt(item, nullptr);
+   for (TreeItem* item : mItems)
       if (item)
          mGraveyard.push_back(item);
    for (TreeItem* item = mFreeItems; item; item = item->next)
@@ -533,10 +534,12 @@ void GuiTreeViewCtrl::onSleep()
    Parent::onSleep();
    if (mDestroyOnSleep)
       clear();
+   dropRenameField(true);
 }
 
 void GuiTreeViewCtrl::onPreRender()
 {
+   dropRenameField(false);
    if (mRoot && getItem(mRoot->id) == mRoot && (mFlags & RebuildPending))
    {
       buildVisibleTree(false);

@@ -15,6 +15,9 @@
 
 #include <vector>
 
+class SimSet;
+enum class SimSetChange;
+
 class GFont;
 
 class GuiTreeViewCtrl : public GuiArrayCtrl
@@ -114,8 +117,31 @@ public:
    /// Removes the item from the selection (the selection Part adds its callbacks).
    virtual void removeSelection(S32 id);
    virtual bool onDeleteObject(SimObject* object);
-   /// Hook: fills a virtual parent's children; false when the item was removed.
-   virtual bool syncVirtualParent(TreeItem* item, bool force) { return true; }
+   /// Brings an object group's children in step with its set; false when the item was removed.
+   virtual bool syncVirtualParent(TreeItem* item, bool force);
+
+   // --- object trees (guiTreeViewCtrlObjects.cpp) -------------------------------------------------------
+   /// Empties the tree and fills it from a set (RootGroup when the text names none).
+   void open(const char* target, bool okToEdit = true);
+   TreeItem* addObjectItem(TreeItem* parent, SimObject* object);
+   TreeItem* resolveItem(S32 id, bool prepare);
+   TreeItem* findItemForObject(SimObject* object) const;
+   S32 findItemByObjectId(S32 objectId) const;
+   void expandToObject(SimObject* object);
+   bool scrollVisibleByObjectId(S32 objectId);
+   void hideSelection(bool state = true);
+   void lockSelection(bool lock = true);
+   void toggleHideSelection();
+   void toggleLockSelection();
+   void showItemRenameCtrl(TreeItem* item);
+   void onRenameValidate();
+   void cancelRename();
+   TreeItem* renamingItem() const { return mRenamingItem; }
+   GuiControl* renameField() const { return mRenameField; }
+   bool isEditable() const { return (mFlags & Editable) != 0; }
+   void setDebug(bool debug) { mDebug = debug; }
+   /// Marks the tree for a rebuild when a mirrored set's members change.
+   void onSetChanged(SimSetChange change, SimSet* set, SimObject* object);
 
    // --- labels and the visible list ---------------------------------------------------------------------
    void getDisplayText(const TreeItem* item, U32 size, char* buffer) const;
@@ -148,6 +174,12 @@ protected:
    /// Whether an item taken in hand before a callback is still the same live item.
    bool stillLive(const TreeItem* item, U32 generation) const;
    void freeGraveyard();
+   /// Deletes the rename field once no item is under renaming.
+   void dropRenameField(bool always);
+   /// Points an object item at an object, moving the set-changed subscription with it.
+   void pointItemAt(TreeItem* item, SimObject* object);
+   /// Calls 'visit' on each selected item whose object lives.
+   template<class Visit> void forSelectedObjects(Visit visit);
    /// Flags the rebuilt items whose ids are selected.
    void restoreSelectionFlags();
 
@@ -175,6 +207,7 @@ protected:
    TreeItem* mRenameCandidate = nullptr;
    TreeItem* mRenamingItem = nullptr;
    TreeItem* mPressedItem = nullptr;
+   GuiControl* mRenameField = nullptr;
    /// Walks in progress that hold item pointers: a clear during one keeps the memory until it ends.
    U32 mWalkDepth = 0;
    std::vector<TreeItem*> mGraveyard;
