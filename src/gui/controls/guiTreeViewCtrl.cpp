@@ -321,15 +321,6 @@ bool GuiTreeViewCtrl::isParentItem(const TreeItem* item) const
    return item->firstChild != nullptr;
 }
 
-void GuiTreeViewCtrl::removeSelection(S32 id)
-{
-   TreeItem* item = getItem(id);
-   if (!item)
-      return;
-   item->state &= ~U32(Selected);
-   std::erase(mSelectedItems, item);
-}
-
 bool GuiTreeViewCtrl::onDeleteObject(SimObject* object)
 {
    if (!isProperlyAdded() || !hasMethod("onDeleteObject"))
@@ -427,7 +418,7 @@ bool GuiTreeViewCtrl::removeItem(S32 id, bool deleteObjects)
 {
    SimObjectHold hold(this);
    TreeItem* item = getItem(id);
-   if (item && (item->state & Selected))
+   if (item && isItemSelected(item))
    {
       removeSelection(id);
       if (isDeleted())

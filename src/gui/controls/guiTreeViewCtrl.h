@@ -114,8 +114,28 @@ public:
    TreeItem* firstRootItem() const { return mRoot; }
    bool isItemExpanded(const TreeItem* item) const;
    bool isParentItem(const TreeItem* item) const;
-   /// Removes the item from the selection (the selection Part adds its callbacks).
-   virtual void removeSelection(S32 id);
+   // --- selection (guiTreeViewCtrlSelection.cpp) ---------------------------------------------------------
+   void addSelection(S32 id, bool scroll, bool isLastSelection);
+   bool removeSelection(S32 id);
+   void clearSelection();
+   bool setItemSelected(S32 id, bool select);
+   virtual bool onItemSelected(TreeItem* item);
+   virtual bool onItemUnselected(TreeItem* item);
+   virtual void onSelectionCleared() {}
+   virtual bool canSelectItem(TreeItem* item) { return true; }
+   void deleteSelection();
+   bool isItemSelected(const TreeItem* item) const;
+   bool isItemIdSelected(S32 id) const;
+   S32 selectedItemsCount() const { return S32(mSelectedItems.size()); }
+   /// The item id (or, with 'object', the object id) of the selection's entry; -1 when there is none.
+   S32 selectedItemAt(S32 index, bool object) const;
+   String selectedItemList() const;
+   String selectedObjectList() const;
+   const std::vector<S32>& selectedIds() const { return mSelected; }
+   /// The id script sees for an item: its object's id when it mirrors a live object, else its own.
+   S32 itemOrObjectId(const TreeItem* item) const;
+   /// Shows the item's row in a parent scroll control.
+   void scrollVisible(TreeItem* item);
    virtual bool onDeleteObject(SimObject* object);
    /// Brings an object group's children in step with its set; false when the item was removed.
    virtual bool syncVirtualParent(TreeItem* item, bool force);
@@ -180,8 +200,10 @@ protected:
    void pointItemAt(TreeItem* item, SimObject* object);
    /// Calls 'visit' on each selected item whose object lives.
    template<class Visit> void forSelectedObjects(Visit visit);
-   /// Flags the rebuilt items whose ids are selected.
+   /// Takes the rebuilt items whose ids are remembered into the selection.
    void restoreSelectionFlags();
+   /// Raises a script callback of the tree (when the tree is registered); its answer or "".
+   const char* raise(const char* name, const char* a1 = nullptr, const char* a2 = nullptr);
 
    /// A walk holds item pointers while it calls out: a clear meanwhile only defers freeing them.
    struct WalkScope

@@ -254,20 +254,6 @@ void GuiTreeViewCtrl::buildVisibleTree(bool force)
       freeGraveyard();
 }
 
-void GuiTreeViewCtrl::restoreSelectionFlags()
-{
-   // Selected ids outlive their items: a rebuilt item whose id (or object id) is selected is flagged.
-   for (TreeItem* item : mVisibleItems)
-      for (S32 id : mSelected)
-         if (item->id == id || (mCompareToObjectID && item->isInspectorData() && item->object &&
-                                S32(item->object->getId()) == id))
-         {
-            item->state |= Selected;
-            if (std::find(mSelectedItems.begin(), mSelectedItems.end(), item) == mSelectedItems.end())
-               mSelectedItems.push_back(item);
-         }
-}
-
 bool GuiTreeViewCtrl::buildIconTable(const char* icons)
 {
    const char* end = std::strchr(icons, '\t');
