@@ -216,7 +216,8 @@ TEST_F(GuiTreeViewTest, RemovalDeletesObjectsUnlessToldOtherwise)
    EXPECT_NE(named<SimObject>("Kept"), nullptr);
    tree->removeItem(gone, true);
    EXPECT_EQ(named<SimObject>("Gone"), nullptr);
-   eval("function Tree::onDeleteObject(%this, %obj) { $asked = %obj.getName(); return true; }");
+   eval("package TreeHooks { function Tree::onDeleteObject(%this, %obj) { $asked = %obj.getName(); return true; } };"
+        "activatePackage(TreeHooks);");
    tree->removeItem(tree->insertObjectItem(0, named<SimObject>("Spared")), true);
    EXPECT_NE(named<SimObject>("Spared"), nullptr);
    EXPECT_EQ(std::string(Con::readVariable("$asked")), "Spared");
@@ -228,11 +229,14 @@ TEST_F(GuiTreeViewTest, RemovalDeletesObjectsUnlessToldOtherwise)
       eval((std::string("new ScriptObject(Child") + std::to_string(i) + ");").c_str());
       tree->insertObjectItem(top, named<SimObject>(("Child" + std::to_string(i)).c_str()));
    }
-   eval("function Tree::onDeleteObject(%this, %obj) { %this.delete(); return false; }");
+   eval("deactivatePackage(TreeHooks);"
+        "package TreeHooks2 { function Tree::onDeleteObject(%this, %obj) { %this.delete(); return false; } };"
+        "activatePackage(TreeHooks2);");
    EXPECT_FALSE(tree->removeItem(top, true));
    EXPECT_EQ(named<GuiTreeViewCtrl>("Tree"), nullptr);
    EXPECT_EQ(named<SimObject>("Child2"), nullptr);
    EXPECT_NE(named<SimObject>("Child0"), nullptr);
+   eval("deactivatePackage(TreeHooks2);");
    tree = nullptr;
 }
 

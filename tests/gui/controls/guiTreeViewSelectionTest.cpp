@@ -129,12 +129,13 @@ TEST_F(GuiTreeViewSelectionTest, DeletingTheSelection)
 
    // A callback deletes the tree in the middle.
    eval("new ScriptObject(First); new ScriptObject(Second);"
-        "function Tree::onDeleteObject(%this, %obj) { %this.delete(); return false; }");
+        "package SelectionHooks { function Tree::onDeleteObject(%this, %obj) { %this.delete(); return false; } };"
+        "activatePackage(SelectionHooks);");
    for (const char* name : {"First", "Second"})
       tree->addSelection(tree->insertObjectItem(1, named<SimObject>(name)), false, true);
    eval("Tree.deleteSelection();");
    EXPECT_EQ(named<GuiTreeViewCtrl>("Tree"), nullptr);
    // The walk stopped with the tree: the other object was left alone.
    EXPECT_NE(named<SimObject>("First"), nullptr);
-   eval("First.delete(); if (isObject(Second)) Second.delete();");
+   eval("deactivatePackage(SelectionHooks); First.delete(); if (isObject(Second)) Second.delete();");
 }
