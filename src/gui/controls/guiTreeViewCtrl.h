@@ -134,8 +134,31 @@ public:
    const std::vector<S32>& selectedIds() const { return mSelected; }
    /// The id script sees for an item: its object's id when it mirrors a live object, else its own.
    S32 itemOrObjectId(const TreeItem* item) const;
-   /// Shows the item's row in a parent scroll control.
-   void scrollVisible(TreeItem* item);
+   // --- mouse, keys, expansion and scrolling (guiTreeViewCtrlInput.cpp) ----------------------------------
+   enum HitZone : U32
+   {
+      HitIndent = 0x1,
+      HitButton = 0x2,
+      HitIcon = 0x4,
+      HitText = 0x8,
+      HitRow = 0x10,
+   };
+   bool hitTestItem(const Point2I& point, TreeItem*& item, U32& zones);
+   bool setItemExpanded(S32 id, bool expand);
+   /// Expands the item's ancestors and shows its row in the parent scroll control.
+   bool scrollVisible(TreeItem* item);
+   virtual bool onVirtualParentExpand(TreeItem* item) { return true; }
+   virtual bool onVirtualParentCollapse(TreeItem* item) { return true; }
+   TreeItem* renameCandidate() const { return mRenameCandidate; }
+   void onMouseDown(const GuiInputEvent& event) override;
+   void onMouseUp(const GuiInputEvent& event) override;
+   void onMouseMove(const GuiInputEvent& event) override;
+   void onMouseEnter(const GuiInputEvent& event) override;
+   void onMouseLeave(const GuiInputEvent& event) override;
+   void onRightMouseDown(const GuiInputEvent& event) override;
+   void onRightMouseUp(const GuiInputEvent& event) override;
+   void onMiddleMouseDown(const GuiInputEvent& event) override;
+   bool onKeyDown(const GuiInputEvent& event) override;
    virtual bool onDeleteObject(SimObject* object);
    /// Brings an object group's children in step with its set; false when the item was removed.
    virtual bool syncVirtualParent(TreeItem* item, bool force);
@@ -200,6 +223,13 @@ protected:
    void pointItemAt(TreeItem* item, SimObject* object);
    /// Calls 'visit' on each selected item whose object lives.
    template<class Visit> void forSelectedObjects(Visit visit);
+   /// The width of the expand-button image the item shows, 0 past the profile's images.
+   S32 buttonImageWidth(const TreeItem* item) const;
+   /// clearSelection, then addSelection: the item becomes the only selection.
+   void selectOnly(TreeItem* item);
+   void clearHover();
+   /// Selection by a plain, Ctrl or Shift press (the selection rules of a left press).
+   void selectByPress(const GuiInputEvent& event, TreeItem* item, U32 zones);
    /// Takes the rebuilt items whose ids are remembered into the selection.
    void restoreSelectionFlags();
    /// Raises a script callback of the tree (when the tree is registered); its answer or "".
@@ -230,6 +260,10 @@ protected:
    TreeItem* mRenamingItem = nullptr;
    TreeItem* mPressedItem = nullptr;
    GuiControl* mRenameField = nullptr;
+   Point2I mMouseDownPoint = Point2I(0, 0);
+   bool mDragInProgress = false;
+   bool mPressedOnSelection = false;
+   S32 mDragMidPoint = 0;
    /// Walks in progress that hold item pointers: a clear during one keeps the memory until it ends.
    U32 mWalkDepth = 0;
    std::vector<TreeItem*> mGraveyard;

@@ -54,13 +54,6 @@ bool GuiTreeViewCtrl::isItemIdSelected(S32 id) const
                       [id](const TreeItem* item) { return item->id == id; });
 }
 
-void GuiTreeViewCtrl::scrollVisible(TreeItem* item)
-{
-   const auto at = std::find(mVisibleItems.begin(), mVisibleItems.end(), item);
-   if (at != mVisibleItems.end())
-      scrollCellVisible(Point2I(0, S32(at - mVisibleItems.begin())));
-}
-
 bool GuiTreeViewCtrl::onItemSelected(TreeItem* item)
 {
    mLastSelectedItemId = item->id;

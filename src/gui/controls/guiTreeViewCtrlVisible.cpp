@@ -135,12 +135,18 @@ void GuiTreeViewCtrl::measureItem(TreeItem* item)
    GFont* font = mProfile->font();
    S32 width = mTabSize * S32(item->tabLevel) + mTextOffset + S32(getDisplayTextWidth(item, font)) +
                iconStripWidth(item);
+   width += buttonImageWidth(item);
+   mMaxWidth = std::max(mMaxWidth, width);
+}
+
+S32 GuiTreeViewCtrl::buttonImageWidth(const TreeItem* item) const
+{
    const bool expanded = isItemExpanded(item);
    const S32 image =
        item->isInspectorData() ? (expanded ? 3 : 7) : (expanded ? item->expandedImage : item->normalImage);
-   if (image >= 0 && image < S32(mProfile->bitmapArrayCount()))
-      width += mProfile->bitmapArrayRect(U32(image)).extent.x;
-   mMaxWidth = std::max(mMaxWidth, width);
+   if (!mProfile || image < 0 || image >= S32(mProfile->bitmapArrayCount()))
+      return 0;
+   return mProfile->bitmapArrayRect(U32(image)).extent.x;
 }
 
 bool GuiTreeViewCtrl::visitVisibleItem(TreeItem* item, U32 tabLevel, bool force, bool& showChildren)

@@ -216,7 +216,8 @@ TEST_F(GuiTreeViewTest, RemovalDeletesObjectsUnlessToldOtherwise)
    EXPECT_NE(named<SimObject>("Kept"), nullptr);
    tree->removeItem(gone, true);
    EXPECT_EQ(named<SimObject>("Gone"), nullptr);
-   eval("package TreeHooks { function Tree::onDeleteObject(%this, %obj) { $asked = %obj.getName(); return true; } };"
+   eval("package TreeHooks { function Tree::onDeleteObject(%this, %obj) { $asked = %obj.getName(); return "
+        "true; } };"
         "activatePackage(TreeHooks);");
    tree->removeItem(tree->insertObjectItem(0, named<SimObject>("Spared")), true);
    EXPECT_NE(named<SimObject>("Spared"), nullptr);

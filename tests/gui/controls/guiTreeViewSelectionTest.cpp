@@ -129,7 +129,8 @@ TEST_F(GuiTreeViewSelectionTest, DeletingTheSelection)
 
    // A callback deletes the tree in the middle.
    eval("new ScriptObject(First); new ScriptObject(Second);"
-        "package SelectionHooks { function Tree::onDeleteObject(%this, %obj) { %this.delete(); return false; } };"
+        "package SelectionHooks { function Tree::onDeleteObject(%this, %obj) { %this.delete(); return false; "
+        "} };"
         "activatePackage(SelectionHooks);");
    for (const char* name : {"First", "Second"})
       tree->addSelection(tree->insertObjectItem(1, named<SimObject>(name)), false, true);
