@@ -159,6 +159,16 @@ public:
    void onRightMouseUp(const GuiInputEvent& event) override;
    void onMiddleMouseDown(const GuiInputEvent& event) override;
    bool onKeyDown(const GuiInputEvent& event) override;
+
+   // --- drag and drop and item moves (guiTreeViewCtrlDrag.cpp) ------------------------------------------
+   virtual bool isDropTarget(TreeItem* item);
+   bool moveItemUp(S32 id);
+   bool moveItemDown(S32 id);
+   void moveSubtreeObjects(TreeItem* first, TreeItem* item, SimSet* oldSet, SimSet* newSet);
+   void onMouseDragged(const GuiInputEvent& event) override;
+   S32 dragMidPoint() const { return mDragMidPoint; }
+   bool isDragging() const { return mDragInProgress; }
+   S32 currentDragCell() const { return mCurrentDragCell; }
    virtual bool onDeleteObject(SimObject* object);
    /// Brings an object group's children in step with its set; false when the item was removed.
    virtual bool syncVirtualParent(TreeItem* item, bool force);
@@ -230,6 +240,15 @@ protected:
    void clearHover();
    /// Selection by a plain, Ctrl or Shift press (the selection rules of a left press).
    void selectByPress(const GuiInputEvent& event, TreeItem* item, U32 zones);
+   /// The set an item's objects belong to: its own object, else its nearest object ancestor's.
+   SimSet* containingSet(const TreeItem* item) const;
+   void unlinkItem(TreeItem* item);
+   void linkFirstChild(TreeItem* item, TreeItem* parent);
+   void linkAfter(TreeItem* item, TreeItem* sibling);
+   /// The drop of a drag, after the release's own steps.
+   void dropSelection(const GuiInputEvent& event);
+   /// Alt with an arrow key on the single selected item of an editable tree.
+   void moveByKey(TreeItem* item, U32 keyCode);
    /// Takes the rebuilt items whose ids are remembered into the selection.
    void restoreSelectionFlags();
    /// Raises a script callback of the tree (when the tree is registered); its answer or "".
@@ -264,6 +283,8 @@ protected:
    bool mDragInProgress = false;
    bool mPressedOnSelection = false;
    S32 mDragMidPoint = 0;
+   S32 mCurrentDragCell = 0;
+   S32 mPreviousDragCell = 0;
    /// Walks in progress that hold item pointers: a clear during one keeps the memory until it ends.
    U32 mWalkDepth = 0;
    std::vector<TreeItem*> mGraveyard;

@@ -294,6 +294,8 @@ void GuiTreeViewCtrl::onMouseUp(const GuiInputEvent& event)
    if (isDeleted())
       return;
    mRenameCandidate = nullptr;
+   if (mDragInProgress)
+      dropSelection(event);
 }
 
 // --- hover -----------------------------------------------------------------------------------------------
@@ -449,7 +451,8 @@ bool GuiTreeViewCtrl::onKeyDown(const GuiInputEvent& event)
    {
       const bool arrow = event.keyCode == KEY_UP || event.keyCode == KEY_DOWN || event.keyCode == KEY_LEFT ||
                          event.keyCode == KEY_RIGHT;
-      // The moves themselves come with drag and drop.
+      if (arrow)
+         moveByKey(p, event.keyCode);
       return arrow;
    }
    switch (event.keyCode)
