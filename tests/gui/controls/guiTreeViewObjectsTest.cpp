@@ -190,3 +190,16 @@ TEST_F(GuiTreeViewObjectsTest, RenamingThroughTheEditField)
    EXPECT_EQ(tree->renamingItem(), nullptr);
    EXPECT_NE(Sim::lookupObject("Alpha"), nullptr);
 }
+
+TEST_F(GuiTreeViewObjectsTest, LargeScaleChainOfNestedGroupsOpens)
+{
+   // 10,000 groups, each inside the one before, all expanded: opened, shown whole and cleared.
+   eval("new SimGroup(Chain); %at = Chain; for (%i = 0; %i < 10000; %i++) { %g = new SimGroup(); %at.add(%g);"
+        "%at.setIsExpanded(true); %at = %g; }");
+   eval("Tree.open(Chain);");
+   tree->buildVisibleTree(false);
+   EXPECT_EQ(tree->visibleItems().size(), 10001u);
+   EXPECT_EQ(tree->visibleItems().back()->tabLevel, 10000u);
+   tree->clear();
+   eval("Chain.delete();");
+}
