@@ -337,6 +337,7 @@ void GuiTreeViewCtrl::releaseItem(TreeItem* item, bool deleteObjects)
       {
          const U32 generation = item->generation;
          SimObjectHold hold(this);
+         WalkScope scope(mWalkDepth);
          if (!onDeleteObject(object) && item->object)
             item->object->deleteObject();
          // The script may have released the item itself, or deleted the tree.
@@ -375,8 +376,9 @@ void GuiTreeViewCtrl::releaseSubtree(TreeItem* item, TreeItem* stopAt, bool dele
       TreeItem* stopAt;
       U8 step;
    };
-   WalkScope scope(mWalkDepth);
+   // The hold outlives the walk's count: a tree deleted by a callback is freed only after both.
    SimObjectHold hold(this);
+   WalkScope scope(mWalkDepth);
    std::vector<Frame> stack;
    auto push = [&](TreeItem* at, TreeItem* stop)
    {
@@ -410,8 +412,6 @@ void GuiTreeViewCtrl::releaseSubtree(TreeItem* item, TreeItem* stopAt, bool dele
          releaseItem(at, deleteObjects);
       }
    }
-   if (mWalkDepth == 1 && !isDeleted())
-      freeGraveyard();
 }
 
 bool GuiTreeViewCtrl::removeItem(S32 id, bool deleteObjects)

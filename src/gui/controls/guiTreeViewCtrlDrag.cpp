@@ -232,6 +232,7 @@ void GuiTreeViewCtrl::dropSelection(const GuiInputEvent& event)
          }
 
    SimObjectHold hold(this);
+   WalkScope scope(mWalkDepth);
    raise("onBeginReparenting");
    if (isDeleted())
       return;

@@ -232,6 +232,7 @@ void GuiTreeViewCtrl::onMouseDown(const GuiInputEvent& event)
    mPressedItem = nullptr;
 
    SimObjectHold hold(this);
+   WalkScope scope(mWalkDepth);
    const S32 id = item->id;
    const U32 generation = item->generation;
    selectByPress(event, item, zones);

@@ -139,6 +139,7 @@ bool GuiTreeViewCtrl::syncVirtualParent(TreeItem* item, bool force)
    }
 
    SimObjectHold hold(this);
+   WalkScope scope(mWalkDepth);
    const U32 generation = item->generation;
    for (TreeItem* child = item->firstChild; child;)
    {

@@ -29,6 +29,8 @@ const char* GuiTreeViewCtrl::raise(const char* name, const char* a1, const char*
 {
    if (!isProperlyAdded())
       return "";
+   // Callers may hold items across the call: a clear in the script keeps their memory.
+   WalkScope scope(mWalkDepth);
    if (a2)
       return Con::executeMethod2(this, name, a1, a2);
    if (a1)
@@ -253,6 +255,7 @@ void GuiTreeViewCtrl::restoreSelectionFlags()
 void GuiTreeViewCtrl::deleteSelection()
 {
    SimObjectHold hold(this);
+   WalkScope scope(mWalkDepth);
    raise("onDeleteSelection");
    if (isDeleted())
       return;

@@ -203,8 +203,9 @@ void GuiTreeViewCtrl::buildVisibleItem(TreeItem* item, U32 tabLevel, bool force)
       U32 generation;
       U32 tabLevel;
    };
-   WalkScope scope(mWalkDepth);
+   // The hold outlives the walk's count: a tree deleted by a callback is freed only after both.
    SimObjectHold hold(this);
+   WalkScope scope(mWalkDepth);
    std::vector<Frame> stack;
    stack.push_back(Frame{item, item ? item->generation : 0, tabLevel});
    bool first = true;
@@ -256,8 +257,6 @@ void GuiTreeViewCtrl::buildVisibleTree(bool force)
    setGridSize(Point2I(1, S32(mVisibleItems.size())));
    restoreSelectionFlags();
    mFlags &= ~U32(Rebuilding);
-   if (mWalkDepth == 0)
-      freeGraveyard();
 }
 
 bool GuiTreeViewCtrl::buildIconTable(const char* icons)
