@@ -177,6 +177,8 @@ public:
    /// Empties the tree and fills it from a set (RootGroup when the text names none).
    void open(const char* target, bool okToEdit = true);
    TreeItem* addObjectItem(TreeItem* parent, SimObject* object);
+   /// A new object item for the object, not yet linked anywhere.
+   TreeItem* makeObjectItem(SimObject* object);
    TreeItem* resolveItem(S32 id, bool prepare);
    TreeItem* findItemForObject(SimObject* object) const;
    S32 findItemByObjectId(S32 objectId) const;

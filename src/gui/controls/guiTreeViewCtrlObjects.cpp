@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <strings.h>
+#include <unordered_map>
+#include <unordered_set>
 
 void GuiTreeViewCtrl::onSetChanged(SimSetChange, SimSet*, SimObject*)
 {
@@ -44,7 +46,7 @@ void GuiTreeViewCtrl::open(const char* target, bool okToEdit)
    addObjectItem(nullptr, kept);
 }
 
-GuiTreeViewCtrl::TreeItem* GuiTreeViewCtrl::addObjectItem(TreeItem* parent, SimObject* object)
+GuiTreeViewCtrl::TreeItem* GuiTreeViewCtrl::makeObjectItem(SimObject* object)
 {
    TreeItem* item = allocateItem(-1);
    auto bit = [](bool on, U32 flag) { return on ? flag : 0u; };
@@ -54,36 +56,34 @@ GuiTreeViewCtrl::TreeItem* GuiTreeViewCtrl::addObjectItem(TreeItem* parent, SimO
    if (dynamic_cast<SimSet*>(object))
       item->state |= VirtualParent;
    item->setObject(object);
+   mFlags |= RebuildPending;
+   return item;
+}
+
+GuiTreeViewCtrl::TreeItem* GuiTreeViewCtrl::addObjectItem(TreeItem* parent, SimObject* object)
+{
+   TreeItem* item = makeObjectItem(object);
    if (parent)
    {
       TreeItem* last = parent->firstChild;
       while (last && last->next)
          last = last->next;
       if (last)
-      {
-         last->next = item;
-         item->previous = last;
-      }
+         linkAfter(item, last);
       else
-         parent->firstChild = item;
+         linkFirstChild(item, parent);
    }
    else
-   {
-      item->next = mRoot;
-      if (mRoot)
-         mRoot->previous = item;
-      mRoot = item;
-   }
-   item->parent = parent;
-   mFlags |= RebuildPending;
+      linkFirstChild(item, nullptr);
    return item;
 }
 
 namespace
 {
-/// Whether any descendant of 'item' shows 'object': a loop over siblings with a stack for depth.
-bool descendantShows(const GuiTreeViewCtrl::TreeItem* item, const SimObject* object)
+/// The objects shown below 'item' at any depth: a loop over siblings with a stack for depth.
+std::unordered_set<const SimObject*> objectsBelow(const GuiTreeViewCtrl::TreeItem* item)
 {
+   std::unordered_set<const SimObject*> objects;
    std::vector<const GuiTreeViewCtrl::TreeItem*> stack;
    if (item->firstChild)
       stack.push_back(item->firstChild);
@@ -93,13 +93,13 @@ bool descendantShows(const GuiTreeViewCtrl::TreeItem* item, const SimObject* obj
       stack.pop_back();
       for (; at; at = at->next)
       {
-         if (at->isInspectorData() && at->object.get() == object)
-            return true;
+         if (at->isInspectorData() && at->object)
+            objects.insert(at->object.get());
          if (at->firstChild)
             stack.push_back(at->firstChild);
       }
    }
-   return false;
+   return objects;
 }
 } // namespace
 
@@ -120,22 +120,42 @@ bool GuiTreeViewCtrl::syncVirtualParent(TreeItem* item, bool force)
    if (!set)
       return true;
 
+   // The first child showing each object, and the last child, found once: a large set costs one pass.
+   std::unordered_map<const SimObject*, TreeItem*> children;
+   TreeItem* last = nullptr;
+   for (TreeItem* child = item->firstChild; child; child = child->next)
+   {
+      if (child->isInspectorData() && child->object)
+         children.try_emplace(child->object.get(), child);
+      last = child;
+   }
+   std::unordered_set<const SimObject*> below;
+   bool belowKnown = false;
    for (U32 i = 0; i < set->size(); i++)
    {
       SimObject* member = set->at(i);
-      TreeItem* shown = nullptr;
-      for (TreeItem* child = item->firstChild; child && !shown; child = child->next)
-         if (child->isInspectorData() && child->object.get() == member)
-            shown = child;
-      if (shown)
-         shown->state |= SyncKeep;
-      else if (!descendantShows(item, member))
+      const auto shown = children.find(member);
+      if (shown != children.end())
       {
-         TreeItem* added = addObjectItem(item, member);
-         added->state |= SyncKeep;
-         if (mDebug)
-            Con::normalPrintf("adding object %i to item %i", S32(member->getId()), item->id);
+         shown->second->state |= SyncKeep;
+         continue;
       }
+      if (!belowKnown)
+      {
+         below = objectsBelow(item);
+         belowKnown = true;
+      }
+      if (below.count(member))
+         continue;
+      TreeItem* added = makeObjectItem(member);
+      if (last)
+         linkAfter(added, last);
+      else
+         linkFirstChild(added, item);
+      last = added;
+      added->state |= SyncKeep;
+      if (mDebug)
+         Con::normalPrintf("adding object %i to item %i", S32(member->getId()), item->id);
    }
 
    SimObjectHold hold(this);
