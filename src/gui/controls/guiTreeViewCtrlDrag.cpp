@@ -525,12 +525,12 @@ void GuiTreeViewCtrl::moveByKey(TreeItem* p, U32 keyCode)
 }
 
 // clang-format off
-DefineSimMethod(GuiTreeViewCtrl, moveItemUp, void, ( S32 itemId ), , 3, 3, "")
+DefineSimConsoleMethod(GuiTreeViewCtrl, moveItemUp, void, ( S32 itemId ), , 3, 3, "")
 {
    object->moveItemUp(itemId);
 }
 
-DefineSimMethod(GuiTreeViewCtrl, moveItemDown, void, ( S32 itemId ), , 3, 3, "")
+DefineSimConsoleMethod(GuiTreeViewCtrl, moveItemDown, void, ( S32 itemId ), , 3, 3, "")
 {
    object->moveItemDown(itemId);
 }

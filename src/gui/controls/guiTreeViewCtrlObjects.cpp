@@ -405,4 +405,44 @@ DefineSimConsoleMethod(GuiTreeViewCtrl, cancelRename, void, (), , 2, 2, "()")
 {
    object->cancelRename();
 }
+
+DefineSimConsoleMethod(GuiTreeViewCtrl, showItemRenameCtrl, void, ( S32 id ), , 3, 3, "")
+{
+   if (GuiTreeViewCtrl::TreeItem* item = object->getItem(id))
+      object->showItemRenameCtrl(item);
+   else
+      Con::errorPrintf("GuiTreeViewCtrl::showItemRenameCtrl - invalid item id '%i'", id);
+}
+
+DefineSimConsoleMethod(GuiTreeViewCtrl, findItemByObjectId, S32, ( S32 objectId ), , 3, 3, "")
+{
+   return object->findItemByObjectId(objectId);
+}
+
+DefineSimConsoleMethod(GuiTreeViewCtrl, scrollVisibleByObjectId, S32, ( S32 objectId ), , 3, 3, "")
+{
+   return object->scrollVisibleByObjectId(objectId) ? 1 : 0;
+}
+
+DefineSimMethod(GuiTreeViewCtrl, hideSelection, void, ( bool state ), ( true ), 2, 3,
+   "virtual void hideSelection( bool state )")
+{
+   object->hideSelection(state);
+}
+
+DefineSimMethod(GuiTreeViewCtrl, lockSelection, void, ( bool lock ), ( true ), 2, 3,
+   "virtual void lockSelection( bool lock )")
+{
+   object->lockSelection(lock);
+}
+
+DefineSimMethod(GuiTreeViewCtrl, toggleHideSelection, void, (), , 2, 2, "virtual void toggleHideSelection()")
+{
+   object->toggleHideSelection();
+}
+
+DefineSimMethod(GuiTreeViewCtrl, toggleLockSelection, void, (), , 2, 2, "virtual void toggleLockSelection()")
+{
+   object->toggleLockSelection();
+}
 // clang-format on

@@ -354,7 +354,7 @@ DefineSimMethod(GuiTreeViewCtrl, addSelection, void, ( S32 id, bool isLastSelect
    object->addSelection(id, isLastSelection, isLastSelection);
 }
 
-DefineSimMethod(GuiTreeViewCtrl, removeSelection, void, ( S32 id ), , 3, 3,
+DefineSimConsoleMethod(GuiTreeViewCtrl, removeSelection, void, ( S32 id ), , 3, 3,
    "Remove an item/object from the current selection.")
 {
    object->removeSelection(id);
@@ -370,7 +370,7 @@ DefineSimMethod(GuiTreeViewCtrl, deleteSelection, void, (), , 2, 2, "Delete all 
    object->deleteSelection();
 }
 
-DefineSimMethod(GuiTreeViewCtrl, selectItem, bool, ( S32 itemID, bool select ), ( true ), 3, 4, "")
+DefineSimConsoleMethod(GuiTreeViewCtrl, selectItem, bool, ( S32 itemID, bool select ), ( true ), 3, 4, "")
 {
    return object->setItemSelected(itemID, select);
 }
@@ -380,39 +380,39 @@ DefineSimMethod(GuiTreeViewCtrl, isItemSelected, bool, ( S32 id ), , 3, 3, "Chec
    return object->isItemIdSelected(id);
 }
 
-DefineSimMethod(GuiTreeViewCtrl, getSelectedItemsCount, S32, (), , 2, 2, "")
+DefineSimConsoleMethod(GuiTreeViewCtrl, getSelectedItemsCount, S32, (), , 2, 2, "")
 {
    return object->selectedItemsCount();
 }
 
-DefineSimMethod(GuiTreeViewCtrl, getSelectedItem, S32, ( S32 index ), ( 0 ), 2, 3, "Return the selected item at the given index.")
+DefineSimConsoleMethod(GuiTreeViewCtrl, getSelectedItem, S32, ( S32 index ), ( 0 ), 2, 3, "Return the selected item at the given index.")
 {
    return object->selectedItemAt(index, false);
 }
 
-DefineSimMethod(GuiTreeViewCtrl, getSelectedObject, S32, ( S32 index ), ( 0 ), 2, 3, "Return the currently selected SimObject at the given index in inspector mode or -1")
+DefineSimConsoleMethod(GuiTreeViewCtrl, getSelectedObject, S32, ( S32 index ), ( 0 ), 2, 3, "Return the currently selected SimObject at the given index in inspector mode or -1")
 {
    return object->selectedItemAt(index, true);
 }
 
-DefineSimMethod(GuiTreeViewCtrl, getSelectedItemList, const char*, (), , 2, 2, "Returns a space separated list of the ids of the selected items.")
+DefineSimConsoleMethod(GuiTreeViewCtrl, getSelectedItemList, const char*, (), , 2, 2, "Returns a space separated list of the ids of the selected items.")
 {
    return Con::cstringToReturnBuffer(object->selectedItemList().chars());
 }
 
-DefineSimMethod(GuiTreeViewCtrl, getSelectedObjectList, const char*, (), , 2, 2, "Returns a space separated list of the ids of the selected objects.")
+DefineSimConsoleMethod(GuiTreeViewCtrl, getSelectedObjectList, const char*, (), , 2, 2, "Returns a space separated list of the ids of the selected objects.")
 {
    return Con::cstringToReturnBuffer(object->selectedObjectList().chars());
 }
 
-DefineSimMethod(GuiTreeViewCtrl, addChildSelectionByValue, void, ( S32 parentId, const char* value ), , 4, 4, "")
+DefineSimConsoleMethod(GuiTreeViewCtrl, addChildSelectionByValue, void, ( S32 parentId, const char* value ), , 4, 4, "")
 {
    if (GuiTreeViewCtrl::TreeItem* parent = object->getItem(parentId))
       if (GuiTreeViewCtrl::TreeItem* child = parent->findChildByValue(value))
          object->addSelection(child->id, true, true);
 }
 
-DefineSimMethod(GuiTreeViewCtrl, removeChildSelectionByValue, void, ( S32 parentId, const char* value ), , 4, 4, "")
+DefineSimConsoleMethod(GuiTreeViewCtrl, removeChildSelectionByValue, void, ( S32 parentId, const char* value ), , 4, 4, "")
 {
    if (GuiTreeViewCtrl::TreeItem* parent = object->getItem(parentId))
       if (GuiTreeViewCtrl::TreeItem* child = parent->findChildByValue(value))

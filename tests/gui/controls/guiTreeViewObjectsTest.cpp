@@ -142,6 +142,12 @@ TEST_F(GuiTreeViewObjectsTest, HideAndLockActOnTheSelectedObjects)
    EXPECT_FALSE(alpha->isMarkedLocked() || gamma->isMarkedLocked());
    tree->hideSelection(false);
    EXPECT_FALSE(gamma->isMarkedHidden());
+   // The same through script.
+   eval("Tree.toggleHideSelection(); Tree.lockSelection(); Tree.toggleLockSelection(); "
+        "Tree.hideSelection(false);");
+   EXPECT_FALSE(alpha->isMarkedHidden() || gamma->isMarkedHidden() || alpha->isMarkedLocked());
+   eval("Tree.hideSelection();");
+   EXPECT_TRUE(alpha->isMarkedHidden() && gamma->isMarkedHidden());
 }
 
 TEST_F(GuiTreeViewObjectsTest, RenamingThroughTheEditField)
