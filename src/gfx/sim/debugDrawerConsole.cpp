@@ -1,6 +1,7 @@
 // The script face of the debug drawer: its console class, methods and engine-API exports, and
 // the start-up module that makes the one drawer the views render.
 
+#include "console/colorConsoleValue.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
@@ -18,21 +19,6 @@ ConsoleDocClass(
     "are rendered with culling disabled, and they have a \"time to live\" (TTL) which determines how "
     "long they are shown. The system can be paused (freeze mode) to examine the output.\n\n"
     "@ingroup GFX\n");
-
-// Scripts hand colours as the text of the ColorF console type.
-template<> struct EngineConsoleValue<ColorF>
-{
-   static ColorF fromText(const char* text)
-   {
-      ColorF color(0.0f, 0.0f, 0.0f, 1.0f);
-      Con::parseTypedValue(TypeColorF, &color, 0, 1, &text, nullptr, 0);
-      return color;
-   }
-   static const char* toText(const ColorF& value)
-   {
-      return Con::formatTypedValue(TypeColorF, const_cast<ColorF*>(&value), 0, nullptr, 0);
-   }
-};
 
 namespace
 {

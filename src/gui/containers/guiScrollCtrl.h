@@ -83,6 +83,7 @@ public:
    const Point2I& contentOrigin() const { return mContentOrigin; }
    const Point2I& childrenSize() const { return mChildrenSize; }
    S32 barThickness() const { return mBarThickness; }
+   const Point2I& childMargin() const { return mChildMargin; }
    bool hBarShown() const { return mHBarShown; }
    bool vBarShown() const { return mVBarShown; }
    bool hBarEnabled() const { return mHBarEnabled; }

@@ -1,0 +1,164 @@
+// Drag and drop in an object tree, driven through the canvas on the null device: the drag
+// threshold, drops onto, above and below expanded and collapsed groups with the sets' member order
+// checked after each, a refused drop into the dragged group, the callbacks' order, and the moves
+// with Alt and the arrows and by script.
+
+#include "gui/controls/guiTreeViewCtrl.h"
+
+#include "console/simSet.h"
+#include "gui/guiInputTestSupport.h"
+
+#include <cctype>
+#include <string>
+#include <utility>
+
+namespace
+{
+class GuiTreeViewDragTest : public GuiTest::GuiInputFixture
+{
+protected:
+   void afterProfiles() override
+   {
+      eval(
+          "new GuiControlProfile(TreeProfile) { fontType = \"Arial\"; fontSize = 14; canKeyFocus = true; };");
+      makeCanvasWindow();
+   }
+   /// Scene [A, B, G [X, Y]] open in "Tree", everything expanded: rows Scene, A, B, G, X, Y.
+   void makeScene(bool groupExpanded = true)
+   {
+      eval("$log = \"\";"
+           "new SimGroup(Scene) { new ScriptObject(A); new ScriptObject(B);"
+           "   new SimGroup(G) { new ScriptObject(X); new ScriptObject(Y); }; };"
+           "new GuiControl(Screen) { profile = TreeProfile;"
+           "   new GuiTreeViewCtrl(Tree) { profile = TreeProfile; destroyTreeOnSleep = false;"
+           "      showObjectIds = false; showClassNames = false; showInternalNames = false; }; };"
+           "function Tree::onBeginReparenting(%this) { $log = $log @ \"begin \"; }"
+           "function Tree::onReparent(%this, %item, %old, %new) { $log = $log @ \"reparent \"; }"
+           "function Tree::onEndReparenting(%this) { $log = $log @ \"end \"; }"
+           "function Tree::onDragDropped(%this) { $log = $log @ \"dropped \"; }"
+           "Canvas.setContent(Screen); Tree.open(Scene); Scene.setIsExpanded(true);");
+      eval(groupExpanded ? "G.setIsExpanded(true);" : "G.setIsExpanded(false);");
+      tree = named<GuiTreeViewCtrl>("Tree");
+      tree->buildVisibleTree(false);
+      pump();
+   }
+   void dropScene()
+   {
+      eval("Canvas.setContent(\"\"); Screen.delete(); Scene.delete();");
+      pump();
+   }
+   std::string members(const char* set)
+   {
+      std::string text;
+      SimSet* s = named<SimSet>(set);
+      for (U32 i = 0; i < s->size(); i++)
+         // Names intern without case: another test may have spelled them in lower case first.
+         text += char(std::toupper(U8(s->at(i)->getName()[0])));
+      return text;
+   }
+   /// Drags from the text of row 'from' to 'dy' pixels from the centre of row 'to'.
+   void drag(S32 from, S32 to, S32 dy)
+   {
+      const Point2I origin = tree->toGlobalPoint(Point2I(0, 0));
+      Platform::advanceTime(2000);
+      moveTo(origin.x + 40, origin.y + from * 20 + 10);
+      button(SDL_BUTTON_LEFT, true);
+      moveTo(origin.x + 40, origin.y + to * 20 + 10 + dy);
+      button(SDL_BUTTON_LEFT, false);
+   }
+
+   GuiTreeViewCtrl* tree = nullptr;
+};
+} // namespace
+
+TEST_F(GuiTreeViewDragTest, TheDragStartsPastFourPixels)
+{
+   makeScene();
+   // The handlers take the events straight: the thresholds are a few pixels of one gesture.
+   const Point2I origin = tree->toGlobalPoint(Point2I(0, 0));
+   GuiInputEvent event;
+   event.mouseClickCount = 1;
+   event.mousePoint = origin + Point2I(40, 30);
+   tree->onMouseDown(event);
+   event.mousePoint = origin + Point2I(43, 30);
+   tree->onMouseDragged(event);
+   EXPECT_FALSE(tree->isDragging());
+   event.mousePoint = origin + Point2I(45, 30);
+   tree->onMouseDragged(event);
+   EXPECT_TRUE(tree->isDragging());
+   EXPECT_TRUE(tree->isMouseLocked());
+   // 4 pixels from a row's centre is onto the item; 5 above is above it; below past the limit.
+   const std::pair<S32, S32> steps[] = {{-4, 0}, {4, 0}, {-5, 1}, {6, 2}};
+   for (const auto& [dy, mid] : steps)
+   {
+      event.mousePoint = origin + Point2I(40, 3 * 20 + 10 + dy);
+      tree->onMouseDragged(event);
+      EXPECT_EQ(tree->dragMidPoint(), mid) << dy;
+      EXPECT_EQ(tree->currentDragCell(), 3) << dy;
+   }
+   tree->onMouseUp(event);
+   EXPECT_FALSE(tree->isMouseLocked());
+   dropScene();
+}
+
+TEST_F(GuiTreeViewDragTest, DropsMoveObjectsBetweenTheirSets)
+{
+   struct Case
+   {
+      const char* what;
+      bool groupExpanded;
+      S32 from, to, dy;
+      const char* scene;
+      const char* group;
+      const char* log;
+   } cases[] = {
+       {"onto a group", true, 1, 3, 0, "BG", "AXY", "begin reparent end dropped "},
+       {"below an expanded group", true, 1, 3, 6, "BG", "AXY", "begin reparent end dropped "},
+       {"below a collapsed group", false, 1, 3, 6, "BGA", "XY", "begin reparent end dropped "},
+       {"below a group's last child", true, 1, 5, 6, "BGA", "XY", "begin reparent end dropped "},
+       {"above a group's first child", true, 1, 4, -6, "BG", "AXY", "begin reparent end dropped "},
+       {"out of a group above its sibling", true, 5, 2, -6, "AYBG", "X", "begin reparent end dropped "},
+       {"a group into its own child", true, 3, 4, 0, "ABG", "XY", ""},
+   };
+   for (const Case& c : cases)
+   {
+      makeScene(c.groupExpanded);
+      drag(c.from, c.to, c.dy);
+      EXPECT_EQ(members("Scene"), c.scene) << c.what;
+      EXPECT_EQ(members("G"), c.group) << c.what;
+      EXPECT_EQ(std::string(Con::readVariable("$log")), c.log) << c.what;
+      EXPECT_EQ(tree->dragMidPoint(), 0) << c.what;
+      dropScene();
+   }
+}
+
+TEST_F(GuiTreeViewDragTest, MovesByScriptAndByAltWithTheArrows)
+{
+   makeScene();
+   VL2Test::ConsoleCapture console;
+   const S32 b = tree->findItemByObjectId(S32(named<SimObject>("B")->getId()));
+   eval((std::string("Tree.moveItemUp(") + std::to_string(b) + ");").c_str());
+   EXPECT_EQ(members("Scene"), "BAG");
+   eval((std::string("Tree.moveItemDown(") + std::to_string(b) + ");").c_str());
+   EXPECT_EQ(members("Scene"), "ABG");
+   eval("Tree.moveItemUp(999); Tree.moveItemDown(999);");
+   EXPECT_TRUE(console.contains("GuiTreeViewCtrl::moveItemUp: invalid item id!"));
+   EXPECT_TRUE(console.contains("GuiTreeViewCtrl::moveItemDown: invalid item id!"));
+
+   // Alt+Right puts B into G (after its children); Alt+Left takes it out again after G.
+   eval("Tree.makeFirstResponder(true);");
+   tree->addSelection(b, false, true);
+   tap(SDL_SCANCODE_UP, SDL_SCANCODE_LALT);
+   EXPECT_EQ(members("Scene"), "BAG");
+   tap(SDL_SCANCODE_DOWN, SDL_SCANCODE_LALT);
+   EXPECT_EQ(members("Scene"), "ABG");
+   tap(SDL_SCANCODE_DOWN, SDL_SCANCODE_LALT);
+   EXPECT_EQ(members("Scene"), "AGB");
+   tap(SDL_SCANCODE_RIGHT, SDL_SCANCODE_LALT);
+   EXPECT_EQ(members("Scene"), "AG");
+   EXPECT_EQ(members("G"), "XYB");
+   tap(SDL_SCANCODE_LEFT, SDL_SCANCODE_LALT);
+   EXPECT_EQ(members("Scene"), "AGB");
+   EXPECT_EQ(members("G"), "XY");
+   dropScene();
+}

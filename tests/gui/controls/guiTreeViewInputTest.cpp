@@ -1,0 +1,209 @@
+// The tree driven by keys and the mouse through the canvas on the null device: the walk of the
+// arrow keys, Return and Delete, hit zones and presses that select, toggle and expand, ranges with
+// Shift, the narrowing release inside a multiple selection, and expanding and scrolling.
+
+#include "gui/controls/guiTreeViewCtrl.h"
+
+#include "gui/containers/guiScrollCtrl.h"
+#include "gui/guiInputTestSupport.h"
+
+#include <string>
+
+namespace
+{
+class GuiTreeViewInputTest : public GuiTest::GuiInputFixture
+{
+protected:
+   void afterProfiles() override
+   {
+      eval(
+          "new GuiControlProfile(TreeProfile) { fontType = \"Arial\"; fontSize = 14; canKeyFocus = true; };");
+      makeCanvasWindow();
+   }
+   /// A tree in a scroll control: A (1) with A1 (2) and A2 (3, with A2a 4), then B (5). Rows are
+   /// 20 pixels high; the profile has no images, so the button zone is empty.
+   void makeTree(const std::string& fields = "")
+   {
+      eval(("$log = \"\";"
+            "new GuiControl(Screen) { profile = TreeProfile;"
+            "   new GuiScrollCtrl(Scroll) { extent = \"300 200\"; profile = TreeProfile;"
+            "      new GuiTreeViewCtrl(Tree) { profile = TreeProfile; destroyTreeOnSleep = false;"
+            "         altCommand = \"$log = $log @ \\\"alt \\\";\"; " +
+            fields + " }; }; };")
+               .c_str());
+      tree = named<GuiTreeViewCtrl>("Tree");
+      tree->insertItem(0, "A", "", "", 7, 3);
+      tree->insertItem(1, "A1", "", "", 7, 3);
+      tree->insertItem(1, "A2", "", "", 7, 3);
+      tree->insertItem(3, "A2a", "", "", 7, 3);
+      tree->insertItem(0, "B", "", "", 7, 3);
+      eval("Canvas.setContent(Screen); Tree.makeFirstResponder(true);");
+      pump();
+   }
+   void dropScreen()
+   {
+      eval("Canvas.setContent(\"\"); Screen.delete();");
+      pump();
+   }
+   std::string selected()
+   {
+      std::string text;
+      for (S32 i = tree->selectedItemsCount() - 1; i >= 0; i--)
+      {
+         if (!text.empty())
+            text += ',';
+         text += std::to_string(tree->selectedItemAt(i, false));
+      }
+      return text;
+   }
+   /// The canvas point of a row's text (x past the indent of its level).
+   Point2I rowPoint(S32 row, S32 level)
+   {
+      const Point2I origin = tree->toGlobalPoint(Point2I(0, 0));
+      return Point2I(origin.x + level * 16 + 6, origin.y + row * 20 + 10);
+   }
+   void clickRow(S32 row, S32 level, SDL_Scancode modifier = SDL_SCANCODE_UNKNOWN, bool again = false)
+   {
+      if (!again)
+         Platform::advanceTime(2000);
+      const Point2I at = rowPoint(row, level);
+      moveTo(at.x, at.y);
+      if (modifier != SDL_SCANCODE_UNKNOWN)
+         key(modifier, true);
+      click(SDL_BUTTON_LEFT);
+      if (modifier != SDL_SCANCODE_UNKNOWN)
+         key(modifier, false);
+   }
+
+   GuiTreeViewCtrl* tree = nullptr;
+};
+} // namespace
+
+TEST_F(GuiTreeViewInputTest, ArrowKeysWalkTheTree)
+{
+   struct Case
+   {
+      const char* what;
+      S32 start;
+      const char* expanded;
+      std::vector<SDL_Scancode> keys;
+      const char* selected;
+   } cases[] = {
+       {"down into an expanded parent", 1, "1", {SDL_SCANCODE_DOWN}, "2"},
+       {"down past a collapsed parent", 1, "", {SDL_SCANCODE_DOWN}, "5"},
+       {"down from the deepest last walks up", 4, "13", {SDL_SCANCODE_DOWN}, "5"},
+       {"down at the end stays", 5, "", {SDL_SCANCODE_DOWN}, "5"},
+       {"up to the parent", 2, "1", {SDL_SCANCODE_UP}, "1"},
+       {"up into an expanded group's deepest last", 5, "13", {SDL_SCANCODE_UP}, "4"},
+       {"left collapses, then goes to the parent", 3, "13", {SDL_SCANCODE_LEFT, SDL_SCANCODE_LEFT}, "1"},
+       {"right expands, then enters", 1, "", {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT}, "2"},
+       {"right on a leaf does nothing", 2, "1", {SDL_SCANCODE_RIGHT}, "2"},
+   };
+   for (const Case& c : cases)
+   {
+      makeTree();
+      for (const char* e = c.expanded; *e; e++)
+         tree->getItem(*e - '0')->setExpanded(true);
+      tree->addSelection(c.start, false, true);
+      pump();
+      for (SDL_Scancode code : c.keys)
+         tap(code);
+      EXPECT_EQ(selected(), c.selected) << c.what;
+      dropScreen();
+   }
+}
+
+TEST_F(GuiTreeViewInputTest, ReturnAndDelete)
+{
+   makeTree("deleteObjectAllowed = false;");
+   eval("function Tree::onKeyDown(%this, %mod, %key) { $log = $log @ \"key\" @ %key @ \" \"; }");
+   tap(SDL_SCANCODE_RETURN);
+   tap(SDL_SCANCODE_DELETE);
+   EXPECT_EQ(std::string(Con::readVariable("$log")), "alt key21 ");
+   dropScreen();
+   makeTree();
+   tree->getItem(1)->setExpanded(true);
+   tree->addSelection(2, false, true);
+   tap(SDL_SCANCODE_DELETE);
+   EXPECT_EQ(tree->getItem(2), nullptr);
+   EXPECT_EQ(tree->getItemCount(), 4);
+}
+
+TEST_F(GuiTreeViewInputTest, PressesSelectToggleAndExpand)
+{
+   makeTree();
+   tree->getItem(1)->setExpanded(true);
+   tree->buildVisibleTree(false);
+   ASSERT_EQ(tree->visibleItems().size(), 4u);
+   {
+      GuiTreeViewCtrl::TreeItem* item = nullptr;
+      U32 zones = 0;
+      ASSERT_TRUE(tree->hitTestItem(rowPoint(1, 1), item, zones));
+      EXPECT_EQ(item->id, 2);
+      EXPECT_EQ(zones, U32(GuiTreeViewCtrl::HitRow | GuiTreeViewCtrl::HitText));
+      ASSERT_TRUE(tree->hitTestItem(rowPoint(1, 0), item, zones));
+      EXPECT_EQ(zones, U32(GuiTreeViewCtrl::HitRow | GuiTreeViewCtrl::HitIndent));
+      // Right of the text: the item with no zone.
+      const Point2I beyond = tree->toGlobalPoint(Point2I(tree->cellSize().x - 1, 30));
+      ASSERT_TRUE(tree->hitTestItem(beyond, item, zones));
+      EXPECT_EQ(zones, U32(GuiTreeViewCtrl::HitRow));
+   }
+   clickRow(1, 1);
+   EXPECT_EQ(selected(), "2");
+   clickRow(2, 1, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(selected(), "2,3");
+   clickRow(1, 1, SDL_SCANCODE_LCTRL);
+   EXPECT_EQ(selected(), "3");
+   // Shift from the newest selection down to row 3 (B).
+   clickRow(3, 0, SDL_SCANCODE_LSHIFT);
+   EXPECT_EQ(selected(), "3,5");
+   // A plain click inside a multiple selection narrows it on release.
+   clickRow(2, 1);
+   EXPECT_EQ(selected(), "3");
+   // A double click on the text runs the alt command.
+   eval("$log = \"\";");
+   clickRow(1, 1);
+   clickRow(1, 1, SDL_SCANCODE_UNKNOWN, true);
+   EXPECT_EQ(std::string(Con::readVariable("$log")), "alt ");
+   dropScreen();
+
+   // With fullRowSelect a press on a parent's text selects it and toggles it.
+   makeTree("fullRowSelect = true;");
+   clickRow(0, 0);
+   EXPECT_EQ(selected(), "1");
+   EXPECT_TRUE(tree->isItemExpanded(tree->getItem(1)));
+   pump();
+   EXPECT_EQ(tree->visibleItems().size(), 4u);
+}
+
+TEST_F(GuiTreeViewInputTest, ExpandingAndScrolling)
+{
+   makeTree();
+   VL2Test::ConsoleCapture console;
+   EXPECT_FALSE(tree->setItemExpanded(77, true));
+   EXPECT_TRUE(console.contains("GuiTreeViewCtrl::setItemExpanded: invalid item id!"));
+   // Expanding a deep item opens its ancestors too; collapsing touches the item alone.
+   EXPECT_TRUE(tree->setItemExpanded(3, true));
+   EXPECT_TRUE(tree->isItemExpanded(tree->getItem(1)));
+   EXPECT_TRUE(tree->setItemExpanded(1, false));
+   EXPECT_TRUE(tree->isItemExpanded(tree->getItem(3)));
+   // Scrolling to an item opens the way to it; the rows follow at the next rebuild, which the
+   // scroll itself does not ask for.
+   tree->buildVisibleTree(false);
+   tree->setItemExpanded(1, false);
+   tree->setItemExpanded(3, false);
+   EXPECT_FALSE(tree->scrollVisible(tree->getItem(4)));
+   EXPECT_TRUE(console.contains(
+       "GuiTreeViewCtrl::scrollVisible - was unable to find specified item in visible list!"));
+   EXPECT_TRUE(tree->isItemExpanded(tree->getItem(1)) && tree->isItemExpanded(tree->getItem(3)));
+   tree->buildVisibleTree(false);
+   EXPECT_EQ(tree->visibleItems().size(), 5u);
+   EXPECT_TRUE(tree->scrollVisible(tree->getItem(4)));
+   dropScreen();
+
+   eval("new GuiTreeViewCtrl(Loose) { profile = TreeProfile; };");
+   auto* loose = named<GuiTreeViewCtrl>("Loose");
+   loose->insertItem(0, "x", "", "", 7, 3);
+   EXPECT_FALSE(loose->scrollVisible(loose->getItem(1)));
+   EXPECT_TRUE(console.contains("GuiTreeViewCtrl::scrollVisible - parent control is not a GuiScrollCtrl!"));
+}
