@@ -20,7 +20,7 @@ run: build
 	cd $(BUILD)/run && ./vl2
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 1200 -LE scale
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 $(SANITIZE_BUILD)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DVL2_SANITIZE=ON $(CMAKE_FLAGS)
