@@ -80,7 +80,7 @@ TEST_F(ShapeImageDataTest, TransitionsResolveByNameWithoutCase)
    // An unknown name leads to state 0, with an error.
    EXPECT_EQ(states[5].nextOnAltTrigger[1], 0);
    EXPECT_NE(std::find(execLines.begin(), execLines.end(),
-                       "ShapeBaseImageData:: Could not resolve state \"Nowhere\" for image \"Gun\""),
+                       "ShapeBaseImageData:: Could not resolve state \"NoSuchGunState\" for image \"Gun\""),
              execLines.end());
    EXPECT_EQ(gun->firstFireState, 3);
    EXPECT_EQ(gun->firstAltFireState, 5);
