@@ -253,3 +253,76 @@ TEST_F(ShapeBaseImageTest, ScriptsDeletingTheShapeStopTheMachine)
    }
 }
 } // namespace
+
+namespace
+{
+F32 spinSpeed(ShapeBase* shape)
+{
+   const ShapeBase::ImageSlot& slot = shape->images[0];
+   return slot.shapeInstances[0]->threadSpeed(slot.spinThreads[0]);
+}
+
+TEST_F(ShapeBaseImageTest, SpinFollowsTheStateTime)
+{
+   mount("SpinGun");
+   ASSERT_NE(shape->images[0].spinThreads[0], nullptr);
+   const struct
+   {
+      const char* state;
+      F32 speed;
+   } rows[] = {
+       {"Up", 0.32f},  // 0.032 of 0.1 s gone
+       {"Up", 0.64f},  //
+       {"Up", 0.96f},  //
+       {"Down", 1.0f}, // Up ran out at full speed: Down starts from there
+   };
+   for (const auto& row : rows)
+   {
+      shape->stepImageState(0, 0.032f);
+      EXPECT_STREQ(shape->imageStateName(0), row.state);
+      EXPECT_NEAR(spinSpeed(shape), row.speed, 1e-4f) << row.state;
+   }
+
+   // Without a timeout the spin goes straight to its end value and the time left stays.
+   mount("InstantSpinGun");
+   shape->stepImageState(0, 0.032f);
+   EXPECT_EQ(spinSpeed(shape), 1.0f);
+   shape->setImageTrigger(0, true);
+   EXPECT_STREQ(shape->imageStateName(0), "Down");
+   EXPECT_EQ(spinSpeed(shape), 0.0f);
+   EXPECT_EQ(shape->images[0].stateTimeLeft, 0.0f);
+}
+
+class ShapeBaseImageGhostTest : public ShapeBaseTestSupport::ShapeGhostFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeGhostFixture::SetUp();
+      execFixture("image.cs");
+      clearLog();
+   }
+   static ShapeBaseImageData* image(const char* name)
+   {
+      return Sim::lookupObjectOf<ShapeBaseImageData>(name);
+   }
+};
+
+TEST_F(ShapeBaseImageGhostTest, AClientEntersTheFireStateOnlyWhenTold)
+{
+   ASSERT_TRUE(ghost->isClientObject());
+   ghost->requestImageMount(image("TraceGun"), 0, false, 0);
+   // Scripts never run on clients, and trigger calls are the server's.
+   EXPECT_EQ(log(), "");
+   ghost->setImageTrigger(0, true);
+   EXPECT_FALSE(ghost->images[0].triggerState);
+   ghost->images[0].triggerState = true;
+   for (S32 t = 0; t < 4; t++)
+      ghost->stepImageState(0, 0.032f);
+   // Ready would go on to Fire: the client waits for the server's word.
+   EXPECT_STREQ(ghost->imageStateName(0), "Ready");
+   ghost->enterImageState(0, image("TraceGun")->firstFireState, true);
+   EXPECT_STREQ(ghost->imageStateName(0), "Recover");
+   EXPECT_EQ(ghost->images[0].fireSerial, 0u);
+}
+} // namespace
