@@ -2,16 +2,19 @@
 // update, tick for tick, to the server's hit; only the client makes the explosion and the trail;
 // the source travels as a ghost index; flight corrections and blasts arrive; bad floats are refused.
 
+#include "core/strings/internTable.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/projectile.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
+#include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace
@@ -69,6 +72,19 @@ protected:
       projectile->enterGhostAlwaysSet();
       passes(3);
       return projectile;
+   }
+   /// The box shape with its sequences "open" and "spin" renamed (null keeps a name).
+   void writeRenamedBox(const std::string& file, const char* open, const char* spin)
+   {
+      std::unique_ptr<TSShape> box = TSShapeTest::makeShapeBox();
+      for (StringTableEntry& name : box->names)
+      {
+         if (open && name && std::string(name) == "open")
+            name = gInternTable->intern(open, true);
+         else if (spin && name && std::string(name) == "spin")
+            name = gInternTable->intern(spin, true);
+      }
+      writeShapeFile(file, *box);
    }
    static Projectile* ghostOf(Projectile* projectile)
    {
@@ -162,5 +178,28 @@ TEST_F(ProjectileNetTest, AFlightValueThatIsNoNumberIsAnInvalidPacket)
    {
       EXPECT_TRUE(std::isfinite(left->flightVelocity.y));
    }
+}
+TEST_F(ProjectileNetTest, MaintainFollowsActivateOnly)
+{
+   writeRenamedBox("shapes/glow.dts", "activate", "maintain");
+   writeRenamedBox("shapes/steady.dts", nullptr, "maintain");
+   eval("datablock ProjectileData(Glow : Bullet) { projectileShapeName = \"shapes/glow.dts\"; };"
+        "datablock ProjectileData(Steady : Bullet) { projectileShapeName = \"shapes/steady.dts\"; };");
+   Projectile* glow = ghostOf(launch("Glow", Point3F(0, 0, 50), Point3F(0, 0, 1)));
+   ASSERT_NE(glow, nullptr);
+   ASSERT_NE(glow->shapeInst, nullptr);
+   ASSERT_NE(glow->activateAnim, nullptr);
+   // "activate" lasts a second; "maintain" starts once it would run past its end.
+   glow->advanceFrame(0.5f);
+   EXPECT_EQ(glow->maintainAnim, nullptr);
+   glow->advanceFrame(0.6f);
+   EXPECT_NE(glow->maintainAnim, nullptr);
+
+   // Without "activate", "maintain" never plays.
+   Projectile* steady = ghostOf(launch("Steady", Point3F(0, 0, 50), Point3F(0, 0, 1)));
+   ASSERT_NE(steady, nullptr);
+   EXPECT_EQ(steady->activateAnim, nullptr);
+   steady->advanceFrame(2.0f);
+   EXPECT_EQ(steady->maintainAnim, nullptr);
 }
 } // namespace
