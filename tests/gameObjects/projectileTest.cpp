@@ -3,6 +3,8 @@
 // its target inside them), fading, the time fields and the datablock stream.
 
 #include "gameObjects/projectile.h"
+#include "console/consoleTestSupport.h"
+#include "console/engineAPI.h"
 #include "console/scriptObjectTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
@@ -17,6 +19,9 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+extern "C" void set_cbProjectileData_onCollision(void (*host)(SimObject*, SimObject*, SimObject*, F32,
+                                                              Point3F, Point3F));
 
 namespace
 {
@@ -394,5 +399,60 @@ TEST_F(ProjectileTest, AClientPreloadResolvesIdsAndReportsBadOnes)
    missing.projectileShapeName = gInternTable->intern("shapes/none.dts");
    EXPECT_FALSE(missing.preload(true, error));
    EXPECT_STREQ(error.chars(), "ProjectileData::load: Couldn't load shape \"shapes/none.dts\"");
+}
+TEST_F(ProjectileTest, ThePresimulateExportWaitsForTheEngine)
+{
+   typedef EngineMethodRecordOf<Projectile, void(F32)>::type Record;
+   const EngineFunctionInfo* info = ConsoleTest::findExport("fnProjectile_presimulate");
+   ASSERT_NE(info, nullptr);
+   auto presimulate = reinterpret_cast<void (*)(Record)>(info->address());
+   Projectile* bullet = launch("Bullet", Point3F(0, 0, 0), Point3F(10, 0, 0));
+   mCapture.clear();
+   presimulate(Record{bullet, 1.0f});
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                            "EngineAPI: Engine not initialized when calling Projectile::presimulate"));
+   EXPECT_EQ(bullet->flightPosition, Point3F(0, 0, 0));
+   {
+      ConsoleTest::EngineInitializedScope started;
+      presimulate(Record{bullet, 0.5f});
+   }
+   EXPECT_EQ(bullet->flightPosition, Point3F(5, 0, 0));
+   for (const char* name : {"fnProjectile_create", "fnProjectileData_create", "fnShapeBaseImageData_create"})
+      EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
+}
+
+struct HostCollision
+{
+   SimObject* hit = nullptr;
+   F32 fade = 0.0f;
+   Point3F position;
+   S32 calls = 0;
+};
+HostCollision gHostCollision;
+
+void hostOnCollision(SimObject*, SimObject*, SimObject* hit, F32 fade, Point3F position, Point3F)
+{
+   gHostCollision.hit = hit;
+   gHostCollision.fade = fade;
+   gHostCollision.position = position;
+   gHostCollision.calls++;
+}
+
+TEST_F(ProjectileTest, AnInstalledHostTakesOnCollisionFromTheScript)
+{
+   StaticShape* wall = makeWall(Point3F(10, 0, -20), Point3F(1, 100, 100));
+   gHostCollision = HostCollision();
+   set_cbProjectileData_onCollision(hostOnCollision);
+   Projectile* bullet = launch("Bullet", Point3F(0, 0, 0), Point3F(50, 0, 0));
+   for (S32 tick = 0; tick < 10 && !bullet->exploded; tick++)
+      bullet->tickStep(nullptr);
+   set_cbProjectileData_onCollision(nullptr);
+   EXPECT_EQ(gHostCollision.calls, 1);
+   EXPECT_EQ(gHostCollision.hit, wall);
+   EXPECT_EQ(gHostCollision.fade, 1.0f);
+   EXPECT_NEAR(gHostCollision.position.x, 9.8f, 1e-5f);
+   // The script method was not called; onExplode still was.
+   EXPECT_EQ(log().find("onCollision"), std::string::npos);
+   EXPECT_NE(log().find("onExplode"), std::string::npos);
 }
 } // namespace
