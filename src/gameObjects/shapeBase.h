@@ -2,9 +2,10 @@
 
 // ShapeBase: the networked game object that owns an animated shape described by a ShapeBaseData.
 // It carries damage and energy with their repair and recharge, four script-driven animation
-// threads, four sound slots, cloak, fade, name, skin and mesh-visibility state, and replicates them
-// to clients through its update bits. Servers decide and raise the datablock's callbacks; clients
-// change the same state only from the update stream and run the per-frame steps.
+// threads, four sound slots, four mounted-image slots with their state machines, cloak, fade,
+// name, skin and mesh-visibility state, and replicates them to clients through its update bits.
+// Servers decide and raise the datablock's callbacks; clients change the same state only from the
+// update stream and run the per-frame steps.
 //
 // Every step that raises a script callback holds the object (and the other object of a contact)
 // through the call and stops at once when the script deleted it.
@@ -17,7 +18,7 @@
 //    1  any thread; set: per slot 1 (sequence or destroyed, and its bit); set: 6 sequence, 2 state,
 //       F32 time scale, F32 position, 1 finished
 //    1  any sound; set: per slot 1 its bit; set: 1 active; set: 10 track id - 3
-//    1  any image; set: per slot 1 its bit (no image can be mounted yet: nothing follows)
+//    1  any image; set: per slot 1 its bit (the slot's own state does not travel: nothing follows)
 //    1  any of 0x3E40; clear ends the part
 //    1  cloak; set: 1 cloaked, 1 controlled, 1 fading; fading: 1 fade out, F32 duration; else
 //       1 fully visible
