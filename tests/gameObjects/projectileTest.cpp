@@ -12,11 +12,13 @@
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
 #include "scene/sceneContainer.h"
+#include "sim/netConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -376,6 +378,25 @@ TEST_F(ProjectileTest, TheDatablockStreamRoundTrips)
       EXPECT_EQ(copy.bounceElasticity, row.ballistic ? 0.5f : 0.999f);
       EXPECT_EQ(copy.bounceFriction, row.ballistic ? 0.2f : 0.3f);
    }
+}
+
+TEST_F(ProjectileTest, ADatablockFloatThatIsNoNumberIsAnInvalidPacket)
+{
+   ProjectileData* shell = data("Shell");
+   shell->gravityMod = std::numeric_limits<F32>::quiet_NaN();
+   shell->impactForce = std::numeric_limits<F32>::infinity();
+   std::vector<U8> buffer(4096);
+   BitStream out(buffer.data(), S32(buffer.size()));
+   shell->packData(&out);
+   BitStream in(buffer.data(), S32(buffer.size()));
+   ProjectileData copy;
+   NetConnection::recordPacketError("%s", "");
+   copy.unpackData(&in);
+   EXPECT_TRUE(NetConnection::hasPacketError());
+   EXPECT_EQ(copy.gravityMod, 1.0f);
+   EXPECT_EQ(copy.impactForce, 0.0f);
+   EXPECT_EQ(copy.bounceElasticity, 0.5f);
+   NetConnection::recordPacketError("%s", "");
 }
 
 TEST_F(ProjectileTest, AClientPreloadResolvesIdsAndReportsBadOnes)
