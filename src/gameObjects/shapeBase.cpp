@@ -57,6 +57,12 @@ ShapeBase::~ShapeBase()
    clearConvexes();
    releaseCollisionStamps();
    releaseReflector();
+   for (ImageSlot& slot : images)
+      for (TSShapeInstance*& instance : slot.shapeInstances)
+      {
+         delete instance;
+         instance = nullptr;
+      }
    delete shapeInst;
    shapeInst = nullptr;
 }
@@ -200,6 +206,10 @@ void ShapeBase::rebuildShapeInstance(ShapeBaseData* previous)
 void ShapeBase::recomputeMass()
 {
    massTotal = shapeData ? shapeData->mass : 1.0f;
+   for (const ImageSlot& slot : images)
+      if (slot.image)
+         massTotal += slot.image->mass;
+   // A total of 0 or less (negative image masses) gives no inverse rather than infinity.
    massInverse = massTotal > 0.0f ? 1.0f / massTotal : 0.0f;
 }
 
@@ -306,8 +316,18 @@ void ShapeBase::tick(const Move* move)
       if (isDeleted())
          return;
       expireSoundSlots();
+      images[0].wetState = submersion > 0.4f;
       moveRotating = move && (move->yaw != 0.0f || move->pitch != 0.0f || move->roll != 0.0f);
+      for (ImageSlot& slot : images)
+         slot.motionState = moveRotating;
       serverFadeStep();
+      for (S32 slot = 0; slot < MaxImageSlots; slot++)
+         if (images[slot].image)
+         {
+            stepImageState(slot, kTickSeconds);
+            if (isDeleted())
+               return;
+         }
       if (move && shapeData)
       {
          raiseTriggers(move);
@@ -342,6 +362,13 @@ void ShapeBase::advanceFrame(F32 seconds)
    if (isDeleted())
       return;
    moveSoundsWithObject();
+   for (S32 slot = 0; slot < MaxImageSlots; slot++)
+      if (images[slot].image)
+      {
+         stepImageState(slot, seconds);
+         if (isDeleted())
+            return;
+      }
    cloakStep(seconds);
    if (invincibleActive)
       stepInvincibleEffect(seconds);

@@ -2,9 +2,10 @@
 
 // ShapeBase: the networked game object that owns an animated shape described by a ShapeBaseData.
 // It carries damage and energy with their repair and recharge, four script-driven animation
-// threads, four sound slots, cloak, fade, name, skin and mesh-visibility state, and replicates them
-// to clients through its update bits. Servers decide and raise the datablock's callbacks; clients
-// change the same state only from the update stream and run the per-frame steps.
+// threads, four sound slots, four mounted-image slots with their state machines, cloak, fade,
+// name, skin and mesh-visibility state, and replicates them to clients through its update bits.
+// Servers decide and raise the datablock's callbacks; clients change the same state only from the
+// update stream and run the per-frame steps.
 //
 // Every step that raises a script callback holds the object (and the other object of a contact)
 // through the call and stops at once when the script deleted it.
@@ -17,7 +18,7 @@
 //    1  any thread; set: per slot 1 (sequence or destroyed, and its bit); set: 6 sequence, 2 state,
 //       F32 time scale, F32 position, 1 finished
 //    1  any sound; set: per slot 1 its bit; set: 1 active; set: 10 track id - 3
-//    1  any image; set: per slot 1 its bit (no image can be mounted yet: nothing follows)
+//    1  any image; set: per slot 1 its bit (the slot's own state does not travel: nothing follows)
 //    1  any of 0x3E40; clear ends the part
 //    1  cloak; set: 1 cloaked, 1 controlled, 1 fading; fading: 1 fade out, F32 duration; else
 //       1 fully visible
@@ -32,6 +33,7 @@
 #include "core/util/bitArray.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/shapeBaseData.h"
+#include "gameObjects/shapeImageData.h"
 #include "sim/netStringTable.h"
 
 class CubeReflector;
@@ -120,6 +122,52 @@ public:
       SFXSource* source = nullptr;
    };
 
+   /// One of the four mounted-image slots; its code lives in shapeBaseImage.cpp.
+   struct ImageSlot
+   {
+      ImageSlot();
+
+      ShapeBaseImageData* image = nullptr;
+      const ShapeBaseImageData::StateData* currentState = nullptr;
+      /// NoPendingImage when nothing waits.
+      ShapeBaseImageData* pendingImage;
+      NetStringRef skinTag;
+      NetStringRef pendingSkinTag;
+      NetStringRef scriptAnimPrefix;
+      String appliedSkin;
+      bool loadedState = false;
+      bool pendingLoaded = false;
+      F32 stateTimeLeft = 0.0f;
+      F32 leftoverDt = 0.0f;
+      /// Entries into the fire, alternate-fire and reload states, modulo 8.
+      U32 fireSerial = 0;
+      U32 altFireSerial = 0;
+      U32 reloadSerial = 0;
+      bool triggerState = false;
+      bool altTriggerState = false;
+      bool ammoState = false;
+      bool targetState = false;
+      bool wetState = false;
+      bool motionState = false;
+      bool genericTriggerState[ShapeBaseImageData::MaxGenericTriggers] = {};
+      TSShapeInstance* shapeInstances[ShapeBaseImageData::MaxShapes] = {};
+      TSThread* ambientThreads[ShapeBaseImageData::MaxShapes] = {};
+      TSThread* stateThreads[ShapeBaseImageData::MaxShapes] = {};
+      TSThread* flashThreads[ShapeBaseImageData::MaxShapes] = {};
+      TSThread* spinThreads[ShapeBaseImageData::MaxShapes] = {};
+      bool animateAllShapesNow = false;
+      bool forceAnimateAllShapes = false;
+      U32 activeShapeIndex = 0;
+      U32 lightStartTime = 0;
+      /// A state cycle was reported for this mount.
+      bool cycleReported = false;
+   };
+   /// Stands for "nothing pending": never null, never a datablock.
+   static ShapeBaseImageData* const NoPendingImage;
+   /// Limits of one state entry and of one time step: a cycle stops there.
+   static const U32 MaxStateEntries = 31;
+   static const U32 MaxStatePasses = 256;
+
    ShapeBase();
    ~ShapeBase() override;
 
@@ -191,6 +239,60 @@ public:
    void assignControllerShape(ShapeBase* controller);
    /// The datablock's mass (image masses join later) and its inverse.
    void recomputeMass();
+
+   // --- mounted images (shapeBaseImage.cpp) ----------------------------------------------------------
+   /// mountImage: only drops a pending change when the image and skin are already mounted.
+   virtual bool requestImageMount(ShapeBaseImageData* image, S32 slot, bool loaded, NetStringHandle skinTag);
+   virtual void mountImageWithState(S32 slot, ShapeBaseImageData* image, NetStringHandle skinTag, bool loaded,
+                                    bool ammo, bool trigger, bool altTrigger, bool motion, bool generic0,
+                                    bool generic1, bool generic2, bool generic3, bool target);
+   /// unmountImage: false for an empty slot.
+   virtual bool releaseImageSlot(S32 slot);
+   void clearImageSlot(S32 slot);
+   void enterImageState(S32 slot, S32 state, bool forced);
+   void stepImageState(S32 slot, F32 dt);
+   void callStateScript(S32 slot, const char* method);
+   U32 imageShapeIndexFor(S32 slot);
+   S32 imageNodeIndex(S32 slot, const char* name);
+   void refreshAnimateAllShapes(S32 slot);
+
+   ShapeBaseImageData* mountedImage(S32 slot) const { return images[slot].image; }
+   /// Null when nothing is pending.
+   ShapeBaseImageData* pendingImageOf(S32 slot) const;
+   S32 mountSlotOf(ShapeBaseImageData* image) const;
+   bool isImageMounted(ShapeBaseImageData* image) const { return mountSlotOf(image) != -1; }
+   const char* imageStateName(S32 slot) const;
+   bool imageHasState(S32 slot, const char* name) const;
+   bool isImageFiring(S32 slot) const;
+   bool isImageAltFiring(S32 slot) const;
+   bool isImageReloading(S32 slot) const;
+   bool imageTrigger(S32 slot) const;
+   bool imageAltTrigger(S32 slot) const;
+
+   void setImageTrigger(S32 slot, bool on);
+   void setImageAltTrigger(S32 slot, bool on);
+   void setImageAmmo(S32 slot, bool on);
+   void setImageLoaded(S32 slot, bool on);
+   void setImageTarget(S32 slot, bool on);
+   void setImageGenericTrigger(S32 slot, S32 trigger, bool on);
+   void setImageScriptAnimPrefix(S32 slot, NetStringHandle prefix);
+
+   // Hooks for classes that follow their images (the player); empty here.
+   virtual const char* imageAnimPrefixFor(S32 slot, S32 shapeIndex) { return ""; }
+   virtual void refreshImagePrefixedThreads(S32 slot, bool emptied) {}
+   virtual void playImageRecoil(S32 slot, ShapeBaseImageData::StateData::RecoilState recoil) {}
+   virtual void playImageStateAnimation(S32 slot, const char* sequence, bool forward, bool scale, F32 seconds)
+   {
+   }
+   virtual void playArmImageStateAnimation(S32 slot, U32 shapeIndex,
+                                           const ShapeBaseImageData::StateData* previous,
+                                           const char* sequence, F32 position, F32 timeScale, bool reset)
+   {
+   }
+   virtual void advanceArmThreads(S32 slot, U32 shapeIndex, F32 dt) {}
+   virtual void spawnImageShell(S32 slot) {}
+
+   ImageSlot images[MaxImageSlots];
 
    // --- damage, energy, repair ---------------------------------------------------------------------
    void setDamageLevel(F32 level);

@@ -1,0 +1,328 @@
+// Image slots on a server shape: the trace of entered states on a stepped clock (zero timeouts,
+// a trigger held through a waiting state, re-entry), the remainder of a step, energy as ammo,
+// cycles cut with one line, pending images, mount callbacks, mass and scripts deleting the shape.
+
+#include "gameObjects/shapeBase.h"
+#include "gameObjects/shapeBaseTestSupport.h"
+#include "gameObjects/shapeImageData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ShapeBaseTestSupport::ShapeFixture;
+
+class ShapeBaseImageTest : public ShapeFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeFixture::SetUp();
+      execFixture("image.cs");
+      shape = makeShape();
+      eval(("$shape = " + std::to_string(shape->getId()) + "; $tick = 0;").c_str());
+      clearLog();
+      takeLines();
+   }
+   void TearDown() override
+   {
+      eval("$shape = \"\"; $tick = 0;");
+      ShapeFixture::TearDown();
+   }
+
+   static ShapeBaseImageData* image(const char* name)
+   {
+      return Sim::lookupObjectOf<ShapeBaseImageData>(name);
+   }
+   void mount(const char* name, S32 slot = 0, bool loaded = false)
+   {
+      shape->requestImageMount(image(name), slot, loaded, 0);
+   }
+   /// Sets $tick and runs one server tick.
+   void tick(S32 number)
+   {
+      eval(("$tick = " + std::to_string(number) + ";").c_str());
+      shape->tickStep(nullptr);
+   }
+   S32 linesWith(const std::string& text)
+   {
+      const std::vector<std::string> lines = takeLines();
+      return S32(std::count_if(lines.begin(), lines.end(),
+                               [&](const std::string& line)
+                               { return line.find(text) != std::string::npos; }));
+   }
+
+   ShapeBase* shape = nullptr;
+};
+
+TEST_F(ShapeBaseImageTest, TheTraceOfEnteredStatesFollowsTheRules)
+{
+   mount("TraceGun");
+   const struct
+   {
+      S32 tick;
+      const char* action;
+   } script[] = {{2, "trigger down"}, {7, "trigger up"}, {9, "target on"}, {12, "target off"}};
+   for (S32 t = 1; t <= 13; t++)
+   {
+      for (const auto& step : script)
+         if (step.tick == t)
+         {
+            eval(("$tick = " + std::to_string(t) + ";").c_str());
+            const std::string action = step.action;
+            if (action == "trigger down")
+               shape->setImageTrigger(0, true);
+            else if (action == "trigger up")
+               shape->setImageTrigger(0, false);
+            else
+               shape->setImageTarget(0, action == "target on");
+         }
+      tick(t);
+   }
+   // Activate waits 0.1 s (4 ticks) with the trigger held; Ready leaves at once for Fire, whose
+   // zero timeout leads on to Recover in the same entry; Ready's own script never runs then.
+   // Hold re-enters itself every tick while the target input stays on (on its first entry the
+   // immediate transition to itself comes before its script).
+   EXPECT_EQ(log(), "Activate@0;onMount 0 0;"
+                    "Fire@4;Recover@4;Fire@6;Recover@6;Ready@8;Hold@9;Hold@10;Hold@11;Ready@12;");
+   EXPECT_EQ(shape->images[0].fireSerial, 2u);
+   EXPECT_STREQ(shape->imageStateName(0), "Ready");
+}
+
+TEST_F(ShapeBaseImageTest, ATriggerTakesEffectInTheSameCall)
+{
+   mount("TraceGun");
+   for (S32 t = 1; t <= 4; t++)
+      tick(t);
+   ASSERT_STREQ(shape->imageStateName(0), "Ready");
+   clearLog();
+   eval("$tick = 5;");
+   shape->setImageTrigger(0, true);
+   EXPECT_EQ(log(), "Fire@5;Recover@5;");
+   EXPECT_TRUE(shape->imageTrigger(0));
+   EXPECT_TRUE(shape->dirtyMask() & ShapeBase::ImageMaskN);
+}
+
+TEST_F(ShapeBaseImageTest, TheRemainderOfAStepGoesOnOnlyWhenAsked)
+{
+   const struct
+   {
+      const char* image;
+      F32 timeLeft;
+   } rows[] = {{"ShortGun", 0.1f}, {"RemainderGun", 0.1f - 0.022f}};
+   for (const auto& row : rows)
+   {
+      mount(row.image);
+      shape->stepImageState(0, 0.032f);
+      EXPECT_STREQ(shape->imageStateName(0), "Long") << row.image;
+      EXPECT_NEAR(shape->images[0].stateTimeLeft, row.timeLeft, 1e-6f) << row.image;
+   }
+}
+
+TEST_F(ShapeBaseImageTest, EnergyAboveTheMinimumIsAmmo)
+{
+   mount("EnergyGun");
+   const struct
+   {
+      F32 energy;
+      F32 dt;
+      bool ammo;
+      F32 after;
+   } rows[] = {{2.0f, 0.0f, false, 2.0f},
+               {2.5f, 0.0f, true, 2.5f},
+               {2.5f, 0.032f, true, 2.18f},
+               {2.2f, 0.032f, false, 1.88f}};
+   for (const auto& row : rows)
+   {
+      shape->assignEnergyLevel(row.energy);
+      shape->stepImageState(0, row.dt);
+      EXPECT_EQ(shape->images[0].ammoState, row.ammo) << row.energy;
+      EXPECT_NEAR(shape->getEnergyLevel(), row.after, 1e-5f) << row.energy;
+   }
+   // Scripts cannot set the ammo of an energy image.
+   shape->setImageAmmo(0, true);
+   EXPECT_FALSE(shape->images[0].ammoState);
+}
+
+TEST_F(ShapeBaseImageTest, AStateCycleStopsWithOneLineWhileTheServerTicks)
+{
+   const struct
+   {
+      const char* image;
+      const char* line;
+   } rows[] = {
+       // 31 entries end in Tick; the 256 passes of a step end wherever the tiny timeouts got to.
+       {"CycleGun", "ShapeBaseImageData - state cycle at \"Tick\" in image \"CycleGun\""},
+       {"FlickerGun", "\" in image \"FlickerGun\""},
+   };
+   for (const auto& row : rows)
+   {
+      takeLines();
+      mount(row.image);
+      for (S32 t = 1; t <= 5; t++)
+         tick(t);
+      EXPECT_EQ(linesWith(row.line), 1) << row.image;
+      EXPECT_EQ(shape->mountedImage(0), image(row.image));
+      shape->releaseImageSlot(0);
+   }
+   // A new mount may report again.
+   mount("CycleGun");
+   EXPECT_EQ(linesWith(rows[0].line), 1);
+}
+
+TEST_F(ShapeBaseImageTest, APendingImageWaitsForAStateThatAllowsTheChange)
+{
+   mount("BusyGun");
+   mount("TraceGun", 0, true);
+   EXPECT_EQ(shape->mountedImage(0), image("BusyGun"));
+   EXPECT_EQ(shape->pendingImageOf(0), image("TraceGun"));
+   // Mounting the busy image again only drops the pending change.
+   mount("BusyGun");
+   EXPECT_EQ(shape->pendingImageOf(0), nullptr);
+   mount("TraceGun", 0, true);
+   shape->setImageTarget(0, true);
+   for (S32 t = 1; t <= 3; t++)
+      tick(t);
+   EXPECT_EQ(shape->mountedImage(0), image("BusyGun"));
+   tick(4);
+   // Idle allows the change: the pending image comes with its loaded value, every other input off.
+   EXPECT_EQ(shape->mountedImage(0), image("TraceGun"));
+   EXPECT_STREQ(shape->imageStateName(0), "Activate");
+   EXPECT_TRUE(shape->images[0].loadedState);
+   EXPECT_FALSE(shape->images[0].triggerState);
+   EXPECT_FALSE(shape->images[0].targetState);
+
+   // Unmounting never waits; the target input outlives the image.
+   mount("BusyGun");
+   shape->setImageTarget(0, true);
+   EXPECT_TRUE(shape->releaseImageSlot(0));
+   EXPECT_EQ(shape->mountedImage(0), nullptr);
+   EXPECT_TRUE(shape->images[0].targetState);
+   EXPECT_FALSE(shape->releaseImageSlot(0));
+}
+
+TEST_F(ShapeBaseImageTest, MountingCallsBackAndAddsTheMass)
+{
+   const F32 base = shape->massTotal;
+   mount("TraceGun", 2);
+   EXPECT_EQ(log(), "Activate@0;onMount 2 0;");
+   EXPECT_EQ(shape->massTotal, base + 3.0f);
+   EXPECT_EQ(shape->mountSlotOf(image("TraceGun")), 2);
+   EXPECT_TRUE(shape->imageHasState(2, "recover"));
+   EXPECT_FALSE(shape->imageHasState(2, ""));
+   clearLog();
+   shape->releaseImageSlot(2);
+   EXPECT_EQ(log(), "onUnmount 2;");
+   EXPECT_EQ(shape->massTotal, base);
+
+   // A negative image mass that leaves no mass at all gives no inverse, not infinity.
+   image("TraceGun")->mass = -base;
+   mount("TraceGun", 1);
+   EXPECT_EQ(shape->massTotal, 0.0f);
+   EXPECT_EQ(shape->massInverse, 0.0f);
+}
+
+TEST_F(ShapeBaseImageTest, ScriptsDeletingTheShapeStopTheMachine)
+{
+   const char* const where[] = {"Activate", "onMount", "Fire"};
+   for (const char* place : where)
+   {
+      SCOPED_TRACE(place);
+      shape = makeShape();
+      eval(("$shape = " + std::to_string(shape->getId()) + "; $deleteIn = \"" + place + "\";").c_str());
+      SimObjectPtr<ShapeBase> watched(shape);
+      clearLog();
+      mount("TraceGun");
+      if (watched)
+      {
+         for (S32 t = 1; t <= 4; t++)
+            tick(t);
+         if (watched)
+            shape->setImageTrigger(0, true);
+      }
+      EXPECT_FALSE(watched);
+      // Nothing after the deleting script ran.
+      const std::string trace = log();
+      const std::string last = place == std::string("onMount") ? "onMount 0 0" : std::string(place) + "@";
+      EXPECT_NE(trace.find(last), std::string::npos) << trace;
+      EXPECT_EQ(trace.find("Recover"), std::string::npos) << trace;
+   }
+}
+} // namespace
+
+namespace
+{
+F32 spinSpeed(ShapeBase* shape)
+{
+   const ShapeBase::ImageSlot& slot = shape->images[0];
+   return slot.shapeInstances[0]->threadSpeed(slot.spinThreads[0]);
+}
+
+TEST_F(ShapeBaseImageTest, SpinFollowsTheStateTime)
+{
+   mount("SpinGun");
+   ASSERT_NE(shape->images[0].spinThreads[0], nullptr);
+   const struct
+   {
+      const char* state;
+      F32 speed;
+   } rows[] = {
+       {"Up", 0.32f},  // 0.032 of 0.1 s gone
+       {"Up", 0.64f},  //
+       {"Up", 0.96f},  //
+       {"Down", 1.0f}, // Up ran out at full speed: Down starts from there
+   };
+   for (const auto& row : rows)
+   {
+      shape->stepImageState(0, 0.032f);
+      EXPECT_STREQ(shape->imageStateName(0), row.state);
+      EXPECT_NEAR(spinSpeed(shape), row.speed, 1e-4f) << row.state;
+   }
+
+   // Without a timeout the spin goes straight to its end value and the time left stays.
+   mount("InstantSpinGun");
+   shape->stepImageState(0, 0.032f);
+   EXPECT_EQ(spinSpeed(shape), 1.0f);
+   shape->setImageTrigger(0, true);
+   EXPECT_STREQ(shape->imageStateName(0), "Down");
+   EXPECT_EQ(spinSpeed(shape), 0.0f);
+   EXPECT_EQ(shape->images[0].stateTimeLeft, 0.0f);
+}
+
+class ShapeBaseImageGhostTest : public ShapeBaseTestSupport::ShapeGhostFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeGhostFixture::SetUp();
+      execFixture("image.cs");
+      clearLog();
+   }
+   static ShapeBaseImageData* image(const char* name)
+   {
+      return Sim::lookupObjectOf<ShapeBaseImageData>(name);
+   }
+};
+
+TEST_F(ShapeBaseImageGhostTest, AClientEntersTheFireStateOnlyWhenTold)
+{
+   ASSERT_TRUE(ghost->isClientObject());
+   ghost->requestImageMount(image("TraceGun"), 0, false, 0);
+   // Scripts never run on clients, and trigger calls are the server's.
+   EXPECT_EQ(log(), "");
+   ghost->setImageTrigger(0, true);
+   EXPECT_FALSE(ghost->images[0].triggerState);
+   ghost->images[0].triggerState = true;
+   for (S32 t = 0; t < 4; t++)
+      ghost->stepImageState(0, 0.032f);
+   // Ready would go on to Fire: the client waits for the server's word.
+   EXPECT_STREQ(ghost->imageStateName(0), "Ready");
+   ghost->enterImageState(0, image("TraceGun")->firstFireState, true);
+   EXPECT_STREQ(ghost->imageStateName(0), "Recover");
+   EXPECT_EQ(ghost->images[0].fireSerial, 0u);
+}
+} // namespace
