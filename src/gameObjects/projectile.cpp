@@ -353,6 +353,12 @@ void Projectile::onRemove()
    Parent::onRemove();
 }
 
+void Projectile::onDataBlockGone()
+{
+   projectileData = nullptr;
+   Parent::onDataBlockGone();
+}
+
 bool Projectile::onNewDataBlock(GameBaseData* data, bool reload)
 {
    ProjectileData* typed = dynamic_cast<ProjectileData*>(data);
@@ -455,7 +461,8 @@ void Projectile::presimulate(F32 dt)
          if (isDeleted())
             return;
          explode(hit.point, hit.normal, hitTypes);
-         if (isDeleted())
+         // The scripts may also have deleted the datablock.
+         if (isDeleted() || !projectileData)
             return;
       }
       else if (projectileData->isBallistic)
@@ -488,7 +495,7 @@ void Projectile::presimulate(F32 dt)
 
 void Projectile::reportCollision(const Point3F& position, const Point3F& normal, SceneObject* hit)
 {
-   if (isServerObject() && hit)
+   if (isServerObject() && hit && projectileData)
       projectileData->invokeScriptOnCollision(this, hit, fadeLevel, position, normal);
 }
 
@@ -532,7 +539,7 @@ void Projectile::makeExplosion(const Point3F& position, const Point3F& explodePo
    if (!blast->registerWithSim())
    {
       Con::errorPrintf("Projectile(%s)::explode: couldn't register explosion",
-                       projectileData->getName() ? projectileData->getName() : "");
+                       projectileData && projectileData->getName() ? projectileData->getName() : "");
       delete blast;
    }
 }
@@ -577,7 +584,7 @@ void Projectile::emitTrail(const Point3F& from, const Point3F& to, const Point3F
       emit(fromIn ? waterEmitter.get() : airEmitter.get(), from, to);
       return;
    }
-   if (!projectileData->splash)
+   if (!projectileData || !projectileData->splash)
       return;
    RayHitInfo surface;
    const bool found = toIn ? SceneContainer::global().traceRay(from, to, WaterObjectType, &surface)
@@ -631,7 +638,7 @@ void Projectile::advanceFrame(F32 seconds)
       return;
    }
    // "maintain" follows "activate" only: a shape without "activate" never plays it.
-   if (!maintainAnim && activateAnim && projectileData->maintainSequenceIndex != -1)
+   if (!maintainAnim && activateAnim && projectileData && projectileData->maintainSequenceIndex != -1)
    {
       maintainAnim = shapeInst->newThread();
       shapeInst->setThreadSpeed(maintainAnim, 1.0f);

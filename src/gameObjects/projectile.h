@@ -125,6 +125,7 @@ public:
    bool onAdd() override;
    void onRemove() override;
    bool onNewDataBlock(GameBaseData* data, bool reload) override;
+   void onDataBlockGone() override;
    F32 updatePriority(ScopeQuery* query, U32 updateMask, S32 skipCount) override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;

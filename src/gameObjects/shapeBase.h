@@ -175,6 +175,7 @@ public:
    void onRemove() override;
    bool onNewDataBlock(GameBaseData* data, bool reload) override;
    void onDataBlockGone() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    F32 updatePriority(ScopeQuery* query, U32 updateMask, S32 skipCount) override;
@@ -385,6 +386,11 @@ public:
    void clearConvexes() { convexRing.deleteAllLinked(); }
    /// Forgets the typed datablock and what reads it (see onDataBlockGone).
    void dropShapeData();
+   /// Watches the image datablocks mounted and pending, so that deleting one (by script, or a server
+   /// replacing it) empties its slots instead of leaving them pointing at it.
+   void watchImages();
+   /// The image datablocks watched by watchImages: each slot's image, then each slot's pending one.
+   SimObject* watchedImages[2 * MaxImageSlots] = {};
 
    /// Head of the ring of this shape's convexes (never in a working list itself).
    Convex convexRing;

@@ -73,11 +73,54 @@ bool ShapeBase::requestImageMount(ShapeBaseImageData* image, S32 slot, bool load
    if (image == is.image && skinTag == is.skinTag.handle())
    {
       is.pendingImage = NoPendingImage;
+      watchImages();
       return true;
    }
    mountImageWithState(slot, image, skinTag, loaded, false, false, false, false, false, false, false, false,
                        false);
+   if (!isDeleted())
+      watchImages();
    return true;
+}
+
+void ShapeBase::watchImages()
+{
+   for (U32 i = 0; i < 2 * MaxImageSlots; i++)
+   {
+      const ImageSlot& is = images[i % MaxImageSlots];
+      ShapeBaseImageData* image = i < MaxImageSlots ? is.image : is.pendingImage;
+      SimObject* wanted = image == NoPendingImage ? nullptr : image;
+      if (watchedImages[i] == wanted)
+         continue;
+      if (watchedImages[i])
+         removeDeletionWatch(this, watchedImages[i]);
+      watchedImages[i] = wanted;
+      if (wanted)
+         addDeletionWatch(this, wanted);
+   }
+}
+
+void ShapeBase::onWatchedObjectDeleted(SimObject* object)
+{
+   // The deletion took this watch away already: forget it before the slots are emptied.
+   for (SimObject*& watched : watchedImages)
+      if (watched == object)
+         watched = nullptr;
+   for (S32 slot = 0; slot < MaxImageSlots; slot++)
+   {
+      ImageSlot& is = images[slot];
+      if (static_cast<SimObject*>(is.image) == object)
+      {
+         // No unmount callback: it belongs to the datablock that is going.
+         clearImageSlot(slot);
+         refreshImagePrefixedThreads(slot, true);
+         markDirtyBits(ImageMaskN << slot);
+      }
+      else if (is.pendingImage != NoPendingImage && static_cast<SimObject*>(is.pendingImage) == object)
+         is.pendingImage = NoPendingImage;
+   }
+   watchImages();
+   Parent::onWatchedObjectDeleted(object);
 }
 
 void ShapeBase::mountImageWithState(S32 slot, ShapeBaseImageData* image, NetStringHandle skinTag, bool loaded,
@@ -203,6 +246,8 @@ bool ShapeBase::releaseImageSlot(S32 slot)
    if (!images[slot].image)
       return false;
    mountImageWithState(slot, nullptr, 0, true, false, false, false, false, false, false, false, false, false);
+   if (!isDeleted())
+      watchImages();
    return true;
 }
 
@@ -463,6 +508,8 @@ void ShapeBase::enterImageState(S32 slot, S32 stateIndex, bool forced)
          ShapeBaseImageData* pending = is.pendingImage;
          mountImageWithState(slot, pending, is.pendingSkinTag.handle(), is.pendingLoaded, false, false, false,
                              false, false, false, false, false, false);
+         if (!isDeleted())
+            watchImages();
          return;
       }
 

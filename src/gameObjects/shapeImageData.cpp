@@ -18,6 +18,7 @@
 #include "ts/tsShapeInstance.h"
 #include "ts/tsTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <strings.h>
@@ -383,7 +384,50 @@ bool ShapeBaseImageData::preload(bool server, String& errorText)
    for (S32 i = 0; i < MaxShapes; i++)
       if (shapeLoaded[i])
          delete new TSShapeInstance(imageShapes[i], !server);
+   watchReferences();
    return true;
+}
+
+void ShapeBaseImageData::watchReferences()
+{
+   dropAllWatches();
+   Vector<SimObject*> watched;
+   auto watch = [&](SimObject* object)
+   {
+      if (object && std::find(watched.begin(), watched.end(), object) == watched.end())
+      {
+         watched.push_back(object);
+         addDeletionWatch(this, object);
+      }
+   };
+   watch(projectile);
+   watch(casing);
+   for (S32 i = 0; i < MaxStates; i++)
+   {
+      watch(stateEmitter[i]);
+      watch(stateSound[i]);
+      watch(imageStates[i].emitter);
+      watch(imageStates[i].sound);
+   }
+}
+
+void ShapeBaseImageData::onWatchedObjectDeleted(SimObject* object)
+{
+   auto forget = [object](auto*& pointer)
+   {
+      if (pointer && static_cast<SimObject*>(pointer) == object)
+         pointer = nullptr;
+   };
+   forget(projectile);
+   forget(casing);
+   for (S32 i = 0; i < MaxStates; i++)
+   {
+      forget(stateEmitter[i]);
+      forget(stateSound[i]);
+      forget(imageStates[i].emitter);
+      forget(imageStates[i].sound);
+   }
+   Parent::onWatchedObjectDeleted(object);
 }
 
 void ShapeBaseImageData::resolveClientReferences()

@@ -132,6 +132,7 @@ public:
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
    bool preload(bool server, String& errorText) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
 
    virtual void invokeScriptOnImageMount(ShapeBase* object, S32 slot, F32 dt);
    virtual void invokeScriptOnImageUnmount(ShapeBase* object, S32 slot, F32 dt);
@@ -260,6 +261,9 @@ private:
    /// A client's indices that its own shape does not have become -1, with one error line.
    void boundStateIndices(S32 index);
    void resolveClientReferences();
+   /// Watches the datablocks referenced now (projectile, casing, state emitters and sounds), so
+   /// that deleting one (by script, or a server replacing it) clears the references to it.
+   void watchReferences();
    void packState(BitStream* stream, const StateData& state);
    void unpackState(BitStream* stream, StateData& state, S32& emitterId);
 };

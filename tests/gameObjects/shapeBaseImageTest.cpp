@@ -5,6 +5,7 @@
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/shapeImageData.h"
+#include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,31 @@ TEST_F(ShapeBaseImageTest, APendingImageWaitsForAStateThatAllowsTheChange)
    EXPECT_EQ(shape->mountedImage(0), nullptr);
    EXPECT_TRUE(shape->images[0].targetState);
    EXPECT_FALSE(shape->releaseImageSlot(0));
+}
+
+TEST_F(ShapeBaseImageTest, ADeletedImageDatablockEmptiesItsSlotsAndLeavesThePendingOnes)
+{
+   // Deleted by script, or replaced by a server sending its id with another class.
+   eval("datablock ShapeBaseImageData(DoomedGun : TraceGun) {};");
+   mount("DoomedGun", 0);
+   mount("DoomedGun", 1);
+   mount("BusyGun", 2);
+   mount("DoomedGun", 2);
+   ASSERT_EQ(shape->pendingImageOf(2), image("DoomedGun"));
+   eval("DoomedGun.delete();");
+   EXPECT_EQ(shape->mountedImage(0), nullptr);
+   EXPECT_EQ(shape->mountedImage(1), nullptr);
+   EXPECT_EQ(shape->mountedImage(2), image("BusyGun"));
+   EXPECT_EQ(shape->pendingImageOf(2), nullptr);
+   for (S32 t = 1; t <= 8; t++)
+      tick(t);
+   EXPECT_EQ(shape->mountedImage(2), image("BusyGun"));
+   // The slots mount again, and a later deletion of another image is told too.
+   mount("TraceGun", 0);
+   EXPECT_EQ(shape->mountedImage(0), image("TraceGun"));
+   EXPECT_TRUE(shape->releaseImageSlot(2));
+   eval("BusyGun.delete();");
+   EXPECT_EQ(shape->mountedImage(0), image("TraceGun"));
 }
 
 TEST_F(ShapeBaseImageTest, MountingCallsBackAndAddsTheMass)

@@ -252,6 +252,27 @@ TEST_F(ShapeImageDataTest, EveryStateValueAndIndexRoundTrips)
    EXPECT_EQ(copy->firstFireState, -1); // onAdd (not run here) records them
 }
 
+TEST_F(ShapeImageDataTest, ReferencedDatablocksThatGoAreForgotten)
+{
+   // Deleted by script, or clobbered by a server's datablock of another class: the server's image
+   // and a client's copy forget them, and the image still travels.
+   ShapeBaseImageData* gun = preloaded("Gun");
+   auto copy = copyOf(gun, nullptr);
+   String error;
+   ASSERT_TRUE(copy->preload(false, error)) << error.chars();
+   eval("GunBullet.delete(); GunSmoke.delete(); GunShell.delete();");
+   for (ShapeBaseImageData* image : {gun, copy.get()})
+   {
+      EXPECT_EQ(image->projectile, nullptr);
+      EXPECT_EQ(image->casing, nullptr);
+      for (S32 i = 0; i < ShapeBaseImageData::MaxStates; i++)
+         EXPECT_EQ(image->imageStates[i].emitter, nullptr) << i;
+   }
+   S32 bits = 0;
+   copyOf(gun, &bits);
+   EXPECT_GT(bits, 0);
+}
+
 TEST_F(ShapeImageDataTest, WithoutALightTheLightValuesStayHome)
 {
    ShapeBaseImageData* gun = preloaded("Gun");
