@@ -18,44 +18,20 @@
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/packShaderCases.h"
 #include "shaderGeneration/shaderGenTestSupport.h"
+#include "shaderGeneration/validationJobs.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
-#include <thread>
 
 using namespace ShaderGenTest;
 
 namespace
 {
-/// One validator run: its command, and its status and output once run.
-struct ValidationJob
-{
-   std::string label;
-   std::vector<std::string> command;
-   int status = 0;
-   std::string output;
-};
-
-/// Runs the jobs on two threads (each run is a process of its own).
-void runJobs(std::vector<ValidationJob>& jobs)
-{
-   std::atomic<size_t> next(0);
-   auto work = [&]()
-   {
-      for (size_t i = next++; i < jobs.size(); i = next++)
-         jobs[i].status = VL2Test::runProgram(jobs[i].command, &jobs[i].output);
-   };
-   std::thread helper(work);
-   work();
-   helper.join();
-}
-
 std::string nativeFile(const VL2Test::TempFolder& folder, const Korvex::Path& path)
 {
    return folder.file(std::string(path.fileNameString().chars()));
