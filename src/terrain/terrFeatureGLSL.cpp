@@ -6,34 +6,14 @@
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/langElement.h"
 #include "shaderGeneration/shaderGen.h"
+#include "terrain/terrFeatureShared.h"
+
+using namespace TerrFeature;
 
 namespace
 {
-const char* const TerrainLibrary = "shaders/common/terrain/terrain.glsl";
-const char* const KorvexLibrary = "shaders/common/gl/korvex.glsl";
-
-/// The blend guards need dynamic branching, which shader model 3 brings.
-bool pixelShaderHasBranches()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device && device->shaderModelVersion() >= 3.0f;
-}
-
-bool isPrePass(const FeatureData& fd)
-{
-   return fd.features.contains(MFT_PrePassConditioner);
-}
-
-String indexed(const char* name, S32 index)
-{
-   return String::formatted("%s%d", name, index);
-}
-
-/// Layer k is the first of a run of layers with the feature (k is 0 or layer k - 1 lacks it).
-bool firstOfRun(const FeatureData& fd, const MaterialFeatureType& type, S32 k)
-{
-   return k == 0 || !fd.features.contains(type, k - 1);
-}
+const char* const kGlslTerrainLibrary = "shaders/common/terrain/terrain.glsl";
+const char* const kGlslKorvexLibrary = "shaders/common/gl/korvex.glsl";
 
 /// The pre-pass writes detail code only for the layers whose normals it needs.
 bool detailSkipped(const FeatureData& fd, S32 k)
@@ -120,7 +100,7 @@ ShaderFeature::Resources TerrainBaseMapFeatGLSL::resourceCounts(const FeatureDat
 
 TerrainParallaxMapFeatGLSL::TerrainParallaxMapFeatGLSL()
 {
-   attachLibraryInclude(KorvexLibrary, KorvexLibrary);
+   attachLibraryInclude(kGlslKorvexLibrary, kGlslKorvexLibrary);
 }
 
 void TerrainParallaxMapFeatGLSL::writeVertexCode(Vector<ShaderComponent*>& components, const FeatureData&)
@@ -167,7 +147,7 @@ ShaderFeature::Resources TerrainParallaxMapFeatGLSL::resourceCounts(const Featur
 
 TerrainDetailMapFeatGLSL::TerrainDetailMapFeatGLSL()
 {
-   attachLibraryInclude(TerrainLibrary, TerrainLibrary);
+   attachLibraryInclude(kGlslTerrainLibrary, kGlslTerrainLibrary);
 }
 
 void TerrainDetailMapFeatGLSL::writeVertexCode(Vector<ShaderComponent*>& components, const FeatureData& fd)

@@ -6,26 +6,9 @@
 #include "shaderGeneration/featureType.h"
 #include "shaderGeneration/langElement.h"
 #include "shaderGeneration/shaderGen.h"
+#include "terrain/terrFeatureShared.h"
 
-namespace
-{
-/// The blend guards need dynamic branching, which shader model 3 brings.
-bool pixelShaderHasBranches()
-{
-   GFXDevice* device = GFXDevice::get();
-   return device && device->shaderModelVersion() >= 3.0f;
-}
-
-bool isPrePass(const FeatureData& fd)
-{
-   return fd.features.contains(MFT_PrePassConditioner);
-}
-
-String indexed(const char* name, S32 index)
-{
-   return String::formatted("%s%d", name, index);
-}
-} // namespace
+using namespace TerrFeature;
 
 // --- shared variables ----------------------------------------------------------------------------
 
@@ -301,9 +284,7 @@ ShaderFeature::Resources TerrainNormalMapFeatHLSL::resourceCounts(const FeatureD
    if (!isPrePass(fd))
       return counts;
    counts.numTex = 1;
-   const bool firstNormalLayer =
-       processIndex == 0 || !fd.features.contains(MFT_TerrainNormalMap, processIndex - 1);
-   if (!fd.features.contains(MFT_TerrainParallaxMap) && firstNormalLayer)
+   if (!fd.features.contains(MFT_TerrainParallaxMap) && firstOfRun(fd, MFT_TerrainNormalMap, processIndex))
       counts.numTexReg = 3;
    return counts;
 }

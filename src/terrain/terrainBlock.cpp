@@ -153,6 +153,16 @@ void TerrainBlock::initPersistFields()
        "A global detail scale used to tweak the material detail distances.\n@ingroup Terrain");
 }
 
+F32 TerrainBlock::lodScale()
+{
+   return gLodScale;
+}
+
+F32 TerrainBlock::detailScale()
+{
+   return gDetailScale;
+}
+
 bool TerrainBlock::setTerrainFileField(void* object, void*, const char*, const char* value)
 {
    static_cast<TerrainBlock*>(object)->loadFile(Korvex::Path(value ? value : ""));

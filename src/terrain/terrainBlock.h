@@ -103,6 +103,12 @@ public:
    const String& getTerrainFileName() const { return mTerrainFileName; }
    TerrainFile* file() const { return mFile.getPointer(); }
    bool detailsDirty() const { return mDetailsDirty; }
+   /// The blended base texture and the packed layer texture the cell materials bind.
+   GFXTextureObject* getBaseTexture() const { return mBaseTex.get(); }
+   GFXTextureObject* getLayerTexture() const { return mLayerTex.get(); }
+   /// "$pref::Terrain::lodScale" and "$pref::Terrain::detailScale".
+   static F32 lodScale();
+   static F32 detailScale();
    bool layerTextureDirty() const { return mLayerTextureDirty; }
 
    // --- what the light-map bake reads and writes -------------------------------------------------
@@ -161,6 +167,8 @@ private:
    GBitmap* mLightMap = nullptr;
    U32 mLightMapSize = 256;
    GFXTexHandle mLightMapTex;
+   GFXTexHandle mBaseTex;
+   GFXTexHandle mLayerTex;
    Resource<TerrainFile> mFile;
    U32 mFileChecksum = 0;
    String mTerrainFileName;
