@@ -103,6 +103,7 @@ TerrainBlock::TerrainBlock()
 
 TerrainBlock::~TerrainBlock()
 {
+   tearDownRendering();
    // Pieces of this block leave every working list with the block.
    Convex& ring = TerrainConvex::sharedRing();
    for (Convex* piece = ring.ringNext(); piece != &ring;)
@@ -296,12 +297,14 @@ bool TerrainBlock::onAdd()
    }
    resetLightMap();
    mTerrainZoningDirty = true;
+   setUpRendering();
    attachToScene();
    return true;
 }
 
 void TerrainBlock::onRemove()
 {
+   tearDownRendering();
    detachFromScene();
    Parent::onRemove();
 }

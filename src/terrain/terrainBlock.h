@@ -17,7 +17,9 @@
 #include "terrain/terrFile.h"
 
 class GBitmap;
+class TerrCell;
 class TerrainMaterial;
+enum GFXTexCallbackCode : U32;
 
 class TerrainBlock : public SceneObject, public LightMapTerrain
 {
@@ -63,6 +65,30 @@ public:
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    void setTransform(const MatrixF& matrix) override;
    void setScale(const Point3F& scale) override;
+
+   // --- rendering (terrRender.cpp) ---------------------------------------------------------------
+   void submitRenderInstances(SceneRenderState* state) override;
+   /// Builds the cells and the textures a client block draws with; the base texture comes from
+   /// its cache beside the terrain file, which is written first when missing, older or damaged.
+   void setUpRendering();
+   void tearDownRendering();
+   /// Reloads the layers' diffuse maps and the largest detail distance; the cells remake materials.
+   void updateMaterials();
+   /// Packs each point's layer and its neighbours' towards +x, +y and +x+y into one texel.
+   void rebuildLayerTexture();
+   /// Paints the base texture from the layers; writes the cache instead when asked.
+   void regenerateBaseTexture(bool writeCache);
+   bool initBaseShader();
+   /// Takes the base texture from the cache file; false when it does not read whole.
+   bool loadBaseTexCache(const String& path);
+   /// The terrain file's name with "_basetex" appended and the extension "dds".
+   String baseTexCachePath() const;
+   void renderDebugCells();
+   void onTextureEvent(GFXTexCallbackCode code);
+   void onMaterialsFlushed();
+   TerrCell* rootCell() const;
+   F32 largestDetailDistance() const;
+   const Vector<TerrCell*>& debugCells() const;
 
    // --- collision (terrainCollision.cpp) ---------------------------------------------------------
    void collectConvexes(const Box3F& box, Convex* convex) override;
@@ -181,4 +207,7 @@ private:
    bool mFileOutsideGame = false;
    bool mDetailsDirty = false;
    bool mLayerTextureDirty = false;
+   /// Everything drawing needs, made on clients only (terrRender.cpp).
+   struct RenderData;
+   RenderData* mRender = nullptr;
 };
