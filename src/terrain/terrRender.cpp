@@ -184,6 +184,17 @@ void TerrainBlock::setUpRendering()
    mRender->root->warmMaterials();
 }
 
+void TerrainBlock::rebuildCells()
+{
+   if (!mRender || !file())
+      return;
+   delete mRender->root;
+   mRender->root = TerrCell::buildTree(this);
+   mRender->debugCells.clear();
+   mTerrainZoningDirty = true;
+   mRender->root->warmMaterials();
+}
+
 void TerrainBlock::tearDownRendering()
 {
    if (!mRender)

@@ -17,6 +17,7 @@
 #include "platform/nativeDialogs/msgBox.h"
 #include "platform/platformFilePaths.h"
 #include "sim/netConnection.h"
+#include "terrain/terrCell.h"
 #include "terrain/terrMaterial.h"
 #include "terrain/terrainConvex.h"
 
@@ -320,6 +321,8 @@ void TerrainBlock::setTransform(const MatrixF& matrix)
    Parent::setTransform(matrix);
    mTerrainZoningDirty = true;
    applyRenderTransform(matrix);
+   if (TerrCell* root = rootCell())
+      root->refreshOrientedBoxes();
    markDirtyBits(TransformMask);
 }
 
@@ -400,7 +403,13 @@ void TerrainBlock::unpackUpdate(NetConnection* connection, BitStream* stream)
       F32 size = 0.0f;
       stream->readF32(size);
       if (std::isfinite(size) && size > 0.0f)
+      {
+         const bool changed = size != mSquareSize;
          mSquareSize = size;
+         // The cells place their vertices by the square size.
+         if (changed && isProperlyAdded())
+            rebuildCells();
+      }
       else
          Con::errorPrintf("TerrainBlock::unpackUpdate - square size %g was ignored", F64(size));
    }
@@ -414,7 +423,9 @@ void TerrainBlock::unpackUpdate(NetConnection* connection, BitStream* stream)
       stream->readU32(lightMapSize);
       const U32 oldBase = mBaseTexSize;
       setBaseTexSize(S32(std::min<U32>(baseTexSize, INT_MAX)));
-      (void)oldBase;
+      // Painted again at once; the cache keeps what onAdd wrote.
+      if (mBaseTexSize != oldBase && isProperlyAdded())
+         regenerateBaseTexture(false);
       const U32 oldLightMap = mLightMapSize;
       setLightMapSize(S32(std::min<U32>(lightMapSize, INT_MAX)));
       if (mLightMapSize != oldLightMap && isProperlyAdded())
@@ -450,6 +461,8 @@ bool TerrainBlock::loadFile(const Korvex::Path& path)
       return false;
    attachFile(file);
    markDirtyBits(FileMask | HeightMapChangeMask);
+   if (isClientObject() && isProperlyAdded())
+      setUpRendering();
    return true;
 }
 
@@ -675,6 +688,8 @@ void TerrainBlock::refreshGrid(const Point2I& min, const Point2I& max, bool also
    }
    // The server object already refreshed the shared file.
    updateBounds();
+   if (TerrCell* root = rootCell())
+      root->refreshRegion(RectI(min, max - min), false);
    mTerrainZoningDirty = true;
    updateSignal().raise(HeightmapUpdate, this, min, max);
 }
@@ -682,6 +697,8 @@ void TerrainBlock::refreshGrid(const Point2I& min, const Point2I& max, bool also
 void TerrainBlock::refreshGridLayers(const Point2I& min, const Point2I& max)
 {
    mLayerTextureDirty = true;
+   if (TerrCell* root = rootCell())
+      root->refreshRegion(RectI(min, max - min), true);
    updateSignal().raise(LayersUpdate, this, min, max);
 }
 

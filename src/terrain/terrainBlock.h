@@ -72,6 +72,8 @@ public:
    /// its cache beside the terrain file, which is written first when missing, older or damaged.
    void setUpRendering();
    void tearDownRendering();
+   /// Builds the cell tree again (after the square size changed).
+   void rebuildCells();
    /// Reloads the layers' diffuse maps and the largest detail distance; the cells remake materials.
    void updateMaterials();
    /// Packs each point's layer and its neighbours' towards +x, +y and +x+y into one texel.
