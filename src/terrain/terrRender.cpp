@@ -469,13 +469,22 @@ void TerrainBlock::submitRenderInstances(SceneRenderState* state)
             inst->cellMaterial = distanceSq < reach * reach ? cell->cellMaterial() : mRender->baseMaterial;
          }
       }
-      else
-         inst->cellMaterial = cell->cellMaterial();
       inst->sortKey = U64(uintptr_t(inst->cellMaterial)) & 0xFFFFFFFFu;
       pass->addInstance(inst);
    }
    if (state->isDiffusePass() && Con::readBoolVariable("$TerrainBlock::debugRender", false))
+   {
       mRender->debugCells = gVisibleCells;
+      ObjectRenderInst* debug = pass->allocInst<ObjectRenderInst>();
+      debug->type = RenderInstType::Editor().key();
+      debug->renderDelegate = ObjectRenderInst::RenderDelegate(this, &TerrainBlock::renderDebugInstance);
+      pass->addInstance(debug);
+   }
+}
+
+void TerrainBlock::renderDebugInstance(ObjectRenderInst*, SceneRenderState*, MatInstance*)
+{
+   renderDebugCells();
 }
 
 void TerrainBlock::renderDebugCells()

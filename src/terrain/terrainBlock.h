@@ -17,7 +17,9 @@
 #include "terrain/terrFile.h"
 
 class GBitmap;
+class MatInstance;
 class TerrCell;
+struct ObjectRenderInst;
 class TerrainMaterial;
 enum GFXTexCallbackCode : U32;
 
@@ -86,6 +88,8 @@ public:
    /// The terrain file's name with "_basetex" appended and the extension "dds".
    String baseTexCachePath() const;
    void renderDebugCells();
+   /// The render delegate of the debug instance.
+   void renderDebugInstance(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
    void onTextureEvent(GFXTexCallbackCode code);
    void onMaterialsFlushed();
    TerrCell* rootCell() const;

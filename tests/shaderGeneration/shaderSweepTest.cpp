@@ -52,16 +52,9 @@ TEST(ShaderSweepTest, GlslCompilesAndLinksInMesa)
          failures.push_back(c.name + ": not generated");
          continue;
       }
-      std::string error;
-      const std::string vertex = GLSLContext::assemble(shader->vertexFile(), shader->macros(), true, error);
-      const std::string pixel = GLSLContext::assemble(shader->pixelFile(), shader->macros(), false, error);
-      std::string log;
-      GLuint program = error.empty() ? gl.build(vertex, pixel, log) : 0;
-      if (!program)
-         failures.push_back(c.name + ": " + error + log + "\n----\n" +
-                            (log.rfind("vertex", 0) == 0 ? vertex : pixel));
-      else
-         gl.deleteProgram(program);
+      const std::string failure = gl.checkGenerated(*shader);
+      if (!failure.empty())
+         failures.push_back(c.name + ": " + failure);
    }
    for (const std::string& failure : failures)
       ADD_FAILURE() << failure;
@@ -94,23 +87,10 @@ TEST(ShaderSweepTest, HlslValidatesWithGlslang)
       } stages[] = {{shader->vertexFile(), "vert"}, {shader->pixelFile(), "frag"}};
       for (const auto& stage : stages)
       {
-         std::vector<std::string> command = {
-             validator, "-V",       "-D",        "--hlsl-dx9-compatible", "-e",
-             "main",    "-S",       stage.stage, "-DKORVEX_SM=30",        "-I" VL2_SOURCE_DIR "/game",
-             "-o",      "/dev/null"};
-         for (const GFXShaderMacro& macro : shader->macros())
-         {
-            std::string define = "-D";
-            define += macro.name.chars();
-            if (macro.value.byteLength())
-            {
-               define += "=";
-               define += macro.value.chars();
-            }
-            command.push_back(define);
-         }
-         command.push_back(nativeFile(fixture.folder, stage.path));
-         jobs.push_back({c.name + " (" + stage.stage + ")", command, 0, std::string()});
+         jobs.push_back({c.name + " (" + stage.stage + ")",
+                         generatedStageCommand(validator, stage.stage, shader->macros(),
+                                               nativeFile(fixture.folder, stage.path)),
+                         0, std::string()});
       }
    }
    // Generated files include the conditioner methods of their own generation: validated before the

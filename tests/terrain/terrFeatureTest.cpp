@@ -2,6 +2,7 @@
 // with glslang's HLSL front end; the texts that the cell materials and the include files rely on;
 // resource counts; enrolment through the generator's language extensions.
 
+#include "terrain/terrCellMaterial.h"
 #include "terrain/terrFeatureGLSL.h"
 #include "terrain/terrFeatureHLSL.h"
 #include "terrain/terrVertex.h"
@@ -119,20 +120,6 @@ std::vector<TerrainPass> terrainPasses()
    return passes;
 }
 
-Vector<String> samplerNames()
-{
-   Vector<String> names;
-   for (const char* name : {"$baseTexMap", "$layerTex", "$macrolayerTex", "$lightMapTex", "$lightInfoBuffer"})
-      names.push_back(name);
-   for (S32 k = 0; k < 3; k++)
-   {
-      names.push_back(String::formatted("$normalMap%d", k));
-      names.push_back(String::formatted("$detailMap%d", k));
-      names.push_back(String::formatted("$macroMap%d", k));
-   }
-   return names;
-}
-
 /// A generator of one language with the terrain's features enrolled after the language's own.
 class TerrainGenerator
 {
@@ -147,7 +134,8 @@ public:
       else
          enrolTerrainFeaturesHLSL();
       fixture.generator->flushShaders();
-      return fixture.generator->shaderFor(featuresFor(pass), terrVertexFormat(), nullptr, samplerNames());
+      return fixture.generator->shaderFor(featuresFor(pass), terrVertexFormat(), nullptr,
+                                          TerrainCellMaterial::terrainSamplerNames());
    }
 
    std::string vertexText(GFXShader* shader) { return fixture.text(shader->vertexFile()); }
@@ -193,16 +181,9 @@ TEST(TerrFeatureTest, GlslPassesCompileAndLinkInMesa)
          failures.push_back(pass.name + ": not generated");
          continue;
       }
-      std::string error;
-      const std::string vertex = GLSLContext::assemble(shader->vertexFile(), shader->macros(), true, error);
-      const std::string pixel = GLSLContext::assemble(shader->pixelFile(), shader->macros(), false, error);
-      std::string log;
-      GLuint program = error.empty() ? gl.build(vertex, pixel, log) : 0;
-      if (!program)
-         failures.push_back(pass.name + ": " + error + log + "\n----\n" +
-                            (log.rfind("vertex", 0) == 0 ? vertex : pixel));
-      else
-         gl.deleteProgram(program);
+      const std::string failure = gl.checkGenerated(*shader);
+      if (!failure.empty())
+         failures.push_back(pass.name + ": " + failure);
    }
    for (const std::string& failure : failures)
       ADD_FAILURE() << failure;
@@ -237,19 +218,9 @@ TEST(TerrFeatureTest, HlslPassesValidateWithGlslang)
          // Passes with equal features share their files.
          if (!files.insert(file).second)
             continue;
-         std::vector<std::string> command = {
-             validator, "-V",       "-D",        "--hlsl-dx9-compatible", "-e",
-             "main",    "-S",       stage.stage, "-DKORVEX_SM=30",        "-I" VL2_SOURCE_DIR "/game",
-             "-o",      "/dev/null"};
-         for (const GFXShaderMacro& macro : shader->macros())
-         {
-            std::string define = "-D" + std::string(macro.name.chars());
-            if (macro.value.byteLength())
-               define += "=" + std::string(macro.value.chars());
-            command.push_back(define);
-         }
-         command.push_back(file);
-         jobs.push_back({pass.name + " (" + stage.stage + ")", command, 0, std::string()});
+         jobs.push_back({pass.name + " (" + stage.stage + ")",
+                         generatedStageCommand(validator, stage.stage, shader->macros(), file), 0,
+                         std::string()});
       }
    }
    runJobs(jobs);
