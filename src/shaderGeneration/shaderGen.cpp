@@ -165,6 +165,27 @@ void ShaderGen::registerLanguage(GFXAdapterType kind, LanguageInit init)
       mLanguageInits[kind] = init;
 }
 
+void ShaderGen::addLanguageExtension(GFXAdapterType kind, LanguageInit init)
+{
+   if (kind < 0 || kind >= GFXAdapterTypeCount || !init)
+      return;
+   for (LanguageInit known : mLanguageExtensions[kind])
+   {
+      if (known == init)
+         return;
+   }
+   mLanguageExtensions[kind].push_back(init);
+}
+
+void ShaderGen::runLanguageInit(GFXAdapterType kind)
+{
+   if (kind < 0 || kind >= GFXAdapterTypeCount || !mLanguageInits[kind])
+      return;
+   mLanguageInits[kind](this);
+   for (LanguageInit extension : mLanguageExtensions[kind])
+      extension(this);
+}
+
 void ShaderGen::setPrinter(ShaderGenPrinter* printer)
 {
    if (printer != mPrinter)
@@ -214,7 +235,7 @@ void ShaderGen::initialise()
    if (kind < 0 || kind >= GFXAdapterTypeCount || !mLanguageInits[kind])
       return;
 
-   mLanguageInits[kind](this);
+   runLanguageInit(kind);
    mInitialised = true;
    Con::bindTypedVariable("$ShaderGen::logGeneratedShaders", TypeBool, &mLogGeneratedShaders);
 

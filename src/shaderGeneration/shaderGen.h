@@ -50,6 +50,11 @@ public:
    static void setPendingFileWriter(void (*writer)());
 
    void registerLanguage(GFXAdapterType kind, LanguageInit init);
+   /// Runs after the language's own initialiser, for the features of higher areas (the terrain's);
+   /// the same function twice is added once.
+   void addLanguageExtension(GFXAdapterType kind, LanguageInit init);
+   /// Runs the language's own initialiser and its extensions.
+   void runLanguageInit(GFXAdapterType kind);
    /// The cached shader for the request, generated and compiled when missing; null when the
    /// generator has no language, or when the files cannot be made or compiled.
    GFXShader* shaderFor(const FeatureData& featureData, const GFXVertFormat* vertexFormat,
@@ -111,6 +116,7 @@ protected:
    bool mInitialised = false;
    bool mLogGeneratedShaders = false;
    LanguageInit mLanguageInits[GFXAdapterTypeCount] = {};
+   Vector<LanguageInit> mLanguageExtensions[GFXAdapterTypeCount];
    std::unordered_map<std::string, GFXShaderRef> mShaderCache;
    StrongRefPtr<Korvex::Mem::MemFileSystem> mMemoryStore;
 };

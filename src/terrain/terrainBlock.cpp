@@ -17,6 +17,7 @@
 #include "platform/nativeDialogs/msgBox.h"
 #include "platform/platformFilePaths.h"
 #include "sim/netConnection.h"
+#include "terrain/terrCell.h"
 #include "terrain/terrMaterial.h"
 #include "terrain/terrainConvex.h"
 
@@ -103,6 +104,7 @@ TerrainBlock::TerrainBlock()
 
 TerrainBlock::~TerrainBlock()
 {
+   tearDownRendering();
    // Pieces of this block leave every working list with the block.
    Convex& ring = TerrainConvex::sharedRing();
    for (Convex* piece = ring.ringNext(); piece != &ring;)
@@ -151,6 +153,16 @@ void TerrainBlock::initPersistFields()
    Con::bindTypedVariable(
        "$pref::Terrain::detailScale", TypeF32, &gDetailScale,
        "A global detail scale used to tweak the material detail distances.\n@ingroup Terrain");
+}
+
+F32 TerrainBlock::lodScale()
+{
+   return gLodScale;
+}
+
+F32 TerrainBlock::detailScale()
+{
+   return gDetailScale;
 }
 
 bool TerrainBlock::setTerrainFileField(void* object, void*, const char*, const char* value)
@@ -286,12 +298,14 @@ bool TerrainBlock::onAdd()
    }
    resetLightMap();
    mTerrainZoningDirty = true;
+   setUpRendering();
    attachToScene();
    return true;
 }
 
 void TerrainBlock::onRemove()
 {
+   tearDownRendering();
    detachFromScene();
    Parent::onRemove();
 }
@@ -307,6 +321,8 @@ void TerrainBlock::setTransform(const MatrixF& matrix)
    Parent::setTransform(matrix);
    mTerrainZoningDirty = true;
    applyRenderTransform(matrix);
+   if (TerrCell* root = rootCell())
+      root->refreshOrientedBoxes();
    markDirtyBits(TransformMask);
 }
 
@@ -387,7 +403,13 @@ void TerrainBlock::unpackUpdate(NetConnection* connection, BitStream* stream)
       F32 size = 0.0f;
       stream->readF32(size);
       if (std::isfinite(size) && size > 0.0f)
+      {
+         const bool changed = size != mSquareSize;
          mSquareSize = size;
+         // The cells place their vertices by the square size.
+         if (changed && isProperlyAdded())
+            rebuildCells();
+      }
       else
          Con::errorPrintf("TerrainBlock::unpackUpdate - square size %g was ignored", F64(size));
    }
@@ -401,7 +423,9 @@ void TerrainBlock::unpackUpdate(NetConnection* connection, BitStream* stream)
       stream->readU32(lightMapSize);
       const U32 oldBase = mBaseTexSize;
       setBaseTexSize(S32(std::min<U32>(baseTexSize, INT_MAX)));
-      (void)oldBase;
+      // Painted again at once; the cache keeps what onAdd wrote.
+      if (mBaseTexSize != oldBase && isProperlyAdded())
+         regenerateBaseTexture(false);
       const U32 oldLightMap = mLightMapSize;
       setLightMapSize(S32(std::min<U32>(lightMapSize, INT_MAX)));
       if (mLightMapSize != oldLightMap && isProperlyAdded())
@@ -437,6 +461,8 @@ bool TerrainBlock::loadFile(const Korvex::Path& path)
       return false;
    attachFile(file);
    markDirtyBits(FileMask | HeightMapChangeMask);
+   if (isClientObject() && isProperlyAdded())
+      setUpRendering();
    return true;
 }
 
@@ -662,6 +688,8 @@ void TerrainBlock::refreshGrid(const Point2I& min, const Point2I& max, bool also
    }
    // The server object already refreshed the shared file.
    updateBounds();
+   if (TerrCell* root = rootCell())
+      root->refreshRegion(RectI(min, max - min), false);
    mTerrainZoningDirty = true;
    updateSignal().raise(HeightmapUpdate, this, min, max);
 }
@@ -669,6 +697,8 @@ void TerrainBlock::refreshGrid(const Point2I& min, const Point2I& max, bool also
 void TerrainBlock::refreshGridLayers(const Point2I& min, const Point2I& max)
 {
    mLayerTextureDirty = true;
+   if (TerrCell* root = rootCell())
+      root->refreshRegion(RectI(min, max - min), true);
    updateSignal().raise(LayersUpdate, this, min, max);
 }
 

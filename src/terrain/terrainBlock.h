@@ -17,7 +17,11 @@
 #include "terrain/terrFile.h"
 
 class GBitmap;
+class MatInstance;
+class TerrCell;
+struct ObjectRenderInst;
 class TerrainMaterial;
+enum GFXTexCallbackCode : U32;
 
 class TerrainBlock : public SceneObject, public LightMapTerrain
 {
@@ -64,6 +68,34 @@ public:
    void setTransform(const MatrixF& matrix) override;
    void setScale(const Point3F& scale) override;
 
+   // --- rendering (terrRender.cpp) ---------------------------------------------------------------
+   void submitRenderInstances(SceneRenderState* state) override;
+   /// Builds the cells and the textures a client block draws with; the base texture comes from
+   /// its cache beside the terrain file, which is written first when missing, older or damaged.
+   void setUpRendering();
+   void tearDownRendering();
+   /// Builds the cell tree again (after the square size changed).
+   void rebuildCells();
+   /// Reloads the layers' diffuse maps and the largest detail distance; the cells remake materials.
+   void updateMaterials();
+   /// Packs each point's layer and its neighbours' towards +x, +y and +x+y into one texel.
+   void rebuildLayerTexture();
+   /// Paints the base texture from the layers; writes the cache instead when asked.
+   void regenerateBaseTexture(bool writeCache);
+   bool initBaseShader();
+   /// Takes the base texture from the cache file; false when it does not read whole.
+   bool loadBaseTexCache(const String& path);
+   /// The terrain file's name with "_basetex" appended and the extension "dds".
+   String baseTexCachePath() const;
+   void renderDebugCells();
+   /// The render delegate of the debug instance.
+   void renderDebugInstance(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
+   void onTextureEvent(GFXTexCallbackCode code);
+   void onMaterialsFlushed();
+   TerrCell* rootCell() const;
+   F32 largestDetailDistance() const;
+   const Vector<TerrCell*>& debugCells() const;
+
    // --- collision (terrainCollision.cpp) ---------------------------------------------------------
    void collectConvexes(const Box3F& box, Convex* convex) override;
    bool fillPolyList(U32 context, AbstractPolyList* list, const Box3F& box, const SphereF& sphere) override;
@@ -103,6 +135,12 @@ public:
    const String& getTerrainFileName() const { return mTerrainFileName; }
    TerrainFile* file() const { return mFile.getPointer(); }
    bool detailsDirty() const { return mDetailsDirty; }
+   /// The blended base texture and the packed layer texture the cell materials bind.
+   GFXTextureObject* getBaseTexture() const { return mBaseTex.get(); }
+   GFXTextureObject* getLayerTexture() const { return mLayerTex.get(); }
+   /// "$pref::Terrain::lodScale" and "$pref::Terrain::detailScale".
+   static F32 lodScale();
+   static F32 detailScale();
    bool layerTextureDirty() const { return mLayerTextureDirty; }
 
    // --- what the light-map bake reads and writes -------------------------------------------------
@@ -161,6 +199,8 @@ private:
    GBitmap* mLightMap = nullptr;
    U32 mLightMapSize = 256;
    GFXTexHandle mLightMapTex;
+   GFXTexHandle mBaseTex;
+   GFXTexHandle mLayerTex;
    Resource<TerrainFile> mFile;
    U32 mFileChecksum = 0;
    String mTerrainFileName;
@@ -173,4 +213,7 @@ private:
    bool mFileOutsideGame = false;
    bool mDetailsDirty = false;
    bool mLayerTextureDirty = false;
+   /// Everything drawing needs, made on clients only (terrRender.cpp).
+   struct RenderData;
+   RenderData* mRender = nullptr;
 };

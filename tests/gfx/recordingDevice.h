@@ -282,6 +282,9 @@ public:
    GFXTextureTarget* newTextureTarget() override;
    GFXWindowTarget* newWindowTarget(PlatformWindow* window) override;
    F32 shaderModelVersion() const override { return mShaderModel; }
+   void applyShader(GFXShader* shader) override { mAppliedShader = shader; }
+   /// The shader the last applyShader named.
+   GFXShader* appliedShader() const { return mAppliedShader; }
    void storeShaderModelVersion(F32 version) override { mShaderModel = version; }
    U32 samplerCount() const override { return samplers; }
    U32 renderTargetCount() const override { return 1; }
@@ -322,6 +325,7 @@ private:
    /// One declaration per format description.
    std::vector<std::pair<std::string, GFXVertexDecl*>> mDecls;
    F32 mShaderModel = 3.0f;
+   GFXShader* mAppliedShader = nullptr;
    RectI mClipRect;
    S32 mGenericShader = -1;
 };

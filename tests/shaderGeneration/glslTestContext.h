@@ -99,7 +99,10 @@ public:
          SDL_QuitSubSystem(SDL_INIT_VIDEO);
    }
 
-   bool ready() const { return mReady; }
+   bool ready() const
+   {
+      return mReady;
+   }
 
    /// The text the back-end hands to the compiler for one stage; empty with 'error' set when the
    /// file or an include cannot be read.
@@ -164,6 +167,21 @@ public:
          return 0;
       }
       return program;
+   }
+
+   /// Assembles, compiles and links a generated shader's two files; empty when it links, else
+   /// the messages followed by the failing stage's source.
+   std::string checkGenerated(const GFXShader& shader)
+   {
+      std::string error;
+      const std::string vertex = assemble(shader.vertexFile(), shader.macros(), true, error);
+      const std::string pixel = assemble(shader.pixelFile(), shader.macros(), false, error);
+      std::string log;
+      GLuint program = error.empty() ? build(vertex, pixel, log) : 0;
+      if (!program)
+         return error + log + "\n----\n" + (log.rfind("vertex", 0) == 0 ? vertex : pixel);
+      deleteProgram(program);
+      return std::string();
    }
 
    PFNGLCREATESHADERPROC createShader = nullptr;

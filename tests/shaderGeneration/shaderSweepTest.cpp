@@ -18,44 +18,20 @@
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/packShaderCases.h"
 #include "shaderGeneration/shaderGenTestSupport.h"
+#include "shaderGeneration/validationJobs.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
-#include <thread>
 
 using namespace ShaderGenTest;
 
 namespace
 {
-/// One validator run: its command, and its status and output once run.
-struct ValidationJob
-{
-   std::string label;
-   std::vector<std::string> command;
-   int status = 0;
-   std::string output;
-};
-
-/// Runs the jobs on two threads (each run is a process of its own).
-void runJobs(std::vector<ValidationJob>& jobs)
-{
-   std::atomic<size_t> next(0);
-   auto work = [&]()
-   {
-      for (size_t i = next++; i < jobs.size(); i = next++)
-         jobs[i].status = VL2Test::runProgram(jobs[i].command, &jobs[i].output);
-   };
-   std::thread helper(work);
-   work();
-   helper.join();
-}
-
 std::string nativeFile(const VL2Test::TempFolder& folder, const Korvex::Path& path)
 {
    return folder.file(std::string(path.fileNameString().chars()));
@@ -76,16 +52,9 @@ TEST(ShaderSweepTest, GlslCompilesAndLinksInMesa)
          failures.push_back(c.name + ": not generated");
          continue;
       }
-      std::string error;
-      const std::string vertex = GLSLContext::assemble(shader->vertexFile(), shader->macros(), true, error);
-      const std::string pixel = GLSLContext::assemble(shader->pixelFile(), shader->macros(), false, error);
-      std::string log;
-      GLuint program = error.empty() ? gl.build(vertex, pixel, log) : 0;
-      if (!program)
-         failures.push_back(c.name + ": " + error + log + "\n----\n" +
-                            (log.rfind("vertex", 0) == 0 ? vertex : pixel));
-      else
-         gl.deleteProgram(program);
+      const std::string failure = gl.checkGenerated(*shader);
+      if (!failure.empty())
+         failures.push_back(c.name + ": " + failure);
    }
    for (const std::string& failure : failures)
       ADD_FAILURE() << failure;
@@ -118,23 +87,10 @@ TEST(ShaderSweepTest, HlslValidatesWithGlslang)
       } stages[] = {{shader->vertexFile(), "vert"}, {shader->pixelFile(), "frag"}};
       for (const auto& stage : stages)
       {
-         std::vector<std::string> command = {
-             validator, "-V",       "-D",        "--hlsl-dx9-compatible", "-e",
-             "main",    "-S",       stage.stage, "-DKORVEX_SM=30",        "-I" VL2_SOURCE_DIR "/game",
-             "-o",      "/dev/null"};
-         for (const GFXShaderMacro& macro : shader->macros())
-         {
-            std::string define = "-D";
-            define += macro.name.chars();
-            if (macro.value.byteLength())
-            {
-               define += "=";
-               define += macro.value.chars();
-            }
-            command.push_back(define);
-         }
-         command.push_back(nativeFile(fixture.folder, stage.path));
-         jobs.push_back({c.name + " (" + stage.stage + ")", command, 0, std::string()});
+         jobs.push_back({c.name + " (" + stage.stage + ")",
+                         generatedStageCommand(validator, stage.stage, shader->macros(),
+                                               nativeFile(fixture.folder, stage.path)),
+                         0, std::string()});
       }
    }
    // Generated files include the conditioner methods of their own generation: validated before the

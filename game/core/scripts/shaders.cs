@@ -48,3 +48,6 @@ coreShaderData(PFX_MotionBlurObjectShader, $CorePostFxShaders, "postFxV", "motio
                "$backBuffer $velocityBuffer", 2.0);
 coreShaderData(PFX_UnderwaterFogShader, $CorePostFxShaders, "postFxV", "underwaterFogP",
                "$backBuffer $prepassTex", 2.0);
+
+// The terrain's base texture, painted one layer at a time from the packed layer texture.
+coreShaderData(TerrainBlendShader, "shaders/common/terrain/", "blendV", "blendP", "$layerTex $diffuseMap", 2.0);

@@ -1,0 +1,186 @@
+// Terrain cell materials: how layers split into passes, what each pass carries, the variants, the
+// pass loop, and the fallbacks for old pixel shaders. Shaders come from a recording device's
+// generator (the features' GLSL is compiled for real in terrFeatureTest.cpp).
+
+#include "terrain/terrCellMaterial.h"
+
+#include "core/resourceManager.h"
+#include "shaderGeneration/generatorFixture.h"
+#include "terrain/terrFeatureGLSL.h"
+#include "terrain/terrainTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class TerrCellMaterialTest : public ScriptRunTest::ScriptFixture
+{
+protected:
+   void SetUp() override
+   {
+      ScriptRunTest::ScriptFixture::SetUp();
+      if (FrameScratch::getCapacity() < (8u << 20))
+         FrameScratch::init(8u << 20);
+      mGenerator.reset(new ShaderGenTest::GeneratorFixture(OpenGL));
+      mGenerator->enrol(false);
+      enrolTerrainFeaturesGLSL();
+   }
+   void TearDown() override
+   {
+      mBlock.reset();
+      mGenerator.reset();
+      ScriptRunTest::ScriptFixture::TearDown();
+   }
+
+   /// A flat 256-point block whose file names 'layers' materials "layer0".. ; each has a detail map
+   /// unless listed in 'withoutDetail'.
+   TerrainBlock* blockWithLayers(U32 layers, std::vector<U32> withoutDetail = {})
+   {
+      TerrainTest::CurrentFile file(256);
+      for (U32 i = 0; i < layers; i++)
+      {
+         const std::string name = "layer" + std::to_string(i);
+         const bool detail = std::find(withoutDetail.begin(), withoutDetail.end(), i) == withoutDetail.end();
+         eval(("new TerrainMaterial() { internalName = \"" + name + "\"; detailMap = \"" +
+               (detail ? "detail.png" : "") + "\"; };")
+                  .c_str());
+         file.names.push_back(name);
+      }
+      mFolder.write("layers.ter", file.bytes());
+      Resource<TerrainFile> resource =
+          ResourceManager::instance().loadResource(Korvex::Path(mFolder.file("layers.ter").c_str()));
+      EXPECT_FALSE(resource.isNull());
+      mBlock.reset(new TerrainBlock());
+      mBlock->attachFile(resource);
+      return mBlock.get();
+   }
+
+   static U64 firstLayers(U32 count) { return count >= 64 ? ~U64(0) : (U64(1) << count) - 1; }
+
+   VL2Test::TempFolder mFolder;
+   std::unique_ptr<ShaderGenTest::GeneratorFixture> mGenerator;
+   std::unique_ptr<TerrainBlock> mBlock;
+};
+} // namespace
+
+TEST_F(TerrCellMaterialTest, SevenLayersMakePassesOfThreeThreeAndOne)
+{
+   TerrainBlock* block = blockWithLayers(7);
+   TerrainCellMaterial material;
+   material.init(block, firstLayers(7));
+   ASSERT_EQ(3u, material.passCount());
+   EXPECT_EQ((Vector<U32>{0, 1, 2}), material.passLayers(0));
+   EXPECT_EQ((Vector<U32>{3, 4, 5}), material.passLayers(1));
+   EXPECT_EQ((Vector<U32>{6}), material.passLayers(2));
+   for (U32 pass = 0; pass < 3; pass++)
+   {
+      SCOPED_TRACE(pass);
+      const bool later = pass > 0;
+      EXPECT_EQ(later, material.passFeatures(pass).contains(MFT_TerrainAdditive));
+      EXPECT_EQ(later, material.passStateDesc(pass).blendEnable);
+      if (later)
+      {
+         EXPECT_EQ(GFXBlendSrcAlpha, material.passStateDesc(pass).blendSrc);
+         EXPECT_EQ(GFXBlendInvSrcAlpha, material.passStateDesc(pass).blendDest);
+      }
+      EXPECT_TRUE(material.passFeatures(pass).contains(MFT_TerrainBaseMap));
+      EXPECT_TRUE(material.passFeatures(pass).contains(MFT_RTLighting));
+   }
+
+   // The pre-pass variant splits the same way; later passes keep blue and alpha.
+   TerrainCellMaterial* prePass = material.prePassVariant();
+   ASSERT_EQ(3u, prePass->passCount());
+   EXPECT_TRUE(prePass->passFeatures(0).contains(MFT_PrePassConditioner));
+   EXPECT_TRUE(prePass->passStateDesc(0).colorWriteBlue);
+   for (U32 pass = 1; pass < 3; pass++)
+   {
+      const GFXRenderStateDesc& desc = prePass->passStateDesc(pass);
+      EXPECT_TRUE(desc.colorWriteRed && desc.colorWriteGreen);
+      EXPECT_FALSE(desc.colorWriteBlue || desc.colorWriteAlpha);
+   }
+   EXPECT_EQ(prePass, material.prePassVariant());
+}
+
+TEST_F(TerrCellMaterialTest, ALayerWithoutDetailTakesAPlaceAndAddsNothing)
+{
+   TerrainBlock* block = blockWithLayers(4, {1});
+   TerrainCellMaterial material;
+   material.init(block, firstLayers(4));
+   ASSERT_EQ(2u, material.passCount());
+   EXPECT_EQ((Vector<U32>{0, 2}), material.passLayers(0));
+   EXPECT_TRUE(material.passFeatures(0).contains(MFT_TerrainDetailMap, 1));
+   EXPECT_FALSE(material.passFeatures(0).contains(MFT_TerrainDetailMap, 2));
+   EXPECT_EQ((Vector<U32>{3}), material.passLayers(1));
+}
+
+TEST_F(TerrCellMaterialTest, OldPixelShadersDrawTheBaseTextureOnly)
+{
+   TerrainBlock* block = blockWithLayers(5);
+   mGenerator->scope.device->storeShaderModelVersion(2.0f);
+   TerrainCellMaterial material;
+   material.init(block, firstLayers(5));
+   ASSERT_EQ(1u, material.passCount());
+   EXPECT_TRUE(material.passLayers(0).empty());
+   EXPECT_FALSE(material.passFeatures(0).contains(MFT_TerrainDetailMap));
+   EXPECT_FALSE(material.passFeatures(0).contains(MFT_TerrainParallaxMap));
+}
+
+TEST_F(TerrCellMaterialTest, MaskZeroDrawsNothingButItsPrePassDrawsTheBase)
+{
+   TerrainBlock* block = blockWithLayers(2);
+   TerrainCellMaterial material;
+   material.init(block, 0);
+   EXPECT_EQ(0u, material.passCount());
+   TerrainCellMaterial* prePass = material.prePassVariant();
+   ASSERT_EQ(1u, prePass->passCount());
+   EXPECT_TRUE(prePass->passLayers(0).empty());
+
+   // The reflection variant is base only, forward shaded and fogged, culled the other way.
+   TerrainCellMaterial* reflection = material.reflectVariant();
+   ASSERT_EQ(1u, reflection->passCount());
+   EXPECT_TRUE(reflection->passFeatures(0).contains(MFT_Fog));
+   EXPECT_TRUE(reflection->passFeatures(0).contains(MFT_ForwardShading));
+   EXPECT_EQ(GFXCullCW, reflection->passStateDesc(0).cullMode);
+}
+
+TEST_F(TerrCellMaterialTest, PassesBindInTurnAndStartOver)
+{
+   TerrainBlock* block = blockWithLayers(4);
+   TerrainCellMaterial material;
+   material.init(block, firstLayers(4));
+   ASSERT_EQ(2u, material.passCount());
+   SceneData data;
+   data.init(nullptr);
+   for (int round = 0; round < 2; round++)
+   {
+      EXPECT_TRUE(material.bindNextPass(nullptr, data));
+      EXPECT_EQ(material.passShader(0), mGenerator->scope.device->appliedShader());
+      EXPECT_TRUE(material.bindNextPass(nullptr, data));
+      EXPECT_EQ(material.passShader(1), mGenerator->scope.device->appliedShader());
+      EXPECT_FALSE(material.bindNextPass(nullptr, data));
+   }
+}
+
+TEST_F(TerrCellMaterialTest, TooManyTexturesSplitThePassFurther)
+{
+   TerrainBlock* block = blockWithLayers(3);
+   // Base and layer textures plus a detail map each: three layers need five samplers, two need
+   // four; with five samplers a pass takes two layers, then the third goes alone.
+   mGenerator->scope.device->samplers = 5;
+   TerrainCellMaterial material;
+   material.init(block, firstLayers(3));
+   ASSERT_EQ(2u, material.passCount());
+   EXPECT_EQ((Vector<U32>{0, 1}), material.passLayers(0));
+   EXPECT_EQ((Vector<U32>{2}), material.passLayers(1));
+
+   // One sampler cannot hold even the base pass: no passes, one error line.
+   mGenerator->scope.device->samplers = 1;
+   takeLines();
+   material.init(block, firstLayers(3));
+   EXPECT_EQ(0u, material.passCount());
+   const std::vector<std::string> lines = takeLines();
+   EXPECT_NE(std::find(lines.begin(), lines.end(), "TerrainCellMaterial::init - Failed to create pass!"),
+             lines.end());
+}
