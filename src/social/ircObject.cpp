@@ -134,8 +134,10 @@ Vector<IRCObject*> gPendingConnects;
 class IRCObjectConnectItem : public ThreadPool::WorkItem
 {
 public:
+   // The name gets text of its own: the item ends on the worker while the caller's copy ends on
+   // the main thread.
    IRCObjectConnectItem(ConnectStepCallback* callback, U32 step, U16 port, const String& serverName)
-       : mCallback(callback), mStep(step), mPort(port), mServerName(serverName)
+       : mCallback(callback), mStep(step), mPort(port), mServerName(serverName.chars(), serverName.byteLength())
    {
    }
 

@@ -600,10 +600,29 @@ void Server::releaseConnection()
    mConnection = nullptr;
 }
 
+// Strings share their text by a count that is not atomic: details that cross between the main
+// thread and the connect worker are copied into text of their own, never shared.
+static String ownText(const String& text)
+{
+   return String(text.chars(), text.byteLength());
+}
+
+static ConnectDetails ownCopy(const ConnectDetails& details)
+{
+   ConnectDetails copy;
+   copy.infoId = details.infoId;
+   copy.serverName = ownText(details.serverName);
+   copy.nickname = ownText(details.nickname);
+   copy.username = ownText(details.username);
+   copy.userInfo = ownText(details.userInfo);
+   return copy;
+}
+
 void Server::attachInfo(const ConnectDetails& details)
 {
+   ConnectDetails copy = ownCopy(details);
    ServerLock lock(mLock);
-   mAttached = details;
+   mAttached = copy;
 }
 
 void Server::detachInfo()
@@ -621,7 +640,7 @@ bool Server::hasAttachedInfo()
 ConnectDetails Server::attachedInfo()
 {
    ServerLock lock(mLock);
-   return mAttached;
+   return ownCopy(mAttached);
 }
 
 Channel* Server::findChannel(const char* name)
