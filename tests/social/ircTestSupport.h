@@ -118,7 +118,9 @@ public:
    {
       mStop = true;
       mThread.join();
-      closeClient();
+      int client = mClient.exchange(-1);
+      if (client != -1)
+         ::close(client);
       ::close(mListener);
    }
    LineServer(const LineServer&) = delete;
@@ -133,14 +135,17 @@ public:
    /// Sends raw bytes to the client.
    void send(const std::string& bytes) { ::send(mClient.load(), bytes.data(), bytes.size(), MSG_NOSIGNAL); }
    void sendLine(const std::string& line) { send(line + "\r\n"); }
+   /// Ends the connection to the client. The serving thread may be reading the socket: it closes
+   /// the socket itself once its read ends, so that no read meets a number already reused.
    void closeClient()
    {
-      int client = mClient.exchange(-1);
-      if (client != -1)
-      {
-         ::shutdown(client, SHUT_RDWR);
-         ::close(client);
-      }
+      int client = mClient.load();
+      if (client == -1)
+         return;
+      mClosing = true;
+      ::shutdown(client, SHUT_RDWR);
+      pollUntil([this] { return mClient.load() == -1; });
+      mClosing = false;
    }
 
    std::vector<std::string> lines()
@@ -206,7 +211,8 @@ private:
       ssize_t count = ::recv(client, buffer, sizeof(buffer), MSG_DONTWAIT);
       if (count <= 0)
       {
-         mClientGone = true;
+         if (!mClosing)
+            mClientGone = true;
          if (mClient.compare_exchange_strong(client, -1))
             ::close(client);
          return;
@@ -225,6 +231,7 @@ private:
    unsigned short mPort = 0;
    std::atomic<int> mClient{-1};
    std::atomic<bool> mClientGone{false};
+   std::atomic<bool> mClosing{false};
    std::atomic<bool> mStop{false};
    std::mutex mMutex;
    std::vector<std::string> mLines;
