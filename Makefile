@@ -37,7 +37,8 @@ $(TSAN_BUILD)/build.ninja: | deps
 # The thread sanitizer's tree: the engine and the unit tests that run threads (tests/CMakeLists.txt).
 test-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 1200
+	# The planner's strength matches run here too, as slowly as under the other sanitizers.
+	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 3000
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD)
