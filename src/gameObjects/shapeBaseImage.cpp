@@ -76,6 +76,8 @@ bool ShapeBase::requestImageMount(ShapeBaseImageData* image, S32 slot, bool load
       watchImages();
       return true;
    }
+   // The unmount callback may delete the shape: the hold keeps it readable until this returns.
+   SimObjectHold hold(this);
    mountImageWithState(slot, image, skinTag, loaded, false, false, false, false, false, false, false, false,
                        false);
    if (!isDeleted())
@@ -245,6 +247,7 @@ bool ShapeBase::releaseImageSlot(S32 slot)
 {
    if (!images[slot].image)
       return false;
+   SimObjectHold hold(this);
    mountImageWithState(slot, nullptr, 0, true, false, false, false, false, false, false, false, false, false);
    if (!isDeleted())
       watchImages();
@@ -506,6 +509,7 @@ void ShapeBase::enterImageState(S32 slot, S32 stateIndex, bool forced)
       if (is.pendingImage != NoPendingImage && state.allowImageChange)
       {
          ShapeBaseImageData* pending = is.pendingImage;
+         SimObjectHold hold(this);
          mountImageWithState(slot, pending, is.pendingSkinTag.handle(), is.pendingLoaded, false, false, false,
                              false, false, false, false, false, false);
          if (!isDeleted())
