@@ -645,6 +645,10 @@ bool GuiTextEditCtrl::onKeyDown(const GuiInputEvent& event)
    if (shift && ctrl && (key == KEY_LEFT || key == KEY_RIGHT))
    {
       selectByWord(key == KEY_LEFT);
+      // A word move that ends where it began (at either end of the text) selects nothing: kept as
+      // an empty block away from the cursor, a later Shift move would grow it past the text.
+      if (mBlockStart == mBlockEnd)
+         mBlockStart = mBlockEnd = 0;
       return true;
    }
    if (shift)

@@ -196,6 +196,10 @@ TEST_F(GuiTextEditTest, KeysEditSelectAndUndoAsTheKeyTablesSay)
        {"word selection back", "", "one two  three", "cur:0 k:cs+right k:cs+right k:cs+left",
         "one two  three", 4, 0, 4, ""},
        {"word selection left", "", "one two  three", "k:cs+left", "one two  three", 9, 9, 14, ""},
+       {"word selection right at the end selects nothing", "", "one", "k:cs+right", "one", 3, 0, 0, ""},
+       {"word selection at the end, cursor home, shift right", "", "one", "k:cs+right cur:0 k:s+right", "one", 1,
+        0, 1, ""},
+       {"word selection left at the start selects nothing", "", "one", "cur:0 k:cs+left", "one", 0, 0, 0, ""},
        // Ctrl+A leaves the cursor; a typed character replaces the selection.
        {"select all", "", "abc", "cur:1 k:c+a", "abc", 1, 0, 3, ""},
        {"typing over a selection", "", "abc", "k:c+a t:x", "x", 1, 0, 0, "cmd "},

@@ -13,6 +13,7 @@
 #include "postEffects/postEffect.h"
 #include "postEffects/postEffectManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct Shown
    bool picture = false;
 };
 
-class PostEffectVisTest : public GuiGLFixture
+class PostEffectVisGLTest : public GuiGLFixture
 {
 protected:
    void afterCanvas() override
@@ -90,7 +91,7 @@ class PostEffectVisNoCanvasTest : public GuiTest::GuiFixture
 };
 } // namespace
 
-TEST_F(PostEffectVisTest, OpeningMakesAWindowForTheTargetAndEachNamedInput)
+TEST_F(PostEffectVisGLTest, OpeningMakesAWindowForTheTargetAndEachNamedInput)
 {
    PostEffect* effect = define("PfxShown", "texture[0] = \"$backBuffer\"; texture[2] = \"#depth\";");
    ASSERT_NE(effect, nullptr);
@@ -140,7 +141,7 @@ TEST_F(PostEffectVisTest, OpeningMakesAWindowForTheTargetAndEachNamedInput)
    EXPECT_TRUE(printed(takeLines(), "PfxVis::onWindowClosed, argument PfxShown was not a GuiWindowCtrl"));
 }
 
-TEST_F(PostEffectVisTest, TitlesFollowTheDrawAndTheFrameStart)
+TEST_F(PostEffectVisGLTest, TitlesFollowTheDrawAndTheFrameStart)
 {
    PostEffect* ownTarget = define("PfxOwn", "shader = colourShader; target = \"$outTex\"; targetSize = \"8 4\";");
    PostEffect* intoWindow = define("PfxInto", "shader = colourShader;");
@@ -148,7 +149,7 @@ TEST_F(PostEffectVisTest, TitlesFollowTheDrawAndTheFrameStart)
                                              "renderTime = \"PFXTexGenOnDemand\";");
    ASSERT_TRUE(ownTarget && intoWindow && onDemand);
    eval("PfxVis::open(PfxOwn); PfxVis::open(PfxInto); PfxVis::open(PfxLater);");
-   frame();
+   delete frame();
    for (PostEffect* effect : {ownTarget, intoWindow, onDemand})
    {
       GFXTexHandle chain;
@@ -166,11 +167,11 @@ TEST_F(PostEffectVisTest, TitlesFollowTheDrawAndTheFrameStart)
    // Hidden, nothing is updated; shown again, a new frame resets all but the on-demand effect.
    eval("PfxVis::hide();");
    EXPECT_FALSE(named("PfxVisContent")->isAwake());
-   frame();
+   delete frame();
    EXPECT_TRUE(shown(ownTarget, 0).picture);
    eval("PfxVis::show();");
    EXPECT_TRUE(named("PfxVisContent")->isAwake());
-   frame();
+   delete frame();
    EXPECT_EQ(shown(ownTarget, 0).title, "PfxOwn[" + id(ownTarget) + "] target [NOT ENABLED]");
    EXPECT_FALSE(shown(ownTarget, 0).picture);
    EXPECT_FALSE(shown(intoWindow, 0).picture);
@@ -179,14 +180,14 @@ TEST_F(PostEffectVisTest, TitlesFollowTheDrawAndTheFrameStart)
 
    // An effect deleted under its windows leaves them as they were; frames and draws go on.
    ownTarget->deleteObject();
-   frame();
+   delete frame();
    GFXTexHandle chain;
    intoWindow->runEffect(nullptr, chain);
    eval("PfxVis::clear();");
    EXPECT_EQ(named("PfxVisContent")->size(), 0u);
 }
 
-TEST_F(PostEffectVisTest, AClosedWindowHidesAtOnceAndGoesAMomentLater)
+TEST_F(PostEffectVisGLTest, AClosedWindowHidesAtOnceAndGoesAMomentLater)
 {
    PostEffect* effect = define("PfxClosing", "texture[0] = \"$backBuffer\";");
    ASSERT_NE(effect, nullptr);
@@ -203,7 +204,7 @@ TEST_F(PostEffectVisTest, AClosedWindowHidesAtOnceAndGoesAMomentLater)
    EXPECT_NE(PostEffectVis::get().window(effect, 1), nullptr);
 }
 
-TEST_F(PostEffectVisTest, TexturesShowByTargetNameOrFile)
+TEST_F(PostEffectVisGLTest, TexturesShowByTargetNameOrFile)
 {
    writeImage("art/four.png", {"-size", "4x2", "xc:red"});
    PostEffect* named = define("PfxNamedOut", "shader = colourShader; target = \"#visOut\"; targetSize = \"6 3\";");
