@@ -4,6 +4,8 @@
 // loaded; the medians of 5 runs are compared. The face is "Arial" (Liberation Sans here) at the
 // engine's size 14, Pango's size scaled so that a sample line is as wide in both.
 
+#include "guiBenchStart.h"
+
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
 #include "console/sim.h"
@@ -216,17 +218,8 @@ int lineCount(GuiMLTextCtrl* control)
 
 int main()
 {
-   ConsoleTest::startConsole();
-   Korvex::Win32::mountDrives();
-   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2_SOURCE_DIR "/game/")));
-   Sim::startUp();
-   if (!Platform::createFontDeviceContext())
-   {
-      std::fprintf(stderr, "markupLayout: no font context\n");
+   if (!GuiBench::startConsoleWithFonts("markupLayout"))
       return 1;
-   }
-   // Fonts are made from the system's faces each run; nothing is cached in the source tree.
-   Con::writeBoolVariable("$Platform::saveFonts", false);
    new GFXNullDevice;
    Con::evaluateScript("new GuiControlProfile(GuiDefaultProfile) { fontType = \"Arial\"; fontSize = 14; };"
                        "new GuiControlProfile(GuiTooltipProfile) { fontType = \"Arial\"; fontSize = 14; };"

@@ -6,6 +6,7 @@
 // by control, as the canvas does.
 
 #include "../gfx/glBenchSupport.h"
+#include "guiBenchStart.h"
 #include "console/scriptEval.h"
 #include "gfx/gFont.h"
 #include "gfx/gl/gfxGLTextureObject.h"
@@ -231,17 +232,8 @@ inline double processSeconds()
 inline GuiCanvas* startCanvas(const char* name, S32 width, S32 height, const char* profiles)
 {
    setenv("SDL_VIDEODRIVER", getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "offscreen", 1);
-   ConsoleTest::startConsole();
-   Korvex::Win32::mountDrives();
-   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2_SOURCE_DIR "/game/")));
-   Sim::startUp();
-   if (!Platform::createFontDeviceContext())
-   {
-      std::fprintf(stderr, "%s: no font context\n", name);
+   if (!GuiBench::startConsoleWithFonts(name))
       return nullptr;
-   }
-   // Fonts are made from the system's faces each run; nothing is cached in the source tree.
-   Con::writeBoolVariable("$Platform::saveFonts", false);
    GFXGLDevice* device = new GFXGLDevice(0);
    Con::writeVariable("$pref::Video::mode", String::formatted("%d %d false 32 60 0", width, height).chars());
    Con::evaluateScript(

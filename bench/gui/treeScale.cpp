@@ -3,6 +3,8 @@
 // and measures the same labels; medians of 5 runs, goal at most 3 times the walk. It also prints
 // one frame's mirroring of a list box that follows a set of 2,000 objects (quadratic by design).
 
+#include "guiBenchStart.h"
+
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
 #include "console/sim.h"
@@ -41,16 +43,8 @@ template<class Work> double medianMs(Work work)
 
 int main()
 {
-   ConsoleTest::startConsole();
-   Korvex::Win32::mountDrives();
-   Korvex::FS::setWorkingPath(Korvex::Path(String(VL2_SOURCE_DIR "/game/")));
-   Sim::startUp();
-   if (!Platform::createFontDeviceContext())
-   {
-      std::fprintf(stderr, "treeScale: no font context\n");
+   if (!GuiBench::startConsoleWithFonts("treeScale"))
       return 1;
-   }
-   Con::writeBoolVariable("$Platform::saveFonts", false);
    new GFXNullDevice;
    Con::evaluateScript(
        "new GuiControlProfile(GuiDefaultProfile) { fontType = \"Arial\"; fontSize = 14; };"
