@@ -491,6 +491,40 @@ __attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const 
    return JoinedNames::indexedPlace(identifierAt(code, ip), value);
 }
 
+/// `%a[%i]` with "%a" an indexed base of the frame ('base') and %i a local holding a whole number
+/// from 0 up to the frame's limit, for the words from the operand of its LOAD_IDENT at 'ip': the
+/// element, selected by number as the selection of the joined name would select it, with that name
+/// left on the stack as the joining would leave it. Null when the words must run as written (an
+/// element read before it exists warns there).
+__attribute__((noinline)) Dictionary::Entry* selectElement(const U32* code, U32 ip, Invocation& state,
+                                                           U32 base, bool create)
+{
+   StringTableEntry indexName = identifierAt(code, ip + 4);
+   Dictionary::Entry* index = state.knownLocal(code, ip + 4);
+   if (!index && indexName && indexName[0] != '$' && state.slotAt(ip + 4) < 0)
+   {
+      index = state.frame->lookup(indexName);
+      if (index)
+         state.locals.remember(indexName, index);
+   }
+   S32 value;
+   if (!index)
+      return nullptr;
+   if (index->type == Dictionary::Entry::TypeInternalInt)
+      value = S32(index->ival);
+   else if (index->type != Dictionary::Entry::TypeInternalFloat ||
+            !ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, &value))
+      return nullptr;
+   if (value < 0 || value >= Dictionary::MaxElementIndex)
+      return nullptr;
+   Dictionary* frame = state.frame;
+   Dictionary::Entry* element =
+       create ? frame->addElement(base, U32(value)) : frame->elementEntry(base, U32(value));
+   if (element)
+      gStringStack.setJoined(frame->indexedBase(base), frame->indexedBaseLength(base), value);
+   return element;
+}
+
 /// Keeps the local 'variable' in its record of the table of joined names for this invocation.
 void keepIndexedLocal(JoinedNames::KeptVariable* kept, Dictionary::Entry* variable, Invocation& state)
 {
@@ -1047,7 +1081,8 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
           frameLayouts && FrameLayouts::sEnabled ? frameLayouts->atFunction(ip) : nullptr;
       if (layout)
       {
-         gEvalState.pushFrame(functionName, thisNamespace, layout->names, layout->count);
+         gEvalState.pushFrame(functionName, thisNamespace, layout->names, layout->count, layout->bases,
+                              layout->baseCount);
          state.places = frameLayouts->places();
       }
       else
@@ -1482,6 +1517,15 @@ op_SELECT_VAR:
          PUSH_FLOAT(local->type < 0 ? F64(local->fval) : F64(local->floatValue()));
          NEXT;
       }
+   if (code[ip + 2] == OP_LOAD_VAR_INT)
+      if (Dictionary::Entry* local = state.knownLocal(code, ip))
+      {
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = local;
+         ip += 3;
+         PUSH_INT(local->type < 0 ? S64(S32(local->ival)) : S64(local->intValue()));
+         NEXT;
+      }
    // So does a local read as text, as the object of a field read or store is.
    if (code[ip + 2] == OP_LOAD_VAR_STRING)
       if (Dictionary::Entry* local = state.knownLocal(code, ip))
@@ -1512,6 +1556,17 @@ selectVariable:
    }
    else
    {
+      // A joined name of an element of the frame's indexed bases finds it by number.
+      Dictionary* frame = gEvalState.currentFrame();
+      U32 base, index;
+      if (frame->hasIndexedBases() && frame->elementOf(gStringStack.topText(), &base, &index))
+         if (Dictionary::Entry* element =
+                 create ? frame->addElement(base, index) : frame->elementEntry(base, index))
+         {
+            state.forgetSelection();
+            variable = gEvalState.currentVariable = element;
+            goto variableSelected;
+         }
       indexedName = JoinedNames::intern(gStringStack.topText(), &keptVariable);
       if (Dictionary::Entry* local = keptLocal(keptVariable, state))
       {
@@ -1993,6 +2048,17 @@ op_LOAD_IDENT:
    if (code[ip + 2] == OP_STRING_ADVANCE && code[ip + 3] == OP_SELECT_VAR &&
        code[ip + 6] == OP_LOAD_VAR_STRING && code[ip + 7] == OP_STRING_REWIND &&
        (code[ip + 8] == OP_SELECT_VAR_BY_STRING || code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE))
+   {
+      // An indexed base of the frame finds its element by number.
+      if (state.places && state.places[ip])
+         if (Dictionary::Entry* element = selectElement(code, ip, state, state.places[ip] - 1U,
+                                                        code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE))
+         {
+            ip += 9;
+            state.forgetSelection();
+            variable = gEvalState.currentVariable = element;
+            goto variableSelected;
+         }
       if (JoinedNames::IndexedPlace* place = indexedVariablePlace(code, ip, state))
       {
          gStringStack.setText(place->name);
@@ -2009,6 +2075,7 @@ op_LOAD_IDENT:
          keptVariable = &place->kept;
          goto selectNamedVariable;
       }
+   }
    gStringStack.setText(identifierAt(code, ip));
    ip += 2;
    NEXT;
@@ -2157,6 +2224,7 @@ enterLoop:
       loop.floatTop = ftop;
       loop.findLocal = findLoopLocal;
       loop.context = &state.locals;
+      loop.elements = state.places ? state.frame : nullptr;
       if (ScriptLoopCode::run(this, state.floats, loop))
       {
          ip = loop.ip;

@@ -124,6 +124,9 @@ struct Run
    /// must do the selection (missing, or not a plain variable).
    Dictionary::Entry* (*findLocal)(void* context, StringTableEntry name) = nullptr;
    void* context = nullptr;
+   /// The running function's frame when it has the indexed bases of its layout, else null (an
+   /// element's load or store then leaves to the interpreter).
+   Dictionary* elements = nullptr;
 };
 
 /// Runs the loop that starts at run.ip, when there is one and no breakpoint is armed in it; false
