@@ -464,11 +464,10 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
    }
 }
 
-/// The place of the name `%a[%i]` selects, for the words from the operand of its LOAD_IDENT at 'ip',
-/// when the index is a local holding a number that writes as a whole one; null when the joining must
-/// run as written.
-__attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const U32* code, U32 ip,
-                                                                          Invocation& state)
+/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', when it
+/// holds a number whose text as the load would write it is a whole number's ('value'): an
+/// integer's, or a float's that writes as one. Null when it is missing or holds anything else.
+Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S32* value)
 {
    StringTableEntry indexName = identifierAt(code, ip + 4);
    Dictionary::Entry* index = state.knownLocal(code, ip + 4);
@@ -478,14 +477,25 @@ __attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const 
       if (index)
          state.locals.remember(indexName, index);
    }
-   // The index's text as the load would write it: an integer's, or a float's that writes as one.
-   S32 value;
    if (!index)
       return nullptr;
    if (index->type == Dictionary::Entry::TypeInternalInt)
-      value = S32(index->ival);
+      *value = S32(index->ival);
    else if (index->type != Dictionary::Entry::TypeInternalFloat ||
-            !ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, &value))
+            !ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, value))
+      return nullptr;
+   return index;
+}
+
+/// The place of the name `%a[%i]` selects, for the words from the operand of its LOAD_IDENT at 'ip',
+/// when the index is a local holding a number that writes as a whole one; null when the joining must
+/// run as written.
+__attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const U32* code, U32 ip,
+                                                                          Invocation& state)
+{
+   S32 value;
+   Dictionary::Entry* index = wholeIndexLocal(code, ip, state, &value);
+   if (!index)
       return nullptr;
    gEvalState.currentVariable = index;
    return JoinedNames::indexedPlace(identifierAt(code, ip), value);
@@ -499,23 +509,8 @@ __attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const 
 __attribute__((noinline)) Dictionary::Entry* selectElement(const U32* code, U32 ip, Invocation& state,
                                                            U32 base, bool create)
 {
-   StringTableEntry indexName = identifierAt(code, ip + 4);
-   Dictionary::Entry* index = state.knownLocal(code, ip + 4);
-   if (!index && indexName && indexName[0] != '$' && state.slotAt(ip + 4) < 0)
-   {
-      index = state.frame->lookup(indexName);
-      if (index)
-         state.locals.remember(indexName, index);
-   }
    S32 value;
-   if (!index)
-      return nullptr;
-   if (index->type == Dictionary::Entry::TypeInternalInt)
-      value = S32(index->ival);
-   else if (index->type != Dictionary::Entry::TypeInternalFloat ||
-            !ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, &value))
-      return nullptr;
-   if (value < 0 || value >= Dictionary::MaxElementIndex)
+   if (!wholeIndexLocal(code, ip, state, &value) || value < 0 || value >= Dictionary::MaxElementIndex)
       return nullptr;
    Dictionary* frame = state.frame;
    Dictionary::Entry* element =
@@ -1106,8 +1101,9 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    }
    gCallDepth++;
    // Noted at entry: a debugger that appears during the run never sees this frame's push.
+   // The hooks do nothing while no client is there, so an idle debugger is not called at all.
    const bool reportFrame = ownFrame && TelnetDebugger::instance();
-   if (reportFrame)
+   if (reportFrame && TelnetDebugger::instance()->state() != TelnetDebugger::NotConnected)
       TelnetDebugger::instance()->onFramePushed();
 
    CodeBlock* saveRunning = CodeBlock::running();
@@ -2265,7 +2261,8 @@ done:
 
    if (reportFrame)
       if (TelnetDebugger* debugger = TelnetDebugger::instance())
-         debugger->onFramePopped();
+         if (debugger->state() != TelnetDebugger::NotConnected)
+            debugger->onFramePopped();
    gEvalState.popFrame();
    gCallDepth--;
    if (argv)
