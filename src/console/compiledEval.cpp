@@ -464,11 +464,10 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
    }
 }
 
-/// The place of the name `%a[%i]` selects, for the words from the operand of its LOAD_IDENT at 'ip',
-/// when the index is a local holding a number that writes as a whole one; null when the joining must
-/// run as written.
-__attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const U32* code, U32 ip,
-                                                                          Invocation& state)
+/// The local index of `%a[%i]`, for the words from the operand of its LOAD_IDENT at 'ip', when it
+/// holds a number whose text as the load would write it is a whole number's ('value'): an
+/// integer's, or a float's that writes as one. Null when it is missing or holds anything else.
+Dictionary::Entry* wholeIndexLocal(const U32* code, U32 ip, Invocation& state, S32* value)
 {
    StringTableEntry indexName = identifierAt(code, ip + 4);
    Dictionary::Entry* index = state.knownLocal(code, ip + 4);
@@ -478,17 +477,47 @@ __attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const 
       if (index)
          state.locals.remember(indexName, index);
    }
-   // The index's text as the load would write it: an integer's, or a float's that writes as one.
-   S32 value;
    if (!index)
       return nullptr;
    if (index->type == Dictionary::Entry::TypeInternalInt)
-      value = S32(index->ival);
+      *value = S32(index->ival);
    else if (index->type != Dictionary::Entry::TypeInternalFloat ||
-            !ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, &value))
+            !ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, value))
+      return nullptr;
+   return index;
+}
+
+/// The place of the name `%a[%i]` selects, for the words from the operand of its LOAD_IDENT at 'ip',
+/// when the index is a local holding a number that writes as a whole one; null when the joining must
+/// run as written.
+__attribute__((noinline)) JoinedNames::IndexedPlace* indexedVariablePlace(const U32* code, U32 ip,
+                                                                          Invocation& state)
+{
+   S32 value;
+   Dictionary::Entry* index = wholeIndexLocal(code, ip, state, &value);
+   if (!index)
       return nullptr;
    gEvalState.currentVariable = index;
    return JoinedNames::indexedPlace(identifierAt(code, ip), value);
+}
+
+/// `%a[%i]` with "%a" an indexed base of the frame ('base') and %i a local holding a whole number
+/// from 0 up to the frame's limit, for the words from the operand of its LOAD_IDENT at 'ip': the
+/// element, selected by number as the selection of the joined name would select it, with that name
+/// left on the stack as the joining would leave it. Null when the words must run as written (an
+/// element read before it exists warns there).
+__attribute__((noinline)) Dictionary::Entry* selectElement(const U32* code, U32 ip, Invocation& state,
+                                                           U32 base, bool create)
+{
+   S32 value;
+   if (!wholeIndexLocal(code, ip, state, &value) || value < 0 || value >= Dictionary::MaxElementIndex)
+      return nullptr;
+   Dictionary* frame = state.frame;
+   Dictionary::Entry* element =
+       create ? frame->addElement(base, U32(value)) : frame->elementEntry(base, U32(value));
+   if (element)
+      gStringStack.setJoined(frame->indexedBase(base), frame->indexedBaseLength(base), value);
+   return element;
 }
 
 /// Keeps the local 'variable' in its record of the table of joined names for this invocation.
@@ -1047,7 +1076,8 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
           frameLayouts && FrameLayouts::sEnabled ? frameLayouts->atFunction(ip) : nullptr;
       if (layout)
       {
-         gEvalState.pushFrame(functionName, thisNamespace, layout->names, layout->count);
+         gEvalState.pushFrame(functionName, thisNamespace, layout->names, layout->count, layout->bases,
+                              layout->baseCount);
          state.places = frameLayouts->places();
       }
       else
@@ -1071,8 +1101,9 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    }
    gCallDepth++;
    // Noted at entry: a debugger that appears during the run never sees this frame's push.
+   // The hooks do nothing while no client is there, so an idle debugger is not called at all.
    const bool reportFrame = ownFrame && TelnetDebugger::instance();
-   if (reportFrame)
+   if (reportFrame && TelnetDebugger::instance()->state() != TelnetDebugger::NotConnected)
       TelnetDebugger::instance()->onFramePushed();
 
    CodeBlock* saveRunning = CodeBlock::running();
@@ -1482,6 +1513,15 @@ op_SELECT_VAR:
          PUSH_FLOAT(local->type < 0 ? F64(local->fval) : F64(local->floatValue()));
          NEXT;
       }
+   if (code[ip + 2] == OP_LOAD_VAR_INT)
+      if (Dictionary::Entry* local = state.knownLocal(code, ip))
+      {
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = local;
+         ip += 3;
+         PUSH_INT(local->type < 0 ? S64(S32(local->ival)) : S64(local->intValue()));
+         NEXT;
+      }
    // So does a local read as text, as the object of a field read or store is.
    if (code[ip + 2] == OP_LOAD_VAR_STRING)
       if (Dictionary::Entry* local = state.knownLocal(code, ip))
@@ -1512,6 +1552,17 @@ selectVariable:
    }
    else
    {
+      // A joined name of an element of the frame's indexed bases finds it by number.
+      Dictionary* frame = gEvalState.currentFrame();
+      U32 base, index;
+      if (frame->hasIndexedBases() && frame->elementOf(gStringStack.topText(), &base, &index))
+         if (Dictionary::Entry* element =
+                 create ? frame->addElement(base, index) : frame->elementEntry(base, index))
+         {
+            state.forgetSelection();
+            variable = gEvalState.currentVariable = element;
+            goto variableSelected;
+         }
       indexedName = JoinedNames::intern(gStringStack.topText(), &keptVariable);
       if (Dictionary::Entry* local = keptLocal(keptVariable, state))
       {
@@ -1993,6 +2044,17 @@ op_LOAD_IDENT:
    if (code[ip + 2] == OP_STRING_ADVANCE && code[ip + 3] == OP_SELECT_VAR &&
        code[ip + 6] == OP_LOAD_VAR_STRING && code[ip + 7] == OP_STRING_REWIND &&
        (code[ip + 8] == OP_SELECT_VAR_BY_STRING || code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE))
+   {
+      // An indexed base of the frame finds its element by number.
+      if (state.places && state.places[ip])
+         if (Dictionary::Entry* element = selectElement(code, ip, state, state.places[ip] - 1U,
+                                                        code[ip + 8] == OP_SELECT_VAR_BY_STRING_CREATE))
+         {
+            ip += 9;
+            state.forgetSelection();
+            variable = gEvalState.currentVariable = element;
+            goto variableSelected;
+         }
       if (JoinedNames::IndexedPlace* place = indexedVariablePlace(code, ip, state))
       {
          gStringStack.setText(place->name);
@@ -2009,6 +2071,7 @@ op_LOAD_IDENT:
          keptVariable = &place->kept;
          goto selectNamedVariable;
       }
+   }
    gStringStack.setText(identifierAt(code, ip));
    ip += 2;
    NEXT;
@@ -2157,6 +2220,7 @@ enterLoop:
       loop.floatTop = ftop;
       loop.findLocal = findLoopLocal;
       loop.context = &state.locals;
+      loop.elements = state.places ? state.frame : nullptr;
       if (ScriptLoopCode::run(this, state.floats, loop))
       {
          ip = loop.ip;
@@ -2197,7 +2261,8 @@ done:
 
    if (reportFrame)
       if (TelnetDebugger* debugger = TelnetDebugger::instance())
-         debugger->onFramePopped();
+         if (debugger->state() != TelnetDebugger::NotConnected)
+            debugger->onFramePopped();
    gEvalState.popFrame();
    gCallDepth--;
    if (argv)

@@ -6,11 +6,13 @@
 #include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/scriptLexer.h"
+#include "console/scriptLoopCode.h"
 #include "console/stringStack.h"
 #include "core/stream/replacementFileStream.h"
 #include "core/strings/stringFunctions.h"
 #include "platform/platformAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,8 @@ namespace
 {
 /// The text of every empty internal variable; never written, never freed.
 char sEmptyText[1] = {0};
+/// The name of a live element of an indexed base until something asks for its name.
+const char sUnnamedElement[] = "";
 
 const U32 InitialBucketCount = 15;
 const U32 LongTextLimit = 256;
@@ -135,6 +139,17 @@ void TabCompletionChooser::consider(const char* candidate)
 
 // --- entries ---
 
+namespace
+{
+/// Whether a text reads as no number at all (0 as a float and as an integer): it is empty or starts
+/// with a letter that begins none of the C library's words for numbers ("inf", "nan").
+bool startsWithNoNumber(const char* text)
+{
+   const char lower = char(text[0] | 0x20);
+   return text[0] == 0 || (lower >= 'a' && lower <= 'z' && lower != 'i' && lower != 'n');
+}
+} // namespace
+
 void Dictionary::Entry::init(StringTableEntry entryName)
 {
    name = entryName;
@@ -228,7 +243,7 @@ void Dictionary::Entry::setStringValue(const char* text)
    if (type < 0)
    {
       U32 length = U32(std::strlen(text));
-      if (length < LongTextLimit)
+      if (length < LongTextLimit && !startsWithNoNumber(text))
       {
          fval = ScriptNumbers::parseFloat(text);
          ival = U32(ScriptNumbers::parseInt(text));
@@ -315,6 +330,267 @@ Dictionary::~Dictionary()
    reset();
    std::free(ownHashTable.data);
    std::free(ownHashTable.slots);
+   for (U32 i = 0; i < ownHashTable.indexedCapacity; i++)
+   {
+      IndexedLocals& locals = ownHashTable.indexed[i];
+      for (U32 page = 0; page < locals.pageCount; page++)
+         if (locals.pages[page])
+         {
+            std::free(locals.pages[page]->entries);
+            std::free(locals.pages[page]);
+         }
+      std::free(locals.pages);
+      std::free(locals.pageUse);
+      std::free(locals.usedPages);
+   }
+   std::free(ownHashTable.indexed);
+}
+
+// --- indexed locals ---
+
+void Dictionary::useIndexedLocals(const StringTableEntry* bases, U32 count)
+{
+   AssertFatal(hashTable == &ownHashTable && ownHashTable.liveElements == 0,
+               "Dictionary::useIndexedLocals - the frame holds elements");
+   if (count > ownHashTable.indexedCapacity)
+   {
+      auto* grown =
+          static_cast<IndexedLocals*>(std::realloc(ownHashTable.indexed, sizeof(IndexedLocals) * count));
+      if (!grown)
+         Platform::outOfMemory();
+      for (U32 i = ownHashTable.indexedCapacity; i < count; i++)
+         new (&grown[i]) IndexedLocals();
+      ownHashTable.indexed = grown;
+      ownHashTable.indexedCapacity = count;
+   }
+   // Pages stay with their place in the frame whatever base it takes: every page is empty here.
+   for (U32 i = 0; i < count; i++)
+   {
+      ownHashTable.indexed[i].base = bases[i];
+      ownHashTable.indexed[i].baseLength = U32(std::strlen(bases[i]));
+   }
+   ownHashTable.indexedCount = count;
+}
+
+void Dictionary::growPages(IndexedLocals& locals, U32 page)
+{
+   const U32 limit = MaxElementIndex >> ElementPageShift;
+   const U32 count = std::min(limit, std::max({page + 1, locals.pageCount * 2, 16u}));
+   auto* pages = static_cast<ElementPage**>(std::realloc(locals.pages, sizeof(ElementPage*) * count));
+   auto* use = static_cast<U16*>(std::realloc(locals.pageUse, sizeof(U16) * count));
+   auto* used = static_cast<U32*>(std::realloc(locals.usedPages, sizeof(U32) * count));
+   if (!pages || !use || !used)
+      Platform::outOfMemory();
+   for (U32 i = locals.pageCount; i < count; i++)
+   {
+      pages[i] = nullptr;
+      use[i] = 0;
+   }
+   locals.pages = pages;
+   locals.pageUse = use;
+   locals.usedPages = used;
+   locals.pageCount = count;
+}
+
+Dictionary::Element* Dictionary::makeElement(U32 base, U32 index)
+{
+   IndexedLocals& locals = hashTable->indexed[base];
+   const U32 page = index >> ElementPageShift;
+   if (page >= locals.pageCount)
+      growPages(locals, page);
+   if (!locals.pages[page])
+   {
+      // Every element of a new page is missing.
+      locals.pages[page] = static_cast<ElementPage*>(std::calloc(1, sizeof(ElementPage)));
+      if (!locals.pages[page])
+         Platform::outOfMemory();
+   }
+   if (locals.pageUse[page] == 0)
+   {
+      locals.pageUse[page] = 1;
+      locals.usedPages[locals.usedCount++] = page;
+   }
+   Element* element = &locals.pages[page]->elements[index & (ElementPageSize - 1)];
+   if (element->kind == Element::Missing)
+   {
+      locals.pageUse[page]++;
+      hashTable->liveElements++;
+      element->kind = Element::Integer;
+      element->bits = 0;
+   }
+   return element;
+}
+
+Dictionary::Entry* Dictionary::takeEntry() const
+{
+   Entry* entry = hashTable->freeList;
+   if (entry)
+      hashTable->freeList = entry->nextEntry;
+   else
+      entry = static_cast<Entry*>(hashTable->chunker.allocBytes(sizeof(Entry)));
+   return entry;
+}
+
+Dictionary::Entry* Dictionary::entryForElement(U32 base, U32 index) const
+{
+   Element* element = elementAt(base, index);
+   const bool missing = !element || element->kind == Element::Missing;
+   // A missing element becomes a variable as an added local does: an empty text.
+   if (missing)
+      element = const_cast<Dictionary*>(this)->makeElement(base, index);
+   ElementPage* page = hashTable->indexed[base].pages[index >> ElementPageShift];
+   if (!page->entries)
+   {
+      page->entries = static_cast<Entry**>(std::calloc(ElementPageSize, sizeof(Entry*)));
+      if (!page->entries)
+         Platform::outOfMemory();
+   }
+   Entry* entry = takeEntry();
+   entry->init(sUnnamedElement);
+   if (!missing && element->kind == Element::Integer)
+      ScriptVariables::storeIntPlain(entry, S32(element->bits));
+   else if (!missing && element->kind == Element::Float)
+   {
+      F32 value;
+      std::memcpy(&value, &element->bits, sizeof(value));
+      ScriptVariables::storeFloatPlain(entry, value);
+   }
+   element->kind = Element::Variable;
+   page->entries[index & (ElementPageSize - 1)] = entry;
+   return entry;
+}
+
+bool Dictionary::splitElementName(const char* name, U32* prefixLength, U32* index)
+{
+   const U32 length = U32(std::strlen(name));
+   U32 digits = 0;
+   while (digits < length && name[length - 1 - digits] >= '0' && name[length - 1 - digits] <= '9')
+      digits++;
+   // The decimal text of a number below MaxElementIndex: at most eight digits, no leading zero.
+   const char* first = name + length - digits;
+   if (digits == 0 || digits == length || digits > 8 || (digits > 1 && first[0] == '0'))
+      return false;
+   U32 value = 0;
+   for (U32 i = 0; i < digits; i++)
+      value = value * 10 + U32(first[i] - '0');
+   if (value >= MaxElementIndex)
+      return false;
+   *prefixLength = length - digits;
+   *index = value;
+   return true;
+}
+
+bool Dictionary::elementOf(const char* name, U32* base, U32* index) const
+{
+   U32 prefix, value;
+   if (!name || name[0] != '%' || !splitElementName(name, &prefix, &value))
+      return false;
+   for (U32 i = 0; i < hashTable->indexedCount; i++)
+   {
+      const IndexedLocals& locals = hashTable->indexed[i];
+      if (locals.baseLength == prefix && compareTextNoCaseN(locals.base, name, prefix) == 0)
+      {
+         *base = i;
+         *index = value;
+         return true;
+      }
+   }
+   return false;
+}
+
+bool Dictionary::locateElement(const Entry* entry, U32* base, U32* index) const
+{
+   for (U32 i = 0; i < hashTable->indexedCount; i++)
+   {
+      const IndexedLocals& locals = hashTable->indexed[i];
+      for (U32 used = 0; used < locals.usedCount; used++)
+      {
+         const U32 page = locals.usedPages[used];
+         const ElementPage* elements = locals.pages[page];
+         for (U32 at = 0; elements->entries && at < ElementPageSize; at++)
+            if (elements->entries[at] == entry)
+            {
+               *base = i;
+               *index = (page << ElementPageShift) + at;
+               return true;
+            }
+      }
+   }
+   return false;
+}
+
+void Dictionary::removeElement(U32 base, U32 index)
+{
+   IndexedLocals& locals = hashTable->indexed[base];
+   const U32 page = index >> ElementPageShift;
+   ElementPage* elements = locals.pages[page];
+   Element& element = elements->elements[index & (ElementPageSize - 1)];
+   if (element.kind == Element::Missing)
+      return;
+   if (element.kind == Element::Variable)
+   {
+      Entry*& entry = elements->entries[index & (ElementPageSize - 1)];
+      entry->release();
+      entry->nextEntry = hashTable->freeList;
+      hashTable->freeList = entry;
+      entry = nullptr;
+   }
+   element.kind = Element::Missing;
+   locals.pageUse[page]--;
+   hashTable->liveElements--;
+}
+
+void Dictionary::makeElementEntries() const
+{
+   std::string text;
+   for (U32 i = 0; i < hashTable->indexedCount; i++)
+   {
+      const IndexedLocals& locals = hashTable->indexed[i];
+      for (U32 used = 0; used < locals.usedCount; used++)
+      {
+         const U32 page = locals.usedPages[used];
+         for (U32 at = 0; locals.pageUse[page] > 1 && at < ElementPageSize; at++)
+         {
+            const U32 index = (page << ElementPageShift) + at;
+            if (locals.pages[page]->elements[at].kind == Element::Missing)
+               continue;
+            Entry* entry = elementEntry(i, index);
+            if (entry->name != sUnnamedElement)
+               continue;
+            text.assign(locals.base, locals.baseLength);
+            text += std::to_string(index);
+            entry->name = gInternTable->intern(text.c_str());
+         }
+      }
+   }
+}
+
+void Dictionary::emptyIndexedLocals()
+{
+   for (U32 i = 0; i < ownHashTable.indexedCount; i++)
+   {
+      IndexedLocals& locals = ownHashTable.indexed[i];
+      for (U32 used = 0; used < locals.usedCount; used++)
+      {
+         const U32 page = locals.usedPages[used];
+         ElementPage* elements = locals.pages[page];
+         for (U32 at = 0; elements->entries && at < ElementPageSize; at++)
+            if (Entry* entry = elements->entries[at])
+            {
+               // As a frame's reset gives back its other entries.
+               if (entry->notify || (entry->type < 0 && !entry->holdsNoAllocatedText()))
+                  entry->release();
+               entry->nextEntry = ownHashTable.freeList;
+               ownHashTable.freeList = entry;
+               elements->entries[at] = nullptr;
+            }
+         std::memset(elements->elements, 0, sizeof(elements->elements));
+         locals.pageUse[page] = 0;
+      }
+      locals.usedCount = 0;
+   }
+   ownHashTable.indexedCount = 0;
+   ownHashTable.liveElements = 0;
 }
 
 void Dictionary::useSlots(const StringTableEntry* names, U32 count)
@@ -374,6 +650,9 @@ Dictionary::Entry* Dictionary::lookup(StringTableEntry name) const
       if (slot >= 0)
          return slotEntry(U32(slot));
    }
+   U32 base, index;
+   if (hashTable->indexedCount && elementOf(name, &base, &index))
+      return elementEntry(base, index);
    for (Entry* walk = hashTable->data[bucketOf(name)]; walk; walk = walk->nextEntry)
       if (walk->name == name)
          return walk;
@@ -410,6 +689,9 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name)
       if (slot >= 0)
          return addSlot(U32(slot));
    }
+   U32 element, index;
+   if (hashTable->indexedCount && elementOf(name, &element, &index))
+      return addElement(element, index);
    // The bucket is found once: a frame's add runs for every argument of every call.
    U32 bucket = bucketOf(name);
    if (name)
@@ -466,6 +748,12 @@ void Dictionary::remove(Entry* entry)
          entry->name = nullptr;
          hashTable->liveSlots--;
       }
+      return;
+   }
+   U32 base, index;
+   if (entry && hashTable->liveElements && locateElement(entry, &base, &index))
+   {
+      removeElement(base, index);
       return;
    }
    if (entry && hashTable->data)
@@ -536,6 +824,24 @@ void Dictionary::deleteVariables(const char* pattern)
    for (U32 i = 0; i < hashTable->slotCount; i++)
       if (hashTable->slots[i].name && wildcardMatch(pattern, hashTable->slots[i].name, false))
          remove(&hashTable->slots[i]);
+   if (hashTable->liveElements)
+   {
+      makeElementEntries();
+      for (U32 base = 0; base < hashTable->indexedCount; base++)
+      {
+         const IndexedLocals& locals = hashTable->indexed[base];
+         for (U32 used = 0; used < locals.usedCount; used++)
+         {
+            const U32 page = locals.usedPages[used];
+            for (U32 at = 0; locals.pages[page]->entries && at < ElementPageSize; at++)
+            {
+               Entry* entry = locals.pages[page]->entries[at];
+               if (entry && wildcardMatch(pattern, entry->name, false))
+                  removeElement(base, (page << ElementPageShift) + at);
+            }
+         }
+      }
+   }
    for (U32 i = 0; i < hashTable->size; i++)
    {
       Entry* walk = hashTable->data[i];
@@ -664,6 +970,8 @@ void Dictionary::reset()
    {
       if (ownHashTable.slotCount)
          emptySlots();
+      if (ownHashTable.indexedCount)
+         emptyIndexedLocals();
       if (ownHashTable.usedBucketCount <= UsedBucketRecordSize)
          for (U32 visit = 0; visit < ownHashTable.usedBucketCount; visit++)
             emptyBucket(ownHashTable.usedBuckets[visit]);

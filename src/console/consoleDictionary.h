@@ -144,11 +144,26 @@ public:
 
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward) const;
 
-   U32 entryCount() const { return hashTable->count + hashTable->liveSlots; }
+   U32 entryCount() const { return hashTable->count + hashTable->liveSlots + hashTable->liveElements; }
    U32 bucketCount() const { return hashTable->size; }
    /// Visits every entry; 'visit' gets each Entry*.
    template<class Visit> void forEachEntry(Visit&& visit) const
    {
+      if (hashTable->liveElements)
+      {
+         makeElementEntries();
+         for (U32 base = 0; base < hashTable->indexedCount; base++)
+         {
+            const IndexedLocals& locals = hashTable->indexed[base];
+            for (U32 used = 0; used < locals.usedCount; used++)
+            {
+               const ElementPage* page = locals.pages[locals.usedPages[used]];
+               for (U32 i = 0; page->entries && i < ElementPageSize; i++)
+                  if (page->entries[i])
+                     visit(page->entries[i]);
+            }
+         }
+      }
       for (U32 i = 0; i < hashTable->slotCount; i++)
          if (hashTable->slots[i].name)
             visit(&hashTable->slots[i]);
@@ -174,6 +189,92 @@ public:
       return entry->name ? entry : fillSlot(index);
    }
 
+   /// Locals named by a base and a whole-number index: `%a[%i]` selects the local named by "%a"
+   /// joined with the index's text. A frame keeps the elements of the bases its function indexes
+   /// (useIndexedLocals) in pages by index, so an element is found by base and number without the
+   /// joined name. An element that only ever held numbers stored by the loop code is kept as that
+   /// number alone; it gets an entry of its own, with its name, when something needs it as a
+   /// variable. Every lookup by name sees the elements: a name that is one of those bases followed
+   /// by the decimal digits of a number below MaxElementIndex (no leading zero) is that element, and
+   /// lives nowhere else.
+   enum
+   {
+      MaxElementIndex = 1 << 24,
+      ElementPageShift = 8,
+      ElementPageSize = 1 << ElementPageShift,
+   };
+   /// An element as the frame keeps it: missing, a number ('bits' holds the integer or the float's
+   /// bits, and the entry of a variable holding it would have the integer and float that
+   /// ScriptVariables::storeIntPlain or storeFloatPlain give), or a variable with an entry.
+   struct Element
+   {
+      enum Kind : U32
+      {
+         Missing,
+         Integer,
+         Float,
+         Variable,
+      };
+      U32 bits;
+      U32 kind;
+   };
+   /// A local's name as an element's: the length of the text before its digits and the number they
+   /// write; false when it ends in no such number (digits of a number below MaxElementIndex, no
+   /// leading zero).
+   static bool splitElementName(const char* name, U32* prefixLength, U32* index);
+   /// Gives the frame, which must hold no element, the indexed bases 'bases' (distinct locals, none
+   /// ending in a digit); they go with the next reset.
+   void useIndexedLocals(const StringTableEntry* bases, U32 count);
+   /// Element 'index' (below MaxElementIndex) of the frame's indexed base 'base', or null when
+   /// nothing of its page was made (it is missing then).
+   Element* elementAt(U32 base, U32 index) const
+   {
+      const IndexedLocals& locals = hashTable->indexed[base];
+      const U32 page = index >> ElementPageShift;
+      return page < locals.pageCount && locals.pages[page]
+                 ? &locals.pages[page]->elements[index & (ElementPageSize - 1)]
+                 : nullptr;
+   }
+   /// The element for a number store: a missing one is made (as the integer 0, which the caller
+   /// overwrites); a variable's is left to the caller to store into its entry.
+   Element* elementForStore(U32 base, U32 index)
+   {
+      Element* element = elementAt(base, index);
+      if (!element || element->kind == Element::Missing)
+         element = makeElement(base, index);
+      return element;
+   }
+   /// The entry of an element whose kind is Variable.
+   Entry* elementVariable(U32 base, U32 index) const
+   {
+      return hashTable->indexed[base]
+          .pages[index >> ElementPageShift]
+          ->entries[index & (ElementPageSize - 1)];
+   }
+   /// The element as a variable, given its entry now when it has none; null while it is missing.
+   Entry* elementEntry(U32 base, U32 index) const
+   {
+      const Element* element = elementAt(base, index);
+      if (!element || element->kind == Element::Missing)
+         return nullptr;
+      return element->kind == Element::Variable ? elementVariable(base, index) : entryForElement(base, index);
+   }
+   /// elementEntry, made as an empty text variable when missing.
+   Entry* addElement(U32 base, U32 index)
+   {
+      const Element* element = elementAt(base, index);
+      return element && element->kind == Element::Variable ? elementVariable(base, index)
+                                                           : entryForElement(base, index);
+   }
+   /// Whether the frame has indexed bases.
+   bool hasIndexedBases() const { return hashTable->indexedCount != 0; }
+   /// The indexed base and index of the element the variable name 'text' (interned or not) names;
+   /// false when it names none.
+   bool elementOf(const char* text, U32* base, U32* index) const;
+   /// The text of the frame's indexed base 'base' and its length.
+   StringTableEntry indexedBase(U32 base) const { return hashTable->indexed[base].base; }
+   U32 indexedBaseLength(U32 base) const { return hashTable->indexed[base].baseLength; }
+
    /// Set and used by the interpreter: the frame's function, namespace, code block and position.
    StringTableEntry scopeName = nullptr;
    Namespace* scopeNamespace = nullptr;
@@ -184,6 +285,28 @@ private:
    enum
    {
       UsedBucketRecordSize = 8,
+   };
+
+   /// ElementPageSize elements of one indexed base, from an index that is a multiple of that.
+   struct ElementPage
+   {
+      Element elements[ElementPageSize];
+      /// The entries of the elements that are variables; null until the page's first.
+      Entry** entries;
+   };
+   /// The elements of one indexed base: pages made as elements are first added and kept for the
+   /// frame's next use (empty).
+   struct IndexedLocals
+   {
+      StringTableEntry base = nullptr;
+      U32 baseLength = 0;
+      ElementPage** pages = nullptr;
+      U32 pageCount = 0;
+      /// Per page: 0 until it takes an element after a reset, then 1 + its live elements; and the
+      /// pages taken since the last reset, each once.
+      U16* pageUse = nullptr;
+      U32* usedPages = nullptr;
+      U32 usedCount = 0;
    };
 
    struct HashTableData
@@ -207,10 +330,28 @@ private:
       U32 slotCount = 0;
       U32 slotCapacity = 0;
       U32 liveSlots = 0;
+      /// The frame's indexed bases (see useIndexedLocals).
+      IndexedLocals* indexed = nullptr;
+      U32 indexedCount = 0;
+      U32 indexedCapacity = 0;
+      U32 liveElements = 0;
    };
 
    void ensureTable();
    Entry* fillSlot(U32 index);
+   /// Makes a missing element the integer 0, with its page when there is none.
+   Element* makeElement(U32 base, U32 index);
+   /// Gives the element (made as an empty text when missing) an entry holding its value.
+   Entry* entryForElement(U32 base, U32 index) const;
+   /// An entry from the table's free list or its memory.
+   Entry* takeEntry() const;
+   /// Whether 'entry' is an element's (its base and index then in 'base' and 'index').
+   bool locateElement(const Entry* entry, U32* base, U32* index) const;
+   void removeElement(U32 base, U32 index);
+   static void growPages(IndexedLocals& locals, U32 page);
+   /// Gives every live element an entry with its interned name.
+   void makeElementEntries() const;
+   void emptyIndexedLocals();
    /// The slot of a local named in the layout, or -1.
    S32 slotOf(StringTableEntry name) const
    {
@@ -253,12 +394,14 @@ public:
    /// Inline: every script call opens and closes one. A script function's frame has the places of
    /// its locals ('slotNames', see Dictionary::useSlots).
    void pushFrame(StringTableEntry frameName, Namespace* ns, const StringTableEntry* slotNames = nullptr,
-                  U32 slotCount = 0)
+                  U32 slotCount = 0, const StringTableEntry* indexedBases = nullptr, U32 indexedCount = 0)
    {
       Dictionary* frame = stackDepth < stack.size() ? stack[stackDepth] : takeFrame();
       frame->useOwnTable(this);
       if (slotCount)
          frame->useSlots(slotNames, slotCount);
+      if (indexedCount)
+         frame->useIndexedLocals(indexedBases, indexedCount);
       frame->scopeName = frameName;
       frame->scopeNamespace = ns;
       stackDepth++;

@@ -7,11 +7,14 @@
 #include "console/scriptLoopCode.h"
 
 #include "console/codeBlock.h"
+#include "console/frameLayout.h"
 #include "console/numericCode.h"
 #include "console/scriptNumericCalls.h"
 #include "console/stringStack.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +81,15 @@ enum Kind : U8
    // A LocalFloatBinary ('floatOperation' of 'firstLocal'), then FloatToIntConstBinaryStore
    // ("%sum = (%sum + %x) % 7"): the sum goes to the conversion without the stack between.
    LocalFloatToIntConstBinaryStore,
+   // LOAD_IDENT of an indexed base ('base'), STRING_ADVANCE, SELECT_VAR of the index ('local'),
+   // LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING: the element's load ("%a[%i]") ...
+   ElementLoadInt,
+   ElementLoadFloat,
+   // ... or, with SELECT_VAR_BY_STRING_CREATE, its store ("%a[%i] = 1"), its value dropped after
+   ElementStoreInt,
+   ElementStoreFloat,
+   ElementStoreIntDrop,
+   ElementStoreFloatDrop,
    Leave, // back to the interpreter at 'ip'
    KindCount,
 };
@@ -96,6 +108,8 @@ struct Instruction
    bool pendingConstant = false;
    U16 local = 0;
    U16 firstLocal = 0;
+   /// The indexed base of an element's load or store, in the frame's layout.
+   U8 base = 0;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.
    U16 handler = 0;
    /// The handler's address for the run under way: the kind's handler, or the leave to the
@@ -125,6 +139,32 @@ struct Loop
    U32 floatDepth = 0;
 };
 
+/// Words of the instructions a loop may hold: the numeric ones and those of an element's selection
+/// (which translate only as a whole); 0 for every other opcode.
+U32 loopWordSize(U32 opcode)
+{
+   if (const U32 size = supportedSize(opcode))
+      return size;
+   switch (opcode)
+   {
+   case OP_LOAD_IDENT:
+      return 3;
+   case OP_STRING_ADVANCE:
+   case OP_LOAD_VAR_STRING:
+   case OP_STRING_REWIND:
+   case OP_SELECT_VAR_BY_STRING:
+   case OP_SELECT_VAR_BY_STRING_CREATE:
+      return 1;
+   default:
+      return 0;
+   }
+}
+
+bool isElementKind(Kind kind)
+{
+   return kind >= ElementLoadInt && kind <= ElementStoreFloatDrop;
+}
+
 /// The end of the loop that starts at 'start': just past the last jump back to 'start' before the
 /// first instruction a loop may not hold. 0 when there is none.
 U32 loopEnd(const Reader& reader, U32 start)
@@ -133,7 +173,7 @@ U32 loopEnd(const Reader& reader, U32 start)
    for (U32 ip = start; ip < reader.codeSize() && ip - start < MaxLoopWords;)
    {
       const U32 opcode = reader.opcodeAt(ip);
-      const U32 size = supportedSize(opcode);
+      const U32 size = loopWordSize(opcode);
       if (!size || ip + size > reader.codeSize())
          break;
       if (isJump(opcode) && reader.word(ip + 1) == start)
@@ -147,7 +187,7 @@ bool selectsLocal(Kind kind)
 {
    return (kind >= LoadInt && kind <= StoreFloatDrop) ||
           (kind >= LocalFloatBinary && kind <= LocalConstCompareJump) || kind == FloatToIntConstBinaryStore ||
-          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore;
+          kind == LocalStepCompareJump || kind == LocalFloatToIntConstBinaryStore || isElementKind(kind);
 }
 
 bool storesLocal(Kind kind)
@@ -210,8 +250,8 @@ class Translator : public Translation<Translator, Instruction>
    friend class Translation<Translator, Instruction>;
 
 public:
-   Translator(const Reader& reader, const F64* floats, U32 start, U32 end)
-       : Translation(reader), mFloats(floats)
+   Translator(const Reader& reader, const F64* floats, const U16* places, U32 start, U32 end)
+       : Translation(reader), mFloats(floats), mPlaces(places)
    {
       mStart = start;
       mEnd = end;
@@ -250,7 +290,7 @@ private:
 
    void markTargets()
    {
-      for (U32 ip = mStart; ip < mEnd; ip += supportedSize(mReader.opcodeAt(ip)))
+      for (U32 ip = mStart; ip < mEnd; ip += loopWordSize(mReader.opcodeAt(ip)))
          if (isJump(mReader.opcodeAt(ip)))
          {
             const U32 target = mReader.word(ip + 1);
@@ -278,7 +318,8 @@ private:
       return true;
    }
 
-   static bool selects(Kind kind) { return selectsLocal(kind); }
+   /// An element's selection leaves no local selected for the words after it.
+   static bool selects(Kind kind) { return selectsLocal(kind) && !isElementKind(kind); }
 
    // What the shared translation asks of the loop code.
    std::vector<Instruction>& code() { return mLoop->code; }
@@ -332,10 +373,50 @@ private:
    static bool jumps(const Instruction& instruction) { return jumps(instruction.kind); }
    bool translateOwn(U32 ip, U32 opcode, U32* size)
    {
+      if (opcode == OP_LOAD_IDENT)
+      {
+         *size = translateElement(ip);
+         return true;
+      }
       if (opcode != OP_FLOAT_TO_INT)
          return false;
       *size = translateConstantOperation(ip);
       return *size != 0;
+   }
+
+   /// An element of an indexed base selected by a local index, with its load or number store: the
+   /// words taken, 0 when they are not that.
+   U32 translateElement(U32 ip)
+   {
+      Instruction made{Leave};
+      const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
+      const U32 selection = opcodeFollowing(ip + 9);
+      if (!base || !follows(ip + 3, OP_STRING_ADVANCE) || !follows(ip + 4, OP_SELECT_VAR) ||
+          !follows(ip + 7, OP_LOAD_VAR_STRING) || !follows(ip + 8, OP_STRING_REWIND) ||
+          (selection != OP_SELECT_VAR_BY_STRING && selection != OP_SELECT_VAR_BY_STRING_CREATE) ||
+          !localAt(ip + 4, &made.local))
+         return 0;
+      made.base = U8(base - 1);
+      const U32 use = opcodeFollowing(ip + 10);
+      if (selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
+      {
+         made.kind = use == OP_LOAD_VAR_INT ? ElementLoadInt : ElementLoadFloat;
+         add(made, ip);
+         return 11;
+      }
+      if (selection != OP_SELECT_VAR_BY_STRING_CREATE ||
+          (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
+         return 0;
+      const bool isInt = use == OP_STORE_VAR_INT;
+      if (follows(ip + 11, isInt ? OP_INT_TO_NONE : OP_FLOAT_TO_NONE))
+      {
+         made.kind = isInt ? ElementStoreIntDrop : ElementStoreFloatDrop;
+         add(made, ip);
+         return 12;
+      }
+      made.kind = isInt ? ElementStoreInt : ElementStoreFloat;
+      add(made, ip);
+      return 11;
    }
 
    /// FLOAT_TO_INT and an integer operation on a constant pushed before the float work that made
@@ -489,8 +570,25 @@ private:
          break;
       case FloatToIntConstBinaryStore:
       case LocalFloatToIntConstBinaryStore:
+      case ElementStoreFloatDrop:
          *needFloats = 1;
          *floats = -1;
+         break;
+      case ElementLoadInt:
+         *ints = 1;
+         break;
+      case ElementLoadFloat:
+         *floats = 1;
+         break;
+      case ElementStoreInt:
+         *needInts = 1;
+         break;
+      case ElementStoreFloat:
+         *needFloats = 1;
+         break;
+      case ElementStoreIntDrop:
+         *needInts = 1;
+         *ints = -1;
          break;
       default:
          break;
@@ -498,6 +596,8 @@ private:
    }
 
    const F64* mFloats;
+   /// The places of the block's frame layouts (the indexed bases of identifier loads), or null.
+   const U16* mPlaces;
    std::unique_ptr<Loop> mLoop = std::make_unique<Loop>();
    bool mHasPendingConstants = false;
 };
@@ -508,7 +608,8 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, U
    const U32 end = loopEnd(reader, start);
    if (!end)
       return nullptr;
-   std::unique_ptr<Loop> loop = Translator(reader, floats, start, end).translate();
+   const U16* places = block->frameLayouts ? block->frameLayouts->places() : nullptr;
+   std::unique_ptr<Loop> loop = Translator(reader, floats, places, start, end).translate();
    if (!loop)
       return nullptr;
    for (U32 i = 0; i < block->lineBreakPairCount; i++)
@@ -532,18 +633,44 @@ inline F64 floatOperation(U8 operation, const Dictionary::Entry* local, F64 top)
    return operation == OP_FLOAT_MUL ? value * top : value / top;
 }
 
+/// A float index that writes as a whole number: from 0 below a million (six significant digits, as
+/// a float variable's text has).
+inline bool wholeIndex(const Dictionary::Entry* local, S32* index)
+{
+   const F32 value = local->fval;
+   if (local->type != Dictionary::Entry::TypeInternalFloat || !(value >= 0.0f && value < 1.0e6f) ||
+       std::signbit(value) || F32(S32(value)) != value)
+      return false;
+   *index = S32(value);
+   return true;
+}
+
+/// The float a Float element holds.
+inline F32 elementFloat(const Dictionary::Element* element)
+{
+   F32 value;
+   std::memcpy(&value, &element->bits, sizeof(value));
+   return value;
+}
+
 /// Readies 'instruction' for a run on the locals 'entries' (null where not found): it runs
 /// 'handler', or leaves to the interpreter at once when a local it uses is not there or a store it
 /// does must take the full path. Nothing a loop runs changes either during the run.
 void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const void* handler,
-             const void* leave)
+             const void* leave, const Dictionary* elements)
 {
    instruction.address = handler;
    if (!selectsLocal(instruction.kind))
       return;
+   if (isElementKind(instruction.kind) && !elements)
+   {
+      instruction.address = leave;
+      return;
+   }
    Dictionary::Entry* const entry = entries[instruction.local];
    instruction.entry = entry;
-   bool runs = entry && (!storesLocal(instruction.kind) || ScriptVariables::isPlainNumberVariable(entry));
+   bool runs = entry && (!storesLocal(instruction.kind) || ScriptVariables::isPlainNumberVariable(entry)) &&
+               (!isElementKind(instruction.kind) || entry->type < 0);
    if (instruction.kind == LocalLocalBinary || instruction.kind == LocalFloatToIntConstBinaryStore)
    {
       instruction.firstEntry = entries[instruction.firstLocal];
@@ -578,6 +705,8 @@ void execute(Loop& loop, Run& run)
        INT_OPERATIONS(HANDLER_ADDRESS, FloatToIntConstBinaryStore)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalStepCompareJump)
        INT_OPERATIONS(HANDLER_ADDRESS, LocalFloatToIntConstBinaryStore)
+       &&ElementLoadInt, &&ElementLoadFloat, &&ElementStoreInt, &&ElementStoreFloat,
+       &&ElementStoreIntDrop, &&ElementStoreFloatDrop,
        &&Leave,
    };
    // clang-format on
@@ -588,8 +717,9 @@ void execute(Loop& loop, Run& run)
    Dictionary::Entry* entries[MaxLocals];
    for (U32 i = 0; i < loop.locals.size(); i++)
       entries[i] = run.findLocal(run.context, loop.locals[i]);
+   Dictionary* const elements = run.elements;
    for (Instruction& instruction : loop.code)
-      prepare(instruction, entries, sHandlers[instruction.handler], &&Leave);
+      prepare(instruction, entries, sHandlers[instruction.handler], &&Leave, elements);
    const Instruction* const code = loop.code.data();
    const Instruction* at = code;
    S64* const ints = gIntStack;
@@ -598,6 +728,13 @@ void execute(Loop& loop, Run& run)
    U32 ftop = run.floatTop;
    Dictionary::Entry* selected = nullptr;
    Dictionary::Entry* local;
+   // The element selected last, whose joined name the interpreter's selection leaves on the
+   // string stack: it is written there once, as the loop leaves.
+   S32 lastElement = -1;
+   U32 lastBase = 0;
+   Dictionary::Element* element;
+   Dictionary::Entry* variable;
+   S32 index;
 
 #define DISPATCH goto * at->address
 #define NEXT_INSTRUCTION                                                                                     \
@@ -673,6 +810,59 @@ void execute(Loop& loop, Run& run)
       selected = local;                                                                                      \
       JUMP_IF((F64(value) op at->limit) == at->jumpWhen);                                                    \
    }
+// The index of an element's load or store: the whole number its local holds, from 0 up to the
+// frame's limit; the loop leaves before the instruction for any other value.
+#define SELECT_INDEX                                                                                         \
+   SELECT_LOCAL;                                                                                             \
+   if (local->type == Dictionary::Entry::TypeInternalInt)                                                    \
+      index = S32(local->ival);                                                                              \
+   else if (!wholeIndex(local, &index))                                                                      \
+      goto Leave;                                                                                            \
+   if (U32(index) >= U32(Dictionary::MaxElementIndex))                                                       \
+      goto Leave;
+// The element a load reads as a number, as the selection of the joined name finds it; the loop
+// leaves before the instruction when it is missing or holds a bound value.
+#define SELECT_ELEMENT_TO_READ                                                                               \
+   SELECT_INDEX;                                                                                             \
+   element = elements->elementAt(at->base, U32(index));                                                      \
+   if (!element || element->kind == Dictionary::Element::Missing)                                            \
+      goto Leave;                                                                                            \
+   if (element->kind == Dictionary::Element::Variable)                                                       \
+   {                                                                                                         \
+      variable = elements->elementVariable(at->base, U32(index));                                            \
+      if (variable->type >= 0)                                                                               \
+         goto Leave;                                                                                         \
+   }                                                                                                         \
+   NOTE_ELEMENT;
+#define NOTE_ELEMENT                                                                                         \
+   lastElement = index;                                                                                      \
+   lastBase = at->base;                                                                                      \
+   selected = nullptr;
+// A number store into the element (made when missing), as the store into the variable the joined
+// name selects leaves it.
+#define ELEMENT_STORE(label, type, kindName, plainStore, value)                                              \
+   label:                                                                                                    \
+   {                                                                                                         \
+      SELECT_INDEX;                                                                                          \
+      element = elements->elementAt(at->base, U32(index));                                                   \
+      if (element && element->kind == Dictionary::Element::Variable)                                         \
+      {                                                                                                      \
+         variable = elements->elementVariable(at->base, U32(index));                                         \
+         if (!ScriptVariables::isPlainNumberVariable(variable))                                              \
+            goto Leave;                                                                                      \
+         ScriptVariables::plainStore(variable, value);                                                       \
+      }                                                                                                      \
+      else                                                                                                   \
+      {                                                                                                      \
+         if (!element || element->kind == Dictionary::Element::Missing)                                      \
+            element = elements->elementForStore(at->base, U32(index));                                       \
+         const type stored = value;                                                                          \
+         std::memcpy(&element->bits, &stored, 4);                                                            \
+         element->kind = Dictionary::Element::kindName;                                                      \
+      }                                                                                                      \
+      NOTE_ELEMENT;                                                                                          \
+      NEXT_INSTRUCTION;                                                                                      \
+   }
 #define LOCAL_CONST_COMPARE_JUMP(family, name, op)                                                           \
    family##name : SELECT_LOCAL;                                                                              \
    selected = local;                                                                                         \
@@ -714,9 +904,39 @@ LoadFloat:
    INT_OPERATIONS(FLOAT_TO_INT_CONST_BINARY_STORE, FloatToIntConstBinaryStore)
    FLOAT_COMPARISONS(LOCAL_STEP_COMPARE_JUMP, LocalStepCompareJump)
    INT_OPERATIONS(LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE, LocalFloatToIntConstBinaryStore)
+ElementLoadInt:
+   SELECT_ELEMENT_TO_READ;
+   if (element->kind == Dictionary::Element::Variable)
+      ints[++itop] = S64(S32(variable->ival));
+   else if (element->kind == Dictionary::Element::Integer)
+      ints[++itop] = S64(S32(element->bits));
+   else
+      ints[++itop] = S64(S32(U32(ScriptOpcodes::floatToInt(elementFloat(element)))));
+   NEXT_INSTRUCTION;
+ElementLoadFloat:
+   SELECT_ELEMENT_TO_READ;
+   if (element->kind == Dictionary::Element::Variable)
+      floats[++ftop] = F64(variable->fval);
+   else if (element->kind == Dictionary::Element::Integer)
+      floats[++ftop] = F64(F32(element->bits));
+   else
+      floats[++ftop] = F64(elementFloat(element));
+   NEXT_INSTRUCTION;
+   ELEMENT_STORE(ElementStoreInt, S32, Integer, storeIntPlain, S32(ints[itop]))
+   ELEMENT_STORE(ElementStoreFloat, F32, Float, storeFloatPlain, F32(floats[ftop]))
+   ELEMENT_STORE(ElementStoreIntDrop, S32, Integer, storeIntPlain, S32(ints[itop--]))
+   ELEMENT_STORE(ElementStoreFloatDrop, F32, Float, storeFloatPlain, F32(floats[ftop--]))
 Leave:
    if (at->pendingConstant)
       ints[++itop] = at->intValue;
+   if (lastElement >= 0)
+   {
+      gStringStack.setJoined(elements->indexedBase(lastBase), elements->indexedBaseLength(lastBase),
+                             lastElement);
+      // The element selected last is the interpreter's variable from here on.
+      if (!selected)
+         selected = elements->elementEntry(lastBase, U32(lastElement));
+   }
    run.ip = at->ip;
    run.intTop = itop;
    run.floatTop = ftop;
@@ -737,6 +957,10 @@ Leave:
 #undef FLOAT_TO_INT_CONST_BINARY_STORE
 #undef LOCAL_STEP_COMPARE_JUMP
 #undef LOCAL_FLOAT_TO_INT_CONST_BINARY_STORE
+#undef SELECT_INDEX
+#undef SELECT_ELEMENT_TO_READ
+#undef NOTE_ELEMENT
+#undef ELEMENT_STORE
 }
 } // namespace
 

@@ -2,7 +2,8 @@
 
 // Loops of local numeric work run on an internal code of their own. A loop qualifies when every
 // instruction from a backward jump's target to that jump works on numbers and local variables only
-// (constants, local loads and stores, number arithmetic, comparisons and conversions, jumps); its
+// (constants, local loads and stores, number arithmetic, comparisons and conversions, jumps, and
+// number loads and stores of the frame's elements `%a[%i]` selected by a local index); its
 // words are translated once per code block, at the first backward jump that reaches it, into
 // instructions with decoded operands, several compiled instructions fused into one where they
 // usually follow each other. The interpreter enters a loop at its backward jump, so the first turn
@@ -124,6 +125,9 @@ struct Run
    /// must do the selection (missing, or not a plain variable).
    Dictionary::Entry* (*findLocal)(void* context, StringTableEntry name) = nullptr;
    void* context = nullptr;
+   /// The running function's frame when it has the indexed bases of its layout, else null (an
+   /// element's load or store then leaves to the interpreter).
+   Dictionary* elements = nullptr;
 };
 
 /// Runs the loop that starts at run.ip, when there is one and no breakpoint is armed in it; false

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -110,13 +111,16 @@ enum Conversion : U8
    ToNone,
    /// RETURN_STRING: the result is the caller's too.
    PassOn,
+   /// PUSH_ARG: the result is an argument of the call being gathered around this one.
+   ToArgument,
 };
 
 struct Function;
 
 /// One argument of a call: a number left on its stack by the code that made it, 'depth' below the
-/// stack's top when the call starts, the text of a local (the local 'depth'), or a constant text
-/// ('whole' when it is a whole number as "%d" writes it).
+/// stack's top when the call starts, the text of a local (the local 'depth'), a constant text
+/// ('whole' when it is a whole number as "%d" writes it), or the result of a call made while the
+/// arguments were gathered, 'depth' below the top of the run's results kept for arguments.
 struct Argument
 {
    enum Form : U8
@@ -126,6 +130,7 @@ struct Argument
       Local,
       Whole,
       Text,
+      Called,
    };
    Form form = Float;
    U16 depth = 0;
@@ -169,9 +174,10 @@ struct Instruction
    Function* callee = nullptr;
    U32 resolvedIn = 0;
    const Argument* arguments = nullptr;
-   /// The numbers a call takes off the stacks.
+   /// The numbers a call takes off the stacks, and the results of other calls it takes.
    U16 floatArguments = 0;
    U16 intArguments = 0;
+   U16 calledArguments = 0;
 };
 
 /// What a run's verdict depends on of an object: where its methods are found, its class's fields
@@ -738,6 +744,10 @@ private:
       case OP_RETURN_STRING:
          made.conversion = PassOn;
          break;
+      case OP_PUSH_ARG:
+         // The call around this one takes the result; its room is checked below.
+         made.conversion = ToArgument;
+         break;
       default:
          return 0;
       }
@@ -749,6 +759,14 @@ private:
          return 0;
       site.arguments = std::move(mOpenCalls.back());
       mOpenCalls.pop_back();
+      if (made.conversion == ToArgument)
+      {
+         if (mOpenCalls.empty() || mOpenCalls.back().size() >= MaxArguments)
+            return 0;
+         Argument argument;
+         argument.form = Argument::Called;
+         mOpenCalls.back().push_back(argument);
+      }
       if (callKind == CallMethod)
       {
          // The object is a parameter's text.
@@ -758,13 +776,16 @@ private:
          mFunction->objectUses |= U64(1) << site.arguments[0].depth;
       }
       // Each argument's place below the stack tops when the call starts.
-      U16 floatsAbove = 0, intsAbove = 0;
+      U16 floatsAbove = 0, intsAbove = 0, calledAbove = 0;
       for (auto argument = site.arguments.rbegin(); argument != site.arguments.rend(); ++argument)
          if (argument->form == Argument::Float || argument->form == Argument::Int)
             argument->depth = argument->form == Argument::Int ? intsAbove++ : floatsAbove++;
+         else if (argument->form == Argument::Called)
+            argument->depth = calledAbove++;
       made.site = U32(mFunction->sites.size());
       made.floatArguments = floatsAbove;
       made.intArguments = intsAbove;
+      made.calledArguments = calledAbove;
       mFunction->sites.push_back(std::move(site));
       add(made, ip);
       return 7;
@@ -1388,6 +1409,17 @@ struct Result
    }
 };
 
+/// A call's result kept as an argument of the call around it until that call starts: a text is
+/// copied, as the frame that held it may be reused by then.
+struct CalledArgument
+{
+   Result result;
+   std::string text;
+};
+/// The run's results kept for arguments; 'sCalledTop' are in use.
+std::vector<CalledArgument> sCalled;
+U32 sCalledTop = 0;
+
 /// The text of a variable as LOAD_VAR_STRING reads it.
 Result localResult(const Dictionary::Entry* local)
 {
@@ -1453,6 +1485,24 @@ __attribute__((noinline)) void bindLocal(Dictionary::Entry* entry, const Diction
    sPool.objects[U32(entry - sPool.entries.get())] = sPool.objects[base + local];
 }
 
+/// Keeps a call's result as an argument of the call around it.
+__attribute__((noinline)) void keepCalledArgument(const Result& result)
+{
+   if (sCalledTop == sCalled.size())
+      sCalled.emplace_back();
+   CalledArgument& kept = sCalled[sCalledTop++];
+   kept.result = result;
+   if (result.form == Result::Text)
+      kept.text.assign(result.text);
+}
+
+/// A kept result as an argument: bound as its text binds.
+__attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const CalledArgument& kept)
+{
+   char text[ScriptNumbers::TextSize];
+   bindText(entry, kept.result.form == Result::Text ? kept.text.c_str() : kept.result.textIn(text));
+}
+
 /// A fresh frame's variable, as Dictionary::add makes it. A text it held in the last run that used
 /// it is freed now: the interpreter has copied the result that may have been that text.
 inline void resetLocal(Dictionary::Entry* entry, StringTableEntry name, char* emptyText)
@@ -1506,6 +1556,16 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          bindLocal(parameter, frame, arguments[i].depth);
       else if (arguments[i].form == Argument::Whole)
          ScriptVariables::storeWholePlain(parameter, arguments[i].whole);
+      else if (arguments[i].form == Argument::Called)
+      {
+         const CalledArgument& kept = sCalled[sCalledTop - 1 - arguments[i].depth];
+         // A whole number "%d" writes with at most nine digits binds as that integer.
+         if (kept.result.form == Result::Whole && kept.result.whole > -1000000000 &&
+             kept.result.whole < 1000000000)
+            ScriptVariables::storeWholePlain(parameter, kept.result.whole);
+         else
+            bindCalled(parameter, kept);
+      }
       else
          bindText(parameter, arguments[i].text);
    }
@@ -1592,6 +1652,7 @@ bool numberWanted(const Record* records, U32 depth, bool rootWanted)
       case ToInt:
          return true;
       case ToNone:
+      case ToArgument:
          return false;
       default:
          break;
@@ -1731,6 +1792,7 @@ CallFunction:
       reportOverflow();
       ftop -= at->floatArguments;
       itop -= at->intArguments;
+      sCalledTop -= at->calledArguments;
       result = Result::ofText("");
       goto consume;
    }
@@ -1739,6 +1801,7 @@ CallFunction:
    openFrame(*at, frame, calleeFrame, ints + itop, floats + ftop, emptyText);
    ftop -= at->floatArguments;
    itop -= at->intArguments;
+   sCalledTop -= at->calledArguments;
    records[depth] = Record{at, frame, function, itop, ftop};
    depth++;
    if (callee->named)
@@ -1820,6 +1883,9 @@ consume:
       break;
    case ToNone:
       break;
+   case ToArgument:
+      keepCalledArgument(result);
+      break;
    default:
       goto returned;
    }
@@ -1884,6 +1950,7 @@ __attribute__((noinline)) bool runFunction(Function* root, Call& call)
       sPool.objects[i] = root->objectSlots >> i & 1 ? objects[i] : nullptr;
    }
 
+   sCalledTop = 0;
    // As the interpreter does at every entry: the argument buffer starts again.
    gStringStack.resetFunctionOffset();
    sRunCount++;

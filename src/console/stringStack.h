@@ -10,6 +10,8 @@
 #include "core/util/vector.h"
 #include "platform/types.h"
 
+#include <cstring>
+
 class Namespace;
 class TextAccumulator;
 struct Point2F;
@@ -42,6 +44,13 @@ public:
    {
       grow(mStart + NumberSlot, NumberSlack);
       mLength = ScriptNumbers::formatInt(mBuffer + mStart, value);
+   }
+   /// Replaces the top text with 'length' bytes of 'text' followed by the decimal text of 'value'.
+   void setJoined(const char* text, U32 length, S32 value)
+   {
+      grow(mStart + length + NumberSlot, NumberSlack);
+      std::memcpy(mBuffer + mStart, text, length);
+      mLength = length + ScriptNumbers::formatInt(mBuffer + mStart + length, value);
    }
    /// The value as the console prints it with 'precision' significant digits.
    void setFloat(F64 value, S32 precision = 9)

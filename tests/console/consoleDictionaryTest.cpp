@@ -325,6 +325,89 @@ TEST_F(ConsoleVariables, FrameSlotsAreVariablesByName)
    gEvalState.popFrame();
 }
 
+TEST_F(ConsoleVariables, ElementNamesSplitIntoBaseAndIndex)
+{
+   struct Case
+   {
+      const char* name;
+      bool element;
+      U32 prefix;
+      U32 index;
+   };
+   const Case cases[] = {
+       {"%a0", true, 2, 0},    {"%a5", true, 2, 5},         {"%a16777215", true, 2, 16777215},
+       {"%ab12", true, 3, 12}, {"%a1_2", true, 4, 2},       {"%a", false, 0, 0},
+       {"%a05", false, 0, 0},  {"%a16777216", false, 0, 0}, {"%a123456789", false, 0, 0},
+       {"%a-1", true, 3, 1},   {"%a1e+06", false, 0, 0},    {"5", false, 0, 0},
+   };
+   for (const Case& c : cases)
+   {
+      U32 prefix = 99, index = 99;
+      EXPECT_EQ(c.element, Dictionary::splitElementName(c.name, &prefix, &index)) << c.name;
+      if (c.element)
+      {
+         EXPECT_EQ(c.prefix, prefix) << c.name;
+         EXPECT_EQ(c.index, index) << c.name;
+      }
+   }
+}
+
+TEST_F(ConsoleVariables, ElementsOfIndexedBasesAreVariablesByName)
+{
+   const StringTableEntry slots[] = {intern("%i")};
+   const StringTableEntry bases[] = {intern("%a"), intern("%grid")};
+   gEvalState.pushFrame(intern("indexed"), nullptr, slots, 1, bases, 2);
+   Dictionary& frame = *gEvalState.currentFrame();
+   EXPECT_EQ(nullptr, frame.lookup(intern("%a5")));
+   EXPECT_EQ(nullptr, frame.elementEntry(0, 5));
+
+   // A name made by joining finds the element by number, whatever its letter case.
+   Dictionary::Entry* five = frame.add(intern("%a5"));
+   EXPECT_EQ(five, frame.elementEntry(0, 5));
+   EXPECT_EQ(five, frame.lookup(intern("%A5")));
+   five->setStringValue("text");
+   // Another spelling of the digits, another base or a name past the limit is a variable of its own.
+   frame.add(intern("%a05"))->setStringValue("leading zero");
+   frame.add(intern("%a16777216"))->setStringValue("past the limit");
+   EXPECT_STREQ("text", frame.getVariable(intern("%a5")));
+   EXPECT_STREQ("leading zero", frame.getVariable(intern("%a05")));
+   EXPECT_STREQ("past the limit", frame.getVariable(intern("%a16777216")));
+
+   // Numbers the loop code keeps without an entry read as a variable holding them would.
+   frame.elementForStore(1, 3)->bits = U32(-7);
+   Dictionary::Element* half = frame.elementForStore(1, 700000);
+   const F32 value = 2.5f;
+   std::memcpy(&half->bits, &value, sizeof(value));
+   half->kind = Dictionary::Element::Float;
+   EXPECT_EQ(5u, frame.entryCount());
+   EXPECT_STREQ("-7", frame.getVariable(intern("%grid3")));
+   EXPECT_STREQ("2.5", frame.getVariable(intern("%grid700000")));
+   EXPECT_EQ(Dictionary::Element::Variable, frame.elementAt(1, 3)->kind);
+
+   // Listings and exports see every element by its name.
+   std::vector<std::string> seen;
+   frame.forEachEntry([&](Dictionary::Entry* entry) { seen.push_back(entry->name); });
+   std::sort(seen.begin(), seen.end());
+   EXPECT_EQ(seen, (std::vector<std::string>{"%a05", "%a16777216", "%a5", "%grid3", "%grid700000"}));
+
+   // Removal by name and by pattern.
+   EXPECT_TRUE(frame.removeNamed(intern("%a5")));
+   EXPECT_EQ(nullptr, frame.lookup(intern("%a5")));
+   frame.deleteVariables("%grid7*");
+   EXPECT_EQ(nullptr, frame.elementEntry(1, 700000));
+   EXPECT_NE(nullptr, frame.elementEntry(1, 3));
+   EXPECT_EQ(3u, frame.entryCount());
+   gEvalState.popFrame();
+
+   // The next call's frame starts without elements, with other bases in the same places.
+   const StringTableEntry other[] = {intern("%b")};
+   gEvalState.pushFrame(intern("again"), nullptr, nullptr, 0, other, 1);
+   EXPECT_EQ(0u, gEvalState.currentFrame()->entryCount());
+   EXPECT_EQ(nullptr, gEvalState.currentFrame()->lookup(intern("%b3")));
+   EXPECT_EQ(nullptr, gEvalState.currentFrame()->lookup(intern("%grid3")));
+   gEvalState.popFrame();
+}
+
 TEST_F(ConsoleVariables, ChangeNotification)
 {
    gNotifications = 0;

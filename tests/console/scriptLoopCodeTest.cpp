@@ -1,5 +1,6 @@
 #include "console/scriptLoopCode.h"
 
+#include "console/frameLayout.h"
 #include "console/opcodes.h"
 #include "console/scriptTestSupport.h"
 #include "console/stringStack.h"
@@ -32,6 +33,7 @@ protected:
    void TearDown() override
    {
       ScriptLoopCode::sEnabled = true;
+      FrameLayouts::sEnabled = true;
       eval("$Con::warnUndefinedVariables = false;");
       ScriptFixture::TearDown();
    }
@@ -46,6 +48,8 @@ protected:
    Outcome runCase(bool internalCode)
    {
       ScriptLoopCode::sEnabled = internalCode;
+      if (mPlainFrames)
+         FrameLayouts::sEnabled = internalCode;
       takeLines();
       const U32 before = ScriptLoopCode::sRunCount;
       Outcome outcome;
@@ -75,6 +79,9 @@ protected:
          }
       }
    }
+
+   /// The plain runs also keep every local in the frame's table by name.
+   bool mPlainFrames = false;
 };
 } // namespace
 
@@ -272,4 +279,54 @@ TEST_F(ScriptLoopCodeTest, ALoopThatLeavesAValueOnTheStackEachTurnRunsAsBefore)
    }
    EXPECT_EQ(results[0], "10 5");
    EXPECT_EQ(results[1], results[0]);
+}
+
+TEST_F(ScriptLoopCodeTest, LoopsOverLocalArraysMatchTheInterpreterWithLocalsByName)
+{
+   // The plain runs find every element by its joined name; the others keep the elements of the
+   // function's indexed bases by number, in loops on the loop code and elsewhere in the interpreter.
+   mPlainFrames = true;
+   eval("$Con::warnUndefinedVariables = true;");
+   expectSameOutcome({
+       {"for (%i = 2; %i <= 100; %i++) %f[%i] = 1; %c = 0; for (%i = 2; %i <= 100; %i++) if (%f[%i]) "
+        "{ %c++; for (%j = %i * %i; %j <= 100; %j += %i) %f[%j] = 0; }",
+        "%c SPC %f[97] SPC %f[98] SPC %f97 SPC %F[2] SPC %f1"},
+       // Floats and integers, negative integers read back as floats, elements read as texts.
+       {"for (%i = 0; %i < 10; %i++) { %a[%i] = %i * 1.5; %b[%i] = %i << 2; %n[%i] = (%i - 5) | 0; } "
+        "for (%i = 0; %i < 10; %i++) %s += %a[%i] + %b[%i] + %n[%i];",
+        "%s SPC %a3 SPC %b[9] SPC %a[\"4\"] SPC %n[1] SPC (%n[2] + 0.5) SPC %n3 @ \"\""},
+       // Index values that name no element by number: fractions, texts, negatives, numbers written
+       // in the exponent form or past the limit.
+       {"for (%i = 0; %i < 3; %i += 0.5) %h[%i] = %i; %k = \"3\"; %h[%k] = 30; %h[-1] = -1; "
+        "%h[16777216] = 7; for (%i = 999998; %i < 1000002; %i++) %e[%i] = %i;",
+        "%h1.5 SPC %h[2] SPC %h3 SPC %h-1 SPC %h16777216 SPC %e999999 SPC %e[1000000] SPC %e1e+06"},
+       // Reads before assignment warn as before; texts stored by the interpreter are read by loops.
+       {"for (%i = 0; %i < 3; %i++) %s += %u[%i]; for (%i = 0; %i < 3; %i++) %t[%i] = %i @ \"5\"; "
+        "for (%i = 0; %i < 3; %i++) %r += %t[%i];",
+        "%s SPC %r SPC %t1 SPC %u0"},
+       // A local of a fixed name is the element its digits give; a base ending in a digit, another
+       // letter case and a joined index of two parts name the elements their texts give.
+       {"%f5 = 7; for (%i = 0; %i < 10; %i++) %f[%i] = %i * 3; %f[4]++; %a1[2] = 99; "
+        "for (%i = 0; %i < 20; %i++) %F[%i] += 1; %m[1, 2] = 3; %m[\"05\"] = 4; %m[5] = 6;",
+        "%f5 SPC %f4 SPC %f12 SPC %a1[2] SPC %a12 SPC %m1_2 SPC %m05 SPC %m5"},
+       // Eval in the function's frame sees and makes elements.
+       {"for (%i = 0; %i < 4; %i++) %v[%i] = %i; eval(\"%v2 = 20; %v[7] = %v[3] + 1;\"); "
+        "for (%i = 0; %i < 8; %i++) %w += %v[%i];",
+        "%w SPC %v[7] SPC %v2"},
+   });
+}
+
+TEST_F(ScriptLoopCodeTest, EachCallHasItsOwnElements)
+{
+   eval("function arrayDepth(%n) { for (%i = 0; %i < 5; %i++) %a[%i] = %n * 10 + %i; if (%n > 0) "
+        "%r = arrayDepth(%n - 1); return %a[2] SPC %a[4] SPC %r; }"
+        "function otherBase() { return %b[0] @ \"|\" @ %a[0]; }");
+   for (const bool internalCode : {false, true})
+   {
+      ScriptLoopCode::sEnabled = internalCode;
+      FrameLayouts::sEnabled = internalCode;
+      EXPECT_EQ(eval("return arrayDepth(3);"), "32 34 22 24 12 14 2 4 ") << internalCode;
+      // A frame taken again by a function with other bases starts empty.
+      EXPECT_EQ(eval("return otherBase();"), "|") << internalCode;
+   }
 }

@@ -154,6 +154,30 @@ TEST_F(ScriptNumericCallsTest, RecursionAndCallsBetweenFunctionsMatchTheInterpre
    });
 }
 
+TEST_F(ScriptNumericCallsTest, ResultsOfCallsPassedOnAsArgumentsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       {"function ncTak(%x, %y, %z) { if (%y < %x) return ncTak(ncTak(%x - 1, %y, %z), ncTak(%y - 1, %z, "
+        "%x), "
+        "ncTak(%z - 1, %x, %y)); return %z; }",
+        "echo(ncTak(18, 12, 6) SPC ncTak(3, 2.5, \"1.25\") SPC ncTak(4, 2, \"text\")); return ncTak(6, 3, "
+        "1.5);"},
+       // Texts, numbers written with six or nine digits, whole numbers past nine digits, empty results.
+       {"function ncSame(%x) { return %x; }"
+        "function ncThird2(%x) { return %x / 3; }"
+        "function ncNone(%x) { %y = %x; }"
+        "function ncPick3(%a, %b, %c) { return %c; }"
+        "function ncNested(%a, %b) { return ncPick3(ncSame(ncSame(%a)), ncThird2(%b), ncSame(ncThird2(%b))) "
+        "SPC ncPick3(1, ncNone(%a), ncSame(%b * 1000000000)) SPC ncSame(ncNone(%b)) @ \"|\"; }",
+        "echo(ncNested(\"a text\", 2)); echo(ncNested(0.5, -7)); return ncNested(\"007\", 0.1);"},
+       {"function ncPick2(%a, %b, %c) { return %b; }"
+        "function ncSame2(%x) { return %x; }"
+        "function ncArgs(%a, %b) { return ncPick2(ncSame2(%a), ncSame2(%b), ncSame2(%a)) + "
+        "ncPick2(%a, ncSame2(ncSame2(%b * 0.5)), 3) * 2; }",
+        "echo(ncArgs(\"a text\", 2) SPC ncArgs(0.25, -7) SPC ncArgs(\"007\", 1e20)); return ncArgs(1, 3);"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, NumbersPassedAndReturnedReadAsTheirTexts)
 {
    expectSameOutcome({
@@ -228,6 +252,10 @@ TEST_F(ScriptNumericCallsTest, TheDepthLimitGivesTheSameErrorAndResults)
         "function ncDeepInt(%n) { if (%n <= 0) return 7; return ncDeepInt(%n - 1) | 0; }",
         "echo(ncDeep(2000)); echo(ncDeepPass(3000) @ \"|\"); echo(ncDeepInt(1500)); echo(ncDeep(10));"
         "return ncDeep(1100);"},
+       // The calls at the limit give empty results that are arguments of others.
+       {"function ncDown(%n) { return %n - 1; }"
+        "function ncDeepArgs(%n) { if (%n <= 0) return 5; return ncDeepArgs(ncDown(%n)) + 1; }",
+        "echo(ncDeepArgs(1500)); echo(ncDeepArgs(20)); return ncDeepArgs(1030);"},
    });
    // The error appears once for each run that reaches the limit.
    const Outcome fast = run("ncDeep(5000);", true);

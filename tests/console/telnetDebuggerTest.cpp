@@ -1,6 +1,7 @@
 #include "console/telnetDebugger.h"
 
 #include "console/codeBlock.h"
+#include "console/scriptLoopCode.h"
 #include "console/scriptNumericCalls.h"
 #include "console/scriptTestSupport.h"
 #include "console/telnetTestSupport.h"
@@ -367,11 +368,15 @@ TEST_F(TelnetDebuggerTest, ABreakpointInANumericFunctionStopsInEveryFrameWithIts
 
 TEST_F(TelnetDebuggerTest, ANumericFunctionRunsFastUntilAClientStepsThroughIt)
 {
-   // Listening, no client: the debugger costs the run nothing.
+   // Listening, no client: the debugger costs the run nothing, and loops run on the loop code.
    U32 runs = ScriptNumericCalls::sRunCount;
    runOuter("$dbgFibResult = dbgFib(10);\n");
    EXPECT_EQ(eval("return $dbgFibResult;"), "55");
    EXPECT_GT(ScriptNumericCalls::sRunCount, runs);
+   const U32 loops = ScriptLoopCode::sRunCount;
+   runOuter("dbgCount();\n");
+   EXPECT_EQ(eval("return $dbgCounted;"), "3");
+   EXPECT_GT(ScriptLoopCode::sRunCount, loops);
 
    // A client with a one-shot breakpoint steps line by line through every frame, as before.
    runs = ScriptNumericCalls::sRunCount;
