@@ -584,6 +584,8 @@ public:
    bool jetActive = false;
    Box3F scaledObjBox;
    S32 mountPendingTicks = 0;
+   /// The damage level the damage state last followed (servers).
+   F32 syncedDamageLevel = 0.0f;
    /// The pose box the room test checks, for tests and scripts.
    CollisionHit lastCollision;
 

@@ -509,8 +509,19 @@ void Player::advanceArmThreads(S32 slot, U32, F32 dt)
 
 void Player::syncDamageAnimation()
 {
-   if (isServerObject() && shapeData && damageState != Destroyed)
-      damageState = damageLevel >= shapeData->maxDamage ? Disabled : Enabled;
+   // A server player's state follows a change of its damage level; a state set by script stays
+   // until the level changes again.
+   if (isServerObject() && shapeData && damageLevel != syncedDamageLevel)
+   {
+      syncedDamageLevel = damageLevel;
+      if (damageState != Destroyed)
+      {
+         SimObjectHold hold(this);
+         setDamageState(damageLevel >= shapeData->maxDamage ? Disabled : Enabled);
+         if (isDeleted())
+            return;
+      }
+   }
    if (damageAnim && shapeInst && shapeData && shapeData->destroyedLevel > 0.0f)
       shapeInst->moveThreadTo(damageAnim, unitClamp(damageLevel / shapeData->destroyedLevel));
 }
