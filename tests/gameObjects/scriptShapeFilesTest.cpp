@@ -2,7 +2,7 @@
 // shapes as the builder writes them; a builder change shows here before the scripts go stale.
 // Run with VL2_WRITE_SCRIPT_SHAPES=1 to write them again.
 
-#include "gameObjects/player/playerTestSupport.h"
+#include "gameObjects/player/bipedShape.h"
 #include "ts/tsShapeFixture.h"
 
 #include <gtest/gtest.h>
