@@ -256,3 +256,43 @@ TEST_F(PlayerDataTest, ADatablockFloatThatIsNoNumberIsAnInvalidPacketAndAMassBel
    NetConnection::recordPacketError("%s", "");
 }
 } // namespace
+
+namespace
+{
+TEST_F(PlayerDataTest, AClientLoadsArmShapesOnlyFromWhatAServerMayName)
+{
+   // A client preload: the arm shape must be a servable file of the game volume.
+   PlayerData outside;
+   outside.shapeNameFP[0] = gInternTable->intern("/etc/hostname");
+   String error;
+   EXPECT_FALSE(outside.preload(false, error));
+   EXPECT_STREQ(error.chars(), "PlayerData: Couldn't load mounted image 0 shape \"/etc/hostname\"");
+
+   PlayerData inside;
+   inside.shapeNameFP[0] = gInternTable->intern("shapes/biped.dts");
+   EXPECT_TRUE(inside.preload(false, error)) << error.chars();
+   EXPECT_TRUE(inside.armShapeLoaded[0]);
+}
+
+TEST_F(PlayerDataTest, ASecondDatablockSwitchOnAClientReplacesTheArmShapes)
+{
+   eval("datablock PlayerData(ArmsData : BipedData) { shapeNameFP[1] = \"shapes/biped.dts\"; };"
+        "datablock PlayerData(OtherArmsData : BipedData) { shapeNameFP[1] = \"shapes/biped.dts\";"
+        " shapeNameFP[2] = \"shapes/biped.dts\"; };");
+   Player* player = new Player();
+   player->becomeGhost(0);
+   player->assignDataBlock(playerData("ArmsData"));
+   ASSERT_TRUE(player->registerWithSim());
+   Sim::rootGroup()->addObject(player);
+   ASSERT_NE(player->armShapeInst[1], nullptr);
+   EXPECT_EQ(player->armShapeInst[2], nullptr);
+   EXPECT_NE(player->armStateThread[1], nullptr);
+   // The old instances go first (the sanitizer run would see them leak otherwise).
+   ASSERT_TRUE(player->assignDataBlock(playerData("OtherArmsData")));
+   EXPECT_NE(player->armShapeInst[1], nullptr);
+   EXPECT_NE(player->armShapeInst[2], nullptr);
+   ASSERT_TRUE(player->assignDataBlock(playerData("BipedData")));
+   EXPECT_EQ(player->armShapeInst[1], nullptr);
+   player->deleteObject();
+}
+} // namespace

@@ -109,6 +109,29 @@ TEST_F(PlayerMovementTest, AJumpRisesAsTheImpulseAndGravityGive)
    EXPECT_NEAR(player->transformRef().getPosition().z, 0.0f, 0.03f);
 }
 
+TEST_F(PlayerMovementTest, TwoWallsMeetingAtAnAcuteCornerTurnTheVelocityAlongTheirCrease)
+{
+   // A wall facing -x at x = 0.6, and one facing (0.8, -0.6, 0) through (0, 1.5): the second
+   // bounce opposes the first, so the sweep turns the velocity along the corner's vertical line.
+   makeBlock(Point3F(2.6f, -5, -5), Point3F(4, 20, 10));
+   makeBlock(Point3F(-1.6f, 2.7f, -5), Point3F(4, 4, 10), -0.9272952f)
+       ->setTransform(MatrixF(EulerAnglesF(0, 0, -0.9272952f), Point3F(-1.6f, 2.7f, -5)));
+   Player* player = makePlayer("BipedData", Point3F(0, 0, 0));
+   player->linearVelocity.set(10, 10, 0);
+   player->refreshNearbyConvexes();
+   CollisionHit hit;
+   player->sweepMove(0.1f, &hit);
+   const Point3F v = player->linearVelocity;
+   EXPECT_NEAR(v.x, 0.0f, 1e-3f);
+   EXPECT_NEAR(v.y, 0.0f, 1e-3f);
+   // The first bounce leaves (-0.01, 10, 0); the second adds its normal times its approach speed
+   // and the elasticity; the speed after it is kept along the crease.
+   const Point3F first(-0.01f, 10, 0);
+   const Point3F normal(0.8f, -0.6f, 0);
+   const Point3F second = first + normal * (-mDot(first, normal) + 0.01f);
+   EXPECT_NEAR(std::fabs(v.z), second.len(), 2e-3f);
+}
+
 TEST_F(PlayerMovementTest, AJumpTriggerOutsideTheSixNeverFires)
 {
    makeFloor();
