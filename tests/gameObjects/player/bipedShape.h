@@ -55,22 +55,11 @@ inline std::unique_ptr<TSShape> makeBiped(const std::vector<Sequence>& sequences
    addDetail(s, "detail2", 2.0f);
    for (const Sequence& entry : sequences)
    {
-      TSShape::Sequence sequence;
       // A name the node table already holds is shared, as the shape writer's names are.
       const S32 known = s.findName(entry.name);
-      sequence.nameIndex = known >= 0 ? known : addShapeName(s, entry.name);
-      sequence.flags = entry.cyclic ? U32(TSShape::Cyclic) : 0u;
-      sequence.numKeyframes = 2;
-      sequence.duration = 1.0f;
-      sequence.computeDirtyFlags();
-      s.animation->sequences.push_back(sequence);
+      addPlainSequence(s, known >= 0 ? known : addShapeName(s, entry.name), entry.cyclic);
    }
-   const char* materialName = "bipedMat";
-   const U32 materialFlags = 3;
-   const S32 c1 = 0, c2 = -1, c3 = -1;
-   const F32 one = 1.0f;
-   s.materialList =
-       std::make_shared<TSMaterialList>(1, &materialName, &materialFlags, &c1, &c2, &c3, &one, &one);
+   setSingleMaterial(s, "bipedMat");
    s.bounds = body;
    s.center = body.getCenter();
    s.radius = 1.5f;
