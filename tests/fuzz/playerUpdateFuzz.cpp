@@ -64,16 +64,6 @@ void declarePlayerFixtures()
    }
 }
 
-GameConnection* makeReceivingConnection()
-{
-   GameConnection* connection = new GameConnection();
-   connection->registerWithSim();
-   connection->setTypeFlag(NetConnection::ConnectionToServer);
-   connection->enableStringTranslation(true);
-   connection->enableGhostingFrom(true);
-   return connection;
-}
-
 /// A stream holding what 'writeBases' writes and then the input bytes.
 template<class WriteBases> BitStream& composed(WriteBases writeBases, const uint8_t* bytes, size_t count)
 {

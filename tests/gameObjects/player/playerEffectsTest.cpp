@@ -61,6 +61,18 @@ protected:
       Sim::rootGroup()->addObject(player);
       return player;
    }
+   /// A crate counted as a vehicle, in the container.
+   StaticShape* makeVehicle(const Point3F& position)
+   {
+      StaticShape* cart = new StaticShape();
+      cart->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("CrateData"));
+      EXPECT_TRUE(cart->registerWithSim());
+      Sim::rootGroup()->addObject(cart);
+      cart->setTypeMask(cart->getTypeMask() | VehicleObjectType);
+      cart->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+      inContainer(cart);
+      return cart;
+   }
    /// The tracks of the sources started to play once since the last call, by datablock name.
    std::vector<std::string> played()
    {
@@ -98,13 +110,7 @@ TEST_F(PlayerEffectsTest, FootstepsSoundByWhatIsUnderfoot)
    EXPECT_TRUE(played().empty());
 
    // A vehicle sounds as metal.
-   StaticShape* cart = new StaticShape();
-   cart->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("CrateData"));
-   ASSERT_TRUE(cart->registerWithSim());
-   Sim::rootGroup()->addObject(cart);
-   cart->setTypeMask(cart->getTypeMask() | VehicleObjectType);
-   cart->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(10, 0, -0.4f)));
-   inContainer(cart);
+   ASSERT_NE(makeVehicle(Point3F(10, 0, -0.4f)), nullptr);
    Player* rider = makeClientPlayer(Point3F(10, 0, 0.3f));
    footfall(rider, false);
    EXPECT_EQ(played(), std::vector<std::string>({"MetalStep"}));
@@ -141,13 +147,7 @@ TEST_F(PlayerEffectsTest, LandingSoundsNeedAnImpactIdOrAVehicle)
    EXPECT_TRUE(played().empty());
    EXPECT_EQ(player->pendingImpactSound, 0);
 
-   StaticShape* cart = new StaticShape();
-   cart->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("CrateData"));
-   ASSERT_TRUE(cart->registerWithSim());
-   Sim::rootGroup()->addObject(cart);
-   cart->setTypeMask(cart->getTypeMask() | VehicleObjectType);
-   cart->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(10, 0, -0.4f)));
-   inContainer(cart);
+   ASSERT_NE(makeVehicle(Point3F(10, 0, -0.4f)), nullptr);
    Player* rider = makeClientPlayer(Point3F(10, 0, 0.3f));
    rider->pendingImpactSound = 1;
    rider->emitImpactSound();
