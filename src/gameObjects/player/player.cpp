@@ -499,18 +499,14 @@ void Player::unpackUpdate(NetConnection* connection, BitStream* stream)
    }
    if (stream->getFlag())
       return;
-   if (stream->getFlag())
-   {
-      unpackMoveBlock(stream);
-      if (NetConnection::hasPacketError())
-         return;
-   }
+   if (stream->getFlag() && !unpackMoveBlock(stream))
+      return;
    const F32 energy = stream->readUnitFloat(5);
    if (shapeData)
       assignEnergyLevel(energy * shapeData->maxEnergy);
 }
 
-void Player::unpackMoveBlock(BitStream* stream)
+bool Player::unpackMoveBlock(BitStream* stream)
 {
    predictTicksLeft = sMaxPredictionTicks;
    isFalling = stream->getFlag();
@@ -526,7 +522,7 @@ void Player::unpackMoveBlock(BitStream* stream)
    if (!finite(position))
    {
       NetConnection::recordPacketError("Invalid packet Player::unpackUpdate() - value out of range");
-      return;
+      return false;
    }
    // Only the three states exist; a value beyond them reads as moving.
    changeMoveState(state == MotionRecover ? MotionRecover
@@ -558,7 +554,7 @@ void Player::unpackMoveBlock(BitStream* stream)
    {
       NetConnection::recordPacketError("Invalid packet Player::unpackUpdate() - value out of range");
       headAngles.set(0.0f, 0.0f, 0.0f);
-      return;
+      return false;
    }
    if (mayWarp && isProperlyAdded())
       startWarp(position, rotation, oldSpeed);
@@ -572,6 +568,7 @@ void Player::unpackMoveBlock(BitStream* stream)
       interp.tickFraction = 0.0f;
       placeWithYaw(position, rotation);
    }
+   return true;
 }
 
 void Player::startWarp(const Point3F& position, const Point3F& rotation, F32 oldSpeed)

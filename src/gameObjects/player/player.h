@@ -593,7 +593,8 @@ private:
    bool readUpdateFloat(BitStream* stream, F32& value);
    void releaseArmShapes();
    void releaseWaterSources();
-   void unpackMoveBlock(BitStream* stream);
+   /// False (with the packet error) for a block no correct server sends.
+   bool unpackMoveBlock(BitStream* stream);
    void startWarp(const Point3F& position, const Point3F& rotation, F32 oldSpeed);
 };
 
