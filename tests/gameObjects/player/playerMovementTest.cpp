@@ -290,6 +290,30 @@ TEST_F(PlayerMovementTest, SwimmingTakesTheSwimVectorWholeAndRefusesSprint)
    EXPECT_NE(log().find("onStopSwim"), std::string::npos);
 }
 
+TEST_F(PlayerMovementTest, SprintMotionStartsAndStopsWithTheMovesTurning)
+{
+   makeFloor();
+   Player* player = makePlayer();
+   player->tickStep(&Move::NullMove);
+   clearLog();
+   Move turning = moveOf(0, 1, 0.05f);
+   turning.trigger[5] = true;
+   Move straight = moveOf(0, 1);
+   straight.trigger[5] = true;
+   player->tickStep(&turning);
+   EXPECT_EQ(player->currentPose, SprintPose);
+   EXPECT_EQ(log(), "onTrigger 5 1;onPoseChange Stand Sprint;onStartSprintMotion ;");
+   clearLog();
+   player->tickStep(&turning);
+   EXPECT_EQ(log(), "");
+   player->tickStep(&straight);
+   EXPECT_EQ(log(), "onStopSprintMotion ;");
+   clearLog();
+   // Leaving the pose while still: nothing more to stop.
+   player->tickStep(&Move::NullMove);
+   EXPECT_EQ(log(), "onTrigger 5 0;onPoseChange Sprint Stand;");
+}
+
 TEST_F(PlayerMovementTest, AnAxisBeyondItsRangeFromAPeerMovesNoFasterThanFullInput)
 {
    makeFloor();

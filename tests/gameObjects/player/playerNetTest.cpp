@@ -3,6 +3,7 @@
 // over at most three warp ticks; what the update carries of actions; control states with control
 // objects, and the ones no correct server sends.
 
+#include "console/simEvents.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/moveList.h"
@@ -142,6 +143,41 @@ TEST_F(PlayerNetTest, AWatchedPlayerWalksToCorrectionsOverAtMostThreeTicks)
       EXPECT_NEAR(ghost->transformRef().getPosition().x, x + row.offset, 2e-3f);
       EXPECT_EQ(ghost->interp.warpTicksLeft, 0);
    }
+}
+
+TEST_F(PlayerNetTest, AWatchedGhostPredictsWithTheLastMoveForItsTicksThenStands)
+{
+   Player* player = makeServerPlayer(Point3F(0, 0, 0));
+   player->enterGhostAlwaysSet();
+   startGhosting();
+   Player* ghost = dynamic_cast<Player*>(player->clientObject());
+   ASSERT_NE(ghost, nullptr);
+   // The server's player walks; its update carries the move it walked with.
+   const Move forward = moveOf(0, 1);
+   for (S32 tick = 0; tick < 5; tick++)
+      player->tickStep(&forward);
+   passes(3);
+   ASSERT_EQ(ghost->predictTicksLeft, Player::sMaxPredictionTicks);
+   ASSERT_EQ(ghost->interp.lastMove.y, forward.y);
+   while (ghost->interp.warpTicksLeft > 0)
+      ghost->tickStep(nullptr);
+   // Drawn every frame, the ghost runs its physics on the last move while its ticks last.
+   F32 last = ghost->transformRef().getPosition().y;
+   S32 moving = 0;
+   for (S32 tick = 0; tick < 40; tick++)
+   {
+      ghost->lastRenderStamp = Sim::currentTime();
+      ghost->tickStep(nullptr);
+      const F32 y = ghost->transformRef().getPosition().y;
+      moving += y != last;
+      last = y;
+   }
+   EXPECT_EQ(moving, Player::sMaxPredictionTicks);
+   // Not drawn, a ghost runs no physics at all.
+   ghost->predictTicksLeft = 5;
+   ghost->lastRenderStamp = 0;
+   ghost->tickStep(nullptr);
+   EXPECT_EQ(ghost->transformRef().getPosition().y, last);
 }
 
 TEST_F(PlayerNetTest, OnlyScriptActionsTravelAndIndicesBeyondTheTableAreIgnored)
