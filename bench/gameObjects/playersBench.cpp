@@ -1,5 +1,5 @@
 // Players against Bullet's kinematic character controller: 100 players (the tests' 1 x 1 x 2.3
-// biped) walking forward and turning slowly on a flat static floor among 400 static 1 x 1 x 3
+// biped) walking forward in slow circles on a flat static floor among 400 static 1 x 1 x 3
 // boxes (static meshes answering with their collision mesh), 1000 ticks on a headless server,
 // against 100 Bullet character controllers of the same box on the same layout, walking the same
 // way in the same 32 ms steps. Prints player-ticks per second for the whole tick and for movement
@@ -52,10 +52,11 @@ Point3F playerPoint(U32 index, U32 columns)
                   0.0f);
 }
 
-/// The yaw turn of player i's move in tick t: a slow weave, each player on its own phase.
-F32 turnOf(U32 i, U32 t)
+/// The yaw turn of player i's move in tick t: circles of about 32 units, half of them each way,
+/// so that the walk stays among the boxes.
+F32 turnOf(U32 i, U32)
 {
-   return ((t + i * 37) / 120) % 2 ? 0.012f : -0.012f;
+   return i % 2 ? 0.01f : -0.01f;
 }
 
 TSStatic* makeStatic(const char* name, const Point3F& position, const Point3F& size)
@@ -101,7 +102,8 @@ void removePlayers(std::vector<Player*>& players, F32* travel)
    F32 sum = 0.0f;
    for (U32 i = 0; i < players.size(); i++)
    {
-      sum += (players[i]->transformRef().getPosition() - playerPoint(i, 10)).len();
+      const Point3F moved = players[i]->transformRef().getPosition() - playerPoint(i, 10);
+      sum += std::sqrt(moved.x * moved.x + moved.y * moved.y);
       SceneContainer::global().removeObject(players[i]);
       players[i]->deleteObject();
    }
@@ -129,7 +131,7 @@ EngineRun runEngine(U32 count, U32 ticks, U32 columns)
       std::fprintf(stderr, "the player datablock did not load\n");
       std::exit(1);
    }
-   makeStatic("BenchFloor", Point3F(47.5f, 47.5f, -1.0f), Point3F(120, 120, 1));
+   makeStatic("BenchFloor", Point3F(47.5f, 47.5f, -1.0f), Point3F(400, 400, 1));
    for (U32 i = 0; i < kBoxes; i++)
       makeStatic(("BenchBox" + std::to_string(i)).c_str(), boxPoint(i), Point3F(1, 1, 3));
 
@@ -172,7 +174,7 @@ double runBullet(U32 count, U32 ticks, U32 columns, F32* meanTravel)
    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
    world.setGravity(btVector3(0, 0, -20));
 
-   btBoxShape floorShape(btVector3(60, 60, 0.5f));
+   btBoxShape floorShape(btVector3(200, 200, 0.5f));
    btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorShape);
    floorInfo.m_startWorldTransform.setOrigin(btVector3(47.5f, 47.5f, -0.5f));
    btRigidBody floor(floorInfo);
