@@ -132,10 +132,13 @@ public:
    /// Made by the first explosion of a datablock without "debris"; owned.
    DebrisData* ownedDebris = nullptr;
 
+protected:
+   /// Loads a shape file; on clients only a file a server may name (see the source).
+   bool loadShape(StringTableEntry name, bool server, Resource<TSShape>& out);
+
 private:
    bool resolveClientReferences();
    void watchReferences();
-   bool loadShape(StringTableEntry name, bool server, Resource<TSShape>& out);
    bool checkShapeCrc(bool server, String& errorText);
    void findCollisionDetails();
    void findNodesAndSequences();

@@ -84,6 +84,7 @@ public:
    const Vector<S32>& collisionDetails() const { return mCollisionDetails; }
    const Vector<S32>& losDetails() const { return mLOSDetails; }
    TSMeshType collisionType() const { return mCollisionType; }
+   bool allowsPlayerStep() const { return mAllowPlayerStep; }
    const MoveToTargetComponent& moveToTarget() const { return mMoveToTarget; }
    const char* shapeName() const { return mShapeName; }
 

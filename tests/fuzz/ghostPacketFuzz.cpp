@@ -242,16 +242,6 @@ void makeServerShapes()
       gServerShapes[kind] = makeServerShape(kind);
 }
 
-GameConnection* makeReceivingConnection()
-{
-   GameConnection* connection = new GameConnection();
-   connection->registerWithSim();
-   connection->setTypeFlag(NetConnection::ConnectionToServer);
-   connection->enableStringTranslation(true);
-   connection->enableGhostingFrom(true);
-   return connection;
-}
-
 /// Writes the server shape's bases (their first update, or nothing set) and then 'count' bytes.
 void writeShapeUpdate(BitStream& stream, NetConnection* connection, ShapeBase* server, bool first,
                       const uint8_t* bytes, size_t count)

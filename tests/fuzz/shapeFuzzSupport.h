@@ -9,6 +9,7 @@
 // VL2_FUZZ_WRITE_SEEDS=<folder> and no inputs, a target writes its seeds there and exits.
 
 #include "console/scriptEval.h"
+#include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBaseData.h"
 #include "netFuzzSupport.h"
 #include "support/testSupport.h"
@@ -77,4 +78,15 @@ inline void writeFuzzSeed(const char* name, const std::string& bytes)
    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
       std::abort();
    std::fclose(file);
+}
+
+/// A client's end that reads ghost updates: connected to a server, translating net strings.
+inline GameConnection* makeReceivingConnection()
+{
+   GameConnection* connection = new GameConnection();
+   connection->registerWithSim();
+   connection->setTypeFlag(NetConnection::ConnectionToServer);
+   connection->enableStringTranslation(true);
+   connection->enableGhostingFrom(true);
+   return connection;
 }

@@ -2,6 +2,7 @@
 // shapes as the builder writes them; a builder change shows here before the scripts go stale.
 // Run with VL2_WRITE_SCRIPT_SHAPES=1 to write them again.
 
+#include "gameObjects/player/bipedShape.h"
 #include "ts/tsShapeFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ TEST(ScriptShapeFilesTest, MatchTheBuilder)
    } shapes[] = {
        {"box.dts", [] { return TSShapeTest::makeShapeBox(); }},
        {"itemBox.dts", [] { return TSShapeTest::makeItemBox(); }},
+       {"biped.dts", [] { return PlayerTestSupport::makeBiped(PlayerTestSupport::defaultSequences()); }},
    };
    const bool write = std::getenv("VL2_WRITE_SCRIPT_SHAPES") != nullptr;
    for (const auto& shape : shapes)

@@ -417,6 +417,25 @@ void addObject(TSShape& shape, const char* name, S32 node, TSMesh* mesh)
    shape.objectStates.push_back(TSShape::ObjectState());
 }
 
+void addPlainSequence(TSShape& s, S32 nameIndex, bool cyclic)
+{
+   TSShape::Sequence sequence;
+   sequence.nameIndex = nameIndex;
+   sequence.flags = cyclic ? U32(TSShape::Cyclic) : 0u;
+   sequence.numKeyframes = 2;
+   sequence.duration = 1.0f;
+   sequence.computeDirtyFlags();
+   s.animation->sequences.push_back(sequence);
+}
+
+void setSingleMaterial(TSShape& s, const char* name)
+{
+   const U32 materialFlags = 3;
+   const S32 c1 = 0, c2 = -1, c3 = -1;
+   const F32 one = 1.0f;
+   s.materialList = std::make_shared<TSMaterialList>(1, &name, &materialFlags, &c1, &c2, &c3, &one, &one);
+}
+
 /// A building: the object "Box" (a 2-unit cube) on node "root" and "Roof" (1 x 2 x 1) on node
 /// "upper", 3 units up and turned a quarter about z. Details "detail2" (size 2), "Collision-1",
 /// "LOS-10" and "LOS-3" all show both meshes.
@@ -503,21 +522,8 @@ std::unique_ptr<TSShape> makeShapeBox(const ShapeBoxOptions& options)
       addDetail(s, "LOS-20", -1.0f);
 
    for (const char* name : {"Damage", "Visibility", "spin", "open"})
-   {
-      TSShape::Sequence sequence;
-      sequence.nameIndex = addShapeName(s, name);
-      sequence.flags = std::string(name) == "spin" ? U32(TSShape::Cyclic) : 0u;
-      sequence.numKeyframes = 2;
-      sequence.duration = 1.0f;
-      sequence.computeDirtyFlags();
-      s.animation->sequences.push_back(sequence);
-   }
-   const char* materialName = "boxMat";
-   const U32 materialFlags = 3;
-   const S32 c1 = 0, c2 = -1, c3 = -1;
-   const F32 one = 1.0f;
-   s.materialList =
-       std::make_shared<TSMaterialList>(1, &materialName, &materialFlags, &c1, &c2, &c3, &one, &one);
+      addPlainSequence(s, addShapeName(s, name), std::string(name) == "spin");
+   setSingleMaterial(s, "boxMat");
    s.bounds = Box3F(Point3F(-0.5f, -halfDepth, -0.5f), Point3F(0.5f, halfDepth, 0.6f));
    s.center.set(0, 0, 0.05f);
    s.radius = 1.0f;
@@ -549,12 +555,7 @@ void finishRootShape(TSShape& s, const Box3F& bounds)
    s.subShapeNodeCount.push_back(1);
    s.subShapeObjectStart.push_back(0);
    s.subShapeObjectCount.push_back(S32(s.objects.size()));
-   const char* materialName = "boxMat";
-   const U32 materialFlags = 3;
-   const S32 c1 = 0, c2 = -1, c3 = -1;
-   const F32 one = 1.0f;
-   s.materialList =
-       std::make_shared<TSMaterialList>(1, &materialName, &materialFlags, &c1, &c2, &c3, &one, &one);
+   setSingleMaterial(s, "boxMat");
    s.bounds = bounds;
    s.center = bounds.getCenter();
    s.radius = (bounds.maxExtents - bounds.minExtents).len() * 0.5f;
@@ -604,13 +605,7 @@ std::unique_ptr<TSShape> makeItemBox()
    addObject(s, "Item", 0, makeListMesh(boxCorners(box.minExtents, box.maxExtents), boxTriangles()));
    addDetail(s, "detail2", 2.0f);
    addDetail(s, "Collision-1", -1.0f);
-   TSShape::Sequence sequence;
-   sequence.nameIndex = addShapeName(s, "ambient");
-   sequence.flags = TSShape::Cyclic;
-   sequence.numKeyframes = 2;
-   sequence.duration = 1.0f;
-   sequence.computeDirtyFlags();
-   s.animation->sequences.push_back(sequence);
+   addPlainSequence(s, addShapeName(s, "ambient"), true);
    finishRootShape(s, box);
    return shape;
 }

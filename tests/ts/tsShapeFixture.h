@@ -42,6 +42,11 @@ S32 addShapeName(TSShape& shape, const char* text);
 void addDetail(TSShape& shape, const char* name, F32 size, S32 objectDetail = 0, S32 subShape = 0);
 /// Appends an object of one mesh on a node.
 void addObject(TSShape& shape, const char* name, S32 node, TSMesh* mesh);
+/// Appends a sequence of the name (an index of the name table) one second long, of two keyframes
+/// that move no node.
+void addPlainSequence(TSShape& shape, S32 nameIndex, bool cyclic);
+/// Gives the shape a material list of the one material (flags 3).
+void setSingleMaterial(TSShape& shape, const char* name);
 
 /// A building: the object "Box" (a 2-unit cube) on node "root" and "Roof" (1 x 2 x 1) on node
 /// "upper", 3 units up and turned a quarter about z. Details "detail2" (size 2), "Collision-1",

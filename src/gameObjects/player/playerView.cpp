@@ -1,0 +1,352 @@
+// Player view and effects: the eye turned by the head angles, the camera distances, what is drawn
+// in first and third person, the weapon push-back against walls, footsteps with their sounds and
+// puffs, landing sounds, water-entry splashes, bubbles and froth, and the underwater sounds.
+
+#include "console/console.h"
+#include "console/sim.h"
+#include "gameObjects/effects/effectData.h"
+#include "gameObjects/effects/effectObjects.h"
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/player/player.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "scene/objectTypes.h"
+#include "scene/sceneContainer.h"
+#include "scene/sceneRenderState.h"
+#include "sfx/sfxSource.h"
+#include "sfx/sfxSystem.h"
+#include "ts/tsShapeInstance.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const U32 kSurfaceMask = StaticShapeObjectType | VehicleObjectType;
+const U32 kPushbackMask = Player::CollisionMoveMask & ~U32(WaterObjectType | PhysicalZoneObjectType);
+
+SceneContainer& containerOf(SceneObject* object)
+{
+   return object->getContainer() ? *object->getContainer() : SceneContainer::global();
+}
+
+Material* materialOf(const RayHitInfo& hit)
+{
+   return hit.material ? hit.material->getMaterial() : nullptr;
+}
+} // namespace
+
+// --- eye and camera ----------------------------------------------------------------------------
+
+void Player::playerEyeNodeTransform(MatrixF* out, bool render)
+{
+   if (!render && isServerObject() && shapeInst)
+      shapeInst->animateSubtrees(true);
+   const Point3F head = render ? interp.fromHead + interp.headStep * interp.tickFraction : headAngles;
+   const MatrixF pitch(EulerAnglesF(head.x, 0.0f, 0.0f));
+   const MatrixF yaw(EulerAnglesF(0.0f, 0.0f, eyeUsesFreelook ? head.z : 0.0f));
+   MatrixF turn;
+   turn.mul(yaw, pitch);
+   Point3F eye = mObjBox.getCenter();
+   const S32 node = shapeData ? shapeData->eyeNodeIndex : -1;
+   if (shapeInst && node >= 0 && node < S32(shapeInst->nodeTransforms().size()))
+      eye = shapeInst->nodeTransforms()[node].getPosition();
+   const Point3F& scale = getScale();
+   turn.setPosition(Point3F(eye.x * scale.x, eye.y * scale.y, eye.z * scale.z));
+   out->mul(render ? getRenderTransform() : transformRef(), turn);
+}
+
+void Player::eyeTransform(MatrixF* out)
+{
+   playerEyeNodeTransform(out, false);
+}
+
+void Player::renderEyeTransform(MatrixF* out)
+{
+   playerEyeNodeTransform(out, true);
+}
+
+void Player::cameraParameters(F32* minDist, F32* maxDist, Point3F* offset, MatrixF* rotation)
+{
+   ShapeBase* control = controlledObject;
+   if (control && control == mountParent())
+   {
+      control->cameraParameters(minDist, maxDist, offset, rotation);
+      return;
+   }
+   const F32 scale = getScale().y;
+   *minDist = shapeData ? shapeData->cameraMinDist * scale : 0.0f;
+   *maxDist = shapeData ? shapeData->cameraMaxDist * scale : 0.0f;
+   offset->set(0.0f, 0.0f, 0.0f);
+   rotation->setIdentity();
+}
+
+// --- drawing -----------------------------------------------------------------------------------
+
+void Player::submitRenderInstances(SceneRenderState* state)
+{
+   bool drawBody = true, drawImages = true;
+   GameConnection* connection = GameConnection::getConnectionToServer();
+   if (connection && connection->getControlObject() == this && connection->isFirstPerson())
+   {
+      drawBody =
+          ((playerData && playerData->renderFirstPerson) || !state->isDiffusePass()) && sRenderMyPlayer;
+      drawImages = sRenderMyItems;
+   }
+   submitShapeRender(state, drawBody, drawImages);
+}
+
+void Player::afterRenderSubmit()
+{
+   refreshWeaponBackFraction();
+}
+
+void Player::refreshWeaponBackFraction()
+{
+   if (!mountedImage(0))
+   {
+      imagePushback = 0.0f;
+      return;
+   }
+   const MatrixF mount = getSlotTransform(0);
+   MatrixF retraction = mount;
+   const ShapeBaseImageData* image = mountedImage(0);
+   const S32 node = imageNodeIndex(0, "retractionPoint");
+   TSShapeInstance* instance = images[0].shapeInstances[imageShapeIndexFor(0)];
+   if (instance && node >= 0 && node < S32(instance->nodeTransforms().size()))
+      retraction.mul(mount, instance->nodeTransforms()[node]);
+   (void)image;
+   suspendCollision();
+   RayHitInfo hit;
+   const bool blocked =
+       containerOf(this).traceRay(retraction.getPosition(), mount.getPosition(), kPushbackMask, &hit);
+   resumeCollision();
+   imagePushback = blocked && hit.t < 1.0f ? 1.0f - hit.t : 0.0f;
+}
+
+// --- sounds ----------------------------------------------------------------------------------------
+
+void Player::playSoundOnce(SFXTrack* track)
+{
+   if (!track)
+      return;
+   if (SFXSystem* system = SFXSystem::getSingleton())
+      system->playOneShot(track, &transformRef());
+}
+
+void Player::emitFootfallSound(bool leftFoot, Material* material, SceneObject* object)
+{
+   if (!playerData)
+      return;
+   PlayerData& data = *playerData;
+   if (submersion > 0.0f)
+   {
+      if (submersion < data.footstepSplashHeight)
+         playSoundOnce(data.sound[PlayerData::FootShallowSplash]);
+      else if (submersion < 1.0f)
+         playSoundOnce(data.sound[PlayerData::FootWading]);
+      else if (leftFoot)
+      {
+         // Under water only the left foot sounds, with its bubbles.
+         playSoundOnce(data.sound[PlayerData::FootUnderWater]);
+         playSoundOnce(data.sound[PlayerData::FootBubbles]);
+      }
+      return;
+   }
+   if (material && material->mFootstepSoundCustom)
+   {
+      playSoundOnce(material->mFootstepSoundCustom);
+      return;
+   }
+   S32 index = material ? material->mFootstepSoundId : -1;
+   if (index == -1)
+      index = object && (object->getTypeMask() & VehicleObjectType) ? 2 : -1;
+   if (index >= 0 && index <= 3)
+      playSoundOnce(data.sound[PlayerData::FootSoft + index]);
+}
+
+void Player::emitImpactSound()
+{
+   if (playerData && submersion == 0.0f)
+   {
+      const Point3F foot = transformRef().mulP(Point3F(playerData->decalOffset, 0.0f, 0.0f));
+      RayHitInfo hit;
+      if (containerOf(this).traceRay(foot + Point3F(0.0f, 0.0f, 0.01f), foot - Point3F(0.0f, 0.0f, 2.0f),
+                                     kSurfaceMask, &hit))
+      {
+         Material* material = materialOf(hit);
+         if (material && material->mImpactSoundCustom)
+            playSoundOnce(material->mImpactSoundCustom);
+         else
+         {
+            S32 index = material && material->mImpactSoundId != 0 ? material->mImpactSoundId : -1;
+            if (index == -1 || !material)
+               index = hit.object && (hit.object->getTypeMask() & VehicleObjectType) ? 2 : -1;
+            if (index >= 1 && index <= 3)
+               playSoundOnce(playerData->sound[PlayerData::ImpactSoft + index]);
+         }
+      }
+   }
+   pendingImpactSound = 0;
+}
+
+void Player::stepFootfallEffects()
+{
+   if (!shapeInst || !playerData)
+      return;
+   F32 offset;
+   bool left;
+   if (shapeInst->getTriggerState(1))
+   {
+      offset = -playerData->decalOffset * getScale().x;
+      left = true;
+   }
+   else if (shapeInst->getTriggerState(2))
+   {
+      offset = playerData->decalOffset * getScale().x;
+      left = false;
+   }
+   else
+      return;
+   const Point3F foot = getRenderTransform().mulP(Point3F(offset, 0.0f, 0.0f));
+   RayHitInfo hit;
+   if (!containerOf(this).traceRay(foot + Point3F(0.0f, 0.0f, 0.01f), foot - Point3F(0.0f, 0.0f, 2.0f),
+                                   kSurfaceMask, &hit))
+      return;
+   Material* material = materialOf(hit);
+   // Footprint decals wait for a decal datablock of their own.
+   if (hit.t <= 0.5f && submersion == 0.0f && material && material->mShowDust && playerData->footPuffEmitter)
+   {
+      ParticleEmitter* emitter = new ParticleEmitter();
+      emitter->onNewDataBlock(playerData->footPuffEmitter, false);
+      if (!emitter->registerWithSim())
+      {
+         Con::warnPrintf("Could not register emitter for particle of class: %s",
+                         playerData->footPuffEmitter->getName() ? playerData->footPuffEmitter->getName()
+                                                                : "");
+         delete emitter;
+      }
+      else
+      {
+         const U32 period = U32(std::max(playerData->footPuffEmitter->ejectionPeriodMS, 1));
+         emitter->emitAlongSegment(hit.point, hit.point, Point3F(0.0f, 0.0f, 1.0f), Point3F(0.0f, 0.0f, 0.0f),
+                                   period * U32(std::max(playerData->footPuffNumParts, 0)));
+         emitter->retireWhenEmpty();
+      }
+   }
+   emitFootfallSound(left, material, hit.object);
+}
+
+// --- water -------------------------------------------------------------------------------------
+
+void Player::detectWaterEntrySplash()
+{
+   if (!playerData)
+      return;
+   const F32 speed = linearVelocity.len();
+   if (speed < playerData->splashVelocity || mountParent())
+      return;
+   const Point3F position = transformRef().getPosition();
+   const Point3F moved = position - lastRenderPos;
+   if (std::fabs(moved.x) < 1e-4f && std::fabs(moved.y) < 1e-4f && std::fabs(moved.z) < 1e-4f)
+      return;
+   // Under water: inside a liquid and below its surface.
+   const bool nowUnder = submersion > 0.0f && position.z <= liquidSurfaceZ;
+   const bool wasUnder = submersion > 0.0f && lastRenderPos.z <= liquidSurfaceZ;
+   if (!nowUnder || wasUnder)
+      return;
+   // The test compares a cosine with the angle over 360, as the datablock's documentation has it.
+   if (mDot(linearVelocity / speed, Point3F(0.0f, 0.0f, -1.0f)) < playerData->splashAngle / 360.0f)
+      return;
+   RayHitInfo hit;
+   if (containerOf(this).traceRay(lastRenderPos, position, WaterObjectType, &hit))
+   {
+      spawnSplash(hit.point, speed);
+      bubbleTimer = 0.0f;
+   }
+}
+
+void Player::spawnSplash(const Point3F& point, F32 speed)
+{
+   if (!playerData)
+      return;
+   PlayerData& data = *playerData;
+   if (speed >= data.hardSplashSoundVelocity)
+      playSoundOnce(data.sound[PlayerData::ImpactWaterHard]);
+   else if (speed >= data.mediumSplashSoundVelocity)
+      playSoundOnce(data.sound[PlayerData::ImpactWaterMedium]);
+   else
+      playSoundOnce(data.sound[PlayerData::ImpactWaterEasy]);
+   if (!data.splash)
+      return;
+   Splash* splash = new Splash();
+   splash->onNewDataBlock(data.splash, false);
+   MatrixF at = transformRef();
+   at.setPosition(point);
+   splash->setTransform(at);
+   splash->setStartState(point, Point3F(0.0f, 0.0f, 1.0f), 1.0f);
+   if (!splash->registerWithSim())
+      delete splash;
+}
+
+void Player::emitWaterParticles(F32 dt)
+{
+   if (!playerData)
+      return;
+   PlayerData& data = *playerData;
+   bubbleTimer += dt;
+   const Point3F position = getRenderTransform().getPosition();
+   if (bubbleTimer < data.bubbleEmitTime)
+      if (ParticleEmitter* bubbles = splashEmitters[2])
+         bubbles->emitAlongSegment(lastRenderPos, position, Point3F(0.0f, 0.0f, 1.0f), linearVelocity,
+                                   U32(dt * 1000.0f));
+   if (!currentWaterObject() || liquidSurfaceZ > getWorldBox().maxExtents.z)
+   {
+      splashCheckPos = lastRenderPos;
+      return;
+   }
+   const Point3F contact(position.x, position.y, liquidSurfaceZ);
+   F32 speed = linearVelocity.len();
+   if (speed < data.splashVelEpsilon)
+      speed = 0.0f;
+   S32 count = S32(data.splashFreqMod * speed * dt);
+   if (isSwimming && speed == 0.0f)
+      count = S32(data.splashFreqMod * 2.0f * dt);
+   for (S32 i = 0; i < 2; i++)
+      if (ParticleEmitter* froth = splashEmitters[i])
+         if (count > 0)
+            froth->emitAlongSegment(
+                splashCheckPos, contact, Point3F(0.0f, 0.0f, 1.0f), linearVelocity,
+                U32(count) *
+                    U32(std::max(data.splashEmitterList[i] ? data.splashEmitterList[i]->ejectionPeriodMS : 1,
+                                 1)));
+   splashCheckPos = contact;
+}
+
+void Player::refreshWaterSounds(F32)
+{
+   if (submersion < 1.0f || damageState != Enabled)
+   {
+      for (SFXSource* source : {bubblesSource, breathSource})
+         if (source && source->isPlaying())
+            source->stop();
+      return;
+   }
+   if (bubblesSource)
+   {
+      if (linearVelocity.len() > 1.0f)
+      {
+         if (!bubblesSource->isPlaying())
+            bubblesSource->play();
+         bubblesSource->setTransform(transformRef());
+      }
+      else if (bubblesSource->isPlaying())
+         bubblesSource->stop();
+   }
+   if (breathSource)
+   {
+      if (!breathSource->isPlaying())
+         breathSource->play();
+      breathSource->setTransform(transformRef());
+   }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The biped shape of the player tests and fuzz targets, built in memory: a 1 x 1 x 2.3 body on
+// "root" with an "eye", two spine nodes and "mount0", and the sequences asked for, one second each.
+
+#include "ts/tsMaterialList.h"
+#include "ts/tsShape.h"
+#include "ts/tsShapeFixture.h"
+
+#include <memory>
+#include <vector>
+
+namespace PlayerTestSupport
+{
+struct Sequence
+{
+   const char* name;
+   /// Ground motion over the one second of the sequence (none when zero).
+   Point3F ground = Point3F(0.0f, 0.0f, 0.0f);
+   bool cyclic = true;
+};
+
+/// The biped's sequences: root, run (3 units forward a second), look, death1, Death2, wave.
+inline std::vector<Sequence> defaultSequences()
+{
+   return {
+       {"root"},           {"run", Point3F(0, 3, 0)}, {"look"}, {"death1", {}, false}, {"Death2", {}, false},
+       {"wave", {}, false}};
+}
+
+inline std::unique_ptr<TSShape> makeBiped(const std::vector<Sequence>& sequences)
+{
+   using namespace TSShapeTest;
+   auto shape = std::make_unique<TSShape>();
+   TSShape& s = *shape;
+   const std::vector<std::pair<const char*, Point3F>> nodes = {{"root", Point3F(0, 0, 0)},
+                                                               {"eye", Point3F(0, 0.2f, 2.0f)},
+                                                               {"Bip01 Spine", Point3F(0, 0, 1.0f)},
+                                                               {"Bip01 Head", Point3F(0, 0, 1.9f)},
+                                                               {"mount0", Point3F(0.4f, 0.3f, 1.2f)}};
+   s.nodes.setSize(U32(nodes.size()));
+   for (U32 i = 0; i < nodes.size(); i++)
+   {
+      s.nodes[i].nameIndex = addShapeName(s, nodes[i].first);
+      s.nodes[i].parentIndex = i == 0 ? -1 : 0;
+      s.rootPoseRotations.push_back(PackedQuat());
+      s.rootPoseTranslations.push_back(nodes[i].second);
+   }
+   const Box3F body(Point3F(-0.5f, -0.5f, 0.0f), Point3F(0.5f, 0.5f, 2.3f));
+   addObject(s, "Body", 0, makeListMesh(boxCorners(body.minExtents, body.maxExtents), boxTriangles()));
+   s.subShapeNodeStart.push_back(0);
+   s.subShapeNodeCount.push_back(S32(nodes.size()));
+   s.subShapeObjectStart.push_back(0);
+   s.subShapeObjectCount.push_back(1);
+   addDetail(s, "detail2", 2.0f);
+   for (const Sequence& entry : sequences)
+   {
+      // A name the node table already holds is shared, as the shape writer's names are.
+      const S32 known = s.findName(entry.name);
+      addPlainSequence(s, known >= 0 ? known : addShapeName(s, entry.name), entry.cyclic);
+   }
+   setSingleMaterial(s, "bipedMat");
+   s.bounds = body;
+   s.center = body.getCenter();
+   s.radius = 1.5f;
+   s.rebuildDetailLookup();
+   s.rebuildDerivedData();
+   for (const Sequence& entry : sequences)
+      if (entry.ground.len() > 0.0f)
+         s.setSequenceGroundSpeed(entry.name, entry.ground, Point3F(0, 0, 0));
+   return shape;
+}
+
+} // namespace PlayerTestSupport

@@ -1,0 +1,193 @@
+// Player animation: the directional choice of the action, script actions ending with
+// "animationDone", image prefixes, the look threads, out-of-range actions and recoils.
+
+#include "gameObjects/player/playerTestSupport.h"
+#include "ts/tsShapeInstance.h"
+#include "ts/tsThread.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using PlayerTestSupport::PlayerFixture;
+
+class PlayerAnimationTest : public PlayerFixture
+{
+protected:
+   void SetUp() override
+   {
+      PlayerFixture::SetUp();
+      writeBiped("shapes/armed.dts", {{"root"},
+                                      {"run", Point3F(0, 3, 0)},
+                                      {"P_run", Point3F(0, 3, 0)},
+                                      {"head", {}, false},
+                                      {"headside", {}, false},
+                                      {"look", {}, false},
+                                      {"light_recoil", {}, false}});
+      eval("datablock PlayerData(ArmedData : BipedData) { shapeFile = \"shapes/armed.dts\"; };"
+           "datablock PlayerData(StiffNeckData : ArmedData) { maxFreelookAngle = 0; };");
+      clearLog();
+   }
+   F32 position(Player* player, TSThread* thread) { return player->shapeInst->threadPos(thread); }
+   S32 sequenceOf(Player* player, const char* name)
+   {
+      return player->shapeInst->getShape()->findSequence(name);
+   }
+};
+
+TEST_F(PlayerAnimationTest, MovingBackwardsWithOnlyARunPlaysItBackwards)
+{
+   Player* player = makePlayer();
+   const struct
+   {
+      Point3F velocity;
+      U32 action;
+      bool forward;
+   } rows[] = {{Point3F(0, 5, 0), PlayerData::RunForwardAnim, true},
+               {Point3F(0, -5, 0), PlayerData::RunForwardAnim, false},
+               {Point3F(0, 0.05f, 0), PlayerData::RootAnim, false}};
+   for (const auto& row : rows)
+   {
+      player->linearVelocity = row.velocity;
+      player->chooseActionAnimation();
+      EXPECT_EQ(player->bodyAction.actionIndex, row.action) << row.velocity.y;
+      EXPECT_EQ(player->bodyAction.playForward, row.forward) << row.velocity.y;
+   }
+   // More than nine ticks off the ground shows the root.
+   player->linearVelocity.set(0, 5, 0);
+   player->ticksWithoutGround = 10;
+   player->chooseActionAnimation();
+   EXPECT_EQ(player->bodyAction.actionIndex, U32(PlayerData::RootAnim));
+}
+
+TEST_F(PlayerAnimationTest, AScriptActionEndsFourTicksAfterItsLastFrameOnTheServer)
+{
+   makeFloor();
+   Player* player = makePlayer();
+   player->tickStep(&Move::NullMove);
+   eval((std::string(player->getIdString()) + ".setActionThread(\"wave\");").c_str());
+   EXPECT_EQ(player->bodyAction.actionIndex, 31u);
+   EXPECT_TRUE(player->bodyAction.waitUntilEnd);
+   EXPECT_FALSE(player->bodyAction.holdLastFrame);
+   EXPECT_TRUE(player->bodyAction.lockSpine);
+   // One second at 32 ms a tick reaches the end after 32 ticks; that tick and three more run the
+   // delay of four down.
+   S32 done = 0, atEnd = 0;
+   for (S32 tick = 1; tick <= 40 && !done; tick++)
+   {
+      player->tickStep(&Move::NullMove);
+      if (!atEnd && player->bodyAction.reachedEnd)
+         atEnd = tick;
+      if (log().find("animationDone") != std::string::npos)
+         done = tick;
+   }
+   EXPECT_GE(atEnd, 32);
+   EXPECT_LE(atEnd, 33);
+   EXPECT_EQ(done, atEnd + 3);
+   EXPECT_LT(player->bodyAction.actionIndex, U32(PlayerData::NumMoveActions));
+
+   // Moving cancels a script action at once.
+   eval((std::string(player->getIdString()) + ".setActionThread(\"wave\", true);").c_str());
+   const Move forward = moveOf(0, 1);
+   player->tickStep(&forward);
+   EXPECT_NE(player->bodyAction.actionIndex, 31u);
+}
+
+TEST_F(PlayerAnimationTest, AnImagePrefixReplacesActionsAndSprintFallsBackToTheStandOnes)
+{
+   Player* player = makePlayer("ArmedData");
+   EXPECT_EQ(player->actionSequenceForImages(PlayerData::RunForwardAnim), -1);
+   player->requestImageMount(Sim::lookupObjectOf<ShapeBaseImageData>("PistolImage"), 0, true, 0);
+   ASSERT_NE(player->mountedImage(0), nullptr);
+   const S32 armedRun = sequenceOf(player, "P_run");
+   EXPECT_EQ(player->actionSequenceForImages(PlayerData::RunForwardAnim), armedRun);
+   EXPECT_EQ(player->actionSequenceForImages(PlayerData::SprintForwardAnim), armedRun);
+   EXPECT_EQ(player->actionSequenceForImages(PlayerData::RootAnim), -1);
+   player->setActionThread(PlayerData::RunForwardAnim, true, false, false, false, true);
+   EXPECT_EQ(player->shapeInst->threadSequence(player->bodyAction.tsThread), armedRun);
+   String prefixes[4];
+   player->collectImageAnimPrefixes(prefixes);
+   EXPECT_STREQ(prefixes[3].chars(), "P");
+   EXPECT_STREQ(prefixes[0].chars(), "");
+}
+
+TEST_F(PlayerAnimationTest, LookThreadsFollowTheHeadAcrossTheirRange)
+{
+   Player* player = makePlayer("ArmedData");
+   ASSERT_NE(player->headPitchThread, nullptr);
+   ASSERT_NE(player->headYawThread, nullptr);
+   ASSERT_NE(player->armAction.tsThread, nullptr);
+   const struct
+   {
+      F32 pitch;
+      F32 expected;
+   } rows[] = {{-1.396263f, 0.0f}, {1.396263f, 1.0f}, {0.0f, 0.5f}, {3.0f, 1.0f}};
+   for (const auto& row : rows)
+   {
+      player->interp.fromHead.set(row.pitch, 0, 0);
+      player->interp.headStep.set(0, 0, 0);
+      player->refreshLookAnimation(0.0f);
+      EXPECT_NEAR(position(player, player->headPitchThread), row.expected, 1e-5f) << row.pitch;
+      EXPECT_NEAR(position(player, player->armAction.tsThread), row.expected, 1e-5f) << row.pitch;
+   }
+   // Free look across its range; a control object pins the arms at the middle.
+   player->interp.fromHead.set(-1.396263f, 0, 1.5f);
+   Player* other = makePlayer("BipedData", Point3F(5, 0, 0));
+   ASSERT_TRUE(player->takeControlOf(other));
+   player->refreshLookAnimation(0.0f);
+   EXPECT_NEAR(position(player, player->headYawThread), 0.75f, 1e-5f);
+   EXPECT_NEAR(position(player, player->armAction.tsThread), 0.5f, 1e-5f);
+   player->assignControlObject(nullptr);
+
+   // Without a freelook range the head stays centred instead of dividing by zero.
+   Player* stiff = makePlayer("StiffNeckData", Point3F(10, 0, 0));
+   stiff->interp.fromHead.set(0, 0, 1.0f);
+   stiff->refreshLookAnimation(0.0f);
+   EXPECT_EQ(position(stiff, stiff->headYawThread), 0.5f);
+}
+
+TEST_F(PlayerAnimationTest, ActionsBeyondTheTableAreOutOfRange)
+{
+   Player* player = makePlayer();
+   ASSERT_EQ(playerData("BipedData")->actionCount, 32u);
+   player->setActionThread(PlayerData::RootAnim, true, false, false, false, true);
+   for (U32 action : {32u, 300u, 600u})
+   {
+      mCapture.clear();
+      player->setActionThread(action, true, false, false, false, true);
+      EXPECT_TRUE(mCapture.has(
+          ConsoleLogLevelError,
+          ("Player::setActionThread(" + std::to_string(action) + "): Player action out of range").c_str()))
+          << action;
+      EXPECT_EQ(player->bodyAction.actionIndex, U32(PlayerData::RootAnim));
+      EXPECT_FALSE(player->setArmThread(action));
+   }
+   // A sequence the shape lacks leaves the action as it was; the same action again does nothing.
+   player->setActionThread(PlayerData::BackBackwardAnim, true, false, false, false, true);
+   EXPECT_EQ(player->bodyAction.actionIndex, U32(PlayerData::RootAnim));
+   EXPECT_FALSE(player->setActionThreadByName("root", false, false, false));
+   EXPECT_TRUE(player->setArmThreadByName("wave"));
+   EXPECT_FALSE(player->setArmThreadByName("wave"));
+   EXPECT_FALSE(player->setArmThreadByName("nothing"));
+}
+
+TEST_F(PlayerAnimationTest, RecoilKindsOutsideTheThreeAreIgnored)
+{
+   Player* player = makePlayer("ArmedData");
+   // Recoil threads live on clients; the server copy has none and ignores every kind.
+   player->playImageRecoil(0, ShapeBaseImageData::StateData::RecoilState(1));
+   EXPECT_EQ(player->recoilAnimThread, nullptr);
+   TSThread* thread = player->shapeInst->newThread();
+   player->recoilAnimThread = thread;
+   player->shapeInst->setThreadSpeed(thread, 0.0f);
+   const S32 light = sequenceOf(player, "light_recoil");
+   for (S32 kind : {0, 4, 7, -1})
+   {
+      player->playImageRecoil(0, ShapeBaseImageData::StateData::RecoilState(kind));
+      EXPECT_EQ(player->shapeInst->threadSpeed(thread), 0.0f) << kind;
+   }
+   player->playImageRecoil(0, ShapeBaseImageData::StateData::RecoilState(1));
+   EXPECT_EQ(player->shapeInst->threadSequence(thread), light);
+   EXPECT_EQ(player->shapeInst->threadSpeed(thread), 1.0f);
+}
+} // namespace

@@ -1,0 +1,237 @@
+// A client player's footsteps, landing sounds, water sounds and bubbles, played through the sound
+// system's null device and counted by the effect objects: sounds by surface and water coverage,
+// vehicles sounding as metal, only the left foot under water, the splash sounds by entry speed and
+// bubbles for the datablock's time after a splash. Scripts deleting the player in each of its
+// callbacks end its tick.
+
+#include "console/simSet.h"
+#include "gameObjects/effects/effectObjects.h"
+#include "gameObjects/player/playerTestSupport.h"
+#include "gameObjects/staticShape.h"
+#include "gui/guiSoundTestSupport.h"
+#include "sfx/sfxTestMedia.h"
+#include "ts/tsShapeInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using PlayerTestSupport::PlayerFixture;
+
+class PlayerEffectsTest : public PlayerFixture
+{
+protected:
+   void SetUp() override
+   {
+      PlayerFixture::SetUp();
+      ASSERT_TRUE(sound.ok);
+      mGame.folder().write("sounds/step.wav", SFXTestMedia::wavFile(1, 22050, 16, 2205));
+      const std::string file = mGame.native("sounds/step.wav");
+      std::string script = "datablock ParticleEmitterData(BubbleEmitter) {};";
+      for (const char* name : {"SoftStep", "HardStep", "MetalStep", "SnowStep", "ShallowStep", "WadingStep",
+                               "UnderStep", "BubbleStep", "HardImpact", "MetalImpact", "SnowImpact",
+                               "EasySplash", "MediumSplash", "HardSplash"})
+         script += std::string("datablock SFXProfile(") + name +
+                   ") { description = OneShotSoundDesc; filename = \"" + file + "\"; preload = true; };";
+      script +=
+          "datablock SplashData(PlayerSplash) {};"
+          "datablock PlayerData(NoisyData : BipedData) { decalOffset = 0.25;"
+          " FootSoftSound = SoftStep; FootHardSound = HardStep; FootMetalSound = MetalStep;"
+          " FootSnowSound = SnowStep; FootShallowSound = ShallowStep; FootWadingSound = WadingStep;"
+          " FootUnderwaterSound = UnderStep; FootBubblesSound = BubbleStep; impactHardSound = HardImpact;"
+          " impactMetalSound = MetalImpact; impactSnowSound = SnowImpact; impactWaterEasy = EasySplash;"
+          " impactWaterMedium = MediumSplash; impactWaterHard = HardSplash; splash = PlayerSplash;"
+          " splashEmitter[2] = BubbleEmitter; };";
+      eval(script.c_str());
+      EffectCounts::reset();
+   }
+
+   /// A client player of the noisy datablock standing at 'position'.
+   Player* makeClientPlayer(const Point3F& position)
+   {
+      Player* player = new Player();
+      player->becomeGhost(0);
+      player->assignDataBlock(playerData("NoisyData"));
+      player->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+      EXPECT_TRUE(player->registerWithSim());
+      Sim::rootGroup()->addObject(player);
+      return player;
+   }
+   /// A crate counted as a vehicle, in the container.
+   StaticShape* makeVehicle(const Point3F& position)
+   {
+      StaticShape* cart = new StaticShape();
+      cart->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("CrateData"));
+      EXPECT_TRUE(cart->registerWithSim());
+      Sim::rootGroup()->addObject(cart);
+      cart->setTypeMask(cart->getTypeMask() | VehicleObjectType);
+      cart->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+      inContainer(cart);
+      return cart;
+   }
+   /// The tracks of the sources started to play once since the last call, by datablock name.
+   std::vector<std::string> played()
+   {
+      std::vector<std::string> fresh;
+      SimSet* sources = Sim::getSFXSourceSet();
+      for (U32 i = 0; sources && i < sources->size(); i++)
+         if (SFXSource* source = dynamic_cast<SFXSource*>(sources->at(i)))
+            if (SFXSystem::getSingleton()->isPlayOnce(source) && source->getTrack() &&
+                source->getId() > mLastSeen)
+            {
+               fresh.push_back(source->getTrack()->getName() ? source->getTrack()->getName() : "");
+               mLastSeenNext = std::max(mLastSeenNext, SimObjectId(source->getId()));
+            }
+      mLastSeen = mLastSeenNext;
+      return fresh;
+   }
+   void footfall(Player* player, bool left)
+   {
+      player->shapeInst->setTriggerState(left ? 1 : 2, true);
+      player->stepFootfallEffects();
+   }
+
+   GuiTest::NullSound sound;
+   SimObjectId mLastSeen = 0;
+   SimObjectId mLastSeenNext = 0;
+};
+
+TEST_F(PlayerEffectsTest, FootstepsSoundByWhatIsUnderfoot)
+{
+   makeFloor();
+   Player* player = makeClientPlayer(Point3F(0, 0, 0.2f));
+   played();
+   // A surface without a material sounds of nothing.
+   footfall(player, true);
+   EXPECT_TRUE(played().empty());
+
+   // A vehicle sounds as metal.
+   ASSERT_NE(makeVehicle(Point3F(10, 0, -0.4f)), nullptr);
+   Player* rider = makeClientPlayer(Point3F(10, 0, 0.3f));
+   footfall(rider, false);
+   EXPECT_EQ(played(), std::vector<std::string>({"MetalStep"}));
+
+   // In water the coverage chooses; fully under, only the left foot sounds.
+   const struct
+   {
+      F32 coverage;
+      bool left;
+      std::vector<std::string> sounds;
+   } rows[] = {{0.05f, false, {"ShallowStep"}},
+               {0.5f, true, {"WadingStep"}},
+               {1.0f, false, {}},
+               {1.0f, true, {"UnderStep", "BubbleStep"}}};
+   for (const auto& row : rows)
+   {
+      player->submersion = row.coverage;
+      footfall(player, row.left);
+      std::vector<std::string> heard = played();
+      std::sort(heard.begin(), heard.end());
+      std::vector<std::string> expected = row.sounds;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(heard, expected) << row.coverage << " " << row.left;
+   }
+}
+
+TEST_F(PlayerEffectsTest, LandingSoundsNeedAnImpactIdOrAVehicle)
+{
+   makeFloor();
+   Player* player = makeClientPlayer(Point3F(0, 0, 0.2f));
+   played();
+   player->pendingImpactSound = 1;
+   player->emitImpactSound();
+   EXPECT_TRUE(played().empty());
+   EXPECT_EQ(player->pendingImpactSound, 0);
+
+   ASSERT_NE(makeVehicle(Point3F(10, 0, -0.4f)), nullptr);
+   Player* rider = makeClientPlayer(Point3F(10, 0, 0.3f));
+   rider->pendingImpactSound = 1;
+   rider->emitImpactSound();
+   EXPECT_EQ(played(), std::vector<std::string>({"MetalImpact"}));
+   // In water there is no landing sound, and the flag clears all the same.
+   rider->submersion = 0.5f;
+   rider->pendingImpactSound = 1;
+   rider->emitImpactSound();
+   EXPECT_TRUE(played().empty());
+   EXPECT_EQ(rider->pendingImpactSound, 0);
+}
+
+TEST_F(PlayerEffectsTest, SplashesSoundByEntrySpeedAndBubblesFlowForTheirTime)
+{
+   Player* player = makeClientPlayer(Point3F(0, 0, 0));
+   played();
+   const struct
+   {
+      F32 speed;
+      const char* sound;
+   } rows[] = {{1.0f, "EasySplash"}, {2.0f, "MediumSplash"}, {3.5f, "HardSplash"}};
+   for (const auto& row : rows)
+   {
+      player->spawnSplash(Point3F(0, 0, 0), row.speed);
+      EXPECT_EQ(played(), std::vector<std::string>({row.sound})) << row.speed;
+   }
+   EXPECT_EQ(EffectCounts::get().splashes, 3u);
+
+   // Bubbles for "bubbleEmitTime" (0.4 s) after the splash, none after.
+   ASSERT_NE(static_cast<ParticleEmitter*>(player->splashEmitters[2]), nullptr);
+   player->bubbleTimer = 0.0f;
+   EffectCounts::reset();
+   S32 frames = 0;
+   while (player->bubbleTimer < 0.4f)
+   {
+      player->emitWaterParticles(0.032f);
+      frames++;
+   }
+   EXPECT_EQ(frames, 13);
+   const U32 flowed = EffectCounts::get().particles;
+   EXPECT_GT(flowed, 0u);
+   for (S32 frame = 0; frame < 20; frame++)
+      player->emitWaterParticles(0.032f);
+   EXPECT_EQ(EffectCounts::get().particles, flowed);
+}
+
+TEST_F(PlayerEffectsTest, ADeletingScriptInAnyCallbackEndsTheTick)
+{
+   writeBiped("shapes/poser.dts", {{"root"}, {"crouch_root"}, {"wave", {}, false}});
+   eval("datablock PlayerData(DeletedData : BipedData) { shapeFile = \"shapes/poser.dts\"; };");
+   makeFloor();
+   const struct
+   {
+      const char* callback;
+      F32 coverage;
+      bool crouch;
+      bool dismount;
+      F32 fall;
+      bool action;
+   } rows[] = {
+       {"onStartSwim", 0.9f, false, false, 0, false},  {"onEnterLiquid", 0.3f, false, false, 0, false},
+       {"onPoseChange", 0.0f, true, false, 0, false},  {"doDismount", 0.0f, false, true, 0, false},
+       {"onImpact", 0.0f, false, false, 40.0f, false}, {"animationDone", 0.0f, false, false, 0, true}};
+   F32 x = 0.0f;
+   for (const auto& row : rows)
+   {
+      x += 5.0f;
+      Player* player = makePlayer("DeletedData", Point3F(x, 0, row.fall > 0.0f ? 0.5f : 0.0f));
+      SimObjectPtr<Player> watched(player);
+      player->tickStep(&Move::NullMove);
+      eval((std::string("$deleteIn = \"") + row.callback + "\";").c_str());
+      if (row.action)
+         player->setActionThreadByName("wave", false, false, true);
+      player->linearVelocity.set(0, 0, -row.fall);
+      Move move = moveOf(0, 0);
+      move.trigger[3] = row.crouch;
+      move.trigger[2] = row.dismount;
+      for (S32 tick = 0; tick < 60 && !watched.isNull(); tick++)
+      {
+         player->submersion = row.coverage;
+         player->tickStep(&move);
+      }
+      EXPECT_TRUE(watched.isNull()) << row.callback;
+      eval("$deleteIn = \"\";");
+   }
+}
+} // namespace

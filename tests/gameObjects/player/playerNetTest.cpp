@@ -1,0 +1,288 @@
+// Players over a local connection: the controlling client predicts its player bit for bit with the
+// server over 300 ticks of varied input; a watched player is walked to the server's corrections
+// over at most three warp ticks; what the update carries of actions; control states with control
+// objects, and the ones no correct server sends.
+
+#include "console/simEvents.h"
+#include "core/stream/bitStream.h"
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/moveList.h"
+#include "gameObjects/player/playerTestSupport.h"
+#include "gameObjects/processList.h"
+#include "gameObjects/staticShape.h"
+#include "sim/netConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using PlayerTestSupport::PlayerFixture;
+
+U32 bitsOf(F32 value)
+{
+   U32 bits;
+   std::memcpy(&bits, &value, sizeof(bits));
+   return bits;
+}
+
+class PlayerNetTest : public PlayerFixture
+{
+protected:
+   void SetUp() override
+   {
+      PlayerFixture::SetUp();
+      MoveManager::reset();
+      makeFloor();
+      connectLocalClient();
+   }
+   void TearDown() override
+   {
+      MoveManager::reset();
+      PlayerFixture::TearDown();
+   }
+
+   /// A server player outside the container: its ghost never meets it, only the floor.
+   Player* makeServerPlayer(const Point3F& position)
+   {
+      Player* player = new Player();
+      player->assignDataBlock(playerData("BipedData"));
+      player->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+      EXPECT_TRUE(player->registerWithSim());
+      Sim::rootGroup()->addObject(player);
+      return player;
+   }
+
+   /// One pass of the main loop: both lists tick, then the network runs.
+   void pass()
+   {
+      ServerProcessList::get()->advanceMs(ProcessList::TickMs);
+      ClientProcessList::get()->advanceMs(ProcessList::TickMs);
+      passes(1);
+   }
+};
+
+TEST_F(PlayerNetTest, TheControllingClientPredictsItsPlayerBitForBit)
+{
+   Player* player = makeServerPlayer(Point3F(0, 0, 0));
+   server->setControlObject(player);
+   server->startGhosting();
+   passes(8);
+   Player* ghost = dynamic_cast<Player*>(client->getControlObject());
+   ASSERT_NE(ghost, nullptr);
+   ASSERT_NE(ghost, player);
+
+   S32 mismatches = 0;
+   for (S32 tick = 0; tick < 300; tick++)
+   {
+      MoveManager::forwardAction = (tick / 40) % 2 ? 1.0f : 0.5f;
+      MoveManager::rightAction = F32(S32(tick * 7 % 11) - 5) / 10.0f;
+      MoveManager::yaw = (tick % 50) < 25 ? 0.02f : -0.01f;
+      MoveManager::triggerCount[2] = tick / 60;
+      pass();
+      // A mismatch would send the server's state and hide a prediction that went astray.
+      mismatches += server->moveList()->mismatch();
+   }
+   MoveManager::reset();
+   for (S32 i = 0; i < 40; i++)
+      pass();
+   ghost = dynamic_cast<Player*>(client->getControlObject());
+   ASSERT_NE(ghost, nullptr);
+   const Point3F at = player->transformRef().getPosition();
+   EXPECT_GT(at.len(), 10.0f);
+   const Point3F predicted = ghost->transformRef().getPosition();
+   for (U32 axis = 0; axis < 3; axis++)
+   {
+      EXPECT_EQ(bitsOf(predicted[axis]), bitsOf(at[axis])) << axis;
+      EXPECT_EQ(bitsOf(ghost->linearVelocity[axis]), bitsOf(player->linearVelocity[axis])) << axis;
+   }
+   EXPECT_EQ(bitsOf(ghost->bodyRotation.z), bitsOf(player->bodyRotation.z));
+   EXPECT_EQ(mismatches, 0);
+   EXPECT_FALSE(NetConnection::hasPacketError());
+}
+
+TEST_F(PlayerNetTest, AWatchedPlayerWalksToCorrectionsOverAtMostThreeTicks)
+{
+   Player* player = makeServerPlayer(Point3F(0, 0, 0));
+   player->enterGhostAlwaysSet();
+   startGhosting();
+   Player* ghost = dynamic_cast<Player*>(player->clientObject());
+   ASSERT_NE(ghost, nullptr);
+   // Speed before and after, offset of the update from where the ghost stands: the ticks of the
+   // walk as the update stream's table gives them.
+   const struct
+   {
+      F32 speed;
+      F32 offset;
+      S32 warpTicks;
+   } rows[] = {{10.0f, 3.0f, 3}, {10.0f, 0.1f, 0}, {0.0f, 0.0f, 3}, {10.0f, 0.5f, 2}};
+   F32 x = 0.0f;
+   for (const auto& row : rows)
+   {
+      x += 20.0f;
+      // Both at rest at the start, then the server's copy moves.
+      player->linearVelocity.set(row.speed, 0, 0);
+      player->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(x, 0, 0)));
+      player->markDirtyBits(Player::MoveMask);
+      passes(3);
+      ASSERT_EQ(ghost->interp.warpTicksLeft, 0);
+      ASSERT_NEAR(ghost->interp.fromPosition.x, x, 1e-3f);
+      ghost->interp.tickFraction = 0.0f;
+      player->SceneObject::setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(x + row.offset, 0, 0)));
+      player->markDirtyBits(Player::MoveMask);
+      passes(3);
+      EXPECT_EQ(ghost->interp.warpTicksLeft, row.warpTicks) << row.speed << " " << row.offset;
+      if (row.warpTicks > 0)
+         EXPECT_NEAR(ghost->interp.warpPositionStep.x, row.offset / F32(row.warpTicks), 2e-3f);
+      else
+         EXPECT_NEAR(ghost->transformRef().getPosition().x, x + row.offset, 2e-3f);
+      // The warp walks one step a tick, without physics.
+      for (S32 i = 0; i < row.warpTicks; i++)
+         ghost->tickStep(nullptr);
+      EXPECT_NEAR(ghost->transformRef().getPosition().x, x + row.offset, 2e-3f);
+      EXPECT_EQ(ghost->interp.warpTicksLeft, 0);
+   }
+}
+
+TEST_F(PlayerNetTest, AWatchedGhostPredictsWithTheLastMoveForItsTicksThenStands)
+{
+   Player* player = makeServerPlayer(Point3F(0, 0, 0));
+   player->enterGhostAlwaysSet();
+   startGhosting();
+   Player* ghost = dynamic_cast<Player*>(player->clientObject());
+   ASSERT_NE(ghost, nullptr);
+   // The server's player walks; its update carries the move it walked with.
+   const Move forward = moveOf(0, 1);
+   for (S32 tick = 0; tick < 5; tick++)
+      player->tickStep(&forward);
+   passes(3);
+   ASSERT_EQ(ghost->predictTicksLeft, Player::sMaxPredictionTicks);
+   ASSERT_EQ(ghost->interp.lastMove.y, forward.y);
+   while (ghost->interp.warpTicksLeft > 0)
+      ghost->tickStep(nullptr);
+   // Drawn every frame, the ghost runs its physics on the last move while its ticks last.
+   F32 last = ghost->transformRef().getPosition().y;
+   S32 moving = 0;
+   for (S32 tick = 0; tick < 40; tick++)
+   {
+      ghost->lastRenderStamp = Sim::currentTime();
+      ghost->tickStep(nullptr);
+      const F32 y = ghost->transformRef().getPosition().y;
+      moving += y != last;
+      last = y;
+   }
+   EXPECT_EQ(moving, Player::sMaxPredictionTicks);
+   // Not drawn, a ghost runs no physics at all.
+   ghost->predictTicksLeft = 5;
+   ghost->lastRenderStamp = 0;
+   ghost->tickStep(nullptr);
+   EXPECT_EQ(ghost->transformRef().getPosition().y, last);
+}
+
+TEST_F(PlayerNetTest, OnlyScriptActionsTravelAndIndicesBeyondTheTableAreIgnored)
+{
+   Player* player = makeServerPlayer(Point3F(0, 0, 0));
+   player->enterGhostAlwaysSet();
+   startGhosting();
+   Player* ghost = dynamic_cast<Player*>(player->clientObject());
+   ASSERT_NE(ghost, nullptr);
+   // A built-in action never travels: the ghost chooses its own.
+   player->setActionThread(PlayerData::RunForwardAnim, true, false, false, false, true);
+   player->markDirtyBits(Player::ActionMask);
+   passes(3);
+   EXPECT_NE(ghost->bodyAction.actionIndex, U32(PlayerData::RunForwardAnim));
+   // A script action does, with its flags.
+   ASSERT_TRUE(player->setActionThreadByName("wave", true, true, true));
+   passes(3);
+   EXPECT_EQ(ghost->bodyAction.actionIndex, 31u);
+   EXPECT_TRUE(ghost->bodyAction.holdLastFrame);
+   EXPECT_TRUE(ghost->bodyAction.lockSpine);
+   // An index this client's table lacks is ignored, without an error.
+   player->bodyAction.actionIndex = 300;
+   player->markDirtyBits(Player::ActionMask);
+   mCapture.clear();
+   passes(3);
+   EXPECT_EQ(ghost->bodyAction.actionIndex, 31u);
+   EXPECT_FALSE(NetConnection::hasPacketError());
+   EXPECT_FALSE(
+       mCapture.has(ConsoleLogLevelError, "Player::setActionThread(300): Player action out of range"));
+   // The arm thread: the look action in the initial update is left out; another one travels.
+   EXPECT_EQ(ghost->armAction.actionIndex, 28u);
+   EXPECT_FALSE(ghost->setArmThread(300));
+}
+
+TEST_F(PlayerNetTest, ControlStatesCarryTheControlObjectAndRefuseWhatNoServerSends)
+{
+   Player* player = makeServerPlayer(Point3F(0, 0, 0));
+   StaticShape* crate = new StaticShape();
+   crate->assignDataBlock(Sim::lookupObjectOf<StaticShapeData>("CrateData"));
+   ASSERT_TRUE(crate->registerWithSim());
+   Sim::rootGroup()->addObject(crate);
+   crate->enterGhostAlwaysSet();
+   server->setControlObject(player);
+   server->startGhosting();
+   passes(8);
+   ASSERT_TRUE(player->takeControlOf(crate));
+   Player* ghost = dynamic_cast<Player*>(client->getControlObject());
+   ASSERT_NE(ghost, nullptr);
+
+   // Written by the server with the crate as control object; read back by the client.
+   player->jumpingAllowed = false;
+   player->ticksSinceJumpSurface = 20;
+   U8 buffer[1024] = {};
+   BitStream out(buffer, sizeof(buffer));
+   player->writeControlState(server, &out);
+   BitStream in(buffer, sizeof(buffer));
+   ghost->readControlState(client, &in);
+   EXPECT_FALSE(NetConnection::hasPacketError());
+   EXPECT_EQ(in.getBitPosition(), out.getBitPosition());
+   EXPECT_EQ(ghost->controlObject(), crate->clientObject());
+   EXPECT_FALSE(ghost->jumpingAllowed);
+   EXPECT_TRUE(ghost->sprintingAllowed);
+   EXPECT_EQ(ghost->ticksSinceJumpSurface, 15);
+
+   // The same state read where that ghost index names nothing is an invalid packet.
+   GameConnection* stranger = new GameConnection();
+   ASSERT_TRUE(stranger->registerWithSim());
+   BitStream again(buffer, sizeof(buffer));
+   ghost->assignControlObject(nullptr);
+   ghost->readControlState(stranger, &again);
+   EXPECT_TRUE(NetConnection::hasPacketError());
+   EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet (control object).");
+   EXPECT_EQ(ghost->controlObject(), nullptr);
+   NetConnection::recordPacketError("%s", "");
+   stranger->deleteObject();
+   player->assignControlObject(nullptr);
+}
+
+TEST_F(PlayerNetTest, AControlLoopIsRefused)
+{
+   Player* a = makeServerPlayer(Point3F(0, 0, 0));
+   Player* b = makeServerPlayer(Point3F(5, 0, 0));
+   Player* c = makeServerPlayer(Point3F(10, 0, 0));
+   const std::string ids = std::string(a->getIdString()) + " " + b->getIdString() + " " + c->getIdString();
+   eval(
+       ("%a = getWord(\"" + ids + "\", 0); %b = getWord(\"" + ids + "\", 1); %c = getWord(\"" + ids +
+        "\", 2); $r1 = %a.setControlObject(%b); $r2 = %b.setControlObject(%c); $r3 = %c.setControlObject(%a);"
+        " $r4 = %a.setControlObject(%a); $r5 = %a.getControlObject();")
+           .c_str());
+   EXPECT_EQ(Con::readVariable("$r1"), std::string("1"));
+   EXPECT_EQ(Con::readVariable("$r2"), std::string("1"));
+   EXPECT_EQ(Con::readVariable("$r3"), std::string("0"));
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelError, "Player::setControlObject - control loop refused"));
+   EXPECT_EQ(c->controlObject(), nullptr);
+   // Controlling itself means controlling nothing.
+   EXPECT_EQ(Con::readVariable("$r4"), std::string("1"));
+   EXPECT_EQ(Con::readVariable("$r5"), std::string("0"));
+   b->assignControlObject(nullptr);
+   // A tick with the chain in place ends; the passed move carries no rotation under free look.
+   a->takeControlOf(b);
+   Move look = moveOf(0, 1, 0.3f);
+   look.freeLook = true;
+   a->tickStep(&look);
+   EXPECT_EQ(b->bodyRotation.z, 0.0f);
+   EXPECT_GT(b->linearVelocity.len(), 0.0f);
+   a->assignControlObject(nullptr);
+}
+} // namespace
