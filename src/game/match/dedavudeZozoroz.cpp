@@ -60,6 +60,7 @@ DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
    }
    mDefaultGameZoneTrigger = new GameTrigger("gameZone", RectF(0.0f, 0.0f, 100.0f, 100.0f));
    mGameZoneTrigger = mDefaultGameZoneTrigger;
+   createDisplayMembers();
 }
 
 void (*DedavudeZozoroz::levelGenBlocksDeleter)(LevelGenBlockLibrary*) = nullptr;
@@ -73,6 +74,7 @@ DedavudeZozoroz::~DedavudeZozoroz()
       sManagerPlanner = nullptr;
       delete planner;
    }
+   destroyDisplayMembers();
    mTurnState = nullptr;
    mTurnStartState = nullptr;
    clearAIRecords();
