@@ -78,7 +78,7 @@ U32 TeamMaterialManager::defaultEntryHash(const MaterialOverrideEntry& entry)
    return computeJenkinsHash(bytes, sizeof(bytes), 0);
 }
 
-U32 (*TeamMaterialManager::smEntryHash)
+U32(*TeamMaterialManager::smEntryHash)
 (const MaterialOverrideEntry& entry) = &TeamMaterialManager::defaultEntryHash;
 
 void TeamMaterialManager::releaseEntry(MaterialOverrideEntry& entry)
