@@ -4,6 +4,7 @@
 #include "console/consoleCalls.h"
 #include "console/sim.h"
 #include "core/strings/internTable.h"
+#include "game/display/ringRenders.h"
 #include "game/display/teamPlanElement.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/world/prefab.h"
@@ -413,11 +414,30 @@ void PlanElementRegistry::recycleAll()
 {
    syncDynamicRows();
    forEachPool([](PFXEffectPool& pool, void*) { pool.recycle(); }, nullptr);
+   mFreeWaypointRings = mWaypointRings;
 }
 
 void PlanElementRegistry::clearAll()
 {
    forEachPool([](PFXEffectPool& pool, void*) { pool.clear(); }, nullptr);
+   for (WaypointRingRender* ring : mWaypointRings)
+      delete ring;
+   mWaypointRings.clear();
+   mFreeWaypointRings.clear();
+}
+
+WaypointRingRender* PlanElementRegistry::acquireWaypointRing()
+{
+   if (!mFreeWaypointRings.empty())
+   {
+      WaypointRingRender* ring = mFreeWaypointRings.last();
+      mFreeWaypointRings.pop_back();
+      return ring;
+   }
+   auto* ring = new WaypointRingRender();
+   ring->setMaterials("WaypointWallMaterial", "WaypointPulseMaterial");
+   mWaypointRings.push_back(ring);
+   return ring;
 }
 
 void PlanElementRegistry::refreshInstancesContaining(SceneObject* object)

@@ -14,6 +14,7 @@
 #include <string>
 
 class SceneObject;
+class WaypointRingRender;
 struct DynamicPrefabRecord;
 
 /// One row: eight pools in the pool order of the kind codes.
@@ -56,6 +57,9 @@ public:
    /// asking the script "loadRequiredSceneryPrefab" for one that is missing.
    void loadRequiredSceneryPrefabs(U32 first, U32 end, const Vector<StringTableEntry>& names);
    void dumpPrefabTypes();
+   /// A free waypoint ring, or a new one with "WaypointWallMaterial" and "WaypointPulseMaterial".
+   WaypointRingRender* acquireWaypointRing();
+   U32 waypointRingCount() const { return mWaypointRings.size(); }
 
    bool selfCheckPassed() const { return mSelfCheckPassed; }
 
@@ -69,5 +73,7 @@ private:
    Vector<DynamicPrefabRecord>& mDefs;
    Vector<StringTableEntry> mTypeNames;
    std::map<std::string, U32> mTypeIndexByName;
+   Vector<WaypointRingRender*> mWaypointRings;
+   Vector<WaypointRingRender*> mFreeWaypointRings;
    bool mSelfCheckPassed = false;
 };
