@@ -7,6 +7,7 @@
 #include "core/strings/internTable.h"
 #include "core/volume.h"
 #include "game/display/debugDumpPaths.h"
+#include "game/display/displayReplication.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/display/teamPlanElement.h"
 #include "game/encounter/gameCoordinates.h"
@@ -34,14 +35,6 @@ TeamMaterialManager* teamMaterials()
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    return manager ? manager->teamMaterials() : nullptr;
-}
-
-/// Values from an update beyond this are refused.
-constexpr F32 kLargestUpdateValue = 1e6f;
-
-bool acceptableValue(F32 value)
-{
-   return std::isfinite(value) && std::fabs(value) <= kLargestUpdateValue;
 }
 
 Point3F scaled(const Point3F& a, const Point3F& b)
@@ -480,14 +473,6 @@ void OstrimSceneObject::dumpModelFile(const char* path)
 
 // --- replication ----------------------------------------------------------------------------------
 
-bool OstrimSceneObject::acceptableTransform(const MatrixF& transform, const Point3F& scale)
-{
-   for (U32 i = 0; i < 16; i++)
-      if (!acceptableValue(transform[i]))
-         return false;
-   return acceptableValue(scale.x) && acceptableValue(scale.y) && acceptableValue(scale.z);
-}
-
 bool OstrimSceneObject::acceptableShapeFile(const char* name)
 {
    if (!name || !name[0] || name[0] == '/' || name[0] == '\\' || std::strchr(name, ':') ||
@@ -500,14 +485,7 @@ bool OstrimSceneObject::acceptableShapeFile(const char* name)
 U32 OstrimSceneObject::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
 {
    const U32 retMask = Parent::packUpdate(connection, mask, stream);
-   if (stream->putFlag(mask & TransformMask))
-   {
-      for (U32 i = 0; i < 16; i++)
-         stream->writeF32(mObjToWorld[i]);
-      stream->writeF32(mObjScale.x);
-      stream->writeF32(mObjScale.y);
-      stream->writeF32(mObjScale.z);
-   }
+   packDisplayTransform(*this, mask, stream);
    if (stream->putFlag(mask & ShapeFileMask))
    {
       stream->writePackedString(mShapeFile ? mShapeFile : "", 255);
@@ -519,26 +497,8 @@ U32 OstrimSceneObject::packUpdate(NetConnection* connection, U32 mask, BitStream
 void OstrimSceneObject::unpackUpdate(NetConnection* connection, BitStream* stream)
 {
    Parent::unpackUpdate(connection, stream);
-   if (stream->getFlag())
-   {
-      MatrixF transform;
-      for (U32 i = 0; i < 16; i++)
-         stream->readF32(transform[i]);
-      Point3F scale;
-      stream->readF32(scale.x);
-      stream->readF32(scale.y);
-      stream->readF32(scale.z);
-      if (stream->hasError())
-         return;
-      if (!acceptableTransform(transform, scale))
-         Con::errorPrintf(
-             "OstrimSceneObject::unpackUpdate - transform or scale out of range, update dropped");
-      else
-      {
-         mObjScale = scale;
-         setTransform(transform);
-      }
-   }
+   if (!unpackDisplayTransform(*this, stream, "OstrimSceneObject"))
+      return;
    if (stream->getFlag())
    {
       char name[256] = {};

@@ -92,9 +92,8 @@ public:
    ObjectBase* owner() const { return mOwner; }
    void setOwner(ObjectBase* owner) { mOwner = owner; }
 
-   /// Whether a transform, scale or shape name from an update may be used: finite and within 1e6;
-   /// a relative ".dts" or ".dae" path without "..".
-   static bool acceptableTransform(const MatrixF& transform, const Point3F& scale);
+   /// Whether a shape name from an update may be used: a relative ".dts" or ".dae" path without
+   /// "..".
    static bool acceptableShapeFile(const char* name);
 
 protected:
