@@ -6,10 +6,12 @@
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
 #include "game/display/ostrimSceneObject.h"
+#include "game/display/pfxEffectPool.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/teamDefinitions.h"
+#include "gameObjects/world/prefab.h"
 #include "materials/materialGLSupport.h"
 #include "materials/materialOverrideUniform.h"
 #include "renderBins/renderMeshMgr.h"
@@ -281,4 +283,47 @@ TEST_F(TeamMaterialManagerGLTest, EntriesWithEqualHashesAreToldApartByTheirField
    Vector<MaterialOverrideEntry> entries;
    materials().visitEntriesForObject(second->getId(), entries);
    EXPECT_EQ(entries.size(), 1u);
+}
+
+TEST_F(TeamMaterialManagerGLTest, APooledPrefabTakesItsTeamColourAtKind11AndNoneAt30)
+{
+   SimTest::make<SimGroup>("EncounterGroup");
+   Prefab* prefab = SimTest::make<Prefab>("CubePrefab");
+   auto* part = new OstrimSceneObject();
+   part->setShapeFile("cube.dts");
+   part->setScaleUp(1.0f);
+   part->setUseEncounterScale(false);
+   ASSERT_TRUE(part->registerWithSim());
+   prefab->addChild(part);
+   const struct
+   {
+      U32 kind;
+      F32 x;
+      bool tinted;
+   } cases[] = {{11, -1.5f, true}, {30, 1.5f, false}};
+   PFXEffectPool pools[2];
+   for (U32 i = 0; i < 2; i++)
+   {
+      pools[i].setSource(gInternTable->intern("CubePrefab"), cases[i].kind);
+      PFXInstance* instance = pools[i].acquire(0);
+      ASSERT_NE(instance, nullptr);
+      MatrixF placed;
+      placed.setPosition(Point3F(cases[i].x, 5, 0));
+      instance->setTransform(placed);
+      auto* copy = dynamic_cast<OstrimSceneObject*>(instance->objects[0].get());
+      ASSERT_NE(copy, nullptr);
+      MaterialOverrideUniform* uniform = uniformOf(copy);
+      EXPECT_EQ(uniform != nullptr, cases[i].tinted) << cases[i].kind;
+      GBitmap* frame = render({copy});
+      const Rgb pixel = at(frame, cases[i].x < 0 ? 21 : 43, 32);
+      // Team 1's red at kind 11; at kind 30 the material draws without a team tint.
+      if (cases[i].tinted)
+      {
+         EXPECT_GT(pixel.r, 250);
+         EXPECT_LT(pixel.g, 5);
+      }
+      else
+         EXPECT_FALSE(pixel.r > 250 && pixel.g < 5 && pixel.b < 5) << "untinted";
+      delete frame;
+   }
 }
