@@ -1,15 +1,18 @@
 // Background splats on the OpenGL device (SDL's offscreen driver on Mesa), seen from above: splats
 // of two materials where their game positions put them, in one run per material; 12,000 splats
-// over two buffers all drawn; the limits refused with their lines; a quarter turn of a splat; and a
-// cleared object drawing nothing.
+// over two buffers all drawn; the limits refused with their lines; a quarter turn of a splat; a
+// cleared object drawing nothing; and the distortion square, seen from above too, drawn only in the
+// main pass.
 
 #include "console/simTestSupport.h"
+#include "game/display/distortionRenderEffect.h"
 #include "game/display/ostrimBackgroundFx.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "materials/materialGLSupport.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
+#include "renderBins/renderTranslucentMgr.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 #include "support/testSupport.h"
@@ -198,4 +201,45 @@ TEST_F(OstrimBackgroundFxGLTest, AQuarterTurnTakesLocalPlusXToWorldMinusY)
    ASSERT_TRUE(splats->addSplat(Point2F(0, 0), "SplatRed", "none", ColorI(1, 2, 3, 4), 1, 1, 45.9f));
    EXPECT_EQ(splats->splats()[0].rotation, 45);
    EXPECT_EQ(splats->splats()[0].atlasEntry, 0xFFFF);
+}
+
+TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareDrawsOnlyInTheMainPass)
+{
+   pass->addManager(new RenderTranslucentMgr());
+   Material* tint = SimTest::make<Material>("DistortTint");
+   tint->mDoubleSided = true;
+   tint->mEmissive[0] = true;
+   tint->mTranslucent = true;
+   tint->mDiffuse[0] = ColorF(0, 1, 0, 1);
+   auto* effect = new DistortionRenderEffect();
+   effect->storeFieldValue(gInternTable->intern("distortionMaterial"), nullptr, "DistortTint");
+   ASSERT_TRUE(effect->registerWithSim());
+   Sim::rootGroup()->addObject(effect);
+   ASSERT_NE(effect->materialInstance(), nullptr);
+   effect->setScale(Point3F(4, 4, 4));
+   effect->setTransform(MatrixF());
+   for (ScenePassType type : {SPT_Diffuse, SPT_Reflect, SPT_Shadow})
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
+                            0);
+      SceneRenderState state(nullptr, type, SceneViewState::fromDevice(), pass, false);
+      effect->submitRenderInstances(&state);
+      pass->runPass(&state);
+      GBitmap* frame = readFrame();
+      const Rgb centre = at(frame, Point2I(32, 32));
+      if (type == SPT_Diffuse)
+         EXPECT_GT(centre.g, 250);
+      else
+         EXPECT_LT(centre.g, 5) << "pass " << S32(type);
+      // Outside the square nothing is drawn.
+      EXPECT_LT(at(frame, Point2I(2, 2)).g, 5);
+      delete frame;
+   }
+   // A missing material says so in the line kept from the example it was made from.
+   VL2Test::ConsoleCapture capture;
+   effect->storeFieldValue(gInternTable->intern("distortionMaterial"), nullptr, "NoSuchDistortion");
+   effect->updateMaterial();
+   EXPECT_EQ(effect->materialInstance(), nullptr);
+   EXPECT_TRUE(capture.contains("RenderMeshExample::updateMaterial - no Material called 'NoSuchDistortion'"));
 }
