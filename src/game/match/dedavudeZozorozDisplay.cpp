@@ -105,3 +105,30 @@ ConsoleFunction(dumpPrefabTypes, void, 1, 1, "")
    if (manager && manager->planElements())
       manager->planElements()->dumpPrefabTypes();
 }
+
+ConsoleFunction(reloadDynamicPrefabs, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && manager->planElements())
+      manager->planElements()->reloadDynamicPrefabs();
+}
+
+ConsoleFunction(preloadPrefabs, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || !manager->planElements())
+      return;
+   Con::normalPrintf("Preloading prefabs");
+   // One instance from each team pool of the order icons, so that their effects are loaded.
+   for (U32 type = 33; type <= 61; type++)
+      if (PrefabType* row = manager->planElements()->typeAt(type))
+         for (U32 pool = 0; pool < 6; pool++)
+            row->pools[pool].acquire(0);
+}
+
+ConsoleFunction(resetPFX, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && manager->effectRegistry())
+      manager->effectRegistry()->reset(-1);
+}
