@@ -141,14 +141,10 @@ int main()
    {
       GLBench::MaterialSession session(false);
       MaterialManager::get()->updateFeatureSets();
-      Material* material = new Material();
-      material->mDoubleSided = true;
-      material->mEmissive[0] = true;
+      Material* material =
+          GLBench::flatMaterial("PlanBenchMaterial", "cubeMat", ColorF(1.0f, 1.0f, 1.0f, 1.0f));
       material->mTeamTintable[0] = true;
-      material->mDiffuse[0] = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
-      material->registerWithSimNamed("PlanBenchMaterial");
       Sim::rootGroup()->addObject(material);
-      MaterialManager::get()->bindTextureToMaterial("cubeMat", "PlanBenchMaterial");
 
       std::unique_ptr<TSShape> cube = TSShapeTest::makeCubeShape();
       std::ofstream(shapePath, std::ios::binary) << TSShapeTest::writeShape(*cube);
@@ -176,14 +172,8 @@ int main()
       const U32 type = U32(manager->registerDynamicPrefab(record));
       registry.initTypes();
 
-      RenderPassManager* pass = new RenderPassManager();
-      pass->registerWithSimNamed("DiffuseRenderPassManager");
-      pass->addManager(new RenderMeshMgr());
-      device->setWorldMatrix(MatrixF());
-      device->applyFrustumPlanes(-1.0f, 1.0f, -F32(kHeight) / F32(kWidth), F32(kHeight) / F32(kWidth), 1.0f,
-                                 200.0f, true);
-      MatrixF viewProjection = device->projectionMatrix();
-      viewProjection.mul(device->worldMatrix());
+      MatrixF viewProjection;
+      RenderPassManager* pass = GLBench::meshPass(device, kWidth, kHeight, viewProjection);
       PlainDraws plain;
       plain.setUp(*cube, viewProjection);
       GLint framebuffer = 0;

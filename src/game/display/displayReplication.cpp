@@ -56,3 +56,20 @@ bool unpackDisplayTransform(SceneObject& object, BitStream* stream, const char* 
    object.setTransform(transform);
    return true;
 }
+
+bool packDisplayName(U32 mask, const char* name, BitStream* stream)
+{
+   if (!stream->putFlag(mask & 0x20))
+      return false;
+   stream->writePackedString(name ? name : "", 255);
+   return true;
+}
+
+bool unpackDisplayName(BitStream* stream, char (&name)[256])
+{
+   name[0] = 0;
+   if (!stream->getFlag())
+      return false;
+   stream->readPackedString(name);
+   return !stream->hasError();
+}

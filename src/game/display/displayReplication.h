@@ -20,3 +20,8 @@ void packDisplayTransform(const SceneObject& object, U32 mask, BitStream* stream
 /// Reads what packDisplayTransform wrote and applies it through setTransform; false when the stream
 /// ran out (nothing applied).
 bool unpackDisplayTransform(SceneObject& object, BitStream* stream, const char* className);
+
+/// The flag of mask bit 0x20 and, when set, a name of at most 255 characters; true when written.
+bool packDisplayName(U32 mask, const char* name, BitStream* stream);
+/// Reads what packDisplayName wrote into a 256-byte buffer; true when a whole name was read.
+bool unpackDisplayName(BitStream* stream, char (&name)[256]);

@@ -84,8 +84,7 @@ U32 DistortionRenderEffect::packUpdate(NetConnection* connection, U32 mask, BitS
 {
    const U32 retMask = Parent::packUpdate(connection, mask, stream);
    packDisplayTransform(*this, mask, stream);
-   if (stream->putFlag(mask & 32))
-      stream->writePackedString(mDistortionMaterial.chars(), 255);
+   packDisplayName(mask, mDistortionMaterial.chars(), stream);
    return retMask;
 }
 
@@ -94,15 +93,11 @@ void DistortionRenderEffect::unpackUpdate(NetConnection* connection, BitStream* 
    Parent::unpackUpdate(connection, stream);
    if (!unpackDisplayTransform(*this, stream, "DistortionRenderEffect"))
       return;
-   if (stream->getFlag())
-   {
-      char name[256] = {};
-      stream->readPackedString(name);
-      if (stream->hasError())
-         return;
-      mDistortionMaterial = name;
-      updateMaterial();
-   }
+   char name[256];
+   if (!unpackDisplayName(stream, name))
+      return;
+   mDistortionMaterial = name;
+   updateMaterial();
 }
 
 void DistortionRenderEffect::updateMaterial()

@@ -320,18 +320,7 @@ void OstrimBackgroundFx::submitRenderInstances(SceneRenderState* state)
          inst->projection = &pass->sceneMatrixRef(true);
          inst->sortKey = U64(reinterpret_cast<uintptr_t>(material));
          inst->debugName = getName() ? getName() : "OstrimBackgroundFx";
-         MeshMaterialTraits traits;
-         if (Material* source = material->getMaterial())
-         {
-            traits.translucent = source->isTranslucent();
-            traits.uiOverlay = source->isUIOverlay();
-            traits.overrideBin = source->renderBinOverride();
-         }
-         bool translucent = false;
-         bool custom = false;
-         chooseMeshRenderType(getRenderType(), &traits, inst, &translucent, &custom);
-         inst->isTranslucent = translucent;
-         inst->custom = custom;
+         chooseMeshRenderType(getRenderType(), material, inst);
          pass->addInstance(inst);
       }
 }

@@ -486,11 +486,8 @@ U32 OstrimSceneObject::packUpdate(NetConnection* connection, U32 mask, BitStream
 {
    const U32 retMask = Parent::packUpdate(connection, mask, stream);
    packDisplayTransform(*this, mask, stream);
-   if (stream->putFlag(mask & ShapeFileMask))
-   {
-      stream->writePackedString(mShapeFile ? mShapeFile : "", 255);
+   if (packDisplayName(mask, mShapeFile, stream))
       createShape();
-   }
    return retMask;
 }
 
@@ -499,22 +496,18 @@ void OstrimSceneObject::unpackUpdate(NetConnection* connection, BitStream* strea
    Parent::unpackUpdate(connection, stream);
    if (!unpackDisplayTransform(*this, stream, "OstrimSceneObject"))
       return;
-   if (stream->getFlag())
+   char name[256];
+   if (!unpackDisplayName(stream, name))
+      return;
+   if (!acceptableShapeFile(name))
    {
-      char name[256] = {};
-      stream->readPackedString(name);
-      if (stream->hasError())
-         return;
-      if (!acceptableShapeFile(name))
-      {
-         Con::errorPrintf(
-             "OstrimSceneObject::unpackUpdate - shape file refused: not a relative .dts or .dae path");
-         return;
-      }
-      mShapeFile = gInternTable->intern(name);
-      if (isProperlyAdded())
-         createShape();
+      Con::errorPrintf(
+          "OstrimSceneObject::unpackUpdate - shape file refused: not a relative .dts or .dae path");
+      return;
    }
+   mShapeFile = gInternTable->intern(name);
+   if (isProperlyAdded())
+      createShape();
 }
 
 // --- the ball -------------------------------------------------------------------------------------

@@ -98,7 +98,9 @@ TEST_F(MaterialModifiersTest, TintAndFadeScalesOpaqueColoursAndFadesTranslucentO
          EXPECT_TRUE(overrides->float4s().empty()) << c.what;
       EXPECT_EQ(float1("$visibility") != nullptr, c.visibilityWritten) << c.what;
       if (c.visibilityWritten)
+      {
          EXPECT_FLOAT_EQ(*float1("$visibility"), 0.5f) << c.what;
+      }
    }
 }
 

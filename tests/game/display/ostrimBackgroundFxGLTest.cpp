@@ -5,11 +5,11 @@
 // main pass.
 
 #include "console/simTestSupport.h"
+#include "game/display/displayGLSupport.h"
 #include "game/display/distortionRenderEffect.h"
 #include "game/display/ostrimBackgroundFx.h"
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
-#include "materials/materialGLSupport.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderTranslucentMgr.h"
@@ -25,19 +25,14 @@ namespace
 {
 using GLTest::Rgb;
 
-class OstrimBackgroundFxGLTest : public MaterialGLTest::ShaderGenFixture
+class OstrimBackgroundFxGLTest : public DisplayTest::DisplayGLFixture
 {
 protected:
    void SetUp() override
    {
-      ShaderGenFixture::SetUp();
+      DisplayGLFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      Sim::startUp();
-      mSimStarted = true;
-      MaterialManager::get()->updateFeatureSets();
-      pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
-      pass->addManager(new RenderMeshMgr());
       // A camera 10 units above the origin looking down: screen right is world +x, screen up +y.
       MatrixF view;
       view.setRow(0, Point3F(1, 0, 0));
@@ -46,25 +41,10 @@ protected:
       view.setPosition(Point3F(0, 10, 0));
       mDevice->setWorldMatrix(view);
       mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
-      manager = new DedavudeZozoroz();
-      ASSERT_TRUE(manager->registerWithSim());
       flat("SplatRed", ColorF(1, 0, 0, 1));
       flat("SplatGreen", ColorF(0, 1, 0, 1));
       splats = SimTest::make<OstrimBackgroundFx>();
    }
-   void TearDown() override
-   {
-      if (manager)
-         manager->deleteObject();
-      if (pass)
-         pass->deleteObject();
-      if (mSimStarted)
-         Sim::shutDown();
-      ShaderGenFixture::TearDown();
-   }
-   S32 windowWidth() const override { return 64; }
-   S32 windowHeight() const override { return 64; }
-
    static void flat(const char* name, const ColorF& colour)
    {
       Material* material = SimTest::make<Material>(name);
@@ -93,9 +73,6 @@ protected:
    /// The game point whose world point is (x, y).
    static Point2F gameOf(F32 x, F32 y) { return worldToGameCoord2D(Point2F(x, y), false); }
 
-   RenderPassManager* pass = nullptr;
-   bool mSimStarted = false;
-   DedavudeZozoroz* manager = nullptr;
    OstrimBackgroundFx* splats = nullptr;
 };
 

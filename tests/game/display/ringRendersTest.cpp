@@ -51,7 +51,9 @@ TEST_F(RingRendersTest, BandsAndAnnuliHaveTheirSizes)
       EXPECT_EQ(indices.size(), c.indices) << c.what;
       // A strip of n indices holds n - 2 triangles: 64 for 32 segments.
       if (c.segments == 32)
+      {
          EXPECT_EQ(indices.size() - 2, 64u) << c.what;
+      }
    }
    // The annulus closes its strip on its first two vertices.
    Vector<U16> closing;

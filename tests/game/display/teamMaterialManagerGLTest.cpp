@@ -5,6 +5,7 @@
 
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
+#include "game/display/displayGLSupport.h"
 #include "game/display/ostrimSceneObject.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/teamMaterialManager.h"
@@ -12,7 +13,6 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/teamDefinitions.h"
 #include "gameObjects/world/prefab.h"
-#include "materials/materialGLSupport.h"
 #include "materials/materialOverrideUniform.h"
 #include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderPassManager.h"
@@ -31,23 +31,17 @@ namespace
 {
 using GLTest::Rgb;
 
-class TeamMaterialManagerGLTest : public MaterialGLTest::ShaderGenFixture
+class TeamMaterialManagerGLTest : public DisplayTest::DisplayGLFixture
 {
 protected:
    void SetUp() override
    {
-      ShaderGenFixture::SetUp();
+      DisplayGLFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      Sim::startUp();
-      mSimStarted = true;
-      MaterialManager::get()->updateFeatureSets();
-      pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
-      pass->addManager(new RenderMeshMgr());
+      // The camera at the origin looking along +y, 90 degrees wide.
       mDevice->setWorldMatrix(MatrixF());
       mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
-      manager = new DedavudeZozoroz();
-      ASSERT_TRUE(manager->registerWithSim());
       cleanup = SimTest::make<SimGroup>("MaterialCleanup");
       // A white, team-tintable material: it shows "$teamColor" as it is.
       material = new Material();
@@ -68,16 +62,8 @@ protected:
    {
       gDebugTeamMaterials = false;
       TeamMaterialManager::smEntryHash = &TeamMaterialManager::defaultEntryHash;
-      if (manager)
-         manager->deleteObject();
-      if (pass)
-         pass->deleteObject();
-      if (mSimStarted)
-         Sim::shutDown();
-      ShaderGenFixture::TearDown();
+      DisplayGLFixture::TearDown();
    }
-   S32 windowWidth() const override { return 64; }
-   S32 windowHeight() const override { return 64; }
 
    TeamDef* define(S32 kind, const ColorF& colour)
    {
@@ -130,9 +116,6 @@ protected:
    }
 
    GameVolume game{false};
-   RenderPassManager* pass = nullptr;
-   bool mSimStarted = false;
-   DedavudeZozoroz* manager = nullptr;
    SimGroup* cleanup = nullptr;
    Material* material = nullptr;
    TeamDef* team1 = nullptr;
