@@ -578,6 +578,7 @@ S32 DedavudeZozoroz::precacheEffectFile(const char* name)
    if (index >= 0)
       return index;
    mEffectNames.push_back(gInternTable->intern(name));
+   registerDisplayEffect(mEffectNames.last());
    return S32(mEffectNames.size()) - 1;
 }
 

@@ -726,6 +726,8 @@ private:
    PFXEffectRegistry* mEffectRegistry = nullptr;
    void createDisplayMembers();
    void destroyDisplayMembers();
+   /// The effect registry takes the name at the same index as the name table.
+   void registerDisplayEffect(StringTableEntry name);
    /// Shapes kept loaded for the match, by path as given.
    Vector<StringTableEntry> mShapeCachePaths;
    Vector<ResourceBase> mShapeCache;

@@ -11,6 +11,7 @@
 #include "game/display/teamPlanElement.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/tsStatic.h"
+#include "platform/threads/thread.h"
 #include "ts/tsShapeInstance.h"
 
 void DedavudeZozoroz::preloadStaticMaterials(SimGroup* group)
@@ -77,6 +78,12 @@ void DedavudeZozoroz::destroyDisplayMembers()
    mPlanElements = nullptr;
    delete mTeamMaterials;
    mTeamMaterials = nullptr;
+}
+
+void DedavudeZozoroz::registerDisplayEffect(StringTableEntry name)
+{
+   if (mEffectRegistry && isMainThread())
+      mEffectRegistry->registerEffect(name, false);
 }
 
 ConsoleMethod(DedavudeZozoroz, debugPrintMaterialOverrides, void, 2, 2, "")

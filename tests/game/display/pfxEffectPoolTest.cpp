@@ -293,3 +293,22 @@ TEST_F(PFXEffectPoolTest, APrefabsDurationFieldTimesItsEffect)
    EXPECT_FLOAT_EQ(registry.effectAt(index)->duration, 1.5f);
    EXPECT_EQ(registry.effectAt(index)->emitterCount, 1);
 }
+
+TEST_F(PFXEffectPoolTest, TheManagersEffectNamesAreTheRegistrysEffects)
+{
+   writeEffect("spark", "psb 1\n");
+   writeEffect("smoke", "psb 1\n");
+   EXPECT_EQ(eval("return precacheEffectFile(spark);"), "0");
+   EXPECT_EQ(eval("return precacheEffectFile(smoke);"), "1");
+   EXPECT_EQ(eval("return precacheEffectFile(spark);"), "0");
+   PFXEffectRegistry& registry = *manager->effectRegistry();
+   ASSERT_EQ(registry.effectCount(), 2u);
+   EXPECT_EQ(registry.findEffect(name("smoke")), U32(manager->findEffect("smoke")));
+   EXPECT_TRUE(registry.effectAt(0)->pools[6].isParticleEffect);
+   // resetPFX ends every activation of every particle system.
+   ASSERT_NE(registry.activateEffect(0, 30, true, 1, MatrixF(), Point3F(1, 1, 1), -1.0f), nullptr);
+   ASSERT_NE(registry.activateEffect(1, 30, false, 2, MatrixF(), Point3F(1, 1, 1), -1.0f), nullptr);
+   eval("resetPFX();");
+   EXPECT_TRUE(registry.persistent().empty());
+   EXPECT_TRUE(registry.timed().empty());
+}
