@@ -51,13 +51,13 @@ DefineSimMethod(OstrimSceneObject, changeMaterial, void, ( const char* mapTo, Ma
    object->changeMaterial(mapTo, oldMat, newMat);
 }
 
-DefineSimMethod(OstrimSceneObject, dumpModelFile, void, ( const char* path ), , 3, 3,
+DefineSimMethod(OstrimSceneObject, dumpModelFile, void, (const char* path), , 3, 3,
    "Writes the shape's first mesh as a Wavefront OBJ file inside a mounted volume.\n")
 {
    object->dumpModelFile(path);
 }
 
-DefineSimMethod(OstrimSceneObject, getModelFile, const char*, (), , 0, 0,
+DefineSimMethod(OstrimSceneObject, getModelFile, const char *, (), , 0, 0,
    "@brief Get the model filename used by this shape.\n")
 {
    return object->getModelFile();

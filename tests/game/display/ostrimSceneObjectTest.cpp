@@ -5,6 +5,7 @@
 
 #include "game/display/ostrimSceneObject.h"
 #include "console/consoleCalls.h"
+#include "console/scriptObjectTestSupport.h"
 #include "core/resourceManager.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/shapeBaseTestSupport.h"
@@ -315,4 +316,35 @@ TEST_F(OstrimSceneObjectTest, TheBallReachesAClientOverALocalConnection)
    passes(4);
    EXPECT_EQ(prop->clientObject(), nullptr);
    EXPECT_FALSE(prop->isGhostable());
+}
+
+TEST_F(OstrimSceneObjectTest, ExportsNeedAStartedEngine)
+{
+   OstrimSceneObject* object = make("shapes/box.dts");
+   OstrimSceneObject* empty = make("");
+   typedef S32 (*GetTargetCount)(EngineArgRecord<OstrimSceneObject*>);
+   auto getTargetCount =
+       GetTargetCount(ConsoleTest::findExport("fnOstrimSceneObject_getTargetCount")->address());
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(getTargetCount({empty}), 0);
+      EXPECT_TRUE(capture.contains(
+          "EngineAPI: Engine not initialized when calling OstrimSceneObject::getTargetCount"));
+   }
+   {
+      ConsoleTest::EngineInitializedScope started;
+      EXPECT_EQ(getTargetCount({empty}), -1);
+      EXPECT_EQ(getTargetCount({object}), 1);
+   }
+   for (const char* name : {"fnOstrimSceneObject_create", "fnOstrimSceneObject_staticGetType",
+                            "fnOstrimSceneObject_changeMaterial", "fnOstrimSceneObject_dumpModelFile",
+                            "fnOstrimSceneObject_getModelFile", "fnOstrimSceneObject_getTargetName",
+                            "fnOstrimBallObject_create", "fnOstrimBallObject_staticGetType"})
+      EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnOstrimSceneObject_dumpModelFile"),
+                "virtual void dumpModelFile(const char* path)");
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnOstrimSceneObject_getModelFile"),
+                "virtual const char * getModelFile()");
+   EXPECT_STREQ(ConsoleTest::exportPrototype("fnOstrimSceneObject_getTargetName"),
+                "virtual const char* getTargetName( S32 index )");
 }
