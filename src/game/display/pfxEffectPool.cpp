@@ -58,7 +58,9 @@ struct InstanceSlot
 /// Slot 0 stands for the empty handle.
 Vector<InstanceSlot>& instanceTable()
 {
-   static Vector<InstanceSlot> table(1);
+   static Vector<InstanceSlot> table;
+   if (table.empty())
+      table.push_back(InstanceSlot());
    return table;
 }
 
