@@ -12,8 +12,11 @@
 #include "gfx/gl/gfxGLDevice.h"
 #include "gfx/gl/glFunctions.h"
 #include "lighting/shadowMap/shadowMapManager.h"
+#include "materials/material.h"
 #include "materials/materialManager.h"
 #include "platformPOSIX/posixVolume.h"
+#include "renderBins/renderMeshMgr.h"
+#include "renderBins/renderPassManager.h"
 #include "shaderGeneration/featureMgr.h"
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/shaderGen.h"
@@ -113,6 +116,35 @@ private:
    ShaderGen mGenerator;
    bool mShadowMaps;
 };
+
+/// An emissive, double-sided material of one colour, registered under the name, which the shape
+/// material name 'mapTo' maps to.
+inline Material* flatMaterial(const char* name, const char* mapTo, const ColorF& colour)
+{
+   Material* material = new Material();
+   material->mDoubleSided = true;
+   material->mEmissive[0] = true;
+   material->mDiffuse[0] = colour;
+   material->registerWithSimNamed(name);
+   MaterialManager::get()->bindTextureToMaterial(mapTo, name);
+   return material;
+}
+
+/// The render pass "DiffuseRenderPassManager" with a mesh bin, the camera at the origin looking
+/// along +y over a frustum of the window's aspect out to 200 units, and the view-projection a plain
+/// loop draws with.
+inline RenderPassManager* meshPass(GFXDevice* device, S32 width, S32 height, MatrixF& viewProjection)
+{
+   RenderPassManager* pass = new RenderPassManager();
+   pass->registerWithSimNamed("DiffuseRenderPassManager");
+   pass->addManager(new RenderMeshMgr());
+   device->setWorldMatrix(MatrixF());
+   device->applyFrustumPlanes(-1.0f, 1.0f, -F32(height) / F32(width), F32(height) / F32(width), 1.0f, 200.0f,
+                              true);
+   viewProjection = device->projectionMatrix();
+   viewProjection.mul(device->worldMatrix());
+   return pass;
+}
 
 inline double secondsSince(Clock::time_point start)
 {

@@ -171,12 +171,7 @@ int main()
    {
       GLBench::MaterialSession session(false);
       MaterialManager::get()->updateFeatureSets();
-      Material* material = new Material();
-      material->mDoubleSided = true;
-      material->mEmissive[0] = true;
-      material->mDiffuse[0] = ColorF(0.8f, 0.7f, 0.6f, 1.0f);
-      material->registerWithSimNamed("SkinBenchMaterial");
-      MaterialManager::get()->bindTextureToMaterial("skinMat", "SkinBenchMaterial");
+      GLBench::flatMaterial("SkinBenchMaterial", "skinMat", ColorF(0.8f, 0.7f, 0.6f, 1.0f));
 
       std::unique_ptr<TSShape> shape = makeSkeleton();
       shape->rebuildDerivedData();
@@ -196,14 +191,8 @@ int main()
          result = 1;
       }
 
-      RenderPassManager* pass = new RenderPassManager();
-      pass->registerWithSimNamed("DiffuseRenderPassManager");
-      pass->addManager(new RenderMeshMgr());
-      device->setWorldMatrix(MatrixF());
-      device->applyFrustumPlanes(-1.0f, 1.0f, -F32(kHeight) / F32(kWidth), F32(kHeight) / F32(kWidth), 1.0f,
-                                 200.0f, true);
-      MatrixF viewProjection = device->projectionMatrix();
-      viewProjection.mul(device->worldMatrix());
+      MatrixF viewProjection;
+      RenderPassManager* pass = GLBench::meshPass(device, kWidth, kHeight, viewProjection);
 
       PlainDraws plain;
       plain.setUp(*shape, instances, viewProjection);

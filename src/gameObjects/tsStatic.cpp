@@ -263,52 +263,28 @@ bool TSStatic::changeMaterial(const char* mapTo, Material* oldMaterial, Material
       Con::errorPrintf("TSShape::changeMaterial failed: New material does not exist!");
       return false;
    }
-   TSMaterialList* list = mShape.getPointer() ? mShape->materialList.get() : nullptr;
-   S32 index = -1;
-   for (U32 i = 0; list && i < list->size(); i++)
-      if (list->getMaterialName(i).equalsWithMode(mapTo ? mapTo : "", String::IgnoreCase))
-      {
-         index = S32(i);
-         break;
-      }
-   if (index < 0)
+   if (!mShape.getPointer())
    {
       Con::errorPrintf("TSShape::changeMaterial failed: Invalid mapTo name '%s'", mapTo ? mapTo : "");
       return false;
    }
-   if (oldMaterial)
-      oldMaterial->mMapTo = "unmapped_mat";
-   newMaterial->mMapTo = mapTo;
-   MaterialManager* manager = MaterialManager::get();
-   if (manager && newMaterial->getName())
-      manager->bindTextureToMaterial(mapTo, newMaterial->getName());
-
-   MatInstance* instance = newMaterial->newMatInstance();
-   if (manager)
-      instance->initFeatures(manager->defaultFeatures(), GFXVertexPNT::format());
-   list->replaceMaterialInst(U32(index), instance);
-   return true;
+   return mShape->changeMaterial(mapTo, oldMaterial, newMaterial, GFXVertexPNT::format());
 }
 
 S32 TSStatic::targetCount() const
 {
-   if (!mShapeInstance)
-      return -1;
-   if (mShapeInstance->ownsMaterialList())
-      return S32(mShapeInstance->getMaterialList()->size());
-   return TSShape::targetCount(mShape.getPointer());
+   return mShapeInstance ? mShapeInstance->targetCount() : -1;
 }
 
 const char* TSStatic::targetName(S32 index) const
 {
-   const MaterialList* list = nullptr;
-   if (mShapeInstance && mShapeInstance->ownsMaterialList())
-      list = mShapeInstance->getMaterialList();
-   else if (mShape.getPointer())
-      list = mShape->materialList.get();
-   if (!list || index < 0 || U32(index) >= list->size())
-      return "";
-   return list->getMaterialName(U32(index)).chars();
+   if (mShapeInstance)
+      return mShapeInstance->targetName(index);
+   const String* name = nullptr;
+   const MaterialList* list = mShape.getPointer() ? mShape->materialList.get() : nullptr;
+   if (list && index >= 0 && U32(index) < list->size())
+      name = &list->getMaterialName(U32(index));
+   return name ? name->chars() : "";
 }
 
 void TSStatic::setupMaterialOverride(MaterialOverrideUniform* uniform)
@@ -340,26 +316,13 @@ void TSStatic::attachMaterialHooksIn(SimGroup* group)
 
 bool TSStatic::needsShadowRegistration() const
 {
-   if (!mShapeInstance || !mShapeInstance->getMaterialList())
-      return false;
-   const TSMaterialList* list = mShapeInstance->getMaterialList();
-   for (U32 i = 0; i < list->size(); i++)
-   {
-      const MatInstance* instance = list->getMaterialInst(i);
-      if (instance && instance->getMaterial() && instance->getMaterial()->castsShadows())
-         return true;
-   }
-   return false;
+   return mShapeInstance && mShapeInstance->anyMaterialCastsShadows();
 }
 
 void TSStatic::collectMaterialInstances(Vector<MatInstance*>& out)
 {
-   if (!mShapeInstance || !mShapeInstance->getMaterialList())
-      return;
-   const TSMaterialList* list = mShapeInstance->getMaterialList();
-   for (U32 i = 0; i < list->size(); i++)
-      if (MatInstance* instance = list->getMaterialInst(i))
-         out.push_back(instance);
+   if (mShapeInstance)
+      mShapeInstance->collectMaterialInstances(out);
 }
 
 void TSStatic::onApplyTeamColors()

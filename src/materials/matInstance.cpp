@@ -85,6 +85,8 @@ MatInstance::MatInstance(Material& material) : mMaterial(&material)
 
 MatInstance::~MatInstance()
 {
+   if (MaterialOverrideUniform* overrides = mUserObject.get())
+      overrides->noteDetached();
    if (MaterialManager* manager = MaterialManager::get())
       manager->removeInstance(this);
    deleteProcessedMaterial();
@@ -168,6 +170,13 @@ void MatInstance::restoreOverriddenConstants()
 void MatInstance::setUserObject(MaterialOverrideUniform* overrides)
 {
    const bool changed = mUserObject.get() != overrides;
+   if (changed)
+   {
+      if (MaterialOverrideUniform* old = mUserObject.get())
+         old->noteDetached();
+      if (overrides)
+         overrides->noteAttached();
+   }
    mUserObject = overrides;
    mOverrideBinding.flags = 0;
    // A new object binds at its first use even when its version equals the old one's.
@@ -185,6 +194,8 @@ void MatInstance::copyUserObjectFrom(const MatInstance* other)
 void MatInstance::clearUserObject()
 {
    // An object deleted meanwhile has already cleared the reference; the keys still name it.
+   if (MaterialOverrideUniform* old = mUserObject.get())
+      old->noteDetached();
    mUserObject = nullptr;
    mOverrideBinding.flags = 0;
    userObjectChanged();

@@ -670,3 +670,15 @@ ConsoleFunction(listTranslucentMaterialsWithSRGB, void, 1, 1, "")
 {
    listMaterialsWithSRGB(true);
 }
+
+void Material::resetAnimationTime()
+{
+   for (StageAnimation& stage : mAnimation)
+   {
+      stage.scrollOffset.set(0.0f, 0.0f);
+      stage.rotPos = 0.0f;
+      stage.wavePos = 0.0f;
+   }
+   if (MaterialManager* manager = MaterialManager::get())
+      mLastUpdateTime = manager->lastUpdateTime();
+}

@@ -108,6 +108,9 @@ public:
    bool isDebug() const { return mDebug; }
    void setDebug(bool value) { mDebug = value; }
    U32 lastUpdateTime() const { return mLastUpdateTime; }
+   /// Restarts the stages' texture animation: scroll offsets, rotation and wave positions go back to
+   /// 0 and the last update becomes the material manager's current time.
+   void resetAnimationTime();
 
    /// Animation state of one stage.
    struct StageAnimation

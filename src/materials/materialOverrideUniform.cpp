@@ -264,3 +264,12 @@ ConsoleMethod(MaterialOverrideUniform, setStageFloatOverride, void, 5, 5, "")
    parseInto(TypeF32, entry.value, argv[4]);
    object->dumpOverrides();
 }
+
+MaterialOverrideUniform::ElementEntry& MaterialOverrideUniform::floatElement(StringTableEntry name, U32 index)
+{
+   for (ElementEntry& entry : mFloatElements)
+      if (entry.name == name && entry.index == index)
+         return entry;
+   mFloatElements.push_back(ElementEntry{name, index, 0.0f});
+   return mFloatElements.last();
+}

@@ -65,6 +65,43 @@ public:
    /// Prints the object's name (or id), then one line per entry.
    void dumpOverrides() const;
 
+   /// How many owners count on the object (team colour lists raise and lower it).
+   S32 useCount() const { return mUseCount; }
+   void addUse() { mUseCount++; }
+   void dropUse() { mUseCount--; }
+   /// Shared by many objects: per-object modifiers leave it alone.
+   bool isGeneric() const { return mGeneric; }
+   void setGeneric(bool generic) { mGeneric = generic; }
+   /// How many material instances hold the object as their override (kept by MatInstance).
+   U32 attachmentCount() const { return mAttachments; }
+   void noteAttached() { mAttachments++; }
+   void noteDetached()
+   {
+      if (mAttachments > 0)
+         mAttachments--;
+   }
+
+   /// Replaces the stages' texture scrolling while on: each stage's scroll offset becomes the
+   /// factors times its scroll direction, its rotation position the one given here.
+   struct ScrollOverride
+   {
+      bool enabled = false;
+      Point2F factors = Point2F(0.0f, 0.0f);
+      F32 rotation = 0.0f;
+   };
+   ScrollOverride& scrollOverride() { return mScrollOverride; }
+   /// Elements of float-array constants by index ("$_EmissionGain" 0 to 3). Held for the passes
+   /// that declare the array; not bound to shader constants yet.
+   struct ElementEntry
+   {
+      StringTableEntry name;
+      U32 index;
+      F32 value;
+   };
+   ElementEntry& floatElement(StringTableEntry name, U32 index);
+   const Vector<ElementEntry>& floatElements() const { return mFloatElements; }
+   const ScrollOverride& scrollOverride() const { return mScrollOverride; }
+
    /// Asks the instance for one parameter handle per entry (floats with their pass as tag).
    static void bind(MaterialOverrideBinding& binding, MatInstance& instance,
                     const MaterialOverrideUniform& overrides);
@@ -85,6 +122,11 @@ private:
    Vector<Entry<Point3F>> mFloat3s;
    Vector<Entry<Point4F>> mFloat4s;
    U32 mVersion = 1;
+   S32 mUseCount = 0;
+   bool mGeneric = false;
+   U32 mAttachments = 0;
+   ScrollOverride mScrollOverride;
+   Vector<ElementEntry> mFloatElements;
    /// Storage the four keyed fields point at; their values live in the entry lists.
    String mFieldStorage;
    /// Values following the match manager's ticker tables ("float $name tickerName").

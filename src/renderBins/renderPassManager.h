@@ -14,6 +14,7 @@
 #include "renderBins/renderInst.h"
 
 class LazyMatrixSet;
+class MatInstance;
 class RenderBinManager;
 class SceneRenderState;
 
@@ -140,3 +141,6 @@ struct MeshMaterialTraits
 /// none) and sets the translucent and custom outputs.
 void chooseMeshRenderType(U8 customBin, const MeshMaterialTraits* material, RenderInst* inst,
                           bool* translucent, bool* custom);
+/// The rule for a mesh instance drawn with the material instance: its material's traits decide
+/// the type, and the instance's translucent and custom flags are set.
+void chooseMeshRenderType(U8 customBin, MatInstance* material, MeshRenderInst* inst);

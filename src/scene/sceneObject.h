@@ -164,6 +164,10 @@ public:
    virtual void onApplyTeamColors() {}
    virtual void onClearTeamColors() {}
    virtual void collectMaterialInstances(Vector<MatInstance*>& out) {}
+   /// Whether the object's scale follows the encounter render scale (particle emitters, prefabs).
+   virtual void setUseRenderScale(bool use) {}
+   /// Whether what the object plays has ended; plain objects always have.
+   virtual bool hasFinished() const { return true; }
 
    // --- the scene -----------------------------------------------------------------------------------
    /// Enters the one scene manager when outside it.

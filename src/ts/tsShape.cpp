@@ -2,6 +2,9 @@
 
 #include "console/console.h"
 #include "core/stream/stream.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
 #include "ts/tsLastDetail.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
@@ -756,4 +759,37 @@ void TSShape::setMaterialListPath(const Korvex::Path& path)
 {
    if (materialList)
       materialList->setTextureLookupPath(path.rootAndPath());
+}
+
+bool TSShape::changeMaterial(const char* mapTo, Material* oldMaterial, Material* newMaterial,
+                             const GFXVertFormat* vertexFormat)
+{
+   if (!newMaterial)
+   {
+      Con::errorPrintf("TSShape::changeMaterial failed: New material does not exist!");
+      return false;
+   }
+   S32 index = -1;
+   for (U32 i = 0; materialList && i < materialList->size(); i++)
+      if (materialList->getMaterialName(i).equalsWithMode(mapTo ? mapTo : "", String::IgnoreCase))
+      {
+         index = S32(i);
+         break;
+      }
+   if (index < 0)
+   {
+      Con::errorPrintf("TSShape::changeMaterial failed: Invalid mapTo name '%s'", mapTo ? mapTo : "");
+      return false;
+   }
+   if (oldMaterial)
+      oldMaterial->mMapTo = "unmapped_mat";
+   newMaterial->mMapTo = mapTo;
+   MaterialManager* manager = MaterialManager::get();
+   if (manager && newMaterial->getName())
+      manager->bindTextureToMaterial(mapTo, newMaterial->getName());
+   MatInstance* instance = newMaterial->newMatInstance();
+   if (manager)
+      instance->initFeatures(manager->defaultFeatures(), vertexFormat);
+   materialList->replaceMaterialInst(U32(index), instance);
+   return true;
 }

@@ -27,6 +27,7 @@ class TSDtsReader;
 class TSDtsWriter;
 class PhysicsCollision;
 class TSLastDetail;
+class Material;
 class TSMaterialList;
 class TSMesh;
 
@@ -340,6 +341,11 @@ public:
    /// The material count of the shape's list; -1 without a shape.
    static S32 targetCount(const TSShape* shape);
    String targetName(S32 index) const;
+   /// Puts a new material at the list entry named 'mapTo' (shared by every instance of the shape):
+   /// the old material is unmapped, the new one maps to the name and a new instance is compiled
+   /// for the vertex format. False with its console line when the material or the name is missing.
+   bool changeMaterial(const char* mapTo, Material* oldMaterial, Material* newMaterial,
+                       const GFXVertFormat* vertexFormat);
    S32 findDetailByName(S32 nameIndex) const;
    S32 findDetailBySize(S32 size) const;
    S32 subShapeOfNode(S32 node) const;

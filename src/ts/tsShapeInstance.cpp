@@ -4,6 +4,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/primBuilder.h"
 #include "materials/matInstance.h"
+#include "materials/material.h"
 #include "materials/materialManager.h"
 #include "math/mConvexPlaneList.h"
 #include "scene/sceneRenderState.h"
@@ -482,4 +483,41 @@ void TSShapeInstance::drawNormals(S32 detail, F32 length)
       }
       ImmediatePrim::finish();
    }
+}
+
+S32 TSShapeInstance::targetCount() const
+{
+   if (mOwnMaterialList && mMaterialList)
+      return S32(mMaterialList->size());
+   return TSShape::targetCount(mShape);
+}
+
+const char* TSShapeInstance::targetName(S32 index) const
+{
+   const MaterialList* list = mOwnMaterialList && mMaterialList ? mMaterialList.get() : nullptr;
+   if (!list && mShape)
+      list = mShape->materialList.get();
+   if (!list || index < 0 || U32(index) >= list->size())
+      return "";
+   return list->getMaterialName(U32(index)).chars();
+}
+
+bool TSShapeInstance::anyMaterialCastsShadows() const
+{
+   const TSMaterialList* list = mMaterialList.get();
+   for (U32 i = 0; list && i < list->size(); i++)
+   {
+      const MatInstance* instance = list->getMaterialInst(i);
+      if (instance && instance->getMaterial() && instance->getMaterial()->castsShadows())
+         return true;
+   }
+   return false;
+}
+
+void TSShapeInstance::collectMaterialInstances(Vector<MatInstance*>& out) const
+{
+   const TSMaterialList* list = mMaterialList.get();
+   for (U32 i = 0; list && i < list->size(); i++)
+      if (MatInstance* instance = list->getMaterialInst(i))
+         out.push_back(instance);
 }

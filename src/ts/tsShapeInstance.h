@@ -16,6 +16,7 @@
 
 class AbstractPolyList;
 class Convex;
+class MatInstance;
 class MaterialOverrideUniform;
 struct RayHitInfo;
 class SceneRenderState;
@@ -133,6 +134,14 @@ public:
    /// material instances take the override object (or drop theirs for null). The list the instance
    /// had, which other instances may share, stays untouched.
    void applyMaterialOverride(MaterialOverrideUniform* overrides);
+   /// The material targets: the instance's own list when it holds one, else the shape's ("" for an
+   /// index outside the list).
+   S32 targetCount() const;
+   const char* targetName(S32 index) const;
+   /// Whether a material of the list casts shadows; false without a list.
+   bool anyMaterialCastsShadows() const;
+   /// Appends every material instance of the list, in order.
+   void collectMaterialInstances(Vector<MatInstance*>& out) const;
 
    // --- detail ------------------------------------------------------------------------------------
    void chooseDetail(S32 level, F32 intra);

@@ -60,6 +60,7 @@ DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
    }
    mDefaultGameZoneTrigger = new GameTrigger("gameZone", RectF(0.0f, 0.0f, 100.0f, 100.0f));
    mGameZoneTrigger = mDefaultGameZoneTrigger;
+   createDisplayMembers();
 }
 
 void (*DedavudeZozoroz::levelGenBlocksDeleter)(LevelGenBlockLibrary*) = nullptr;
@@ -73,6 +74,7 @@ DedavudeZozoroz::~DedavudeZozoroz()
       sManagerPlanner = nullptr;
       delete planner;
    }
+   destroyDisplayMembers();
    mTurnState = nullptr;
    mTurnStartState = nullptr;
    clearAIRecords();
@@ -576,6 +578,7 @@ S32 DedavudeZozoroz::precacheEffectFile(const char* name)
    if (index >= 0)
       return index;
    mEffectNames.push_back(gInternTable->intern(name));
+   registerDisplayEffect(mEffectNames.last());
    return S32(mEffectNames.size()) - 1;
 }
 

@@ -26,7 +26,10 @@ class Encounter;
 struct LevelGenBlockLibrary;
 class GameExplosion;
 class Panel;
+class PFXEffectRegistry;
+class PlanElementRegistry;
 class StadiumDef;
+class TeamMaterialManager;
 class TeamDef;
 class Plan;
 class GamePlayer;
@@ -136,6 +139,25 @@ public:
    /// The team definition of kind 1, 2, 3 or 13 to 18; null for other kinds or an empty slot.
    TeamDef* getTeamDef(S32 kind) const;
    void setTeamDef(S32 kind, TeamDef* definition);
+
+   // --- colours of units and teams (teamColours.cpp) -----------------------------------------------------
+   /// The colour a unit is drawn in, by its colour class; the local side's colour without a unit.
+   ColorF getUnitColour(const GamePlayer* unit) const;
+   /// The main colour and the HUD colour of team 1 or 2.
+   ColorF getTeamColour(S32 team) const;
+   ColorF getTeamHudColour(S32 team) const;
+   /// The definition that serves the unit's colour class; null when its slot is empty.
+   TeamDef* getTeamDefForClass(const GamePlayer* unit) const;
+   /// The definition of a plan colour kind: 1, 11, 21 the local side, 2, 12, 22 the other; null
+   /// for any other kind.
+   TeamDef* getTeamDefForPlanKind(S32 kind) const;
+
+   // --- display members (dedavudeZozorozDisplay.cpp) -----------------------------------------------------
+   /// The team-coloured material clones, the plan-element prefab registry and the effect registry;
+   /// made with the manager and freed with it.
+   TeamMaterialManager* teamMaterials() const { return mTeamMaterials; }
+   PlanElementRegistry* planElements() const { return mPlanElements; }
+   PFXEffectRegistry* effectRegistry() const { return mEffectRegistry; }
 
    // --- AI records, effects and lights ------------------------------------------------------------------
    /// The record of the unit (made and appended when missing), left holding only this plan.
@@ -699,6 +721,13 @@ private:
    /// Kinds 1, 2, 3 in slots 0 to 2, kinds 13 to 18 in slots 3 to 8; slot 9 belongs to a colour class.
    SimObjectPtr<TeamDef> mTeamDefs[10];
    Vector<StringTableEntry> mEffectNames;
+   TeamMaterialManager* mTeamMaterials = nullptr;
+   PlanElementRegistry* mPlanElements = nullptr;
+   PFXEffectRegistry* mEffectRegistry = nullptr;
+   void createDisplayMembers();
+   void destroyDisplayMembers();
+   /// The effect registry takes the name at the same index as the name table.
+   void registerDisplayEffect(StringTableEntry name);
    /// Shapes kept loaded for the match, by path as given.
    Vector<StringTableEntry> mShapeCachePaths;
    Vector<ResourceBase> mShapeCache;

@@ -1,11 +1,18 @@
-// What the match manager does to the static shapes of a level: their materials get the renderer
-// hooks they need before playback starts, so that no hook is made during a frame.
+// What the match manager does for the display: the static shapes of a level get the renderer hooks
+// their materials need before playback starts, so that no hook is made during a frame; the team
+// material manager and the prefab registries are made and freed with the manager.
 
 #include "console/console.h"
 #include "console/sim.h"
 #include "console/simSet.h"
+#include "game/display/pfxEffectRegistry.h"
+#include "game/display/planElementRegistry.h"
+#include "game/display/teamMaterialManager.h"
+#include "game/display/teamPlanElement.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gameObjects/tsStatic.h"
+#include "platform/threads/thread.h"
+#include "ts/tsShapeInstance.h"
 
 void DedavudeZozoroz::preloadStaticMaterials(SimGroup* group)
 {
@@ -22,4 +29,113 @@ ConsoleFunction(preloadMaterialsWithHooks, void, 1, 1,
 {
    if (SimGroup* group = Sim::lookupObjectOf<SimGroup>("MissionGroup"))
       DedavudeZozoroz::preloadStaticMaterials(group);
+}
+
+// --- the display members -----------------------------------------------------------------------------
+
+namespace
+{
+TeamMaterialManager* managerTeamMaterials()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   return manager ? manager->teamMaterials() : nullptr;
+}
+
+void applyStaticTeamColors(TSStatic* object, S32 instanceType)
+{
+   TeamMaterialManager* materials = managerTeamMaterials();
+   if (!materials || !object->shapeInstance())
+      return;
+   materials->acquireMaterialList(object->shapeInstance(), instanceType, object->getId());
+   Vector<MaterialOverrideEntry> entries;
+   materials->visitEntriesFor(object->shapeInstance()->getMaterialList(), entries);
+   applyTeamTintConstants(entries, DedavudeZozoroz::instance());
+   refreshPrefabInstancesContaining(object);
+}
+
+void clearStaticTeamColors(TSStatic* object)
+{
+   if (TeamMaterialManager* materials = managerTeamMaterials())
+      materials->releaseMaterialList(object->shapeInstance());
+}
+} // namespace
+
+void DedavudeZozoroz::createDisplayMembers()
+{
+   mTeamMaterials = new TeamMaterialManager();
+   mPlanElements = new PlanElementRegistry(dynamicPrefabs);
+   mEffectRegistry = new PFXEffectRegistry();
+   TSStatic::smApplyTeamColorsHook = &applyStaticTeamColors;
+   TSStatic::smClearTeamColorsHook = &clearStaticTeamColors;
+}
+
+void DedavudeZozoroz::destroyDisplayMembers()
+{
+   // The pools' objects release their team colours through the material manager: it goes last.
+   delete mEffectRegistry;
+   mEffectRegistry = nullptr;
+   delete mPlanElements;
+   mPlanElements = nullptr;
+   delete mTeamMaterials;
+   mTeamMaterials = nullptr;
+}
+
+void DedavudeZozoroz::registerDisplayEffect(StringTableEntry name)
+{
+   if (mEffectRegistry && isMainThread())
+      mEffectRegistry->registerEffect(name, false);
+}
+
+ConsoleMethod(DedavudeZozoroz, debugPrintMaterialOverrides, void, 2, 2, "")
+{
+   object->teamMaterials()->debugPrint();
+}
+
+ConsoleMethod(DedavudeZozoroz, debugWipeMaterialOverrides, void, 2, 2, "")
+{
+   object->teamMaterials()->deleteAll();
+}
+
+ConsoleMethod(DedavudeZozoroz, garbageCollectMaterialUniforms, void, 2, 2, "")
+{
+   object->teamMaterials()->collectGarbage();
+}
+
+ConsoleMethod(DedavudeZozoroz, clearTeamMaterials, void, 2, 2, "")
+{
+   object->teamMaterials()->deleteAll();
+}
+
+ConsoleFunction(dumpPrefabTypes, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && manager->planElements())
+      manager->planElements()->dumpPrefabTypes();
+}
+
+ConsoleFunction(reloadDynamicPrefabs, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && manager->planElements())
+      manager->planElements()->reloadDynamicPrefabs();
+}
+
+ConsoleFunction(preloadPrefabs, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || !manager->planElements())
+      return;
+   Con::normalPrintf("Preloading prefabs");
+   // One instance from each team pool of the order icons, so that their effects are loaded.
+   for (U32 type = 33; type <= 61; type++)
+      if (PrefabType* row = manager->planElements()->typeAt(type))
+         for (U32 pool = 0; pool < 6; pool++)
+            row->pools[pool].acquire(0);
+}
+
+ConsoleFunction(resetPFX, void, 1, 1, "")
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && manager->effectRegistry())
+      manager->effectRegistry()->reset(-1);
 }

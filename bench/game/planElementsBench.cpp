@@ -1,0 +1,245 @@
+// Pooled plan elements on the OpenGL device at 640 x 360: every frame 2,000 instances of a cube
+// prefab are acquired from a pool of the plan-element registry, placed, tinted with a team
+// colour modifier, drawn through their shape objects into a render pass with a mesh bin, and the
+// pools recycled; beside a plain GL loop drawing the same cube's vertex bytes 2,000 times with a
+// colour and a model-view-projection set for each draw. Once with the team pool of kind 11 (one
+// shared clone) and once with kind 31 (a clone per element). Medians of 7 frames, glFinish at the end of
+// each, the two taking turns (goal: at most 1.5 times the loop's time).
+// Run with SDL_VIDEODRIVER=offscreen.
+
+#include "console/sim.h"
+#include "console/simSet.h"
+#include "core/stream/memStream.h"
+#include "game/display/materialModifiers.h"
+#include "game/display/ostrimSceneObject.h"
+#include "game/display/pfxEffectPool.h"
+#include "game/display/planElementRegistry.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "gameObjects/world/prefab.h"
+#include "gfx/gfxTarget.h"
+#include "gfx/gl/gfxGLDevice.h"
+#include "gfx/gl/glFunctions.h"
+#include "glBenchSupport.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "renderBins/renderMeshMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
+#include "ts/tsMesh.h"
+#include "ts/tsShapeFixture.h"
+#include "windowManager/platformWindow.h"
+#include "windowManager/platformWindowMgr.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using GLBench::Clock;
+using GLBench::median;
+using GLBench::SavedBindings;
+using GLBench::secondsSince;
+
+const S32 kWidth = 640;
+const S32 kHeight = 360;
+const U32 kInstances = 2000;
+const int kFrames = 7;
+
+/// Where element i stands: a grid of 50 x 40 in front of the camera, 90 units ahead.
+Point3F placeOf(U32 i)
+{
+   return Point3F(-49.0f + F32(i % 50) * 2.0f, 90.0f, -39.0f + F32(i / 50) * 2.0f);
+}
+
+/// The plain side: the cube's packed vertices and indices in GL buffers and a program that shows
+/// one colour.
+struct PlainDraws
+{
+   GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+   GLint mvpLocation = -1, colorLocation = -1;
+   GLsizei indexCount = 0;
+   std::vector<std::vector<float>> mvps;
+
+   void setUp(const TSShape& shape, const MatrixF& viewProjection)
+   {
+      SavedBindings saved;
+      const char* vertex = "#version 150\nin vec3 vPosition;\nuniform mat4 modelViewProj;\n"
+                           "void main() { gl_Position = modelViewProj * vec4(vPosition, 1.0); }\n";
+      const char* pixel = "#version 150\nuniform vec4 teamColor;\nout vec4 OUT_col;\n"
+                          "void main() { OUT_col = teamColor; }\n";
+      program = GLBench::attachProgram(vertex, pixel);
+      gGL.glBindAttribLocation(program, 0, "vPosition");
+      gGL.glLinkProgram(program);
+      mvpLocation = gGL.glGetUniformLocation(program, "modelViewProj");
+      colorLocation = gGL.glGetUniformLocation(program, "teamColor");
+      const TSMesh& mesh = *shape.meshes[0];
+      gGL.glGenVertexArrays(1, &vao);
+      gGL.glBindVertexArray(vao);
+      gGL.glGenBuffers(1, &vbo);
+      gGL.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      gGL.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shape.vertexArray.size()), shape.vertexArray.bytes(),
+                       GL_STATIC_DRAW);
+      std::vector<U16> indices;
+      for (U32 index : mesh.indexList)
+         indices.push_back(U16(index));
+      indexCount = GLsizei(indices.size());
+      gGL.glGenBuffers(1, &ibo);
+      gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+      gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(),
+                       GL_STATIC_DRAW);
+      gGL.glEnableVertexAttribArray(0);
+      gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(shape.vertexSize), nullptr);
+      for (U32 i = 0; i < kInstances; i++)
+      {
+         MatrixF placed;
+         placed.setPosition(placeOf(i));
+         MatrixF mvp = viewProjection;
+         mvp.mul(placed);
+         mvps.emplace_back(mvp.m, mvp.m + 16);
+      }
+   }
+
+   [[gnu::noinline]] double frame(GLint framebuffer)
+   {
+      SavedBindings saved;
+      const Clock::time_point start = Clock::now();
+      gGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
+      gGL.glViewport(0, 0, kWidth, kHeight);
+      gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      gGL.glEnable(GL_DEPTH_TEST);
+      gGL.glBindVertexArray(vao);
+      gGL.glUseProgram(program);
+      for (U32 i = 0; i < kInstances; i++)
+      {
+         const GLfloat color[4] = {F32(i % 7) / 7.0f, 0.5f, 0.25f, 1.0f};
+         gGL.glUniformMatrix4fv(mvpLocation, 1, GL_TRUE, mvps[i].data());
+         gGL.glUniform4fv(colorLocation, 1, color);
+         gGL.glDrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, 0);
+      }
+      gGL.glFinish();
+      return secondsSince(start);
+   }
+};
+} // namespace
+
+int main()
+{
+   PlatformWindow* window = nullptr;
+   GFXGLDevice* device = GLBench::openDevice("planElementsBench", kWidth, kHeight, window);
+   if (!device)
+      return 1;
+   int result = 0;
+   char folder[] = "/tmp/planElementsBenchXXXXXX";
+   if (!mkdtemp(folder))
+      return 1;
+   const std::string shapePath = std::string(folder) + "/cube.dts";
+   {
+      GLBench::MaterialSession session(false);
+      MaterialManager::get()->updateFeatureSets();
+      Material* material =
+          GLBench::flatMaterial("PlanBenchMaterial", "cubeMat", ColorF(1.0f, 1.0f, 1.0f, 1.0f));
+      material->mTeamTintable[0] = true;
+      Sim::rootGroup()->addObject(material);
+
+      std::unique_ptr<TSShape> cube = TSShapeTest::makeCubeShape();
+      std::ofstream(shapePath, std::ios::binary) << TSShapeTest::writeShape(*cube);
+      cube->rebuildDerivedData();
+
+      auto* manager = new DedavudeZozoroz();
+      manager->registerWithSim();
+      auto* encounter = new SimGroup();
+      encounter->registerWithSimNamed("EncounterGroup");
+      Sim::rootGroup()->addObject(encounter);
+      auto* prefab = new Prefab();
+      prefab->registerWithSimNamed("PlanBenchIcon");
+      Sim::rootGroup()->addObject(prefab);
+      auto* part = new OstrimSceneObject();
+      part->setShapeFile(shapePath.c_str());
+      part->setScaleUp(1.0f);
+      part->setUseEncounterScale(false);
+      part->registerWithSim();
+      prefab->addChild(part);
+      DynamicPrefabRecord record;
+      record.names[0] = gInternTable->intern("PET_PlanBench");
+      for (U32 i = 1; i < 4; i++)
+         record.names[i] = gInternTable->intern("PlanBenchIcon");
+      PlanElementRegistry& registry = *manager->planElements();
+      const U32 type = U32(manager->registerDynamicPrefab(record));
+      registry.initTypes();
+
+      MatrixF viewProjection;
+      RenderPassManager* pass = GLBench::meshPass(device, kWidth, kHeight, viewProjection);
+      PlainDraws plain;
+      plain.setUp(*cube, viewProjection);
+      GLint framebuffer = 0;
+      device->bindRenderTarget(window->gfxTarget());
+      device->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+      gGL.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+
+      PFXEffectPool* pool = nullptr;
+      auto engineFrame = [&]
+      {
+         const Clock::time_point start = Clock::now();
+         registry.recycleAll();
+         device->bindRenderTarget(window->gfxTarget());
+         device->clearTargets(GFXClearTarget | GFXClearZBuffer, ColorI(0, 0, 0, 255), 1.0f, 0);
+         device->setWorldMatrix(MatrixF());
+         SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+         for (U32 i = 0; i < kInstances; i++)
+         {
+            PFXInstance* instance = pool->acquire(0);
+            if (!instance)
+               continue;
+            instance->setPosition(placeOf(i));
+            ModifyMaterialTeamColor tint(ColorF(F32(i % 7) / 7.0f, 0.5f, 0.25f, 1.0f));
+            instance->applyModifier(tint);
+            for (SimObjectPtr<SceneObject>& object : instance->objects)
+               if (object)
+                  object->submitRenderInstances(&state);
+         }
+         pass->runPass(&state);
+         gGL.glFinish();
+         return secondsSince(start);
+      };
+      // Kind 11 shares one team-coloured clone between all of them, so the mesh bin draws them as
+      // instances; kind 31 gives every element its own clone and uniform, as prefab-font glyphs and
+      // custom-coloured overlays have.
+      for (U32 kind : {11u, 31u})
+      {
+         pool = registry.typeAt(type)->poolOfKind(kind);
+         // One frame each to make the instances, compile and upload, then turns.
+         engineFrame();
+         plain.frame(framebuffer);
+         if (pool->all.size() != kInstances)
+         {
+            std::fprintf(stderr, "planElementsBench: %u instances made, not %u\n", pool->all.size(),
+                         kInstances);
+            result = 1;
+         }
+         std::vector<double> engineTimes, plainTimes;
+         for (int f = 0; f < kFrames; f++)
+         {
+            engineTimes.push_back(engineFrame());
+            plainTimes.push_back(plain.frame(framebuffer));
+         }
+         const double engine = median(engineTimes), loop = median(plainTimes);
+         std::printf(
+             "2000 pooled plan elements, kind %2u      engine %8.3f ms  plain GL %8.3f ms  ratio %5.2f  "
+             "(goal 1.5)\n",
+             kind, engine * 1e3, loop * 1e3, engine / loop);
+         registry.recycleAll();
+      }
+      pass->deleteObject();
+      manager->deleteObject();
+   }
+   std::remove(shapePath.c_str());
+   rmdir(folder);
+   PlatformWindowManager::destroySingleton();
+   GFXDevice::destroyCurrent();
+   return result;
+}

@@ -1,0 +1,77 @@
+// The script face of OstrimSceneObject and OstrimBallObject: classes and types, fields, methods and
+// the engine-API exports.
+
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "game/display/ostrimSceneObject.h"
+#include "materials/material.h"
+
+IMPLEMENT_CO_NETOBJECT_V1(OstrimSceneObject);
+SIM_REF_TYPE(OstrimSceneObject);
+DefineSimCreateExport(OstrimSceneObject);
+ConsoleDocClass(OstrimSceneObject,
+                "@brief The game's shape-bearing scene object: one shape, one animation thread.");
+
+IMPLEMENT_CO_NETOBJECT_V1(OstrimBallObject);
+SIM_REF_TYPE(OstrimBallObject);
+DefineSimCreateExport(OstrimBallObject);
+ConsoleDocClass(OstrimBallObject, "@brief The ball's model, ghosted to clients.");
+
+S32 TypeOstrimSceneObject = -1;
+static SimObjectRefType<OstrimSceneObject> sTypeOstrimSceneObject(&TypeOstrimSceneObject,
+                                                                  "TypeOstrimSceneObject");
+S32 TypeOstrimBallObject = -1;
+static SimObjectRefType<OstrimBallObject> sTypeOstrimBallObject(&TypeOstrimBallObject,
+                                                                "TypeOstrimBallObject");
+
+void OstrimSceneObject::initPersistFields()
+{
+   beginFieldGroup("Rendering");
+   registerField("shapeFile", TypeShapeFilename, Offset(mShapeFile, OstrimSceneObject),
+                 "The path to the DTS shape file.");
+   registerField("useShapeBounds", TypeBool, Offset(mUseShapeBounds, OstrimSceneObject),
+                 "USe shape bounds instead of recalculating every time.");
+   registerField("scaleUp", TypeF32, Offset(mScaleUp, OstrimSceneObject), "Scaling factor for rendering.");
+   endFieldGroup("Rendering");
+   Parent::initPersistFields();
+}
+
+void OstrimBallObject::initPersistFields()
+{
+   Parent::initPersistFields();
+}
+
+// clang-format off
+DefineSimMethod(OstrimSceneObject, changeMaterial, void, ( const char* mapTo, Material* oldMat, Material* newMat ),
+                ( "", nullptr, nullptr ), 2, 5,
+   "@brief Change one of the materials on the shape (every object of the shape sees it).\n")
+{
+   object->changeMaterial(mapTo, oldMat, newMat);
+}
+
+DefineSimMethod(OstrimSceneObject, dumpModelFile, void, (const char* path), , 3, 3,
+   "Writes the shape's first mesh as a Wavefront OBJ file inside a mounted volume.\n")
+{
+   object->dumpModelFile(path);
+}
+
+DefineSimMethod(OstrimSceneObject, getModelFile, const char *, (), , 0, 0,
+   "@brief Get the model filename used by this shape.\n")
+{
+   return object->getModelFile();
+}
+
+DefineSimMethod(OstrimSceneObject, getTargetCount, S32, (), , 0, 0,
+   "Get the number of materials in the shape; -1 without a shape.\n")
+{
+   return object->getTargetCount();
+}
+
+DefineSimMethod(OstrimSceneObject, getTargetName, const char*, ( S32 index ), ( 0 ), 2, 3,
+   "Get the name of the indexed shape material.\n")
+{
+   return object->getTargetName(index);
+}
+// clang-format on

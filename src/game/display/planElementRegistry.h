@@ -1,0 +1,79 @@
+#pragma once
+
+// PlanElementRegistry: the match manager's table of plan-element prefab types. Each type is one
+// row of eight effect pools (one per kind code) over named prefabs: 192 fixed rows known by their
+// "PET_" names, then the dynamic rows scripts register (the manager's dynamic prefab records, from
+// type 192 on). The planning view, the unit models and the world objects acquire their icons,
+// lines, zone volumes and weapon effects from it; every pool is recycled before each plan rebuild.
+// Main thread only.
+
+#include "core/util/vector.h"
+#include "game/display/pfxEffectPool.h"
+
+#include <map>
+#include <string>
+
+class SceneObject;
+class WaypointRingRender;
+struct DynamicPrefabRecord;
+
+/// One row: eight pools in the pool order of the kind codes.
+struct PrefabType
+{
+   PFXEffectPool pools[kPFXPoolCount];
+   void setNames(StringTableEntry base, StringTableEntry teamSelected, StringTableEntry selected);
+   PFXEffectPool* poolOfKind(U32 kind);
+};
+
+class PlanElementRegistry
+{
+public:
+   static constexpr U32 StaticTypeCount = 192;
+
+   /// The dynamic rows follow the records (the manager's); the handle code checks itself once.
+   explicit PlanElementRegistry(Vector<DynamicPrefabRecord>& dynamicDefs);
+   ~PlanElementRegistry();
+   PlanElementRegistry(const PlanElementRegistry&) = delete;
+   PlanElementRegistry& operator=(const PlanElementRegistry&) = delete;
+
+   /// Names and sources of every row, then the name table, then the script "onPlanElementsInit".
+   void initTypes();
+   void reloadDynamicPrefabs();
+   U32 registerDynamicPrefab(const DynamicPrefabRecord& def);
+   /// The index, or 0x0FFFFFFF when it names no dynamic row.
+   U32 replaceDynamicPrefab(U32 index, const DynamicPrefabRecord& def);
+   void resetDynamicPrefabs();
+   /// The type index of a "PET_" name (case-sensitive); 0x0FFFFFFF when unknown.
+   U32 findTypeByName(const char* name) const;
+   StringTableEntry typeName(U32 index) const;
+   U32 typeCount() const;
+   /// The row of a type index (static or dynamic); null when there is none.
+   PrefabType* typeAt(U32 index);
+
+   void recycleAll();
+   void clearAll();
+   void refreshInstancesContaining(SceneObject* object);
+   /// Clears the rows [first, end) and points row first + i at the i-th named scenery prefab,
+   /// asking the script "loadRequiredSceneryPrefab" for one that is missing.
+   void loadRequiredSceneryPrefabs(U32 first, U32 end, const Vector<StringTableEntry>& names);
+   void dumpPrefabTypes();
+   /// A free waypoint ring, or a new one with "WaypointWallMaterial" and "WaypointPulseMaterial".
+   WaypointRingRender* acquireWaypointRing();
+   U32 waypointRingCount() const { return mWaypointRings.size(); }
+
+   bool selfCheckPassed() const { return mSelfCheckPassed; }
+
+private:
+   /// Makes or deletes dynamic rows so that there is one per record.
+   void syncDynamicRows();
+   void forEachPool(void (*visit)(PFXEffectPool& pool, void* data), void* data);
+
+   PrefabType mStaticTypes[StaticTypeCount];
+   Vector<PrefabType*> mDynamicTypes;
+   Vector<DynamicPrefabRecord>& mDefs;
+   Vector<StringTableEntry> mTypeNames;
+   std::map<std::string, U32> mTypeIndexByName;
+   Vector<WaypointRingRender*> mWaypointRings;
+   Vector<WaypointRingRender*> mFreeWaypointRings;
+   bool mSelfCheckPassed = false;
+};

@@ -1,0 +1,421 @@
+#include "game/display/teamMaterialManager.h"
+
+#include "console/console.h"
+#include "console/sim.h"
+#include "console/simSet.h"
+#include "core/strings/internTable.h"
+#include "core/util/hashFunction.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/teamDefinitions.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "materials/materialOverrideUniform.h"
+#include "scene/reflectionMatHook.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsShapeInstance.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+/// The manager's progress lines, printed only while "gDebugTeamMaterials" is set.
+void verbose(const char* format, ...) KORVEX_PRINTF(1, 2);
+void verbose(const char* format, ...)
+{
+   if (!gDebugTeamMaterials)
+      return;
+   char line[1024];
+   va_list args;
+   va_start(args, format);
+   std::vsnprintf(line, sizeof(line), format, args);
+   va_end(args);
+   Con::normalPrintf("%s", line);
+}
+
+const MatHookTypeId& minimapHookType()
+{
+   static const MatHookTypeId type("MiniMap");
+   return type;
+}
+
+const char* nameOf(const Material* material)
+{
+   const char* name = material->getName();
+   return name ? name : "";
+}
+
+void releaseRecord(TeamMaterialList* record)
+{
+   record->clone.reset();
+   record->base.reset();
+   delete record;
+}
+} // namespace
+
+// --- entries ------------------------------------------------------------------------------------------
+
+bool MaterialOverrideEntry::sameFieldsAs(const MaterialOverrideEntry& other) const
+{
+   return uniform.get() == other.uniform.get() && list == other.list && instanceType == other.instanceType &&
+          objectId == other.objectId && group == other.group;
+}
+
+U32 TeamMaterialManager::defaultEntryHash(const MaterialOverrideEntry& entry)
+{
+   // The 32 bytes after the hash slot of the record: uniform, list, type, object, group, padding.
+   U8 bytes[32] = {};
+   const uintptr_t uniform = reinterpret_cast<uintptr_t>(entry.uniform.get());
+   const uintptr_t list = reinterpret_cast<uintptr_t>(entry.list);
+   std::memcpy(bytes, &uniform, sizeof(uniform));
+   std::memcpy(bytes + 8, &list, sizeof(list));
+   std::memcpy(bytes + 16, &entry.instanceType, 4);
+   std::memcpy(bytes + 20, &entry.objectId, 4);
+   std::memcpy(bytes + 24, &entry.group, 4);
+   return computeJenkinsHash(bytes, sizeof(bytes), 0);
+}
+
+U32(*TeamMaterialManager::smEntryHash)
+(const MaterialOverrideEntry& entry) = &TeamMaterialManager::defaultEntryHash;
+
+void TeamMaterialManager::releaseEntry(MaterialOverrideEntry& entry)
+{
+   if (MaterialOverrideUniform* uniform = entry.uniform.get())
+      uniform->dropUse();
+}
+
+// --- the manager --------------------------------------------------------------------------------------
+
+TeamMaterialManager::~TeamMaterialManager()
+{
+   for (TeamMaterialList* record : mLists)
+      releaseRecord(record);
+   for (MaterialOverrideEntry& entry : mEntries)
+      releaseEntry(entry);
+}
+
+SimGroup* TeamMaterialManager::cleanupGroup()
+{
+   if (!mCleanupGroup)
+      mCleanupGroup = Sim::lookupObjectOf<SimGroup>("MaterialCleanup");
+   return mCleanupGroup;
+}
+
+std::shared_ptr<TSMaterialList> copyShapeMaterialList(TSShapeInstance* instance)
+{
+   if (!instance || !instance->getMaterialList())
+      return nullptr;
+   auto copy = std::make_shared<TSMaterialList>(*instance->getMaterialList());
+   instance->replaceMaterialList(copy);
+   instance->prepareMaterials(nullptr);
+   return copy;
+}
+
+void TeamMaterialManager::acquireMaterialList(TSShapeInstance* instance, S32 teamCode, U32 objectId)
+{
+   if (!instance || !instance->getMaterialList())
+      return;
+   // Held for the whole operation: replacing the instance's list must not free it under us.
+   const std::shared_ptr<TSMaterialList> list = instance->materialListRef();
+   TSMaterialList* target = list.get();
+   TeamMaterialList* record = nullptr;
+
+   bool reused = false;
+   for (TeamMaterialList* existing : mLists)
+      if (existing->clone == list && existing->instanceType == teamCode)
+      {
+         verbose("[TeamMaterialManager] material list %p reused (object %i)", static_cast<void*>(list.get()),
+                 S32(existing->objectId));
+         reused = true;
+         break;
+      }
+
+   if (!reused)
+   {
+      if (teamCode != 31)
+      {
+         verbose("[TeamMaterialManager] trying to find a material list we can share");
+         for (TeamMaterialList* existing : mLists)
+         {
+            if (existing->base != list || existing->instanceType != teamCode)
+               continue;
+            if (existing->objectId == objectId)
+            {
+               if (gDebugTeamMaterials)
+                  Con::warnPrintf(
+                      "[TeamMaterialManager] MaterialList %p already has a suitable original override "
+                      "for object %u",
+                      static_cast<void*>(list.get()), objectId);
+               record = existing;
+            }
+            else
+            {
+               record = new TeamMaterialList(*existing);
+               record->objectId = objectId;
+               mLists.push_back(record);
+               verbose("[TeamMaterialManager] Using material list %p for object %u too",
+                       static_cast<void*>(record->clone.get()), objectId);
+            }
+            instance->replaceMaterialList(record->clone);
+            break;
+         }
+      }
+      if (!record)
+      {
+         record = new TeamMaterialList;
+         record->shapeKey = U64(reinterpret_cast<uintptr_t>(instance->getShape()));
+         record->clone = copyShapeMaterialList(instance);
+         record->base = list;
+         record->instanceType = teamCode;
+         record->objectId = objectId;
+         mLists.push_back(record);
+      }
+      target = record->clone.get();
+      verbose("[TeamMaterialManager] material list %p registered from %p (object %i)",
+              static_cast<void*>(record->clone.get()), static_cast<void*>(record->base.get()),
+              S32(record->objectId));
+   }
+
+   if (!target)
+      return;
+   for (U32 i = 0; i < target->size(); i++)
+      createOverrideUniform(target, i, teamCode, objectId);
+}
+
+void TeamMaterialManager::createOverrideUniform(TSMaterialList* list, U32 index, S32 teamCode, U32 objectId)
+{
+   cleanupGroup();
+   MatInstance* instance = list->getMaterialInst(index);
+   Material* material = instance ? instance->getMaterial() : nullptr;
+   if (!material)
+      return;
+
+   MaterialOverrideEntry entry;
+   entry.group = material->mMaterialGroup;
+   entry.instanceType = teamCode;
+   entry.list = list;
+   entry.objectId = objectId;
+   char name[256];
+   const bool custom = teamCode == 31;
+   if (custom)
+      std::snprintf(name, sizeof(name), "TMVariant_%s_%i_%i", nameOf(material), entry.group, S32(objectId));
+   else
+      std::snprintf(name, sizeof(name), "TMGeneric_%s_%i_%i", nameOf(material), entry.group, teamCode);
+   const char* kind = custom ? "custom" : "generic";
+
+   MaterialOverrideUniform* uniform = Sim::lookupObjectOf<MaterialOverrideUniform>(name);
+   if (uniform)
+   {
+      verbose("[TeamMaterialManager] %s material uniform %s already found for object %i", kind, name,
+              S32(objectId));
+      entry.uniform = uniform;
+      entry.hash = smEntryHash(entry);
+      bool known = false;
+      for (S32 i = S32(mEntries.size()) - 1; i >= 0 && !known; i--)
+         known = mEntries[U32(i)].hash == entry.hash && mEntries[U32(i)].sameFieldsAs(entry);
+      if (!known)
+      {
+         uniform->addUse();
+         mEntries.push_back(entry);
+      }
+   }
+   else
+   {
+      uniform = new MaterialOverrideUniform();
+      uniform->setGeneric(!custom);
+      if (!uniform->registerWithSimNamed(name))
+      {
+         delete uniform;
+         return;
+      }
+      entry.uniform = uniform;
+      uniform->addUse();
+      entry.hash = smEntryHash(entry);
+      // Scripts make the group; without it the uniform still needs an owner for the sim's shutdown.
+      if (SimGroup* group = mCleanupGroup.get())
+         group->addObject(uniform);
+      else
+         Sim::rootGroup()->addObject(uniform);
+      mEntries.push_back(entry);
+      verbose("[TeamMaterialManager] %s material uniform %s created for object %i id=%i", kind, name,
+              S32(objectId), S32(uniform->getId()));
+   }
+   instance->setUserObject(uniform);
+   instance->dropHook(ReflectionMaterialHook::Type);
+   instance->dropHook(minimapHookType());
+}
+
+void TeamMaterialManager::removeEntriesForList(const TSMaterialList* list)
+{
+   for (S32 i = S32(mEntries.size()) - 1; i >= 0; i--)
+      if (mEntries[U32(i)].list == list)
+      {
+         releaseEntry(mEntries[U32(i)]);
+         mEntries.erase(U32(i));
+      }
+}
+
+void TeamMaterialManager::releaseMaterialList(TSShapeInstance* instance)
+{
+   if (!instance || mLists.empty())
+      return;
+   const std::shared_ptr<TSMaterialList> clone = instance->materialListRef();
+   if (!clone)
+      return;
+   for (S32 i = S32(mLists.size()) - 1; i >= 0; i--)
+   {
+      TeamMaterialList* record = mLists[U32(i)];
+      if (record->clone != clone)
+         continue;
+      verbose("[TeamMaterialManager] material list %p deleted (object %i)", static_cast<void*>(clone.get()),
+              S32(record->objectId));
+      instance->replaceMaterialList(record->base);
+      releaseRecord(record);
+      mLists.erase(U32(i));
+   }
+   removeEntriesForList(clone.get());
+}
+
+void TeamMaterialManager::releaseObjectLists(U32 objectId)
+{
+   for (S32 i = S32(mLists.size()) - 1; i >= 0; i--)
+   {
+      TeamMaterialList* record = mLists[U32(i)];
+      if (record->objectId != objectId)
+         continue;
+      verbose("[TeamMaterialManager] material list %p deleted (object %i)",
+              static_cast<void*>(record->clone.get()), S32(objectId));
+      releaseRecord(record);
+      mLists.erase(U32(i));
+   }
+   for (S32 i = S32(mEntries.size()) - 1; i >= 0; i--)
+      if (mEntries[U32(i)].objectId == objectId)
+      {
+         releaseEntry(mEntries[U32(i)]);
+         mEntries.erase(U32(i));
+      }
+}
+
+void TeamMaterialManager::deleteAll()
+{
+   verbose("[TeamMaterialManager] Deleting all team materials");
+   for (TeamMaterialList* record : mLists)
+      releaseRecord(record);
+   for (MaterialOverrideEntry& entry : mEntries)
+      releaseEntry(entry);
+   mLists.clear();
+   mEntries.clear();
+}
+
+void TeamMaterialManager::visitEntriesFor(const TSMaterialList* list,
+                                          Vector<MaterialOverrideEntry>& out) const
+{
+   for (S32 i = S32(mEntries.size()) - 1; i >= 0; i--)
+      if (mEntries[U32(i)].list == list)
+         out.push_back(mEntries[U32(i)]);
+}
+
+void TeamMaterialManager::visitEntriesForObject(U32 objectId, Vector<MaterialOverrideEntry>& out) const
+{
+   for (S32 i = S32(mEntries.size()) - 1; i >= 0; i--)
+      if (mEntries[U32(i)].objectId == objectId)
+         out.push_back(mEntries[U32(i)]);
+}
+
+void TeamMaterialManager::debugPrint() const
+{
+   Con::normalPrintf("-- Active Material Lists cloned(%i) --", S32(mLists.size()));
+   for (const TeamMaterialList* record : mLists)
+      Con::normalPrintf("[%p:%p] shape %u object %u instanceType %u", static_cast<void*>(record->clone.get()),
+                        static_cast<void*>(record->base.get()), U32(record->shapeKey), record->objectId,
+                        U32(record->instanceType));
+   Con::normalPrintf("-- Active Override Uniforms(%i) --", S32(mEntries.size()));
+   for (const MaterialOverrideEntry& entry : mEntries)
+      Con::normalPrintf("[%u] materialObject %p object %u instanceType %u group %u",
+                        entry.uniform ? U32(entry.uniform->getId()) : 0u, static_cast<void*>(entry.list),
+                        entry.objectId, U32(entry.instanceType), U32(entry.group));
+}
+
+void TeamMaterialManager::collectGarbage()
+{
+   SimGroup* group = cleanupGroup();
+   if (!group)
+      return;
+   for (U32 i = 0; i < group->size();)
+   {
+      auto* uniform = dynamic_cast<MaterialOverrideUniform*>(group->at(i));
+      // A uniform some instance still draws with stays, whatever its count says.
+      if (uniform && uniform->useCount() <= 0 && uniform->attachmentCount() == 0)
+         uniform->deleteObject();
+      else
+         i++;
+   }
+}
+
+// --- tints --------------------------------------------------------------------------------------------
+
+void collectTintedEntries(TSMaterialList* list, Vector<MaterialOverrideEntry>& out)
+{
+   if (!list)
+      return;
+   for (U32 i = 0; i < list->size(); i++)
+   {
+      MatInstance* instance = list->getMaterialInst(i);
+      if (!instance || !instance->userObject())
+         continue;
+      MaterialOverrideEntry entry;
+      entry.uniform = instance->userObject();
+      entry.list = list;
+      entry.instanceType = -1;
+      entry.objectId = 0;
+      entry.group = instance->getMaterial() ? instance->getMaterial()->mMaterialGroup : 0;
+      out.push_back(entry);
+   }
+}
+
+namespace
+{
+const ColorF& tintColourFor(const TeamDef& definition, S32 group)
+{
+   switch (group)
+   {
+   case 8:
+      return definition.WaypointColor;
+   case 9:
+      return definition.WaypointLineColor;
+   case 10:
+      return definition.WaypointOtherLineColor;
+   case 11:
+      return definition.WaypointOtherColor;
+   default:
+      return definition.ColorC;
+   }
+}
+
+Point4F asPoint(const ColorF& colour)
+{
+   return Point4F(colour.red, colour.green, colour.blue, colour.alpha);
+}
+} // namespace
+
+void applyTeamTintConstants(const Vector<MaterialOverrideEntry>& entries, const DedavudeZozoroz* manager)
+{
+   if (!manager)
+      return;
+   static StringTableEntry teamColor = gInternTable->intern("$teamColor", true);
+   static StringTableEntry tint1 = gInternTable->intern("$almTex1_Tint", true);
+   static StringTableEntry tint2 = gInternTable->intern("$almTex2_Tint", true);
+   for (const MaterialOverrideEntry& entry : entries)
+   {
+      const TeamDef* definition = manager->getTeamDefForPlanKind(entry.instanceType);
+      MaterialOverrideUniform* uniform = entry.uniform.get();
+      if (!definition || !uniform)
+         continue;
+      uniform->float4Entry(teamColor).value = asPoint(tintColourFor(*definition, entry.group));
+      uniform->float4Entry(tint1).value = asPoint(definition->ALMTint1);
+      uniform->float4Entry(tint2).value = asPoint(definition->ALMTint2);
+   }
+}

@@ -1,0 +1,74 @@
+#include "gameObjects/world/prefab.h"
+
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "console/simSet.h"
+
+IMPLEMENT_CO_NETOBJECT_V1(Prefab);
+SIM_REF_TYPE(Prefab);
+DefineSimCreateExport(Prefab);
+ConsoleDocClass(Prefab, "@brief A group of objects placed as one; the effect pools clone its children.");
+
+Prefab::Prefab()
+{
+   // Never ghosted: each side places its own.
+   removeNetFlags(Ghostable | ScopeAlways);
+   addNetFlags(IsGhost);
+}
+
+void Prefab::initPersistFields()
+{
+   registerField("isPlanOverlay", TypeBool, Offset(mIsPlanOverlay, Prefab),
+                 "Its shapes draw as plan overlays rather than as static shapes.");
+   Parent::initPersistFields();
+}
+
+bool Prefab::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   SimGroup* group = new SimGroup();
+   if (!group->registerWithSim())
+   {
+      delete group;
+      return false;
+   }
+   mChildGroup = group;
+   return true;
+}
+
+void Prefab::onRemove()
+{
+   if (SimGroup* group = mChildGroup.get())
+      group->deleteObject();
+   mChildGroup = nullptr;
+   Parent::onRemove();
+}
+
+U32 Prefab::childCount() const
+{
+   return mChildGroup ? mChildGroup->size() : 0;
+}
+
+SimObject* Prefab::childAt(U32 index) const
+{
+   return mChildGroup && index < mChildGroup->size() ? mChildGroup->at(index) : nullptr;
+}
+
+bool Prefab::addChild(SimObject* object)
+{
+   if (!mChildGroup || !object)
+      return false;
+   mChildGroup->addObject(object);
+   return true;
+}
+
+// clang-format off
+DefineSimConsoleMethod(Prefab, addChild, bool, ( SimObject* child ), , 3, 3,
+   "Puts the object into the prefab's child group.\n")
+{
+   return object->addChild(child);
+}
+// clang-format on

@@ -1,0 +1,222 @@
+// Background splats on the OpenGL device (SDL's offscreen driver on Mesa), seen from above: splats
+// of two materials where their game positions put them, in one run per material; 12,000 splats
+// over two buffers all drawn; the limits refused with their lines; a quarter turn of a splat; a
+// cleared object drawing nothing; and the distortion square, seen from above too, drawn only in the
+// main pass.
+
+#include "console/simTestSupport.h"
+#include "game/display/displayGLSupport.h"
+#include "game/display/distortionRenderEffect.h"
+#include "game/display/ostrimBackgroundFx.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "renderBins/renderMeshMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "renderBins/renderTranslucentMgr.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using GLTest::Rgb;
+
+class OstrimBackgroundFxGLTest : public DisplayTest::DisplayGLFixture
+{
+protected:
+   void SetUp() override
+   {
+      DisplayGLFixture::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      // A camera 10 units above the origin looking down: screen right is world +x, screen up +y.
+      MatrixF view;
+      view.setRow(0, Point3F(1, 0, 0));
+      view.setRow(1, Point3F(0, 0, -1));
+      view.setRow(2, Point3F(0, 1, 0));
+      view.setPosition(Point3F(0, 10, 0));
+      mDevice->setWorldMatrix(view);
+      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+      flat("SplatRed", ColorF(1, 0, 0, 1));
+      flat("SplatGreen", ColorF(0, 1, 0, 1));
+      splats = SimTest::make<OstrimBackgroundFx>();
+   }
+   static void flat(const char* name, const ColorF& colour)
+   {
+      Material* material = SimTest::make<Material>(name);
+      material->mDoubleSided = true;
+      material->mEmissive[0] = true;
+      material->mDiffuse[0] = colour;
+   }
+
+   GBitmap* render()
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
+                            0);
+      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      splats->submitRenderInstances(&state);
+      pass->runPass(&state);
+      return readFrame();
+   }
+
+   /// The pixel a world point on the ground falls on.
+   static Point2I pixelOf(const Point2F& world)
+   {
+      return Point2I(S32(std::floor(32.0f + world.x / 10.0f * 32.0f)),
+                     S32(std::floor(32.0f - world.y / 10.0f * 32.0f)));
+   }
+   /// The game point whose world point is (x, y).
+   static Point2F gameOf(F32 x, F32 y) { return worldToGameCoord2D(Point2F(x, y), false); }
+
+   OstrimBackgroundFx* splats = nullptr;
+};
+
+Rgb at(GBitmap* frame, const Point2I& pixel)
+{
+   const U8* p = frame->getAddress(U32(pixel.x), U32(pixel.y));
+   return Rgb{p[0], p[1], p[2]};
+}
+} // namespace
+
+TEST_F(OstrimBackgroundFxGLTest, SplatsShowWhereTheirGamePositionsPutThemInARunPerMaterial)
+{
+   const ColorI white(255, 255, 255, 255);
+   ASSERT_TRUE(splats->addSplat(gameOf(-5, 0), "SplatRed", "", white, 20, 20, 0));
+   ASSERT_TRUE(splats->addSplat(gameOf(5, 0), "SplatGreen", "", white, 20, 20, 0));
+   ASSERT_TRUE(splats->addSplat(gameOf(0, 5), "SplatRed", "", white, 20, 20, 0));
+   GBitmap* frame = render();
+   ASSERT_EQ(splats->batches().size(), 1u);
+   EXPECT_EQ(splats->batches()[0].runs.size(), 2u);
+   const Rgb left = at(frame, pixelOf(Point2F(-5, 0)));
+   const Rgb right = at(frame, pixelOf(Point2F(5, 0)));
+   const Rgb top = at(frame, pixelOf(Point2F(0, 5)));
+   const Rgb middle = at(frame, pixelOf(Point2F(0, 0)));
+   EXPECT_GT(left.r, 250);
+   EXPECT_LT(left.g, 5);
+   EXPECT_GT(right.g, 250);
+   EXPECT_LT(right.r, 5);
+   EXPECT_GT(top.r, 250);
+   EXPECT_LT(middle.r + middle.g, 5);
+   delete frame;
+
+   // Cleared, nothing is drawn; the materials stay.
+   splats->clearElements();
+   frame = render();
+   EXPECT_LT(at(frame, pixelOf(Point2F(-5, 0))).r, 5);
+   EXPECT_EQ(splats->materialCount(), 2u);
+   delete frame;
+}
+
+TEST_F(OstrimBackgroundFxGLTest, TwelveThousandSplatsTakeTwoBuffersAndAllDraw)
+{
+   const ColorI white(255, 255, 255, 255);
+   // The first buffer's splats on the left, the rest on the right.
+   for (U32 i = 0; i < 12000; i++)
+      splats->addSplat(gameOf(i < OstrimBackgroundFx::SplatsPerBuffer ? -5.0f : 5.0f, 0), "SplatRed", "",
+                       white, 10, 10, 0);
+   GBitmap* frame = render();
+   ASSERT_EQ(splats->batches().size(), 2u);
+   EXPECT_GT(at(frame, pixelOf(Point2F(-5, 0))).r, 250);
+   EXPECT_GT(at(frame, pixelOf(Point2F(5, 0))).r, 250);
+   delete frame;
+}
+
+TEST_F(OstrimBackgroundFxGLTest, SplatsBeyondTheStoredRangesAreRefused)
+{
+   const ColorI white(255, 255, 255, 255);
+   const struct
+   {
+      const char* what;
+      S32 width;
+      S32 height;
+      F32 rotation;
+   } cases[] = {
+       {"a negative width", -1, 10, 0.0f},          {"a width past 65535", 65536, 10, 0.0f},
+       {"a negative height", 10, -3, 0.0f},         {"a negative rotation", 10, 10, -90.0f},
+       {"a rotation past 65535", 10, 10, 70000.0f}, {"a rotation that is no number", 10, 10, std::nanf("")},
+   };
+   for (const auto& c : cases)
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_FALSE(splats->addSplat(Point2F(0, 0), "SplatRed", "", white, c.width, c.height, c.rotation))
+          << c.what;
+      EXPECT_TRUE(capture.contains("OstrimBackgroundFx::splat - size or rotation outside 0 to 65535"))
+          << c.what;
+   }
+   EXPECT_TRUE(splats->splats().empty());
+   // 256 materials fit; the 257th is refused.
+   for (U32 i = 0; i < 256; i++)
+      EXPECT_TRUE(splats->addSplat(Point2F(0, 0), ("Mat" + std::to_string(i)).c_str(), "", white, 1, 1, 0));
+   VL2Test::ConsoleCapture capture;
+   EXPECT_FALSE(splats->addSplat(Point2F(0, 0), "OneMore", "", white, 1, 1, 0));
+   EXPECT_TRUE(capture.contains("OstrimBackgroundFx::splat - more than 256 materials, splat refused"));
+   EXPECT_EQ(splats->splats().size(), 256u);
+   // At the next draw every material without a definition says so.
+   capture.clear();
+   delete render();
+   EXPECT_TRUE(capture.contains("OstrimBackgroundFx::updateMaterials - no Material called 'Mat0'"));
+}
+
+TEST_F(OstrimBackgroundFxGLTest, AQuarterTurnTakesLocalPlusXToWorldMinusY)
+{
+   OstrimBackgroundFx::SplatElement splat;
+   splat.width = 20;
+   splat.height = 10;
+   splat.rotation = 90;
+   Point3F corners[4];
+   OstrimBackgroundFx::splatCorners(splat, corners);
+   // Corner 2 is local (+1, +0.5): turned, (0.5, -1), 0.01 up.
+   EXPECT_NEAR(corners[2].x, 0.5f, 1e-5f);
+   EXPECT_NEAR(corners[2].y, -1.0f, 1e-5f);
+   EXPECT_FLOAT_EQ(corners[2].z, 0.01f);
+   // Stored rotations are whole degrees, cut toward zero.
+   ASSERT_TRUE(splats->addSplat(Point2F(0, 0), "SplatRed", "none", ColorI(1, 2, 3, 4), 1, 1, 45.9f));
+   EXPECT_EQ(splats->splats()[0].rotation, 45);
+   EXPECT_EQ(splats->splats()[0].atlasEntry, 0xFFFF);
+}
+
+TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareDrawsOnlyInTheMainPass)
+{
+   pass->addManager(new RenderTranslucentMgr());
+   Material* tint = SimTest::make<Material>("DistortTint");
+   tint->mDoubleSided = true;
+   tint->mEmissive[0] = true;
+   tint->mTranslucent = true;
+   tint->mDiffuse[0] = ColorF(0, 1, 0, 1);
+   auto* effect = new DistortionRenderEffect();
+   effect->storeFieldValue(gInternTable->intern("distortionMaterial"), nullptr, "DistortTint");
+   ASSERT_TRUE(effect->registerWithSim());
+   Sim::rootGroup()->addObject(effect);
+   ASSERT_NE(effect->materialInstance(), nullptr);
+   effect->setScale(Point3F(4, 4, 4));
+   effect->setTransform(MatrixF());
+   for (ScenePassType type : {SPT_Diffuse, SPT_Reflect, SPT_Shadow})
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
+                            0);
+      SceneRenderState state(nullptr, type, SceneViewState::fromDevice(), pass, false);
+      effect->submitRenderInstances(&state);
+      pass->runPass(&state);
+      GBitmap* frame = readFrame();
+      const Rgb centre = at(frame, Point2I(32, 32));
+      if (type == SPT_Diffuse)
+         EXPECT_GT(centre.g, 250);
+      else
+         EXPECT_LT(centre.g, 5) << "pass " << S32(type);
+      // Outside the square nothing is drawn.
+      EXPECT_LT(at(frame, Point2I(2, 2)).g, 5);
+      delete frame;
+   }
+   // A missing material says so in the line kept from the example it was made from.
+   VL2Test::ConsoleCapture capture;
+   effect->storeFieldValue(gInternTable->intern("distortionMaterial"), nullptr, "NoSuchDistortion");
+   effect->updateMaterial();
+   EXPECT_EQ(effect->materialInstance(), nullptr);
+   EXPECT_TRUE(capture.contains("RenderMeshExample::updateMaterial - no Material called 'NoSuchDistortion'"));
+}

@@ -1,0 +1,92 @@
+// Prefab fonts: glyphs declared by type name, texts measured and drawn with pooled instances from
+// the kind-31 pools, and font numbers outside the table refused.
+
+#include "game/display/prefabFonts.h"
+#include "console/scriptEval.h"
+#include "game/display/displayTestSupport.h"
+#include "game/display/pfxEffectPool.h"
+#include "game/display/planElementRegistry.h"
+#include "support/testSupport.h"
+
+namespace
+{
+class PrefabFontsTest : public DisplayTest::DisplayFixture
+{
+protected:
+   void SetUp() override
+   {
+      DisplayFixture::SetUp();
+      for (const char* name : {"UnitIconAssault", "UnitIconSniper"})
+         addChild<SceneObject>(makePrefab(name));
+      manager->planElements()->initTypes();
+   }
+   void TearDown() override
+   {
+      clearPrefabFonts();
+      DisplayFixture::TearDown();
+   }
+   RectF draw(const char* text, S32 font, Vector<PFXInstance*>* out = nullptr)
+   {
+      return drawFontText(*manager->planElements(), text, Point3F(5, 7, 0), font, nullptr, 4.0f, 10.0f, out);
+   }
+};
+} // namespace
+
+TEST_F(PrefabFontsTest, BlanksAndGlyphsAdvanceAndOtherUnitsAreSkipped)
+{
+   eval("declarePrefabFont(3, \"65;PET_UnitIconAssault;66;PET_UnitIconSniper;67;PET_UnitIconDev\", 24);");
+   ASSERT_NE(findPrefabFont(3), nullptr);
+   EXPECT_FLOAT_EQ(findPrefabFont(3)->size, 24.0f);
+   Vector<PFXInstance*> drawn;
+   const RectF box = draw("A B", 3, &drawn);
+   EXPECT_FLOAT_EQ(box.extent.x, 30.0f);
+   EXPECT_FLOAT_EQ(box.point.x, 5.0f);
+   EXPECT_FLOAT_EQ(box.point.y, 5.0f);
+   EXPECT_FLOAT_EQ(box.extent.y, 4.0f);
+   ASSERT_EQ(drawn.size(), 2u);
+   // Each glyph sits in the middle of its advance, scaled to the height.
+   const MatrixF& first = drawn[0]->objects[0]->transformRef();
+   EXPECT_FLOAT_EQ(first.getPosition().x, 10.0f);
+   EXPECT_FLOAT_EQ(drawn[1]->objects[0]->transformRef().getPosition().x, 30.0f);
+   EXPECT_FLOAT_EQ(drawn[0]->objects[0]->getScale().x, 1.0f);
+
+   // A glyph whose prefab is missing draws nothing and does not advance; measuring counts it.
+   EXPECT_FLOAT_EQ(draw("C", 3).extent.x, 0.0f);
+   EXPECT_FLOAT_EQ(measureFontText("A BC", Point3F(5, 7, 0), 3, 4.0f, 10.0f).extent.x, 40.0f);
+
+   // Declared again, the font has only its new glyphs: A is no glyph any more.
+   eval("declarePrefabFont(3, \"66;PET_UnitIconSniper;68;PET_NoSuchType\", 24);");
+   EXPECT_FLOAT_EQ(draw("A B", 3).extent.x, 20.0f);
+   EXPECT_FLOAT_EQ(measureFontText("A B", Point3F(5, 7, 0), 3, 4.0f, 10.0f).extent.x, 20.0f);
+   EXPECT_EQ(findPrefabFont(3)->glyphs.count(68), 0u);
+}
+
+TEST_F(PrefabFontsTest, OnlyDeclaredNumbersHoldFontsAndTheTableStopsAt255)
+{
+   eval("declarePrefabFont(3, \"65;PET_UnitIconAssault\", 20);");
+   for (S32 number : {0, 1, 2})
+   {
+      EXPECT_EQ(findPrefabFont(number), nullptr) << number;
+      const RectF box = draw("A", number);
+      EXPECT_FLOAT_EQ(box.extent.x, 0.0f) << number;
+      EXPECT_FLOAT_EQ(box.extent.y, 0.0f) << number;
+   }
+   for (const char* number : {"256", "-1", "100000000"})
+   {
+      VL2Test::ConsoleCapture capture;
+      eval((std::string("declarePrefabFont(") + number + ", \"65;PET_UnitIconAssault\", 20);").c_str());
+      EXPECT_TRUE(capture.contains("declarePrefabFont - font number")) << number;
+   }
+   EXPECT_EQ(findPrefabFont(256), nullptr);
+   eval("declarePrefabFont(255, \"65;PET_UnitIconAssault\", 20);");
+   EXPECT_NE(findPrefabFont(255), nullptr);
+   // A dynamic type is found among the manager's records before initTypes names it.
+   DynamicPrefabRecord record;
+   record.names[0] = gInternTable->intern("PET_Late");
+   for (U32 i = 1; i < 4; i++)
+      record.names[i] = gInternTable->intern("UnitIconSniper");
+   const S32 type = manager->registerDynamicPrefab(record);
+   eval("declarePrefabFont(4, \"90;PET_Late\", 20);");
+   ASSERT_NE(findPrefabFont(4), nullptr);
+   EXPECT_EQ(findPrefabFont(4)->glyphs[90], type);
+}

@@ -1,0 +1,312 @@
+// Team-coloured material clones on the OpenGL device (SDL's offscreen driver on Mesa; the null
+// device makes no material instances): sharing and per-object clones, reuse, release and garbage
+// collection as one table; a uniform still drawn with survives collection and keeps its colour on
+// screen; entries whose hashes collide are told apart by their fields; team tints reach the pixels.
+
+#include "console/simTestSupport.h"
+#include "core/gameVolume.h"
+#include "game/display/displayGLSupport.h"
+#include "game/display/ostrimSceneObject.h"
+#include "game/display/pfxEffectPool.h"
+#include "game/display/teamMaterialManager.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/teamDefinitions.h"
+#include "gameObjects/world/prefab.h"
+#include "materials/materialOverrideUniform.h"
+#include "renderBins/renderMeshMgr.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
+#include "support/testSupport.h"
+#include "ts/tsMaterialList.h"
+#include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+using GLTest::Rgb;
+
+class TeamMaterialManagerGLTest : public DisplayTest::DisplayGLFixture
+{
+protected:
+   void SetUp() override
+   {
+      DisplayGLFixture::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      // The camera at the origin looking along +y, 90 degrees wide.
+      mDevice->setWorldMatrix(MatrixF());
+      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+      cleanup = SimTest::make<SimGroup>("MaterialCleanup");
+      // A white, team-tintable material: it shows "$teamColor" as it is.
+      material = new Material();
+      material->mDoubleSided = true;
+      material->mEmissive[0] = true;
+      material->mTeamTintable[0] = true;
+      material->mDiffuse[0] = ColorF(1, 1, 1, 1);
+      ASSERT_TRUE(material->registerWithSimNamed("TeamWhite"));
+      Sim::rootGroup()->addObject(material);
+      MaterialManager::get()->bindTextureToMaterial("cubeMat", "TeamWhite");
+      std::ofstream(game.native("cube.dts"), std::ios::binary)
+          << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+      team1 = define(1, ColorF(1, 0, 0, 1));
+      team2 = define(2, ColorF(0, 0, 1, 1));
+      manager->activeTeam = 1;
+   }
+   void TearDown() override
+   {
+      gDebugTeamMaterials = false;
+      TeamMaterialManager::smEntryHash = &TeamMaterialManager::defaultEntryHash;
+      DisplayGLFixture::TearDown();
+   }
+
+   TeamDef* define(S32 kind, const ColorF& colour)
+   {
+      TeamDef* definition = SimTest::make<TeamDef>();
+      definition->ColorC = colour;
+      manager->setTeamDef(kind, definition);
+      return definition;
+   }
+
+   /// A cube prop of the game folder at the position, with the team field when a kind is given.
+   OstrimSceneObject* prop(const Point3F& at, S32 kind = -1)
+   {
+      auto* object = new OstrimSceneObject();
+      object->setShapeFile("cube.dts");
+      object->setScaleUp(1.0f);
+      object->setUseEncounterScale(false);
+      EXPECT_TRUE(object->registerWithSim());
+      Sim::rootGroup()->addObject(object);
+      MatrixF placed;
+      placed.setPosition(at);
+      object->setTransform(placed);
+      if (kind >= 0)
+      {
+         char text[32];
+         std::snprintf(text, sizeof(text), "%i 5", kind);
+         object->storeFieldValue(gInternTable->intern("teamPlanElement"), nullptr, text);
+         object->onApplyTeamColors();
+      }
+      return object;
+   }
+
+   /// Draws the objects through their own render path and reads the frame back.
+   GBitmap* render(std::initializer_list<OstrimSceneObject*> objects)
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
+                            0);
+      mDevice->setWorldMatrix(MatrixF());
+      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      for (OstrimSceneObject* object : objects)
+         object->submitRenderInstances(&state);
+      pass->runPass(&state);
+      return readFrame();
+   }
+
+   TeamMaterialManager& materials() { return *manager->teamMaterials(); }
+   static MaterialOverrideUniform* uniformOf(OstrimSceneObject* object)
+   {
+      return object->shapeInstance()->getMaterialList()->getMaterialInst(0)->userObject();
+   }
+
+   GameVolume game{false};
+   SimGroup* cleanup = nullptr;
+   Material* material = nullptr;
+   TeamDef* team1 = nullptr;
+   TeamDef* team2 = nullptr;
+};
+
+/// The red, green and blue bytes at a pixel.
+Rgb at(GBitmap* frame, U32 x, U32 y)
+{
+   const U8* pixel = frame->getAddress(x, y);
+   return Rgb{pixel[0], pixel[1], pixel[2]};
+}
+} // namespace
+
+TEST_F(TeamMaterialManagerGLTest, ClonesAreSharedByTeamAndMadePerObjectForVariants)
+{
+   gDebugTeamMaterials = true;
+   const struct
+   {
+      const char* what;
+      S32 kind;
+      bool sameClone;
+      U32 records;
+      const char* message;
+   } cases[] = {
+       {"two props of team code 1 share one clone", 1, true, 2, "Using material list"},
+       {"two units of code 31 get a clone each", 31, false, 2, "TMVariant_TeamWhite_0_"},
+   };
+   for (const auto& c : cases)
+   {
+      VL2Test::ConsoleCapture capture;
+      OstrimSceneObject* first = prop(Point3F(-1, 4, 0), c.kind);
+      OstrimSceneObject* second = prop(Point3F(1, 4, 0), c.kind);
+      EXPECT_EQ(first->shapeInstance()->getMaterialList() == second->shapeInstance()->getMaterialList(),
+                c.sameClone)
+          << c.what;
+      EXPECT_NE(first->shapeInstance()->getMaterialList(), first->getShapeResource()->materialList.get())
+          << c.what;
+      EXPECT_EQ(materials().listCount(), c.records) << c.what;
+      EXPECT_TRUE(capture.contains(c.message)) << c.what;
+      if (c.kind == 31)
+      {
+         EXPECT_NE(uniformOf(first), uniformOf(second)) << c.what;
+         EXPECT_FALSE(uniformOf(first)->isGeneric()) << c.what;
+      }
+      else
+      {
+         EXPECT_EQ(uniformOf(first), uniformOf(second)) << c.what;
+         EXPECT_STREQ(uniformOf(first)->getName(), "TMGeneric_TeamWhite_0_1") << c.what;
+         EXPECT_TRUE(uniformOf(first)->isGeneric()) << c.what;
+         EXPECT_EQ(uniformOf(first)->getGroup(), cleanup) << c.what;
+      }
+      materials().deleteAll();
+      first->deleteObject();
+      second->deleteObject();
+   }
+}
+
+TEST_F(TeamMaterialManagerGLTest, ReuseReleaseAndCollectionFollowTheRecords)
+{
+   gDebugTeamMaterials = true;
+   OstrimSceneObject* first = prop(Point3F(-1, 4, 0), 1);
+   OstrimSceneObject* second = prop(Point3F(1, 4, 0), 1);
+   MaterialOverrideUniform* shared = uniformOf(first);
+   ASSERT_NE(shared, nullptr);
+   EXPECT_EQ(shared->useCount(), 2);
+
+   // Acquiring again for the same instance and code reuses the clone and adds nothing.
+   {
+      VL2Test::ConsoleCapture capture;
+      first->onApplyTeamColors();
+      EXPECT_TRUE(capture.contains("reused"));
+      EXPECT_EQ(materials().listCount(), 2u);
+      EXPECT_EQ(shared->useCount(), 2);
+   }
+   // Releasing one of the two sharing objects drops both records; the other keeps the clone.
+   TSMaterialList* clone = second->shapeInstance()->getMaterialList();
+   first->onClearTeamColors();
+   EXPECT_EQ(materials().listCount(), 0u);
+   EXPECT_EQ(first->shapeInstance()->getMaterialList(), first->getShapeResource()->materialList.get());
+   EXPECT_EQ(second->shapeInstance()->getMaterialList(), clone);
+   EXPECT_LE(shared->useCount(), 0);
+
+   // A uniform nobody counts on goes at collection unless an instance still draws with it.
+   auto* orphan = new MaterialOverrideUniform();
+   ASSERT_TRUE(orphan->registerWithSim());
+   cleanup->addObject(orphan);
+   auto* counted = new MaterialOverrideUniform();
+   ASSERT_TRUE(counted->registerWithSim());
+   cleanup->addObject(counted);
+   counted->addUse();
+   SimObjectPtr<MaterialOverrideUniform> watchOrphan(orphan), watchCounted(counted), watchShared(shared);
+   materials().collectGarbage();
+   EXPECT_TRUE(watchOrphan.isNull());
+   EXPECT_FALSE(watchCounted.isNull());
+   EXPECT_FALSE(watchShared.isNull()) << "the second prop still draws with it";
+   counted->dropUse();
+}
+
+TEST_F(TeamMaterialManagerGLTest, APropKeepsItsColourAfterTheSharerIsReleasedAndUniformsCollected)
+{
+   OstrimSceneObject* first = prop(Point3F(-1.5f, 5, 0), 1);
+   OstrimSceneObject* second = prop(Point3F(1.5f, 5, 0), 1);
+   first->onClearTeamColors();
+   materials().collectGarbage();
+   first->setShapeFile("");
+   // The second prop (right, about x = 43) still draws in team 1's red.
+   GBitmap* frame = render({second});
+   const Rgb right = at(frame, 43, 32);
+   EXPECT_GT(right.r, 250);
+   EXPECT_LT(right.g, 5);
+   EXPECT_LT(right.b, 5);
+   delete frame;
+}
+
+TEST_F(TeamMaterialManagerGLTest, TeamCodesDrawTheirTeamsColourAndNeutralOnesNone)
+{
+   OstrimSceneObject* planKind11 = prop(Point3F(-1.5f, 5, 0), 11);
+   OstrimSceneObject* neutral = prop(Point3F(1.5f, 5, 0), 30);
+   GBitmap* frame = render({planKind11, neutral});
+   const Rgb left = at(frame, 21, 32);
+   EXPECT_GT(left.r, 250);
+   EXPECT_LT(left.g, 5);
+   // Code 30 gets a clone and a uniform but no tint constants.
+   EXPECT_EQ(uniformOf(neutral)->float4s().size(), 0u);
+   delete frame;
+
+   // The other side's code takes the other definition; switching sides swaps them.
+   OstrimSceneObject* other = prop(Point3F(1.5f, 5, 0), 12);
+   frame = render({other});
+   Rgb blue = at(frame, 43, 32);
+   EXPECT_GT(blue.b, 250);
+   EXPECT_LT(blue.r, 5);
+   delete frame;
+}
+
+TEST_F(TeamMaterialManagerGLTest, EntriesWithEqualHashesAreToldApartByTheirFields)
+{
+   TeamMaterialManager::smEntryHash = [](const MaterialOverrideEntry&) { return 7u; };
+   OstrimSceneObject* first = prop(Point3F(-1, 4, 0), 1);
+   OstrimSceneObject* second = prop(Point3F(1, 4, 0), 1);
+   // Two objects share the clone and the uniform: one entry per object, counted twice.
+   EXPECT_EQ(materials().entryCount(), 2u);
+   EXPECT_EQ(uniformOf(first)->useCount(), 2);
+   // The same object asking again adds no entry.
+   second->onApplyTeamColors();
+   EXPECT_EQ(materials().entryCount(), 2u);
+   Vector<MaterialOverrideEntry> entries;
+   materials().visitEntriesForObject(second->getId(), entries);
+   EXPECT_EQ(entries.size(), 1u);
+}
+
+TEST_F(TeamMaterialManagerGLTest, APooledPrefabTakesItsTeamColourAtKind11AndNoneAt30)
+{
+   SimTest::make<SimGroup>("EncounterGroup");
+   Prefab* prefab = SimTest::make<Prefab>("CubePrefab");
+   auto* part = new OstrimSceneObject();
+   part->setShapeFile("cube.dts");
+   part->setScaleUp(1.0f);
+   part->setUseEncounterScale(false);
+   ASSERT_TRUE(part->registerWithSim());
+   prefab->addChild(part);
+   const struct
+   {
+      U32 kind;
+      F32 x;
+      bool tinted;
+   } cases[] = {{11, -1.5f, true}, {30, 1.5f, false}};
+   PFXEffectPool pools[2];
+   for (U32 i = 0; i < 2; i++)
+   {
+      pools[i].setSource(gInternTable->intern("CubePrefab"), cases[i].kind);
+      PFXInstance* instance = pools[i].acquire(0);
+      ASSERT_NE(instance, nullptr);
+      MatrixF placed;
+      placed.setPosition(Point3F(cases[i].x, 5, 0));
+      instance->setTransform(placed);
+      auto* copy = dynamic_cast<OstrimSceneObject*>(instance->objects[0].get());
+      ASSERT_NE(copy, nullptr);
+      MaterialOverrideUniform* uniform = uniformOf(copy);
+      EXPECT_EQ(uniform != nullptr, cases[i].tinted) << cases[i].kind;
+      GBitmap* frame = render({copy});
+      const Rgb pixel = at(frame, cases[i].x < 0 ? 21 : 43, 32);
+      // Team 1's red at kind 11; at kind 30 the material draws without a team tint.
+      if (cases[i].tinted)
+      {
+         EXPECT_GT(pixel.r, 250);
+         EXPECT_LT(pixel.g, 5);
+      }
+      else
+         EXPECT_FALSE(pixel.r > 250 && pixel.g < 5 && pixel.b < 5) << "untinted";
+      delete frame;
+   }
+}
