@@ -171,6 +171,9 @@ void Precipitation::resizeDropList()
       PrecipitationDrop* drop = new PrecipitationDrop();
       respawnDrop(drop);
       drop->position.z = randomUnit() * boxHeight - boxHeight * 0.5f;
+      // Where the new drop's path meets the world: a hit left at the origin would splash every
+      // new drop below it there on its first tick, with collision off as well.
+      traceDropImpact(drop, windNow());
       if (last)
          last->next = drop;
       else
