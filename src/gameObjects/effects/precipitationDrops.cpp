@@ -34,6 +34,10 @@ F32 randomUnit()
    return Platform::randomUnitFloat();
 }
 
+/// The device's shader of the stage-0 texture alone. The drop vertices carry no colour, and the
+/// colour-times-texture shader would read OpenGL's default colour attribute, black.
+const U32 BuiltInShader = 1;
+
 /// value + k * step for the fewest whole k that bring it to 'bound' or above; the result of adding
 /// 'step' while value < bound, without a step for every box the value is away.
 F32 wrapUp(F32 value, F32 bound, F32 step)
@@ -627,7 +631,7 @@ void Precipitation::drawDropsAndSplashes(ObjectRenderInst*, SceneRenderState* st
       }
       else
       {
-         device->useGenericShader(2);
+         device->useGenericShader(BuiltInShader);
          device->applyStateBlock(mFixedStateBlock);
       }
    };
@@ -676,7 +680,7 @@ void Precipitation::drawDropsAndSplashes(ObjectRenderInst*, SceneRenderState* st
       device->bindShaderConstBuffer(mSplashConsts);
    }
    else
-      device->useGenericShader(2);
+      device->useGenericShader(BuiltInShader);
    for (PrecipitationDrop* drop = mSplashList; drop; drop = drop->splashNext)
       if (drop->visible && mSplashTexCoords)
          quad(drop->hitPosition, splashUpPlusRight, splashUpMinusRight,

@@ -5,6 +5,10 @@
 
 #include "console/simTestSupport.h"
 #include "gameObjects/effects/particleEmitter.h"
+#include "gameObjects/effects/precipitation.h"
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/shapeBase.h"
+#include "gameObjects/shapeBaseData.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gl/gfxGLDevice.h"
 #include "lighting/advanced/advancedLightBinManager.h"
@@ -13,12 +17,15 @@
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "materials/materialGLSupport.h"
 #include "platformPOSIX/posixVolume.h"
+#include "renderBins/renderBinManager.h"
 #include "renderBins/renderParticleMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderTranslucentMgr.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
+#include "sim/netStringTable.h"
+#include "sim/netTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +202,7 @@ protected:
    /// Compares the frame with regions listed innermost first: a pixel takes the colour of the
    /// first region it lies a pixel or more inside, the background outside them all; pixels within
    /// a pixel of a region's edge are not compared.
-   void expectRegions(const std::vector<Region>& regions)
+   void expectRegions(const std::vector<Region>& regions, bool centred = true)
    {
       // Each region covers pixels of the window, so that a missing draw cannot pass.
       for (const Region& region : regions)
@@ -208,7 +215,10 @@ protected:
       GBitmap* frame = readFrame();
       ASSERT_NE(frame, nullptr);
       const U8* centre = frame->getAddress(U32(windowWidth() / 2), U32(windowHeight() / 2));
-      EXPECT_FALSE(centre[0] == Background.r && centre[1] == Background.g && centre[2] == Background.b);
+      if (centred)
+      {
+         EXPECT_FALSE(centre[0] == Background.r && centre[1] == Background.g && centre[2] == Background.b);
+      }
       expectFrame(
           frame,
           [&](U32 x, U32 y) -> GLTest::Rgb
@@ -358,6 +368,75 @@ TEST_P(ParticlesGLTest, ASortedPairDrawsTheNearerParticleLast)
    const GLTest::Rgb both = blended(ParticleRenderInst::BlendNormal, green,
                                     blended(ParticleRenderInst::BlendNormal, red, Background));
    expectRegions({{coverage(Point3F(0, 8, 0), 1.0f), both}, {coverage(Point3F(0, 5, 0), 1.0f), nearOnly}});
+}
+
+TEST_P(ParticlesGLTest, RainDropsAndASplashDrawWithTheBuiltInShader)
+{
+   // A client connected to this process's server, viewing from a shape at the origin.
+   NetStringTable::createGlobal();
+   auto network = std::make_unique<NetTest::RecordingInterface>();
+   GameConnection* client = new GameConnection();
+   ASSERT_TRUE(NetTest::connectedLocally(client));
+   Con::evaluateScript("datablock ShapeBaseData(EyeData) {};"
+                       "datablock PrecipitationData(GLRain) { dropTexture = \"art/white.png\"; "
+                       "splashTexture = \"art/tiles.png\"; dropsPerSide = 1; splashesPerSide = 2; };");
+   ShapeBase* eye = new ShapeBase();
+   eye->assignDataBlock(Sim::lookupObjectOf<ShapeBaseData>("EyeData"));
+   ASSERT_TRUE(eye->registerWithSim());
+   Sim::rootGroup()->addObject(eye);
+   client->setControlObject(eye);
+   ASSERT_EQ(GameConnection::getConnectionToServer(), client);
+
+   // Precipitation draws through an object bin taking "Foliage".
+   auto* objects = new RenderObjectMgr();
+   ASSERT_TRUE(objects->registerWithSim());
+   objects->addRenderInstType("Foliage");
+   pass->addManager(objects);
+
+   Precipitation* rain = new Precipitation();
+   rain->becomeGhost(0);
+   rain->numDrops = 1;
+   rain->useTrueBillboards = true;
+   rain->dropSize = 1.0f;
+   rain->splashSize = 1.0f;
+   rain->assignDataBlock(Sim::lookupObjectOf<PrecipitationData>("GLRain"));
+   ASSERT_TRUE(rain->registerWithSim());
+   Sim::rootGroup()->addObject(rain);
+   ASSERT_EQ(rain->dropCount(), 1u);
+   ASSERT_EQ(rain->maxBatchDrops(), 1u);
+   PrecipitationDrop* drop = rain->firstDrop();
+   drop->renderPosition.set(-1.5f, 6, 0);
+   drop->falling = true;
+   drop->visible = true;
+
+   auto draw = [&]()
+   {
+      clearWindow();
+      SceneRenderState state(&scene->manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      rain->submitRenderInstances(&state);
+      pass->runPass(&state);
+      mDevice->bindRenderTarget(windowTarget());
+   };
+   // The drop: a white square of the drop size around its place, the camera's axes being x and z.
+   draw();
+   expectRegions({{coverage(Point3F(-1.5f, 6, 0), 1.0f), GLTest::Rgb{255, 255, 255}}}, false);
+
+   // The splash of frame 1 (top right of a 2 x 2 sheet: green) where the drop hit, the drop itself
+   // no longer drawn.
+   drop->falling = false;
+   drop->hitPosition.set(1.5f, 6, 0);
+   rain->startSplash(drop);
+   drop->frame = 1;
+   draw();
+   expectRegions({{coverage(Point3F(1.5f, 6, 0), 1.0f), GLTest::Rgb{0, 255, 0}}}, false);
+
+   rain->deleteObject();
+   eye->deleteObject();
+   client->deleteObject();
+   while (NetConnection* connection = NetConnection::firstEstablished())
+      connection->deleteObject();
+   network.reset();
+   NetStringTable::destroyGlobal();
 }
 
 INSTANTIATE_TEST_SUITE_P(Lighting, ParticlesGLTest, ::testing::Values(false, true),
