@@ -61,6 +61,25 @@ void ParticleEmitter::freeAllBlocks()
    mLiveList.next = nullptr;
    mCapacity = 0;
    mParticleCount = 0;
+   emptyLiveBox();
+}
+
+void ParticleEmitter::emptyLiveBox()
+{
+   mLiveLow.set(1e10f, 1e10f, 1e10f);
+   mLiveHigh.set(-1e10f, -1e10f, -1e10f);
+}
+
+void ParticleEmitter::extendLiveBox(const Particle* particle)
+{
+   const F32 half = particle->size * 0.5f;
+   const Point3F& p = particle->position;
+   mLiveLow.x = std::min(mLiveLow.x, p.x - half);
+   mLiveHigh.x = std::max(mLiveHigh.x, p.x + half);
+   mLiveLow.y = std::min(mLiveLow.y, p.y);
+   mLiveHigh.y = std::max(mLiveHigh.y, p.y);
+   mLiveLow.z = std::min(mLiveLow.z, p.z - half);
+   mLiveHigh.z = std::max(mLiveHigh.z, p.z + half);
 }
 
 bool ParticleEmitter::onAdd()
@@ -225,7 +244,8 @@ void ParticleEmitter::emitParticles(const Point3F& start, const Point3F& end, co
       else
       {
          mInternalClock += mNextParticleTime;
-         addParticle(lerp(start, end, F32(mNextParticleTime) / F32(n)), axis, velocity, side);
+         if (addParticle(lerp(start, end, F32(mNextParticleTime) / F32(n)), axis, velocity, side))
+            extendLiveBox(mLiveList.next);
          t = mNextParticleTime;
          mNextParticleTime = 0;
          emitted = true;
@@ -263,13 +283,13 @@ void ParticleEmitter::emitParticles(const Point3F& start, const Point3F& end, co
             particle->next = mFreeList;
             mFreeList = particle;
             mParticleCount--;
+            continue;
          }
-         else
-         {
-            integrate(particle, rest);
-            updateKeyData(particle);
-         }
+         integrate(particle, rest);
+         updateKeyData(particle);
       }
+      if (added)
+         extendLiveBox(mLiveList.next);
    }
    if (emitted)
       updateBBox();
@@ -311,6 +331,7 @@ void ParticleEmitter::emitParticles(const Point3F& center, const Point3F& normal
       axis.normalize();
       if (!addParticle(center + offset, axis, velocity, z))
          break;
+      extendLiveBox(mLiveList.next);
    }
    const Point3F extent(radius, radius, radius);
    setObjBox(Box3F(center - extent, center + extent));
@@ -329,8 +350,12 @@ void ParticleEmitter::joinSceneWhenBusy()
 
 void ParticleEmitter::integrate(Particle* particle, U32 milliseconds)
 {
+   integrateSeconds(particle, F32(F64(milliseconds) / 1000.0));
+}
+
+void ParticleEmitter::integrateSeconds(Particle* particle, F32 dt)
+{
    const ParticleData* data = particle->dataBlock;
-   const F32 dt = F32(F64(milliseconds) / 1000.0);
    const Point3F acceleration = particle->acceleration - particle->velocity * data->dragCoefficient -
                                 sharedWindVelocity * data->windCoefficient +
                                 Point3F(0.0f, 0.0f, -9.81f) * data->gravityCoefficient;
@@ -369,6 +394,10 @@ void ParticleEmitter::advanceFrame(F32 seconds)
    mElapsedTimeMS += S32(m);
    if (m == 0)
       return;
+   // Ageing, removal and integration in one walk: the survivors are integrated in the same
+   // order as a separate walk after the removals would, and with none left nothing is integrated.
+   const F32 dt = F32(F64(m) / 1000.0);
+   emptyLiveBox();
    for (Particle* previous = &mLiveList; Particle* particle = previous->next;)
    {
       particle->currentAge += m;
@@ -378,20 +407,15 @@ void ParticleEmitter::advanceFrame(F32 seconds)
          particle->next = mFreeList;
          mFreeList = particle;
          mParticleCount--;
+         continue;
       }
-      else
-         previous = particle;
+      integrateSeconds(particle, dt);
+      updateKeyData(particle);
+      extendLiveBox(particle);
+      previous = particle;
    }
    if (mParticleCount < 1 && mDeleteWhenEmpty)
-   {
       mDeleteOnTick = true;
-      return;
-   }
-   for (Particle* particle = mLiveList.next; particle; particle = particle->next)
-   {
-      integrate(particle, m);
-      updateKeyData(particle);
-   }
 }
 
 void ParticleEmitter::deleteWhenEmpty()

@@ -84,6 +84,8 @@ public:
 
    /// Integrates one particle over 'milliseconds' with its datablock's coefficients.
    static void integrate(Particle* particle, U32 milliseconds);
+   /// The same over 'seconds' already divided out.
+   static void integrateSeconds(Particle* particle, F32 seconds);
    /// Colour and size of the particle for its age, from its datablock's keys or the emitter's.
    void updateKeyData(Particle* particle) const;
 
@@ -99,6 +101,11 @@ private:
    bool lifetimeOver() const { return mLifetimeMS > 0 && mElapsedTimeMS > mLifetimeMS; }
    /// Deletes the emitter, leaving the process list first.
    void selfDelete();
+   /// The running bounds of the live particles (x and z widened by half the size): started empty,
+   /// rebuilt by every frame's walk and widened by each particle added, so that the bounds after an
+   /// emission need no walk of their own.
+   void emptyLiveBox();
+   void extendLiveBox(const Particle* particle);
 
    void buildBillboard(Particle* particle, GFXVertexPCT* vertices, const MatrixF& cameraView) const;
    void buildOriented(Particle* particle, GFXVertexPCT* vertices, const Point3F& cameraPosition) const;
@@ -123,6 +130,9 @@ private:
    Particle mLiveList;
    S32 mCapacity = 0;
    S32 mParticleCount = 0;
+
+   Point3F mLiveLow = Point3F(1e10f, 1e10f, 1e10f);
+   Point3F mLiveHigh = Point3F(-1e10f, -1e10f, -1e10f);
 
    GFXVertBufferRef mVertexBuffer;
    S32 mVertexBufferSize = 0;

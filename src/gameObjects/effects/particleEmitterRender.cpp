@@ -43,18 +43,30 @@ const MatrixF& deviceWorld()
    return device ? device->worldMatrix() : MatrixF::Identity;
 }
 
-/// The colour bytes of a particle: its colour weighted towards its colour times the ambient.
-GFXVertexColor vertexColor(const ColorF& color, const ColorF& ambient, F32 ambientFactor)
+/// Per channel, the weight of a particle's colour: x * light * a + (1 - a) * x is x times it.
+struct AmbientWeights
 {
-   const F64 a = std::clamp(F64(ambientFactor), 0.0, 1.0);
-   auto byte = [&](F32 x, F32 light)
+   F64 channel[4];
+
+   AmbientWeights(const ColorF& ambient, F32 ambientFactor)
    {
-      const F64 value = (F64(x) * F64(light) * a + (1.0 - a) * F64(x)) * 255.0 + 0.5;
-      return U8(std::clamp(value, 0.0, 255.0));
-   };
-   return GFXVertexColor(ColorI(byte(color.red, ambient.red), byte(color.green, ambient.green),
-                                byte(color.blue, ambient.blue), byte(color.alpha, ambient.alpha)));
-}
+      const F64 a = std::clamp(F64(ambientFactor), 0.0, 1.0);
+      const F32 light[4] = {ambient.red, ambient.green, ambient.blue, ambient.alpha};
+      for (U32 i = 0; i < 4; i++)
+         channel[i] = (F64(light[i]) * a + (1.0 - a)) * 255.0;
+   }
+   static U8 byte(F32 x, F64 weight)
+   {
+      const F64 value = F64(x) * weight + 0.5;
+      return U8(value > 255.0 ? 255.0 : (value > 0.0 ? value : 0.0));
+   }
+   /// The colour bytes of a particle: its colour weighted towards its colour times the ambient.
+   GFXVertexColor color(const ColorF& c) const
+   {
+      return GFXVertexColor(ColorI(byte(c.red, channel[0]), byte(c.green, channel[1]),
+                                   byte(c.blue, channel[2]), byte(c.alpha, channel[3])));
+   }
+};
 
 /// Texture coordinates and colour of the particle's four vertices.
 void fillCornersAndColor(const Particle* particle, GFXVertexPCT* vertices, GFXVertexColor color)
@@ -101,17 +113,19 @@ const GFXVertexPCT* ParticleEmitter::builtVertices() const
 void ParticleEmitter::buildBillboard(Particle* particle, GFXVertexPCT* vertices,
                                      const MatrixF& cameraView) const
 {
-   static const Point3F base[4] = {Point3F(-1.0f, 0.0f, 1.0f), Point3F(-1.0f, 0.0f, -1.0f),
-                                   Point3F(1.0f, 0.0f, -1.0f), Point3F(1.0f, 0.0f, 1.0f)};
+   static const F32 baseX[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+   static const F32 baseZ[4] = {1.0f, -1.0f, -1.0f, 1.0f};
    const F32 half = particle->size * 0.5f;
    const F32 angle = spinAngle(particle);
    const F32 s = std::sin(angle);
    const F32 k = std::cos(angle);
+   // The turned base point has no y: the view's rotation of it is its x and z times the first and
+   // third columns.
+   const Point3F across = cameraView.getColumn(0) * half;
+   const Point3F up = cameraView.getColumn(2) * half;
    for (U32 i = 0; i < 4; i++)
-   {
-      const Point3F turned(k * base[i].x - s * base[i].z, 0.0f, s * base[i].x + k * base[i].z);
-      vertices[i].point = cameraView.mulV(turned) * half + particle->position;
-   }
+      vertices[i].point =
+          across * (k * baseX[i] - s * baseZ[i]) + up * (s * baseX[i] + k * baseZ[i]) + particle->position;
 }
 
 void ParticleEmitter::buildOriented(Particle* particle, GFXVertexPCT* vertices,
@@ -174,7 +188,7 @@ void ParticleEmitter::copyToVB(const Point3F& cameraPosition, const ColorF& ambi
 
    MatrixF cameraView = world;
    cameraView.transpose();
-   const F32 ambientFactor = mEmitterData->ambientFactor;
+   const AmbientWeights weights(ambient, mEmitterData->ambientFactor);
    const bool reverse = mEmitterData->reverseOrder;
    U32 visited = 0;
    auto build = [&](Particle* particle)
@@ -184,7 +198,7 @@ void ParticleEmitter::copyToVB(const Point3F& cameraPosition, const ColorF& ambi
       const U32 slot = reverse ? count - 1 - visited : visited;
       visited++;
       GFXVertexPCT* vertices = scratch.address() + 4 * slot;
-      fillCornersAndColor(particle, vertices, vertexColor(particle->color, ambient, ambientFactor));
+      fillCornersAndColor(particle, vertices, weights.color(particle->color));
       if (mEmitterData->orientParticles)
          buildOriented(particle, vertices, cameraPosition);
       else if (mEmitterData->alignParticles)
@@ -281,19 +295,10 @@ void ParticleEmitter::submitRenderInstances(SceneRenderState* state)
 
 void ParticleEmitter::updateBBox()
 {
-   Point3F lo(1e10f, 1e10f, 1e10f);
-   Point3F hi(-1e10f, -1e10f, -1e10f);
-   for (const Particle* particle = mLiveList.next; particle; particle = particle->next)
-   {
-      const F32 half = particle->size * 0.5f;
-      const Point3F& p = particle->position;
-      lo.x = std::min(lo.x, p.x - half);
-      hi.x = std::max(hi.x, p.x + half);
-      lo.y = std::min(lo.y, p.y);
-      hi.y = std::max(hi.y, p.y);
-      lo.z = std::min(lo.z, p.z - half);
-      hi.z = std::max(hi.z, p.z + half);
-   }
+   // The live particles' bounds, kept up to date as they are added and moved; the box is not
+   // widened along Y.
+   const Point3F& lo = mLiveLow;
+   const Point3F& hi = mLiveHigh;
    Box3F box;
    box.minExtents.set(std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::min(lo.z, hi.z));
    box.maxExtents.set(std::max(lo.x, hi.x), std::max(lo.y, hi.y), std::max(lo.z, hi.z));

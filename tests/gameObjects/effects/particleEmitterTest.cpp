@@ -373,6 +373,16 @@ TEST_F(ParticleEmitterTest, TheBoxCoversTheParticlesButNotAlongY)
    EXPECT_FLOAT_EQ(scale[0], 4.0f);
    EXPECT_FLOAT_EQ(scale[5], 1.0f);
    EXPECT_FLOAT_EQ(scale[10], 4.0f);
+
+   // The box after a later emission holds the particles where they have moved since.
+   Particle* first = emitter->newestParticle();
+   first->velocity.set(0, 0, -10);
+   emitter->advanceFrame(0.5f);
+   const F32 fallen = first->position.z;
+   ASSERT_LT(fallen, -4.0f);
+   emitAt(emitter, Point3F(3, 0, 0));
+   expectPoint(emitter->getObjBox().minExtents, Point3F(-2, 0, fallen - 2), "min after the fall");
+   expectPoint(emitter->getObjBox().maxExtents, Point3F(5, 0, 2), "max after the fall");
 }
 
 TEST_F(ParticleEmitterTest, AnEmitterKeepsAtMostTheIndexBuffersParticles)
