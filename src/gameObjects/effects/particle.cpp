@@ -4,8 +4,12 @@
 #include "gameObjects/effects/particle.h"
 
 #include "console/console.h"
+#include "console/sim.h"
+#include "console/simSet.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "gameObjects/effects/effectText.h"
+#include "gameObjects/effects/particleEmitter.h"
 #include "gfx/gfxTextureProfile.h"
 #include "math/mRandom.h"
 
@@ -17,31 +21,13 @@ Point3F sharedWindVelocity(0.0f, 0.0f, 0.0f);
 
 namespace
 {
-const char* nameOf(SimObject* object)
-{
-   return object->getName() ? object->getName() : "";
-}
+using EffectText::nameOf;
 
 bool finite(F32 value)
 {
    return std::isfinite(value);
 }
 
-/// Splits 'text' at spaces and tabs into 'tokens'.
-void splitWords(const char* text, Vector<String>& tokens)
-{
-   const char* at = text ? text : "";
-   while (*at)
-   {
-      while (*at == ' ' || *at == '\t')
-         at++;
-      const char* start = at;
-      while (*at && *at != ' ' && *at != '\t')
-         at++;
-      if (at > start)
-         tokens.push_back(String(start, U32(at - start)));
-   }
-}
 } // namespace
 
 ParticleData::ParticleData()
@@ -167,6 +153,18 @@ bool ParticleData::validate()
 bool ParticleData::onAdd()
 {
    return Parent::onAdd() && validate();
+}
+
+void ParticleData::onRemove()
+{
+   ParticleEmitter::forgetParticleData(this);
+   if (SimSet* datablocks = Sim::dataBlockGroup())
+      for (U32 i = 0; i < datablocks->size(); i++)
+         if (ParticleEmitterData* emitter = dynamic_cast<ParticleEmitterData*>(datablocks->at(i)))
+            for (S32 j = S32(emitter->particleDataBlocks.size()) - 1; j >= 0; j--)
+               if (emitter->particleDataBlocks[U32(j)] == this)
+                  emitter->particleDataBlocks.erase(U32(j));
+   Parent::onRemove();
 }
 
 void ParticleData::packData(BitStream* stream)
@@ -335,7 +333,7 @@ void ParticleData::buildAnimationTables()
    }
    const S32 tiles = x * y;
    Vector<String> tokens;
-   splitWords(animTexFrames, tokens);
+   EffectText::forEachWord(animTexFrames, [&](const String& word) { tokens.push_back(word); });
    for (const String& token : tokens)
    {
       const char* text = token.chars();

@@ -65,6 +65,9 @@ public:
    static void initPersistFields();
 
    bool onAdd() override;
+   /// Emitter datablocks forget it and live particles of it end: a server may replace the
+   /// datablock of an id while its particles fly.
+   void onRemove() override;
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
    bool preload(bool server, String& errorText) override;

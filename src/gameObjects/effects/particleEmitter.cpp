@@ -45,11 +45,47 @@ ParticleEmitter::ParticleEmitter()
    for (ColorF& color : mColors)
       color = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    mBillboardObjToWorld.setIdentity();
+   allEmitters().push_back(this);
 }
 
 ParticleEmitter::~ParticleEmitter()
 {
+   Vector<ParticleEmitter*>& all = allEmitters();
+   for (U32 i = 0; i < all.size(); i++)
+      if (all[i] == this)
+      {
+         all[i] = all.last();
+         all.pop_back();
+         break;
+      }
    freeAllBlocks();
+}
+
+Vector<ParticleEmitter*>& ParticleEmitter::allEmitters()
+{
+   static Vector<ParticleEmitter*> all;
+   return all;
+}
+
+void ParticleEmitter::forgetParticleData(const ParticleData* data)
+{
+   for (ParticleEmitter* emitter : allEmitters())
+   {
+      emitter->emptyLiveBox();
+      for (Particle* previous = &emitter->mLiveList; Particle* particle = previous->next;)
+      {
+         if (particle->dataBlock != data)
+         {
+            emitter->extendLiveBox(particle);
+            previous = particle;
+            continue;
+         }
+         previous->next = particle->next;
+         particle->next = emitter->mFreeList;
+         emitter->mFreeList = particle;
+         emitter->mParticleCount--;
+      }
+   }
 }
 
 void ParticleEmitter::freeAllBlocks()
@@ -84,10 +120,8 @@ void ParticleEmitter::extendLiveBox(const Particle* particle)
 
 bool ParticleEmitter::onAdd()
 {
-   if (!Parent::onAdd())
-      return false;
    SimGroup* cleanup = dynamic_cast<SimGroup*>(Sim::lookupObject("ClientMissionCleanup"));
-   if (!cleanup)
+   if (!cleanup || !Parent::onAdd())
       return false;
    cleanup->addObject(this);
    // Out of the scene and the process list until the first particle.

@@ -82,6 +82,9 @@ public:
    const F32* emitterSizes() const { return mSizes; }
    const ColorF* emitterColors() const { return mColors; }
 
+   /// Ends the live particles of 'data' in every emitter (the datablock is going).
+   static void forgetParticleData(const ParticleData* data);
+
    /// Integrates one particle over 'milliseconds' with its datablock's coefficients.
    static void integrate(Particle* particle, U32 milliseconds);
    /// The same over 'seconds' already divided out.
@@ -133,6 +136,9 @@ private:
 
    Point3F mLiveLow = Point3F(1e10f, 1e10f, 1e10f);
    Point3F mLiveHigh = Point3F(-1e10f, -1e10f, -1e10f);
+
+   /// Every emitter in existence, for forgetParticleData.
+   static Vector<ParticleEmitter*>& allEmitters();
 
    GFXVertBufferRef mVertexBuffer;
    S32 mVertexBufferSize = 0;

@@ -7,6 +7,7 @@
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "gameObjects/effects/effectText.h"
 #include "gameObjects/effects/particle.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
@@ -17,31 +18,8 @@
 
 namespace
 {
-const char* nameOf(SimObject* object)
-{
-   return object->getName() ? object->getName() : "";
-}
+using EffectText::nameOf;
 
-/// Counts the space- or tab-separated units of 'text', calling 'visit' for each.
-template<class Visit> U32 forEachWord(const char* text, Visit visit)
-{
-   U32 count = 0;
-   const char* at = text ? text : "";
-   while (*at)
-   {
-      while (*at == ' ' || *at == '\t')
-         at++;
-      const char* start = at;
-      while (*at && *at != ' ' && *at != '\t')
-         at++;
-      if (at > start)
-      {
-         visit(String(start, U32(at - start)));
-         count++;
-      }
-   }
-   return count;
-}
 } // namespace
 
 ParticleEmitterData::ParticleEmitterData() = default;
@@ -131,7 +109,7 @@ bool ParticleEmitterData::onAdd()
    }
    if (!particles)
       return true;
-   if (forEachWord(particles, [](const String&) {}) == 0)
+   if (EffectText::forEachWord(particles, [](const String&) {}) == 0)
    {
       Con::warnPrintf("ParticleEmitterData(%s) invalid particles string.  No datablocks found", name);
       return false;
@@ -149,22 +127,23 @@ U32 ParticleEmitterData::resolveParticleNames(bool errors)
    particleDataBlocks.clear();
    particleDataBlockIds.clear();
    const char* name = nameOf(this);
-   forEachWord(particles,
-               [&](const String& unit)
-               {
-                  ParticleData* data = dynamic_cast<ParticleData*>(Sim::lookupObject(unit.chars()));
-                  if (data)
-                  {
-                     particleDataBlocks.push_back(data);
-                     particleDataBlockIds.push_back(S32(data->getId()));
-                  }
-                  else if (errors)
-                     Con::errorPrintf("ParticleEmitterData(%s) unable to find particle datablock: %s", name,
-                                      unit.chars());
-                  else
-                     Con::warnPrintf("ParticleEmitterData(%s) unable to find particle datablock: %s", name,
-                                     unit.chars());
-               });
+   EffectText::forEachWord(
+       particles,
+       [&](const String& unit)
+       {
+          ParticleData* data = dynamic_cast<ParticleData*>(Sim::lookupObject(unit.chars()));
+          if (data)
+          {
+             particleDataBlocks.push_back(data);
+             particleDataBlockIds.push_back(S32(data->getId()));
+          }
+          else if (errors)
+             Con::errorPrintf("ParticleEmitterData(%s) unable to find particle datablock: %s", name,
+                              unit.chars());
+          else
+             Con::warnPrintf("ParticleEmitterData(%s) unable to find particle datablock: %s", name,
+                             unit.chars());
+       });
    return particleDataBlocks.size();
 }
 
@@ -369,17 +348,8 @@ void ParticleEmitterData::allocPrimBuffer(S32 count)
       buffer->lock(0, quads * 6, &index);
    if (!index)
       return;
-   for (U32 j = 0; j < quads; j++)
-   {
-      const U16 first = U16(4 * j);
-      U16* quad = index + 6 * j;
-      quad[0] = first;
-      quad[1] = U16(first + 1);
-      quad[2] = U16(first + 3);
-      quad[3] = U16(first + 1);
-      quad[4] = U16(first + 3);
-      quad[5] = U16(first + 2);
-   }
+   static const U16 corners[6] = {0, 1, 3, 1, 3, 2};
+   EffectText::writeQuadIndices(index, quads, corners);
    buffer->unlock();
    quadIndexBuffer = buffer;
    mIndexBufferQuads = quads;
@@ -390,7 +360,7 @@ bool ParticleEmitterData::reload()
    particleDataBlocks.clear();
    particleDataBlockIds.clear();
    const char* name = nameOf(this);
-   if (!particles || !particles[0] || forEachWord(particles, [](const String&) {}) == 0)
+   if (!particles || !particles[0] || EffectText::forEachWord(particles, [](const String&) {}) == 0)
    {
       Con::errorPrintf("ParticleEmitterData(%s) has an empty particles string.", name);
       reloadSignal.raise();

@@ -151,15 +151,7 @@ U32 ParticleEmitterNode::packUpdate(NetConnection* connection, U32 mask, BitStre
 {
    const U32 retMask = Parent::packUpdate(connection, mask, stream);
    if (stream->putFlag((mask & PlacementUpdateBit) != 0))
-   {
-      const MatrixF& transform = transformRef();
-      for (U32 i = 0; i < 16; i++)
-         stream->writeF32(transform[i]);
-      const Point3F& scale = getScale();
-      stream->writeF32(scale.x);
-      stream->writeF32(scale.y);
-      stream->writeF32(scale.z);
-   }
+      writePlacement(stream, transformRef(), getScale());
    if (stream->putFlag((mask & EmitterUpdateBit) != 0))
       if (stream->putFlag(mEmitterDatablock != nullptr))
          stream->writeIntBits(U32(S32(mEmitterDatablock->getId()) - FirstDataBlockId), DataBlockIdBits);
@@ -177,17 +169,9 @@ void ParticleEmitterNode::unpackUpdate(NetConnection* connection, BitStream* str
    if (stream->getFlag())
    {
       MatrixF transform;
-      for (U32 i = 0; i < 16; i++)
-         stream->readF32(transform[i]);
       Point3F scale;
-      stream->readF32(scale.x);
-      stream->readF32(scale.y);
-      stream->readF32(scale.z);
       // A placement that is not made of numbers keeps the node where it was.
-      bool finite = std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z);
-      for (U32 i = 0; i < 16; i++)
-         finite = finite && std::isfinite(transform[i]);
-      if (finite && !stream->hasError())
+      if (readPlacement(stream, &transform, &scale) && !stream->hasError())
       {
          setScale(scale);
          setTransform(transform);

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "gameObjects/effects/effectText.h"
 #include "platform/platformTime.h"
 #include "scene/objectTypes.h"
 #include "sfx/sfxSource.h"
@@ -19,10 +20,7 @@
 
 namespace
 {
-const char* nameOf(SimObject* object)
-{
-   return object->getName() ? object->getName() : "";
-}
+using EffectText::nameOf;
 
 F32 clampUnit(F32 value)
 {

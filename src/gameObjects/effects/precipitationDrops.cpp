@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/sim.h"
+#include "gameObjects/effects/effectText.h"
 #include "gameObjects/effects/particle.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
@@ -419,17 +420,8 @@ void Precipitation::buildRenderBuffers()
       mIndexBuffer->lock(0, mMaxBatchDrops * 6, &index);
    if (!index)
       return;
-   for (U32 i = 0; i < mMaxBatchDrops; i++)
-   {
-      const U16 first = U16(4 * i);
-      U16* quad = index + 6 * i;
-      quad[0] = first;
-      quad[1] = U16(first + 1);
-      quad[2] = U16(first + 2);
-      quad[3] = U16(first + 2);
-      quad[4] = U16(first + 3);
-      quad[5] = first;
-   }
+   static const U16 corners[6] = {0, 1, 2, 2, 3, 0};
+   EffectText::writeQuadIndices(index, mMaxBatchDrops, corners);
    mIndexBuffer->unlock();
 }
 

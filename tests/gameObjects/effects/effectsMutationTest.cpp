@@ -7,6 +7,7 @@
 
 #include "fuzz/effectsDataCheck.h"
 #include "sim/netTestSupport.h"
+#include "support/byteMutation.h"
 
 #include <gtest/gtest.h>
 
@@ -125,32 +126,6 @@ std::vector<Fixture> fixtures()
    return made;
 }
 
-std::string mutate(const std::string& source, std::mt19937& random)
-{
-   std::string bytes = source;
-   const U32 edits = 1 + random() % 4;
-   for (U32 e = 0; e < edits && bytes.size() > 2; e++)
-   {
-      const size_t at = 1 + random() % (bytes.size() - 1);
-      switch (random() % 4)
-      {
-      case 0:
-         bytes[at] = char(bytes[at] ^ (1 << (random() % 8)));
-         break;
-      case 1:
-         bytes[at] = char(random());
-         break;
-      case 2:
-         bytes.resize(at);
-         break;
-      default:
-         bytes += bytes.substr(at);
-         break;
-      }
-   }
-   return bytes;
-}
-
 bool runInput(const std::string& bytes)
 {
    return EffectsDataCheck::run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -177,7 +152,7 @@ TEST_F(EffectsMutationTest, FixturesAndDamagedCopiesAreUsedOrRefused)
    std::mt19937 random(104);
    for (U32 i = 0; i < 20000; i++)
    {
-      std::string copy = mutate(inputs[random() % inputs.size()].bytes, random);
+      std::string copy = VL2Test::mutateBytes(inputs[random() % inputs.size()].bytes, random, 1);
       // Now and then the same body read as another form.
       if (random() % 8 == 0 && !copy.empty())
          copy[0] = char(random());

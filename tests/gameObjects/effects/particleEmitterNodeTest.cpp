@@ -145,6 +145,20 @@ TEST_F(ParticleEmitterNodeTest, ANewEmitterDatablockReplacesTheEmitterAndTheOldO
    EXPECT_EQ(node->emitterDataBlock(), Sim::lookupObject("Other"));
 }
 
+TEST_F(ParticleEmitterNodeTest, SetActiveNeedsItsOneArgument)
+{
+   ParticleEmitterNode* node = place();
+   eval("$node.setActive(false);");
+   EXPECT_FALSE(node->isActive());
+   // The console refuses the call for its count of arguments; the node stays as it was.
+   eval("$node.setActive();");
+   EXPECT_FALSE(node->isActive());
+   eval("$node.setActive(true, 2);");
+   EXPECT_FALSE(node->isActive());
+   eval("$node.setActive(1);");
+   EXPECT_TRUE(node->isActive());
+}
+
 TEST_F(ParticleEmitterNodeTest, AGhostWhoseEmitterIdNamesNothingRunsWithoutEmitter)
 {
    ParticleEmitterNode* node = place();

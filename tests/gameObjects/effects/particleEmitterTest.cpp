@@ -423,6 +423,24 @@ TEST_F(ParticleEmitterTest, SelfDeletionWhileTheClientListWalks)
    EXPECT_EQ(Sim::objectById(emptyId), nullptr);
 }
 
+TEST_F(ParticleEmitterTest, ADeletedParticleDatablockTakesItsParticlesAlong)
+{
+   // As when a server gives the datablock's id to another datablock while its particles fly.
+   declare("lifetimeMS = 10000;", "ejectionPeriodMS = 100;");
+   ParticleEmitter* emitter = makeEmitter(still());
+   for (U32 i = 0; i < 3; i++)
+      emitAt(emitter, Point3F(F32(i), 0, 0));
+   ASSERT_EQ(emitter->particleCount(), 3);
+   eval("Dot.delete();");
+   EXPECT_EQ(emitter->particleCount(), 0);
+   EXPECT_EQ(emitter->newestParticle(), nullptr);
+   EXPECT_TRUE(still()->particleDataBlocks.empty());
+   emitAt(emitter, Point3F(0, 0, 0));
+   emitter->advanceFrame(0.1f);
+   emitter->copyToVB(Point3F(0, -10, 0), ColorF(1, 1, 1, 1));
+   EXPECT_EQ(emitter->particleCount(), 0);
+}
+
 TEST_F(ParticleEmitterTest, WithoutTheCleanupGroupAnEmitterDoesNotRegister)
 {
    declare("", "");

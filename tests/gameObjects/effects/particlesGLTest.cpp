@@ -370,6 +370,27 @@ TEST_P(ParticlesGLTest, ASortedPairDrawsTheNearerParticleLast)
    expectRegions({{coverage(Point3F(0, 8, 0), 1.0f), both}, {coverage(Point3F(0, 5, 0), 1.0f), nearOnly}});
 }
 
+TEST_P(ParticlesGLTest, TheIndexBufferHoldsTheAutomaticPoolAndOnlyGrows)
+{
+   Con::evaluateScript("datablock ParticleData(Long) { lifetimeMS = 1000; lifetimeVarianceMS = 200; };"
+                       "datablock ParticleEmitterData(Pool) { particles = \"Long\"; ejectionPeriodMS = 100; "
+                       "periodVarianceMS = 20; };");
+   ParticleEmitterData* data = Sim::lookupObjectOf<ParticleEmitterData>("Pool");
+   ASSERT_NE(data, nullptr);
+   String error;
+   ASSERT_TRUE(data->preload(false, error)) << error.chars();
+   EXPECT_EQ(data->initialPoolSize, 23u);
+   ASSERT_TRUE(bool(data->quadIndexBuffer));
+   EXPECT_EQ(data->quadIndexBuffer->indexCount(), 138u);
+   // An emitter with a smaller pool leaves the larger buffer; a larger one grows it.
+   data->allocPrimBuffer(10);
+   EXPECT_EQ(data->quadIndexBuffer->indexCount(), 138u);
+   data->allocPrimBuffer(40);
+   EXPECT_EQ(data->quadIndexBuffer->indexCount(), 240u);
+   data->allocPrimBuffer(100000);
+   EXPECT_EQ(data->quadIndexBuffer->indexCount(), 6u * ParticleEmitterData::MaxQuads);
+}
+
 TEST_P(ParticlesGLTest, RainDropsAndASplashDrawWithTheBuiltInShader)
 {
    // A client connected to this process's server, viewing from a shape at the origin.

@@ -130,6 +130,20 @@ TEST_F(PrecipitationTest, PercentagesAreClampedAndTurbulenceChangesArriveAtOnce)
    EXPECT_FALSE(ghost->useTurbulence);
 }
 
+TEST_F(PrecipitationTest, ScriptCallsTakeTheirDefaults)
+{
+   ASSERT_NE(place(), nullptr);
+   eval("$storm.setPercentage(0.3); $storm.modifyStorm();");
+   passes(1);
+   // Towards 100 % over five seconds.
+   EXPECT_TRUE(ghost->stormFading());
+   EXPECT_FLOAT_EQ(ghost->stormFadeEnd(), 1.0f);
+   EXPECT_EQ(ghost->stormFadeDuration(), 5000u);
+   eval("$storm.setTurbulence();");
+   passes(1);
+   EXPECT_TRUE(ghost->turbulenceFading());
+}
+
 TEST_F(PrecipitationTest, SettingsCancelATurbulenceFadeAndTheFirstUpdateCarriesNoFade)
 {
    eval("datablock PrecipitationData(Snow : Rain) {};");
