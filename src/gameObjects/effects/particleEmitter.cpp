@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/simEvents.h"
 #include "console/simSet.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/processList.h"
@@ -149,7 +150,9 @@ bool ParticleEmitter::onNewDataBlock(GameBaseData* data, bool reload)
    if (emitterData->lifetimeVarianceMS != 0)
    {
       const U32 variance = U32(emitterData->lifetimeVarianceMS);
-      mLifetimeMS += S32(globalRandomGenerator.next31() % (2u * variance + 1u) - variance);
+      // In unsigned arithmetic, as the lifetime's variance is drawn: a server's extreme values wrap.
+      mLifetimeMS =
+          S32(U32(mLifetimeMS) + (globalRandomGenerator.next31() % (2u * variance + 1u) - variance));
    }
    if (emitterData->initialPoolSize > 0)
    {
@@ -176,8 +179,13 @@ void ParticleEmitter::onDataBlockGone()
    mEmitterData = nullptr;
    freeAllBlocks();
    Parent::onDataBlockGone();
+   // Deleted once the deletion under way has told every watcher: not in its own notification.
    if (isProperlyAdded() && !mDead)
-      selfDelete();
+   {
+      mDead = true;
+      enableTicking(false);
+      Sim::queueDeleteOf(this);
+   }
 }
 
 void ParticleEmitter::growPool(U32 count)
@@ -425,7 +433,7 @@ void ParticleEmitter::advanceFrame(F32 seconds)
    if (seconds < 0.00001f || mDead)
       return;
    const U32 m = U32(std::min(seconds, 0.5f) * 1000.0f);
-   mElapsedTimeMS += S32(m);
+   mElapsedTimeMS = S32(U32(mElapsedTimeMS) + m);
    if (m == 0)
       return;
    // Ageing, removal and integration in one walk: the survivors are integrated in the same

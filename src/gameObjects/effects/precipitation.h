@@ -30,9 +30,8 @@
 #include "math/mBox.h"
 #include "math/mColor.h"
 
-class BaseMatInstance;
 class MatInstance;
-class ObjectRenderInst;
+struct ObjectRenderInst;
 class SFXSource;
 class SFXTrack;
 

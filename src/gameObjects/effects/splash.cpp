@@ -242,8 +242,10 @@ void Splash::advanceFrame(F32 seconds)
    if (seconds == 0.0f)
       return;
    const U32 milliseconds = U32(seconds * 1000.0f);
-   // Counted as the emitters count their own time, at most half a second a frame.
-   mElapsedMS += S32(std::min(seconds, 0.5f) * 1000.0f);
+   // Counted as the emitters count their own time, at most half a second a frame; held where
+   // a splash that never ends (emitters without a lifetime) cannot overflow it.
+   if (mElapsedMS < (1 << 30))
+      mElapsedMS += S32(std::min(seconds, 0.5f) * 1000.0f);
    for (const SimObjectPtr<ParticleEmitter>& held : mEmitters)
       if (ParticleEmitter* emitter = held)
          emitter->emitParticles(mInitialPosition, mInitialPosition, mInitialNormal, Point3F(0.0f, 0.0f, 0.0f),

@@ -361,6 +361,25 @@ TEST_F(ParticleEmitterTest, EqualKeyTimesTakeTheLaterKey)
    EXPECT_FLOAT_EQ(particle->size, 4.0f + 4.0f * 0.5f);
 }
 
+TEST_F(ParticleEmitterTest, TheEmittersOwnKeysStartAsTheParticlesAndTakeOver)
+{
+   declare(
+       "lifetimeMS = 1000; sizes[0] = 3; sizes[1] = 3; sizes[2] = 3; sizes[3] = 3; "
+       "colors[0] = \"1 0 0 1\"; colors[1] = \"1 0 0 1\"; colors[2] = \"1 0 0 1\"; colors[3] = \"1 0 0 1\";",
+       "ejectionPeriodMS = 100; useEmitterSizes = true; useEmitterColors = true;");
+   ParticleEmitter* emitter = makeEmitter(still());
+   emitAt(emitter, Point3F(0, 0, 0));
+   EXPECT_EQ(emitter->newestParticle()->size, 3.0f);
+   EXPECT_EQ(emitter->newestParticle()->color, ColorF(1, 0, 0, 1));
+   const F32 sizes[4] = {5, 5, 5, 5};
+   const ColorF colors[4] = {ColorF(0, 0, 1, 1), ColorF(0, 0, 1, 1), ColorF(0, 0, 1, 1), ColorF(0, 0, 1, 1)};
+   emitter->setSizes(sizes);
+   emitter->setColors(colors);
+   emitAt(emitter, Point3F(0, 0, 0));
+   EXPECT_EQ(emitter->newestParticle()->size, 5.0f);
+   EXPECT_EQ(emitter->newestParticle()->color, ColorF(0, 0, 1, 1));
+}
+
 TEST_F(ParticleEmitterTest, TheBoxCoversTheParticlesButNotAlongY)
 {
    declare("lifetimeMS = 10000; sizes[0] = 4; sizes[1] = 4; sizes[2] = 4; sizes[3] = 4;",
