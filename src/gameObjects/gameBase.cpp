@@ -258,6 +258,28 @@ U32 GameBase::moveChecksum(GameConnection* connection)
    return crc;
 }
 
+void GameBase::writePlacement(BitStream* stream, const MatrixF& transform, const Point3F& scale)
+{
+   for (U32 i = 0; i < 16; i++)
+      stream->writeF32(transform[i]);
+   stream->writeF32(scale.x);
+   stream->writeF32(scale.y);
+   stream->writeF32(scale.z);
+}
+
+bool GameBase::readPlacement(BitStream* stream, MatrixF* transform, Point3F* scale)
+{
+   for (U32 i = 0; i < 16; i++)
+      stream->readF32((*transform)[i]);
+   stream->readF32(scale->x);
+   stream->readF32(scale->y);
+   stream->readF32(scale->z);
+   bool finite = std::isfinite(scale->x) && std::isfinite(scale->y) && std::isfinite(scale->z);
+   for (U32 i = 0; i < 16; i++)
+      finite = finite && std::isfinite((*transform)[i]);
+   return finite;
+}
+
 U32 GameBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
 {
    const U32 retMask = Parent::packUpdate(connection, mask, stream);

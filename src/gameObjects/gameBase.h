@@ -131,6 +131,11 @@ public:
    /// The reload signal's delegate.
    void handleDataBlockReload();
 
+   /// A placement as 16 F32 of the transform (row by row) and 3 of the scale.
+   static void writePlacement(BitStream* stream, const MatrixF& transform, const Point3F& scale);
+   /// Reads what writePlacement wrote; false when any of the 19 values is not a finite number.
+   static bool readPlacement(BitStream* stream, MatrixF* transform, Point3F* scale);
+
 protected:
    GameBaseData* mDataBlock = nullptr;
    GameConnection* mControllingConnection = nullptr;

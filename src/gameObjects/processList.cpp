@@ -321,20 +321,24 @@ bool StdClientProcessList::advanceMs(U32 ms)
    if (clientMoveQueueBacklogged())
       return false;
    const bool ticked = ProcessList::advanceMs(ms);
-   for (ProcessObject* object = mHead.nextInList(); object != &mHead;)
+   // Walked as a tick walks: an object that leaves the list (its own or another's doing, such as
+   // an emitter an owner lets go) moves the walk on to its successor, and one deleted while it
+   // steps is freed after its step.
+   for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
    {
-      ProcessObject* next = object->nextInList();
+      walkNext = object->nextInList();
+      SimObjectHold hold(object->simObject());
       if (object->isTicking())
          object->interpolateStep(mInterpolationDelta);
-      object = next;
    }
    const F32 seconds = F32(ms) / 1000.0f;
-   for (ProcessObject* object = mHead.nextInList(); object != &mHead;)
+   for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
    {
-      ProcessObject* next = object->nextInList();
+      walkNext = object->nextInList();
+      SimObjectHold hold(object->simObject());
       object->advanceFrame(seconds);
-      object = next;
    }
+   walkNext = nullptr;
    return ticked;
 }
 

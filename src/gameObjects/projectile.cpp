@@ -341,9 +341,9 @@ ParticleEmitter* Projectile::makeEmitter(ParticleEmitterData* data)
 void Projectile::onRemove()
 {
    if (ParticleEmitter* emitter = airEmitter)
-      emitter->retireWhenEmpty();
+      emitter->deleteWhenEmpty();
    if (ParticleEmitter* emitter = waterEmitter)
-      emitter->retireWhenEmpty();
+      emitter->deleteWhenEmpty();
    airEmitter = nullptr;
    waterEmitter = nullptr;
    if (flightSound)
@@ -577,7 +577,7 @@ void Projectile::emitTrail(const Point3F& from, const Point3F& to, const Point3F
    auto emit = [&](ParticleEmitter* emitter, const Point3F& start, const Point3F& end)
    {
       if (emitter)
-         emitter->emitAlongSegment(start, end, axis, velocity, milliseconds);
+         emitter->emitParticles(start, end, axis, velocity, milliseconds);
    };
    if (fromIn == toIn)
    {
@@ -596,7 +596,7 @@ void Projectile::emitTrail(const Point3F& from, const Point3F& to, const Point3F
    MatrixF placement = transformRef();
    placement.setPosition(surface.point);
    splash->setTransform(placement);
-   splash->setStartState(surface.point, Point3F(0.0f, 0.0f, 1.0f), 1.0f);
+   splash->setInitialState(surface.point, Point3F(0.0f, 0.0f, 1.0f), 1.0f);
    if (!splash->registerWithSim())
       delete splash;
    if (toIn)

@@ -269,12 +269,12 @@ void RigidShape::onRemove()
    callDataBlockOnRemove();
    detachFromScene();
    if (ParticleEmitter* dust = dustEmitter)
-      dust->retireWhenEmpty();
+      dust->deleteWhenEmpty();
    dustEmitter = nullptr;
    for (SimObjectPtr<ParticleEmitter>& splash : splashEmitters)
    {
       if (ParticleEmitter* emitter = splash)
-         emitter->retireWhenEmpty();
+         emitter->deleteWhenEmpty();
       splash = nullptr;
    }
    if (shapeConvex)

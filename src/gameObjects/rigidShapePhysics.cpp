@@ -253,5 +253,5 @@ void RigidShape::emitSplashes(F32 seconds)
    const Point3F position = transformRef().getPosition();
    for (SimObjectPtr<ParticleEmitter>& splash : splashEmitters)
       if (ParticleEmitter* emitter = splash)
-         emitter->emitAlongSegment(position, position, Point3F(0.0f, 0.0f, 1.0f), getVelocity(), amount);
+         emitter->emitParticles(position, position, Point3F(0.0f, 0.0f, 1.0f), getVelocity(), amount);
 }

@@ -104,13 +104,7 @@ U32 StaticShape::packUpdate(NetConnection* connection, U32 mask, BitStream* stre
 {
    const U32 retMask = Parent::packUpdate(connection, mask, stream);
    stream->putFlag(true);
-   const MatrixF& transform = transformRef();
-   for (S32 i = 0; i < 16; i++)
-      stream->writeF32(transform[i]);
-   const Point3F& scale = getScale();
-   stream->writeF32(scale.x);
-   stream->writeF32(scale.y);
-   stream->writeF32(scale.z);
+   writePlacement(stream, transformRef(), getScale());
    stream->putFlag(powered);
    return retMask;
 }
@@ -121,16 +115,8 @@ void StaticShape::unpackUpdate(NetConnection* connection, BitStream* stream)
    if (stream->getFlag())
    {
       MatrixF transform;
-      for (S32 i = 0; i < 16; i++)
-         stream->readF32(transform[i]);
       Point3F scale;
-      stream->readF32(scale.x);
-      stream->readF32(scale.y);
-      stream->readF32(scale.z);
-      bool finite = std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z);
-      for (S32 i = 0; i < 16; i++)
-         finite = finite && std::isfinite(transform[i]);
-      if (!finite)
+      if (!readPlacement(stream, &transform, &scale))
       {
          NetConnection::recordPacketError(
              "Invalid packet StaticShape::unpackUpdate() - transform out of range");

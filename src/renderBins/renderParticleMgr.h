@@ -53,6 +53,10 @@ struct ParticleRenderInst : RenderInst
    F32 emissionGain;
    /// Filled by producers; the bins do not read it.
    const MatrixF* producerMatrix;
+   /// The model-view-projection times the system's billboard scale and placement.
+   const MatrixF* billboardModelViewProj;
+   /// The system may draw into the reduced-resolution target.
+   bool lowResAllowed;
    GFXTextureObject* diffuseTexture;
    U32 primitiveType;
    bool glow;

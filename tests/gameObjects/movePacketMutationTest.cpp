@@ -5,6 +5,7 @@
 
 #include "fuzz/movePacketCheck.h"
 #include "sim/netTestSupport.h"
+#include "support/byteMutation.h"
 
 #include <gtest/gtest.h>
 
@@ -29,30 +30,10 @@ std::vector<std::string> corpus()
    return inputs;
 }
 
+/// The first two bytes choose the form and the queue: they stay.
 std::string mutate(const std::string& source, std::mt19937& random)
 {
-   std::string bytes = source;
-   const U32 edits = 1 + random() % 4;
-   for (U32 e = 0; e < edits && bytes.size() > 2; e++)
-   {
-      const size_t at = 2 + random() % (bytes.size() - 2);
-      switch (random() % 4)
-      {
-      case 0:
-         bytes[at] = char(bytes[at] ^ (1 << (random() % 8)));
-         break;
-      case 1:
-         bytes[at] = char(random());
-         break;
-      case 2:
-         bytes.resize(at);
-         break;
-      default:
-         bytes += bytes.substr(at);
-         break;
-      }
-   }
-   return bytes;
+   return VL2Test::mutateBytes(source, random, 2);
 }
 
 bool runInput(const std::string& bytes)

@@ -27,6 +27,8 @@ protected:
       NetTest::NetFixture::SetUp();
       writeShape("shapes/box.dts", TSShapeTest::ShapeBoxOptions());
       execFixture("shapeBase.cs");
+      // Client-side effects (particle emitters) join the group a client's mission makes.
+      eval("new SimGroup(ClientMissionCleanup);");
       eval("$log = \"\"; $deleteIn = \"\";");
       mCapture.clear();
    }

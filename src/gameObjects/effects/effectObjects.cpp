@@ -5,9 +5,7 @@
 #include "console/simSet.h"
 
 IMPLEMENT_CONOBJECT(Explosion);
-IMPLEMENT_CONOBJECT(Splash);
 IMPLEMENT_CONOBJECT(Debris);
-IMPLEMENT_CONOBJECT(ParticleEmitter);
 
 EffectCounts& EffectCounts::get()
 {
@@ -67,36 +65,6 @@ void Explosion::setStartState(const Point3F& position, const Point3F& normal, F3
    mFade = fade;
 }
 
-// --- splash --------------------------------------------------------------------------------------
-
-bool Splash::onAdd()
-{
-   // The datablock given before registration is applied by GameBase's onAdd.
-   if (!dynamic_cast<SplashData*>(getDataBlock()) || !Parent::onAdd())
-      return false;
-   EffectCounts::get().splashes++;
-   return true;
-}
-
-void Splash::onDataBlockGone()
-{
-   mSplashData = nullptr;
-   Parent::onDataBlockGone();
-}
-
-bool Splash::onNewDataBlock(GameBaseData* data, bool reload)
-{
-   mSplashData = dynamic_cast<SplashData*>(data);
-   return mSplashData && Parent::onNewDataBlock(data, reload);
-}
-
-void Splash::setStartState(const Point3F& position, const Point3F& normal, F32 fade)
-{
-   mPosition = position;
-   mNormal = normal;
-   mFade = fade;
-}
-
 // --- debris --------------------------------------------------------------------------------------
 
 bool Debris::onAdd()
@@ -125,55 +93,4 @@ void Debris::launch(const Point3F& position, const Point3F& direction)
    mPosition = position;
    mDirection = direction;
    EffectCounts::get().debrisLaunched++;
-}
-
-// --- particle emitter ----------------------------------------------------------------------------
-
-ParticleEmitter::ParticleEmitter()
-{
-   removeNetFlags(Ghostable);
-}
-
-bool ParticleEmitter::onAdd()
-{
-   if (!dynamic_cast<ParticleEmitterData*>(getDataBlock()) || !Parent::onAdd())
-      return false;
-   if (!getGroup())
-      Sim::rootGroup()->addObject(this);
-   return true;
-}
-
-void ParticleEmitter::onDataBlockGone()
-{
-   mEmitterData = nullptr;
-   Parent::onDataBlockGone();
-}
-
-bool ParticleEmitter::onNewDataBlock(GameBaseData* data, bool reload)
-{
-   mEmitterData = dynamic_cast<ParticleEmitterData*>(data);
-   return mEmitterData && Parent::onNewDataBlock(data, reload);
-}
-
-void ParticleEmitter::emitAlongSegment(const Point3F&, const Point3F&, const Point3F&, const Point3F&,
-                                       U32 milliseconds)
-{
-   if (!mEmitterData)
-      return;
-   const U32 period = U32(mEmitterData->ejectionPeriodMS > 0 ? mEmitterData->ejectionPeriodMS : 1);
-   // The first call emits at the end point itself; later ones continue the carried period.
-   U32 count = mEmitted == 0 && mCarryMS == 0 ? 1 : 0;
-   const U32 total = mCarryMS + milliseconds;
-   count += total / period;
-   mCarryMS = total % period;
-   mEmitted += count;
-   EffectCounts::get().particles += count;
-}
-
-void ParticleEmitter::retireWhenEmpty()
-{
-   if (mRetiring || !isProperlyAdded())
-      return;
-   mRetiring = true;
-   deleteObject();
 }

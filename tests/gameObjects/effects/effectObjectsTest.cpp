@@ -42,7 +42,8 @@ TEST_F(EffectObjectsTest, EffectDatablocksHaveNetworkIds)
       EXPECT_LT(S32(block->getId()), last) << name;
       EXPECT_EQ(block->getOwnClassRep()->mClassType, AbstractClassRep::NetClassTypeDataBlock) << name;
    }
-   eval("datablock SplashData(BoxSplash) {}; datablock ParticleEmitterData(BoxSparks) { ejectionPeriodMS = "
+   eval("datablock SplashData(BoxSplash) {}; datablock ParticleData(BoxSpark) {}; datablock "
+        "ParticleEmitterData(BoxSparks) { particles = BoxSpark; ejectionPeriodMS = "
         "30; };");
    EXPECT_NE(Sim::lookupObjectOf<SplashData>("BoxSplash"), nullptr);
    EXPECT_EQ(Sim::lookupObjectOf<ParticleEmitterData>("BoxSparks")->ejectionPeriodMS, 30);
@@ -73,23 +74,32 @@ TEST_F(EffectObjectsTest, OneShotEffectsNeedTheirDatablockAndLeaveAtTheirFirstTi
    EXPECT_EQ(EffectCounts::get().debrisRegistered, 1u);
 }
 
-TEST_F(EffectObjectsTest, EmittersCarryTheirPeriodOverAndRetireOnce)
+TEST_F(EffectObjectsTest, EmittersCarryTheirPeriodOverAndLeaveOnceEmpty)
 {
-   eval("datablock ParticleEmitterData(Sparks) { ejectionPeriodMS = 10; };");
+   eval("datablock ParticleData(Spark) {}; datablock ParticleEmitterData(Sparks) { ejectionPeriodMS = 10; "
+        "particles = \"Spark\"; };");
    ParticleEmitter* emitter = new ParticleEmitter();
-   emitter->assignDataBlock(Sim::lookupObjectOf<ParticleEmitterData>("Sparks"));
+   ASSERT_TRUE(emitter->onNewDataBlock(Sim::lookupObjectOf<ParticleEmitterData>("Sparks"), false));
    ASSERT_TRUE(emitter->registerWithSim());
    const Point3F a(0, 0, 0), b(1, 0, 0), up(0, 0, 1);
-   // The first call emits at the end point itself, then one a period.
-   const U32 steps[][2] = {{25, 3}, {4, 3}, {1, 4}, {32, 7}};
+   // One particle a period, the rest of a call's time carried over to the next.
+   const U32 steps[][3] = {{25, 2, 5}, {4, 2, 1}, {1, 3, 0}, {32, 6, 8}};
    for (const auto& step : steps)
    {
-      emitter->emitAlongSegment(a, b, up, up, step[0]);
-      EXPECT_EQ(emitter->emittedCount(), step[1]) << step[0];
+      emitter->emitParticles(a, b, up, up, step[0]);
+      EXPECT_EQ(U32(emitter->particleCount()), step[1]) << step[0];
+      EXPECT_EQ(emitter->nextParticleTime(), step[2]) << step[0];
    }
-   EXPECT_EQ(EffectCounts::get().particles, 7u);
+   EXPECT_EQ(EffectCounts::get().particles, 6u);
    const SimObjectId id = emitter->getId();
-   emitter->retireWhenEmpty();
+   // With particles in flight the emitter stays until they have gone.
+   emitter->deleteWhenEmpty();
+   ASSERT_EQ(Sim::objectById(id), emitter);
+   emitter->advanceFrame(0.5f);
+   emitter->advanceFrame(0.5f);
+   emitter->advanceFrame(0.1f);
+   EXPECT_EQ(emitter->particleCount(), 0);
+   emitter->tickStep(nullptr);
    EXPECT_EQ(Sim::objectById(id), nullptr);
 }
 

@@ -1,0 +1,383 @@
+// The script face of the particle classes and the splash: classes, console types, the blend-style
+// enumeration, fields, console methods and engine-API exports.
+
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "console/enumConsoleType.h"
+#include "console/objectPointerType.h"
+#include "console/sim.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "core/util/consoleSeam.h"
+#include "gameObjects/effects/effectData.h"
+#include "gameObjects/effects/particle.h"
+#include "gameObjects/effects/particleEmitter.h"
+#include "gameObjects/effects/particleEmitterNode.h"
+#include "gameObjects/effects/splash.h"
+#include "math/mathTypes.h"
+#include "renderBins/renderParticleMgr.h"
+#include "sfx/sfxTypes.h"
+
+#include <cstdio>
+
+IMPLEMENT_CO_DATABLOCK_V1(ParticleData);
+IMPLEMENT_CONOBJECT(ParticleEmitter);
+IMPLEMENT_CO_DATABLOCK_V1(ParticleEmitterData);
+IMPLEMENT_CO_NETOBJECT_V1(ParticleEmitterNode);
+IMPLEMENT_CO_DATABLOCK_V1(ParticleEmitterNodeData);
+IMPLEMENT_CONOBJECT(Splash);
+IMPLEMENT_CO_DATABLOCK_V1(SplashData);
+
+OBJECT_POINTER_CONSOLE_TYPE(ParticleData)
+OBJECT_POINTER_CONSOLE_TYPE(ParticleEmitter)
+OBJECT_POINTER_CONSOLE_TYPE(ParticleEmitterData)
+OBJECT_POINTER_CONSOLE_TYPE(ParticleEmitterNode)
+OBJECT_POINTER_CONSOLE_TYPE(ParticleEmitterNodeData)
+OBJECT_POINTER_CONSOLE_TYPE(Splash)
+OBJECT_POINTER_CONSOLE_TYPE(SplashData)
+SIM_REF_TYPE(ParticleData);
+SIM_REF_TYPE(ParticleEmitter);
+SIM_REF_TYPE(ParticleEmitterData);
+SIM_REF_TYPE(ParticleEmitterNode);
+SIM_REF_TYPE(ParticleEmitterNodeData);
+SIM_REF_TYPE(Splash);
+SIM_REF_TYPE(SplashData);
+DefineSimCreateExport(ParticleData);
+DefineSimCreateExport(ParticleEmitter);
+DefineSimCreateExport(ParticleEmitterData);
+DefineSimCreateExport(ParticleEmitterNode);
+DefineSimCreateExport(ParticleEmitterNodeData);
+DefineSimCreateExport(Splash);
+DefineSimCreateExport(SplashData);
+
+ConsoleDocClass(ParticleData,
+                "@brief Contains information for how specific particles should look and react "
+                "including particle colors, particle imagemap, acceleration value for individual "
+                "particles and spin information.\n");
+ConsoleDocClass(ParticleEmitter, "@brief This object is responsible for spawning particles.\n\n"
+                                 "It is created by ParticleEmitterNodes and other objects, not normally by "
+                                 "scripts.\n");
+ConsoleDocClass(ParticleEmitterData, "@brief Defines particle emission properties such as ejection angle, "
+                                     "period and velocity for a ParticleEmitter.\n");
+ConsoleDocClass(ParticleEmitterNode,
+                "@brief A particle emitter object that can be positioned in the world and "
+                "dynamically enabled or disabled.\n");
+ConsoleDocClass(ParticleEmitterNodeData, "@brief Contains additional data to be associated with a "
+                                         "ParticleEmitterNode.\n");
+ConsoleDocClass(Splash, "@brief Manages the ring used for a Splash effect.\n");
+ConsoleDocClass(SplashData,
+                "@brief Acts as the physical point in space in white a Splash is created from.\n");
+
+namespace
+{
+const EngineEnumTable::Value kBlendStyleValues[] = {
+    {ParticleRenderInst::BlendNormal, "NORMAL", "No blending style."},
+    {ParticleRenderInst::BlendAdditive, "ADDITIVE",
+     "Adds the color of the pixel to the frame buffer with full "
+     "alpha for each pixel."},
+    {ParticleRenderInst::BlendSubtractive, "SUBTRACTIVE",
+     "Subtractive Blending. Reverses the color model, "
+     "causing dark colors to have a stronger visual effect."},
+    {ParticleRenderInst::BlendPremultAlpha, "PREMULTALPHA",
+     "Color blends with the colors of the imagemap rather "
+     "than the alpha."},
+};
+const EngineEnumTable kBlendStyleTable = {4, kBlendStyleValues};
+
+const EngineTypeInfo* engineTypeParticleBlendStyle()
+{
+   static EngineZeroedTypeInfo type("ParticleBlendStyle", engineApiGlobalScope(), EngineTypeKindEnum,
+                                    sizeof(S32),
+                                    "The type of visual blending style to apply to the particles.\n"
+                                    "@ingroup FX",
+                                    EngineTypeInstantiable, nullptr, &kBlendStyleTable);
+   return &type;
+}
+
+/// The alignDirection setter: stored normalised, or zero when it has no usable length.
+bool setAlignDirection(void*, void* fieldAddress, const char*, const char* value)
+{
+   Point3F& direction = *static_cast<Point3F*>(fieldAddress);
+   direction.set(0.0f, 0.0f, 0.0f);
+   std::sscanf(value ? value : "", "%f %f %f", &direction.x, &direction.y, &direction.z);
+   if (direction.normalizeGuarded() == 0.0f)
+      direction.set(0.0f, 0.0f, 0.0f);
+   return false;
+}
+} // namespace
+
+S32 TypeParticleBlendStyle = -1;
+static EnumConsoleType<S32> sBlendStyle(&TypeParticleBlendStyle, "TypeParticleBlendStyle",
+                                        engineTypeParticleBlendStyle());
+
+// --- ParticleData ----------------------------------------------------------------------------------
+
+class ParticleDataFields
+{
+public:
+   static void init();
+};
+
+void ParticleDataFields::init()
+{
+   typedef ParticleData T;
+   T::registerField("dragCoefficient", TypeF32, Offset(dragCoefficient, T), "Particle physics drag amount.");
+   T::registerField("windCoefficient", TypeF32, Offset(windCoefficient, T),
+                    "Strength of wind on the particles.");
+   T::registerField("gravityCoefficient", TypeF32, Offset(gravityCoefficient, T),
+                    "Strength of gravity on the particles.");
+   T::registerField("inheritedVelFactor", TypeF32, Offset(inheritedVelFactor, T),
+                    "Amount of emitter velocity to add to particle initial velocity.");
+   T::registerField("constantAcceleration", TypeF32, Offset(constantAcceleration, T),
+                    "Constant acceleration to apply to this particle.");
+   T::registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T),
+                    "Time in milliseconds before this particle is "
+                    "destroyed.");
+   T::registerField("lifetimeVarianceMS", TypeS32, Offset(lifetimeVarianceMS, T),
+                    "Variance in lifetime of particle, from 0 - lifetimeMS.");
+   T::registerField("spinSpeed", TypeF32, Offset(spinSpeed, T), "Speed at which to spin the particle.");
+   T::registerField("spinRandomMin", TypeF32, Offset(spinRandomMin, T),
+                    "Minimum allowed spin speed of this particle, between -10000 and spinRandomMax.");
+   T::registerField("spinRandomMax", TypeF32, Offset(spinRandomMax, T),
+                    "Maximum allowed spin speed of this particle, between spinRandomMin and 10000.");
+   T::registerField("useInvAlpha", TypeBool, Offset(useInvAlpha, T),
+                    "Controls how particles blend with the scene.");
+   T::registerField("animateTexture", TypeBool, Offset(animateTexture, T),
+                    "If true, allow the particle texture to be an animated sprite.");
+   T::registerField("framesPerSec", TypeS32, Offset(framesPerSec, T),
+                    "If animateTexture is true, this defines the frames per second of the sprite animation.");
+   T::registerFieldElements(
+       "textureCoords", TypePoint2F, Offset(textureCoords, T), 4,
+       "4 element array defining the UV coords into textureName to use for this particle.");
+   T::registerField("animTexTiling", TypePoint2I, Offset(animTexTiling, T),
+                    "The number of frames, in rows and columns stored in textureName (when animateTexture is "
+                    "true).");
+   T::registerField("animTexFrames", TypeString, Offset(animTexFrames, T),
+                    "A list of frames and/or frame ranges to use for particle animation if animateTexture is "
+                    "true.");
+   T::registerField("textureName", TypeFilename, Offset(textureName, T),
+                    "Texture file to use for this particle.");
+   T::registerField("animTexName", TypeFilename, Offset(textureName, T),
+                    "@brief Texture file to use for this particle if animateTexture is true.\n\n"
+                    "Deprecated. Use textureName instead.");
+   T::registerFieldElements("colors", TypeColorF, Offset(colors, T), 4,
+                            "Particle RGBA color keyframe values.");
+   T::registerFieldElements("sizes", TypeF32, Offset(sizes, T), 4, "Particle size keyframe values.");
+   T::registerFieldElementsWithAccessors("times", TypeF32, Offset(times, T), &T::setTimesField,
+                                         defaultFieldGetFn, 4,
+                                         "Time keys used with the colors and sizes keyframes.");
+}
+
+void ParticleData::initPersistFields()
+{
+   ParticleDataFields::init();
+   Parent::initPersistFields();
+}
+
+DefineSimMethod(
+    ParticleData, reload, void, (), , 0, 0,
+    "Reloads this particle.\n"
+    "@tsexample\n// Get the editor's current particle\n%particle = PE_ParticleEditor.currParticle\n\n"
+    "// Change a particle value\n%particle.setFieldValue( %propertyField, %value );\n\n"
+    "// Reload it\n%particle.reload();\n@endtsexample\n")
+{
+   String errorText;
+   object->reload(errorText);
+}
+
+// --- ParticleEmitterData ---------------------------------------------------------------------------
+
+class ParticleEmitterDataFields
+{
+public:
+   static void init();
+};
+
+void ParticleEmitterDataFields::init()
+{
+   typedef ParticleEmitterData T;
+   T::beginFieldGroup("ParticleEmitterData");
+   T::registerField("ejectionPeriodMS", TypeS32, Offset(ejectionPeriodMS, T),
+                    "Time (in milliseconds) between each particle ejection.");
+   T::registerField("periodVarianceMS", TypeS32, Offset(periodVarianceMS, T),
+                    "Variance in ejection period, from 1 - ejectionPeriodMS.");
+   T::registerField("ejectionVelocity", TypeF32, Offset(ejectionVelocity, T), "Particle ejection velocity.");
+   T::registerField("velocityVariance", TypeF32, Offset(velocityVariance, T),
+                    "Variance for ejection velocity, from 0 - ejectionVelocity.");
+   T::registerField("ejectionOffset", TypeF32, Offset(ejectionOffset, T),
+                    "Distance along ejection Z axis from which to eject particles.");
+   T::registerField("thetaMin", TypeF32, Offset(thetaMin, T),
+                    "Minimum angle, from the horizontal plane, to eject from.");
+   T::registerField("thetaMax", TypeF32, Offset(thetaMax, T),
+                    "Maximum angle, from the horizontal plane, to eject particles from.");
+   T::registerField("phiReferenceVel", TypeF32, Offset(phiReferenceVel, T),
+                    "Reference angle, from the vertical plane, to eject particles from.");
+   T::registerField("phiVariance", TypeF32, Offset(phiVariance, T),
+                    "Variance from the reference angle, from 0 - 360.");
+   T::registerField("softnessDistance", TypeF32, Offset(softnessDistance, T),
+                    "For soft particles, the distance (in meters) where particles will be faded based on the "
+                    "difference in depth between the particle and the scene geometry.");
+   T::registerField("ambientFactor", TypeF32, Offset(ambientFactor, T),
+                    "Used to generate the final particle color by controlling interpolation between the "
+                    "particle color and the particle color multiplied by the ambient light color.");
+   T::registerField("overrideAdvance", TypeBool, Offset(overrideAdvance, T),
+                    "If false, particles emitted in the same frame have their positions adjusted.");
+   T::registerField("orientParticles", TypeBool, Offset(orientParticles, T),
+                    "If true, Particles will always face the camera.");
+   T::registerField("orientOnVelocity", TypeBool, Offset(orientOnVelocity, T),
+                    "If true, particles will be oriented to face in the direction they are moving.");
+   T::registerField("particles", TypeString, Offset(particles, T),
+                    "List of space or TAB delimited ParticleData datablock names.");
+   T::registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T),
+                    "Lifetime of emitters using this datablock, in milliseconds (0 is unlimited).");
+   T::registerField("lifetimeVarianceMS", TypeS32, Offset(lifetimeVarianceMS, T),
+                    "Variance in the lifetime of emitters using this datablock.");
+   T::registerField("useEmitterSizes", TypeBool, Offset(useEmitterSizes, T),
+                    "If true, use emitter specified sizes instead of datablock sizes.");
+   T::registerField("useEmitterColors", TypeBool, Offset(useEmitterColors, T),
+                    "If true, use emitter specified colors instead of datablock colors.");
+   T::registerField("blendStyle", TypeParticleBlendStyle, Offset(blendStyle, T),
+                    "String value that controls how emitted particles blend with the scene.");
+   T::registerField("sortParticles", TypeBool, Offset(sortParticles, T),
+                    "If true, particles are sorted furthest to nearest.");
+   T::registerField("reverseOrder", TypeBool, Offset(reverseOrder, T),
+                    "If true, reverses the normal draw order of particles.");
+   T::registerField("textureName", TypeFilename, Offset(textureName, T),
+                    "Optional texture to override ParticleData::textureName.");
+   T::registerField("alignParticles", TypeBool, Offset(alignParticles, T),
+                    "If true, particles always face along the axis defined by alignDirection.");
+   T::registerFieldWithAccessors("alignDirection", TypePoint3F, Offset(alignDirection, T), setAlignDirection,
+                                 defaultFieldGetFn,
+                                 "The direction aligned particles should face, only valid if "
+                                 "alignParticles is true.");
+   T::registerField("highResOnly", TypeBool, Offset(highResOnly, T),
+                    "This particle system should not use the mixed-resolution renderer.");
+   T::registerField("renderReflection", TypeBool, Offset(renderReflection, T),
+                    "Controls whether particles are rendered onto reflective surfaces like water.");
+   T::endFieldGroup("ParticleEmitterData");
+}
+
+void ParticleEmitterData::initPersistFields()
+{
+   ParticleEmitterDataFields::init();
+   Parent::initPersistFields();
+}
+
+DefineSimMethod(ParticleEmitterData, reload, void, (), , 0, 0,
+                "Reloads the ParticleData datablocks and other fields used by this emitter.\n")
+{
+   object->reload();
+}
+
+// --- ParticleEmitterNode and its datablock ---------------------------------------------------------
+
+void ParticleEmitterNodeData::initPersistFields()
+{
+   registerField(
+       "timeMultiple", TypeF32, Offset(timeMultiple, ParticleEmitterNodeData),
+       "@brief Time multiplier for particle emitter nodes.\n\n"
+       "Increasing timeMultiple is like running the emitter at a faster rate - single-shot emitters "
+       "will complete in a shorter time, and continuous emitters will generate particles more "
+       "quickly.\n\nValid range is 0.01 - 100.");
+   Parent::initPersistFields();
+}
+
+class ParticleEmitterNodeFields
+{
+public:
+   static void init();
+};
+
+void ParticleEmitterNodeFields::init()
+{
+   typedef ParticleEmitterNode T;
+   T::registerField("active", TypeBool, Offset(mActive, T),
+                    "Controls whether particles are emitted from this node.");
+   T::registerField("emitter", TypeParticleEmitterData, Offset(mEmitterDatablock, T),
+                    "Datablock to use when emitting particles.");
+   T::registerField("velocity", TypeF32, Offset(mVelocity, T),
+                    "Velocity to use when emitting particles (in the "
+                    "direction of the ParticleEmitterNode object's up "
+                    "(Z) axis).");
+}
+
+void ParticleEmitterNode::initPersistFields()
+{
+   ParticleEmitterNodeFields::init();
+   Parent::initPersistFields();
+}
+
+DefineSimMethod(ParticleEmitterNode, setActive, void, (bool active), , 3, 3,
+                "Turns the emitter on or off.\n@param active New emitter state\n")
+{
+   object->setActive(active);
+}
+
+DefineSimMethod(ParticleEmitterNode, setEmitterDataBlock, void, (ParticleEmitterData * emitterDatablock),
+                (nullptr), 2, 3,
+                "Assigns the datablock for this emitter node.\n"
+                "@param emitterDatablock ParticleEmitterData datablock to assign\n")
+{
+   if (!emitterDatablock)
+   {
+      Con::errorPrintf("ParticleEmitterData datablock could not be found when calling setEmitterDataBlock in "
+                       "particleEmitterNode.");
+      return;
+   }
+   object->setEmitterDataBlock(emitterDatablock);
+}
+
+// --- SplashData --------------------------------------------------------------------------------------
+
+void SplashData::initPersistFields()
+{
+   typedef SplashData T;
+   registerField("soundProfile", TypeSFXTrackName, Offset(soundProfile, T), "SFXProfile effect to play.");
+   registerField("scale", TypePoint3F, Offset(scale, T),
+                 "The scale of this splashing effect, defined as the F32 "
+                 "points X, Y, Z.");
+   registerFieldElements("emitter", TypeParticleEmitterData, Offset(emitterList, T), EmitterCount,
+                         "List of particle emitters to create at the point of this Splash effect.");
+   registerField("delayMS", TypeS32, Offset(delayMS, T),
+                 "Time to delay, in milliseconds, before actually starting "
+                 "this effect.");
+   registerField("delayVariance", TypeS32, Offset(delayVariance, T), "Time variance for delayMS.");
+   registerField("lifetimeMS", TypeS32, Offset(lifetimeMS, T), "Lifetime for this effect, in milliseconds.");
+   registerField("lifetimeVariance", TypeS32, Offset(lifetimeVariance, T), "Time variance for lifetimeMS.");
+   registerField("width", TypeF32, Offset(width, T),
+                 "Width for the X and Y coordinates to create this effect "
+                 "within.");
+   registerField("numSegments", TypeS32, Offset(numSegments, T),
+                 "Number of ejection points in the splash ring.");
+   registerField("velocity", TypeF32, Offset(velocity, T), "Velocity for the splash effect to travel.");
+   registerField("height", TypeF32, Offset(height, T), "Height for the splash to reach.");
+   registerField("acceleration", TypeF32, Offset(acceleration, T),
+                 "Constant acceleration value to place upon the "
+                 "splash effect.");
+   registerFieldElements("times", TypeF32, Offset(times, T), 4,
+                         "Times to transition through the splash effect. "
+                         "Up to 4 allowed. Values are 0.0 - 1.0.");
+   registerFieldElements("colors", TypeColorF, Offset(colors, T), 4,
+                         "Color values to set the splash effect, "
+                         "rgba. Up to 4 allowed.");
+   registerFieldElements("texture", TypeFilename, Offset(textureName, T), 2,
+                         "Imagemap file to use as the texture "
+                         "for the splash effect.");
+   registerField("texWrap", TypeF32, Offset(texWrap, T),
+                 "Amount to wrap the texture around the splash ring.");
+   registerField("texFactor", TypeF32, Offset(texFactor, T),
+                 "Factor in which to apply the texture to the splash "
+                 "ring.");
+   registerField("ejectionFreq", TypeF32, Offset(ejectionFreq, T),
+                 "Frequency in which to emit splash rings.");
+   registerField("ejectionAngle", TypeF32, Offset(ejectionAngle, T),
+                 "Rotational angle to create a splash ring.");
+   registerField("ringLifetime", TypeF32, Offset(ringLifetime, T),
+                 "Lifetime, in milliseconds, for a splash "
+                 "ring.");
+   registerField("startRadius", TypeF32, Offset(startRadius, T), "Starting radius size of a splash ring.");
+   registerField("explosion", TypeExplosionData, Offset(explosion, T),
+                 "ExplosionData object to create at the "
+                 "creation position of this splash effect.");
+   Parent::initPersistFields();
+}

@@ -1,0 +1,204 @@
+// Emitter nodes over a local connection: the client's ghost owns an emitter that ejects along the
+// node's Z axis every frame, follows setActive and setEmitterDataBlock from the server, lets an old
+// emitter finish, and runs without an emitter when the id it receives names nothing.
+
+#include "gameObjects/effects/particleEmitterNode.h"
+#include "core/stream/bitStream.h"
+#include "gameObjects/effects/particleEmitter.h"
+#include "gameObjects/processList.h"
+#include "gameObjects/shapeBaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using ShapeBaseTestSupport::ShapeFixture;
+
+class ParticleEmitterNodeTest : public ShapeFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeFixture::SetUp();
+      eval("datablock ParticleData(Dot) { lifetimeMS = 400; };"
+           "datablock ParticleEmitterData(Straight) { particles = \"Dot\"; ejectionPeriodMS = 10; thetaMin = "
+           "0; "
+           "thetaMax = 0; ejectionVelocity = 3; velocityVariance = 0; };"
+           "datablock ParticleEmitterData(Other : Straight) {};"
+           "datablock ParticleEmitterNodeData(Twice) { timeMultiple = 2; };");
+      connectLocalClient();
+   }
+
+   /// A server node of the datablocks, ghosted to the client.
+   ParticleEmitterNode* place(const char* fields = "", const MatrixF& placement = MatrixF::Identity)
+   {
+      eval((std::string("$node = new ParticleEmitterNode() { dataBlock = Twice; emitter = Straight; ") +
+            fields + "};")
+               .c_str());
+      ParticleEmitterNode* node =
+          dynamic_cast<ParticleEmitterNode*>(Sim::lookupObject(Con::readVariable("$node")));
+      EXPECT_NE(node, nullptr);
+      Sim::rootGroup()->addObject(node);
+      node->setTransform(placement);
+      if (node && !node->getContainer())
+         inContainer(node);
+      startGhosting();
+      return node;
+   }
+   static ParticleEmitterNode* ghostOf(ParticleEmitterNode* node)
+   {
+      return dynamic_cast<ParticleEmitterNode*>(node->clientObject());
+   }
+   static void frames(U32 count)
+   {
+      for (U32 i = 0; i < count; i++)
+         ClientProcessList::get()->advanceMs(16);
+   }
+};
+
+TEST_F(ParticleEmitterNodeTest, ANodePlacedOnTheServerEmitsOnTheClient)
+{
+   ParticleEmitterNode* node = place();
+   ParticleEmitterNode* ghost = ghostOf(node);
+   ASSERT_NE(ghost, nullptr);
+   // The server's node keeps no emitter; the ghost owns one of the datablock.
+   EXPECT_EQ(node->emitter(), nullptr);
+   ParticleEmitter* emitter = ghost->emitter();
+   ASSERT_NE(emitter, nullptr);
+   EXPECT_EQ(emitter->emitterData(), Sim::lookupObject("Straight"));
+   // A 16 ms frame asks for 32 ms of emission at twice the time.
+   ghost->advanceFrame(0.016f);
+   EXPECT_EQ(emitter->internalClock(), 32u);
+   EXPECT_EQ(emitter->particleCount(), 3);
+   frames(10);
+   EXPECT_GT(emitter->particleCount(), 3);
+}
+
+TEST_F(ParticleEmitterNodeTest, ANodeTurnedToXEjectsAlongX)
+{
+   // The placement travels in the ghost's first update.
+   ParticleEmitterNode* node = place("", MatrixF(EulerAnglesF(0, 1.5707964f, 0), Point3F(1, 2, 3)));
+   ParticleEmitterNode* ghost = ghostOf(node);
+   ASSERT_NE(ghost, nullptr);
+   const Point3F axis = ghost->transformRef().getColumn(2);
+   ASSERT_NEAR(std::fabs(axis.x), 1.0f, 1e-4f);
+   frames(2);
+   Particle* particle = ghost->emitter()->newestParticle();
+   ASSERT_NE(particle, nullptr);
+   EXPECT_NEAR(particle->orientDir.x, axis.x, 1e-4f);
+   EXPECT_NEAR(particle->orientDir.y, 0.0f, 1e-4f);
+   EXPECT_NEAR(particle->orientDir.z, 0.0f, 1e-4f);
+   // The node's velocity reaches the particles through the particle's inherited factor (0 here).
+   EXPECT_NEAR(particle->velocity.len(), 3.0f, 1e-3f);
+}
+
+TEST_F(ParticleEmitterNodeTest, SetActiveStopsEmissionAfterTheNextUpdate)
+{
+   ParticleEmitterNode* node = place();
+   ParticleEmitterNode* ghost = ghostOf(node);
+   ASSERT_NE(ghost, nullptr);
+   frames(4);
+   ParticleEmitter* emitter = ghost->emitter();
+   const U32 clock = emitter->internalClock();
+   EXPECT_GT(clock, 0u);
+   eval("$node.setActive(false);");
+   EXPECT_TRUE(ghost->isActive());
+   passes(2);
+   EXPECT_FALSE(ghost->isActive());
+   frames(4);
+   EXPECT_EQ(emitter->internalClock(), clock);
+   // The particles it has live on until they expire.
+   EXPECT_GT(emitter->particleCount(), 0);
+   frames(40);
+   EXPECT_EQ(emitter->particleCount(), 0);
+}
+
+TEST_F(ParticleEmitterNodeTest, ANewEmitterDatablockReplacesTheEmitterAndTheOldOneFinishes)
+{
+   ParticleEmitterNode* node = place();
+   ParticleEmitterNode* ghost = ghostOf(node);
+   ASSERT_NE(ghost, nullptr);
+   frames(4);
+   SimObjectPtr<ParticleEmitter> old = ghost->emitter();
+   ASSERT_FALSE(old.isNull());
+   eval("$node.setEmitterDataBlock(Other);");
+   passes(2);
+   ASSERT_NE(ghost->emitter(), nullptr);
+   EXPECT_NE(ghost->emitter(), old.get());
+   EXPECT_EQ(ghost->emitter()->emitterData(), Sim::lookupObject("Other"));
+   ASSERT_FALSE(old.isNull());
+   EXPECT_TRUE(old->willDeleteWhenEmpty());
+   frames(40);
+   EXPECT_TRUE(old.isNull());
+
+   // A name that names nothing, or none at all, changes nothing.
+   mCapture.clear();
+   eval("$node.setEmitterDataBlock(NoSuchEmitter); $node.setEmitterDataBlock();");
+   const char* message = "ParticleEmitterData datablock could not be found when calling setEmitterDataBlock "
+                         "in particleEmitterNode.";
+   U32 reported = 0;
+   for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+      reported += line.text == message ? 1 : 0;
+   EXPECT_EQ(reported, 2u);
+   EXPECT_EQ(node->emitterDataBlock(), Sim::lookupObject("Other"));
+}
+
+TEST_F(ParticleEmitterNodeTest, SetActiveNeedsItsOneArgument)
+{
+   ParticleEmitterNode* node = place();
+   eval("$node.setActive(false);");
+   EXPECT_FALSE(node->isActive());
+   // The console refuses the call for its count of arguments; the node stays as it was.
+   eval("$node.setActive();");
+   EXPECT_FALSE(node->isActive());
+   eval("$node.setActive(true, 2);");
+   EXPECT_FALSE(node->isActive());
+   eval("$node.setActive(1);");
+   EXPECT_TRUE(node->isActive());
+}
+
+TEST_F(ParticleEmitterNodeTest, AGhostWhoseEmitterIdNamesNothingRunsWithoutEmitter)
+{
+   ParticleEmitterNode* node = place();
+   static U8 buffer[1500];
+   BitStream out(buffer, sizeof(buffer));
+   node->packUpdate(server, 0xFFFFFFFF, &out);
+   const S32 bits = out.getBitPosition();
+   // The emitter datablock goes before the update is read.
+   eval("Straight.delete();");
+
+   ParticleEmitterNode* copy = new ParticleEmitterNode();
+   copy->becomeGhost(0);
+   BitStream in(buffer, (bits + 7) / 8);
+   copy->unpackUpdate(client, &in);
+   mCapture.clear();
+   ASSERT_TRUE(copy->registerWithSim());
+   bool reported = false;
+   for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+      reported = reported || line.text.find("ParticleEmitterNode::onAdd: Invalid packet, bad "
+                                            "datablockId(mEmitterDatablock): ") == 0;
+   EXPECT_TRUE(reported);
+   EXPECT_EQ(copy->emitter(), nullptr);
+   copy->advanceFrame(0.016f);
+   copy->deleteObject();
+}
+
+TEST_F(ParticleEmitterNodeTest, ARemovedNodeLeavesItsParticlesToFinish)
+{
+   ParticleEmitterNode* node = place();
+   ParticleEmitterNode* ghost = ghostOf(node);
+   ASSERT_NE(ghost, nullptr);
+   frames(4);
+   SimObjectPtr<ParticleEmitter> emitter = ghost->emitter();
+   SimObjectPtr<ParticleEmitterNode> held(ghost);
+   ASSERT_GT(emitter->particleCount(), 0);
+   node->deleteObject();
+   passes(4);
+   EXPECT_TRUE(held.isNull());
+   ASSERT_FALSE(emitter.isNull());
+   frames(40);
+   EXPECT_TRUE(emitter.isNull());
+}
+} // namespace
