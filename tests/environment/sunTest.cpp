@@ -193,7 +193,7 @@ TEST_F(SunFixture, WithoutACoronaMaterialNothingIsSubmittedButTheFlareIsPrepared
    ASSERT_NE(sun, nullptr);
    EXPECT_EQ(sun->getCoronaMaterialInstance(), nullptr);
    RenderPassManager* pass = SimTest::make<RenderPassManager>();
-   RenderObjectMgr* sky = new RenderObjectMgr();
+   RenderBinManager* sky = new RenderBinManager("Sky", 0.1f, 0.1f);
    sky->registerWithSim();
    pass->addManager(sky);
    sky->setRenderPass(pass);

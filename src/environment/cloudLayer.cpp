@@ -1,0 +1,202 @@
+#include "environment/cloudLayer.h"
+
+#include "console/simEvents.h"
+#include "environment/skyDome.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxTextureProfile.h"
+#include "gfx/gfxVertexFormat.h"
+#include "lighting/lightInfo.h"
+#include "lighting/lightManager.h"
+#include "math/mPoint4.h"
+#include "renderBins/renderInst.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/objectTypes.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+
+namespace
+{
+const char* const kWarningTexture = "core/art/warnmat";
+
+struct CloudVertex
+{
+   Point3F point;
+   Point3F normal;
+   Point3F binormal;
+   Point3F tangent;
+   Point2F texCoord;
+};
+static_assert(sizeof(CloudVertex) == 56, "the cloud layer's vertices are 56 bytes");
+
+const GFXVertFormat* cloudFormat()
+{
+   static const GFXVertFormat* format = []
+   {
+      GFXVertFormat* made = new GFXVertFormat;
+      made->appendElement("POSITION", GFXDeclTypeFloat3);
+      made->appendElement("NORMAL", GFXDeclTypeFloat3);
+      made->appendElement("BINORMAL", GFXDeclTypeFloat3);
+      made->appendElement("TANGENT", GFXDeclTypeFloat3);
+      made->appendElement("TEXCOORD", GFXDeclTypeFloat2);
+      return made;
+   }();
+   return format;
+}
+
+/// The dome point of a grid row and column (also one past the last).
+Point3F domePoint(U32 row, U32 column, F32 height)
+{
+   const Point2F grid = SkyDome::gridPoint(row, column);
+   return Point3F(16.0f * grid.x, 16.0f * grid.y, SkyDome::curve(grid) * height);
+}
+
+Point3F normalised(Point3F v)
+{
+   v.normalize();
+   return v;
+}
+} // namespace
+
+CloudLayer::CloudLayer()
+{
+   addNetFlags(IsGhost);
+   removeNetFlags(Ghostable | ScopeAlways);
+   mTypeMask |= StaticObjectType | EnvironmentObjectType;
+   mDefaultTypeMask = mTypeMask;
+}
+
+CloudLayer::~CloudLayer() = default;
+
+bool CloudLayer::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   useGlobalBounds();
+   updateWorldBounds();
+   attachToScene();
+   loadTexture();
+   buildDome();
+   GFXShader* shader = SkyDome::findCloudShader("CloudLayer", "CloudLayerShader");
+   GFXDevice* device = GFXDevice::get();
+   if (!shader || !device)
+   {
+      detachFromScene();
+      return false;
+   }
+   mShader = shader;
+   mConstants = shader->newConstantBuffer();
+   mModelViewHandle = shader->handleByName("$modelview");
+   mEyePosWorldHandle = shader->handleByName("$eyePosWorld");
+   mSunVecHandle = shader->handleByName("$sunVec");
+   mTexOffsetHandle[0] = shader->handleByName("$texOffset0");
+   mTexOffsetHandle[1] = shader->handleByName("$texOffset1");
+   mTexOffsetHandle[2] = shader->handleByName("$texOffset2");
+   mTexScaleHandle = shader->handleByName("$texScale");
+   mAmbientColorHandle = shader->handleByName("$ambientColor");
+   mSunColorHandle = shader->handleByName("$sunColor");
+   mCoverageHandle = shader->handleByName("$cloudCoverage");
+   mExposureHandle = shader->handleByName("$cloudExposure");
+   mBaseColorHandle = shader->handleByName("$cloudBaseColor");
+   mStateBlock = SkyDome::cloudStateBlock(device);
+   return true;
+}
+
+void CloudLayer::inspectPostApply()
+{
+   markDirtyBits(8 | 16);
+}
+
+void CloudLayer::loadTexture()
+{
+   mTexture = nullptr;
+   if (mCoverage <= 0.0f)
+      return;
+   if (!mTextureName.hasNoChars())
+      mTexture = GFXTexHandle(mTextureName, &GFXDefaultStaticDiffuseProfile, "CloudLayer");
+   if (!mTexture)
+      mTexture = GFXTexHandle(kWarningTexture, &GFXDefaultStaticDiffuseProfile, "CloudLayer");
+}
+
+void CloudLayer::buildDome()
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!device)
+      return;
+   SkyDome::makeIndexBuffer(device, mPrimitiveBuffer, "CloudLayer");
+   mVertexBuffer.allocate(device, SkyDome::VertexCount, cloudFormat(), sizeof(CloudVertex),
+                          GFXBufferKindStatic);
+   if (!mVertexBuffer)
+      return;
+   CloudVertex* vertices = nullptr;
+   mVertexBuffer->lock(0, SkyDome::VertexCount, reinterpret_cast<void**>(&vertices));
+   if (!vertices)
+      return;
+   for (U32 row = 0; row < SkyDome::Side; row++)
+      for (U32 column = 0; column < SkyDome::Side; column++)
+      {
+         CloudVertex& vertex = vertices[row * SkyDome::Side + column];
+         vertex.point = domePoint(row, column, mHeight);
+         vertex.texCoord = SkyDome::gridPoint(row, column);
+         vertex.binormal = normalised(domePoint(row + 1, column, mHeight) - vertex.point);
+         vertex.tangent = normalised(domePoint(row, column + 1, mHeight) - vertex.point);
+         vertex.normal = normalised(mCross(vertex.binormal, vertex.tangent));
+      }
+   mVertexBuffer->unlock();
+}
+
+void CloudLayer::submitRenderInstances(SceneRenderState* state)
+{
+   RenderPassManager* pass = state ? state->getRenderPass() : nullptr;
+   if (mCoverage <= 0.0f || !pass)
+      return;
+   if (state->isDiffusePass())
+   {
+      // The first step after the object is added spans the whole sim time so far.
+      const U32 now = Sim::currentTime();
+      const F32 seconds = F32(now - mLastTime) / 1000.0f;
+      mLastTime = now;
+      for (U32 i = 0; i < SlotCount; i++)
+         mTexOffset[i] += mTexDirection[i] * (mTexSpeed[i] * seconds * mWindSpeed);
+   }
+   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
+   inst->type = RenderInstType::Sky().key();
+   inst->sortKey = 0;
+   inst->sortKey2 = 0;
+   inst->renderDelegate = ObjectRenderInst::RenderDelegate(this, &CloudLayer::drawCloudLayer);
+   pass->addInstance(inst);
+}
+
+void CloudLayer::drawCloudLayer(ObjectRenderInst*, SceneRenderState* state, MatInstance*)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!mShader || !mPrimitiveBuffer || !mVertexBuffer || !device)
+      return;
+   GFXMatrixStateGuard savedMatrices;
+   const MatrixF modelView = SkyDome::cameraCentredModelView(state);
+   device->applyShader(mShader);
+   device->bindShaderConstBuffer(mConstants);
+   device->applyStateBlock(mStateBlock);
+   mConstants->setMatrix(mModelViewHandle, modelView);
+   mConstants->setFloat3(mEyePosWorldHandle, state->getCameraPosition());
+   const ColorF& ambient = state->getAmbientLightColor();
+   mConstants->setFloat3(mAmbientColorHandle, Point3F(ambient.red, ambient.green, ambient.blue));
+   LightManager* lights =
+       state->getSceneManager() ? state->getSceneManager()->getLightManager() : LightManager::getActiveLM();
+   if (LightInfo* sun = lights ? lights->getSpecialLight(0) : nullptr)
+   {
+      mConstants->setFloat3(mSunColorHandle, Point3F(sun->mColor.red, sun->mColor.green, sun->mColor.blue));
+      mConstants->setFloat3(mSunVecHandle, sun->getDirection());
+   }
+   for (U32 i = 0; i < SlotCount; i++)
+      mConstants->setFloat2(mTexOffsetHandle[i], mTexOffset[i]);
+   mConstants->setFloat3(mTexScaleHandle, Point3F(mTexScale[0], mTexScale[1], mTexScale[2]));
+   mConstants->setFloat3(mBaseColorHandle, Point3F(mBaseColor.red, mBaseColor.green, mBaseColor.blue));
+   mConstants->setFloat(mCoverageHandle, mCoverage);
+   mConstants->setFloat(mExposureHandle, mExposure);
+   device->bindTexture(0, mTexture);
+   device->bindPrimitiveBuffer(mPrimitiveBuffer);
+   device->bindVertexBuffer(mVertexBuffer);
+   device->drawIndexedPrims(GFXTriangleList, 0, 0, SkyDome::VertexCount, 0, SkyDome::TriangleCount);
+   device->applyShader(nullptr);
+   device->bindShaderConstBuffer(nullptr);
+}

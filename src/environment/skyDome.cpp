@@ -1,0 +1,82 @@
+#include "environment/skyDome.h"
+
+#include "console/console.h"
+#include "console/sim.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxStateBlock.h"
+#include "materials/shaderData.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+
+#include <cmath>
+
+namespace SkyDome
+{
+F32 curve(const Point2F& grid)
+{
+   return std::cos(std::sqrt(grid.x * grid.x + grid.y * grid.y)) - std::cos(1.0f) - 0.01f;
+}
+
+void makeIndexBuffer(GFXDevice* device, GFXPrimBufferRef& buffer, const char* description)
+{
+   buffer.allocate(device, IndexCount, 0, GFXBufferKindStatic, description);
+   if (!buffer)
+      return;
+   U16* indices = nullptr;
+   buffer->lock(0, IndexCount, &indices);
+   if (!indices)
+      return;
+   U32 at = 0;
+   for (U32 row = 0; row + 1 < Side; row++)
+      for (U32 column = 0; column + 1 < Side; column++)
+      {
+         const U16 e = U16(row * Side + column);
+         const U16 cell[6] = {e, U16(e + 1), U16(e + Side + 1), e, U16(e + Side + 1), U16(e + Side)};
+         for (U16 index : cell)
+            indices[at++] = index;
+      }
+   buffer->unlock();
+}
+
+MatrixF cameraCentredModelView(SceneRenderState* state)
+{
+   GFXDevice* device = GFXDevice::get();
+   MatrixF world = device->worldMatrix();
+   MatrixF toCamera;
+   toCamera.setPosition(state->getCameraPosition());
+   world.mul(toCamera);
+   device->setWorldMatrix(world);
+   if (state->isReflectPass())
+      if (SceneManager* scene = state->getSceneManager())
+         device->setProjectionMatrix(scene->getNonClipProjection());
+   MatrixF modelView = device->projectionMatrix();
+   modelView.mul(device->viewMatrix());
+   modelView.mul(world);
+   return modelView;
+}
+
+StrongRefPtr<GFXStateBlock> cloudStateBlock(GFXDevice* device)
+{
+   GFXRenderStateDesc desc;
+   desc.setCulling(GFXCullNone);
+   desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
+   desc.setDepthTest(false, false);
+   desc.samplersDefined = true;
+   desc.samplers[0] = GFXSamplerDesc();
+   desc.samplers[0].addressModeU = desc.samplers[0].addressModeV = desc.samplers[0].addressModeW =
+       GFXAddressWrap;
+   desc.samplers[0].magFilter = desc.samplers[0].minFilter = desc.samplers[0].mipFilter =
+       GFXTextureFilterLinear;
+   return device->stateBlockFor(desc);
+}
+
+GFXShader* findCloudShader(const char* owner, const char* name)
+{
+   ShaderData* data = Sim::lookupObjectOf<ShaderData>(name);
+   GFXShader* shader = data ? data->getShader() : nullptr;
+   if (!shader)
+      Con::errorPrintf("%s::onAdd - could not find %s", owner, name);
+   return shader;
+}
+} // namespace SkyDome

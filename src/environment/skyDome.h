@@ -1,0 +1,43 @@
+#pragma once
+
+// The 50 x 50 grid the scattering sky and the cloud layers draw their camera-centred domes on:
+// its index buffer (two triangles a cell) and the grid coordinates of a vertex.
+
+#include "math/mPoint2.h"
+#include "platform/types.h"
+
+class GFXDevice;
+class GFXPrimBufferRef;
+class GFXShader;
+class GFXStateBlock;
+class MatrixF;
+class SceneRenderState;
+template<class T> class StrongRefPtr;
+
+namespace SkyDome
+{
+const U32 Side = 50;
+const U32 VertexCount = Side * Side;
+const U32 TriangleCount = (Side - 1) * (Side - 1) * 2;
+const U32 IndexCount = TriangleCount * 3;
+
+/// The grid coordinate of a vertex: -1 .. 1 across the columns (x) and rows (y).
+inline Point2F gridPoint(U32 row, U32 column)
+{
+   return Point2F((F32(column) / F32(Side - 1) - 0.5f) * 2.0f, (F32(row) / F32(Side - 1) - 0.5f) * 2.0f);
+}
+/// The dome's curve at a grid coordinate: cos(|g|) - cos 1 - 0.01, 0 a little inside the edge.
+F32 curve(const Point2F& grid);
+/// A static index buffer of the grid's triangles (e, e+1, e+51) and (e, e+51, e+50) per cell.
+void makeIndexBuffer(GFXDevice* device, GFXPrimBufferRef& buffer, const char* description);
+/// Puts the device's world matrix round the camera (and, in a reflection, the scene's unclipped
+/// projection into the device) and answers projection * view * world for the dome's draw. The
+/// caller keeps the device's matrices to put back.
+MatrixF cameraCentredModelView(SceneRenderState* state);
+/// The clouds' states: no culling, alpha blending, no depth test or write, sampler 0 wrapping
+/// with linear filters.
+StrongRefPtr<GFXStateBlock> cloudStateBlock(GFXDevice* device);
+/// The shader of the named ShaderData for no macros, or null (then "<owner>::onAdd - could not find
+/// <name>" is printed).
+GFXShader* findCloudShader(const char* owner, const char* name);
+} // namespace SkyDome
