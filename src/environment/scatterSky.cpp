@@ -295,6 +295,11 @@ ColorF ScatterSky::sampleSkyColor(const Point3F& position) const
          for (F32& channel : colour)
             channel /= size;
    }
+   // Fields that are no numbers (or overflow) give no colour rather than spreading into the light
+   // and the scene's fog.
+   for (F32& channel : colour)
+      if (!std::isfinite(channel))
+         channel = 0.0f;
    return ColorF(colour[0], colour[1], colour[2], 1.0f);
 }
 

@@ -165,6 +165,21 @@ TEST_F(ScatterSkyFixture, ColoursOutsideTheUnitRangeAreScaledToUnitLength)
    EXPECT_LT(c.blue, 0.0f);
    EXPECT_NEAR(std::sqrt(c.red * c.red + c.green * c.green + c.blue * c.blue), 1.0f, 1e-5f);
    EXPECT_EQ(c.alpha, 1.0f);
+
+   // Fields that are no numbers give black rather than NaN colours in the light and the fog.
+   for (const char* fields :
+        {"TheSky.skyBrightness = \"nan\";", "TheSky.skyBrightness = 25; TheSky.exposure = \"nan\";",
+         "TheSky.exposure = 1; TheSky.mieScattering = 1e38;"})
+   {
+      Con::evaluateScript((std::string(fields) + "TheSky.applyChanges();").c_str());
+      sky->submitLights(&lights, false);
+      for (const ColorF& colour : {sky->getAmbientColor(), sky->getSunColor(), sky->getFogColor(),
+                                   SceneManager::global()->getFogData().color})
+      {
+         EXPECT_TRUE(std::isfinite(colour.red) && std::isfinite(colour.green) && std::isfinite(colour.blue))
+             << fields;
+      }
+   }
 }
 
 TEST_F(ScatterSkyFixture, TheScatteringCoefficientsStayFixed)

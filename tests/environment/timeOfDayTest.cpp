@@ -185,11 +185,14 @@ TEST_F(TimeOfDayFixture, DayLengthKeepsZeroOutAndTheMethodTakesOnlyPositiveValue
    Con::evaluateScript("TheDay.setDayLength(30);");
    EXPECT_EQ(day->getDayLength(), 30.0f);
 
-   // A day length that makes the step overflow leaves the time where it was.
-   day->mDayLength = 1e-45f;
-   day->setTimeOfDay(0.5f);
-   day->tickStep(nullptr);
-   EXPECT_EQ(day->getTimeOfDay(), 0.5f);
+   // A day length that makes the step overflow, or that is no number, leaves the time where it was.
+   for (const char* length : {"1e-45", "nan", "-0"})
+   {
+      Con::evaluateScript((std::string("TheDay.dayLength = \"") + length + "\";").c_str());
+      day->setTimeOfDay(0.5f);
+      day->tickStep(nullptr);
+      EXPECT_EQ(day->getTimeOfDay(), 0.5f) << length;
+   }
 
    Con::evaluateScript("TheDay.play = \"TRUE\";");
    EXPECT_TRUE(day->isPlaying());
