@@ -1,26 +1,18 @@
 #include "environment/basicClouds.h"
 
 #include "console/simEvents.h"
+#include "environment/localObject.h"
 #include "environment/skyDome.h"
 #include "gfx/gfxDevice.h"
-#include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexTypes.h"
 #include "renderBins/renderInst.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneRenderState.h"
 
-namespace
-{
-const char* const kWarningTexture = "core/art/warnmat";
-} // namespace
-
 BasicClouds::BasicClouds()
 {
-   addNetFlags(IsGhost);
-   removeNetFlags(Ghostable | ScopeAlways);
-   mTypeMask |= StaticObjectType | EnvironmentObjectType;
-   mDefaultTypeMask = mTypeMask;
+   LocalObject::makeLocal(this, StaticObjectType | EnvironmentObjectType, true);
 }
 
 BasicClouds::~BasicClouds() = default;
@@ -29,9 +21,7 @@ bool BasicClouds::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   useGlobalBounds();
-   updateWorldBounds();
-   attachToScene();
+   LocalObject::enterScene(this);
    loadTextures();
    buildDomes();
    GFXShader* shader = SkyDome::findCloudShader("BasicClouds", "BasicCloudsShader");
@@ -60,18 +50,7 @@ void BasicClouds::inspectPostApply()
 void BasicClouds::loadTextures()
 {
    for (U32 i = 0; i < LayerCount; i++)
-   {
-      if (!mLayerEnabled[i])
-      {
-         mTexture[i] = nullptr;
-         continue;
-      }
-      mTexture[i] = nullptr;
-      if (!mTexName[i].hasNoChars())
-         mTexture[i] = GFXTexHandle(mTexName[i], &GFXDefaultStaticDiffuseProfile, "BasicClouds");
-      if (!mTexture[i])
-         mTexture[i] = GFXTexHandle(kWarningTexture, &GFXDefaultStaticDiffuseProfile, "BasicClouds");
-   }
+      mTexture[i] = mLayerEnabled[i] ? SkyDome::loadCloudTexture(mTexName[i], "BasicClouds") : GFXTexHandle();
 }
 
 void BasicClouds::buildDomes()

@@ -1,9 +1,9 @@
 #include "environment/cloudLayer.h"
 
 #include "console/simEvents.h"
+#include "environment/localObject.h"
 #include "environment/skyDome.h"
 #include "gfx/gfxDevice.h"
-#include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexFormat.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
@@ -16,8 +16,6 @@
 
 namespace
 {
-const char* const kWarningTexture = "core/art/warnmat";
-
 struct CloudVertex
 {
    Point3F point;
@@ -59,10 +57,7 @@ Point3F normalised(Point3F v)
 
 CloudLayer::CloudLayer()
 {
-   addNetFlags(IsGhost);
-   removeNetFlags(Ghostable | ScopeAlways);
-   mTypeMask |= StaticObjectType | EnvironmentObjectType;
-   mDefaultTypeMask = mTypeMask;
+   LocalObject::makeLocal(this, StaticObjectType | EnvironmentObjectType, true);
 }
 
 CloudLayer::~CloudLayer() = default;
@@ -71,9 +66,7 @@ bool CloudLayer::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   useGlobalBounds();
-   updateWorldBounds();
-   attachToScene();
+   LocalObject::enterScene(this);
    loadTexture();
    buildDome();
    GFXShader* shader = SkyDome::findCloudShader("CloudLayer", "CloudLayerShader");
@@ -108,13 +101,7 @@ void CloudLayer::inspectPostApply()
 
 void CloudLayer::loadTexture()
 {
-   mTexture = nullptr;
-   if (mCoverage <= 0.0f)
-      return;
-   if (!mTextureName.hasNoChars())
-      mTexture = GFXTexHandle(mTextureName, &GFXDefaultStaticDiffuseProfile, "CloudLayer");
-   if (!mTexture)
-      mTexture = GFXTexHandle(kWarningTexture, &GFXDefaultStaticDiffuseProfile, "CloudLayer");
+   mTexture = mCoverage > 0.0f ? SkyDome::loadCloudTexture(mTextureName, "CloudLayer") : GFXTexHandle();
 }
 
 void CloudLayer::buildDome()

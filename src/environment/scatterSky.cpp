@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "environment/envMath.h"
+#include "environment/localObject.h"
 #include "environment/skyDome.h"
 #include "environment/skySprite.h"
 #include "environment/timeOfDay.h"
@@ -93,10 +94,7 @@ MatrixF skyProjection(const SceneRenderState* state)
 
 ScatterSky::ScatterSky()
 {
-   addNetFlags(IsGhost);
-   removeNetFlags(Ghostable | ScopeAlways);
-   mTypeMask |= StaticObjectType | EnvironmentObjectType | LightObjectType;
-   mDefaultTypeMask = mTypeMask;
+   LocalObject::makeLocal(this, StaticObjectType | EnvironmentObjectType | LightObjectType, true);
    mLight = LightManager::createLightInfo();
    mLight->mType = LightInfo::Vector;
    mMatrixSet = new (std::align_val_t(16)) LazyMatrixSet;
@@ -130,9 +128,7 @@ bool ScatterSky::onAdd()
    if (!Parent::onAdd())
       return false;
    TimeOfDay::positionChangedSignal().insertByOrder(this, &ScatterSky::onTimeOfDayChanged, 0.5f);
-   useGlobalBounds();
-   updateWorldBounds();
-   attachToScene();
+   LocalObject::enterScene(this);
    loadMoonMaterial();
    mNightCubemap =
        mNightCubemapName.hasNoChars() ? nullptr : Sim::lookupObjectOf<CubemapData>(mNightCubemapName.chars());

@@ -1,4 +1,5 @@
 #include "environment/skyBox.h"
+#include "environment/localObject.h"
 
 #include "console/console.h"
 #include "console/sim.h"
@@ -107,10 +108,7 @@ void draw(MatInstance* material, LazyMatrixSet& matrices, SceneRenderState* stat
 
 SkyBox::SkyBox()
 {
-   addNetFlags(IsGhost);
-   removeNetFlags(Ghostable | ScopeAlways);
-   mTypeMask |= StaticObjectType | EnvironmentObjectType;
-   mDefaultTypeMask = mTypeMask;
+   LocalObject::makeLocal(this, StaticObjectType | EnvironmentObjectType, true);
    const F32 unset = std::numeric_limits<F32>::quiet_NaN();
    mLastFogColor = ColorF(unset, unset, unset, unset);
    mMatrixSet = new (std::align_val_t(16)) LazyMatrixSet;
@@ -132,9 +130,7 @@ bool SkyBox::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   useGlobalBounds();
-   updateWorldBounds();
-   attachToScene();
+   LocalObject::enterScene(this);
    buildGeometry();
    updateMaterial();
    activeSkyBox = this;

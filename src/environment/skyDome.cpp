@@ -5,6 +5,8 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxStateBlock.h"
+#include "gfx/gfxTextureHandle.h"
+#include "gfx/gfxTextureProfile.h"
 #include "materials/shaderData.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
@@ -78,5 +80,15 @@ GFXShader* findCloudShader(const char* owner, const char* name)
    if (!shader)
       Con::errorPrintf("%s::onAdd - could not find %s", owner, name);
    return shader;
+}
+
+GFXTexHandle loadCloudTexture(const String& name, const char* description)
+{
+   GFXTexHandle texture;
+   if (!name.hasNoChars())
+      texture = GFXTexHandle(name, &GFXDefaultStaticDiffuseProfile, description);
+   if (!texture)
+      texture = GFXTexHandle("core/art/warnmat", &GFXDefaultStaticDiffuseProfile, description);
+   return texture;
 }
 } // namespace SkyDome

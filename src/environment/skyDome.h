@@ -12,6 +12,8 @@ class GFXShader;
 class GFXStateBlock;
 class MatrixF;
 class SceneRenderState;
+class GFXTexHandle;
+class String;
 template<class T> class StrongRefPtr;
 
 namespace SkyDome
@@ -40,4 +42,7 @@ StrongRefPtr<GFXStateBlock> cloudStateBlock(GFXDevice* device);
 /// The shader of the named ShaderData for no macros, or null (then "<owner>::onAdd - could not find
 /// <name>" is printed).
 GFXShader* findCloudShader(const char* owner, const char* name);
+/// The named image as a static diffuse texture; the warning texture when the name is empty or
+/// names nothing that loads.
+GFXTexHandle loadCloudTexture(const String& name, const char* description);
 } // namespace SkyDome

@@ -1,6 +1,7 @@
 #include "environment/sun.h"
 
 #include "environment/envMath.h"
+#include "environment/localObject.h"
 #include "environment/skySprite.h"
 #include "environment/timeOfDay.h"
 #include "gfx/gfxDevice.h"
@@ -35,9 +36,8 @@ ColorF clampedColor(const ColorF& color)
 
 Sun::Sun()
 {
-   addNetFlags(IsGhost);
-   removeNetFlags(Ghostable | ScopeAlways);
-   mTypeMask = StaticObjectType | EnvironmentObjectType | LightObjectType;
+   mTypeMask = 0;
+   LocalObject::makeLocal(this, StaticObjectType | EnvironmentObjectType | LightObjectType, false);
    mLight = LightManager::createLightInfo();
    mLight->mType = LightInfo::Vector;
    mMatrixSet = new (std::align_val_t(16)) LazyMatrixSet;
@@ -57,10 +57,8 @@ bool Sun::onAdd()
    if (!Parent::onAdd())
       return false;
    TimeOfDay::positionChangedSignal().insertByOrder(this, &Sun::onTimeOfDayChanged, 0.5f);
-   useGlobalBounds();
-   updateWorldBounds();
    applyRenderTransform(transformRef());
-   attachToScene();
+   LocalObject::enterScene(this);
    loadCoronaMaterial();
    refreshLight();
    enableTicking(true);

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "environment/envMath.h"
+#include "environment/localObject.h"
 #include "scene/objectTypes.h"
 #include "sim/netConnection.h"
 
@@ -21,9 +22,8 @@ TimeOfDay::PositionChangedSignal& TimeOfDay::positionChangedSignal()
 
 TimeOfDay::TimeOfDay()
 {
-   addNetFlags(IsGhost);
-   removeNetFlags(Ghostable | ScopeAlways);
-   mTypeMask = EnvironmentObjectType;
+   mTypeMask = 0;
+   LocalObject::makeLocal(this, EnvironmentObjectType, false);
 }
 
 TimeOfDay::~TimeOfDay() = default;
@@ -32,9 +32,7 @@ bool TimeOfDay::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   useGlobalBounds();
-   updateWorldBounds();
-   attachToScene();
+   LocalObject::enterScene(this);
    // A client that has received every always-scoped object hears the position again.
    NetConnection::ghostAlwaysDoneSignal().insertByOrder(this, &TimeOfDay::recomputeSunPosition, 0.5f);
    enableTicking(true);

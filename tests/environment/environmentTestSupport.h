@@ -1,10 +1,14 @@
 #pragma once
 
-// Helpers of the environment tests: what the console printed, and the object a script made.
+// Helpers of the environment tests: the sim with the process's scene manager, a light manager any
+// device runs, what the console printed, and the object a script made.
 
 #include "console/consoleTestSupport.h"
 #include "console/scriptEval.h"
 #include "console/sim.h"
+#include "console/simTestSupport.h"
+#include "lighting/lightManager.h"
+#include "scene/sceneManager.h"
 
 #include <string>
 
@@ -34,4 +38,29 @@ template<class T> T* scripted(const std::string& script, const char* name)
    Con::evaluateScript(script.c_str());
    return dynamic_cast<T*>(Sim::lookupObject(name));
 }
+
+/// The sim and the one scene manager, which the outdoor objects enter when added.
+class SceneFixture : public SimTest::SimFixture
+{
+protected:
+   void SetUp() override
+   {
+      SimFixture::SetUp();
+      SceneManager::createGlobal();
+   }
+   void TearDown() override
+   {
+      SimFixture::TearDown();
+      SceneManager::destroyGlobal();
+   }
+};
+
+/// A light manager that any device runs and that keeps what it is given.
+class KeepingLightManager : public LightManager
+{
+public:
+   KeepingLightManager() : LightManager("Environment Test Lighting", "ENVTEST") {}
+   bool isCompatible() const override { return true; }
+   void addLightInfoEx(LightInfo*) override {}
+};
 } // namespace EnvironmentTest

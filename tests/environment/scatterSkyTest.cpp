@@ -23,27 +23,9 @@
 
 namespace ScatterSkyTest
 {
-class SkyLightManager : public LightManager
-{
-public:
-   SkyLightManager() : LightManager("Sky Test Lighting", "SKYTEST") {}
-   bool isCompatible() const override { return true; }
-   void addLightInfoEx(LightInfo*) override {}
-};
-
-class ScatterSkyFixture : public SimTest::SimFixture
+class ScatterSkyFixture : public EnvironmentTest::SceneFixture
 {
 protected:
-   void SetUp() override
-   {
-      SimFixture::SetUp();
-      SceneManager::createGlobal();
-   }
-   void TearDown() override
-   {
-      SimFixture::TearDown();
-      SceneManager::destroyGlobal();
-   }
    ScatterSky* made(const std::string& fields = "")
    {
       return EnvironmentTest::scripted<ScatterSky>("new ScatterSky(TheSky) {" + fields + "};", "TheSky");
@@ -56,7 +38,7 @@ protected:
       EXPECT_NEAR(actual.alpha, expected.alpha, 1e-5f) << label;
    }
 
-   SkyLightManager lights;
+   EnvironmentTest::KeepingLightManager lights;
 };
 } // namespace ScatterSkyTest
 

@@ -11,19 +11,8 @@
 
 namespace SkyBoxTest
 {
-class SkyBoxFixture : public SimTest::SimFixture
+class SkyBoxFixture : public EnvironmentTest::SceneFixture
 {
-protected:
-   void SetUp() override
-   {
-      SimFixture::SetUp();
-      SceneManager::createGlobal();
-   }
-   void TearDown() override
-   {
-      SimFixture::TearDown();
-      SceneManager::destroyGlobal();
-   }
 };
 } // namespace SkyBoxTest
 

@@ -24,28 +24,9 @@
 
 namespace SunTest
 {
-class SunLightManager : public LightManager
-{
-public:
-   SunLightManager() : LightManager("Sun Test Lighting", "SUNTEST") {}
-   bool isCompatible() const override { return true; }
-   void addLightInfoEx(LightInfo*) override {}
-};
-
-class SunFixture : public SimTest::SimFixture
+class SunFixture : public EnvironmentTest::SceneFixture
 {
 protected:
-   void SetUp() override
-   {
-      SimFixture::SetUp();
-      SceneManager::createGlobal();
-   }
-   void TearDown() override
-   {
-      SimFixture::TearDown();
-      SceneManager::destroyGlobal();
-   }
-
    Sun* made(const std::string& fields = "")
    {
       return EnvironmentTest::scripted<Sun>("new Sun(TheSun) {" + fields + "};", "TheSun");
@@ -181,7 +162,7 @@ TEST_F(SunFixture, ItIsTheSunOfTheLightManagerAndALocalObject)
    EXPECT_FALSE(sun->isGhostable());
    EXPECT_FALSE(sun->isScopeAlways());
    EXPECT_EQ(sun->getTypeMask(), 1u | 2u | 128u);
-   SunLightManager manager;
+   EnvironmentTest::KeepingLightManager manager;
    sun->submitLights(&manager, false);
    EXPECT_EQ(manager.getSpecialLight(0, false), sun->getLightInfo());
 }

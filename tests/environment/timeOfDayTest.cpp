@@ -22,20 +22,18 @@ namespace TimeOfDayTest
 {
 const F32 kPi = 3.1415927f;
 
-class TimeOfDayFixture : public SimTest::SimFixture
+class TimeOfDayFixture : public EnvironmentTest::SceneFixture
 {
 protected:
    void SetUp() override
    {
-      SimFixture::SetUp();
-      SceneManager::createGlobal();
+      SceneFixture::SetUp();
       TimeOfDay::positionChangedSignal().insertByOrder(this, &TimeOfDayFixture::heard);
    }
    void TearDown() override
    {
       TimeOfDay::positionChangedSignal().removeDelegate(this, &TimeOfDayFixture::heard);
-      SimFixture::TearDown();
-      SceneManager::destroyGlobal();
+      SceneFixture::TearDown();
    }
    void heard(TimeOfDay*, F32 time) { announcements.push_back(time); }
 
@@ -186,12 +184,14 @@ TEST_F(TimeOfDayFixture, DayLengthKeepsZeroOutAndTheMethodTakesOnlyPositiveValue
    EXPECT_EQ(day->getDayLength(), 30.0f);
 
    // A day length that makes the step overflow, or that is no number, leaves the time where it was.
-   for (const char* length : {"1e-45", "nan", "-0"})
+   for (const char* fields : {"TheDay.dayLength = 0.001; TheDay.dayScale = 1e38; TheDay.nightScale = 1e38;",
+                              "TheDay.dayScale = 1; TheDay.nightScale = 1; TheDay.dayLength = \"nan\";",
+                              "TheDay.dayLength = \"-0\";"})
    {
-      Con::evaluateScript((std::string("TheDay.dayLength = \"") + length + "\";").c_str());
+      Con::evaluateScript(fields);
       day->setTimeOfDay(0.5f);
       day->tickStep(nullptr);
-      EXPECT_EQ(day->getTimeOfDay(), 0.5f) << length;
+      EXPECT_EQ(day->getTimeOfDay(), 0.5f) << fields;
    }
 
    Con::evaluateScript("TheDay.play = \"TRUE\";");
