@@ -24,21 +24,15 @@ bool BasicClouds::onAdd()
    LocalObject::enterScene(this);
    loadTextures();
    buildDomes();
-   GFXShader* shader = SkyDome::findCloudShader("BasicClouds", "BasicCloudsShader");
-   GFXDevice* device = GFXDevice::get();
-   if (!shader || !device)
+   if (!mShader.find("BasicClouds", "BasicCloudsShader"))
    {
       detachFromScene();
       return false;
    }
-   mShader = shader;
-   mConstants = shader->newConstantBuffer();
-   mModelViewHandle = shader->handleByName("$modelview");
-   mTimeHandle = shader->handleByName("$accumTime");
-   mTexScaleHandle = shader->handleByName("$texScale");
-   mTexDirectionHandle = shader->handleByName("$texDirection");
-   mTexOffsetHandle = shader->handleByName("$texOffset");
-   mStateBlock = SkyDome::cloudStateBlock(device);
+   mTimeHandle = mShader.handle("$accumTime");
+   mTexScaleHandle = mShader.handle("$texScale");
+   mTexDirectionHandle = mShader.handle("$texDirection");
+   mTexOffsetHandle = mShader.handle("$texOffset");
    return true;
 }
 
@@ -100,27 +94,23 @@ void BasicClouds::submitRenderInstances(SceneRenderState* state)
 void BasicClouds::drawClouds(ObjectRenderInst*, SceneRenderState* state, MatInstance*)
 {
    GFXDevice* device = GFXDevice::get();
-   if (!mShader || !mPrimitiveBuffer || !device)
+   if (!mShader.shader || !mPrimitiveBuffer || !device)
       return;
    GFXMatrixStateGuard savedMatrices;
-   const MatrixF modelView = SkyDome::cameraCentredModelView(state);
-   device->applyShader(mShader);
-   device->bindShaderConstBuffer(mConstants);
-   device->applyStateBlock(mStateBlock);
-   mConstants->setMatrix(mModelViewHandle, modelView);
-   mConstants->setFloat(mTimeHandle, F32(Sim::currentTime()) / 1000.0f);
+   mShader.begin(state);
+   GFXShaderConstBuffer* constants = mShader.constants;
+   constants->setFloat(mTimeHandle, F32(Sim::currentTime()) / 1000.0f);
    device->bindPrimitiveBuffer(mPrimitiveBuffer);
    for (U32 i = 0; i < LayerCount; i++)
    {
       if (!mLayerEnabled[i] || !mVertexBuffer[i])
          continue;
-      mConstants->setFloat(mTexScaleHandle, mTexScale[i]);
-      mConstants->setFloat2(mTexDirectionHandle, mTexDirection[i] * mTexSpeed[i]);
-      mConstants->setFloat2(mTexOffsetHandle, mTexOffset[i]);
+      constants->setFloat(mTexScaleHandle, mTexScale[i]);
+      constants->setFloat2(mTexDirectionHandle, mTexDirection[i] * mTexSpeed[i]);
+      constants->setFloat2(mTexOffsetHandle, mTexOffset[i]);
       device->bindTexture(0, mTexture[i]);
       device->bindVertexBuffer(mVertexBuffer[i]);
       device->drawIndexedPrims(GFXTriangleList, 0, 0, SkyDome::VertexCount, 0, SkyDome::TriangleCount);
    }
-   device->applyShader(nullptr);
-   device->bindShaderConstBuffer(nullptr);
+   mShader.end();
 }

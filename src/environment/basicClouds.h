@@ -4,9 +4,8 @@
 // the scene, unlit. Textures and domes are made when the object is added; the scroll, scale and
 // offsets act at once. Never ghosted.
 
+#include "environment/skyDome.h"
 #include "gfx/gfxPrimitiveBuffer.h"
-#include "gfx/gfxShader.h"
-#include "gfx/gfxStateBlock.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "math/mPoint2.h"
@@ -52,12 +51,9 @@ private:
    GFXTexHandle mTexture[LayerCount];
    GFXVertBufferRef mVertexBuffer[LayerCount];
    GFXPrimBufferRef mPrimitiveBuffer;
-   GFXShaderRef mShader;
-   StrongRefPtr<GFXShaderConstBuffer> mConstants;
-   GFXShaderConstHandle* mModelViewHandle = nullptr;
+   SkyDome::CloudShader mShader;
    GFXShaderConstHandle* mTimeHandle = nullptr;
    GFXShaderConstHandle* mTexScaleHandle = nullptr;
    GFXShaderConstHandle* mTexDirectionHandle = nullptr;
    GFXShaderConstHandle* mTexOffsetHandle = nullptr;
-   GFXStateBlockRef mStateBlock;
 };

@@ -69,28 +69,22 @@ bool CloudLayer::onAdd()
    LocalObject::enterScene(this);
    loadTexture();
    buildDome();
-   GFXShader* shader = SkyDome::findCloudShader("CloudLayer", "CloudLayerShader");
-   GFXDevice* device = GFXDevice::get();
-   if (!shader || !device)
+   if (!mShader.find("CloudLayer", "CloudLayerShader"))
    {
       detachFromScene();
       return false;
    }
-   mShader = shader;
-   mConstants = shader->newConstantBuffer();
-   mModelViewHandle = shader->handleByName("$modelview");
-   mEyePosWorldHandle = shader->handleByName("$eyePosWorld");
-   mSunVecHandle = shader->handleByName("$sunVec");
-   mTexOffsetHandle[0] = shader->handleByName("$texOffset0");
-   mTexOffsetHandle[1] = shader->handleByName("$texOffset1");
-   mTexOffsetHandle[2] = shader->handleByName("$texOffset2");
-   mTexScaleHandle = shader->handleByName("$texScale");
-   mAmbientColorHandle = shader->handleByName("$ambientColor");
-   mSunColorHandle = shader->handleByName("$sunColor");
-   mCoverageHandle = shader->handleByName("$cloudCoverage");
-   mExposureHandle = shader->handleByName("$cloudExposure");
-   mBaseColorHandle = shader->handleByName("$cloudBaseColor");
-   mStateBlock = SkyDome::cloudStateBlock(device);
+   mEyePosWorldHandle = mShader.handle("$eyePosWorld");
+   mSunVecHandle = mShader.handle("$sunVec");
+   mTexOffsetHandle[0] = mShader.handle("$texOffset0");
+   mTexOffsetHandle[1] = mShader.handle("$texOffset1");
+   mTexOffsetHandle[2] = mShader.handle("$texOffset2");
+   mTexScaleHandle = mShader.handle("$texScale");
+   mAmbientColorHandle = mShader.handle("$ambientColor");
+   mSunColorHandle = mShader.handle("$sunColor");
+   mCoverageHandle = mShader.handle("$cloudCoverage");
+   mExposureHandle = mShader.handle("$cloudExposure");
+   mBaseColorHandle = mShader.handle("$cloudBaseColor");
    return true;
 }
 
@@ -156,34 +150,30 @@ void CloudLayer::submitRenderInstances(SceneRenderState* state)
 void CloudLayer::drawCloudLayer(ObjectRenderInst*, SceneRenderState* state, MatInstance*)
 {
    GFXDevice* device = GFXDevice::get();
-   if (!mShader || !mPrimitiveBuffer || !mVertexBuffer || !device)
+   if (!mShader.shader || !mPrimitiveBuffer || !mVertexBuffer || !device)
       return;
    GFXMatrixStateGuard savedMatrices;
-   const MatrixF modelView = SkyDome::cameraCentredModelView(state);
-   device->applyShader(mShader);
-   device->bindShaderConstBuffer(mConstants);
-   device->applyStateBlock(mStateBlock);
-   mConstants->setMatrix(mModelViewHandle, modelView);
-   mConstants->setFloat3(mEyePosWorldHandle, state->getCameraPosition());
+   mShader.begin(state);
+   GFXShaderConstBuffer* constants = mShader.constants;
+   constants->setFloat3(mEyePosWorldHandle, state->getCameraPosition());
    const ColorF& ambient = state->getAmbientLightColor();
-   mConstants->setFloat3(mAmbientColorHandle, Point3F(ambient.red, ambient.green, ambient.blue));
+   constants->setFloat3(mAmbientColorHandle, Point3F(ambient.red, ambient.green, ambient.blue));
    LightManager* lights =
        state->getSceneManager() ? state->getSceneManager()->getLightManager() : LightManager::getActiveLM();
    if (LightInfo* sun = lights ? lights->getSpecialLight(0) : nullptr)
    {
-      mConstants->setFloat3(mSunColorHandle, Point3F(sun->mColor.red, sun->mColor.green, sun->mColor.blue));
-      mConstants->setFloat3(mSunVecHandle, sun->getDirection());
+      constants->setFloat3(mSunColorHandle, Point3F(sun->mColor.red, sun->mColor.green, sun->mColor.blue));
+      constants->setFloat3(mSunVecHandle, sun->getDirection());
    }
    for (U32 i = 0; i < SlotCount; i++)
-      mConstants->setFloat2(mTexOffsetHandle[i], mTexOffset[i]);
-   mConstants->setFloat3(mTexScaleHandle, Point3F(mTexScale[0], mTexScale[1], mTexScale[2]));
-   mConstants->setFloat3(mBaseColorHandle, Point3F(mBaseColor.red, mBaseColor.green, mBaseColor.blue));
-   mConstants->setFloat(mCoverageHandle, mCoverage);
-   mConstants->setFloat(mExposureHandle, mExposure);
+      constants->setFloat2(mTexOffsetHandle[i], mTexOffset[i]);
+   constants->setFloat3(mTexScaleHandle, Point3F(mTexScale[0], mTexScale[1], mTexScale[2]));
+   constants->setFloat3(mBaseColorHandle, Point3F(mBaseColor.red, mBaseColor.green, mBaseColor.blue));
+   constants->setFloat(mCoverageHandle, mCoverage);
+   constants->setFloat(mExposureHandle, mExposure);
    device->bindTexture(0, mTexture);
    device->bindPrimitiveBuffer(mPrimitiveBuffer);
    device->bindVertexBuffer(mVertexBuffer);
    device->drawIndexedPrims(GFXTriangleList, 0, 0, SkyDome::VertexCount, 0, SkyDome::TriangleCount);
-   device->applyShader(nullptr);
-   device->bindShaderConstBuffer(nullptr);
+   mShader.end();
 }

@@ -4,9 +4,8 @@
 // by the scene's sun and ambient colour, on a camera-centred dome. The scroll advances by sim time
 // in the normal pass. Never ghosted.
 
+#include "environment/skyDome.h"
 #include "gfx/gfxPrimitiveBuffer.h"
-#include "gfx/gfxShader.h"
-#include "gfx/gfxStateBlock.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "math/mColor.h"
@@ -57,9 +56,7 @@ private:
    GFXTexHandle mTexture;
    GFXVertBufferRef mVertexBuffer;
    GFXPrimBufferRef mPrimitiveBuffer;
-   GFXShaderRef mShader;
-   StrongRefPtr<GFXShaderConstBuffer> mConstants;
-   GFXShaderConstHandle* mModelViewHandle = nullptr;
+   SkyDome::CloudShader mShader;
    GFXShaderConstHandle* mEyePosWorldHandle = nullptr;
    GFXShaderConstHandle* mSunVecHandle = nullptr;
    GFXShaderConstHandle* mTexOffsetHandle[SlotCount] = {nullptr, nullptr, nullptr};
@@ -69,5 +66,4 @@ private:
    GFXShaderConstHandle* mCoverageHandle = nullptr;
    GFXShaderConstHandle* mExposureHandle = nullptr;
    GFXShaderConstHandle* mBaseColorHandle = nullptr;
-   GFXStateBlockRef mStateBlock;
 };

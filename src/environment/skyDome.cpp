@@ -58,28 +58,46 @@ MatrixF cameraCentredModelView(SceneRenderState* state)
    return modelView;
 }
 
-StrongRefPtr<GFXStateBlock> cloudStateBlock(GFXDevice* device)
+bool CloudShader::find(const char* owner, const char* name)
 {
+   ShaderData* data = Sim::lookupObjectOf<ShaderData>(name);
+   GFXShader* found = data ? data->getShader() : nullptr;
+   GFXDevice* device = GFXDevice::get();
+   if (!found || !device)
+   {
+      Con::errorPrintf("%s::onAdd - could not find %s", owner, name);
+      return false;
+   }
+   shader = found;
+   constants = found->newConstantBuffer();
+   modelView = found->handleByName("$modelview");
    GFXRenderStateDesc desc;
    desc.setCulling(GFXCullNone);
    desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
    desc.setDepthTest(false, false);
    desc.samplersDefined = true;
-   desc.samplers[0] = GFXSamplerDesc();
-   desc.samplers[0].addressModeU = desc.samplers[0].addressModeV = desc.samplers[0].addressModeW =
-       GFXAddressWrap;
-   desc.samplers[0].magFilter = desc.samplers[0].minFilter = desc.samplers[0].mipFilter =
-       GFXTextureFilterLinear;
-   return device->stateBlockFor(desc);
+   GFXSamplerDesc& sampler = desc.samplers[0];
+   sampler.addressModeU = sampler.addressModeV = sampler.addressModeW = GFXAddressWrap;
+   sampler.magFilter = sampler.minFilter = sampler.mipFilter = GFXTextureFilterLinear;
+   states = device->stateBlockFor(desc);
+   return true;
 }
 
-GFXShader* findCloudShader(const char* owner, const char* name)
+void CloudShader::begin(SceneRenderState* state)
 {
-   ShaderData* data = Sim::lookupObjectOf<ShaderData>(name);
-   GFXShader* shader = data ? data->getShader() : nullptr;
-   if (!shader)
-      Con::errorPrintf("%s::onAdd - could not find %s", owner, name);
-   return shader;
+   GFXDevice* device = GFXDevice::get();
+   const MatrixF matrix = cameraCentredModelView(state);
+   device->applyShader(shader);
+   device->bindShaderConstBuffer(constants);
+   device->applyStateBlock(states);
+   constants->setMatrix(modelView, matrix);
+}
+
+void CloudShader::end()
+{
+   GFXDevice* device = GFXDevice::get();
+   device->applyShader(nullptr);
+   device->bindShaderConstBuffer(nullptr);
 }
 
 GFXTexHandle loadCloudTexture(const String& name, const char* description)

@@ -1,20 +1,20 @@
 #pragma once
 
 // The 50 x 50 grid the scattering sky and the cloud layers draw their camera-centred domes on:
-// its index buffer (two triangles a cell) and the grid coordinates of a vertex.
+// its index buffer (two triangles a cell) and the grid coordinates of a vertex; and what the two
+// cloud layers share: their shader, states and textures.
 
+#include "gfx/gfxShader.h"
+#include "gfx/gfxStateBlock.h"
 #include "math/mPoint2.h"
 #include "platform/types.h"
 
 class GFXDevice;
 class GFXPrimBufferRef;
-class GFXShader;
-class GFXStateBlock;
 class MatrixF;
 class SceneRenderState;
 class GFXTexHandle;
 class String;
-template<class T> class StrongRefPtr;
 
 namespace SkyDome
 {
@@ -36,12 +36,24 @@ void makeIndexBuffer(GFXDevice* device, GFXPrimBufferRef& buffer, const char* de
 /// projection into the device) and answers projection * view * world for the dome's draw. The
 /// caller keeps the device's matrices to put back.
 MatrixF cameraCentredModelView(SceneRenderState* state);
-/// The clouds' states: no culling, alpha blending, no depth test or write, sampler 0 wrapping
-/// with linear filters.
-StrongRefPtr<GFXStateBlock> cloudStateBlock(GFXDevice* device);
-/// The shader of the named ShaderData for no macros, or null (then "<owner>::onAdd - could not find
-/// <name>" is printed).
-GFXShader* findCloudShader(const char* owner, const char* name);
+/// A cloud layer's shader with its constants and states (no culling, alpha blending, no depth test
+/// or write, sampler 0 wrapping with linear filters).
+struct CloudShader
+{
+   /// The shader of the named ShaderData for no macros; false (after "<owner>::onAdd - could not
+   /// find <name>") without one or without a device.
+   bool find(const char* owner, const char* name);
+   GFXShaderConstHandle* handle(const char* name) const { return shader->handleByName(name); }
+   /// Applies shader, constants and states and sets "$modelview" for the camera-centred dome. The
+   /// caller keeps the device's matrices to put back.
+   void begin(SceneRenderState* state);
+   void end();
+
+   GFXShaderRef shader;
+   StrongRefPtr<GFXShaderConstBuffer> constants;
+   GFXStateBlockRef states;
+   GFXShaderConstHandle* modelView = nullptr;
+};
 /// The named image as a static diffuse texture; the warning texture when the name is empty or
 /// names nothing that loads.
 GFXTexHandle loadCloudTexture(const String& name, const char* description);
