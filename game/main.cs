@@ -11,12 +11,13 @@ unitTest_runTests("", true);
 exec("core/scripts/defaults.cs");
 
 // The core render data: the diffuse render pass, the materials the engine looks up by name, the
-// shaders' data, the materials of the lights and the post effects.
+// shaders' data, the materials of the lights, the post effects and the outdoor objects' data.
 // The passes come last: their bins find the post effects they feed.
 exec("core/scripts/defaultMaterials.cs");
 exec("core/scripts/shaders.cs");
 exec("core/scripts/lighting.cs");
 exec("core/scripts/postFx.cs");
+exec("core/scripts/environment.cs");
 exec("core/scripts/renderPass.cs");
 exec("core/scripts/guiProfiles.cs");
 initRenderPass();

@@ -8,6 +8,7 @@ const MatrixF& LazyMatrixSet::product()
    const MatrixF& a = get(A);
    const MatrixF& b = get(B);
    gMathRoutines.matrixMultiplyAligned(&a, &b, &mMatrices[S]);
+   mEvaluations++;
    mDelegates[S] = &LazyMatrixSet::stored<S>;
    return mMatrices[S];
 }
@@ -15,7 +16,9 @@ const MatrixF& LazyMatrixSet::product()
 template<LazyMatrixSet::Slot S, LazyMatrixSet::Slot Source> const MatrixF& LazyMatrixSet::inverse()
 {
    const MatrixF& source = get(Source);
+   // A singular source leaves the slot as it was.
    gMathRoutines.matrixInverseTo(&source, &mMatrices[S]);
+   mEvaluations++;
    mDelegates[S] = &LazyMatrixSet::stored<S>;
    return mMatrices[S];
 }
@@ -108,4 +111,30 @@ void LazyMatrixSet::setSource(Slot slot, const MatrixF& value)
       return;
    }
    mMatrices[slot] = value;
+}
+
+void LazyMatrixSet::setSceneView(const MatrixF& view)
+{
+   mViewSource = nullptr;
+   setViewSource(&view);
+   mViewSource = &mMatrices[M2];
+   mMatrices[M11] = view;
+}
+
+void LazyMatrixSet::setSceneProjection(const MatrixF& projection)
+{
+   mProjectionSource = nullptr;
+   setProjectionSource(&projection);
+   mProjectionSource = &mMatrices[M3];
+   mMatrices[M12] = projection;
+}
+
+void LazyMatrixSet::restoreSceneViewProjection()
+{
+   mViewSource = nullptr;
+   mProjectionSource = nullptr;
+   setViewSource(&mMatrices[M11]);
+   setProjectionSource(&mMatrices[M12]);
+   mViewSource = &mMatrices[M2];
+   mProjectionSource = &mMatrices[M3];
 }

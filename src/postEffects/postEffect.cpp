@@ -883,6 +883,14 @@ void PostEffect::updateShaderConsts(const SceneRenderState* state)
          if (valid(h.waterFogData))
             buffer->setFloat4(h.waterFogData, Point4F(water.density, water.densityOffset, water.wetDepth,
                                                       water.wetDarkening));
+         if (valid(h.waterColor))
+            buffer->setFloat4(h.waterColor, Point4F(water.color.red / 255.0f, water.color.green / 255.0f,
+                                                    water.color.blue / 255.0f, water.color.alpha / 255.0f));
+         if (valid(h.waterFogPlane))
+            buffer->setFloat4(h.waterFogPlane,
+                              Point4F(water.plane.x, water.plane.y, water.plane.z, water.plane.d));
+         if (valid(h.waterDepthGradMax))
+            buffer->setFloat(h.waterDepthGradMax, water.depthGradMax);
       }
       if (valid(h.eyePosWorld))
          buffer->setFloat3(h.eyePosWorld, state->getCameraPosition());

@@ -14,6 +14,7 @@
 #include "core/util/vector.h"
 #include "math/mColor.h"
 #include "math/mEase.h"
+#include "math/mPlane.h"
 #include "math/mPoint2.h"
 #include "scene/sceneRenderState.h"
 
@@ -77,14 +78,17 @@ public:
       ColorF color = ColorF(0.5f, 0.5f, 0.5f, 1.0f);
    };
 
-   /// The water object holding the camera copies its fog record here.
+   /// The water object holding the camera copies its fog record here. The colour starts as the
+   /// bytes of -3.4028235e38 (255 255 127 255), the plane as (0, 0, 1, 0).
    struct WaterFogData
    {
       F32 density = 0.0f;
       F32 densityOffset = 0.0f;
       F32 wetDepth = 0.0f;
       F32 wetDarkening = 0.0f;
-      F32 extra[6] = {-3.4028235e38f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+      ColorI color = ColorI(255, 255, 127, 255);
+      PlaneF plane = PlaneF(0.0f, 0.0f, 1.0f, 0.0f);
+      F32 depthGradMax = 0.0f;
    };
 
    /// What the scene asks of the active light manager; installed by the lighting system.

@@ -30,6 +30,14 @@ NamedTexTarget* refractTexTarget()
 
 void ReflectCubeFeat::writeVertexCode(Vector<ShaderComponent*>& components, const FeatureData& fd)
 {
+   // A sky drawn around the camera looks the cube up along the direction of each vertex.
+   if (fd.stageFeatures.contains(MFT_SkyBox))
+   {
+      Var* reflectVec =
+          connectElement(components, "reflectVec", "OUT", ShaderTypeNames::float3, RK_TexCoord, 1, -1, true);
+      output = new GenOp("   @ = @.xyz;\r\n", reflectVec, findVar("inPosition", "position"));
+      return;
+   }
    Var* normal = findVar("inNormal", "normal");
    if (!normal)
    {

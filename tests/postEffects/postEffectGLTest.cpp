@@ -577,3 +577,42 @@ TEST_F(PostEffectGL, ChainOfFourPassesTheImageOn)
        },
        1);
 }
+
+TEST_F(PostEffectGL, TheScenesWaterFogReachesTheWaterConstants)
+{
+   mGame->folder().write("shaders/test/waterP.glsl", "uniform vec4 waterColor;\n"
+                                                     "uniform vec4 waterFogPlane;\n"
+                                                     "uniform float waterDepthGradMax;\n"
+                                                     "out vec4 OUT_col;\n"
+                                                     "void main()\n"
+                                                     "{\n"
+                                                     "   OUT_col = vec4(waterColor.g, waterFogPlane.z,\n"
+                                                     "                  waterDepthGradMax / 100.0, 1.0);\n"
+                                                     "}\n");
+   Con::evaluateScript("new ShaderData(waterShader) { OGLVertexShaderFile = "
+                       "\"shaders/common/postFx/gl/postFxV.glsl\"; OGLPixelShaderFile = "
+                       "\"shaders/test/waterP.glsl\"; pixVersion = 2.0; };");
+   PostEffect* effect = define("PfxWater", "shader = waterShader;");
+   ASSERT_NE(effect, nullptr);
+   SceneTest::PrivateScene scene;
+   SceneManager::WaterFogData& water = scene.manager.waterFogData();
+   // The record as a level without water leaves it.
+   EXPECT_EQ(water.color, ColorI(255, 255, 127, 255));
+   EXPECT_EQ(water.plane.z, 1.0f);
+   water.color = ColorI(51, 102, 153, 255);
+   water.plane = PlaneF(0.0f, 0.0f, 0.5f, -2.0f);
+   water.depthGradMax = 25.0f;
+   drawScene();
+   RenderPassManager* pass = new RenderPassManager;
+   ASSERT_TRUE(pass->registerWithSim());
+   Sim::rootGroup()->addObject(pass);
+   SceneRenderState state(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   GFXTexHandle chain;
+   effect->runEffect(&state, chain);
+   expectFrame(
+       readFrame(),
+       [](U32, U32) {
+          return GLTest::Rgb{102, 128, 64};
+       },
+       1);
+}

@@ -2,9 +2,9 @@
 
 // The hand-written shaders of the game folder and every macro set the engine can compile them
 // with: the three deferred light shaders for each shadow kind, filter and cookie (and the debug and
-// occlusion macros once each), the particle shaders with and without the pre-pass, and each post
-// effect. Paths are relative to the game folder; the GLSL files sit in a "gl" folder beside the
-// HLSL files, with the same names.
+// occlusion macros once each), the particle shaders with and without the pre-pass, each post
+// effect, and the sky and cloud shaders of the outdoor objects. Paths are relative to the game folder; the
+// GLSL files sit in a "gl" folder beside the HLSL files, with the same names.
 
 #include <cstdlib>
 #include <iterator>
@@ -126,6 +126,7 @@ inline std::vector<PackShaderCase> packShaderCases()
    const std::string particles = "shaders/common/particles/";
    const std::string postFx = "shaders/common/postFx/";
    const std::string basic = "shaders/common/lighting/basic/";
+   const std::string common = "shaders/common/";
    const PackShaderCase others[] = {
        {"particles", particles + "particlesV.hlsl", particles + "particlesP.hlsl", {}, false},
        {"soft particles", particles + "particlesV.hlsl", particles + "particlesP.hlsl", {}, true},
@@ -140,6 +141,9 @@ inline std::vector<PackShaderCase> packShaderCases()
        {"camera motion blur", postFx + "postFxV.hlsl", postFx + "motionBlurCameraP.hlsl", {}, true},
        {"object motion blur", postFx + "postFxV.hlsl", postFx + "motionBlurObjectP.hlsl", {}, false},
        {"underwater fog", postFx + "postFxV.hlsl", postFx + "underwaterFogP.hlsl", {}, true},
+       {"scattering sky", common + "scatterSkyV.hlsl", common + "scatterSkyP.hlsl", {}, false},
+       {"basic clouds", common + "basicCloudsV.hlsl", common + "basicCloudsP.hlsl", {}, false},
+       {"cloud layer", common + "cloudLayerV.hlsl", common + "cloudLayerP.hlsl", {}, false},
    };
    cases.insert(cases.end(), std::begin(others), std::end(others));
    return cases;

@@ -141,7 +141,8 @@ TEST_F(GuiTreeViewTest, AccessorsRefuseTheWrongKindOfItem)
 
 TEST_F(GuiTreeViewTest, ObjectLabelsFollowTheirBits)
 {
-   eval("new SimGroup(Lights) { internalName = \"sun\"; }; new SimGroup();");
+   // Interned names keep the first spelling seen in any case: the internal name is no class name.
+   eval("new SimGroup(Lights) { internalName = \"dawn\"; }; new SimGroup();");
    SimObject* lights = named<SimObject>("Lights");
    SimGroup* unnamed = dynamic_cast<SimGroup*>(Sim::objectById(lights->getId() + 1));
    ASSERT_NE(unnamed, nullptr);
@@ -154,10 +155,10 @@ TEST_F(GuiTreeViewTest, ObjectLabelsFollowTheirBits)
       U32 bits;
       std::string label;
    } cases[] = {
-       {lights, T::LabelBits, id + ": SimGroup - Lights [sun]"},
+       {lights, T::LabelBits, id + ": SimGroup - Lights [dawn]"},
        {unnamed, T::LabelBits, otherId + ": SimGroup"},
        {unnamed, T::LabelBits | T::ShowClassNameForUnnamed, otherId + ": SimGroupSimGroup"},
-       {lights, T::ShowInternalName, "sun"},
+       {lights, T::ShowInternalName, "dawn"},
        {unnamed, T::ShowInternalName, "(none)"},
        {lights, T::ShowObjectName, "Lights"},
        {unnamed, T::ShowObjectName, "(none)"},
@@ -176,7 +177,7 @@ TEST_F(GuiTreeViewTest, ObjectLabelsFollowTheirBits)
    }
    // The label fields count for items made afterwards.
    eval("Tree.showObjectIds = false; Tree.showClassNames = false;");
-   EXPECT_EQ(label(tree->insertObjectItem(0, lights)), "Lights [sun]");
+   EXPECT_EQ(label(tree->insertObjectItem(0, lights)), "Lights [dawn]");
 }
 
 TEST_F(GuiTreeViewTest, TheFilterShowsMatchesAtTheirOwnDepth)

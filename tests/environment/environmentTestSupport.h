@@ -1,0 +1,66 @@
+#pragma once
+
+// Helpers of the environment tests: the sim with the process's scene manager, a light manager any
+// device runs, what the console printed, and the object a script made.
+
+#include "console/consoleTestSupport.h"
+#include "console/scriptEval.h"
+#include "console/sim.h"
+#include "console/simTestSupport.h"
+#include "lighting/lightManager.h"
+#include "scene/sceneManager.h"
+
+#include <string>
+
+namespace EnvironmentTest
+{
+/// Whether some printed line contains 'text'.
+inline bool printed(const ConsoleTest::LevelCapture& capture, const std::string& text)
+{
+   for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+      if (line.text.find(text) != std::string::npos)
+         return true;
+   return false;
+}
+
+/// Every printed line, one a line.
+inline std::string printedText(const ConsoleTest::LevelCapture& capture)
+{
+   std::string text;
+   for (const ConsoleTest::LevelCapture::Line& line : capture.all())
+      text += line.text + "\n";
+   return text;
+}
+
+/// Runs the script and looks the named object up as T.
+template<class T> T* scripted(const std::string& script, const char* name)
+{
+   Con::evaluateScript(script.c_str());
+   return dynamic_cast<T*>(Sim::lookupObject(name));
+}
+
+/// The sim and the one scene manager, which the outdoor objects enter when added.
+class SceneFixture : public SimTest::SimFixture
+{
+protected:
+   void SetUp() override
+   {
+      SimFixture::SetUp();
+      SceneManager::createGlobal();
+   }
+   void TearDown() override
+   {
+      SimFixture::TearDown();
+      SceneManager::destroyGlobal();
+   }
+};
+
+/// A light manager that any device runs and that keeps what it is given.
+class KeepingLightManager : public LightManager
+{
+public:
+   KeepingLightManager() : LightManager("Environment Test Lighting", "ENVTEST") {}
+   bool isCompatible() const override { return true; }
+   void addLightInfoEx(LightInfo*) override {}
+};
+} // namespace EnvironmentTest
