@@ -463,6 +463,21 @@ void GuiControl::onWatchedObjectDeleted(SimObject* object)
 
 // --- transitions -----------------------------------------------------------------------------------------
 
+void GuiControl::setTransition(Transition* transition)
+{
+   mTransition.assign(transition);
+}
+
+void GuiControl::setOutTransition(Transition* transition)
+{
+   mOutTransition.assign(transition);
+}
+
+void GuiControl::setNormalTransition(Transition* transition)
+{
+   mNormalTransition.assign(transition);
+}
+
 Transition* GuiControl::currentTransition() const
 {
    if (mNeverTransition)
