@@ -20,6 +20,11 @@ struct FrameCompare : GLTest::GLFixture
    using GLTest::GLFixture::writePng;
 };
 
+inline GLTest::Rgb rgb(const ColorI& c)
+{
+   return GLTest::Rgb{c.red, c.green, c.blue};
+}
+
 inline bool near(const GLTest::Rgb& a, const GLTest::Rgb& b, int tolerance = 3)
 {
    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&

@@ -23,10 +23,7 @@ using GLTest::Rgb;
 using GuiTest::cellColor;
 using GuiTest::PixelCheck;
 
-Rgb rgb(const ColorI& c)
-{
-   return Rgb{c.red, c.green, c.blue};
-}
+using GuiTest::rgb;
 
 const Rgb kBackdrop{0, 0, 0};
 // The top edge's inner columns: three of A, then three of B.
