@@ -115,6 +115,7 @@ bool GuiMessageVectorCtrl::attach(MessageVector* vector)
       detach();
    }
    mMessageVector = vector;
+   mLines.reserve(vector->getNumLines());
    vector->registerSpectator(spectatorCallback, this);
    return true;
 }
