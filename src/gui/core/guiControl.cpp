@@ -132,7 +132,7 @@ LangTable* GuiControl::getLangTable()
          return walk->mLangTable;
       if (walk->mLangTableName && *walk->mLangTableName)
       {
-         walk->mLangTable = LangTable::langTableForMod(walk->mLangTableName);
+         walk->mLangTable.assign(LangTable::langTableForMod(walk->mLangTableName));
          if (walk->mLangTable)
             return walk->mLangTable;
       }
@@ -355,7 +355,7 @@ bool GuiControl::onWake()
 {
    if (mAwake)
       return true;
-   mLangTable = nullptr;
+   mLangTable.assign(nullptr);
    mAwake = true;
    GuiControl* parent = getParent();
    if (parent && parent != static_cast<GuiControl*>(getRoot()))

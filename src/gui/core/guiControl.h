@@ -357,7 +357,8 @@ protected:
    F32 mAlpha = 1.0f;
    S32 mLayer = 0;
    StringTableEntry mLangTableName = nullptr;
-   LangTable* mLangTable = nullptr;
+   /// Weak: a table deleted while cached reads as none and is looked up again.
+   SimObjectRefSlot<LangTable> mLangTable;
    bool mResizesChildren = true;
    GuiControl* mFirstResponder = nullptr;
    S32 mHorizSizing = horizResizeRight;

@@ -58,6 +58,7 @@ public:
 
    /// The rectangle moved by channels 7 and 8 and scaled by 0 and 1 at the control's time.
    RectI applyToRect(const GuiControl* control, RectI& rect) const;
+   RectI transformRect(const GuiControl* control, RectI& rect) const { return applyToRect(control, rect); }
    /// Draws the nine-part image into 'bounds' moved and scaled as applyToRect does (the caller's
    /// rectangle receives the result), its opacity multiplied by channel 3 at 'alphaTime' when that
    /// is 0 or more; nothing when the rectangle is narrower or lower than 1 pixel.

@@ -365,7 +365,8 @@ TEST_F(GuiControlProfileTest, PackingAddsEachNinePartImageOnceWithSolidPiecesAsS
                "line 0,4 14,4", "-draw", "line 0,8 14,8"});
    profile("SkinOne", "ninePart1Image = \"art/skin\";");
    profile("SkinTwo", "ninePart3Image = \"art/skin\"; ninePart4Image = \"art/plainSkin\";");
-   eval("packTextureAtlasFromGuiProfiles(0, 1, 5);");
+   // The solid size defaults to 8.
+   eval("packTextureAtlasFromGuiProfiles(0, 1);");
    TextureAtlas atlas;
    {
       std::unique_ptr<FileStream> index(
@@ -389,7 +390,7 @@ TEST_F(GuiControlProfileTest, PackingAddsEachNinePartImageOnceWithSolidPiecesAsS
          plain++;
          // Pieces of one colour shrink to squares of the solid size.
          EXPECT_EQ(entry.solid, 1) << name;
-         EXPECT_EQ(Point2I(entry.width, entry.height), Point2I(5, 5)) << name;
+         EXPECT_EQ(Point2I(entry.width, entry.height), Point2I(8, 8)) << name;
       }
    }
    EXPECT_EQ(skin, 9u);

@@ -180,3 +180,17 @@ TEST_F(LangTableTest, TheCoreTableAndTheTableOfAMod)
    named<LangTable>("Table")->deleteObject();
    EXPECT_EQ(eval("return getCoreLangTable();"), "0");
 }
+
+TEST_F(LangTableTest, ControlsFindTheirTableByNameAndForgetADeletedOne)
+{
+   writeFile("ui.lso", records({"Start", "Quit"}));
+   call({"addLanguage", "ui.lso", "English"});
+   Con::writeVariable("$I18N::my_game", named<LangTable>("Table")->getIdString());
+   eval("new GuiControl(Menu) { langTableMod = \"my game\"; new GuiControl(Item); };");
+   GuiControl* item = named("Item");
+   EXPECT_STREQ(item->getLocalizedString(1), "Quit");
+   EXPECT_EQ(item->getLocalizedString(2), nullptr);
+   named<LangTable>("Table")->deleteObject();
+   EXPECT_EQ(item->getLangTable(), nullptr);
+   EXPECT_EQ(item->getLocalizedString(1), nullptr);
+}
