@@ -7,6 +7,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gui/core/guiControlProfile.h"
+#include "gui/utility/guiRewake.h"
 
 IMPLEMENT_CONOBJECT_FULL(GuiChunkedBitmapCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Images", "");
 DefineSimCreateExport(GuiChunkedBitmapCtrl);
@@ -68,13 +69,7 @@ void GuiChunkedBitmapCtrl::onSleep()
 
 void GuiChunkedBitmapCtrl::setBitmap(const char* name)
 {
-   const bool awake = isAwake();
-   if (awake)
-      sleep();
-   mBitmapName = gInternTable->intern(name ? name : "");
-   if (awake)
-      awaken();
-   requestRedraw();
+   changeWhileAsleep(this, [&] { mBitmapName = gInternTable->intern(name ? name : ""); });
 }
 
 void GuiChunkedBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRect)

@@ -9,6 +9,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gui/core/guiControlProfile.h"
+#include "gui/utility/guiRewake.h"
 #include "math/mSaturate.h"
 
 #include <algorithm>
@@ -90,13 +91,23 @@ const char* formatValue(F32 value)
    return buffer;
 }
 
-bool boundValue(GuiControl* control, F32 low, F32 high, F32& value)
+void setFromText(GuiControl* control, const char* text, F32& value)
+{
+   value = parseValue(text, 0.0f, 1.0f);
+   control->requestRedraw();
+}
+
+void followVariable(GuiControl* control, F32 low, F32& value)
 {
    const char* text = control->getVariable();
    if (!text)
-      return false;
-   value = parseValue(text, low, high);
-   return true;
+      return;
+   const F32 bound = parseValue(text, low, 1.0f);
+   if (bound != value)
+   {
+      value = bound;
+      control->requestRedraw();
+   }
 }
 } // namespace GuiProgress
 
@@ -119,18 +130,12 @@ void drawBorder(const RectI& rect, GuiControlProfile* profile, GFXDrawUtil* draw
 
 void GuiProgressCtrl::setValue(const char* value)
 {
-   mProgress = GuiProgress::parseValue(value, 0.0f, 1.0f);
-   requestRedraw();
+   GuiProgress::setFromText(this, value, mProgress);
 }
 
 void GuiProgressCtrl::onPreRender()
 {
-   F32 value = 0.0f;
-   if (GuiProgress::boundValue(this, 0.0f, 1.0f, value) && value != mProgress)
-   {
-      mProgress = value;
-      requestRedraw();
-   }
+   GuiProgress::followVariable(this, 0.0f, mProgress);
 }
 
 void GuiProgressCtrl::onRender(const Point2I& offset, const RectI& updateRect)
@@ -168,13 +173,7 @@ bool GuiProgressBitmapCtrl::setBitmapField(void* object, void*, const char*, con
 
 void GuiProgressBitmapCtrl::setBitmap(const char* name)
 {
-   const bool awake = isAwake();
-   if (awake)
-      sleep();
-   mBitmapName = gInternTable->intern(name ? name : "");
-   if (awake)
-      awaken();
-   requestRedraw();
+   changeWhileAsleep(this, [&] { mBitmapName = gInternTable->intern(name ? name : ""); });
 }
 
 bool GuiProgressBitmapCtrl::onWake()
@@ -187,18 +186,12 @@ bool GuiProgressBitmapCtrl::onWake()
 
 void GuiProgressBitmapCtrl::setValue(const char* value)
 {
-   mProgress = GuiProgress::parseValue(value, 0.0f, 1.0f);
-   requestRedraw();
+   GuiProgress::setFromText(this, value, mProgress);
 }
 
 void GuiProgressBitmapCtrl::onPreRender()
 {
-   F32 value = 0.0f;
-   if (GuiProgress::boundValue(this, 0.0f, 1.0f, value) && value != mProgress)
-   {
-      mProgress = value;
-      requestRedraw();
-   }
+   GuiProgress::followVariable(this, 0.0f, mProgress);
 }
 
 void GuiProgressBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRect)

@@ -13,8 +13,11 @@ namespace GuiProgress
 F32 parseValue(const char* text, F32 low, F32 high);
 /// The value with "%g" in the console's return buffer.
 const char* formatValue(F32 value);
-/// The bound variable's value clamped to the range; false when the control binds none.
-bool boundValue(GuiControl* control, F32 low, F32 high, F32& value);
+/// The value from script text, clamped to 0..1, with a redraw.
+void setFromText(GuiControl* control, const char* text, F32& value);
+/// The bound variable's value clamped to low..1 becomes the value, with a redraw when it differs;
+/// nothing when the control binds no variable.
+void followVariable(GuiControl* control, F32 low, F32& value);
 } // namespace GuiProgress
 
 class GuiProgressCtrl : public GuiTextCtrl

@@ -74,12 +74,8 @@ void GuiTimeBarCtrl::setValue(const char* value)
 
 void GuiTimeBarCtrl::onPreRender()
 {
-   F32 value = 0.0f;
-   if (GuiProgress::boundValue(this, 0.01f, 1.0f, value) && value != mValue)
-   {
-      mValue = value;
-      requestRedraw();
-   }
+   // The label is not rewritten for a value taken from the variable.
+   GuiProgress::followVariable(this, 0.01f, mValue);
 }
 
 // --- the mouse -------------------------------------------------------------------------------------------

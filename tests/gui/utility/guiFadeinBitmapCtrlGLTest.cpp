@@ -5,8 +5,7 @@
 #include "gui/utility/guiChunkedBitmapCtrl.h"
 #include "gui/utility/guiFadeinBitmapCtrl.h"
 
-#include "gui/guiGLTestSupport.h"
-#include "gui/guiPixelCheck.h"
+#include "gui/guiPixelFixture.h"
 #include "platform/timeSource.h"
 
 #include <memory>
@@ -21,7 +20,7 @@ Rgb grey(int level)
    return Rgb{level, level, level};
 }
 
-class GuiFadeGLTest : public GuiTest::GuiGLFixture
+class GuiFadeGLTest : public GuiTest::GuiPixelFixture
 {
 protected:
    void beforeDevice() override
@@ -30,24 +29,17 @@ protected:
       Platform::setTimeSource(&mClock);
       GuiTest::GuiGLFixture::beforeDevice();
    }
-   void beforeCanvas() override
+   void makeProfiles() override
    {
-      eval("new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; border = 0; };"
-           "new GuiControlProfile(Plain) { border = 0; };"
+      eval("new GuiControlProfile(Plain) { border = 0; };"
            "$done = 0; function Fade::onDone(%this) { $done++; }");
       writeImage("art/white.png", {"-size", "8x8", "xc:white"});
       writeImage("art/green.png", {"-size", "8x8", "xc:rgb(0,200,0)"});
    }
    void TearDown() override
    {
-      GuiTest::GuiGLFixture::TearDown();
+      GuiTest::GuiPixelFixture::TearDown();
       Platform::setTimeSource(nullptr);
-   }
-   void show(const std::string& control)
-   {
-      eval(("new GuiControl(Screen) { profile = Backdrop; extent = \"640 480\"; " + control +
-            " }; Canvas.setContent(Screen);")
-               .c_str());
    }
    /// The colour in the middle of the control at 'ms' after the first frame's time.
    Rgb at(S32 ms)

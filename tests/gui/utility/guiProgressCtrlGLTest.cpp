@@ -5,9 +5,7 @@
 #include "gui/utility/guiProgressCtrl.h"
 
 #include "gui/guiBarAtlas.h"
-#include "gui/guiGLTestSupport.h"
-#include "gui/guiPixelCheck.h"
-#include "gui/utility/textureAtlasCache.h"
+#include "gui/guiPixelFixture.h"
 
 #include <memory>
 #include <string>
@@ -21,31 +19,13 @@ using GuiTest::rgb;
 
 const Rgb kBarBackdrop{0, 0, 0};
 
-class GuiProgressGLTest : public GuiTest::GuiGLFixture
+class GuiProgressGLTest : public GuiTest::GuiPixelFixture
 {
 protected:
-   void beforeCanvas() override
+   void makeProfiles() override
    {
-      TextureAtlasCache::smEnabled = false;
-      eval("new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; border = 0; };"
-           "new GuiControlProfile(FillBar) { border = 0; fillColor = \"250 0 0 255\"; fontType = \"Arial\"; "
+      eval("new GuiControlProfile(FillBar) { border = 0; fillColor = \"250 0 0 255\"; fontType = \"Arial\"; "
            "fontSize = 14; };");
-   }
-   void TearDown() override
-   {
-      TextureAtlasCache::smEnabled = true;
-      GuiTest::GuiGLFixture::TearDown();
-   }
-   void show(const std::string& control)
-   {
-      eval(("new GuiControl(Screen) { profile = Backdrop; extent = \"640 480\"; " + control +
-            " }; Canvas.setContent(Screen);")
-               .c_str());
-   }
-   void expect(const std::vector<GuiTest::PixelCheck>& checks, const std::string& context)
-   {
-      std::unique_ptr<GBitmap> image(frame());
-      GuiTest::expectPixels(image.get(), checks, 2, context);
    }
 };
 } // namespace

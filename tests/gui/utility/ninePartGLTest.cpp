@@ -8,9 +8,7 @@
 
 #include "gui/core/guiControlProfile.h"
 #include "gui/guiBarAtlas.h"
-#include "gui/guiGLTestSupport.h"
-#include "gui/guiPixelCheck.h"
-#include "gui/utility/textureAtlasCache.h"
+#include "gui/guiPixelFixture.h"
 #include "gui/utility/transition.h"
 
 #include <fstream>
@@ -54,20 +52,17 @@ public:
    }
 };
 
-class NinePartGLTest : public GuiTest::GuiGLFixture
+class NinePartGLTest : public GuiTest::GuiPixelFixture
 {
 protected:
-   void beforeCanvas() override
+   void makeProfiles() override
    {
-      TextureAtlasCache::smEnabled = false;
-      eval("new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; border = 0; };"
-           "new GuiControlProfile(ProbeProfile) { border = 0; };"
+      eval("new GuiControlProfile(ProbeProfile) { border = 0; };"
            "new GuiControlProfile(InsetProfile) { border = 0; ninePart1Offset = \"4 4\"; };");
    }
    void afterCanvas() override
    {
-      eval("new GuiControl(Screen) { profile = Backdrop; extent = \"640 480\"; };"
-           "Canvas.setContent(Screen);");
+      show("");
       probe = new NinePartProbe();
       probe->registerWithSim();
       probe->setProfile(named<GuiControlProfile>("ProbeProfile"));
@@ -76,8 +71,7 @@ protected:
    void TearDown() override
    {
       NinePart::clearCache();
-      TextureAtlasCache::smEnabled = true;
-      GuiTest::GuiGLFixture::TearDown();
+      GuiTest::GuiPixelFixture::TearDown();
    }
 
    /// Three columns and three rows of 8 x 8 pieces; the top edge and the centre carry patterns.
@@ -97,12 +91,6 @@ protected:
       probe->stretch = stretch;
       probe->resize(Point2I(x, y), Point2I(w, h));
    }
-   void expect(const std::vector<PixelCheck>& checks, const std::string& context)
-   {
-      std::unique_ptr<GBitmap> image(frame());
-      GuiTest::expectPixels(image.get(), checks, 2, context);
-   }
-
    NinePartProbe* probe = nullptr;
 };
 } // namespace
