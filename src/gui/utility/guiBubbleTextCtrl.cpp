@@ -22,30 +22,33 @@ ConsoleDocClass(GuiBubbleTextCtrl,
 
 void GuiBubbleTextCtrl::openPopup(const Point2I& at)
 {
-   mDlg = new GuiControl();
-   mDlg->storeFieldValue(gInternTable->intern("profile"), nullptr, "GuiModelessDialogProfile");
-   mDlg->storeFieldValue(gInternTable->intern("horizSizing"), nullptr, "width");
-   mDlg->storeFieldValue(gInternTable->intern("vertSizing"), nullptr, "height");
-   mDlg->storeFieldValue(gInternTable->intern("extent"), nullptr, "640 480");
+   GuiControl* dialog = new GuiControl();
+   dialog->storeFieldValue(gInternTable->intern("profile"), nullptr, "GuiModelessDialogProfile");
+   dialog->storeFieldValue(gInternTable->intern("horizSizing"), nullptr, "width");
+   dialog->storeFieldValue(gInternTable->intern("vertSizing"), nullptr, "height");
+   dialog->storeFieldValue(gInternTable->intern("extent"), nullptr, "640 480");
 
-   mPopup = new GuiControl();
-   mPopup->storeFieldValue(gInternTable->intern("profile"), nullptr, "GuiBubblePopupProfile");
+   GuiControl* popup = new GuiControl();
+   popup->storeFieldValue(gInternTable->intern("profile"), nullptr, "GuiBubblePopupProfile");
 
-   mMLText = new GuiMLTextCtrl();
-   mMLText->storeFieldValue(gInternTable->intern("profile"), nullptr, "GuiBubbleTextProfile");
-   mMLText->storeFieldValue(gInternTable->intern("position"), nullptr, "2 2");
-   mMLText->storeFieldValue(gInternTable->intern("extent"), nullptr, "296 51");
-   mMLText->setValue(getText());
+   GuiMLTextCtrl* text = new GuiMLTextCtrl();
+   text->storeFieldValue(gInternTable->intern("profile"), nullptr, "GuiBubbleTextProfile");
+   text->storeFieldValue(gInternTable->intern("position"), nullptr, "2 2");
+   text->storeFieldValue(gInternTable->intern("extent"), nullptr, "296 51");
+   text->setValue(getText());
 
-   mMLText->registerWithSim();
-   mPopup->registerWithSim();
-   mDlg->registerWithSim();
-   mPopup->addObject(mMLText);
-   mDlg->addObject(mPopup);
-   mPopup->resize(at, Point2I(300, 55));
+   text->registerWithSim();
+   popup->registerWithSim();
+   dialog->registerWithSim();
+   popup->addObject(text);
+   dialog->addObject(popup);
+   popup->resize(at, Point2I(300, 55));
+   mDlg = dialog;
+   mPopup = popup;
+   mMLText = text;
 
    if (GuiCanvas* root = getRoot())
-      root->pushDialog(mDlg, 0, false);
+      root->pushDialog(dialog, 0, false);
    lockMouse();
    mInAction = true;
 }
@@ -54,13 +57,13 @@ void GuiBubbleTextCtrl::closePopup()
 {
    mInAction = false;
    unlockMouse();
-   if (GuiCanvas* root = mDlg ? dynamic_cast<GuiCanvas*>(mDlg->getParent()) : nullptr)
-      root->popDialog(mDlg);
    // The three go together; each may already be gone if a script deleted it.
    SimObjectPtr<GuiControl> text(mMLText), popup(mPopup), dialog(mDlg);
    mMLText = nullptr;
    mPopup = nullptr;
    mDlg = nullptr;
+   if (GuiCanvas* root = dialog ? dynamic_cast<GuiCanvas*>(dialog->getParent()) : nullptr)
+      root->popDialog(dialog);
    if (text && popup)
       popup->dropObject(text);
    if (popup && dialog)

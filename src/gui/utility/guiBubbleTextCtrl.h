@@ -6,8 +6,6 @@
 
 #include "gui/controls/guiTextCtrl.h"
 
-class GuiMLTextCtrl;
-
 class GuiBubbleTextCtrl : public GuiTextCtrl
 {
    typedef GuiTextCtrl Parent;
@@ -26,7 +24,8 @@ private:
    void closePopup();
 
    bool mInAction = false;
-   GuiControl* mDlg = nullptr;
-   GuiControl* mPopup = nullptr;
-   GuiMLTextCtrl* mMLText = nullptr;
+   // Weak: a script may delete any of the popup's controls while it is open.
+   SimObjectPtr<GuiControl> mDlg;
+   SimObjectPtr<GuiControl> mPopup;
+   SimObjectPtr<GuiControl> mMLText;
 };

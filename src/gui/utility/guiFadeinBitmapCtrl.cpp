@@ -136,8 +136,12 @@ void GuiFadeinBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRec
    if (finished)
    {
       mDone = true;
+      // The script may delete the control from its onDone.
+      SimObjectHold hold(this);
       if (!guiEditorActive)
          onDone();
+      if (isDeleted())
+         return;
    }
    if (GFXDevice* device = GFXDevice::get())
    {

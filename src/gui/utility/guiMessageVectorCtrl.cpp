@@ -448,7 +448,11 @@ bool GuiMessageVectorCtrl::hitTest(const Point2I& localPoint, S32& lineIndex, S3
 
 void GuiMessageVectorCtrl::onMouseDown(const GuiInputEvent& event)
 {
+   // The command the base runs may delete the control.
+   SimObjectHold hold(this);
    Parent::onMouseDown(event);
+   if (isDeleted())
+      return;
    unlockMouse();
    mMouseDown = true;
    hitTest(toLocalPoint(event.mousePoint), mMouseDownLine, mMouseDownMatch);
@@ -463,8 +467,11 @@ void GuiMessageVectorCtrl::onMouseUp(const GuiInputEvent& event)
    {
       const Match& m = mLines[U32(line)].matches[size_t(match)];
       const String& text = mMessageVector->getLine(U32(line)).text;
-      Con::executeMethod1(this, "urlClickCallback",
-                          String(text.chars() + m.start, U32(m.end - m.start + 1)).chars());
+      const String word(text.chars() + m.start, U32(m.end - m.start + 1));
+      SimObjectHold hold(this);
+      Con::executeMethod1(this, "urlClickCallback", word.chars());
+      if (isDeleted())
+         return;
    }
    mMouseDown = false;
    mMouseDownLine = -1;

@@ -106,10 +106,17 @@ void GuiMouseEventCtrl::raiseMouse(MouseCallbackHost host, const char* name, con
                        String::formatted("%d", S32(event.mouseClickCount)).chars());
 }
 
-void GuiMouseEventCtrl::runCommandField(StringTableEntry command)
+void GuiMouseEventCtrl::relay(MouseCallbackHost host, const char* name, const GuiInputEvent& event,
+                              StringTableEntry GuiMouseEventCtrl::*command)
 {
-   if (command && *command)
-      Con::evaluateScript(command);
+   // The callback may delete the control: the command runs only when it is still there.
+   SimObjectHold hold(this);
+   raiseMouse(host, name, event);
+   if (isDeleted() || !command)
+      return;
+   const StringTableEntry text = this->*command;
+   if (text && *text)
+      Con::evaluateScript(text);
 }
 
 bool GuiMouseEventCtrl::lockedByTutorial() const
@@ -123,8 +130,7 @@ void GuiMouseEventCtrl::onMouseDown(const GuiInputEvent& event)
       return;
    if (mLockMouse)
       lockMouse();
-   raiseMouse(cbGuiMouseEventCtrl_onMouseDown, "onMouseDown", event);
-   runCommandField(mOnMouseDownCommand);
+   relay(cbGuiMouseEventCtrl_onMouseDown, "onMouseDown", event, &GuiMouseEventCtrl::mOnMouseDownCommand);
 }
 
 void GuiMouseEventCtrl::onMouseUp(const GuiInputEvent& event)
@@ -133,8 +139,7 @@ void GuiMouseEventCtrl::onMouseUp(const GuiInputEvent& event)
       return;
    if (mLockMouse)
       unlockMouse();
-   raiseMouse(cbGuiMouseEventCtrl_onMouseUp, "onMouseUp", event);
-   runCommandField(mOnMouseUpCommand);
+   relay(cbGuiMouseEventCtrl_onMouseUp, "onMouseUp", event, &GuiMouseEventCtrl::mOnMouseUpCommand);
 }
 
 void GuiMouseEventCtrl::onMouseMove(const GuiInputEvent& event)
@@ -149,14 +154,12 @@ void GuiMouseEventCtrl::onMouseDragged(const GuiInputEvent& event)
 
 void GuiMouseEventCtrl::onMouseEnter(const GuiInputEvent& event)
 {
-   raiseMouse(cbGuiMouseEventCtrl_onMouseEnter, "onMouseEnter", event);
-   runCommandField(mOnMouseEnterCommand);
+   relay(cbGuiMouseEventCtrl_onMouseEnter, "onMouseEnter", event, &GuiMouseEventCtrl::mOnMouseEnterCommand);
 }
 
 void GuiMouseEventCtrl::onMouseLeave(const GuiInputEvent& event)
 {
-   raiseMouse(cbGuiMouseEventCtrl_onMouseLeave, "onMouseLeave", event);
-   runCommandField(mOnMouseLeaveCommand);
+   relay(cbGuiMouseEventCtrl_onMouseLeave, "onMouseLeave", event, &GuiMouseEventCtrl::mOnMouseLeaveCommand);
 }
 
 void GuiMouseEventCtrl::onRightMouseDown(const GuiInputEvent& event)
@@ -170,8 +173,8 @@ void GuiMouseEventCtrl::onRightMouseUp(const GuiInputEvent& event)
 {
    if (mLockMouse)
       unlockMouse();
-   raiseMouse(cbGuiMouseEventCtrl_onRightMouseUp, "onRightMouseUp", event);
-   runCommandField(mOnRightMouseUpCommand);
+   relay(cbGuiMouseEventCtrl_onRightMouseUp, "onRightMouseUp", event,
+         &GuiMouseEventCtrl::mOnRightMouseUpCommand);
 }
 
 void GuiMouseEventCtrl::onRightMouseDragged(const GuiInputEvent& event)

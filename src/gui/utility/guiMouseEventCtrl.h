@@ -40,8 +40,10 @@ public:
 protected:
    /// Raises a mouse callback: the host's slot when set, else the script method while registered.
    void raiseMouse(MouseCallbackHost host, const char* name, const GuiInputEvent& event);
-   /// Evaluates a command field unless it is empty.
-   void runCommandField(StringTableEntry command);
+   /// Raises the callback, then evaluates the command field (when given and not empty) unless the
+   /// callback deleted the control.
+   void relay(MouseCallbackHost host, const char* name, const GuiInputEvent& event,
+              StringTableEntry GuiMouseEventCtrl::*command);
    /// Left clicks are ignored while the game locks buttons and the control is not a tutorial's.
    bool lockedByTutorial() const;
 

@@ -106,18 +106,18 @@ void GuiTimeBarCtrl::onMouseUp(const GuiInputEvent& event)
 {
    if (mDisableClicking)
       return;
-   if (mDragging)
+   // The command may delete the bar.
+   SimObjectHold hold(this);
+   if (!mDragging)
    {
-      onAction();
-      mDragging = false;
-      return;
+      if (!canClick())
+         return;
+      mValue = valueAt(toLocalPoint(event.mousePoint).x);
+      writeLabel((mTimeRange.y - mTimeRange.x) * mValue * 0.001f);
    }
-   if (!canClick())
-      return;
-   mValue = valueAt(toLocalPoint(event.mousePoint).x);
-   writeLabel((mTimeRange.y - mTimeRange.x) * mValue * 0.001f);
    onAction();
-   mDragging = false;
+   if (!isDeleted())
+      mDragging = false;
 }
 
 void GuiTimeBarCtrl::onMouseEnter(const GuiInputEvent&)

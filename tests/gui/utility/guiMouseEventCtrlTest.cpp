@@ -11,6 +11,7 @@
 #include "gui/utility/guiBubbleTextCtrl.h"
 #include "gui/utility/guiFadeinBitmapCtrl.h"
 #include "gui/utility/guiTickCtrl.h"
+#include "gui/utility/guiTimeBarCtrl.h"
 
 #include <string>
 
@@ -292,4 +293,41 @@ TEST_F(GuiInputControlsTest, TickControlsSwitchTheirTicksFromScript)
    ITickable::advanceTickables(100);
    EXPECT_GE(control->ticks, 3);
    control->deleteObject();
+}
+
+TEST_F(GuiInputControlsTest, ControlsDeletedByTheirOwnCallbacksStopThere)
+{
+   eval("new GuiControlProfile(GuiModelessDialogProfile) { modal = false; };"
+        "new GuiControlProfile(GuiBubblePopupProfile) { modal = true; };"
+        "new GuiControlProfile(GuiBubbleTextProfile) { modal = true; fontType = \"Arial\"; fontSize = 14; };"
+        "function Doomed::onMouseDown(%this) { %this.delete(); }"
+        "function Bar::onAction(%this) { %this.delete(); }"
+        "function Gone::onDone(%this) { $log = $log @ \"done \"; %this.delete(); }");
+   show("new GuiMouseEventCtrl(Doomed) { profile = Clickable; position = \"0 0\"; extent = \"100 100\"; "
+        "onMouseDownCommand = \"$log = $log @ \\\"cmd \\\";\"; };"
+        "new GuiTimeBarCtrl(Bar) { profile = Clickable; position = \"200 0\"; extent = \"200 40\"; "
+        "disableClicking = false; };"
+        "new GuiFadeinBitmapCtrl(Gone) { profile = Clickable; position = \"0 200\"; extent = \"50 50\"; "
+        "fadeInTime = 0; waitTime = 0; fadeOutTime = 0; };"
+        "new GuiBubbleTextCtrl(Bubble) { profile = Clickable; position = \"300 300\"; extent = \"80 20\"; "
+        "text = \"Popup\"; };");
+   pump();
+   EXPECT_EQ(named("Gone"), nullptr) << "deleted from its onDone";
+   moveTo(50, 50);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(named("Doomed"), nullptr);
+   moveTo(300, 20);
+   click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(named("Bar"), nullptr);
+   EXPECT_EQ(log(), "done ");
+
+   // The popup's dialog deleted by a script while open: the next click still closes cleanly.
+   moveTo(310, 305);
+   click(SDL_BUTTON_LEFT);
+   GuiBubbleTextCtrl* bubble = named<GuiBubbleTextCtrl>("Bubble");
+   ASSERT_TRUE(bubble->isPopupOpen());
+   bubble->popupDialog()->deleteObject();
+   click(SDL_BUTTON_LEFT);
+   EXPECT_FALSE(bubble->isPopupOpen());
+   EXPECT_EQ(canvas->getMouseLockedControl(), nullptr);
 }
