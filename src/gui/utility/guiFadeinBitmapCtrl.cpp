@@ -176,8 +176,10 @@ void GuiFadeinBitmapCtrl::onDone()
 
 void GuiIdleCamFadeBitmapCtrl::initPersistFields()
 {
-   registerField("fadeinTime", TypeS32, Offset(mFadeInTime, GuiIdleCamFadeBitmapCtrl));
-   registerField("fadeoutTime", TypeS32, Offset(mFadeOutTime, GuiIdleCamFadeBitmapCtrl));
+   // Field names are one case-insensitive name across all classes, spelt as first registered:
+   // "fadeinTime" here would change how every other class writes its "fadeInTime" field.
+   registerField("fadeInTime", TypeS32, Offset(mFadeInTime, GuiIdleCamFadeBitmapCtrl));
+   registerField("fadeOutTime", TypeS32, Offset(mFadeOutTime, GuiIdleCamFadeBitmapCtrl));
    registerField("done", TypeBool, Offset(mDone, GuiIdleCamFadeBitmapCtrl));
    Parent::initPersistFields();
 }

@@ -99,9 +99,9 @@ TEST_F(GuiFadeGLTest, AnEasingCurveThatOvershootsIsHeldToTheColoursEnds)
 
 TEST_F(GuiFadeGLTest, TheIdleCameraFadeTurnsTheBitmapItselfInAndOut)
 {
-   show("new GuiIdleCamFadeBitmapCtrl(Idle) { profile = Plain; bitmap = \"art/white\"; position = \"100 "
-        "100\"; "
-        "extent = \"100 100\"; };");
+   // The fields answer to any letter case.
+   show("new GuiIdleCamFadeBitmapCtrl(Idle) { profile = Plain; bitmap = \"art/white\"; "
+        "position = \"100 100\"; extent = \"100 100\"; fadeinTime = 2000; };");
    GuiIdleCamFadeBitmapCtrl* idle = named<GuiIdleCamFadeBitmapCtrl>("Idle");
    at(0);
    eval("Idle.fadeOut();");
@@ -110,7 +110,7 @@ TEST_F(GuiFadeGLTest, TheIdleCameraFadeTurnsTheBitmapItselfInAndOut)
    EXPECT_TRUE(GuiTest::near(at(1000), grey(0), 2));
    EXPECT_TRUE(idle->isDone());
    eval("Idle.fadeIn();");
-   EXPECT_TRUE(GuiTest::near(at(1250), grey(63), 2));
+   EXPECT_TRUE(GuiTest::near(at(1250), grey(31), 2));
    EXPECT_TRUE(GuiTest::near(at(3000), grey(255), 2));
    EXPECT_TRUE(idle->isDone());
 }
