@@ -231,3 +231,18 @@ TEST_F(GuiMessageVectorCtrlTest, AttachmentFollowsWakingAndEitherSideMayGoFirst)
    eval("Second.pushBackLine(y, 0); Second.delete();");
    pump();
 }
+
+TEST_F(GuiMessageVectorCtrlTest, OutsideAScrollControlTheRowsStillSizeTheControl)
+{
+   eval("new GuiControl(Screen) { extent = \"640 480\";"
+        "   new GuiMessageVectorCtrl(Chat) { profile = ChatProfile; extent = \"200 20\"; }; };"
+        "Canvas.setContent(Screen); new MessageVector(Lines);"
+        "Lines.pushBackLine(one, 0); Lines.pushBackLine(two, 0); Lines.pushBackLine(three, 0);");
+   pump();
+   GuiMessageVectorCtrl* chat = named<GuiMessageVectorCtrl>("Chat");
+   ASSERT_TRUE(chat->attach(lines()));
+   EXPECT_EQ(chat->getExtent().y, 3 * chat->rowHeight());
+   lines()->insertLine(3, "four", 0);
+   EXPECT_EQ(chat->getExtent().y, 4 * chat->rowHeight());
+   pump();
+}
