@@ -42,22 +42,6 @@ RectI labelOf(S32 index)
    return RectI((index % kColumns) * 64 + 2, (index / kColumns) * 48 + 30, 60, 16);
 }
 
-/// Nine 8 x 8 pieces in a row, each of its own grey, on the red separator the cutter looks for: a
-/// separator row above and a separator column after each piece.
-bool writeSkin(const std::string& path)
-{
-   GBitmap skin(9 * 9, 9, false, GFXFormatR8G8B8A8);
-   for (S32 y = 0; y < 9; y++)
-      for (S32 x = 0; x < 81; x++)
-      {
-         const bool separator = y == 0 || x % 9 == 8;
-         const U8 grey = U8(120 + (x / 9) * 12);
-         skin.writePixel(U32(x), U32(y), separator ? ColorI(255, 0, 0, 255) : ColorI(grey, grey, grey, 255));
-      }
-   FileStream stream;
-   return stream.openPath(path.c_str(), Korvex::FS::File::Write) && skin.writeBitmap("png", stream);
-}
-
 /// The plain program's pieces: each button's nine skin quads where the nine-part image puts them,
 /// then the glyphs of its label and of the text label below.
 void setUpPlain(PlainFrame::PlainGL& plain, GFont* buttonFont, GFont* labelFont, NinePart* skin)
@@ -65,8 +49,8 @@ void setUpPlain(PlainFrame::PlainGL& plain, GFont* buttonFont, GFont* labelFont,
    using namespace PlainFrame;
    plain.setUp();
    GFXTextureObject* skinTexture = skin->texture();
-   Batch& skins = plain.addBatch(GL_TRIANGLES, Textured,
-                                 static_cast<GFXGLTextureObject*>(skinTexture)->glName());
+   Batch& skins =
+       plain.addBatch(GL_TRIANGLES, Textured, static_cast<GFXGLTextureObject*>(skinTexture)->glName());
    Batch& glyphs = plain.addBatch(GL_TRIANGLES, Glyph, PlainGL::sheetOf(buttonFont));
    const F32 textureWidth = F32(skinTexture->getWidth()), textureHeight = F32(skinTexture->getHeight());
    const ColorI white(255, 255, 255, 255), black(0, 0, 0, 255);
@@ -74,21 +58,10 @@ void setUpPlain(PlainFrame::PlainGL& plain, GFont* buttonFont, GFont* labelFont,
    {
       plain.startControl();
       const RectI r = buttonOf(i);
-      const Vector<RectI>& pieces = skin->rects();
-      const S32 corner = pieces[0].extent.x;
-      const S32 xs[4] = {r.point.x, r.point.x + corner, r.point.x + r.extent.x - corner, r.point.x + r.extent.x};
-      const S32 ys[4] = {r.point.y, r.point.y + corner, r.point.y + r.extent.y - corner, r.point.y + r.extent.y};
-      for (S32 piece = 0; piece < 9 && piece < S32(pieces.size()); piece++)
-      {
-         const RectI& source = pieces[piece];
-         const S32 column = piece % 3, row = piece / 3;
-         PlainGL::addQuad(skins, F32(xs[column]), F32(ys[row]), F32(xs[column + 1]), F32(ys[row + 1]),
-                          F32(source.point.x) / textureWidth, F32(source.point.y) / textureHeight,
-                          F32(source.point.x + source.extent.x) / textureWidth,
-                          F32(source.point.y + source.extent.y) / textureHeight, white);
-      }
+      PlainGL::addNinePart(skins, r, skin->rects(), textureWidth, textureHeight, white);
       PlainGL::addText(glyphs, buttonFont, String::formatted("Item %d", i).chars(), r, black);
-      PlainGL::addText(glyphs, labelFont, String::formatted("Row %d", i / kColumns).chars(), labelOf(i), black);
+      PlainGL::addText(glyphs, labelFont, String::formatted("Row %d", i / kColumns).chars(), labelOf(i),
+                       black);
    }
    plain.finish();
 }
@@ -97,9 +70,10 @@ void setUpPlain(PlainFrame::PlainGL& plain, GFont* buttonFont, GFont* labelFont,
 /// stack frozen while they are added when asked (and laid out once after).
 double stackBuildMs(S32 count, bool frozen)
 {
-   Con::evaluateScript("new GuiScrollCtrl(StackScroll) { position = \"0 0\"; extent = \"300 720\";"
-                       "   new GuiStackControl(BenchStack) { stackingType = \"Vertical\"; extent = \"280 0\"; };"
-                       "}; Screen.add(StackScroll);");
+   Con::evaluateScript(
+       "new GuiScrollCtrl(StackScroll) { position = \"0 0\"; extent = \"300 720\";"
+       "   new GuiStackControl(BenchStack) { stackingType = \"Vertical\"; extent = \"280 0\"; };"
+       "}; Screen.add(StackScroll);");
    GuiStackControl* stack = Sim::lookupObjectOf<GuiStackControl>("BenchStack");
    if (!stack)
       return -1;
@@ -129,21 +103,27 @@ int main()
    const std::string skinName = skinPath.substr(0, skinPath.size() - 4);
    const std::string profiles =
        "new GuiControlProfile(SkinLook) { modal = true; fontType = \"Arial\"; fontSize = 14;"
-       "   fontColor = \"0 0 0 255\"; justify = \"Center\"; ninePart1Image = \"" + skinName + "\";"
-       "   ninePart2Image = \"" + skinName + "\"; };"
-       "new GuiControlProfile(LabelLook) { fontType = \"Arial\"; fontSize = 12; fontColor = \"0 0 0 255\"; };";
+       "   fontColor = \"0 0 0 255\"; justify = \"Center\"; ninePart1Image = \"" +
+       skinName +
+       "\";"
+       "   ninePart2Image = \"" +
+       skinName +
+       "\"; };"
+       "new GuiControlProfile(LabelLook) { fontType = \"Arial\"; fontSize = 12; fontColor = \"0 0 0 255\"; "
+       "};";
    GuiCanvas* canvas = PlainFrame::startCanvas("guiFrame", kWidth, kHeight, profiles.c_str());
    if (!canvas)
       return 1;
    // Written once the file system is mounted, read when the first button wakes.
-   if (!writeSkin(skinPath))
+   if (!PlainFrame::writeSkin(skinPath))
    {
       std::fprintf(stderr, "guiFrame: could not write the skin %s\n", skinPath.c_str());
       return 1;
    }
    Con::evaluateScript(
        "new GuiScrollCtrl(Scroller) { position = \"0 0\"; extent = \"1280 720\"; hScrollBar = \"alwaysOff\";"
-       "   vScrollBar = \"alwaysOff\"; new GuiControl(Sheet) { position = \"0 0\"; extent = \"1280 720\"; }; };"
+       "   vScrollBar = \"alwaysOff\"; new GuiControl(Sheet) { position = \"0 0\"; extent = \"1280 720\"; }; "
+       "};"
        "Screen.add(Scroller);");
    for (S32 i = 0; i < kColumns * kRows; i++)
    {
@@ -169,18 +149,20 @@ int main()
    }
    PlainFrame::PlainGL plain;
    setUpPlain(plain, skinLook->font(), labelLook->font(), skin);
-   const PlainFrame::FrameTimes t = PlainFrame::compareFrames(canvas, plain, kWidth, kHeight, kRuns, kFramesPerRun);
+   const PlainFrame::FrameTimes t =
+       PlainFrame::compareFrames(canvas, plain, kWidth, kHeight, kRuns, kFramesPerRun);
    std::printf("guiFrame: %d skinned buttons and %d text labels at %d x %d: canvas %.2f ms a frame, plain GL "
                "%.2f ms, ratio %.2f (goal at most 2); plain GL drawing each button on its own %.2f ms\n",
-               kColumns * kRows, kColumns * kRows, kWidth, kHeight, t.canvasMs, t.plainMs, t.canvasMs / t.plainMs,
-               t.perControlMs);
+               kColumns * kRows, kColumns * kRows, kWidth, kHeight, t.canvasMs, t.plainMs,
+               t.canvasMs / t.plainMs, t.perControlMs);
    std::printf("guiFrame: CPU time a frame: canvas %.2f ms, plain GL %.2f ms, ratio %.2f\n", t.canvasCpuMs,
                t.plainCpuMs, t.canvasCpuMs / t.plainCpuMs);
    Con::evaluateScript("Scroller.delete();");
    const double frozenMs = stackBuildMs(kStackButtons, true);
    const double unfrozenMs = stackBuildMs(kStackButtons, false);
-   std::printf("guiFrame: adding %d buttons to a stack in a scroll control: frozen %.1f ms, not frozen %.1f ms\n",
-               kStackButtons, frozenMs, unfrozenMs);
+   std::printf(
+       "guiFrame: adding %d buttons to a stack in a scroll control: frozen %.1f ms, not frozen %.1f ms\n",
+       kStackButtons, frozenMs, unfrozenMs);
    std::filesystem::remove(skinPath);
    PlainFrame::shutDown();
    return 0;

@@ -6,11 +6,13 @@
 // by control, as the canvas does.
 
 #include "../gfx/glBenchSupport.h"
-#include "guiBenchStart.h"
 #include "console/scriptEval.h"
+#include "core/stream/fileStream.h"
+#include "gfx/bitmap/gBitmap.h"
 #include "gfx/gFont.h"
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "gui/core/guiCanvas.h"
+#include "guiBenchStart.h"
 #include "math/mMatrix.h"
 #include "math/mRect.h"
 #include "platform/platformFont.h"
@@ -65,7 +67,8 @@ public:
           "#version 150\nin vec2 uv; in vec4 color; uniform sampler2D sheet; uniform int shading;\n"
           "out vec4 OUT_col;\n"
           "void main() { vec4 t = texture(sheet, uv);\n"
-          "   OUT_col = shading == 0 ? color : (shading == 1 ? vec4(color.rgb, color.a * t.r) : color * t); }\n";
+          "   OUT_col = shading == 0 ? color : (shading == 1 ? vec4(color.rgb, color.a * t.r) : color * t); "
+          "}\n";
       mProgram = GLBench::attachProgram(vertex, pixel);
       gGL.glBindAttribLocation(mProgram, 0, "vPosition");
       gGL.glBindAttribLocation(mProgram, 1, "vTexCoord");
@@ -120,7 +123,8 @@ public:
    {
       const F32 x0 = F32(r.point.x) + 0.5f, y0 = F32(r.point.y) + 0.5f, x1 = x0 + F32(r.extent.x),
                 y1 = y0 + F32(r.extent.y);
-      const F32 outline[8][2] = {{x0, y0}, {x1, y0}, {x1, y0}, {x1, y1}, {x1, y1}, {x0, y1}, {x0, y1}, {x0, y0}};
+      const F32 outline[8][2] = {{x0, y0}, {x1, y0}, {x1, y0}, {x1, y1},
+                                 {x1, y1}, {x0, y1}, {x0, y1}, {x0, y0}};
       for (const auto& p : outline)
          batch.vertices.push_back({p[0], p[1], 0, 0, c.red, c.green, c.blue, c.alpha});
    }
@@ -139,6 +143,26 @@ public:
          addQuad(batch, gx, gy, gx + F32(glyph.width), gy + F32(glyph.height), u0, v0,
                  u0 + F32(glyph.width) / side, v0 + F32(glyph.height) / side, c);
          penX += F32(glyph.xIncrement);
+      }
+   }
+   /// The nine quads a nine-part image of equal corners draws into the rectangle, textured from its
+   /// pieces: corners at their size, edges and centre stretched between them.
+   static void addNinePart(Batch& batch, const RectI& r, const Vector<RectI>& pieces, F32 textureWidth,
+                           F32 textureHeight, const ColorI& c)
+   {
+      const S32 corner = pieces[0].extent.x;
+      const S32 xs[4] = {r.point.x, r.point.x + corner, r.point.x + r.extent.x - corner,
+                         r.point.x + r.extent.x};
+      const S32 ys[4] = {r.point.y, r.point.y + corner, r.point.y + r.extent.y - corner,
+                         r.point.y + r.extent.y};
+      for (S32 piece = 0; piece < 9 && piece < S32(pieces.size()); piece++)
+      {
+         const RectI& source = pieces[piece];
+         const S32 column = piece % 3, row = piece / 3;
+         addQuad(batch, F32(xs[column]), F32(ys[row]), F32(xs[column + 1]), F32(ys[row + 1]),
+                 F32(source.point.x) / textureWidth, F32(source.point.y) / textureHeight,
+                 F32(source.point.x + source.extent.x) / textureWidth,
+                 F32(source.point.y + source.extent.y) / textureHeight, c);
       }
    }
    static GLuint sheetOf(GFont* font)
@@ -226,6 +250,22 @@ inline double processSeconds()
    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+/// Nine 8 x 8 pieces in a row, each of its own grey, on the red separator the cutter looks for: a
+/// separator row above and a separator column after each piece.
+inline bool writeSkin(const std::string& path)
+{
+   GBitmap skin(9 * 9, 9, false, GFXFormatR8G8B8A8);
+   for (S32 y = 0; y < 9; y++)
+      for (S32 x = 0; x < 81; x++)
+      {
+         const bool separator = y == 0 || x % 9 == 8;
+         const U8 grey = U8(120 + (x / 9) * 12);
+         skin.writePixel(U32(x), U32(y), separator ? ColorI(255, 0, 0, 255) : ColorI(grey, grey, grey, 255));
+      }
+   FileStream stream;
+   return stream.openPath(path.c_str(), Korvex::FS::File::Write) && skin.writeBitmap("png", stream);
+}
+
 /// Starts the console in the game folder with an OpenGL device and a 'width' x 'height' canvas named
 /// "Canvas" showing an empty control named "Screen", after running 'profiles' (script making the
 /// profiles the benchmark's controls use). Null, after a line naming the benchmark, on failure.
@@ -274,7 +314,8 @@ struct FrameTimes
 
 /// The canvas and the plain program take turns, 'runs' runs of 'frameCount' frames each, with
 /// glFinish after each frame.
-inline FrameTimes compareFrames(GuiCanvas* canvas, PlainGL& plain, S32 width, S32 height, int runs, int frameCount)
+inline FrameTimes compareFrames(GuiCanvas* canvas, PlainGL& plain, S32 width, S32 height, int runs,
+                                int frameCount)
 {
    const GLuint framebuffer = makeFramebuffer(width, height);
    std::vector<double> canvasRuns, plainRuns, perControlRuns, canvasCpu, plainCpu;

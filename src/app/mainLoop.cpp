@@ -97,7 +97,6 @@ struct BoundSwitches
    bool logNewFontChars = false;
    bool isDevMode = false;
    bool allowCSF = false;
-   bool enableTextureAtlas = true;
 };
 BoundSwitches gSwitches;
 
@@ -128,7 +127,8 @@ void bindVariables()
    Con::bindTypedVariable("Platform::isDevMode", TypeBool, &gSwitches.isDevMode);
    Con::bindTypedVariable("shaders::allowCSF", TypeBool, &gSwitches.allowCSF, "Enable CSF generation");
    // "$MiniDump::..." are bound by the crash-report module when the console starts.
-   Con::bindTypedVariable("Gui::enableTextureAtlas", TypeBool, &gSwitches.enableTextureAtlas);
+   // Nine-part images and profiles read the switch where the atlas cache keeps it.
+   Con::bindTypedVariable("Gui::enableTextureAtlas", TypeBool, &TextureAtlasCache::smEnabled);
    Con::bindTypedVariable("gDisableTSRender", TypeBool, &gSwitches.disableTSRender);
 }
 

@@ -13,6 +13,7 @@
 #include "math/mFrustum.h"
 #include "math/mMatrix.h"
 #include "math/mPolyhedron.h"
+#include "math/mSaturate.h"
 #include "math/mSphereTessellation.h"
 #include "math/mathUtils.h"
 
@@ -491,7 +492,7 @@ U32 GFXDrawUtil::drawTextPiece(const TimedFloatCurve* reveal, F32 timeMs, GFont*
    mFontBatcher->init(font, count);
    S32 x = 0;
    S32 spaceAdvance = -1;
-   const S32 revealIndex = reveal ? S32(reveal->sampleAt(S32(timeMs), false)) : -1;
+   const S32 revealIndex = reveal ? mSaturateS32(reveal->sampleAt(mSaturateS32(timeMs), false)) : -1;
    for (U32 i = 0; i < count && text[i]; i++)
    {
       const UTF16 c = text[i];

@@ -60,3 +60,35 @@ new GuiControlProfile(GuiModelessDialogProfile)
    modal = false;
    category = "Core";
 };
+
+// Profiles the engine's controls look up by name: the raw-input capture control, and the dialog,
+// frame and text of a bubble text control's popup.
+new GuiControlProfile(GuiInputCtrlProfile)
+{
+   tab = true;
+   canKeyFocus = true;
+   category = "Core";
+};
+
+new GuiControlProfile(GuiModelessDialogProfile)
+{
+   modal = false;
+   category = "Core";
+};
+
+new GuiControlProfile(GuiBubblePopupProfile)
+{
+   opaque = true;
+   fillColor = "255 255 225 255";
+   border = 1;
+   borderColor = "0 0 0 255";
+   category = "Core";
+};
+
+new GuiControlProfile(GuiBubbleTextProfile)
+{
+   fontType = "Arial";
+   fontSize = 14;
+   fontColor = "0 0 0 255";
+   category = "Core";
+};

@@ -9,8 +9,6 @@
 #include "core/strings/internTable.h"
 #include "gui/core/guiControlProfile.h"
 #include "platform/input/inputEvent.h"
-#include "sfx/sfxSystem.h"
-#include "sfx/sfxTrack.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -91,13 +89,6 @@ bool isPressKey(const GuiInputEvent& event)
    return (event.keyCode == KEY_RETURN || event.keyCode == KEY_SPACE) && event.modifier == 0;
 }
 
-void playOnce(SFXTrack* track)
-{
-   if (!track)
-      return;
-   if (SFXSystem* system = SFXSystem::getSingleton())
-      system->playOneShot(track);
-}
 } // namespace
 
 GuiButtonBaseCtrl::GuiButtonBaseCtrl()
@@ -179,13 +170,13 @@ bool GuiButtonBaseCtrl::lockedByTutorial() const
 void GuiButtonBaseCtrl::playDownSound()
 {
    if (mProfile)
-      playOnce(mProfile->mSoundButtonDown.get());
+      mProfile->playButtonDownSound();
 }
 
 void GuiButtonBaseCtrl::playOverSound()
 {
    if (mProfile)
-      playOnce(mProfile->mSoundButtonOver.get());
+      mProfile->playButtonOverSound();
 }
 
 void GuiButtonBaseCtrl::writeStateVariable()

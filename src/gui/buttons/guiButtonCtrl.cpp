@@ -61,9 +61,9 @@ GuiButtonCtrl::GuiButtonCtrl()
    mExtent.set(140, 30);
    setText("");
    if (Transition* transition = transitionNamed("testButtonTrans"))
-      mTransition = transition;
+      setTransition(transition);
    if (Transition* transition = transitionNamed("testNormalButtonTrans"))
-      mNormalTransition = transition;
+      setNormalTransition(transition);
 }
 
 bool GuiButtonCtrl::onWake()

@@ -36,7 +36,7 @@ GuiCheckBoxCtrl::GuiCheckBoxCtrl()
    mStateOn = false;
    mButtonType = ButtonTypeCheck;
    if (Transition* transition = Sim::lookupObjectOf<Transition>("testCheckboxTrans"))
-      mTransition = transition;
+      setTransition(transition);
 }
 
 GuiRadioCtrl::GuiRadioCtrl()

@@ -78,9 +78,9 @@ GuiWindowCtrl::GuiWindowCtrl()
    mIsContainer = true;
    mActive = true;
    mCloseCommand = gInternTable->intern("");
-   mTransition = lookupTransition("testWindowTrans");
-   mOutTransition = lookupTransition("testWindowTransOut");
-   mNormalTransition = lookupTransition("testWindowQuickTrans");
+   setTransition(lookupTransition("testWindowTrans"));
+   setOutTransition(lookupTransition("testWindowTransOut"));
+   setNormalTransition(lookupTransition("testWindowQuickTrans"));
 }
 
 void GuiWindowCtrl::initPersistFields()

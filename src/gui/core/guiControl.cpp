@@ -132,7 +132,7 @@ LangTable* GuiControl::getLangTable()
          return walk->mLangTable;
       if (walk->mLangTableName && *walk->mLangTableName)
       {
-         walk->mLangTable = LangTable::langTableForMod(walk->mLangTableName);
+         walk->mLangTable.assign(LangTable::langTableForMod(walk->mLangTableName));
          if (walk->mLangTable)
             return walk->mLangTable;
       }
@@ -355,7 +355,7 @@ bool GuiControl::onWake()
 {
    if (mAwake)
       return true;
-   mLangTable = nullptr;
+   mLangTable.assign(nullptr);
    mAwake = true;
    GuiControl* parent = getParent();
    if (parent && parent != static_cast<GuiControl*>(getRoot()))
@@ -462,6 +462,21 @@ void GuiControl::onWatchedObjectDeleted(SimObject* object)
 }
 
 // --- transitions -----------------------------------------------------------------------------------------
+
+void GuiControl::setTransition(Transition* transition)
+{
+   mTransition.assign(transition);
+}
+
+void GuiControl::setOutTransition(Transition* transition)
+{
+   mOutTransition.assign(transition);
+}
+
+void GuiControl::setNormalTransition(Transition* transition)
+{
+   mNormalTransition.assign(transition);
+}
 
 Transition* GuiControl::currentTransition() const
 {

@@ -11,6 +11,7 @@
 // Everything runs on the main thread.
 
 #include "console/simObject.h"
+#include "console/simObjectRef.h"
 #include "console/simSet.h"
 #include "core/util/refBase.h"
 #include "core/util/signal.h"
@@ -259,9 +260,9 @@ public:
 
    // --- transitions --------------------------------------------------------------------------------------
    Transition* currentTransition() const;
-   void setTransition(Transition* transition) { mTransition = transition; }
-   void setOutTransition(Transition* transition) { mOutTransition = transition; }
-   void setNormalTransition(Transition* transition) { mNormalTransition = transition; }
+   void setTransition(Transition* transition);
+   void setOutTransition(Transition* transition);
+   void setNormalTransition(Transition* transition);
    void setTransIn();
    void setTransNormal();
    void setTransOut();
@@ -356,7 +357,8 @@ protected:
    F32 mAlpha = 1.0f;
    S32 mLayer = 0;
    StringTableEntry mLangTableName = nullptr;
-   LangTable* mLangTable = nullptr;
+   /// Weak: a table deleted while cached reads as none and is looked up again.
+   SimObjectRefSlot<LangTable> mLangTable;
    bool mResizesChildren = true;
    GuiControl* mFirstResponder = nullptr;
    S32 mHorizSizing = horizResizeRight;
@@ -369,9 +371,10 @@ protected:
    GFXStateBlockRef mStateBlock;
    bool mHasToolTip = false;
    StringTableEntry mVelmoraToolTip = nullptr;
-   Transition* mTransition = nullptr;
-   Transition* mOutTransition = nullptr;
-   Transition* mNormalTransition = nullptr;
+   /// Weak: a deleted transition reads as none.
+   SimObjectRefSlot<Transition> mTransition;
+   SimObjectRefSlot<Transition> mOutTransition;
+   SimObjectRefSlot<Transition> mNormalTransition;
    S32 mTransitionState = TransitionNormal;
    S32 mWakeTime = -1;
    S32 mTransitionElapsed = -1;

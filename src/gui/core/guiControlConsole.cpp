@@ -78,13 +78,13 @@ bool GuiControl::setTransitionField(void*, void* address, const char*, const cha
 {
    // A text that names no transition leaves the field as it was.
    if (Transition* transition = Sim::lookupObjectOf<Transition>(value))
-      *static_cast<Transition**>(address) = transition;
+      static_cast<SimObjectRefSlot<Transition>*>(address)->assign(transition);
    return false;
 }
 
 const char* GuiControl::getTransitionField(void*, void* address, const char*)
 {
-   Transition* transition = *static_cast<Transition**>(address);
+   Transition* transition = static_cast<SimObjectRefSlot<Transition>*>(address)->get();
    if (!transition)
       return "";
    return transition->getName() ? transition->getName()

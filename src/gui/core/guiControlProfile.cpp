@@ -18,6 +18,7 @@
 #include "gui/utility/textureAtlas.h"
 #include "gui/utility/textureAtlasCache.h"
 #include "math/mathTypes.h"
+#include "sfx/sfxSystem.h"
 #include "sfx/sfxTrack.h"
 
 #include <algorithm>
@@ -439,17 +440,17 @@ Point2I GuiControlProfile::atlasExtent(const TextureAtlas& atlas)
    return Point2I(side(atlas.width), side(atlas.height));
 }
 
-bool GuiControlProfile::atlasCells(const TextureAtlas& atlas, const char* bitmapName, const Point2I& extent,
-                                   Vector<RectI>& cells)
+bool GuiControlProfile::atlasEntryIndices(const TextureAtlas& atlas, const char* bitmapName,
+                                          Vector<S32>& indices)
 {
-   cells.clear();
+   indices.clear();
    if (isEmpty(bitmapName))
       return false;
    const size_t length = std::strlen(bitmapName);
    bool found = false;
-   for (const TextureAtlasEntry& entry : atlas.entries)
+   for (U32 i = 0; i < atlas.entries.size(); i++)
    {
-      const char* name = entry.name;
+      const char* name = atlas.entries[i].name;
       if (!name || strncasecmp(name, bitmapName, length) != 0 || name[length] != '/')
          continue;
       const char* number = name + length + 1;
@@ -465,22 +466,61 @@ bool GuiControlProfile::atlasCells(const TextureAtlas& atlas, const char* bitmap
                          S32(MaxAtlasCell));
          continue;
       }
-      // The rectangle is kept inside the packed image.
-      const S32 left = std::min<S32>(entry.x, extent.x);
-      const S32 top = std::min<S32>(entry.y, extent.y);
-      const S32 right = std::min<S32>(S32(entry.x) + S32(entry.width), extent.x);
-      const S32 bottom = std::min<S32>(S32(entry.y) + S32(entry.height), extent.y);
-      if (cells.size() <= U32(cell))
-         cells.setSize(U32(cell) + 1);
-      cells[U32(cell)] = RectI(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
+      while (indices.size() <= U32(cell))
+         indices.push_back(-1);
+      indices[U32(cell)] = S32(i);
       found = true;
    }
    if (!found)
-      cells.clear();
+      indices.clear();
    return found;
 }
 
+RectI GuiControlProfile::atlasEntryRect(const TextureAtlasEntry& entry, const Point2I& extent)
+{
+   // The rectangle is kept inside the packed image.
+   const S32 left = std::min<S32>(entry.x, extent.x);
+   const S32 top = std::min<S32>(entry.y, extent.y);
+   const S32 right = std::min<S32>(S32(entry.x) + S32(entry.width), extent.x);
+   const S32 bottom = std::min<S32>(S32(entry.y) + S32(entry.height), extent.y);
+   return RectI(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
+}
+
+bool GuiControlProfile::atlasCells(const TextureAtlas& atlas, const char* bitmapName, const Point2I& extent,
+                                   Vector<RectI>& cells)
+{
+   cells.clear();
+   Vector<S32> indices;
+   if (!atlasEntryIndices(atlas, bitmapName, indices))
+      return false;
+   cells.setSize(indices.size());
+   for (U32 i = 0; i < indices.size(); i++)
+      cells[i] = indices[i] < 0 ? RectI() : atlasEntryRect(atlas.entries[U32(indices[i])], extent);
+   return true;
+}
+
 // --- nine-part images and the atlas packer ---------------------------------------------------------------
+
+namespace
+{
+void playOnce(SFXTrack* track)
+{
+   if (!track)
+      return;
+   if (SFXSystem* system = SFXSystem::getSingleton())
+      system->playOneShot(track);
+}
+} // namespace
+
+void GuiControlProfile::playButtonDownSound() const
+{
+   playOnce(mSoundButtonDown.get());
+}
+
+void GuiControlProfile::playButtonOverSound() const
+{
+   playOnce(mSoundButtonOver.get());
+}
 
 void GuiControlProfile::loadNinePartImages()
 {

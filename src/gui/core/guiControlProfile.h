@@ -26,6 +26,7 @@ class GFXTexProfile;
 class NinePart;
 class SFXTrack;
 class TextureAtlas;
+struct TextureAtlasEntry;
 struct TextureAtlasImage;
 
 /// The texture profiles of GUI pictures: control bitmaps, profile bitmaps (kept in memory, so that
@@ -90,6 +91,9 @@ public:
    const Vector<RectI>& bitmapArrayRects() const { return mBitmapArrayRects; }
    GFXTextureObject* texture() const { return mTextureObject; }
    void loadNinePartImages();
+   /// Plays the profile's button sounds once, when the profile has one and sound runs.
+   void playButtonDownSound() const;
+   void playButtonOverSound() const;
    NinePart* ninePart(U32 index) const { return index < NinePartCount ? mNineParts[index] : nullptr; }
    GuiControlProfile* getChildrenProfile();
    /// The text's width in the profile's font (its whole UTF-8 length); 0 without a font.
@@ -112,6 +116,12 @@ public:
    /// stay empty. False when no entry names the bitmap.
    static bool atlasCells(const TextureAtlas& atlas, const char* bitmapName, const Point2I& extent,
                           Vector<RectI>& cells);
+   /// For each cell number of the bitmap the index of the atlas entry "<bitmap>/<n>" that holds it
+   /// (the name compared without letter case over the bitmap's length), -1 where the index skips a
+   /// number; numbers above MaxAtlasCell are skipped with a warning. False when no entry names it.
+   static bool atlasEntryIndices(const TextureAtlas& atlas, const char* bitmapName, Vector<S32>& indices);
+   /// An entry's rectangle clipped to the packed image's 'extent'.
+   static RectI atlasEntryRect(const TextureAtlasEntry& entry, const Point2I& extent);
    /// The packed image's size the index states, kept within 0..65535.
    static Point2I atlasExtent(const TextureAtlas& atlas);
 

@@ -22,6 +22,18 @@ Vector<NinePart*>& cache()
    return parts;
 }
 
+/// The draw lists of nine-part and three-part drawing: emptied at each draw, their storage kept.
+Vector<GFXTextureRegion>& scratch(bool threePart)
+{
+   static Vector<GFXTextureRegion> lists[2];
+   return lists[threePart ? 1 : 0];
+}
+
+String textureDescription(S32 line)
+{
+   return String::formatted("%s() - NinePart texture (line %d)", "NinePart::NinePart", line);
+}
+
 /// One draw item of the batch: the destination and the source rectangle in texels.
 void addItem(Vector<GFXTextureRegion>& items, GFXTextureObject* texture, const RectI& destination,
              const RectI& source)
@@ -60,11 +72,11 @@ NinePart::NinePart(const char* path) : mName(gInternTable->intern(path ? path : 
    if (TextureAtlasCache::smEnabled && TextureAtlasCache::profileAtlas())
    {
       mTexture.assignFromFile(GuiControlProfile::kAtlasImagePath, &GFXAtlasGUIProfile,
-                              "NinePart::NinePart() - NinePart texture (line 26)");
+                              textureDescription(26).chars());
       if (loadFromAtlas())
          return;
    }
-   mTexture.assignFromFile(mName, &GFXAtlasGUIProfile, "NinePart::NinePart() - NinePart texture (line 33)");
+   mTexture.assignFromFile(mName, &GFXAtlasGUIProfile, textureDescription(33).chars());
    mIsThreePart = constructBitmapArray() == 3;
 }
 
@@ -73,20 +85,25 @@ bool NinePart::loadFromAtlas()
    const TextureAtlas* atlas = TextureAtlasCache::profileAtlas();
    if (!atlas)
       return false;
+   Vector<S32> indices;
+   if (!GuiControlProfile::atlasEntryIndices(*atlas, mName, indices))
+      return false;
+   // Pieces are used only when the index numbers them 0..n-1 without a gap; an image listed
+   // otherwise is drawn from its own file.
+   for (S32 index : indices)
+      if (index < 0)
+         return false;
    const Point2I extent = mTexture
                               ? Point2I(S32(mTexture->getBitmapSize().x), S32(mTexture->getBitmapSize().y))
                               : GuiControlProfile::atlasExtent(*atlas);
-   Vector<RectI> cells;
-   if (!GuiControlProfile::atlasCells(*atlas, mName, extent, cells))
-      return false;
-   mRects = cells;
    mSolidCenter = false;
-   if (mRects.size() > 8)
+   mRects.setSize(indices.size());
+   for (U32 i = 0; i < indices.size(); i++)
    {
-      const StringTableEntry centre = gInternTable->intern(String::formatted("%s/8", mName).chars());
-      for (const TextureAtlasEntry& entry : atlas->entries)
-         if (entry.name == centre && entry.solid == 1)
-            mSolidCenter = true;
+      const TextureAtlasEntry& entry = atlas->entries[U32(indices[i])];
+      mRects[i] = GuiControlProfile::atlasEntryRect(entry, extent);
+      if (i == 8 && entry.solid == 1)
+         mSolidCenter = true;
    }
    mIsThreePart = mRects.size() == 3;
    mFromAtlas = true;
@@ -128,7 +145,8 @@ void NinePart::render(GuiControlProfile* profile, const RectI& bounds, const Rec
 
    const S32 X = bounds.point.x, Y = bounds.point.y, W = bounds.extent.x, H = bounds.extent.y;
    const Vector<RectI>& r = mRects;
-   Vector<GFXTextureRegion> items;
+   Vector<GFXTextureRegion>& items = scratch(mIsThreePart);
+   items.clear();
    if (mIsThreePart)
    {
       addItem(items, mTexture, RectI(X, Y, r[0].extent.x, r[0].extent.y), r[0]);
@@ -150,8 +168,11 @@ void NinePart::render(GuiControlProfile* profile, const RectI& bounds, const Rec
       draw->setModulationColorF(ColorF(1.0f, 1.0f, 1.0f, alpha));
 
    const RectI centreSource(r[8].point.x + 1, r[8].point.y + 1, r[8].extent.x - 2, r[8].extent.y - 2);
-   // A centre of 2 pixels or less in a direction cannot tile: it is stretched.
-   if (mSolidCenter || stretchCenter || centreSource.extent.x <= 0 || centreSource.extent.y <= 0)
+   // A centre of 2 pixels or less in a direction has no inset source to tile: the whole piece is
+   // stretched instead. An inner rectangle without area gets no centre.
+   if (centreSource.extent.x <= 0 || centreSource.extent.y <= 0)
+      addItem(items, mTexture, inner, r[8]);
+   else if (mSolidCenter || stretchCenter)
       addItem(items, mTexture, inner, centreSource);
    else
       for (S32 ty = 0; ty < inner.extent.y; ty += centreSource.extent.y)

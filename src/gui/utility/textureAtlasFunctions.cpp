@@ -90,7 +90,8 @@ ConsoleFunction(packTextureAtlasFromGuiProfiles, void, 3, 4, "")
    for (U32 i = 0; i < profiles->size(); i++)
    {
       GuiControlProfile* profile = dynamic_cast<GuiControlProfile*>(profiles->at(i));
-      if (profile && profile->bitmapName() && *profile->bitmapName())
+      // A profile adds its bitmap's cells and its nine-part images' pieces, each image once.
+      if (profile)
          profile->collectAtlasPieces(list.images, bitmaps, solidSize);
    }
    for (TextureAtlasImage* image : list.images)

@@ -6,6 +6,8 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gui/core/guiControl.h"
+#include "gui/utility/ninePart.h"
+#include "math/mSaturate.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -60,7 +62,11 @@ bool Transition::onAdd()
          if (*c != ' ' && *c)
             continue;
          if (*c == ' ' || c != start)
-            keys.push_back(std::strtof(String(start, U32(c - start)).chars(), nullptr));
+         {
+            // Text that is no number, and "nan" or "inf", reads as 0.
+            const F32 key = std::strtof(String(start, U32(c - start)).chars(), nullptr);
+            keys.push_back(std::isfinite(key) ? key : 0.0f);
+         }
          if (!*c)
             break;
          start = c + 1;
@@ -106,11 +112,23 @@ RectI Transition::applyToRect(const GuiControl* control, RectI& rect) const
    const S32 time = control->getTransitionElapsed();
    const F32 w = F32(rect.extent.x);
    const F32 h = F32(rect.extent.y);
-   rect.point.x = S32(F32(rect.point.x) + w * sample(ChannelOffsetX, time, 0.0f));
-   rect.point.y = S32(F32(rect.point.y) + h * sample(ChannelOffsetY, time, 0.0f));
-   rect.extent.x = S32(w * sample(ChannelWidthScale, time, 1.0f));
-   rect.extent.y = S32(h * sample(ChannelHeightScale, time, 1.0f));
+   rect.point.x = mSaturateS32(F32(rect.point.x) + w * sample(ChannelOffsetX, time, 0.0f));
+   rect.point.y = mSaturateS32(F32(rect.point.y) + h * sample(ChannelOffsetY, time, 0.0f));
+   rect.extent.x = mSaturateS32(w * sample(ChannelWidthScale, time, 1.0f));
+   rect.extent.y = mSaturateS32(h * sample(ChannelHeightScale, time, 1.0f));
    return rect;
+}
+
+void Transition::renderNinePart(const GuiControl* control, NinePart* ninePart, RectI& bounds,
+                                const RectI& clip, bool stretchCenter, S32 alphaTime, F32 alpha,
+                                bool keepModulation) const
+{
+   applyToRect(control, bounds);
+   if (alphaTime >= 0)
+      alpha *= sample(ChannelAlpha, alphaTime, 1.0f);
+   if (bounds.extent.x < 1 || bounds.extent.y < 1 || !ninePart)
+      return;
+   ninePart->render(control->getProfile(), bounds, clip, stretchCenter, alpha, keepModulation);
 }
 
 U32 Transition::drawText(const GuiControl* control, GFont* font, const Point2I& point, const char* text,
@@ -127,7 +145,11 @@ U32 Transition::drawTextN(const GuiControl* control, GFont* font, const Point2I&
    if (const TimedFloatCurve* shown = channel(ChannelTextCount))
    {
       const F32 limit = std::floor(shown->sampleAt(time, false));
-      count = limit <= 0.0f ? 0 : std::min(count, U32(limit));
+      // Below 0 shows nothing; beyond the text shows all of it.
+      if (limit <= 0.0f)
+         count = 0;
+      else if (limit < F32(count))
+         count = U32(limit);
    }
    if (count == 0 || !font || !GFXDevice::get())
       return 0;

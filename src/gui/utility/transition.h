@@ -14,6 +14,7 @@
 
 class GFont;
 class GuiControl;
+class NinePart;
 struct TimedFloatCurve;
 
 class Transition : public SimObject
@@ -57,6 +58,12 @@ public:
 
    /// The rectangle moved by channels 7 and 8 and scaled by 0 and 1 at the control's time.
    RectI applyToRect(const GuiControl* control, RectI& rect) const;
+   RectI transformRect(const GuiControl* control, RectI& rect) const { return applyToRect(control, rect); }
+   /// Draws the nine-part image into 'bounds' moved and scaled as applyToRect does (the caller's
+   /// rectangle receives the result), its opacity multiplied by channel 3 at 'alphaTime' when that
+   /// is 0 or more; nothing when the rectangle is narrower or lower than 1 pixel.
+   void renderNinePart(const GuiControl* control, NinePart* ninePart, RectI& bounds, const RectI& clip,
+                       bool stretchCenter, S32 alphaTime, F32 alpha, bool keepModulation) const;
    /// Draws the first min(length, floor(channel 6)) bytes of the text (all without channel 6) with
    /// the reveal of channel 11; the pen's x after the text, 0 when nothing is drawn.
    U32 drawText(const GuiControl* control, GFont* font, const Point2I& point, const char* text,

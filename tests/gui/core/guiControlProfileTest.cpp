@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 namespace
 {
 /// ImageMagick arguments drawing a picture of 'width' x 'height' in the separator colour red with
@@ -351,4 +353,51 @@ TEST_F(GuiControlProfileTest, PackingEveryProfileGivesOneAtlasOfTheirCellsAndNin
    eval("packTextureAtlasFromGuiProfiles(1, 0);");
    EXPECT_FALSE(std::filesystem::exists(gameFile("art/gui/profileBitmaps.tai")));
    ASSERT_FALSE(takeLines().empty());
+}
+
+TEST_F(GuiControlProfileTest, PackingAddsEachNinePartImageOnceWithSolidPiecesAsSquares)
+{
+   TextureAtlasCache::smEnabled = false;
+   NinePart::clearCache();
+   // Nine pieces of 4 x 3; the image alone names them: neither profile has a bitmap.
+   writeImage("art/sharedFrame.png", gridPicture(15, 13, gridCells(3, 3, 4, 3)));
+   writeImage("art/flatFrame.png",
+              {"-size", "15x13", "xc:red", "-fill", "yellow", "-draw", "rectangle 0,1 13,12", "-fill", "red",
+               "-draw", "line 4,0 4,12", "-draw", "line 9,0 9,12", "-draw", "line 14,0 14,12", "-draw",
+               "line 0,4 14,4", "-draw", "line 0,8 14,8"});
+   profile("SkinOne", "ninePart1Image = \"art/sharedFrame\";");
+   profile("SkinTwo", "ninePart3Image = \"art/sharedFrame\"; ninePart4Image = \"art/flatFrame\";");
+   // The solid size defaults to 8.
+   eval("packTextureAtlasFromGuiProfiles(0, 1);");
+   TextureAtlas atlas;
+   {
+      std::unique_ptr<FileStream> index(
+          FileStream::openNew("art/gui/profileBitmaps.tai", Korvex::FS::File::Read));
+      ASSERT_TRUE(index);
+      TextureAtlas::read(atlas, *index);
+   }
+   ASSERT_EQ(atlas.entries.size(), 18u);
+   // Names compare without letter case: the shared intern table keeps the first spelling it saw.
+   U32 skin = 0, plain = 0;
+   for (const TextureAtlasEntry& entry : atlas.entries)
+   {
+      const std::string name = entry.name;
+      if (strncasecmp(name.c_str(), "art/sharedFrame/", 16) == 0)
+      {
+         skin++;
+         EXPECT_EQ(entry.solid, 0) << name;
+         EXPECT_EQ(Point2I(entry.width, entry.height), Point2I(4, 3)) << name;
+      }
+      else if (strncasecmp(name.c_str(), "art/flatFrame/", 14) == 0)
+      {
+         plain++;
+         // Pieces of one colour shrink to squares of the solid size.
+         EXPECT_EQ(entry.solid, 1) << name;
+         EXPECT_EQ(Point2I(entry.width, entry.height), Point2I(8, 8)) << name;
+      }
+   }
+   EXPECT_EQ(skin, 9u);
+   EXPECT_EQ(plain, 9u);
+   NinePart::clearCache();
+   TextureAtlasCache::smEnabled = true;
 }

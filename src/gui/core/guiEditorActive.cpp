@@ -1,0 +1,3 @@
+#include "gui/core/guiEditorActive.h"
+
+bool guiEditorActive = false;

@@ -1,0 +1,10 @@
+#include "gui/game/guiNoMouseCtrl.h"
+
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+
+IMPLEMENT_CONOBJECT_FULL(GuiNoMouseCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Other", "");
+DefineSimCreateExport(GuiNoMouseCtrl);
+SIM_REF_TYPE(GuiNoMouseCtrl);
+
+ConsoleDocClass(GuiNoMouseCtrl, "@brief A control that the mouse passes through.\n\n@internal");

@@ -1,0 +1,243 @@
+#include "gui/utility/guiProgressCtrl.h"
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "console/stringStack.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
+#include "gui/core/guiControlProfile.h"
+#include "gui/utility/guiRewake.h"
+#include "math/mSaturate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+IMPLEMENT_CONOBJECT_FULL(GuiProgressCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Values",
+                         "A control that display a horizontal progress bar.  The bar is\n"
+                         "rendered using as a filled rectangle (properties determined by profile).");
+DefineSimCreateExport(GuiProgressCtrl);
+SIM_REF_TYPE(GuiProgressCtrl);
+
+IMPLEMENT_CONOBJECT_FULL(GuiProgressBitmapCtrl, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui Values",
+                         "A control that shows a horizontal progress bar that is rendered\n"
+                         "by repeating a bitmap.");
+DefineSimCreateExport(GuiProgressBitmapCtrl);
+SIM_REF_TYPE(GuiProgressBitmapCtrl);
+
+ConsoleDocClass(GuiProgressCtrl,
+                "@brief GUI Control which displays a horizontal bar which increases as the progress "
+                "value of 0.0 - 1.0 increases.\n\n"
+                "@tsexample\n"
+                "new GuiProgressCtrl(JS_statusBar)\n{\n   //Properties not specific to this control have "
+                "been omitted from this example.\n};\n\n"
+                "// Define the value to set the progress bar\n%value = \"0.5f\";\n\n"
+                "// Set the value of the progress bar, from 0.0 - 1.0\n"
+                "%thisGuiProgressCtrl.setValue(%value);\n"
+                "// Get the value of the progress bar.\n%progress = %thisGuiProgressCtrl.getValue();\n"
+                "@endtsexample\n\n@ingroup GuiValues");
+
+ConsoleDocClass(GuiProgressBitmapCtrl,
+                "@brief A horizontal progress bar rendered from a repeating image.\n\n"
+                "This class is used give progress feedback to the user.  Unlike GuiProgressCtrl which "
+                "simply renders a filled rectangle, GuiProgressBitmapCtrl renders the bar using a "
+                "bitmap.\n\n"
+                "This bitmap can either be simple, plain image which is then stretched into the current "
+                "extents of the bar as it fills up or it can be a bitmap array with three entries.  In "
+                "the case of a bitmap array, the first entry in the array is used to render the left cap "
+                "of the bar and the third entry in the array is used to render the right cap of the "
+                "bar.  The second entry is streched in-between the two caps.\n\n"
+                "@tsexample\n"
+                "// This example shows one way to break down a long-running computation into phases\n"
+                "// and incrementally update a progress bar between the phases.\n\n"
+                "new GuiProgressBitmapCtrl( Progress )\n{\n   bitmap = \"core/art/gui/images/loading\";\n"
+                "   extent = \"300 50\";\n   position = \"100 100\";\n};\n\n"
+                "// Put the control on the canvas.\n%wrapper = new GuiControl();\n"
+                "%wrapper.addObject( Progress );\nCanvas.pushDialog( %wrapper );\n\n"
+                "// Start the computation.\nschedule( 1, 0, \"phase1\" );\n\n"
+                "function phase1()\n{\n   Progress.setValue( 0 );\n\n   // Perform some computation.\n"
+                "   //...\n\n   // Update progress.\n   Progress.setValue( 0.25 );\n\n"
+                "   // Schedule next phase.  Don't call directly so engine gets a change to run refresh.\n"
+                "   schedule( 1, 0, \"phase2\" );\n}\n\n"
+                "function phase2()\n{\n   // Perform some computation.\n   //...\n\n   // Update progress.\n"
+                "   Progress.setValue( 0.7 );\n\n   // Schedule next phase.  Don't call directly so engine "
+                "gets a change to run refresh.\n   schedule( 1, 0, \"phase3\" );\n}\n\n"
+                "function phase3()\n{\n   // Perform some computation.\n   //...\n\n   // Update progress.\n"
+                "   Progress.setValue( 0.9 );\n\n   // Schedule next phase.  Don't call directly so engine "
+                "gets a change to run refresh.\n   schedule( 1, 0, \"phase4\" );\n}\n\n"
+                "function phase4()\n{\n   // Perform some computation.\n   //...\n\n   // Final update of "
+                "progress.\n   Progress.setValue( 1.0 );\n}\n"
+                "@endtsexample\n\n@see GuiProgressCtrl\n\n@ingroup GuiValues");
+
+namespace GuiProgress
+{
+F32 parseValue(const char* text, F32 low, F32 high)
+{
+   F32 value = text ? std::strtof(text, nullptr) : 0.0f;
+   // strtof reads "nan" and "inf", which the clamp would pass on.
+   if (!std::isfinite(value))
+      value = 0.0f;
+   return std::clamp(value, low, high);
+}
+
+const char* formatValue(F32 value)
+{
+   char* buffer = Con::reserveReturnBuffer(64);
+   std::snprintf(buffer, 64, "%g", value);
+   return buffer;
+}
+
+void setFromText(GuiControl* control, const char* text, F32& value)
+{
+   value = parseValue(text, 0.0f, 1.0f);
+   control->requestRedraw();
+}
+
+void followVariable(GuiControl* control, F32 low, F32& value)
+{
+   const char* text = control->getVariable();
+   if (!text)
+      return;
+   const F32 bound = parseValue(text, low, 1.0f);
+   if (bound != value)
+   {
+      value = bound;
+      control->requestRedraw();
+   }
+}
+} // namespace GuiProgress
+
+namespace
+{
+/// The filled width: the width times the progress, truncated.
+S32 filledWidth(S32 width, F32 progress)
+{
+   return mSaturateS32(F32(width) * progress);
+}
+
+void drawBorder(const RectI& rect, GuiControlProfile* profile, GFXDrawUtil* draw)
+{
+   if (profile->mBorder != 0)
+      draw->drawRectOutline(rect, profile->mBorderColor);
+}
+} // namespace
+
+// --- GuiProgressCtrl -------------------------------------------------------------------------------------
+
+void GuiProgressCtrl::setValue(const char* value)
+{
+   GuiProgress::setFromText(this, value, mProgress);
+}
+
+void GuiProgressCtrl::onPreRender()
+{
+   GuiProgress::followVariable(this, 0.0f, mProgress);
+}
+
+void GuiProgressCtrl::onRender(const Point2I& offset, const RectI& updateRect)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!device || !mProfile)
+      return;
+   GFXDrawUtil* draw = device->drawUtilOnDemand();
+   const RectI rect(offset, mExtent);
+   const S32 filled = filledWidth(mExtent.x, mProgress);
+   if (filled > 0)
+      draw->drawFilledRect(RectI(offset.x, offset.y, filled, mExtent.y), mProfile->mFillColor);
+   drawBorder(rect, mProfile, draw);
+   Parent::onRender(offset, updateRect);
+   renderChildren(offset, updateRect);
+}
+
+// --- GuiProgressBitmapCtrl -------------------------------------------------------------------------------
+
+void GuiProgressBitmapCtrl::initPersistFields()
+{
+   registerFieldWithAccessors("bitmap", TypeFilename, Offset(mBitmapName, GuiProgressBitmapCtrl),
+                              setBitmapField, nullptr,
+                              "~Path to the bitmap file to use for rendering the progress bar.\n\n"
+                              "If the profile assigned to the control already has a bitmap assigned, this "
+                              "property need not be set in which case the bitmap from the profile is used.");
+   Parent::initPersistFields();
+}
+
+bool GuiProgressBitmapCtrl::setBitmapField(void* object, void*, const char*, const char* value)
+{
+   static_cast<GuiProgressBitmapCtrl*>(object)->setBitmap(value);
+   return false;
+}
+
+void GuiProgressBitmapCtrl::setBitmap(const char* name)
+{
+   changeWhileAsleep(this, [&] { mBitmapName = gInternTable->intern(name ? name : ""); });
+}
+
+bool GuiProgressBitmapCtrl::onWake()
+{
+   if (!Parent::onWake())
+      return false;
+   mNumberOfBitmaps = mProfile ? mProfile->constructBitmapArray() : 0;
+   return true;
+}
+
+void GuiProgressBitmapCtrl::setValue(const char* value)
+{
+   GuiProgress::setFromText(this, value, mProgress);
+}
+
+void GuiProgressBitmapCtrl::onPreRender()
+{
+   GuiProgress::followVariable(this, 0.0f, mProgress);
+}
+
+void GuiProgressBitmapCtrl::onRender(const Point2I& offset, const RectI& updateRect)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!device || !mProfile)
+      return;
+   GFXDrawUtil* draw = device->drawUtilOnDemand();
+   draw->resetModulationColor();
+   const S32 x = offset.x, y = offset.y, h = mExtent.y;
+   const S32 filled = filledWidth(mExtent.x, mProgress);
+   mDim = std::min(mExtent.x, mExtent.y);
+   GFXTextureObject* texture = mProfile->texture();
+   auto part = [&](U32 index, const RectI& destination)
+   {
+      if (texture)
+         draw->drawTexturePartStretched(texture, destination, mProfile->bitmapArrayRect(index), 0,
+                                        GFXTextureFilterPoint);
+   };
+   if (mNumberOfBitmaps == 1)
+   {
+      if (filled > 0)
+         part(0, RectI(x, y, filled, h));
+   }
+   else if (mNumberOfBitmaps >= 3)
+   {
+      part(0, RectI(x, y, mDim, mDim));
+      if (mDim < filled)
+      {
+         const S32 middle = std::max(0, filled - 2 * mDim);
+         part(1, RectI(x + mDim, y, middle, h));
+         part(2, RectI(x + mDim + middle, y, mDim, mDim));
+      }
+   }
+   else
+      Con::warnPrintf("guiProgressBitmapCtrl only processes an array of bitmaps == 1 or >= 3");
+   drawBorder(RectI(offset, mExtent), mProfile, draw);
+   Parent::onRender(offset, updateRect);
+   renderChildren(offset, updateRect);
+}
+
+DefineSimMethod(GuiProgressBitmapCtrl, setBitmap, void, (const char* filename), , 3, 3,
+                "Set the bitmap to use for rendering the progress bar.\n\n"
+                "@param filename ~Path to the bitmap file.\n\n"
+                "@note Directly assign to #bitmap rather than using this method.\n\n@see "
+                "GuiProgressBitmapCtrl::setBitmap")
+{
+   object->setBitmap(filename);
+}

@@ -1,0 +1,290 @@
+#include "gui/utility/messageVector.h"
+
+#include "console/console.h"
+#include "console/scriptLexer.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "core/stream/replacementFileStream.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+IMPLEMENT_CONOBJECT_FULL(MessageVector, 0, AbstractClassRep::NetClassTypeNone, 0, "", "");
+DefineSimCreateExport(MessageVector);
+SIM_REF_TYPE(MessageVector);
+
+ConsoleDocClass(MessageVector,
+                "@brief Store a list of chat messages.\n\n"
+                "This is responsible for managing messages which appear in the chat HUD, not the "
+                "actual control rendered to the screen\n\n"
+                "@tsexample\n"
+                "// Declare ChatHud, which is what will display the actual chat from a MessageVector\n"
+                "new GuiMessageVectorCtrl(ChatHud) {\n"
+                "   profile = \"ChatHudMessageProfile\";\n"
+                "   lineSpacing = \"0\";\n"
+                "   lineContinuedIndex = \"10\";\n"
+                "};\n\n"
+                "// All messages are stored in this HudMessageVector, the actual MainChatHud only "
+                "displays the contents of this vector.\n"
+                "new MessageVector(HudMessageVector);\n\n"
+                "// Attach the MessageVector to the chat control\n"
+                "chatHud.attach(HudMessageVector);\n"
+                "@endtsexample\n\n@ingroup GuiCore");
+
+void MessageVector::notifyAll(MessageCode message, U32 lineIndex)
+{
+   // The walk covers the spectators registered when it began; unregistering moves its place.
+   Walk walk{0, mSpectators.size()};
+   mWalks.push_back(&walk);
+   while (walk.next < walk.end)
+   {
+      const Spectator spectator = mSpectators[walk.next++];
+      spectator.callback(spectator.user, message, lineIndex);
+   }
+   mWalks.pop_back();
+}
+
+void MessageVector::eraseSpectator(U32 index)
+{
+   mSpectators.erase(index);
+   for (Walk* walk : mWalks)
+   {
+      if (index < walk->next)
+         walk->next--;
+      if (index < walk->end)
+         walk->end--;
+   }
+}
+
+void MessageVector::onRemove()
+{
+   for (U32 i = mLines.size(); i > 0; i--)
+      notifyAll(LineDeleted, i - 1);
+   notifyAll(VectorDeletion, 0);
+   mSpectators.clear();
+   Parent::onRemove();
+}
+
+void MessageVector::insertLine(U32 position, const char* text, S32 tag)
+{
+   if (position > mLines.size())
+      return;
+   MessageLine line;
+   line.text = text ? text : "";
+   line.tag = tag;
+   mLines.insert(position, line);
+   notifyAll(LineInserted, position);
+}
+
+void MessageVector::deleteLine(U32 position)
+{
+   if (position >= mLines.size())
+      return;
+   mLines.erase(position);
+   notifyAll(LineDeleted, position);
+}
+
+void MessageVector::clear()
+{
+   while (!mLines.empty())
+      deleteLine(mLines.size() - 1);
+}
+
+void MessageVector::registerSpectator(SpectatorCallback callback, void* user)
+{
+   for (const Spectator& spectator : mSpectators)
+      if (spectator.user == user)
+         return;
+   mSpectators.push_back(Spectator{callback, user});
+   for (U32 i = 0; i < mLines.size(); i++)
+      callback(user, LineInserted, i);
+}
+
+void MessageVector::unregisterSpectator(void* user)
+{
+   for (U32 i = 0; i < mSpectators.size(); i++)
+   {
+      if (mSpectators[i].user != user)
+         continue;
+      const Spectator spectator = mSpectators[i];
+      for (U32 line = mLines.size(); line > 0; line--)
+         spectator.callback(user, LineDeleted, line - 1);
+      // The replay may have changed the list: find the spectator again.
+      for (U32 j = 0; j < mSpectators.size(); j++)
+         if (mSpectators[j].user == user)
+         {
+            eraseSpectator(j);
+            break;
+         }
+      return;
+   }
+   Con::errorPrintf(
+       "MessageVector::unregisterSpectator: tried to unregister a spectator that isn't subscribed!");
+}
+
+bool MessageVector::dump(const char* fileName, const char* header)
+{
+   Con::normalPrintf("Dumping message vector %s to %s...", getName() ? getName() : "", fileName);
+   char expanded[1024];
+   if (!Con::expandRelativeScriptPath(expanded, sizeof(expanded), fileName) || !expanded[0])
+      return false;
+   ReplacementFileStream stream;
+   if (!stream.openReplacing(expanded))
+   {
+      Con::errorPrintf("MessageVector::dump - could not open %s", fileName);
+      return false;
+   }
+   auto writeLine = [&stream](const char* text)
+   {
+      stream.writeBytes(U32(std::strlen(text)), text);
+      stream.writeBytes(2, "\r\n");
+   };
+   if (header)
+      writeLine(header);
+   writeLine(String::formatted("%d", S32(mLines.size())).chars());
+   for (const MessageLine& line : mLines)
+   {
+      std::vector<char> escaped(line.text.byteLength() * 4 + 1);
+      escapeScriptString(escaped.data(), line.text.chars());
+      writeLine(String::formatted("%d %s", line.tag, escaped.data()).chars());
+   }
+   if (!stream.commit())
+   {
+      Con::errorPrintf("MessageVector::dump - could not write %s; the old file is kept", fileName);
+      return false;
+   }
+   return true;
+}
+
+// --- script face -----------------------------------------------------------------------------------------
+
+DefineSimMethod(MessageVector, clear, void, (), , 0, 0, "Clear all messages in the vector")
+{
+   object->clear();
+}
+
+DefineSimMethod(MessageVector, deleteLine, bool, (S32 deletePos), , 3, 3,
+                "Delete the line at the specified position.\n\n"
+                "@param deletePos Position in the vector containing the line to be deleted\n"
+                "@return False if deletePos is greater than the number of lines in the current vector")
+{
+   if (deletePos < 0 || U32(deletePos) >= object->getNumLines())
+      return false;
+   object->deleteLine(U32(deletePos));
+   return true;
+}
+
+DefineSimConsoleMethod(MessageVector, dump, void, (const char* filename, const char* header), (nullptr), 3, 4,
+                       "Dump the message vector to a file, optionally prefixing a header.\n\n"
+                       "@param filename the file to dump to\n@param header An optional header")
+{
+   object->dump(filename, header);
+}
+
+DefineSimMethod(MessageVector, getLineIndexByTag, S32, (S32 tag), , 3, 3,
+                "Scan through the vector, returning the line number of the first line that matches "
+                "the specified tag; else returns -1 if no match was found.\n\n"
+                "@param tag Numerical value assigned to a message when it was added or inserted\n"
+                "@return Line with matching tag, other wise -1")
+{
+   for (U32 i = 0; i < object->getNumLines(); i++)
+      if (object->getLine(i).tag == tag)
+         return S32(i);
+   return -1;
+}
+
+DefineSimMethod(MessageVector, getLineTag, S32, (S32 pos), , 3, 3,
+                "Get the tag of a specified line.\n\n@param pos Position in vector to grab tag from\n"
+                "@return Tag value of a given line, if the position is greater than the number of lines "
+                "return 0")
+{
+   if (pos < 0 || U32(pos) >= object->getNumLines())
+   {
+      Con::errorPrintf("MessageVector::getLineTag(con): out of bounds line");
+      return 0;
+   }
+   return object->getLine(U32(pos)).tag;
+}
+
+DefineSimMethod(MessageVector, getLineTextByTag, const char*, (S32 tag), , 3, 3,
+                "Scan through the lines in the vector, returning the first line that has a matching "
+                "tag.\n\n@param tag Numerical value assigned to a message when it was added or inserted\n"
+                "@return Text from a line with matching tag, other wise \"\"")
+{
+   for (U32 i = 0; i < object->getNumLines(); i++)
+      if (object->getLine(i).tag == tag)
+         return Con::cstringToReturnBuffer(object->getLine(i).text.chars());
+   return "";
+}
+
+DefineSimMethod(MessageVector, getLineText, const char*, (S32 pos), , 3, 3,
+                "Get the text at a specified line.\n\n@param pos Position in vector to grab text from\n"
+                "@return Text at specified line, if the position is greater than the number of lines "
+                "return \"\"")
+{
+   if (pos < 0 || U32(pos) >= object->getNumLines())
+   {
+      Con::errorPrintf("MessageVector::getLineText(con): out of bounds line");
+      return "";
+   }
+   return Con::cstringToReturnBuffer(object->getLine(U32(pos)).text.chars());
+}
+
+DefineSimMethod(MessageVector, getNumLines, S32, (), , 0, 0,
+                "Get the number of lines in the vector.\n\n@return The number of lines")
+{
+   return S32(object->getNumLines());
+}
+
+DefineSimMethod(MessageVector, insertLine, bool, (S32 insertPos, const char* msg, S32 tag), , 5, 5,
+                "Push a line onto the back of the list.\n\n"
+                "@param insertPos Position in vector to insert line\n@param msg Text to add\n"
+                "@param tag Tag for the message\n"
+                "@return False if insertPos is greater than the number of lines in the current vector")
+{
+   if (insertPos < 0 || U32(insertPos) > object->getNumLines())
+      return false;
+   object->insertLine(U32(insertPos), msg, tag);
+   return true;
+}
+
+DefineSimMethod(MessageVector, popBackLine, bool, (), , 0, 0,
+                "Pop a line from the back of the list; destroys the line.\n\n"
+                "@return False if there are no lines to pop (underflow), true otherwise")
+{
+   if (object->getNumLines() == 0)
+   {
+      Con::errorPrintf("MessageVector::popBackLine(): underflow");
+      return false;
+   }
+   object->deleteLine(object->getNumLines() - 1);
+   return true;
+}
+
+DefineSimMethod(MessageVector, popFrontLine, bool, (), , 0, 0,
+                "Pop a line from the front of the vector, destroying the line.\n\n"
+                "@return False if there are no lines to pop (underflow), true otherwise")
+{
+   if (object->getNumLines() == 0)
+   {
+      Con::errorPrintf("MessageVector::popFrontLine(): underflow");
+      return false;
+   }
+   object->deleteLine(0);
+   return true;
+}
+
+DefineSimMethod(MessageVector, pushBackLine, void, (const char* msg, S32 tag), , 4, 4,
+                "Push a line onto the back of the list.\n\n@param msg Text that makes up the message\n"
+                "@param tag Numerical value associated with this message, useful for searching.")
+{
+   object->insertLine(object->getNumLines(), msg, tag);
+}
+
+DefineSimMethod(MessageVector, pushFrontLine, void, (const char* msg, S32 tag), , 4, 4,
+                "Push a line onto the front of the vector.\n\n@param msg Text that makes up the message\n"
+                "@param tag Numerical value associated with this message, useful for searching.")
+{
+   object->insertLine(0, msg, tag);
+}

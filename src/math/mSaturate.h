@@ -1,0 +1,35 @@
+#pragma once
+
+// Float to integer conversions that stay defined for every input: values beyond the target's range
+// give its nearest end and NaN gives 0. Inside the range they truncate toward zero exactly as a
+// plain cast does, so results that callers rely on do not change.
+
+#include "platform/types.h"
+
+#include <cmath>
+
+/// The value truncated toward zero into S32, saturated; NaN gives 0.
+inline S32 mSaturateS32(F64 value)
+{
+   if (std::isnan(value))
+      return 0;
+   if (value >= 2147483647.0)
+      return 2147483647;
+   if (value <= -2147483648.0)
+      return S32(-2147483647 - 1);
+   return S32(value);
+}
+
+/// The value truncated toward zero into 0..255; NaN gives 0.
+inline U8 mSaturateU8(F64 value)
+{
+   if (!(value > 0.0))
+      return 0;
+   return value >= 255.0 ? U8(255) : U8(value);
+}
+
+/// A colour channel of 0..1 as a byte: channel x 255 + 0.5, truncated and saturated.
+inline U8 mChannelToByte(F32 channel)
+{
+   return mSaturateU8(F64(channel * 255.0f + 0.5f));
+}
