@@ -41,3 +41,8 @@ public:
 #define CITY_LINK_TYPE(className)                                                                            \
    S32 Type##className##Link = -1;                                                                           \
    static CityLinkType<className> sType##className##Link(&Type##className##Link, "Type" #className "Link")
+
+/// In a source file: the object type Type<Class> of a city class, with the same behaviour.
+#define CITY_OBJECT_TYPE(className)                                                                          \
+   S32 Type##className = -1;                                                                                 \
+   static CityLinkType<className> sType##className(&Type##className, "Type" #className)
