@@ -4,6 +4,7 @@
 
 #include "console/simSet.h"
 #include "game/city/cityLayoutTestSupport.h"
+#include "game/match/dedavudeZozoroz.h"
 #include "gfx/gfxDevice.h"
 #include "support/testSupport.h"
 
@@ -317,6 +318,14 @@ TEST_F(CityLayout, PlacementsFromOutlinesAndTheirEffects)
    EXPECT_EQ(def->effectPlacements().size(), 6u) << "placing keeps the list";
    clearCityEffectPlacements();
    EXPECT_TRUE(def->effectPlacements().empty());
+
+   // The match manager's script face empties them too.
+   SimTest::callMethod(def, {"addBuildingPrefabs", "1", "1"});
+   DedavudeZozoroz* manager = new DedavudeZozoroz();
+   ASSERT_TRUE(manager->registerWithSim());
+   SimTest::callMethod(manager, {"makeSureEveryDamnSpawnListIsCleared"});
+   EXPECT_TRUE(def->effectPlacements().empty());
+   manager->deleteObject();
 }
 
 TEST_F(CityLayout, PolygonsSwitchLayoutsAndClone)
