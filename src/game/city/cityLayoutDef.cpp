@@ -349,10 +349,14 @@ bool CityLayoutDef::onDeviceEvent(GFXDeviceEventType type)
 
 void CityLayoutDef::requestBatchRender(SceneRenderState* state, S32 key)
 {
+   // Without a scene to draw it nothing would empty the keys again, and the definition would
+   // never be queued after: such a request is dropped.
+   if (!state || !state->getSceneManager())
+      return;
    for (S32 existing : mRenderKeys)
       if (existing == key)
          return;
-   if (mRenderKeys.empty() && state && state->getSceneManager())
+   if (mRenderKeys.empty())
       state->getSceneManager()->addDeferredBatch(this);
    mRenderKeys.push_back(key);
 }

@@ -49,7 +49,13 @@ CityVertPolyObject::CityVertPolyObject()
    mDefaultTypeMask = mTypeMask;
 }
 
-CityVertPolyObject::~CityVertPolyObject() = default;
+CityVertPolyObject::~CityVertPolyObject()
+{
+   // An object that never finished registering (a clone the sim refused, say) joined its
+   // definition through its layout field but never ran onRemove.
+   if (mLayout)
+      mLayout->removePolygon(this);
+}
 
 void CityVertPolyObject::initPersistFields()
 {

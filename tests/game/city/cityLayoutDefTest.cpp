@@ -6,6 +6,10 @@
 #include "game/city/cityLayoutTestSupport.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gfx/gfxDevice.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
 #include "support/testSupport.h"
 
 #include <cmath>
@@ -229,6 +233,29 @@ TEST_F(CityLayout, OverriddenMembersAreDrawnByThemselves)
    EXPECT_EQ(SimTest::callMethod(a, {"getMaterialOverride", "1"}), "0");
 }
 
+TEST_F(CityLayout, ABatchRequestWithoutASceneDoesNotBlockTheNextOne)
+{
+   CityLayoutDef* def = layout("requests");
+   CityVertPolyObject* p = square("asking", "requests");
+   ASSERT_TRUE(p);
+   const bool ownScene = !SceneManager::global();
+   if (ownScene)
+      SceneManager::createGlobal();
+   {
+      RenderPassManager* pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
+      const SceneViewState view = SceneViewState::fromDevice();
+      SceneRenderState noScene(nullptr, SPT_Diffuse, view, pass, false);
+      SceneRenderState withScene(SceneManager::global(), SPT_Diffuse, view, pass, false);
+      def->markDirty();
+      p->submitRenderInstances(&noScene);
+      p->submitRenderInstances(&withScene);
+      SceneManager::global()->renderDeferredBatches(&withScene);
+      EXPECT_FALSE(def->isDirty()) << "the definition was drawn, rebuilding first";
+   }
+   if (ownScene)
+      SceneManager::destroyGlobal();
+}
+
 TEST_F(CityLayout, TheDeviceGoingAwayDropsTheBuffers)
 {
    CityLayoutDef* def = layout("lasting");
@@ -369,6 +396,13 @@ TEST_F(CityLayout, PolygonsSwitchLayoutsAndClone)
    EXPECT_EQ(clone->nVerts, 4);
    EXPECT_EQ(clone->getName(), nullptr);
    EXPECT_FALSE(clone->mesh().batches().empty());
+
+   // An object that joined through its layout but never registered leaves when it is destroyed.
+   CityVertPolyObject* unregistered = new CityVertPolyObject();
+   unregistered->setLayout(plain);
+   EXPECT_TRUE(plain->hasPolygon(unregistered));
+   delete unregistered;
+   EXPECT_FALSE(plain->hasPolygon(unregistered));
 
    // Deleting a definition leaves its members without one.
    skipping->deleteObject();
