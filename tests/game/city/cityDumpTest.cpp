@@ -77,6 +77,22 @@ TEST_F(CityDumps, TheLayoutDumpMatchesItsGolden)
    EXPECT_TRUE(tail.size() > lastHeader.size() && tail.substr(tail.size() - lastHeader.size()) == lastHeader)
        << tail;
 
+   // A line longer than its buffer is written cut to the buffer, not dropped or overrun.
+   const std::string longName(5000, 'q');
+   eval("new CityLayoutDef(LongDef); new CityVertPolyObject(" + longName +
+        ") { layout = LongDef; nVerts = 3; vert[0] = \"0 0\"; vert[1] = \"0 4\"; vert[2] = \"4 0\"; };");
+   GFXDevice::eventSignal().raise(GFXDeviceEventStartOfFrame);
+   ASSERT_TRUE(writeCityLayoutDump(folder.file("long.txt").c_str()));
+   const std::string longDump = readText(folder.file("long.txt"));
+   const std::string header = "// BEGIN DETAILED CITYLAYOUTDEF RENDER INFO...\n";
+   const size_t lines = longDump.find(header, longDump.find("new CityLayoutDef(LongDef)"));
+   ASSERT_NE(lines, std::string::npos);
+   const size_t next = longDump.find("// BEGIN DETAILED CITYLAYOUTDEF SORTED", lines);
+   ASSERT_NE(next, std::string::npos);
+   // Four batches, each line filling the buffer but its last byte (and so without its line end).
+   EXPECT_EQ(next - lines - header.size(), 4u * 4095u);
+   EXPECT_EQ(longDump.substr(lines + header.size(), 12), "0 0 4 1 0 0 ");
+
    // A path that cannot be opened writes nothing.
    EXPECT_FALSE(writeCityLayoutDump(""));
 }

@@ -4,6 +4,7 @@
 
 #include "console/simSet.h"
 #include "game/city/cityLayoutTestSupport.h"
+#include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gfx/gfxDevice.h"
 #include "renderBins/renderPassManager.h"
@@ -408,6 +409,24 @@ TEST_F(CityLayout, PolygonsSwitchLayoutsAndClone)
    skipping->deleteObject();
    EXPECT_EQ(clone->getLayout(), nullptr);
    EXPECT_EQ(eval("return " + cloneId + ".layout;"), "");
+}
+
+TEST_F(CityLayout, TheTestPolygonIsTheOnlyOneDrawn)
+{
+   CityLayoutDef* blue = layout("CityContainerBlue");
+   ASSERT_TRUE(blue);
+   SimTest::callFunction({"setCityLineOffset", "0.25"});
+   EXPECT_EQ(gCityLineOffset, 0.25f);
+   SimTest::callFunction({"testCVP"});
+   CityVertPolyObject* test = Sim::lookupObjectOf<CityVertPolyObject>("FUCK");
+   ASSERT_TRUE(test);
+   EXPECT_EQ(test->nVerts, 17);
+   EXPECT_EQ(test->vert[16], Point2F(195.7278f, 236.1111f));
+   EXPECT_EQ(test->getLayout(), blue);
+   EXPECT_EQ(gForceOnlyRenderCVP, S32(test->getId()));
+   EXPECT_FLOAT_EQ(test->mesh().vertices()[test->mesh().batches()[1].startVertex].point.z, 1.25f);
+   gForceOnlyRenderCVP = -1;
+   gCityLineOffset = 0.0f;
 }
 
 TEST_F(CityLayout, SurfaceCentroidAndRectangleTest)
