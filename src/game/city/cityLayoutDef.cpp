@@ -168,6 +168,7 @@ void CityLayoutDef::onRemove()
    for (CityVertPolyObject* polygon : mPolygons)
       polygon->forgetLayout(this);
    mPolygons.clear();
+   mMemberSet.clear();
    GFXDevice::eventSignal().removeDelegate(this, &CityLayoutDef::onDeviceEvent);
    ResourceManager::instance().changedSignal().removeDelegate(this, &CityLayoutDef::onResourceChanged);
    Parent::onRemove();
@@ -178,6 +179,7 @@ void CityLayoutDef::onRemove()
 void CityLayoutDef::addPolygon(CityVertPolyObject* polygon)
 {
    mPolygons.push_back(polygon);
+   mMemberSet.insert(polygon);
    polygon->firstBatchIndex = -1;
    mDirty = true;
 }
@@ -188,6 +190,8 @@ void CityLayoutDef::removePolygon(CityVertPolyObject* polygon)
       if (mPolygons[i] == polygon)
       {
          mPolygons.erase(i);
+         if (!hasPolygonAfter(i, polygon))
+            mMemberSet.erase(polygon);
          polygon->firstBatchIndex = -1;
          mDirty = true;
          return;
@@ -196,8 +200,13 @@ void CityLayoutDef::removePolygon(CityVertPolyObject* polygon)
 
 bool CityLayoutDef::hasPolygon(const CityVertPolyObject* polygon) const
 {
-   for (const CityVertPolyObject* member : mPolygons)
-      if (member == polygon)
+   return mMemberSet.count(polygon) != 0;
+}
+
+bool CityLayoutDef::hasPolygonAfter(U32 index, const CityVertPolyObject* polygon) const
+{
+   for (U32 i = index; i < mPolygons.size(); i++)
+      if (mPolygons[i] == polygon)
          return true;
    return false;
 }

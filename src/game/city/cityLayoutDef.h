@@ -15,6 +15,8 @@
 #include "math/mPoint2.h"
 #include "scene/sceneManager.h"
 
+#include <unordered_set>
+
 class CityVertPolyObject;
 enum GFXDeviceEventType : U32;
 class MatInstance;
@@ -112,6 +114,8 @@ private:
    void submitBatchRun(SceneRenderState* state, const CityBatchRun& run);
    /// A batch names a polygon that is no member: reports it, writes "cvp_list.txt" and stops.
    [[noreturn]] void reportLostPolygon(const CityBatch& batch);
+   /// Whether the polygon is listed again at or after the index (a polygon may join twice).
+   bool hasPolygonAfter(U32 index, const CityVertPolyObject* polygon) const;
 
    static bool setDirtyingField(void* object, void* address, const char* index, const char* value);
    static bool setOutlineRenderType(void* object, void* address, const char* index, const char* value);
@@ -124,6 +128,8 @@ private:
    Vector<CityBatch> mBatchSource;
    Vector<CityBatch> mSortedBatches;
    Vector<CityVertPolyObject*> mPolygons;
+   /// The same members, for the membership test of every drawn batch.
+   std::unordered_set<const CityVertPolyObject*> mMemberSet;
    Vector<S32> mRenderKeys;
    /// Surface, extended surface, outline, wall.
    MatInstance* mMaterials[4] = {nullptr, nullptr, nullptr, nullptr};
