@@ -4,6 +4,8 @@
 #include "core/util/consoleSeam.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTarget.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
 #include "math/mLazyMatrixSet.h"
 #include "renderBins/renderBinManager.h"
 
@@ -151,6 +153,22 @@ void chooseMeshRenderType(U8 customBin, const MeshMaterialTraits* material, Rend
       inst->type = RenderInstType::UIOverlay().key();
    else
       inst->type = isTranslucent ? RenderInstType::Translucent().key() : RenderInstType::Mesh().key();
+}
+
+void chooseMeshRenderTypeFor(U8 customBin, MatInstance* material, RenderInst* inst)
+{
+   MeshMaterialTraits traits;
+   if (Material* source = material ? material->getMaterial() : nullptr)
+   {
+      traits.translucent = source->isTranslucent();
+      traits.uiOverlay = source->isUIOverlay();
+      traits.overrideBin = source->renderBinOverride();
+   }
+   bool translucent = false;
+   bool custom = false;
+   chooseMeshRenderType(customBin, &traits, inst, &translucent, &custom);
+   inst->isTranslucent = translucent;
+   inst->custom = custom;
 }
 
 // --- the pass --------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "renderBins/renderInst.h"
 
 class LazyMatrixSet;
+class MatInstance;
 class RenderBinManager;
 class SceneRenderState;
 
@@ -140,3 +141,6 @@ struct MeshMaterialTraits
 /// none) and sets the translucent and custom outputs.
 void chooseMeshRenderType(U8 customBin, const MeshMaterialTraits* material, RenderInst* inst,
                           bool* translucent, bool* custom);
+/// The mesh type rule for an instance drawn with a material instance: its material's traits (none
+/// without a material) decide the instance's type and its translucent and custom flags.
+void chooseMeshRenderTypeFor(U8 customBin, MatInstance* material, RenderInst* inst);

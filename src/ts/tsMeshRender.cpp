@@ -133,18 +133,7 @@ void TSMesh::submitRender(TSMaterialList* materials, const TSRenderOptions& opti
       inst->sortKey2 =
           (options.objectKey & 0xFFFFFFFF00000000ull) | U64(U32((U32(options.objectKey) << 16) | i));
 
-      MeshMaterialTraits traits;
-      if (Material* source = material->getMaterial())
-      {
-         traits.translucent = source->isTranslucent();
-         traits.uiOverlay = source->isUIOverlay();
-         traits.overrideBin = source->renderBinOverride();
-      }
-      bool translucent = false;
-      bool custom = false;
-      chooseMeshRenderType(options.customBin, &traits, inst, &translucent, &custom);
-      inst->isTranslucent = translucent;
-      inst->custom = custom;
+      chooseMeshRenderTypeFor(options.customBin, material, inst);
       pass->addInstance(inst);
    }
 }

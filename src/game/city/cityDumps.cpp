@@ -4,6 +4,7 @@
 #include "console/simSet.h"
 #include "core/stream/fileStream.h"
 #include "game/city/cityLayoutDef.h"
+#include "game/city/cityObjectType.h"
 #include "game/city/cityVertPolyObject.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"

@@ -88,40 +88,34 @@ CityLayoutDef::~CityLayoutDef()
 
 void CityLayoutDef::initPersistFields()
 {
-   registerFieldWithAccessors("surfaceMaterial", TypeString, Offset(surfaceMaterial, CityLayoutDef),
-                              &setDirtyingField, defaultFieldGetFn, "Surface material.");
-   registerFieldWithAccessors("extendedSurfaceMaterial", TypeString,
-                              Offset(extendedSurfaceMaterial, CityLayoutDef), &setDirtyingField,
-                              defaultFieldGetFn, "Extended surface material");
-   registerFieldWithAccessors("outlineMaterial", TypeString, Offset(outlineMaterial, CityLayoutDef),
-                              &setDirtyingField, defaultFieldGetFn, "Outline material.");
-   registerFieldWithAccessors("wallMaterial", TypeString, Offset(wallMaterial, CityLayoutDef),
-                              &setDirtyingField, defaultFieldGetFn, "Wall material.");
-   registerFieldWithAccessors("buildingTexXScale", TypeF32, Offset(buildingTexXScale, CityLayoutDef),
-                              &setDirtyingField, defaultFieldGetFn, "Texture X Scale of walls.");
-   registerFieldWithAccessors("buildingRoofTexScale", TypePoint2F,
-                              Offset(buildingRoofTexScale, CityLayoutDef), &setDirtyingField,
-                              defaultFieldGetFn, "Texture Scale of roof.");
-   registerFieldWithAccessors("buildingRoofTexXYOffset", TypePoint2F,
-                              Offset(buildingRoofTexXYOffset, CityLayoutDef), &setDirtyingField,
-                              defaultFieldGetFn, "Texture Offset of roof.");
-   registerFieldWithAccessors("buildingEdgeOverhang", TypeBool, Offset(buildingEdgeOverhang, CityLayoutDef),
-                              &setDirtyingField, defaultFieldGetFn, "Toggle overhang on the roof.");
-   registerFieldWithAccessors("buildingWallOutline", TypeBool, Offset(buildingWallOutline, CityLayoutDef),
-                              &setDirtyingField, defaultFieldGetFn, "Toggle wall outline.");
-   registerFieldWithAccessors("buildingWall", TypeBool, Offset(buildingWall, CityLayoutDef),
-                              &setDirtyingField, defaultFieldGetFn, "Toggle wall outline.");
-   registerFieldWithAccessors("buildingIgnoreShortEdges", TypeBool,
-                              Offset(buildingIgnoreShortEdges, CityLayoutDef), &setDirtyingField,
-                              defaultFieldGetFn, "Ignore short edges");
-   registerFieldWithAccessors("buildingIgnoreShortEdgesLength", TypeF32,
-                              Offset(buildingIgnoreShortEdgesLength, CityLayoutDef), &setDirtyingField,
-                              defaultFieldGetFn, "Ignore short edges length.");
+   // The settings that shape the members' geometry mark the definition dirty when set.
+   auto dirtying = [](const char* name, S32 type, U32 offset, const char* docs)
+   { registerFieldWithAccessors(name, type, offset, &setDirtyingField, defaultFieldGetFn, docs); };
+   dirtying("surfaceMaterial", TypeString, Offset(surfaceMaterial, CityLayoutDef), "Surface material.");
+   dirtying("extendedSurfaceMaterial", TypeString, Offset(extendedSurfaceMaterial, CityLayoutDef),
+            "Extended surface material");
+   dirtying("outlineMaterial", TypeString, Offset(outlineMaterial, CityLayoutDef), "Outline material.");
+   dirtying("wallMaterial", TypeString, Offset(wallMaterial, CityLayoutDef), "Wall material.");
+   dirtying("buildingTexXScale", TypeF32, Offset(buildingTexXScale, CityLayoutDef),
+            "Texture X Scale of walls.");
+   dirtying("buildingRoofTexScale", TypePoint2F, Offset(buildingRoofTexScale, CityLayoutDef),
+            "Texture Scale of roof.");
+   dirtying("buildingRoofTexXYOffset", TypePoint2F, Offset(buildingRoofTexXYOffset, CityLayoutDef),
+            "Texture Offset of roof.");
+   dirtying("buildingEdgeOverhang", TypeBool, Offset(buildingEdgeOverhang, CityLayoutDef),
+            "Toggle overhang on the roof.");
+   dirtying("buildingWallOutline", TypeBool, Offset(buildingWallOutline, CityLayoutDef),
+            "Toggle wall outline.");
+   dirtying("buildingWall", TypeBool, Offset(buildingWall, CityLayoutDef), "Toggle wall outline.");
+   dirtying("buildingIgnoreShortEdges", TypeBool, Offset(buildingIgnoreShortEdges, CityLayoutDef),
+            "Ignore short edges");
+   dirtying("buildingIgnoreShortEdgesLength", TypeF32, Offset(buildingIgnoreShortEdgesLength, CityLayoutDef),
+            "Ignore short edges length.");
    registerFieldWithAccessors("outlineRenderType", TypeString, Offset(mOutlineRenderTypeText, CityLayoutDef),
                               &setOutlineRenderType, &getOutlineRenderType,
                               "Render bin to use for outline (0 if default)");
-   registerFieldWithAccessors("outlineLineBitset", TypeBitSetVector, Offset(outlineLineBitset, CityLayoutDef),
-                              &setDirtyingField, defaultFieldGetFn, "Render bitset for outline lines");
+   dirtying("outlineLineBitset", TypeBitSetVector, Offset(outlineLineBitset, CityLayoutDef),
+            "Render bitset for outline lines");
    registerField("collidable", TypeBool, Offset(collidable, CityLayoutDef),
                  "CityVertPolyObjects are collidable");
    registerField("orientByEdge", TypeBool, Offset(orientByEdge, CityLayoutDef),
@@ -483,18 +477,7 @@ void submitCityMesh(SceneRenderState* state, const char* label, MatInstance* mat
    inst->debugName = label;
    inst->materialInstance = material;
    inst->visibility = visibility;
-   MeshMaterialTraits traits;
-   if (Material* source = material->getMaterial())
-   {
-      traits.translucent = source->isTranslucent();
-      traits.uiOverlay = source->isUIOverlay();
-      traits.overrideBin = source->renderBinOverride();
-   }
-   bool translucent = false;
-   bool custom = false;
-   chooseMeshRenderType(customBin, &traits, inst, &translucent, &custom);
-   inst->isTranslucent = translucent;
-   inst->custom = custom;
+   chooseMeshRenderTypeFor(customBin, material, inst);
    inst->distanceSquared = sortDistance;
    inst->objectToWorld = pass->allocUniqueXform(objectToWorld);
    inst->worldToCamera = &pass->sceneMatrixRef(false);

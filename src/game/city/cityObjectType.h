@@ -37,6 +37,9 @@ public:
    const char* typeClassName() override { return T::getStaticClassRep()->getClassName(); }
 };
 
+/// The name of an object, or its id as text; "" for none.
+const char* cityObjectNameOrId(const SimObject* object);
+
 /// In a source file: the link type Type<Class>Link of a city class.
 #define CITY_LINK_TYPE(className)                                                                            \
    S32 Type##className##Link = -1;                                                                           \

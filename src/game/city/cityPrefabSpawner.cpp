@@ -113,6 +113,13 @@ template<class R> const char* formatRandomizable(const R& field, S32 type)
    return Con::cstringToReturnBuffer(text.c_str());
 }
 
+/// The height fields of the steps that place points above their buildings.
+template<class T> void registerHeightFields()
+{
+   T::registerField("heightMultiplier", TypeF32, Offset(heightMultiplier, T), "Height multiplier");
+   T::registerField("heightOffset", TypeF32, Offset(heightOffset, T), "Offset to add onto height");
+}
+
 F32 lerpFraction(F32 low, F32 high, F64 r)
 {
    return F32(F64(low) + r * (F64(high) - F64(low)));
@@ -292,10 +299,7 @@ void CityPrefabSpawnerSelectBuildings::process(CitySpawnList& list)
 
 void CityPrefabSpawnerCentroid::initPersistFields()
 {
-   registerField("heightMultiplier", TypeF32, Offset(heightMultiplier, CityPrefabSpawnerCentroid),
-                 "Height multiplier");
-   registerField("heightOffset", TypeF32, Offset(heightOffset, CityPrefabSpawnerCentroid),
-                 "Offset to add onto height");
+   registerHeightFields<CityPrefabSpawnerCentroid>();
    Parent::initPersistFields();
 }
 
@@ -310,10 +314,7 @@ void CityPrefabSpawnerCentroid::process(CitySpawnList& list)
 
 void CityPrefabSpawnerSpawnAlongPoints::initPersistFields()
 {
-   registerField("heightMultiplier", TypeF32, Offset(heightMultiplier, CityPrefabSpawnerSpawnAlongPoints),
-                 "Height multiplier");
-   registerField("heightOffset", TypeF32, Offset(heightOffset, CityPrefabSpawnerSpawnAlongPoints),
-                 "Offset to add onto height");
+   registerHeightFields<CityPrefabSpawnerSpawnAlongPoints>();
    registerField("divisor", TypeS32, Offset(divisor, CityPrefabSpawnerSpawnAlongPoints),
                  "Divisor for selecting points along outline");
    registerField("distanceBetweenPoints", TypeF32,
@@ -490,10 +491,7 @@ void CityPrefabSpawnerSetObjectFields::process(CitySpawnList& list)
 
 void CityPrefabSpawnerOnRoof::initPersistFields()
 {
-   registerField("heightMultiplier", TypeF32, Offset(heightMultiplier, CityPrefabSpawnerOnRoof),
-                 "Height multiplier");
-   registerField("heightOffset", TypeF32, Offset(heightOffset, CityPrefabSpawnerOnRoof),
-                 "Offset to add onto height");
+   registerHeightFields<CityPrefabSpawnerOnRoof>();
    registerField("includeEdge", TypeBool, Offset(includeEdge, CityPrefabSpawnerOnRoof), "Exclude edges");
    registerField("gridSize", TypePoint2I, Offset(gridSize, CityPrefabSpawnerOnRoof),
                  "Grid size (scaled by shape size)");

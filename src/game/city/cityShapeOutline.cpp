@@ -63,27 +63,11 @@ void CityShapeOutline::initPersistFields()
 {
    registerFieldWithAccessors("vert", TypePoint2FVector, Offset(vert, CityShapeOutline), &setGeometryField,
                               defaultFieldGetFn, "Vert list of the outline.");
-   registerField("isRoadLine", TypeBool, Offset(isRoadLine, CityShapeOutline));
-   registerField("desiredRoadWidth", TypeF32, Offset(desiredRoadWidth, CityShapeOutline));
-   registerField("useGameSpace", TypeBool, Offset(useGameSpace, CityShapeOutline));
+   registerCityRoadFields<CityShapeOutline>();
    registerFieldWithAccessors("height", TypeF32, Offset(height, CityShapeOutline), &setGeometryField,
                               defaultFieldGetFn, "Height of the object.");
-   registerFieldWithAccessors("buildingTexXOffset", TypeF32, Offset(buildingTexXOffset, CityShapeOutline),
-                              &setGeometryField, defaultFieldGetFn, "Wall texture x offset of the object.");
-   registerFieldWithAccessors("buildingRoofTexXYOffset", TypePoint2F,
-                              Offset(buildingRoofTexXYOffset, CityShapeOutline), &setGeometryField,
-                              defaultFieldGetFn, "Roof texture x,y offset.");
-   beginFieldGroup("Rendering");
-   registerFieldWithAccessors("layout", TypeString, Offset(mLayoutText, CityShapeOutline), &setLayoutField,
-                              &getLayoutField, "Associated layout");
-   registerField("renderWall", TypeBool, Offset(renderWall, CityShapeOutline));
-   registerField("renderSurface", TypeBool, Offset(renderSurface, CityShapeOutline));
-   registerField("renderOutline", TypeBool, Offset(renderOutline, CityShapeOutline));
-   registerField("renderVisibility", TypeF32, Offset(renderVisibility, CityShapeOutline));
-   endFieldGroup("Rendering");
-   registerField("renderText", TypeString, Offset(renderText, CityShapeOutline));
-   registerField("renderTextColour", TypeColorF, Offset(renderTextColour, CityShapeOutline));
-   registerField("isSelected", TypeBool, Offset(isSelected, CityShapeOutline), "");
+   registerCityTextureFields<CityShapeOutline>(&setGeometryField);
+   registerCityRenderingFields<CityShapeOutline>(Offset(mLayoutText, CityShapeOutline));
    Parent::initPersistFields();
 }
 
@@ -91,18 +75,6 @@ bool CityShapeOutline::setGeometryField(void* object, void*, const char*, const 
 {
    static_cast<CityShapeOutline*>(object)->mGeometryDirty = true;
    return true;
-}
-
-bool CityShapeOutline::setLayoutField(void* object, void*, const char*, const char* value)
-{
-   static_cast<CityShapeOutline*>(object)->setLayout(
-       value && *value ? Sim::lookupObjectOf<CityLayoutDef>(value) : nullptr);
-   return false;
-}
-
-const char* CityShapeOutline::getLayoutField(void* object, void*, const char*)
-{
-   return cityObjectNameOrId(static_cast<CityShapeOutline*>(object)->mLayout.get());
 }
 
 bool CityShapeOutline::onAdd()

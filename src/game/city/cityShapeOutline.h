@@ -75,8 +75,6 @@ public:
 
 private:
    static bool setGeometryField(void* object, void* address, const char* index, const char* value);
-   static bool setLayoutField(void* object, void* address, const char* index, const char* value);
-   static const char* getLayoutField(void* object, void* address, const char* value);
    bool onDeviceEvent(GFXDeviceEventType type);
    /// Refills the buffers from the arrays; false when there is nothing to draw.
    bool refillBuffers();

@@ -61,29 +61,13 @@ void CityVertPolyObject::initPersistFields()
 {
    registerFieldElements("vert", TypePoint2F, Offset(vert, CityVertPolyObject), MaxVerts);
    registerField("nVerts", TypeS32, Offset(nVerts, CityVertPolyObject));
-   registerField("isRoadLine", TypeBool, Offset(isRoadLine, CityVertPolyObject));
-   registerField("desiredRoadWidth", TypeF32, Offset(desiredRoadWidth, CityVertPolyObject));
-   registerField("useGameSpace", TypeBool, Offset(useGameSpace, CityVertPolyObject));
+   registerCityRoadFields<CityVertPolyObject>();
    registerFieldWithAccessors("height", TypeF32, Offset(height, CityVertPolyObject), &setGeometryField,
                               defaultFieldGetFn, "Height of the object.");
    registerFieldWithAccessors("startHeight", TypeF32, Offset(startHeight, CityVertPolyObject),
                               &setGeometryField, defaultFieldGetFn, "Start height of the object.");
-   registerFieldWithAccessors("buildingTexXOffset", TypeF32, Offset(buildingTexXOffset, CityVertPolyObject),
-                              &setGeometryField, defaultFieldGetFn, "Wall texture x offset of the object.");
-   registerFieldWithAccessors("buildingRoofTexXYOffset", TypePoint2F,
-                              Offset(buildingRoofTexXYOffset, CityVertPolyObject), &setGeometryField,
-                              defaultFieldGetFn, "Roof texture x,y offset.");
-   beginFieldGroup("Rendering");
-   registerFieldWithAccessors("layout", TypeString, Offset(mLayoutText, CityVertPolyObject), &setLayoutField,
-                              &getLayoutField, "Associated layout");
-   registerField("renderWall", TypeBool, Offset(renderWall, CityVertPolyObject));
-   registerField("renderSurface", TypeBool, Offset(renderSurface, CityVertPolyObject));
-   registerField("renderOutline", TypeBool, Offset(renderOutline, CityVertPolyObject));
-   registerField("renderVisibility", TypeF32, Offset(renderVisibility, CityVertPolyObject));
-   endFieldGroup("Rendering");
-   registerField("renderText", TypeString, Offset(renderText, CityVertPolyObject));
-   registerField("renderTextColour", TypeColorF, Offset(renderTextColour, CityVertPolyObject));
-   registerField("isSelected", TypeBool, Offset(isSelected, CityVertPolyObject), "");
+   registerCityTextureFields<CityVertPolyObject>(&setGeometryField);
+   registerCityRenderingFields<CityVertPolyObject>(Offset(mLayoutText, CityVertPolyObject));
    Parent::initPersistFields();
 }
 
@@ -91,18 +75,6 @@ bool CityVertPolyObject::setGeometryField(void* object, void*, const char*, cons
 {
    static_cast<CityVertPolyObject*>(object)->markGeometryAndLayoutDirty();
    return true;
-}
-
-bool CityVertPolyObject::setLayoutField(void* object, void*, const char*, const char* value)
-{
-   CityVertPolyObject* polygon = static_cast<CityVertPolyObject*>(object);
-   polygon->setLayout(value && *value ? Sim::lookupObjectOf<CityLayoutDef>(value) : nullptr);
-   return false;
-}
-
-const char* CityVertPolyObject::getLayoutField(void* object, void*, const char*)
-{
-   return cityObjectNameOrId(static_cast<CityVertPolyObject*>(object)->mLayout.get());
 }
 
 void CityVertPolyObject::markGeometryAndLayoutDirty()

@@ -91,8 +91,6 @@ public:
 
 private:
    static bool setGeometryField(void* object, void* address, const char* index, const char* value);
-   static bool setLayoutField(void* object, void* address, const char* index, const char* value);
-   static const char* getLayoutField(void* object, void* address, const char* value);
 
    bool mGeometryDirty = true;
    bool mMergedWithOverrides = false;
@@ -103,6 +101,3 @@ private:
    PolygonSet mPolygonSet;
    CityMaterialOverrides mOverrides;
 };
-
-/// The name of an object, or its id as text; "" for none.
-const char* cityObjectNameOrId(const SimObject* object);

@@ -36,7 +36,7 @@ protected:
 TEST_F(CityGeometry, SquareWithoutWallsOrCornerLinesWritesSurfaceAndOutline)
 {
    layout("plain", "buildingWall = false; buildingWallOutline = false;");
-   CityVertPolyObject* p = square("box", "plain", "height = 4;");
+   CityVertPolyObject* p = square("plainSquare", "plain", "height = 4;");
    ASSERT_TRUE(p);
    EXPECT_FALSE(p->isGeometryDirty());
    ASSERT_EQ(p->mesh().batches().size(), 2u);
@@ -69,7 +69,7 @@ TEST_F(CityGeometry, SquareWithoutWallsOrCornerLinesWritesSurfaceAndOutline)
       EXPECT_LT(p->mesh().indices()[outline.startIndex + i], outline.vertexCount);
 }
 
-TEST_F(CityGeometry, PieceSizesFollowTheSwitches)
+TEST_F(CityGeometry, SectionSizesFollowTheSwitches)
 {
    struct Row
    {
