@@ -23,6 +23,25 @@ template<class T> const char* getCityLayoutField(void* object, void*, const char
    return cityObjectNameOrId(static_cast<T*>(object)->getLayout());
 }
 
+/// What both kinds of object do once registered, after their road lines: a unit box, the scene,
+/// "DefaultCityLayout" when they have no definition, and their first geometry.
+template<class T> void placeCityObject(T* object)
+{
+   object->setObjBox(Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f)));
+   object->updateWorldBounds();
+   object->attachToScene();
+   if (!object->getLayout())
+      object->setLayout(Sim::lookupObjectOf<CityLayoutDef>("DefaultCityLayout"));
+   object->rebuildGeometry();
+}
+
+/// The error line of a layout set to no definition; the object keeps the one it has.
+inline void reportNoCityLayout(const char* className, const SimObject* object, const CityLayoutDef* current)
+{
+   Con::errorPrintf("%s::setLayout - no layout definition given; %s keeps %s", className,
+                    cityObjectNameOrId(object), current ? cityObjectNameOrId(current) : "none");
+}
+
 /// The road-line fields.
 template<class T> void registerCityRoadFields()
 {

@@ -90,13 +90,8 @@ bool CityShapeOutline::onAdd()
          for (const Point2F& corner : corners)
             vert.push_back(corner);
    }
-   setObjBox(Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f)));
-   updateWorldBounds();
-   attachToScene();
    GFXDevice::eventSignal().insertByOrder(this, &CityShapeOutline::onDeviceEvent, 0.5f);
-   if (!mLayout)
-      setLayout(Sim::lookupObjectOf<CityLayoutDef>("DefaultCityLayout"));
-   rebuildGeometry();
+   placeCityObject(this);
    return true;
 }
 
@@ -130,8 +125,7 @@ void CityShapeOutline::setLayout(CityLayoutDef* layout)
 {
    if (!layout)
    {
-      Con::errorPrintf("CityShapeOutline::setLayout - no layout definition given; %s keeps %s",
-                       cityObjectNameOrId(this), mLayout ? cityObjectNameOrId(mLayout) : "none");
+      reportNoCityLayout("CityShapeOutline", this, mLayout);
       return;
    }
    const bool previousIgnoresShortEdges = mLayout ? mLayout->buildingIgnoreShortEdges : false;

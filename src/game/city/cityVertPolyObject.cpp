@@ -104,12 +104,7 @@ bool CityVertPolyObject::onAdd()
       else
          nVerts = 0;
    }
-   setObjBox(Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f)));
-   updateWorldBounds();
-   attachToScene();
-   if (!mLayout)
-      setLayout(Sim::lookupObjectOf<CityLayoutDef>("DefaultCityLayout"));
-   rebuildGeometry();
+   placeCityObject(this);
    return true;
 }
 
@@ -135,8 +130,7 @@ void CityVertPolyObject::setLayout(CityLayoutDef* layout)
 {
    if (!layout)
    {
-      Con::errorPrintf("CityVertPolyObject::setLayout - no layout definition given; %s keeps %s",
-                       cityObjectNameOrId(this), mLayout ? cityObjectNameOrId(mLayout) : "none");
+      reportNoCityLayout("CityVertPolyObject", this, mLayout);
       return;
    }
    bool previousIgnoresShortEdges = false;
