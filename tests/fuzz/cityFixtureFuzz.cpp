@@ -218,6 +218,8 @@ void assign(const uint8_t* op)
 
 void runEverything()
 {
+   // Clones belong to no group, so the sim's shut-down would not delete them: they go at the end.
+   Vector<SimObjectPtr<CityVertPolyObject>> clones;
    for (const char* name : {"n0", "n1", "n2"})
       if (NTNode* node = Sim::lookupObjectOf<NTNode>(name))
          node->postLoad();
@@ -264,7 +266,8 @@ void runEverything()
          RayHitInfo info;
          polygon->intersectRay(Point3F(5, 5, 50), Point3F(5, 5, -50), &info);
          polygon->getSurfaceCentroid();
-         polygon->quickCloneFrom(nullptr);
+         if (CityVertPolyObject* clone = polygon->quickCloneFrom(nullptr))
+            clones.push_back(clone);
       }
    if (CityShapeOutline* outline = Sim::lookupObjectOf<CityShapeOutline>("o0"))
    {
@@ -285,6 +288,9 @@ void runEverything()
    U8 buffer[1 << 16];
    MemStream stream(sizeof(buffer), buffer, false, true);
    writeCityObjGroup(Sim::lookupObjectOf<SimSet>("CityMissionGroup"), stream, 1);
+   for (CityVertPolyObject* clone : clones)
+      if (clone)
+         clone->deleteObject();
 }
 
 void startOnce()

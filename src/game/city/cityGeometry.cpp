@@ -624,9 +624,14 @@ void CityMaterialOverrides::clear()
 {
    for (U32 i = 0; i < 4; i++)
    {
-      mUniforms[i] = nullptr;
       delete mInstances[i];
       mInstances[i] = nullptr;
+      // A uniform object lives on in "MaterialCleanup"; one that no group holds (there was no such
+      // group) would be left behind, so it goes with its slot.
+      MaterialOverrideUniform* uniform = mUniforms[i];
+      mUniforms[i] = nullptr;
+      if (uniform && !uniform->getGroup())
+         uniform->deleteObject();
    }
    mActive = false;
 }

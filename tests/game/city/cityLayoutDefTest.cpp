@@ -230,8 +230,17 @@ TEST_F(CityLayout, OverriddenMembersAreDrawnByThemselves)
    VL2Test::ConsoleCapture capture;
    SimTest::callFunction({"getCityLayoutMetrics"});
    EXPECT_TRUE(capture.contains("Def[own] objects 2 with_ovr 1"));
+   // Without a "MaterialCleanup" group the uniform objects go with the slots; with one they stay in it.
+   const SimObjectId loose = SimObjectId(std::stoul(first));
    SimTest::callMethod(a, {"clearMaterialOverrides"});
    EXPECT_EQ(SimTest::callMethod(a, {"getMaterialOverride", "1"}), "0");
+   EXPECT_EQ(Sim::objectById(loose), nullptr);
+   eval("new SimGroup(MaterialCleanup);");
+   SimTest::callMethod(a, {"activateMaterialOverrides"});
+   const SimObjectId kept = SimObjectId(std::stoul(SimTest::callMethod(a, {"getMaterialOverride", "1"})));
+   SimTest::callMethod(a, {"clearMaterialOverrides"});
+   ASSERT_NE(Sim::objectById(kept), nullptr);
+   EXPECT_EQ(Sim::objectById(kept)->getGroup(), Sim::lookupObject("MaterialCleanup"));
 }
 
 TEST_F(CityLayout, ABatchRequestWithoutASceneDoesNotBlockTheNextOne)
