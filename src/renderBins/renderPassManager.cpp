@@ -155,7 +155,7 @@ void chooseMeshRenderType(U8 customBin, const MeshMaterialTraits* material, Rend
       inst->type = isTranslucent ? RenderInstType::Translucent().key() : RenderInstType::Mesh().key();
 }
 
-void chooseMeshRenderType(U8 customBin, MatInstance* material, MeshRenderInst* inst)
+void chooseMeshRenderType(U8 customBin, MatInstance* material, RenderInst* inst)
 {
    MeshMaterialTraits traits;
    if (Material* source = material ? material->getMaterial() : nullptr)

@@ -141,6 +141,6 @@ struct MeshMaterialTraits
 /// none) and sets the translucent and custom outputs.
 void chooseMeshRenderType(U8 customBin, const MeshMaterialTraits* material, RenderInst* inst,
                           bool* translucent, bool* custom);
-/// The rule for a mesh instance drawn with the material instance: its material's traits decide
-/// the type, and the instance's translucent and custom flags are set.
-void chooseMeshRenderType(U8 customBin, MatInstance* material, MeshRenderInst* inst);
+/// The mesh type rule for an instance drawn with a material instance: its material's traits (none
+/// without a material) decide the instance's type and its translucent and custom flags.
+void chooseMeshRenderType(U8 customBin, MatInstance* material, RenderInst* inst);

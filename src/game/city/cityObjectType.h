@@ -37,7 +37,15 @@ public:
    const char* typeClassName() override { return T::getStaticClassRep()->getClassName(); }
 };
 
+/// The name of an object, or its id as text; "" for none.
+const char* cityObjectNameOrId(const SimObject* object);
+
 /// In a source file: the link type Type<Class>Link of a city class.
 #define CITY_LINK_TYPE(className)                                                                            \
    S32 Type##className##Link = -1;                                                                           \
    static CityLinkType<className> sType##className##Link(&Type##className##Link, "Type" #className "Link")
+
+/// In a source file: the object type Type<Class> of a city class, with the same behaviour.
+#define CITY_OBJECT_TYPE(className)                                                                          \
+   S32 Type##className = -1;                                                                                 \
+   static CityLinkType<className> sType##className(&Type##className, "Type" #className)

@@ -31,6 +31,7 @@ protected:
    {
       CityFixture::SetUp();
       gHanded.clear();
+      mOutlineHook = gCityOutlineContourHook;
       gCityOutlineContourHook = recordContour;
       make<SimObject>("districtOutline");
       make<SimObject>("shapeOutline");
@@ -52,9 +53,11 @@ protected:
    }
    void TearDown() override
    {
-      gCityOutlineContourHook = nullptr;
+      gCityOutlineContourHook = mOutlineHook;
       CityFixture::TearDown();
    }
+   /// The outline class's own receiver, put back after the test.
+   bool (*mOutlineHook)(SimObject*, const Vector<Point2F>&) = nullptr;
 
    /// The calls so far, in lower case (names are interned without regard to case, so a name may read
    /// back in the spelling another test gave it first), and a fresh list.

@@ -1,0 +1,483 @@
+// City layout definitions: members and the shared buffers they are written into, the batched runs
+// of a pass, chunks of 16-bit indices, the device going away, materials, fields and effect
+// placements; and the polygon object's layout switching, cloning and overrides.
+
+#include "console/simSet.h"
+#include "game/city/cityLayoutTestSupport.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "gfx/gfxDevice.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/sceneManager.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
+#include "support/testSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using CityTest::CityLayoutFixture;
+
+class CityLayout : public CityLayoutFixture
+{
+protected:
+   /// Materials for the three drawn categories, so that their runs are kept.
+   void declareMaterials()
+   {
+      eval("new Material(DefaultCityVolumeSurfaceMaterial) {}; new Material(DefaultCityOutlineMaterial) {};"
+           "new Material(DefaultCityWallMaterial) {};");
+   }
+   static void startFrame() { GFXDevice::eventSignal().raise(GFXDeviceEventStartOfFrame); }
+
+   /// Every batch of the definition reads back from the shared buffers as its polygon wrote it.
+   static void expectBuffersHoldTheBatches(CityLayoutDef* def)
+   {
+      ASSERT_TRUE(def->vertexBuffer() && def->indexBuffer());
+      void* vertexMemory = nullptr;
+      U16* indexMemory = nullptr;
+      def->vertexBuffer()->lock(0, def->vertexBuffer()->vertexCount(), &vertexMemory);
+      def->indexBuffer()->lock(0, def->indexBuffer()->indexCount(), &indexMemory);
+      const GFXVertexPCNT* vertices = static_cast<const GFXVertexPCNT*>(vertexMemory);
+      std::map<const CityVertPolyObject*, U32> seen;
+      for (const CityBatch& entry : def->batchSource())
+      {
+         const CityVertPolyObject* polygon = entry.polygon;
+         const CityBatch& own = polygon->mesh().batches()[seen[polygon]++];
+         ASSERT_EQ(entry.vertexCount, own.vertexCount);
+         for (U32 i = 0; i < 3 * entry.triangleCount; i++)
+         {
+            const U32 index = indexMemory[entry.startIndex + i];
+            ASSERT_LT(index, 65535u);
+            const GFXVertexPCNT& drawn = vertices[entry.startVertex + index];
+            const GFXVertexPCNT& written =
+                polygon->mesh().vertices()[own.startVertex + polygon->mesh().indices()[own.startIndex + i]];
+            ASSERT_EQ(std::memcmp(&drawn, &written, sizeof(drawn)), 0)
+                << "batch " << entry.order << " index " << i;
+         }
+      }
+      def->vertexBuffer()->unlock();
+      def->indexBuffer()->unlock();
+   }
+};
+
+TEST_F(CityLayout, RebuildWritesEveryMemberByCategory)
+{
+   CityLayoutDef* def = layout("town");
+   CityVertPolyObject* a = square("a", "town", "height = 3;");
+   CityVertPolyObject* b = polygon("b", "town", {{20, 0}, {20, 8}, {30, 8}, {34, 4}, {30, 0}}, "height = 5;");
+   ASSERT_TRUE(def && a && b);
+   EXPECT_TRUE(def->isDirty());
+   startFrame();
+   EXPECT_FALSE(def->isDirty());
+   ASSERT_EQ(def->batchSource().size(), 8u);
+   EXPECT_EQ(a->firstBatchIndex, 0);
+   EXPECT_EQ(b->firstBatchIndex, 4);
+   // Sorted by category, then by the order the members wrote them.
+   const S32 expected[8][2] = {{0, 0}, {0, 4}, {1, 1}, {1, 2}, {1, 5}, {1, 6}, {2, 3}, {2, 7}};
+   for (U32 i = 0; i < 8; i++)
+   {
+      EXPECT_EQ(def->sortedBatches()[i].category, expected[i][0]) << i;
+      EXPECT_EQ(def->sortedBatches()[i].order, expected[i][1]) << i;
+   }
+   // Categories lie one after the other: the surface of b follows the surface of a.
+   const CityBatch& surfaceB = def->batchSource()[4];
+   EXPECT_EQ(surfaceB.startIndex, 3 * def->batchSource()[0].triangleCount);
+   EXPECT_EQ(def->lastLayout()[0], a->mesh().batches()[0].vertexCount + b->mesh().batches()[0].vertexCount);
+   expectBuffersHoldTheBatches(def);
+
+   // Without members nothing is listed and the buffers stay.
+   GFXVertexBuffer* kept = def->vertexBuffer();
+   a->deleteObject();
+   b->deleteObject();
+   EXPECT_TRUE(def->isDirty());
+   startFrame();
+   EXPECT_TRUE(def->batchSource().empty());
+   EXPECT_EQ(def->vertexBuffer(), kept);
+}
+
+TEST_F(CityLayout, ACategoryPastSixteenBitsStartsANewChunk)
+{
+   CityLayoutDef* def = layout("metropolis");
+   // 32-point towers: 66 outline and 186 corner-line vertices each in the outline category.
+   for (U32 n = 0; n < 300; n++)
+   {
+      std::string fields;
+      char line[96];
+      const F32 cx = F32(n % 20) * 30.0f;
+      const F32 cy = F32(n / 20) * 30.0f;
+      for (U32 i = 0; i < 32; i++)
+      {
+         const F32 angle = F32(i) * 6.2831853f / 32.0f;
+         std::snprintf(line, sizeof(line), "vert[%u] = \"%g %g\"; ", i, cx + 10.0f * std::cos(angle),
+                       cy - 10.0f * std::sin(angle));
+         fields += line;
+      }
+      eval("new CityVertPolyObject(t" + std::to_string(n) + ") { layout = metropolis; nVerts = 32; " +
+           fields + "};");
+   }
+   startFrame();
+   ASSERT_GT(def->lastLayout()[CityBatchOutline], 65535u);
+   std::vector<U32> bases;
+   for (const CityBatch& entry : def->sortedBatches())
+      if (entry.category == CityBatchOutline && (bases.empty() || bases.back() != entry.startVertex))
+         bases.push_back(entry.startVertex);
+   EXPECT_GE(bases.size(), 2u);
+   expectBuffersHoldTheBatches(def);
+
+   // A run never joins batches across a chunk: each run draws from one base.
+   declareMaterials();
+   def->updateMaterial();
+   Vector<CityBatchRun> runs;
+   def->collectRuns(runs);
+   U32 outlineRuns = 0;
+   for (const CityBatchRun& run : runs)
+      if (run.category == CityBatchOutline)
+      {
+         outlineRuns++;
+         EXPECT_LE(run.vertexCount, 65535u);
+      }
+   EXPECT_EQ(outlineRuns, bases.size());
+}
+
+TEST_F(CityLayout, RunsJoinNeighboursOfOneCategoryAndVisibility)
+{
+   declareMaterials();
+   CityLayoutDef* def = layout("runs", "buildingWallOutline = false;");
+   CityVertPolyObject* a = square("r1", "runs");
+   CityVertPolyObject* b = square("r2", "runs");
+   CityVertPolyObject* c = square("r3", "runs");
+   ASSERT_TRUE(a && b && c);
+   startFrame();
+   def->updateMaterial();
+   struct Row
+   {
+      const char* what;
+      F32 visibilityB;
+      bool hideB;
+      std::vector<U32> wallRuns;
+   };
+   const Row rows[] = {
+       {"equal visibility: one run", 1.0f, false, {3}},
+       {"another visibility: its own run", 0.5f, false, {1, 1, 1}},
+       {"a hidden polygon splits the run", 1.0f, true, {1, 1}},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      b->renderVisibility = row.visibilityB;
+      b->setObjectFlags(row.hideB ? 0u : U32(SceneObject::RenderEnabledFlag));
+      Vector<CityBatchRun> runs;
+      def->collectRuns(runs);
+      std::vector<U32> walls;
+      for (const CityBatchRun& run : runs)
+         if (run.category == CityBatchWall)
+            walls.push_back(run.vertexCount / a->mesh().batches()[2].vertexCount);
+      EXPECT_EQ(walls, row.wallRuns);
+   }
+
+   // A category without material is not drawn; an empty wall name is silent, an unknown name logs.
+   VL2Test::ConsoleCapture capture;
+   eval("runs.wallMaterial = \"\";");
+   def->updateMaterial();
+   EXPECT_FALSE(def->wallInstance());
+   EXPECT_TRUE(capture.lines().empty());
+   eval("runs.wallMaterial = NoSuchWall;");
+   def->updateMaterial();
+   EXPECT_TRUE(capture.contains("OstrimVolumeDisplay::updateMaterial - no Material called 'NoSuchWall'"));
+   Vector<CityBatchRun> runs;
+   def->collectRuns(runs);
+   for (const CityBatchRun& run : runs)
+      EXPECT_NE(run.category, CityBatchWall);
+}
+
+TEST_F(CityLayout, OverriddenMembersAreDrawnByThemselves)
+{
+   declareMaterials();
+   CityLayoutDef* def = layout("own");
+   CityVertPolyObject* a = square("o1", "own");
+   CityVertPolyObject* b = square("o2", "own");
+   ASSERT_TRUE(a && b);
+   EXPECT_EQ(SimTest::callMethod(a, {"getMaterialOverride", "0"}), "0");
+   EXPECT_EQ(SimTest::callMethod(a, {"getMaterialOverride", "5"}), "-1");
+   EXPECT_EQ(SimTest::callMethod(a, {"getMaterialOverride", "-1"}), "-1");
+   SimTest::callMethod(a, {"activateMaterialOverrides"});
+   const std::string first = SimTest::callMethod(a, {"getMaterialOverride", "1"});
+   EXPECT_NE(first, "0");
+   SimTest::callMethod(a, {"activateMaterialOverrides"});
+   EXPECT_EQ(SimTest::callMethod(a, {"getMaterialOverride", "1"}), first)
+       << "a second call makes nothing new";
+   EXPECT_EQ(SimTest::callMethod(a, {"getMaterialOverride", "3"}), "0");
+   def->markDirty();
+   startFrame();
+   def->updateMaterial();
+   EXPECT_TRUE(a->isMergedWithOverrides());
+   for (const CityBatch& entry : def->sortedBatches())
+      EXPECT_EQ(entry.category >= CityBatchOverrideOffset, entry.polygon == a);
+   Vector<CityBatchRun> runs;
+   def->collectRuns(runs);
+   U32 drawn = 0;
+   for (const CityBatchRun& run : runs)
+      drawn += run.vertexCount;
+   U32 vertices = 0, indices = 0;
+   b->mesh().batchTotals(vertices, indices);
+   EXPECT_EQ(drawn, vertices);
+
+   VL2Test::ConsoleCapture capture;
+   SimTest::callFunction({"getCityLayoutMetrics"});
+   EXPECT_TRUE(capture.contains("Def[own] objects 2 with_ovr 1"));
+   // Without a "MaterialCleanup" group the uniform objects go with the slots; with one they stay in it.
+   const SimObjectId loose = SimObjectId(std::stoul(first));
+   SimTest::callMethod(a, {"clearMaterialOverrides"});
+   EXPECT_EQ(SimTest::callMethod(a, {"getMaterialOverride", "1"}), "0");
+   EXPECT_EQ(Sim::objectById(loose), nullptr);
+   eval("new SimGroup(MaterialCleanup);");
+   SimTest::callMethod(a, {"activateMaterialOverrides"});
+   const SimObjectId kept = SimObjectId(std::stoul(SimTest::callMethod(a, {"getMaterialOverride", "1"})));
+   SimTest::callMethod(a, {"clearMaterialOverrides"});
+   ASSERT_NE(Sim::objectById(kept), nullptr);
+   EXPECT_EQ(Sim::objectById(kept)->getGroup(), Sim::lookupObject("MaterialCleanup"));
+}
+
+TEST_F(CityLayout, ABatchRequestWithoutASceneDoesNotBlockTheNextOne)
+{
+   CityLayoutDef* def = layout("requests");
+   CityVertPolyObject* p = square("asking", "requests");
+   ASSERT_TRUE(p);
+   const bool ownScene = !SceneManager::global();
+   if (ownScene)
+      SceneManager::createGlobal();
+   {
+      RenderPassManager* pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
+      const SceneViewState view = SceneViewState::fromDevice();
+      SceneRenderState noScene(nullptr, SPT_Diffuse, view, pass, false);
+      SceneRenderState withScene(SceneManager::global(), SPT_Diffuse, view, pass, false);
+      def->markDirty();
+      p->submitRenderInstances(&noScene);
+      p->submitRenderInstances(&withScene);
+      SceneManager::global()->renderDeferredBatches(&withScene);
+      EXPECT_FALSE(def->isDirty()) << "the definition was drawn, rebuilding first";
+   }
+   if (ownScene)
+      SceneManager::destroyGlobal();
+}
+
+TEST_F(CityLayout, TheDeviceGoingAwayDropsTheBuffers)
+{
+   CityLayoutDef* def = layout("lasting");
+   ASSERT_TRUE(square("l1", "lasting"));
+   startFrame();
+   ASSERT_TRUE(def->vertexBuffer());
+   GFXDevice::destroyCurrent();
+   EXPECT_FALSE(def->vertexBuffer());
+   EXPECT_FALSE(def->indexBuffer());
+   EXPECT_TRUE(def->sortedBatches().empty());
+   EXPECT_TRUE(def->batchSource().empty());
+   EXPECT_TRUE(def->isDirty());
+   new CityTest::KeepingBufferDevice;
+   startFrame();
+   EXPECT_EQ(def->batchSource().size(), 4u);
+   expectBuffersHoldTheBatches(def);
+}
+
+TEST_F(CityLayout, FieldsReadBackAndDirtyTheDefinition)
+{
+   CityLayoutDef* def = layout("fields");
+   ASSERT_TRUE(def);
+   EXPECT_EQ(def->outlineLineBitset, 0xFFFFFFFFu);
+   EXPECT_EQ(std::string(def->surfaceMaterial), "DefaultCityVolumeSurfaceMaterial");
+   startFrame();
+   eval("fields.outlineLineBitset = \"101\";");
+   EXPECT_EQ(def->outlineLineBitset, 5u);
+   EXPECT_TRUE(def->isDirty());
+   startFrame();
+   eval("fields.orientByEdge = true;");
+   EXPECT_FALSE(def->isDirty()) << "a plain field";
+   eval("fields.outlineRenderType = NoSuchBin;");
+   EXPECT_EQ(def->outlineRenderType, 0);
+   EXPECT_EQ(eval("return fields.outlineRenderType;"), "");
+
+   // An unnamed definition is listed by its id.
+   CityLayoutDef* unnamed = new CityLayoutDef();
+   ASSERT_TRUE(unnamed->registerWithSim());
+   VL2Test::ConsoleCapture capture;
+   SimTest::callFunction({"getCityLayoutMetrics"});
+   EXPECT_TRUE(capture.contains(std::string("Def[") + unnamed->getIdString() + "] objects 0 with_ovr 0"));
+   EXPECT_EQ(unnamed->getGroup(), Sim::getCityDefGroup());
+}
+
+TEST_F(CityLayout, PlacementsFromOutlinesAndTheirEffects)
+{
+   CityLayoutDef* def = layout("fx");
+   ASSERT_TRUE(square("f1", "fx", "height = 6;"));
+   SimTest::callMethod(def, {"addBuildingPrefabs", "3", "11"});
+   ASSERT_EQ(def->effectPlacements().size(), 4u);
+   EXPECT_EQ(def->effectPlacements()[1].position, Point3F(0, 10, 6));
+   EXPECT_EQ(def->effectPlacements()[1].prefabType, 3);
+   EXPECT_EQ(def->effectPlacements()[1].instanceType, 11);
+   Vector<Point3F> every;
+   def->collectOutlinePoints(0, 2.0f, every);
+   ASSERT_EQ(every.size(), 4u) << "a step of 0 takes every point";
+   EXPECT_EQ(every[0].z, 12.0f);
+
+   struct Placed
+   {
+      U32 effect;
+      bool further;
+      S32 kind;
+      bool active;
+   };
+   static std::vector<Placed> placed;
+   placed.clear();
+   gCityEffectPlacer.effectCount = [] { return 5u; };
+   gCityEffectPlacer.furtherEffectCount = [] { return 2u; };
+   gCityEffectPlacer.place = [](U32 effect, bool further, S32 kind, const Point3F&)
+   {
+      placed.push_back({effect, further, kind, gCityEffectPlacementActive});
+      return true;
+   };
+   def->effectPlacements().clear();
+   for (S32 type : {-1, 3, 5, 193, 194, 268435455})
+      def->effectPlacements().push_back({type, 1, Point3F(0, 0, 0)});
+   def->spawnPlacedEffects();
+   gCityEffectPlacer = CityEffectPlacer();
+   ASSERT_EQ(placed.size(), 2u);
+   EXPECT_EQ(placed[0].effect, 3u);
+   EXPECT_FALSE(placed[0].further);
+   EXPECT_EQ(placed[1].effect, 1u);
+   EXPECT_TRUE(placed[1].further);
+   EXPECT_TRUE(placed[0].active);
+   EXPECT_FALSE(gCityEffectPlacementActive);
+   EXPECT_EQ(def->effectPlacements().size(), 6u) << "placing keeps the list";
+   clearCityEffectPlacements();
+   EXPECT_TRUE(def->effectPlacements().empty());
+
+   // The match manager's script face empties them too.
+   SimTest::callMethod(def, {"addBuildingPrefabs", "1", "1"});
+   DedavudeZozoroz* manager = new DedavudeZozoroz();
+   ASSERT_TRUE(manager->registerWithSim());
+   SimTest::callMethod(manager, {"makeSureEveryDamnSpawnListIsCleared"});
+   EXPECT_TRUE(def->effectPlacements().empty());
+   manager->deleteObject();
+}
+
+TEST_F(CityLayout, PolygonsSwitchLayoutsAndClone)
+{
+   CityLayoutDef* plain = layout("plainDef", "outlineLineBitset = \"11\";");
+   CityLayoutDef* skipping =
+       layout("skippingDef", "buildingIgnoreShortEdges = true; outlineLineBitset = \"1\";");
+   CityLayoutDef* same = layout("sameDef");
+   CityVertPolyObject* p = square("switcher", "plainDef");
+   ASSERT_TRUE(p && plain && skipping && same);
+   EXPECT_EQ(eval("return switcher.layout;"), "plainDef");
+   EXPECT_EQ(p->outlineEdgeMask, 3u);
+   ASSERT_EQ(p->mesh().batches()[1].vertexCount, 10u);
+
+   SimTest::callMethod(p, {"switchLayout", "skippingDef"});
+   EXPECT_TRUE(p->isGeometryDirty()) << "the short-edge switch differs";
+   EXPECT_TRUE(skipping->hasPolygon(p));
+   EXPECT_FALSE(plain->hasPolygon(p));
+   startFrame();
+   EXPECT_EQ(p->mesh().batches()[1].vertexCount, 16u);
+   SimTest::callMethod(p, {"switchLayout", "nothingOfThatName"});
+   EXPECT_EQ(p->getLayout(), skipping);
+   p->setLayout(same);
+   EXPECT_TRUE(p->isGeometryDirty());
+   startFrame();
+   p->setLayout(plain);
+   EXPECT_FALSE(p->isGeometryDirty()) << "same switch: only the batches are written again";
+
+   // Setting no definition keeps the one there is.
+   VL2Test::ConsoleCapture capture;
+   eval("switcher.layout = nothingOfThatName;");
+   EXPECT_EQ(p->getLayout(), plain);
+   EXPECT_TRUE(capture.contains("CityVertPolyObject::setLayout - no layout definition given"));
+
+   p->outlineEdgeMask = 0x7;
+   const std::string cloneId = SimTest::callMethod(p, {"quickClone", "skippingDef"});
+   CityVertPolyObject* clone = Sim::lookupObjectOf<CityVertPolyObject>(cloneId.c_str());
+   ASSERT_TRUE(clone);
+   EXPECT_EQ(clone->getLayout(), skipping);
+   EXPECT_EQ(clone->outlineEdgeMask, 0x7u) << "the source's mask wins";
+   EXPECT_EQ(clone->nVerts, 4);
+   EXPECT_EQ(clone->getName(), nullptr);
+   EXPECT_FALSE(clone->mesh().batches().empty());
+
+   // An object that joined through its layout but never registered leaves when it is destroyed.
+   CityVertPolyObject* unregistered = new CityVertPolyObject();
+   unregistered->setLayout(plain);
+   EXPECT_TRUE(plain->hasPolygon(unregistered));
+   delete unregistered;
+   EXPECT_FALSE(plain->hasPolygon(unregistered));
+
+   // Deleting a definition leaves its members without one.
+   skipping->deleteObject();
+   EXPECT_EQ(clone->getLayout(), nullptr);
+   EXPECT_EQ(eval("return " + cloneId + ".layout;"), "");
+}
+
+TEST_F(CityLayout, TheTestPolygonIsTheOnlyOneDrawn)
+{
+   CityLayoutDef* blue = layout("CityContainerBlue");
+   ASSERT_TRUE(blue);
+   SimTest::callFunction({"setCityLineOffset", "0.25"});
+   EXPECT_EQ(gCityLineOffset, 0.25f);
+   SimTest::callFunction({"testCVP"});
+   CityVertPolyObject* test = Sim::lookupObjectOf<CityVertPolyObject>("FUCK");
+   ASSERT_TRUE(test);
+   EXPECT_EQ(test->nVerts, 17);
+   EXPECT_EQ(test->vert[16], Point2F(195.7278f, 236.1111f));
+   EXPECT_EQ(test->getLayout(), blue);
+   EXPECT_EQ(gForceOnlyRenderCVP, S32(test->getId()));
+   EXPECT_FLOAT_EQ(test->mesh().vertices()[test->mesh().batches()[1].startVertex].point.z, 1.25f);
+   gForceOnlyRenderCVP = -1;
+   gCityLineOffset = 0.0f;
+}
+
+TEST_F(CityLayout, SurfaceCentroidAndRectangleTest)
+{
+   layout("centre");
+   CityVertPolyObject* p = square("middle", "centre", "height = 7; position = \"100 0 2\";");
+   ASSERT_TRUE(p);
+   EXPECT_EQ(SimTest::callMethod(p, {"getSurfaceCentroid"}), "105 5 9");
+   EXPECT_EQ(SimTest::callMethod(p, {"intersectsRect", "8", "8", "5", "5"}), "1");
+   EXPECT_EQ(SimTest::callMethod(p, {"intersectsRect", "20", "20", "5", "5"}), "0");
+}
+
+TEST_F(CityLayout, OutlinesDrawOnTheirOwnAndTakeControlContours)
+{
+   CityLayoutDef* def = layout("DefaultCityLayout");
+   eval("new CityShapeOutline(district) { vert = \"0 0\\t0 20\\t20 20\\t20 0\"; height = 2; };");
+   CityShapeOutline* outline = Sim::lookupObjectOf<CityShapeOutline>("district");
+   ASSERT_TRUE(outline && def);
+   EXPECT_EQ(outline->getLayout(), def);
+   EXPECT_TRUE(def->polygons().empty()) << "outlines are never members";
+   ASSERT_FALSE(outline->mesh().batches().empty());
+   const CityBatch& surface = outline->mesh().batches()[0];
+   EXPECT_FLOAT_EQ(outline->mesh().vertices()[surface.startVertex].point.z, 0.01f);
+   EXPECT_TRUE(outline->areBuffersStale());
+
+   eval("district.vert = \"0 0\\t0 5\\t5 5\";");
+   EXPECT_TRUE(outline->isGeometryDirty());
+
+   Vector<Point2F> contour;
+   contour.push_back(Point2F(0, 0));
+   contour.push_back(Point2F(0, 30));
+   contour.push_back(Point2F(30, 0));
+   ASSERT_TRUE(gCityOutlineContourHook);
+   EXPECT_TRUE(gCityOutlineContourHook(outline, contour));
+   EXPECT_EQ(outline->vert.size(), 3u);
+   EXPECT_FALSE(outline->isGeometryDirty());
+   EXPECT_EQ(outline->mesh().batches()[0].triangleCount, 1u);
+   EXPECT_FALSE(gCityOutlineContourHook(def, contour)) << "only outlines take contours";
+
+   // The device going away leaves the outline to refill new buffers.
+   GFXDevice::destroyCurrent();
+   EXPECT_TRUE(outline->areBuffersStale());
+   new CityTest::KeepingBufferDevice;
+}
+} // namespace
