@@ -175,7 +175,7 @@ void Player::onRemove()
    for (SimObjectPtr<ParticleEmitter>& splash : splashEmitters)
    {
       if (ParticleEmitter* emitter = splash)
-         emitter->retireWhenEmpty();
+         emitter->deleteWhenEmpty();
       splash = nullptr;
    }
    convexQueryBox = Box3F(Point3F(kNoQuery, kNoQuery, kNoQuery), Point3F(kNoQuery, kNoQuery, kNoQuery));

@@ -229,9 +229,9 @@ void Player::stepFootfallEffects()
       else
       {
          const U32 period = U32(std::max(playerData->footPuffEmitter->ejectionPeriodMS, 1));
-         emitter->emitAlongSegment(hit.point, hit.point, Point3F(0.0f, 0.0f, 1.0f), Point3F(0.0f, 0.0f, 0.0f),
+         emitter->emitParticles(hit.point, hit.point, Point3F(0.0f, 0.0f, 1.0f), Point3F(0.0f, 0.0f, 0.0f),
                                    period * U32(std::max(playerData->footPuffNumParts, 0)));
-         emitter->retireWhenEmpty();
+         emitter->deleteWhenEmpty();
       }
    }
    emitFootfallSound(left, material, hit.object);
@@ -284,7 +284,7 @@ void Player::spawnSplash(const Point3F& point, F32 speed)
    MatrixF at = transformRef();
    at.setPosition(point);
    splash->setTransform(at);
-   splash->setStartState(point, Point3F(0.0f, 0.0f, 1.0f), 1.0f);
+   splash->setInitialState(point, Point3F(0.0f, 0.0f, 1.0f), 1.0f);
    if (!splash->registerWithSim())
       delete splash;
 }
@@ -298,7 +298,7 @@ void Player::emitWaterParticles(F32 dt)
    const Point3F position = getRenderTransform().getPosition();
    if (bubbleTimer < data.bubbleEmitTime)
       if (ParticleEmitter* bubbles = splashEmitters[2])
-         bubbles->emitAlongSegment(lastRenderPos, position, Point3F(0.0f, 0.0f, 1.0f), linearVelocity,
+         bubbles->emitParticles(lastRenderPos, position, Point3F(0.0f, 0.0f, 1.0f), linearVelocity,
                                    U32(dt * 1000.0f));
    if (!currentWaterObject() || liquidSurfaceZ > getWorldBox().maxExtents.z)
    {
@@ -315,7 +315,7 @@ void Player::emitWaterParticles(F32 dt)
    for (S32 i = 0; i < 2; i++)
       if (ParticleEmitter* froth = splashEmitters[i])
          if (count > 0)
-            froth->emitAlongSegment(
+            froth->emitParticles(
                 splashCheckPos, contact, Point3F(0.0f, 0.0f, 1.0f), linearVelocity,
                 U32(count) *
                     U32(std::max(data.splashEmitterList[i] ? data.splashEmitterList[i]->ejectionPeriodMS : 1,
