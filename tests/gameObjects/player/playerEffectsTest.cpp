@@ -31,7 +31,8 @@ protected:
       ASSERT_TRUE(sound.ok);
       mGame.folder().write("sounds/step.wav", SFXTestMedia::wavFile(1, 22050, 16, 2205));
       const std::string file = mGame.native("sounds/step.wav");
-      std::string script = "datablock ParticleEmitterData(BubbleEmitter) {};";
+      std::string script = "datablock ParticleData(Bubble) {};"
+                           "datablock ParticleEmitterData(BubbleEmitter) { particles = \"Bubble\"; };";
       for (const char* name : {"SoftStep", "HardStep", "MetalStep", "SnowStep", "ShallowStep", "WadingStep",
                                "UnderStep", "BubbleStep", "HardImpact", "MetalImpact", "SnowImpact",
                                "EasySplash", "MediumSplash", "HardSplash"})
@@ -162,6 +163,8 @@ TEST_F(PlayerEffectsTest, LandingSoundsNeedAnImpactIdOrAVehicle)
 
 TEST_F(PlayerEffectsTest, SplashesSoundByEntrySpeedAndBubblesFlowForTheirTime)
 {
+   // Splashes are client effects: they register only beside a connection to the server.
+   connectLocalClient();
    Player* player = makeClientPlayer(Point3F(0, 0, 0));
    played();
    const struct
