@@ -7,8 +7,8 @@
 //    3  a player datablock stream, then a client's preload of it.
 // The rest of the input is that part. Every part is used or refused: a refused one records a
 // packet error beginning "Invalid packet", an accepted one is used for two ticks, an interpolation
-// and a frame, and leaves the player's state finite. A datablock read without an error is
-// preloaded as a client preloads it and, when that succeeds, a client player uses it.
+// and a frame, and leaves the player's state finite (on the fixture datablock). A datablock read without an
+// error is preloaded as a client preloads it and, when that succeeds, a client player uses it.
 
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
@@ -38,7 +38,7 @@ PathCamera* gServerCamera = nullptr;
 const U32 kFirstBaseMask =
     SceneObject::InitialUpdateMask | SceneObject::FlagMask | SceneObject::ScaleMask | GameBase::DataBlockMask;
 
-bool finite(const Point3F& p)
+bool isFinite(const Point3F& p)
 {
    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
@@ -88,7 +88,9 @@ bool refused()
    return true;
 }
 
-void usePlayer(Player* player)
+/// 'finite': the player's state must stay finite (its datablock is a fixture's; a datablock off the
+/// wire may hold finite values so large that the motion overflows, which nothing may crash on).
+void usePlayer(Player* player, bool finite = true)
 {
    Move move = Move::NullMove;
    move.y = 1.0f;
@@ -102,8 +104,8 @@ void usePlayer(Player* player)
    }
    player->interpolateStep(0.5f);
    player->advanceFrame(0.032f);
-   if (!finite(player->transformRef().getPosition()) || !finite(player->linearVelocity) ||
-       !finite(player->headAngles) || !finite(player->bodyRotation))
+   if (finite && (!isFinite(player->transformRef().getPosition()) || !isFinite(player->linearVelocity) ||
+                  !isFinite(player->headAngles) || !isFinite(player->bodyRotation)))
       std::abort();
 }
 
@@ -166,7 +168,7 @@ void runPathCamera(const uint8_t* data, size_t size)
       for (S32 i = 0; i < 2; i++)
          camera->tickStep(nullptr);
       camera->interpolateStep(0.5f);
-      if (!finite(camera->transformRef().getPosition()))
+      if (!isFinite(camera->transformRef().getPosition()))
          std::abort();
    }
    camera->deleteObject();
@@ -194,7 +196,7 @@ void runDataBlock(const uint8_t* data, size_t size)
           block->jumpDelay > 127 || block->recoverDelay > 127)
          std::abort();
       Player* player = makeClientPlayer(block, true);
-      usePlayer(player);
+      usePlayer(player, false);
       if (!player->isDeleted())
          player->deleteObject();
    }

@@ -125,10 +125,8 @@ bool AIPlayer::queryAiMove(Move* move)
       const F32 dy = aimLocation.y - p.y;
       if (!(aboutZero(dx) && aboutZero(dy)))
       {
-         while (yaw > kTwoPi)
-            yaw -= kTwoPi;
-         while (yaw < -kTwoPi)
-            yaw += kTwoPi;
+         if (yaw > kTwoPi || yaw < -kTwoPi)
+            yaw = std::fmod(yaw, kTwoPi);
          F32 d = std::atan2(dx, dy) - yaw;
          if (d < 0.0f)
             d += kTwoPi;

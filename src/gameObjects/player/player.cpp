@@ -23,17 +23,7 @@ namespace
 {
 const F32 kTickSeconds = 0.032f;
 const F32 kTwoPi = 6.2831855f;
-const F32 kPi = 3.1415927f;
 const F32 kNoQuery = -1e9f;
-
-F32 wrapToPi(F32 angle)
-{
-   if (angle > kPi)
-      angle -= kTwoPi;
-   else if (angle < -kPi)
-      angle += kTwoPi;
-   return angle;
-}
 
 bool finite(const Point3F& p)
 {
@@ -588,7 +578,7 @@ void Player::startWarp(const Point3F& position, const Point3F& rotation, F32 old
       interp.warpTicksLeft = S32(ticks);
       interp.warpPositionStep = offset / ticks;
       Point3F turn(-interp.fromRotation.x, -interp.fromRotation.y, rotation.z - interp.fromRotation.z);
-      turn.z = std::fabs(turn.z) < 0.001f ? 0.0f : wrapToPi(turn.z);
+      turn.z = std::fabs(turn.z) < 0.001f ? 0.0f : Player::wrapToPi(turn.z);
       interp.warpRotationStep = turn / ticks;
       return;
    }
@@ -602,7 +592,7 @@ void Player::startWarp(const Point3F& position, const Point3F& rotation, F32 old
    else
    {
       interp.positionStep = (drawn - position) / f;
-      interp.rotationStep.z = wrapToPi(bodyRotation.z - rotation.z) / f;
+      interp.rotationStep.z = Player::wrapToPi(bodyRotation.z - rotation.z) / f;
    }
    interp.fromPosition = position;
    interp.fromRotation = rotation;

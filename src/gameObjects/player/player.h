@@ -396,6 +396,8 @@ public:
    static S32 sVehicleDismountTrigger;
 
    static const char* poseText(S32 pose);
+   /// An angle in -3 pi..3 pi brought into -pi..pi by one turn.
+   static F32 wrapToPi(F32 angle);
 
    Player();
    ~Player() override;

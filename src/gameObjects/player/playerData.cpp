@@ -292,7 +292,8 @@ bool PlayerData::preload(bool server, String& errorText)
       pickupRadius = widest;
    else if (pickupRadius > 2.0f * widest)
       pickupRadius = 2.0f * widest;
-   pickupMargin = S32(pickupRadius - widest);
+   // Converted within the integer's range: a box or radius from a server may be of any size.
+   pickupMargin = S32(std::clamp(pickupRadius - widest, -2147483520.0f, 2147483520.0f));
    if (minJumpSpeed >= maxJumpSpeed)
       maxJumpSpeed = minJumpSpeed + 0.1f;
 

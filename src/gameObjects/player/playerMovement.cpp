@@ -152,10 +152,14 @@ void Player::integrateMove(const Move* move)
          if (controlledObject)
             headAngles.x *= 0.5f;
       }
-      while (bodyRotation.z < 0.0f)
-         bodyRotation.z += kTwoPi;
-      while (bodyRotation.z > kTwoPi)
-         bodyRotation.z -= kTwoPi;
+      // By the remainder: a yaw far outside one turn (a control state may carry one) would never
+      // come back by steps of a turn.
+      if (bodyRotation.z < 0.0f || bodyRotation.z > kTwoPi)
+      {
+         bodyRotation.z = std::fmod(bodyRotation.z, kTwoPi);
+         if (bodyRotation.z < 0.0f)
+            bodyRotation.z += kTwoPi;
+      }
       interp.fromRotation = bodyRotation;
       F32 turn = previousYaw - bodyRotation.z;
       if (turn > kPi)

@@ -22,15 +22,6 @@ const F32 kPi = 3.1415927f;
 const F32 kTwoPi = 6.2831855f;
 const U32 kGroundMask = StaticObjectType | TerrainObjectType | WallObjectType | StaticShapeObjectType;
 
-F32 wrapToPi(F32 angle)
-{
-   if (angle > kPi)
-      angle -= kTwoPi;
-   else if (angle < -kPi)
-      angle += kTwoPi;
-   return angle;
-}
-
 MatrixF yawMatrix(F32 yaw, const Point3F& position)
 {
    return MatrixF(EulerAnglesF(0.0f, 0.0f, yaw), position);
@@ -49,6 +40,15 @@ F32 approach(F32 from, F32 to, F32 step)
    return std::max(from - step, to);
 }
 } // namespace
+
+F32 Player::wrapToPi(F32 angle)
+{
+   if (angle > kPi)
+      angle -= kTwoPi;
+   else if (angle < -kPi)
+      angle += kTwoPi;
+   return angle;
+}
 
 // --- the tick ------------------------------------------------------------------------------------
 
@@ -98,7 +98,7 @@ void Player::tickStep(const Move* move)
       const Point3F position = transformRef().getPosition() + interp.warpPositionStep;
       interp.fromPosition = position;
       interp.fromRotation += interp.warpRotationStep;
-      interp.fromRotation.z = wrapToPi(interp.fromRotation.z);
+      interp.fromRotation.z = Player::wrapToPi(interp.fromRotation.z);
       placeWithYaw(position, interp.fromRotation);
       refreshDeathOffset();
       refreshLookAnimation(0.0f);

@@ -309,9 +309,11 @@ void Player::emitWaterParticles(F32 dt)
    F32 speed = linearVelocity.len();
    if (speed < data.splashVelEpsilon)
       speed = 0.0f;
-   S32 count = S32(data.splashFreqMod * speed * dt);
+   // Counted within a bound before the conversion: the factor comes from the datablock.
+   F32 particles = data.splashFreqMod * speed * dt;
    if (isSwimming && speed == 0.0f)
-      count = S32(data.splashFreqMod * 2.0f * dt);
+      particles = data.splashFreqMod * 2.0f * dt;
+   const S32 count = S32(std::clamp(particles, 0.0f, 100000.0f));
    for (S32 i = 0; i < 2; i++)
       if (ParticleEmitter* froth = splashEmitters[i])
          if (count > 0)

@@ -134,8 +134,11 @@ TEST_F(PlayerDataTest, PreloadClampsAndDerives)
       const char* fields;
       F32 pickupRadius;
       S32 pickupMargin;
-   } pickups[] = {
-       {"pickupRadius = 0;", 1.0f, 0}, {"pickupRadius = 5;", 2.0f, 1}, {"pickupRadius = 1.5;", 1.5f, 0}};
+   } pickups[] = {{"pickupRadius = 0;", 1.0f, 0},
+                  {"pickupRadius = 5;", 2.0f, 1},
+                  {"pickupRadius = 1.5;", 1.5f, 0},
+                  // A margin beyond what an integer holds stops at its limit.
+                  {"pickupRadius = 1.5e10; boundingBox = \"1e10 1 2\";", 1.5e10f, 2147483520}};
    S32 n = 0;
    for (const auto& row : pickups)
    {

@@ -352,6 +352,20 @@ TEST_F(PlayerMovementTest, LookAnglesClampAndThePitchAboveHalfATurnIsNegative)
    EXPECT_NEAR(player->bodyRotation.z, 6.2831855f - 0.5f, 1e-4f);
 }
 
+TEST_F(PlayerMovementTest, AYawFarOutsideOneTurnComesBackInOneTick)
+{
+   // As a control state from a server may set it: steps of a turn would never bring it back.
+   Player* player = makePlayer("BipedData", Point3F(0, 0, 50));
+   for (F32 yaw : {1e30f, -3e20f, 100.0f})
+   {
+      player->bodyRotation.z = yaw;
+      player->tickStep(&Move::NullMove);
+      EXPECT_GE(player->bodyRotation.z, 0.0f) << yaw;
+      EXPECT_LE(player->bodyRotation.z, 6.2831855f) << yaw;
+   }
+   EXPECT_NEAR(player->bodyRotation.z, std::fmod(100.0f, 6.2831855f), 1e-4f);
+}
+
 TEST_F(PlayerMovementTest, ImpulsesAreCappedAndMomentumFollowsTheMass)
 {
    Player* player = makePlayer("BipedData", Point3F(0, 0, 50));
