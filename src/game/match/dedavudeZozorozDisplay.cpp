@@ -10,6 +10,7 @@
 #include "game/display/teamMaterialManager.h"
 #include "game/display/teamPlanElement.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/matchDisplayEffects.h"
 #include "gameObjects/tsStatic.h"
 #include "platform/threads/thread.h"
 #include "ts/tsShapeInstance.h"
@@ -84,6 +85,13 @@ void DedavudeZozoroz::registerDisplayEffect(StringTableEntry name)
 {
    if (mEffectRegistry && isMainThread())
       mEffectRegistry->registerEffect(name, false);
+}
+
+void advanceMatchDisplayEffects(DedavudeZozoroz& manager, F32 seconds)
+{
+   // The particle systems are the process's: only the match's own manager moves them on.
+   if (&manager == DedavudeZozoroz::instance() && manager.effectRegistry() && isMainThread())
+      manager.effectRegistry()->update(seconds, seconds, seconds);
 }
 
 ConsoleMethod(DedavudeZozoroz, debugPrintMaterialOverrides, void, 2, 2, "")

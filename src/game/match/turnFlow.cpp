@@ -15,6 +15,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/matchDisplayEffects.h"
 #include "game/match/turnState.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
@@ -172,6 +173,7 @@ void DedavudeZozoroz::processTick()
    processDeleteList();
    findToolTipsText();
    advanceValueTickers();
+   advanceMatchDisplayEffects(*this, 0.032f);
    if (playing)
    {
       duringRealTick = true;

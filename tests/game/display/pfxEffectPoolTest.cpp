@@ -312,3 +312,20 @@ TEST_F(PFXEffectPoolTest, TheManagersEffectNamesAreTheRegistrysEffects)
    EXPECT_TRUE(registry.persistent().empty());
    EXPECT_TRUE(registry.timed().empty());
 }
+
+TEST_F(PFXEffectPoolTest, TheManagersTickEndsTimedActivations)
+{
+   writeEffect("blink", "psb 1\nrate 100\nlife 0.01\nduration 0.01\n");
+   PFXEffectRegistry& registry = *manager->effectRegistry();
+   const U32 index = registry.registerEffect(name("blink"), false);
+   PFXInstance* instance = registry.activateEffect(index, 30, false, 0, MatrixF(), Point3F(1, 1, 1), 0.05f);
+   ASSERT_NE(instance, nullptr);
+   EXPECT_TRUE(instance->emitters[0]->particleSystem()->isEmitting());
+   // One tick of 32 ms: the burst is over, the lifetime is not.
+   manager->processTick();
+   EXPECT_EQ(registry.timed().size(), 1u);
+   EXPECT_FALSE(instance->emitters[0]->particleSystem()->isEmitting());
+   manager->processTick();
+   EXPECT_TRUE(registry.timed().empty());
+   EXPECT_FALSE(instance->shown);
+}
