@@ -97,6 +97,27 @@ void closeBatch(Vector<CityBatch>& batches, S32 category, U32 vertices, U32 indi
    batches.push_back(batch);
 }
 
+/// Writes one batch of the category over the parts the filter takes: 'write' gets each part's
+/// index, record and ring, writes through the cursors and grows the part's box; the batch keeps the
+/// box of the last part written.
+template<class Take, class Write>
+void writePartsBatch(const PolygonFill& fill, S32 category, Vector<CityBatch>& batches,
+                     GFXVertexPCNT*& vertices, U16*& indices, Take&& take, Write&& write)
+{
+   GFXVertexPCNT* const firstVertex = vertices;
+   U16* const firstIndex = indices;
+   PartBox box;
+   for (U32 p = 0; p < fill.getPartCount(); p++)
+   {
+      const PolygonFill::Part part = partOf(fill, p);
+      if (!take(part))
+         continue;
+      box = PartBox();
+      write(p, part, fill.getVertices() + part.firstOutline, box);
+   }
+   closeBatch(batches, category, U32(vertices - firstVertex), U32(indices - firstIndex), box);
+}
+
 Point2F unitOrAsIs(const Point2F& v)
 {
    const F32 length = v.len();
@@ -108,108 +129,95 @@ void buildCityOutline(const PolygonFill& fill, const CityLayoutDef& layout, Vect
                       GFXVertexPCNT*& vertices, U16*& indices, F32 height, U32 edgeMask)
 {
    const bool suppress = layout.buildingIgnoreShortEdges;
-   const PolygonFill::OutlineRecord* records = fill.getVertices();
-   GFXVertexPCNT* const firstVertex = vertices;
-   U16* const firstIndex = indices;
-   PartBox box;
    U32 base = 0;
-   for (U32 p = 0; p < fill.getPartCount(); p++)
-   {
-      const PolygonFill::Part part = partOf(fill, p);
-      const U32 count = part.outlineCount;
-      if (count == 0)
-         continue;
-      box = PartBox();
-      const PolygonFill::OutlineRecord* ring = records + part.firstOutline;
-      const U32 end = suppress ? count - 1 : count;
-      for (U32 k = 0; k < end; k++)
-      {
-         const PolygonFill::OutlineRecord& cur = ring[k];
-         const PolygonFill::OutlineRecord& next = k + 1 == count ? ring[0] : ring[k + 1];
-         const F32 dx = next.x - cur.x;
-         const F32 dy = next.y - cur.y;
-         const F32 length = dx == 0.0f && dy == 0.0f ? 0.0f : std::sqrt(dx * dx + dy * dy);
-         F32 width = suppress && length < layout.buildingIgnoreShortEdgesLength ? 0.0f : 1.0f;
-         if ((edgeMask & (1u << (k % 32))) == 0)
-            width = 0.0f;
-         const F32 t = F32(k % 2);
-         const Point3F n(cur.normalX, cur.normalY, cur.normalZ);
-         const Point3F inner = layout.buildingEdgeOverhang ? -n * width : Point3F(0.0f, 0.0f, 0.0f);
-         putVertex(vertices, Point3F(cur.x, cur.y, height), n * width, 1.0f, t, box);
-         putVertex(vertices, Point3F(cur.x, cur.y, height), inner, 0.0f, t, box);
-         if (suppress)
-         {
-            const Point3F m(next.normalX, next.normalY, next.normalZ);
-            const Point3F nextInner = layout.buildingEdgeOverhang ? -m * width : Point3F(0.0f, 0.0f, 0.0f);
-            putVertex(vertices, Point3F(next.x, next.y, height), m * width, 1.0f, 1.0f - t, box);
-            putVertex(vertices, Point3F(next.x, next.y, height), nextInner, 0.0f, 1.0f - t, box);
-         }
-      }
-      for (U32 j = 0; j + 1 < part.outerCount; j++)
-      {
-         const U32 a = base + (suppress ? 4 * j : 2 * j);
-         putTriangle(indices, a, a + 1, a + 2);
-         putTriangle(indices, a + 2, a + 1, a + 3);
-      }
-      base += suppress ? 4 * count - 4 : 2 * count;
-   }
-   closeBatch(batches, CityBatchOutline, U32(vertices - firstVertex), U32(indices - firstIndex), box);
+   writePartsBatch(
+       fill, CityBatchOutline, batches, vertices, indices,
+       [](const PolygonFill::Part& part) { return part.outlineCount > 0; },
+       [&](U32, const PolygonFill::Part& part, const PolygonFill::OutlineRecord* ring, PartBox& box)
+       {
+          const U32 count = part.outlineCount;
+          const U32 end = suppress ? count - 1 : count;
+          for (U32 k = 0; k < end; k++)
+          {
+             const PolygonFill::OutlineRecord& cur = ring[k];
+             const PolygonFill::OutlineRecord& next = k + 1 == count ? ring[0] : ring[k + 1];
+             const F32 dx = next.x - cur.x;
+             const F32 dy = next.y - cur.y;
+             const F32 length = dx == 0.0f && dy == 0.0f ? 0.0f : std::sqrt(dx * dx + dy * dy);
+             F32 width = suppress && length < layout.buildingIgnoreShortEdgesLength ? 0.0f : 1.0f;
+             if ((edgeMask & (1u << (k % 32))) == 0)
+                width = 0.0f;
+             const F32 t = F32(k % 2);
+             const Point3F n(cur.normalX, cur.normalY, cur.normalZ);
+             const Point3F inner = layout.buildingEdgeOverhang ? -n * width : Point3F(0.0f, 0.0f, 0.0f);
+             putVertex(vertices, Point3F(cur.x, cur.y, height), n * width, 1.0f, t, box);
+             putVertex(vertices, Point3F(cur.x, cur.y, height), inner, 0.0f, t, box);
+             if (suppress)
+             {
+                const Point3F m(next.normalX, next.normalY, next.normalZ);
+                const Point3F nextInner =
+                    layout.buildingEdgeOverhang ? -m * width : Point3F(0.0f, 0.0f, 0.0f);
+                putVertex(vertices, Point3F(next.x, next.y, height), m * width, 1.0f, 1.0f - t, box);
+                putVertex(vertices, Point3F(next.x, next.y, height), nextInner, 0.0f, 1.0f - t, box);
+             }
+          }
+          for (U32 j = 0; j + 1 < part.outerCount; j++)
+          {
+             const U32 a = base + (suppress ? 4 * j : 2 * j);
+             putTriangle(indices, a, a + 1, a + 2);
+             putTriangle(indices, a + 2, a + 1, a + 3);
+          }
+          base += suppress ? 4 * count - 4 : 2 * count;
+       });
 }
 
 /// Six vertices at every corner: the line from the ground to 'top', widening along both edges.
 void buildCityCornerLines(const PolygonFill& fill, Vector<CityBatch>& batches, GFXVertexPCNT*& vertices,
                           U16*& indices, F32 top, F32 offset)
 {
-   const PolygonFill::OutlineRecord* records = fill.getVertices();
-   GFXVertexPCNT* const firstVertex = vertices;
-   U16* const firstIndex = indices;
-   PartBox box;
    U32 base = 0;
-   for (U32 p = 0; p < fill.getPartCount(); p++)
-   {
-      const PolygonFill::Part part = partOf(fill, p);
-      const U32 count = part.outlineCount;
-      if (count < 2)
-         continue;
-      box = PartBox();
-      const PolygonFill::OutlineRecord* ring = records + part.firstOutline;
-      for (U32 k = 0; k + 1 < count; k++)
-      {
-         const PolygonFill::OutlineRecord& cur = ring[k];
-         const PolygonFill::OutlineRecord& prev = ring[k == 0 ? count - 2 : k - 1];
-         const PolygonFill::OutlineRecord& next = ring[k == count - 2 ? 0 : k + 1];
-         const Point2F dp = unitOrAsIs(Point2F(prev.x - cur.x, prev.y - cur.y));
-         const Point2F dn = unitOrAsIs(Point2F(next.x - cur.x, next.y - cur.y));
-         Point3F corner(cur.x, cur.y, 0.0f);
-         F32 topZ = top;
-         F32 bottomZ = 0.0f;
-         if (offset != 0.0f)
-         {
-            corner.x -= offset * cur.normalX;
-            corner.y -= offset * cur.normalY;
-            topZ -= offset * cur.normalZ;
-            bottomZ -= offset * cur.normalZ;
-         }
-         const Point3F zero(0.0f, 0.0f, 0.0f);
-         const Point3F towardsPrev(dp.x, dp.y, 0.0f);
-         const Point3F towardsNext(dn.x, dn.y, 0.0f);
-         const Point3F high(corner.x, corner.y, topZ);
-         const Point3F low(corner.x, corner.y, bottomZ);
-         putVertex(vertices, high, towardsPrev, 0.0f, 1.0f, box);
-         putVertex(vertices, high, zero, 0.5f, 1.0f, box);
-         putVertex(vertices, high, towardsNext, 1.0f, 1.0f, box);
-         putVertex(vertices, low, towardsPrev, 0.0f, 0.0f, box);
-         putVertex(vertices, low, zero, 0.5f, 0.0f, box);
-         putVertex(vertices, low, towardsNext, 1.0f, 0.0f, box);
-         const U32 r = base + 6 * k;
-         putTriangle(indices, r + 1, r, r + 3);
-         putTriangle(indices, r + 3, r + 4, r + 1);
-         putTriangle(indices, r + 1, r + 4, r + 2);
-         putTriangle(indices, r + 2, r + 4, r + 5);
-      }
-      base += 6 * (count - 1);
-   }
-   closeBatch(batches, CityBatchOutline, U32(vertices - firstVertex), U32(indices - firstIndex), box);
+   writePartsBatch(
+       fill, CityBatchOutline, batches, vertices, indices,
+       [](const PolygonFill::Part& part) { return part.outlineCount >= 2; },
+       [&](U32, const PolygonFill::Part& part, const PolygonFill::OutlineRecord* ring, PartBox& box)
+       {
+          const U32 count = part.outlineCount;
+          for (U32 k = 0; k + 1 < count; k++)
+          {
+             const PolygonFill::OutlineRecord& cur = ring[k];
+             const PolygonFill::OutlineRecord& prev = ring[k == 0 ? count - 2 : k - 1];
+             const PolygonFill::OutlineRecord& next = ring[k == count - 2 ? 0 : k + 1];
+             const Point2F dp = unitOrAsIs(Point2F(prev.x - cur.x, prev.y - cur.y));
+             const Point2F dn = unitOrAsIs(Point2F(next.x - cur.x, next.y - cur.y));
+             Point3F corner(cur.x, cur.y, 0.0f);
+             F32 topZ = top;
+             F32 bottomZ = 0.0f;
+             if (offset != 0.0f)
+             {
+                corner.x -= offset * cur.normalX;
+                corner.y -= offset * cur.normalY;
+                topZ -= offset * cur.normalZ;
+                bottomZ -= offset * cur.normalZ;
+             }
+             const Point3F zero(0.0f, 0.0f, 0.0f);
+             const Point3F towardsPrev(dp.x, dp.y, 0.0f);
+             const Point3F towardsNext(dn.x, dn.y, 0.0f);
+             const Point3F high(corner.x, corner.y, topZ);
+             const Point3F low(corner.x, corner.y, bottomZ);
+             putVertex(vertices, high, towardsPrev, 0.0f, 1.0f, box);
+             putVertex(vertices, high, zero, 0.5f, 1.0f, box);
+             putVertex(vertices, high, towardsNext, 1.0f, 1.0f, box);
+             putVertex(vertices, low, towardsPrev, 0.0f, 0.0f, box);
+             putVertex(vertices, low, zero, 0.5f, 0.0f, box);
+             putVertex(vertices, low, towardsNext, 1.0f, 0.0f, box);
+             const U32 r = base + 6 * k;
+             putTriangle(indices, r + 1, r, r + 3);
+             putTriangle(indices, r + 3, r + 4, r + 1);
+             putTriangle(indices, r + 1, r + 4, r + 2);
+             putTriangle(indices, r + 2, r + 4, r + 5);
+          }
+          base += 6 * (count - 1);
+       });
 }
 
 /// Space for the collision build: the frame scratch area when there is one, else the heap.
@@ -284,65 +292,50 @@ void buildCitySurface(const PolygonFill& fill, Vector<CityBatch>& batches, GFXVe
    const F32 m01 = m(0, 1) * scale.y;
    const F32 m11 = m(1, 1) * scale.y;
 
-   const PolygonFill::OutlineRecord* records = fill.getVertices();
    GFXVertexPCNT* const firstVertex = vertices;
-   U16* const firstIndex = indices;
-   PartBox box;
-   for (U32 p = 0; p < fill.getPartCount(); p++)
-   {
-      const PolygonFill::Part part = partOf(fill, p);
-      if (part.triangleCount == 0)
-         continue;
-      box = PartBox();
-      const U32 before = U32(vertices - firstVertex);
-      for (U32 k = 0; k < part.outlineCount; k++)
-      {
-         const PolygonFill::OutlineRecord& record = records[part.firstOutline + k];
-         const F32 dx = record.x - centre.x;
-         const F32 dy = record.y - centre.y;
-         putVertex(vertices, Point3F(record.x, record.y, height), Point3F(0.0f, 0.0f, 1.0f),
-                   m00 * dx + m01 * dy, m10 * dx + m11 * dy, box);
-      }
-      indices += fill.writePartTriangles(p, indices, false, U16(before));
-   }
-   closeBatch(batches, CityBatchSurface, U32(vertices - firstVertex), U32(indices - firstIndex), box);
+   writePartsBatch(
+       fill, CityBatchSurface, batches, vertices, indices,
+       [](const PolygonFill::Part& part) { return part.triangleCount > 0; },
+       [&](U32 p, const PolygonFill::Part& part, const PolygonFill::OutlineRecord* ring, PartBox& box)
+       {
+          const U32 before = U32(vertices - firstVertex);
+          for (U32 k = 0; k < part.outlineCount; k++)
+          {
+             const F32 dx = ring[k].x - centre.x;
+             const F32 dy = ring[k].y - centre.y;
+             putVertex(vertices, Point3F(ring[k].x, ring[k].y, height), Point3F(0.0f, 0.0f, 1.0f),
+                       m00 * dx + m01 * dy, m10 * dx + m11 * dy, box);
+          }
+          indices += fill.writePartTriangles(p, indices, false, U16(before));
+       });
 }
 
 void buildCityWalls(const PolygonFill& fill, Vector<CityBatch>& batches, GFXVertexPCNT*& vertices,
                     U16*& indices, F32 bottom, F32 top, F32 uScale, F32 uOffset)
 {
-   const PolygonFill::OutlineRecord* records = fill.getVertices();
-   GFXVertexPCNT* const firstVertex = vertices;
-   U16* const firstIndex = indices;
-   PartBox box;
    U32 base = 0;
-   for (U32 p = 0; p < fill.getPartCount(); p++)
-   {
-      const PolygonFill::Part part = partOf(fill, p);
-      box = PartBox();
-      F32 distance = 0.0f;
-      for (U32 k = 0; k < part.outlineCount; k++)
-      {
-         const PolygonFill::OutlineRecord& record = records[part.firstOutline + k];
-         if (k > 0)
-         {
-            const PolygonFill::OutlineRecord& previous = records[part.firstOutline + k - 1];
-            distance += Point2F(record.x - previous.x, record.y - previous.y).len();
-         }
-         const F32 u = distance * uScale + uOffset;
-         const Point3F n(record.normalX, record.normalY, record.normalZ);
-         putVertex(vertices, Point3F(record.x, record.y, bottom), n, u, 1.0f, box);
-         putVertex(vertices, Point3F(record.x, record.y, top), n, u, 0.0f, box);
-      }
-      for (U32 j = 0; j + 1 < part.outerCount; j++)
-      {
-         const U32 a = base + 2 * j;
-         putTriangle(indices, a + 2, a + 1, a);
-         putTriangle(indices, a + 3, a + 1, a + 2);
-      }
-      base += 2 * part.outlineCount;
-   }
-   closeBatch(batches, CityBatchWall, U32(vertices - firstVertex), U32(indices - firstIndex), box);
+   writePartsBatch(
+       fill, CityBatchWall, batches, vertices, indices, [](const PolygonFill::Part&) { return true; },
+       [&](U32, const PolygonFill::Part& part, const PolygonFill::OutlineRecord* ring, PartBox& box)
+       {
+          F32 distance = 0.0f;
+          for (U32 k = 0; k < part.outlineCount; k++)
+          {
+             if (k > 0)
+                distance += Point2F(ring[k].x - ring[k - 1].x, ring[k].y - ring[k - 1].y).len();
+             const F32 u = distance * uScale + uOffset;
+             const Point3F n(ring[k].normalX, ring[k].normalY, ring[k].normalZ);
+             putVertex(vertices, Point3F(ring[k].x, ring[k].y, bottom), n, u, 1.0f, box);
+             putVertex(vertices, Point3F(ring[k].x, ring[k].y, top), n, u, 0.0f, box);
+          }
+          for (U32 j = 0; j + 1 < part.outerCount; j++)
+          {
+             const U32 a = base + 2 * j;
+             putTriangle(indices, a + 2, a + 1, a);
+             putTriangle(indices, a + 3, a + 1, a + 2);
+          }
+          base += 2 * part.outlineCount;
+       });
 }
 
 // --- the building mesh -------------------------------------------------------------------------------------

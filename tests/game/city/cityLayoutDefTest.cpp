@@ -266,6 +266,34 @@ TEST_F(CityLayout, ABatchRequestWithoutASceneDoesNotBlockTheNextOne)
       SceneManager::destroyGlobal();
 }
 
+TEST_F(CityLayout, AnOutlineTooLargeForSixteenBitIndicesIsNotDrawn)
+{
+   layout("DefaultCityLayout", "buildingWall = false; buildingWallOutline = false; collidable = false;");
+   // A star of 33,000 points (no three in a line, so cleaning keeps them): the ribbon along them has
+   // 66,002 vertices in one batch.
+   Vector<Point2F> points;
+   for (U32 i = 0; i < 33000; i++)
+   {
+      const F64 angle = F64(i) * 6.283185307179586 / 33000.0;
+      const F64 radius = i % 2 ? 19000.0 : 20000.0;
+      points.push_back(Point2F(F32(radius * std::cos(angle)), F32(-radius * std::sin(angle))));
+   }
+   CityShapeOutline* outline = new CityShapeOutline();
+   ASSERT_TRUE(outline->registerWithSim());
+   outline->setOutline(points);
+   ASSERT_FALSE(outline->mesh().batches().empty());
+   ASSERT_GT(outline->mesh().batches()[1].vertexCount, 65535u);
+
+   RenderPassManager* pass = SimTest::make<RenderPassManager>("DiffuseRenderPassManager");
+   SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+   VL2Test::ConsoleCapture capture;
+   outline->submitRenderInstances(&state);
+   EXPECT_TRUE(capture.contains("more than 16-bit indices reach; it is not drawn"));
+   EXPECT_EQ(outline->drawState(), -1);
+   EXPECT_FALSE(outline->areBuffersStale());
+   outline->deleteObject();
+}
+
 TEST_F(CityLayout, TheDeviceGoingAwayDropsTheBuffers)
 {
    CityLayoutDef* def = layout("lasting");
