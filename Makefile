@@ -5,7 +5,10 @@ TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps test-sanitize test-tsan clean
+.PHONY: run test build deps build-sanitize build-fuzz test-sanitize build-tsan test-tsan clean
+
+# A build started by the sanitizer tree (the clang tree of the fuzz targets) takes as many jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 
 deps:
 	@scripts/install-deps
@@ -25,8 +28,14 @@ test: build
 $(SANITIZE_BUILD)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DVL2_SANITIZE=ON $(CMAKE_FLAGS)
 
-test-sanitize: deps $(SANITIZE_BUILD)/build.ninja
+build-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+# Only the clang tree of the fuzz targets, inside the sanitizer tree (cmake/VL2Fuzz.cmake).
+build-fuzz: deps $(SANITIZE_BUILD)/build.ninja
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target vl2_fuzz_build
+
+test-sanitize: build-sanitize
 	# The planner's strength matches play 40 games each: under the sanitizers on a loaded machine
 	# one of them takes beyond twenty minutes.
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 3000
@@ -35,8 +44,10 @@ $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DVL2_TSAN=ON $(CMAKE_FLAGS)
 
 # The thread sanitizer's tree: the engine and the unit tests that run threads (tests/CMakeLists.txt).
-test-tsan: deps $(TSAN_BUILD)/build.ninja
+build-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
+
+test-tsan: build-tsan
 	# The planner's strength matches run here too, as slowly as under the other sanitizers.
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 3000
 

@@ -4,12 +4,14 @@
 # root and the build folder is not hashed, so a fresh clone in another folder reuses the objects.
 # With precompiled headers (below) ccache hashes the precompiled file itself: pch_defines and
 # time_macros let it cache what includes one, and the mtime and ctime sloppiness lets it use a
-# precompiled file made moments before the compile that reads it.
+# precompiled file made moments before the compile that reads it. A precompiled file comes from the
+# cache byte for byte, so the files that include it hit as well; ccacheCompile.sh says why it
+# removes one before making it again.
 find_program(VL2_CCACHE ccache)
 if(VL2_CCACHE)
    set(VL2_LAUNCHER env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      ${VL2_CCACHE})
+      /bin/sh ${CMAKE_CURRENT_LIST_DIR}/ccacheCompile.sh ${VL2_CCACHE})
    set(CMAKE_C_COMPILER_LAUNCHER ${VL2_LAUNCHER})
    set(CMAKE_CXX_COMPILER_LAUNCHER ${VL2_LAUNCHER})
 endif()

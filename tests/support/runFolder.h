@@ -20,8 +20,8 @@ protected:
    void SetUp() override
    {
       namespace fs = std::filesystem;
-      fs::copy_file(std::string(VL2_RUN_DIR) + "/vl2", folder.file("vl2"));
-      fs::create_directory_symlink(std::string(VL2_RUN_DIR) + "/lib", folder.file("lib"));
+      fs::copy_file(fs::path(VL2_RUN_DIR) / "vl2", folder.file("vl2"));
+      fs::create_directory_symlink(fs::path(VL2_RUN_DIR) / "lib", folder.file("lib"));
    }
    /// Runs vl2 with the arguments; its exit status, with what it printed in 'output' when given.
    int run(const std::vector<std::string>& args, std::string* output = nullptr)
