@@ -11,7 +11,7 @@ find_program(VL2_CCACHE ccache)
 if(VL2_CCACHE)
    set(VL2_LAUNCHER env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      /bin/sh ${CMAKE_CURRENT_LIST_DIR}/ccacheCompile.sh ${VL2_CCACHE})
+      ${CMAKE_CURRENT_LIST_DIR}/ccacheCompile.sh ${VL2_CCACHE})
    set(CMAKE_C_COMPILER_LAUNCHER ${VL2_LAUNCHER})
    set(CMAKE_CXX_COMPILER_LAUNCHER ${VL2_LAUNCHER})
 endif()
@@ -141,3 +141,8 @@ function(vl2_precompiled_headers target)
    endforeach()
    target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
+# clang records the times of the files a precompiled header was made from and refuses it when they
+# differ; a header taken from the cache in another clone was made from files of other times.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+   list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp)
+endif()

@@ -1,9 +1,12 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The compiler launcher when ccache is found (cmake/VL2Build.cmake): runs the compile command given,
-# which starts with ccache. A precompiled header that is made again is removed first: the command
-# that makes it also includes it by name, so ccache would hash the old file into the key, miss, and
-# store a new precompiled file whose bytes (g++ never writes the same twice) make every file that
-# uses it miss as well, in this clone and every other.
+# which starts with ccache, so that files using a precompiled header hit from every clone.
+# - A precompiled header that is made again is removed first: the command that makes it also
+#   includes it by name, so ccache would hash the old file into the key, miss, and store a new
+#   precompiled file whose bytes (g++ never writes the same twice) make every file that uses it miss.
+# - clang is handed the precompiled header's paths through -Xclang, which ccache takes as they are:
+#   paths inside the build folder (the working folder) are made relative to it.
+command=()
 previous=
 for argument in "$@"; do
    if [ "$previous" = "-o" ]; then
@@ -11,6 +14,10 @@ for argument in "$@"; do
       *.gch | *.pch) rm -f "$argument" ;;
       esac
    fi
+   if [ "$previous" = "-Xclang" ] && [ "${argument#"$PWD"/}" != "$argument" ]; then
+      argument=${argument#"$PWD"/}
+   fi
+   command+=("$argument")
    previous=$argument
 done
-exec "$@"
+exec "${command[@]}"
