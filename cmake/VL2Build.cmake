@@ -34,6 +34,12 @@ if(VL2_TSAN)
       message(FATAL_ERROR "VL2_TSAN and VL2_SANITIZE cannot be combined")
    endif()
    target_compile_options(vl2_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -g1 -O1)
+   # g++ 12 at -O1 under the thread sanitizer with the precompiled standard headers reports string
+   # copies inside libstdc++'s own headers as past an object's end (the false alarm of
+   # tests/CMakeLists.txt); the normal tree keeps the warning for the engine.
+   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(vl2_options INTERFACE -Wno-array-bounds)
+   endif()
    target_link_options(vl2_options INTERFACE -fsanitize=thread)
 endif()
 
