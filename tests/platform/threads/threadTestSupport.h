@@ -9,16 +9,18 @@
 
 namespace ThreadTest
 {
-/// Polls 'condition' until it holds or ten seconds have passed; returns whether it held. The limit
-/// only keeps a broken build from hanging; passing runs never come near it.
+/// Polls 'condition' until it holds or two minutes have passed; returns whether it held. The limit
+/// only keeps a broken build from hanging: under the thread sanitizer on two busy cores a stress
+/// test's thousands of items take over ten seconds. Between polls the thread sleeps a moment
+/// rather than spinning, so that the threads it waits for get the processors.
 template<class Condition> bool waitFor(Condition condition)
 {
-   auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+   auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
    while (!condition())
    {
       if (std::chrono::steady_clock::now() > giveUp)
          return false;
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
    }
    return true;
 }
