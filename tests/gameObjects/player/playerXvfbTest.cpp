@@ -24,7 +24,7 @@
 
 namespace
 {
-const F32 kTick = 0.032f;
+const F32 kXvfbTick = 0.032f;
 
 class PlayerXvfbTest : public GuiTest::GuiFixture
 {
@@ -106,20 +106,20 @@ TEST_F(PlayerXvfbTest, HoldingTheForwardKeyWalksThePlayerAsTheMovementTableGives
    ASSERT_TRUE(WindowTest::pumpUntil([] { return MoveManager::forwardAction == 0.0f; }));
 
    // The movement table's run step on flat ground, ten ticks from standing.
-   const F32 limit = 360.0f / player->massOf() * kTick;
+   const F32 limit = 360.0f / player->massOf() * kXvfbTick;
    Point3F v(0, 0, 0);
    F32 distance = 0.0f;
    for (S32 i = 0; i < 10; i++)
    {
-      Point3F acc(0, 0, -20.0f * kTick);
-      acc.z += 20.0f * kTick + 0.002f;
+      Point3F acc(0, 0, -20.0f * kXvfbTick);
+      acc.z += 20.0f * kXvfbTick + 0.002f;
       Point3F run = Point3F(0, 10, 0) - (v + acc);
       if (run.len() > limit)
          run *= limit / run.len();
       acc += run;
       v += acc;
-      v -= v * (0.3f * kTick);
-      distance += v.y * kTick;
+      v -= v * (0.3f * kXvfbTick);
+      distance += v.y * kXvfbTick;
    }
    const Point3F moved = player->transformRef().getPosition() - start;
    EXPECT_NEAR(moved.y, distance, 2e-3f);
