@@ -38,7 +38,8 @@ if(VL2_TSAN)
    # copies inside libstdc++'s own headers as past an object's end (the false alarm of
    # tests/CMakeLists.txt); the normal tree keeps the warning for the engine.
    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(vl2_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow)
+      target_compile_options(vl2_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow
+         -Wno-stringop-overread)
    endif()
    target_link_options(vl2_options INTERFACE -fsanitize=thread)
 endif()
