@@ -1,10 +1,11 @@
-// Mesa unloads its driver when the last GL display of the process closes, and the GL dispatch
-// libraries unload their vendor libraries (libEGL_mesa, libGLX_mesa) when they are finalised at
-// exit, before the leak check. The globals of those libraries still point at the blocks of their
-// lasting state (shader compiler types, format tables, displays), so once they are gone the leak
-// checker reports those blocks as leaked, in a module it can no longer name. The sanitizer build's
-// test program keeps every graphics driver and vendor library loaded instead: their state stays
-// reachable, and a real leak inside one is still reported under the library's name.
+// Linked into the sanitizer tree's test program and its vl2. Mesa unloads its driver when the last
+// GL display of the process closes, and the GL dispatch libraries unload their vendor libraries
+// (libEGL_mesa, libGLX_mesa) when they are finalised at exit, before the leak check. The globals of
+// those libraries still point at the blocks of their lasting state (shader compiler types, format
+// tables, displays), so once they are gone the leak checker reports those blocks as leaked, in a
+// module it can no longer name. Both programs keep every graphics driver and vendor library loaded
+// instead: their state stays reachable, and a real leak inside one is still reported under the
+// library's name.
 
 #include <dlfcn.h>
 #include <link.h>
