@@ -64,6 +64,7 @@ public:
 
    const MatrixF& transform() const { return mTransform; }
    U32 size() const { return mEffects.size(); }
+   CameraFX* at(U32 index) const { return mEffects[index]; }
    bool contains(const CameraFX* effect) const;
 
 private:
