@@ -325,6 +325,11 @@ void Debris::advanceFrame(F32 seconds)
          emitter->emitParticles(mLastPosition, position, axis, mVelocity, milliseconds);
 }
 
+F32 Debris::drawAlpha() const
+{
+   return mDebrisData && mDebrisData->fade ? std::min(mLifetime, 1.0f) : 1.0f;
+}
+
 void Debris::submitRenderInstances(SceneRenderState* state)
 {
    if (!mShapeInstance && !mBrokenShape)
@@ -334,7 +339,7 @@ void Debris::submitRenderInstances(SceneRenderState* state)
    const F32 distance =
        (state->getCameraPosition() - transformPosition()).len() / (largest > 0.0f ? largest : 1.0f);
    TSShapeInstance* instance = mShapeInstance ? mShapeInstance : part->instance;
-   if (instance->pickDetailForDistance(state, distance) < 0)
+   if (!instance || instance->pickDetailForDistance(state, distance) < 0)
       return;
    GFXDevice* device = GFXDevice::get();
    if (!device)
@@ -344,7 +349,7 @@ void Debris::submitRenderInstances(SceneRenderState* state)
    lights.init(getWorldSphere().center, getWorldSphere().radius);
    TSRenderOptions options;
    options.sceneState = state;
-   options.fade = mDebrisData && mDebrisData->fade ? std::min(mLifetime, 1.0f) : 1.0f;
+   options.fade = drawAlpha();
    options.lightQuery = &lights;
    options.objectKey = U64(getId()) << 32;
    device->pushWorldMatrix();

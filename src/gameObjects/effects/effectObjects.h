@@ -180,6 +180,8 @@ public:
    F32 elasticity() const { return mElasticity; }
    F32 friction() const { return mFriction; }
    ParticleEmitter* emitter(S32 slot) const;
+   /// The alpha the piece is drawn with: its last second fades out when the datablock asks.
+   F32 drawAlpha() const;
    /// The ray mask of the bounce test.
    U32 bounceMask() const;
 
