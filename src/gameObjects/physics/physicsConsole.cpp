@@ -12,7 +12,9 @@
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/physics/physicsData.h"
 #include "gameObjects/physics/physicsDebris.h"
+#include "gameObjects/physics/physicsForce.h"
 #include "gameObjects/physics/physicsShape.h"
+#include "math/mathTypes.h"
 
 extern S32 TypeExplosionDataRef;
 
@@ -210,4 +212,77 @@ void PhysicsDebris::consoleInit()
    Con::bindTypedVariable("$pref::PhysicsDebris::lifetimeScale", TypeF32, &smLifetimeScale,
                           "@brief Scales how long PhysicsDebris will live before being removed.\n\n"
                           "@note A value of 0 will disable PhysicsDebris entirely.");
+}
+
+// --- PhysicsForce ----------------------------------------------------------------------------------
+
+IMPLEMENT_CONOBJECT(PhysicsForce);
+OBJECT_POINTER_CONSOLE_TYPE(PhysicsForce)
+SIM_REF_TYPE(PhysicsForce);
+DefineSimCreateExport(PhysicsForce);
+ConsoleDocClass(PhysicsForce, "@brief Helper object for gameplay physical forces.\n\n"
+                              "%PhysicsForces can be created and \"attached\" to other @link PhysicsBody "
+                              "PhysicsBodies@endlink to attract them to the position of the PhysicsForce.");
+
+DefineSimMethod(PhysicsForce, attach, void, (Point3F start, Point3F direction, F32 maxDist), , 5, 5,
+                "@brief Attempts to associate the PhysicsForce with a PhysicsBody.\n\n"
+                "Performs a physics ray cast of the provided length and direction. The %PhysicsForce "
+                "will attach itself to the first dynamic PhysicsBody the ray collides with. On every tick "
+                "process the %PhysicsForce will then move the attached body to its own position.\n\n")
+{
+   object->attach(start, direction, maxDist);
+}
+
+DefineSimMethod(PhysicsForce, detach, void, (Point3F force), (Point3F(0.0f, 0.0f, 0.0f)), 2, 3,
+                "@brief Disassociates the PhysicsForce from any attached PhysicsBody.\n\n"
+                "@param force Optional force to apply to the attached PhysicsBody before detaching.\n\n")
+{
+   object->detach(force);
+}
+
+DefineSimMethod(PhysicsForce, isAttached, bool, (), , 0, 0,
+                "@brief Returns true if the PhysicsForce is currently attached to an object.\n\n")
+{
+   return object->isAttached();
+}
+
+// --- RadialImpulseEvent ----------------------------------------------------------------------------
+
+IMPLEMENT_CO_NETEVENT_V1(RadialImpulseEvent, NetEvent::DirectionServerToClient);
+// Events are not sim objects: a field of this type names none and shows nothing.
+ConsoleType(RadialImpulseEvent, TypeRadialImpulseEvent, RadialImpulseEvent*,
+            RadialImpulseEvent::staticGetType());
+ConsoleGetType(TypeRadialImpulseEvent)
+{
+   return "";
+}
+ConsoleSetType(TypeRadialImpulseEvent)
+{
+   if (argc != 1)
+      Con::errorPrintf("Cannot set multiple args to a single ConsoleObject*.");
+   *static_cast<RadialImpulseEvent**>(dptr) = nullptr;
+}
+ConsoleDocClass(RadialImpulseEvent, "@brief Applies a radial impulse to every object around a point, on "
+                                    "the server and on each client.\n");
+
+extern "C" KORVEX_EXPORT RadialImpulseEvent* fnRadialImpulseEvent_create()
+{
+   // One reference for the host; the event is not sent.
+   RadialImpulseEvent* event = new RadialImpulseEvent();
+   event->incRefCount();
+   return event;
+}
+static EngineFunctionDefaults<void()> _fnRadialImpulseEvent_createdefaults;
+static EngineFunctionInfo _fnRadialImpulseEvent_createFunctionInfo(
+    "create", engineTypeScope(RadialImpulseEvent::staticGetType()),
+    "Create a new RadialImpulseEvent instance.", "RadialImpulseEvent* create()",
+    "fnRadialImpulseEvent_create", EngineFunctionTypeOf<RadialImpulseEvent*()>::get(),
+    &_fnRadialImpulseEvent_createdefaults, (void*)&fnRadialImpulseEvent_create, 0);
+
+DefineEngineStaticFunction(RadialImpulseEvent, engineTypeScope(RadialImpulseEvent::staticGetType()), send,
+                           void, (const char* inPosition, F32 radius, F32 magnitude),
+                           ("1.0 1.0 1.0", 10.0f, 20.0f), 1, 4,
+                           "Applies a radial impulse around the position here and on every client.")
+{
+   PhysicsObjects::globalRadialImpulse(inPosition, radius, magnitude);
 }
