@@ -15,6 +15,7 @@
 #include "lighting/lightManager.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneRenderState.h"
+#include "sim/netConnection.h"
 #include "ts/tsRenderState.h"
 #include "ts/tsShapeInstance.h"
 
@@ -30,6 +31,32 @@ namespace
 bool notNegligible(const Point3F& v)
 {
    return v.x * v.x > 0.0001f || v.y * v.y > 0.0001f || v.z * v.z > 0.0001f;
+}
+
+bool finite(const Point3F& p)
+{
+   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+bool finite(const MatrixF& m)
+{
+   for (U32 i = 0; i < 16; i++)
+      if (!std::isfinite(m[i]))
+         return false;
+   return true;
+}
+
+bool finite(const PhysicsState& state)
+{
+   const RotationQuatF& q = state.orientation;
+   return finite(state.position) && finite(state.linVelocity) && finite(state.angVelocity) &&
+          std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+/// No correct server sends a value that is not a finite number: such an update is an invalid packet.
+void refuseUpdate()
+{
+   NetConnection::recordPacketError("Invalid packet PhysicsShape::unpackUpdate()");
 }
 
 MatrixF matrixOf(const RotationQuatF& orientation, const Point3F& position)
@@ -501,6 +528,11 @@ void PhysicsShape::unpackUpdate(NetConnection* connection, BitStream* stream)
       const bool destroyed = stream->getFlag();
       if (stream->hasError())
          return;
+      if (!finite(transform))
+      {
+         refuseUpdate();
+         return;
+      }
       setTransform(transform);
       playAmbient = ambient;
       if (isProperlyAdded())
@@ -527,6 +559,11 @@ void PhysicsShape::unpackUpdate(NetConnection* connection, BitStream* stream)
       }
       if (stream->hasError())
          return;
+      if (!finite(received))
+      {
+         refuseUpdate();
+         return;
+      }
       if (!smNoCorrections && mBody && mBody->isDynamic() && !mDestroyed)
       {
          mBody->applyCorrection(matrixOf(received.orientation, received.position));

@@ -522,6 +522,17 @@ TEST_F(PhysicsShapeTest, StatePacketsRoundTripIntoACorrection)
    ASSERT_TRUE(send(PhysicsShape::DamageMask));
    EXPECT_FALSE(receiver->isDestroyed());
 
+   // A state that is not a number is an invalid packet and is not used.
+   server->transform.setPosition(Point3F(std::nanf(""), 0, 0));
+   sender->tickStep(nullptr);
+   NetConnection::recordPacketError("%s", "");
+   const U32 correctionsNow = client->corrections;
+   send(PhysicsShape::StateMask);
+   EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet PhysicsShape::unpackUpdate()");
+   EXPECT_EQ(client->corrections, correctionsNow);
+   EXPECT_TRUE(std::isfinite(receiver->state().position.x));
+   NetConnection::recordPacketError("%s", "");
+
    // A truncated state changes nothing.
    U8 buffer[2] = {0x02, 0x00};
    BitStream cut(buffer, 1);
