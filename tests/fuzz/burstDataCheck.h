@@ -1,12 +1,16 @@
 #pragma once
 
 // What a server sends of explosions, debris and the physics objects, as a client reads it. The
-// first input byte picks the form (modulo 6):
+// first input byte picks the form (modulo 9):
 //    0..3: the datablock stream of ExplosionData, DebrisData, PhysicsShapeData or
 //          PhysicsDebrisData, registered (onAdd) and preloaded as a client does;
 //    4:    a RadialImpulseEvent's body, read and acted on;
 //    5:    a PhysicsShape's update read into a client shape of a fixture datablock, which then
 //          registers and runs a second;
+//    6:    the datablock stream of LightningData, likewise;
+//    7:    a LightningStrikeEvent's body, read and acted on;
+//    8:    a Lightning update read into a client storm of a fixture datablock, which then
+//          registers, strikes and runs two seconds;
 // the rest is the bit stream. The test physics plug-in is installed throughout, so that the
 // physics datablocks and the shape do their real work. Every input is used or refused: a
 // datablock keeps at most four keys and finite floats, a shape keeps a finite state. Shared by
@@ -17,6 +21,7 @@
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "gameObjects/effects/effectData.h"
+#include "gameObjects/effects/lightning.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/physics/physicsData.h"
 #include "gameObjects/physics/physicsForce.h"
@@ -31,8 +36,9 @@
 
 namespace BurstDataCheck
 {
-/// Id of the fixture datablock of the shape updates.
+/// Ids of the fixture datablocks of the shape and storm updates.
 constexpr SimObjectId ShapeDataId = 920;
+constexpr SimObjectId LightningDataId = 921;
 
 inline bool gBroken = false;
 /// Inputs that were used rather than refused.
@@ -65,6 +71,8 @@ inline void makeFixtures()
    PhysicsShapeData* data = new PhysicsShapeData();
    data->collision.reset(plugin().createCollision());
    data->registerWithSimAsId(ShapeDataId);
+   LightningData* storm = new LightningData();
+   storm->registerWithSimAsId(LightningDataId);
 }
 
 /// A connection to the server that the updates are read through, made once.
@@ -109,6 +117,8 @@ inline void checkDataBlock(SimDataBlock* block)
       checkBody(shape->body);
       check(shape->simType >= 0 && shape->simType < 8);
    }
+   if (LightningData* storm = dynamic_cast<LightningData*>(block))
+      check(storm->numThunders <= LightningData::MaxThunders);
    if (PhysicsDebrisData* debris = dynamic_cast<PhysicsDebrisData*>(block))
    {
       checkBody(debris->body);
@@ -126,8 +136,10 @@ inline SimDataBlock* makeDataBlock(U32 kind)
       return new DebrisData();
    case 2:
       return new PhysicsShapeData();
-   default:
+   case 3:
       return new PhysicsDebrisData();
+   default:
+      return new LightningData();
    }
 }
 
@@ -192,6 +204,52 @@ inline void readShapeUpdate(BitStream& stream)
    }
 }
 
+inline void readStrike(BitStream& stream)
+{
+   LightningStrikeEvent event;
+   event.unpack(connection(), &stream);
+   if (stream.hasError())
+      return;
+   check(event.fractionX() >= 0.0f && event.fractionX() <= 1.0f);
+   gUsed++;
+   event.applyOnReceiver(connection());
+}
+
+inline void readStormUpdate(BitStream& stream)
+{
+   Lightning* storm = new Lightning();
+   storm->becomeGhost(0);
+   storm->assignDataBlock(dynamic_cast<GameBaseData*>(Sim::objectById(LightningDataId)));
+   NetConnection::recordPacketError("%s", "");
+   storm->unpackUpdate(connection(), &stream);
+   if (stream.hasError() || NetConnection::hasPacketError() || !storm->registerWithSim())
+   {
+      if (storm->isProperlyAdded())
+         storm->deleteObject();
+      else
+         delete storm;
+      NetConnection::recordPacketError("%s", "");
+      return;
+   }
+   gUsed++;
+   check(finite(storm->getScale()) && finite(storm->transformRef().getPosition()));
+   storm->performStrike(0.5f, 0.5f, nullptr);
+   struct Counting : BoltStripSink
+   {
+      U32 vertices = 0;
+      void start(U32) override {}
+      void vertex(F32, F32, const Point3F&) override { vertices++; }
+      void finish() override {}
+   } strips;
+   for (U32 frame = 0; frame < 20; frame++)
+   {
+      storm->advanceFrame(0.1f);
+      storm->drawStrikes(Point3F(0, 0, 0), strips);
+   }
+   check(storm->strikes().empty());
+   storm->deleteObject();
+}
+
 /// Reads one input; false when an invariant broke.
 inline bool run(const uint8_t* data, size_t size)
 {
@@ -202,13 +260,17 @@ inline bool run(const uint8_t* data, size_t size)
    std::vector<U8> bytes(data + 1, data + size);
    bytes.resize(bytes.size() + 8, 0);
    BitStream stream(bytes.data(), S32(size - 1));
-   const U32 kind = data[0] % 6;
-   if (kind < 4)
+   const U32 kind = data[0] % 9;
+   if (kind < 4 || kind == 6)
       readDataBlock(kind, stream);
    else if (kind == 4)
       readImpulse(stream);
-   else
+   else if (kind == 5)
       readShapeUpdate(stream);
+   else if (kind == 7)
+      readStrike(stream);
+   else
+      readStormUpdate(stream);
    return !gBroken;
 }
 } // namespace BurstDataCheck

@@ -1,5 +1,6 @@
-// Fuzz target: explosion, debris and physics datablocks, radial impulse events and physics shape
-// updates as a client reads them (see burstDataCheck.h); an input that breaks an invariant aborts.
+// Fuzz target: explosion, debris, physics and lightning datablocks, radial impulse and strike
+// events, physics shape and storm updates as a client reads them (see burstDataCheck.h); an input that breaks
+// an invariant aborts.
 
 #include "burstDataCheck.h"
 #include "netFuzzSupport.h"

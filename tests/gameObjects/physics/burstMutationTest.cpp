@@ -1,4 +1,4 @@
-// What a server sends of explosions, debris and the physics objects: packed fixtures of every form
+// What a server sends of explosions, debris, the physics objects and lightning: packed fixtures of every form
 // and 10,000 damaged copies made from a fixed seed (bit flips, random bytes, cuts, repeated tails)
 // go through the fuzz target's checks (tests/fuzz/burstDataCheck.h). Every copy is used or
 // refused; under the sanitizers this also shows that none reads or writes outside what it holds.
@@ -96,6 +96,33 @@ std::vector<Fixture> fixtures()
                             }));
       shape->deleteObject();
    }
+   {
+      LightningData data;
+      data.strikeTextureNames[0] = gInternTable->intern("textures/bolt.png");
+      made.push_back(packed("lightning-data", 6, [&](BitStream& s) { data.packData(&s); }));
+   }
+   {
+      // A strike naming ghost 5 of the connection (none there: no storm) and a target ghost.
+      made.push_back(packed("lightning-strike", 7,
+                            [&](BitStream& s)
+                            {
+                               s.putFlag(true);
+                               s.writeIntInRange(5, 0, 4096);
+                               s.writeUnitFloat(0.5f, 10);
+                               s.writeUnitFloat(0.25f, 10);
+                               s.putFlag(false);
+                            }));
+   }
+   {
+      Lightning* storm = new Lightning();
+      storm->assignDataBlock(dynamic_cast<GameBaseData*>(Sim::objectById(BurstDataCheck::LightningDataId)));
+      storm->registerWithSim();
+      storm->setScale(Point3F(100, 100, 50));
+      made.push_back(packed("lightning-update", 8,
+                            [&](BitStream& s)
+                            { storm->packUpdate(BurstDataCheck::connection(), 0xFFFFFFFF, &s); }));
+      storm->deleteObject();
+   }
    return made;
 }
 
@@ -135,7 +162,7 @@ TEST_F(BurstMutationTest, FixturesAndDamagedCopiesAreUsedOrRefused)
       if (random() % 8 == 0 && !copy.empty())
          copy[0] = char(random());
       ASSERT_TRUE(BurstDataCheck::run(reinterpret_cast<const uint8_t*>(copy.data()), copy.size()))
-          << "damaged copy " << i << " of form " << U32(U8(copy[0])) % 6 << ", check at line "
+          << "damaged copy " << i << " of form " << U32(U8(copy[0])) % 9 << ", check at line "
           << BurstDataCheck::gBrokenLine;
    }
 }
