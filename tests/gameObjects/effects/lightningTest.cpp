@@ -5,6 +5,7 @@
 
 #include "gameObjects/effects/lightning.h"
 
+#include "console/scriptObjectTestSupport.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "math/mRandom.h"
 #include "scene/sceneTestSupport.h"
@@ -397,5 +398,49 @@ TEST_F(LightningTest, StrikesReachTheClientAsRecordsWithThunderByDistance)
    storm->markDirtyBits(Lightning::EditedMask);
    passes(4);
    EXPECT_EQ(ghost->color, ColorF(0.2f, 0.3f, 0.4f, 0.9f));
+}
+TEST_F(LightningTest, ExportsCalledBeforeTheEngineStartsOnlySaySo)
+{
+   struct Row
+   {
+      const char* binding;
+      const char* prototype;
+      const char* call; // the early call's line names it; null for exports that answer at once
+   };
+   const Row rows[] = {
+       {"fnLightning_strikeRandomPoint", "virtual void strikeRandomPoint()", "Lightning::strikeRandomPoint"},
+       {"fnLightning_warningFlashes", "virtual void warningFlashes()", "Lightning::warningFlashes"},
+       {"fnLightning_strikeObject", "virtual void strikeObject(S32 id)", "Lightning::strikeObject"},
+       {"fnLightning_create", "Lightning* create()", nullptr},
+       {"fnLightningData_create", "LightningData* create()", nullptr},
+       {"fnLightningStrikeEvent_create", "LightningStrikeEvent* create()", nullptr},
+   };
+   Lightning* storm = makeStorm(Point3F(0, 0, 0), Point3F(10, 10, 10));
+   eval("$strikes = 0; function Lightning::applyDamage(%this, %p, %n, %o) { $strikes++; }");
+   for (const Row& row : rows)
+   {
+      EXPECT_STREQ(ConsoleTest::exportPrototype(row.binding), row.prototype) << row.binding;
+      if (!row.call)
+         continue;
+      mCapture.clear();
+      const EngineFunctionInfo* info = ConsoleTest::findExport(row.binding);
+      ASSERT_NE(info, nullptr);
+      if (std::string(row.binding) == "fnLightning_strikeObject")
+      {
+         typedef void (*Call)(EngineArgRecord<Lightning*, S32>);
+         Call(info->address())({storm, 5});
+      }
+      else
+      {
+         typedef void (*Call)(EngineArgRecord<Lightning*>);
+         Call(info->address())({storm});
+      }
+      EXPECT_TRUE(mCapture.has(ConsoleLogLevelError,
+                               std::string("EngineAPI: Engine not initialized when calling ") + row.call))
+          << row.binding;
+   }
+   for (const char* name : {"fnLightning_staticGetType", "fnLightningData_staticGetType",
+                            "fnLightningStrikeEvent_staticGetType"})
+      EXPECT_NE(ConsoleTest::findExport(name), nullptr) << name;
 }
 } // namespace
