@@ -20,6 +20,7 @@
 #include "console/simSet.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
+#include "fuzzReadSupport.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/effects/lightning.h"
 #include "gameObjects/gameConnection.h"
@@ -145,21 +146,8 @@ inline SimDataBlock* makeDataBlock(U32 kind)
 
 inline void readDataBlock(U32 kind, BitStream& stream)
 {
-   SimDataBlock* block = makeDataBlock(kind);
-   block->unpackData(&stream);
-   if (stream.hasError() || !block->registerWithSim())
-   {
-      if (block->isProperlyAdded())
-         block->deleteObject();
-      else
-         delete block;
-      return;
-   }
-   String error;
-   if (block->preload(false, error))
-      gUsed++;
-   checkDataBlock(block);
-   block->deleteObject();
+   FuzzRead::dataBlock(
+       makeDataBlock(kind), stream, [](SimDataBlock*) { gUsed++; }, checkDataBlock);
 }
 
 inline void readImpulse(BitStream& stream)
@@ -177,17 +165,8 @@ inline void readShapeUpdate(BitStream& stream)
 {
    PhysicsShape* shape = new PhysicsShape();
    shape->assignDataBlock(dynamic_cast<GameBaseData*>(Sim::objectById(ShapeDataId)));
-   NetConnection::recordPacketError("%s", "");
-   shape->unpackUpdate(connection(), &stream);
-   if (stream.hasError() || NetConnection::hasPacketError() || !shape->registerWithSim())
-   {
-      if (shape->isProperlyAdded())
-         shape->deleteObject();
-      else
-         delete shape;
-      NetConnection::recordPacketError("%s", "");
+   if (!FuzzRead::ghostUpdate(shape, connection(), stream))
       return;
-   }
    gUsed++;
    SimObjectPtr<PhysicsShape> held(shape);
    for (U32 tick = 0; tick < 31 && !held.isNull(); tick++)
@@ -220,17 +199,8 @@ inline void readStormUpdate(BitStream& stream)
    Lightning* storm = new Lightning();
    storm->becomeGhost(0);
    storm->assignDataBlock(dynamic_cast<GameBaseData*>(Sim::objectById(LightningDataId)));
-   NetConnection::recordPacketError("%s", "");
-   storm->unpackUpdate(connection(), &stream);
-   if (stream.hasError() || NetConnection::hasPacketError() || !storm->registerWithSim())
-   {
-      if (storm->isProperlyAdded())
-         storm->deleteObject();
-      else
-         delete storm;
-      NetConnection::recordPacketError("%s", "");
+   if (!FuzzRead::ghostUpdate(storm, connection(), stream))
       return;
-   }
    gUsed++;
    check(finite(storm->getScale()) && finite(storm->transformRef().getPosition()));
    storm->performStrike(0.5f, 0.5f, nullptr);

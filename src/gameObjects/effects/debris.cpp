@@ -2,6 +2,7 @@
 // the last bounce, drawing and removal.
 
 #include "gameObjects/effects/effectObjects.h"
+#include "gameObjects/effects/effectShapeDraw.h"
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -341,24 +342,13 @@ void Debris::submitRenderInstances(SceneRenderState* state)
    TSShapeInstance* instance = mShapeInstance ? mShapeInstance : part->instance;
    if (!instance || instance->pickDetailForDistance(state, distance) < 0)
       return;
-   GFXDevice* device = GFXDevice::get();
-   if (!device)
+   EffectShapeDraw draw(this, state, getRenderTransform(), drawAlpha());
+   if (!draw.ready())
       return;
-   GFXMatrixStateGuard saved;
-   LightQuery lights(4);
-   lights.init(getWorldSphere().center, getWorldSphere().radius);
-   TSRenderOptions options;
-   options.sceneState = state;
-   options.fade = drawAlpha();
-   options.lightQuery = &lights;
-   options.objectKey = U64(getId()) << 32;
-   device->pushWorldMatrix();
-   device->setWorldMatrix(getRenderTransform());
    if (mShapeInstance)
-      mShapeInstance->draw(options);
+      mShapeInstance->draw(draw.options);
    else if (instance->getCurrentDetail() != -1)
-      part->render(instance->getCurrentDetail(), options);
-   device->popWorldMatrix();
+      part->render(instance->getCurrentDetail(), draw.options);
 }
 
 // --- script face -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "console/engineAPI.h"
 #include "console/sim.h"
 #include "gameObjects/effects/cameraFX.h"
+#include "gameObjects/effects/effectShapeDraw.h"
 #include "gameObjects/effects/effectText.h"
 #include "gameObjects/effects/particleEmitter.h"
 #include "gameObjects/gameConnection.h"
@@ -373,18 +374,6 @@ void Explosion::submitRenderInstances(SceneRenderState* state)
 {
    if (!mShapeInstance || !mExplosionData)
       return;
-   GFXDevice* device = GFXDevice::get();
-   if (!device)
-      return;
-   GFXMatrixStateGuard saved;
-
-   LightQuery lights(4);
-   lights.init(getWorldSphere().center, getWorldSphere().radius);
-   TSRenderOptions options;
-   options.sceneState = state;
-   options.lightQuery = &lights;
-   options.objectKey = U64(getId()) << 32;
-
    MatrixF model;
    if (mExplosionData->faceViewer)
    {
@@ -397,11 +386,11 @@ void Explosion::submitRenderInstances(SceneRenderState* state)
    updateScale();
    model.scale(mObjScale);
 
-   device->pushWorldMatrix();
-   device->setWorldMatrix(model);
+   EffectShapeDraw draw(this, state, model, 1.0f);
+   if (!draw.ready())
+      return;
    mShapeInstance->refreshDetail(mShapeInstance->getCurrentDetail());
-   mShapeInstance->draw(options);
-   device->popWorldMatrix();
+   mShapeInstance->draw(draw.options);
 }
 
 bool Explosion::updateLight()

@@ -7,6 +7,7 @@
 #include "console/sim.h"
 #include "console/simEvents.h"
 #include "gameObjects/effects/cameraFX.h"
+#include "gameObjects/effects/effectShapeDraw.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/physics/physicsData.h"
 #include "gameObjects/physics/physicsShape.h"
@@ -286,24 +287,13 @@ void PhysicsDebris::submitRenderInstances(SceneRenderState* state)
       return;
    if (mShapeInstance->pickDetailForPoint(state, getRenderTransform().getPosition(), getScale()) < 0)
       return;
-   GFXDevice* device = GFXDevice::get();
-   if (!device)
-      return;
-   GFXMatrixStateGuard saved;
-   LightQuery lights(4);
-   lights.init(getWorldSphere().center, getWorldSphere().radius);
-   TSRenderOptions options;
-   options.sceneState = state;
-   options.lightQuery = &lights;
-   options.objectKey = U64(getId()) << 32;
-   options.fade = fade();
    MatrixF model = getRenderTransform();
    model.scale(getScale());
-   device->pushWorldMatrix();
-   device->setWorldMatrix(model);
+   EffectShapeDraw draw(this, state, model, fade());
+   if (!draw.ready())
+      return;
    mShapeInstance->refreshDetail(mShapeInstance->getCurrentDetail());
-   mShapeInstance->draw(options);
-   device->popWorldMatrix();
+   mShapeInstance->draw(draw.options);
 }
 
 void PhysicsDebris::applyImpulse(const Point3F& point, const Point3F& impulse)

@@ -8,6 +8,7 @@
 #include "core/stream/bitStream.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/effects/effectObjects.h"
+#include "gameObjects/effects/effectShapeDraw.h"
 #include "gameObjects/physics/physicsData.h"
 #include "gameObjects/physics/physicsDebris.h"
 #include "gameObjects/waterZoneQuery.h"
@@ -471,23 +472,13 @@ void PhysicsShape::submitRenderInstances(SceneRenderState* state)
        std::max((getRenderTransform().getPosition() - state->getCameraPosition()).len(), 0.01f);
    if (mShapeInstance->pickDetailForDistance(state, distance / (largest > 0.0f ? largest : 1.0f)) < 0)
       return;
-   GFXDevice* device = GFXDevice::get();
-   if (!device)
-      return;
-   GFXMatrixStateGuard saved;
-   LightQuery lights(4);
-   lights.init(getWorldSphere().center, getWorldSphere().radius);
-   TSRenderOptions options;
-   options.sceneState = state;
-   options.lightQuery = &lights;
-   options.objectKey = U64(getId()) << 32;
    MatrixF model = getRenderTransform();
    model.scale(scale);
-   device->pushWorldMatrix();
-   device->setWorldMatrix(model);
+   EffectShapeDraw draw(this, state, model, 1.0f);
+   if (!draw.ready())
+      return;
    mShapeInstance->refreshDetail(mShapeInstance->getCurrentDetail());
-   mShapeInstance->draw(options);
-   device->popWorldMatrix();
+   mShapeInstance->draw(draw.options);
 }
 
 // --- network update ---------------------------------------------------------------------------------

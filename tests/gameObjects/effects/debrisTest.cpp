@@ -77,11 +77,8 @@ protected:
    /// A box of the container of the given type, which rays meet on its faces.
    SceneObject* box(const Box3F& bounds, U32 type)
    {
-      SceneTest::BoxObject* made = new SceneTest::BoxObject(type);
-      made->setObjBox(bounds);
-      made->setTransform(MatrixF());
-      EXPECT_TRUE(made->registerWithSim());
-      EXPECT_TRUE(SceneContainer::global().addObject(made));
+      SceneTest::BoxObject* made = SceneTest::addGlobalBox(bounds, type);
+      EXPECT_TRUE(made->isProperlyAdded() && made->getContainer());
       mBoxes.push_back(made);
       return made;
    }

@@ -208,11 +208,8 @@ protected:
    }
    SceneObject* box(const Box3F& bounds, U32 type)
    {
-      SceneTest::BoxObject* made = new SceneTest::BoxObject(type);
-      made->setObjBox(bounds);
-      made->setTransform(MatrixF());
-      EXPECT_TRUE(made->registerWithSim());
-      EXPECT_TRUE(SceneContainer::global().addObject(made));
+      SceneTest::BoxObject* made = SceneTest::addGlobalBox(bounds, type);
+      EXPECT_TRUE(made->isProperlyAdded() && made->getContainer());
       mMade.push_back(made);
       return made;
    }
