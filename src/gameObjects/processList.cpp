@@ -3,6 +3,7 @@
 #include "console/sim.h"
 #include "console/simObject.h"
 #include "core/util/consoleSeam.h"
+#include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameBase.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/moveList.h"
@@ -332,6 +333,8 @@ bool StdClientProcessList::advanceMs(U32 ms)
          object->interpolateStep(mInterpolationDelta);
    }
    const F32 seconds = F32(ms) / 1000.0f;
+   // The camera effects step before the objects' frame work, which reads their transform.
+   CameraFXManager::get().update(seconds);
    for (ProcessObject* object = mHead.nextInList(); object && object != &mHead; object = walkNext)
    {
       walkNext = object->nextInList();

@@ -534,7 +534,7 @@ void Projectile::makeExplosion(const Point3F& position, const Point3F& explodePo
    Explosion* blast = new Explosion();
    blast->assignDataBlock(data);
    blast->setTransform(placedAt(explodePosition));
-   blast->setStartState(explodePosition, normal, 1.0f);
+   blast->setInitialState(explodePosition, normal, 1.0f);
    blast->hitTypeMask = hitTypes;
    if (!blast->registerWithSim())
    {

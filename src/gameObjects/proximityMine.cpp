@@ -324,7 +324,7 @@ void ProximityMine::explode()
    MatrixF placed;
    placed.setPosition(at);
    explosion->setTransform(placed);
-   explosion->setStartState(at, up, 1.0f);
+   explosion->setInitialState(at, up, 1.0f);
    explosion->hitTypeMask = TriggerMask;
    if (!explosion->registerWithSim())
    {

@@ -663,7 +663,7 @@ void ShapeBase::explode()
       Explosion* explosion = new Explosion();
       explosion->assignDataBlock(data);
       explosion->setTransform(placement);
-      explosion->setStartState(centre, damageVector, 1.0f);
+      explosion->setInitialState(centre, damageVector, 1.0f);
       if (!explosion->registerWithSim())
       {
          Con::errorPrintf("ShapeBase(%s)::explode: couldn't register explosion",

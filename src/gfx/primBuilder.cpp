@@ -14,6 +14,7 @@ struct Builder
    GFXPrimitiveType type = GFXTriangleList;
    bool started = false;
    GFXVertexColor color = GFXVertexColor(ColorI(255, 255, 255, 255));
+   Point2F texCoord = Point2F(0.0f, 0.0f);
    Vector<GFXVertexPCT> vertices;
 };
 
@@ -116,6 +117,12 @@ void start(GFXPrimitiveType type, U32 vertexRoom)
    b.started = true;
    b.vertices.clear();
    b.vertices.reserve(vertexRoom);
+   b.texCoord.set(0.0f, 0.0f);
+}
+
+void setTexCoord2f(F32 u, F32 v)
+{
+   builder().texCoord.set(u, v);
 }
 
 void setColorI(const ColorI& color)
@@ -144,7 +151,7 @@ void addVertex3f(F32 x, F32 y, F32 z)
    GFXVertexPCT v;
    v.point.set(x, y, z);
    v.color = b.color;
-   v.texCoord.set(0.0f, 0.0f);
+   v.texCoord = b.texCoord;
    b.vertices.push_back(v);
 }
 

@@ -20,6 +20,8 @@ void start(GFXPrimitiveType type, U32 vertexRoom);
 void setColorI(const ColorI& color);
 /// Channels 0..1, each × 255 and rounded to a byte.
 void setColor4f(F32 r, F32 g, F32 b, F32 a);
+/// The texture coordinate of the vertices added from now on; each start resets it to (0, 0).
+void setTexCoord2f(F32 u, F32 v);
 void addVertex2f(F32 x, F32 y);
 void addVertex3f(F32 x, F32 y, F32 z);
 void addVertex3fv(const Point3F& point);

@@ -1,11 +1,23 @@
 #pragma once
 
-// The physics plug-in as shapes see it: the current plug-in (none unless one is loaded) makes
-// collision objects that collect primitives, each placed by a local transform. No plug-in ships;
-// tests install a recording one.
+// The physics plug-in as the engine's objects see it: the current plug-in (none unless one is
+// loaded) makes collision objects that collect primitives, each placed by a local transform, the
+// bodies that simulate them and the two named worlds ("server" for server-side objects, "client"
+// for client-side ones). The reset signal tells physics objects to store or restore their state.
+// No plug-in ships: every caller takes its path for a missing plug-in. Tests install their own.
+// Main thread only.
 
+#include "core/util/refBase.h"
+#include "core/util/signal.h"
+#include "core/util/str.h"
 #include "core/util/vector.h"
+#include "math/mBox.h"
 #include "math/mMatrix.h"
+#include "math/mQuat.h"
+
+#include <memory>
+
+class SceneObject;
 
 class PhysicsCollision
 {
@@ -20,16 +32,106 @@ public:
    virtual void addConvex(const Vector<Point3F>& points, const MatrixF& localTransform) = 0;
 };
 
+/// What the reset signal asks: take a snapshot of the current state, or go back to it.
+enum PhysicsResetEvent
+{
+   PhysicsResetStore = 0,
+   PhysicsResetRestore = 1,
+};
+
+/// The state of one body as objects keep and send it.
+struct PhysicsState
+{
+   Point3F position = Point3F(0.0f, 0.0f, 0.0f);
+   Point3F momentum = Point3F(0.0f, 0.0f, 0.0f);
+   RotationQuatF orientation;
+   Point3F angularMomentum = Point3F(0.0f, 0.0f, 0.0f);
+   bool sleeping = false;
+   Point3F linVelocity = Point3F(0.0f, 0.0f, 0.0f);
+   Point3F angVelocity = Point3F(0.0f, 0.0f, 0.0f);
+};
+
+class PhysicsWorld;
+
+/// One simulated body. Forces hold it by weak reference.
+class PhysicsBody : public WeakRefBase
+{
+public:
+   /// Flags of init.
+   enum BodyFlags : U32
+   {
+      BODY_TRIGGER = 1,
+      BODY_KINEMATIC = 2, // moved only by its owner
+      BODY_DEBRIS = 4,
+   };
+
+   virtual void setTransform(const MatrixF& transform) = 0;
+   virtual void getTransform(MatrixF* out) = 0;
+   virtual const Box3F& getWorldBounds() = 0;
+   virtual void setSimulationEnabled(bool on) = 0;
+   virtual bool isSimulationEnabled() = 0;
+   /// The body keeps a reference to the collision.
+   virtual bool init(const std::shared_ptr<PhysicsCollision>& collision, F32 mass, U32 bodyFlags,
+                     SceneObject* owner, PhysicsWorld* world) = 0;
+   virtual bool isDynamic() const = 0;
+   virtual void setSleepThreshold(F32 linear, F32 angular) = 0;
+   virtual void setDamping(F32 linear, F32 angular) = 0;
+   virtual void getState(PhysicsState* out) = 0;
+   virtual F32 getMass() const = 0;
+   /// The centre of mass in world space.
+   virtual Point3F getCMassPosition() const = 0;
+   virtual void setLinVelocity(const Point3F& velocity) = 0;
+   virtual void setAngVelocity(const Point3F& velocity) = 0;
+   virtual Point3F getLinVelocity() const = 0;
+   virtual void setSleeping(bool sleeping) = 0;
+   virtual void setMaterial(F32 restitution, F32 friction, F32 staticFriction) = 0;
+   /// Moves the body to a transform the server corrected.
+   virtual void applyCorrection(const MatrixF& transform) = 0;
+   virtual void applyImpulse(const Point3F& worldPoint, const Point3F& impulse) = 0;
+};
+
+class PhysicsWorld
+{
+public:
+   /// castRay's filter that admits only dynamic bodies.
+   static constexpr S32 BODY_TYPE_DYNAMIC = 2;
+
+   virtual ~PhysicsWorld() = default;
+   virtual bool isEnabled() const = 0;
+   /// The first body the segment meets, or null.
+   virtual PhysicsBody* castRay(const Point3F& start, const Point3F& end, S32 bodyType) = 0;
+
+   /// In world units per second squared.
+   Point3F gravity = Point3F(0.0f, 0.0f, 0.0f);
+};
+
 class PhysicsPlugin
 {
 public:
    virtual ~PhysicsPlugin() = default;
    /// A new, empty collision object (owned by the caller).
    virtual PhysicsCollision* createCollision() = 0;
+   /// A new body (owned by the caller) to be set up with PhysicsBody::init; null when the plug-in
+   /// makes no bodies.
+   virtual PhysicsBody* createBody() { return nullptr; }
+   /// The world of that name ("server" or "client"), or null.
+   virtual PhysicsWorld* getWorld(const String& name) { return nullptr; }
 
    /// The loaded plug-in, or null.
    static PhysicsPlugin* current() { return smCurrent; }
    static void setCurrent(PhysicsPlugin* plugin) { smCurrent = plugin; }
+
+   /// The world a client-side object uses, and the one every other object uses.
+   static const char* clientWorldName() { return "client"; }
+   static const char* serverWorldName() { return "server"; }
+
+   typedef SignalBaseT<void(PhysicsResetEvent)> ResetSignal;
+   /// Raised with PhysicsResetStore and PhysicsResetRestore; physics objects listen at order 0.5.
+   static ResetSignal& resetSignal()
+   {
+      static ResetSignal signal;
+      return signal;
+   }
 
 private:
    static inline PhysicsPlugin* smCurrent = nullptr;

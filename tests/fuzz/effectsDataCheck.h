@@ -16,6 +16,7 @@
 #include "console/sim.h"
 #include "console/simSet.h"
 #include "core/stream/bitStream.h"
+#include "fuzzReadSupport.h"
 #include "gameObjects/effects/particleEmitter.h"
 #include "gameObjects/effects/particleEmitterNode.h"
 #include "gameObjects/effects/precipitation.h"
@@ -163,23 +164,14 @@ inline SimDataBlock* makeDataBlock(U32 kind)
 
 inline void readDataBlock(U32 kind, BitStream& stream)
 {
-   SimDataBlock* block = makeDataBlock(kind);
-   block->unpackData(&stream);
-   if (stream.hasError() || !block->registerWithSim())
-   {
-      if (block->isProperlyAdded())
-         block->deleteObject();
-      else
-         delete block;
-      return;
-   }
-   String error;
-   if (block->preload(false, error))
-   {
-      gUsed++;
-      useDataBlock(block);
-   }
-   block->deleteObject();
+   FuzzRead::dataBlock(
+       makeDataBlock(kind), stream,
+       [](SimDataBlock* block)
+       {
+          gUsed++;
+          useDataBlock(block);
+       },
+       [](SimDataBlock*) {});
 }
 
 inline void readUpdate(U32 kind, BitStream& stream)
@@ -190,17 +182,8 @@ inline void readUpdate(U32 kind, BitStream& stream)
    else
       ghost = new Precipitation();
    ghost->becomeGhost(0);
-   NetConnection::recordPacketError("%s", "");
-   ghost->unpackUpdate(connection(), &stream);
-   if (stream.hasError() || NetConnection::hasPacketError() || !ghost->registerWithSim())
-   {
-      if (ghost->isProperlyAdded())
-         ghost->deleteObject();
-      else
-         delete ghost;
-      NetConnection::recordPacketError("%s", "");
+   if (!FuzzRead::ghostUpdate(ghost, connection(), stream))
       return;
-   }
    gUsed++;
    SimObjectPtr<GameBase> held(ghost);
    for (U32 frame = 0; frame < 31 && !held.isNull(); frame++)

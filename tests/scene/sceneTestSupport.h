@@ -28,6 +28,18 @@ public:
    using SceneObject::mContainerStamp;
 };
 
+/// A registered box of the type in the global container at the identity transform, which rays
+/// meet on its faces; the caller takes it out of the container and deletes it.
+inline BoxObject* addGlobalBox(const Box3F& bounds, U32 type)
+{
+   BoxObject* made = new BoxObject(type);
+   made->setObjBox(bounds);
+   made->setTransform(MatrixF());
+   made->registerWithSim();
+   SceneContainer::global().addObject(made);
+   return made;
+}
+
 /// A container and manager of its own; objects made here are unregistered and freed at the end.
 class PrivateScene
 {

@@ -1,72 +1,102 @@
-// Camera shakes and the client's list of them.
+// Camera shakes and the client's camera-effect manager.
 
 #include "gameObjects/effects/cameraFX.h"
-#include "gameObjects/effects/effectObjects.h"
 
-void CameraShake::start()
+#include "math/mMathFn.h"
+#include "math/mRandom.h"
+
+#include <cmath>
+
+MRandomGenerator& EffectRandom::display()
 {
-   elapsed = 0.0f;
-   EffectCounts::get().cameraShakes++;
+   static MRandomLCG generator;
+   return generator;
 }
 
-bool CameraShake::update(F32 seconds)
+void CameraShake::init()
+{
+   MRandomGenerator& random = EffectRandom::display();
+   timeOffset.x = 0.0f;
+   timeOffset.y = random.randomUnit();
+   timeOffset.z = random.randomUnit();
+}
+
+void CameraShake::update(F32 seconds)
 {
    elapsed += seconds;
-   return remainOnExpire || elapsed < duration;
-}
-
-CameraEffectList& CameraEffectList::get()
-{
-   static CameraEffectList list;
-   return list;
-}
-
-void CameraEffectList::add(CameraShake* shake)
-{
-   if (!shake || contains(shake))
-      return;
-   mShakes.push_back(shake);
-   shake->registered = true;
-}
-
-void CameraEffectList::remove(CameraShake* shake)
-{
-   for (U32 i = 0; i < mShakes.size(); i++)
-      if (mShakes[i] == shake)
-      {
-         mShakes.erase(i);
-         shake->registered = false;
-         return;
-      }
-}
-
-void CameraEffectList::clear()
-{
-   for (CameraShake* shake : mShakes)
-      delete shake;
-   mShakes.clear();
-}
-
-bool CameraEffectList::contains(const CameraShake* shake) const
-{
-   for (const CameraShake* entry : mShakes)
-      if (entry == shake)
-         return true;
-   return false;
-}
-
-void CameraEffectList::update(F32 seconds)
-{
-   for (S32 i = S32(mShakes.size()) - 1; i >= 0; i--)
-      if (!mShakes[U32(i)]->update(seconds))
-      {
-         delete mShakes[U32(i)];
-         mShakes.erase(U32(i));
-      }
+   if (remoteControlled)
+      currentAmp = amp;
+   else
+   {
+      const F32 progress = duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f;
+      const F32 f = progress * falloff + 1.0f;
+      currentAmp = amp * (1.0f / (f * f));
+   }
+   F32 s[3];
+   for (U32 axis = 0; axis < 3; axis++)
+      s[axis] = F32(
+          std::sin((F64(elapsed) + F64(timeOffset[axis])) * 2.0 * 3.14159265358979323846 * F64(freq[axis])) *
+          F64(currentAmp[axis]));
+   transform.set(EulerAnglesF(mDegToRad(s[0] * 10.0f), mDegToRad(s[1] * 10.0f), mDegToRad(s[2] * 10.0f)));
+   transform.setPosition(Point3F(s[0], s[1], s[2]));
 }
 
 CameraFXManager& CameraFXManager::get()
 {
    static CameraFXManager manager;
    return manager;
+}
+
+CameraFXManager::~CameraFXManager()
+{
+   clear();
+}
+
+void CameraFXManager::addFX(CameraFX* effect)
+{
+   if (effect && !contains(effect))
+      mEffects.push_back(effect);
+}
+
+void CameraFXManager::removeFX(CameraFX* effect)
+{
+   for (U32 i = 0; i < mEffects.size(); i++)
+      if (mEffects[i] == effect)
+      {
+         mEffects.erase(i);
+         return;
+      }
+}
+
+void CameraFXManager::clear()
+{
+   for (CameraFX* effect : mEffects)
+      delete effect;
+   mEffects.clear();
+}
+
+bool CameraFXManager::contains(const CameraFX* effect) const
+{
+   for (const CameraFX* entry : mEffects)
+      if (entry == effect)
+         return true;
+   return false;
+}
+
+void CameraFXManager::update(F32 seconds)
+{
+   mTransform.setIdentity();
+   for (U32 i = 0; i < mEffects.size();)
+   {
+      CameraFX* effect = mEffects[i];
+      effect->update(seconds);
+      mTransform.mul(effect->transform);
+      if (effect->isExpired())
+      {
+         delete effect;
+         mEffects.erase(i);
+      }
+      else
+         i++;
+   }
 }

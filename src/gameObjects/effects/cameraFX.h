@@ -1,62 +1,80 @@
 #pragma once
 
-// Camera effects in their least form. A CameraShake holds its settings and counts its starts; the
-// client's single CameraEffectList holds the active effects and the CameraFXManager steps them each
-// frame, deleting shakes whose time is up. No shake moves the camera yet: the combined transform
-// is the identity. Main thread only.
+// Camera effects: timed disturbances of the player's view. The only kind is CameraShake, three
+// independent sine waves (one per axis) whose amplitude falls off over the shake's duration; each
+// turns the camera by ten degrees per unit and moves it by one unit per unit. The one
+// CameraFXManager owns the running effects: the client process list steps them every frame, and
+// the control objects' eye transform applies the product of their transforms. Main thread only.
 
 #include "core/util/vector.h"
 #include "math/mMatrix.h"
 #include "math/mPoint3.h"
 
-class CameraShake
+class MRandomGenerator;
+
+class CameraFX
 {
 public:
-   CameraShake() = default;
+   virtual ~CameraFX() = default;
 
-   /// (Re)starts the shake: its clock returns to 0.
-   void start();
-   /// Advances the clock; false once the duration is over (never with 'remainOnExpire').
-   bool update(F32 seconds);
+   virtual bool isExpired() { return elapsed >= duration; }
+   /// Advances the effect by 'seconds' and rebuilds its transform.
+   virtual void update(F32 seconds) { elapsed += seconds; }
 
-   F32 duration = 1.5f;
-   Point3F frequency = Point3F(10.0f, 10.0f, 10.0f);
-   Point3F amplitude = Point3F(0.0f, 0.0f, 0.0f);
-   F32 falloff = 10.0f;
-   /// Keeps the shake alive beyond its duration until it is removed.
-   bool remainOnExpire = false;
-   /// Set while the shake is in the effect list.
-   bool registered = false;
+   MatrixF transform;
    F32 elapsed = 0.0f;
+   F32 duration = 1.0f;
 };
 
-class CameraEffectList
+class CameraShake : public CameraFX
 {
 public:
-   /// The client's list.
-   static CameraEffectList& get();
+   /// The phases: x 0, y and z drawn from the effects' display generator.
+   void init();
+   bool isExpired() override { return !remoteControlled && elapsed >= duration; }
+   void update(F32 seconds) override;
 
-   void add(CameraShake* shake);
-   /// Takes the shake out (not deleted).
-   void remove(CameraShake* shake);
-   /// Takes every shake out and deletes it.
-   void clear();
-   bool contains(const CameraShake* shake) const;
-   U32 size() const { return mShakes.size(); }
-   /// Steps every shake and deletes the finished ones.
-   void update(F32 seconds);
-   const MatrixF& transform() const { return mTransform; }
-
-private:
-   Vector<CameraShake*> mShakes;
-   MatrixF mTransform;
+   Point3F freq = Point3F(0.0f, 0.0f, 0.0f);
+   Point3F amp = Point3F(0.0f, 0.0f, 0.0f);
+   /// amp after this frame's falloff.
+   Point3F currentAmp = Point3F(0.0f, 0.0f, 0.0f);
+   /// Phase of each wave, in seconds.
+   Point3F timeOffset = Point3F(0.0f, 0.0f, 0.0f);
+   F32 falloff = 10.0f;
+   /// Never expires and keeps its full amplitude until its owner removes it.
+   bool remoteControlled = false;
 };
 
 class CameraFXManager
 {
 public:
+   /// The client's manager.
    static CameraFXManager& get();
-   /// The per-frame step of the client's camera effects.
-   void update(F32 seconds) { CameraEffectList::get().update(seconds); }
-   const MatrixF& transform() const { return CameraEffectList::get().transform(); }
+   ~CameraFXManager();
+
+   /// Appends 'effect'; the manager owns it from then on.
+   void addFX(CameraFX* effect);
+   /// Takes the effect's entry out without deleting the effect.
+   void removeFX(CameraFX* effect);
+   /// Deletes every effect.
+   void clear();
+   /// Steps every effect in order and multiplies their transforms into the combined one; an
+   /// effect that expires still counts for this frame, then is deleted.
+   void update(F32 seconds);
+
+   const MatrixF& transform() const { return mTransform; }
+   U32 size() const { return mEffects.size(); }
+   CameraFX* at(U32 index) const { return mEffects[index]; }
+   bool contains(const CameraFX* effect) const;
+
+private:
+   Vector<CameraFX*> mEffects;
+   MatrixF mTransform;
 };
+
+namespace EffectRandom
+{
+/// The generator of the effects' display-only draws (shake phases, strike points, bolts): never one
+/// the simulation or level generation draws from.
+MRandomGenerator& display();
+} // namespace EffectRandom

@@ -313,10 +313,13 @@ DefineSimMethod(ParticleEmitterNode, setActive, void, (bool active), , 3, 3,
    object->setActive(active);
 }
 
-DefineSimMethod(ParticleEmitterNode, setEmitterDataBlock, void, (ParticleEmitterData * emitterDatablock),
+// The prototype is part of the export; its spacing is kept as written.
+// clang-format off
+DefineSimMethod(ParticleEmitterNode, setEmitterDataBlock, void, (ParticleEmitterData* emitterDatablock),
                 (nullptr), 2, 3,
                 "Assigns the datablock for this emitter node.\n"
                 "@param emitterDatablock ParticleEmitterData datablock to assign\n")
+// clang-format on
 {
    if (!emitterDatablock)
    {

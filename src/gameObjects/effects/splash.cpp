@@ -185,7 +185,7 @@ bool Splash::onAdd()
       MatrixF placement = transformRef();
       placement.setPosition(mInitialPosition);
       blast->setTransform(placement);
-      blast->setStartState(mInitialPosition, Point3F(0.0f, 0.0f, 1.0f), 1.0f);
+      blast->setInitialState(mInitialPosition, Point3F(0.0f, 0.0f, 1.0f), 1.0f);
       if (!blast->registerWithSim())
          delete blast;
    }

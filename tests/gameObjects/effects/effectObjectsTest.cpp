@@ -1,6 +1,5 @@
-// The effect objects in their least form: datablocks that travel as ids, effects that register
-// and count what they were asked, emitters carrying their period over, camera shakes that expire,
-// decals placed only through a manager, and the explosion of a shape entering Destroyed on a client.
+// Effect datablocks that travel as ids, emitters carrying their period over, decals placed only
+// through a manager, and the explosion of a shape entering Destroyed on a client.
 
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/effects/cameraFX.h"
@@ -25,7 +24,7 @@ protected:
    }
    void TearDown() override
    {
-      CameraEffectList::get().clear();
+      CameraFXManager::get().clear();
       ShapeFixture::TearDown();
    }
 };
@@ -47,31 +46,6 @@ TEST_F(EffectObjectsTest, EffectDatablocksHaveNetworkIds)
         "30; };");
    EXPECT_NE(Sim::lookupObjectOf<SplashData>("BoxSplash"), nullptr);
    EXPECT_EQ(Sim::lookupObjectOf<ParticleEmitterData>("BoxSparks")->ejectionPeriodMS, 30);
-}
-
-TEST_F(EffectObjectsTest, OneShotEffectsNeedTheirDatablockAndLeaveAtTheirFirstTick)
-{
-   Explosion* refused = new Explosion();
-   refused->assignDataBlock(data("BoxData"));
-   EXPECT_FALSE(refused->registerWithSim());
-   delete refused;
-
-   Explosion* explosion = new Explosion();
-   explosion->assignDataBlock(Sim::lookupObjectOf<ExplosionData>("BoxExplosion"));
-   explosion->setStartState(Point3F(1, 2, 3), Point3F(0, 0, 1), 1.0f);
-   ASSERT_TRUE(explosion->registerWithSim());
-   EXPECT_EQ(EffectCounts::get().explosions, 1u);
-   EXPECT_FALSE(explosion->isGhostable());
-   const SimObjectId id = explosion->getId();
-   explosion->tickStep(nullptr);
-   EXPECT_EQ(Sim::objectById(id), nullptr);
-
-   Debris* debris = new Debris();
-   debris->assignDataBlock(Sim::lookupObjectOf<DebrisData>("BoxDebris"));
-   debris->launch(Point3F(0, 0, 1), Point3F(1, 0, 0));
-   ASSERT_TRUE(debris->registerWithSim());
-   EXPECT_EQ(EffectCounts::get().debrisLaunched, 1u);
-   EXPECT_EQ(EffectCounts::get().debrisRegistered, 1u);
 }
 
 TEST_F(EffectObjectsTest, EmittersCarryTheirPeriodOverAndLeaveOnceEmpty)
@@ -101,32 +75,6 @@ TEST_F(EffectObjectsTest, EmittersCarryTheirPeriodOverAndLeaveOnceEmpty)
    EXPECT_EQ(emitter->particleCount(), 0);
    emitter->tickStep(nullptr);
    EXPECT_EQ(Sim::objectById(id), nullptr);
-}
-
-TEST_F(EffectObjectsTest, CameraShakesExpireUnlessToldToRemain)
-{
-   CameraShake* brief = new CameraShake();
-   brief->duration = 0.1f;
-   brief->start();
-   CameraShake* lasting = new CameraShake();
-   lasting->duration = 0.1f;
-   lasting->remainOnExpire = true;
-   CameraEffectList& list = CameraEffectList::get();
-   list.add(brief);
-   list.add(lasting);
-   list.add(lasting);
-   EXPECT_EQ(list.size(), 2u);
-   EXPECT_TRUE(lasting->registered);
-   CameraFXManager::get().update(0.05f);
-   EXPECT_EQ(list.size(), 2u);
-   CameraFXManager::get().update(0.06f);
-   EXPECT_EQ(list.size(), 1u);
-   EXPECT_TRUE(list.contains(lasting));
-   list.remove(lasting);
-   EXPECT_FALSE(lasting->registered);
-   EXPECT_EQ(list.size(), 0u);
-   delete lasting;
-   EXPECT_EQ(EffectCounts::get().cameraShakes, 1u);
 }
 
 TEST_F(EffectObjectsTest, DecalsArePlacedOnlyThroughAManagerAndWithAMaterial)
@@ -177,15 +125,15 @@ TEST_F(EffectObjectsTest, AGhostEnteringDestroyedExplodesAtItsBoxCentre)
    passes(4);
    EXPECT_EQ(EffectCounts::get().explosions, 1u);
 
-   // The newest explosion in the root group sits at the position plus the unrotated centre.
+   // The newest explosion of the client's connection sits at the position plus the unrotated centre.
    Explosion* explosion = nullptr;
-   for (U32 i = 0; i < Sim::rootGroup()->size(); i++)
-      if (auto* found = dynamic_cast<Explosion*>(Sim::rootGroup()->at(i)))
+   for (U32 i = 0; i < client->size(); i++)
+      if (auto* found = dynamic_cast<Explosion*>(client->at(i)))
          explosion = found;
    ASSERT_NE(explosion, nullptr);
-   EXPECT_NEAR(explosion->startPosition().x, 5.0f, 1e-5f);
-   EXPECT_NEAR(explosion->startPosition().y, 0.0f, 1e-5f);
-   EXPECT_NEAR(explosion->startPosition().z, 0.05f, 1e-5f);
-   EXPECT_NEAR(explosion->startNormal().x, 1.0f, 0.02f);
+   EXPECT_NEAR(explosion->transformPosition().x, 5.0f, 1e-5f);
+   EXPECT_NEAR(explosion->transformPosition().y, 0.0f, 1e-5f);
+   EXPECT_NEAR(explosion->transformPosition().z, 0.05f, 1e-5f);
+   EXPECT_NEAR(explosion->initialNormal().x, 1.0f, 0.02f);
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "fuzz/effectsDataCheck.h"
 #include "sim/netTestSupport.h"
 #include "support/byteMutation.h"
+#include "support/packedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,11 @@ using EffectsDataCheck::EmitterId;
 using EffectsDataCheck::NodeDataId;
 using EffectsDataCheck::PrecipitationDataId;
 
-struct Fixture
-{
-   std::string name;
-   std::string bytes;
-};
+using Fixture = VL2Test::PackedInput;
 
-/// The form byte, then what 'write' puts on the stream.
 template<class Write> Fixture packed(const char* name, U8 form, Write write)
 {
-   static U8 buffer[4096];
-   BitStream stream(buffer, sizeof(buffer));
-   write(stream);
-   Fixture fixture{name, std::string(1, char(form))};
-   fixture.bytes.append(reinterpret_cast<const char*>(buffer), size_t((stream.getBitPosition() + 7) / 8));
-   return fixture;
+   return VL2Test::packedInput(name, form, write);
 }
 
 std::vector<Fixture> fixtures()

@@ -1,0 +1,379 @@
+// Debris: the launch set-up, the frame step (spin, gravity, bounces, trails), the behaviour after
+// the last bounce, drawing and removal.
+
+#include "gameObjects/effects/effectObjects.h"
+#include "gameObjects/effects/effectShapeDraw.h"
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/engineAPI.h"
+#include "gameObjects/effects/cameraFX.h"
+#include "gameObjects/effects/effectText.h"
+#include "gameObjects/effects/particleEmitter.h"
+#include "gameObjects/gameConnection.h"
+#include "gfx/gfxDevice.h"
+#include "lighting/lightManager.h"
+#include "math/mMathFn.h"
+#include "math/mRandom.h"
+#include "math/mathUtils.h"
+#include "scene/objectTypes.h"
+#include "scene/sceneContainer.h"
+#include "scene/sceneRenderState.h"
+#include "ts/tsPartInstance.h"
+#include "ts/tsRenderState.h"
+#include "ts/tsShapeInstance.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using EffectText::nameOf;
+
+namespace
+{
+/// The length of a vector, 0 when every squared component is at most 0.0001.
+F32 guardedLength(const Point3F& v)
+{
+   if (v.x * v.x <= 1e-4f && v.y * v.y <= 1e-4f && v.z * v.z <= 1e-4f)
+      return 0.0f;
+   return v.len();
+}
+} // namespace
+
+BrokenShape::~BrokenShape()
+{
+   for (TSShapePart* part : parts)
+      delete part;
+}
+
+Debris::Debris()
+{
+   // A client object: it lives on the client alone and ticks in the client's process list.
+   removeNetFlags(Ghostable);
+   becomeGhost(-1);
+   mTypeMask |= DebrisObjectType | DynamicShapeObjectType;
+   mDefaultTypeMask = mTypeMask;
+}
+
+Debris::~Debris()
+{
+   delete mShapeInstance;
+}
+
+ParticleEmitter* Debris::emitter(S32 slot) const
+{
+   return slot >= 0 && slot < DebrisData::EmitterCount ? mEmitters[slot].get() : nullptr;
+}
+
+U32 Debris::bounceMask() const
+{
+   const U32 solid = TerrainObjectType | WallObjectType;
+   return mDebrisData && !mDebrisData->ignoreWater ? solid | WaterObjectType : solid;
+}
+
+void Debris::init(const Point3F& position, const Point3F& velocity)
+{
+   placeAt(position);
+   setVelocity(velocity);
+}
+
+void Debris::setPart(const std::shared_ptr<BrokenShape>& shape, S32 part)
+{
+   mBrokenShape = shape;
+   mPart = shape && part >= 0 && part < S32(shape->parts.size()) ? part : -1;
+   if (mPart < 0)
+      mBrokenShape.reset();
+}
+
+bool Debris::onNewDataBlock(GameBaseData* data, bool reload)
+{
+   DebrisData* debrisData = dynamic_cast<DebrisData*>(data);
+   if (!debrisData || !Parent::onNewDataBlock(data, reload))
+      return false;
+   mDebrisData = debrisData;
+   callDataBlockOnNewDataBlock();
+   return true;
+}
+
+void Debris::onDataBlockGone()
+{
+   mDebrisData = nullptr;
+   Parent::onDataBlockGone();
+}
+
+bool Debris::onAdd()
+{
+   if (!mDebrisData && !(getDataBlock() && onNewDataBlock(getDataBlock(), false)))
+   {
+      Con::errorPrintf("Debris::onAdd - no DebrisData");
+      return false;
+   }
+   GameConnection* connection = GameConnection::getConnectionToServer();
+   if (!connection || !Parent::onAdd())
+      return false;
+   DebrisData* data = mDebrisData;
+
+   for (S32 i = 0; i < DebrisData::EmitterCount; i++)
+   {
+      if (!data->emitterList[i])
+         continue;
+      ParticleEmitter* made = new ParticleEmitter();
+      if (!made->onNewDataBlock(data->emitterList[i], false) || !made->registerWithSim())
+      {
+         Con::warnPrintf("Could not register emitter for particle of class: %s", nameOf(data));
+         delete made;
+         continue;
+      }
+      mEmitters[i] = made;
+   }
+   const F32 s = mSize;
+   if (ParticleEmitter* first = mEmitters[0])
+   {
+      const F32 sizes[4] = {0.5f * s, s, 1.5f * s, 1.5f * s};
+      first->setSizes(sizes);
+   }
+   if (ParticleEmitter* second = mEmitters[1])
+   {
+      const F32 sizes[4] = {0.0f, 0.5f * s, s, s};
+      second->setSizes(sizes);
+   }
+
+   MRandomGenerator& random = EffectRandom::display();
+   const U32 variance = U32(data->bounceVariance);
+   mBouncesLeft = S32(U32(data->numBounces) + random.next31() % (2u * variance + 1u) - variance);
+   const F32 r = random.randomUnit();
+   mLifetime = data->lifetime + data->lifetimeVariance * 2.0f * (2.0f * r - 1.0f) - data->lifetimeVariance;
+   const F32 spinRange = data->maxSpinSpeed - data->minSpinSpeed;
+   const F32 r1 = random.randomUnit();
+   const F32 r2 = random.randomUnit();
+   const F32 r3 = random.randomUnit();
+   mSpin.set(r1 * spinRange + data->minSpinSpeed, 0.0f,
+             (r2 * spinRange + data->minSpinSpeed) * (r3 * 0.4f + 0.1f));
+   mElasticity = data->elasticity;
+   mFriction = data->friction;
+
+   if (data->shape.getPointer())
+   {
+      setObjBox(data->shape->bounds);
+      delete mShapeInstance;
+      mShapeInstance = new TSShapeInstance(data->shape, true);
+   }
+   else
+      setObjBox(Box3F(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 1.0f)));
+   if (mBrokenShape)
+   {
+      const TSShapePart* part = mBrokenShape->parts[U32(mPart)];
+      mRadius = part->radius * 0.5f;
+      setObjBox(part->bounds);
+   }
+   updateWorldBounds();
+
+   if (data->velocity != 0.0f)
+   {
+      const F32 speed =
+          random.randomUnit() * 2.0f * data->velocityVariance - data->velocityVariance + data->velocity;
+      mVelocity.normalizeGuarded();
+      mVelocity *= speed;
+   }
+   if (data->useRadiusMass)
+   {
+      mRadius = std::max(mRadius, data->baseRadius);
+      const F32 k = mRadius > 0.0f ? data->baseRadius / mRadius : 1.0f;
+      mElasticity *= k;
+      mFriction *= k;
+      mSpin *= k;
+   }
+
+   mLastPosition = transformPosition();
+   attachToScene();
+   enableTicking(true);
+   connection->addObject(this);
+   EffectCounts::get().debris++;
+   return true;
+}
+
+void Debris::onRemove()
+{
+   for (SimObjectPtr<ParticleEmitter>& held : mEmitters)
+   {
+      if (ParticleEmitter* emitter = held)
+         emitter->deleteWhenEmpty();
+      held = nullptr;
+   }
+   mBrokenShape.reset();
+   detachFromScene();
+   if (getContainer())
+      getContainer()->removeObject(this);
+   Parent::onRemove();
+}
+
+void Debris::tickStep(const Move*)
+{
+   if (mLifetime <= 0.0f)
+   {
+      enableTicking(false);
+      deleteObject();
+   }
+}
+
+void Debris::computeNewState(const Point3F& position, Point3F& velocity, F32 seconds, Point3F& proposed) const
+{
+   const F32 gravity = mDebrisData->gravModifier * -9.81f;
+   const F32 cap = mDebrisData->terminalVelocity;
+   if (cap > 0.0001f && guardedLength(velocity) > cap)
+   {
+      velocity.normalizeGuarded();
+      velocity *= cap;
+   }
+   else
+      velocity.z += gravity * seconds;
+   proposed = position + velocity * seconds;
+}
+
+bool Debris::bounce(const Point3F& from, const Point3F& to, F32 seconds)
+{
+   const Point3F d = to - from;
+   const F32 length = guardedLength(d);
+   if (length == 0.0f)
+      return false;
+   Point3F u = d;
+   u.normalizeGuarded();
+   const Point3F end = to + u * mRadius;
+   RayHitInfo hit;
+   if (!SceneContainer::global().traceRay(from, end, bounceMask(), &hit))
+      return false;
+   const Point3F& n = hit.normal;
+   mVelocity -= n * (2.0f * mDot(mVelocity, n));
+   mVelocity -= (mVelocity - n * mDot(mVelocity, n)) * mFriction;
+   mVelocity *= mElasticity;
+   // The centre stops one radius short of the hit point, then leaves along the new velocity.
+   const F32 reach = std::max(0.0f, hit.t * (end - from).len() - mRadius);
+   placeAt(from + u * reach + mVelocity * seconds);
+   mSpin *= mElasticity;
+   return true;
+}
+
+void Debris::explode()
+{
+   ExplosionData* data = mDebrisData ? mDebrisData->explosion : nullptr;
+   if (!data)
+      return;
+   const Point3F position = transformPosition();
+   Explosion* explosion = new Explosion();
+   explosion->onNewDataBlock(data, false);
+   explosion->setTransform(MatrixF(EulerAnglesF(0.0f, 0.0f, 0.0f), position));
+   explosion->setInitialState(position, Point3F(0.0f, 0.0f, 1.0f), 1.0f);
+   if (!explosion->registerWithSim())
+      delete explosion;
+}
+
+void Debris::advanceFrame(F32 seconds)
+{
+   if (!mDebrisData)
+      return;
+   mLifetime -= seconds;
+   if (mLifetime <= 0.0f)
+   {
+      mLifetime = 0.0f;
+      return;
+   }
+   mLastPosition = transformPosition();
+   if (!mStatic)
+   {
+      const Point3F turn = mSpin * (seconds * 3.1415927f / 180.0f);
+      MatrixF spun = transformRef();
+      spun.mul(MatrixF(EulerAnglesF(turn.x, turn.y, turn.z)));
+      spun.setPosition(mLastPosition);
+      setTransform(spun);
+
+      Point3F proposed;
+      computeNewState(mLastPosition, mVelocity, seconds, proposed);
+      if (bounce(mLastPosition, proposed, seconds))
+      {
+         mBouncesLeft--;
+         if (mBouncesLeft < 1)
+         {
+            if (mDebrisData->explodeOnMaxBounce)
+            {
+               explode();
+               mLifetime = 0.0f;
+            }
+            if (mDebrisData->snapOnMaxBounce)
+            {
+               Point3F forward = transformRef().getColumn(1);
+               forward.z = 0.0f;
+               MatrixF snapped;
+               MathUtils::orientationFromDirection(&snapped, forward);
+               snapped.setPosition(transformPosition() + Point3F(0.0f, 0.0f, 0.1f));
+               setTransform(snapped);
+            }
+            if (mDebrisData->staticOnMaxBounce)
+               mStatic = true;
+         }
+      }
+      else
+         placeAt(proposed);
+   }
+
+   Point3F axis = -mVelocity;
+   if (guardedLength(axis) == 0.0f)
+      axis.set(0.0f, 0.0f, 1.0f);
+   else
+      axis.normalizeGuarded();
+   const U32 milliseconds = U32(seconds * 1000.0f);
+   const Point3F position = transformPosition();
+   for (const SimObjectPtr<ParticleEmitter>& held : mEmitters)
+      if (ParticleEmitter* emitter = held)
+         emitter->emitParticles(mLastPosition, position, axis, mVelocity, milliseconds);
+}
+
+F32 Debris::drawAlpha() const
+{
+   return mDebrisData && mDebrisData->fade ? std::min(mLifetime, 1.0f) : 1.0f;
+}
+
+void Debris::submitRenderInstances(SceneRenderState* state)
+{
+   if (!mShapeInstance && !mBrokenShape)
+      return;
+   TSShapePart* part = mBrokenShape ? mBrokenShape->parts[U32(mPart)] : nullptr;
+   const F32 largest = std::max({mObjScale.x, mObjScale.y, mObjScale.z});
+   const F32 distance =
+       (state->getCameraPosition() - transformPosition()).len() / (largest > 0.0f ? largest : 1.0f);
+   TSShapeInstance* instance = mShapeInstance ? mShapeInstance : part->instance;
+   if (!instance || instance->pickDetailForDistance(state, distance) < 0)
+      return;
+   EffectShapeDraw draw(this, state, getRenderTransform(), drawAlpha());
+   if (!draw.ready())
+      return;
+   if (mShapeInstance)
+      mShapeInstance->draw(draw.options);
+   else if (instance->getCurrentDetail() != -1)
+      part->render(instance->getCurrentDetail(), draw.options);
+}
+
+// --- script face -----------------------------------------------------------------------------------
+
+void Debris::initPersistFields()
+{
+   beginFieldGroup("Debris");
+   registerField("lifetime", TypeF32, Offset(mLifetime, Debris),
+                 "Length of time for this debris object to exist. When expired, the object will be deleted.");
+   endFieldGroup("Debris");
+   Parent::initPersistFields();
+}
+
+DefineEngineMethodWithLimits(Debris, init, bool, (const char* inputPosition, const char* inputVelocity),
+                             ("1.0 1.0 1.0", "1.0 0.0 0.0"), 2, 4,
+                             "@brief Manually set this piece of debris at the given position with the given "
+                             "velocity.\n\n@param inputPosition Position to place the debris.\n"
+                             "@param inputVelocity Velocity to move the debris after it has been placed.\n"
+                             "@return Always returns true.")
+{
+   // Missing numbers are 0.
+   Point3F position(0.0f, 0.0f, 0.0f);
+   Point3F velocity(0.0f, 0.0f, 0.0f);
+   std::sscanf(inputPosition ? inputPosition : "", "%f %f %f", &position.x, &position.y, &position.z);
+   std::sscanf(inputVelocity ? inputVelocity : "", "%f %f %f", &velocity.x, &velocity.y, &velocity.z);
+   object->init(position, velocity);
+   return true;
+}
