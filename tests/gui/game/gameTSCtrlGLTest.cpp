@@ -1,0 +1,182 @@
+// The game's 3D view on OpenGL (SDL's offscreen driver) with a camera as the control object of a
+// local connection to a server in this process: the view takes the camera's transform and field of
+// view, turns clicks pushed as SDL events through the canvas into script calls with the pick ray,
+// consumes the wheel with or without a script method, lets clicks through a GuiNoMouseCtrl, draws
+// black under "gDisableTSRender", and shows only its children without a connection.
+
+#include "gui/game/gameTSCtrl.h"
+
+#include "gameObjects/camera.h"
+#include "gameObjects/gameConnection.h"
+#include "gameObjects/gameFunctions.h"
+#include "gui/guiInputTestSupport.h"
+#include "gui/guiPixelFixture.h"
+#include "scene/sceneContainer.h"
+#include "sim/netTestSupport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace
+{
+using GLTest::Rgb;
+
+class GameTSCtrlGLTest : public GuiTest::GuiPixelFixture
+{
+protected:
+   void makeProfiles() override
+   {
+      NetStringTable::createGlobal();
+      mNet = std::make_unique<NetTest::RecordingInterface>();
+      eval("datablock CameraData(ViewCameraData) {};"
+           "new GuiControlProfile(RedFill) { opaque = true; fillColor = \"255 0 0 255\"; border = 0; };");
+   }
+   void TearDown() override
+   {
+      Con::writeVariable("gDisableTSRender", "0");
+      if (camera && !camera->isDeleted() && camera->getContainer())
+         SceneContainer::global().removeObject(camera);
+      while (NetConnection* connection = NetConnection::firstEstablished())
+         connection->deleteObject();
+      GuiTest::GuiPixelFixture::TearDown();
+      mNet.reset();
+      NetStringTable::destroyGlobal();
+   }
+   /// A client connected to a server end in this process whose control object is a camera at
+   /// the placement.
+   void connect(const MatrixF& placement)
+   {
+      client = new GameConnection();
+      ASSERT_TRUE(client->registerWithSim());
+      ASSERT_STREQ(client->connectLocal(), "");
+      GameConnection* server = GameConnection::getLocalClientConnection();
+      ASSERT_NE(server, nullptr);
+      camera = new Camera();
+      camera->assignDataBlock(Sim::lookupObjectOf<CameraData>("ViewCameraData"));
+      ASSERT_TRUE(camera->registerWithSim());
+      Sim::rootGroup()->addObject(camera);
+      // Cameras are ghosted only while the editor is on.
+      camera->enterEditMode();
+      camera->setTransform(placement);
+      ASSERT_TRUE(SceneContainer::global().addObject(camera));
+      server->setControlObject(camera);
+      server->startGhosting();
+      for (int i = 0; i < 8; i++)
+         NetPeerTest::runNetworkPass(32);
+      ASSERT_NE(client->getControlObject(), nullptr);
+   }
+   /// The game view "Game" over the whole screen, with the script methods given.
+   GameTSCtrl* showView(const std::string& methods = "")
+   {
+      eval(methods.c_str());
+      show("new GameTSCtrl(Game) { position = \"0 0\"; extent = \"640 480\"; };");
+      return named<GameTSCtrl>("Game");
+   }
+   GuiTest::CanvasInput input()
+   {
+      GuiTest::CanvasInput in;
+      in.canvas = canvas;
+      return in;
+   }
+
+   std::unique_ptr<NetTest::RecordingInterface> mNet;
+   GameConnection* client = nullptr;
+   Camera* camera = nullptr;
+};
+
+/// The three numbers of a text.
+Point3F pointOf(const std::string& text)
+{
+   Point3F p(0, 0, 0);
+   std::sscanf(text.c_str(), "%g %g %g", &p.x, &p.y, &p.z);
+   return p;
+}
+} // namespace
+
+TEST_F(GameTSCtrlGLTest, TheViewRendersFromTheControlObjectsCameraAndClicksCarryThePickRay)
+{
+   connect(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, -20, 2)));
+   GameTSCtrl* view = showView("function Game::onMouseDown(%this, %screen, %camera, %ray) {"
+                               "   $screen = %screen; $camera = %camera; $ray = %ray; }");
+   ASSERT_NE(view, nullptr);
+   std::unique_ptr<GBitmap> image(frame());
+   MatrixF expected;
+   ASSERT_TRUE(client->computeCameraTransform(0.032f, &expected));
+   EXPECT_EQ(view->lastViewQuery().cameraMatrix.getPosition(), expected.getPosition());
+   F32 fov = 0.0f;
+   ASSERT_TRUE(client->getControlCameraFov(&fov));
+   EXPECT_NEAR(view->lastViewQuery().fov, fov * F32(M_PI) / 180.0f, 1e-5f);
+   // The game's frames are not the base's: they do not count.
+   EXPECT_EQ(view->frameCount(), 0);
+
+   GuiTest::CanvasInput in = input();
+   in.focus();
+   in.moveTo(480, 120);
+   in.click(SDL_BUTTON_LEFT);
+   EXPECT_STREQ(Con::readVariable("$screen"), "480 120");
+   EXPECT_EQ(pointOf(Con::readVariable("$camera")), expected.getPosition());
+   // The ray through the pixel: the camera looks along +y with the vertical field of view, the
+   // canvas's rows counting down.
+   const F32 tanHalf = std::tan(view->lastViewQuery().fov / 2.0f);
+   Point3F ray((480.0f - 320.0f) / 240.0f * tanHalf, 1.0f, -(120.0f - 240.0f) / 240.0f * tanHalf);
+   ray.normalize();
+   const Point3F got = pointOf(Con::readVariable("$ray"));
+   EXPECT_NEAR(got.x, ray.x, 1e-4f);
+   EXPECT_NEAR(got.y, ray.y, 1e-4f);
+   EXPECT_NEAR(got.z, ray.z, 1e-4f);
+}
+
+TEST_F(GameTSCtrlGLTest, TheWheelIsConsumedAndOnlyDefinedMethodsAreCalled)
+{
+   GameTSCtrl* view =
+       showView("$ups = 0; function Game::onMouseWheelUp(%this, %s, %c, %r) { $ups++; }"
+                "$parentWheel = 0; function Screen::onMouseWheelDown(%this) { $parentWheel++; }");
+   GuiInputEvent event;
+   event.mousePoint.set(100, 100);
+   EXPECT_TRUE(view->onMouseWheelUp(event));
+   EXPECT_EQ(Con::readIntVariable("$ups", -1), 1);
+   // No method: still handled, and nothing reaches the parent.
+   EXPECT_TRUE(view->onMouseWheelDown(event));
+   EXPECT_EQ(Con::readIntVariable("$parentWheel", -1), 0);
+
+   // A left press runs the command before the script method.
+   eval("$order = \"\"; Game.command = \"$order = $order @ \\\"command \\\";\";"
+        "function Game::onMouseDown(%this, %s, %c, %r) { $order = $order @ \"script\"; }");
+   view->onMouseDown(event);
+   EXPECT_STREQ(Con::readVariable("$order"), "command script");
+
+   // snapToggle flips and flips back.
+   EXPECT_FALSE(GameTSCtrl::smSnapLine);
+   eval("snapToggle();");
+   EXPECT_TRUE(GameTSCtrl::smSnapLine);
+   eval("snapToggle();");
+   EXPECT_FALSE(GameTSCtrl::smSnapLine);
+}
+
+TEST_F(GameTSCtrlGLTest, ClicksPassThroughANoMouseControlToTheView)
+{
+   eval("function Game::onMouseDown(%this, %s, %c, %r) { $clicks++; }");
+   eval("$clicks = 0; new GuiControlProfile(Plain) { border = 0; };");
+   show("new GameTSCtrl(Game) { position = \"0 0\"; extent = \"640 480\";"
+        "   new GuiNoMouseCtrl(Overlay) { profile = Plain; position = \"100 100\"; extent = \"200 200\";"
+        "      new GuiControl(Inside) { profile = Plain; position = \"10 10\"; extent = \"100 100\"; }; }; "
+        "};");
+   GuiTest::CanvasInput in = input();
+   in.focus();
+   in.moveTo(150, 150);
+   in.click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(Con::readIntVariable("$clicks", -1), 1);
+}
+
+TEST_F(GameTSCtrlGLTest, BlackWhenDisabledAndOnlyChildrenWithoutAConnection)
+{
+   showView();
+   eval(
+       "Game.add(new GuiControl(Child) { profile = RedFill; position = \"100 100\"; extent = \"50 50\"; });");
+   expect({{120, 120, Rgb{255, 0, 0}, "the child"}}, "no connection: ");
+   EXPECT_EQ(named<GameTSCtrl>("Game")->frameCount(), 1);
+   Con::writeVariable("gDisableTSRender", "1");
+   expect({{120, 120, Rgb{0, 0, 0}, "no child"}}, "disabled: ");
+}
