@@ -6,13 +6,7 @@
 
 #include "gui/game/gameTSCtrl.h"
 
-#include "gameObjects/camera.h"
-#include "gameObjects/gameConnection.h"
-#include "gameObjects/gameFunctions.h"
-#include "gui/guiInputTestSupport.h"
-#include "gui/guiPixelFixture.h"
-#include "scene/sceneContainer.h"
-#include "sim/netTestSupport.h"
+#include "gui/game/gameViewTestSupport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,50 +17,11 @@ namespace
 {
 using GLTest::Rgb;
 
-class GameTSCtrlGLTest : public GuiTest::GuiPixelFixture
+class GameTSCtrlGLTest : public GameViewTest::GameViewFixture
 {
 protected:
-   void makeProfiles() override
-   {
-      NetStringTable::createGlobal();
-      mNet = std::make_unique<NetTest::RecordingInterface>();
-      eval("datablock CameraData(ViewCameraData) {};"
-           "new GuiControlProfile(RedFill) { opaque = true; fillColor = \"255 0 0 255\"; border = 0; };");
-   }
-   void TearDown() override
-   {
-      Con::writeVariable("gDisableTSRender", "0");
-      if (camera && !camera->isDeleted() && camera->getContainer())
-         SceneContainer::global().removeObject(camera);
-      while (NetConnection* connection = NetConnection::firstEstablished())
-         connection->deleteObject();
-      GuiTest::GuiPixelFixture::TearDown();
-      mNet.reset();
-      NetStringTable::destroyGlobal();
-   }
-   /// A client connected to a server end in this process whose control object is a camera at
-   /// the placement.
-   void connect(const MatrixF& placement)
-   {
-      client = new GameConnection();
-      ASSERT_TRUE(client->registerWithSim());
-      ASSERT_STREQ(client->connectLocal(), "");
-      GameConnection* server = GameConnection::getLocalClientConnection();
-      ASSERT_NE(server, nullptr);
-      camera = new Camera();
-      camera->assignDataBlock(Sim::lookupObjectOf<CameraData>("ViewCameraData"));
-      ASSERT_TRUE(camera->registerWithSim());
-      Sim::rootGroup()->addObject(camera);
-      // Cameras are ghosted only while the editor is on.
-      camera->enterEditMode();
-      camera->setTransform(placement);
-      ASSERT_TRUE(SceneContainer::global().addObject(camera));
-      server->setControlObject(camera);
-      server->startGhosting();
-      for (int i = 0; i < 8; i++)
-         NetPeerTest::runNetworkPass(32);
-      ASSERT_NE(client->getControlObject(), nullptr);
-   }
+   /// A client whose control object is a camera at the placement.
+   void connectCamera(const MatrixF& placement) { connect(placeCamera(placement)); }
    /// The game view "Game" over the whole screen, with the script methods given.
    GameTSCtrl* showView(const std::string& methods = "")
    {
@@ -74,16 +29,6 @@ protected:
       show("new GameTSCtrl(Game) { position = \"0 0\"; extent = \"640 480\"; };");
       return named<GameTSCtrl>("Game");
    }
-   GuiTest::CanvasInput input()
-   {
-      GuiTest::CanvasInput in;
-      in.canvas = canvas;
-      return in;
-   }
-
-   std::unique_ptr<NetTest::RecordingInterface> mNet;
-   GameConnection* client = nullptr;
-   Camera* camera = nullptr;
 };
 
 /// The three numbers of a text.
@@ -97,7 +42,7 @@ Point3F pointOf(const std::string& text)
 
 TEST_F(GameTSCtrlGLTest, TheViewRendersFromTheControlObjectsCameraAndClicksCarryThePickRay)
 {
-   connect(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, -20, 2)));
+   connectCamera(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, -20, 2)));
    GameTSCtrl* view = showView("function Game::onMouseDown(%this, %screen, %camera, %ray) {"
                                "   $screen = %screen; $camera = %camera; $ray = %ray; }");
    ASSERT_NE(view, nullptr);
