@@ -10,12 +10,19 @@
 #include "gui/guiInputTestSupport.h"
 #include "gui/guiPixelFixture.h"
 #include "lighting/lightInfo.h"
+#include "lighting/lightManager.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
 #include "platform/input/inputEvent.h"
 #include "platform/platformTime.h"
 #include "renderBins/renderBinManager.h"
+#include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderMotionBlurMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
+#include "shaderGeneration/featureMgr.h"
+#include "shaderGeneration/languageRegistration.h"
+#include "shaderGeneration/shaderGen.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
@@ -105,6 +112,110 @@ void expectNear(const Point3F& got, const Point3F& expected, const char* what)
 /// The centre of the box shape's bounds and the distance to their corner.
 const Point3F kBoxCentre(0.0f, 0.0f, 0.05f);
 const F32 kBoxRadius = std::sqrt(0.25f + 0.25f + 0.55f * 0.55f);
+
+/// The object view drawing the box for real: a GLSL shader generator, the material manager, the
+/// basic light manager active on the client scene and a default render pass with a mesh bin; the
+/// box's material is plain white, lit only by the lights it is given.
+class LitObjectViewGLTest : public ShapePreviewGLTest
+{
+protected:
+   void afterCanvas() override
+   {
+      Con::writeVariable("$shaderGen::userCachePath", mCache.path().c_str());
+      Con::writeVariable("$shaderGen::cachePath", "");
+      mGenerator = std::make_unique<ShaderGen>();
+      mGenerator->registerLanguage(OpenGL, registerGLSLFeatures);
+      mGenerator->initialise();
+      mOwnsMaterials = MaterialManager::get() == nullptr;
+      if (mOwnsMaterials)
+         MaterialManager::createGlobal();
+      mOwnScene = SceneManager::global() == nullptr;
+      SceneManager::createGlobal();
+      mLights = std::make_unique<BasicLightManager>();
+      ASSERT_TRUE(SceneManager::global()->setLightManager("Basic Lighting"));
+      MaterialManager::get()->updateFeatureSets();
+      auto* pass = new RenderPassManager();
+      ASSERT_TRUE(pass->registerWithSimNamed("DiffuseRenderPassManager"));
+      Sim::rootGroup()->addObject(pass);
+      pass->addManager(new RenderMeshMgr());
+      auto* white = new Material();
+      white->mDoubleSided = true;
+      white->mDiffuse[0] = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+      ASSERT_TRUE(white->registerWithSimNamed("PreviewWhite"));
+      Sim::rootGroup()->addObject(white);
+      white->mMapTo = "boxMat";
+      MaterialManager::get()->bindTextureToMaterial("boxMat", "PreviewWhite");
+   }
+   void TearDown() override
+   {
+      GuiTest::GuiPixelFixture::TearDown();
+      if (mLights)
+         mLights->deactivate();
+      if (mOwnScene)
+         SceneManager::destroyGlobal();
+      mOwnScene = false;
+      mLights.reset();
+      if (mOwnsMaterials)
+         MaterialManager::destroyGlobal();
+      ShaderGenFeatureMgr::get().clear();
+      mGenerator.reset();
+      Korvex::FS::unmount("shadergen");
+   }
+   /// The mean colour of a small square at the view's centre.
+   GLTest::Rgb centre()
+   {
+      std::unique_ptr<GBitmap> image(frame());
+      U32 sum[3] = {0, 0, 0};
+      for (S32 y = 235; y < 245; y++)
+         for (S32 x = 315; x < 325; x++)
+         {
+            const GLTest::Rgb c = at(image.get(), x, y);
+            sum[0] += c.r;
+            sum[1] += c.g;
+            sum[2] += c.b;
+         }
+      return GLTest::Rgb{U8(sum[0] / 100), U8(sum[1] / 100), U8(sum[2] / 100)};
+   }
+
+   VL2Test::TempFolder mCache;
+   std::unique_ptr<ShaderGen> mGenerator;
+   std::unique_ptr<BasicLightManager> mLights;
+   bool mOwnsMaterials = false;
+};
+
+TEST_F(LitObjectViewGLTest, TheModelIsLitByTheViewsOwnLight)
+{
+   show("new GuiObjectView(View) { position = \"0 0\"; extent = \"640 480\"; shapeFile = \"shapes/box.dts\";"
+        "   lightAmbient = \"0 0 0 1\"; };");
+   GuiObjectView* view = named<GuiObjectView>("View");
+   ASSERT_NE(view, nullptr);
+   ASSERT_NE(view->model(), nullptr);
+   // The box's normals all point along its z axis, which the level camera keeps upright: a light
+   // shining down lights every face in sight.
+   view->setLightDirection(Point3F(0.0f, 0.0f, -1.0f));
+   const struct
+   {
+      const char* color;
+      bool red;
+      bool green;
+   } rows[] = {{"1 0 0 1", true, false}, {"0 1 0 1", false, true}, {"0 0 0 1", false, false}};
+   for (const auto& row : rows)
+   {
+      eval(("View.setLightColor(\"" + std::string(row.color) + "\");").c_str());
+      const GLTest::Rgb seen = centre();
+      EXPECT_EQ(seen.r > 100, row.red) << row.color << ": " << int(seen.r) << " " << int(seen.g);
+      EXPECT_EQ(seen.g > 100, row.green) << row.color << ": " << int(seen.r) << " " << int(seen.g);
+      // Blue, in no light's colour, shows the scene's ambient 0.1 alone.
+      EXPECT_NEAR(seen.b, 26, 3) << row.color;
+   }
+   // Shining up, the light leaves them dark.
+   eval("View.setLightColor(\"1 1 1 1\");");
+   view->setLightDirection(Point3F(0.0f, 0.0f, 1.0f));
+   const GLTest::Rgb away = centre();
+   EXPECT_LT(away.r, 40);
+   // The view's light is the scene's only light while it draws, and none after.
+   EXPECT_TRUE(LightManager::getActiveLM()->registeredLights().empty());
+}
 
 TEST_F(ShapePreviewGLTest, TheObjectViewLoadsItsModelWithSequenceAndMountOrReportsWhy)
 {
