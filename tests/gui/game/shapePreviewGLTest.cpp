@@ -7,6 +7,7 @@
 #include "gui/game/guiMaterialPreview.h"
 #include "gui/game/guiObjectView.h"
 
+#include "core/strings/internTable.h"
 #include "gui/guiInputTestSupport.h"
 #include "gui/guiPixelFixture.h"
 #include "lighting/lightInfo.h"
@@ -24,6 +25,7 @@
 #include "shaderGeneration/languageRegistration.h"
 #include "shaderGeneration/shaderGen.h"
 #include "support/testSupport.h"
+#include "ts/tsMaterialList.h"
 #include "ts/tsShapeFixture.h"
 #include "ts/tsShapeInstance.h"
 
@@ -61,6 +63,23 @@ protected:
       small.depth = 0.25f;
       std::ofstream(gameFile("shapes/blade.dts"), std::ios::binary)
           << TSShapeTest::writeShape(*TSShapeTest::makeShapeBox(small));
+      // A handle whose "mountPoint" node (the box's eye node renamed) sits at 0 0.4 0.4.
+      std::unique_ptr<TSShape> handle = TSShapeTest::makeShapeBox();
+      const S32 eye = handle->findNode("eye");
+      ASSERT_GE(eye, 0);
+      handle->names[U32(handle->nodes[U32(eye)].nameIndex)] = gInternTable->intern("mountPoint");
+      std::ofstream(gameFile("shapes/handle.dts"), std::ios::binary) << TSShapeTest::writeShape(*handle);
+      // A box whose material carries the base skin's prefix, and the pictures of two more skins.
+      std::unique_ptr<TSShape> skinned = TSShapeTest::makeShapeBox();
+      const char* hull = "base.hull";
+      const U32 flags = 3;
+      const S32 none = -1, first = 0;
+      const F32 one = 1.0f;
+      skinned->materialList =
+          std::make_shared<TSMaterialList>(1, &hull, &flags, &first, &none, &none, &one, &one);
+      writeImage("shapes/red.hull.png", {"-size", "4x4", "xc:red"});
+      writeImage("shapes/blue.hull.png", {"-size", "4x4", "xc:blue"});
+      std::ofstream(gameFile("shapes/skinned.dts"), std::ios::binary) << TSShapeTest::writeShape(*skinned);
    }
    void TearDown() override
    {
@@ -293,8 +312,15 @@ TEST_F(ShapePreviewGLTest, TheObjectViewLoadsItsModelWithSequenceAndMountOrRepor
          EXPECT_EQ(view->mountNode(), view->model()->getShape()->findNode(row.nodeName)) << row.node;
       }
    }
-   // A mounted shape without a "mountPoint" node sits on the node as it is.
+   // A mounted shape without a "mountPoint" node sits on the node as it is; with one, that node
+   // lands on the mount node.
    EXPECT_TRUE(view->mountTransform().isIdentity());
+   eval("View.setMountedModel(\"shapes/handle.dts\");");
+   ASSERT_NE(view->mountedModel(), nullptr);
+   expectNear(view->mountTransform().getPosition(), Point3F(0.0f, -0.4f, -0.4f), "the mount offset");
+   MatrixF rotation = view->mountTransform();
+   rotation.setPosition(Point3F(0.0f, 0.0f, 0.0f));
+   EXPECT_TRUE(rotation.isIdentity());
 
    // A model that does not load leaves none; the view draws nothing but keeps working.
    {
@@ -379,13 +405,19 @@ TEST_F(ShapePreviewGLTest, ObjectViewSkinsAndLightFollowTheirFields)
    show("new GuiObjectView(View) { position = \"0 0\"; extent = \"640 480\"; };");
    GuiObjectView* view = named<GuiObjectView>("View");
    ASSERT_NE(view, nullptr);
-   eval("View.setModel(\"shapes/box.dts\");");
+   eval("View.setModel(\"shapes/skinned.dts\");");
    ASSERT_NE(view->model(), nullptr);
+   auto material = [&] { return std::string(view->model()->getMaterialList()->getMaterialName(0).chars()); };
+   EXPECT_EQ(material(), "base.hull");
    eval("View.setSkin(\"red\");");
    EXPECT_EQ(eval("return View.getSkin();"), "red");
-   // The field re-skins at once, from the skin the model wore.
+   EXPECT_EQ(material(), "red.hull");
+   // The field re-skins at once, from the skin the model wore; a new model starts from the base.
    eval("View.skin = \"blue\";");
    EXPECT_EQ(eval("return View.getSkin();"), "blue");
+   EXPECT_EQ(material(), "blue.hull");
+   eval("View.setModel(\"shapes/skinned.dts\");");
+   EXPECT_EQ(material(), "blue.hull");
 
    eval("View.lightColor = \"1 0 0 1\"; View.setLightAmbient(\"0 0.25 0 1\");"
         "View.setLightDirection(\"0 0 -2\");");
