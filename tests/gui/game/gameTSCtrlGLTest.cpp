@@ -2,14 +2,19 @@
 // local connection to a server in this process: the view takes the camera's transform and field of
 // view, turns clicks pushed as SDL events through the canvas into script calls with the pick ray,
 // consumes the wheel with or without a script method, lets clicks through a GuiNoMouseCtrl, draws
-// black under "gDisableTSRender", and shows only its children without a connection.
+// black under "gDisableTSRender", and shows only its children without a connection; over a client
+// scene drawn for real it shows the scene from the camera.
 
 #include "gui/game/gameTSCtrl.h"
 
+#include "core/strings/internTable.h"
+#include "gameObjects/tsStatic.h"
+#include "gui/game/clientSceneTestSupport.h"
 #include "gui/game/gameViewTestSupport.h"
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -124,4 +129,51 @@ TEST_F(GameTSCtrlGLTest, BlackWhenDisabledAndOnlyChildrenWithoutAConnection)
    EXPECT_EQ(named<GameTSCtrl>("Game")->frameCount(), 1);
    Con::writeVariable("gDisableTSRender", "1");
    expect({{120, 120, Rgb{0, 0, 0}, "no child"}}, "disabled: ");
+}
+
+namespace
+{
+/// The game view over a client scene drawn for real: a red cube ahead of the camera.
+class GameSceneGLTest : public GameTSCtrlGLTest
+{
+protected:
+   void afterCanvas() override
+   {
+      mScene.setUp();
+      GameViewTest::ClientScene::addMaterial("ViewRed", "cubeMat", ColorF(1.0f, 0.0f, 0.0f, 1.0f), true);
+      std::ofstream(gameFile("shapes/cube.dts"), std::ios::binary)
+          << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+   }
+   void TearDown() override
+   {
+      GameTSCtrlGLTest::TearDown();
+      mScene.tearDown();
+   }
+   /// A cube of side 4 at the position, in the scene.
+   void placeCube(const Point3F& position)
+   {
+      mCube = new TSStatic();
+      mCube->storeFieldValue(gInternTable->intern("shapeName"), nullptr, "shapes/cube.dts");
+      mCube->storeFieldValue(gInternTable->intern("forceDetail"), nullptr, "0");
+      mCube->setScale(Point3F(4.0f, 4.0f, 4.0f));
+      ASSERT_TRUE(mCube->registerWithSim());
+      Sim::rootGroup()->addObject(mCube);
+      // Registered objects join the client scene themselves.
+      mCube->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+   }
+
+   GameViewTest::ClientScene mScene;
+   TSStatic* mCube = nullptr;
+};
+} // namespace
+
+TEST_F(GameSceneGLTest, TheViewDrawsTheSceneFromTheCameraOrBlackWhenDisabled)
+{
+   placeCube(Point3F(3, -10, 2));
+   connectCamera(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, -20, 2)));
+   showView();
+   // The cube ahead fills the middle; beside it the view's backdrop shows.
+   expect({{320, 240, Rgb{255, 0, 0}, "the cube"}, {20, 20, Rgb{0, 0, 0}, "beside it"}}, "scene: ");
+   Con::writeVariable("gDisableTSRender", "1");
+   expect({{320, 240, Rgb{0, 0, 0}, "no scene"}}, "disabled: ");
 }

@@ -60,7 +60,11 @@ protected:
       EXPECT_TRUE(object->registerWithSim());
       Sim::rootGroup()->addObject(object);
       object->setTransform(placement);
-      EXPECT_TRUE(SceneContainer::global().addObject(object));
+      // With a client scene the object has joined it, and its container, already.
+      if (!object->getContainer())
+      {
+         EXPECT_TRUE(SceneContainer::global().addObject(object));
+      }
       mPlaced.push_back(object->getId());
       return object;
    }

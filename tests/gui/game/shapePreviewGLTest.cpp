@@ -8,22 +8,16 @@
 #include "gui/game/guiObjectView.h"
 
 #include "core/strings/internTable.h"
+#include "gui/game/clientSceneTestSupport.h"
 #include "gui/guiInputTestSupport.h"
 #include "gui/guiPixelFixture.h"
 #include "lighting/lightInfo.h"
-#include "lighting/lightManager.h"
-#include "materials/material.h"
-#include "materials/materialManager.h"
 #include "platform/input/inputEvent.h"
 #include "platform/platformTime.h"
 #include "renderBins/renderBinManager.h"
-#include "renderBins/renderMeshMgr.h"
 #include "renderBins/renderMotionBlurMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
-#include "shaderGeneration/featureMgr.h"
-#include "shaderGeneration/languageRegistration.h"
-#include "shaderGeneration/shaderGen.h"
 #include "support/testSupport.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShapeFixture.h"
@@ -140,45 +134,13 @@ class LitObjectViewGLTest : public ShapePreviewGLTest
 protected:
    void afterCanvas() override
    {
-      Con::writeVariable("$shaderGen::userCachePath", mCache.path().c_str());
-      Con::writeVariable("$shaderGen::cachePath", "");
-      mGenerator = std::make_unique<ShaderGen>();
-      mGenerator->registerLanguage(OpenGL, registerGLSLFeatures);
-      mGenerator->initialise();
-      mOwnsMaterials = MaterialManager::get() == nullptr;
-      if (mOwnsMaterials)
-         MaterialManager::createGlobal();
-      mOwnScene = SceneManager::global() == nullptr;
-      SceneManager::createGlobal();
-      mLights = std::make_unique<BasicLightManager>();
-      ASSERT_TRUE(SceneManager::global()->setLightManager("Basic Lighting"));
-      MaterialManager::get()->updateFeatureSets();
-      auto* pass = new RenderPassManager();
-      ASSERT_TRUE(pass->registerWithSimNamed("DiffuseRenderPassManager"));
-      Sim::rootGroup()->addObject(pass);
-      pass->addManager(new RenderMeshMgr());
-      auto* white = new Material();
-      white->mDoubleSided = true;
-      white->mDiffuse[0] = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
-      ASSERT_TRUE(white->registerWithSimNamed("PreviewWhite"));
-      Sim::rootGroup()->addObject(white);
-      white->mMapTo = "boxMat";
-      MaterialManager::get()->bindTextureToMaterial("boxMat", "PreviewWhite");
+      mScene.setUp();
+      GameViewTest::ClientScene::addMaterial("PreviewWhite", "boxMat", ColorF(1.0f, 1.0f, 1.0f, 1.0f), false);
    }
    void TearDown() override
    {
       GuiTest::GuiPixelFixture::TearDown();
-      if (mLights)
-         mLights->deactivate();
-      if (mOwnScene)
-         SceneManager::destroyGlobal();
-      mOwnScene = false;
-      mLights.reset();
-      if (mOwnsMaterials)
-         MaterialManager::destroyGlobal();
-      ShaderGenFeatureMgr::get().clear();
-      mGenerator.reset();
-      Korvex::FS::unmount("shadergen");
+      mScene.tearDown();
    }
    /// The mean colour of a small square at the view's centre.
    GLTest::Rgb centre()
@@ -196,10 +158,7 @@ protected:
       return GLTest::Rgb{U8(sum[0] / 100), U8(sum[1] / 100), U8(sum[2] / 100)};
    }
 
-   VL2Test::TempFolder mCache;
-   std::unique_ptr<ShaderGen> mGenerator;
-   std::unique_ptr<BasicLightManager> mLights;
-   bool mOwnsMaterials = false;
+   GameViewTest::ClientScene mScene;
 };
 
 TEST_F(LitObjectViewGLTest, TheModelIsLitByTheViewsOwnLight)
