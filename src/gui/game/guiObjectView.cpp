@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
+#include <strings.h>
 
 IMPLEMENT_CONOBJECT_FULL(GuiObjectView, 0, AbstractClassRep::NetClassTypeNone, 0, "Gui 3D",
                          "A control that shows a TSShape model.");
@@ -102,27 +102,24 @@ void GuiObjectView::onStaticFieldModified(const char* fieldName, const char* val
    Parent::onStaticFieldModified(fieldName, value);
    if (!fieldName)
       return;
-   const String text = value ? value : "";
-   if (!std::strcmp(fieldName, "shapeFile"))
-      setObjectModel(text.chars());
-   else if (!std::strcmp(fieldName, "mountedShapeFile"))
-      setMountedObject(text.chars());
-   else if (!std::strcmp(fieldName, "skin") || !std::strcmp(fieldName, "mountedSkin"))
-   {
-      // The field already holds the new name: the model is re-skinned from the name it was last
-      // given, which this view keeps on the model's side of the swap.
-      TSShapeInstance* model = fieldName[0] == 's' ? mModel : mMountedModel;
-      String& applied = fieldName[0] == 's' ? mAppliedSkin : mAppliedMountSkin;
-      if (model)
-         model->swapSkin(text, applied);
-      applied = text;
-   }
-   else if (!std::strcmp(fieldName, "mountedNode"))
+   auto is = [fieldName](const char* name) { return strcasecmp(fieldName, name) == 0; };
+   // The loads clear the name fields first: they work from copies of what the fields hold.
+   if (is("shapeFile"))
+      setObjectModel(String(mModelName).chars());
+   else if (is("mountedShapeFile"))
+      setMountedObject(String(mMountedModelName).chars());
+   // The skin fields already hold the new name: the models are re-skinned from the names they
+   // wore, which the view keeps apart.
+   else if (is("skin"))
+      setSkin(String(mSkinName).chars());
+   else if (is("mountedSkin"))
+      setMountSkin(String(mMountSkinName).chars());
+   else if (is("mountedNode"))
    {
       if (mModel)
          initMount();
    }
-   else if (!std::strcmp(fieldName, "lightColor") || !std::strcmp(fieldName, "lightAmbient"))
+   else if (is("lightColor") || is("lightAmbient"))
    {
       if (mLight)
       {
@@ -130,12 +127,12 @@ void GuiObjectView::onStaticFieldModified(const char* fieldName, const char* val
          mLight->mAmbient = mLightAmbient;
       }
    }
-   else if (!std::strcmp(fieldName, "lightDirection"))
+   else if (is("lightDirection"))
    {
       if (mLight)
          ShapePreview::applyDirection(mLight, mLightDirection);
    }
-   else if (!std::strcmp(fieldName, "animSequence"))
+   else if (is("animSequence"))
    {
       mSequence = -1;
       if (mModel)
