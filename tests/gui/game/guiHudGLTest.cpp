@@ -124,7 +124,13 @@ TEST_F(GuiHudGLTest, TheHealthBarFillsByHealthOrEnergyAndPulsesWhenLow)
       EXPECT_EQ(std::string(eval("return Across.damageFillColor;")).substr(0, 6), "0 1 0 ");
       EXPECT_NEAR(named<GuiHealthBarHud>("Across")->pulseAlpha(p.at, 0.25f), p.alpha, 1e-6f);
    }
+   // A negative period does not pulse either: the bar stays whole rather than vanishing.
+   eval("Across.pulseRate = -500;");
+   advanceTo(125, 500);
+   expect({{110, 110, kGreen, "no pulse with a negative period"}}, "negative period: ");
+   EXPECT_EQ(std::string(eval("return Across.damageFillColor;")), "0 1 0 1");
    // Above the threshold it does not pulse.
+   eval("Across.pulseRate = 500;");
    player->damageLevel = 0.2f;
    advanceTo(0, 500);
    expect({{110, 110, kGreen, "no pulse above the threshold"}}, "healthy: ");
