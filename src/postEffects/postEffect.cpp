@@ -8,6 +8,7 @@
 #include "core/volume.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxRenderView.h"
 #include "gfx/gfxShader.h"
 #include "gfx/gfxStateBlockData.h"
 #include "gfx/gfxTextureObject.h"
@@ -964,9 +965,13 @@ void PostEffect::runEffect(const SceneRenderState* state, GFXTexHandle& inOutTex
    }
    if (state && state->isReflectPass() && !mAllowReflectPass)
       return;
+   GFXDevice* device = GFXDevice::get();
+   // Inside a 3D view's render only the effects meant for that view's render types run.
+   if (GFXRenderView* view = GFXRenderView::current();
+       view && !(view->targetRenderType() & mSceneTargetTypes))
+      return;
    if (mOneFrameOnly && !mOnThisFrame)
       return;
-   GFXDevice* device = GFXDevice::get();
    if (!device || mRunning)
       return;
    mRunning = true;

@@ -86,10 +86,16 @@ inline void useDummyVideo()
    setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
-/// Windows made from now on go to the test program's Xvfb; false when it cannot run.
+/// Windows made from now on go to the test program's Xvfb, or to the display named by
+/// "VL2_TEST_DISPLAY" when a wrapper such as xvfb-run made one; false when none can run.
 inline bool useXvfb()
 {
    unsetenv("SDL_VIDEODRIVER");
+   if (const char* given = getenv("VL2_TEST_DISPLAY"); given && *given)
+   {
+      setenv("DISPLAY", given, 1);
+      return true;
+   }
    XvfbServer& server = xvfb();
    if (server.pid <= 0)
       return false;

@@ -7,6 +7,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gui/core/guiControlProfile.h"
+#include "gui/game/hudColor.h"
 #include "math/mSaturate.h"
 #include "math/mathTypes.h"
 #include "platform/platformTime.h"
@@ -21,12 +22,6 @@ ConsoleDocClass(GuiClockHud, "@brief Basic HUD clock. Displays the current simul
 
 namespace
 {
-ColorI toColorI(const ColorF& c)
-{
-   return ColorI(mChannelToByte(c.red), mChannelToByte(c.green), mChannelToByte(c.blue),
-                 mChannelToByte(c.alpha));
-}
-
 /// Seconds as milliseconds, truncated into 32 bits (out-of-range values saturate, NaN gives 0).
 U32 millisecondsOf(F32 seconds)
 {
@@ -89,18 +84,18 @@ void GuiClockHud::onRender(const Point2I& offset, const RectI& updateRect)
       return;
    GFXDrawUtil* draw = device->drawUtilOnDemand();
    if (mShowFill)
-      draw->drawFilledRect(updateRect, toColorI(mFillColor));
+      draw->drawFilledRect(updateRect, hudColor(mFillColor));
    const String text = clockText();
    if (GFont* font = mProfile ? mProfile->font() : nullptr)
    {
       const Point2I at(offset.x + (mExtent.x - S32(font->textWidth(text.chars()))) / 2,
                        offset.y + (mExtent.y - S32(font->getHeight())) / 2);
-      draw->setModulationColor(toColorI(mTextColor));
+      draw->setModulationColor(hudColor(mTextColor));
       draw->drawTextString(font, at, text.chars());
       draw->resetModulationColor();
    }
    if (mShowFrame)
-      draw->drawRectOutline(updateRect, toColorI(mFrameColor));
+      draw->drawRectOutline(updateRect, hudColor(mFrameColor));
 }
 
 DefineSimMethod(GuiClockHud, getTime, F32, (), , 0, 0,

@@ -1,0 +1,179 @@
+// The game's 3D view on OpenGL (SDL's offscreen driver) with a camera as the control object of a
+// local connection to a server in this process: the view takes the camera's transform and field of
+// view, turns clicks pushed as SDL events through the canvas into script calls with the pick ray,
+// consumes the wheel with or without a script method, lets clicks through a GuiNoMouseCtrl, draws
+// black under "gDisableTSRender", and shows only its children without a connection; over a client
+// scene drawn for real it shows the scene from the camera.
+
+#include "gui/game/gameTSCtrl.h"
+
+#include "core/strings/internTable.h"
+#include "gameObjects/tsStatic.h"
+#include "gui/game/clientSceneTestSupport.h"
+#include "gui/game/gameViewTestSupport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+using GLTest::Rgb;
+
+class GameTSCtrlGLTest : public GameViewTest::GameViewFixture
+{
+protected:
+   /// A client whose control object is a camera at the placement.
+   void connectCamera(const MatrixF& placement) { connect(placeCamera(placement)); }
+   /// The game view "Game" over the whole screen, with the script methods given.
+   GameTSCtrl* showView(const std::string& methods = "")
+   {
+      eval(methods.c_str());
+      show("new GameTSCtrl(Game) { position = \"0 0\"; extent = \"640 480\"; };");
+      return named<GameTSCtrl>("Game");
+   }
+};
+
+/// The three numbers of a text.
+Point3F pointOf(const std::string& text)
+{
+   Point3F p(0, 0, 0);
+   std::sscanf(text.c_str(), "%g %g %g", &p.x, &p.y, &p.z);
+   return p;
+}
+} // namespace
+
+TEST_F(GameTSCtrlGLTest, TheViewRendersFromTheControlObjectsCameraAndClicksCarryThePickRay)
+{
+   connectCamera(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, -20, 2)));
+   GameTSCtrl* view = showView("function Game::onMouseDown(%this, %screen, %camera, %ray) {"
+                               "   $screen = %screen; $camera = %camera; $ray = %ray; }");
+   ASSERT_NE(view, nullptr);
+   std::unique_ptr<GBitmap> image(frame());
+   MatrixF expected;
+   ASSERT_TRUE(client->computeCameraTransform(0.032f, &expected));
+   EXPECT_EQ(view->lastViewQuery().cameraMatrix.getPosition(), expected.getPosition());
+   F32 fov = 0.0f;
+   ASSERT_TRUE(client->getControlCameraFov(&fov));
+   EXPECT_NEAR(view->lastViewQuery().fov, fov * F32(M_PI) / 180.0f, 1e-5f);
+   // The game's frames are not the base's: they do not count.
+   EXPECT_EQ(view->frameCount(), 0);
+
+   GuiTest::CanvasInput in = input();
+   in.focus();
+   in.moveTo(480, 120);
+   in.click(SDL_BUTTON_LEFT);
+   EXPECT_STREQ(Con::readVariable("$screen"), "480 120");
+   EXPECT_EQ(pointOf(Con::readVariable("$camera")), expected.getPosition());
+   // The ray through the pixel: the camera looks along +y with the vertical field of view, the
+   // canvas's rows counting down.
+   const F32 tanHalf = std::tan(view->lastViewQuery().fov / 2.0f);
+   Point3F ray((480.0f - 320.0f) / 240.0f * tanHalf, 1.0f, -(120.0f - 240.0f) / 240.0f * tanHalf);
+   ray.normalize();
+   const Point3F got = pointOf(Con::readVariable("$ray"));
+   EXPECT_NEAR(got.x, ray.x, 1e-4f);
+   EXPECT_NEAR(got.y, ray.y, 1e-4f);
+   EXPECT_NEAR(got.z, ray.z, 1e-4f);
+}
+
+TEST_F(GameTSCtrlGLTest, TheWheelIsConsumedAndOnlyDefinedMethodsAreCalled)
+{
+   GameTSCtrl* view =
+       showView("$ups = 0; function Game::onMouseWheelUp(%this, %s, %c, %r) { $ups++; }"
+                "$parentWheel = 0; function Screen::onMouseWheelDown(%this) { $parentWheel++; }");
+   GuiInputEvent event;
+   event.mousePoint.set(100, 100);
+   EXPECT_TRUE(view->onMouseWheelUp(event));
+   EXPECT_EQ(Con::readIntVariable("$ups", -1), 1);
+   // No method: still handled, and nothing reaches the parent.
+   EXPECT_TRUE(view->onMouseWheelDown(event));
+   EXPECT_EQ(Con::readIntVariable("$parentWheel", -1), 0);
+
+   // A left press runs the command before the script method.
+   eval("$order = \"\"; Game.command = \"$order = $order @ \\\"command \\\";\";"
+        "function Game::onMouseDown(%this, %s, %c, %r) { $order = $order @ \"script\"; }");
+   view->onMouseDown(event);
+   EXPECT_STREQ(Con::readVariable("$order"), "command script");
+
+   // snapToggle flips and flips back.
+   EXPECT_FALSE(GameTSCtrl::smSnapLine);
+   eval("snapToggle();");
+   EXPECT_TRUE(GameTSCtrl::smSnapLine);
+   eval("snapToggle();");
+   EXPECT_FALSE(GameTSCtrl::smSnapLine);
+}
+
+TEST_F(GameTSCtrlGLTest, ClicksPassThroughANoMouseControlToTheView)
+{
+   eval("function Game::onMouseDown(%this, %s, %c, %r) { $clicks++; }");
+   eval("$clicks = 0; new GuiControlProfile(Plain) { border = 0; };");
+   show("new GameTSCtrl(Game) { position = \"0 0\"; extent = \"640 480\";"
+        "   new GuiNoMouseCtrl(Overlay) { profile = Plain; position = \"100 100\"; extent = \"200 200\";"
+        "      new GuiControl(Inside) { profile = Plain; position = \"10 10\"; extent = \"100 100\"; }; }; "
+        "};");
+   GuiTest::CanvasInput in = input();
+   in.focus();
+   in.moveTo(150, 150);
+   in.click(SDL_BUTTON_LEFT);
+   EXPECT_EQ(Con::readIntVariable("$clicks", -1), 1);
+}
+
+TEST_F(GameTSCtrlGLTest, BlackWhenDisabledAndOnlyChildrenWithoutAConnection)
+{
+   showView();
+   eval(
+       "Game.add(new GuiControl(Child) { profile = RedFill; position = \"100 100\"; extent = \"50 50\"; });");
+   expect({{120, 120, Rgb{255, 0, 0}, "the child"}}, "no connection: ");
+   EXPECT_EQ(named<GameTSCtrl>("Game")->frameCount(), 1);
+   Con::writeVariable("gDisableTSRender", "1");
+   expect({{120, 120, Rgb{0, 0, 0}, "no child"}}, "disabled: ");
+}
+
+namespace
+{
+/// The game view over a client scene drawn for real: a red cube ahead of the camera.
+class GameSceneGLTest : public GameTSCtrlGLTest
+{
+protected:
+   void afterCanvas() override
+   {
+      mScene.setUp();
+      GameViewTest::ClientScene::addMaterial("ViewRed", "cubeMat", ColorF(1.0f, 0.0f, 0.0f, 1.0f), true);
+      std::ofstream(gameFile("shapes/cube.dts"), std::ios::binary)
+          << TSShapeTest::writeShape(*TSShapeTest::makeCubeShape());
+   }
+   void TearDown() override
+   {
+      GameTSCtrlGLTest::TearDown();
+      mScene.tearDown();
+   }
+   /// A cube of side 4 at the position, in the scene.
+   void placeCube(const Point3F& position)
+   {
+      mCube = new TSStatic();
+      mCube->storeFieldValue(gInternTable->intern("shapeName"), nullptr, "shapes/cube.dts");
+      mCube->storeFieldValue(gInternTable->intern("forceDetail"), nullptr, "0");
+      mCube->setScale(Point3F(4.0f, 4.0f, 4.0f));
+      ASSERT_TRUE(mCube->registerWithSim());
+      Sim::rootGroup()->addObject(mCube);
+      // Registered objects join the client scene themselves.
+      mCube->setTransform(MatrixF(EulerAnglesF(0, 0, 0), position));
+   }
+
+   GameViewTest::ClientScene mScene;
+   TSStatic* mCube = nullptr;
+};
+} // namespace
+
+TEST_F(GameSceneGLTest, TheViewDrawsTheSceneFromTheCameraOrBlackWhenDisabled)
+{
+   placeCube(Point3F(3, -10, 2));
+   connectCamera(MatrixF(EulerAnglesF(0, 0, 0), Point3F(3, -20, 2)));
+   showView();
+   // The cube ahead fills the middle; beside it the view's backdrop shows.
+   expect({{320, 240, Rgb{255, 0, 0}, "the cube"}, {20, 20, Rgb{0, 0, 0}, "beside it"}}, "scene: ");
+   Con::writeVariable("gDisableTSRender", "1");
+   expect({{320, 240, Rgb{0, 0, 0}, "no scene"}}, "disabled: ");
+}
