@@ -152,7 +152,7 @@ bool Player::onAdd()
       }
       bubbleCheckPos = transformRef().getPosition();
       lastRenderPos = bubbleCheckPos;
-      CameraEffectList::get().clear();
+      CameraFXManager::get().clear();
    }
    return true;
 }

@@ -321,11 +321,11 @@ F32 Player::reportCollisionImpact(const CollisionHit& collision, bool wasFalling
       // The shake grows with the impact speed past the threshold.
       CameraShake* shake = new CameraShake();
       shake->duration = data.groundImpactShakeDuration;
-      shake->frequency = data.groundImpactShakeFreq;
-      shake->amplitude = data.groundImpactShakeAmp * ((bd - data.groundImpactMinSpeed) / data.minImpactSpeed);
+      shake->freq = data.groundImpactShakeFreq;
+      shake->amp = data.groundImpactShakeAmp * ((bd - data.groundImpactMinSpeed) / data.minImpactSpeed);
       shake->falloff = data.groundImpactShakeFalloff;
-      shake->start();
-      CameraEffectList::get().add(shake);
+      shake->init();
+      CameraFXManager::get().addFX(shake);
    }
    if (((bd > data.minImpactSpeed && wasFalling) || bd > data.minLateralImpactSpeed) &&
        mountPendingTicks == 0)

@@ -202,7 +202,7 @@ void Player::advanceFrame(F32 seconds)
    if (pendingImpactSound)
       emitImpactSound();
    if (damageState != Enabled && isLocalControlObject())
-      CameraEffectList::get().clear();
+      CameraFXManager::get().clear();
 }
 
 // --- placement -----------------------------------------------------------------------------------
