@@ -94,10 +94,10 @@ enum Kind : U8
    FieldStoreFloat, // STORE_FIELD_FLOAT into the field the last selection chose
    FieldStoreInt,   // STORE_FIELD_INT
    FieldSetText,    // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
-                 // STORE_FIELD_STRING, STRING_TO_NONE
-   ReturnFloat, // FLOAT_TO_STRING, RETURN_STRING
-   ReturnInt,   // INT_TO_STRING, RETURN_STRING
-   ReturnLocal, // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
+                    // STORE_FIELD_STRING, STRING_TO_NONE
+   ReturnFloat,     // FLOAT_TO_STRING, RETURN_STRING
+   ReturnInt,       // INT_TO_STRING, RETURN_STRING
+   ReturnLocal,     // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
    ReturnEmpty,
    ReturnWhole, // LOAD_STRING_CONST of a whole number as "%d" writes it, RETURN_STRING
    ReturnText,  // LOAD_STRING_CONST, RETURN_STRING
@@ -277,6 +277,9 @@ struct Function
    /// What the functions a run from here reaches need: the words at their line starts (where a
    /// breakpoint is armed), locals, stack depths, and whether one loops.
    std::vector<const U32*> closureLineStarts;
+   /// CodeBlock::breakpointArmings when those words were last found free of breakpoints (0: not
+   /// since the last resolution).
+   U32 closureFreeAt = 0;
    U32 closureLocals = 0;
    U32 closureIntDepth = 0;
    U32 closureFloatDepth = 0;
@@ -1084,6 +1087,7 @@ public:
    {
       const U32 stamp = ++sVisitStamp;
       mRoot->closureLineStarts.clear();
+      mRoot->closureFreeAt = 0;
       mRoot->closureLocals = mRoot->closureIntDepth = mRoot->closureFloatDepth = 0;
       mRoot->closureLoops = false;
       std::vector<Bound> binding(mRoot->parameterCount);
@@ -1342,11 +1346,15 @@ bool resolveClosure(Function* root, const Call& call, U32 changeCount, SimObject
    return usable;
 }
 
-bool breakpointArmed(const Function* root)
+bool breakpointArmed(Function* root)
 {
+   const U32 armings = CodeBlock::breakpointArmings();
+   if (root->closureFreeAt == armings)
+      return false;
    for (const U32* word : root->closureLineStarts)
       if (*word == OP_BREAKPOINT)
          return true;
+   root->closureFreeAt = armings;
    return false;
 }
 
@@ -1652,19 +1660,29 @@ __attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const
    return S64(U32(ScriptFieldAccess::fieldAsInt(objectAt(frame, at.local), at.field)));
 }
 
-/// STORE_FIELD_STRING of the text FLOAT_TO_STRING or INT_TO_STRING made.
+/// STORE_FIELD_STRING of the text FLOAT_TO_STRING or INT_TO_STRING made: a whole number of at most
+/// nine digits goes in beside its text, as the store of the text learns it.
 __attribute__((noinline)) void setFieldFloat(const Dictionary::Entry* frame, const Instruction& at, F64 value)
 {
    char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatFloat(text, value, 9);
-   objectAt(frame, at.local)->storeFieldValue(at.field, nullptr, text);
+   SimObject* object = objectAt(frame, at.local);
+   S32 whole;
+   if (ScriptNumbers::printsAsInteger(value, 9, &whole) && whole > -1000000000 && whole < 1000000000)
+      storeFieldInteger(object, at.field, nullptr, text, whole);
+   else
+      object->storeFieldValue(at.field, nullptr, text);
 }
 
 __attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
 {
    char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatInt(text, value);
-   objectAt(frame, at.local)->storeFieldValue(at.field, nullptr, text);
+   SimObject* object = objectAt(frame, at.local);
+   if (value > -1000000000 && value < 1000000000)
+      storeFieldInteger(object, at.field, nullptr, text, value);
+   else
+      object->storeFieldValue(at.field, nullptr, text);
 }
 
 /// STORE_FIELD_STRING of a constant text.
