@@ -488,7 +488,9 @@ bool Dictionary::elementOf(const char* name, U32* base, U32* index) const
    for (U32 i = 0; i < hashTable->indexedCount; i++)
    {
       const IndexedLocals& locals = hashTable->indexed[i];
-      if (locals.baseLength == prefix && compareTextNoCaseN(locals.base, name, prefix) == 0)
+      // A name is nearly always spelt as its base is.
+      if (locals.baseLength == prefix &&
+          (std::memcmp(locals.base, name, prefix) == 0 || compareTextNoCaseN(locals.base, name, prefix) == 0))
       {
          *base = i;
          *index = value;
