@@ -532,15 +532,22 @@ __attribute__((noinline)) Dictionary::Entry* selectElement(const U32* code, U32 
    return element;
 }
 
-/// `%a[...]` whose index is the whole number 'value' about to be written as text, with the joining's
-/// base text below it on the string stack: when that base is an indexed base of the frame, its
-/// element, with the joined name left on the stack as the joining would leave it. Null when the
-/// selection must run as written (a missing element read warns there).
-__attribute__((noinline)) Dictionary::Entry* selectComputedElement(S32 value, bool create)
+/// `%a[...]` whose index is the whole number 'value' about to be written as text at 'ip' (a rewind
+/// and the selection by the joined name follow), with the joining's base text below it on the
+/// string stack: when that base is an indexed base of the frame, its element, with the joined name
+/// left on the stack as the joining would leave it. Null when the selection must run as written (a
+/// missing element read warns there).
+__attribute__((noinline)) Dictionary::Entry* selectComputedElement(const U32* code, U32 ip, S32 value,
+                                                                   U32 stringStartBase)
 {
+   const bool create = code[ip + 1] == OP_SELECT_VAR_BY_STRING_CREATE;
    if (value < 0 || value >= Dictionary::MaxElementIndex)
       return nullptr;
    Dictionary* frame = gEvalState.currentFrame();
+   // The joining must have a start of its own to rewind to, as the rewind's check asks.
+   if (!frame->hasIndexedBases() ||
+       gStringStack.startStackSize() <= std::max(stringStartBase, gStringStack.frameBase()))
+      return nullptr;
    U32 length, base;
    const char* below = gStringStack.textBelowTop(&length);
    if (!length || below[0] != '%' || !frame->indexedBaseOf(below, length, &base))
@@ -1964,12 +1971,9 @@ op_INT_TO_STRING:
       goto op_RETURN_STRING;
    }
    // A whole-number index of an element of the frame (`%a[%i % 6]`) selects it by number.
-   if (code[ip] == OP_STRING_REWIND &&
-       (code[ip + 1] == OP_SELECT_VAR_BY_STRING || code[ip + 1] == OP_SELECT_VAR_BY_STRING_CREATE) &&
-       gEvalState.currentFrame()->hasIndexedBases() &&
-       gStringStack.startStackSize() > std::max(stringStartBase, gStringStack.frameBase()))
-      if (Dictionary::Entry* element =
-              selectComputedElement(S32(gIntStack[itop]), code[ip + 1] == OP_SELECT_VAR_BY_STRING_CREATE))
+   if (__builtin_expect(code[ip] == OP_STRING_REWIND, 0) &&
+       (code[ip + 1] == OP_SELECT_VAR_BY_STRING || code[ip + 1] == OP_SELECT_VAR_BY_STRING_CREATE))
+      if (Dictionary::Entry* element = selectComputedElement(code, ip, S32(gIntStack[itop]), stringStartBase))
       {
          itop--;
          ip += 2;
