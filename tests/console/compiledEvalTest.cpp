@@ -79,11 +79,12 @@ TEST_F(ScriptFixture, LocalsGiveTheSameResultsWithAndWithoutPlaces)
         "  default: %v = -1; } return %v; }"
         "function fromEval(%x) { eval(\"%z = %x * 10;\"); return %z + %x; }"
         "function recount(%d) { if (%d <= 0) return \"\"; %mark = %d; return recount(%d - 1) @ %mark; }"
-        "function computed(%k) { for (%i = 0; %i < %k; %i++) %c[%i * 2 + 1] = %i @ \"x\"; %s = \"\";"
-        "  for (%i = 0; %i < %k; %i++) %s = %s @ %C[%i * 2 + 1] @ %c[%i * 2]; %c[20000000 - 3] = 7;"
-        "  %c[0 - 2] = 8; $computedAt[%k - 1] = 9; eval(\"%fromEval = %c5;\");"
-        "  return %s SPC %c3 SPC %c[\"5\"] SPC %c19999997 SPC %c[1 - 3] SPC $computedAt[%k - 1] SPC"
-        "  %c[%k - 5, 1] SPC %fromEval; }");
+        // Indexes that integer operations give, inside and outside the frame's range of elements.
+        "function computed(%k) { for (%i = 0; %i < %k; %i++) %c[(%i * 2 + 1) % 1000] = %i @ \"x\";"
+        "  %s = \"\"; for (%i = 0; %i < %k; %i++) %s = %s @ %C[(%i * 2 + 1) | 0] @ %c[(%i * 2) & 1023];"
+        "  %c[(20000000 - 3) | 0] = 7; %c[(0 - 2) | 0] = 8; $computedAt[(%k - 1) % 10] = 9;"
+        "  eval(\"%fromEval = %c5;\"); return %s SPC %c3 SPC %c[\"5\"] SPC %c19999997 SPC"
+        "  %c[(1 - 3) | 0] SPC $computedAt[(%k - 1) % 10] SPC %c[%k - 5, 1 % 2] SPC %fromEval; }");
    const char* const calls[] = {
        "twice(1, 2)", "mixed(4, 5) SPC $mixedGlobal",
        "stored(7)",   "words(\"ab c def\")",
