@@ -3,7 +3,7 @@ function main()
 {
    %start = getRealTime();
    %s = "0";
-   for (%i = 1; %i <= 20000; %i++)
+   for (%i = 1; %i <= 30000; %i++)
       %s = %s SPC %i;
    %total = 0;
    %count = 0;

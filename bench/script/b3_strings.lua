@@ -3,7 +3,7 @@ local function now() local p = io.popen("date +%s%N"); local t = p:read("n"); p:
 local function main()
   local start = now()
   local s = "0"
-  for i = 1, 20000 do s = s .. " " .. i end
+  for i = 1, 30000 do s = s .. " " .. i end
   local total, count = 0, 0
   for w in s:gmatch("[^ ]+") do total = (total + tonumber(w)) % 65521; count = count + 1 end
   local t = s:gsub(" ", ",")

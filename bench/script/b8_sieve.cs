@@ -17,7 +17,7 @@ function main()
 {
    %start = getRealTime();
    %sum = 0;
-   for (%r = 0; %r < 60; %r++)
+   for (%r = 0; %r < 90; %r++)
       %sum += sieve(100000);
    %time = getRealTime() - %start;
    echo("result" SPC %sum);

@@ -16,7 +16,7 @@ end
 local function main()
   local start = now()
   local sum = 0
-  for r = 0, 59 do sum = sum + sieve(100000) end
+  for r = 0, 89 do sum = sum + sieve(100000) end
   local time = now() - start
   print("result " .. sum)
   print(string.format("time_ms %.0f", time))

@@ -255,6 +255,7 @@ void CodeBlock::unlinkLoaded()
 // --------------------------------------------------------------------------------------------
 
 CodeBlock* CodeBlock::sRunning = nullptr;
+U32 CodeBlock::sBreakpointArmings = 1;
 
 StringTableEntry CodeBlock::runningName()
 {
@@ -391,6 +392,7 @@ const char* CodeBlock::compileAndRun(const char* fileName, const char* text, boo
    {
       delete frameLayouts;
       frameLayouts = FrameLayouts::build(code, codeSize);
+      sBreakpointArmings++;
    }
    if (lastIp + 1 != codeSize)
       Con::warnPrintf("precompile size mismatch, precompile: %d compile: %d", codeSize, lastIp);
@@ -648,6 +650,7 @@ void CodeBlock::prepareForRunning()
    }
    delete frameLayouts;
    frameLayouts = FrameLayouts::build(code, codeSize);
+   sBreakpointArmings++;
    // Pending breakpoints of this file are armed now.
    if (TelnetDebugger* debugger = TelnetDebugger::instance())
       debugger->onCodeBlockAdded(this);
@@ -694,6 +697,7 @@ U32 CodeBlock::firstBreakableLineFrom(U32 line) const
 
 void CodeBlock::armAllBreakpoints()
 {
+   sBreakpointArmings++;
    for (U32 i = 0; i < lineBreakPairCount; i++)
       code[lineBreakPairs[2 * i + 1]] = OP_BREAKPOINT;
 }
@@ -706,6 +710,7 @@ void CodeBlock::disarmAllBreakpoints()
 
 bool CodeBlock::armBreakpointAtLine(U32 line)
 {
+   sBreakpointArmings++;
    for (U32 i = 0; i < lineBreakPairCount; i++)
    {
       if ((lineBreakPairs[2 * i] >> LineShift) == line)

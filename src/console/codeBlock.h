@@ -122,6 +122,9 @@ public:
    void disarmAllBreakpoints();
    bool armBreakpointAtLine(U32 line);
    void disarmBreakpointAtLine(U32 line);
+   /// Counts every arming of breakpoints and every block made ready in the process: code that found
+   /// no breakpoint armed need not look again while the count stays.
+   static U32 breakpointArmings() { return sBreakpointArmings; }
 
    /// True when some jump goes backward, so the code may loop (damaged code can loop for ever).
    bool hasBackwardJump() const;
@@ -143,6 +146,7 @@ protected:
 private:
    /// The block whose code runs now (set by every invocation around its run).
    static CodeBlock* sRunning;
+   static U32 sBreakpointArmings;
    void setNamesFrom(const char* fileName);
    /// Builds the break runs and stores the opcodes in the line words.
    void prepareForRunning();

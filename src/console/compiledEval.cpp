@@ -207,6 +207,18 @@ const char* nonNull(const char* text)
    return text ? text : "";
 }
 
+/// compareTextNoCase(a, b) == 0, compared here: the texts are short case labels.
+inline bool textsEqualNoCase(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      if (*a != *b && toLowerAscii(*a) != toLowerAscii(*b))
+         return false;
+      if (!*a)
+         return true;
+   }
+}
+
 /// The local variables an invocation has found, by name. Locals are never removed while their
 /// frame is active, so the entries stay valid for the whole invocation; globals are not kept.
 struct LocalVariableCache
@@ -517,6 +529,36 @@ __attribute__((noinline)) Dictionary::Entry* selectElement(const U32* code, U32 
        create ? frame->addElement(base, U32(value)) : frame->elementEntry(base, U32(value));
    if (element)
       gStringStack.setJoined(frame->indexedBase(base), frame->indexedBaseLength(base), value);
+   return element;
+}
+
+/// `%a[...]` whose index is the whole number 'value' about to be written as text at 'ip' (a rewind
+/// and the selection by the joined name follow), with the joining's base text below it on the
+/// string stack: when that base is an indexed base of the frame, its element, with the joined name
+/// left on the stack as the joining would leave it. Null when the selection must run as written (a
+/// missing element read warns there).
+__attribute__((noinline)) Dictionary::Entry* selectComputedElement(const U32* code, U32 ip, S32 value,
+                                                                   U32 stringStartBase)
+{
+   const bool create = code[ip + 1] == OP_SELECT_VAR_BY_STRING_CREATE;
+   if (value < 0 || value >= Dictionary::MaxElementIndex)
+      return nullptr;
+   Dictionary* frame = gEvalState.currentFrame();
+   // The joining must have a start of its own to rewind to, as the rewind's check asks.
+   if (!frame->hasIndexedBases() ||
+       gStringStack.startStackSize() <= std::max(stringStartBase, gStringStack.frameBase()))
+      return nullptr;
+   U32 length, base;
+   const char* below = gStringStack.textBelowTop(&length);
+   if (!length || below[0] != '%' || !frame->indexedBaseOf(below, length, &base))
+      return nullptr;
+   Dictionary::Entry* element =
+       create ? frame->addElement(base, U32(value)) : frame->elementEntry(base, U32(value));
+   if (element)
+   {
+      gStringStack.setInt(value);
+      gStringStack.rewind();
+   }
    return element;
 }
 
@@ -1655,15 +1697,20 @@ op_LOAD_VAR_STRING:
       }
    }
    // `%v $= "text"`, as each case of a switch$ is, compares the variable's own text with the
-   // constant where they stand and leaves the stack as the comparison would: an empty top.
+   // constant where they stand and leaves the stack as the comparison would: an empty top. A
+   // branch on the comparison (the case's test) is taken at once.
    if (code[ip] == OP_STRING_ADVANCE_NUL && code[ip + 1] == OP_LOAD_STRING_CONST &&
        code[ip + 3] == OP_STRING_COMPARE &&
        (!variable || variable->type == Dictionary::Entry::TypeInternalString))
    {
-      const bool equal =
-          compareTextNoCase(variable ? variable->textBuffer : "", state.strings + code[ip + 2]) == 0;
-      gStringStack.setText(nullptr);
+      const bool equal = textsEqualNoCase(variable ? variable->textBuffer : "", state.strings + code[ip + 2]);
+      gStringStack.setEmpty();
       ip += 4;
+      if (code[ip] == OP_JUMP_IF_INT_FALSE)
+      {
+         ip = equal ? ip + 2 : code[ip + 1];
+         NEXT;
+      }
       PUSH_INT(equal ? 1 : 0);
       NEXT;
    }
@@ -1923,6 +1970,17 @@ op_INT_TO_STRING:
       ip++;
       goto op_RETURN_STRING;
    }
+   // A whole-number index of an element of the frame (`%a[%i % 6]`) selects it by number.
+   if (__builtin_expect(code[ip] == OP_STRING_REWIND, 0) &&
+       (code[ip + 1] == OP_SELECT_VAR_BY_STRING || code[ip + 1] == OP_SELECT_VAR_BY_STRING_CREATE))
+      if (Dictionary::Entry* element = selectComputedElement(code, ip, S32(gIntStack[itop]), stringStartBase))
+      {
+         itop--;
+         ip += 2;
+         state.forgetSelection();
+         variable = gEvalState.currentVariable = element;
+         goto variableSelected;
+      }
    gStringStack.setInt(S32(gIntStack[itop--]));
    NEXT;
 

@@ -483,15 +483,23 @@ bool Dictionary::splitElementName(const char* name, U32* prefixLength, U32* inde
 bool Dictionary::elementOf(const char* name, U32* base, U32* index) const
 {
    U32 prefix, value;
-   if (!name || name[0] != '%' || !splitElementName(name, &prefix, &value))
+   if (!name || name[0] != '%' || !splitElementName(name, &prefix, &value) ||
+       !indexedBaseOf(name, prefix, base))
       return false;
+   *index = value;
+   return true;
+}
+
+bool Dictionary::indexedBaseOf(const char* text, U32 length, U32* base) const
+{
    for (U32 i = 0; i < hashTable->indexedCount; i++)
    {
       const IndexedLocals& locals = hashTable->indexed[i];
-      if (locals.baseLength == prefix && compareTextNoCaseN(locals.base, name, prefix) == 0)
+      // A name is nearly always spelt as its base is.
+      if (locals.baseLength == length &&
+          (std::memcmp(locals.base, text, length) == 0 || compareTextNoCaseN(locals.base, text, length) == 0))
       {
          *base = i;
-         *index = value;
          return true;
       }
    }

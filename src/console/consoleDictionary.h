@@ -271,6 +271,9 @@ public:
    /// The indexed base and index of the element the variable name 'text' (interned or not) names;
    /// false when it names none.
    bool elementOf(const char* text, U32* base, U32* index) const;
+   /// The indexed base spelt (ignoring case) as the first 'length' bytes of 'text'; false when
+   /// none is.
+   bool indexedBaseOf(const char* text, U32 length, U32* base) const;
    /// The text of the frame's indexed base 'base' and its length.
    StringTableEntry indexedBase(U32 base) const { return hashTable->indexed[base].base; }
    U32 indexedBaseLength(U32 base) const { return hashTable->indexed[base].baseLength; }

@@ -93,6 +93,8 @@ enum Kind : U8
    FieldSetInt,   // INT_TO_STRING, ... as FieldSetFloat
    FieldStoreFloat, // STORE_FIELD_FLOAT into the field the last selection chose
    FieldStoreInt,   // STORE_FIELD_INT
+   FieldSetText,    // LOAD_STRING_CONST, STRING_ADVANCE, (the selection), STRING_DROP_REWIND,
+                    // STORE_FIELD_STRING, STRING_TO_NONE
    ReturnFloat,     // FLOAT_TO_STRING, RETURN_STRING
    ReturnInt,       // INT_TO_STRING, RETURN_STRING
    ReturnLocal,     // SELECT_VAR, LOAD_VAR_STRING, RETURN_STRING
@@ -113,6 +115,8 @@ enum Conversion : U8
    PassOn,
    /// PUSH_ARG: the result is an argument of the call being gathered around this one.
    ToArgument,
+   /// SELECT_VAR_CREATE, STORE_VAR_STRING, STRING_TO_NONE: the result goes into a local.
+   ToLocal,
 };
 
 struct Function;
@@ -273,6 +277,9 @@ struct Function
    /// What the functions a run from here reaches need: the words at their line starts (where a
    /// breakpoint is armed), locals, stack depths, and whether one loops.
    std::vector<const U32*> closureLineStarts;
+   /// CodeBlock::breakpointArmings when those words were last found free of breakpoints (0: not
+   /// since the last resolution).
+   U32 closureFreeAt = 0;
    U32 closureLocals = 0;
    U32 closureIntDepth = 0;
    U32 closureFloatDepth = 0;
@@ -304,6 +311,7 @@ U32 functionWordSize(U32 opcode)
    case OP_STORE_FIELD_FLOAT:
    case OP_STORE_FIELD_INT:
    case OP_STORE_FIELD_STRING:
+   case OP_STORE_VAR_STRING:
    case OP_STRING_ADVANCE:
    case OP_STRING_DROP_REWIND:
    case OP_LOAD_VAR_STRING:
@@ -525,7 +533,7 @@ private:
          *size = 1;
          return true;
       case OP_LOAD_STRING_CONST:
-         *size = translateConstantResult(ip);
+         *size = follows(ip + 2, OP_STRING_ADVANCE) ? translateFieldSetText(ip) : translateConstantResult(ip);
          return true;
       default:
          return false;
@@ -706,6 +714,21 @@ private:
       return 13;
    }
 
+   /// `%p.f = "text";`: the constant stored as the field's text.
+   U32 translateFieldSetText(U32 ip)
+   {
+      Instruction made{PushInt};
+      if (!follows(ip + 3, OP_SELECT_VAR) || !isFieldSelection(ip + 3) ||
+          !follows(ip + 11, OP_STRING_DROP_REWIND) || !follows(ip + 12, OP_STORE_FIELD_STRING) ||
+          !follows(ip + 13, OP_STRING_TO_NONE) || !fieldOf(ip + 3, &made))
+         return 0;
+      made.kind = FieldSetText;
+      made.text = mBlock->functionStrings + mReader.word(ip + 1);
+      mLastFieldEnd = ip + 14;
+      add(made, ip);
+      return 14;
+   }
+
    /// `%p.f += <number>;`: the number stays on its stack for what follows, but for a dropped text.
    U32 translateFieldStore(U32 ip, bool isInt)
    {
@@ -748,6 +771,14 @@ private:
          // The call around this one takes the result; its room is checked below.
          made.conversion = ToArgument;
          break;
+      case OP_SELECT_VAR_CREATE:
+         // `%r = f(...);`
+         if (!follows(ip + 9, OP_STORE_VAR_STRING) || !follows(ip + 10, OP_STRING_TO_NONE) ||
+             !localAt(mReader.identAt(ip + 7), &made.local))
+            return 0;
+         made.conversion = ToLocal;
+         made.creates = true;
+         break;
       default:
          return 0;
       }
@@ -759,6 +790,8 @@ private:
          return 0;
       site.arguments = std::move(mOpenCalls.back());
       mOpenCalls.pop_back();
+      if (made.conversion == ToLocal && takenAsArgument(made.local))
+         return 0;
       if (made.conversion == ToArgument)
       {
          if (mOpenCalls.empty() || mOpenCalls.back().size() >= MaxArguments)
@@ -788,7 +821,7 @@ private:
       made.calledArguments = calledAbove;
       mFunction->sites.push_back(std::move(site));
       add(made, ip);
-      return 7;
+      return made.conversion == ToLocal ? 11 : 7;
    }
 
    bool resolveJumps()
@@ -884,7 +917,7 @@ private:
          pending.pop_back();
          const Instruction& instruction = code[index];
          U64 known = there[index];
-         if (usesLocal(instruction.kind))
+         if (usesLocal(instruction))
          {
             const U64 bit = U64(1) << instruction.local;
             if (instruction.creates)
@@ -921,7 +954,14 @@ private:
       return true;
    }
 
-   static bool usesLocal(Kind kind) { return selects(kind) || kind == ReturnLocal; }
+   static bool usesLocal(const Instruction& instruction)
+   {
+      return selects(instruction.kind) || instruction.kind == ReturnLocal || storesResult(instruction);
+   }
+   static bool storesResult(const Instruction& instruction)
+   {
+      return instruction.kind == Invoke && instruction.conversion == ToLocal;
+   }
 
    /// A parameter used as an object is never stored: its object is known when a run starts.
    bool checkObjectParameters()
@@ -929,7 +969,7 @@ private:
       for (const Instruction& instruction : mFunction->code)
       {
          const bool stores = instruction.kind >= StoreInt && instruction.kind <= StoreFloatDrop;
-         if (selects(instruction.kind) && (stores || instruction.creates))
+         if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction))
             mFunction->storedLocals |= U64(1) << instruction.local;
       }
       return !(mFunction->storedLocals & mFunction->objectUses);
@@ -1017,7 +1057,7 @@ bool fieldIsPlain(SimObject* object, StringTableEntry field)
 
 bool isFieldInstruction(Kind kind)
 {
-   return (kind >= FieldFloat && kind <= FieldStoreInt) || kind == ReturnField;
+   return (kind >= FieldFloat && kind <= FieldSetText) || kind == ReturnField;
 }
 
 /// The object the argument for the parameter 'slot' names, as the object selection of the
@@ -1047,6 +1087,7 @@ public:
    {
       const U32 stamp = ++sVisitStamp;
       mRoot->closureLineStarts.clear();
+      mRoot->closureFreeAt = 0;
       mRoot->closureLocals = mRoot->closureIntDepth = mRoot->closureFloatDepth = 0;
       mRoot->closureLoops = false;
       std::vector<Bound> binding(mRoot->parameterCount);
@@ -1305,11 +1346,15 @@ bool resolveClosure(Function* root, const Call& call, U32 changeCount, SimObject
    return usable;
 }
 
-bool breakpointArmed(const Function* root)
+bool breakpointArmed(Function* root)
 {
+   const U32 armings = CodeBlock::breakpointArmings();
+   if (root->closureFreeAt == armings)
+      return false;
    for (const U32* word : root->closureLineStarts)
       if (*word == OP_BREAKPOINT)
          return true;
+   root->closureFreeAt = armings;
    return false;
 }
 
@@ -1496,6 +1541,16 @@ __attribute__((noinline)) void keepCalledArgument(const Result& result)
       kept.text.assign(result.text);
 }
 
+/// `%r = f(...);`: the result stored as the interpreter stores it (a whole number it takes without
+/// its text as that number).
+__attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Result& result)
+{
+   if (result.form == Result::Whole && ScriptVariables::storeWholeQuickly(local, result.whole))
+      return;
+   char text[ScriptNumbers::TextSize];
+   local->setStringValue(result.textIn(text));
+}
+
 /// A kept result as an argument: bound as its text binds.
 __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const CalledArgument& kept)
 {
@@ -1605,19 +1660,35 @@ __attribute__((noinline)) S64 readFieldInt(const Dictionary::Entry* frame, const
    return S64(U32(ScriptFieldAccess::fieldAsInt(objectAt(frame, at.local), at.field)));
 }
 
-/// STORE_FIELD_STRING of the text FLOAT_TO_STRING or INT_TO_STRING made.
+/// STORE_FIELD_STRING of the text FLOAT_TO_STRING or INT_TO_STRING made: a whole number of at most
+/// nine digits goes in beside its text, as the store of the text learns it.
 __attribute__((noinline)) void setFieldFloat(const Dictionary::Entry* frame, const Instruction& at, F64 value)
 {
    char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatFloat(text, value, 9);
-   objectAt(frame, at.local)->storeFieldValue(at.field, nullptr, text);
+   SimObject* object = objectAt(frame, at.local);
+   S32 whole;
+   if (ScriptNumbers::printsAsInteger(value, 9, &whole) && whole > -1000000000 && whole < 1000000000)
+      storeFieldInteger(object, at.field, nullptr, text, whole);
+   else
+      object->storeFieldValue(at.field, nullptr, text);
 }
 
 __attribute__((noinline)) void setFieldInt(const Dictionary::Entry* frame, const Instruction& at, S32 value)
 {
    char text[ScriptNumbers::TextSize];
    ScriptNumbers::formatInt(text, value);
-   objectAt(frame, at.local)->storeFieldValue(at.field, nullptr, text);
+   SimObject* object = objectAt(frame, at.local);
+   if (value > -1000000000 && value < 1000000000)
+      storeFieldInteger(object, at.field, nullptr, text, value);
+   else
+      object->storeFieldValue(at.field, nullptr, text);
+}
+
+/// STORE_FIELD_STRING of a constant text.
+__attribute__((noinline)) void setFieldText(const Dictionary::Entry* frame, const Instruction& at)
+{
+   objectAt(frame, at.local)->storeFieldValue(at.field, nullptr, at.text);
 }
 
 /// STORE_FIELD_FLOAT and STORE_FIELD_INT: a whole number goes in beside its text.
@@ -1650,6 +1721,7 @@ bool numberWanted(const Record* records, U32 depth, bool rootWanted)
       {
       case ToFloat:
       case ToInt:
+      case ToLocal:
          return true;
       case ToNone:
       case ToArgument:
@@ -1695,7 +1767,7 @@ Result execute(Function* root, Dictionary::Entry* frame, U32 intTop, U32 floatTo
        FLOAT_COMPARISONS(HANDLER_ADDRESS, LocalConstCompareJump)
        FLOAT_COMPARISONS(HANDLER_ADDRESS, FloatCompareJump)
        &&CallFunction, &&FieldFloat, &&FieldInt, &&FieldSetFloat, &&FieldSetInt,
-       &&FieldStoreFloat, &&FieldStoreInt,
+       &&FieldStoreFloat, &&FieldStoreInt, &&FieldSetText,
        &&ReturnFloat, &&ReturnInt, &&ReturnLocal, &&ReturnEmpty,
        &&ReturnWhole, &&ReturnText, &&ReturnField,
    };
@@ -1831,6 +1903,9 @@ FieldStoreFloat:
 FieldStoreInt:
    storeFieldInt(frame, *at, S32(ints[itop]));
    NEXT_INSTRUCTION;
+FieldSetText:
+   setFieldText(frame, *at);
+   NEXT_INSTRUCTION;
 
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);
@@ -1885,6 +1960,9 @@ consume:
       break;
    case ToArgument:
       keepCalledArgument(result);
+      break;
+   case ToLocal:
+      storeResult(frame + at->local, result);
       break;
    default:
       goto returned;

@@ -118,8 +118,7 @@ SimFieldDictionary::Entry* SimFieldDictionary::addEntry(StringTableEntry name, c
    entry->length = value ? U32(std::strlen(value)) : 0;
    entry->value = value ? duplicateText(value) : nullptr;
    entry->type = type;
-   entry->integerState = IntegerUnknown;
-   entry->integer = 0;
+   learnInteger(entry);
    Entry*& bucket = mHashTable[bucketOf(name)];
    entry->next = bucket;
    bucket = entry;
@@ -155,7 +154,7 @@ SimFieldDictionary::Entry* SimFieldDictionary::setIntegerField(StringTableEntry 
 
 void SimFieldDictionary::replaceInteger(Entry* entry, const char* text, S32 integer)
 {
-   replaceValue(entry, text);
+   copyValue(entry, text);
    holdInteger(entry, integer);
 }
 
@@ -193,7 +192,12 @@ SimFieldDictionary::Entry* SimFieldDictionary::storeText(StringTableEntry name, 
 
 void SimFieldDictionary::replaceValue(Entry* entry, const char* value)
 {
-   entry->integerState = IntegerUnknown;
+   copyValue(entry, value);
+   learnInteger(entry);
+}
+
+void SimFieldDictionary::copyValue(Entry* entry, const char* value)
+{
    // A new value about as long as the old one takes its place: counters and flags change
    // often and keep their length.
    char* old = entry->value;

@@ -46,8 +46,8 @@ public:
       /// Null for a plain string.
       ConsoleBaseType* type;
       /// Whether the value is a plain whole number of at most nine digits ('integer'), as reading
-      /// it as a number would find: learnt when it is stored from a number or first read as one,
-      /// forgotten when it is written as text.
+      /// it as a number would find: given when it is stored from a number, learnt from the text
+      /// when it is stored as text (IntegerUnknown only where something wrote the text alone).
       U8 integerState;
       S32 integer;
       /// The length of 'value' (0 without one): a new value written over it needs no count of the old.
@@ -127,6 +127,8 @@ private:
    static U32 bucketOf(StringTableEntry name);
    /// Reads the entry's text as a plain whole number once, for integerOf.
    static void learnInteger(Entry* entry);
+   /// Puts a copy of the non-empty 'value' in the entry, reusing its buffer where it fits.
+   static void copyValue(Entry* entry, const char* value);
    static void holdInteger(Entry* entry, S32 integer);
    static void freeEntry(Entry* entry);
    Entry* addEntry(StringTableEntry name, const char* value, ConsoleBaseType* type);

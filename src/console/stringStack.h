@@ -40,6 +40,13 @@ public:
 
    /// Replaces the top text (null empties it).
    void setText(const char* text);
+   /// Empties the top text.
+   void setEmpty()
+   {
+      grow(mStart + 1);
+      mBuffer[mStart] = 0;
+      mLength = 0;
+   }
    void setInt(S32 value)
    {
       grow(mStart + NumberSlot, NumberSlack);
@@ -83,6 +90,14 @@ public:
    }
    /// Makes the top text everything written since the last advance's saved start.
    void rewind();
+   /// The text a rewind would join the top text to (from the last saved start up to the top), and
+   /// its length in 'length'; that saved start must be one the caller may rewind to.
+   const char* textBelowTop(U32* length) const
+   {
+      const U32 start = mStartOffsets.last();
+      *length = mStart - start;
+      return mBuffer + start;
+   }
    /// Empties the top text, then rewinds.
    void dropAndRewind();
    /// Compares the two top texts ignoring case and removes both; true when equal.

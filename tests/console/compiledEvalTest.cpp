@@ -78,12 +78,19 @@ TEST_F(ScriptFixture, LocalsGiveTheSameResultsWithAndWithoutPlaces)
         "function pick(%op, %x) { switch$ (%op) { case \"add\": %v = %x + 1; case \"mul\": %v = %x * 2; "
         "  default: %v = -1; } return %v; }"
         "function fromEval(%x) { eval(\"%z = %x * 10;\"); return %z + %x; }"
-        "function recount(%d) { if (%d <= 0) return \"\"; %mark = %d; return recount(%d - 1) @ %mark; }");
+        "function recount(%d) { if (%d <= 0) return \"\"; %mark = %d; return recount(%d - 1) @ %mark; }"
+        // Indexes that integer operations give, inside and outside the frame's range of elements.
+        "function computed(%k) { for (%i = 0; %i < %k; %i++) %c[(%i * 2 + 1) % 1000] = %i @ \"x\";"
+        "  %s = \"\"; for (%i = 0; %i < %k; %i++) %s = %s @ %C[(%i * 2 + 1) | 0] @ %c[(%i * 2) & 1023];"
+        "  %c[(20000000 - 3) | 0] = 7; %c[(0 - 2) | 0] = 8; $computedAt[(%k - 1) % 10] = 9;"
+        "  eval(\"%fromEval = %c5;\"); return %s SPC %c3 SPC %c[\"5\"] SPC %c19999997 SPC"
+        "  %c[(1 - 3) | 0] SPC $computedAt[(%k - 1) % 10] SPC %c[%k - 5, 1 % 2] SPC %fromEval; }");
    const char* const calls[] = {
        "twice(1, 2)", "mixed(4, 5) SPC $mixedGlobal",
        "stored(7)",   "words(\"ab c def\")",
        "table(6)",    "pick(\"add\", 3) SPC pick(\"MUL\", 3) SPC pick(\"x\", 3)",
        "fromEval(4)", "recount(5)",
+       "computed(6)",
    };
    for (const char* call : calls)
    {
@@ -95,6 +102,7 @@ TEST_F(ScriptFixture, LocalsGiveTheSameResultsWithAndWithoutPlaces)
    }
    EXPECT_EQ(eval("return stored(7);"), "21");
    EXPECT_EQ(eval("return recount(5);"), "12345");
+   EXPECT_EQ(eval("return computed(4);"), "0x1x2x3x 1x 2x 7 8 9  2x");
 }
 
 TEST_F(ScriptFixture, ExecuteFunctionReachesScriptsAndReportsUnknownNames)
@@ -417,6 +425,11 @@ TEST_F(ScriptFixture, TextComparisonsOfVariablesCompareTheirTexts)
        {"%v = \"ab\";", "\"<\" @ (%v $= \"AB\") @ \">\"", "<1>"},
        {"$cmpGlobal = \"Zz\";", "$cmpGlobal $= \"zZ\"", "1"},
        {"%v = \"Mul\";", "cmpPick(%v) @ cmpPick(\"add\") @ cmpPick(\"other\")", "213"},
+       // Letters a case fold makes alike only where they are letters; a branch on the result.
+       {"%v = \"@b\";", "%v $= \"`b\"", "0"},
+       {"%v = \"[\";", "(%v $= \"{\") ? \"same\" : \"other\"", "other"},
+       {"%v = \"Qx\";", "(%v $= \"qX\") ? \"same\" : \"other\"", "same"},
+       {"%v = \"\";", "cmpPick(%v) @ cmpPick(\"ADD\") @ cmpPick(\"mu\")", "313"},
    };
    eval("function cmpPick(%o) { switch$ (%o) { case \"add\": return 1; case \"mul\": return 2;"
         " default: return 3; } }");

@@ -392,12 +392,55 @@ TEST_F(ScriptNumericCallsTest, MethodsOnObjectFieldsMatchTheInterpreter)
         "%b = new ScriptObject() { class = \"NcKindB\"; v = 3; };"
         "echo(ncPoke(%a) SPC ncPoke(%b) SPC ncPoke(%a) SPC ncPokeTwo(%a, %b) SPC ncPokeTwo(%a, %a));"
         "echo(ncPoke(%b) SPC ncPokeTwo(%b, %b) SPC ncPoke(%a)); %a.delete(); %b.delete();"},
+       // The shape of the class benchmark: a Parent:: result kept in a local, a constant stored into
+       // a field, the local returned.
+       {"function NcShape::grow(%this, %d) { %this.size = (%this.size + %d) % 1000; return %this.size; }"
+        "function NcSquare::grow(%this, %d) { %r = Parent::grow(%this, %d * 2); %this.sides = 4;"
+        " %this.label = \"square\"; %q = Parent::grow(%this, 0); return %r + %q; }",
+        "linkNamespaces(\"NcShape\", \"ScriptObject\"); linkNamespaces(\"NcSquare\", \"NcShape\");"
+        "%s = new ScriptObject() { class = \"NcSquare\"; size = 998; };"
+        "echo(%s.grow(1) SPC %s.grow(3) SPC %s.sides SPC %s.label); %s.size = 2.5; echo(%s.grow(0.25));"
+        "%s.size = \"a text\"; echo(%s.grow(1)); %s.delete();"},
+       // Results of every form kept in locals: whole numbers, numbers with fractions, texts, empty
+       // results, whole numbers past nine digits; a local stored twice and read in between.
+       {"function ncForm(%x) { return %x; }"
+        "function ncHalf(%x) { return %x / 2; }"
+        "function ncNothing(%x) { %y = %x; }"
+        "function ncKeep(%a) { %r = ncForm(%a); %h = ncHalf(%a); %e = ncNothing(%a);"
+        " %w = ncForm(%a * 1000000000); %r = ncForm(%r + 1) + %r; return %r + %h + %e + %w; }"
+        "function ncKeepText(%a) { %t = ncForm(%a); return %t; }",
+        "echo(ncKeep(3) SPC ncKeep(0.5) SPC ncKeep(\"7\") SPC ncKeep(-2.25));"
+        "echo(ncKeepText(\"a text\") @ \"|\" @ ncKeepText(\"\") @ \"|\" @ ncKeepText(\"007\"));"
+        "%v = ncKeepText(12); return %v;"},
        // Objects by name, and a function that works on two objects.
        {"function ncMove(%from, %to, %n) { %from.stock -= %n; %to.stock += %n; return %to.stock; }",
         "new ScriptObject(NcShelf) { stock = 10; }; %b = new ScriptObject() { stock = 1; };"
         "echo(ncMove(NcShelf, %b, 3) SPC ncMove(%b, \"NcShelf\", 1.5) SPC NcShelf.stock SPC %b.stock);"
         "NcShelf.delete(); %b.delete();"},
    });
+}
+
+TEST_F(ScriptNumericCallsTest, ResultsKeptInLocalsAndConstantFieldTextsStayOnTheInternalCode)
+{
+   // One run each: the functions themselves run on the internal code, not only their callees.
+   eval(
+       "function NcKeptShape::grow(%this, %d) { %this.size += %d; return %this.size; }"
+       "function NcKeptSquare::grow(%this, %d) { %r = Parent::grow(%this, %d); %this.sides = 4;"
+       " %q = Parent::grow(%this, 1); return %r + %q; }"
+       "function ncKeptOne(%x) { return %x + 1; }"
+       "function ncKeptTwo(%x) { %a = ncKeptOne(%x); %b = ncKeptOne(%a); return %b; }"
+       "linkNamespaces(\"NcKeptShape\", \"ScriptObject\"); linkNamespaces(\"NcKeptSquare\", \"NcKeptShape\");"
+       "new ScriptObject(NcKeptSquareObject) { class = \"NcKeptSquare\"; size = 1; };");
+   const Outcome method = run("return NcKeptSquareObject.grow(2);", true);
+   EXPECT_EQ(method.result, "7");
+   EXPECT_EQ(method.runs, 1u);
+   EXPECT_STREQ(
+       Sim::lookupObject("NcKeptSquareObject")->lookupFieldValue(gInternTable->intern("sides"), nullptr),
+       "4");
+   const Outcome function = run("return ncKeptTwo(5);", true);
+   EXPECT_EQ(function.result, "7");
+   EXPECT_EQ(function.runs, 1u);
+   eval("NcKeptSquareObject.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, FieldTextsReadAsTheInterpreterReadsThem)
