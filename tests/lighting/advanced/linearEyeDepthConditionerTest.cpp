@@ -152,7 +152,9 @@ TEST(LinearEyeDepthConditionerTest, MethodsCompileInGlslang)
                      << "float4 main(float2 uv : TEXCOORD0) : COLOR0\r\n{\r\n   return " << condition
                      << "(float4(0.25, 0.25, 0.25, 0.25)) + " << uncondition << "(prepass, uv);\r\n}\r\n";
           }
-          const std::string options = glsl ? " -S frag " : " -V -D --hlsl-dx9-compatible -e main -S frag ";
+          // Compiled to SPIR-V for checking only; without -o the validator writes frag.spv where it runs.
+          const std::string options =
+              glsl ? " -S frag " : " -V -D --hlsl-dx9-compatible -e main -S frag -o /dev/null ";
           const std::string command = validator + options + path + " > " + folder.file("log.txt") + " 2>&1";
           EXPECT_EQ(std::system(command.c_str()), 0) << language.vec4 << " format " << format << "\n"
                                                      << fileText(folder.file("log.txt"));
