@@ -276,6 +276,3 @@ public:
    S32 parsedCounts[kStates] = {};
    bool parsed = false;
 };
-
-/// The name of animation interstate i (0 to 73); "" for any other value.
-const char* animInterstateName(S32 value);
