@@ -117,6 +117,8 @@ public:
 
    /// Finds the sub-shape's "U_B_*" nodes in the unit's shape (-1 each without one).
    void lookUpNodes();
+   /// The nodes, then the unit's animation database parsed with this timeline's shape.
+   void prepareAnimationNodes();
    /// The sequence of an animation in the unit's shape; -1.
    S32 sequenceIndex(StringTableEntry animation) const;
    bool sequenceInfo(StringTableEntry animation, SequenceInfo& info) const;

@@ -1,6 +1,7 @@
 #include "game/timeline/timelineRecords.h"
 
 #include "console/console.h"
+#include "game/timeline/animDatabase.h"
 #include "game/timeline/keyedLists.h"
 
 #include <utility>
@@ -8,7 +9,6 @@
 namespace
 {
 S32 sNextEventId = 0;
-U8 sOptional[ISS_Slots] = {};
 
 /// Which kinds take an end angle of their own and which flags they carry; the kinds not listed take
 /// their angles as given (only scripts build them).
@@ -310,17 +310,6 @@ Interstate Interstate::ofKind(S32 kind, F32 startAngle, F32 endAngle)
    return state;
 }
 
-bool isOptionalInterstate(S32 type)
-{
-   return type >= 0 && type < ISS_Slots && sOptional[type] != 0;
-}
-
-void setOptionalInterstate(S32 type, bool optional)
-{
-   if (type >= 0 && type < ISS_Slots)
-      sOptional[type] = optional ? 1 : 0;
-}
-
 Interstate& InterstateList::add(const TimelineEvent& event, Interstate& state, bool allowVariant)
 {
    Interstate& added = append(state);
@@ -333,7 +322,7 @@ Interstate& InterstateList::add(const TimelineEvent& event, Interstate& state, b
       added.hasFixedAnim = 1;
       added.fixedAnim = event.forcedAnim;
    }
-   added.optional = isOptionalInterstate(added.type) ? 1 : 0;
+   added.optional = isOptionalAnimType(added.type) ? 1 : 0;
    if (added.type == ISS_Idle)
    {
       added.idleExtraA = event.idleExtraA;

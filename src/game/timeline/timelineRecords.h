@@ -331,8 +331,3 @@ void insertRotKeySorted(Vector<RotKeyframe>& keys, const RotKeyframe& key);
 /// when it sets up a play.
 S32 takeTimelineEventId();
 void resetTimelineEventIds(S32 next = 0);
-
-/// Which interstate types the animation database registers as optional (their animations are
-/// squeezed into the time left over); all clear until a database sets them.
-bool isOptionalInterstate(S32 type);
-void setOptionalInterstate(S32 type, bool optional);

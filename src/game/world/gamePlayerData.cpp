@@ -671,6 +671,14 @@ PlayerAnimData::PlayerAnimData()
          animList[i][j] = animAddendum[i][j] = animSFX[i][j] = blank;
 }
 
+void (*PlayerAnimData::smReleaseDatabase)(AnimDatabase* database) = nullptr;
+
+PlayerAnimData::~PlayerAnimData()
+{
+   if (database && smReleaseDatabase)
+      smReleaseDatabase(database);
+}
+
 void PlayerAnimData::initPersistFields()
 {
    char fieldName[96];

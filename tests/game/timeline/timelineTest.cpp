@@ -1,5 +1,7 @@
 #include "game/timeline/timeline.h"
 
+#include "game/timeline/animDatabase.h"
+
 #include "console/console.h"
 #include "game/world/timelineVocabulary.h"
 
@@ -204,7 +206,8 @@ TEST(InterstateList, AddCompletesStatesFromTheirEvent)
    event.forcedAnim = 5;
    event.idleExtraA = 3;
    event.idleExtraB = 4;
-   setOptionalInterstate(ISS_Into_Idle, true);
+   resetAnimTables();
+   registerOptionalAnimType(ISS_Into_Idle);
    InterstateList list;
    Interstate run = Interstate::ofKind(ISS_Run, 0, 0);
    run.moveKeys.push_back(moveKey(1.0f, 0.0f, 0.0f));
@@ -230,7 +233,7 @@ TEST(InterstateList, AddCompletesStatesFromTheirEvent)
    Interstate intoIdle = Interstate::ofKind(ISS_Into_Idle, 0, 0);
    EXPECT_EQ(list.add(event, intoIdle).optional, 1);
    EXPECT_EQ(list[0].optional, 0);
-   setOptionalInterstate(ISS_Into_Idle, false);
+   resetAnimTables();
    EXPECT_EQ(list.size(), 4u);
    list.removeLast();
    EXPECT_EQ(list.size(), 3u);
