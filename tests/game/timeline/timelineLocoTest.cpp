@@ -1,5 +1,6 @@
 #include "game/timeline/timeline.h"
 
+#include "fuzz/timelineQueryExercise.h"
 #include "game/timeline/unitShapeFixture.h"
 
 #include "ts/tsShape.h"
@@ -318,4 +319,22 @@ TEST_F(TimelineLoco, BallCarrierNamesWhereTheShapeHasThem)
    EXPECT_FLOAT_EQ(single.animDuration(timeline), 500.0f);
    single.useBallCarrierNames(timeline);
    EXPECT_STREQ(single.single.name, "walk_bc");
+}
+
+TEST_F(TimelineLoco, ShapeQueriesOverCorruptSequencesStayInside)
+{
+   // The fuzz target's exercise over this shape, then with its sequences' data made hostile.
+   TimelineFuzz::exerciseTimelineQueries(*shape);
+   for (TSShape::Sequence& sequence : shape->sequences())
+   {
+      sequence.baseTranslation += 3;
+      sequence.baseRotation -= 7;
+      sequence.numKeyframes = sequence.numKeyframes * 3 + 1;
+      sequence.duration = -sequence.duration;
+      sequence.translationMatters.setAll();
+   }
+   TimelineFuzz::exerciseTimelineQueries(*shape);
+   shape->sequences()[0].duration = std::nanf("");
+   shape->sequences()[1].numKeyframes = -4;
+   TimelineFuzz::exerciseTimelineQueries(*shape);
 }
