@@ -5,11 +5,12 @@
 #include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/timeline/cameraLine.h"
+#include "game/timeline/timelineScriptSupport.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <strings.h>
+
+using TimelineScript::flag;
+using TimelineScript::number;
 
 namespace
 {
@@ -21,17 +22,6 @@ CameraLine* cameraTimeline()
    if (!line)
       Con::errorPrintf("no camera timeline!");
    return line;
-}
-
-F32 number(const char* text)
-{
-   const F32 value = F32(std::atof(text));
-   return std::isfinite(value) ? value : 0.0f;
-}
-
-bool flag(const char* text)
-{
-   return strcasecmp(text, "true") == 0 || number(text) != 0.0f;
 }
 
 /// The range clear of a frame list, with the hold frame (to - 0.01, the position at from).
