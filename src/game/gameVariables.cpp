@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "game/world/gamePlayerData.h"
+#include "game/world/timelineVocabulary.h"
 #include "math/mathTypes.h"
 
 bool gDefaultStrictSimple = false;
@@ -219,8 +220,8 @@ void registerGameVariables()
    Con::bindTypedVariable("gScalePlayerAttachments", TypeBool, &gScalePlayerAttachments);
    Con::bindTypedVariable("gDebugTeamMaterials", TypeBool, &gDebugTeamMaterials);
 
-   // The match group. The timeline's event-type and interstate constants join when the timeline
-   // brings its name tables.
+   // The match group, with the timeline's event-type and interstate constants.
+   registerTimelineConstants();
    Con::bindTypedVariable("gForceLightDebug", TypeS32, &gForceLightDebug);
    Con::bindTypedVariable("gDebugLights", TypeBool, &gDebugLights);
    Con::bindTypedVariable("gDisableShadows", TypeBool, &gDisableShadows);

@@ -1,8 +1,9 @@
 // Fuzz target: bytes read as a DTS shape file, its material list included. A shape that reads must
-// pass the structural check, answer every collision query without fault, and written again (as
-// version 28 or 24) it must read again.
+// pass the structural check, answer every collision query and the unit timeline's shape queries
+// without fault, and written again (as version 28 or 24) it must read again.
 
 #include "core/stream/memStream.h"
+#include "timelineQueryExercise.h"
 #include "ts/tsCollisionExercise.h"
 #include "ts/tsShape.h"
 
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if (!shape.validate())
       std::abort();
    TSShapeTest::exerciseCollision(shape);
+   TimelineFuzz::exerciseTimelineQueries(shape);
    if (!writeAndRead(shape, size % 2 == 1))
       std::abort();
    return 0;

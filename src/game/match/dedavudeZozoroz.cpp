@@ -640,6 +640,7 @@ TurnState* DedavudeZozoroz::loadTurnStateFromEncounter(Encounter* encounter)
    if (mInEditor)
       encounter->turnStarts.clear();
    clearAIRecords();
+   renewCameraTimeline();
    StrongRefPtr<TurnState> state(new TurnState());
    state->seed = firstSeed == 0 ? 1 : firstSeed;
    state->sourceName = encounter->fileName;

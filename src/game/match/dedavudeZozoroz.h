@@ -27,6 +27,8 @@ struct LevelGenBlockLibrary;
 class GameExplosion;
 class Panel;
 class PFXEffectRegistry;
+class CameraLine;
+class Timeline;
 class PlanElementRegistry;
 class StadiumDef;
 class TeamMaterialManager;
@@ -158,6 +160,22 @@ public:
    TeamMaterialManager* teamMaterials() const { return mTeamMaterials; }
    PlanElementRegistry* planElements() const { return mPlanElements; }
    PFXEffectRegistry* effectRegistry() const { return mEffectRegistry; }
+
+   // --- play timelines (dedavudeZozorozTimelineDisplay.cpp) ----------------------------------------------
+   // Display only: the simulation never reads them.
+   /// The replay camera's line; made anew whenever a turn state is set up from an encounter.
+   CameraLine* cameraTimeline() const { return mCameraTimeline; }
+   void renewCameraTimeline();
+   /// One timeline per unit (the list index is the timeline index of the pm* functions) and the
+   /// ball's.
+   const Vector<Timeline*>& timelines() const { return mTimelines; }
+   Timeline* ballTimeline() const { return mBallTimeline; }
+   /// The unit's timeline; null for an id without one.
+   Timeline* getTimelineById(S32 unitId) const;
+   /// A new unit timeline for the unit (its id, team, data blocks and position), appended.
+   Timeline* addUnitTimeline(const GamePlayer& unit);
+   /// Frees every unit timeline and makes a fresh ball timeline.
+   void clearTimelines();
 
    // --- AI records, effects and lights ------------------------------------------------------------------
    /// The record of the unit (made and appended when missing), left holding only this plan.
@@ -724,6 +742,10 @@ private:
    TeamMaterialManager* mTeamMaterials = nullptr;
    PlanElementRegistry* mPlanElements = nullptr;
    PFXEffectRegistry* mEffectRegistry = nullptr;
+   CameraLine* mCameraTimeline = nullptr;
+   Vector<Timeline*> mTimelines;
+   Timeline* mBallTimeline = nullptr;
+   void destroyTimelines();
    void createDisplayMembers();
    void destroyDisplayMembers();
    /// The effect registry takes the name at the same index as the name table.

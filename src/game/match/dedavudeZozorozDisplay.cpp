@@ -68,10 +68,13 @@ void DedavudeZozoroz::createDisplayMembers()
    mEffectRegistry = new PFXEffectRegistry();
    TSStatic::smApplyTeamColorsHook = &applyStaticTeamColors;
    TSStatic::smClearTeamColorsHook = &clearStaticTeamColors;
+   renewCameraTimeline();
+   clearTimelines();
 }
 
 void DedavudeZozoroz::destroyDisplayMembers()
 {
+   destroyTimelines();
    // The pools' objects release their team colours through the material manager: it goes last.
    delete mEffectRegistry;
    mEffectRegistry = nullptr;

@@ -6,6 +6,7 @@
 #include "core/stream/fileStream.h"
 #include "core/util/str.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/world/timelineVocabulary.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -641,86 +642,6 @@ ConsoleFunction(setWeaponTypeMountNode, void, 3, 3, "")
 
 // --- PlayerAnimData ----------------------------------------------------------------------------------------
 
-namespace
-{
-const char* const kAnimInterstateNames[PlayerAnimData::kNamedStates] = {
-    "ISS_Anchor",
-    "ISS_Idle",
-    "ISS_Into_Run",
-    "ISS_Run",
-    "ISS_Out_Run",
-    "ISS_Skid_Turn_In",
-    "ISS_Skid_Turn_Out",
-    "ISS_Throw_Standing_In",
-    "ISS_Throw_Standing_Out",
-    "ISS_Throw_Running_In",
-    "ISS_Throw_Running_Out",
-    "ISS_Catch_Standing_In",
-    "ISS_Catch_Standing_Out",
-    "ISS_Catch_Running_In",
-    "ISS_Catch_Running_Out",
-    "ISS_Into_Idle",
-    "ISS_Step",
-    "ISS_Batdown_Standing_In",
-    "ISS_Batdown_Standing_Out",
-    "ISS_Batdown_Running_In",
-    "ISS_Batdown_Running_Out",
-    "ISS_Stunned_In",
-    "ISS_Stunned_Loop",
-    "ISS_Stunned_Out",
-    "ISS_Hit_In",
-    "ISS_Hit_Out",
-    "ISS_Grapple_In",
-    "ISS_Grapple_Loop",
-    "ISS_Grapple_Out",
-    "ISS_Run_Step",
-    "ISS_Out_Run_Into_Step",
-    "ISS_Shallow_Skid_Turn_In",
-    "ISS_GrappleTackle_In",
-    "ISS_GrappleTackle_Loop",
-    "ISS_GrappleTackle_Out",
-    "ISS_GrappleTackle_Pre",
-    "ISS_Throw_Stop_In",
-    "ISS_Throw_Stop_Out",
-    "ISS_SideStep",
-    "ISS_Tackle_Pre",
-    "ISS_Tackle_In",
-    "ISS_Tackle_Loop",
-    "ISS_Tackled_In",
-    "ISS_Tackled_Loop",
-    "ISS_RunScore_Celebration",
-    "ISS_Knocker_Pre",
-    "ISS_Knocker_In",
-    "ISS_Knocker_Loop",
-    "ISS_KnockedDown_In",
-    "ISS_KnockedDown_Loop",
-    "ISS_Batdown_Loop",
-    "ISS_TakedownAttacker_Pre",
-    "ISS_TakedownAttacker_In",
-    "ISS_TakedownAttacker_Loop",
-    "ISS_TakedownVictim_In",
-    "ISS_TakedownVictim_Loop",
-    "ISS_CatchAttacker_Pre",
-    "ISS_CatchAttacker_In",
-    "ISS_CatchAttacker_Loop",
-    "ISS_CatchVictim_Catch",
-    "ISS_CatchVictim_In",
-    "ISS_CatchVictim_Loop",
-    "ISS_NewStep",
-    "ISS_NewStep_Out",
-    "ISS_HoldHitter_In",
-    "ISS_HoldHitter_Loop",
-    "ISS_HoldHitter_Out",
-    "ISS_HoldHitVictim_Loop",
-    "ISS_HoldHitVictim_Out",
-    "ISS_Ball_Pickup",
-    "ISS_Knocker_Pre_Standing",
-    "ISS_StandScore_Celebration",
-    "ISS_RunScore_CelebMidZone",
-    "ISS_StandScore_CelebMidZone",
-};
-} // namespace
-
 bool isDuellingWeapon(S32 weaponType)
 {
    switch (weaponType)
@@ -742,17 +663,20 @@ bool isDuellingWeapon(S32 weaponType)
    }
 }
 
-const char* animInterstateName(S32 value)
-{
-   return value >= 0 && value < PlayerAnimData::kNamedStates ? kAnimInterstateNames[value] : "";
-}
-
 PlayerAnimData::PlayerAnimData()
 {
    StringTableEntry blank = gInternTable->emptyEntry();
    for (S32 i = 0; i < kStates; i++)
       for (S32 j = 0; j < kEntries; j++)
          animList[i][j] = animAddendum[i][j] = animSFX[i][j] = blank;
+}
+
+void (*PlayerAnimData::smReleaseDatabase)(AnimDatabase* database) = nullptr;
+
+PlayerAnimData::~PlayerAnimData()
+{
+   if (database && smReleaseDatabase)
+      smReleaseDatabase(database);
 }
 
 void PlayerAnimData::initPersistFields()
@@ -762,7 +686,7 @@ void PlayerAnimData::initPersistFields()
    char value[16];
    for (S32 i = 0; i < kNamedStates; i++)
    {
-      const char* state = kAnimInterstateNames[i];
+      const char* state = getInterstateName(i);
       std::snprintf(fieldName, sizeof(fieldName), "animList_%s", state);
       registerFieldElements(gInternTable->intern(fieldName), TypeString,
                             U32(Offset(animList, PlayerAnimData) + i * kEntries * sizeof(StringTableEntry)),

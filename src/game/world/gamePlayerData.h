@@ -254,7 +254,10 @@ struct UnitModelPaths
    static String soldierFemaleDeadBModel;
 };
 
-/// The animation lists of the animation states: up to 96 states of 12 entries each.
+struct AnimDatabase;
+
+/// The animation lists of the animation states: up to 96 states of 12 entries each. The timeline
+/// parses them once into its own records, which this object keeps for it.
 class PlayerAnimData : public SimObject
 {
    typedef SimObject Parent;
@@ -268,7 +271,12 @@ public:
    static const S32 kNamedStates = 74;
 
    PlayerAnimData();
+   ~PlayerAnimData() override;
    static void initPersistFields();
+
+   /// The parsed records (the timeline's); freed through the hook the timeline registers.
+   AnimDatabase* database = nullptr;
+   static void (*smReleaseDatabase)(AnimDatabase* database);
 
    StringTableEntry animList[kStates][kEntries];
    StringTableEntry animAddendum[kStates][kEntries];
@@ -276,6 +284,3 @@ public:
    S32 parsedCounts[kStates] = {};
    bool parsed = false;
 };
-
-/// The name of animation interstate i (0 to 73); "" for any other value.
-const char* animInterstateName(S32 value);

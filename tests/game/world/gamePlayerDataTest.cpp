@@ -1,5 +1,6 @@
 #include "game/world/gamePlayerData.h"
 #include "game/gameTestSupport.h"
+#include "game/world/timelineVocabulary.h"
 
 #include <algorithm>
 #include <fstream>
@@ -156,7 +157,7 @@ TEST_F(PlayerData, InterstateVariables)
                {"$ISS_StandScore_CelebMidZone", "73"}};
    for (const auto& row : rows)
       EXPECT_STREQ(Con::readVariable(row.variable), row.value) << row.variable;
-   EXPECT_STREQ(animInterstateName(74), "");
+   EXPECT_STREQ(getInterstateName(74), "");
    PlayerAnimData* anims = SimTest::make<PlayerAnimData>("standardAnimDBTest");
    anims->storeFieldValue(gInternTable->intern("animList_ISS_Idle"), "3", "idleLoop");
    EXPECT_STREQ(anims->animList[1][3], "idleLoop");

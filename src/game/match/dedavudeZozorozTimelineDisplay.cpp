@@ -1,0 +1,53 @@
+// The match manager's play timelines: one per unit, the ball's, and the replay camera's line. They
+// are display records; the simulation never reads them.
+
+#include "game/match/dedavudeZozoroz.h"
+#include "game/timeline/cameraLine.h"
+#include "game/timeline/timeline.h"
+#include "game/world/gamePlayer.h"
+
+void DedavudeZozoroz::renewCameraTimeline()
+{
+   delete mCameraTimeline;
+   mCameraTimeline = new CameraLine();
+}
+
+Timeline* DedavudeZozoroz::getTimelineById(S32 unitId) const
+{
+   for (Timeline* timeline : mTimelines)
+      if (timeline->unitId == unitId)
+         return timeline;
+   return nullptr;
+}
+
+Timeline* DedavudeZozoroz::addUnitTimeline(const GamePlayer& unit)
+{
+   Timeline* timeline = new Timeline();
+   timeline->kind = Timeline::UnitKind;
+   timeline->unitId = unit.id;
+   timeline->team = unit.team;
+   timeline->dataBlock = unit.dataBlock;
+   timeline->animData = unit.animDataBlock;
+   timeline->unitPosition = unit.position;
+   mTimelines.push_back(timeline);
+   return timeline;
+}
+
+void DedavudeZozoroz::clearTimelines()
+{
+   for (Timeline* timeline : mTimelines)
+      delete timeline;
+   mTimelines.clear();
+   delete mBallTimeline;
+   mBallTimeline = new Timeline();
+   mBallTimeline->kind = Timeline::BallKind;
+}
+
+void DedavudeZozoroz::destroyTimelines()
+{
+   clearTimelines();
+   delete mBallTimeline;
+   mBallTimeline = nullptr;
+   delete mCameraTimeline;
+   mCameraTimeline = nullptr;
+}

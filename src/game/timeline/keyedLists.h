@@ -1,0 +1,57 @@
+#pragma once
+
+// The search and sorted insert that every keyed list of the timeline and the camera line shares.
+// Keys are any record with an F32 'time'.
+
+#include "core/util/vector.h"
+#include "platform/types.h"
+
+namespace KeyedList
+{
+/// The key i with key[i].time <= t < key[i + 1].time, for t strictly inside the keyed range (the
+/// callers clamp at both ends first).
+template<class Key> S32 search(const Vector<Key>& keys, F32 t)
+{
+   S32 lo = 0;
+   S32 hi = S32(keys.size()) - 1;
+   while (lo < hi)
+   {
+      const S32 mid = lo + S32(F32(hi - lo) * 0.5f);
+      if (mid == lo || mid == hi)
+         return mid;
+      if (t >= keys[mid].time && t < keys[mid + 1].time)
+         return mid;
+      if (t > keys[mid].time)
+         lo = mid + 1;
+      else
+         hi = mid;
+   }
+   return lo;
+}
+
+/// Keys of the same time are overwritten and the walk goes on; the key goes in before the first later
+/// key, or at the end. An insert at a time already present so leaves two equal keys.
+template<class Key> void insertSorted(Vector<Key>& keys, const Key& key)
+{
+   for (U32 i = 0; i < keys.size(); i++)
+   {
+      if (keys[i].time == key.time)
+         keys[i] = key;
+      else if (keys[i].time > key.time)
+      {
+         keys.insert(i, key);
+         return;
+      }
+   }
+   keys.push_back(key);
+}
+
+/// The index of the first key whose time is not smaller than t, searching from 'start'.
+template<class Key> U32 lowerBoundFrom(const Vector<Key>& keys, F32 t, U32 start)
+{
+   U32 i = start;
+   while (i < keys.size() && keys[i].time < t)
+      i++;
+   return i;
+}
+} // namespace KeyedList

@@ -1,0 +1,172 @@
+#pragma once
+
+// Timeline: one unit's (or the ball's) record of a played-back turn: its timeline events and the
+// programs keyed by simulation time that pose it at any moment: animation events, move and rotate
+// keyframes, ball keyframes, head-look keys. The match manager owns one per unit and one for the
+// ball. These positions are for display and replay only: the simulation never reads a Timeline.
+
+#include "game/timeline/floatCurve.h"
+#include "game/timeline/timelineRecords.h"
+#include "math/mMatrix.h"
+
+class GamePlayerData;
+class PlayerAnimData;
+class TSShape;
+
+class Timeline
+{
+public:
+   enum Kind : S32
+   {
+      UnitKind = 0,
+      BallKind = 1,
+   };
+
+   S32 kind = UnitKind;
+   S32 unitId = -1;
+   GamePlayerData* dataBlock = nullptr;
+   PlayerAnimData* animData = nullptr;
+   /// Cleared by the program assembly when it has finished.
+   F32 buildClock = 0.0f;
+   Vector<AnimProgramEvent> animProgram;
+   S32 spare = -1;
+   Vector<MoveKeyframe> moveProgram;
+   /// The builder's work list; also the second move list used for ball contacts on the alternative
+   /// track.
+   Vector<MoveKeyframe> altMoveProgram;
+   Vector<RotKeyframe> rotProgram;
+   U8 ballKeyFlag = 0;
+   Vector<BallKeyframe> ballKeys;
+   Vector<TripleKey> tripleKeys;
+   Vector<TripleKey> headLookKeys;
+   FloatCurve curves[3];
+   /// [0]: ball possession over time.
+   Vector<StepKey> stepKeys[2];
+   U8 stepFlags[2] = {0, 0};
+   Vector<TimelineEvent> events;
+   const TSShape* shape = nullptr;
+   /// The x of the unit model's render scale (1 without a model).
+   F32 renderScale = 1.0f;
+   S32 subShape = 0;
+   S32 locoNode = -1;
+   S32 handNode = -1;
+   S32 ballNode = -1;
+   S32 syncNode = -1;
+   S32 bodyNode = -1;
+   S32 rootNode = -1;
+   MatrixF ballBones[2];
+   /// The turn's time range for this unit.
+   F32 startTime = 0.0f;
+   F32 endTime = 0.0f;
+   S32 team = 0;
+   Point2F turnEndPos = Point2F(-1.0f, -1.0f);
+   U8 dazedAtTurnEnd = 0;
+   U8 turnAfterAttainBallByTackle = 0;
+   U8 nonSimExact = 0;
+   F32 nonSimExactTime = 0.0f;
+   U8 nonSimExactSecond = 0;
+   U8 waitingForBall = 0;
+   F32 waitingForBallTime = 0.0f;
+   S16 skip = 0;
+   /// Set while the builder runs: script changes to this timeline are refused meanwhile.
+   bool building = false;
+
+   Timeline() = default;
+
+   // --- events -----------------------------------------------------------------------------------------
+
+   /// Appends a copy of the event.
+   void appendEvent(const TimelineEvent& event);
+   /// The first event after index i that is not one of the "pre" events; null when none.
+   const TimelineEvent* nextMovementEvent(S32 i) const;
+   /// The animation event in force at t and its index; null and -1 before the first.
+   const AnimProgramEvent* eventAt(F32 t, S32* index = nullptr) const;
+
+   // --- sampling ---------------------------------------------------------------------------------------
+
+   Point2F sampleMoveProgram(F32 t, bool skipLoco) const;
+   F32 sampleRotProgram(F32 t) const;
+   static void sampleTripleKeys(const Vector<TripleKey>& keys, F32 t, F32 out[3]);
+   struct BallSample
+   {
+      Point3F position;
+      RotationQuatF rotation;
+      bool contact = false;
+      bool previousNotHeld = false;
+      bool moving = false;
+      S32 holder = -1;
+   };
+   BallSample sampleBallKeyframes(F32 t, bool snapToNext) const;
+   Point3F sampleBallPosition(F32 t) const;
+   S32 nearestBallHolder(F32 t) const;
+   /// Pulls each key between a and b to within (its time - the previous time) x ratePerMs of the
+   /// running values; with trimTail, drops the keys before b that cannot reach b's values at
+   /// tailRatePerMs.
+   static void limitTripleKeyRates(Vector<TripleKey>& keys, F32 a, F32 b, F32 ratePerMs, F32 tailRatePerMs,
+                                   bool trimTail);
+
+   void insertMoveKeyframe(const MoveKeyframe& key);
+   void openMoveKeyframeSlot(U32 index);
+   void insertBallKeyframe(const BallKeyframe& key);
+
+   /// The unit's position at t: the move program plus the loco offset of the animation in force,
+   /// turned by the heading; z is 10.
+   Point3F positionAt(F32 t) const;
+
+   // --- shape queries (timelineLoco.cpp) ---------------------------------------------------------------
+
+   /// Finds the sub-shape's "U_B_*" nodes in the unit's shape (-1 each without one).
+   void lookUpNodes();
+   /// The nodes, then the unit's animation database parsed with this timeline's shape.
+   void prepareAnimationNodes();
+   /// The sequence of an animation in the unit's shape; -1.
+   S32 sequenceIndex(StringTableEntry animation) const;
+   bool sequenceInfo(StringTableEntry animation, SequenceInfo& info) const;
+   /// A node's stored translation at a keyframe, in game units; false (and zero) when the sequence
+   /// does not animate it within the sub-shape or the keys are not there.
+   bool nodeTranslationAtKeyframe(S32 sequence, S32 node, S32 keyframe, Point3F& position) const;
+   /// A node's pose at a keyframe, relative to the loco node unless absolute.
+   bool nodePoseAtKeyframe(StringTableEntry animation, S32 node, S32 keyframe, bool absolute,
+                           Point3F& position, RotationQuatF& rotation) const;
+   bool absoluteNodePose(StringTableEntry animation, S32 node, Point3F& position,
+                         RotationQuatF& rotation) const;
+   /// The loco node's offset under the animation in force at t; z is 10.
+   Point3F locoPositionAt(F32 t) const;
+   /// The loco node's travel from the first to the last keyframe; its (dx, dy) on request.
+   F32 totalLoco(StringTableEntry animation, Point2F* delta = nullptr) const;
+   /// The loco node's per-keyframe travel over a whole animation.
+   struct LocoProfile
+   {
+      Vector<F32> increments;
+      F32 total = 0.0f;
+      F32 duration = 0.0f;
+      F32 preLocoTime = 0.0f;
+      F32 postLocoTime = 0.0f;
+   };
+   LocoProfile locoProfile(StringTableEntry animation) const;
+
+   /// The kind-1 program: off the field before the throw, from the thrower to the end, off after.
+   void buildBallFlightProgram();
+   /// Empties the move and rotate programs and the ball keyframes not flagged kept.
+   void resetPrograms();
+
+   /// The starting position of a timeline without events.
+   Point2F unitPosition = Point2F(0.0f, 0.0f);
+};
+
+/// When an animation's root starts to rise: the first keyframe after 0 whose loco-node z (game units)
+/// differs from keyframe 0's by more than 0.1, as a time in ms; -1 when none does or the node is not
+/// animated. Its position (game units) and keyframe on request.
+F32 animDataChangePoint(const TSShape* shape, StringTableEntry animation, Point2F* position = nullptr,
+                        S32* keyframe = nullptr);
+
+/// Simulation time of an outcome time: x 1.48.
+constexpr F32 kSimTimeScale = 1.48f;
+inline F32 toSimTime(F32 outcomeTime)
+{
+   return outcomeTime * kSimTimeScale;
+}
+inline F32 fromSimTime(F32 simTime)
+{
+   return simTime / kSimTimeScale;
+}

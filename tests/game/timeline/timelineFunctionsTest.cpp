@@ -1,0 +1,167 @@
+#include "game/timeline/scriptTimelineEvent.h"
+
+#include "console/scriptEval.h"
+#include "game/gameTestSupport.h"
+#include "game/timeline/timeline.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class TimelineConsole : public GameTest::ManagerFixture
+{
+protected:
+   void SetUp() override
+   {
+      GameTest::ManagerFixture::SetUp();
+      for (S32 id : {7, 9})
+      {
+         GamePlayer unit;
+         unit.id = id;
+         manager->addUnitTimeline(unit);
+      }
+   }
+
+   Timeline& timeline(U32 i) { return *manager->timelines()[i]; }
+   std::string eval(const char* text) { return Con::evaluateScript(text); }
+};
+} // namespace
+
+TEST_F(TimelineConsole, EventsFromScript)
+{
+   EXPECT_EQ(eval("return pmGetNTimelines();"), "2");
+   EXPECT_EQ(eval("return pmGetPlayerIdForTimeline(1);"), "9");
+   eval("pmAddEvent(0, -1, 1, 100, \"1 2\", \"3 4\", 90, 200, -1, \"5 6\", -1, 2, 11, 12, runA);");
+   eval("pmAddEvent(0, 0, 0, 50, \"7 8\", \"0 0\", -1, 0, -1, \"0 0\", -1, -1, -1, -1, first);");
+   eval("pmAddEvent(0, 99, 12, 900, \"9 9\", \"0 0\", -1, 0, -1, \"0 0\", -1, -1, -1, -1, last);");
+   ASSERT_EQ(eval("return pmGetNSignals(0);"), "3");
+   EXPECT_EQ(eval("return pmGetEventTime(0, 1);"), "100");
+   EXPECT_EQ(eval("return pmGetEventPosition(0, 1);"), "1 2");
+   EXPECT_EQ(eval("return pmGetEventTarget(0, 1);"), "5 6");
+   EXPECT_EQ(eval("return pmGetSignalType(0, 1);"), "TET_Start_p");
+   EXPECT_EQ(eval("return pmGetTacklerId(0, 1);"), "11");
+   EXPECT_EQ(eval("return pmGetTackledId(0, 1);"), "12");
+   EXPECT_EQ(eval("return pmGetSignalLandTime(0, 1);"), "-1");
+   EXPECT_EQ(timeline(0).events[1].forcedVariant, 2);
+   EXPECT_STREQ(timeline(0).events[2].name, "last");
+
+   eval("pmSetEventTime(0, 1, 150); pmSetEventPosition(0, 1, \"10 20\"); pmSetEventToRot(0, 1, 45);");
+   EXPECT_EQ(timeline(0).events[1].time, 150.0f);
+   EXPECT_EQ(timeline(0).events[1].position, Point2F(10, 20));
+   EXPECT_EQ(timeline(0).events[1].toRotation, 45.0f);
+   EXPECT_EQ(eval("return pmIsPlayerRunningJustBeforeHere(0, 2);"), "1");
+   EXPECT_EQ(eval("return pmGetPlayerRotJustBeforeHere(0, 2);"), "45");
+
+   eval("pmMoveEventTo(0, 2, 0);");
+   EXPECT_EQ(timeline(0).events[0].type, TET_EndTurn);
+   eval("pmClearEventsInclusive(0, 1, -1);");
+   EXPECT_EQ(timeline(0).events.size(), 1u);
+
+   eval("pmSetNonSimExact(1, 300, true); pmSetTurnAfterAttainBallByTackle(1);");
+   EXPECT_EQ(timeline(1).nonSimExact, 1);
+   EXPECT_EQ(timeline(1).nonSimExactTime, 300.0f);
+   EXPECT_EQ(eval("return pmGetTurnAfterAttainBallByTackle(1);"), "1");
+   EXPECT_EQ(eval("return pmGetTurnEndPos(1);"), "-1 -1");
+   EXPECT_EQ(eval("return pmGetSmallAngle(270);"), "-90");
+   EXPECT_EQ(eval("return pmGetClosestDistLinePoint(\"0 0\", \"10 0\", \"5 3\");"), "3");
+
+   VL2Test::ConsoleCapture capture;
+   eval("pmPrintPlayerSignals(7); pmPrintPlayerSignals(1234);");
+   EXPECT_TRUE(capture.contains("Signal: TET_EndTurn,   900.000000 ms,   9.000000 9.000000"));
+   eval("clearTimelines();");
+   EXPECT_EQ(eval("return pmGetNTimelines();"), "0");
+}
+
+TEST_F(TimelineConsole, HostileIndicesDoNothingAndSayWhy)
+{
+   eval("pmAddEvent(0, -1, 1, 100, \"1 2\", \"3 4\", 90, 200, -1, \"5 6\", -1, 2, 11, 12, runA);");
+   struct Case
+   {
+      const char* call;
+      const char* result;
+      const char* message;
+   };
+   const Case cases[] = {
+       {"return pmGetEventTime(5, 0);", "-1", "pmGetEventTime - no timeline 5"},
+       {"return pmGetEventTime(0, 3);", "-1", "pmGetEventTime - no event 3"},
+       {"return pmGetEventPosition(0, -1);", "", "pmGetEventPosition - no event -1"},
+       {"return pmGetSignalType(-2147483648, 0);", "", "pmGetSignalType - no timeline"},
+       {"return pmGetPlayerIdForTimeline(99999999999);", "-1", "no timeline"},
+       {"pmSetEventTime(0, 1, 5);", "", "pmSetEventTime - no event 1"},
+       {"pmClearEventsInclusive(0, 4, 2);", "", "pmClearEventsInclusive - no events"},
+       {"pmMoveEventTo(0, 0, 7);", "", "pmMoveEventTo - no event"},
+       {"return pmGetAnimDuration(0, 1, 0, 40);", "0", "pmGetAnimDuration - animation does not exist!"},
+       {"return pmGetNAnimVariants(0, 500);", "0", ""},
+   };
+   for (const Case& c : cases)
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(eval(c.call), c.result) << c.call;
+      if (*c.message)
+      {
+         EXPECT_TRUE(capture.contains(c.message)) << c.call;
+      }
+   }
+   EXPECT_EQ(timeline(0).events.size(), 1u);
+   EXPECT_EQ(timeline(0).events[0].time, 100.0f);
+
+   // A timeline being built refuses changes and still answers reads.
+   timeline(0).building = true;
+   VL2Test::ConsoleCapture capture;
+   eval("pmSetEventTime(0, 0, 5); pmAddEvent(0, -1, 1, 1, \"0 0\", \"0 0\", 0, 0, 0, \"0 0\", -1, -1, -1, "
+        "-1, x);");
+   EXPECT_TRUE(capture.contains("pmSetEventTime - the timeline is being built"));
+   EXPECT_EQ(timeline(0).events.size(), 1u);
+   EXPECT_EQ(timeline(0).events[0].time, 100.0f);
+   EXPECT_EQ(eval("return pmGetEventTime(0, 0);"), "100");
+   timeline(0).building = false;
+}
+
+TEST_F(TimelineConsole, ScriptTimelineEventsBuildDirectInterstates)
+{
+   eval("new ScriptTimelineEvent(TestDirectEvent);");
+   auto* object = Sim::lookupObjectOf<ScriptTimelineEvent>("TestDirectEvent");
+   ASSERT_NE(object, nullptr);
+   eval("TestDirectEvent.setBasicParameters(57, 300, \"4 5\");");
+   EXPECT_EQ(object->event.type, TET_Direct_ISS);
+   EXPECT_EQ(object->event.position, Point2F(4, 5));
+   EXPECT_EQ(object->event.finalFacing, -1111.0f);
+
+   eval("TestDirectEvent.addISState(3, 10, 20, true, 1, -1);");
+   eval("TestDirectEvent.addISState(15, -1111, -1111, false, -1, 4, true);");
+   eval("TestDirectEvent.addISState(15, 0, 0, false);");
+   eval("TestDirectEvent.addISState(15, 0, 0, false, -1, 4, true, 9);");
+   eval("TestDirectEvent.addISState(500, 0, 0, false, -1, 4);");
+   eval("TestDirectEvent.addAnchorISState(700, \"1 1\");");
+   ASSERT_EQ(object->event.directCount, 3) << "7 and 10 arguments and a bad type are refused";
+   const Interstate& run = *object->event.directInterstates[0];
+   EXPECT_EQ(run.ambient, 1);
+   EXPECT_EQ(run.endAngle, 20.0f);
+   EXPECT_EQ(run.variant, 1);
+   EXPECT_EQ(run.hasFixedAnim, 0);
+   const Interstate& idle = *object->event.directInterstates[1];
+   EXPECT_EQ(idle.hasFixedAnim, 1);
+   EXPECT_EQ(idle.pinnedLoop, 1);
+   EXPECT_EQ(object->event.startAngleUnset[1], 1);
+   EXPECT_EQ(object->event.endAngleUnset[1], 1);
+   EXPECT_EQ(object->event.finalFacing, 20.0f) << "the last end angle that was given";
+   EXPECT_TRUE(object->event.directInterstates[2]->isAnchor());
+
+   // From three states on, the anchor's time is at most the last anchor's plus the states after it.
+   eval("TestDirectEvent.addAnchorISStateToFitTime(400, \"2 2\", 0);");
+   EXPECT_EQ(object->event.directInterstates[3]->definedTime, 400.0f);
+   eval("TestDirectEvent.addISState(3, 0, 0, true, -1, -1);");
+   eval("TestDirectEvent.addAnchorISStateToFitTime(900, \"2 2\", 0);");
+   EXPECT_EQ(object->event.directInterstates[5]->definedTime, 400.0f) << "no animation data: no length";
+
+   eval("TestDirectEvent.addToTimeline(1, -5); TestDirectEvent.addToTimeline(1, 0);");
+   ASSERT_EQ(timeline(1).events.size(), 2u);
+   EXPECT_EQ(timeline(1).events[0].directCount, 6);
+   EXPECT_NE(timeline(1).events[0].directInterstates[0], object->event.directInterstates[0]);
+   eval("TestDirectEvent.addToTimeline(8, 0);");
+   object->deleteObject();
+   EXPECT_EQ(timeline(1).events[1].directInterstates[5]->definedTime, 400.0f) << "the copies outlive it";
+}

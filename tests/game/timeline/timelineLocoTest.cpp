@@ -1,0 +1,340 @@
+#include "game/timeline/timeline.h"
+
+#include "fuzz/timelineQueryExercise.h"
+#include "game/timeline/unitShapeFixture.h"
+
+#include "ts/tsShape.h"
+#include "ts/tsTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+using TimelineTest::animName;
+using TimelineTest::makeUnitShape;
+
+class TimelineLoco : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      shape = makeUnitShape();
+      timeline.shape = shape.get();
+      timeline.lookUpNodes();
+   }
+
+   std::unique_ptr<TSShape> shape;
+   Timeline timeline;
+};
+
+SequenceInfo sequenceOf(F32 duration, S32 keys)
+{
+   SequenceInfo info;
+   info.duration = duration;
+   info.numKeyframes = keys;
+   return info;
+}
+} // namespace
+
+TEST_F(TimelineLoco, FindsTheSixNodesWithinTheSubShape)
+{
+   EXPECT_EQ(timeline.rootNode, 0);
+   EXPECT_EQ(timeline.locoNode, 1);
+   EXPECT_EQ(timeline.bodyNode, 2);
+   EXPECT_EQ(timeline.handNode, 3);
+   EXPECT_EQ(timeline.ballNode, 4);
+   EXPECT_EQ(timeline.syncNode, 5);
+   Timeline bare;
+   bare.lookUpNodes();
+   EXPECT_EQ(bare.locoNode, -1);
+}
+
+TEST(AnimProgramEventFrame, KeyframesOfAnEventTime)
+{
+   struct Case
+   {
+      const char* what;
+      SequenceInfo sequence;
+      bool looping;
+      F32 speed, offset, percentOffset, x;
+      S32 keyframe, next;
+      F32 fraction;
+      bool wrapped;
+   };
+   const SequenceInfo fiveKeys = sequenceOf(1000.0f, 5);
+   const Case cases[] = {
+       {"the start", fiveKeys, false, 1, 0, 0, 0, 0, 1, 0, false},
+       {"half-way", fiveKeys, false, 1, 0, 0, 500, 2, 3, 0, false},
+       {"between keys", fiveKeys, false, 1, 0, 0, 375, 1, 2, 0.5f, false},
+       {"at the length, held", fiveKeys, false, 1, 0, 0, 1000, 4, 4, 0, false},
+       {"beyond the length, held", fiveKeys, false, 1, 0, 0, 5000, 4, 4, 0, false},
+       {"looping at the length is not wrapped", fiveKeys, true, 1, 0, 0, 1000, 4, 0, 0, false},
+       {"looping beyond wraps", fiveKeys, true, 1, 0, 0, 1250, 1, 2, 0, true},
+       {"looping far beyond wraps", fiveKeys, true, 1, 0, 0, 1.0e9f, 4, 0, 0, true},
+       {"speed", fiveKeys, false, 2, 0, 0, 250, 2, 3, 0, false},
+       {"offset", fiveKeys, false, 1, 250, 0, 0, 1, 2, 0, false},
+       {"percent offset", fiveKeys, false, 1, 0, 0.5f, 0, 2, 3, 0, false},
+       {"before the start", fiveKeys, false, 1, 0, 0, -400, 0, 1, 0, false},
+       {"one keyframe", sequenceOf(300.0f, 1), false, 1, 0, 0, 5000, 0, 0, 0, false},
+       {"one keyframe inside", sequenceOf(300.0f, 1), false, 1, 0, 0, 100, 0, 0, 0, false},
+       {"no length", sequenceOf(0.0f, 5), true, 1, 0, 0, 100, 0, 0, 0, false},
+       {"no keys", sequenceOf(1000.0f, 0), false, 1, 0, 0, 100, 0, 0, 0, false},
+       {"not a number", fiveKeys, true, 1, 0, 0, std::nanf(""), 0, 1, 0, false},
+   };
+   for (const Case& c : cases)
+   {
+      AnimProgramEvent event;
+      event.looping = c.looping ? 1 : 0;
+      event.speed = c.speed;
+      event.offset = c.offset;
+      event.percentOffset = c.percentOffset;
+      AnimSource source;
+      const AnimProgramEvent::Frame frame = event.frameAt(c.sequence, c.x, source, false, nullptr);
+      EXPECT_EQ(frame.keyframe, c.keyframe) << c.what;
+      EXPECT_EQ(frame.nextKeyframe, c.next) << c.what;
+      EXPECT_NEAR(frame.fraction, c.fraction, 1e-4f) << c.what;
+      EXPECT_EQ(frame.wrapped, c.wrapped) << c.what;
+      EXPECT_TRUE(std::isfinite(frame.animTime)) << c.what;
+   }
+}
+
+TEST(AnimProgramEventFrame, StoredAnimationTimes)
+{
+   const SequenceInfo sequence = sequenceOf(1000.0f, 5);
+   AnimProgramEvent event;
+   event.useStoredAnimTime = 1;
+   AnimSource previous;
+   previous.lastAnimTime = 250.0f;
+   AnimSource source;
+   AnimProgramEvent::Frame frame = event.frameAt(sequence, 250.0f, source, true, &previous);
+   EXPECT_EQ(frame.keyframe, 2);
+   EXPECT_EQ(source.lastAnimTime, 500.0f);
+   previous.lastAnimTime = 200000.0f;
+   frame = event.frameAt(sequence, 250.0f, source, true, &previous);
+   EXPECT_EQ(frame.keyframe, 1) << "a stored time beyond 100000 ms is not added";
+   event.useStoredAnimTime = 0;
+   previous.lastAnimTime = 250.0f;
+   EXPECT_EQ(event.frameAt(sequence, 250.0f, source, false, &previous).keyframe, 1);
+}
+
+TEST(AnimProgramEventFrame, AnimationTimeWithExtra)
+{
+   const SequenceInfo sequence = sequenceOf(1000.0f, 5);
+   AnimProgramEvent event;
+   AnimSource source;
+   source.timeScale = 2.0f;
+   event.percentOffset = 0.1f;
+   // The percent offset is scaled here too: 100 x 2 x 1 + 0.1 x 1000 x 2 + 50.
+   EXPECT_FLOAT_EQ(event.animTimeAt(sequence, 100.0f, source, 50.0f, false), 450.0f);
+   EXPECT_FLOAT_EQ(event.animTimeAt(sequence, 100.0f, source, 50.0f, true), 0.45f);
+   EXPECT_FLOAT_EQ(event.animTimeAt(sequence, 900.0f, source, 0.0f, false), 1000.0f) << "capped";
+   event.looping = 1;
+   EXPECT_FLOAT_EQ(event.animTimeAt(sequence, 900.0f, source, 0.0f, false), 1000.0f);
+   EXPECT_FLOAT_EQ(event.animTimeAt(sequence, 1000.0f, source, 0.0f, false), 200.0f);
+   EXPECT_EQ(event.animTimeAt(sequenceOf(0.0f, 0), 100.0f, source, 0.0f, true), 0.0f);
+}
+
+TEST_F(TimelineLoco, NodeKeysInGameUnits)
+{
+   timeline.renderScale = 2.0f;
+   const S32 walk = timeline.sequenceIndex(animName("walk"));
+   ASSERT_GE(walk, 0);
+   Point3F p;
+   ASSERT_TRUE(timeline.nodeTranslationAtKeyframe(walk, timeline.locoNode, 2, p));
+   EXPECT_NEAR(p.x, 4.0f, 1e-5f);
+   EXPECT_NEAR(p.y, -2.0f, 1e-5f);
+   ASSERT_TRUE(timeline.nodeTranslationAtKeyframe(walk, timeline.bodyNode, 4, p));
+   EXPECT_NEAR(p.z, 20.0f, 1e-5f);
+
+   struct Miss
+   {
+      const char* what;
+      S32 sequence, node, keyframe;
+   };
+   const Miss misses[] = {
+       {"a node the sequence does not move", walk, timeline.handNode, 0},
+       {"a node outside the sub-shape", timeline.sequenceIndex(animName("outside")), 6, 0},
+       {"a keyframe past the last", walk, timeline.locoNode, 5},
+       {"a negative keyframe", walk, timeline.locoNode, -1},
+       {"no such sequence", 99, timeline.locoNode, 0},
+       {"no node", walk, -1, 0},
+   };
+   for (const Miss& m : misses)
+   {
+      p.set(7, 7, 7);
+      EXPECT_FALSE(timeline.nodeTranslationAtKeyframe(m.sequence, m.node, m.keyframe, p)) << m.what;
+      EXPECT_EQ(p, Point3F(0, 0, 0)) << m.what;
+   }
+
+   RotationQuatF q;
+   ASSERT_TRUE(timeline.nodePoseAtKeyframe(animName("walk"), timeline.bodyNode, 3, false, p, q));
+   EXPECT_NEAR(p.x, 0.0f, 1e-5f) << "relative to the loco node";
+   EXPECT_NEAR(p.z, 20.0f, 1e-5f);
+   ASSERT_TRUE(timeline.nodePoseAtKeyframe(animName("walk"), timeline.bodyNode, 3, true, p, q));
+   EXPECT_NEAR(p.x, 6.0f, 1e-5f);
+   EXPECT_NEAR(q.z, std::sin(0.3f), 1e-3f);
+   EXPECT_FALSE(timeline.nodePoseAtKeyframe(animName("nothing"), timeline.bodyNode, 0, true, p, q));
+}
+
+TEST_F(TimelineLoco, KeysBeyondTheStoredArraysAreNotRead)
+{
+   TSShape::Sequence& walk = shape->sequences()[U32(timeline.sequenceIndex(animName("walk")))];
+   walk.baseTranslation = 1000000;
+   walk.baseRotation = -1000000;
+   Point3F p;
+   RotationQuatF q;
+   EXPECT_FALSE(
+       timeline.nodeTranslationAtKeyframe(timeline.sequenceIndex(animName("walk")), timeline.locoNode, 1, p));
+   EXPECT_FALSE(timeline.nodePoseAtKeyframe(animName("walk"), timeline.bodyNode, 1, true, p, q));
+   walk.numKeyframes = 0x7fffffff;
+   walk.baseTranslation = 0;
+   EXPECT_FALSE(timeline.nodeTranslationAtKeyframe(timeline.sequenceIndex(animName("walk")),
+                                                   timeline.bodyNode, 0x7ffffffe, p));
+   EXPECT_EQ(timeline.totalLoco(animName("empty")), 0.0f);
+   EXPECT_EQ(timeline.locoProfile(animName("empty")).increments.size(), 0u);
+}
+
+TEST_F(TimelineLoco, RootMotionQueries)
+{
+   Point2F delta;
+   EXPECT_NEAR(timeline.totalLoco(animName("walk"), &delta), std::sqrt(16.0f + 4.0f), 1e-4f);
+   EXPECT_NEAR(delta.x, 4.0f, 1e-5f);
+   EXPECT_NEAR(delta.y, -2.0f, 1e-5f);
+
+   const Timeline::LocoProfile walk = timeline.locoProfile(animName("long"));
+   ASSERT_EQ(walk.increments.size(), 3u);
+   EXPECT_NEAR(walk.total, 2.0f, 1e-5f);
+   EXPECT_FLOAT_EQ(walk.duration, 2000.0f);
+   EXPECT_NEAR(walk.preLocoTime, 2000.0f / 3.0f, 1e-2f) << "the first keyframe that has moved";
+   EXPECT_NEAR(walk.postLocoTime, 2000.0f - 2000.0f / 3.0f, 1e-2f) << "the last that still moves";
+
+   const Timeline::LocoProfile still = timeline.locoProfile(animName("still"));
+   EXPECT_EQ(still.preLocoTime, 0.0f);
+   EXPECT_EQ(still.postLocoTime, still.duration);
+
+   Point2F at;
+   S32 keyframe = -1;
+   EXPECT_NEAR(animDataChangePoint(shape.get(), animName("rise"), &at, &keyframe), 150.0f, 1e-3f);
+   EXPECT_EQ(keyframe, 2);
+   EXPECT_NEAR(at.x, 1.0f, 1e-5f);
+   EXPECT_NEAR(at.y, -2.0f, 1e-5f);
+   EXPECT_EQ(animDataChangePoint(shape.get(), animName("walk"), nullptr, &keyframe), -1.0f);
+   EXPECT_EQ(keyframe, 5);
+   EXPECT_EQ(animDataChangePoint(shape.get(), animName("empty")), -1.0f);
+   EXPECT_EQ(animDataChangePoint(nullptr, animName("walk")), -1.0f);
+}
+
+TEST_F(TimelineLoco, PositionFollowsMoveRotateAndLoco)
+{
+   AnimProgramEvent event;
+   event.time = 1000.0f;
+   event.single.name = animName("walk");
+   timeline.animProgram.push_back(event);
+   MoveKeyframe move;
+   move.time = 0.0f;
+   move.x = 100.0f;
+   move.y = 200.0f;
+   timeline.moveProgram.push_back(move);
+   RotKeyframe heading;
+   heading.heading = 90.0f;
+   timeline.rotProgram.push_back(heading);
+
+   // Half-way through "walk" the loco node is at (2, -1) in game units; turned by 90 degrees.
+   const Point3F loco = timeline.locoPositionAt(1500.0f);
+   EXPECT_NEAR(loco.x, 2.0f, 1e-4f);
+   EXPECT_NEAR(loco.y, -1.0f, 1e-4f);
+   EXPECT_EQ(loco.z, 10.0f);
+   const Point3F p = timeline.positionAt(1500.0f);
+   EXPECT_NEAR(p.x, 101.0f, 1e-3f);
+   EXPECT_NEAR(p.y, 202.0f, 1e-3f);
+   EXPECT_EQ(p.z, 10.0f);
+   EXPECT_EQ(timeline.locoPositionAt(500.0f), Point3F(0, 0, 10)) << "before the first event";
+}
+
+TEST_F(TimelineLoco, MixesTimeAndPoseTheirSources)
+{
+   AnimProgramEvent two;
+   two.setTwoWayMix(timeline, animName("walk"), animName("long"), 0.5f, true, false);
+   EXPECT_EQ(two.isMix, 1);
+   EXPECT_EQ(two.mixCount, 1);
+   EXPECT_EQ(two.looping, 1);
+   EXPECT_NEAR(two.mixes[0].sourceA.timeScale, 2.0f / 3.0f, 1e-5f);
+   EXPECT_NEAR(two.mixes[0].sourceB.timeScale, 4.0f / 3.0f, 1e-5f);
+   two.setTwoWayMix(timeline, animName("walk"), animName("turn"), 0.25f, false, true);
+   EXPECT_EQ(two.mixes[0].sourceA.timeScale, 1.0f) << "equal lengths keep their speed";
+   EXPECT_EQ(two.keepLoco, 1);
+
+   AnimProgramEvent four;
+   four.setFourWayMix(timeline, animName("walk"), animName("long"), 0.5f, animName("walk"), animName("walk"),
+                      0.0f, 0.5f, false, false, true);
+   EXPECT_EQ(four.mixCount, 3);
+   EXPECT_EQ(four.mixes[2].sourceA.mixIndex, 0);
+   EXPECT_EQ(four.mixes[2].sourceB.mixIndex, 1);
+   // L1 1500, L2 1000, L3 1250: A and B x 1.2, C and D x 0.8.
+   EXPECT_NEAR(four.mixes[0].sourceA.timeScale, 2.0f / 3.0f * 1.2f, 1e-5f);
+   EXPECT_NEAR(four.mixes[1].sourceA.timeScale, 0.8f, 1e-5f);
+   four.setFourWayMix(timeline, animName("walk"), animName("long"), 0.5f, animName("walk"), animName("walk"),
+                      0.0f, 0.5f, false, false, false);
+   EXPECT_EQ(four.mixes[0].sourceA.timeScale, 1.0f);
+
+   // Source A ("rise") has no rotation keys for the body: the entry takes B whole.
+   AnimProgramEvent mix;
+   mix.setTwoWayMix(timeline, animName("rise"), animName("walk"), 0.1f, false, true);
+   mix.mixes[0].sourceA.timeScale = mix.mixes[0].sourceB.timeScale = 1.0f;
+   Point3F p;
+   RotationQuatF q;
+   ASSERT_TRUE(mix.nodePoseAt(timeline, timeline.bodyNode, 500.0f, p, q));
+   EXPECT_NEAR(p.x, 2.0f, 1e-4f);
+   EXPECT_NEAR(p.z, 10.0f, 1e-4f);
+   // Both sides posed: the blend by the amount.
+   mix.mixes[0].sourceA.name = animName("walk_bc");
+   mix.mixes[0].sourceB.name = animName("long");
+   mix.mixes[0].amount = 0.5f;
+   ASSERT_TRUE(mix.nodePoseAt(timeline, timeline.bodyNode, 500.0f, p, q));
+   EXPECT_NEAR(p.x, 2.0f, 1e-4f) << "whatever the amount, the side with the node";
+   ASSERT_TRUE(mix.nodePoseAt(timeline, timeline.locoNode, 500.0f, p, q));
+   EXPECT_NEAR(p.x, (2.0f + 1.0f) * 0.5f, 1e-4f);
+   // A node no source animates gives no pose; neither does a mix reading an entry not yet made.
+   EXPECT_FALSE(mix.nodePoseAt(timeline, timeline.handNode, 500.0f, p, q));
+   mix.mixes[0].sourceB.mixIndex = 3;
+   mix.mixes[0].sourceA.mixIndex = 0;
+   EXPECT_FALSE(mix.nodePoseAt(timeline, timeline.bodyNode, 500.0f, p, q));
+   mix.mixCount = 1000;
+   EXPECT_FALSE(mix.nodePoseAt(timeline, timeline.bodyNode, 500.0f, p, q));
+}
+
+TEST_F(TimelineLoco, BallCarrierNamesWhereTheShapeHasThem)
+{
+   AnimProgramEvent event;
+   event.setTwoWayMix(timeline, animName("walk"), animName("long"), 0.5f, false, false);
+   event.useBallCarrierNames(timeline);
+   EXPECT_STREQ(event.mixes[0].sourceA.name, "walk_bc");
+   EXPECT_STREQ(event.mixes[0].sourceB.name, "long");
+   AnimProgramEvent single;
+   single.single.name = animName("walk");
+   single.speed = 2.0f;
+   EXPECT_FLOAT_EQ(single.animDuration(timeline), 500.0f);
+   single.useBallCarrierNames(timeline);
+   EXPECT_STREQ(single.single.name, "walk_bc");
+}
+
+TEST_F(TimelineLoco, ShapeQueriesOverCorruptSequencesStayInside)
+{
+   // The fuzz target's exercise over this shape, then with its sequences' data made hostile.
+   TimelineFuzz::exerciseTimelineQueries(*shape);
+   for (TSShape::Sequence& sequence : shape->sequences())
+   {
+      sequence.baseTranslation += 3;
+      sequence.baseRotation -= 7;
+      sequence.numKeyframes = sequence.numKeyframes * 3 + 1;
+      sequence.duration = -sequence.duration;
+      sequence.translationMatters.setAll();
+   }
+   TimelineFuzz::exerciseTimelineQueries(*shape);
+   shape->sequences()[0].duration = std::nanf("");
+   shape->sequences()[1].numKeyframes = -4;
+   TimelineFuzz::exerciseTimelineQueries(*shape);
+}
