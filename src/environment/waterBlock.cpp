@@ -268,26 +268,11 @@ void WaterBlock::setShaderParams(SceneRenderState* state, MatInstance* material,
 {
    mUndulateMaxDist = FLT_MAX;
    Parent::setShaderParams(state, material, handles);
-   ProcessedMaterial* processed = material ? material->processedMaterial() : nullptr;
-   if (!processed)
-      return;
-   MaterialParameterTable& table = processed->parameters();
-   if (handles.isValid(ModelMat))
-      table.setMatrix(handles.handles[ModelMat], getRenderTransform());
-   if (handles.isValid(GridElementSize))
-      table.set(*handles.handles[GridElementSize], mGridElementSize);
-   const ColorI& base = mFogData.color;
-   if (handles.isValid(BaseColor))
-      table.set(*handles.handles[BaseColor],
-                Point4F(base.red / 255.0f, base.green / 255.0f, base.blue / 255.0f, base.alpha / 255.0f));
-   if (handles.isValid(ReflectParams))
-      table.set(*handles.handles[ReflectParams],
-                Point4F(mWaterPos.z, 0.0f, 1000.0f, reflectionUnavailable()));
-   if (handles.isValid(ReflectNormal))
-      table.set(*handles.handles[ReflectNormal],
-                mReflectNormalUp ? Point3F(0.0f, 0.0f, 1.0f)
-                                 : Point3F(mPlaneReflector.refplane.x, mPlaneReflector.refplane.y,
-                                           mPlaneReflector.refplane.z));
+   const PlaneF& reflected = mPlaneReflector.refplane;
+   setSurfaceParams(material, handles, getRenderTransform(), mGridElementSize,
+                    Point4F(mWaterPos.z, 0.0f, 1000.0f, reflectionUnavailable()),
+                    mReflectNormalUp ? Point3F(0.0f, 0.0f, 1.0f)
+                                     : Point3F(reflected.x, reflected.y, reflected.z));
 }
 
 void WaterBlock::getWaterPlane(const Point3F&, PlaneF& outPlane, Point3F& outPosition)

@@ -562,3 +562,20 @@ void WaterObject::setShaderParams(SceneRenderState* state, MatInstance* material
    setConstant(processed, handles, DepthGradMax, mDepthGradientMax);
    setConstant(processed, handles, Reflectivity, mReflectivity);
 }
+
+void WaterObject::setSurfaceParams(MatInstance* material, const HandleSet& handles, const MatrixF& model,
+                                   F32 gridElementSize, const Point4F& reflectParams,
+                                   const Point3F& reflectNormal)
+{
+   ProcessedMaterial* processed = material ? material->processedMaterial() : nullptr;
+   if (!processed)
+      return;
+   if (handles.isValid(ModelMat))
+      processed->parameters().setMatrix(handles.handles[ModelMat], model);
+   setConstant(processed, handles, GridElementSize, gridElementSize);
+   const ColorI& base = mFogData.color;
+   setConstant(processed, handles, BaseColor,
+               Point4F(base.red / 255.0f, base.green / 255.0f, base.blue / 255.0f, base.alpha / 255.0f));
+   setConstant(processed, handles, ReflectParams, reflectParams);
+   setConstant(processed, handles, ReflectNormal, reflectNormal);
+}

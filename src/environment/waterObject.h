@@ -248,6 +248,10 @@ protected:
    virtual void setCustomTextures(S32 matIndex, U32 pass, const HandleSet& handles);
    /// The constants every water shader receives; subclasses set the undulation distance first.
    virtual void setShaderParams(SceneRenderState* state, MatInstance* material, const HandleSet& handles);
+   /// The constants that tell the bodies apart: the model matrix, the grid element size, the base
+   /// colour, the reflection parameters and the reflection normal.
+   void setSurfaceParams(MatInstance* material, const HandleSet& handles, const MatrixF& model,
+                         F32 gridElementSize, const Point4F& reflectParams, const Point3F& reflectNormal);
    /// The plane of the surface and a point on it for the camera's position.
    virtual void getWaterPlane(const Point3F& cameraPosition, PlaneF& outPlane, Point3F& outPosition) {}
 

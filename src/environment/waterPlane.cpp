@@ -256,23 +256,9 @@ void WaterPlane::setShaderParams(SceneRenderState* state, MatInstance* material,
 {
    mUndulateMaxDist = F32(mGridSizeMinusOne) * mGridElementSize * 0.5f;
    Parent::setShaderParams(state, material, handles);
-   ProcessedMaterial* processed = material ? material->processedMaterial() : nullptr;
-   if (!processed)
-      return;
-   MaterialParameterTable& table = processed->parameters();
-   if (handles.isValid(GridElementSize))
-      table.set(*handles.handles[GridElementSize], mGridElementSize);
-   if (handles.isValid(ModelMat))
-      table.setMatrix(handles.handles[ModelMat], getRenderTransform());
-   const ColorI& base = mFogData.color;
-   if (handles.isValid(BaseColor))
-      table.set(*handles.handles[BaseColor],
-                Point4F(base.red / 255.0f, base.green / 255.0f, base.blue / 255.0f, base.alpha / 255.0f));
-   if (handles.isValid(ReflectParams))
-      table.set(*handles.handles[ReflectParams],
-                Point4F(getRenderTransform().getPosition().z, 0.0f, 0.0f, reflectionUnavailable()));
-   if (handles.isValid(ReflectNormal))
-      table.set(*handles.handles[ReflectNormal], Point3F(0.0f, 0.0f, 1.0f));
+   setSurfaceParams(material, handles, getRenderTransform(), mGridElementSize,
+                    Point4F(getRenderTransform().getPosition().z, 0.0f, 0.0f, reflectionUnavailable()),
+                    Point3F(0.0f, 0.0f, 1.0f));
 }
 
 void WaterPlane::getWaterPlane(const Point3F&, PlaneF& outPlane, Point3F& outPosition)

@@ -3,6 +3,7 @@
 // the client's time of day announces its position again when the server says the always-scoped
 // ghosts have arrived.
 
+#include "environment/river.h"
 #include "environment/scatterSky.h"
 #include "environment/skyBox.h"
 #include "environment/sun.h"
@@ -65,6 +66,7 @@ TEST_F(EnvironmentNet, OutdoorObjectsStayInTheirOwnProcess)
    SkyBox* box = makeInRoot<SkyBox>();
    WaterBlock* water = makeInRoot<WaterBlock>();
    WaterPlane* ocean = makeInRoot<WaterPlane>();
+   River* river = makeInRoot<River>();
    NetObject* plain = makeInRoot<NetObject>();
    plain->addNetFlags(NetObject::Ghostable);
    server->markInScope(plain);
@@ -82,7 +84,8 @@ TEST_F(EnvironmentNet, OutdoorObjectsStayInTheirOwnProcess)
    EXPECT_GE(server->ghostIndexOf(plain), 0);
    for (NetObject* object :
         {static_cast<NetObject*>(day), static_cast<NetObject*>(sun), static_cast<NetObject*>(sky),
-         static_cast<NetObject*>(box), static_cast<NetObject*>(water), static_cast<NetObject*>(ocean)})
+         static_cast<NetObject*>(box), static_cast<NetObject*>(water), static_cast<NetObject*>(ocean),
+         static_cast<NetObject*>(river)})
    {
       EXPECT_LT(server->ghostIndexOf(object), 0) << object->getClassName();
       EXPECT_TRUE(object->isClientObject()) << object->getClassName();

@@ -1,10 +1,12 @@
 // Water drawn on the OpenGL device (Mesa, offscreen, 128 x 128) under each light manager with the
 // game's water materials: a block covers exactly its projected rectangle; under the surface the
 // under-water material draws and, under basic lighting, the filter tints the view by
-// underwaterColor; an ocean's mesh counts and its rebuilds on frustum changes only; and the
-// reflection follows fullReflect and $pref::Water::disableTrueReflections.
+// underwaterColor; an ocean's mesh counts and its rebuilds on frustum changes only; the
+// reflection follows fullReflect and $pref::Water::disableTrueReflections; and a river draws its
+// near segments in detail and its far ones as quads over exactly its banks.
 
 #include "environment/environmentGLSupport.h"
+#include "environment/river.h"
 #include "environment/waterBlock.h"
 #include "environment/waterPlane.h"
 #include "materials/matInstance.h"
@@ -207,6 +209,50 @@ TEST_P(WaterGL, TheReflectionFollowsFullReflectAndTheGlobalSwitch)
          keep(frame, "reflection");
       delete frame;
    }
+}
+
+TEST_P(WaterGL, ARiverDrawsNearAndFarSegmentsBetweenItsBanks)
+{
+   River* water = EnvironmentTest::scripted<River>(
+       "new River(R) { emissive = true; fullReflect = false; LowLODDistance = 12;"
+       " Node = \"0 -60 0 6 2 0 0 1\"; Node = \"0 60 0 6 2 0 0 1\"; };",
+       "R");
+   ASSERT_NE(water, nullptr);
+   ASSERT_GT(water->getSegmentCount(), 3u);
+   // Straight down from 10 above: the banks at x -3 and 3 are columns 44.8 and 83.2.
+   look(0.0f, -90.0f, Point3F(0, 0, 10));
+   const U32 callsBefore = water->getDrawCalls();
+   GBitmap* frame = render({water});
+   ASSERT_NE(frame, nullptr);
+   EXPECT_EQ(water->getNearBatches().size(), 1u);
+   EXPECT_EQ(water->getFarBatches().size(), 2u);
+   EXPECT_TRUE(water->hasNearBuffers());
+   EXPECT_GE(water->getDrawCalls() - callsBefore, 3u);
+   U32 uncovered = 0, spilled = 0;
+   for (U32 y = 0; y < 128; y++)
+      for (U32 x = 0; x < 128; x++)
+      {
+         const bool clear = near(pixel(frame, x, y), kClear);
+         if (x >= 46 && x < 82 && clear)
+            uncovered++;
+         if ((x < 43 || x > 85) && !clear)
+            spilled++;
+      }
+   EXPECT_EQ(uncovered, 0u);
+   EXPECT_EQ(spilled, 0u);
+   const ColorI middle = pixel(frame, 64, 64);
+   EXPECT_GT(middle.blue, 60) << text(middle);
+   if (HasFailure())
+      keep(frame, "river");
+   delete frame;
+
+   // Hidden by the editor's switch: nothing is drawn.
+   Con::evaluateScript("$River::showRiver = false;");
+   frame = render({water});
+   Con::evaluateScript("$River::showRiver = true;");
+   ASSERT_NE(frame, nullptr);
+   EXPECT_TRUE(near(pixel(frame, 64, 64), kClear)) << text(pixel(frame, 64, 64));
+   delete frame;
 }
 
 INSTANTIATE_TEST_SUITE_P(LightManagers, WaterGL, ::testing::Values("Basic Lighting", "Advanced Lighting"),
