@@ -3,6 +3,7 @@
 // the client's time of day announces its position again when the server says the always-scoped
 // ghosts have arrived.
 
+#include "environment/decalRoad.h"
 #include "environment/river.h"
 #include "environment/scatterSky.h"
 #include "environment/skyBox.h"
@@ -67,6 +68,7 @@ TEST_F(EnvironmentNet, OutdoorObjectsStayInTheirOwnProcess)
    WaterBlock* water = makeInRoot<WaterBlock>();
    WaterPlane* ocean = makeInRoot<WaterPlane>();
    River* river = makeInRoot<River>();
+   DecalRoad* road = makeInRoot<DecalRoad>();
    NetObject* plain = makeInRoot<NetObject>();
    plain->addNetFlags(NetObject::Ghostable);
    server->markInScope(plain);
@@ -85,7 +87,7 @@ TEST_F(EnvironmentNet, OutdoorObjectsStayInTheirOwnProcess)
    for (NetObject* object :
         {static_cast<NetObject*>(day), static_cast<NetObject*>(sun), static_cast<NetObject*>(sky),
          static_cast<NetObject*>(box), static_cast<NetObject*>(water), static_cast<NetObject*>(ocean),
-         static_cast<NetObject*>(river)})
+         static_cast<NetObject*>(river), static_cast<NetObject*>(road)})
    {
       EXPECT_LT(server->ghostIndexOf(object), 0) << object->getClassName();
       EXPECT_TRUE(object->isClientObject()) << object->getClassName();

@@ -1,6 +1,6 @@
-// Rivers in level script: the nodes are saved as "Node" lines after the fields and read back from
-// them in order; lines with the wrong count of numbers or a number that is not finite are ignored,
-// and the field itself reads as empty.
+// Rivers and decal roads in level script: the nodes are saved as "Node" lines after the fields and
+// read back from them in order; lines with too few numbers or a number that is not finite are
+// ignored, and the field itself reads as empty.
 
 $failed = false;
 function check(%condition, %what)
@@ -8,8 +8,8 @@ function check(%condition, %what)
    if (%condition || $failed)
       return;
    $failed = true;
-   error("riverNodes: " @ %what);
-   quitWithErrorMessage("riverNodes: " @ %what);
+   error("nodeLines: " @ %what);
+   quitWithErrorMessage("nodeLines: " @ %what);
 }
 
 /// Every line of a file that holds "Node =", joined by "|".
@@ -29,7 +29,7 @@ function nodeLinesOf(%path)
    return %lines;
 }
 
-$dir = getTemporaryDirectory() @ "/riverNodes";
+$dir = getTemporaryDirectory() @ "/nodeLines";
 
 new River(Creek)
 {
@@ -61,6 +61,30 @@ check(Creek.save($dir @ "/again.cs"), "the loaded river saves");
 %again = nodeLinesOf($dir @ "/again.cs");
 check(%again $= %expected, "the reloaded nodes: " @ %again);
 Creek.delete();
+
+new DecalRoad(Lane)
+{
+   textureLength = 8;
+   Node = "1 2 3 4";
+   Node = "1 2 3";
+   Node = "5 6 nan 4";
+   Node = "5 6 7 -inf";
+   Node = "10.5 20 30 2.25";
+};
+check(isObject(Lane), "the road is made");
+check(Lane.node $= "", "the road's node field reads as empty: " @ Lane.node);
+check(Lane.save($dir @ "/lane.cs"), "the road saves");
+%expected = "Node = \"1.000000 2.000000 3.000000 4.000000\";" @ "|" @
+            "Node = \"10.500000 20.000000 30.000000 2.250000\";";
+%saved = nodeLinesOf($dir @ "/lane.cs");
+check(%saved $= %expected, "two road node lines in order: " @ %saved);
+Lane.delete();
+exec($dir @ "/lane.cs");
+check(isObject(Lane) && Lane.textureLength == 8, "the saved road loads with its fields");
+check(Lane.save($dir @ "/laneAgain.cs"), "the loaded road saves");
+%again = nodeLinesOf($dir @ "/laneAgain.cs");
+check(%again $= %expected, "the reloaded road nodes: " @ %again);
+Lane.delete();
 
 if (!$failed)
    quit();
