@@ -6,6 +6,7 @@
 #include "console/simSet.h"
 #include "core/stream/stream.h"
 #include "core/strings/stringFunctions.h"
+#include "environment/envMath.h"
 #include "math/mathUtils.h"
 #include "scene/objectTypes.h"
 #include "scene/sceneContainer.h"
@@ -309,32 +310,15 @@ F32 River::getNodeDepth(S32 index) const
 
 MatrixF River::getNodeTransform(S32 index) const
 {
-   MatrixF matrix;
    if (index < 0 || U32(index) >= mNodes.size())
-      return matrix;
+      return MatrixF();
    const U32 i = U32(index);
-   const Point3F& n = mNodes[i].normal;
-   const auto tiny = [](const Point3F& v)
-   { return v.x * v.x <= 0.0001f && v.y * v.y <= 0.0001f && v.z * v.z <= 0.0001f; };
-   Point3F forward(0.0f, 0.0f, 0.0f);
+   Point3F direction(0.0f, 0.0f, 0.0f);
    if (i + 1 < mNodes.size())
-      forward = mNodes[i + 1].position - mNodes[i].position;
+      direction = mNodes[i + 1].position - mNodes[i].position;
    else if (i > 0)
-      forward = mNodes[i].position - mNodes[i - 1].position;
-   if (!tiny(forward))
-      forward = normalized(forward);
-   if (tiny(forward) || std::fabs(mDot(forward, n)) > 0.9f)
-      MathUtils::perpendicularUnitVector(&forward, n);
-   Point3F side = mCross(forward, n);
-   if (tiny(side))
-      MathUtils::perpendicularUnitVector(&side, forward);
-   side = normalized(side);
-   forward = normalized(mCross(n, side));
-   matrix.setColumn(0, side);
-   matrix.setColumn(1, forward);
-   matrix.setColumn(2, n);
-   matrix.setPosition(mNodes[i].position);
-   return matrix;
+      direction = mNodes[i].position - mNodes[i - 1].position;
+   return EnvMath::splineFrame(direction, mNodes[i].normal, mNodes[i].position);
 }
 
 void River::setMaxDivisionSize(F32 meters)

@@ -13,6 +13,7 @@
 #include "lighting/advanced/advancedLightBinManager.h"
 #include "lighting/advanced/advancedLightManager.h"
 #include "lighting/lightManager.h"
+#include "lighting/sceneLight.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "materials/materialGLSupport.h"
 #include "platformPOSIX/posixVolume.h"

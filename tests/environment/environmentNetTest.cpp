@@ -4,6 +4,7 @@
 // ghosts have arrived.
 
 #include "environment/decalRoad.h"
+#include "environment/meshRoad.h"
 #include "environment/river.h"
 #include "environment/scatterSky.h"
 #include "environment/skyBox.h"
@@ -69,6 +70,7 @@ TEST_F(EnvironmentNet, OutdoorObjectsStayInTheirOwnProcess)
    WaterPlane* ocean = makeInRoot<WaterPlane>();
    River* river = makeInRoot<River>();
    DecalRoad* road = makeInRoot<DecalRoad>();
+   MeshRoad* solid = makeInRoot<MeshRoad>();
    NetObject* plain = makeInRoot<NetObject>();
    plain->addNetFlags(NetObject::Ghostable);
    server->markInScope(plain);
@@ -87,7 +89,7 @@ TEST_F(EnvironmentNet, OutdoorObjectsStayInTheirOwnProcess)
    for (NetObject* object :
         {static_cast<NetObject*>(day), static_cast<NetObject*>(sun), static_cast<NetObject*>(sky),
          static_cast<NetObject*>(box), static_cast<NetObject*>(water), static_cast<NetObject*>(ocean),
-         static_cast<NetObject*>(river), static_cast<NetObject*>(road)})
+         static_cast<NetObject*>(river), static_cast<NetObject*>(road), static_cast<NetObject*>(solid)})
    {
       EXPECT_LT(server->ghostIndexOf(object), 0) << object->getClassName();
       EXPECT_TRUE(object->isClientObject()) << object->getClassName();

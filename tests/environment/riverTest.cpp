@@ -43,12 +43,7 @@ protected:
    }
 };
 
-void expectNear(const Point3F& actual, const Point3F& expected, F32 tolerance = 1e-3f)
-{
-   EXPECT_NEAR(actual.x, expected.x, tolerance);
-   EXPECT_NEAR(actual.y, expected.y, tolerance);
-   EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using EnvironmentTest::expectNear;
 } // namespace RiverTest
 
 using namespace RiverTest;

@@ -1,4 +1,4 @@
-// Rivers and decal roads in level script: the nodes are saved as "Node" lines after the fields and
+// Rivers, decal roads and mesh roads in level script: the nodes are saved as "Node" lines after the fields and
 // read back from them in order; lines with too few numbers or a number that is not finite are
 // ignored, and the field itself reads as empty.
 
@@ -85,6 +85,28 @@ check(Lane.save($dir @ "/laneAgain.cs"), "the loaded road saves");
 %again = nodeLinesOf($dir @ "/laneAgain.cs");
 check(%again $= %expected, "the reloaded road nodes: " @ %again);
 Lane.delete();
+
+// Mesh roads write their numbers in the shortest form.
+new MeshRoad(Ramp)
+{
+   widthSubdivisions = 2;
+   Node = "0 0 0 4 2 0 0 1";
+   Node = "0 0 0 4 2 0 0";
+   Node = "0 10 0 4 2 0 nan 1";
+   Node = "0.5 12.25 3 6 1.5 0 0.6 0.8";
+};
+check(isObject(Ramp), "the mesh road is made");
+check(Ramp.save($dir @ "/ramp.cs"), "the mesh road saves");
+%expected = "Node = \"0 0 0 4 2 0 0 1\";" @ "|" @ "Node = \"0.5 12.25 3 6 1.5 0 0.6 0.8\";";
+%saved = nodeLinesOf($dir @ "/ramp.cs");
+check(%saved $= %expected, "two mesh road node lines: " @ %saved);
+Ramp.delete();
+exec($dir @ "/ramp.cs");
+check(isObject(Ramp) && Ramp.widthSubdivisions == 2, "the saved mesh road loads with its fields");
+check(Ramp.save($dir @ "/rampAgain.cs"), "the loaded mesh road saves");
+%again = nodeLinesOf($dir @ "/rampAgain.cs");
+check(%again $= %expected, "the reloaded mesh road nodes: " @ %again);
+Ramp.delete();
 
 if (!$failed)
    quit();
