@@ -174,6 +174,9 @@ public:
    bool nearMeshSize(U32* vertices, U32* triangles) const;
    /// Writes the near batches' mesh (of nearMeshSize) and fills in their ranges.
    void fillNearMesh(WaterVertex* vertices, U16* indices);
+   /// Meshes the near batches into the frame's volatile buffers, as a draw does; releases them when
+   /// the batches pass the frame's limits.
+   void meshNearBatches();
    bool hasNearBuffers() const { return bool(mHighVertices); }
    U32 getDrawCalls() const { return mDrawCalls; }
 
@@ -200,8 +203,6 @@ private:
    void buildSegments();
    void buildLowDetail(F32 subdivideLength);
    void clearBuild();
-   /// Meshes the near batches into the frame's buffers; releases them when over the limits.
-   void meshNearBatches();
 
    Vector<RiverNode> mNodes;
    Vector<RiverSlice> mSlices;
