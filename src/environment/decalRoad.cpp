@@ -1,5 +1,6 @@
 #include "environment/decalRoad.h"
 #include "environment/localObject.h"
+#include "environment/splineObject.h"
 
 #include "collision/clippedPolyList.h"
 #include "console/console.h"
@@ -126,15 +127,7 @@ DecalRoad::~DecalRoad()
 
 SimSet* DecalRoad::serverRoadSet()
 {
-   SimSet* set = dynamic_cast<SimSet*>(Sim::lookupObject("ServerDecalRoadSet"));
-   if (!set)
-   {
-      set = new SimSet;
-      set->registerWithSimNamed("ServerDecalRoadSet");
-      if (SimGroup* root = Sim::rootGroup())
-         root->addObject(set);
-   }
-   return set;
+   return SplineObject::namedSet("ServerDecalRoadSet");
 }
 
 bool DecalRoad::onAdd()
@@ -152,8 +145,7 @@ bool DecalRoad::onAdd()
 
 void DecalRoad::onRemove()
 {
-   if (SimSet* set = dynamic_cast<SimSet*>(Sim::lookupObject("ServerDecalRoadSet")))
-      set->dropObject(this);
+   SplineObject::leaveNamedSet("ServerDecalRoadSet", this);
    if (mUpdateEventId)
       Sim::dropQueuedEvent(mUpdateEventId);
    mUpdateEventId = 0;
@@ -180,24 +172,17 @@ bool DecalRoad::shouldWriteField(StringTableEntry fieldName, const char* value)
 void DecalRoad::writeFieldLines(Stream& stream, U32 indent)
 {
    Parent::writeFieldLines(stream, indent);
-   stream.writeBytes(2, "\r\n");
-   for (const DecalRoadSpineNode& node : mNodes)
-   {
-      char line[256];
-      std::snprintf(line, sizeof(line), "Node = \"%f %f %f %f\";\r\n", node.position.x, node.position.y,
-                    node.position.z, node.width);
-      writeIndented(stream, indent, line);
-   }
+   Vector<Vector<F32>> nodes;
+   for (const DecalRoadSpineNode& n : mNodes)
+      nodes.push_back({n.position.x, n.position.y, n.position.z, n.width});
+   SplineObject::writeNodeLines(stream, indent, "%f", nodes);
 }
 
 bool DecalRoad::addNodeFromText(const char* text)
 {
    F32 v[4];
-   if (std::sscanf(text ? text : "", "%f %f %f %f", &v[0], &v[1], &v[2], &v[3]) != 4)
+   if (!SplineObject::parseNodeLine(text, 4, v))
       return false;
-   for (F32 value : v)
-      if (!std::isfinite(value))
-         return false;
    appendNodeRaw(Point3F(v[0], v[1], v[2]), v[3]);
    return true;
 }

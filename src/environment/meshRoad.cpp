@@ -1,6 +1,7 @@
 #include "environment/meshRoad.h"
 #include "environment/envMath.h"
 #include "environment/localObject.h"
+#include "environment/splineObject.h"
 
 #include "console/console.h"
 #include "console/sim.h"
@@ -78,15 +79,7 @@ MeshRoad::~MeshRoad()
 
 SimSet* MeshRoad::serverRoadSet()
 {
-   SimSet* set = dynamic_cast<SimSet*>(Sim::lookupObject("ServerMeshRoadSet"));
-   if (!set)
-   {
-      set = new SimSet;
-      set->registerWithSimNamed("ServerMeshRoadSet");
-      if (SimGroup* root = Sim::rootGroup())
-         root->addObject(set);
-   }
-   return set;
+   return SplineObject::namedSet("ServerMeshRoadSet");
 }
 
 bool MeshRoad::onAdd()
@@ -104,8 +97,7 @@ bool MeshRoad::onAdd()
 
 void MeshRoad::onRemove()
 {
-   if (SimSet* set = dynamic_cast<SimSet*>(Sim::lookupObject("ServerMeshRoadSet")))
-      set->dropObject(this);
+   SplineObject::leaveNamedSet("ServerMeshRoadSet", this);
    mConvexHead.deleteAllLinked();
    mConvexes.clear();
    for (MatInstance*& instance : mMatInst)
@@ -134,26 +126,18 @@ bool MeshRoad::shouldWriteField(StringTableEntry fieldName, const char* value)
 void MeshRoad::writeFieldLines(Stream& stream, U32 indent)
 {
    Parent::writeFieldLines(stream, indent);
-   stream.writeBytes(2, "\r\n");
-   for (const MeshRoadSpineNode& node : mNodes)
-   {
-      char line[512];
-      std::snprintf(line, sizeof(line), "Node = \"%g %g %g %g %g %g %g %g\";\r\n", node.position.x,
-                    node.position.y, node.position.z, node.width, node.depth, node.normal.x, node.normal.y,
-                    node.normal.z);
-      writeIndented(stream, indent, line);
-   }
+   Vector<Vector<F32>> nodes;
+   for (const MeshRoadSpineNode& n : mNodes)
+      nodes.push_back(
+          {n.position.x, n.position.y, n.position.z, n.width, n.depth, n.normal.x, n.normal.y, n.normal.z});
+   SplineObject::writeNodeLines(stream, indent, "%g", nodes);
 }
 
 bool MeshRoad::addNodeFromText(const char* text)
 {
    F32 v[8];
-   if (std::sscanf(text ? text : "", "%f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                   &v[6], &v[7]) != 8)
+   if (!SplineObject::parseNodeLine(text, 8, v))
       return false;
-   for (F32 value : v)
-      if (!std::isfinite(value))
-         return false;
    appendNodeRaw(Point3F(v[0], v[1], v[2]), v[3], v[4], Point3F(v[5], v[6], v[7]));
    return true;
 }

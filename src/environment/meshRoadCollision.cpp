@@ -6,6 +6,7 @@
 
 #include "collision/abstractPolyList.h"
 #include "console/console.h"
+#include "environment/splineObject.h"
 #include "math/mathUtils.h"
 #include "scene/sceneContainer.h"
 
@@ -235,29 +236,17 @@ bool MeshRoad::intersectRay(const Point3F& objectStart, const Point3F& objectEnd
 {
    const Point3F start = transformRef().mulP(objectStart);
    const Point3F end = transformRef().mulP(objectEnd);
-   struct Entered
-   {
-      U32 span;
-      F32 t;
-   };
-   Vector<Entered> entered;
-   for (U32 i = 0; i < mSpans.size(); i++)
-   {
-      F32 t = 0.0f;
-      Point3F normal;
-      if (mSpans[i].worldBox.intersectSegment(start, end, &t, &normal))
-         entered.push_back({i, t});
-   }
-   entered.sort([](const Entered* a, const Entered* b) { return a->t < b->t ? -1 : (a->t > b->t ? 1 : 0); });
-   for (const Entered& candidate : entered)
+   const Vector<SplineObject::BoxEntry> entered = SplineObject::boxesEntered(
+       mSpans.size(), [&](U32 i) -> const Box3F& { return mSpans[i].worldBox; }, start, end);
+   for (const SplineObject::BoxEntry& candidate : entered)
    {
       Point3F p[8];
-      spanPoints(candidate.span, p);
+      spanPoints(candidate.index, p);
       F32 best = 1.0f;
       Point3F bestNormal;
       for (U32 face = 0; face < 6; face++)
       {
-         if (!faceUsed(face, candidate.span, mSpans.size()))
+         if (!faceUsed(face, candidate.index, mSpans.size()))
             continue;
          for (const auto& tri : kFaceTriangles[face])
          {

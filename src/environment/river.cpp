@@ -1,5 +1,6 @@
 #include "environment/river.h"
 #include "environment/localObject.h"
+#include "environment/splineObject.h"
 
 #include "console/console.h"
 #include "console/sim.h"
@@ -123,15 +124,7 @@ River::~River() = default;
 
 SimSet* River::getServerRiverSet()
 {
-   SimSet* set = dynamic_cast<SimSet*>(Sim::lookupObject("ServerRiverSet"));
-   if (!set)
-   {
-      set = new SimSet;
-      set->registerWithSimNamed("ServerRiverSet");
-      if (SimGroup* root = Sim::rootGroup())
-         root->addObject(set);
-   }
-   return set;
+   return SplineObject::namedSet("ServerRiverSet");
 }
 
 bool River::onAdd()
@@ -148,8 +141,7 @@ bool River::onAdd()
 
 void River::onRemove()
 {
-   if (SimSet* set = dynamic_cast<SimSet*>(Sim::lookupObject("ServerRiverSet")))
-      set->dropObject(this);
+   SplineObject::leaveNamedSet("ServerRiverSet", this);
    detachFromScene();
    Parent::onRemove();
 }
@@ -171,28 +163,18 @@ bool River::shouldWriteField(StringTableEntry fieldName, const char* value)
 void River::writeFieldLines(Stream& stream, U32 indent)
 {
    Parent::writeFieldLines(stream, indent);
-   stream.writeBytes(2, "\r\n");
-   for (const RiverNode& node : mNodes)
-   {
-      char line[512];
-      std::snprintf(line, sizeof(line), "Node = \"%f %f %f %f %f %f %f %f\";\r\n", node.position.x,
-                    node.position.y, node.position.z, node.width, node.depth, node.normal.x, node.normal.y,
-                    node.normal.z);
-      writeIndented(stream, indent, line);
-   }
+   Vector<Vector<F32>> nodes;
+   for (const RiverNode& n : mNodes)
+      nodes.push_back(
+          {n.position.x, n.position.y, n.position.z, n.width, n.depth, n.normal.x, n.normal.y, n.normal.z});
+   SplineObject::writeNodeLines(stream, indent, "%f", nodes);
 }
 
 bool River::addNodeFromText(const char* text)
 {
    F32 v[8];
-   // Fewer than eight numbers, or one that is no finite number, leaves the river as it was.
-   const int count = std::sscanf(text ? text : "", "%f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3],
-                                 &v[4], &v[5], &v[6], &v[7]);
-   if (count != 8)
+   if (!SplineObject::parseNodeLine(text, 8, v))
       return false;
-   for (F32 value : v)
-      if (!std::isfinite(value))
-         return false;
    addNode(Point3F(v[0], v[1], v[2]), v[3], v[4], Point3F(v[5], v[6], v[7]));
    return true;
 }
@@ -585,25 +567,13 @@ bool River::intersectRay(const Point3F& objectStart, const Point3F& objectEnd, R
 {
    const Point3F start = transformRef().mulP(objectStart);
    const Point3F end = transformRef().mulP(objectEnd);
-   struct Entered
-   {
-      U32 segment;
-      F32 t;
-   };
-   Vector<Entered> entered;
-   for (U32 i = 0; i < mSegments.size(); i++)
-   {
-      F32 t = 0.0f;
-      Point3F normal;
-      if (mSegments[i].worldBox.intersectSegment(start, end, &t, &normal))
-         entered.push_back({i, t});
-   }
-   entered.sort([](const Entered* a, const Entered* b) { return a->t < b->t ? -1 : (a->t > b->t ? 1 : 0); });
+   const Vector<SplineObject::BoxEntry> entered = SplineObject::boxesEntered(
+       mSegments.size(), [&](U32 i) -> const Box3F& { return mSegments[i].worldBox; }, start, end);
 
    const U32 last = mSegments.size() - 1;
-   for (const Entered& candidate : entered)
+   for (const SplineObject::BoxEntry& candidate : entered)
    {
-      const RiverSegment& segment = mSegments[candidate.segment];
+      const RiverSegment& segment = mSegments[candidate.index];
       const RiverSlice& s0 = mSlices[segment.slice0];
       const RiverSlice& s1 = mSlices[segment.slice1];
       const Point3F &L0 = s0.left, &R0 = s0.right, &BL0 = s0.bottomLeft, &BR0 = s0.bottomRight;
@@ -614,12 +584,12 @@ bool River::intersectRay(const Point3F& objectStart, const Point3F& objectEnd, R
       };
       Vector<Triangle> faces = {{L0, L1, R1},  {L0, R1, R0},   {BL0, BL1, L1},  {BL0, L1, L0},
                                 {R0, R1, BR1}, {R0, BR1, BR0}, {BL0, BR0, BR1}, {BL0, BR1, BL1}};
-      if (candidate.segment == 0)
+      if (candidate.index == 0)
       {
          faces.push_back({L0, R0, BR0});
          faces.push_back({L0, BR0, BL0});
       }
-      if (candidate.segment == last)
+      if (candidate.index == last)
       {
          faces.push_back({L1, BL1, BR1});
          faces.push_back({L1, BR1, R1});
