@@ -175,7 +175,15 @@ bool River::addNodeFromText(const char* text)
    F32 v[8];
    if (!SplineObject::parseNodeLine(text, 8, v))
       return false;
-   addNode(Point3F(v[0], v[1], v[2]), v[3], v[4], Point3F(v[5], v[6], v[7]));
+   // A level's lines come before the river is added, which builds it once; later lines rebuild.
+   RiverNode node;
+   node.position.set(v[0], v[1], v[2]);
+   node.width = v[3];
+   node.depth = v[4];
+   node.normal.set(v[5], v[6], v[7]);
+   mNodes.push_back(node);
+   if (isProperlyAdded())
+      regenerate();
    return true;
 }
 
