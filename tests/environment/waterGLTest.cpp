@@ -253,6 +253,20 @@ TEST_P(WaterGL, ARiverDrawsNearAndFarSegmentsBetweenItsBanks)
    ASSERT_NE(frame, nullptr);
    EXPECT_TRUE(near(pixel(frame, 64, 64), kClear)) << text(pixel(frame, 64, 64));
    delete frame;
+
+   // The plane reflected and fogged from: level through the nearest point of the centre line
+   // under the camera; a river without segments reports a level plane through its first node.
+   EXPECT_NEAR(water->getWaterPlaneValue().z, 1.0f, 1e-4f);
+   EXPECT_NEAR(water->getWaterPosition().y, 0.0f, 1e-3f);
+   River* pool = EnvironmentTest::scripted<River>(
+       "new River(Pool) { fullReflect = false; Node = \"5 6 7 4 2 0 0 1\"; };", "Pool");
+   ASSERT_NE(pool, nullptr);
+   frame = render({pool});
+   delete frame;
+   EXPECT_EQ(pool->getSegmentCount(), 0u);
+   EXPECT_NEAR(pool->getWaterPlaneValue().z, 1.0f, 1e-6f);
+   EXPECT_NEAR(pool->getWaterPlaneValue().d, -7.0f, 1e-5f);
+   EnvironmentTest::expectNear(pool->getWaterPosition(), Point3F(5, 6, 7));
 }
 
 INSTANTIATE_TEST_SUITE_P(LightManagers, WaterGL, ::testing::Values("Basic Lighting", "Advanced Lighting"),
