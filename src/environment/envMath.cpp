@@ -1,5 +1,7 @@
 #include "environment/envMath.h"
 
+#include "math/mathUtils.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -79,3 +81,28 @@ F32 wrapIntoCircle(F32 degrees)
    return rest >= 360.0f ? 0.0f : rest;
 }
 } // namespace EnvMath
+
+MatrixF EnvMath::splineFrame(const Point3F& direction, const Point3F& normal, const Point3F& position)
+{
+   const auto tiny = [](const Point3F& v)
+   { return v.x * v.x <= 0.0001f && v.y * v.y <= 0.0001f && v.z * v.z <= 0.0001f; };
+   const auto unit = [](Point3F v)
+   {
+      v.normalize();
+      return v;
+   };
+   Point3F forward = tiny(direction) ? Point3F(0.0f, 0.0f, 0.0f) : unit(direction);
+   if (tiny(forward) || std::fabs(mDot(forward, normal)) > 0.9f)
+      MathUtils::perpendicularUnitVector(&forward, normal);
+   Point3F side = mCross(forward, normal);
+   if (tiny(side))
+      MathUtils::perpendicularUnitVector(&side, forward);
+   side = unit(side);
+   forward = unit(mCross(normal, side));
+   MatrixF frame;
+   frame.setColumn(0, side);
+   frame.setColumn(1, forward);
+   frame.setColumn(2, normal);
+   frame.setPosition(position);
+   return frame;
+}

@@ -5,6 +5,7 @@
 // moon from its azimuth and elevation, and the wraps of the day's clock.
 
 #include "math/mColor.h"
+#include "math/mMatrix.h"
 #include "math/mPoint3.h"
 
 namespace EnvMath
@@ -27,6 +28,12 @@ F32 wrapUpToUnit(F32 value);
 F32 wrapDownToFullCircle(F32 degrees);
 /// The angle wrapped into [0, 360) by a floating modulo.
 F32 wrapIntoCircle(F32 degrees);
+
+/// The frame of a spline node or cross section: 'direction' (towards the next one, not unit length)
+/// made perpendicular to 'normal' (a perpendicular of the normal when the direction is nearly zero
+/// or within about 25.8 degrees of the normal), side = forward x normal, and the columns side,
+/// forward, normal with 'position' as translation.
+MatrixF splineFrame(const Point3F& direction, const Point3F& normal, const Point3F& position);
 
 inline F32 degreesToRadians(F32 degrees)
 {

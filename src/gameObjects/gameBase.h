@@ -124,7 +124,15 @@ public:
    virtual F32 whiteOutLevel() { return 1.0f; }
    /// 'position' is the camera position 0..1 (first to third person).
    virtual void eyeCameraTransform(F32* position, MatrixF* out);
-   virtual WaterObject* currentWaterObject() { return mCurrentWaterObject; }
+   /// The water body the object stands in most (from its last container query); null when none or
+   /// when that water has been deleted since.
+   virtual WaterObject* currentWaterObject() { return mCurrentWaterHold ? mCurrentWaterObject : nullptr; }
+   /// Remembers the water body ('scene' is the same object as a scene object, held weakly).
+   void setCurrentWaterObject(WaterObject* water, SceneObject* scene)
+   {
+      mCurrentWaterObject = scene ? water : nullptr;
+      mCurrentWaterHold = scene;
+   }
    /// Script callback "setControl".
    virtual void setControl(bool controlled);
 
@@ -140,6 +148,7 @@ protected:
    GameBaseData* mDataBlock = nullptr;
    GameConnection* mControllingConnection = nullptr;
    WaterObject* mCurrentWaterObject = nullptr;
+   SimObjectPtr<SceneObject> mCurrentWaterHold;
 
 private:
    /// The reload delegate and the deletion watch are on mDataBlock.

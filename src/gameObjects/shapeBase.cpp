@@ -246,7 +246,7 @@ void ShapeBase::onUnmount(SceneObject* parent, S32 node)
 
 WaterObject* ShapeBase::currentWaterObject()
 {
-   return mountShape ? mountShape->currentWaterObject() : mCurrentWaterObject;
+   return mountShape ? mountShape->currentWaterObject() : GameBase::currentWaterObject();
 }
 
 void ShapeBase::assignControllerShape(ShapeBase* controller)
@@ -353,6 +353,8 @@ void ShapeBase::updateContainer()
    liquidKind = query.liquidType;
    containerForce = query.appliedForce;
    gravityFactor = query.gravityScale;
+   setCurrentWaterObject(query.waterObject ? query.waterObject->asWaterObject() : nullptr,
+                         query.waterSceneObject);
 }
 
 void ShapeBase::advanceFrame(F32 seconds)

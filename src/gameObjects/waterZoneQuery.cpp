@@ -5,7 +5,7 @@
 
 namespace
 {
-void addWater(const WaterQueryBody& water, WaterZoneQuery& query)
+void addWater(const WaterQueryBody& water, SceneObject* object, WaterZoneQuery& query)
 {
    const Point3F centre((query.box.minExtents.x + query.box.maxExtents.x) * 0.5f,
                         (query.box.minExtents.y + query.box.maxExtents.y) * 0.5f, query.box.minExtents.z);
@@ -21,6 +21,7 @@ void addWater(const WaterQueryBody& water, WaterZoneQuery& query)
    query.waterDensity = water.getDensity();
    query.waterHeight = water.getSurfaceHeight(Point2F(centre.x, centre.y));
    query.waterObject = &water;
+   query.waterSceneObject = object;
 }
 
 void addZone(const PhysicalZoneQueryBody& zone, WaterZoneQuery& query)
@@ -39,7 +40,7 @@ void waterAndZoneQueryCallback(SceneObject* object, void* query)
    if (type & WaterObjectType)
    {
       if (const auto* water = dynamic_cast<const WaterQueryBody*>(object))
-         addWater(*water, into);
+         addWater(*water, object, into);
    }
    else if (type & PhysicalZoneObjectType)
    {

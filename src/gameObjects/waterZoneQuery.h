@@ -12,6 +12,7 @@
 #include "scene/objectTypes.h"
 
 class SceneObject;
+class WaterObject;
 
 /// What the query asks of a water body; water objects implement it.
 class WaterQueryBody
@@ -27,6 +28,8 @@ public:
    virtual const String& getLiquidType() const = 0;
    virtual F32 getViscosity() const = 0;
    virtual F32 getDensity() const = 0;
+   /// The water body as the object game objects remember standing in; null for others.
+   virtual WaterObject* asWaterObject() const { return nullptr; }
 };
 
 /// What the query asks of a physical zone; physical zones implement it.
@@ -53,6 +56,8 @@ struct WaterZoneQuery
    F32 gravityScale = 1.0f;
    Point3F appliedForce = Point3F(0.0f, 0.0f, 0.0f);
    const WaterQueryBody* waterObject = nullptr;
+   /// The same water as the scene object it is.
+   SceneObject* waterSceneObject = nullptr;
 };
 
 /// The type mask the query visits: water and physical zones.

@@ -8,7 +8,10 @@
 #include "console/sim.h"
 #include "console/simTestSupport.h"
 #include "lighting/lightManager.h"
+#include "math/mPoint3.h"
 #include "scene/sceneManager.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -37,6 +40,14 @@ template<class T> T* scripted(const std::string& script, const char* name)
 {
    Con::evaluateScript(script.c_str());
    return dynamic_cast<T*>(Sim::lookupObject(name));
+}
+
+/// Each coordinate within the tolerance.
+inline void expectNear(const Point3F& actual, const Point3F& expected, F32 tolerance = 1e-3f)
+{
+   EXPECT_NEAR(actual.x, expected.x, tolerance);
+   EXPECT_NEAR(actual.y, expected.y, tolerance);
+   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 /// The sim and the one scene manager, which the outdoor objects enter when added.

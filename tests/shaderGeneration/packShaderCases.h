@@ -127,6 +127,7 @@ inline std::vector<PackShaderCase> packShaderCases()
    const std::string postFx = "shaders/common/postFx/";
    const std::string basic = "shaders/common/lighting/basic/";
    const std::string common = "shaders/common/";
+   const std::string water = "shaders/common/water/";
    const PackShaderCase others[] = {
        {"particles", particles + "particlesV.hlsl", particles + "particlesP.hlsl", {}, false},
        {"soft particles", particles + "particlesV.hlsl", particles + "particlesP.hlsl", {}, true},
@@ -144,6 +145,14 @@ inline std::vector<PackShaderCase> packShaderCases()
        {"scattering sky", common + "scatterSkyV.hlsl", common + "scatterSkyP.hlsl", {}, false},
        {"basic clouds", common + "basicCloudsV.hlsl", common + "basicCloudsP.hlsl", {}, false},
        {"cloud layer", common + "cloudLayerV.hlsl", common + "cloudLayerP.hlsl", {}, false},
+       {"water", water + "waterV.hlsl", water + "waterP.hlsl", {}, false},
+       {"under water", water + "waterV.hlsl", water + "waterP.hlsl", {"UNDERWATER"}, false},
+       {"basic water", water + "waterV.hlsl", water + "waterP.hlsl", {"BASIC_LIGHTING"}, false},
+       {"basic under water",
+        water + "waterV.hlsl",
+        water + "waterP.hlsl",
+        {"UNDERWATER", "BASIC_LIGHTING"},
+        false},
    };
    cases.insert(cases.end(), std::begin(others), std::end(others));
    return cases;

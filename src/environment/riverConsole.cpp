@@ -1,0 +1,96 @@
+// The script face of River: its class, types, fields, console variables and methods.
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "environment/river.h"
+
+#include <cstdlib>
+
+IMPLEMENT_CO_NETOBJECT_V1(River);
+SIM_REF_TYPE(River);
+DefineSimCreateExport(River);
+ConsoleDocClass(River, "@brief A water volume following a spline through nodes of their own width, depth "
+                       "and surface normal.\n\nThe river pushes objects in it towards its first node.\n");
+
+S32 TypeRiver = -1;
+static SimObjectRefType<River> sTypeRiver(&TypeRiver, "TypeRiver");
+
+namespace
+{
+bool setNodeField(void* object, void*, const char*, const char* value)
+{
+   static_cast<River*>(static_cast<ConsoleObject*>(object))->addNodeFromText(value);
+   return false;
+}
+
+const char* emptyField(void*, void*, const char*)
+{
+   return "";
+}
+} // namespace
+
+void River::initPersistFields()
+{
+   beginFieldGroup("River");
+   registerField("SegmentLength", TypeF32, Offset(mSegmentLength, River),
+                 "Divide the River lengthwise into segments of this length in meters. These geometric "
+                 "volumes are used for spacial queries like determining containment.");
+   registerField("SubdivideLength", TypeF32, Offset(mSubdivideLength, River),
+                 "For purposes of generating the renderable geometry River segments are further "
+                 "subdivided such that no quad is of greater width or length than this distance in "
+                 "meters.");
+   registerField("FlowMagnitude", TypeF32, Offset(mFlowMagnitude, River),
+                 "Magnitude of the force vector applied to dynamic objects within the River.");
+   registerField("LowLODDistance", TypeF32, Offset(mLowLODDistance, River),
+                 "Segments of the river at this distance in meters or greater will render as a single "
+                 "unsubdivided without undulation effects.");
+   endFieldGroup("River");
+   beginFieldGroup("Internal");
+   registerFieldWithAccessors("Node", TypeString, Offset(mNodeField, River), &setNodeField, &emptyField,
+                              "For internal use, do not modify.");
+   endFieldGroup("Internal");
+   Parent::initPersistFields();
+}
+
+void River::consoleInit()
+{
+   Con::bindTypedVariable("$River::EditorOpen", TypeBool, &smEditorOpen, "For editor use.");
+   Con::bindTypedVariable("$River::showWalls", TypeBool, &smShowWalls, "For editor use.");
+   Con::bindTypedVariable("$River::showNodes", TypeBool, &smShowNodes, "For editor use.");
+   Con::bindTypedVariable("$River::showSpline", TypeBool, &smShowSpline, "For editor use.");
+   Con::bindTypedVariable("$River::showRiver", TypeBool, &smShowRiver, "For editor use.");
+   Con::bindTypedVariable("$River::showWireframe", TypeBool, &smShowWireframe, "For editor use.");
+}
+
+// clang-format off
+DefineSimMethod(River, regenerate, void, (), , 2, 2,
+   "Intended as a helper to developers and editor scripts.\nForce River to recreate its geometry.")
+{
+   object->regenerate();
+}
+
+DefineSimMethod(River, setBatchSize, void, (F32 meters), , 3, 3,
+   "Intended as a helper to developers and editor scripts.\nBatchSize is not currently used.")
+{
+}
+
+DefineSimMethod(River, setMaxDivisionSize, void, (F32 meters), , 3, 3,
+   "Intended as a helper to developers and editor scripts.\n@see SubdivideLength field.")
+{
+   object->setMaxDivisionSize(meters);
+}
+
+DefineSimMethod(River, setMetersPerSegment, void, (F32 meters), , 3, 3,
+   "Intended as a helper to developers and editor scripts.\n@see SegmentLength field.")
+{
+   object->setMetersPerSegment(meters);
+}
+
+DefineSimMethod(River, setNodeDepth, void, (S32 idx, F32 meters), , 4, 4,
+   "Intended as a helper to developers and editor scripts.\nSets the depth in meters of a particular node.")
+{
+   object->setNodeDepth(idx, meters);
+}
+// clang-format on

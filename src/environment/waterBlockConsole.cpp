@@ -1,0 +1,41 @@
+// The script face of WaterBlock: its class, types and fields.
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
+#include "environment/waterBlock.h"
+
+#include <cstdlib>
+
+IMPLEMENT_CO_NETOBJECT_V1(WaterBlock);
+SIM_REF_TYPE(WaterBlock);
+DefineSimCreateExport(WaterBlock);
+ConsoleDocClass(WaterBlock, "@brief A block shaped water volume defined by a 3D scale and orientation.\n\n"
+                            "The surface lies at the middle height of the block; the volume below it is "
+                            "water.\n");
+
+S32 TypeWaterBlock = -1;
+static SimObjectRefType<WaterBlock> sTypeWaterBlock(&TypeWaterBlock, "TypeWaterBlock");
+
+namespace
+{
+bool setGridSizeField(void* object, void*, const char*, const char* value)
+{
+   static_cast<WaterBlock*>(static_cast<ConsoleObject*>(object))
+       ->setGridElementSize(F32(std::strtod(value ? value : "", nullptr)));
+   return false;
+}
+} // namespace
+
+void WaterBlock::initPersistFields()
+{
+   beginFieldGroup("WaterBlock");
+   registerFieldWithAccessors("gridElementSize", TypeF32, Offset(mGridElementSize, WaterBlock),
+                              &setGridSizeField, &defaultFieldGetFn,
+                              "Spacing between vertices in the WaterBlock mesh");
+   registerFieldWithAccessors("gridSize", TypeF32, Offset(mGridElementSize, WaterBlock), &setGridSizeField,
+                              &defaultFieldGetFn, "Duplicate of gridElementSize for backwards compatility");
+   endFieldGroup("WaterBlock");
+   Parent::initPersistFields();
+}
