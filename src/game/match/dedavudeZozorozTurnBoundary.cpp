@@ -187,7 +187,7 @@ void DedavudeZozoroz::giveSideUnitPlanningPlan(GamePlayer& unit)
 bool DedavudeZozoroz::canAddOrderAtSelection()
 {
    PlanEditor& editor = PlanEditor::get();
-   PlanSelection& selection = editor.selection;
+   PlanSelection& selection = editor.selected;
    if (disableOrders)
       return false;
    GamePlayer* unit = selection.getUnit();
@@ -236,7 +236,7 @@ bool DedavudeZozoroz::canAddOrderAtSelection()
             PlanSelection atExecution;
             plan->selectNextToRun(atExecution, unit->plans.execInfos[U32(index)]);
             atExecution.unitId = unit->id;
-            if (selection.edge && atExecution.edge && selection.isAfter(atExecution))
+            if (selection.edge && atExecution.edge && selection.isBefore(atExecution))
                selection = atExecution;
          }
       }

@@ -9,16 +9,16 @@ void addOrderAtEditorSelection(Order* order)
 {
    PlanEditor& editor = PlanEditor::get();
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   bool allowed = editor.selection.getPlan() != nullptr;
+   bool allowed = editor.selected.getPlan() != nullptr;
    if (allowed && manager)
       allowed = manager->canAddOrderAtSelection() && !manager->disableMostOrders;
-   Plan* plan = editor.selection.getPlan();
+   Plan* plan = editor.selected.getPlan();
    if (!allowed || !plan)
    {
       delete order;
       return;
    }
-   const PlanSelection made = plan->insertOrder(order, editor.selection, -1, false, &editor);
+   const PlanSelection made = plan->insertOrder(order, editor.selected, -1, false, &editor);
    if (made.order == order)
-      editor.selection = made;
+      editor.selected = made;
 }

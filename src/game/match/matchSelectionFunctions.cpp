@@ -75,9 +75,9 @@ ConsoleFunction(selectPlayerByIdAndFirstWP, void, 2, 2, "")
    selectById(argv[1]);
    PlanEditor& editor = PlanEditor::get();
    GamePlayer* unit = unitOf(argv[1]);
-   if (!unit || editor.selection.unitId != unit->id)
+   if (!unit || editor.selected.unitId != unit->id)
       return;
-   if (Plan* plan = editor.selection.getPlan())
+   if (Plan* plan = editor.selected.getPlan())
       if (!plan->edges.empty())
          editor.selectEdge(plan->edges[0]);
    editor.confineToAfterBoundary = false;
@@ -105,7 +105,7 @@ ConsoleFunction(selectUnitByNumber, void, 2, 2, "")
 
 ConsoleFunction(cutOffAtEI, void, 1, 1, "")
 {
-   GamePlayer* unit = PlanEditor::get().selection.getUnit();
+   GamePlayer* unit = PlanEditor::get().selected.getUnit();
    if (!unit)
       return;
    Plan* plan = unit->plans.getCurrentPlan();
