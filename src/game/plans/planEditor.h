@@ -13,6 +13,7 @@
 
 #include "game/plans/planSelection.h"
 #include "math/mPoint2.h"
+#include "math/mRect.h"
 
 #include <initializer_list>
 
@@ -21,6 +22,7 @@ class Order;
 class Plan;
 class PlanExecInfo;
 class PlanTimeEdge;
+class TurnState;
 template<class T> class ValueTicker;
 
 class PlanEditor
@@ -79,6 +81,15 @@ public:
    // --- plan layers ----------------------------------------------------------------------------------
    /// Cuts the plan into layers of edges that do not interfere and sets its current layer.
    void updatePlanLayers(Plan* plan);
+
+   // --- spot helpers (spotTests.cpp; no editor state is read) ------------------------------------------
+   /// Pushes the start out of the walls and scenery within 8 units, over the nearest side of the first
+   /// object hit, at most ten times; the origin when the point is still blocked.
+   static Point2F pushPointOutOfObstacles(const Point2F& origin, const Point2F& start, bool preferOriginSide,
+                                          TurnState& state);
+   /// The same on the match's current turn state; the rectangle's corner is the start.
+   static Point2F pushPointOutOfObstaclesNow(const Point2F& origin, const RectF& start,
+                                             bool preferOriginSide);
 
    // --- the unit-start drag --------------------------------------------------------------------------
    bool canMoveUnitStart(bool force);
