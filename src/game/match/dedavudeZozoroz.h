@@ -285,6 +285,8 @@ public:
    /// The running state's hash with the manager's simulation fields (times, id counter, generators).
    U64 matchHash() const;
    F32 displayTime() const { return mDisplayTime; }
+   /// Whether a stepTicks call is running (a script hook of a tick is being run).
+   bool isStepping() const { return mSteppingDepth > 0; }
    /// The time the playback was last sent to.
    F32 lastSeekTime() const { return mLastSeekTime; }
    void setDisplayTime(F32 t) { mDisplayTime = t; }

@@ -188,6 +188,8 @@ bool DedavudeZozoroz::canAddOrderAtSelection()
 {
    PlanEditor& editor = PlanEditor::get();
    PlanSelection& selection = editor.selected;
+   if (editor.unitStartDragPending)
+      editor.finishUnitStartDrag();
    if (disableOrders)
       return false;
    GamePlayer* unit = selection.getUnit();
@@ -242,8 +244,7 @@ bool DedavudeZozoroz::canAddOrderAtSelection()
       }
       plan->clampSelectionToTurnBoundary(selection, true);
    }
-   if (unit && plan && unit->dataBlock && unit->dataBlock->isHostage && !mInEditor &&
-       (turnStartTime == 0.0f || turnStartTime < F32(hostageCanMoveTime)))
+   if (unit && plan && editor.hostageMoveState(unit) != 0)
       return false;
    return true;
 }

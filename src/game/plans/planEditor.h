@@ -98,6 +98,15 @@ public:
    /// 0 free, 1 not yet (first turn), 2 locked this turn; for a hostage outside the editor.
    S32 hostageMoveState(const GamePlayer* unit) const;
 
+   // --- waypoints (src/game/planning/planWaypoints.cpp) -----------------------------------------------
+   /// Appends a waypoint at the point to the selected plan (the end's automatic wait cut back first).
+   void addWaypoint(const Point2F& point);
+   /// Takes back the plan's last waypoint, wait or order; true when it stopped at the unit's
+   /// execution point or the plan's edit limit.
+   bool deleteLastWaypoint();
+   /// Deletes the selected waypoint, joining the legs on either side and keeping their orders.
+   void deleteSelectedWaypoint();
+
    // --- selections ------------------------------------------------------------------------------------
    PlanSelection selected;
    PlanSelection previousSelected;
