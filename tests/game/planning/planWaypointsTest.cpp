@@ -208,17 +208,20 @@ TEST_F(PlanWaypoints, EditCommandsAreRefusedFromATicksScriptHook)
    Con::evaluateScript("deleteLastWaypoint();");
    ASSERT_EQ(plan->edges.size(), 5u) << "outside a tick the command runs";
    Con::evaluateScript("function debugScriptPlanTickStart(%a, %b, %c, %d) { deleteLastWaypoint(); "
-                       "cClearThisPlan(); deleteCurrentSelection(); }");
+                       "cClearThisPlan(); deleteCurrentSelection(); addDuckOrder(); }");
    manager->mDebugCallScriptTickState = true;
    manager->saveTurnStartState();
    VL2Test::ConsoleCapture capture;
    manager->stepTicks(1);
    manager->mDebugCallScriptTickState = false;
    Con::evaluateScript("function debugScriptPlanTickStart(%a, %b, %c, %d) {}");
-   for (const char* command : {"deleteLastWaypoint", "cClearThisPlan", "deleteCurrentSelection"})
+   for (const char* command :
+        {"deleteLastWaypoint", "cClearThisPlan", "deleteCurrentSelection", "addDuckOrder"})
       EXPECT_TRUE(capture.contains(std::string(command) + " - the match is stepping, call refused"))
           << command;
    EXPECT_EQ(plan->edges.size(), 5u) << "the plan is unchanged";
+   for (const PlanEdge* edge : plan->edges)
+      EXPECT_TRUE(edge->stacks.empty()) << "no order was added";
    EXPECT_EQ(log().find("updateUnitsOverlap"), std::string::npos) << "and no callback ran";
 }
 
