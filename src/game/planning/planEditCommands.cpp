@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/engineAPI.h"
+#include "core/util/consoleSeam.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
 #include "game/planning/planEditGuard.h"
@@ -57,4 +58,53 @@ ConsoleFunction(deleteCurrentSelection, void, 1, 1, "")
       return;
    }
    editor.deleteSelectedWaypoint();
+}
+
+ConsoleFunction(removeLastOrderAdded, void, 1, 1, "")
+{
+   if (planEditRefused("removeLastOrderAdded"))
+      return;
+   PlanEditor& editor = PlanEditor::get();
+   PlanSelection& last = editor.lastAddedOrder;
+   if (!last.getPlan())
+      return;
+   // The order is taken out of the plan the last-added place names, which must be the plan being
+   // edited: after another unit was selected it would go from a plan the player does not see.
+   if (last.getPlan() != editor.selected.getPlan())
+   {
+      Con::errorPrintf("removeLastOrderAdded - the last added order is not in the selected plan");
+      return;
+   }
+   for (PlanSelection* selection : {&editor.selected, &editor.storedSelection, &editor.pendingSelection})
+   {
+      selection->stack = nullptr;
+      selection->order = nullptr;
+   }
+   last.dropDetachedParts();
+   if (!last.order)
+   {
+      last.reset();
+      return;
+   }
+   if (const DedavudeZozoroz* manager = DedavudeZozoroz::instance())
+      if (const TurnState* state = manager->getTurnState())
+         for (GamePlayer* unit : state->units)
+            if (const PlanExecInfo* info = unit->plans.getCurrentExecInfo())
+               if (info->inDuringOrder && info->duringOrder == last.order)
+                  return;
+   PlanSelection place = last;
+   editor.selected.getPlan()->removeOrder(place, true);
+   last.reset();
+}
+
+ConsoleFunction(moveSelectedOrderInStackUp, void, 1, 1, "")
+{
+   if (!planEditRefused("moveSelectedOrderInStackUp"))
+      PlanEditor::get().moveSelectedOrderInStackUp();
+}
+
+ConsoleFunction(moveSelectedOrderInStackDown, void, 1, 1, "")
+{
+   if (!planEditRefused("moveSelectedOrderInStackDown"))
+      PlanEditor::get().moveSelectedOrderInStackDown();
 }

@@ -7,6 +7,7 @@
 #include "game/plans/orders/engagementOrders.h"
 #include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/planTestSupport.h"
+#include "support/testSupport.h"
 
 #include <functional>
 
@@ -152,5 +153,40 @@ TEST_F(PlanOrderCommands, ValuesReachTheOrderAndTheTutorialHears)
    EXPECT_EQ(Con::evaluateScript("return $editorLog;"), std::string("onSelectedWaitOrder OnAddedwaitOrder "))
        << "the new wait order is selected, then added";
    EXPECT_FALSE(PlanEditor::get().hideOrders);
+}
+TEST_F(PlanOrderCommands, TheLastAddedOrderGoesOnlyFromTheSelectedPlan)
+{
+   VL2Test::ConsoleCapture capture;
+   select();
+   Con::evaluateScript("addDuckOrder(); addStandOrder();");
+   ASSERT_EQ(types(), (std::vector<S32>{OT_DuckOrder, OT_StandOrder}));
+   Order* stand = plan->edges[0]->stacks[0]->orders[1];
+
+   // Another unit's plan is selected: the order stays where it is.
+   GamePlayer* other = addUnit(2, 1, Point2F(300, 300));
+   Plan* otherPlan = givePlan(other, {timeEdge(Point2F(300, 300), 0.0f)});
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.unitId = other->id;
+   editor.selected.setPlan(otherPlan);
+   Con::evaluateScript("removeLastOrderAdded();");
+   EXPECT_TRUE(capture.contains("removeLastOrderAdded - the last added order is not in the selected plan"));
+   EXPECT_EQ(types(), (std::vector<S32>{OT_DuckOrder, OT_StandOrder}));
+
+   // A unit running the order keeps it.
+   select();
+   PlanExecInfo& info = *unit->plans.getCurrentExecInfo();
+   info.inDuringOrder = true;
+   info.duringOrder = stand;
+   Con::evaluateScript("removeLastOrderAdded();");
+   EXPECT_EQ(types(), (std::vector<S32>{OT_DuckOrder, OT_StandOrder}));
+   info.inDuringOrder = false;
+   info.duringOrder = nullptr;
+
+   Con::evaluateScript("removeLastOrderAdded();");
+   EXPECT_EQ(types(), (std::vector<S32>{OT_DuckOrder}));
+   EXPECT_EQ(editor.lastAddedOrder.getPlan(), nullptr);
+   EXPECT_EQ(editor.selected.order, nullptr);
+   Con::evaluateScript("removeLastOrderAdded();");
+   EXPECT_EQ(types(), (std::vector<S32>{OT_DuckOrder})) << "nothing is left to take back";
 }
 } // namespace
