@@ -107,6 +107,17 @@ public:
    /// Deletes the selected waypoint, joining the legs on either side and keeping their orders.
    void deleteSelectedWaypoint();
 
+   // --- units and panels (src/game/planning/planUnits.cpp) --------------------------------------------
+   /// In the match editor: the selected unit is killed and taken out of the turn, the initial state
+   /// stored again.
+   void deleteSelectedUnit();
+   /// In the match editor: the selected unit gets the datablock, team and attribute text.
+   void editUnit(S32 team, const char* datablockName, const char* attributes);
+   /// A new unit at the point (in the match editor, or where an order could be added).
+   void addUnitHere(const Point2F& point, S32 team, const char* datablockName, const char* attributes);
+   /// In the match editor: a new panel at the point.
+   void addPanelHere(const Point2F& point, F32 hackDuration, const char* name);
+
    // --- selections ------------------------------------------------------------------------------------
    PlanSelection selected;
    PlanSelection previousSelected;
