@@ -53,16 +53,7 @@ void setCoopPing(S32 which, const char* shown, const char* x, const char* y)
 
 ConsoleFunction(selectOneOfMyUnits, void, 1, 1, "")
 {
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   TurnState* state = runningState();
-   if (!state)
-      return;
-   for (GamePlayer* unit : state->units)
-      if (unit->team == manager->activeTeam)
-      {
-         PlanEditor::get().selectPlayer(unit);
-         return;
-      }
+   PlanEditor::get().selectFirstUnitOfActiveTeam();
 }
 
 ConsoleFunction(selectPlayerById, void, 2, 2, "")

@@ -11,16 +11,7 @@
 
 ConsoleFunction(selectMyUnit, void, 1, 1, "")
 {
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   TurnState* state = manager ? manager->getTurnState() : nullptr;
-   if (!state)
-      return;
-   for (GamePlayer* unit : state->units)
-      if (unit->team == manager->activeTeam)
-      {
-         PlanEditor::get().selectPlayer(unit);
-         return;
-      }
+   PlanEditor::get().selectFirstUnitOfActiveTeam();
 }
 
 ConsoleFunction(deselect, void, 1, 1, "")
@@ -53,13 +44,7 @@ ConsoleFunction(revertCurrentSelection, void, 1, 1, "")
    const S32 previousTeam = previous ? previous->team : -1;
    editor.selected = editor.storedSelection;
    editor.selected.dropDetachedParts();
-   const GamePlayer* unit = editor.selected.getUnit();
-   if (!unit || !manager)
-      return;
-   const char* name = unit->dataBlock && unit->dataBlock->displayName ? unit->dataBlock->displayName : "";
-   callPlanScript({"scriptPlayerSelected", PlanScriptNumber(manager->getUnitNumberInTeam(unit)), name,
-                   PlanScriptNumber(unit->team == manager->activeTeam ? 1 : 0),
-                   PlanScriptNumber(previousNumber), PlanScriptNumber(previousTeam)});
+   PlanEditor::tellPlayerSelected(editor.selected.getUnit(), previousNumber, previousTeam);
 }
 
 ConsoleFunction(setStartDblClickSel, void, 1, 1, "")

@@ -5,6 +5,7 @@
 #include "core/util/consoleSeam.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
@@ -173,11 +174,33 @@ void PlanEditor::selectPlayer(GamePlayer* unit)
       callPlanScript({"tutOnPlayerSelected", PlanScriptNumber(unit->id), PlanScriptNumber(unit->team)});
    else if (gcmIsTutorial)
       callPlanScript({"citStepCall", "OnPlayerSelected", PlanScriptNumber(unit->id)});
+   tellPlayerSelected(unit, previousNumber, previousTeam);
+   onSelectionChanged(previous);
+}
+
+void PlanEditor::tellPlayerSelected(const GamePlayer* unit, S32 previousNumber, S32 previousTeam)
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!unit || !manager)
+      return;
    const char* name = unit->dataBlock && unit->dataBlock->displayName ? unit->dataBlock->displayName : "";
    callPlanScript({"scriptPlayerSelected", PlanScriptNumber(manager->getUnitNumberInTeam(unit)), name,
                    PlanScriptNumber(unit->team == manager->activeTeam ? 1 : 0),
                    PlanScriptNumber(previousNumber), PlanScriptNumber(previousTeam)});
-   onSelectionChanged(previous);
+}
+
+void PlanEditor::selectFirstUnitOfActiveTeam()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!state)
+      return;
+   for (GamePlayer* unit : state->units)
+      if (unit->team == manager->activeTeam)
+      {
+         selectPlayer(unit);
+         return;
+      }
 }
 
 void PlanEditor::setSelection(const PlanSelection& selection)

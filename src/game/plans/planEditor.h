@@ -51,6 +51,10 @@ public:
    /// Selects the unit and its current plan at the place its execution has reached, with the
    /// tutorial hooks and "scriptPlayerSelected".
    void selectPlayer(GamePlayer* unit);
+   /// Selects the first unit of the running turn on the active team (no selectable test).
+   void selectFirstUnitOfActiveTeam();
+   /// "scriptPlayerSelected" for the newly selected unit, with the previous one's number and team.
+   static void tellPlayerSelected(const GamePlayer* unit, S32 previousNumber, S32 previousTeam);
    /// The selection becomes a copy of the argument (its label stays), then the selection hook.
    void setSelection(const PlanSelection& selection);
    /// Points the selection at an edge of its plan (a time edge at time 0, a movement edge at its

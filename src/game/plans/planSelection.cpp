@@ -116,15 +116,21 @@ void PlanSelection::dropDetachedParts()
       order = nullptr;
 }
 
-void PlanSelection::stepForward(F32 distance)
+bool PlanSelection::beginStep()
 {
+   // A dragged unit start is settled before the selection moves along the plan.
    if (PlanEditor* editor = PlanEditor::mainThreadEditor())
       if (editor->unitStartDragPending)
          editor->finishUnitStartDrag();
    stack = nullptr;
    order = nullptr;
    dropDetachedParts();
-   if (!mPlan || !edge)
+   return mPlan && edge;
+}
+
+void PlanSelection::stepForward(F32 distance)
+{
+   if (!beginStep())
       return;
    const S32 index = mPlan->indexOf(edge);
    const bool last = index + 1 >= S32(mPlan->edges.size());
@@ -164,13 +170,7 @@ void PlanSelection::stepForward(F32 distance)
 
 void PlanSelection::stepBackward(F32 distance)
 {
-   if (PlanEditor* editor = PlanEditor::mainThreadEditor())
-      if (editor->unitStartDragPending)
-         editor->finishUnitStartDrag();
-   stack = nullptr;
-   order = nullptr;
-   dropDetachedParts();
-   if (!mPlan || !edge)
+   if (!beginStep())
       return;
    const S32 index = mPlan->indexOf(edge);
    if (edge->isTimeEdge())

@@ -84,6 +84,10 @@ public:
    bool insertBefore = false;
 
 private:
+   /// The start of a step: a pending unit-start drag finished, stack and order cleared; false when
+   /// there is no plan or edge to step on.
+   bool beginStep();
+
    void copyFrom(const PlanSelection& other);
 
    Plan* mPlan = nullptr;
