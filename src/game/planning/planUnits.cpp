@@ -23,8 +23,12 @@ void deleteUnit(PlanEditor& editor, DedavudeZozoroz& manager, GamePlayer* unit)
    const S32 id = unit->id;
    manager.setPlaybackTime(0.0f);
    // The seek rebuilt the units: the unit is looked up again.
+   // Taken out of the running turn, the unit belongs to no one: it goes as the editor removes units.
    if (GamePlayer* rebuilt = manager.findUnit(id))
+   {
       manager.killUnit(rebuilt, true, -1, nullptr, kDeletedByEditor);
+      rebuilt->deleteSelf();
+   }
    editor.forgetUnit(id);
    editor.deselect();
    manager.saveTurnStartState();
