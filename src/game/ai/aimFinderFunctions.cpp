@@ -40,7 +40,7 @@ RectF gameZoneRect()
 
 ConsoleFunction(testGetGoodMoveAimTarget, void, 1, 1, "")
 {
-   PlanSelection& selection = PlanEditor::get().selection;
+   PlanSelection& selection = PlanEditor::get().selected;
    GamePlayer* unit = selection.getUnit();
    if (!unit)
    {
@@ -87,7 +87,7 @@ void findGoodAimPosition(Charon* planner, TurnState* state)
    findGridPath(Point2F(1849.0f, 2690.0f), Point2F(2159.0f, 2262.0f), grid, &distance, false, -1, nullptr);
    Con::normalPrintf("super fast path find: %f", F64(distance));
 
-   PlanSelection& selection = PlanEditor::get().selection;
+   PlanSelection& selection = PlanEditor::get().selected;
    GamePlayer* unit = selection.getUnit();
    if (!unit)
       return;

@@ -291,7 +291,7 @@ ConsoleFunction(c_addPickupItemOrder, void, 1, 1, "")
 
 ConsoleFunction(getItemListForSelectedPlayer, const char*, 1, 1, "")
 {
-   GamePlayer* unit = PlanEditor::get().selection.getUnit();
+   GamePlayer* unit = PlanEditor::get().selected.getUnit();
    TurnState* state = runningTurn();
    if (!unit || !state)
       return "";
@@ -314,13 +314,13 @@ ConsoleFunction(getItemListForSelectedPlayer, const char*, 1, 1, "")
 
 ConsoleFunction(isSelPlayerCarryingAnItem, bool, 1, 1, "")
 {
-   GamePlayer* unit = PlanEditor::get().selection.getUnit();
+   GamePlayer* unit = PlanEditor::get().selected.getUnit();
    return unit && !unit->carriedItemIds.empty();
 }
 
 ConsoleFunction(isTherePickupableAtSelPlanPos, bool, 1, 1, "")
 {
-   const PlanSelection& selection = PlanEditor::get().selection;
+   const PlanSelection& selection = PlanEditor::get().selected;
    if (!selection.getPlan())
       return false;
    return pickupableNear(Plan::selectionPoint(selection));

@@ -17,7 +17,7 @@ namespace
 {
 const UnitAIOrder* selectedUnitAIOrder()
 {
-   return orderAs<UnitAIOrder>(PlanEditor::get().selection.order);
+   return orderAs<UnitAIOrder>(PlanEditor::get().selected.order);
 }
 
 const char* textOf(StringTableEntry name)

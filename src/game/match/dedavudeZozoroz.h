@@ -303,6 +303,10 @@ public:
    /// The running state's hash with the manager's simulation fields (times, id counter, generators).
    U64 matchHash() const;
    F32 displayTime() const { return mDisplayTime; }
+   /// Whether a stepTicks call is running (a script hook of a tick is being run).
+   bool isStepping() const { return mSteppingDepth > 0; }
+   /// The time the playback was last sent to.
+   F32 lastSeekTime() const { return mLastSeekTime; }
    void setDisplayTime(F32 t) { mDisplayTime = t; }
    bool isRewinding() const { return mRewinding; }
    F32 rewindTarget() const { return mRewindTarget; }
@@ -786,6 +790,8 @@ private:
    void restoreSnapshot(const TurnStartSnapshot& snapshot);
 
    F32 mDisplayTime = 0.0f;
+   /// The time the playback was last sent to (setPlaybackTime).
+   F32 mLastSeekTime = 0.0f;
    S32 mCurrentTurnIndex = 0;
    S32 mPendingEndTime = 0;
    /// How many stepTicks calls are running (a hook may step again).

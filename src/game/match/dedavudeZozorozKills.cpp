@@ -218,8 +218,8 @@ void DedavudeZozoroz::killUnit(GamePlayer* unit, bool removeFromList, S32 weapon
          Con::normalPrintf("    %.1f  Hello I died, killed by: %i", F64(time), killer ? killer->id : -1);
    }
    PlanEditor* editor = PlanEditor::mainThreadEditor();
-   if (editor && editor->selection.unitId != -1 && editor->selection.unitId == unit->id)
-      editor->selection.reset();
+   if (editor && editor->selected.unitId != -1 && editor->selected.unitId == unit->id)
+      editor->selected.reset();
    unit->cancelSideStatus(false);
    if (state)
       for (U32 i = 0; i < state->units.size(); i++)

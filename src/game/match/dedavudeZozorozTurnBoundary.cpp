@@ -187,7 +187,9 @@ void DedavudeZozoroz::giveSideUnitPlanningPlan(GamePlayer& unit)
 bool DedavudeZozoroz::canAddOrderAtSelection()
 {
    PlanEditor& editor = PlanEditor::get();
-   PlanSelection& selection = editor.selection;
+   PlanSelection& selection = editor.selected;
+   if (editor.unitStartDragPending)
+      editor.finishUnitStartDrag();
    if (disableOrders)
       return false;
    GamePlayer* unit = selection.getUnit();
@@ -236,14 +238,13 @@ bool DedavudeZozoroz::canAddOrderAtSelection()
             PlanSelection atExecution;
             plan->selectNextToRun(atExecution, unit->plans.execInfos[U32(index)]);
             atExecution.unitId = unit->id;
-            if (selection.edge && atExecution.edge && selection.isAfter(atExecution))
+            if (selection.edge && atExecution.edge && selection.isBefore(atExecution))
                selection = atExecution;
          }
       }
       plan->clampSelectionToTurnBoundary(selection, true);
    }
-   if (unit && plan && unit->dataBlock && unit->dataBlock->isHostage && !mInEditor &&
-       (turnStartTime == 0.0f || turnStartTime < F32(hostageCanMoveTime)))
+   if (unit && plan && editor.hostageMoveState(unit) != 0)
       return false;
    return true;
 }

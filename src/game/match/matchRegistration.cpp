@@ -43,7 +43,7 @@ ConsoleMethod(DedavudeZozoroz, removeTriggerByName, void, 3, 3, "")
 
 ConsoleMethod(DedavudeZozoroz, onTurnStart, void, 2, 2, "")
 {
-   PlanEditor::get().selection.reset();
+   PlanEditor::get().selected.reset();
    object->setPlaybackTime(0.0f);
 }
 

@@ -53,16 +53,7 @@ void setCoopPing(S32 which, const char* shown, const char* x, const char* y)
 
 ConsoleFunction(selectOneOfMyUnits, void, 1, 1, "")
 {
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   TurnState* state = runningState();
-   if (!state)
-      return;
-   for (GamePlayer* unit : state->units)
-      if (unit->team == manager->activeTeam)
-      {
-         PlanEditor::get().selectPlayer(unit);
-         return;
-      }
+   PlanEditor::get().selectFirstUnitOfActiveTeam();
 }
 
 ConsoleFunction(selectPlayerById, void, 2, 2, "")
@@ -75,9 +66,9 @@ ConsoleFunction(selectPlayerByIdAndFirstWP, void, 2, 2, "")
    selectById(argv[1]);
    PlanEditor& editor = PlanEditor::get();
    GamePlayer* unit = unitOf(argv[1]);
-   if (!unit || editor.selection.unitId != unit->id)
+   if (!unit || editor.selected.unitId != unit->id)
       return;
-   if (Plan* plan = editor.selection.getPlan())
+   if (Plan* plan = editor.selected.getPlan())
       if (!plan->edges.empty())
          editor.selectEdge(plan->edges[0]);
    editor.confineToAfterBoundary = false;
@@ -105,7 +96,7 @@ ConsoleFunction(selectUnitByNumber, void, 2, 2, "")
 
 ConsoleFunction(cutOffAtEI, void, 1, 1, "")
 {
-   GamePlayer* unit = PlanEditor::get().selection.getUnit();
+   GamePlayer* unit = PlanEditor::get().selected.getUnit();
    if (!unit)
       return;
    Plan* plan = unit->plans.getCurrentPlan();

@@ -16,7 +16,7 @@ namespace
 /// The unit of the editor's selection, or null.
 GamePlayer* selectedUnit()
 {
-   const S32 unitId = PlanEditor::get().selection.unitId;
+   const S32 unitId = PlanEditor::get().selected.unitId;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    return unitId == -1 || !manager ? nullptr : manager->findUnit(unitId);
 }
@@ -52,7 +52,7 @@ ConsoleFunction(cCreateNewSplit, void, 2, 2, "")
    plan->turnStartTime = manager->mInEditor ? -11.1f : manager->turnStartTime;
    plan->addWaypoint(unit->getPosition() + Point2F(50.0f, 50.0f), 0.0f);
    unit->plans.addPlanForUnit(plan, unit->id);
-   PlanEditor::get().selection.setPlan(plan);
+   PlanEditor::get().selected.setPlan(plan);
 }
 
 ConsoleFunction(cCycleSplits, void, 1, 1, "")
@@ -60,7 +60,7 @@ ConsoleFunction(cCycleSplits, void, 1, 1, "")
    GamePlayer* unit = selectedUnitOrError("cCycleSplits");
    if (!unit || unit->plans.size() == 0)
       return;
-   PlanSelection& selection = PlanEditor::get().selection;
+   PlanSelection& selection = PlanEditor::get().selected;
    S32 index = -1;
    for (U32 i = 0; i < unit->plans.size(); i++)
       if (unit->plans.getPlan(S32(i)) == selection.getPlan())
@@ -77,7 +77,7 @@ ConsoleFunction(cDeleteSelectedSplit, void, 1, 1, "")
 
 ConsoleFunction(cGetEditingSplitName, const char*, 1, 1, "")
 {
-   const Plan* plan = PlanEditor::get().selection.getPlan();
+   const Plan* plan = PlanEditor::get().selected.getPlan();
    if (!plan)
    {
       Con::errorPrintf("cGetEditingSplitName: no plan selected");
@@ -130,7 +130,7 @@ ConsoleFunction(cSelectSplitByName, void, 2, 2, "")
       Con::errorPrintf("cSelectSplitByName: didn't find split with that name: %s", name);
       return;
    }
-   PlanEditor::get().selection.setPlan(plan);
+   PlanEditor::get().selected.setPlan(plan);
 }
 
 ConsoleFunction(printSplits, void, 1, 1, "")

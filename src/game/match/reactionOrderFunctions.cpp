@@ -55,7 +55,7 @@ ReactionData reactionFromArgs(const char* const* args)
 
 const ReactionOrder* selectedReactionOrder()
 {
-   return orderAs<ReactionOrder>(PlanEditor::get().selection.order);
+   return orderAs<ReactionOrder>(PlanEditor::get().selected.order);
 }
 
 const char* formatNumber(const char* format, F64 value)

@@ -3,6 +3,7 @@
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
 #include "game/world/objectBase.h"
 
 #include <cmath>
@@ -92,4 +93,61 @@ Point2F findFreeSpotAlong(TurnState& state, const GameTrigger* zone, const Point
          return candidate;
    }
    return start;
+}
+
+Point2F nearestPointOutsideRect(const RectF& rect, const Point2F& q, const Point2F& origin,
+                                bool preferOriginSide)
+{
+   const F32 x = rect.point.x, y = rect.point.y, w = rect.extent.x, h = rect.extent.y;
+   F32 distances[4] = {std::fabs(q.x - x), std::fabs(q.x - (x + w)), std::fabs(q.y - y),
+                       std::fabs(q.y - (y + h))};
+   bool allowed[4] = {true, true, true, true};
+   if (preferOriginSide)
+   {
+      // Only the sides that face the origin.
+      const bool originLeft = x + w * 0.5f > origin.x;
+      allowed[originLeft ? 1 : 0] = false;
+      const bool originAbove = y + h * 0.5f > origin.y;
+      allowed[originAbove ? 3 : 2] = false;
+   }
+   S32 best = -1;
+   for (S32 side = 0; side < 4; side++)
+      if (allowed[side] && (best < 0 || distances[side] < distances[best]))
+         best = side;
+   constexpr F32 kPastEdge = 9.0f;
+   switch (best)
+   {
+   case 0:
+      return Point2F(x - kPastEdge, q.y);
+   case 1:
+      return Point2F(x + w + kPastEdge, q.y);
+   case 2:
+      return Point2F(q.x, y - kPastEdge);
+   default:
+      return Point2F(q.x, y + h + kPastEdge);
+   }
+}
+
+Point2F PlanEditor::pushPointOutOfObstacles(const Point2F& origin, const Point2F& start,
+                                            bool preferOriginSide, TurnState& state)
+{
+   Point2F q = start;
+   for (S32 push = 0; push < 10; push++)
+   {
+      if (!state.queryRadiusByFlags(q, kUnitRadius, kWallsAndScenery) || state.hits.empty() ||
+          !state.hits[0].object)
+         return q;
+      q = nearestPointOutsideRect(state.hits[0].object->worldRect, q, origin, preferOriginSide);
+   }
+   return state.queryRadiusByFlags(q, kUnitRadius, kWallsAndScenery) ? origin : q;
+}
+
+Point2F PlanEditor::pushPointOutOfObstaclesNow(const Point2F& origin, const RectF& start,
+                                               bool preferOriginSide)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!state)
+      return start.point;
+   return pushPointOutOfObstacles(origin, start.point, preferOriginSide, *state);
 }

@@ -5,6 +5,7 @@
 // block; each object's own radius and segment tests decide the exact shapes.
 
 #include "math/mPoint2.h"
+#include "math/mRect.h"
 
 class GameTrigger;
 class TurnState;
@@ -26,3 +27,8 @@ Point2F findFreeUnitSpotNear(TurnState& state, const Point2F& point, const GameT
 /// when none is free.
 Point2F findFreeSpotAlong(TurnState& state, const GameTrigger* zone, const Point2F& direction,
                           const Point2F& start);
+/// The point 9 units outside the side of the rectangle nearest to it, keeping its other coordinate.
+/// With 'preferOriginSide' the sides facing away from the origin are never chosen. Ties go to left,
+/// right, top, then bottom.
+Point2F nearestPointOutsideRect(const RectF& rect, const Point2F& point, const Point2F& origin,
+                                bool preferOriginSide);

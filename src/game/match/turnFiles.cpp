@@ -217,17 +217,13 @@ bool graftPlan(Plan& live, const Plan& file, F32 turnStartTime, const char* path
       if (!live.turnBoundary.stack || live.turnBoundary.stack->indexOf(live.turnBoundary.order) < 0)
          live.turnBoundary.order = nullptr;
    }
-   if (live.highlightedEdge == current)
-      live.highlightedEdge = nullptr;
-   for (const OrderStack* stack : current->stacks)
-      for (const Order* order : stack->orders)
-         editor.forgetOrder(order);
+   live.forgetEdge(current);
    live.edges[k] = graft;
    // The live orders after the stop go with the replaced edge.
    delete current;
    for (U32 i = live.edges.size(); i < file.edges.size(); i++)
       live.edges.push_back(file.edges[i]->clone(false));
-   dropVanishedParts(editor.lastInsertion);
+   dropVanishedParts(editor.lastAddedOrder);
    return true;
 }
 
@@ -244,7 +240,7 @@ bool graftPlansFrom(DedavudeZozoroz& manager, const char* path, bool partner)
    if (!state)
       return false;
    PlanEditor& editor = PlanEditor::get();
-   const PlanSelection saved = editor.selection;
+   const PlanSelection saved = editor.selected;
    for (UnitEntry* entry : encounter->unitEntries)
    {
       const GamePlayer* record = entry ? entry->unit : nullptr;
@@ -260,18 +256,18 @@ bool graftPlansFrom(DedavudeZozoroz& manager, const char* path, bool partner)
       Plan* plan = live->plans.getCurrentPlan();
       if (!plan)
          continue;
-      editor.selection.reset();
-      editor.selection.unitId = live->id;
-      editor.selection.setPlan(plan);
+      editor.selected.reset();
+      editor.selected.unitId = live->id;
+      editor.selected.setPlan(plan);
       graftPlan(*plan, *entry->plans[0], manager.turnStartTime, path, live->id);
-      editor.selection.edge = plan->edges.empty() ? nullptr : plan->edges.last();
+      editor.selected.edge = plan->edges.empty() ? nullptr : plan->edges.last();
    }
    const GamePlayer* savedUnit = saved.getUnit();
    if (savedUnit &&
        (savedUnit->team != manager.activeTeam || savedUnit->coopPlayer == manager.activeCoopPlayer))
    {
-      editor.selection = saved;
-      dropVanishedParts(editor.selection);
+      editor.selected = saved;
+      dropVanishedParts(editor.selected);
    }
    return true;
 }

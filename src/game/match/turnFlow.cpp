@@ -72,7 +72,7 @@ void selectionFollowsExecution()
 {
    // The selected plan may no longer be in the unit's list (the unit was replaced by a copy from
    // before a plan change): only a plan the unit holds has a cursor that belongs to it.
-   PlanSelection& selection = PlanEditor::get().selection;
+   PlanSelection& selection = PlanEditor::get().selected;
    GamePlayer* unit = selection.getUnit();
    Plan* plan = selection.getPlan();
    if (!unit || !plan)
@@ -606,11 +606,18 @@ void DedavudeZozoroz::setPlaybackTime(F32 t)
    }
    if (t < playbackTime && !mInEditor)
    {
-      PlanSelection& selection = PlanEditor::get().selection;
+      PlanSelection& selection = PlanEditor::get().selected;
       const GamePlayer* unit = selection.getUnit();
       if (unit && unit->team != activeTeam)
          selection.reset();
    }
+   mLastSeekTime = t;
+   // The units the selection names are rebuilt by a restart or a snapshot: it is remembered by
+   // unit id and plan and named again afterwards.
+   PlanEditor* editor = t != playbackTime ? PlanEditor::mainThreadEditor() : nullptr;
+   const bool reselect = editor && !editor->pendingReselect;
+   if (reselect)
+      editor->deselectPendReselect();
    if (t != playbackTime)
    {
       if (t == 0.0f)
@@ -634,6 +641,8 @@ void DedavudeZozoroz::setPlaybackTime(F32 t)
             stepTicks(S32((t - playbackTime) / 32.0f), false);
       }
    }
+   if (reselect)
+      editor->reselect();
    // A restart on the way back puts the view at 0; the view shows where the clock was sent.
    mDisplayTime = t;
    if (justCrossedTurnStart(playbackTime))

@@ -203,6 +203,10 @@ public:
    Point2F displayPoint2;
    U8 hasDuration = 0;
    F32 elapsedDisplayTime = 0.0f;
+   /// The waypoint starts a plan layer (see PlanEditor::updatePlanLayers).
+   bool pivot = false;
+   /// Plan drawing marks the waypoint as standing on a spot the unit may not take.
+   bool invalidSpot = false;
 };
 
 /// A move of plan points as level pieces are moved: the offset is added, then the point turns about
@@ -266,6 +270,19 @@ public:
    /// Prints the plan to the console (every edge for -1, else only the edge of that index).
    void printOut(S32 edgeFilter) const;
 
+   // --- layers (planLayers.cpp) --------------------------------------------------------------------
+   /// Whether a later part of the route interferes with an earlier one: two movement edges crossing,
+   /// a waypoint within 15 units of a movement edge (at an index gap of 3 only when the route turns
+   /// back within 32 degrees). 'gap' is the distance of the two edges' indices.
+   bool edgesInterfere(const PlanEdge* e1, const PlanEdge* e2, S32 gap) const;
+   /// The indices of the nearest layer starts before and after the edge at the index (0 and the
+   /// last index when there are none).
+   void getLayerBounds(S32 index, S32& start, S32& end) const;
+   /// The time edges whose pivot flag is set, in plan order.
+   Vector<PlanTimeEdge*> collectLayerStarts() const;
+   /// The edge is going: the plan's pivot edge and highlight let go of it, and so does the editor.
+   void forgetEdge(const PlanEdge* edge);
+
    // --- editing -----------------------------------------------------------------------------------
    /// Inserts the order (the plan takes it over) at the selection and returns where it went (no
    /// order when it was dropped). 'indexLimit' (-1 for none) puts it before a selected order below
@@ -327,6 +344,9 @@ public:
    PlanSelection turnBoundary;
    /// Set on plans read from the leading split-plan list of old encounter files.
    U8 split = 0;
+   /// The player moved the start of a unit exempt from the deploy test: the automatic placement
+   /// of units leaves the start where it is.
+   bool startPlaced = false;
 
    // Display state, read and written only by plan drawing.
    Point2F selectedPoint = Point2F(-1.0f, -1.0f);
@@ -335,6 +355,8 @@ public:
    Point2F aimPoint;
    S32 displayRect[4] = {0, 0, 1, 1};
    PlanEdge* highlightedEdge = nullptr;
+   /// The time edge that starts the current layer; null shows the whole plan.
+   PlanTimeEdge* pivotEdge = nullptr;
    /// Index of the "WaypointCreatedFX" effect in the manager's effect table; -1 while there is none.
    S32 waypointCreatedEffect = -1;
 

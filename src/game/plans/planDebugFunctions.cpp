@@ -105,7 +105,7 @@ ConsoleFunction(printOutPlan, void, 1, 2, "")
    TurnState* state = workingState();
    if (argc < 2)
    {
-      const S32 unitId = PlanEditor::get().selection.unitId;
+      const S32 unitId = PlanEditor::get().selected.unitId;
       if (unitId == -1 || !state)
          return;
       if (const GamePlayer* unit = state->findUnit(unitId))

@@ -149,8 +149,8 @@ PlanSelection Plan::insertOrder(Order* order, const PlanSelection& given, S32 in
          layOutAimOffset(*aim, made);
    if (editor)
    {
-      editor->lastInsertion = made;
-      editor->insertionFlag = false;
+      editor->lastAddedOrder = made;
+      editor->hideOrders = false;
    }
    return made;
 }
@@ -218,12 +218,14 @@ void Plan::removeOrder(PlanSelection& selection, bool destroy)
          Con::errorPrintf("Serious error: Plan::removeOrder: orderStack not in order tree");
          return;
       }
+      if (PlanEditor* editor = PlanEditor::mainThreadEditor())
+         editor->forgetStack(stack);
       selection.edge->stacks.erase(U32(stackIndex));
       delete stack;
       selection.stack = nullptr;
    }
    if (PlanEditor* editor = PlanEditor::mainThreadEditor())
-      editor->lastInsertion.reset();
+      editor->lastAddedOrder.reset();
 }
 
 // --- waypoints ---------------------------------------------------------------------------------------------
@@ -238,8 +240,8 @@ void Plan::addWaypoint(const Point2F& point, F32 duration)
       edges.push_back(first);
       if (editor)
       {
-         editor->selection.setPlan(this);
-         editor->selection.setEdge(first);
+         editor->selected.setPlan(this);
+         editor->selected.setEdge(first);
       }
       return;
    }
@@ -259,8 +261,8 @@ void Plan::addWaypoint(const Point2F& point, F32 duration)
    edges.push_back(stay);
    if (editor)
    {
-      editor->selection.setPlan(this);
-      editor->selection.setEdge(stay);
+      editor->selected.setPlan(this);
+      editor->selected.setEdge(stay);
    }
 }
 
@@ -287,22 +289,24 @@ void Plan::removeLastWaypoint()
 {
    if (edges.empty())
       return;
-   if (highlightedEdge == edges.last())
-      highlightedEdge = nullptr;
    if (edges.size() > 1)
    {
       for (S32 i = 0; i < 2; i++)
       {
          PlanEdge* edge = edges.last();
-         if (highlightedEdge == edge)
-            highlightedEdge = nullptr;
+         forgetEdge(edge);
          edges.pop_back();
          delete edge;
       }
       return;
    }
+   PlanEditor* editor = PlanEditor::mainThreadEditor();
    for (OrderStack* stack : edges[0]->stacks)
+   {
+      if (editor)
+         editor->forgetStack(stack);
       delete stack;
+   }
    edges[0]->stacks.clear();
 }
 
@@ -586,11 +590,11 @@ void PlanTimeEdge::durationChanged()
 {
    hasDuration = duration != 0.0f;
    PlanEditor* editor = PlanEditor::mainThreadEditor();
-   if (editor && editor->selection.edge == this && editor->selection.time > duration)
+   if (editor && editor->selected.edge == this && editor->selected.time > duration)
    {
-      editor->selection.time = duration;
-      editor->selection.stack = nullptr;
-      editor->selection.order = nullptr;
+      editor->selected.time = duration;
+      editor->selected.stack = nullptr;
+      editor->selected.order = nullptr;
    }
    trimStacksAfterDuration(nullptr);
 }
@@ -618,6 +622,8 @@ void PlanTimeEdge::trimStacksAfterDuration(const Order* keep, bool includeAtDura
       }
       if (stack->orders.empty())
       {
+         if (PlanEditor* editor = PlanEditor::mainThreadEditor())
+            editor->forgetStack(stack);
          stacks.erase(U32(s));
          delete stack;
       }
@@ -726,7 +732,7 @@ bool Plan::leavesTrigger(const GameTrigger& trigger) const
 
 void Plan::setTimeEdgeDurationFromDrag(const Point2F& point)
 {
-   PlanSelection& selection = PlanEditor::get().selection;
+   PlanSelection& selection = PlanEditor::get().selected;
    PlanTimeEdge* edge =
        selection.getPlan() == this && selection.edge ? selection.edge->asPlanTimeEdge() : nullptr;
    if (!edge)

@@ -1,46 +1,178 @@
 #pragma once
 
-// The plan editor's state that plan editing reads and writes: its selection, the place of the last
-// inserted order, the setting that confines new orders to after a plan's turn boundary and the flag
-// every insertion clears. One object for the process, belonging to the planning interface on the main
-// thread: code that also runs on the planner's thread reaches it through mainThreadEditor() only.
+// The plan editor: the one object that holds where the player works in the plans while a turn is
+// planned (the selected unit, plan and place, the element under the mouse, stored and pending
+// selections, the place of the last added order) and the flags the plan control and plan drawing
+// read. One object for the process, belonging to the planning interface on the main thread: code
+// that also runs on the planner's thread reaches it through mainThreadEditor() only.
+//
+// The state and the operations the simulation calls (selection upkeep, stepping, the unit-start
+// drag, the plan layers) are defined with the plans; the operations of the planning screen (adding
+// waypoints and orders, picking, unit placement and the console commands) are defined in
+// src/game/planning/, which the simulation reaches only through this object's state.
 
 #include "game/plans/planSelection.h"
 #include "math/mPoint2.h"
+#include "math/mRect.h"
+
+#include <initializer_list>
+
+class GamePlayer;
+class Order;
+class Plan;
+class PlanExecInfo;
+class PlanTimeEdge;
+class TurnState;
+template<class T> class ValueTicker;
 
 class PlanEditor
 {
 public:
+   PlanEditor();
+
    static PlanEditor& get();
    /// The editor when called on the main thread; null on any other (the planner's thread edits its
    /// own plans, which no selection of the editor points into).
    static PlanEditor* mainThreadEditor();
 
-   /// Every selection of the editor that points at the order lets go of it.
+   // --- removal notices: every selection of the editor lets go of what is removed --------------------
    void forgetOrder(const Order* order);
+   void forgetStack(const OrderStack* stack);
+   /// The edge with its stacks and orders (the edge's own orders are forgotten by their stacks).
+   void forgetEdge(const PlanEdge* edge);
    /// Forgets everything that points into the plan (before the plan goes away).
    void forgetPlan(const Plan* plan);
-   /// Back to nothing selected.
+   /// Every selection naming the unit lets go of it (the unit is killed or deleted).
+   void forgetUnit(S32 unitId);
+   /// Back to nothing selected, every flag clear.
    void reset();
 
-   PlanSelection selection;
-   PlanSelection lastInsertion;
+   // --- selecting ------------------------------------------------------------------------------------
+   /// Selects the unit and its current plan at the place its execution has reached, with the
+   /// tutorial hooks and "scriptPlayerSelected".
+   void selectPlayer(GamePlayer* unit);
+   /// Selects the first unit of the running turn on the active team (no selectable test).
+   void selectFirstUnitOfActiveTeam();
+   /// "scriptPlayerSelected" for the newly selected unit, with the previous one's number and team.
+   static void tellPlayerSelected(const GamePlayer* unit, S32 previousNumber, S32 previousTeam);
+   /// The selection becomes a copy of the argument (its label stays), then the selection hook.
+   void setSelection(const PlanSelection& selection);
+   /// Points the selection at an edge of its plan (a time edge at time 0, a movement edge at its
+   /// start), with no stack or order, then the selection hook.
+   void selectEdge(PlanEdge* edge);
+   void selectEdge(Plan* plan, PlanEdge* edge);
+   /// Selects the last added order and recomputes the selected plan's layers.
+   void selectLastAddedOrder();
+   /// The gambit-order and tutorial callbacks of a changed selection.
+   void onSelectionChanged(const PlanSelection& previous);
+   void deselect();
+   /// Remembers the selection before the units it names are rebuilt; reselect brings it back.
+   void deselectPendReselect();
+   void reselect();
+   void deselectWithMouseover();
+   /// The selection names edge indivId of its plan (single-section mode); nothing when the plan has
+   /// no such edge.
+   void selectIndivSection();
+   /// Moves the selected order one place up or down its stack; false, with an error line, when it
+   /// cannot move.
+   bool moveSelectedOrderInStackUp();
+   bool moveSelectedOrderInStackDown();
+   /// Starts or stops the selected-waypoint effect for the selection (through the display hook).
+   void updateSelectionEffect(const PlanSelection& selection);
+   /// Whether the player may select the unit now (the selectable-unit test).
+   static bool canSelectUnit(const GamePlayer* unit);
+
+   // --- plan layers ----------------------------------------------------------------------------------
+   /// Cuts the plan into layers of edges that do not interfere and sets its current layer.
+   void updatePlanLayers(Plan* plan);
+
+   // --- spot helpers (spotTests.cpp; no editor state is read) ------------------------------------------
+   /// Pushes the start out of the walls and scenery within 8 units, over the nearest side of the first
+   /// object hit, at most ten times; the origin when the point is still blocked.
+   static Point2F pushPointOutOfObstacles(const Point2F& origin, const Point2F& start, bool preferOriginSide,
+                                          TurnState& state);
+   /// The same on the match's current turn state; the rectangle's corner is the start.
+   static Point2F pushPointOutOfObstaclesNow(const Point2F& origin, const RectF& start,
+                                             bool preferOriginSide);
+
+   // --- the unit-start drag --------------------------------------------------------------------------
+   bool canMoveUnitStart(bool force);
+   bool finishUnitStartDrag();
+   bool commitUnitStartDrag();
+   /// 0 free, 1 not yet (first turn), 2 locked this turn; for a hostage outside the editor.
+   S32 hostageMoveState(const GamePlayer* unit) const;
+
+   // --- waypoints (src/game/planning/planWaypoints.cpp) -----------------------------------------------
+   /// Appends a waypoint at the point to the selected plan (the end's automatic wait cut back first).
+   void addWaypoint(const Point2F& point);
+   /// Takes back the plan's last waypoint, wait or order; true when it stopped at the unit's
+   /// execution point or the plan's edit limit.
+   bool deleteLastWaypoint();
+   /// Deletes the selected waypoint, joining the legs on either side and keeping their orders.
+   void deleteSelectedWaypoint();
+
+   // --- units and panels (src/game/planning/planUnits.cpp) --------------------------------------------
+   /// In the match editor: the selected unit is killed and taken out of the turn, the initial state
+   /// stored again.
+   void deleteSelectedUnit();
+   /// In the match editor: the selected unit gets the datablock, team and attribute text.
+   void editUnit(S32 team, const char* datablockName, const char* attributes);
+   /// A new unit at the point (in the match editor, or where an order could be added).
+   void addUnitHere(const Point2F& point, S32 team, const char* datablockName, const char* attributes);
+   /// In the match editor: a new panel at the point.
+   void addPanelHere(const Point2F& point, F32 hackDuration, const char* name);
+
+   // --- selections ------------------------------------------------------------------------------------
+   PlanSelection selected;
+   PlanSelection previousSelected;
+   PlanSelection mouseOverSelected;
+   PlanSelection storedSelection;
+   PlanSelection dblClickStartSel;
+   PlanSelection pendingSelection;
+   bool pendingReselect = false;
+   S32 pendingUnitId = -1;
+   /// Where the order added last sits; it names no plan when there is none.
+   PlanSelection lastAddedOrder;
+
+   // --- pick and drag state --------------------------------------------------------------------------
+   Point2F dragOffset;
+   bool selectedThisDrag = false;
+   Point2F deployStartPosition;
+   bool pickedAtEditLimit = false;
+   bool dragInProgress = false;
+   Point2F dragStartPoint;
+   Point2F pickPoint;
+   bool disableDragging = false;
+   bool unitStartDragPending = false;
+   bool unitMoveMode = false;
+   /// New orders go after the plan's turn boundary.
    bool confineToAfterBoundary = false;
-   bool insertionFlag = false;
+   /// The selection's time handle is the one being worked (the tutorial flips it).
+   bool selectedTimeHandle = false;
+
+   // --- toolbox filters -------------------------------------------------------------------------------
+   bool hideUnits = false;
+   bool hideHandles = false;
+   /// Also makes orders unpickable; every insertion clears it.
+   bool hideOrders = false;
+   bool onlySelected = false;
+   bool hideWaylines = false;
+   bool hideAimToken = false;
+
+   // --- tickers, effects and feedback -----------------------------------------------------------------
+   /// In the order "WaypointSelectionTicker", "WaypointSelectionMouseOverTicker", "orderLineCycle",
+   /// "moveAimTargetRot", "orderLineCycle", "triggerGlowFade"; null until bound.
+   ValueTicker<float>* tickers[6] = {};
+   bool testingPhaseEndedFeedback = false;
+   /// The "WaypointOnSelectedFX" effect's index in the manager's effect registry; -1 before it is
+   /// registered.
+   S32 selectionEffect = -1;
+
    /// Match ticks since the mouse last moved, and whether the match told scripts it is idle.
    S32 mouseIdleTicks = 0;
    bool mouseIdle = false;
    /// The mouse moved: the idle count starts again.
    void mouseMoved() { mouseIdleTicks = 0; }
-
-   /// Selects the unit and its current plan and tells the scripts ("scriptPlayerSelected").
-   void selectPlayer(GamePlayer* unit);
-   /// Points the selection at an edge of its plan (a time edge at time 0, a movement edge at its start).
-   void selectEdge(PlanEdge* edge);
-   /// Whether the player may select the unit now.
-   static bool canSelectUnit(const GamePlayer* unit);
-   /// The selection's time handle is the one being worked (the tutorial flips it).
-   bool selectedTimeHandle = false;
    /// The two co-operative pings: shown or not, and where.
    struct CoopPing
    {
@@ -48,4 +180,29 @@ public:
       Point2F position;
    };
    CoopPing coopPings[2];
+
+   /// Every selection the editor keeps, for the removal notices.
+   template<class F> void forEachSelection(F&& visit)
+   {
+      PlanSelection* all[] = {&selected,         &previousSelected, &mouseOverSelected, &storedSelection,
+                              &dblClickStartSel, &pendingSelection, &lastAddedOrder};
+      for (PlanSelection* selection : all)
+         visit(*selection);
+   }
 };
+
+/// Calls the script function argv[0] with the arguments when a script defines it, on the main thread
+/// only (the planner's copies never call scripts); "" otherwise.
+const char* callPlanScript(std::initializer_list<const char*> argv);
+/// An integer as the decimal text scripts are handed.
+struct PlanScriptNumber
+{
+   explicit PlanScriptNumber(S32 value);
+   operator const char*() const { return text; }
+   char text[16];
+};
+
+/// The display side's hooks of the plan editor; null without a display (headless runs).
+/// Starts the selected-waypoint effect for the unit's plan style and makes it the match's selection
+/// effect (stopping the one before); called with a null unit it only stops the old one.
+extern void (*gPlanSelectionEffectHook)(const GamePlayer* unit, S32 effectIndex);

@@ -48,12 +48,11 @@ bool holdsBoundary(const OrderStack* stack)
    return false;
 }
 
-/// Takes the stack's orders out of the editor's hands before they are destroyed.
+/// Takes the stack and its orders out of the editor's hands before they are destroyed.
 void forgetOrders(const OrderStack& stack)
 {
    if (PlanEditor* editor = PlanEditor::mainThreadEditor())
-      for (Order* order : stack.orders)
-         editor->forgetOrder(order);
+      editor->forgetStack(&stack);
 }
 
 /// Whether the order is the turn boundary of a turn that has started by 'now'.
@@ -170,8 +169,7 @@ void Plan::cutOffAfter(PlanExecInfo& info, const Point2F& point)
          info.timeIntoTimeEdge = stack->time;
          break;
       }
-      if (highlightedEdge == last)
-         highlightedEdge = nullptr;
+      forgetEdge(last);
       edges.pop_back();
       delete last;
    }
@@ -417,8 +415,7 @@ void Plan::deleteEdgesAfterTurnBoundary()
    while (edges.size() > keep)
    {
       PlanEdge* last = edges.last();
-      if (highlightedEdge == last)
-         highlightedEdge = nullptr;
+      forgetEdge(last);
       edges.pop_back();
       delete last;
    }

@@ -365,6 +365,20 @@ struct GamePlayerState
    bool uncity = false;
    bool cantDeploy = false;
    bool grenadeNoticed = false;
+
+   // --- what the planning screen keeps on the unit ---------------------------------------------------
+   /// Set by the overlap search on units standing on the selected one; such a unit is not selectable.
+   bool overlapping = false;
+   /// Whether the unit could be selected when the turn started (the manager records it).
+   bool selectableAtTurnStart = true;
+   /// The unit skips the deploy-zone test (its start may be moved at the turn start).
+   bool deployTestExempt = false;
+   /// A hostage that stood in no "hostage" trigger at the last turn start.
+   bool leftHostageZone = false;
+   /// Stands in a trigger whose name begins with "cantTargetEnemiesInThisZone".
+   bool inCantTargetZone = false;
+   /// Kept out of selection by the interface.
+   bool selectionExcluded = false;
    /// Set by a flash-bang's area the unit saw.
    F32 disorientation = 0.0f;
    /// The noticed object by id (objects are never held by pointer across turn states).
@@ -508,6 +522,8 @@ public:
    bool hasSeenCheckPoint() const { return !checkPoints.empty() && checkPoints[0].state == 1; }
    /// The interned file name of the weapon icon of the unit's datablock ("sniper.png" and so on).
    StringTableEntry getIconName() const;
+   /// Whether the player may select the unit in the plan view now (gamePlayerSelectable.cpp).
+   bool isPlanSelectable() const;
    /// The bitmap the interface shows for the unit's class: its weapon icon.
    StringTableEntry getClassBitmap() const { return getIconName(); }
 

@@ -40,7 +40,7 @@ protected:
    }
    void select(Order* order)
    {
-      PlanSelection& selection = PlanEditor::get().selection;
+      PlanSelection& selection = PlanEditor::get().selected;
       selection.setPlan(plan);
       selection.unitId = unit->id;
       selection.setEdge(plan->edges.first());

@@ -130,7 +130,7 @@ TEST_F(Kills, TheBookkeepingReachesCountsSignalsAndTheOtherUnits)
    sender->boxesCollected.push_back(4);
    state->targetBoxTaken[4] = true;
    manager->dropBoxOnDeath = true;
-   PlanEditor::get().selection.unitId = sender->id;
+   PlanEditor::get().selected.unitId = sender->id;
    state->generatePPTurnInfo(1);
    ASSERT_FALSE(state->canProceedOnSignal(6, 1));
 
@@ -149,7 +149,7 @@ TEST_F(Kills, TheBookkeepingReachesCountsSignalsAndTheOtherUnits)
    EXPECT_EQ(killer->targetId, 0);
    EXPECT_TRUE(killer->ignoredEnemyIds.empty());
    EXPECT_TRUE(killer->reactions[0].primed);
-   EXPECT_EQ(PlanEditor::get().selection.unitId, -1);
+   EXPECT_EQ(PlanEditor::get().selected.unitId, -1);
    hostage->dataBlock = datablock;
 }
 

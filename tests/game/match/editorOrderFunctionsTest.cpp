@@ -52,7 +52,7 @@ TEST_F(EditorOrderFunctions, UnitAIOrdersAreAddedAndReadBack)
    ASSERT_EQ(stack->orders.size(), 2u);
    const UnitAIOrder* order = orderAs<UnitAIOrder>(stack->orders[1]);
    ASSERT_NE(order, nullptr);
-   EXPECT_EQ(PlanEditor::get().selection.order, order) << "the new order is selected";
+   EXPECT_EQ(PlanEditor::get().selected.order, order) << "the new order is selected";
    EXPECT_EQ(eval("selectedOrderIsUnitAIOrder();"), "1");
    EXPECT_EQ(eval("getSelUnitAIOrderAIType();"), "fixtureGuard");
    EXPECT_EQ(eval("getSelUnitAIOrderZone();"), "vault");

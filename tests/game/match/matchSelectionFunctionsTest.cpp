@@ -36,7 +36,7 @@ protected:
       unit->setCurrentPlan(0);
       return unit;
    }
-   static S32 selectedId() { return PlanEditor::get().selection.unitId; }
+   static S32 selectedId() { return PlanEditor::get().selected.unitId; }
 };
 
 TEST_F(SelectionFunctions, SelectingUnitsTellsTheScripts)
@@ -47,7 +47,7 @@ TEST_F(SelectionFunctions, SelectingUnitsTellsTheScripts)
 
    run("selectOneOfMyUnits();");
    EXPECT_EQ(selectedId(), 2);
-   EXPECT_EQ(PlanEditor::get().selection.getPlan(), mine->plans.getCurrentPlan());
+   EXPECT_EQ(PlanEditor::get().selected.getPlan(), mine->plans.getCurrentPlan());
    EXPECT_EQ(Con::readVariable("$selected"), std::string("1 Walker 1 -1 -1"));
    run("selectPlayerById(1);");
    EXPECT_EQ(selectedId(), 1);
@@ -71,7 +71,7 @@ TEST_F(SelectionFunctions, SelectingUnitsTellsTheScripts)
    // With the first waypoint: the selection points at the plan's first edge, unconfined.
    PlanEditor::get().confineToAfterBoundary = true;
    run("selectPlayerByIdAndFirstWP(2);");
-   const PlanSelection& selection = PlanEditor::get().selection;
+   const PlanSelection& selection = PlanEditor::get().selected;
    EXPECT_EQ(selection.unitId, 2);
    EXPECT_EQ(selection.edge, mine->plans.getCurrentPlan()->edges[0]);
    EXPECT_EQ(selection.time, 0.0f);

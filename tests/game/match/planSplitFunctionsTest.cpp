@@ -22,8 +22,8 @@ protected:
          split->name = gInternTable->intern(name);
       }
       unit->setCurrentPlan(0);
-      PlanEditor::get().selection.unitId = unit->id;
-      PlanEditor::get().selection.setPlan(base);
+      PlanEditor::get().selected.unitId = unit->id;
+      PlanEditor::get().selected.setPlan(base);
    }
    static std::string eval(const std::string& text)
    {
@@ -48,16 +48,16 @@ TEST_F(PlanSplits, NamesCountsAndSelection)
    EXPECT_EQ(eval("cIsThereASplitByName(\"up\");"), "0");
 
    Con::evaluateScript("cSelectSplitByName(\"right\");");
-   EXPECT_EQ(PlanEditor::get().selection.getPlan(), unit->plans.getPlan(2));
+   EXPECT_EQ(PlanEditor::get().selected.getPlan(), unit->plans.getPlan(2));
    Con::evaluateScript("cSelectSplitByName(\"bASEplan\");");
-   EXPECT_EQ(PlanEditor::get().selection.getPlan(), unit->plans.getPlan(0));
+   EXPECT_EQ(PlanEditor::get().selected.getPlan(), unit->plans.getPlan(0));
 
    // Cycling wraps after the last split.
    const std::vector<S32> order = {1, 2, 0, 1};
    for (S32 expected : order)
    {
       Con::evaluateScript("cCycleSplits();");
-      EXPECT_EQ(PlanEditor::get().selection.getPlan(), unit->plans.getPlan(expected));
+      EXPECT_EQ(PlanEditor::get().selected.getPlan(), unit->plans.getPlan(expected));
    }
    Con::evaluateScript("cDeleteSelectedSplit();");
    EXPECT_EQ(unit->plans.size(), 3u);
@@ -70,7 +70,7 @@ TEST_F(PlanSplits, NamesCountsAndSelection)
    EXPECT_TRUE(capture.contains("createNewSplit: already has a split with that name"));
    EXPECT_EQ(unit->plans.size(), 4u);
 
-   PlanEditor::get().selection.unitId = -1;
+   PlanEditor::get().selected.unitId = -1;
    EXPECT_EQ(eval("cGetNSplits();"), "0");
    EXPECT_TRUE(capture.contains("cGetNSplits: no player selected"));
 }

@@ -37,7 +37,7 @@ TEST_F(ReactionOrderFunctions, AddsAfterTheSelectionAndReadsItBack)
    ASSERT_EQ(stack->orders.size(), 3u);
    const ReactionOrder* order = orderAs<ReactionOrder>(stack->orders[1]);
    ASSERT_NE(order, nullptr);
-   EXPECT_EQ(PlanEditor::get().selection.order, order);
+   EXPECT_EQ(PlanEditor::get().selected.order, order);
    EXPECT_EQ(eval("selectedOrderIsReactionOrder();"), "1");
    EXPECT_EQ(eval("getSelReactOrderType();"), "RT_TimePassed");
    EXPECT_EQ(eval("getSelReactOrderActionType();"), "SRA_GoToWhereEnemySeen");
@@ -77,7 +77,7 @@ TEST_F(ReactionOrderFunctions, ArgumentsParseAsTheirKinds)
    };
    for (const auto& c : cases)
    {
-      PlanEditor::get().selection.order = stack->orders[0];
+      PlanEditor::get().selected.order = stack->orders[0];
       Con::evaluateScript((std::string("AddReactionOrder(2, \"Bravo\", \"zoneA\", \"\", \"") + c.justWait +
                            "\", 0, " + c.action + ", \"\", 0, 0);")
                               .c_str());

@@ -393,7 +393,7 @@ TEST_F(TurnFilesTests, GraftingKeepsTheSelectionOfTheOtherSide)
    file->unitEntries.push_back(entry);
    ASSERT_TRUE(file->saveTo("game:/enemy.enc"));
 
-   PlanSelection& selection = PlanEditor::get().selection;
+   PlanSelection& selection = PlanEditor::get().selected;
    struct Case
    {
       GamePlayer* selected;

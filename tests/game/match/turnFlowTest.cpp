@@ -354,7 +354,7 @@ TEST_F(TurnFlowTests, TheEditingGuardBringsTheClockToTheTurnStartFirst)
    ASSERT_NE(unit, nullptr);
    manager->stepTicks(60, false);
    manager->setDisplayTime(manager->playbackTime);
-   PlanSelection& selection = PlanEditor::get().selection;
+   PlanSelection& selection = PlanEditor::get().selected;
    selection.unitId = 3;
    selection.setPlan(unit->plans.getCurrentPlan());
    selection.edge = unit->plans.getCurrentPlan()->edges.last();
@@ -541,7 +541,7 @@ TEST_F(TurnFlowTests, DamagedTurnFilesAreRefusedOnEveryPathAndChangeNothing)
 TEST_F(TurnFlowTests, ThePlanSelectionFollowsExecutionOnPause)
 {
    startMatch({0}, 3200.0f);
-   PlanSelection& selection = PlanEditor::get().selection;
+   PlanSelection& selection = PlanEditor::get().selected;
    auto selectUnit = [&](S32 id)
    {
       selection.reset();
@@ -589,7 +589,7 @@ TEST_F(TurnFlowTests, AddedOrdersPassTheEditingGuard)
    manager->stepTicks(60, false);
    manager->setDisplayTime(manager->playbackTime);
    Plan* plan = manager->findUnit(3)->plans.getCurrentPlan();
-   PlanSelection& selection = PlanEditor::get().selection;
+   PlanSelection& selection = PlanEditor::get().selected;
    selection.unitId = 3;
    selection.setPlan(plan);
    selection.edge = plan->edges.last();

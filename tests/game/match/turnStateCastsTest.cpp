@@ -3,6 +3,7 @@
 #include "game/gameTestSupport.h"
 #include "game/match/spotTests.h"
 #include "game/match/turnState.h"
+#include "game/plans/planEditor.h"
 #include "math/mRandom.h"
 
 #include <algorithm>
@@ -212,6 +213,54 @@ TEST_F(Casts, SpotTests)
    EXPECT_NE(near, Point2F(105, 250));
    Point2F along = findFreeSpotAlong(state, nullptr, Point2F(10, 0), Point2F(100, 250));
    EXPECT_TRUE(isUnitSpotFree(state, along, nullptr));
+}
+
+TEST_F(Casts, PointsArePushedOutOverTheNearestSide)
+{
+   const RectF wall(100, 100, 100, 20);
+   const struct
+   {
+      const char* what;
+      Point2F point, origin;
+      bool prefer;
+      Point2F want;
+   } rows[] = {
+       {"nearest the top", Point2F(150, 104), Point2F(0, 0), false, Point2F(150, 91)},
+       {"nearest the bottom", Point2F(150, 118), Point2F(0, 0), false, Point2F(150, 129)},
+       {"nearest the left", Point2F(102, 110), Point2F(0, 0), false, Point2F(91, 110)},
+       {"nearest the right", Point2F(199, 110), Point2F(0, 0), false, Point2F(209, 110)},
+       {"left and right tie: left", Point2F(150, 110), Point2F(0, 0), false, Point2F(150, 91)},
+       {"left and top tie: left", Point2F(110, 110), Point2F(0, 0), false, Point2F(91, 110)},
+       {"right and bottom tie: right", Point2F(190, 110), Point2F(0, 0), false, Point2F(209, 110)},
+       {"top and bottom tie: top", Point2F(150, 110), Point2F(0, 0), false, Point2F(150, 91)},
+       {"origin above left keeps the left and top", Point2F(190, 118), Point2F(0, 0), true, Point2F(190, 91)},
+       {"origin below right keeps the right and bottom", Point2F(110, 102), Point2F(500, 500), true,
+        Point2F(110, 129)},
+       {"origin below right, nearer its right", Point2F(195, 102), Point2F(500, 500), true,
+        Point2F(209, 102)},
+       {"origin below left keeps the left and bottom", Point2F(190, 102), Point2F(0, 500), true,
+        Point2F(190, 129)},
+   };
+   for (const auto& row : rows)
+      EXPECT_EQ(nearestPointOutsideRect(wall, row.point, row.origin, row.prefer), row.want) << row.what;
+
+   // The room's top wall (100, 100, 300, 10) of the fixture.
+   TurnState& state = *gridded;
+   EXPECT_EQ(PlanEditor::pushPointOutOfObstacles(Point2F(0, 0), Point2F(200, 104), false, state),
+             Point2F(200, 91));
+   EXPECT_EQ(PlanEditor::pushPointOutOfObstacles(Point2F(200, 500), Point2F(200, 104), true, state),
+             Point2F(200, 119))
+       << "the side toward the origin";
+   EXPECT_EQ(PlanEditor::pushPointOutOfObstacles(Point2F(0, 0), Point2F(500, 50), false, state),
+             Point2F(500, 50))
+       << "a free point stays";
+
+   // Two walls 10 apart: every push lands beside the other one, and the origin is the answer.
+   StrongRefPtr<TurnState> narrow(new TurnState());
+   narrow->terrain->walls.push_back(GameTest::castFixtureWall(0, 0, 100, 10, false));
+   narrow->terrain->walls.push_back(GameTest::castFixtureWall(0, -20, 100, 10, false));
+   EXPECT_EQ(PlanEditor::pushPointOutOfObstacles(Point2F(-50, -50), Point2F(50, 4), false, *narrow),
+             Point2F(-50, -50));
 }
 
 TEST_F(Casts, CopiesCastAlike)

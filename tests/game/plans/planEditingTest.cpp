@@ -73,7 +73,7 @@ TEST_F(PlanEditing, OrdersJoinAStackAtTheSamePlaceOrMakeOne)
    plan->insertOrder(a, at(plan, 0, 200.0f));
    plan->insertOrder(b, at(plan, 0, 100.0f));
    plan->insertOrder(c, at(plan, 0, 200.0f));
-   PlanEditor::get().lastInsertion.reset();
+   PlanEditor::get().lastAddedOrder.reset();
    const PlanSelection placed = plan->insertOrder(d, at(plan, 1, 0.5f));
    PlanTimeEdge* stay = plan->edges[0]->asPlanTimeEdge();
    ASSERT_EQ(stay->stacks.size(), 2u);
@@ -86,13 +86,13 @@ TEST_F(PlanEditing, OrdersJoinAStackAtTheSamePlaceOrMakeOne)
    // The caller learns where the order went; the plan editor hears only of its own insertions.
    EXPECT_EQ(placed.order, d);
    EXPECT_EQ(placed.stack, plan->edges[1]->stacks[0]);
-   EXPECT_EQ(PlanEditor::get().lastInsertion.order, nullptr);
+   EXPECT_EQ(PlanEditor::get().lastAddedOrder.order, nullptr);
    Order* g = new WaitOrder(7.0f);
    const PlanSelection edited = plan->insertOrder(g, at(plan, 1, 0.75f), -1, false, &PlanEditor::get());
-   EXPECT_EQ(PlanEditor::get().lastInsertion.order, g);
-   EXPECT_EQ(PlanEditor::get().lastInsertion.stack, edited.stack);
+   EXPECT_EQ(PlanEditor::get().lastAddedOrder.order, g);
+   EXPECT_EQ(PlanEditor::get().lastAddedOrder.stack, edited.stack);
    EXPECT_EQ(edited.stack, plan->edges[1]->stacks[1]);
-   PlanEditor::get().lastInsertion.reset();
+   PlanEditor::get().lastAddedOrder.reset();
 
    // Around a selected order: after it, before it when asked or below the limit.
    Order* e = new WaitOrder(5.0f);
@@ -582,7 +582,7 @@ TEST_F(PlanEditing, DraggingTheDurationHandleSetsTheSelectedStay)
    PlanTimeEdge* stay = plan->edges[0]->asPlanTimeEdge();
    addStack(stay, 50.0f, {new WaitOrder(1.0f)});
    addStack(stay, 800.0f, {new WaitOrder(2.0f)});
-   PlanEditor::get().selection = at(plan, 0, 900.0f);
+   PlanEditor::get().selected = at(plan, 0, 900.0f);
    // The handle for time 0 lies 19 right of the waypoint (heading (0, -1)).
    const struct
    {
@@ -606,7 +606,7 @@ TEST_F(PlanEditing, DraggingTheDurationHandleSetsTheSelectedStay)
    EXPECT_EQ(stay->hasDuration, 1);
    ASSERT_EQ(stay->stacks.size(), 1u) << "the stack beyond the new duration is gone";
    EXPECT_EQ(stay->stacks[0]->time, 50.0f);
-   EXPECT_EQ(PlanEditor::get().selection.time, 100.0f) << "the selection came back with the shortest stay";
+   EXPECT_EQ(PlanEditor::get().selected.time, 100.0f) << "the selection came back with the shortest stay";
 
    // Another plan's drag leaves this one alone.
    StrongRefPtr<Plan> other = new Plan();

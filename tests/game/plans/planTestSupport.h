@@ -103,7 +103,7 @@ protected:
    /// Points the plan editor's selection at the stack's first order of the unit's plan.
    static void selectFirstOrder(GamePlayer* unit, Plan* plan, PlanEdge* edge, OrderStack* stack)
    {
-      PlanSelection& selection = PlanEditor::get().selection;
+      PlanSelection& selection = PlanEditor::get().selected;
       selection.unitId = unit->id;
       selection.setPlan(plan);
       selection.edge = edge;

@@ -1,0 +1,119 @@
+// The planning screen's order commands: each parses its arguments and adds one order at the plan
+// editor's selection through the common sequence, with the gates of its order kind.
+
+#include "console/console.h"
+#include "console/engineAPI.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/editorOrders.h"
+#include "game/planning/planEditGuard.h"
+#include "game/plans/orders/aimOrders.h"
+#include "game/plans/orders/engagementOrders.h"
+#include "game/plans/orders/flowOrders.h"
+#include "game/plans/orders/itemOrders.h"
+#include "game/plans/orders/unitStateOrders.h"
+
+#include <cstdlib>
+
+namespace
+{
+F32 numberArg(const char* text)
+{
+   return std::strtof(text, nullptr);
+}
+
+S32 integerArg(const char* text)
+{
+   return S32(std::strtol(text, nullptr, 10));
+}
+
+OrderGates gates(std::initializer_list<char> codes, const char* word = nullptr,
+                 const char* allowedBy = nullptr, const char* tutorialStep = nullptr)
+{
+   OrderGates made;
+   for (char code : codes)
+   {
+      made.needsEdge |= code == 'E';
+      made.refusedForHostage |= code == 'H';
+      made.refusedForAutoCOS |= code == 'C';
+      made.refusedWhileDisabled |= code == 'D';
+   }
+   made.nameWord = word;
+   made.allowedWhileDisabledBy = allowedBy;
+   made.tutorialStep = tutorialStep;
+   return made;
+}
+
+void addOrder(const char* command, const OrderGates& orderGates, const std::function<Order*()>& make)
+{
+   if (!planEditRefused(command))
+      addOrderAtEditorSelection(orderGates, make);
+}
+} // namespace
+
+// An order command of no arguments: the order class built with its default constructor.
+#define PLAN_ORDER_COMMAND(command, OrderClass, ...)                                                         \
+   ConsoleFunction(command, void, 1, 1, "")                                                                  \
+   {                                                                                                         \
+      addOrder(#command, gates(__VA_ARGS__), [] { return new OrderClass(); });                               \
+   }
+
+// An order command of one argument, read by 'read' and handed to the constructor.
+#define PLAN_VALUE_ORDER_COMMAND(command, OrderClass, read, ...)                                             \
+   ConsoleFunction(command, void, 2, 2, "")                                                                  \
+   {                                                                                                         \
+      const auto value = read(argv[1]);                                                                      \
+      addOrder(#command, gates(__VA_ARGS__), [value] { return new OrderClass(value); });                     \
+   }
+
+PLAN_ORDER_COMMAND(AddHackPanelOrder, HackPanelOrder, {'D'})
+PLAN_ORDER_COMMAND(addActionOrder, ActionOrder, {'D'})
+PLAN_ORDER_COMMAND(addCOSOrder, COSOrder, {'C'}, "cosOrder", nullptr, "OnAddedCOSOrder")
+PLAN_ORDER_COMMAND(addCancelMoveAimOrder, CancelMoveAimOrder, {'H'}, "CancelAimOrder", nullptr,
+                   "OnAddedCancelAimOrder")
+PLAN_ORDER_COMMAND(addCancelSideStatusOrder, CancelSideStatusOrder, {'D'})
+PLAN_ORDER_COMMAND(addClearIgnoreZonesOrder, ClearIgnoreZonesOrder, {'E'}, nullptr, "$tutAllowClearIgnore")
+PLAN_ORDER_COMMAND(addClearPriorityListsOrder, ClearPriorityListsOrder, {'D'})
+PLAN_ORDER_COMMAND(addDeactivateOrder, DeactivateOrder, {'D'})
+PLAN_ORDER_COMMAND(addDetonateOrder, DetonateOrder, {'D'})
+PLAN_ORDER_COMMAND(addDuckOrder, DuckOrder, {'D'}, nullptr, nullptr, "OnAddedDuckOrder")
+PLAN_ORDER_COMMAND(addEOSOrder, EOSOrder, {'H', 'C'}, "eosOrder", nullptr, "OnAddedEOSOrder")
+PLAN_ORDER_COMMAND(addEngageAndStopOrder, EOSAndStopOrder, {'H', 'C'}, nullptr, "$tutAllowEOS",
+                   "OnAddedEOSOrder")
+PLAN_ORDER_COMMAND(addExitOrder, ExitOrder, {'E'}, nullptr, "$tutAllowClearIgnore")
+PLAN_ORDER_COMMAND(addFOV180Order, FOV180Order, {'D'})
+PLAN_ORDER_COMMAND(addFOV270Order, FOV270Order, {'D'})
+PLAN_ORDER_COMMAND(addFOV360Order, FOV360Order, {'D'})
+PLAN_ORDER_COMMAND(addIDontKillCivsOrder, IDontKillCivsOrder, {'D'})
+PLAN_ORDER_COMMAND(addIKillCivsOrder, IKillCivsOrder, {'D'})
+PLAN_ORDER_COMMAND(addIgnoreUnawareOrder, IgnoreUnawareEnemiesOrder, {'E'}, nullptr, "$tutAllowClearIgnore")
+PLAN_ORDER_COMMAND(addMakeSideunitOrder, MakeSideUnitOrder, {'E'}, nullptr, "$tutAllowClearIgnore")
+PLAN_ORDER_COMMAND(addNormalFOVOrder, NormalFOVOrder, {'D'})
+PLAN_ORDER_COMMAND(addPIEOrder, PauseIfEngagedOrder, {'D'})
+PLAN_ORDER_COMMAND(addProneOrder, ProneOrder, {'D'})
+PLAN_ORDER_COMMAND(addReactivateOrder, ReactivateOrder, {'D'})
+PLAN_ORDER_COMMAND(addReturnToPreviousSplitOrder, ReturnToPreviousSplitOrder, {'D'})
+PLAN_ORDER_COMMAND(addReturnToStartOrder, ReturnToStartOrder, {'D'})
+PLAN_ORDER_COMMAND(addRunAwayOrder, RunAwayOrder, {'E'}, nullptr, "$tutAllowClearIgnore")
+PLAN_ORDER_COMMAND(addStandOrder, StandOrder, {'D'})
+PLAN_ORDER_COMMAND(addSuspendTurnBreakOrder, SuspendTurnBreakOrder, {'E'}, nullptr, "$tutAllowClearIgnore")
+PLAN_ORDER_COMMAND(addWaitUntilSeeEnemyOrder, WaitUntilSeeEnemyOrder, {'D'})
+
+PLAN_VALUE_ORDER_COMMAND(AddRandomDecisionOrder, RandomDecisionOrder, numberArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addAccuracyOrder, AccuracyOrder, numberArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addAnimateOrder, AnimateOrder, integerArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addCallTurnBreakOrder, CallTurnBreakOrder, numberArg, {'E'}, nullptr,
+                         "$tutAllowClearIgnore")
+PLAN_VALUE_ORDER_COMMAND(addCannotSelectOrder, CannotSelectOrder, integerArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addMakeAwareOrder, MakeAwareOrder, Con::textToBool, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addSetMaxTargetDistanceOrder, SetMaxTargetDistanceOrder, numberArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addSetSpeed, SetSpeedOrder, numberArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addSetWalkingOrder, SetWalkingOrder, Con::textToBool, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addWaitOrder, WaitOrder, numberArg, {}, "WaitOrder", nullptr, "OnAddedwaitOrder")
+PLAN_VALUE_ORDER_COMMAND(c_addGoToAIEnemyWithinRadiusOrder, GoToAIEnemyWithinRadiusOrder, numberArg, {'D'})
+
+ConsoleFunction(addSuicideOrder, void, 1, 1, "")
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (manager && (manager->mInEditor || manager->controlAI))
+      addOrder("addSuicideOrder", gates({'D'}), [] { return new SuicideOrder(); });
+}

@@ -1,0 +1,116 @@
+// Moving a unit by dragging the start waypoint of its plan: whether the start may be moved, the
+// validation of a dragged start (kept, or put back where the pick found it) and the hostage rule of
+// the planning screen.
+
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
+#include "game/world/gamePlayer.h"
+#include "game/world/gamePlayerData.h"
+
+namespace
+{
+bool isUnitFirstPlan(const Plan* plan, const GamePlayer* unit)
+{
+   return !unit || (unit->plans.size() > 0 && unit->plans.getFirstPlan() == plan);
+}
+
+bool isUnitCurrentPlan(const Plan* plan, const GamePlayer* unit)
+{
+   return !unit || unit->plans.getCurrentPlan() == plan;
+}
+
+bool isHostage(const GamePlayer* unit)
+{
+   return unit && unit->dataBlock && unit->dataBlock->isHostage;
+}
+} // namespace
+
+bool PlanEditor::canMoveUnitStart(bool force)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || !(force || unitMoveMode) || dragInProgress)
+      return false;
+   selected.dropDetachedParts();
+   GamePlayer* unit = selected.getUnit();
+   Plan* plan = selected.getPlan();
+   if (!unit || !plan || !selected.edge || !selected.edge->isTimeEdge() || selected.order)
+      return false;
+   const S32 index = plan->indexOf(selected.edge);
+   if (unit->deployTestExempt && manager->playbackTime == manager->turnStartTime)
+      return index == 0 && isUnitCurrentPlan(plan, manager->findUnit(plan->unitId));
+   if (manager->playbackTime != 0.0f || selected.secondary)
+      return false;
+   if (!manager->mInEditor && !manager->inBaseViewEditor)
+   {
+      if (isHostage(unit))
+      {
+         if (manager->countTriggersWithPrefix("hostage") <= 0)
+            return false;
+      }
+      else if (!manager->teamHasDeployZone(unit->team) || gcmHasForwardDeployed || unit->cantDeploy)
+         return false;
+   }
+   return index == 0 && isUnitFirstPlan(plan, manager->findUnit(plan->unitId));
+}
+
+bool PlanEditor::commitUnitStartDrag()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   GamePlayer* unit = selected.getUnit();
+   Plan* plan = selected.getPlan();
+   if (!manager || !unit)
+   {
+      unitStartDragPending = false;
+      return false;
+   }
+   const bool accepted = manager->mInEditor || manager->checkDeployPosition(unit);
+   if (!accepted)
+   {
+      unit->setPosition(deployStartPosition);
+      if (plan && !plan->edges.empty())
+      {
+         plan->edges[0]->setStartPosition(deployStartPosition);
+         if (plan->edges.size() >= 2)
+            plan->edges[1]->setStartPosition(deployStartPosition);
+      }
+   }
+   if (unit->deployTestExempt)
+   {
+      if (plan)
+         plan->startPlaced = true;
+   }
+   else
+      manager->saveTurnStartState();
+   if (plan && !plan->edges.empty())
+      if (PlanTimeEdge* first = plan->edges[0]->asPlanTimeEdge())
+         first->invalidSpot = false;
+   unitStartDragPending = false;
+   return accepted;
+}
+
+bool PlanEditor::finishUnitStartDrag()
+{
+   if (!canMoveUnitStart(true))
+   {
+      unitStartDragPending = false;
+      return false;
+   }
+   return commitUnitStartDrag();
+}
+
+S32 PlanEditor::hostageMoveState(const GamePlayer* unit) const
+{
+   const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || manager->mInEditor || !isHostage(unit))
+      return 0;
+   if (manager->turnStartTime == 0.0f)
+      return 1;
+   if (manager->turnStartTime < F32(manager->hostageCanMoveTime))
+      return 2;
+   const GamePlayer* chosen = selected.getUnit();
+   if (chosen && manager->activeTeam == chosen->team && chosen->leftHostageZone)
+      return 2;
+   return 0;
+}

@@ -1,0 +1,192 @@
+// The order commands of the planning screen: the gates of the common sequence (tutorial word,
+// edge, hostage and autoCOS units, the disable switch and the variables that lift it), the order
+// each command builds, and the tutorial callbacks.
+
+#include "console/scriptEval.h"
+#include "game/gameVariables.h"
+#include "game/plans/orders/engagementOrders.h"
+#include "game/plans/orders/unitStateOrders.h"
+#include "game/plans/planTestSupport.h"
+#include "support/testSupport.h"
+
+#include <functional>
+
+using namespace PlanTest;
+
+namespace
+{
+class PlanOrderCommands : public PlanFixture
+{
+protected:
+   void SetUp() override
+   {
+      PlanFixture::SetUp();
+      unit = addUnit(1, 1, Point2F(100, 100));
+      plan = givePlan(unit, {timeEdge(Point2F(100, 100), 1000.0f)});
+      Con::evaluateScript(
+          "$editorLog = \"\"; function citStepCall(%a) { $editorLog = $editorLog @ %a @ \" \"; }");
+   }
+   void TearDown() override
+   {
+      restoreSwitches();
+      PlanFixture::TearDown();
+   }
+   void restoreSwitches()
+   {
+      manager->disableMostOrders = false;
+      manager->mInEditor = false;
+      gcmIsTutorial = false;
+      datablock->isHostage = datablock->autoCOS = false;
+      Con::evaluateScript("$tutDontDisableOrder = \"\"; $tutAllowClearIgnore = 0;");
+   }
+   void select(bool withEdge = true)
+   {
+      PlanEditor& editor = PlanEditor::get();
+      editor.selected.reset();
+      editor.selected.unitId = unit->id;
+      editor.selected.setPlan(plan);
+      editor.selected.edge = withEdge ? plan->edges[0] : nullptr;
+      editor.selected.time = 500.0f;
+      editor.selected.percent = -1.0f;
+   }
+   /// The order types of the plan's first edge, in stack order.
+   std::vector<S32> types() const
+   {
+      std::vector<S32> found;
+      for (const OrderStack* stack : plan->edges[0]->stacks)
+         for (const Order* order : stack->orders)
+            found.push_back(order->type);
+      return found;
+   }
+   void clearOrders()
+   {
+      for (OrderStack* stack : plan->edges[0]->stacks)
+         delete stack;
+      plan->edges[0]->stacks.clear();
+      PlanEditor::get().reset();
+   }
+
+   GamePlayer* unit = nullptr;
+   Plan* plan = nullptr;
+};
+
+TEST_F(PlanOrderCommands, TheGatesDecideWhetherTheOrderIsBuilt)
+{
+   struct Row
+   {
+      const char* what;
+      std::function<void()> setUp;
+      const char* command;
+      std::vector<S32> want;
+   };
+   const Row rows[] = {
+       {"a plain order", [] {}, "addDuckOrder();", {OT_DuckOrder}},
+       {"its own order type", [] {}, "addWaitUntilSeeEnemyOrder();", {OT_WaitUntilSeeEnemyOrder}},
+       {"no plan selected", [] { PlanEditor::get().selected.reset(); }, "addDuckOrder();", {}},
+       {"orders switched off", [this] { manager->disableMostOrders = true; }, "addDuckOrder();", {}},
+       {"the tutorial's word, in any case",
+        [this]
+        {
+           manager->disableMostOrders = true;
+           Con::evaluateScript("$tutDontDisableOrder = \"COSORDER\";");
+        },
+        "addCOSOrder();",
+        {OT_COSOrder}},
+       {"another order than the tutorial's word",
+        [this]
+        {
+           manager->disableMostOrders = true;
+           Con::evaluateScript("$tutDontDisableOrder = \"COSORDER\";");
+        },
+        "addDuckOrder();",
+        {}},
+       {"a word gate without the switch", [] {}, "addWaitOrder(250);", {OT_WaitOrder}},
+       {"an edge needed", [this] { select(false); }, "addExitOrder();", {}},
+       {"a variable that lifts the switch, off",
+        [this] { manager->disableMostOrders = true; },
+        "addExitOrder();",
+        {}},
+       {"a variable that lifts the switch, on",
+        [this]
+        {
+           manager->disableMostOrders = true;
+           Con::evaluateScript("$tutAllowClearIgnore = 1;");
+        },
+        "addExitOrder();",
+        {OT_ExitOrder}},
+       {"a hostage gets no cancel-aim",
+        [this] { datablock->isHostage = true; },
+        "addCancelMoveAimOrder();",
+        {}},
+       {"an autoCOS unit gets no COS", [this] { datablock->autoCOS = true; }, "addCOSOrder();", {}},
+       {"suicide outside the editor", [] {}, "addSuicideOrder();", {}},
+       {"suicide in the editor",
+        [this] { manager->mInEditor = true; },
+        "addSuicideOrder();",
+        {OT_SuicideOrder}},
+   };
+   for (const Row& row : rows)
+   {
+      restoreSwitches();
+      clearOrders();
+      select();
+      row.setUp();
+      Con::evaluateScript(row.command);
+      EXPECT_EQ(types(), row.want) << row.what;
+      if (!row.want.empty())
+      {
+         EXPECT_EQ(PlanEditor::get().selected.order, plan->edges[0]->stacks[0]->orders[0]) << row.what;
+         EXPECT_EQ(PlanEditor::get().selected.order->type, row.want[0]);
+      }
+   }
+}
+
+TEST_F(PlanOrderCommands, ValuesReachTheOrderAndTheTutorialHears)
+{
+   select();
+   gcmIsTutorial = true;
+   Con::evaluateScript("addWaitOrder(\"250\"); addAccuracyOrder(0.5); addSetWalkingOrder(\"TRUE\");");
+   ASSERT_EQ(types(), (std::vector<S32>{OT_WaitOrder, OT_AccuracyOrder, OT_SetWalkingOrder}));
+   const OrderStack* stack = plan->edges[0]->stacks[0];
+   EXPECT_EQ(static_cast<const AccuracyOrder*>(stack->orders[1])->accuracy, 0.5f);
+   EXPECT_TRUE(static_cast<const SetWalkingOrder*>(stack->orders[2])->walking);
+   EXPECT_EQ(Con::evaluateScript("return $editorLog;"), std::string("onSelectedWaitOrder OnAddedwaitOrder "))
+       << "the new wait order is selected, then added";
+   EXPECT_FALSE(PlanEditor::get().hideOrders);
+}
+TEST_F(PlanOrderCommands, TheLastAddedOrderGoesOnlyFromTheSelectedPlan)
+{
+   VL2Test::ConsoleCapture capture;
+   select();
+   Con::evaluateScript("addDuckOrder(); addStandOrder();");
+   ASSERT_EQ(types(), (std::vector<S32>{OT_DuckOrder, OT_StandOrder}));
+   Order* stand = plan->edges[0]->stacks[0]->orders[1];
+
+   // Another unit's plan is selected: the order stays where it is.
+   GamePlayer* other = addUnit(2, 1, Point2F(300, 300));
+   Plan* otherPlan = givePlan(other, {timeEdge(Point2F(300, 300), 0.0f)});
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.unitId = other->id;
+   editor.selected.setPlan(otherPlan);
+   Con::evaluateScript("removeLastOrderAdded();");
+   EXPECT_TRUE(capture.contains("removeLastOrderAdded - the last added order is not in the selected plan"));
+   EXPECT_EQ(types(), (std::vector<S32>{OT_DuckOrder, OT_StandOrder}));
+
+   // A unit running the order keeps it.
+   select();
+   PlanExecInfo& info = *unit->plans.getCurrentExecInfo();
+   info.inDuringOrder = true;
+   info.duringOrder = stand;
+   Con::evaluateScript("removeLastOrderAdded();");
+   EXPECT_EQ(types(), (std::vector<S32>{OT_DuckOrder, OT_StandOrder}));
+   info.inDuringOrder = false;
+   info.duringOrder = nullptr;
+
+   Con::evaluateScript("removeLastOrderAdded();");
+   EXPECT_EQ(types(), (std::vector<S32>{OT_DuckOrder}));
+   EXPECT_EQ(editor.lastAddedOrder.getPlan(), nullptr);
+   EXPECT_EQ(editor.selected.order, nullptr);
+   Con::evaluateScript("removeLastOrderAdded();");
+   EXPECT_EQ(types(), (std::vector<S32>{OT_DuckOrder})) << "nothing is left to take back";
+}
+} // namespace
