@@ -125,6 +125,11 @@ public:
 
    // --- random numbers ----------------------------------------------------------------------------------
    MRandomLCG& random() { return mRandom; }
+   /// The display's own generator: light materials and colours, gibs, muzzle-flash variants. The
+   /// simulation never reads it and it is not part of any state.
+   MRandomLCG& displayRandom() { return mDisplayRandom; }
+   /// The manager's display generator, or a process-wide one while there is no manager.
+   static MRandomLCG& displayGenerator();
    /// Reseeds the match generator (and the global one, which always follows it).
    void reseedRandom(S32 seed);
    /// A value in (0, 1] that depends only on the salt and the state asked about: its clock and its
@@ -189,9 +194,13 @@ public:
    /// Flags every light of the working terrain for rebuilding and gives the terrain a new stamp.
    void flagAllLightsDirty();
    bool lightsDirty() const { return mLightsDirty; }
-   /// Walls changed around the point (a blast): the lights of the running terrain that reach it are
-   /// rebuilt before they are next drawn.
+   /// Walls changed around the point (a blast): the lights near it are rebuilt (rebuildLightsNear).
    void noteWallsChanged(const Point2F& point);
+   /// Flags for rebuilding every light of the running terrain whose squared radius exceeds its
+   /// squared distance to the point, truncated to a whole number. The lights sweep again when the
+   /// next level geometry is built, against the outline edges of the changed walls: a sweep now would
+   /// still see the edges from before the change.
+   void rebuildLightsNear(const Point2F& point);
    bool wallsChanged() const { return mWallsChanged; }
 
    // --- deletion ----------------------------------------------------------------------------------------
@@ -738,6 +747,7 @@ private:
    Vector<Point3F> mTurnStartPositions;
    S32 mNextObjectId = 1;
    MRandomLCG mRandom;
+   MRandomLCG mDisplayRandom{1};
    Vector<GamePlayerData*> mPlayerDataList;
    Vector<ObjectBase*> mDeleteList;
    GameTrigger* mDefaultGameZoneTrigger = nullptr;
