@@ -27,6 +27,7 @@ struct LevelGenBlockLibrary;
 class GameExplosion;
 class Panel;
 class PFXEffectRegistry;
+struct OverlayRenderPools;
 class PlanElementRegistry;
 class StadiumDef;
 class TeamMaterialManager;
@@ -163,6 +164,17 @@ public:
    TeamMaterialManager* teamMaterials() const { return mTeamMaterials; }
    PlanElementRegistry* planElements() const { return mPlanElements; }
    PFXEffectRegistry* effectRegistry() const { return mEffectRegistry; }
+   /// The pools of the floor overlays (target zones, view cones) handed out each frame.
+   OverlayRenderPools* overlayRenders() const { return mOverlayRenders; }
+   /// A target-zone outline this frame: corners in game coordinates, the colour as bytes, an entry
+   /// of the target-zone material list (nothing for another index).
+   void addTargetZoneRender(const Point2F corners[4], const U8 colour[4], S32 materialIndex);
+   /// A view cone this frame: apex in game coordinates, heading and opening in degrees, range in
+   /// game units.
+   void addViewconeRender(const Point2F& position, F32 heading, const ColorF& colour, F32 coneAngle,
+                          F32 range);
+   /// Every overlay goes back to its pool: the start of a frame.
+   void releaseOverlayRenders();
 
    // --- AI records, effects and lights ------------------------------------------------------------------
    /// The record of the unit (made and appended when missing), left holding only this plan.
@@ -733,6 +745,7 @@ private:
    TeamMaterialManager* mTeamMaterials = nullptr;
    PlanElementRegistry* mPlanElements = nullptr;
    PFXEffectRegistry* mEffectRegistry = nullptr;
+   OverlayRenderPools* mOverlayRenders = nullptr;
    void createDisplayMembers();
    void destroyDisplayMembers();
    /// The effect registry takes the name at the same index as the name table.
