@@ -29,18 +29,8 @@ protected:
       DisplayGLFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      // A camera 10 units above the origin looking down: screen right is world +x, screen up +y.
-      MatrixF view;
-      view.setRow(0, Point3F(1, 0, 0));
-      view.setRow(1, Point3F(0, 0, -1));
-      view.setRow(2, Point3F(0, 1, 0));
-      view.setPosition(Point3F(0, 10, 0));
-      mDevice->setWorldMatrix(view);
-      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
-      Material* material = SimTest::make<Material>("ShadowRed");
-      material->mDoubleSided = true;
-      material->mEmissive[0] = true;
-      material->mDiffuse[0] = ColorF(1, 0, 0, 1);
+      lookDownFromAbove();
+      flatMaterial("ShadowRed", ColorF(1, 0, 0, 1));
       // A full depth of 100 game units: the band's inner side lies 50 in, 5 world units.
       Con::writeVariable("$wallShadowDepth", "400");
       shadows = SimTest::make<OstrimBackgroundShadowFx>();
@@ -73,24 +63,9 @@ protected:
 
    GBitmap* render()
    {
-      mDevice->bindRenderTarget(windowTarget());
-      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
-                            0);
-      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
-      shadows->submitRenderInstances(&state);
-      pass->runPass(&state);
-      return readFrame();
+      return renderFrame([this](SceneRenderState* state) { shadows->submitRenderInstances(state); });
    }
-   static Point2I pixelOf(const Point2F& world)
-   {
-      return Point2I(S32(std::floor(32.0f + world.x / 10.0f * 32.0f)),
-                     S32(std::floor(32.0f - world.y / 10.0f * 32.0f)));
-   }
-   static U8 redAt(GBitmap* frame, const Point2F& world)
-   {
-      const Point2I pixel = pixelOf(world);
-      return frame->getAddress(U32(pixel.x), U32(pixel.y))[0];
-   }
+   static U8 redAt(GBitmap* frame, const Point2F& world) { return channelAt(frame, world, 0); }
 
    OstrimBackgroundShadowFx* shadows = nullptr;
 };

@@ -28,18 +28,8 @@ protected:
       DisplayGLFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      // A camera 10 units above the origin looking down: screen right is world +x, screen up +y.
-      MatrixF view;
-      view.setRow(0, Point3F(1, 0, 0));
-      view.setRow(1, Point3F(0, 0, -1));
-      view.setRow(2, Point3F(0, 1, 0));
-      view.setPosition(Point3F(0, 10, 0));
-      mDevice->setWorldMatrix(view);
-      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
-      Material* material = SimTest::make<Material>("GreebleGreen");
-      material->mDoubleSided = true;
-      material->mEmissive[0] = true;
-      material->mDiffuse[0] = ColorF(0, 1, 0, 1);
+      lookDownFromAbove();
+      Material* material = flatMaterial("GreebleGreen", ColorF(0, 1, 0, 1));
       material->storeFieldValue(gInternTable->intern("gameSize"), nullptr, "20 10 5");
       greebles = SimTest::make<OstrimGreebleManager>();
    }
@@ -59,21 +49,14 @@ protected:
    }
    GBitmap* render(std::initializer_list<OstrimGreebleDisplay*> displays)
    {
-      mDevice->bindRenderTarget(windowTarget());
-      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
-                            0);
-      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
-      for (OstrimGreebleDisplay* display : displays)
-         display->submitRenderInstances(&state);
-      pass->runPass(&state);
-      return readFrame();
+      return renderFrame(
+          [&](SceneRenderState* state)
+          {
+             for (OstrimGreebleDisplay* display : displays)
+                display->submitRenderInstances(state);
+          });
    }
-   static U8 greenAt(GBitmap* frame, const Point2F& world)
-   {
-      const S32 x = S32(std::floor(32.0f + world.x / 10.0f * 32.0f));
-      const S32 y = S32(std::floor(32.0f - world.y / 10.0f * 32.0f));
-      return frame->getAddress(U32(x), U32(y))[1];
-   }
+   static U8 greenAt(GBitmap* frame, const Point2F& world) { return channelAt(frame, world, 1); }
 
    OstrimGreebleManager* greebles = nullptr;
 };

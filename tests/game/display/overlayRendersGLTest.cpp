@@ -26,40 +26,17 @@ protected:
       DisplayGLFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      // A camera 10 units above the origin looking down: screen right is world +x, screen up +y.
-      MatrixF view;
-      view.setRow(0, Point3F(1, 0, 0));
-      view.setRow(1, Point3F(0, 0, -1));
-      view.setRow(2, Point3F(0, 1, 0));
-      view.setPosition(Point3F(0, 10, 0));
-      mDevice->setWorldMatrix(view);
-      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
+      lookDownFromAbove();
       for (const char* name : {"UnitViewconeMaterial", "DefaultPlayerAimTargetMaterial",
                                "DefaultAlternatePlayerAimTargetMaterial"})
-      {
-         Material* material = SimTest::make<Material>(name);
-         material->mDoubleSided = true;
-         material->mEmissive[0] = true;
-         material->mDiffuse[0] = ColorF(0, 1, 0, 1);
-      }
+         flatMaterial(name, ColorF(0, 1, 0, 1));
    }
 
    GBitmap* render(OverlayRenderPools& pools)
    {
-      mDevice->bindRenderTarget(windowTarget());
-      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
-                            0);
-      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
-      pools.render(&state);
-      pass->runPass(&state);
-      return readFrame();
+      return renderFrame([&](SceneRenderState* state) { pools.render(state); });
    }
-   static U8 greenAt(GBitmap* frame, const Point2F& world)
-   {
-      const S32 x = S32(std::floor(32.0f + world.x / 10.0f * 32.0f));
-      const S32 y = S32(std::floor(32.0f - world.y / 10.0f * 32.0f));
-      return frame->getAddress(U32(x), U32(y))[1];
-   }
+   static U8 greenAt(GBitmap* frame, const Point2F& world) { return channelAt(frame, world, 1); }
 };
 } // namespace
 
