@@ -149,7 +149,7 @@ void OstrimBackgroundFx::updateMaterials()
          instance = nullptr;
       }
       if (!instance)
-         Con::errorPrintf("OstrimBackgroundFx::updateMaterials - no Material called '%s'", mMaterialNames[i]);
+         Con::errorPrintf("%s::updateMaterials - no Material called '%s'", getClassName(), mMaterialNames[i]);
       mMaterialInstances[i] = instance;
    }
    mMaterialsDirty = false;
@@ -210,22 +210,62 @@ void OstrimBackgroundFx::splatCorners(const SplatElement& splat, Point3F corners
    }
 }
 
+void OstrimBackgroundFx::atlasRect(U32 entry, F32& u, F32& v, F32& du, F32& dv) const
+{
+   u = v = 0.0f;
+   du = dv = 1.0f;
+   if (mAtlas && entry < mAtlas->entries.size() && mAtlas->width > 0.0f && mAtlas->height > 0.0f)
+   {
+      const TextureAtlasEntry& cell = mAtlas->entries[entry];
+      u = F32(cell.x) / mAtlas->width;
+      v = F32(cell.y) / mAtlas->height;
+      du = F32(cell.width) / mAtlas->width;
+      dv = F32(cell.height) / mAtlas->height;
+   }
+}
+
 void OstrimBackgroundFx::rebuildGeometry()
+{
+   Vector<SplatElement> sorted = mSplats;
+   std::stable_sort(sorted.begin(), sorted.end(),
+                    [](const SplatElement& a, const SplatElement& b) { return a.material < b.material; });
+   Vector<DrawQuad> quads;
+   quads.reserve(sorted.size());
+   for (const SplatElement& splat : sorted)
+   {
+      DrawQuad quad;
+      quad.material = splat.material;
+      quad.colour = splat.colour;
+      splatCorners(splat, quad.corners);
+      F32 u, v, du, dv;
+      atlasRect(splat.atlasEntry, u, v, du, dv);
+      quad.uv[0].set(u, v);
+      quad.uv[1].set(u, v + dv);
+      quad.uv[2].set(u + du, v);
+      quad.uv[3].set(u + du, v + dv);
+      quads.push_back(quad);
+   }
+   buildBatches(quads);
+}
+
+void OstrimBackgroundFx::buildBatches(const Vector<DrawQuad>& quads)
 {
    mBatches.clear();
    mGeometryDirty = false;
    GFXDevice* device = GFXDevice::get();
-   if (mSplats.empty() || !device)
+   if (quads.empty() || !device)
       return;
-   Vector<SplatElement> sorted = mSplats;
-   std::stable_sort(sorted.begin(), sorted.end(),
-                    [](const SplatElement& a, const SplatElement& b) { return a.material < b.material; });
-   for (U32 first = 0; first < sorted.size(); first += SplatsPerBuffer)
+   auto closesRun = [&](U32 i, U32 end)
    {
-      const U32 count = std::min<U32>(SplatsPerBuffer, sorted.size() - first);
+      return i + 1 == end || quads[i + 1].material != quads[i].material ||
+             quads[i + 1].group != quads[i].group;
+   };
+   for (U32 first = 0; first < quads.size(); first += SplatsPerBuffer)
+   {
+      const U32 count = std::min<U32>(SplatsPerBuffer, quads.size() - first);
       U32 runCount = 0;
       for (U32 i = 0; i < count; i++)
-         if (i == 0 || sorted[first + i].material != sorted[first + i - 1].material)
+         if (closesRun(first + i, first + count))
             runCount++;
       Batch batch;
       batch.vertices.allocate(device, count * 4, GFXVertexPCT::format(), sizeof(GFXVertexPCT),
@@ -240,32 +280,17 @@ void OstrimBackgroundFx::rebuildGeometry()
       U32 runStart = 0;
       for (U32 i = 0; i < count; i++)
       {
-         const SplatElement& splat = sorted[first + i];
-         F32 u = 0.0f, v = 0.0f, du = 1.0f, dv = 1.0f;
-         if (mAtlas && splat.atlasEntry < mAtlas->entries.size() && mAtlas->width > 0.0f &&
-             mAtlas->height > 0.0f)
-         {
-            const TextureAtlasEntry& entry = mAtlas->entries[splat.atlasEntry];
-            u = F32(entry.x) / mAtlas->width;
-            v = F32(entry.y) / mAtlas->height;
-            du = F32(entry.width) / mAtlas->width;
-            dv = F32(entry.height) / mAtlas->height;
-         }
-         Point3F corners[4];
-         splatCorners(splat, corners);
-         const Point2F uv[4] = {Point2F(u, v), Point2F(u, v + dv), Point2F(u + du, v),
-                                Point2F(u + du, v + dv)};
+         const DrawQuad& quad = quads[first + i];
          for (U32 k = 0; k < 4; k++)
          {
-            vertex[i * 4 + k].point = corners[k];
-            vertex[i * 4 + k].color = GFXVertexColor(splat.colour);
-            vertex[i * 4 + k].texCoord = uv[k];
+            vertex[i * 4 + k].point = quad.corners[k];
+            vertex[i * 4 + k].color = GFXVertexColor(quad.colour);
+            vertex[i * 4 + k].texCoord = quad.uv[k];
          }
          const U16 q0 = U16((i - runStart) * 4);
-         const U16 quad[6] = {q0, U16(q0 + 2), U16(q0 + 1), U16(q0 + 1), U16(q0 + 2), U16(q0 + 3)};
-         std::copy(quad, quad + 6, index + i * 6);
-         const bool closes = i + 1 == count || sorted[first + i + 1].material != splat.material;
-         if (!closes)
+         const U16 pattern[6] = {q0, U16(q0 + 2), U16(q0 + 1), U16(q0 + 1), U16(q0 + 2), U16(q0 + 3)};
+         std::copy(pattern, pattern + 6, index + i * 6);
+         if (!closesRun(first + i, first + count))
             continue;
          GFXPrimitive& primitive = batch.indices->primitives()[batch.runs.size()];
          primitive.type = GFXTriangleList;
@@ -275,7 +300,7 @@ void OstrimBackgroundFx::rebuildGeometry()
          primitive.numPrimitives = (i + 1 - runStart) * 2;
          primitive.numVertices = (i + 1 - runStart) * 4;
          MaterialRun run;
-         run.material = splat.material;
+         run.material = quad.material;
          run.primitive = U16(batch.runs.size());
          batch.runs.push_back(run);
          runStart = i + 1;
@@ -290,6 +315,14 @@ void OstrimBackgroundFx::submitRenderInstances(SceneRenderState* state)
 {
    if (mSplats.empty() || !state || state->isReflectPass())
       return;
+   MatrixF placed = getRenderTransform();
+   Point3F at = placed.getPosition();
+   placed.setPosition(Point3F(0.0f, 0.0f, at.z));
+   submitBatches(state, placed, "OstrimBackgroundFx");
+}
+
+void OstrimBackgroundFx::submitBatches(SceneRenderState* state, const MatrixF& placed, const char* debugName)
+{
    if (mMaterialsDirty)
       updateMaterials();
    if (mGeometryDirty)
@@ -297,9 +330,6 @@ void OstrimBackgroundFx::submitRenderInstances(SceneRenderState* state)
    RenderPassManager* pass = state->getRenderPass();
    if (!pass)
       return;
-   MatrixF placed = getRenderTransform();
-   Point3F at = placed.getPosition();
-   placed.setPosition(Point3F(0.0f, 0.0f, at.z));
    const MatrixF* objectToWorld = pass->allocUniqueXform(placed);
    for (const Batch& batch : mBatches)
       for (const MaterialRun& run : batch.runs)
@@ -319,7 +349,7 @@ void OstrimBackgroundFx::submitRenderInstances(SceneRenderState* state)
          inst->worldToCamera = &pass->sceneMatrixRef(false);
          inst->projection = &pass->sceneMatrixRef(true);
          inst->sortKey = U64(reinterpret_cast<uintptr_t>(material));
-         inst->debugName = getName() ? getName() : "OstrimBackgroundFx";
+         inst->debugName = getName() ? getName() : debugName;
          chooseMeshRenderType(getRenderType(), material, inst);
          pass->addInstance(inst);
       }

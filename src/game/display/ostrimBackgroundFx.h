@@ -16,6 +16,7 @@
 #include <memory>
 
 class MatInstance;
+class MatrixF;
 class TextureAtlas;
 
 namespace Korvex
@@ -84,23 +85,42 @@ public:
    /// turned by its rotation about +z, at its position, 0.01 up.
    static void splatCorners(const SplatElement& splat, Point3F corners[4]);
 
-private:
+protected:
+   /// One quad as the buffers take it: four corners in drawing order with their texture
+   /// coordinates, one colour; a run ends where the material or the group changes.
+   struct DrawQuad
+   {
+      U8 material = 0;
+      S32 group = 0;
+      Point3F corners[4];
+      Point2F uv[4];
+      ColorI colour;
+   };
+
    S32 atlasEntryIndex(StringTableEntry name) const;
    S32 materialIndexFor(StringTableEntry name);
+   /// The atlas rectangle (u, v, du, dv) of an entry, or the whole texture (0, 0, 1, 1).
+   void atlasRect(U32 entry, F32& u, F32& v, F32& du, F32& dv) const;
    void updateMaterials();
-   void rebuildGeometry();
+   virtual void rebuildGeometry();
+   /// Fills the batches from quads sorted by material: buffers of at most SplatsPerBuffer quads.
+   void buildBatches(const Vector<DrawQuad>& quads);
+   /// One render instance per run of every batch, placed by the matrix.
+   void submitBatches(SceneRenderState* state, const MatrixF& objectToWorld, const char* debugName);
    void loadAtlas();
 
    String mTextureAtlasPath;
    std::unique_ptr<TextureAtlas> mAtlas;
    Point2I mTextureAtlasBaseSize = Point2I(0, 0);
    Vector<Batch> mBatches;
-   Vector<SplatElement> mSplats;
    Vector<MatInstance*> mMaterialInstances;
    Vector<StringTableEntry> mMaterialNames;
    F32 mCameraZOffset = 0.0f;
    bool mDebug = false;
    bool mMaterialsDirty = true;
    bool mGeometryDirty = true;
+
+private:
+   Vector<SplatElement> mSplats;
    bool mListening = false;
 };

@@ -29,7 +29,7 @@ void copyEncounterContentInZone(Encounter& target, const Encounter& source, cons
          {
             EncounterLight* copy = new EncounterLight(*light);
             copy->position += shift;
-            copy->needsRebuild = true;
+            copy->dirty = true;
             lights.push_back(copy);
          }
    }

@@ -129,14 +129,10 @@ ConsoleMethod(ScriptEncounter, addLight, void, 4, 4, "")
    Encounter* encounter = encounterFor(object, "ScriptEncounter, addLight: no enc");
    if (!encounter)
       return;
-   // Level decoration: the colour and radius come from the C library's generator, never a match's.
-   S32 pick = std::rand() % 100;
-   EncounterLight* light = new EncounterLight();
-   light->colour = EncounterLight::editorColour(U32(pick));
-   light->radius = F32(200 + std::rand() % 50);
-   light->flagB = false;
-   light->position = Point2F(floatArgument(argv[2]), floatArgument(argv[3]));
+   EncounterLight* light =
+       EncounterLight::makeEditorLight(Point2F(floatArgument(argv[2]), floatArgument(argv[3])));
    encounter->terrain->lights.push_back(light);
+   encounter->terrain->takeNewRevision();
 }
 
 ConsoleMethod(ScriptEncounter, changeTriggerSize, void, 4, 4, "")

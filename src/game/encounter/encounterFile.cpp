@@ -440,11 +440,11 @@ struct BodyReader
       if (stopFlag(lastStop) != Continue || stopFlag(lastStop) != Continue)
          return true;
       if (!readPerLight("light flag", lightCount, firstLight,
-                        [this](EncounterLight& light) { return readFlag(stream, light.flagA); }) ||
+                        [this](EncounterLight& light) { return readFlag(stream, light.castsShadows); }) ||
           !readPerLight("light scalar", lightCount, firstLight,
-                        [this](EncounterLight& light) { return readFiniteF32(stream, light.scalar); }) ||
+                        [this](EncounterLight& light) { return readFiniteF32(stream, light.brightness); }) ||
           !readPerLight("light flag", lightCount, firstLight,
-                        [this](EncounterLight& light) { return readFlag(stream, light.flagB); }))
+                        [this](EncounterLight& light) { return readFlag(stream, light.hardEdge); }))
          return false;
       U8 finalStop = 0;
       if (readU8(stream, finalStop))
@@ -571,11 +571,11 @@ void Encounter::writeBody(Stream& stream) const
    stream.writeByte(U8(0));
    stream.writeByte(U8(0));
    for (const EncounterLight* light : lights)
-      stream.writeByte(light->flagA);
+      stream.writeByte(light->castsShadows);
    for (const EncounterLight* light : lights)
-      stream.writeF32(light->scalar);
+      stream.writeF32(light->brightness);
    for (const EncounterLight* light : lights)
-      stream.writeByte(light->flagB);
+      stream.writeByte(light->hardEdge);
    stream.writeByte(U8(1));
 }
 

@@ -362,6 +362,12 @@ void DedavudeZozoroz::recomputeNextObjectId()
 
 // --- random numbers ----------------------------------------------------------------------------------------
 
+MRandomLCG& DedavudeZozoroz::displayGenerator()
+{
+   static MRandomLCG withoutManager(1);
+   return smInstance ? smInstance->mDisplayRandom : withoutManager;
+}
+
 void DedavudeZozoroz::reseedRandom(S32 seed)
 {
    setGlobalRandomSeed(seed);
@@ -612,17 +618,23 @@ void DedavudeZozoroz::flagAllLightsDirty()
       return;
    mTurnState->terrain->takeNewRevision();
    for (EncounterLight* light : mTurnState->terrain->lights)
-      light->needsRebuild = true;
+      light->dirty = true;
 }
 
 void DedavudeZozoroz::noteWallsChanged(const Point2F& point)
 {
    mWallsChanged = true;
+   rebuildLightsNear(point);
+}
+
+void DedavudeZozoroz::rebuildLightsNear(const Point2F& point)
+{
+   mLightsDirty = true;
    if (!mTurnState || !mTurnState->terrain)
       return;
    for (EncounterLight* light : mTurnState->terrain->lights)
-      if ((light->position - point).len() <= light->radius)
-         light->needsRebuild = true;
+      if (light->radius * light->radius > std::trunc((light->position - point).lenSquared()))
+         light->dirty = true;
 }
 
 TurnState* DedavudeZozoroz::loadEncounterFile(const char* path, bool)

@@ -29,6 +29,7 @@ class Panel;
 class PFXEffectRegistry;
 class CameraLine;
 class Timeline;
+struct OverlayRenderPools;
 class PlanElementRegistry;
 class StadiumDef;
 class TeamMaterialManager;
@@ -127,6 +128,11 @@ public:
 
    // --- random numbers ----------------------------------------------------------------------------------
    MRandomLCG& random() { return mRandom; }
+   /// The display's own generator: light materials and colours, gibs, muzzle-flash variants. The
+   /// simulation never reads it and it is not part of any state.
+   MRandomLCG& displayRandom() { return mDisplayRandom; }
+   /// The manager's display generator, or a process-wide one while there is no manager.
+   static MRandomLCG& displayGenerator();
    /// Reseeds the match generator (and the global one, which always follows it).
    void reseedRandom(S32 seed);
    /// A value in (0, 1] that depends only on the salt and the state asked about: its clock and its
@@ -160,6 +166,17 @@ public:
    TeamMaterialManager* teamMaterials() const { return mTeamMaterials; }
    PlanElementRegistry* planElements() const { return mPlanElements; }
    PFXEffectRegistry* effectRegistry() const { return mEffectRegistry; }
+   /// The pools of the floor overlays (target zones, view cones) handed out each frame.
+   OverlayRenderPools* overlayRenders() const { return mOverlayRenders; }
+   /// A target-zone outline this frame: corners in game coordinates, the colour as bytes, an entry
+   /// of the target-zone material list (nothing for another index).
+   void addTargetZoneRender(const Point2F corners[4], const U8 colour[4], S32 materialIndex);
+   /// A view cone this frame: apex in game coordinates, heading and opening in degrees, range in
+   /// game units.
+   void addViewconeRender(const Point2F& position, F32 heading, const ColorF& colour, F32 coneAngle,
+                          F32 range);
+   /// Every overlay goes back to its pool: the start of a frame.
+   void releaseOverlayRenders();
 
    // --- play timelines (dedavudeZozorozTimelineDisplay.cpp) ----------------------------------------------
    // Display only: the simulation never reads them.
@@ -207,9 +224,13 @@ public:
    /// Flags every light of the working terrain for rebuilding and gives the terrain a new stamp.
    void flagAllLightsDirty();
    bool lightsDirty() const { return mLightsDirty; }
-   /// Walls changed around the point (a blast): the lights of the running terrain that reach it are
-   /// rebuilt before they are next drawn.
+   /// Walls changed around the point (a blast): the lights near it are rebuilt (rebuildLightsNear).
    void noteWallsChanged(const Point2F& point);
+   /// Flags for rebuilding every light of the running terrain whose squared radius exceeds its
+   /// squared distance to the point, truncated to a whole number. The lights sweep again when the
+   /// next level geometry is built, against the outline edges of the changed walls: a sweep now would
+   /// still see the edges from before the change.
+   void rebuildLightsNear(const Point2F& point);
    bool wallsChanged() const { return mWallsChanged; }
 
    // --- deletion ----------------------------------------------------------------------------------------
@@ -750,6 +771,7 @@ private:
    Vector<Timeline*> mTimelines;
    Timeline* mBallTimeline = nullptr;
    void destroyTimelines();
+   OverlayRenderPools* mOverlayRenders = nullptr;
    void createDisplayMembers();
    void destroyDisplayMembers();
    /// The effect registry takes the name at the same index as the name table.
@@ -764,6 +786,7 @@ private:
    Vector<Point3F> mTurnStartPositions;
    S32 mNextObjectId = 1;
    MRandomLCG mRandom;
+   MRandomLCG mDisplayRandom{1};
    Vector<GamePlayerData*> mPlayerDataList;
    Vector<ObjectBase*> mDeleteList;
    GameTrigger* mDefaultGameZoneTrigger = nullptr;

@@ -5,10 +5,12 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "console/simSet.h"
+#include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
 #include "game/display/teamMaterialManager.h"
 #include "game/display/teamPlanElement.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/matchDisplayEffects.h"
 #include "gameObjects/tsStatic.h"
@@ -66,6 +68,7 @@ void DedavudeZozoroz::createDisplayMembers()
    mTeamMaterials = new TeamMaterialManager();
    mPlanElements = new PlanElementRegistry(dynamicPrefabs);
    mEffectRegistry = new PFXEffectRegistry();
+   mOverlayRenders = new OverlayRenderPools();
    TSStatic::smApplyTeamColorsHook = &applyStaticTeamColors;
    TSStatic::smClearTeamColorsHook = &clearStaticTeamColors;
    renewCameraTimeline();
@@ -76,12 +79,64 @@ void DedavudeZozoroz::destroyDisplayMembers()
 {
    destroyTimelines();
    // The pools' objects release their team colours through the material manager: it goes last.
+   delete mOverlayRenders;
+   mOverlayRenders = nullptr;
    delete mEffectRegistry;
    mEffectRegistry = nullptr;
    delete mPlanElements;
    mPlanElements = nullptr;
    delete mTeamMaterials;
    mTeamMaterials = nullptr;
+}
+
+void DedavudeZozoroz::addTargetZoneRender(const Point2F corners[4], const U8 colour[4], S32 materialIndex)
+{
+   if (!mOverlayRenders || materialIndex < 0 ||
+       U32(materialIndex) >= mOverlayRenders->targetZoneMaterials.size())
+      return;
+   const StringTableEntry material = mOverlayRenders->targetZoneMaterials[materialIndex];
+   PlayerTargetZoneRender::Params params;
+   for (U32 k = 0; k < 4; k++)
+      params.corners[k] = gameToWorldCoord2D(corners[k], true);
+   params.colour = ColorF(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, colour[3] / 255.0f);
+   params.lineWidth = 0.2f;
+   PlayerTargetZoneRender* zone = mOverlayRenders->targetZones.acquire(overlayPoolKey(material));
+   if (!zone)
+   {
+      zone = new PlayerTargetZoneRender();
+      mOverlayRenders->targetZones.addActive(zone);
+      zone->setMaterial(material);
+   }
+   zone->update(params);
+}
+
+void DedavudeZozoroz::addViewconeRender(const Point2F& position, F32 heading, const ColorF& colour,
+                                        F32 coneAngle, F32 range)
+{
+   if (!mOverlayRenders)
+      return;
+   const StringTableEntry material = gInternTable->intern("UnitViewconeMaterial");
+   ViewconeRender::Params params;
+   params.position = gameToWorldCoord2D(position, true);
+   params.heading = heading;
+   params.colour = colour;
+   params.coneAngle = coneAngle;
+   params.range = range * 0.1f;
+   params.lineWidth = 0.2f;
+   ViewconeRender* cone = mOverlayRenders->viewcones.acquire(overlayPoolKey(material));
+   if (!cone)
+   {
+      cone = new ViewconeRender();
+      mOverlayRenders->viewcones.addActive(cone);
+      cone->setMaterial(material);
+   }
+   cone->update(params);
+}
+
+void DedavudeZozoroz::releaseOverlayRenders()
+{
+   if (mOverlayRenders)
+      mOverlayRenders->releaseAll();
 }
 
 void DedavudeZozoroz::registerDisplayEffect(StringTableEntry name)

@@ -334,7 +334,10 @@ ConsoleFunction(setAllLightsColor, void, 5, 5, "")
    const ColorF colour(std::strtof(argv[1], nullptr), std::strtof(argv[2], nullptr),
                        std::strtof(argv[3], nullptr), std::strtof(argv[4], nullptr));
    for (EncounterLight* light : state->terrain->lights)
+   {
       light->colour = colour;
+      light->rebuild(true);
+   }
 }
 
 ConsoleFunction(dfpua, void, 1, 1, "")
@@ -358,28 +361,14 @@ ConsoleFunction(deformBox, void, 5, 5, "")
    state->terrain->cutRect(box);
 }
 
-namespace
-{
-/// The editor's own generator for the look of the lights it adds: a level decoration, so no draw of
-/// a match's generators changes.
-MRandomLCG& editorRandom()
-{
-   static MRandomLCG generator(1);
-   return generator;
-}
-} // namespace
-
 ConsoleFunction(addLight, void, 3, 3, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    TurnState* state = manager ? manager->getTurnState() : nullptr;
    if (!manager || !manager->mInEditor || !state || !state->terrain)
       return;
-   EncounterLight* light = new EncounterLight();
-   light->position.set(std::strtof(argv[1], nullptr), std::strtof(argv[2], nullptr));
-   light->radius = F32(200 + S32(editorRandom().next31() % 50U));
-   light->colour = EncounterLight::editorColour(editorRandom().next31() % 100U);
-   state->terrain->lights.push_back(light);
+   state->terrain->lights.push_back(EncounterLight::makeEditorLight(
+       Point2F(std::strtof(argv[1], nullptr), std::strtof(argv[2], nullptr))));
    state->terrainChanged = true;
    manager->saveTurnStartState();
 }

@@ -39,7 +39,7 @@
 //   its identity, and scratch lists of the casts.
 // - Plans: shared and never written by the simulation; they enter as which plan (name and unit
 //   id) and where execution stands. Their content is compared through the saved files.
-// - GameTerrain::wallMesh, revision: display geometry and the rebuild stamp.
+// - GameTerrain::wallMesh, outlineEdges, revision: display geometry and the rebuild stamp.
 // - TurnState::sourceName: the path of the file the state was loaded from, read by nothing in the
 //   simulation; the same match loaded from another file hashes alike.
 // - GamePlayerState::killList, friendlyFireList, aiControlledOnHumanSide, aiOverride, behaviourName:

@@ -9,21 +9,11 @@
 #include "core/util/vector.h"
 #include "game/world/polygonSet.h"
 #include "game/world/wallBase.h"
+#include "game/world/wallLineRecord.h"
 #include "math/mPoint2.h"
 
 class GameTerrain;
 class Stream;
-
-/// One edge of a merged outline.
-struct WallLineRecord
-{
-   Point2F start;
-   Point2F end;
-   Point2F start2;
-   Point2F end2;
-   U8 flag = 1;
-   U8 lowWall = 0;
-};
 
 /// A merged polygon and the wall that started it (null for a wall joined with an extra contour).
 struct WallGroup

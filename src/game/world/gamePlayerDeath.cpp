@@ -18,12 +18,11 @@ namespace
 constexpr S32 kMostGibs = 8;
 constexpr F32 kTickMs = 32.0f;
 
-/// The display's own generator: gibs and the muzzle-flash pick (main thread only; a unit without a
+/// The display's generator: gibs and the muzzle-flash pick (main thread only; a unit without a
 /// display object never draws).
 MRandomLCG& displayRandom()
 {
-   static MRandomLCG generator(1);
-   return generator;
+   return DedavudeZozoroz::displayGenerator();
 }
 
 /// A draw of the display generator as (r mod 100) * 0.01.

@@ -409,6 +409,7 @@ void GameTerrain::copyFrom(const GameTerrain& source, TurnState* sourceState, Tu
    walls.clear();
    revision = source.revision;
    wallMesh = source.wallMesh;
+   outlineEdges = source.outlineEdges;
    delete grid;
    grid = nullptr;
    // Copy-constructed: an empty grid made first would clear its 10,000 cells before the copy.
@@ -456,7 +457,7 @@ void GameTerrain::copyFrom(const GameTerrain& source, TurnState* sourceState, Tu
    {
       EncounterLight* copy = new EncounterLight(*light);
       if (!onWorker)
-         copy->lightValue = started ? 1.0f : 0.0f;
+         copy->fade = started ? 1.0f : 0.0f;
       lights.push_back(copy);
    }
 }

@@ -8,6 +8,7 @@
 #include "core/util/refBase.h"
 #include "core/util/vector.h"
 #include "game/world/polygonFill.h"
+#include "game/world/wallLineRecord.h"
 #include "math/mPoint2.h"
 #include "math/mRect.h"
 #include "platform/types.h"
@@ -99,6 +100,9 @@ public:
    Vector<WallDebris*> debris;
    Vector<WallMeshVertex> wallMesh;
    Vector<EncounterLight*> lights;
+   /// The merged wall outline edges of the level geometry the display last took into use; the
+   /// lights sweep against them. Display data.
+   Vector<OutlineEdge> outlineEdges;
    GameTerrainGrid* grid = nullptr;
    U32 revision = 0;
 };

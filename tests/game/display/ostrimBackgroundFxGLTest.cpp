@@ -33,43 +33,17 @@ protected:
       DisplayGLFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      // A camera 10 units above the origin looking down: screen right is world +x, screen up +y.
-      MatrixF view;
-      view.setRow(0, Point3F(1, 0, 0));
-      view.setRow(1, Point3F(0, 0, -1));
-      view.setRow(2, Point3F(0, 1, 0));
-      view.setPosition(Point3F(0, 10, 0));
-      mDevice->setWorldMatrix(view);
-      mDevice->applyFrustumPlanes(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f, true);
-      flat("SplatRed", ColorF(1, 0, 0, 1));
-      flat("SplatGreen", ColorF(0, 1, 0, 1));
+      lookDownFromAbove();
+      flatMaterial("SplatRed", ColorF(1, 0, 0, 1));
+      flatMaterial("SplatGreen", ColorF(0, 1, 0, 1));
       splats = SimTest::make<OstrimBackgroundFx>();
-   }
-   static void flat(const char* name, const ColorF& colour)
-   {
-      Material* material = SimTest::make<Material>(name);
-      material->mDoubleSided = true;
-      material->mEmissive[0] = true;
-      material->mDiffuse[0] = colour;
    }
 
    GBitmap* render()
    {
-      mDevice->bindRenderTarget(windowTarget());
-      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
-                            0);
-      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
-      splats->submitRenderInstances(&state);
-      pass->runPass(&state);
-      return readFrame();
+      return renderFrame([this](SceneRenderState* state) { splats->submitRenderInstances(state); });
    }
 
-   /// The pixel a world point on the ground falls on.
-   static Point2I pixelOf(const Point2F& world)
-   {
-      return Point2I(S32(std::floor(32.0f + world.x / 10.0f * 32.0f)),
-                     S32(std::floor(32.0f - world.y / 10.0f * 32.0f)));
-   }
    /// The game point whose world point is (x, y).
    static Point2F gameOf(F32 x, F32 y) { return worldToGameCoord2D(Point2F(x, y), false); }
 

@@ -193,9 +193,9 @@ protected:
          light->colour = ColorF(1.0f, 0.5f, 0.25f, 1.0f);
          light->radius = 200.0f + F32(i);
          light->material = gInternTable->intern(i == 1 ? "blueLight" : "warmLight");
-         light->flagA = i != 0;
-         light->scalar = 0.5f * F32(i);
-         light->flagB = i == 2;
+         light->castsShadows = i != 0;
+         light->brightness = 0.5f * F32(i);
+         light->hardEdge = i == 2;
          encounter->terrain->lights.push_back(light);
       }
       encounter->turnStart = 5000.0f;

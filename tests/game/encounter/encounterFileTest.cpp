@@ -57,8 +57,8 @@ TEST_F(EncounterFileTests, RoundTripKeepsEverythingAndReachesAFixedPoint)
    EXPECT_TRUE(once->terrain->walls[2]->lowWall);
    ASSERT_EQ(once->terrain->lights.size(), 3u);
    EXPECT_STREQ(once->terrain->lights[1]->material, "blueLight");
-   EXPECT_TRUE(once->terrain->lights[2]->flagB);
-   EXPECT_EQ(once->terrain->lights[2]->scalar, 1.0f);
+   EXPECT_TRUE(once->terrain->lights[2]->hardEdge);
+   EXPECT_EQ(once->terrain->lights[2]->brightness, 1.0f);
    EXPECT_EQ(once->turnStart, 5000.0f);
    EXPECT_EQ(once->turnLength, 5000.0f);
    EXPECT_EQ(once->randomSeed, 1234.0f);

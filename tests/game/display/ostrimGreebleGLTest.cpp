@@ -1,0 +1,114 @@
+// Greebles on the OpenGL device (SDL's offscreen driver on Mesa), seen from above: a box sized by
+// its material's "gameSize" and the display's scale, the material cache shared by displays and
+// emptied by "reset", a missing material, the current manager, and the debug lines.
+
+#include "console/console.h"
+#include "console/scriptEval.h"
+#include "console/simTestSupport.h"
+#include "game/display/displayGLSupport.h"
+#include "game/display/ostrimGreeble.h"
+#include "game/gameVariables.h"
+#include "gfx/sim/debugDrawer.h"
+#include "scene/sceneRenderState.h"
+#include "scene/sceneViewState.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+class GreebleGLTest : public DisplayTest::DisplayGLFixture
+{
+protected:
+   void SetUp() override
+   {
+      DisplayGLFixture::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      lookDownFromAbove();
+      Material* material = flatMaterial("GreebleGreen", ColorF(0, 1, 0, 1));
+      material->storeFieldValue(gInternTable->intern("gameSize"), nullptr, "20 10 5");
+      greebles = SimTest::make<OstrimGreebleManager>();
+   }
+   void TearDown() override
+   {
+      gDebugGreebles = false;
+      DisplayGLFixture::TearDown();
+   }
+
+   OstrimGreebleDisplay* addDisplay(const char* material, const Point3F& scale)
+   {
+      OstrimGreebleDisplay* display = new OstrimGreebleDisplay();
+      display->setGreebleMaterial(material);
+      display->setScale(scale);
+      EXPECT_TRUE(display->registerWithSim());
+      return display;
+   }
+   GBitmap* render(std::initializer_list<OstrimGreebleDisplay*> displays)
+   {
+      return renderFrame(
+          [&](SceneRenderState* state)
+          {
+             for (OstrimGreebleDisplay* display : displays)
+                display->submitRenderInstances(state);
+          });
+   }
+   static U8 greenAt(GBitmap* frame, const Point2F& world) { return channelAt(frame, world, 1); }
+
+   OstrimGreebleManager* greebles = nullptr;
+};
+} // namespace
+
+TEST_F(GreebleGLTest, TheBoxTakesItsSizeFromTheMaterialAndTheScale)
+{
+   // gameSize 20 10 5 at scale (1, 3, 1): 2 by 3 world units about the origin.
+   OstrimGreebleDisplay* display = addDisplay("GreebleGreen", Point3F(1, 3, 1));
+   GBitmap* frame = render({display});
+   EXPECT_GT(greenAt(frame, Point2F(0.8f, 1.3f)), 250);
+   EXPECT_GT(greenAt(frame, Point2F(-0.8f, -1.3f)), 250);
+   EXPECT_LT(greenAt(frame, Point2F(1.3f, 0.0f)), 5);
+   EXPECT_LT(greenAt(frame, Point2F(0.0f, 1.8f)), 5);
+   delete frame;
+   display->deleteObject();
+}
+
+TEST_F(GreebleGLTest, DisplaysShareCachedMaterialsUntilReset)
+{
+   OstrimGreebleDisplay* a = addDisplay("GreebleGreen", Point3F(1, 1, 1));
+   OstrimGreebleDisplay* b = addDisplay("GreebleGreen", Point3F(1, 1, 1));
+   OstrimGreebleDisplay* missing = addDisplay("NoSuchGreeble", Point3F(1, 1, 1));
+   EXPECT_STREQ(OstrimGreebleDisplay().greebleMaterial(), "DefaultGreebleMaterial");
+   delete render({a, b, missing});
+   EXPECT_EQ(greebles->cachedMaterialCount(), 1u) << "one entry for both; the missing name is not kept";
+   EXPECT_EQ(greebles->lookupMaterial(gInternTable->intern("GreebleGreen")).gameSize, Point3F(20, 10, 5));
+   Con::evaluateScript((std::string(greebles->getIdString()) + ".reset();").c_str());
+   EXPECT_EQ(greebles->cachedMaterialCount(), 0u);
+   delete render({a});
+   EXPECT_EQ(greebles->cachedMaterialCount(), 1u);
+   for (OstrimGreebleDisplay* display : {a, b, missing})
+      display->deleteObject();
+}
+
+TEST_F(GreebleGLTest, TheLastManagerAddedDrawsAndDebugLinesQueue)
+{
+   EXPECT_EQ(OstrimGreebleManager::current(), greebles);
+   OstrimGreebleManager* second = SimTest::make<OstrimGreebleManager>();
+   EXPECT_EQ(OstrimGreebleManager::current(), second);
+   greebles->deleteObject();
+   greebles = nullptr;
+   EXPECT_EQ(OstrimGreebleManager::current(), second);
+
+   OstrimGreebleDisplay* display = addDisplay("GreebleGreen", Point3F(1, 1, 1));
+   const DebugDrawer::DebugPrimitive* before = DebugDrawer::instance()->newest();
+   gDebugGreebles = true;
+   GBitmap* frame = render({display});
+   EXPECT_NE(DebugDrawer::instance()->newest(), before) << "the debug lines and box are queued";
+   EXPECT_GT(greenAt(frame, Point2F(0.5f, 0.0f)), 250) << "besides the box itself";
+   delete frame;
+   display->deleteObject();
+   second->deleteObject();
+   EXPECT_EQ(OstrimGreebleManager::current(), nullptr);
+}
