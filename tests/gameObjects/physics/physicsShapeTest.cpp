@@ -373,6 +373,8 @@ TEST_F(PhysicsShapeTest, DestroyingOnAClientSpawnsDebrisAndTheExplosionAndRestor
    crate->restore();
    EXPECT_FALSE(crate->isDestroyed());
    crate->deleteObject();
+   // The debris's bodies live in this test's plug-in: the debris goes before the plug-in does.
+   debris->deleteObject();
 }
 
 TEST_F(PhysicsShapeTest, AServerShapeSpawnsItsReplacementAndFollowsTheResetSignal)
