@@ -370,7 +370,11 @@ F32 AnimProgramEvent::animTimeAt(const SequenceInfo& sequence, F32 x, const Anim
       animTime = wrapLooping(animTime, sequence.duration, wrapped);
    else if (animTime > sequence.duration)
       animTime = sequence.duration;
-   return asFraction ? animTime / sequence.duration : animTime;
+   if (!asFraction)
+      return animTime;
+   // A time before the start over a vanishingly short sequence overflows the division.
+   const F32 fraction = animTime / sequence.duration;
+   return std::isfinite(fraction) ? fraction : 0.0f;
 }
 
 bool AnimProgramEvent::sourcePoseAt(const Timeline& timeline, const AnimSource& source, S32 node, F32 x,

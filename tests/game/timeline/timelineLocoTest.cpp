@@ -135,6 +135,12 @@ TEST(AnimProgramEventFrame, AnimationTimeWithExtra)
    EXPECT_FLOAT_EQ(event.animTimeAt(sequence, 900.0f, source, 0.0f, false), 1000.0f);
    EXPECT_FLOAT_EQ(event.animTimeAt(sequence, 1000.0f, source, 0.0f, false), 200.0f);
    EXPECT_EQ(event.animTimeAt(sequenceOf(0.0f, 0), 100.0f, source, 0.0f, true), 0.0f);
+   // Before the start of a sequence read with a subnormal duration the fraction stays finite.
+   for (U8 looping : {U8(0), U8(1)})
+   {
+      event.looping = looping;
+      EXPECT_TRUE(std::isfinite(event.animTimeAt(sequenceOf(3.8e-41f, 2), -100.0f, source, 0.0f, true)));
+   }
 }
 
 TEST_F(TimelineLoco, NodeKeysInGameUnits)
