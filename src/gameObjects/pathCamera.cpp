@@ -191,7 +191,12 @@ MatrixF PathCamera::transformAt(F32 at)
    // evaluates on the path.
    CameraSpline::Knot knot;
    spline.sample(at - F32(knotBase), &knot);
-   return knotTransform(knot);
+   // Knots near the float range overflow the interpolation: such a point leaves the camera where it is.
+   const MatrixF placed = knotTransform(knot);
+   for (U32 i = 0; i < 16; i++)
+      if (!std::isfinite(placed[i]))
+         return transformRef();
+   return placed;
 }
 
 void PathCamera::reset(F32 speed)
@@ -252,7 +257,9 @@ void PathCamera::tickStep(const Move* move)
    const F32 base = F32(knotBase);
    if (state == Forward)
    {
-      const F32 t = spline.stepByTime(old - base, kTickMilliseconds);
+      F32 t = spline.stepByTime(old - base, kTickMilliseconds);
+      if (!std::isfinite(t))
+         t = old - base; // distances past the float range along the path
       position = std::min(t, F32(knotCount - 1)) + base;
       if (targetSet && position >= target)
       {
@@ -265,7 +272,9 @@ void PathCamera::tickStep(const Move* move)
    {
       CameraSpline::Knot here;
       spline.sample(old - base, &here);
-      const F32 t = spline.stepByDistance(old - base, -here.speed * kTickSeconds);
+      F32 t = spline.stepByDistance(old - base, -here.speed * kTickSeconds);
+      if (!std::isfinite(t))
+         t = old - base;
       position = std::max(t, 0.0f) + base;
       if (targetSet && position <= target)
       {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -183,6 +184,36 @@ TEST_F(PathCameraTest, APositionLeftBelowThePathStillEvaluatesOnIt)
    call(camera, "popFront()");
    EXPECT_EQ(camera->knotCount, 1);
    EXPECT_NE(camera->spline.front(), nullptr);
+}
+
+TEST_F(PathCameraTest, KnotsNearTheFloatRangeLeaveTheCameraWhereItIs)
+{
+   // Interpolating between such knots overflows; the camera keeps its last finite place.
+   for (const char* far : {"3e38 -3e38 3e38", "-3.4e38 3.4e38 -3.4e38"})
+   {
+      PathCamera* camera = makeStraightPath(3, 1.0f, 5.0f);
+      for (const char* knot : {far, "0 0 0", far})
+         call(camera, std::string("pushBack(\"") + knot + " 0 0 1 0\", 5, \"Normal\", \"Spline\")");
+      for (CameraSpline::Knot* knot = camera->spline.front(); knot; knot = knot->next)
+      {
+         knot->path = CameraSpline::Knot::SPLINE;
+         if (knot == camera->spline.lastKnot())
+            break;
+      }
+      for (const char* at : {"setPosition(1.5)", "setPosition(3.5)", "setPosition(4.5)"})
+      {
+         call(camera, at);
+         for (S32 tick = 0; tick < 20; tick++)
+         {
+            camera->tickStep(nullptr);
+            camera->interpolateStep(0.5f);
+            const Point3F p = camera->transformRef().getPosition();
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << far << " " << at;
+            ASSERT_TRUE(std::isfinite(camera->position)) << far << " " << at;
+         }
+      }
+      camera->deleteObject();
+   }
 }
 
 TEST_F(PathCameraTest, TheExportsWaitForTheEngine)
