@@ -146,8 +146,7 @@ public:
    F32 getWaterCoverage(const Box3F&) const override { return 0.0f; }
    Point3F getFlow(const Point3F&) const override { return Point3F(0.0f, 0.0f, 0.0f); }
    WaterObject* asWaterObject() const override { return const_cast<WaterObject*>(this); }
-   /// Whether a world point is in the water.
-   virtual bool isUnderwater(const Point3F&) const { return false; }
+   bool isUnderwater(const Point3F&) const override { return false; }
 
    /// The frame's lighting and camera flags: basic lighting, and whether the camera is under water.
    void updateCameraState(const Point3F& cameraPosition);

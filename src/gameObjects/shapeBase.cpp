@@ -355,6 +355,13 @@ void ShapeBase::updateContainer()
    gravityFactor = query.gravityScale;
    setCurrentWaterObject(query.waterObject ? query.waterObject->asWaterObject() : nullptr,
                          query.waterSceneObject);
+   currentWaterBody = query.waterSceneObject ? query.waterObject : nullptr;
+}
+
+bool ShapeBase::pointUnderWater(const Point3F& point)
+{
+   // The body pointer is the same object as the weakly held water: valid only while that lives.
+   return GameBase::currentWaterObject() && currentWaterBody && currentWaterBody->isUnderwater(point);
 }
 
 void ShapeBase::advanceFrame(F32 seconds)

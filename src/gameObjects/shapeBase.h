@@ -43,6 +43,7 @@ class SFXSource;
 class SFXTrack;
 class TSShapeInstance;
 class TSThread;
+class WaterQueryBody;
 struct Move;
 struct TSRenderOptions;
 
@@ -200,6 +201,8 @@ public:
    F32 damageFlashLevel() override { return flashLevel; }
    F32 whiteOutLevel() override { return whiteOutLevelValue; }
    WaterObject* currentWaterObject() override;
+   /// Whether the water the container query last found holds a world point; false without water.
+   bool pointUnderWater(const Point3F& point);
 
    /// One 32 ms step (see the source for its order).
    void tick(const Move* move);
@@ -426,6 +429,8 @@ public:
    String liquidKind;
    F32 liquidSurfaceZ = 0.0f;
    F32 submersion = 0.0f;
+   /// The query's face of the current water object; used only while that object lives.
+   const WaterQueryBody* currentWaterBody = nullptr;
    Point3F containerForce = Point3F(0.0f, 0.0f, 0.0f);
    F32 gravityFactor = 1.0f;
    F32 flashLevel = 0.0f;

@@ -28,6 +28,8 @@ public:
    virtual const String& getLiquidType() const = 0;
    virtual F32 getViscosity() const = 0;
    virtual F32 getDensity() const = 0;
+   /// Whether a world point is in the water.
+   virtual bool isUnderwater(const Point3F& point) const = 0;
    /// The water body as the object game objects remember standing in; null for others.
    virtual WaterObject* asWaterObject() const { return nullptr; }
 };

@@ -29,6 +29,7 @@ public:
    const String& getLiquidType() const override { return mLiquid; }
    F32 getViscosity() const override { return mHeight * 2.0f; }
    F32 getDensity() const override { return mHeight * 3.0f; }
+   bool isUnderwater(const Point3F& point) const override { return point.z < mHeight; }
    mutable Point3F flowAsked = Point3F(-1, -1, -1);
 
 private:

@@ -572,6 +572,8 @@ public:
    S32 landReverseTicks = 0;
    F32 landTimeLeft = 0.0f;
    bool inLiquid = false;
+   /// The liquid entered, reported again on leaving it: by then the container holds no water.
+   String enteredLiquidKind;
    bool isSwimming = false;
    Point3F splashCheckPos = Point3F(0.0f, 0.0f, 0.0f);
    Point3F bubbleCheckPos = Point3F(0.0f, 0.0f, 0.0f);

@@ -444,6 +444,7 @@ void Player::integrateMove(const Move* move)
    if (!inLiquid && submersion > 0.0f)
    {
       inLiquid = true;
+      enteredLiquidKind = liquidKind;
       if (isServerObject())
       {
          data.invokeScriptOnEnterLiquid(this, submersion, liquidKind.chars());
@@ -456,7 +457,7 @@ void Player::integrateMove(const Move* move)
       inLiquid = false;
       if (isServerObject())
       {
-         data.invokeScriptOnLeaveLiquid(this, liquidKind.chars());
+         data.invokeScriptOnLeaveLiquid(this, enteredLiquidKind.chars());
          if (isDeleted() || !playerData)
             return;
       }

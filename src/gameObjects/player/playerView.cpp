@@ -230,7 +230,7 @@ void Player::stepFootfallEffects()
       {
          const U32 period = U32(std::max(playerData->footPuffEmitter->ejectionPeriodMS, 1));
          emitter->emitParticles(hit.point, hit.point, Point3F(0.0f, 0.0f, 1.0f), Point3F(0.0f, 0.0f, 0.0f),
-                                   period * U32(std::max(playerData->footPuffNumParts, 0)));
+                                period * U32(std::max(playerData->footPuffNumParts, 0)));
          emitter->deleteWhenEmpty();
       }
    }
@@ -250,10 +250,7 @@ void Player::detectWaterEntrySplash()
    const Point3F moved = position - lastRenderPos;
    if (std::fabs(moved.x) < 1e-4f && std::fabs(moved.y) < 1e-4f && std::fabs(moved.z) < 1e-4f)
       return;
-   // Under water: inside a liquid and below its surface.
-   const bool nowUnder = submersion > 0.0f && position.z <= liquidSurfaceZ;
-   const bool wasUnder = submersion > 0.0f && lastRenderPos.z <= liquidSurfaceZ;
-   if (!nowUnder || wasUnder)
+   if (!pointUnderWater(position) || pointUnderWater(lastRenderPos))
       return;
    // The test compares a cosine with the angle over 360, as the datablock's documentation has it.
    if (mDot(linearVelocity / speed, Point3F(0.0f, 0.0f, -1.0f)) < playerData->splashAngle / 360.0f)
@@ -299,7 +296,7 @@ void Player::emitWaterParticles(F32 dt)
    if (bubbleTimer < data.bubbleEmitTime)
       if (ParticleEmitter* bubbles = splashEmitters[2])
          bubbles->emitParticles(lastRenderPos, position, Point3F(0.0f, 0.0f, 1.0f), linearVelocity,
-                                   U32(dt * 1000.0f));
+                                U32(dt * 1000.0f));
    if (!currentWaterObject() || liquidSurfaceZ > getWorldBox().maxExtents.z)
    {
       splashCheckPos = lastRenderPos;

@@ -7,6 +7,9 @@
 #include "gfx/recordingDevice.h"
 #include "materials/material.h"
 #include "renderBins/renderPassManager.h"
+#include "scene/objectTypes.h"
+#include "scene/sceneContainer.h"
+#include "scene/sceneManager.h"
 #include "scene/sceneRenderState.h"
 #include "scene/sceneViewState.h"
 #include "ts/tsRenderDoubles.h"
@@ -132,5 +135,51 @@ TEST_F(PlayerViewTest, TheControllingClientInFirstPersonDrawsItsBodyOnlyWhenAske
    ASSERT_FALSE(client->isFirstPerson());
    EXPECT_EQ(submitted(ghost), whole);
    playerData("BipedData")->renderFirstPerson = true;
+}
+
+TEST_F(PlayerViewTest, TheControlledPlayerIsDrawnInEveryPassWhateverTheMask)
+{
+   Player* ghost = controlledGhost();
+   ASSERT_NE(ghost, nullptr);
+   const size_t whole = submitted(ghost);
+   ASSERT_GT(whole, 0u);
+   // The scene holds another player and not the controlled one, which stands behind the camera.
+   SceneContainer container;
+   SceneManager manager(&container);
+   Player* other = new Player();
+   other->becomeGhost(0);
+   other->assignDataBlock(playerData("BipedData"));
+   other->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, 8, 0)));
+   ASSERT_TRUE(other->registerWithSim());
+   Sim::rootGroup()->addObject(other);
+   other->shapeInst->replaceMaterialList(
+       std::make_shared<ReadyList>(*other->shapeInst->getShape()->materialList, material));
+   manager.insertObject(other);
+   ghost->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(0, -50, 0)));
+   const struct
+   {
+      ScenePassType type;
+      U32 mask;
+      size_t expected;
+   } rows[] = {{SPT_Diffuse, PlayerObjectType, 2 * whole},
+               {SPT_Diffuse, 0, whole},
+               {SPT_Diffuse, MinimapRenderableObjectType, whole},
+               {SPT_Shadow, TerrainObjectType, whole},
+               {SPT_Reflect, 0, whole},
+               {SPT_Shadow, PlayerObjectType, 2 * whole}};
+   for (const auto& row : rows)
+   {
+      bin->kept.clear();
+      SceneRenderState state(&manager, row.type, *view, pass, false);
+      manager.renderSceneNoLights(&state, row.mask);
+      EXPECT_EQ(bin->kept.size(), row.expected) << row.type << " " << row.mask;
+   }
+   // Without a controlled object only what the mask takes is drawn.
+   client->setControlObject(nullptr);
+   bin->kept.clear();
+   SceneRenderState state(&manager, SPT_Diffuse, *view, pass, false);
+   manager.renderSceneNoLights(&state, 0);
+   EXPECT_EQ(bin->kept.size(), 0u);
+   manager.extractObject(other);
 }
 } // namespace

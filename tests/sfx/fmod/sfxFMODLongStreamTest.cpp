@@ -153,84 +153,6 @@ struct StatusLog
    }
 };
 
-/// A DSP unit on the stand-in's mix that holds the mixing thread at its next block until it is
-/// let go: while held, no channel moves.
-class MixerHold
-{
-public:
-   ~MixerHold() { release(); }
-
-   /// Adds the unit to the mix of 'system', closed.
-   bool attach(FmodStandinTest::Library& fmod, FMOD_SYSTEM* system)
-   {
-      FMOD_DSP_DESCRIPTION description;
-      std::memset(&description, 0, sizeof(description));
-      std::strncpy(description.name, "hold", sizeof(description.name) - 1);
-      description.version = 1;
-      description.read = &MixerHold::read;
-      description.userdata = this;
-      FMOD_DSP* dsp = nullptr;
-      return fmod.FMOD_System_CreateDSP(system, &description, &dsp) == FMOD_OK &&
-             fmod.FMOD_System_AddDSP(system, dsp, nullptr) == FMOD_OK;
-   }
-   void release()
-   {
-      {
-         std::lock_guard<std::mutex> guard(mLock);
-         mOpen = true;
-      }
-      mOpened.notify_all();
-   }
-   /// The mixing thread has reached the hold at least once.
-   bool reached() const { return mReached.load(); }
-
-private:
-   static FMOD_RESULT read(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels,
-                           int outChannels)
-   {
-      auto* self = static_cast<MixerHold*>(state->plugindata);
-      self->mReached.store(true);
-      {
-         std::unique_lock<std::mutex> guard(self->mLock);
-         self->mOpened.wait(guard, [self] { return self->mOpen; });
-      }
-      if (inChannels != outChannels)
-         return FMOD_ERR_INVALID_PARAM;
-      std::memcpy(out, in, size_t(length) * size_t(inChannels) * sizeof(float));
-      return FMOD_OK;
-   }
-
-   std::mutex mLock;
-   std::condition_variable mOpened;
-   bool mOpen = false;
-   std::atomic<bool> mReached{false};
-};
-
-/// Sets an environment variable for the scope and puts back what was there.
-class ScopedEnvironment
-{
-public:
-   ScopedEnvironment(const char* name, const char* value) : mName(name)
-   {
-      const char* old = std::getenv(name);
-      mHad = old != nullptr;
-      if (old)
-         mOld = old;
-      setenv(name, value, 1);
-   }
-   ~ScopedEnvironment()
-   {
-      if (mHad)
-         setenv(mName.c_str(), mOld.c_str(), 1);
-      else
-         unsetenv(mName.c_str());
-   }
-
-private:
-   std::string mName, mOld;
-   bool mHad = false;
-};
-
 class SFXFMODLongStreamTest : public FMODFixture
 {
 protected:
@@ -368,8 +290,8 @@ TEST_F(SFXFMODLongStreamTest, FourVoicesStreamThroughTheUpdateThreadPoolAndSdlMi
       ASSERT_FALSE(logs[PausedAndResumed].ended());
 
       voices[PausedAndResumed]->play(false);
-      ASSERT_TRUE(runUntil(device.get(),
-                           [&] { return voices[PausedAndResumed]->getStatus() == SFXStatusStopped; }));
+      ASSERT_TRUE(
+          runUntil(device.get(), [&] { return voices[PausedAndResumed]->getStatus() == SFXStatusStopped; }));
       EXPECT_TRUE(logs[PausedAndResumed].endedLast());
       // Nothing brought the stopped voice back.
       EXPECT_EQ(voices[Stopped]->getStatus(), SFXStatusStopped);

@@ -2,7 +2,8 @@
 
 // The FMOD provider over the stand-in, for tests: a library folder made of links to the staged
 // stand-in libraries (one folder per arrangement), the stand-in's control face, and a provider
-// that loads from that folder.
+// that loads from that folder; a hold on the stand-in's mixing thread and a scoped environment
+// variable.
 
 #include "console/consoleTestSupport.h"
 #include "sfx/fmod/sfxFMODDevice.h"
@@ -12,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 
@@ -91,5 +97,86 @@ protected:
    FmodStandinTest::Library fmod;
    std::unique_ptr<SFXFMODProvider> provider;
    std::unique_ptr<LibraryFolder> mFolder;
+};
+/// A DSP unit on the stand-in's mix that holds the mixing thread at its next block until it is
+/// let go: while held, no channel moves. It notes the length of the blocks it sees.
+class MixerHold
+{
+public:
+   ~MixerHold() { release(); }
+
+   /// Adds the unit to the mix of 'system', closed.
+   bool attach(FmodStandinTest::Library& fmod, FMOD_SYSTEM* system)
+   {
+      FMOD_DSP_DESCRIPTION description;
+      std::memset(&description, 0, sizeof(description));
+      std::strncpy(description.name, "hold", sizeof(description.name) - 1);
+      description.version = 1;
+      description.read = &MixerHold::read;
+      description.userdata = this;
+      FMOD_DSP* dsp = nullptr;
+      return fmod.FMOD_System_CreateDSP(system, &description, &dsp) == FMOD_OK &&
+             fmod.FMOD_System_AddDSP(system, dsp, nullptr) == FMOD_OK;
+   }
+   void release()
+   {
+      {
+         std::lock_guard<std::mutex> guard(mLock);
+         mOpen = true;
+      }
+      mOpened.notify_all();
+   }
+   /// The mixing thread has reached the hold at least once.
+   bool reached() const { return mReached.load(); }
+   /// Frames of the last block the unit saw.
+   unsigned int blockFrames() const { return mBlockFrames.load(); }
+
+private:
+   static FMOD_RESULT read(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels,
+                           int outChannels)
+   {
+      auto* self = static_cast<MixerHold*>(state->plugindata);
+      self->mBlockFrames.store(length);
+      self->mReached.store(true);
+      {
+         std::unique_lock<std::mutex> guard(self->mLock);
+         self->mOpened.wait(guard, [self] { return self->mOpen; });
+      }
+      if (inChannels != outChannels)
+         return FMOD_ERR_INVALID_PARAM;
+      std::memcpy(out, in, size_t(length) * size_t(inChannels) * sizeof(float));
+      return FMOD_OK;
+   }
+
+   std::mutex mLock;
+   std::condition_variable mOpened;
+   bool mOpen = false;
+   std::atomic<bool> mReached{false};
+   std::atomic<unsigned int> mBlockFrames{0};
+};
+
+/// Sets an environment variable for the scope and puts back what was there.
+class ScopedEnvironment
+{
+public:
+   ScopedEnvironment(const char* name, const char* value) : mName(name)
+   {
+      const char* old = std::getenv(name);
+      mHad = old != nullptr;
+      if (old)
+         mOld = old;
+      setenv(name, value, 1);
+   }
+   ~ScopedEnvironment()
+   {
+      if (mHad)
+         setenv(mName.c_str(), mOld.c_str(), 1);
+      else
+         unsetenv(mName.c_str());
+   }
+
+private:
+   std::string mName, mOld;
+   bool mHad = false;
 };
 } // namespace FmodEngineTest
