@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace
@@ -54,11 +55,8 @@ TEST(TimelinePasses, AddEventToProgramRepairsMixAmountsAndKeepsOrder)
       F32 stored;
       bool reported;
    };
-   const Case cases[] = {{-2.5f, 0.0f, true},
-                         {2.5f, 1.0f, true},
-                         {-2.0f, -2.0f, false},
-                         {2.0f, 2.0f, false},
-                         {0.3f, 0.3f, false}};
+   const Case cases[] = {{-2.5f, 0.0f, true}, {2.5f, 1.0f, true},  {-2.0f, -2.0f, false},
+                         {2.0f, 2.0f, false}, {0.3f, 0.3f, false}, {std::nanf(""), 0.0f, true}};
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.amount);
