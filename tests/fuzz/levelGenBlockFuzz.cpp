@@ -14,6 +14,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/world/gamePlayerData.h"
 #include "game/world/wallBase.h"
+#include "matchFuzzSupport.h"
 
 #include <cmath>
 #include <cstddef>
@@ -22,21 +23,7 @@
 
 namespace
 {
-DedavudeZozoroz* startOnce()
-{
-   static DedavudeZozoroz* manager = []
-   {
-      FrameScratch::init(1u << 20);
-      InternTable::createGlobal();
-      Con::startUp();
-      Con::logBufferEnabled = false;
-      Sim::startUp();
-      DedavudeZozoroz* made = new DedavudeZozoroz();
-      made->registerWithSim();
-      return made;
-   }();
-   return manager;
-}
+using MatchFuzz::startOnce;
 
 bool finite(const RectF& r)
 {

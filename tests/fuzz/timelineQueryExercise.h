@@ -4,6 +4,7 @@
 // node keys, poses, root motion, rise points and the frames of program events. Sequence data is
 // outside input to them: none of these may read outside the shape's arrays.
 
+#include "game/timeline/animDatabase.h"
 #include "game/timeline/timeline.h"
 #include "ts/tsShape.h"
 
@@ -27,6 +28,21 @@ inline void exerciseTimelineQueries(const TSShape& shape)
       Point2F delta;
       timeline.totalLoco(name, &delta);
       timeline.locoProfile(name);
+      // The parts of a variant entry measured on this sequence, over spans that play none, some
+      // and more than all of it.
+      AnimVariantRecord record;
+      record.entries.increment();
+      measureAnimEntry(record.entries.last(), timeline, name);
+      record.entries.last().ballTime = info.duration * 0.5f;
+      Interstate state;
+      for (F32 span : {-10.0f, 0.0f, info.duration * 0.4f, info.duration * 3.0f})
+      {
+         state.startTime = 0.0f;
+         state.endTime = span;
+         for (S32 mode = 0; mode <= 4; mode++)
+            timeline.locoProfile(name, &record, &state, mode);
+      }
+      timeline.blendedLoco(record, &state, 0.5f, 3);
       animDataChangePoint(&shape, name);
       const S32 keys[] = {-1, 0, sequence.numKeyframes / 2, sequence.numKeyframes - 1, sequence.numKeyframes};
       for (S32 node = -1; node < nodes; node++)

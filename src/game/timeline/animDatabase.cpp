@@ -6,6 +6,7 @@
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayerData.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +261,50 @@ const AnimVariantRecord* AnimDatabase::variant(S32 type, S32 index) const
 S32 AnimDatabase::variantCount(S32 type) const
 {
    return isInterstateType(type) ? S32(variants[type].size()) : 0;
+}
+
+S32 variantPartnerEntry(const AnimVariantRecord& record)
+{
+   if (record.entries.size() < 2 || record.groupCount() < 2)
+      return -1;
+   const S32 partner = S32(record.groupAngles[0].size());
+   return partner < S32(record.entries.size()) ? partner : -1;
+}
+
+namespace
+{
+F32 entryPart(const AnimEntry& entry, S32 part)
+{
+   switch (part)
+   {
+   case AnimPartOffset:
+   case AnimPartOffsetThenRest:
+      return entry.offsetPoint;
+   case AnimPartRest:
+      return entry.length - entry.offsetPoint;
+   default:
+      return entry.length;
+   }
+}
+} // namespace
+
+F32 variantDuration(const AnimDatabase& database, S32 type, S32 variant, F32 mix, S32 part)
+{
+   const AnimVariantRecord* record = database.variant(type, variant);
+   if (!record)
+   {
+      Con::errorPrintf("animation does not exist!");
+      return 0.0f;
+   }
+   if (record->entries.empty())
+      return 0.0f;
+   if (part == AnimPartDefault)
+      part = record->durationPart;
+   const F32 first = entryPart(record->entries[0], part);
+   const S32 partner = variantPartnerEntry(*record);
+   if (mix == -1.0f || partner < 0 || !std::isfinite(mix))
+      return first;
+   return first + (entryPart(record->entries[U32(partner)], part) - first) * mix;
 }
 
 void measureAnimEntry(AnimEntry& entry, const Timeline& timeline, StringTableEntry name)

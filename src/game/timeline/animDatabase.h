@@ -117,6 +117,26 @@ struct AnimDatabase
    S32 variantCount(S32 type) const;
 };
 
+/// The part of an animation a duration measures: the whole, the offset part (up to the entry's
+/// offset point) or the rest.
+enum AnimDurationPart : S32
+{
+   AnimPartWhole = 0,
+   AnimPartOffset = 1,
+   AnimPartRest = 2,
+   AnimPartOffsetThenRest = 3,
+   /// The variant's own part.
+   AnimPartDefault = -1,
+};
+
+/// The duration of a variant's animation part, mixed by 'mix' from its first entry towards the first
+/// entry of its second variant group (mix -1, one entry or one group: the first entry alone). A
+/// variant the type does not have gives 0 with "animation does not exist!".
+F32 variantDuration(const AnimDatabase& database, S32 type, S32 variant, F32 mix, S32 part = AnimPartDefault);
+/// The entry a variant's measures mix towards: the first of its second variant group; -1 when it has
+/// fewer than two groups or two entries.
+S32 variantPartnerEntry(const AnimVariantRecord& record);
+
 /// Parses the object's lines once, measuring each animation with the timeline's shape; later calls
 /// return at once. The parsed records stay with the object.
 void parseAnimationData(PlayerAnimData& data, const Timeline& timeline);

@@ -10,6 +10,7 @@
 #include "math/mMatrix.h"
 
 class GamePlayerData;
+class MRandomLCG;
 class PlayerAnimData;
 class TSShape;
 
@@ -143,7 +144,34 @@ public:
       F32 preLocoTime = 0.0f;
       F32 postLocoTime = 0.0f;
    };
-   LocoProfile locoProfile(StringTableEntry animation) const;
+   /// Without a variant record the whole animation is walked. With one (the animation must be one
+   /// of its entries) the mode picks the part: 1 up to the entry's offset key, 2 from it on, 3 what
+   /// the interstate's span plays of it, 4 the record's own part, others the whole.
+   LocoProfile locoProfile(StringTableEntry animation, const AnimVariantRecord* record = nullptr,
+                           const Interstate* state = nullptr, S32 mode = 0) const;
+   /// The locomotion of a variant's first entry, mixed by 'blend' towards the first entry of its
+   /// second variant group (blend -1 or one group: the first entry alone).
+   F32 blendedLoco(const AnimVariantRecord& record, const Interstate* state, F32 blend, S32 mode) const;
+
+   // --- program passes (timelinePasses.cpp) ----------------------------------------------------------
+
+   /// Appends a copy of the event to the animation program (no sorting): mix amounts below -2 become
+   /// 0 and above 2 become 1, each with an error line; a time beyond +-1000000 ms is only reported.
+   void addEventToProgram(const AnimProgramEvent& event);
+   /// Lets a transition that runs past the following events carry on into the next event that
+   /// does not continue the previous one, taking the excess back where it would overrun its room.
+   void copeWithTransitionOverflow();
+   /// Gives a looping first animation a phase of [0, 2500) ms from the generator.
+   void giveInitialIdleAnimOffset(MRandomLCG& random);
+   /// Cuts transitions that outlast a gap longer than the threshold to just inside it.
+   void fitTransitionsToLongGaps(F32 threshold);
+   /// Drops events shorter than the threshold (never the last) with their loco move and rotate
+   /// keyframes.
+   void removeShortAnimEvents(F32 threshold);
+   /// Drops events that continue the previous one and are shorter than the threshold.
+   void removeShortContPrevAnims(F32 threshold);
+   /// Moves the non-sim-exact time past the animations from it on that keep their own root motion.
+   void sortNonSimExactLocoPos();
 
    /// The kind-1 program: off the field before the throw, from the thrower to the end, off after.
    void buildBallFlightProgram();

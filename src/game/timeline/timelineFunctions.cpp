@@ -240,8 +240,11 @@ ConsoleFunction(pmSetStopOutAngleForCatch, void, 3, 3, "")
    if (!timeline || !writable(*timeline, "pmSetStopOutAngleForCatch"))
       return;
    TimelineEvent* event = eventAt(*timeline, argv[2], "pmSetStopOutAngleForCatch");
+   if (!event)
+      return;
+   // The event exists, so its index is below the count and the next one cannot overflow.
    const S32 next = integer(argv[2]) + 1;
-   if (!event || next >= S32(timeline->events.size()))
+   if (next >= S32(timeline->events.size()))
       return;
    const TimelineEvent& after = timeline->events[U32(next)];
    event->toRotation = GameMath::headingOf(after.target - after.position);

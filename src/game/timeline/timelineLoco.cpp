@@ -6,9 +6,11 @@
 #include "game/timeline/timeline.h"
 
 #include "console/console.h"
+#include "game/timeline/animDatabase.h"
 #include "ts/tsShape.h"
 #include "ts/tsTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -245,25 +247,73 @@ F32 Timeline::totalLoco(StringTableEntry animation, Point2F* delta) const
    return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
-Timeline::LocoProfile Timeline::locoProfile(StringTableEntry animation) const
+Timeline::LocoProfile Timeline::locoProfile(StringTableEntry animation, const AnimVariantRecord* record,
+                                            const Interstate* state, S32 mode) const
 {
    LocoProfile profile;
+   S32 begin = 0;
+   F32 lastScale = 1.0f;
+   const AnimEntry* entry = nullptr;
+   if (record)
+   {
+      const S32 index = record->findEntry(animation);
+      if (index < 0 || U32(index) >= record->entries.size())
+      {
+         Con::errorPrintf("serious error: cant find anim: %s", animation ? animation : "");
+         return profile;
+      }
+      entry = &record->entries[U32(index)];
+      if (mode == 4)
+         mode = record->durationPart;
+   }
    const S32 sequence = sequenceIndex(animation);
    SequenceInfo info;
    sequenceInfo(animation, info);
    profile.duration = info.duration;
    if (sequence < 0 || info.numKeyframes <= 0)
       return profile;
-   const F32 frameTime = info.duration / F32(info.numKeyframes);
-   F32 previous = 0.0f;
-   S32 preLoco = -1;
-   for (S32 k = 0; k < info.numKeyframes; k++)
+   S32 end = info.numKeyframes;
+   if (entry)
+   {
+      const S32 offsetKey = std::clamp(entry->offsetKey, 0, info.numKeyframes);
+      if (mode == 2)
+         begin = std::min(offsetKey, info.numKeyframes - 1);
+      else if (mode == 1)
+         end = offsetKey;
+      else if (mode == 3 && state)
+      {
+         const F32 span = state->endTime - state->startTime;
+         const F32 scaled = span * state->speed;
+         if (entry->ballTime >= span)
+            end = offsetKey;
+         else if (scaled < entry->length && entry->length > 0.0f && scaled >= 0.0f)
+         {
+            // The keys the span plays, and the one it is part-way to.
+            const F32 reached = scaled / entry->length * F32(info.numKeyframes - 1);
+            const F32 whole = std::floor(reached);
+            end = std::min(info.numKeyframes, S32(whole) + 2);
+            lastScale = reached - whole;
+         }
+      }
+   }
+   const S32 node = isStarkLocoDataAnim(animation) ? syncNode : locoNode;
+   auto distanceAt = [&](S32 k)
    {
       Point3F p;
-      nodeTranslationAtKeyframe(sequence, locoNode, k, p);
-      const F32 d = std::sqrt(p.x * p.x + p.y * p.y);
-      profile.increments.push_back(d - previous);
-      profile.total += d - previous;
+      nodeTranslationAtKeyframe(sequence, node, k, p);
+      return std::sqrt(p.x * p.x + p.y * p.y);
+   };
+   const F32 frameTime = info.duration / F32(info.numKeyframes);
+   F32 previous = entry && mode == 2 ? distanceAt(begin) : 0.0f;
+   S32 preLoco = -1;
+   for (S32 k = begin; k < end; k++)
+   {
+      const F32 d = distanceAt(k);
+      F32 increment = d - previous;
+      if (k == end - 1 && lastScale != 1.0f)
+         increment *= lastScale;
+      profile.increments.push_back(increment);
+      profile.total += increment;
       previous = d;
       if (preLoco < 0 && d > 0.01f)
          preLoco = k;
@@ -278,6 +328,18 @@ Timeline::LocoProfile Timeline::locoProfile(StringTableEntry animation) const
    profile.preLocoTime = F32(preLoco < 0 ? 0 : preLoco) * frameTime;
    profile.postLocoTime = info.duration - F32(S32(profile.increments.size()) - postLoco - 1) * frameTime;
    return profile;
+}
+
+F32 Timeline::blendedLoco(const AnimVariantRecord& record, const Interstate* state, F32 blend, S32 mode) const
+{
+   if (record.entries.empty())
+      return 0.0f;
+   const F32 first = locoProfile(record.entries[0].name, &record, state, mode).total;
+   const S32 partner = variantPartnerEntry(record);
+   if (partner < 0 || blend == -1.0f || !std::isfinite(blend))
+      return first;
+   const F32 second = locoProfile(record.entries[U32(partner)].name, &record, state, mode).total;
+   return first + (second - first) * blend;
 }
 
 F32 animDataChangePoint(const TSShape* shape, StringTableEntry animation, Point2F* position, S32* keyframe)

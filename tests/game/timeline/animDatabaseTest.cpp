@@ -5,9 +5,11 @@
 #include "game/timeline/timeline.h"
 #include "game/timeline/unitShapeFixture.h"
 #include "game/world/gamePlayerData.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -197,4 +199,68 @@ TEST(AnimTables, RegisteredTablesAndTheirLimits)
       EXPECT_TRUE(registerStarkLocoDataAnim("x"));
    EXPECT_FALSE(registerStarkLocoDataAnim("y"));
    resetAnimTables();
+}
+
+TEST(AnimMeasures, VariantDurationMixesTowardsTheSecondGroupsFirstEntry)
+{
+   auto entry = [](F32 length, F32 offset)
+   {
+      AnimEntry e;
+      e.length = length;
+      e.offsetPoint = offset;
+      return e;
+   };
+   AnimDatabase database;
+   // Variant 0: one group of two entries. Variant 1: groups of two and one; the partner is entry 2.
+   AnimVariantRecord one;
+   one.entries = {entry(400, 100), entry(900, 300)};
+   one.groupAngles = {{0.0f, 90.0f}};
+   AnimVariantRecord two;
+   two.entries = {entry(400, 100), entry(900, 300), entry(800, 200)};
+   two.groupAngles = {{0.0f, 90.0f}, {0.0f}};
+   two.durationPart = AnimPartRest;
+   AnimVariantRecord empty;
+   database.variants[ISS_Run] = {one, two, empty};
+
+   struct Case
+   {
+      S32 variant;
+      F32 mix;
+      S32 part;
+      F32 expected;
+   };
+   const Case cases[] = {
+       {0, 0.5f, AnimPartWhole, 400.0f},           // one group: the first entry for both ends
+       {1, -1.0f, AnimPartWhole, 400.0f},          // mix -1: the first entry
+       {1, 0.5f, AnimPartWhole, 600.0f},           // 400 + (800 - 400) x 0.5
+       {1, 0.25f, AnimPartOffset, 125.0f},         // 100 + (200 - 100) x 0.25
+       {1, 0.25f, AnimPartOffsetThenRest, 125.0f}, // part 3 measures the offset part too
+       {1, 1.0f, AnimPartRest, 600.0f},            // the partner's rest: 800 - 200
+       {1, 0.0f, AnimPartDefault, 300.0f},         // the variant's own part: the rest
+       {1, std::nanf(""), AnimPartWhole, 400.0f},  // a mix that is not a number mixes nothing
+       {2, 0.5f, AnimPartWhole, 0.0f},             // no entries
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.variant << " " << c.mix << " " << c.part);
+      EXPECT_FLOAT_EQ(variantDuration(database, ISS_Run, c.variant, c.mix, c.part), c.expected);
+   }
+   EXPECT_EQ(variantPartnerEntry(two), 2);
+   EXPECT_EQ(variantPartnerEntry(one), -1);
+
+   // A partner index past the entries (a group line longer than the list) reads the first entry.
+   AnimVariantRecord shortList;
+   shortList.entries = {entry(400, 100), entry(900, 300)};
+   shortList.groupAngles = {{0.0f, 90.0f, 180.0f}, {0.0f}};
+   EXPECT_EQ(variantPartnerEntry(shortList), -1);
+
+   for (const S32 bad : {3, -1, 12})
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(variantDuration(database, ISS_Run, bad, 0.5f), 0.0f);
+      EXPECT_TRUE(capture.contains("animation does not exist!"));
+   }
+   VL2Test::ConsoleCapture capture;
+   EXPECT_EQ(variantDuration(database, 500, 0, 0.5f), 0.0f);
+   EXPECT_TRUE(capture.contains("animation does not exist!"));
 }

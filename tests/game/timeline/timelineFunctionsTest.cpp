@@ -95,6 +95,7 @@ TEST_F(TimelineConsole, HostileIndicesDoNothingAndSayWhy)
        {"pmMoveEventTo(0, 0, 7);", "", "pmMoveEventTo - no event"},
        {"return pmGetAnimDuration(0, 1, 0, 40);", "0", "pmGetAnimDuration - animation does not exist!"},
        {"return pmGetNAnimVariants(0, 500);", "0", ""},
+       {"pmSetStopOutAngleForCatch(0, 2147483647);", "", "pmSetStopOutAngleForCatch - no event 2147483647"},
    };
    for (const Case& c : cases)
    {

@@ -1,7 +1,9 @@
 #include "game/timeline/timeline.h"
 
 #include "fuzz/timelineQueryExercise.h"
+#include "game/timeline/animDatabase.h"
 #include "game/timeline/unitShapeFixture.h"
+#include "support/testSupport.h"
 
 #include "ts/tsShape.h"
 #include "ts/tsTransform.h"
@@ -343,4 +345,75 @@ TEST_F(TimelineLoco, ShapeQueriesOverCorruptSequencesStayInside)
    shape->sequences()[0].duration = std::nanf("");
    shape->sequences()[1].numKeyframes = -4;
    TimelineFuzz::exerciseTimelineQueries(*shape);
+}
+
+TEST_F(TimelineLoco, ProfilePartsOfAVariantEntryAndBlendedLoco)
+{
+   // "walk": 5 keys over 1000 ms, the loco node sqrt(1.25) further from its start at each key.
+   const F32 step = std::sqrt(1.25f);
+   AnimVariantRecord record;
+   AnimEntry walk;
+   walk.name = animName("walk");
+   walk.length = 1000.0f;
+   walk.offsetKey = 2;
+   AnimEntry longer;
+   longer.name = animName("long");
+   longer.length = 2000.0f;
+   record.entries = {walk, longer};
+   record.groupAngles = {{0.0f}, {0.0f}};
+   record.durationPart = 1;
+
+   Interstate span;
+   span.startTime = 100.0f;
+   span.endTime = 725.0f;
+   span.speed = 1.0f;
+   Interstate ballLate = span;
+   struct Case
+   {
+      const char* what;
+      const Interstate* state;
+      S32 mode;
+      F32 ballTime;
+      F32 total;
+      U32 increments;
+   };
+   const Case cases[] = {
+       {"whole", nullptr, 0, -1.0f, 4 * step, 5},
+       {"up to the offset key", nullptr, 1, -1.0f, step, 2},
+       {"from the offset key", nullptr, 2, -1.0f, 2 * step, 3},
+       {"the record's own part", nullptr, 4, -1.0f, step, 2},
+       // 625 ms of 1000 reach key 2.5: keys 0 to 3, the last increment halved.
+       {"what the span plays", &span, 3, -1.0f, 2.5f * step, 4},
+       {"a ball time past the span", &ballLate, 3, 700.0f, step, 2},
+       {"mode 3 without a state", nullptr, 3, -1.0f, 4 * step, 5},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      record.entries[0].ballTime = c.ballTime;
+      const Timeline::LocoProfile profile = timeline.locoProfile(animName("walk"), &record, c.state, c.mode);
+      EXPECT_NEAR(profile.total, c.total, 1e-4f);
+      EXPECT_EQ(profile.increments.size(), c.increments);
+   }
+   record.entries[0].ballTime = -1.0f;
+
+   // An animation the record does not list gives an empty profile.
+   {
+      VL2Test::ConsoleCapture capture;
+      EXPECT_EQ(timeline.locoProfile(animName("rise"), &record, nullptr, 0).increments.size(), 0u);
+      EXPECT_TRUE(capture.contains("serious error: cant find anim: rise"));
+   }
+
+   // Blended: walk (4 x step) towards long (2) by the blend; -1 and one group take walk alone.
+   EXPECT_NEAR(timeline.blendedLoco(record, nullptr, 0.5f, 0), (4 * step + 2.0f) * 0.5f, 1e-4f);
+   EXPECT_NEAR(timeline.blendedLoco(record, nullptr, -1.0f, 0), 4 * step, 1e-4f);
+   AnimVariantRecord oneGroup = record;
+   oneGroup.groupAngles = {{0.0f, 0.0f}};
+   EXPECT_NEAR(timeline.blendedLoco(oneGroup, nullptr, 0.5f, 0), 4 * step, 1e-4f);
+   EXPECT_EQ(timeline.blendedLoco(AnimVariantRecord(), nullptr, 0.5f, 0), 0.0f);
+
+   // A stark animation measures the sync node, which "walk" does not move.
+   registerStarkLocoDataAnim("walk");
+   EXPECT_EQ(timeline.locoProfile(animName("walk")).total, 0.0f);
+   resetAnimTables();
 }

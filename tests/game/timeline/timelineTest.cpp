@@ -1,6 +1,7 @@
 #include "game/timeline/timeline.h"
 
 #include "game/timeline/animDatabase.h"
+#include "game/timeline/timelineEventFixture.h"
 
 #include "console/console.h"
 #include "game/world/timelineVocabulary.h"
@@ -42,14 +43,7 @@ BallKeyframe ballKey(F32 time, const Point3F& position, bool held, S32 holder)
    return key;
 }
 
-TimelineEvent eventOf(S32 type, F32 time, const Point2F& position)
-{
-   TimelineEvent event;
-   event.type = type;
-   event.time = time;
-   event.position = position;
-   return event;
-}
+using TimelineTest::eventOf;
 
 std::vector<F32> timesOf(const Vector<MoveKeyframe>& keys)
 {

@@ -1,0 +1,231 @@
+#include "game/timeline/interstateBuild.h"
+
+#include "game/gameTestSupport.h"
+#include "game/timeline/timeline.h"
+#include "game/timeline/timelineEventFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace
+{
+using TimelineTest::eventOf;
+
+/// The list as "A(x y @t)" for anchors and "Kind(a>b)" for states, without the "ISS_" prefix.
+std::string describe(const InterstateList& states)
+{
+   std::string out;
+   char text[96];
+   for (U32 i = 0; i < states.size(); i++)
+   {
+      const Interstate& s = states[i];
+      if (s.isAnchor())
+         std::snprintf(text, sizeof(text), "A(%g %g @%g)", double(s.definedPos.x), double(s.definedPos.y),
+                       double(s.definedTime));
+      else
+         std::snprintf(text, sizeof(text), "%s(%g>%g)", getInterstateName(s.type) + 4, double(s.startAngle),
+                       double(s.endAngle));
+      out += (out.empty() ? "" : " ") + std::string(text);
+   }
+   return out;
+}
+
+/// Builds one timeline alone (no ball) and describes what it expanded into.
+std::string expand(Timeline& timeline, InterstateBuild& build)
+{
+   Vector<Timeline*> all;
+   all.push_back(&timeline);
+   generateInterstates(timeline, all, nullptr, build);
+   return describe(build.states);
+}
+
+const char* const kOpening = "A(0 0 @0) Idle(0>0)";
+} // namespace
+
+TEST(InterstateGeneration, EventsExpandIntoAnchoredStatesWithARunningFacing)
+{
+   struct Case
+   {
+      const char* what;
+      std::function<void(Timeline&)> fill;
+      const char* expected;
+      F32 facing;
+   };
+   const Case cases[] = {
+       {"start and stop turn to face the run",
+        [](Timeline& t)
+        {
+           t.appendEvent(eventOf(TET_Start, 0, {0, 0}));
+           t.appendEvent(eventOf(TET_Stop, 1000, {0, 100}));
+        },
+        "A(0 0 @0) Into_Run(0>180) Run(180>180) Out_Run(180>180) A(0 100 @1000) Into_Idle(180>180) "
+        "Idle(180>180)",
+        180.0f},
+       {"a stop before a pickup has no Into_Idle",
+        [](Timeline& t)
+        {
+           TimelineEvent stop = eventOf(TET_Stop, 500, {0, 0});
+           stop.toRotation = 90.0f;
+           t.appendEvent(stop);
+           t.appendEvent(eventOf(TET_BallPickedUp, 800, {0, 0}));
+        },
+        "Out_Run(0>90) A(0 0 @500) Idle(90>90) Ball_Pickup(90>90) A(0 0 @800) Into_Idle(90>90) Idle(90>90)",
+        90.0f},
+       {"a step of exactly 1000 is a new step",
+        [](Timeline& t)
+        {
+           TimelineEvent step = eventOf(TET_Step, 100, {0, 0});
+           step.endPosition = Point2F(1000, 0);
+           step.endTime = 900.0f;
+           step.toRotation = 45.0f;
+           t.appendEvent(step);
+        },
+        "A(0 0 @100) NewStep(0>45) A(1000 0 @900) NewStep_Out(45>45) Idle(45>45)", 45.0f},
+       {"a last run step with a second turn anchors 220 after its end",
+        [](Timeline& t)
+        {
+           TimelineEvent step = eventOf(TET_RunStep, 100, {0, 0});
+           step.endPosition = Point2F(10, 0);
+           step.endTime = 600.0f;
+           step.toRotation = 30.0f;
+           step.secondRotation = 60.0f;
+           t.appendEvent(step);
+        },
+        "A(0 0 @100) Run_Step(0>30) A(10 0 @600) Step(30>60) A(10 0 @820) Into_Idle(60>60) Idle(60>60)",
+        60.0f},
+       {"a first turn and a last start add nothing",
+        [](Timeline& t)
+        {
+           t.appendEvent(eventOf(TET_Turn, 0, {0, 0}));
+           t.appendEvent(eventOf(TET_Start, 10, {0, 0}));
+        },
+        "", 0.0f},
+       {"a facing override ends the idle and the facing",
+        [](Timeline& t)
+        {
+           TimelineEvent idle = eventOf(TET_IdleIfNecessary, 50, {0, 0});
+           t.appendEvent(idle);
+           TimelineEvent stop = eventOf(TET_Stop, 500, {0, 0});
+           stop.overrideFacing = 1;
+           stop.facingOverride = 270.0f;
+           t.appendEvent(stop);
+           t.appendEvent(eventOf(TET_EndTurn, 900, {0, 0}));
+        },
+        "A(0 0 @50) Idle(0>0) Out_Run(0>0) A(0 0 @500) Into_Idle(0>0) Idle(0>270) A(0 0 @5500)", 270.0f},
+       {"a score after a standing catch replaces the catch's idle",
+        [](Timeline& t)
+        {
+           t.appendEvent(eventOf(TET_CatchStationary, 100, {0, 0}));
+           TimelineEvent score = eventOf(TET_Score, 300, {0, 0});
+           score.midZone = 1;
+           t.appendEvent(score);
+        },
+        "Catch_Standing_In(0>0) A(0 0 @100) Catch_Standing_Out(0>0) StandScore_CelebMidZone(0>0) Idle(0>0) "
+        "A(0 0 @20300)",
+        0.0f},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Timeline timeline;
+      c.fill(timeline);
+      InterstateBuild build;
+      const std::string got = expand(timeline, build);
+      EXPECT_EQ(got, std::string(kOpening) + (*c.expected ? " " : "") + c.expected);
+      EXPECT_EQ(build.facing, c.facing);
+   }
+}
+
+TEST(InterstateGeneration, ShallowTurnsFlagTheRunsAroundThem)
+{
+   Timeline timeline;
+   timeline.appendEvent(eventOf(TET_Start, 0, {0, 0}));
+   timeline.appendEvent(eventOf(TET_Shallow_Turn, 500, {0, 100}));
+   timeline.appendEvent(eventOf(TET_Stop, 1000, {100, 100}));
+   InterstateBuild build;
+   EXPECT_EQ(expand(timeline, build), std::string(kOpening) +
+                                          " A(0 0 @0) Into_Run(0>180) Run(180>180) A(0 100 @500) Run(180>180)"
+                                          " Out_Run(90>90) A(100 100 @1000) Into_Idle(90>90) Idle(90>90)");
+   EXPECT_TRUE(build.states[4].runEndsInShallowTurn);
+   EXPECT_EQ(build.states[4].turnAngle, 90.0f);
+   EXPECT_TRUE(build.states[6].runAtShallowTurn);
+   EXPECT_EQ(build.states[6].turnAngle, 90.0f);
+
+   Timeline skid;
+   skid.appendEvent(eventOf(TET_Start, 0, {0, 0}));
+   skid.appendEvent(eventOf(TET_Turn, 500, {0, 100}));
+   skid.appendEvent(eventOf(TET_Stop, 1000, {100, 100}));
+   InterstateBuild skidBuild;
+   EXPECT_EQ(expand(skid, skidBuild), std::string(kOpening) +
+                                          " A(0 0 @0) Into_Run(0>180) Run(180>180) Skid_Turn_In(180>90)"
+                                          " A(0 100 @500) Skid_Turn_Out(180>90) Run(90>90) Out_Run(90>90)"
+                                          " A(100 100 @1000) Into_Idle(90>90) Idle(90>90)");
+   EXPECT_EQ(skidBuild.states[5].skidPoints[0], Point2F(0, 0));
+   EXPECT_EQ(skidBuild.states[5].skidPoints[2], Point2F(100, 100));
+   EXPECT_TRUE(skidBuild.states[7].skidOutWithPrevious);
+}
+
+TEST(InterstateGeneration, DirectInterstatesTakeTheFacingAndAreConsumed)
+{
+   Timeline timeline;
+   TimelineEvent start = eventOf(TET_Stop, 100, {0, 0});
+   start.toRotation = 135.0f;
+   timeline.appendEvent(start);
+   TimelineEvent direct = eventOf(TET_Direct_ISS, 200, {0, 0});
+   Interstate state = Interstate::ofKind(ISS_SideStep, -1111.0f, -1111.0f);
+   ASSERT_TRUE(direct.addDirect(state, true, true));
+   timeline.appendEvent(direct);
+   InterstateBuild build;
+   EXPECT_EQ(expand(timeline, build), std::string(kOpening) +
+                                          " Out_Run(0>135) A(0 0 @100) Into_Idle(135>135) Idle(135>135)"
+                                          " SideStep(135>135)");
+   // No end angle was given: the facing stays.
+   EXPECT_EQ(build.facing, 135.0f);
+   EXPECT_EQ(timeline.events[1].directCount, 0);
+   EXPECT_EQ(expand(timeline, build),
+             std::string(kOpening) + " Out_Run(0>135) A(0 0 @100) Into_Idle(135>135) Idle(135>135)");
+
+   // A chase continued gives keys of its own and no interstate.
+   Timeline chase;
+   chase.appendEvent(eventOf(TET_StartChase, 0, {0, 0}));
+   chase.appendEvent(eventOf(TET_ContinueChase, 300, {0, 50}));
+   chase.appendEvent(eventOf(TET_StopChase, 600, {50, 50}));
+   EXPECT_EQ(expand(chase, build),
+             std::string(kOpening) + " A(0 0 @0) Run(180>180) A(50 50 @600) Idle(90>90)");
+   ASSERT_EQ(build.extraMoveKeys.size(), 1u);
+   EXPECT_EQ(build.extraMoveKeys[0].time, 300.0f);
+   EXPECT_EQ(build.extraMoveKeys[0].interstateId, -2);
+   ASSERT_EQ(build.extraRotKeys.size(), 1u);
+   EXPECT_EQ(build.extraRotKeys[0].heading, 90.0f);
+}
+
+TEST(InterstateGeneration, OpeningFacesAnOpposingBallHolder)
+{
+   Timeline unit;
+   unit.unitId = 1;
+   unit.team = 0;
+   unit.appendEvent(eventOf(TET_IdleIfNecessary, 0, {0, 0}));
+   Timeline holder;
+   holder.unitId = 2;
+   holder.team = 1;
+   holder.appendEvent(eventOf(TET_IdleIfNecessary, 0, {100, 0}));
+   Timeline ball;
+   ball.kind = Timeline::BallKind;
+   BallKeyframe key;
+   key.held = 1;
+   key.holder = 2;
+   ball.ballKeys.push_back(key);
+   Vector<Timeline*> all;
+   all.push_back(&unit);
+   all.push_back(&holder);
+
+   InterstateList states;
+   EXPECT_EQ(openInterstates(unit, states, all, &ball), 90.0f);
+   holder.team = 0;
+   EXPECT_EQ(openInterstates(unit, states, all, &ball), 0.0f);
+   EXPECT_EQ(openInterstates(unit, states, all, nullptr), 0.0f);
+   EXPECT_EQ(states.size(), 6u);
+}
