@@ -247,6 +247,12 @@ F32 Timeline::totalLoco(StringTableEntry animation, Point2F* delta) const
    return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
+namespace
+{
+/// About nine minutes of animation at 30 keys a second.
+constexpr S32 kMaxLocoProfileKeys = 1 << 14;
+} // namespace
+
 Timeline::LocoProfile Timeline::locoProfile(StringTableEntry animation, const AnimVariantRecord* record,
                                             const Interstate* state, S32 mode) const
 {
@@ -295,6 +301,14 @@ Timeline::LocoProfile Timeline::locoProfile(StringTableEntry animation, const An
             lastScale = reached - whole;
          }
       }
+   }
+   // A sequence read from a file may claim far more keys than any animation has, with no data behind
+   // them: the walk stops after as many keys as a long animation holds.
+   if (end - begin > kMaxLocoProfileKeys)
+   {
+      Con::errorPrintf("Timeline::locoProfile - %s claims %d keyframes, only the first %d are measured",
+                       animation, info.numKeyframes, kMaxLocoProfileKeys);
+      end = begin + kMaxLocoProfileKeys;
    }
    const S32 node = isStarkLocoDataAnim(animation) ? syncNode : locoNode;
    auto distanceAt = [&](S32 k)

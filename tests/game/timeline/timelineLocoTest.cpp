@@ -345,6 +345,12 @@ TEST_F(TimelineLoco, ShapeQueriesOverCorruptSequencesStayInside)
    shape->sequences()[0].duration = std::nanf("");
    shape->sequences()[1].numKeyframes = -4;
    TimelineFuzz::exerciseTimelineQueries(*shape);
+   // Billions of keys with no data behind them: the queries end, and the profile stays bounded.
+   shape->sequences()[2].numKeyframes = 0x7fffffff;
+   shape->sequences()[2].duration = 1.0f;
+   TimelineFuzz::exerciseTimelineQueries(*shape);
+   EXPECT_LE(timeline.locoProfile(shape->nameAt(shape->sequences()[2].nameIndex)).increments.size(),
+             1u << 14);
 }
 
 TEST_F(TimelineLoco, ProfilePartsOfAVariantEntryAndBlendedLoco)
