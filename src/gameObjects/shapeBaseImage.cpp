@@ -10,6 +10,7 @@
 #include "console/consoleCalls.h"
 #include "console/simEvents.h"
 #include "core/util/consoleSeam.h"
+#include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
 #include "math/mRandom.h"
@@ -418,6 +419,40 @@ void ShapeBase::setImageScriptAnimPrefix(S32 slot, NetStringHandle prefix)
       return;
    markDirtyBits(ImageMaskN << slot);
    is.scriptAnimPrefix.set(prefix);
+}
+
+// --- the camera shake of firing images ----------------------------------------------------------
+
+void ShapeBase::startImageShake(const ShapeBaseImageData* image)
+{
+   CameraShake* shake = static_cast<CameraShake*>(imageShake);
+   if (!shake)
+   {
+      shake = new CameraShake();
+      shake->remoteControlled = true;
+      shake->holder = &imageShake;
+      imageShake = shake;
+   }
+   shake->elapsed = 0.0f;
+   shake->init();
+   shake->freq = image->camShakeFreq;
+   shake->amp = image->camShakeAmp;
+   CameraFXManager& manager = CameraFXManager::get();
+   if (!manager.contains(shake))
+      manager.addFX(shake);
+}
+
+void ShapeBase::stopImageShake()
+{
+   if (imageShake && CameraFXManager::get().contains(imageShake))
+      CameraFXManager::get().removeFX(imageShake);
+}
+
+void ShapeBase::releaseImageShake()
+{
+   stopImageShake();
+   // The effect's destructor clears imageShake.
+   delete imageShake;
 }
 
 // --- the state machine ---------------------------------------------------------------------------
