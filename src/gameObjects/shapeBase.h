@@ -42,6 +42,7 @@
 class CameraFX;
 class CubeReflector;
 class Material;
+class MRandomLCG;
 class SceneRenderState;
 class SFXSource;
 class SFXTrack;
@@ -267,6 +268,8 @@ public:
    /// Node -1 is the image's own transform.
    void imageNodeTransform(S32 slot, S32 node, MatrixF* out);
    void muzzleTransform(S32 slot, MatrixF* out);
+   /// From the render transform, without bringing the image's instance up to date.
+   void renderImageNodeTransform(S32 slot, S32 node, MatrixF* out);
    Point3F muzzlePoint(S32 slot);
    /// The muzzle's forward axis.
    virtual VectorF muzzleDirection(S32 slot);
@@ -305,9 +308,13 @@ public:
    {
    }
    virtual void advanceArmThreads(S32 slot, U32 shapeIndex, F32 dt) {}
-   virtual void spawnImageShell(S32 slot) {}
+   /// Clients: a casing thrown out of the image's eject point (shapeBaseImageGeometry.cpp).
+   virtual void spawnImageShell(S32 slot);
 
    ImageSlot images[MaxImageSlots];
+   /// The shape objects' own generator for what images draw at random (flash frames, shells):
+   /// never the platform's, so that a run repeats.
+   static MRandomLCG& imageRandom();
    /// Clients: the camera shake of a firing image with "shakeCamera", one for all slots; in the
    /// camera-effects list while a trigger is down.
    CameraFX* imageShake = nullptr;
@@ -495,7 +502,8 @@ private:
    /// Reads one float; false (with the packet error) when it is no finite number.
    static bool readFinite(BitStream* stream, F32& value);
    bool imageOnEyeNode(S32 slot, U32 shapeIndex);
-   void imageBaseTransform(S32 slot, U32 shapeIndex, MatrixF* out);
+   void imageBaseTransform(S32 slot, U32 shapeIndex, bool render, MatrixF* out);
+   void nodeTransformOf(S32 slot, S32 node, bool render, MatrixF* out);
    void releaseCollisionStamps();
 };
 

@@ -25,14 +25,6 @@ namespace
 {
 typedef ShapeBaseImageData::StateData StateData;
 
-/// The shape objects' own generator for what images draw at random: never the platform's, so
-/// that a run repeats.
-MRandomLCG& imageRandom()
-{
-   static MRandomLCG generator(0x1234);
-   return generator;
-}
-
 bool isEmpty(const char* text)
 {
    return !text || !text[0];
@@ -61,6 +53,12 @@ S32 pickTransition(const ShapeBase::ImageSlot& slot, const StateData& state, boo
 }
 
 } // namespace
+
+MRandomLCG& ShapeBase::imageRandom()
+{
+   static MRandomLCG generator(0x1234);
+   return generator;
+}
 
 ShapeBaseImageData* const ShapeBase::NoPendingImage = reinterpret_cast<ShapeBaseImageData*>(uintptr_t(1));
 

@@ -3,8 +3,14 @@
 // offset, else the shape's mount point and the image's mount transform. An empty slot gives the
 // object's own transform.
 
+#include "console/console.h"
+#include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/shapeBase.h"
+#include "math/mRandom.h"
+#include "math/mathUtils.h"
 #include "ts/tsShapeInstance.h"
+
+#include <cmath>
 
 namespace
 {
@@ -23,18 +29,24 @@ bool ShapeBase::imageOnEyeNode(S32 slot, U32 shapeIndex)
    return image->useEyeNode && image->eyeMountNodeIndex[shapeIndex] != -1 && isFirstPersonView();
 }
 
-void ShapeBase::imageBaseTransform(S32 slot, U32 shapeIndex, MatrixF* out)
+void ShapeBase::imageBaseTransform(S32 slot, U32 shapeIndex, bool render, MatrixF* out)
 {
    const ShapeBaseImageData* image = images[slot].image;
    if (image->eyeOffsetSet && isFirstPersonView())
    {
       MatrixF eye;
-      eyeTransform(&eye);
+      if (render)
+         renderEyeTransform(&eye);
+      else
+         eyeTransform(&eye);
       out->mul(eye, image->eyeOffset);
       return;
    }
    MatrixF mount;
-   mountPointTransform(image->mountPoint, MatrixF(), &mount);
+   if (render)
+      renderMountPointTransform(image->mountPoint, MatrixF(), &mount);
+   else
+      mountPointTransform(image->mountPoint, MatrixF(), &mount);
    out->mul(mount, image->imageMountTransform[shapeIndex]);
 }
 
@@ -57,32 +69,65 @@ void ShapeBase::imageTransform(S32 slot, MatrixF* out)
       out->mul(eye, nodeOf(instance, is.image->eyeMountNodeIndex[k]));
       return;
    }
-   imageBaseTransform(slot, k, out);
+   imageBaseTransform(slot, k, false, out);
 }
 
 void ShapeBase::imageNodeTransform(S32 slot, S32 node, MatrixF* out)
 {
-   const ImageSlot& is = images[slot];
-   if (!is.image || node == -1)
+   if (!images[slot].image || node == -1)
    {
       imageTransform(slot, out);
       return;
    }
+   nodeTransformOf(slot, node, false, out);
+}
+
+void ShapeBase::renderImageNodeTransform(S32 slot, S32 node, MatrixF* out)
+{
+   const ImageSlot& is = images[slot];
+   if (!is.image)
+   {
+      *out = getRenderTransform();
+      return;
+   }
+   const U32 k = imageShapeIndexFor(slot);
+   if (node == -1)
+   {
+      // The eye node's pose as it was last brought up to date.
+      if (imageOnEyeNode(slot, k))
+      {
+         MatrixF eye;
+         renderEyeNodeTransform(&eye);
+         out->mul(eye, nodeOf(is.shapeInstances[k], is.image->eyeMountNodeIndex[k]));
+      }
+      else
+         imageBaseTransform(slot, k, true, out);
+      return;
+   }
+   nodeTransformOf(slot, node, true, out);
+}
+
+void ShapeBase::nodeTransformOf(S32 slot, S32 node, bool render, MatrixF* out)
+{
+   const ImageSlot& is = images[slot];
    const U32 k = imageShapeIndexFor(slot);
    TSShapeInstance* instance = is.shapeInstances[k];
    MatrixF base;
    if (imageOnEyeNode(slot, k))
    {
-      if (instance)
+      if (instance && !render)
          instance->animateSubtrees(true);
       MatrixF eye;
-      eyeNodeTransform(&eye);
+      if (render)
+         renderEyeNodeTransform(&eye);
+      else
+         eyeNodeTransform(&eye);
       MatrixF mountNode = nodeOf(instance, is.image->eyeMountNodeIndex[k]);
       mountNode.inverse();
       base.mul(eye, mountNode);
    }
    else
-      imageBaseTransform(slot, k, &base);
+      imageBaseTransform(slot, k, render, &base);
    out->mul(base, nodeOf(instance, node));
 }
 
@@ -104,4 +149,37 @@ VectorF ShapeBase::muzzleDirection(S32 slot)
    MatrixF muzzle;
    muzzleTransform(slot, &muzzle);
    return muzzle.getColumn(1);
+}
+
+void ShapeBase::spawnImageShell(S32 slot)
+{
+   const ImageSlot& is = images[slot];
+   if (!is.image || !is.image->casing)
+      return;
+   const ShapeBaseImageData* image = is.image;
+   MatrixF eject;
+   renderImageNodeTransform(slot, image->ejectPointIndex[imageShapeIndexFor(slot)], &eject);
+
+   VectorF direction = image->shellExitDir;
+   // A zero exit direction throws the shell forward rather than along a vector that is no number.
+   if (direction.lenSquared() > 0.0f)
+      direction.normalize();
+   else
+      direction.set(0.0f, 1.0f, 0.0f);
+   const F32 variance = image->shellExitVariance * F32(M_PI) / 180.0f;
+   MatrixF exit;
+   MathUtils::orientationFromDirection(&exit, direction);
+   MRandomLCG& random = imageRandom();
+   const F32 r1 = random.randomUnit();
+   const F32 r2 = random.randomUnit();
+   VectorF spread(std::sin(r1 * 2.0f * variance - variance), 1.0f, std::sin(r2 * 2.0f * variance - variance));
+   spread.normalize();
+   const VectorF velocity = getRenderTransform().mulV(exit.mulV(spread)) * image->shellVelocity;
+
+   Debris* shell = new Debris();
+   shell->onNewDataBlock(image->casing, false);
+   shell->setTransform(getRenderTransform());
+   shell->init(eject.getPosition(), velocity);
+   if (!shell->registerWithSim())
+      delete shell;
 }

@@ -1,10 +1,11 @@
 // Mounted images over a local connection: clients mount what the server mounted, follow its
-// inputs and replay its fire, alternate-fire and reload entries from the serials (one a update,
-// none for a multiple of eight), join a firing image in its fire state, light and shake on a
-// fire, and refuse an image id that names no image datablock.
+// inputs and replay its fire, alternate-fire and reload entries from the serials (one an update,
+// none for a multiple of eight), join a firing image in its fire state, light, shake and throw a
+// shell on a fire, and refuse an image id that names no image datablock.
 
 #include "core/stream/bitStream.h"
 #include "gameObjects/effects/cameraFX.h"
+#include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/shapeImageData.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,32 @@ TEST_F(ShapeBaseImageNetTest, EachFireEntryOfTheServerIsReplayedOnceWithLightAnd
    EXPECT_FALSE(shaking());
    EXPECT_EQ(CameraFXManager::get().size(), 0u);
    EXPECT_NE(ghost->imageShake, nullptr);
+}
+
+TEST_F(ShapeBaseImageNetTest, EachReplayedFireThrowsOneShellAlongTheExitDirection)
+{
+   shape->requestImageMount(image("ShellGun"), 0, true, 0);
+   passes(2);
+   const U32 before = EffectCounts::get().debris;
+   shape->setImageTrigger(0, true);
+   passes(2);
+   for (S32 fire = 0; fire < 2; fire++)
+   {
+      ghost->stepImageState(0, 0.1f);
+      ticksThenUpdate(3);
+   }
+   // Three fires, three shells: the server's object throws none.
+   EXPECT_EQ(EffectCounts::get().debris - before, 3u);
+   U32 shells = 0;
+   for (U32 i = 0; i < client->size(); i++)
+      if (auto* shell = dynamic_cast<Debris*>(client->at(i)))
+      {
+         shells++;
+         // Within 10 degrees of +x (both spreads at once reach just over 14) at the shell speed.
+         EXPECT_NEAR(shell->getVelocity().len(), 2.0f, 1e-4f);
+         EXPECT_GT(shell->getVelocity().x, 2.0f * std::cos(0.26f));
+      }
+   EXPECT_EQ(shells, 3u);
 }
 
 TEST_F(ShapeBaseImageNetTest, OneEntryAtMostIsReplayedPerUpdateAndEightAreLost)
