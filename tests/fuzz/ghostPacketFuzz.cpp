@@ -27,7 +27,9 @@
 //       the server object's bases write their initial part (flags, scale, datablock) and a fresh
 //       ghost reads it before it is registered, as a new ghost does; clear, the bases write nothing
 //       and an added ghost with the datablock reads it. A ghost that reads and registers ticks
-//       twice with a move, is placed between ticks and advances a frame.
+//       twice with a move, is placed between ticks and advances a frame. The image datablocks of
+//       tests/fixtures/gameObjects/image.cs are declared too, so that the image block of an update
+//       mounts, replays fire entries and steps the images' state machines.
 //
 // A part that is refused records a packet error beginning "Invalid packet". The shape records are
 // the server objects' own updates, written by the target (shapeFuzzSupport.h says how).
@@ -37,6 +39,7 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/item.h"
 #include "gameObjects/moveList.h"
+#include "gameObjects/shapeImageData.h"
 #include "gameObjects/staticShape.h"
 #include "sfx/sfxTrack.h"
 #include "shapeFuzzSupport.h"
@@ -47,6 +50,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -192,6 +197,22 @@ void runCameraInput(const uint8_t* data, size_t size)
    connection->deleteObject();
 }
 
+/// Declares (again) the image datablocks of the image tests' fixture script.
+void declareImageFixtures()
+{
+   VL2Test::ConsoleCapture capture;
+   const std::string path = std::string(VL2_FIXTURES_DIR) + "/gameObjects/image.cs";
+   std::ifstream in(path, std::ios::binary);
+   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   Con::evaluateScript(text.c_str(), false, path.c_str());
+   for (const char* name : {"RelayGun", "TraceGun"})
+      if (!Sim::lookupObjectOf<ShapeBaseImageData>(name))
+      {
+         std::fprintf(stderr, "fixture image %s is missing\n", name);
+         std::abort();
+      }
+}
+
 /// The server shapes whose bases write the part before the shape's own: a ShapeBase, a StaticShape
 /// and an Item.
 ShapeBase* gServerShapes[3] = {};
@@ -231,6 +252,7 @@ ShapeBase* serverShape(U32 kind)
    {
       gServerShapes[kind]->deleteObject();
       declareShapeFixtures();
+      declareImageFixtures();
       gServerShapes[kind] = makeServerShape(kind);
    }
    return gServerShapes[kind];
@@ -265,6 +287,11 @@ void checkAcceptedShape(ShapeBase* ghost)
       std::abort();
    if (Item* item = dynamic_cast<Item*>(ghost))
       if (item->warpTicksLeft < 0 || item->warpTicksLeft > Item::sMaxWarpTicks)
+         std::abort();
+   // A mounted image always stands in a state of its own table.
+   for (const ShapeBase::ImageSlot& slot : ghost->images)
+      if (slot.image && (slot.currentState < slot.image->imageStates ||
+                         slot.currentState >= slot.image->imageStates + ShapeBaseImageData::MaxStates))
          std::abort();
 }
 
@@ -371,6 +398,20 @@ void writeShapeSeeds()
                       ShapeBase::InvincibleMask | ShapeBase::SkinMask | ShapeBase::MeshHiddenMask |
                       (0xF << 14) | (0xF << 18));
 
+   // Images: a fire on slot 0, a skinned image with a generic trigger on slot 2, then a reload.
+   ShapeBaseImageData* relay = Sim::lookupObjectOf<ShapeBaseImageData>("RelayGun");
+   NetStringRef skin;
+   skin.intern("base=red");
+   shape->requestImageMount(relay, 0, true, 0);
+   shape->requestImageMount(Sim::lookupObjectOf<ShapeBaseImageData>("TraceGun"), 2, false, skin.handle());
+   shape->setImageTrigger(0, true);
+   shape->setImageGenericTrigger(2, 1, true);
+   writeShapeSeed("shape-images-first", 0, SceneObject::InitialUpdateMask | all);
+   writeShapeSeed("shape-images-fire", 0, ShapeBase::ImageMasks);
+   shape->enterImageState(0, relay->firstReloadState, true);
+   shape->setImageTrigger(0, false);
+   writeShapeSeed("shape-images-reload", 0, ShapeBase::ImageMasks);
+
    StaticShape* crate = static_cast<StaticShape*>(gServerShapes[1]);
    writeShapeSeed("static-first", 1, SceneObject::InitialUpdateMask | all);
    MatrixF placed(EulerAnglesF(0.0f, 0.0f, 0.7f));
@@ -397,6 +438,7 @@ void writeShapeSeeds()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
    startShapeEngineForFuzzing();
+   declareImageFixtures();
    makeServerShapes();
    if (fuzzSeedFolder())
    {
