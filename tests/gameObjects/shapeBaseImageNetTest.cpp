@@ -113,6 +113,19 @@ TEST_F(ShapeBaseImageNetTest, EachFireEntryOfTheServerIsReplayedOnceWithLightAnd
    EXPECT_FALSE(shaking());
    EXPECT_EQ(CameraFXManager::get().size(), 0u);
    EXPECT_NE(ghost->imageShake, nullptr);
+
+   // The client's camera effects may be cleared under a running shake (a player's death does):
+   // the shape forgets it and the next fire makes a new one.
+   shape->setImageTrigger(0, true);
+   passes(2);
+   ASSERT_TRUE(shaking());
+   CameraFXManager::get().clear();
+   EXPECT_EQ(ghost->imageShake, nullptr);
+   shape->setImageTrigger(0, false);
+   ticksThenUpdate(3);
+   shape->setImageTrigger(0, true);
+   passes(2);
+   EXPECT_TRUE(shaking());
 }
 
 TEST_F(ShapeBaseImageNetTest, EachReplayedFireThrowsOneShellAlongTheExitDirection)
