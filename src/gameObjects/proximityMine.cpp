@@ -386,6 +386,27 @@ bool ProximityMine::readMineFloat(BitStream* stream, F32& value)
    return false;
 }
 
+namespace
+{
+/// Scales the values to unit length; false (with the packet error) when they have none, or one no
+/// float can hold: a correct server sends unit quaternions and normals.
+bool makeUnit(F32* values, U32 count)
+{
+   double length = 0.0;
+   for (U32 i = 0; i < count; i++)
+      length += double(values[i]) * double(values[i]);
+   length = std::sqrt(length);
+   if (!(length > 1e-6) || !std::isfinite(length))
+   {
+      NetConnection::recordPacketError("Invalid packet ProximityMine::unpackUpdate() - value out of range");
+      return false;
+   }
+   for (U32 i = 0; i < count; i++)
+      values[i] = F32(double(values[i]) / length);
+   return true;
+}
+} // namespace
+
 void ProximityMine::unpackUpdate(NetConnection* connection, BitStream* stream)
 {
    Parent::unpackUpdate(connection, stream);
@@ -395,6 +416,8 @@ void ProximityMine::unpackUpdate(NetConnection* connection, BitStream* stream)
       for (F32& value : q)
          if (!readMineFloat(stream, value))
             return;
+      if (!makeUnit(q, 4))
+         return;
       MatrixF turned;
       RotationQuatF(q[0], q[1], q[2], q[3]).toMatrix(&turned);
       turned.setPosition(transformRef().getPosition());
@@ -406,6 +429,8 @@ void ProximityMine::unpackUpdate(NetConnection* connection, BitStream* stream)
       for (F32& value : values)
          if (!readMineFloat(stream, value))
             return;
+      if (!makeUnit(values + 3, 3))
+         return;
       stuckPosition.set(values[0], values[1], values[2]);
       stuckNormal.set(values[3], values[4], values[5]);
       isResting = true;

@@ -249,7 +249,10 @@ void RigidShape::emitSplashes(F32 seconds)
    F32 speed = getVelocity().len();
    if (speed < rigidData->splashVelEpsilon)
       speed = 0.0f;
-   const U32 amount = U32(speed * rigidData->splashFreqMod * seconds);
+   // A negative, huge or non-finite rate from the datablock emits nothing or at most 1000 a step,
+   // never an unsigned conversion out of range.
+   const F32 wanted = speed * rigidData->splashFreqMod * seconds;
+   const U32 amount = wanted > 0.0f ? U32(std::min(wanted, 1000.0f)) : 0;
    const Point3F position = transformRef().getPosition();
    for (SimObjectPtr<ParticleEmitter>& splash : splashEmitters)
       if (ParticleEmitter* emitter = splash)

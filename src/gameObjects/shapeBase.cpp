@@ -57,6 +57,7 @@ ShapeBase::~ShapeBase()
    clearConvexes();
    releaseCollisionStamps();
    releaseReflector();
+   releaseImageShake();
    for (ImageSlot& slot : images)
       for (TSShapeInstance*& instance : slot.shapeInstances)
       {

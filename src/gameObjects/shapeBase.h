@@ -18,7 +18,10 @@
 //    1  any thread; set: per slot 1 (sequence or destroyed, and its bit); set: 6 sequence, 2 state,
 //       F32 time scale, F32 position, 1 finished
 //    1  any sound; set: per slot 1 its bit; set: 1 active; set: 10 track id - 3
-//    1  any image; set: per slot 1 its bit (the slot's own state does not travel: nothing follows)
+//    1  any image; set: per slot 1 its bit; set: 1 has an image (then 10 id - 3), string handles
+//       skin tag and script prefix, 1 animate all shapes, 11 inputs (wet, motion, ammo, loaded,
+//       target, trigger, alt trigger, generic 0..3), 3 x 3 fire, alt-fire and reload serials,
+//       3 current state fires, alt-fires, reloads
 //    1  any of 0x3E40; clear ends the part
 //    1  cloak; set: 1 cloaked, 1 controlled, 1 fading; fading: 1 fade out, F32 duration; else
 //       1 fully visible
@@ -36,8 +39,10 @@
 #include "gameObjects/shapeImageData.h"
 #include "sim/netStringTable.h"
 
+class CameraFX;
 class CubeReflector;
 class Material;
+class MRandomLCG;
 class SceneRenderState;
 class SFXSource;
 class SFXTrack;
@@ -260,6 +265,18 @@ public:
    S32 imageNodeIndex(S32 slot, const char* name);
    void refreshAnimateAllShapes(S32 slot);
 
+   // --- image geometry (shapeBaseImageGeometry.cpp): world matrices; an empty slot gives the
+   // object's transform ----------------------------------------------------------------------------
+   void imageTransform(S32 slot, MatrixF* out);
+   /// Node -1 is the image's own transform.
+   void imageNodeTransform(S32 slot, S32 node, MatrixF* out);
+   void muzzleTransform(S32 slot, MatrixF* out);
+   /// From the render transform, without bringing the image's instance up to date.
+   void renderImageNodeTransform(S32 slot, S32 node, MatrixF* out);
+   Point3F muzzlePoint(S32 slot);
+   /// The muzzle's forward axis.
+   virtual VectorF muzzleDirection(S32 slot);
+
    ShapeBaseImageData* mountedImage(S32 slot) const { return images[slot].image; }
    /// Null when nothing is pending.
    ShapeBaseImageData* pendingImageOf(S32 slot) const;
@@ -294,9 +311,19 @@ public:
    {
    }
    virtual void advanceArmThreads(S32 slot, U32 shapeIndex, F32 dt) {}
-   virtual void spawnImageShell(S32 slot) {}
+   /// Clients: a casing thrown out of the image's eject point (shapeBaseImageGeometry.cpp).
+   virtual void spawnImageShell(S32 slot);
 
    ImageSlot images[MaxImageSlots];
+   /// The shape objects' own generator for what images draw at random (flash frames, shells):
+   /// never the platform's, so that a run repeats.
+   static MRandomLCG& imageRandom();
+   /// Clients: the camera shake of a firing image with "shakeCamera", one for all slots; in the
+   /// camera-effects list while a trigger is down.
+   CameraFX* imageShake = nullptr;
+   void startImageShake(const ShapeBaseImageData* image);
+   void stopImageShake();
+   void releaseImageShake();
 
    // --- damage, energy, repair ---------------------------------------------------------------------
    void setDamageLevel(F32 level);
@@ -474,8 +501,14 @@ private:
    void packThreads(U32 mask, BitStream* stream);
    bool unpackThreads(BitStream* stream);
    void unpackSounds(BitStream* stream);
+   void packImageSlot(NetConnection* connection, S32 slot, BitStream* stream);
+   /// False (with the packet error) for an id that names no image datablock.
+   bool unpackImageSlot(NetConnection* connection, S32 slot, BitStream* stream);
    /// Reads one float; false (with the packet error) when it is no finite number.
    static bool readFinite(BitStream* stream, F32& value);
+   bool imageOnEyeNode(S32 slot, U32 shapeIndex);
+   void imageBaseTransform(S32 slot, U32 shapeIndex, bool render, MatrixF* out);
+   void nodeTransformOf(S32 slot, S32 node, bool render, MatrixF* out);
    void releaseCollisionStamps();
 };
 

@@ -10,6 +10,7 @@
 #include "console/consoleCalls.h"
 #include "console/simEvents.h"
 #include "core/util/consoleSeam.h"
+#include "gameObjects/effects/cameraFX.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
 #include "math/mRandom.h"
@@ -23,14 +24,6 @@
 namespace
 {
 typedef ShapeBaseImageData::StateData StateData;
-
-/// The shape objects' own generator for what images draw at random: never the platform's, so
-/// that a run repeats.
-MRandomLCG& imageRandom()
-{
-   static MRandomLCG generator(0x1234);
-   return generator;
-}
 
 bool isEmpty(const char* text)
 {
@@ -60,6 +53,12 @@ S32 pickTransition(const ShapeBase::ImageSlot& slot, const StateData& state, boo
 }
 
 } // namespace
+
+MRandomLCG& ShapeBase::imageRandom()
+{
+   static MRandomLCG generator(0x1234);
+   return generator;
+}
 
 ShapeBaseImageData* const ShapeBase::NoPendingImage = reinterpret_cast<ShapeBaseImageData*>(uintptr_t(1));
 
@@ -418,6 +417,40 @@ void ShapeBase::setImageScriptAnimPrefix(S32 slot, NetStringHandle prefix)
       return;
    markDirtyBits(ImageMaskN << slot);
    is.scriptAnimPrefix.set(prefix);
+}
+
+// --- the camera shake of firing images ----------------------------------------------------------
+
+void ShapeBase::startImageShake(const ShapeBaseImageData* image)
+{
+   CameraShake* shake = static_cast<CameraShake*>(imageShake);
+   if (!shake)
+   {
+      shake = new CameraShake();
+      shake->remoteControlled = true;
+      shake->holder = &imageShake;
+      imageShake = shake;
+   }
+   shake->elapsed = 0.0f;
+   shake->init();
+   shake->freq = image->camShakeFreq;
+   shake->amp = image->camShakeAmp;
+   CameraFXManager& manager = CameraFXManager::get();
+   if (!manager.contains(shake))
+      manager.addFX(shake);
+}
+
+void ShapeBase::stopImageShake()
+{
+   if (imageShake && CameraFXManager::get().contains(imageShake))
+      CameraFXManager::get().removeFX(imageShake);
+}
+
+void ShapeBase::releaseImageShake()
+{
+   stopImageShake();
+   // The effect's destructor clears imageShake.
+   delete imageShake;
 }
 
 // --- the state machine ---------------------------------------------------------------------------

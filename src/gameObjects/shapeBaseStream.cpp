@@ -3,7 +3,9 @@
 // the table) refuses the update as an invalid packet.
 
 #include "console/sim.h"
+#include "console/simEvents.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBase.h"
 #include "sfx/sfxTrack.h"
 #include "sim/netConnection.h"
@@ -45,9 +47,10 @@ U32 ShapeBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream
       for (S32 i = 0; i < MaxScriptThreads; i++)
          if (animThreads[i].sequence == -1)
             mask &= ~(ThreadMaskN << i);
+      for (S32 i = 0; i < MaxImageSlots; i++)
+         if (!images[i].image)
+            mask &= ~(ImageMaskN << i);
    }
-   // No image can be mounted yet: every image slot is empty and has nothing to say.
-   mask &= ~U32(ImageMasks);
 
    if (!stream->putFlag((mask & ShapeMasks) != 0))
       return retMask;
@@ -69,7 +72,10 @@ U32 ShapeBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream
          if (stream->putFlag(st.active && st.track))
             stream->writeIntBits(U32(S32(st.track->getId()) - FirstDataBlockId), DataBlockIdBits);
       }
-   stream->putFlag(false);
+   if (stream->putFlag((mask & ImageMasks) != 0))
+      for (S32 i = 0; i < MaxImageSlots; i++)
+         if (stream->putFlag((mask & (ImageMaskN << i)) != 0))
+            packImageSlot(connection, i, stream);
 
    if (!stream->putFlag((mask & AppearanceMasks) != 0))
       return retMask;
@@ -102,6 +108,35 @@ U32 ShapeBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream
    if (stream->putFlag((mask & SkinMask) != 0))
       connection->writeStringHandle(stream, skinNameTag.handle());
    return retMask;
+}
+
+void ShapeBase::packImageSlot(NetConnection* connection, S32 slot, BitStream* stream)
+{
+   const ImageSlot& is = images[slot];
+   if (stream->putFlag(is.image != nullptr))
+      stream->writeIntBits(U32(S32(is.image->getId()) - FirstDataBlockId), DataBlockIdBits);
+   connection->writeStringHandle(stream, is.skinTag.handle());
+   connection->writeStringHandle(stream, is.scriptAnimPrefix.handle());
+   stream->putFlag(is.image && is.image->animateAllShapes && connection &&
+                   mControllingConnection == connection);
+   const bool inputs[kImageStateFlags] = {is.wetState,
+                                          is.motionState,
+                                          is.ammoState,
+                                          is.loadedState,
+                                          is.targetState,
+                                          is.triggerState,
+                                          is.altTriggerState,
+                                          is.genericTriggerState[0],
+                                          is.genericTriggerState[1],
+                                          is.genericTriggerState[2],
+                                          is.genericTriggerState[3]};
+   for (bool input : inputs)
+      stream->putFlag(input);
+   for (U32 serial : {is.fireSerial, is.altFireSerial, is.reloadSerial})
+      stream->writeIntBits(serial & 7, kSerialBits);
+   stream->putFlag(isImageFiring(slot));
+   stream->putFlag(isImageAltFiring(slot));
+   stream->putFlag(isImageReloading(slot));
 }
 
 void ShapeBase::packThreads(U32 mask, BitStream* stream)
@@ -151,27 +186,8 @@ void ShapeBase::unpackUpdate(NetConnection* connection, BitStream* stream)
    unpackSounds(stream);
    if (stream->getFlag())
       for (S32 i = 0; i < MaxImageSlots; i++)
-      {
-         if (!stream->getFlag())
-            continue;
-         // No image class exists yet, so no id names one.
-         if (stream->getFlag())
-         {
-            stream->readIntBits(DataBlockIdBits);
-            NetConnection::recordPacketError("Invalid packet (mounted images).");
+         if (stream->getFlag() && !unpackImageSlot(connection, i, stream))
             return;
-         }
-         NetStringRef skinTag;
-         skinTag.adopt(connection->readStringHandle(stream));
-         NetStringRef prefix;
-         prefix.adopt(connection->readStringHandle(stream));
-         stream->getFlag();
-         for (S32 f = 0; f < kImageStateFlags; f++)
-            stream->getFlag();
-         stream->readIntBits(kSerialBits * 3);
-         for (S32 f = 0; f < kImageStateKindFlags; f++)
-            stream->getFlag();
-      }
 
    if (!stream->getFlag())
       return;
@@ -230,6 +246,112 @@ void ShapeBase::unpackUpdate(NetConnection* connection, BitStream* stream)
          applySkin();
       }
    }
+}
+
+bool ShapeBase::unpackImageSlot(NetConnection* connection, S32 slot, BitStream* stream)
+{
+   ShapeBaseImageData* image = nullptr;
+   if (stream->getFlag())
+   {
+      const S32 id = S32(stream->readIntBits(DataBlockIdBits)) + FirstDataBlockId;
+      image = dynamic_cast<ShapeBaseImageData*>(Sim::objectById(SimObjectId(id)));
+      if (!image)
+      {
+         NetConnection::recordPacketError("Invalid packet (mounted images).");
+         return false;
+      }
+   }
+   NetStringRef skinTag;
+   skinTag.adopt(connection->readStringHandle(stream));
+   NetStringRef prefix;
+   prefix.adopt(connection->readStringHandle(stream));
+
+   ImageSlot& is = images[slot];
+   is.forceAnimateAllShapes = stream->getFlag();
+   bool* const inputs[kImageStateFlags] = {&is.wetState,
+                                           &is.motionState,
+                                           &is.ammoState,
+                                           &is.loadedState,
+                                           &is.targetState,
+                                           &is.triggerState,
+                                           &is.altTriggerState,
+                                           &is.genericTriggerState[0],
+                                           &is.genericTriggerState[1],
+                                           &is.genericTriggerState[2],
+                                           &is.genericTriggerState[3]};
+   for (bool* input : inputs)
+      *input = stream->getFlag();
+   U32 serials[3];
+   for (U32& serial : serials)
+      serial = stream->readIntBits(kSerialBits);
+
+   // Scripts never run on clients, but the hold keeps this object's memory through the mount.
+   SimObjectHold hold(this);
+   if (image != is.image || skinTag.handle() != is.skinTag.handle())
+   {
+      is.scriptAnimPrefix = prefix;
+      mountImageWithState(slot, image, skinTag.handle(), is.loadedState, is.ammoState, is.triggerState,
+                          is.altTriggerState, is.motionState, is.genericTriggerState[0],
+                          is.genericTriggerState[1], is.genericTriggerState[2], is.genericTriggerState[3],
+                          is.targetState);
+   }
+   else if (prefix.handle() != is.scriptAnimPrefix.handle())
+   {
+      is.scriptAnimPrefix = prefix;
+      refreshImagePrefixedThreads(slot, false);
+   }
+   const bool firing = stream->getFlag();
+   const bool altFiring = stream->getFlag();
+   const bool reloading = stream->getFlag();
+   if (isDeleted() || !is.image)
+      return true;
+
+   // State 0 stands in for an entry the image lacks.
+   const auto entry = [](S32 state) { return state == -1 ? 0 : state; };
+   if (!isProperlyAdded())
+   {
+      // A client joining a firing image starts it in its fire state without replaying old entries.
+      is.fireSerial = serials[0];
+      is.altFireSerial = serials[1];
+      is.reloadSerial = serials[2];
+      if (firing)
+         enterImageState(slot, entry(is.image->firstFireState), true);
+      else if (altFiring)
+         enterImageState(slot, entry(is.image->firstAltFireState), true);
+      else if (reloading)
+         enterImageState(slot, entry(is.image->firstReloadState), true);
+      return true;
+   }
+
+   // The serials wrap at 8: one entry at most is replayed per update, the fire first.
+   ShapeBaseImageData* const mounted = is.image;
+   if (serials[0] != is.fireSerial || serials[1] != is.altFireSerial)
+   {
+      const bool fire = serials[0] != is.fireSerial;
+      is.fireSerial = serials[0];
+      if (!fire)
+         is.altFireSerial = serials[1];
+      enterImageState(slot, entry(fire ? mounted->firstFireState : mounted->firstAltFireState), true);
+      if (isDeleted())
+         return true;
+      if (mounted->lightType == ShapeBaseImageData::WeaponFireLight)
+         is.lightStartTime = Sim::currentTime();
+      if (mounted->shakeCamera)
+         startImageShake(mounted);
+   }
+   else if (serials[2] != is.reloadSerial)
+   {
+      is.reloadSerial = serials[2];
+      enterImageState(slot, entry(mounted->firstReloadState), true);
+   }
+   if (isDeleted() || !is.image)
+      return true;
+   stepImageState(slot, 0.0f);
+   if (isDeleted())
+      return true;
+   if (!is.triggerState && !is.altTriggerState)
+      stopImageShake();
+   return true;
 }
 
 bool ShapeBase::unpackThreads(BitStream* stream)

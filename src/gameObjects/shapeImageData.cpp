@@ -360,7 +360,12 @@ bool ShapeBaseImageData::preload(bool server, String& errorText)
       if (i == 1)
       {
          if (!(eyeOffsetSet || useEyeNode) || isEmpty(shapeFile[1]))
+         {
+            // No first-person shape: what the stream named in it names nothing here.
+            if (!server)
+               clearStateIndices(1);
             continue;
+         }
          hasFirstPersonShape = true;
       }
       if (!loadImageShape(i, server, errorText))
@@ -547,6 +552,15 @@ void ShapeBaseImageData::findStateIndices(S32 index)
          state.emitterNodeIndex[index] = shape->findNode(stateEmitterNode[j]);
       if (state.emitterNodeIndex[index] == -1)
          state.emitterNodeIndex[index] = muzzlePointIndex[index];
+   }
+}
+
+void ShapeBaseImageData::clearStateIndices(S32 index)
+{
+   for (StateData& state : imageStates)
+   {
+      state.sequenceIndex[index] = state.flashSequenceIndex[index] = state.emitterNodeIndex[index] = -1;
+      state.hasFlashSequence[index] = false;
    }
 }
 

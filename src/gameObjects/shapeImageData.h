@@ -260,6 +260,8 @@ private:
    void findStateIndices(S32 index);
    /// A client's indices that its own shape does not have become -1, with one error line.
    void boundStateIndices(S32 index);
+   /// Every state's sequence, flash and emitter node index of shape 'index' becomes -1.
+   void clearStateIndices(S32 index);
    void resolveClientReferences();
    /// Watches the datablocks referenced now (projectile, casing, state emitters and sounds), so
    /// that deleting one (by script, or a server replacing it) clears the references to it.

@@ -2,6 +2,7 @@
 
 #include "gameObjects/staticShape.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/moveList.h"
 #include "sim/netConnection.h"
 
 #include <cmath>
@@ -73,7 +74,14 @@ void StaticShape::tickStep(const Move* move)
    tick(move);
    if (isDeleted())
       return;
-   // Image triggers from the move wait for mounted images.
+   // The move's first two triggers work the images of slots 0 and 1 while the shape is intact.
+   if (move && damageState == Enabled && isServerObject())
+      for (S32 slot = 0; slot < 2; slot++)
+      {
+         setImageTrigger(slot, move->trigger[slot]);
+         if (isDeleted())
+            return;
+      }
    if (SceneObject* mount = mountParent())
    {
       MatrixF placement;

@@ -27,7 +27,11 @@
 //       the server object's bases write their initial part (flags, scale, datablock) and a fresh
 //       ghost reads it before it is registered, as a new ghost does; clear, the bases write nothing
 //       and an added ghost with the datablock reads it. A ghost that reads and registers ticks
-//       twice with a move, is placed between ticks and advances a frame.
+//       twice with a move, is placed between ticks and advances a frame. The image datablocks of
+//       tests/fixtures/gameObjects/image.cs are declared too, so that the image block of an update
+//       mounts, replays fire entries and steps the images' state machines.
+//       With bit 4 of the selector set, 1 picks a RigidShape (RigidBox) and 2 a ProximityMine
+//       (QuickMine) in the same way, from the fixtures rigidShape.cs and proximityMine.cs.
 //
 // A part that is refused records a packet error beginning "Invalid packet". The shape records are
 // the server objects' own updates, written by the target (shapeFuzzSupport.h says how).
@@ -37,6 +41,9 @@
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/item.h"
 #include "gameObjects/moveList.h"
+#include "gameObjects/proximityMine.h"
+#include "gameObjects/rigidShape.h"
+#include "gameObjects/shapeImageData.h"
 #include "gameObjects/staticShape.h"
 #include "sfx/sfxTrack.h"
 #include "shapeFuzzSupport.h"
@@ -47,6 +54,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -192,9 +201,29 @@ void runCameraInput(const uint8_t* data, size_t size)
    connection->deleteObject();
 }
 
-/// The server shapes whose bases write the part before the shape's own: a ShapeBase, a StaticShape
-/// and an Item.
-ShapeBase* gServerShapes[3] = {};
+/// Declares (again) the image, rigid-shape and mine datablocks of the tests' fixture scripts.
+void declareImageFixtures()
+{
+   VL2Test::ConsoleCapture capture;
+   for (const char* file : {"image.cs", "rigidShape.cs", "proximityMine.cs"})
+   {
+      const std::string path = std::string(VL2_FIXTURES_DIR) + "/gameObjects/" + file;
+      std::ifstream in(path, std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      Con::evaluateScript(text.c_str(), false, path.c_str());
+   }
+   for (const char* name : {"RelayGun", "TraceGun", "RigidBox", "QuickMine"})
+      if (!Sim::lookupObject(name))
+      {
+         std::fprintf(stderr, "fixture datablock %s is missing\n", name);
+         std::abort();
+      }
+}
+
+/// The server shapes whose bases write the part before the shape's own: a ShapeBase, a StaticShape,
+/// an Item, a RigidShape and a ProximityMine.
+const U32 kShapeKinds = 5;
+ShapeBase* gServerShapes[kShapeKinds] = {};
 /// What the bases write in a first update.
 const U32 kFirstBaseMask =
     SceneObject::InitialUpdateMask | SceneObject::FlagMask | SceneObject::ScaleMask | GameBase::DataBlockMask;
@@ -207,6 +236,10 @@ ShapeBase* makeShapeOfKind(U32 kind)
       return new ShapeBase();
    case 1:
       return new StaticShape();
+   case 3:
+      return new RigidShape();
+   case 4:
+      return new ProximityMine();
    default:
       return new Item();
    }
@@ -214,7 +247,7 @@ ShapeBase* makeShapeOfKind(U32 kind)
 
 ShapeBase* makeServerShape(U32 kind)
 {
-   const char* const dataNames[] = {"BoxData", "CrateData", "DeadItem"};
+   const char* const dataNames[] = {"BoxData", "CrateData", "DeadItem", "RigidBox", "QuickMine"};
    ShapeBase* shape = makeShapeOfKind(kind);
    shape->assignDataBlock(Sim::lookupObjectOf<ShapeBaseData>(dataNames[kind]));
    if (!shape->registerWithSim())
@@ -231,6 +264,7 @@ ShapeBase* serverShape(U32 kind)
    {
       gServerShapes[kind]->deleteObject();
       declareShapeFixtures();
+      declareImageFixtures();
       gServerShapes[kind] = makeServerShape(kind);
    }
    return gServerShapes[kind];
@@ -238,7 +272,7 @@ ShapeBase* serverShape(U32 kind)
 
 void makeServerShapes()
 {
-   for (U32 kind = 0; kind < 3; kind++)
+   for (U32 kind = 0; kind < kShapeKinds; kind++)
       gServerShapes[kind] = makeServerShape(kind);
 }
 
@@ -265,6 +299,11 @@ void checkAcceptedShape(ShapeBase* ghost)
       std::abort();
    if (Item* item = dynamic_cast<Item*>(ghost))
       if (item->warpTicksLeft < 0 || item->warpTicksLeft > Item::sMaxWarpTicks)
+         std::abort();
+   // A mounted image always stands in a state of its own table.
+   for (const ShapeBase::ImageSlot& slot : ghost->images)
+      if (slot.image && (slot.currentState < slot.image->imageStates ||
+                         slot.currentState >= slot.image->imageStates + ShapeBaseImageData::MaxStates))
          std::abort();
 }
 
@@ -333,7 +372,7 @@ void writeShapeSeed(const char* name, U32 kind, U32 mask)
    const S32 start = baseStream.getBitPosition();
    const S32 bits = wholeStream.getBitPosition() - start;
    std::string bytes;
-   bytes += char(2 | ((kind + 1) << 2));
+   bytes += char(kind < 3 ? 2 | ((kind + 1) << 2) : 2 | 0x10 | ((kind - 2) << 2));
    bytes += char(first ? 1 : 0);
    BitStream reader(whole, (wholeStream.getBitPosition() + 7) / 8);
    reader.setBitPosition(start);
@@ -371,6 +410,20 @@ void writeShapeSeeds()
                       ShapeBase::InvincibleMask | ShapeBase::SkinMask | ShapeBase::MeshHiddenMask |
                       (0xF << 14) | (0xF << 18));
 
+   // Images: a fire on slot 0, a skinned image with a generic trigger on slot 2, then a reload.
+   ShapeBaseImageData* relay = Sim::lookupObjectOf<ShapeBaseImageData>("RelayGun");
+   NetStringRef skin;
+   skin.intern("base=red");
+   shape->requestImageMount(relay, 0, true, 0);
+   shape->requestImageMount(Sim::lookupObjectOf<ShapeBaseImageData>("TraceGun"), 2, false, skin.handle());
+   shape->setImageTrigger(0, true);
+   shape->setImageGenericTrigger(2, 1, true);
+   writeShapeSeed("shape-images-first", 0, SceneObject::InitialUpdateMask | all);
+   writeShapeSeed("shape-images-fire", 0, ShapeBase::ImageMasks);
+   shape->enterImageState(0, relay->firstReloadState, true);
+   shape->setImageTrigger(0, false);
+   writeShapeSeed("shape-images-reload", 0, ShapeBase::ImageMasks);
+
    StaticShape* crate = static_cast<StaticShape*>(gServerShapes[1]);
    writeShapeSeed("static-first", 1, SceneObject::InitialUpdateMask | all);
    MatrixF placed(EulerAnglesF(0.0f, 0.0f, 0.7f));
@@ -390,6 +443,18 @@ void writeShapeSeeds()
                   SceneObject::InitialUpdateMask | all | Item::PositionMask | Item::RotationMask);
    writeShapeSeed("item-warp", 2, Item::PositionMask);
    writeShapeSeed("item-no-warp", 2, Item::PositionMask | Item::RotationMask | Item::NoWarpMask);
+
+   RigidShape* body = static_cast<RigidShape*>(gServerShapes[3]);
+   writeShapeSeed("rigid-first", 3, SceneObject::InitialUpdateMask | all | RigidShape::PositionMask);
+   body->setTransform(placed);
+   body->setVelocity(Point3F(0.5f, 0.0f, -3.0f));
+   writeShapeSeed("rigid-moving", 3, RigidShape::PositionMask);
+   ProximityMine* mine = static_cast<ProximityMine*>(gServerShapes[4]);
+   const U32 mineMasks =
+       ProximityMine::MineRotationMask | ProximityMine::PlacementMask | ProximityMine::BlastMask;
+   writeShapeSeed("mine-first", 4, SceneObject::InitialUpdateMask | all | mineMasks);
+   mine->setTransform(placed);
+   writeShapeSeed("mine-placed", 4, mineMasks | Item::PositionMask);
 }
 
 } // namespace
@@ -397,6 +462,7 @@ void writeShapeSeeds()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
    startShapeEngineForFuzzing();
+   declareImageFixtures();
    makeServerShapes();
    if (fuzzSeedFolder())
    {
@@ -419,7 +485,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if ((data[0] & 3) == 2)
    {
       const U32 kind = (data[0] >> 2) & 3;
-      if (kind == 0)
+      if ((data[0] & 0x10) && (kind == 1 || kind == 2))
+         runShapeInput(kind + 2, data + 1, size - 1);
+      else if (kind == 0)
          runCameraInput(data + 1, size - 1);
       else
          runShapeInput(kind - 1, data + 1, size - 1);

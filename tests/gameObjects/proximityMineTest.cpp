@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -263,5 +264,46 @@ TEST_F(ProximityMineNetTest, AClientThatExplodedByItsOwnCountIgnoresTheServersBl
    EXPECT_EQ(EffectCounts::get().explosions, 1u);
    // The server still reports its own explosion, along the tilted mine's up axis.
    EXPECT_EQ(log(), "onExplode 1 2.02397 3.04388;");
+}
+TEST_F(ProximityMineNetTest, ARotationIsScaledToUnitLengthAndOneWithoutALengthIsRefused)
+{
+   const MatrixF before = ghost->transformRef();
+   const struct
+   {
+      F32 q[4];
+      bool refused;
+   } rows[] = {{{0, 0, 0, 0}, true}, {{3e38f, 3e38f, 3e38f, 3e38f}, false}};
+   for (const auto& row : rows)
+   {
+      const F32* q = row.q;
+      SCOPED_TRACE(q[0]);
+      std::vector<U8> parentBuffer(1024);
+      BitStream parent(parentBuffer.data(), S32(parentBuffer.size()));
+      mine->Item::packUpdate(server, 0, &parent);
+      std::vector<U8> buffer(1024);
+      BitStream stream(buffer.data(), S32(buffer.size()));
+      mine->packUpdate(server, ProximityMine::MineRotationMask, &stream);
+      const S32 end = stream.getBitPosition();
+      // The rotation's flag, then its four floats.
+      stream.setBitPosition(parent.getBitPosition() + 1);
+      for (S32 i = 0; i < 4; i++)
+         stream.writeF32(q[i]);
+      stream.setBitPosition(end);
+      stream.setBitPosition(0);
+      NetConnection::recordPacketError("%s", "");
+      ghost->unpackUpdate(client, &stream);
+      if (row.refused)
+      {
+         EXPECT_EQ(std::string(NetConnection::lastPacketError()).rfind("Invalid packet", 0), 0u);
+         EXPECT_EQ(ghost->transformRef(), before);
+         continue;
+      }
+      // Four equal parts: a third of a turn about (1, 1, 1), which carries x onto y.
+      EXPECT_FALSE(NetConnection::hasPacketError());
+      const Point3F x = ghost->transformRef().getColumn(0);
+      EXPECT_NEAR(x.x, 0.0f, 1e-5f);
+      EXPECT_NEAR(std::fabs(x.y) + std::fabs(x.z), 1.0f, 1e-5f);
+   }
+   NetConnection::recordPacketError("%s", "");
 }
 } // namespace

@@ -334,5 +334,19 @@ TEST_F(ShapeImageDataTest, AHostileServersValuesAreRefusedOrBounded)
                         "ShapeBaseImageData::preload - image \"\" names sequences or nodes that shape "
                         "\"shapes/box.dts\" lacks"),
              1);
+
+   // Without a first-person shape on the client, whatever the stream named in it names nothing.
+   ShapeBaseImageData* thirdPerson = preloaded("ThirdPersonGun");
+   thirdPerson->imageStates[0].sequenceIndex[1] = 3;
+   thirdPerson->imageStates[0].flashSequenceIndex[1] = 5;
+   thirdPerson->imageStates[0].hasFlashSequence[1] = true;
+   thirdPerson->imageStates[0].emitterNodeIndex[1] = 70;
+   auto client = copyOf(thirdPerson);
+   ASSERT_TRUE(client->preload(false, error)) << error.chars();
+   EXPECT_FALSE(client->shapeLoaded[1]);
+   EXPECT_EQ(client->imageStates[0].sequenceIndex[1], -1);
+   EXPECT_EQ(client->imageStates[0].flashSequenceIndex[1], -1);
+   EXPECT_FALSE(client->imageStates[0].hasFlashSequence[1]);
+   EXPECT_EQ(client->imageStates[0].emitterNodeIndex[1], -1);
 }
 } // namespace

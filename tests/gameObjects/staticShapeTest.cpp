@@ -4,7 +4,9 @@
 #include "gameObjects/staticShape.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
+#include "gameObjects/moveList.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "gameObjects/shapeImageData.h"
 #include "scene/sceneContainer.h"
 
 #include <gtest/gtest.h>
@@ -113,5 +115,35 @@ TEST_F(StaticShapeTest, AScopeAlwaysShapeReachesEveryClient)
    passes(8);
    EXPECT_GE(server->ghostIndexOf(beacon), 0);
    EXPECT_NE(dynamic_cast<ScopeAlwaysShape*>(beacon->clientObject()), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(StaticShapeTest, AMovesFirstTriggersWorkImageSlotsZeroAndOneWhileIntact)
+{
+   execFixture("image.cs");
+   StaticShape* turret = makeStatic("Turret");
+   auto* gun = Sim::lookupObjectOf<ShapeBaseImageData>("RelayGun");
+   turret->requestImageMount(gun, 0, true, 0);
+   turret->requestImageMount(gun, 1, true, 0);
+   Move move;
+   move.trigger[0] = true;
+   turret->tickStep(&move);
+   EXPECT_TRUE(turret->images[0].triggerState);
+   EXPECT_FALSE(turret->images[1].triggerState);
+   EXPECT_STREQ(turret->imageStateName(0), "Fire");
+   move.trigger[0] = false;
+   move.trigger[1] = true;
+   turret->tickStep(&move);
+   EXPECT_FALSE(turret->images[0].triggerState);
+   EXPECT_TRUE(turret->images[1].triggerState);
+   // Without a move the triggers stay as they are; a disabled shape takes none.
+   turret->tickStep(nullptr);
+   EXPECT_TRUE(turret->images[1].triggerState);
+   turret->setDamageState(ShapeBase::Disabled);
+   move.trigger[0] = true;
+   turret->tickStep(&move);
+   EXPECT_FALSE(turret->images[0].triggerState);
 }
 } // namespace

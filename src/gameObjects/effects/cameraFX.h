@@ -15,7 +15,12 @@ class MRandomGenerator;
 class CameraFX
 {
 public:
-   virtual ~CameraFX() = default;
+   /// Clears the owner's pointer (see holder) whoever deletes the effect.
+   virtual ~CameraFX()
+   {
+      if (holder)
+         *holder = nullptr;
+   }
 
    virtual bool isExpired() { return elapsed >= duration; }
    /// Advances the effect by 'seconds' and rebuilds its transform.
@@ -24,6 +29,9 @@ public:
    MatrixF transform;
    F32 elapsed = 0.0f;
    F32 duration = 1.0f;
+   /// Where an owner that outlives its entry in the manager keeps its pointer to this effect; the
+   /// manager may delete the effect (clear) while the owner still holds it.
+   CameraFX** holder = nullptr;
 };
 
 class CameraShake : public CameraFX
