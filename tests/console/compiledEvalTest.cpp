@@ -162,6 +162,28 @@ TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
       EXPECT_EQ(CodeBlock::sCaseTestsRunTogether != before, run.together);
    }
    Con::warnUndefinedVariables = warned;
+
+   // A breakpoint armed on a case (with no debugger to report the stop) leaves that test to the
+   // interpreter: the run together ends before it and goes on after it.
+   StrongRefPtr<CodeBlock> code = new CodeBlock();
+   code->compileAndRun("armedCases.cs",
+                       "function armedCase(%op)\n{\n   switch$ (%op)\n   {\n   case \"a\": return 1;\n"
+                       "   case \"b\": return 2;\n   case \"c\": return 3;\n   case \"d\": return 4;\n   }\n"
+                       "   return 0;\n}\n",
+                       false);
+   for (const bool armed : {false, true})
+   {
+      SCOPED_TRACE(armed);
+      if (armed)
+      {
+         ASSERT_TRUE(code->armBreakpointAtLine(6));
+      }
+      const U32 before = CodeBlock::sCaseTestsRunTogether;
+      EXPECT_EQ(eval("return armedCase(\"d\") @ armedCase(\"e\");"), "40");
+      EXPECT_EQ(CodeBlock::sCaseTestsRunTogether - before, armed ? 4u : 6u);
+   }
+   code->disarmBreakpointAtLine(6);
+   code->unlinkLoaded();
 }
 
 TEST_F(ScriptFixture, ExecuteFunctionReachesScriptsAndReportsUnknownNames)
