@@ -562,6 +562,36 @@ __attribute__((noinline)) Dictionary::Entry* selectComputedElement(const U32* co
    return element;
 }
 
+/// The case tests that follow a failing one (`%v $= "text"` with its branch, as each case of a
+/// switch$ and each test of an else-if chain on one variable compiles) are run here while they test
+/// the same local holding text: 'branch' is the failing test's branch word; the branch word of the
+/// last test run is returned, with 'holds' set when that test held. Each test is exactly the words
+/// the interpreter would run (a breakpoint on one replaces its first word and ends the run here),
+/// with the same effect: the selection made again, the comparison's empty text left on the stack.
+__attribute__((noinline)) U32 skipFailingCaseTests(const U32* code, U32 codeSize, U32 branch,
+                                                   Dictionary::Entry* variable, Invocation& state,
+                                                   bool* holds)
+{
+   const char* text = variable->textBuffer;
+   for (;;)
+   {
+      const U32 at = code[branch + 1];
+      if (at <= branch || at + 10 > codeSize || code[at] != OP_SELECT_VAR ||
+          code[at + 3] != OP_LOAD_VAR_STRING || code[at + 4] != OP_STRING_ADVANCE_NUL ||
+          code[at + 5] != OP_LOAD_STRING_CONST || code[at + 7] != OP_STRING_COMPARE ||
+          code[at + 8] != OP_JUMP_IF_INT_FALSE || state.knownLocal(code, at + 1) != variable)
+         return branch;
+      state.forgetSelection();
+      branch = at + 8;
+      CodeBlock::sCaseTestsRunTogether++;
+      if (textsEqualNoCase(text, state.strings + code[at + 6]))
+      {
+         *holds = true;
+         return branch;
+      }
+   }
+}
+
 /// Keeps the local 'variable' in its record of the table of joined names for this invocation.
 void keepIndexedLocal(JoinedNames::KeptVariable* kept, Dictionary::Entry* variable, Invocation& state)
 {
@@ -1082,6 +1112,9 @@ U32 stepLoop(const U32* code, U32 ip)
    return ip + 1;
 }
 } // namespace
+
+bool CodeBlock::sCaseTestsTogether = true;
+U32 CodeBlock::sCaseTestsRunTogether = 0;
 
 const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                                  const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
@@ -1708,7 +1741,10 @@ op_LOAD_VAR_STRING:
       ip += 4;
       if (code[ip] == OP_JUMP_IF_INT_FALSE)
       {
-         ip = equal ? ip + 2 : code[ip + 1];
+         bool holds = equal;
+         if (!holds && variable && sCaseTestsTogether)
+            ip = skipFailingCaseTests(code, codeSize, ip, variable, state, &holds);
+         ip = holds ? ip + 2 : code[ip + 1];
          NEXT;
       }
       PUSH_INT(equal ? 1 : 0);

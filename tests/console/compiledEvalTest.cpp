@@ -105,6 +105,87 @@ TEST_F(ScriptFixture, LocalsGiveTheSameResultsWithAndWithoutPlaces)
    EXPECT_EQ(eval("return computed(4);"), "0x1x2x3x 1x 2x 7 8 9  2x");
 }
 
+TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
+{
+   eval("function caseOf(%op) { switch$ (%op) { case \"add\": return 1; case \"mul\": return 2;"
+        "  case \"mod\" or \"rem\": return 3; case \"\": return 4; case \"min\": return 5; default: return "
+        "9; } }"
+        "function caseNoDefault(%op) { %r = \"none\"; switch$ (%op) { case \"a\": %r = \"A\"; case \"b\": %r "
+        "= \"B\";"
+        "  case \"c\": %r = \"C\"; } return %r; }"
+        "function caseElseIf(%v, %w) { if (%v $= \"x\") return 1; else if (%w $= \"y\") return 2;"
+        "  else if (%v $= \"z\") return 3; else if (%v $= \"w\") return 4; return 0; }"
+        "function caseNested(%op) { switch$ (%op) { case \"p\": return \"P\"; case \"q\":"
+        "  switch$ (%op) { case \"r\": return \"R\"; case \"q\": return \"Q\"; } default: return \"-\"; } }"
+        "function caseGlobal() { switch$ ($caseWord) { case \"one\": return 1; case \"two\": return 2; } "
+        "return 0; }"
+        "function caseElement(%k) { %t[0] = \"g\"; %t[1] = \"h\"; switch$ (%t[%k]) { case \"f\": return 6;"
+        "  case \"g\": return 7; case \"h\": return 8; } return 0; }"
+        "function caseUnset() { switch$ (%neverSet) { case \"a\": return 1; case \"b\": return 2; } return "
+        "3; }");
+   struct CaseRun
+   {
+      const char* call;
+      const char* result;
+      bool together;
+   };
+   const CaseRun runs[] = {
+       {"caseOf(\"add\")", "1", false},
+       {"caseOf(\"MUL\")", "2", true},
+       {"caseOf(\"rem\") @ caseOf(\"mod\")", "33", true},
+       {"caseOf(\"\")", "4", true},
+       {"caseOf(\"Min\")", "5", true},
+       {"caseOf(\"max\") @ caseOf(\"mi\") @ caseOf(\"minx\")", "999", true},
+       {"caseOf(5)", "9", false},
+       {"caseNoDefault(\"c\") @ caseNoDefault(\"b\") @ caseNoDefault(\"d\")", "CBnone", true},
+       {"caseElseIf(\"z\", \"q\") @ caseElseIf(\"w\", \"y\") @ caseElseIf(\"w\", \"q\")", "324", true},
+       {"caseNested(\"q\") @ caseNested(\"p\") @ caseNested(\"r\")", "QP-", true},
+       {"caseGlobal()", "2", false},
+       {"caseElement(1) @ caseElement(0)", "87", false},
+       {"caseUnset()", "3", false},
+   };
+   const bool warned = Con::warnUndefinedVariables;
+   Con::warnUndefinedVariables = true;
+   eval("$caseWord = \"two\";");
+   for (const CaseRun& run : runs)
+   {
+      SCOPED_TRACE(run.call);
+      const std::string text = std::string("return ") + run.call + ";";
+      CodeBlock::sCaseTestsTogether = false;
+      const std::string plain = eval(text.c_str());
+      const Lines plainLines = takeLines();
+      CodeBlock::sCaseTestsTogether = true;
+      const U32 before = CodeBlock::sCaseTestsRunTogether;
+      EXPECT_EQ(eval(text.c_str()), plain);
+      EXPECT_EQ(takeLines(), plainLines);
+      EXPECT_EQ(plain, run.result);
+      EXPECT_EQ(CodeBlock::sCaseTestsRunTogether != before, run.together);
+   }
+   Con::warnUndefinedVariables = warned;
+
+   // A breakpoint armed on a case (with no debugger to report the stop) leaves that test to the
+   // interpreter: the run together ends before it and goes on after it.
+   StrongRefPtr<CodeBlock> code = new CodeBlock();
+   code->compileAndRun("armedCases.cs",
+                       "function armedCase(%op)\n{\n   switch$ (%op)\n   {\n   case \"a\": return 1;\n"
+                       "   case \"b\": return 2;\n   case \"c\": return 3;\n   case \"d\": return 4;\n   }\n"
+                       "   return 0;\n}\n",
+                       false);
+   for (const bool armed : {false, true})
+   {
+      SCOPED_TRACE(armed);
+      if (armed)
+      {
+         ASSERT_TRUE(code->armBreakpointAtLine(6));
+      }
+      const U32 before = CodeBlock::sCaseTestsRunTogether;
+      EXPECT_EQ(eval("return armedCase(\"d\") @ armedCase(\"e\");"), "40");
+      EXPECT_EQ(CodeBlock::sCaseTestsRunTogether - before, armed ? 4u : 6u);
+   }
+   code->disarmBreakpointAtLine(6);
+   code->unlinkLoaded();
+}
+
 TEST_F(ScriptFixture, ExecuteFunctionReachesScriptsAndReportsUnknownNames)
 {
    const char* argv[] = {"undefinedFn", "1"};
