@@ -192,6 +192,22 @@ const char* batchName(S32 kind)
       return "ENC POLY BATCH";
    }
 }
+/// The match's encounter view: its place and the render offset it drew with last.
+bool encounterViewOrigin(Point2F& viewPosition, Point2F& renderOffset)
+{
+   OstrimEncounterObject* view = Sim::lookupObjectOf<OstrimEncounterObject>("EncounterView");
+   if (!view)
+      return false;
+   const Point3F position = view->transformPosition();
+   viewPosition.set(position.x, position.y);
+   renderOffset.set(view->coordOffset.x, view->coordOffset.y);
+   return true;
+}
+
+struct InstallEncounterViewOrigin
+{
+   InstallEncounterViewOrigin() { gEncounterViewOriginHook = encounterViewOrigin; }
+} gInstallEncounterViewOrigin;
 } // namespace
 
 bool intersectGroundPlane(const Point3F& start, const Point3F& end, F32 z, GroundPlaneHit& hit)

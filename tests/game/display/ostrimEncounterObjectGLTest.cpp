@@ -246,5 +246,14 @@ TEST_F(EncounterObjectGLTest, RaysHitTheGroundPlane)
    EXPECT_FALSE(display->intersectRay(Point3F(0, 0, 1), Point3F(10, 0, 1), &info)) << "parallel";
    EXPECT_FALSE(display->intersectRay(Point3F(0, 0, 10), Point3F(0, 0, 5), &info)) << "short of the ground";
    EXPECT_EQ(display->debrisMaterialName(), String("DefaultWallDebrisMaterial"));
+
+   // Encounter positions convert through the view named "EncounterView", at the game zone's centre.
+   Point2F view, offset;
+   ASSERT_NE(gEncounterViewOriginHook, nullptr);
+   EXPECT_FALSE(gEncounterViewOriginHook(view, offset)) << "no view of that name yet";
+   display->assignName("EncounterView");
+   ASSERT_TRUE(gEncounterViewOriginHook(view, offset));
+   EXPECT_EQ(view, Point2F(display->transformPosition().x, display->transformPosition().y));
+   EXPECT_EQ(offset, Point2F(0, 0));
    EXPECT_EQ(display->lightMaterialName(), String("DefaultGameLightMaterial"));
 }
