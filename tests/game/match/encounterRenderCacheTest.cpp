@@ -68,6 +68,9 @@ TEST_F(EncounterRenderCache, EntriesAreKeyedBySecondAndClearedAfterATime)
    EXPECT_EQ(cachedTimes(), (std::vector<S32>{0, 5}));
    call("clearRenderCache()");
    EXPECT_TRUE(manager->renderCache.empty());
+   manager->findOrBuildRenderGeometry(manager->renderCachePath(), 0, terrain());
+   Con::evaluateScript("setAllLightsColor(1, 0, 0, 1);");
+   EXPECT_TRUE(manager->renderCache.empty()) << "recolouring the lights empties the cache";
    capture.clear();
    call("dumpRenderCache()");
    EXPECT_TRUE(capture.lines().empty());
