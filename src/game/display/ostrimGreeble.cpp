@@ -64,17 +64,22 @@ void OstrimGreebleManager::onRemove()
 
 void OstrimGreebleManager::buildGeometry()
 {
+   buildUnitCubeBuffers(mVertices, mIndices);
+}
+
+void buildUnitCubeBuffers(GFXVertBufferRef& vertices, GFXPrimBufferRef& indices)
+{
    GFXDevice* device = GFXDevice::get();
    if (!device)
       return;
-   mVertices.allocate(device, 36, GFXVertexPCNT::format(), sizeof(GFXVertexPCNT), GFXBufferKindStatic);
-   mIndices.allocate(device, 36, 1, GFXBufferKindStatic);
-   if (!mVertices || !mIndices)
+   vertices.allocate(device, 36, GFXVertexPCNT::format(), sizeof(GFXVertexPCNT), GFXBufferKindStatic);
+   indices.allocate(device, 36, 1, GFXBufferKindStatic);
+   if (!vertices || !indices)
       return;
    GFXVertexPCNT* vertex = nullptr;
    U16* index = nullptr;
-   mVertices->lock(0, 36, reinterpret_cast<void**>(&vertex));
-   mIndices->lock(0, 36, &index);
+   vertices->lock(0, 36, reinterpret_cast<void**>(&vertex));
+   indices->lock(0, 36, &index);
    const GFXVertexColor red(ColorI(255, 0, 0, 255));
    for (U32 i = 0; i < 36; i++)
    {
@@ -84,15 +89,15 @@ void OstrimGreebleManager::buildGeometry()
       vertex[i].texCoord = kTexCoords[kTriples[i][2]];
       index[i] = U16(i);
    }
-   GFXPrimitive& primitive = mIndices->primitives()[0];
+   GFXPrimitive& primitive = indices->primitives()[0];
    primitive.type = GFXTriangleList;
    primitive.startVertex = 0;
    primitive.minIndex = 0;
    primitive.startIndex = 0;
    primitive.numPrimitives = 12;
    primitive.numVertices = 36;
-   mVertices->unlock();
-   mIndices->unlock();
+   vertices->unlock();
+   indices->unlock();
 }
 
 OstrimGreebleManager::CachedMaterial OstrimGreebleManager::lookupMaterial(StringTableEntry name)

@@ -21,6 +21,10 @@
 class MatInstance;
 class OstrimGreebleDisplay;
 
+/// Static buffers of the 36-vertex cube of half-size 0.5 (per-face normals and texture
+/// coordinates, opaque red) and its 36 indices; both stay empty without a device.
+void buildUnitCubeBuffers(GFXVertBufferRef& vertices, GFXPrimBufferRef& indices);
+
 class OstrimGreebleManager : public SimObject
 {
    typedef SimObject Parent;

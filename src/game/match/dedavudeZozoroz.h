@@ -13,6 +13,7 @@
 #include "core/util/refBase.h"
 #include "core/util/tickable.h"
 #include "core/util/vector.h"
+#include "game/match/encounterRenderCache.h"
 #include "game/match/sceneryDatabase.h"
 #include "game/match/wallRenderTables.h"
 #include "math/mColor.h"
@@ -517,6 +518,23 @@ public:
    /// and for the minimap.
    Vector<WallRenderRecord> wallRenderTable;
    Vector<WallRenderRecord> wallMinimapRenderTable;
+
+   // --- level render cache (encounterRenderCache.cpp, encounterRenderCacheDisplay.cpp) --------------------
+   Vector<EncounterRenderCacheEntry> renderCache;
+   /// Light materials in order of first use; an entry is empty when no material of its name exists.
+   Vector<WallMaterialInstance> lightMaterials;
+   void clearRenderCache();
+   /// Deletes the entries whose time, compared unsigned, is greater than the time.
+   void clearRenderTurnCacheSinceTime(S32 time);
+   EncounterRenderCacheEntry* findRenderGeometry(StringTableEntry path, S32 time, U32 revision);
+   /// The entry of the key (the terrain's revision the third part), built from the terrain when new.
+   EncounterRenderCacheEntry& findOrBuildRenderGeometry(StringTableEntry path, S32 time,
+                                                        GameTerrain& terrain);
+   /// The current encounter's path ("" without one), the text of the cache key.
+   StringTableEntry renderCachePath() const;
+   /// The index of the light material of that name in the list, made on first use; a name with no
+   /// material gets a new empty entry each time (with an error line).
+   S32 getLightMaterialIndex(StringTableEntry name);
 
    // --- thread and time predicates ----------------------------------------------------------------------
    static bool isOffMainThread();

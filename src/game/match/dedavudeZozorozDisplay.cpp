@@ -78,6 +78,8 @@ void DedavudeZozoroz::createDisplayMembers()
 void DedavudeZozoroz::destroyDisplayMembers()
 {
    destroyTimelines();
+   clearRenderCache();
+   lightMaterials.clear();
    // The pools' objects release their team colours through the material manager: it goes last.
    delete mOverlayRenders;
    mOverlayRenders = nullptr;

@@ -338,6 +338,8 @@ ConsoleFunction(setAllLightsColor, void, 5, 5, "")
       light->colour = colour;
       light->rebuild(true);
    }
+   // The cached light fans carry the old colour.
+   manager->clearRenderCache();
 }
 
 ConsoleFunction(dfpua, void, 1, 1, "")

@@ -61,6 +61,9 @@ void WallClipper::clear()
    groups.clear();
    mergedClipRecords.clear();
    mergedLines.clear();
+   meshVertices.clear();
+   meshIndices.clear();
+   batches.clear();
 }
 
 void WallClipper::addWallGroup(WallClipRecord& seed, Vector<WallClipRecord>& records)

@@ -1,0 +1,673 @@
+#include "game/display/ostrimEncounterObject.h"
+
+#include "console/console.h"
+#include "core/stream/fileStream.h"
+#include "game/display/debugDumpPaths.h"
+#include "game/display/ostrimBackgroundShadowFx.h"
+#include "game/display/ostrimGreeble.h"
+#include "game/display/overlayRenders.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/encounter/gameTrigger.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/encounterRenderCache.h"
+#include "game/match/turnState.h"
+#include "game/match/wallRenderTables.h"
+#include "game/world/gameTerrain.h"
+#include "gfx/gfxVertexTypes.h"
+#include "lighting/lightManager.h"
+#include "materials/matInstance.h"
+#include "materials/material.h"
+#include "materials/materialManager.h"
+#include "renderBins/renderInst.h"
+#include "renderBins/renderPassManager.h"
+#include "scene/objectTypes.h"
+#include "scene/sceneContainer.h"
+#include "scene/sceneRenderState.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+const U32 kEncounterTypeBits = 0x12000201u;
+
+/// An instance of the named material for the vertex format; null (with the error line) without one.
+MatInstance* makeInstance(const String& name, const GFXVertFormat* format)
+{
+   MaterialManager* manager = MaterialManager::get();
+   MatInstance* instance = manager && !name.hasNoChars() ? manager->instanceFromName(name) : nullptr;
+   if (instance && !instance->initFeatures(manager->defaultFeatures(), format))
+   {
+      delete instance;
+      instance = nullptr;
+   }
+   if (!instance)
+      Con::errorPrintf("RenderMeshExample::updateMaterial - no Material called '%s'", name.chars());
+   return instance;
+}
+
+bool sameMaterialName(const MatInstance* instance, const String& name)
+{
+   const Material* material = instance ? instance->getMaterial() : nullptr;
+   return material && material->getName() && strcasecmp(material->getName(), name.chars()) == 0;
+}
+
+GameTerrain* currentTerrain(DedavudeZozoroz* manager)
+{
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   return state ? state->terrain.get() : nullptr;
+}
+
+/// The mesh instance fields every level instance shares.
+MeshRenderInst* levelInstance(RenderPassManager* pass, const MatrixF& placement, const char* name)
+{
+   MeshRenderInst* inst = pass->allocInst<MeshRenderInst>();
+   inst->type = RenderInstType::Mesh().key();
+   inst->objectToWorld = pass->allocUniqueXform(placement);
+   inst->worldToCamera = &pass->sceneMatrixRef(false);
+   inst->projection = &pass->sceneMatrixRef(true);
+   inst->debugName = name;
+   return inst;
+}
+
+GFXPrimitive* trianglePrimitive(RenderPassManager* pass, U32 startVertex, U32 startIndex, U32 triangles,
+                                U32 vertices)
+{
+   GFXPrimitive* primitive = new (pass->allocBytes(sizeof(GFXPrimitive))) GFXPrimitive();
+   primitive->type = GFXTriangleList;
+   primitive->startVertex = startVertex;
+   primitive->minIndex = 0;
+   primitive->startIndex = startIndex;
+   primitive->numPrimitives = triangles;
+   primitive->numVertices = vertices;
+   return primitive;
+}
+
+/// The placement times a lift along z.
+MatrixF raisedBy(const MatrixF& placement, F32 z)
+{
+   MatrixF lift;
+   lift.setPosition(Point3F(0.0f, 0.0f, z));
+   MatrixF raised = placement;
+   raised.mul(lift);
+   return raised;
+}
+
+void gatherLights(MeshRenderInst* inst, const Point3F& centre, F32 radius)
+{
+   LightQuery lights(4);
+   lights.init(centre, radius);
+   lights.getLights(inst->lights, 8);
+}
+
+/// Copies an array into a new dynamic device buffer of that many elements.
+template<class Vertex> void uploadVertices(GFXVertBufferRef& buffer, const void* source, U32 count)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!device || count == 0)
+      return;
+   buffer.allocate(device, count, Vertex::format(), sizeof(Vertex), GFXBufferKindDynamic);
+   void* destination = nullptr;
+   if (!buffer)
+      return;
+   buffer->lock(0, count, &destination);
+   if (destination)
+      std::memcpy(destination, source, count * sizeof(Vertex));
+   buffer->unlock();
+}
+
+void uploadIndices(GFXPrimBufferRef& buffer, const U16* source, U32 count)
+{
+   GFXDevice* device = GFXDevice::get();
+   if (!device || count == 0)
+      return;
+   buffer.allocate(device, count, 0, GFXBufferKindDynamic);
+   U16* destination = nullptr;
+   if (!buffer)
+      return;
+   buffer->lock(0, count, &destination);
+   if (destination)
+      std::memcpy(destination, source, count * sizeof(U16));
+   buffer->unlock();
+}
+
+const char* partKindName(S32 kind)
+{
+   switch (kind)
+   {
+   case WallBatchCap:
+      return "TOP";
+   case WallBatchOutline:
+      return "EDGE";
+   case WallBatchSide:
+      return "WALL";
+   case WallBatchEdgeStrip:
+      return "WALL EDGE";
+   default:
+      return "SURF";
+   }
+}
+
+/// The wall tables make their instances from names alone: the first draw readies them for the
+/// wall mesh's vertices; one that cannot be readied is not drawn.
+MatInstance* readied(MatInstance* instance)
+{
+   MaterialManager* manager = MaterialManager::get();
+   if (!instance || instance->isValid())
+      return instance;
+   if (!manager || !instance->initFeatures(manager->defaultFeatures(), GFXVertexPCNT::format()))
+      return nullptr;
+   return instance;
+}
+
+MatInstance* kindMaterial(const WallRenderRecord& record, S32 kind)
+{
+   switch (kind)
+   {
+   case WallBatchCap:
+      return readied(record.topMaterial.get());
+   case WallBatchOutline:
+   case WallBatchEdgeStrip:
+      return readied(record.edgeMaterial.get());
+   default:
+      return readied(record.wallMaterial.get());
+   }
+}
+
+const char* batchName(S32 kind)
+{
+   switch (kind)
+   {
+   case WallBatchCap:
+      return "ENC SURFACE BATCH";
+   case WallBatchOutline:
+   case WallBatchEdgeStrip:
+      return "ENC OUTLINE BATCH";
+   case WallBatchSide:
+      return "ENC WALL BATCH";
+   default:
+      return "ENC POLY BATCH";
+   }
+}
+/// The match's encounter view: its place and the render offset it drew with last.
+bool encounterViewOrigin(Point2F& viewPosition, Point2F& renderOffset)
+{
+   OstrimEncounterObject* view = Sim::lookupObjectOf<OstrimEncounterObject>("EncounterView");
+   if (!view)
+      return false;
+   const Point3F position = view->transformPosition();
+   viewPosition.set(position.x, position.y);
+   renderOffset.set(view->coordOffset.x, view->coordOffset.y);
+   return true;
+}
+
+struct InstallEncounterViewOrigin
+{
+   InstallEncounterViewOrigin() { gEncounterViewOriginHook = encounterViewOrigin; }
+} gInstallEncounterViewOrigin;
+} // namespace
+
+bool intersectGroundPlane(const Point3F& start, const Point3F& end, F32 z, GroundPlaneHit& hit)
+{
+   const Point3F direction = end - start;
+   const F32 d = direction.z;
+   if (d > -0.000001f && d < 0.000001f)
+      return false;
+   const F32 t = (z - start.z) / d;
+   if (!(t >= 0.0f && t <= 1.0f))
+      return false;
+   hit.t = t;
+   hit.point = start + direction * t;
+   hit.normal = Point3F(0.0f, 0.0f, 1.0f);
+   return true;
+}
+
+// --- the open batch of the wall walk ---------------------------------------------------------------
+
+struct OstrimEncounterObject::OpenBatch
+{
+   bool open = false;
+   U32 startIndex = 0;
+   U32 startVertex = 0;
+   U32 triangleCount = 0;
+   U32 vertexCount = 0;
+   S32 kind = 0;
+   S32 infoIndex = -1;
+   WallBase* wall = nullptr;
+   bool tall = false;
+
+   void openWith(const WallBatch& part, WallBase* partWall)
+   {
+      open = true;
+      startIndex = U32(part.firstIndex);
+      startVertex = U32(part.firstVertex);
+      triangleCount = U32(part.triangleCount);
+      vertexCount = U32(part.vertexCount);
+      kind = part.kind;
+      infoIndex = part.renderInfoIndex;
+      wall = partWall;
+      // The wall record's first flag marks a tall wall (grenades pass over low walls without it).
+      tall = partWall && partWall->recordFlag1;
+   }
+};
+
+// --- life cycle ----------------------------------------------------------------------------------------
+
+OstrimEncounterObject::OstrimEncounterObject()
+{
+   removeNetFlags(Ghostable | ScopeAlways);
+   addNetFlags(IsGhost);
+   mTypeMask |= kEncounterTypeBits;
+   mDefaultTypeMask |= kEncounterTypeBits;
+}
+
+OstrimEncounterObject::~OstrimEncounterObject()
+{
+   delete mDebrisInstance;
+   delete mLightInstance;
+}
+
+bool OstrimEncounterObject::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   GFXDevice::eventSignal().insertByOrder(this, &OstrimEncounterObject::onDeviceEvent, 0.5f);
+   if (mDebrisMaterial.hasNoChars())
+      mDebrisMaterial = "DefaultWallDebrisMaterial";
+   if (mLightMaterial.hasNoChars())
+      mLightMaterial = "DefaultGameLightMaterial";
+   updateMaterial();
+   mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
+   createGeometry();
+   fitToGameZone();
+   attachToScene();
+   return true;
+}
+
+void OstrimEncounterObject::onRemove()
+{
+   detachFromScene();
+   GFXDevice::eventSignal().removeDelegate(this, &OstrimEncounterObject::onDeviceEvent);
+   Parent::onRemove();
+}
+
+bool OstrimEncounterObject::onDeviceEvent(GFXDeviceEventType type)
+{
+   if (type == GFXDeviceEventResurrect)
+      mLastRevision = 0;
+   // The overlays of a frame are acquired anew while it is drawn.
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (type == GFXDeviceEventStartOfFrame && manager && manager->overlayRenders())
+      manager->overlayRenders()->releaseAll();
+   return true;
+}
+
+void OstrimEncounterObject::updateMaterial()
+{
+   if (!mDebrisInstance || !sameMaterialName(mDebrisInstance, mDebrisMaterial))
+   {
+      delete mDebrisInstance;
+      mDebrisInstance = makeInstance(mDebrisMaterial, GFXVertexPCN::format());
+   }
+   if (!mLightInstance || !sameMaterialName(mLightInstance, mLightMaterial))
+   {
+      delete mLightInstance;
+      mLightInstance = makeInstance(mLightMaterial, GFXVertexPCT::format());
+   }
+}
+
+void OstrimEncounterObject::createGeometry()
+{
+   buildUnitCubeBuffers(mCubeVertices, mCubeIndices);
+}
+
+void OstrimEncounterObject::fitToGameZone()
+{
+   mObjBox = Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
+   useGlobalBounds();
+   MatrixF placement;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (GameTrigger* zone = manager ? manager->gameZoneTrigger() : nullptr)
+   {
+      const RectF rect = zone->rect;
+      placement.setPosition(Point3F((rect.point.x + rect.extent.x * 0.5f) * 0.1f,
+                                    (rect.point.y + rect.extent.y * 0.5f) * 0.1f, 0.0f));
+   }
+   setTransform(placement);
+}
+
+void OstrimEncounterObject::setOutlineRenderType(const char* binName)
+{
+   mOutlineRenderType =
+       binName && *binName ? RenderPassManager::customBinIndex(gInternTable->intern(binName)) : 0;
+}
+
+// --- the cached geometry -------------------------------------------------------------------------------
+
+const EncounterRenderGeometry* OstrimEncounterObject::liveGeometry() const
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || !mGeometry)
+      return nullptr;
+   for (const EncounterRenderCacheEntry& entry : manager->renderCache)
+      if (entry.geometry == mGeometry && entry.serial == mGeometrySerial)
+         return mGeometry;
+   return nullptr;
+}
+
+void OstrimEncounterObject::refreshLevelGeometry(GameTerrain& terrain)
+{
+   if (terrain.revision != 0 && terrain.revision == mLastRevision)
+      return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager)
+      return;
+   if (manager->mInEditor || manager->inEditorDumb())
+      manager->clearRenderCache();
+   EncounterRenderCacheEntry& entry = manager->findOrBuildRenderGeometry(
+       manager->renderCachePath(), renderCacheSecond(manager->playbackTime), terrain);
+   const EncounterRenderGeometry& geometry = *entry.geometry;
+   mGeometry = entry.geometry;
+   mGeometrySerial = entry.serial;
+   mLastRevision = terrain.revision;
+   mDrawParts.clear();
+   if (!geometry.wallVertices.empty())
+   {
+      uploadVertices<GFXVertexPCNT>(mWallVertices, geometry.wallVertices.address(),
+                                    geometry.wallVertices.size());
+      uploadIndices(mWallIndices, geometry.wallIndices.address(), geometry.wallIndices.size());
+   }
+   Vector<WallClipRecord> outlines;
+   Vector<OutlineEdge> edges;
+   geometry.bindToTerrain(terrain.walls, outlines, edges, mDrawParts);
+   updateWallShadows(outlines, edges);
+   terrain.outlineEdges = edges;
+   mLightDraws = geometry.lightDraws;
+   if (geometry.lightVertexCount != 0)
+   {
+      uploadVertices<GFXVertexPCT>(mLightVertices, geometry.lightVertexBytes.address(),
+                                   geometry.lightVertexCount);
+      uploadIndices(mLightIndices, geometry.lightIndices.address(), geometry.lightIndices.size());
+   }
+}
+
+void OstrimEncounterObject::updateWallShadows(const Vector<WallClipRecord>& outlines,
+                                              const Vector<OutlineEdge>& edges)
+{
+   OstrimBackgroundShadowFx* shadows =
+       Sim::lookupObjectOf<OstrimBackgroundShadowFx>("WallBackgroundShadowFXObject");
+   if (!shadows)
+      return;
+   shadows->clearShadows();
+   shadows->beginDebugDump();
+   auto field = [shadows](const char* name, const char* fallback)
+   {
+      const char* value = shadows->lookupFieldValue(gInternTable->intern(name), nullptr);
+      return value && *value ? value : fallback;
+   };
+   const S32 picture = shadows->shadowAtlasEntry(field("wallShadowTexture", "wallfx/shadow"));
+   const S32 lowPicture = shadows->shadowAtlasEntry(field("lowWallShadowTexture", "wallfx/low_shadow"));
+   const S32 material = shadows->shadowMaterialIndex("WallShadowMaterial");
+   const S32 lowMaterial = shadows->shadowMaterialIndex("LowWallShadowMaterial");
+   for (const WallClipRecord& outline : outlines)
+   {
+      // An outline whose wall left the terrain draws no shadow.
+      if (outline.edgeCount == 0 || !outline.wall)
+         continue;
+      const bool low = outline.wall->lowWall;
+      shadows->addWallShadow(outline, edges, U8(low ? lowMaterial : material),
+                             U16(low ? lowPicture : picture), ColorI(255, 255, 255, 255));
+   }
+   shadows->endDebugDump();
+}
+
+bool OstrimEncounterObject::dumpWallGeometry(const char* path)
+{
+   const EncounterRenderGeometry* geometry = liveGeometry();
+   if (!geometry || !path || !dumpPathAllowed(path))
+      return false;
+   FileStream file;
+   if (!file.openPath(path, Korvex::FS::File::Write))
+      return false;
+   char line[256];
+   auto write = [&file, &line](S32 length)
+   {
+      if (length > 0)
+         file.writeBytes(U32(std::min<S32>(length, S32(sizeof(line) - 1))), line);
+   };
+   U32 base = 0;
+   for (U32 i = 0; i < mDrawParts.size(); i++)
+   {
+      const WallBatch& part = mDrawParts[i];
+      const U32 first = U32(part.firstVertex);
+      const U32 count = U32(part.vertexCount);
+      const U32 firstIndex = U32(part.firstIndex);
+      const U32 indexCount = U32(part.triangleCount) * 3;
+      // Parts are checked against the arrays: nothing is read past them.
+      if (part.firstVertex < 0 || first + count > geometry->wallVertices.size() || part.firstIndex < 0 ||
+          firstIndex + indexCount > geometry->wallIndices.size())
+         continue;
+      write(std::snprintf(line, sizeof(line), "o wallRender_%i_%s\n", S32(i), partKindName(part.kind)));
+      for (U32 v = 0; v < count; v++)
+      {
+         const WallMeshPoint& point = geometry->wallVertices[first + v];
+         write(std::snprintf(line, sizeof(line), "v %f %f %f\n", double(point.point.x), double(point.point.y),
+                             double(point.point.z)));
+         write(std::snprintf(line, sizeof(line), "vt %f %f\n", double(point.texCoord.x),
+                             double(point.texCoord.y)));
+      }
+      for (U32 t = 0; t < indexCount; t += 3)
+      {
+         const U16* corners = geometry->wallIndices.address() + firstIndex + t;
+         write(std::snprintf(line, sizeof(line), "f %u %u %u\n", corners[0] + base + 1, corners[1] + base + 1,
+                             corners[2] + base + 1));
+      }
+      base += count;
+   }
+   const bool written = file.flush();
+   file.closeFile();
+   return written;
+}
+
+// --- the ground --------------------------------------------------------------------------------------
+
+bool OstrimEncounterObject::intersectRay(const Point3F& start, const Point3F& end, RayHitInfo* info)
+{
+   Point3F offset, scale;
+   getEncounterRenderOffsetAndScale(offset, scale);
+   GroundPlaneHit hit;
+   if (!intersectGroundPlane(start, end, offset.z, hit))
+      return false;
+   if (info)
+   {
+      info->t = hit.t;
+      info->point = hit.point;
+      info->normal = hit.normal;
+      info->object = this;
+      info->material = nullptr;
+   }
+   return true;
+}
+
+// --- drawing -------------------------------------------------------------------------------------------
+
+void OstrimEncounterObject::submitRenderInstances(SceneRenderState* state)
+{
+   mLastWallInstances = 0;
+   if (!state || !state->getRenderPass())
+      return;
+   getEncounterRenderOffsetAndScale(coordOffset, coordScale);
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const bool minimap = (state->getObjectMask() & MinimapRenderableObjectType) != 0;
+   if (!minimap && manager && manager->overlayRenders())
+      manager->overlayRenders()->render(state);
+   if (state->isReflectPass())
+      return;
+   MatrixF placement;
+   placement.scale(coordScale);
+   placement.setPosition(coordOffset);
+   GameTerrain* terrain = currentTerrain(manager);
+   if (terrain && !terrain->walls.empty())
+      submitWalls(state, *terrain, placement);
+   if (terrain && !minimap && !mLightDraws.empty())
+      submitLights(state, *terrain, placement);
+}
+
+void OstrimEncounterObject::submitWalls(SceneRenderState* state, GameTerrain& terrain,
+                                        const MatrixF& placement)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   const bool minimap = (state->getObjectMask() & MinimapRenderableObjectType) != 0;
+   const Vector<WallRenderRecord> records =
+       minimap ? manager->wallMinimapRenderTable : manager->wallRenderTable;
+   refreshLevelGeometry(terrain);
+   if (!mWallVertices || !mWallIndices)
+      return;
+
+   // Consecutive parts of one kind, style, base vertex and tall flag whose index ranges touch are
+   // drawn as one instance.
+   const bool mapCameraOnGL = gCamConControllingCamera && GFXDevice::get() &&
+                              GFXDevice::get()->adapterKind() == GFXAdapterType::OpenGL;
+   OpenBatch batch;
+   for (const WallBatch& part : mDrawParts)
+   {
+      const WallRenderRecord* info = part.renderInfoIndex >= 0 && U32(part.renderInfoIndex) < records.size()
+                                         ? &records[part.renderInfoIndex]
+                                         : nullptr;
+      WallBase* wall = part.wallIndex >= 0 && U32(part.wallIndex) < terrain.walls.size()
+                           ? terrain.walls[part.wallIndex]
+                           : nullptr;
+      bool skip = !info || !kindMaterial(*info, part.kind);
+      if (mapCameraOnGL && wall && wall->curtain == 1)
+         skip = true;
+      const bool sameStyle = batch.kind == part.kind && batch.infoIndex == part.renderInfoIndex;
+      if (!skip && sameStyle && batch.open && U32(part.firstVertex) == batch.startVertex &&
+          (wall && wall->recordFlag1) == batch.tall)
+      {
+         if (U32(part.firstIndex) == batch.startIndex + 3 * batch.triangleCount)
+         {
+            batch.triangleCount += U32(part.triangleCount);
+            batch.vertexCount = std::max(batch.vertexCount, U32(part.vertexCount));
+            continue;
+         }
+         submitWallBatch(state, batch, records, placement);
+         batch.openWith(part, wall);
+         continue;
+      }
+      if (batch.open)
+      {
+         submitWallBatch(state, batch, records, placement);
+         batch.open = false;
+      }
+      if (!skip)
+         batch.openWith(part, wall);
+   }
+   if (batch.open && batch.infoIndex >= 0)
+      submitWallBatch(state, batch, records, placement);
+}
+
+void OstrimEncounterObject::submitWallBatch(SceneRenderState* state, const OpenBatch& batch,
+                                            const Vector<WallRenderRecord>& records, const MatrixF& placement)
+{
+   if (batch.infoIndex < 0 || U32(batch.infoIndex) >= records.size())
+      return;
+   const WallRenderRecord& record = records[batch.infoIndex];
+   MatInstance* material = state->resolveMaterial(kindMaterial(record, batch.kind));
+   if (!material)
+      return;
+   RenderPassManager* pass = state->getRenderPass();
+   MeshRenderInst* inst = levelInstance(pass, placement, batchName(batch.kind));
+   inst->materialInstance = material;
+   inst->vertexBuffer = mWallVertices;
+   inst->primitiveBuffer = mWallIndices;
+   inst->primitive =
+       trianglePrimitive(pass, batch.startVertex, batch.startIndex, batch.triangleCount, batch.vertexCount);
+   inst->sortKey = U64(reinterpret_cast<uintptr_t>(material));
+   inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(mWallVertices.get()));
+   gatherLights(inst, Point3F(0.0f, 0.0f, 0.0f), 0.0f);
+   const bool outline = batch.kind == WallBatchOutline || batch.kind == WallBatchEdgeStrip;
+   const U8 bin = outline ? mOutlineRenderType : getRenderType();
+
+   const S32 extrusions = std::min<S32>(record.extrudeCount, S32(WallRenderRecord::kMaxExtrusions));
+   if (extrusions <= 0)
+   {
+      inst->objectToWorld = pass->allocUniqueXform(raisedBy(placement, record.startZ * 0.1f));
+      chooseMeshRenderType(bin, material, inst);
+      pass->addInstance(inst);
+      mLastWallInstances++;
+      return;
+   }
+   for (S32 i = 0; i < extrusions; i++)
+   {
+      F32 height = record.extrusionHeights[i];
+      if (batch.tall)
+         height *= 4.0f;
+      const F32 z = (height * record.topZ - record.topZ + record.startZ) * 0.1f;
+      MatInstance* copyMaterial = nullptr;
+      if (batch.kind == WallBatchOutline)
+         copyMaterial =
+             record.edgeFadeMaterials[i] ? record.edgeFadeMaterials[i].get() : record.edgeMaterial.get();
+      else
+         copyMaterial =
+             record.topFadeMaterials[i] ? record.topFadeMaterials[i].get() : record.topMaterial.get();
+      copyMaterial = state->resolveMaterial(readied(copyMaterial));
+      if (!copyMaterial)
+         continue;
+      MeshRenderInst* copy = pass->allocInst<MeshRenderInst>();
+      *copy = *inst;
+      copy->objectToWorld = pass->allocUniqueXform(raisedBy(placement, z));
+      copy->debugName = "EXTRUDED WALL";
+      copy->materialInstance = copyMaterial;
+      copy->sortKey = U64(reinterpret_cast<uintptr_t>(copyMaterial));
+      chooseMeshRenderType(getRenderType(), copyMaterial, copy);
+      pass->addInstance(copy);
+      mLastWallInstances++;
+   }
+}
+
+void OstrimEncounterObject::submitLights(SceneRenderState* state, GameTerrain& terrain,
+                                         const MatrixF& placement)
+{
+   if (!mLightVertices || !mLightIndices)
+      return;
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (gDebugLights)
+      for (U32 i = 0; i < terrain.lights.size(); i++)
+         if (gForceLightDebug < 0 || U32(gForceLightDebug) == i)
+            terrain.lights[i]->debugDraw(gForceLightDebug >= 0);
+   for (EncounterLight* light : terrain.lights)
+      light->update();
+   RenderPassManager* pass = state->getRenderPass();
+   for (const LightDraw& draw : mLightDraws)
+   {
+      if (draw.lightIndex >= 0 && U32(draw.lightIndex) < terrain.lights.size())
+      {
+         const EncounterLight* light = terrain.lights[draw.lightIndex];
+         if (!light->isEnabled() || (gForceLightDebug >= 0 && gForceLightDebug != draw.lightIndex))
+            continue;
+      }
+      if (draw.materialIndex < 0 || U32(draw.materialIndex) >= manager->lightMaterials.size() ||
+          !manager->lightMaterials[draw.materialIndex])
+         continue;
+      MatInstance* material = state->resolveMaterial(manager->lightMaterials[draw.materialIndex].get());
+      if (!material)
+         continue;
+      MeshRenderInst* inst = levelInstance(pass, placement, "LIGHTS");
+      if (mLightInstance)
+         gatherLights(inst, getWorldSphere().center, getWorldSphere().radius);
+      inst->materialInstance = material;
+      inst->vertexBuffer = mLightVertices;
+      inst->primitiveBuffer = mLightIndices;
+      inst->primitive = trianglePrimitive(pass, U32(draw.startVertex), U32(draw.startIndex),
+                                          draw.triangleCount, draw.vertexCount);
+      inst->sortKey = U64(reinterpret_cast<uintptr_t>(material));
+      inst->sortKey2 = U64(reinterpret_cast<uintptr_t>(mLightVertices.get()));
+      chooseMeshRenderType(draw.bin, material, inst);
+      const Point3F at = gameToWorldCoord(Point3F(draw.x, draw.y, draw.z), true);
+      inst->distanceSquared = (state->getCameraPosition() - at).lenSquared();
+      pass->addInstance(inst);
+   }
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// The level of the current encounter on screen: the walls' tops, outlines, sides and edge strips
+// with their extruded copies, and the flat lights, all from the match manager's render cache, plus
+// the ground plane that camera and mouse rays hit. The match manager makes one and names it
+// "EncounterView". It lives on the client only; main thread only.
+
+#include "core/strings/internTable.h"
+#include "core/util/str.h"
+#include "core/util/vector.h"
+#include "game/match/wallClipper.h"
+#include "game/world/encounterLight.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxVertexBuffer.h"
+#include "scene/sceneObject.h"
+
+class FileStream;
+class GameTerrain;
+class MatInstance;
+class RenderPassManager;
+struct EncounterRenderGeometry;
+struct WallRenderRecord;
+
+/// A hit of the level's ground plane: the fraction along the segment and the point.
+struct GroundPlaneHit
+{
+   F32 t = 0.0f;
+   Point3F point;
+   Point3F normal = Point3F(0.0f, 0.0f, 1.0f);
+};
+
+/// The segment against the horizontal plane at height z; false when parallel or outside it.
+bool intersectGroundPlane(const Point3F& start, const Point3F& end, F32 z, GroundPlaneHit& hit);
+
+class OstrimEncounterObject : public SceneObject
+{
+   typedef SceneObject Parent;
+
+public:
+   DECLARE_CONOBJECT(OstrimEncounterObject);
+   static void initPersistFields();
+
+   OstrimEncounterObject();
+   ~OstrimEncounterObject() override;
+
+   bool onAdd() override;
+   void onRemove() override;
+   bool intersectRay(const Point3F& start, const Point3F& end, RayHitInfo* info) override;
+   void submitRenderInstances(SceneRenderState* state) override;
+
+   /// Places the object at the game zone's centre (the identity without one), with global bounds.
+   virtual void fitToGameZone();
+
+   /// Takes the cached geometry of the current moment into use when the terrain's wall revision
+   /// changed (a revision of 0 always counts as changed): device buffers, draw parts, light draws,
+   /// the terrain's outline edges and the wall shadows.
+   void refreshLevelGeometry(GameTerrain& terrain);
+   /// Hands the outlines to "WallBackgroundShadowFXObject" as shadow bands, when it exists.
+   void updateWallShadows(const Vector<WallClipRecord>& outlines, const Vector<OutlineEdge>& edges);
+   /// Writes the wall mesh of the draw parts as OBJ text; false when the file cannot be written or
+   /// the geometry taken into use is gone from the cache.
+   bool dumpWallGeometry(const char* path);
+   void updateMaterial();
+   void createGeometry();
+   bool onDeviceEvent(GFXDeviceEventType type);
+
+   const Vector<WallBatch>& drawParts() const { return mDrawParts; }
+   const Vector<LightDraw>& lightDraws() const { return mLightDraws; }
+   U32 lastRevision() const { return mLastRevision; }
+   /// The cached geometry the display last took into use, while the cache still holds it.
+   const EncounterRenderGeometry* liveGeometry() const;
+   U8 outlineRenderType() const { return mOutlineRenderType; }
+   void setOutlineRenderType(const char* binName);
+   const String& debrisMaterialName() const { return mDebrisMaterial; }
+   const String& lightMaterialName() const { return mLightMaterial; }
+
+   /// Wall batches and extruded copies submitted by the last frame (read by tests).
+   U32 lastWallInstanceCount() const { return mLastWallInstances; }
+
+   static bool setOutlineRenderTypeField(void* object, void* address, const char* index, const char* value);
+   static const char* getOutlineRenderTypeField(void* object, void* address, const char* index);
+
+   Point3F coordOffset = Point3F(0.0f, 0.0f, 0.0f);
+   Point3F coordScale = Point3F(1.0f, 1.0f, 1.0f);
+
+private:
+   struct OpenBatch;
+   void submitWalls(SceneRenderState* state, GameTerrain& terrain, const MatrixF& placement);
+   void submitWallBatch(SceneRenderState* state, const OpenBatch& batch,
+                        const Vector<WallRenderRecord>& records, const MatrixF& placement);
+   void submitLights(SceneRenderState* state, GameTerrain& terrain, const MatrixF& placement);
+
+   String mDebrisMaterial;
+   String mLightMaterial;
+   U8 mOutlineRenderType = 0;
+   U32 mLastRevision = 0;
+   const EncounterRenderGeometry* mGeometry = nullptr;
+   U32 mGeometrySerial = 0;
+   Vector<WallBatch> mDrawParts;
+   Vector<LightDraw> mLightDraws;
+   GFXVertBufferRef mWallVertices;
+   GFXPrimBufferRef mWallIndices;
+   GFXVertBufferRef mLightVertices;
+   GFXPrimBufferRef mLightIndices;
+   GFXVertBufferRef mCubeVertices;
+   GFXPrimBufferRef mCubeIndices;
+   MatInstance* mDebrisInstance = nullptr;
+   MatInstance* mLightInstance = nullptr;
+   U32 mLastWallInstances = 0;
+};

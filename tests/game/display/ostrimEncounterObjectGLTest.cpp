@@ -1,0 +1,259 @@
+// The level display on the OpenGL device (SDL's offscreen driver on Mesa), seen from above: wall
+// tops of two styles in their materials, batching of parts that touch, extruded copies, the map
+// camera hiding curtain walls, the passes that draw nothing or walls only, the refresh on a new
+// wall revision and after a device reset, the OBJ dump and the ground ray.
+
+#include "console/console.h"
+#include "console/simTestSupport.h"
+#include "core/gameVolume.h"
+#include "game/display/displayGLSupport.h"
+#include "game/display/ostrimEncounterObject.h"
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameCoordinates.h"
+#include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
+#include "game/match/encounterRenderCache.h"
+#include "game/match/turnState.h"
+#include "game/world/gameTerrain.h"
+#include "scene/objectTypes.h"
+#include "scene/sceneContainer.h"
+#include "support/testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+class EncounterObjectGLTest : public DisplayTest::DisplayGLFixture
+{
+protected:
+   void SetUp() override
+   {
+      DisplayGLFixture::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      lookDownFromAbove();
+      flatMaterial("EncTop", ColorF(0, 1, 0, 1));
+      flatMaterial("EncTopYellow", ColorF(1, 1, 0, 1));
+      flatMaterial("EncEdge", ColorF(0, 0, 1, 1));
+      flatMaterial("EncSide", ColorF(1, 0, 0, 1));
+      state = new TurnState();
+      manager->setTurnState(state);
+      encounter = new Encounter();
+      encounter->fileName = gInternTable->intern("levels/display.enc");
+      manager->setEncounter(encounter);
+      setStyle(0, "EncTop", 0, "");
+      setStyle(1, "EncTopYellow", 0, "");
+      display = new OstrimEncounterObject();
+      ASSERT_TRUE(display->registerWithSim());
+   }
+   void TearDown() override
+   {
+      gCamConControllingCamera = false;
+      if (display)
+         display->deleteObject();
+      if (manager)
+      {
+         manager->wallRenderTable.clear();
+         manager->wallMinimapRenderTable.clear();
+         manager->setEncounter(nullptr);
+         manager->setTurnState(nullptr);
+      }
+      encounter = nullptr;
+      state = nullptr;
+      DisplayGLFixture::TearDown();
+   }
+
+   void setStyle(S32 curtain, const char* top, S32 extrusions, const char* heights)
+   {
+      WallRenderRecord record;
+      record.startZ = 0.0f;
+      record.topZ = 1.0f;
+      record.topMaterialName = gInternTable->intern(top);
+      record.edgeMaterialName = gInternTable->intern("EncEdge");
+      record.wallMaterialName = gInternTable->intern("EncSide");
+      record.extrudeCount = extrusions;
+      parseExtrusionHeights(heights, record.extrusionHeights);
+      makeWallMaterialInstances(record);
+      storeWallRenderRecord(manager->wallRenderTable, curtain, false, record);
+      storeWallRenderRecord(manager->wallMinimapRenderTable, curtain, false, record);
+   }
+   /// A box wall in game units (ten to a world unit; game y runs down the screen). The walls are
+   /// one game unit high so that the view from above matches the ground's pixels.
+   void addWall(F32 x, F32 y, F32 w, F32 h, U8 curtain = 0)
+   {
+      WallBase* wall = GameTest::makeBoxWall(x, y, w, h);
+      wall->curtain = curtain;
+      state->terrain->walls.push_back(wall);
+      state->terrain->takeNewRevision();
+   }
+   GBitmap* render(ScenePassType type = SPT_Diffuse, U32 objectMask = 0)
+   {
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
+                            0);
+      SceneRenderState sceneState(nullptr, type, SceneViewState::fromDevice(), pass, false);
+      sceneState.setObjectMask(objectMask);
+      display->submitRenderInstances(&sceneState);
+      const GFXDeviceStatistics before = mDevice->statistics();
+      pass->runPass(&sceneState);
+      lastDrawCalls = mDevice->statistics().drawCalls - before.drawCalls;
+      lastPolys = mDevice->statistics().polyCount - before.polyCount;
+      return readFrame();
+   }
+   /// The colour channels at a game point of the ground plane, placed as the display places it.
+   static ColorI colourAt(GBitmap* frame, F32 gameX, F32 gameY)
+   {
+      const Point2F world = gameToWorldCoord2D(Point2F(gameX, gameY), true);
+      return ColorI(channelAt(frame, world, 0), channelAt(frame, world, 1), channelAt(frame, world, 2), 255);
+   }
+
+   StrongRefPtr<TurnState> state;
+   StrongRefPtr<Encounter> encounter;
+   OstrimEncounterObject* display = nullptr;
+   S32 lastDrawCalls = 0;
+   S32 lastPolys = 0;
+};
+} // namespace
+
+TEST_F(EncounterObjectGLTest, WallTopsShowInTheirStylesMaterials)
+{
+   addWall(-50, -20, 40, 40);
+   addWall(10, -20, 40, 40);
+   addWall(-50, 50, 100, 20, 1);
+   GBitmap* frame = render();
+   EXPECT_EQ(colourAt(frame, -30, 0), ColorI(0, 255, 0, 255)) << "style 0's top";
+   EXPECT_EQ(colourAt(frame, 30, 0), ColorI(0, 255, 0, 255));
+   EXPECT_EQ(colourAt(frame, 0, 60), ColorI(255, 255, 0, 255)) << "style 1's top";
+   EXPECT_EQ(colourAt(frame, 0, 0), ColorI(0, 0, 0, 255)) << "between the walls";
+   EXPECT_EQ(colourAt(frame, 80, 0), ColorI(0, 0, 0, 255));
+   // Each style's tops, outlines and sides: the two style 0 walls share one instance per kind.
+   EXPECT_EQ(display->lastWallInstanceCount(), 6u);
+   EXPECT_EQ(lastDrawCalls, 6);
+   EXPECT_EQ(lastPolys, 3 * 2 + 3 * 8 + 3 * 8);
+   delete frame;
+
+   gCamConControllingCamera = true;
+   frame = render();
+   EXPECT_EQ(colourAt(frame, 0, 60), ColorI(0, 0, 0, 255)) << "curtain walls hide under the map camera";
+   EXPECT_EQ(colourAt(frame, -30, 0), ColorI(0, 255, 0, 255));
+   EXPECT_EQ(display->lastWallInstanceCount(), 3u);
+   delete frame;
+}
+
+TEST_F(EncounterObjectGLTest, PassesDrawAllWallsOnlyOrNothing)
+{
+   addWall(-50, -20, 100, 40);
+   const struct
+   {
+      const char* what;
+      ScenePassType type;
+      U32 mask;
+      U32 instances;
+   } cases[] = {
+       {"diffuse", SPT_Diffuse, 0, 3},
+       {"minimap", SPT_Diffuse, MinimapRenderableObjectType, 3},
+       {"reflection", SPT_Reflect, 0, 0},
+   };
+   for (const auto& c : cases)
+   {
+      GBitmap* frame = render(c.type, c.mask);
+      EXPECT_EQ(display->lastWallInstanceCount(), c.instances) << c.what;
+      delete frame;
+   }
+}
+
+TEST_F(EncounterObjectGLTest, ExtrusionsDrawRaisedCopiesOnly)
+{
+   setStyle(0, "EncTop", 2, "1 2");
+   addWall(-50, -20, 100, 40);
+   GBitmap* frame = render();
+   EXPECT_EQ(display->lastWallInstanceCount(), 6u) << "two copies of each kind, none at the base";
+   EXPECT_EQ(colourAt(frame, 0, 0), ColorI(0, 255, 0, 255));
+   delete frame;
+}
+
+TEST_F(EncounterObjectGLTest, ANewRevisionOrADeviceResetRefreshes)
+{
+   addWall(-50, -20, 100, 40);
+   delete render();
+   EXPECT_EQ(display->lastRevision(), state->terrain->revision);
+   EXPECT_EQ(manager->renderCache.size(), 1u);
+   delete render();
+   EXPECT_EQ(manager->renderCache.size(), 1u) << "the same moment finds its entry";
+
+   addWall(60, -20, 20, 40);
+   GBitmap* frame = render();
+   EXPECT_EQ(manager->renderCache.size(), 2u) << "a new wall revision in the same second builds again";
+   EXPECT_EQ(colourAt(frame, 70, 0), ColorI(0, 255, 0, 255));
+   delete frame;
+
+   GFXDevice::eventSignal().raiseUntilFalse(GFXDeviceEventResurrect);
+   EXPECT_EQ(display->lastRevision(), 0u);
+   delete render();
+   EXPECT_EQ(display->lastRevision(), state->terrain->revision);
+}
+
+TEST_F(EncounterObjectGLTest, TheWallDumpIsReadByAssimpAndStopsWithItsCacheEntry)
+{
+   GameVolume volume(false, "encdump");
+   addWall(-50, -20, 100, 40);
+   delete render();
+   const std::string path = volume.native("walls.obj");
+   ASSERT_TRUE(display->dumpWallGeometry("encdump:/walls.obj"));
+   std::ifstream file(path);
+   std::stringstream text;
+   text << file.rdbuf();
+   // Cap 5, outline 10, side 10 vertices; 2 + 8 + 8 triangles.
+   EXPECT_NE(text.str().find("o wallRender_0_TOP\n"), std::string::npos);
+   EXPECT_NE(text.str().find("o wallRender_1_EDGE\n"), std::string::npos);
+   const std::string command = "assimp info " + path + " 2>&1";
+   FILE* pipe = popen(command.c_str(), "r");
+   ASSERT_NE(pipe, nullptr);
+   std::string info;
+   char buffer[512];
+   while (std::fgets(buffer, sizeof(buffer), pipe))
+      info += buffer;
+   pclose(pipe);
+   // Assimp joins equal vertices: the face and mesh counts are the display's own.
+   EXPECT_NE(info.find("Faces:              18\n"), std::string::npos) << info;
+   EXPECT_NE(info.find("Meshes:             3\n"), std::string::npos) << info;
+   U32 vertexLines = 0;
+   for (size_t at = text.str().find("\nv "); at != std::string::npos; at = text.str().find("\nv ", at + 1))
+      vertexLines++;
+   U32 partVertices = 0;
+   for (const WallBatch& part : display->drawParts())
+      partVertices += U32(part.vertexCount);
+   EXPECT_EQ(vertexLines, partVertices);
+
+   EXPECT_FALSE(display->dumpWallGeometry("/tmp/outside-the-volumes.obj"));
+   manager->clearRenderCache();
+   EXPECT_FALSE(display->dumpWallGeometry("encdump:/walls.obj")) << "nothing once the entry is gone";
+}
+
+TEST_F(EncounterObjectGLTest, RaysHitTheGroundPlane)
+{
+   RayHitInfo info;
+   ASSERT_TRUE(display->intersectRay(Point3F(0, 0, 10), Point3F(0, 0, -10), &info));
+   EXPECT_FLOAT_EQ(info.t, 0.5f);
+   EXPECT_EQ(info.point, Point3F(0, 0, 0));
+   EXPECT_EQ(info.normal, Point3F(0, 0, 1));
+   EXPECT_EQ(info.object, display);
+   EXPECT_FALSE(display->intersectRay(Point3F(0, 0, 1), Point3F(10, 0, 1), &info)) << "parallel";
+   EXPECT_FALSE(display->intersectRay(Point3F(0, 0, 10), Point3F(0, 0, 5), &info)) << "short of the ground";
+   EXPECT_EQ(display->debrisMaterialName(), String("DefaultWallDebrisMaterial"));
+
+   // Encounter positions convert through the view named "EncounterView", at the game zone's centre.
+   Point2F view, offset;
+   ASSERT_NE(gEncounterViewOriginHook, nullptr);
+   EXPECT_FALSE(gEncounterViewOriginHook(view, offset)) << "no view of that name yet";
+   display->assignName("EncounterView");
+   ASSERT_TRUE(gEncounterViewOriginHook(view, offset));
+   EXPECT_EQ(view, Point2F(display->transformPosition().x, display->transformPosition().y));
+   EXPECT_EQ(offset, Point2F(0, 0));
+   EXPECT_EQ(display->lightMaterialName(), String("DefaultGameLightMaterial"));
+}
