@@ -143,6 +143,7 @@ GuiTreeViewCtrl::GuiTreeViewCtrl()
 {
    mGridSize.set(1, 0);
    mActive = true;
+   mTooltipRenderer = TooltipRenderer(this, &GuiTreeViewCtrl::renderItemTooltip);
 }
 
 GuiTreeViewCtrl::~GuiTreeViewCtrl()
