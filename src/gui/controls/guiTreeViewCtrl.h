@@ -287,8 +287,12 @@ protected:
    void moveByKey(TreeItem* item, U32 keyCode);
    /// Takes the rebuilt items whose ids are remembered into the selection.
    void restoreSelectionFlags();
-   /// Raises a script callback of the tree (when the tree is registered); its answer or "".
-   const char* raise(const char* name, const char* a1 = nullptr, const char* a2 = nullptr);
+   /// Raises a callback of the tree: the host's function when its slot is set, else the script method
+   /// (when the tree is registered). The answer, "1" or "0" from a host, "" when nothing ran.
+   const char* raise(const char* name, const char* a1 = nullptr, const char* a2 = nullptr,
+                     const char* a3 = nullptr);
+   /// Whether a host or the script defines the callback.
+   bool hasCallback(const char* name);
 
    /// A walk holds item pointers while it calls out: a clear meanwhile only defers freeing them.
    struct WalkScope

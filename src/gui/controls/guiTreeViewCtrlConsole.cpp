@@ -4,6 +4,7 @@
 #include "gui/controls/guiTreeViewCtrl.h"
 
 #include "console/console.h"
+#include "console/consoleCalls.h"
 #include "console/consoleConstructor.h"
 #include "console/enginePackedRecord.h"
 #include "console/simEngineExports.h"
@@ -449,4 +450,157 @@ ConsoleMethod(GuiTreeViewCtrl, getTextToRoot, const char*, 3, 4,
       return "";
    }
    return gInternTable->intern(object->getTextToRoot(std::atoi(argv[2]), argv[3]).chars(), true);
+}
+
+// --- callback slots of a native host ---------------------------------------------------------------------
+
+// Each callback has a slot cbGuiTreeViewCtrl_<name>: when a host sets it, the host's function runs in
+// place of the script method. Arguments travel as the texts scripts receive.
+// clang-format off
+typedef void (*GuiTreeViewHost0)(GuiTreeViewCtrl* control);
+typedef void (*GuiTreeViewHost1)(GuiTreeViewCtrl* control, const char* a);
+typedef void (*GuiTreeViewHost2)(GuiTreeViewCtrl* control, const char* a, const char* b);
+typedef void (*GuiTreeViewHost3)(GuiTreeViewCtrl* control, const char* a, const char* b, const char* c);
+typedef bool (*GuiTreeViewAskHost1)(GuiTreeViewCtrl* control, const char* a);
+typedef bool (*GuiTreeViewAskHost2)(GuiTreeViewCtrl* control, const char* a, const char* b);
+
+DefineSimCallbackSlotReturning(GuiTreeViewCtrl, canRenameObject, bool, GuiTreeViewAskHost1, ( const char* object ),
+   "Asked before a press starts renaming an object; true cancels the rename.");
+DefineSimCallbackSlotReturning(GuiTreeViewCtrl, handleRenameObject, bool, GuiTreeViewAskHost2, ( const char* newName, const char* object ),
+   "Asked with the new name of a renamed object; true means the name was handled.");
+DefineSimCallbackSlotReturning(GuiTreeViewCtrl, isValidDragTarget, bool, GuiTreeViewAskHost2, ( const char* id, const char* value ),
+   "Asked whether items may be dropped onto the item.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onAddGroupSelected, GuiTreeViewHost1, ( const char* group ),
+   "Called when Alt and a press select a group.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onAddMultipleSelectionBegin, GuiTreeViewHost0, (),
+   "Called before a range of items is selected.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onAddMultipleSelectionEnd, GuiTreeViewHost0, (),
+   "Called after a range of items is selected.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onAddSelection, GuiTreeViewHost2, ( const char* itemOrObjectId, const char* isLastSelection ),
+   "Called when an item joins the selection.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onBeginReparenting, GuiTreeViewHost0, (),
+   "Called before dropped items move.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onClearSelection, GuiTreeViewHost0, (),
+   "Called when the selection is cleared.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onDefineIcons, GuiTreeViewHost0, (),
+   "Called when the tree wants its icon table.");
+DefineSimCallbackSlotReturning(GuiTreeViewCtrl, onDeleteObject, bool, GuiTreeViewAskHost1, ( const char* object ),
+   "Asked before an object is deleted; true means the deletion was handled.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onDeleteSelection, GuiTreeViewHost0, (),
+   "Called before the selection is deleted.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onDragDropped, GuiTreeViewHost0, (),
+   "Called after a drop.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onEndReparenting, GuiTreeViewHost0, (),
+   "Called after dropped items moved.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onInspect, GuiTreeViewHost1, ( const char* itemOrObjectId ),
+   "Called when a leaf is selected.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onKeyDown, GuiTreeViewHost2, ( const char* modifier, const char* keyCode ),
+   "Called for keys the tree does not use itself.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onMouseDragged, GuiTreeViewHost0, (),
+   "Called for drag events after a press on a selected item.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onMouseUp, GuiTreeViewHost2, ( const char* hitItemId, const char* mouseClickCount ),
+   "Called when the left button is released.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onObjectDeleteCompleted, GuiTreeViewHost0, (),
+   "Called after the selection was deleted.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onRemoveSelection, GuiTreeViewHost1, ( const char* itemOrObjectId ),
+   "Called when an item leaves the selection.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onReparent, GuiTreeViewHost3, ( const char* itemOrObjectId, const char* oldParentItemOrObjectId, const char* newParentItemOrObjectId ),
+   "Called for each item a drop moves.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onRightMouseDown, GuiTreeViewHost3, ( const char* itemId, const char* mousePos, const char* object ),
+   "Called when the right button is pressed on an item.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onRightMouseUp, GuiTreeViewHost3, ( const char* itemId, const char* mousePos, const char* object ),
+   "Called when the right button is released on an item.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onSelect, GuiTreeViewHost1, ( const char* itemOrObjectId ),
+   "Called when an item is selected.");
+DefineSimCallbackSlot(GuiTreeViewCtrl, onUnselect, GuiTreeViewHost1, ( const char* itemOrObjectId ),
+   "Called when an item is unselected.");
+// clang-format on
+
+namespace
+{
+struct HostSlot
+{
+   const char* name;
+   bool (*isSet)();
+   /// Calls the host; the answer of a callback that asks, else false.
+   bool (*call)(GuiTreeViewCtrl* tree, const char* a, const char* b, const char* c);
+};
+
+// clang-format off
+#define TREE_SLOT(name, callExpression)                                                                      \
+   HostSlot{#name, [] { return cbGuiTreeViewCtrl_##name != nullptr; },                                        \
+            [](GuiTreeViewCtrl* tree, const char* a, const char* b, const char* c) -> bool {                  \
+               (void)a, (void)b, (void)c;                                                                     \
+               auto slot = cbGuiTreeViewCtrl_##name;                                                          \
+               return callExpression;                                                                         \
+            }}
+// clang-format on
+#define TREE_SLOT0(name) TREE_SLOT(name, (slot(tree), false))
+#define TREE_SLOT1(name) TREE_SLOT(name, (slot(tree, a), false))
+#define TREE_SLOT2(name) TREE_SLOT(name, (slot(tree, a, b), false))
+#define TREE_SLOT3(name) TREE_SLOT(name, (slot(tree, a, b, c), false))
+#define TREE_ASK1(name) TREE_SLOT(name, slot(tree, a))
+#define TREE_ASK2(name) TREE_SLOT(name, slot(tree, a, b))
+
+const HostSlot kHostSlots[] = {
+    TREE_ASK1(canRenameObject),
+    TREE_ASK2(handleRenameObject),
+    TREE_ASK2(isValidDragTarget),
+    TREE_SLOT1(onAddGroupSelected),
+    TREE_SLOT0(onAddMultipleSelectionBegin),
+    TREE_SLOT0(onAddMultipleSelectionEnd),
+    TREE_SLOT2(onAddSelection),
+    TREE_SLOT0(onBeginReparenting),
+    TREE_SLOT0(onClearSelection),
+    TREE_SLOT0(onDefineIcons),
+    TREE_ASK1(onDeleteObject),
+    TREE_SLOT0(onDeleteSelection),
+    TREE_SLOT0(onDragDropped),
+    TREE_SLOT0(onEndReparenting),
+    TREE_SLOT1(onInspect),
+    TREE_SLOT2(onKeyDown),
+    TREE_SLOT0(onMouseDragged),
+    TREE_SLOT2(onMouseUp),
+    TREE_SLOT0(onObjectDeleteCompleted),
+    TREE_SLOT1(onRemoveSelection),
+    TREE_SLOT3(onReparent),
+    TREE_SLOT3(onRightMouseDown),
+    TREE_SLOT3(onRightMouseUp),
+    TREE_SLOT1(onSelect),
+    TREE_SLOT1(onUnselect),
+};
+
+const HostSlot* findHostSlot(const char* name)
+{
+   for (const HostSlot& slot : kHostSlots)
+      if (std::strcmp(slot.name, name) == 0)
+         return &slot;
+   return nullptr;
+}
+} // namespace
+
+bool GuiTreeViewCtrl::hasCallback(const char* name)
+{
+   const HostSlot* slot = findHostSlot(name);
+   return (slot && slot->isSet()) || (isProperlyAdded() && hasMethod(name));
+}
+
+const char* GuiTreeViewCtrl::raise(const char* name, const char* a1, const char* a2, const char* a3)
+{
+   // Callers may hold items across the call: a clear in the callback keeps their memory.
+   if (const HostSlot* slot = findHostSlot(name); slot && slot->isSet())
+   {
+      WalkScope scope(mWalkDepth);
+      return slot->call(this, a1 ? a1 : "", a2 ? a2 : "", a3 ? a3 : "") ? "1" : "0";
+   }
+   if (!isProperlyAdded())
+      return "";
+   WalkScope scope(mWalkDepth);
+   if (a3)
+      return Con::executeMethod3(this, name, a1, a2, a3);
+   if (a2)
+      return Con::executeMethod2(this, name, a1, a2);
+   if (a1)
+      return Con::executeMethod1(this, name, a1);
+   return Con::executeMethod0(this, name);
 }

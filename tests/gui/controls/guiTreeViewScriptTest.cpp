@@ -290,3 +290,61 @@ TEST_F(GuiTreeViewScriptTest, HostInsertsThroughThePackedRecord)
        fnGuiTreeViewCtrl_insertItem(tree, record(0, reinterpret_cast<const UTF16*>(icon.c_str())).data()), 0);
    EXPECT_EQ(fnGuiTreeViewCtrl_insertItem(tree, record(99, nullptr).data()), 0);
 }
+
+namespace
+{
+std::vector<std::string> gHostCalls;
+void hostSelect(GuiTreeViewCtrl*, const char* id)
+{
+   gHostCalls.push_back(std::string("select ") + id);
+}
+bool hostDeleteObject(GuiTreeViewCtrl*, const char* object)
+{
+   gHostCalls.push_back(std::string("delete ") + object);
+   return true;
+}
+} // namespace
+
+extern "C" void set_cbGuiTreeViewCtrl_onSelect(void (*)(GuiTreeViewCtrl*, const char*));
+extern "C" void set_cbGuiTreeViewCtrl_onDeleteObject(bool (*)(GuiTreeViewCtrl*, const char*));
+
+TEST_F(GuiTreeViewScriptTest, HostSlotsReplaceTheScriptCallbacks)
+{
+   // A tree of its own name, so that its script methods reach no other test's tree.
+   eval("new GuiTreeViewCtrl(HostTree) { profile = TreeProfile; }; $log = \"\";"
+        "function HostTree::onSelect(%this, %id) { $log = $log @ \"script \" @ %id @ \" \"; }"
+        "function HostTree::onDeleteObject(%this, %obj) { $log = $log @ \"scriptDelete \"; return false; }");
+   GuiTreeViewCtrl* tree = named<GuiTreeViewCtrl>("HostTree");
+   const S32 a = tree->insertItem(0, "a", "", "", 0, 0);
+   const S32 b = tree->insertItem(0, "b", "", "", 0, 0);
+   tree->buildVisibleTree(true);
+   tree->setItemSelected(a, true);
+   EXPECT_EQ(std::string(Con::readVariable("$log")).substr(0, 9), "script 1 ");
+
+   gHostCalls.clear();
+   struct ResetSlots
+   {
+      ~ResetSlots()
+      {
+         set_cbGuiTreeViewCtrl_onSelect(nullptr);
+         set_cbGuiTreeViewCtrl_onDeleteObject(nullptr);
+      }
+   } reset;
+   set_cbGuiTreeViewCtrl_onSelect(&hostSelect);
+   set_cbGuiTreeViewCtrl_onDeleteObject(&hostDeleteObject);
+   eval("$log = \"\";");
+   tree->setItemSelected(b, true);
+   // An object item whose deletion the host takes over: the object stays.
+   eval("new ScriptObject(Kept);");
+   const S32 kept = tree->insertObjectItem(0, named<SimObject>("Kept"));
+   tree->removeItem(kept, true);
+   set_cbGuiTreeViewCtrl_onSelect(nullptr);
+   set_cbGuiTreeViewCtrl_onDeleteObject(nullptr);
+
+   EXPECT_EQ(Con::readVariable("$log"), std::string("")) << "the script methods no longer run";
+   ASSERT_EQ(gHostCalls.size(), 2u);
+   EXPECT_EQ(gHostCalls[0], "select 2");
+   EXPECT_EQ(gHostCalls[1], "delete " + std::to_string(named<SimObject>("Kept")->getId()));
+   EXPECT_NE(named<SimObject>("Kept"), nullptr);
+   eval("Kept.delete(); HostTree.delete();");
+}
