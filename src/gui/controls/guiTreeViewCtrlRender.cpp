@@ -298,7 +298,11 @@ String GuiTreeViewCtrl::itemTooltipText(const Point2I& hoverPoint, const char* t
 bool GuiTreeViewCtrl::renderItemTooltip(const Point2I& hoverPoint, const Point2I& cursorPoint,
                                         const char* text)
 {
+   // The script's tooltip method may delete the tree: draw nothing then.
+   SimObjectHold hold(this);
    const String chosen = itemTooltipText(hoverPoint, text);
+   if (isDeleted())
+      return false;
    return renderTooltip(hoverPoint, cursorPoint, chosen.chars());
 }
 

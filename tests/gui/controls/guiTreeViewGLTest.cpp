@@ -250,3 +250,17 @@ TEST_F(GuiTreeViewGLTest, TooltipOnWidthOnlyWhileTheLabelIsCut)
        << "the whole label shows";
    EXPECT_EQ(std::string(tree->itemTooltipText(origin + Point2I(30, kRow + 10), "own").chars()), "long tip");
 }
+
+TEST_F(GuiTreeViewGLTest, ATooltipMethodThatDeletesTheTreeDrawsNothing)
+{
+   show("new GuiTreeViewCtrl(DoomedTree) { profile = TreeLook; position = \"0 0\"; extent = \"300 200\";"
+        " destroyTreeOnSleep = false; itemHeight = 20; useInspectorTooltips = true; };");
+   eval("new SimGroup(Doomed);"
+        "function DoomedTree::GetTooltipSimGroup(%this, %id) { %this.delete(); return \"gone\"; }"
+        "DoomedTree.open(Doomed);");
+   SimObjectPtr<GuiTreeViewCtrl> tree(named<GuiTreeViewCtrl>("DoomedTree"));
+   tree->buildVisibleTree(true);
+   EXPECT_FALSE(tree->renderItemTooltip(Point2I(40, 10), Point2I(40, 10), "own"));
+   EXPECT_TRUE(tree.isNull());
+   eval("Doomed.delete();");
+}
