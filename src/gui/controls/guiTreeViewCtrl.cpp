@@ -143,6 +143,7 @@ GuiTreeViewCtrl::GuiTreeViewCtrl()
 {
    mGridSize.set(1, 0);
    mActive = true;
+   mTooltipRenderer = TooltipRenderer(this, &GuiTreeViewCtrl::renderItemTooltip);
 }
 
 GuiTreeViewCtrl::~GuiTreeViewCtrl()
@@ -323,9 +324,9 @@ bool GuiTreeViewCtrl::isParentItem(const TreeItem* item) const
 
 bool GuiTreeViewCtrl::onDeleteObject(SimObject* object)
 {
-   if (!isProperlyAdded() || !hasMethod("onDeleteObject"))
+   if (!hasCallback("onDeleteObject"))
       return false;
-   return readsTrue(Con::executeMethod1(this, "onDeleteObject", object->getIdString()));
+   return readsTrue(raise("onDeleteObject", object->getIdString()));
 }
 
 void GuiTreeViewCtrl::releaseItem(TreeItem* item, bool deleteObjects)
@@ -507,7 +508,7 @@ bool GuiTreeViewCtrl::onWake()
    if (mDestroyOnSleep && isProperlyAdded())
    {
       SimObjectHold hold(this);
-      Con::executeMethod0(this, "onDefineIcons");
+      raise("onDefineIcons");
       if (isDeleted())
          return false;
    }

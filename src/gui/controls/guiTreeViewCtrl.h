@@ -114,6 +114,22 @@ public:
    TreeItem* firstRootItem() const { return mRoot; }
    bool isItemExpanded(const TreeItem* item) const;
    bool isParentItem(const TreeItem* item) const;
+   // --- the script face's edits and queries (guiTreeViewCtrlConsole.cpp) --------------------------------
+   bool editItem(S32 id, const char* text, const char* value);
+   void setItemImages(S32 id, S8 normalImage, S8 expandedImage);
+   bool markItem(S32 id, bool mark);
+   /// Releases the item's descendants, deleting their objects; an unknown id does nothing.
+   void removeAllChildren(S32 id);
+   /// The texts from the root down to the item, joined by the delimiter (at most 1,023 bytes).
+   String getTextToRoot(S32 id, const char* delimiter) const;
+   /// The first live item in id order whose text (or value) is exactly 'wanted'; 0 when none.
+   S32 findItemByText(const char* wanted, bool byValue) const;
+   /// A child of the parent (0: a top-level item) whose text matches ignoring case; 0 when none.
+   S32 findChildItemByName(S32 parentId, const char* name) const;
+   /// isParentItem for an id; 0 stands for the whole tree and is a parent when the tree holds items.
+   bool isParentItemId(S32 id) const;
+   /// Sorts the children of an item (0: the top level) by label in natural order.
+   void sort(S32 parentId, bool traverseHierarchy, bool parentsFirst, bool caseSensitive);
    // --- selection (guiTreeViewCtrlSelection.cpp) ---------------------------------------------------------
    void addSelection(S32 id, bool scroll, bool isLastSelection);
    bool removeSelection(S32 id);
@@ -209,8 +225,16 @@ public:
    void setFilterText(const char* text);
    const String& filterText() const { return mFilterText; }
    bool isRebuildPending() const { return (mFlags & RebuildPending) != 0; }
-   /// The width of the item's icons; the drawing Part measures real icons.
-   virtual S32 iconStripWidth(const TreeItem* item) const { return 0; }
+   /// The width of the item's badges and icon as they are drawn.
+   S32 iconStripWidth(const TreeItem* item) const;
+   // --- drawing and tooltips (guiTreeViewCtrlRender.cpp) ------------------------------------------------
+   void onRender(const Point2I& offset, const RectI& updateRect) override;
+   void renderCell(Point2I offset, Point2I cell, bool selected, bool mouseOver) override;
+   /// The tree's tooltip delegate: the item's tooltip, or the control's own while the label shows whole.
+   bool renderItemTooltip(const Point2I& hoverPoint, const Point2I& cursorPoint, const char* text);
+   /// The text renderItemTooltip shows for a pointer at 'hoverPoint'.
+   String itemTooltipText(const Point2I& hoverPoint, const char* text);
+   void setItemTooltip(S32 id, const char* text);
    S32 maxItemWidth() const { return mMaxWidth; }
 
    // --- GuiControl --------------------------------------------------------------------------------------
@@ -220,6 +244,7 @@ public:
    void onPreRender() override;
 
 protected:
+   void sortSiblings(TreeItem* parent, bool traverseHierarchy, bool parentsFirst, bool caseSensitive);
    /// Shows one item and, depth first, its descendants in the same order as a recursive walk.
    void buildVisibleItem(TreeItem* item, U32 tabLevel, bool force);
    /// One item's place in the rebuild: false when it is gone or filtered out without children.
@@ -237,6 +262,15 @@ protected:
    template<class Visit> void forSelectedObjects(Visit visit);
    /// The width of the expand-button image the item shows, 0 past the profile's images.
    S32 buttonImageWidth(const TreeItem* item) const;
+   /// The bitmap-array image of the item's expand button or connector; 'drawn' when it shows.
+   S32 buttonImage(const TreeItem* item, bool& drawn) const;
+   GFXTextureObject* iconSlot(S32 index) const;
+   /// An object item's icon: its icon-table slot when set, else the editors' icon for its class.
+   GFXTextureObject* objectIcon(const TreeItem* item) const;
+   /// Stores the icon slot a group, an object set or a tagged group shows in.
+   void chooseObjectIcon(TreeItem* item) const;
+   /// Moves the pen right by the texture's width and draws it there, centred in the row when asked.
+   void drawIconAt(GFXTextureObject* texture, Point2I& pen, bool centre);
    /// clearSelection, then addSelection: the item becomes the only selection.
    void selectOnly(TreeItem* item);
    void clearHover();
@@ -253,8 +287,12 @@ protected:
    void moveByKey(TreeItem* item, U32 keyCode);
    /// Takes the rebuilt items whose ids are remembered into the selection.
    void restoreSelectionFlags();
-   /// Raises a script callback of the tree (when the tree is registered); its answer or "".
-   const char* raise(const char* name, const char* a1 = nullptr, const char* a2 = nullptr);
+   /// Raises a callback of the tree: the host's function when its slot is set, else the script method
+   /// (when the tree is registered). The answer, "1" or "0" from a host, "" when nothing ran.
+   const char* raise(const char* name, const char* a1 = nullptr, const char* a2 = nullptr,
+                     const char* a3 = nullptr);
+   /// Whether a host or the script defines the callback.
+   bool hasCallback(const char* name);
 
    /// A walk holds item pointers while it calls out: a clear meanwhile only defers freeing them.
    struct WalkScope

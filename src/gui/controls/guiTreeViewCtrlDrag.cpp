@@ -100,7 +100,7 @@ bool GuiTreeViewCtrl::isDropTarget(TreeItem* item)
                return false;
          }
       }
-   if (isProperlyAdded() && hasMethod("isValidDragTarget"))
+   if (hasCallback("isValidDragTarget"))
    {
       const char* value = item->isInspectorData() ? "" : item->getValue();
       const char* answer = raise("isValidDragTarget", idText(item->id).chars(), value);
@@ -339,9 +339,8 @@ void GuiTreeViewCtrl::dropSelection(const GuiInputEvent& event)
             return at->isInspectorData() && at->object ? S32(at->object->getId()) : 0;
          return at->id;
       };
-      if (isProperlyAdded())
-         Con::executeMethod3(this, "onReparent", idText(reported(item)).chars(),
-                             idText(reported(oldParent)).chars(), idText(reported(newParent)).chars());
+      raise("onReparent", idText(reported(item)).chars(), idText(reported(oldParent)).chars(),
+            idText(reported(newParent)).chars());
    }
    if (isDeleted())
       return;

@@ -205,7 +205,7 @@ void GuiTreeViewCtrl::selectByPress(const GuiInputEvent& event, TreeItem* item, 
        object && !object->isFlagSet(SimObject::nameLocked) && item != mRoot && event.mouseClickCount == 1)
    {
       mRenameCandidate = item;
-      if (isProperlyAdded() && hasMethod("canRenameObject"))
+      if (hasCallback("canRenameObject"))
       {
          const char* answer = raise("canRenameObject", object->getIdString());
          if (answer && (strcasecmp(answer, "true") == 0 || std::atoi(answer) != 0))
@@ -263,7 +263,7 @@ void GuiTreeViewCtrl::onMouseUp(const GuiInputEvent& event)
    if (!mActive || !mAwake || !mVisible)
       return;
    SimObjectHold hold(this);
-   if (isProperlyAdded() && hasMethod("onMouseUp"))
+   if (hasCallback("onMouseUp"))
    {
       TreeItem* hit = nullptr;
       U32 zones = 0;
@@ -354,10 +354,9 @@ void GuiTreeViewCtrl::onRightMouseDown(const GuiInputEvent& event)
    if (!hitTestItem(event.mousePoint, item, zones) || !item)
       return;
    const SimObject* object = item->isInspectorData() ? item->object.get() : nullptr;
-   if (isProperlyAdded())
-      Con::executeMethod3(this, "onRightMouseDown", idText(item->id).chars(),
-                          String::formatted("%d %d", event.mousePoint.x, event.mousePoint.y).chars(),
-                          object ? object->getIdString() : "");
+   raise("onRightMouseDown", idText(item->id).chars(),
+         String::formatted("%d %d", event.mousePoint.x, event.mousePoint.y).chars(),
+         object ? object->getIdString() : "0");
 }
 
 void GuiTreeViewCtrl::onRightMouseUp(const GuiInputEvent& event)
@@ -382,9 +381,7 @@ void GuiTreeViewCtrl::onRightMouseUp(const GuiInputEvent& event)
    TreeItem* still = getItem(id);
    const SimObject* object = still && still->isInspectorData() ? still->object.get() : nullptr;
    const String point = String::formatted("%d %d", event.mousePoint.x, event.mousePoint.y);
-   if (isProperlyAdded())
-      Con::executeMethod3(this, "onRightMouseUp", idText(id).chars(), point.chars(),
-                          object ? object->getIdString() : "");
+   raise("onRightMouseUp", idText(id).chars(), point.chars(), object ? object->getIdString() : "0");
 }
 
 void GuiTreeViewCtrl::onMiddleMouseDown(const GuiInputEvent& event)

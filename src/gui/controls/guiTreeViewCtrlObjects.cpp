@@ -40,7 +40,7 @@ void GuiTreeViewCtrl::open(const char* target, bool okToEdit)
    SimObjectHold hold(this);
    SimObjectPtr<SimSet> kept(set);
    if (isProperlyAdded())
-      Con::executeMethod0(this, "onDefineIcons");
+      raise("onDefineIcons");
    if (isDeleted() || !kept)
       return;
    addObjectItem(nullptr, kept);
@@ -355,10 +355,9 @@ void GuiTreeViewCtrl::onRenameValidate()
       return;
    SimObjectHold hold(this);
    SimObjectPtr<SimObject> target(object);
-   if (isProperlyAdded() && hasMethod("handleRenameObject"))
+   if (hasCallback("handleRenameObject"))
    {
-      const char* answer =
-          Con::executeMethod2(this, "handleRenameObject", text.chars(), object->getIdString());
+      const char* answer = raise("handleRenameObject", text.chars(), object->getIdString());
       if (answer && (strcasecmp(answer, "true") == 0 || std::atoi(answer) != 0))
          return;
       if (isDeleted() || !target)

@@ -25,19 +25,6 @@ bool readsTrue(const char* text)
 }
 } // namespace
 
-const char* GuiTreeViewCtrl::raise(const char* name, const char* a1, const char* a2)
-{
-   if (!isProperlyAdded())
-      return "";
-   // Callers may hold items across the call: a clear in the script keeps their memory.
-   WalkScope scope(mWalkDepth);
-   if (a2)
-      return Con::executeMethod2(this, name, a1, a2);
-   if (a1)
-      return Con::executeMethod1(this, name, a1);
-   return Con::executeMethod0(this, name);
-}
-
 S32 GuiTreeViewCtrl::itemOrObjectId(const TreeItem* item) const
 {
    if (item->isInspectorData() && item->object)
@@ -77,7 +64,7 @@ bool GuiTreeViewCtrl::onItemSelected(TreeItem* item)
 bool GuiTreeViewCtrl::onItemUnselected(TreeItem* item)
 {
    const String id = idText(itemOrObjectId(item));
-   if (isProperlyAdded() && hasMethod("onRemoveSelection"))
+   if (hasCallback("onRemoveSelection"))
       return readsTrue(raise("onRemoveSelection", id.chars()));
    return readsTrue(raise("onUnselect", id.chars()));
 }

@@ -139,16 +139,6 @@ void GuiTreeViewCtrl::measureItem(TreeItem* item)
    mMaxWidth = std::max(mMaxWidth, width);
 }
 
-S32 GuiTreeViewCtrl::buttonImageWidth(const TreeItem* item) const
-{
-   const bool expanded = isItemExpanded(item);
-   const S32 image =
-       item->isInspectorData() ? (expanded ? 3 : 7) : (expanded ? item->expandedImage : item->normalImage);
-   if (!mProfile || image < 0 || image >= S32(mProfile->bitmapArrayCount()))
-      return 0;
-   return mProfile->bitmapArrayRect(U32(image)).extent.x;
-}
-
 bool GuiTreeViewCtrl::visitVisibleItem(TreeItem* item, U32 tabLevel, bool force, bool& showChildren)
 {
    showChildren = false;
