@@ -144,6 +144,7 @@ TEST_F(PlanQueryCommands, EndOfPlanningChecks)
    EXPECT_EQ(ask("wrongTeamSanityCheck()"), "1") << "a unit given no plan";
    addStack(idle->edges[0], 0.0f, {new RecordingOrder(&runLog, "a"), new RecordingOrder(&runLog, "b")});
    EXPECT_EQ(ask("wrongTeamSanityCheck()"), "0");
+   delete idle->edges[0]->stacks[0]->orders.last();
    idle->edges[0]->stacks[0]->orders.pop_back();
    manager->turnStartTime = 320.0f;
    EXPECT_EQ(ask("wrongTeamSanityCheck()"), "0") << "only the first planning is checked";
