@@ -81,6 +81,9 @@ void Encounter::clear()
    for (GameTrigger* trigger : triggers)
       delete trigger;
    triggers.clear();
+   for (GameTrigger* trigger : unlistedTriggers)
+      delete trigger;
+   unlistedTriggers.clear();
    for (ObjectBase* object : objects)
       object->deleteSelf();
    objects.clear();

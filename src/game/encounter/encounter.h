@@ -182,6 +182,9 @@ public:
    Vector<UnitEntry*> unitEntries;
    Vector<StrongRefPtr<Plan>> splitPlans;
    Vector<GameTrigger*> triggers;
+   /// Triggers taken out of the list without being destroyed (scripts may still hold them); freed
+   /// with the encounter.
+   Vector<GameTrigger*> unlistedTriggers;
    Vector<ObjectBase*> objects;
    StrongRefPtr<GameTerrain> terrain;
    S32 version = 14;

@@ -13,6 +13,7 @@
 #include "game/match/turnState.h"
 #include "game/match/valueTicker.h"
 #include "game/plans/plan.h"
+#include "game/plans/planEditor.h"
 #include "game/world/encounterLight.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -92,6 +93,9 @@ DedavudeZozoroz::~DedavudeZozoroz()
    if (smInstance == this)
    {
       smInstance = nullptr;
+      // The plan editor's animation tickers were this manager's.
+      for (ValueTicker<float>*& ticker : PlanEditor::get().tickers)
+         ticker = nullptr;
       GamePlayer::setKillHandler(nullptr);
       GameExplosion::setBlastHandler(nullptr);
    }

@@ -1,14 +1,22 @@
-// Waypoint placement of the plan editor: appending a waypoint to the selected plan, taking back
-// the plan's end step by step, and deleting a waypoint in the middle of a route.
+// Waypoint placement of the plan editor: appending a waypoint to the selected plan, directly or
+// along the pather's route round the walls, taking back the plan's end step by step, and deleting a
+// waypoint in the middle of a route.
 
 #include "core/util/consoleSeam.h"
+#include "game/ai/pather.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/spotTests.h"
 #include "game/match/turnState.h"
 #include "game/plans/order.h"
+#include "game/plans/orders/aimOrders.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
+#include "game/world/objectBase.h"
+
+#include <cmath>
 
 namespace
 {
@@ -31,6 +39,25 @@ F32 lastBoundaryTime(const PlanTimeEdge& edge)
          if (order->type == OT_TurnBoundaryOrder)
             return edge.stacks[U32(s)]->time;
    return 0.0f;
+}
+
+/// Whether a waiting unit of the active team gets a cancel-aim order before its new route: the
+/// plan's last turn boundary (its first edge when it has none) on one of its last two edges, and no
+/// cancel-aim or move-aim-focus order at the plan's end yet.
+bool needsCancelAim(Plan& plan)
+{
+   PlanSelection boundary;
+   plan.selectTurnBoundary(boundary);
+   if (!boundary.edge)
+      return false;
+   const S32 at = plan.indexOf(boundary.edge);
+   if (at < S32(plan.edges.size()) - 2)
+      return false;
+   for (const OrderStack* stack : plan.edges.last()->stacks)
+      for (const Order* order : stack->orders)
+         if (order->type == OT_CancelMoveAimOrder || order->type == OT_MoveAimFocusOrder)
+            return false;
+   return true;
 }
 
 bool inEditor()
@@ -76,6 +103,107 @@ void PlanEditor::addWaypoint(const Point2F& point)
    if (info)
       info->finishedPlan = false;
    updatePlanLayers(plan);
+}
+
+bool PlanEditor::findNearValidLocation(const Point2F& point, bool reuseHits, Point2F& out)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   TurnState* state = manager ? manager->getTurnState() : nullptr;
+   if (!state || !std::isfinite(point.x) || !std::isfinite(point.y))
+      return false;
+   constexpr S32 kEverything = CF_NonWall | CF_Units | CF_Walls | CF_Scenery | CF_Doors;
+   const GameTrigger* zone = manager->gameZoneTrigger();
+   RectF box(point.x - 10.0f, point.y - 10.0f, 20.0f, 20.0f);
+   if (zone && !zone->containsRect(box))
+   {
+      box.keepInside(zone->rect);
+      state->queryRectByFlags(box, kEverything);
+   }
+   else if (!reuseHits)
+      state->queryRectByFlags(box, kEverything);
+   // Each push uses up one of the four directions, so the search ends after at most five rounds.
+   bool used[4] = {};
+   while (!state->hits.empty())
+   {
+      if (zone && !zone->containsRect(box))
+         box.keepInside(zone->rect);
+      state->queryRectByFlags(box, kEverything);
+      ObjectBase* wall = nullptr;
+      for (const SegmentHit& hit : state->hits)
+         if (hit.object && hit.object->isWall())
+         {
+            wall = hit.object;
+            break;
+         }
+      if (!wall)
+         break;
+      if (!box.pushOutOf(wall->worldRect, used))
+         return false;
+   }
+   out = Point2F(box.point.x + box.extent.x * 0.5f, box.point.y + box.extent.y * 0.5f);
+   return true;
+}
+
+void PlanEditor::addWaypointWithPath(const Point2F& requested)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   Plan* plan = selected.getPlan();
+   if (!plan || !manager || !manager->canAddOrderAtSelection() || isPointInLockedFog(requested))
+   {
+      callPlanScript({"scriptOnAddWaypointFailed"});
+      return;
+   }
+   plan = selected.getPlan();
+   if (!plan)
+      return;
+   const StrongRefPtr<Plan> keep(plan);
+   Point2F point = requested;
+   if (!isUnitSpotFreeInGameZone(point) && !findNearValidLocation(requested, true, point))
+   {
+      Con::errorPrintf("could not get near valid location, not adding waypoint");
+      return;
+   }
+   if (plan->edges.empty())
+   {
+      addWaypoint(point);
+      callPlanScript({"scriptOnNewWaypoint"});
+      return;
+   }
+   const Point2F start = plan->edges.last()->start.position;
+   if (!isUnitSpotFreeInGameZone(start))
+   {
+      addWaypoint(point);
+      Con::errorPrintf("not valid start location duh");
+      return;
+   }
+   Vector<Point2F> path;
+   Pather* pather = Pather::mainPather();
+   if (!pather || !pather->findPath(start, point, path) || path.empty())
+   {
+      callPlanScript({"scriptOnAddWaypointFailed"});
+      return;
+   }
+   if (gcmIsTutorial)
+      if (const GameTrigger* highlight = manager->findTrigger("tutorialHighlight"))
+      {
+         if (highlight->containsPoint(point))
+            callPlanScript({"citStepCall", "OnCreatedWaypointInTutZone"});
+         else if (manager->disableMostOrders)
+            return;
+      }
+   GamePlayer* unit = selected.getUnit();
+   if (unit && unit->alive && manager->turnStartTime > 0.0f && unit->team == manager->activeTeam &&
+       needsCancelAim(*plan))
+   {
+      PlanSelection end;
+      plan->selectLastPosition(end);
+      end.insertAtFront = true;
+      plan->insertOrder(new CancelMoveAimOrder(), end, -1, false, this);
+   }
+   updatePlanLayers(plan);
+   for (U32 i = 1; i < path.size(); i++)
+      addWaypoint(path[i]);
+   callPlanScript({"scriptOnNewWaypoint"});
 }
 
 bool PlanEditor::deleteLastWaypoint()

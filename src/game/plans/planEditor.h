@@ -18,6 +18,7 @@
 #include <initializer_list>
 
 class GamePlayer;
+class MRandomLCG;
 class Order;
 class Plan;
 class PlanExecInfo;
@@ -105,11 +106,27 @@ public:
    // --- waypoints (src/game/planning/planWaypoints.cpp) -----------------------------------------------
    /// Appends a waypoint at the point to the selected plan (the end's automatic wait cut back first).
    void addWaypoint(const Point2F& point);
+   /// Appends waypoints along the pather's route from the plan's end to the point (moved to a free
+   /// spot near it first), with the tutorial zone and the cancel-aim rule of a waiting unit.
+   void addWaypointWithPath(const Point2F& point);
+   /// A free place near the point: the centre of a 20 by 20 box kept inside the game zone and pushed
+   /// out of the walls it overlaps, each direction once. With 'reuseHits' the turn state's hits of
+   /// the spot test just made decide whether the box is searched at all. False when the box cannot
+   /// be cleared.
+   static bool findNearValidLocation(const Point2F& point, bool reuseHits, Point2F& out);
    /// Takes back the plan's last waypoint, wait or order; true when it stopped at the unit's
    /// execution point or the plan's edit limit.
    bool deleteLastWaypoint();
    /// Deletes the selected waypoint, joining the legs on either side and keeping their orders.
    void deleteSelectedWaypoint();
+
+   // --- picking units (src/game/planning/planTargetCommands.cpp) ---------------------------------------
+   /// The living unit nearest the point within 20 units (the first of equals), only among the
+   /// selectable ones when asked; null when none is that near.
+   static GamePlayer* findUnitNear(const Point2F& point, bool onlySelectable);
+   /// The living unit of another side than the selected unit's (the active team's without one) nearest
+   /// the point within 100 units; an exact tie is decided by the planning screen's generator.
+   GamePlayer* findEnemyNear(const Point2F& point);
 
    // --- units and panels (src/game/planning/planUnits.cpp) --------------------------------------------
    /// In the match editor: the selected unit is killed and taken out of the turn, the initial state
@@ -201,6 +218,10 @@ struct PlanScriptNumber
    operator const char*() const { return text; }
    char text[16];
 };
+
+/// The planning screen's own generator: its draws (ties of the enemy pick, random unit ids) never
+/// touch the generators that seed the planner or step the match. Tests reseed it.
+MRandomLCG& planningRandom();
 
 /// The display side's hooks of the plan editor; null without a display (headless runs).
 /// Starts the selected-waypoint effect for the unit's plan style and makes it the match's selection

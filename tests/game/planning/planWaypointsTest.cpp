@@ -3,7 +3,13 @@
 // the layer commands, and the refusal while the match is stepping.
 
 #include "console/scriptEval.h"
+#include "game/ai/pather.h"
+#include "game/encounter/encounter.h"
+#include "game/gameVariables.h"
+#include "game/match/spotTests.h"
+#include "game/plans/orders/aimOrders.h"
 #include "game/plans/planTestSupport.h"
+#include "game/world/gameTerrain.h"
 #include "support/testSupport.h"
 
 using namespace PlanTest;
@@ -18,7 +24,8 @@ protected:
       PlanFixture::SetUp();
       unit = addUnit(1, 1, Point2F(100, 100));
       Con::evaluateScript("$editorLog = \"\";");
-      for (const char* name : {"scriptOnAddWaypointFailed", "citStepCall", "updateUnitsOverlap"})
+      for (const char* name :
+           {"scriptOnAddWaypointFailed", "scriptOnNewWaypoint", "citStepCall", "updateUnitsOverlap"})
          Con::evaluateScript((std::string("function ") + name + "(%a) { $editorLog = $editorLog @ \"" + name +
                               "(\" @ %a @ \") \"; }")
                                  .c_str());
@@ -223,6 +230,184 @@ TEST_F(PlanWaypoints, EditCommandsAreRefusedFromATicksScriptHook)
    for (const PlanEdge* edge : plan->edges)
       EXPECT_TRUE(edge->stacks.empty()) << "no order was added";
    EXPECT_EQ(log().find("updateUnitsOverlap"), std::string::npos) << "and no callback ran";
+}
+
+// --- waypoints routed round walls ------------------------------------------------------------------
+
+class RoutedWaypoints : public PlanWaypoints
+{
+protected:
+   void SetUp() override
+   {
+      PlanWaypoints::SetUp();
+      savedRedo = gNeedToRedoNavNodesAndGrid;
+      savedTutorial = gcmIsTutorial;
+      encounter = new Encounter();
+      manager->setEncounter(encounter);
+   }
+   void TearDown() override
+   {
+      gcmIsTutorial = savedTutorial;
+      manager->disableMostOrders = false;
+      manager->turnStartTime = 0.0f;
+      manager->setDisplayTime(0.0f);
+      manager->setEncounter(nullptr);
+      encounter = nullptr;
+      state->terrain->clearWalls();
+      gNeedToRedoNavNodesAndGrid = true;
+      Pather::mainPather()->calcNavNodes(false, state);
+      gNeedToRedoNavNodesAndGrid = savedRedo;
+      PlanWaypoints::TearDown();
+   }
+   void addWall(F32 x, F32 y, F32 w, F32 h)
+   {
+      state->terrain->walls.push_back(GameTest::makeBoxWall(x, y, w, h));
+      gNeedToRedoNavNodesAndGrid = true;
+      Pather::mainPather()->calcNavNodes(false, state);
+   }
+
+   StrongRefPtr<Encounter> encounter;
+   bool savedRedo = false;
+   bool savedTutorial = false;
+};
+
+TEST_F(RoutedWaypoints, ABlockedClickMovesToAFreeBoxOrAddsNothing)
+{
+   // A 40-unit wall right of the plan's end.
+   addWall(200, 80, 40, 40);
+   Point2F found;
+   // The box round (210, 100) goes left by the smallest overlap (21 units).
+   EXPECT_FALSE(isUnitSpotFreeInGameZone(Point2F(210, 100)));
+   ASSERT_TRUE(PlanEditor::findNearValidLocation(Point2F(210, 100), true, found));
+   EXPECT_EQ(found, Point2F(189, 100));
+   // Without reused hits the box is searched on its own; a free box stays where it is.
+   ASSERT_TRUE(PlanEditor::findNearValidLocation(Point2F(500, 500), false, found));
+   EXPECT_EQ(found, Point2F(500, 500));
+   // A box that leaves the game zone is brought back inside it with a margin of one unit.
+   ASSERT_TRUE(PlanEditor::findNearValidLocation(Point2F(3, 1995), true, found));
+   EXPECT_EQ(found, Point2F(11, 1989));
+   EXPECT_FALSE(PlanEditor::findNearValidLocation(Point2F(NAN, 100), false, found));
+
+   Plan* plan = route({Point2F(100, 100)});
+   PlanEditor::get().addWaypointWithPath(Point2F(210, 100));
+   EXPECT_EQ(waypoints(plan), (std::vector<Point2F>{Point2F(100, 100), Point2F(189, 100)}));
+   EXPECT_EQ(log(), "scriptOnNewWaypoint() ");
+
+   // A wall over the whole zone: every direction is used up and nothing is added, with no callback.
+   addWall(0, 0, 2000, 2000);
+   EXPECT_FALSE(PlanEditor::findNearValidLocation(Point2F(1000, 1000), false, found));
+   VL2Test::ConsoleCapture capture;
+   PlanEditor::get().addWaypointWithPath(Point2F(1000, 1000));
+   EXPECT_TRUE(capture.contains("could not get near valid location, not adding waypoint"));
+   EXPECT_EQ(plan->edges.size(), 3u);
+   EXPECT_EQ(log(), "");
+}
+
+TEST_F(RoutedWaypoints, TheRouteRoundAWallBecomesWaypoints)
+{
+   addWall(190, 40, 20, 120);
+   Plan* plan = route({Point2F(100, 100)});
+   Vector<Point2F> path;
+   ASSERT_TRUE(Pather::mainPather()->findPath(Point2F(100, 100), Point2F(300, 100), path));
+   ASSERT_GE(path.size(), 3u) << "the wall stands between the two points";
+
+   PlanEditor::get().addWaypointWithPath(Point2F(300, 100));
+   std::vector<Point2F> expected;
+   for (const Point2F& point : path)
+      expected.push_back(point);
+   EXPECT_EQ(waypoints(plan), expected);
+   EXPECT_EQ(waypoints(plan).back(), Point2F(300, 100));
+   for (size_t i = 1; i < expected.size(); i++)
+      EXPECT_TRUE(isStraightMoveClear(*state, expected[i - 1], expected[i])) << i;
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+   EXPECT_EQ(log(), "scriptOnNewWaypoint() ");
+
+   // A plan whose end stands in a wall gets the point directly, with an error line.
+   Plan* stuck = route({Point2F(200, 100)});
+   VL2Test::ConsoleCapture capture;
+   PlanEditor::get().addWaypointWithPath(Point2F(300, 100));
+   EXPECT_TRUE(capture.contains("not valid start location duh"));
+   EXPECT_EQ(waypoints(stuck), (std::vector<Point2F>{Point2F(200, 100), Point2F(300, 100)}));
+   EXPECT_EQ(log(), "");
+
+   // A destination walled in on all sides: no route.
+   addWall(380, 380, 40, 4);
+   addWall(380, 416, 40, 4);
+   addWall(380, 380, 4, 40);
+   addWall(416, 380, 4, 40);
+   Plan* closed = route({Point2F(100, 300)});
+   PlanEditor::get().addWaypointWithPath(Point2F(400, 400));
+   EXPECT_EQ(closed->edges.size(), 1u);
+   EXPECT_EQ(log(), "scriptOnAddWaypointFailed() ");
+}
+
+TEST_F(RoutedWaypoints, AWaitingUnitOfTheActiveTeamCancelsItsAimBeforeANewRoute)
+{
+   const struct
+   {
+      const char* name;
+      F32 turnStart;
+      S32 activeTeam;
+      bool longRoute; // three waypoints, the boundary on the first
+      bool boundary;
+      S32 endOrder; // an order already at the plan's end, or -1
+      bool cancels;
+   } cases[] = {
+       {"waiting after its boundary", 320.0f, 1, false, true, -1, true},
+       {"the end aims already", 320.0f, 1, false, true, OT_MoveAimFocusOrder, false},
+       {"the end cancels already", 320.0f, 1, false, true, OT_CancelMoveAimOrder, false},
+       {"no boundary: the first edge stands for it", 320.0f, 1, false, false, -1, true},
+       {"the boundary lies further back", 320.0f, 1, true, true, -1, false},
+       {"before the first turn", 0.0f, 1, false, true, -1, false},
+       {"the other team plans", 320.0f, 2, false, true, -1, false},
+   };
+   for (const auto& c : cases)
+   {
+      manager->turnStartTime = c.turnStart;
+      manager->setDisplayTime(c.turnStart);
+      manager->activeTeam = c.activeTeam;
+      Plan* plan = c.longRoute ? route({Point2F(100, 100), Point2F(150, 100), Point2F(200, 100)})
+                               : route({Point2F(100, 100)});
+      PlanEdge* end = plan->edges.last();
+      if (c.boundary)
+         addStack(plan->edges[0], 0.0f, {new TurnBoundaryOrder(c.turnStart)});
+      if (c.endOrder == OT_MoveAimFocusOrder)
+         addStack(end, 0.0f, {new MoveAimFocusOrder()});
+      else if (c.endOrder == OT_CancelMoveAimOrder)
+         addStack(end, 0.0f, {new CancelMoveAimOrder()});
+      const U32 before = plan->edges.size();
+      PlanEditor::get().addWaypointWithPath(Point2F(300, 100));
+      ASSERT_EQ(plan->edges.size(), before + 2) << c.name;
+      Vector<Order*> cancels;
+      plan->findOrdersOfType(OT_CancelMoveAimOrder, cancels, false, nullptr, false, false, nullptr, false);
+      EXPECT_EQ(cancels.size(), size_t(c.cancels || c.endOrder == OT_CancelMoveAimOrder)) << c.name;
+      if (c.cancels)
+      {
+         ASSERT_FALSE(end->stacks.empty()) << c.name;
+         EXPECT_EQ(end->stacks.first()->orders.first()->type, OT_CancelMoveAimOrder) << c.name;
+      }
+      EXPECT_EQ(plan->findMalformation(), nullptr) << c.name;
+      log();
+   }
+}
+
+TEST_F(RoutedWaypoints, TheTutorialKeepsNewWaypointsInItsHighlight)
+{
+   gcmIsTutorial = true;
+   encounter->triggers.push_back(new GameTrigger("tutorialHighlight", RectF(250, 0, 200, 200)));
+   Plan* plan = route({Point2F(100, 100)});
+   PlanEditor::get().addWaypointWithPath(Point2F(300, 100));
+   EXPECT_EQ(log(), "citStepCall(OnCreatedWaypointInTutZone) scriptOnNewWaypoint() ");
+   EXPECT_EQ(plan->edges.size(), 3u);
+
+   // Outside the highlight: added while orders are enabled, refused silently while they are not.
+   PlanEditor::get().addWaypointWithPath(Point2F(600, 100));
+   EXPECT_EQ(log(), "scriptOnNewWaypoint() ");
+   EXPECT_EQ(plan->edges.size(), 5u);
+   manager->disableMostOrders = true;
+   PlanEditor::get().addWaypointWithPath(Point2F(800, 100));
+   EXPECT_EQ(log(), "");
+   EXPECT_EQ(plan->edges.size(), 5u);
 }
 
 } // namespace

@@ -1,0 +1,173 @@
+// The planning screen's queries and end-of-planning checks: answers for units by id and for the
+// selection, their fallbacks (no unit, a plan without edges), the rectangle test's touching edges,
+// the exit-zone question by team and position, and the hostage and no-plan checks.
+
+#include "console/scriptEval.h"
+#include "game/encounter/encounter.h"
+#include "game/gameVariables.h"
+#include "game/plans/planTestSupport.h"
+#include "support/testSupport.h"
+
+using namespace PlanTest;
+
+namespace
+{
+class PlanQueryCommands : public PlanFixture
+{
+protected:
+   void SetUp() override
+   {
+      PlanFixture::SetUp();
+      encounter = new Encounter();
+      manager->setEncounter(encounter);
+      Con::evaluateScript("$editorLog = \"\"; function hostageCheckFail(%p, %n) { $editorLog = $editorLog @ "
+                          "\"fail(\" @ %p @ \",\" @ %n @ \") \"; }");
+   }
+   void TearDown() override
+   {
+      gcmCantExit = false;
+      manager->turnStartTime = 0.0f;
+      manager->setEncounter(nullptr);
+      encounter = nullptr;
+      PlanFixture::TearDown();
+   }
+   static std::string ask(const char* query)
+   {
+      return Con::evaluateScript((std::string("return ") + query + ";").c_str());
+   }
+   void selectAt(GamePlayer* unit, Plan* plan, S32 edge)
+   {
+      PlanEditor& editor = PlanEditor::get();
+      editor.selected.unitId = unit->id;
+      editor.selected.setPlan(plan);
+      editor.selected.edge = plan->edges[U32(edge)];
+   }
+   static std::string log()
+   {
+      std::string text = Con::evaluateScript("return $editorLog;");
+      Con::evaluateScript("$editorLog = \"\";");
+      return text;
+   }
+
+   StrongRefPtr<Encounter> encounter;
+};
+
+TEST_F(PlanQueryCommands, AnswersAndTheirFallbacks)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   Plan* plan =
+       givePlan(unit, {timeEdge(Point2F(100, 100), 0.0f), posEdge(Point2F(100, 100), Point2F(200, 100)),
+                       timeEdge(Point2F(200, 100), 750.0f)});
+   GamePlayer* empty = addUnit(2, 1, Point2F(300, 100));
+   givePlan(empty, {});
+   addUnit(3, 2, Point2F(1100, 100));
+   selectAt(unit, plan, 2);
+   const struct
+   {
+      const char* query;
+      const char* answer;
+   } rows[] = {
+       {"getPosOfPlayerWithId(1)", "100 100"},
+       {"getPosOfPlayerWithId(99)", "-1 -1"},
+       {"getStartingPosOfPlayerWithId(1)", "100 100"},
+       {"getLastWPOfPlayerWithId(1)", "200 100"},
+       {"getLastWPOfPlayerWithId(2)", "-1 -1"}, // a plan without edges
+       {"getStartingPosOfPlayerWithId(2)", "-1 -1"},
+       {"getTeamOfPlayerWithId(3)", "2"},
+       {"getTeamOfPlayerWithId(99)", "0"},
+       {"getDBOfPlayerWithId(1)", "planWalker"},
+       {"getDistOfPosToPlayerWithId(1, \"103 104\")", "5"},
+       {"getDistOfPosToPlayerWithId(99, \"0 0\")", "10000"},
+       {"getClosestPlayerOnTeamXToPointY(1, \"290 100\")", "2"},
+       {"getClosestPlayerOnTeamXToPointY(2, \"100 100\")", "-1"}, // 1000 away
+       {"getPlayerHasMovedThisPlay(1, 0)", "1"},
+       {"getPlayerHasMovedThisPlay(1, 1)", "0"},
+       {"getPlayerHasMovedThisPlay(1, 5)", "1"},
+       {"getSelectedPlayerId()", "1"},
+       {"getSelectedUnitDB()", "planWalker"},
+       {"getTimeOnLatestWP()", "750"},
+       {"getLastWPOnSelectedPlan()", "200 100"},
+       {"getDistBetweenTwoPos(\"0 0\", \"3 4\")", "5"},
+       {"rectsCollide(\"0 0 10 10\", \"10 0 5 5\")", "0"},
+       {"rectsCollide(\"0 0 10 10\", \"9.5 9.5 1 1\")", "1"},
+   };
+   for (const auto& row : rows)
+      EXPECT_EQ(ask(row.query), row.answer) << row.query;
+
+   PlanEditor::get().selected.reset();
+   for (const char* query : {"getSelectedPlayerId()", "getSelectedPlayerTeam()", "getTimeOnLatestWP()"})
+      EXPECT_EQ(ask(query), "-1") << query;
+   for (const char* query : {"getSelectedUnitDB()", "getLastWPOnSelectedPlan()"})
+      EXPECT_EQ(ask(query), "") << query;
+   EXPECT_EQ(ask("getNWaypointsAfterTBOOnSel()"), "0");
+}
+
+TEST_F(PlanQueryCommands, AnExitZoneCountsForItsTeamWhereThePlanIs)
+{
+   GamePlayer* blue = addUnit(1, 1, Point2F(100, 100));
+   GamePlayer* red = addUnit(2, 2, Point2F(100, 100));
+   Plan* bluePlan = givePlan(blue, {timeEdge(Point2F(100, 100), 0.0f)});
+   Plan* redPlan =
+       givePlan(red, {timeEdge(Point2F(100, 100), 0.0f), posEdge(Point2F(100, 100), Point2F(500, 500)),
+                      timeEdge(Point2F(500, 500), 0.0f)});
+   encounter->triggers.push_back(new GameTrigger("exitZone*2", RectF(0, 0, 200, 200)));
+   const struct
+   {
+      const char* what;
+      GamePlayer* unit;
+      Plan* plan;
+      S32 edge;
+      bool answer;
+   } rows[] = {
+       {"team 2 inside its zone", red, redPlan, 0, true},
+       {"team 2 outside it", red, redPlan, 2, false},
+       {"team 1 inside another team's zone", blue, bluePlan, 0, false},
+   };
+   for (const auto& row : rows)
+   {
+      selectAt(row.unit, row.plan, row.edge);
+      EXPECT_EQ(ask("isCurrentPlanPosInExitZone()"), row.answer ? "1" : "0") << row.what;
+   }
+   // Any other exit answers wherever the plan is, unless exits are off.
+   encounter->triggers.push_back(new GameTrigger("disputeExitA", RectF(900, 900, 10, 10)));
+   selectAt(blue, bluePlan, 0);
+   EXPECT_EQ(ask("isCurrentPlanPosInExitZone()"), "1");
+   gcmCantExit = true;
+   EXPECT_EQ(ask("isCurrentPlanPosInExitZone()"), "0");
+}
+
+TEST_F(PlanQueryCommands, EndOfPlanningChecks)
+{
+   datablock->isHostage = false;
+   GamePlayer* soldier = addUnit(1, 1, Point2F(100, 100));
+   Plan* idle = givePlan(soldier, {timeEdge(Point2F(100, 100), 0.0f)});
+   EXPECT_EQ(ask("wrongTeamSanityCheck()"), "1") << "a unit given no plan";
+   addStack(idle->edges[0], 0.0f, {new RecordingOrder(&runLog, "a"), new RecordingOrder(&runLog, "b")});
+   EXPECT_EQ(ask("wrongTeamSanityCheck()"), "0");
+   delete idle->edges[0]->stacks[0]->orders.last();
+   idle->edges[0]->stacks[0]->orders.pop_back();
+   manager->turnStartTime = 320.0f;
+   EXPECT_EQ(ask("wrongTeamSanityCheck()"), "0") << "only the first planning is checked";
+   delete idle->edges[0]->stacks[0]->orders[0];
+   idle->edges[0]->stacks[0]->orders.clear();
+
+   GamePlayerData* hostageData = new GamePlayerData();
+   hostageData->isHostage = true;
+   Sim::rootGroup()->addObject(hostageData);
+   GamePlayer* hostage = addUnit(2, 1, Point2F(100, 100));
+   hostage->dataBlock = hostageData;
+   givePlan(hostage, {timeEdge(Point2F(100, 100), 0.0f), posEdge(Point2F(100, 100), Point2F(400, 300)),
+                      timeEdge(Point2F(400, 300), 0.0f)});
+   GamePlayer* theirs = addUnit(3, 2, Point2F(900, 900));
+   theirs->dataBlock = hostageData;
+   givePlan(theirs, {timeEdge(Point2F(900, 900), 0.0f)});
+   EXPECT_EQ(ask("hostageSanityCheck()"), "1");
+   EXPECT_EQ(log(), "fail(400 300,2) ");
+   encounter->triggers.push_back(new GameTrigger("hostageSafe", RectF(350, 250, 100, 100)));
+   EXPECT_EQ(ask("hostageSanityCheck()"), "0") << "the other team's hostage is not checked";
+   EXPECT_EQ(log(), "");
+   hostage->dataBlock = datablock;
+   theirs->dataBlock = datablock;
+   hostageData->deleteObject();
+}
+} // namespace
