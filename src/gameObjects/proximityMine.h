@@ -91,7 +91,7 @@ public:
    void tickStep(const Move* move) override;
    void advanceFrame(F32 seconds) override;
 
-   void explode();
+   void explode() override;
    /// Placed on the surface at 'position' with 'normal' as its up axis.
    void settleOnSurface(const Point3F& position, const Point3F& normal);
 

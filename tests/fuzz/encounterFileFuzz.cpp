@@ -12,6 +12,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
+#include "matchFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,14 +22,9 @@ namespace
 {
 DedavudeZozoroz* startOnce()
 {
-   static DedavudeZozoroz* manager = [] {
-      FrameScratch::init(1u << 20);
-      InternTable::createGlobal();
-      Con::startUp();
-      Con::logBufferEnabled = false;
-      Sim::startUp();
-      DedavudeZozoroz* made = new DedavudeZozoroz();
-      made->registerWithSim();
+   static DedavudeZozoroz* manager = []
+   {
+      DedavudeZozoroz* made = MatchFuzz::startOnce();
       // The datablock the seed files name.
       GamePlayerData* rifle = new GamePlayerData();
       rifle->registerWithSimNamed("fixtureRifle");

@@ -135,24 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    if (size < 1 || size > 2048)
       return 0;
-   std::vector<U8> bytes(data + 1, data + size);
-   BitStream stream(bytes.data(), S32(bytes.size()));
-   NetConnection::recordPacketError("%s", "");
-
-   ShapeBaseData* block = makeData(data[0]);
-   block->unpackData(&stream);
-   if (NetConnection::hasPacketError())
-   {
-      if (strncasecmp(NetConnection::lastPacketError(), "Invalid packet", 14) != 0)
-         std::abort();
-      NetConnection::recordPacketError("%s", "");
-      block->deleteObject();
-      return 0;
-   }
-   if (!block->registerWithSim())
-      std::abort();
+   ShapeBaseData* block = nullptr;
+   bool preloaded = false;
    String errorText;
-   if (block->preload(false, errorText))
+   if (!readFuzzedDataBlock(data, size, makeData, block, preloaded, errorText))
+      return 0;
+   if (preloaded)
    {
       checkPreloaded(block);
       useOnClientObject(block);

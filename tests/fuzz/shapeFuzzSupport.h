@@ -9,9 +9,11 @@
 // VL2_FUZZ_WRITE_SEEDS=<folder> and no inputs, a target writes its seeds there and exits.
 
 #include "console/scriptEval.h"
+#include "core/stream/bitStream.h"
 #include "gameObjects/gameConnection.h"
 #include "gameObjects/shapeBaseData.h"
 #include "netFuzzSupport.h"
+#include "sim/netConnection.h"
 #include "support/testSupport.h"
 #include "ts/tsShapeFixture.h"
 
@@ -20,6 +22,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 inline void writeFuzzShape(const char* path, TSShape& shape)
 {
@@ -89,4 +93,31 @@ inline GameConnection* makeReceivingConnection()
    connection->enableStringTranslation(true);
    connection->enableGhostingFrom(true);
    return connection;
+}
+
+/// The datablock targets' step: a datablock made by the input's first byte reads the rest as its
+/// stream. A refused stream must say "Invalid packet" and the block is deleted (false); otherwise
+/// the block registers and preloads as a client's does, and the preload's answer is in 'preloaded'.
+template<class Block, class Make>
+bool readFuzzedDataBlock(const uint8_t* data, size_t size, Make make, Block*& block, bool& preloaded,
+                         String& errorText)
+{
+   std::vector<U8> bytes(data + 1, data + size);
+   BitStream stream(bytes.data(), S32(bytes.size()));
+   NetConnection::recordPacketError("%s", "");
+   block = make(data[0]);
+   block->unpackData(&stream);
+   if (NetConnection::hasPacketError())
+   {
+      if (strncasecmp(NetConnection::lastPacketError(), "Invalid packet", 14) != 0)
+         std::abort();
+      NetConnection::recordPacketError("%s", "");
+      block->deleteObject();
+      block = nullptr;
+      return false;
+   }
+   if (!block->registerWithSim())
+      std::abort();
+   preloaded = block->preload(false, errorText);
+   return true;
 }
