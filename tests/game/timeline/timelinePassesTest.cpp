@@ -12,7 +12,7 @@
 
 namespace
 {
-struct EventSpec
+struct EventRow
 {
    F32 time;
    F32 transitionTime;
@@ -21,17 +21,17 @@ struct EventSpec
 };
 
 /// A program of events at the given times, with transition times and flags.
-Timeline programOf(std::initializer_list<EventSpec> specs)
+Timeline programOf(std::initializer_list<EventRow> rows)
 {
    Timeline timeline;
    S32 id = 0;
-   for (const EventSpec& spec : specs)
+   for (const EventRow& row : rows)
    {
       AnimProgramEvent event;
-      event.time = spec.time;
-      event.transitionTime = spec.transitionTime;
-      event.contPrev = spec.contPrev;
-      event.keepLoco = spec.keepLoco;
+      event.time = row.time;
+      event.transitionTime = row.transitionTime;
+      event.contPrev = row.contPrev;
+      event.keepLoco = row.keepLoco;
       event.interstateId = id++;
       timeline.animProgram.push_back(event);
    }
