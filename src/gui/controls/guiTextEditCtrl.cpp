@@ -558,7 +558,9 @@ void GuiTextEditCtrl::selectByCharacter(bool left, S32 length)
          mBlockStart = mBlockEnd = 0;
       return;
    }
-   if (mBlockEnd == 0)
+   // A cursor at neither end of the block (Ctrl+A leaves it where it was) starts a new selection
+   // from itself: growing the old block's end would take it past the text.
+   if (mBlockEnd == 0 || mCursorPos != mBlockEnd)
       mBlockStart = mBlockEnd = mCursorPos;
    mBlockEnd++;
    mCursorPos++;
