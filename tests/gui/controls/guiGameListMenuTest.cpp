@@ -14,8 +14,16 @@
 #include <string>
 #include <vector>
 
+extern "C" void set_cbGuiGameListMenuCtrl_onChange(void (*callback)(GuiGameListMenuCtrl* control));
+
 namespace
 {
+S32 gHostChanges = 0;
+void hostChange(GuiGameListMenuCtrl*)
+{
+   gHostChanges++;
+}
+
 class GuiGameListMenuTest : public GuiTest::GuiInputFixture
 {
 protected:
@@ -493,4 +501,18 @@ TEST_F(GuiGameListMenuTest, TheGamesDefaultProfilesStandInForOthers)
    // Twice the row width: the hit area (10 to 190) doubles in x only.
    EXPECT_EQ(menu->getRowAt(Point2I(379, 40)), 1);
    EXPECT_EQ(menu->getRowAt(Point2I(381, 40)), -1);
+}
+
+TEST_F(GuiGameListMenuTest, AHostsChangeFunctionRunsInPlaceOfTheScriptMethod)
+{
+   GuiGameListMenuCtrl* menu = makeMenu(kThreeRowsMiddleOff);
+   gHostChanges = 0;
+   set_cbGuiGameListMenuCtrl_onChange(hostChange);
+   tap(SDL_SCANCODE_DOWN);
+   set_cbGuiGameListMenuCtrl_onChange(nullptr);
+   EXPECT_EQ(gHostChanges, 1);
+   EXPECT_EQ(log(), "");
+   EXPECT_EQ(menu->getSelectedRow(), 2);
+   tap(SDL_SCANCODE_DOWN);
+   EXPECT_EQ(log(), "change 0 ");
 }
