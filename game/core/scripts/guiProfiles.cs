@@ -114,22 +114,8 @@ new GuiGameListMenuProfile(DefaultListMenuProfile)
    category = "Core";
 };
 
-new GuiGameListOptionsProfile(DefaultOptionsMenuProfile)
+new GuiGameListOptionsProfile(DefaultOptionsMenuProfile : DefaultListMenuProfile)
 {
    columnSplit = 100;
    rightPad = 4;
-   bitmap = "core/art/gui/images/gameListMenu";
-   fontType = "Arial";
-   fontSize = 18;
-   fontColor = "200 200 200 255";
-   fontColorHL = "255 255 255 255";
-   fontColorNA = "110 110 110 255";
-   fontColorSEL = "255 255 255 255";
-   textOffset = "20 0";
-   hitAreaUpperLeft = "10 2";
-   hitAreaLowerRight = "190 30";
-   iconOffset = "4 0";
-   rowSize = "200 32";
-   canKeyFocus = true;
-   category = "Core";
 };

@@ -498,6 +498,10 @@ TEST_F(GuiGameListMenuTest, TheGamesDefaultProfilesStandInForOthers)
    for (U32 i = 4; i < 8; i++)
       EXPECT_EQ(look->bitmapArrayRect(i).extent, Point2I(16, 16)) << i;
    EXPECT_EQ(menu->getExtent().y, 64);
+   // The options profile takes the menu profile's look and adds its columns.
+   EXPECT_EQ(options->getProfile()->bitmapArrayRect(4).extent, Point2I(16, 16));
+   EXPECT_EQ(evalText("DefaultOptionsMenuProfile.columnSplit SPC DefaultOptionsMenuProfile.rowSize"),
+             "100 200 32");
    // Twice the row width: the hit area (10 to 190) doubles in x only.
    EXPECT_EQ(menu->getRowAt(Point2I(379, 40)), 1);
    EXPECT_EQ(menu->getRowAt(Point2I(381, 40)), -1);
