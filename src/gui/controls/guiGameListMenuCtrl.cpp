@@ -420,26 +420,29 @@ bool GuiGameListMenuCtrl::substituteProfile(const char* name)
    return true;
 }
 
-bool GuiGameListMenuCtrl::onAdd()
+bool GuiGameListMenuCtrl::requireProfile(bool (*fits)(GuiControlProfile*), const char* controlClass,
+                                         const char* profileClass, const char* defaultName)
 {
-   if (!Parent::onAdd())
-      return false;
-   if (dynamic_cast<GuiGameListMenuProfile*>(mProfile))
+   if (fits(mProfile))
       return true;
    const char* name = getName() ? getName() : "";
-   if (dynamic_cast<GuiGameListMenuProfile*>(
-           Sim::lookupObjectOf<GuiControlProfile>("DefaultListMenuProfile")))
+   if (fits(Sim::lookupObjectOf<GuiControlProfile>(defaultName)))
    {
-      Con::warnPrintf("GuiGameListMenuCtrl: substituted non-GuiGameListMenuProfile in %s for "
-                      "DefaultListMenuProfile",
-                      name);
-      return substituteProfile("DefaultListMenuProfile");
+      Con::warnPrintf("%s: substituted non-%s in %s for %s", controlClass, profileClass, name, defaultName);
+      return substituteProfile(defaultName);
    }
    Con::errorPrintf(
-       "GuiGameListMenuCtrl: %s can't be created with a profile of type %s. Please create it with "
-       "a profile of type GuiGameListMenuProfile.",
-       name, mProfile ? mProfile->getClassName() : "");
+       "%s: %s can't be created with a profile of type %s. Please create it with a profile of type %s.",
+       controlClass, name, mProfile ? mProfile->getClassName() : "", profileClass);
    return false;
+}
+
+bool GuiGameListMenuCtrl::onAdd()
+{
+   auto fits = [](GuiControlProfile* profile)
+   { return dynamic_cast<GuiGameListMenuProfile*>(profile) != nullptr; };
+   return Parent::onAdd() &&
+          requireProfile(fits, "GuiGameListMenuCtrl", "GuiGameListMenuProfile", "DefaultListMenuProfile");
 }
 
 bool GuiGameListMenuCtrl::onWake()

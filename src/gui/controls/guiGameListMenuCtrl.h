@@ -130,6 +130,10 @@ protected:
    std::vector<S32> rowTops();
    /// Takes the profile named 'name' in place of one of another class; false when there is none.
    bool substituteProfile(const char* name);
+   /// Keeps a profile that fits, else takes the default profile when that fits (with a warning);
+   /// false, with an error, when neither does.
+   bool requireProfile(bool (*fits)(GuiControlProfile*), const char* controlClass, const char* profileClass,
+                       const char* defaultName);
    /// Evaluates a face-button text with $ThisControl set.
    void runFaceButton(StringTableEntry script);
    virtual void onDebugRender(const Point2I& offset);

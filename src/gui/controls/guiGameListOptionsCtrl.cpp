@@ -168,23 +168,11 @@ bool GuiGameListOptionsCtrl::hasValidProfile() const
 
 bool GuiGameListOptionsCtrl::onAdd()
 {
-   if (!Parent::onAdd())
-      return false;
-   if (hasValidProfile())
-      return true;
-   const char* name = getName() ? getName() : "";
-   if (dynamic_cast<GuiGameListOptionsProfile*>(
-           Sim::lookupObjectOf<GuiControlProfile>("DefaultOptionsMenuProfile")))
-   {
-      Con::warnPrintf("GuiGameListOptionsCtrl: substituted non-GuiGameListOptionsProfile in %s for "
-                      "DefaultOptionsMenuProfile",
-                      name);
-      return substituteProfile("DefaultOptionsMenuProfile");
-   }
-   Con::errorPrintf("GuiGameListOptionsCtrl: %s can't be created with a profile of type %s. Please create it "
-                    "with a profile of type GuiGameListOptionsProfile.",
-                    name, mProfile ? mProfile->getClassName() : "");
-   return false;
+   auto fits = [](GuiControlProfile* profile)
+   { return dynamic_cast<GuiGameListOptionsProfile*>(profile) != nullptr; };
+   // The menu's own step may already have taken its default profile.
+   return Parent::onAdd() && requireProfile(fits, "GuiGameListOptionsCtrl", "GuiGameListOptionsProfile",
+                                            "DefaultOptionsMenuProfile");
 }
 
 // --- input -----------------------------------------------------------------------------------------------
