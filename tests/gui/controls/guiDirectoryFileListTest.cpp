@@ -155,6 +155,16 @@ TEST_F(GuiDirectoryFileListTest, ManyLongSelectedNamesComeBackWhole)
    const std::string answer = evalText("Files.getSelectedFiles()");
    EXPECT_EQ(answer.size(), 300u * 200u + 299u);
    EXPECT_EQ(answer, expected);
+
+   // Past the first name each piece with its blank is cut at 255 bytes, between characters: the 255th
+   // byte would be the first half of a two-byte character.
+   std::string accents;
+   for (int i = 0; i < 200; i++)
+      accents += "\xc3\xa9";
+   eval(("Files.clearItems(); Files.addItem(\"first\"); Files.addItem(\"a" + accents +
+         "\"); Files.setCurSelRange(0, 1);")
+            .c_str());
+   EXPECT_EQ(evalText("Files.getSelectedFiles()"), "first a" + accents.substr(0, 252));
 }
 
 TEST_F(GuiDirectoryFileListTest, ADoubleClickRaisesOnDoubleClickOnceMore)
