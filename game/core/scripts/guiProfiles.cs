@@ -92,3 +92,30 @@ new GuiControlProfile(GuiBubbleTextProfile)
    fontColor = "0 0 0 255";
    category = "Core";
 };
+
+// Gamepad menus: the profiles a list menu or an options list falls back to when it is given a
+// profile of another class. Rows are 200 × 32 (normal, selected, highlighted, disabled) and the
+// option arrows 16 × 16 (left off and on, right off and on).
+new GuiGameListMenuProfile(DefaultListMenuProfile)
+{
+   bitmap = "core/art/gui/images/gameListMenu";
+   fontType = "Arial";
+   fontSize = 18;
+   fontColor = "200 200 200 255";
+   fontColorHL = "255 255 255 255";
+   fontColorNA = "110 110 110 255";
+   fontColorSEL = "255 255 255 255";
+   textOffset = "20 0";
+   hitAreaUpperLeft = "10 2";
+   hitAreaLowerRight = "190 30";
+   iconOffset = "4 0";
+   rowSize = "200 32";
+   canKeyFocus = true;
+   category = "Core";
+};
+
+new GuiGameListOptionsProfile(DefaultOptionsMenuProfile : DefaultListMenuProfile)
+{
+   columnSplit = 100;
+   rightPad = 4;
+};
