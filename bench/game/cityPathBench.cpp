@@ -146,19 +146,14 @@ int main(int argc, char** argv)
                                      }
                                   });
 
-   // What every search spends first: clearing the search state of every node and edge.
+   // What every search spends first: clearing the visited flag of every node.
    const double clearMs = medianMs(runs,
                                    [&]
                                    {
                                       for (int i = 0; i < Searches; i++)
-                                      {
                                          for (S32 n = 0; n < network->nodeCount(); n++)
                                             if (NTNode* node = network->node[n])
                                                node->searchVisited = false;
-                                         for (S32 e = 0; e < network->edgeCount(); e++)
-                                            if (NTEdge* edge = network->edge[e])
-                                               edge->searchBackEdge = nullptr;
-                                      }
                                    });
 
    // How many nodes each search closes, once more outside the timing.
