@@ -161,17 +161,23 @@ void NetworkPath::expandRecord(const Record& record)
       return;
    const bool plainDistance = stopAtNodeType || allWithinDistType;
    NTNode* stop = stopNode;
-   for (S32 i = 0; i < node->edgeCount(); i++)
+   // The edges and their far ends are read in passes, so that the loads of one pass do not wait
+   // on each other; the records go in in edge order as before.
+   const S32 edgeCount = node->edgeCount();
+   NTEdge* edges[NTNode::MaxEdges];
+   NTNode* nexts[NTNode::MaxEdges];
+   for (S32 i = 0; i < edgeCount; i++)
+      edges[i] = node->edge[i];
+   for (S32 i = 0; i < edgeCount; i++)
+      nexts[i] = edges[i] ? edges[i]->getOtherNode(node) : nullptr;
+   for (S32 i = 0; i < edgeCount; i++)
    {
-      NTEdge* edge = node->edge[i];
-      if (!edge)
-         continue;
-      NTNode* next = edge->getOtherNode(node);
+      NTNode* next = nexts[i];
       if (!next || next->searchVisited || next->cantBeUsedForPathfinding)
          continue;
       Record added;
       added.node = next;
-      added.edge = edge;
+      added.edge = edges[i];
       added.prevEdge = record.edge;
       added.dist = dist;
       added.priority = dist;
