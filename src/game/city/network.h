@@ -116,18 +116,19 @@ public:
    void recalc();
    void postLoad();
 
-   // The ends and the length first, side by side: what the path search reads of every edge.
+   // The ends, the length and the search's back link first, side by side: what the path search
+   // reads and writes of every edge.
    SimObjectPtr<NTNode> node1;
    SimObjectPtr<NTNode> node2;
    F32 len = -1.0f;
+   /// Back link of the path search: the edge by which the search reached the node it left through
+   /// this edge. A search writes it when it closes a node through this edge and reads it only on
+   /// edges it wrote, so a value left by an earlier search is never read (and is not cleared).
+   NTEdge* searchBackEdge = nullptr;
    StringTableEntry node1_name = nullptr;
    StringTableEntry node2_name = nullptr;
    StringTableEntry edgeLotName = nullptr;
    SimObjectPtr<Lot> edgeLot;
-   /// Back link of the path search: the edge that reached the node before this edge's far end. A
-   /// search writes it when it closes a node through this edge and reads it only on edges it wrote,
-   /// so a value left by an earlier search is never read (and is not cleared).
-   NTEdge* searchBackEdge = nullptr;
    bool isBuildingEdge = false;
 };
 
