@@ -152,6 +152,9 @@ protected:
       EXPECT_EQ(differ, 0u) << what << ": rows that differ; frames in " << outputFolder();
    }
 
+   /// The tower's wall, its roof and the sky above it in a frame seen from the south.
+   void expectSouthWallSamples(const GBitmap& frame);
+
    /// Takes the device and its window down and makes them again, as a lost device comes back.
    void remakeDevice()
    {
@@ -187,6 +190,20 @@ const ColorI Red(255, 0, 0, 255);
 const ColorI Green(0, 255, 0, 255);
 const ColorI Blue(0, 0, 255, 255);
 
+/// From the south, looking down at the three-polygon city's tower and its south wall.
+MatrixF fromTheSouth()
+{
+   return MatrixF(EulerAnglesF(0.3948f, 0.0f, 0.0f), Point3F(10.0f, -50.0f, 30.0f));
+}
+
+void CityDrawGLTest::expectSouthWallSamples(const GBitmap& frame)
+{
+   expectSamples(frame, fromTheSouth(),
+                 {{"the tower's south wall", Point3F(10, 0, 4), Blue},
+                  {"the tower's roof", Point3F(10, 12, 10), Red},
+                  {"the sky above the tower", Point3F(10, 0, 25), Clear}});
+}
+
 TEST_F(CityDrawGLTest, TheThreePolygonCityFromAboveAndAtAnAngle)
 {
    Con::evaluateScript(fixtureText("threePolygonCity.cs").c_str());
@@ -201,15 +218,9 @@ TEST_F(CityDrawGLTest, TheThreePolygonCityFromAboveAndAtAnAngle)
                   {"the ground between them", Point3F(30, 28, 0), Clear}});
    expectSameFrames(*top, *topSingle, "from above");
 
-   // From the south, looking down at the tower's south wall.
-   const MatrixF angled(EulerAnglesF(0.3948f, 0.0f, 0.0f), Point3F(10.0f, -50.0f, 30.0f));
-   auto [side, sideSingle] = bothWays(angled);
+   auto [side, sideSingle] = bothWays(fromTheSouth());
    ASSERT_TRUE(side && sideSingle);
-
-   expectSamples(*side, angled,
-                 {{"the tower's south wall", Point3F(10, 0, 4), Blue},
-                  {"the tower's roof", Point3F(10, 12, 10), Red},
-                  {"the sky above the tower", Point3F(10, 0, 25), Clear}});
+   expectSouthWallSamples(*side);
    expectSameFrames(*side, *sideSingle, "at an angle");
 }
 
@@ -247,18 +258,14 @@ TEST_F(CityDrawGLTest, ACityPastSixteenBitIndicesDrawsTheSameBothWays)
 TEST_F(CityDrawGLTest, ADeviceMadeAgainDrawsTheSameCity)
 {
    Con::evaluateScript(fixtureText("threePolygonCity.cs").c_str());
-   const MatrixF angled(EulerAnglesF(0.3948f, 0.0f, 0.0f), Point3F(10.0f, -50.0f, 30.0f));
-   std::unique_ptr<GBitmap> before = render(angled);
+   std::unique_ptr<GBitmap> before = render(fromTheSouth());
    ASSERT_TRUE(before);
    remakeDevice();
    if (HasFatalFailure())
       return;
-   auto [after, afterSingle] = bothWays(angled);
+   auto [after, afterSingle] = bothWays(fromTheSouth());
    ASSERT_TRUE(after && afterSingle);
-   expectSamples(*after, angled,
-                 {{"the tower's south wall", Point3F(10, 0, 4), Blue},
-                  {"the tower's roof", Point3F(10, 12, 10), Red},
-                  {"the sky above the tower", Point3F(10, 0, 25), Clear}});
+   expectSouthWallSamples(*after);
    expectSameFrames(*before, *after, "before and after the device was made again");
    expectSameFrames(*after, *afterSingle, "on the device made again");
 }
