@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstring>
 
 IMPLEMENT_CONOBJECT(NetworkPath);
 SIM_REF_TYPE(NetworkPath);
@@ -187,11 +187,22 @@ void NetworkPath::expandRecord(const Record& record)
    }
 }
 
+NetworkPath::OpenEntry NetworkPath::openEntry(F32 priority, U32 record)
+{
+   U32 bits = 0;
+   if (!std::isnan(priority))
+   {
+      const F32 positiveZero = priority + 0.0f;
+      std::memcpy(&bits, &positiveZero, sizeof(bits));
+      // Negative numbers reverse their order; positive ones go above them.
+      bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+   }
+   return (U64(bits) << 32) | U64(~record);
+}
+
 void NetworkPath::insertRecord(const Record& record)
 {
-   const OpenEntry entry = {std::isnan(record.priority) ? -std::numeric_limits<F32>::infinity()
-                                                        : record.priority,
-                            U32(mRecords.size())};
+   const OpenEntry entry = openEntry(record.priority, U32(mRecords.size()));
    mRecords.push_back(record);
    // Sift the new entry up from the end.
    size_t at = mOpenList.size();
@@ -199,7 +210,7 @@ void NetworkPath::insertRecord(const Record& record)
    while (at > 0)
    {
       const size_t parent = (at - 1) / 4;
-      if (!entry.takenBefore(mOpenList[parent]))
+      if (entry >= mOpenList[parent])
          break;
       mOpenList[at] = mOpenList[parent];
       at = parent;
@@ -209,13 +220,14 @@ void NetworkPath::insertRecord(const Record& record)
 
 NetworkPath::Record NetworkPath::takeFirstRecord()
 {
-   const Record first = mRecords[mOpenList.front().record];
+   const Record first = mRecords[recordOf(mOpenList.front())];
    const OpenEntry last = mOpenList.back();
    mOpenList.pop_back();
    const size_t count = mOpenList.size();
    if (count == 0)
       return first;
    // Sift the last entry down from the top.
+   OpenEntry* heap = mOpenList.data();
    size_t at = 0;
    for (;;)
    {
@@ -223,16 +235,20 @@ NetworkPath::Record NetworkPath::takeFirstRecord()
       if (firstChild >= count)
          break;
       size_t best = firstChild;
+      OpenEntry smallest = heap[firstChild];
       const size_t endChild = std::min(firstChild + 4, count);
       for (size_t child = firstChild + 1; child < endChild; child++)
-         if (mOpenList[child].takenBefore(mOpenList[best]))
-            best = child;
-      if (!mOpenList[best].takenBefore(last))
+      {
+         const bool smaller = heap[child] < smallest;
+         smallest = smaller ? heap[child] : smallest;
+         best = smaller ? child : best;
+      }
+      if (smallest >= last)
          break;
-      mOpenList[at] = mOpenList[best];
+      heap[at] = smallest;
       at = best;
    }
-   mOpenList[at] = last;
+   heap[at] = last;
    return first;
 }
 

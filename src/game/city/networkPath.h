@@ -65,20 +65,13 @@ private:
       F32 dist = 0.0f;
       F32 priority = 0.0f;
    };
-   /// An open-list entry: the record's key and where the record is kept.
-   struct OpenEntry
-   {
-      /// The priority, with a priority that is not a number as the lowest, so that the order is a
-      /// strict one.
-      F32 key;
-      /// The record's index, which is its insertion order: among equal keys the record inserted
-      /// last is taken first.
-      U32 record;
-      bool takenBefore(const OpenEntry& other) const
-      {
-         return key < other.key || (key == other.key && record > other.record);
-      }
-   };
+   /// An open-list entry as one number, smaller taken first: the priority's bits in an order that
+   /// follows the priorities (a priority that is not a number lowest of all, -0 as +0) above the
+   /// record's index counted down, so that among equal priorities the record inserted last is
+   /// taken first.
+   typedef U64 OpenEntry;
+   static OpenEntry openEntry(F32 priority, U32 record);
+   static U32 recordOf(OpenEntry entry) { return ~U32(entry); }
 
    void resetSearchState();
    void expandRecord(const Record& record);
@@ -93,7 +86,6 @@ private:
 
    /// Every record of the search, in insertion order.
    std::vector<Record> mRecords;
-   /// A 4-ary heap of the records not yet taken, under OpenEntry::takenBefore: the entry taken
-   /// next is at the top.
+   /// A 4-ary heap of the records not yet taken: the smallest entry, taken next, is at the top.
    std::vector<OpenEntry> mOpenList;
 };
