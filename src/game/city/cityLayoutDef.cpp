@@ -38,8 +38,6 @@ namespace
 /// Indices are 16-bit: a chunk of one category holds at most this many vertices.
 const U32 MaxChunkVertices = 65535;
 
-/// The registry's further effects are numbered from here.
-
 const char* const DefaultSurfaceMaterial = "DefaultCityVolumeSurfaceMaterial";
 const char* const DefaultOutlineMaterial = "DefaultCityOutlineMaterial";
 const char* const DefaultWallMaterial = "DefaultCityWallMaterial";
