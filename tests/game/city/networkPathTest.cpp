@@ -12,6 +12,7 @@
 #include <boost/graph/visitors.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -139,6 +140,38 @@ TEST_F(CityPaths, EqualPrioritiesExpandTheNewestFirst)
    path->allWithinDistType = true;
    path->search();
    EXPECT_EQ(reversePath(), (std::vector<std::string>{"start", "c", "b", "a"}));
+}
+
+/// A priority that is not a number (a node placed at no number, as a damaged save may give) is taken
+/// before every other, newest first among such; the search still closes each node once.
+TEST_F(CityPaths, APriorityThatIsNoNumberIsTakenFirst)
+{
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   NTNode* start = addNode("start", 0, 0);
+   NTNode* near = addNode("near", 1, 0);
+   NTNode* lost = addNode("lost", nan, 0);
+   NTNode* lost2 = addNode("lost2", 0, nan);
+   NTNode* stop = addNode("stop", 5, 0);
+   connect(start, near, 1.0f);
+   connect(start, lost, 1.0f);
+   connect(start, lost2, 1.0f);
+   connect(near, stop, 1.0f);
+   path->startNode = start;
+   path->stopNode = stop;
+   path->search();
+   EXPECT_TRUE(path->finished);
+   EXPECT_EQ(reversePath(), (std::vector<std::string>{"stop", "near", "start"}));
+   EXPECT_TRUE(lost->searchVisited && lost2->searchVisited) << "closed before the stop was reached";
+   path->stopNode = nullptr;
+   path->allWithinDistType = true;
+   path->search();
+   // Plain distances are numbers here: equal, so the newest first.
+   EXPECT_EQ(reversePath(), (std::vector<std::string>{"start", "lost2", "lost", "near", "stop"}));
+   path->allWithinDistType = false;
+   path->stopNode = stop;
+   stop->pos.x = nan;
+   path->search();
+   EXPECT_TRUE(path->finished) << "every priority is no number: the search still ends at the stop";
 }
 
 TEST_F(CityPaths, ScriptDecidesWhereToStop)
