@@ -1,8 +1,9 @@
 // City path search: 1,000 searches between random nodes of an 8,096-node grid city (88 by 92 nodes,
 // 30 units apart), against the Boost Graph Library's A* over the same graph with the same straight-
-// line estimate. Medians of several runs; the ratio is ours over the peer's (goal: at most 1.5).
+// line estimate. The two run in turns; medians of several runs, and the median of the runs' ratios
+// of ours over the peer's (goal: at most 1.5).
 //
-//   cityPathBench [runs]     default 5
+//   cityPathBench [runs]     default 9
 
 #include "console/console.h"
 #include "console/sim.h"
@@ -85,7 +86,7 @@ private:
 
 int main(int argc, char** argv)
 {
-   const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
    FrameScratch::init(1u << 20);
    InternTable::createGlobal();
    Con::startUp();
@@ -133,32 +134,26 @@ int main(int argc, char** argv)
    path->registerWithSim();
    path->network = network;
    int finished = 0;
-   const double oursMs = medianMs(runs,
-                                  [&]
-                                  {
-                                     finished = 0;
-                                     for (const auto& pair : pairs)
-                                     {
-                                        path->startNode = nodes[pair.first];
-                                        path->stopNode = nodes[pair.second];
-                                        path->search();
-                                        finished += path->finished ? 1 : 0;
-                                     }
-                                  });
+   auto runOurs = [&]
+   {
+      finished = 0;
+      for (const auto& pair : pairs)
+      {
+         path->startNode = nodes[pair.first];
+         path->stopNode = nodes[pair.second];
+         path->search();
+         finished += path->finished ? 1 : 0;
+      }
+   };
 
-   // What every search spends first: clearing the search state of every node and edge.
+   // What every search spends first: clearing the visited flag of every node.
    const double clearMs = medianMs(runs,
                                    [&]
                                    {
                                       for (int i = 0; i < Searches; i++)
-                                      {
                                          for (S32 n = 0; n < network->nodeCount(); n++)
                                             if (NTNode* node = network->node[n])
                                                node->searchVisited = false;
-                                         for (S32 e = 0; e < network->edgeCount(); e++)
-                                            if (NTEdge* edge = network->edge[e])
-                                               edge->searchBackEdge = nullptr;
-                                      }
                                    });
 
    // How many nodes each search closes, once more outside the timing.
@@ -176,26 +171,42 @@ int main(int argc, char** argv)
    std::vector<float> distances(boost::num_vertices(graph));
    int found = 0;
    long examined = 0;
-   const double peerMs =
-       medianMs(runs,
-                [&]
-                {
-                   found = 0;
-                   for (const auto& pair : pairs)
-                   {
-                      try
-                      {
-                         boost::astar_search(graph, size_t(pair.first), StraightLine(pair.second),
-                                             boost::predecessor_map(predecessors.data())
-                                                 .distance_map(distances.data())
-                                                 .visitor(StopAtGoal(pair.second, &examined)));
-                      }
-                      catch (const FoundGoal&)
-                      {
-                         found++;
-                      }
-                   }
-                });
+   auto runPeer = [&]
+   {
+      found = 0;
+      for (const auto& pair : pairs)
+      {
+         try
+         {
+            boost::astar_search(graph, size_t(pair.first), StraightLine(pair.second),
+                                boost::predecessor_map(predecessors.data())
+                                    .distance_map(distances.data())
+                                    .visitor(StopAtGoal(pair.second, &examined)));
+         }
+         catch (const FoundGoal&)
+         {
+            found++;
+         }
+      }
+   };
+
+   // The two run in turns, so that both see the same load of the machine; the ratio is the median
+   // of the runs' ratios.
+   std::vector<double> ours, peer, ratios;
+   for (int i = 0; i < runs; i++)
+   {
+      ours.push_back(medianMs(1, runOurs));
+      peer.push_back(medianMs(1, runPeer));
+      ratios.push_back(ours.back() / peer.back());
+   }
+   auto median = [](std::vector<double> values)
+   {
+      std::sort(values.begin(), values.end());
+      return values[values.size() / 2];
+   };
+   const double oursMs = median(ours);
+   const double peerMs = median(peer);
+   examined /= runs;
 
    std::printf("cityPathBench: %d searches on %d nodes and %d edges\n", Searches, network->nNodes,
                network->nEdges);
@@ -204,7 +215,7 @@ int main(int argc, char** argv)
    std::printf("  boost::astar_search   %9.2f ms  (%d found)\n", peerMs, found);
    std::printf("  nodes closed a search: %.1f ours, %.1f the peer's\n", double(closed) / Searches,
                double(examined) / Searches);
-   std::printf("  ratio                 %9.2f\n", oursMs / peerMs);
+   std::printf("  ratio                 %9.2f  (median of the runs' ratios)\n", median(ratios));
    Sim::shutDown();
    Con::shutDown();
    return 0;

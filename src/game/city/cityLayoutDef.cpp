@@ -9,6 +9,7 @@
 #include "game/city/cityDumps.h"
 #include "game/city/cityObjectType.h"
 #include "game/city/cityVertPolyObject.h"
+#include "game/display/planElementRegistry.h"
 #include "game/encounter/levelPreparation.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "gfx/gfxDevice.h"
@@ -32,16 +33,10 @@ SIM_REF_TYPE(CityLayoutDef);
 CITY_OBJECT_TYPE(CityLayoutDef);
 DefineSimCreateExport(CityLayoutDef);
 
-bool gCityEffectPlacementActive = false;
-CityEffectPlacer gCityEffectPlacer;
-
 namespace
 {
 /// Indices are 16-bit: a chunk of one category holds at most this many vertices.
 const U32 MaxChunkVertices = 65535;
-
-/// The registry's further effects are numbered from here.
-const S32 FurtherEffectBase = 192;
 
 const char* const DefaultSurfaceMaterial = "DefaultCityVolumeSurfaceMaterial";
 const char* const DefaultOutlineMaterial = "DefaultCityOutlineMaterial";
@@ -544,21 +539,23 @@ void CityLayoutDef::addBuildingPrefabs(S32 prefabType, S32 instanceType)
 
 void CityLayoutDef::spawnPlacedEffects()
 {
-   if (!gCityEffectPlacer.place)
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;
+   if (!registry)
       return;
-   gCityEffectPlacementActive = true;
-   const U32 effects = gCityEffectPlacer.effectCount ? gCityEffectPlacer.effectCount() : 0;
-   const U32 further = gCityEffectPlacer.furtherEffectCount ? gCityEffectPlacer.furtherEffectCount() : 0;
+   // Instances placed for the city keep their own scale.
+   PFXEffectPool::smSpawnerPlacing = true;
    for (const CityEffectPlacement& placement : mPlacements)
    {
-      const S32 type = placement.prefabType;
-      if (type >= 0 && type < FurtherEffectBase && U32(type) < effects)
-         gCityEffectPlacer.place(U32(type), false, placement.instanceType, placement.position);
-      else if (type >= FurtherEffectBase && U32(type - FurtherEffectBase) < further)
-         gCityEffectPlacer.place(U32(type - FurtherEffectBase), true, placement.instanceType,
-                                 placement.position);
+      PrefabType* row = placement.prefabType >= 0 ? registry->typeAt(U32(placement.prefabType)) : nullptr;
+      PFXInstance* instance = acquirePooledEffectByKind(row, U32(placement.instanceType), 0);
+      if (!instance)
+         continue;
+      MatrixF transform;
+      transform.setPosition(placement.position);
+      instance->setTransform(transform);
    }
-   gCityEffectPlacementActive = false;
+   PFXEffectPool::smSpawnerPlacing = false;
 }
 
 void clearCityEffectPlacements()

@@ -88,6 +88,10 @@ public:
    /// height scale times its polygon's height.
    void collectOutlinePoints(U32 step, F32 heightScale, Vector<Point3F>& out) const;
    void addBuildingPrefabs(S32 prefabType, S32 instanceType);
+   /// Places an instance for each placement from the match manager's plan-element registry: the row
+   /// of the prefab type (fixed rows below 192, the dynamic rows from 192 on), the pool of the
+   /// instance type's kind code. Placements naming no row, no pool or no source place nothing; the
+   /// list is kept.
    void spawnPlacedEffects();
    Vector<CityEffectPlacement>& effectPlacements() { return mPlacements; }
 
@@ -149,19 +153,6 @@ void submitCityMesh(SceneRenderState* state, const char* label, MatInstance* mat
 
 /// Empties the effect placements of every definition in "CityDefGroup".
 void clearCityEffectPlacements();
-
-/// Raised while a definition places its effects (the effect pools read it).
-extern bool gCityEffectPlacementActive;
-
-/// How a definition places its effects: the game's effect registry fills this in. 'further' picks
-/// the registry's further effects; the answer says whether an instance was acquired and placed.
-struct CityEffectPlacer
-{
-   U32 (*effectCount)() = nullptr;
-   U32 (*furtherEffectCount)() = nullptr;
-   bool (*place)(U32 effect, bool further, S32 kind, const Point3F& position) = nullptr;
-};
-extern CityEffectPlacer gCityEffectPlacer;
 
 /// Makes an instance of the named material for the city's vertex format; null (with the
 /// definition's error line) when there is no such material.

@@ -64,17 +64,20 @@ public:
    /// right class leaves the entry null and sets "$gSaveCorruptionDetected".
    void postLoad();
 
+   // What the path search reads of every node it passes comes first, side by side, so that a
+   // search touches few cache lines of each node.
+   bool searchVisited = true;
+   bool cantBeUsedForPathfinding = false;
    Point3F pos = Point3F(0.0f, 0.0f, 0.0f);
+   S32 nEdges = 0;
    SimObjectPtr<NTEdge> edge[MaxEdges];
    StringTableEntry edge_name[MaxEdges] = {};
-   S32 nEdges = 0;
    SimObjectPtr<Lot> lot[MaxLots];
    StringTableEntry lot_name[MaxLots] = {};
    S32 nLots = 0;
    StringTableEntry lotContainingMe = nullptr;
    StringTableEntry populationClass = nullptr;
    F32 lastPathfindDist = -1.0f;
-   bool searchVisited = true;
    S32 nTypes = 0;
    StringTableEntry type[MaxTypes] = {};
    S32 nTempTypes = 0;
@@ -82,7 +85,6 @@ public:
    bool isRoad = false;
    bool isAssignedToBuilding = false;
    bool isWeirdShape = false;
-   bool cantBeUsedForPathfinding = false;
    bool owned = false;
    StringTableEntry owningTeam = nullptr;
    bool castsShapeControl = false;
@@ -114,15 +116,19 @@ public:
    void recalc();
    void postLoad();
 
+   // The ends, the length and the search's back link first, side by side: what the path search
+   // reads and writes of every edge.
    SimObjectPtr<NTNode> node1;
-   StringTableEntry node1_name = nullptr;
    SimObjectPtr<NTNode> node2;
+   F32 len = -1.0f;
+   /// Back link of the path search: the edge by which the search reached the node it left through
+   /// this edge. A search writes it when it closes a node through this edge and reads it only on
+   /// edges it wrote, so a value left by an earlier search is never read (and is not cleared).
+   NTEdge* searchBackEdge = nullptr;
+   StringTableEntry node1_name = nullptr;
    StringTableEntry node2_name = nullptr;
    StringTableEntry edgeLotName = nullptr;
    SimObjectPtr<Lot> edgeLot;
-   F32 len = -1.0f;
-   /// Back link of the path search.
-   NTEdge* searchBackEdge = nullptr;
    bool isBuildingEdge = false;
 };
 

@@ -7,6 +7,8 @@
 #include "game/encounter/levelPreparation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 IMPLEMENT_CONOBJECT(NetworkPath);
 SIM_REF_TYPE(NetworkPath);
@@ -38,6 +40,7 @@ void NetworkPath::initPersistFields()
 NetworkPath::NetworkPath()
 {
    mOpenList.reserve(OpenListReserve);
+   mRecords.reserve(OpenListReserve);
 }
 
 NTNode* NetworkPath::reversePathNodeAt(S32 index) const
@@ -52,17 +55,14 @@ NTEdge* NetworkPath::reversePathEdgeAt(S32 index) const
 
 void NetworkPath::resetSearchState()
 {
+   // Only the visited flags need clearing: the back links a search reads are the ones it wrote
+   // (see NTEdge::searchBackEdge).
    if (Network* graph = network)
-   {
       for (S32 i = 0; i < graph->nodeCount(); i++)
          if (NTNode* node = graph->node[i])
             node->searchVisited = false;
-      for (S32 i = 0; i < graph->edgeCount(); i++)
-         if (NTEdge* edge = graph->edge[i])
-            edge->searchBackEdge = nullptr;
-   }
    mOpenList.clear();
-   mOpenHead = 0;
+   mRecords.clear();
    nReversePath = 0;
    totalDist = 0.0f;
    finalEdge = nullptr;
@@ -79,16 +79,8 @@ void NetworkPath::search()
    Record start;
    start.node = startNode.get();
    expandRecord(start);
-   while (mOpenHead < mOpenList.size() && !finished)
-   {
-      const Record next = mOpenList[mOpenHead++];
-      expandRecord(next);
-   }
-   if (mOpenHead == mOpenList.size())
-   {
-      mOpenList.clear();
-      mOpenHead = 0;
-   }
+   while (!mOpenList.empty() && !finished)
+      expandRecord(takeFirstRecord());
 }
 
 bool NetworkPath::isStopNode(NTNode& node, bool& graphChanged)
@@ -156,7 +148,6 @@ void NetworkPath::expandRecord(const Record& record)
       // The records may name removed objects: give up rather than follow them.
       Con::errorPrintf("NetworkPath::search - testStopNode removed part of the graph; the search stops");
       mOpenList.clear();
-      mOpenHead = 0;
       return;
    }
    if (stops)
@@ -170,17 +161,23 @@ void NetworkPath::expandRecord(const Record& record)
       return;
    const bool plainDistance = stopAtNodeType || allWithinDistType;
    NTNode* stop = stopNode;
-   for (S32 i = 0; i < node->edgeCount(); i++)
+   // The edges and their far ends are read in passes, so that the loads of one pass do not wait
+   // on each other; the records go in in edge order as before.
+   const S32 edgeCount = node->edgeCount();
+   NTEdge* edges[NTNode::MaxEdges];
+   NTNode* nexts[NTNode::MaxEdges];
+   for (S32 i = 0; i < edgeCount; i++)
+      edges[i] = node->edge[i];
+   for (S32 i = 0; i < edgeCount; i++)
+      nexts[i] = edges[i] ? edges[i]->getOtherNode(node) : nullptr;
+   for (S32 i = 0; i < edgeCount; i++)
    {
-      NTEdge* edge = node->edge[i];
-      if (!edge)
-         continue;
-      NTNode* next = edge->getOtherNode(node);
+      NTNode* next = nexts[i];
       if (!next || next->searchVisited || next->cantBeUsedForPathfinding)
          continue;
       Record added;
       added.node = next;
-      added.edge = edge;
+      added.edge = edges[i];
       added.prevEdge = record.edge;
       added.dist = dist;
       added.priority = dist;
@@ -190,12 +187,69 @@ void NetworkPath::expandRecord(const Record& record)
    }
 }
 
+NetworkPath::OpenEntry NetworkPath::openEntry(F32 priority, U32 record)
+{
+   U32 bits = 0;
+   if (!std::isnan(priority))
+   {
+      const F32 positiveZero = priority + 0.0f;
+      std::memcpy(&bits, &positiveZero, sizeof(bits));
+      // Negative numbers reverse their order; positive ones go above them.
+      bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+   }
+   return (U64(bits) << 32) | U64(~record);
+}
+
 void NetworkPath::insertRecord(const Record& record)
 {
-   auto first = mOpenList.begin() + mOpenHead;
-   auto at = std::lower_bound(first, mOpenList.end(), record.priority,
-                              [](const Record& r, F32 priority) { return r.priority < priority; });
-   mOpenList.insert(at, record);
+   const OpenEntry entry = openEntry(record.priority, U32(mRecords.size()));
+   mRecords.push_back(record);
+   // Sift the new entry up from the end.
+   size_t at = mOpenList.size();
+   mOpenList.push_back(entry);
+   while (at > 0)
+   {
+      const size_t parent = (at - 1) / 4;
+      if (entry >= mOpenList[parent])
+         break;
+      mOpenList[at] = mOpenList[parent];
+      at = parent;
+   }
+   mOpenList[at] = entry;
+}
+
+NetworkPath::Record NetworkPath::takeFirstRecord()
+{
+   const Record first = mRecords[recordOf(mOpenList.front())];
+   const OpenEntry last = mOpenList.back();
+   mOpenList.pop_back();
+   const size_t count = mOpenList.size();
+   if (count == 0)
+      return first;
+   // Sift the last entry down from the top.
+   OpenEntry* heap = mOpenList.data();
+   size_t at = 0;
+   for (;;)
+   {
+      const size_t firstChild = 4 * at + 1;
+      if (firstChild >= count)
+         break;
+      size_t best = firstChild;
+      OpenEntry smallest = heap[firstChild];
+      const size_t endChild = std::min(firstChild + 4, count);
+      for (size_t child = firstChild + 1; child < endChild; child++)
+      {
+         const bool smaller = heap[child] < smallest;
+         smallest = smaller ? heap[child] : smallest;
+         best = smaller ? child : best;
+      }
+      if (smallest >= last)
+         break;
+      heap[at] = smallest;
+      at = best;
+   }
+   heap[at] = last;
+   return first;
 }
 
 // --- script face -------------------------------------------------------------------------------------------

@@ -36,7 +36,7 @@ public:
    NTNode* reversePathNodeAt(S32 index) const;
    NTEdge* reversePathEdgeAt(S32 index) const;
    /// Records waiting in the open list (what a search left behind).
-   U32 openRecordCount() const { return U32(mOpenList.size()) - mOpenHead; }
+   U32 openRecordCount() const { return U32(mOpenList.size()); }
 
    bool finished = false;
    F32 totalDist = 0.0f;
@@ -65,16 +65,27 @@ private:
       F32 dist = 0.0f;
       F32 priority = 0.0f;
    };
+   /// An open-list entry as one number, smaller taken first: the priority's bits in an order that
+   /// follows the priorities (a priority that is not a number lowest of all, -0 as +0) above the
+   /// record's index counted down, so that among equal priorities the record inserted last is
+   /// taken first.
+   typedef U64 OpenEntry;
+   static OpenEntry openEntry(F32 priority, U32 record);
+   static U32 recordOf(OpenEntry entry) { return ~U32(entry); }
 
    void resetSearchState();
    void expandRecord(const Record& record);
    /// False when the script asked removed part of the graph; the search is then abandoned.
    bool isStopNode(NTNode& node, bool& graphChanged);
    void stopAt(const Record& record);
-   /// Inserts before the first record of greater or equal priority (the newest first among equals).
+   /// Adds a record to the open list. Records leave it in the order of a list kept sorted by
+   /// priority, each inserted before the first record of greater or equal priority.
    void insertRecord(const Record& record);
+   /// Removes and answers the record taken next.
+   Record takeFirstRecord();
 
-   /// Ascending priority from mOpenHead on; the records before the head have been taken.
-   std::vector<Record> mOpenList;
-   U32 mOpenHead = 0;
+   /// Every record of the search, in insertion order.
+   std::vector<Record> mRecords;
+   /// A 4-ary heap of the records not yet taken: the smallest entry, taken next, is at the top.
+   std::vector<OpenEntry> mOpenList;
 };

@@ -128,8 +128,8 @@ public:
    U32 typeIndex = kNoPrefabType;
    bool isParticleEffect = false;
 
-   /// Raised while the city prefab spawner places instances: acquired objects then keep their own
-   /// scale.
+   /// Raised while the city places its effect instances (CityLayoutDef::spawnPlacedEffects):
+   /// acquired objects then keep their own scale.
    static bool smSpawnerPlacing;
 
 private:

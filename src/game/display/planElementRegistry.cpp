@@ -284,6 +284,12 @@ PFXEffectPool* PrefabType::poolOfKind(U32 kind)
    return position < 0 ? nullptr : &pools[position];
 }
 
+PFXInstance* acquirePooledEffectByKind(PrefabType* row, U32 kind, S32 particleSystem)
+{
+   PFXEffectPool* pool = row ? row->poolOfKind(kind) : nullptr;
+   return pool ? pool->acquire(particleSystem) : nullptr;
+}
+
 PlanElementRegistry::PlanElementRegistry(Vector<DynamicPrefabRecord>& dynamicDefs) : mDefs(dynamicDefs)
 {
    mTypeNames.setSize(StaticTypeCount);

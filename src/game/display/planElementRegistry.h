@@ -25,6 +25,10 @@ struct PrefabType
    PFXEffectPool* poolOfKind(U32 kind);
 };
 
+/// An instance from the row's pool of the kind code, acquired for the particle system; null for a
+/// null row, a code that selects no pool, or when the pool gives none.
+PFXInstance* acquirePooledEffectByKind(PrefabType* row, U32 kind, S32 particleSystem);
+
 class PlanElementRegistry
 {
 public:

@@ -1,7 +1,8 @@
 // City drawing on the OpenGL device (SDL's offscreen driver on Mesa): the three-polygon city seen
 // from above and at an angle shows each category in its flat colour where the geometry puts it,
 // draws the same picture batched by its definition and one polygon at a time, and so does a city
-// whose outline category passes what 16-bit indices reach.
+// whose outline category passes what 16-bit indices reach, and the city drawn again on a device made
+// after the first one went away.
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
@@ -151,6 +152,23 @@ protected:
       EXPECT_EQ(differ, 0u) << what << ": rows that differ; frames in " << outputFolder();
    }
 
+   /// The tower's wall, its roof and the sky above it in a frame seen from the south.
+   void expectSouthWallSamples(const GBitmap& frame);
+
+   /// Takes the device and its window down and makes them again, as a lost device comes back.
+   void remakeDevice()
+   {
+      PlatformWindowManager::destroySingleton();
+      GFXDevice::destroyCurrent();
+      mDevice = new GFXGLDevice(0);
+      GFXVideoMode mode;
+      mode.resolution.set(Size, Size);
+      mWindow = PlatformWindowManager::singleton()->createWindow(mDevice, mode, false);
+      ASSERT_TRUE(mWindow && mDevice->isInitialized());
+      mDevice->bindRenderTarget(windowTarget());
+      mDevice->applyViewport(RectI(0, 0, Size, Size));
+   }
+
    /// Batched, then one polygon at a time: the frame of each.
    std::pair<std::unique_ptr<GBitmap>, std::unique_ptr<GBitmap>> bothWays(const MatrixF& camera)
    {
@@ -172,6 +190,20 @@ const ColorI Red(255, 0, 0, 255);
 const ColorI Green(0, 255, 0, 255);
 const ColorI Blue(0, 0, 255, 255);
 
+/// From the south, looking down at the three-polygon city's tower and its south wall.
+MatrixF fromTheSouth()
+{
+   return MatrixF(EulerAnglesF(0.3948f, 0.0f, 0.0f), Point3F(10.0f, -50.0f, 30.0f));
+}
+
+void CityDrawGLTest::expectSouthWallSamples(const GBitmap& frame)
+{
+   expectSamples(frame, fromTheSouth(),
+                 {{"the tower's south wall", Point3F(10, 0, 4), Blue},
+                  {"the tower's roof", Point3F(10, 12, 10), Red},
+                  {"the sky above the tower", Point3F(10, 0, 25), Clear}});
+}
+
 TEST_F(CityDrawGLTest, TheThreePolygonCityFromAboveAndAtAnAngle)
 {
    Con::evaluateScript(fixtureText("threePolygonCity.cs").c_str());
@@ -186,15 +218,9 @@ TEST_F(CityDrawGLTest, TheThreePolygonCityFromAboveAndAtAnAngle)
                   {"the ground between them", Point3F(30, 28, 0), Clear}});
    expectSameFrames(*top, *topSingle, "from above");
 
-   // From the south, looking down at the tower's south wall.
-   const MatrixF angled(EulerAnglesF(0.3948f, 0.0f, 0.0f), Point3F(10.0f, -50.0f, 30.0f));
-   auto [side, sideSingle] = bothWays(angled);
+   auto [side, sideSingle] = bothWays(fromTheSouth());
    ASSERT_TRUE(side && sideSingle);
-
-   expectSamples(*side, angled,
-                 {{"the tower's south wall", Point3F(10, 0, 4), Blue},
-                  {"the tower's roof", Point3F(10, 12, 10), Red},
-                  {"the sky above the tower", Point3F(10, 0, 25), Clear}});
+   expectSouthWallSamples(*side);
    expectSameFrames(*side, *sideSingle, "at an angle");
 }
 
@@ -227,5 +253,20 @@ TEST_F(CityDrawGLTest, ACityPastSixteenBitIndicesDrawsTheSameBothWays)
    ASSERT_GT(def->lastLayout()[CityBatchOutline], 65535u);
    expectSamples(*batched, above, {{"a far tower's roof", Point3F(80.0f + 19 * 24.0f, 19 * 24.0f, 2), Red}});
    expectSameFrames(*batched, *single, "past 16 bits");
+}
+
+TEST_F(CityDrawGLTest, ADeviceMadeAgainDrawsTheSameCity)
+{
+   Con::evaluateScript(fixtureText("threePolygonCity.cs").c_str());
+   std::unique_ptr<GBitmap> before = render(fromTheSouth());
+   ASSERT_TRUE(before);
+   remakeDevice();
+   if (HasFatalFailure())
+      return;
+   auto [after, afterSingle] = bothWays(fromTheSouth());
+   ASSERT_TRUE(after && afterSingle);
+   expectSouthWallSamples(*after);
+   expectSameFrames(*before, *after, "before and after the device was made again");
+   expectSameFrames(*after, *afterSingle, "on the device made again");
 }
 } // namespace

@@ -4,8 +4,12 @@
 
 #include "console/simSet.h"
 #include "game/city/cityLayoutTestSupport.h"
+#include "game/display/pfxEffectPool.h"
+#include "game/display/planElementRegistry.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "gameObjects/effects/forkParticleEmitterNode.h"
+#include "gameObjects/world/prefab.h"
 #include "gfx/gfxDevice.h"
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneManager.h"
@@ -352,35 +356,6 @@ TEST_F(CityLayout, PlacementsFromOutlinesAndTheirEffects)
    ASSERT_EQ(every.size(), 4u) << "a step of 0 takes every point";
    EXPECT_EQ(every[0].z, 12.0f);
 
-   struct Placed
-   {
-      U32 effect;
-      bool further;
-      S32 kind;
-      bool active;
-   };
-   static std::vector<Placed> placed;
-   placed.clear();
-   gCityEffectPlacer.effectCount = [] { return 5u; };
-   gCityEffectPlacer.furtherEffectCount = [] { return 2u; };
-   gCityEffectPlacer.place = [](U32 effect, bool further, S32 kind, const Point3F&)
-   {
-      placed.push_back({effect, further, kind, gCityEffectPlacementActive});
-      return true;
-   };
-   def->effectPlacements().clear();
-   for (S32 type : {-1, 3, 5, 193, 194, 268435455})
-      def->effectPlacements().push_back({type, 1, Point3F(0, 0, 0)});
-   def->spawnPlacedEffects();
-   gCityEffectPlacer = CityEffectPlacer();
-   ASSERT_EQ(placed.size(), 2u);
-   EXPECT_EQ(placed[0].effect, 3u);
-   EXPECT_FALSE(placed[0].further);
-   EXPECT_EQ(placed[1].effect, 1u);
-   EXPECT_TRUE(placed[1].further);
-   EXPECT_TRUE(placed[0].active);
-   EXPECT_FALSE(gCityEffectPlacementActive);
-   EXPECT_EQ(def->effectPlacements().size(), 6u) << "placing keeps the list";
    clearCityEffectPlacements();
    EXPECT_TRUE(def->effectPlacements().empty());
 
@@ -391,6 +366,75 @@ TEST_F(CityLayout, PlacementsFromOutlinesAndTheirEffects)
    SimTest::callMethod(manager, {"makeSureEveryDamnSpawnListIsCleared"});
    EXPECT_TRUE(def->effectPlacements().empty());
    manager->deleteObject();
+}
+
+/// Placements take instances from the match manager's plan-element registry: the row of the prefab
+/// type, fixed or dynamic, and the pool of the kind code; every other placement places nothing.
+TEST_F(CityLayout, PlacementsTakeInstancesFromThePlanElementRegistry)
+{
+   CityLayoutDef* def = layout("fxPools");
+   ASSERT_TRUE(square("p1", "fxPools", "height = 6;"));
+   SimTest::make<SimGroup>("EncounterGroup");
+   DedavudeZozoroz* manager = new DedavudeZozoroz();
+   ASSERT_TRUE(manager->registerWithSim());
+   for (const char* name : {"UnitIconAssault", "CityLamp"})
+   {
+      Prefab* prefab = SimTest::make<Prefab>(name);
+      auto* emitter = new ForkParticleEmitterNode();
+      ASSERT_TRUE(emitter->registerWithSim());
+      prefab->addChild(emitter);
+   }
+   DynamicPrefabRecord record;
+   for (StringTableEntry& name : record.names)
+      name = gInternTable->intern("CityLamp");
+   record.names[0] = gInternTable->intern("PET_CityLamp");
+   const S32 dynamicType = manager->registerDynamicPrefab(record);
+   PlanElementRegistry* registry = manager->planElements();
+   registry->initTypes();
+   const U32 fixedType = registry->findTypeByName("PET_UnitIconAssault");
+   ASSERT_LT(fixedType, PlanElementRegistry::StaticTypeCount);
+   ASSERT_GE(dynamicType, 192);
+
+   const struct
+   {
+      S32 prefabType, kind;
+      U32 placed;
+   } rows[] = {
+       {S32(fixedType), 30, 4},  {S32(fixedType), 11, 4}, {dynamicType, 31, 4},
+       {S32(fixedType), 5, 0},   {S32(fixedType), -1, 0}, {-1, 30, 0},
+       {dynamicType + 1, 30, 0}, {268435455, 30, 0},      {S32(fixedType == 0 ? 1 : 0), 30, 0},
+   };
+   for (const auto& row : rows)
+   {
+      registry->recycleAll();
+      def->effectPlacements().clear();
+      SimTest::callMethod(def, {"addBuildingPrefabs", std::to_string(row.prefabType).c_str(),
+                                std::to_string(row.kind).c_str()});
+      def->spawnPlacedEffects();
+      EXPECT_EQ(def->effectPlacements().size(), 4u) << "placing keeps the list";
+      PrefabType* type = row.prefabType >= 0 ? registry->typeAt(U32(row.prefabType)) : nullptr;
+      PFXEffectPool* pool = type ? type->poolOfKind(U32(row.kind)) : nullptr;
+      const U32 inUse = pool ? pool->inUse.size() : 0;
+      EXPECT_EQ(inUse, row.placed) << row.prefabType << " kind " << row.kind;
+      for (U32 i = 0; i < inUse; i++)
+      {
+         PFXInstance* instance = pool->inUse[i];
+         ASSERT_EQ(instance->objects.size(), 1u);
+         EXPECT_EQ(instance->objects[0]->transformRef().getPosition(), def->effectPlacements()[i].position)
+             << i;
+         ASSERT_EQ(instance->emitters.size(), 1u);
+         EXPECT_FALSE(instance->emitters[0]->usesRenderScale()) << "placed instances keep their scale";
+      }
+   }
+   EXPECT_FALSE(PFXEffectPool::smSpawnerPlacing);
+   // Outside the placing the same pool gives instances that take the render scale.
+   PFXInstance* later = acquirePooledEffectByKind(registry->typeAt(fixedType), 30, 0);
+   ASSERT_NE(later, nullptr);
+   EXPECT_TRUE(later->emitters[0]->usesRenderScale());
+
+   // Without a match manager nothing is placed.
+   manager->deleteObject();
+   def->spawnPlacedEffects();
 }
 
 TEST_F(CityLayout, PolygonsSwitchLayoutsAndClone)

@@ -1,6 +1,6 @@
 // The city path search: the three stop rules, the distances it reports, the order of equal records,
-// long paths, repeated searches, and paths on random graphs against the Boost Graph Library's
-// breadth-first search.
+// long paths, repeated searches, paths on random graphs against the Boost Graph Library's
+// breadth-first search, and against a plain search over a list kept sorted by priority.
 
 #include "game/city/networkPath.h"
 #include "console/consoleCalls.h"
@@ -11,6 +11,8 @@
 #include <boost/graph/breadth_first_search.hpp>
 #include <boost/graph/visitors.hpp>
 
+#include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -138,6 +140,38 @@ TEST_F(CityPaths, EqualPrioritiesExpandTheNewestFirst)
    path->allWithinDistType = true;
    path->search();
    EXPECT_EQ(reversePath(), (std::vector<std::string>{"start", "c", "b", "a"}));
+}
+
+/// A priority that is not a number (a node placed at no number, as a damaged save may give) is taken
+/// before every other, newest first among such; the search still closes each node once.
+TEST_F(CityPaths, APriorityThatIsNoNumberIsTakenFirst)
+{
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   NTNode* start = addNode("start", 0, 0);
+   NTNode* near = addNode("near", 1, 0);
+   NTNode* lost = addNode("lost", nan, 0);
+   NTNode* lost2 = addNode("lost2", 0, nan);
+   NTNode* stop = addNode("stop", 5, 0);
+   connect(start, near, 1.0f);
+   connect(start, lost, 1.0f);
+   connect(start, lost2, 1.0f);
+   connect(near, stop, 1.0f);
+   path->startNode = start;
+   path->stopNode = stop;
+   path->search();
+   EXPECT_TRUE(path->finished);
+   EXPECT_EQ(reversePath(), (std::vector<std::string>{"stop", "near", "start"}));
+   EXPECT_TRUE(lost->searchVisited && lost2->searchVisited) << "closed before the stop was reached";
+   path->stopNode = nullptr;
+   path->allWithinDistType = true;
+   path->search();
+   // Plain distances are numbers here: equal, so the newest first.
+   EXPECT_EQ(reversePath(), (std::vector<std::string>{"start", "lost2", "lost", "near", "stop"}));
+   path->allWithinDistType = false;
+   path->stopNode = stop;
+   stop->pos.x = nan;
+   path->search();
+   EXPECT_TRUE(path->finished) << "every priority is no number: the search still ends at the stop";
 }
 
 TEST_F(CityPaths, ScriptDecidesWhereToStop)
@@ -298,6 +332,165 @@ TEST_F(CityPaths, RandomGraphsAgreeWithBreadthFirstSearch)
          EXPECT_EQ(path->reversePathEdgeAt(path->nReversePath - 1), nullptr);
       }
       path->allWithinDistType = false;
+   }
+}
+
+/// The search over a list kept sorted by priority, each record inserted before the first of greater
+/// or equal priority and the front taken next: the order the open list must keep. It works on
+/// indices: node i's edges in their order, each as (edge index, other node).
+struct SortedListSearch
+{
+   struct Record
+   {
+      S32 node, edge, prevEdge;
+      F32 dist, priority;
+   };
+   std::vector<Point3F> pos;
+   std::vector<std::vector<std::pair<S32, S32>>> adjacency;
+   std::vector<F32> len;
+
+   bool finished = false;
+   F32 totalDist = 0.0f;
+   std::vector<S32> closed;
+   std::vector<std::pair<S32, S32>> reversePath;
+   size_t left = 0;
+
+   void run(S32 start, S32 stop, bool allWithin, F32 maxDist)
+   {
+      std::vector<bool> visited(pos.size(), false);
+      std::vector<S32> backEdge(len.size(), -1);
+      std::vector<Record> open;
+      auto expand = [&](const Record& r)
+      {
+         if (visited[r.node])
+            return;
+         visited[r.node] = true;
+         if (r.edge >= 0)
+            backEdge[r.edge] = r.prevEdge;
+         closed.push_back(r.node);
+         if (r.node == stop)
+         {
+            finished = true;
+            totalDist = r.dist;
+            S32 node = r.node, edge = r.edge;
+            reversePath.push_back({node, edge});
+            while (edge >= 0)
+            {
+               for (const auto& link : adjacency[node])
+                  if (link.first == edge)
+                     node = link.second;
+               edge = backEdge[edge];
+               reversePath.push_back({node, edge});
+            }
+            return;
+         }
+         const F32 d = r.dist + (r.edge >= 0 ? len[r.edge] : 0.0f);
+         if (maxDist > 0.0f && d > maxDist)
+            return;
+         for (const auto& link : adjacency[r.node])
+         {
+            if (visited[link.second])
+               continue;
+            Record added{link.second, link.first, r.edge, d, d};
+            if (!allWithin && stop >= 0)
+               added.priority += (pos[link.second] - pos[stop]).len();
+            auto at = std::lower_bound(open.begin(), open.end(), added.priority,
+                                       [](const Record& x, F32 p) { return x.priority < p; });
+            open.insert(at, added);
+         }
+      };
+      expand(Record{start, -1, -1, 0.0f, 0.0f});
+      while (!open.empty() && !finished)
+      {
+         const Record next = open.front();
+         open.erase(open.begin());
+         expand(next);
+      }
+      left = open.size();
+   }
+};
+
+/// Random graphs on a coarse grid of positions with small whole lengths, so that equal priorities
+/// are common: every search closes the same nodes in the same order, finds the same path and leaves
+/// as many records as the sorted-list search.
+TEST_F(CityPaths, RandomGraphsMatchTheSortedListSearch)
+{
+   std::mt19937 random(8096);
+   for (S32 round = 0; round < 16; round++)
+   {
+      network->nNodes = 0;
+      network->nEdges = 0;
+      const S32 count = 30 + S32(random() % 200);
+      SortedListSearch model;
+      std::vector<NTNode*> nodes;
+      std::vector<NTEdge*> edges;
+      model.adjacency.resize(count);
+      for (S32 i = 0; i < count; i++)
+      {
+         nodes.push_back(
+             addNode(CityTest::label("m", round, i), F32(random() % 8) * 3.0f, F32(random() % 8) * 4.0f));
+         model.pos.push_back(nodes.back()->pos);
+      }
+      std::set<std::pair<S32, S32>> joined;
+      for (S32 tries = 0; tries < count * 3; tries++)
+      {
+         const S32 a = S32(random() % count), b = S32(random() % count);
+         if (a == b || joined.count({std::min(a, b), std::max(a, b)}) || nodes[a]->nEdges == 8 ||
+             nodes[b]->nEdges == 8)
+            continue;
+         joined.insert({std::min(a, b), std::max(a, b)});
+         const F32 length = F32(1 + random() % 3) * 5.0f;
+         edges.push_back(connect(nodes[a], nodes[b], length));
+         model.len.push_back(length);
+         model.adjacency[a].push_back({S32(edges.size()) - 1, b});
+         model.adjacency[b].push_back({S32(edges.size()) - 1, a});
+      }
+
+      for (S32 search = 0; search < 12; search++)
+      {
+         const bool allWithin = search % 3 == 2;
+         const S32 start = S32(random() % count);
+         const S32 stop = allWithin ? -1 : S32(random() % count);
+         const F32 maxDist = allWithin ? F32(random() % 40) : -1.0f;
+         SortedListSearch expected = model;
+         expected.run(start, stop, allWithin, maxDist);
+
+         path->startNode = nodes[start];
+         path->stopNode = stop >= 0 ? nodes[stop] : nullptr;
+         path->allWithinDistType = allWithin;
+         path->maxDist = maxDist;
+         path->search();
+         const std::string what = "round " + std::to_string(round) + ", search " + std::to_string(search);
+         EXPECT_EQ(path->finished, expected.finished) << what;
+         EXPECT_EQ(path->openRecordCount(), expected.left) << what;
+         std::vector<NTNode*> closed;
+         for (NTNode* node : nodes)
+            if (node->searchVisited)
+               closed.push_back(node);
+         ASSERT_EQ(closed.size(), expected.closed.size()) << what;
+         if (allWithin)
+         {
+            const size_t listed = std::min<size_t>(expected.closed.size(), NetworkPath::MaxPathEntries);
+            ASSERT_EQ(size_t(path->nReversePath), listed) << what;
+            for (size_t i = 0; i < listed; i++)
+               EXPECT_EQ(path->reversePathNodeAt(S32(i)), nodes[expected.closed[i]]) << what << ", " << i;
+            continue;
+         }
+         if (!expected.finished)
+            continue;
+         EXPECT_EQ(path->totalDist, expected.totalDist) << what;
+         ASSERT_EQ(size_t(path->nReversePath), expected.reversePath.size()) << what;
+         for (size_t i = 0; i < expected.reversePath.size(); i++)
+         {
+            EXPECT_EQ(path->reversePathNodeAt(S32(i)), nodes[expected.reversePath[i].first])
+                << what << ", " << i;
+            const S32 edge = expected.reversePath[i].second;
+            EXPECT_EQ(path->reversePathEdgeAt(S32(i)), edge >= 0 ? edges[edge] : nullptr)
+                << what << ", " << i;
+         }
+      }
+      path->allWithinDistType = false;
+      path->maxDist = -1.0f;
    }
 }
 } // namespace
