@@ -173,27 +173,6 @@ PolygonSet drawLotOutline(const Vector<NTNode*>& nodes, bool foldBackCheck)
 }
 } // namespace
 
-Vector<CityContour> listCityContours(const PolygonSet& set, U32 limit, U32 thinnedUpTo)
-{
-   Vector<CityContour> listed;
-   for (U32 i = 1; i < set.contours().size(); i++)
-   {
-      const PolygonSet::Contour& record = set.contours()[i];
-      if (record.vertexCount == 0 || record.vertexCount > thinnedUpTo)
-         continue;
-      const U32 step = record.vertexCount < limit ? 1 : 2;
-      CityContour contour;
-      contour.isHole = record.isHole();
-      for (U32 v = 0; v < record.vertexCount; v += step)
-      {
-         const PolygonSet::Vertex& vertex = set.vertices()[record.firstVertex + v];
-         contour.points.push_back(Point2F(vertex.x, vertex.y));
-      }
-      listed.push_back(contour);
-   }
-   return listed;
-}
-
 void Network::doDistrictControl()
 {
    Vector<Source> sources;
@@ -256,10 +235,10 @@ void Network::doDistrictControl()
       builder.buildPolygonSet(area, false, false);
       districts.push_back(area);
 
-      const Vector<CityContour> contours = listCityContours(area, 512, 972);
+      const Vector<PolygonSet::ListedContour> contours = area.getContours();
       Con::normalPrintf("district control: n polies: %i.  nodesToBeHulled: %i", S32(contours.size()),
                         S32(source.assigned.size()));
-      for (const CityContour& contour : contours)
+      for (const PolygonSet::ListedContour& contour : contours)
       {
          if (contour.isHole || !source.node)
             continue;
@@ -323,7 +302,7 @@ void Network::recalcShapeControl()
       if (members.empty() || !source.node)
          continue;
       const PolygonSet area = drawLotOutline(members, true);
-      for (const CityContour& contour : listCityContours(area, 512, 972))
+      for (const PolygonSet::ListedContour& contour : area.getContours())
       {
          if (contour.isHole || !source.node)
             continue;
@@ -358,7 +337,7 @@ void Network::createShapeRegionForNode(NTNode& centre)
          region.push_back(member);
    if (region.empty())
       return;
-   for (const CityContour& contour : listCityContours(drawLotOutline(region, false), 128, 243))
+   for (const PolygonSet::ListedContour& contour : drawLotOutline(region, false).getSmallContours())
       if (!contour.isHole)
          handToOutline(Con::functionExists("getNewShapeRegionOutline")
                            ? Con::executeFunction0("getNewShapeRegionOutline")

@@ -209,16 +209,6 @@ public:
 /// is not an outline.
 extern bool (*gCityOutlineContourHook)(SimObject* outline, const Vector<Point2F>& points);
 
-/// The contours of a polygon set as point lists with a hole flag, each at most 'limit' points: a
-/// contour below the limit is copied whole, one of up to 'thinnedUpTo' vertices keeps every second
-/// vertex, a longer one is left out (records of 512 points thin up to 972, of 128 up to 243).
-struct CityContour
-{
-   Vector<Point2F> points;
-   bool isHole = false;
-};
-Vector<CityContour> listCityContours(const class PolygonSet& set, U32 limit, U32 thinnedUpTo);
-
 /// Joins the lots' names with tabs, at most 511 characters; appending stops at the first name
 /// that does not fit.
 const char* joinLotNames(const Vector<Lot*>& lots);

@@ -224,6 +224,34 @@ Vector<Point2F> PolygonSet::contourPoints(U32 index) const
    return points;
 }
 
+Vector<PolygonSet::ListedContour> PolygonSet::getContours() const
+{
+   return listContours(512, 972);
+}
+
+Vector<PolygonSet::ListedContour> PolygonSet::getSmallContours() const
+{
+   return listContours(128, 243);
+}
+
+Vector<PolygonSet::ListedContour> PolygonSet::listContours(U32 limit, U32 thinnedUpTo) const
+{
+   Vector<ListedContour> listed;
+   for (U32 i = 1; i < mContours.size(); i++)
+   {
+      const Contour& record = mContours[i];
+      if (record.vertexCount == 0 || record.vertexCount > thinnedUpTo)
+         continue;
+      const U32 step = record.vertexCount < limit ? 1 : 2;
+      ListedContour contour;
+      contour.isHole = record.isHole();
+      for (U32 v = 0; v < record.vertexCount; v += step)
+         contour.points.push_back(vertexPoint(mVertices[record.firstVertex + v]));
+      listed.push_back(contour);
+   }
+   return listed;
+}
+
 bool PolygonSet::pointInContour(const Point2F& p, const Contour& contour) const
 {
    if (contour.vertexCount == 0)

@@ -60,6 +60,19 @@ public:
    /// The points of contour record i.
    Vector<Point2F> contourPoints(U32 index) const;
 
+   /// A contour as listed for drawing and hand-over: its points and whether it is a hole.
+   struct ListedContour
+   {
+      Vector<Point2F> points;
+      bool isHole = false;
+   };
+   /// Every contour once, as records of up to 512 points: a contour below 512 vertices is copied
+   /// whole, one of 512 to 972 keeps every second vertex, a longer one is left out.
+   Vector<ListedContour> getContours() const;
+   /// The same with records of up to 128 points: whole below 128 vertices, every second vertex up to
+   /// 243, longer ones left out.
+   Vector<ListedContour> getSmallContours() const;
+
    /// The out value receives -1, or the index of the outer contour whose inside holds the point.
    bool containsPoint(const Point2F& point, S32* contourIndex = nullptr) const;
    bool pointInContour(const Point2F& point, const Contour& contour) const;
@@ -76,6 +89,7 @@ public:
    void printOutline(Stream& stream, const Contour* contour, S32* counter) const;
 
 private:
+   Vector<ListedContour> listContours(U32 limit, U32 thinnedUpTo) const;
    bool containsPointInBox(const Point2F& point, S32* contourIndex) const;
    bool segmentHitsContour(const Point2F& from, const Point2F& to, U32 index, SegmentHit& hit,
                            F32& best) const;

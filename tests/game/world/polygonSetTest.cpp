@@ -95,6 +95,45 @@ TEST(PolygonSetTests, ContourAreaAndPointLists)
    EXPECT_FALSE(pointInPointList(Point2F(8, 8), triangle));
 }
 
+TEST(PolygonSetTests, ContourListsCopyThinOrLeaveOutByVertexCount)
+{
+   const struct
+   {
+      U32 vertices;
+      S32 listed, listedSmall; // points in the record, -1 when the contour is left out
+   } cases[] = {{3, 3, 3},      {127, 127, 127}, {128, 128, 64}, {243, 243, 122}, {244, 244, -1},
+                {511, 511, -1}, {512, 256, -1},  {972, 486, -1}, {973, -1, -1},   {2000, -1, -1}};
+   for (const auto& c : cases)
+   {
+      Vector<Point2F> ring;
+      for (U32 i = 0; i < c.vertices; i++)
+      {
+         const F32 angle = F32(i) * 6.2831853f / F32(c.vertices);
+         ring.push_back(Point2F(100.0f * std::cos(angle), 100.0f * std::sin(angle)));
+      }
+      const PolygonSet set = PolygonSet::fromPoints(ring);
+      const Vector<PolygonSet::ListedContour> listed = set.getContours();
+      const Vector<PolygonSet::ListedContour> small = set.getSmallContours();
+      ASSERT_EQ(listed.size(), c.listed < 0 ? 0u : 1u) << c.vertices;
+      ASSERT_EQ(small.size(), c.listedSmall < 0 ? 0u : 1u) << c.vertices;
+      if (c.listed >= 0)
+      {
+         EXPECT_EQ(listed[0].points.size(), U32(c.listed)) << c.vertices;
+         EXPECT_EQ(listed[0].points[1], ring[c.vertices < 512 ? 1 : 2]) << c.vertices;
+      }
+      if (c.listedSmall >= 0)
+         EXPECT_EQ(small[0].points.size(), U32(c.listedSmall)) << c.vertices;
+   }
+
+   // Each contour once, holes marked.
+   const PolygonSet holed = built({{square(0, 0, 100), true}, {square(25, 25, 50), false}});
+   const Vector<PolygonSet::ListedContour> listed = holed.getContours();
+   ASSERT_EQ(listed.size(), 2u);
+   EXPECT_FALSE(listed[0].isHole);
+   EXPECT_TRUE(listed[1].isHole);
+   EXPECT_EQ(listed[1].points.size(), 4u);
+}
+
 TEST(PolygonSetTests, ARectangleZoneHoldsWhatItsContourHolds)
 {
    // Zones that are plain rectangles take a shorter way: it must agree with the contour test
