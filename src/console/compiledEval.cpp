@@ -263,6 +263,7 @@ Dictionary::Entry* findLoopLocal(void* context, StringTableEntry name)
 }
 
 using ScriptVariables::bindArgument;
+using ScriptVariables::bindFreshArgument;
 using ScriptVariables::isPlainNumberVariable;
 using ScriptVariables::storeFloatQuickly;
 using ScriptVariables::storeIntQuickly;
@@ -465,7 +466,13 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
          // The parameters take the first places, but for a repeated name. A parameter with a
          // place is found by it, so only the others go into the cache of locals found by name.
          if (layout && i < layout->count && layout->names[i] == variable)
-            bindArgument(frame->addSlot(i), argv[i + 1]);
+         {
+            // A frame starts with its places empty, so the place is made here and holds nothing yet.
+            if (Dictionary::Entry* bound = frame->slotEntry(i))
+               bindArgument(bound, argv[i + 1]);
+            else
+               bindFreshArgument(frame->addSlot(i), argv[i + 1]);
+         }
          else
          {
             Dictionary::Entry* entry = frame->add(variable);
