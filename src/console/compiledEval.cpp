@@ -263,6 +263,7 @@ Dictionary::Entry* findLoopLocal(void* context, StringTableEntry name)
 }
 
 using ScriptVariables::bindArgument;
+using ScriptVariables::bindFreshArgument;
 using ScriptVariables::isPlainNumberVariable;
 using ScriptVariables::storeFloatQuickly;
 using ScriptVariables::storeIntQuickly;
@@ -465,7 +466,13 @@ __attribute__((noinline)) void bindArguments(const U32* code, U32 ip, U32 count,
          // The parameters take the first places, but for a repeated name. A parameter with a
          // place is found by it, so only the others go into the cache of locals found by name.
          if (layout && i < layout->count && layout->names[i] == variable)
-            bindArgument(frame->addSlot(i), argv[i + 1]);
+         {
+            // A frame starts with its places empty, so the place is made here and holds nothing yet.
+            if (Dictionary::Entry* bound = frame->slotEntry(i))
+               bindArgument(bound, argv[i + 1]);
+            else
+               bindFreshArgument(frame->addSlot(i), argv[i + 1]);
+         }
          else
          {
             Dictionary::Entry* entry = frame->add(variable);
@@ -562,24 +569,110 @@ __attribute__((noinline)) Dictionary::Entry* selectComputedElement(const U32* co
    return element;
 }
 
+/// Whether the words at 'at' are a case test (`%v $= "text"` with its branch) after the test whose
+/// branch word is at 'branch', selecting the local 'variable' as the interpreter would.
+bool isCaseTestOf(const U32* code, U32 codeSize, U32 branch, U32 at, Dictionary::Entry* variable,
+                  Invocation& state)
+{
+   return at > branch && at + 10 <= codeSize && code[at] == OP_SELECT_VAR &&
+          code[at + 3] == OP_LOAD_VAR_STRING && code[at + 4] == OP_STRING_ADVANCE_NUL &&
+          code[at + 5] == OP_LOAD_STRING_CONST && code[at + 7] == OP_STRING_COMPARE &&
+          code[at + 8] == OP_JUMP_IF_INT_FALSE && state.knownLocal(code, at + 1) == variable;
+}
+
+/// The case tests that follow a failing one at a branch word, as skipFailingCaseTests found them
+/// once: their constants' offsets and their branch words. It holds while no breakpoint was armed
+/// and no block made ready since (either may have changed the words), for the same block words,
+/// and only for tests that select the failing test's local by its place in the frame, which every
+/// invocation of the function finds as the same local.
+struct CaseChain
+{
+   enum
+   {
+      MaxTests = 16,
+   };
+   const U32* site = nullptr;
+   U32 armings = 0;
+   U32 count = 0;
+   /// The words after the last test kept may hold more tests.
+   bool truncated = false;
+   U32 constants[MaxTests];
+   U32 branches[MaxTests];
+};
+const U32 CaseChainSlots = 64;
+CaseChain sCaseChains[CaseChainSlots];
+
+CaseChain& caseChainSlot(const U32* site)
+{
+   const uintptr_t key = reinterpret_cast<uintptr_t>(site);
+   return sCaseChains[((key >> 2) ^ (key >> 9)) & (CaseChainSlots - 1)];
+}
+
+/// Records the chain of case tests after the failing test whose branch word is at 'branch', when
+/// that test selects its local by a place; false when the chain cannot be kept.
+bool recordCaseChain(CaseChain& chain, const U32* code, U32 codeSize, U32 branch, Dictionary::Entry* variable,
+                     Invocation& state)
+{
+   // The failing test's own selection: the words of a case test end at its branch.
+   if (branch < 8 || code[branch - 8] != OP_SELECT_VAR || state.slotAt(branch - 7) < 0)
+      return false;
+   const S32 place = state.slotAt(branch - 7);
+   chain.site = code + branch;
+   chain.armings = CodeBlock::breakpointArmings();
+   chain.count = 0;
+   chain.truncated = false;
+   for (U32 at = code[branch + 1]; isCaseTestOf(code, codeSize, branch, at, variable, state);
+        at = code[branch + 1])
+   {
+      // A test of the same local by another way, or past the room: the words are read there.
+      if (state.slotAt(at + 1) != place || chain.count == CaseChain::MaxTests)
+      {
+         chain.truncated = true;
+         break;
+      }
+      chain.constants[chain.count] = code[at + 6];
+      branch = at + 8;
+      chain.branches[chain.count++] = branch;
+   }
+   return true;
+}
+
 /// The case tests that follow a failing one (`%v $= "text"` with its branch, as each case of a
 /// switch$ and each test of an else-if chain on one variable compiles) are run here while they test
 /// the same local holding text: 'branch' is the failing test's branch word; the branch word of the
 /// last test run is returned, with 'holds' set when that test held. Each test is exactly the words
 /// the interpreter would run (a breakpoint on one replaces its first word and ends the run here),
 /// with the same effect: the selection made again, the comparison's empty text left on the stack.
+/// The chain after a branch word is read once and kept (CaseChain), so a test costs its comparison.
 __attribute__((noinline)) U32 skipFailingCaseTests(const U32* code, U32 codeSize, U32 branch,
                                                    Dictionary::Entry* variable, Invocation& state,
                                                    bool* holds)
 {
    const char* text = variable->textBuffer;
+   CaseChain& chain = caseChainSlot(code + branch);
+   if (state.places && ((chain.site == code + branch && chain.armings == CodeBlock::breakpointArmings()) ||
+                        recordCaseChain(chain, code, codeSize, branch, variable, state)))
+   {
+      if (chain.count)
+         state.forgetSelection();
+      for (U32 i = 0; i < chain.count; i++)
+      {
+         CodeBlock::sCaseTestsRunTogether++;
+         if (textsEqualNoCase(text, state.strings + chain.constants[i]))
+         {
+            *holds = true;
+            return chain.branches[i];
+         }
+      }
+      if (chain.count)
+         branch = chain.branches[chain.count - 1];
+      if (!chain.truncated)
+         return branch;
+   }
    for (;;)
    {
       const U32 at = code[branch + 1];
-      if (at <= branch || at + 10 > codeSize || code[at] != OP_SELECT_VAR ||
-          code[at + 3] != OP_LOAD_VAR_STRING || code[at + 4] != OP_STRING_ADVANCE_NUL ||
-          code[at + 5] != OP_LOAD_STRING_CONST || code[at + 7] != OP_STRING_COMPARE ||
-          code[at + 8] != OP_JUMP_IF_INT_FALSE || state.knownLocal(code, at + 1) != variable)
+      if (!isCaseTestOf(code, codeSize, branch, at, variable, state))
          return branch;
       state.forgetSelection();
       branch = at + 8;
@@ -858,8 +951,6 @@ U32 performCall(CodeBlock* block, const U32* code, U32 ip, NamespaceEntry* entry
    {
       if (!noCalls && !routed)
       {
-         if (std::strcmp(nonNull(calledName), "delete") == 0)
-            Con::warnPrintf("WTF");
          Con::warnPrintf("%s: Unknown command %s.", block->describeLocation(callIp), nonNull(calledName));
          if (callKind == CallMethod)
          {

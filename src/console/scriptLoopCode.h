@@ -101,6 +101,16 @@ inline void bindArgument(Dictionary::Entry* entry, const char* text)
    if (!storeArgumentQuickly(entry, text))
       entry->setStringValue(text);
 }
+
+/// bindArgument for an entry made just now, which is a plain variable with no text of its own.
+inline void bindFreshArgument(Dictionary::Entry* entry, const char* text)
+{
+   S32 value;
+   if (writesAsInteger(text) && ScriptNumbers::parseShortInteger(text, &value))
+      storeWholePlain(entry, value);
+   else
+      entry->setStringValue(text);
+}
 } // namespace ScriptVariables
 
 namespace ScriptLoopCode

@@ -1488,10 +1488,12 @@ __attribute__((noinline)) S32 resultAsInt(const Result& result)
    return ScriptNumbers::parseSaturatedInt(result.textIn(buffer));
 }
 
-/// A text argument: bound as a call binds it, out of the running loop's way.
+/// A text argument: bound as a call binds it, out of the running loop's way. Parameters are bound
+/// just after resetLocal made them plain variables without text (pool entries never carry a
+/// signal or a constant's mark), so the test for a plain variable is left out.
 __attribute__((noinline)) void bindText(Dictionary::Entry* entry, const char* text)
 {
-   ScriptVariables::bindArgument(entry, text);
+   ScriptVariables::bindFreshArgument(entry, text);
 }
 
 /// An argument made by FLOAT_TO_STRING or INT_TO_STRING that is not a short whole number.

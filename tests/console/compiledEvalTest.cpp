@@ -143,7 +143,15 @@ TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
        {"caseGlobal()", "2", false},
        {"caseElement(1) @ caseElement(0)", "87", false},
        {"caseUnset()", "3", false},
+       // More tests than a kept chain holds: the rest are read from the words.
+       {"caseLong(\"c0\") @ caseLong(\"c1\") @ caseLong(\"C16\") @ caseLong(\"c17\") @ caseLong(\"c19\") @ "
+        "caseLong(\"c2\") @ caseLong(\"zz\")",
+        "011617192-", true},
    };
+   std::string longCases = "function caseLong(%w) { switch$ (%w) {";
+   for (int i = 0; i < 20; i++)
+      longCases += " case \"c" + std::to_string(i) + "\": return " + std::to_string(i) + ";";
+   eval((longCases + " default: return \"-\"; } }").c_str());
    const bool warned = Con::warnUndefinedVariables;
    Con::warnUndefinedVariables = true;
    eval("$caseWord = \"two\";");
@@ -156,8 +164,12 @@ TEST_F(ScriptFixture, CaseTestsRunTogetherGiveThePlainResults)
       const Lines plainLines = takeLines();
       CodeBlock::sCaseTestsTogether = true;
       const U32 before = CodeBlock::sCaseTestsRunTogether;
-      EXPECT_EQ(eval(text.c_str()), plain);
-      EXPECT_EQ(takeLines(), plainLines);
+      // The second run finds the tests after each failing one as the first run kept them.
+      for (int pass = 0; pass < 2; pass++)
+      {
+         EXPECT_EQ(eval(text.c_str()), plain);
+         EXPECT_EQ(takeLines(), plainLines);
+      }
       EXPECT_EQ(plain, run.result);
       EXPECT_EQ(CodeBlock::sCaseTestsRunTogether != before, run.together);
    }
@@ -193,6 +205,23 @@ TEST_F(ScriptFixture, ExecuteFunctionReachesScriptsAndReportsUnknownNames)
    EXPECT_TRUE(mCapture.has(ConsoleLogLevelWarning, "undefinedFn: Unknown command."));
    eval("function undefinedFn(%a) { return \"got\" SPC %a; }");
    EXPECT_STREQ(Con::executeFunction(2, argv), "got 1");
+}
+
+TEST_F(ScriptFixture, AnUnknownDeleteWarnsAsAnyUnknownCommandDoes)
+{
+   // Parent calls from a namespace linked to nothing find no method: "delete" warns with the same
+   // single line as any other name, and no stray line before it.
+   eval("function LoneDeleteSpace::delete(%this) { Parent::delete(%this); }"
+        "function LoneDeleteSpace::other(%this) { Parent::other(%this); }");
+   takeLines();
+   for (const char* method : {"other", "delete"})
+   {
+      SCOPED_TRACE(method);
+      eval((std::string("LoneDeleteSpace::") + method + "(1);").c_str());
+      const std::vector<std::string> lines = takeLines();
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(std::string("Unknown command ") + method + "."), std::string::npos) << lines[0];
+   }
 }
 
 TEST_F(ScriptFixture, MethodCallsSeeTheObjectId)
