@@ -23,14 +23,23 @@ void endDeployment(DedavudeZozoroz& manager)
    callPlanScript({"drawDeployUnitsList"});
    manager.disableMostOrders = false;
 }
+
+/// The match seeked to time 0 for the command; null, without a seek, when the command is refused.
+DedavudeZozoroz* seekToStart(const char* command)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || planEditRefused(command))
+      return nullptr;
+   manager->setPlaybackTime(0.0f);
+   return manager;
+}
 } // namespace
 
 ConsoleFunction(startDeployingUnit, void, 1, 2, "")
 {
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!manager || planEditRefused("startDeployingUnit"))
+   DedavudeZozoroz* manager = seekToStart("startDeployingUnit");
+   if (!manager)
       return;
-   manager->setPlaybackTime(0.0f);
    PlanEditor& editor = PlanEditor::get();
    const GamePlayer* unit = editor.selected.getUnit();
    if (!unit || unit->team != manager->activeTeam)
@@ -42,10 +51,9 @@ ConsoleFunction(startDeployingUnit, void, 1, 2, "")
 
 ConsoleFunction(c_cancelDeployingUnit, void, 1, 1, "")
 {
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   if (!manager || planEditRefused("c_cancelDeployingUnit"))
+   DedavudeZozoroz* manager = seekToStart("c_cancelDeployingUnit");
+   if (!manager)
       return;
-   manager->setPlaybackTime(0.0f);
    PlanEditor& editor = PlanEditor::get();
    if (GamePlayer* unit = editor.selected.getUnit())
       unit->setPosition(editor.deployStartPosition);

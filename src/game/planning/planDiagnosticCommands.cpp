@@ -14,25 +14,31 @@
 
 namespace
 {
-/// The flags both detail printers share, in their order, between the unit's attribute line and its
-/// visibility lines.
-void printAttributeAndLife(const GamePlayer& unit)
+/// A unit's flags at error level. The selected unit's form adds FriendlyAI and the side status's
+/// cancel time and prints the position before the visibility lines; the form by id prints it last.
+void printUnitDetails(const GamePlayer& unit, bool selectedForm)
 {
+   Con::errorPrintf("ID: %i", unit.id);
+   Con::errorPrintf("Team: %i", unit.team);
+   Con::errorPrintf("Sideunit: %i", unit.sideStatus);
+   if (selectedForm)
+      Con::errorPrintf("FriendlyAI: %i", S32(unit.friendlyAI));
+   Con::errorPrintf("Untargetable: %i", S32(unit.untargetable));
+   Con::errorPrintf("Aware: %i", S32(unit.aware));
+   Con::errorPrintf("Truce: %i", S32(unit.truce));
    Con::errorPrintf("Att String: %s", unit.nameString ? unit.nameString : "");
    Con::errorPrintf("Alive: %i", S32(unit.alive));
    Con::errorPrintf("Deactivated: %i", S32(unit.deactivated));
-}
-
-void printVisibility(const GamePlayer& unit)
-{
+   const Point2F at = unit.getPosition();
+   if (selectedForm)
+      Con::errorPrintf("Pos: %f %f", F64(at.x), F64(at.y));
    Con::errorPrintf("Visible: %i", S32(unit.visible));
    Con::errorPrintf("HasBeenVised: %i", S32(unit.hasBeenSeen));
    Con::errorPrintf("hasEverNotBeenInFog: %i", S32(unit.leftFogOnce));
-}
-
-void printPosition(const GamePlayer& unit)
-{
-   Con::errorPrintf("Pos: %f %f", F64(unit.getPosition().x), F64(unit.getPosition().y));
+   if (selectedForm)
+      Con::errorPrintf("mFutureCancelSideStatusTime: %f", F64(unit.futureSideCancelTime));
+   else
+      Con::errorPrintf("Pos: %f %f", F64(at.x), F64(at.y));
 }
 } // namespace
 
@@ -68,36 +74,14 @@ ConsoleFunction(printStateOfPlayerWithId, void, 2, 2, "")
 
 ConsoleFunction(getSelectedUnitSillyDetails, void, 1, 1, "")
 {
-   const GamePlayer* unit = PlanEditor::get().selected.getUnit();
-   if (!unit)
-      return;
-   Con::errorPrintf("ID: %i", unit->id);
-   Con::errorPrintf("Team: %i", unit->team);
-   Con::errorPrintf("Sideunit: %i", unit->sideStatus);
-   Con::errorPrintf("FriendlyAI: %i", S32(unit->friendlyAI));
-   Con::errorPrintf("Untargetable: %i", S32(unit->untargetable));
-   Con::errorPrintf("Aware: %i", S32(unit->aware));
-   Con::errorPrintf("Truce: %i", S32(unit->truce));
-   printAttributeAndLife(*unit);
-   printPosition(*unit);
-   printVisibility(*unit);
-   Con::errorPrintf("mFutureCancelSideStatusTime: %f", F64(unit->futureSideCancelTime));
+   if (const GamePlayer* unit = PlanEditor::get().selected.getUnit())
+      printUnitDetails(*unit, true);
 }
 
 ConsoleFunction(getUnitSillyDetails, void, 2, 2, "")
 {
-   const GamePlayer* unit = planUnitArg(argv[1]);
-   if (!unit)
-      return;
-   Con::errorPrintf("ID: %i", unit->id);
-   Con::errorPrintf("Team: %i", unit->team);
-   Con::errorPrintf("Sideunit: %i", unit->sideStatus);
-   Con::errorPrintf("Untargetable: %i", S32(unit->untargetable));
-   Con::errorPrintf("Aware: %i", S32(unit->aware));
-   Con::errorPrintf("Truce: %i", S32(unit->truce));
-   printAttributeAndLife(*unit);
-   printVisibility(*unit);
-   printPosition(*unit);
+   if (const GamePlayer* unit = planUnitArg(argv[1]))
+      printUnitDetails(*unit, false);
 }
 
 ConsoleFunction(simulateNoise, void, 4, 4, "")
