@@ -10,6 +10,7 @@
 #include "core/gameVolume.h"
 #include "game/gameTestSupport.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnFiles.h"
 #include "game/match/turnState.h"
 #include "game/matchHarness.h"
 #include "game/plans/orders/flowOrders.h"
@@ -20,6 +21,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -149,5 +151,88 @@ TEST_F(PlanEndToEnd, ATurnPlannedByCommandsPlaysAsTheSamePlansBuiltDirectly)
    }
    ASSERT_TRUE(byCommands.reload("game:/plannedByCommands.enc")) << byCommands.error();
    EXPECT_EQ(byCommands.firstDifference(byCommands.replay()), "") << "after a reload";
+}
+// The same turn through the sides' turn files, as two players play it: each side loads the saved
+// turn start, plans its unit and writes its file; the two files are collated, and the collated turn
+// is loaded and played. Planned by commands or directly, the files are the same bytes and the turn
+// plays the same ticks.
+class PlanEndToEndFiles : public PlanEndToEnd
+{
+protected:
+   struct Played
+   {
+      std::string sides[2];
+      std::string collated;
+      std::vector<U64> hashes;
+   };
+
+   Played playThroughFiles(bool byCommands)
+   {
+      Played played;
+      GameTest::TurnReplay match(options(byCommands));
+      if (!match.start())
+      {
+         ADD_FAILURE() << match.error();
+         return played;
+      }
+      DedavudeZozoroz* manager = match.manager();
+      const char* start = "game:/plannedStart.enc";
+      const char* sides[2] = {"game:/plannedTeam1.enc", "game:/plannedTeam2.enc"};
+      const char* collated = "game:/plannedTurn.enc";
+      EXPECT_TRUE(manager->saveEncounter(start, "", false));
+      for (const PlannedUnit& unit : kPlanned)
+      {
+         TurnState* state = manager->loadEncounterFile(start, false);
+         if (!state)
+         {
+            ADD_FAILURE() << "cannot load " << start;
+            return played;
+         }
+         manager->resetMatch(true, state);
+         // A loaded turn is re-simulated to its start, where the side plans.
+         manager->setPlaybackTime(manager->turnStartTime);
+         manager->setDisplayTime(manager->playbackTime);
+         manager->activeTeam = unit.team;
+         byCommands ? planByCommands(unit) : planDirectly(unit);
+         PlanEditor::get().reset();
+         EXPECT_TRUE(manager->saveEncounter(sides[unit.team - 1], "", false));
+         played.sides[unit.team - 1] = GameTest::fileBytes(volume.native(sides[unit.team - 1] + 6));
+      }
+      manager->activeTeam = 1;
+      EXPECT_TRUE(TurnFiles::collateFiles(*manager, sides[0], sides[1], collated, nullptr, true, 1, false));
+      played.collated = GameTest::fileBytes(volume.native(collated + 6));
+      TurnState* state = manager->loadEncounterFile(collated, false);
+      if (!state)
+      {
+         ADD_FAILURE() << "cannot load " << collated;
+         return played;
+      }
+      manager->resetMatch(true, state);
+      // Re-simulated to the planning time, then the planned turn.
+      for (S32 tick = 0; tick < 100; tick++)
+      {
+         manager->stepTicks(1, false);
+         played.hashes.push_back(manager->getTurnState()->stateHash());
+      }
+      const GamePlayer* walker = manager->getTurnState()->findUnit(5);
+      EXPECT_TRUE(walker && walker->getPosition().y < 600.0f) << "unit 5 walked toward its new waypoint";
+      return played;
+   }
+};
+
+TEST_F(PlanEndToEndFiles, TurnFilesPlannedByCommandsAreThoseOfTheSamePlansBuiltDirectly)
+{
+   const Played direct = playThroughFiles(false);
+   PlanEditor::get().reset();
+   const Played byCommands = playThroughFiles(true);
+   for (S32 side = 0; side < 2; side++)
+   {
+      ASSERT_FALSE(direct.sides[side].empty());
+      EXPECT_TRUE(byCommands.sides[side] == direct.sides[side]) << "the file of team " << side + 1;
+   }
+   ASSERT_FALSE(direct.collated.empty());
+   EXPECT_TRUE(byCommands.collated == direct.collated) << "the collated file";
+   ASSERT_EQ(direct.hashes.size(), 100u);
+   EXPECT_EQ(byCommands.hashes, direct.hashes);
 }
 } // namespace
