@@ -1,9 +1,10 @@
 // A turn planned through the planning screen's commands on a small level (a game zone, a wall, a
-// panel, a team-2 exit zone, a trigger to ignore, a team-1 deploy zone with mud, two units a side): orders at points, enemies,
-// zones and signals land in the selected plan, waypoints only through the panel command, the
-// selection cycles and steps, the exit-zone question answers by team and position, and a unit is
-// deployed (refused in a "navZone", silent before the turn start, the plan's start moved to the
-// point). Every callback the editor raises is a stub that logs "name(args)".
+// panel, a team-2 exit zone, a trigger to ignore, a team-1 deploy zone with mud, two units a
+// side): orders at points, enemies, zones and signals land in the selected plan, waypoints only
+// through the panel command, the selection cycles and steps, the exit-zone question answers by team
+// and position, and a unit is deployed (refused in a "navZone", silent before the turn start, the
+// plan's start moved to the point). Every callback the editor raises is a stub that logs
+// "name(args)".
 
 $failed = false;
 function check(%condition, %what)
