@@ -44,7 +44,7 @@ bool standInPick(Plan* plan, const Point2F& point, PlanSelection& out, const Vec
    return false;
 }
 
-class PlanPicking : public PlanFixture
+class PlanEditorPicking : public PlanFixture
 {
 protected:
    void SetUp() override
@@ -104,7 +104,7 @@ protected:
    Order* order = nullptr;
 };
 
-TEST_F(PlanPicking, APickSelectsTheElementAndPreparesItsDrag)
+TEST_F(PlanEditorPicking, APickSelectsTheElementAndPreparesItsDrag)
 {
    gHits = {{Point2F(100, 100), plan->edges[0]},
             {Point2F(150, 103), plan->edges[1]},
@@ -144,7 +144,7 @@ TEST_F(PlanPicking, APickSelectsTheElementAndPreparesItsDrag)
    EXPECT_FALSE(editor.trySelectInPlan(plan, Point2F(100, 100))) << "no hit test, no pick";
 }
 
-TEST_F(PlanPicking, RefusedPicksLeaveTheSelection)
+TEST_F(PlanEditorPicking, RefusedPicksLeaveTheSelection)
 {
    PlanEdge* foreign = timeEdge(Point2F(100, 100), 0.0f);
    gHits = {{Point2F(100, 100), plan->edges[0]},
@@ -174,7 +174,7 @@ TEST_F(PlanPicking, RefusedPicksLeaveTheSelection)
    delete foreign;
 }
 
-TEST_F(PlanPicking, AWaypointAtTheEditLimitIsNotDragged)
+TEST_F(PlanEditorPicking, AWaypointAtTheEditLimitIsNotDragged)
 {
    gHits = {{Point2F(100, 100), plan->edges[0]}, {Point2F(200, 100), plan->edges[2]}};
    PlanEditor& editor = PlanEditor::get();
@@ -195,7 +195,7 @@ TEST_F(PlanPicking, AWaypointAtTheEditLimitIsNotDragged)
    EXPECT_FALSE(editor.pickedAtEditLimit);
 }
 
-TEST_F(PlanPicking, PickingTheStartOfAMovableUnitKeepsWhereItStood)
+TEST_F(PlanEditorPicking, PickingTheStartOfAMovableUnitKeepsWhereItStood)
 {
    gHits = {{Point2F(100, 100), plan->edges[0]}};
    PlanEditor& editor = PlanEditor::get();
@@ -207,7 +207,7 @@ TEST_F(PlanPicking, PickingTheStartOfAMovableUnitKeepsWhereItStood)
    editor.unitMoveMode = false;
 }
 
-TEST_F(PlanPicking, TheSelectCommandKeepsThePointAndRaisesItsCallbacks)
+TEST_F(PlanEditorPicking, TheSelectCommandKeepsThePointAndRaisesItsCallbacks)
 {
    gHits = {{Point2F(100, 100), plan->edges[0]}, {Point2F(200, 100), plan->edges[2], nullptr, nullptr, true}};
    PlanEditor& editor = PlanEditor::get();
