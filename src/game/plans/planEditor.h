@@ -127,8 +127,7 @@ public:
    /// Deletes the selected waypoint, joining the legs on either side and keeping their orders.
    void deleteSelectedWaypoint();
 
-   // --- picking (src/game/planning/planEditorPicking.cpp)
-   // ----------------------------------------------------
+   // --- picking (src/game/planning/planEditorPicking.cpp) ----------------------------------------------
    /// Picks the element of the plan under the point through the plan's hit test and makes it the
    /// selection (no selection hook), preparing a drag: the drag offset, the deploy start and the pick
    /// at the edit limit. False, with nothing changed, when nothing of the plan was hit.
