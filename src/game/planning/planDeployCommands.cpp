@@ -33,6 +33,16 @@ DedavudeZozoroz* seekToStart(const char* command)
    manager->setPlaybackTime(0.0f);
    return manager;
 }
+
+/// The match for a command given a drop point; null when there is none, the point is no number
+/// or the command is refused.
+DedavudeZozoroz* dropPointArgs(const char* command, const char* const* argv, Point2F& point)
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   if (!manager || !planPointArgs(command, argv[1], argv[2], point) || planEditRefused(command))
+      return nullptr;
+   return manager;
+}
 } // namespace
 
 ConsoleFunction(startDeployingUnit, void, 1, 2, "")
@@ -62,10 +72,9 @@ ConsoleFunction(c_cancelDeployingUnit, void, 1, 1, "")
 
 ConsoleFunction(c_doDeploySelectedUnitHere, void, 3, 3, "")
 {
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    Point2F point;
-   if (!manager || !planPointArgs("c_doDeploySelectedUnitHere", argv[1], argv[2], point) ||
-       planEditRefused("c_doDeploySelectedUnitHere"))
+   DedavudeZozoroz* manager = dropPointArgs("c_doDeploySelectedUnitHere", argv, point);
+   if (!manager)
       return;
    PlanEditor& editor = PlanEditor::get();
    if (GamePlayer* unit = editor.selected.getUnit())
@@ -78,9 +87,7 @@ ConsoleFunction(c_doDeploySelectedUnitHere, void, 3, 3, "")
          Plan* plan = editor.selected.getPlan();
          if (!plan || plan->edges.empty())
             return;
-         plan->edges[0]->setStartPosition(point);
-         if (plan->edges.size() >= 2)
-            plan->edges[1]->setStartPosition(point);
+         PlanEditor::moveUnitStart(*plan, point);
       }
       else
          unit->setPosition(editor.deployStartPosition);
@@ -91,10 +98,9 @@ ConsoleFunction(c_doDeploySelectedUnitHere, void, 3, 3, "")
 
 ConsoleFunction(checkCanDropHere, void, 3, 3, "")
 {
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    Point2F point;
-   if (!manager || !planPointArgs("checkCanDropHere", argv[1], argv[2], point) ||
-       planEditRefused("checkCanDropHere"))
+   DedavudeZozoroz* manager = dropPointArgs("checkCanDropHere", argv, point);
+   if (!manager)
       return;
    if (GamePlayer* unit = PlanEditor::get().selected.getUnit())
    {

@@ -107,6 +107,8 @@ public:
    /// spot free for a unit. At or past the turn start the verdict is posted to
    /// "updateDeployMessage" (empty when the spot is fine).
    bool checkDeployPosition();
+   /// The plan starts at the point: its first waypoint and the start of its first leg move there.
+   static void moveUnitStart(Plan& plan, const Point2F& point);
    /// 0 free, 1 not yet (first turn), 2 locked this turn; for a hostage outside the editor.
    S32 hostageMoveState(const GamePlayer* unit) const;
 

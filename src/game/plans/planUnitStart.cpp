@@ -58,6 +58,15 @@ bool PlanEditor::canMoveUnitStart(bool force)
    return index == 0 && isUnitFirstPlan(plan, manager->findUnit(plan->unitId));
 }
 
+void PlanEditor::moveUnitStart(Plan& plan, const Point2F& point)
+{
+   if (plan.edges.empty())
+      return;
+   plan.edges[0]->setStartPosition(point);
+   if (plan.edges.size() >= 2)
+      plan.edges[1]->setStartPosition(point);
+}
+
 bool PlanEditor::checkDeployPosition()
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
@@ -101,12 +110,8 @@ bool PlanEditor::commitUnitStartDrag()
    if (!accepted)
    {
       unit->setPosition(deployStartPosition);
-      if (plan && !plan->edges.empty())
-      {
-         plan->edges[0]->setStartPosition(deployStartPosition);
-         if (plan->edges.size() >= 2)
-            plan->edges[1]->setStartPosition(deployStartPosition);
-      }
+      if (plan)
+         moveUnitStart(*plan, deployStartPosition);
    }
    if (unit->deployTestExempt)
    {

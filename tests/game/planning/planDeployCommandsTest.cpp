@@ -49,12 +49,6 @@ protected:
       encounter = nullptr;
       PlanFixture::TearDown();
    }
-   static std::string log()
-   {
-      std::string text = Con::evaluateScript("return $editorLog;");
-      Con::evaluateScript("$editorLog = \"\";");
-      return text;
-   }
    /// The unit of the running turn (a seek rebuilds the units).
    GamePlayer* unit(S32 id) const { return manager->findUnit(id); }
    void select(S32 id)
@@ -84,16 +78,17 @@ TEST_F(PlanDeployCommands, ADeploymentIsConfirmedWhereTheUnitStands)
 
    Con::evaluateScript("checkCanDropHere(60, 60);");
    EXPECT_EQ(unit(1)->getPosition(), Point2F(60, 60)) << "a tested drop moves the unit";
-   log();
+   takeEditorLog();
    Con::evaluateScript("c_doDeploySelectedUnitHere(60, 60);");
-   EXPECT_EQ(log(), "message(WARNING: Unit cannot navigate here.) ") << "in the river, inside the zone";
+   EXPECT_EQ(takeEditorLog(), "message(WARNING: Unit cannot navigate here.) ")
+       << "in the river, inside the zone";
    EXPECT_TRUE(deploying()) << "a refused confirmation leaves the deployment under way";
    EXPECT_EQ(plan->edges[0]->start.position, Point2F(100, 100));
 
    Con::evaluateScript("checkCanDropHere(150, 160);");
-   log();
+   takeEditorLog();
    Con::evaluateScript("c_doDeploySelectedUnitHere(10, 20);");
-   EXPECT_EQ(log(), "message() message() drawList() changed() ");
+   EXPECT_EQ(takeEditorLog(), "message() message() drawList() changed() ");
    EXPECT_FALSE(gWaitingToDeployUnit);
    EXPECT_FALSE(manager->disableMostOrders);
    EXPECT_EQ(unit(1)->getPosition(), Point2F(150, 160)) << "the unit stays where it was tested";
@@ -108,13 +103,13 @@ TEST_F(PlanDeployCommands, ACancelledDeploymentPutsTheUnitBack)
    Con::evaluateScript("startDeployingUnit(); checkCanDropHere(250, 250); c_cancelDeployingUnit();");
    EXPECT_EQ(unit(1)->getPosition(), Point2F(100, 100));
    EXPECT_FALSE(deploying());
-   EXPECT_EQ(log(), "drawList() ");
+   EXPECT_EQ(takeEditorLog(), "drawList() ");
 
    PlanEditor::get().selected.reset();
    gWaitingToDeployUnit = manager->disableMostOrders = true;
    Con::evaluateScript("c_doDeploySelectedUnitHere(1, 2);");
    EXPECT_FALSE(deploying()) << "without a unit the deployment still ends";
-   EXPECT_EQ(log(), "drawList() changed() ");
+   EXPECT_EQ(takeEditorLog(), "drawList() changed() ");
 }
 
 TEST_F(PlanDeployCommands, TheDeployCheckByPlaceAndPhase)
@@ -141,9 +136,9 @@ TEST_F(PlanDeployCommands, TheDeployCheckByPlaceAndPhase)
       manager->mInEditor = row.editor;
       manager->loadingPhaseFinished = row.loaded;
       unit(1)->setPosition(row.at);
-      log();
+      takeEditorLog();
       EXPECT_EQ(PlanEditor::get().checkDeployPosition(), row.accepted) << row.what;
-      EXPECT_EQ(log(), row.posted) << row.what;
+      EXPECT_EQ(takeEditorLog(), row.posted) << row.what;
    }
    PlanEditor::get().selected.reset();
    EXPECT_FALSE(PlanEditor::get().checkDeployPosition()) << "no unit selected";
@@ -166,6 +161,6 @@ TEST_F(PlanDeployCommands, DeployCommandsAreRefusedFromATicksScriptHook)
           << command;
    EXPECT_FALSE(gWaitingToDeployUnit);
    EXPECT_EQ(plan->edges[0]->start.position, Point2F(100, 100));
-   EXPECT_EQ(log(), "");
+   EXPECT_EQ(takeEditorLog(), "");
 }
 } // namespace

@@ -80,12 +80,6 @@ protected:
       encounter = nullptr;
       PlanFixture::TearDown();
    }
-   static std::string log()
-   {
-      std::string text = Con::evaluateScript("return $editorLog;");
-      Con::evaluateScript("$editorLog = \"\";");
-      return text;
-   }
    /// The editor's selection on the plan's edge with the order (as after a click on it).
    void selectOrder()
    {
@@ -160,9 +154,9 @@ TEST_F(PlanEditorPicking, RefusedPicksLeaveTheSelection)
    encounter->triggers.push_back(new GameTrigger("tutorialOnlySelectInZone", RectF(180, 80, 40, 40)));
    EXPECT_FALSE(editor.trySelectInPlan(plan, Point2F(100, 100))) << "outside the tutorial zone";
    EXPECT_EQ(editor.selected.order, order);
-   EXPECT_EQ(log(), "");
+   EXPECT_EQ(takeEditorLog(), "");
    EXPECT_TRUE(editor.trySelectInPlan(plan, Point2F(200, 100)));
-   EXPECT_EQ(log(), "citStepCall(OnSelectedPlanInTutZone) ");
+   EXPECT_EQ(takeEditorLog(), "citStepCall(OnSelectedPlanInTutZone) ");
    gcmIsTutorial = false;
 
    selectOrder();
@@ -219,14 +213,14 @@ TEST_F(PlanEditorPicking, TheSelectCommandKeepsThePointAndRaisesItsCallbacks)
    EXPECT_TRUE(editor.selected.aimHandle);
    EXPECT_EQ(editor.selected.order, order) << "the aim handle keeps the order selected";
    EXPECT_EQ(editor.previousSelected.order, order);
-   EXPECT_EQ(log(), "") << "same unit, same waypoint";
+   EXPECT_EQ(takeEditorLog(), "") << "same unit, same waypoint";
 
    plan->edges[0]->asPlanTimeEdge()->start.position = Point2F(100, 100);
    EXPECT_EQ(Con::evaluateScript("return trySelectPlanElement(100, 100, 0);"), std::string("1"));
    EXPECT_EQ(editor.selected.edge, plan->edges[0]);
    EXPECT_EQ(editor.selected.order, nullptr);
    EXPECT_EQ(plan->edges[0]->asPlanTimeEdge()->savedPosition, Point2F(100, 100));
-   EXPECT_EQ(log(), "sound() ") << "another waypoint";
+   EXPECT_EQ(takeEditorLog(), "sound() ") << "another waypoint";
 
    EXPECT_EQ(Con::evaluateScript("return getSelWPBeingDragged();"), std::string("0"));
    plan->edges[0]->asPlanTimeEdge()->beingDragged = true;

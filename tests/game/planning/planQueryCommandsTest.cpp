@@ -42,12 +42,6 @@ protected:
       editor.selected.setPlan(plan);
       editor.selected.edge = plan->edges[U32(edge)];
    }
-   static std::string log()
-   {
-      std::string text = Con::evaluateScript("return $editorLog;");
-      Con::evaluateScript("$editorLog = \"\";");
-      return text;
-   }
 
    StrongRefPtr<Encounter> encounter;
 };
@@ -162,10 +156,10 @@ TEST_F(PlanQueryCommands, EndOfPlanningChecks)
    theirs->dataBlock = hostageData;
    givePlan(theirs, {timeEdge(Point2F(900, 900), 0.0f)});
    EXPECT_EQ(ask("hostageSanityCheck()"), "1");
-   EXPECT_EQ(log(), "fail(400 300,2) ");
+   EXPECT_EQ(takeEditorLog(), "fail(400 300,2) ");
    encounter->triggers.push_back(new GameTrigger("hostageSafe", RectF(350, 250, 100, 100)));
    EXPECT_EQ(ask("hostageSanityCheck()"), "0") << "the other team's hostage is not checked";
-   EXPECT_EQ(log(), "");
+   EXPECT_EQ(takeEditorLog(), "");
    hostage->dataBlock = datablock;
    theirs->dataBlock = datablock;
    hostageData->deleteObject();
