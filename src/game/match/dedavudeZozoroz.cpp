@@ -449,6 +449,9 @@ void DedavudeZozoroz::processDeleteList()
                if (mTurnState->units[i - 1] == object)
                {
                   mTurnState->removeUnitAt(i - 1);
+                  // The running turn's unit is gone: no selection of the editor names it.
+                  if (PlanEditor* editor = PlanEditor::mainThreadEditor())
+                     editor->forgetUnit(object->id);
                   break;
                }
          }

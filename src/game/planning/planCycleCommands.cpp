@@ -7,6 +7,7 @@
 #include "core/util/consoleSeam.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/planning/planCommandArgs.h"
 #include "game/planning/planEditGuard.h"
 #include "game/plans/order.h"
 #include "game/plans/plan.h"
@@ -100,14 +101,14 @@ const Order* runningOrder(const Plan* plan)
 
 ConsoleFunction(cycleAllPlayers, void, 2, 2, "")
 {
-   cycleUnits(Con::textToBool(argv[1]), false);
+   cycleUnits(planBoolArg(argv[1]), false);
 }
 
 ConsoleFunction(cyclePlayers2, void, 2, 2, "")
 {
    const DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    if (manager && !manager->disableMostOrders)
-      cycleUnits(Con::textToBool(argv[1]), true);
+      cycleUnits(planBoolArg(argv[1]), true);
 }
 
 ConsoleFunction(cycleSelectedPlayer, void, 2, 2, "")
@@ -160,7 +161,7 @@ ConsoleFunction(forceMouseOverLastTimeEdge, void, 1, 1, "")
 ConsoleFunction(incrementSelection, void, 2, 2, "")
 {
    PlanEditor& editor = PlanEditor::get();
-   const F32 distance = std::strtof(argv[1], nullptr);
+   const F32 distance = planNumberArg(argv[1]);
    if (!std::isfinite(distance))
    {
       Con::errorPrintf("incrementSelection - the distance %s is not a finite number", argv[1]);

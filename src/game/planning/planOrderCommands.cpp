@@ -5,6 +5,7 @@
 #include "console/engineAPI.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/editorOrders.h"
+#include "game/planning/planCommandArgs.h"
 #include "game/planning/planEditGuard.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/engagementOrders.h"
@@ -16,16 +17,6 @@
 
 namespace
 {
-F32 numberArg(const char* text)
-{
-   return std::strtof(text, nullptr);
-}
-
-S32 integerArg(const char* text)
-{
-   return S32(std::strtol(text, nullptr, 10));
-}
-
 OrderGates gates(std::initializer_list<char> codes, const char* word = nullptr,
                  const char* allowedBy = nullptr, const char* tutorialStep = nullptr)
 {
@@ -98,18 +89,19 @@ PLAN_ORDER_COMMAND(addStandOrder, StandOrder, {'D'})
 PLAN_ORDER_COMMAND(addSuspendTurnBreakOrder, SuspendTurnBreakOrder, {'E'}, nullptr, "$tutAllowClearIgnore")
 PLAN_ORDER_COMMAND(addWaitUntilSeeEnemyOrder, WaitUntilSeeEnemyOrder, {'D'})
 
-PLAN_VALUE_ORDER_COMMAND(AddRandomDecisionOrder, RandomDecisionOrder, numberArg, {'D'})
-PLAN_VALUE_ORDER_COMMAND(addAccuracyOrder, AccuracyOrder, numberArg, {'D'})
-PLAN_VALUE_ORDER_COMMAND(addAnimateOrder, AnimateOrder, integerArg, {'D'})
-PLAN_VALUE_ORDER_COMMAND(addCallTurnBreakOrder, CallTurnBreakOrder, numberArg, {'E'}, nullptr,
+PLAN_VALUE_ORDER_COMMAND(AddRandomDecisionOrder, RandomDecisionOrder, planNumberArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addAccuracyOrder, AccuracyOrder, planNumberArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addAnimateOrder, AnimateOrder, planIntegerArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addCallTurnBreakOrder, CallTurnBreakOrder, planNumberArg, {'E'}, nullptr,
                          "$tutAllowClearIgnore")
-PLAN_VALUE_ORDER_COMMAND(addCannotSelectOrder, CannotSelectOrder, integerArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addCannotSelectOrder, CannotSelectOrder, planIntegerArg, {'D'})
 PLAN_VALUE_ORDER_COMMAND(addMakeAwareOrder, MakeAwareOrder, Con::textToBool, {'D'})
-PLAN_VALUE_ORDER_COMMAND(addSetMaxTargetDistanceOrder, SetMaxTargetDistanceOrder, numberArg, {'D'})
-PLAN_VALUE_ORDER_COMMAND(addSetSpeed, SetSpeedOrder, numberArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addSetMaxTargetDistanceOrder, SetMaxTargetDistanceOrder, planNumberArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addSetSpeed, SetSpeedOrder, planNumberArg, {'D'})
 PLAN_VALUE_ORDER_COMMAND(addSetWalkingOrder, SetWalkingOrder, Con::textToBool, {'D'})
-PLAN_VALUE_ORDER_COMMAND(addWaitOrder, WaitOrder, numberArg, {}, "WaitOrder", nullptr, "OnAddedwaitOrder")
-PLAN_VALUE_ORDER_COMMAND(c_addGoToAIEnemyWithinRadiusOrder, GoToAIEnemyWithinRadiusOrder, numberArg, {'D'})
+PLAN_VALUE_ORDER_COMMAND(addWaitOrder, WaitOrder, planNumberArg, {}, "WaitOrder", nullptr, "OnAddedwaitOrder")
+PLAN_VALUE_ORDER_COMMAND(c_addGoToAIEnemyWithinRadiusOrder, GoToAIEnemyWithinRadiusOrder, planNumberArg,
+                         {'D'})
 
 ConsoleFunction(addSuicideOrder, void, 1, 1, "")
 {

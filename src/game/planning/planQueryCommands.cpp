@@ -12,6 +12,7 @@
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/planning/planCommandArgs.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
@@ -25,35 +26,7 @@
 
 namespace
 {
-TurnState* currentTurn()
-{
-   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   return manager ? manager->getTurnState() : nullptr;
-}
-
-GamePlayer* unitById(const char* text)
-{
-   TurnState* state = currentTurn();
-   return state ? state->findUnit(S32(std::strtol(text, nullptr, 10))) : nullptr;
-}
-
-const char* positionText(const Point2F& p)
-{
-   char* buffer = Con::reserveReturnBuffer(64);
-   std::snprintf(buffer, 64, "%g %g", double(p.x), double(p.y));
-   return buffer;
-}
-
 const char* const kNoPosition = "-1 -1";
-
-/// "x y" in one argument; a missing number reads as 0.
-Point2F pointText(const char* text)
-{
-   char* end = nullptr;
-   const F32 x = std::strtof(text, &end);
-   const F32 y = std::strtof(end, nullptr);
-   return Point2F(x, y);
-}
 
 /// The end of a plan's last edge; false for a plan without edges.
 bool planEnd(const Plan* plan, Point2F& out)
@@ -67,11 +40,6 @@ bool planEnd(const Plan* plan, Point2F& out)
 GamePlayer* selectedUnit()
 {
    return PlanEditor::get().selected.getUnit();
-}
-
-bool hasPrefix(const GameTrigger& trigger, const char* prefix)
-{
-   return trigger.name && strncasecmp(trigger.name, prefix, std::strlen(prefix)) == 0;
 }
 
 /// The team number after the first '*' of a trigger's name; 0 without one.
@@ -93,58 +61,58 @@ const Vector<GameTrigger*>* triggers()
 
 ConsoleFunction(getPosOfPlayerWithId, const char*, 2, 2, "")
 {
-   const GamePlayer* unit = unitById(argv[1]);
-   return unit ? positionText(unit->getPosition()) : kNoPosition;
+   const GamePlayer* unit = planUnitArg(argv[1]);
+   return unit ? planPositionText(unit->getPosition()) : kNoPosition;
 }
 
 ConsoleFunction(getPosOfPlayerWithName, const char*, 2, 2, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = planCurrentTurn();
    const GamePlayer* unit = state ? state->findUnitByName(gInternTable->intern(argv[1])) : nullptr;
-   return unit ? positionText(unit->getPosition()) : kNoPosition;
+   return unit ? planPositionText(unit->getPosition()) : kNoPosition;
 }
 
 ConsoleFunction(getStartingPosOfPlayerWithId, const char*, 2, 2, "")
 {
-   const GamePlayer* unit = unitById(argv[1]);
+   const GamePlayer* unit = planUnitArg(argv[1]);
    const Plan* plan = unit && unit->plans.size() > 0 ? unit->plans.getPlan(0) : nullptr;
    if (!plan || plan->edges.empty())
       return kNoPosition;
-   return positionText(plan->edges[0]->start.position);
+   return planPositionText(plan->edges[0]->start.position);
 }
 
 ConsoleFunction(getLastWPOfPlayerWithId, const char*, 2, 2, "")
 {
-   const GamePlayer* unit = unitById(argv[1]);
+   const GamePlayer* unit = planUnitArg(argv[1]);
    Point2F end;
-   return unit && planEnd(unit->plans.getCurrentPlan(), end) ? positionText(end) : kNoPosition;
+   return unit && planEnd(unit->plans.getCurrentPlan(), end) ? planPositionText(end) : kNoPosition;
 }
 
 ConsoleFunction(getTeamOfPlayerWithId, S32, 2, 2, "")
 {
-   const GamePlayer* unit = unitById(argv[1]);
+   const GamePlayer* unit = planUnitArg(argv[1]);
    return unit ? unit->team : 0;
 }
 
 ConsoleFunction(getDBOfPlayerWithId, const char*, 2, 2, "")
 {
-   const GamePlayer* unit = unitById(argv[1]);
+   const GamePlayer* unit = planUnitArg(argv[1]);
    return unit && unit->dataBlock && unit->dataBlock->getName() ? unit->dataBlock->getName() : "";
 }
 
 ConsoleFunction(getDistOfPosToPlayerWithId, F32, 3, 3, "")
 {
-   const GamePlayer* unit = unitById(argv[1]);
-   return unit ? (unit->getPosition() - pointText(argv[2])).len() : 10000.0f;
+   const GamePlayer* unit = planUnitArg(argv[1]);
+   return unit ? (unit->getPosition() - planPointText(argv[2])).len() : 10000.0f;
 }
 
 ConsoleFunction(getClosestPlayerOnTeamXToPointY, S32, 3, 3, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = planCurrentTurn();
    if (!state)
       return -1;
-   const S32 team = S32(std::strtol(argv[1], nullptr, 10));
-   const Point2F point = pointText(argv[2]);
+   const S32 team = planIntegerArg(argv[1]);
+   const Point2F point = planPointText(argv[2]);
    S32 best = -1;
    F32 bestSquared = 1000000.0f;
    for (const GamePlayer* unit : state->units)
@@ -163,11 +131,11 @@ ConsoleFunction(getClosestPlayerOnTeamXToPointY, S32, 3, 3, "")
 
 ConsoleFunction(getPlayerHasMovedThisPlay, bool, 3, 3, "")
 {
-   TurnState* state = currentTurn();
+   TurnState* state = planCurrentTurn();
    if (!state)
       return true;
-   const S32 team = S32(std::strtol(argv[1], nullptr, 10));
-   S32 n = S32(std::strtol(argv[2], nullptr, 10));
+   const S32 team = planIntegerArg(argv[1]);
+   S32 n = planIntegerArg(argv[2]);
    for (const GamePlayer* unit : state->units)
       if (unit->team == team && n-- == 0)
       {
@@ -231,11 +199,55 @@ ConsoleFunction(selectedUnitIndirect, bool, 1, 1, "")
    return unit && unit->dataBlock && unit->dataBlock->canIndirectFire;
 }
 
+ConsoleFunction(selectedUnitDeactivated, bool, 1, 1, "")
+{
+   const GamePlayer* unit = selectedUnit();
+   return unit && unit->deactivated;
+}
+
+ConsoleFunction(getSelectedUnitAtt, const char*, 1, 1, "")
+{
+   const GamePlayer* unit = selectedUnit();
+   return unit && unit->nameString ? unit->nameString : "";
+}
+
+ConsoleFunction(getSelectedUnitAmmoRemaining, S32, 1, 1, "")
+{
+   const GamePlayer* unit = selectedUnit();
+   if (!unit || !unit->dataBlock)
+      return 0;
+   const F32 remaining = unit->dataBlock->weaponArg5 - F32(unit->planFlags.indirectShots);
+   // A datablock value no S32 holds (or NaN) answers the fallback rather than an undefined cast.
+   return std::fabs(remaining) < 2.0e9f ? S32(remaining) : 0;
+}
+
+ConsoleFunction(getSelectedUnitAIDetails, const char*, 1, 1, "")
+{
+   const GamePlayer* unit = selectedUnit();
+   const SimObject* type = unit ? unit->unitAI.type.get() : nullptr;
+   if (!type)
+      return "";
+   auto text = [](StringTableEntry value) { return value ? value : ""; };
+   char* buffer = Con::reserveReturnBuffer(256);
+   std::snprintf(buffer, 256, "%s %s %s %s", text(type->getName()), text(unit->unitAI.arguments[0]),
+                 text(unit->unitAI.arguments[1]), text(unit->unitAI.arguments[2]));
+   return buffer;
+}
+
+ConsoleFunction(getSelectedUnitSelSplit, S32, 1, 1, "")
+{
+   const GamePlayer* unit = selectedUnit();
+   if (!unit)
+      return -1;
+   Con::normalPrintf("n splits: %i", S32(unit->plans.size()));
+   return unit->plans.current;
+}
+
 ConsoleFunction(getLastWPOnSelectedPlan, const char*, 1, 1, "")
 {
    const GamePlayer* unit = selectedUnit();
    Point2F end;
-   return unit && planEnd(unit->plans.getCurrentPlan(), end) ? positionText(end) : "";
+   return unit && planEnd(unit->plans.getCurrentPlan(), end) ? planPositionText(end) : "";
 }
 
 ConsoleFunction(getTimeOnLatestWP, F32, 1, 1, "")
@@ -260,7 +272,7 @@ ConsoleFunction(getNWaypointsAfterTBOOnSel, S32, 1, 1, "")
 
 ConsoleFunction(getDistBetweenTwoPos, F32, 3, 3, "")
 {
-   return (pointText(argv[1]) - pointText(argv[2])).len();
+   return (planPointText(argv[1]) - planPointText(argv[2])).len();
 }
 
 ConsoleFunction(rectsCollide, bool, 3, 3, "")
@@ -281,7 +293,7 @@ ConsoleFunction(iWouldPlantBombHere, bool, 1, 1, "")
       return false;
    const Point2F point = selected.getPoint();
    for (const GameTrigger* trigger : *list)
-      if (hasPrefix(*trigger, "bombZone") && trigger->containsPoint(point))
+      if (planTriggerHasPrefix(*trigger, "bombZone") && trigger->containsPoint(point))
          return true;
    return false;
 }
@@ -298,13 +310,13 @@ ConsoleFunction(isCurrentPlanPosInExitZone, bool, 1, 1, "")
    {
       // An exit zone of a team is tested for the unit's team and position; other exits count
       // wherever the unit plans to be.
-      if (hasPrefix(*trigger, "exitZone"))
+      if (planTriggerHasPrefix(*trigger, "exitZone"))
       {
          const S32 team = teamInName(*trigger);
          if ((team == 0 || team == unit->team) && trigger->containsPoint(point))
             return true;
       }
-      else if (hasPrefix(*trigger, "exit") || hasPrefix(*trigger, "disputeExit"))
+      else if (planTriggerHasPrefix(*trigger, "exit") || planTriggerHasPrefix(*trigger, "disputeExit"))
          return true;
    }
    return false;
@@ -312,10 +324,26 @@ ConsoleFunction(isCurrentPlanPosInExitZone, bool, 1, 1, "")
 
 // --- the checks at the end of planning ------------------------------------------------------------------
 
+ConsoleFunction(haveHostagesLeftZone, S32, 1, 1, "")
+{
+   TurnState* state = planCurrentTurn();
+   S32 hostages = 0, left = 0;
+   if (state)
+      for (const GamePlayer* unit : state->units)
+         if (unit->dataBlock && unit->dataBlock->isHostage)
+         {
+            hostages++;
+            left += unit->leftHostageZone ? 1 : 0;
+         }
+   if (left == 0)
+      return 0;
+   return left == hostages ? 2 : 1;
+}
+
 ConsoleFunction(hostageSanityCheck, bool, 1, 1, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   TurnState* state = currentTurn();
+   TurnState* state = planCurrentTurn();
    const Vector<GameTrigger*>* list = triggers();
    if (!state)
       return false;
@@ -329,7 +357,7 @@ ConsoleFunction(hostageSanityCheck, bool, 1, 1, "")
       bool safe = false;
       if (list)
          for (const GameTrigger* trigger : *list)
-            if ((hasPrefix(*trigger, "hostage") || hasPrefix(*trigger, "exit")) &&
+            if ((planTriggerHasPrefix(*trigger, "hostage") || planTriggerHasPrefix(*trigger, "exit")) &&
                 trigger->containsPoint(end))
                safe = true;
       if (!safe)
@@ -346,7 +374,7 @@ ConsoleFunction(hostageSanityCheck, bool, 1, 1, "")
 ConsoleFunction(wrongTeamSanityCheck, bool, 1, 1, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   TurnState* state = currentTurn();
+   TurnState* state = planCurrentTurn();
    if (!state || manager->turnStartTime > 0.0f)
       return false;
    for (const GamePlayer* unit : state->units)

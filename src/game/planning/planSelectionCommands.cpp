@@ -5,6 +5,7 @@
 #include "console/engineAPI.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/planning/planCommandArgs.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
@@ -77,7 +78,7 @@ ConsoleFunction(setSelectedThisDragFalse, void, 1, 1, "")
 
 ConsoleFunction(setDisableDragging, void, 2, 2, "")
 {
-   PlanEditor::get().disableDragging = Con::textToBool(argv[1]);
+   PlanEditor::get().disableDragging = planBoolArg(argv[1]);
 }
 
 ConsoleFunction(getDisableDragging, bool, 1, 1, "")

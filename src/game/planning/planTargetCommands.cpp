@@ -13,6 +13,7 @@
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/editorOrders.h"
 #include "game/match/turnState.h"
+#include "game/planning/planCommandArgs.h"
 #include "game/planning/planEditGuard.h"
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/engagementOrders.h"
@@ -83,27 +84,6 @@ GamePlayer* PlanEditor::findEnemyNear(const Point2F& point)
 
 namespace
 {
-F32 numberArg(const char* text)
-{
-   return std::strtof(text, nullptr);
-}
-
-S32 integerArg(const char* text)
-{
-   return S32(std::strtol(text, nullptr, 10));
-}
-
-/// The point of two arguments; false, with an error line, when either is not a finite number (an
-/// order or waypoint never holds one).
-bool pointArgs(const char* command, const char* x, const char* y, Point2F& point)
-{
-   point = Point2F(numberArg(x), numberArg(y));
-   if (std::isfinite(point.x) && std::isfinite(point.y))
-      return true;
-   Con::errorPrintf("%s - the point %s %s is not a finite number", command, x, y);
-   return false;
-}
-
 OrderGates gates(bool hostage, bool disabled, const char* word = nullptr, const char* allowedBy = nullptr,
                  const char* tutorialStep = nullptr, bool edge = false)
 {
@@ -138,7 +118,7 @@ const GamePlayerData* selectedData()
 GamePlayer* enemyArgs(const char* command, const char* message, const char* x, const char* y, bool rawText)
 {
    Point2F point;
-   if (!pointArgs(command, x, y, point))
+   if (!planPointArgs(command, x, y, point))
       return nullptr;
    GamePlayer* enemy = PlanEditor::get().findEnemyNear(point);
    if (enemy)
@@ -179,7 +159,7 @@ bool selectionCanTakeOrder(bool respectDisabled)
    ConsoleFunction(command, void, argumentCount + 1, argumentCount + 1, "")                                  \
    {                                                                                                         \
       Point2F point;                                                                                         \
-      if (pointArgs(#command, argv[1], argv[2], point))                                                      \
+      if (planPointArgs(#command, argv[1], argv[2], point))                                                  \
          addOrder(#command, gates(__VA_ARGS__), [point] { return new OrderClass(point); });                  \
    }
 
@@ -191,7 +171,7 @@ PLAN_POINT_ORDER_COMMAND(addFocusAimOrder, 2, FocusAimOrder, false, true)
 ConsoleFunction(addMoveAimDirectionOrder, void, 3, 3, "")
 {
    Point2F point;
-   if (pointArgs("addMoveAimDirectionOrder", argv[1], argv[2], point))
+   if (planPointArgs("addMoveAimDirectionOrder", argv[1], argv[2], point))
       addOrder("addMoveAimDirectionOrder", gates(true, true),
                [point] { return new MoveAimDirectionOrder(point - selectionPoint()); });
 }
@@ -199,7 +179,7 @@ ConsoleFunction(addMoveAimDirectionOrder, void, 3, 3, "")
 ConsoleFunction(addSimpleAimOrder, void, 3, 3, "")
 {
    Point2F point;
-   if (pointArgs("addSimpleAimOrder", argv[1], argv[2], point))
+   if (planPointArgs("addSimpleAimOrder", argv[1], argv[2], point))
       addOrder("addSimpleAimOrder", gates(false, true),
                [point] { return new SimpleAimOrder(headingOf(point - selectionPoint())); });
 }
@@ -207,7 +187,7 @@ ConsoleFunction(addSimpleAimOrder, void, 3, 3, "")
 ConsoleFunction(addMoveAimOrder, void, 4, 4, "")
 {
    Point2F point;
-   if (!pointArgs("addMoveAimOrder", argv[1], argv[2], point))
+   if (!planPointArgs("addMoveAimOrder", argv[1], argv[2], point))
       return;
    addOrder("addMoveAimOrder", gates(true, false, "FocusAimOrder"),
             [point]() -> Order*
@@ -234,7 +214,7 @@ ConsoleFunction(tryAddIndirectFireOrder, bool, 3, 3, "")
    if (!data || !data->canIndirectFire)
       return false;
    Point2F point;
-   if (!pointArgs("tryAddIndirectFireOrder", argv[1], argv[2], point))
+   if (!planPointArgs("tryAddIndirectFireOrder", argv[1], argv[2], point))
       return false;
    const bool withoutTarget = data->projectileType == 4;
    addOrder("tryAddIndirectFireOrder", gates(false, false, nullptr, "$tutAllowMA"),
@@ -247,7 +227,7 @@ ConsoleFunction(tryHackPanelHere, bool, 3, 3, "")
    if (planEditRefused("tryHackPanelHere") || !selectionCanTakeOrder(true))
       return false;
    Point2F point;
-   if (!pointArgs("tryHackPanelHere", argv[1], argv[2], point))
+   if (!planPointArgs("tryHackPanelHere", argv[1], argv[2], point))
       return false;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    TurnState* state = manager->getTurnState();
@@ -394,7 +374,7 @@ ConsoleFunction(cPrepareShootEnemy, void, 3, 3, "")
 ConsoleFunction(isEnemyHere, bool, 3, 3, "")
 {
    Point2F point;
-   return pointArgs("isEnemyHere", argv[1], argv[2], point) && PlanEditor::get().findEnemyNear(point);
+   return planPointArgs("isEnemyHere", argv[1], argv[2], point) && PlanEditor::get().findEnemyNear(point);
 }
 
 // --- orders naming a zone, a signal, a unit or a script -----------------------------------------------
@@ -453,12 +433,12 @@ ConsoleFunction(addSpawnerOrder, void, 13, 13, "")
    auto optionalText = [&](S32 flag) -> StringTableEntry
    { return Con::textToBool(argv[flag]) ? gInternTable->intern(argv[flag + 1]) : nullptr; };
    SpawnerOrder settings;
-   settings.spawnNumber = integerArg(argv[1]);
+   settings.spawnNumber = planIntegerArg(argv[1]);
    settings.datablockName = gInternTable->intern(argv[3]);
-   settings.team = integerArg(argv[2]);
+   settings.team = planIntegerArg(argv[2]);
    settings.spawnFlag = Con::textToBool(argv[4]);
-   settings.minInterval = numberArg(argv[5]);
-   settings.maxInterval = numberArg(argv[6]);
+   settings.minInterval = planNumberArg(argv[5]);
+   settings.maxInterval = planNumberArg(argv[6]);
    settings.activationZone = optionalText(7);
    settings.deactivationZone = optionalText(9);
    settings.occupancyZone = optionalText(11);
@@ -475,7 +455,7 @@ ConsoleFunction(addTAWOrder, void, 4, 4, "")
 {
    if (planEditRefused("addTAWOrder"))
       return;
-   const S32 signal = integerArg(argv[1]);
+   const S32 signal = planIntegerArg(argv[1]);
    const bool sends = Con::textToBool(argv[2]);
    const bool waits = Con::textToBool(argv[3]);
    addOrderAtEditorSelection(
@@ -553,7 +533,7 @@ ConsoleFunction(getRandomPlayerIdOnTeam, S32, 2, 2, "")
    TurnState* state = manager ? manager->getTurnState() : nullptr;
    if (!state)
       return -1;
-   const S32 team = integerArg(argv[1]);
+   const S32 team = planIntegerArg(argv[1]);
    Vector<S32> ids;
    for (const GamePlayer* unit : state->units)
       if (unit->team == team)

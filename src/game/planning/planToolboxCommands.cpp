@@ -6,6 +6,7 @@
 #include "core/util/consoleSeam.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/valueTicker.h"
+#include "game/planning/planCommandArgs.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 
@@ -31,7 +32,7 @@ ConsoleFunction(toolboxResetHides, void, 1, 1, "")
 ConsoleFunction(toolboxSetUnits, bool, 2, 2, "")
 {
    PlanEditor& editor = PlanEditor::get();
-   if (!Con::textToBool(argv[1]) || editor.selected.getUnit())
+   if (!planBoolArg(argv[1]) || editor.selected.getUnit())
       editor.hideUnits = !editor.hideUnits;
    return editor.hideUnits;
 }
@@ -39,7 +40,7 @@ ConsoleFunction(toolboxSetUnits, bool, 2, 2, "")
 ConsoleFunction(toolboxSetHandles, void, 2, 2, "")
 {
    PlanEditor& editor = PlanEditor::get();
-   editor.hideHandles = Con::textToBool(argv[1]);
+   editor.hideHandles = planBoolArg(argv[1]);
    if (editor.hideHandles && editor.selected.time > 0.0f)
       reselectEdgeAlone();
 }
@@ -47,24 +48,24 @@ ConsoleFunction(toolboxSetHandles, void, 2, 2, "")
 ConsoleFunction(toolboxSetOrders, void, 2, 2, "")
 {
    PlanEditor& editor = PlanEditor::get();
-   editor.hideOrders = Con::textToBool(argv[1]);
+   editor.hideOrders = planBoolArg(argv[1]);
    if (editor.hideOrders && editor.selected.order)
       reselectEdgeAlone();
 }
 
 ConsoleFunction(toolboxSetOnlySelected, void, 2, 2, "")
 {
-   PlanEditor::get().onlySelected = Con::textToBool(argv[1]);
+   PlanEditor::get().onlySelected = planBoolArg(argv[1]);
 }
 
 ConsoleFunction(toolboxSetWaylines, void, 2, 2, "")
 {
-   PlanEditor::get().hideWaylines = Con::textToBool(argv[1]);
+   PlanEditor::get().hideWaylines = planBoolArg(argv[1]);
 }
 
 ConsoleFunction(toolboxSetAimToken, void, 2, 2, "")
 {
-   PlanEditor::get().hideAimToken = Con::textToBool(argv[1]);
+   PlanEditor::get().hideAimToken = planBoolArg(argv[1]);
 }
 
 ConsoleFunction(ctoolboxPivot, void, 1, 1, "")

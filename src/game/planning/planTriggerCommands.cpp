@@ -11,6 +11,7 @@
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/planning/planCommandArgs.h"
 #include "game/planning/planEditGuard.h"
 #include "game/plans/planEditor.h"
 
@@ -21,11 +22,6 @@
 
 namespace
 {
-F32 numberArg(const char* text)
-{
-   return std::strtof(text, nullptr);
-}
-
 bool finiteRect(const char* command, const RectF& rect)
 {
    if (std::isfinite(rect.point.x) && std::isfinite(rect.point.y) && std::isfinite(rect.extent.x) &&
@@ -82,7 +78,8 @@ ConsoleFunction(addTrigger, void, 6, 6, "")
       return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    Encounter* encounter = manager ? manager->getEncounter() : nullptr;
-   const RectF rect(numberArg(argv[1]), numberArg(argv[2]), numberArg(argv[3]), numberArg(argv[4]));
+   const RectF rect(planNumberArg(argv[1]), planNumberArg(argv[2]), planNumberArg(argv[3]),
+                    planNumberArg(argv[4]));
    if (!encounter || !finiteRect("addTrigger", rect))
       return;
    GameTrigger* trigger = new GameTrigger(gInternTable->intern(argv[5]), rect);
@@ -97,8 +94,8 @@ ConsoleFunction(doCreateTrigger, void, 6, 7, "")
       return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    Encounter* encounter = manager ? manager->getEncounter() : nullptr;
-   const F32 x1 = numberArg(argv[2]), y1 = numberArg(argv[3]), x2 = numberArg(argv[4]),
-             y2 = numberArg(argv[5]);
+   const F32 x1 = planNumberArg(argv[2]), y1 = planNumberArg(argv[3]), x2 = planNumberArg(argv[4]),
+             y2 = planNumberArg(argv[5]);
    RectF rect(x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, std::fabs(x2 - x1), std::fabs(y2 - y1));
    if (!encounter || !finiteRect("doCreateTrigger", rect))
       return;
@@ -123,7 +120,7 @@ ConsoleFunction(cDeleteTrigger, void, 3, 3, "")
    if (planEditRefused("cDeleteTrigger"))
       return;
    StringTableEntry name = gInternTable->intern(argv[1]);
-   const bool force = std::strtol(argv[2], nullptr, 10) != 0;
+   const bool force = planIntegerArg(argv[2]) != 0;
    deleteTriggers([name](const GameTrigger* trigger) { return trigger->name == name; }, force, false);
 }
 
@@ -133,7 +130,7 @@ ConsoleFunction(cDeleteTriggerByPrefix, void, 3, 3, "")
       return;
    const char* prefix = argv[1];
    const size_t length = std::strlen(prefix);
-   const bool force = std::strtol(argv[2], nullptr, 10) != 0;
+   const bool force = planIntegerArg(argv[2]) != 0;
    deleteTriggers([prefix, length](const GameTrigger* trigger)
                   { return trigger->name && strncasecmp(trigger->name, prefix, length) == 0; },
                   force, true);

@@ -6,6 +6,7 @@
 #include "core/strings/internTable.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
+#include "game/planning/planCommandArgs.h"
 #include "game/planning/planEditGuard.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
@@ -34,10 +35,6 @@ void deleteUnit(PlanEditor& editor, DedavudeZozoroz& manager, GamePlayer* unit)
    manager.saveTurnStartState();
 }
 
-Point2F pointArgs(const char* x, const char* y)
-{
-   return Point2F(std::strtof(x, nullptr), std::strtof(y, nullptr));
-}
 } // namespace
 
 void PlanEditor::deleteSelectedUnit()
@@ -88,15 +85,15 @@ void PlanEditor::addPanelHere(const Point2F& point, F32 hackDuration, const char
 
 ConsoleFunction(addUnit, void, 7, 7, "")
 {
-   if (!planEditRefused("addUnit"))
-      PlanEditor::get().addUnitHere(pointArgs(argv[1], argv[2]), S32(std::strtol(argv[4], nullptr, 10)),
-                                    argv[5], argv[6]);
+   Point2F point;
+   if (planPointArgs("addUnit", argv[1], argv[2], point) && !planEditRefused("addUnit"))
+      PlanEditor::get().addUnitHere(point, planIntegerArg(argv[4]), argv[5], argv[6]);
 }
 
 ConsoleFunction(editUnit, void, 5, 5, "")
 {
    if (!planEditRefused("editUnit"))
-      PlanEditor::get().editUnit(S32(std::strtol(argv[2], nullptr, 10)), argv[3], argv[4]);
+      PlanEditor::get().editUnit(planIntegerArg(argv[2]), argv[3], argv[4]);
 }
 
 ConsoleFunction(deleteSelectedUnit, void, 1, 1, "")
@@ -110,8 +107,7 @@ ConsoleFunction(deleteUnitWithId, void, 2, 2, "")
    if (planEditRefused("deleteUnitWithId"))
       return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
-   TurnState* state = manager ? manager->getTurnState() : nullptr;
-   GamePlayer* unit = state ? state->findUnit(S32(std::strtol(argv[1], nullptr, 10))) : nullptr;
+   GamePlayer* unit = planUnitArg(argv[1]);
    if (unit)
       deleteUnit(PlanEditor::get(), *manager, unit);
 }

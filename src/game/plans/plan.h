@@ -207,6 +207,10 @@ public:
    bool pivot = false;
    /// Plan drawing marks the waypoint as standing on a spot the unit may not take.
    bool invalidSpot = false;
+   /// The player drags the waypoint (plan control); the picked waypoint's position when the pick
+   /// began, where a cancelled drag puts it back.
+   bool beingDragged = false;
+   Point2F savedPosition;
 };
 
 /// A move of plan points as level pieces are moved: the offset is added, then the point turns about

@@ -123,7 +123,8 @@ PlanSelection Plan::insertOrder(Order* order, const PlanSelection& given, S32 in
       if (selection.insertAtFront)
          stack->orders.insert(0, order);
       else if (selection.order && selected >= 0 &&
-               (selection.insertBefore || (indexLimit >= 0 && selected < indexLimit)))
+               ((selection.insertBefore && selection.order->type == OT_TurnBoundaryOrder) ||
+                (indexLimit >= 0 && selected < indexLimit)))
          stack->orders.insert(U32(selected), order);
       else if (selection.order && selected >= 0 && U32(selected) + 1 < stack->orders.size())
          stack->orders.insert(U32(selected) + 1, order);
@@ -147,6 +148,9 @@ PlanSelection Plan::insertOrder(Order* order, const PlanSelection& given, S32 in
    if (MoveAimOrder3* aim = orderAs<MoveAimOrder3>(order))
       if (made.stack && made.edge)
          layOutAimOffset(*aim, made);
+   // The result names the new order: where the order was to go no longer applies to it.
+   made.insertAtFront = false;
+   made.insertBefore = false;
    if (editor)
    {
       editor->lastAddedOrder = made;

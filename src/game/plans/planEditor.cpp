@@ -15,6 +15,7 @@
 #include <vector>
 
 void (*gPlanSelectionEffectHook)(const GamePlayer* unit, S32 effectIndex) = nullptr;
+PlanElementPick gPlanElementPickHook = nullptr;
 
 const char* callPlanScript(std::initializer_list<const char*> argv)
 {

@@ -11,6 +11,7 @@
 // waypoints and orders, picking, unit placement and the console commands) are defined in
 // src/game/planning/, which the simulation reaches only through this object's state.
 
+#include "core/util/vector.h"
 #include "game/plans/planSelection.h"
 #include "math/mPoint2.h"
 #include "math/mRect.h"
@@ -21,6 +22,7 @@ class GamePlayer;
 class MRandomLCG;
 class Order;
 class Plan;
+class PlanElementBase;
 class PlanExecInfo;
 class PlanTimeEdge;
 class TurnState;
@@ -100,6 +102,13 @@ public:
    bool canMoveUnitStart(bool force);
    bool finishUnitStartDrag();
    bool commitUnitStartDrag();
+   /// Whether the selected unit may be deployed where it stands: never in a "navZone" trigger, else in
+   /// the match editor always, else by the match's deploy test (units exempt from it skip it) on a
+   /// spot free for a unit. At or past the turn start the verdict is posted to
+   /// "updateDeployMessage" (empty when the spot is fine).
+   bool checkDeployPosition();
+   /// The plan starts at the point: its first waypoint and the start of its first leg move there.
+   static void moveUnitStart(Plan& plan, const Point2F& point);
    /// 0 free, 1 not yet (first turn), 2 locked this turn; for a hostage outside the editor.
    S32 hostageMoveState(const GamePlayer* unit) const;
 
@@ -119,6 +128,12 @@ public:
    bool deleteLastWaypoint();
    /// Deletes the selected waypoint, joining the legs on either side and keeping their orders.
    void deleteSelectedWaypoint();
+
+   // --- picking (src/game/planning/planEditorPicking.cpp) ----------------------------------------------
+   /// Picks the element of the plan under the point through the plan's hit test and makes it the
+   /// selection (no selection hook), preparing a drag: the drag offset, the deploy start and the pick
+   /// at the edit limit. False, with nothing changed, when nothing of the plan was hit.
+   bool trySelectInPlan(Plan* plan, const Point2F& point);
 
    // --- picking units (src/game/planning/planTargetCommands.cpp) ---------------------------------------
    /// The living unit nearest the point within 20 units (the first of equals), only among the
@@ -222,6 +237,16 @@ struct PlanScriptNumber
 /// The planning screen's own generator: its draws (ties of the enemy pick, random unit ids) never
 /// touch the generators that seed the planner or step the match. Tests reseed it.
 MRandomLCG& planningRandom();
+
+/// The plan's hit test of the elements its last drawing laid out: true, with the selection filled
+/// (edge, stack, order, time or fraction, the handle flags, pick class and distance, plan and unit),
+/// when an element lies under the point. The excluded elements (may be null) are never picked; the
+/// execution record (may be null) is the unit's for this plan. Plan drawing installs it; without it
+/// nothing is picked.
+using PlanElementPick = bool (*)(Plan* plan, const Point2F& point, PlanSelection& out,
+                                 const Vector<const PlanElementBase*>* excluded, const PlanExecInfo* execInfo,
+                                 bool noTargetIcons);
+extern PlanElementPick gPlanElementPickHook;
 
 /// The display side's hooks of the plan editor; null without a display (headless runs).
 /// Starts the selected-waypoint effect for the unit's plan style and makes it the match's selection

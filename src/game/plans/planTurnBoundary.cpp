@@ -448,7 +448,13 @@ bool Plan::clampSelectionToTurnBoundary(PlanSelection& selection, bool fix)
       return false;
    turnBoundary.unitId = selection.getUnit() ? selection.unitId : -1;
    const S32 unitId = turnBoundary.unitId;
+   // The selection moves to the boundary with its own insertion flags: the boundary position's
+   // insert-before mark would put a new order in front of the boundary, in the turn already played.
+   const bool insertAtFront = selection.insertAtFront;
+   const bool insertBefore = selection.insertBefore;
    selection = turnBoundary;
+   selection.insertAtFront = insertAtFront;
+   selection.insertBefore = insertBefore;
    selection.setPlan(this);
    selection.unitId = unitId;
    if (selection.edge && !selection.edge->isTimeEdge())

@@ -2,8 +2,11 @@
 // validation of a dragged start (kept, or put back where the pick found it) and the hostage rule of
 // the planning screen.
 
+#include "game/encounter/encounter.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/match/spotTests.h"
 #include "game/plans/plan.h"
 #include "game/plans/planEditor.h"
 #include "game/world/gamePlayer.h"
@@ -55,6 +58,44 @@ bool PlanEditor::canMoveUnitStart(bool force)
    return index == 0 && isUnitFirstPlan(plan, manager->findUnit(plan->unitId));
 }
 
+void PlanEditor::moveUnitStart(Plan& plan, const Point2F& point)
+{
+   if (plan.edges.empty())
+      return;
+   plan.edges[0]->setStartPosition(point);
+   if (plan.edges.size() >= 2)
+      plan.edges[1]->setStartPosition(point);
+}
+
+bool PlanEditor::checkDeployPosition()
+{
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   GamePlayer* unit = selected.getUnit();
+   if (!manager || !unit)
+      return false;
+   if (manager->mInEditor || manager->igcEditor)
+      return true;
+   const Point2F position = unit->getPosition();
+   bool navigable = true;
+   if (const Encounter* encounter = manager->getEncounter())
+      for (const GameTrigger* trigger : encounter->triggers)
+         if (trigger->isNavZone && trigger->containsPoint(position))
+         {
+            navigable = false;
+            break;
+         }
+   if (navigable)
+   {
+      // The match's test posts its own warning.
+      if (!unit->deployTestExempt && !manager->inBaseViewEditor && !manager->checkDeployPosition(unit))
+         return false;
+      navigable = isUnitSpotFreeInGameZone(position);
+   }
+   if (manager->isAtOrPastTurnStart())
+      callPlanScript({"updateDeployMessage", navigable ? "" : "WARNING: Unit cannot navigate here."});
+   return navigable;
+}
+
 bool PlanEditor::commitUnitStartDrag()
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
@@ -65,16 +106,12 @@ bool PlanEditor::commitUnitStartDrag()
       unitStartDragPending = false;
       return false;
    }
-   const bool accepted = manager->mInEditor || manager->checkDeployPosition(unit);
+   const bool accepted = manager->mInEditor || checkDeployPosition();
    if (!accepted)
    {
       unit->setPosition(deployStartPosition);
-      if (plan && !plan->edges.empty())
-      {
-         plan->edges[0]->setStartPosition(deployStartPosition);
-         if (plan->edges.size() >= 2)
-            plan->edges[1]->setStartPosition(deployStartPosition);
-      }
+      if (plan)
+         moveUnitStart(*plan, deployStartPosition);
    }
    if (unit->deployTestExempt)
    {

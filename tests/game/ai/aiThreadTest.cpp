@@ -3,9 +3,17 @@
 #include "console/consoleTestSupport.h"
 #include "console/simEvents.h"
 #include "game/ai/charonTestSupport.h"
+#include "game/encounter/encounter.h"
+#include "game/gameTestSupport.h"
+#include "game/gameVariables.h"
+#include "game/match/dedavudeZozoroz.h"
+#include "game/match/turnState.h"
+#include "game/plans/plan.h"
+#include "game/world/gamePlayer.h"
 #include "platform/platform.h"
 #include "platform/threads/thread.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,6 +112,66 @@ TEST_F(AIThreadFixture, AStopWhileTheWorkerWaitsOnAProgressCallReturns)
    callFunction({"stopAIThreadTerminally"});
    EXPECT_EQ(planner->thread, nullptr);
    EXPECT_EQ(global("$stoppedCalls") + global("$finishedCalls"), 1);
+}
+
+// The planning screen's editing commands, run while the worker holds the planner (from its progress
+// callback), each print the refusal and change no plan, unit or trigger of the match.
+TEST_F(AIThreadFixture, PlanEditingCommandsRefuseWhileTheWorkerHoldsThePlanner)
+{
+   const char* const commands[] = {
+       "deleteLastWaypoint();",
+       "cClearThisPlan();",
+       "deleteCurrentSelection();",
+       "removeLastOrderAdded();",
+       "moveSelectedOrderInStackUp();",
+       "increaseTimeHere();",
+       "addDuckOrder();",
+       "addWaitOrder(500);",
+       "addCheckLocationOrder(10, 10);",
+       "cAttackEnemyHere(10, 10);",
+       "tryHackPanelHere(10, 10);",
+       "addUnit(50, 60, 0, 1, \"x\", \"\");",
+       "deleteSelectedUnit();",
+       "doCreateTrigger(\"made\", 0, 0, 50, 50);",
+       "cDeleteTrigger(\"gameZone\", 1);",
+       "startDeployingUnit();",
+       "checkCanDropHere(5, 5);",
+       "c_doDeploySelectedUnitHere(5, 5);",
+       "c_cancelDeployingUnit();",
+   };
+   std::string body = "selectMyUnit();";
+   for (const char* command : commands)
+      body += command;
+   Con::evaluateScript(("$refusalsTried = 0; function showAIProgress(%s, %t, %e) { if (%s == 2 && "
+                        "!$refusalsTried) { $refusalsTried = 1; " +
+                        body + " } $progressCalls++; }")
+                           .c_str());
+   DedavudeZozoroz* manager = DedavudeZozoroz::instance();
+   auto fingerprint = [manager]
+   {
+      std::string text = std::to_string(manager->getEncounter()->triggers.size());
+      for (const GamePlayer* unit : manager->getTurnState()->units)
+      {
+         text += " unit " + std::to_string(unit->id) + " " + std::to_string(unit->getPosition().x) + " " +
+                 std::to_string(unit->getPosition().y);
+         if (const Plan* plan = unit->plans.getCurrentPlan())
+            text += GameTest::bytesOf([plan](Stream& stream) { plan->write(stream, 14); });
+      }
+      return text;
+   };
+   LevelCapture log;
+   callFunction({"charonDoPreThreadSteps", "", turnFile("threaded.turn").c_str()});
+   const std::string before = fingerprint();
+   callFunction({"charonDoThreadSteps"});
+   ASSERT_TRUE(pumpUntil([] { return Con::readIntVariable("$finishedCalls", 0) == 1; }));
+   ASSERT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
+   for (const char* command : commands)
+   {
+      const std::string name(command, std::strchr(command, '(') - command);
+      EXPECT_TRUE(log.has(ConsoleLogLevelError, name + " - the AI thread is running, call refused")) << name;
+   }
+   EXPECT_EQ(fingerprint(), before);
+   EXPECT_FALSE(gWaitingToDeployUnit);
 }
 
 TEST_F(AIThreadFixture, EntriesThatStepThePlannerOrReplaceItsGridRefuseWhileTheWorkerHoldsIt)

@@ -17,6 +17,30 @@ using namespace PlanTest;
 
 namespace
 {
+/// A stand-in of the plan's hit test that hits whatever the point's numbers name: any edge, stack
+/// and order of the plan, or one the plan does not hold.
+bool walkPick(Plan* plan, const Point2F& point, PlanSelection& out, const Vector<const PlanElementBase*>*,
+              const PlanExecInfo*, bool)
+{
+   if (plan->edges.empty() || !(point.x >= 0.0f && point.x < 1.0e6f) ||
+       !(point.y >= 0.0f && point.y < 1.0e6f))
+      return false;
+   const U32 x = U32(point.x), y = U32(point.y);
+   out.setPlan(plan);
+   out.edge = plan->edges[x % plan->edges.size()];
+   out.stack = nullptr;
+   out.order = nullptr;
+   if (!out.edge->stacks.empty() && y % 3 != 0)
+   {
+      out.stack = out.edge->stacks[y % out.edge->stacks.size()];
+      if (!out.stack->orders.empty() && y % 3 == 2)
+         out.order = out.stack->orders[x % out.stack->orders.size()];
+   }
+   out.aimHandle = y % 5 == 0;
+   out.secondary = y % 7 == 0;
+   return true;
+}
+
 class PlanCommandWalk : public PlanFixture
 {
 protected:
@@ -40,11 +64,13 @@ protected:
       for (const char* name :
            {"scriptOnAddWaypointFailed", "scriptOnNewWaypoint", "citStepCall", "EdgesError",
             "tawNotBaseError", "tawExistingError", "tawPPError", "scriptPlayerSelected", "zoomToSelectedUnit",
-            "addTriggerToList", "clearTriggerList", "MessageBoxOK", "updateUnitsOverlap", "hostageCheckFail"})
+            "addTriggerToList", "clearTriggerList", "MessageBoxOK", "updateUnitsOverlap", "hostageCheckFail",
+            "updateDeployMessage", "drawDeployUnitsList", "onPlayerDeployChanged", "scriptSelectWPSoundHook"})
          Con::evaluateScript((std::string("function ") + name + "() {}").c_str());
    }
    void TearDown() override
    {
+      gPlanElementPickHook = nullptr;
       manager->mInEditor = false;
       manager->indivMode = false;
       manager->indivId = 0;
@@ -119,7 +145,24 @@ TEST_F(PlanCommandWalk, RandomCommandsKeepEveryPlanWellFormed)
        "hostageSanityCheck();",
        "wrongTeamSanityCheck();",
        "getNWaypointsAfterTBOOnSel();",
+       "trySelectPlanElement(%n, %n, 0);",
+       "getSelWPBeingDragged();",
+       "startDeployingUnit();",
+       "checkCanDropHere(%n, %n);",
+       "c_doDeploySelectedUnitHere(%n, %n);",
+       "c_cancelDeployingUnit();",
+       "getSelectedUnitAIDetails();",
+       "getSelectedUnitSelSplit();",
+       "getSelectedUnitAmmoRemaining();",
+       "getCameraPosOfPlayerWithIdRad(%n, %n);",
+       "getNthMissionItemPosition(%n);",
+       "haveHostagesLeftZone();",
+       "printSelectedUnitPlans();",
+       "getUnitSillyDetails(%n);",
+       "printStateOfPlayerWithId(%n);",
+       "simulateNoise(0, 0, %n);",
    };
+   gPlanElementPickHook = walkPick;
    MRandomLCG random(1);
    auto pick = [&random](U32 count) { return U32(random.next31() % count); };
    auto number = [&]() -> std::string
@@ -216,5 +259,6 @@ TEST_F(PlanCommandWalk, RandomCommandsKeepEveryPlanWellFormed)
    // The walk reached into the plans, not only their refusals.
    EXPECT_GT(longestPlan, 5u);
    EXPECT_GT(mostOrders, 3u);
+   EXPECT_EQ(manager->getTurnState(), state.get()) << "the walk checked the running turn";
 }
 } // namespace

@@ -29,12 +29,6 @@ protected:
       manager->loadingPhaseFinished = savedLoaded;
       PlanFixture::TearDown();
    }
-   static std::string log()
-   {
-      std::string text = Con::evaluateScript("return $editorLog;");
-      Con::evaluateScript("$editorLog = \"\";");
-      return text;
-   }
    bool savedLoaded = false;
 };
 
@@ -45,14 +39,14 @@ TEST_F(PlanOverlapCommands, NeighboursCloserThanThirtyAreListed)
    givePlan(selected, {timeEdge(Point2F(100, 100), 0.0f)});
    PlanEditor::get().selected.unitId = selected->id;
    Con::evaluateScript("c_lookForOverlappingUnits();");
-   EXPECT_EQ(log(), "finish ") << "exactly 30 apart is no overlap";
+   EXPECT_EQ(takeEditorLog(), "finish ") << "exactly 30 apart is no overlap";
    EXPECT_FALSE(apart->overlapping);
 
    apart->setPosition(Point2F(129.9f, 100));
    GamePlayer* dead = addUnit(3, 1, Point2F(101, 100));
    dead->alive = false;
    Con::evaluateScript("c_lookForOverlappingUnits();");
-   EXPECT_EQ(log(), "add(1,1,1) add(2,1,0) finish ") << "a dead unit is never listed";
+   EXPECT_EQ(takeEditorLog(), "add(1,1,1) add(2,1,0) finish ") << "a dead unit is never listed";
    EXPECT_TRUE(apart->overlapping);
    EXPECT_FALSE(selected->overlapping);
    EXPECT_FALSE(dead->overlapping);
@@ -61,6 +55,6 @@ TEST_F(PlanOverlapCommands, NeighboursCloserThanThirtyAreListed)
    EXPECT_FALSE(apart->overlapping);
    PlanEditor::get().selected.reset();
    Con::evaluateScript("c_lookForOverlappingUnits();");
-   EXPECT_EQ(log(), "finish ");
+   EXPECT_EQ(takeEditorLog(), "finish ");
 }
 } // namespace

@@ -42,12 +42,6 @@ protected:
       editor.selected.setPlan(plan);
       editor.selected.edge = plan->edges[U32(edge)];
    }
-   static std::string log()
-   {
-      std::string text = Con::evaluateScript("return $editorLog;");
-      Con::evaluateScript("$editorLog = \"\";");
-      return text;
-   }
 
    StrongRefPtr<Encounter> encounter;
 };
@@ -162,12 +156,93 @@ TEST_F(PlanQueryCommands, EndOfPlanningChecks)
    theirs->dataBlock = hostageData;
    givePlan(theirs, {timeEdge(Point2F(900, 900), 0.0f)});
    EXPECT_EQ(ask("hostageSanityCheck()"), "1");
-   EXPECT_EQ(log(), "fail(400 300,2) ");
+   EXPECT_EQ(takeEditorLog(), "fail(400 300,2) ");
    encounter->triggers.push_back(new GameTrigger("hostageSafe", RectF(350, 250, 100, 100)));
    EXPECT_EQ(ask("hostageSanityCheck()"), "0") << "the other team's hostage is not checked";
-   EXPECT_EQ(log(), "");
+   EXPECT_EQ(takeEditorLog(), "");
    hostage->dataBlock = datablock;
    theirs->dataBlock = datablock;
+   hostageData->deleteObject();
+}
+TEST_F(PlanQueryCommands, TheSelectedUnitsDetailsItemsAndHostagesThatLeft)
+{
+   GamePlayerData* gunner = new GamePlayerData();
+   gunner->weaponArg5 = 6.5f;
+   Sim::rootGroup()->addObject(gunner);
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   unit->dataBlock = gunner;
+   unit->planFlags.indirectShots = 2;
+   unit->nameString = gInternTable->intern("cantDeploy sniper");
+   SimObject* aiType = new SimObject();
+   ASSERT_TRUE(aiType->registerWithSimNamed("aiGuardPost"));
+   unit->unitAI.type = aiType;
+   unit->unitAI.arguments[0] = gInternTable->intern("a");
+   unit->unitAI.arguments[2] = gInternTable->intern("c");
+   givePlan(unit, {timeEdge(Point2F(100, 100), 0.0f)});
+   Plan* second = givePlan(unit, {timeEdge(Point2F(100, 100), 0.0f)});
+   unit->plans.setPlanId(1);
+   unit->deactivated = true; // after the plans: a plan starting in the zone activates the unit
+   selectAt(unit, second, 0);
+   GameTest::addMissionItem(*state, 20, Point2F(40, 50), "loot")->cityItemName = gInternTable->intern("bank");
+   GameTest::addMissionItem(*state, 21, Point2F(60, 70), "loot")->cityItemName =
+       gInternTable->intern("vault");
+
+   const struct
+   {
+      const char* query;
+      const char* answer;
+   } rows[] = {
+       {"getSelectedUnitAmmoRemaining()", "4"},
+       {"getSelectedUnitAtt()", "cantDeploy sniper"},
+       {"selectedUnitDeactivated()", "1"},
+       {"getSelectedUnitAIDetails()", "aiGuardPost a  c"},
+       {"getSelectedUnitSelSplit()", "1"},
+       {"getNMissionItems()", "2"},
+       {"getNthMissionItemCityObject(1)", "vault"},
+       {"getNthMissionItemCityObject(2)", ""},
+       {"getNthMissionItemPosition(0)", "40 50"},
+       {"getNthMissionItemPosition(-1)", "-1 -1"},
+       {"getItemPosByCityObject(\"vault\")", "60 70"},
+       {"getItemPosByCityObject(\"park\")", "-1 -1"},
+       // Without the plan view there is no screen to place units on.
+       {"getCameraPosOfPlayerWithId(1)", "-1 -1"},
+       {"getCameraPosOfPlayerWithIdRad(1, 3)", "-1 -1"},
+       {"getPlayerScreenRectFor(1, 0)", "-1 -1"},
+   };
+   for (const auto& row : rows)
+      EXPECT_EQ(ask(row.query), row.answer) << row.query;
+
+   gunner->weaponArg5 = 1.0e30f;
+   EXPECT_EQ(ask("getSelectedUnitAmmoRemaining()"), "0") << "a count no integer holds";
+   aiType->deleteObject();
+   EXPECT_EQ(ask("getSelectedUnitAIDetails()"), "") << "the AI type is gone";
+
+   PlanEditor::get().selected.reset();
+   for (const char* query : {"getSelectedUnitAmmoRemaining()", "selectedUnitDeactivated()"})
+      EXPECT_EQ(ask(query), "0") << query;
+   EXPECT_EQ(ask("getSelectedUnitSelSplit()"), "-1");
+   for (const char* query : {"getSelectedUnitAtt()", "getSelectedUnitAIDetails()"})
+      EXPECT_EQ(ask(query), "") << query;
+   unit->dataBlock = datablock;
+   gunner->deleteObject();
+}
+
+TEST_F(PlanQueryCommands, HostagesThatLeftTheirZoneAreCounted)
+{
+   GamePlayerData* hostageData = new GamePlayerData();
+   hostageData->isHostage = true;
+   Sim::rootGroup()->addObject(hostageData);
+   addUnit(1, 1, Point2F(100, 100))->leftHostageZone = true; // not a hostage
+   EXPECT_EQ(ask("haveHostagesLeftZone()"), "0") << "no hostages";
+   GamePlayer* first = addUnit(2, 1, Point2F(100, 100));
+   GamePlayer* second = addUnit(3, 2, Point2F(100, 100));
+   first->dataBlock = second->dataBlock = hostageData;
+   EXPECT_EQ(ask("haveHostagesLeftZone()"), "0");
+   first->leftHostageZone = true;
+   EXPECT_EQ(ask("haveHostagesLeftZone()"), "1");
+   second->leftHostageZone = true;
+   EXPECT_EQ(ask("haveHostagesLeftZone()"), "2");
+   first->dataBlock = second->dataBlock = datablock;
    hostageData->deleteObject();
 }
 } // namespace

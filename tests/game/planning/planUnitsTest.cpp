@@ -92,3 +92,33 @@ TEST_F(PlanUnits, PanelsAreAddedInTheEditorOnly)
    EXPECT_STREQ(panels()[0]->panelName, "gate");
 }
 } // namespace
+
+namespace
+{
+// A unit the match deletes from the running turn leaves no editor selection naming it; selections
+// of other units stay.
+TEST_F(PlanUnits, ADeletedUnitLeavesNoSelectionNamingIt)
+{
+   GamePlayer* gone = addUnit(7, 1, Point2F(10, 10));
+   GamePlayer* kept = addUnit(8, 1, Point2F(50, 10));
+   Plan* gonePlan = givePlan(gone, {timeEdge(Point2F(10, 10), 0.0f)});
+   Plan* keptPlan = givePlan(kept, {timeEdge(Point2F(50, 10), 0.0f)});
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected.unitId = 7;
+   editor.selected.setPlan(gonePlan);
+   editor.storedSelection = editor.selected;
+   editor.lastAddedOrder = editor.selected;
+   editor.mouseOverSelected.unitId = 8;
+   editor.mouseOverSelected.setPlan(keptPlan);
+   ASSERT_TRUE(manager->queueDelete(gone));
+   manager->processDeleteList();
+   EXPECT_EQ(running()->findUnit(7), nullptr);
+   for (const PlanSelection* selection : {&editor.selected, &editor.storedSelection, &editor.lastAddedOrder})
+   {
+      EXPECT_EQ(selection->unitId, -1);
+      EXPECT_EQ(selection->getPlan(), nullptr);
+   }
+   EXPECT_EQ(editor.mouseOverSelected.unitId, 8);
+   EXPECT_EQ(editor.mouseOverSelected.getPlan(), keptPlan);
+}
+} // namespace

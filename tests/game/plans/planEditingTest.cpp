@@ -142,6 +142,56 @@ TEST_F(PlanEditing, AfterBoundaryInsertionGoesBehindTheBoundaryOrder)
    }
 }
 
+// Where a new order goes beside a selected order: in front of it only when it is a turn boundary
+// and the selection asks for that; a selection clamped to the boundary in a running turn keeps its
+// own flags (so the order lands behind the boundary, in the turn being planned); the place handed
+// back names the new order without insertion flags, so the next order goes after it.
+TEST_F(PlanEditing, InsertionFlagsApplyToTheBoundaryAndDoNotTravelOn)
+{
+   const struct
+   {
+      const char* what;
+      bool selectBoundary; // else the other order
+      bool insertBefore;
+      bool clampFirst;
+      std::vector<S32> expected; // 0 the new order, 1 boundary, 2 other
+   } cases[] = {
+       {"before the boundary when asked", true, true, false, {0, 1, 2}},
+       {"after the boundary otherwise", true, false, false, {1, 0, 2}},
+       {"never before an order that is no boundary", false, true, false, {1, 2, 0}},
+       {"clamped to the boundary: behind it", false, false, true, {1, 0, 2}},
+   };
+   manager->turnStartTime = 320.0f;
+   for (const auto& c : cases)
+   {
+      StrongRefPtr<Plan> plan = new Plan();
+      plan->edges.push_back(timeEdge(Point2F(0, 0), 1000.0f));
+      Order* boundary = new TurnBoundaryOrder(5000.0f);
+      Order* other = new WaitOrder(1.0f);
+      OrderStack* stack = addStack(plan->edges[0], 300.0f, {boundary, other});
+      plan->selectTurnBoundary(plan->turnBoundary);
+      PlanSelection selection = at(plan, 0, 300.0f);
+      selection.stack = stack;
+      selection.order = c.selectBoundary ? boundary : other;
+      selection.insertBefore = c.insertBefore;
+      if (c.clampFirst)
+      {
+         selection = at(plan, 0, 100.0f);
+         plan->clampSelectionToTurnBoundary(selection, true);
+      }
+      Order* added = new WaitOrder(9.0f);
+      const PlanSelection made = plan->insertOrder(added, selection);
+      std::vector<S32> kinds;
+      for (Order* order : stack->orders)
+         kinds.push_back(order == added ? 0 : order == boundary ? 1 : 2);
+      EXPECT_EQ(kinds, c.expected) << c.what;
+      EXPECT_EQ(made.order, added) << c.what;
+      EXPECT_FALSE(made.insertBefore) << c.what;
+      EXPECT_FALSE(made.insertAtFront) << c.what;
+   }
+   manager->turnStartTime = 0.0f;
+}
+
 TEST_F(PlanEditing, RemovingOrdersMovesTheSelectionAndDropsEmptyStacks)
 {
    StrongRefPtr<Plan> plan = new Plan();

@@ -72,6 +72,14 @@ inline OrderStack* addStack(PlanEdge* edge, F32 place, std::initializer_list<Ord
    return stack;
 }
 
+/// What the script stubs of a test logged into $editorLog so far; the log starts again empty.
+inline std::string takeEditorLog()
+{
+   std::string text = Con::evaluateScript("return $editorLog;");
+   Con::evaluateScript("$editorLog = \"\";");
+   return text;
+}
+
 class PlanFixture : public GameTest::WalkerFixture
 {
 protected:

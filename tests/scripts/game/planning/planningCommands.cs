@@ -1,8 +1,10 @@
 // A turn planned through the planning screen's commands on a small level (a game zone, a wall, a
-// panel, a team-2 exit zone, a trigger to ignore, two units a side): orders at points, enemies,
-// zones and signals land in the selected plan, waypoints only through the panel command, the
-// selection cycles and steps, and the exit-zone question answers by team and position. Every
-// callback the editor raises is a stub that logs "name(args)".
+// panel, a team-2 exit zone, a trigger to ignore, a team-1 deploy zone with mud, two units a
+// side): orders at points, enemies, zones and signals land in the selected plan, waypoints only
+// through the panel command, the selection cycles and steps, the exit-zone question answers by team
+// and position, and a unit is deployed (refused in a "navZone", silent before the turn start, the
+// plan's start moved to the point). Every callback the editor raises is a stub that logs
+// "name(args)".
 
 $failed = false;
 function check(%condition, %what)
@@ -23,6 +25,9 @@ function tawExistingError() { stub("tawExistingError", ""); }
 function tawNotBaseError() { stub("tawNotBaseError", ""); }
 function zoomToSelectedUnit() { stub("zoomToSelectedUnit", ""); }
 function citStepCall(%step) { stub("citStepCall", %step); }
+function updateDeployMessage(%text) { stub("updateDeployMessage", %text); }
+function drawDeployUnitsList() { stub("drawDeployUnitsList", ""); }
+function onPlayerDeployChanged() { stub("onPlayerDeployChanged", ""); }
 function takeLog()
 {
    %text = trim($log);
@@ -40,6 +45,8 @@ Level.newEncounter();
 Level.addTrigger(0, 0, 2000, 2000, "gameZone");
 Level.addTrigger(1500, 1500, 300, 300, "exitZone*2");
 Level.addTrigger(400, 400, 100, 100, "ignoreMe");
+Level.addTrigger(0, 0, 350, 350, "move1Start");
+Level.addTrigger(200, 200, 40, 40, "navZoneMud");
 $blue1 = Level.addUnit(100, 100, "", 1, "planWalker", "blueOne");
 $blue2 = Level.addUnit(300, 100, "", 1, "planWalker", "blueTwo");
 $red1 = Level.addUnit(1600, 1600, "", 2, "planWalker", "redOne");
@@ -87,6 +94,28 @@ check(wrongTeamSanityCheck(), "the second blue unit has no plan yet");
 // --- individual mode on a one-edge plan says why it cannot ---------------------------------------------
 cToggleIndivMode();
 check(!Match.indivMode, "a one-edge plan has no sections");
+
+// --- deployment: the unit's own spot is tested, the point moves the plan's start ---------------------------
+selectPlayerById($blue2);
+takeLog();
+// Before the turn start the check says nothing; the loaded level's phase ends here.
+startDeployingUnit();
+checkCanDropHere(210, 210);
+c_doDeploySelectedUnitHere(210, 210);
+check(takeLog() $= "", "no message before the turn start: " @ $log);
+Match.loadingPhaseFinished = true;
+check($gWaitingToDeployUnit && Match.disableMostOrders, "a deployment starts");
+checkCanDropHere(210, 210);
+c_doDeploySelectedUnitHere(210, 210);
+check(takeLog() $= "updateDeployMessage(WARNING: Unit cannot navigate here.)", "a spot in the mud: " @ $log);
+check($gWaitingToDeployUnit, "the deployment goes on");
+checkCanDropHere(120, 260);
+c_doDeploySelectedUnitHere(130, 250);
+check(takeLog() $= "updateDeployMessage() updateDeployMessage() drawDeployUnitsList() onPlayerDeployChanged()",
+      "a good spot: " @ $log);
+check(!$gWaitingToDeployUnit && !Match.disableMostOrders, "the deployment ends");
+check(getPosOfPlayerWithId($blue2) $= "120 260", "the unit stays where it was tested");
+check(getStartingPosOfPlayerWithId($blue2) $= "130 250", "the plan starts at the point");
 
 if (!$failed)
    quit();
