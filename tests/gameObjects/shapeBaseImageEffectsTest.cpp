@@ -357,6 +357,18 @@ TEST_F(ShapeBaseImageEffectsTest, LightsFollowTheirKind)
    manager.unregisterAllLights();
    ghost->registerImageLights(&manager, true);
    EXPECT_EQ(manager.registeredLights().size(), 0u);
+
+   // A fire light past its time leaves the other slots lit.
+   ghost->mountImageWithState(2, image("FireLightGun"), 0, true, false, false, false, false, false, false,
+                              false, false, false);
+   ghost->images[2].lightStartTime = now - 500;
+   ghost->mountImageWithState(3, image("ConstantLightGun"), 0, true, false, false, false, false, false, false,
+                              false, false, false);
+   manager.unregisterAllLights();
+   ghost->registerImageLights(&manager, false);
+   ASSERT_EQ(manager.registeredLights().size(), 2u);
+   EXPECT_EQ(manager.registeredLights()[0], ghost->images[1].lightRecord);
+   EXPECT_EQ(manager.registeredLights()[1], ghost->images[3].lightRecord);
 }
 TEST_F(ShapeBaseImageEffectsTest, EachReplayedFireThrowsAShellPlaysItsSoundAndLights)
 {
