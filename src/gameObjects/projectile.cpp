@@ -27,6 +27,7 @@
 #include "ts/tsThread.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -738,6 +739,8 @@ U32 Projectile::packUpdate(NetConnection* connection, U32 mask, BitStream* strea
 
 bool Projectile::readUpdateFloat(BitStream* stream, F32& value)
 {
+   // A stream that ends first leaves the value alone: it stays no number and is refused.
+   value = std::numeric_limits<F32>::quiet_NaN();
    stream->readF32(value);
    if (std::isfinite(value))
       return true;

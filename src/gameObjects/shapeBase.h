@@ -570,8 +570,9 @@ private:
    typedef S32 (ShapeBaseImageData::*ImageNodeIndices)[ShapeBaseImageData::MaxShapes];
    /// The node of 'indices' (one per image shape) for the slot's shape; -1 for an empty slot.
    S32 imageNodeOf(S32 slot, ImageNodeIndices indices);
-   /// The controlling client's choice of "correctMuzzleVector" or "correctMuzzleVectorTP".
-   bool wantsAimCorrection(S32 slot);
+   /// The muzzle's forward axis, or the corrected aim when the controlling client's choice of
+   /// "correctMuzzleVector" or "correctMuzzleVectorTP" asks for it.
+   VectorF aimedAxis(S32 slot, const MatrixF& muzzle);
    void nodeTransformOf(S32 slot, S32 node, bool render, MatrixF* out);
    void releaseCollisionStamps();
 };

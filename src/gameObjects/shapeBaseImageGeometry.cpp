@@ -206,34 +206,33 @@ Point3F ShapeBase::renderMuzzlePoint(S32 slot)
    return muzzle.getPosition();
 }
 
-bool ShapeBase::wantsAimCorrection(S32 slot)
+VectorF ShapeBase::aimedAxis(S32 slot, const MatrixF& muzzle)
 {
    const ShapeBaseImageData* image = images[slot].image;
    GameConnection* connection = controllingConnection();
    // AI connections aim where their muzzles point.
-   if (!image || !connection || connection->isAIControlled())
-      return false;
-   return connection->isFirstPerson() ? image->correctMuzzleVector : image->correctMuzzleVectorTP;
+   if (image && connection && !connection->isAIControlled() &&
+       (connection->isFirstPerson() ? image->correctMuzzleVector : image->correctMuzzleVectorTP))
+   {
+      VectorF corrected;
+      if (aimAtEyeTarget(muzzle, &corrected))
+         return corrected;
+   }
+   return muzzle.getColumn(1);
 }
 
 VectorF ShapeBase::muzzleDirection(S32 slot)
 {
    MatrixF muzzle;
    muzzleTransform(slot, &muzzle);
-   VectorF corrected;
-   if (wantsAimCorrection(slot) && aimAtEyeTarget(muzzle, &corrected))
-      return corrected;
-   return muzzle.getColumn(1);
+   return aimedAxis(slot, muzzle);
 }
 
 VectorF ShapeBase::renderMuzzleDirection(S32 slot)
 {
    MatrixF muzzle;
    renderMuzzleTransform(slot, &muzzle);
-   VectorF corrected;
-   if (wantsAimCorrection(slot) && aimAtEyeTarget(muzzle, &corrected))
-      return corrected;
-   return muzzle.getColumn(1);
+   return aimedAxis(slot, muzzle);
 }
 
 bool ShapeBase::aimAtEyeTarget(const MatrixF& muzzle, VectorF* out)

@@ -280,7 +280,7 @@ void makeServerShapes()
 }
 
 /// Writes the server shape's bases (their first update, or nothing set) and then 'count' bytes.
-void writeShapeUpdate(BitStream& stream, NetConnection* connection, ShapeBase* server, bool first,
+void writeShapeUpdate(BitStream& stream, NetConnection* connection, GameBase* server, bool first,
                       const uint8_t* bytes, size_t count)
 {
    server->GameBase::packUpdate(connection, first ? kFirstBaseMask : 0, &stream);
@@ -310,12 +310,14 @@ void checkAcceptedShape(ShapeBase* ghost)
          std::abort();
 }
 
-void runShapeInput(U32 kind, const uint8_t* data, size_t size)
+/// Has the ghost read the server object's bases and the input's bytes after them: as a first
+/// update before it registers (input byte 0, bit 0 set), or else as a later update once added with
+/// the server's datablock. True when the ghost took the update and is added; a refused update must
+/// say it is an invalid packet.
+bool readGhostUpdate(GameConnection* connection, GameBase* server, GameBase* ghost, const uint8_t* data,
+                     size_t size)
 {
-   ShapeBase* server = serverShape(kind);
    const bool first = size > 0 && (data[0] & 1);
-   GameConnection* connection = makeReceivingConnection();
-   ShapeBase* ghost = makeShapeOfKind(kind);
    ghost->becomeGhost(0);
    NetConnection::recordPacketError("%s", "");
 
@@ -333,18 +335,25 @@ void runShapeInput(U32 kind, const uint8_t* data, size_t size)
    }
    else
    {
-      ghost->assignDataBlock(server->shapeData);
+      ghost->assignDataBlock(server->getDataBlock());
       if (!ghost->registerWithSim())
          std::abort();
       ghost->unpackUpdate(connection, &stream);
    }
-   if (NetConnection::hasPacketError())
-   {
-      if (strncasecmp(NetConnection::lastPacketError(), "Invalid packet", 14) != 0)
-         std::abort();
-      NetConnection::recordPacketError("%s", "");
-   }
-   else if (added)
+   if (!NetConnection::hasPacketError())
+      return added;
+   if (strncasecmp(NetConnection::lastPacketError(), "Invalid packet", 14) != 0)
+      std::abort();
+   NetConnection::recordPacketError("%s", "");
+   return false;
+}
+
+void runShapeInput(U32 kind, const uint8_t* data, size_t size)
+{
+   ShapeBase* server = serverShape(kind);
+   GameConnection* connection = makeReceivingConnection();
+   ShapeBase* ghost = makeShapeOfKind(kind);
+   if (readGhostUpdate(connection, server, ghost, data, size))
    {
       checkAcceptedShape(ghost);
       Move move;
@@ -390,39 +399,9 @@ Projectile* serverProjectile()
 void runProjectileInput(const uint8_t* data, size_t size)
 {
    Projectile* server = serverProjectile();
-   const bool first = size > 0 && (data[0] & 1);
    GameConnection* connection = makeReceivingConnection();
    Projectile* ghost = new Projectile();
-   ghost->becomeGhost(0);
-   NetConnection::recordPacketError("%s", "");
-
-   static U8 buffer[2048];
-   BitStream stream(buffer, sizeof(buffer));
-   server->GameBase::packUpdate(connection, first ? kFirstBaseMask : 0, &stream);
-   stream.putBits(S32(size > 0 ? size - 1 : 0) * 8, data + 1);
-   const S32 end = stream.getBitPosition();
-   stream.attachBuffer(buffer, (end + 7) / 8);
-
-   bool added = true;
-   if (first)
-   {
-      ghost->unpackUpdate(connection, &stream);
-      added = !NetConnection::hasPacketError() && ghost->registerWithSim();
-   }
-   else
-   {
-      ghost->assignDataBlock(server->projectileData);
-      if (!ghost->registerWithSim())
-         std::abort();
-      ghost->unpackUpdate(connection, &stream);
-   }
-   if (NetConnection::hasPacketError())
-   {
-      if (strncasecmp(NetConnection::lastPacketError(), "Invalid packet", 14) != 0)
-         std::abort();
-      NetConnection::recordPacketError("%s", "");
-   }
-   else if (added)
+   if (readGhostUpdate(connection, server, ghost, data, size))
    {
       const Point3F& position = ghost->flightPosition;
       const Point3F& velocity = ghost->flightVelocity;

@@ -265,6 +265,24 @@ TEST_F(ProximityMineNetTest, AClientThatExplodedByItsOwnCountIgnoresTheServersBl
    // The server still reports its own explosion, along the tilted mine's up axis.
    EXPECT_EQ(log(), "onExplode 1 2.02397 3.04388;");
 }
+TEST_F(ProximityMineNetTest, AnUpdateCutShortInItsRotationIsAnInvalidPacket)
+{
+   const MatrixF before = ghost->transformRef();
+   std::vector<U8> parentBuffer(1024);
+   BitStream parent(parentBuffer.data(), S32(parentBuffer.size()));
+   mine->Item::packUpdate(server, 0, &parent);
+   std::vector<U8> buffer(1024);
+   BitStream stream(buffer.data(), S32(buffer.size()));
+   mine->packUpdate(server, ProximityMine::MineRotationMask, &stream);
+   // The rotation's flag and one float, then the end.
+   BitStream shortened(buffer.data(), (parent.getBitPosition() + 1 + 32 + 7) / 8);
+   NetConnection::recordPacketError("%s", "");
+   ghost->unpackUpdate(client, &shortened);
+   EXPECT_EQ(std::string(NetConnection::lastPacketError()).rfind("Invalid packet", 0), 0u);
+   EXPECT_EQ(ghost->transformRef(), before);
+   NetConnection::recordPacketError("%s", "");
+}
+
 TEST_F(ProximityMineNetTest, ARotationIsScaledToUnitLengthAndOneWithoutALengthIsRefused)
 {
    const MatrixF before = ghost->transformRef();
