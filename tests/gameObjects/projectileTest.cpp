@@ -11,8 +11,7 @@
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/staticShape.h"
-#include "lighting/lightInfo.h"
-#include "lighting/lightManager.h"
+#include "lighting/recordingLightManager.h"
 #include "scene/sceneContainer.h"
 #include "sim/netConnection.h"
 
@@ -35,14 +34,6 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& text)
 {
    return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
-
-class ProjectileLightManager : public LightManager
-{
-public:
-   ProjectileLightManager() : LightManager("Projectile Lighting", "PRJL") {}
-   bool isCompatible() const override { return true; }
-   void addLightInfoEx(LightInfo*) override {}
-};
 
 class ProjectileTest : public ShapeFixture
 {
@@ -433,7 +424,7 @@ TEST_F(ProjectileTest, AClientPreloadResolvesIdsAndReportsBadOnes)
 }
 TEST_F(ProjectileTest, AProjectileCarriesItsDescriptionsLightUntilItExplodes)
 {
-   ProjectileLightManager manager;
+   RecordingLightManager manager;
    Projectile* tracer = launch("Tracer", Point3F(1, 2, 3), Point3F(10, 0, 0));
    tracer->submitLights(&manager, true);
    EXPECT_EQ(manager.registeredLights().size(), 0u);

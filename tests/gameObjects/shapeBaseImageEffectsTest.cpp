@@ -8,8 +8,7 @@
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/shapeImageData.h"
-#include "lighting/lightInfo.h"
-#include "lighting/lightManager.h"
+#include "lighting/recordingLightManager.h"
 #include "sfx/media/sfxWavStream.h"
 #include "sfx/null/sfxNullProvider.h"
 #include "sfx/sfxFileStream.h"
@@ -26,14 +25,6 @@
 
 namespace
 {
-class ImageLightManager : public LightManager
-{
-public:
-   ImageLightManager() : LightManager("Image Lighting", "IMGL") {}
-   bool isCompatible() const override { return true; }
-   void addLightInfoEx(LightInfo*) override {}
-};
-
 /// A shape whose mounting prefix the test sets (the player's hook does this for real).
 class PrefixedShape : public ShapeBase
 {
@@ -292,7 +283,7 @@ TEST_F(ShapeBaseImageEffectsTest, ThreeEmittersRunAtOnceAndTheOneWithLeastTimeGi
 
 TEST_F(ShapeBaseImageEffectsTest, LightsFollowTheirKind)
 {
-   ImageLightManager manager;
+   RecordingLightManager manager;
    const U32 now = Sim::currentTime();
    const struct
    {
@@ -373,7 +364,7 @@ TEST_F(ShapeBaseImageEffectsTest, LightsFollowTheirKind)
 TEST_F(ShapeBaseImageEffectsTest, EachReplayedFireThrowsAShellPlaysItsSoundAndLights)
 {
    mountOnBoth("LoudShellGun");
-   ImageLightManager manager;
+   RecordingLightManager manager;
    const U32 shellsBefore = EffectCounts::get().debris;
    shape->setImageTrigger(0, true);
    passes(2);
