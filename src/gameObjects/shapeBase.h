@@ -224,6 +224,8 @@ public:
    void writeControlState(GameConnection* connection, BitStream* stream) override;
    void readControlState(GameConnection* connection, BitStream* stream) override;
    GameBase* controllingObject() override { return controllerShape; }
+   /// Also decides again whether the images animate both their shapes.
+   void assignControllingConnection(GameConnection* connection) override;
    F32 defaultCameraFovValue() override { return shapeData ? shapeData->cameraDefaultFov : 90.0f; }
    F32 cameraFovValue() override { return cameraFovDegrees; }
    void assignCameraFov(F32 fov) override;

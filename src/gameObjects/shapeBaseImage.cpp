@@ -284,6 +284,13 @@ void ShapeBase::clearImageSlot(S32 slot)
    recomputeMass();
 }
 
+void ShapeBase::assignControllingConnection(GameConnection* connection)
+{
+   Parent::assignControllingConnection(connection);
+   for (S32 slot = 0; slot < MaxImageSlots; slot++)
+      refreshAnimateAllShapes(slot);
+}
+
 void ShapeBase::refreshAnimateAllShapes(S32 slot)
 {
    ImageSlot& is = images[slot];

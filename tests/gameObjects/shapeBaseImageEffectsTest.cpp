@@ -172,6 +172,20 @@ TEST_F(ShapeBaseImageEffectsTest, StateSequencesScaleRunBackwardsBlendAndHoldAFl
    EXPECT_FALSE(instance->threadInTransition(thread));
 }
 
+TEST_F(ShapeBaseImageEffectsTest, AClientAnimatesBothShapesOnlyWhileAConnectionControlsIt)
+{
+   mountOnBoth("AnimGun");
+   EXPECT_FALSE(ghost->images[0].animateAllShapesNow);
+   ghost->assignControllingConnection(client);
+   EXPECT_TRUE(ghost->images[0].animateAllShapesNow);
+   ghost->assignControllingConnection(nullptr);
+   EXPECT_FALSE(ghost->images[0].animateAllShapesNow);
+   // The server's object never does, unless the server forces it.
+   shape->assignControllingConnection(server);
+   EXPECT_FALSE(shape->images[0].animateAllShapesNow);
+   shape->assignControllingConnection(nullptr);
+}
+
 TEST_F(ShapeBaseImageEffectsTest, AScriptPrefixReachingAClientBlendsToThePrefixedSequence)
 {
    mountOnBoth("AnimGun");
