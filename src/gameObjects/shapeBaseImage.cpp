@@ -294,8 +294,9 @@ void ShapeBase::assignControllingConnection(GameConnection* connection)
 void ShapeBase::refreshAnimateAllShapes(S32 slot)
 {
    ImageSlot& is = images[slot];
-   is.animateAllShapesNow = is.forceAnimateAllShapes || (isClientObject() && controllingConnection() &&
-                                                         is.image && is.image->animateAllShapes);
+   is.animateAllShapesNow =
+       is.image && (is.forceAnimateAllShapes ||
+                    (isClientObject() && controllingConnection() && is.image->animateAllShapes));
 }
 
 // --- queries and inputs --------------------------------------------------------------------------

@@ -184,6 +184,10 @@ TEST_F(ShapeBaseImageEffectsTest, AClientAnimatesBothShapesOnlyWhileAConnectionC
    shape->assignControllingConnection(server);
    EXPECT_FALSE(shape->images[0].animateAllShapesNow);
    shape->assignControllingConnection(nullptr);
+   // An empty slot animates nothing, forced or not.
+   ghost->images[1].forceAnimateAllShapes = true;
+   ghost->refreshAnimateAllShapes(1);
+   EXPECT_FALSE(ghost->images[1].animateAllShapesNow);
 }
 
 TEST_F(ShapeBaseImageEffectsTest, AScriptPrefixReachingAClientBlendsToThePrefixedSequence)
