@@ -148,6 +148,23 @@ TEST_F(ShapeBaseImageGeometryTest, TheControllingClientsAimCorrectsTheMuzzleVect
    EXPECT_FALSE(shape->aimAtEyeTarget(close, &untouched));
    EXPECT_EQ(untouched, VectorF(7.0f, 7.0f, 7.0f));
 
+   // In third person "correctMuzzleVectorTP" decides (the client's camera moved all the way out).
+   client->setFirstPerson(false);
+   MatrixF camera;
+   ASSERT_TRUE(client->computeCameraTransform(100.0f, &camera));
+   passes(2);
+   ASSERT_FALSE(server->isFirstPerson());
+   image("Gun")->correctMuzzleVector = false;
+   EXPECT_NE(shape->muzzleDirection(0), gunTransform().getColumn(1));
+   image("Gun")->correctMuzzleVectorTP = false;
+   expectSameVector(shape->muzzleDirection(0), gunTransform().getColumn(1));
+   image("Gun")->correctMuzzleVectorTP = true;
+   image("Gun")->correctMuzzleVector = true;
+   client->setFirstPerson(true);
+   ASSERT_TRUE(client->computeCameraTransform(100.0f, &camera));
+   passes(2);
+   ASSERT_TRUE(server->isFirstPerson());
+
    // An AI connection and an image that corrects nothing aim along the muzzle.
    server->setAIControlled(true);
    expectSameVector(shape->muzzleDirection(0), gunTransform().getColumn(1));
